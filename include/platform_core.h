@@ -1,0 +1,43 @@
+// Process-level services of the platform layer: start-up and shutdown of the
+// media library, clocks, precise delays, environment and the base path.
+// Shaped like the calls the host makes; the implementation is the only place
+// (with the other src/platform files) that sees SDL.
+#pragma once
+#include <cstdint>
+
+enum : uint32_t {
+    PLAT_INIT_AUDIO = 0x00000010u,
+    PLAT_INIT_VIDEO = 0x00000020u,
+    PLAT_INIT_GAMEPAD = 0x00002000u,
+    PLAT_INIT_EVENTS = 0x00004000u,
+};
+
+// Returns 1 on success, 0 on failure (PLAT_GetError tells why).
+int PLAT_Init(uint32_t flags);
+int PLAT_InitSubSystem(uint32_t flags);
+void PLAT_QuitSubSystem(uint32_t flags);
+uint32_t PLAT_WasInit(uint32_t flags);
+void PLAT_Quit(void);
+const char *PLAT_GetError(void);
+
+// Milliseconds and nanoseconds since the first platform call of the process.
+uint64_t PLAT_GetTicks(void);
+uint64_t PLAT_GetTicksNS(void);
+uint64_t PLAT_GetPerformanceCounter(void);
+uint64_t PLAT_GetPerformanceFrequency(void);
+void PLAT_Delay(uint32_t ms);
+// Sleeps for most of the time and spins the last stretch for accuracy.
+void PLAT_DelayPrecise(uint64_t ns);
+
+// Environment. Setting variables is only safe before worker threads start.
+const char *PLAT_getenv(const char *name);
+int PLAT_setenv(const char *name, const char *value, int overwrite);
+int PLAT_unsetenv(const char *name);
+int PLAT_SetHint(const char *name, const char *value);
+
+// Folder of the running executable with a trailing '/', or NULL.
+// The text is owned by the platform layer and lives until PLAT_Quit.
+const char *PLAT_GetBasePath(void);
+
+// Name of the video driver in use, or NULL when video is not started.
+const char *PLAT_GetCurrentVideoDriver(void);

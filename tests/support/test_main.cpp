@@ -1,0 +1,40 @@
+// Every test process runs against a private temporary HOME with the SDL
+// drivers that need no display or sound card, so no test can touch a real
+// user's folders or settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+extern char **environ;
+
+namespace gktest {
+extern std::string g_home_dir;
+}
+
+int main(int argc, char **argv) {
+    char tmpl[] = "/tmp/gk-test-home.XXXXXX";
+    const char *home = mkdtemp(tmpl);
+    if (!home) return 1;
+    gktest::g_home_dir = home;
+    setenv("HOME", home, 1);
+    // Nothing from the developer's own session may leak into a test.
+    std::vector<std::string> drop;
+    for (char **e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "GLIMMERAK_", 10) == 0 || std::strncmp(*e, "XDG_", 4) == 0 ||
+            std::strncmp(*e, "GK_", 3) == 0) {
+            drop.emplace_back(*e, std::strcspn(*e, "="));
+        }
+    }
+    for (const std::string &name : drop) unsetenv(name.c_str());
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    gktest::remove_tree(home);
+    return rc;
+}

@@ -1,0 +1,150 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char **environ;
+
+namespace gktest {
+
+std::string g_home_dir;
+
+const std::string &home_dir() { return g_home_dir; }
+
+TempDir::TempDir() {
+    std::string tmpl = g_home_dir.empty() ? std::string("/tmp") : g_home_dir;
+    tmpl += "/tmpdir.XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    if (!path_.empty()) remove_tree(path_);
+}
+
+bool write_file(const std::string &path, const std::string &bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f.write(bytes.data(), (std::streamsize)bytes.size());
+    return (bool)f;
+}
+
+bool read_file(const std::string &path, std::string *out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    *out = ss.str();
+    return true;
+}
+
+bool file_exists(const std::string &path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void remove_tree(const std::string &path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+static void drain(int fd, std::string *out, bool *open) {
+    char buf[4096];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+        out->append(buf, (size_t)n);
+    } else if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        *open = false;
+    }
+}
+
+RunResult run_program(const std::vector<std::string> &argv,
+                      const std::vector<std::string> &env) {
+    RunResult r;
+    if (argv.empty()) return r;
+
+    std::vector<std::string> envs;
+    for (char **e = environ; e && *e; ++e) envs.emplace_back(*e);
+    for (const std::string &kv : env) {
+        std::string name = kv.substr(0, kv.find('='));
+        for (auto it = envs.begin(); it != envs.end();) {
+            if (it->compare(0, name.size() + 1, name + "=") == 0) it = envs.erase(it);
+            else ++it;
+        }
+        if (kv.find('=') != std::string::npos) envs.push_back(kv);
+    }
+    std::vector<char *> envp;
+    for (std::string &s : envs) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char *> argp;
+    for (std::string &s : args) argp.push_back(s.data());
+    argp.push_back(nullptr);
+
+    int out_pipe[2], err_pipe[2];
+    if (pipe(out_pipe) != 0) return r;
+    if (pipe(err_pipe) != 0) {
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        return r;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
+    posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
+    posix_spawn_file_actions_addclose(&fa, err_pipe[0]);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, argp[0], &fa, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (rc != 0) {
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        r.err = std::string("spawn failed: ") + std::strerror(rc);
+        return r;
+    }
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        struct pollfd p[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+        if (poll(p, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (out_open && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) drain(out_pipe[0], &r.out, &out_open);
+        if (err_open && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) drain(err_pipe[0], &r.err, &err_open);
+        if (!out_open) p[0].fd = -1;
+        if (!err_open) p[1].fd = -1;
+    }
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+RunResult run_glimmerak(const std::vector<std::string> &args,
+                        const std::vector<std::string> &env) {
+    std::vector<std::string> argv{GK_EXE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, env);
+}
+
+}  // namespace gktest

@@ -1,0 +1,48 @@
+// Helpers shared by the test programs: temporary folders, small file I/O and
+// running the built executable as a player would.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace gktest {
+
+// The temporary HOME the test main made for this process.
+const std::string &home_dir();
+
+// A fresh folder below the temporary HOME, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+bool write_file(const std::string &path, const std::string &bytes);
+bool read_file(const std::string &path, std::string *out);
+bool file_exists(const std::string &path);
+void remove_tree(const std::string &path);
+
+struct RunResult {
+    int exit_code = -1;  // -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the built glimmerak with the given arguments. `env` entries are
+// "NAME=value" to set or "NAME" alone to unset, applied on top of the test
+// process's environment (temporary HOME, dummy SDL drivers).
+RunResult run_glimmerak(const std::vector<std::string> &args,
+                        const std::vector<std::string> &env = {});
+
+// Runs any program the same way (argv[0] is the program path or name).
+RunResult run_program(const std::vector<std::string> &argv,
+                      const std::vector<std::string> &env = {});
+
+}  // namespace gktest
