@@ -1,0 +1,2 @@
+// Replaced by the command-line entry.
+int main() { return 0; }
