@@ -1,0 +1,88 @@
+// Portable layer over paths, folders and the few environment variables that
+// choose the program's folders. Every operation works on caller-owned buffers
+// with an explicit size, keeps no state and never prints, so the launcher's
+// scan worker thread may call it alongside the main thread (FSP_SetEnv and
+// FSP_UnsetEnv excepted: they change the process environment).
+//
+// Paths are plain byte strings. Both '/' and '\' count as separators when a
+// path is split; '/' is the separator written.
+//
+// Results are 1 for success and 0 for failure unless an operation says
+// otherwise. On failure the output buffer is left empty. The output buffer
+// may be the same as a path argument (joining or taking the parent in place).
+#pragma once
+#include <cstddef>
+
+// Joined parts and created paths must stay below this many bytes; callers
+// pass buffers of this size for the derived folders.
+enum : size_t { FSP_PATH_MAX = 1024 };
+
+// FSP_FindUniqueFileIgnoreCase results besides 1 (found) and 0 (none / does
+// not fit).
+enum : int {
+    FSP_FIND_BAD_ARGUMENT = -1,  // no buffer, bad name, unreadable folder, read error
+    FSP_FIND_AMBIGUOUS = -2,     // more than one regular file matches
+};
+
+// folder + name. An empty folder gives the name alone; a folder ending in a
+// separator is followed by the name without its leading separators;
+// otherwise one '/' goes between them. Both parts must be below
+// FSP_PATH_MAX bytes; an empty result fails.
+int FSP_JoinPath(char *out, size_t size, const char *folder, const char *name);
+
+// Text before the last separator ("/" for a file in the root); 0 when the
+// path is empty, has no separator or the result does not fit.
+int FSP_ParentDir(char *out, size_t size, const char *path);
+
+// Replaces every '\' with '/' in place; returns path (NULL for NULL).
+char *FSP_NormalizeSeparators(char *path);
+
+// Canonical absolute path of an existing path (links, "." and ".."
+// resolved); 0 with an empty buffer when it fails or does not fit.
+int FSP_ResolvePhysicalPath(char *out, size_t size, const char *path);
+
+int FSP_FileExists(const char *path);  // regular file, links followed
+int FSP_DirExists(const char *path);   // folder, links followed
+int FSP_PathExists(const char *path);  // anything at the path
+
+// 1 when the folder was made (0777 before the umask) or something already
+// exists at the path.
+int FSP_CreateDirectory(const char *path);
+// 1 when every level of the path exists or was made. The leading separator
+// of an absolute path is never split on.
+int FSP_CreateDirectoryRecursive(const char *path);
+
+// Renames `from` over `to`: an atomic replace when both are on one volume.
+// Writers put the new contents in "<to>.tmp" first, then call this.
+int FSP_ReplaceFile(const char *from, const char *to);
+
+// Finds the one regular file in `folder` whose name equals `name` ignoring
+// ASCII case and writes its full path. 1 found, 0 none or does not fit,
+// FSP_FIND_AMBIGUOUS, FSP_FIND_BAD_ARGUMENT. The buffer is emptied first.
+int FSP_FindUniqueFileIgnoreCase(const char *folder, const char *name, char *out, size_t size);
+
+// Per-user folders. Linux: $XDG_DATA_HOME/Glimmerak (else
+// $HOME/.local/share/Glimmerak) and $XDG_CONFIG_HOME/Glimmerak (else
+// $HOME/.config/Glimmerak); macOS: $HOME/Library/Application Support/Glimmerak
+// for both. "." when no usable HOME is set. 1 when the text fits.
+int FSP_GetUserDataDir(char *out, size_t size);
+int FSP_GetUserConfigDir(char *out, size_t size);
+
+// GLIMMERAK_ORIGINALS_DIR when set and not empty; else $HOME/.glimmerak/data;
+// else "./data". 0 with an empty buffer when it does not fit.
+int FSP_GetDefaultOriginalsDir(char *out, size_t size);
+
+// The given path when not empty, else GLIMMERAK_DATA when set and not empty,
+// else the default originals folder. A path that does not fit fails rather
+// than being cut to some other folder's name.
+int FSP_ResolveDataDir(char *out, size_t size, const char *path);
+
+// The modern art folder of a game ("<base>/assets/<game id>/modern") for a
+// data folder. game_id may hold only ASCII letters, digits, '_' and '-'.
+int FSP_ResolveGameModernAssetDir(char *out, size_t size, const char *data_path,
+                                  const char *game_id);
+
+// The platform's set/unset-environment result (1 done, 0 refused); -1 for
+// a NULL name or value. Main thread only.
+int FSP_SetEnv(const char *name, const char *value, int overwrite);
+int FSP_UnsetEnv(const char *name);
