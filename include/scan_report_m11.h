@@ -1,0 +1,27 @@
+// The --scan-data report: a plain-text account on standard output of which
+// titles the collection folder holds, and the search for title D's
+// hash-verified track 02 that --veskar-native uses.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+#include "asset_status_m12.h"
+#include "phase_a_options_m11.h"
+
+// Prints the report for the options' data folder (NULL: the default search
+// roots) in the options' verbose mode. Returns the last print result; the
+// process exits 0 whatever the report says.
+int M11_ScanReport_Print(const M11PhaseAOptions *options);
+
+// The same report written to `out` (stdout when NULL).
+int run_data_scan(FILE *out, const char *data_dir, int verbose);
+
+// One title's block of a finished scan: "READY" or "MISSING", its launch
+// requirements and its verified editions.
+int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id, const char *title,
+                    int verbose);
+
+// 1 with the path of the region's ("us" or "jp") hash-verified track 02
+// under the data folder in `out`; 0 with `out` emptied otherwise.
+int resolve_veskar_native_track02(const char *data_dir, const char *region, char *out,
+                                  size_t out_size);

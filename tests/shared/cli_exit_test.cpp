@@ -1,0 +1,111 @@
+// What the built program does with its command line before any window opens:
+// exit status, the one line on standard error and nothing on standard output.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+struct ExitCase {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string err;  // exact standard-error text
+};
+
+std::string label_of(const std::vector<std::string> &args) {
+    std::string label;
+    for (const std::string &a : args) label += "[" + a + "]";
+    return label;
+}
+
+TEST(CliExit, ErrorsVersionAndTheirExitCodes) {
+    const ExitCase cases[] = {
+        {{"--version"}, 0, "Glimmerak v3.0.426\n"},
+        {{"--version", "--bogus"}, 0, "Glimmerak v3.0.426\n"},
+        {{"--width", "+800"}, 2, "glimmerak: --width must be an integer from 1 through 4096\n"},
+        {{"--game", "rqz", "--platform", "pc"}, 1,
+         "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or fm-towns\n"},
+        {{"--duration", "--version"}, 2, "glimmerak: --duration requires an integer >= -1\n"},
+        {{"--duration", "-2"}, 2, "glimmerak: --duration must be an integer >= -1\n"},
+        {{"--boot-probe"}, 2, "glimmerak: --boot-probe requires --game <id>\n"},
+        {{"--script", "--fps"}, 2, "glimmerak: --script requires a value\n"},
+        {{"--boot-probe-expect-level-loaded", "2"}, 2,
+         "glimmerak: --boot-probe-expect-level-loaded requires an integer from 0 through 1\n"},
+        {{"--menu", "--game", "tk1", "--boot-probe"}, 2,
+         "glimmerak: --boot-probe exercises direct launch and cannot be combined with --menu\n"},
+        {{"--rqz-utility-disk", "--amiga"}, 2, "glimmerak: --rqz-utility-disk requires --platform fm-towns\n"},
+        // The real catalogue decides which platforms a title has.
+        {{"--game", "veskar", "--platform", "amiga"}, 2,
+         "glimmerak: game 'veskar' has no launchable version for --platform Amiga\n"},
+        {{"--game", "zorva", "--platform", "pc"}, 2,
+         "glimmerak: game 'zorva' has no launchable version for --platform PC\n"},
+        {{"--game", "veskar", "--veskar-vram-snapshot", "a"}, 2,
+         "glimmerak: Veskar VRAM, VCE, VDC-state, SAT and VDC-I/O must be supplied together\n"},
+    };
+    for (const ExitCase &c : cases) {
+        const std::string label = label_of(c.args);
+        const gktest::RunResult r = gktest::run_glimmerak(c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << label << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << label;
+        EXPECT_EQ(r.out, "") << label;
+    }
+}
+
+TEST(CliExit, HelpAndUnknownArgumentsPrintTheUsage) {
+    const std::string usage_start = std::string("Usage: ") + GK_EXE_PATH + " [options]\n";
+
+    const gktest::RunResult help = gktest::run_glimmerak({"--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.err.rfind(usage_start, 0), 0u) << help.err;
+    EXPECT_NE(help.err.find("--width <px>"), std::string::npos);
+    EXPECT_EQ(help.out, "");
+
+    // -h stops reading at once: the bad option after it is never seen.
+    const gktest::RunResult h = gktest::run_glimmerak({"-h", "--width", "0"});
+    EXPECT_EQ(h.exit_code, 0);
+    EXPECT_EQ(h.err, help.err);
+
+    const gktest::RunResult unknown = gktest::run_glimmerak({"--bogus", "--help"});
+    EXPECT_EQ(unknown.exit_code, 2);
+    EXPECT_EQ(unknown.err, "glimmerak: unknown argument '--bogus'\n" + help.err);
+}
+
+TEST(CliExit, ScanReportGoesToStandardOutput) {
+    gktest::TempDir media;
+    ASSERT_FALSE(media.path().empty());
+    // The boot-probe check comes after the report, so it never fires here.
+    const gktest::RunResult r = gktest::run_glimmerak({"--scan-data", "--boot-probe", "--data-dir", media.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string head = "Glimmerak game-data scan\nScanning...\nData dir: " + media.path() + "\n\n";
+    EXPECT_EQ(r.out.rfind(head, 0), 0u) << r.out;
+    // An empty folder holds none of the titles.
+    for (const char *line : {"Tarkaneth              MISSING\n", "Rekzaal                MISSING\n",
+                             "Tarkaneth II: The Legend of Wendmoore MISSING\n",
+                             "Tarkaneth Zorva        MISSING\n", "Veskariad              MISSING\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line;
+    }
+    const std::string tail = "\nNon-essential intro/title files are optional and do not block launch.\n";
+    ASSERT_GE(r.out.size(), tail.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+
+    const gktest::RunResult verbose = gktest::run_glimmerak({"--scan-game-data", "-v", "--data-dir", media.path()});
+    EXPECT_EQ(verbose.exit_code, 0);
+    EXPECT_EQ(verbose.out.rfind("Glimmerak game-data scan (verbose)\nScanning...\n", 0), 0u) << verbose.out;
+    EXPECT_NE(verbose.out.find("\nVersion: v3.0.426\n\n"), std::string::npos) << verbose.out;
+}
+
+TEST(CliExit, VeskarNativeWithoutAVerifiedTrackIsRefused) {
+    gktest::TempDir media;
+    const gktest::RunResult r =
+        gktest::run_glimmerak({"--veskar-native", "us", "--data-dir", media.path()});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err,
+              "glimmerak: --veskar-native requires us|jp and that region's hash-verified Track 02; external "
+              "archives require --enable-external-archive-tools\n");
+}
+
+}  // namespace
