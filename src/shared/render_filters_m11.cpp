@@ -1,0 +1,72 @@
+#include "render_filters_m11.h"
+
+#include <cmath>
+
+#include "render_m11.h"
+
+void m11_render_indexed_prefilters(uint8_t *indexed, int width, int height) {
+    // The title's palette-interpolation and dither clean-up kernels are not
+    // part of the program yet; the picture passes unchanged.
+    (void)indexed;
+    (void)width;
+    (void)height;
+}
+
+void m11_render_post_filters(uint8_t *rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0) return;
+    const int brightness = M11_Render_GetGlobalBrightness();
+    if (brightness != 100) {
+        const size_t n = (size_t)width * (size_t)height;
+        for (size_t i = 0; i < n; ++i) {
+            uint8_t *p = rgba + i * 4;
+            for (int c = 0; c < 3; ++c) {
+                const int v = p[c] * brightness / 100;
+                p[c] = (uint8_t)(v > 255 ? 255 : v);
+            }
+        }
+    }
+    // Sharpening, scanlines, colour presets and the history pass join here
+    // with their kernels.
+}
+
+void m11_render_blend_next_overlay(uint8_t *rgba, int picture_w, int picture_h, int source_w,
+                                   int source_h) {
+    // No overlay can be stored yet.
+    (void)rgba;
+    (void)picture_w;
+    (void)picture_h;
+    (void)source_w;
+    (void)source_h;
+}
+
+void m11_render_grade_rgba(uint8_t *rgba, int width, int height) {
+    const M11RenderState *s = m11_render_state_record();
+    if (!rgba || width <= 0 || height <= 0 || s->gamma_percent <= 0) return;
+    uint8_t lut[256];
+    const double exponent = 100.0 / s->gamma_percent;
+    for (int c = 0; c < 256; ++c) {
+        double o = s->grading_brightness / 100.0 +
+                   (std::pow(c / 255.0, exponent) - 0.5) * (1.0 + s->grading_contrast / 100.0) +
+                   0.5;
+        if (o < 0.0) o = 0.0;
+        if (o > 1.0) o = 1.0;
+        lut[c] = (uint8_t)std::floor(o * 255.0 + 0.5);
+    }
+    const size_t n = (size_t)width * (size_t)height;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t *p = rgba + i * 4;
+        p[0] = lut[p[0]];
+        p[1] = lut[p[1]];
+        p[2] = lut[p[2]];
+    }
+}
+
+void m11_render_draw_pixel_grid(int x, int y, int w, int h, int cells_x, int cells_y) {
+    // The grid switch is not settable yet; nothing is drawn.
+    (void)x;
+    (void)y;
+    (void)w;
+    (void)h;
+    (void)cells_x;
+    (void)cells_y;
+}
