@@ -1,0 +1,175 @@
+// Fuzzes the dungeon loaders of titles A and B and everything that reads the
+// loaded records. The first input byte picks the road:
+//   0  the in-memory loaders on the bytes as they are
+//   1  the checksummed in-memory loaders, with the right sum appended so the
+//      body parser is reached
+//   2  the compressed-dungeon expander alone (first two bytes: output size)
+//   3  the path loaders on a file holding the bytes (plain or compressed)
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hmx_dungeon.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_texts.h"
+#include "tk1_dungeon_things.h"
+
+namespace {
+
+void exercise_texts(const Tk1DungeonThings *t) {
+    char small[5];
+    char big[256];
+    for (int i = 0; i < t->text_string_count; ++i) {
+        for (int flags : {0, 1, 2, 0x8000, 0x8001}) {
+            F0508_DUNGEON_DecodeTextStringThing_Compat(t, i, flags, small, sizeof small);
+            F0508_DUNGEON_DecodeTextStringThing_Compat(t, i, flags, big, sizeof big);
+        }
+    }
+    for (int i = 0; i < t->scroll_count; ++i) F0509_DUNGEON_DecodeScrollText_Compat(t, i, big, sizeof big);
+    for (int offset = 0; offset < t->text_word_count && offset < 64; ++offset)
+        F0507_DUNGEON_DecodeTextAtOffset_Compat(t->text_words, t->text_word_count, offset, small, sizeof small);
+    Tk1TextTable table{};
+    if (F0506_DUNGEON_DecodeTextTable_Compat(t->text_words, t->text_word_count, &table))
+        F0506_DUNGEON_FreeTextTable_Compat(&table);
+}
+
+uint16_t fuzz_discard_hook(void *data, int type) {
+    const Tk1DungeonThings *t = static_cast<const Tk1DungeonThings *>(data);
+    return t->thing_counts[type & 15] > 0 ? tk1_thing_make(type & 15, 0) : 0xFFFF;
+}
+
+void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
+    F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(h, t);
+    exercise_texts(t);
+    for (int m = 0; m < h->map_count; ++m) {
+        for (int x = -1; x <= h->maps[m].width; ++x) {
+            for (int y = -1; y <= h->maps[m].height; ++y) {
+                F0510_DUNGEON_GetSquareFirstThingIndex_Compat(h, m, x, y);
+                F0513_DUNGEON_GetSquareFirstObject_Compat(h, t, m, x, y);
+                uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(h, t, m, x, y);
+                for (int steps = 0; steps < 64 && thing < 0xFFFE; ++steps)
+                    thing = F0512_DUNGEON_GetThingNext_Compat(t, thing);
+            }
+        }
+    }
+    // Move the first thing of each thing-bearing square to the square below.
+    for (int m = 0; m < h->map_count && m < 4; ++m) {
+        for (int x = 0; x < h->maps[m].width; ++x) {
+            for (int y = 0; y + 1 < h->maps[m].height; ++y) {
+                uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(h, t, m, x, y);
+                if (thing >= 0xFFFE) continue;
+                if (F0515_DUNGEON_UnlinkThingFromList_Compat(h, t, thing, 0xFFFE, m, x, y))
+                    F0514_DUNGEON_LinkThingToList_Compat(h, t, thing, 0xFFFE, m, x, y + 1);
+            }
+        }
+    }
+    for (int i = 0; i < t->group_count && i < 8; ++i) {
+        uint16_t head = t->groups[i].possessions;
+        F0514_DUNGEON_LinkThingToList_Compat(h, t, tk1_thing_make(TK1_THING_WEAPON, 0), head, 0, -1, 0);
+        F0515_DUNGEON_UnlinkThingFromList_Compat(h, t, tk1_thing_make(TK1_THING_WEAPON, 0), head, 0, -1, 0);
+    }
+    F0506_DUNGEON_ReserveFreshPc34Pools_Compat(h, t);
+    for (int type = 0; type < 16; ++type) F0516_DUNGEON_GetUnusedThing_Compat(t, type, fuzz_discard_hook, t);
+    F0516_DUNGEON_GetUnusedThing_Compat(t, 0x800A, nullptr, nullptr);
+    for (int code : {4, 32, 53, 128}) {
+        F0517_DUNGEON_GetObjectForProjectileLauncherOrObjectGenerator_Compat(t, code, fuzz_discard_hook, t);
+    }
+}
+
+using MemoryLoader = int (*)(const uint8_t *, size_t, Tk1DungeonHeader *, Tk1DungeonThings *);
+
+void run_memory_loader(MemoryLoader loader, const uint8_t *data, size_t size) {
+    Tk1DungeonHeader h;
+    Tk1DungeonThings t;
+    if (loader(data, size, &h, &t)) {
+        exercise(&h, &t);
+        F0500_DUNGEON_FreeDatHeader_Compat(&h);
+        F0504_DUNGEON_FreeThingData_Compat(&t);
+    }
+}
+
+std::vector<uint8_t> with_sum(const uint8_t *data, size_t size, bool big_endian) {
+    std::vector<uint8_t> out(data, data + size);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < size; ++i) sum += data[i];
+    uint8_t hi = (uint8_t)(sum >> 8), lo = (uint8_t)sum;
+    out.push_back(big_endian ? hi : lo);
+    out.push_back(big_endian ? lo : hi);
+    return out;
+}
+
+std::string s_dir;
+
+void remove_fuzz_dir() {
+    if (!s_dir.empty()) ::rmdir(s_dir.c_str());
+}
+
+void run_path_loaders(const uint8_t *data, size_t size) {
+    if (s_dir.empty()) {
+        char tmpl[] = "/tmp/gk-fuzz-dungeon.XXXXXX";
+        if (!::mkdtemp(tmpl)) return;
+        s_dir = tmpl;
+        std::atexit(remove_fuzz_dir);
+    }
+    std::string path = s_dir + "/DUNGEON.DAT";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+    std::fclose(f);
+    if (written) {
+        Tk1DungeonHeader h;
+        Tk1DungeonThings t;
+        std::memset(&t, 0, sizeof t);
+        if (F0500_DUNGEON_LoadDatHeader_Compat(path.c_str(), &h)) {
+            const char *from = h.expanded_path[0] ? h.expanded_path : path.c_str();
+            if (F0502_DUNGEON_LoadTileData_Compat(from, &h) && F0504_DUNGEON_LoadThingData_Compat(from, &h, &t))
+                exercise(&h, &t);
+            // A second squares load is refused; the header stays usable.
+            F0502_DUNGEON_LoadTileData_Compat(from, &h);
+            if (h.expanded_path[0]) std::remove(h.expanded_path);
+            F0500_DUNGEON_FreeDatHeader_Compat(&h);
+            F0504_DUNGEON_FreeThingData_Compat(&t);
+        }
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 1) return 0;
+    uint8_t road = data[0] % 4;
+    ++data;
+    --size;
+    switch (road) {
+    case 0:
+        run_memory_loader(F0504_DUNGEON_LoadTailBuffer_Compat, data, size);
+        run_memory_loader(F0505_DUNGEON_LoadTailBufferAmigaBE_Compat, data, size);
+        run_memory_loader(F0504M_DUNGEON_LoadPcMultilangBodyBuffer_Compat, data, size);
+        run_memory_loader(F0504J_DUNGEON_LoadTailBufferFmTownsJp_Compat, data, size);
+        break;
+    case 1: {
+        std::vector<uint8_t> le = with_sum(data, size, false);
+        std::vector<uint8_t> be = with_sum(data, size, true);
+        run_memory_loader(F0504_DUNGEON_LoadTailBuffer_Compat, le.data(), le.size());
+        run_memory_loader(F0505_DUNGEON_LoadTailBufferAmigaBE_Compat, be.data(), be.size());
+        break;
+    }
+    case 2: {
+        if (size < 2) return 0;
+        long out_size = (long)(data[0] | (data[1] << 8));
+        std::vector<uint8_t> out((size_t)out_size + 1);
+        hmx_decompress_dungeon(data + 2, (long)size - 2, out.data(), out_size);
+        break;
+    }
+    default:
+        run_path_loaders(data, size);
+        break;
+    }
+    return 0;
+}
