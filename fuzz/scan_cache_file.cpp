@@ -1,0 +1,93 @@
+// Feeds arbitrary bytes to the scan cache as its file, then checks that what
+// was loaded survives a write and a second load unchanged.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "asset_scan_cache.h"
+
+static std::string s_file;
+static std::string s_home;
+
+static void remove_home(void) {
+    unlink(s_file.c_str());
+    rmdir((s_home + "/.glimmerak/cache").c_str());
+    rmdir((s_home + "/.glimmerak").c_str());
+    rmdir(s_home.c_str());
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    char home[256];
+    std::snprintf(home, sizeof home, "%s/fuzz-cache-home.XXXXXX", base);
+    if (!mkdtemp(home)) std::abort();
+    setenv("HOME", home, 1);
+    s_home = home;
+    std::atexit(remove_home);
+    std::string dir = std::string(home) + "/.glimmerak";
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/cache").c_str(), 0755);
+    char path[512];
+    if (!asset_scan_cache_file_path(path, sizeof path)) std::abort();
+    s_file = path;
+    return 0;
+}
+
+struct Seen {
+    std::string key;
+    std::string md5;
+    int64_t size;
+    uint64_t ino;
+};
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    FILE *f = std::fopen(s_file.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+
+    scan_cache_begin();
+    AssetScanCache *c = asset_scan_cache_active();
+    if (!c) std::abort();
+    std::vector<Seen> before;
+    for (int32_t i = 0; i < c->count; ++i) {
+        const AssetScanCacheEntry &e = c->entries[i];
+        if (std::strlen(e.path) == 0 || std::strlen(e.path) > 511 || std::strlen(e.md5) != 32) std::abort();
+        if (std::strpbrk(e.path, "\t\r\n")) std::abort();
+        before.push_back({e.path, e.md5, e.size, e.ino});
+        struct stat st {};
+        st.st_mtim.tv_sec = e.mtime_sec;
+        st.st_mtim.tv_nsec = e.mtime_nsec;
+        st.st_ctim.tv_sec = e.ctime_sec;
+        st.st_ctim.tv_nsec = e.ctime_nsec;
+        st.st_size = e.size;
+        st.st_dev = e.dev;
+        st.st_ino = e.ino;
+        char out[33];
+        if (!scache_lookup(c, e.path, &st, out)) std::abort();
+    }
+    char found[512];
+    if (!before.empty()) scache_inventory_lookup(c, "/", before[0].md5.c_str(), found, sizeof found);
+    // Force a write of exactly what was loaded.
+    c->changed = 1;
+    scan_cache_end();
+
+    scan_cache_begin();
+    c = asset_scan_cache_active();
+    if (!c || (size_t)c->count != before.size()) std::abort();
+    for (int32_t i = 0; i < c->count; ++i) {
+        const AssetScanCacheEntry &e = c->entries[i];
+        if (before[i].key != e.path || before[i].md5 != e.md5 || before[i].size != e.size ||
+            before[i].ino != e.ino) {
+            std::abort();
+        }
+    }
+    scan_cache_end();
+    return 0;
+}

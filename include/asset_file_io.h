@@ -1,0 +1,32 @@
+// File access shared by the media readers: opening only regular files, and
+// writing a new file through a temporary name so that a failed write never
+// leaves a half file (or clobbers the one it was meant to replace).
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+// Opens a regular file for binary reading. A FIFO, device, socket or folder
+// named by a player's path is refused without blocking (errno EINVAL);
+// other failures keep the system's errno (EACCES and EPERM matter to the
+// scan diagnostics). Null on failure.
+FILE *asset_open_regular_file(const char *path);
+
+// A file being written: bytes go to a temporary file beside the destination,
+// which takes the destination's name only when everything was written.
+struct AssetOutFile {
+    FILE *fp;
+    int failed;          // a write went wrong; commit will refuse
+    char dest[4096];
+    char temp[4096 + 16];
+};
+
+// 1 when the temporary file was created; 0 for a null or empty path, a path
+// that does not fit, or a folder that cannot take the file.
+int asset_out_file_open(AssetOutFile *out, const char *dest);
+// 1 when all bytes were written; a failure is remembered for commit.
+int asset_out_file_write(AssetOutFile *out, const void *data, size_t len);
+// Closes, then renames over the destination. 1 on success; on any failure
+// the temporary file is removed and the destination left as it was.
+int asset_out_file_commit(AssetOutFile *out);
+// Closes and removes the temporary file; safe to call more than once.
+void asset_out_file_abort(AssetOutFile *out);

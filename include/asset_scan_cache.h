@@ -1,0 +1,86 @@
+// The scan cache: MD5 digests of files and archive members remembered across
+// runs in "$HOME/.glimmerak/cache/asset_scan_cache_v2.dat", each keyed by a
+// path and the identity (times, size, device, inode) of the file on disk
+// that holds it. A digest is used only while that identity is unchanged.
+//
+// One process-wide cache, unlocked: at most one scan or find may use it at a
+// time. It is read when the outermost batch opens and written (only when
+// something changed) when that batch closes.
+#pragma once
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+
+enum : int32_t {
+    ASSET_SCAN_CACHE_MAX_ENTRIES = 262144,
+    ASSET_SCAN_CACHE_INITIAL_CAPACITY = 16384,
+    ASSET_SCAN_CACHE_KEY_BYTES = 512,  // key text of at most 511 bytes
+};
+
+struct AssetScanCacheEntry {
+    char path[ASSET_SCAN_CACHE_KEY_BYTES];
+    int64_t mtime_sec;
+    int64_t mtime_nsec;
+    int64_t ctime_sec;
+    int64_t ctime_nsec;
+    int64_t size;
+    uint64_t dev;
+    uint64_t ino;
+    char md5[33];
+};
+
+struct AssetScanCache {
+    AssetScanCacheEntry *entries;
+    int32_t count;
+    int32_t capacity;
+    int32_t *index;  // 0 empty, else entry position + 1; null when absent
+    int32_t index_size;
+    int changed;
+};
+
+// Batches nest; only the outermost begin reads the file and only the
+// outermost end writes it. Both return `value` unchanged so a scan can wrap
+// its own result; a failed write costs only time on the next scan.
+int asset_scan_cache_batch_begin(int value);
+int asset_scan_cache_batch_end(int value);
+
+// Activates the cache unless it is active: forgets what was held, reads the
+// file when HOME is set and the file exists (bad lines are skipped).
+void scan_cache_begin(void);
+// Writes the cache when it changed and deactivates it; for a find that
+// activated the cache outside any batch.
+void scan_cache_end(void);
+// The active cache, or null.
+AssetScanCache *asset_scan_cache_active(void);
+// Depth of the open batches (0 when none).
+int asset_scan_cache_batch_depth(void);
+
+// The cache file's path; 0 when HOME is not set or the path does not fit.
+int asset_scan_cache_file_path(char *out, size_t size);
+
+// Writes the file (through a temporary file renamed over the old one) when
+// the changed flag is set. 1 when written or nothing to write; 0 when HOME is
+// not set or the file cannot be written.
+int scache_save(AssetScanCache *cache);
+
+// 1 and the MD5 text when an entry has this key and the same identity as st.
+int scache_lookup(const AssetScanCache *cache, const char *key, const struct stat *st, char out_md5[33]);
+// Stores or updates an entry. 0 (nothing stored) for a key that is empty,
+// 512 bytes or longer, or holds a tab, CR or LF (it would forge lines of the
+// file), or for an MD5 that is not 32 hexadecimal digits.
+int scache_put(AssetScanCache *cache, const char *key, const struct stat *st, const char *md5);
+// A plain file at or below root whose cached MD5 is md5 and whose identity is
+// still the one on disk; the newest such entry wins. 1 and the path when it
+// fits out_size.
+int scache_inventory_lookup(const AssetScanCache *cache, const char *root, const char *md5, char *out,
+                            size_t out_size);
+// Builds a new index for plan_count entries; 0 (and no index) when it cannot.
+int scache_index_rebuild(AssetScanCache *cache, int32_t plan_count);
+
+// Digests of members ("archive::member"), keyed with the archive's identity.
+// Both need an active cache, a path of at most 511 bytes and an archive part
+// of 1 to 511 bytes that can still be opened. The lookup clears out first.
+int asset_scan_cache_lookup_virtual_md5(const char *virtual_path, char out_md5[33]);
+// The MD5 must be exactly 32 lower-case hexadecimal digits.
+int asset_scan_cache_store_virtual_md5(const char *virtual_path, const char *md5);

@@ -1,0 +1,43 @@
+// Why media may be missing from a scan: folders the system refused to open,
+// and archives skipped because no allowed program can open them. Both lists
+// are process-wide and unlocked; only one scan runs at a time.
+#pragma once
+
+enum : int {
+    ASSET_SCAN_DIAG_SLOTS = 16,
+    ASSET_SCAN_DIAG_PATH_BYTES = 512,
+    ASSET_SCAN_DIAG_TOOLS_BYTES = 24,
+};
+
+extern int g_accessDeniedDirectoryCount;
+extern char g_accessDeniedDirectoryPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
+extern int g_missingExtractorCount;
+extern char g_missingExtractorPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
+extern char g_missingExtractorTools[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_TOOLS_BYTES];
+
+// Unreadable folders.
+void asset_scan_clear_access_denied_directories(void);
+int asset_scan_access_denied_directory_count(void);
+// Null outside 0 .. count-1.
+const char *asset_scan_access_denied_directory_path(int index);
+// Keeps only folders equal to or below one of the roots, in their old order.
+void asset_scan_filter_access_denied_directories(const char *const *roots, int root_count);
+// Adds a folder once (exact text); dropped when the list is full or the
+// text does not fit a slot.
+void record_access_denied_directory(const char *dir);
+// Adds a file's parent folder: "." for a bare name, "/" for a file in the
+// root folder.
+void record_access_denied_file_parent(const char *file_path);
+// For an entry whose status was refused: records its parent when its own
+// status cannot be read for lack of permission, or the entry itself when it
+// is a folder that cannot be opened for that reason.
+void record_access_denied_directory_if_unreadable(const char *path);
+
+// Skipped archives.
+void asset_scan_clear_missing_extractor_diagnostics(void);
+int asset_scan_missing_extractor_count(void);
+const char *asset_scan_missing_extractor_path(int index);
+// The programs that would open the archive, e.g. "7zz/7z/bsdtar".
+const char *asset_scan_missing_extractor_tools(int index);
+// Adds an archive once (exact text) with the programs its name calls for.
+void record_missing_extractor(const char *archive_path);

@@ -1,0 +1,140 @@
+#include "asset_container_kind.h"
+
+#include <cstring>
+
+#include "asset_file_io.h"
+
+static const char *const k_zip_exts[] = {".zip", ".cbz", ".zipx", ".gkart", ".pk3", ".jar", ".apk",
+                                         ".ipa", ".xpi", ".whl", ".wsz", ".kmz", ".pk4", ".nupkg"};
+
+static const char *const k_external_tar_exts[] = {".tbz", ".tbz2", ".tar.bz2", ".txz",
+                                                  ".tar.xz", ".tlz", ".tar.lz", ".tar.lzma",
+                                                  ".tzst", ".tar.zst", ".taz", ".tar.z"};
+
+static const char *const k_external_exts[] = {
+    ".7z",  ".rar",  ".arj", ".arc", ".cab", ".zoo",  ".ace", ".ha",  ".uc2", ".zpaq", ".pak",
+    ".sit", ".sitx", ".dmg", ".hqx", ".sea", ".dms",  ".lzx", ".lha", ".lbr", ".cpio", ".ar",
+    ".deb", ".rpm",  ".xar", ".bz2", ".xz",  ".zst",  ".lzma", ".lz", ".z",   ".rz",   ".adf",
+    ".adz", ".st",   ".stx", ".ipf", ".hfe", ".hdm",  ".dsk", ".ima", ".nrg", ".cdi",  ".ccd",
+    ".sub", ".cso",  ".isz", ".ecm", ".mds", ".mdx",  ".b5t", ".b6t", ".bwt", ".pdi",  ".gdi",
+    ".toc"};
+
+static int kind_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+int has_case_suffix(const char *text, const char *suffix) {
+    if (!text || !suffix) return 0;
+    size_t n = std::strlen(text);
+    size_t m = std::strlen(suffix);
+    if (m > n) return 0;
+    const char *t = text + (n - m);
+    for (size_t i = 0; i < m; ++i) {
+        if (kind_lower((unsigned char)t[i]) != kind_lower((unsigned char)suffix[i])) return 0;
+    }
+    return 1;
+}
+
+// Paths shorter than 4 bytes are only tested against the two-letter
+// extensions, as the classification has always done.
+static int kind_ext(const char *path, const char *ext) {
+    if (std::strlen(path) < 4 && std::strlen(ext) > 2) return 0;
+    return has_case_suffix(path, ext);
+}
+
+template <size_t N>
+static int kind_ext_any(const char *path, const char *const (&exts)[N]) {
+    for (const char *e : exts) {
+        if (kind_ext(path, e)) return 1;
+    }
+    return 0;
+}
+
+int is_external_tar_archive_path(const char *path) {
+    return path ? kind_ext_any(path, k_external_tar_exts) : 0;
+}
+
+int is_external_archive_path(const char *path) {
+    if (!path) return 0;
+    return is_external_tar_archive_path(path) || kind_ext_any(path, k_external_exts);
+}
+
+static int kind_by_extension(const char *path) {
+    if (kind_ext_any(path, k_zip_exts)) return ASSET_CONTAINER_ZIP;
+    if (kind_ext(path, ".bin") || kind_ext(path, ".cdr") || kind_ext(path, ".img") || kind_ext(path, ".iso") ||
+        kind_ext(path, ".toast") || kind_ext(path, ".raw") || kind_ext(path, ".mdf")) {
+        return ASSET_CONTAINER_DISC_IMAGE;
+    }
+    if (kind_ext(path, ".cue")) return ASSET_CONTAINER_CUE;
+    if (kind_ext(path, ".tar")) return ASSET_CONTAINER_TAR;
+    if (kind_ext(path, ".tgz") || kind_ext(path, ".tar.gz")) return ASSET_CONTAINER_TGZ;
+    if (kind_ext(path, ".gz") || kind_ext(path, ".gzip")) return ASSET_CONTAINER_GZIP;
+    if (kind_ext(path, ".lha") || kind_ext(path, ".lzh") || kind_ext(path, ".lzs")) return ASSET_CONTAINER_LHA;
+    if (kind_ext(path, ".chd")) return ASSET_CONTAINER_CHD;
+    if (kind_ext(path, ".adf")) return ASSET_CONTAINER_AMIGA_DISK;
+    if (kind_ext(path, ".po")) return ASSET_CONTAINER_PRODOS_DISK;
+    if (kind_ext(path, ".st")) return ASSET_CONTAINER_ATARI_ST;
+    if (kind_ext(path, ".stx")) return ASSET_CONTAINER_ATARI_STX;
+    if (kind_ext(path, ".msa")) return ASSET_CONTAINER_ATARI_MSA;
+    if (is_external_archive_path(path)) return ASSET_CONTAINER_EXTERNAL;
+    return ASSET_CONTAINER_NONE;
+}
+
+static int head_is(const unsigned char *h, size_t n, const char *magic, size_t m) {
+    return n >= m && std::memcmp(h, magic, m) == 0;
+}
+
+static int kind_by_head(const unsigned char *h, size_t n) {
+    if (n >= 4 && h[0] == 'P' && h[1] == 'K' && (h[2] == 3 || h[2] == 5 || h[2] == 7) &&
+        (h[3] == 4 || h[3] == 6 || h[3] == 8)) {
+        return ASSET_CONTAINER_ZIP;
+    }
+    if (head_is(h, n, "\x1f\x8b", 2)) return ASSET_CONTAINER_GZIP;
+    if (head_is(h, n, "DOS\0", 4)) return ASSET_CONTAINER_AMIGA_DISK;
+    if (head_is(h, n, "CAPS\0\0\0\x0c", 8) && n >= 12) return ASSET_CONTAINER_AMIGA_DISK;
+    if (head_is(h, n, "\x0e\x0f", 2)) return ASSET_CONTAINER_ATARI_MSA;
+    static const struct {
+        const char *magic;
+        size_t len;
+    } k_external[] = {
+        {"BZh", 3},      {"\xfd" "7zXZ\0", 6}, {"\x28\xb5\x2f\xfd", 4}, {"LZIP", 4}, {"LRZI", 4},
+        {"RZIP", 4},     {"xar!", 4},          {"MSCF", 4},             {"CISO", 4}, {"ECM\0", 4},
+        {"ZPAQ", 4},     {"\x60\xea", 2},      {"\x1f\x9d", 2},         {"\x1f\xa0", 2},
+        {"!<arch>\n", 8}, {"070701", 6},       {"070702", 6},           {"070707", 6},
+    };
+    for (const auto &e : k_external) {
+        if (head_is(h, n, e.magic, e.len)) return ASSET_CONTAINER_EXTERNAL;
+    }
+    if (n >= 7 && h[0] != 0 && h[2] == '-' && h[3] == 'l' && h[4] == 'h') return ASSET_CONTAINER_LHA;
+    if (head_is(h, n, "MComprHD", 8)) return ASSET_CONTAINER_CHD;
+    if (head_is(h, n, "7z\xbc\xaf\x27\x1c", 6)) return ASSET_CONTAINER_EXTERNAL;
+    if (head_is(h, n, "Rar!\x1a\x07\x00", 7)) return ASSET_CONTAINER_EXTERNAL;
+    if (head_is(h, n, "Rar!\x1a\x07\x01\x00", 8)) return ASSET_CONTAINER_EXTERNAL;
+    return ASSET_CONTAINER_NONE;
+}
+
+int asset_magic_at(FILE *fp, int64_t offset, const char *magic) {
+    if (!fp || !magic || offset < 0) return 0;
+    if (fseeko(fp, (off_t)offset, SEEK_SET) != 0) return 0;
+    char buf[5];
+    if (std::fread(buf, 1, 5, fp) != 5) return 0;
+    return std::memcmp(buf, magic, 5) == 0;
+}
+
+int asset_container_kind_for_path(const char *path) {
+    if (!path) return ASSET_CONTAINER_NONE;
+    int by_ext = kind_by_extension(path);
+    if (by_ext == ASSET_CONTAINER_CUE || by_ext == ASSET_CONTAINER_TGZ) return by_ext;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return by_ext;
+    unsigned char head[32];
+    size_t n = std::fread(head, 1, sizeof head, fp);
+    int by_content = kind_by_head(head, n);
+    if (by_content == ASSET_CONTAINER_NONE) {
+        if (asset_magic_at(fp, 257, "ustar")) {
+            by_content = ASSET_CONTAINER_TAR;
+        } else if (asset_magic_at(fp, 32769, "CD001") || asset_magic_at(fp, 37649, "CD001")) {
+            by_content = ASSET_CONTAINER_DISC_IMAGE;
+        }
+    }
+    std::fclose(fp);
+    return by_content != ASSET_CONTAINER_NONE ? by_content : by_ext;
+}

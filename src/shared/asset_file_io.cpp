@@ -1,0 +1,104 @@
+#include "asset_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+FILE *asset_open_regular_file(const char *path) {
+    if (!path || !path[0]) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Non-blocking so that opening a FIFO returns at once instead of waiting
+    // for a writer; regular files ignore the flag.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    FILE *fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return nullptr;
+    }
+    return fp;
+}
+
+int asset_out_file_open(AssetOutFile *out, const char *dest) {
+    if (!out) return 0;
+    out->fp = nullptr;
+    out->failed = 0;
+    out->dest[0] = '\0';
+    out->temp[0] = '\0';
+    if (!dest || !dest[0]) return 0;
+    size_t n = std::strlen(dest);
+    if (n >= sizeof out->dest || dest[n - 1] == '/') return 0;
+    std::memcpy(out->dest, dest, n + 1);
+    std::memcpy(out->temp, dest, n);
+    std::memcpy(out->temp + n, ".tmp.XXXXXX", 12);
+    int fd = ::mkstemp(out->temp);
+    if (fd < 0) {
+        out->temp[0] = '\0';
+        return 0;
+    }
+    // mkstemp makes the file private; a media copy or cache is not secret.
+    ::fchmod(fd, 0644);
+    out->fp = ::fdopen(fd, "wb");
+    if (!out->fp) {
+        ::close(fd);
+        ::unlink(out->temp);
+        out->temp[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int asset_out_file_write(AssetOutFile *out, const void *data, size_t len) {
+    if (!out || !out->fp) return 0;
+    if (len == 0) return 1;
+    if (!data || std::fwrite(data, 1, len, out->fp) != len) {
+        out->failed = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int asset_out_file_commit(AssetOutFile *out) {
+    if (!out || !out->fp) return 0;
+    FILE *fp = out->fp;
+    out->fp = nullptr;
+    int ok = !out->failed;
+    if (std::fflush(fp) != 0) ok = 0;
+    if (std::fclose(fp) != 0) ok = 0;
+    if (ok && std::rename(out->temp, out->dest) != 0) ok = 0;
+    if (!ok) ::unlink(out->temp);
+    out->temp[0] = '\0';
+    return ok;
+}
+
+void asset_out_file_abort(AssetOutFile *out) {
+    if (!out) return;
+    if (out->fp) {
+        std::fclose(out->fp);
+        out->fp = nullptr;
+    }
+    if (out->temp[0]) ::unlink(out->temp);
+    out->temp[0] = '\0';
+}

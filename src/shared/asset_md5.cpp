@@ -1,0 +1,163 @@
+#include "asset_md5.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_file_io.h"
+#include "asset_scan_cache.h"
+#include "asset_scan_diag.h"
+#include "asset_vpath.h"
+
+enum : size_t { MD5_FILE_PIECE = 8192 };
+
+int md5_init(AssetMd5Context *ctx) { return ctx ? deps_md5_begin(&ctx->impl) : 0; }
+
+void md5_update(AssetMd5Context *ctx, const void *bytes, uint32_t len) {
+    if (ctx) deps_md5_update(&ctx->impl, bytes, len);
+}
+
+int md5_final(AssetMd5Context *ctx, char out[33]) {
+    if (out) out[0] = '\0';
+    if (!ctx) return 0;
+    uint8_t d[16];
+    if (!deps_md5_finish(&ctx->impl, d) || !out) return 0;
+    deps_md5_hex(d, out);
+    return 1;
+}
+
+void md5_discard(AssetMd5Context *ctx) {
+    if (ctx) deps_md5_discard(&ctx->impl);
+}
+
+int asset_memory_md5_hex(const void *bytes, size_t size, char out[33]) {
+    if (!out) return 0;
+    out[0] = '\0';
+    uint8_t d[16];
+    if (!deps_md5_buffer(bytes, size, d)) return 0;
+    deps_md5_hex(d, out);
+    return 1;
+}
+
+static void md5_note_refusal(const char *path, int err) {
+    if (err != EACCES && err != EPERM) return;
+    struct stat st;
+    if (::stat(path, &st) == 0) record_access_denied_file_parent(path);
+}
+
+int file_md5_raw(const char *path, char out[33]) {
+    if (!out) return 0;
+    out[0] = '\0';
+    if (!path) return 0;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) {
+        md5_note_refusal(path, errno);
+        return 0;
+    }
+    DepsMd5 m;
+    if (!deps_md5_begin(&m)) {
+        std::fclose(fp);
+        return 0;
+    }
+    static thread_local unsigned char buf[MD5_FILE_PIECE];
+    int ok = 1;
+    for (;;) {
+        size_t n = std::fread(buf, 1, sizeof buf, fp);
+        if (n > 0) deps_md5_update(&m, buf, n);
+        if (n < sizeof buf) {
+            if (std::ferror(fp)) {
+                md5_note_refusal(path, errno);
+                ok = 0;
+            }
+            break;
+        }
+    }
+    std::fclose(fp);
+    if (!ok) {
+        deps_md5_discard(&m);
+        return 0;
+    }
+    uint8_t d[16];
+    if (!deps_md5_finish(&m, d)) return 0;
+    deps_md5_hex(d, out);
+    return 1;
+}
+
+int file_md5(const char *path, char out[33]) {
+    if (!out) return 0;
+    out[0] = '\0';
+    if (!path) return 0;
+    AssetScanCache *cache = asset_scan_cache_active();
+    struct stat st;
+    if (!cache || ::stat(path, &st) != 0) return file_md5_raw(path, out);
+    if (!S_ISREG(st.st_mode)) return 0;
+    if (scache_lookup(cache, path, &st, out)) {
+        // The digest is only as good as the file's readability now.
+        FILE *fp = asset_open_regular_file(path);
+        if (fp) {
+            std::fclose(fp);
+            return 1;
+        }
+        md5_note_refusal(path, errno);
+        out[0] = '\0';
+        return 0;
+    }
+    if (!file_md5_raw(path, out)) return 0;
+    scache_put(cache, path, &st, out);
+    return 1;
+}
+
+int file_range_md5(FILE *fp, int64_t offset, uint32_t length, char out[33]) {
+    if (!out) return 0;
+    out[0] = '\0';
+    if (!fp || offset < 0) return 0;
+    if (fseeko(fp, (off_t)offset, SEEK_SET) != 0) return 0;
+    DepsMd5 m;
+    if (!deps_md5_begin(&m)) return 0;
+    unsigned char buf[MD5_FILE_PIECE];
+    uint32_t left = length;
+    while (left > 0) {
+        size_t want = left < sizeof buf ? left : sizeof buf;
+        size_t n = std::fread(buf, 1, want, fp);
+        if (n != want) {
+            deps_md5_discard(&m);
+            return 0;
+        }
+        deps_md5_update(&m, buf, n);
+        left -= (uint32_t)n;
+    }
+    uint8_t d[16];
+    if (!deps_md5_finish(&m, d)) return 0;
+    deps_md5_hex(d, out);
+    return 1;
+}
+
+int asset_file_md5_hex(const char *path, char out[33]) {
+    if (!out) return 0;
+    out[0] = '\0';
+    if (!path) return 0;
+    if (!std::strstr(path, "::")) return file_md5(path, out);
+    unsigned char *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_path_alloc(path, &bytes, &size)) return 0;
+    int ok = asset_memory_md5_hex(bytes, size, out);
+    std::free(bytes);
+    return ok;
+}
+
+int asset_file_matches_md5(const char *path, const char *md5) {
+    if (!path || !md5 || std::strlen(md5) != 32) return 0;
+    char got[33];
+    if (!asset_file_md5_hex(path, got)) return 0;
+    return std::strcmp(got, md5) == 0;
+}
+
+int asset_memory_matches_md5(const void *bytes, size_t size, const char *md5) {
+    if (!md5 || std::strlen(md5) != 32) return 0;
+    if (!bytes && size) return 0;
+    char got[33];
+    if (!asset_memory_md5_hex(bytes, size, got)) return 0;
+    return std::strcmp(got, md5) == 0;
+}

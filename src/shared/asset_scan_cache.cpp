@@ -1,0 +1,434 @@
+#include "asset_scan_cache.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_file_io.h"
+#include "asset_scan_diag.h"
+#include "platform_core.h"
+
+static AssetScanCache s_scan_cache_storage;
+static AssetScanCache *s_scan_cache = nullptr;
+static int s_scan_cache_active = 0;
+static int s_scan_cache_batch_depth = 0;
+
+static const char k_cache_rel_path[] = "/.glimmerak/cache/asset_scan_cache_v2.dat";
+
+// ---------------------------------------------------------------- helpers
+
+static uint32_t scache_fnv1a(const char *key) {
+    uint32_t h = 2166136261u;
+    for (const unsigned char *p = (const unsigned char *)key; *p; ++p) {
+        h ^= *p;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+static uint64_t scache_djb_xor(const char *key) {
+    uint64_t h = 5381;
+    for (const unsigned char *p = (const unsigned char *)key; *p; ++p) h = (h * 33) ^ *p;
+    return h;
+}
+
+static int scache_is_hex32(const char *s, int lower_only) {
+    if (!s) return 0;
+    for (int i = 0; i < 32; ++i) {
+        char c = s[i];
+        int ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (!lower_only && c >= 'A' && c <= 'F');
+        if (!ok) return 0;
+    }
+    return s[32] == '\0';
+}
+
+// A key goes into a line of the file as it is, so it may not hold the
+// field or line separators.
+static int scache_key_ok(const char *key) {
+    if (!key || !key[0]) return 0;
+    size_t n = std::strcspn(key, "\t\r\n");
+    return key[n] == '\0' && n < ASSET_SCAN_CACHE_KEY_BYTES;
+}
+
+static void scache_identity_from_stat(AssetScanCacheEntry *e, const struct stat *st) {
+    e->mtime_sec = (int64_t)st->st_mtim.tv_sec;
+    e->mtime_nsec = (int64_t)st->st_mtim.tv_nsec;
+    e->ctime_sec = (int64_t)st->st_ctim.tv_sec;
+    e->ctime_nsec = (int64_t)st->st_ctim.tv_nsec;
+    e->size = (int64_t)st->st_size;
+    // The whole device number is kept; writing and reading use the same
+    // widening, which is all the file needs.
+    e->dev = (uint64_t)st->st_dev;
+    e->ino = (uint64_t)st->st_ino;
+}
+
+static int scache_identity_equal(const AssetScanCacheEntry *e, const struct stat *st) {
+    AssetScanCacheEntry now;
+    scache_identity_from_stat(&now, st);
+    return e->mtime_sec == now.mtime_sec && e->mtime_nsec == now.mtime_nsec && e->ctime_sec == now.ctime_sec &&
+           e->ctime_nsec == now.ctime_nsec && e->size == now.size && e->dev == now.dev && e->ino == now.ino;
+}
+
+// Forgets every entry. The entry array is kept for the next activation:
+// the record lives for the process and is reset in place.
+static void scache_clear(AssetScanCache *c) {
+    std::free(c->index);
+    c->index = nullptr;
+    c->index_size = 0;
+    c->count = 0;
+    c->changed = 0;
+}
+
+static int scache_grow(AssetScanCache *c) {
+    if (c->capacity >= ASSET_SCAN_CACHE_MAX_ENTRIES) return 0;
+    int32_t cap = c->capacity ? c->capacity * 2 : ASSET_SCAN_CACHE_INITIAL_CAPACITY;
+    if (cap > ASSET_SCAN_CACHE_MAX_ENTRIES) cap = ASSET_SCAN_CACHE_MAX_ENTRIES;
+    void *p = std::realloc(c->entries, (size_t)cap * sizeof(AssetScanCacheEntry));
+    if (!p) return 0;
+    c->entries = static_cast<AssetScanCacheEntry *>(p);
+    c->capacity = cap;
+    return 1;
+}
+
+// Position of the entry with this key through the index or by a search, or -1.
+static int32_t scache_find_key(const AssetScanCache *c, const char *key) {
+    if (!c || !key || c->count <= 0) return -1;
+    if (c->index && c->index_size > 0) {
+        uint32_t mask = (uint32_t)c->index_size - 1;
+        uint32_t start = scache_fnv1a(key) & mask;
+        uint32_t slot = start;
+        do {
+            int32_t v = c->index[slot];
+            if (v == 0) return -1;
+            if (std::strcmp(c->entries[v - 1].path, key) == 0) return v - 1;
+            slot = (slot + 1) & mask;
+        } while (slot != start);
+        return -1;
+    }
+    for (int32_t i = 0; i < c->count; ++i) {
+        if (std::strcmp(c->entries[i].path, key) == 0) return i;
+    }
+    return -1;
+}
+
+int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
+    if (!c) return 0;
+    std::free(c->index);
+    c->index = nullptr;
+    c->index_size = 0;
+    if (plan_count < c->count) plan_count = c->count;
+    int64_t want = (int64_t)plan_count * 2;
+    int64_t size = 1024;
+    while (size < want) {
+        size *= 2;
+        if (size > ((int64_t)1 << 30)) return 0;
+    }
+    int32_t *idx = static_cast<int32_t *>(std::calloc((size_t)size, sizeof(int32_t)));
+    if (!idx) return 0;
+    uint32_t mask = (uint32_t)size - 1;
+    for (int32_t i = 0; i < c->count; ++i) {
+        uint32_t slot = scache_fnv1a(c->entries[i].path) & mask;
+        // Of equal keys only the first is placed, so the first is the one found.
+        int dup = 0;
+        while (idx[slot] != 0) {
+            if (std::strcmp(c->entries[idx[slot] - 1].path, c->entries[i].path) == 0) {
+                dup = 1;
+                break;
+            }
+            slot = (slot + 1) & mask;
+        }
+        if (!dup) idx[slot] = i + 1;
+    }
+    c->index = idx;
+    c->index_size = (int32_t)size;
+    return 1;
+}
+
+// ------------------------------------------------------------ lookups/stores
+
+int scache_lookup(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]) {
+    if (!c || !key || !st || !out_md5) return 0;
+    if (c->index && c->index_size > 0) {
+        int32_t pos = scache_find_key(c, key);
+        if (pos < 0 || !scache_identity_equal(&c->entries[pos], st)) return 0;
+        std::memcpy(out_md5, c->entries[pos].md5, 33);
+        return 1;
+    }
+    for (int32_t i = 0; i < c->count; ++i) {
+        if (std::strcmp(c->entries[i].path, key) == 0 && scache_identity_equal(&c->entries[i], st)) {
+            std::memcpy(out_md5, c->entries[i].md5, 33);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static void scache_fill(AssetScanCacheEntry *e, const char *key, const struct stat *st, const char *md5) {
+    size_t n = std::strlen(key);
+    std::memcpy(e->path, key, n + 1);
+    scache_identity_from_stat(e, st);
+    for (int i = 0; i < 32; ++i) {
+        char ch = md5[i];
+        e->md5[i] = (ch >= 'A' && ch <= 'F') ? (char)(ch + ('a' - 'A')) : ch;
+    }
+    e->md5[32] = '\0';
+}
+
+int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const char *md5) {
+    if (!c || !st || !scache_key_ok(key) || !scache_is_hex32(md5, 0)) return 0;
+    if (c->index && c->count >= c->index_size / 2) scache_index_rebuild(c, c->count + 1);
+    int32_t pos = scache_find_key(c, key);
+    if (pos >= 0) {
+        scache_fill(&c->entries[pos], key, st, md5);
+        c->changed = 1;
+        return 1;
+    }
+    if (c->count < ASSET_SCAN_CACHE_MAX_ENTRIES && (c->count < c->capacity || scache_grow(c))) {
+        int32_t at = c->count++;
+        scache_fill(&c->entries[at], key, st, md5);
+        if (c->index && c->count <= c->index_size / 2) {
+            uint32_t mask = (uint32_t)c->index_size - 1;
+            uint32_t slot = scache_fnv1a(key) & mask;
+            while (c->index[slot] != 0) slot = (slot + 1) & mask;
+            c->index[slot] = at + 1;
+        } else if (c->index) {
+            // A failed rebuild leaves no index; the cache then works by search.
+            scache_index_rebuild(c, c->count);
+        }
+        c->changed = 1;
+        return 1;
+    }
+    if (c->count <= 0) return 0;
+    // Full: the key's hash chooses an entry to give up.
+    int32_t victim = (int32_t)(scache_djb_xor(key) % (uint64_t)c->count);
+    scache_fill(&c->entries[victim], key, st, md5);
+    if (c->index) scache_index_rebuild(c, c->count);
+    c->changed = 1;
+    return 1;
+}
+
+int scache_inventory_lookup(const AssetScanCache *c, const char *root, const char *md5, char *out,
+                            size_t out_size) {
+    if (out && out_size) out[0] = '\0';
+    if (!c || !root || !root[0] || !md5 || !out || out_size == 0) return 0;
+    size_t rn = std::strlen(root);
+    while (rn > 1 && root[rn - 1] == '/') --rn;
+    int any = (rn == 1 && root[0] == '/');
+    for (int32_t i = c->count - 1; i >= 0; --i) {
+        const AssetScanCacheEntry *e = &c->entries[i];
+        if (std::strcmp(e->md5, md5) != 0) continue;
+        if (!any) {
+            if (std::strncmp(e->path, root, rn) != 0) continue;
+            const char *rest = e->path + rn;
+            if (!(rest[0] == '\0' || rest[0] == '/' || (rest[0] == ':' && rest[1] == ':'))) continue;
+        }
+        struct stat st;
+        if (::stat(e->path, &st) != 0 || !scache_identity_equal(e, &st)) continue;
+        size_t n = std::strlen(e->path);
+        if (n >= out_size) return 0;
+        std::memcpy(out, e->path, n + 1);
+        return 1;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------ file format
+
+int asset_scan_cache_file_path(char *out, size_t size) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    const char *home = PLAT_getenv("HOME");
+    if (!home || !home[0]) return 0;
+    int n = std::snprintf(out, size, "%s%s", home, k_cache_rel_path);
+    if (n < 0 || (size_t)n >= size) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+// Parses one line (terminators already removed) into e; 0 when it is not a
+// well-formed entry.
+static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
+    char *fields[9];
+    int nf = 0;
+    char *p = line;
+    fields[nf++] = p;
+    while (*p && nf < 9) {
+        if (*p == '\t') {
+            *p = '\0';
+            fields[nf++] = p + 1;
+        }
+        ++p;
+    }
+    if (nf < 9) return 0;
+    const char *key = fields[0];
+    if (!scache_key_ok(key)) return 0;
+    if (!scache_is_hex32(fields[8], 0)) return 0;
+    std::memset(e, 0, sizeof *e);
+    std::memcpy(e->path, key, std::strlen(key) + 1);
+    // A field that is not a number reads as 0, as the file has always been read.
+    e->mtime_sec = std::strtoll(fields[1], nullptr, 10);
+    e->mtime_nsec = std::strtoll(fields[2], nullptr, 10);
+    e->ctime_sec = std::strtoll(fields[3], nullptr, 10);
+    e->ctime_nsec = std::strtoll(fields[4], nullptr, 10);
+    e->size = std::strtoll(fields[5], nullptr, 10);
+    e->dev = std::strtoull(fields[6], nullptr, 10);
+    e->ino = std::strtoull(fields[7], nullptr, 10);
+    for (int i = 0; i < 32; ++i) {
+        char ch = fields[8][i];
+        e->md5[i] = (ch >= 'A' && ch <= 'F') ? (char)(ch + ('a' - 'A')) : ch;
+    }
+    e->md5[32] = '\0';
+    return 1;
+}
+
+static void scache_load(AssetScanCache *c, FILE *fp) {
+    char line[800];
+    while (c->count < ASSET_SCAN_CACHE_MAX_ENTRIES && std::fgets(line, sizeof line, fp)) {
+        size_t n = std::strlen(line);
+        int complete = n > 0 && line[n - 1] == '\n';
+        if (!complete && !std::feof(fp)) {
+            // Longer than any valid line: drop it whole, so that its tail is
+            // not read as a line of its own.
+            int ch;
+            while ((ch = std::fgetc(fp)) != EOF && ch != '\n') {
+            }
+            continue;
+        }
+        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
+        AssetScanCacheEntry e;
+        if (!scache_parse_line(line, &e)) continue;
+        if (c->count >= c->capacity && !scache_grow(c)) break;
+        c->entries[c->count++] = e;
+    }
+}
+
+void scan_cache_begin(void) {
+    if (s_scan_cache_active) return;
+    AssetScanCache *c = &s_scan_cache_storage;
+    scache_clear(c);
+    char path[4096];
+    if (asset_scan_cache_file_path(path, sizeof path)) {
+        FILE *fp = asset_open_regular_file(path);
+        if (fp) {
+            scache_load(c, fp);
+            std::fclose(fp);
+        }
+    }
+    scache_index_rebuild(c, c->count);
+    c->changed = 0;
+    s_scan_cache = c;
+    s_scan_cache_active = 1;
+}
+
+void scan_cache_end(void) {
+    if (!s_scan_cache_active) return;
+    scache_save(s_scan_cache);
+    s_scan_cache = nullptr;
+    s_scan_cache_active = 0;
+}
+
+AssetScanCache *asset_scan_cache_active(void) { return s_scan_cache_active ? s_scan_cache : nullptr; }
+
+int asset_scan_cache_batch_depth(void) { return s_scan_cache_batch_depth; }
+
+static int scache_make_dir(const char *path) {
+    if (::mkdir(path, 0755) == 0) return 1;
+    struct stat st;
+    return errno == EEXIST && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int scache_save(AssetScanCache *c) {
+    if (!c || !c->changed) return 1;
+    const char *home = PLAT_getenv("HOME");
+    if (!home || !home[0]) return 0;
+    char dir[4096];
+    char path[4096];
+    if (std::snprintf(dir, sizeof dir, "%s/.glimmerak", home) >= (int)sizeof dir) return 0;
+    if (!scache_make_dir(dir)) return 0;
+    if (std::snprintf(dir, sizeof dir, "%s/.glimmerak/cache", home) >= (int)sizeof dir) return 0;
+    if (!scache_make_dir(dir)) return 0;
+    if (!asset_scan_cache_file_path(path, sizeof path)) return 0;
+    AssetOutFile out;
+    if (!asset_out_file_open(&out, path)) return 0;
+    for (int32_t i = 0; i < c->count; ++i) {
+        const AssetScanCacheEntry *e = &c->entries[i];
+        std::fprintf(out.fp, "%s\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRIu64
+                             "\t%" PRIu64 "\t%s\n",
+                     e->path, e->mtime_sec, e->mtime_nsec, e->ctime_sec, e->ctime_nsec, e->size, e->dev, e->ino,
+                     e->md5);
+    }
+    if (std::ferror(out.fp)) out.failed = 1;
+    if (!asset_out_file_commit(&out)) return 0;
+    c->changed = 0;
+    return 1;
+}
+
+int asset_scan_cache_batch_begin(int value) {
+    if (s_scan_cache_batch_depth == 0) scan_cache_begin();
+    ++s_scan_cache_batch_depth;
+    return value;
+}
+
+int asset_scan_cache_batch_end(int value) {
+    if (s_scan_cache_batch_depth <= 0) return value;
+    --s_scan_cache_batch_depth;
+    if (s_scan_cache_batch_depth == 0) scan_cache_end();
+    return value;
+}
+
+// ------------------------------------------------------------ member digests
+
+// Splits "archive::member" and checks the bounds member digests need.
+static int scache_virtual_archive(const char *vpath, char archive[ASSET_SCAN_CACHE_KEY_BYTES]) {
+    if (!vpath) return 0;
+    if (std::strlen(vpath) >= ASSET_SCAN_CACHE_KEY_BYTES) return 0;
+    const char *sep = std::strstr(vpath, "::");
+    if (!sep) return 0;
+    size_t n = (size_t)(sep - vpath);
+    if (n == 0 || n >= ASSET_SCAN_CACHE_KEY_BYTES) return 0;
+    std::memcpy(archive, vpath, n);
+    archive[n] = '\0';
+    return 1;
+}
+
+static int scache_archive_readable(const char *archive) {
+    FILE *fp = asset_open_regular_file(archive);
+    if (fp) {
+        std::fclose(fp);
+        return 1;
+    }
+    if (errno == EACCES || errno == EPERM) record_access_denied_file_parent(archive);
+    return 0;
+}
+
+int asset_scan_cache_lookup_virtual_md5(const char *virtual_path, char out_md5[33]) {
+    if (!out_md5) return 0;
+    out_md5[0] = '\0';
+    AssetScanCache *c = asset_scan_cache_active();
+    char archive[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (!c || !scache_virtual_archive(virtual_path, archive)) return 0;
+    struct stat st;
+    if (::stat(archive, &st) != 0) return 0;
+    if (!scache_lookup(c, virtual_path, &st, out_md5)) return 0;
+    if (!scache_archive_readable(archive)) {
+        out_md5[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int asset_scan_cache_store_virtual_md5(const char *virtual_path, const char *md5) {
+    AssetScanCache *c = asset_scan_cache_active();
+    char archive[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (!c || !scache_is_hex32(md5, 1) || !scache_virtual_archive(virtual_path, archive)) return 0;
+    if (!scache_archive_readable(archive)) return 0;
+    struct stat st;
+    if (::stat(archive, &st) != 0) return 0;
+    return scache_put(c, virtual_path, &st, md5);
+}

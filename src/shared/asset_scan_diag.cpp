@@ -1,0 +1,148 @@
+#include "asset_scan_diag.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "asset_container_kind.h"
+
+int g_accessDeniedDirectoryCount = 0;
+char g_accessDeniedDirectoryPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
+int g_missingExtractorCount = 0;
+char g_missingExtractorPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
+char g_missingExtractorTools[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_TOOLS_BYTES];
+
+static int diag_is_permission_error(int e) { return e == EACCES || e == EPERM; }
+
+void asset_scan_clear_access_denied_directories(void) {
+    g_accessDeniedDirectoryCount = 0;
+    std::memset(g_accessDeniedDirectoryPaths, 0, sizeof g_accessDeniedDirectoryPaths);
+}
+
+int asset_scan_access_denied_directory_count(void) { return g_accessDeniedDirectoryCount; }
+
+const char *asset_scan_access_denied_directory_path(int index) {
+    if (index < 0 || index >= g_accessDeniedDirectoryCount) return nullptr;
+    return g_accessDeniedDirectoryPaths[index];
+}
+
+// Whether `dir` is `root` or lies below it. A root of "/" holds everything.
+static int diag_dir_under_root(const char *dir, const char *root) {
+    size_t n = std::strlen(root);
+    while (n > 1 && root[n - 1] == '/') --n;
+    if (n == 1 && root[0] == '/') return dir[0] == '/';
+    if (std::strncmp(dir, root, n) != 0) return 0;
+    return dir[n] == '\0' || dir[n] == '/';
+}
+
+void asset_scan_filter_access_denied_directories(const char *const *roots, int root_count) {
+    if (!roots || root_count <= 0) {
+        // No roots keep nothing: the list only ever describes a scan's roots.
+        asset_scan_clear_access_denied_directories();
+        return;
+    }
+    int kept = 0;
+    for (int i = 0; i < g_accessDeniedDirectoryCount; ++i) {
+        int keep = 0;
+        for (int r = 0; r < root_count && !keep; ++r) {
+            if (roots[r] && roots[r][0]) keep = diag_dir_under_root(g_accessDeniedDirectoryPaths[i], roots[r]);
+        }
+        if (!keep) continue;
+        if (kept != i) {
+            std::memcpy(g_accessDeniedDirectoryPaths[kept], g_accessDeniedDirectoryPaths[i],
+                        ASSET_SCAN_DIAG_PATH_BYTES);
+        }
+        ++kept;
+    }
+    for (int i = kept; i < g_accessDeniedDirectoryCount; ++i) {
+        std::memset(g_accessDeniedDirectoryPaths[i], 0, ASSET_SCAN_DIAG_PATH_BYTES);
+    }
+    g_accessDeniedDirectoryCount = kept;
+}
+
+void record_access_denied_directory(const char *dir) {
+    if (!dir || !dir[0]) return;
+    size_t n = std::strlen(dir);
+    if (n >= ASSET_SCAN_DIAG_PATH_BYTES) return;
+    for (int i = 0; i < g_accessDeniedDirectoryCount; ++i) {
+        if (std::strcmp(g_accessDeniedDirectoryPaths[i], dir) == 0) return;
+    }
+    if (g_accessDeniedDirectoryCount >= ASSET_SCAN_DIAG_SLOTS) return;
+    std::memcpy(g_accessDeniedDirectoryPaths[g_accessDeniedDirectoryCount], dir, n + 1);
+    ++g_accessDeniedDirectoryCount;
+}
+
+void record_access_denied_file_parent(const char *file_path) {
+    if (!file_path || !file_path[0]) return;
+    const char *slash = std::strrchr(file_path, '/');
+    if (!slash) {
+        record_access_denied_directory(".");
+        return;
+    }
+    if (slash == file_path) {
+        record_access_denied_directory("/");
+        return;
+    }
+    size_t n = (size_t)(slash - file_path);
+    if (n >= ASSET_SCAN_DIAG_PATH_BYTES) return;
+    char parent[ASSET_SCAN_DIAG_PATH_BYTES];
+    std::memcpy(parent, file_path, n);
+    parent[n] = '\0';
+    record_access_denied_directory(parent);
+}
+
+void record_access_denied_directory_if_unreadable(const char *path) {
+    if (!path || !path[0]) return;
+    struct stat st;
+    if (::stat(path, &st) != 0) {
+        if (diag_is_permission_error(errno)) record_access_denied_file_parent(path);
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) return;
+    DIR *d = ::opendir(path);
+    if (d) {
+        ::closedir(d);
+        return;
+    }
+    if (diag_is_permission_error(errno)) record_access_denied_directory(path);
+}
+
+void asset_scan_clear_missing_extractor_diagnostics(void) {
+    g_missingExtractorCount = 0;
+    std::memset(g_missingExtractorPaths, 0, sizeof g_missingExtractorPaths);
+    std::memset(g_missingExtractorTools, 0, sizeof g_missingExtractorTools);
+}
+
+int asset_scan_missing_extractor_count(void) { return g_missingExtractorCount; }
+
+const char *asset_scan_missing_extractor_path(int index) {
+    if (index < 0 || index >= g_missingExtractorCount) return nullptr;
+    return g_missingExtractorPaths[index];
+}
+
+const char *asset_scan_missing_extractor_tools(int index) {
+    if (index < 0 || index >= g_missingExtractorCount) return nullptr;
+    return g_missingExtractorTools[index];
+}
+
+void record_missing_extractor(const char *archive_path) {
+    if (!archive_path || !archive_path[0]) return;
+    size_t n = std::strlen(archive_path);
+    if (n >= ASSET_SCAN_DIAG_PATH_BYTES) return;
+    for (int i = 0; i < g_missingExtractorCount; ++i) {
+        if (std::strcmp(g_missingExtractorPaths[i], archive_path) == 0) return;
+    }
+    if (g_missingExtractorCount >= ASSET_SCAN_DIAG_SLOTS) return;
+    const char *tools = "7zz/7z/bsdtar";
+    if (is_external_tar_archive_path(archive_path)) {
+        tools = "bsdtar/7zz/7z";
+    } else if (has_case_suffix(archive_path, ".rar")) {
+        tools = "unrar/7zz/7z/bsdtar";
+    }
+    std::memcpy(g_missingExtractorPaths[g_missingExtractorCount], archive_path, n + 1);
+    std::snprintf(g_missingExtractorTools[g_missingExtractorCount], ASSET_SCAN_DIAG_TOOLS_BYTES, "%s", tools);
+    ++g_missingExtractorCount;
+}

@@ -1,0 +1,433 @@
+// The scan cache: its file format, what it reuses, what it refuses, and how
+// it is written.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "asset_md5.h"
+#include "asset_scan_cache.h"
+#include "test_support.h"
+
+namespace {
+
+std::string cache_path() { return gktest::home_dir() + "/.glimmerak/cache/asset_scan_cache_v2.dat"; }
+
+std::string make_bytes(size_t n, uint32_t seed) {
+    std::string s(n, '\0');
+    uint32_t x = seed * 2654435761u + 3;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        s[i] = (char)(x >> 16);
+    }
+    return s;
+}
+
+// Bytes this process has read through read() and friends so far.
+long long bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+std::vector<std::string> lines_of(const std::string &path) {
+    std::vector<std::string> out;
+    std::ifstream f(path, std::ios::binary);
+    std::string line;
+    while (std::getline(f, line)) out.push_back(line);
+    return out;
+}
+
+std::string md5_of(const std::string &bytes) {
+    char hex[33];
+    asset_memory_md5_hex(bytes.data(), bytes.size(), hex);
+    return hex;
+}
+
+void set_mtime(const std::string &path, time_t sec) {
+    struct timespec ts[2] = {{sec, 0}, {sec, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, 0), 0);
+}
+
+class ScanCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(asset_scan_cache_batch_depth(), 0);
+        ASSERT_EQ(asset_scan_cache_active(), nullptr);
+        gktest::remove_tree(gktest::home_dir() + "/.glimmerak");
+    }
+    void TearDown() override {
+        while (asset_scan_cache_batch_depth() > 0) asset_scan_cache_batch_end(0);
+        scan_cache_end();
+    }
+    gktest::TempDir dir;
+};
+
+TEST_F(ScanCache, LinesHoldKeyIdentityAndDigest) {
+    std::string p = dir.file("DUNGEON.DAT");
+    ASSERT_TRUE(gktest::write_file(p, "dungeon bytes"));
+    EXPECT_EQ(asset_scan_cache_batch_begin(7), 7);
+    char md5[33];
+    ASSERT_EQ(file_md5(p.c_str(), md5), 1);
+    EXPECT_EQ(std::string(md5), md5_of("dungeon bytes"));
+    EXPECT_EQ(asset_scan_cache_batch_end(9), 9);
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    char want[1024];
+    std::snprintf(want, sizeof want, "%s\t%lld\t%lld\t%lld\t%lld\t%lld\t%llu\t%llu\t%s", p.c_str(),
+                  (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec,
+                  (long long)st.st_ctim.tv_nsec, (long long)st.st_size, (unsigned long long)st.st_dev,
+                  (unsigned long long)st.st_ino, md5);
+    std::string raw;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &raw));
+    EXPECT_EQ(raw, std::string(want) + "\n");
+}
+
+TEST_F(ScanCache, SecondScanOfUnchangedFilesReadsNoContent) {
+    if (bytes_read_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    const size_t kSize = 1 << 20;
+    std::vector<std::string> files;
+    for (int i = 0; i < 4; ++i) {
+        files.push_back(dir.file("f" + std::to_string(i) + ".bin"));
+        ASSERT_TRUE(gktest::write_file(files.back(), make_bytes(kSize, (uint32_t)i)));
+    }
+    // A member digest is remembered the same way, keyed by the archive.
+    std::string archive = dir.file("pack.zip");
+    ASSERT_TRUE(gktest::write_file(archive, make_bytes(kSize, 9)));
+    std::string member = archive + "::DISC.IMG";
+    std::string member_md5 = md5_of("member bytes");
+
+    auto scan = [&](std::vector<std::string> *digests) {
+        digests->clear();
+        asset_scan_cache_batch_begin(1);
+        for (const std::string &f : files) {
+            char md5[33];
+            EXPECT_EQ(file_md5(f.c_str(), md5), 1);
+            digests->push_back(md5);
+        }
+        char md5[33];
+        if (!asset_scan_cache_lookup_virtual_md5(member.c_str(), md5)) {
+            // Stands for hashing the member: read the whole archive once.
+            char ignored[33];
+            EXPECT_EQ(file_md5_raw(archive.c_str(), ignored), 1);
+            EXPECT_EQ(asset_scan_cache_store_virtual_md5(member.c_str(), member_md5.c_str()), 1);
+            std::snprintf(md5, sizeof md5, "%s", member_md5.c_str());
+        }
+        digests->push_back(md5);
+        asset_scan_cache_batch_end(1);
+    };
+
+    std::vector<std::string> first, second, third;
+    long long r0 = bytes_read_so_far();
+    scan(&first);
+    long long r1 = bytes_read_so_far();
+    scan(&second);
+    long long r2 = bytes_read_so_far();
+    EXPECT_GE(r1 - r0, (long long)(5 * kSize));
+    EXPECT_LT(r2 - r1, 64 * 1024) << "the second scan read file content";
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first[0], md5_of(make_bytes(kSize, 0)));
+    EXPECT_EQ(first[4], member_md5);
+    size_t lines = lines_of(cache_path()).size();
+    EXPECT_EQ(lines, 5u);
+
+    // A changed file is hashed again; a touched one too, though its bytes
+    // are the same; the others are not read.
+    ASSERT_TRUE(gktest::write_file(files[1], make_bytes(kSize, 100)));
+    set_mtime(files[2], 1000000000);
+    scan(&third);
+    long long r3 = bytes_read_so_far();
+    EXPECT_GE(r3 - r2, (long long)(2 * kSize));
+    EXPECT_LT(r3 - r2, (long long)(3 * kSize));
+    EXPECT_EQ(third[1], md5_of(make_bytes(kSize, 100)));
+    EXPECT_EQ(third[2], first[2]);
+    EXPECT_EQ(lines_of(cache_path()).size(), lines) << "entries are updated in place";
+}
+
+TEST_F(ScanCache, LoadTakesOnlyWellFormedLinesAndTheFirstOfEqualKeys) {
+    std::string a = dir.file("a.bin"), b = dir.file("b.bin"), c = dir.file("c.bin"), d = dir.file("d.bin");
+    for (const std::string &p : {a, b, c, d}) ASSERT_TRUE(gktest::write_file(p, p));
+    auto identity = [](const std::string &p) {
+        struct stat st;
+        EXPECT_EQ(stat(p.c_str(), &st), 0);
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "\t%lld\t%lld\t%lld\t%lld\t%lld\t%llu\t%llu\t", (long long)st.st_mtim.tv_sec,
+                      (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec, (long long)st.st_ctim.tv_nsec,
+                      (long long)st.st_size, (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+        return std::string(buf);
+    };
+    const std::string m1(32, '1'), m2(32, '2'), upper = "ABCDEF0123456789ABCDEF0123456789";
+    std::string long_key(512, 'k');
+    std::string file;
+    file += a + identity(a) + m1 + "\n";
+    file += a + identity(a) + m2 + "\n";                     // same key: the first wins
+    file += b + identity(b) + std::string(31, '3') + "\n";   // 31 digits
+    file += long_key + identity(a) + m1 + "\n";              // 512-byte key
+    file += c + identity(c) + upper + "\r\n";                // either case, CRLF
+    file += std::string(900, 'x') + "\n" + d + identity(d) + m1 + "\n";
+    file += std::string(900, 'y') + d + identity(d) + m2 + "\n";  // a tail that looks like a line
+    file += "no tabs at all\n";
+    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(cache_path(), file));
+
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->count, 4);
+    struct Case {
+        std::string path;
+        std::string md5;  // empty: no hit
+    } cases[] = {{a, m1}, {b, ""}, {c, "abcdef0123456789abcdef0123456789"}, {d, m1}};
+    for (const Case &k : cases) {
+        struct stat st;
+        ASSERT_EQ(stat(k.path.c_str(), &st), 0);
+        char out[33] = "";
+        EXPECT_EQ(scache_lookup(cache, k.path.c_str(), &st, out), k.md5.empty() ? 0 : 1) << k.path;
+        EXPECT_EQ(std::string(out), k.md5) << k.path;
+    }
+    // Any change makes the file be written again, without the dropped lines.
+    struct stat st;
+    ASSERT_EQ(stat(b.c_str(), &st), 0);
+    ASSERT_EQ(scache_put(cache, b.c_str(), &st, m2.c_str()), 1);
+    asset_scan_cache_batch_end(0);
+    std::vector<std::string> lines = lines_of(cache_path());
+    ASSERT_EQ(lines.size(), 5u);
+    for (const std::string &l : lines) {
+        EXPECT_EQ(std::count(l.begin(), l.end(), '\t'), 8) << l;
+        EXPECT_EQ(l.find(std::string(31, '3')), std::string::npos);
+        EXPECT_NE(l.substr(0, 3), "kkk");
+    }
+}
+
+TEST_F(ScanCache, KeysThatWouldForgeLinesAreNotCached) {
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    struct stat st {};
+    const std::string md5(32, 'a');
+    for (const std::string &key : {std::string("a\tb"), std::string("a\nb"), std::string("a\rb"),
+                                   std::string(512, 'k'), std::string()}) {
+        EXPECT_EQ(scache_put(cache, key.c_str(), &st, md5.c_str()), 0) << key.size();
+    }
+    EXPECT_EQ(scache_put(cache, std::string(511, 'k').c_str(), &st, md5.c_str()), 1);
+    EXPECT_EQ(scache_put(cache, "good", &st, "not a digest"), 0);
+    EXPECT_EQ(scache_put(cache, "good", &st, std::string(33, 'a').c_str()), 0);
+    // A file whose name carries a forged line is still hashed, only not cached.
+    std::string forged = dir.file("evil\nforged\t0\t0\t0\t0\t0\t0\t0\t" + std::string(32, 'f'));
+    ASSERT_TRUE(gktest::write_file(forged, "payload"));
+    char out[33];
+    ASSERT_EQ(file_md5(forged.c_str(), out), 1);
+    EXPECT_EQ(std::string(out), md5_of("payload"));
+    asset_scan_cache_batch_end(0);
+    std::vector<std::string> lines = lines_of(cache_path());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, 511), std::string(511, 'k'));
+}
+
+TEST_F(ScanCache, FullCacheLoadsTheFirstEntriesAndReplacesOneByHash) {
+    const int limit = ASSET_SCAN_CACHE_MAX_ENTRIES;
+    {
+        ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+        FILE *f = fopen(cache_path().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i <= limit; ++i) fprintf(f, "k%07d\t0\t0\t0\t0\t0\t0\t0\t%032d\n", i, i);
+        fclose(f);
+    }
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->count, limit);
+    struct stat zero {};
+    char out[33];
+    EXPECT_EQ(scache_lookup(cache, "k0262143", &zero, out), 1);
+    EXPECT_EQ(scache_lookup(cache, "k0262144", &zero, out), 0) << "the line past the limit was loaded";
+    ASSERT_EQ(scache_put(cache, "newcomer", &zero, std::string(32, 'e').c_str()), 1);
+    EXPECT_EQ(cache->count, limit);
+    EXPECT_EQ(scache_lookup(cache, "newcomer", &zero, out), 1);
+    int missing = 0;
+    for (int i = 0; i < limit; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%07d", i);
+        missing += scache_lookup(cache, key, &zero, out) ? 0 : 1;
+    }
+    EXPECT_EQ(missing, 1);
+    asset_scan_cache_batch_end(0);
+}
+
+TEST_F(ScanCache, InventoryFindsUnchangedPlainFilesUnderTheRoot) {
+    ASSERT_EQ(mkdir(dir.file("games").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("games2").c_str(), 0755), 0);
+    std::string in = dir.file("games/x.bin"), beside = dir.file("games2/x.bin"), solo = dir.file("solo.bin");
+    std::string changed = dir.file("games/changed.bin");
+    for (const std::string &p : {in, beside, solo, changed}) ASSERT_TRUE(gktest::write_file(p, "same"));
+    const std::string md5 = md5_of("same");
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    struct stat st;
+    for (const std::string &p : {in, changed, solo, beside}) {
+        ASSERT_EQ(stat(p.c_str(), &st), 0);
+        ASSERT_EQ(scache_put(cache, p.c_str(), &st, md5.c_str()), 1);
+    }
+    ASSERT_EQ(scache_put(cache, (dir.file("games") + "::member").c_str(), &st, md5.c_str()), 1);
+    ASSERT_TRUE(gktest::write_file(changed, "same"));
+    set_mtime(changed, 1000000000);
+
+    struct Case {
+        std::string root;
+        std::string want;  // empty: no answer
+    } cases[] = {
+        {dir.file("games"), in},
+        {dir.file("games") + "//", in},
+        {dir.file("games/x.bin"), in},
+        {dir.file("gam"), ""},
+        {solo, solo},
+        {"/", beside},  // the newest entry
+        {dir.file("games2"), beside},
+    };
+    for (const Case &c : cases) {
+        char out[512];
+        EXPECT_EQ(scache_inventory_lookup(cache, c.root.c_str(), md5.c_str(), out, sizeof out),
+                  c.want.empty() ? 0 : 1)
+            << c.root;
+        EXPECT_EQ(std::string(out), c.want) << c.root;
+    }
+    char tiny[8];
+    EXPECT_EQ(scache_inventory_lookup(cache, dir.file("games").c_str(), md5.c_str(), tiny, sizeof tiny), 0);
+    asset_scan_cache_batch_end(0);
+}
+
+TEST_F(ScanCache, MemberDigestsFollowTheArchiveIdentity) {
+    std::string archive = dir.file("pack.zip");
+    ASSERT_TRUE(gktest::write_file(archive, "archive bytes"));
+    std::string member = archive + "::GRAPHICS.DAT";
+    const std::string md5 = md5_of("graphics");
+    char out[33];
+    EXPECT_EQ(asset_scan_cache_store_virtual_md5(member.c_str(), md5.c_str()), 0) << "no active cache";
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(asset_scan_cache_store_virtual_md5(member.c_str(), "ABCDEF0123456789ABCDEF0123456789"), 0);
+    EXPECT_EQ(asset_scan_cache_store_virtual_md5(archive.c_str(), md5.c_str()), 0) << "no member part";
+    EXPECT_EQ(asset_scan_cache_store_virtual_md5((dir.file("gone.zip") + "::M").c_str(), md5.c_str()), 0);
+    std::string too_long = archive + "::" + std::string(512, 'm');
+    EXPECT_EQ(asset_scan_cache_store_virtual_md5(too_long.c_str(), md5.c_str()), 0);
+    ASSERT_EQ(asset_scan_cache_store_virtual_md5(member.c_str(), md5.c_str()), 1);
+    ASSERT_EQ(asset_scan_cache_lookup_virtual_md5(member.c_str(), out), 1);
+    EXPECT_EQ(std::string(out), md5);
+    EXPECT_EQ(asset_scan_cache_lookup_virtual_md5((archive + "::OTHER.DAT").c_str(), out), 0);
+    EXPECT_STREQ(out, "");
+    set_mtime(archive, 1000000000);
+    EXPECT_EQ(asset_scan_cache_lookup_virtual_md5(member.c_str(), out), 0) << "the archive changed";
+    asset_scan_cache_batch_end(0);
+}
+
+TEST_F(ScanCache, BatchesNestAndOnlyTheOutermostWrites) {
+    std::string p = dir.file("f.bin");
+    ASSERT_TRUE(gktest::write_file(p, "x"));
+    EXPECT_EQ(asset_scan_cache_batch_end(5), 5) << "an end without a batch does nothing";
+    asset_scan_cache_batch_begin(0);
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(asset_scan_cache_batch_depth(), 2);
+    char md5[33];
+    ASSERT_EQ(file_md5(p.c_str(), md5), 1);
+    asset_scan_cache_batch_end(0);
+    EXPECT_NE(asset_scan_cache_active(), nullptr);
+    EXPECT_FALSE(gktest::file_exists(cache_path()));
+    asset_scan_cache_batch_end(0);
+    EXPECT_EQ(asset_scan_cache_active(), nullptr);
+    EXPECT_TRUE(gktest::file_exists(cache_path()));
+}
+
+TEST_F(ScanCache, WritesReplaceTheFileThroughARename) {
+    std::string p = dir.file("f.bin");
+    ASSERT_TRUE(gktest::write_file(p, "first"));
+    char md5[33];
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(file_md5(p.c_str(), md5), 1);
+    asset_scan_cache_batch_end(0);
+    std::string before;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &before));
+    // A second name for the old file keeps the old bytes only if the new
+    // file was written beside it and renamed over it.
+    std::string link = dir.file("old-cache.dat");
+    ASSERT_EQ(::link(cache_path().c_str(), link.c_str()), 0);
+    ASSERT_TRUE(gktest::write_file(p, "second, longer"));
+    set_mtime(p, 1000000000);
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(file_md5(p.c_str(), md5), 1);
+    asset_scan_cache_batch_end(0);
+    std::string old_copy, now;
+    ASSERT_TRUE(gktest::read_file(link, &old_copy));
+    ASSERT_TRUE(gktest::read_file(cache_path(), &now));
+    EXPECT_EQ(old_copy, before);
+    EXPECT_NE(now, before);
+    EXPECT_NE(now.find(md5_of("second, longer")), std::string::npos);
+    gktest::RunResult r = gktest::run_program({"ls", "-a", gktest::home_dir() + "/.glimmerak/cache"});
+    EXPECT_EQ(r.out, ".\n..\nasset_scan_cache_v2.dat\n");
+}
+
+TEST_F(ScanCache, WithoutHomeTheCacheStaysInMemory) {
+    std::string p = dir.file("f.bin");
+    ASSERT_TRUE(gktest::write_file(p, "x"));
+    std::string home = gktest::home_dir();
+    ASSERT_EQ(unsetenv("HOME"), 0);
+    asset_scan_cache_batch_begin(0);
+    char md5[33];
+    EXPECT_EQ(file_md5(p.c_str(), md5), 1);
+    EXPECT_EQ(scache_save(asset_scan_cache_active()), 0);
+    asset_scan_cache_batch_end(0);
+    ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+    EXPECT_FALSE(gktest::file_exists(cache_path()));
+    // A cache folder that cannot be made fails the write, nothing more.
+    ASSERT_TRUE(gktest::write_file(home + "/.glimmerak", "in the way"));
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(file_md5(p.c_str(), md5), 1);
+    EXPECT_EQ(scache_save(asset_scan_cache_active()), 0);
+    asset_scan_cache_batch_end(0);
+    gktest::remove_tree(home + "/.glimmerak");
+}
+
+TEST_F(ScanCache, IndexStaysUsefulAsEntriesGrow) {
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    struct stat st {};
+    for (int i = 0; i < 5000; ++i) {
+        st.st_size = i;
+        char key[32];
+        std::snprintf(key, sizeof key, "key-%d", i);
+        ASSERT_EQ(scache_put(cache, key, &st, std::string(32, 'a' + i % 6).c_str()), 1);
+    }
+    EXPECT_EQ(cache->count, 5000);
+    ASSERT_NE(cache->index, nullptr);
+    EXPECT_GE(cache->index_size, 2 * cache->count);
+    EXPECT_EQ(cache->index_size & (cache->index_size - 1), 0);
+    char out[33];
+    for (int i = 0; i < 5000; ++i) {
+        st.st_size = i;
+        char key[32];
+        std::snprintf(key, sizeof key, "key-%d", i);
+        ASSERT_EQ(scache_lookup(cache, key, &st, out), 1) << key;
+        EXPECT_EQ(out[0], 'a' + i % 6);
+        st.st_size = i + 1;
+        EXPECT_EQ(scache_lookup(cache, key, &st, out), 0) << "size is part of the identity";
+    }
+    asset_scan_cache_batch_end(0);
+}
+
+}  // namespace
