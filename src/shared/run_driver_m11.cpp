@@ -1,0 +1,734 @@
+#include "run_driver_m11.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio_m11.h"
+#include "config_m12.h"
+#include "fsp_paths.h"
+#include "game_view_m11.h"
+#include "gk_l10n.h"
+#include "main_loop_m11.h"
+#include "platform_core.h"
+#include "platform_events.h"
+#include "platform_video.h"
+#include "render_m11.h"
+#include "startup_menu_render_m12.h"
+#include "tk1_input_queue.h"
+
+int32_t g_m11_phase_duration_ms = -1;
+uint32_t g_m11_phase_duration_started_ms = 0;
+uint8_t g_m11_phase_duration_expired = 0;
+int32_t g_m11_debug_startup_detail = 0;
+uint8_t g_m11_tk1_direct_cli_launch = 0;
+uint8_t g_m11_tk1_i34e_intro_preplayed = 0;
+
+namespace {
+
+const char *const k_all_game_ids[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
+// The launcher's order of interface languages, as the command line numbers
+// them.
+const char *const k_language_codes[20] = {"en", "sv", "fr", "de", "ja", "zh", "cs",
+                                          "da", "es", "fi", "hu", "it", "ko", "nl",
+                                          "no", "pl", "pt", "ru", "tr", "id"};
+
+const char k_rqz_no_pc_line[] =
+    "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or "
+    "fm-towns\n";
+
+enum : int32_t { k_max_window_side = 4096 };
+constexpr size_t k_save_path_size = sizeof(M12LaunchRequest::save_path);
+constexpr size_t k_companion_path_size = sizeof(M12LaunchRequest::tk2_english_companion);
+
+bool is_game(const char *game_id, const char *name) {
+    return game_id && std::strcmp(game_id, name) == 0;
+}
+
+bool has_text(const char *text) { return text && *text; }
+
+const char *window_mode_label(int mode) {
+    switch (mode) {
+    case M11_WINDOW_MODE_WINDOWED: return "windowed";
+    case M11_WINDOW_MODE_MAXIMIZED: return "maximized";
+    case M11_WINDOW_MODE_FULLSCREEN: return "fullscreen";
+    default: return "unknown";
+    }
+}
+
+const char *platform_label(int32_t platform) {
+    return platform <= 0 ? "auto" : M12_Architecture_Label((uint32_t)platform);
+}
+
+// The steps before the launcher exists return on their own; from the
+// launcher on, every failure frees the same things.
+struct Run {
+    M11PhaseAOptions opt;
+    M12StartupMenu *menu = nullptr;  // points at launcher once it is built
+    M12StartupMenu launcher{};
+    M11GameView game_view{};
+    Tk1V1PendingMotionQueue pending_motion{};
+    uint8_t *indexed = nullptr;
+    uint8_t *rgba = nullptr;
+    int32_t quit = 0;
+    int32_t text_input_active = 0;
+    int32_t launched = 0;
+    int32_t exit_after_launch = 0;
+    int32_t fail_if_no_launch = 0;
+};
+
+void free_framebuffers(Run &run) {
+    std::free(run.indexed);
+    run.indexed = nullptr;
+    std::free(run.rgba);
+    run.rgba = nullptr;
+}
+
+// Failure after the launcher was built but before the game view: the
+// launcher is let go as well, so no scan it started outlives the run.
+int cleanup_and_return_request_error(Run &run) {
+    M12_StartupMenu_Destroy(run.menu);
+    free_framebuffers(run);
+    M11_Render_Shutdown();
+    return M11_PHASEA_ERR_REQUEST;
+}
+
+int shutdown_run(Run &run, int result) {
+    if (run.text_input_active) {
+        PLAT_StopTextInput(M11_Render_GetWindow());
+        run.text_input_active = 0;
+    }
+    M12_StartupMenu_Destroy(run.menu);
+    // The window size is the one thing saved at every exit.
+    m11_sync_and_save_window_size(run.menu);
+    M11_GameView_Shutdown(&run.game_view);
+    std::free(run.indexed);
+    run.indexed = nullptr;
+    std::free(run.rgba);
+    run.rgba = nullptr;
+    M11_Render_Shutdown();
+    g_m11_phase_duration_ms = -1;
+    g_m11_phase_duration_expired = 0;
+    return result;
+}
+
+// The driver repeats the command line's combination checks: it may be
+// handed a record that never went through the parser.
+int check_combinations(M11PhaseAOptions &o) {
+    if (!has_text(o.game_id)) {
+        o.game_id = nullptr;
+        o.direct_launch = 0;
+    }
+    if (o.menu) o.direct_launch = 0;
+    if (o.rqz_hint_oracle) {
+        if (!has_text(o.data_dir)) {
+            std::fputs("glimmerak: --rqz-hint-oracle requires --data-dir\n", stderr);
+            return M11_PHASEA_ERR_REQUEST;
+        }
+        if (!is_game(o.game_id, "rqz")) {
+            std::fputs("glimmerak: --rqz-hint-oracle requires --game rqz\n", stderr);
+            return M11_PHASEA_ERR_REQUEST;
+        }
+        if (o.rqz_utility_disk) {
+            std::fputs("glimmerak: --rqz-hint-oracle and --rqz-utility-disk cannot be combined\n",
+                       stderr);
+            return M11_PHASEA_ERR_REQUEST;
+        }
+    } else if (o.rqz_utility_disk && !is_game(o.game_id, "rqz")) {
+        std::fputs("glimmerak: --rqz-utility-disk requires RQZ FM Towns media\n", stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (o.boot_probe && !o.game_id) {
+        std::fputs("glimmerak: --boot-probe requires --game <id>\n", stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (o.boot_probe && o.menu) {
+        std::fputs("glimmerak: --boot-probe exercises direct launch and cannot be combined with "
+                   "--menu\n",
+                   stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (is_game(o.game_id, "rqz") && o.platform == M12_ARCH_PC) {
+        std::fputs(k_rqz_no_pc_line, stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    // Paths the launch request keeps in fixed fields: cutting one short could
+    // name a different file, so a path that does not fit is refused.
+    if (o.save_path && std::strlen(o.save_path) >= k_save_path_size) {
+        std::fprintf(stderr, "glimmerak: --save path is longer than %d bytes\n",
+                     (int)k_save_path_size - 1);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (o.tk2_english_companion && std::strlen(o.tk2_english_companion) >= k_companion_path_size) {
+        std::fprintf(stderr, "glimmerak: --tk2-english-companion path is longer than %d bytes\n",
+                     (int)k_companion_path_size - 1);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    return M11_PHASEA_OK;
+}
+
+void print_renderer_ready(const M11PhaseAOptions &o) {
+    const char *driver = PLAT_GetCurrentVideoDriver();
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    M11_Render_GetWindowAndDrawableSize(&ww, &wh, &dw, &dh);
+    int px = 0, py = 0, pw = 0, ph = 0;
+    M11_Render_GetPresentRect(&px, &py, &pw, &ph);
+    std::fprintf(stderr,
+                 "glimmerak: renderer ready video-driver=%s window=%dx%d drawable=%dx%d "
+                 "present=%d,%d %dx%d window-mode=%s scale=%d aspect=%d\n",
+                 driver ? driver : "unknown", ww, wh, dw, dh, px, py, pw, ph,
+                 window_mode_label(M11_Render_GetWindowMode()), (int)o.scale_mode,
+                 M11_Render_GetDisplayAspectMode());
+}
+
+void print_selected_game(const M12StartupMenu *menu, const char *game_id) {
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (slot < 0) return;
+    const int32_t edition = menu->game_options[slot].version_index;
+    const M12AssetVersionStatus *v =
+        edition >= 0 ? M12_StartupMenu_AssetVersion(menu, game_id, edition) : nullptr;
+    if (!v) {
+        std::fprintf(stderr, "glimmerak: selected game=%s platform=unknown edition=none source=none\n",
+                     game_id);
+        return;
+    }
+    std::fprintf(stderr, "glimmerak: selected game=%s platform=%s edition=%s source=%s\n", game_id,
+                 M12_Architecture_Label(
+                     (uint32_t)M12_AssetStatus_GetVersionArchitecture(game_id, edition)),
+                 has_text(v->version_id) ? v->version_id : "none",
+                 v->matched_path[0] ? v->matched_path : "none");
+}
+
+void print_renderer_backend() {
+    PLAT_Renderer *renderer = M11_Render_GetRenderer();
+    const char *name = renderer ? PLAT_GetRendererName(renderer) : nullptr;
+    std::fprintf(stderr, "glimmerak: renderer backend=%s vsync=", name ? name : "unavailable");
+    if (renderer) {
+        std::fprintf(stderr, "%d", M11_Render_GetVSync());
+    } else {
+        std::fputs("unavailable", stderr);
+    }
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    M11_Render_GetWindowAndDrawableSize(&ww, &wh, &dw, &dh);
+    const double sx = ww >= 1 ? (double)dw / (double)ww : 0.0;
+    const double sy = wh >= 1 ? (double)dh / (double)wh : 0.0;
+    std::fprintf(stderr, " drawable-scale=%.3fx%.3f\n", sx, sy);
+}
+
+M11ScanProgressContext make_scan_context(Run &run, int32_t language, int32_t colorblind,
+                                         int32_t ui_scale) {
+    M11ScanProgressContext ctx{};
+    ctx.indexed = run.indexed;
+    ctx.rgba = run.rgba;
+    ctx.width = M11_LAUNCHER_INDEXED_WIDTH;
+    ctx.height = M11_LAUNCHER_INDEXED_HEIGHT;
+    ctx.language_index = language;
+    ctx.colorblind_mode = colorblind;
+    ctx.ui_scale_percent = ui_scale;
+    ctx.debug = run.opt.debug;
+    ctx.draw_modern = 1;
+    ctx.quit_requested = &run.quit;
+    ctx.start_ms = PLAT_GetTicks();
+    return ctx;
+}
+
+// Arms the launch request for a title named on the command line. Only a
+// title the scan found can be launched; the presentation gates and the
+// launch intent come with the launch hand-off.
+int prepare_direct_launch(M12StartupMenu *menu, const char *game_id) {
+    if (!menu || !has_text(game_id) || M12_StartupMenu_GetGameOptionsSlot(game_id) < 0) return 0;
+    int32_t entry = -1;
+    for (int32_t i = 0; i < M12_StartupMenu_GetEntryCount(); ++i) {
+        const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, i);
+        if (e && e->available && is_game(e->game_id, game_id)) {
+            entry = i;
+            break;
+        }
+    }
+    if (entry < 0 || !M12_AssetStatus_GameAvailable(&menu->asset_status, game_id)) return 0;
+    menu->selected_entry = entry;
+    menu->launch_requested = 1;
+    menu->launch_request.resume_armed = 0;
+    return 1;
+}
+
+// The launch hand-off that turns a launch request into a running title is
+// not built yet: no launch can be opened, and the request is dropped.
+int open_requested_launch(M12StartupMenu *menu, M11GameView *view) {
+    (void)view;
+    if (menu) menu->launch_requested = 0;
+    return 0;
+}
+
+// Values given on the command line for this run. The launcher
+// works with them but never saves them.
+void copy_run_options_to_launcher(const M11PhaseAOptions &o, M12StartupMenu *menu) {
+    if (has_text(o.tk2_english_companion)) {
+        std::snprintf(menu->launch_request.tk2_english_companion,
+                      sizeof menu->launch_request.tk2_english_companion, "%s",
+                      o.tk2_english_companion);
+    }
+    // The device is chosen before the game view starts the audio.
+    M11_Audio_SetPreferredPlaybackDeviceName(menu->audio_device_name);
+    const int ww = M11_Render_GetWindowWidth();
+    const int wh = M11_Render_GetWindowHeight();
+    if (ww > 0 && wh > 0) {
+        menu->window_width = ww;
+        menu->window_height = wh;
+    }
+    if (o.scale_mode_given) {
+        menu->scale_mode = o.scale_mode;
+        menu->run_overrides.scale_mode = 1;
+    }
+    if (o.window_mode >= 0 && o.window_mode <= 2) {
+        menu->window_mode = o.window_mode;
+        menu->run_overrides.window_mode = 1;
+    }
+    if (o.vsync == 0 || o.vsync == 1) {
+        menu->vsync = o.vsync;
+        menu->run_overrides.vsync = 1;
+    }
+    if (o.music == 0 || o.music == 1) {
+        menu->music_volume = o.music ? 128 : 0;
+        menu->run_overrides.music_volume = 1;
+    }
+    if (o.presentation_mode >= 0 && o.presentation_mode <= 3) {
+        menu->presentation_mode = o.presentation_mode;
+        const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(o.game_id);
+        menu->game_options[slot >= 0 ? slot : 0].presentation_mode = o.presentation_mode;
+        menu->run_overrides.presentation_mode = 1;
+    }
+}
+
+}  // namespace
+
+int m11_apply_persisted_window_size(M11PhaseAOptions *options) {
+    if (!options || options->window_width != 960 || options->window_height != 540) return 0;
+    M12Config cfg;
+    M12_Config_Load(&cfg, options->data_dir);
+    // A settings file is the player's to edit: a size no window can have
+    // would only make the window fail to open, so it is ignored.
+    if (cfg.window_width < 1 || cfg.window_width > k_max_window_side || cfg.window_height < 1 ||
+        cfg.window_height > k_max_window_side) {
+        return 0;
+    }
+    options->window_width = cfg.window_width;
+    options->window_height = cfg.window_height;
+    return 1;
+}
+
+int m11_scan_progress_callback(const M12ScanProgress *progress, void *context) {
+    M11ScanProgressContext *ctx = static_cast<M11ScanProgressContext *>(context);
+    if (!ctx || (!ctx->indexed && !ctx->rgba)) return 1;
+    // The --debug scan trace comes with the start-up intro's progress logger.
+    M11_Render_SetPresentationFillWindow(1);
+    if (ctx->draw_modern && ctx->rgba) {
+        M12_ModernMenu_RenderScanProgressLocalized(progress, ctx->language_index, ctx->rgba,
+                                                   M11_LAUNCHER_RGBA_WIDTH,
+                                                   M11_LAUNCHER_RGBA_HEIGHT);
+        M11_Render_PresentRGBA(ctx->rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    } else if (ctx->indexed) {
+        M12_StartupMenu_DrawScanProgressLocalized(progress, ctx->language_index, ctx->indexed,
+                                                  ctx->width, ctx->height);
+        M11_Render_PresentIndexed(ctx->indexed, ctx->width, ctx->height);
+    }
+    // Automation: close the window once while the scan runs. The program
+    // does not note this in its own environment, which is set only before
+    // worker threads start.
+    if (!ctx->quit_injected && PLAT_getenv("GLIMMERAK_AUTOTEST")) {
+        const char *want = PLAT_getenv(ctx->rescan ? "GLIMMERAK_AUTOTEST_QUIT_DURING_RESCAN"
+                                                   : "GLIMMERAK_AUTOTEST_QUIT_DURING_SCAN");
+        if (want && std::strcmp(want, "1") == 0 &&
+            PLAT_PushWindowCloseRequested(PLAT_GetWindowID(M11_Render_GetWindow()))) {
+            ctx->quit_injected = 1;
+            if (ctx->debug && ctx->rescan) {
+                std::fputs("glimmerak: autotest injected window-close during return-menu rescan\n",
+                           stderr);
+            }
+        }
+    }
+    if (M11_Render_PumpEvents()) {
+        if (ctx->quit_requested) *ctx->quit_requested = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int m11_apply_auto_architecture_override(M12StartupMenu *menu, const char *game_id) {
+    if (!menu || !has_text(game_id)) return 0;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (slot < 0) return 0;
+    const int32_t edition =
+        M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, game_id,
+                                                               M12_ARCH_AUTO);
+    if (edition < 0) return 0;
+    menu->game_options[slot].architecture = M12_ARCH_AUTO;
+    menu->game_options[slot].version_index = edition;
+    return 1;
+}
+
+int m11_apply_architecture_override(M12StartupMenu *menu, const char *game_id,
+                                    int32_t architecture) {
+    if (!menu || architecture < M12_ARCH_PC || architecture > M12_ARCH_APPLE_IIGS ||
+        architecture == M12_ARCH_X68000) {
+        return 0;
+    }
+    const bool all = !has_text(game_id);
+    if (architecture == M12_ARCH_PC9801 && !is_game(game_id, "tk2")) return 0;
+    if (architecture == M12_ARCH_PC && is_game(game_id, "rqz")) return 0;
+    const char *const *ids = all ? k_all_game_ids : &game_id;
+    const int count = all ? M12_GAME_COUNT : 1;
+    int set = 0;
+    for (int g = 0; g < count; ++g) {
+        const char *id = ids[g];
+        // Title B has no PC edition; "all titles" passes it over.
+        if (all && architecture == M12_ARCH_PC && is_game(id, "rqz")) continue;
+        const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(id);
+        if (slot < 0) continue;
+        int32_t first_catalogued = -1;
+        int32_t first_matched = -1;
+        for (int32_t i = 0; i < M12_AssetStatus_GetVersionCount(id); ++i) {
+            if (M12_AssetStatus_GetVersionArchitecture(id, i) != architecture) continue;
+            if (first_catalogued < 0) first_catalogued = i;
+            const M12AssetVersionStatus *v = M12_StartupMenu_AssetVersion(menu, id, i);
+            if (v && v->matched) {
+                first_matched = i;
+                break;
+            }
+        }
+        if (first_catalogued < 0) continue;
+        menu->game_options[slot].architecture = architecture;
+        menu->game_options[slot].version_index = first_matched >= 0 ? first_matched : first_catalogued;
+        ++set;
+    }
+    return set;
+}
+
+namespace {
+
+int apply_fmtowns_japanese_override(M12StartupMenu *menu, const char *game_id) {
+    if (!menu) return 0;
+    const int32_t edition = M12_AssetStatus_FindVersionIndex(game_id, "fmtowns-ja");
+    const M12AssetVersionStatus *v =
+        edition >= 0 ? M12_StartupMenu_AssetVersion(menu, game_id, edition) : nullptr;
+    if (!v || !v->matched) return 0;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    menu->game_options[slot].architecture = M12_ARCH_FM_TOWNS;
+    menu->game_options[slot].version_index = edition;
+    return 1;
+}
+
+}  // namespace
+
+int m11_apply_rqz_fmtowns_japanese_override(M12StartupMenu *menu) {
+    return apply_fmtowns_japanese_override(menu, "rqz");
+}
+
+int m11_apply_tk1_fmtowns_japanese_override(M12StartupMenu *menu) {
+    return apply_fmtowns_japanese_override(menu, "tk1");
+}
+
+int m11_sync_and_save_window_size(M12StartupMenu *menu) {
+    if (!menu || !M11_Render_IsInitialized()) return 0;
+    const int w = M11_Render_GetWindowWidth();
+    const int h = M11_Render_GetWindowHeight();
+    if (w > 0 && h > 0) {
+        menu->window_width = w;
+        menu->window_height = h;
+    }
+    return M12_StartupMenu_SaveConfig(menu);
+}
+
+int M11_PhaseA_Run(const M11PhaseAOptions *options) {
+    // A fresh run.
+    g_m11_phase_duration_ms = -1;
+    g_m11_phase_duration_started_ms = 0;
+    g_m11_phase_duration_expired = 0;
+    g_m11_debug_startup_detail = 0;
+    Run run;
+    if (options) {
+        run.opt = *options;
+    } else {
+        M11_PhaseA_SetDefaultOptions(&run.opt);
+    }
+    M11PhaseAOptions &o = run.opt;
+
+    // Combinations.
+    int result = check_combinations(o);
+    if (result != M11_PHASEA_OK) return result;
+
+    // Boot probe. Its script checks and the probe run itself come with
+    // the scripted-input module; a probe is a direct launch on the dummy
+    // video driver unless one was chosen.
+    if (o.boot_probe) {
+        o.direct_launch = 1;
+        if (!PLAT_getenv("SDL_VIDEODRIVER")) FSP_SetEnv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+
+    // Saved window size; automatic platform for a named title.
+    m11_apply_persisted_window_size(&o);
+    if (M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0 && o.platform < 0) o.platform = 0;
+    g_m11_debug_startup_detail = o.debug;
+
+    if (o.verbose) {
+        std::fprintf(stderr, "glimmerak: startup game=%s mode=%s platform=%s data=%s\n",
+                     o.game_id ? o.game_id : "none", o.direct_launch ? "direct" : "menu",
+                     platform_label(o.platform), has_text(o.data_dir) ? o.data_dir : "default search roots");
+    }
+
+    // Settings, then the window.
+    M12Config cfg;
+    M12_Config_Load(&cfg, o.data_dir);
+    M11_Render_SetBackendPreference(cfg.renderer_backend_index);
+    int window_mode = M11_WINDOW_MODE_MAXIMIZED;
+    if (o.window_mode >= 0 && o.window_mode <= 2) {
+        window_mode = o.window_mode;
+    } else if (cfg.window_mode_index >= 0 && cfg.window_mode_index <= 2) {
+        window_mode = cfg.window_mode_index;
+    }
+    result = M11_Render_InitWithWindowMode(o.window_width, o.window_height, o.scale_mode, window_mode);
+    if (result != 0) return result;
+
+    M11_Render_SetPresentTimingEnabled(o.debug);
+    const char *video_driver = PLAT_GetCurrentVideoDriver();
+    if (video_driver && std::strcmp(video_driver, "dummy") == 0) {
+        M11_Render_HandleResize(o.window_width, o.window_height);
+    }
+    if (o.verbose) print_renderer_ready(o);
+
+    // Launcher framebuffers and a first black frame.
+    run.indexed = static_cast<uint8_t *>(
+        std::calloc((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT, 1));
+    run.rgba = static_cast<uint8_t *>(
+        std::calloc((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT, 4));
+    if (!run.indexed || !run.rgba) {
+        free_framebuffers(run);
+        M11_Render_Shutdown();
+        return M11_PHASEA_ERR_FRAMEBUFFERS;
+    }
+    M11_Render_PresentIndexed(run.indexed, M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
+    if (M11_Render_PumpEvents()) run.quit = 1;
+
+    // Settings again; a language option wins for this run.
+    M12_Config_Load(&cfg, o.data_dir);
+    const bool language_given = o.ui_language >= 0 && o.ui_language < 20;
+    const int32_t language = language_given ? o.ui_language : cfg.language_index;
+
+    // The launcher.
+    M12StartupMenu &menu = run.launcher;
+    run.menu = &menu;
+    const bool data_dir_usable = !has_text(o.data_dir) || FSP_PathExists(o.data_dir);
+    M12StartupMenuInitOptions init{};
+    init.boot_probe = o.boot_probe;
+    init.reuse_startup_scan = 0;
+    init.defer_startup_scan = !o.game_id && data_dir_usable && !o.boot_probe;
+    init.scan_all_games = (!o.game_id || o.menu) && data_dir_usable;
+    M11ScanProgressContext init_ctx =
+        make_scan_context(run, language, cfg.colorblind_mode, cfg.ui_scale);
+    init.progress_callback = m11_scan_progress_callback;
+    init.progress_context = &init_ctx;
+    init.language_given = language_given ? 1 : 0;
+    init.language_index = language_given ? o.ui_language : 0;
+    M12_StartupMenu_InitWithOptions(&menu, o.data_dir, o.game_id, &init);
+    menu.scan_debug = o.debug;
+    if (language_given) {
+        menu.language_index = o.ui_language;
+        menu.language_explicit = 1;
+        for (M12GameOptions &slot : menu.game_options) slot.language = o.ui_language;
+        menu.run_overrides.language = 1;
+        gk_l10n_set_language(gk_l10n_language_from_locale(k_language_codes[o.ui_language]));
+    }
+
+    // Platform choices, unless the window was already closed.
+    if (!run.quit) {
+        if (o.platform == M12_ARCH_AUTO) {
+            if (!m11_apply_auto_architecture_override(&menu, o.game_id)) {
+                if (o.direct_launch) {
+                    std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
+                                 o.game_id ? o.game_id : "(null)");
+                    return cleanup_and_return_request_error(run);
+                }
+                const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(o.game_id);
+                if (slot >= 0) {
+                    menu.game_options[slot].architecture = M12_ARCH_AUTO;
+                    menu.game_options[slot].version_index = -1;
+                }
+            }
+        } else if (o.platform >= M12_ARCH_PC) {
+            if (!m11_apply_architecture_override(&menu, o.game_id, o.platform)) {
+                if (is_game(o.game_id, "rqz") && o.platform == M12_ARCH_PC) {
+                    std::fputs(k_rqz_no_pc_line, stderr);
+                } else {
+                    std::fprintf(stderr,
+                                 "glimmerak: requested platform %s is not catalogued for the "
+                                 "selected game\n",
+                                 M12_Architecture_Label((uint32_t)o.platform));
+                }
+                return cleanup_and_return_request_error(run);
+            }
+        }
+        if (o.rqz_fmtowns_ja &&
+            !(is_game(o.game_id, "rqz") && m11_apply_rqz_fmtowns_japanese_override(&menu))) {
+            std::fputs("glimmerak: --rqz-fmtowns-ja requires matched RQZ FM Towns Japanese media\n",
+                       stderr);
+            return cleanup_and_return_request_error(run);
+        }
+        if (o.tk1_fmtowns_ja &&
+            !(is_game(o.game_id, "tk1") && m11_apply_tk1_fmtowns_japanese_override(&menu))) {
+            std::fputs("glimmerak: --tk1-fmtowns-ja requires matched TK1 FM Towns Japanese media\n",
+                       stderr);
+            return cleanup_and_return_request_error(run);
+        }
+    }
+
+    if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {
+        print_selected_game(&menu, o.game_id);
+    }
+
+    // Values of this run. The message catalogues come with their loader.
+    copy_run_options_to_launcher(o, &menu);
+
+    // Game view and input. From here on every end goes through the full
+    // shutdown.
+    M11_GameView_Init(&run.game_view);
+    run.game_view.show_fps = (menu.show_fps || o.show_fps || o.debug) ? 1 : 0;
+    M11_GameView_SetBootProbeMode(&run.game_view, o.boot_probe);
+    TK1_V1_PendingMotionQueue_InitPc34Compat(&run.pending_motion);
+    run.exit_after_launch = PLAT_getenv("GLIMMERAK_EXIT_AFTER_LAUNCH") ? 1 : 0;
+    run.fail_if_no_launch = PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") ? 1 : 0;
+
+    // The start-up intro comes with the intro players.
+
+    // A start-up scan still pending runs here, on this thread when no
+    // scan thread could take it.
+    if (menu.startup_scan_pending && !run.quit) {
+        if (!M12_StartupMenu_BeginDeferredScan(&menu)) {
+            M11ScanProgressContext ctx =
+                make_scan_context(run, menu.language_index, menu.colorblind_mode, menu.ui_scale);
+            M12_StartupMenu_RunDeferredScan(&menu, m11_scan_progress_callback, &ctx);
+            if (!run.quit && !o.direct_launch) M12_StartupMenu_FinalizeDeferredScanMessages(&menu);
+        }
+    }
+
+    // The launcher's display settings reach the renderer.
+    M11_ApplyStartupMenuRuntime(&menu);
+    if (o.verbose) print_renderer_backend();
+
+    // A named title must be available for a direct launch.
+    if (o.direct_launch && !run.quit && !o.rqz_hint_oracle) {
+        if (is_game(o.game_id, "rqz") && o.platform == M12_ARCH_PC) {
+            std::fputs(k_rqz_no_pc_line, stderr);
+            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+        }
+        if (!prepare_direct_launch(&menu, o.game_id)) {
+            std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
+                         o.game_id ? o.game_id : "(null)");
+            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+        }
+    }
+
+    // Title A's pre-roll, the achievements client and the quality-of-life
+    // runtime come with their modules. Run duration and frame pacing:
+    const int32_t frame_interval = o.frame_interval_ms > 1 ? o.frame_interval_ms : 1;
+    g_m11_phase_duration_ms = o.boot_probe ? -1 : o.duration_ms;
+    g_m11_phase_duration_started_ms = (uint32_t)PLAT_GetTicks();
+    g_m11_phase_duration_expired = 0;
+
+    // Resume a save.
+    if (has_text(o.save_path) && !o.rqz_hint_oracle) {
+        if (is_game(o.game_id, "tk2") && !M12_StartupMenu_TK2ResumeSupportedOnSelectedPlatform(&menu)) {
+            std::fputs("glimmerak: TK2 Macintosh Resume is unavailable until its complete original "
+                       "GAME_LOAD path is supported\n",
+                       stderr);
+            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+        }
+        std::snprintf(menu.launch_request.save_path, sizeof menu.launch_request.save_path, "%s",
+                      o.save_path);
+        std::snprintf(menu.launch_request.game_id, sizeof menu.launch_request.game_id, "%s",
+                      o.game_id ? o.game_id : "");
+        menu.launch_request.resume_requested = 1;
+        if (o.menu) menu.selected_entry = -1;
+        if (is_game(o.game_id, "rqz")) M12_StartupMenu_BindRQZSaveCandidateIdentity(&menu, 1);
+    }
+
+    // Run modes.
+    bool launcher_mode = true;
+    if (!run.quit) {
+        if (o.rqz_hint_oracle) {
+            launcher_mode = false;
+            if (!M11_GameView_StartRqzHintOracle(&run.game_view, o.data_dir, o.save_path)) {
+                std::fputs("glimmerak: RQZ Hint Oracle requires a verified Utility Disk HRQZ pair "
+                           "and a valid native RQZ save; pass --save for an explicit save path\n",
+                           stderr);
+                return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+            }
+            std::printf("RQZ HINT ORACLE READY: save=%s source=%s native=in-memory\n",
+                        has_text(o.save_path) ? o.save_path : "auto",
+                        std::strcmp(run.game_view.hint_oracle_source_id,
+                                    "rqz-hint-oracle-amiga-au2-en") == 0
+                            ? "amiga-au2-en"
+                            : "atari-r1");
+            std::fflush(stdout);
+            run.launched = 1;
+            if (run.exit_after_launch && !o.boot_probe) return shutdown_run(run, M11_PHASEA_OK);
+        } else if (o.rqz_utility_disk) {
+            launcher_mode = false;
+            if (!open_requested_launch(&menu, &run.game_view) ||
+                !M11_GameView_EnterRqzFmtownsUtility(&run.game_view)) {
+                std::fputs("glimmerak: RQZ Utility Disk requires verified FM Towns RQZ media\n",
+                           stderr);
+                return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+            }
+            run.launched = 1;
+        } else if (o.direct_launch) {
+            launcher_mode = false;
+            if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {
+                std::fprintf(stderr, "glimmerak: launch phase=game-handoff game=%s\n", o.game_id);
+            }
+            g_m11_tk1_direct_cli_launch = 1;
+            const int opened = open_requested_launch(&menu, &run.game_view);
+            g_m11_tk1_direct_cli_launch = 0;
+            if (!opened) {
+                std::fprintf(stderr, "glimmerak: direct launch failed for --game %s\n",
+                             o.game_id ? o.game_id : "(null)");
+                return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+            }
+            run.launched = 1;
+            if (menu.quit_requested || g_m11_phase_duration_expired) {
+                return shutdown_run(run, M11_PHASEA_OK);
+            }
+            if (run.exit_after_launch) return shutdown_run(run, M11_PHASEA_OK);
+        }
+    }
+    if (launcher_mode) {
+        // Also when the window was closed during start-up: the launcher
+        // picture is shown once before the run ends.
+        m11_draw_launcher(&menu, run.indexed, run.rgba, 1);
+        run.launched = 0;
+    }
+
+    // The first picture, then the loop.
+    if (!run.game_view.started) {
+        M11_Render_SetPresentationFillWindow(1);
+        M11_Render_PresentRGBA(run.rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    }
+    if (!run.quit && !menu.quit_requested) {
+        M11MainLoopState loop{};
+        loop.menu = &menu;
+        loop.game_view = &run.game_view;
+        loop.launcher_indexed = run.indexed;
+        loop.launcher_rgba = run.rgba;
+        loop.quit_requested = &run.quit;
+        loop.frame_interval_ms = frame_interval;
+        loop.verbose = o.verbose;
+        loop.debug = o.debug;
+        m11_run_main_loop(&loop);
+    }
+
+    if (run.fail_if_no_launch && !run.launched) {
+        std::fputs("glimmerak: launch smoke failed: no launch reached before exit\n", stderr);
+        return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+    }
+    return shutdown_run(run, M11_PHASEA_OK);
+}

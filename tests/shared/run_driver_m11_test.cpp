@@ -1,0 +1,470 @@
+// The run driver as a player meets it: the built program under the dummy
+// drivers with its own HOME, what it prints, how it exits and what it leaves
+// in the settings file; and the driver's own decisions (combination checks,
+// platform choices, the saved window size) called directly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "asset_status_m12.h"
+#include "config_m12.h"
+#include "phase_a_options_m11.h"
+#include "platform_core.h"
+#include "run_driver_m11.h"
+#include "startup_menu_m12.h"
+#include "test_support.h"
+
+namespace {
+
+const char k_header[] = "# Glimmerak startup menu config";
+
+std::string label_of(const std::vector<std::string> &args) {
+    std::string label;
+    for (const std::string &a : args) label += "[" + a + "]";
+    return label;
+}
+
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+// "key = value" lines of a settings file, in order.
+std::vector<std::pair<std::string, std::string>> settings_lines(const std::string &text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find(" = ");
+        if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+        out.emplace_back(line.substr(0, eq), line.substr(eq + 3));
+    }
+    return out;
+}
+
+std::map<std::string, std::string> settings_map(const std::string &text) {
+    std::map<std::string, std::string> out;
+    for (const auto &kv : settings_lines(text)) out[kv.first] = kv.second;
+    return out;
+}
+
+// Replaces the value of one key; fails the test when the key is missing.
+std::string with_value(const std::string &text, const std::string &key, const std::string &value) {
+    std::istringstream in(text);
+    std::string line, out;
+    bool found = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(key + " = ", 0) == 0) {
+            line = key + " = " + value;
+            found = true;
+        }
+        out += line + "\n";
+    }
+    EXPECT_TRUE(found) << key;
+    return out;
+}
+
+// A private HOME with its settings file at a known place.
+struct Sandbox {
+    gktest::TempDir dir;
+    std::string settings() const { return dir.file("settings.toml"); }
+    std::vector<std::string> env() const {
+        return {"HOME=" + dir.path(), "GLIMMERAK_CONFIG_PATH=" + settings()};
+    }
+    gktest::RunResult run(std::vector<std::string> args,
+                          std::vector<std::string> extra_env = {}) const {
+        std::vector<std::string> e = env();
+        e.insert(e.end(), extra_env.begin(), extra_env.end());
+        return gktest::run_glimmerak(args, e);
+    }
+    std::string read_settings() const {
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(settings(), &text)) << settings();
+        return text;
+    }
+};
+
+TEST(RunDriverProgram, SingleFrameRunWritesTheSettingsFileInTheUserConfigFolder) {
+    gktest::TempDir home;
+    const gktest::RunResult r = gktest::run_glimmerak({"--duration", "0"}, {"HOME=" + home.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(contains(r.err, "phase-a run failed")) << r.err;
+    std::string text;
+    ASSERT_TRUE(gktest::read_file(home.path() + "/.config/Glimmerak/startup-menu.toml", &text));
+    EXPECT_EQ(text.rfind(std::string(k_header) + "\n", 0), 0u) << text.substr(0, 80);
+    EXPECT_FALSE(gktest::file_exists(home.path() + "/.config/Glimmerak/startup-menu.toml.tmp"));
+}
+
+TEST(RunDriverProgram, RequestsThatCannotBeMetEndWithResultTwo) {
+    gktest::TempDir media;  // an empty collection
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--game", "tk1", "--data-dir", media.path()}, "glimmerak: game unavailable for --game: tk1\n"},
+        // An explicit platform the catalogue knows still needs the media.
+        {{"--game", "tk1", "--platform", "pc", "--data-dir", media.path()},
+         "glimmerak: game unavailable for --game: tk1\n"},
+        {{"tk2", "--amiga", "--data-dir", media.path()}, "glimmerak: game unavailable for --game: tk2\n"},
+        {{"--game", "tk1", "--platform", "fm-towns", "--tk1-fmtowns-ja", "--data-dir", media.path()},
+         "glimmerak: --tk1-fmtowns-ja requires matched TK1 FM Towns Japanese media\n"},
+        {{"--game", "rqz", "--platform", "fm-towns", "--rqz-fmtowns-ja", "--data-dir", media.path()},
+         "glimmerak: --rqz-fmtowns-ja requires matched RQZ FM Towns Japanese media\n"},
+        {{"--rqz-hint-oracle", "--game", "rqz", "--data-dir", media.path()},
+         "glimmerak: game unavailable for --game: rqz\n"},
+    };
+    for (const Case &c : cases) {
+        Sandbox box;
+        const gktest::RunResult r = box.run(c.args);
+        const std::string label = label_of(c.args);
+        EXPECT_EQ(r.exit_code, 1) << label << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, c.line)) << label << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=2)\n")) << label << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << label;
+    }
+}
+
+TEST(RunDriverProgram, OptionsForOneRunNeverReachTheSavedSettings) {
+    Sandbox box;
+    ASSERT_EQ(box.run({"--duration", "0"}).exit_code, 0);
+    // Values the options below would change if they leaked into the file.
+    std::string before = box.read_settings();
+    before = with_value(before, "audio_music_volume", "40");
+    before = with_value(before, "window_mode_index", "1");
+    before = with_value(before, "scale_mode_index", "3");
+    before = with_value(before, "vsync_index", "1");
+
+    const std::vector<std::vector<std::string>> option_sets = {
+        {"--presentation-mode", "v22"}, {"--scale-mode", "stretch"}, {"--fullscreen"},
+        {"--windowed"},                 {"--no-vsync"},              {"--music"},
+        {"--no-music"},                 {"--lang", "de"},            {"--lang", "ja", "--fullscreen"},
+    };
+    for (const auto &options : option_sets) {
+        ASSERT_TRUE(gktest::write_file(box.settings(), before));
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--duration", "0"});
+        const gktest::RunResult r = box.run(args);
+        const std::string label = label_of(options);
+        ASSERT_EQ(r.exit_code, 0) << label << "\n" << r.err;
+
+        // Everything but the window size reads as before.
+        auto drop_window_size = [](std::vector<std::pair<std::string, std::string>> lines) {
+            std::vector<std::pair<std::string, std::string>> kept;
+            for (auto &kv : lines) {
+                if (kv.first != "window_width" && kv.first != "window_height") kept.push_back(kv);
+            }
+            return kept;
+        };
+        const auto want = drop_window_size(settings_lines(before));
+        const auto got = drop_window_size(settings_lines(box.read_settings()));
+        ASSERT_EQ(got.size(), want.size()) << label;
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i], want[i]) << label << " line " << i;
+        }
+    }
+}
+
+TEST(RunDriverProgram, CommandLineWindowSizeIsSavedAtExitAndUsedNextTime) {
+    Sandbox box;
+    ASSERT_EQ(box.run({"--duration", "0"}).exit_code, 0);
+    const std::string mode_before = settings_map(box.read_settings())["window_mode_index"];
+
+    gktest::RunResult r = box.run({"--width", "800", "--height", "600", "--duration", "0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto saved = settings_map(box.read_settings());
+    EXPECT_EQ(saved["window_width"], "800");
+    EXPECT_EQ(saved["window_height"], "600");
+    // --width makes this run windowed; the saved window mode stays.
+    EXPECT_EQ(saved["window_mode_index"], mode_before);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string window;
+    };
+    const Case cases[] = {
+        {{}, "window=800x600 "},
+        // 960x540 is the default, so naming it still takes the saved size.
+        {{"--width", "960", "--height", "540"}, "window=800x600 "},
+        {{"--width", "961", "--height", "540"}, "window=961x540 "},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(gktest::write_file(box.settings(),
+                                       with_value(with_value(box.read_settings(), "window_width", "800"),
+                                                  "window_height", "600")));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--verbose", "--duration", "0"});
+        r = box.run(args);
+        ASSERT_EQ(r.exit_code, 0) << label_of(c.args) << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, c.window)) << label_of(c.args) << "\n" << r.err;
+    }
+}
+
+TEST(RunDriverProgram, ClosingTheWindowDuringTheStartUpScanEndsNormally) {
+    gktest::TempDir media;
+    const std::vector<std::string> args = {"--game", "tk1", "--data-dir", media.path()};
+    const std::vector<std::string> quit_env = {"GLIMMERAK_AUTOTEST=1",
+                                               "GLIMMERAK_AUTOTEST_QUIT_DURING_SCAN=1"};
+    {
+        Sandbox box;
+        // The platform choice is skipped, so the missing title is not an error.
+        const gktest::RunResult r = box.run(args, quit_env);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(contains(r.err, "game unavailable")) << r.err;
+    }
+    {
+        Sandbox box;
+        std::vector<std::string> env = quit_env;
+        env.push_back("GLIMMERAK_FAIL_IF_NO_LAUNCH=1");
+        const gktest::RunResult r = box.run(args, env);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(contains(r.err, "glimmerak: launch smoke failed: no launch reached before exit\n"))
+            << r.err;
+        EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=3)\n")) << r.err;
+    }
+}
+
+TEST(RunDriverProgram, NoLaunchUnderFailIfNoLaunchStillSavesTheWindowSize) {
+    Sandbox box;
+    const gktest::RunResult r = box.run({"--width", "700", "--height", "500", "--duration", "0"},
+                                        {"GLIMMERAK_FAIL_IF_NO_LAUNCH=1"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=3)\n")) << r.err;
+    auto saved = settings_map(box.read_settings());
+    EXPECT_EQ(saved["window_width"], "700");
+    EXPECT_EQ(saved["window_height"], "500");
+}
+
+// In-process: the test process has the dummy drivers and a private HOME.
+class RunDriverInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty());
+        ASSERT_EQ(PLAT_setenv("GLIMMERAK_CONFIG_PATH", settings().c_str(), 1), 1);
+    }
+    void TearDown() override { PLAT_unsetenv("GLIMMERAK_CONFIG_PATH"); }
+    std::string settings() const { return dir_.file("settings.toml"); }
+    gktest::TempDir dir_;
+};
+
+TEST_F(RunDriverInProcess, RepeatsTheCombinationChecksBeforeTouchingAnything) {
+    static const std::string long_path(300, 'a');
+    struct Case {
+        const char *name;
+        void (*set)(M11PhaseAOptions &);
+        const char *line;
+    };
+    const Case cases[] = {
+        {"oracle without data", [](M11PhaseAOptions &o) { o.rqz_hint_oracle = 1; o.game_id = "rqz"; },
+         "glimmerak: --rqz-hint-oracle requires --data-dir\n"},
+        {"oracle for another title",
+         [](M11PhaseAOptions &o) { o.rqz_hint_oracle = 1; o.data_dir = "/x"; o.game_id = "tk1"; },
+         "glimmerak: --rqz-hint-oracle requires --game rqz\n"},
+        {"oracle and utility disk",
+         [](M11PhaseAOptions &o) {
+             o.rqz_hint_oracle = 1;
+             o.rqz_utility_disk = 1;
+             o.data_dir = "/x";
+             o.game_id = "rqz";
+         },
+         "glimmerak: --rqz-hint-oracle and --rqz-utility-disk cannot be combined\n"},
+        {"utility disk for another title",
+         [](M11PhaseAOptions &o) { o.rqz_utility_disk = 1; o.game_id = "tk1"; },
+         "glimmerak: --rqz-utility-disk requires RQZ FM Towns media\n"},
+        {"boot probe with an empty game id",
+         [](M11PhaseAOptions &o) { o.boot_probe = 1; o.game_id = ""; },
+         "glimmerak: --boot-probe requires --game <id>\n"},
+        {"boot probe with the launcher",
+         [](M11PhaseAOptions &o) { o.boot_probe = 1; o.game_id = "tk1"; o.menu = 1; },
+         "glimmerak: --boot-probe exercises direct launch and cannot be combined with --menu\n"},
+        {"title B on PC", [](M11PhaseAOptions &o) { o.game_id = "rqz"; o.platform = 1; },
+         "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or "
+         "fm-towns\n"},
+        {"save path too long",
+         [](M11PhaseAOptions &o) { o.game_id = "tk1"; o.save_path = long_path.c_str(); },
+         "glimmerak: --save path is longer than 255 bytes\n"},
+    };
+    for (const Case &c : cases) {
+        M11PhaseAOptions o;
+        M11_PhaseA_SetDefaultOptions(&o);
+        c.set(o);
+        testing::internal::CaptureStderr();
+        const int rc = M11_PhaseA_Run(&o);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, M11_PHASEA_ERR_REQUEST) << c.name;
+        EXPECT_EQ(err, c.line) << c.name;
+        // Rejected before the settings were read: nothing was written.
+        EXPECT_FALSE(gktest::file_exists(settings())) << c.name;
+    }
+}
+
+TEST_F(RunDriverInProcess, PlatformTheTitleNeverHadIsRefusedAfterStartUp) {
+    // The command line would refuse this; a record handed over directly
+    // reaches the driver's own platform choice.
+    M11PhaseAOptions o;
+    M11_PhaseA_SetDefaultOptions(&o);
+    o.game_id = "rqz";
+    o.direct_launch = 1;
+    o.platform = M12_ARCH_MACINTOSH;
+    o.data_dir = dir_.path().c_str();
+    testing::internal::CaptureStderr();
+    const int rc = M11_PhaseA_Run(&o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, M11_PHASEA_ERR_REQUEST);
+    EXPECT_TRUE(contains(err, "glimmerak: requested platform Macintosh is not catalogued for the "
+                              "selected game\n"))
+        << err;
+}
+
+TEST_F(RunDriverInProcess, SavedWindowSizeReplacesOnlyTheDefaultSizeAndOnlyWhenUsable) {
+    struct Case {
+        int saved_w, saved_h, option_w, option_h, want_w, want_h;
+    };
+    const Case cases[] = {
+        {800, 600, 960, 540, 800, 600},
+        {800, 600, 961, 540, 961, 540},
+        {800, 600, 960, 541, 960, 541},
+        {4096, 1, 960, 540, 4096, 1},
+        {0, 600, 960, 540, 960, 540},
+        {800, -5, 960, 540, 960, 540},
+        // A size no window can have would only make the window fail.
+        {100000, 600, 960, 540, 960, 540},
+        {800, 4097, 960, 540, 960, 540},
+    };
+    for (const Case &c : cases) {
+        M12Config cfg;
+        M12_Config_SetDefaults(&cfg);
+        cfg.window_width = c.saved_w;
+        cfg.window_height = c.saved_h;
+        ASSERT_EQ(M12_Config_Save(&cfg), 1);
+        M11PhaseAOptions o;
+        M11_PhaseA_SetDefaultOptions(&o);
+        o.window_width = c.option_w;
+        o.window_height = c.option_h;
+        m11_apply_persisted_window_size(&o);
+        EXPECT_EQ(o.window_width, c.want_w) << c.saved_w << "x" << c.saved_h;
+        EXPECT_EQ(o.window_height, c.want_h) << c.saved_w << "x" << c.saved_h;
+    }
+    EXPECT_EQ(m11_apply_persisted_window_size(nullptr), 0);
+}
+
+// A launcher record with a hand-made scan result: the editions named are
+// the ones "found".
+struct Launcher {
+    M12StartupMenu menu{};
+    explicit Launcher(std::initializer_list<std::pair<const char *, const char *>> found = {}) {
+        m12_init_version_metadata(&menu.asset_status);
+        for (const auto &f : found) {
+            const int game = m12_game_index_from_id(f.first);
+            const int32_t index = M12_AssetStatus_FindVersionIndex(f.first, f.second);
+            EXPECT_GE(index, 0) << f.first << " " << f.second;
+            M12AssetVersionStatus &slot = menu.asset_status.versions[game][index];
+            slot.matched = 1;
+            std::snprintf(slot.matched_path, sizeof slot.matched_path, "/media/%s/%s", f.first,
+                          f.second);
+        }
+        for (M12GameOptions &slot : menu.game_options) slot.version_index = -1;
+    }
+    const M12GameOptions &slot(const char *game_id) const {
+        return menu.game_options[M12_StartupMenu_GetGameOptionsSlot(game_id)];
+    }
+};
+
+TEST(RunDriverPlatform, AutomaticChoicePicksTheFirstFoundEditionInTheTitlesOrder) {
+    {
+        Launcher l;
+        EXPECT_EQ(m11_apply_auto_architecture_override(&l.menu, "tk1"), 0);
+        EXPECT_EQ(l.slot("tk1").version_index, -1);  // untouched
+    }
+    {
+        // Title A tries PC before Amiga, whatever the catalogue order.
+        Launcher l({{"tk1", "amiga20-en"}, {"tk1", "pc34-multi"}});
+        l.menu.game_options[0].architecture = M12_ARCH_AMIGA;
+        EXPECT_EQ(m11_apply_auto_architecture_override(&l.menu, "tk1"), 1);
+        EXPECT_EQ(l.slot("tk1").architecture, M12_ARCH_AUTO);
+        EXPECT_EQ(l.slot("tk1").version_index, M12_AssetStatus_FindVersionIndex("tk1", "pc34-multi"));
+    }
+    {
+        Launcher l({{"tk1", "pc34-en"}});
+        EXPECT_EQ(m11_apply_auto_architecture_override(&l.menu, "TK1"), 0);
+        EXPECT_EQ(m11_apply_auto_architecture_override(&l.menu, ""), 0);
+        EXPECT_EQ(m11_apply_auto_architecture_override(&l.menu, nullptr), 0);
+        EXPECT_EQ(m11_apply_auto_architecture_override(nullptr, "tk1"), 0);
+    }
+}
+
+TEST(RunDriverPlatform, ExplicitArchitectureSetsEverySlotThatHasIt) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> found;
+        const char *game_id;
+        int32_t architecture;
+        int want_set;
+        const char *check_game;  // slot to check, or null
+        const char *want_version;
+    };
+    const Case cases[] = {
+        // Nothing found: the first catalogue edition of that platform.
+        {"tk1 amiga, none found", {}, "tk1", M12_ARCH_AMIGA, 1, "tk1", "amiga20-en"},
+        {"tk1 amiga, later one found", {{"tk1", "amiga21-en"}}, "tk1", M12_ARCH_AMIGA, 1, "tk1",
+         "amiga21-en"},
+        {"found elsewhere does not count", {{"tk1", "pc34-en"}}, "tk1", M12_ARCH_AMIGA, 1, "tk1",
+         "amiga20-en"},
+        // All titles: title B has no PC edition and is passed over; E and D
+        // have none either.
+        {"all titles on PC", {}, nullptr, M12_ARCH_PC, 2, "tk2", "pc-en"},
+        {"all titles, empty id", {}, "", M12_ARCH_FM_TOWNS, 3, "rqz", "fmtowns-en"},
+        {"title B on PC", {}, "rqz", M12_ARCH_PC, 0, nullptr, nullptr},
+        {"title without that platform", {}, "zorva", M12_ARCH_AMIGA, 0, nullptr, nullptr},
+        {"X68000", {}, "tk1", M12_ARCH_X68000, 0, nullptr, nullptr},
+        {"above 10", {}, "tk1", 11, 0, nullptr, nullptr},
+        {"automatic is not a platform", {}, "tk1", M12_ARCH_AUTO, 0, nullptr, nullptr},
+        {"PC-9801 needs title C named", {}, nullptr, M12_ARCH_PC9801, 0, nullptr, nullptr},
+        {"PC-9801 for title C", {}, "tk2", M12_ARCH_PC9801, 1, "tk2", "pc98-ja-demo"},
+        {"unknown title", {}, "tk3", M12_ARCH_PC, 0, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        Launcher l;
+        for (const auto &f : c.found) {
+            const int game = m12_game_index_from_id(f.first);
+            l.menu.asset_status.versions[game][M12_AssetStatus_FindVersionIndex(f.first, f.second)]
+                .matched = 1;
+        }
+        EXPECT_EQ(m11_apply_architecture_override(&l.menu, c.game_id, c.architecture), c.want_set)
+            << c.name;
+        if (c.check_game) {
+            EXPECT_EQ(l.slot(c.check_game).architecture, c.architecture) << c.name;
+            EXPECT_EQ(l.slot(c.check_game).version_index,
+                      M12_AssetStatus_FindVersionIndex(c.check_game, c.want_version))
+                << c.name;
+        } else {
+            for (int k = 0; k < M12_LAUNCHER_GAME_SLOTS; ++k) {
+                EXPECT_EQ(l.menu.game_options[k].architecture, 0) << c.name;
+                EXPECT_EQ(l.menu.game_options[k].version_index, -1) << c.name;
+            }
+        }
+    }
+}
+
+TEST(RunDriverPlatform, JapaneseFmTownsEditionsMustHaveBeenFound) {
+    {
+        Launcher l({{"rqz", "fmtowns-en"}, {"tk1", "fmtowns-ja"}});
+        EXPECT_EQ(m11_apply_rqz_fmtowns_japanese_override(&l.menu), 0);
+        EXPECT_EQ(l.slot("rqz").version_index, -1);
+        EXPECT_EQ(m11_apply_tk1_fmtowns_japanese_override(&l.menu), 1);
+        EXPECT_EQ(l.slot("tk1").architecture, M12_ARCH_FM_TOWNS);
+        EXPECT_EQ(l.slot("tk1").version_index, M12_AssetStatus_FindVersionIndex("tk1", "fmtowns-ja"));
+    }
+    {
+        Launcher l({{"rqz", "fmtowns-ja"}});
+        EXPECT_EQ(m11_apply_rqz_fmtowns_japanese_override(&l.menu), 1);
+        EXPECT_EQ(l.slot("rqz").version_index, M12_AssetStatus_FindVersionIndex("rqz", "fmtowns-ja"));
+    }
+    EXPECT_EQ(m11_apply_tk1_fmtowns_japanese_override(nullptr), 0);
+}
+
+}  // namespace
