@@ -61,6 +61,10 @@ struct M12Config {
     char data_dir[M12_CONFIG_PATH_SIZE];
     // Where this record is loaded from and saved to; never written to the file.
     char config_path[M12_CONFIG_PATH_SIZE];
+    // Set by a load that found a settings file it could not read. A record
+    // in that state is only defaults, so saving it would destroy the
+    // player's settings: M12_Config_Save refuses it. Never written to the file.
+    int32_t file_unreadable;
 
     // Per launcher title slot (the "game_%d_..." keys).
     int32_t game_architecture_index[M12_CONFIG_GAME_SLOTS];

@@ -639,11 +639,13 @@ void M12_Config_SetDefaults(M12Config *config) {
 
 int M12_Config_Load(M12Config *config, const char *data_dir_override) {
     if (!config) return 0;
-    return m12_config_load_detailed(config, data_dir_override) == kLoadRead ? 1 : 0;
+    int state = m12_config_load_detailed(config, data_dir_override);
+    if (state == kLoadUnreadable) config->file_unreadable = 1;
+    return state == kLoadRead ? 1 : 0;
 }
 
 int M12_Config_Save(const M12Config *config) {
-    if (!config || !config->config_path[0]) return 0;
+    if (!config || !config->config_path[0] || config->file_unreadable) return 0;
 
     char data_dir[M12_CONFIG_PATH_SIZE];
     if (m12_data_dir_is_set(config->data_dir)) {

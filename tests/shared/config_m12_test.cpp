@@ -740,6 +740,11 @@ TEST_F(ConfigM12, UnreadableExistingFileIsNotOverwritten) {
         // Noting a save path must not replace it either.
         EXPECT_EQ(M12_Config_SetLastSavePath("/saves/q.sav"), 0) << c.name;
         EXPECT_TRUE(c.untouched()) << c.name;
+        // Nor may a caller that loads, changes one value and saves (the
+        // launcher, the exit save of the window size).
+        config.window_width = 1280;
+        EXPECT_EQ(M12_Config_Save(&config), 0) << c.name;
+        EXPECT_TRUE(c.untouched()) << c.name;
         gktest::remove_tree(path_);
     }
 }
