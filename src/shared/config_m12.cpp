@@ -212,6 +212,10 @@ const char *const kDefaultFontCandidates[] = {
     "/System/Library/Fonts/PingFang.ttc",
     "/System/Library/Fonts/Apple Symbols.ttf",
     "/Library/Fonts/Arial Unicode.ttf",
+    // Linux: the CJK-capable system fonts (Debian's fonts-noto-cjk, then
+    // fonts-droid-fallback).
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
 };
 
 int32_t *m12_int_field(M12Config *config, const M12KeyDef &def) {
