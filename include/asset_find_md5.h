@@ -1,0 +1,152 @@
+// Find by MD5: where under a folder (or inside a container) lies a file whose
+// content has a given digest. The catalogue knows every edition's files only
+// by their MD5, so finding the player's media means hashing what lies there:
+// plain files, and members of the containers the program can open (zip
+// archives so far). Results are plain paths or virtual paths
+// ("archive::member") of at most 511 bytes.
+//
+// Walk rules shared by every find:
+//   - a maximum depth below 0 means 3: the folder and three levels below it;
+//   - names beginning with '.' are never entered or hashed;
+//   - plain files under 16 bytes are never hashed, nor files over 32 MiB
+//     unless the digest sought is one of the catalogue's known large files;
+//   - a folder already on the current path (same device and inode, as a
+//     link to a parent gives) is not entered again;
+//   - folders the system refuses are listed in the scan diagnostics and
+//     skipped; archives no allowed program can open are listed and skipped.
+//
+// Every digest of a plain file or a zip member goes through the scan cache.
+// A find activates the cache when no batch holds it and writes it back at
+// its end. The finds, the cache and the diagnostics lists are process-wide:
+// every public find holds one process-wide lock, and a scan holds the same
+// lock for its whole batch through asset_find_batch_begin/_end, so a find
+// never overlaps a scan on another thread (it waits for the batch to end).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+enum : int32_t {
+    ASSET_FIND_SLOT_BYTES = 512,      // result slot: 511 bytes and a zero
+    ASSET_FIND_DEFAULT_DEPTH = 3,
+    ASSET_COLLECT_MAX_COUNT = 256,    // capacity limit of the collect functions
+};
+
+enum : uint64_t {
+    ASSET_FIND_MIN_FILE_BYTES = 16,
+    ASSET_FIND_WHOLE_FILE_LIMIT = 32ull << 20,
+    ASSET_FIND_ZIP_MEMBER_LIMIT = 16ull << 20,
+};
+
+// ------------------------------------------------------------ the finds
+
+// One digest (32 hex digits, either case) under a path: the path itself, the
+// path as a container, then the path walked as a folder. 1 and the path in
+// out; 0 when nothing was found, for a null argument, an out size below 1 or
+// a bad digest text.
+int asset_find_by_md5(const char *path, const char *md5, char *out, size_t out_size, int max_depth);
+
+// The first found of a null-terminated list. 1 when any entry was found: out
+// holds the path of the first found entry in list order, out_index (may be
+// null) its position in the caller's list. Bad digest texts are left out but
+// keep their positions.
+int asset_find_by_md5_list(const char *path, const char *const *md5s, char *out, size_t out_size, int *out_index,
+                           int max_depth);
+
+// Every entry of a list (cut at its first null, at most count entries):
+// slots and flags are cleared, then each found entry gets its path and flag
+// 1. found may be null. Returns the number found (0 on failure).
+int asset_find_all_by_md5_list(const char *path, const char *const *md5s, char (*out_paths)[512], int *found,
+                               int count, int max_depth);
+// The same, counting plain files only: containers are not opened and the
+// cache's inventory is not consulted.
+int asset_find_all_files_by_md5_list(const char *path, const char *const *md5s, char (*out_paths)[512],
+                                     int *found, int count, int max_depth);
+
+// Every distinct path (files and members) with the digest, sorted in byte
+// order into count (1 to 256) zeroed slots. Returns their number; -2 when
+// more than count matched; -1 for bad arguments, a collection already
+// running on this thread, or lack of memory.
+int asset_collect_paths_by_md5(const char *path, const char *md5, char (*out_paths)[512], int count,
+                               int max_depth);
+// The same for plain files only.
+int asset_collect_files_by_md5(const char *path, const char *md5, char (*out_paths)[512], int count,
+                               int max_depth);
+
+// A scan's batch: takes the process-wide find lock (waiting while another
+// thread holds it), then opens a scan-cache batch. Pairs nest on one thread.
+// Both return value unchanged; an end without a begin on this thread does
+// nothing.
+int asset_find_batch_begin(int value);
+int asset_find_batch_end(int value);
+
+// ------------------------------------------------------------ for container readers
+
+// The collection of the collect functions: one may run per thread.
+struct AssetPathCollection {
+    const char *md5;             // target digest text
+    char (*items)[512];
+    uint64_t capacity;
+    uint64_t count;
+    int32_t status;  // 0 in order; -1 a path missing or too long; -2 more than capacity
+};
+// This thread's running collection, or null.
+AssetPathCollection *asset_path_collection_current(void);
+
+// 1 when the digest is one of the catalogue's files over 32 MiB that may be
+// hashed whole.
+int is_known_large_whole_file_hash(const char *md5);
+// 1 when the text is 32 hex digits of either case; norm (33 bytes, may be
+// null) receives it in lower case.
+int asset_md5_text_normalize(const char *md5, char norm[33]);
+
+// Copies path into slot when it fits (1), else leaves the slot alone (0).
+int copy_match_path(const char *path, char *slot, size_t slot_size);
+// "archive::member" when it fits both 512 bytes and the slot.
+int copy_virtual_match_path(const char *archive, const char *member, char *slot, size_t slot_size);
+// The first entry equal to md5 that is not yet found (the first equal entry
+// when found is null); -1 when none, and always -1 while a collection runs.
+int md5_list_match_index(const char *md5, const char *const *md5s, const int *found, int count);
+// Adds "archive", "archive::member" or "archive::member::inner" to this
+// thread's collection when one runs, its status is 0 and md5 is its target.
+// A missing archive, an inner name without a member or a path of 512 bytes
+// or more sets the status to -1.
+void collect_matching_path(const char *md5, const char *archive, const char *member, const char *inner);
+void collect_matching_virtual_path(const char *md5, const char *path);
+
+// 1 when the name holds '[' followed by "cr" in either case: such members
+// are not searched for nested disk images.
+int has_cracked_member_marker(const char *name);
+// A ".bin" name numbered as a CD track ("Game (Track 02).bin" is 2): 1 and
+// the number (-1 when it does not fit 31 bits); 0 and -1 otherwise.
+int numbered_cd_track_payload_number(const char *name, int *out_number);
+
+// A path searched as a container of its kind (zip so far; the kinds no
+// reader handles yet find nothing, and archives that need an external
+// program are listed as skipped). One digest: 1 and "container::member".
+int scan_container_by_md5(const char *path, const char *md5, char *out, size_t out_size);
+// A list of normalized digests: returns the number of entries newly found.
+int scan_container_by_md5_list(const char *path, const char *const *md5s, int count, char (*out_paths)[512],
+                               int *found);
+
+// Disk-image visitors (AssetDiskVisitor). Both always return 0, so the
+// whole image is walked.
+struct AdfFindSingleContext {
+    const char *md5;  // normalized target
+    char best[512];   // the matching name that sorts first
+    int found;
+};
+int adf_find_single_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx);
+
+struct NestedDiskFindListContext {
+    const char *zip_path;
+    // The disk member; for a disk inside an inner zip, "inner.zip::disk".
+    const char *disk_member;
+    const char *const *md5s;
+    int count;
+    char (*out_paths)[512];
+    int *found;
+    int new_found;
+};
+// Gives the first entry not yet found with the file's digest the path
+// "zip::disk::file", and adds that path to a running collection.
+int nested_disk_find_list_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx);

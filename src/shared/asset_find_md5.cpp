@@ -1,0 +1,1042 @@
+#include "asset_find_md5.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "asset_7z.h"
+#include "asset_catalogue_m12.h"
+#include "asset_container_kind.h"
+#include "asset_external_archive.h"
+#include "asset_file_io.h"
+#include "asset_gzip.h"
+#include "asset_iso.h"
+#include "asset_lha.h"
+#include "asset_md5.h"
+#include "asset_scan_cache.h"
+#include "asset_scan_diag.h"
+#include "asset_tar.h"
+#include "asset_zip.h"
+
+namespace {
+
+// ------------------------------------------------------------ process state
+
+// One lock for everything a find touches that is process-wide (the scan
+// cache, the diagnostics lists). Recursive, because a scan holds it for its
+// whole batch and calls the finds inside.
+std::recursive_mutex s_find_lock;
+thread_local int s_batch_depth = 0;
+
+thread_local AssetPathCollection *s_path_collection = nullptr;
+
+// Activates the scan cache for one find unless something already did, and
+// releases it at the end when this find activated it and no batch holds it.
+struct FindSession {
+    std::lock_guard<std::recursive_mutex> guard{s_find_lock};
+    bool opened = false;
+    FindSession() {
+        if (!asset_scan_cache_active()) {
+            scan_cache_begin();
+            opened = true;
+        }
+    }
+    ~FindSession() {
+        if (opened && asset_scan_cache_batch_depth() == 0) scan_cache_end();
+    }
+    FindSession(const FindSession &) = delete;
+    FindSession &operator=(const FindSession &) = delete;
+};
+
+int max_depth_or_default(int max_depth) { return max_depth < 0 ? (int)ASSET_FIND_DEFAULT_DEPTH : max_depth; }
+
+bool access_refused(int err) { return err == EACCES || err == EPERM; }
+
+// Folders on the current path of a walk, by identity. A path slot holds at
+// most 511 bytes, so no walk can be deeper than this.
+struct DirStack {
+    enum { MAX = 256 };
+    dev_t dev[MAX];
+    ino_t ino[MAX];
+    int n = 0;
+    bool contains(const struct stat &st) const {
+        for (int i = 0; i < n; ++i) {
+            if (dev[i] == st.st_dev && ino[i] == st.st_ino) return true;
+        }
+        return false;
+    }
+    bool push(const struct stat &st) {
+        if (n >= MAX) return false;
+        dev[n] = st.st_dev;
+        ino[n] = st.st_ino;
+        ++n;
+        return true;
+    }
+    void pop() { --n; }
+};
+
+// Starts a walk's stack with the root folder itself, so that a link back to
+// the root is seen as a loop.
+void dir_stack_start(DirStack *stack, const char *root) {
+    stack->n = 0;
+    struct stat st;
+    if (::stat(root, &st) == 0 && S_ISDIR(st.st_mode)) stack->push(st);
+}
+
+// Joins folder and name into a slot; 0 when the result would not fit.
+bool join_path(char out[512], const char *dir, const char *name) {
+    int n = std::snprintf(out, 512, "%s/%s", dir, name);
+    return n >= 0 && n < 512;
+}
+
+bool hashable_size(uint64_t size, bool large_allowed) {
+    if (size < ASSET_FIND_MIN_FILE_BYTES) return false;
+    return large_allowed || size <= ASSET_FIND_WHOLE_FILE_LIMIT;
+}
+
+// The cache's inventory answers from earlier scans. Its answer is taken only
+// when the walk itself could have found that file (within the depth, no
+// hidden name on the way, a hashable size), so a warm cache never finds
+// what a cold walk would not.
+int inventory_lookup(const char *root, const char *md5, int max_depth, bool large_allowed, char *out,
+                     size_t out_size) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (!cache || !out || out_size == 0) return 0;
+    char hit[512];
+    if (!scache_inventory_lookup(cache, root, md5, hit, sizeof hit)) return 0;
+    size_t rn = std::strlen(root);
+    while (rn > 1 && root[rn - 1] == '/') --rn;
+    const char *rest = hit + rn;
+    if (!(rn == 1 && root[0] == '/')) {
+        if (rest[0] != '\0' && rest[0] != '/') return 0;
+    }
+    int components = 0;
+    for (const char *p = rest; *p;) {
+        while (*p == '/') ++p;
+        if (!*p) break;
+        if (*p == '.') return 0;
+        ++components;
+        while (*p && *p != '/') ++p;
+    }
+    if (components > 0 && components - 1 > max_depth) return 0;
+    struct stat st;
+    if (::stat(hit, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (components > 0 && !hashable_size((uint64_t)st.st_size, large_allowed)) return 0;
+    return copy_match_path(hit, out, out_size);
+}
+
+// ------------------------------------------------------------ collections
+
+void collection_add(const char *path) {
+    AssetPathCollection *c = s_path_collection;
+    for (uint64_t i = 0; i < c->count; ++i) {
+        if (std::strcmp(c->items[i], path) == 0) return;
+    }
+    if (c->count >= c->capacity) {
+        c->status = -2;
+        return;
+    }
+    std::memcpy(c->items[c->count], path, std::strlen(path) + 1);
+    ++c->count;
+}
+
+bool collection_wants(const char *md5) {
+    AssetPathCollection *c = s_path_collection;
+    return c && c->status == 0 && md5 && c->md5 && std::strcmp(md5, c->md5) == 0;
+}
+
+bool collection_running() { return s_path_collection != nullptr; }
+
+bool collection_stopped() { return s_path_collection && s_path_collection->status != 0; }
+
+// ------------------------------------------------------------ zip members
+
+enum : uint32_t {
+    ZIP_END_BYTES = 22,
+    ZIP_END_WINDOW = 65535 + 22,
+    ZIP_CENTRAL_BYTES = 46,
+    ZIP_LOCAL_BYTES = 30,
+    ZIP_FIND_NAME_MAX = 255,
+    ZIP_DIRECTORY_READ_LIMIT = 32u << 20,
+};
+
+uint16_t rd16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+uint32_t rd32(const uint8_t *p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+struct ZipMember {
+    char name[ZIP_FIND_NAME_MAX + 1];
+    uint16_t method;
+    uint32_t csize;
+    uint32_t usize;
+    uint32_t local_offset;
+};
+
+bool read_at(FILE *fp, uint64_t off, void *buf, size_t len) {
+    if (fseeko(fp, (off_t)off, SEEK_SET) != 0) return false;
+    return std::fread(buf, 1, len, fp) == len;
+}
+
+// The members of a zip that a find may hash, from its central directory:
+// names of 1 to 255 bytes that are no folders and no flux streams, with 16
+// bytes to 16 MiB of stored or deflated data. The list is allocated; the
+// caller frees it. 0 when the archive has no readable directory.
+int zip_find_candidates(FILE *fp, uint64_t file_size, ZipMember **out, uint32_t *out_count) {
+    *out = nullptr;
+    *out_count = 0;
+    if (file_size < ZIP_END_BYTES) return 0;
+    uint64_t window = file_size < (uint64_t)ZIP_END_WINDOW ? file_size : (uint64_t)ZIP_END_WINDOW;
+    uint8_t *w = static_cast<uint8_t *>(std::malloc((size_t)window));
+    if (!w) return 0;
+    if (!read_at(fp, file_size - window, w, (size_t)window)) {
+        std::free(w);
+        return 0;
+    }
+    uint64_t cd_offset = 0, cd_size = 0;
+    uint32_t entries = 0;
+    bool found = false;
+    for (uint64_t i = window - ZIP_END_BYTES + 1; i-- > 0;) {
+        if (w[i] == 'P' && w[i + 1] == 'K' && w[i + 2] == 5 && w[i + 3] == 6) {
+            entries = rd16(w + i + 10);
+            cd_size = rd32(w + i + 12);
+            cd_offset = rd32(w + i + 16);
+            found = true;
+            break;
+        }
+    }
+    std::free(w);
+    if (!found || cd_offset + cd_size > file_size || entries == 0) return 0;
+    // 65,535 entries with 255-byte names and modest extra fields fit many
+    // times over; a larger claim is not read beyond this.
+    if (cd_size > ZIP_DIRECTORY_READ_LIMIT) cd_size = ZIP_DIRECTORY_READ_LIMIT;
+    uint8_t *cd = static_cast<uint8_t *>(std::malloc(cd_size ? (size_t)cd_size : 1));
+    ZipMember *list = static_cast<ZipMember *>(std::malloc(sizeof(ZipMember) * entries));
+    if (!cd || !list || !read_at(fp, cd_offset, cd, (size_t)cd_size)) {
+        std::free(cd);
+        std::free(list);
+        return 0;
+    }
+    uint32_t n = 0;
+    uint64_t pos = 0;
+    for (uint32_t visited = 0; visited < entries && pos <= cd_size && cd_size - pos >= ZIP_CENTRAL_BYTES;
+         ++visited) {
+        const uint8_t *h = cd + pos;
+        if (rd32(h) != 0x02014b50u) break;
+        uint32_t name_len = rd16(h + 28);
+        uint64_t next = pos + ZIP_CENTRAL_BYTES + name_len + rd16(h + 30) + rd16(h + 32);
+        if (pos + ZIP_CENTRAL_BYTES + name_len > cd_size) break;
+        ZipMember &m = list[n];
+        m.method = rd16(h + 10);
+        m.csize = rd32(h + 20);
+        m.usize = rd32(h + 24);
+        m.local_offset = rd32(h + 42);
+        pos = next;
+        if (name_len < 1 || name_len > ZIP_FIND_NAME_MAX) continue;
+        std::memcpy(m.name, h + ZIP_CENTRAL_BYTES, name_len);
+        m.name[name_len] = '\0';
+        // A name with a zero byte cannot be named by a path; one holding
+        // "::" would read back as a nested path and name something else.
+        if (std::strlen(m.name) != name_len || std::strstr(m.name, "::")) continue;
+        if (m.name[name_len - 1] == '/' || has_case_suffix(m.name, ".hxcstream")) continue;
+        if (m.usize < ASSET_FIND_MIN_FILE_BYTES || m.usize > ASSET_FIND_ZIP_MEMBER_LIMIT) continue;
+        if (m.method != 0 && m.method != 8) continue;
+        // Deflate expands at most 1,032 times; the member reader refuses
+        // anything claiming more, so it is nothing a find may report.
+        if (m.method == 8 && (uint64_t)m.usize > (uint64_t)m.csize * 1032u) continue;
+        ++n;
+    }
+    std::free(cd);
+    *out = list;
+    *out_count = n;
+    return 1;
+}
+
+// Digest of one member, through the scan cache under "zip::member" with the
+// zip's identity.
+bool zip_member_md5(FILE *fp, const char *zip_path, const struct stat *zip_st, const ZipMember &m, char out[33]) {
+    char key[512];
+    int kn = std::snprintf(key, sizeof key, "%s::%s", zip_path, m.name);
+    bool keyed = kn > 0 && kn < (int)sizeof key;
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (cache && keyed && scache_lookup(cache, key, zip_st, out)) return true;
+    uint8_t h[ZIP_LOCAL_BYTES];
+    if (!read_at(fp, m.local_offset, h, sizeof h) || rd32(h) != 0x04034b50u) return false;
+    uint64_t data = (uint64_t)m.local_offset + ZIP_LOCAL_BYTES + rd16(h + 26) + rd16(h + 28);
+    bool ok = m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
+                            : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
+    if (!ok) return false;
+    if (cache && keyed) scache_put(cache, key, zip_st, out);
+    return true;
+}
+
+struct ZipOpen {
+    FILE *fp = nullptr;
+    struct stat st {};
+    ZipMember *members = nullptr;
+    uint32_t count = 0;
+    ~ZipOpen() {
+        std::free(members);
+        if (fp) std::fclose(fp);
+    }
+};
+
+bool zip_open(const char *path, ZipOpen *z) {
+    z->fp = asset_open_regular_file(path);
+    if (!z->fp) {
+        if (access_refused(errno)) record_access_denied_file_parent(path);
+        return false;
+    }
+    if (::fstat(fileno(z->fp), &z->st) != 0) return false;
+    return zip_find_candidates(z->fp, (uint64_t)z->st.st_size, &z->members, &z->count) != 0;
+}
+
+int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
+    ZipOpen z;
+    if (!zip_open(path, &z)) return 0;
+    char best[ZIP_FIND_NAME_MAX + 1] = "";
+    for (uint32_t i = 0; i < z.count; ++i) {
+        char got[33];
+        if (!zip_member_md5(z.fp, path, &z.st, z.members[i], got)) continue;
+        if (std::strcmp(got, md5) == 0 && is_better_zip_entry(z.members[i].name, best)) {
+            std::memcpy(best, z.members[i].name, std::strlen(z.members[i].name) + 1);
+        }
+    }
+    // Disk images inside the zip and external programs are not searched
+    // here yet.
+    return best[0] && copy_virtual_match_path(path, best, out, out_size);
+}
+
+// Text after the first "::" of a held path, or the whole path.
+const char *held_member_part(const char *path) {
+    const char *sep = std::strstr(path, "::");
+    return sep ? sep + 2 : path;
+}
+
+int scan_zip_by_md5_list(const char *path, const char *const *md5s, int count, char (*out_paths)[512],
+                         int *found) {
+    ZipOpen z;
+    if (!zip_open(path, &z)) return 0;
+    int newly = 0;
+    for (uint32_t i = 0; i < z.count; ++i) {
+        const ZipMember &m = z.members[i];
+        char got[33];
+        if (!zip_member_md5(z.fp, path, &z.st, m, got)) continue;
+        if (collection_running()) {
+            collect_matching_path(got, path, m.name, nullptr);
+            continue;
+        }
+        int idx = -1;
+        for (int e = 0; e < count; ++e) {
+            if (std::strcmp(md5s[e], got) == 0) {
+                idx = e;
+                break;
+            }
+        }
+        if (idx < 0) continue;
+        if (!found[idx]) {
+            if (copy_virtual_match_path(path, m.name, out_paths[idx], 512)) {
+                found[idx] = 1;
+                ++newly;
+            }
+        } else if (std::strcmp(m.name, held_member_part(out_paths[idx])) < 0) {
+            // Kept from the original: a found entry moves to a member whose
+            // name sorts first, even when it was found elsewhere, comparing
+            // the member name with the text after the held path's first "::"
+            // (or the whole held path).
+            copy_virtual_match_path(path, m.name, out_paths[idx], 512);
+        }
+    }
+    return newly;
+}
+
+// ------------------------------------------------------------ folder walks
+
+struct SingleWalk {
+    const char *md5;
+    char *out;
+    size_t out_size;
+    int max_depth;
+    bool large_allowed;
+    DirStack stack;
+};
+
+// 1 when found (the path is in out); 0 otherwise.
+int scan_dir(SingleWalk *w, const char *dir, int depth) {
+    if (depth > w->max_depth) return 0;
+    DIR *d = ::opendir(dir);
+    if (!d) {
+        if (access_refused(errno)) record_access_denied_directory(dir);
+        return 0;
+    }
+    int result = 0;
+    while (struct dirent *ent = ::readdir(d)) {
+        if (ent->d_name[0] == '.') continue;
+        char path[512];
+        if (!join_path(path, dir, ent->d_name)) continue;
+        struct stat st;
+        if (::stat(path, &st) != 0) {
+            if (access_refused(errno)) record_access_denied_directory_if_unreadable(path);
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (w->stack.contains(st) || !w->stack.push(st)) continue;
+            int hit = scan_dir(w, path, depth + 1);
+            w->stack.pop();
+            if (hit) {
+                result = 1;
+                break;
+            }
+            continue;
+        }
+        if (!S_ISREG(st.st_mode) || !hashable_size((uint64_t)st.st_size, w->large_allowed)) continue;
+        char got[33];
+        if (file_md5(path, got) && std::strcmp(got, w->md5) == 0) {
+            // A match that does not fit ends this folder's walk only.
+            result = copy_match_path(path, w->out, w->out_size);
+            break;
+        }
+        if (scan_container_by_md5(path, w->md5, w->out, w->out_size)) {
+            result = 1;
+            break;
+        }
+    }
+    ::closedir(d);
+    return result;
+}
+
+struct ListWalk {
+    const char *const *md5s;
+    int count;
+    char (*slots)[512];
+    int *found;
+    int max_depth;
+    bool containers;
+    bool large_allowed;
+    DirStack stack;
+};
+
+// The number of entries this folder and those below it found.
+int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
+    if (depth > w->max_depth) return 0;
+    DIR *d = ::opendir(dir);
+    if (!d) {
+        if (access_refused(errno)) record_access_denied_directory(dir);
+        return 0;
+    }
+    int here = 0;
+    while (struct dirent *ent = ::readdir(d)) {
+        if (here >= w->count || collection_stopped()) break;
+        if (ent->d_name[0] == '.') continue;
+        char path[512];
+        if (!join_path(path, dir, ent->d_name)) {
+            if (collection_running()) s_path_collection->status = -1;
+            continue;
+        }
+        struct stat st;
+        if (::stat(path, &st) != 0) {
+            if (access_refused(errno)) record_access_denied_directory_if_unreadable(path);
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (w->stack.contains(st) || !w->stack.push(st)) continue;
+            here += scan_dir_by_md5_list(w, path, depth + 1);
+            w->stack.pop();
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        bool given = false;
+        char got[33];
+        if (hashable_size((uint64_t)st.st_size, w->large_allowed) && file_md5(path, got)) {
+            if (collection_running()) {
+                collect_matching_virtual_path(got, path);
+            } else {
+                int idx = md5_list_match_index(got, w->md5s, w->found, w->count);
+                if (idx >= 0 && copy_match_path(path, w->slots[idx], 512)) {
+                    w->found[idx] = 1;
+                    ++here;
+                    given = true;
+                }
+            }
+        }
+        if (!given && w->containers) {
+            here += scan_container_by_md5_list(path, w->md5s, w->count, w->slots, w->found);
+        }
+    }
+    ::closedir(d);
+    return here;
+}
+
+// ------------------------------------------------------------ lists
+
+// The caller's list, cut at its first null, with the valid digests kept
+// (lower-cased) beside their positions.
+struct KeptList {
+    int total = 0;  // entries before the first null (at most the limit)
+    int count = 0;  // valid ones
+    char (*md5)[33] = nullptr;
+    const char **ptrs = nullptr;
+    int *pos = nullptr;
+    char (*slots)[512] = nullptr;
+    int *found = nullptr;
+    ~KeptList() {
+        std::free(md5);
+        std::free(ptrs);
+        std::free(pos);
+        std::free(slots);
+        std::free(found);
+    }
+};
+
+// 0 on allocation failure.
+bool kept_list_build(KeptList *k, const char *const *md5s, int limit) {
+    while (k->total < limit && md5s[k->total]) ++k->total;
+    size_t n = k->total > 0 ? (size_t)k->total : 1;
+    k->md5 = static_cast<char(*)[33]>(std::calloc(n, sizeof *k->md5));
+    k->ptrs = static_cast<const char **>(std::calloc(n, sizeof *k->ptrs));
+    k->pos = static_cast<int *>(std::calloc(n, sizeof *k->pos));
+    k->slots = static_cast<char(*)[512]>(std::calloc(n, sizeof *k->slots));
+    k->found = static_cast<int *>(std::calloc(n, sizeof *k->found));
+    if (!k->md5 || !k->ptrs || !k->pos || !k->slots || !k->found) return false;
+    for (int i = 0; i < k->total; ++i) {
+        if (!asset_md5_text_normalize(md5s[i], k->md5[k->count])) continue;
+        k->ptrs[k->count] = k->md5[k->count];
+        k->pos[k->count] = i;
+        ++k->count;
+    }
+    return true;
+}
+
+int kept_missing(const KeptList *k) {
+    int missing = 0;
+    for (int i = 0; i < k->count; ++i) missing += k->found[i] ? 0 : 1;
+    return missing;
+}
+
+bool kept_any_large(const KeptList *k) {
+    for (int i = 0; i < k->count; ++i) {
+        if (is_known_large_whole_file_hash(k->ptrs[i])) return true;
+    }
+    return false;
+}
+
+// Hashes the searched path itself and gives it to the first missing entry
+// with its digest (or collects it).
+void list_try_path_itself(const char *path, KeptList *k) {
+    char got[33];
+    if (!file_md5(path, got)) return;
+    if (collection_running()) {
+        collect_matching_virtual_path(got, path);
+        return;
+    }
+    int idx = md5_list_match_index(got, k->ptrs, k->found, k->count);
+    if (idx >= 0 && copy_match_path(path, k->slots[idx], 512)) k->found[idx] = 1;
+}
+
+void list_walk(const char *path, KeptList *k, int max_depth, bool containers) {
+    ListWalk w;
+    w.md5s = k->ptrs;
+    w.count = k->count;
+    w.slots = k->slots;
+    w.found = k->found;
+    w.max_depth = max_depth;
+    w.containers = containers;
+    w.large_allowed = kept_any_large(k);
+    dir_stack_start(&w.stack, path);
+    scan_dir_by_md5_list(&w, path, 0);
+}
+
+// Every entry of a list; the body of the find-all and collect functions.
+// Returns the number found, -1 when memory ran out.
+int find_all_internal(const char *path, const char *const *md5s, char (*out_paths)[512], int *found, int count,
+                      int max_depth, bool containers) {
+    for (int i = 0; i < count; ++i) {
+        out_paths[i][0] = '\0';
+        if (found) found[i] = 0;
+    }
+    KeptList k;
+    if (!kept_list_build(&k, md5s, count)) return -1;
+    if (k.count == 0) return 0;
+    max_depth = max_depth_or_default(max_depth);
+    if (containers && !collection_running()) {
+        for (int i = 0; i < k.count; ++i) {
+            int seen = 0;
+            for (int j = 0; j < k.count; ++j) seen += std::strcmp(k.md5[i], k.md5[j]) == 0 ? 1 : 0;
+            if (seen != 1) continue;
+            if (inventory_lookup(path, k.md5[i], max_depth, is_known_large_whole_file_hash(k.md5[i]), k.slots[i],
+                                 512)) {
+                k.found[i] = 1;
+            }
+        }
+    }
+    if (containers && kept_missing(&k) > 0) {
+        scan_container_by_md5_list(path, k.ptrs, k.count, k.slots, k.found);
+    }
+    if (kept_missing(&k) > 0) list_try_path_itself(path, &k);
+    if (kept_missing(&k) > 0 && !collection_stopped()) list_walk(path, &k, max_depth, containers);
+    int n = 0;
+    for (int i = 0; i < k.count; ++i) {
+        if (!k.found[i]) continue;
+        std::memcpy(out_paths[k.pos[i]], k.slots[i], 512);
+        if (found) found[k.pos[i]] = 1;
+        ++n;
+    }
+    return n;
+}
+
+int compare_slots(const void *a, const void *b) {
+    return std::strcmp(static_cast<const char *>(a), static_cast<const char *>(b));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ shared operations
+
+AssetPathCollection *asset_path_collection_current(void) { return s_path_collection; }
+
+int asset_md5_text_normalize(const char *md5, char norm[33]) {
+    if (!md5) return 0;
+    char tmp[33];
+    for (int i = 0; i < 32; ++i) {
+        char c = md5[i];
+        if (c >= 'A' && c <= 'F') c = (char)(c + ('a' - 'A'));
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+        tmp[i] = c;
+    }
+    if (md5[32] != '\0') return 0;
+    tmp[32] = '\0';
+    if (norm) std::memcpy(norm, tmp, sizeof tmp);
+    return 1;
+}
+
+int is_known_large_whole_file_hash(const char *md5) {
+    if (!md5) return 0;
+    const char *const *list = M12_Catalogue_Get()->known_large_whole_file_md5s;
+    for (int i = 0; list && list[i]; ++i) {
+        if (std::strcmp(list[i], md5) == 0) return 1;
+    }
+    return 0;
+}
+
+int copy_match_path(const char *path, char *slot, size_t slot_size) {
+    if (!path || !slot || slot_size == 0) return 0;
+    size_t n = std::strlen(path);
+    if (n >= slot_size) return 0;
+    std::memcpy(slot, path, n + 1);
+    return 1;
+}
+
+int copy_virtual_match_path(const char *archive, const char *member, char *slot, size_t slot_size) {
+    if (!archive || !member) return 0;
+    char joined[512];
+    int n = std::snprintf(joined, sizeof joined, "%s::%s", archive, member);
+    if (n < 0 || n >= (int)sizeof joined) return 0;
+    return copy_match_path(joined, slot, slot_size);
+}
+
+int md5_list_match_index(const char *md5, const char *const *md5s, const int *found, int count) {
+    if (!md5 || !md5s || collection_running()) return -1;
+    for (int i = 0; i < count; ++i) {
+        if (!md5s[i] || std::strcmp(md5s[i], md5) != 0) continue;
+        if (!found || !found[i]) return i;
+    }
+    return -1;
+}
+
+void collect_matching_path(const char *md5, const char *archive, const char *member, const char *inner) {
+    if (!collection_wants(md5)) return;
+    if (!archive || (inner && !member)) {
+        s_path_collection->status = -1;
+        return;
+    }
+    char path[512];
+    int n;
+    if (member && inner) {
+        n = std::snprintf(path, sizeof path, "%s::%s::%s", archive, member, inner);
+    } else if (member) {
+        n = std::snprintf(path, sizeof path, "%s::%s", archive, member);
+    } else {
+        n = std::snprintf(path, sizeof path, "%s", archive);
+    }
+    if (n < 0 || n >= (int)sizeof path) {
+        s_path_collection->status = -1;
+        return;
+    }
+    collection_add(path);
+}
+
+void collect_matching_virtual_path(const char *md5, const char *path) {
+    if (!collection_wants(md5)) return;
+    if (!path || std::strlen(path) >= 512) {
+        s_path_collection->status = -1;
+        return;
+    }
+    collection_add(path);
+}
+
+int has_cracked_member_marker(const char *name) {
+    if (!name) return 0;
+    for (const char *p = name; *p; ++p) {
+        if (p[0] == '[' && (p[1] == 'c' || p[1] == 'C') && (p[2] == 'r' || p[2] == 'R')) return 1;
+    }
+    return 0;
+}
+
+static bool ascii_alnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+int numbered_cd_track_payload_number(const char *name, int *out_number) {
+    if (out_number) *out_number = -1;
+    if (!name || !has_case_suffix(name, ".bin")) return 0;
+    size_t len = std::strlen(name);
+    for (const char *t = std::strstr(name, "Track"); t; t = std::strstr(t + 1, "Track")) {
+        if (t > name && ascii_alnum(t[-1])) continue;
+        const char *p = t + 5;
+        if (!(*p == ' ' || *p == '-' || *p == '_') || !(p[1] >= '0' && p[1] <= '9')) continue;
+        ++p;
+        uint64_t number = 0;
+        while (*p >= '0' && *p <= '9') {
+            if (number < (1ull << 31)) number = number * 10 + (uint64_t)(*p - '0');
+            ++p;
+        }
+        while (*p == ' ' || *p == ')' || *p == ']') ++p;
+        if (len - (size_t)(p - name) < 4) continue;
+        if (out_number) *out_number = number < (1ull << 31) ? (int)number : -1;
+        return 1;
+    }
+    return 0;
+}
+
+// The zip row's fallback: what the own walk did not find, an external
+// program may (only when the player allows programs and one is present).
+static int zip_external_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
+    // Disk images inside the zip are searched here once their readers exist.
+    return external_tool_available_for_path(path) ? scan_external_archive_by_md5(path, md5, out, out_size) : 0;
+}
+
+// A CUE sheet: every data track's payload beside the sheet, searched as a CD
+// image. With a list, stops once every entry is found.
+static int scan_cue_by_md5(const char *cue_path, const char *md5, const char *const *md5s, int count,
+                           char (*out_paths)[512], int *found, char *out, size_t out_size) {
+    FILE *fp = asset_open_regular_file(cue_path);
+    if (!fp) {
+        if (access_refused(errno)) record_access_denied_file_parent(cue_path);
+        return 0;
+    }
+    char line[1024];
+    char name[512] = "";
+    int total = 0;
+    while (std::fgets(line, sizeof line, fp)) {
+        char file_name[512];
+        if (cue_extract_file_name(line, file_name)) {
+            std::memcpy(name, file_name, sizeof name);
+            continue;
+        }
+        if (!name[0] || !cue_track_is_data(line)) continue;
+        char payload[512];
+        if (!cue_resolve_payload_path(cue_path, name, payload)) continue;
+        if (md5) {
+            if (scan_iso_by_md5(payload, md5, out, out_size)) {
+                total = 1;
+                break;
+            }
+        } else {
+            total += scan_iso_by_md5_list(payload, md5s, count, out_paths, found);
+            if (total >= count) break;
+        }
+    }
+    std::fclose(fp);
+    return total;
+}
+
+int scan_container_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
+    if (!path || !md5 || !out || out_size == 0) return 0;
+    switch (asset_container_kind_for_path(path)) {
+    case ASSET_CONTAINER_ZIP:
+        return scan_zip_by_md5(path, md5, out, out_size) || zip_external_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_DISC_IMAGE:
+        return scan_iso_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_CUE:
+        return scan_cue_by_md5(path, md5, nullptr, 0, nullptr, nullptr, out, out_size);
+    case ASSET_CONTAINER_TAR:
+        return scan_tar_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_TGZ:
+        return scan_tgz_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_GZIP:
+        return scan_gzip_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_LHA:
+        return scan_lha_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_EXTERNAL: {
+        if (has_case_suffix(path, ".7z")) {
+            int handled = 0;
+            if (scan_native_7z_members_by_md5(path, md5, out, out_size, &handled)) return 1;
+            if (scan_native_7z_atari_stx_by_md5(path, md5, out, out_size)) return 1;
+            if (handled || native_7z_atari_disk_supported(path)) return 0;
+        }
+        if (external_tool_available_for_path(path)) return scan_external_archive_by_md5(path, md5, out, out_size);
+        record_missing_extractor(path);
+        return 0;
+    }
+    default:
+        // CHD images are never searched; Amiga, ProDOS and Atari ST disk
+        // images are searched once their readers exist.
+        return 0;
+    }
+}
+
+static int count_found(const int *found, int count) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += found[i] ? 1 : 0;
+    return n;
+}
+
+int scan_container_by_md5_list(const char *path, const char *const *md5s, int count, char (*out_paths)[512],
+                               int *found) {
+    if (!path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    // Counted from the flags: some readers report every entry found, not
+    // just the new ones.
+    int before = count_found(found, count);
+    switch (asset_container_kind_for_path(path)) {
+    case ASSET_CONTAINER_ZIP:
+        scan_zip_by_md5_list(path, md5s, count, out_paths, found);
+        if ((collection_running() || count_found(found, count) < count) && external_tool_available_for_path(path)) {
+            scan_external_archive_by_md5_list(path, md5s, count, out_paths, found);
+        }
+        break;
+    case ASSET_CONTAINER_DISC_IMAGE:
+        scan_iso_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_CUE:
+        scan_cue_by_md5(path, nullptr, md5s, count, out_paths, found, nullptr, 0);
+        break;
+    case ASSET_CONTAINER_TAR:
+        scan_tar_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_TGZ:
+        scan_tgz_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_GZIP:
+        scan_gzip_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_LHA:
+        scan_lha_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_EXTERNAL: {
+        int handled = 0;
+        int disks = 0;
+        bool seven = has_case_suffix(path, ".7z") != 0;
+        if (seven) {
+            scan_native_7z_members_by_md5_list(path, md5s, count, out_paths, found, &handled);
+            scan_native_7z_atari_stx_by_md5_list(path, md5s, count, out_paths, found);
+            disks = native_7z_atari_disk_supported(path);
+        }
+        bool missing = collection_running() || count_found(found, count) < count;
+        if (missing && !handled && !disks) {
+            if (external_tool_available_for_path(path)) {
+                scan_external_archive_by_md5_list(path, md5s, count, out_paths, found);
+            } else {
+                record_missing_extractor(path);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    int after = count_found(found, count);
+    return after > before ? after - before : 0;
+}
+
+int adf_find_single_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    AdfFindSingleContext *c = static_cast<AdfFindSingleContext *>(ctx);
+    if (!c || !c->md5 || !name || (!bytes && size)) return 0;
+    char got[33];
+    if (!asset_memory_md5_hex(bytes, size, got) || std::strcmp(got, c->md5) != 0) return 0;
+    if (std::strlen(name) < sizeof c->best && is_better_zip_entry(name, c->best)) {
+        std::memcpy(c->best, name, std::strlen(name) + 1);
+        c->found = 1;
+    }
+    return 0;
+}
+
+int nested_disk_find_list_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    NestedDiskFindListContext *c = static_cast<NestedDiskFindListContext *>(ctx);
+    if (!c || !name || (!bytes && size)) return 0;
+    char got[33];
+    if (!asset_memory_md5_hex(bytes, size, got)) return 0;
+    collect_matching_path(got, c->zip_path, c->disk_member, name);
+    int idx = md5_list_match_index(got, c->md5s, c->found, c->count);
+    if (idx < 0 || !c->zip_path || !c->disk_member || !c->out_paths || !c->found) return 0;
+    char path[512];
+    int n = std::snprintf(path, sizeof path, "%s::%s::%s", c->zip_path, c->disk_member, name);
+    if (n < 0 || n >= (int)sizeof path) return 0;
+    std::memcpy(c->out_paths[idx], path, (size_t)n + 1);
+    c->found[idx] = 1;
+    ++c->new_found;
+    return 0;
+}
+
+// ------------------------------------------------------------ the finds
+
+int asset_find_by_md5(const char *path, const char *md5, char *out, size_t out_size, int max_depth) {
+    if (!path || !md5 || !out || out_size < 1) return 0;
+    out[0] = '\0';
+    char want[33];
+    if (!asset_md5_text_normalize(md5, want)) return 0;
+    max_depth = max_depth_or_default(max_depth);
+    FindSession session;
+    bool large = is_known_large_whole_file_hash(want) != 0;
+    if (inventory_lookup(path, want, max_depth, large, out, out_size)) return 1;
+    char got[33];
+    if (file_md5(path, got) && std::strcmp(got, want) == 0 && copy_match_path(path, out, out_size)) return 1;
+    if (scan_container_by_md5(path, want, out, out_size)) return 1;
+    SingleWalk w;
+    w.md5 = want;
+    w.out = out;
+    w.out_size = out_size;
+    w.max_depth = max_depth;
+    w.large_allowed = large;
+    dir_stack_start(&w.stack, path);
+    if (scan_dir(&w, path, 0)) return 1;
+    out[0] = '\0';
+    return 0;
+}
+
+int asset_find_by_md5_list(const char *path, const char *const *md5s, char *out, size_t out_size, int *out_index,
+                           int max_depth) {
+    if (out_index) *out_index = -1;
+    if (!path || !md5s || !out || out_size < 1) return 0;
+    out[0] = '\0';
+    KeptList k;
+    if (!kept_list_build(&k, md5s, 1 << 30) || k.count == 0) return 0;
+    max_depth = max_depth_or_default(max_depth);
+    FindSession session;
+    for (int i = 0; i < k.count; ++i) {
+        if (inventory_lookup(path, k.md5[i], max_depth, is_known_large_whole_file_hash(k.md5[i]), out,
+                             out_size)) {
+            if (out_index) *out_index = k.pos[i];
+            return 1;
+        }
+    }
+    list_try_path_itself(path, &k);
+    if (kept_missing(&k) > 0) {
+        scan_container_by_md5_list(path, k.ptrs, k.count, k.slots, k.found);
+    }
+    if (kept_missing(&k) > 0) list_walk(path, &k, max_depth, true);
+    for (int i = 0; i < k.count; ++i) {
+        if (k.found[i] && copy_match_path(k.slots[i], out, out_size)) {
+            if (out_index) *out_index = k.pos[i];
+            return 1;
+        }
+    }
+    out[0] = '\0';
+    return 0;
+}
+
+static int find_all_public(const char *path, const char *const *md5s, char (*out_paths)[512], int *found,
+                           int count, int max_depth, bool containers) {
+    if (!path || !md5s || !out_paths || count <= 0) return 0;
+    FindSession session;
+    int n = find_all_internal(path, md5s, out_paths, found, count, max_depth, containers);
+    return n < 0 ? 0 : n;
+}
+
+int asset_find_all_by_md5_list(const char *path, const char *const *md5s, char (*out_paths)[512], int *found,
+                               int count, int max_depth) {
+    return find_all_public(path, md5s, out_paths, found, count, max_depth, true);
+}
+
+int asset_find_all_files_by_md5_list(const char *path, const char *const *md5s, char (*out_paths)[512],
+                                     int *found, int count, int max_depth) {
+    return find_all_public(path, md5s, out_paths, found, count, max_depth, false);
+}
+
+int asset_collect_paths_by_md5(const char *path, const char *md5, char (*out_paths)[512], int count,
+                               int max_depth) {
+    if (!path || !md5 || !out_paths || count < 1 || count > ASSET_COLLECT_MAX_COUNT) return -1;
+    std::memset(out_paths, 0, sizeof *out_paths * (size_t)count);
+    char want[33];
+    if (!asset_md5_text_normalize(md5, want) || collection_running()) return -1;
+    char(*items)[512] = static_cast<char(*)[512]>(std::calloc((size_t)count, sizeof *items));
+    if (!items) return -1;
+    AssetPathCollection c{want, items, (uint64_t)count, 0, 0};
+    int result;
+    {
+        FindSession session;
+        s_path_collection = &c;
+        const char *one[] = {want, nullptr};
+        char slot[1][512];
+        int flag[1];
+        int n = find_all_internal(path, one, slot, flag, 1, max_depth, true);
+        s_path_collection = nullptr;
+        if (n < 0) {
+            result = -1;
+        } else if (c.status != 0) {
+            result = c.status;
+        } else {
+            std::qsort(items, (size_t)c.count, sizeof *items, compare_slots);
+            std::memcpy(out_paths, items, sizeof *items * (size_t)c.count);
+            result = (int)c.count;
+        }
+    }
+    std::free(items);
+    return result;
+}
+
+int asset_collect_files_by_md5(const char *path, const char *md5, char (*out_paths)[512], int count,
+                               int max_depth) {
+    if (!path || !md5 || !out_paths || count < 1 || count > ASSET_COLLECT_MAX_COUNT) return -1;
+    std::memset(out_paths, 0, sizeof *out_paths * (size_t)count);
+    char want[33];
+    if (!asset_md5_text_normalize(md5, want)) return -1;
+    // count + 1 copies of the digest: each matching file fills the next free
+    // entry, and a full list means there were more than count.
+    size_t n = (size_t)count + 1;
+    const char **list = static_cast<const char **>(std::calloc(n + 1, sizeof *list));
+    char(*slots)[512] = static_cast<char(*)[512]>(std::calloc(n, sizeof *slots));
+    int *flags = static_cast<int *>(std::calloc(n, sizeof *flags));
+    int result = -1;
+    if (list && slots && flags) {
+        for (size_t i = 0; i < n; ++i) list[i] = want;
+        int got;
+        {
+            FindSession session;
+            got = find_all_internal(path, list, slots, flags, (int)n, max_depth, false);
+        }
+        if (got == (int)n) {
+            result = -2;
+        } else if (got >= 0) {
+            int kept = 0;
+            for (size_t i = 0; i < n; ++i) {
+                if (flags[i]) std::memmove(slots[kept++], slots[i], sizeof *slots);
+            }
+            std::qsort(slots, (size_t)kept, sizeof *slots, compare_slots);
+            std::memcpy(out_paths, slots, sizeof *slots * (size_t)kept);
+            result = kept;
+        }
+    }
+    std::free(list);
+    std::free(slots);
+    std::free(flags);
+    return result;
+}
+
+int asset_find_batch_begin(int value) {
+    s_find_lock.lock();
+    ++s_batch_depth;
+    return asset_scan_cache_batch_begin(value);
+}
+
+int asset_find_batch_end(int value) {
+    if (s_batch_depth <= 0) return value;
+    value = asset_scan_cache_batch_end(value);
+    --s_batch_depth;
+    s_find_lock.unlock();
+    return value;
+}

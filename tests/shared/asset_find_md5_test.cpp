@@ -1,0 +1,616 @@
+// Find by MD5 over generated folders and zip archives: depth and size rules,
+// hidden names, member order, collections, folder loops, the catalogue
+// provider's digests, and the lock that keeps finds out of a running scan.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "asset_catalogue_m12.h"
+#include "asset_find_md5.h"
+#include "asset_md5.h"
+#include "asset_scan_cache.h"
+#include "asset_scan_diag.h"
+#include "test_support.h"
+
+namespace {
+
+std::string make_bytes(size_t n, uint32_t seed) {
+    std::string s(n, '\0');
+    uint32_t x = seed * 2654435761u + 7;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        s[i] = (char)('a' + ((x >> 16) % 20));
+    }
+    return s;
+}
+
+std::string md5_of(const std::string &bytes) {
+    char out[33];
+    EXPECT_EQ(asset_memory_md5_hex(bytes.data(), bytes.size(), out), 1);
+    return out;
+}
+
+// Writes a file, making its folders.
+void put(const std::string &path, const std::string &bytes) {
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        ::mkdir(path.substr(0, at).c_str(), 0755);
+    }
+    ASSERT_TRUE(gktest::write_file(path, bytes)) << path;
+}
+
+struct ZipItem {
+    std::string name;
+    std::string data;
+    bool deflate = false;
+};
+
+void le16(std::string &b, uint32_t v) {
+    b += (char)(v & 0xff);
+    b += (char)((v >> 8) & 0xff);
+}
+void le32(std::string &b, uint32_t v) {
+    le16(b, v & 0xffff);
+    le16(b, v >> 16);
+}
+
+std::string raw_deflate(const std::string &in) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, (uLong)in.size()) + 16, '\0');
+    z.next_in = (Bytef *)in.data();
+    z.avail_in = (uInt)in.size();
+    z.next_out = (Bytef *)out.data();
+    z.avail_out = (uInt)out.size();
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A zip archive with the members in the given order (the central directory
+// keeps that order).
+std::string make_zip(const std::vector<ZipItem> &items) {
+    std::string zip, central;
+    for (const ZipItem &it : items) {
+        std::string payload = it.deflate ? raw_deflate(it.data) : it.data;
+        uint32_t crc = (uint32_t)crc32(0, (const Bytef *)it.data.data(), (uInt)it.data.size());
+        uint32_t offset = (uint32_t)zip.size();
+        uint16_t method = it.deflate ? 8 : 0;
+        le32(zip, 0x04034b50);
+        le16(zip, 20);
+        le16(zip, 0);
+        le16(zip, method);
+        le32(zip, 0);
+        le32(zip, crc);
+        le32(zip, (uint32_t)payload.size());
+        le32(zip, (uint32_t)it.data.size());
+        le16(zip, (uint32_t)it.name.size());
+        le16(zip, 0);
+        zip += it.name;
+        zip += payload;
+        le32(central, 0x02014b50);
+        le16(central, 20);
+        le16(central, 20);
+        le16(central, 0);
+        le16(central, method);
+        le32(central, 0);
+        le32(central, crc);
+        le32(central, (uint32_t)payload.size());
+        le32(central, (uint32_t)it.data.size());
+        le16(central, (uint32_t)it.name.size());
+        le16(central, 0);
+        le16(central, 0);
+        le16(central, 0);
+        le16(central, 0);
+        le32(central, 0);
+        le32(central, offset);
+        central += it.name;
+    }
+    uint32_t cd_offset = (uint32_t)zip.size();
+    zip += central;
+    le32(zip, 0x06054b50);
+    le16(zip, 0);
+    le16(zip, 0);
+    le16(zip, (uint32_t)items.size());
+    le16(zip, (uint32_t)items.size());
+    le32(zip, (uint32_t)central.size());
+    le32(zip, cd_offset);
+    le16(zip, 0);
+    return zip;
+}
+
+std::string find_one(const std::string &root, const std::string &md5, int depth = -1) {
+    char out[512];
+    if (!asset_find_by_md5(root.c_str(), md5.c_str(), out, sizeof out, depth)) return "";
+    return out;
+}
+
+std::vector<std::string> collect(bool files_only, const std::string &root, const std::string &md5, int count,
+                                 int depth, int *result) {
+    std::vector<char> buf((size_t)count * 512, 'x');
+    char(*slots)[512] = reinterpret_cast<char(*)[512]>(buf.data());
+    *result = files_only ? asset_collect_files_by_md5(root.c_str(), md5.c_str(), slots, count, depth)
+                         : asset_collect_paths_by_md5(root.c_str(), md5.c_str(), slots, count, depth);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        if (slots[i][0]) out.push_back(slots[i]);
+    }
+    return out;
+}
+
+// The first path found for each entry ("" where none), through the list find.
+std::vector<std::string> find_all(bool files_only, const std::string &root, const std::vector<const char *> &list,
+                                  int depth, int *found_count) {
+    std::vector<const char *> l = list;
+    l.push_back(nullptr);
+    int n = (int)list.size();
+    std::vector<char> buf((size_t)n * 512, 'x');
+    char(*slots)[512] = reinterpret_cast<char(*)[512]>(buf.data());
+    std::vector<int> flags((size_t)n, 7);
+    *found_count = files_only ? asset_find_all_files_by_md5_list(root.c_str(), l.data(), slots, flags.data(), n, depth)
+                              : asset_find_all_by_md5_list(root.c_str(), l.data(), slots, flags.data(), n, depth);
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(flags[i], slots[i][0] ? 1 : 0) << i;
+        out.push_back(slots[i]);
+    }
+    return out;
+}
+
+struct ScopedProvider {
+    const M12CatalogueProvider *previous;
+    explicit ScopedProvider(const M12CatalogueProvider *p) : previous(M12_Catalogue_SetProvider(p)) {}
+    ~ScopedProvider() { M12_Catalogue_SetProvider(previous); }
+};
+
+TEST(AssetFindMd5, DepthLimitsEveryFind) {
+    struct {
+        const char *rel;
+        int depth;
+        bool found;
+    } cases[] = {
+        {"F.DAT", 0, true},          {"a/F.DAT", 0, false},         {"a/F.DAT", 1, true},
+        {"a/b/c/F.DAT", -1, true},   {"a/b/c/d/F.DAT", -1, false},  {"a/b/c/d/F.DAT", -9, false},
+        {"a/b/c/d/F.DAT", 4, true},  {"a/b/c/d/e/F.DAT", 4, false},
+    };
+    uint32_t seed = 100;
+    for (const auto &c : cases) {
+        gktest::TempDir dir;
+        std::string bytes = make_bytes(64, ++seed);
+        std::string want = dir.path() + "/" + c.rel;
+        put(want, bytes);
+        std::string md5 = md5_of(bytes);
+        std::string expect = c.found ? want : "";
+        EXPECT_EQ(find_one(dir.path(), md5, c.depth), expect) << c.rel << " depth " << c.depth;
+        int n = 0;
+        EXPECT_EQ(find_all(true, dir.path(), {md5.c_str()}, c.depth, &n)[0], expect) << c.rel;
+        EXPECT_EQ(n, c.found ? 1 : 0);
+        int r = 0;
+        std::vector<std::string> got = collect(false, dir.path(), md5, 4, c.depth, &r);
+        EXPECT_EQ(r, c.found ? 1 : 0) << c.rel;
+        // A second find, answered by the cache's inventory, keeps the rule.
+        EXPECT_EQ(find_one(dir.path(), md5, c.depth), expect) << c.rel << " (warm)";
+    }
+}
+
+TEST(AssetFindMd5, SmallFilesAndHiddenNamesAreNeverFound) {
+    gktest::TempDir dir;
+    std::string small = make_bytes(15, 1), sixteen = make_bytes(16, 2), hidden = make_bytes(40, 3),
+                in_hidden = make_bytes(40, 4), dot_member = make_bytes(40, 5);
+    put(dir.file("small.dat"), small);
+    put(dir.file("sixteen.dat"), sixteen);
+    put(dir.file(".hidden.dat"), hidden);
+    put(dir.file(".cache/inner.dat"), in_hidden);
+    put(dir.file("z.zip"), make_zip({{"tiny.dat", small}, {".dot.dat", dot_member}}));
+
+    EXPECT_EQ(find_one(dir.path(), md5_of(sixteen)), dir.file("sixteen.dat"));
+    const std::string never[] = {md5_of(small), md5_of(hidden), md5_of(in_hidden)};
+    for (const std::string &md5 : never) {
+        EXPECT_EQ(find_one(dir.path(), md5), "") << md5;
+        int r = 0;
+        std::vector<std::string> got = collect(true, dir.path(), md5, 4, -1, &r);
+        EXPECT_EQ(r, 0) << md5;
+    }
+    // A zip member under 16 bytes is not hashed either; a member whose name
+    // starts with a dot is an ordinary member.
+    int r = 0;
+    EXPECT_EQ(collect(false, dir.path(), md5_of(small), 4, -1, &r).size(), 0u);
+    EXPECT_EQ(collect(false, dir.path(), md5_of(dot_member), 4, -1, &r),
+              std::vector<std::string>{dir.file("z.zip") + "::.dot.dat"});
+
+    // Digests of the hidden files known to the scan cache from elsewhere do
+    // not make a find return them.
+    asset_find_batch_begin(0);
+    char md5[33];
+    ASSERT_EQ(file_md5(dir.file(".hidden.dat").c_str(), md5), 1);
+    ASSERT_EQ(file_md5(dir.file(".cache/inner.dat").c_str(), md5), 1);
+    ASSERT_EQ(file_md5(dir.file("small.dat").c_str(), md5), 1);
+    for (const std::string &m : never) EXPECT_EQ(find_one(dir.path(), m), "") << m << " (warm)";
+    asset_find_batch_end(0);
+}
+
+TEST(AssetFindMd5, ZipMembersFirstNameInByteOrder) {
+    gktest::TempDir dir;
+    std::string same = make_bytes(3000, 10), other = make_bytes(500, 11), deep = make_bytes(700, 12),
+                flux = make_bytes(90, 13);
+    put(dir.file("media/pack.zip"), make_zip({{"Z.DAT", same, true},
+                                              {"B.DAT", other},
+                                              {"A.DAT", same},
+                                              {"sub/", ""},
+                                              {"sub/deep.dat", deep, true},
+                                              {"track00.0.hxcstream", flux}}));
+    std::string zip = dir.file("media/pack.zip");
+    EXPECT_EQ(find_one(dir.path(), md5_of(same)), zip + "::A.DAT");
+    EXPECT_EQ(find_one(dir.path(), md5_of(deep)), zip + "::sub/deep.dat");
+    EXPECT_EQ(find_one(dir.path(), md5_of(flux)), "") << "flux streams are not searched";
+    // The zip given as the path is searched itself.
+    EXPECT_EQ(find_one(zip, md5_of(other)), zip + "::B.DAT");
+
+    int n = 0;
+    std::string upper = md5_of(same);
+    for (char &ch : upper) ch = (char)std::toupper((unsigned char)ch);
+    std::vector<std::string> all =
+        find_all(false, dir.path(), {md5_of(other).c_str(), upper.c_str(), md5_of(flux).c_str()}, -1, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(all, (std::vector<std::string>{zip + "::B.DAT", zip + "::A.DAT", ""}));
+    // Only plain files count for the files-only form.
+    EXPECT_EQ(find_all(true, dir.path(), {md5_of(other).c_str()}, -1, &n)[0], "");
+
+    int r = 0;
+    EXPECT_EQ(collect(false, dir.path(), md5_of(same), 4, -1, &r),
+              (std::vector<std::string>{zip + "::A.DAT", zip + "::Z.DAT"}));
+    EXPECT_EQ(r, 2);
+
+    // The member digests went into the cache under their virtual paths.
+    std::string cache;
+    char cache_path[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+    ASSERT_TRUE(gktest::read_file(cache_path, &cache));
+    EXPECT_NE(cache.find(zip + "::Z.DAT\t"), std::string::npos);
+    // A changed archive is read again, not answered from the cache.
+    put(zip, make_zip({{"Z.DAT", other}, {"A.DAT", deep}}));
+    EXPECT_EQ(find_one(dir.path(), md5_of(other)), zip + "::Z.DAT");
+    EXPECT_EQ(find_one(dir.path(), md5_of(same)), "");
+}
+
+TEST(AssetFindMd5, SizeGatesForWholeFilesAndArchivesInAWalk) {
+    gktest::TempDir dir;
+    std::string small_member = make_bytes(200, 20);
+    std::string big_zip = make_zip({{"HUGE.BIN", std::string(40u << 20, '\0')}, {"S.DAT", small_member}});
+    ASSERT_GT(big_zip.size(), (size_t)ASSET_FIND_WHOLE_FILE_LIMIT);
+    put(dir.file("big.zip"), big_zip);
+    // A single find neither hashes nor opens a file over 32 MiB in a walk...
+    EXPECT_EQ(find_one(dir.path(), md5_of(small_member)), "");
+    // ...but opens it when it is the path given, and the list finds open
+    // archives of any size.
+    EXPECT_EQ(find_one(dir.file("big.zip"), md5_of(small_member)), dir.file("big.zip") + "::S.DAT");
+    int n = 0;
+    EXPECT_EQ(find_all(false, dir.path(), {md5_of(small_member).c_str()}, -1, &n)[0],
+              dir.file("big.zip") + "::S.DAT");
+}
+
+bool tools_exist(const char *names) {
+    return gktest::run_program({"sh", "-c", std::string("for t in ") + names +
+                                                "; do command -v $t >/dev/null || exit 1; done"})
+               .exit_code == 0;
+}
+
+// The walk hands every container kind to its reader: tar, gzip-compressed
+// tar, gzip, a CD image, and a CUE sheet naming a CD image beside it.
+TEST(AssetFindMd5, OtherContainersInAWalk) {
+    if (!tools_exist("tar gzip genisoimage")) GTEST_SKIP() << "tar, gzip and genisoimage are needed";
+    gktest::TempDir dir;
+    std::string in_tar = make_bytes(400, 21), in_tgz = make_bytes(400, 22), in_gz = make_bytes(400, 23),
+                on_iso = make_bytes(3000, 24), on_cue = make_bytes(3000, 25);
+    std::string src = dir.file("src");
+    put(src + "/t/TAR.DAT", in_tar);
+    put(src + "/g/TGZ.DAT", in_tgz);
+    put(src + "/z/GZ.DAT", in_gz);
+    put(src + "/i/DATA/ISO.DAT", on_iso);
+    put(src + "/c/CUE.DAT", on_cue);
+    std::string root = dir.file("media");
+    ::mkdir(root.c_str(), 0755);
+    std::string q = "'" + dir.path() + "'";
+    std::string script = "cd " + q + "/src && tar -cf ../media/a.tar -C t TAR.DAT && tar -czf ../media/b.tgz -C g TGZ.DAT"
+                         " && gzip -c z/GZ.DAT > ../media/GZ.DAT.gz"
+                         " && genisoimage -quiet -o ../media/disc.iso i && mkdir ../media/cd"
+                         " && genisoimage -quiet -o ../media/cd/track.bin c"
+                         " && printf 'FILE \"track.bin\" BINARY\\n  TRACK 01 MODE1/2048\\n' > ../media/cd/disc.cue";
+    ASSERT_EQ(gktest::run_program({"sh", "-c", script}).exit_code, 0);
+
+    struct {
+        const std::string *bytes;
+        std::string path;
+    } cases[] = {
+        {&in_tar, root + "/a.tar::TAR.DAT"},
+        {&in_tgz, root + "/b.tgz::TGZ.DAT"},
+        {&in_gz, root + "/GZ.DAT.gz::GZ.DAT"},
+        {&on_iso, root + "/disc.iso::DATA/ISO.DAT"},
+        // Through the sheet or through the image itself: the same path.
+        {&on_cue, root + "/cd/track.bin::CUE.DAT"},
+    };
+    std::vector<std::string> digests;
+    for (const auto &c : cases) digests.push_back(md5_of(*c.bytes));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(find_one(root, digests[i]), cases[i].path) << cases[i].path;
+    }
+    EXPECT_EQ(find_one(root + "/cd/disc.cue", digests[4]), root + "/cd/track.bin::CUE.DAT");
+    int r = 0;
+    EXPECT_EQ(collect(false, root, digests[4], 4, -1, &r),
+              std::vector<std::string>{root + "/cd/track.bin::CUE.DAT"});
+
+    std::vector<const char *> list;
+    for (const std::string &d : digests) list.push_back(d.c_str());
+    int n = 0;
+    std::vector<std::string> all = find_all(false, root, list, -1, &n);
+    EXPECT_EQ(n, 5);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(all[i], cases[i].path);
+}
+
+TEST(AssetFindMd5, ArchivesNoAllowedProgramOpensAreListed) {
+    gktest::TempDir dir;
+    put(dir.file("games/pack.rar"), make_bytes(300, 26));
+    asset_scan_clear_missing_extractor_diagnostics();
+    EXPECT_EQ(find_one(dir.path(), "0123456789abcdef0123456789abcdef"), "");
+    ASSERT_EQ(asset_scan_missing_extractor_count(), 1);
+    EXPECT_EQ(std::string(asset_scan_missing_extractor_path(0)), dir.file("games/pack.rar"));
+    int n = 0;
+    find_all(false, dir.path(), {"0123456789abcdef0123456789abcdef"}, -1, &n);
+    EXPECT_EQ(asset_scan_missing_extractor_count(), 1) << "listed once";
+}
+
+TEST(AssetFindMd5, ListFindReportsFirstFoundInListOrder) {
+    gktest::TempDir dir;
+    std::string one = make_bytes(100, 30), two = make_bytes(100, 31);
+    put(dir.file("x/one.dat"), one);
+    put(dir.file("two.dat"), two);
+    std::string m1 = md5_of(one), m2 = md5_of(two);
+    const char *absent = "0123456789abcdef0123456789abcdef";
+    const char *list[] = {"not-a-digest", absent, m2.c_str(), m1.c_str(), nullptr};
+    char out[512];
+    int index = -9;
+    ASSERT_EQ(asset_find_by_md5_list(dir.path().c_str(), list, out, sizeof out, &index, -1), 1);
+    EXPECT_EQ(index, 2) << "bad entries keep their positions";
+    EXPECT_EQ(std::string(out), dir.file("two.dat"));
+    const char *none[] = {absent, "xyz", nullptr};
+    EXPECT_EQ(asset_find_by_md5_list(dir.path().c_str(), none, out, sizeof out, &index, -1), 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_STREQ(out, "");
+
+    // Bad arguments and results that do not fit.
+    EXPECT_EQ(asset_find_by_md5(dir.path().c_str(), m1.c_str(), out, 0, -1), 0);
+    EXPECT_EQ(asset_find_by_md5(dir.path().c_str(), (m1 + "0").c_str(), out, sizeof out, -1), 0);
+    EXPECT_EQ(asset_find_by_md5(nullptr, m1.c_str(), out, sizeof out, -1), 0);
+    EXPECT_EQ(asset_find_by_md5(dir.path().c_str(), m1.c_str(), out, 8, -1), 0);
+    int n = 0;
+    std::vector<std::string> all = find_all(false, dir.path(), {m1.c_str(), "bad", m2.c_str(), absent}, -1, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(all, (std::vector<std::string>{dir.file("x/one.dat"), "", dir.file("two.dat"), ""}));
+}
+
+TEST(AssetFindMd5, CollectionsAreSortedAndReportOverflow) {
+    gktest::TempDir dir;
+    std::string bytes = make_bytes(1000, 40);
+    put(dir.file("b/DUNGEON.DAT"), bytes);
+    put(dir.file("a/DUNGEON.DAT"), bytes);
+    put(dir.file("c/pack.zip"), make_zip({{"DUNGEON.DAT", bytes, true}}));
+    std::string md5 = md5_of(bytes);
+
+    std::string first = find_one(dir.path(), md5);
+    EXPECT_TRUE(first == dir.file("a/DUNGEON.DAT") || first == dir.file("b/DUNGEON.DAT") ||
+                first == dir.file("c/pack.zip") + "::DUNGEON.DAT")
+        << first;
+
+    int r = 0;
+    EXPECT_EQ(collect(false, dir.path(), md5, 3, -1, &r),
+              (std::vector<std::string>{dir.file("a/DUNGEON.DAT"), dir.file("b/DUNGEON.DAT"),
+                                        dir.file("c/pack.zip") + "::DUNGEON.DAT"}));
+    EXPECT_EQ(r, 3);
+    collect(false, dir.path(), md5, 2, -1, &r);
+    EXPECT_EQ(r, -2);
+    EXPECT_EQ(collect(true, dir.path(), md5, 2, -1, &r),
+              (std::vector<std::string>{dir.file("a/DUNGEON.DAT"), dir.file("b/DUNGEON.DAT")}));
+    EXPECT_EQ(r, 2);
+    collect(true, dir.path(), md5, 1, -1, &r);
+    EXPECT_EQ(r, -2);
+
+    for (int bad_count : {0, 257}) {
+        char slot[1][512];
+        EXPECT_EQ(asset_collect_paths_by_md5(dir.path().c_str(), md5.c_str(), slot, bad_count, -1), -1);
+        EXPECT_EQ(asset_collect_files_by_md5(dir.path().c_str(), md5.c_str(), slot, bad_count, -1), -1);
+    }
+    char slot[1][512];
+    EXPECT_EQ(asset_collect_paths_by_md5(dir.path().c_str(), "nope", slot, 1, -1), -1);
+}
+
+TEST(AssetFindMd5, LinksBackUpTheTreeDoNotLoop) {
+    gktest::TempDir dir;
+    std::string bytes = make_bytes(300, 50);
+    put(dir.file("a/b/F.DAT"), bytes);
+    ASSERT_EQ(::symlink("..", dir.file("a/up").c_str()), 0);
+    ASSERT_EQ(::symlink(".", dir.file("self").c_str()), 0);
+    ASSERT_EQ(::symlink("../../a", dir.file("a/b/back").c_str()), 0);
+    // A link to a sibling is no loop and is followed.
+    ASSERT_EQ(::symlink("a/b", dir.file("alias").c_str()), 0);
+    std::string md5 = md5_of(bytes);
+    int r = 0;
+    EXPECT_EQ(collect(true, dir.path(), md5, 16, 200, &r),
+              (std::vector<std::string>{dir.file("a/b/F.DAT"), dir.file("alias/F.DAT")}));
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(find_one(dir.path(), "0123456789abcdef0123456789abcdef", 200), "");
+    int n = 0;
+    EXPECT_EQ(find_all(false, dir.path(), {"0123456789abcdef0123456789abcdef"}, 200, &n)[0], "");
+}
+
+TEST(AssetFindMd5, ProviderDigestsReachTheFinds) {
+    gktest::TempDir dir;
+    std::string graphics = make_bytes(5000, 60);
+    std::string graphics_md5 = md5_of(graphics);
+    put(dir.file("collection/tk1/pc.zip"),
+        make_zip({{"README.TXT", make_bytes(80, 61)}, {"DATA/GRAPHICS.DAT", graphics, true}}));
+
+    const M12CatalogueProvider *builtin = M12_Catalogue_BuiltIn();
+    std::vector<M12AssetVersion> tk1(builtin->games[0].versions,
+                                     builtin->games[0].versions + builtin->games[0].version_count);
+    int32_t row = M12_Catalogue_FindVersionIndex("tk1", "pc34-en");
+    ASSERT_GE(row, 0);
+    tk1[row].md5 = graphics_md5.c_str();
+    M12GameEntry games[M12_GAME_COUNT];
+    for (int g = 0; g < M12_GAME_COUNT; ++g) games[g] = builtin->games[g];
+    games[0].versions = tk1.data();
+
+    // A file over 32 MiB is hashed whole only when its digest is a known
+    // large file of the catalogue.
+    std::string big = make_bytes((32u << 20) + 100, 62);
+    put(dir.file("collection/veskar/track02.iso"), big);
+    std::string big_md5 = md5_of(big);
+    const char *large[] = {big_md5.c_str(), nullptr};
+
+    M12CatalogueProvider mine = *builtin;
+    mine.games = games;
+    mine.known_large_whole_file_md5s = large;
+
+    std::string root = dir.file("collection");
+    EXPECT_EQ(find_one(root, big_md5), "");
+    {
+        ScopedProvider scope(&mine);
+        ASSERT_EQ(M12_Catalogue_Get(), &mine);
+        const M12AssetVersion *edition = M12_Catalogue_GetVersion("tk1", row);
+        EXPECT_EQ(find_one(root, edition->md5), root + "/tk1/pc.zip::DATA/GRAPHICS.DAT");
+        EXPECT_EQ(is_known_large_whole_file_hash(big_md5.c_str()), 1);
+        EXPECT_EQ(find_one(root, big_md5), root + "/veskar/track02.iso");
+        int n = 0;
+        EXPECT_EQ(find_all(true, root, {big_md5.c_str()}, -1, &n)[0], root + "/veskar/track02.iso");
+    }
+    EXPECT_EQ(is_known_large_whole_file_hash(big_md5.c_str()), 0);
+    EXPECT_EQ(is_known_large_whole_file_hash("96e511c8d36ccbe30a48ba36c59df194"), 1);
+}
+
+TEST(AssetFindMd5, AFindWaitsForAScanBatchOnAnotherThread) {
+    gktest::TempDir dir;
+    std::string bytes = make_bytes(100, 70);
+    put(dir.file("F.DAT"), bytes);
+    std::string md5 = md5_of(bytes);
+    asset_find_batch_begin(0);
+    EXPECT_EQ(asset_scan_cache_batch_depth(), 1);
+    std::atomic<int> done{0};
+    std::string result;
+    std::thread other([&] {
+        result = find_one(dir.path(), md5);
+        done = 1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(done.load(), 0) << "the find ran inside another thread's scan batch";
+    // The owner of the batch finds freely.
+    EXPECT_EQ(find_one(dir.path(), md5), dir.file("F.DAT"));
+    asset_find_batch_end(0);
+    other.join();
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(result, dir.file("F.DAT"));
+    EXPECT_EQ(asset_scan_cache_batch_depth(), 0);
+    // An end without a begin changes nothing.
+    EXPECT_EQ(asset_find_batch_end(5), 5);
+    EXPECT_EQ(asset_scan_cache_active(), nullptr);
+}
+
+TEST(AssetFindMd5, RefusedFoldersAreListedAndSkipped) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    gktest::TempDir dir;
+    std::string bytes = make_bytes(100, 80);
+    put(dir.file("locked/F.DAT"), bytes);
+    put(dir.file("open/G.DAT"), bytes);
+    ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0), 0);
+    asset_scan_clear_access_denied_directories();
+    int r = 0;
+    EXPECT_EQ(collect(true, dir.path(), md5_of(bytes), 4, -1, &r), std::vector<std::string>{dir.file("open/G.DAT")});
+    ASSERT_EQ(asset_scan_access_denied_directory_count(), 1);
+    EXPECT_EQ(std::string(asset_scan_access_denied_directory_path(0)), dir.file("locked"));
+    ::chmod(dir.file("locked").c_str(), 0755);
+}
+
+TEST(AssetFindMd5, SharedOperations) {
+    struct {
+        const char *name;
+        int is_track;
+        int number;
+    } tracks[] = {
+        {"Game (Track 02).bin", 1, 2},  {"Game-Track_3.bin", 1, 3},  {"Game Track-12].BIN", 1, 12},
+        {"SoundTrack 1.bin", 0, -1},    {"Game (Track 02).iso", 0, -1}, {"Track 7.bin", 1, 7},
+        {"Track 7x.bin", 1, 7},         {"Track 7", 0, -1},          {"Track 5.bi", 0, -1},
+        {"Track x.bin", 0, -1},         {"Track 99999999999.bin", 1, -1},
+        {"SoundTrack 1 (Track 04).bin", 1, 4},
+    };
+    for (const auto &t : tracks) {
+        int number = 123;
+        EXPECT_EQ(numbered_cd_track_payload_number(t.name, &number), t.is_track) << t.name;
+        EXPECT_EQ(number, t.number) << t.name;
+    }
+    struct {
+        const char *name;
+        int cracked;
+    } marks[] = {{"Game [cr Team].st", 1}, {"Game [CR].st", 1}, {"Game [Cr].st", 1}, {"Game [c r].st", 0},
+                 {"Game (cr).st", 0},      {"Game [", 0},      {"[cR", 1}};
+    for (const auto &m : marks) EXPECT_EQ(has_cracked_member_marker(m.name), m.cracked) << m.name;
+
+    const char *list[] = {"aa", "bb", "aa", "cc"};
+    int found[] = {1, 0, 0, 0};
+    EXPECT_EQ(md5_list_match_index("aa", list, found, 4), 2);
+    EXPECT_EQ(md5_list_match_index("aa", list, nullptr, 4), 0);
+    EXPECT_EQ(md5_list_match_index("dd", list, found, 4), -1);
+
+    char slot[512];
+    std::string long_member(503, 'm');  // "/a.zip::" and it make 511 bytes
+    EXPECT_EQ(copy_virtual_match_path("/a.zip", long_member.c_str(), slot, sizeof slot), 1);
+    EXPECT_EQ(copy_virtual_match_path("/ab.zip", long_member.c_str(), slot, sizeof slot), 0);
+    EXPECT_EQ(copy_virtual_match_path("/a.zip", "M", slot, 10), 1);
+    EXPECT_STREQ(slot, "/a.zip::M");
+    EXPECT_EQ(copy_virtual_match_path("/a.zip", "MM", slot, 10), 0);
+    EXPECT_STREQ(slot, "/a.zip::M") << "a path that does not fit leaves the slot alone";
+
+    char norm[33];
+    EXPECT_EQ(asset_md5_text_normalize("ABCDEF0123456789abcdef0123456789", norm), 1);
+    EXPECT_STREQ(norm, "abcdef0123456789abcdef0123456789");
+    EXPECT_EQ(asset_md5_text_normalize("ABCDEF0123456789abcdef012345678", norm), 0);
+    EXPECT_EQ(asset_md5_text_normalize("ABCDEF0123456789abcdef01234567890", norm), 0);
+}
+
+TEST(AssetFindMd5, DiskImageVisitors) {
+    std::string bytes = make_bytes(64, 90), other = make_bytes(64, 91);
+    std::string md5 = md5_of(bytes);
+    const uint8_t *b = reinterpret_cast<const uint8_t *>(bytes.data());
+    const uint8_t *o = reinterpret_cast<const uint8_t *>(other.data());
+
+    AdfFindSingleContext single{};
+    single.md5 = md5.c_str();
+    EXPECT_EQ(adf_find_single_visitor("ZED.DAT", b, bytes.size(), &single), 0);
+    EXPECT_EQ(adf_find_single_visitor("ABC.DAT", o, other.size(), &single), 0);
+    EXPECT_EQ(adf_find_single_visitor("MID.DAT", b, bytes.size(), &single), 0);
+    EXPECT_EQ(adf_find_single_visitor("NEXT.DAT", b, bytes.size(), &single), 0);
+    EXPECT_EQ(single.found, 1);
+    EXPECT_STREQ(single.best, "MID.DAT");
+
+    std::string other_md5 = md5_of(other);
+    const char *list[] = {md5.c_str(), other_md5.c_str(), md5.c_str()};
+    char slots[3][512] = {};
+    int found[3] = {0, 0, 0};
+    NestedDiskFindListContext nested{"/m/pack.zip", "inner.zip::disk.st", list, 3, slots, found, 0};
+    nested_disk_find_list_visitor("A.DAT", b, bytes.size(), &nested);
+    nested_disk_find_list_visitor("B.DAT", b, bytes.size(), &nested);
+    nested_disk_find_list_visitor("C.DAT", b, bytes.size(), &nested);
+    EXPECT_EQ(nested.new_found, 2);
+    EXPECT_STREQ(slots[0], "/m/pack.zip::inner.zip::disk.st::A.DAT");
+    EXPECT_STREQ(slots[1], "");
+    EXPECT_STREQ(slots[2], "/m/pack.zip::inner.zip::disk.st::B.DAT");
+}
+
+}  // namespace
