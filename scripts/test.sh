@@ -40,7 +40,7 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
       tail -n 40 "$corpus/log" >&2
       exit 1
     fi
-    echo "$(basename "$f"): $(grep -Eo '#[0-9]+ +DONE.*' "$corpus/log" | tail -n1)"
+    echo "$(basename "$f"): $(grep -Eo 'Done [0-9]+ runs.*' "$corpus/log" | tail -n1)"
     rm -rf "$corpus"
   done
   rm -rf "$fuzz_home"
