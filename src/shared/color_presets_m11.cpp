@@ -1,0 +1,260 @@
+#include "color_presets_m11.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+
+#include "render_m11.h"
+
+namespace {
+
+const char *const g_preset_labels[M11_COLOR_PRESET_COUNT] = {
+    "Original", "Atari ST Warm", "Amiga Gold", "VGA Clean", "Sepia", "High Contrast", "Cool Blue"};
+
+struct Curve {
+    float gain, offset;
+};
+
+// Per preset: red, green, blue. Preset 4 (sepia) is a matrix instead.
+const Curve g_preset_curves[M11_COLOR_PRESET_COUNT][3] = {
+    {{1.00f, 0.0f}, {1.00f, 0.0f}, {1.00f, 0.0f}},
+    {{1.06f, 8.0f}, {1.02f, 2.0f}, {0.87f, -6.0f}},
+    {{1.08f, 10.0f}, {1.00f, 4.0f}, {0.78f, -10.0f}},
+    {{1.04f, -4.0f}, {1.04f, -4.0f}, {1.04f, -4.0f}},
+    {{0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}},
+    {{1.40f, -40.0f}, {1.40f, -40.0f}, {1.40f, -40.0f}},
+    {{0.87f, -6.0f}, {0.97f, -2.0f}, {1.08f, 8.0f}},
+};
+
+uint8_t g_preset_lut[M11_COLOR_PRESET_COUNT][3][256];
+bool g_preset_lut_built[M11_COLOR_PRESET_COUNT];
+
+const char *const g_labels[M11_COLORBLIND_MODE_COUNT] = {"Off", "Deuteranopia", "Protanopia",
+                                                         "Tritanopia"};
+
+// Per-mille factors; row = output channel, columns = input R, G, B.
+const int32_t g_matrices[M11_COLORBLIND_MODE_COUNT][3][3] = {
+    {{1000, 0, 0}, {0, 1000, 0}, {0, 0, 1000}},
+    {{800, 200, 0}, {258, 742, 0}, {0, 142, 858}},
+    {{567, 433, 0}, {558, 442, 0}, {0, 242, 758}},
+    {{950, 50, 0}, {0, 433, 567}, {0, 475, 525}},
+};
+
+int g_m11_high_contrast_active = 0;
+const uint8_t k_high_contrast_text[16] = {0, 0, 2, 0, 4, 0, 0, 7, 0, 9, 10, 11, 0, 13, 0, 15};
+
+const char kM11HighContrastManifest[] =
+    "M11_HIGH_CONTRAST_OVERLAY_GATE_v1\n"
+    "covers: hud_text,dialog_text,action_area_text,rune_strip_text,combat_log_text,"
+    "hit_flash_text,death_overlay_text,winner_overlay_text,chrome_rect_remap_with_viewport_fence\n"
+    "preserves: dungeon_viewport_320x200_pixels,wall_floor_door_creature_ornament_pixels,"
+    "hud_panel_c040_blit_pixels,hud_panel_c017_backdrop_pixels\n"
+    "default_state: off\n"
+    "v1_fidelity_contract: bit_identical_when_off\n"
+    "source_lock: none_accessibility_glue_mirrors_m12_presented_color";
+
+int g_ui_scale_percent = 100;
+
+uint8_t to_byte(float v) {
+    if (v < 0.0f) return 0;
+    if (v > 255.0f) return 255;
+    return (uint8_t)std::floor(v + 0.5f);
+}
+
+void build_preset(int preset) {
+    if (g_preset_lut_built[preset]) return;
+    if (preset == 4) {
+        // Sepia's red output is the sum of three rounded terms.
+        for (int x = 0; x < 256; ++x) {
+            g_preset_lut[4][0][x] = (uint8_t)std::floor(std::fmaf(0.393f, (float)x, 0.5f));
+            g_preset_lut[4][1][x] = (uint8_t)std::floor(std::fmaf(0.769f, (float)x, 0.5f));
+            g_preset_lut[4][2][x] = (uint8_t)std::floor(std::fmaf(0.189f, (float)x, 0.5f));
+        }
+    } else {
+        for (int c = 0; c < 3; ++c) {
+            const Curve &k = g_preset_curves[preset][c];
+            for (int x = 0; x < 256; ++x) {
+                g_preset_lut[preset][c][x] = to_byte(std::fmaf(k.gain, (float)x, k.offset));
+            }
+        }
+    }
+    g_preset_lut_built[preset] = true;
+}
+
+uint8_t sepia_channel(float first_gain, float first, float second_gain, float second,
+                      float third_gain, float third) {
+    float v = first_gain * first;
+    v = std::fmaf(second_gain, second, v);
+    v = std::fmaf(third_gain, third, v);
+    if (v >= 255.0f) return 255;
+    return v <= 0.0f ? 0 : (uint8_t)v;
+}
+
+uint8_t limit(int32_t v) { return (uint8_t)(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+int high_contrast_region(uint8_t *pixels, int row_width, int height, int x, int y, int width,
+                         int region_height, int ex, int ey, int ew, int eh, uint32_t preserve) {
+    if (!g_m11_high_contrast_active) return 0;
+    if (!pixels || row_width <= 0 || height <= 0 || width <= 0 || region_height <= 0) return 0;
+    const int64_t x0 = x > 0 ? x : 0;
+    const int64_t y0 = y > 0 ? y : 0;
+    const int64_t x1 = std::min<int64_t>((int64_t)x + width, row_width);
+    const int64_t y1 = std::min<int64_t>((int64_t)y + region_height, height);
+    if (x0 >= x1 || y0 >= y1) return 0;
+    const bool has_exception = ew > 0 && eh > 0;
+    int wrote = 0;
+    for (int64_t py = y0; py < y1; ++py) {
+        uint8_t *row = pixels + (size_t)py * (size_t)row_width;
+        for (int64_t px = x0; px < x1; ++px) {
+            if (has_exception && px >= ex && px < (int64_t)ex + ew && py >= ey &&
+                py < (int64_t)ey + eh) {
+                continue;
+            }
+            const uint8_t v = row[px];
+            if (preserve & (1u << (v & 15))) continue;
+            uint8_t out = v;
+            if (v >= 16) {
+                out = 15;
+            } else {
+                switch (v) {
+                case 1: case 3: case 5: case 6: case 8: case 12: case 14: out = 0; break;
+                default: break;
+                }
+            }
+            // Writing the same value back still counts, as the original did.
+            row[px] = out;
+            wrote = 1;
+        }
+    }
+    return wrote;
+}
+
+}  // namespace
+
+int M11_Render_SetColorPreset(int preset) {
+    m11_render_state_record()->color_preset = (preset >= 0 && preset <= 6) ? preset : 0;
+    return 0;
+}
+
+int M11_Render_GetColorPreset(int *out) {
+    const int preset = m11_render_state_record()->color_preset;
+    if (out) *out = preset;
+    return preset;
+}
+
+const char *M11_ColorPreset_GetLabel(int preset) {
+    return (preset >= 0 && preset < M11_COLOR_PRESET_COUNT) ? g_preset_labels[preset] : nullptr;
+}
+
+int M11_ColorPreset_IsValid(int preset) {
+    return preset >= 0 && preset < M11_COLOR_PRESET_COUNT ? 1 : 0;
+}
+
+int M11_ColorPreset_IsIdentity(int preset) { return preset == 0 ? 1 : 0; }
+
+void M11_ColorPreset_ApplyRGBA(int preset, uint8_t *rgba, int width, int height) {
+    if (preset < 1 || preset > 6 || !rgba || width <= 0 || height <= 0) return;
+    build_preset(preset);
+    const size_t n = (size_t)width * (size_t)height;
+    if (preset == 4) {
+        const uint8_t *t1 = g_preset_lut[4][0];
+        const uint8_t *t2 = g_preset_lut[4][1];
+        const uint8_t *t3 = g_preset_lut[4][2];
+        for (size_t i = 0; i < n; ++i) {
+            uint8_t *p = rgba + i * 4;
+            const float r = p[0], g = p[1], b = p[2];
+            const int red = t1[p[0]] + t2[p[1]] + t3[p[2]];
+            p[0] = (uint8_t)(red > 255 ? 255 : red);
+            p[1] = sepia_channel(0.686f, g, 0.349f, r, 0.168f, b);
+            p[2] = sepia_channel(0.534f, g, 0.272f, r, 0.131f, b);
+        }
+        return;
+    }
+    const uint8_t *lr = g_preset_lut[preset][0];
+    const uint8_t *lg = g_preset_lut[preset][1];
+    const uint8_t *lb = g_preset_lut[preset][2];
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t *p = rgba + i * 4;
+        p[0] = lr[p[0]];
+        p[1] = lg[p[1]];
+        p[2] = lb[p[2]];
+    }
+}
+
+const char *M11_Colorblind_GetLabel(int mode) {
+    return (mode >= 0 && mode < M11_COLORBLIND_MODE_COUNT) ? g_labels[mode] : nullptr;
+}
+
+int M11_Colorblind_IsIdentity(int mode) { return (mode >= 1 && mode <= 3) ? 0 : 1; }
+
+void M11_Colorblind_RemapRGB(uint8_t *red, uint8_t *green, uint8_t *blue, int mode) {
+    if (mode < 1 || mode > 3 || !red || !green || !blue) return;
+    const int32_t r = *red, g = *green, b = *blue;
+    const int32_t(*m)[3] = g_matrices[mode];
+    *red = limit((m[0][0] * r + m[0][1] * g + m[0][2] * b) / 1000);
+    *green = limit((m[1][0] * r + m[1][1] * g + m[1][2] * b) / 1000);
+    *blue = limit((m[2][0] * r + m[2][1] * g + m[2][2] * b) / 1000);
+}
+
+void M11_Colorblind_ApplyRGBA(int mode, uint8_t *rgba, int width, int height) {
+    if (mode < 1 || mode > 3 || !rgba || width <= 0 || height <= 0) return;
+    const size_t n = (size_t)width * (size_t)height;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t *p = rgba + i * 4;
+        M11_Colorblind_RemapRGB(&p[0], &p[1], &p[2], mode);
+    }
+}
+
+void M11_HighContrast_SetActive(int on) { g_m11_high_contrast_active = on ? 1 : 0; }
+
+int M11_HighContrast_IsActive(void) { return g_m11_high_contrast_active; }
+
+const char *M11_HighContrast_GetManifest(void) { return kM11HighContrastManifest; }
+
+int M11_HighContrast_RemapPresentedColor(int color) {
+    if (!g_m11_high_contrast_active || color < 0) return color;
+    if (color > 15) return 15;
+    return k_high_contrast_text[color];
+}
+
+int M11_HighContrast_ApplyActiveRGBA(uint8_t *pixels, int row_width, int height, int x, int y,
+                                     int width, int region_height, uint32_t preserve_mask) {
+    return high_contrast_region(pixels, row_width, height, x, y, width, region_height, 0, 0, 0, 0,
+                                preserve_mask);
+}
+
+int M11_HighContrast_ApplyActiveRGBAExceptRect(uint8_t *pixels, int row_width, int height, int x,
+                                               int y, int width, int region_height, int except_x,
+                                               int except_y, int except_width,
+                                               int except_height, uint32_t preserve_mask) {
+    return high_contrast_region(pixels, row_width, height, x, y, width, region_height, except_x,
+                                except_y, except_width, except_height, preserve_mask);
+}
+
+int M11_UIScale_NormalizePercent(int percent) {
+    if (percent <= 100) return 100;
+    if (percent <= 150) return 150;
+    return 200;
+}
+
+void M11_UIScale_SetPercent(int percent) {
+    g_ui_scale_percent = M11_UIScale_NormalizePercent(percent);
+}
+
+int M11_UIScale_GetPercent(void) { return g_ui_scale_percent; }
+
+int M11_UIScale_PercentToFontScale(int percent) {
+    if (percent <= 100) return 1;
+    if (percent <= 150) return 2;
+    return 3;
+}
+
+int M11_UIScale_GetFontScale(void) { return M11_UIScale_PercentToFontScale(g_ui_scale_percent); }
+
+int M11_UIScale_Apply(int length) {
+    const int64_t v = ((int64_t)length * g_ui_scale_percent + 50) / 100;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return (int)v;
+}
