@@ -1,0 +1,34 @@
+// Feeds arbitrary text to the CUE-sheet readers: the line readers of the
+// digest search and the FM Towns track-start and image-name readers.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "asset_iso.h"
+#include "fmtowns_disc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const char *text = reinterpret_cast<const char *>(data);
+    uint32_t starts[24];
+    int tracks = fmtowns_cue_parse_track_starts(text, size, starts, 24);
+    if (tracks < 0 || tracks > 24) std::abort();
+    char name[512];
+    if (fmtowns_cue_parse_image_member(text, size, name, sizeof name) && std::strlen(name) >= sizeof name) std::abort();
+
+    std::string all(text, size);
+    size_t pos = 0;
+    while (pos <= all.size()) {
+        size_t end = all.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(pos, end - pos);
+        char file[512];
+        if (cue_extract_file_name(line.c_str(), file)) {
+            char path[512];
+            cue_resolve_payload_path("/media/cds/game.cue", file, path);
+        }
+        cue_track_is_data(line.c_str());
+        pos = end + 1;
+    }
+    return 0;
+}

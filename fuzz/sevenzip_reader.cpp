@@ -1,0 +1,38 @@
+// Feeds arbitrary bytes to the 7z readers: the own single-file LZMA2 reader
+// in memory, and the general reader (visit, member read, digest search) on
+// an archive file.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "asset_7z.h"
+#include "fuzz_file.h"
+
+static std::string s_7z;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    s_7z = fuzzfile::scratch_path("fuzz-7z", ".7z");
+    return 0;
+}
+
+static int visitor(const char *name, const uint8_t *, size_t size, void *) {
+    if (!glimmerak_7z_safe_member_path(name) || size == 0) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    uint8_t *out = nullptr;
+    size_t n = 0;
+    char name[257];
+    if (glimmerak_7z_parse_single_lzma2(data, size, &out, &n, name, sizeof name)) {
+        if (!out || n == 0 || !name[0]) std::abort();
+        std::free(out);
+    }
+    if (!fuzzfile::put(s_7z, data, size)) return 0;
+    glimmerak_7z_visit_files(s_7z.c_str(), visitor, nullptr);
+    if (glimmerak_7z_read_member(s_7z.c_str(), "DUNGEON.DAT", &out, &n)) std::free(out);
+    char found[512];
+    int handled = 0;
+    scan_native_7z_members_by_md5(s_7z.c_str(), "0123456789abcdef0123456789abcdef", found, sizeof found, &handled);
+    return 0;
+}

@@ -1,0 +1,833 @@
+#include "asset_7z.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_amiga_adf.h"
+#include "asset_container_kind.h"
+#include "asset_external_archive.h"
+#include "asset_file_io.h"
+#include "asset_find_md5.h"
+#include "asset_md5.h"
+#include "asset_scan_cache.h"
+#include "asset_zip.h"
+#include "deps_7z.h"
+#include "deps_inflate.h"
+#include "deps_lzma2.h"
+
+namespace {
+
+const char k_7z_complete[] = "@glimmerak-7z-complete-v1";
+const char k_adf_complete[] = "@glimmerak-adf-complete-v1";
+const char k_zero_md5[] = "00000000000000000000000000000000";
+
+void set_reason(char *reason, size_t size, const char *text) {
+    if (reason && size) std::snprintf(reason, size, "%s", text);
+}
+
+int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+bool equal_nocase(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        if (ascii_lower((unsigned char)*a) != ascii_lower((unsigned char)*b)) return false;
+    }
+    return *a == *b;
+}
+
+// Reads a regular file whole when its size lies in [min, max].
+int read_file_bounded(const char *path, size_t min, size_t max, uint8_t **out, size_t *out_size) {
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return 0;
+    struct stat st;
+    if (::fstat(fileno(fp), &st) != 0 || st.st_size < (off_t)min || (uint64_t)st.st_size > max) {
+        std::fclose(fp);
+        return 0;
+    }
+    size_t n = (size_t)st.st_size;
+    uint8_t *buf = static_cast<uint8_t *>(std::malloc(n ? n : 1));
+    int ok = buf && std::fread(buf, 1, n, fp) == n;
+    std::fclose(fp);
+    if (!ok) {
+        std::free(buf);
+        return 0;
+    }
+    *out = buf;
+    *out_size = n;
+    return 1;
+}
+
+int map_deps_error(int rc) {
+    switch (rc) {
+    case DEPS_7Z_ERR_ENCRYPTED: return GK7Z_ERR_ENCRYPTED;
+    case DEPS_7Z_ERR_LIMIT: return GK7Z_ERR_TOO_LARGE;
+    case DEPS_7Z_ERR_MEMORY: return GK7Z_ERR_MEMORY;
+    case DEPS_7Z_ERR_ARGS: return GK7Z_ERR_ARGS;
+    default: return GK7Z_ERR_DAMAGED;
+    }
+}
+
+// ------------------------------------------------------------ the single-file reader
+
+struct Cursor {
+    const uint8_t *p;
+    size_t n;
+    size_t pos;
+    bool ok;
+
+    bool byte(uint8_t *out) {
+        if (!ok || pos >= n) return ok = false;
+        *out = p[pos++];
+        return true;
+    }
+    bool expect(uint8_t want) {
+        uint8_t b = 0;
+        return byte(&b) && (b == want || (ok = false));
+    }
+    // The 7z variable-length number: the first byte's leading one-bits give
+    // the count of following bytes.
+    bool number(uint64_t *out) {
+        uint8_t first = 0;
+        if (!byte(&first)) return false;
+        uint8_t mask = 0x80;
+        uint64_t value = 0;
+        for (int i = 0; i < 8; ++i) {
+            if ((first & mask) == 0) {
+                uint64_t high = first & (mask - 1u);
+                *out = value | (high << (8 * i));
+                return true;
+            }
+            uint8_t b = 0;
+            if (!byte(&b)) return false;
+            value |= (uint64_t)b << (8 * i);
+            mask >>= 1;
+        }
+        *out = value;
+        return true;
+    }
+    bool u32(uint32_t *out) {
+        if (!ok || n - pos < 4) return ok = false;
+        *out = (uint32_t)p[pos] | ((uint32_t)p[pos + 1] << 8) | ((uint32_t)p[pos + 2] << 16) |
+               ((uint32_t)p[pos + 3] << 24);
+        pos += 4;
+        return true;
+    }
+    bool skip(uint64_t k) {
+        if (!ok || k > n - pos) return ok = false;
+        pos += (size_t)k;
+        return true;
+    }
+};
+
+uint64_t le64(const uint8_t *p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+uint32_t le32(const uint8_t *p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+struct SingleLayout {
+    uint64_t packed_size;
+    uint64_t unpacked_size;
+    uint8_t prop;
+    bool has_crc;
+    uint32_t crc;
+    char name[257];
+};
+
+bool parse_crc_list_entry(Cursor *c, bool *has, uint32_t *crc) {
+    // Only "all defined" (0x01) followed by one CRC is the single-file form.
+    return c->expect(0x01) && c->u32(crc) && (*has = true);
+}
+
+bool parse_single_header(Cursor *c, SingleLayout *l) {
+    if (c->n <= 1) return false;
+    if (!c->expect(0x01) || !c->expect(0x04)) return false;
+    // PackInfo
+    uint64_t v = 0;
+    if (!c->expect(0x06) || !c->number(&v) || v != 0 || !c->number(&v) || v != 1) return false;
+    for (;;) {
+        uint8_t id = 0;
+        if (!c->byte(&id)) return false;
+        if (id == 0x00) break;
+        if (id == 0x09) {
+            if (!c->number(&l->packed_size) || l->packed_size < 1 || l->packed_size > GK7Z_MAX_ARCHIVE_BYTES) {
+                return false;
+            }
+        } else if (id == 0x0A) {
+            uint32_t skipped = 0;
+            bool has = false;
+            if (!parse_crc_list_entry(c, &has, &skipped)) return false;
+        } else {
+            return false;
+        }
+    }
+    if (l->packed_size == 0) return false;
+    // UnpackInfo: one folder of one LZMA2 coder.
+    if (!c->expect(0x07) || !c->expect(0x0B) || !c->number(&v) || v != 1 || !c->expect(0x00)) return false;
+    if (!c->number(&v) || v != 1) return false;
+    if (!c->expect(0x21) || !c->expect(0x21) || !c->number(&v) || v != 1 || !c->byte(&l->prop) || l->prop > 40) {
+        return false;
+    }
+    if (!c->expect(0x0C) || !c->number(&l->unpacked_size) || l->unpacked_size < 1 ||
+        l->unpacked_size > GK7Z_MAX_UNPACKED_BYTES) {
+        return false;
+    }
+    for (;;) {
+        uint8_t id = 0;
+        if (!c->byte(&id)) return false;
+        if (id == 0x00) break;
+        if (id != 0x0A || !parse_crc_list_entry(c, &l->has_crc, &l->crc)) return false;
+    }
+    // SubStreamsInfo
+    if (!c->expect(0x08)) return false;
+    for (;;) {
+        uint8_t id = 0;
+        if (!c->byte(&id)) return false;
+        if (id == 0x00) break;
+        if (id != 0x0A || !parse_crc_list_entry(c, &l->has_crc, &l->crc)) return false;
+    }
+    if (!c->expect(0x00)) return false;  // end of MainStreamsInfo
+    // FilesInfo: exactly one file.
+    if (!c->expect(0x05) || !c->number(&v) || v != 1) return false;
+    l->name[0] = '\0';
+    for (;;) {
+        uint8_t type = 0;
+        if (!c->byte(&type)) return false;
+        if (type == 0x00) break;
+        uint64_t size = 0;
+        if (!c->number(&size) || size > c->n - c->pos) return false;
+        if (type != 0x11) {
+            if (!c->skip(size)) return false;
+            continue;
+        }
+        Cursor nc{c->p + c->pos, (size_t)size, 0, true};
+        if (!c->skip(size) || !nc.expect(0x00)) return false;
+        size_t len = 0;
+        for (;;) {
+            uint8_t lo = 0;
+            uint8_t hi = 0;
+            if (!nc.byte(&lo) || !nc.byte(&hi)) return false;
+            if (lo == 0 && hi == 0) break;
+            // Names are limited to the first 256 code points, one byte each.
+            if (hi != 0 || len + 1 >= sizeof l->name) return false;
+            l->name[len++] = (char)lo;
+        }
+        l->name[len] = '\0';
+    }
+    return l->name[0] != '\0';
+}
+
+// ------------------------------------------------------------ visiting
+
+struct ReadMemberCtx {
+    const char *wanted;
+    uint8_t *copy;
+    size_t size;
+};
+
+int read_member_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
+    ReadMemberCtx *c = static_cast<ReadMemberCtx *>(user);
+    if (!equal_nocase(name, c->wanted)) return 0;
+    c->copy = static_cast<uint8_t *>(std::malloc(size ? size : 1));
+    if (!c->copy) return -1;
+    if (size) std::memcpy(c->copy, bytes, size);
+    c->size = size;
+    return 1;
+}
+
+// ------------------------------------------------------------ digest searches
+
+bool is_nested_disk_payload(const char *name, const uint8_t *bytes, size_t size) {
+    return has_case_suffix(name, ".po") || is_amiga_disk_payload(name, bytes, size);
+}
+
+bool is_atari_disk_name(const char *name) {
+    return has_case_suffix(name, ".stx") || has_case_suffix(name, ".st") || has_case_suffix(name, ".msa");
+}
+
+bool cache_open_with_room(AssetScanCache **out) {
+    AssetScanCache *c = asset_scan_cache_active();
+    if (!c || c->count >= ASSET_SCAN_CACHE_MAX_ENTRIES) return false;
+    *out = c;
+    return true;
+}
+
+void keep_smaller(char best[512], const char *candidate) {
+    if (std::strlen(candidate) < 512 && is_better_zip_entry(candidate, best)) {
+        std::memcpy(best, candidate, std::strlen(candidate) + 1);
+    }
+}
+
+int format_vpath(char out[512], const char *a, const char *b, const char *c) {
+    int n = c ? std::snprintf(out, 512, "%s::%s::%s", a, b, c) : std::snprintf(out, 512, "%s::%s", a, b);
+    if (n < 0 || n >= 512) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int member_md5_cached(const char *archive, const char *name, const uint8_t *bytes, size_t size, char got[33]) {
+    if (!asset_memory_md5_hex(bytes, size, got)) return 0;
+    char key[512];
+    if (asset_scan_cache_active() && format_vpath(key, archive, name, nullptr)) {
+        asset_scan_cache_store_virtual_md5(key, got);
+    }
+    return 1;
+}
+
+// The cached members of an unchanged archive.
+struct CacheView {
+    bool complete;
+};
+
+template <class F>
+void walk_cached_members(const char *archive, CacheView *view, F &&each) {
+    view->complete = false;
+    AssetScanCache *c = nullptr;
+    struct stat st;
+    if (!cache_open_with_room(&c) || ::stat(archive, &st) != 0) return;
+    char marker[512];
+    int mn = std::snprintf(marker, sizeof marker, "%s%s", archive, k_7z_complete);
+    char got[33];
+    if (mn > 0 && (size_t)mn < sizeof marker && scache_lookup(c, marker, &st, got)) view->complete = true;
+    size_t an = std::strlen(archive);
+    for (int32_t i = 0; i < c->count; ++i) {
+        const AssetScanCacheEntry *e = &c->entries[i];
+        if (std::strncmp(e->path, archive, an) != 0 || std::strncmp(e->path + an, "::", 2) != 0) continue;
+        if (has_case_suffix(e->path, k_adf_complete)) continue;
+        if (!scache_lookup(c, e->path, &st, got)) continue;  // a stale identity
+        each(e->path, e->md5);
+    }
+}
+
+void store_complete_marker(const char *archive) {
+    AssetScanCache *c = nullptr;
+    struct stat st;
+    if (!cache_open_with_room(&c) || ::stat(archive, &st) != 0) return;
+    char marker[512];
+    int mn = std::snprintf(marker, sizeof marker, "%s%s", archive, k_7z_complete);
+    if (mn > 0 && (size_t)mn < sizeof marker) scache_put(c, marker, &st, k_zero_md5);
+}
+
+// A file on a nested disk: its digest goes to the disk cache and may match.
+struct NestedWalk {
+    const char *archive;
+    const char *disk;
+    bool cache_files;
+    // single search
+    const char *md5;
+    char *best;
+    // list search
+    const char *const *md5s;
+    int count;
+    char (*out_paths)[512];
+    int *found;
+    int newly;
+};
+
+int nested_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    NestedWalk *w = static_cast<NestedWalk *>(ctx);
+    char got[33];
+    if (!asset_memory_md5_hex(bytes, size, got)) return 0;
+    if (w->cache_files) external_adf_cache_store_file(w->archive, w->disk, name, got);
+    char vpath[512];
+    if (!format_vpath(vpath, w->archive, w->disk, name)) return 0;
+    if (w->md5) {
+        if (std::strcmp(got, w->md5) == 0) keep_smaller(w->best, vpath);
+        return 0;
+    }
+    if (asset_path_collection_current()) {
+        collect_matching_virtual_path(got, vpath);
+        return 0;
+    }
+    int idx = md5_list_match_index(got, w->md5s, w->found, w->count);
+    if (idx >= 0) {
+        std::memcpy(w->out_paths[idx], vpath, std::strlen(vpath) + 1);
+        w->found[idx] = 1;
+        ++w->newly;
+    }
+    return 0;
+}
+
+struct SingleScan {
+    const char *archive;
+    const char *md5;
+    char best[512];
+    bool complete;
+};
+
+int single_member_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
+    SingleScan *s = static_cast<SingleScan *>(user);
+    if (!external_archive_entry_may_match_md5(name, s->md5)) return 0;
+    char got[33];
+    char vpath[512];
+    if (member_md5_cached(s->archive, name, bytes, size, got) && std::strcmp(got, s->md5) == 0 &&
+        format_vpath(vpath, s->archive, name, nullptr)) {
+        keep_smaller(s->best, vpath);
+    }
+    if (is_nested_disk_payload(name, bytes, size)) {
+        char hit[512];
+        int complete = 0;
+        if (external_adf_cache_find(s->archive, name, s->md5, hit, sizeof hit, &complete)) keep_smaller(s->best, hit);
+        if (complete) return 0;
+        NestedWalk w{s->archive, name, true, s->md5, s->best, nullptr, 0, nullptr, nullptr, 0};
+        if (external_disk_image_visit(name, bytes, size, nested_visitor, &w) < 0) {
+            s->complete = false;
+        } else {
+            external_adf_cache_mark_complete(s->archive, name);
+        }
+    } else if (is_atari_disk_name(name)) {
+        // Atari disks are never remembered file by file, so an archive
+        // holding one is visited on every scan.
+        s->complete = false;
+        NestedWalk w{s->archive, name, false, s->md5, s->best, nullptr, 0, nullptr, nullptr, 0};
+        external_disk_image_visit(name, bytes, size, nested_visitor, &w);
+    }
+    return 0;
+}
+
+struct ListScan {
+    const char *archive;
+    const char *const *md5s;
+    int count;
+    char (*out_paths)[512];
+    int *found;
+    bool duplicates;
+    bool complete;
+};
+
+bool all_found(const int *found, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!found[i]) return false;
+    }
+    return true;
+}
+
+bool list_has_duplicates(const char *const *md5s, int count) {
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            if (std::strcmp(md5s[i], md5s[j]) == 0) return true;
+        }
+    }
+    return false;
+}
+
+int list_member_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
+    ListScan *s = static_cast<ListScan *>(user);
+    if (external_archive_entry_may_match_md5_list(name, s->md5s, s->count)) {
+        char got[33];
+        char vpath[512];
+        if (member_md5_cached(s->archive, name, bytes, size, got) && format_vpath(vpath, s->archive, name, nullptr)) {
+            if (asset_path_collection_current()) {
+                collect_matching_virtual_path(got, vpath);
+            } else {
+                int idx = md5_list_match_index(got, s->md5s, s->found, s->count);
+                if (idx >= 0) {
+                    std::memcpy(s->out_paths[idx], vpath, std::strlen(vpath) + 1);
+                    s->found[idx] = 1;
+                }
+            }
+        }
+    }
+    if (is_nested_disk_payload(name, bytes, size)) {
+        bool skip_walk = false;
+        if (!s->duplicates) {
+            bool complete_known = false;
+            bool needs_walk = false;
+            for (int i = 0; i < s->count && !needs_walk; ++i) {
+                if (s->found[i]) continue;
+                char hit[512];
+                int complete = 0;
+                if (external_adf_cache_find(s->archive, name, s->md5s[i], hit, sizeof hit, &complete)) {
+                    std::memcpy(s->out_paths[i], hit, std::strlen(hit) + 1);
+                    s->found[i] = 1;
+                }
+                if (complete) {
+                    complete_known = true;
+                } else {
+                    needs_walk = true;  // the image must be opened anyway
+                }
+            }
+            skip_walk = all_found(s->found, s->count) || (complete_known && !needs_walk);
+        } else {
+            // With duplicate digests the cached files fill the list in order.
+            int complete = 0;
+            char probe[512];
+            external_adf_cache_find(s->archive, name, k_zero_md5, probe, sizeof probe, &complete);
+            if (complete) {
+                skip_walk = true;
+                char prefix[512];
+                AssetScanCache *c = asset_scan_cache_active();
+                int pn = std::snprintf(prefix, sizeof prefix, "%s::%s::", s->archive, name);
+                for (int32_t i = 0; c && pn > 0 && (size_t)pn < sizeof prefix && i < c->count; ++i) {
+                    const AssetScanCacheEntry *e = &c->entries[i];
+                    if (std::strncmp(e->path, prefix, (size_t)pn) != 0 || has_case_suffix(e->path, k_adf_complete)) {
+                        continue;
+                    }
+                    int idx = md5_list_match_index(e->md5, s->md5s, s->found, s->count);
+                    if (idx < 0) continue;
+                    std::memcpy(s->out_paths[idx], e->path, std::strlen(e->path) + 1);
+                    s->found[idx] = 1;
+                }
+            }
+        }
+        if (!skip_walk) {
+            NestedWalk w{s->archive, name, true, nullptr, nullptr, s->md5s, s->count, s->out_paths, s->found, 0};
+            if (external_disk_image_visit(name, bytes, size, nested_visitor, &w) < 0) {
+                s->complete = false;
+            } else {
+                external_adf_cache_mark_complete(s->archive, name);
+            }
+        }
+    } else if (is_atari_disk_name(name)) {
+        s->complete = false;
+        NestedWalk w{s->archive, name, false, nullptr, nullptr, s->md5s, s->count, s->out_paths, s->found, 0};
+        external_disk_image_visit(name, bytes, size, nested_visitor, &w);
+    }
+    return all_found(s->found, s->count) ? 1 : 0;
+}
+
+int count_found(const int *found, int count) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) n += found[i] ? 1 : 0;
+    return n;
+}
+
+// ------------------------------------------------------------ Atari disk in a single-file archive
+
+struct AtariSingle {
+    const char *md5;
+    char best[512];
+};
+
+int atari_single_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    AtariSingle *a = static_cast<AtariSingle *>(ctx);
+    char got[33];
+    if (asset_memory_md5_hex(bytes, size, got) && std::strcmp(got, a->md5) == 0) keep_smaller(a->best, name);
+    return 0;
+}
+
+struct AtariList {
+    const char *const *md5s;
+    int count;
+    const int *found;
+    char (*cand)[512];
+    const char *archive;
+    const char *disk;
+};
+
+int atari_list_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    AtariList *a = static_cast<AtariList *>(ctx);
+    char got[33];
+    if (!asset_memory_md5_hex(bytes, size, got)) return 0;
+    if (asset_path_collection_current()) {
+        collect_matching_path(got, a->archive, a->disk, name);
+        return 0;
+    }
+    int idx = md5_list_match_index(got, a->md5s, a->found, a->count);
+    if (idx >= 0) keep_smaller(a->cand[idx], name);
+    return 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ names
+
+int glimmerak_7z_safe_member_path(const char *name) {
+    if (!name || !name[0] || name[0] == '/' || name[0] == '\\') return 0;
+    if (std::strchr(name, ':') || std::strchr(name, '\\')) return 0;
+    const char *p = name;
+    for (;;) {
+        const char *slash = std::strchr(p, '/');
+        size_t n = slash ? (size_t)(slash - p) : std::strlen(p);
+        if (n == 0) return 0;
+        if (n == 1 && p[0] == '.') return 0;
+        if (n == 2 && p[0] == '.' && p[1] == '.') return 0;
+        if (!slash) return 1;
+        p = slash + 1;
+    }
+}
+
+// ------------------------------------------------------------ visiting
+
+int glimmerak_7z_visit_files_ex(const char *path, Glimmerak7zVisitFn fn, void *user, char *reason,
+                                size_t reason_size) {
+    set_reason(reason, reason_size, "");
+    if (!path || !fn) {
+        set_reason(reason, reason_size, "missing archive path or callback");
+        return GK7Z_ERR_ARGS;
+    }
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    if (!read_file_bounded(path, GK7Z_MIN_ARCHIVE_BYTES, GK7Z_MAX_ARCHIVE_BYTES, &data, &size)) {
+        set_reason(reason, reason_size, "the archive cannot be read or is not 32 bytes to 32 MiB long");
+        return GK7Z_ERR_READ;
+    }
+    Deps7zArchive ar;
+    int rc = deps_7z_open(&ar, data, size, GK7Z_MAX_ENTRIES);
+    int result = GK7Z_OK;
+    if (rc != DEPS_7Z_OK) {
+        set_reason(reason, reason_size, ar.reason[0] ? ar.reason : "not a 7z archive");
+        result = map_deps_error(rc);
+    } else if (ar.total_size > GK7Z_MAX_UNPACKED_BYTES) {
+        set_reason(reason, reason_size, "the archive unpacks to more than 32 MiB");
+        result = GK7Z_ERR_TOO_LARGE;
+    }
+    for (uint32_t i = 0; result == GK7Z_OK && i < ar.file_count; ++i) {
+        const Deps7zFile *f = &ar.files[i];
+        if (f->is_dir || f->size == 0) continue;
+        size_t nlen = std::strlen(f->name);
+        if (nlen == 0 || nlen > GK7Z_MAX_NAME_BYTES || !glimmerak_7z_safe_member_path(f->name)) {
+            set_reason(reason, reason_size, "a member name is not a safe relative path");
+            result = GK7Z_ERR_UNSAFE_NAME;
+            break;
+        }
+        const uint8_t *bytes = nullptr;
+        size_t n = 0;
+        int x = deps_7z_extract(&ar, i, &bytes, &n);
+        if (x != DEPS_7Z_OK) {
+            set_reason(reason, reason_size, ar.reason[0] ? ar.reason : "damaged file data");
+            result = map_deps_error(x);
+            break;
+        }
+        if (n != f->size) {
+            set_reason(reason, reason_size, "a file's size differs from its header");
+            result = GK7Z_ERR_DAMAGED;
+            break;
+        }
+        int r = fn(f->name, bytes, n, user);
+        if (r < 0) {
+            set_reason(reason, reason_size, "the visit was aborted");
+            result = GK7Z_ERR_CALLBACK;
+        } else if (r > 0) {
+            break;
+        }
+    }
+    deps_7z_free(&ar);
+    std::free(data);
+    return result;
+}
+
+int glimmerak_7z_visit_files(const char *path, Glimmerak7zVisitFn fn, void *user) {
+    return glimmerak_7z_visit_files_ex(path, fn, user, nullptr, 0) == GK7Z_OK;
+}
+
+int glimmerak_7z_read_member_ex(const char *path, const char *member, uint8_t **out, size_t *out_size,
+                                char *reason, size_t reason_size) {
+    if (out) *out = nullptr;
+    if (out_size) *out_size = 0;
+    set_reason(reason, reason_size, "");
+    if (!path || !member || !out || !out_size) {
+        set_reason(reason, reason_size, "missing argument");
+        return GK7Z_ERR_ARGS;
+    }
+    if (!glimmerak_7z_safe_member_path(member)) {
+        set_reason(reason, reason_size, "the member name is not a safe relative path");
+        return GK7Z_ERR_UNSAFE_NAME;
+    }
+    ReadMemberCtx c{member, nullptr, 0};
+    int rc = glimmerak_7z_visit_files_ex(path, read_member_visitor, &c, reason, reason_size);
+    if (rc != GK7Z_OK) {
+        std::free(c.copy);
+        if (rc == GK7Z_ERR_CALLBACK) {
+            set_reason(reason, reason_size, "out of memory");
+            return GK7Z_ERR_MEMORY;
+        }
+        return rc;
+    }
+    if (!c.copy) {
+        set_reason(reason, reason_size, "no member of that name");
+        return GK7Z_NOT_FOUND;
+    }
+    *out = c.copy;
+    *out_size = c.size;
+    return GK7Z_OK;
+}
+
+int glimmerak_7z_read_member(const char *path, const char *member, uint8_t **out, size_t *out_size) {
+    return glimmerak_7z_read_member_ex(path, member, out, out_size, nullptr, 0) == GK7Z_OK;
+}
+
+// ------------------------------------------------------------ the single-file reader
+
+int glimmerak_7z_parse_single_lzma2(const uint8_t *data, size_t size, uint8_t **out, size_t *out_size, char *name,
+                                    size_t name_size) {
+    if (out) *out = nullptr;
+    if (out_size) *out_size = 0;
+    if (name && name_size) name[0] = '\0';
+    if (!data || !out || !out_size || !name || name_size < 2 || size < 32) return 0;
+    static const uint8_t k_sig[6] = {0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C};
+    if (std::memcmp(data, k_sig, 6) != 0 || data[6] != 0 || data[7] != 4) return 0;
+    if (deps_crc32(0, data + 12, 20) != le32(data + 8)) return 0;
+    uint64_t next_offset = le64(data + 12);
+    uint64_t next_size = le64(data + 20);
+    uint32_t next_crc = le32(data + 28);
+    if (next_size == 0 || next_size > GK7Z_MAX_ARCHIVE_BYTES) return 0;
+    if (next_offset > size || next_offset + 32 >= size || size - 32 - next_offset < next_size) return 0;
+    const uint8_t *hdr = data + 32 + next_offset;
+    if (deps_crc32(0, hdr, (size_t)next_size) != next_crc) return 0;
+    Cursor c{hdr, (size_t)next_size, 0, true};
+    SingleLayout l;
+    std::memset(&l, 0, sizeof l);
+    if (!parse_single_header(&c, &l)) return 0;
+    if (l.packed_size > next_offset || !l.has_crc) return 0;
+    size_t name_len = std::strlen(l.name);
+    if (name_len >= name_size) return 0;
+    uint8_t *buf = static_cast<uint8_t *>(std::malloc((size_t)l.unpacked_size));
+    if (!buf) return 0;
+    size_t dest_len = (size_t)l.unpacked_size;
+    size_t src_len = (size_t)l.packed_size;
+    int status = 0;
+    int rc = deps_lzma2_decode(buf, &dest_len, data + 32, &src_len, l.prop, DEPS_LZMA_FINISH_END, &status);
+    if (rc != DEPS_SZ_OK || src_len != l.packed_size || dest_len != l.unpacked_size ||
+        status != DEPS_LZMA_STATUS_FINISHED_WITH_MARK || deps_crc32(0, buf, dest_len) != l.crc) {
+        std::free(buf);
+        return 0;
+    }
+    std::memcpy(name, l.name, name_len + 1);
+    *out = buf;
+    *out_size = dest_len;
+    return 1;
+}
+
+int glimmerak_7z_extract_single_lzma2_file(const char *path, uint8_t **out, size_t *out_size, char *name,
+                                           size_t name_size) {
+    if (out) *out = nullptr;
+    if (out_size) *out_size = 0;
+    if (name && name_size) name[0] = '\0';
+    if (!path || !out || !out_size || !name || name_size < 2) return 0;
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    // The packed stream and the header are each at most 32 MiB.
+    if (!read_file_bounded(path, 32, 2 * (size_t)GK7Z_MAX_ARCHIVE_BYTES + 32, &data, &size)) return 0;
+    int ok = glimmerak_7z_parse_single_lzma2(data, size, out, out_size, name, name_size);
+    std::free(data);
+    return ok;
+}
+
+// ------------------------------------------------------------ digest searches
+
+int scan_native_7z_members_by_md5(const char *path, const char *md5, char *out, size_t out_size, int *handled) {
+    if (handled) *handled = 0;
+    if (!path || !md5 || !out || out_size == 0) return 0;
+    char hit[512] = "";
+    bool collecting = asset_path_collection_current() != nullptr;
+    CacheView view;
+    walk_cached_members(path, &view, [&](const char *key, const char *md5_text) {
+        if (collecting) {
+            collect_matching_virtual_path(md5_text, key);
+        } else if (std::strcmp(md5_text, md5) == 0) {
+            keep_smaller(hit, key);
+        }
+    });
+    if (hit[0] || view.complete) {
+        if (handled) *handled = 1;
+        return hit[0] && copy_match_path(hit, out, out_size);
+    }
+    SingleScan s{path, md5, "", true};
+    if (!glimmerak_7z_visit_files(path, single_member_visitor, &s)) return 0;
+    if (s.complete) store_complete_marker(path);
+    if (handled) *handled = 1;
+    return s.best[0] && copy_match_path(s.best, out, out_size);
+}
+
+int scan_native_7z_members_by_md5_list(const char *path, const char *const *md5s, int count,
+                                       char (*out_paths)[512], int *found, int *handled) {
+    if (handled) *handled = 0;
+    if (!path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    bool collecting = asset_path_collection_current() != nullptr;
+    CacheView view;
+    walk_cached_members(path, &view, [&](const char *key, const char *md5_text) {
+        if (collecting) {
+            collect_matching_virtual_path(md5_text, key);
+            return;
+        }
+        int idx = md5_list_match_index(md5_text, md5s, found, count);
+        if (idx >= 0) {
+            std::memcpy(out_paths[idx], key, std::strlen(key) + 1);
+            found[idx] = 1;
+        }
+    });
+    if (view.complete || all_found(found, count)) {
+        if (handled) *handled = 1;
+        return count_found(found, count);
+    }
+    ListScan s{path, md5s, count, out_paths, found, list_has_duplicates(md5s, count), true};
+    if (!glimmerak_7z_visit_files(path, list_member_visitor, &s)) return 0;
+    if (handled) *handled = 1;
+    if (!all_found(found, count) && s.complete) store_complete_marker(path);
+    return count_found(found, count);
+}
+
+int native_7z_atari_disk_visit(const char *name, const uint8_t *bytes, size_t size, AssetDiskVisitor visit,
+                               void *user) {
+    if (!name || !is_atari_disk_name(name)) return -1;
+    return external_disk_image_visit(name, bytes, size, visit, user);
+}
+
+namespace {
+
+int count_visitor(const char *, const uint8_t *, size_t, void *ctx) {
+    ++*static_cast<int *>(ctx);
+    return 0;
+}
+
+}  // namespace
+
+int native_7z_atari_disk_supported(const char *path) {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    char name[512];
+    if (!glimmerak_7z_extract_single_lzma2_file(path, &bytes, &size, name, sizeof name)) return 0;
+    int files = 0;
+    int r = native_7z_atari_disk_visit(name, bytes, size, count_visitor, &files);
+    std::free(bytes);
+    return r >= 0;
+}
+
+int scan_native_7z_atari_stx_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
+    if (!path || !md5 || !out || out_size == 0) return 0;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    char name[512];
+    if (!glimmerak_7z_extract_single_lzma2_file(path, &bytes, &size, name, sizeof name)) return 0;
+    AtariSingle a{md5, ""};
+    native_7z_atari_disk_visit(name, bytes, size, atari_single_visitor, &a);
+    std::free(bytes);
+    char vpath[512];
+    return a.best[0] && format_vpath(vpath, path, name, a.best) && copy_match_path(vpath, out, out_size);
+}
+
+int scan_native_7z_atari_stx_by_md5_list(const char *path, const char *const *md5s, int count,
+                                         char (*out_paths)[512], int *found) {
+    if (!path || !md5s || count <= 0 || count > (int)GK7Z_LIST_LIMIT || !out_paths || !found) return 0;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    char name[512];
+    if (!glimmerak_7z_extract_single_lzma2_file(path, &bytes, &size, name, sizeof name)) return 0;
+    char(*cand)[512] = static_cast<char(*)[512]>(std::calloc((size_t)count, 512));
+    if (!cand) {
+        std::free(bytes);
+        return 0;
+    }
+    AtariList a{md5s, count, found, cand, path, name};
+    native_7z_atari_disk_visit(name, bytes, size, atari_list_visitor, &a);
+    std::free(bytes);
+    int newly = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!cand[i][0] || found[i]) continue;
+        if (format_vpath(out_paths[i], path, name, cand[i])) {
+            found[i] = 1;
+            ++newly;
+        }
+    }
+    std::free(cand);
+    return newly;
+}

@@ -1,0 +1,519 @@
+#include "asset_iso.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_container_kind.h"
+#include "asset_file_io.h"
+#include "asset_find_md5.h"
+#include "asset_md5.h"
+
+namespace {
+
+uint32_t le32(const uint8_t *p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// Copies text that is known to fit (the callers bound its length).
+void copy_text(char *dst, size_t cap, const char *src) {
+    size_t n = std::strlen(src);
+    if (n >= cap) n = cap - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+int ascii_casecmp(const char *a, const char *b) {
+    for (;; ++a, ++b) {
+        int x = ascii_lower((unsigned char)*a);
+        int y = ascii_lower((unsigned char)*b);
+        if (x != y || !x) return x - y;
+    }
+}
+
+// One walk over an image: the open file, its layout and the guards that
+// keep a damaged image from fanning out.
+struct IsoWalk {
+    FILE *fp;
+    int raw;
+    IsoExtentSet visited;
+    uint32_t sectors_left;
+    uint32_t records_left;
+};
+
+void walk_start(IsoWalk *w, FILE *fp, int raw) {
+    std::memset(w, 0, sizeof *w);
+    w->fp = fp;
+    w->raw = raw;
+    w->sectors_left = ISO_WALK_SECTOR_BUDGET;
+    w->records_left = ISO_WALK_RECORD_BUDGET;
+}
+
+void walk_end(IsoWalk *w) { iso_extent_set_free(&w->visited); }
+
+// What a record callback tells the directory loop.
+enum RecordAction : int {
+    REC_CONTINUE = 0,
+    REC_STOP_ALL = 1,   // a result: the whole walk ends
+    REC_END_DIR = 2,    // this directory ends without a result
+};
+
+// Calls fn(path, is_dir, extent, size) for each record of one directory, in
+// stored order. Returns REC_STOP_ALL when fn did, otherwise REC_CONTINUE.
+// The directory itself is entered only when it is not deeper than the limit,
+// not entered before, and lies wholly inside the 32-bit sector range.
+template <class F>
+int for_each_record(IsoWalk *w, uint32_t extent, uint32_t length, int depth, const char *parent, F &&fn) {
+    if (depth > (int)ISO_MAX_DIR_DEPTH || length == 0) return REC_CONTINUE;
+    uint64_t sectors = ((uint64_t)length + ISO_SECTOR_BYTES - 1) / ISO_SECTOR_BYTES;
+    if ((uint64_t)extent + sectors - 1 > 0xFFFFFFFFull) return REC_CONTINUE;
+    if (iso_extent_set_insert(&w->visited, extent) != 1) return REC_CONTINUE;
+    uint8_t sec[ISO_SECTOR_BYTES];
+    for (uint64_t s = 0; s < sectors; ++s) {
+        if (w->sectors_left == 0) return REC_CONTINUE;
+        --w->sectors_left;
+        if (!iso_read_sector(w->fp, w->raw, extent + (uint32_t)s, sec)) return REC_CONTINUE;
+        size_t pos = 0;
+        while (pos < ISO_SECTOR_BYTES) {
+            uint32_t reclen = sec[pos];
+            if (reclen < 34 || pos + reclen > ISO_SECTOR_BYTES) break;
+            if (w->records_left == 0) return REC_CONTINUE;
+            --w->records_left;
+            const uint8_t *r = sec + pos;
+            pos += reclen;
+            uint32_t idlen = r[32];
+            if (idlen < 1 || idlen > reclen - 33) continue;
+            if (r[33] < 2) continue;  // the directory itself and its parent
+            char name[128];
+            uint32_t n = idlen < 127 ? idlen : 127;
+            std::memcpy(name, r + 33, n);
+            name[n] = '\0';
+            char *semi = std::strchr(name, ';');
+            if (semi) *semi = '\0';
+            char path[ISO_MAX_PATH + 1];
+            size_t plen = std::strlen(parent);
+            size_t nlen = std::strlen(name);
+            size_t pn = plen ? plen + 1 + nlen : nlen;
+            if (pn > ISO_MAX_PATH) return REC_CONTINUE;
+            size_t at = 0;
+            if (plen) {
+                std::memcpy(path, parent, plen);
+                path[plen] = '/';
+                at = plen + 1;
+            }
+            std::memcpy(path + at, name, nlen + 1);
+            int act = fn(path, (r[25] & 0x02) != 0, le32(r + 2), le32(r + 10));
+            if (act == REC_STOP_ALL) return REC_STOP_ALL;
+            if (act == REC_END_DIR) return REC_CONTINUE;
+        }
+    }
+    return REC_CONTINUE;
+}
+
+// ------------------------------------------------------------ by path
+
+struct PathFind {
+    const char *member;
+    uint8_t **out;          // read: the block
+    size_t *out_size;
+    const char *dest;       // extract: the output path
+};
+
+int find_by_path(IsoWalk *w, PathFind *pf, uint32_t extent, uint32_t length, int depth, const char *parent) {
+    return for_each_record(w, extent, length, depth, parent,
+                           [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
+                               if (is_dir) return find_by_path(w, pf, ext, size, depth + 1, path);
+                               if (ascii_casecmp(path, pf->member) != 0) return REC_CONTINUE;
+                               int ok = pf->dest ? iso_extract_file(w->fp, w->raw, ext, size, pf->dest)
+                                                 : iso_read_file_alloc(w->fp, w->raw, ext, size, pf->out,
+                                                                       pf->out_size);
+                               return ok ? REC_STOP_ALL : REC_END_DIR;
+                           });
+}
+
+int find_by_path_in_image(const char *image_path, PathFind *pf) {
+    if (!image_path || !pf->member || !pf->member[0]) return 0;
+    FILE *fp = asset_open_regular_file(image_path);
+    if (!fp) return 0;
+    int found = 0;
+    for (int raw = 0; raw <= 1 && !found; ++raw) {
+        uint32_t extent = 0;
+        uint32_t length = 0;
+        if (!iso_root_directory(fp, raw, &extent, &length)) continue;
+        IsoWalk w;
+        walk_start(&w, fp, raw);
+        found = find_by_path(&w, pf, extent, length, 0, "") == REC_STOP_ALL;
+        walk_end(&w);
+    }
+    std::fclose(fp);
+    return found;
+}
+
+// ------------------------------------------------------------ by MD5, one digest
+
+struct SingleScan {
+    const char *image;
+    const char *md5;
+    char *out;
+    size_t capacity;
+};
+
+int scan_single(IsoWalk *w, SingleScan *s, uint32_t extent, uint32_t length, int depth, const char *parent) {
+    char best[ISO_MAX_PATH + 1] = "";
+    int act = for_each_record(w, extent, length, depth, parent,
+                              [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
+                                  if (is_dir) return scan_single(w, s, ext, size, depth + 1, path);
+                                  if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
+                                  char got[33];
+                                  if (!iso_file_md5(w->fp, w->raw, ext, size, got)) return REC_CONTINUE;
+                                  if (std::strcmp(got, s->md5) == 0 &&
+                                      (!best[0] || ascii_casecmp(path, best) < 0)) {
+                                      copy_text(best, sizeof best, path);
+                                  }
+                                  return REC_CONTINUE;
+                              });
+    if (act == REC_STOP_ALL) return REC_STOP_ALL;
+    if (best[0] && copy_virtual_match_path(s->image, best, s->out, s->capacity)) return REC_STOP_ALL;
+    return REC_CONTINUE;
+}
+
+// ------------------------------------------------------------ by MD5, a list
+
+struct ListScan {
+    const char *image;
+    const char *const *md5s;
+    int count;
+    char (*out_paths)[512];
+    int *found;
+    int newly;
+};
+
+int all_found(const ListScan *s) {
+    for (int i = 0; i < s->count; ++i) {
+        if (!s->found[i]) return 0;
+    }
+    return 1;
+}
+
+int scan_list(IsoWalk *w, ListScan *s, uint32_t extent, uint32_t length, int depth, const char *parent) {
+    char cand[ISO_LIST_TARGETS][ISO_MAX_PATH + 1];
+    for (auto &c : cand) c[0] = '\0';
+    int act = for_each_record(w, extent, length, depth, parent,
+                              [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
+                                  if (is_dir) {
+                                      if (scan_list(w, s, ext, size, depth + 1, path) == REC_STOP_ALL) {
+                                          return REC_STOP_ALL;
+                                      }
+                                      return all_found(s) ? REC_STOP_ALL : REC_CONTINUE;
+                                  }
+                                  if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
+                                  char got[33];
+                                  if (!iso_file_md5(w->fp, w->raw, ext, size, got)) return REC_CONTINUE;
+                                  if (asset_path_collection_current()) {
+                                      collect_matching_path(got, s->image, path, nullptr);
+                                      return REC_CONTINUE;
+                                  }
+                                  int idx = md5_list_match_index(got, s->md5s, s->found, s->count);
+                                  // Only the first 16 entries of a list are matched inside an
+                                  // image: a quirk kept on purpose.
+                                  if (idx < 0 || idx >= (int)ISO_LIST_TARGETS) return REC_CONTINUE;
+                                  if (!cand[idx][0] || ascii_casecmp(path, cand[idx]) < 0) {
+                                      copy_text(cand[idx], sizeof cand[idx], path);
+                                  }
+                                  return REC_CONTINUE;
+                              });
+    for (int i = 0; i < (int)ISO_LIST_TARGETS && i < s->count; ++i) {
+        if (!cand[i][0]) continue;
+        char vpath[512];
+        if (!copy_virtual_match_path(s->image, cand[i], vpath, sizeof vpath)) continue;
+        if (!s->found[i]) {
+            std::memcpy(s->out_paths[i], vpath, std::strlen(vpath) + 1);
+            s->found[i] = 1;
+            ++s->newly;
+        } else {
+            const char *held = std::strstr(s->out_paths[i], "::");
+            held = held ? held + 2 : s->out_paths[i];
+            if (ascii_casecmp(cand[i], held) < 0) std::memcpy(s->out_paths[i], vpath, std::strlen(vpath) + 1);
+        }
+    }
+    if (act == REC_STOP_ALL || all_found(s)) return REC_STOP_ALL;
+    return REC_CONTINUE;
+}
+
+int is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+int has_nocase_prefix(const char *text, const char *word) {
+    for (; *word; ++word, ++text) {
+        if (ascii_lower((unsigned char)*text) != ascii_lower((unsigned char)*word)) return 0;
+    }
+    return 1;
+}
+
+int contains_nocase(const char *text, const char *word) {
+    for (; *text; ++text) {
+        if (has_nocase_prefix(text, word)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ sectors
+
+int iso_read_sector(FILE *fp, int raw, uint32_t sector, uint8_t out[2048]) {
+    if (!fp || !out) return 0;
+    uint64_t off = raw ? (uint64_t)sector * ISO_RAW_SECTOR_BYTES + ISO_RAW_DATA_OFFSET
+                       : (uint64_t)sector * ISO_SECTOR_BYTES;
+    if (off > (uint64_t)INT64_MAX) return 0;
+    if (fseeko(fp, (off_t)off, SEEK_SET) != 0) return 0;
+    return std::fread(out, 1, ISO_SECTOR_BYTES, fp) == ISO_SECTOR_BYTES;
+}
+
+int iso_root_directory(FILE *fp, int raw, uint32_t *extent, uint32_t *length) {
+    uint8_t pvd[ISO_SECTOR_BYTES];
+    if (!extent || !length || !iso_read_sector(fp, raw, ISO_PVD_SECTOR, pvd)) return 0;
+    if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0) return 0;
+    *extent = le32(pvd + 158);
+    *length = le32(pvd + 166);
+    return 1;
+}
+
+int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8_t **out_data, size_t *out_size) {
+    if (out_data) *out_data = nullptr;
+    if (out_size) *out_size = 0;
+    if (!fp || !out_data || !out_size || size < 1 || size > ISO_READ_LIMIT) return 0;
+    uint8_t *buf = static_cast<uint8_t *>(std::malloc(size));
+    if (!buf) return 0;
+    uint8_t sec[ISO_SECTOR_BYTES];
+    uint32_t done = 0;
+    for (uint64_t s = extent; done < size; ++s) {
+        if (s > 0xFFFFFFFFull || !iso_read_sector(fp, raw, (uint32_t)s, sec)) {
+            std::free(buf);
+            return 0;
+        }
+        uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
+        std::memcpy(buf + done, sec, n);
+        done += n;
+    }
+    *out_data = buf;
+    *out_size = size;
+    return 1;
+}
+
+int iso_extract_file(FILE *fp, int raw, uint32_t extent, uint32_t size, const char *output_path) {
+    if (!fp || !output_path || !output_path[0] || size < 1 || size > ISO_READ_LIMIT) return 0;
+    AssetOutFile o;
+    if (!asset_out_file_open(&o, output_path)) return 0;
+    uint8_t sec[ISO_SECTOR_BYTES];
+    uint32_t done = 0;
+    for (uint64_t s = extent; done < size; ++s) {
+        uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
+        if (s > 0xFFFFFFFFull || !iso_read_sector(fp, raw, (uint32_t)s, sec) || !asset_out_file_write(&o, sec, n)) {
+            asset_out_file_abort(&o);
+            return 0;
+        }
+        done += n;
+    }
+    return asset_out_file_commit(&o);
+}
+
+int iso_file_md5(FILE *fp, int raw, uint32_t extent, uint32_t size, char out_hex[33]) {
+    if (!out_hex) return 0;
+    out_hex[0] = '\0';
+    if (!fp || size > ISO_READ_LIMIT) return 0;
+    AssetMd5Context ctx;
+    if (!md5_init(&ctx)) return 0;
+    uint8_t sec[ISO_SECTOR_BYTES];
+    uint32_t done = 0;
+    for (uint64_t s = extent; done < size; ++s) {
+        if (s > 0xFFFFFFFFull || !iso_read_sector(fp, raw, (uint32_t)s, sec)) {
+            md5_discard(&ctx);
+            return 0;
+        }
+        uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
+        md5_update(&ctx, sec, n);
+        done += n;
+    }
+    return md5_final(&ctx, out_hex);
+}
+
+// ------------------------------------------------------------ by path
+
+int iso_read_entry_alloc(const char *image_path, const char *member_path, uint8_t **out_data, size_t *out_size) {
+    if (out_data) *out_data = nullptr;
+    if (out_size) *out_size = 0;
+    if (!out_data || !out_size) return 0;
+    PathFind pf{member_path, out_data, out_size, nullptr};
+    return find_by_path_in_image(image_path, &pf);
+}
+
+int iso_extract_entry_to_path(const char *image_path, const char *member_path, const char *output_path) {
+    if (!output_path || !output_path[0]) return 0;
+    PathFind pf{member_path, nullptr, nullptr, output_path};
+    return find_by_path_in_image(image_path, &pf);
+}
+
+// ------------------------------------------------------------ by MD5
+
+int scan_iso_by_md5(const char *image_path, const char *md5, char *out_path, size_t capacity) {
+    if (!image_path || !md5 || !out_path || capacity == 0) return 0;
+    FILE *fp = asset_open_regular_file(image_path);
+    if (!fp) return 0;
+    SingleScan s{image_path, md5, out_path, capacity};
+    int found = 0;
+    for (int raw = 0; raw <= 1 && !found; ++raw) {
+        uint32_t extent = 0;
+        uint32_t length = 0;
+        if (!iso_root_directory(fp, raw, &extent, &length)) continue;
+        IsoWalk w;
+        walk_start(&w, fp, raw);
+        found = scan_single(&w, &s, extent, length, 0, "") == REC_STOP_ALL;
+        walk_end(&w);
+    }
+    std::fclose(fp);
+    if (found) return 1;
+    char whole[33];
+    return file_md5(image_path, whole) && std::strcmp(whole, md5) == 0 && copy_match_path(image_path, out_path, capacity);
+}
+
+int scan_iso_by_md5_list(const char *image_path, const char *const *md5s, int count, char (*out_paths)[512],
+                         int *found) {
+    if (!image_path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    ListScan s{image_path, md5s, count, out_paths, found, 0};
+    FILE *fp = asset_open_regular_file(image_path);
+    if (fp) {
+        for (int raw = 0; raw <= 1; ++raw) {
+            if (raw == 1 && all_found(&s)) break;
+            uint32_t extent = 0;
+            uint32_t length = 0;
+            if (!iso_root_directory(fp, raw, &extent, &length)) continue;
+            IsoWalk w;
+            walk_start(&w, fp, raw);
+            scan_list(&w, &s, extent, length, 0, "");
+            walk_end(&w);
+        }
+        std::fclose(fp);
+    }
+    char whole[33];
+    if (!file_md5(image_path, whole)) return s.newly;
+    if (asset_path_collection_current()) {
+        collect_matching_path(whole, image_path, nullptr, nullptr);
+        return s.newly;
+    }
+    int idx = md5_list_match_index(whole, md5s, found, count);
+    if (idx >= 0 && copy_match_path(image_path, out_paths[idx], 512)) {
+        found[idx] = 1;
+        ++s.newly;
+    }
+    return s.newly;
+}
+
+// ------------------------------------------------------------ CUE sheets
+
+int cue_extract_file_name(const char *line, char out_name[512]) {
+    if (out_name) out_name[0] = '\0';
+    if (!line || !out_name) return 0;
+    const char *p = line;
+    while (*p && is_space((unsigned char)*p)) ++p;
+    if (!has_nocase_prefix(p, "FILE") || !is_space((unsigned char)p[4])) return 0;
+    p += 4;
+    while (*p && is_space((unsigned char)*p)) ++p;
+    size_t n = 0;
+    if (*p == '"') {
+        ++p;
+        const char *close = std::strchr(p, '"');
+        if (!close) return 0;
+        n = (size_t)(close - p);
+    } else {
+        while (p[n] && !is_space((unsigned char)p[n])) ++n;
+    }
+    if (n == 0) return 0;
+    if (n > 511) n = 511;
+    std::memcpy(out_name, p, n);
+    out_name[n] = '\0';
+    return 1;
+}
+
+int cue_track_is_data(const char *line) {
+    if (!line) return 0;
+    const char *p = line;
+    while (*p && is_space((unsigned char)*p)) ++p;
+    if (!has_nocase_prefix(p, "TRACK") || !(p[5] == '\0' || is_space((unsigned char)p[5]))) return 0;
+    return contains_nocase(line, "MODE1/2048") || contains_nocase(line, "MODE1/2352") ||
+           contains_nocase(line, "MODE2/2048") || contains_nocase(line, "MODE2/2352");
+}
+
+int cue_resolve_payload_path(const char *cue_path, const char *file_name, char out_path[512]) {
+    if (out_path) out_path[0] = '\0';
+    if (!cue_path || !file_name || !file_name[0] || !out_path) return 0;
+    int absolute = file_name[0] == '/' || file_name[0] == '\\' ||
+                   (std::isalpha((unsigned char)file_name[0]) && file_name[1] == ':');
+    if (absolute) {
+        if (std::strlen(file_name) >= 512) return 0;
+        std::memcpy(out_path, file_name, std::strlen(file_name) + 1);
+        return 1;
+    }
+    const char *slash = std::strrchr(cue_path, '/');
+    const char *back = std::strrchr(cue_path, '\\');
+    if (!slash || (back && back > slash)) slash = back;
+    char folder[512];
+    if (!slash) {
+        std::memcpy(folder, ".", 2);
+    } else if (slash == cue_path) {
+        std::memcpy(folder, "/", 2);
+    } else {
+        size_t n = (size_t)(slash - cue_path);
+        if (n >= sizeof folder) return 0;
+        std::memcpy(folder, cue_path, n);
+        folder[n] = '\0';
+    }
+    int n = std::snprintf(out_path, 512, "%s%s%s", folder, std::strcmp(folder, "/") == 0 ? "" : "/", file_name);
+    if (n < 0 || n >= 512) {
+        out_path[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int is_chd_path(const char *path) { return has_case_suffix(path, ".chd"); }
+
+// ------------------------------------------------------------ walk guard
+
+int iso_extent_set_insert(IsoExtentSet *set, uint32_t extent) {
+    if (!set) return -1;
+    if (extent == 0xFFFFFFFFu) return 1;  // cannot be stored; such a folder lies past any image
+    if ((uint64_t)(set->count + 1) * 2 > set->capacity) {
+        uint32_t ncap = set->capacity ? set->capacity * 2 : 64;
+        uint32_t *slots = static_cast<uint32_t *>(std::calloc(ncap, sizeof *slots));
+        if (!slots) return -1;
+        for (uint32_t i = 0; i < set->capacity; ++i) {
+            uint32_t v = set->slots[i];
+            if (!v) continue;
+            uint32_t h = (v * 2654435761u) & (ncap - 1);
+            while (slots[h]) h = (h + 1) & (ncap - 1);
+            slots[h] = v;
+        }
+        std::free(set->slots);
+        set->slots = slots;
+        set->capacity = ncap;
+    }
+    uint32_t v = extent + 1;
+    uint32_t h = (v * 2654435761u) & (set->capacity - 1);
+    while (set->slots[h]) {
+        if (set->slots[h] == v) return 0;
+        h = (h + 1) & (set->capacity - 1);
+    }
+    set->slots[h] = v;
+    ++set->count;
+    return 1;
+}
+
+void iso_extent_set_free(IsoExtentSet *set) {
+    if (!set) return;
+    std::free(set->slots);
+    std::memset(set, 0, sizeof *set);
+}
