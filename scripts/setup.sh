@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # real tools that make test fixtures
-  zip unzip mtools genisoimage xorriso bchunk jlha-utils unadf cpio arj
+  zip unzip xz-utils mtools genisoimage xorriso bchunk jlha-utils unadf cpio arj 7zip libarchive-tools
 )
 
 missing=()
