@@ -2,41 +2,26 @@
 
 #include <cmath>
 
+#include "filters_m11.h"
+#include "post_filters_m11.h"
 #include "render_m11.h"
 
 void m11_render_indexed_prefilters(uint8_t *indexed, int width, int height) {
-    // The title's palette-interpolation and dither clean-up kernels are not
-    // part of the program yet; the picture passes unchanged.
-    (void)indexed;
-    (void)width;
-    (void)height;
+    const M11RenderState *s = m11_render_state_record();
+    if (!indexed || width <= 0 || height <= 0) return;
+    if (s->palette_interpolation_on && s->interpolation_strength > 0) {
+        tk1_v2_filter_palette_interpolate_indexed(indexed, width, height, s->interpolation_strength);
+    }
+    if (s->dither_cleanup_on) tk1_v2_filter_dither_cleanup_indexed(indexed, width, height);
 }
 
 void m11_render_post_filters(uint8_t *rgba, int width, int height) {
-    if (!rgba || width <= 0 || height <= 0) return;
-    const int brightness = M11_Render_GetGlobalBrightness();
-    if (brightness != 100) {
-        const size_t n = (size_t)width * (size_t)height;
-        for (size_t i = 0; i < n; ++i) {
-            uint8_t *p = rgba + i * 4;
-            for (int c = 0; c < 3; ++c) {
-                const int v = p[c] * brightness / 100;
-                p[c] = (uint8_t)(v > 255 ? 255 : v);
-            }
-        }
-    }
-    // Sharpening, scanlines, colour presets and the history pass join here
-    // with their kernels.
+    m11_post_filters_apply(rgba, width, height);
 }
 
 void m11_render_blend_next_overlay(uint8_t *rgba, int picture_w, int picture_h, int source_w,
                                    int source_h) {
-    // No overlay can be stored yet.
-    (void)rgba;
-    (void)picture_w;
-    (void)picture_h;
-    (void)source_w;
-    (void)source_h;
+    m11_post_filters_blend_next_overlay(rgba, picture_w, picture_h, source_w, source_h);
 }
 
 void m11_render_grade_rgba(uint8_t *rgba, int width, int height) {
@@ -62,11 +47,5 @@ void m11_render_grade_rgba(uint8_t *rgba, int width, int height) {
 }
 
 void m11_render_draw_pixel_grid(int x, int y, int w, int h, int cells_x, int cells_y) {
-    // The grid switch is not settable yet; nothing is drawn.
-    (void)x;
-    (void)y;
-    (void)w;
-    (void)h;
-    (void)cells_x;
-    (void)cells_y;
+    m11_pixel_grid_draw(x, y, w, h, cells_x, cells_y);
 }
