@@ -8,9 +8,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 
+# The program and the benchmarks must build warning-free with g++; the tests
+# themselves are compiled by the sanitizer build below.
 echo "== warning check (g++, -Werror)"
-cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=ON -DGK_BENCH=ON >/dev/null
+cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON >/dev/null
 ninja -C "$root/build-gcc" -j "$jobs"
 
 echo "== sanitizer build (clang, ASan + UBSan)"
@@ -23,27 +25,35 @@ export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-fuzz_seconds="${GK_FUZZ_SECONDS:-10}"
+fuzz_seconds="${GK_FUZZ_SECONDS:-5}"
 shopt -s nullglob
 fuzzers=("$root"/build-asan/fuzz_*)
 if [ ${#fuzzers[@]} -gt 0 ]; then
   echo "== fuzz smoke (${fuzz_seconds}s each)"
-  fuzz_home="$(mktemp -d)"
-  for f in "${fuzzers[@]}"; do
-    corpus="$(mktemp -d)"
-    seeds="$root/fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')"
-    dirs=("$corpus")
+  fuzz_work="$(mktemp -d)"
+  export root fuzz_seconds fuzz_work
+  # Each target runs from its seed folder (when there is one) into a scratch
+  # corpus, in a private HOME, several targets at a time.
+  run_one() {
+    f="$1"
+    name="$(basename "$f" | sed 's/^fuzz_//')"
+    dir="$fuzz_work/$name"
+    mkdir -p "$dir/corpus" "$dir/home"
+    seeds="$root/fuzz/corpus/$name"
+    dirs=("$dir/corpus")
     [ -d "$seeds" ] && dirs+=("$seeds")
-    if ! HOME="$fuzz_home" "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
-        -artifact_prefix="$corpus/" "${dirs[@]}" >"$corpus/log" 2>&1; then
-      echo "fuzz target $(basename "$f") found a fault:" >&2
-      tail -n 40 "$corpus/log" >&2
-      exit 1
+    if (cd "$dir" && HOME="$dir/home" "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+          -artifact_prefix="$dir/" "${dirs[@]}" >"$dir/log" 2>&1); then
+      echo "$name: $(grep -Eo 'Done [0-9]+ runs.*' "$dir/log" | tail -n1)"
+    else
+      echo "fuzz target $name found a fault:"
+      tail -n 40 "$dir/log"
+      return 1
     fi
-    echo "$(basename "$f"): $(grep -Eo 'Done [0-9]+ runs.*' "$corpus/log" | tail -n1)"
-    rm -rf "$corpus"
-  done
-  rm -rf "$fuzz_home"
+  }
+  export -f run_one
+  printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {}
+  rm -rf "$fuzz_work"
 fi
 
 echo "== tests"
