@@ -21,7 +21,11 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose);
 int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id, const char *title,
                     int verbose);
 
-// 1 with the path of the region's ("us" or "jp") hash-verified track 02
-// under the data folder in `out`; 0 with `out` emptied otherwise.
+// 1 with the path of the region's ("us" or "jp") hash-verified track 02 in
+// `out`; 0 with `out` emptied otherwise. The data folder option may name
+// the track itself (a file or an "archive::member" path whose MD5 is the
+// region's raw track, or for "jp" also the whole-CUE image), a ".rar"
+// package (accepted only through its classified track), or a folder that
+// holds a CUE package or the track.
 int resolve_veskar_native_track02(const char *data_dir, const char *region, char *out,
                                   size_t out_size);

@@ -4,8 +4,15 @@
 #include <memory>
 #include <new>
 
+#include "asset_catalogue_m12.h"
+#include "asset_external_archive.h"
+#include "asset_find_md5.h"
+#include "asset_md5_m12.h"
+#include "asset_scan_diag.h"
 #include "asset_status_m12.h"
+#include "deps_md5.h"
 #include "fsp_paths.h"
+#include "glimmerak_veskar_media.h"
 #include "glimmerak_version.h"
 
 namespace {
@@ -23,6 +30,13 @@ const ScanTitle kScanTitles[] = {
     {"veskar", "Veskariad"},
 };
 
+// Title B's fingerprint records that are neither its graphics file nor its
+// dungeon: programs, music and the like that prove the source media.
+constexpr uint32_t k_role_graphics = 1;
+constexpr uint32_t k_role_dungeon = 11;
+constexpr int k_max_source_records = 128;  // the fingerprint table holds 113
+constexpr int k_source_search_depth = 32;
+
 const char *title_for_game(const char *game_id) {
     if (!game_id || !game_id[0]) return nullptr;
     for (const ScanTitle &t : kScanTitles) {
@@ -30,6 +44,8 @@ const char *title_for_game(const char *game_id) {
     }
     return nullptr;
 }
+
+bool is_game(const char *game_id, const char *name) { return game_id && std::strcmp(game_id, name) == 0; }
 
 struct ReportContext {
     FILE *out;
@@ -52,6 +68,19 @@ int verbose_scan_progress(const M12ScanProgress *progress, void *user_data) {
     return 1;
 }
 
+void print_required_files(FILE *out, const M12AssetStatus *status, const char *game_id, int verbose) {
+    std::fprintf(out, "  Launch requirements:\n");
+    const uint64_t count = M12_AssetStatus_GetRequiredFileCount(status, game_id);
+    for (uint64_t i = 0; i < count; ++i) {
+        const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
+        if (!row) continue;
+        std::fprintf(out, "  %-28s %s", row->label ? row->label : "", row->found ? "FOUND" : "MISSING");
+        if (row->found) std::fprintf(out, "  %s", row->detail_path[0] ? row->detail_path : row->path);
+        if (verbose && row->md5[0]) std::fprintf(out, "\n    md5: %s", row->md5);
+        std::fprintf(out, "\n");
+    }
+}
+
 // Matched catalogue editions of a title under their heading.
 void print_verified_editions(FILE *out, const M12AssetStatus *status, const char *game_id,
                              const char *heading) {
@@ -65,31 +94,105 @@ void print_verified_editions(FILE *out, const M12AssetStatus *status, const char
     }
 }
 
+bool digest_known(const uint8_t md5[16]) {
+    for (int i = 0; i < 16; ++i) {
+        if (md5[i]) return true;
+    }
+    return false;
+}
+
+// Title B's other files found under the data folder, in one search.
+void print_rqz_source_media(FILE *out, const M12AssetStatus *status) {
+    // The record's own folder: an unscanned record has none, and the
+    // working folder is never searched in its place.
+    if (!status || !status->data_dir[0]) return;
+    const M12CatalogueProvider *catalogue = M12_Catalogue_Get();
+    struct Wanted {
+        char hex[33];
+    };
+    std::unique_ptr<Wanted[]> wanted(new (std::nothrow) Wanted[k_max_source_records]);
+    std::unique_ptr<char[][512]> paths(new (std::nothrow) char[k_max_source_records][512]);
+    const char *list[k_max_source_records + 1] = {};
+    int found[k_max_source_records] = {};
+    if (!wanted || !paths) return;
+    int count = 0;
+    for (uint64_t i = 0; i < catalogue->known_file_count && count < k_max_source_records; ++i) {
+        const M12KnownFile &file = catalogue->known_files[i];
+        if (file.game != GLIMMERAK_GAME_RQZ || file.kind == k_role_graphics || file.kind == k_role_dungeon ||
+            !digest_known(file.md5)) {
+            continue;
+        }
+        deps_md5_hex(file.md5, wanted[count].hex);
+        list[count] = wanted[count].hex;
+        ++count;
+    }
+    if (count == 0) return;
+    if (asset_find_all_by_md5_list(status->data_dir, list, paths.get(), found, count, k_source_search_depth) <= 0) {
+        return;
+    }
+    int printed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!found[i]) continue;
+        const GlimmerakGameDataMatch match = glimmerak_game_data_classify_hex(list[i]);
+        if (!match.found || !match.file || match.file->game != GLIMMERAK_GAME_RQZ) continue;
+        if (!printed++) std::fprintf(out, "  Verified RQZ source media (does not block start):\n");
+        std::fprintf(out, "    %-26s FOUND  %s\n", match.file->description ? match.file->description : "",
+                     paths[i]);
+    }
+}
+
+void print_skipped_archives(FILE *out) {
+    const int count = asset_scan_missing_extractor_count();
+    if (count <= 0) return;
+    std::fprintf(out, "\nExternal archive candidates skipped:\n");
+    for (int i = 0; i < count; ++i) {
+        const char *path = asset_scan_missing_extractor_path(i);
+        if (!path) continue;
+        if (asset_external_archive_tool_available(path) && !external_archive_tools_allowed()) {
+            std::fprintf(out, "  %s\n    restart with --enable-external-archive-tools to scan\n", path);
+        } else {
+            const char *tools = asset_scan_missing_extractor_tools(i);
+            std::fprintf(out, "  %s\n    install one of: %s\n", path, tools ? tools : "");
+        }
+    }
+}
+
+// Title D's disc layout, when the scan classified a usable one.
+void print_veskar_media(FILE *out, const M12AssetStatus *status) {
+    const GlimmerakVeskarMedia *media = M12_AssetStatus_GetVeskarMediaStatus(status);
+    if (!media || media->layout == VESKAR_MEDIA_LAYOUT_UNKNOWN || !media->track02_candidate) return;
+    std::fprintf(out, "  %-28s %s", "Media layout", GlimmerakVeskarMedia_LayoutLabel(media->layout));
+    std::fprintf(out, "  %s", "TRACK02-CANDIDATE");
+    if (media->iso9660_verified) std::fprintf(out, "  ISO9660");
+    if (media->data_path[0]) std::fprintf(out, "  %s", media->data_path);
+    std::fprintf(out, "\n");
+}
+
 }  // namespace
 
-// The per-file requirement lines, title B's other verified files, title E's
-// menu archive trailer and title D's media layout join the report once the
-// scan reports them; until then a title's block is its status line and its
-// verified editions.
+// Title E's menu archive trailer joins the report once the scan result
+// carries it.
 int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id, const char *title,
                     int verbose) {
-    (void)verbose;
     if (!out) out = stdout;
     const int available = status && M12_AssetStatus_GameAvailable(status, game_id);
-    std::fprintf(out, "%-22s %s\n", title ? title : "", available ? "READY" : "MISSING");
-    int rc = std::fprintf(out, "  Launch requirements:\n");
-    if (game_id && std::strcmp(game_id, "rqz") == 0) {
+    int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", available ? "READY" : "MISSING");
+    print_required_files(out, status, game_id, verbose);
+    if (is_game(game_id, "rqz")) {
         const char *reason = M12_AssetStatus_GetRQZLaunchBlockReason(status);
         if (!available && reason && reason[0]) std::fprintf(out, "  Launch blocked: %s\n", reason);
         print_verified_editions(out, status, game_id, "  Verified RQZ editions:");
-    } else if (game_id && std::strcmp(game_id, "veskar") == 0) {
+        print_rqz_source_media(out, status);
+    } else if (is_game(game_id, "veskar")) {
         print_verified_editions(out, status, game_id, "  Verified Veskar editions:");
+        print_veskar_media(out, status);
     }
     return rc;
 }
 
 int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     if (!out) out = stdout;
+    asset_scan_clear_missing_extractor_diagnostics();
     std::unique_ptr<M12AssetStatus> status(new (std::nothrow) M12AssetStatus());
     const int have_folder = data_dir && data_dir[0];
     ReportContext ctx{out};
@@ -119,7 +222,8 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     for (const ScanTitle &t : kScanTitles) print_scan_game(out, status.get(), t.game_id, t.title, verbose);
 
     std::fprintf(out, "\n");
-    const int rc = std::fprintf(out, "Non-essential intro/title files are optional and do not block launch.\n");
+    int rc = std::fprintf(out, "Non-essential intro/title files are optional and do not block launch.\n");
+    print_skipped_archives(out);
     std::fflush(out);
     return rc;
 }
@@ -128,15 +232,82 @@ int M11_ScanReport_Print(const M11PhaseAOptions *options) {
     return run_data_scan(stdout, options ? options->data_dir : nullptr, options ? options->verbose : 0);
 }
 
+namespace {
+
+// Title D's track 02 digests, read from the catalogue's rows: the raw track
+// of each region, the United States ISO image, and the Japanese disc's
+// whole CUE set projected into one image.
+const char *veskar_row_md5(const char *version_id) {
+    const M12AssetVersion *row =
+        M12_Catalogue_GetVersion("veskar", M12_Catalogue_FindVersionIndex("veskar", version_id));
+    return row && row->md5 && row->md5[0] ? row->md5 : nullptr;
+}
+
+bool has_rar_extension(const char *path) {
+    const size_t n = std::strlen(path);
+    return n >= 4 && path[n - 4] == '.' && (path[n - 3] | 0x20) == 'r' && (path[n - 2] | 0x20) == 'a' &&
+           (path[n - 1] | 0x20) == 'r';
+}
+
+bool copy_result(char *out, size_t out_size, const char *path) {
+    if (!path || !path[0]) return false;
+    const size_t n = std::strlen(path);
+    if (n >= out_size || n >= FSP_PATH_MAX) return false;
+    std::memcpy(out, path, n + 1);
+    return true;
+}
+
+const char *classified_track(const GlimmerakVeskarMedia &media) {
+    return media.track02_path[0] ? media.track02_path : media.data_path;
+}
+
+}  // namespace
+
 int resolve_veskar_native_track02(const char *data_dir, const char *region, char *out,
                                   size_t out_size) {
     if (out && out_size > 0) out[0] = '\0';
     if (!out || out_size == 0 || !region) return 0;
-    if (std::strcmp(region, "us") != 0 && std::strcmp(region, "jp") != 0) return 0;
+    const bool jp = std::strcmp(region, "jp") == 0;
+    if (!jp && std::strcmp(region, "us") != 0) return 0;
     char resolved[FSP_PATH_MAX];
     if (!FSP_ResolveDataDir(resolved, sizeof resolved, data_dir)) return 0;
-    // Title D's track hashes and CD classification are not in the catalogue
-    // yet, so no track can be proven, and an unproven track is never handed
-    // to the engine.
+    const char *expected = veskar_row_md5(jp ? "pce-jp" : "pce-en");
+    const char *second = veskar_row_md5(jp ? "pce-jp-cue-iso" : "pce-en-iso");
+    if (!expected) return 0;
+
+    const bool option_is_file = data_dir && data_dir[0] && FSP_FileExists(data_dir);
+    // A rar package is accepted only through its classified track.
+    if (option_is_file && has_rar_extension(data_dir)) {
+        GlimmerakVeskarMedia media;
+        GlimmerakVeskarMedia_Init(&media);
+        if (second && GlimmerakVeskarMedia_ClassifyPathForTrack02(data_dir, second, &media) == 0 &&
+            copy_result(out, out_size, classified_track(media))) {
+            return 1;
+        }
+        out[0] = '\0';
+        return 0;
+    }
+    // The option names the track itself.
+    if (option_is_file || (data_dir && std::strstr(data_dir, "::"))) {
+        char md5[33];
+        if (m12_file_md5_hex(data_dir, md5) &&
+            (std::strcmp(md5, expected) == 0 || (jp && second && std::strcmp(md5, second) == 0)) &&
+            copy_result(out, out_size, data_dir)) {
+            return 1;
+        }
+    }
+    if (FSP_DirExists(resolved)) {
+        GlimmerakVeskarMedia media;
+        GlimmerakVeskarMedia_Init(&media);
+        if (GlimmerakVeskarMedia_FindCuePackageByTrack02Md5(resolved, expected, &media) == 0 &&
+            copy_result(out, out_size, classified_track(media))) {
+            return 1;
+        }
+        char found[FSP_PATH_MAX];
+        if (asset_find_by_md5(resolved, expected, found, sizeof found, 3) && copy_result(out, out_size, found)) {
+            return 1;
+        }
+    }
+    out[0] = '\0';
     return 0;
 }

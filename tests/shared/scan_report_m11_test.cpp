@@ -1,0 +1,321 @@
+// The --scan-data report: the exact text for a folder without media, the
+// lines of a title whose edition was matched, title B's source-media lines,
+// the skipped-archive notes and the verbose progress lines.
+#include "scan_report_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "asset_catalogue_m12.h"
+#include "asset_scan_diag.h"
+#include "deps_md5.h"
+#include "fsp_paths.h"
+#include "test_support.h"
+
+namespace {
+
+// Captures what a report writes.
+class Capture {
+public:
+    Capture() : fp_(std::tmpfile()) {}
+    ~Capture() {
+        if (fp_) std::fclose(fp_);
+    }
+    FILE *fp() const { return fp_; }
+    std::string text() const {
+        std::string s;
+        std::rewind(fp_);
+        char buf[4096];
+        while (size_t n = std::fread(buf, 1, sizeof buf, fp_)) s.append(buf, n);
+        return s;
+    }
+
+private:
+    FILE *fp_;
+};
+
+TEST(ScanReport, AFolderWithoutMediaListsEveryTitleMissing) {
+    gktest::TempDir media;
+    Capture out;
+    ASSERT_NE(out.fp(), nullptr);
+    run_data_scan(out.fp(), media.path().c_str(), 0);
+    const std::string expected =
+        "Glimmerak game-data scan\n"
+        "Scanning...\n"
+        "Data dir: " + media.path() + "\n"
+        "\n"
+        "Tarkaneth              MISSING\n"
+        "  Launch requirements:\n"
+        "  GRAPHICS.DAT                 MISSING\n"
+        "  DUNGEON.DAT                  MISSING\n"
+        "Rekzaal                MISSING\n"
+        "  Launch requirements:\n"
+        "  GRAPHICS.DAT                 MISSING\n"
+        "  DUNGEON.DAT                  MISSING\n"
+        "Tarkaneth II: The Legend of Wendmoore MISSING\n"
+        "  Launch requirements:\n"
+        "  GRAPHICS.DAT                 MISSING\n"
+        "  DUNGEON.DAT                  MISSING\n"
+        "Tarkaneth Zorva        MISSING\n"
+        "  Launch requirements:\n"
+        "  TK.BIN / Saturn data marker  MISSING\n"
+        "Veskariad              MISSING\n"
+        "  Launch requirements:\n"
+        "  Track 02 data image (JP/US BIN/ISO) MISSING\n"
+        "\n"
+        "Non-essential intro/title files are optional and do not block launch.\n";
+    EXPECT_EQ(out.text(), expected);
+}
+
+TEST(ScanReport, VerboseShowsProgressVersionAndStaysWithinAHundredPercent) {
+    gktest::TempDir media;
+    Capture out;
+    run_data_scan(out.fp(), media.path().c_str(), 1);
+    const std::string text = out.text();
+    const std::string head = "Glimmerak game-data scan (verbose)\nScanning...\n";
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    // Every progress line: "  [title] task N%" with N at most 100, and the
+    // path after ": " when there is one.
+    size_t at = head.size();
+    int lines = 0;
+    while (text.compare(at, 3, "  [") == 0) {
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(at, end - at);
+        const size_t percent = line.find('%');
+        ASSERT_NE(percent, std::string::npos) << line;
+        const size_t digits = line.rfind(' ', percent);
+        const int value = std::stoi(line.substr(digits + 1, percent - digits - 1));
+        EXPECT_GE(value, 0) << line;
+        EXPECT_LE(value, 100) << line;
+        ++lines;
+        at = end + 1;
+    }
+    EXPECT_GT(lines, 0);
+    const std::string tail = "Data dir: " + media.path() + "\nVersion: v3.0.426\n\n";
+    EXPECT_EQ(text.compare(at, tail.size(), tail), 0) << text.substr(at);
+}
+
+// Fills a title's required-file row as a scan would.
+void set_required(M12AssetStatus *status, int game, int row, const char *label, const char *path,
+                  const char *detail, const char *md5) {
+    M12RequiredFileStatus &r = status->required_files[game][row];
+    r.label = label;
+    r.required = 1;
+    r.found = path != nullptr;
+    std::snprintf(r.path, sizeof r.path, "%s", path ? path : "");
+    std::snprintf(r.detail_path, sizeof r.detail_path, "%s", detail ? detail : "");
+    std::snprintf(r.md5, sizeof r.md5, "%s", md5 ? md5 : "");
+    if (status->required_file_count[game] < (uint64_t)row + 1) status->required_file_count[game] = (uint64_t)row + 1;
+}
+
+TEST(ScanReport, FoundRequiredFilesShowTheirPathAndDigest) {
+    auto status = std::make_unique<M12AssetStatus>();
+    m12_init_version_metadata(status.get());
+    M12AssetVersionStatus &v = status->versions[0][0];
+    v.matched = 1;
+    std::snprintf(v.matched_path, sizeof v.matched_path, "/media/tk/GRAPHICS.DAT");
+    status->available_tk1 = 1;
+    set_required(status.get(), 0, 0, "GRAPHICS.DAT", "/media/tk/GRAPHICS.DAT", nullptr,
+                 "0123456789abcdef0123456789abcdef");
+    set_required(status.get(), 0, 1, "DUNGEON.DAT", "/media/tk.zip::DUNGEON.DAT", "/media/tk.zip", "");
+    set_required(status.get(), 0, 2, "TITLE", nullptr, nullptr, nullptr);
+    Capture out;
+    print_scan_game(out.fp(), status.get(), "tk1", "Tarkaneth", 1);
+    EXPECT_EQ(out.text(),
+              "Tarkaneth              READY\n"
+              "  Launch requirements:\n"
+              "  GRAPHICS.DAT                 FOUND  /media/tk/GRAPHICS.DAT\n"
+              "    md5: 0123456789abcdef0123456789abcdef\n"
+              "  DUNGEON.DAT                  FOUND  /media/tk.zip\n"
+              "  TITLE                        MISSING\n");
+    // Without verbose no digests.
+    Capture quiet;
+    print_scan_game(quiet.fp(), status.get(), "tk1", "Tarkaneth", 0);
+    EXPECT_EQ(quiet.text().find("md5:"), std::string::npos);
+
+    // Title B's matched editions are listed, and a block reason shows while
+    // the title is not available.
+    status->versions[1][0].matched = 1;
+    std::snprintf(status->versions[1][0].matched_path, sizeof status->versions[1][0].matched_path, "/m/rqz.zip::G");
+    std::snprintf(status->rqz_launch_block_reason, sizeof status->rqz_launch_block_reason, "needs its dungeon");
+    Capture rqz;
+    print_scan_game(rqz.fp(), status.get(), "rqz", "Rekzaal", 0);
+    const std::string text = rqz.text();
+    EXPECT_NE(text.find("  Launch blocked: needs its dungeon\n  Verified RQZ editions:\n    "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(" FOUND  /m/rqz.zip::G\n"), std::string::npos) << text;
+}
+
+TEST(ScanReport, TitleDMediaLayout) {
+    auto status = std::make_unique<M12AssetStatus>();
+    m12_init_version_metadata(status.get());
+    status->veskar_media.layout = VESKAR_MEDIA_LAYOUT_BIN_CUE;
+    status->veskar_media.track02_candidate = 1;
+    status->veskar_media.iso9660_verified = 1;
+    std::snprintf(status->veskar_media.data_path, sizeof status->veskar_media.data_path, "/m/vk (Track 02).bin");
+    Capture out;
+    print_scan_game(out.fp(), status.get(), "veskar", "Veskariad", 0);
+    EXPECT_NE(out.text().find(std::string("  Media layout                 ") +
+                              GlimmerakVeskarMedia_LayoutLabel(VESKAR_MEDIA_LAYOUT_BIN_CUE) +
+                              "  TRACK02-CANDIDATE  ISO9660  /m/vk (Track 02).bin\n"),
+              std::string::npos)
+        << out.text();
+    // No usable track 02: no layout line.
+    status->veskar_media.track02_candidate = 0;
+    Capture none;
+    print_scan_game(none.fp(), status.get(), "veskar", "Veskariad", 0);
+    EXPECT_EQ(none.text().find("Media layout"), std::string::npos);
+}
+
+// The built-in catalogue with one extra title B fingerprint record.
+struct ScopedProvider {
+    M12CatalogueProvider provider;
+    std::unique_ptr<M12KnownFile[]> files;
+    const M12CatalogueProvider *previous;
+    explicit ScopedProvider(const uint8_t md5[16]) {
+        const M12CatalogueProvider *built_in = M12_Catalogue_BuiltIn();
+        provider = *built_in;
+        files.reset(new M12KnownFile[built_in->known_file_count + 1]);
+        for (uint64_t i = 0; i < built_in->known_file_count; ++i) files[i] = built_in->known_files[i];
+        M12KnownFile extra{};
+        for (int i = 0; i < 16; ++i) extra.md5[i] = md5[i];
+        extra.game = GLIMMERAK_GAME_RQZ;
+        extra.platform = 2;
+        extra.language = 1;
+        extra.kind = 5;
+        extra.description = "Test program disk";
+        files[built_in->known_file_count] = extra;
+        provider.known_files = files.get();
+        provider.known_file_count = built_in->known_file_count + 1;
+        previous = M12_Catalogue_SetProvider(&provider);
+    }
+    ~ScopedProvider() { M12_Catalogue_SetProvider(previous); }
+};
+
+TEST(ScanReport, TitleBSourceMediaAreFoundByTheirDigest) {
+    gktest::TempDir media;
+    const std::string content(4096, 'R');
+    ASSERT_EQ(FSP_CreateDirectoryRecursive(media.file("sub").c_str()), 1);
+    ASSERT_TRUE(gktest::write_file(media.file("sub/PROGRAM.PRG"), content));
+    uint8_t md5[16];
+    ASSERT_EQ(deps_md5_buffer(content.data(), content.size(), md5), 1);
+    ScopedProvider scoped(md5);
+    ASSERT_EQ(M12_Catalogue_Get(), &scoped.provider);
+    Capture out;
+    run_data_scan(out.fp(), media.path().c_str(), 0);
+    const std::string text = out.text();
+    EXPECT_NE(text.find("  Verified RQZ source media (does not block start):\n"
+                        "    Test program disk          FOUND  " + media.path() + "/sub/PROGRAM.PRG\n"
+                        "Tarkaneth II"),
+              std::string::npos)
+        << text;
+}
+
+TEST(ScanReport, SkippedArchivesAreListedAfterTheReport) {
+    gktest::TempDir media;
+    ASSERT_TRUE(gktest::write_file(media.file("disks.rar"), std::string(64, 'x')));
+    // Title B's source-media search walks the folder and meets the archive.
+    const uint8_t md5[16] = {1, 2, 3};
+    ScopedProvider scoped(md5);
+    Capture out;
+    run_data_scan(out.fp(), media.path().c_str(), 0);
+    const std::string text = out.text();
+    const std::string head = "Non-essential intro/title files are optional and do not block launch.\n"
+                             "\nExternal archive candidates skipped:\n  " + media.path() + "/disks.rar\n    ";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string advice = text.substr(at + head.size());
+    EXPECT_TRUE(advice == "restart with --enable-external-archive-tools to scan\n" ||
+                advice.rfind("install one of: ", 0) == 0)
+        << advice;
+    // A new report starts with an empty list.
+    gktest::TempDir empty;
+    Capture again;
+    run_data_scan(again.fp(), empty.path().c_str(), 0);
+    EXPECT_EQ(again.text().find("External archive"), std::string::npos);
+}
+
+// The built-in catalogue with title D's rows replaced by rows whose
+// digests are those of small test files.
+struct VeskarRows {
+    std::string md5[4];
+    M12AssetVersion rows[4];
+    M12GameEntry games[M12_GAME_COUNT];
+    M12CatalogueProvider provider;
+    const M12CatalogueProvider *previous;
+    explicit VeskarRows(const std::string contents[4]) {
+        const char *ids[4] = {"pce-en", "pce-jp", "pce-en-iso", "pce-jp-cue-iso"};
+        for (int i = 0; i < 4; ++i) {
+            uint8_t d[16];
+            deps_md5_buffer(contents[i].data(), contents[i].size(), d);
+            char hex[33];
+            deps_md5_hex(d, hex);
+            md5[i] = hex;
+            rows[i] = M12AssetVersion{"veskar", ids[i], ids[i], ids[i], nullptr, md5[i].c_str(), 8};
+        }
+        const M12CatalogueProvider *built_in = M12_Catalogue_BuiltIn();
+        provider = *built_in;
+        for (int g = 0; g < M12_GAME_COUNT; ++g) games[g] = built_in->games[g];
+        games[4] = M12GameEntry{"veskar", rows, 4};
+        provider.games = games;
+        previous = M12_Catalogue_SetProvider(&provider);
+    }
+    ~VeskarRows() { M12_Catalogue_SetProvider(previous); }
+};
+
+TEST(VeskarNativeTrack, OnlyAHashVerifiedTrackIsAccepted) {
+    gktest::TempDir media;
+    const std::string contents[4] = {std::string(64, 'U'), std::string(64, 'J'), std::string(64, 'I'),
+                                     std::string(64, 'P')};
+    VeskarRows rows(contents);
+    ASSERT_EQ(M12_Catalogue_Get(), &rows.provider);
+    const char *names[4] = {"us.bin", "jp.bin", "us.iso", "jp-projection.bin"};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(gktest::write_file(media.file(names[i]), contents[i]));
+    char out[1024];
+
+    struct Case {
+        std::string option;
+        const char *region;
+        std::string want;  // "" refused
+    } cases[] = {
+        {media.file("us.bin"), "us", media.file("us.bin")},
+        {media.file("jp.bin"), "jp", media.file("jp.bin")},
+        {media.file("jp-projection.bin"), "jp", media.file("jp-projection.bin")},
+        // The US ISO image named directly is not the raw track, and a
+        // named file is not searched as a folder.
+        {media.file("us.iso"), "us", ""},
+        {media.file("jp.bin"), "eu", ""},
+    };
+    for (const Case &c : cases) {
+        const int ok = resolve_veskar_native_track02(c.option.c_str(), c.region, out, sizeof out);
+        EXPECT_EQ(ok, c.want.empty() ? 0 : 1) << c.option << " " << c.region;
+        if (!c.want.empty()) {
+            EXPECT_EQ(std::string(out), c.want);
+        } else {
+            EXPECT_STREQ(out, "");
+        }
+    }
+
+    // A folder: the raw track is found inside it.
+    gktest::TempDir folder;
+    ASSERT_EQ(FSP_CreateDirectoryRecursive(folder.file("disc").c_str()), 1);
+    ASSERT_TRUE(gktest::write_file(folder.file("disc/track.bin"), contents[0]));
+    EXPECT_EQ(resolve_veskar_native_track02(folder.path().c_str(), "us", out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), folder.file("disc/track.bin"));
+    EXPECT_EQ(resolve_veskar_native_track02(folder.path().c_str(), "jp", out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+    // A result that does not fit the output is refused, not cut.
+    char small[8];
+    EXPECT_EQ(resolve_veskar_native_track02(folder.path().c_str(), "us", small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
+    // A rar package that does not classify is refused.
+    ASSERT_TRUE(gktest::write_file(folder.file("disc.RAR"), contents[0]));
+    EXPECT_EQ(resolve_veskar_native_track02(folder.file("disc.RAR").c_str(), "us", out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+}
+
+}  // namespace
