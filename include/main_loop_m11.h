@@ -1,25 +1,60 @@
-// The run's main loop and the small host operations it uses: run-duration
-// test, launcher drawing and the application of the launcher's display
-// settings to the renderer.
+// The run's main loop and the small host operations it uses.
 //
-// The loop runs one frame per iteration: pump events, honour quit and the
-// run duration, draw and present the launcher, and sleep out the rest of the
-// frame interval. No title can run yet, so it has no game ticks, input
-// tokens or game drawing.
+// One iteration is one frame: it measures time, pumps events, advances the
+// running game's wall clocks, takes one input token (from the input
+// script, the event pump or held keys), hands it to the launcher or the
+// running game, runs as many fixed-length game ticks as the accumulated
+// time pays for, draws and presents when anything changed, and sleeps out
+// the rest of the frame interval. Game ticks run from an accumulator, so
+// game speed does not depend on the frame rate. Single-threaded.
 #pragma once
 #include <cstdint>
 
 #include "game_view_m11.h"
+#include "gamepad_map_m12.h"
 #include "startup_menu_m12.h"
+#include "tk1_input_queue.h"
 
 enum : int32_t {
     M11_LAUNCHER_INDEXED_WIDTH = 480,
     M11_LAUNCHER_INDEXED_HEIGHT = 270,
     M11_LAUNCHER_RGBA_WIDTH = 1920,
     M11_LAUNCHER_RGBA_HEIGHT = 1080,
+    M11_PERF_WINDOW_MS = 5000,
 };
 
-// Loop state, owned by the run driver.
+// The launch hand-off as the loop calls it: opens the launcher's pending
+// launch request in the game view; the accumulator is zeroed on success.
+// 1 when a game now runs or the player asked to quit, 0 when nothing was
+// requested or the launch failed.
+typedef int (*M11OpenRequestedLaunchFn)(M11GameView *view, M12StartupMenu *menu,
+                                        uint32_t *accumulator_ms, const char *data_dir,
+                                        int boot_probe);
+
+// Installs the launch hand-off and its launch counter (which changes with
+// every launch). Without them no launch can open and the counter reads 0.
+void m11_set_launch_hooks(M11OpenRequestedLaunchFn open_requested_launch,
+                          const uint32_t *launch_serial);
+uint32_t m11_current_launch_serial(void);
+
+// The --debug performance window.
+struct M11DebugPerfWindow {
+    uint64_t loops;
+    uint64_t game_ticks;
+    uint64_t frames_drawn;
+    uint64_t frames_presented;
+    double compose_present_ms_sum;
+    double compose_present_ms_max;
+    double loop_ms_max;
+    uint64_t loops_over_budget;
+    uint64_t start_counter;      // performance counter at the window start
+    uint64_t last_loop_counter;  // at the end of the previous loop
+    double cpu_seconds_start;
+    int32_t cpu_valid;
+};
+
+// Loop state, owned by the run driver. The driver fills the first block;
+// the rest is the loop's own and starts zeroed.
 struct M11MainLoopState {
     M12StartupMenu *menu;
     M11GameView *game_view;
@@ -30,14 +65,95 @@ struct M11MainLoopState {
     int32_t verbose;
     int32_t debug;
     uint64_t iterations;        // frames run so far
+
+    int32_t debug_full_redraw;
+    int32_t direct_launch;      // the run is a direct launch: a game's end ends it
+    int32_t exit_after_launch;  // GLIMMERAK_EXIT_AFTER_LAUNCH
+    const char *data_dir;       // --data-dir, or null
+    const char *script;         // the input script's cursor, or null
+    M12GamepadMap *gamepad_map;
+    M12GamepadStatus *gamepad_status;
+    int32_t gamepad_map_enabled;
+    Tk1V1PendingMotionQueue *pending_motion;  // null: the loop's own
+    int32_t *text_input_active;               // null: the loop's own
+    int32_t *launched;                        // set when a launch succeeds; may be null
+
+    // Timing: tick interval T, accumulator A, last clock time L (ms).
+    uint32_t tick_interval_ms;
+    uint32_t accumulator_ms;
+    uint32_t last_clock_ms;
+    uint64_t frame_start_ns;
+    uint32_t seen_launch_serial;
+    int32_t redraw;
+    int32_t drawn_this_frame;
+    // Script waits.
+    int32_t script_wait_frames;
+    int32_t wait_game_runtime;
+    int32_t wait_scan_complete;
+    int32_t wait_tk2_title;
+    int32_t wait_tk2_menu;
+    int32_t wait_tk2_preselection;
+    // Automation runtime-probe counters.
+    int32_t last_action_result;
+    uint64_t actions_handled;
+    uint64_t actions_changed;
+    // --debug performance window and this frame's snapshot.
+    M11DebugPerfWindow perf;
+    int32_t perf_active;
+    int32_t perf_kind;
+    uint32_t perf_launch_serial;
+    uint32_t perf_ticks_at_start;
+    uint64_t perf_draws_this_frame;
+    // Fallbacks for the driver-owned pointers above.
+    Tk1V1PendingMotionQueue own_pending_motion;
+    int32_t own_text_input_active;
 };
 
-// Runs frames until quit, the launcher's quit request or the end of the run
+// Runs frames until quit, the launcher's quit request, the end of the run
 // duration (g_m11_phase_duration_ms counted from
 // g_m11_phase_duration_started_ms; -1 runs until quit, 0 ends before the
-// first frame). 1 when it ran, 0 for a state without a quit flag.
+// first frame), exit-after-launch after a launch, or the end of a direct
+// game. 1 when it ran, 0 for a state without a quit flag.
 int m11_run_main_loop(M11MainLoopState *state);
 
+// Steps of one iteration, for the loop and its tests.
+// Prepares a state for its first frame (clock, launch counter, queue).
+void m11_main_loop_begin(M11MainLoopState *state);
+// One frame without its pacing: events, clocks, input, ticks, drawing. 0
+// when the loop must end (and for a state without a quit flag).
+int m11_main_loop_frame(M11MainLoopState *state);
+// Adds the time since the last clock reading to the accumulator while a
+// game runs (nothing while it is paused or its V-blank clock drives it) and
+// advances the game's wall clocks; without a game the accumulator empties.
+void m11_main_loop_advance_clocks(M11MainLoopState *state, uint32_t now_ms);
+// Runs the game ticks the accumulator pays for, with no cap; what stays
+// below one tick carries over. Returns the number of ticks run.
+uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *state);
+// Hands one token to the launcher or the running game. 0 when the loop
+// must end.
+int m11_main_loop_dispatch_token(M11MainLoopState *state, uint32_t token);
+
+// The game-tick interval in milliseconds for the running title at the speed
+// percent (clamped to 50-400): (20000 + p/2)/p, (22000 + p/2)/p for title
+// A's PC timer mode, title A's source V-blank timing when switched on, and
+// the fixed intervals of title B's and title C's start-up states. A null
+// view uses 20000.
+uint32_t M11_GameView_IdleTickIntervalMs(const M11GameView *view, int32_t speed_percent);
+// 1 for title B while its start-up is active in runtime phase 3 or 4.
+int M11_GameView_DropsIdleCatchupForStartup(const M11GameView *view);
+// 2 for presentation mode 1 (V2.0), else 1.
+int M11_GameView_PresentationIndexedScale(int32_t presentation_mode);
+// The frame size of a presentation mode; 1 when it differs from 320x200.
+int M11_GameView_PresentationTarget(int32_t presentation_mode, int32_t width, int32_t height,
+                                    int32_t *out_width, int32_t *out_height);
+// The filter when it is below 2 and the mode above 1, else 0.
+int M11_ResolveGameScaleFilterForPresentation(int32_t presentation_mode, int32_t filter);
+// 4 (fit) for a scale mode below 5 with a window mode other than 0.
+int M11_ResolveScaleModeForWindowMode(int32_t scale_mode, int32_t window_mode);
+// 1 when the setting is on, the window is not focused and the video driver
+// is not "dummy" (a missing name is not "dummy").
+int M11_FocusPauseRequired(int32_t pause_on_focus_loss, int window_focused,
+                           const char *video_driver);
 // 1 when the duration is 0 or more and now - start (as unsigned 32-bit
 // milliseconds) has reached it.
 int M11_RunDurationHasElapsed(int32_t duration_ms, uint32_t start_ms, uint32_t now_ms);
@@ -51,3 +167,39 @@ int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu);
 // Draws the launcher: the modern 1920x1080 RGBA picture with the modern
 // flag, else the classic 480x270 indexed one. Null menu: nothing.
 void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern);
+// Draws the running game into the 320x200 framebuffer and counts it.
+void m11_draw_game_frame_for_loop(M11GameView *view, int debug, double *draw_ms_sum,
+                                  uint64_t *draw_count);
+
+// Pauses (reason 2) a running title A, B or C while the window lacks the
+// focus and the launcher's pause-on-focus-loss setting asks for it; resumes
+// it otherwise. Titles D and E never pause on focus loss.
+void m11_sync_focus_pause(M11GameView *view, const M12StartupMenu *menu, int window_focused);
+// Points the touch-gesture gate at the running title and switches it on
+// or off from the launcher's touch settings.
+void m11_sync_touch_gesture_gate(const M11GameView *view, const M12StartupMenu *menu);
+// Starts or stops text input as the launcher in front asks; a game in
+// front never has it on.
+void m11_sync_startup_text_input(M12StartupMenu *menu, int launcher_in_front,
+                                 int32_t *text_input_active);
+// Copies the settings a game's graphics popup may have saved back into the
+// launcher's values.
+void m11_sync_runtime_graphics_popup_to_menu(const M11GameView *view, M12StartupMenu *menu);
+
+// The launcher's requests for title B's utility disk and hint oracle; 1
+// when opened. A refused utility-disk request shows the launcher's notice.
+int m11_open_rqz_fmtowns_utility_from_menu(M11GameView *view, M12StartupMenu *menu,
+                                           uint32_t *accumulator_ms, const char *data_dir);
+int m11_open_rqz_hint_oracle_from_menu(M11GameView *view, M12StartupMenu *menu);
+// Shuts the view down, starts it again and opens the launch once more.
+int m11_restart_current_launch(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,
+                               const char *data_dir);
+// Scans every title again behind the scan progress picture, as when a game
+// returns to the launcher.
+void m11_rescan_launcher_asset_status(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba,
+                                      int modern, int debug, int32_t *quit_requested);
+
+// Process figures for the performance report; 1 when read.
+int m11_process_cpu_seconds(double *seconds);
+int m11_process_memory_bytes(uint64_t *resident_bytes, uint64_t *virtual_bytes);
+void m11_reset_debug_perf_window(M11DebugPerfWindow *perf);

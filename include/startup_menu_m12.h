@@ -153,6 +153,20 @@ struct M12StartupMenu {
     int32_t startup_scan_all_games;
     char startup_scan_data_dir[512];
     char startup_scan_game_id[16];
+
+    // Input. The launcher's views are not built yet: a token is noted and
+    // changes nothing, and no text field can be opened for editing.
+    int32_t last_input;
+    int32_t flow_step;
+    int32_t rescan_all_requested;
+    int32_t text_edit_active;
+    char text_edit[256];
+};
+
+// What the host should do about text input.
+struct M12TextInputHostReceipt {
+    int32_t start_requested;
+    int32_t stop_requested;
 };
 
 // Builds the launcher in place: loads the settings (with the data folder as
@@ -198,3 +212,33 @@ int M12_StartupMenu_SaveConfig(const M12StartupMenu *menu);
 // built yet: 0.
 int M12_StartupMenu_TK2ResumeSupportedOnSelectedPlatform(const M12StartupMenu *menu);
 void M12_StartupMenu_BindRQZSaveCandidateIdentity(M12StartupMenu *menu, int32_t value);
+
+// Applies one input token.
+void M12_StartupMenu_HandleInput(M12StartupMenu *menu, uint32_t token);
+// Returns and clears the request to rescan every title.
+int M12_StartupMenu_TakeRescanAllGamesRequest(M12StartupMenu *menu);
+// Stops any scan thread and scans every title again; 1 when it ran to its
+// end.
+int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback callback,
+                                   void *context);
+
+// Text fields: 1 while one is being edited. ConsumeTextInput appends the
+// printable ASCII of the text (1 when anything was appended); Commit ends
+// the edit keeping the text, Cancel ends it dropping the text.
+int M12_StartupMenu_TextEditActive(const M12StartupMenu *menu);
+int M12_StartupMenu_ConsumeTextInput(M12StartupMenu *menu, const char *text);
+void M12_StartupMenu_TextEditBackspace(M12StartupMenu *menu);
+void M12_StartupMenu_TextEditCommit(M12StartupMenu *menu);
+void M12_StartupMenu_TextEditCancel(M12StartupMenu *menu);
+// 1 with the start and stop requests for the host's text input, given
+// whether it is on now.
+int M12_StartupMenu_TextInputHostReceipt(const M12StartupMenu *menu, int text_input_active,
+                                         M12TextInputHostReceipt *out);
+// The text in the launcher's language; the message catalogues are not
+// loaded yet, so the English text itself.
+const char *M12_StartupMenu_Translate(const M12StartupMenu *menu, const char *english);
+// The launcher's current data folder (possibly empty, never null).
+const char *M12_StartupMenu_AssetDataDir(const M12StartupMenu *menu);
+// True for presentation modes 1-3, which let the player choose a
+// resolution; false for mode 0 (V1).
+int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode);

@@ -21,3 +21,20 @@ void M12_ModernMenu_RenderScanProgressLocalized(const M12ScanProgress *progress,
                                                 int height);
 void M12_StartupMenu_DrawScanProgressLocalized(const M12ScanProgress *progress, int32_t language,
                                                uint8_t *indexed, int width, int height);
+
+// Where a point of the 1920x1080 launcher picture falls: a region and an
+// item in it; region 0 and item -1 for nothing.
+struct M12ModernMenuHit {
+    int32_t region;
+    int32_t item;
+};
+
+// Pointer on the modern launcher picture: a click applies the hit, a move
+// updates the hover; 1 when the launcher changed. With nothing drawn there
+// is nothing to hit yet.
+int M12_ModernMenu_HandlePointer(M12StartupMenu *menu, int x, int y, int clicked,
+                                 int *quit_out);
+M12ModernMenuHit M12_ModernMenu_HitTest(const M12StartupMenu *menu, int x, int y);
+// Pointer on the classic launcher's compact card view: 1 when a click on
+// the card acted as the confirm key.
+int M12_LegacyMenu_HandleCompactCardPointer(M12StartupMenu *menu, int x, int y, int clicked);

@@ -268,3 +268,82 @@ int M12_StartupMenu_TK2ResumeSupportedOnSelectedPlatform(const M12StartupMenu *m
 void M12_StartupMenu_BindRQZSaveCandidateIdentity(M12StartupMenu *menu, int32_t value) {
     if (menu) menu->rqz_save_candidate_identity = value;
 }
+
+void M12_StartupMenu_HandleInput(M12StartupMenu *menu, uint32_t token) {
+    if (menu) menu->last_input = (int32_t)token;
+}
+
+int M12_StartupMenu_TakeRescanAllGamesRequest(M12StartupMenu *menu) {
+    if (!menu) return 0;
+    const int requested = menu->rescan_all_requested ? 1 : 0;
+    menu->rescan_all_requested = 0;
+    return requested;
+}
+
+int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback callback,
+                                   void *context) {
+    if (!menu) return 0;
+    // No scan thread exists yet, so there is none to stop.
+    menu->startup_scan_pending = 0;
+    menu->startup_scan_running = 1;
+    run_scan(menu, menu->data_dir, callback, context);
+    menu->startup_scan_running = 0;
+    return menu->asset_status.progress.complete ? 1 : 0;
+}
+
+int M12_StartupMenu_TextEditActive(const M12StartupMenu *menu) {
+    return menu && menu->text_edit_active ? 1 : 0;
+}
+
+int M12_StartupMenu_ConsumeTextInput(M12StartupMenu *menu, const char *text) {
+    if (!menu || !menu->text_edit_active || !text) return 0;
+    size_t len = std::strlen(menu->text_edit);
+    int appended = 0;
+    for (const char *p = text; *p && len + 1 < sizeof menu->text_edit; ++p) {
+        const unsigned char c = (unsigned char)*p;
+        if (c < 32 || c > 126) continue;
+        menu->text_edit[len++] = (char)c;
+        appended = 1;
+    }
+    menu->text_edit[len] = '\0';
+    return appended;
+}
+
+void M12_StartupMenu_TextEditBackspace(M12StartupMenu *menu) {
+    if (!menu || !menu->text_edit_active) return;
+    const size_t len = std::strlen(menu->text_edit);
+    if (len > 0) menu->text_edit[len - 1] = '\0';
+}
+
+void M12_StartupMenu_TextEditCommit(M12StartupMenu *menu) {
+    if (menu) menu->text_edit_active = 0;
+}
+
+void M12_StartupMenu_TextEditCancel(M12StartupMenu *menu) {
+    if (!menu) return;
+    menu->text_edit_active = 0;
+    menu->text_edit[0] = '\0';
+}
+
+int M12_StartupMenu_TextInputHostReceipt(const M12StartupMenu *menu, int text_input_active,
+                                         M12TextInputHostReceipt *out) {
+    if (!menu || !out) return 0;
+    *out = M12TextInputHostReceipt{};
+    const bool editing = menu->text_edit_active != 0;
+    out->start_requested = editing && !text_input_active ? 1 : 0;
+    out->stop_requested = !editing && text_input_active ? 1 : 0;
+    return 1;
+}
+
+const char *M12_StartupMenu_Translate(const M12StartupMenu *menu, const char *english) {
+    (void)menu;
+    return english ? english : "";
+}
+
+const char *M12_StartupMenu_AssetDataDir(const M12StartupMenu *menu) {
+    return menu ? menu->data_dir : "";
+}
+
+int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode) {
+    return presentation_mode >= 1 && presentation_mode <= 3 ? 1 : 0;
+}

@@ -43,3 +43,28 @@ void M12_StartupMenu_DrawScanProgressLocalized(const M12ScanProgress *progress, 
     (void)language;
     clear_indexed(indexed, width, height);
 }
+
+int M12_ModernMenu_HandlePointer(M12StartupMenu *menu, int x, int y, int clicked,
+                                 int *quit_out) {
+    (void)menu;
+    (void)x;
+    (void)y;
+    (void)clicked;
+    if (quit_out) *quit_out = 0;
+    return 0;
+}
+
+M12ModernMenuHit M12_ModernMenu_HitTest(const M12StartupMenu *menu, int x, int y) {
+    (void)menu;
+    (void)x;
+    (void)y;
+    return M12ModernMenuHit{0, -1};
+}
+
+int M12_LegacyMenu_HandleCompactCardPointer(M12StartupMenu *menu, int x, int y, int clicked) {
+    (void)menu;
+    (void)x;
+    (void)y;
+    (void)clicked;
+    return 0;
+}

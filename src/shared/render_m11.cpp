@@ -344,6 +344,9 @@ void handle_pumped_event(const PLAT_Event &e, uint32_t window_id) {
     case PLAT_EVENT_WINDOW_RESIZED:
         if (e.window_id == window_id) M11_Render_HandleWindowSizeEvent(e.data1, e.data2, 0);
         break;
+    case PLAT_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+        if (e.window_id == window_id) M11_Render_HandleWindowSizeEvent(e.data1, e.data2, 1);
+        break;
     default:
         break;
     }

@@ -9,11 +9,13 @@
 #include "fsp_paths.h"
 #include "game_view_m11.h"
 #include "gk_l10n.h"
+#include "gamepad_map_m12.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
 #include "platform_video.h"
 #include "render_m11.h"
+#include "script_input_m11.h"
 #include "startup_menu_render_m12.h"
 #include "tk1_input_queue.h"
 
@@ -69,6 +71,9 @@ struct Run {
     M12StartupMenu launcher{};
     M11GameView game_view{};
     Tk1V1PendingMotionQueue pending_motion{};
+    M12GamepadMap gamepad_map{};
+    M12GamepadStatus gamepad_status{};
+    int32_t gamepad_map_enabled = 0;
     uint8_t *indexed = nullptr;
     uint8_t *rgba = nullptr;
     int32_t quit = 0;
@@ -102,6 +107,7 @@ int shutdown_run(Run &run, int result) {
     M12_StartupMenu_Destroy(run.menu);
     // The window size is the one thing saved at every exit.
     m11_sync_and_save_window_size(run.menu);
+    M12_GamepadStatus_Close(&run.gamepad_status);
     M11_GameView_Shutdown(&run.game_view);
     std::free(run.indexed);
     run.indexed = nullptr;
@@ -255,8 +261,12 @@ int prepare_direct_launch(M12StartupMenu *menu, const char *game_id) {
 
 // The launch hand-off that turns a launch request into a running title is
 // not built yet: no launch can be opened, and the request is dropped.
-int open_requested_launch(M12StartupMenu *menu, M11GameView *view) {
+int open_requested_launch(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,
+                          const char *data_dir, int boot_probe) {
     (void)view;
+    (void)accumulator_ms;
+    (void)data_dir;
+    (void)boot_probe;
     if (menu) menu->launch_requested = 0;
     return 0;
 }
@@ -458,10 +468,19 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     int result = check_combinations(o);
     if (result != M11_PHASEA_OK) return result;
 
-    // Boot probe. Its script checks and the probe run itself come with
-    // the scripted-input module; a probe is a direct launch on the dummy
-    // video driver unless one was chosen.
+    // Boot probe: its script must be all valid steps. The probe run itself
+    // comes later; a probe is a direct launch on the dummy video driver
+    // unless one was chosen.
     if (o.boot_probe) {
+        char first_invalid[64];
+        const int invalid = M11_BootProbeScript_Validate(o.script, first_invalid, sizeof first_invalid);
+        if (invalid > 0) {
+            std::fprintf(stderr,
+                         "glimmerak: --boot-probe script contains %d invalid token(s); first "
+                         "invalid token '%s'\n",
+                         invalid, first_invalid);
+            return M11_PHASEA_ERR_PROBE_SCRIPT;
+        }
         o.direct_launch = 1;
         if (!PLAT_getenv("SDL_VIDEODRIVER")) FSP_SetEnv("SDL_VIDEODRIVER", "dummy", 0);
     }
@@ -595,6 +614,12 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     run.game_view.show_fps = (menu.show_fps || o.show_fps || o.debug) ? 1 : 0;
     M11_GameView_SetBootProbeMode(&run.game_view, o.boot_probe);
     TK1_V1_PendingMotionQueue_InitPc34Compat(&run.pending_motion);
+    M12_GamepadMap_SetDefaults(&run.gamepad_map);
+    M12_GamepadMap_Load(&run.gamepad_map);
+    run.gamepad_map_enabled = run.gamepad_map.enabled ? 1 : 0;
+    run.gamepad_status = M12GamepadStatus{};
+    M12_GamepadStatus_Update(&run.gamepad_status);
+    m11_set_launch_hooks(open_requested_launch, nullptr);
     run.exit_after_launch = PLAT_getenv("GLIMMERAK_EXIT_AFTER_LAUNCH") ? 1 : 0;
     run.fail_if_no_launch = PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") ? 1 : 0;
 
@@ -674,7 +699,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             if (run.exit_after_launch && !o.boot_probe) return shutdown_run(run, M11_PHASEA_OK);
         } else if (o.rqz_utility_disk) {
             launcher_mode = false;
-            if (!open_requested_launch(&menu, &run.game_view) ||
+            if (!open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe) ||
                 !M11_GameView_EnterRqzFmtownsUtility(&run.game_view)) {
                 std::fputs("glimmerak: RQZ Utility Disk requires verified FM Towns RQZ media\n",
                            stderr);
@@ -687,7 +712,8 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                 std::fprintf(stderr, "glimmerak: launch phase=game-handoff game=%s\n", o.game_id);
             }
             g_m11_tk1_direct_cli_launch = 1;
-            const int opened = open_requested_launch(&menu, &run.game_view);
+            const int opened =
+                open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
             g_m11_tk1_direct_cli_launch = 0;
             if (!opened) {
                 std::fprintf(stderr, "glimmerak: direct launch failed for --game %s\n",
@@ -698,6 +724,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             if (menu.quit_requested || g_m11_phase_duration_expired) {
                 return shutdown_run(run, M11_PHASEA_OK);
             }
+            run.game_view.debug = o.debug ? 1 : 0;
             if (run.exit_after_launch) return shutdown_run(run, M11_PHASEA_OK);
         }
     }
@@ -723,6 +750,17 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.frame_interval_ms = frame_interval;
         loop.verbose = o.verbose;
         loop.debug = o.debug;
+        loop.debug_full_redraw = o.debug_full_redraw;
+        loop.direct_launch = o.direct_launch;
+        loop.exit_after_launch = run.exit_after_launch;
+        loop.data_dir = o.data_dir;
+        loop.script = o.script;
+        loop.gamepad_map = &run.gamepad_map;
+        loop.gamepad_status = &run.gamepad_status;
+        loop.gamepad_map_enabled = run.gamepad_map_enabled;
+        loop.pending_motion = &run.pending_motion;
+        loop.text_input_active = &run.text_input_active;
+        loop.launched = &run.launched;
         m11_run_main_loop(&loop);
     }
 

@@ -1,0 +1,194 @@
+// Scripted input: the step language (menu words, key names, waits, event
+// steps), boot-probe validation, step reading for the loop and the events a
+// step pushes into the queue.
+#include "script_input_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game_view_m11.h"
+#include "platform_core.h"
+#include "platform_events.h"
+
+namespace {
+
+uint32_t word(const char *text) { return m11_map_script_token(text, std::strlen(text)); }
+
+TEST(ScriptWords, MenuWordsAreComparedOverTheirWholeLength) {
+    const struct {
+        const char *text;
+        uint32_t token;
+    } cases[] = {
+        {"u", 1},         {"up", 1},     {"down", 2},       {"sl", 5},      {"strafe-right", 6},
+        {"home", 7},      {"end", 8},    {"return", 9},     {"escape", 10}, {"space", 11},
+        {"champ", 12},    {"rest", 15},  {"descend", 16},   {"grab", 17},   {"put", 18},
+        {"rune1", 19},    {"rune6", 24}, {"spell", 25},     {"clear", 26},  {"drink", 27},
+        {"x", 0},         {"up ", 0},    {"UP", 0},         {"rune7", 0},   {"", 0},
+    };
+    for (const auto &c : cases) EXPECT_EQ(word(c.text), c.token) << '"' << c.text << '"';
+    EXPECT_EQ(m11_map_script_token("update", 2), 1u);  // only the given length counts
+    EXPECT_EQ(m11_map_script_token(nullptr, 2), 0u);
+}
+
+TEST(ScriptWords, KeyNamesGiveTheirKeyCodes) {
+    const struct {
+        const char *name;
+        int32_t key;
+    } cases[] = {
+        {"up", 0x40000052},      {"command+up", 0x40000052}, {"left", 0x40000050},
+        {"end", 0x4000004D},     {"return", 13},             {"enter", 13},
+        {"kp-enter", 0x40000058}, {"kp-1", 0x40000059},      {"kp9", 0x40000061},
+        {"space", 32},           {"esc", 27},                {"f1", 0x4000003A},
+        {"f5", 0x4000003E},      {"f11", 0x40000044},        {"comma", 44},
+        {"period", 46},          {"3", '3'},                 {"w", 'w'},
+        {"z", 'z'},              {"", 0},                    {"command+", 0},
+        {"F1", M11_SCRIPT_KEY_UNKNOWN}, {"f6", M11_SCRIPT_KEY_UNKNOWN},
+        {"f12", M11_SCRIPT_KEY_UNKNOWN}, {"7", M11_SCRIPT_KEY_UNKNOWN},
+        {"b", M11_SCRIPT_KEY_UNKNOWN},  {"kp0", M11_SCRIPT_KEY_UNKNOWN},
+        {"kp-10", M11_SCRIPT_KEY_UNKNOWN},
+    };
+    for (const auto &c : cases) EXPECT_EQ(m11_script_keycode_from_name(c.name), c.key) << c.name;
+}
+
+TEST(BootProbeScript, CountsInvalidStepsAndNamesTheFirst) {
+    const std::string long_step(128, 'u');
+    const struct {
+        const char *label;
+        std::string script;
+        int invalid;
+        const char *first;
+    } cases[] = {
+        {"empty", "", 0, ""},
+        {"words and waits", "up, ,rest,wait:3,frames7,wait0,drop", 0, ""},
+        {"events", "click:10:20,move:-5:+6,leftdown:1:2,rightup:3:4,key:command+f5,touch-swipe-up", 0, ""},
+        {"title C steps", "wait-tk2-menu,click:tk2-new-game,wait-tk2-preselection", 0, ""},
+        {"loop-only waits", "wait-scan-complete,wait-game-runtime,wait-tk2-title", 3,
+         "wait-scan-complete"},
+        {"bare waits", "wait,wait:,frames:", 3, "wait"},
+        {"unknown word and trailing blank", "up ,x", 2, "up "},
+        {"unknown key", "key:f6,key:,key:command+", 3, "key:f6"},
+        {"pointer junk", "click:1:2x,click:1,move:a:b,click:99999999999:1", 4, "click:1:2x"},
+        {"overlong step", "up," + long_step, 1, "uuuu"},
+    };
+    for (const auto &c : cases) {
+        char first[5] = "junk";
+        EXPECT_EQ(M11_BootProbeScript_Validate(c.script.c_str(), first, sizeof first), c.invalid)
+            << c.label;
+        EXPECT_EQ(std::string(first), std::string(c.first).substr(0, 4)) << c.label;
+    }
+    EXPECT_EQ(M11_BootProbeScript_Validate(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(M11_BootProbeScript_Validate("bogus", nullptr, 0), 1);
+}
+
+class ScriptSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(PLAT_Init(PLAT_INIT_EVENTS), 1) << PLAT_GetError();
+        drain();
+    }
+    void TearDown() override { PLAT_Quit(); }
+    void drain() {
+        PLAT_Event e;
+        for (int round = 0; round < 2; ++round) {
+            PLAT_PumpEvents();
+            while (PLAT_PollEvent(&e)) {
+            }
+        }
+    }
+    std::vector<PLAT_Event> events() {
+        std::vector<PLAT_Event> out;
+        PLAT_Event e;
+        PLAT_PumpEvents();
+        while (PLAT_PollEvent(&e)) out.push_back(e);
+        return out;
+    }
+    uint32_t next(const char **cursor) {
+        return m11_next_script_input(cursor, &frames, &runtime, &scan, &title, &menu, &preselection,
+                                     &view, 0);
+    }
+    int32_t frames = -1, runtime = -1, scan = -1, title = -1, menu = -1, preselection = -1;
+    M11GameView view{};
+};
+
+TEST_F(ScriptSteps, ReadingGivesOneStepAtATimeWithItsWaits) {
+    const char *script = " ,up ,, wait:250000,wait-scan-complete,frames12,drop";
+    const char *cursor = script;
+    EXPECT_EQ(next(&cursor), 0u);  // "up " keeps its blank: no word
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(next(&cursor), 0u);
+    EXPECT_EQ(frames, M11_SCRIPT_WAIT_MAX);
+    EXPECT_EQ(next(&cursor), 0u);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(scan, 1);
+    EXPECT_EQ(next(&cursor), 0u);
+    EXPECT_EQ(frames, 12);
+    EXPECT_EQ(scan, 0);
+    EXPECT_EQ(next(&cursor), 18u);
+    EXPECT_EQ(next(&cursor), 0u);
+    EXPECT_EQ(*cursor, '\0');
+    EXPECT_EQ(next(&cursor), 0u);
+}
+
+TEST_F(ScriptSteps, NewGameClickWaitsForTitleCsMenuAndIsReadAgain) {
+    const char *script = "click:tk2-new-game,up";
+    const char *cursor = script;
+    EXPECT_EQ(next(&cursor), 0u);
+    EXPECT_EQ(menu, 1);
+    EXPECT_EQ(cursor, script);  // the same step comes again
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(ScriptSteps, EventStepsPushWhatAPlayerWouldDo) {
+    const char *script = "click:12:-3,key:command+kp-2,key:w,touch-swipe-left,rightdown:1:2,move:5:6";
+    const char *cursor = script;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(next(&cursor), 0u);
+    const std::vector<PLAT_Event> got = events();
+    ASSERT_EQ(got.size(), 9u);
+    EXPECT_EQ(got[0].type, (uint32_t)PLAT_EVENT_MOUSE_BUTTON_DOWN);
+    EXPECT_EQ(got[0].button, 1);
+    EXPECT_EQ(got[0].x, 12.0f);
+    EXPECT_EQ(got[0].y, -3.0f);
+    EXPECT_EQ(got[1].type, (uint32_t)PLAT_EVENT_MOUSE_BUTTON_UP);
+    // A key step presses and never releases; the keypad names press the
+    // keypad key itself.
+    EXPECT_EQ(got[2].type, (uint32_t)PLAT_EVENT_KEY_DOWN);
+    EXPECT_EQ(got[2].key, 0x4000005A);
+    EXPECT_EQ(got[2].scancode, 90);
+    EXPECT_EQ(got[2].mod, (uint32_t)(PLAT_KMOD_LGUI | PLAT_KMOD_RGUI));
+    EXPECT_EQ(got[3].type, (uint32_t)PLAT_EVENT_KEY_DOWN);
+    EXPECT_EQ(got[3].key, 'w');
+    EXPECT_EQ(got[3].mod, 0u);
+    const uint32_t swipe[3] = {PLAT_EVENT_FINGER_DOWN, PLAT_EVENT_FINGER_MOTION, PLAT_EVENT_FINGER_UP};
+    const float xs[3] = {0.6f, 0.32f, 0.32f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(got[4 + i].type, swipe[i]);
+        EXPECT_FLOAT_EQ(got[4 + i].x, xs[i]);
+        EXPECT_FLOAT_EQ(got[4 + i].y, 0.4f);
+        EXPECT_EQ(got[4 + i].touch_id, 1u);
+        EXPECT_EQ(got[4 + i].finger_id, 0u);
+    }
+    EXPECT_FLOAT_EQ(got[6].pressure, 0.0f);
+    EXPECT_EQ(got[7].type, (uint32_t)PLAT_EVENT_MOUSE_BUTTON_DOWN);
+    EXPECT_EQ(got[7].button, 3);
+    EXPECT_EQ(got[8].type, (uint32_t)PLAT_EVENT_MOUSE_MOTION);
+    EXPECT_EQ(got[8].x, 5.0f);
+}
+
+TEST_F(ScriptSteps, OnlyEventStepsPushAnything) {
+    for (const char *step : {"up", "wait:3", "click:1", "click:tk2-new-game", "touch-swipe-down"}) {
+        EXPECT_EQ(m11_push_script_event_token(step, std::strlen(step)), 0) << step;
+    }
+    EXPECT_EQ(m11_push_script_event_token("click:1:1", 0), 0);
+    EXPECT_EQ(m11_push_script_event_token(nullptr, 4), 0);
+    EXPECT_TRUE(events().empty());
+    // An unknown key name still presses a key no key map knows.
+    EXPECT_EQ(m11_push_script_event_token("key:f6", 6), 1);
+    const std::vector<PLAT_Event> got = events();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].key, M11_SCRIPT_KEY_UNKNOWN);
+}
+
+}  // namespace
