@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "audio_m11.h"
+#include "glimmerak_retroachievements.h"
+#include "session_timer_m11.h"
 #include "tk1_vblank_timing.h"
 
 // Which title the view runs. Kinds 0-2 all mean title A.
@@ -131,6 +133,10 @@ struct M11GameView {
     // Session timer: the forced pause and the reminder are showing.
     int32_t session_forced_pause;
     int32_t session_reminder;
+    SessionTimerRuntime session_timer;
+    uint32_t session_timer_carry_ms;
+    // Achievement toasts shown over the game.
+    GlimmerakRaOverlay ra_overlay;
     // Milliseconds stamp of the first pause reason set, and the pointer the
     // host last reported in source coordinates.
     uint64_t pause_started_ms;

@@ -11,6 +11,9 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     if (!view) return 0;
     *view = M11GameView{};
     M11_Audio_Init(&view->audio);
+    glimmerak_ra_overlay_init(&view->ra_overlay);
+    // Without a limit until a game starts with the launcher's setting.
+    SessionTimerRuntime_Init(&view->session_timer, 0);
     TK1_V1_VBlankTiming_Init(&view->tk1_vblank);
     const char *hud = PLAT_getenv("GLIMMERAK_DEBUG_HUD");
     view->debug_hud = (hud && hud[0] == '1') ? 1 : 0;
@@ -117,8 +120,11 @@ int M11_GameView_AdvanceTk1Pc34EndgameClockMs(M11GameView *view, uint32_t ms) {
 }
 
 void M11_GameView_TickSessionTimerMs(M11GameView *view, uint32_t ms) {
-    (void)view;
-    (void)ms;
+    if (!view) return;
+    const int32_t poll = m11_session_timer_tick_ms(&view->session_timer, &view->session_timer_carry_ms, ms);
+    view->session_forced_pause = poll == 2 ? 1 : 0;
+    view->session_reminder = poll == 1 ? 1 : 0;
+    if (poll == 2) M11_GameView_SetPauseReason(view, M11_PAUSE_SESSION_TIMER, 1);
 }
 
 int M11_GameView_IsPaused(const M11GameView *view) {
@@ -136,6 +142,10 @@ void M11_GameView_SetPauseReason(M11GameView *view, int32_t reason, int on) {
         if ((before & reason) != reason) gk_gesture_recognizer_reset();
     } else {
         view->pause_reasons &= ~reason;
+    }
+    // Sound holds while anything pauses the game and goes on with it.
+    if ((before != 0) != (view->pause_reasons != 0)) {
+        M11_Audio_SetHostPaused(&view->audio, view->pause_reasons != 0);
     }
 }
 

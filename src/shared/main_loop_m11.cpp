@@ -587,8 +587,9 @@ void m11_main_loop_advance_clocks(M11MainLoopState *s, uint32_t now_ms) {
         draw_game(s);
         s->redraw = 1;
     }
-    // The achievements toast overlay is ticked here once the achievements
-    // client exists.
+    const int toast_before = view->ra_overlay.visible_flag;
+    glimmerak_ra_overlay_tick(&view->ra_overlay, (int32_t)counted);
+    if (toast_before || view->ra_overlay.visible_flag) s->redraw = 1;
     s->last_clock_ms = now_ms;
 }
 

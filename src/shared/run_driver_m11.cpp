@@ -9,6 +9,11 @@
 #include "fsp_paths.h"
 #include "game_view_m11.h"
 #include "gk_l10n.h"
+#include "launch_handoff_m11.h"
+#include "po_domains_m11.h"
+#include "qol_runtime_m11.h"
+#include "retroachievements_host_m11.h"
+#include "ttf_renderer_m11.h"
 #include "gamepad_map_m12.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
@@ -29,12 +34,6 @@ uint8_t g_m11_tk1_i34e_intro_preplayed = 0;
 namespace {
 
 const char *const k_all_game_ids[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
-
-// The launcher's order of interface languages, as the command line numbers
-// them.
-const char *const k_language_codes[20] = {"en", "sv", "fr", "de", "ja", "zh", "cs",
-                                          "da", "es", "fi", "hu", "it", "ko", "nl",
-                                          "no", "pl", "pt", "ru", "tr", "id"};
 
 const char k_rqz_no_pc_line[] =
     "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or "
@@ -70,6 +69,7 @@ struct Run {
     M12StartupMenu *menu = nullptr;  // points at launcher once it is built
     M12StartupMenu launcher{};
     M11GameView game_view{};
+    GlimmerakRaRuntime ra{};
     Tk1V1PendingMotionQueue pending_motion{};
     M12GamepadMap gamepad_map{};
     M12GamepadStatus gamepad_status{};
@@ -95,6 +95,7 @@ void free_framebuffers(Run &run) {
 int cleanup_and_return_request_error(Run &run) {
     M12_StartupMenu_Destroy(run.menu);
     free_framebuffers(run);
+    m11_ttf_renderer_shutdown();
     M11_Render_Shutdown();
     return M11_PHASEA_ERR_REQUEST;
 }
@@ -109,6 +110,7 @@ int shutdown_run(Run &run, int result) {
     m11_sync_and_save_window_size(run.menu);
     M12_GamepadStatus_Close(&run.gamepad_status);
     M11_GameView_Shutdown(&run.game_view);
+    m11_ttf_renderer_shutdown();
     std::free(run.indexed);
     run.indexed = nullptr;
     std::free(run.rgba);
@@ -257,18 +259,6 @@ int prepare_direct_launch(M12StartupMenu *menu, const char *game_id) {
     menu->launch_requested = 1;
     menu->launch_request.resume_armed = 0;
     return 1;
-}
-
-// The launch hand-off that turns a launch request into a running title is
-// not built yet: no launch can be opened, and the request is dropped.
-int open_requested_launch(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,
-                          const char *data_dir, int boot_probe) {
-    (void)view;
-    (void)accumulator_ms;
-    (void)data_dir;
-    (void)boot_probe;
-    if (menu) menu->launch_requested = 0;
-    return 0;
 }
 
 // Values given on the command line for this run. The launcher
@@ -529,6 +519,10 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     M11_Render_PresentIndexed(run.indexed, M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
     if (M11_Render_PumpEvents()) run.quit = 1;
 
+    // The text renderer; a missing font is reported by it and leaves the
+    // launcher to the built-in glyphs.
+    m11_ttf_renderer_init();
+
     // Settings again; a language option wins for this run.
     M12_Config_Load(&cfg, o.data_dir);
     const bool language_given = o.ui_language >= 0 && o.ui_language < 20;
@@ -556,7 +550,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         menu.language_explicit = 1;
         for (M12GameOptions &slot : menu.game_options) slot.language = o.ui_language;
         menu.run_overrides.language = 1;
-        gk_l10n_set_language(gk_l10n_language_from_locale(k_language_codes[o.ui_language]));
+        gk_l10n_set_language(gk_l10n_language_from_locale(m11_language_code_from_index(o.ui_language)));
     }
 
     // Platform choices, unless the window was already closed.
@@ -605,8 +599,14 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         print_selected_game(&menu, o.game_id);
     }
 
-    // Values of this run. The message catalogues come with their loader.
+    // Values of this run, then the message catalogues in the launcher's
+    // language (a boot probe runs with the built-in texts).
     copy_run_options_to_launcher(o, &menu);
+    if (!o.boot_probe) {
+        const char *code = m11_language_code_from_index(menu.language_index);
+        static const char *const k_domains[] = {"startup-menu", "tk1", "rqz", "tk2", "zorva", "veskar"};
+        for (const char *domain : k_domains) m11_load_po_domain(domain, code, o.data_dir);
+    }
 
     // Game view and input. From here on every end goes through the full
     // shutdown.
@@ -619,7 +619,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     run.gamepad_map_enabled = run.gamepad_map.enabled ? 1 : 0;
     run.gamepad_status = M12GamepadStatus{};
     M12_GamepadStatus_Update(&run.gamepad_status);
-    m11_set_launch_hooks(open_requested_launch, nullptr);
+    m11_set_launch_hooks(m11_open_requested_launch, &g_m11_sync_launch_serial);
     run.exit_after_launch = PLAT_getenv("GLIMMERAK_EXIT_AFTER_LAUNCH") ? 1 : 0;
     run.fail_if_no_launch = PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") ? 1 : 0;
 
@@ -653,8 +653,19 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         }
     }
 
-    // Title A's pre-roll, the achievements client and the quality-of-life
-    // runtime come with their modules. Run duration and frame pacing:
+    // Title A's pre-roll comes with the intro players. The achievements
+    // client reports its state; its toasts go to the game view.
+    m11_start_retroachievements(&run.ra, &o, &menu, stderr);
+    m11_drain_retroachievements_events(&run.ra, &run.game_view.ra_overlay);
+
+    // Quality-of-life runtime from the settings as they are now, then run
+    // duration and frame pacing.
+    M12Config qol_cfg;
+    M12_Config_Load(&qol_cfg, o.data_dir);
+    M11_QolRuntime_InitFromConfig(&qol_cfg);
+    M11QolHooks qol_hooks{};
+    M11_QolRuntime_GetHooks(&qol_hooks);
+    m11_set_qol_hooks(&qol_hooks);
     const int32_t frame_interval = o.frame_interval_ms > 1 ? o.frame_interval_ms : 1;
     g_m11_phase_duration_ms = o.boot_probe ? -1 : o.duration_ms;
     g_m11_phase_duration_started_ms = (uint32_t)PLAT_GetTicks();
@@ -699,7 +710,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             if (run.exit_after_launch && !o.boot_probe) return shutdown_run(run, M11_PHASEA_OK);
         } else if (o.rqz_utility_disk) {
             launcher_mode = false;
-            if (!open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe) ||
+            if (!m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe) ||
                 !M11_GameView_EnterRqzFmtownsUtility(&run.game_view)) {
                 std::fputs("glimmerak: RQZ Utility Disk requires verified FM Towns RQZ media\n",
                            stderr);
@@ -713,7 +724,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             }
             g_m11_tk1_direct_cli_launch = 1;
             const int opened =
-                open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
+                m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
             g_m11_tk1_direct_cli_launch = 0;
             if (!opened) {
                 std::fprintf(stderr, "glimmerak: direct launch failed for --game %s\n",
