@@ -19,6 +19,10 @@
 #include "platform_core.h"
 #include "platform_events.h"
 #include "platform_video.h"
+#include "presentation_modes_m11.h"
+#include "rqz_v22_famg.h"
+#include "rqz_v22_manifest.h"
+#include "tk1_v22_famg.h"
 #include "render_m11.h"
 #include "script_input_m11.h"
 #include "startup_menu_render_m12.h"
@@ -34,6 +38,18 @@ uint8_t g_m11_tk1_i34e_intro_preplayed = 0;
 namespace {
 
 const char *const k_all_game_ids[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
+int rqz_real_art_slot_count() { return rqz_v22_famg_real_count(nullptr); }
+
+// The presentation modes ask the art-pack modules whether a finished pack
+// is there; the parts of the modern layer not built yet answer "no".
+void install_modern_pack_ops() {
+    M11ModernPackOps ops{};
+    ops.tk1_finished_real = tk1_v22_famg_is_finished_real;
+    ops.rqz_assets_available = rqz_v22_modern_assets_available;
+    ops.rqz_real_slot_count = rqz_real_art_slot_count;
+    M11_PresentationModes_SetPackOps(&ops);
+}
 
 const char k_rqz_no_pc_line[] =
     "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or "
@@ -522,6 +538,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // The text renderer; a missing font is reported by it and leaves the
     // launcher to the built-in glyphs.
     m11_ttf_renderer_init();
+    install_modern_pack_ops();
 
     // Settings again; a language option wins for this run.
     M12_Config_Load(&cfg, o.data_dir);
