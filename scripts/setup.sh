@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # real tools that make test fixtures
-  zip unzip xz-utils mtools genisoimage xorriso bchunk jlha-utils unadf cpio arj 7zip libarchive-tools
+  zip unzip xz-utils mtools hatari genisoimage xorriso bchunk jlha-utils unadf cpio arj 7zip libarchive-tools
 )
 
 missing=()

@@ -1,4 +1,8 @@
 #include "asset_find_md5.h"
+#include "asset_amiga_adf.h"
+#include "asset_atari_st.h"
+#include "asset_prodos.h"
+#include "asset_zip_disk.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -758,8 +762,28 @@ static int scan_cue_by_md5(const char *cue_path, const char *md5, const char *co
 int scan_container_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
     if (!path || !md5 || !out || out_size == 0) return 0;
     switch (asset_container_kind_for_path(path)) {
-    case ASSET_CONTAINER_ZIP:
-        return scan_zip_by_md5(path, md5, out, out_size) || zip_external_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_ZIP: {
+        if (scan_zip_by_md5(path, md5, out, out_size)) return 1;
+        // Disk images stored in the zip are searched before any program is run.
+        const char *one[] = {md5};
+        char slot[1][512] = {};
+        int found[1] = {0};
+        if (scan_zip_nested_disk_by_md5_list(path, one, 1, slot, found) &&
+            copy_match_path(slot[0], out, out_size)) {
+            return 1;
+        }
+        return zip_external_by_md5(path, md5, out, out_size);
+    }
+    case ASSET_CONTAINER_AMIGA_DISK:
+        return scan_adf_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_PRODOS_DISK:
+        return scan_prodos_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_ATARI_ST:
+        return scan_atari_st_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_ATARI_STX:
+        return scan_atari_stx_by_md5(path, md5, out, out_size);
+    case ASSET_CONTAINER_ATARI_MSA:
+        return scan_atari_msa_by_md5(path, md5, out, out_size);
     case ASSET_CONTAINER_DISC_IMAGE:
         return scan_iso_by_md5(path, md5, out, out_size);
     case ASSET_CONTAINER_CUE:
@@ -784,8 +808,7 @@ int scan_container_by_md5(const char *path, const char *md5, char *out, size_t o
         return 0;
     }
     default:
-        // CHD images are never searched; Amiga, ProDOS and Atari ST disk
-        // images are searched once their readers exist.
+        // CHD images are never searched.
         return 0;
     }
 }
@@ -805,12 +828,30 @@ int scan_container_by_md5_list(const char *path, const char *const *md5s, int co
     switch (asset_container_kind_for_path(path)) {
     case ASSET_CONTAINER_ZIP:
         scan_zip_by_md5_list(path, md5s, count, out_paths, found);
+        if (collection_running() || count_found(found, count) < count) {
+            scan_zip_nested_disk_by_md5_list(path, md5s, count, out_paths, found);
+        }
         if ((collection_running() || count_found(found, count) < count) && external_tool_available_for_path(path)) {
             scan_external_archive_by_md5_list(path, md5s, count, out_paths, found);
         }
         break;
     case ASSET_CONTAINER_DISC_IMAGE:
         scan_iso_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_AMIGA_DISK:
+        scan_adf_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_PRODOS_DISK:
+        scan_prodos_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_ATARI_ST:
+        scan_atari_st_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_ATARI_STX:
+        scan_atari_stx_by_md5_list(path, md5s, count, out_paths, found);
+        break;
+    case ASSET_CONTAINER_ATARI_MSA:
+        scan_atari_msa_by_md5_list(path, md5s, count, out_paths, found);
         break;
     case ASSET_CONTAINER_CUE:
         scan_cue_by_md5(path, nullptr, md5s, count, out_paths, found, nullptr, 0);

@@ -5,9 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_7z.h"
+#include "asset_amiga_adf.h"
+#include "asset_atari_st.h"
 #include "asset_container_kind.h"
+#include "asset_disk_image.h"
+#include "asset_external_archive.h"
 #include "asset_file_io.h"
+#include "asset_gzip.h"
+#include "asset_iso.h"
+#include "asset_lha.h"
+#include "asset_scan_diag.h"
+#include "asset_tar.h"
 #include "asset_zip.h"
+#include "asset_zip_disk.h"
 
 static const char k_slice_marker[] = "::slice@";
 static const size_t k_slice_marker_len = sizeof k_slice_marker - 1;
@@ -186,24 +197,17 @@ int asset_read_virtual_visitor(const char *name, const uint8_t *bytes, size_t si
 }
 
 // Finds file_name on a disk image held in memory, choosing the walker by the
-// image's kind. The ProDOS, Amiga and Atari ST (.st, .stx, .msa) walkers are
-// modules of their own; an image kind without a walker is not readable.
+// image's kind (ProDOS, Amiga, .stx, .st, or .msa decoded first). A walker
+// reporting damage, or no file of that name, reads nothing.
 static int vpath_walk_image(int image_kind, const uint8_t *image, size_t image_size, const char *file_name,
                             uint8_t **out, size_t *out_size) {
-    (void)image;
-    (void)image_size;
-    (void)file_name;
-    (void)out;
-    (void)out_size;
-    switch (image_kind) {
-    case ASSET_CONTAINER_PRODOS_DISK:
-    case ASSET_CONTAINER_AMIGA_DISK:
-    case ASSET_CONTAINER_ATARI_STX:
-    case ASSET_CONTAINER_ATARI_ST:
-    case ASSET_CONTAINER_ATARI_MSA:
-    default:
+    AssetReadVirtualContext c{file_name, out, out_size};
+    if (asset_disk_image_visit(image_kind, image, image_size, asset_read_virtual_visitor, &c) < 0) {
+        std::free(*out);
+        vpath_clear(out, out_size);
         return 0;
     }
+    return *out != nullptr;
 }
 
 // The image kind of a member by its name (and, for ".raw", its header).
@@ -280,14 +284,34 @@ static int vpath_read_zip_member(const char *archive, const char *member, uint8_
 }
 
 // Members of archives only an external program (or the native 7z reader)
-// opens. Neither is part of this reader, so such members are not readable.
+// opens. A ".7z" is read natively first and handed to the programs only when
+// the player allows them; any other such archive is read by a program
+// whenever one is installed.
 static int vpath_read_external_member(const char *archive, const char *member, uint8_t **out,
                                       size_t *out_size) {
-    (void)archive;
-    (void)member;
-    (void)out;
-    (void)out_size;
-    return 0;
+    if (has_case_suffix(archive, ".7z")) {
+        if (glimmerak_7z_read_member(archive, member, out, out_size)) return 1;
+        if (!external_tool_available_for_path(archive)) return 0;
+    }
+    size_t n = 0;
+    uint8_t *p = external_read_entry_bytes(archive, member, &n);
+    if (!p) return 0;
+    *out = p;
+    *out_size = n;
+    return 1;
+}
+
+// A disk image that is a member of an external archive: natively for a
+// ".7z", otherwise only when the player allows the programs.
+static int vpath_read_external_disk(const char *archive, const char *disk, uint8_t **out, size_t *out_size) {
+    if (has_case_suffix(archive, ".7z") && glimmerak_7z_read_member(archive, disk, out, out_size)) return 1;
+    if (!external_tool_available_for_path(archive)) return 0;
+    size_t n = 0;
+    uint8_t *p = external_read_entry_bytes(archive, disk, &n);
+    if (!p) return 0;
+    *out = p;
+    *out_size = n;
+    return 1;
 }
 
 int asset_read_virtual_path_alloc(const char *path, uint8_t **out, size_t *out_size) {
@@ -305,7 +329,7 @@ int asset_read_virtual_path_alloc(const char *path, uint8_t **out, size_t *out_s
         int kind = asset_container_kind_for_path(archive);
         if (kind == ASSET_CONTAINER_ZIP) return vpath_read_zip_member(archive, rest, out, out_size);
         if (kind == ASSET_CONTAINER_EXTERNAL) return vpath_read_external_member(archive, rest, out, out_size);
-        if (kind == ASSET_CONTAINER_DISC_IMAGE) return 0;  // CD images have their own reader
+        if (kind == ASSET_CONTAINER_DISC_IMAGE) return iso_read_entry_alloc(archive, rest, out, out_size);
         int image_kind = vpath_image_kind_for_file(archive, kind);
         if (image_kind == ASSET_CONTAINER_NONE) return 0;
         uint8_t *image = nullptr;
@@ -344,7 +368,7 @@ int asset_read_virtual_path_alloc(const char *path, uint8_t **out, size_t *out_s
             if (!image) return 0;
         }
     } else if (kind == ASSET_CONTAINER_EXTERNAL) {
-        if (!vpath_read_external_member(archive, disk, &image, &image_size)) return 0;
+        if (!vpath_read_external_disk(archive, disk, &image, &image_size)) return 0;
     } else {
         return 0;
     }
@@ -449,6 +473,42 @@ int copy_file_range_to_path(FILE *fp, int64_t offset, uint64_t length, const cha
     return asset_out_file_commit(&o);
 }
 
+// Extraction from every container kind but zip. The member text is passed
+// whole (a "D::F" text included) to the readers that take one path.
+static int vpath_extract_other(const char *archive, int kind, const char *member, const char *dest) {
+    switch (kind) {
+    case ASSET_CONTAINER_TAR: return tar_extract_file_entry(archive, member, dest);
+    case ASSET_CONTAINER_TGZ: return tgz_extract_entry_to_path(archive, member, dest);
+    case ASSET_CONTAINER_GZIP: return gzip_extract_entry_to_path(archive, member, dest);
+    case ASSET_CONTAINER_LHA:
+        // Compressed members are decoded only by the external programs.
+        return lha_extract_entry_to_path(archive, member, dest) || external_extract_entry_to_path(archive, member, dest);
+    case ASSET_CONTAINER_CHD:
+    case ASSET_CONTAINER_PRODOS_DISK:
+        return 0;
+    case ASSET_CONTAINER_AMIGA_DISK: return adf_extract_entry_to_path(archive, member, dest);
+    case ASSET_CONTAINER_ATARI_ST: return atari_st_extract_entry_to_path(archive, member, dest);
+    case ASSET_CONTAINER_ATARI_STX: return atari_stx_extract_entry_to_path(archive, member, dest);
+    case ASSET_CONTAINER_ATARI_MSA: return atari_msa_extract_entry_to_path(archive, member, dest);
+    case ASSET_CONTAINER_EXTERNAL: {
+        const char *q = std::strstr(member, "::");
+        if (q) {
+            char disk[512];
+            if (!vpath_part(disk, member, (size_t)(q - member)) || !q[2]) return 0;
+            return external_extract_disk_file_to_path(archive, disk, q + 2, dest);
+        }
+        if (!external_tool_available_for_path(archive)) {
+            record_missing_extractor(archive);
+            return 0;
+        }
+        return external_extract_entry_to_path(archive, member, dest);
+    }
+    default:
+        // CD images, CUE sheets and anything unrecognised.
+        return iso_extract_entry_to_path(archive, member, dest);
+    }
+}
+
 int asset_extract_virtual_path(const char *path, const char *dest) {
     if (!path || !dest || !dest[0]) return 0;
     const char *sep = std::strstr(path, "::");
@@ -458,11 +518,7 @@ int asset_extract_virtual_path(const char *path, const char *dest) {
     const char *member = sep + 2;
     if (!member[0]) return 0;
     int kind = asset_container_kind_for_path(archive);
-    if (kind != ASSET_CONTAINER_ZIP) {
-        // CD images, CUE sheets, tar, gzip, LHA, disk images and external
-        // archives are extracted by their own container modules.
-        return 0;
-    }
+    if (kind != ASSET_CONTAINER_ZIP) return vpath_extract_other(archive, kind, member, dest);
     const char *q = std::strstr(member, "::");
     if (!q) return zip_extract_entry_to_path(archive, member, dest);
     char disk[512];
@@ -483,6 +539,9 @@ int asset_extract_virtual_path(const char *path, const char *dest) {
             }
         }
     }
-    // A file on a disk image inside the zip: the nested-disk extractor.
+    // A file on a disk image inside the zip: the nested-disk extractor, then
+    // (when the player allows the programs) the external disk extraction.
+    if (zip_extract_nested_disk_entry_to_path(archive, disk, file, dest)) return 1;
+    if (external_tool_available_for_path(archive)) return external_extract_disk_file_to_path(archive, disk, file, dest);
     return 0;
 }

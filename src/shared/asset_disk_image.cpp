@@ -1,0 +1,179 @@
+#include "asset_disk_image.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_amiga_adf.h"
+#include "asset_atari_st.h"
+#include "asset_container_kind.h"
+#include "asset_file_io.h"
+#include "asset_find_md5.h"
+#include "asset_md5.h"
+#include "asset_prodos.h"
+
+namespace {
+
+int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+int names_equal_nocase(const char *a, const char *b) {
+    for (;; ++a, ++b) {
+        if (ascii_lower((unsigned char)*a) != ascii_lower((unsigned char)*b)) return 0;
+        if (!*a) return 1;
+    }
+}
+
+}  // namespace
+
+uint8_t *adf_load_image(const char *path, size_t *out_size) {
+    if (out_size) *out_size = 0;
+    if (!path || !out_size) return nullptr;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return nullptr;
+    struct stat st;
+    if (::fstat(fileno(fp), &st) != 0 || st.st_size < 1 || (uint64_t)st.st_size > ASSET_DISK_IMAGE_LOAD_LIMIT) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    size_t n = (size_t)st.st_size;
+    uint8_t *buf = static_cast<uint8_t *>(std::malloc(n));
+    if (!buf) {
+        std::fclose(fp);
+        return nullptr;
+    }
+    size_t got = std::fread(buf, 1, n, fp);
+    std::fclose(fp);
+    if (got != n) {
+        std::free(buf);
+        return nullptr;
+    }
+    *out_size = n;
+    return buf;
+}
+
+int adf_extract_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    AdfExtractContext *c = static_cast<AdfExtractContext *>(ctx);
+    if (!c || !c->wanted || !c->out_path || !name || (!bytes && size)) return 0;
+    if (!names_equal_nocase(name, c->wanted)) return 0;
+    AssetOutFile o;
+    if (!asset_out_file_open(&o, c->out_path)) return -1;
+    if (!asset_out_file_write(&o, bytes, size)) {
+        asset_out_file_abort(&o);
+        return -1;
+    }
+    if (!asset_out_file_commit(&o)) return -1;
+    c->written = 1;
+    return 0;
+}
+
+int adf_find_list_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    AdfFindListContext *c = static_cast<AdfFindListContext *>(ctx);
+    if (!c || !c->container || !name || (!bytes && size)) return 0;
+    char got[33];
+    if (!asset_memory_md5_hex(bytes, size, got)) return 0;
+    if (c->inner) {
+        collect_matching_path(got, c->container, c->inner, name);
+    } else {
+        collect_matching_path(got, c->container, name, nullptr);
+    }
+    if (!c->md5s || c->count <= 0 || !c->out_paths || !c->found) return 0;
+    int idx = md5_list_match_index(got, c->md5s, c->found, c->count);
+    if (idx < 0) return 0;
+    char path[512];
+    int n = std::snprintf(path, sizeof path, "%s::%s", c->container, name);
+    if (n < 0 || n >= (int)sizeof path) return 0;
+    std::memcpy(c->out_paths[idx], path, (size_t)n + 1);
+    c->found[idx] = 1;
+    ++c->new_found;
+    return 0;
+}
+
+int asset_disk_image_visit(int image_kind, const uint8_t *bytes, size_t size, AssetDiskVisitor visit, void *ctx) {
+    if (!bytes || !visit) return -1;
+    switch (image_kind) {
+    case ASSET_CONTAINER_PRODOS_DISK:
+        return glimmerak_prodos_visit_files(bytes, size, visit, ctx);
+    case ASSET_CONTAINER_AMIGA_DISK:
+        return glimmerak_amiga_adf_visit_ofs_files(bytes, size, visit, ctx);
+    case ASSET_CONTAINER_ATARI_STX:
+        return atari_stx_visit_files(bytes, size, visit, ctx);
+    case ASSET_CONTAINER_ATARI_ST:
+        return atari_st_visit_files(bytes, size, visit, ctx);
+    case ASSET_CONTAINER_ATARI_MSA: {
+        size_t n = 0;
+        uint8_t *plain = atari_msa_decode_image(bytes, size, &n);
+        if (!plain) return -1;
+        int r = atari_st_visit_files(plain, n, visit, ctx);
+        std::free(plain);
+        return r;
+    }
+    default:
+        return -1;
+    }
+}
+
+int asset_disk_image_kind_for_name(const char *name, const uint8_t *bytes, size_t size) {
+    if (!name) return ASSET_CONTAINER_NONE;
+    if (is_prodos_path(name)) return ASSET_CONTAINER_PRODOS_DISK;
+    if (is_amiga_disk_payload(name, bytes, size)) return ASSET_CONTAINER_AMIGA_DISK;
+    if (is_atari_stx_path(name)) return ASSET_CONTAINER_ATARI_STX;
+    if (is_atari_st_path(name)) return ASSET_CONTAINER_ATARI_ST;
+    if (is_atari_msa_path(name)) return ASSET_CONTAINER_ATARI_MSA;
+    return ASSET_CONTAINER_NONE;
+}
+
+int asset_disk_image_visit_named(const char *name, const uint8_t *bytes, size_t size, AssetDiskVisitor visit,
+                                 void *ctx) {
+    int kind = asset_disk_image_kind_for_name(name, bytes, size);
+    if (kind == ASSET_CONTAINER_NONE) return -1;
+    return asset_disk_image_visit(kind, bytes, size, visit, ctx);
+}
+
+int asset_disk_image_extract_file(int image_kind, const uint8_t *bytes, size_t size, const char *file_name,
+                                  const char *out_path) {
+    if (!bytes || !file_name || !file_name[0] || !out_path || !out_path[0]) return 0;
+    // The visitor writes into a staging file beside the destination, which
+    // takes the destination's name only when the whole walk succeeded: a
+    // walk that fails after the file was seen must not leave it behind (nor
+    // clobber what was there).
+    char staging[4096 + 16];
+    int n = std::snprintf(staging, sizeof staging, "%s.part.XXXXXX", out_path);
+    if (n < 0 || n >= (int)sizeof staging) return 0;
+    int fd = ::mkstemp(staging);
+    if (fd < 0) return 0;
+    ::close(fd);
+    AdfExtractContext c{file_name, staging, 0};
+    int r = asset_disk_image_visit(image_kind, bytes, size, adf_extract_visitor, &c);
+    if (r >= 0 && c.written && std::rename(staging, out_path) == 0) return 1;
+    ::unlink(staging);
+    return 0;
+}
+
+int asset_disk_image_find_list(int image_kind, const uint8_t *bytes, size_t size, const char *container,
+                               const char *const *md5s, int count, char (*out_paths)[512], int *found) {
+    if (!bytes || !container) return 0;
+    AdfFindListContext c{container, nullptr, md5s, count, out_paths, found, 0};
+    int r = asset_disk_image_visit(image_kind, bytes, size, adf_find_list_visitor, &c);
+    return r >= 0 ? c.new_found : 0;
+}
+
+int asset_disk_image_find_single(int image_kind, const uint8_t *bytes, size_t size, const char *container,
+                                 const char *md5, char *out, size_t out_size) {
+    if (!bytes || !container || !md5 || !out || out_size == 0) return 0;
+    char want[33];
+    if (!asset_md5_text_normalize(md5, want)) return 0;
+    AdfFindSingleContext c;
+    c.md5 = want;
+    c.best[0] = '\0';
+    c.found = 0;
+    int r = asset_disk_image_visit(image_kind, bytes, size, adf_find_single_visitor, &c);
+    if (r < 0 || !c.found) return 0;
+    char path[512];
+    int n = std::snprintf(path, sizeof path, "%s::%s", container, c.best);
+    if (n < 0 || n >= (int)sizeof path || (size_t)n >= out_size) return 0;
+    std::memcpy(out, path, (size_t)n + 1);
+    return 1;
+}

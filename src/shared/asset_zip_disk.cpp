@@ -1,0 +1,209 @@
+#include "asset_zip_disk.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_amiga_adf.h"
+#include "asset_atari_st.h"
+#include "asset_container_kind.h"
+#include "asset_disk_image.h"
+#include "asset_file_io.h"
+#include "asset_find_md5.h"
+#include "asset_md5.h"
+#include "asset_prodos.h"
+#include "asset_zip.h"
+
+namespace {
+
+enum : uint32_t {
+    END_RECORD_BYTES = 22,
+    END_WINDOW_BYTES = 65535 + 22,
+    CENTRAL_HEADER_BYTES = 46,
+    NAME_MAX_BYTES = 255,
+    DIRECTORY_READ_LIMIT = 32u << 20,
+};
+
+uint32_t rd16(const uint8_t *p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
+uint32_t rd32(const uint8_t *p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+bool read_at(FILE *fp, uint64_t off, void *buf, size_t len) {
+    if (fseeko(fp, (off_t)off, SEEK_SET) != 0) return false;
+    return std::fread(buf, 1, len, fp) == len;
+}
+
+// Member names in central-directory order, up to the first entry whose name
+// is empty or longer than 255 bytes (where the search ends).
+struct MemberNames {
+    char (*names)[NAME_MAX_BYTES + 1];
+    uint32_t count;
+};
+
+bool read_member_names(const char *zip_path, MemberNames *out) {
+    out->names = nullptr;
+    out->count = 0;
+    FILE *fp = asset_open_regular_file(zip_path);
+    if (!fp) return false;
+    struct stat st;
+    bool ok = false;
+    uint8_t *window = nullptr;
+    uint8_t *cd = nullptr;
+    do {
+        if (::fstat(fileno(fp), &st) != 0 || (uint64_t)st.st_size < END_RECORD_BYTES) break;
+        const uint64_t size = (uint64_t)st.st_size;
+        const uint64_t wn = size < (uint64_t)END_WINDOW_BYTES ? size : (uint64_t)END_WINDOW_BYTES;
+        window = static_cast<uint8_t *>(std::malloc((size_t)wn));
+        if (!window || !read_at(fp, size - wn, window, (size_t)wn)) break;
+        uint64_t cd_off = 0, cd_size = 0;
+        uint32_t entries = 0;
+        bool found = false;
+        for (uint64_t i = wn - END_RECORD_BYTES + 1; i-- > 0;) {
+            const uint8_t *e = window + i;
+            if (e[0] == 'P' && e[1] == 'K' && e[2] == 5 && e[3] == 6) {
+                entries = rd16(e + 10);
+                cd_size = rd32(e + 12);
+                cd_off = rd32(e + 16);
+                found = true;
+                break;
+            }
+        }
+        if (!found || cd_off > size || cd_size > size - cd_off || cd_size > DIRECTORY_READ_LIMIT) break;
+        cd = static_cast<uint8_t *>(std::malloc(cd_size ? (size_t)cd_size : 1));
+        out->names = static_cast<char (*)[NAME_MAX_BYTES + 1]>(std::malloc(sizeof *out->names * (entries ? entries : 1)));
+        if (!cd || !out->names || !read_at(fp, cd_off, cd, (size_t)cd_size)) break;
+        uint64_t pos = 0;
+        for (uint32_t k = 0; k < entries; ++k) {
+            if (cd_size - pos < CENTRAL_HEADER_BYTES) break;
+            const uint8_t *h = cd + pos;
+            if (rd32(h) != 0x02014b50u) break;
+            const uint32_t name_len = rd16(h + 28);
+            if (name_len < 1 || name_len > NAME_MAX_BYTES || cd_size - pos - CENTRAL_HEADER_BYTES < name_len) break;
+            std::memcpy(out->names[out->count], h + CENTRAL_HEADER_BYTES, name_len);
+            out->names[out->count][name_len] = '\0';
+            ++out->count;
+            pos += (uint64_t)CENTRAL_HEADER_BYTES + name_len + rd16(h + 30) + rd16(h + 32);
+            if (pos > cd_size) break;
+        }
+        ok = true;
+    } while (false);
+    std::free(window);
+    std::free(cd);
+    std::fclose(fp);
+    if (!ok) {
+        std::free(out->names);
+        out->names = nullptr;
+        out->count = 0;
+    }
+    return ok;
+}
+
+// A disk image member by its name alone (CAPS ".raw" files are told from
+// flux streams by their bytes later).
+bool is_disk_member_name(const char *name) {
+    return is_prodos_path(name) || is_adf_path(name) || is_atari_st_path(name) || is_atari_stx_path(name) ||
+           is_atari_msa_path(name) || has_case_suffix(name, ".raw");
+}
+
+// Walks an image with the nested-disk list visitor; the entries newly found
+// when the walk did not fail.
+int walk_nested(int kind, const uint8_t *bytes, size_t size, const char *zip_path, const char *disk_member,
+                const char *const *md5s, int count, char (*out_paths)[512], int *found) {
+    if (kind == ASSET_CONTAINER_NONE) return 0;
+    NestedDiskFindListContext c{zip_path, disk_member, md5s, count, out_paths, found, 0};
+    return asset_disk_image_visit(kind, bytes, size, nested_disk_find_list_visitor, &c) >= 0 ? c.new_found : 0;
+}
+
+// The first image of each kind inside a member zip held in memory.
+int scan_inner_zip(const char *zip_path, const char *inner_name, const uint8_t *zip_bytes, size_t zip_size,
+                   const char *const *md5s, int count, char (*out_paths)[512], int *found) {
+    static const struct {
+        const char *suffix;
+        int kind;
+    } k_suffixes[] = {
+        {".stx", ASSET_CONTAINER_ATARI_STX},   {".st", ASSET_CONTAINER_ATARI_ST},
+        {".msa", ASSET_CONTAINER_ATARI_MSA},   {".adf", ASSET_CONTAINER_AMIGA_DISK},
+        {".po", ASSET_CONTAINER_PRODOS_DISK},
+    };
+    int newly = 0;
+    for (const auto &s : k_suffixes) {
+        char disk[512];
+        if (glimmerak_zip_find_memory_member_by_suffix(zip_bytes, zip_size, s.suffix, disk, sizeof disk) !=
+            GLIMMERAK_ZIP_OK) {
+            continue;
+        }
+        uint8_t *image = nullptr;
+        uint64_t image_size = 0;
+        if (glimmerak_zip_extract_memory_by_suffix(zip_bytes, zip_size, s.suffix, &image, &image_size) !=
+            GLIMMERAK_ZIP_OK) {
+            continue;
+        }
+        char member[512];
+        int n = std::snprintf(member, sizeof member, "%s::%s", inner_name, disk);
+        if (n > 0 && n < (int)sizeof member) {
+            newly += walk_nested(s.kind, image, (size_t)image_size, zip_path, member, md5s, count, out_paths, found);
+        }
+        std::free(image);
+    }
+    return newly;
+}
+
+}  // namespace
+
+int zip_extract_nested_disk_entry_to_path(const char *zip_path, const char *disk_member, const char *file_name,
+                                          const char *out_path) {
+    if (!zip_path || !disk_member || !file_name || !out_path) return 0;
+    size_t n = 0;
+    uint8_t *image = zip_load_entry_bytes(zip_path, disk_member, &n);
+    if (!image) return 0;
+    int kind = ASSET_CONTAINER_NONE;
+    if (is_amiga_disk_payload(disk_member, image, n)) kind = ASSET_CONTAINER_AMIGA_DISK;
+    else if (is_atari_stx_path(disk_member)) kind = ASSET_CONTAINER_ATARI_STX;
+    else if (is_atari_st_path(disk_member)) kind = ASSET_CONTAINER_ATARI_ST;
+    else if (is_atari_msa_path(disk_member)) kind = ASSET_CONTAINER_ATARI_MSA;
+    int ok = kind != ASSET_CONTAINER_NONE && asset_disk_image_extract_file(kind, image, n, file_name, out_path);
+    std::free(image);
+    return ok;
+}
+
+int scan_zip_nested_disk_by_md5_list(const char *zip_path, const char *const *md5s, int count,
+                                     char (*out_paths)[512], int *found) {
+    if (!zip_path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    MemberNames members;
+    if (!read_member_names(zip_path, &members)) return 0;
+    int newly = 0;
+    for (uint32_t i = 0; i < members.count && newly < count; ++i) {
+        const char *name = members.names[i];
+        // A name holding "::" would read back as a deeper path.
+        if (has_cracked_member_marker(name) || std::strstr(name, "::")) continue;
+        const bool zip = has_case_suffix(name, ".zip") != 0;
+        if (!zip && !is_disk_member_name(name)) continue;
+        size_t n = 0;
+        uint8_t *bytes = zip_load_entry_bytes(zip_path, name, &n);
+        if (!bytes) continue;
+        if (zip) {
+            newly += scan_inner_zip(zip_path, name, bytes, n, md5s, count, out_paths, found);
+            std::free(bytes);
+            continue;
+        }
+        char got[33];
+        if (asset_memory_md5_hex(bytes, n, got)) {
+            collect_matching_path(got, zip_path, name, nullptr);
+            int idx = md5_list_match_index(got, md5s, found, count);
+            if (idx >= 0 && copy_virtual_match_path(zip_path, name, out_paths[idx], 512)) {
+                found[idx] = 1;
+                ++newly;
+            }
+        }
+        // A ".raw" member is walked only when it is a CAPS image; flux
+        // streams are hashed whole and no more.
+        int kind = asset_disk_image_kind_for_name(name, bytes, n);
+        newly += walk_nested(kind, bytes, n, zip_path, name, md5s, count, out_paths, found);
+        std::free(bytes);
+    }
+    std::free(members.names);
+    return newly;
+}
