@@ -61,9 +61,26 @@ struct M11GameViewTk2Startup {
     int32_t edition;  // boot record edition code; 4 is the Macintosh edition
     int32_t startup_credits;
     int32_t preselection;
+    // The start-up stage that takes no input, and the Macintosh intro
+    // movie: its state and its decoded 320x200 frame (3 bytes a pixel, red
+    // first; null while none is decoded).
+    int32_t input_blocking_stage;
+    int32_t mac_movie_active;
+    int32_t mac_movie_complete;
+    int32_t mac_movie_rejected;
+    int32_t mac_movie_frame;
+    const uint8_t *mac_movie_rgb;
 };
 
 enum : int32_t { M11_TK2_EDITION_MACINTOSH = 4 };
+
+// Title A's Apple IIGS source: set while the view runs that edition.
+struct M11GameViewTk1Iigs {
+    int32_t source;
+    int32_t resources_loaded;  // every IIGS resource is loaded
+    int32_t graphics_variant;  // 20 (G20) or 21 (G21), 0 unknown
+    char disk_path[512];       // the launch's disk image
+};
 
 // Title D's input state.
 struct M11GameViewVeskarInput {
@@ -148,6 +165,9 @@ struct M11GameView {
     int32_t last_touch_x;
     int32_t last_touch_y;
     uint64_t last_presented_ms;
+    M11GameViewTk1Iigs tk1_iigs;
+    // Title A's original pictures and fonts are loaded.
+    int32_t tk1_original_assets_loaded;
 };
 
 // The start-up trace receipt (the boot-probe receipt's fields the host's
@@ -240,3 +260,61 @@ void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int
                                     int height);
 void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height);
 void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms);
+
+// What a launched title reached, as the boot probe, its receipt line, the
+// automation outputs and the --verbose launch lines read it.
+struct M11BootProbeReceipt {
+    int32_t active;
+    int32_t source_kind;  // the game kind
+    char source_id[32];
+    char asset_md5[33];
+    int32_t presentation_mode;
+    int32_t presented_width;
+    int32_t presented_height;
+    char phase[48];  // start-up phase name
+    int32_t startup_active;
+    int32_t startup_frame;
+    char startup_animation[48];
+    int32_t startup_animation_active;
+    int32_t title_frame;
+    int32_t title_frame_max;  // the title animation's boundary frame
+    int32_t title_ready;
+    int32_t level_loaded;
+    int32_t map_index;
+    int32_t party_x;
+    int32_t party_y;
+    int32_t party_direction;
+    int32_t champion_count;
+    int32_t runtime_tick;
+    int32_t tk2_frame_accepted;
+    int32_t tk2_real_assets;
+    int32_t tk2_no_core_fallbacks;
+    int32_t tk2_fallback_draws;
+    uint32_t tk1_world_tick;
+    int32_t started_from_launcher;
+    int32_t intro_bypassed;
+    int32_t tk1_startup_handoff_executed;
+    int32_t veskar_track01_cdda_ready;
+    char disk_path[512];
+    const void *tk1_hoc_boot_summary;  // title A start-up's, null when none
+};
+
+// 1 when the receipt was filled (any view record; 0 for null).
+int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceipt *out);
+// The thing in title A's leader's hand, 65535 when the hand is empty.
+uint32_t TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(const M11GameView *view);
+
+// Title B's presented-source captures: whether the presented frame belongs
+// to the current source capture (palette = the special palette), whether a
+// normal runtime frame carries the runtime's current source receipt, and
+// the record of a presented frame.
+int M11_GameView_RQZPresentedFrameMatchesCurrentSource(const M11GameView *view,
+                                                       const uint8_t *framebuffer, int width,
+                                                       int height, int palette);
+int M11_GameView_RQZNormalRuntimeFrameHasCurrentSourceReceipt(const M11GameView *view,
+                                                             const uint8_t *framebuffer,
+                                                             int width, int height);
+void M11_GameView_RecordRQZPresentedIndexedFrame(M11GameView *view, const uint8_t *framebuffer,
+                                                 int width, int height, int from_app_bundle,
+                                                 int presented_available);
+

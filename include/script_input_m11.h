@@ -49,3 +49,33 @@ uint32_t m11_next_script_input(const char **cursor, int32_t *wait_frames,
 // "click:X:Y", "move:X:Y") and its events were pushed onto the event queue;
 // 0 otherwise (also for a null text or a length outside 1-127).
 int m11_push_script_event_token(const char *text, size_t length);
+
+// One step of a script as both readers split it, for callers that apply
+// steps themselves (the boot probe).
+enum M11ScriptStepKind : int32_t {
+    M11_SCRIPT_STEP_OTHER = 0,  // anything else: a menu word, an event word, an unknown word
+    M11_SCRIPT_STEP_WAIT = 1,   // frames
+    M11_SCRIPT_STEP_KEY = 2,    // keycode, command
+    M11_SCRIPT_STEP_LEFT_DOWN = 3,
+    M11_SCRIPT_STEP_LEFT_UP = 4,
+    M11_SCRIPT_STEP_RIGHT_DOWN = 5,
+    M11_SCRIPT_STEP_RIGHT_UP = 6,
+    M11_SCRIPT_STEP_CLICK = 7,
+    M11_SCRIPT_STEP_MOVE = 8,   // x, y for the pointer kinds
+};
+
+struct M11ScriptStep {
+    const char *text;  // into the script; not terminated
+    size_t length;
+    int32_t kind;      // M11ScriptStepKind
+    int32_t frames;
+    int32_t keycode;   // M11_SCRIPT_KEY_UNKNOWN for an unknown name
+    int32_t command;   // "command+" came before the key name
+    int32_t x;
+    int32_t y;
+};
+
+// Reads the step at *cursor and moves the cursor past it; 0 (cursor at the
+// end) when no step is left. A step longer than 127 characters is of kind
+// OTHER.
+int m11_script_next_step(const char **cursor, M11ScriptStep *out);

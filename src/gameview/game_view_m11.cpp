@@ -287,3 +287,72 @@ void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int wi
 void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms) {
     if (view) view->last_presented_ms = now_ms;
 }
+
+// Without a title runtime the receipt tells only what the view itself
+// knows: which title it runs, its presentation and its tick counter. No
+// start-up phase is known and no level is ever loaded.
+int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceipt *out) {
+    if (!view || !out) return 0;
+    *out = M11BootProbeReceipt{};
+    out->active = view->started ? 1 : 0;
+    out->source_kind = view->kind;
+    std::snprintf(out->source_id, sizeof out->source_id, "%s", view->game_id);
+    std::snprintf(out->asset_md5, sizeof out->asset_md5, "%s", view->edition_md5);
+    out->presentation_mode = view->presentation_mode;
+    out->presented_width = view->frame_width;
+    out->presented_height = view->frame_height;
+    out->startup_active = view->rqz.startup_active || view->tk2.startup_screens_active ? 1 : 0;
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA: out->runtime_tick = (int32_t)view->zorva_frame; break;
+    case M11_GAME_KIND_VESKAR: out->runtime_tick = (int32_t)view->veskar_tick; break;
+    case M11_GAME_KIND_RQZ:
+    case M11_GAME_KIND_RQZ_HINT_ORACLE: out->runtime_tick = (int32_t)view->rqz.frame_counter; break;
+    case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; break;
+    default: out->runtime_tick = (int32_t)view->world_tick; break;
+    }
+    out->tk1_world_tick = view->world_tick;
+    out->started_from_launcher = view->started_from_launcher;
+    out->intro_bypassed = view->intro_bypassed;
+    out->tk1_startup_handoff_executed = view->startup_handoff_applied;
+    std::snprintf(out->disk_path, sizeof out->disk_path, "%s", view->tk1_iigs.disk_path);
+    return 1;
+}
+
+uint32_t TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(const M11GameView *view) {
+    (void)view;
+    return 65535u;
+}
+
+// No title B runtime: no frame belongs to a source capture and nothing is
+// recorded.
+int M11_GameView_RQZPresentedFrameMatchesCurrentSource(const M11GameView *view,
+                                                       const uint8_t *framebuffer, int width,
+                                                       int height, int palette) {
+    (void)view;
+    (void)framebuffer;
+    (void)width;
+    (void)height;
+    (void)palette;
+    return 0;
+}
+
+int M11_GameView_RQZNormalRuntimeFrameHasCurrentSourceReceipt(const M11GameView *view,
+                                                             const uint8_t *framebuffer,
+                                                             int width, int height) {
+    (void)view;
+    (void)framebuffer;
+    (void)width;
+    (void)height;
+    return 0;
+}
+
+void M11_GameView_RecordRQZPresentedIndexedFrame(M11GameView *view, const uint8_t *framebuffer,
+                                                 int width, int height, int from_app_bundle,
+                                                 int presented_available) {
+    (void)view;
+    (void)framebuffer;
+    (void)width;
+    (void)height;
+    (void)from_app_bundle;
+    (void)presented_available;
+}

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game_frame_present_m11.h"
 #include "input_maps_m11.h"
 #include "key_bindings_m11.h"
 #include "main_loop_m11.h"
@@ -192,9 +193,8 @@ bool window_to_source_for_touch(const M11GameView *view, int wx, int wy, int *sx
 // The screenshot layer is not built yet, so the F12 capture cannot be
 // written; the player is told so.
 void capture_user_screenshot(M11GameView *view, M12StartupMenu *menu) {
-    (void)menu;
     if (!game_running(view)) return;
-    std::fputs("SCREENSHOT FAILED\n", stderr);
+    m11_capture_user_screenshot(view, menu);
 }
 
 // The per-key rows of the common table. Returns false for a key not in the

@@ -9,6 +9,7 @@
 #include "asset_status_m12.h"
 #include "config_m12.h"
 #include "event_pump_m11.h"
+#include "game_frame_present_m11.h"
 #include "input_maps_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
@@ -74,14 +75,6 @@ double counter_ms(uint64_t from, uint64_t to) {
     const uint64_t freq = PLAT_GetPerformanceFrequency();
     if (freq == 0 || to < from) return 0.0;
     return (double)(to - from) * 1000.0 / (double)freq;
-}
-
-// The game frame presented the plain way: the presentation modes' own
-// present paths come with the game frame presentation.
-int present_game_frame(M11GameView *view) {
-    (void)view;
-    M11_Render_SetPresentationFillWindow(0);
-    return M11_Render_Present() == M11_RENDER_OK ? 1 : 0;
 }
 
 void present_launcher(M11MainLoopState *s) {
@@ -274,7 +267,7 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
         if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
         const uint32_t stamp = view->clock.presentation_stamp;
         const uint64_t t0 = PLAT_GetPerformanceCounter();
-        const int presented = present_game_frame(view);
+        const int presented = m11_present_game_frame_and_publish_startup_capture(view, s->menu);
         if (s->debug && presented) {
             const double ms = counter_ms(t0, PLAT_GetPerformanceCounter());
             ++s->perf.frames_presented;

@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "audio_m11.h"
+#include "automation_outputs_m11.h"
+#include "boot_probe_m11.h"
 #include "config_m12.h"
 #include "fsp_paths.h"
+#include "game_frame_present_m11.h"
 #include "game_view_m11.h"
 #include "gk_l10n.h"
 #include "launch_handoff_m11.h"
@@ -25,6 +28,7 @@
 #include "tk1_v22_famg.h"
 #include "render_m11.h"
 #include "script_input_m11.h"
+#include "startup_intro_m11.h"
 #include "startup_menu_render_m12.h"
 #include "tk1_input_queue.h"
 
@@ -97,6 +101,11 @@ struct Run {
     int32_t launched = 0;
     int32_t exit_after_launch = 0;
     int32_t fail_if_no_launch = 0;
+    // What the automation outputs report of the loop: the script left, the
+    // frames of its current wait and the action counters.
+    const char *script_remaining = nullptr;
+    int32_t script_wait_frames = 0;
+    M11RuntimeProbeCounters probe_counters{};
 };
 
 void free_framebuffers(Run &run) {
@@ -122,6 +131,8 @@ int shutdown_run(Run &run, int result) {
         run.text_input_active = 0;
     }
     M12_StartupMenu_Destroy(run.menu);
+    m11_write_automation_outputs(run.launched, &run.game_view, run.script_remaining,
+                                 run.script_wait_frames, &run.probe_counters);
     // The window size is the one thing saved at every exit.
     m11_sync_and_save_window_size(run.menu);
     M12_GamepadStatus_Close(&run.gamepad_status);
@@ -135,6 +146,32 @@ int shutdown_run(Run &run, int result) {
     g_m11_phase_duration_ms = -1;
     g_m11_phase_duration_expired = 0;
     return result;
+}
+
+// A boot probe ends by its own shorter order: the outputs with the probe's
+// script and no loop counters, then the services; the window size is not
+// saved.
+int finish_boot_probe(Run &run, int verdict) {
+    M12_StartupMenu_Destroy(run.menu);
+    m11_write_automation_outputs(1, &run.game_view, run.opt.script, 0, nullptr);
+    M12_GamepadStatus_Close(&run.gamepad_status);
+    M11_GameView_Shutdown(&run.game_view);
+    m11_ttf_renderer_shutdown();
+    M11_Render_Shutdown();
+    free_framebuffers(run);
+    g_m11_phase_duration_ms = -1;
+    g_m11_phase_duration_expired = 0;
+    return verdict;
+}
+
+// The --verbose media listing: the named title's, or every title's with
+// --menu or without a game id.
+void print_original_media(const M11PhaseAOptions &o, const M12StartupMenu &menu) {
+    if (o.menu || !has_text(o.game_id)) {
+        for (const char *id : k_all_game_ids) m11_verbose_original_media(&menu.asset_status, id);
+    } else {
+        m11_verbose_original_media(&menu.asset_status, o.game_id);
+    }
 }
 
 // The driver repeats the command line's combination checks: it may be
@@ -337,7 +374,7 @@ int m11_apply_persisted_window_size(M11PhaseAOptions *options) {
 int m11_scan_progress_callback(const M12ScanProgress *progress, void *context) {
     M11ScanProgressContext *ctx = static_cast<M11ScanProgressContext *>(context);
     if (!ctx || (!ctx->indexed && !ctx->rgba)) return 1;
-    // The --debug scan trace comes with the start-up intro's progress logger.
+    if (ctx->debug) m11_debug_log_scan_progress(progress, ctx->language_index);
     M11_Render_SetPresentationFillWindow(1);
     if (ctx->draw_modern && ctx->rgba) {
         M12_ModernMenu_RenderScanProgressLocalized(progress, ctx->language_index, ctx->rgba,
@@ -473,6 +510,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // Combinations.
     int result = check_combinations(o);
     if (result != M11_PHASEA_OK) return result;
+    run.script_remaining = o.script;
 
     // Boot probe: its script must be all valid steps. The probe run itself
     // comes later; a probe is a direct launch on the dummy video driver
@@ -640,7 +678,12 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     run.exit_after_launch = PLAT_getenv("GLIMMERAK_EXIT_AFTER_LAUNCH") ? 1 : 0;
     run.fail_if_no_launch = PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") ? 1 : 0;
 
-    // The start-up intro comes with the intro players.
+    // The program's intro, with the start-up scan on the launcher's worker
+    // thread; quitting during it ends the run at once.
+    if (!run.quit && !o.boot_probe && !o.direct_launch && o.duration_ms < 0 &&
+        !PLAT_getenv("GLIMMERAK_SKIP_INTRO") && m11_play_glimmerak_startup_intro(&menu)) {
+        return shutdown_run(run, M11_PHASEA_OK);
+    }
 
     // A start-up scan still pending runs here, on this thread when no
     // scan thread could take it.
@@ -652,6 +695,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             if (!run.quit && !o.direct_launch) M12_StartupMenu_FinalizeDeferredScanMessages(&menu);
         }
     }
+    if (o.verbose && o.boot_probe && !menu.startup_scan_running) print_original_media(o, menu);
 
     // The launcher's display settings reach the renderer.
     M11_ApplyStartupMenuRuntime(&menu);
@@ -753,6 +797,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                 return shutdown_run(run, M11_PHASEA_OK);
             }
             run.game_view.debug = o.debug ? 1 : 0;
+            if (o.boot_probe) {
+                return finish_boot_probe(run, m11_phase_a_run_boot_probe(&o, &run.game_view, &menu));
+            }
             if (run.exit_after_launch) return shutdown_run(run, M11_PHASEA_OK);
         }
     }
@@ -764,7 +811,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     }
 
     // The first picture, then the loop.
-    if (!run.game_view.started) {
+    if (run.game_view.started) {
+        m11_present_game_frame_and_publish_startup_capture(&run.game_view, &menu);
+    } else {
         M11_Render_SetPresentationFillWindow(1);
         M11_Render_PresentRGBA(run.rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
     }
@@ -790,7 +839,15 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.text_input_active = &run.text_input_active;
         loop.launched = &run.launched;
         m11_run_main_loop(&loop);
+        run.script_remaining = loop.script;
+        run.script_wait_frames = loop.script_wait_frames;
+        run.probe_counters.input_redraw_draw_count = loop.actions_handled;
+        run.probe_counters.input_redraw_after_viewport_dirty_count = loop.actions_changed;
+        run.probe_counters.last_input_redraw_after_viewport_dirty = loop.last_action_result;
+    } else {
+        run.script_remaining = o.script;
     }
+    if (o.verbose) print_original_media(o, menu);
 
     if (run.fail_if_no_launch && !run.launched) {
         std::fputs("glimmerak: launch smoke failed: no launch reached before exit\n", stderr);

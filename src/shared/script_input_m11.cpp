@@ -390,3 +390,47 @@ int m11_push_script_event_token(const char *text, size_t length) {
     }
     return 0;
 }
+
+int m11_script_next_step(const char **cursor, M11ScriptStep *out) {
+    if (out) *out = M11ScriptStep{};
+    if (!cursor || !*cursor) return 0;
+    const char *p = *cursor;
+    const char *step;
+    size_t length;
+    if (!next_step(p, &step, &length)) {
+        *cursor = p;
+        return 0;
+    }
+    *cursor = p;
+    if (!out) return 1;
+    out->text = step;
+    out->length = length;
+    if (length > M11_SCRIPT_STEP_MAX) return 1;
+    if (parse_wait(step, length, &out->frames)) {
+        out->kind = M11_SCRIPT_STEP_WAIT;
+        return 1;
+    }
+    if (starts_with(step, length, "key:")) {
+        char name[M11_SCRIPT_STEP_MAX + 1];
+        bool command = false;
+        if (key_name_of(step, length, name, sizeof name, &command)) {
+            out->kind = M11_SCRIPT_STEP_KEY;
+            out->keycode = m11_script_keycode_from_name(name);
+            out->command = command ? 1 : 0;
+        }
+        return 1;
+    }
+    PointerKind kind;
+    if (parse_pointer(step, length, &kind, &out->x, &out->y)) {
+        switch (kind) {
+        case k_left_down: out->kind = M11_SCRIPT_STEP_LEFT_DOWN; break;
+        case k_left_up: out->kind = M11_SCRIPT_STEP_LEFT_UP; break;
+        case k_right_down: out->kind = M11_SCRIPT_STEP_RIGHT_DOWN; break;
+        case k_right_up: out->kind = M11_SCRIPT_STEP_RIGHT_UP; break;
+        case k_click: out->kind = M11_SCRIPT_STEP_CLICK; break;
+        case k_move: out->kind = M11_SCRIPT_STEP_MOVE; break;
+        }
+    }
+    return 1;
+}
+
