@@ -1,41 +1,19 @@
 // Feeds arbitrary bytes to the gamepad mapping reader, once from memory and
 // once as "gamepad.toml", and checks that both agree, that every value
 // lies in its range, and that a saved map reads back unchanged.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "fsp_paths.h"
+#include "fuzz_home.h"
 #include "gamepad_map_m12.h"
 
-static std::string s_home;
 static std::string s_file;
 
-static void remove_home(void) {
-    char dir[FSP_PATH_MAX];
-    unlink(s_file.c_str());
-    unlink((s_file + ".tmp").c_str());
-    if (FSP_GetUserConfigDir(dir, sizeof dir)) rmdir(dir);
-    rmdir((s_home + "/.config").c_str());
-    rmdir(s_home.c_str());
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    char home[256];
-    std::snprintf(home, sizeof home, "%s/fuzz-gamepad-home.XXXXXX", base);
-    if (!mkdtemp(home)) std::abort();
-    setenv("HOME", home, 1);
-    unsetenv("XDG_CONFIG_HOME");
-    s_home = home;
-    std::atexit(remove_home);
-    char dir[FSP_PATH_MAX];
-    if (!FSP_GetUserConfigDir(dir, sizeof dir) || !FSP_CreateDirectoryRecursive(dir)) std::abort();
-    s_file = std::string(dir) + "/" + M12_GAMEPAD_FILE_NAME;
+    s_file = fuzzhome::make_config_home("fuzz-gamepad-home", M12_GAMEPAD_FILE_NAME);
     return 0;
 }
 

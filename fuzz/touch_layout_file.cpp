@@ -2,8 +2,6 @@
 // once as "touch-layout.toml", checks that both agree, drives the hit tests
 // and the editor over the result, and checks that a saved layout reads back
 // the same (opacities to the two decimals the file keeps).
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,33 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "fsp_paths.h"
+#include "fuzz_home.h"
 #include "touch_layout_m12.h"
 
-static std::string s_home;
 static std::string s_file;
 
-static void remove_home(void) {
-    char dir[FSP_PATH_MAX];
-    unlink(s_file.c_str());
-    unlink((s_file + ".tmp").c_str());
-    if (FSP_GetUserConfigDir(dir, sizeof dir)) rmdir(dir);
-    rmdir((s_home + "/.config").c_str());
-    rmdir(s_home.c_str());
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    char home[256];
-    std::snprintf(home, sizeof home, "%s/fuzz-touch-home.XXXXXX", base);
-    if (!mkdtemp(home)) std::abort();
-    setenv("HOME", home, 1);
-    unsetenv("XDG_CONFIG_HOME");
-    s_home = home;
-    std::atexit(remove_home);
-    char dir[FSP_PATH_MAX];
-    if (!FSP_GetUserConfigDir(dir, sizeof dir) || !FSP_CreateDirectoryRecursive(dir)) std::abort();
-    s_file = std::string(dir) + "/" + M12_TOUCH_LAYOUT_FILE_NAME;
+    s_file = fuzzhome::make_config_home("fuzz-touch-home", M12_TOUCH_LAYOUT_FILE_NAME);
     return 0;
 }
 

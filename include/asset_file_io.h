@@ -3,6 +3,7 @@
 // leaves a half file (or clobbers the one it was meant to replace).
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // Opens a regular file for binary reading. A FIFO, device, socket or folder
@@ -10,6 +11,12 @@
 // other failures keep the system's errno (EACCES and EPERM matter to the
 // scan diagnostics). Null on failure.
 FILE *asset_open_regular_file(const char *path);
+
+// Reads a regular file (opened as above) whole when its size lies in
+// [min_size, max_size]: 1 with the bytes (allocated, free with free()) and
+// their count; 0 otherwise, outputs untouched.
+int asset_read_regular_file(const char *path, size_t min_size, size_t max_size, uint8_t **out,
+                            size_t *out_size);
 
 // A file being written: bytes go to a temporary file beside the destination,
 // which takes the destination's name only when everything was written.

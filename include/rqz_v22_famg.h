@@ -3,12 +3,12 @@
 // REAL when its generator names the original graphics route, its picture
 // exists and the manifest's route provenance admits it. Nothing is cached.
 // Main thread only (one shared entry buffer). Classes and gate states are
-// those of tk1_v22_famg.h.
+// those of v22_famg_common.h, shared with title A's gate.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_v22_famg.h"
+#include "v22_famg_common.h"
 
 enum : int32_t {
     RQZ_V22_FAMG_SLOT_COUNT = 29,

@@ -9,27 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "v22_famg_common.h"  // slot classes and gate states
+
 enum : int32_t {
     TK1_V22_FAMG_SLOT_COUNT = 7,
     TK1_V22_FAMG_ENTRY_BUFFER_SIZE = 16384,
-};
-
-// Slot classes.
-enum : int32_t {
-    V22_FAMG_CLASS_UNKNOWN = 0,
-    V22_FAMG_CLASS_MISSING = 1,
-    V22_FAMG_CLASS_PLACEHOLDER = 2,
-    V22_FAMG_CLASS_PARTIAL = 3,
-    V22_FAMG_CLASS_REAL = 4,
-};
-
-// Gate states (the receipt gate uses the same numbers).
-enum : int32_t {
-    V22_FAMG_GATE_NOT_PROBED = 0,
-    V22_FAMG_GATE_NO_MANIFEST = 1,  // receipt gate: no receipt
-    V22_FAMG_GATE_SYNTHETIC_PLACEHOLDER = 2,
-    V22_FAMG_GATE_PARTIAL = 3,
-    V22_FAMG_GATE_FINISHED_REAL = 4,
 };
 
 // One slot object as read from the manifest.

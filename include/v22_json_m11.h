@@ -57,3 +57,20 @@ int m11_v22_read_string_after_key(const char *begin, const char *end, const char
 
 // 1 when the path names a file that opens for reading.
 int m11_v22_file_opens(const char *path);
+
+// --- manifest paths shared by the title A and title B gates and manifests ---
+
+// <modern art folder of the game for the data path>/modern_asset_manifest.json
+// into out. 1 when set; otherwise out is left empty.
+int m11_v22_manifest_path_for_game(char *out, size_t size, const char *data_path,
+                                   const char *game_id);
+// A manifest file named directly: 1 when it fits whole; otherwise out is
+// left empty (a cut path would name some other file).
+int m11_v22_copy_manifest_path(char *out, size_t size, const char *manifest_path);
+// The manifest's folder (the text before its last "/") into out: 1 when the
+// path has one and it fits; otherwise out is left empty.
+int m11_v22_manifest_folder(char *out, size_t size, const char *manifest_path);
+// <manifest's folder, or ".">/<category>/<source file> into out (when it
+// fits); 1 when that file opens.
+int m11_v22_resolve_beside_manifest(const char *manifest_path, const char *category,
+                                    const char *source_file, char *out, size_t size);

@@ -37,28 +37,6 @@ bool equal_nocase(const char *a, const char *b) {
     return *a == *b;
 }
 
-// Reads a regular file whole when its size lies in [min, max].
-int read_file_bounded(const char *path, size_t min, size_t max, uint8_t **out, size_t *out_size) {
-    FILE *fp = asset_open_regular_file(path);
-    if (!fp) return 0;
-    struct stat st;
-    if (::fstat(fileno(fp), &st) != 0 || st.st_size < (off_t)min || (uint64_t)st.st_size > max) {
-        std::fclose(fp);
-        return 0;
-    }
-    size_t n = (size_t)st.st_size;
-    uint8_t *buf = static_cast<uint8_t *>(std::malloc(n ? n : 1));
-    int ok = buf && std::fread(buf, 1, n, fp) == n;
-    std::fclose(fp);
-    if (!ok) {
-        std::free(buf);
-        return 0;
-    }
-    *out = buf;
-    *out_size = n;
-    return 1;
-}
-
 int map_deps_error(int rc) {
     switch (rc) {
     case DEPS_7Z_ERR_ENCRYPTED: return GK7Z_ERR_ENCRYPTED;
@@ -566,7 +544,7 @@ int glimmerak_7z_visit_files_ex(const char *path, Glimmerak7zVisitFn fn, void *u
     }
     uint8_t *data = nullptr;
     size_t size = 0;
-    if (!read_file_bounded(path, GK7Z_MIN_ARCHIVE_BYTES, GK7Z_MAX_ARCHIVE_BYTES, &data, &size)) {
+    if (!asset_read_regular_file(path, GK7Z_MIN_ARCHIVE_BYTES, GK7Z_MAX_ARCHIVE_BYTES, &data, &size)) {
         set_reason(reason, reason_size, "the archive cannot be read or is not 32 bytes to 32 MiB long");
         return GK7Z_ERR_READ;
     }
@@ -706,7 +684,7 @@ int glimmerak_7z_extract_single_lzma2_file(const char *path, uint8_t **out, size
     uint8_t *data = nullptr;
     size_t size = 0;
     // The packed stream and the header are each at most 32 MiB.
-    if (!read_file_bounded(path, 32, 2 * (size_t)GK7Z_MAX_ARCHIVE_BYTES + 32, &data, &size)) return 0;
+    if (!asset_read_regular_file(path, 32, 2 * (size_t)GK7Z_MAX_ARCHIVE_BYTES + 32, &data, &size)) return 0;
     int ok = glimmerak_7z_parse_single_lzma2(data, size, out, out_size, name, name_size);
     std::free(data);
     return ok;

@@ -41,6 +41,30 @@ FILE *asset_open_regular_file(const char *path) {
     return fp;
 }
 
+int asset_read_regular_file(const char *path, size_t min_size, size_t max_size, uint8_t **out,
+                            size_t *out_size) {
+    if (!out || !out_size) return 0;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return 0;
+    struct stat st;
+    if (::fstat(fileno(fp), &st) != 0 || st.st_size < (off_t)min_size ||
+        (uint64_t)st.st_size > max_size) {
+        std::fclose(fp);
+        return 0;
+    }
+    const size_t n = (size_t)st.st_size;
+    uint8_t *buf = static_cast<uint8_t *>(std::malloc(n ? n : 1));
+    const bool ok = buf && std::fread(buf, 1, n, fp) == n;
+    std::fclose(fp);
+    if (!ok) {
+        std::free(buf);
+        return 0;
+    }
+    *out = buf;
+    *out_size = n;
+    return 1;
+}
+
 int asset_out_file_open(AssetOutFile *out, const char *dest) {
     if (!out) return 0;
     out->fp = nullptr;

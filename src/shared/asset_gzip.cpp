@@ -1,7 +1,5 @@
 #include "asset_gzip.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -16,28 +14,6 @@ namespace {
 const size_t GZIP_WINDOW = 8192;
 const size_t GZIP_FIRST_OUTPUT = 65536;
 const size_t GZIP_OUTPUT_CAP = GZIP_OUTPUT_LIMIT;
-
-int read_whole(const char *path, uint8_t **out, size_t *out_size) {
-    FILE *fp = asset_open_regular_file(path);
-    if (!fp) return 0;
-    struct stat st;
-    if (::fstat(fileno(fp), &st) != 0 || st.st_size < (off_t)GZIP_MIN_FILE_BYTES ||
-        (uint64_t)st.st_size > GZIP_FILE_LIMIT) {
-        std::fclose(fp);
-        return 0;
-    }
-    size_t n = (size_t)st.st_size;
-    uint8_t *buf = static_cast<uint8_t *>(std::malloc(n));
-    int ok = buf && std::fread(buf, 1, n, fp) == n;
-    std::fclose(fp);
-    if (!ok) {
-        std::free(buf);
-        return 0;
-    }
-    *out = buf;
-    *out_size = n;
-    return 1;
-}
 
 // Where the deflate data starts, past the optional header fields; 0 when
 // the header is not gzip or runs past the end (8 trailer bytes must remain).
@@ -136,7 +112,7 @@ int inflate_gzip_file_to_memory(const char *path, uint8_t **out_data, uint32_t *
     if (!path || !out_data || !out_size) return 0;
     uint8_t *file = nullptr;
     size_t n = 0;
-    if (!read_whole(path, &file, &n)) return 0;
+    if (!asset_read_regular_file(path, GZIP_MIN_FILE_BYTES, GZIP_FILE_LIMIT, &file, &n)) return 0;
     int ok = inflate_gzip_memory(file, n, out_data, out_size);
     std::free(file);
     return ok;

@@ -8,6 +8,7 @@
 #include "fsp_paths.h"
 #include "gk_l10n.h"
 #include "platform_core.h"
+#include "settings_file_m12.h"
 
 namespace {
 
@@ -240,16 +241,6 @@ void m12_copy_cut(char *out, size_t size, const char *text) {
     std::snprintf(out, size, "%s", text ? text : "");
 }
 
-bool m12_is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Trims in place and returns the first kept byte.
-char *m12_trim(char *text) {
-    while (m12_is_space(*text)) ++text;
-    size_t len = std::strlen(text);
-    while (len > 0 && m12_is_space(text[len - 1])) text[--len] = '\0';
-    return text;
-}
-
 // Empty, or only separators and "." components with at least one ".":
 // such a path names nothing useful to scan. "/" alone is a real folder.
 bool m12_data_dir_is_set(const char *path) {
@@ -332,7 +323,7 @@ void m12_read_presentation_name(M12Config *config, const char *value) {
     } else {
         m12_copy_cut(name, sizeof name, value);
     }
-    char *trimmed = m12_trim(name);
+    char *trimmed = m12_settings_trim(name);
     for (char *p = trimmed; *p; ++p) {
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
         if (*p == '_') *p = '-';
@@ -370,13 +361,11 @@ bool m12_read_per_title(M12Config *config, const char *key, const char *value) {
 }
 
 void m12_read_line(M12Config *config, char *line) {
-    char *text = m12_trim(line);
-    if (!text[0] || text[0] == '#') return;
-    char *eq = std::strchr(text, '=');
-    if (!eq) return;
-    *eq = '\0';
-    char *key = m12_trim(text);
-    char *value = m12_trim(eq + 1);
+    char *text = m12_settings_trim(line);
+    if (m12_settings_line_is_blank(text)) return;
+    char *key = nullptr;
+    char *value = nullptr;
+    if (!m12_settings_split(text, &key, &value)) return;
     if (m12_read_per_title(config, key, value)) return;
     for (const M12KeyDef &def : kKeys) {
         if (def.kind == kKindPerTitle || std::strcmp(key, def.key) != 0) continue;
@@ -395,23 +384,6 @@ void m12_read_line(M12Config *config, char *line) {
         }
         return;
     }
-}
-
-// Reads one line of at most kLineSize - 1 bytes. The rest of a longer line
-// is dropped: no line the writer produces is that long, and treating the
-// tail of a long value as a line of its own could set an unrelated key.
-// Returns false at the end of the file (or on a read error) with no line.
-bool m12_next_line(std::FILE *file, char *line) {
-    size_t len = 0;
-    int c = 0;
-    bool any = false;
-    while ((c = std::getc(file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (len + 1 < kLineSize) line[len++] = static_cast<char>(c);
-    }
-    line[len] = '\0';
-    return any;
 }
 
 // Strings go out in double quotes with '"' and '\' escaped. Control bytes
@@ -519,8 +491,13 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
 
     // A file without the key is a file from before the layout migration.
     config->layout_migration_version = 0;
+    // Lines of at most kLineSize - 1 bytes; the rest of a longer one is
+    // dropped: no line the writer produces is that long, and treating the
+    // tail of a long value as a line of its own could set an unrelated key.
+    M12SettingsLines lines;
+    m12_settings_lines_from_file(&lines, file);
     char line[kLineSize];
-    while (m12_next_line(file, line)) m12_read_line(config, line);
+    while (m12_settings_next_line(&lines, line, sizeof line)) m12_read_line(config, line);
     bool read_failed = std::ferror(file) != 0;
     std::fclose(file);
     if (read_failed) {
@@ -628,12 +605,8 @@ void M12_Config_SetDefaults(M12Config *config) {
             m12_copy_cut(config->config_path, sizeof config->config_path, env_path);
         }
     } else {
-        char folder[FSP_PATH_MAX];
-        if (!FSP_GetUserConfigDir(folder, sizeof folder) ||
-            !FSP_JoinPath(config->config_path, sizeof config->config_path, folder,
-                          M12_CONFIG_FILE_NAME)) {
-            m12_copy_cut(config->config_path, sizeof config->config_path, M12_CONFIG_FILE_NAME);
-        }
+        m12_settings_user_file_path(config->config_path, sizeof config->config_path,
+                                    M12_CONFIG_FILE_NAME);
     }
 
     FSP_ResolveDataDir(config->data_dir, sizeof config->data_dir, nullptr);

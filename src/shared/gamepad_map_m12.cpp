@@ -9,6 +9,7 @@
 #include "fsp_paths.h"
 #include "platform_core.h"
 #include "platform_gamepad.h"
+#include "settings_file_m12.h"
 
 namespace {
 
@@ -72,17 +73,7 @@ const char *const s_profile_probe_names[] = {"default",  "tk1",      "tk2",
                                              "rqz",      "custom",   "profile1",
                                              "profile2", "profile3", "profile4"};
 
-constexpr int k_line_max = 511;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Trims in place; returns the first kept character.
-char *trim(char *s) {
-    while (is_space(*s)) ++s;
-    size_t n = std::strlen(s);
-    while (n > 0 && is_space(s[n - 1])) s[--n] = '\0';
-    return s;
-}
+constexpr size_t k_line_size = 512;  // 511 bytes a line
 
 // Leading decimal digits of `text` (trailing text ignored), saturated to
 // 32 bits; `fallback` when the text does not start with a digit.
@@ -110,14 +101,14 @@ const char *cut_part(char *out, size_t max, const char *begin, const char *end) 
     if (n > max) n = max;
     std::memcpy(out, begin, n);
     out[n] = '\0';
-    return trim(out);
+    return m12_settings_trim(out);
 }
 
 enum class Section { None, General, Buttons, Axes };
 
 void apply_line(M12GamepadMap *map, Section *section, char *raw) {
-    char *line = trim(raw);
-    if (!line[0] || line[0] == '#') return;
+    char *line = m12_settings_trim(raw);
+    if (m12_settings_line_is_blank(line)) return;
     if (line[0] == '[') {
         // Loose section matching as the original reader did: a header that
         // merely contains the name selects it.
@@ -132,11 +123,9 @@ void apply_line(M12GamepadMap *map, Section *section, char *raw) {
         }
         return;
     }
-    char *eq = std::strchr(line, '=');
-    if (!eq || *section == Section::None) return;
-    *eq = '\0';
-    const char *key = trim(line);
-    char *value = trim(eq + 1);
+    char *key = nullptr;
+    char *value = nullptr;
+    if (!m12_settings_split(line, &key, &value) || *section == Section::None) return;
 
     if (*section == Section::General) {
         if (std::strcmp(key, "enabled") == 0) map->enabled = leading_int(value, 1);
@@ -194,33 +183,16 @@ void apply_line(M12GamepadMap *map, Section *section, char *raw) {
     }
 }
 
-// Feeds `text` line by line; a line longer than the reader's limit is cut
-// there and its remainder dropped rather than read as a line of its own.
 void parse_text(M12GamepadMap *map, const char *text, size_t size) {
     Section section = Section::None;
-    char line[k_line_max + 1];
-    size_t pos = 0;
-    while (pos < size) {
-        size_t end = pos;
-        while (end < size && text[end] != '\n') ++end;
-        size_t n = end - pos;
-        if (n > (size_t)k_line_max) n = k_line_max;
-        std::memcpy(line, text + pos, n);
-        line[n] = '\0';
-        apply_line(map, &section, line);
-        pos = end + 1;
-    }
+    M12SettingsLines lines;
+    m12_settings_lines_from_text(&lines, text, size);
+    char line[k_line_size];
+    while (m12_settings_next_line(&lines, line, sizeof line)) apply_line(map, &section, line);
 }
 
 bool config_path_for(char *out, size_t size, const char *file_name) {
-    char dir[FSP_PATH_MAX];
-    if (FSP_GetUserConfigDir(dir, sizeof dir) && FSP_JoinPath(out, size, dir, file_name)) {
-        return true;
-    }
-    // Unknown folder or a join that does not fit: the working folder.
-    if (std::strlen(file_name) >= size) return false;
-    std::strcpy(out, file_name);
-    return true;
+    return m12_settings_user_file_path(out, size, file_name) == 1;
 }
 
 void make_config_dir() {
@@ -228,28 +200,8 @@ void make_config_dir() {
     if (FSP_GetUserConfigDir(dir, sizeof dir)) FSP_CreateDirectoryRecursive(dir);
 }
 
-bool read_whole_file(const char *path, std::string *out) {
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 bool write_replace(const char *path, const std::string &content) {
-    std::string temp = std::string(path) + ".tmp";
-    std::FILE *f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool failed = std::fwrite(content.data(), 1, content.size(), f) != content.size();
-    if (std::fclose(f) != 0) failed = true;
-    if (failed || !FSP_ReplaceFile(temp.c_str(), path)) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return m12_settings_write_replace(path, content.data(), content.size()) == 1;
 }
 
 const char *button_file_name_or_none(int32_t b) {
@@ -295,9 +247,11 @@ std::string render(const M12GamepadMap *map) {
 
 int load_path(M12GamepadMap *map, const char *path) {
     M12_GamepadMap_SetDefaults(map);
-    std::string text;
-    if (!read_whole_file(path, &text)) return 0;
-    parse_text(map, text.data(), text.size());
+    size_t size = 0;
+    char *text = m12_settings_read_file(path, &size);
+    if (!text) return 0;
+    parse_text(map, text, size);
+    std::free(text);
     return 1;
 }
 

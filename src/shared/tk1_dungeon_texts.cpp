@@ -83,6 +83,30 @@ struct TextOut {
     }
 };
 
+// One code into the text: a letter, space, full stop or separator, or the
+// symbol or word an escape code selects. False for any other code (the end
+// of a text); *escape carries an escape code over to the next call.
+bool put_code(TextOut *text, int code, int *escape, const TextEntry *word_table,
+              uint8_t separator) {
+    if (*escape) {
+        text->put(*escape == kCodeSymbol ? symbol_entry(code) : word_entry(word_table, code));
+        *escape = 0;
+    } else if (code < kCodeSpace) {
+        text->put((uint8_t)('A' + code));
+    } else if (code == kCodeSpace) {
+        text->put(' ');
+    } else if (code == kCodeFullStop) {
+        text->put('.');
+    } else if (code == kCodeSeparator) {
+        text->put(separator);
+    } else if (code == kCodeSymbol || code == kCodeWord) {
+        *escape = code;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void put_empty(char *out, int out_size) {
     if (out && out_size >= 1) out[0] = '\0';
 }
@@ -97,23 +121,7 @@ int decode_text(const uint16_t *words, int word_count, int offset, int kind, cha
         CodeReader reader{words, word_count, offset, 0};
         int escape = 0;
         while (text.room() && reader.more()) {
-            int code = reader.next();
-            if (escape) {
-                text.put(escape == kCodeSymbol ? symbol_entry(code) : word_entry(word_table, code));
-                escape = 0;
-            } else if (code < kCodeSpace) {
-                text.put((uint8_t)('A' + code));
-            } else if (code == kCodeSpace) {
-                text.put(' ');
-            } else if (code == kCodeFullStop) {
-                text.put('.');
-            } else if (code == kCodeSeparator) {
-                text.put(separator);
-            } else if (code == kCodeSymbol || code == kCodeWord) {
-                escape = code;
-            } else {
-                break;
-            }
+            if (!put_code(&text, reader.next(), &escape, word_table, separator)) break;
         }
         if (kind == TK1_TEXT_INSCRIPTION) text.put(0x81);
     }
@@ -188,31 +196,16 @@ int F0506_DUNGEON_DecodeTextTable_Compat(const uint16_t *words, int word_count, 
     CodeReader reader{words, word_count, 0, 0};
     int escape = 0;
     while (table->count < ends && reader.more()) {
-        int code = reader.next();
-        if (escape) {
-            text.put(escape == kCodeSymbol ? symbol_entry(code) : word_entry(kMessageWords, code));
-            escape = 0;
-        } else if (code < kCodeSpace) {
-            text.put((uint8_t)('A' + code));
-        } else if (code == kCodeSpace) {
-            text.put(' ');
-        } else if (code == kCodeFullStop) {
-            text.put('.');
-        } else if (code == kCodeSeparator) {
-            text.put('\n');
-        } else if (code == kCodeSymbol || code == kCodeWord) {
-            escape = code;
-        } else {
-            work[text.length] = '\0';
-            char *copy = static_cast<char *>(std::malloc((size_t)text.length + 1));
-            if (!copy) {
-                F0506_DUNGEON_FreeTextTable_Compat(table);
-                return 0;
-            }
-            std::memcpy(copy, work, (size_t)text.length + 1);
-            table->texts[table->count++] = copy;
-            text.length = 0;
+        if (put_code(&text, reader.next(), &escape, kMessageWords, '\n')) continue;
+        work[text.length] = '\0';
+        char *copy = static_cast<char *>(std::malloc((size_t)text.length + 1));
+        if (!copy) {
+            F0506_DUNGEON_FreeTextTable_Compat(table);
+            return 0;
         }
+        std::memcpy(copy, work, (size_t)text.length + 1);
+        table->texts[table->count++] = copy;
+        text.length = 0;
     }
     return 1;
 }

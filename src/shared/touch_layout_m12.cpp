@@ -9,6 +9,7 @@
 #include "fsp_paths.h"
 #include "gamepad_map_m12.h"
 #include "parse_int_m12.h"
+#include "settings_file_m12.h"
 
 namespace {
 
@@ -46,18 +47,9 @@ const PresetZone s_one_handed[] = {
 
 const char *const s_preset_names[M12_TOUCH_PRESET_COUNT] = {"Classic", "Compact", "One-handed"};
 
-constexpr int k_line_max = 255;
+constexpr size_t k_line_size = 256;  // 255 bytes a line
 constexpr size_t k_key_max = 255;
 constexpr size_t k_value_max = 191;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char *trim(char *s) {
-    while (is_space(*s)) ++s;
-    size_t n = std::strlen(s);
-    while (n > 0 && is_space(s[n - 1])) s[--n] = '\0';
-    return s;
-}
 
 void copy_cut(char *out, size_t size, const char *text) {
     std::snprintf(out, size, "%s", text);
@@ -128,8 +120,8 @@ struct Reader {
 };
 
 void apply_line(Reader *r, char *raw) {
-    char *line = trim(raw);
-    if (!line[0] || line[0] == '#') return;
+    char *line = m12_settings_trim(raw);
+    if (m12_settings_line_is_blank(line)) return;
     if (std::strcmp(line, "[[zone]]") == 0) {
         r->in_zone = true;
         if (r->layout->zone_count < M12_TOUCH_MAX_ZONES) {
@@ -151,8 +143,9 @@ void apply_line(Reader *r, char *raw) {
     char value_buf[k_value_max + 1];
     copy_cut(key_buf, sizeof key_buf, line);
     copy_cut(value_buf, sizeof value_buf, eq + 1);
-    const char *key = trim(key_buf);
-    char *value = trim(value_buf);
+    // Both sides are cut to their buffers before they are trimmed.
+    const char *key = m12_settings_trim(key_buf);
+    char *value = m12_settings_trim(value_buf);
     const size_t vn = std::strlen(value);
     if (vn >= 2 && value[0] == '"' && value[vn - 1] == '"') {
         value[vn - 1] = '\0';
@@ -189,28 +182,14 @@ void apply_line(Reader *r, char *raw) {
 void parse_text(M12TouchLayout *layout, const char *text, size_t size) {
     std::memset(layout, 0, sizeof *layout);
     Reader r = {layout, nullptr, false};
-    char line[k_line_max + 1];
-    size_t pos = 0;
-    while (pos < size) {
-        size_t end = pos;
-        while (end < size && text[end] != '\n') ++end;
-        size_t n = end - pos;
-        if (n > (size_t)k_line_max) n = k_line_max;  // the tail of a long line is dropped
-        std::memcpy(line, text + pos, n);
-        line[n] = '\0';
-        apply_line(&r, line);
-        pos = end + 1;
-    }
+    M12SettingsLines lines;
+    m12_settings_lines_from_text(&lines, text, size);
+    char line[k_line_size];
+    while (m12_settings_next_line(&lines, line, sizeof line)) apply_line(&r, line);
 }
 
-bool layout_path(char *out, size_t size) {
-    char dir[FSP_PATH_MAX];
-    if (FSP_GetUserConfigDir(dir, sizeof dir) &&
-        FSP_JoinPath(out, size, dir, M12_TOUCH_LAYOUT_FILE_NAME)) {
-        return true;
-    }
-    copy_cut(out, size, M12_TOUCH_LAYOUT_FILE_NAME);
-    return true;
+void layout_path(char *out, size_t size) {
+    m12_settings_user_file_path(out, size, M12_TOUCH_LAYOUT_FILE_NAME);
 }
 
 std::string render(const M12TouchLayout *layout) {
@@ -238,30 +217,6 @@ std::string render(const M12TouchLayout *layout) {
         s += line;
     }
     return s;
-}
-
-bool read_whole_file(const char *path, std::string *out) {
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-bool write_replace(const char *path, const std::string &content) {
-    std::string temp = std::string(path) + ".tmp";
-    std::FILE *f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool failed = std::fwrite(content.data(), 1, content.size(), f) != content.size();
-    if (std::fclose(f) != 0) failed = true;
-    if (failed || !FSP_ReplaceFile(temp.c_str(), path)) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool zone_in_use(const M12TouchLayout &layout, int zone) {
@@ -364,9 +319,11 @@ int M12_TouchLayout_Load(M12TouchLayout *layout) {
     if (!layout) return 0;
     char path[FSP_PATH_MAX];
     layout_path(path, sizeof path);
-    std::string text;
-    if (!read_whole_file(path, &text)) return 0;
-    parse_text(layout, text.data(), text.size());
+    size_t size = 0;
+    char *text = m12_settings_read_file(path, &size);
+    if (!text) return 0;
+    parse_text(layout, text, size);
+    std::free(text);
     return 1;
 }
 
@@ -374,7 +331,8 @@ int M12_TouchLayout_Save(const M12TouchLayout *layout) {
     if (!layout) return 0;
     char path[FSP_PATH_MAX];
     layout_path(path, sizeof path);
-    return write_replace(path, render(layout)) ? 1 : 0;
+    const std::string text = render(layout);
+    return m12_settings_write_replace(path, text.data(), text.size());
 }
 
 int M12_TouchLayout_HitTest(const M12TouchLayout *layout, int x, int y) {

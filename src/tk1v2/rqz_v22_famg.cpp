@@ -1,10 +1,8 @@
 #include "rqz_v22_famg.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
 #include "v22_json_m11.h"
 
 namespace {
@@ -127,45 +125,19 @@ bool entry_complete(const RqzV22SlotEntry &e) {
            e.width > 0 && e.height > 0;
 }
 
-void copy_text(char *out, size_t size, const char *text) {
-    std::snprintf(out, size, "%s", text ? text : "");
-}
-
-struct Counts {
-    int32_t present;
-    int32_t real;
-};
-
-Counts count_slots() {
-    Counts c{0, 0};
-    for (int32_t s = 0; s < RQZ_V22_FAMG_SLOT_COUNT; ++s) {
-        const int32_t cls = rqz_v22_famg_classify_slot(s);
-        if (cls != V22_FAMG_CLASS_MISSING) ++c.present;
-        if (cls == V22_FAMG_CLASS_REAL) ++c.real;
-    }
-    return c;
+V22FamgCounts count_slots() {
+    return v22_famg_count_slots(rqz_v22_famg_classify_slot, RQZ_V22_FAMG_SLOT_COUNT);
 }
 
 }  // namespace
 
 int rqz_v22_famg_set_manifest_path(const char *data_path) {
-    g_manifest_path[0] = '\0';
-    char folder[FSP_PATH_MAX];
-    if (!data_path || !data_path[0] ||
-        !FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, "rqz")) {
-        return 0;
-    }
-    return FSP_JoinPath(g_manifest_path, sizeof g_manifest_path, folder,
-                        "modern_asset_manifest.json");
+    return m11_v22_manifest_path_for_game(g_manifest_path, sizeof g_manifest_path, data_path,
+                                          "rqz");
 }
 
 int rqz_v22_famg_set_manifest_file_path(const char *manifest_path) {
-    g_manifest_path[0] = '\0';
-    if (!manifest_path || !manifest_path[0] || std::strlen(manifest_path) >= sizeof g_manifest_path) {
-        return 0;
-    }
-    std::snprintf(g_manifest_path, sizeof g_manifest_path, "%s", manifest_path);
-    return 1;
+    return m11_v22_copy_manifest_path(g_manifest_path, sizeof g_manifest_path, manifest_path);
 }
 
 const char *rqz_v22_famg_get_manifest_path(void) { return g_manifest_path; }
@@ -176,10 +148,8 @@ int rqz_v22_famg_validate_manifest(const char *path) {
     size_t length = 0;
     char *text = m11_v22_read_text_file(path, M11_V22_MANIFEST_MAX_BYTES, &length);
     if (!text) return -1;
-    const char *p = text;
-    while (is_ws(*p)) ++p;
     int result = -1;
-    if (*p == '{') {
+    if (v22_famg_text_opens_object(text)) {
         RqzV22SlotEntry e;
         result = find_in_text(text, length, kSlots[0].id, &e) && entry_complete(e) ? 1 : 0;
     }
@@ -202,19 +172,7 @@ int rqz_v22_famg_find_slot_in_manifest(const char *path, const char *slot_id,
 
 int rqz_v22_famg_resolve_source_file(const char *category, const char *source_file, char *out,
                                      size_t size) {
-    if (out && size > 0) out[0] = '\0';
-    if (!category || !source_file || !out || size == 0) return 0;
-    char folder[1024] = ".";
-    if (const char *slash = std::strrchr(g_manifest_path, '/')) {
-        const size_t n = (size_t)(slash - g_manifest_path);
-        std::memcpy(folder, g_manifest_path, n);
-        folder[n] = '\0';
-    }
-    char joined[1024];
-    const int n = std::snprintf(joined, sizeof joined, "%s/%s/%s", folder, category, source_file);
-    if (n < 0 || (size_t)n >= sizeof joined || (size_t)n >= size) return 0;
-    std::memcpy(out, joined, (size_t)n + 1);
-    return m11_v22_file_opens(out);
+    return m11_v22_resolve_beside_manifest(g_manifest_path, category, source_file, out, size);
 }
 
 int rqz_v22_famg_route_provenance_admits_slot(const char *category, const char *slot_id) {
@@ -281,8 +239,8 @@ int rqz_v22_famg_get_slot_info(int32_t slot, RqzV22SlotInfo *info) {
     std::memset(info, 0, sizeof *info);
     info->slot = slot;
     if (!slot_in_range(slot)) return 0;
-    copy_text(info->id, sizeof info->id, kSlots[slot].id);
-    copy_text(info->category, sizeof info->category, kSlots[slot].category);
+    v22_famg_copy_text(info->id, sizeof info->id, kSlots[slot].id);
+    v22_famg_copy_text(info->category, sizeof info->category, kSlots[slot].category);
     info->slot_class = rqz_v22_famg_classify_slot(slot);
     size_t length = 0;
     char *text = m11_v22_read_text_file(g_manifest_path, M11_V22_MANIFEST_MAX_BYTES, &length);
@@ -291,8 +249,8 @@ int rqz_v22_famg_get_slot_info(int32_t slot, RqzV22SlotInfo *info) {
     const int found = find_in_text(text, length, kSlots[slot].id, &e);
     std::free(text);
     if (!found) return 1;
-    copy_text(info->generator, sizeof info->generator, e.generator);
-    copy_text(info->source_file, sizeof info->source_file, e.source_file);
+    v22_famg_copy_text(info->generator, sizeof info->generator, e.generator);
+    v22_famg_copy_text(info->source_file, sizeof info->source_file, e.source_file);
     if (e.has_width) info->width = e.width;
     if (e.has_height) info->height = e.height;
     info->file_exists = rqz_v22_famg_resolve_source_file(
@@ -301,7 +259,7 @@ int rqz_v22_famg_get_slot_info(int32_t slot, RqzV22SlotInfo *info) {
 }
 
 int32_t rqz_v22_famg_real_count(int32_t *present_out) {
-    const Counts c = count_slots();
+    const V22FamgCounts c = count_slots();
     if (present_out) *present_out = c.present;
     return c.real;
 }
@@ -311,7 +269,7 @@ int32_t rqz_v22_famg_gate(void) {
         g_installed = 0;
         return V22_FAMG_GATE_NO_MANIFEST;
     }
-    const Counts c = count_slots();
+    const V22FamgCounts c = count_slots();
     if (c.present == 0) {
         g_installed = 0;
         return V22_FAMG_GATE_SYNTHETIC_PLACEHOLDER;
@@ -358,11 +316,9 @@ const char *rqz_v22_famg_slot_category(int32_t slot) {
 
 const char *rqz_v22_famg_slot_manifest_id(int32_t slot) { return rqz_v22_famg_slot_name(slot); }
 
-const char *rqz_v22_famg_class_name(int32_t slot_class) {
-    return tk1_v22_famg_class_name(slot_class);
-}
+const char *rqz_v22_famg_class_name(int32_t slot_class) { return v22_famg_class_name(slot_class); }
 
-const char *rqz_v22_famg_gate_name(int32_t state) { return tk1_v22_famg_gate_name(state); }
+const char *rqz_v22_famg_gate_name(int32_t state) { return v22_famg_gate_name(state); }
 
 void rqz_v22_famg_set_installed(int installed) { g_installed = installed ? 1 : 0; }
 int rqz_v22_famg_get_installed(void) { return g_installed; }

@@ -123,26 +123,15 @@ struct PairReader {
 }  // namespace
 
 int rqz_v22_set_manifest_path(const char *data_path) {
-    g_v22_manifest_path[0] = '\0';
     rqz_v22_famg_set_manifest_path(data_path);
-    char folder[FSP_PATH_MAX];
-    if (!data_path || !data_path[0] ||
-        !FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, "rqz")) {
-        return 0;
-    }
-    return FSP_JoinPath(g_v22_manifest_path, sizeof g_v22_manifest_path, folder,
-                        "modern_asset_manifest.json");
+    return m11_v22_manifest_path_for_game(g_v22_manifest_path, sizeof g_v22_manifest_path,
+                                          data_path, "rqz");
 }
 
 int rqz_v22_set_manifest_file_path(const char *manifest_path) {
-    g_v22_manifest_path[0] = '\0';
     rqz_v22_famg_set_manifest_file_path(manifest_path);
-    if (!manifest_path || !manifest_path[0] ||
-        std::strlen(manifest_path) >= sizeof g_v22_manifest_path) {
-        return 0;
-    }
-    std::snprintf(g_v22_manifest_path, sizeof g_v22_manifest_path, "%s", manifest_path);
-    return 1;
+    return m11_v22_copy_manifest_path(g_v22_manifest_path, sizeof g_v22_manifest_path,
+                                      manifest_path);
 }
 
 const char *rqz_v22_get_manifest_path(void) { return g_v22_manifest_path; }

@@ -29,9 +29,6 @@ const SlotDef kSlots[TK1_V22_FAMG_SLOT_COUNT] = {
     {"field_teleporter_hero_01", "field_shapes"},
 };
 
-const char *const kClassNames[] = {"UNKNOWN", "MISSING", "PLACEHOLDER", "PARTIAL", "REAL"};
-const char *const kGateNames[] = {"NOT_PROBED", "NO_MANIFEST", "SYNTHETIC_PLACEHOLDER", "PARTIAL",
-                                  "FINISHED_REAL"};
 const char *const kReceiptGateNames[] = {"NOT_PROBED", "NO_RECEIPT", "SYNTHETIC_PLACEHOLDER",
                                          "PARTIAL", "FINISHED_REAL"};
 
@@ -130,23 +127,8 @@ bool read_head(const char *path, unsigned char *out, size_t n) {
     return ok;
 }
 
-void copy_text(char *out, size_t size, const char *text) {
-    std::snprintf(out, size, "%s", text ? text : "");
-}
-
-struct Counts {
-    int32_t present;
-    int32_t real;
-};
-
-Counts count_slots() {
-    Counts c{0, 0};
-    for (int32_t s = 0; s < TK1_V22_FAMG_SLOT_COUNT; ++s) {
-        const int32_t cls = tk1_v22_famg_classify_slot(s);
-        if (cls != V22_FAMG_CLASS_MISSING) ++c.present;
-        if (cls == V22_FAMG_CLASS_REAL) ++c.real;
-    }
-    return c;
+V22FamgCounts count_slots() {
+    return v22_famg_count_slots(tk1_v22_famg_classify_slot, TK1_V22_FAMG_SLOT_COUNT);
 }
 
 bool gate_manifest_opens() { return g_manifest_path[0] && m11_v22_file_opens(g_manifest_path); }
@@ -154,14 +136,8 @@ bool gate_manifest_opens() { return g_manifest_path[0] && m11_v22_file_opens(g_m
 }  // namespace
 
 int tk1_v22_famg_set_manifest_path(const char *data_path) {
-    g_manifest_path[0] = '\0';
-    char folder[FSP_PATH_MAX];
-    if (!data_path || !data_path[0] ||
-        !FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, "tk1")) {
-        return 0;
-    }
-    return FSP_JoinPath(g_manifest_path, sizeof g_manifest_path, folder,
-                        "modern_asset_manifest.json");
+    return m11_v22_manifest_path_for_game(g_manifest_path, sizeof g_manifest_path, data_path,
+                                          "tk1");
 }
 
 const char *tk1_v22_famg_get_manifest_path(void) { return g_manifest_path; }
@@ -172,16 +148,10 @@ int tk1_v22_famg_validate_manifest(const char *path) {
     size_t length = 0;
     char *text = m11_v22_read_text_file(path, M11_V22_MANIFEST_MAX_BYTES, &length);
     if (!text) return -1;
-    const char *p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
     int result = -1;
-    if (*p == '{') {
+    if (v22_famg_text_opens_object(text)) {
         Tk1V22SlotEntry e;
-        result = find_in_text(text, length, kSlots[0].id, &e) && e.has_id && e.has_generator &&
-                         e.has_source_file && e.has_width && e.has_height && e.width > 0 &&
-                         e.height > 0
-                     ? 1
-                     : 0;
+        result = find_in_text(text, length, kSlots[0].id, &e) && entry_complete(e) ? 1 : 0;
     }
     std::free(text);
     return result;
@@ -202,19 +172,7 @@ int tk1_v22_famg_find_slot_in_manifest(const char *path, const char *slot_id,
 
 int tk1_v22_famg_resolve_source_file(const char *category, const char *source_file, char *out,
                                      size_t size) {
-    if (out && size > 0) out[0] = '\0';
-    if (!category || !source_file || !out || size == 0) return 0;
-    char folder[1024] = ".";
-    if (const char *slash = std::strrchr(g_manifest_path, '/')) {
-        const size_t n = (size_t)(slash - g_manifest_path);
-        std::memcpy(folder, g_manifest_path, n);
-        folder[n] = '\0';
-    }
-    char joined[1024];
-    const int n = std::snprintf(joined, sizeof joined, "%s/%s/%s", folder, category, source_file);
-    if (n < 0 || (size_t)n >= sizeof joined || (size_t)n >= size) return 0;
-    std::memcpy(out, joined, (size_t)n + 1);
-    return m11_v22_file_opens(out);
+    return m11_v22_resolve_beside_manifest(g_manifest_path, category, source_file, out, size);
 }
 
 int32_t tk1_v22_famg_classify_slot(int32_t slot) {
@@ -241,8 +199,8 @@ int tk1_v22_famg_get_slot_info(int32_t slot, Tk1V22SlotInfo *info) {
     std::memset(info, 0, sizeof *info);
     info->slot = slot;
     if (!slot_in_range(slot)) return 0;
-    copy_text(info->id, sizeof info->id, kSlots[slot].id);
-    copy_text(info->category, sizeof info->category, kSlots[slot].category);
+    v22_famg_copy_text(info->id, sizeof info->id, kSlots[slot].id);
+    v22_famg_copy_text(info->category, sizeof info->category, kSlots[slot].category);
     info->slot_class = tk1_v22_famg_classify_slot(slot);
     Tk1V22SlotEntry e;
     size_t length = 0;
@@ -251,8 +209,8 @@ int tk1_v22_famg_get_slot_info(int32_t slot, Tk1V22SlotInfo *info) {
     const int found = find_in_text(text, length, kSlots[slot].id, &e);
     std::free(text);
     if (!found) return 1;
-    copy_text(info->generator, sizeof info->generator, e.generator);
-    copy_text(info->source_file, sizeof info->source_file, e.source_file);
+    v22_famg_copy_text(info->generator, sizeof info->generator, e.generator);
+    v22_famg_copy_text(info->source_file, sizeof info->source_file, e.source_file);
     if (e.has_width) info->width = e.width;
     if (e.has_height) info->height = e.height;
     if (e.has_source_file) {
@@ -267,7 +225,7 @@ int tk1_v22_famg_get_slot_info(int32_t slot, Tk1V22SlotInfo *info) {
 }
 
 int32_t tk1_v22_famg_real_count(int32_t *present_out) {
-    const Counts c = count_slots();
+    const V22FamgCounts c = count_slots();
     if (present_out) *present_out = c.present;
     return c.real;
 }
@@ -277,7 +235,7 @@ int32_t tk1_v22_famg_gate(void) {
         g_installed = 0;
         return V22_FAMG_GATE_NO_MANIFEST;
     }
-    const Counts c = count_slots();
+    const V22FamgCounts c = count_slots();
     g_installed = (c.present > 0 && c.real > 0) ? 1 : 0;
     if (c.present == 0) return V22_FAMG_GATE_SYNTHETIC_PLACEHOLDER;
     if (c.real == TK1_V22_FAMG_SLOT_COUNT) return V22_FAMG_GATE_FINISHED_REAL;
@@ -289,14 +247,14 @@ int tk1_v22_famg_is_finished_real(void) {
         g_installed = 0;
         return 0;
     }
-    const Counts c = count_slots();
+    const V22FamgCounts c = count_slots();
     g_installed = (c.present > 0 && c.real > 0) ? 1 : 0;
     return (c.present != 0 && c.real == TK1_V22_FAMG_SLOT_COUNT) ? 1 : 0;
 }
 
 int tk1_v22_famg_is_synthetic_or_partial(void) {
     if (!gate_manifest_opens() || tk1_v22_famg_validate_manifest(nullptr) < 0) return 0;
-    const Counts c = count_slots();
+    const V22FamgCounts c = count_slots();
     return (c.real != TK1_V22_FAMG_SLOT_COUNT || c.present == 0) ? 1 : 0;
 }
 
@@ -314,13 +272,9 @@ const char *tk1_v22_famg_slot_category(int32_t slot) {
 
 const char *tk1_v22_famg_slot_manifest_id(int32_t slot) { return tk1_v22_famg_slot_name(slot); }
 
-const char *tk1_v22_famg_class_name(int32_t slot_class) {
-    return (slot_class >= 0 && slot_class <= 4) ? kClassNames[slot_class] : "INVALID";
-}
+const char *tk1_v22_famg_class_name(int32_t slot_class) { return v22_famg_class_name(slot_class); }
 
-const char *tk1_v22_famg_gate_name(int32_t state) {
-    return (state >= 0 && state <= 4) ? kGateNames[state] : "INVALID";
-}
+const char *tk1_v22_famg_gate_name(int32_t state) { return v22_famg_gate_name(state); }
 
 void tk1_v22_famg_set_installed(int installed) { g_installed = installed ? 1 : 0; }
 int tk1_v22_famg_get_installed(void) { return g_installed; }
@@ -401,14 +355,14 @@ const char *tk1_v22_famg_receipt_gate_name(int32_t state) {
 int tk1_v22_famg_get_receipt_info(Tk1V22ReceiptInfo *info) {
     if (!info) return 0;
     std::memset(info, 0, sizeof *info);
-    copy_text(info->receipt_id, sizeof info->receipt_id, kReceiptId);
+    v22_famg_copy_text(info->receipt_id, sizeof info->receipt_id, kReceiptId);
     info->receipt_gate = tk1_v22_famg_receipt_gate();
     Tk1V22SlotEntry e;
     if (!tk1_v22_famg_find_slot_in_manifest(nullptr, kReceiptId, &e)) return 0;
-    copy_text(info->generator, sizeof info->generator, e.generator);
-    copy_text(info->source_file, sizeof info->source_file, e.source_file);
-    copy_text(info->frame_hash, sizeof info->frame_hash, e.frame_hash);
-    copy_text(info->material_gate, sizeof info->material_gate, e.material_gate);
+    v22_famg_copy_text(info->generator, sizeof info->generator, e.generator);
+    v22_famg_copy_text(info->source_file, sizeof info->source_file, e.source_file);
+    v22_famg_copy_text(info->frame_hash, sizeof info->frame_hash, e.frame_hash);
+    v22_famg_copy_text(info->material_gate, sizeof info->material_gate, e.material_gate);
     if (e.has_width) info->width = e.width;
     if (e.has_height) info->height = e.height;
     if (e.has_source_file) {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fsp_paths.h"
 #include "rqz_v22_extract.h"
 #include "tk1_v22_famg.h"
 #include "v22_json_m11.h"
@@ -55,27 +54,15 @@ int category_complete(const char *text, const char *category) {
 }  // namespace
 
 int m11_v22_set_manifest_path(const char *data_path) {
-    g_v22_manifest_path[0] = '\0';
     tk1_v22_famg_set_manifest_path(data_path);
-    char folder[FSP_PATH_MAX];
-    if (!data_path || !data_path[0] ||
-        !FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, "tk1")) {
-        return 0;
-    }
-    return FSP_JoinPath(g_v22_manifest_path, sizeof g_v22_manifest_path, folder,
-                        "modern_asset_manifest.json");
+    return m11_v22_manifest_path_for_game(g_v22_manifest_path, sizeof g_v22_manifest_path,
+                                          data_path, "tk1");
 }
 
 const char *m11_v22_get_manifest_path(void) { return g_v22_manifest_path; }
 
 const char *m11_v22_get_modern_asset_root(void) {
-    s_modern_asset_root[0] = '\0';
-    const char *slash = std::strrchr(g_v22_manifest_path, '/');
-    if (slash) {
-        const size_t n = (size_t)(slash - g_v22_manifest_path);
-        std::memcpy(s_modern_asset_root, g_v22_manifest_path, n);
-        s_modern_asset_root[n] = '\0';
-    }
+    m11_v22_manifest_folder(s_modern_asset_root, sizeof s_modern_asset_root, g_v22_manifest_path);
     return s_modern_asset_root;
 }
 

@@ -290,3 +290,50 @@ int m11_v22_file_opens(const char *path) {
     std::fclose(f);
     return 1;
 }
+
+int m11_v22_manifest_path_for_game(char *out, size_t size, const char *data_path,
+                                   const char *game_id) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    char folder[FSP_PATH_MAX];
+    if (!data_path || !data_path[0] ||
+        !FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, game_id)) {
+        return 0;
+    }
+    return FSP_JoinPath(out, size, folder, "modern_asset_manifest.json");
+}
+
+int m11_v22_copy_manifest_path(char *out, size_t size, const char *manifest_path) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    if (!manifest_path || !manifest_path[0] || std::strlen(manifest_path) >= size) return 0;
+    std::snprintf(out, size, "%s", manifest_path);
+    return 1;
+}
+
+int m11_v22_manifest_folder(char *out, size_t size, const char *manifest_path) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    const char *slash = manifest_path ? std::strrchr(manifest_path, '/') : nullptr;
+    if (!slash) return 0;
+    const size_t n = (size_t)(slash - manifest_path);
+    if (n >= size) return 0;
+    std::memcpy(out, manifest_path, n);
+    out[n] = '\0';
+    return 1;
+}
+
+int m11_v22_resolve_beside_manifest(const char *manifest_path, const char *category,
+                                    const char *source_file, char *out, size_t size) {
+    if (out && size > 0) out[0] = '\0';
+    if (!category || !source_file || !out || size == 0) return 0;
+    char folder[FSP_PATH_MAX];
+    if (!m11_v22_manifest_folder(folder, sizeof folder, manifest_path)) {
+        std::snprintf(folder, sizeof folder, ".");
+    }
+    char joined[1024];
+    const int n = std::snprintf(joined, sizeof joined, "%s/%s/%s", folder, category, source_file);
+    if (n < 0 || (size_t)n >= sizeof joined || (size_t)n >= size) return 0;
+    std::memcpy(out, joined, (size_t)n + 1);
+    return m11_v22_file_opens(out);
+}

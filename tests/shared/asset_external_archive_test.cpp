@@ -22,31 +22,7 @@ std::string md5_of(const std::string &s) {
 }
 
 // Sets or clears an environment variable for one test and restores it.
-class EnvVar {
-public:
-    EnvVar(const char *name, const char *value) : name_(name) {
-        const char *old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvVar() {
-        if (had_) {
-            setenv(name_, old_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char *name_;
-    bool had_ = false;
-    std::string old_;
-};
+using EnvVar = gktest::ScopedEnv;
 
 TEST(ExternalArchive, CommandLinesQuoteEveryNameAfterDoubleDash) {
     char cmd[EXTERNAL_ENTRY_COMMAND_BYTES];

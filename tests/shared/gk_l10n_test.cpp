@@ -4,29 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
+
+#include "test_support.h"
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : name_(name) {
-        if (const char *old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using gktest::ScopedEnv;
 
 // Every test leaves the process in English, as it starts.
 class L10n : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "loaded_dungeon.h"
 #include "tk1_dungeon_things.h"
 
 namespace {
@@ -23,18 +24,11 @@ std::string at_offset(const std::vector<uint16_t> &words, int offset = 0, int si
 }
 
 // A loaded dungeon whose text-string records are the given texts.
-struct TextDungeon {
-    Tk1DungeonHeader h{};
-    Tk1DungeonThings t{};
-    int ok = 0;
-    explicit TextDungeon(DungeonBuilder &b) {
+struct TextDungeon : gktest::LoadedDungeon {
+    explicit TextDungeon(DungeonBuilder &b) : LoadedDungeon(with_a_map(b)) {}
+    static const DungeonBuilder &with_a_map(DungeonBuilder &b) {
         if (b.map_count() == 0) b.add_map(1, 1);
-        std::vector<uint8_t> bytes = b.with_checksum();
-        ok = F0504_DUNGEON_LoadTailBuffer_Compat(bytes.data(), bytes.size(), &h, &t);
-    }
-    ~TextDungeon() {
-        F0500_DUNGEON_FreeDatHeader_Compat(&h);
-        F0504_DUNGEON_FreeThingData_Compat(&t);
+        return b;
     }
     std::string decode(int index, int flags, int size = 128, int *rc = nullptr) {
         std::vector<char> out((size_t)size, 'Z');

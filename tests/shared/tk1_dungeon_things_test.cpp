@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "loaded_dungeon.h"
 #include "test_support.h"
 
 namespace {
@@ -16,24 +17,8 @@ using gktest::DungeonBuilder;
 using gktest::StandardDungeon;
 
 // Header and things loaded in one step from memory; both freed at the end.
-struct Dungeon {
-    Tk1DungeonHeader h;
-    Tk1DungeonThings t;
-    int ok = 0;
-    Dungeon() { clear(); }
-    explicit Dungeon(const std::vector<uint8_t> &bytes, ByteOrder order = ByteOrder::Little) {
-        clear();
-        ok = order == ByteOrder::Little ? F0504_DUNGEON_LoadTailBuffer_Compat(bytes.data(), bytes.size(), &h, &t)
-                                        : F0505_DUNGEON_LoadTailBufferAmigaBE_Compat(bytes.data(), bytes.size(), &h, &t);
-    }
-    ~Dungeon() {
-        F0500_DUNGEON_FreeDatHeader_Compat(&h);
-        F0504_DUNGEON_FreeThingData_Compat(&t);
-    }
-    void clear() {
-        std::memset(&h, 0, sizeof h);
-        std::memset(&t, 0, sizeof t);
-    }
+struct Dungeon : gktest::LoadedDungeon {
+    using LoadedDungeon::LoadedDungeon;
     uint8_t square(int map, int x, int y) const { return h.map_squares[map].bytes[x * h.maps[map].height + y]; }
     uint16_t link(uint16_t thing) const { return F0512_DUNGEON_GetThingNext_Compat(&t, thing); }
 };

@@ -1,6 +1,7 @@
 // Helpers shared by the test programs: temporary folders, small file I/O and
 // running the built executable as a player would.
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,5 +45,19 @@ RunResult run_glimmerak(const std::vector<std::string> &args,
 // Runs any program the same way (argv[0] is the program path or name).
 RunResult run_program(const std::vector<std::string> &argv,
                       const std::vector<std::string> &env = {});
+
+// Sets (value) or unsets (NULL) one environment variable for the scope and
+// puts the old value back, or unsets it again, at the end.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
 
 }  // namespace gktest

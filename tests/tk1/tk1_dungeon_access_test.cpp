@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "loaded_dungeon.h"
 
 namespace {
 
@@ -13,20 +14,8 @@ using gktest::DungeonBuilder;
 using gktest::StandardDungeon;
 
 // Header and things loaded from the builder's in-memory form.
-struct Loaded {
-    Tk1DungeonHeader h;
-    Tk1DungeonThings t;
-    int ok = 0;
-    explicit Loaded(const DungeonBuilder &b) {
-        std::memset(&h, 0, sizeof h);
-        std::memset(&t, 0, sizeof t);
-        std::vector<uint8_t> bytes = b.with_checksum();
-        ok = F0504_DUNGEON_LoadTailBuffer_Compat(bytes.data(), bytes.size(), &h, &t);
-    }
-    ~Loaded() {
-        F0500_DUNGEON_FreeDatHeader_Compat(&h);
-        F0504_DUNGEON_FreeThingData_Compat(&t);
-    }
+struct Loaded : gktest::LoadedDungeon {
+    using LoadedDungeon::LoadedDungeon;
     const uint8_t *raw(uint16_t thing) const { return tk1_v1_dungeon_get_thing_data_pc34(&t, thing); }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "loaded_dungeon.h"
 #include "rqz_v1_gameplay_options.h"
 #include "tk1_dungeon_things.h"
 
@@ -15,21 +16,7 @@ namespace {
 using gktest::DungeonBuilder;
 using gktest::StandardDungeon;
 
-struct Loaded {
-    Tk1DungeonHeader h;
-    Tk1DungeonThings t;
-    int ok = 0;
-    explicit Loaded(const DungeonBuilder &b) {
-        std::memset(&h, 0, sizeof h);
-        std::memset(&t, 0, sizeof t);
-        std::vector<uint8_t> bytes = b.with_checksum();
-        ok = F0504_DUNGEON_LoadTailBuffer_Compat(bytes.data(), bytes.size(), &h, &t);
-    }
-    ~Loaded() {
-        F0500_DUNGEON_FreeDatHeader_Compat(&h);
-        F0504_DUNGEON_FreeThingData_Compat(&t);
-    }
-};
+using Loaded = gktest::LoadedDungeon;
 
 constexpr const char *kBars = "AAGEAAEOAABE";       // health 100, stamina 78, mana 20
 constexpr const char *kStats = "AADCDCDCDCDCDCAA";  // every statistic 50
