@@ -28,6 +28,10 @@ enum AssetContainerKind : int {
 // wins over the extension, and a file that cannot be opened keeps its
 // extension's kind.
 int asset_container_kind_for_path(const char *path);
+// The same for a path whose regular file the caller has already opened for
+// reading as fd (below 0: a file that cannot be opened). The descriptor's
+// offset is left alone.
+int asset_container_kind_for_fd(const char *path, int fd);
 
 // 1 when text ends with suffix, letters A-Z compared without case; 0 for
 // null arguments or a suffix longer than the text.

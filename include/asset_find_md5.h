@@ -15,6 +15,14 @@
 //   - folders the system refuses are listed in the scan diagnostics and
 //     skipped; archives no allowed program can open are listed and skipped.
 //
+// Walks share what they learn while the cache is active: a file is opened
+// once, not once per walk, to prove a cached digest still readable and to
+// read its container kind (both kept, by path and identity, in the cache's
+// notes). Inside a batch the walks also share folder listings: a folder is
+// read from the system once and listed again only when its own identity
+// changes, so a file rewritten in place during a scan keeps, for the rest
+// of that scan, the status its folder's listing gave it.
+//
 // Every digest of a plain file or a zip member goes through the scan cache.
 // A find activates the cache when no batch holds it and writes it back at
 // its end. The finds, the cache and the diagnostics lists are process-wide:

@@ -78,6 +78,24 @@ int scache_inventory_lookup(const AssetScanCache *cache, const char *root, const
 // Builds a new index for plan_count entries; 0 (and no index) when it cannot.
 int scache_index_rebuild(AssetScanCache *cache, int32_t plan_count);
 
+// Notes on plain files learned while the cache is active, kept in memory
+// only (the file's line format has no room for them) and forgotten when the
+// cache is activated or deactivated. A note holds for the path only while
+// the file's identity is the one it was taken with, like a digest. They
+// spare a scan's repeated walks the opens and reads that would only learn
+// again what an earlier walk of the same scan learned.
+struct AssetScanFileNote {
+    int32_t opened;  // 1: the file could be opened during this activation
+    int32_t kind;    // its AssetContainerKind, or -1 when not yet learned
+};
+// 1 and the note when one is held for this path and identity.
+int scache_note_lookup(const char *path, const struct stat *st, AssetScanFileNote *out);
+// Stores the note for the path and identity, replacing any other. 0 when
+// the cache is not active, the key could not be a cache key, or the notes
+// reached ASSET_SCAN_CACHE_MAX_ENTRIES (nothing is then stored; walks only
+// lose time).
+int scache_note_put(const char *path, const struct stat *st, const AssetScanFileNote *note);
+
 // Digests of members ("archive::member"), keyed with the archive's identity.
 // Both need an active cache, a path of at most 511 bytes and an archive part
 // of 1 to 511 bytes that can still be opened. The lookup clears out first.

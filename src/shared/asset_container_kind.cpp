@@ -1,5 +1,8 @@
 #include "asset_container_kind.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "asset_file_io.h"
@@ -119,22 +122,53 @@ int asset_magic_at(FILE *fp, int64_t offset, const char *magic) {
     return std::memcmp(buf, magic, 5) == 0;
 }
 
+// Reads up to len bytes at offset without moving the descriptor's offset
+// (the signature checks need three places of the file; positioned reads
+// spare the seeks).
+static size_t kind_read_at(int fd, int64_t offset, unsigned char *buf, size_t len) {
+    size_t got = 0;
+    while (got < len) {
+        ssize_t n = ::pread(fd, buf + got, len - got, (off_t)(offset + (int64_t)got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += (size_t)n;
+    }
+    return got;
+}
+
+int asset_container_kind_for_fd(const char *path, int fd) {
+    if (!path) return ASSET_CONTAINER_NONE;
+    int by_ext = kind_by_extension(path);
+    if (by_ext == ASSET_CONTAINER_CUE || by_ext == ASSET_CONTAINER_TGZ) return by_ext;
+    if (fd < 0) return by_ext;
+    // The first 32 bytes and the tar signature at 257 in one read, both
+    // places of the disc signature in another.
+    unsigned char head[262];
+    size_t n = kind_read_at(fd, 0, head, sizeof head);
+    int by_content = kind_by_head(head, n < 32 ? n : 32);
+    if (by_content == ASSET_CONTAINER_NONE && n == sizeof head) {
+        constexpr int64_t k_disc_at = 32769, k_disc_alt_at = 37649;
+        unsigned char disc[k_disc_alt_at - k_disc_at + 5];
+        if (std::memcmp(head + 257, "ustar", 5) == 0) {
+            by_content = ASSET_CONTAINER_TAR;
+        } else {
+            size_t m = kind_read_at(fd, k_disc_at, disc, sizeof disc);
+            if ((m >= 5 && std::memcmp(disc, "CD001", 5) == 0) ||
+                (m == sizeof disc && std::memcmp(disc + (k_disc_alt_at - k_disc_at), "CD001", 5) == 0)) {
+                by_content = ASSET_CONTAINER_DISC_IMAGE;
+            }
+        }
+    }
+    return by_content != ASSET_CONTAINER_NONE ? by_content : by_ext;
+}
+
 int asset_container_kind_for_path(const char *path) {
     if (!path) return ASSET_CONTAINER_NONE;
     int by_ext = kind_by_extension(path);
     if (by_ext == ASSET_CONTAINER_CUE || by_ext == ASSET_CONTAINER_TGZ) return by_ext;
     FILE *fp = asset_open_regular_file(path);
     if (!fp) return by_ext;
-    unsigned char head[32];
-    size_t n = std::fread(head, 1, sizeof head, fp);
-    int by_content = kind_by_head(head, n);
-    if (by_content == ASSET_CONTAINER_NONE) {
-        if (asset_magic_at(fp, 257, "ustar")) {
-            by_content = ASSET_CONTAINER_TAR;
-        } else if (asset_magic_at(fp, 32769, "CD001") || asset_magic_at(fp, 37649, "CD001")) {
-            by_content = ASSET_CONTAINER_DISC_IMAGE;
-        }
-    }
+    int kind = asset_container_kind_for_fd(path, fileno(fp));
     std::fclose(fp);
-    return by_content != ASSET_CONTAINER_NONE ? by_content : by_ext;
+    return kind;
 }

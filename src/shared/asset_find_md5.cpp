@@ -5,13 +5,18 @@
 #include "asset_zip_disk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "asset_7z.h"
 #include "asset_catalogue_m12.h"
@@ -26,6 +31,10 @@
 #include "asset_scan_diag.h"
 #include "asset_tar.h"
 #include "asset_zip.h"
+
+static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size);
+static int scan_container_kind_by_md5_list(const char *path, int kind, const char *const *md5s, int count,
+                                           char (*out_paths)[512], int *found);
 
 namespace {
 
@@ -101,6 +110,102 @@ bool join_path(char out[512], const char *dir, const char *name) {
 bool hashable_size(uint64_t size, bool large_allowed) {
     if (size < ASSET_FIND_MIN_FILE_BYTES) return false;
     return large_allowed || size <= ASSET_FIND_WHOLE_FILE_LIMIT;
+}
+
+// ------------------------------------------------------------ walked files
+//
+// A scan walks the same folders several times (every title's editions, then
+// the required files), so a walk must not pay again for what an earlier
+// walk of the same scan learned about a file whose identity is unchanged.
+// The walk's own status read gives that identity; the scan cache's notes
+// keep what one open of the file told.
+
+// Lists the folder of a file refused for lack of permission, as the digest
+// reader does.
+void note_open_refusal(const char *path, int err) {
+    if (!access_refused(err)) return;
+    struct stat st;
+    if (::stat(path, &st) == 0) record_access_denied_file_parent(path);
+}
+
+// Opens a walked file to read its head: read-only, without waiting on a
+// FIFO put in its place since its status was read, and only while it is a
+// regular file (-1 and errno otherwise, as the shared opener gives). *same
+// tells whether it is still the file of that status: only then may what it
+// shows be noted under that identity.
+int walk_open(const char *path, const struct stat *st, bool *same) {
+    *same = false;
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat now;
+    int err = 0;
+    if (::fstat(fd, &now) != 0) {
+        err = errno;
+    } else if (!S_ISREG(now.st_mode)) {
+        err = EINVAL;
+    }
+    if (err) {
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    *same = now.st_dev == st->st_dev && now.st_ino == st->st_ino && now.st_size == st->st_size &&
+            now.st_mtim.tv_sec == st->st_mtim.tv_sec && now.st_mtim.tv_nsec == st->st_mtim.tv_nsec &&
+            now.st_ctim.tv_sec == st->st_ctim.tv_sec && now.st_ctim.tv_nsec == st->st_ctim.tv_nsec;
+    return fd;
+}
+
+// A cached digest is only as good as the file's readability now: the file
+// is opened once per cache activation to prove it, and its container kind is
+// read through the same open.
+bool walk_confirm_readable(const char *path, const struct stat *st) {
+    AssetScanFileNote note;
+    if (scache_note_lookup(path, st, &note) && note.opened) return true;
+    bool same = false;
+    const int fd = walk_open(path, st, &same);
+    if (fd < 0) {
+        note_open_refusal(path, errno);
+        return false;
+    }
+    note.opened = 1;
+    note.kind = asset_container_kind_for_fd(path, fd);
+    ::close(fd);
+    if (same) scache_note_put(path, st, &note);
+    return true;
+}
+
+// The digest of a walked regular file whose status st the walk just read:
+// the scan cache's when it holds one for this identity, else read and
+// stored. (The general file digest would read the status a second time and
+// open the file once more each walk.)
+bool walk_file_md5(const char *path, const struct stat *st, char out[33]) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (!cache) return file_md5_raw(path, out) != 0;
+    if (scache_lookup(cache, path, st, out)) {
+        if (walk_confirm_readable(path, st)) return true;
+        out[0] = '\0';
+        return false;
+    }
+    if (!file_md5_raw(path, out)) return false;
+    scache_put(cache, path, st, out);
+    return true;
+}
+
+// The container kind of a walked regular file, noted for the later walks.
+// A file that cannot be opened keeps its extension's kind, unnoted.
+int walk_container_kind(const char *path, const struct stat *st) {
+    AssetScanFileNote note;
+    if (scache_note_lookup(path, st, &note) && note.kind >= 0) return note.kind;
+    bool same = false;
+    const int fd = walk_open(path, st, &same);
+    const int kind = asset_container_kind_for_fd(path, fd);
+    if (fd >= 0) {
+        ::close(fd);
+        note.opened = 1;
+        note.kind = kind;
+        if (same) scache_note_put(path, st, &note);
+    }
+    return kind;
 }
 
 // The cache's inventory answers from earlier scans. Its answer is taken only
@@ -359,6 +464,188 @@ int scan_zip_by_md5_list(const char *path, const char *const *md5s, int count, c
     return newly;
 }
 
+// ------------------------------------------------------------ folder listings
+//
+// Inside a scan's batch every walk of a folder after the first reads the
+// listing the first one made: the entries in the system's order with their
+// status. A listing is reused only while the folder's own identity (device,
+// inode, times) is what it was when read, so entries added, removed or
+// renamed during a scan are seen; a file rewritten in place keeps the status
+// it had for the rest of that scan. Listings are forgotten when the batch
+// ends and are never made outside a batch.
+
+struct FolderId {
+    uint64_t dev, ino;
+    int64_t mtime_sec, mtime_nsec, ctime_sec, ctime_nsec;
+};
+
+FolderId folder_id(const struct stat &st) {
+    return FolderId{(uint64_t)st.st_dev,          (uint64_t)st.st_ino,          (int64_t)st.st_mtim.tv_sec,
+                    (int64_t)st.st_mtim.tv_nsec, (int64_t)st.st_ctim.tv_sec, (int64_t)st.st_ctim.tv_nsec};
+}
+
+bool folder_id_equal(const FolderId &a, const FolderId &b) {
+    return a.dev == b.dev && a.ino == b.ino && a.mtime_sec == b.mtime_sec && a.mtime_nsec == b.mtime_nsec &&
+           a.ctime_sec == b.ctime_sec && a.ctime_nsec == b.ctime_nsec;
+}
+
+// What a walk uses of an entry's status.
+struct ListedEntry {
+    uint32_t name_at;  // offset of the name in the listing's names
+    int32_t status_ok;  // 0: the status could not be read; read again on reuse
+    uint32_t mode;
+    uint64_t dev, ino;
+    int64_t size, mtime_sec, mtime_nsec, ctime_sec, ctime_nsec;
+};
+
+struct DirListing {
+    FolderId id;
+    std::vector<ListedEntry> entries;
+    std::string names;  // each name followed by a zero
+};
+
+using DirListings = std::unordered_map<std::string, DirListing>;
+
+// Held only by the thread holding the find lock in a batch.
+DirListings *s_listings = nullptr;
+size_t s_listed_entries = 0;
+
+void listings_forget() {
+    delete s_listings;
+    s_listings = nullptr;
+    s_listed_entries = 0;
+}
+
+void listed_from_stat(ListedEntry *e, const struct stat &st) {
+    e->mode = (uint32_t)st.st_mode;
+    e->dev = (uint64_t)st.st_dev;
+    e->ino = (uint64_t)st.st_ino;
+    e->size = (int64_t)st.st_size;
+    e->mtime_sec = (int64_t)st.st_mtim.tv_sec;
+    e->mtime_nsec = (int64_t)st.st_mtim.tv_nsec;
+    e->ctime_sec = (int64_t)st.st_ctim.tv_sec;
+    e->ctime_nsec = (int64_t)st.st_ctim.tv_nsec;
+}
+
+void listed_to_stat(const ListedEntry &e, struct stat *st) {
+    std::memset(st, 0, sizeof *st);
+    st->st_mode = (mode_t)e.mode;
+    st->st_dev = (dev_t)e.dev;
+    st->st_ino = (ino_t)e.ino;
+    st->st_size = (off_t)e.size;
+    st->st_mtim.tv_sec = (time_t)e.mtime_sec;
+    st->st_mtim.tv_nsec = (long)e.mtime_nsec;
+    st->st_ctim.tv_sec = (time_t)e.ctime_sec;
+    st->st_ctim.tv_nsec = (long)e.ctime_nsec;
+}
+
+// One folder's entries for a walk, hidden names left out, each with its
+// joined path and status.
+struct DirReader {
+    const char *dir = nullptr;
+    DIR *d = nullptr;                      // read from the system
+    const DirListing *shared = nullptr;    // or from an earlier walk's listing
+    size_t at = 0;
+    bool recording = false;                // the live read is being listed
+    DirListing made;
+    DirReader() = default;
+    DirReader(const DirReader &) = delete;
+    DirReader &operator=(const DirReader &) = delete;
+    ~DirReader() {
+        if (d) ::closedir(d);
+    }
+};
+
+bool listings_enabled() { return s_batch_depth > 0; }
+
+// The listing of a folder with this identity, or null.
+const DirListing *listing_for(const char *dir, const FolderId &id) {
+    try {
+        auto it = s_listings->find(dir);
+        if (it != s_listings->end() && folder_id_equal(it->second.id, id)) return &it->second;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+// false when the folder cannot be read (a refusal is listed).
+bool dir_reader_open(DirReader *r, const char *dir) {
+    r->dir = dir;
+    struct stat dst;
+    const bool identified = listings_enabled() && ::stat(dir, &dst) == 0 && S_ISDIR(dst.st_mode);
+    if (identified && s_listings) {
+        r->shared = listing_for(dir, folder_id(dst));
+        if (r->shared) return true;
+    }
+    r->d = ::opendir(dir);
+    if (!r->d) {
+        if (access_refused(errno)) record_access_denied_directory(dir);
+        return false;
+    }
+    if (identified && s_listed_entries < (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES) {
+        r->recording = true;
+        r->made.id = folder_id(dst);
+    }
+    return true;
+}
+
+enum { DIR_ENTRY_END = 0, DIR_ENTRY_OK = 1, DIR_ENTRY_LONG = 2, DIR_ENTRY_NO_STATUS = 3 };
+
+// The next entry: DIR_ENTRY_OK with path and st; DIR_ENTRY_LONG when the
+// path would not fit a slot; DIR_ENTRY_NO_STATUS when its status could not
+// be read (a refusal is listed); DIR_ENTRY_END after the last.
+int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
+    if (r->shared) {
+        if (r->at >= r->shared->entries.size()) return DIR_ENTRY_END;
+        const ListedEntry &e = r->shared->entries[r->at++];
+        if (!join_path(path, r->dir, r->shared->names.c_str() + e.name_at)) return DIR_ENTRY_LONG;
+        if (e.status_ok) {
+            listed_to_stat(e, st);
+            return DIR_ENTRY_OK;
+        }
+        if (::stat(path, st) == 0) return DIR_ENTRY_OK;
+        if (access_refused(errno)) record_access_denied_directory_if_unreadable(path);
+        return DIR_ENTRY_NO_STATUS;
+    }
+    while (struct dirent *ent = ::readdir(r->d)) {
+        if (ent->d_name[0] == '.') continue;
+        const bool fits = join_path(path, r->dir, ent->d_name);
+        const bool ok = fits && ::stat(path, st) == 0;
+        const int err = errno;
+        if (r->recording) {
+            try {
+                ListedEntry e{};
+                e.name_at = (uint32_t)r->made.names.size();
+                e.status_ok = ok ? 1 : 0;
+                if (ok) listed_from_stat(&e, *st);
+                r->made.names.append(ent->d_name, std::strlen(ent->d_name) + 1);
+                r->made.entries.push_back(e);
+            } catch (...) {
+                // Without memory the walks only lose the shared listing.
+                r->recording = false;
+            }
+        }
+        if (!fits) return DIR_ENTRY_LONG;
+        if (ok) return DIR_ENTRY_OK;
+        if (access_refused(err)) record_access_denied_directory_if_unreadable(path);
+        return DIR_ENTRY_NO_STATUS;
+    }
+    return DIR_ENTRY_END;
+}
+
+// Keeps a listing read to its end for the later walks of the batch.
+void dir_reader_finish(DirReader *r) {
+    if (!r->recording || !listings_enabled()) return;
+    r->recording = false;
+    try {
+        if (!s_listings) s_listings = new DirListings();
+        const size_t n = r->made.entries.size();
+        (*s_listings)[r->dir] = std::move(r->made);
+        s_listed_entries += n;
+    } catch (...) {
+    }
+}
+
 // ------------------------------------------------------------ folder walks
 
 struct SingleWalk {
@@ -373,45 +660,31 @@ struct SingleWalk {
 // 1 when found (the path is in out); 0 otherwise.
 int scan_dir(SingleWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
-    DIR *d = ::opendir(dir);
-    if (!d) {
-        if (access_refused(errno)) record_access_denied_directory(dir);
-        return 0;
-    }
-    int result = 0;
-    while (struct dirent *ent = ::readdir(d)) {
-        if (ent->d_name[0] == '.') continue;
-        char path[512];
-        if (!join_path(path, dir, ent->d_name)) continue;
-        struct stat st;
-        if (::stat(path, &st) != 0) {
-            if (access_refused(errno)) record_access_denied_directory_if_unreadable(path);
-            continue;
-        }
+    DirReader r;
+    if (!dir_reader_open(&r, dir)) return 0;
+    char path[512];
+    struct stat st;
+    for (int got_entry; (got_entry = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {
+        if (got_entry != DIR_ENTRY_OK) continue;
         if (S_ISDIR(st.st_mode)) {
             if (w->stack.contains(st) || !w->stack.push(st)) continue;
             int hit = scan_dir(w, path, depth + 1);
             w->stack.pop();
-            if (hit) {
-                result = 1;
-                break;
-            }
+            if (hit) return 1;
             continue;
         }
         if (!S_ISREG(st.st_mode) || !hashable_size((uint64_t)st.st_size, w->large_allowed)) continue;
         char got[33];
-        if (file_md5(path, got) && std::strcmp(got, w->md5) == 0) {
+        if (walk_file_md5(path, &st, got) && std::strcmp(got, w->md5) == 0) {
             // A match that does not fit ends this folder's walk only.
-            result = copy_match_path(path, w->out, w->out_size);
-            break;
+            return copy_match_path(path, w->out, w->out_size);
         }
-        if (scan_container_by_md5(path, w->md5, w->out, w->out_size)) {
-            result = 1;
-            break;
+        if (scan_container_kind_by_md5(path, walk_container_kind(path, &st), w->md5, w->out, w->out_size)) {
+            return 1;
         }
     }
-    ::closedir(d);
-    return result;
+    dir_reader_finish(&r);
+    return 0;
 }
 
 struct ListWalk {
@@ -428,25 +701,20 @@ struct ListWalk {
 // The number of entries this folder and those below it found.
 int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
-    DIR *d = ::opendir(dir);
-    if (!d) {
-        if (access_refused(errno)) record_access_denied_directory(dir);
-        return 0;
-    }
+    DirReader r;
+    if (!dir_reader_open(&r, dir)) return 0;
     int here = 0;
-    while (struct dirent *ent = ::readdir(d)) {
-        if (here >= w->count || collection_stopped()) break;
-        if (ent->d_name[0] == '.') continue;
-        char path[512];
-        if (!join_path(path, dir, ent->d_name)) {
+    char path[512];
+    struct stat st;
+    for (;;) {
+        if (here >= w->count || collection_stopped()) return here;
+        const int got_entry = dir_reader_next(&r, path, &st);
+        if (got_entry == DIR_ENTRY_END) break;
+        if (got_entry == DIR_ENTRY_LONG) {
             if (collection_running()) s_path_collection->status = -1;
             continue;
         }
-        struct stat st;
-        if (::stat(path, &st) != 0) {
-            if (access_refused(errno)) record_access_denied_directory_if_unreadable(path);
-            continue;
-        }
+        if (got_entry != DIR_ENTRY_OK) continue;
         if (S_ISDIR(st.st_mode)) {
             if (w->stack.contains(st) || !w->stack.push(st)) continue;
             here += scan_dir_by_md5_list(w, path, depth + 1);
@@ -456,7 +724,7 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
         if (!S_ISREG(st.st_mode)) continue;
         bool given = false;
         char got[33];
-        if (hashable_size((uint64_t)st.st_size, w->large_allowed) && file_md5(path, got)) {
+        if (hashable_size((uint64_t)st.st_size, w->large_allowed) && walk_file_md5(path, &st, got)) {
             if (collection_running()) {
                 collect_matching_virtual_path(got, path);
             } else {
@@ -469,10 +737,11 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
             }
         }
         if (!given && w->containers) {
-            here += scan_container_by_md5_list(path, w->md5s, w->count, w->slots, w->found);
+            here += scan_container_kind_by_md5_list(path, walk_container_kind(path, &st), w->md5s, w->count,
+                                                    w->slots, w->found);
         }
     }
-    ::closedir(d);
+    dir_reader_finish(&r);
     return here;
 }
 
@@ -759,9 +1028,10 @@ static int scan_cue_by_md5(const char *cue_path, const char *md5, const char *co
     return total;
 }
 
-int scan_container_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
+// A path searched as a container of the given kind.
+static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size) {
     if (!path || !md5 || !out || out_size == 0) return 0;
-    switch (asset_container_kind_for_path(path)) {
+    switch (kind) {
     case ASSET_CONTAINER_ZIP: {
         if (scan_zip_by_md5(path, md5, out, out_size)) return 1;
         // Disk images stored in the zip are searched before any program is run.
@@ -813,19 +1083,25 @@ int scan_container_by_md5(const char *path, const char *md5, char *out, size_t o
     }
 }
 
+int scan_container_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
+    if (!path || !md5 || !out || out_size == 0) return 0;
+    return scan_container_kind_by_md5(path, asset_container_kind_for_path(path), md5, out, out_size);
+}
+
 static int count_found(const int *found, int count) {
     int n = 0;
     for (int i = 0; i < count; ++i) n += found[i] ? 1 : 0;
     return n;
 }
 
-int scan_container_by_md5_list(const char *path, const char *const *md5s, int count, char (*out_paths)[512],
-                               int *found) {
+// A path searched as a container of the given kind, for a list.
+static int scan_container_kind_by_md5_list(const char *path, int kind, const char *const *md5s, int count,
+                                           char (*out_paths)[512], int *found) {
     if (!path || !md5s || count <= 0 || !out_paths || !found) return 0;
     // Counted from the flags: some readers report every entry found, not
     // just the new ones.
     int before = count_found(found, count);
-    switch (asset_container_kind_for_path(path)) {
+    switch (kind) {
     case ASSET_CONTAINER_ZIP:
         scan_zip_by_md5_list(path, md5s, count, out_paths, found);
         if (collection_running() || count_found(found, count) < count) {
@@ -892,6 +1168,13 @@ int scan_container_by_md5_list(const char *path, const char *const *md5s, int co
     }
     int after = count_found(found, count);
     return after > before ? after - before : 0;
+}
+
+int scan_container_by_md5_list(const char *path, const char *const *md5s, int count, char (*out_paths)[512],
+                               int *found) {
+    if (!path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    return scan_container_kind_by_md5_list(path, asset_container_kind_for_path(path), md5s, count, out_paths,
+                                           found);
 }
 
 int adf_find_single_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
@@ -1070,6 +1353,7 @@ int asset_collect_files_by_md5(const char *path, const char *md5, char (*out_pat
 
 int asset_find_batch_begin(int value) {
     s_find_lock.lock();
+    if (s_batch_depth == 0) listings_forget();
     ++s_batch_depth;
     return asset_scan_cache_batch_begin(value);
 }
@@ -1078,6 +1362,7 @@ int asset_find_batch_end(int value) {
     if (s_batch_depth <= 0) return value;
     value = asset_scan_cache_batch_end(value);
     --s_batch_depth;
+    if (s_batch_depth == 0) listings_forget();
     s_find_lock.unlock();
     return value;
 }

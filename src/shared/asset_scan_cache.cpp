@@ -17,6 +17,19 @@ static AssetScanCache *s_scan_cache = nullptr;
 static int s_scan_cache_active = 0;
 static int s_scan_cache_batch_depth = 0;
 
+// The notes of the current activation (see scache_note_lookup): an open
+// addressing table of their own, for they are looked up by the walks once
+// per file and walk.
+struct ScacheNoteSlot {
+    char *path;  // allocated; null for an empty slot
+    int64_t mtime_sec, mtime_nsec, ctime_sec, ctime_nsec, size;
+    uint64_t dev, ino;
+    AssetScanFileNote note;
+};
+static ScacheNoteSlot *s_notes = nullptr;
+static uint32_t s_notes_size = 0;  // a power of two, or 0
+static uint32_t s_notes_count = 0;
+
 static const char k_cache_rel_path[] = "/.glimmerak/cache/asset_scan_cache_v2.dat";
 
 // ---------------------------------------------------------------- helpers
@@ -73,9 +86,18 @@ static int scache_identity_equal(const AssetScanCacheEntry *e, const struct stat
            e->ctime_nsec == now.ctime_nsec && e->size == now.size && e->dev == now.dev && e->ino == now.ino;
 }
 
+static void scache_notes_forget(void) {
+    for (uint32_t i = 0; i < s_notes_size; ++i) std::free(s_notes[i].path);
+    std::free(s_notes);
+    s_notes = nullptr;
+    s_notes_size = 0;
+    s_notes_count = 0;
+}
+
 // Forgets every entry. The entry array is kept for the next activation:
 // the record lives for the process and is reset in place.
 static void scache_clear(AssetScanCache *c) {
+    scache_notes_forget();
     std::free(c->index);
     c->index = nullptr;
     c->index_size = 0;
@@ -329,6 +351,7 @@ void scan_cache_begin(void) {
 void scan_cache_end(void) {
     if (!s_scan_cache_active) return;
     scache_save(s_scan_cache);
+    scache_notes_forget();
     s_scan_cache = nullptr;
     s_scan_cache_active = 0;
 }
@@ -380,6 +403,75 @@ int asset_scan_cache_batch_end(int value) {
     --s_scan_cache_batch_depth;
     if (s_scan_cache_batch_depth == 0) scan_cache_end();
     return value;
+}
+
+// ------------------------------------------------------------ file notes
+
+static void scache_note_identity(ScacheNoteSlot *n, const struct stat *st) {
+    n->mtime_sec = (int64_t)st->st_mtim.tv_sec;
+    n->mtime_nsec = (int64_t)st->st_mtim.tv_nsec;
+    n->ctime_sec = (int64_t)st->st_ctim.tv_sec;
+    n->ctime_nsec = (int64_t)st->st_ctim.tv_nsec;
+    n->size = (int64_t)st->st_size;
+    n->dev = (uint64_t)st->st_dev;
+    n->ino = (uint64_t)st->st_ino;
+}
+
+static int scache_note_identity_equal(const ScacheNoteSlot *n, const struct stat *st) {
+    ScacheNoteSlot now;
+    scache_note_identity(&now, st);
+    return n->mtime_sec == now.mtime_sec && n->mtime_nsec == now.mtime_nsec && n->ctime_sec == now.ctime_sec &&
+           n->ctime_nsec == now.ctime_nsec && n->size == now.size && n->dev == now.dev && n->ino == now.ino;
+}
+
+// The slot holding the path, or the empty slot where it would go.
+static ScacheNoteSlot *scache_note_slot(ScacheNoteSlot *table, uint32_t size, const char *path) {
+    uint32_t mask = size - 1;
+    for (uint32_t slot = scache_fnv1a(path) & mask;; slot = (slot + 1) & mask) {
+        ScacheNoteSlot *n = &table[slot];
+        if (!n->path || std::strcmp(n->path, path) == 0) return n;
+    }
+}
+
+// Room for one more note at a load of at most one half.
+static int scache_notes_reserve(void) {
+    if (s_notes && (uint64_t)(s_notes_count + 1) * 2 <= s_notes_size) return 1;
+    uint32_t size = s_notes_size ? s_notes_size * 2 : 1024;
+    ScacheNoteSlot *table = static_cast<ScacheNoteSlot *>(std::calloc(size, sizeof *table));
+    if (!table) return 0;
+    for (uint32_t i = 0; i < s_notes_size; ++i) {
+        if (s_notes[i].path) *scache_note_slot(table, size, s_notes[i].path) = s_notes[i];
+    }
+    std::free(s_notes);
+    s_notes = table;
+    s_notes_size = size;
+    return 1;
+}
+
+int scache_note_lookup(const char *path, const struct stat *st, AssetScanFileNote *out) {
+    if (!s_scan_cache_active || !s_notes || !path || !st || !out) return 0;
+    const ScacheNoteSlot *n = scache_note_slot(s_notes, s_notes_size, path);
+    if (!n->path || !scache_note_identity_equal(n, st)) return 0;
+    *out = n->note;
+    return 1;
+}
+
+int scache_note_put(const char *path, const struct stat *st, const AssetScanFileNote *note) {
+    if (!s_scan_cache_active || !st || !note || !scache_key_ok(path)) return 0;
+    ScacheNoteSlot *n = s_notes ? scache_note_slot(s_notes, s_notes_size, path) : nullptr;
+    if (!n || !n->path) {
+        if (s_notes_count >= (uint32_t)ASSET_SCAN_CACHE_MAX_ENTRIES || !scache_notes_reserve()) return 0;
+        n = scache_note_slot(s_notes, s_notes_size, path);
+        size_t len = std::strlen(path);
+        char *copy = static_cast<char *>(std::malloc(len + 1));
+        if (!copy) return 0;
+        std::memcpy(copy, path, len + 1);
+        n->path = copy;
+        ++s_notes_count;
+    }
+    scache_note_identity(n, st);
+    n->note = *note;
+    return 1;
 }
 
 // ------------------------------------------------------------ member digests

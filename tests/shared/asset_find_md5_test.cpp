@@ -2,6 +2,7 @@
 // hidden names, member order, collections, folder loops, the catalogue
 // provider's digests, and the lock that keeps finds out of a running scan.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,6 +167,25 @@ std::vector<std::string> find_all(bool files_only, const std::string &root, cons
         out.push_back(slots[i]);
     }
     return out;
+}
+
+// Read system calls (read, pread and the like) this process has made so far;
+// -1 when /proc/self/io cannot be read.
+long long read_calls_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "syscr:") return value;
+    }
+    return -1;
+}
+
+// Gives a folder a time of its own, so that a change of its entries shows
+// in its identity even where the file system keeps coarse times.
+void retime_folder(const std::string &dir, time_t sec) {
+    struct timespec ts[2] = {{sec, 0}, {sec, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), ts, 0), 0);
 }
 
 struct ScopedProvider {
@@ -450,6 +471,107 @@ TEST(AssetFindMd5, LinksBackUpTheTreeDoNotLoop) {
     EXPECT_EQ(find_one(dir.path(), "0123456789abcdef0123456789abcdef", 200), "");
     int n = 0;
     EXPECT_EQ(find_all(false, dir.path(), {"0123456789abcdef0123456789abcdef"}, 200, &n)[0], "");
+}
+
+// Inside a scan's batch the walks after the first reuse what the first
+// learned (folder listings, open checks, container kinds): every kind of
+// find must still answer as it does alone, on the first pass and the next.
+TEST(AssetFindMd5, FindsInsideABatchAnswerAsFindsAlone) {
+    gktest::TempDir dir;
+    std::vector<std::string> contents;
+    auto file = [&](const std::string &rel, size_t n) {
+        contents.push_back(make_bytes(n, 200 + (uint32_t)contents.size()));
+        put(dir.file(rel), contents.back());
+    };
+    file("F.DAT", 300);
+    file("a/G.DAT", 40000);  // past both places of a disc signature
+    file("a/b/c/H.DAT", 100);
+    file("a/b/c/d/I.DAT", 100);  // below the default depth
+    file(".hidden/J.DAT", 100);
+    file(".K.DAT", 100);
+    file("small.dat", 15);
+    put(dir.file("a/F2.DAT"), contents[0]);
+    std::string member = make_bytes(500, 240), small_member = make_bytes(12, 241);
+    put(dir.file("a/b/z.zip"), make_zip({{"M.DAT", member}, {"S.DAT", small_member}}));
+    contents.push_back(member);
+    contents.push_back(small_member);
+    ASSERT_EQ(::symlink("..", dir.file("a/up").c_str()), 0);
+    ASSERT_EQ(::symlink("a/b", dir.file("alias").c_str()), 0);
+    std::vector<std::string> digests;
+    for (const std::string &c : contents) digests.push_back(md5_of(c));
+    digests.push_back("0123456789abcdef0123456789abcdef");
+
+    auto answers = [&]() {
+        std::vector<std::string> out;
+        for (const std::string &md5 : digests) {
+            for (int depth : {-1, 0, 1, 4}) {
+                out.push_back(find_one(dir.path(), md5, depth));
+                int n = 0;
+                out.push_back(find_all(false, dir.path(), {md5.c_str(), digests[0].c_str()}, depth, &n)[0]);
+                out.push_back(find_all(true, dir.path(), {md5.c_str()}, depth, &n)[0]);
+                for (bool files_only : {false, true}) {
+                    int r = 0;
+                    std::string joined;
+                    for (const std::string &p : collect(files_only, dir.path(), md5, 8, depth, &r)) joined += p + ";";
+                    out.push_back(std::to_string(r) + ":" + joined);
+                }
+            }
+        }
+        return out;
+    };
+    // The cache's inventory answers some finds from what earlier finds
+    // hashed, so the answers alone are taken on a warm cache, as in a batch.
+    answers();
+    const std::vector<std::string> alone = answers();
+    EXPECT_EQ(alone[2 * 4 * 5], dir.file("a/b/c/H.DAT")) << "the fixture lost its point";
+    asset_find_batch_begin(0);
+    const std::vector<std::string> first = answers();
+    const std::vector<std::string> again = answers();
+    asset_find_batch_end(0);
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(again, alone);
+}
+
+// A scan repeats its walks; on a warm cache only the first walk of a batch
+// opens a file (to prove a cached digest still readable and learn its
+// container kind, in two reads at most), and the later walks read nothing.
+// A folder whose entries change between walks is listed again.
+TEST(AssetFindMd5, WalksInABatchReadEachFileOnceAndSeeFolderChanges) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    gktest::TempDir dir;
+    const int kFiles = 30;
+    for (int i = 0; i < kFiles; ++i) {
+        put(dir.file("sub" + std::to_string(i % 3) + "/F" + std::to_string(i) + ".DAT"),
+            make_bytes(40000, 300 + (uint32_t)i));
+    }
+    const std::string absent[] = {"0123456789abcdef0123456789abcdef", "fedcba9876543210fedcba9876543210"};
+    const std::vector<const char *> list = {absent[0].c_str(), absent[1].c_str()};
+    int n = 0;
+    find_all(false, dir.path(), list, -1, &n);  // leaves every digest in the cache
+
+    asset_find_batch_begin(0);
+    const long long r0 = read_calls_so_far();
+    EXPECT_EQ(find_all(false, dir.path(), list, -1, &n), (std::vector<std::string>{"", ""}));
+    const long long r1 = read_calls_so_far();
+    EXPECT_EQ(find_all(false, dir.path(), list, -1, &n), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(find_all(true, dir.path(), list, -1, &n), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(find_one(dir.path(), absent[0]), "");
+    const long long r2 = read_calls_so_far();
+    // A few reads are /proc/self/io's own.
+    EXPECT_LE(r1 - r0, 2 * kFiles + 4);
+    EXPECT_LE(r2 - r1, 4) << "a later walk of the batch read the files again";
+
+    const std::string added = make_bytes(500, 399);
+    put(dir.file("sub1/NEW.DAT"), added);
+    retime_folder(dir.file("sub1"), 1000000000);
+    EXPECT_EQ(find_one(dir.path(), md5_of(added)), dir.file("sub1/NEW.DAT"));
+    ASSERT_EQ(::rename(dir.file("sub1/NEW.DAT").c_str(), dir.file("sub2/MOVED.DAT").c_str()), 0);
+    retime_folder(dir.file("sub1"), 1000000001);
+    retime_folder(dir.file("sub2"), 1000000001);
+    int r = 0;
+    EXPECT_EQ(collect(true, dir.path(), md5_of(added), 4, -1, &r),
+              std::vector<std::string>{dir.file("sub2/MOVED.DAT")});
+    asset_find_batch_end(0);
 }
 
 TEST(AssetFindMd5, ProviderDigestsReachTheFinds) {

@@ -430,4 +430,51 @@ TEST_F(ScanCache, IndexStaysUsefulAsEntriesGrow) {
     asset_scan_cache_batch_end(0);
 }
 
+// Notes on files live in memory for one activation of the cache, keyed by
+// path and identity like digests, and never reach the file.
+TEST_F(ScanCache, FileNotesHoldForOneActivationAndOneIdentity) {
+    struct stat st {};
+    st.st_size = 100;
+    st.st_ino = 7;
+    const AssetScanFileNote zip{1, 1};
+    AssetScanFileNote got{};
+    EXPECT_EQ(scache_note_put("/m/a.dat", &st, &zip), 0) << "no active cache";
+
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(scache_note_lookup("/m/a.dat", &st, &got), 0);
+    // Enough notes to make the table grow, each found again under its own
+    // identity only.
+    for (int i = 0; i < 3000; ++i) {
+        st.st_size = 100 + i;
+        const AssetScanFileNote note{1, i % 15};
+        ASSERT_EQ(scache_note_put(("/m/f" + std::to_string(i)).c_str(), &st, &note), 1) << i;
+    }
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key = "/m/f" + std::to_string(i);
+        st.st_size = 100 + i;
+        ASSERT_EQ(scache_note_lookup(key.c_str(), &st, &got), 1) << i;
+        EXPECT_EQ(got.kind, i % 15);
+        st.st_size = 99;
+        EXPECT_EQ(scache_note_lookup(key.c_str(), &st, &got), 0) << "size is part of the identity";
+    }
+    // A changed file replaces its note; keys the file could not hold are
+    // refused like digests.
+    st.st_size = 100;
+    ASSERT_EQ(scache_note_put("/m/f0", &st, &zip), 1);
+    st.st_mtim.tv_nsec = 5;
+    EXPECT_EQ(scache_note_lookup("/m/f0", &st, &got), 0);
+    st.st_mtim.tv_nsec = 0;
+    ASSERT_EQ(scache_note_lookup("/m/f0", &st, &got), 1);
+    EXPECT_EQ(got.kind, 1);
+    EXPECT_EQ(scache_note_put("", &st, &zip), 0);
+    EXPECT_EQ(scache_note_put("/m/a\tb", &st, &zip), 0);
+    EXPECT_EQ(scache_note_put(std::string(512, 'k').c_str(), &st, &zip), 0);
+    asset_scan_cache_batch_end(0);
+    EXPECT_FALSE(gktest::file_exists(cache_path())) << "notes are never written";
+
+    asset_scan_cache_batch_begin(0);
+    EXPECT_EQ(scache_note_lookup("/m/f0", &st, &got), 0) << "a new activation starts without notes";
+    asset_scan_cache_batch_end(0);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -819,6 +820,77 @@ TEST(AssetScanMatching, OriginalFileNamesMarkTheCollection) {
     ASSERT_EQ(M12_AssetStatus_Scan(status.get(), media.path().c_str()), 1);
     EXPECT_EQ(status->has_original_file_candidate, 1);
     for (const char *id : kGames) EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), id), 0) << id;
+}
+
+// ------------------------------------------------------------ warm scans
+
+// Read system calls (read, pread and the like) this process has made so far;
+// -1 when /proc/self/io cannot be read.
+long long read_calls_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "syscr:") return value;
+    }
+    return -1;
+}
+
+// What a scan found, as text to compare.
+std::string scan_result_text(const M12AssetStatus &s) {
+    std::string out = std::string(s.data_dir) + "|" + std::to_string(s.has_original_file_candidate) + "\n";
+    for (int g = 0; g < M12_GAME_COUNT; ++g) {
+        out += std::string(kGames[g]) + " " + std::to_string(M12_AssetStatus_GameAvailable(&s, kGames[g])) + " " +
+               s.runtime_data_dir[g] + "\n";
+        for (int v = 0; v < M12_MAX_GAME_VERSIONS; ++v) {
+            const M12AssetVersionStatus &slot = s.versions[g][v];
+            if (slot.matched) out += std::string("  ") + slot.version_id + " " + slot.matched_path + "\n";
+        }
+        for (uint64_t r = 0; r < s.required_file_count[g]; ++r) {
+            const M12RequiredFileStatus &row = s.required_files[g][r];
+            out += std::string("  ") + (row.key ? row.key : "") + " " + std::to_string(row.found) + " " + row.path +
+                   " " + row.md5 + "\n";
+        }
+    }
+    return out;
+}
+
+// A scan walks the collection several times. Once the scan cache knows the
+// files, a scan reads each file's head once (two reads at most, proving a
+// cached digest still readable and telling its container kind) and finds
+// what the first scan found.
+TEST(AssetScanWarm, SecondScanReadsEachFileOnceAndFindsTheSame) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    TestCatalogue catalogue;
+    TempDir media;
+    ASSERT_TRUE(sh(media.path(), "mkdir -p tk2 stuff/rqz f0/DATA f1 f2"));
+    ASSERT_TRUE(write_file(media.file("tk2/GRAPHICS.DAT"), catalogue.tk2_graphics));
+    ASSERT_TRUE(write_file(media.file("tk2/DUNGEON.DAT"), catalogue.tk2_dungeon));
+    // Plain names: a ".bin" file is a disc image by its name, which its
+    // reader opens in every walk.
+    ASSERT_TRUE(write_file(media.file("stuff/rqz/gfx.dat"), catalogue.rqz_graphics));
+    ASSERT_TRUE(write_file(media.file("stuff/dun.dat"), catalogue.rqz_dungeon));
+    int files = 4;
+    const char *const folders[] = {"f0/DATA", "f1", "f2"};
+    for (int i = 0; i < 36; ++i, ++files) {
+        // Past both places a disc signature is looked for.
+        std::string bytes(40000, (char)('a' + i % 26));
+        bytes.replace(0, 8, "file" + std::to_string(1000 + i));
+        ASSERT_TRUE(write_file(media.file(std::string(folders[i % 3]) + "/F" + std::to_string(i) + ".DAT"), bytes));
+    }
+    gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+
+    auto first = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(first.get(), media.path().c_str()), 1);
+    auto second = new_status();
+    const long long before = read_calls_so_far();
+    ASSERT_EQ(M12_AssetStatus_Scan(second.get(), media.path().c_str()), 1);
+    const long long reads = read_calls_so_far() - before;
+    EXPECT_EQ(scan_result_text(*second), scan_result_text(*first));
+    EXPECT_EQ(M12_AssetStatus_GameAvailable(second.get(), "tk2"), 1) << "the collection lost its point";
+    EXPECT_EQ(M12_AssetStatus_GameAvailable(second.get(), "rqz"), 1);
+    // The rest: the cache file and the scan's few fixed probes.
+    EXPECT_LE(reads, 2 * files + 24) << "the second scan read files once per walk";
 }
 
 // ------------------------------------------------------------ explicit files
