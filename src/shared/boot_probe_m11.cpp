@@ -276,12 +276,25 @@ void check_expectations(Verdict &v, const M11PhaseAOptions &o, const M11BootProb
     // The numeric checks, in their order: a minimum, a maximum or an equal
     // value each, applying when the option is 0 or more.
     enum Cmp { k_min, k_max, k_eq };
-    const struct {
+    struct NumericCheck {
         int32_t expected;
         int32_t actual;
         Cmp cmp;
         const char *line;
-    } checks[] = {
+    };
+    auto run_checks = [&](const NumericCheck *checks, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const NumericCheck &c = checks[i];
+            if (c.expected < 0) continue;
+            const bool ok = c.cmp == k_min   ? c.actual >= c.expected
+                            : c.cmp == k_max ? c.actual <= c.expected
+                                             : c.actual == c.expected;
+            if (ok) continue;
+            std::fprintf(err, c.line, c.expected, c.actual);
+            v.fail();
+        }
+    };
+    const NumericCheck checks[] = {
         {o.boot_probe_expect_runtime_tick_min, r.runtime_tick, k_min,
          "glimmerak: boot-probe expected runtime tick >= %d but got %d\n"},
         {o.boot_probe_expect_runtime_tick_max, r.runtime_tick, k_max,
@@ -293,27 +306,14 @@ void check_expectations(Verdict &v, const M11PhaseAOptions &o, const M11BootProb
         {o.boot_probe_expect_startup_frame_max, r.startup_frame, k_max,
          "glimmerak: boot-probe expected startup frame <= %d but got %d\n"},
     };
-    for (const auto &c : checks) {
-        if (c.expected < 0) continue;
-        const bool ok = c.cmp == k_min   ? c.actual >= c.expected
-                        : c.cmp == k_max ? c.actual <= c.expected
-                                         : c.actual == c.expected;
-        if (ok) continue;
-        std::fprintf(err, c.line, c.expected, c.actual);
-        v.fail();
-    }
+    run_checks(checks, sizeof checks / sizeof checks[0]);
     if (has_text(o.boot_probe_expect_startup_animation) &&
         std::strcmp(r.startup_animation, o.boot_probe_expect_startup_animation) != 0) {
         std::fprintf(err, "glimmerak: boot-probe expected startup animation '%s' but got '%s'\n",
                      o.boot_probe_expect_startup_animation, r.startup_animation);
         v.fail();
     }
-    const struct {
-        int32_t expected;
-        int32_t actual;
-        Cmp cmp;
-        const char *line;
-    } title_checks[] = {
+    const NumericCheck title_checks[] = {
         {o.boot_probe_expect_startup_animation_active, r.startup_animation_active, k_eq,
          "glimmerak: boot-probe expected startupAnimationActive=%d but got %d\n"},
         {o.boot_probe_expect_title_frame_min, r.title_frame, k_min,
@@ -325,15 +325,7 @@ void check_expectations(Verdict &v, const M11PhaseAOptions &o, const M11BootProb
         {o.boot_probe_expect_title_ready, r.title_ready, k_eq,
          "glimmerak: boot-probe expected titleReady=%d but got %d\n"},
     };
-    for (const auto &c : title_checks) {
-        if (c.expected < 0) continue;
-        const bool ok = c.cmp == k_min   ? c.actual >= c.expected
-                        : c.cmp == k_max ? c.actual <= c.expected
-                                         : c.actual == c.expected;
-        if (ok) continue;
-        std::fprintf(err, c.line, c.expected, c.actual);
-        v.fail();
-    }
+    run_checks(title_checks, sizeof title_checks / sizeof title_checks[0]);
     if (o.boot_probe_expect_tk1_hoc_full_graphics) {
         check_hoc(v, r, M11_BOOT_PROBE_HOC_MODE_FULL_GRAPHICS,
                   "glimmerak: boot-probe expected TK1 HoC complete support but got %s\n");
