@@ -78,6 +78,10 @@ struct M11AssetLoader {
     uint8_t *rqz_amiga_bytes;
     uint64_t rqz_amiga_size;
     uint32_t rqz_amiga;
+    // Title B FM Towns.
+    uint8_t *rqz_fmtowns_bytes;
+    uint64_t rqz_fmtowns_size;
+    uint32_t rqz_fmtowns;
     M11Picture pictures[M11_ASSET_MAX_PICTURES];
     int32_t picture_count;  // slots used, filled in order, never emptied before shutdown
 };
@@ -99,7 +103,13 @@ int M11_AssetLoader_InitTk1LegacyFromFile(M11AssetLoader *loader, const char *pa
 int M11_AssetLoader_InitTk1AtariStFromFile(M11AssetLoader *loader, const char *path);
 int M11_AssetLoader_InitTk1IigsFromFile(M11AssetLoader *loader, const char *path);
 int M11_AssetLoader_InitRqzAtariStFromFile(M11AssetLoader *loader, const char *path);
+// Title B Amiga: a plain or "::" member path, kept as read.
 int M11_AssetLoader_InitRqzAmigaFromFile(M11AssetLoader *loader, const char *path);
+// Title B FM Towns: a plain path, or 1 to 420,000 bytes given in memory
+// (copied); the description is kept when given and not empty.
+int M11_AssetLoader_InitRqzFmtownsFromFile(M11AssetLoader *loader, const char *path);
+int M11_AssetLoader_InitRqzFmtownsFromBuffer(M11AssetLoader *loader, const uint8_t *bytes, size_t size,
+                                             const char *description);
 
 // Frees everything and clears the record; null is ignored.
 void M11_AssetLoader_Shutdown(M11AssetLoader *loader);

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr size_t kScratchSize = 1048576;  // legacy, Atari ST and title B Amiga decoders
+constexpr size_t kRqzFmtownsScratchSize = 256000;
+constexpr size_t kRqzFmtownsBufferLimit = 420000;
 constexpr size_t kGuardSize = 4092;
 constexpr uint8_t kGuardByte = 0xCD;
 
@@ -88,25 +90,6 @@ const char *iigs_graphics_md5() {
         if (row.architecture == M12_ARCH_APPLE_IIGS && row.md5 && row.md5[0]) return row.md5;
     }
     return nullptr;
-}
-
-// Title B's Amiga graphics file: recognised by its layout (0x80 0x01, the
-// big-endian item count, the size range); pictures are stored plainly in the
-// legacy picture code.
-int rqz_amiga_item_count(const uint8_t *bytes, size_t size) {
-    if (!rqz_v1_amiga_graphics_probe(bytes, size)) return 0;
-    return be16(bytes + 2);
-}
-
-int rqz_amiga_decode(const uint8_t *bytes, size_t size, int32_t item, uint8_t *out, size_t capacity,
-                     uint16_t *width, uint16_t *height) {
-    *width = 0;
-    *height = 0;
-    RqzV1AmigaGraphicsItem entry{};
-    if (!rqz_v1_amiga_graphics_item(bytes, size, item, &entry)) return 0;
-    if (entry.stored_size == 0 || entry.stored_size != entry.expanded_size) return 0;
-    return tk1_v1_legacy_graphics_decode_item(bytes + entry.offset, entry.stored_size, 1, out, capacity, width,
-                                              height);
 }
 
 // The PC index as the header form the item selection reads.
@@ -306,8 +289,30 @@ const M11Picture *decode_rqz_amiga(M11AssetLoader *loader, int32_t graphic) {
         return nullptr;
     }
     return decode_with_scratch(loader, graphic, kScratchSize, [&](uint8_t *out, size_t cap, uint16_t *w, uint16_t *h) {
-        return rqz_amiga_decode(loader->rqz_amiga_bytes, (size_t)loader->rqz_amiga_size, graphic, out, cap, w, h);
+        return rqz_v1_amiga_graphics_decode_item(loader->rqz_amiga_bytes, (size_t)loader->rqz_amiga_size, graphic,
+                                                 out, cap, w, h);
     });
+}
+
+// Decodes one title B FM Towns picture. Only a real IMG2 decode counts: an
+// item the decoder would hand back raw is not a picture.
+int rqz_fmtowns_decode(const M11AssetLoader *loader, int32_t graphic, uint8_t *out, size_t cap, uint16_t *w,
+                       uint16_t *h) {
+    RqzV1Img2Receipt receipt{};
+    int ok = rqz_v1_fmtowns_graphics_decode_item(loader->rqz_fmtowns_bytes, (size_t)loader->rqz_fmtowns_size,
+                                                 graphic, out, cap, &receipt);
+    if (!ok || !receipt.valid || !receipt.decoded) return 0;
+    *w = receipt.width;
+    *h = receipt.height;
+    return 1;
+}
+
+const M11Picture *decode_rqz_fmtowns(M11AssetLoader *loader, int32_t graphic) {
+    if (graphic < 0 || graphic >= loader->item_count) return nullptr;
+    return decode_with_scratch(loader, graphic, kRqzFmtownsScratchSize,
+                               [&](uint8_t *out, size_t cap, uint16_t *w, uint16_t *h) {
+                                   return rqz_fmtowns_decode(loader, graphic, out, cap, w, h);
+                               });
 }
 
 // Reads one PC-layout item's stored bytes into a zeroed block 16 bytes
@@ -617,25 +622,68 @@ int M11_AssetLoader_InitRqzAtariStFromFile(M11AssetLoader *loader, const char *p
     return 1;
 }
 
-int M11_AssetLoader_InitRqzAmigaFromFile(M11AssetLoader *loader, const char *path) {
-    char own_path[M11_ASSET_DESCRIPTION_SIZE];
-    if (!loader || !copy_path(own_path, path)) return 0;
-    uint8_t *bytes = nullptr;
-    size_t size = 0;
-    if (!read_whole(own_path, &bytes, &size, true)) return 0;
-    int count = rqz_amiga_item_count(bytes, size);
+namespace {
+
+// Title B's Amiga and FM Towns sources hold their file as read; the
+// file's receipt decides, and a refused file leaves the loader as it was.
+// Takes ownership of `bytes` (freed on refusal).
+int hold_rqz_source(M11AssetLoader *loader, bool fmtowns, uint8_t *bytes, size_t size, const char *description) {
+    uint16_t count = 0;
+    if (!fmtowns) {
+        RqzV1AmigaGraphicsReceipt receipt{};
+        if (rqz_v1_amiga_graphics_receipt(bytes, size, &receipt) == 0 && receipt.valid) count = receipt.item_count;
+    } else {
+        RqzV1FmtownsGraphicsReceipt receipt{};
+        if (rqz_v1_fmtowns_graphics_receipt(bytes, size, &receipt) == 0 && receipt.valid) count = receipt.item_count;
+    }
     if (count == 0) {
         std::free(bytes);
         return 0;
     }
     reset(loader);
-    loader->rqz_amiga_bytes = bytes;  // kept as read, no copy
-    loader->rqz_amiga_size = size;
-    loader->rqz_amiga = 1;
-    loader->item_count = (uint16_t)count;
+    if (fmtowns) {
+        loader->rqz_fmtowns_bytes = bytes;
+        loader->rqz_fmtowns_size = size;
+        loader->rqz_fmtowns = 1;
+    } else {
+        loader->rqz_amiga_bytes = bytes;
+        loader->rqz_amiga_size = size;
+        loader->rqz_amiga = 1;
+    }
+    loader->item_count = count;
     loader->ready = 1;
-    set_description(loader, own_path);
+    if (description && description[0]) set_description(loader, description);
     return 1;
+}
+
+int init_rqz_from_file(M11AssetLoader *loader, bool fmtowns, const char *path, bool member_reader) {
+    char own_path[M11_ASSET_DESCRIPTION_SIZE];
+    if (!loader || !copy_path(own_path, path)) return 0;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!read_whole(own_path, &bytes, &size, member_reader)) return 0;
+    return hold_rqz_source(loader, fmtowns, bytes, size, own_path);
+}
+
+}  // namespace
+
+int M11_AssetLoader_InitRqzAmigaFromFile(M11AssetLoader *loader, const char *path) {
+    return init_rqz_from_file(loader, false, path, true);
+}
+
+int M11_AssetLoader_InitRqzFmtownsFromFile(M11AssetLoader *loader, const char *path) {
+    return init_rqz_from_file(loader, true, path, false);
+}
+
+int M11_AssetLoader_InitRqzFmtownsFromBuffer(M11AssetLoader *loader, const uint8_t *bytes, size_t size,
+                                             const char *description) {
+    if (!loader || !bytes || size == 0 || size > kRqzFmtownsBufferLimit) return 0;
+    char own[M11_ASSET_DESCRIPTION_SIZE] = "";
+    // Copied first: the description may be the record's own.
+    if (description) std::snprintf(own, sizeof own, "%s", description);
+    uint8_t *copy = copy_block(bytes, size);
+    if (!copy) return 0;
+    return hold_rqz_source(loader, true, copy, size, own);
 }
 
 void M11_AssetLoader_Shutdown(M11AssetLoader *loader) {
@@ -646,6 +694,7 @@ void M11_AssetLoader_Shutdown(M11AssetLoader *loader) {
     std::free(loader->tk1_atari_st_bytes);
     rqz_atari_st_graphics_loader_close(&loader->rqz_atari_st_loader);
     std::free(loader->rqz_amiga_bytes);
+    std::free(loader->rqz_fmtowns_bytes);
     int32_t used = loader->picture_count;
     if (used > M11_ASSET_MAX_PICTURES) used = M11_ASSET_MAX_PICTURES;
     for (int32_t i = 0; i < used; ++i) {
@@ -741,16 +790,19 @@ int M11_AssetLoader_QuerySize(M11AssetLoader *loader, int32_t graphic, uint16_t 
             std::free(item);
         }
         std::free(st);
-    } else if (loader->rqz_atari_st || loader->rqz_amiga) {
-        uint8_t *scratch = graphic < loader->item_count ? (uint8_t *)std::calloc(kScratchSize, 1) : nullptr;
+    } else if (loader->rqz_atari_st || loader->rqz_amiga || loader->rqz_fmtowns) {
+        const size_t scratch_size = loader->rqz_fmtowns ? kRqzFmtownsScratchSize : kScratchSize;
+        uint8_t *scratch = graphic < loader->item_count ? (uint8_t *)std::calloc(scratch_size, 1) : nullptr;
         if (scratch && loader->rqz_atari_st) {
             size_t item_size = 0;
             uint8_t *item = read_rqz_atari_st_item(loader, graphic, &item_size);
-            ok = item && tk1_v1_legacy_graphics_decode_item(item, item_size, 1, scratch, kScratchSize, &w, &h);
+            ok = item && tk1_v1_legacy_graphics_decode_item(item, item_size, 1, scratch, scratch_size, &w, &h);
             std::free(item);
+        } else if (scratch && loader->rqz_amiga) {
+            ok = rqz_v1_amiga_graphics_decode_item(loader->rqz_amiga_bytes, (size_t)loader->rqz_amiga_size, graphic,
+                                                   scratch, scratch_size, &w, &h);
         } else if (scratch) {
-            ok = rqz_amiga_decode(loader->rqz_amiga_bytes, (size_t)loader->rqz_amiga_size, graphic, scratch,
-                                  kScratchSize, &w, &h);
+            ok = rqz_fmtowns_decode(loader, graphic, scratch, scratch_size, &w, &h);
         }
         std::free(scratch);
     } else if (loader->index && graphic < loader->index->item_count) {
@@ -780,5 +832,6 @@ const M11Picture *M11_AssetLoader_Load(M11AssetLoader *loader, int32_t graphic) 
     if (loader->tk1_atari_st) return decode_tk1_atari_st(loader, graphic);
     if (loader->rqz_atari_st) return decode_rqz_atari_st(loader, graphic);
     if (loader->rqz_amiga) return decode_rqz_amiga(loader, graphic);
+    if (loader->rqz_fmtowns) return decode_rqz_fmtowns(loader, graphic);
     return decode_pc(loader, graphic, tracing());
 }

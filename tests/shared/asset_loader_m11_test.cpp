@@ -12,6 +12,7 @@
 #include "asset_loader_test_files.h"
 #include "asset_md5.h"
 #include "graphics_test_files.h"
+#include "rqz_graphics_builders.h"
 #include "test_support.h"
 
 namespace {
@@ -501,6 +502,58 @@ TEST(AssetLoader, RqzAmigaSource) {
     ASSERT_TRUE(gktest::write_file(bad, std::string(1000, 'x')));
     EXPECT_EQ(M11_AssetLoader_InitRqzAmigaFromFile(loader.get(), bad.c_str()), 0);
     EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 0), p) << "a refused file leaves the loader as it was";
+}
+
+TEST(AssetLoader, RqzFmtownsSource) {
+    std::map<int, rqztest::FmtownsItem> items;
+    items[0] = rqztest::fmtowns_picture(3, 2, {0x54});
+    items[1] = {Bytes{'R', 'A', 'W', '!'}, 0, 0, -1};  // raw item: never a picture
+    items[727] = rqztest::fmtowns_picture(2, 1, {0x19});
+    const Bytes file = rqztest::fmtowns_file(items);
+
+    gktest::TempDir dir;
+    const std::string path = dir.file("rqz-fmt-graphics.dat");
+    ASSERT_TRUE(gktest::write_file(path, as_string(file)));
+    Loader loader;
+    ASSERT_EQ(M11_AssetLoader_InitRqzFmtownsFromFile(loader.get(), path.c_str()), 1);
+    EXPECT_EQ(loader->item_count, 728);
+    EXPECT_STREQ(loader->description, path.c_str());
+    const M11Picture *p = M11_AssetLoader_Load(loader.get(), 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(picture_pixels(p), Bytes(6, 4));
+    EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 0), p);
+    const M11Picture *last = M11_AssetLoader_Load(loader.get(), 727);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(picture_pixels(last), (Bytes{9, 9}));
+    EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 1), nullptr);
+    EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 2), nullptr);
+    EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 728), nullptr);
+    uint16_t w = 0, h = 0;
+    ASSERT_EQ(M11_AssetLoader_QuerySize(loader.get(), 727, &w, &h), 1);
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(M11_AssetLoader_QuerySize(loader.get(), 1, &w, &h), 0);
+
+    // Refusals leave the loader as it was.
+    const Bytes too_long = rqztest::fmtowns_file(items, 420001);
+    EXPECT_EQ(M11_AssetLoader_InitRqzFmtownsFromBuffer(loader.get(), too_long.data(), too_long.size(), "(x)"), 0);
+    const std::string bad = dir.file("not-graphics.dat");
+    ASSERT_TRUE(gktest::write_file(bad, std::string(400000, 'x')));
+    EXPECT_EQ(M11_AssetLoader_InitRqzFmtownsFromFile(loader.get(), bad.c_str()), 0);
+    EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 0), p);
+
+    // In memory: the description is kept only when given; the bytes are
+    // copied, so the caller's buffer may go.
+    {
+        Bytes copy = rqztest::fmtowns_file(items, 420000);
+        ASSERT_EQ(M11_AssetLoader_InitRqzFmtownsFromBuffer(loader.get(), copy.data(), copy.size(), "(FM Towns CD)"), 1);
+    }
+    EXPECT_STREQ(loader->description, "(FM Towns CD)");
+    ASSERT_NE(M11_AssetLoader_Load(loader.get(), 727), nullptr);
+    EXPECT_EQ(picture_pixels(M11_AssetLoader_Load(loader.get(), 727)), (Bytes{9, 9}));
+    ASSERT_EQ(M11_AssetLoader_InitRqzFmtownsFromBuffer(loader.get(), file.data(), file.size(), nullptr), 1);
+    EXPECT_STREQ(loader->description, "");
+    EXPECT_EQ(loader->picture_count, 0) << "re-initialising released the pictures held";
 }
 
 TEST(AssetLoader, PathsThatCannotBeOpened) {

@@ -62,7 +62,9 @@ TEST(AssetTar, SizeFieldRule) {
         uint8_t field[12];
         std::memcpy(field, c.field, 12);
         EXPECT_EQ(tar_parse_size(field, &v), c.ok) << c.field;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.field;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.field;
+        }
     }
 }
 
