@@ -18,6 +18,7 @@
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_texts.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_world_sensors.h"
 
 namespace {
 
@@ -38,6 +39,47 @@ void exercise_texts(const Tk1DungeonThings *t) {
         F0506_DUNGEON_FreeTextTable_Compat(&table);
 }
 
+// The floor-sensor passes at every square: enumeration, the party arriving
+// and leaving (with a party carrying one thing of each object type, so the
+// possession search walks the fuzzed chains and chests), the audible count,
+// and the first object of the square put down and taken away.
+void exercise_sensors(const Tk1DungeonHeader *h, const Tk1DungeonThings *t) {
+    static Tk1Party party;
+    for (Tk1Champion &c : party.champions) F0600_CHAMPION_InitEmpty_Compat(&c);
+    party.champion_count = 2;
+    for (int i = 0; i < 2; ++i) {
+        party.champions[i].present = 1;
+        party.champions[i].health[0] = 10;
+        for (int type = TK1_THING_WEAPON; type <= TK1_THING_JUNK; ++type)
+            party.champions[i].slots[type] = tk1_thing_make(type, i);
+    }
+    const uint16_t carried = tk1_thing_make(TK1_THING_CONTAINER, 1);
+    Tk1SensorEnumeration en;
+    Tk1SensorEffectList list;
+    for (int m = 0; m < h->map_count; ++m) {
+        for (int x = -1; x <= h->maps[m].width; ++x) {
+            for (int y = -1; y <= h->maps[m].height; ++y) {
+                const int n = F0717_SENSOR_EnumerateOnSquare_Compat(h, t, m, x, y, &en);
+                if (n < 0 || n > 8) __builtin_trap();
+                for (int mode = 0; mode < 2; ++mode) {
+                    sensor_process_party_enter_leave(h, t, m, x, y, mode, mode, &party, carried, &list);
+                    if (list.count < 0 || list.count > 8) __builtin_trap();
+                    int32_t clicks = 0;
+                    F0720_SENSOR_CountAudiblePartyPass_Compat(h, t, m, x, y, mode, 0, &party, carried, &clicks);
+                    if (clicks < 0 || clicks > 8) __builtin_trap();
+                }
+                F0718_SENSOR_ProcessPartyEnterLeave_Compat(h, t, m, x, y, 0, &list);
+                const uint16_t object = F0513_DUNGEON_GetSquareFirstObject_Compat(h, t, m, x, y);
+                for (int added = 0; added < 2; ++added) {
+                    F0276_SENSOR_ProcessObjectFloorChange_Compat(h, t, m, x, y, object, added, &list);
+                    if (list.count < 0 || list.count > 8) __builtin_trap();
+                }
+                for (int i = 0; i < n; ++i) F0710_SENSOR_Execute_Compat(t, &en.entries[i], 0, &list);
+            }
+        }
+    }
+}
+
 uint16_t fuzz_discard_hook(void *data, int type) {
     const Tk1DungeonThings *t = static_cast<const Tk1DungeonThings *>(data);
     return t->thing_counts[type & 15] > 0 ? tk1_thing_make(type & 15, 0) : 0xFFFF;
@@ -46,6 +88,7 @@ uint16_t fuzz_discard_hook(void *data, int type) {
 void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(h, t);
     exercise_texts(t);
+    exercise_sensors(h, t);
     for (int m = 0; m < h->map_count; ++m) {
         for (int x = -1; x <= h->maps[m].width; ++x) {
             for (int y = -1; y <= h->maps[m].height; ++y) {

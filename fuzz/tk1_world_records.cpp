@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to every reader of the world's small records (tick
-// records, timeline events and save form, title B's event queue save form)
+// records, timeline events and save form, title B's event queue save form,
+// the sensor effect list, the dungeon-delta block and saved active groups)
 // and then drives the records it read, so a damaged save can never make the
 // queues index outside themselves.
 #include <cstddef>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "tk1_tick_records.h"
+#include "tk1_savegame_services.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
+#include "tk1_world_sensors.h"
 
 namespace {
 
@@ -59,6 +62,71 @@ void exercise_queue(Tk1V1EventQueue *q, const uint8_t *data, size_t size) {
         check(n >= 0 && n <= 64);
     }
     check(q->count == 0);
+}
+
+// The sensor effect list: what reads back writes out the same words.
+void exercise_sensor_list(const uint8_t *data, size_t size) {
+    std::vector<uint8_t> padded(data, data + size);
+    if (padded.size() < (size_t)TK1_SENSOR_LIST_SAVED_SIZE) padded.resize(TK1_SENSOR_LIST_SAVED_SIZE, 0);
+    Tk1SensorEffectList list;
+    if (!F0714_SENSOR_ListDeserialize_Compat(&list, padded.data(), padded.size())) {
+        check(list.count == 0);
+        return;
+    }
+    check(list.count >= 0 && list.count <= 8);
+    uint8_t again[TK1_SENSOR_LIST_SAVED_SIZE];
+    check(F0713_SENSOR_ListSerialize_Compat(&list, again, sizeof again) == 1);
+    check(std::memcmp(again, padded.data(), 4 + 28 * (size_t)list.count) == 0);
+    if (size < (size_t)TK1_SENSOR_LIST_SAVED_SIZE) check(F0714_SENSOR_ListDeserialize_Compat(&list, data, size) == 0);
+}
+
+// The dungeon-delta block: counts are bounded, small values keep only their
+// kind's bits, and a block written back reads as the same records.
+void exercise_dungeon_delta(const uint8_t *data, size_t size) {
+    std::vector<uint8_t> padded(data, data + size);
+    if (padded.size() < (size_t)TK1_DUNGEON_DELTA_SIZE) padded.resize(TK1_DUNGEON_DELTA_SIZE, 0);
+    auto delta = std::make_unique<Tk1DungeonDelta>();
+    const int rc = F0782b_SAVEGAME_DeserializeDungeonDelta_Compat(delta.get(), padded.data(), padded.size());
+    if (rc != TK1_SAVEGAME_OK) {
+        check(rc == TK1_SAVEGAME_DESERIALISE_FAILED && delta->count == 0);
+        return;
+    }
+    check(delta->count <= (uint32_t)TK1_DUNGEON_DELTA_CAPACITY);
+    for (const Tk1DungeonDeltaRecord &r : delta->records)
+        check((r.small_value & ~tk1_dungeon_delta_small_value_mask(r.kind)) == 0);
+    std::vector<uint8_t> again(TK1_DUNGEON_DELTA_SIZE);
+    size_t written = 0;
+    check(F0782_SAVEGAME_SerializeDungeonDelta_Compat(delta.get(), again.data(), again.size(), &written) ==
+          TK1_SAVEGAME_OK);
+    check(written == (size_t)TK1_DUNGEON_DELTA_SIZE);
+    auto back = std::make_unique<Tk1DungeonDelta>();
+    check(F0782b_SAVEGAME_DeserializeDungeonDelta_Compat(back.get(), again.data(), again.size()) == TK1_SAVEGAME_OK);
+    check(back->count == delta->count);
+    check(std::memcmp(back->records, delta->records, sizeof(Tk1DungeonDeltaRecord) * delta->count) == 0);
+    if (size < (size_t)TK1_DUNGEON_DELTA_SIZE)
+        check(F0782b_SAVEGAME_DeserializeDungeonDelta_Compat(back.get(), data, size) ==
+              TK1_SAVEGAME_BUFFER_TOO_SMALL);
+}
+
+// Saved active groups cut from the input: the range check accepts exactly
+// the byte-sized words; the save checksum agrees with a plain bitwise one.
+void exercise_saved_groups_and_crc(const uint8_t *data, size_t size) {
+    for (size_t off = 0; off + sizeof(Tk1SavedActiveGroup) <= size && off < 110 * sizeof(Tk1SavedActiveGroup);
+         off += sizeof(Tk1SavedActiveGroup)) {
+        Tk1SavedActiveGroup g;
+        std::memcpy(&g, data + off, sizeof g);
+        const int32_t words[6] = {g.cells, g.directions, g.position[0], g.position[1], g.byte_tables[0],
+                                  g.byte_tables[1]};
+        bool bytes = true;
+        for (int32_t w : words) bytes = bytes && w >= 0 && w <= 255;
+        check(tk1_saved_active_group_words_in_range(&g) == (bytes ? 1 : 0));
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    check(F0770_SAVEGAME_CRC32_Compat(data, size) == (size ? ~crc : 0u));
 }
 
 }  // namespace
@@ -121,5 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(q->count == 0);
     }
     if (size < kTk1V1EventQueueSaveSize) check(tk1v1_event_queue_deserialize(q.get(), data, size) == 0);
+
+    exercise_sensor_list(data, size);
+    exercise_dungeon_delta(data, size);
+    exercise_saved_groups_and_crc(data, size);
     return 0;
 }
