@@ -170,7 +170,7 @@ int F0843_LIFECYCLE_CanChampionMove_Compat(const Tk1LifecycleMoveTimer *timer, u
 // moves by the amount. Returns 1 when the rounds must end here because the
 // cycle count has run down (a small cycle count below 2).
 int tk1_lifecycle_hunger_round(int16_t *food, int16_t *water, int cycle_count, int amount,
-                               int32_t *loss);
+                               int64_t *loss);
 
 // Hunger and thirst: the stamina loss of one step (negative for a gain), at
 // most 65 rounds; food and water are updated in the slot.
@@ -207,7 +207,7 @@ int F0849_LIFECYCLE_AddSkillExperience_Compat(Tk1LifecycleSkill *skills, int ski
                                               uint32_t last_creature_attack, int32_t *old_level,
                                               int32_t *new_level);
 // Raises the slot's statistic maxima and its maximum health, stamina and mana
-// for reaching `level` in class 0-3. `generator` is the world's random state;
+// for reaching `level` (2-32767) in class 0-3. `generator` is the world's random state;
 // without one no draw is made.
 int F0850_LIFECYCLE_ApplyLevelUpWithAntimagic_Compat(Tk1LifecycleSlot *slot, int class_index,
                                                      int level, int antimagic_range,

@@ -1,5 +1,6 @@
 #include "tk1_lifecycle.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "tk1_champion.h"
@@ -129,7 +130,7 @@ int F0843_LIFECYCLE_CanChampionMove_Compat(const Tk1LifecycleMoveTimer *timer, u
 }
 
 int tk1_lifecycle_hunger_round(int16_t *food, int16_t *water, int cycle_count, int amount,
-                               int32_t *loss) {
+                               int64_t *loss) {
     const bool big = cycle_count > 4;
     if (*food > -513) {
         if (*food >= 0) *loss -= amount;
@@ -167,14 +168,14 @@ int32_t F0832_LIFECYCLE_TickHungerThirst_Compat(Tk1LifecycleSlot *slot, int amou
             break;
         }
     }
-    int32_t loss = 0;
+    int64_t loss = 0;
     for (int round = 0; round < TK1_LIFECYCLE_MAX_HUNGER_ROUNDS; ++round) {
         if (tk1_lifecycle_hunger_round(&slot->food, &slot->water, n, amount, &loss)) break;
-        if (loss <= stamina - maximum) break;
+        if (loss <= static_cast<int64_t>(stamina) - maximum) break;
         --n;
     }
     clamp_food_water(&slot->food, &slot->water);
-    return clamp16(loss);
+    return clamp16(loss < INT32_MIN ? INT32_MIN : loss > INT32_MAX ? INT32_MAX : static_cast<int32_t>(loss));
 }
 
 int F0833_LIFECYCLE_ApplyHungerThirstFull_Compat(Tk1LifecycleSlot *slot,
@@ -230,16 +231,16 @@ int F0845_LIFECYCLE_ApplyManaRegen_Compat(const Tk1LifecycleSlot *slot, int32_t 
         return 2;
     }
     if (*mana == maximum) return 0;
-    const int32_t levels = priest_level + wizard_level;
+    const int64_t levels = static_cast<int64_t>(priest_level) + wizard_level;
     if (F0830_LIFECYCLE_ComputeTimeCriteria_Compat(tick) >=
         levels + slot->statistics[TK1_LIFECYCLE_STAT_WISDOM].current)
         return 0;
     int32_t gain = maximum / 40;
     if (sleeping) gain *= 2;
     gain += 1;
-    const int32_t per_point = 16 - levels > 7 ? 16 - levels : 7;
-    *stamina -= gain * per_point;
-    if (*stamina < 0) *stamina = 0;
+    const int64_t per_point = 16 - levels > 7 ? 16 - levels : 7;
+    const int64_t left = *stamina - gain * per_point;
+    *stamina = left < 0 ? 0 : static_cast<int32_t>(left);
     *mana = *mana + gain < maximum ? *mana + gain : maximum;
     return 1;
 }
@@ -340,7 +341,8 @@ int F0850_LIFECYCLE_ApplyLevelUpWithAntimagic_Compat(Tk1LifecycleSlot *slot, int
                                                      int level, int antimagic_range,
                                                      uint32_t *generator,
                                                      Tk1LifecycleLevelMarker *marker) {
-    if (!slot || level < 2 || class_index < 0 || class_index > 3 ||
+    // Levels are 16-bit in the title; anything larger is not a level.
+    if (!slot || level < 2 || level > 0x7FFF || class_index < 0 || class_index > 3 ||
         (antimagic_range != 3 && antimagic_range != 4))
         return 0;
     // Without a generator every draw reads 0 and nothing is stepped.

@@ -1,5 +1,6 @@
 #include "tk1_needs.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "tk1_lifecycle.h"
@@ -56,9 +57,9 @@ int32_t tk1_needs_decrement_stamina(int32_t *stamina, int32_t maximum, int32_t a
         *stamina = s < maximum ? s : maximum;
         return 0;
     }
-    const int32_t damage = (amount - *stamina) / 2;
+    const int64_t damage = (static_cast<int64_t>(amount) - *stamina) / 2;
     *stamina = 0;
-    return damage;
+    return damage > INT32_MAX ? INT32_MAX : static_cast<int32_t>(damage);
 }
 
 int tk1_needs_apply_time_effects(const Tk1NeedsInput *in, const Tk1NeedsContext *context,
@@ -76,13 +77,14 @@ int tk1_needs_apply_time_effects(const Tk1NeedsInput *in, const Tk1NeedsContext 
 
     // Mana, paid in stamina.
     int32_t working = in->stamina;
-    const int32_t levels = in->wizard_level + in->priest_level;
+    const int64_t levels = static_cast<int64_t>(in->wizard_level) + in->priest_level;
     if (in->mana < in->maximum_mana && T < levels + in->wisdom) {
         int32_t gain = in->maximum_mana / 40;
         if (sleeping) gain *= 2;
         gain += 1;
-        const int32_t per_point = 16 - levels > 7 ? 16 - levels : 7;
-        const int16_t cost = static_cast<int16_t>(gain * per_point);
+        const int64_t per_point = 16 - levels > 7 ? 16 - levels : 7;
+        // The cost is a 16-bit value, as in the original.
+        const int16_t cost = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(gain * per_point)));
         const int32_t s = in->stamina - cost;
         if (s <= 0) {
             working = 0;
@@ -116,14 +118,14 @@ int tk1_needs_apply_time_effects(const Tk1NeedsInput *in, const Tk1NeedsContext 
     // The cycle count bounds the rounds here; no round cap as in the
     // lifecycle's own step.
     int16_t food = in->food, water = in->water;
-    int32_t loss = 0;
+    int64_t loss = 0;
     for (;;) {
         if (tk1_lifecycle_hunger_round(&food, &water, n, amount, &loss)) break;
         --n;
         if (!(loss > working - max_stamina)) break;
     }
 
-    const int32_t s = working - static_cast<int16_t>(loss);
+    const int32_t s = working - static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(loss)));
     int32_t final_stamina;
     if (s <= 0) {
         out->stamina_change = static_cast<int16_t>(-in->stamina);
