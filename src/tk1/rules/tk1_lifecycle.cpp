@@ -56,6 +56,12 @@ void clear_event(Tk1TimelineEvent *e) {
     e->kind = -1;
 }
 
+// Shields are 16-bit words and wrap as such.
+void lower16(int16_t *word, int32_t amount) {
+    *word = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(*word) -
+                                                       static_cast<uint16_t>(amount)));
+}
+
 void lower_to_zero(int16_t *counter) {
     if (*counter != 0) --*counter;
 }
@@ -485,12 +491,11 @@ int F0835_LIFECYCLE_HandleStatusExpiry_Compat(Tk1Lifecycle *lifecycle,
     case TK1_STATUS_COUNTER_79: return F0839_LIFECYCLE_HandleCounterExpiry_Compat(lifecycle, kind);
     case TK1_STATUS_CHAMPION_SHIELD:
         if (champion_ok) {
-            int16_t &shield = lifecycle->slots[champion].champion_shield;
-            shield = static_cast<int16_t>(shield - amount);
+            lower16(&lifecycle->slots[champion].champion_shield, amount);
         }
         return 1;
     case TK1_STATUS_PARTY_SHIELD:
-        lifecycle->party_shield = static_cast<int16_t>(lifecycle->party_shield - amount);
+        lower16(&lifecycle->party_shield, amount);
         return 1;
     case TK1_STATUS_SPELL_SHIELD:
     case TK1_STATUS_FIRE_SHIELD:
@@ -547,7 +552,7 @@ int F0836_LIFECYCLE_HandlePoisonTick_Compat(Tk1LifecycleSlot *slot, int32_t amou
     if (!slot) return 0;
     const int32_t d = amount / 64;
     if (damage) *damage = d > 1 ? d : 1;
-    if (remaining) *remaining = amount - 1;
+    if (remaining) *remaining = add32(amount, -1);
     if (amount > 1) {
         if (event) {
             event->kind = TK1_LIFECYCLE_EVENT_STATUS;
@@ -566,18 +571,16 @@ int F0837_LIFECYCLE_HandleShieldExpiry_Compat(Tk1Lifecycle *lifecycle, int champ
     if (!lifecycle) return 0;
     if (per_champion) {
         if (champion < 0 || champion >= TK1_LIFECYCLE_SLOT_COUNT) return 0;
-        int16_t &shield = lifecycle->slots[champion].champion_shield;
-        shield = static_cast<int16_t>(shield - amount);
+        lower16(&lifecycle->slots[champion].champion_shield, amount);
     } else {
-        lifecycle->party_shield = static_cast<int16_t>(lifecycle->party_shield - amount);
+        lower16(&lifecycle->party_shield, amount);
     }
     return 1;
 }
 
 int F0838_LIFECYCLE_HandleMagicExpiry_Compat(Tk1Lifecycle *lifecycle, int fire, int32_t amount) {
     if (!lifecycle) return 0;
-    int16_t &shield = fire ? lifecycle->fire_shield : lifecycle->spell_shield;
-    shield = static_cast<int16_t>(shield - amount);
+    lower16(fire ? &lifecycle->fire_shield : &lifecycle->spell_shield, amount);
     return 1;
 }
 

@@ -102,12 +102,14 @@ int tk1_needs_apply_time_effects(const Tk1NeedsInput *in, const Tk1NeedsContext 
     }
 
     // Cycle count: grows while the stamina stays below the halved maximum.
+    // The halving ends at 0, which a valid stamina never stays below; a
+    // corrupt negative stamina must not halve for ever.
     int n = 2;
     int32_t m = max_stamina;
     do {
         m >>= 1;
         n += 2;
-    } while (working < m);
+    } while (working < m && m > 0);
 
     int32_t amount = tk1_needs_compute_stamina_amount(max_stamina);
     if (sleeping) amount *= 2;

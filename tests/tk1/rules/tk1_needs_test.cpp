@@ -105,6 +105,13 @@ TEST(Tk1Needs, OneStepOfHungerAndRegeneration) {
     ASSERT_EQ(tk1_needs_apply_time_effects(&in, &asleep, &out), 1);
     EXPECT_EQ(out.health_gain, 6);  // up to the maximum
 
+    // A corrupt negative stamina still ends the step (the cycle count stops
+    // halving at 0) with a stamina inside 0..maximum.
+    in = champion(-5, 1500, 100, 100);
+    ASSERT_EQ(tk1_needs_apply_time_effects(&in, &awake_idle, &out), 1);
+    EXPECT_GE(-5 + out.stamina_change, 0);
+    EXPECT_LE(-5 + out.stamina_change, 1500);
+
     // An absent champion is left alone.
     in = champion(10, 1500, -600, -600);
     in.present = 0;
