@@ -17,6 +17,8 @@
 #include "hmx_dungeon.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_texts.h"
+#include "tk1_chest.h"
+#include "tk1_current_map.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_world_sensors.h"
 
@@ -85,6 +87,47 @@ uint16_t fuzz_discard_hook(void *data, int type) {
     return t->thing_counts[type & 15] > 0 ? tk1_thing_make(type & 15, 0) : 0xFFFF;
 }
 
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// Opens and closes every chest of the dungeon: a close of what was opened
+// must be admitted, and the relinked chest must open to the same things.
+void exercise_chests(Tk1DungeonThings *t) {
+    for (int i = 0; i < t->container_count && i < 64; ++i) {
+        const uint16_t chest = tk1_thing_make(TK1_THING_CONTAINER, i);
+        Tk1V1ChestContents opened{}, closed{}, again{};
+        tk1_v1_chest_open_admit_f0333_pc34(t, chest, &opened);
+        check(opened.count <= 8);
+        if (!opened.admitted) continue;
+        tk1_v1_chest_close_admit_f0334_pc34(t, chest, opened.things, &closed);
+        // A digest of exactly 0 refuses by rule, whatever the things.
+        check((closed.admitted || closed.chain_digest == 0) && closed.count == opened.count);
+        if (!tk1_v1_chest_close_commit_f0334_pc34(t, chest, opened.things, &closed)) continue;
+        tk1_v1_chest_open_admit_f0333_pc34(t, chest, &again);
+        check((again.admitted || again.chain_digest == 0) && again.count == opened.count);
+        check(std::memcmp(again.things, opened.things, sizeof again.things) == 0);
+    }
+}
+
+// Stairs from every square, and the torch light of the first weapons held.
+void exercise_stairs_and_light(const Tk1DungeonHeader *h, const Tk1DungeonThings *t) {
+    for (int m = 0; m < h->map_count && m < 8; ++m) {
+        for (int x = -1; x <= h->maps[m].width; ++x) {
+            for (int y = -1; y <= h->maps[m].height; ++y) {
+                Tk1V1StairsTransition st{};
+                if (tk1_v1_dungeon_resolve_stairs_transition_pc34(h, m, x, y, &st))
+                    check(st.facing >= 0 && st.facing <= 3 && st.new_map >= 0 && st.new_map < h->map_count);
+            }
+        }
+    }
+    uint16_t hands[TK1_HAND_THING_COUNT];
+    for (int i = 0; i < TK1_HAND_THING_COUNT; ++i)
+        hands[i] = i < t->weapon_count ? tk1_thing_make(TK1_THING_WEAPON, i) : 0xFFFF;
+    Tk1V1HandLight light{};
+    tk1_v1_dungeon_light_admit_f0337_pc34(t, hands, &light);
+}
+
 void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(h, t);
     exercise_texts(t);
@@ -122,6 +165,8 @@ void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     for (int code : {4, 32, 53, 128}) {
         F0517_DUNGEON_GetObjectForProjectileLauncherOrObjectGenerator_Compat(t, code, fuzz_discard_hook, t);
     }
+    exercise_stairs_and_light(h, t);
+    exercise_chests(t);
 }
 
 using MemoryLoader = int (*)(const uint8_t *, size_t, Tk1DungeonHeader *, Tk1DungeonThings *);

@@ -1,14 +1,17 @@
 // Feeds arbitrary bytes to every reader of the world's small records (tick
 // records, timeline events and save form, title B's event queue save form,
-// the sensor effect list, the dungeon-delta block and saved active groups)
-// and then drives the records it read, so a damaged save can never make the
-// queues index outside themselves.
+// the sensor effect list, the dungeon-delta block, saved active groups and
+// the champion lifecycle's saved form) and then drives the records it read,
+// so a damaged save can never make the queues index outside themselves or
+// the lifecycle rules misbehave.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "tk1_lifecycle.h"
+#include "tk1_needs.h"
 #include "tk1_tick_records.h"
 #include "tk1_savegame_services.h"
 #include "tk1_timeline.h"
@@ -127,6 +130,82 @@ void exercise_saved_groups_and_crc(const uint8_t *data, size_t size) {
         for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     check(F0770_SAVEGAME_CRC32_Compat(data, size) == (size ? ~crc : 0u));
+// Runs the lifecycle rules over a lifecycle read from the input, with words
+// of the input as their arguments.
+void exercise_lifecycle(Tk1Lifecycle *life, const uint8_t *data, size_t size) {
+    auto word = [&](size_t i) -> int32_t {
+        int32_t v = 0;
+        if (size >= 4) std::memcpy(&v, data + (i * 4) % (size - 3), 4);
+        return v;
+    };
+    uint32_t generator = static_cast<uint32_t>(word(0));
+    for (int i = 0; i < TK1_LIFECYCLE_SLOT_COUNT; ++i) {
+        Tk1LifecycleSlot &slot = life->slots[i];
+        for (int skill = 0; skill < TK1_LIFECYCLE_SKILL_COUNT; ++skill) {
+            const int level = F0848_LIFECYCLE_ComputeSkillLevelWithPolicy_Compat(slot.skills, skill, 0, 1);
+            check(level >= 1 && level <= 25);
+            check(F0848_LIFECYCLE_ComputeSkillLevel_Compat(slot.skills, skill, 1) >= 1);
+        }
+        Tk1LifecycleLevelMarker marker{};
+        F0851_LIFECYCLE_AwardCombatXP_Compat(&slot, i, 4 + (word(i) & 7), word(i + 1), word(i + 2),
+                                             static_cast<uint32_t>(word(i + 3)),
+                                             static_cast<uint32_t>(life->last_creature_attack_tick),
+                                             &generator, &marker);
+        F0852_LIFECYCLE_AwardMagicXP_Compat(&slot, i, 12 + (word(i) & 7), word(i + 2), 1, 0, 0,
+                                            nullptr, &marker);
+        F0850_LIFECYCLE_ApplyLevelUpWithAntimagic_Compat(&slot, word(i + 4) & 3, 2 + (word(i + 5) & 127),
+                                                         3 + (word(i + 6) & 1), &generator, &marker);
+        check(slot.maximum_health <= 999 && slot.maximum_stamina <= 9999 && slot.maximum_mana <= 900);
+        const int32_t loss = F0832_LIFECYCLE_TickHungerThirst_Compat(&slot, word(i + 7) & 15, word(i + 8));
+        check(loss >= -32768 && loss <= 32767);
+        check(slot.food >= -1024 && slot.water >= -1024);
+        int32_t health = word(i + 9), mana = word(i + 10), stamina = word(i + 11) & 0xFFFF;
+        F0844_LIFECYCLE_ApplyHealthRegen_Compat(&slot, &health, stamina, static_cast<uint32_t>(word(i)), i & 1, 9);
+        F0845_LIFECYCLE_ApplyManaRegen_Compat(&slot, &mana, &stamina, word(i + 12) & 31, word(i + 13) & 31,
+                                              static_cast<uint32_t>(word(i)), i & 1);
+        check(stamina >= 0);
+        F0846_LIFECYCLE_ApplyStatDrift_Compat(&slot, 0, 0);
+        F0847_LIFECYCLE_ApplyTemporaryXPDecay_Compat(&slot);
+
+        Tk1NeedsInput in{};
+        in.health = static_cast<int16_t>(word(i + 16));
+        in.maximum_health = static_cast<int16_t>(slot.maximum_health);
+        in.stamina = static_cast<int16_t>(word(i + 17));
+        in.maximum_stamina = static_cast<int16_t>(slot.maximum_stamina);
+        in.mana = static_cast<int16_t>(word(i + 18));
+        in.maximum_mana = static_cast<int16_t>(slot.maximum_mana);
+        in.food = slot.food;
+        in.water = slot.water;
+        in.vitality = slot.statistics[TK1_LIFECYCLE_STAT_VITALITY].current;
+        in.wisdom = slot.statistics[TK1_LIFECYCLE_STAT_WISDOM].current;
+        in.present = 1;
+        in.wizard_level = word(i + 19);
+        in.priest_level = word(i + 20);
+        Tk1NeedsContext context{static_cast<uint32_t>(word(i + 14)), static_cast<uint32_t>(word(i + 15)), 0};
+        Tk1NeedsOutput out{};
+        check(tk1_needs_apply_time_effects(&in, &context, &out) == 1);
+        check(out.food >= -1024 && out.water >= -1024);
+    }
+    for (size_t off = 0; off + kTk1TimelineEventSize <= size && off < 32 * kTk1TimelineEventSize;
+         off += kTk1TimelineEventSize) {
+        Tk1TimelineEvent e, follow;
+        if (!F0726_TIMELINE_EventDeserialize_Compat(data + off, &e, size - off)) break;
+        e.w6 = 70 + (e.w6 & 15);
+        F0835_LIFECYCLE_HandleStatusExpiry_Compat(life, &e, e.w10, &follow);
+        check(follow.kind == -1 || follow.kind == 13);
+    }
+}
+
+// A scent list as a save would restore it, counts and all.
+void exercise_scents(const uint8_t *data, size_t size) {
+    Tk1V1ScentList list{};
+    std::memcpy(&list, data, size < sizeof list ? size : sizeof list);
+    TK1_V1_Needs_GetScentOrdinalPc34Compat(&list, data[0], data[1 % size], data[2 % size]);
+    TK1_V1_Needs_AddScentStrengthPc34Compat(&list, data[0], data[1 % size], data[2 % size], data[3 % size] << 8);
+    TK1_V1_Needs_DeleteScentPc34Compat(&list, data[4 % size]);
+    check(list.count <= TK1_SCENT_CAPACITY);
+    for (int i = 0; i < 20; ++i) TK1_V1_Needs_DecayScentsPc34Compat(&list);
+    check(list.count <= 1 || list.entries[0].strength > 0);
 }
 
 }  // namespace
@@ -193,5 +272,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     exercise_sensor_list(data, size);
     exercise_dungeon_delta(data, size);
     exercise_saved_groups_and_crc(data, size);
+    // Every byte of the lifecycle's saved form is a field: reading and
+    // writing again gives the same bytes.
+    auto life = std::make_unique<Tk1Lifecycle>();
+    check(F0858_LIFECYCLE_Deserialize_Compat(life.get(), padded.data(), padded.size()) == 1);
+    uint8_t life_bytes[TK1_LIFECYCLE_SERIALIZED_SIZE];
+    check(F0857_LIFECYCLE_Serialize_Compat(life.get(), life_bytes, sizeof life_bytes) == 1);
+    check(std::memcmp(life_bytes, padded.data(), sizeof life_bytes) == 0);
+    exercise_lifecycle(life.get(), data, size);
+    if (size < TK1_LIFECYCLE_SERIALIZED_SIZE)
+        check(F0858_LIFECYCLE_Deserialize_Compat(life.get(), data, size) == 0);
+    if (size > 0) exercise_scents(data, size);
     return 0;
 }

@@ -169,6 +169,9 @@ uint16_t F0511_DUNGEON_GetSquareFirstThing_Compat(const Tk1DungeonHeader *header
                                                   const Tk1DungeonThings *things, int map, int x,
                                                   int y);
 uint16_t F0512_DUNGEON_GetThingNext_Compat(const Tk1DungeonThings *things, uint16_t thing);
+// Writes a thing's next link into its stored record and its unpacked record
+// together. 1, or 0 for a thing without a record (nothing written).
+int tk1_dungeon_set_thing_next(Tk1DungeonThings *things, uint16_t thing, uint16_t next);
 uint16_t F0513_DUNGEON_GetSquareFirstObject_Compat(const Tk1DungeonHeader *header,
                                                    const Tk1DungeonThings *things, int map, int x,
                                                    int y);

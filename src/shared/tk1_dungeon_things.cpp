@@ -571,6 +571,12 @@ uint16_t F0512_DUNGEON_GetThingNext_Compat(const Tk1DungeonThings *things, uint1
     return thing_link(things, thing);
 }
 
+int tk1_dungeon_set_thing_next(Tk1DungeonThings *things, uint16_t thing, uint16_t next) {
+    if (!things || !things->loaded || !thing_valid(things, thing)) return 0;
+    thing_set_link(things, thing, next);
+    return 1;
+}
+
 uint16_t F0513_DUNGEON_GetSquareFirstObject_Compat(const Tk1DungeonHeader *header,
                                                    const Tk1DungeonThings *things, int map, int x,
                                                    int y) {
