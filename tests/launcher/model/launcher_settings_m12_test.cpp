@@ -12,6 +12,7 @@
 
 #include "config_m12.h"
 #include "fsp_paths.h"
+#include "platform_audio.h"
 #include "platform_core.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
@@ -189,6 +190,29 @@ TEST_F(LauncherSettings, EveryStepIsInTheFileAtOnce) {
     std::string after;
     gktest::read_file(dir_.file("settings.toml"), &after);
     EXPECT_EQ(after, before);
+}
+
+TEST_F(LauncherSettings, TheAudioDeviceStepsThroughAutomaticAndTheListedDevices) {
+    menu_.settings_row = 57;
+    menu_.audio_device_name[0] = '\0';
+    m12_cycle_setting(&menu_, 1);
+    int count = 0;
+    PLAT_AudioDeviceID *devices = PLAT_GetAudioPlaybackDevices(&count);
+    if (devices && count > 0) {
+        EXPECT_STREQ(menu_.audio_device_name, PLAT_GetAudioDeviceName(devices[0]));
+    } else {
+        EXPECT_STREQ(menu_.audio_device_name, "");
+    }
+    if (devices) PLAT_free(devices);
+    EXPECT_STREQ(saved().audio_device_name, menu_.audio_device_name);
+    m12_cycle_setting(&menu_, -1);
+    EXPECT_STREQ(menu_.audio_device_name, "");
+    // A stored name no device has counts as automatic.
+    std::snprintf(menu_.audio_device_name, sizeof menu_.audio_device_name, "gone");
+    m12_cycle_setting(&menu_, -1);
+    if (count > 0) {
+        EXPECT_STRNE(menu_.audio_device_name, "gone");
+    }
 }
 
 TEST_F(LauncherSettings, RowsOfEachTab) {
