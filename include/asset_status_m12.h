@@ -310,6 +310,11 @@ int M12_AssetStatus_GameHasMatchedArchitecture(const M12AssetStatus *status, con
                                                int32_t architecture);
 // Title D's disc layout, or null for a null status.
 const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetStatus *status);
+// The media a matched title D edition (0-5) is launched from (the CUE sheet
+// of a verified campaign pair). Title D's campaign media are not bound yet:
+// always null.
+const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetStatus *status,
+                                                               int32_t version_index);
 
 // ------------------------------------------------------------ paths
 

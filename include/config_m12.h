@@ -197,6 +197,10 @@ int32_t M12_Config_GetAutoLanguageIndex(void);
 // found; 0 with an empty buffer otherwise; 0 for NULL or zero size.
 int M12_Config_FindDefaultUnicodeFontPath(char *out, size_t size);
 
+// 1 when a data-folder path names a folder: not empty and not made only of
+// "." components and separators ("/" alone is the root and counts).
+int m12_config_data_dir_is_set(const char *path);
+
 // Writes the data folder to persist when the record has none
 // (GLIMMERAK_DATA when it counts as set, else the default originals folder)
 // into a buffer of M12_CONFIG_PATH_SIZE bytes. 1 on success.

@@ -1457,6 +1457,10 @@ int M12_AssetStatus_GameHasMatchedArchitecture(const M12AssetStatus *status, con
     return M12_AssetStatus_FindFirstMatchedVersionForArchitecture(status, game_id, architecture) >= 0 ? 1 : 0;
 }
 
+const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetStatus *, int32_t) {
+    return nullptr;
+}
+
 const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetStatus *status) {
     return status ? &status->veskar_media : nullptr;
 }

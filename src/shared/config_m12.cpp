@@ -688,6 +688,8 @@ int M12_Config_FindDefaultUnicodeFontPath(char *out, size_t size) {
     return 0;
 }
 
+int m12_config_data_dir_is_set(const char *path) { return m12_data_dir_is_set(path) ? 1 : 0; }
+
 int m12_config_resolve_persisted_data_dir(char *out) {
     if (!out) return 0;
     out[0] = '\0';

@@ -552,7 +552,7 @@ bool handle_mouse_up_in_game(M11GameView *view, const PLAT_Event &e, int *game_r
 void handle_launcher_pointer_event(M12StartupMenu *menu, int modern, const PLAT_Event &e,
                                    int *launcher_changed) {
     if (!menu) return;
-    if (!modern && !(menu->view == 3 && menu->flow_step <= 1)) return;
+    if (!modern && !(menu->view == 3 && menu->options_flow <= 1)) return;
     int lx = 0, ly = 0;
     if (!M11_Render_MapWindowToFramebuffer((int)e.x, (int)e.y, &lx, &ly)) return;
     const int clicked = e.type == PLAT_EVENT_MOUSE_BUTTON_DOWN ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include "fsp_paths.h"
 #include "gk_l10n.h"
+#include "launcher_messages_m12.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
 #include "po_domains_m11.h"
@@ -541,15 +542,12 @@ void m11_set_launch_failed_message(M12StartupMenu *menu) {
         lines[1] = "CHECK GRAPHICS/DUNGEON DATA";
     } else if (same(game_id, "tk2")) {
         // Title C reports its own failures; the launcher shows nothing.
-        for (char *line : menu->message_lines) line[0] = '\0';
+        for (const char *&line : menu->message_lines) line = "";
         menu->view = M12_VIEW_MAIN;
         return;
     }
-    menu->view = M12_VIEW_MESSAGE;
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(menu->message_lines[i], sizeof menu->message_lines[i], "%s",
-                      M12_StartupMenu_Translate(menu, lines[i]));
-    }
+    m12_enter_message_view(menu);
+    m12_show_translated_message(menu, lines[0], lines[1], lines[2]);
 }
 
 int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,

@@ -11,6 +11,7 @@
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
 #include "input_maps_m11.h"
+#include "launcher_messages_m12.h"
 #include "platform_core.h"
 #include "platform_events.h"
 #include "platform_video.h"
@@ -631,6 +632,7 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
         // launcher.
         const bool game_only = token == 5 || token == 6 || token == 12 || token == 17 || token == 18;
         M12_StartupMenu_HandleInput(menu, game_only ? 0 : token);
+        M11_ApplyStartupMenuRuntime(menu);
         if (M12_StartupMenu_TakeRescanAllGamesRequest(menu)) {
             m11_rescan_launcher_asset_status(menu, s->launcher_indexed, s->launcher_rgba, 1, s->debug,
                                              s->quit_requested);
@@ -803,9 +805,9 @@ void m11_sync_startup_text_input(M12StartupMenu *menu, int launcher_in_front,
     if (launcher_in_front) {
         M12TextInputHostReceipt r{};
         if (!menu || !M12_StartupMenu_TextInputHostReceipt(menu, *text_input_active, &r)) return;
-        if (r.start_requested) {
+        if (r.start_text_input) {
             if (PLAT_StartTextInput(window)) *text_input_active = 1;
-        } else if (r.stop_requested) {
+        } else if (r.stop_text_input) {
             PLAT_StopTextInput(window);
             *text_input_active = 0;
         }
@@ -863,13 +865,9 @@ int m11_open_rqz_fmtowns_utility_from_menu(M11GameView *view, M12StartupMenu *me
     }
     if (opened) return 1;
     menu->launch_requested = 0;
-    menu->view = M12_VIEW_MESSAGE;
-    const char *lines[3] = {"RQZ UTILITY DISK NOT READY", "VERIFIED FM TOWNS RQZ MEDIA REQUIRED",
-                            "ESC RETURNS TO MENU"};
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(menu->message_lines[i], sizeof menu->message_lines[i], "%s",
-                      M12_StartupMenu_Translate(menu, lines[i]));
-    }
+    m12_enter_message_view(menu);
+    m12_show_translated_message(menu, "RQZ UTILITY DISK NOT READY", "VERIFIED FM TOWNS RQZ MEDIA REQUIRED",
+                                "ESC RETURNS TO MENU");
     return 0;
 }
 
@@ -878,14 +876,9 @@ int m11_open_rqz_hint_oracle_from_menu(M11GameView *view, M12StartupMenu *menu) 
     menu->hint_oracle_requested = 0;
     const char *data_dir = M12_StartupMenu_AssetDataDir(menu);
     if (data_dir && *data_dir && M11_GameView_StartRqzHintOracle(view, data_dir, nullptr)) return 1;
-    menu->view = M12_VIEW_MESSAGE;
-    const char *lines[3] = {"RQZ UTILITY DISK NOT READY",
-                            "ATARI R1 HRQZ.HTC, HRQZ.DAT AND MINI.DAT REQUIRED",
-                            "ESC RETURNS TO MENU"};
-    for (int i = 0; i < 3; ++i) {
-        std::snprintf(menu->message_lines[i], sizeof menu->message_lines[i], "%s",
-                      M12_StartupMenu_Translate(menu, lines[i]));
-    }
+    m12_enter_message_view(menu);
+    m12_show_translated_message(menu, "RQZ UTILITY DISK NOT READY",
+                                "ATARI R1 HRQZ.HTC, HRQZ.DAT AND MINI.DAT REQUIRED", "ESC RETURNS TO MENU");
     return 0;
 }
 

@@ -11,7 +11,6 @@
 #include "fsp_paths.h"
 #include "game_frame_present_m11.h"
 #include "game_view_m11.h"
-#include "gk_l10n.h"
 #include "launch_handoff_m11.h"
 #include "po_domains_m11.h"
 #include "qol_runtime_m11.h"
@@ -588,7 +587,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     run.menu = &menu;
     const bool data_dir_usable = !has_text(o.data_dir) || FSP_PathExists(o.data_dir);
     M12StartupMenuInitOptions init{};
-    init.boot_probe = o.boot_probe;
+    init.skip_screenshot_scan = o.boot_probe;
     init.reuse_startup_scan = 0;
     init.defer_startup_scan = !o.game_id && data_dir_usable && !o.boot_probe;
     init.scan_all_games = (!o.game_id || o.menu) && data_dir_usable;
@@ -599,14 +598,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     init.language_given = language_given ? 1 : 0;
     init.language_index = language_given ? o.ui_language : 0;
     M12_StartupMenu_InitWithOptions(&menu, o.data_dir, o.game_id, &init);
-    menu.scan_debug = o.debug;
-    if (language_given) {
-        menu.language_index = o.ui_language;
-        menu.language_explicit = 1;
-        for (M12GameOptions &slot : menu.game_options) slot.language = o.ui_language;
-        menu.run_overrides.language = 1;
-        gk_l10n_set_language(gk_l10n_language_from_locale(m11_language_code_from_index(o.ui_language)));
-    }
+    menu.debug_logging = o.debug;
 
     // Platform choices, unless the window was already closed.
     if (!run.quit) {

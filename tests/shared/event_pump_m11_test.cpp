@@ -353,6 +353,7 @@ TEST_F(EventPump, QuickSaveAndLoadReportTheirOutcome) {
 TEST_F(EventPump, LauncherTextFieldTakesTypedTextAndEditingKeys) {
     view_ = M11GameView{};
     menu_.text_edit_active = 1;
+    menu_.text_edit_row = 32;  // the achievements user name
     drain();
     PLAT_Event text{};
     text.type = PLAT_EVENT_TEXT_INPUT;
@@ -374,7 +375,7 @@ TEST_F(EventPump, LauncherTextFieldTakesTypedTextAndEditingKeys) {
     push_key(13, 40);  // Return commits
     EXPECT_EQ(poll(), 0u);
     EXPECT_EQ(menu_.text_edit_active, 0);
-    EXPECT_STREQ(menu_.text_edit, "ab");
+    EXPECT_STREQ(menu_.retroachievements_user, "ab");
 }
 
 // Without a window: with one, the library passes pad input only to a

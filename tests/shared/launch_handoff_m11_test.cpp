@@ -228,6 +228,7 @@ protected:
         menu_->entries[5] = M12LauncherEntry{"HINT", "rqz-hint-oracle", M12_ENTRY_HINT_ORACLE, 2, 1, 0};
         menu_->entries[6] = M12LauncherEntry{"SETTINGS", nullptr, M12_ENTRY_SETTINGS, 2, 1, 0};
         m12_init_version_metadata(&menu_->asset_status);
+        for (const char *&line : menu_->message_lines) line = "";
         for (M12GameOptions &slot : menu_->game_options) {
             slot.version_index = -1;
             slot.language = 0;
@@ -300,7 +301,7 @@ TEST_F(LaunchHandoff, EveryTitleFailsWithItsOwnMessage) {
         M11LaunchServices s = m11_launch_set_services(nullptr);
         s.run_tk1_transaction = m11_launch_default_services()->run_tk1_transaction;
         m11_launch_set_services(&s);
-        std::snprintf(menu_->message_lines[0], sizeof menu_->message_lines[0], "old");
+        menu_->message_lines[0] = "old";
         menu_->view = M12_VIEW_SETTINGS;
         menu_->launch_request.resume_armed = 1;
         select(c.game, c.version);
@@ -351,7 +352,7 @@ TEST_F(LaunchHandoff, RefusalsBeforeOpeningAnything) {
 TEST_F(LaunchHandoff, NothingRequestedChangesNothing) {
     select("zorva");
     menu_->launch_requested = 0;
-    std::snprintf(menu_->message_lines[0], sizeof menu_->message_lines[0], "kept");
+    menu_->message_lines[0] = "kept";
     const uint32_t serial = g_m11_sync_launch_serial;
     EXPECT_EQ(launch(), 0);
     EXPECT_STREQ(menu_->message_lines[0], "kept");

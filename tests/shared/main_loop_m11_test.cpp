@@ -25,6 +25,14 @@ bool contains(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
 }
 
+// The token of the launcher's last "menu-action" line, -1 without one.
+int last_launcher_token(const std::string &err) {
+    const size_t at = err.rfind("glimmerak: menu-action input=");
+    if (at == std::string::npos) return -1;
+    const size_t open = err.find('(', at);
+    return open == std::string::npos ? -1 : std::atoi(err.c_str() + open + 1);
+}
+
 M11GameView running(const char *id, int32_t kind) {
     M11GameView v{};
     v.started = 1;
@@ -274,12 +282,13 @@ TEST_F(GameTicks, FocusNeverPausesUnderTheDummyVideoDriver) {
 TEST_F(MainLoop, GameOnlyTokensNeverReachTheLauncher) {
     const struct {
         uint32_t token;
-        int32_t reaches;
-    } cases[] = {{5, 0}, {6, 0}, {12, 0}, {17, 0}, {18, 0}, {1, 1}, {2, 2}, {9, 9}, {10, 10}, {13, 13}};
+        int reaches;
+    } cases[] = {{5, 0}, {6, 0}, {12, 0}, {17, 0}, {18, 0}, {1, 1}, {2, 2}, {13, 13}, {3, 3}};
+    menu_.debug_logging = 1;
     for (const auto &c : cases) {
-        menu_.last_input = -1;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(m11_main_loop_dispatch_token(&state_, c.token), 1);
-        EXPECT_EQ(menu_.last_input, c.reaches) << c.token;
+        EXPECT_EQ(last_launcher_token(testing::internal::GetCapturedStderr()), c.reaches) << c.token;
     }
     // The same tokens do reach a game.
     view_ = running("tk1", 0);
@@ -288,31 +297,31 @@ TEST_F(MainLoop, GameOnlyTokensNeverReachTheLauncher) {
     EXPECT_EQ(state_.actions_handled, 1u);
 }
 
-TEST_F(MainLoop, AKeyPressReachesTheLauncherThroughTheLoop) {
+TEST_F(MainLoop, EscapeOnTheLaunchersMainViewEndsTheLoop) {
     start_duration(-1);
     PLAT_Event e{};
     e.type = PLAT_EVENT_KEY_DOWN;
     e.key = 27;
     e.scancode = 41;
     ASSERT_EQ(PLAT_PushEvent(&e), 1);
-    menu_.last_input = 0;
     m11_main_loop_begin(&state_);
-    ASSERT_EQ(m11_main_loop_frame(&state_), 1);
-    EXPECT_EQ(menu_.last_input, 10);
+    EXPECT_EQ(m11_main_loop_frame(&state_), 0);
+    EXPECT_EQ(menu_.quit_requested, 1);
 }
 
 TEST_F(MainLoop, ScriptWaitsItsFramesBeforeTheNextStep) {
     start_duration(-1);
-    state_.script = "wait:2,esc,up";
+    state_.script = "wait:2,down,up";
     m11_main_loop_begin(&state_);
-    menu_.last_input = 0;
-    std::vector<int32_t> seen;
+    menu_.debug_logging = 1;
+    std::vector<int> seen;
     for (int i = 0; i < 5; ++i) {
+        testing::internal::CaptureStderr();
         ASSERT_EQ(m11_main_loop_frame(&state_), 1);
-        seen.push_back(menu_.last_input);
+        seen.push_back(last_launcher_token(testing::internal::GetCapturedStderr()));
     }
     // Frame 1 reads the wait, two frames pass, then one step a frame.
-    EXPECT_EQ(seen, (std::vector<int32_t>{0, 0, 0, 10, 1}));
+    EXPECT_EQ(seen, (std::vector<int>{-1, -1, -1, 2, 1}));
 }
 
 TEST_F(MainLoop, ZeroDurationEndsBeforeTheFirstFrame) {
@@ -370,9 +379,10 @@ TEST(MainLoopProgram, ScriptedClickReachesTheLauncherAtTheMappedPoint) {
     const gktest::RunResult r = gktest::run_glimmerak(
         {"--debug", "--duration", "600", "--script", "wait:2,click:10:10"}, {"HOME=" + home.path()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    // The 960x540 window shows the 1920x1080 launcher picture at half size.
+    // The 960x540 window shows the 1920x1080 launcher picture at half size;
+    // without media the launcher shows its no-game-data message.
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-pointer x=20 y=20 clicked=1 hit=0 index=-1 "
-                                "view=0->0 selected=0->0 changed=0\n"))
+                                "view=2->2 selected=0->0 changed=0\n"))
         << r.err;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gk_po.h"
+#include "startup_menu_locale_m12.h"
 #include "platform_events.h"
 #include "platform_video.h"
 #include "render_m11.h"
@@ -157,10 +157,11 @@ TEST_F(IntroPanelTest, LabelIsTranslatedLoggedOnceAndAWideOneStartsAtThePanelMar
     int32_t width = 0;
     if (!m11_ttf_measure_string("A", 12, &width)) GTEST_SKIP() << "no font on this system";
     gktest::TempDir dir;
-    const std::string po = dir.file("startup-menu.en.po");
-    const std::string long_label(90, 'W');  // the label stays below 128 characters
-    ASSERT_TRUE(gktest::write_file(po, "msgid \"SCANNING GAME DATA\"\nmsgstr \"" + long_label + "\"\n"));
-    ASSERT_GT(gk_po_load(po.c_str()), 0);
+    const std::string long_label(80, 'W');  // the whole label stays below 128 characters
+    ASSERT_TRUE(gktest::write_file(dir.file("startup-menu.de.po"),
+                                   "msgid \"SCANNING GAME DATA\"\nmsgstr \"" + long_label + "\"\n"));
+    gktest::ScopedEnv locale("GLIMMERAK_LOCALE_DIR", dir.path().c_str());
+    std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs);
     g_m11_debug_startup_detail = 1;
     const int w = 480, h = 270;
     std::vector<uint8_t> p = picture(w, h);
@@ -168,11 +169,11 @@ TEST_F(IntroPanelTest, LabelIsTranslatedLoggedOnceAndAWideOneStartsAtThePanelMar
     std::snprintf(tk2.game_id, sizeof tk2.game_id, "tk2");
     std::vector<uint8_t> again = picture(w, h);
     testing::internal::CaptureStderr();
-    m11_draw_intro_progress_bar(p.data(), w, h, &tk2, 0);
-    m11_draw_intro_progress_bar(again.data(), w, h, &tk2, 0);
+    m11_draw_intro_progress_bar(p.data(), w, h, &tk2, 3);
+    m11_draw_intro_progress_bar(again.data(), w, h, &tk2, 3);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "glimmerak: startup-scan-intro language-index=0 label=\"" + long_label +
-                       "  TARKANETH II  50%\"\n");
+    EXPECT_EQ(err, "glimmerak: startup-scan-intro language-index=3 label=\"" + long_label +
+                       "  Tarkaneth II: The Legend of Wendmoore  50%\"\n");
     // Too wide even at 8 pixels: drawn from the panel's left margin on.
     bool drawn_at_margin = false;
     for (int y = 207; y < 230 && !drawn_at_margin; ++y) {
@@ -185,8 +186,7 @@ TEST_F(IntroPanelTest, LabelIsTranslatedLoggedOnceAndAWideOneStartsAtThePanelMar
     for (int y = 207; y < 230; ++y) {
         for (int x = 36; x < 46; ++x) EXPECT_TRUE(pixel_is(p, w, x, y, k_tinted)) << x << "," << y;
     }
-    std::memset(g_catalogs, 0, sizeof g_catalogs);
-    g_active_domain = -1;
+    std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs);
 }
 
 TEST_F(IntroPanelTest, LoggerPrintsChangesOnlyAndRestartsItsClockAfterTheEnd) {
@@ -216,12 +216,12 @@ TEST_F(IntroPanelTest, LoggerPrintsChangesOnlyAndRestartsItsClockAfterTheEnd) {
                              0),
               0u)
         << lines[0];
-    EXPECT_TRUE(contains(lines[1], " progress=50% game=tk1 game-label=\"TARKANETH\" "
-                                   "task=matching editions task-label=\"MATCHING EDITIONS\" "
+    EXPECT_TRUE(contains(lines[1], " progress=50% game=tk1 game-label=\"Tarkaneth\" "
+                                   "task=matching editions task-label=\"MATCHING GAME VERSIONS\" "
                                    "path=/media/tk1"))
         << lines[1];
     EXPECT_TRUE(contains(lines[2], " progress=100% game=all ")) << lines[2];
-    EXPECT_TRUE(contains(lines[2], "task=complete task-label=\"COMPLETE\"")) << lines[2];
+    EXPECT_TRUE(contains(lines[2], "task=complete task-label=\"complete\"")) << lines[2];
     EXPECT_EQ(lines[3].rfind("glimmerak: scan elapsed-ms=0 delta-ms=0 progress=0%", 0), 0u)
         << lines[3];
 
