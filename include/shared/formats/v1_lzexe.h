@@ -6,7 +6,7 @@
 // packer's 16-byte header at file offset 16 x (header paragraphs + initial
 // CS), whose word at offset 8 is the packed size in paragraphs (at most the
 // initial CS); the packed stream starts that many paragraphs before the
-// packer's header.
+// packer's header and is read up to it, never into it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -44,6 +44,24 @@ void code_word(const uint8_t *segment, const Nibbles &s, uint64_t n, uint8_t wor
     word[1] = entry[1];
 }
 
+// How many bytes a zero-run stream expands to (its words walked without
+// writing), or false when it ends inside a run's count. Lets a declared size
+// be checked before a block of that size is allocated.
+bool zero_run_total(const uint8_t *stream, uint64_t length, uint64_t *total) {
+    uint64_t n = 0;
+    for (uint64_t at = 0; at + 1 < length; at += 2) {
+        if (stream[at] != 0 || stream[at + 1] != 0) {
+            n += 2;
+            continue;
+        }
+        if (at + 3 >= length) return false;
+        at += 2;
+        n += 2 + (uint64_t)(stream[at] << 8 | stream[at + 1]);
+    }
+    *total = n;
+    return true;
+}
+
 // The expanded data segment of a parsed file, or false.
 bool expand_data(GlimmerakHmx *hmx) {
     if (!hmx->hunk_bss || hmx->hunk_bss_size < 8 || hmx->hunk_data_raw_size < GLIMMERAK_HMX_DATA_HEADER_SIZE) {
@@ -58,8 +76,10 @@ bool expand_data(GlimmerakHmx *hmx) {
     const uint64_t expanded = be32(hmx->hunk_bss + 4);
     // The declared size is checked against what the stream can give before
     // anything is allocated.
+    uint64_t total = 0;
     if (expanded == 0 || expanded > GlimmerakHmxHunkData_MaxUncompressedSize(length) ||
-        expanded > GLIMMERAK_HMX_MAX_EXPANDED_DATA) {
+        expanded > GLIMMERAK_HMX_MAX_EXPANDED_DATA || !zero_run_total(seg + GLIMMERAK_HMX_DATA_HEADER_SIZE, length, &total) ||
+        total != expanded) {
         return false;
     }
     uint8_t *out = (uint8_t *)std::malloc((size_t)expanded);

@@ -26,6 +26,9 @@ bool container_ok(const uint8_t *bytes, size_t size) {
     if (GlimmerakHmxContainer_Parse(bytes, size, &c) != 0) return false;
     if (GlimmerakHmxContainer_VerifyChecksums(bytes, size, &c, &r) != 0) return false;
     if (c.hunk_count != 3 || c.bss_index != 0 || c.data_index != 1 || c.code_index != 2) return false;
+    // The data must expand to exactly the record's source; a file that
+    // declares another size is refused before anything is expanded.
+    if (!c.has_bss_metadata || c.bss_u32[1] != RQZ_V1_SWSH_EXPANDED_SIZE) return false;
     // A compressed code segment is reported as unsupported, so only a plain
     // one passes.
     return r.common_header.status == GLIMMERAK_HMX_CHECK_MATCH && r.bss_hunk.status == GLIMMERAK_HMX_CHECK_MATCH &&
