@@ -55,6 +55,35 @@ struct M12KnownFile {
     const char *description;
 };
 
+// The fixed digests that title readers check a whole file against once they
+// hold it (beyond the editions' identifying files). Digest texts are "" (not
+// known: nothing matches) or lower-case hex: 32 digits for an MD5, 64 for a
+// SHA-256.
+struct M12CatalogueDigests {
+    // Title A's Apple IIGS installation: the graphics file (the digest of
+    // both Apple IIGS rows), the program of versions 2.1 and 2.0, the
+    // start-up program and the dungeon.
+    const char *tk1_iigs_graphics_md5;
+    const char *tk1_iigs_program_21_md5;
+    const char *tk1_iigs_program_20_md5;
+    const char *tk1_iigs_start_md5;
+    const char *tk1_iigs_dungeon_md5;
+    // Title A's FM Towns launcher files and its two game programs.
+    const char *tk1_fmtowns_autoexec_md5;
+    const char *tk1_fmtowns_english_program_md5;
+    const char *tk1_fmtowns_japanese_program_md5;
+    const char *tk1_fmtowns_tmenu_exp_md5;
+    const char *tk1_fmtowns_tmenu_icn_md5;
+    const char *tk1_fmtowns_tmenu_inf_md5;
+    // Title A's PC 3.4 "TITLE" program (SHA-256).
+    const char *tk1_pc34_title_sha256;
+    // Title B's Amiga swoosh program: 64-bit FNV-1a digests of its palette
+    // steps, picture and sample, checked only when known is 1. The built-in
+    // tables know none; the caller has identified the file by its MD5.
+    uint32_t rqz_swsh_fnv1a64_known;
+    uint64_t rqz_swsh_fnv1a64[3];
+};
+
 // Everything the catalogue knows that names a digest or an edition.
 struct M12CatalogueProvider {
     const M12GameEntry *games;  // M12_GAME_COUNT entries, in title-index order
@@ -64,6 +93,7 @@ struct M12CatalogueProvider {
     uint64_t known_file_count;
     // Files over 32 MiB that may still be hashed whole; null-terminated.
     const char *const *known_large_whole_file_md5s;
+    const M12CatalogueDigests *digests;
 };
 
 // The provider in force (never null) and the built-in one.
@@ -73,7 +103,8 @@ const M12CatalogueProvider *M12_Catalogue_BuiltIn(void);
 // one it replaces, so a caller can put it back. A provider is refused (null
 // returned, nothing changed) unless its five titles carry the five game ids
 // in title-index order with at most 18 rows each, every row names its title
-// and holds an MD5 of "" or 32 lower-case hex digits, and its lists exist.
+// and holds an MD5 of "" or 32 lower-case hex digits, its lists exist and
+// its digest block holds only well-formed digest texts.
 // The provider and everything it points to must outlive its installation.
 const M12CatalogueProvider *M12_Catalogue_SetProvider(const M12CatalogueProvider *provider);
 
@@ -99,6 +130,9 @@ int M12_Catalogue_VersionHasKnownHash(const M12AssetVersion *row);
 const char *M12_Catalogue_ArchitectureLabel(uint32_t architecture);
 // "Auto", "PC", ..., "IIGS"; "?" above 10.
 const char *M12_Catalogue_ArchitectureShortLabel(uint32_t architecture);
+
+// The digest block of the provider in force (never null).
+const M12CatalogueDigests *M12_Catalogue_Digests(void);
 
 // The required-file rows, ending with an all-null row.
 const M12RequiredFileSpec *M12_Catalogue_RequiredFiles(void);

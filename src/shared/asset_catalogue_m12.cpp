@@ -462,6 +462,25 @@ const char *const k_archShortLabels[] = {"Auto", "PC",      "Amiga", "ST",     "
 
 const char *const k_gameIds[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
 
+// ------------------------------------------------------------ digests
+
+const M12CatalogueDigests k_builtInDigests = {
+    "1045a36952e64eb2bc7b4c7b2965b112",  // Apple IIGS GRAPHICS.GAME
+    "eccc49e7b29ee233cfb10615e8ec86f3",  // TARKANETH 2.1 (231,865 bytes)
+    "51b9d22c7418651ee49ad77f37c80a3c",  // TARKANETH 2.0 (232,158 bytes)
+    "3bcae225346ac24fb1975aa6d93f0fa6",  // SYSTEM/START
+    "e10959de5ce74e48a17e2cc84d1c0b92",  // DUNGEON.GAME
+    "64b9a0a317f387c270b485f242e27159",  // FM Towns AUTOEXEC.BAT
+    "c27e7b984df9753912c3375dc121919f",  // ETK.EXP
+    "acfbcfa5d65032a4bcabc8d5ea062dcc",  // JTK.EXP
+    "a0ff723135c1e40f6dd471ce78f28040",  // TMENU.EXP
+    "cd45c65b8ba45b43b81b6d544fe2c792",  // TMENU.ICN
+    "f06d543bb7ded911ab9b1c02c48b7150",  // TMENU.INF
+    "adc7f1916eeef343849f23c047977d307495b29793b796a54aa427ba71dd3745",  // PC 3.4 TITLE
+    0,
+    {0, 0, 0},
+};
+
 // ------------------------------------------------------------ provider
 
 const M12CatalogueProvider k_builtInProvider = {
@@ -470,24 +489,43 @@ const M12CatalogueProvider k_builtInProvider = {
     glimmerak_fingerprint_table,
     sizeof glimmerak_fingerprint_table / sizeof glimmerak_fingerprint_table[0],
     g_knownLargeWholeFileMd5s,
+    &k_builtInDigests,
 };
 
 // Scans may run on a worker thread while a test swaps providers, so the
 // pointer itself is atomic.
 std::atomic<const M12CatalogueProvider *> s_provider{&k_builtInProvider};
 
-bool md5_text_ok(const char *md5) {
-    if (!md5) return false;
-    if (!md5[0]) return true;
-    for (int i = 0; i < 32; ++i) {
-        char c = md5[i];
+// "" or exactly `digits` lower-case hex digits.
+bool hex_text_ok(const char *text, int digits) {
+    if (!text) return false;
+    if (!text[0]) return true;
+    for (int i = 0; i < digits; ++i) {
+        char c = text[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
-    return md5[32] == '\0';
+    return text[digits] == '\0';
+}
+
+bool md5_text_ok(const char *md5) { return hex_text_ok(md5, 32); }
+
+bool digests_ok(const M12CatalogueDigests *d) {
+    if (!d) return false;
+    const char *const md5s[] = {
+        d->tk1_iigs_graphics_md5,        d->tk1_iigs_program_21_md5,         d->tk1_iigs_program_20_md5,
+        d->tk1_iigs_start_md5,           d->tk1_iigs_dungeon_md5,            d->tk1_fmtowns_autoexec_md5,
+        d->tk1_fmtowns_english_program_md5, d->tk1_fmtowns_japanese_program_md5, d->tk1_fmtowns_tmenu_exp_md5,
+        d->tk1_fmtowns_tmenu_icn_md5,    d->tk1_fmtowns_tmenu_inf_md5,
+    };
+    for (const char *md5 : md5s) {
+        if (!hex_text_ok(md5, 32)) return false;
+    }
+    return hex_text_ok(d->tk1_pc34_title_sha256, 64) && d->rqz_swsh_fnv1a64_known <= 1;
 }
 
 bool provider_ok(const M12CatalogueProvider *p) {
     if (!p->games || !p->required_files || !p->known_large_whole_file_md5s) return false;
+    if (!digests_ok(p->digests)) return false;
     if (p->known_file_count > 0 && !p->known_files) return false;
     for (int g = 0; g < M12_GAME_COUNT; ++g) {
         const M12GameEntry &e = p->games[g];
@@ -582,6 +620,8 @@ const char *M12_Catalogue_ArchitectureShortLabel(uint32_t architecture) {
 }
 
 const M12RequiredFileSpec *M12_Catalogue_RequiredFiles(void) { return M12_Catalogue_Get()->required_files; }
+
+const M12CatalogueDigests *M12_Catalogue_Digests(void) { return M12_Catalogue_Get()->digests; }
 
 const char *const *M12_Catalogue_OriginalCandidateNames(void) { return g_originalCandidateNames; }
 

@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 
 namespace {
-
-const char k_md5_21[] = "eccc49e7b29ee233cfb10615e8ec86f3";
-const char k_md5_20[] = "51b9d22c7418651ee49ad77f37c80a3c";
 
 // Copies the inclusive file range [first, last] into a field of exactly that
 // many bytes. A range the file does not hold leaves the field zero.
@@ -187,10 +185,15 @@ int tk1_v1_iigs_metadata_read(const uint8_t *program_bytes, size_t size, Tk1Iigs
     if (!record) return 0;
     std::memset(record, 0, sizeof *record);
     if (!program_bytes) return 0;
+    // The two programs' digests come from the catalogue, so that tests can
+    // name programs of their own.
+    const M12CatalogueDigests *digests = M12_Catalogue_Digests();
     uint32_t version = 0;
-    if (size == TK1_IIGS_PROGRAM_SIZE_21 && asset_memory_matches_md5(program_bytes, size, k_md5_21)) {
+    if (size == TK1_IIGS_PROGRAM_SIZE_21 &&
+        asset_memory_matches_md5(program_bytes, size, digests->tk1_iigs_program_21_md5)) {
         version = 21;
-    } else if (size == TK1_IIGS_PROGRAM_SIZE_20 && asset_memory_matches_md5(program_bytes, size, k_md5_20)) {
+    } else if (size == TK1_IIGS_PROGRAM_SIZE_20 &&
+               asset_memory_matches_md5(program_bytes, size, digests->tk1_iigs_program_20_md5)) {
         version = 20;
     } else {
         return 0;

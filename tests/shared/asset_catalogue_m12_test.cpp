@@ -328,4 +328,51 @@ TEST(AssetCatalogue, ProviderOverrideIsScopedAndChecked) {
     EXPECT_EQ(M12_Catalogue_SetProvider(nullptr), builtin);
 }
 
+TEST(AssetCatalogue, DigestBlock) {
+    const M12CatalogueProvider *builtin = M12_Catalogue_BuiltIn();
+    ASSERT_NE(builtin->digests, nullptr);
+    EXPECT_EQ(M12_Catalogue_Digests(), builtin->digests);
+    EXPECT_STREQ(builtin->digests->tk1_iigs_graphics_md5, builtin->games[0].versions[16].md5)
+        << "the Apple IIGS rows' digest";
+    EXPECT_STREQ(builtin->digests->tk1_iigs_start_md5, "3bcae225346ac24fb1975aa6d93f0fa6");
+    EXPECT_EQ(builtin->digests->rqz_swsh_fnv1a64_known, 0u);
+
+    M12CatalogueDigests mine = *builtin->digests;
+    mine.tk1_fmtowns_tmenu_inf_md5 = "";  // not known: allowed
+    M12CatalogueProvider good = *builtin;
+    good.digests = &mine;
+    {
+        ScopedProvider scoped(&good);
+        ASSERT_EQ(scoped.previous, builtin);
+        EXPECT_EQ(M12_Catalogue_Digests(), &mine);
+    }
+    EXPECT_EQ(M12_Catalogue_Digests(), builtin->digests);
+
+    // Malformed digest texts and a missing block are refused.
+    struct Bad {
+        const char *name;
+        M12CatalogueDigests digests;
+    };
+    std::vector<Bad> bad(5, Bad{"", *builtin->digests});
+    bad[0].name = "upper-case MD5";
+    bad[0].digests.tk1_iigs_dungeon_md5 = "E10959DE5CE74E48A17E2CC84D1C0B92";
+    bad[1].name = "31 digits";
+    bad[1].digests.tk1_fmtowns_english_program_md5 = "c27e7b984df9753912c3375dc121919";
+    bad[2].name = "an MD5 where the SHA-256 goes";
+    bad[2].digests.tk1_pc34_title_sha256 = "3bcae225346ac24fb1975aa6d93f0fa6";
+    bad[3].name = "null text";
+    bad[3].digests.tk1_iigs_program_20_md5 = nullptr;
+    bad[4].name = "known flag 2";
+    bad[4].digests.rqz_swsh_fnv1a64_known = 2;
+    for (Bad &b : bad) {
+        M12CatalogueProvider p = *builtin;
+        p.digests = &b.digests;
+        EXPECT_EQ(M12_Catalogue_SetProvider(&p), nullptr) << b.name;
+        EXPECT_EQ(M12_Catalogue_Get(), builtin) << b.name;
+    }
+    M12CatalogueProvider none = *builtin;
+    none.digests = nullptr;
+    EXPECT_EQ(M12_Catalogue_SetProvider(&none), nullptr);
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue_digests.h"
+#include "iigs_installation_builder.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -15,21 +18,8 @@ void put_le16(Bytes *b, size_t at, uint16_t v) {
     (*b)[at + 1] = (uint8_t)(v >> 8);
 }
 
-// A program image of the 2.1 size whose tables pass every check: zeros,
-// except where a check needs a non-zero value.
-Bytes valid_program() {
-    Bytes b(TK1_IIGS_PROGRAM_SIZE_21, 0);
-    for (int i = 0; i < 16; ++i) b[57459 + i] = (uint8_t)i;  // identity colour map
-    for (int k = 0; k < 85; ++k) b[53809 + 6 * k + 2] = b[53809 + 6 * k + 3] = 1;  // placement sizes
-    const std::pair<size_t, int> frames[] = {{52927, 104}, {53551, 27}, {53713, 12}, {53785, 4}};
-    for (const auto &[start, count] : frames) {
-        for (int k = 0; k < count; ++k) b[start + 6 * k + 4] = b[start + 6 * k + 5] = 1;
-    }
-    for (int k = 0; k < 27; ++k) b[54803 + 12 * k + 4] = b[54803 + 12 * k + 5] = 1;  // appearance sizes
-    for (int k = 0; k < 14; ++k) b[54319 + 6 * k + 2] = b[54319 + 6 * k + 3] = 1;   // table G sizes
-    for (int k = 0; k < 27; ++k) b[45084 + 26 * k + 6] = b[45084 + 26 * k + 7] = 1;  // creature records
-    return b;
-}
+// A program image of the 2.1 size whose tables pass every check.
+Bytes valid_program() { return gktest::iigs_program(TK1_IIGS_PROGRAM_SIZE_21); }
 
 std::unique_ptr<Tk1IigsMetadata> parse(const Bytes &program, int *ok) {
     auto m = std::make_unique<Tk1IigsMetadata>();
@@ -126,6 +116,17 @@ TEST(IigsMetadata, ReaderAcceptsOnlyTheKnownPrograms) {
     other_size.push_back(0);
     EXPECT_EQ(tk1_v1_iigs_metadata_read(other_size.data(), other_size.size(), m.get()), 0);
     EXPECT_EQ(tk1_v1_iigs_metadata_read(nullptr, program.size(), m.get()), 0);
+
+    // The digests come from the catalogue: named as the 2.1 program, it is
+    // read as version 21; named as the 2.0 one, its size does not fit.
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.tk1_iigs_program_21_md5 = cat.md5(program);
+    ASSERT_TRUE(cat.install());
+    ASSERT_EQ(tk1_v1_iigs_metadata_read(program.data(), program.size(), m.get()), 1);
+    EXPECT_EQ(m->version_code, 21u);
+    cat.digests.tk1_iigs_program_21_md5 = "";
+    cat.digests.tk1_iigs_program_20_md5 = cat.md5(program);
+    EXPECT_EQ(tk1_v1_iigs_metadata_read(program.data(), program.size(), m.get()), 0);
 }
 
 void put_set(Bytes *b, int set, uint16_t word_base, uint8_t first_index, uint8_t second_index) {
