@@ -104,7 +104,9 @@ TEST_F(FmtownsBios, TheShimServesGlyphsOnly) {
     for (const Case &c : cases) {
         uint32_t index = 9999;
         EXPECT_EQ(glyph(c.lead, c.trail, 32, &index), c.result) << std::hex << (int)c.lead << " " << (int)c.trail;
-        if (c.result == 0) EXPECT_EQ(index, c.index) << std::hex << (int)c.lead << " " << (int)c.trail;
+        if (c.result == 0) {
+            EXPECT_EQ(index, c.index) << std::hex << (int)c.lead << " " << (int)c.trail;
+        }
     }
     EXPECT_EQ(glyph(0x81, 0x40, 31), -3) << "capacity below 32";
     EXPECT_EQ(glyph(0x81, 0x7F, 31), -5) << "the character is checked first";
