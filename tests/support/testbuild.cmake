@@ -42,3 +42,9 @@ if(GK_FUZZ)
   target_link_options(fuzz_test_catalogue_file PRIVATE -fsanitize=fuzzer)
 endif()
 
+# A stand-in that writes the program's receipts from a tiny scripted world,
+# for the replay helper's own tests.
+add_executable(replay_fixture_program ${GK_TESTBUILD_DIR}/replay_fixture_program.cpp)
+target_compile_definitions(gk_test_support PUBLIC
+  GK_REPLAY_FIXTURE_EXE_PATH="$<TARGET_FILE:replay_fixture_program>")
+add_dependencies(gk_test_support replay_fixture_program)
