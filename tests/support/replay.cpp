@@ -212,7 +212,8 @@ ReplayTrace record_log_trace(const ReplaySpec &spec, const std::string &prefix) 
         rec.fields = receipt_fields(l.substr(prefix.size()));
         rec.index = ++ordinal;
         const std::string *tick = rec.field("tick");
-        if (tick && !tick->empty() && std::all_of(tick->begin(), tick->end(), ::isdigit)) {
+        if (tick && !tick->empty() && tick->size() < 10 &&
+            std::all_of(tick->begin(), tick->end(), [](char c) { return c >= '0' && c <= '9'; })) {
             rec.index = std::stol(*tick);
         } else {
             ticks = false;

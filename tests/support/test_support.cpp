@@ -171,8 +171,6 @@ std::string test_output_dir() {
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir += std::string("/") + program_invocation_short_name;
     if (info) dir += std::string("/") + info->test_suite_name() + "." + info->name();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
     return dir;
 }
 

@@ -49,8 +49,8 @@ RunResult run_testbuild(const std::vector<std::string> &args,
                         const std::vector<std::string> &env = {});
 
 // Where a test leaves files for a person to look at (pictures of a failed
-// golden, replay traces): <build>/test-output/<test program>/<test name>,
-// created when missing.
+// golden, replay traces): <build>/test-output/<test program>/<test name>.
+// Only the path: whoever writes there makes the folder.
 std::string test_output_dir();
 
 // Runs any program the same way (argv[0] is the program path or name).

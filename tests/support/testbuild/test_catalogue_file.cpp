@@ -144,6 +144,9 @@ TestCatalogueProvider::~TestCatalogueProvider() { delete tables_; }
 const M12CatalogueProvider *TestCatalogueProvider::provider() const { return &tables_->provider; }
 
 bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
+    // A second build starts again from the built-in tables.
+    delete tables_;
+    tables_ = new Tables;
     Tables &t = *tables_;
     const M12CatalogueProvider *base = M12_Catalogue_BuiltIn();
     for (int g = 0; g < M12_GAME_COUNT; ++g) {

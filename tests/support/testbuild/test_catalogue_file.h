@@ -58,7 +58,8 @@ public:
     TestCatalogueProvider(const TestCatalogueProvider &) = delete;
     TestCatalogueProvider &operator=(const TestCatalogueProvider &) = delete;
     // False with a reason when a statement names something the built-in
-    // tables lack.
+    // tables lack. Each build starts from the built-in tables again, so a
+    // provider that is installed must not be built again.
     bool build(const TestCatalogue &catalogue, std::string *error);
     const M12CatalogueProvider *provider() const;
 
