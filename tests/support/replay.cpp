@@ -249,7 +249,8 @@ ReplayTrace record_runtime_probe(const ReplaySpec &spec) {
 }
 
 const std::vector<std::string> &replay_volatile_fields() {
-    static const std::vector<std::string> fields = {"dataDir"};
+    // The folders a run was given: the same run elsewhere names others.
+    static const std::vector<std::string> fields = {"dataDir", "data", "source"};
     return fields;
 }
 

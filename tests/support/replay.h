@@ -71,7 +71,8 @@ struct ReplayDifference {
     std::string message;
 };
 
-// Fields that name the run's own folders and change from run to run.
+// Fields that name the run's own folders (dataDir, data, source): the same
+// run from another folder differs there and nowhere else.
 const std::vector<std::string> &replay_volatile_fields();
 
 // The first difference, record by record and field by field, leaving out
