@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_vpath.h"
 #include "audio_music_m11.h"
@@ -34,7 +35,13 @@ bool take_if(char *out, const char *fmt, const char *a, int (*test)(const char *
 
 // The PC 3.4 edition's files, by content, below the per-user data folder.
 constexpr char k_pc34_song_md5[] = "c20e5b8f756e360a631595cc9260f62d";
-constexpr char k_pc34_graphics_md5[] = "fa6b1aa29e191418713bf2cda93d962e";
+
+// The graphics file's digest as the catalogue in force names it, so that
+// any edition the catalogue is told about is found the same way.
+const char *pc34_graphics_md5() {
+    const M12AssetVersion *row = M12_Catalogue_GetVersion("tk1", M12_Catalogue_FindVersionIndex("tk1", "pc34-en"));
+    return M12_Catalogue_VersionHasKnownHash(row) ? row->md5 : nullptr;
+}
 
 bool find_by_content(char *out, const char *home, const char *md5) {
     char folder[k_candidate_size];
@@ -104,7 +111,7 @@ bool find_graphics_dat(char *out) {
     if (const char *h = PLAT_getenv("HOME")) {
         if (take_if(out, "%s/.glimmerak/data/tk1/GRAPHICS.DAT", h, m11_v22_file_exists) ||
             take_if(out, "%s/.glimmerak/data/GRAPHICS.DAT", h, m11_v22_file_exists) ||
-            find_by_content(out, h, k_pc34_graphics_md5)) {
+            (pc34_graphics_md5() && find_by_content(out, h, pc34_graphics_md5()))) {
             return true;
         }
     }

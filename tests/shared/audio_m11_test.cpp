@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "asset_catalogue_m12.h"
 #include "audio_fixtures.h"
 #include "audio_m11.h"
 #include "audio_music_m11.h"
@@ -15,6 +17,8 @@
 #include "glimmerak_audio_device.h"
 #include "platform_audio.h"
 #include "platform_core.h"
+#include "synthetic_edition.h"
+#include "test_catalogue_file.h"
 #include "test_support.h"
 #include "v1_graphics_snd3.h"
 
@@ -343,6 +347,37 @@ TEST(M11Audio, FindsTheOriginalFilesNamedByTheEnvironmentUnlessSwitchedOff) {
         EXPECT_EQ(s.original_sounds_loaded, 0);
         M11_Audio_Shutdown(&s);
     }
+}
+
+// The sound items' file below the per-user data folder is found by the
+// digest the catalogue in force gives the PC 3.4 English edition, whatever
+// its name.
+TEST(M11Audio, FindsTheGraphicsFileByTheCatalogueDigest) {
+    const std::string folder = gktest::home_dir() + "/.glimmerak/data/tk1/pc";
+    ASSERT_TRUE(gktest::write_synthetic_edition(folder));
+    ASSERT_EQ(0, std::rename((folder + "/DATA/GRAPHICS.DAT").c_str(), (folder + "/DATA/ITEMS.BIN").c_str()));
+    Env env;
+    env.set("GLIMMERAK_AUDIO_ENABLE_SDL", "0");
+    env.set("GLIMMERAK_AUDIO_DISABLE_ORIGINAL_SONG", "");
+    {
+        M11AudioState s;
+        ASSERT_EQ(M11_Audio_Init(&s), 1);
+        EXPECT_EQ(s.original_sounds_loaded, 0);  // the built-in digest names another file
+        M11_Audio_Shutdown(&s);
+    }
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_synthetic_catalogue(dir.file("catalogue")));
+    std::string error;
+    ASSERT_TRUE(gktest::test_catalogue_install_file(dir.file("catalogue"), &error)) << error;
+    {
+        M11AudioState s;
+        ASSERT_EQ(M11_Audio_Init(&s), 1);
+        EXPECT_GT(s.original_sounds_loaded, 0);
+        EXPECT_EQ(M11_Audio_OriginalSnd3Available(&s), 1);
+        M11_Audio_Shutdown(&s);
+    }
+    M12_Catalogue_SetProvider(nullptr);
+    gktest::remove_tree(gktest::home_dir() + "/.glimmerak");
 }
 
 TEST(M11AudioPaths, MediaPathTests) {
