@@ -205,6 +205,7 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     t.provider.known_files = t.known.data();
     t.provider.known_file_count = t.known.size();
     t.provider.known_large_whole_file_md5s = base->known_large_whole_file_md5s;
+    t.provider.digests = base->digests;
     return true;
 }
 
