@@ -10,12 +10,12 @@ set(GK_TESTBUILD_DIR ${CMAKE_SOURCE_DIR}/tests/support/testbuild)
 
 add_library(gk_testbuild_catalogue STATIC ${GK_TESTBUILD_DIR}/test_catalogue_file.cpp)
 target_include_directories(gk_testbuild_catalogue PUBLIC ${GK_TESTBUILD_DIR})
-target_link_libraries(gk_testbuild_catalogue PUBLIC gk_all)
+target_link_libraries(gk_testbuild_catalogue PUBLIC gk_host)
 
 get_target_property(GK_PROGRAM_SOURCES glimmerak SOURCES)
 add_executable(glimmerak_testbuild ${GK_PROGRAM_SOURCES} ${GK_TESTBUILD_DIR}/testbuild_start.cpp)
 set_target_properties(glimmerak_testbuild PROPERTIES OUTPUT_NAME glimmerak-testbuild)
-target_link_libraries(glimmerak_testbuild PRIVATE gk_testbuild_catalogue gk_all)
+target_link_libraries(glimmerak_testbuild PRIVATE gk_testbuild_catalogue gk_host)
 
 target_link_libraries(gk_test_support PUBLIC gk_testbuild_catalogue)
 target_compile_definitions(gk_test_support PUBLIC
