@@ -1,6 +1,9 @@
 // Why media may be missing from a scan: folders the system refused to open,
 // and archives skipped because no allowed program can open them. Both lists
-// are process-wide and unlocked; only one scan runs at a time.
+// are process-wide, behind a lock of their own. They belong to the scan
+// that holds the finds' lock: while another thread holds it, a thread's
+// records are dropped (a check hashing beside a running scan must not add
+// to that scan's report).
 #pragma once
 
 enum : int {

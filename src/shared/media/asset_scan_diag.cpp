@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "asset_container_kind.h"
+#include "asset_find_md5.h"
 
 int g_accessDeniedDirectoryCount = 0;
 char g_accessDeniedDirectoryPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
@@ -15,16 +17,30 @@ int g_missingExtractorCount = 0;
 char g_missingExtractorPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
 char g_missingExtractorTools[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_TOOLS_BYTES];
 
+// The lists are written by whichever thread scans, so every list operation
+// takes this lock.
+static std::mutex s_diag_lock;
+
 static int diag_is_permission_error(int e) { return e == EACCES || e == EPERM; }
 
+// The lists describe the scan of the thread that holds the finds' lock; a
+// thread hashing beside it (the launcher's main thread beside its scan
+// worker) adds nothing to them.
+static bool diag_belongs_to_another_thread(void) { return asset_find_lock_held_elsewhere() != 0; }
+
 void asset_scan_clear_access_denied_directories(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     g_accessDeniedDirectoryCount = 0;
     std::memset(g_accessDeniedDirectoryPaths, 0, sizeof g_accessDeniedDirectoryPaths);
 }
 
-int asset_scan_access_denied_directory_count(void) { return g_accessDeniedDirectoryCount; }
+int asset_scan_access_denied_directory_count(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    return g_accessDeniedDirectoryCount;
+}
 
 const char *asset_scan_access_denied_directory_path(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= g_accessDeniedDirectoryCount) return nullptr;
     return g_accessDeniedDirectoryPaths[index];
 }
@@ -44,6 +60,7 @@ void asset_scan_filter_access_denied_directories(const char *const *roots, int r
         asset_scan_clear_access_denied_directories();
         return;
     }
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     int kept = 0;
     for (int i = 0; i < g_accessDeniedDirectoryCount; ++i) {
         int keep = 0;
@@ -64,9 +81,10 @@ void asset_scan_filter_access_denied_directories(const char *const *roots, int r
 }
 
 void record_access_denied_directory(const char *dir) {
-    if (!dir || !dir[0]) return;
+    if (!dir || !dir[0] || diag_belongs_to_another_thread()) return;
     size_t n = std::strlen(dir);
     if (n >= ASSET_SCAN_DIAG_PATH_BYTES) return;
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     for (int i = 0; i < g_accessDeniedDirectoryCount; ++i) {
         if (std::strcmp(g_accessDeniedDirectoryPaths[i], dir) == 0) return;
     }
@@ -111,27 +129,34 @@ void record_access_denied_directory_if_unreadable(const char *path) {
 }
 
 void asset_scan_clear_missing_extractor_diagnostics(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     g_missingExtractorCount = 0;
     std::memset(g_missingExtractorPaths, 0, sizeof g_missingExtractorPaths);
     std::memset(g_missingExtractorTools, 0, sizeof g_missingExtractorTools);
 }
 
-int asset_scan_missing_extractor_count(void) { return g_missingExtractorCount; }
+int asset_scan_missing_extractor_count(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    return g_missingExtractorCount;
+}
 
 const char *asset_scan_missing_extractor_path(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= g_missingExtractorCount) return nullptr;
     return g_missingExtractorPaths[index];
 }
 
 const char *asset_scan_missing_extractor_tools(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= g_missingExtractorCount) return nullptr;
     return g_missingExtractorTools[index];
 }
 
 void record_missing_extractor(const char *archive_path) {
-    if (!archive_path || !archive_path[0]) return;
+    if (!archive_path || !archive_path[0] || diag_belongs_to_another_thread()) return;
     size_t n = std::strlen(archive_path);
     if (n >= ASSET_SCAN_DIAG_PATH_BYTES) return;
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     for (int i = 0; i < g_missingExtractorCount; ++i) {
         if (std::strcmp(g_missingExtractorPaths[i], archive_path) == 0) return;
     }
