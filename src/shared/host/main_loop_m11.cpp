@@ -18,6 +18,7 @@
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "script_input_m11.h"
+#include "startup_intro_m11.h"
 #include "startup_menu_render_m12.h"
 #include "touch_gestures_m11.h"
 
@@ -746,10 +747,16 @@ void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, in
     } else {
         M12_StartupMenu_Draw(menu, indexed, M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
     }
-    // A running background scan draws its progress over the picture; the
-    // launcher has no scan thread yet, so no progress can be read here.
+    // While the start-up scan runs on its worker its progress is drawn over
+    // the picture (the player sees the titles found so far beneath it).
     M12ScanProgress progress;
-    (void)M12_StartupMenu_GetDeferredScanProgress(menu, &progress);
+    if (!menu->startup_scan_running || !M12_StartupMenu_GetDeferredScanProgress(menu, &progress)) return;
+    m11_debug_log_scan_progress(&progress, menu->language_index);
+    // The classic picture has no progress overlay yet.
+    if (modern) {
+        m11_draw_intro_progress_bar(rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT, &progress,
+                                    menu->language_index);
+    }
 }
 
 void m11_draw_game_frame_for_loop(M11GameView *view, int debug, double *draw_ms_sum,
