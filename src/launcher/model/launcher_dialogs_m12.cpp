@@ -121,22 +121,20 @@ void show_path_edit_body(M12StartupMenu *menu) {
     const char *title = nullptr;
     const char *body = nullptr;
     kind_lines(menu, menu->path_edit_kind, &title, &body);
-    (void)title;
     const char *typed = menu->path_edit;
     const size_t len = std::strlen(typed);
     char shown[256];
-    if (!len) {
-        std::snprintf(shown, sizeof shown, "%s", body);
-    } else if (len < sizeof shown) {
-        std::snprintf(shown, sizeof shown, "%s", typed);
-    } else {
+    const char *line = len ? typed : body;
+    if (len >= sizeof shown) {
         // The end of a long path tells more than its start; the cut starts
         // on a whole character.
         const char *tail = typed + len - (sizeof shown - 4);
         while ((*(const unsigned char *)tail & 0xC0u) == 0x80u) ++tail;
-        std::snprintf(shown, sizeof shown, "...%s", tail);
+        std::memcpy(shown, "...", 3);
+        std::memcpy(shown + 3, tail, std::strlen(tail) + 1);
+        line = shown;
     }
-    m12_set_buffered_message(menu, menu->message_title, shown, menu->message_detail);
+    m12_set_buffered_message(menu, menu->message_title, line, menu->message_detail);
 }
 
 void begin_browse(M12StartupMenu *menu, int32_t kind) {
