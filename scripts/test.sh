@@ -59,3 +59,23 @@ fi
 echo "== tests"
 cd "$root/build-asan"
 ctest -j "$jobs" --output-on-failure --timeout 600
+
+# The tests of the worker threads and what they share with the main thread,
+# once more under ThreadSanitizer.
+echo "== thread sanitizer (clang, the worker-thread tests)"
+tsan_tests=(
+  test_platform_platform_thread_test
+  test_platform_platform_dialog_test
+  test_shared_media_asset_find_md5_test
+  test_launcher_model_startup_scan_m12_test
+  test_launcher_model_data_dir_scan_m12_test
+  test_launcher_model_launcher_dialogs_m12_test
+)
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
+  -DGK_TSAN=ON -DGK_TESTS=ON >/dev/null
+ninja -C "$root/build-tsan" -j "$jobs" "${tsan_tests[@]}"
+cd "$root/build-tsan"
+for t in "${tsan_tests[@]}"; do
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "./$t" --gtest_brief=1
+done
