@@ -2,9 +2,9 @@
 // makes of a media library that has native dialogs. The library under this
 // layer has none, so the dialog is the desktop's own dialog program: zenity
 // when the PATH has it, else kdialog. Each dialog runs on a helper thread
-// that starts the program (posix_spawnp, no shell), reads at most 4 KiB of
-// what it prints and waits for it; then the callback is called on that
-// thread:
+// that starts the program (posix_spawnp, no shell), keeps at most the first
+// 4 KiB of what it prints (the rest is read and dropped) and waits for it;
+// then the callback is called on that thread:
 //   - the program exited with 0: a list of one path (the first line it
 //     printed, without its line end), then a null;
 //   - it exited with 1 (the player cancelled): an empty list (a lone null);

@@ -164,20 +164,23 @@ int dialog_thread(void *data) {
     pid_t pid = 0;
     const int fd = spawn_program(run, &pid);
     if (fd >= 0) {
+        // The first 4 KiB are kept; anything after them is read and
+        // dropped, so that the program is never stopped by a closed pipe
+        // and its exit status always stands.
         char buf[OUTPUT_LIMIT];
         size_t got = 0;
-        while (got < sizeof buf) {
-            const ssize_t n = ::read(fd, buf + got, sizeof buf - got);
+        for (;;) {
+            char spill[1024];
+            const bool room = got < sizeof buf;
+            const ssize_t n = room ? ::read(fd, buf + got, sizeof buf - got) : ::read(fd, spill, sizeof spill);
             if (n > 0) {
-                got += (size_t)n;
+                if (room) got += (size_t)n;
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else {
                 break;
             }
         }
-        // A program that prints more than the limit meets a closed pipe and
-        // ends; its answer then counts as an error.
         ::close(fd);
         // Waited for without reaping first, so that its process id cannot be
         // taken by another process before it is struck off the list.

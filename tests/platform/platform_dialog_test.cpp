@@ -127,9 +127,9 @@ TEST_F(DialogProgram, KdialogStandsInWhenZenityIsMissing) {
 
 TEST_F(DialogProgram, AtMostFourKibibytesOfOutputAreRead) {
     gktest::ScopedEnv path("PATH", bin_.c_str());
-    // 5000 characters fit the pipe, so the program ends normally; only the
-    // first 4096 are read.
-    write_program("zenity", "/usr/bin/head -c 5000 /dev/zero | /usr/bin/tr '\\0' 'a'");
+    // More than the pipe holds: the rest is drained, so the program ends
+    // normally; only the first 4096 characters are kept.
+    write_program("zenity", "/usr/bin/head -c 200000 /dev/zero | /usr/bin/tr '\\0' 'a'");
     Answer a;
     PLAT_ShowOpenFolderDialog(record, &a, nullptr, nullptr, 0);
     wait_for(a);
