@@ -648,7 +648,13 @@ int m12_update_startup_scan_job(M12StartupMenu *menu) {
         m12_save_modern_assets_flag(&menu->asset_status);
         m12_apply_completed_asset_scan(menu);
         m12_finalize_scan_messages(menu);
-        if (menu->language_rescan_queued) m12_request_tk1_language_scan(menu);
+        if (menu->language_rescan_queued) {
+            // Asked again now that nothing runs: it queues itself anew only
+            // when it must wait once more, so a scan that already used the
+            // wanted language leaves no rescan behind.
+            menu->language_rescan_queued = 0;
+            m12_request_tk1_language_scan(menu);
+        }
     }
     // A cancelled result is dropped: the launcher keeps the last snapshot.
     free_job(job);

@@ -282,6 +282,20 @@ TEST_F(StartupScan, ALanguageRescanAskedDuringTheStartupScanStartsOnceItsResultI
     EXPECT_TRUE(available("tk1"));
 }
 
+// Asked while the worker already scans for the wanted language, the rescan
+// is not left behind once the result is adopted.
+TEST_F(StartupScan, ALanguageRescanTheStartupScanMadeNeedlessIsDropped) {
+    init_deferred(fix_);
+    menu_.game_options[0].language = 2;  // French, before the worker starts
+    ASSERT_EQ(M12_StartupMenu_BeginDeferredScan(&menu_), 1);
+    m12_request_tk1_language_scan(&menu_);
+    EXPECT_EQ(menu_.language_rescan_queued, 1);
+    update_until_joined();
+    EXPECT_EQ(menu_.asset_status.tk1_dungeon_language, 1);
+    EXPECT_EQ(menu_.language_rescan_queued, 0);
+    EXPECT_EQ(menu_.data_dir_scan_job, nullptr);
+}
+
 TEST_F(StartupScan, ATitlesFolderWithTheWholeCollectionScansTheFolderAboveIt) {
     init_deferred(dir_.path());
     M12Config config;
