@@ -5,12 +5,14 @@
 // start answers that nothing could be started and the view stays inactive.
 // The operations the host's loop and event pump call are here all the same,
 // answering as a view without a title does: input is noted and ignored,
-// a tick only advances the running title's counter, nothing is drawn but a
-// black frame, and no save can be written or read.
+// a tick only advances the running title's counter, and no save can be
+// written or read.
 #pragma once
 #include <cstdint>
 
+#include "asset_loader_m11.h"
 #include "audio_m11.h"
+#include "font_m11.h"
 #include "glimmerak_retroachievements.h"
 #include "session_timer_m11.h"
 #include "tk1_vblank_timing.h"
@@ -168,6 +170,39 @@ struct M11GameView {
     M11GameViewTk1Iigs tk1_iigs;
     // Title A's original pictures and fonts are loaded.
     int32_t tk1_original_assets_loaded;
+
+    // ---- Fields the frame compositor reads. Kept together here until the
+    // record is rebuilt in its groups (graphics source, title A FM Towns
+    // media, title A host state, title B, C and D); nothing fills them yet
+    // but tests and the starts that come later. ----
+    // Graphics source: title A/B pictures and the title's own font, with the
+    // view's mark that the font is loaded, and the text scale override (0 or
+    // less: every text style keeps its scale).
+    M11AssetLoader asset_loader;
+    M11Font font;
+    int32_t font_loaded;
+    int32_t font_scale_override;
+    // A dialog overlay is open; a champion's (title A/B) or the party's
+    // (title C) inventory is open.
+    int32_t dialog_overlay_open;
+    int32_t inventory_open;
+    // Title A FM Towns: the start-up receipt was found and holds the dungeon
+    // palettes, 16 colours of 6-bit red, green, blue for each light level.
+    int32_t tk1_fmtowns_receipt_found;
+    int32_t tk1_fmtowns_dungeon_palettes;
+    uint8_t tk1_fmtowns_level_palettes[6][48];
+    // Title B FM Towns: the special palette of the current screen (active
+    // and present), the light-level palettes, and the utility-disk mode.
+    int32_t rqz_fmtowns_special_palette_active;
+    int32_t rqz_fmtowns_special_palette_present;
+    uint8_t rqz_fmtowns_special_palette[48];
+    int32_t rqz_fmtowns_level_palettes_loaded;
+    uint8_t rqz_fmtowns_level_palettes[6][48];
+    int32_t rqz_fmtowns_utility_mode;
+    // Title C: whether the last rendered frame was presented.
+    int32_t tk2_frame_presented;
+    // Title D: the data-track capture it needs is missing.
+    int32_t veskar_track02_capture_missing;
 };
 
 // The start-up trace receipt (the boot-probe receipt's fields the host's
@@ -250,8 +285,9 @@ int M11_GameView_MapVeskarPresentedControlPointToSource(const M11GameView *view,
 // Title B's special palette for its current screen, -1 when none.
 int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view);
 
-// Drawing into the 320x200 indexed framebuffer.
-void M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height);
+// Drawing into the 320x200 indexed framebuffer. M11_GameView_Draw (the
+// frame compositor, frame_compositor_m11.h) builds one whole frame.
+int M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height);
 void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
                                           int height);
 void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width,

@@ -247,12 +247,6 @@ int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view) {
     return -1;
 }
 
-// No title draws yet: a running view shows a black frame.
-void M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height) {
-    if (!view || !framebuffer || width <= 0 || height <= 0) return;
-    std::memset(framebuffer, 0, (size_t)width * (size_t)height);
-}
-
 void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
                                           int height) {
     (void)view;
