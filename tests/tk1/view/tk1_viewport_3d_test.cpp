@@ -140,7 +140,9 @@ TEST(Tk1Viewport3D, LookupsBySquare) {
         for (int32_t id = -110; id <= 20; ++id) {
             const void *p = l.by_square(id);
             EXPECT_EQ(p != nullptr, l.ids.count(id) == 1) << "id " << id;
-            if (p) EXPECT_EQ(l.square_of(p), id);
+            if (p) {
+                EXPECT_EQ(l.square_of(p), id);
+            }
         }
     }
     const Tk1Viewport3DWallDrawSpec *d3l2 = tk1_viewport_3d_get_wall_draw_spec_for_square(-101);
