@@ -208,7 +208,7 @@ TEST(ChampionName, FormatsEightPrintableCharactersWithoutTrailingSpaces) {
         const char *expected;
     };
     const Case cases[] = {
-        {"AB\x01" "CD    ", 16, "AB CD"},
+        {"AB\x01" "C    ", 16, "AB C"},
         {"        ", 16, "EMPTY"},
         {"", 16, "EMPTY"},
         {nullptr, 16, "EMPTY"},
