@@ -497,7 +497,7 @@ int F0738_COMBAT_ApplyDamageToGroup_Compat(const Tk1CombatResult *result, Tk1Thi
     if (outcome) *outcome = 0;
     if (!result || !group || !outcome || creature < 0 || creature > 3) return 0;
     if (result->damage < group->health[creature]) {
-        group->health[creature] = static_cast<uint16_t>(group->health[creature] - result->damage);
+        group->health[creature] = static_cast<uint16_t>(int64_t{group->health[creature]} - result->damage);
         *outcome = 3;
         return 1;
     }

@@ -451,7 +451,8 @@ int F0759_MAGIC_ApplySpellImpactToChampion_Compat(const Tk1SpellEffect *effect,
     result->event_kind = 13;
     if (!effect || !champion || !shields) return 0;
     const int32_t attack = effect->strength;
-    int32_t damage = attack;
+    // A strength below 0 (only a damaged record has one) must not heal.
+    int32_t damage = std::max(attack, 0);
     if (effect->effect == 0) damage = magical_adjusted(1, *champion, shields, attack);
     else if (effect->effect != 1 && effect->effect != 2 && effect->effect != 7)
         damage = magical_adjusted(5, *champion, shields, attack);
