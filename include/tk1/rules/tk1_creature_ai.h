@@ -49,7 +49,10 @@ struct Tk1CreatureProfile {
 };
 static_assert(sizeof(Tk1CreatureProfile) == 16 * 4);
 
-// The brain's reading of the 18 words of Tk1CreatureAiState.
+// The brain's reading of the 18 words of Tk1CreatureAiState. The group
+// rules of the running game read the same record their own way (the names
+// in tk1_creature_ai_state.h); nothing in the program runs the brain on
+// them.
 enum : int {
     TK1_AI_BRAIN_STATE = 0,  // 0-6
     TK1_AI_BRAIN_LAST_MOVE_DIRECTION = 6,

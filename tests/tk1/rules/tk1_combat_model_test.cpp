@@ -276,3 +276,61 @@ TEST(Tk1CombatModel, ChampionMeleeOnAGroup) {
     EXPECT_EQ(tk1_melee_action_damage(&c, 0, &g, 0), 0);
     EXPECT_EQ(g.creatures[0].health, 1000);
 }
+
+TEST(Tk1CombatModel, ScaledProductAndPoisonAdjustment) {
+    EXPECT_EQ(tk1_scaled_product(100000, 10, 100000), 9765625);  // no 32-bit overflow
+    EXPECT_EQ(tk1_scaled_product(-3, 1, 1), -2);                 // an arithmetic shift
+    tk1_combat_seed_rng(11);
+    EXPECT_EQ(tk1_poison_adjusted_attack(15, 100), 0);
+    EXPECT_EQ(tk1_poison_adjusted_attack(3, 0), 0);
+    EXPECT_EQ(tk1_poison_adjusted_attack(-1, 100), 0);  // an unknown type, no division by zero
+    for (int i = 0; i < 20; ++i) {
+        const int32_t p = tk1_poison_adjusted_attack(8, 10);
+        EXPECT_GE(p, 8);
+        EXPECT_LE(p, 11);
+    }
+}
+
+TEST(Tk1CombatModel, WoundDefenceOfASlot) {
+    Tk1Combat c = one_champion();
+    Tk1CombatChampion &h = c.champions[0];
+    h.slot_present[2] = 1;
+    h.slots[2] = {40, 0, 0, 3};
+    // Vitality 0 draws random(1), always 0: the armour alone, halved.
+    tk1_combat_seed_rng(4);
+    EXPECT_EQ(tk1_wound_defense(&c, 0, 2, 0), 20);
+    EXPECT_EQ(tk1_wound_defense(&c, 0, 2, 1), 10);  // no sharp resistance halves it
+    EXPECT_EQ(tk1_wound_defense(&c, 0, 3, 0), 0);   // the torso wears nothing
+    c.party_defence_bonus = 10;
+    h.defence_bonus[1] = 4;
+    EXPECT_EQ(tk1_wound_defense(&c, 0, 2, 0), 27);
+    h.wound_mask = 1 << 2;
+    for (int i = 0; i < 10; ++i) {
+        const int32_t d = tk1_wound_defense(&c, 0, 2, 0);
+        EXPECT_GE(d, (54 - 11) / 2);
+        EXPECT_LE(d, (54 - 8) / 2);
+    }
+    // A shield in the ready hand adds to every slot, most to its own.
+    h.wound_mask = 0;
+    h.slot_present[0] = 1;
+    h.slots[0] = {50, 4, 1, 10};
+    tk1_combat_seed_rng(4);
+    EXPECT_GT(tk1_wound_defense(&c, 0, 2, 0), 27);
+    EXPECT_EQ(tk1_wound_defense(&c, 0, 6, 0), 0);
+}
+
+TEST(Tk1CombatModel, AreaDamageOnChampions) {
+    Tk1Combat c = one_champion();
+    c.champion_count = 2;
+    tk1_combat_init_champion(&c.champions[1]);
+    c.champions[1].alive = 0;
+    tk1_combat_seed_rng(8);
+    EXPECT_EQ(tk1_damage_all_champions(&c, 80, 0, 0), 1);
+    EXPECT_GE(c.pending_damage[0], 69);
+    EXPECT_LE(c.pending_damage[0], 90);
+    EXPECT_EQ(c.pending_damage[1], 0);
+    // A negative attack still deals the least damage, 1.
+    c.pending_damage[0] = 0;
+    EXPECT_EQ(tk1_damage_all_champions(&c, -20, 0, 0), 1);
+    EXPECT_EQ(c.pending_damage[0], 1);
+}
