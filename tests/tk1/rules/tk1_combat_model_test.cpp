@@ -109,8 +109,8 @@ TEST(Tk1CombatModel, LuckWithoutLuckDrawsNothing) {
         tk1_combat_seed_rng(seed);
         const int lucky = tk1_champion_is_lucky(&champion, 50, 30);
         EXPECT_TRUE(champion.luck == 27 || champion.luck == 29 || champion.luck == 30) << seed;
-        if (champion.luck == 30) EXPECT_EQ(lucky, 0);
-        if (champion.luck == 27) EXPECT_EQ(lucky, 1);
+        if (champion.luck == 30) { EXPECT_EQ(lucky, 0); }
+        if (champion.luck == 27) { EXPECT_EQ(lucky, 1); }
     }
 }
 

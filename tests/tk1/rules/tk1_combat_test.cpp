@@ -563,8 +563,7 @@ TEST(Tk1Combat, SavedFormsRoundTripAndRefuseShortBuffers) {
         std::memcpy(words, &record, sizeof record);
         for (size_t i = 0; i < sizeof(T) / 4; ++i) {
             const bool skipped = std::find(unstored.begin(), unstored.end(), (int)i) != unstored.end();
-            if (skipped) EXPECT_EQ(got[i], 0x55555555) << size << " word " << i;
-            else EXPECT_EQ(got[i], words[i]) << size << " word " << i;
+            EXPECT_EQ(got[i], skipped ? 0x55555555 : words[i]) << size << " word " << i;
         }
     };
     round_trip(action, F0740_COMBAT_ActionSerialize_Compat, F0741_COMBAT_ActionDeserialize_Compat, 48, {});

@@ -174,7 +174,7 @@ TEST(Tk1CreatureAi, BiterStrikesOnceAndBacksOff) {
     for (int t = 0; t < 4; ++t) {
         ASSERT_EQ(F0804_CREATURE_Tick_Compat(&s, &in, &rng, &s, &r), 1);
         kinds.push_back(r.kind);
-        if (r.kind == TK1_CREATURE_RESULT_BACKING_OFF) EXPECT_EQ(r.new_state, 2);
+        if (r.kind == TK1_CREATURE_RESULT_BACKING_OFF) { EXPECT_EQ(r.new_state, 2); }
     }
     EXPECT_EQ(kinds[0], TK1_CREATURE_RESULT_BACKING_OFF);
     EXPECT_EQ(kinds[1], TK1_CREATURE_RESULT_BACKING_OFF);
