@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "asset_status_m12.h"
+#include "presentation_modes_m11.h"
 
 enum : int32_t {
     M12_LAUNCHER_ENTRY_COUNT = 9,
@@ -239,6 +240,3 @@ int M12_StartupMenu_TextInputHostReceipt(const M12StartupMenu *menu, int text_in
 const char *M12_StartupMenu_Translate(const M12StartupMenu *menu, const char *english);
 // The launcher's current data folder (possibly empty, never null).
 const char *M12_StartupMenu_AssetDataDir(const M12StartupMenu *menu);
-// True for presentation modes 1-3, which let the player choose a
-// resolution; false for mode 0 (V1).
-int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode);

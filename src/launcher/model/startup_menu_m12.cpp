@@ -343,7 +343,3 @@ const char *M12_StartupMenu_Translate(const M12StartupMenu *menu, const char *en
 const char *M12_StartupMenu_AssetDataDir(const M12StartupMenu *menu) {
     return menu ? menu->data_dir : "";
 }
-
-int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode) {
-    return presentation_mode >= 1 && presentation_mode <= 3 ? 1 : 0;
-}

@@ -346,6 +346,16 @@ int M11_Audio_SetHostPaused(M11AudioState *state, int paused) {
     return result;
 }
 
+namespace {
+M11AudioTitleOps s_title_ops{};
+}  // namespace
+
+void M11_Audio_SetTitleOps(const M11AudioTitleOps *ops) {
+    s_title_ops = ops ? *ops : M11AudioTitleOps{};
+}
+
+const M11AudioTitleOps *m11_audio_title_ops(void) { return &s_title_ops; }
+
 void M11_Audio_SetPreferredPlaybackDeviceName(const char *name) {
     Glimmerak_AudioDevice_SetPreferredName(name);
 }

@@ -243,7 +243,7 @@ uint32_t held_motion_token(M11MainLoopState *s) {
     return m11_held_motion_input_from_gamepad(view, s->gamepad_status, s->gamepad_map);
 }
 
-// Draw and present (step 17).
+// Draw and present.
 void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
     M11GameView *view = s->game_view;
     if (game_active(view)) {
@@ -342,7 +342,7 @@ void print_perf_report(M11MainLoopState *s, double window_ms) {
                  (unsigned long long)p.frames_presented, avg, p.compose_present_ms_max);
 }
 
-// The start of a frame's --debug bookkeeping (step 2).
+// The start of a frame's --debug bookkeeping.
 void perf_frame_start(M11MainLoopState *s) {
     const M11GameView *view = s->game_view;
     s->perf_draws_this_frame = 0;
@@ -359,7 +359,7 @@ void perf_frame_start(M11MainLoopState *s) {
     s->perf_ticks_at_start = current_tick_counter(view);
 }
 
-// The end of a frame's --debug bookkeeping (step 19).
+// The end of a frame's --debug bookkeeping.
 void perf_frame_end(M11MainLoopState *s) {
     const M11GameView *view = s->game_view;
     const int32_t active = game_active(view) ? 1 : 0;
@@ -489,33 +489,6 @@ uint32_t M11_GameView_IdleTickIntervalMs(const M11GameView *view, int32_t speed_
 
 int M11_GameView_DropsIdleCatchupForStartup(const M11GameView *view) {
     return game_active(view) && rqz_startup_catchup_phase(view) ? 1 : 0;
-}
-
-int M11_GameView_PresentationIndexedScale(int32_t presentation_mode) {
-    return presentation_mode == 1 ? 2 : 1;
-}
-
-int M11_GameView_PresentationTarget(int32_t presentation_mode, int32_t width, int32_t height,
-                                    int32_t *out_width, int32_t *out_height) {
-    int32_t w = M11_FRAMEBUFFER_WIDTH, h = M11_FRAMEBUFFER_HEIGHT;
-    if (presentation_mode == 1) {
-        w = 640;
-        h = 400;
-    } else if (presentation_mode == 0 && width > 0 && height > 0) {
-        w = width;
-        h = height;
-    } else if ((presentation_mode == 2 || presentation_mode == 3) && width > 0 && height > 0 &&
-               M12_PresentationMode_AllowsResolutionChoice(presentation_mode)) {
-        w = width;
-        h = height;
-    }
-    if (out_width) *out_width = w;
-    if (out_height) *out_height = h;
-    return w != M11_FRAMEBUFFER_WIDTH || h != M11_FRAMEBUFFER_HEIGHT ? 1 : 0;
-}
-
-int M11_ResolveGameScaleFilterForPresentation(int32_t presentation_mode, int32_t filter) {
-    return filter < 2 && presentation_mode > 1 ? filter : 0;
 }
 
 int M11_ResolveScaleModeForWindowMode(int32_t scale_mode, int32_t window_mode) {
