@@ -10,6 +10,7 @@
 #include "audio_players_m11.h"
 #include "audio_sfx_m11.h"
 #include "audio_wav_m11.h"
+#include "fsp_paths.h"
 #include "glimmerak_audio_device.h"
 #include "platform_core.h"
 #include "tk1_iigs_doc_mixer.h"
@@ -36,9 +37,9 @@ bool take_if(char *out, const char *fmt, const char *a, int (*test)(const char *
 constexpr char k_pc34_song_md5[] = "c20e5b8f756e360a631595cc9260f62d";
 constexpr char k_pc34_graphics_md5[] = "fa6b1aa29e191418713bf2cda93d962e";
 
-bool find_by_content(char *out, const char *home, const char *md5) {
+bool find_by_content(char *out, const char *user_data, const char *md5) {
     char folder[k_candidate_size];
-    return format_candidate(folder, "%s/.glimmerak/data/tk1", home) &&
+    return format_candidate(folder, "%s/tk1", user_data) &&
            asset_find_by_md5(folder, md5, out, k_candidate_size, 3) == 1;
 }
 
@@ -67,10 +68,11 @@ bool find_song_dat(char *out) {
             return true;
         }
     }
-    if (const char *h = PLAT_getenv("HOME")) {
-        if (take_if(out, "%s/.glimmerak/data/tk1/SONG.DAT", h, m11_v22_file_exists) ||
-            take_if(out, "%s/.glimmerak/data/SONG.DAT", h, m11_v22_file_exists) ||
-            take_if(out, "%s/.glimmerak/data/tk1-multilingual/SONG.DAT", h, m11_v22_file_exists) ||
+    char h[k_candidate_size];
+    if (FSP_GetUserHiddenDataDir(h, sizeof h)) {
+        if (take_if(out, "%s/tk1/SONG.DAT", h, m11_v22_file_exists) ||
+            take_if(out, "%s/SONG.DAT", h, m11_v22_file_exists) ||
+            take_if(out, "%s/tk1-multilingual/SONG.DAT", h, m11_v22_file_exists) ||
             find_by_content(out, h, k_pc34_song_md5)) {
             return true;
         }
@@ -101,9 +103,10 @@ bool find_graphics_dat(char *out) {
             return true;
         }
     }
-    if (const char *h = PLAT_getenv("HOME")) {
-        if (take_if(out, "%s/.glimmerak/data/tk1/GRAPHICS.DAT", h, m11_v22_file_exists) ||
-            take_if(out, "%s/.glimmerak/data/GRAPHICS.DAT", h, m11_v22_file_exists) ||
+    char h[k_candidate_size];
+    if (FSP_GetUserHiddenDataDir(h, sizeof h)) {
+        if (take_if(out, "%s/tk1/GRAPHICS.DAT", h, m11_v22_file_exists) ||
+            take_if(out, "%s/GRAPHICS.DAT", h, m11_v22_file_exists) ||
             find_by_content(out, h, k_pc34_graphics_md5)) {
             return true;
         }
