@@ -97,26 +97,3 @@ inline uint32_t gk_read_be32(GkByteCursor *c) {
     const uint8_t *p = gk_cursor_take(c, 4);
     return p ? gk_be32(p) : 0;
 }
-
-// Words at an offset of a span: 1 with the value, 0 (and *out 0) when the
-// word does not lie wholly inside.
-inline int gk_le16_at(const uint8_t *data, size_t size, size_t offset, uint16_t *out) {
-    const bool ok = data && offset <= size && size - offset >= 2;
-    *out = ok ? gk_le16(data + offset) : 0;
-    return ok ? 1 : 0;
-}
-inline int gk_le32_at(const uint8_t *data, size_t size, size_t offset, uint32_t *out) {
-    const bool ok = data && offset <= size && size - offset >= 4;
-    *out = ok ? gk_le32(data + offset) : 0;
-    return ok ? 1 : 0;
-}
-inline int gk_be16_at(const uint8_t *data, size_t size, size_t offset, uint16_t *out) {
-    const bool ok = data && offset <= size && size - offset >= 2;
-    *out = ok ? gk_be16(data + offset) : 0;
-    return ok ? 1 : 0;
-}
-inline int gk_be32_at(const uint8_t *data, size_t size, size_t offset, uint32_t *out) {
-    const bool ok = data && offset <= size && size - offset >= 4;
-    *out = ok ? gk_be32(data + offset) : 0;
-    return ok ? 1 : 0;
-}

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -63,22 +62,6 @@ TEST(GkBytes, CursorRefusesEveryReadPastTheEnd) {
     GkByteCursor none = gk_cursor(nullptr, 100);
     EXPECT_EQ(gk_cursor_take(&none, 1), nullptr);
     EXPECT_TRUE(none.failed);
-}
-
-TEST(GkBytes, WordsAtAnOffsetMustLieInside) {
-    uint16_t w = 7;
-    uint32_t d = 7;
-    EXPECT_EQ(gk_le16_at(kBytes, 8, 6, &w), 1);
-    EXPECT_EQ(w, 0xF0DEu);
-    EXPECT_EQ(gk_be32_at(kBytes, 8, 4, &d), 1);
-    EXPECT_EQ(d, 0x9ABCDEF0u);
-    EXPECT_EQ(gk_le16_at(kBytes, 8, 7, &w), 0);
-    EXPECT_EQ(w, 0u);
-    EXPECT_EQ(gk_le32_at(kBytes, 8, 5, &d), 0);
-    EXPECT_EQ(gk_be16_at(kBytes, 8, 8, &w), 0);
-    // An offset near the top of size_t must not wrap round into the span.
-    EXPECT_EQ(gk_le32_at(kBytes, 8, std::numeric_limits<size_t>::max() - 1, &d), 0);
-    EXPECT_EQ(gk_be32_at(nullptr, 8, 0, &d), 0);
 }
 
 }  // namespace

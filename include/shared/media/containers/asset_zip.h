@@ -68,10 +68,10 @@ struct GlimmerakZipEntry {
     char name[GLIMMERAK_ZIP_NAME_MAX + 1];
 };
 
-// 1 when the archive has a directory within the limits; the walk then
-// stands before its first entry. The file is not closed by the walk.
+// 1 when the archive file has a directory within the limits; the walk then
+// stands before its first entry. The file is not closed by the walk. (The
+// readers of archives held in memory below walk the same way.)
 int glimmerak_zip_walk_open_file(GlimmerakZipWalk *walk, FILE *fp);
-int glimmerak_zip_walk_open_memory(GlimmerakZipWalk *walk, const uint8_t *data, size_t size);
 // 1 with the next entry, 0 after the last (or when a header cannot be read
 // or lacks its signature), -1 for an entry that breaks the limits.
 int glimmerak_zip_walk_next(GlimmerakZipWalk *walk, GlimmerakZipEntry *entry);

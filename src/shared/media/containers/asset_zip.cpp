@@ -173,9 +173,10 @@ static int zip_data_offset(ZipSrc *s, const ZipEntry *e, int strict, uint64_t *o
 
 // ------------------------------------------------------------ the walk, for other readers
 
-int glimmerak_zip_walk_open_file(GlimmerakZipWalk *walk, FILE *fp) {
+// Finds the directory of the walk's source and stands before its first entry.
+static int zip_walk_start(GlimmerakZipWalk *walk) {
     ZipEnd end;
-    if (!walk || !zsrc_open_file(&walk->src, fp) || !zip_find_end(&walk->src, &end)) return 0;
+    if (!zip_find_end(&walk->src, &end)) return 0;
     walk->cd_offset = end.cd_offset;
     walk->cd_size = end.cd_size;
     walk->entries = end.entries;
@@ -184,17 +185,8 @@ int glimmerak_zip_walk_open_file(GlimmerakZipWalk *walk, FILE *fp) {
     return 1;
 }
 
-int glimmerak_zip_walk_open_memory(GlimmerakZipWalk *walk, const uint8_t *data, size_t size) {
-    ZipEnd end;
-    if (!walk) return 0;
-    zsrc_open_mem(&walk->src, data, size);
-    if (!zip_find_end(&walk->src, &end)) return 0;
-    walk->cd_offset = end.cd_offset;
-    walk->cd_size = end.cd_size;
-    walk->entries = end.entries;
-    walk->next = end.cd_offset;
-    walk->visited = 0;
-    return 1;
+int glimmerak_zip_walk_open_file(GlimmerakZipWalk *walk, FILE *fp) {
+    return walk && zsrc_open_file(&walk->src, fp) && zip_walk_start(walk);
 }
 
 int glimmerak_zip_walk_next(GlimmerakZipWalk *walk, GlimmerakZipEntry *entry) {
