@@ -17,8 +17,6 @@ std::string rqz_file(const char *what) {
     return bytes;
 }
 
-std::string md5_of(const std::string &bytes) { return md5_hex(Bytes(bytes.begin(), bytes.end())); }
-
 }  // namespace
 
 bool write_launcher_collection(const std::string &folder, std::string *error) {

@@ -182,6 +182,11 @@ bool script_holds(M11MainLoopState *s) {
     M11GameView *view = s->game_view;
     if (s->wait_scan_complete && !(s->menu && s->menu->startup_scan_running)) {
         s->wait_scan_complete = 0;
+        // The run's duration counts from the end of the scan the script
+        // waited for, as it did when the scan ran before the launcher: the
+        // steps after the wait get the whole duration however long the
+        // worker took.
+        g_m11_phase_duration_started_ms = (uint32_t)PLAT_GetTicks();
     }
     if (s->wait_tk2_title && view && view->tk2.start_menu) s->wait_tk2_title = 0;
     if (s->wait_tk2_menu) {
@@ -634,9 +639,11 @@ int m11_run_main_loop(M11MainLoopState *s) {
     for (;;) {
         if (M11_RunDurationHasElapsed(g_m11_phase_duration_ms, g_m11_phase_duration_started_ms,
                                       noted_ms)) {
-            // Diagnostic runs wait for the media scan so its report is whole.
+            // Diagnostic runs wait for the media scan so its report is whole;
+            // a script waiting for the scan holds the run until its wait
+            // ends, which starts the duration afresh.
             const bool scan_running = s->menu && s->menu->startup_scan_running;
-            if (!((s->verbose || s->debug) && scan_running)) break;
+            if (!((s->verbose || s->debug) && scan_running) && !s->wait_scan_complete) break;
         }
         const int go_on = m11_main_loop_frame(s);
         ++s->iterations;

@@ -358,7 +358,8 @@ TEST_F(MainLoop, LaunchersQuitRequestEndsTheLoop) {
 TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
     gktest::TempDir home;
     const gktest::RunResult r =
-        gktest::run_glimmerak({"--debug", "--duration", "5600"}, {"HOME=" + home.path()});
+        gktest::run_glimmerak({"--debug", "--duration", "5600", "--script", "wait-scan-complete"},
+                              {"HOME=" + home.path()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const size_t at = r.err.find("glimmerak: perf game=menu active=0 debug-full-redraw=0 window-ms=");
     ASSERT_NE(at, std::string::npos) << r.err;
@@ -377,7 +378,7 @@ TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
 TEST(MainLoopProgram, ScriptedClickReachesTheLauncherAtTheMappedPoint) {
     gktest::TempDir home;
     const gktest::RunResult r = gktest::run_glimmerak(
-        {"--debug", "--duration", "600", "--script", "wait:2,click:10:10"}, {"HOME=" + home.path()});
+        {"--debug", "--duration", "600", "--script", "wait-scan-complete,wait:2,click:10:10"}, {"HOME=" + home.path()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The 960x540 window shows the 1920x1080 launcher picture at half size;
     // without media the launcher shows its no-game-data message.
