@@ -155,3 +155,33 @@ int tk1_v1_champion_top_row_presentation_from_frame_pc34(const Tk1V1TopRowFrame 
 const char *tk1_v1_champion_top_row_assets_source_evidence_pc34();
 const char *tk1_v1_champion_top_row_frame_source_evidence_pc34();
 const char *tk1_v1_champion_top_row_presentation_source_evidence_pc34();
+
+// The first step of the status-box redraw chain: who leads, whose inventory
+// is open and which status boxes may be redrawn.
+struct Tk1V1LeaderHandoffInput {
+    int32_t candidate_ordinal;  // 0 none, 1-4
+    int32_t inventory_ordinal;  // 0 none, 1-4
+    int32_t inventory_open;
+};
+
+struct Tk1V1LeaderHandoff {
+    int32_t ok;
+    int32_t party_size;
+    int32_t leader;          // -1 none
+    int32_t leader_ordinal;  // 0 none
+    int32_t inventory_slot;  // -1 none
+    int32_t inventory_ordinal;
+    uint32_t party_mask;   // (1 << party size) - 1
+    uint32_t redraw_mask;  // the party without the inventory champion
+    int32_t candidate;     // a candidate is being shown: nothing is redrawn
+    int32_t inventory_open;
+};
+
+// 1 when the party (size 0-4, champion k present exactly when k < size) and
+// the input agree: a non-empty party has a leader inside it, an inventory
+// ordinal lies inside the party and comes with the open flag, an empty
+// party has neither leader nor inventory.
+int tk1_v1_champion_leader_ownership_handoff_pc34(const Tk1Party *party,
+                                                  const Tk1V1LeaderHandoffInput *input,
+                                                  Tk1V1LeaderHandoff *out);
+const char *tk1_v1_champion_leader_ownership_handoff_source_evidence_pc34();

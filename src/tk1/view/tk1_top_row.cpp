@@ -320,3 +320,50 @@ const char *tk1_v1_champion_top_row_presentation_source_evidence_pc34() {
     return "top-row presentation: box, name clear, name, icon, bar blank then fill, ready then "
            "action hand (F0292 DrawChampionState order)";
 }
+
+int tk1_v1_champion_leader_ownership_handoff_pc34(const Tk1Party *party,
+                                                  const Tk1V1LeaderHandoffInput *input,
+                                                  Tk1V1LeaderHandoff *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    out->leader = -1;
+    out->inventory_slot = -1;
+    if (!party || !input) return 0;
+    const int32_t size = party->champion_count;
+    if (size < 0 || size > 4 || input->candidate_ordinal < 0 || input->candidate_ordinal > 4 ||
+        input->inventory_ordinal < 0 || input->inventory_ordinal > 4)
+        return 0;
+    for (int32_t k = 0; k < 4; ++k)
+        if ((party->champions[k].present != 0) != (k < size)) return 0;
+    Tk1V1LeaderHandoff h = *out;
+    h.party_size = size;
+    h.party_mask = (1u << size) - 1u;
+    if (size > 0) {
+        if (party->leader < 0 || party->leader >= size) return 0;
+        h.leader = party->leader;
+        h.leader_ordinal = party->leader + 1;
+    } else if (party->leader != -1 || input->inventory_ordinal || input->inventory_open) {
+        return 0;
+    }
+    if (input->inventory_ordinal) {
+        if (input->inventory_ordinal > size || !input->inventory_open) return 0;
+        h.inventory_slot = input->inventory_ordinal - 1;
+        h.inventory_ordinal = input->inventory_ordinal;
+        h.inventory_open = 1;
+        h.redraw_mask = h.party_mask & ~(1u << h.inventory_slot);
+    } else {
+        if (input->inventory_open) return 0;
+        if (input->candidate_ordinal)
+            h.candidate = 1;
+        else
+            h.redraw_mask = h.party_mask;
+    }
+    h.ok = 1;
+    *out = h;
+    return 1;
+}
+
+const char *tk1_v1_champion_leader_ownership_handoff_source_evidence_pc34() {
+    return "leader hand-off: the leader and the inventory champion (F0355 inventory toggle) are "
+           "fixed before the status boxes are redrawn; a shown candidate blocks the redraw";
+}

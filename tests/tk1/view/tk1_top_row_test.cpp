@@ -208,3 +208,49 @@ TEST(Tk1TopRow, PanelMaterialFromLoader) {
     M11_AssetLoader_Shutdown(&loader);
     EXPECT_EQ(tk1_v1_champion_top_row_assets_from_m11_loader_pc34(&loader, &assets), 0);
 }
+
+TEST(Tk1TopRow, LeaderHandoff) {
+    auto party = std::make_unique<Tk1Party>();
+    party->champion_count = 2;
+    party->leader = 1;
+    party->champions[0].present = 1;
+    party->champions[1].present = 1;
+    struct Case {
+        int32_t candidate, inventory, open;
+        int ok;
+        uint32_t redraw;
+        int32_t inventory_slot, candidate_flag;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 3, -1, 0}, {0, 2, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 2, 0, 0},
+        {3, 0, 0, 1, 0, -1, 1}, {0, 3, 1, 0, 0, -1, 0},  // inventory 3 in a party of 2
+        {0, 1, 0, 0, 0, -1, 0}, {0, 0, 1, 0, 0, -1, 0}, {5, 0, 0, 0, 0, -1, 0},
+    };
+    for (const Case &c : cases) {
+        const Tk1V1LeaderHandoffInput in{c.candidate, c.inventory, c.open};
+        Tk1V1LeaderHandoff h;
+        EXPECT_EQ(tk1_v1_champion_leader_ownership_handoff_pc34(party.get(), &in, &h), c.ok)
+            << c.candidate << " " << c.inventory << " " << c.open;
+        EXPECT_EQ(h.redraw_mask, c.redraw) << c.candidate << " " << c.inventory << " " << c.open;
+        EXPECT_EQ(h.inventory_slot, c.inventory_slot) << c.inventory;
+        EXPECT_EQ(h.candidate, c.candidate_flag);
+        if (c.ok) {
+            EXPECT_EQ(h.party_mask, 3u);
+            EXPECT_EQ(h.leader_ordinal, 2);
+        }
+    }
+    const Tk1V1LeaderHandoffInput none{0, 0, 0};
+    Tk1V1LeaderHandoff h;
+    party->champions[2].present = 1;  // present beyond the party size
+    EXPECT_EQ(tk1_v1_champion_leader_ownership_handoff_pc34(party.get(), &none, &h), 0);
+    party->champions[2].present = 0;
+    party->leader = 2;
+    EXPECT_EQ(tk1_v1_champion_leader_ownership_handoff_pc34(party.get(), &none, &h), 0);
+    auto empty = std::make_unique<Tk1Party>();
+    empty->leader = -1;
+    ASSERT_EQ(tk1_v1_champion_leader_ownership_handoff_pc34(empty.get(), &none, &h), 1);
+    EXPECT_EQ(h.redraw_mask, 0u);
+    EXPECT_EQ(h.leader, -1);
+    empty->leader = 0;
+    EXPECT_EQ(tk1_v1_champion_leader_ownership_handoff_pc34(empty.get(), &none, &h), 0);
+}
