@@ -283,3 +283,120 @@ struct Tk1ExplosionFrameOutcome {
     Tk1DamageAction group;
     Tk1TimelineEvent event;  // next frame or door damage
 };
+
+struct Tk1SpellEffect;
+
+// --- Projectiles ---------------------------------------------------------
+
+// Fills the first free slot and gives its first move event (kind 3, one tick
+// after launch). 0 for a missing argument, a cell or direction above 3, or a
+// full list; the first refusal of a full list in a process writes one line
+// to standard error.
+int F0810_PROJECTILE_Create_Compat(const Tk1ProjectileRequest *request, Tk1ProjectileList *list,
+                                   int32_t *out_slot, Tk1TimelineEvent *out_event);
+// The magical projectile of a projectile spell effect (kind 2, projectile
+// index 0-4 in its effect word).
+int F0812_PROJECTILE_CreateFromSpellEffect_Compat(const Tk1SpellEffect *effect, int32_t cell,
+                                                  int32_t map, int32_t x, int32_t y,
+                                                  int32_t direction, uint32_t launch_tick,
+                                                  Tk1ProjectileList *list, int32_t *out_slot,
+                                                  Tk1TimelineEvent *out_event);
+// 1 when the slot was live (it is cleared and the count drops).
+int F0813_PROJECTILE_Despawn_Compat(Tk1ProjectileList *list, int32_t slot);
+
+// One move of a projectile: `working` receives the projectile after the
+// step, `outcome` what happened. 0 for a missing argument or a malformed
+// projectile (direction or cell above 3).
+int F0811_PROJECTILE_Advance_Compat(const Tk1Projectile *projectile,
+                                    const Tk1ProjectileMoveFacts *facts, uint32_t tick,
+                                    uint32_t *rng, Tk1Projectile *working,
+                                    Tk1ProjectileStepOutcome *outcome);
+int F0219_PROJECTILE_ProcessEvents48To49_Compat(const Tk1Projectile *projectile,
+                                                const Tk1ProjectileMoveFacts *facts,
+                                                uint32_t tick, uint32_t *rng,
+                                                Tk1Projectile *working,
+                                                Tk1ProjectileStepOutcome *outcome);
+// What the target square holds: 0 free, 1 a wall, 2 stairs to stairs, 3 a
+// closed door, 4 a fluxcage, 5 off the map, 6 a head-on projectile.
+int F0814_PROJECTILE_InspectDestination_Compat(const Tk1ProjectileMoveFacts *facts,
+                                               int32_t *out_code);
+int F0816_PROJECTILE_DoesPassThroughDoor_Compat(const Tk1Projectile *projectile,
+                                                const Tk1ProjectileMoveFacts *facts,
+                                                uint32_t *rng, int32_t *out_passes);
+// Collision types: 1 obstacle, 2 door, 3 party, 4 group, 5 fluxcage, 6
+// head-on. 0 (outcome 9) for any other type.
+int F0820_PROJECTILE_ResolveCollision_Compat(const Tk1Projectile *projectile,
+                                             const Tk1ProjectileMoveFacts *facts,
+                                             int32_t collision, uint32_t tick, uint32_t *rng,
+                                             Tk1ProjectileStepOutcome *outcome);
+int F0825_PROJECTILE_ScheduleNextMove_Compat(const Tk1Projectile *projectile, int32_t same_map,
+                                             uint32_t tick, Tk1TimelineEvent *out_event);
+int F0815_PROJECTILE_ComputeImpactAttack_Compat(const Tk1Projectile *projectile,
+                                                int32_t *out_attack);
+int F0817_PROJECTILE_BuildHitCreatureAction_Compat(const Tk1Projectile *projectile,
+                                                   const Tk1ProjectileMoveFacts *facts,
+                                                   int32_t attack, Tk1DamageAction *out_action);
+int F0818_PROJECTILE_BuildHitChampionAction_Compat(const Tk1Projectile *projectile,
+                                                   const Tk1ProjectileMoveFacts *facts,
+                                                   int32_t damage, int32_t cell,
+                                                   Tk1DamageAction *out_action);
+int F0819_PROJECTILE_BuildDoorDestructionEvent_Compat(const Tk1Projectile *projectile,
+                                                      const Tk1ProjectileMoveFacts *facts,
+                                                      int32_t attack, uint32_t tick,
+                                                      uint32_t *rng, Tk1TimelineEvent *out_event);
+// 1 when explosions come from the subtype (its low byte).
+int tk1_projectile_subtype_creates_explosion(int32_t subtype);
+int32_t tk1_explosion_type_for_subtype(int32_t subtype);
+int32_t tk1_explosion_frame_limit(int32_t type);
+
+// --- Explosions ----------------------------------------------------------
+
+// Fills the first free slot and gives its first frame event (kind 4). 0 when
+// the list is full (silently) or an argument is missing.
+int F0821_EXPLOSION_Create_Compat(const Tk1ExplosionRequest *request, Tk1ExplosionList *list,
+                                  int32_t *out_slot, Tk1TimelineEvent *out_event);
+int F0213_EXPLOSION_Create_Compat(const Tk1ExplosionRequest *request, Tk1ExplosionList *list,
+                                  int32_t *out_slot, Tk1TimelineEvent *out_event);
+int F0824_EXPLOSION_Despawn_Compat(Tk1ExplosionList *list, int32_t slot);
+// The burst of a fireball or lightning on the square it appears on; 0 when a
+// group there resists above 15 and the party is absent.
+int F0213_EXPLOSION_ComputeInitialBurst_Compat(const Tk1Explosion *explosion,
+                                               const Tk1ProjectileMoveFacts *facts,
+                                               int32_t resistance, uint32_t *rng,
+                                               Tk1ExplosionFrameOutcome *outcome);
+int F0822_EXPLOSION_Advance_Compat(const Tk1Explosion *explosion,
+                                   const Tk1ProjectileMoveFacts *facts, uint32_t tick,
+                                   uint32_t *rng, Tk1Explosion *working,
+                                   Tk1ExplosionFrameOutcome *outcome);
+int F0220_EXPLOSION_ProcessEvent25_Compat(const Tk1Explosion *explosion,
+                                          const Tk1ProjectileMoveFacts *facts, uint32_t tick,
+                                          uint32_t *rng, Tk1Explosion *working,
+                                          Tk1ExplosionFrameOutcome *outcome);
+int F0826_EXPLOSION_ScheduleNextAdvance_Compat(const Tk1Explosion *explosion, uint32_t tick,
+                                               int32_t delay, Tk1TimelineEvent *out_event);
+// The damage of one frame.
+int F0823_EXPLOSION_ComputeAoE_Compat(const Tk1Explosion *explosion, uint32_t *rng,
+                                      int32_t *out_damage);
+int F0830_EXPLOSION_HarmNonMaterialCreatureAttack_Compat(int32_t attack, int32_t creature_type,
+                                                         int32_t flag, int32_t value,
+                                                         uint32_t *rng, int32_t *out_attack);
+
+// --- Saved forms ---------------------------------------------------------
+// Little-endian words in record order. Bytes written or read, 0 for a
+// missing argument or a short buffer; a failed read changes nothing.
+size_t F0827_PROJECTILE_InstanceSerialize_Compat(const Tk1Projectile *projectile, uint8_t *buffer,
+                                                 size_t size);
+size_t F0827_PROJECTILE_InstanceDeserialize_Compat(Tk1Projectile *projectile,
+                                                   const uint8_t *buffer, size_t size);
+size_t F0828_EXPLOSION_InstanceSerialize_Compat(const Tk1Explosion *explosion, uint8_t *buffer,
+                                                size_t size);
+size_t F0828_EXPLOSION_InstanceDeserialize_Compat(Tk1Explosion *explosion, const uint8_t *buffer,
+                                                  size_t size);
+size_t F0829_PROJECTILE_ListSerialize_Compat(const Tk1ProjectileList *list, uint8_t *buffer,
+                                             size_t size);
+size_t F0829_PROJECTILE_ListDeserialize_Compat(Tk1ProjectileList *list, const uint8_t *buffer,
+                                               size_t size);
+size_t F0829_EXPLOSION_ListSerialize_Compat(const Tk1ExplosionList *list, uint8_t *buffer,
+                                            size_t size);
+size_t F0829_EXPLOSION_ListDeserialize_Compat(Tk1ExplosionList *list, const uint8_t *buffer,
+                                              size_t size);
