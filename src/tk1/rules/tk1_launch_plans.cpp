@@ -13,9 +13,14 @@ namespace {
 
 constexpr int kPotionTypeLight = 20;  // the one potion that weighs 1
 
+// Nesting deeper than the dungeon has containers can only be a loop, which
+// the budget would fail anyway; stopping there keeps the stack small.
+constexpr int kMaxNesting = 1025;
+
 bool walk_weight(const Tk1DungeonThings *things, uint16_t thing, int64_t *budget,
-                 int32_t *weight) {
+                 int32_t *weight, int depth = 0) {
     *weight = 0;
+    if (depth > kMaxNesting) return false;
     if (thing == TK1_THING_END_OF_LIST) return false;
     if (thing == TK1_THING_NONE) return true;
     if (*budget <= 0) return false;
@@ -31,7 +36,7 @@ bool walk_weight(const Tk1DungeonThings *things, uint16_t thing, int64_t *budget
         uint16_t member = gk_le16(r + 2);
         while (member != TK1_THING_END_OF_LIST) {
             int32_t w = 0;
-            if (!walk_weight(things, member, budget, &w)) return false;
+            if (!walk_weight(things, member, budget, &w, depth + 1)) return false;
             total += w;
             const uint8_t *m = tk1_v1_dungeon_get_thing_data_pc34(things, member);
             if (!m) return false;
