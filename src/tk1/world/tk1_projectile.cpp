@@ -236,7 +236,7 @@ int F0810_PROJECTILE_Create_Compat(const Tk1ProjectileRequest *request, Tk1Proje
     p.explosion_power = r.explosion_power;
     p.poison_attack = r.poison_attack;
     p.attack_type = (r.attack_type == 0 && r.projectile_class == 0) ? 3 : r.attack_type;
-    const uint16_t thing = r.associated_thing == 0 ? TK1_THING_NONE : (uint16_t)r.associated_thing;
+    const uint16_t thing = r.associated_thing == 0 ? (uint16_t)TK1_THING_NONE : (uint16_t)r.associated_thing;
     const bool potion_bolt = thing != TK1_THING_NONE && tk1_thing_type(thing) == TK1_THING_POTION &&
                              (r.subtype == kTk1ProjFireball || r.subtype == kTk1ProjPoisonCloud);
     p.flags = 4;
