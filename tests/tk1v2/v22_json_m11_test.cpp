@@ -45,7 +45,6 @@ TEST(V22Json, DocumentMustBeOneObjectOfTheAcceptedSubset) {
 TEST(V22Json, NestingStopsAt64Levels) {
     auto nested = [](int levels) {
         // The document's object is level 1; each further level an array.
-        // Built in linear time: the deepest case is long.
         const size_t arrays = (size_t)levels - 1;
         return "{\"a\":" + std::string(arrays, '[') + "1" + std::string(arrays, ']') + "}";
     };
