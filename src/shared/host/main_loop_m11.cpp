@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "asset_status_m12.h"
@@ -80,6 +81,7 @@ double counter_ms(uint64_t from, uint64_t to) {
 
 void present_launcher(M11MainLoopState *s) {
     if (!s->launcher_rgba) return;
+    if (s->menu) ++s->menu->animation_counter;  // the launcher's animation clock
     if (M12_StartupMenu_Update(s->menu)) M11_ApplyStartupMenuRuntime(s->menu);
     m11_draw_launcher(s->menu, s->launcher_indexed, s->launcher_rgba, 1);
     M11_Render_SetPresentationFillWindow(1);
@@ -741,6 +743,13 @@ int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu) {
 
 void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern) {
     if (!menu) return;
+    // Tests pin the animation clock so that every run draws the same picture.
+    const char *pinned = PLAT_getenv("GLIMMERAK_AUTOTEST_LAUNCHER_FRAME");
+    if (pinned && *pinned) {
+        char *end = nullptr;
+        const unsigned long frame = std::strtoul(pinned, &end, 10);
+        if (end && !*end && frame <= 0xFFFFFFFFul) menu->animation_counter = (uint32_t)frame;
+    }
     if (modern) {
         M12_ModernMenu_Render(menu, rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
     } else {

@@ -380,9 +380,10 @@ TEST(MainLoopProgram, ScriptedClickReachesTheLauncherAtTheMappedPoint) {
         {"--debug", "--duration", "600", "--script", "wait:2,click:10:10"}, {"HOME=" + home.path()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The 960x540 window shows the 1920x1080 launcher picture at half size;
-    // without media the launcher shows its no-game-data message.
-    EXPECT_TRUE(contains(r.err, "glimmerak: menu-pointer x=20 y=20 clicked=1 hit=0 index=-1 "
-                                "view=2->2 selected=0->0 changed=0\n"))
+    // without media the launcher shows its no-game-data message, and a
+    // click anywhere on it (hit 11) closes it like the confirm key.
+    EXPECT_TRUE(contains(r.err, "glimmerak: menu-pointer x=20 y=20 clicked=1 hit=11 index=0 "
+                                "view=2->0 selected=0->0 changed=1\n"))
         << r.err;
 }
 
