@@ -109,8 +109,21 @@ void m12_blend_pixel(const M12Canvas &c, int32_t x, int32_t y, M12Color color, i
 void m12_blend_ring(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color color,
                     int32_t weight);
 
-// The backdrop over the whole picture for an animation frame.
+// The backdrop over the whole picture for an animation frame: a graded,
+// grainy dungeon hall with a doorway, floor rays and two flickering
+// torches, darkened. It is m12_backdrop_base, then each torch's glow, then
+// m12_backdrop_darken; the stages are apart so that a cache can keep the
+// parts that change slowly.
 void draw_background(const M12Canvas &c, uint32_t frame);
+// Everything but the torches' glows and the darkening.
+void m12_backdrop_base(const M12Canvas &c, uint32_t frame);
+// The column of torch 0 (left) or 1 (right) on a picture of the width.
+int32_t m12_backdrop_torch_column(int32_t width, int32_t torch);
+// A torch's glow around column g, rows cy - 116 to cy - 37, at most 39
+// columns to each side (78 wide from g - 39).
+void m12_backdrop_torch_glow(const M12Canvas &c, int32_t g, int32_t cy, int32_t torch, uint32_t frame);
+// Every channel x 137 / 255.
+void m12_backdrop_darken(const M12Canvas &c);
 
 // Composite elements.
 void draw_back_button(const M12Canvas &c, const M12StartupMenu *menu);

@@ -42,6 +42,7 @@ extern const M12ModernMuseumCategory g_modernMuseumCategories[M12_MUSEUM_CATEGOR
 // For tests and benchmarks: with caching off every frame draws every layer
 // afresh; the number of backdrop drawings so far; forgetting the cache.
 void m12_modern_set_caching(int on);
+bool m12_modern_caching(void);
 uint32_t m12_modern_background_draws(void);
 void m12_modern_reset_caches(void);
 

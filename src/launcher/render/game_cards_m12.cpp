@@ -281,6 +281,10 @@ void draw_generated_card_art(const M12Canvas &c, const M12GeneratedCardArt *art,
     const int32_t dw = box_height < g ? (int32_t)(box_height * pw / ph) : box_width;
     if (dw <= 0) return;
     const int32_t top = y + (box_height - dh) / 2, left = x + (box_width - dw) / 2;
+    // The source column of each drawn column, worked out once per call.
+    int32_t columns[2048];
+    const bool mapped = dw <= 2048;
+    for (int32_t j = 0; mapped && j < dw; ++j) columns[j] = (int32_t)(j * pw / dw);
     for (int32_t i = 0; i < dh; ++i) {
         const int32_t py = top + i;
         if (py < 0 || py >= c.height) continue;
@@ -288,7 +292,7 @@ void draw_generated_card_art(const M12Canvas &c, const M12GeneratedCardArt *art,
         for (int32_t j = 0; j < dw; ++j) {
             const int32_t px = left + j;
             if (px < 0 || px >= c.width) continue;
-            const uint8_t *s = row + (size_t)(j * pw / dw) * 3;
+            const uint8_t *s = row + (size_t)(mapped ? columns[j] : (int32_t)(j * pw / dw)) * 3;
             uint8_t *p = c.pixels + ((size_t)py * (size_t)c.width + (size_t)px) * 4;
             p[0] = s[0];
             p[1] = s[1];

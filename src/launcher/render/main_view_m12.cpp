@@ -1,38 +1,86 @@
+#include <cstdlib>
+#include <cstring>
+
 #include "game_cards_m12.h"
 #include "modern_views_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
+#include "startup_menu_render_m12.h"
 
 namespace {
 
 constexpr M12Color k_rail_fill{8, 7, 14};
 constexpr M12Color k_rail_border{154, 86, 34};
 
-// The rail picture stretched into the rail, its corners rounded.
-void draw_rail_picture(const M12Canvas &c) {
-    const int32_t x0 = 45, y0 = 43, w = 384, h = c.height - 138, r = 20;
+// The rail picture stretched into the rail, its corners rounded: pixels
+// outside the corners' quarter circles keep the rail's fill (alpha 0 in
+// the stretched copy).
+void stretch_rail(uint8_t *out, int32_t h) {
+    const int32_t w = 384, r = 20;
     for (int32_t i = 0; i < h; ++i) {
-        const int32_t py = y0 + i;
-        if (py < 0 || py >= c.height) continue;
         int32_t dy = 0;
         if (i < r) dy = r - i;
         else if (i >= h - r) dy = i - (h - r) + 1;
         const uint8_t *row = g_m12GlimmerakRailRgb + (size_t)(i * M12_RAIL_HEIGHT / h) * M12_RAIL_WIDTH * 3;
         for (int32_t j = 0; j < w; ++j) {
-            const int32_t px = x0 + j;
-            if (px < 0 || px >= c.width) continue;
-            if (dy) {
-                int32_t dx = 0;
-                if (j < r) dx = r - j;
-                else if (j >= w - r) dx = j - (w - r) + 1;
-                if (dx && dx * dx + dy * dy > r * r) continue;
-            }
+            uint8_t *p = out + ((size_t)i * w + (size_t)j) * 4;
+            int32_t dx = 0;
+            if (j < r) dx = r - j;
+            else if (j >= w - r) dx = j - (w - r) + 1;
+            const bool corner = dy && dx && dx * dx + dy * dy > r * r;
             const uint8_t *s = row + (size_t)(j * M12_RAIL_WIDTH / w) * 3;
-            uint8_t *p = c.pixels + ((size_t)py * (size_t)c.width + (size_t)px) * 4;
             p[0] = s[0];
             p[1] = s[1];
             p[2] = s[2];
-            p[3] = 255;
+            p[3] = corner ? 0 : 255;
+        }
+    }
+}
+
+// The stretched rail of the last picture height, kept for the process.
+struct RailCache {
+    uint8_t *pixels = nullptr;
+    int32_t height = 0;
+};
+RailCache s_rail;
+
+void draw_rail_picture(const M12Canvas &c) {
+    const int32_t x0 = 45, y0 = 43, w = 384, h = c.height - 138;
+    static uint8_t *scratch = nullptr;
+    const uint8_t *block = nullptr;
+    if (m12_modern_caching()) {
+        if (s_rail.height != h) {
+            uint8_t *grown = static_cast<uint8_t *>(std::realloc(s_rail.pixels, (size_t)w * h * 4));
+            if (grown) {
+                s_rail.pixels = grown;
+                s_rail.height = h;
+                stretch_rail(grown, h);
+            }
+        }
+        if (s_rail.height == h) block = s_rail.pixels;
+    }
+    if (!block) {
+        // Uncached: stretched afresh into a scratch block of this size.
+        std::free(scratch);
+        scratch = static_cast<uint8_t *>(std::malloc((size_t)w * h * 4));
+        if (!scratch) return;
+        stretch_rail(scratch, h);
+        block = scratch;
+    }
+    for (int32_t i = 0; i < h; ++i) {
+        const int32_t py = y0 + i;
+        if (py < 0 || py >= c.height) continue;
+        const uint8_t *src = block + (size_t)i * w * 4;
+        const bool corner_row = i < 20 || i >= h - 20;
+        int32_t first = x0 < 0 ? -x0 : 0, last = x0 + w > c.width ? c.width - x0 : w;
+        if (first >= last) continue;
+        uint8_t *dst = c.pixels + ((size_t)py * (size_t)c.width + (size_t)(x0 + first)) * 4;
+        if (!corner_row) {
+            std::memcpy(dst, src + (size_t)first * 4, (size_t)(last - first) * 4);
+            continue;
+        }
+        for (int32_t j = first; j < last; ++j, dst += 4) {
+            if (src[j * 4 + 3]) std::memcpy(dst, src + (size_t)j * 4, 4);
         }
     }
 }

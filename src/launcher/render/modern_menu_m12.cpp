@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "color_presets_m11.h"
 #include "extras_m12.h"
@@ -22,18 +23,108 @@ const M12ModernMuseumCategory g_modernMuseumCategories[M12_MUSEUM_CATEGORY_COUNT
 
 namespace {
 
-// The backdrop of the current frame bucket (two frames), kept for the
-// process.
-struct BackgroundCache {
+// The backdrop changes with the animation clock in two ways: its grain has
+// eight looks (one per even frame modulo 16) that cover the whole picture,
+// and its two torches flicker in small rectangles. Each grain look is drawn
+// once and kept, darkened but without the torches' glows, together with
+// the undarkened pixels under each glow; a frame copies its look and puts
+// the glows of its own frame on top. The picture is exactly the backdrop of
+// the frame bucket's first frame, without redrawing the whole backdrop
+// every second frame. Kept for the process, rebuilt when the size changes.
+constexpr int32_t k_grain_looks = 8;
+constexpr int32_t k_glow_width = 78, k_glow_height = 80;
+
+struct GrainLook {
     uint8_t *pixels = nullptr;
-    size_t bytes = 0;
-    int32_t width = 0, height = 0;
-    uint32_t bucket = 0;
+    uint8_t glow[2][k_glow_width * k_glow_height * 4];
     int32_t valid = 0;
+};
+
+struct BackgroundCache {
+    GrainLook *looks[k_grain_looks] = {};
+    int32_t width = 0, height = 0;
 };
 BackgroundCache s_background;
 uint32_t s_background_draws = 0;
 bool s_caching = true;
+
+void drop_looks() {
+    for (GrainLook *&look : s_background.looks) {
+        if (look) std::free(look->pixels);
+        delete look;
+        look = nullptr;
+    }
+}
+
+// The glow rectangle of a torch: its top-left corner on the picture.
+void glow_origin(const M12Canvas &c, int32_t torch, int32_t *x, int32_t *y) {
+    *x = m12_backdrop_torch_column(c.width, torch) - 39;
+    *y = c.height / 2 - 116;
+}
+
+// Copies between the picture and a glow rectangle, inside the picture only.
+void copy_glow(const M12Canvas &c, int32_t torch, uint8_t *rect, bool into_rect) {
+    int32_t x0, y0;
+    glow_origin(c, torch, &x0, &y0);
+    for (int32_t j = 0; j < k_glow_height; ++j) {
+        const int32_t y = y0 + j;
+        if (y < 0 || y >= c.height) continue;
+        for (int32_t i = 0; i < k_glow_width; ++i) {
+            const int32_t x = x0 + i;
+            if (x < 0 || x >= c.width) continue;
+            uint8_t *p = c.pixels + ((size_t)y * (size_t)c.width + (size_t)x) * 4;
+            uint8_t *r = rect + ((size_t)j * k_glow_width + (size_t)i) * 4;
+            std::memcpy(into_rect ? r : p, into_rect ? p : r, 4);
+        }
+    }
+}
+
+GrainLook *grain_look(const M12Canvas &c, uint32_t frame) {
+    BackgroundCache &cache = s_background;
+    if (cache.width != c.width || cache.height != c.height) {
+        drop_looks();
+        cache.width = c.width;
+        cache.height = c.height;
+    }
+    GrainLook *&look = cache.looks[(frame % 16) / 2];
+    if (!look) look = new (std::nothrow) GrainLook;
+    if (!look) return nullptr;
+    if (!look->pixels) {
+        look->pixels = static_cast<uint8_t *>(std::malloc((size_t)c.width * (size_t)c.height * 4));
+        if (!look->pixels) return nullptr;
+        look->valid = 0;
+    }
+    if (!look->valid) {
+        ++s_background_draws;
+        const M12Canvas target{look->pixels, c.width, c.height};
+        m12_backdrop_base(target, frame);
+        for (int32_t t = 0; t < 2; ++t) copy_glow(target, t, look->glow[t], true);
+        m12_backdrop_darken(target);
+        look->valid = 1;
+    }
+    return look;
+}
+
+void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu) {
+    // A bucket's backdrop is always its first frame's, so the picture of a
+    // frame never depends on which frames were drawn before it.
+    const uint32_t frame = menu->animation_counter / 2 * 2;
+    GrainLook *look = s_caching ? grain_look(c, frame) : nullptr;
+    if (!look) {
+        ++s_background_draws;
+        draw_background(c, frame);
+        return;
+    }
+    std::memcpy(c.pixels, look->pixels, (size_t)c.width * (size_t)c.height * 4);
+    for (int32_t t = 0; t < 2; ++t) {
+        static uint8_t rect[k_glow_width * k_glow_height * 4];
+        std::memcpy(rect, look->glow[t], sizeof rect);
+        const M12Canvas glow{rect, k_glow_width, k_glow_height};
+        m12_backdrop_torch_glow(glow, 39, 116, t, frame);
+        m12_backdrop_darken(glow);
+        copy_glow(c, t, rect, false);
+    }
+}
 
 const char *const k_settings_tabs[M12_SETTINGS_TAB_COUNT] = {"GAME",  "GRAPHICS",      "CONTROLS",
                                                              "AUDIO", "ACCESSIBILITY", "ONLINE"};
@@ -85,62 +176,12 @@ void divide_by_three(const M12Canvas &c) {
     }
 }
 
-void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu) {
-    const uint32_t bucket = menu->animation_counter / 2;
-    // A bucket's backdrop is always its first frame's, so the picture of a
-    // frame never depends on which frames were drawn before it.
-    const uint32_t frame = bucket * 2;
-    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
-    if (!s_caching) {
-        ++s_background_draws;
-        draw_background(c, frame);
-        return;
-    }
-    BackgroundCache &cache = s_background;
-    if (!(cache.pixels && cache.bytes == bytes && cache.width == c.width && cache.height == c.height)) {
-        uint8_t *grown = static_cast<uint8_t *>(std::realloc(cache.pixels, bytes));
-        if (!grown) {
-            cache.valid = 0;
-            ++s_background_draws;
-            draw_background(c, frame);
-            return;
-        }
-        cache.pixels = grown;
-        cache.bytes = bytes;
-        cache.width = c.width;
-        cache.height = c.height;
-        cache.valid = 0;
-    }
-    if (!cache.valid || cache.bucket != bucket) {
-        ++s_background_draws;
-        draw_background(M12Canvas{cache.pixels, c.width, c.height}, frame);
-        cache.bucket = bucket;
-        cache.valid = 1;
-    }
-    std::memcpy(c.pixels, cache.pixels, bytes);
-}
-
 // ------------------------------------------------------------ footer
 
 void draw_footer(const M12Canvas &c, const M12StartupMenu *menu, const char *hint) {
     const int32_t W = c.width, H = c.height;
-    const char *folder = M12_StartupMenu_GetVisibleDataDir(menu);
-    char shortened[80];
-    if (!folder || !*folder) {
-        folder = "UNSET";
-    } else if (std::strlen(folder) >= 63) {
-        const size_t n = std::strlen(folder);
-        std::memcpy(shortened, folder, 28);
-        std::memcpy(shortened + 28, "...", 3);
-        std::memcpy(shortened + 31, folder + n - 31, 31);
-        shortened[62] = '\0';
-        folder = shortened;
-    }
     char line[160];
-    M12_StartupMenu_FormatTranslated(menu, line, sizeof line, "DATA DIR  %s", folder);
-    for (char *p = line; *p; ++p) {
-        if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 'a' + 'A');
-    }
+    m12_modern_data_dir_line(menu, line, sizeof line);
     const M12TextStyleRGBA text = m12_ui_style(1, 1, M12_LAVENDER);
     draw_text(c, 48, H - 86, line, text);
 
@@ -331,25 +372,53 @@ void draw_museum(const M12Canvas &c, const M12StartupMenu *menu) {
 
 }  // namespace
 
+void m12_modern_data_dir_line(const M12StartupMenu *menu, char *out, size_t size) {
+    if (!out || size == 0) return;
+    const char *folder = M12_StartupMenu_GetVisibleDataDir(menu);
+    char shortened[80];
+    if (!folder || !*folder) {
+        folder = "UNSET";
+    } else if (std::strlen(folder) >= 63) {
+        // Long folders keep their start and their end.
+        const size_t n = std::strlen(folder);
+        std::memcpy(shortened, folder, 28);
+        std::memcpy(shortened + 28, "...", 3);
+        std::memcpy(shortened + 31, folder + n - 31, 31);
+        shortened[62] = '\0';
+        folder = shortened;
+    }
+    M12_StartupMenu_FormatTranslated(menu, out, size, "DATA DIR  %s", folder);
+    for (char *p = out; *p; ++p) {
+        if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 'a' + 'A');
+    }
+}
+
+const char *m12_modern_key_hint(const M12StartupMenu *menu) {
+    if (!menu) return k_hint_main;
+    switch (menu->view) {
+    case M12_VIEW_MAIN: return g_nav_level == 4 ? k_hint_extras : k_hint_main;
+    case M12_VIEW_SETTINGS: return k_hint_settings;
+    case M12_VIEW_MESSAGE: return scan_active(menu) ? k_hint_scan : k_hint_message;
+    case M12_VIEW_GAME_OPTIONS: return k_hint_options;
+    case M12_VIEW_MUSEUM: return k_hint_museum;
+    default: return k_hint_main;
+    }
+}
+
 void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width, int height) {
     if (!menu || !rgba || width < 16 || height < 16) return;
     const M12Canvas c{rgba, width, height};
     M11_UIScale_SetPercent(menu->ui_scale);
     draw_backdrop(c, menu);
-    const char *hint = k_hint_main;
     switch (menu->view) {
     case M12_VIEW_MAIN:
         if (g_nav_level == 4) {
             draw_extras_menu(c, menu);
-            hint = k_hint_extras;
         } else {
             draw_main_view(c, menu);
         }
         break;
-    case M12_VIEW_SETTINGS:
-        draw_settings_view(c, menu);
-        hint = k_hint_settings;
-        break;
+    case M12_VIEW_SETTINGS: draw_settings_view(c, menu); break;
     case M12_VIEW_MESSAGE:
         divide_by_three(c);
         if (menu->message_card_art) {
@@ -357,19 +426,12 @@ void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width,
         } else {
             draw_plain_message(c, menu);
         }
-        hint = scan_active(menu) ? k_hint_scan : k_hint_message;
         break;
-    case M12_VIEW_GAME_OPTIONS:
-        draw_game_options_view(c, menu);
-        hint = k_hint_options;
-        break;
-    case M12_VIEW_MUSEUM:
-        draw_museum(c, menu);
-        hint = k_hint_museum;
-        break;
+    case M12_VIEW_GAME_OPTIONS: draw_game_options_view(c, menu); break;
+    case M12_VIEW_MUSEUM: draw_museum(c, menu); break;
     default: draw_main_view(c, menu); break;
     }
-    draw_footer(c, menu, hint);
+    draw_footer(c, menu, m12_modern_key_hint(menu));
     M11_Colorblind_ApplyRGBA(menu->colorblind_mode, rgba, width, height);
 }
 
@@ -411,7 +473,10 @@ void m12_modern_set_caching(int on) { s_caching = on != 0; }
 
 uint32_t m12_modern_background_draws(void) { return s_background_draws; }
 
+bool m12_modern_caching(void) { return s_caching; }
+
 void m12_modern_reset_caches(void) {
-    s_background.valid = 0;
+    drop_looks();
+    s_background.width = s_background.height = 0;
     s_background_draws = 0;
 }

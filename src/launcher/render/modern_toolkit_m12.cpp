@@ -98,7 +98,15 @@ inline void span(const M12Canvas &c, int32_t y, int32_t x0, int32_t x1, M12Color
     if (x0 > x1) return;
     const uint32_t v = packed(col);
     uint8_t *p = at(c, x0, y);
-    for (int32_t x = x0; x <= x1; ++x, p += 4) std::memcpy(p, &v, 4);
+    // Long rows are filled by doubling the part already written.
+    const size_t bytes = (size_t)(x1 - x0 + 1) * 4;
+    size_t done = bytes < 32 ? bytes : 32;
+    for (size_t i = 0; i < done; i += 4) std::memcpy(p + i, &v, 4);
+    while (done < bytes) {
+        const size_t n = done < bytes - done ? done : bytes - done;
+        std::memcpy(p + done, p, n);
+        done += n;
+    }
 }
 
 inline uint8_t blend_channel(int32_t weight, int32_t target, int32_t old) {
@@ -343,7 +351,7 @@ void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, 
 
 // ------------------------------------------------------------ backdrop
 
-void draw_background(const M12Canvas &c, uint32_t frame) {
+void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
     const int32_t W = c.width, H = c.height;
     const int32_t cx = W / 2, cy = H / 2;
@@ -351,12 +359,12 @@ void draw_background(const M12Canvas &c, uint32_t frame) {
     // 1. Gradient with an animated grain and a diagonal light. The grain
     // repeats every 32 rows and columns, so its three channel offsets come
     // from 32-entry tables.
-    int8_t grain_r[32], grain_g[32], grain_b[32];
+    int32_t grain_r[32], grain_g[32], grain_b[32];
     for (int32_t i = 0; i < 32; ++i) {
         const int32_t n = i - 16;
-        grain_r[i] = (int8_t)(n / 8);
-        grain_g[i] = (int8_t)(n * 103 / 1024);
-        grain_b[i] = (int8_t)(n * 43 / 256);
+        grain_r[i] = n / 8;
+        grain_g[i] = n * 103 / 1024;
+        grain_b[i] = n * 43 / 256;
     }
     const int32_t S = W + H, quarter = S / 4, half = S / 2;
     const int32_t phase = (int32_t)(frame % 16) * 23;
@@ -370,9 +378,9 @@ void draw_background(const M12Canvas &c, uint32_t frame) {
             const int32_t idx = (((k ^ l) * 17 + row_e + 3 * l) & 31);
             const int32_t d = k + l - quarter;
             const int32_t light = (d > 0 && d < half) ? 14 * d / half : 0;
-            int32_t r = br + grain_r[idx] + light;
-            int32_t g = bg + light + grain_g[idx];
-            int32_t b = bb + grain_b[idx] + light / 2;
+            const int32_t r = br + grain_r[idx] + light;
+            const int32_t g = bg + light + grain_g[idx];
+            const int32_t b = bb + grain_b[idx] + light / 2;
             p[0] = (uint8_t)(r < 0 ? 0 : (r > 255 ? 255 : r));
             p[1] = (uint8_t)(g < 0 ? 0 : (g > 255 ? 255 : g));
             p[2] = (uint8_t)(b < 0 ? 0 : (b > 255 ? 255 : b));
@@ -426,39 +434,53 @@ void draw_background(const M12Canvas &c, uint32_t frame) {
         }
     }
 
-    // 6. Two torches, each a post and a flickering glow.
-    const int32_t posts[2] = {cx - 180, cx + 480};
-    for (int32_t t = 0; t < 2; ++t) {
-        const int32_t g = posts[t];
-        fill_rect(c, g - 10, cy - 66, 19, 120, M12Color{30, 22, 16});
-        const int32_t p = (int32_t)((frame + (t == 1 ? 13u : 0u)) % 36u);
-        const int32_t s = p < 19 ? p : 36 - p;
-        for (int32_t r = 0; r < 80; ++r) {
-            const int32_t y = cy - 116 + r;
-            if (y < 0 || y >= H) continue;
-            const int32_t half_r = r / 2;
-            const int32_t h = (s / 2 - half_r + 70) >> 1;
-            const int32_t keep = half_r + 203, add = 52 - half_r;
-            for (int32_t x = g - h; x <= g + h - 1; ++x) {
-                if (x < 0 || x >= W) continue;
-                uint8_t *px = at(c, x, y);
-                const int32_t v[3] = {(keep * px[0] + add * 232) / 255, (keep * px[1] + add * 116) / 255,
-                                      (keep * px[2] + add * 38) / 255};
-                for (int ch = 0; ch < 3; ++ch) px[ch] = (uint8_t)(v[ch] > 255 ? 255 : v[ch]);
-            }
+    // 6a. The torches' posts.
+    for (int32_t t = 0; t < 2; ++t) fill_rect(c, m12_backdrop_torch_column(W, t) - 10, cy - 66, 19, 120, M12Color{30, 22, 16});
+}
+
+int32_t m12_backdrop_torch_column(int32_t width, int32_t torch) { return torch == 0 ? width / 2 - 180 : width / 2 + 480; }
+
+void m12_backdrop_torch_glow(const M12Canvas &c, int32_t g, int32_t cy, int32_t torch, uint32_t frame) {
+    if (!c.pixels) return;
+    const int32_t p = (int32_t)((frame + (torch == 1 ? 13u : 0u)) % 36u);
+    const int32_t s = p < 19 ? p : 36 - p;
+    for (int32_t r = 0; r < 80; ++r) {
+        const int32_t y = cy - 116 + r;
+        if (y < 0 || y >= c.height) continue;
+        const int32_t half_r = r / 2;
+        const int32_t h = (s / 2 - half_r + 70) >> 1;
+        const int32_t keep = half_r + 203, add = 52 - half_r;
+        for (int32_t x = g - h; x <= g + h - 1; ++x) {
+            if (x < 0 || x >= c.width) continue;
+            uint8_t *px = at(c, x, y);
+            const int32_t v[3] = {(keep * px[0] + add * 232) / 255, (keep * px[1] + add * 116) / 255,
+                                  (keep * px[2] + add * 38) / 255};
+            for (int ch = 0; ch < 3; ++ch) px[ch] = (uint8_t)(v[ch] > 255 ? 255 : v[ch]);
         }
     }
+}
 
-    // 7. Darken everything: old x 137 / 255. The product stays below 65535,
-    // where (x + 1 + (x >> 8)) >> 8 is x / 255 exactly.
+void m12_backdrop_darken(const M12Canvas &c) {
+    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
+    // old x 137 / 255: the product stays below 65535, where
+    // (x + 1 + (x >> 8)) >> 8 is x / 255 exactly.
     uint8_t *p = c.pixels;
-    const size_t bytes = (size_t)W * (size_t)H * 4;
+    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
     for (size_t i = 0; i < bytes; i += 4) {
         for (int ch = 0; ch < 3; ++ch) {
             const uint32_t x = (uint32_t)p[i + ch] * 137u;
             p[i + ch] = (uint8_t)((x + 1 + (x >> 8)) >> 8);
         }
     }
+}
+
+void draw_background(const M12Canvas &c, uint32_t frame) {
+    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
+    m12_backdrop_base(c, frame);
+    // 6b. The torches' flickering glows.
+    for (int32_t t = 0; t < 2; ++t) m12_backdrop_torch_glow(c, m12_backdrop_torch_column(c.width, t), c.height / 2, t, frame);
+    // 7. The whole picture darkened.
+    m12_backdrop_darken(c);
 }
 
 // ------------------------------------------------------------ elements
