@@ -233,9 +233,9 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
         case 3: caption = "CAPTURE LOCKED"; break;
         default: break;
         }
-        // The titles with built-in pictures never come here; title E's
-        // locked capture shows no emblem.
-        if (slot < 0 || slot == 4) draw_shrine_emblem(c, x, y, w, hh, accent);
+        // Of the five titles only title E comes here, and its locked
+        // capture shows no emblem; an entry of another id shows the shrine.
+        if (slot < 0) draw_shrine_emblem(c, x, y, w, hh, accent);
         draw_text_centered(c, x + w / 2, y + hh - 94, M12_StartupMenu_Translate(menu, caption),
                            m12_ui_style(1, 1, supported ? M12_IVORY : M12Color{176, 176, 180}));
     }
