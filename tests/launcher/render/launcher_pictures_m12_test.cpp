@@ -51,9 +51,22 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
                  bool under_xvfb = false) {
     LauncherRun run;
     gktest::TempDir home;
+    // The run ends a few frames after its script is spent, so the picture
+    // presented last does not depend on how busy the machine is; the
+    // duration only bounds a run that goes wrong.
     std::vector<std::string> env = {"HOME=" + home.path(), "GLIMMERAK_SKIP_INTRO=1",
-                                    "SDL_VIDEODRIVER=" + driver,
+                                    "SDL_VIDEODRIVER=" + driver, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
                                     "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots")};
+    if (driver != "dummy") {
+        // Where a GPU driver loads, its libraries keep allocations until exit
+        // (and the X driver's session-bus connection a buffer): they are the
+        // system's, not ours, so the software renderer is asked for and the
+        // leak checker of a sanitizer build lets the bus buffer be.
+        env.push_back("SDL_RENDER_DRIVER=software");
+        env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+        EXPECT_TRUE(gktest::write_file(home.file("lsan.supp"), "leak:libdbus-1.so\n"));
+        env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + home.file("lsan.supp"));
+    }
     std::filesystem::create_directories(home.file(".config/Glimmerak"));
     std::filesystem::create_directories(home.file("work/assets/cards/platforms"));
     if (golden_setup) {
@@ -76,7 +89,7 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     if (under_xvfb) {
         for (const char *part : {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"}) argv.push_back(part);
     }
-    for (const std::string &part : {program, std::string("--duration"), std::string("2000"), std::string("--debug"),
+    for (const std::string &part : {program, std::string("--duration"), std::string("120000"), std::string("--debug"),
                                     std::string("--script"), script}) {
         argv.push_back(part);
     }

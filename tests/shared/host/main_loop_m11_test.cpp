@@ -376,8 +376,11 @@ TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
 
 TEST(MainLoopProgram, ScriptedClickReachesTheLauncherAtTheMappedPoint) {
     gktest::TempDir home;
+    // No duration: the test-only variable ends the run once the script is
+    // spent and the click has been read, however slow the machine is.
     const gktest::RunResult r = gktest::run_glimmerak(
-        {"--debug", "--duration", "600", "--script", "wait:2,click:10:10"}, {"HOME=" + home.path()});
+        {"--debug", "--duration", "-1", "--script", "wait:2,click:10:10"},
+        {"HOME=" + home.path(), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The 960x540 window shows the 1920x1080 launcher picture at half size;
     // without media the launcher shows its no-game-data message, and a
