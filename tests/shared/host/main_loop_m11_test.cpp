@@ -357,8 +357,11 @@ TEST_F(MainLoop, LaunchersQuitRequestEndsTheLoop) {
 
 TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
     gktest::TempDir home;
+    // The report comes once five seconds of frames have passed; the run's
+    // clock starts before the window opens and set-up, which a busy machine
+    // slows, eats into the margin, so the run lasts well past the window.
     const gktest::RunResult r =
-        gktest::run_glimmerak({"--debug", "--duration", "5600"}, {"HOME=" + home.path()});
+        gktest::run_glimmerak({"--debug", "--duration", "8000"}, {"HOME=" + home.path()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const size_t at = r.err.find("glimmerak: perf game=menu active=0 debug-full-redraw=0 window-ms=");
     ASSERT_NE(at, std::string::npos) << r.err;
