@@ -44,6 +44,8 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->panel.action_hand_flag = 0;
     view->open_chest_thing = 0xFFFF;
     view->open_chest_field = 0;
+    view->open_chest_slots_chest = 0xFFFF;
+    view->open_chest_slots_valid = 0;
     view->acting_champion = -1;
     view->acting_action = -1;
     // Without a limit until a game starts with the launcher's setting.
