@@ -14,7 +14,6 @@
 #include "asset_md5.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
-#include "tk1_v22_famg.h"
 #include "tk1_v22_manifest.h"
 
 namespace {
@@ -981,14 +980,9 @@ void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][
 void m12_refresh_v22_modern_asset_status(M12AssetStatus *status) {
     if (!status) return;
     m11_v22_set_manifest_path(status->data_dir);
-    const char *manifest = m11_v22_get_manifest_path();
-    int installed = 0;
-    if (manifest && manifest[0]) {
-        if (FILE *fp = asset_open_regular_file(manifest)) {
-            std::fclose(fp);
-            installed = tk1_v22_famg_is_finished_real() ? 1 : 0;
-        }
-    }
+    // Installed means usable for V2.2: the manifest opens, the pack is
+    // finished and its reviewer receipt promotes it.
+    const int installed = m11_v22_modern_assets_available();
     status->v22_modern_assets_installed = installed;
     m11_v22_set_installed(installed);
 }
