@@ -5,6 +5,8 @@
 #include <ctime>
 
 #include "platform_core.h"
+#include "rqz_v2_runtime.h"
+#include "tk1_v22_inplace.h"
 #include "touch_gestures_m11.h"
 
 uint32_t M11_GameView_Init(M11GameView *view) {
@@ -26,6 +28,9 @@ uint32_t M11_GameView_Init(M11GameView *view) {
 void M11_GameView_Shutdown(M11GameView *view) {
     if (!view) return;
     M11_Audio_Shutdown(&view->audio);
+    // The modern layer's per-game state ends with the game.
+    m11_v22_inplace_draw_shutdown();
+    rqz_v2_runtime_cleanup();
     *view = M11GameView{};
 }
 
