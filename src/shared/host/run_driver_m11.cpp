@@ -58,11 +58,13 @@ int rqz_runtime_party_place(const RqzV1Runtime *runtime, RqzV2PartyPlace *out) {
     return 1;
 }
 
+}  // namespace
+
 // The presentation modes ask the art-pack modules whether a finished,
 // reviewed pack is there and start the V2.2 shapes and in-place drawing;
 // title B's V2 runtime reads its game's party through the host, which sees
 // both libraries.
-void install_modern_pack_ops() {
+void m11_install_modern_pack_ops(void) {
     M11ModernPackOps ops{};
     ops.tk1_manifest_opens = m11_v22_manifest_opens;
     ops.tk1_finished_real = tk1_v22_famg_is_finished_real;
@@ -84,6 +86,8 @@ void install_modern_pack_ops() {
     runtime_ops.read_party = rqz_runtime_party_place;
     rqz_v2_runtime_set_ops(&runtime_ops);
 }
+
+namespace {
 
 const char k_rqz_no_pc_line[] =
     "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or "
@@ -606,7 +610,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // The text renderer; a missing font is reported by it and leaves the
     // launcher to the built-in glyphs.
     m11_ttf_renderer_init();
-    install_modern_pack_ops();
+    m11_install_modern_pack_ops();
 
     // Settings again; a language option wins for this run.
     M12_Config_Load(&cfg, o.data_dir);
