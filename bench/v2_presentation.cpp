@@ -28,14 +28,15 @@
 namespace {
 
 void count_frames(benchmark::State &state) {
-    state.counters["fps"] = benchmark::Counter((double)state.iterations(),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_V21Pipeline(benchmark::State &state) {
     v21_viewport_init(2);
     uint8_t *frame = v21_viewport_get_v1_framebuffer_mut();
-    for (int i = 0; i < 320 * 200; ++i) frame[i] = (uint8_t)(((i / 320) / 40) * 16 + (i * 7 / 13) % 16);
+    for (int i = 0; i < 320 * 200; ++i)
+        frame[i] = (uint8_t)(((i / 320) / 40) * 16 + (i * 7 / 13) % 16);
     for (auto _ : state) {
         v21_viewport_render_full_pipeline();
         benchmark::DoNotOptimize(v21_viewport_get_rgba(nullptr, nullptr));
@@ -66,9 +67,12 @@ BENCHMARK(BM_FlatRender)->Name("flat_render/224x136");
 // ---- a finished, reviewed pack with its in-place cache, in a scratch folder
 
 const char *const kSlots[7][2] = {
-    {"wall_d3_carved_hero_01", "wall_shapes"},       {"floor_plain_hero_01", "floor_shapes"},
-    {"floor_pit_hero_01", "floor_shapes"},           {"creature_demon_hero_01", "creature_shapes"},
-    {"champion_warrior_hero_01", "champion_portraits"}, {"door_hero_01", "door_shapes"},
+    {"wall_d3_carved_hero_01", "wall_shapes"},
+    {"floor_plain_hero_01", "floor_shapes"},
+    {"floor_pit_hero_01", "floor_shapes"},
+    {"creature_demon_hero_01", "creature_shapes"},
+    {"champion_warrior_hero_01", "champion_portraits"},
+    {"door_hero_01", "door_shapes"},
     {"field_teleporter_hero_01", "field_shapes"},
 };
 
@@ -91,17 +95,20 @@ uint32_t fnv(const std::string &s) { return tk1_v22_fpr_fnv1a_buf(s.data(), s.si
 // Writes the pack below `root` and returns the data path that finds it.
 std::string write_pack(const std::string &root) {
     const std::string modern = root + "/assets/tk1/modern";
-    for (const char *d : {"/library", "/library/tk1", "/assets", "/assets/tk1", "/assets/tk1/modern"}) {
+    for (const char *d :
+         {"/library", "/library/tk1", "/assets", "/assets/tk1", "/assets/tk1/modern"}) {
         mkdir((root + d).c_str(), 0777);
     }
-    std::string m = "{\n\"manifestVersion\": \"2.2\",\n\"packId\": \"bench\",\n"
-                    "\"ui_chrome\": [\n{\"id\": \"ui_frame_01\"}\n],\n";
+    std::string m =
+        "{\n\"manifestVersion\": \"2.2\",\n\"packId\": \"bench\",\n"
+        "\"ui_chrome\": [\n{\"id\": \"ui_frame_01\"}\n],\n";
     std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IHDR" + be32(64) +
                       be32(64) + std::string("\x08\x06\0\0\0", 5);
     for (const auto &slot : kSlots) {
         m += std::string("\"") + slot[1] + "\": [\n{\"id\": \"" + slot[0] +
              "\", \"generator\": \"original_graphics_dat_10x_palette_expansion\", "
-             "\"source_file\": \"" + slot[0] + ".png\", \"width\": 64, \"height\": 64}\n],\n";
+             "\"source_file\": \"" +
+             slot[0] + ".png\", \"width\": 64, \"height\": 64}\n],\n";
         mkdir((modern + "/" + slot[1]).c_str(), 0777);
         put(modern + "/" + slot[1] + "/" + slot[0] + ".png", png);
     }
@@ -110,9 +117,10 @@ std::string write_pack(const std::string &root) {
     char hash[16];
     std::snprintf(hash, sizeof hash, "%08x", fnv(m));
     std::string reviewed;
-    for (const auto &slot : kSlots) reviewed += std::string(reviewed.empty() ? "\"" : ", \"") + slot[0] + "\"";
-    put(modern + "/finish_receipt.json",
-        std::string("{\"manifestHashFnv1a\": \"") + hash + "\", \"reviewedSlots\": [" + reviewed + "]}");
+    for (const auto &slot : kSlots)
+        reviewed += std::string(reviewed.empty() ? "\"" : ", \"") + slot[0] + "\"";
+    put(modern + "/finish_receipt.json", std::string("{\"manifestHashFnv1a\": \"") + hash +
+                                             "\", \"reviewedSlots\": [" + reviewed + "]}");
 
     // 64 x 64 pictures for the floor, pit and field, in the 32-byte layout.
     const char *const drawn[3][2] = {{"floor_shapes", "floor_plain_hero_01"},
@@ -124,7 +132,8 @@ std::string write_pack(const std::string &root) {
     for (int i = 0; i < 3; ++i) {
         c += le32(fnv(drawn[i][0])) + le32(fnv(drawn[i][1])) + le32(64) + le32(64) + le32(size) +
              le32(32 + 3 * 32 + (uint32_t)i * size) + std::string(8, '\0');
-        for (uint32_t p = 0; p < 64 * 64; ++p) data += le32(p % 5 ? 0x00204080u * (uint32_t)(i + 1) : 0);
+        for (uint32_t p = 0; p < 64 * 64; ++p)
+            data += le32(p % 5 ? 0x00204080u * (uint32_t)(i + 1) : 0);
     }
     put(modern + "/v22_inplace_cache.bin", c + data);
     return root + "/library/tk1";

@@ -32,8 +32,8 @@ void cache(const std::vector<uint8_t> &bytes) {
 
 void receipt(const std::vector<uint8_t> &bytes) {
     Tk1V22FinishReceipt r;
-    (void)tk1_v22_fpr_parse_receipt_text(reinterpret_cast<const char *>(bytes.data()),
-                                         bytes.size(), &r);
+    (void)tk1_v22_fpr_parse_receipt_text(reinterpret_cast<const char *>(bytes.data()), bytes.size(),
+                                         &r);
 }
 
 void dungeon(const std::vector<uint8_t> &bytes) {
@@ -55,7 +55,8 @@ void dungeon(const std::vector<uint8_t> &bytes) {
                 int32_t diff = 0;
                 (void)tk1_v2_vp_compare_draw_lists(entries, n, entries, n, &diff);
                 // Drawing is slow next to reading; once per map is enough.
-                if (&spot == &spots[0] && facing == 0) tk1_v2_vp_render_composition_flat(&vp, &comp);
+                if (&spot == &spots[0] && facing == 0)
+                    tk1_v2_vp_render_composition_flat(&vp, &comp);
             }
         }
     }

@@ -40,7 +40,7 @@ struct M11V22CacheBitmap {
     uint32_t width;
     uint32_t height;
     uint32_t byte_size;
-    uint64_t data_offset;  // from the start of the file
+    uint64_t data_offset;   // from the start of the file
     const uint8_t *pixels;  // inside the file's bytes
 };
 

@@ -38,9 +38,9 @@ struct M11_V22_ShapeParams {
     int32_t material_index;   // 0-5
     int32_t graphic_index_3;  // always -1
     int32_t layer_count;
-    float width;   // 240
-    float height;  // 120
-    float depth;   // 20
+    float width;      // 240
+    float height;     // 120
+    float depth;      // 20
     int32_t flipped;  // walls: the alternating wall bitmap
     int32_t reserved;
     float roughness;
@@ -117,7 +117,8 @@ const char *tk1_v2_shape_runtime_source_evidence(void);
 // 1 left, centre, right, then depths 2 and 3; 255 marks a hidden square.
 enum : uint8_t { M11_V22_SQUARE_HIDDEN = 255 };
 void m11_v22_shape_cache_update(int32_t facing, const uint8_t squares[9]);
-const Tk1V2ShapeCell *m11_v22_shape_cache_get(int32_t depth, int32_t lateral);  // null unless populated
+const Tk1V2ShapeCell *m11_v22_shape_cache_get(int32_t depth,
+                                              int32_t lateral);  // null unless populated
 int m11_v22_shape_cache_active(int32_t depth, int32_t lateral);
 int m11_v22_shape_cache_populated(void);
 void m11_v22_shape_cache_reset(void);

@@ -21,9 +21,9 @@ struct Tk1V2Position {
     uint16_t y;
     int16_t sub_x;  // 0-255 after every step
     int16_t sub_y;
-    uint16_t facing;  // 0-7
-    uint16_t moved;   // set by a step; a further step waits until it is cleared
-    int32_t step_ms;  // milliseconds of the last step
+    uint16_t facing;     // 0-7
+    uint16_t moved;      // set by a step; a further step waits until it is cleared
+    int32_t step_ms;     // milliseconds of the last step
     uint16_t display_x;  // coordinate + sub-position
     uint16_t display_y;
 };
@@ -82,7 +82,7 @@ int32_t tk1_v2_camera_interpolated_facing(const Tk1V2CameraState *camera);  // 0
 int32_t tk1_v2_camera_offset_x(const Tk1V2CameraState *camera);
 int32_t tk1_v2_camera_offset_y(const Tk1V2CameraState *camera);
 int32_t tk1_v2_camera_turn_pan_offset_x(const Tk1V2CameraState *camera);
-int32_t tk1_v2_camera_turn_pan_offset_y(const Tk1V2CameraState *camera);   // always 0
+int32_t tk1_v2_camera_turn_pan_offset_y(const Tk1V2CameraState *camera);      // always 0
 int32_t tk1_v2_camera_horizontal_pan_offset(const Tk1V2CameraState *camera);  // always 0
 
 // ---- bridge from the movement tick --------------------------------------------
@@ -141,8 +141,10 @@ int tk1_v2_phase5_runtime_bridge_start_camera_from_v1_tick_ex_pc34(
     const Tk1V2BridgePipeline *pipeline, const Tk1V2BridgeTickResult *tick,
     const Tk1V2BridgeWorld *world, Tk1V2CameraState *camera, uint32_t now_ms, int pan,
     Tk1V2CameraBridgeReceipt *receipt);
-int tk1_v2_phase5_runtime_bridge_start_camera_from_v1_tick_pc34(
-    const Tk1V2BridgePipeline *pipeline, const Tk1V2BridgeTickResult *tick,
-    const Tk1V2BridgeWorld *world, Tk1V2CameraState *camera, uint32_t now_ms,
-    Tk1V2CameraBridgeReceipt *receipt);
+int tk1_v2_phase5_runtime_bridge_start_camera_from_v1_tick_pc34(const Tk1V2BridgePipeline *pipeline,
+                                                                const Tk1V2BridgeTickResult *tick,
+                                                                const Tk1V2BridgeWorld *world,
+                                                                Tk1V2CameraState *camera,
+                                                                uint32_t now_ms,
+                                                                Tk1V2CameraBridgeReceipt *receipt);
 const char *tk1_v2_phase5_runtime_bridge_source_evidence_pc34(void);

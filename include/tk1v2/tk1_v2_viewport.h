@@ -131,8 +131,8 @@ struct Tk1V2DungeonSquares {
 // fitted before the first that did not stay readable).
 int tk1_v2_vp_dungeon_dat_init(Tk1V2DungeonSquares *dungeon, const uint8_t *bytes, size_t size);
 // 1 with the square byte (0 outside the map); 0 for a map that was not read.
-int tk1_v2_vp_dungeon_dat_get_square_raw(const Tk1V2DungeonSquares *dungeon, int32_t map,
-                                         int32_t x, int32_t y, uint8_t *out);
+int tk1_v2_vp_dungeon_dat_get_square_raw(const Tk1V2DungeonSquares *dungeon, int32_t map, int32_t x,
+                                         int32_t y, uint8_t *out);
 // The element code of a square byte seen with a facing of that parity.
 int32_t tk1_v2_vp_square_element_from_raw(uint8_t raw, int32_t facing_parity);
 
@@ -147,7 +147,7 @@ struct Tk1V2ViewCell {
 struct Tk1V2ViewComposition {
     int32_t map_x;
     int32_t map_y;
-    int32_t facing;  // 0-3
+    int32_t facing;             // 0-3
     Tk1V2ViewCell cells[4][3];  // [depth][left, centre, right]
 };
 
@@ -157,7 +157,7 @@ struct Tk1V2DrawEntry {
     int32_t depth;
     int32_t lateral;
     int32_t element;
-    int32_t order;  // composition index + 1; 0 for the floor and ceiling
+    int32_t order;       // composition index + 1; 0 for the floor and ceiling
     const char *anchor;  // where the original draws it (not compared)
 };
 
@@ -177,9 +177,8 @@ int32_t tk1_v2_vp_emit_d0_d3_draw_list(const Tk1V2ViewComposition *comp, Tk1V2Dr
 // 1 when equal (anchors aside) with *first_difference -1; else 0 with the
 // first differing entry, the shorter count for a prefix, or 0 for a
 // missing list or a negative count.
-int tk1_v2_vp_compare_draw_lists(const Tk1V2DrawEntry *a, int32_t count_a,
-                                 const Tk1V2DrawEntry *b, int32_t count_b,
-                                 int32_t *first_difference);
+int tk1_v2_vp_compare_draw_lists(const Tk1V2DrawEntry *a, int32_t count_a, const Tk1V2DrawEntry *b,
+                                 int32_t count_b, int32_t *first_difference);
 
 struct Tk1V2RegionStats {
     int32_t compared;
@@ -200,7 +199,8 @@ int tk1_v2_vp_render_composition_flat(Tk1V2Viewport *vp, const Tk1V2ViewComposit
 // An 8-bit RGBA PNG with stored (uncompressed) deflate blocks. Written to a
 // temporary file beside the target and renamed over it only after a clean
 // close; on any failure the temporary file is removed and 0 returned.
-int tk1_v2_vp_write_png_rgba(const char *path, const uint8_t *rgba, int32_t width,
-                             int32_t height, int32_t pitch_pixels);
+int tk1_v2_vp_write_png_rgba(const char *path, const uint8_t *rgba, int32_t width, int32_t height,
+                             int32_t pitch_pixels);
 // One chunk: length, type, data, CRC-32 of type and data. 1 when written.
-int tk1_v2_png_write_chunk(std::FILE *file, const char type[4], const uint8_t *data, uint32_t length);
+int tk1_v2_png_write_chunk(std::FILE *file, const char type[4], const uint8_t *data,
+                           uint32_t length);

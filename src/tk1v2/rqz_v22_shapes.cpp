@@ -16,8 +16,8 @@ bool safe_name(const char *s) {
     if (!s || !s[0] || std::strcmp(s, ".") == 0 || std::strcmp(s, "..") == 0) return false;
     for (const char *p = s; *p; ++p) {
         const char c = *p;
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '.' || c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
         if (!ok) return false;
     }
     return true;

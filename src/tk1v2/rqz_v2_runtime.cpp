@@ -187,8 +187,7 @@ void rqz_v2_runtime_v1_tick(uint32_t tick_ms) {
     } else if (now.x != g_seen.x || now.y != g_seen.y) {
         rqz_v2_smooth_start_walk((float)g_seen.x, (float)g_seen.y, (float)now.x, (float)now.y);
     } else if (now.facing != g_seen.facing) {
-        rqz_v2_smooth_start_turn((float)(mod4(g_seen.facing) * 90),
-                                 (float)(mod4(now.facing) * 90));
+        rqz_v2_smooth_start_turn((float)(mod4(g_seen.facing) * 90), (float)(mod4(now.facing) * 90));
     }
     g_seen = now;
 }

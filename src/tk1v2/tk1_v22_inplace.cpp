@@ -30,8 +30,8 @@ const Tk1V2Rect kV22CellRects[3][3] = {
 
 // The manifest categories whose ids key the cache entries, in the order a
 // line is tested against them.
-const char *const kKeyCategories[] = {"wall_shapes", "floor_shapes",       "creature_shapes",
-                                      "field_shapes", "ui_chrome", "champion_portraits",
+const char *const kKeyCategories[] = {"wall_shapes",  "floor_shapes", "creature_shapes",
+                                      "field_shapes", "ui_chrome",    "champion_portraits",
                                       "door_shapes"};
 
 struct PrefixCategory {
@@ -39,8 +39,8 @@ struct PrefixCategory {
     const char *category;
 };
 const PrefixCategory kPrefixCategories[] = {
-    {"floor_", "floor_shapes"},     {"field_", "field_shapes"},
-    {"creature_", "creature_shapes"}, {"ui_", "ui_chrome"},
+    {"floor_", "floor_shapes"},          {"field_", "field_shapes"},
+    {"creature_", "creature_shapes"},    {"ui_", "ui_chrome"},
     {"champion_", "champion_portraits"}, {"door_", "door_shapes"},
 };
 
@@ -52,9 +52,9 @@ uint32_t le32(const uint8_t *p) {
 
 uint32_t fnv(const char *text) { return tk1_v22_fpr_fnv1a_buf(text, std::strlen(text)); }
 
-int32_t parse_layout(const uint8_t *bytes, size_t size, uint32_t n, size_t entry_size,
-                     const M11V22CacheKey *keys, int32_t key_count, M11V22CacheBitmap *out,
-                     int32_t capacity) {
+int32_t v22_parse_cache_entries(const uint8_t *bytes, size_t size, uint32_t n, size_t entry_size,
+                                const M11V22CacheKey *keys, int32_t key_count,
+                                M11V22CacheBitmap *out, int32_t capacity) {
     const bool wide = entry_size == M11_V22_INPLACE_ENTRY_40;
     const uint64_t table_end = M11_V22_INPLACE_HEADER_SIZE + (uint64_t)n * entry_size;
     if (size < table_end) return 0;
@@ -87,7 +87,7 @@ int32_t parse_layout(const uint8_t *bytes, size_t size, uint32_t n, size_t entry
 }
 
 // The ids of the manifest beside the cache file, in file order, as keys.
-int32_t build_manifest_keys(const char *cache_path, M11V22CacheKey *keys) {
+int32_t v22_build_manifest_keys_for_cache(const char *cache_path, M11V22CacheKey *keys) {
     char folder[FSP_PATH_MAX];
     char manifest[FSP_PATH_MAX];
     if (!FSP_ParentDir(folder, sizeof folder, cache_path) ||
@@ -129,8 +129,8 @@ bool cache_path(char *out, size_t size) {
     const char *root = m11_v22_get_modern_asset_root();
     if (root[0]) return FSP_JoinPath(out, size, root, kCacheName) == 1;
     const char *home = std::getenv("HOME");
-    const int n = std::snprintf(out, size, "%s/.glimmerak/assets/tk1/modern/%s",
-                                home ? home : ".", kCacheName);
+    const int n = std::snprintf(out, size, "%s/.glimmerak/assets/tk1/modern/%s", home ? home : ".",
+                                kCacheName);
     return n > 0 && (size_t)n < size;
 }
 
@@ -153,10 +153,11 @@ int32_t m11_v22_inplace_parse_cache(const uint8_t *bytes, size_t size, const M11
     if (std::memcmp(bytes, "GKV22C\0\0", 8) != 0 || le32(bytes + 8) != 1) return 0;
     const uint32_t n = le32(bytes + 12);
     if (n > M11_V22_INPLACE_MAX_BITMAPS) return 0;
-    const int32_t got = parse_layout(bytes, size, n, M11_V22_INPLACE_ENTRY_40, keys, key_count,
-                                     bitmaps, capacity);
+    const int32_t got = v22_parse_cache_entries(bytes, size, n, M11_V22_INPLACE_ENTRY_40, keys,
+                                                key_count, bitmaps, capacity);
     if (got > 0) return got;
-    return parse_layout(bytes, size, n, M11_V22_INPLACE_ENTRY_32, nullptr, 0, bitmaps, capacity);
+    return v22_parse_cache_entries(bytes, size, n, M11_V22_INPLACE_ENTRY_32, nullptr, 0, bitmaps,
+                                   capacity);
 }
 
 int m11_v22_inplace_draw_init(void) {
@@ -172,10 +173,10 @@ int m11_v22_inplace_draw_init(void) {
         return 0;
     }
     static M11V22CacheKey keys[M11_V22_INPLACE_MAX_BITMAPS];
-    const int32_t key_count = build_manifest_keys(path, keys);
+    const int32_t key_count = v22_build_manifest_keys_for_cache(path, keys);
     const int32_t got =
-        m11_v22_inplace_parse_cache(reinterpret_cast<const uint8_t *>(bytes), size, keys,
-                                    key_count, g_inplace.bitmaps, M11_V22_INPLACE_MAX_BITMAPS);
+        m11_v22_inplace_parse_cache(reinterpret_cast<const uint8_t *>(bytes), size, keys, key_count,
+                                    g_inplace.bitmaps, M11_V22_INPLACE_MAX_BITMAPS);
     if (got == 0) {
         std::free(bytes);
         return 0;

@@ -18,9 +18,9 @@ Tk1V22FinishReceipt g_last_receipt = {};
 int32_t g_cached_state = TK1_V22_FPR_NOT_INSTALLED;
 bool g_state_cached = false;
 
-const char *const kStateNames[] = {"NOT_INSTALLED",     "INSTALLED_UNVERIFIED", "MALFORMED",
-                                   "STALE",             "MATERIAL_NOT_REAL",    "MATCH_PARTIAL",
-                                   "MATCH_FINISHED_REAL"};
+const char *const kStateNames[] = {
+    "NOT_INSTALLED",     "INSTALLED_UNVERIFIED", "MALFORMED",          "STALE",
+    "MATERIAL_NOT_REAL", "MATCH_PARTIAL",        "MATCH_FINISHED_REAL"};
 
 const char kEvidence[] =
     "tk1 V2.2 reviewer receipt: finish_receipt.json beside modern_asset_manifest.json, at most "
@@ -34,7 +34,7 @@ const char kGateEvidence[] =
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-void trim(char *text) {
+void fpr_trim(char *text) {
     size_t n = std::strlen(text);
     while (n > 0 && is_space(text[n - 1])) --n;
     text[n] = '\0';
@@ -46,8 +46,8 @@ void trim(char *text) {
 // The value of a top-level string key: an occurrence of the quoted key only
 // counts where the brackets opened before it (inside strings too, as the
 // original reader counts them) leave exactly one level open.
-int extract_top_string(const char *text, size_t length, const char *key, char *out,
-                       size_t capacity) {
+int fpr_extract_top_string(const char *text, size_t length, const char *key, char *out,
+                           size_t capacity) {
     out[0] = '\0';
     const size_t klen = std::strlen(key);
     int depth = 0;
@@ -82,7 +82,7 @@ const char *find_in(const char *begin, const char *end, char c) {
     return static_cast<const char *>(p);
 }
 
-void scan_reviewed_slots(const char *text, size_t length, Tk1V22FinishReceipt *r) {
+void fpr_scan_reviewed_slots(const char *text, size_t length, Tk1V22FinishReceipt *r) {
     const char *end = text + length;
     const char *key = m11_v22_find_quoted_key(text, end, "reviewedSlots");
     if (!key) return;
@@ -117,7 +117,7 @@ int reviewed_count(const Tk1V22FinishReceipt &r) {
 bool receipt_opens() { return g_receipt_path[0] && m11_v22_file_opens(g_receipt_path); }
 
 // 0 when the file is not a readable receipt.
-int parse_receipt_file(Tk1V22FinishReceipt *r) {
+int fpr_parse_receipt(Tk1V22FinishReceipt *r) {
     std::memset(r, 0, sizeof *r);
     if (!g_receipt_path[0]) return 0;
     size_t length = 0;
@@ -152,11 +152,11 @@ uint32_t receipt_hash_value(const char *text) {
     return (uint32_t)v;
 }
 
-int32_t evaluate() {
+int32_t fpr_evaluate() {
     g_state_cached = true;
     std::memset(&g_last_receipt, 0, sizeof g_last_receipt);
     if (!receipt_opens()) return g_cached_state = TK1_V22_FPR_NOT_INSTALLED;
-    if (!parse_receipt_file(&g_last_receipt)) {
+    if (!fpr_parse_receipt(&g_last_receipt)) {
         // A receipt that is not one keeps nothing of what was read.
         std::memset(&g_last_receipt, 0, sizeof g_last_receipt);
         return g_cached_state = TK1_V22_FPR_MALFORMED;
@@ -210,7 +210,7 @@ void tk1_v22_fpr_reset_state(void) {
 
 int32_t tk1_v22_fpr_state(void) {
     V22StateLock lock;
-    return g_state_cached ? g_cached_state : evaluate();
+    return g_state_cached ? g_cached_state : fpr_evaluate();
 }
 
 int tk1_v22_fpr_is_promoted(void) {
@@ -226,7 +226,7 @@ int tk1_v22_fpr_receipt_hash_matches(void) {
     V22StateLock lock;
     if (!receipt_opens()) return -1;
     Tk1V22FinishReceipt r;
-    if (!parse_receipt_file(&r)) return 0;
+    if (!fpr_parse_receipt(&r)) return 0;
     const uint32_t stated = receipt_hash_value(r.manifest_hash_fnv1a);
     return (stated != 0 && stated == tk1_v22_fpr_fnv1a_file(g_receipt_manifest_path)) ? 1 : 0;
 }
@@ -280,22 +280,22 @@ int tk1_v22_fpr_parse_receipt_text(const char *text, size_t length, Tk1V22Finish
     while (first < length && is_space(text[first])) ++first;
     if (first >= length || text[first] != '{') return 0;
     Tk1V22FinishReceipt &r = *out;
-    r.has_manifest_path =
-        extract_top_string(text, length, "manifestPath", r.manifest_path, sizeof r.manifest_path);
-    r.has_manifest_hash_fnv1a = extract_top_string(text, length, "manifestHashFnv1a",
-                                                   r.manifest_hash_fnv1a,
-                                                   sizeof r.manifest_hash_fnv1a);
-    r.has_reviewer = extract_top_string(text, length, "reviewer", r.reviewer, sizeof r.reviewer);
-    r.has_reviewed_at_utc = extract_top_string(text, length, "reviewedAtUtc", r.reviewed_at_utc,
-                                               sizeof r.reviewed_at_utc);
+    r.has_manifest_path = fpr_extract_top_string(text, length, "manifestPath", r.manifest_path,
+                                                 sizeof r.manifest_path);
+    r.has_manifest_hash_fnv1a = fpr_extract_top_string(
+        text, length, "manifestHashFnv1a", r.manifest_hash_fnv1a, sizeof r.manifest_hash_fnv1a);
+    r.has_reviewer =
+        fpr_extract_top_string(text, length, "reviewer", r.reviewer, sizeof r.reviewer);
+    r.has_reviewed_at_utc = fpr_extract_top_string(text, length, "reviewedAtUtc", r.reviewed_at_utc,
+                                                   sizeof r.reviewed_at_utc);
     r.has_gate_target =
-        extract_top_string(text, length, "gateTarget", r.gate_target, sizeof r.gate_target);
-    trim(r.manifest_path);
-    trim(r.manifest_hash_fnv1a);
-    trim(r.reviewer);
-    trim(r.reviewed_at_utc);
-    trim(r.gate_target);
-    scan_reviewed_slots(text, length, &r);
+        fpr_extract_top_string(text, length, "gateTarget", r.gate_target, sizeof r.gate_target);
+    fpr_trim(r.manifest_path);
+    fpr_trim(r.manifest_hash_fnv1a);
+    fpr_trim(r.reviewer);
+    fpr_trim(r.reviewed_at_utc);
+    fpr_trim(r.gate_target);
+    fpr_scan_reviewed_slots(text, length, &r);
     return (r.has_manifest_hash_fnv1a && reviewed_count(r) > 0) ? 1 : 0;
 }
 
@@ -329,8 +329,8 @@ int tk1_v22_real_art_runtime_gate_refresh_pc34(const char *data_path, Tk1V22Real
     std::snprintf(gate.receipt_manifest_path, sizeof gate.receipt_manifest_path, "%s",
                   g_receipt_manifest_path);
     std::snprintf(gate.receipt_path, sizeof gate.receipt_path, "%s", g_receipt_path);
-    gate.manifest_at_root = (g_receipt_manifest_path[0] && gate.asset_root_present &&
-                             expected[0] && std::strcmp(expected, g_receipt_manifest_path) == 0)
+    gate.manifest_at_root = (g_receipt_manifest_path[0] && gate.asset_root_present && expected[0] &&
+                             std::strcmp(expected, g_receipt_manifest_path) == 0)
                                 ? 1
                                 : 0;
     gate.finished_real = tk1_v22_famg_is_finished_real() ? 1 : 0;

@@ -36,12 +36,12 @@ struct FloorEntry {
 };
 
 const FloorEntry g_floor_shapes[M11_V22_FLOOR_SHAPE_COUNT] = {
-    {78, -1, 0, 0, 0, 0, 0.0f, 0.9f, 0.0f},     // plain floor
-    {-1, -1, 1, 0, 0, 0, 0.0f, 0.85f, 0.0f},    // variant 1
-    {-1, -1, 2, 0, 0, 0, 0.0f, 0.8f, 0.0f},     // variant 2
-    {-1, -1, 0, 1, 0, 0, -20.0f, 1.0f, 0.0f},   // pit
-    {109, -1, 0, 0, 1, 0, 0.0f, 0.8f, 0.0f},    // stairs, bit 3 clear
-    {116, -1, 0, 0, 1, 1, 0.0f, 0.8f, 0.0f},    // stairs, bit 3 set
+    {78, -1, 0, 0, 0, 0, 0.0f, 0.9f, 0.0f},    // plain floor
+    {-1, -1, 1, 0, 0, 0, 0.0f, 0.85f, 0.0f},   // variant 1
+    {-1, -1, 2, 0, 0, 0, 0.0f, 0.8f, 0.0f},    // variant 2
+    {-1, -1, 0, 1, 0, 0, -20.0f, 1.0f, 0.0f},  // pit
+    {109, -1, 0, 0, 1, 0, 0.0f, 0.8f, 0.0f},   // stairs, bit 3 clear
+    {116, -1, 0, 0, 1, 1, 0.0f, 0.8f, 0.0f},   // stairs, bit 3 set
 };
 
 const M11_V22_Material g_builtin_materials[M11_V22_MATERIAL_COUNT] = {
@@ -76,8 +76,8 @@ M11_V22_ShapeParams wall_of(const M11_V22_WallShape &w) {
 
 M11_V22_FloorShape floor_of(int entry, float factor) {
     const FloorEntry &e = g_floor_shapes[entry];
-    return {e.graphic, e.graphic_2, e.variant, e.pit, e.stairs, e.direction, e.height_offset,
-            e.light, factor};
+    return {e.graphic,   e.graphic_2,     e.variant, e.pit, e.stairs,
+            e.direction, e.height_offset, e.light,   factor};
 }
 
 bool cache_index_ok(int32_t depth, int32_t lateral) {
@@ -207,8 +207,8 @@ Tk1V2ShapeCell tk1_v2_shape_runtime_for_cell(uint8_t square, int32_t value, int3
     cell.active = 1;
     cell.shape = m11_v22_shape_for_cell(square, value, depth, lateral);
     cell.material = m11_v22_material_get(cell.shape.material_index);
-    cell.wall = m11_v22_wall_shape_get((depth >= 1 && depth <= 3) ? tk1_v2_vp_square_id(depth, lateral)
-                                                                  : 12);
+    cell.wall = m11_v22_wall_shape_get(
+        (depth >= 1 && depth <= 3) ? tk1_v2_vp_square_id(depth, lateral) : 12);
     cell.floor = m11_v22_floor_shape_get(square);
     return cell;
 }
@@ -274,9 +274,10 @@ int32_t m11_v22_best_available_shape_source(int32_t requested) {
         if (m11_v22_get_installed() && m11_v22_modern_assets_available()) {
             return M11_V22_SOURCE_V2_MODERN;
         }
-        std::fputs("[V2.2] reviewed V2.2 modern pack not available, falling back to "
-                   "source-backed V2.1 upscaled\n",
-                   stderr);
+        std::fputs(
+            "[V2.2] reviewed V2.2 modern pack not available, falling back to "
+            "source-backed V2.1 upscaled\n",
+            stderr);
     }
     if (m11_v22_get_epx_cache_warm()) return M11_V22_SOURCE_V2_UPSCALED;
     std::fputs("[V2.2] EPX cache cold, falling back to V2.0 filtered\n", stderr);
@@ -298,8 +299,8 @@ int m11_v22_get_shape_path(const char *category, const char *asset_id, char *out
     int found = 0;
     const char *end = text + length;
     const char *key = length > 0 ? m11_v22_find_quoted_key(text, end, category) : nullptr;
-    const char *open = key ? static_cast<const char *>(std::memchr(key, '[', (size_t)(end - key)))
-                           : nullptr;
+    const char *open =
+        key ? static_cast<const char *>(std::memchr(key, '[', (size_t)(end - key))) : nullptr;
     const char *close =
         open ? static_cast<const char *>(std::memchr(open, ']', (size_t)(end - open))) : nullptr;
     if (close) {

@@ -212,10 +212,12 @@ int tk1_v2_phase5_runtime_bridge_start_camera_from_v1_tick_ex_pc34(
     return 0;
 }
 
-int tk1_v2_phase5_runtime_bridge_start_camera_from_v1_tick_pc34(
-    const Tk1V2BridgePipeline *pipeline, const Tk1V2BridgeTickResult *tick,
-    const Tk1V2BridgeWorld *world, Tk1V2CameraState *camera, uint32_t now_ms,
-    Tk1V2CameraBridgeReceipt *receipt) {
+int tk1_v2_phase5_runtime_bridge_start_camera_from_v1_tick_pc34(const Tk1V2BridgePipeline *pipeline,
+                                                                const Tk1V2BridgeTickResult *tick,
+                                                                const Tk1V2BridgeWorld *world,
+                                                                Tk1V2CameraState *camera,
+                                                                uint32_t now_ms,
+                                                                Tk1V2CameraBridgeReceipt *receipt) {
     return tk1_v2_phase5_runtime_bridge_start_camera_from_v1_tick_ex_pc34(
         pipeline, tick, world, camera, now_ms, 0, receipt);
 }

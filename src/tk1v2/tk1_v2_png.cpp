@@ -89,8 +89,8 @@ int tk1_v2_png_write_chunk(std::FILE *file, const char type[4], const uint8_t *d
                : 0;
 }
 
-int tk1_v2_vp_write_png_rgba(const char *path, const uint8_t *rgba, int32_t width,
-                             int32_t height, int32_t pitch_pixels) {
+int tk1_v2_vp_write_png_rgba(const char *path, const uint8_t *rgba, int32_t width, int32_t height,
+                             int32_t pitch_pixels) {
     if (!path || !path[0] || !rgba || width <= 0 || height <= 0 || pitch_pixels < width) return 0;
     size_t idat_length = 0;
     uint8_t *idat = build_idat(rgba, width, height, pitch_pixels, &idat_length);

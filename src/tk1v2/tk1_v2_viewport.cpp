@@ -11,9 +11,9 @@ constexpr int kW = TK1_V2_VP_WIDTH;
 constexpr int kH = TK1_V2_VP_HEIGHT;
 
 const Tk1V2Rect kSquareRects[12] = {
-    {0, 42, 42, 52},   {182, 42, 42, 52}, {86, 38, 52, 60},  {18, 34, 54, 72},
-    {152, 34, 54, 72}, {70, 28, 84, 84},  {0, 24, 82, 96},   {142, 24, 82, 96},
-    {46, 16, 132, 112}, {0, 10, 92, 126}, {132, 10, 92, 126}, {24, 6, 176, 130},
+    {0, 42, 42, 52},    {182, 42, 42, 52}, {86, 38, 52, 60},   {18, 34, 54, 72},
+    {152, 34, 54, 72},  {70, 28, 84, 84},  {0, 24, 82, 96},    {142, 24, 82, 96},
+    {46, 16, 132, 112}, {0, 10, 92, 126},  {132, 10, 92, 126}, {24, 6, 176, 130},
 };
 
 // Far to near, and at each depth left, right, centre: the original's order.
@@ -33,8 +33,8 @@ uint8_t *pixel_at(Tk1V2Viewport *vp, int x, int y) {
     return vp->pixels + ((size_t)y * kW + (size_t)x) * 4;
 }
 
-void fill_rect(Tk1V2Viewport *vp, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r,
-               uint8_t g, uint8_t b) {
+void fill_rect(Tk1V2Viewport *vp, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g,
+               uint8_t b) {
     int32_t x0 = x < 0 ? 0 : x;
     int32_t y0 = y < 0 ? 0 : y;
     const int64_t x1 = (int64_t)x + w > kW ? kW : (int64_t)x + w;
@@ -51,8 +51,10 @@ void fill_rect(Tk1V2Viewport *vp, int32_t x, int32_t y, int32_t w, int32_t h, ui
 }
 
 int16_t step_towards(int16_t current, int16_t target, int32_t step) {
-    if (current < target) return (int16_t)((int32_t)target - current <= step ? target : current + step);
-    if (current > target) return (int16_t)((int32_t)current - target <= step ? target : current - step);
+    if (current < target)
+        return (int16_t)((int32_t)target - current <= step ? target : current + step);
+    if (current > target)
+        return (int16_t)((int32_t)current - target <= step ? target : current - step);
     return current;
 }
 
@@ -121,9 +123,8 @@ void tk1_v2_vp_tick_scroll(Tk1V2Viewport *vp, int32_t ms) {
 }
 
 int tk1_v2_vp_is_scrolling(const Tk1V2Viewport *vp) {
-    return (vp && (vp->scroll_x != vp->scroll_target_x || vp->scroll_y != vp->scroll_target_y))
-               ? 1
-               : 0;
+    return (vp && (vp->scroll_x != vp->scroll_target_x || vp->scroll_y != vp->scroll_target_y)) ? 1
+                                                                                                : 0;
 }
 
 void tk1_v2_vp_set_pixel(Tk1V2Viewport *vp, int32_t x, int32_t y, uint8_t red, uint8_t green,
@@ -362,9 +363,8 @@ int32_t tk1_v2_vp_emit_d0_d3_draw_list(const Tk1V2ViewComposition *comp, Tk1V2Dr
     return e.full ? 0 : e.count;
 }
 
-int tk1_v2_vp_compare_draw_lists(const Tk1V2DrawEntry *a, int32_t count_a,
-                                 const Tk1V2DrawEntry *b, int32_t count_b,
-                                 int32_t *first_difference) {
+int tk1_v2_vp_compare_draw_lists(const Tk1V2DrawEntry *a, int32_t count_a, const Tk1V2DrawEntry *b,
+                                 int32_t count_b, int32_t *first_difference) {
     if (first_difference) *first_difference = 0;
     if (!a || !b || count_a < 0 || count_b < 0) return 0;
     const int32_t n = count_a < count_b ? count_a : count_b;
@@ -428,7 +428,9 @@ int tk1_v2_vp_render_composition_flat(Tk1V2Viewport *vp, const Tk1V2ViewComposit
             fill_rect(vp, r.x + r.w / 3, r.y + r.h - 8, r.w / 3, 4, 109, 109, 109);
             break;
         case TK1_V2_DRAW_WALL: fill_rect(vp, r.x, r.y, r.w, r.h, 182, 182, 182); break;
-        case TK1_V2_DRAW_DOOR: fill_rect(vp, r.x + r.w / 4, r.y, r.w / 2, r.h, 146, 146, 146); break;
+        case TK1_V2_DRAW_DOOR:
+            fill_rect(vp, r.x + r.w / 4, r.y, r.w / 2, r.h, 146, 146, 146);
+            break;
         case TK1_V2_DRAW_STAIRS_FRONT:
             for (int32_t s = 0; s < 5; ++s) {
                 fill_rect(vp, r.x + 4 * s, r.y + r.h - 10 - 8 * s, r.w - 8 * s, 5, 182, 182, 182);
@@ -440,7 +442,9 @@ int tk1_v2_vp_render_composition_flat(Tk1V2Viewport *vp, const Tk1V2ViewComposit
         case TK1_V2_DRAW_TELEPORTER_FIELD:
             fill_rect(vp, r.x + r.w / 3, r.y + r.h / 3, r.w / 3, 2 * r.h / 3 - r.h / 3, 0, 0, 0);
             break;
-        case TK1_V2_DRAW_PIT: fill_rect(vp, r.x + r.w / 4, r.y + r.h / 2, r.w / 2, r.h / 3, 0, 0, 0); break;
+        case TK1_V2_DRAW_PIT:
+            fill_rect(vp, r.x + r.w / 4, r.y + r.h / 2, r.w / 2, r.h / 3, 0, 0, 0);
+            break;
         default: break;
         }
     }

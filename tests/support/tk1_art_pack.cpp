@@ -117,14 +117,15 @@ void Tk1ArtPack::write_receipt(const std::vector<std::string> &reviewed, const s
     for (size_t i = 0; i < reviewed.size(); ++i) {
         slots += (i ? ", \"" : "\"") + reviewed[i] + "\"";
     }
-    const std::string text = "{\n  \"manifestPath\": \"modern_asset_manifest.json\",\n"
-                             "  \"manifestHashFnv1a\": \"" +
-                             (hash.empty() ? manifest_hash_text() : hash) +
-                             "\",\n  \"reviewer\": \"fixture reviewer\",\n"
-                             "  \"reviewedAtUtc\": \"2024-01-01T00:00:00Z\",\n"
-                             "  \"gateTarget\": \"FINISHED_REAL\",\n"
-                             "  \"reviewedSlots\": [" +
-                             slots + "]\n}\n";
+    const std::string text =
+        "{\n  \"manifestPath\": \"modern_asset_manifest.json\",\n"
+        "  \"manifestHashFnv1a\": \"" +
+        (hash.empty() ? manifest_hash_text() : hash) +
+        "\",\n  \"reviewer\": \"fixture reviewer\",\n"
+        "  \"reviewedAtUtc\": \"2024-01-01T00:00:00Z\",\n"
+        "  \"gateTarget\": \"FINISHED_REAL\",\n"
+        "  \"reviewedSlots\": [" +
+        slots + "]\n}\n";
     write_file(receipt_path(), text);
 }
 

@@ -55,9 +55,9 @@ std::string pixels(const std::vector<uint32_t> &values) {
 int32_t parse(const std::string &file, const std::vector<M11V22CacheKey> &keys,
               std::vector<M11V22CacheBitmap> *out = nullptr) {
     std::vector<M11V22CacheBitmap> bitmaps(256);
-    const int32_t n = m11_v22_inplace_parse_cache(reinterpret_cast<const uint8_t *>(file.data()),
-                                                  file.size(), keys.data(), (int32_t)keys.size(),
-                                                  bitmaps.data(), 256);
+    const int32_t n =
+        m11_v22_inplace_parse_cache(reinterpret_cast<const uint8_t *>(file.data()), file.size(),
+                                    keys.data(), (int32_t)keys.size(), bitmaps.data(), 256);
     if (out) out->assign(bitmaps.begin(), bitmaps.begin() + n);
     return n;
 }
@@ -69,14 +69,14 @@ const uint32_t kPlain = fnv1a32("floor_plain_hero_01");
 
 TEST(Tk1V22InplaceCache, EntriesAreCheckedOneByOne) {
     const std::string px = pixels({1, 2, 3, 4});  // 2 x 2
-    const uint32_t data = 32 + 6 * 32;              // 32-byte layout: offsets from the file start
+    const uint32_t data = 32 + 6 * 32;            // 32-byte layout: offsets from the file start
     std::vector<Entry> entries = {
-        {kFloor, kPlain, 2, 2, 16, data},          // good
-        {kFloor, kPlain, 4097, 1, 16, data},       // too wide
-        {kFloor, kPlain, 2, 2, 16, data + 8},      // data past the end
-        {kFloor, kPlain, 2, 2, 12, data},          // fewer bytes than 2 x 2 pixels
-        {0, kPlain, 2, 2, 16, data},               // no category hash
-        {kFloor, kPlain, 1, 1, 0xFFFFFFF0u, data}, // offset + size beyond 32 bits
+        {kFloor, kPlain, 2, 2, 16, data},           // good
+        {kFloor, kPlain, 4097, 1, 16, data},        // too wide
+        {kFloor, kPlain, 2, 2, 16, data + 8},       // data past the end
+        {kFloor, kPlain, 2, 2, 12, data},           // fewer bytes than 2 x 2 pixels
+        {0, kPlain, 2, 2, 16, data},                // no category hash
+        {kFloor, kPlain, 1, 1, 0xFFFFFFF0u, data},  // offset + size beyond 32 bits
     };
     std::vector<M11V22CacheBitmap> got;
     ASSERT_EQ(parse(cache_file(entries, 32, px), {}, &got), 1);
@@ -184,14 +184,14 @@ TEST_F(Tk1V22Inplace, DrawsFinishedArtIntoTheFloorSquares) {
     auto at = [&](int x, int y) { return frame[(size_t)y * 224 + x]; };
     // Depth 1 centre (78, 103, 61, 30): 2 x 2 scaled, 31 columns and 15
     // rows to the source pixel.
-    EXPECT_EQ(at(78, 103), 63);       // white
+    EXPECT_EQ(at(78, 103), 63);  // white
     EXPECT_EQ(at(108, 117), 63);
-    EXPECT_EQ(at(109, 103), 0xEE);    // the clear pixel leaves the frame
-    EXPECT_EQ(at(78, 118), 3);        // red: bits 0-1
-    EXPECT_EQ(at(138, 132), 12);      // green: bits 2-3
-    EXPECT_EQ(at(139, 132), 0xEE);    // past the rectangle
-    EXPECT_EQ(at(10, 110), 0xEE);     // the pit drew nothing
-    EXPECT_EQ(at(100, 80), 48);       // depth 2 centre: blue, bits 4-5
+    EXPECT_EQ(at(109, 103), 0xEE);  // the clear pixel leaves the frame
+    EXPECT_EQ(at(78, 118), 3);      // red: bits 0-1
+    EXPECT_EQ(at(138, 132), 12);    // green: bits 2-3
+    EXPECT_EQ(at(139, 132), 0xEE);  // past the rectangle
+    EXPECT_EQ(at(10, 110), 0xEE);   // the pit drew nothing
+    EXPECT_EQ(at(100, 80), 48);     // depth 2 centre: blue, bits 4-5
 
     // Clipped to a smaller frame: the picture is scaled into the 7 rows that
     // fit, so its second row shows from the last of them.

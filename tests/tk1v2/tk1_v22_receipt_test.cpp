@@ -50,17 +50,20 @@ TEST_F(Tk1V22Receipt, PromotionStatesOverAPack) {
     const auto full = Tk1ArtPack::all_slots();
     const StateCase cases[] = {
         {"no receipt", [](Tk1ArtPack &) {}, TK1_V22_FPR_NOT_INSTALLED},
-        {"empty reviewed slots", [](Tk1ArtPack &p) { p.write_receipt({}); },
-         TK1_V22_FPR_MALFORMED},
+        {"empty reviewed slots", [](Tk1ArtPack &p) { p.write_receipt({}); }, TK1_V22_FPR_MALFORMED},
         {"only unknown slot names",
-         [](Tk1ArtPack &p) { p.write_receipt({"wall_hero_99", "floor_plain_hero_01x"}); },
+         [](Tk1ArtPack &p) {
+             p.write_receipt({"wall_hero_99", "floor_plain_hero_01x"});
+         },
          TK1_V22_FPR_MALFORMED},
         {"hash in upper case",
          [&](Tk1ArtPack &p) { p.write_receipt(full, upper(p.manifest_hash_text())); },
          TK1_V22_FPR_MATCH_FINISHED_REAL},
-        {"hash after spaces", [&](Tk1ArtPack &p) { p.write_receipt(full, "   " + p.manifest_hash_text()); },
+        {"hash after spaces",
+         [&](Tk1ArtPack &p) { p.write_receipt(full, "   " + p.manifest_hash_text()); },
          TK1_V22_FPR_MATCH_FINISHED_REAL},
-        {"hash with 0x", [&](Tk1ArtPack &p) { p.write_receipt(full, "0x" + p.manifest_hash_text()); },
+        {"hash with 0x",
+         [&](Tk1ArtPack &p) { p.write_receipt(full, "0x" + p.manifest_hash_text()); },
          TK1_V22_FPR_STALE},
         {"hash with a ninth digit",
          [&](Tk1ArtPack &p) { p.write_receipt(full, "1" + p.manifest_hash_text()); },
@@ -75,7 +78,8 @@ TEST_F(Tk1V22Receipt, PromotionStatesOverAPack) {
                                 "{\"previous\": {\"manifestHashFnv1a\": \"" +
                                     p.manifest_hash_text() +
                                     "\"},\n \"manifestHashFnv1a\": \"00000001\",\n"
-                                    " \"reviewedSlots\": [" + slots + "]}\n");
+                                    " \"reviewedSlots\": [" +
+                                    slots + "]}\n");
          },
          TK1_V22_FPR_STALE},
         {"receipt of 65,536 bytes",
@@ -200,8 +204,9 @@ TEST(Tk1V22ReceiptText, TopLevelStringsAreTrimmedAndEscapesKept) {
 }
 
 TEST(Tk1V22ReceiptNames, StateNamesAndHash) {
-    const char *names[] = {"NOT_INSTALLED",     "INSTALLED_UNVERIFIED", "MALFORMED", "STALE",
-                           "MATERIAL_NOT_REAL", "MATCH_PARTIAL",        "MATCH_FINISHED_REAL"};
+    const char *names[] = {
+        "NOT_INSTALLED",     "INSTALLED_UNVERIFIED", "MALFORMED",          "STALE",
+        "MATERIAL_NOT_REAL", "MATCH_PARTIAL",        "MATCH_FINISHED_REAL"};
     for (int s = 0; s < 7; ++s) EXPECT_STREQ(tk1_v22_fpr_state_name(s), names[s]);
     EXPECT_STREQ(tk1_v22_fpr_state_name(7), "INVALID");
     EXPECT_STREQ(tk1_v22_fpr_state_name(-1), "INVALID");
@@ -273,7 +278,8 @@ TEST_F(Tk1V22Receipt, PathsStayWholeAcrossThreads) {
         const std::string seen = m11_v22_get_manifest_path();
         const std::string receipt = tk1_v22_fpr_get_receipt_path();
         if (!(seen.empty() || seen == a.manifest_path() || seen == b.manifest_path())) ++torn;
-        if (!(receipt.empty() || receipt == a.receipt_path() || receipt == b.receipt_path())) ++torn;
+        if (!(receipt.empty() || receipt == a.receipt_path() || receipt == b.receipt_path()))
+            ++torn;
     }
     stop = true;
     writer.join();

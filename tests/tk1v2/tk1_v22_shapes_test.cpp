@@ -277,9 +277,9 @@ TEST_F(ShapeSources, TitleBShapePathChecksItsNames) {
     EXPECT_EQ(rqz_v22_get_shape_path("wall_shapes", "floor_a", path, sizeof path), 1);
     EXPECT_EQ(std::string(path), pack + "/wall_shapes/w.png");
     EXPECT_EQ(rqz_v22_get_shape_path("floor_shapes", "wall_a", path, sizeof path), 0);
-    const char *refused[][2] = {{"..", "wall_a"}, {"wall_shapes", ".."}, {"wall_shapes", "."},
-                                {"wall/shapes", "wall_a"}, {"wall_shapes", ""},
-                                {"wall_shapes", "wall_bad"}};
+    const char *refused[][2] = {{"..", "wall_a"},     {"wall_shapes", ".."},
+                                {"wall_shapes", "."}, {"wall/shapes", "wall_a"},
+                                {"wall_shapes", ""},  {"wall_shapes", "wall_bad"}};
     for (const auto &r : refused) {
         EXPECT_EQ(rqz_v22_get_shape_path(r[0], r[1], path, sizeof path), 0) << r[0] << " " << r[1];
         EXPECT_STREQ(path, "");

@@ -152,7 +152,7 @@ TEST(Tk1V2Viewport, CompositionAtTheMapEdgeSeesWalls) {
     EXPECT_EQ(c.cells[2][1].element, TK1_V2_ELEMENT_TELEPORTER);
     EXPECT_EQ(c.cells[2][1].field, 1);
     EXPECT_EQ(c.cells[0][0].element, TK1_V2_ELEMENT_DOOR_FRONT);  // (3, 1)
-    EXPECT_EQ(c.cells[0][2].element, TK1_V2_ELEMENT_CORRIDOR);  // (1, 1)
+    EXPECT_EQ(c.cells[0][2].element, TK1_V2_ELEMENT_CORRIDOR);    // (1, 1)
     ASSERT_EQ(tk1_v2_vp_build_composition_from_dungeon(&f.d, 0, 4, 1, 2, &c), 1);
     EXPECT_EQ(c.cells[1][1].element, TK1_V2_ELEMENT_CORRIDOR);  // (4, 2)
     EXPECT_EQ(c.cells[1][1].has_things, 1);
@@ -176,9 +176,9 @@ namespace {
 Tk1V2ViewComposition door_ahead() {
     Tk1V2ViewComposition c;
     tk1_v2_vp_composition_init(&c);
-    c.cells[3][0].element = TK1_V2_ELEMENT_WALL;  // order 1
+    c.cells[3][0].element = TK1_V2_ELEMENT_WALL;        // order 1
     c.cells[1][1] = {TK1_V2_ELEMENT_DOOR_FRONT, 0, 0};  // square 8, order 9
-    c.cells[2][2] = {TK1_V2_ELEMENT_PIT, 1, 0};   // square 4: pit, then things
+    c.cells[2][2] = {TK1_V2_ELEMENT_PIT, 1, 0};         // square 4: pit, then things
     c.cells[0][0] = {TK1_V2_ELEMENT_TELEPORTER, 0, 0};
     c.cells[2][1] = {TK1_V2_ELEMENT_STAIRS_FRONT, 1, 0};  // things on stairs not drawn
     return c;

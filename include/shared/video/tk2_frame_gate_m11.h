@@ -12,7 +12,7 @@
 #include <cstdint>
 
 enum : int32_t {
-    M11_TK2_FRAME_GROUP_COUNT = 10,  // G1-G10
+    M11_TK2_FRAME_GROUP_COUNT = 10,    // G1-G10
     M11_TK2_FRAME_IDENTITY_COUNT = 5,  // I1-I5
 };
 

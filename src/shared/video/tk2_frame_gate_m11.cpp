@@ -9,7 +9,7 @@ struct GroupShape {
 
 // G1-G10: which values each group carries besides its id and ready flag.
 constexpr GroupShape kGroupShapes[M11_TK2_FRAME_GROUP_COUNT] = {
-    {true, false}, {true, true},  {true, false}, {true, false},  {true, true},
+    {true, false}, {true, true},   {true, false},  {true, false},  {true, true},
     {true, false}, {false, false}, {false, false}, {false, false}, {false, false},
 };
 
@@ -79,7 +79,6 @@ int M11_Tk2RuntimeFrameReceipt_ShouldPresent(const M11Tk2RuntimeFrameReceipt *re
     if (s.g11.present && (r.g11.ready == 0 || r.g11.value != s.g11.value)) return 0;
     if (s.g12.present != r.g12.present) return 0;
     if (!s.g12.present) return 1;
-    return (r.g12.ready != 0 && r.g12.value1 == s.g12.value1 && r.g12.value2 == s.g12.value2)
-               ? 1
-               : 0;
+    return (r.g12.ready != 0 && r.g12.value1 == s.g12.value1 && r.g12.value2 == s.g12.value2) ? 1
+                                                                                              : 0;
 }

@@ -20,8 +20,11 @@ TEST(V21Viewport, LightLevelsComeFromTheHighNibbleBelow96) {
         uint8_t value;
         uint32_t colour;
     };
-    const Case cases[] = {{0x03, vga(3, 0)}, {0x23, vga(3, 2)}, {0x5F, vga(15, 5)},
-                          {0x65, vga(5, 0)}, {0xF1, vga(1, 0)}};
+    const Case cases[] = {{0x03, vga(3, 0)},
+                          {0x23, vga(3, 2)},
+                          {0x5F, vga(15, 5)},
+                          {0x65, vga(5, 0)},
+                          {0xF1, vga(1, 0)}};
     for (const Case &c : cases) {
         v21_viewport_init(2);
         std::memset(v21_viewport_get_v1_framebuffer_mut(), c.value, 320 * 200);

@@ -89,7 +89,7 @@ TEST(V2Lerp, AnglesTakeTheShortWay) {
         float from, to, t, value;
     };
     const Case cases[] = {
-        {350.0f, 10.0f, 0.5f, 0.0f}, {10.0f, 350.0f, 0.5f, 0.0f}, {0.0f, 90.0f, 0.5f, 45.0f},
+        {350.0f, 10.0f, 0.5f, 0.0f},  {10.0f, 350.0f, 0.5f, 0.0f},   {0.0f, 90.0f, 0.5f, 45.0f},
         {270.0f, 0.0f, 0.5f, 315.0f}, {90.0f, 270.0f, 1.0f, 270.0f}, {720.0f, 30.0f, 1.0f, 30.0f},
     };
     for (const Case &c : cases) {
