@@ -130,6 +130,8 @@ void exercise_saved_groups_and_crc(const uint8_t *data, size_t size) {
         for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     check(F0770_SAVEGAME_CRC32_Compat(data, size) == (size ? ~crc : 0u));
+}
+
 // Runs the lifecycle rules over a lifecycle read from the input, with words
 // of the input as their arguments.
 void exercise_lifecycle(Tk1Lifecycle *life, const uint8_t *data, size_t size) {
