@@ -1,5 +1,5 @@
 // Fuzzes the dungeon loaders of titles A and B and everything that reads the
-// loaded records. The first input byte picks the road:
+// loaded records, the game view's texts and names included. The first input byte picks the road:
 //   0  the in-memory loaders on the bytes as they are
 //   1  the checksummed in-memory loaders, with the right sum appended so the
 //      body parser is reached
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game_view_status_m11.h"
 #include "hmx_dungeon.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_texts.h"
@@ -128,8 +129,40 @@ void exercise_stairs_and_light(const Tk1DungeonHeader *h, const Tk1DungeonThings
     tk1_v1_dungeon_light_admit_f0337_pc34(t, hands, &light);
 }
 
+// The game view's readers of a dungeon: the texts printed when the party
+// enters a square (a walk along the fuzzed chains) and the names of objects,
+// from title A's name table and from the built-in tables.
+void exercise_game_view(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
+    static M11GameView view;
+    std::memset(&view, 0, sizeof view);
+    tk1_v1_text_init(&view.text_area);
+    view.world.dungeon_header = h;
+    view.world.dungeon_things = t;
+    view.object_names_loaded = 1;
+    for (int i = 0; i < M11_OBJECT_NAME_ROWS; ++i) std::snprintf(view.object_names[i], 8, "N%d", i);
+    for (int m = -1; m <= h->map_count && m < 8; ++m) {
+        const int w = m >= 0 && m < h->map_count ? h->maps[m].width : 1;
+        const int hh = m >= 0 && m < h->map_count ? h->maps[m].height : 1;
+        for (int x = -1; x <= w; ++x)
+            for (int y = -1; y <= hh; ++y) m11_print_tk1_party_entry_textstrings(&view, m, x, y);
+    }
+    char name[12];
+    for (int type = TK1_THING_DOOR; type < TK1_THING_TYPE_COUNT; ++type) {
+        for (int i = 0; i <= t->thing_counts[type] && i < 16; ++i) {
+            const uint16_t thing = tk1_thing_make(type, i);
+            for (int32_t kind : {M11_GAME_KIND_TK1, M11_GAME_KIND_ZORVA}) {
+                view.kind = kind;
+                view.world.party.direction = i & 3;
+                m11_get_source_item_name(&view, t, thing, name, sizeof name);
+                if (std::strlen(name) >= sizeof name) __builtin_trap();
+            }
+        }
+    }
+}
+
 void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(h, t);
+    exercise_game_view(h, t);
     exercise_texts(t);
     exercise_sensors(h, t);
     for (int m = 0; m < h->map_count; ++m) {

@@ -78,9 +78,9 @@ struct M11QolViewFacts {
     M11QolFontDrawFn draw_font_string;
 };
 
-// Fills the facts of a view (all zero for null). The game view does not
-// hold a title A/B world yet: the facts carry its activity, kind and tick,
-// and no dungeon, so the map overlays draw nothing over it.
+// Fills the facts of a view (all zero for null) from its world and its
+// explored squares. The view's font is not handed on: the overlays draw
+// with the built-in font.
 void m11_qol_view_facts(const M11GameView *view, M11QolViewFacts *out);
 
 // The runtime's operations as the event pump and the main loop reach them

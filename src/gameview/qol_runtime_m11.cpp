@@ -121,7 +121,12 @@ void m11_qol_view_facts(const M11GameView *view, M11QolViewFacts *out) {
     if (!view) return;
     out->active = view->started ? 1 : 0;
     out->kind = view->kind;
-    out->tick = view->world_tick;
+    out->tick = view->world.tick;
+    out->dungeon = view->world.dungeon_header;
+    out->party_level = view->world.party.map;
+    out->party_x = view->world.party.x;
+    out->party_y = view->world.party.y;
+    out->explored = view->explored;
 }
 
 void M11_QolRuntime_GetHooks(M11QolHooks *out) {

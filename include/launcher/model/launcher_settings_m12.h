@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "launcher_runtime_options_m11.h"
+
 struct M12StartupMenu;
 struct M12StartupMenuInitOptions;
 
@@ -76,39 +78,9 @@ int m12_save_config(M12StartupMenu *menu);
 // Resolves the card art of the nine entries in the catalogue's folder.
 void m12_sync_card_art(M12StartupMenu *menu);
 
-// The options a launched game reads.
-struct M12LauncherRuntimeOptions {
-    int32_t language;  // the title's 0-20
-    int32_t cheats;
-    int32_t speed;
-    int32_t quick_resume_enabled;
-    int32_t minimap;
-    int32_t minimap_size;
-    int32_t minimap_corner;
-    int32_t automap;
-    int32_t combat_log;
-    int32_t combat_log_lines;
-    int32_t soundtrack;
-    int32_t ambient_enabled;
-    int32_t ambient_volume;
-    int32_t ui_scale;
-    int32_t streamer_mode;
-    int32_t master_volume;
-    int32_t music_volume;
-    int32_t sfx_volume;
-    int32_t muted;
-    int32_t brightness;
-    char audio_device_name[128];
-    int32_t wasd_movement;
-    int32_t control_scheme;
-    int32_t game_speed;
-    int32_t font_scale;
-    int32_t session_timer_index;
-    int32_t session_timer_minutes;
-    char custom_music_path[512];
-    char custom_dungeon_path[512];
-    char screenshot_path[512];
-};
+// The options a launched game reads: the game view's block, filled by the
+// launcher.
+using M12LauncherRuntimeOptions = M11LauncherRuntimeOptions;
 
 // Fills the record for the title slot (0-4); zero-filled first, the three
 // title fields stay 0 for another slot and everything for a null launcher.

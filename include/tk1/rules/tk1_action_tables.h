@@ -16,7 +16,11 @@ enum : int {
     TK1_RUNE_FIRST_BYTE = 96,  // a rune byte is 96 + 6 x step + column
 };
 
-// Experience an action awards (the action experience table), -1 from 44 on.
+// Experience an action awards (the action experience table, 44 bytes), -1
+// from 44 on. Its check record is with the other coordinate tables
+// (tk1_coord_tables.h).
+const uint8_t *tk1_v1_g0497_table_pc34();
+int32_t tk1_v1_g0497_size_pc34();
 int32_t tk1_v1_g0497_get_pc34(int action);
 // The action's menu name; "" for codes outside 0-43.
 const char *tk1_v1_action_name_f0384_pc34(int action);

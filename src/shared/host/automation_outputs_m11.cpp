@@ -147,7 +147,7 @@ uint32_t game_tick(const M11GameView *view) {
     case M11_GAME_KIND_RQZ:
     case M11_GAME_KIND_RQZ_HINT_ORACLE: return view->rqz.frame_counter;
     case M11_GAME_KIND_TK2: return view->tk2.frame_counter;
-    default: return view->world_tick;
+    default: return view->world.tick;
     }
 }
 

@@ -411,7 +411,7 @@ uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode) {
 
 void m11_phase_a_advance_boot_probe_frames(M11GameView *view, int32_t count) {
     if (!running(view) || count < 1) return;
-    const bool tk2_probe = view->kind == M11_GAME_KIND_TK2 && view->boot_probe_mode;
+    const bool tk2_probe = view->kind == M11_GAME_KIND_TK2 && view->tk2.boot_probe_mode;
     for (int32_t i = 0; i < count; ++i) {
         const int changed = M11_GameView_AdvanceIdleTick(view);
         const bool last = i == count - 1;

@@ -58,7 +58,7 @@ uint32_t current_tick_counter(const M11GameView *view) {
     case M11_GAME_KIND_RQZ:
     case M11_GAME_KIND_RQZ_HINT_ORACLE: return view->rqz.frame_counter;
     case M11_GAME_KIND_TK2: return view->tk2.frame_counter;
-    default: return view->world_tick;
+    default: return view->world.tick;
     }
 }
 
@@ -174,7 +174,7 @@ int apply_game_result(M11MainLoopState *s, int result, uint32_t tick_before) {
     case 1:
         if (view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, s->menu);
         draw_game(s);
-        if (view->world_tick != tick_before) s->accumulator_ms = 0;
+        if (view->world.tick != tick_before) s->accumulator_ms = 0;
         s->redraw = 1;
         return 1;
     case 2: return return_to_launcher(s);
@@ -266,7 +266,7 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
         }
         M11_GameView_RecordPresentedFrame(view, now_ms);
         if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
-        const uint32_t stamp = view->clock.presentation_stamp;
+        const uint64_t stamp = view->clock.presentation_stamp;
         const uint64_t t0 = PLAT_GetPerformanceCounter();
         const int presented = m11_present_game_frame_and_publish_startup_capture(view, s->menu);
         if (s->debug && presented) {
@@ -395,7 +395,7 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     s->frame_start_ns = PLAT_GetTicksNS();
     s->drawn_this_frame = 0;
     if (s->debug) perf_frame_start(s);
-    const uint32_t tick_at_start = view ? view->world_tick : 0;
+    const uint32_t tick_at_start = view ? view->world.tick : 0;
 
     if (view && menu) {
         view->gamepad_enabled = M11_GamepadEnabledForInputMode(menu->input_mode, s->gamepad_map_enabled);
@@ -655,7 +655,7 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
         TK1_V1_PendingMotionQueue_PushPc34Compat(pending(s), (int32_t)token);
         return 1;
     }
-    const uint32_t world_before = view->world_tick;
+    const uint32_t world_before = view->world.tick;
     const uint32_t veskar_before = view->veskar_tick;
     const int result = M11_GameView_HandleInput(view, token);
     s->last_action_result = result;
@@ -669,7 +669,7 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
         if (token == 37 || view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, menu);
         draw_game(s);
         ++s->actions_changed;
-        if (view->world_tick != world_before ||
+        if (view->world.tick != world_before ||
             (view->kind == M11_GAME_KIND_VESKAR && view->veskar_tick != veskar_before)) {
             s->accumulator_ms = 0;
         }

@@ -91,6 +91,8 @@ int run_receipt(const T *table, int size, Tk1ActionTableReceipt *receipt) {
 
 }  // namespace
 
+const uint8_t *tk1_v1_g0497_table_pc34() { return kExperience; }
+int32_t tk1_v1_g0497_size_pc34() { return TK1_ACTION_COUNT; }
 int32_t tk1_v1_g0497_get_pc34(int action) { return entry(kExperience, TK1_ACTION_COUNT, action); }
 
 const char *tk1_v1_action_name_f0384_pc34(int action) {

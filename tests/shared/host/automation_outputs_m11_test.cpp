@@ -133,7 +133,7 @@ TEST_F(RuntimeProbeTest, FileBeginsWithTheSchemaAndParsesWhateverTheTextsHold) {
     M11GameView view = running_view("tk1", M11_GAME_KIND_TK1);
     // A title no JSON writer may pass through unescaped.
     std::snprintf(view.title, sizeof view.title, "%s", "Dun\"geon\\Master\n\xff end");
-    view.world_tick = 42;
+    view.world.tick = 42;
     view.presentation_mode = 2;
     view.frame_width = 640;
     view.frame_height = 400;
@@ -222,7 +222,7 @@ TEST(BootProbeReceipt, ShortFormWhenNoReceiptCanBeRead) {
 TEST(BootProbeReceipt, FullFormHasItsKeysInOrderAndEndsWithTheHallSummary) {
     M11GameView view = running_view("tk1", M11_GAME_KIND_TK1);
     std::snprintf(view.edition_md5, sizeof view.edition_md5, "%s", "0123456789abcdef0123456789abcdef");
-    view.world_tick = 17;
+    view.world.tick = 17;
     char line[M11_BOOT_PROBE_RECEIPT_SIZE];
     ASSERT_GT(m11_format_boot_probe_receipt(line, sizeof line, &view, nullptr, "tk1", 4, 1, 6), 0);
     const std::string text = line;

@@ -177,7 +177,7 @@ TEST_F(BootProbeRunTest, ScriptCountsInputStepsAndTheFramesBetweenThem) {
             << c.script;
         EXPECT_EQ(frames, c.frames) << c.script;
         // Every frame is one idle tick of the running title.
-        EXPECT_EQ(view.world_tick, (uint32_t)c.frames) << c.script;
+        EXPECT_EQ(view.world.tick, (uint32_t)c.frames) << c.script;
     }
     M11GameView idle{};
     int32_t frames = -1;

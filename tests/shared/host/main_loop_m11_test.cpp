@@ -203,7 +203,7 @@ TEST_F(GameTicks, ALongFrameRunsEveryTickItPaysForAndCarriesTheRest) {
     m11_main_loop_advance_clocks(&state_, 1000);
     EXPECT_EQ(state_.accumulator_ms, 1000u);
     EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 5u);
-    EXPECT_EQ(view_.world_tick, 5u);
+    EXPECT_EQ(view_.world.tick, 5u);
     EXPECT_EQ(state_.accumulator_ms, 0u);
 
     m11_main_loop_advance_clocks(&state_, 2150);
@@ -212,7 +212,7 @@ TEST_F(GameTicks, ALongFrameRunsEveryTickItPaysForAndCarriesTheRest) {
     m11_main_loop_advance_clocks(&state_, 2250);
     EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 1u);
     EXPECT_EQ(state_.accumulator_ms, 50u);
-    EXPECT_EQ(view_.world_tick, 11u);
+    EXPECT_EQ(view_.world.tick, 11u);
 }
 
 TEST_F(GameTicks, NoCapOnTicksInOneFrame) {
@@ -258,13 +258,13 @@ TEST_F(GameTicks, ANewLaunchStartsWithAnEmptyAccumulatorAndQueue) {
     state_.accumulator_ms = 1000;
     state_.last_clock_ms = (uint32_t)PLAT_GetTicks();
     ASSERT_EQ(m11_main_loop_frame(&state_), 1);
-    EXPECT_EQ(view_.world_tick, 5u);
+    EXPECT_EQ(view_.world.tick, 5u);
     // A changed launch counter drops it, with the held movement.
     TK1_V1_PendingMotionQueue_PushPc34Compat(&state_.own_pending_motion, 1);
     state_.accumulator_ms = 1000;
     serial_ = 7;
     ASSERT_EQ(m11_main_loop_frame(&state_), 1);
-    EXPECT_EQ(view_.world_tick, 5u);
+    EXPECT_EQ(view_.world.tick, 5u);
     EXPECT_EQ(TK1_V1_PendingMotionQueue_CountPc34Compat(&state_.own_pending_motion), 0);
     EXPECT_EQ(state_.seen_launch_serial, 7u);
 }
