@@ -78,8 +78,10 @@ TEST(Tk1V22InplaceCache, EntriesAreCheckedOneByOne) {
         {0, kPlain, 2, 2, 16, data},                // no category hash
         {kFloor, kPlain, 1, 1, 0xFFFFFFF0u, data},  // offset + size beyond 32 bits
     };
+    // The bitmaps point into the file's bytes, so the file outlives them.
+    const std::string narrow_file = cache_file(entries, 32, px);
     std::vector<M11V22CacheBitmap> got;
-    ASSERT_EQ(parse(cache_file(entries, 32, px), {}, &got), 1);
+    ASSERT_EQ(parse(narrow_file, {}, &got), 1);
     EXPECT_EQ(got[0].width, 2u);
     EXPECT_EQ(got[0].data_offset, data);
     EXPECT_EQ(got[0].pixels[4], 2);
@@ -88,7 +90,8 @@ TEST(Tk1V22InplaceCache, EntriesAreCheckedOneByOne) {
     // offsets from the end of the table.
     std::vector<Entry> wide = {{0, 0, 2, 2, 16, 0}, {0, 0, 1, 1, 4, 4}, {7, 8, 1, 1, 4, 8}};
     const std::vector<M11V22CacheKey> keys = {{kFloor, kPlain}, {5, 6}};
-    ASSERT_EQ(parse(cache_file(wide, 40, px), keys, &got), 3);
+    const std::string wide_file = cache_file(wide, 40, px);
+    ASSERT_EQ(parse(wide_file, keys, &got), 3);
     EXPECT_EQ(got[0].category_hash, kFloor);
     EXPECT_EQ(got[0].data_offset, 32u + 3 * 40);
     EXPECT_EQ(got[1].id_hash, 6u);
