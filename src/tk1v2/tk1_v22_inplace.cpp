@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "tk1_v22_famg.h"
 #include "tk1_v22_manifest.h"
 #include "tk1_v22_receipt.h"
@@ -46,10 +47,6 @@ const PrefixCategory kPrefixCategories[] = {
 
 const char kCacheName[] = "v22_inplace_cache.bin";
 
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
 uint32_t fnv(const char *text) { return tk1_v22_fpr_fnv1a_buf(text, std::strlen(text)); }
 
 int32_t v22_parse_cache_entries(const uint8_t *bytes, size_t size, uint32_t n, size_t entry_size,
@@ -64,12 +61,12 @@ int32_t v22_parse_cache_entries(const uint8_t *bytes, size_t size, uint32_t n, s
     int32_t got = 0;
     for (uint32_t j = 0; j < n && got < capacity; ++j) {
         const uint8_t *e = bytes + M11_V22_INPLACE_HEADER_SIZE + (size_t)j * entry_size + field;
-        uint32_t category = le32(e);
-        uint32_t id = le32(e + 4);
-        const uint32_t w = le32(e + 8);
-        const uint32_t h = le32(e + 12);
-        const uint32_t byte_size = le32(e + 16);
-        const uint64_t offset = data_base + le32(e + 20);
+        uint32_t category = gk_le32(e);
+        uint32_t id = gk_le32(e + 4);
+        const uint32_t w = gk_le32(e + 8);
+        const uint32_t h = gk_le32(e + 12);
+        const uint32_t byte_size = gk_le32(e + 16);
+        const uint64_t offset = data_base + gk_le32(e + 20);
         if (wide && (int32_t)j < key_count) {
             category = keys[j].category_hash;
             id = keys[j].id_hash;
@@ -128,10 +125,9 @@ int32_t v22_build_manifest_keys_for_cache(const char *cache_path, M11V22CacheKey
 bool cache_path(char *out, size_t size) {
     const char *root = m11_v22_get_modern_asset_root();
     if (root[0]) return FSP_JoinPath(out, size, root, kCacheName) == 1;
-    const char *home = std::getenv("HOME");
-    const int n = std::snprintf(out, size, "%s/.glimmerak/assets/tk1/modern/%s", home ? home : ".",
-                                kCacheName);
-    return n > 0 && (size_t)n < size;
+    char sub[64];
+    std::snprintf(sub, sizeof sub, "assets/tk1/modern/%s", kCacheName);
+    return FSP_GetUserHiddenDirOrLocal(out, size, sub) == 1;
 }
 
 const char *category_of(const char *asset_id) {
@@ -150,8 +146,8 @@ int32_t m11_v22_inplace_parse_cache(const uint8_t *bytes, size_t size, const M11
         size > M11_V22_INPLACE_MAX_FILE_BYTES) {
         return 0;
     }
-    if (std::memcmp(bytes, "GKV22C\0\0", 8) != 0 || le32(bytes + 8) != 1) return 0;
-    const uint32_t n = le32(bytes + 12);
+    if (std::memcmp(bytes, "GKV22C\0\0", 8) != 0 || gk_le32(bytes + 8) != 1) return 0;
+    const uint32_t n = gk_le32(bytes + 12);
     if (n > M11_V22_INPLACE_MAX_BITMAPS) return 0;
     const int32_t got = v22_parse_cache_entries(bytes, size, n, M11_V22_INPLACE_ENTRY_40, keys,
                                                 key_count, bitmaps, capacity);

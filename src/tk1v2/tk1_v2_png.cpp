@@ -7,18 +7,12 @@
 
 #include "deps_inflate.h"
 #include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "tk1_v2_viewport.h"
 
 namespace {
 
 constexpr size_t kStoredBlockMax = 65535;
-
-void put_be32(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)(v >> 24);
-    p[1] = (uint8_t)(v >> 16);
-    p[2] = (uint8_t)(v >> 8);
-    p[3] = (uint8_t)v;
-}
 
 uint32_t adler32(const uint8_t *data, size_t n) {
     uint32_t a = 1, b = 0;
@@ -63,7 +57,7 @@ uint8_t *build_idat(const uint8_t *rgba, int32_t width, int32_t height, int32_t 
         std::memcpy(out + o, raw + at, n);
         o += n;
     }
-    put_be32(out + o, adler32(raw, raw_size));
+    gk_put_be32(out + o, adler32(raw, raw_size));
     o += 4;
     std::free(raw);
     *length_out = o;
@@ -76,12 +70,12 @@ int tk1_v2_png_write_chunk(std::FILE *file, const char type[4], const uint8_t *d
                            uint32_t length) {
     if (!file || !type || (length > 0 && !data)) return 0;
     uint8_t head[8];
-    put_be32(head, length);
+    gk_put_be32(head, length);
     std::memcpy(head + 4, type, 4);
     uint32_t crc = deps_crc32(0, type, 4);
     if (length > 0) crc = deps_crc32(crc, data, length);
     uint8_t tail[4];
-    put_be32(tail, crc);
+    gk_put_be32(tail, crc);
     return std::fwrite(head, 1, 8, file) == 8 &&
                    (length == 0 || std::fwrite(data, 1, length, file) == length) &&
                    std::fwrite(tail, 1, 4, file) == 4
@@ -98,8 +92,8 @@ int tk1_v2_vp_write_png_rgba(const char *path, const uint8_t *rgba, int32_t widt
 
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     uint8_t ihdr[13];
-    put_be32(ihdr, (uint32_t)width);
-    put_be32(ihdr + 4, (uint32_t)height);
+    gk_put_be32(ihdr, (uint32_t)width);
+    gk_put_be32(ihdr + 4, (uint32_t)height);
     ihdr[8] = 8;   // bit depth
     ihdr[9] = 6;   // RGBA
     ihdr[10] = 0;  // deflate

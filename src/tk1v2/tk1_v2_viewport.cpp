@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gk_bytes.h"
 #include "tk1_dungeon_header.h"
 
 namespace {
@@ -24,8 +25,6 @@ constexpr int32_t kStepEast[4] = {0, 1, 0, -1};
 constexpr int32_t kStepNorth[4] = {-1, 0, 1, 0};
 
 int32_t mod4(int32_t v) { return ((v % 4) + 4) % 4; }
-
-uint16_t rd16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 int32_t clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
@@ -206,16 +205,16 @@ int tk1_v2_vp_dungeon_dat_init(Tk1V2DungeonSquares *d, const uint8_t *bytes, siz
     if (!bytes || size <= 45) return 0;
     d->bytes = bytes;
     d->size = size;
-    d->ornament_random_seed = rd16(bytes);
-    d->raw_map_data_size = rd16(bytes + 2);
+    d->ornament_random_seed = gk_le16(bytes);
+    d->raw_map_data_size = gk_le16(bytes + 2);
     d->map_count = bytes[4];
-    d->text_word_count = rd16(bytes + 6);
+    d->text_word_count = gk_le16(bytes + 6);
     int facing = 0, y = 0, x = 0;
-    F0501_DUNGEON_DecodePartyLocation_Compat(rd16(bytes + 8), &facing, &y, &x);
+    F0501_DUNGEON_DecodePartyLocation_Compat(gk_le16(bytes + 8), &facing, &y, &x);
     d->party_x = x;
     d->party_y = y;
     d->party_facing = facing;
-    d->square_first_thing_count = rd16(bytes + 10);
+    d->square_first_thing_count = gk_le16(bytes + 10);
     if (d->map_count < 1 || d->map_count > TK1_V2_DUNGEON_MAX_MAPS) return 0;
     const size_t descriptors_end = 44 + 16 * (size_t)d->map_count;
     if (size < descriptors_end || size < (size_t)d->raw_map_data_size + 2) return 0;
@@ -225,13 +224,13 @@ int tk1_v2_vp_dungeon_dat_init(Tk1V2DungeonSquares *d, const uint8_t *bytes, siz
     for (int32_t m = 0; m < d->map_count; ++m) {
         const uint8_t *rec = bytes + 44 + 16 * (size_t)m;
         Tk1V2DungeonMap &map = d->maps[m];
-        map.raw_data_offset = rd16(rec);
+        map.raw_data_offset = gk_le16(rec);
         map.offset_x = rec[6];
         map.offset_y = rec[7];
-        map.packed = rd16(rec + 8);
-        map.words[0] = rd16(rec + 10);
-        map.words[1] = rd16(rec + 12);
-        map.words[2] = rd16(rec + 14);
+        map.packed = gk_le16(rec + 8);
+        map.words[0] = gk_le16(rec + 10);
+        map.words[1] = gk_le16(rec + 12);
+        map.words[2] = gk_le16(rec + 14);
         map.level = map.packed & 0x3F;
         map.width = ((map.packed >> 6) & 0x1F) + 1;
         map.height = ((map.packed >> 11) & 0x1F) + 1;
