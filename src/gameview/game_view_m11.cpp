@@ -7,6 +7,8 @@
 #include "audio_music_m11.h"
 #include "game_view_status_m11.h"
 #include "platform_core.h"
+#include "rqz_v2_runtime.h"
+#include "tk1_v22_inplace.h"
 #include "touch_gestures_m11.h"
 
 namespace {
@@ -108,6 +110,9 @@ void M11_GameView_Shutdown(M11GameView *view) {
     if (view->started) F0883_WORLD_Free_Compat(&view->world);
 
     M11_Audio_Shutdown(&view->audio);
+    // The modern layer's per-game state ends with the game.
+    m11_v22_inplace_draw_shutdown();
+    rqz_v2_runtime_cleanup();
     std::memset(view, 0, sizeof *view);
 }
 
