@@ -77,14 +77,20 @@ uint32_t now_seconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void write_json_string(std::FILE *f, const char *text) { m12_json_write_string(f, text); }
 
-// Text after the first ':' with leading spaces and quotes skipped and
-// trailing commas and quotes removed (no escapes are decoded).
+// The path after the first ':'. The writer escapes a quote in a path, so
+// a quoted value is decoded as the JSON string it is (a path holding a
+// quote would otherwise come back with a backslash and be dropped); an
+// unquoted value is taken up to trailing commas and quotes.
 void path_value(const char *line, char *out, size_t size) {
     out[0] = '\0';
     const char *p = std::strchr(line, ':');
     if (!p) return;
     ++p;
-    while (*p == ' ' || *p == '"') ++p;
+    while (*p == ' ') ++p;
+    if (*p == '"') {
+        m12_json_read_string_content(p, out, size);
+        return;
+    }
     std::snprintf(out, size, "%s", p);
     size_t n = std::strlen(out);
     while (n > 0 && (out[n - 1] == ',' || out[n - 1] == '"')) out[--n] = '\0';
@@ -505,7 +511,6 @@ int M12_CloudSync_LoadManifest(M12SyncManifest *manifest) {
             path_value(line, current.relative_path, sizeof current.relative_path);
             continue;
         }
-        bool field = true;
         if (starts_with_key(line, "localTimestamp")) {
             current.local_timestamp = number_value(line);
         } else if (starts_with_key(line, "syncTimestamp")) {
@@ -516,10 +521,10 @@ int M12_CloudSync_LoadManifest(M12SyncManifest *manifest) {
             current.sync_crc = number_value(line);
         } else if (starts_with_key(line, "conflict")) {
             current.conflict = static_cast<int32_t>(number_value(line));
-        } else {
-            field = false;
         }
-        if (field && std::strchr(line, '}')) {
+        // The writer closes an entry on a line of its own, so any line with
+        // the closing brace completes the current entry.
+        if (std::strchr(line, '}')) {
             if (m12_sync_relative_path_is_safe(current.relative_path)) {
                 manifest->entries[manifest->entry_count++] = current;
             }
