@@ -8,10 +8,12 @@
 #include "automation_outputs_m11.h"
 #include "boot_probe_m11.h"
 #include "config_m12.h"
+#include "debug_trace_m11.h"
 #include "event_pump_m11.h"
 #include "fsp_paths.h"
 #include "game_frame_present_m11.h"
 #include "game_view_m11.h"
+#include "gk_accessibility.h"
 #include "launch_handoff_m11.h"
 #include "po_domains_m11.h"
 #include "qol_runtime_m11.h"
@@ -566,6 +568,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
 
     // Saved window size; automatic platform for a named title.
     m11_apply_persisted_window_size(&o);
+    if (PLAT_getenv("GK_ACCESSIBILITY")) gk_ax_set_enabled(1);
     if (M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0 && o.platform < 0) o.platform = 0;
     g_m11_debug_startup_detail = o.debug;
 
@@ -593,6 +596,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     if (video_driver && std::strcmp(video_driver, "dummy") == 0) {
         M11_Render_HandleResize(o.window_width, o.window_height);
     }
+    if (o.debug) M11_Debug_LogHardware();
     if (o.verbose) print_renderer_ready(o);
 
     // Launcher framebuffers and a first black frame.
