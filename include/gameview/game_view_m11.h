@@ -394,7 +394,16 @@ struct M11GameView {
     uint16_t leader_hand_thing;  // 0xFFFF none
     int32_t leader_hand_icon;    // -1 none
     uint16_t open_chest_thing;   // 0xFFFF none
-    int32_t open_chest_field;
+    int32_t open_chest_field;    // sub-state, 0 while it shows open
+    // The open chest's 8 slots as last read, and the chest they belong to.
+    uint16_t open_chest_slots[8];
+    uint16_t open_chest_slots_chest;
+    int32_t open_chest_slots_valid;
+    int32_t pending_chest_action;
+    // Whose inventory shows: 0 the leader's, else the champion's ordinal
+    // (1-4); and whether the champion-candidate panel is shown instead.
+    int32_t inventory_champion_ordinal;
+    int32_t champion_candidate_panel;
     int32_t acting_champion;  // -1 none
     int32_t acting_action;    // -1 none
 

@@ -46,3 +46,15 @@ const char *PLAT_GetBasePath(void);
 
 // Name of the video driver in use, or NULL when video is not started.
 const char *PLAT_GetCurrentVideoDriver(void);
+
+// The machine as the library sees it: platform name ("Linux", ...; "unknown"
+// when none), logical cores, RAM in MiB, cache line bytes and the CPU
+// instruction-set flags.
+struct PLAT_CpuFacts {
+    const char *platform;
+    int logical_cpus;
+    int ram_mib;
+    int cache_line_bytes;
+    int sse2, sse3, sse41, avx, avx2, avx512f, neon;
+};
+void PLAT_GetCpuFacts(PLAT_CpuFacts *out);

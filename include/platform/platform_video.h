@@ -63,6 +63,18 @@ void PLAT_DestroyRenderer(PLAT_Renderer *renderer);
 const char *PLAT_GetRendererName(PLAT_Renderer *renderer);
 // Largest texture the renderer takes; the software renderer reports 0x0
 // (no limit).
+// The display a window is on and its current mode. `mode_known` is 0 when
+// the mode cannot be read (size and refresh then 0); `refresh_hz` is 0 when
+// the mode does not say. `pixel_format` is the mode's format name.
+struct PLAT_DisplayInfo {
+    unsigned id;
+    const char *name;
+    int mode_known;
+    int mode_w, mode_h;
+    float refresh_hz;
+    const char *pixel_format;
+};
+int PLAT_GetWindowDisplayInfo(PLAT_Window *window, PLAT_DisplayInfo *out);
 int PLAT_GetRendererMaxTextureSize(PLAT_Renderer *renderer, int *w, int *h);
 int PLAT_GetRenderOutputSize(PLAT_Renderer *renderer, int *w, int *h);
 // Vertical sync: the value last asked for is remembered and reported, as

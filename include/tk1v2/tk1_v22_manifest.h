@@ -8,18 +8,27 @@
 enum : int32_t { M11_V22_PATH_SIZE = 1024 };
 
 // Sets the V2.2 manifest path from a game's data path (and the finished-art
-// gate's manifest path with it). 1 when set; an empty data path, a data
-// path without a modern folder or a joined path that does not fit leave
-// both paths empty and answer 0.
+// gate's manifest path and the reviewer-receipt paths with it). 1 when set;
+// an empty data path, a data path without a modern folder or a joined path
+// that does not fit leave the paths empty and answer 0.
 int m11_v22_set_manifest_path(const char *data_path);
-// The stored path ("" when none).
+// The stored path ("" when none). Like every path getter of the modern
+// layer it hands out the calling thread's own copy, valid until that
+// thread's next call of the same getter.
 const char *m11_v22_get_manifest_path(void);
 // The manifest path without its last "/" part; "" when no path is set or it
 // holds no "/".
 const char *m11_v22_get_modern_asset_root(void);
+// The V2.2 manifest path is set and the file opens.
+int m11_v22_manifest_opens(void);
+// V2.2 may use the pack: the manifest opens, the finished-art gate is
+// finished-real and the reviewer receipt (tk1_v22_receipt.h) promotes it.
+int m11_v22_modern_assets_available(void);
 
 // What the launcher's scan found (settings key v22_modern_assets_installed)
 // and whether an upscaler cache is warm; read by the shape-source choice.
+// The paths and flags are shared with the launcher's scan worker thread and
+// guarded by the modern layer's lock (v22_state_lock.h).
 void m11_v22_set_installed(int installed);
 int m11_v22_get_installed(void);
 void m11_v22_set_epx_cache_warm(int warm);

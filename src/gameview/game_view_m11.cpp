@@ -7,6 +7,8 @@
 #include "audio_music_m11.h"
 #include "game_view_status_m11.h"
 #include "platform_core.h"
+#include "rqz_v2_runtime.h"
+#include "tk1_v22_inplace.h"
 #include "touch_gestures_m11.h"
 
 namespace {
@@ -44,6 +46,8 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->panel.action_hand_flag = 0;
     view->open_chest_thing = 0xFFFF;
     view->open_chest_field = 0;
+    view->open_chest_slots_chest = 0xFFFF;
+    view->open_chest_slots_valid = 0;
     view->acting_champion = -1;
     view->acting_action = -1;
     // Without a limit until a game starts with the launcher's setting.
@@ -106,6 +110,9 @@ void M11_GameView_Shutdown(M11GameView *view) {
     if (view->started) F0883_WORLD_Free_Compat(&view->world);
 
     M11_Audio_Shutdown(&view->audio);
+    // The modern layer's per-game state ends with the game.
+    m11_v22_inplace_draw_shutdown();
+    rqz_v2_runtime_cleanup();
     std::memset(view, 0, sizeof *view);
 }
 

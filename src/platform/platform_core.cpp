@@ -178,3 +178,19 @@ const char *PLAT_GetBasePath(void) {
 }
 
 const char *PLAT_GetCurrentVideoDriver(void) { return SDL_GetCurrentVideoDriver(); }
+
+void PLAT_GetCpuFacts(PLAT_CpuFacts *out) {
+    if (!out) return;
+    const char *platform = SDL_GetPlatform();
+    out->platform = (platform && platform[0]) ? platform : "unknown";
+    out->logical_cpus = SDL_GetCPUCount();
+    out->ram_mib = SDL_GetSystemRAM();
+    out->cache_line_bytes = SDL_GetCPUCacheLineSize();
+    out->sse2 = SDL_HasSSE2() ? 1 : 0;
+    out->sse3 = SDL_HasSSE3() ? 1 : 0;
+    out->sse41 = SDL_HasSSE41() ? 1 : 0;
+    out->avx = SDL_HasAVX() ? 1 : 0;
+    out->avx2 = SDL_HasAVX2() ? 1 : 0;
+    out->avx512f = SDL_HasAVX512F() ? 1 : 0;
+    out->neon = SDL_HasNEON() ? 1 : 0;
+}

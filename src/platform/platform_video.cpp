@@ -195,6 +195,32 @@ const char *PLAT_GetRendererName(PLAT_Renderer *renderer) {
     return info.name;
 }
 
+int PLAT_GetWindowDisplayInfo(PLAT_Window *window, PLAT_DisplayInfo *out) {
+    if (!out) return 0;
+    out->id = 0;
+    out->name = "unknown";
+    out->mode_known = 0;
+    out->mode_w = out->mode_h = 0;
+    out->refresh_hz = 0.0f;
+    out->pixel_format = "unknown";
+    if (!window) return 0;
+    const int index = SDL_GetWindowDisplayIndex(sdl(window));
+    if (index < 0) return 0;
+    out->id = static_cast<unsigned>(index);
+    const char *name = SDL_GetDisplayName(index);
+    if (name && name[0]) out->name = name;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(index, &mode) == 0) {
+        out->mode_known = 1;
+        out->mode_w = mode.w;
+        out->mode_h = mode.h;
+        out->refresh_hz = static_cast<float>(mode.refresh_rate);
+        const char *format = SDL_GetPixelFormatName(mode.format);
+        if (format && format[0]) out->pixel_format = format;
+    }
+    return 1;
+}
+
 int PLAT_GetRendererMaxTextureSize(PLAT_Renderer *renderer, int *w, int *h) {
     if (!renderer) return 0;
     SDL_RendererInfo info;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "v22_json_m11.h"
+#include "v22_state_lock.h"
 
 namespace {
 
@@ -132,17 +133,23 @@ V22FamgCounts count_slots() {
 }  // namespace
 
 int rqz_v22_famg_set_manifest_path(const char *data_path) {
+    V22StateLock lock;
     return m11_v22_manifest_path_for_game(g_manifest_path, sizeof g_manifest_path, data_path,
                                           "rqz");
 }
 
 int rqz_v22_famg_set_manifest_file_path(const char *manifest_path) {
+    V22StateLock lock;
     return m11_v22_copy_manifest_path(g_manifest_path, sizeof g_manifest_path, manifest_path);
 }
 
-const char *rqz_v22_famg_get_manifest_path(void) { return g_manifest_path; }
+const char *rqz_v22_famg_get_manifest_path(void) {
+    V22StateLock lock;
+    return v22_state_copy_for_thread(5, g_manifest_path);
+}
 
 int rqz_v22_famg_validate_manifest(const char *path) {
+    V22StateLock lock;
     path = manifest_or_gate(path);
     if (!path[0]) return -1;
     size_t length = 0;
@@ -159,6 +166,7 @@ int rqz_v22_famg_validate_manifest(const char *path) {
 
 int rqz_v22_famg_find_slot_in_manifest(const char *path, const char *slot_id,
                                        RqzV22SlotEntry *entry) {
+    V22StateLock lock;
     if (!slot_id || !entry) return 0;
     std::memset(entry, 0, sizeof *entry);
     path = manifest_or_gate(path);
@@ -172,10 +180,12 @@ int rqz_v22_famg_find_slot_in_manifest(const char *path, const char *slot_id,
 
 int rqz_v22_famg_resolve_source_file(const char *category, const char *source_file, char *out,
                                      size_t size) {
+    V22StateLock lock;
     return m11_v22_resolve_beside_manifest(g_manifest_path, category, source_file, out, size);
 }
 
 int rqz_v22_famg_route_provenance_admits_slot(const char *category, const char *slot_id) {
+    V22StateLock lock;
     if (!category || !slot_id) return 0;
     size_t length = 0;
     char *text = m11_v22_read_text_file(g_manifest_path, M11_V22_MANIFEST_MAX_BYTES, &length);
@@ -209,6 +219,7 @@ int rqz_v22_famg_route_provenance_admits_slot(const char *category, const char *
 }
 
 int rqz_v22_famg_admits_material(const char *category, const char *slot_id) {
+    V22StateLock lock;
     if (!category || !slot_id || !gate_manifest_opens()) return 0;
     RqzV22SlotEntry e;
     if (!rqz_v22_famg_find_slot_in_manifest(nullptr, slot_id, &e) || !entry_complete(e)) return 0;
@@ -221,6 +232,7 @@ int rqz_v22_famg_admits_material(const char *category, const char *slot_id) {
 }
 
 int32_t rqz_v22_famg_classify_slot(int32_t slot) {
+    V22StateLock lock;
     if (!slot_in_range(slot)) return V22_FAMG_CLASS_UNKNOWN;
     if (!gate_manifest_opens()) return V22_FAMG_CLASS_MISSING;
     RqzV22SlotEntry e;
@@ -235,6 +247,7 @@ int32_t rqz_v22_famg_classify_slot(int32_t slot) {
 }
 
 int rqz_v22_famg_get_slot_info(int32_t slot, RqzV22SlotInfo *info) {
+    V22StateLock lock;
     if (!info) return 0;
     std::memset(info, 0, sizeof *info);
     info->slot = slot;
@@ -259,12 +272,14 @@ int rqz_v22_famg_get_slot_info(int32_t slot, RqzV22SlotInfo *info) {
 }
 
 int32_t rqz_v22_famg_real_count(int32_t *present_out) {
+    V22StateLock lock;
     const V22FamgCounts c = count_slots();
     if (present_out) *present_out = c.present;
     return c.real;
 }
 
 int32_t rqz_v22_famg_gate(void) {
+    V22StateLock lock;
     if (!gate_manifest_opens() || rqz_v22_famg_validate_manifest(nullptr) < 0) {
         g_installed = 0;
         return V22_FAMG_GATE_NO_MANIFEST;
@@ -283,16 +298,19 @@ int32_t rqz_v22_famg_gate(void) {
 }
 
 int rqz_v22_famg_is_finished_real(void) {
+    V22StateLock lock;
     return rqz_v22_famg_gate() == V22_FAMG_GATE_FINISHED_REAL ? 1 : 0;
 }
 
 int rqz_v22_famg_is_synthetic_or_partial(void) {
+    V22StateLock lock;
     const int32_t state = rqz_v22_famg_gate();
     return (state == V22_FAMG_GATE_SYNTHETIC_PLACEHOLDER || state == V22_FAMG_GATE_PARTIAL) ? 1
                                                                                            : 0;
 }
 
 int rqz_v22_famg_uses_placeholder(int32_t slot) {
+    V22StateLock lock;
     return rqz_v22_famg_classify_slot(slot) != V22_FAMG_CLASS_REAL ? 1 : 0;
 }
 
@@ -302,6 +320,7 @@ int32_t rqz_v22_famg_slot_for_cell(int32_t depth, int32_t lateral) {
 }
 
 int32_t rqz_v22_famg_classify_cell(int32_t depth, int32_t lateral) {
+    V22StateLock lock;
     const int32_t slot = rqz_v22_famg_slot_for_cell(depth, lateral);
     return slot == RQZ_V22_FAMG_NO_SLOT ? V22_FAMG_CLASS_UNKNOWN : rqz_v22_famg_classify_slot(slot);
 }
@@ -320,10 +339,17 @@ const char *rqz_v22_famg_class_name(int32_t slot_class) { return v22_famg_class_
 
 const char *rqz_v22_famg_gate_name(int32_t state) { return v22_famg_gate_name(state); }
 
-void rqz_v22_famg_set_installed(int installed) { g_installed = installed ? 1 : 0; }
-int rqz_v22_famg_get_installed(void) { return g_installed; }
+void rqz_v22_famg_set_installed(int installed) {
+    V22StateLock lock;
+    g_installed = installed ? 1 : 0;
+}
+int rqz_v22_famg_get_installed(void) {
+    V22StateLock lock;
+    return g_installed;
+}
 
 int rqz_v22_famg_extract_string(const char *key, char *out, size_t size) {
+    V22StateLock lock;
     return m11_v22_read_string_after_key(s_entry_buffer, s_entry_buffer + std::strlen(s_entry_buffer),
                                          key, out, size);
 }

@@ -7,6 +7,7 @@
 #include "rqz_v22_extract.h"
 #include "rqz_v22_famg.h"
 #include "v22_json_m11.h"
+#include "v22_state_lock.h"
 
 namespace {
 
@@ -123,25 +124,43 @@ struct PairReader {
 }  // namespace
 
 int rqz_v22_set_manifest_path(const char *data_path) {
+    V22StateLock lock;
     rqz_v22_famg_set_manifest_path(data_path);
     return m11_v22_manifest_path_for_game(g_v22_manifest_path, sizeof g_v22_manifest_path,
                                           data_path, "rqz");
 }
 
 int rqz_v22_set_manifest_file_path(const char *manifest_path) {
+    V22StateLock lock;
     rqz_v22_famg_set_manifest_file_path(manifest_path);
     return m11_v22_copy_manifest_path(g_v22_manifest_path, sizeof g_v22_manifest_path,
                                       manifest_path);
 }
 
-const char *rqz_v22_get_manifest_path(void) { return g_v22_manifest_path; }
+const char *rqz_v22_get_manifest_path(void) {
+    V22StateLock lock;
+    return v22_state_copy_for_thread(6, g_v22_manifest_path);
+}
 
-void rqz_v22_set_installed(int installed) { s_installed = installed ? 1 : 0; }
-int rqz_v22_get_installed(void) { return s_installed; }
-void rqz_v22_set_epx_cache_warm(int warm) { s_epx_cache_warm = warm ? 1 : 0; }
-int rqz_v22_get_epx_cache_warm(void) { return s_epx_cache_warm; }
+void rqz_v22_set_installed(int installed) {
+    V22StateLock lock;
+    s_installed = installed ? 1 : 0;
+}
+int rqz_v22_get_installed(void) {
+    V22StateLock lock;
+    return s_installed;
+}
+void rqz_v22_set_epx_cache_warm(int warm) {
+    V22StateLock lock;
+    s_epx_cache_warm = warm ? 1 : 0;
+}
+int rqz_v22_get_epx_cache_warm(void) {
+    V22StateLock lock;
+    return s_epx_cache_warm;
+}
 
 int rqz_v22_modern_assets_available(void) {
+    V22StateLock lock;
     return (g_v22_manifest_path[0] && m11_v22_file_opens(g_v22_manifest_path) &&
             rqz_v22_famg_is_finished_real())
                ? 1
@@ -229,6 +248,7 @@ int rqz_v22_validate_manifest(const char *path) {
 
 int rqz_v22_get_route_provenance(const char *category, const char *slot_id,
                                  RqzV22RouteProvenance *record) {
+    V22StateLock lock;
     if (record) std::memset(record, 0, sizeof *record);
     if (!category || !slot_id || !record) return 0;
     if (!g_v22_manifest_path[0] || !FSP_FileExists(g_v22_manifest_path)) return 0;

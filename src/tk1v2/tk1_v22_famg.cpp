@@ -8,6 +8,7 @@
 #include "fsp_paths.h"
 #include "gk_bytes.h"
 #include "v22_json_m11.h"
+#include "v22_state_lock.h"
 
 namespace {
 
@@ -129,13 +130,18 @@ bool gate_manifest_opens() { return g_manifest_path[0] && m11_v22_file_opens(g_m
 }  // namespace
 
 int tk1_v22_famg_set_manifest_path(const char *data_path) {
+    V22StateLock lock;
     return m11_v22_manifest_path_for_game(g_manifest_path, sizeof g_manifest_path, data_path,
                                           "tk1");
 }
 
-const char *tk1_v22_famg_get_manifest_path(void) { return g_manifest_path; }
+const char *tk1_v22_famg_get_manifest_path(void) {
+    V22StateLock lock;
+    return v22_state_copy_for_thread(4, g_manifest_path);
+}
 
 int tk1_v22_famg_validate_manifest(const char *path) {
+    V22StateLock lock;
     path = manifest_or_gate(path);
     if (!path[0]) return -1;
     size_t length = 0;
@@ -152,6 +158,7 @@ int tk1_v22_famg_validate_manifest(const char *path) {
 
 int tk1_v22_famg_find_slot_in_manifest(const char *path, const char *slot_id,
                                        Tk1V22SlotEntry *entry) {
+    V22StateLock lock;
     if (!slot_id || !entry) return 0;
     std::memset(entry, 0, sizeof *entry);
     path = manifest_or_gate(path);
@@ -165,10 +172,12 @@ int tk1_v22_famg_find_slot_in_manifest(const char *path, const char *slot_id,
 
 int tk1_v22_famg_resolve_source_file(const char *category, const char *source_file, char *out,
                                      size_t size) {
+    V22StateLock lock;
     return m11_v22_resolve_beside_manifest(g_manifest_path, category, source_file, out, size);
 }
 
 int32_t tk1_v22_famg_classify_slot(int32_t slot) {
+    V22StateLock lock;
     if (!slot_in_range(slot)) return V22_FAMG_CLASS_UNKNOWN;
     if (!gate_manifest_opens()) return V22_FAMG_CLASS_MISSING;
     Tk1V22SlotEntry e;
@@ -188,6 +197,7 @@ int32_t tk1_v22_famg_classify_slot(int32_t slot) {
 }
 
 int tk1_v22_famg_get_slot_info(int32_t slot, Tk1V22SlotInfo *info) {
+    V22StateLock lock;
     if (!info) return 0;
     std::memset(info, 0, sizeof *info);
     info->slot = slot;
@@ -218,12 +228,14 @@ int tk1_v22_famg_get_slot_info(int32_t slot, Tk1V22SlotInfo *info) {
 }
 
 int32_t tk1_v22_famg_real_count(int32_t *present_out) {
+    V22StateLock lock;
     const V22FamgCounts c = count_slots();
     if (present_out) *present_out = c.present;
     return c.real;
 }
 
 int32_t tk1_v22_famg_gate(void) {
+    V22StateLock lock;
     if (!gate_manifest_opens() || tk1_v22_famg_validate_manifest(nullptr) < 0) {
         g_installed = 0;
         return V22_FAMG_GATE_NO_MANIFEST;
@@ -236,6 +248,7 @@ int32_t tk1_v22_famg_gate(void) {
 }
 
 int tk1_v22_famg_is_finished_real(void) {
+    V22StateLock lock;
     if (!gate_manifest_opens() || tk1_v22_famg_validate_manifest(nullptr) < 0) {
         g_installed = 0;
         return 0;
@@ -246,12 +259,14 @@ int tk1_v22_famg_is_finished_real(void) {
 }
 
 int tk1_v22_famg_is_synthetic_or_partial(void) {
+    V22StateLock lock;
     if (!gate_manifest_opens() || tk1_v22_famg_validate_manifest(nullptr) < 0) return 0;
     const V22FamgCounts c = count_slots();
     return (c.real != TK1_V22_FAMG_SLOT_COUNT || c.present == 0) ? 1 : 0;
 }
 
 int tk1_v22_famg_uses_placeholder(int32_t slot) {
+    V22StateLock lock;
     return tk1_v22_famg_classify_slot(slot) != V22_FAMG_CLASS_REAL ? 1 : 0;
 }
 
@@ -269,10 +284,17 @@ const char *tk1_v22_famg_class_name(int32_t slot_class) { return v22_famg_class_
 
 const char *tk1_v22_famg_gate_name(int32_t state) { return v22_famg_gate_name(state); }
 
-void tk1_v22_famg_set_installed(int installed) { g_installed = installed ? 1 : 0; }
-int tk1_v22_famg_get_installed(void) { return g_installed; }
+void tk1_v22_famg_set_installed(int installed) {
+    V22StateLock lock;
+    g_installed = installed ? 1 : 0;
+}
+int tk1_v22_famg_get_installed(void) {
+    V22StateLock lock;
+    return g_installed;
+}
 
 int tk1_v22_famg_extract_string(const char *key, char *out, size_t size) {
+    V22StateLock lock;
     return m11_v22_read_string_after_key(s_entry_buffer, s_entry_buffer + std::strlen(s_entry_buffer),
                                          key, out, size);
 }
@@ -315,6 +337,7 @@ int tk1_v22_famg_bmp_header_matches(const char *path, int32_t width, int32_t hei
 const char *tk1_v22_famg_receipt_manifest_id(void) { return kReceiptId; }
 
 int32_t tk1_v22_famg_receipt_gate(void) {
+    V22StateLock lock;
     if (!gate_manifest_opens()) return V22_FAMG_GATE_NO_MANIFEST;
     Tk1V22SlotEntry e;
     if (!tk1_v22_famg_find_slot_in_manifest(nullptr, kReceiptId, &e)) {
@@ -346,6 +369,7 @@ const char *tk1_v22_famg_receipt_gate_name(int32_t state) {
 }
 
 int tk1_v22_famg_get_receipt_info(Tk1V22ReceiptInfo *info) {
+    V22StateLock lock;
     if (!info) return 0;
     std::memset(info, 0, sizeof *info);
     v22_famg_copy_text(info->receipt_id, sizeof info->receipt_id, kReceiptId);
@@ -371,10 +395,12 @@ int tk1_v22_famg_get_receipt_info(Tk1V22ReceiptInfo *info) {
 }
 
 int tk1_v22_famg_has_finished_real_receipt(void) {
+    V22StateLock lock;
     return tk1_v22_famg_receipt_gate() == V22_FAMG_GATE_FINISHED_REAL ? 1 : 0;
 }
 
 int tk1_v22_famg_has_synthetic_receipt(void) {
+    V22StateLock lock;
     return tk1_v22_famg_receipt_gate() == V22_FAMG_GATE_SYNTHETIC_PLACEHOLDER ? 1 : 0;
 }
 

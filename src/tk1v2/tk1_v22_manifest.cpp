@@ -6,12 +6,13 @@
 
 #include "rqz_v22_extract.h"
 #include "tk1_v22_famg.h"
+#include "tk1_v22_receipt.h"
 #include "v22_json_m11.h"
+#include "v22_state_lock.h"
 
 namespace {
 
 char g_v22_manifest_path[M11_V22_PATH_SIZE] = "";
-char s_modern_asset_root[M11_V22_PATH_SIZE] = "";
 int s_installed = 0;
 int s_epx_cache_warm = 0;
 
@@ -54,22 +55,57 @@ int category_complete(const char *text, const char *category) {
 }  // namespace
 
 int m11_v22_set_manifest_path(const char *data_path) {
+    V22StateLock lock;
     tk1_v22_famg_set_manifest_path(data_path);
+    tk1_v22_fpr_set_receipt_path(data_path);
     return m11_v22_manifest_path_for_game(g_v22_manifest_path, sizeof g_v22_manifest_path,
                                           data_path, "tk1");
 }
 
-const char *m11_v22_get_manifest_path(void) { return g_v22_manifest_path; }
-
-const char *m11_v22_get_modern_asset_root(void) {
-    m11_v22_manifest_folder(s_modern_asset_root, sizeof s_modern_asset_root, g_v22_manifest_path);
-    return s_modern_asset_root;
+const char *m11_v22_get_manifest_path(void) {
+    V22StateLock lock;
+    return v22_state_copy_for_thread(0, g_v22_manifest_path);
 }
 
-void m11_v22_set_installed(int installed) { s_installed = installed ? 1 : 0; }
-int m11_v22_get_installed(void) { return s_installed; }
-void m11_v22_set_epx_cache_warm(int warm) { s_epx_cache_warm = warm ? 1 : 0; }
-int m11_v22_get_epx_cache_warm(void) { return s_epx_cache_warm; }
+const char *m11_v22_get_modern_asset_root(void) {
+    V22StateLock lock;
+    char root[M11_V22_PATH_SIZE];
+    m11_v22_manifest_folder(root, sizeof root, g_v22_manifest_path);
+    return v22_state_copy_for_thread(1, root);
+}
+
+void m11_v22_set_installed(int installed) {
+    V22StateLock lock;
+    s_installed = installed ? 1 : 0;
+}
+
+int m11_v22_get_installed(void) {
+    V22StateLock lock;
+    return s_installed;
+}
+
+void m11_v22_set_epx_cache_warm(int warm) {
+    V22StateLock lock;
+    s_epx_cache_warm = warm ? 1 : 0;
+}
+
+int m11_v22_get_epx_cache_warm(void) {
+    V22StateLock lock;
+    return s_epx_cache_warm;
+}
+
+int m11_v22_manifest_opens(void) {
+    V22StateLock lock;
+    return (g_v22_manifest_path[0] && m11_v22_file_opens(g_v22_manifest_path)) ? 1 : 0;
+}
+
+int m11_v22_modern_assets_available(void) {
+    V22StateLock lock;
+    return (m11_v22_manifest_opens() && tk1_v22_famg_is_finished_real() &&
+            tk1_v22_fpr_is_promoted())
+               ? 1
+               : 0;
+}
 
 int m11_v22_validate_manifest(const char *path) {
     if (!path || !path[0]) return -1;

@@ -23,6 +23,7 @@ int asset_read_regular_file(const char *path, size_t min_size, size_t max_size, 
 struct AssetOutFile {
     FILE *fp;
     int failed;          // a write went wrong; commit will refuse
+    int durable;         // commit waits for the bytes to reach the disk first
     char dest[4096];
     char temp[4096 + 16];
 };
@@ -30,6 +31,10 @@ struct AssetOutFile {
 // 1 when the temporary file was created; 0 for a null or empty path, a path
 // that does not fit, or a folder that cannot take the file.
 int asset_out_file_open(AssetOutFile *out, const char *dest);
+// The same with the new file's permission bits (0600 for a file holding a
+// secret) and, when `durable` is set, an fsync before the rename, for files
+// a player cannot get back (copies of saves).
+int asset_out_file_open_ex(AssetOutFile *out, const char *dest, unsigned mode, int durable);
 // 1 when all bytes were written; a failure is remembered for commit.
 int asset_out_file_write(AssetOutFile *out, const void *data, size_t len);
 // Closes, then renames over the destination. 1 on success; on any failure

@@ -56,6 +56,11 @@ struct M11ScanProgressContext {
 // error unchanged.
 int M11_PhaseA_Run(const M11PhaseAOptions *options);
 
+// Hands the modern layer's services to the presentation modes (art-pack
+// availability, reviewer receipt, V2.2 shapes and in-place drawing) and
+// title B's party reader to its V2 runtime. The run calls it at start-up.
+void m11_install_modern_pack_ops(void);
+
 // Only when the options' window size is exactly 960x540: takes the saved
 // window size when both values are 1-4096. 1 when it was taken.
 int m11_apply_persisted_window_size(M11PhaseAOptions *options);

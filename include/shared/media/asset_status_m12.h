@@ -291,7 +291,9 @@ void m12_refresh_v22_modern_asset_status(M12AssetStatus *status);
 struct M12ModernAssetOps {
     int (*set_manifest_path)(const char *data_path);  // 1 when set
     const char *(*get_manifest_path)(void);           // "" when none
-    int (*finished_real)(void);                       // the finished-art gate
+    // The manifest opens, the finished-art gate is finished-real and the
+    // reviewer receipt promotes the pack.
+    int (*assets_available)(void);
     void (*set_installed)(int installed);
 };
 // Installs (a copy of) the table; null empties it.

@@ -212,6 +212,18 @@ int m12_config_data_dir_is_set(const char *path);
 // into a buffer of M12_CONFIG_PATH_SIZE bytes. 1 on success.
 int m12_config_resolve_persisted_data_dir(char *out);
 
+// The settings file's path: GLIMMERAK_CONFIG_PATH when set and not empty
+// (0 with an empty buffer when it does not fit), else the per-user
+// configuration folder's "startup-menu.toml", else the bare file name.
+int m12_config_default_file_path(char *out, size_t size);
+
+// Applies the settings file's own rule for the numeric key `key` (its range
+// clamp, switch form or fixed choices) to *value. 1 when the file knows the
+// key as a numeric one, 0 (value untouched) otherwise. Readers of other
+// settings documents use it so that no value the file would refuse reaches
+// the tables behind the record.
+int m12_config_apply_key_rule(const char *key, int32_t *value);
+
 // Reads a double-quoted value with backslash escapes from `text` into `out`.
 // 1 when a complete quoted string that fits in size - 1 bytes was read; on
 // 0 the contents of `out` are unspecified.

@@ -66,9 +66,15 @@ int asset_read_regular_file(const char *path, size_t min_size, size_t max_size, 
 }
 
 int asset_out_file_open(AssetOutFile *out, const char *dest) {
+    // mkstemp makes the file private; a media copy or cache is not secret.
+    return asset_out_file_open_ex(out, dest, 0644, 0);
+}
+
+int asset_out_file_open_ex(AssetOutFile *out, const char *dest, unsigned mode, int durable) {
     if (!out) return 0;
     out->fp = nullptr;
     out->failed = 0;
+    out->durable = durable ? 1 : 0;
     out->dest[0] = '\0';
     out->temp[0] = '\0';
     if (!dest || !dest[0]) return 0;
@@ -82,8 +88,7 @@ int asset_out_file_open(AssetOutFile *out, const char *dest) {
         out->temp[0] = '\0';
         return 0;
     }
-    // mkstemp makes the file private; a media copy or cache is not secret.
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, static_cast<mode_t>(mode & 07777));
     out->fp = ::fdopen(fd, "wb");
     if (!out->fp) {
         ::close(fd);
@@ -110,6 +115,7 @@ int asset_out_file_commit(AssetOutFile *out) {
     out->fp = nullptr;
     int ok = !out->failed;
     if (std::fflush(fp) != 0) ok = 0;
+    if (ok && out->durable && ::fsync(::fileno(fp)) != 0) ok = 0;
     if (std::fclose(fp) != 0) ok = 0;
     if (ok && std::rename(out->temp, out->dest) != 0) ok = 0;
     if (!ok) ::unlink(out->temp);

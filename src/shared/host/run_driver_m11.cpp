@@ -8,10 +8,12 @@
 #include "automation_outputs_m11.h"
 #include "boot_probe_m11.h"
 #include "config_m12.h"
+#include "debug_trace_m11.h"
 #include "event_pump_m11.h"
 #include "fsp_paths.h"
 #include "game_frame_present_m11.h"
 #include "game_view_m11.h"
+#include "gk_accessibility.h"
 #include "launch_handoff_m11.h"
 #include "po_domains_m11.h"
 #include "qol_runtime_m11.h"
@@ -24,9 +26,16 @@
 #include "platform_events.h"
 #include "platform_video.h"
 #include "presentation_modes_m11.h"
+#include "rqz_v1_runtime.h"
 #include "rqz_v22_famg.h"
 #include "rqz_v22_manifest.h"
+#include "rqz_v22_shapes.h"
+#include "rqz_v2_runtime.h"
 #include "tk1_v22_famg.h"
+#include "tk1_v22_inplace.h"
+#include "tk1_v22_manifest.h"
+#include "tk1_v22_receipt.h"
+#include "tk1_v22_shapes.h"
 #include "render_m11.h"
 #include "script_input_m11.h"
 #include "startup_intro_m11.h"
@@ -46,15 +55,43 @@ const char *const k_all_game_ids[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva"
 
 int rqz_real_art_slot_count() { return rqz_v22_famg_real_count(nullptr); }
 
-// The presentation modes ask the art-pack modules whether a finished pack
-// is there; the parts of the modern layer not built yet answer "no".
-void install_modern_pack_ops() {
+int rqz_runtime_party_place(const RqzV1Runtime *runtime, RqzV2PartyPlace *out) {
+    if (!runtime || !out) return 0;
+    *out = {(int32_t)runtime->party_x, (int32_t)runtime->party_y, (int32_t)runtime->party_level,
+            (int32_t)(runtime->party_direction & 3)};
+    return 1;
+}
+
+}  // namespace
+
+// The presentation modes ask the art-pack modules whether a finished,
+// reviewed pack is there and start the V2.2 shapes and in-place drawing;
+// title B's V2 runtime reads its game's party through the host, which sees
+// both libraries.
+void m11_install_modern_pack_ops(void) {
     M11ModernPackOps ops{};
+    ops.tk1_manifest_opens = m11_v22_manifest_opens;
     ops.tk1_finished_real = tk1_v22_famg_is_finished_real;
+    ops.tk1_promoted = tk1_v22_fpr_is_promoted;
+    ops.tk1_promotion_state = tk1_v22_fpr_state;
+    ops.tk1_shapes_init = m11_v22_shapes_init;
+    ops.tk1_set_manifest_path = m11_v22_set_manifest_path;
+    ops.tk1_set_finished_art_manifest_path = tk1_v22_famg_set_manifest_path;
+    ops.tk1_set_receipt_path = tk1_v22_fpr_set_receipt_path;
+    ops.tk1_real_art_refresh = tk1_v22_real_art_runtime_gate_refresh_pc34;
+    ops.tk1_inplace_draw_init = m11_v22_inplace_draw_init;
+    ops.tk1_inplace_draw_active = m11_v22_inplace_draw_active;
     ops.rqz_assets_available = rqz_v22_modern_assets_available;
     ops.rqz_real_slot_count = rqz_real_art_slot_count;
+    ops.rqz_shapes_init = rqz_v22_shapes_init;
     M11_PresentationModes_SetPackOps(&ops);
+
+    RqzV2RuntimeOps runtime_ops{};
+    runtime_ops.read_party = rqz_runtime_party_place;
+    rqz_v2_runtime_set_ops(&runtime_ops);
 }
+
+namespace {
 
 const char k_rqz_no_pc_line[] =
     "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or "
@@ -536,6 +573,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
 
     // Saved window size; automatic platform for a named title.
     m11_apply_persisted_window_size(&o);
+    if (PLAT_getenv("GK_ACCESSIBILITY")) gk_ax_set_enabled(1);
     if (M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0 && o.platform < 0) o.platform = 0;
     g_m11_debug_startup_detail = o.debug;
 
@@ -563,6 +601,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     if (video_driver && std::strcmp(video_driver, "dummy") == 0) {
         M11_Render_HandleResize(o.window_width, o.window_height);
     }
+    if (o.debug) M11_Debug_LogHardware();
     if (o.verbose) print_renderer_ready(o);
 
     // Launcher framebuffers and a first black frame.
@@ -581,7 +620,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // The text renderer; a missing font is reported by it and leaves the
     // launcher to the built-in glyphs.
     m11_ttf_renderer_init();
-    install_modern_pack_ops();
+    m11_install_modern_pack_ops();
 
     // Settings again; a language option wins for this run.
     M12_Config_Load(&cfg, o.data_dir);

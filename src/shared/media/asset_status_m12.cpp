@@ -989,11 +989,13 @@ void m12_refresh_v22_modern_asset_status(M12AssetStatus *status) {
     const M12ModernAssetOps &ops = s_modern_asset_ops;
     if (ops.set_manifest_path) ops.set_manifest_path(status->data_dir);
     const char *manifest = ops.get_manifest_path ? ops.get_manifest_path() : nullptr;
+    // Installed means usable for V2.2: the manifest opens, the pack is
+    // finished and its reviewer receipt promotes it.
     int installed = 0;
     if (manifest && manifest[0]) {
         if (FILE *fp = asset_open_regular_file(manifest)) {
             std::fclose(fp);
-            installed = ops.finished_real && ops.finished_real() ? 1 : 0;
+            installed = ops.assets_available && ops.assets_available() ? 1 : 0;
         }
     }
     status->v22_modern_assets_installed = installed;

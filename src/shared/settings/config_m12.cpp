@@ -597,17 +597,7 @@ void M12_Config_SetDefaults(M12Config *config) {
     m12_copy_cut(config->retroachievements_endpoint, sizeof config->retroachievements_endpoint,
                  M12_CONFIG_DEFAULT_RA_ENDPOINT);
 
-    const char *env_path = PLAT_getenv("GLIMMERAK_CONFIG_PATH");
-    if (env_path && env_path[0]) {
-        // A path that does not fit is not cut to some other file: the record
-        // is left without a path, so it can neither load nor save.
-        if (std::strlen(env_path) < sizeof config->config_path) {
-            m12_copy_cut(config->config_path, sizeof config->config_path, env_path);
-        }
-    } else {
-        m12_settings_user_file_path(config->config_path, sizeof config->config_path,
-                                    M12_CONFIG_FILE_NAME);
-    }
+    m12_config_default_file_path(config->config_path, sizeof config->config_path);
 
     FSP_ResolveDataDir(config->data_dir, sizeof config->data_dir, nullptr);
     M12_Config_FindDefaultUnicodeFontPath(config->unicode_font_path,
@@ -700,6 +690,30 @@ int m12_config_resolve_persisted_data_dir(char *out) {
         return 1;
     }
     return FSP_GetDefaultOriginalsDir(out, M12_CONFIG_PATH_SIZE) && out[0] ? 1 : 0;
+}
+
+int m12_config_default_file_path(char *out, size_t size) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    const char *env_path = PLAT_getenv("GLIMMERAK_CONFIG_PATH");
+    if (env_path && env_path[0]) {
+        // A path that does not fit is not cut to some other file: the record
+        // is left without a path, so it can neither load nor save.
+        if (std::strlen(env_path) >= size) return 0;
+        m12_copy_cut(out, size, env_path);
+        return 1;
+    }
+    return m12_settings_user_file_path(out, size, M12_CONFIG_FILE_NAME);
+}
+
+int m12_config_apply_key_rule(const char *key, int32_t *value) {
+    if (!key || !value) return 0;
+    for (const M12KeyDef &def : kKeys) {
+        if (def.kind != kKindInt || std::strcmp(def.key, key) != 0) continue;
+        *value = m12_apply_rule(def, *value);
+        return 1;
+    }
+    return 0;
 }
 
 int m12_read_quoted_value(char *out, size_t size, const char *text) {

@@ -16,8 +16,13 @@
 #include "phase_a_options_m11.h"
 #include "platform_core.h"
 #include "run_driver_m11.h"
+#include "presentation_modes_m11.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
+#include "tk1_art_pack.h"
+#include "tk1_v22_inplace.h"
+#include "tk1_v22_manifest.h"
+#include "tk1_v22_receipt.h"
 
 namespace {
 
@@ -468,3 +473,45 @@ TEST(RunDriverPlatform, JapaneseFmTownsEditionsMustHaveBeenFound) {
 }
 
 }  // namespace
+
+// Once the run has installed the modern layer's services, title A's start-up
+// preparation sees the real art pack: a reviewed pack takes it into V2.2
+// with its in-place drawing; one manifest byte changed after the review
+// keeps it in V2.1.
+TEST(RunDriverModernPack, AReviewedPackTakesTitleAIntoV22) {
+    m11_install_modern_pack_ops();
+    gktest::TempDir dir;
+    gktest::Tk1ArtPack pack(dir.path());
+    pack.write();
+    pack.write_receipt(gktest::Tk1ArtPack::all_slots());
+    auto le32 = [](uint32_t v) {
+        return std::string{(char)v, (char)(v >> 8), (char)(v >> 16), (char)(v >> 24)};
+    };
+    const std::string cache = std::string("GKV22C\0\0", 8) + le32(1) + le32(1) +
+                              std::string(16, '\0') + le32(gktest::fnv1a32("floor_shapes")) +
+                              le32(gktest::fnv1a32("floor_plain_hero_01")) + le32(1) + le32(1) +
+                              le32(4) + le32(64) + std::string(8, '\0') + le32(0x00FFFFFFu);
+    ASSERT_TRUE(gktest::write_file(pack.modern_dir() + "/v22_inplace_cache.bin", cache));
+
+    Tk1V2BootStartupReceipt r;
+    ASSERT_EQ(tk1_v2_boot_startup_prepare_pc34("tk1", pack.data_path().c_str(), 3, &r), 1);
+    EXPECT_EQ(r.resolved_mode, 3);
+    EXPECT_EQ(r.real_art_admitted, 1);
+    EXPECT_EQ(r.promotion_state, TK1_V22_FPR_MATCH_FINISHED_REAL);
+    EXPECT_EQ(r.inplace_draw_active, 1);
+    EXPECT_EQ(tk1_v2_presentation_mode_is_v22(), 1);
+    m11_v22_inplace_draw_shutdown();
+
+    std::string m = pack.manifest_text();
+    m[m.find("fixture")] = 'F';
+    ASSERT_TRUE(gktest::write_file(pack.manifest_path(), m));
+    ASSERT_EQ(tk1_v2_boot_startup_prepare_pc34("tk1", pack.data_path().c_str(), 3, &r), 1);
+    EXPECT_EQ(r.resolved_mode, 2);
+    EXPECT_EQ(r.real_art_admitted, 0);
+    EXPECT_EQ(r.promotion_state, TK1_V22_FPR_STALE);
+    EXPECT_EQ(r.inplace_draw_started, 0);
+    EXPECT_EQ(m11_v22_inplace_draw_active(), 0);
+
+    tk1_v2_presentation_mode_reset();
+    m11_v22_set_manifest_path("");
+}

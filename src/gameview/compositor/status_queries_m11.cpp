@@ -1,0 +1,287 @@
+#include "status_queries_m11.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "tk1_champion_panel.h"
+#include "tk1_chest.h"
+#include "tk1_dungeon_access.h"
+
+namespace {
+
+constexpr uint16_t kNoThing = 0xFFFF;
+
+bool is_tk1(const M11GameView *view) {
+    return view && (view->kind == M11_GAME_KIND_TK1 || view->kind == M11_GAME_KIND_TK1_VARIANT ||
+                    view->kind == M11_GAME_KIND_TK1_DUNGEON_FILE);
+}
+
+bool valid_champion(int32_t c) { return c >= 0 && c <= 3; }
+
+bool nothing(uint16_t thing) { return thing >= 0xFFFE; }
+
+bool is_container(uint16_t thing) { return !nothing(thing) && (thing & 0x3C00) == 0x2400; }
+
+// A champion of the party that is present, or null.
+const Tk1Champion *party_champion(const M11GameView *view, int32_t c) {
+    if (!view || c < 0 || c >= TK1_PARTY_SIZE || c >= view->world.party.champion_count) return nullptr;
+    const Tk1Champion *ch = &view->world.party.champions[c];
+    return ch->present ? ch : nullptr;
+}
+
+// The leader, or the champion whose inventory was chosen.
+int32_t inventory_champion(const M11GameView *view) {
+    if (view->inventory_champion_ordinal > 0) return view->inventory_champion_ordinal - 1;
+    return view->world.party.leader;
+}
+
+int rect_out(int32_t x, int32_t y, int32_t w, int32_t h, int32_t *ox, int32_t *oy, int32_t *ow,
+             int32_t *oh) {
+    if (ox) *ox = x;
+    if (oy) *oy = y;
+    if (ow) *ow = w;
+    if (oh) *oh = h;
+    return 1;
+}
+
+}  // namespace
+
+int M11_GameView_GetTk2LeaderHandObjectIconZone(int32_t *a, int32_t *b, int32_t *c, int32_t *d) {
+    for (int32_t *p : {a, b, c, d})
+        if (p) *p = 0;
+    return 0;
+}
+
+int M11_GameView_GetTk2LeaderHandObjectCursorIconZone(const M11GameView *, int32_t *a, int32_t *b,
+                                                      int32_t *c, int32_t *d) {
+    return M11_GameView_GetTk2LeaderHandObjectIconZone(a, b, c, d);
+}
+
+// Title C's runtime is not part of the game view yet: nothing held.
+uint32_t M11_GameView_GetTk2LeaderHandObject(const M11GameView *) { return 0; }
+uint32_t M11_GameView_GetTk2InventoryObject(const M11GameView *, int32_t, int32_t) { return 0; }
+
+// Title B's runtime is not part of the game view yet: no names, no pictures.
+int m11_rqz_runtime_object_name_for_thing(const M11GameView *, uint16_t, char *buffer,
+                                          size_t size) {
+    if (buffer && size) buffer[0] = '\0';
+    return 0;
+}
+
+int m11_rqz_install_runtime_source_graphic(M11GameView *, int32_t) { return 0; }
+
+int32_t TK1_V1_M11Runtime_GetLeaderHandObjectIconIndexPc34Compat(const M11GameView *view) {
+    if (!view || view->kind == M11_GAME_KIND_TK2) return -1;
+    if (!view->leader_hand_present || nothing(view->leader_hand_thing)) return -1;
+    if (view->leader_hand_icon >= 0) return view->leader_hand_icon;
+    if (!is_tk1(view) || !view->world.dungeon_things) return -1;
+    const int icon = tk1_v1_dungeon_get_object_icon_index_pc34(
+        view->world.dungeon_things, view->leader_hand_thing, view->world.party.direction);
+    return icon >= 0 ? icon : -1;
+}
+
+int32_t TK1_V1_M11Runtime_GetInventorySlotIconIndexPc34Compat(const M11GameView *view,
+                                                              int32_t slot) {
+    if (!is_tk1(view) || slot < 0 || slot >= TK1_CHAMPION_SLOT_COUNT) return -1;
+    const Tk1Champion *ch = party_champion(view, inventory_champion(view));
+    if (!ch || nothing(ch->slots[slot]) || !view->world.dungeon_things) return -1;
+    const uint16_t thing = ch->slots[slot];
+    int icon = tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing,
+                                                         view->world.party.direction);
+    if (icon < 0) return -1;
+    if (slot == TK1_CHAMPION_SLOT_ACTION_HAND && icon == 144 && thing == view->open_chest_thing &&
+        view->open_chest_field == 0)
+        icon = 145;  // the chest shows open
+    return icon;
+}
+
+int TK1_V1_M11Runtime_GetLeaderHandObjectNamePc34Compat(const M11GameView *view, char *buffer,
+                                                        size_t size) {
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    if (!view || view->kind == M11_GAME_KIND_TK2) return 0;
+    if (!view->leader_hand_present || nothing(view->leader_hand_thing)) return 0;
+    if (view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE) return 0;
+    m11_get_source_item_name(view, view->world.dungeon_things, view->leader_hand_thing, buffer,
+                             size);
+    return buffer[0] != '\0';
+}
+
+int32_t m11_v1_status_hand_icon_index(const M11GameView *view, int32_t champion, int32_t hand) {
+    if (!is_tk1(view) || hand < 0 || hand > 1) return -1;
+    const Tk1Champion *ch = party_champion(view, champion);
+    if (!ch || ch->health[0] == 0) return -1;
+    const uint16_t thing = ch->slots[TK1_CHAMPION_SLOT_READY_HAND + hand];
+    if (nothing(thing)) return TK1_ChampionPanel_EmptyHandIconIndex(hand, ch->wounds);
+    if (!view->world.dungeon_things) return -1;
+    const int icon = tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing,
+                                                               view->world.party.direction);
+    return icon >= 0 ? icon : -1;
+}
+
+void TK1_V1_M11Runtime_CloseOpenChestPc34Compat(M11GameView *view) {
+    if (!view || nothing(view->open_chest_thing)) return;
+    if (is_tk1(view) && view->world.dungeon_things && view->open_chest_slots_valid &&
+        view->open_chest_slots_chest == view->open_chest_thing) {
+        Tk1V1ChestContents contents;
+        tk1_v1_chest_close_commit_f0334_pc34(view->world.dungeon_things, view->open_chest_thing,
+                                             view->open_chest_slots, &contents);
+    }
+    view->open_chest_thing = kNoThing;
+    view->open_chest_field = 0;
+    view->open_chest_slots_valid = 0;
+    view->open_chest_slots_chest = kNoThing;
+}
+
+int TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(M11GameView *view) {
+    if (!view || !view->inventory_open) return 0;
+    // Title B's runtime mirror is not part of the game view yet.
+    if (!is_tk1(view)) return 0;
+    if (view->champion_candidate_panel) return 0;
+    const Tk1Champion *ch = party_champion(view, inventory_champion(view));
+    if (!ch) return 0;
+    const uint16_t chest = ch->slots[TK1_CHAMPION_SLOT_ACTION_HAND];
+    if (!is_container(chest)) return 0;
+    if (chest == view->open_chest_thing) return 1;
+    if (!nothing(view->open_chest_thing)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+
+    view->open_chest_thing = chest;
+    view->open_chest_field = 0;
+    view->open_chest_slots_valid = 0;
+    view->pending_chest_action = 0;
+    Tk1V1ChestContents contents;
+    if (!view->world.dungeon_things ||
+        !tk1_v1_chest_open_admit_f0333_pc34(view->world.dungeon_things, chest, &contents) ||
+        !contents.admitted) {
+        view->open_chest_thing = kNoThing;
+        return 0;
+    }
+    std::memcpy(view->open_chest_slots, contents.things, sizeof view->open_chest_slots);
+    view->open_chest_slots_chest = chest;
+    view->open_chest_slots_valid = 1;
+    return 1;
+}
+
+int m11_v1_read_open_chest_slots(const M11GameView *view, uint16_t out[8]) {
+    if (!out) return 0;
+    for (int i = 0; i < 8; ++i) out[i] = kNoThing;
+    if (!view || nothing(view->open_chest_thing)) return 0;
+    if (view->open_chest_slots_valid && view->open_chest_slots_chest == view->open_chest_thing) {
+        std::memcpy(out, view->open_chest_slots, sizeof view->open_chest_slots);
+        return 1;
+    }
+    if (!is_tk1(view) || !view->world.dungeon_things) return 0;
+    Tk1V1ChestContents contents;
+    if (!tk1_v1_chest_open_admit_f0333_pc34(view->world.dungeon_things, view->open_chest_thing,
+                                            &contents) ||
+        !contents.admitted)
+        return 0;
+    std::memcpy(out, contents.things, 8 * sizeof(uint16_t));
+    return 1;
+}
+
+uint16_t TK1_V1_M11Runtime_GetOpenChestThingPc34Compat(const M11GameView *view) {
+    if (!view || nothing(view->open_chest_thing)) return kNoThing;
+    return view->open_chest_thing;
+}
+
+int32_t M11_GameView_GetV1StatusNameColor(const M11GameView *view, int32_t champion) {
+    if (!view || !valid_champion(champion)) return -1;
+    const Tk1Champion &ch = view->world.party.champions[champion];
+    if (!ch.present) return -1;
+    if (ch.health[0] == 0) return 13;
+    return champion == view->world.party.leader ? 11 : 9;
+}
+
+int32_t M11_GameView_GetV1StatusBoxBaseGraphic(const M11GameView *view, int32_t champion) {
+    if (!view || !valid_champion(champion)) return 0;
+    const Tk1Champion &ch = view->world.party.champions[champion];
+    return ch.present && ch.health[0] == 0 ? 8 : 0;
+}
+
+int32_t M11_GameView_GetV1StatusNameClearColor(void) { return 1; }
+int32_t M11_GameView_GetV1StatusBoxFillColor(void) { return 12; }
+
+int32_t M11_GameView_GetV1StatusBoxZoneId(int32_t c) { return valid_champion(c) ? 151 + c : 0; }
+int32_t M11_GameView_GetV1StatusNameClearZoneId(int32_t c) {
+    return valid_champion(c) ? 159 + c : 0;
+}
+int32_t M11_GameView_GetV1StatusNameTextZoneId(int32_t c) {
+    return valid_champion(c) ? 163 + c : 0;
+}
+int32_t M11_GameView_GetV1StatusHandParentZoneId(int32_t c) {
+    return valid_champion(c) ? 207 + c : 0;
+}
+int32_t M11_GameView_GetV1StatusBarGraphZoneId(int32_t c) {
+    return valid_champion(c) ? 187 + c : 0;
+}
+int32_t M11_GameView_GetV1StatusHandZoneId(int32_t c, int32_t hand) {
+    return valid_champion(c) && (hand == 0 || hand == 1) ? 211 + 2 * c + hand : 0;
+}
+int32_t M11_GameView_GetV1StatusBarZoneId(int32_t bar) {
+    return bar >= 0 && bar <= 2 ? 195 + 4 * bar : 0;
+}
+int32_t M11_GameView_GetV1StatusBarValueZoneId(int32_t c, int32_t bar) {
+    return valid_champion(c) && bar >= 0 && bar <= 2 ? 195 + 4 * bar + c : 0;
+}
+
+int M11_GameView_GetV1StatusBoxZone(int32_t c, int32_t *x, int32_t *y, int32_t *w, int32_t *h) {
+    return valid_champion(c) ? rect_out(69 * c, 0, 67, 29, x, y, w, h) : 0;
+}
+int M11_GameView_GetV1StatusNameZone(int32_t c, int32_t *x, int32_t *y, int32_t *w, int32_t *h) {
+    return valid_champion(c) ? rect_out(69 * c, 0, 43, 7, x, y, w, h) : 0;
+}
+int M11_GameView_GetV1StatusNameTextZone(int32_t c, int32_t *x, int32_t *y, int32_t *w,
+                                         int32_t *h) {
+    return valid_champion(c) ? rect_out(69 * c + 1, 0, 42, 7, x, y, w, h) : 0;
+}
+int M11_GameView_GetV1StatusShieldBorderZone(int32_t c, int32_t *x, int32_t *y, int32_t *w,
+                                             int32_t *h) {
+    return M11_GameView_GetV1StatusBoxZone(c, x, y, w, h);
+}
+int M11_GameView_GetV1StatusHandZone(int32_t c, int32_t hand, int32_t *x, int32_t *y, int32_t *w,
+                                     int32_t *h) {
+    if (!valid_champion(c) || (hand != 0 && hand != 1)) return 0;
+    return rect_out(69 * c + (hand == 0 ? 4 : 24), 10, 16, 16, x, y, w, h);
+}
+int M11_GameView_GetV1StatusBarZone(int32_t c, int32_t bar, int32_t *x, int32_t *y, int32_t *w,
+                                    int32_t *h) {
+    Tk1V1BarFillModel m;
+    if (!valid_champion(c) || !TK1_ChampionPanel_BuildPc34BarFillModel(c, bar, 0, 1, &m)) return 0;
+    return rect_out(m.x, m.bar_y, m.bar_width, m.bar_height, x, y, w, h);
+}
+int32_t M11_GameView_GetV1ChampionBarColor(int32_t c) {
+    Tk1V1BarFillModel m;
+    return TK1_ChampionPanel_BuildPc34BarFillModel(c, 0, 0, 1, &m) ? m.fill_color : 13;
+}
+int32_t M11_GameView_GetV1StatusBarBlankColor(void) {
+    Tk1V1BarFillModel m;
+    return TK1_ChampionPanel_BuildPc34BarFillModel(0, 0, 0, 1, &m) ? m.blank_color : 12;
+}
+int32_t M11_GameView_GetV1StatusHandIconIndex(const M11GameView *view, int32_t c, int32_t hand) {
+    return m11_v1_status_hand_icon_index(view, c, hand);
+}
+int32_t M11_GameView_GetV1PartyShieldBorderGraphicId(void) { return 37; }
+int32_t M11_GameView_GetV1FireShieldBorderGraphicId(void) { return 38; }
+int32_t M11_GameView_GetV1SpellShieldBorderGraphicId(void) { return 39; }
+int32_t M11_GameView_GetV1StatusBoxGraphicId(void) { return 7; }
+int32_t M11_GameView_GetV1DeadStatusBoxGraphicId(void) { return 8; }
+int32_t M11_GameView_GetV1CreatureDamageGraphicId(void) { return 14; }
+
+int32_t M11_GameView_EndgameTitleXForSourceText(const char *name, const char *following) {
+    const int32_t length = name ? (int32_t)std::strlen(name) : 0;
+    const char first = following ? following[0] : '\0';
+    const bool tight = first == '\0' || first == ',' || first == '-' || first == ';';
+    return 6 * length + (tight ? 87 : 93);
+}
+
+// Title D's start-up receipts are not part of the game view yet.
+int32_t M11_GameView_GetVeskarStartupLayout(const M11GameView *, M11VeskarStartupLayoutRecord *,
+                                            int32_t) {
+    return 0;
+}
+int32_t M11_GameView_GetVeskarStartupRenderRows(const M11GameView *, char (*)[80], int32_t) {
+    return 0;
+}

@@ -1,0 +1,196 @@
+#include "debug_trace_m11.h"
+
+#include <sys/utsname.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "glimmerak_version.h"
+#include "platform_core.h"
+#include "platform_video.h"
+#include "present_geometry_m11.h"
+#include "render_m11.h"
+
+namespace {
+
+const char *const kInputNames[49] = {
+    "other",  // 0: no input
+    "forward", "backward", "other", "other", "strafe-left", "strafe-right", "turn-left",
+    "turn-right", "accept", "back", "action", "cycle-champion", "value-left", "value-right",
+    "rest-toggle", "use-stairs", "pickup", "drop", "spell-rune-1", "spell-rune-2",
+    "spell-rune-3", "spell-rune-4", "spell-rune-5", "spell-rune-6", "spell-cast",
+    "spell-clear", "use-item", "map-toggle", "inventory-toggle", "save", "freeze-toggle",
+    "disk-menu", "champion-1-inventory", "champion-2-inventory", "champion-3-inventory",
+    "champion-4-inventory", "graphics-popup", "leader-inventory", "wall-left", "wall-center",
+    "wall-right", "open-game", "zorva-pointer-toggle", "zorva-pointer-up-left",
+    "zorva-pointer-up-right", "zorva-pointer-down-left", "zorva-pointer-down-right",
+    "zorva-cycle-champion-previous",
+};
+
+// The first line of `path` starting with `key` (then optional blanks and
+// the separator `sep`), its value trimmed; empty when absent.
+std::string file_value(const char *path, const char *key, char sep) {
+    std::FILE *f = std::fopen(path, "r");
+    if (!f) return "";
+    char line[512];
+    std::string value;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) != 0) continue;
+        const char *p = line + n;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p != sep) continue;
+        ++p;
+        while (*p == ' ' || *p == '\t' || *p == '"') ++p;
+        value = p;
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r' ||
+                                  value.back() == ' ' || value.back() == '"')) {
+            value.pop_back();
+        }
+        break;
+    }
+    std::fclose(f);
+    return value;
+}
+
+std::string first_line(const char *path) {
+    std::FILE *f = std::fopen(path, "r");
+    if (!f) return "";
+    char line[256] = "";
+    if (!std::fgets(line, sizeof line, f)) line[0] = '\0';
+    std::fclose(f);
+    std::string value = line;
+    while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+    return value;
+}
+
+// Physical cores: distinct (physical id, core id) pairs of /proc/cpuinfo.
+int physical_cores() {
+    std::FILE *f = std::fopen("/proc/cpuinfo", "r");
+    if (!f) return -1;
+    char line[512];
+    std::string physical = "0";
+    std::string seen;
+    int count = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        const char *colon = std::strchr(line, ':');
+        if (!colon) continue;
+        std::string value = colon + 1;
+        while (!value.empty() && (value.back() == '\n' || value.back() == ' ')) value.pop_back();
+        if (std::strncmp(line, "physical id", 11) == 0) physical = value;
+        if (std::strncmp(line, "core id", 7) == 0) {
+            const std::string key = "|" + physical + ":" + value + "|";
+            if (seen.find(key) == std::string::npos) {
+                seen += key;
+                ++count;
+            }
+        }
+    }
+    std::fclose(f);
+    return count > 0 ? count : -1;
+}
+
+const char *or_unavailable(const std::string &text) {
+    return text.empty() ? "unavailable" : text.c_str();
+}
+
+}  // namespace
+
+const char *m11_debug_input_name(uint32_t token) {
+    return (token >= 1 && token <= 48) ? kInputNames[token] : "other";
+}
+
+void m11_debug_log_hardware_to(std::FILE *out) {
+    PLAT_CpuFacts cpu;
+    PLAT_GetCpuFacts(&cpu);
+    struct utsname uts;
+    const bool have_uts = uname(&uts) == 0;
+    // The real machine architecture: naming another would be a false fact.
+    std::fprintf(out,
+                 "glimmerak: hardware version=%s build=%s os=%s arch=%s logical-cpus=%d "
+                 "ram-mib=%d cache-line-bytes=%d pointer-bits=%u system-load-1m=",
+                 GLIMMERAK_VERSION_STRING, "release", cpu.platform,
+                 have_uts && uts.machine[0] ? uts.machine : "unknown", cpu.logical_cpus,
+                 cpu.ram_mib, cpu.cache_line_bytes, static_cast<unsigned>(sizeof(void *) * 8));
+    double load[3];
+    const int loads = getloadavg(load, 3);
+    const char *const joins[3] = {" system-load-5m=", " system-load-15m=", "\n"};
+    for (int i = 0; i < 3; ++i) {
+        if (i < loads) {
+            std::fprintf(out, "%.2f", load[i]);
+        } else {
+            std::fputs("unavailable", out);
+        }
+        std::fputs(joins[i], out);
+    }
+
+    std::fprintf(out,
+                 "glimmerak: hardware-cpu-features sse2=%d sse3=%d sse4.1=%d avx=%d avx2=%d "
+                 "avx512f=%d neon=%d\n",
+                 cpu.sse2, cpu.sse3, cpu.sse41, cpu.avx, cpu.avx2, cpu.avx512f, cpu.neon);
+
+    // The machine line keeps its topic word (scripts read it); on this
+    // system its values come from the kernel's files.
+    const std::string model = first_line("/sys/devices/virtual/dmi/id/product_name");
+    const std::string brand = file_value("/proc/cpuinfo", "model name", ':');
+    const std::string mem_kib = file_value("/proc/meminfo", "MemTotal", ':');
+    const std::string os_version = file_value("/etc/os-release", "VERSION_ID", '=');
+    std::fprintf(out, "glimmerak: hardware-macos model=%s cpu=%s physical-cpus=",
+                 or_unavailable(model), or_unavailable(brand));
+    const int physical = physical_cores();
+    if (physical > 0) {
+        std::fprintf(out, "%d", physical);
+    } else {
+        std::fputs("unavailable", out);
+    }
+    std::fputs(" performance-cores=-1 efficiency-cores=-1 memory-bytes=", out);
+    const unsigned long long kib = std::strtoull(mem_kib.c_str(), nullptr, 10);
+    if (kib > 0) {
+        std::fprintf(out, "%llu", kib * 1024ull);
+    } else {
+        std::fputs("unavailable", out);
+    }
+    std::fprintf(out, " os-version=%s process-translated=unavailable\n",
+                 or_unavailable(os_version));
+
+    PLAT_Window *window = M11_Render_GetWindow();
+    PLAT_Renderer *renderer = M11_Render_GetRenderer();
+    PLAT_DisplayInfo display;
+    PLAT_GetWindowDisplayInfo(window, &display);
+    std::fprintf(out, "glimmerak: display id=%u name=%s current-mode=", display.id, display.name);
+    if (display.mode_known) {
+        std::fprintf(out, "%dx%d refresh-hz=", display.mode_w, display.mode_h);
+        if (display.refresh_hz > 0.0f) {
+            std::fprintf(out, "%.3f", static_cast<double>(display.refresh_hz));
+        } else {
+            std::fputs("unavailable", out);
+        }
+    } else {
+        std::fputs("unavailable refresh-hz=unavailable", out);
+    }
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    M11_Render_GetWindowAndDrawableSize(&ww, &wh, &dw, &dh);
+    const double sx = ww >= 1 ? static_cast<double>(dw) / ww : 0.0;
+    const double sy = wh >= 1 ? static_cast<double>(dh) / wh : 0.0;
+    int max_texture = 0;
+    PLAT_GetRendererMaxTextureSize(renderer, &max_texture, nullptr);
+    const char *renderer_name = renderer ? PLAT_GetRendererName(renderer) : nullptr;
+    const char *driver = PLAT_GetCurrentVideoDriver();
+    int vsync = 0;
+    const int vsync_known = renderer && PLAT_GetRenderVSync(renderer, &vsync) ? 1 : 0;
+    // The library underneath reports no GPU device, HDR state or output
+    // colour space: known 0, colour space -1.
+    std::fprintf(out,
+                 " pixel-density=%.3f pixel-format=%s window=%dx%d drawable=%dx%d "
+                 "drawable-scale=%.3fx%.3f renderer=%s gpu-device-pointer=0 "
+                 "gpu-device-name=unavailable-through-sdl gpu-utilization=unavailable "
+                 "renderer-max-texture-size=%d hdr-known=0 hdr-enabled=0 output-colorspace=0x%x "
+                 "video-driver=%s requested-vsync=%d effective-vsync-known=%d effective-vsync=%d\n",
+                 sx, display.pixel_format, ww, wh, dw, dh, sx, sy,
+                 renderer_name && renderer_name[0] ? renderer_name : "unknown", max_texture,
+                 0xFFFFFFFFu, driver && driver[0] ? driver : "unknown", M11_Render_GetVSync(),
+                 vsync_known, vsync);
+}
+
+void M11_Debug_LogHardware(void) { m11_debug_log_hardware_to(stderr); }
