@@ -184,12 +184,6 @@ int M12_Config_Save(const M12Config *config);
 // empty path.
 const char *M12_Config_GetPath(const M12Config *config);
 
-// Writes the save-export manifest (known save paths, data folder, per-title
-// edition and language) to the path, or for a null or empty path to the
-// default file in the user's settings folder; 1 on success. Not built yet:
-// 0, nothing written.
-int M12_Config_ExportSaveManifestJSON(const M12Config *config, const char *path);
-
 // Loads a fresh record, stores `path` as the last save path (empty for NULL,
 // cut to 255 bytes) and saves it; returns the result of the save.
 int M12_Config_SetLastSavePath(const char *path);

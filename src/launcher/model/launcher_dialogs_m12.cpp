@@ -5,6 +5,7 @@
 #include <new>
 
 #include "artpack_admission_m12.h"
+#include "config_json_m12.h"
 #include "config_m12.h"
 #include "data_dir_scan_m12.h"
 #include "fsp_paths.h"

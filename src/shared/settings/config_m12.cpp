@@ -646,8 +646,6 @@ const char *M12_Config_GetPath(const M12Config *config) {
     return config->config_path;
 }
 
-int M12_Config_ExportSaveManifestJSON(const M12Config *, const char *) { return 0; }
-
 int M12_Config_SetLastSavePath(const char *path) {
     M12Config config;
     // A settings file that is there but unreadable is not replaced by a
