@@ -53,6 +53,12 @@ struct Tk1DoorFrontClickRoute {
     int32_t sensor;
 };
 
+// The door record's bits 5 and 6 under the names the movement and projectile
+// rules give them: bit 5 lets creatures pass up to their height, bit 6 is
+// the door's second flag. The decoded record keeps its loader's names.
+inline int tk1_door_creatures_flag(const Tk1ThingDoor *door) { return door && door->vertical; }
+inline int tk1_door_second_flag(const Tk1ThingDoor *door) { return door && door->button; }
+
 // The toggle the host applies to the door on (map, x, y). 1 for a door.
 int F0715_DOOR_ResolveToggleAction_Compat(const Tk1DungeonHeader *header, int map, int x, int y,
                                           Tk1DoorToggleAction *out);

@@ -154,6 +154,22 @@ TEST(Tk1Doors, ClosingObstruction) {
     }
 }
 
+TEST(Tk1Doors, RecordFlagsUnderBothNames) {
+    gktest::DungeonBuilder b;
+    const int m = b.add_map(3, 3);
+    b.set_square(m, 1, 1, TK1_ELEMENT_DOOR, 4);
+    b.place(b.add_door({.vertical = true}), m, 1, 1);
+    b.place(b.add_door({.button = true}), m, 1, 1);
+    LoadedDungeon d(b);
+    ASSERT_EQ(d.ok, 1);
+    ASSERT_EQ(d.t.door_count, 2);
+    EXPECT_EQ(tk1_door_creatures_flag(&d.t.doors[0]), 1);
+    EXPECT_EQ(tk1_door_second_flag(&d.t.doors[0]), 0);
+    EXPECT_EQ(tk1_door_creatures_flag(&d.t.doors[1]), 0);
+    EXPECT_EQ(tk1_door_second_flag(&d.t.doors[1]), 1);
+    EXPECT_EQ(tk1_door_creatures_flag(nullptr), 0);
+}
+
 TEST(Tk1Doors, FrontClick) {
     StandardDungeon s = gktest::make_standard_dungeon();
     LoadedDungeon d(s.builder);
