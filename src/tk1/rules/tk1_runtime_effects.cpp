@@ -26,7 +26,7 @@ int32_t draw(uint32_t *rng, int n, int32_t *draws) {
 int32_t suppression_code(const Tk1GeneratorContext &c) {
     if (c.creature_type < 0 || c.creature_type >= kCreatureTypeCount)
         return kTk1GeneratorBadCreatureType;
-    if (c.limit_active_groups && c.active_groups_in_use >= c.active_group_capacity - 5)
+    if (c.limit_active_groups && c.active_groups_in_use >= int64_t{c.active_group_capacity} - 5)
         return kTk1GeneratorTooManyGroups;
     return kTk1GeneratorNotSuppressed;
 }
@@ -73,7 +73,8 @@ int F0863_RUNTIME_BuildGeneratorReEnableEvent_Compat(const Tk1GeneratorContext *
     std::memset(out, 0, sizeof *out);
     out->kind = 12;
     // Long delays are stored in units of 64 ticks above 127.
-    out->fire_tick = tick + (uint32_t)(delay < 128 ? delay : delay * 64 - 8064);
+    const int64_t ticks = delay < 128 ? int64_t{delay} : int64_t{delay} * 64 - 8064;
+    out->fire_tick = tick + (uint32_t)ticks;  // wraps like the tick itself
     out->map = context->map;
     out->x = context->x;
     out->y = context->y;

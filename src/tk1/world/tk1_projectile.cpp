@@ -20,6 +20,10 @@ constexpr int32_t kSquareFakeWall = 6;
 constexpr int32_t kDoorDestroyed = 5;
 constexpr int32_t kCreatureBlackFlame = 11;  // healed, not hurt, by fireballs
 
+// Words read from a saved list can hold anything; sums of them wrap the
+// way 32-bit words do instead of overflowing.
+int32_t wrap(int64_t v) { return (int32_t)v; }
+
 int32_t clamp_byte(int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
 int32_t draw(uint32_t *rng, int n) { return rng ? F0732_COMBAT_RngRandom_Compat(rng, n) : 0; }
@@ -232,7 +236,7 @@ int F0810_PROJECTILE_Create_Compat(const Tk1ProjectileRequest *request, Tk1Proje
     p.explosion_power = r.explosion_power;
     p.poison_attack = r.poison_attack;
     p.attack_type = (r.attack_type == 0 && r.projectile_class == 0) ? 3 : r.attack_type;
-    const uint16_t thing = r.associated_thing == 0 ? TK1_THING_NONE : (uint16_t)r.associated_thing;
+    const uint16_t thing = r.associated_thing == 0 ? (uint16_t)TK1_THING_NONE : (uint16_t)r.associated_thing;
     const bool potion_bolt = thing != TK1_THING_NONE && tk1_thing_type(thing) == TK1_THING_POTION &&
                              (r.subtype == kTk1ProjFireball || r.subtype == kTk1ProjPoisonCloud);
     p.flags = 4;
@@ -382,7 +386,7 @@ int F0820_PROJECTILE_ResolveCollision_Compat(const Tk1Projectile *projectile,
         o->outcome = kTk1ProjHitDoor;
         F0819_PROJECTILE_BuildDoorDestructionEvent_Compat(&p, &f, p.attack, tick, nullptr,
                                                           &o->event);
-        o->event.w6 = p.attack + 1 + draw(rng, p.attack + 1);
+        o->event.w6 = wrap(int64_t{p.attack} + 1 + draw(rng, wrap(int64_t{p.attack} + 1)));
         o->has_door_damage_event = 1;
         explode_at_target_or_drop(p, f, o);
         return 1;
@@ -411,7 +415,7 @@ int F0820_PROJECTILE_ResolveCollision_Compat(const Tk1Projectile *projectile,
             int32_t poison = 0;
             F0192_GROUP_GetResistanceAdjustedPoisonAttack_Compat(f.creature_type, p.poison_attack,
                                                                  rng, &poison);
-            damage = attack + poison;
+            damage = wrap(int64_t{attack} + poison);
         }
         F0817_PROJECTILE_BuildHitCreatureAction_Compat(&p, &f, damage, &o->damage);
         o->has_damage = 1;
@@ -491,7 +495,8 @@ int F0819_PROJECTILE_BuildDoorDestructionEvent_Compat(const Tk1Projectile *proje
     e.x = facts->target_x;
     e.y = facts->target_y;
     e.w5 = projectile->cell;
-    e.w6 = attack + (rng && attack > 0 ? F0732_COMBAT_RngRandom_Compat(rng, attack) : 0);
+    e.w6 = wrap(int64_t{attack} +
+                 (rng && attack > 0 ? F0732_COMBAT_RngRandom_Compat(rng, attack) : 0));
     e.w7 = projectile->subtype;
     e.w8 = projectile->source_b;
     e.w9 = projectile->source_a;
@@ -553,8 +558,8 @@ int F0811_PROJECTILE_Advance_Compat(const Tk1Projectile *projectile,
             copy_position(w, o);
             return 1;
         }
-        w.kinetic_energy -= w.step_energy;
-        w.attack -= w.attack < w.step_energy ? w.attack : w.step_energy;
+        w.kinetic_energy = wrap(int64_t{w.kinetic_energy} - w.step_energy);
+        w.attack = wrap(int64_t{w.attack} - (w.attack < w.step_energy ? w.attack : w.step_energy));
     }
     const bool front = w.cell == w.direction || w.cell == ((w.direction + 1) & 3);
     o->moves_to_other_square = front ? 1 : 0;
@@ -671,7 +676,7 @@ int32_t frame_damage(int32_t type, int32_t power, uint32_t *rng, bool poison_rul
         return d < 1 ? 1 : d;
     }
     const int32_t h = power >> 1;
-    int32_t d = h + draw(rng, h + 1) + 2;
+    int32_t d = wrap(int64_t{h} + draw(rng, h + 1) + 2);
     if (type == kTk1ExplLightning) d >>= 1;
     return d;
 }
@@ -780,7 +785,7 @@ int F0213_EXPLOSION_ComputeInitialBurst_Compat(const Tk1Explosion *explosion,
         outcome->has_party_action = 1;
     } else if (f.group_struck && resistance != 15) {
         const int32_t base = f.group_non_material ? d / 4 : d;
-        const int32_t damage = base - draw(rng, 2 * resistance + 1);
+        const int32_t damage = wrap(int64_t{base} - draw(rng, wrap(2 * int64_t{resistance} + 1)));
         if (damage > 0) {
             explosion_action(x, f, kTk1DamageOnGroup, 0, 1, damage, &outcome->group);
             outcome->has_group_action = 1;
@@ -800,7 +805,7 @@ int F0822_EXPLOSION_Advance_Compat(const Tk1Explosion *explosion,
     x = *explosion;
     std::memset(o, 0, sizeof *o);
     clear_event(&o->event);
-    ++x.frames_done;
+    x.frames_done = wrap(int64_t{x.frames_done} + 1);
     int32_t delay = 1;
     bool continues = false;
     switch (x.type) {
@@ -924,7 +929,7 @@ int F0830_EXPLOSION_HarmNonMaterialCreatureAttack_Compat(int32_t attack, int32_t
         // The second draw is taken first.
         const int32_t second = draw(rng, (a >> 2) | 1);
         const int32_t first = draw(rng, 4);
-        *out_attack = a + first + second - (a >> 3);
+        *out_attack = wrap(int64_t{a} + first + second - (a >> 3));
         return 1;
     }
     *out_attack = a;

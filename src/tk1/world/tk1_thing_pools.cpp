@@ -135,15 +135,6 @@ bool square_valid(const Tk1DungeonHeader *h, int32_t map, int32_t x, int32_t y) 
     return x >= 0 && y >= 0 && x < h->maps[map].width && y < h->maps[map].height;
 }
 
-// The square's element (bits 5-7), or -1.
-int square_element(const Tk1DungeonHeader *h, int32_t map, int32_t x, int32_t y) {
-    if (!square_valid(h, map, x, y) || !h->squares_loaded || !h->map_squares) return -1;
-    const Tk1MapSquares &s = h->map_squares[map];
-    const int32_t at = x * h->maps[map].height + y;
-    if (!s.bytes || at >= s.size) return -1;
-    return s.bytes[at] >> 5;
-}
-
 bool explosion_agrees(const Tk1DungeonThings *t, int index) {
     if (!t->raw[TK1_THING_EXPLOSION] || !t->explosions || index >= t->explosion_count ||
         index >= t->thing_counts[TK1_THING_EXPLOSION])
