@@ -97,7 +97,9 @@ TEST(Tk1Doors, AnimationEffects) {
                                                            &state),
                   c.result);
         EXPECT_EQ(state, c.bits);
-        if (c.direction != -7) EXPECT_EQ(direction, c.direction);
+        if (c.direction != -7) {
+            EXPECT_EQ(direction, c.direction);
+        }
     }
 }
 

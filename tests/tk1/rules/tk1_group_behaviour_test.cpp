@@ -7,6 +7,9 @@
 
 #include "tk1_random.h"
 
+// The tables of square facts name only the facts a case sets; the rest are 0.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 // A group of one at (5,5) on open ground, the party three squares north.
@@ -27,7 +30,11 @@ Tk1V1GroupBehaviorContext open_ground() {
     c.movement_ticks = 10;
     c.ticks_since_last_move = 100;
     for (Tk1V1GroupSquareFacts *side : {c.near_squares, c.far_squares})
-        for (int d = 0; d < 4; ++d) side[d] = {.valid = 1, .on_map = 1};
+        for (int d = 0; d < 4; ++d) {
+            side[d] = Tk1V1GroupSquareFacts{};
+            side[d].valid = 1;
+            side[d].on_map = 1;
+        }
     return c;
 }
 

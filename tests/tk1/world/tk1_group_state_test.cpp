@@ -207,7 +207,9 @@ TEST(Tk1GroupState, AttackingFlipsAndSounds) {
                   1);
         EXPECT_EQ(v.aspects[0], draw == 1 ? 0xC0 : 0x80);
         EXPECT_EQ(p.sound_count, draw);
-        if (draw) EXPECT_EQ(p.sounds[0], 13);
+        if (draw) {
+            EXPECT_EQ(p.sounds[0], 13);
+        }
         EXPECT_GE(p.next_update_tick, 17u);
     }
     // Without graphic bit 9 an attacker never flips.
