@@ -120,12 +120,9 @@ bool hashable_size(uint64_t size, bool large_allowed) {
 // The walk's own status read gives that identity; the scan cache's notes
 // keep what one open of the file told.
 
-// Lists the folder of a file refused for lack of permission, as the digest
-// reader does.
+// Lists a file refused for lack of permission, as the digest reader does.
 void note_open_refusal(const char *path, int err) {
-    if (!access_refused(err)) return;
-    struct stat st;
-    if (::stat(path, &st) == 0) record_access_denied_file_parent(path);
+    if (access_refused(err)) record_unreadable_file(path);
 }
 
 // Opens a walked file to read its head: read-only, without waiting on a
@@ -398,7 +395,7 @@ struct ZipOpen {
 bool zip_open(const char *path, ZipOpen *z) {
     z->fp = asset_open_regular_file(path);
     if (!z->fp) {
-        if (access_refused(errno)) record_access_denied_file_parent(path);
+        if (access_refused(errno)) record_unreadable_file(path);
         return false;
     }
     if (::fstat(fileno(z->fp), &z->st) != 0) return false;
@@ -999,7 +996,7 @@ static int scan_cue_by_md5(const char *cue_path, const char *md5, const char *co
                            char (*out_paths)[512], int *found, char *out, size_t out_size) {
     FILE *fp = asset_open_regular_file(cue_path);
     if (!fp) {
-        if (access_refused(errno)) record_access_denied_file_parent(cue_path);
+        if (access_refused(errno)) record_unreadable_file(cue_path);
         return 0;
     }
     char line[1024];

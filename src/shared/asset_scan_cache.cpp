@@ -495,7 +495,7 @@ static int scache_archive_readable(const char *archive) {
         std::fclose(fp);
         return 1;
     }
-    if (errno == EACCES || errno == EPERM) record_access_denied_file_parent(archive);
+    if (errno == EACCES || errno == EPERM) record_unreadable_file(archive);
     return 0;
 }
 
