@@ -37,15 +37,16 @@ fuzz_fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fuzz_fixed_addresses=(setarch "$(uname -m)" -R); fi
 fuzz_runs() {
   case "$1" in
-    rqz_graphics_files) echo 200 ;;
+    rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image) echo 400 ;;
     iso_reader | sevenzip_reader) echo 500 ;;
     tar_reader | zip_reader | zip_disk_image | graphics_legacy_files | vpath_parser | v22_manifest_readers) echo 700 ;;
-    graphics_fmtowns_picture) echo 1000 ;;
-    asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog) echo 1300 ;;
+    settings_file | art_pack_picture_header) echo 700 ;;
+    graphics_fmtowns_picture | veskar_media_classify | wav_file) echo 1000 ;;
+    asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
     graphics_amiga_picture | graphics_iigs_files | gzip_reader | touch_layout_file) echo 2000 ;;
     gamepad_map_file | graphics_pc_bitmap_file) echo 3000 ;;
-    dungeon_loaders | find_md5_zip | scan_cache_file) echo 4000 ;;
+    dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file) echo 4000 ;;
     tk1_world_records | graphics_snd3_reader) echo 8000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | graphics_fmtowns_library | graphics_legacy_picture | phase_a_options_m11) echo 12000 ;;
