@@ -1026,8 +1026,27 @@ static int scan_cue_by_md5(const char *cue_path, const char *md5, const char *co
 }
 
 // A path searched as a container of the given kind.
+// An archive that is an empty file: no reader or program could open it, so
+// it is listed as damaged instead of being searched or handed on.
+static bool empty_archive(const char *path, int kind) {
+    switch (kind) {
+    case ASSET_CONTAINER_ZIP:
+    case ASSET_CONTAINER_TAR:
+    case ASSET_CONTAINER_TGZ:
+    case ASSET_CONTAINER_GZIP:
+    case ASSET_CONTAINER_LHA:
+    case ASSET_CONTAINER_EXTERNAL: break;
+    default: return false;
+    }
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+    record_damaged_archive(path, "the file is empty");
+    return true;
+}
+
 static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size) {
     if (!path || !md5 || !out || out_size == 0) return 0;
+    if (empty_archive(path, kind)) return 0;
     switch (kind) {
     case ASSET_CONTAINER_ZIP: {
         if (scan_zip_by_md5(path, md5, out, out_size)) return 1;
@@ -1095,6 +1114,7 @@ static int count_found(const int *found, int count) {
 static int scan_container_kind_by_md5_list(const char *path, int kind, const char *const *md5s, int count,
                                            char (*out_paths)[512], int *found) {
     if (!path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    if (empty_archive(path, kind)) return 0;
     // Counted from the flags: some readers report every entry found, not
     // just the new ones.
     int before = count_found(found, count);

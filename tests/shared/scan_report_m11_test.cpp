@@ -241,10 +241,10 @@ TEST(ScanReport, SkippedArchivesAreListedAfterTheReport) {
     EXPECT_EQ(again.text().find("External archive"), std::string::npos);
 }
 
-// Through the program, as a player whom permissions bind: an empty and a
-// cut archive are named as damaged with the reason (not as waiting for the
-// external programs, which could not read them either), and a file the scan
-// may not open is named like a folder it may not open.
+// Through the program, as a player whom permissions bind: empty archives of
+// any kind and a cut 7z archive are named as damaged with the reason (not as
+// waiting for the external programs, which could not read them either), and
+// a file the scan may not open is named like a folder it may not open.
 TEST(ScanReport, DamagedArchivesAndUnreadableFilesAreNamed) {
     if (gktest::run_program({"sh", "-c", "command -v 7zz && command -v setpriv"}).exit_code != 0) {
         GTEST_SKIP() << "7zz (Debian package 7zip) or setpriv is not installed";
@@ -257,8 +257,12 @@ TEST(ScanReport, DamagedArchivesAndUnreadableFilesAreNamed) {
     ASSERT_TRUE(gktest::read_file(media.file("whole.7z"), &whole));
     ASSERT_TRUE(gktest::write_file(media.file("cut.7z"), whole.substr(0, whole.size() - 20)));
     ASSERT_TRUE(gktest::write_file(media.file("empty.7z"), ""));
+    ASSERT_TRUE(gktest::write_file(media.file("empty.zip"), ""));
+    ASSERT_TRUE(gktest::write_file(media.file("empty.rar"), ""));
     ASSERT_TRUE(gktest::write_file(media.file("LOCKED.DAT"), std::string(5000, 'l')));
-    for (const char *f : {"DUNGEON.DAT", "whole.7z", "cut.7z", "empty.7z"}) ::chmod(media.file(f).c_str(), 0644);
+    for (const char *f : {"DUNGEON.DAT", "whole.7z", "cut.7z", "empty.7z", "empty.zip", "empty.rar"}) {
+        ::chmod(media.file(f).c_str(), 0644);
+    }
     ASSERT_EQ(::chmod(media.file("LOCKED.DAT").c_str(), 0), 0);
 
     const gktest::RunResult r =
@@ -266,6 +270,8 @@ TEST(ScanReport, DamagedArchivesAndUnreadableFilesAreNamed) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     for (const std::string &line :
          {"asset scan: damaged archive skipped (the file is empty): " + media.file("empty.7z") + "\n",
+          "asset scan: damaged archive skipped (the file is empty): " + media.file("empty.zip") + "\n",
+          "asset scan: damaged archive skipped (the file is empty): " + media.file("empty.rar") + "\n",
           "asset scan: damaged archive skipped (the archive is cut short: its file list lies beyond the end): " +
               media.file("cut.7z") + "\n",
           "asset scan: file could not be read (check file access permissions and rescan): " +
