@@ -1,5 +1,5 @@
 // Fuzzes the dungeon loaders of titles A and B and everything that reads the
-// loaded records. The first input byte picks the road:
+// loaded records, the game view's texts and names included. The first input byte picks the road:
 //   0  the in-memory loaders on the bytes as they are
 //   1  the checksummed in-memory loaders, with the right sum appended so the
 //      body parser is reached
@@ -14,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "game_view_status_m11.h"
 #include "hmx_dungeon.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_texts.h"
+#include "tk1_chest.h"
+#include "tk1_current_map.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_world_sensors.h"
 
 namespace {
 
@@ -38,14 +42,129 @@ void exercise_texts(const Tk1DungeonThings *t) {
         F0506_DUNGEON_FreeTextTable_Compat(&table);
 }
 
+// The floor-sensor passes at every square: enumeration, the party arriving
+// and leaving (with a party carrying one thing of each object type, so the
+// possession search walks the fuzzed chains and chests), the audible count,
+// and the first object of the square put down and taken away.
+void exercise_sensors(const Tk1DungeonHeader *h, const Tk1DungeonThings *t) {
+    static Tk1Party party;
+    for (Tk1Champion &c : party.champions) F0600_CHAMPION_InitEmpty_Compat(&c);
+    party.champion_count = 2;
+    for (int i = 0; i < 2; ++i) {
+        party.champions[i].present = 1;
+        party.champions[i].health[0] = 10;
+        for (int type = TK1_THING_WEAPON; type <= TK1_THING_JUNK; ++type)
+            party.champions[i].slots[type] = tk1_thing_make(type, i);
+    }
+    const uint16_t carried = tk1_thing_make(TK1_THING_CONTAINER, 1);
+    Tk1SensorEnumeration en;
+    Tk1SensorEffectList list;
+    for (int m = 0; m < h->map_count; ++m) {
+        for (int x = -1; x <= h->maps[m].width; ++x) {
+            for (int y = -1; y <= h->maps[m].height; ++y) {
+                const int n = F0717_SENSOR_EnumerateOnSquare_Compat(h, t, m, x, y, &en);
+                if (n < 0 || n > 8) __builtin_trap();
+                for (int mode = 0; mode < 2; ++mode) {
+                    sensor_process_party_enter_leave(h, t, m, x, y, mode, mode, &party, carried, &list);
+                    if (list.count < 0 || list.count > 8) __builtin_trap();
+                    int32_t clicks = 0;
+                    F0720_SENSOR_CountAudiblePartyPass_Compat(h, t, m, x, y, mode, 0, &party, carried, &clicks);
+                    if (clicks < 0 || clicks > 8) __builtin_trap();
+                }
+                F0718_SENSOR_ProcessPartyEnterLeave_Compat(h, t, m, x, y, 0, &list);
+                const uint16_t object = F0513_DUNGEON_GetSquareFirstObject_Compat(h, t, m, x, y);
+                for (int added = 0; added < 2; ++added) {
+                    F0276_SENSOR_ProcessObjectFloorChange_Compat(h, t, m, x, y, object, added, &list);
+                    if (list.count < 0 || list.count > 8) __builtin_trap();
+                }
+                for (int i = 0; i < n; ++i) F0710_SENSOR_Execute_Compat(t, &en.entries[i], 0, &list);
+            }
+        }
+    }
+}
+
 uint16_t fuzz_discard_hook(void *data, int type) {
     const Tk1DungeonThings *t = static_cast<const Tk1DungeonThings *>(data);
     return t->thing_counts[type & 15] > 0 ? tk1_thing_make(type & 15, 0) : 0xFFFF;
 }
 
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// Opens and closes every chest of the dungeon: a close of what was opened
+// must be admitted, and the relinked chest must open to the same things.
+void exercise_chests(Tk1DungeonThings *t) {
+    for (int i = 0; i < t->container_count && i < 64; ++i) {
+        const uint16_t chest = tk1_thing_make(TK1_THING_CONTAINER, i);
+        Tk1V1ChestContents opened{}, closed{}, again{};
+        tk1_v1_chest_open_admit_f0333_pc34(t, chest, &opened);
+        check(opened.count <= 8);
+        if (!opened.admitted) continue;
+        tk1_v1_chest_close_admit_f0334_pc34(t, chest, opened.things, &closed);
+        // A digest of exactly 0 refuses by rule, whatever the things.
+        check((closed.admitted || closed.chain_digest == 0) && closed.count == opened.count);
+        if (!tk1_v1_chest_close_commit_f0334_pc34(t, chest, opened.things, &closed)) continue;
+        tk1_v1_chest_open_admit_f0333_pc34(t, chest, &again);
+        check((again.admitted || again.chain_digest == 0) && again.count == opened.count);
+        check(std::memcmp(again.things, opened.things, sizeof again.things) == 0);
+    }
+}
+
+// Stairs from every square, and the torch light of the first weapons held.
+void exercise_stairs_and_light(const Tk1DungeonHeader *h, const Tk1DungeonThings *t) {
+    for (int m = 0; m < h->map_count && m < 8; ++m) {
+        for (int x = -1; x <= h->maps[m].width; ++x) {
+            for (int y = -1; y <= h->maps[m].height; ++y) {
+                Tk1V1StairsTransition st{};
+                if (tk1_v1_dungeon_resolve_stairs_transition_pc34(h, m, x, y, &st))
+                    check(st.facing >= 0 && st.facing <= 3 && st.new_map >= 0 && st.new_map < h->map_count);
+            }
+        }
+    }
+    uint16_t hands[TK1_HAND_THING_COUNT];
+    for (int i = 0; i < TK1_HAND_THING_COUNT; ++i)
+        hands[i] = i < t->weapon_count ? tk1_thing_make(TK1_THING_WEAPON, i) : 0xFFFF;
+    Tk1V1HandLight light{};
+    tk1_v1_dungeon_light_admit_f0337_pc34(t, hands, &light);
+}
+
+// The game view's readers of a dungeon: the texts printed when the party
+// enters a square (a walk along the fuzzed chains) and the names of objects,
+// from title A's name table and from the built-in tables.
+void exercise_game_view(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
+    static M11GameView view;
+    std::memset(&view, 0, sizeof view);
+    tk1_v1_text_init(&view.text_area);
+    view.world.dungeon_header = h;
+    view.world.dungeon_things = t;
+    view.object_names_loaded = 1;
+    for (int i = 0; i < M11_OBJECT_NAME_ROWS; ++i) std::snprintf(view.object_names[i], 8, "N%d", i);
+    for (int m = -1; m <= h->map_count && m < 8; ++m) {
+        const int w = m >= 0 && m < h->map_count ? h->maps[m].width : 1;
+        const int hh = m >= 0 && m < h->map_count ? h->maps[m].height : 1;
+        for (int x = -1; x <= w; ++x)
+            for (int y = -1; y <= hh; ++y) m11_print_tk1_party_entry_textstrings(&view, m, x, y);
+    }
+    char name[12];
+    for (int type = TK1_THING_DOOR; type < TK1_THING_TYPE_COUNT; ++type) {
+        for (int i = 0; i <= t->thing_counts[type] && i < 16; ++i) {
+            const uint16_t thing = tk1_thing_make(type, i);
+            for (int32_t kind : {M11_GAME_KIND_TK1, M11_GAME_KIND_ZORVA}) {
+                view.kind = kind;
+                view.world.party.direction = i & 3;
+                m11_get_source_item_name(&view, t, thing, name, sizeof name);
+                if (std::strlen(name) >= sizeof name) __builtin_trap();
+            }
+        }
+    }
+}
+
 void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(h, t);
+    exercise_game_view(h, t);
     exercise_texts(t);
+    exercise_sensors(h, t);
     for (int m = 0; m < h->map_count; ++m) {
         for (int x = -1; x <= h->maps[m].width; ++x) {
             for (int y = -1; y <= h->maps[m].height; ++y) {
@@ -79,6 +198,8 @@ void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     for (int code : {4, 32, 53, 128}) {
         F0517_DUNGEON_GetObjectForProjectileLauncherOrObjectGenerator_Compat(t, code, fuzz_discard_hook, t);
     }
+    exercise_stairs_and_light(h, t);
+    exercise_chests(t);
 }
 
 using MemoryLoader = int (*)(const uint8_t *, size_t, Tk1DungeonHeader *, Tk1DungeonThings *);

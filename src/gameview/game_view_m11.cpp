@@ -1,36 +1,185 @@
 #include "game_view_m11.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "audio_music_m11.h"
+#include "game_view_status_m11.h"
 #include "platform_core.h"
 #include "touch_gestures_m11.h"
 
+namespace {
+
+// Owned bytes of the record go back to the heap and leave a null pointer.
+template <typename T>
+void release(T *&pointer) {
+    std::free(pointer);
+    pointer = nullptr;
+}
+
+}  // namespace
+
 uint32_t M11_GameView_Init(M11GameView *view) {
     if (!view) return 0;
-    *view = M11GameView{};
-    M11_Audio_Init(&view->audio);
+    std::memset(view, 0, sizeof *view);
+    tk1_spell_init(&view->spell);
+    tk1_v1_text_init(&view->text_area);
     glimmerak_ra_overlay_init(&view->ra_overlay);
+    M11_Audio_Init(&view->audio);
+    const char *hud = PLAT_getenv("GLIMMERAK_DEBUG_HUD");
+    view->debug_hud = hud && hud[0] == '1' ? 1 : 0;
+
+    view->hall_candidate_ordinal = -1;
+    view->hall_party_index = -1;
+    view->leader_hand_present = 0;
+    view->leader_hand_thing = 0xFFFF;
+    view->leader_hand_icon = -1;
+    view->resume_source = 0;
+    view->resume_slot = -1;
+    view->panel.inventory_thing = 0xFFFF;
+    view->panel.inventory_slot = -1;
+    view->panel.eye_held = 0;
+    view->panel.action_hand_thing = 0xFFFF;
+    view->panel.action_hand_flag = 0;
+    view->open_chest_thing = 0xFFFF;
+    view->open_chest_field = 0;
+    view->acting_champion = -1;
+    view->acting_action = -1;
     // Without a limit until a game starts with the launcher's setting.
     SessionTimerRuntime_Init(&view->session_timer, 0);
+
+    m11_set_status(view, "BOOT", "GAME VIEW NOT STARTED");
+    m11_set_inspect_readout(view, "NO FOCUS",
+                            "PRESS ENTER OR CLICK THE VIEW TO READ THE FRONT CELL");
+
     TK1_V1_VBlankTiming_Init(&view->tk1_vblank);
-    const char *hud = PLAT_getenv("GLIMMERAK_DEBUG_HUD");
-    view->debug_hud = (hud && hud[0] == '1') ? 1 : 0;
-    // Mixed from the clock so two runs do not share a seed; never 0, which
-    // callers would read as "no record".
-    uint32_t seed = (uint32_t)std::time(nullptr) ^ (uint32_t)PLAT_GetTicksNS();
-    return seed ? seed : 1u;
+    TK1_V1_MovementPipeline_InitPc34Compat(&view->pipeline);
+    TK1_SaveMenu_Init(&view->save_menu);
+
+    view->music_enabled = 1;
+    tk1_v1_f0740_f0743_music_state_init_pc34(&view->music);
+    std::memset(&view->song, 0, sizeof view->song);
+    view->music_host.pause = m11_tk1_f0740_pause_bridge;
+    view->music_host.play = m11_tk1_f0741_play_bridge;
+    view->music_host.user_data = view;
+    view->song_bound = 0;
+    if (M11_Audio_OriginalSongAvailable(&view->audio)) {
+        view->song_bound = tk1_v1_f0740_f0743_bind_song_dat_pc34(view->audio.song_path, &view->song);
+    }
+
+    // The save seed is the one number the game view draws from the standard
+    // library: two draws, the first giving the high half.
+    const uint32_t high = (uint32_t)std::rand() & 0xFFFFu;
+    const uint32_t low = (uint32_t)std::rand() & 0xFFFFu;
+    view->random_seed = high << 16 | low;
+
+    view->camera_offset_x = 0;
+    view->camera_offset_y = 0;
+    view->camera_flag = 0;
+    view->accessibility_value = M11_ACCESSIBILITY_VALUE;
+    return view->random_seed;
 }
 
 void M11_GameView_Shutdown(M11GameView *view) {
     if (!view) return;
+    if (view->session_timer.forced_pause) M11_GameView_ClearSessionTimerForcedPause(view);
+    M11_GameView_SetPauseReason(view, M11_PAUSE_SESSION_TIMER | M11_PAUSE_FOCUS_LOST, 0);
+    std::memset(&view->food_clock, 0, sizeof view->food_clock);
+    std::memset(&view->mouth, 0, sizeof view->mouth);
+    std::memset(&view->clock, 0, sizeof view->clock);
+
+    // The FM Towns title pictures and switch screens of titles B and C.
+    m11_tk2_release_fmtowns_title(view);
+    m11_rqz_release_fmtowns_title(view);
+    m11_rqz_release_fmtowns_switch(view);
+
+    // Title A's graphics source and the world's dungeon.
+    release(view->item_name_cache);
+    view->item_name_count = 0;
+    release(view->door_composite);
+    view->door_composite_size = 0;
+    if (view->asset_loader_bound) M11_AssetLoader_Shutdown(&view->asset_loader);
+    view->asset_loader_bound = 0;
+    release(view->fmtowns_graphics);
+    view->fmtowns_graphics_size = 0;
+    if (view->started) F0883_WORLD_Free_Compat(&view->world);
+
     M11_Audio_Shutdown(&view->audio);
-    *view = M11GameView{};
+    std::memset(view, 0, sizeof *view);
+}
+
+void m11_game_view_reset(M11GameView *view) {
+    if (!view) return;
+    const int32_t debug_hud = view->debug_hud;
+    M11_GameView_Shutdown(view);
+    M11_GameView_Init(view);
+    view->debug_hud = debug_hud;
 }
 
 void M11_GameView_SetBootProbeMode(M11GameView *view, int on) {
-    if (view) view->boot_probe_mode = on ? 1 : 0;
+    if (view) view->tk2.boot_probe_mode = on ? 1 : 0;
+}
+
+int M11_GameView_GetLauncherRuntimeOptions(const M11GameView *view,
+                                           M11LauncherRuntimeOptions *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!view || !view->launcher_options_present) return 0;
+    *out = view->launcher_options;
+    return 1;
+}
+
+void m11_tk2_release_fmtowns_title(M11GameView *view) {
+    if (!view) return;
+    M11Tk2FmtownsTitle &title = view->tk2.fmtowns_title;
+    std::free(title.picture);
+    std::memset(&title, 0, sizeof title);
+}
+
+void m11_rqz_release_fmtowns_title(M11GameView *view) {
+    if (!view) return;
+    if (view->rqz.fmtowns_cdda_playing) {
+        M11_Audio_StopCdda(&view->audio);
+        view->rqz.fmtowns_cdda_playing = 0;
+    }
+    view->rqz.fmtowns_cdda_track = 0;
+    M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
+    std::free(title.animation);
+    std::memset(&title, 0, sizeof title);
+}
+
+void m11_rqz_release_fmtowns_switch(M11GameView *view) {
+    if (!view) return;
+    M11RqzFmtownsSwitch &screen = view->rqz.fmtowns_switch;
+    std::free(screen.buffer);
+    std::memset(&screen, 0, sizeof screen);
+}
+
+void m11_clear_v1_mouth_visual(M11GameView *view) {
+    if (!view) return;
+    // While the food clock is bound the clock owns the animation's frames.
+    if (view->food_clock.numerator != 0 && view->food_clock.seconds != 0) return;
+    M11MouthAnimation &mouth = view->mouth;
+    mouth.current_frame = 0;
+    mouth.frame_count = 0;
+    mouth.index = 0;
+    mouth.countdown = 0;
+    std::memset(mouth.frames, 0, sizeof mouth.frames);
+    std::memset(mouth.durations, 0, sizeof mouth.durations);
+}
+
+void m11_tk1_f0740_pause_bridge(void *user_data) {
+    M11GameView *view = static_cast<M11GameView *>(user_data);
+    if (view) M11_Audio_SetTitleMusicEnabled(&view->audio, 0);
+}
+
+void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *sequence) {
+    (void)sequence;
+    M11GameView *view = static_cast<M11GameView *>(user_data);
+    if (!view) return;
+    M11_Audio_SetTitleMusicEnabled(&view->audio, 1);
+    M11_Audio_RequestSourceMusicTrack(&view->audio, track);
 }
 
 int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
@@ -98,55 +247,9 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
     case M11_GAME_KIND_RQZ:
     case M11_GAME_KIND_RQZ_HINT_ORACLE: ++view->rqz.frame_counter; break;
     case M11_GAME_KIND_TK2: ++view->tk2.frame_counter; break;
-    default: ++view->world_tick; break;
+    default: ++view->world.tick; break;
     }
     return 0;
-}
-
-int M11_GameView_AdvanceFoodClockMs(M11GameView *view, uint32_t ms) {
-    (void)view;
-    (void)ms;
-    return 0;
-}
-
-void M11_GameView_AcknowledgeFoodPresentation(M11GameView *view, uint32_t stamp) {
-    if (view) view->clock.presentation_stamp = stamp;
-}
-
-int M11_GameView_AdvanceTk1Pc34EndgameClockMs(M11GameView *view, uint32_t ms) {
-    (void)view;
-    (void)ms;
-    return 0;
-}
-
-void M11_GameView_TickSessionTimerMs(M11GameView *view, uint32_t ms) {
-    if (!view) return;
-    const int32_t poll = m11_session_timer_tick_ms(&view->session_timer, &view->session_timer_carry_ms, ms);
-    view->session_forced_pause = poll == 2 ? 1 : 0;
-    view->session_reminder = poll == 1 ? 1 : 0;
-    if (poll == 2) M11_GameView_SetPauseReason(view, M11_PAUSE_SESSION_TIMER, 1);
-}
-
-int M11_GameView_IsPaused(const M11GameView *view) {
-    return view && view->pause_reasons != 0 ? 1 : 0;
-}
-
-void M11_GameView_SetPauseReason(M11GameView *view, int32_t reason, int on) {
-    if (!view) return;
-    reason &= 7;
-    if (reason == 0) return;
-    const int32_t before = view->pause_reasons;
-    if (on) {
-        view->pause_reasons |= reason;
-        if (before == 0) view->pause_started_ms = PLAT_GetTicks();
-        if ((before & reason) != reason) gk_gesture_recognizer_reset();
-    } else {
-        view->pause_reasons &= ~reason;
-    }
-    // Sound holds while anything pauses the game and goes on with it.
-    if ((before != 0) != (view->pause_reasons != 0)) {
-        M11_Audio_SetHostPaused(&view->audio, view->pause_reasons != 0);
-    }
 }
 
 int M11_GameView_QuickSave(M11GameView *view) {
@@ -247,12 +350,6 @@ int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view) {
     return -1;
 }
 
-// No title draws yet: a running view shows a black frame.
-void M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height) {
-    if (!view || !framebuffer || width <= 0 || height <= 0) return;
-    std::memset(framebuffer, 0, (size_t)width * (size_t)height);
-}
-
 void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
                                           int height) {
     (void)view;
@@ -308,9 +405,9 @@ int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceip
     case M11_GAME_KIND_RQZ:
     case M11_GAME_KIND_RQZ_HINT_ORACLE: out->runtime_tick = (int32_t)view->rqz.frame_counter; break;
     case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; break;
-    default: out->runtime_tick = (int32_t)view->world_tick; break;
+    default: out->runtime_tick = (int32_t)view->world.tick; break;
     }
-    out->tk1_world_tick = view->world_tick;
+    out->tk1_world_tick = view->world.tick;
     out->started_from_launcher = view->started_from_launcher;
     out->intro_bypassed = view->intro_bypassed;
     out->tk1_startup_handoff_executed = view->startup_handoff_applied;
@@ -319,8 +416,7 @@ int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceip
 }
 
 uint32_t TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(const M11GameView *view) {
-    (void)view;
-    return 65535u;
+    return view && view->leader_hand_present ? view->leader_hand_thing : 65535u;
 }
 
 // No title B runtime: no frame belongs to a source capture and nothing is

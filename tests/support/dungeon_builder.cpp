@@ -70,6 +70,24 @@ int DungeonBuilder::add_map(int width, int height, int level, int origin_x, int 
     return (int)maps_.size() - 1;
 }
 
+void DungeonBuilder::grow_map(int map, int width, int height) {
+    Map &m = maps_.at((size_t)map);
+    if (width < m.width || height < m.height || width > 32 || height > 32)
+        throw std::invalid_argument("a map only grows, up to 32 by 32");
+    std::vector<uint8_t> squares((size_t)width * height, 0);
+    std::vector<std::vector<uint16_t>> lists((size_t)width * height);
+    for (int x = 0; x < m.width; ++x) {
+        for (int y = 0; y < m.height; ++y) {
+            squares[(size_t)x * height + y] = m.squares[(size_t)x * m.height + y];
+            lists[(size_t)x * height + y] = std::move(m.lists[(size_t)x * m.height + y]);
+        }
+    }
+    m.width = width;
+    m.height = height;
+    m.squares = std::move(squares);
+    m.lists = std::move(lists);
+}
+
 void DungeonBuilder::set_map_words(int map, uint16_t word2, uint16_t word4, uint16_t word_a,
                                    uint16_t word_b, uint16_t word_c) {
     Map &m = maps_.at((size_t)map);

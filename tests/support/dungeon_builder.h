@@ -109,6 +109,10 @@ public:
 
     // A map of all walls; returns its index. Width and height 1 to 32.
     int add_map(int width, int height, int level = 0, int origin_x = 0, int origin_y = 0);
+    // Widens and lengthens a map to the right and downwards (1 to 32 each,
+    // never smaller than it is); the new squares are walls and everything
+    // already placed keeps its coordinates.
+    void grow_map(int map, int width, int height);
     // Raw parts of a map record: the two stored words, the nibble words
     // (word B's bits 4-7 are always the trailing byte count) and the bytes
     // that follow its squares (0 to 15).

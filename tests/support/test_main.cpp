@@ -14,6 +14,7 @@ extern char **environ;
 
 namespace gktest {
 extern std::string g_home_dir;
+extern bool g_rewrite_goldens;
 }
 
 int main(int argc, char **argv) {
@@ -22,6 +23,9 @@ int main(int argc, char **argv) {
     if (!home) return 1;
     gktest::g_home_dir = home;
     setenv("HOME", home, 1);
+    // The one switch a developer passes on purpose: rewrite the goldens.
+    const char *rewrite = std::getenv("GK_REWRITE_GOLDENS");
+    gktest::g_rewrite_goldens = rewrite && *rewrite && std::strcmp(rewrite, "0") != 0;
     // Nothing from the developer's own session may leak into a test.
     std::vector<std::string> drop;
     for (char **e = environ; e && *e; ++e) {

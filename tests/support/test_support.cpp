@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -155,6 +157,21 @@ ScopedEnv::~ScopedEnv() {
     } else {
         unsetenv(name_.c_str());
     }
+}
+
+RunResult run_testbuild(const std::vector<std::string> &args,
+                        const std::vector<std::string> &env) {
+    std::vector<std::string> argv{GK_TESTBUILD_EXE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv, env);
+}
+
+std::string test_output_dir() {
+    std::string dir = GK_TEST_OUTPUT_DIR;
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir += std::string("/") + program_invocation_short_name;
+    if (info) dir += std::string("/") + info->test_suite_name() + "." + info->name();
+    return dir;
 }
 
 RunResult run_glimmerak(const std::vector<std::string> &args,

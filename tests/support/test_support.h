@@ -42,6 +42,17 @@ struct RunResult {
 RunResult run_glimmerak(const std::vector<std::string> &args,
                         const std::vector<std::string> &env = {});
 
+// Runs the test build of the program (glimmerak-testbuild: the same program
+// plus the catalogue file named by GLIMMERAK_TEST_CATALOGUE, see
+// synthetic_edition.h) the same way.
+RunResult run_testbuild(const std::vector<std::string> &args,
+                        const std::vector<std::string> &env = {});
+
+// Where a test leaves files for a person to look at (pictures of a failed
+// golden, replay traces): <build>/test-output/<test program>/<test name>.
+// Only the path: whoever writes there makes the folder.
+std::string test_output_dir();
+
 // Runs the built glimmerak as the unprivileged user nobody (uid and gid
 // 65534) when the tests run as the superuser, whom file permissions do not
 // bind; as the test's own user otherwise. The test's HOME is opened for

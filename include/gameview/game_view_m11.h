@@ -1,0 +1,650 @@
+// Game view: the record of the one game that runs, whatever the title, its
+// lifecycle, and the operations the host drives it with.
+//
+// The record embeds title A's world and every piece of host state of the
+// running game, in groups (launch, title A, audio, clocks, titles B to E,
+// presentation). One instance lives for the whole run: it is constructed by
+// M11_GameView_Init, filled by a title's start and emptied by
+// M11_GameView_Shutdown; every start begins with m11_game_view_reset, so no
+// state passes from one game into the next.
+//
+// No title runtime is built yet, so the view never opens a game: every
+// start answers that nothing could be started and the view stays inactive.
+// The operations the host's loop and event pump call are here all the same,
+// answering as a view without a title does: input is noted and ignored,
+// a tick only advances the running title's counter, and no save can be
+// written or read.
+#pragma once
+#include <cstdint>
+
+#include "asset_loader_m11.h"
+#include "audio_m11.h"
+#include "font_m11.h"
+#include "glimmerak_retroachievements.h"
+#include "launcher_runtime_options_m11.h"
+#include "session_timer_m11.h"
+#include "tk1_fmtowns_startup_receipt.h"
+#include "tk1_iigs_installation.h"
+#include "tk1_live_action_effects.h"
+#include "tk1_message_area.h"
+#include "tk1_mirror.h"
+#include "tk1_movement_pipeline.h"
+#include "tk1_music.h"
+#include "tk1_save_menu.h"
+#include "tk1_spells.h"
+#include "tk1_vblank_timing.h"
+#include "tk1_world.h"
+
+// Which title the view runs. Kinds 0-2 all mean title A: code that must
+// know whether title A runs tests for a kind of at most 2.
+enum M11GameKind : int32_t {
+    M11_GAME_KIND_TK1 = 0,
+    M11_GAME_KIND_TK1_VARIANT = 1,
+    M11_GAME_KIND_TK1_DUNGEON_FILE = 2,  // the start needs an explicit dungeon path
+    M11_GAME_KIND_ZORVA = 3,
+    M11_GAME_KIND_VESKAR = 4,
+    M11_GAME_KIND_RQZ = 5,
+    M11_GAME_KIND_RQZ_HINT_ORACLE = 6,
+    M11_GAME_KIND_TK2 = 7,
+};
+
+// Pause reasons (bit values); the game is paused while any is set.
+enum : int32_t {
+    M11_PAUSE_SESSION_TIMER = 1,
+    M11_PAUSE_FOCUS_LOST = 2,
+    M11_PAUSE_ZORVA = 4,  // title E's own pause
+    M11_PAUSE_ALL = 7,
+};
+
+enum : int32_t {
+    M11_STATUS_TITLE_SIZE = 32,
+    M11_STATUS_MESSAGE_SIZE = 64,
+    M11_READOUT_HEADING_SIZE = 64,
+    M11_READOUT_DETAIL_SIZE = 512,
+    M11_LAST_PUSHED_STATUS_SIZE = 96,
+    M11_LAST_PUSHED_READOUT_SIZE = 128,
+    M11_MESSAGE_LOG_ENTRIES = 6,
+    M11_MESSAGE_LOG_TEXT_SIZE = 80,  // 79 characters and the terminator
+    M11_OBJECT_NAME_ROWS = 199,
+    M11_OBJECT_NAME_SIZE = 96,
+    M11_EXPLORED_WORDS = 32,
+    M11_MOUTH_FRAMES = 4,
+    M11_ENDGAME_QUEUE_SIZE = 64,
+    M11_TK2_FMTOWNS_WORK_SIZE = 32000,
+    M11_RQZ_SWITCH_FRAME_SIZE = 320 * 200,
+    M11_ACCESSIBILITY_VALUE = 96,
+};
+
+// Title A's start-up hand-off: whether it was applied and where the party
+// placement after the entrance put the party.
+struct M11Tk1PartyPlacement {
+    int32_t applied;
+    int32_t group_removed;
+    int32_t sensor_effect_count;
+    int32_t map;
+    int32_t column;
+    int32_t row;
+};
+
+struct M11Tk1StartupHandoff {
+    int32_t applied;
+    M11Tk1PartyPlacement placement;
+};
+
+// Title A's Apple IIGS source: set while the view runs that edition.
+struct M11GameViewTk1Iigs {
+    int32_t source;
+    Tk1IigsInstallation installation;  // the located installation
+    int32_t resources_loaded;  // every IIGS resource is loaded
+    int32_t graphics_variant;  // 20 (G20) or 21 (G21), 0 unknown
+    char disk_path[512];       // the launch's disk image
+};
+
+// What the inventory, eye and action-hand panels have selected.
+struct M11PanelSelection {
+    uint16_t inventory_thing;    // 0xFFFF none
+    int32_t inventory_slot;      // -1 none
+    int32_t eye_held;
+    uint16_t action_hand_thing;  // 0xFFFF none
+    int32_t action_hand_flag;
+};
+
+// The six newest event lines, newest last written at head - 1. Each text is
+// followed directly by its colour byte.
+struct M11MessageLogEntry {
+    char text[M11_MESSAGE_LOG_TEXT_SIZE];
+    uint8_t colour;
+};
+
+struct M11MessageLog {
+    M11MessageLogEntry entries[M11_MESSAGE_LOG_ENTRIES];
+    int32_t head;   // entry written next, 0-5
+    int32_t count;  // valid entries, 0-6
+};
+
+// The food clock: the rate at which title A's PC VGA edition stepped its
+// mouth animation, in source V-blanks per second (numerator / seconds), and
+// the unconsumed part in numerator-milliseconds. Unbound while a part is 0.
+struct M11FoodClock {
+    uint32_t numerator;
+    uint32_t seconds;
+    uint64_t remainder;
+};
+
+// The eating presentation: the mouth frames stepped by the food clock, each
+// frame shown until the host acknowledges its presentation serial.
+struct M11MouthAnimation {
+    int32_t current_frame;  // graphic shown, 0 none
+    int32_t frame_count;    // 0-4, 0 no animation
+    int32_t index;
+    int32_t countdown;      // V-blanks left in the current frame
+    int32_t frames[M11_MOUTH_FRAMES];
+    int32_t durations[M11_MOUTH_FRAMES];  // in V-blanks
+    int32_t active;
+    int32_t present_next;  // the frame at index shows at the next V-blank
+    int32_t waiting;       // a presented frame waits for acknowledgement
+    uint64_t serial;       // presentation serial, never 0 once counted
+    int32_t champion;
+    int32_t food_before;
+    uint32_t completed;
+};
+
+// The endgame sequence as the countdowns see it: a queue of messages with
+// their hold durations, the current message, and the closing phases.
+struct M11EndgameMessage {
+    int32_t words[3];  // text row and its two presentation words
+    int32_t hold;      // ticks
+};
+
+struct M11Endgame {
+    int32_t active;
+    M11EndgameMessage queue[M11_ENDGAME_QUEUE_SIZE];
+    int32_t queued;    // messages still to show
+    int32_t read_position;
+    int32_t filled;    // entries written into the queue
+    int32_t current[3];
+    int32_t hold;      // ticks the current message stays
+    int32_t total;     // ticks the whole sequence lasts
+    int32_t done;
+    int32_t phase;     // 0-3
+    int32_t phase_countdown;
+    int32_t closing_hold_option;
+    int32_t closing_hold;
+    uint32_t clock_remainder;  // 70 Hz clock: milliseconds x 70 below 1,000
+};
+
+// The view's clock record as the host's loop reads it: while the source
+// V-blank clock is active the tick accumulator is dropped, and while the
+// clock follows presentation the loop acknowledges each presented frame with
+// its stamp.
+struct M11GameViewClock {
+    int32_t frozen;
+    int32_t source_vblank_clock_active;
+    int32_t follows_presentation;
+    uint64_t presentation_stamp;
+};
+
+// Title E's engine and pointer state.
+struct M11GameViewZorvaInput {
+    int32_t screen_state;  // 40 the dungeon view
+    int32_t pointer_rect[4];  // left, top, right, bottom
+    int32_t pad_rect[4];      // movement pad: left, top, right, bottom
+    int32_t pointer_mode;
+    int32_t pointer_x;
+    int32_t pointer_y;
+    int32_t pointer_moved;
+    int32_t pointer_repeat;   // keyboard-pointer repeat counter
+    int32_t startup_screen;   // non-zero while a start-up screen shows
+    int32_t level_active;
+};
+
+enum : int32_t { M11_ZORVA_SCREEN_DUNGEON = 40 };
+
+// Title D's input state.
+struct M11GameViewVeskarInput {
+    int32_t button_ii_held;  // the right mouse button serves as button II
+    int32_t startup_state;   // 4 in the dungeon
+    int32_t has_runtime;
+};
+
+enum : int32_t { M11_VESKAR_STATE_DUNGEON = 4 };
+
+// Title B's FM Towns title animation, its switch screens and its CD audio.
+struct M11RqzFmtownsTitle {
+    uint8_t *animation;  // owned
+    int64_t animation_size;
+    int32_t active;
+    int32_t bound;
+    int32_t finished;
+    uint32_t frame_index;
+    uint32_t frame_count;
+};
+
+struct M11RqzFmtownsSwitch {
+    uint8_t *buffer;  // owned
+    int64_t buffer_size;
+    int32_t state;
+    uint8_t frame[M11_RQZ_SWITCH_FRAME_SIZE];
+    int32_t active;
+    int32_t bound;
+    int32_t pages;
+};
+
+// Title B's start-up state.
+struct M11GameViewRqzStartup {
+    int32_t startup_active;
+    int32_t title_animation;
+    uint32_t frame_counter;
+    int32_t has_runtime;
+    int32_t runtime_startup_phase;  // the runtime's start-up phase code
+    int32_t startup_pacing;         // 16 ms pacing of phases 9 and 10
+    M11RqzFmtownsTitle fmtowns_title;
+    M11RqzFmtownsSwitch fmtowns_switch;
+    int32_t fmtowns_cdda_playing;
+    int32_t fmtowns_cdda_track;
+};
+
+// Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.
+struct M11Tk2FmtownsTitle {
+    uint8_t *picture;  // owned
+    int64_t picture_size;
+    int32_t active;
+    int32_t finished;
+    uint32_t frame_index;
+    uint32_t frame_count;
+    uint8_t work[M11_TK2_FMTOWNS_WORK_SIZE];
+};
+
+// Title C's start-up state and boot record facts.
+struct M11GameViewTk2Startup {
+    int32_t startup_screens_active;
+    int32_t title;
+    int32_t start_menu;
+    int32_t startup_code;
+    uint32_t frame_counter;
+    int32_t edition;  // boot record edition code; 4 is the Macintosh edition
+    int32_t startup_credits;
+    int32_t preselection;
+    // The start-up stage that takes no input, and the Macintosh intro
+    // movie: its state and its decoded 320x200 frame (3 bytes a pixel, red
+    // first; null while none is decoded).
+    int32_t input_blocking_stage;
+    int32_t mac_movie_active;
+    int32_t mac_movie_complete;
+    int32_t mac_movie_rejected;
+    int32_t mac_movie_frame;
+    const uint8_t *mac_movie_rgb;
+    M11Tk2FmtownsTitle fmtowns_title;
+    // Set for --boot-probe runs; the Macintosh movie presenter and the
+    // boot-probe frame stepper read it.
+    int32_t boot_probe_mode;
+};
+
+enum : int32_t { M11_TK2_EDITION_MACINTOSH = 4 };
+
+struct M11GameView {
+    // Launch state. The first field is the game-active flag: nonzero while a
+    // title runs.
+    int32_t started;
+    int32_t started_from_launcher;
+    int32_t intro_bypassed;
+    int32_t startup_handoff_applied;
+
+    // Title A start-up hand-off.
+    M11Tk1StartupHandoff tk1_handoff;
+
+    // Launch identity.
+    char title[64];
+    char game_id[32];
+    char edition_md5[33];
+    int32_t kind;  // M11GameKind
+    int32_t presentation_mode;
+    int32_t frame_width;
+    int32_t frame_height;
+    int32_t graphics_popup_open;
+    int32_t veskar_render_option;
+    char dungeon_path[512];
+    char hint_oracle_source_id[64];
+
+    // Apple IIGS installation.
+    M11GameViewTk1Iigs tk1_iigs;
+
+    // Status and readouts (see game_view_status_m11.h).
+    char status_title[M11_STATUS_TITLE_SIZE];
+    char status_message[M11_STATUS_MESSAGE_SIZE];
+    char readout_heading[M11_READOUT_HEADING_SIZE];
+    char readout_detail[M11_READOUT_DETAIL_SIZE];
+
+    // Panel selection.
+    M11PanelSelection panel;
+
+    // Chrome log: the message log and the last lines the classic chrome
+    // copied into it.
+    char last_pushed_status[M11_LAST_PUSHED_STATUS_SIZE];
+    char last_pushed_readout[M11_LAST_PUSHED_READOUT_SIZE];
+    M11MessageLog message_log;
+
+    // Title A world, its movement pipeline, and two values every start
+    // clears.
+    Tk1World world;
+    Tk1V1MovementPipeline pipeline;
+    uint64_t world_hash;
+    uint64_t last_party_move_tick;
+
+    // Hall of Champions.
+    Tk1MirrorCatalog mirror_catalog;
+    int32_t mirror_catalog_built;
+    int32_t hall_candidate_ordinal;  // -1 none
+    int32_t hall_party_index;        // -1 none
+
+    // Message area.
+    Tk1V1TextArea text_area;
+
+    // Explored squares of the current map: bit y of word x.
+    uint32_t explored[M11_EXPLORED_WORDS];
+
+    // FM Towns media.
+    uint8_t *fmtowns_graphics;  // owned
+    int64_t fmtowns_graphics_size;
+    Tk1FmtownsStartupReceipt fmtowns_receipt;
+    int32_t fmtowns_edition;  // 1 once that receipt was built
+
+    // Graphics source.
+    M11AssetLoader asset_loader;
+    int32_t asset_loader_bound;
+    char *item_name_cache;  // owned
+    int32_t item_name_count;
+    uint8_t *door_composite;  // owned scratch
+    int64_t door_composite_size;
+    int32_t object_names_loaded;
+    char object_names[M11_OBJECT_NAME_ROWS][M11_OBJECT_NAME_SIZE];
+    M11Font font;
+    int32_t font_loaded;
+    // Title A's original pictures and fonts are loaded.
+    int32_t tk1_original_assets_loaded;
+
+    // All sound of the run; started with the view, stopped with it.
+    M11AudioState audio;
+
+    // Title A host working state.
+    Tk1SpellState spell;
+    M11FoodClock food_clock;
+    M11MouthAnimation mouth;
+    M11Endgame endgame;
+    Tk1V1LiveActionEffects live_action_effects;
+    int32_t resume_source;  // 0 none
+    int32_t resume_slot;    // -1 none
+
+    // Debug HUD and host switches.
+    int32_t debug_hud;  // GLIMMERAK_DEBUG_HUD starting with "1"
+    int32_t show_fps;
+    int32_t debug;
+    int32_t gamepad_enabled;
+
+    // Session timer and pause.
+    SessionTimerRuntime session_timer;
+    int32_t session_forced_pause;  // the forced-pause dialog shows
+    uint32_t session_timer_remainder_ms;  // below 1,000
+    uint64_t pause_started_us;  // 0 while not paused
+    int32_t pause_reasons;
+    int32_t session_reminder;  // the reminder banner shows
+
+    // Leader hand and open chest.
+    int32_t leader_hand_present;
+    uint16_t leader_hand_thing;  // 0xFFFF none
+    int32_t leader_hand_icon;    // -1 none
+    uint16_t open_chest_thing;   // 0xFFFF none
+    int32_t open_chest_field;
+    int32_t acting_champion;  // -1 none
+    int32_t acting_action;    // -1 none
+
+    // Timing, save menu, music.
+    Tk1V1VBlankTiming tk1_vblank;
+    // Title A's tick follows its source V-blank timing while this is on.
+    int32_t tk1_source_timing;
+    M11GameViewClock clock;
+    uint64_t last_presented_ms;
+    Tk1SaveMenu save_menu;
+    uint32_t random_seed;
+    int32_t music_enabled;
+    Tk1V1SongRecord song;
+    Tk1V1MusicState music;
+    Tk1V1MusicHost music_host;
+    int32_t song_bound;
+
+    // View offsets and the pointer.
+    int32_t camera_offset_x;
+    int32_t camera_offset_y;
+    int16_t camera_flag;
+    int32_t accessibility_value;  // 96, read by the accessibility manifest
+    // The pointer the host last reported in source coordinates, and what
+    // reached the view without a title to take it.
+    int32_t pointer_x;
+    int32_t pointer_y;
+    int32_t last_input;
+    int32_t last_touch_phase;
+    int32_t last_touch_x;
+    int32_t last_touch_y;
+
+    // Title E.
+    uint32_t zorva_frame;
+    M11GameViewZorvaInput zorva;
+
+    // Title D.
+    uint32_t veskar_tick;
+    M11GameViewVeskarInput veskar;
+
+    // Title B.
+    M11GameViewRqzStartup rqz;
+
+    // Title C.
+    M11GameViewTk2Startup tk2;
+
+    // Presentation: the UI density (1-3, 0 none) and the launcher's options
+    // copied from the launch request.
+    int32_t ui_density;
+    M11LauncherRuntimeOptions launcher_options;
+    int32_t launcher_options_present;
+
+    // Achievement toasts shown over the game.
+    GlimmerakRaOverlay ra_overlay;
+
+    // ---- Further fields the frame compositor reads (title A FM Towns media,
+    // title A host state, titles B, C and D); nothing fills them yet but
+    // tests and the starts that come later. ----
+    // The text scale override (0 or less: every text style keeps its scale).
+    int32_t font_scale_override;
+    // A dialog overlay is open; a champion's (title A/B) or the party's
+    // (title C) inventory is open.
+    int32_t dialog_overlay_open;
+    int32_t inventory_open;
+    // Title A FM Towns: the start-up receipt was found and holds the dungeon
+    // palettes, 16 colours of 6-bit red, green, blue for each light level.
+    int32_t tk1_fmtowns_receipt_found;
+    int32_t tk1_fmtowns_dungeon_palettes;
+    uint8_t tk1_fmtowns_level_palettes[6][48];
+    // Title B FM Towns: the special palette of the current screen (active
+    // and present), the light-level palettes, and the utility-disk mode.
+    int32_t rqz_fmtowns_special_palette_active;
+    int32_t rqz_fmtowns_special_palette_present;
+    uint8_t rqz_fmtowns_special_palette[48];
+    int32_t rqz_fmtowns_level_palettes_loaded;
+    uint8_t rqz_fmtowns_level_palettes[6][48];
+    int32_t rqz_fmtowns_utility_mode;
+    // Title C: whether the last rendered frame was presented.
+    int32_t tk2_frame_presented;
+    // Title D: the data-track capture it needs is missing.
+    int32_t veskar_track02_capture_missing;
+};
+
+#include "game_view_clocks_m11.h"
+
+// The start-up trace receipt (the boot-probe receipt's fields the host's
+// loop reads).
+struct M11GameViewTraceReceipt {
+    int32_t active;
+    int32_t source_kind;  // the game kind
+    char source_id[32];
+    int32_t startup_active;
+    int32_t startup_frame;
+    int32_t level_loaded;
+};
+
+// Constructs the record in place: zeroed, the sub-records initialised, the
+// audio started, the debug-HUD flag taken from GLIMMERAK_DEBUG_HUD (on when
+// its first character is "1"), the status "BOOT" / "GAME VIEW NOT STARTED",
+// the music bridges installed and a random seed drawn from rand(). Returns
+// that seed (0 for a null record, which is left alone).
+uint32_t M11_GameView_Init(M11GameView *view);
+// Releases everything the record owns (its audio too) and zeroes it. Null,
+// a never-started record and a second call are all harmless.
+void M11_GameView_Shutdown(M11GameView *view);
+// Shutdown, then Init, keeping only the debug-HUD flag. Every start begins
+// with it.
+void m11_game_view_reset(M11GameView *view);
+void M11_GameView_SetBootProbeMode(M11GameView *view, int on);
+// Clears the whole block, then copies the options the launch stored: 1 when
+// there were any, else 0 (also without a view).
+int M11_GameView_GetLauncherRuntimeOptions(const M11GameView *view,
+                                           M11LauncherRuntimeOptions *out);
+
+// Release operations of the title bridges.
+// Title C's FM Towns title: frees its picture and clears its state, work
+// area and frame counters.
+void m11_tk2_release_fmtowns_title(M11GameView *view);
+// Title B's FM Towns title: stops its CD audio when playing, frees the
+// animation and clears its state and counters.
+void m11_rqz_release_fmtowns_title(M11GameView *view);
+// Title B's FM Towns switch screens: frees the buffer and clears the state,
+// the frame and the flags.
+void m11_rqz_release_fmtowns_switch(M11GameView *view);
+// Clears the mouth animation's pictures, unless the food clock is bound
+// (then the animation belongs to the clock).
+void m11_clear_v1_mouth_visual(M11GameView *view);
+
+// The music host's two callbacks; the user data is the game view. Pause
+// turns the title music off; play turns it on and asks for the original
+// music track (the sequence is not used).
+void m11_tk1_f0740_pause_bridge(void *user_data);
+void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *sequence);
+
+// Title B's hint oracle: 1 when it runs. Nothing can run yet: 0.
+int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
+                                    const char *save_path);
+// Title B's FM Towns utility disk: 1 when entered. Nothing can run yet: 0.
+int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
+
+
+// Input. Results: 0 ignored, 1 redraw, 2 back to the launcher, 3 restart the
+// launch. Without a title every input is noted and ignored (0).
+int M11_GameView_HandleInput(M11GameView *view, uint32_t token);
+// A press at a 320x200 source point; button mask 2 left, 1 right.
+int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask);
+int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask);
+// Records the pointer; 1 when a redraw is due.
+int M11_GameView_HandlePointerMove(M11GameView *view, int x, int y);
+// Touch phase 1 down, 2 move, 3 up, 4 cancel, at a source point.
+int M11_GameView_HandleTouchEvent(M11GameView *view, int phase, int x, int y, uint64_t ms);
+
+// One game tick of the running title; 1 when it changed the game.
+int M11_GameView_AdvanceIdleTick(M11GameView *view);
+
+// Quick save and load: 1 when written (restored).
+int M11_GameView_QuickSave(M11GameView *view);
+int M11_GameView_QuickLoad(M11GameView *view);
+
+// Title A's source-tick gate.
+int M11_GameView_InputConsumesTk1V1SourceTick(const M11GameView *view, uint32_t token);
+int M11_GameView_Tk1V1SourceTickReadyForInput(const M11GameView *view);
+int M11_GameView_Tk1V1FreshMotionClosesInputWait(const M11GameView *view, uint32_t token);
+
+// 1 when the receipt was filled.
+int M11_GameView_GetStartupTraceReceipt(const M11GameView *view, M11GameViewTraceReceipt *out);
+// Title C's start menu new-game rectangle; its pre-selection readiness.
+int M11_GameView_GetTk2StartupMenuNewGameHitRect(const M11GameView *view, int *x, int *y, int *w,
+                                                 int *h);
+int M11_GameView_Tk2PreselectionReady(const M11GameView *view);
+
+// Title B's FM Towns utility: its 640x400 Japanese frame and its text entry.
+int M11_GameView_GetRqzFmtownsUtilityJapaneseFrame(const M11GameView *view,
+                                                   const uint8_t **frame, int *width,
+                                                   int *height);
+int M11_GameView_RqzFmtownsUtilityTextInputActive(const M11GameView *view);
+int M11_GameView_ConsumeRqzFmtownsUtilityTextInput(M11GameView *view, const char *text);
+int M11_GameView_HandleRqzFmtownsUtilityTextKey(M11GameView *view, int key);
+
+// Title D's presented mouse controls: 1 with the control's source centre.
+int M11_GameView_MapVeskarPresentedControlPointToSource(const M11GameView *view, int x, int y,
+                                                        int *source_x, int *source_y);
+// Title B's special palette for its current screen, -1 when none.
+int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view);
+
+// Drawing into the 320x200 indexed framebuffer. M11_GameView_Draw (the
+// frame compositor, frame_compositor_m11.h) builds one whole frame.
+int M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height);
+void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
+                                          int height);
+void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width,
+                                       int height);
+void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int width,
+                                    int height);
+void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height);
+void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms);
+
+// What a launched title reached, as the boot probe, its receipt line, the
+// automation outputs and the --verbose launch lines read it.
+struct M11BootProbeReceipt {
+    int32_t active;
+    int32_t source_kind;  // the game kind
+    char source_id[32];
+    char asset_md5[33];
+    int32_t presentation_mode;
+    int32_t presented_width;
+    int32_t presented_height;
+    char phase[48];  // start-up phase name
+    int32_t startup_active;
+    int32_t startup_frame;
+    char startup_animation[48];
+    int32_t startup_animation_active;
+    int32_t title_frame;
+    int32_t title_frame_max;  // the title animation's boundary frame
+    int32_t title_ready;
+    int32_t level_loaded;
+    int32_t map_index;
+    int32_t party_x;
+    int32_t party_y;
+    int32_t party_direction;
+    int32_t champion_count;
+    int32_t runtime_tick;
+    int32_t tk2_frame_accepted;
+    int32_t tk2_real_assets;
+    int32_t tk2_no_core_fallbacks;
+    int32_t tk2_fallback_draws;
+    uint32_t tk1_world_tick;
+    int32_t started_from_launcher;
+    int32_t intro_bypassed;
+    int32_t tk1_startup_handoff_executed;
+    int32_t veskar_track01_cdda_ready;
+    char disk_path[512];
+    const void *tk1_hoc_boot_summary;  // title A start-up's, null when none
+};
+
+// 1 when the receipt was filled (any view record; 0 for null).
+int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceipt *out);
+// The thing in title A's leader's hand, 65535 when the hand is empty.
+uint32_t TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(const M11GameView *view);
+
+// Title B's presented-source captures: whether the presented frame belongs
+// to the current source capture (palette = the special palette), whether a
+// normal runtime frame carries the runtime's current source receipt, and
+// the record of a presented frame.
+int M11_GameView_RQZPresentedFrameMatchesCurrentSource(const M11GameView *view,
+                                                       const uint8_t *framebuffer, int width,
+                                                       int height, int palette);
+int M11_GameView_RQZNormalRuntimeFrameHasCurrentSourceReceipt(const M11GameView *view,
+                                                             const uint8_t *framebuffer,
+                                                             int width, int height);
+void M11_GameView_RecordRQZPresentedIndexedFrame(M11GameView *view, const uint8_t *framebuffer,
+                                                 int width, int height, int from_app_bundle,
+                                                 int presented_available);
+

@@ -1,0 +1,34 @@
+// Game options and edition choice: the steps of the game-options list, the
+// title A language rescan, and the launcher's side of the save browser.
+//
+// Not built yet: the steps change nothing, no language rescan is ever
+// needed, no language dungeon is found missing, and the save-browser actions
+// find no save (the export reports its failure). Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "asset_status_m12.h"
+
+struct M12StartupMenu;
+struct M12GameOptions;
+
+// Steps the slot's field of options row 0 or 4-8 by +1 or -1; the slot.
+M12GameOptions *m12_cycle_game_opt_with_mode(M12GameOptions *slot, int32_t row, int32_t step);
+// Moves the slot to the next selectable architecture with an edition.
+void m12_cycle_game_architecture(M12StartupMenu *menu, int32_t slot, int32_t current, int32_t step);
+// The next edition index with a launchable architecture.
+int32_t m12_cycle_game_version_index(M12StartupMenu *menu, int32_t slot, int32_t current, int32_t step);
+// Stores a launchable edition and its architecture in the slot.
+void m12_select_game_version(M12StartupMenu *menu, int32_t slot, int32_t version);
+// 1 when the title A language rescan started for the entry (activation and
+// launch then stop); `reentry` reopens the entry's launch row.
+int m12_retry_tk1_language_scan(M12StartupMenu *menu, int32_t entry, int reentry);
+void m12_request_tk1_language_scan(M12StartupMenu *menu);
+// The name of a title A language dungeon file that is missing, or null.
+const char *m12_missing_tk1_language_file(M12StartupMenu *menu, const M12AssetVersionStatus *version);
+
+// Save-browser actions of the launcher's input.
+void m12_save_browser_request_launch(M12StartupMenu *menu);
+void m12_save_browser_request_rqz_import(M12StartupMenu *menu);
+void m12_save_browser_commit_rqz_import(M12StartupMenu *menu);
+void m12_export_save_browser_settings_action(M12StartupMenu *menu);

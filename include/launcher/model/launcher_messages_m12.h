@@ -1,0 +1,46 @@
+// The launcher's message view (three lines: title, body, detail) and the
+// popups that fill it: missing game data of a title, folders the media scan
+// could not read, archives that need an external program, and no game data
+// at all. Every launcher text shown here is translated into the launcher's
+// language unless said otherwise. Main thread only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "asset_status_m12.h"
+
+struct M12StartupMenu;
+
+// From the settings, game-options or save-browser view the message returns
+// there (at the current navigation level); from the message view the return
+// is kept; from any other view it is the main view. Then view 2.
+void m12_enter_message_view(M12StartupMenu *menu);
+// Copies the three texts (title 127, body 255, detail 159 characters; null
+// gives an empty line) into the message buffers, points the lines at them
+// and clears the message's card art. The view is not changed.
+void m12_set_buffered_message(M12StartupMenu *menu, const char *title, const char *body,
+                              const char *detail);
+// m12_set_buffered_message with all three texts translated.
+void m12_show_translated_message(M12StartupMenu *menu, const char *title, const char *body,
+                                 const char *detail);
+// Leaves the message view for its return view (raising the rescan request
+// first when the message asked for it) and clears the message.
+void m12_return_from_message_view(M12StartupMenu *menu);
+// "DATA DIR: <visible data folder>", the folder's tail when it is too long.
+void m12_format_data_dir_line(const M12StartupMenu *menu, char *out, size_t size);
+
+// The popups. The missing-game-data popup waits (shows nothing) while the
+// start-up scan has not finished the title. The other three answer 1 when
+// they showed something.
+void m12_show_missing_game_data_file_popup(M12StartupMenu *menu, const char *game_id,
+                                           const char *missing_file);
+int m12_show_access_denied_popup(M12StartupMenu *menu);
+int m12_show_missing_archive_tool_popup(M12StartupMenu *menu);
+int m12_show_no_game_data_popup(M12StartupMenu *menu);
+// "DATA DIRECTORY UPDATED" or "... UNCHANGED" with the scan summary.
+void m12_show_data_dir_result_popup(M12StartupMenu *menu, int updated);
+// "DATA SCAN FAILED" with the body and the data-folder line.
+void m12_show_data_scan_failed(M12StartupMenu *menu, const char *body);
+
+// How many of the five titles the catalogue reports available (0 for null).
+int32_t m12_asset_ready_game_count(const M12AssetStatus *status);

@@ -1,0 +1,165 @@
+// The edition catalogue: every accepted edition of the five titles with the
+// MD5 of its identifying file, the files a title needs before it can launch,
+// the names and folders that mark original media, the known-file
+// fingerprints that name single files in reports, and the architecture
+// labels.
+//
+// Every digest and every edition row is reached through one provider. The
+// default provider is the built-in tables; a test may install its own with
+// M12_Catalogue_SetProvider (an explicit call only: no environment variable
+// or setting reaches it), so that scans can be exercised on generated files.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "asset_status_m12.h"  // M12AssetVersion, M12_GAME_COUNT, architecture codes
+
+// One title: its game id and its rows, in table order (a title's first
+// matched edition is always its matched row with the lowest index).
+struct M12GameEntry {
+    const char *game_id;
+    const M12AssetVersion *versions;
+    uint64_t version_count;  // at most M12_MAX_GAME_VERSIONS
+};
+
+// A file a title needs before it can launch.
+struct M12RequiredFileSpec {
+    const char *game_id;
+    const char *key;
+    const char *label;
+    // 32-digit MD5s separated by ';', or null.
+    const char *md5_alternatives;
+    // 1: met by the file of the title's first matched edition;
+    // 0: met by a file whose MD5 is one of the alternatives.
+    int32_t satisfied_by_version;
+};
+
+// Fingerprint codes. The platform numbering is the fingerprint table's own
+// and differs from the architecture codes.
+enum : uint32_t {
+    GLIMMERAK_GAME_TK1 = 1,
+    GLIMMERAK_GAME_RQZ = 2,
+    GLIMMERAK_GAME_TK2 = 3,
+};
+
+// One known original file.
+struct M12KnownFile {
+    // Raw digest bytes. All zero for a record whose digest is not known: such
+    // a record never matches a lookup.
+    uint8_t md5[16];
+    uint32_t game;      // 1 to 3
+    uint32_t platform;  // 1 to 10
+    uint32_t language;  // 1 English, 2 French, 3 German, 4 Japanese, 5 Multilanguage
+    uint32_t kind;      // 1 graphics file ... 22 VRAG.HMX
+    const char *version;  // null where the record names no version
+    const char *description;
+};
+
+// The fixed digests that title readers check a whole file against once they
+// hold it (beyond the editions' identifying files). Digest texts are "" (not
+// known: nothing matches) or lower-case hex: 32 digits for an MD5, 64 for a
+// SHA-256.
+struct M12CatalogueDigests {
+    // Title A's Apple IIGS installation: the graphics file (the digest of
+    // both Apple IIGS rows), the program of versions 2.1 and 2.0, the
+    // start-up program and the dungeon.
+    const char *tk1_iigs_graphics_md5;
+    const char *tk1_iigs_program_21_md5;
+    const char *tk1_iigs_program_20_md5;
+    const char *tk1_iigs_start_md5;
+    const char *tk1_iigs_dungeon_md5;
+    // Title A's FM Towns launcher files and its two game programs.
+    const char *tk1_fmtowns_autoexec_md5;
+    const char *tk1_fmtowns_english_program_md5;
+    const char *tk1_fmtowns_japanese_program_md5;
+    const char *tk1_fmtowns_tmenu_exp_md5;
+    const char *tk1_fmtowns_tmenu_icn_md5;
+    const char *tk1_fmtowns_tmenu_inf_md5;
+    // Title A's PC 3.4 "TITLE" program (SHA-256).
+    const char *tk1_pc34_title_sha256;
+    // Title B's Amiga swoosh program: 64-bit FNV-1a digests of its palette
+    // steps, picture and sample, checked only when known is 1. The built-in
+    // tables know none; the caller has identified the file by its MD5.
+    uint32_t rqz_swsh_fnv1a64_known;
+    uint64_t rqz_swsh_fnv1a64[3];
+};
+
+// Everything the catalogue knows that names a digest or an edition.
+struct M12CatalogueProvider {
+    const M12GameEntry *games;  // M12_GAME_COUNT entries, in title-index order
+    // Ends with a row whose game id is null.
+    const M12RequiredFileSpec *required_files;
+    const M12KnownFile *known_files;
+    uint64_t known_file_count;
+    // Files over 32 MiB that may still be hashed whole; null-terminated.
+    const char *const *known_large_whole_file_md5s;
+    const M12CatalogueDigests *digests;
+};
+
+// The provider in force (never null) and the built-in one.
+const M12CatalogueProvider *M12_Catalogue_Get(void);
+const M12CatalogueProvider *M12_Catalogue_BuiltIn(void);
+// Installs a provider (null restores the built-in tables) and returns the
+// one it replaces, so a caller can put it back. A provider is refused (null
+// returned, nothing changed) unless its five titles carry the five game ids
+// in title-index order with at most 18 rows each, every row names its title
+// and holds an MD5 of "" or 32 lower-case hex digits, its lists exist and
+// its digest block holds only well-formed digest texts.
+// The provider and everything it points to must outlive its installation.
+const M12CatalogueProvider *M12_Catalogue_SetProvider(const M12CatalogueProvider *provider);
+
+// Title index 0-4 of a game id ("tk1", "rqz", "tk2", "zorva", "veskar";
+// case matters); -1 for anything else or null.
+int M12_Catalogue_GameIndex(const char *game_id);
+// The game id of a title index, or null.
+const char *M12_Catalogue_GameId(int game_index);
+const M12GameEntry *M12_Catalogue_GetGame(int game_index);
+// Rows of a title (0 for an unknown id).
+int32_t M12_Catalogue_VersionCount(const char *game_id);
+// All rows of all titles.
+int32_t M12_Catalogue_EditionCount(void);
+// A row, or null outside the title's rows.
+const M12AssetVersion *M12_Catalogue_GetVersion(const char *game_id, int32_t index);
+// Index of the row with this version id, -1 when none.
+int32_t M12_Catalogue_FindVersionIndex(const char *game_id, const char *version_id);
+// 1 when the row carries a digest (some editions are recognised by their
+// title's admission rules instead).
+int M12_Catalogue_VersionHasKnownHash(const M12AssetVersion *row);
+
+// "Auto", "PC", ..., "Apple IIGS"; "Unknown" above 10.
+const char *M12_Catalogue_ArchitectureLabel(uint32_t architecture);
+// "Auto", "PC", ..., "IIGS"; "?" above 10.
+const char *M12_Catalogue_ArchitectureShortLabel(uint32_t architecture);
+
+// The digest block of the provider in force (never null).
+const M12CatalogueDigests *M12_Catalogue_Digests(void);
+
+// The required-file rows, ending with an all-null row.
+const M12RequiredFileSpec *M12_Catalogue_RequiredFiles(void);
+
+// Null-terminated name lists.
+// File names whose presence marks a folder as holding original media.
+const char *const *M12_Catalogue_OriginalCandidateNames(void);
+// Folders probed below each search root ("" is the root itself).
+const char *const *M12_Catalogue_AssetCandidateSubdirs(void);
+// A title's fast-candidate folders, in probing order ("" is the root
+// itself); null for an unknown id.
+const char *const *m12_fast_candidate_subdirs_for_game(const char *game_id);
+
+// Fingerprint lookups: the first record (in table order) with an equal
+// digest.
+struct GlimmerakGameDataMatch {
+    int found;
+    const M12KnownFile *file;  // null when not found
+};
+// 16 raw digest bytes; (0, null) for a null pointer or no match.
+GlimmerakGameDataMatch glimmerak_game_data_classify_md5(const uint8_t *md5);
+// The first 32 characters as hex digits of either case (anything after them
+// is ignored); (0, null) for a null text, a shorter text, a non-hex
+// character among the 32, or no match.
+GlimmerakGameDataMatch glimmerak_game_data_classify_hex(const char *md5_hex);
+
+// Names of fingerprint codes; "Unknown" outside their ranges.
+const char *glimmerak_game_name(uint32_t game);
+const char *glimmerak_platform_name(uint32_t platform);
+const char *glimmerak_language_name(uint32_t language);

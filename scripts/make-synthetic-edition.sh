@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Writes the synthetic title A edition (tests/support/synthetic_edition.h)
+# into a folder, with the test build's catalogue file beside it, for a
+# person who wants to look at the files or run the test build on them:
+#
+#   scripts/make-synthetic-edition.sh <folder> [<catalogue file>]
+#   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
+#
+# It uses a build folder that has the tests (GK_BUILD_DIR, else the first
+# build-* folder configured with them, else a new build-synthetic) and
+# builds the tool and the test build there first.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+  echo "usage: $0 <folder> [<catalogue file>]" >&2
+  exit 2
+fi
+build="${GK_BUILD_DIR:-}"
+if [ -z "$build" ]; then
+  for d in "$root"/build-*; do
+    if [ -f "$d/build.ninja" ] && grep -q 'make_synthetic_edition' "$d/build.ninja"; then
+      build="$d"
+      break
+    fi
+  done
+fi
+if [ -z "$build" ]; then
+  build="$root/build-synthetic"
+  cmake -S "$root" -B "$build" -G Ninja -DGK_TESTS=ON >/dev/null
+fi
+ninja -C "$build" -j3 make_synthetic_edition glimmerak_testbuild >/dev/null
+exec "$build/make-synthetic-edition" "$@"

@@ -1,0 +1,411 @@
+#include "automation_outputs_m11.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "boot_probe_m11.h"
+#include "fsp_paths.h"
+#include "platform_core.h"
+#include "render_m11.h"
+#include "screenshot_m11.h"
+#include "tk2_v1_runtime.h"
+
+namespace {
+
+enum : size_t { k_hoc_summary_size = 2048 };
+
+// Bounded text building: once anything does not fit, the whole result is
+// refused rather than cut.
+struct Text {
+    char *out;
+    size_t size;
+    size_t length = 0;
+    bool overflow = false;
+
+    Text(char *buffer, size_t capacity) : out(buffer), size(capacity) {
+        if (out && size) out[0] = '\0';
+        if (!out || !size) overflow = true;
+    }
+
+    void add(const char *format, ...) __attribute__((format(printf, 2, 3))) {
+        if (overflow) return;
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(out + length, size - length, format, args);
+        va_end(args);
+        if (n < 0 || (size_t)n >= size - length) {
+            overflow = true;
+            return;
+        }
+        length += (size_t)n;
+    }
+
+    void raw(const char *text, size_t n) {
+        if (overflow) return;
+        if (n >= size - length) {
+            overflow = true;
+            return;
+        }
+        std::memcpy(out + length, text, n);
+        length += n;
+        out[length] = '\0';
+    }
+
+    int finish() {
+        if (overflow) {
+            if (out && size) out[0] = '\0';
+            return -1;
+        }
+        return (int)length;
+    }
+};
+
+// Length of the well-formed UTF-8 sequence at p (at most `left` bytes), 0
+// when the bytes there are not one.
+size_t utf8_sequence(const unsigned char *p, size_t left) {
+    const unsigned char c = p[0];
+    size_t n;
+    uint32_t min;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        min = 0x80;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        min = 0x800;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        min = 0x10000;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < n) return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+void add_json_string(Text &t, const char *text) {
+    t.raw("\"", 1);
+    if (text) {
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+        size_t left = std::strlen(text);
+        while (left > 0) {
+            const unsigned char c = *p;
+            if (c == '"' || c == '\\') {
+                const char pair[2] = {'\\', (char)c};
+                t.raw(pair, 2);
+            } else if (c == '\n') {
+                t.raw("\\n", 2);
+            } else if (c == '\r') {
+                t.raw("\\r", 2);
+            } else if (c == '\t') {
+                t.raw("\\t", 2);
+            } else if (c < 0x20 || c == 0x7F) {
+                t.add("\\u%04x", c);
+            } else if (c >= 0x80) {
+                const size_t n = utf8_sequence(p, left);
+                if (n) {
+                    t.raw(reinterpret_cast<const char *>(p), n);
+                    p += n;
+                    left -= n;
+                    continue;
+                }
+                // A byte that is not part of UTF-8 text (a path in some
+                // other encoding) keeps its value as that Latin-1 character.
+                t.add("\\u%04x", c);
+            } else {
+                t.raw(reinterpret_cast<const char *>(p), 1);
+            }
+            ++p;
+            --left;
+        }
+    }
+    t.raw("\"", 1);
+}
+
+bool running(const M11GameView *view) { return view && view->started; }
+
+
+const char *data_dir_for(const M12StartupMenu *menu, const char *game_id) {
+    if (!menu) return "";
+    return M12_AssetStatus_GetRuntimeDataDir(&menu->asset_status, game_id ? game_id : "");
+}
+
+uint32_t game_tick(const M11GameView *view) {
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA: return view->zorva_frame;
+    case M11_GAME_KIND_VESKAR: return view->veskar_tick;
+    case M11_GAME_KIND_RQZ:
+    case M11_GAME_KIND_RQZ_HINT_ORACLE: return view->rqz.frame_counter;
+    case M11_GAME_KIND_TK2: return view->tk2.frame_counter;
+    default: return view->world.tick;
+    }
+}
+
+bool veskar_in_dungeon(const M11GameView *view) {
+    return view && view->kind == M11_GAME_KIND_VESKAR &&
+           view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON;
+}
+
+const char *platform_handoff(const M11GameView *view) {
+    if (!view || !view->tk1_iigs.source) return "none";
+    if (view->tk1_iigs.graphics_variant == 20) return "iigs-g20-native";
+    if (view->tk1_iigs.graphics_variant == 21) return "iigs-g21-native";
+    return "none";
+}
+
+}  // namespace
+
+int m11_json_quote(const char *text, char *out, size_t size) {
+    Text t(out, size);
+    add_json_string(t, text);
+    return t.finish();
+}
+
+int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *view,
+                                  const M12StartupMenu *menu, const char *game_id, int32_t frames,
+                                  int32_t inputs, int32_t script_frames) {
+    Text t(out, size);
+    const char *id = game_id ? game_id : "";
+    M11BootProbeReceipt r{};
+    if (!M11_GameView_GetBootProbeReceipt(view, &r)) {
+        t.add("GLIMMERAK BOOT PROBE READY: gameId=%s sourceKind=%d sourceId=%s dataDir=%s "
+              "frames=%d inputs=%d scriptFrames=%d\n",
+              id, view ? view->kind : 0, view ? view->game_id : "", data_dir_for(menu, id), frames,
+              inputs, script_frames);
+        return t.finish();
+    }
+    const bool tk2 = view->kind == M11_GAME_KIND_TK2;
+    Tk2V1GraphicsSetSceneReceipt scene{};
+    const int scene_ready = tk2 ? tk2_v1_runtime_graphicsset_scene_receipt(&scene) : 0;
+    if (!scene_ready) scene = Tk2V1GraphicsSetSceneReceipt{};
+    t.add("GLIMMERAK BOOT PROBE READY: gameId=%s sourceKind=%d sourceId=%s assetMd5=%s dataDir=%s "
+          "frames=%d inputs=%d scriptFrames=%d window=%dx%d windowMode=%d presentationMode=%d "
+          "presentation=%dx%d phase=%s startupActive=%d startupFrame=%d startupAnimation=%s "
+          "startupAnimationActive=%d titleFrame=%d titleFrameMax=%d titleReady=%d levelLoaded=%d "
+          "map=%d party=%d,%d,%d champions=%d runtimeTick=%d tk2FrameAccepted=%d "
+          "tk2RealAssets=%d tk2NoCoreFallbacks=%d tk2FallbackDraws=%d tk2SceneReady=%d "
+          "tk2GraphicsSet=%d tk2SceneHash=%u tk2SceneColorKey=%u tk2SceneFlags=%u "
+          "tk2ScenePaletteHash=%u",
+          id, r.source_kind, r.source_id, r.asset_md5, data_dir_for(menu, id), frames, inputs,
+          script_frames, M11_Render_GetWindowWidth(), M11_Render_GetWindowHeight(),
+          M11_Render_GetWindowMode(), r.presentation_mode, r.presented_width, r.presented_height,
+          r.phase, r.startup_active, r.startup_frame, r.startup_animation,
+          r.startup_animation_active, r.title_frame, r.title_frame_max, r.title_ready,
+          r.level_loaded, r.map_index, r.party_x, r.party_y, r.party_direction, r.champion_count,
+          r.runtime_tick, r.tk2_frame_accepted, r.tk2_real_assets, r.tk2_no_core_fallbacks,
+          r.tk2_fallback_draws, scene_ready ? 1 : 0, scene.graphics_set, scene.hash,
+          scene.color_key, scene.flags, scene.palette_hash);
+    // Title D's world is not built: its values are those of a title without
+    // one.
+    t.add(" veskarSourceObjects=%u veskarDungeonLevelsLoaded=%d veskarDungeonSourceHeaders=%d "
+          "veskarDungeonSourceNonzeroTiles=%zu veskarActiveChampion=%d "
+          "veskarTrack01CddaReady=%d veskarSpawnSourceAuthenticated=%d "
+          "veskarSpawnSourceVariant=%d veskarTrack02ItemNameBanks=%d "
+          "veskarTrack02ItemNameVariant=%d veskarSelectedItemNameBytes=%zu "
+          "veskarSelectedItemNameFnv1a=%u veskarTrack19NameBankReady=%d "
+          "veskarTrack19NameVariant=%d veskarTrack19ItemMappingProven=%d",
+          0u, 0, 0, (size_t)0, -1, r.veskar_track01_cdda_ready, 0, 0, 0, 0, (size_t)0, 0u, 0, 0,
+          0);
+    t.add(" rqzViewportHash=%u rqzV22CellsPainted=%d tk1WorldTick=%u tk1HocCandidatePanel=%d "
+          "tk1HocCandidateOrdinal=%d tk1HocCandidatePartyIndex=%d tk1InventoryPanel=%d "
+          "tk1FoodWaterPanel=%d tk1FmtownsCddaPlaying=%d tk1FmtownsCddaTrack=%d "
+          "startedFromLauncher=%d introBypassed=%d tk1StartupHandoffExecuted=%d "
+          "platformHandoff=%s fmtownsProgram=%s fmtownsProgramMd5=%s fmtownsMenuSelectsProgram=%d "
+          "tk1FmtownsMenuFontLoaded=%d",
+          0u, 0, r.tk1_world_tick, 0, -1, -1, 0, 0, 0, 0, r.started_from_launcher,
+          r.intro_bypassed, r.tk1_startup_handoff_executed, platform_handoff(view), "", "", 0, 0);
+    static char summary[k_hoc_summary_size];
+    summary[0] = '\0';
+    m11_boot_probe_startup_ops()->hoc_log_receipt(r.tk1_hoc_boot_summary, summary, sizeof summary);
+    t.add(" %s\n", summary[0] ? summary : "tk1HoCBootSummary=missing");
+    return t.finish();
+}
+
+void m11_phase_a_print_boot_probe_receipt(const M11GameView *view, const M12StartupMenu *menu,
+                                          const char *game_id, int32_t frames, int32_t inputs,
+                                          int32_t script_frames) {
+    static char line[M11_BOOT_PROBE_RECEIPT_SIZE];
+    if (m11_format_boot_probe_receipt(line, sizeof line, view, menu, game_id, frames, inputs,
+                                      script_frames) > 0) {
+        std::fputs(line, stderr);
+        std::fflush(stderr);
+    }
+}
+
+int m11_write_autotest_screenshot(const char *folder) {
+    if (!folder || !*folder) return 0;
+    char path[M11_SCREENSHOT_PATH_MAX];
+    if (M11_Screenshot_CaptureCurrent(folder, path, sizeof path)) {
+        std::fprintf(stderr, "AUTOTEST SCREENSHOT: %s\n", path);
+        return 1;
+    }
+    std::fprintf(stderr, "glimmerak: autotest screenshot capture failed: %s\n", folder);
+    return 0;
+}
+
+int m11_write_autotest_presented_screenshot(const char *folder) {
+    if (!folder || !*folder) return 0;
+    char path[M11_SCREENSHOT_PATH_MAX];
+    if (M11_Screenshot_CapturePresentedRGBA(folder, path, sizeof path)) {
+        std::fprintf(stderr, "AUTOTEST PRESENTED SCREENSHOT: %s\n", path);
+        return 1;
+    }
+    std::fprintf(stderr, "glimmerak: autotest presented screenshot capture failed: %s\n", folder);
+    return 0;
+}
+
+int m11_format_autotest_runtime_probe(char *out, size_t size, int launched_ever,
+                                      const M11GameView *view, const char *script_remaining,
+                                      int32_t wait_frames_remaining,
+                                      const M11RuntimeProbeCounters *counters) {
+    Text t(out, size);
+    const M11RuntimeProbeCounters none{};
+    const M11RuntimeProbeCounters &c = counters ? *counters : none;
+    M11BootProbeReceipt r{};
+    const int receipt_ready = M11_GameView_GetBootProbeReceipt(view, &r) ? 1 : 0;
+    const bool tk2 = view && view->kind == M11_GAME_KIND_TK2;
+
+    t.add("{\n  \"schema\": \"" M11_RUNTIME_PROBE_SCHEMA "\",\n");
+    t.add("  \"launchedEver\": %d,\n", launched_ever ? 1 : 0);
+    t.add("  \"active\": %d,\n", running(view) ? 1 : 0);
+    t.add("  \"title\": ");
+    add_json_string(t, view ? view->title : "");
+    t.add(",\n  \"sourceId\": ");
+    add_json_string(t, view ? view->game_id : "");
+    t.add(",\n  \"rqzAmigaLanguageIndex\": %d,\n", -1);
+    t.add("  \"bootAssetMd5\": ");
+    add_json_string(t, r.asset_md5);
+    t.add(",\n  \"tk1FmtownsStartup\": {\"program\": \"\", \"programMd5\": \"\", "
+          "\"menuSelectsProgram\": 0},\n");
+    t.add("  \"tk2Startup\": {\"platform\": %d, \"movieActive\": %d, \"movieComplete\": %d, "
+          "\"movieRejected\": %d, \"movieFrame\": %d},\n",
+          tk2 ? view->tk2.edition : -1, tk2 ? view->tk2.mac_movie_active : 0,
+          tk2 ? view->tk2.mac_movie_complete : 0, tk2 ? view->tk2.mac_movie_rejected : 0,
+          tk2 ? view->tk2.mac_movie_frame : 0);
+    t.add("  \"tk2RuntimeFrame\": {\"accepted\": %d, \"realAssets\": %d, \"noCoreFallbacks\": %d, "
+          "\"fallbackDraws\": %d},\n",
+          r.tk2_frame_accepted, r.tk2_real_assets, r.tk2_no_core_fallbacks, r.tk2_fallback_draws);
+    Tk2V1FrameOwnership own{};
+    tk2_v1_runtime_last_frame_ownership(&own);
+    t.add("  \"tk2FrameOwnership\": {\"runtimeOwned\": %d, \"fullGdatValid\": %d, \"valid\": %d, "
+          "\"floorCeilingBlits\": %d, \"floorCeilingRequiredMask\": %u, "
+          "\"floorCeilingConsumedMask\": %u, \"floorCeilingPaletteBlits\": %d, "
+          "\"wallBlits\": %d, \"hudBlits\": %d, \"sceneControlConsumed\": %d, "
+          "\"blockedMaterials\": %d, \"blockedMaterialMask\": %u, "
+          "\"wallOrnamentRequiredMask\": %u, \"wallOrnamentConsumedMask\": %u, "
+          "\"wallOrnamentPlanStatusCode\": %d, \"wallOrnamentPlanStatusSquare\": %d, "
+          "\"wallOrnamentPlanStatusGdatIndex\": %d, \"wallOrnamentPlanStatusImageField\": %d, "
+          "\"fallbackDraws\": %d},\n",
+          own.runtime_owned, own.full_gdat_valid, own.valid, own.floor_ceiling_blits,
+          own.floor_ceiling_required_mask, own.floor_ceiling_consumed_mask,
+          own.floor_ceiling_palette_blits, own.wall_blits, own.hud_blits,
+          own.scene_control_consumed, own.blocked_materials, own.blocked_material_mask,
+          own.wall_ornament_required_mask, own.wall_ornament_consumed_mask,
+          own.wall_ornament_plan_status_code, own.wall_ornament_plan_status_square,
+          own.wall_ornament_plan_status_gdat_index, own.wall_ornament_plan_status_image_field,
+          own.fallback_draws);
+    Tk2V1M11FrameReceipt fr{};
+    tk2_v1_runtime_last_m11_frame_receipt(&fr);
+    t.add("  \"tk2M11Frame\": {\"valid\": %d, \"floorCeilingComplete\": %d, \"mapLoadToken\": %u, "
+          "\"sceneControlHash\": %u, \"sceneLightHash\": %u, \"floorMaterialHash\": %u, "
+          "\"ceilingMaterialHash\": %u, \"wallPlanHash\": %u, \"presentationStateHash\": %u},\n",
+          fr.valid, fr.floor_ceiling_complete, fr.map_load_token, fr.scene_control_hash,
+          fr.scene_light_hash, fr.floor_material_hash, fr.ceiling_material_hash,
+          fr.wall_plan_hash, fr.presentation_state_hash);
+    t.add("  \"tk2LiveMissileDrawSchedule\": {\"valid\": %d, \"partial\": %d, \"calls\": %d},\n",
+          fr.live_missile_schedule_valid, fr.live_missile_schedule_partial,
+          fr.live_missile_schedule_calls);
+    t.add("  \"tk2FmtownsStartup\": {\"titleBound\": 0, \"titleFinished\": 0, "
+          "\"titleRejected\": 0, \"swooshActive\": 0, \"frameIndex\": 0, \"frameCount\": 0, "
+          "\"frameTicksRemaining\": 0, \"timerAccumulatorUs\": 0},\n");
+    t.add("  \"rqzViewportHash\": %u,\n", 0u);
+    t.add("  \"script\": {\"waitFramesRemaining\": %d, \"pending\": %d},\n", wait_frames_remaining,
+          script_remaining && *script_remaining ? 1 : 0);
+    t.add("  \"presentation\": {\"mode\": %d, \"width\": %d, \"height\": %d},\n",
+          view ? view->presentation_mode : -1, view ? view->frame_width : 0,
+          view ? view->frame_height : 0);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    const int sizes_valid = M11_Render_IsInitialized() &&
+                            M11_Render_GetWindowAndDrawableSize(&ww, &wh, &dw, &dh) == 1;
+    if (!sizes_valid) ww = wh = dw = dh = 0;
+    t.add("  \"outputSize\": {\"valid\": %d, \"windowWidth\": %d, \"windowHeight\": %d, "
+          "\"drawableWidth\": %d, \"drawableHeight\": %d},\n",
+          sizes_valid ? 1 : 0, ww, wh, dw, dh);
+    t.add("  \"startup\": {\"receiptReady\": %d, \"phase\": ", receipt_ready);
+    add_json_string(t, r.phase);
+    t.add(", \"active\": %d, \"startupActive\": %d, \"levelLoaded\": %d, "
+          "\"tk1StartupHandoffExecuted\": %d, \"tk1StartupTitleRuntimeSource\": 0, "
+          "\"tk1StartupTitleCompletedSteps\": 0, \"tk1StartupSwshConsumed\": 0, "
+          "\"tk1StartupTitleConsumed\": 0, \"tk1StartupEntranceConsumed\": 0, "
+          "\"tk1StartupFullGraphicsConsumed\": 0, \"tk1StartupHoCFirstFrameReady\": 0, "
+          "\"tk1CompleteEntranceToHoC\": 0, \"tk1StartupPartyPlacement\": {\"executed\": 0, "
+          "\"destinationGroupDeleted\": 0, \"sensorEffectCount\": 0, \"mapIndex\": 0, "
+          "\"mapX\": 0, \"mapY\": 0}},\n",
+          r.active, r.startup_active, r.level_loaded, r.tk1_startup_handoff_executed);
+    t.add("  \"lastAction\": \"\",\n  \"lastOutcome\": ");
+    add_json_string(t, veskar_in_dungeon(view) ? "VESKAR RUNTIME (TRACK 02 DUNGEON)" : "");
+    t.add(",\n  \"gameTick\": %u,\n", view ? game_tick(view) : 0u);
+    const bool zorva_without_level = view && view->kind == M11_GAME_KIND_ZORVA && !view->zorva.level_active;
+    if (zorva_without_level) {
+        t.add("  \"party\": {\"mapIndex\": -1, \"mapX\": -1, \"mapY\": -1, \"direction\": -1, "
+              "\"championCount\": 0},\n");
+    } else {
+        t.add("  \"party\": {\"mapIndex\": %d, \"mapX\": %d, \"mapY\": %d, \"direction\": %d, "
+              "\"championCount\": %d},\n",
+              r.map_index, r.party_x, r.party_y, r.party_direction, r.champion_count);
+    }
+    t.add("  \"tk1HoC\": {\"candidatePanel\": 0, \"candidateOrdinal\": -1, "
+          "\"candidatePartyIndex\": -1},\n");
+    t.add("  \"pipeline\": {\"dequeued\": 0, \"command\": 0, \"turnApplied\": 0, "
+          "\"stepApplied\": 0, \"movementBlocked\": 0, \"anyMovementOccurred\": 0, "
+          "\"anyTurnOccurred\": 0, \"viewportDirty\": 0},\n");
+    t.add("  \"redraw\": {\"inputRedrawDrawCount\": %" PRIu64
+          ", \"inputRedrawAfterViewportDirtyCount\": %" PRIu64
+          ", \"lastInputRedrawAfterViewportDirty\": %d}\n}\n",
+          c.input_redraw_draw_count, c.input_redraw_after_viewport_dirty_count,
+          c.last_input_redraw_after_viewport_dirty);
+    return t.finish();
+}
+
+int m11_write_autotest_runtime_probe(const char *path, int launched_ever, const M11GameView *view,
+                                     const char *script_remaining, int32_t wait_frames_remaining,
+                                     const M11RuntimeProbeCounters *counters) {
+    if (!path || !*path) return 0;
+    static char json[M11_RUNTIME_PROBE_JSON_SIZE];
+    const int n = m11_format_autotest_runtime_probe(json, sizeof json, launched_ever, view,
+                                                    script_remaining, wait_frames_remaining,
+                                                    counters);
+    if (n <= 0) return 0;
+    char tmp[FSP_PATH_MAX + 8];
+    if (std::snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp) return 0;
+    FILE *f = std::fopen(tmp, "wb");
+    if (!f) return 0;
+    const bool written = std::fwrite(json, 1, (size_t)n, f) == (size_t)n;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed || !FSP_ReplaceFile(tmp, path)) {
+        std::remove(tmp);
+        return 0;
+    }
+    return 1;
+}
+
+void m11_write_automation_outputs(int launched_ever, const M11GameView *view,
+                                  const char *script_remaining, int32_t wait_frames_remaining,
+                                  const M11RuntimeProbeCounters *counters) {
+    m11_write_autotest_screenshot(PLAT_getenv("GLIMMERAK_AUTOTEST_SCREENSHOT_DIR"));
+    m11_write_autotest_presented_screenshot(
+        PLAT_getenv("GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR"));
+    m11_write_autotest_runtime_probe(PLAT_getenv("GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON"),
+                                     launched_ever, view, script_remaining, wait_frames_remaining,
+                                     counters);
+}

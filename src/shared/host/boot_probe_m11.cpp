@@ -1,0 +1,513 @@
+#include "boot_probe_m11.h"
+
+#include <cstring>
+
+#include "automation_outputs_m11.h"
+#include "event_pump_m11.h"
+#include "game_frame_present_m11.h"
+#include "input_maps_m11.h"
+#include "platform_core.h"
+#include "platform_events.h"
+#include "render_m11.h"
+#include "rqz_v1_keyboard_command.h"
+#include "script_input_m11.h"
+
+namespace {
+
+const char k_iigs_asset_md5[] = "1045a36952e64eb2bc7b4c7b2965b112";
+
+constexpr int32_t key_of(int32_t scancode) { return scancode | PLAT_KEY_SCANCODE_MASK; }
+
+enum : int32_t {
+    KEY_F1 = key_of(58),
+    KEY_F2 = key_of(59),
+    KEY_F3 = key_of(60),
+    KEY_F4 = key_of(61),
+    KEY_F5 = key_of(62),
+    KEY_INSERT = key_of(73),
+    KEY_HOME = key_of(74),
+    KEY_END = key_of(77),
+    KEY_RIGHT = key_of(79),
+    KEY_LEFT = key_of(80),
+    KEY_DOWN = key_of(81),
+    KEY_UP = key_of(82),
+    KEY_KP_ENTER = key_of(88),
+    KEY_KP_1 = key_of(89),
+    KEY_KP_2 = key_of(90),
+    KEY_KP_3 = key_of(91),
+    KEY_KP_4 = key_of(92),
+    KEY_KP_5 = key_of(93),
+    KEY_KP_6 = key_of(94),
+};
+
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+bool running(const M11GameView *view) { return view && view->started; }
+
+// --------------------------------------------------------- start-up ops
+
+int default_selected_receipt(const char *game_id, const char *source_id, int32_t active,
+                             int32_t started_from_launcher, int32_t intro_bypassed,
+                             const char *asset_md5, M11Tk1SelectedBootProbeReceipt *out) {
+    (void)started_from_launcher;
+    (void)intro_bypassed;
+    (void)asset_md5;
+    if (!out) return 0;
+    out->ready = active && same(game_id, source_id) ? 1 : 0;
+    return 1;
+}
+
+int default_selected_source_kind(const char *game_id, int32_t source_kind, int32_t *applies,
+                                 int32_t *matches, int32_t *expected_kind) {
+    (void)game_id;
+    (void)source_kind;
+    if (applies) *applies = 0;
+    if (matches) *matches = 0;
+    if (expected_kind) *expected_kind = 0;
+    return 1;
+}
+
+int default_hoc_expectation(const void *, int32_t, M11Tk1HocExpectationDiagnostic *out) {
+    if (out) *out = M11Tk1HocExpectationDiagnostic{};
+    return 0;
+}
+
+int default_hoc_log_receipt(const void *, char *out, size_t size) {
+    if (out && size) out[0] = '\0';
+    return 0;
+}
+
+const M11BootProbeStartupOps k_default_ops = {
+    default_selected_receipt,
+    default_selected_source_kind,
+    default_hoc_expectation,
+    default_hoc_log_receipt,
+};
+
+M11BootProbeStartupOps s_ops = k_default_ops;
+
+// ------------------------------------------------------------- drawing
+
+void draw_frame(M11GameView *view) {
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    if (fb) M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+}
+
+// ------------------------------------------------------------ key tokens
+
+// Title B's keyboard commands of its key map.
+int32_t rqz_command_of(int32_t key) {
+    switch (key) {
+    case PLAT_KEY_RETURN: return RQZ_V1_KEYCMD_RETURN;
+    case PLAT_KEY_ESCAPE: return RQZ_V1_KEYCMD_ESCAPE;
+    case 's': return RQZ_V1_KEYCMD_S;
+    case KEY_F1: return RQZ_V1_KEYCMD_F1;
+    case KEY_F2: return RQZ_V1_KEYCMD_F2;
+    case KEY_F3: return RQZ_V1_KEYCMD_F3;
+    case KEY_F4: return RQZ_V1_KEYCMD_F4;
+    case KEY_INSERT: return RQZ_V1_KEYCMD_INSERT;
+    case KEY_HOME: return RQZ_V1_KEYCMD_HOME;
+    case KEY_RIGHT: return RQZ_V1_KEYCMD_RIGHT;
+    case KEY_LEFT: return RQZ_V1_KEYCMD_LEFT;
+    case KEY_DOWN: return RQZ_V1_KEYCMD_DOWN;
+    case KEY_UP: return RQZ_V1_KEYCMD_UP;
+    case KEY_KP_ENTER: return RQZ_V1_KEYCMD_KP_ENTER;
+    default: return 0;
+    }
+}
+
+uint32_t common_key_token(int32_t key) {
+    if (key >= '1' && key <= '6') return 19u + (uint32_t)(key - '1');
+    switch (key) {
+    case PLAT_KEY_TAB: return 12;
+    case PLAT_KEY_RETURN: case KEY_KP_ENTER: return 9;
+    case PLAT_KEY_ESCAPE: return 10;
+    case PLAT_KEY_SPACE: return 11;
+    case 'a': case KEY_LEFT: case KEY_KP_1: return 5;
+    case 'c': return 25;
+    case 'd': case KEY_RIGHT: case KEY_KP_3: return 6;
+    case 'e': case KEY_END: case KEY_KP_6: return 8;
+    case 'g': return 17;
+    case 'i': return 29;
+    case 'm': return 28;
+    case 'p': return 18;
+    case 'q': case KEY_HOME: case KEY_KP_4: return 7;
+    case 'r': return 15;
+    case 's': case KEY_DOWN: case KEY_KP_2: return 2;
+    case 'u': return 27;
+    case 'v': return 26;
+    case 'w': case KEY_UP: case KEY_KP_5: return 1;
+    case 'x': return 16;
+    default: return 0;
+    }
+}
+
+bool is_pointer_step(int32_t kind) {
+    return kind >= M11_SCRIPT_STEP_LEFT_DOWN && kind <= M11_SCRIPT_STEP_MOVE;
+}
+
+// A pointer step: the frame is presented first so that the window point
+// maps onto the picture the player would have seen.
+int apply_pointer_step(M11GameView *view, const M11ScriptStep &step) {
+    m11_present_game_frame(view, nullptr);
+    int sx = 0, sy = 0;
+    if (!m11_map_window_pointer_to_game_source(view, step.x, step.y, &sx, &sy)) return 0;
+    switch (step.kind) {
+    case M11_SCRIPT_STEP_CLICK: {
+        const int pressed = M11_GameView_HandlePointerButton(view, sx, sy, 2);
+        const int released = M11_GameView_HandlePointerButtonRelease(view, sx, sy, 2);
+        return released ? released : pressed;
+    }
+    case M11_SCRIPT_STEP_LEFT_DOWN: return M11_GameView_HandlePointerButton(view, sx, sy, 2);
+    case M11_SCRIPT_STEP_RIGHT_DOWN: return M11_GameView_HandlePointerButton(view, sx, sy, 1);
+    case M11_SCRIPT_STEP_LEFT_UP: return M11_GameView_HandlePointerButtonRelease(view, sx, sy, 2);
+    case M11_SCRIPT_STEP_RIGHT_UP: return M11_GameView_HandlePointerButtonRelease(view, sx, sy, 1);
+    default: return M11_GameView_HandlePointerMove(view, sx, sy);
+    }
+}
+
+// ------------------------------------------------------------- verdict
+
+struct Verdict {
+    FILE *err;
+    int result = M11_BOOT_PROBE_PASS;
+    void fail() { result = M11_BOOT_PROBE_FAIL; }
+};
+
+bool has_text(const char *text) { return text && *text; }
+
+void check_selected_source(Verdict &v, const char *game_id, const M11GameView *view,
+                           const M11BootProbeReceipt &r) {
+    bool ready = false;
+    if (view && view->tk1_iigs.source) {
+        ready = m11_boot_probe_iigs_source_ready(view, &r, game_id) != 0;
+    } else {
+        M11Tk1SelectedBootProbeReceipt sel{};
+        ready = s_ops.selected_receipt(game_id, r.source_id, r.active, r.started_from_launcher,
+                                       r.intro_bypassed, r.asset_md5, &sel) &&
+                sel.ready;
+    }
+    bool pass = false;
+    int32_t expected = 0;
+    if (ready) {
+        int32_t applies = 0, matches = 0, rule_kind = 0;
+        const int judged =
+            s_ops.selected_source_kind(game_id, r.source_kind, &applies, &matches, &rule_kind);
+        if (applies) {
+            expected = rule_kind;
+            pass = judged && matches;
+        } else if (judged) {
+            int32_t by_id = 0;
+            const int known = m11_boot_probe_expected_source_kind(game_id, &by_id);
+            expected = known ? by_id : 0;
+            pass = known && r.source_kind == by_id;
+        }
+    }
+    if (pass) return;
+    std::fprintf(v.err,
+                 "glimmerak: boot-probe expected selected-entry source '%s' kind=%d but got "
+                 "active=%d sourceId='%s' kind=%d startedFromLauncher=%d introBypassed=%d\n",
+                 game_id ? game_id : "", expected, r.active, r.source_id, r.source_kind,
+                 r.started_from_launcher, r.intro_bypassed);
+    v.fail();
+}
+
+void check_hoc(Verdict &v, const M11BootProbeReceipt &r, int32_t mode, const char *format) {
+    M11Tk1HocExpectationDiagnostic diag{};
+    if (s_ops.hoc_expectation(r.tk1_hoc_boot_summary, mode, &diag) && diag.ready) return;
+    std::fprintf(v.err, format, diag.reason[0] ? diag.reason : "missing TK1 expectation diagnostic");
+    v.fail();
+}
+
+void check_expectations(Verdict &v, const M11PhaseAOptions &o, const M11BootProbeReceipt &r) {
+    FILE *err = v.err;
+    if (has_text(o.boot_probe_expect_phase)) {
+        if (std::strcmp(r.phase, o.boot_probe_expect_phase) != 0) {
+            std::fprintf(err, "glimmerak: boot-probe expected phase '%s' but got '%s'\n",
+                         o.boot_probe_expect_phase, r.phase);
+            v.fail();
+        } else if (m11_boot_probe_expected_phase_is_runtime(o.boot_probe_expect_phase) &&
+                   !(r.active && !r.startup_active && r.level_loaded)) {
+            std::fprintf(err,
+                         "glimmerak: boot-probe expected runtime-ready phase '%s' but receipt has "
+                         "active=%d startupActive=%d levelLoaded=%d\n",
+                         o.boot_probe_expect_phase, r.active, r.startup_active, r.level_loaded);
+            v.fail();
+        }
+    }
+    if (o.boot_probe_expect_runtime && !(!r.startup_active && r.level_loaded)) {
+        std::fprintf(err,
+                     "glimmerak: boot-probe expected runtime handoff but got phase='%s' "
+                     "startupActive=%d levelLoaded=%d\n",
+                     r.phase, r.startup_active, r.level_loaded);
+        v.fail();
+    }
+    if (o.boot_probe_expect_party_given &&
+        (r.party_x != o.boot_probe_expect_party_x || r.party_y != o.boot_probe_expect_party_y ||
+         r.party_direction != o.boot_probe_expect_party_direction)) {
+        std::fprintf(err, "glimmerak: boot-probe expected party %d,%d,%d but got %d,%d,%d\n",
+                     o.boot_probe_expect_party_x, o.boot_probe_expect_party_y,
+                     o.boot_probe_expect_party_direction, r.party_x, r.party_y, r.party_direction);
+        v.fail();
+    }
+    if (o.boot_probe_expect_champions_given &&
+        r.champion_count != o.boot_probe_expect_champion_count) {
+        std::fprintf(err, "glimmerak: boot-probe expected champions %d but got %d\n",
+                     o.boot_probe_expect_champion_count, r.champion_count);
+        v.fail();
+    }
+    if (o.boot_probe_expect_level_loaded >= 0 &&
+        r.level_loaded != o.boot_probe_expect_level_loaded) {
+        std::fprintf(err, "glimmerak: boot-probe expected levelLoaded=%d but got %d\n",
+                     o.boot_probe_expect_level_loaded, r.level_loaded);
+        v.fail();
+    }
+    if (has_text(o.boot_probe_expect_asset_md5) &&
+        std::strcmp(r.asset_md5, o.boot_probe_expect_asset_md5) != 0) {
+        std::fprintf(err, "glimmerak: boot-probe expected asset md5 '%s' but got '%s'\n",
+                     o.boot_probe_expect_asset_md5, r.asset_md5);
+        v.fail();
+    }
+    if (o.boot_probe_expect_map_given && r.map_index != o.boot_probe_expect_map_index) {
+        std::fprintf(err, "glimmerak: boot-probe expected map %d but got %d\n",
+                     o.boot_probe_expect_map_index, r.map_index);
+        v.fail();
+    }
+    // The numeric checks, in their order: a minimum, a maximum or an equal
+    // value each, applying when the option is 0 or more.
+    enum Cmp { k_min, k_max, k_eq };
+    struct NumericCheck {
+        int32_t expected;
+        int32_t actual;
+        Cmp cmp;
+        const char *line;
+    };
+    auto run_checks = [&](const NumericCheck *checks, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const NumericCheck &c = checks[i];
+            if (c.expected < 0) continue;
+            const bool ok = c.cmp == k_min   ? c.actual >= c.expected
+                            : c.cmp == k_max ? c.actual <= c.expected
+                                             : c.actual == c.expected;
+            if (ok) continue;
+            std::fprintf(err, c.line, c.expected, c.actual);
+            v.fail();
+        }
+    };
+    const NumericCheck checks[] = {
+        {o.boot_probe_expect_runtime_tick_min, r.runtime_tick, k_min,
+         "glimmerak: boot-probe expected runtime tick >= %d but got %d\n"},
+        {o.boot_probe_expect_runtime_tick_max, r.runtime_tick, k_max,
+         "glimmerak: boot-probe expected runtime tick <= %d but got %d\n"},
+        {o.boot_probe_expect_startup_active, r.startup_active, k_eq,
+         "glimmerak: boot-probe expected startupActive=%d but got %d\n"},
+        {o.boot_probe_expect_startup_frame_min, r.startup_frame, k_min,
+         "glimmerak: boot-probe expected startup frame >= %d but got %d\n"},
+        {o.boot_probe_expect_startup_frame_max, r.startup_frame, k_max,
+         "glimmerak: boot-probe expected startup frame <= %d but got %d\n"},
+    };
+    run_checks(checks, sizeof checks / sizeof checks[0]);
+    if (has_text(o.boot_probe_expect_startup_animation) &&
+        std::strcmp(r.startup_animation, o.boot_probe_expect_startup_animation) != 0) {
+        std::fprintf(err, "glimmerak: boot-probe expected startup animation '%s' but got '%s'\n",
+                     o.boot_probe_expect_startup_animation, r.startup_animation);
+        v.fail();
+    }
+    const NumericCheck title_checks[] = {
+        {o.boot_probe_expect_startup_animation_active, r.startup_animation_active, k_eq,
+         "glimmerak: boot-probe expected startupAnimationActive=%d but got %d\n"},
+        {o.boot_probe_expect_title_frame_min, r.title_frame, k_min,
+         "glimmerak: boot-probe expected title frame >= %d but got %d\n"},
+        {o.boot_probe_expect_title_frame_max, r.title_frame, k_max,
+         "glimmerak: boot-probe expected title frame <= %d but got %d\n"},
+        {o.boot_probe_expect_title_frame_boundary, r.title_frame_max, k_eq,
+         "glimmerak: boot-probe expected title frame boundary %d but got %d\n"},
+        {o.boot_probe_expect_title_ready, r.title_ready, k_eq,
+         "glimmerak: boot-probe expected titleReady=%d but got %d\n"},
+    };
+    run_checks(title_checks, sizeof title_checks / sizeof title_checks[0]);
+    if (o.boot_probe_expect_tk1_hoc_full_graphics) {
+        check_hoc(v, r, M11_BOOT_PROBE_HOC_MODE_FULL_GRAPHICS,
+                  "glimmerak: boot-probe expected TK1 HoC complete support but got %s\n");
+    }
+    if (o.boot_probe_expect_tk1_hoc_release_app_capture) {
+        check_hoc(v, r, M11_BOOT_PROBE_HOC_MODE_RELEASE_CAPTURE,
+                  "glimmerak: boot-probe expected TK1 HoC release-app host capture but got %s\n");
+    }
+}
+
+}  // namespace
+
+const M11BootProbeStartupOps *m11_boot_probe_default_startup_ops(void) { return &k_default_ops; }
+
+const M11BootProbeStartupOps *m11_boot_probe_startup_ops(void) { return &s_ops; }
+
+M11BootProbeStartupOps m11_boot_probe_set_startup_ops(const M11BootProbeStartupOps *ops) {
+    const M11BootProbeStartupOps previous = s_ops;
+    s_ops = ops ? *ops : k_default_ops;
+    if (!s_ops.selected_receipt) s_ops.selected_receipt = k_default_ops.selected_receipt;
+    if (!s_ops.selected_source_kind) s_ops.selected_source_kind = k_default_ops.selected_source_kind;
+    if (!s_ops.hoc_expectation) s_ops.hoc_expectation = k_default_ops.hoc_expectation;
+    if (!s_ops.hoc_log_receipt) s_ops.hoc_log_receipt = k_default_ops.hoc_log_receipt;
+    return previous;
+}
+
+int m11_boot_probe_expected_source_kind(const char *game_id, int32_t *kind_out) {
+    static const struct {
+        const char *id;
+        int32_t kind;
+    } k_kinds[] = {
+        {"tk1", M11_GAME_KIND_TK1}, {"zorva", M11_GAME_KIND_ZORVA}, {"veskar", M11_GAME_KIND_VESKAR},
+        {"rqz", M11_GAME_KIND_RQZ}, {"tk2", M11_GAME_KIND_TK2},
+    };
+    if (kind_out) *kind_out = 0;
+    for (const auto &k : k_kinds) {
+        if (same(game_id, k.id)) {
+            if (kind_out) *kind_out = k.kind;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int m11_boot_probe_expected_phase_is_runtime(const char *phase) {
+    if (!phase) return 0;
+    if (std::strcmp(phase, "runtime") == 0) return 1;
+    const size_t n = std::strlen(phase);
+    return n >= 9 && std::strcmp(phase + n - 8, "-runtime") == 0 ? 1 : 0;
+}
+
+int m11_boot_probe_iigs_source_ready(const M11GameView *view, const M11BootProbeReceipt *receipt,
+                                     const char *game_id) {
+    if (!view || !receipt || !same(game_id, "tk1")) return 0;
+    const M11GameViewTk1Iigs &iigs = view->tk1_iigs;
+    if (!iigs.source || !iigs.resources_loaded ||
+        (iigs.graphics_variant != 20 && iigs.graphics_variant != 21)) {
+        return 0;
+    }
+    return receipt->active && receipt->level_loaded && receipt->source_kind == 0 &&
+                   std::strcmp(receipt->source_id, "tk1") == 0 &&
+                   std::strcmp(receipt->asset_md5, k_iigs_asset_md5) == 0 &&
+                   std::strcmp(receipt->disk_path, iigs.disk_path) == 0
+               ? 1
+               : 0;
+}
+
+uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode) {
+    if (view && std::strcmp(view->game_id, "rqz") == 0) {
+        const int32_t command = rqz_command_of(keycode);
+        uint32_t token = 0;
+        if (command && RQZ_V1_KeyboardCommandToMenuInputPc34Compat(command, 0, &token) && token) {
+            return token;
+        }
+    } else if (view && view->kind == M11_GAME_KIND_VESKAR) {
+        const uint32_t token = view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON
+                                   ? M11_VeskarGameplayInputFromKeycode(keycode)
+                                   : M11_VeskarNavigationInputFromKeycode(keycode);
+        if (token) return token;
+    }
+    return common_key_token(keycode);
+}
+
+void m11_phase_a_advance_boot_probe_frames(M11GameView *view, int32_t count) {
+    if (!running(view) || count < 1) return;
+    const bool tk2_probe = view->kind == M11_GAME_KIND_TK2 && view->tk2.boot_probe_mode;
+    for (int32_t i = 0; i < count; ++i) {
+        const int changed = M11_GameView_AdvanceIdleTick(view);
+        const bool last = i == count - 1;
+        const bool movie = view->tk2.mac_movie_active != 0;
+        bool draw = last;
+        if (!tk2_probe) {
+            draw = draw || changed == 1;
+        } else {
+            // Title C draws a changed frame only outside its input-blocking
+            // stage and its start menu; the menu shows on the last frame.
+            draw = draw || movie ||
+                   (changed == 1 && !view->tk2.input_blocking_stage && !view->tk2.start_menu);
+        }
+        if (draw) draw_frame(view);
+    }
+}
+
+int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *script,
+                                            int32_t frames_per_step, int32_t *total_frames_out) {
+    if (total_frames_out) *total_frames_out = 0;
+    if (!running(view) || !script || !*script) return 0;
+    const int32_t per_step = frames_per_step > 0 ? frames_per_step : 0;
+    int32_t applied = 0;
+    int32_t total = 0;
+    const char *cursor = script;
+    M11ScriptStep step;
+    while (m11_script_next_step(&cursor, &step)) {
+        int result = 0;
+        if (step.kind == M11_SCRIPT_STEP_WAIT) {
+            m11_phase_a_advance_boot_probe_frames(view, step.frames);
+            total += step.frames;
+            continue;
+        }
+        if (step.kind == M11_SCRIPT_STEP_KEY) {
+            if (step.keycode == KEY_F5) {
+                result = M11_GameView_QuickSave(view);
+            } else {
+                result = M11_GameView_HandleInput(view, m11_boot_probe_key_token(view, step.keycode));
+            }
+        } else if (is_pointer_step(step.kind)) {
+            result = apply_pointer_step(view, step);
+        } else {
+            const uint32_t token = m11_map_script_token(step.text, step.length);
+            if (token == 0) continue;  // event words and unknown words
+            result = M11_GameView_HandleInput(view, token);
+        }
+        ++applied;
+        if (result == 2 || result == 3) break;
+        if (result == 1) draw_frame(view);
+        m11_phase_a_advance_boot_probe_frames(view, per_step);
+        total += per_step;
+    }
+    if (total_frames_out) *total_frames_out = total;
+    return applied;
+}
+
+int m11_phase_a_boot_probe_verdict(const M11PhaseAOptions *options, const M11GameView *view,
+                                   FILE *err) {
+    Verdict v;
+    v.err = err ? err : stderr;
+    M11PhaseAOptions defaults;
+    if (!options) options = M11_PhaseA_SetDefaultOptions(&defaults);
+    const char *game_id = options->game_id ? options->game_id : "";
+    M11BootProbeReceipt receipt{};
+    if (!M11_GameView_GetBootProbeReceipt(view, &receipt)) {
+        std::fprintf(v.err, "glimmerak: boot-probe could not read runtime receipt for --game %s\n",
+                     game_id);
+        return M11_BOOT_PROBE_FAIL;
+    }
+    check_selected_source(v, game_id, view, receipt);
+    check_expectations(v, *options, receipt);
+    return v.result;
+}
+
+int m11_phase_a_run_boot_probe(const M11PhaseAOptions *options, M11GameView *view,
+                               M12StartupMenu *menu) {
+    M11PhaseAOptions defaults;
+    if (!options) options = M11_PhaseA_SetDefaultOptions(&defaults);
+    const int32_t frames = options->boot_probe_frames > 0 ? options->boot_probe_frames : 0;
+    M11_GameView_SetBootProbeMode(view, 1);
+    m11_phase_a_advance_boot_probe_frames(view, frames);
+    int32_t script_frames = 0;
+    const int32_t inputs =
+        m11_phase_a_apply_boot_probe_script(view, options->script, frames, &script_frames);
+    if (running(view)) {
+        uint8_t *fb = M11_Render_GetFramebuffer();
+        if (fb) {
+            M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+            M11_GameView_DrawLeaderHandCursor(view, fb, M11_FRAMEBUFFER_WIDTH,
+                                              M11_FRAMEBUFFER_HEIGHT);
+        }
+        M11_GameView_RecordPresentedFrame(view, PLAT_GetTicks());
+        if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+        m11_present_game_frame_and_publish_startup_capture(view, menu);
+    }
+    m11_phase_a_print_boot_probe_receipt(view, menu, options->game_id, frames, inputs,
+                                         script_frames);
+    return m11_phase_a_boot_probe_verdict(options, view, nullptr);
+}

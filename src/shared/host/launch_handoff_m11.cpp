@@ -1,0 +1,741 @@
+#include "launch_handoff_m11.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fsp_paths.h"
+#include "gk_l10n.h"
+#include "launcher_messages_m12.h"
+#include "main_loop_m11.h"
+#include "platform_core.h"
+#include "po_domains_m11.h"
+#include "present_geometry_m11.h"
+#include "render_m11.h"
+#include "run_driver_m11.h"
+#include "tk1_fmtowns_startup_gate.h"
+
+M12StartupMenu *g_m11_intro_menu = nullptr;
+M11GameView *g_m11_intro_game_view = nullptr;
+M11AudioState *g_m11_intro_local_audio = nullptr;
+uint32_t g_m11_intro_paused_ms = 0;
+uint32_t g_m11_sync_launch_serial = 0;
+int32_t g_m11_startup_intro_quit_requested = 0;
+uint8_t g_m11_intro_delay_fast_forward = 0;
+
+namespace {
+
+constexpr size_t k_folder_size = 512;
+constexpr int32_t k_language_count = 20;
+const char *const k_language_codes[k_language_count] = {"en", "sv", "fr", "de", "ja", "zh", "cs",
+                                                        "da", "es", "fi", "hu", "it", "ko", "nl",
+                                                        "no", "pl", "pt", "ru", "tr", "id"};
+
+bool has_text(const char *s) { return s && *s; }
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+// ------------------------------------------------------------ default services
+
+int32_t slot_of(const M12StartupMenu *menu) {
+    if (!menu) return -1;
+    const M12LauncherEntry *entry = M12_StartupMenu_GetEntry(menu, menu->selected_entry);
+    return entry ? M12_StartupMenu_GetGameOptionsSlot(entry->game_id) : -1;
+}
+
+// The launcher builds no launch intent yet: the selected entry's option slot
+// stands for it.
+int default_get_launch_intent(const M12StartupMenu *menu, M11LaunchIntent *out) {
+    if (!menu || !out) return 0;
+    *out = M11LaunchIntent{0, -1, 0};
+    const int32_t slot = slot_of(menu);
+    if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return 0;
+    const M12GameOptions &options = menu->game_options[slot];
+    const M12LauncherEntry *entry = M12_StartupMenu_GetEntry(menu, menu->selected_entry);
+    const M12AssetVersionStatus *v =
+        M12_AssetStatus_GetVersion(&menu->asset_status, entry->game_id, options.version_index);
+    out->ready = v && v->matched ? 1 : 0;
+    out->version_index = options.version_index;
+    // A slot left on automatic follows the launcher's own language.
+    out->language_index = options.language >= 0 && options.language < k_language_count ? options.language
+                                                                                         : menu->language_index;
+    return 1;
+}
+
+int32_t default_cursor_entry(const M12StartupMenu *) { return -1; }
+void default_store_runtime_folder(M12StartupMenu *, const char *, const char *) {}
+void default_clear_menu_state(M12StartupMenu *) {}
+int default_deferred_scan_running(const M12StartupMenu *menu) { return menu && menu->startup_scan_running; }
+
+void default_cancel_deferred_scan(M12StartupMenu *menu) {
+    if (!menu) return;
+    menu->startup_scan_running = 0;
+    menu->startup_scan_pending = 0;
+}
+
+// The folder (or archive) holding the matched edition's identifying file.
+int default_prepare_runtime_version(const M12AssetStatus *status, const char *game_id, const char *version_id,
+                                    char *out, size_t size) {
+    if (!status || !has_text(version_id) || !out || size == 0) return 0;
+    return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, game_id, version_id, out, size) ? 1 : 0;
+}
+
+// The game view opens no title yet.
+int default_open_selected_entry(M11GameView *, M12StartupMenu *) { return 0; }
+int default_view_flag(const M11GameView *) { return 0; }
+const char *default_tk1_graphics_path(const M11GameView *) { return ""; }
+int default_load_tk1_save(M11GameView *, const char *, int *used_backup) {
+    if (used_backup) *used_backup = 0;
+    return 0;
+}
+int default_view_op(M11GameView *) { return 0; }
+int default_apply_runtime_handoff(M11GameView *, const M11Tk1RuntimeHandoffReceipt *) { return 0; }
+
+// Only the plain title A route runs through the transaction.
+int default_tk1_route_receipt(const char *route, M11Tk1RouteReceipt *out) {
+    if (!has_text(route) || !out) return 0;
+    out->use_transaction = same(route, "tk1") ? 1 : 0;
+    out->direct = !out->use_transaction;
+    return 1;
+}
+
+// The least transaction: no start-up pictures exist to play, so it opens
+// the entry and settles it the way the full one does (after-open on
+// success, the failure message when the entry does not open).
+int default_run_tk1_transaction(const M11LaunchContext *ctx, M11Tk1TransactionResult *out);
+
+int default_tk1_post_launch_plan(const char *, M11Tk1StartupPlan *) { return 0; }
+int default_tk1_atari_media_receipt(const M11LaunchContext *, M11Tk1MediaReceipt *) { return 0; }
+int default_tk1_runtime_handoff_receipt(const M11Tk1MediaReceipt *, const M11Tk1HandoffRecord *,
+                                        M11Tk1RuntimeHandoffReceipt *) {
+    return 0;
+}
+int default_tk1_amiga36_entrance_receipt(M12StartupMenu *, M11Tk1Amiga36EntranceReceipt *) { return 0; }
+int default_play_swoosh(M12StartupMenu *, const char *, const char *, int) { return 0; }
+int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
+// Nothing to show: the sequence is skipped and the launch goes on.
+int default_play_tk1_iigs_title(M12StartupMenu *, M11GameView *) { return 1; }
+int default_play_tk1_iigs_entrance(M12StartupMenu *, const M12LauncherEntry *, M11GameView *, int) { return -1; }
+int default_run_entrance_transition(M11GameView *, const M11EntranceRequest *) { return 0; }
+int default_play_tk1_title_graphic(M12StartupMenu *, M11GameView *, const char *, int *played,
+                                   const M11Tk1MediaReceipt *) {
+    if (played) *played = 0;
+    return 0;
+}
+int default_play_tk1_fmtowns_title(M11GameView *, int *played) {
+    if (played) *played = 0;
+    return 0;
+}
+
+void default_draw(M11GameView *view, uint8_t *framebuffer, int width, int height) {
+    M11_GameView_Draw(view, framebuffer, width, height);
+}
+
+const M11LaunchServices k_default_services = {
+    default_get_launch_intent,
+    default_cursor_entry,
+    default_store_runtime_folder,
+    default_clear_menu_state,
+    default_clear_menu_state,
+    default_deferred_scan_running,
+    default_cancel_deferred_scan,
+    default_prepare_runtime_version,
+    M11_GameView_Init,
+    M11_GameView_Shutdown,
+    default_open_selected_entry,
+    default_draw,
+    default_view_flag,
+    default_tk1_graphics_path,
+    default_load_tk1_save,
+    default_view_op,
+    default_apply_runtime_handoff,
+    default_tk1_route_receipt,
+    default_run_tk1_transaction,
+    default_tk1_post_launch_plan,
+    default_tk1_atari_media_receipt,
+    default_tk1_runtime_handoff_receipt,
+    default_tk1_amiga36_entrance_receipt,
+    default_play_swoosh,
+    default_play_not_available,
+    default_play_not_available,
+    default_play_tk1_iigs_title,
+    default_play_tk1_iigs_entrance,
+    default_run_entrance_transition,
+    default_play_tk1_title_graphic,
+    default_play_tk1_fmtowns_title,
+};
+
+M11LaunchServices s_services = k_default_services;
+
+// A copy with every missing member taken from the defaults.
+M11LaunchServices completed(const M11LaunchServices &given) {
+    M11LaunchServices s = given;
+#define GK_FILL(member) \
+    if (!s.member) s.member = k_default_services.member
+    GK_FILL(get_launch_intent);
+    GK_FILL(cursor_entry);
+    GK_FILL(store_runtime_folder);
+    GK_FILL(clear_pending_rqz_save_import);
+    GK_FILL(clear_tk1_hoc_capture_receipt);
+    GK_FILL(deferred_scan_running);
+    GK_FILL(cancel_deferred_scan);
+    GK_FILL(prepare_runtime_version);
+    GK_FILL(game_view_init);
+    GK_FILL(game_view_shutdown);
+    GK_FILL(open_selected_entry);
+    GK_FILL(draw);
+    GK_FILL(fmtowns_native_presentation);
+    GK_FILL(tk1_graphics_path);
+    GK_FILL(load_tk1_save);
+    GK_FILL(load_tk1_fmtowns_menu_font);
+    GK_FILL(apply_tk1_runtime_handoff);
+    GK_FILL(tk1_route_receipt);
+    GK_FILL(run_tk1_transaction);
+    GK_FILL(tk1_post_launch_plan);
+    GK_FILL(tk1_atari_media_receipt);
+    GK_FILL(tk1_runtime_handoff_receipt);
+    GK_FILL(tk1_amiga36_entrance_receipt);
+    GK_FILL(play_swoosh);
+    GK_FILL(play_tk1_i34e_title);
+    GK_FILL(play_tk1_i34e_selector);
+    GK_FILL(play_tk1_iigs_title);
+    GK_FILL(play_tk1_iigs_entrance);
+    GK_FILL(run_entrance_transition);
+    GK_FILL(play_tk1_title_graphic);
+    GK_FILL(play_tk1_fmtowns_title);
+#undef GK_FILL
+    return s;
+}
+
+// ------------------------------------------------------------ helpers
+
+const M12AssetVersionStatus *selected_version(const M12StartupMenu *menu, const char *game_id, int32_t *arch) {
+    const int32_t index = m11_selected_launch_version_index(menu, game_id);
+    if (arch) *arch = index >= 0 ? M12_AssetStatus_GetVersionArchitecture(game_id, index) : 0;
+    return index >= 0 ? M12_AssetStatus_GetVersion(&menu->asset_status, game_id, index) : nullptr;
+}
+
+// The selected title A version, when the entry is title A and it is matched.
+const M12AssetVersionStatus *selected_tk1(const M12StartupMenu *menu, const M12LauncherEntry *entry,
+                                          int32_t *arch) {
+    if (arch) *arch = 0;
+    if (!menu || !entry || !same(entry->game_id, "tk1")) return nullptr;
+    return selected_version(menu, "tk1", arch);
+}
+
+bool version_is(const M12AssetVersionStatus *v, const char *id) { return v && same(v->version_id, id); }
+
+bool path_has(const M12AssetVersionStatus *v, const char *needle) {
+    return v && std::strstr(v->matched_path, needle) != nullptr;
+}
+
+bool resume_requested(const M12StartupMenu *menu) {
+    return menu->launch_request.resume_requested && menu->launch_request.resume_armed &&
+           menu->launch_request.save_path[0];
+}
+
+int fail(M12StartupMenu *menu) {
+    m11_set_launch_failed_message(menu);
+    return 0;
+}
+
+int quit(M12StartupMenu *menu) {
+    menu->quit_requested = 1;
+    menu->launch_requested = 0;
+    return 1;
+}
+
+void reset_view(const M11LaunchServices &s, M11GameView *view) {
+    s.game_view_shutdown(view);
+    s.game_view_init(view);
+}
+
+int reset_and_fail(const M11LaunchServices &s, M11GameView *view, M12StartupMenu *menu) {
+    reset_view(s, view);
+    return fail(menu);
+}
+
+int reset_and_quit(const M11LaunchServices &s, M11GameView *view, M12StartupMenu *menu) {
+    reset_view(s, view);
+    return quit(menu);
+}
+
+bool exit_after_launch(void) { return PLAT_getenv("GLIMMERAK_EXIT_AFTER_LAUNCH") != nullptr; }
+
+// Sets the fast-forward flag for a boot probe and restores it on every path.
+struct FastForward {
+    uint8_t saved;
+    explicit FastForward(int boot_probe) : saved(g_m11_intro_delay_fast_forward) {
+        if (boot_probe) g_m11_intro_delay_fast_forward = 1;
+    }
+    ~FastForward() { g_m11_intro_delay_fast_forward = saved; }
+};
+
+void draw_first_frame(const M11LaunchServices &s, M11GameView *view) {
+    uint8_t *framebuffer = M11_Render_GetFramebuffer();
+    if (framebuffer) s.draw(view, framebuffer, 320, 200);
+}
+
+int default_run_tk1_transaction(const M11LaunchContext *ctx, M11Tk1TransactionResult *out) {
+    if (!ctx || !out || !ctx->menu || !ctx->view || !ctx->entry) return 0;
+    *out = M11Tk1TransactionResult{};
+    if (!same(ctx->entry->game_id, "tk1")) return 1;
+    if (!s_services.open_selected_entry(ctx->view, ctx->menu)) {
+        m11_set_launch_failed_message(ctx->menu);
+        return 1;
+    }
+    out->entry_opened = 1;
+    ctx->menu->launch_requested = 0;
+    M11_Render_SetPaletteLevel(0);
+    if (ctx->accumulator_ms) *ctx->accumulator_ms = 0;
+    return 1;
+}
+
+// Display aspect mode of a title's aspect_ratio option.
+int aspect_mode_for(int32_t aspect_ratio) {
+    switch (aspect_ratio) {
+    case 1: return 0;
+    case 2: return 1;
+    case 3: return 3;
+    case 4: return 4;
+    default: return 2;
+    }
+}
+
+bool is_known_title(const char *game_id) {
+    return same(game_id, "tk1") || same(game_id, "rqz") || same(game_id, "tk2") || same(game_id, "zorva") ||
+           same(game_id, "veskar");
+}
+
+// Step 3: the runtime media folder of titles A and B.
+bool prepare_runtime_folder(const M11LaunchServices &s, M12StartupMenu *menu, const char *game_id) {
+    const M12AssetVersionStatus *v = selected_version(menu, game_id, nullptr);
+    if (!v || !v->matched || !has_text(v->version_id)) return false;
+    char folder[k_folder_size];
+    folder[0] = '\0';
+    if (s.prepare_runtime_version(&menu->asset_status, game_id, v->version_id, folder, sizeof folder) &&
+        folder[0]) {
+        s.store_runtime_folder(menu, game_id, folder);
+        return true;
+    }
+    // Title B's FM Towns CD: the container itself serves as the folder.
+    if (same(game_id, "rqz") && (version_is(v, "fmtowns-en") || version_is(v, "fmtowns-ja"))) {
+        const char *sep = std::strstr(v->matched_path, "::");
+        const size_t length = sep ? (size_t)(sep - v->matched_path) : std::strlen(v->matched_path);
+        if (length == 0 || length >= k_folder_size) return false;
+        std::memcpy(folder, v->matched_path, length);
+        folder[length] = '\0';
+        if (!FSP_FileExists(folder)) return false;
+        s.store_runtime_folder(menu, game_id, folder);
+        return true;
+    }
+    return false;
+}
+
+void apply_language(const M11LaunchServices &s, const M12StartupMenu *menu, const char *game_id,
+                    const char *data_dir) {
+    M11LaunchIntent intent{0, -1, 0};
+    s.get_launch_intent(menu, &intent);
+    const char *code = m11_language_code_from_index(intent.language_index);
+    gk_l10n_set_language(gk_l10n_language_from_locale(code));
+    m11_load_po_domain(game_id, code, data_dir);
+}
+
+// Title A's direct-path edition steps after the entry was opened. Returns
+// -1 when the launch goes on, else the launch's result.
+int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
+    M12StartupMenu *menu = ctx.menu;
+    M11GameView *view = ctx.view;
+    const M12LauncherEntry *entry = ctx.entry;
+    const bool diagnostics = g_m11_debug_startup_detail != 0;
+
+    if (m11_selected_tk1_is_iigs(menu, entry)) {
+        switch (s.play_tk1_iigs_entrance(menu, entry, view, ctx.boot_probe)) {
+        case 0: return reset_and_fail(s, view, menu);
+        case 1:
+            view->startup_handoff_applied = 1;
+            view->started_from_launcher = 1;
+            view->intro_bypassed = 0;
+            break;
+        case 2: return reset_and_quit(s, view, menu);
+        default: break;  // skipped
+        }
+    }
+
+    if (m11_selected_tk1_is_amiga36(menu, entry)) {
+        if (!exit_after_launch()) {
+            M11Tk1Amiga36EntranceReceipt receipt{};
+            if (!s.tk1_amiga36_entrance_receipt(menu, &receipt) || !receipt.present) {
+                return reset_and_fail(s, view, menu);
+            }
+            M11EntranceRequest request{-1, nullptr, nullptr, &receipt, 3u};
+            const int result = s.run_entrance_transition(view, &request);
+            if (result == -1) return reset_and_quit(s, view, menu);
+            if (result != 1) return reset_and_fail(s, view, menu);
+            if (diagnostics) {
+                std::fprintf(stderr,
+                             "glimmerak: startup-f0441-authenticated-handoff game=tk1 platform=amiga-v36 "
+                             "graphics=%s input=keyboard+mouse palette=rgb4 visual-parity=unverified\n",
+                             s.tk1_graphics_path(view));
+            }
+            view->startup_handoff_applied = 1;
+            view->intro_bypassed = 0;
+        }
+        view->started_from_launcher = 1;
+    }
+
+    if (m11_selected_tk1_is_atari(menu, entry) && !exit_after_launch()) {
+        M11Tk1StartupPlan plan{};
+        M11Tk1MediaReceipt media{};
+        if (!s.tk1_post_launch_plan("tk1", &plan) || !plan.active || !plan.entrance_receipt_set ||
+            !s.tk1_atari_media_receipt(&ctx, &media)) {
+            return reset_and_fail(s, view, menu);
+        }
+        int played = 0;
+        int result;
+        {
+            FastForward fast(ctx.boot_probe);
+            M11_Render_RaiseWindow();
+            result = s.play_tk1_title_graphic(menu, view, "tk1", &played, &media);
+        }
+        if (result == -1) return reset_and_quit(s, view, menu);
+        if (result == 0 || !played) return reset_and_fail(s, view, menu);
+        M11EntranceRequest request{plan.entrance_input_mode, &plan, &media, nullptr, 0u};
+        result = s.run_entrance_transition(view, &request);
+        if (result == -1) return reset_and_quit(s, view, menu);
+        if (result != 1) return reset_and_fail(s, view, menu);
+        const M11Tk1HandoffRecord record{played, 1, 1, "ATARI ST ENTRANCE C200"};
+        M11Tk1RuntimeHandoffReceipt receipt{};
+        if (!s.tk1_runtime_handoff_receipt(&media, &record, &receipt) ||
+            !s.apply_tk1_runtime_handoff(view, &receipt)) {
+            return reset_and_fail(s, view, menu);
+        }
+    }
+
+    if (resume_requested(menu)) {
+        int32_t arch = 0;
+        const M12AssetVersionStatus *v = selected_tk1(menu, entry, &arch);
+        const char *path = menu->launch_request.save_path;
+        const bool virtual_path = std::strstr(path, "::") != nullptr;
+        const bool amiga_member = v && v->matched && arch == M12_ARCH_AMIGA && virtual_path;
+        const bool pc34_file = v && v->matched && version_is(v, "pc34-en") && arch == M12_ARCH_PC && !virtual_path;
+        if (amiga_member || pc34_file) {
+            int used_backup = 0;
+            if (!s.load_tk1_save(view, path, &used_backup)) return fail(menu);
+            std::fprintf(stderr, "RESUME: loaded save from %s%s\n", path, used_backup ? " backup" : "");
+        }
+    }
+
+    if (s.fmtowns_native_presentation(view)) {
+        M11_Render_SetPaletteLevel(0);
+        s.load_tk1_fmtowns_menu_font(view);
+        int played = 0;
+        int result;
+        {
+            FastForward fast(ctx.boot_probe);
+            result = s.play_tk1_fmtowns_title(view, &played);
+        }
+        if (result == -1) return reset_and_quit(s, view, menu);
+        if (result != 1 || !played) {
+            if (diagnostics) {
+                std::fprintf(stderr,
+                             "glimmerak: startup-rejected game=tk1 platform=fm-towns phase=native-title "
+                             "result=%d played=%d native-graphics=%d\n",
+                             result, played, s.fmtowns_native_presentation(view));
+            }
+            return reset_and_fail(s, view, menu);
+        }
+        M11Tk1StartupPlan plan{};
+        if (!s.tk1_post_launch_plan("tk1", &plan) || !plan.active || !plan.entrance_receipt_set) {
+            return reset_and_fail(s, view, menu);
+        }
+        if (!exit_after_launch()) {
+            M11EntranceRequest request{plan.entrance_input_mode, &plan, &plan.media, nullptr, 0u};
+            const int transition = s.run_entrance_transition(view, &request);
+            if (!tk1_v1_fmtowns_startup_handoff_allows_gameplay(0, transition)) return reset_and_fail(s, view, menu);
+            const M11Tk1HandoffRecord record{1, transition, 1, "FMTOWNS ETK/JTK ENTRANCE ENTER"};
+            M11Tk1RuntimeHandoffReceipt receipt{};
+            if (!s.tk1_runtime_handoff_receipt(nullptr, &record, &receipt) ||
+                !s.apply_tk1_runtime_handoff(view, &receipt)) {
+                return reset_and_fail(s, view, menu);
+            }
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+const M11LaunchServices *m11_launch_default_services(void) { return &k_default_services; }
+
+M11LaunchServices m11_launch_set_services(const M11LaunchServices *services) {
+    const M11LaunchServices previous = s_services;
+    s_services = services ? completed(*services) : k_default_services;
+    return previous;
+}
+
+const char *m11_language_code_from_index(int32_t index) {
+    return index >= 0 && index < k_language_count ? k_language_codes[index] : "en";
+}
+
+int32_t m11_selected_launch_version_index(const M12StartupMenu *menu, const char *game_id) {
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (!menu || slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return -1;
+    M11LaunchIntent intent{0, -1, 0};
+    s_services.get_launch_intent(menu, &intent);
+    const int32_t index =
+        intent.ready && intent.version_index >= 0 ? intent.version_index : menu->game_options[slot].version_index;
+    if (index < 0) return -1;
+    const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(&menu->asset_status, game_id, index);
+    return v && v->matched ? index : -1;
+}
+
+int32_t m11_selected_tk1_launch_version_index(const M12StartupMenu *menu, const M12LauncherEntry *entry) {
+    if (!menu || !entry || !same(entry->game_id, "tk1")) return -1;
+    return m11_selected_launch_version_index(menu, "tk1");
+}
+
+int m11_selected_tk1_is_fmtowns(const M12StartupMenu *menu, const M12LauncherEntry *entry) {
+    const M12AssetVersionStatus *v = selected_tk1(menu, entry, nullptr);
+    return version_is(v, "fmtowns-en") || version_is(v, "fmtowns-ja");
+}
+
+int m11_selected_tk1_is_iigs(const M12StartupMenu *menu, const M12LauncherEntry *entry) {
+    int32_t arch = 0;
+    return selected_tk1(menu, entry, &arch) && arch == M12_ARCH_APPLE_IIGS;
+}
+
+int m11_selected_tk1_is_atari(const M12StartupMenu *menu, const M12LauncherEntry *entry) {
+    int32_t arch = 0;
+    return selected_tk1(menu, entry, &arch) && arch == M12_ARCH_ATARI_ST;
+}
+
+int m11_selected_tk1_is_amiga(const M12StartupMenu *menu, const M12LauncherEntry *entry) {
+    int32_t arch = 0;
+    return selected_tk1(menu, entry, &arch) && arch == M12_ARCH_AMIGA;
+}
+
+int m11_selected_tk1_is_amiga36(const M12StartupMenu *menu, const M12LauncherEntry *entry) {
+    int32_t arch = 0;
+    const M12AssetVersionStatus *v = selected_tk1(menu, entry, &arch);
+    return version_is(v, "amiga36-multi") && arch == M12_ARCH_AMIGA;
+}
+
+void m11_set_launch_failed_message(M12StartupMenu *menu) {
+    if (!menu) return;
+    const M12LauncherEntry *entry = menu->selected_entry >= 0 ? M12_StartupMenu_GetEntry(menu, menu->selected_entry)
+                                                               : nullptr;
+    if (!entry) entry = M12_StartupMenu_GetEntry(menu, s_services.cursor_entry(menu));
+    const char *game_id = entry ? entry->game_id : nullptr;
+
+    menu->launch_requested = 0;
+    menu->launch_request.resume_armed = 0;
+    s_services.clear_pending_rqz_save_import(menu);
+
+    const char *lines[3] = {"DUNGEON LOAD FAILED", "CHECK DUNGEON.DAT", "ESC RETURNS TO MENU"};
+    if (same(game_id, "zorva")) {
+        lines[0] = "ZORVA LOAD FAILED";
+        lines[1] = "CHECK ISO/BIN OR EXTRACTED FILES";
+    } else if (same(game_id, "veskar")) {
+        lines[0] = "VESKAR STARTUP FAILED";
+        lines[1] = "VERIFY CUE/BIN AND STARTUP DETAILS";
+    } else if (same(game_id, "rqz")) {
+        lines[0] = "RQZ LOAD FAILED";
+        lines[1] = "CHECK GRAPHICS/DUNGEON DATA";
+    } else if (same(game_id, "tk2")) {
+        // Title C reports its own failures; the launcher shows nothing.
+        for (const char *&line : menu->message_lines) line = "";
+        menu->view = M12_VIEW_MAIN;
+        return;
+    }
+    m12_enter_message_view(menu);
+    m12_show_translated_message(menu, lines[0], lines[1], lines[2]);
+}
+
+int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,
+                                   const char *data_dir, int boot_probe) {
+    if (!view || !menu || !menu->launch_requested) return 0;
+    const M11LaunchServices &s = s_services;
+    const bool diagnostics = g_m11_debug_startup_detail != 0;
+
+    // The entry.
+    const int32_t index = menu->selected_entry;
+    const M12LauncherEntry *entry =
+        index >= 0 && index < M12_StartupMenu_GetEntryCount() ? M12_StartupMenu_GetEntry(menu, index) : nullptr;
+    if (!entry || !entry->available || !has_text(entry->game_id)) return fail(menu);
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(entry->game_id);
+    if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return fail(menu);
+    const char *game_id = entry->game_id;
+    const bool tk1 = same(game_id, "tk1");
+    const M11LaunchContext ctx{menu, index, entry, view, accumulator_ms, data_dir, boot_probe ? 1 : 0};
+
+    // Runtime media, language, presentation.
+    if ((tk1 || same(game_id, "rqz")) && !prepare_runtime_folder(s, menu, game_id)) return fail(menu);
+    if (is_known_title(game_id)) apply_language(s, menu, game_id, data_dir);
+    M11_Render_SetPresentationFillWindow(0);
+    M11_Render_SetDisplayAspectMode(aspect_mode_for(menu->game_options[slot].aspect_ratio));
+
+    // Route.
+    const char *route = game_id;
+    if (tk1) {
+        const bool preplayed = g_m11_tk1_i34e_intro_preplayed != 0;
+        g_m11_tk1_i34e_intro_preplayed = 0;
+        int32_t arch = 0;
+        const M12AssetVersionStatus *v = selected_tk1(menu, entry, &arch);
+        if (version_is(v, "pc34-en") && arch == M12_ARCH_PC) {
+            if (!boot_probe) {
+                bool title_played = false;
+                if (!preplayed) {
+                    M11_Render_RaiseWindow();
+                    g_m11_startup_intro_quit_requested = 0;
+                    s.play_swoosh(menu, data_dir, "tk1", 0);
+                    if (g_m11_startup_intro_quit_requested) {
+                        if (diagnostics) {
+                            std::fputs("glimmerak: startup-source-quit game=tk1 phase=swsh-intro action=exit\n",
+                                       stderr);
+                        }
+                        return quit(menu);
+                    }
+                    const int title = s.play_tk1_i34e_title(menu, view);
+                    if (title < 0) return quit(menu);
+                    title_played = title == 1;
+                }
+                if (preplayed || title_played) {
+                    if (s.play_tk1_i34e_selector(menu, view) < 0) return quit(menu);
+                }
+            }
+            route = "tk1-i34e";
+        } else if (m11_selected_tk1_is_fmtowns(menu, entry)) {
+            route = "tk1-fmtowns";
+        }
+    }
+
+    M11Tk1RouteReceipt receipt{};
+    if (!s.tk1_route_receipt(route, &receipt)) return fail(menu);
+    bool use_transaction = receipt.use_transaction != 0;
+    if (m11_selected_tk1_is_fmtowns(menu, entry)) use_transaction = false;
+    if (m11_selected_tk1_is_iigs(menu, entry)) {
+        use_transaction = false;
+        if (!boot_probe) {
+            const int title = s.play_tk1_iigs_title(menu, view);
+            if (title == -1) return quit(menu);
+            if (title == 0) return fail(menu);
+        }
+    }
+    if (m11_selected_tk1_is_atari(menu, entry)) use_transaction = false;
+    if (m11_selected_tk1_is_amiga(menu, entry)) {
+        int32_t arch = 0;
+        const M12AssetVersionStatus *v = selected_tk1(menu, entry, &arch);
+        // A hard-disk install has no floppy start-up to replay.
+        if (path_has(v, "[HD]")) use_transaction = false;
+        if (m11_selected_tk1_is_amiga36(menu, entry)) use_transaction = false;
+        if (resume_requested(menu) && std::strstr(menu->launch_request.save_path, "::")) use_transaction = false;
+    }
+
+    if (use_transaction) {
+        M11Tk1TransactionResult result{};
+        int ok;
+        {
+            FastForward fast(boot_probe);
+            ok = s.run_tk1_transaction(&ctx, &result);
+        }
+        if (ok) {
+            if (result.has_runtime_receipt) {
+                view->startup_handoff_applied = result.receipt.runtime_ready ? 1 : 0;
+                return result.receipt.runtime_ready || result.receipt.held ? 1 : 0;
+            }
+            return result.entry_opened ? 1 : 0;
+        }
+        if (result.title_quit || result.swoosh_quit) {
+            reset_view(s, view);
+            if (result.swoosh_quit && diagnostics) {
+                std::fputs("glimmerak: startup-source-quit game=tk1 phase=swsh-intro action=exit\n", stderr);
+            }
+            return quit(menu);
+        }
+        return fail(menu);
+    }
+
+    // Direct path.
+    if (same(game_id, "rqz")) {
+        M11_Render_RaiseWindow();
+        g_m11_startup_intro_quit_requested = 0;
+        s.play_swoosh(menu, data_dir, "rqz", 0);
+        M11_Render_DiscardPresentationTexture();
+        // Closing the window during title B's swoosh ends the launch, as it
+        // does during title A's.
+        if (g_m11_startup_intro_quit_requested) return quit(menu);
+    }
+    if (!s.open_selected_entry(view, menu)) return fail(menu);
+    if (tk1) {
+        const int result = tk1_edition_steps(s, ctx);
+        if (result >= 0) return result;
+    }
+
+    menu->launch_requested = 0;
+    M11_Render_SetPaletteLevel(0);
+    if (accumulator_ms) *accumulator_ms = 0;
+    draw_first_frame(s, view);
+    return 1;
+}
+
+int m11_open_requested_launch(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,
+                              const char *data_dir, int boot_probe) {
+    M12StartupMenu *const saved_menu = g_m11_intro_menu;
+    M11GameView *const saved_view = g_m11_intro_game_view;
+    M11AudioState *const saved_audio = g_m11_intro_local_audio;
+    const uint32_t saved_paused = g_m11_intro_paused_ms;
+    const bool diagnostics = g_m11_debug_startup_detail != 0;
+    uint64_t counter_start = 0;
+    double cpu_start = 0.0;
+    int cpu_start_ok = 0;
+    if (diagnostics) {
+        counter_start = PLAT_GetPerformanceCounter();
+        cpu_start_ok = m11_process_cpu_seconds(&cpu_start);
+    }
+    if (menu && menu->launch_requested) s_services.clear_tk1_hoc_capture_receipt(menu);
+    g_m11_intro_menu = menu;
+    g_m11_intro_game_view = view;
+    g_m11_intro_local_audio = nullptr;
+    g_m11_intro_paused_ms = 0;
+    ++g_m11_sync_launch_serial;
+
+    int result = m11_open_requested_launch_impl(view, menu, accumulator_ms, data_dir, boot_probe);
+
+    if (result == 1 && view && view->started && menu && s_services.deferred_scan_running(menu)) {
+        s_services.cancel_deferred_scan(menu);
+    }
+    if (diagnostics) {
+        const uint64_t frequency = PLAT_GetPerformanceFrequency();
+        const uint64_t elapsed = PLAT_GetPerformanceCounter() - counter_start;
+        const double elapsed_ms = frequency ? (double)elapsed * 1000.0 / (double)frequency : 0.0;
+        std::fprintf(stderr, "glimmerak: startup-cost game=%s result=%d elapsed-ms=%.1f process-cpu-of-one-core-percent=",
+                     view && view->game_id[0] ? view->game_id : "unknown", result, elapsed_ms);
+        double cpu_end = 0.0;
+        if (cpu_start_ok && m11_process_cpu_seconds(&cpu_end) && elapsed_ms > 0.0 && cpu_end >= cpu_start) {
+            std::fprintf(stderr, "%.1f", (cpu_end - cpu_start) * 100000.0 / elapsed_ms);
+        } else {
+            std::fputs("unavailable", stderr);
+        }
+        uint64_t rss = 0;
+        uint64_t virt = 0;
+        if (m11_process_memory_bytes(&rss, &virt)) {
+            std::fprintf(stderr, " process-rss-bytes=%llu process-virtual-bytes=%llu\n", (unsigned long long)rss,
+                         (unsigned long long)virt);
+        } else {
+            std::fputs(" process-rss-bytes=unavailable process-virtual-bytes=unavailable\n", stderr);
+        }
+    }
+    // A run whose time ran out during the launch ends here, whatever the
+    // launch itself answered.
+    if (g_m11_phase_duration_expired) {
+        result = 1;
+        if (menu) {
+            menu->quit_requested = 1;
+            menu->launch_requested = 0;
+        }
+    }
+    g_m11_intro_menu = saved_menu;
+    g_m11_intro_game_view = saved_view;
+    g_m11_intro_local_audio = saved_audio;
+    g_m11_intro_paused_ms = saved_paused;
+    return result;
+}

@@ -1,0 +1,971 @@
+#include "main_loop_m11.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "asset_status_m12.h"
+#include "config_m12.h"
+#include "event_pump_m11.h"
+#include "game_frame_present_m11.h"
+#include "input_maps_m11.h"
+#include "launcher_messages_m12.h"
+#include "platform_core.h"
+#include "platform_events.h"
+#include "platform_video.h"
+#include "render_m11.h"
+#include "run_driver_m11.h"
+#include "script_input_m11.h"
+#include "startup_menu_render_m12.h"
+#include "touch_gestures_m11.h"
+
+namespace {
+
+M11OpenRequestedLaunchFn s_open_requested_launch = nullptr;
+const uint32_t *s_launch_serial = nullptr;
+
+const char *const k_all_game_ids[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
+// Fit is forced because of this run's window mode; the player's own scale
+// choice stays in the settings for the next windowed run.
+void force_fit(M12StartupMenu *menu) {
+    if (menu->scale_mode < M11_SCALE_MODE_STRETCH && menu->scale_mode != M11_SCALE_MODE_FIT) {
+        menu->scale_mode = M11_SCALE_MODE_FIT;
+        menu->run_overrides.scale_mode = 1;
+    }
+}
+
+bool game_active(const M11GameView *view) { return view && view->started; }
+
+bool rqz_startup_running(const M11GameView *view) {
+    return view->rqz.startup_active || view->rqz.title_animation;
+}
+
+bool rqz_startup_catchup_phase(const M11GameView *view) {
+    return view->kind == M11_GAME_KIND_RQZ && view->rqz.startup_active && view->rqz.has_runtime &&
+           (view->rqz.runtime_startup_phase == 3 || view->rqz.runtime_startup_phase == 4);
+}
+
+// The counter of the running title that the performance report counts as
+// game ticks.
+uint32_t current_tick_counter(const M11GameView *view) {
+    if (!game_active(view)) return 0;
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA: return view->zorva_frame;
+    case M11_GAME_KIND_VESKAR: return view->veskar_tick;
+    case M11_GAME_KIND_RQZ:
+    case M11_GAME_KIND_RQZ_HINT_ORACLE: return view->rqz.frame_counter;
+    case M11_GAME_KIND_TK2: return view->tk2.frame_counter;
+    default: return view->world.tick;
+    }
+}
+
+Tk1V1PendingMotionQueue *pending(M11MainLoopState *s) {
+    return s->pending_motion ? s->pending_motion : &s->own_pending_motion;
+}
+
+int32_t *text_input_flag(M11MainLoopState *s) {
+    return s->text_input_active ? s->text_input_active : &s->own_text_input_active;
+}
+
+const char *video_driver() { return PLAT_GetCurrentVideoDriver(); }
+
+double counter_ms(uint64_t from, uint64_t to) {
+    const uint64_t freq = PLAT_GetPerformanceFrequency();
+    if (freq == 0 || to < from) return 0.0;
+    return (double)(to - from) * 1000.0 / (double)freq;
+}
+
+void present_launcher(M11MainLoopState *s) {
+    if (!s->launcher_rgba) return;
+    if (M12_StartupMenu_Update(s->menu)) M11_ApplyStartupMenuRuntime(s->menu);
+    m11_draw_launcher(s->menu, s->launcher_indexed, s->launcher_rgba, 1);
+    M11_Render_SetPresentationFillWindow(1);
+    M11_Render_PresentRGBA(s->launcher_rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+}
+
+void mark_launched(M11MainLoopState *s) {
+    if (s->launched) *s->launched = 1;
+}
+
+// The three launches the launcher can ask for, in order. 1 when one
+// opened.
+int try_launches_from_menu(M11MainLoopState *s) {
+    if (m11_open_rqz_fmtowns_utility_from_menu(s->game_view, s->menu, &s->accumulator_ms,
+                                               s->data_dir)) {
+        return 1;
+    }
+    if (m11_open_rqz_hint_oracle_from_menu(s->game_view, s->menu)) return 1;
+    if (s_open_requested_launch &&
+        s_open_requested_launch(s->game_view, s->menu, &s->accumulator_ms, s->data_dir, 0)) {
+        return 1;
+    }
+    if (s->menu) s->menu->launch_requested = 0;
+    return 0;
+}
+
+// After a launch from the launcher. 0 when the loop must end.
+int after_launch(M11MainLoopState *s) {
+    mark_launched(s);
+    if (s->debug) {
+        m11_reset_debug_perf_window(&s->perf);
+        s->perf_active = game_active(s->game_view) ? 1 : 0;
+        s->perf_kind = s->game_view ? s->game_view->kind : 0;
+        s->perf_launch_serial = m11_current_launch_serial();
+    }
+    if (game_active(s->game_view)) s->redraw = 1;
+    return s->exit_after_launch ? 0 : 1;
+}
+
+// The launcher changed: look for a requested launch. 0 when the loop must
+// end.
+int launcher_changed(M11MainLoopState *s) {
+    if (s->menu && s->menu->quit_requested) return 0;
+    if (try_launches_from_menu(s)) return after_launch(s);
+    M11_ApplyStartupMenuRuntime(s->menu);
+    return 1;
+}
+
+void draw_game(M11MainLoopState *s) {
+    m11_draw_game_frame_for_loop(s->game_view, s->debug, nullptr, &s->perf_draws_this_frame);
+    s->drawn_this_frame = 1;
+}
+
+// Game result 3: restart the launch. 0 when the loop must end.
+int restart_launch(M11MainLoopState *s) {
+    TK1_V1_PendingMotionQueue_ClearPc34Compat(pending(s));
+    if (m11_restart_current_launch(s->game_view, s->menu, &s->accumulator_ms, s->data_dir) &&
+        game_active(s->game_view)) {
+        s->redraw = 1;
+        mark_launched(s);
+        return s->exit_after_launch ? 0 : 1;
+    }
+    M11_ApplyStartupMenuRuntime(s->menu);
+    return 1;
+}
+
+// Game result 2: back to the launcher, or the end of a direct run. 0 when
+// the loop must end.
+int return_to_launcher(M11MainLoopState *s) {
+    if (s->direct_launch) {
+        if (s->debug) {
+            std::fputs("glimmerak: direct game ended; exiting instead of opening the start menu\n",
+                       stderr);
+        }
+        return 0;
+    }
+    M11_GameView_Shutdown(s->game_view);
+    M11_GameView_Init(s->game_view);
+    TK1_V1_PendingMotionQueue_ClearPc34Compat(pending(s));
+    s->accumulator_ms = 0;
+    m11_rescan_launcher_asset_status(s->menu, s->launcher_indexed, s->launcher_rgba, 1, s->debug,
+                                     s->quit_requested);
+    if (*s->quit_requested) return 0;
+    M11_ApplyStartupMenuRuntime(s->menu);
+    return 1;
+}
+
+// The game's answer to an input. 0 when the loop must end.
+int apply_game_result(M11MainLoopState *s, int result, uint32_t tick_before) {
+    M11GameView *view = s->game_view;
+    switch (result) {
+    case 1:
+        if (view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, s->menu);
+        draw_game(s);
+        if (view->world.tick != tick_before) s->accumulator_ms = 0;
+        s->redraw = 1;
+        return 1;
+    case 2: return return_to_launcher(s);
+    case 3: return restart_launch(s);
+    default: return 1;
+    }
+}
+
+// The waits of the input script. True while the script must hold.
+bool script_holds(M11MainLoopState *s) {
+    M11GameView *view = s->game_view;
+    if (s->wait_scan_complete && !(s->menu && s->menu->startup_scan_running)) {
+        s->wait_scan_complete = 0;
+    }
+    if (s->wait_tk2_title && view && view->tk2.start_menu) s->wait_tk2_title = 0;
+    if (s->wait_tk2_menu) {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (M11_GameView_GetTk2StartupMenuNewGameHitRect(view, &x, &y, &w, &h)) {
+            s->wait_tk2_menu = 0;
+            if (s->debug) {
+                std::fprintf(stderr, "glimmerak: autotest tk2-menu-ready source-rect=%d,%d %dx%d\n",
+                             x, y, w, h);
+            }
+        }
+    }
+    if (s->wait_tk2_preselection && M11_GameView_Tk2PreselectionReady(view)) {
+        s->wait_tk2_preselection = 0;
+        if (s->debug) std::fputs("glimmerak: autotest tk2-preselection-ready\n", stderr);
+    }
+    if (s->wait_game_runtime) {
+        M11GameViewTraceReceipt r{};
+        if (M11_GameView_GetStartupTraceReceipt(view, &r) && r.active && !r.startup_active &&
+            r.level_loaded) {
+            s->wait_game_runtime = 0;
+        }
+    }
+    if (s->script_wait_frames > 0) {
+        --s->script_wait_frames;
+        s->wait_game_runtime = s->wait_scan_complete = s->wait_tk2_title = 0;
+        s->wait_tk2_menu = s->wait_tk2_preselection = 0;
+        return true;
+    }
+    return s->wait_game_runtime || s->wait_scan_complete || s->wait_tk2_title || s->wait_tk2_menu ||
+           s->wait_tk2_preselection;
+}
+
+uint32_t next_script_token(M11MainLoopState *s) {
+    if (!s->script || script_holds(s)) return 0;
+    return m11_next_script_input(&s->script, &s->script_wait_frames, &s->wait_game_runtime,
+                                 &s->wait_scan_complete, &s->wait_tk2_title, &s->wait_tk2_menu,
+                                 &s->wait_tk2_preselection, s->game_view, s->debug);
+}
+
+uint32_t held_motion_token(M11MainLoopState *s) {
+    M11GameView *view = s->game_view;
+    if (!m11_game_view_supports_held_motion_input(view)) return 0;
+    const bool ready = view->kind == M11_GAME_KIND_VESKAR
+                           ? s->accumulator_ms >= s->tick_interval_ms
+                           : M11_GameView_Tk1V1SourceTickReadyForInput(view) != 0;
+    if (!ready) return 0;
+    int32_t queued = 0;
+    while (TK1_V1_PendingMotionQueue_PopPc34Compat(pending(s), &queued)) {
+        if (queued != 0) return (uint32_t)queued;
+    }
+    const uint32_t t = m11_held_motion_input_from_keyboard(view);
+    if (t) return t;
+    return m11_held_motion_input_from_gamepad(view, s->gamepad_status, s->gamepad_map);
+}
+
+// Draw and present (step 17).
+void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
+    M11GameView *view = s->game_view;
+    if (game_active(view)) {
+        if (!(s->redraw || s->debug_full_redraw)) return;
+        if (s->debug_full_redraw && !s->drawn_this_frame) draw_game(s);
+        uint8_t *fb = M11_Render_GetFramebuffer();
+        const M11QolHooks *qol = m11_qol_hooks();
+        if (qol && qol->record_visit) qol->record_visit(view);
+        if (fb) {
+            if (qol && qol->render_minimap) {
+                qol->render_minimap(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+            }
+            if (qol && qol->render_combat_log) {
+                qol->render_combat_log(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+            }
+            M11_GameView_DrawGraphicsPopup(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+            M11_GameView_DrawLeaderHandCursor(view, fb, M11_FRAMEBUFFER_WIDTH,
+                                              M11_FRAMEBUFFER_HEIGHT);
+        }
+        M11_GameView_RecordPresentedFrame(view, now_ms);
+        if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+        const uint64_t stamp = view->clock.presentation_stamp;
+        const uint64_t t0 = PLAT_GetPerformanceCounter();
+        const int presented = m11_present_game_frame_and_publish_startup_capture(view, s->menu);
+        if (s->debug && presented) {
+            const double ms = counter_ms(t0, PLAT_GetPerformanceCounter());
+            ++s->perf.frames_presented;
+            s->perf.compose_present_ms_sum += ms;
+            if (ms > s->perf.compose_present_ms_max) s->perf.compose_present_ms_max = ms;
+        }
+        if (view->clock.follows_presentation) {
+            const uint32_t now = (uint32_t)PLAT_GetTicks();
+            M11_GameView_AdvanceFoodClockMs(view, now - s->last_clock_ms);
+            if (presented) M11_GameView_AcknowledgeFoodPresentation(view, stamp);
+            s->last_clock_ms = now;
+        } else {
+            s->redraw = 0;
+        }
+        return;
+    }
+    const uint32_t step_start = (uint32_t)PLAT_GetTicks();
+    const uint64_t t0 = PLAT_GetPerformanceCounter();
+    present_launcher(s);
+    if (s->debug) {
+        const double ms = counter_ms(t0, PLAT_GetPerformanceCounter());
+        ++s->perf_draws_this_frame;
+        ++s->perf.frames_presented;
+        s->perf.compose_present_ms_sum += ms;
+        if (ms > s->perf.compose_present_ms_max) s->perf.compose_present_ms_max = ms;
+    }
+    s->last_clock_ms = step_start;
+}
+
+void print_perf_report(M11MainLoopState *s, double window_ms) {
+    const M11DebugPerfWindow &p = s->perf;
+    const M11GameView *view = s->game_view;
+    const double per_sec = window_ms > 0.0 ? 1000.0 / window_ms : 0.0;
+    std::fprintf(stderr,
+                 "glimmerak: perf game=%s active=%d debug-full-redraw=%d window-ms=%.0f "
+                 "process-cpu-of-one-core-percent=",
+                 game_active(view) && view->game_id[0] ? view->game_id : "menu",
+                 game_active(view) ? 1 : 0, s->debug_full_redraw ? 1 : 0, window_ms);
+    double cpu_now = 0.0;
+    if (p.cpu_valid && window_ms > 0.0 && m11_process_cpu_seconds(&cpu_now)) {
+        std::fprintf(stderr, "%.1f", (cpu_now - p.cpu_seconds_start) * 100000.0 / window_ms);
+    } else {
+        std::fputs("unavailable", stderr);
+    }
+    const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
+    std::fprintf(stderr, " target-loop-fps=%.2f loops-per-sec=%.1f process-rss-bytes=",
+                 1000.0 / (double)frame_ms, (double)p.loops * per_sec);
+    uint64_t rss = 0, virt = 0;
+    const int have_memory = m11_process_memory_bytes(&rss, &virt);
+    if (have_memory) {
+        std::fprintf(stderr, "%llu", (unsigned long long)rss);
+    } else {
+        std::fputs("unavailable", stderr);
+    }
+    std::fputs(" process-virtual-bytes=", stderr);
+    if (have_memory) {
+        std::fprintf(stderr, "%llu", (unsigned long long)virt);
+    } else {
+        std::fputs("unavailable", stderr);
+    }
+    const double avg =
+        p.frames_presented ? p.compose_present_ms_sum / (double)p.frames_presented : 0.0;
+    std::fprintf(stderr,
+                 " loop-ms-max=%.2f loop-over-budget-count=%llu game-ticks-per-sec=%.2f "
+                 "game-frames-rendered-per-sec=%.2f game-frames-presented-per-sec=%.2f "
+                 "source-draw-count=%llu presented-frame-count=%llu "
+                 "frame-compose-present-call-ms-avg=%.2f frame-compose-present-call-ms-max=%.2f "
+                 "gpu-utilization=unavailable\n",
+                 p.loop_ms_max, (unsigned long long)p.loops_over_budget,
+                 (double)p.game_ticks * per_sec, (double)p.frames_drawn * per_sec,
+                 (double)p.frames_presented * per_sec, (unsigned long long)p.frames_drawn,
+                 (unsigned long long)p.frames_presented, avg, p.compose_present_ms_max);
+}
+
+// The start of a frame's --debug bookkeeping (step 2).
+void perf_frame_start(M11MainLoopState *s) {
+    const M11GameView *view = s->game_view;
+    s->perf_draws_this_frame = 0;
+    const int32_t active = game_active(view) ? 1 : 0;
+    const int32_t kind = view ? view->kind : 0;
+    const uint32_t serial = m11_current_launch_serial();
+    if (active != s->perf_active || kind != s->perf_kind || serial != s->perf_launch_serial) {
+        // Another game, kind or launch: a new window without a report.
+        m11_reset_debug_perf_window(&s->perf);
+        s->perf_active = active;
+        s->perf_kind = kind;
+        s->perf_launch_serial = serial;
+    }
+    s->perf_ticks_at_start = current_tick_counter(view);
+}
+
+// The end of a frame's --debug bookkeeping (step 19).
+void perf_frame_end(M11MainLoopState *s) {
+    const M11GameView *view = s->game_view;
+    const int32_t active = game_active(view) ? 1 : 0;
+    const int32_t kind = view ? view->kind : 0;
+    if (active != s->perf_active || kind != s->perf_kind ||
+        m11_current_launch_serial() != s->perf_launch_serial) {
+        return;
+    }
+    M11DebugPerfWindow &p = s->perf;
+    ++p.loops;
+    p.game_ticks += (uint32_t)(current_tick_counter(view) - s->perf_ticks_at_start);
+    p.frames_drawn += s->perf_draws_this_frame;
+    const uint64_t now = PLAT_GetPerformanceCounter();
+    const double loop_ms = counter_ms(p.last_loop_counter, now);
+    p.last_loop_counter = now;
+    if (loop_ms > p.loop_ms_max) p.loop_ms_max = loop_ms;
+    const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
+    if (loop_ms > (double)frame_ms + 5.0) ++p.loops_over_budget;
+    const double window_ms = counter_ms(p.start_counter, now);
+    if (window_ms >= (double)M11_PERF_WINDOW_MS) {
+        print_perf_report(s, window_ms);
+        m11_reset_debug_perf_window(&p);
+    }
+}
+
+}  // namespace
+
+int m11_main_loop_frame(M11MainLoopState *s) {
+    if (!s || !s->quit_requested) return 0;
+    M11GameView *view = s->game_view;
+    M12StartupMenu *menu = s->menu;
+    s->frame_start_ns = PLAT_GetTicksNS();
+    s->drawn_this_frame = 0;
+    if (s->debug) perf_frame_start(s);
+    const uint32_t tick_at_start = view ? view->world.tick : 0;
+
+    if (view && menu) {
+        view->gamepad_enabled = M11_GamepadEnabledForInputMode(menu->input_mode, s->gamepad_map_enabled);
+    }
+    m11_sync_touch_gesture_gate(view, menu);
+    const uint32_t interval = M11_GameView_IdleTickIntervalMs(view, m11_qol_speed_percent());
+    s->tick_interval_ms = interval > 1 ? interval : 1;
+
+    const bool was_paused = M11_GameView_IsPaused(view);
+    PLAT_PumpEvents();
+    PLAT_Window *window = M11_Render_GetWindow();
+    if (window) {
+        m11_sync_focus_pause(view, menu,
+                             (PLAT_GetWindowFlags(window) & PLAT_WINDOW_INPUT_FOCUS) ? 1 : 0);
+    }
+    const uint32_t serial = m11_current_launch_serial();
+    if (was_paused || M11_GameView_IsPaused(view) || serial != s->seen_launch_serial) {
+        // Paused time and time from before a new launch are dropped.
+        s->last_clock_ms = (uint32_t)PLAT_GetTicks();
+        s->accumulator_ms = 0;
+        TK1_V1_PendingMotionQueue_ClearPc34Compat(pending(s));
+        s->seen_launch_serial = serial;
+    }
+    m11_main_loop_advance_clocks(s, (uint32_t)PLAT_GetTicks());
+
+    uint32_t token = next_script_token(s);
+    const bool from_script = token != 0;
+    int game_result = 0;
+    int changed = 0;
+    // The automation motion event of title A's motion diagnostics comes with
+    // those diagnostics.
+    if (!from_script) {
+        token = m11_poll_menu_input(view, menu, s->gamepad_map, s->gamepad_status, 1, &game_result,
+                                    s->quit_requested, &changed);
+    }
+    m11_sync_startup_text_input(menu, !game_active(view), text_input_flag(s));
+
+    if (!*s->quit_requested) {
+        if (!game_active(view) && changed) {
+            if (!launcher_changed(s)) return 0;
+        }
+        if (game_active(view) && game_result != 0) {
+            if (!apply_game_result(s, game_result, tick_at_start)) return 0;
+        }
+    }
+
+    if (token == 0 && game_result == 0 && game_active(view)) token = held_motion_token(s);
+    if (token != 0 && !*s->quit_requested) {
+        if (!m11_main_loop_dispatch_token(s, token)) return 0;
+    }
+
+    m11_main_loop_run_game_ticks(s);
+    if (!*s->quit_requested) draw_and_present(s, (uint32_t)PLAT_GetTicks());
+    return 1;
+}
+
+void m11_set_launch_hooks(M11OpenRequestedLaunchFn open_requested_launch,
+                          const uint32_t *launch_serial) {
+    s_open_requested_launch = open_requested_launch;
+    s_launch_serial = launch_serial;
+}
+
+uint32_t m11_current_launch_serial(void) { return s_launch_serial ? *s_launch_serial : 0u; }
+
+uint32_t M11_GameView_IdleTickIntervalMs(const M11GameView *view, int32_t speed_percent) {
+    const uint32_t p = (uint32_t)(speed_percent < 50 ? 50 : (speed_percent > 400 ? 400 : speed_percent));
+    uint32_t base = 20000;
+    if (game_active(view)) {
+        if (view->kind == M11_GAME_KIND_RQZ && rqz_startup_running(view)) {
+            // Title B's start-up runs at fixed rates whatever the speed.
+            if (!view->rqz.has_runtime) return 14;
+            const int32_t phase = view->rqz.runtime_startup_phase;
+            if ((phase == 9 || phase == 10) && view->rqz.startup_pacing) return 16;
+            if (phase == 3 || phase == 4 || phase == 5 || phase == 6 || phase == 11 || phase == 12) {
+                return 20;
+            }
+            return 14;
+        }
+        if (view->kind == M11_GAME_KIND_TK2 && view->tk2.startup_screens_active) {
+            return view->tk2.startup_code == 6 && view->tk2.title ? 20 : 16;
+        }
+        if (std::strcmp(view->game_id, "tk1") == 0) {
+            const Tk1V1VBlankTiming &t = view->tk1_vblank;
+            const uint32_t gv = (uint32_t)((int32_t)t.move_gate * (int32_t)t.ms_per_vblank);
+            if (view->tk1_source_timing && gv != 0) return (gv * 100u + p / 2u) / p;
+            if (t.pc_timer_mode) base = 22000;
+        }
+    }
+    // 16-bit unsigned arithmetic, as the original computed it.
+    return (uint16_t)((uint16_t)(base + p / 2u) / (uint16_t)p);
+}
+
+int M11_GameView_DropsIdleCatchupForStartup(const M11GameView *view) {
+    return game_active(view) && rqz_startup_catchup_phase(view) ? 1 : 0;
+}
+
+int M11_GameView_PresentationIndexedScale(int32_t presentation_mode) {
+    return presentation_mode == 1 ? 2 : 1;
+}
+
+int M11_GameView_PresentationTarget(int32_t presentation_mode, int32_t width, int32_t height,
+                                    int32_t *out_width, int32_t *out_height) {
+    int32_t w = M11_FRAMEBUFFER_WIDTH, h = M11_FRAMEBUFFER_HEIGHT;
+    if (presentation_mode == 1) {
+        w = 640;
+        h = 400;
+    } else if (presentation_mode == 0 && width > 0 && height > 0) {
+        w = width;
+        h = height;
+    } else if ((presentation_mode == 2 || presentation_mode == 3) && width > 0 && height > 0 &&
+               M12_PresentationMode_AllowsResolutionChoice(presentation_mode)) {
+        w = width;
+        h = height;
+    }
+    if (out_width) *out_width = w;
+    if (out_height) *out_height = h;
+    return w != M11_FRAMEBUFFER_WIDTH || h != M11_FRAMEBUFFER_HEIGHT ? 1 : 0;
+}
+
+int M11_ResolveGameScaleFilterForPresentation(int32_t presentation_mode, int32_t filter) {
+    return filter < 2 && presentation_mode > 1 ? filter : 0;
+}
+
+int M11_ResolveScaleModeForWindowMode(int32_t scale_mode, int32_t window_mode) {
+    return scale_mode < 5 && window_mode != 0 ? M11_SCALE_MODE_FIT : scale_mode;
+}
+
+int M11_FocusPauseRequired(int32_t pause_on_focus_loss, int window_focused,
+                           const char *driver) {
+    const bool dummy = driver && std::strcmp(driver, "dummy") == 0;
+    return pause_on_focus_loss && !window_focused && !dummy ? 1 : 0;
+}
+
+int M11_RunDurationHasElapsed(int32_t duration_ms, uint32_t start_ms, uint32_t now_ms) {
+    return duration_ms >= 0 && (uint32_t)(now_ms - start_ms) >= (uint32_t)duration_ms ? 1 : 0;
+}
+
+void m11_main_loop_begin(M11MainLoopState *s) {
+    if (!s) return;
+    s->last_clock_ms = (uint32_t)PLAT_GetTicks();
+    s->accumulator_ms = 0;
+    s->seen_launch_serial = m11_current_launch_serial();
+    if (!s->pending_motion) TK1_V1_PendingMotionQueue_InitPc34Compat(&s->own_pending_motion);
+    if (s->debug) {
+        m11_reset_debug_perf_window(&s->perf);
+        s->perf_active = game_active(s->game_view) ? 1 : 0;
+        s->perf_kind = s->game_view ? s->game_view->kind : 0;
+        s->perf_launch_serial = m11_current_launch_serial();
+    }
+}
+
+void m11_main_loop_advance_clocks(M11MainLoopState *s, uint32_t now_ms) {
+    if (!s) return;
+    M11GameView *view = s->game_view;
+    if (!game_active(view)) {
+        s->accumulator_ms = 0;
+        return;
+    }
+    const uint32_t elapsed = now_ms - s->last_clock_ms;
+    const bool paused = M11_GameView_IsPaused(view) != 0;
+    const uint32_t counted = paused ? 0 : elapsed;
+    const bool vblank_before = view->clock.source_vblank_clock_active != 0;
+    if (M11_GameView_AdvanceFoodClockMs(view, elapsed) == 1) {
+        draw_game(s);
+        s->redraw = 1;
+    }
+    const bool vblank_after = view->clock.source_vblank_clock_active != 0;
+    if (!paused && !vblank_before && !vblank_after) {
+        s->accumulator_ms += counted;
+    } else {
+        s->accumulator_ms = 0;
+    }
+    TK1_V1_VBlankTiming_Update(&view->tk1_vblank, counted);
+    const int32_t forced_before = view->session_forced_pause;
+    const int32_t reminder_before = view->session_reminder;
+    if (M11_GameView_AdvanceTk1Pc34EndgameClockMs(view, counted) == 1) {
+        draw_game(s);
+        s->redraw = 1;
+    }
+    M11_GameView_TickSessionTimerMs(view, counted);
+    if (view->session_forced_pause != forced_before || view->session_reminder != reminder_before) {
+        if (view->session_forced_pause) s->accumulator_ms = 0;
+        draw_game(s);
+        s->redraw = 1;
+    }
+    const int toast_before = view->ra_overlay.visible_flag;
+    glimmerak_ra_overlay_tick(&view->ra_overlay, (int32_t)counted);
+    if (toast_before || view->ra_overlay.visible_flag) s->redraw = 1;
+    s->last_clock_ms = now_ms;
+}
+
+uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
+    if (!s) return 0;
+    M11GameView *view = s->game_view;
+    const uint32_t interval = s->tick_interval_ms > 1 ? s->tick_interval_ms : 1;
+    uint32_t ticks = 0;
+    bool draw_after = false;
+    while (game_active(view) && s->accumulator_ms >= interval) {
+        const int changed = M11_GameView_AdvanceIdleTick(view);
+        ++ticks;
+        if (changed == 1) {
+            // Title B's and title C's start-up screens draw once after the
+            // whole catch-up, not once per tick.
+            const bool batch = (view->kind == M11_GAME_KIND_RQZ && rqz_startup_running(view)) ||
+                               (view->kind == M11_GAME_KIND_TK2 && view->tk2.startup_screens_active &&
+                                (view->tk2.title || view->tk2.start_menu));
+            if (batch) {
+                draw_after = true;
+            } else {
+                draw_game(s);
+                s->redraw = 1;
+            }
+        }
+        s->accumulator_ms -= interval;
+        if (rqz_startup_catchup_phase(view)) {
+            s->accumulator_ms = 0;
+            break;
+        }
+    }
+    if (draw_after && game_active(view)) {
+        draw_game(s);
+        s->redraw = 1;
+    }
+    return ticks;
+}
+
+int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
+    if (!s || token == 0) return 1;
+    M11GameView *view = s->game_view;
+    M12StartupMenu *menu = s->menu;
+    if (!game_active(view)) {
+        if (!menu) return 1;
+        // Strafing, champion cycling, pick-up and drop mean nothing to the
+        // launcher.
+        const bool game_only = token == 5 || token == 6 || token == 12 || token == 17 || token == 18;
+        M12_StartupMenu_HandleInput(menu, game_only ? 0 : token);
+        M11_ApplyStartupMenuRuntime(menu);
+        if (M12_StartupMenu_TakeRescanAllGamesRequest(menu)) {
+            m11_rescan_launcher_asset_status(menu, s->launcher_indexed, s->launcher_rgba, 1, s->debug,
+                                             s->quit_requested);
+            if (*s->quit_requested) return 0;
+        }
+        m11_sync_startup_text_input(menu, 1, text_input_flag(s));
+        if (menu->quit_requested) return 0;
+        if (try_launches_from_menu(s)) return after_launch(s);
+        return 1;
+    }
+
+    // Title A's source gate: a movement typed while the game is busy waits
+    // in the pending queue for its source tick.
+    const bool popup = token == 37 || view->graphics_popup_open;
+    if (!popup && M11_GameView_InputConsumesTk1V1SourceTick(view, token) &&
+        !TK1_V1_InputMenuTokenIsImmediateTurnPc34Compat((int)token) &&
+        !M11_GameView_Tk1V1SourceTickReadyForInput(view) &&
+        (TK1_V1_PendingMotionQueue_CountPc34Compat(pending(s)) > 0 ||
+         !M11_GameView_Tk1V1FreshMotionClosesInputWait(view, token))) {
+        TK1_V1_PendingMotionQueue_PushPc34Compat(pending(s), (int32_t)token);
+        return 1;
+    }
+    const uint32_t world_before = view->world.tick;
+    const uint32_t veskar_before = view->veskar_tick;
+    const int result = M11_GameView_HandleInput(view, token);
+    s->last_action_result = result;
+    ++s->actions_handled;
+    if (s->debug && view->kind == M11_GAME_KIND_TK2 && token == 10) {
+        std::fprintf(stderr, "glimmerak: input game=tk2 action=back result=%d startup-menu=%d frozen=%d\n",
+                     result, (int)view->tk2.start_menu, (int)view->clock.frozen);
+    }
+    switch (result) {
+    case 1:
+        if (token == 37 || view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, menu);
+        draw_game(s);
+        ++s->actions_changed;
+        if (view->world.tick != world_before ||
+            (view->kind == M11_GAME_KIND_VESKAR && view->veskar_tick != veskar_before)) {
+            s->accumulator_ms = 0;
+        }
+        s->redraw = 1;
+        return 1;
+    case 2: return return_to_launcher(s);
+    case 3: return restart_launch(s);
+    default: return 1;
+    }
+}
+
+int m11_run_main_loop(M11MainLoopState *s) {
+    if (!s || !s->quit_requested) return 0;
+    m11_main_loop_begin(s);
+    uint32_t noted_ms = g_m11_phase_duration_started_ms;
+    for (;;) {
+        if (M11_RunDurationHasElapsed(g_m11_phase_duration_ms, g_m11_phase_duration_started_ms,
+                                      noted_ms)) {
+            // Diagnostic runs wait for the media scan so its report is whole.
+            const bool scan_running = s->menu && s->menu->startup_scan_running;
+            if (!((s->verbose || s->debug) && scan_running)) break;
+        }
+        const int go_on = m11_main_loop_frame(s);
+        ++s->iterations;
+        if (!go_on) break;
+
+        // Pacing: title B's start-up catch-up phases run as fast as they can.
+        const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
+        const bool fast = game_active(s->game_view) && rqz_startup_catchup_phase(s->game_view);
+        const uint64_t budget_ns = (uint64_t)(fast ? 1 : frame_ms) * 1000000u;
+        const uint64_t spent_ns = PLAT_GetTicksNS() - s->frame_start_ns;
+        if (spent_ns < budget_ns) PLAT_DelayPrecise(budget_ns - spent_ns);
+        noted_ms = (uint32_t)PLAT_GetTicks();
+        if (s->debug) perf_frame_end(s);
+        if (*s->quit_requested || (s->menu && s->menu->quit_requested)) break;
+    }
+    return 1;
+}
+
+int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu) {
+    if (!menu) return 0;
+    const int32_t wanted = menu->window_mode;
+    const int actual = M11_Render_SyncWindowModeFromWindow();
+    if (menu->view == M12_VIEW_SETTINGS || wanted != M11_WINDOW_MODE_WINDOWED) {
+        if (wanted != M11_WINDOW_MODE_WINDOWED) force_fit(menu);
+    } else if (actual == M11_WINDOW_MODE_MAXIMIZED || actual == M11_WINDOW_MODE_FULLSCREEN) {
+        // The player maximised the window or made it full screen.
+        menu->window_mode = actual;
+        force_fit(menu);
+    }
+
+    const int32_t level = M12_StartupMenu_GetRenderPaletteLevel(menu);
+    if (M11_Render_GetPaletteLevel() != level) M11_Render_SetPaletteLevel(level);
+    if (M11_Render_GetWindowMode() != menu->window_mode) M11_Render_SetWindowMode(menu->window_mode);
+    if (M11_Render_GetScaleMode() != menu->scale_mode) M11_Render_SetScaleMode(menu->scale_mode);
+    if (M11_Render_GetDisplayAspectMode() != menu->display_aspect) {
+        M11_Render_SetDisplayAspectMode(menu->display_aspect);
+    }
+    if (M11_Render_GetIntegerScaling() != menu->integer_scaling) {
+        M11_Render_SetIntegerScaling(menu->integer_scaling);
+    }
+    if (M11_Render_GetScaleFilter() != menu->scale_filter) M11_Render_SetScaleFilter(menu->scale_filter);
+    if (M11_Render_GetVSync() != menu->vsync) M11_Render_SetVSync(menu->vsync);
+    if (M11_Render_GetGlobalBrightness() != menu->brightness) {
+        return M11_Render_SetGlobalBrightness(menu->brightness);
+    }
+    return 0;
+}
+
+void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern) {
+    if (!menu) return;
+    if (modern) {
+        M12_ModernMenu_Render(menu, rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    } else {
+        M12_StartupMenu_Draw(menu, indexed, M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
+    }
+    // A running background scan draws its progress over the picture; the
+    // launcher has no scan thread yet, so no progress can be read here.
+    M12ScanProgress progress;
+    (void)M12_StartupMenu_GetDeferredScanProgress(menu, &progress);
+}
+
+void m11_draw_game_frame_for_loop(M11GameView *view, int debug, double *draw_ms_sum,
+                                  uint64_t *draw_count) {
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    if (!view || !fb) return;
+    const uint64_t t0 = debug ? PLAT_GetPerformanceCounter() : 0;
+    M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    M11_GameView_DrawZorvaPointerOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    if (draw_count) ++*draw_count;
+    if (debug && draw_ms_sum) *draw_ms_sum += counter_ms(t0, PLAT_GetPerformanceCounter());
+}
+
+void m11_sync_focus_pause(M11GameView *view, const M12StartupMenu *menu, int window_focused) {
+    if (!game_active(view)) return;
+    const bool pausable = TK1_V1_InputSourceIsActivePc34Compat(view->started, view->game_id) ||
+                          std::strcmp(view->game_id, "rqz") == 0 || view->kind == M11_GAME_KIND_TK2;
+    if (!pausable) return;
+    const int pause = M11_FocusPauseRequired(menu ? menu->auto_pause : 0, window_focused,
+                                             video_driver());
+    M11_GameView_SetPauseReason(view, M11_PAUSE_FOCUS_LOST, pause);
+}
+
+void m11_sync_touch_gesture_gate(const M11GameView *view, const M12StartupMenu *menu) {
+    if (!gk_gesture_gate_is_initialized()) gk_gesture_gate_init();
+    if (!game_active(view)) {
+        gk_gesture_recognizer_reset();
+        return;
+    }
+    int slot = GK_GESTURE_GAME_TK1;
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA: slot = GK_GESTURE_GAME_ZORVA; break;
+    case M11_GAME_KIND_VESKAR: slot = GK_GESTURE_GAME_VESKAR; break;
+    case M11_GAME_KIND_RQZ: slot = GK_GESTURE_GAME_RQZ; break;
+    case M11_GAME_KIND_TK2: slot = GK_GESTURE_GAME_TK2; break;
+    default: slot = GK_GESTURE_GAME_TK1; break;
+    }
+    const bool enabled = menu && menu->touch_controls > 0 &&
+                         (menu->input_mode == M11_INPUT_MODE_AUTO ||
+                          menu->input_mode == M11_INPUT_MODE_TOUCH);
+    if (slot != gk_gesture_gate_active_game()) {
+        gk_gesture_recognizer_reset();
+        gk_gesture_gate_set_active_game(slot);
+    }
+    gk_gesture_gate_set_enabled(slot, enabled ? 1 : 0);
+    if (!enabled) gk_gesture_recognizer_reset();
+}
+
+void m11_sync_startup_text_input(M12StartupMenu *menu, int launcher_in_front,
+                                 int32_t *text_input_active) {
+    if (!text_input_active) return;
+    PLAT_Window *window = M11_Render_GetWindow();
+    if (launcher_in_front) {
+        M12TextInputHostReceipt r{};
+        if (!menu || !M12_StartupMenu_TextInputHostReceipt(menu, *text_input_active, &r)) return;
+        if (r.start_text_input) {
+            if (PLAT_StartTextInput(window)) *text_input_active = 1;
+        } else if (r.stop_text_input) {
+            PLAT_StopTextInput(window);
+            *text_input_active = 0;
+        }
+    } else if (*text_input_active) {
+        PLAT_StopTextInput(window);
+        *text_input_active = 0;
+    }
+}
+
+void m11_sync_runtime_graphics_popup_to_menu(const M11GameView *view, M12StartupMenu *menu) {
+    if (!view || !menu) return;
+    M12Config cfg;
+    M12_Config_Load(&cfg, nullptr);
+    menu->show_fps = cfg.show_fps_overlay ? 1 : 0;
+    menu->presentation_mode = cfg.presentation_mode_index;
+    menu->window_mode = cfg.window_mode_index;
+    menu->scale_mode = cfg.scale_mode_index;
+    menu->display_aspect = cfg.display_aspect_mode;
+    menu->integer_scaling = cfg.integer_scaling;
+    menu->scale_filter = cfg.scaling_filter_index;
+    menu->vsync = cfg.vsync_index;
+    menu->smooth_turn_pan = cfg.tk1_v2_smooth_turn_pan_enabled;
+    // The V2 smoothing, lighting and filter values join once the launcher
+    // holds them.
+    int slot = 0;
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA: slot = 3; break;
+    case M11_GAME_KIND_VESKAR: slot = 4; break;
+    case M11_GAME_KIND_RQZ: slot = 1; break;
+    case M11_GAME_KIND_TK2: slot = 2; break;
+    default: slot = 0; break;
+    }
+    menu->game_options[slot].presentation_mode = cfg.presentation_mode_index;
+    menu->game_options[slot].aspect_ratio = cfg.game_aspect_ratio[slot];
+    menu->game_options[slot].resolution = cfg.game_resolution[slot];
+}
+
+int m11_open_rqz_fmtowns_utility_from_menu(M11GameView *view, M12StartupMenu *menu,
+                                           uint32_t *accumulator_ms, const char *data_dir) {
+    if (!menu || !menu->utility_disk_requested) return 0;
+    menu->utility_disk_requested = 0;
+    bool opened = false;
+    if (m11_apply_architecture_override(menu, "rqz", M12_ARCH_FM_TOWNS) > 0) {
+        for (int32_t i = 0; i < M12_StartupMenu_GetEntryCount(); ++i) {
+            const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, i);
+            if (e && e->kind == M12_ENTRY_TITLE && e->game_id && std::strcmp(e->game_id, "rqz") == 0) {
+                menu->selected_entry = i;
+                menu->launch_requested = 1;
+                opened = s_open_requested_launch &&
+                         s_open_requested_launch(view, menu, accumulator_ms, data_dir, 0) &&
+                         M11_GameView_EnterRqzFmtownsUtility(view);
+                break;
+            }
+        }
+    }
+    if (opened) return 1;
+    menu->launch_requested = 0;
+    m12_enter_message_view(menu);
+    m12_show_translated_message(menu, "RQZ UTILITY DISK NOT READY", "VERIFIED FM TOWNS RQZ MEDIA REQUIRED",
+                                "ESC RETURNS TO MENU");
+    return 0;
+}
+
+int m11_open_rqz_hint_oracle_from_menu(M11GameView *view, M12StartupMenu *menu) {
+    if (!menu || !menu->hint_oracle_requested) return 0;
+    menu->hint_oracle_requested = 0;
+    const char *data_dir = M12_StartupMenu_AssetDataDir(menu);
+    if (data_dir && *data_dir && M11_GameView_StartRqzHintOracle(view, data_dir, nullptr)) return 1;
+    m12_enter_message_view(menu);
+    m12_show_translated_message(menu, "RQZ UTILITY DISK NOT READY",
+                                "ATARI R1 HRQZ.HTC, HRQZ.DAT AND MINI.DAT REQUIRED", "ESC RETURNS TO MENU");
+    return 0;
+}
+
+int m11_restart_current_launch(M11GameView *view, M12StartupMenu *menu, uint32_t *accumulator_ms,
+                               const char *data_dir) {
+    if (!view || !menu) return 0;
+    M11_GameView_Shutdown(view);
+    M11_GameView_Init(view);
+    menu->launch_requested = 1;
+    if (!s_open_requested_launch) {
+        menu->launch_requested = 0;
+        return 0;
+    }
+    return s_open_requested_launch(view, menu, accumulator_ms, data_dir, 0);
+}
+
+void m11_rescan_launcher_asset_status(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba,
+                                      int modern, int debug, int32_t *quit_requested) {
+    if (!menu) return;
+    M11ScanProgressContext ctx{};
+    ctx.indexed = indexed;
+    ctx.rgba = rgba;
+    ctx.width = M11_LAUNCHER_INDEXED_WIDTH;
+    ctx.height = M11_LAUNCHER_INDEXED_HEIGHT;
+    ctx.language_index = menu->language_index;
+    ctx.colorblind_mode = menu->colorblind_mode;
+    ctx.ui_scale_percent = menu->ui_scale;
+    ctx.debug = debug;
+    ctx.draw_modern = modern;
+    ctx.quit_requested = quit_requested;
+    ctx.rescan = 1;
+    ctx.start_ms = PLAT_GetTicks();
+    M12_StartupMenu_RescanAllGames(menu, m11_scan_progress_callback, &ctx);
+    const bool quit = quit_requested && *quit_requested;
+    if (!quit) M12_StartupMenu_FinalizeDeferredScanMessages(menu);
+    if (!debug) return;
+    if (quit) {
+        std::fputs("glimmerak: return-menu rescan-cancelled by window close\n", stderr);
+        return;
+    }
+    const char *data = M12_AssetStatus_GetDataDir(&menu->asset_status);
+    std::fprintf(stderr, "glimmerak: return-menu rescan-complete data=%s\n",
+                 data && *data ? data : "(unknown)");
+    for (const char *game : k_all_game_ids) {
+        std::fprintf(stderr, "glimmerak: return-menu rescan game=%s available=%d\n", game,
+                     (int)M12_AssetStatus_GameAvailable(&menu->asset_status, game));
+        const int32_t count = M12_AssetStatus_GetVersionCount(game);
+        for (int32_t i = 0; i < count; ++i) {
+            const M12AssetVersionStatus *v = M12_StartupMenu_AssetVersion(menu, game, i);
+            if (!v || !v->matched) continue;
+            std::fprintf(stderr,
+                         "glimmerak: return-menu rescan-version game=%s platform=%s edition=%s "
+                         "matched=1 source=%s\n",
+                         game,
+                         M12_Architecture_Label((uint32_t)M12_AssetStatus_GetVersionArchitecture(game, i)),
+                         v->version_id && *v->version_id ? v->version_id : "unknown",
+                         v->matched_path[0] ? v->matched_path : "(unknown)");
+        }
+    }
+}
+
+int m11_process_cpu_seconds(double *seconds) {
+    if (!seconds) return 0;
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    *seconds = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
+               (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6;
+    return 1;
+}
+
+int m11_process_memory_bytes(uint64_t *resident_bytes, uint64_t *virtual_bytes) {
+    std::FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (n != 2 || page <= 0) return 0;
+    if (resident_bytes) *resident_bytes = resident * (uint64_t)page;
+    if (virtual_bytes) *virtual_bytes = size * (uint64_t)page;
+    return 1;
+}
+
+void m11_reset_debug_perf_window(M11DebugPerfWindow *perf) {
+    if (!perf) return;
+    *perf = M11DebugPerfWindow{};
+    perf->start_counter = PLAT_GetPerformanceCounter();
+    perf->last_loop_counter = perf->start_counter;
+    perf->cpu_valid = m11_process_cpu_seconds(&perf->cpu_seconds_start);
+}

@@ -1,0 +1,849 @@
+#include "run_driver_m11.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio_m11.h"
+#include "automation_outputs_m11.h"
+#include "boot_probe_m11.h"
+#include "config_m12.h"
+#include "fsp_paths.h"
+#include "game_frame_present_m11.h"
+#include "game_view_m11.h"
+#include "launch_handoff_m11.h"
+#include "po_domains_m11.h"
+#include "qol_runtime_m11.h"
+#include "retroachievements_host_m11.h"
+#include "ttf_renderer_m11.h"
+#include "gamepad_map_m12.h"
+#include "main_loop_m11.h"
+#include "platform_core.h"
+#include "platform_events.h"
+#include "platform_video.h"
+#include "presentation_modes_m11.h"
+#include "rqz_v22_famg.h"
+#include "rqz_v22_manifest.h"
+#include "tk1_v22_famg.h"
+#include "render_m11.h"
+#include "script_input_m11.h"
+#include "startup_intro_m11.h"
+#include "startup_menu_render_m12.h"
+#include "tk1_input_queue.h"
+
+int32_t g_m11_phase_duration_ms = -1;
+uint32_t g_m11_phase_duration_started_ms = 0;
+uint8_t g_m11_phase_duration_expired = 0;
+int32_t g_m11_debug_startup_detail = 0;
+uint8_t g_m11_tk1_direct_cli_launch = 0;
+uint8_t g_m11_tk1_i34e_intro_preplayed = 0;
+
+namespace {
+
+const char *const k_all_game_ids[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
+int rqz_real_art_slot_count() { return rqz_v22_famg_real_count(nullptr); }
+
+// The presentation modes ask the art-pack modules whether a finished pack
+// is there; the parts of the modern layer not built yet answer "no".
+void install_modern_pack_ops() {
+    M11ModernPackOps ops{};
+    ops.tk1_finished_real = tk1_v22_famg_is_finished_real;
+    ops.rqz_assets_available = rqz_v22_modern_assets_available;
+    ops.rqz_real_slot_count = rqz_real_art_slot_count;
+    M11_PresentationModes_SetPackOps(&ops);
+}
+
+const char k_rqz_no_pc_line[] =
+    "glimmerak: RQZ has no original DOS/PC release; use --platform amiga, atari-st, or "
+    "fm-towns\n";
+
+enum : int32_t { k_max_window_side = 4096 };
+constexpr size_t k_save_path_size = sizeof(M12LaunchRequest::save_path);
+constexpr size_t k_companion_path_size = sizeof(M12LaunchRequest::tk2_english_companion);
+
+bool is_game(const char *game_id, const char *name) {
+    return game_id && std::strcmp(game_id, name) == 0;
+}
+
+bool has_text(const char *text) { return text && *text; }
+
+const char *window_mode_label(int mode) {
+    switch (mode) {
+    case M11_WINDOW_MODE_WINDOWED: return "windowed";
+    case M11_WINDOW_MODE_MAXIMIZED: return "maximized";
+    case M11_WINDOW_MODE_FULLSCREEN: return "fullscreen";
+    default: return "unknown";
+    }
+}
+
+const char *platform_label(int32_t platform) {
+    return platform <= 0 ? "auto" : M12_Architecture_Label((uint32_t)platform);
+}
+
+// The steps before the launcher exists return on their own; from the
+// launcher on, every failure frees the same things.
+struct Run {
+    M11PhaseAOptions opt;
+    M12StartupMenu *menu = nullptr;  // points at launcher once it is built
+    M12StartupMenu launcher{};
+    M11GameView game_view{};
+    GlimmerakRaRuntime ra{};
+    Tk1V1PendingMotionQueue pending_motion{};
+    M12GamepadMap gamepad_map{};
+    M12GamepadStatus gamepad_status{};
+    int32_t gamepad_map_enabled = 0;
+    uint8_t *indexed = nullptr;
+    uint8_t *rgba = nullptr;
+    int32_t quit = 0;
+    int32_t text_input_active = 0;
+    int32_t launched = 0;
+    int32_t exit_after_launch = 0;
+    int32_t fail_if_no_launch = 0;
+    // What the automation outputs report of the loop: the script left, the
+    // frames of its current wait and the action counters.
+    const char *script_remaining = nullptr;
+    int32_t script_wait_frames = 0;
+    M11RuntimeProbeCounters probe_counters{};
+};
+
+void free_framebuffers(Run &run) {
+    std::free(run.indexed);
+    run.indexed = nullptr;
+    std::free(run.rgba);
+    run.rgba = nullptr;
+}
+
+// Failure after the launcher was built but before the game view: the
+// launcher is let go as well, so no scan it started outlives the run.
+int cleanup_and_return_request_error(Run &run) {
+    M12_StartupMenu_Destroy(run.menu);
+    free_framebuffers(run);
+    m11_ttf_renderer_shutdown();
+    M11_Render_Shutdown();
+    return M11_PHASEA_ERR_REQUEST;
+}
+
+int shutdown_run(Run &run, int result) {
+    if (run.text_input_active) {
+        PLAT_StopTextInput(M11_Render_GetWindow());
+        run.text_input_active = 0;
+    }
+    M12_StartupMenu_Destroy(run.menu);
+    m11_write_automation_outputs(run.launched, &run.game_view, run.script_remaining,
+                                 run.script_wait_frames, &run.probe_counters);
+    // The window size is the one thing saved at every exit.
+    m11_sync_and_save_window_size(run.menu);
+    M12_GamepadStatus_Close(&run.gamepad_status);
+    M11_GameView_Shutdown(&run.game_view);
+    m11_ttf_renderer_shutdown();
+    std::free(run.indexed);
+    run.indexed = nullptr;
+    std::free(run.rgba);
+    run.rgba = nullptr;
+    M11_Render_Shutdown();
+    g_m11_phase_duration_ms = -1;
+    g_m11_phase_duration_expired = 0;
+    return result;
+}
+
+// A boot probe ends by its own shorter order: the outputs with the probe's
+// script and no loop counters, then the services; the window size is not
+// saved.
+int finish_boot_probe(Run &run, int verdict) {
+    M12_StartupMenu_Destroy(run.menu);
+    m11_write_automation_outputs(1, &run.game_view, run.opt.script, 0, nullptr);
+    M12_GamepadStatus_Close(&run.gamepad_status);
+    M11_GameView_Shutdown(&run.game_view);
+    m11_ttf_renderer_shutdown();
+    M11_Render_Shutdown();
+    free_framebuffers(run);
+    g_m11_phase_duration_ms = -1;
+    g_m11_phase_duration_expired = 0;
+    return verdict;
+}
+
+// The --verbose media listing: the named title's, or every title's with
+// --menu or without a game id.
+void print_original_media(const M11PhaseAOptions &o, const M12StartupMenu &menu) {
+    if (o.menu || !has_text(o.game_id)) {
+        for (const char *id : k_all_game_ids) m11_verbose_original_media(&menu.asset_status, id);
+    } else {
+        m11_verbose_original_media(&menu.asset_status, o.game_id);
+    }
+}
+
+// The driver repeats the command line's combination checks: it may be
+// handed a record that never went through the parser.
+int check_combinations(M11PhaseAOptions &o) {
+    if (!has_text(o.game_id)) {
+        o.game_id = nullptr;
+        o.direct_launch = 0;
+    }
+    if (o.menu) o.direct_launch = 0;
+    if (o.rqz_hint_oracle) {
+        if (!has_text(o.data_dir)) {
+            std::fputs("glimmerak: --rqz-hint-oracle requires --data-dir\n", stderr);
+            return M11_PHASEA_ERR_REQUEST;
+        }
+        if (!is_game(o.game_id, "rqz")) {
+            std::fputs("glimmerak: --rqz-hint-oracle requires --game rqz\n", stderr);
+            return M11_PHASEA_ERR_REQUEST;
+        }
+        if (o.rqz_utility_disk) {
+            std::fputs("glimmerak: --rqz-hint-oracle and --rqz-utility-disk cannot be combined\n",
+                       stderr);
+            return M11_PHASEA_ERR_REQUEST;
+        }
+    } else if (o.rqz_utility_disk && !is_game(o.game_id, "rqz")) {
+        std::fputs("glimmerak: --rqz-utility-disk requires RQZ FM Towns media\n", stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (o.boot_probe && !o.game_id) {
+        std::fputs("glimmerak: --boot-probe requires --game <id>\n", stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (o.boot_probe && o.menu) {
+        std::fputs("glimmerak: --boot-probe exercises direct launch and cannot be combined with "
+                   "--menu\n",
+                   stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (is_game(o.game_id, "rqz") && o.platform == M12_ARCH_PC) {
+        std::fputs(k_rqz_no_pc_line, stderr);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    // Paths the launch request keeps in fixed fields: cutting one short could
+    // name a different file, so a path that does not fit is refused.
+    if (o.save_path && std::strlen(o.save_path) >= k_save_path_size) {
+        std::fprintf(stderr, "glimmerak: --save path is longer than %d bytes\n",
+                     (int)k_save_path_size - 1);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    if (o.tk2_english_companion && std::strlen(o.tk2_english_companion) >= k_companion_path_size) {
+        std::fprintf(stderr, "glimmerak: --tk2-english-companion path is longer than %d bytes\n",
+                     (int)k_companion_path_size - 1);
+        return M11_PHASEA_ERR_REQUEST;
+    }
+    return M11_PHASEA_OK;
+}
+
+void print_renderer_ready(const M11PhaseAOptions &o) {
+    const char *driver = PLAT_GetCurrentVideoDriver();
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    M11_Render_GetWindowAndDrawableSize(&ww, &wh, &dw, &dh);
+    int px = 0, py = 0, pw = 0, ph = 0;
+    M11_Render_GetPresentRect(&px, &py, &pw, &ph);
+    std::fprintf(stderr,
+                 "glimmerak: renderer ready video-driver=%s window=%dx%d drawable=%dx%d "
+                 "present=%d,%d %dx%d window-mode=%s scale=%d aspect=%d\n",
+                 driver ? driver : "unknown", ww, wh, dw, dh, px, py, pw, ph,
+                 window_mode_label(M11_Render_GetWindowMode()), (int)o.scale_mode,
+                 M11_Render_GetDisplayAspectMode());
+}
+
+void print_selected_game(const M12StartupMenu *menu, const char *game_id) {
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (slot < 0) return;
+    const int32_t edition = menu->game_options[slot].version_index;
+    const M12AssetVersionStatus *v =
+        edition >= 0 ? M12_StartupMenu_AssetVersion(menu, game_id, edition) : nullptr;
+    if (!v) {
+        std::fprintf(stderr, "glimmerak: selected game=%s platform=unknown edition=none source=none\n",
+                     game_id);
+        return;
+    }
+    std::fprintf(stderr, "glimmerak: selected game=%s platform=%s edition=%s source=%s\n", game_id,
+                 M12_Architecture_Label(
+                     (uint32_t)M12_AssetStatus_GetVersionArchitecture(game_id, edition)),
+                 has_text(v->version_id) ? v->version_id : "none",
+                 v->matched_path[0] ? v->matched_path : "none");
+}
+
+void print_renderer_backend() {
+    PLAT_Renderer *renderer = M11_Render_GetRenderer();
+    const char *name = renderer ? PLAT_GetRendererName(renderer) : nullptr;
+    std::fprintf(stderr, "glimmerak: renderer backend=%s vsync=", name ? name : "unavailable");
+    if (renderer) {
+        std::fprintf(stderr, "%d", M11_Render_GetVSync());
+    } else {
+        std::fputs("unavailable", stderr);
+    }
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    M11_Render_GetWindowAndDrawableSize(&ww, &wh, &dw, &dh);
+    const double sx = ww >= 1 ? (double)dw / (double)ww : 0.0;
+    const double sy = wh >= 1 ? (double)dh / (double)wh : 0.0;
+    std::fprintf(stderr, " drawable-scale=%.3fx%.3f\n", sx, sy);
+}
+
+M11ScanProgressContext make_scan_context(Run &run, int32_t language, int32_t colorblind,
+                                         int32_t ui_scale) {
+    M11ScanProgressContext ctx{};
+    ctx.indexed = run.indexed;
+    ctx.rgba = run.rgba;
+    ctx.width = M11_LAUNCHER_INDEXED_WIDTH;
+    ctx.height = M11_LAUNCHER_INDEXED_HEIGHT;
+    ctx.language_index = language;
+    ctx.colorblind_mode = colorblind;
+    ctx.ui_scale_percent = ui_scale;
+    ctx.debug = run.opt.debug;
+    ctx.draw_modern = 1;
+    ctx.quit_requested = &run.quit;
+    ctx.start_ms = PLAT_GetTicks();
+    return ctx;
+}
+
+// Arms the launch request for a title named on the command line. Only a
+// title the scan found can be launched; the presentation gates and the
+// launch intent come with the launch hand-off.
+int prepare_direct_launch(M12StartupMenu *menu, const char *game_id) {
+    if (!menu || !has_text(game_id) || M12_StartupMenu_GetGameOptionsSlot(game_id) < 0) return 0;
+    int32_t entry = -1;
+    for (int32_t i = 0; i < M12_StartupMenu_GetEntryCount(); ++i) {
+        const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, i);
+        if (e && e->available && is_game(e->game_id, game_id)) {
+            entry = i;
+            break;
+        }
+    }
+    if (entry < 0 || !M12_AssetStatus_GameAvailable(&menu->asset_status, game_id)) return 0;
+    menu->selected_entry = entry;
+    menu->launch_requested = 1;
+    menu->launch_request.resume_armed = 0;
+    return 1;
+}
+
+// Values given on the command line for this run. The launcher
+// works with them but never saves them.
+void copy_run_options_to_launcher(const M11PhaseAOptions &o, M12StartupMenu *menu) {
+    if (has_text(o.tk2_english_companion)) {
+        std::snprintf(menu->launch_request.tk2_english_companion,
+                      sizeof menu->launch_request.tk2_english_companion, "%s",
+                      o.tk2_english_companion);
+    }
+    // The device is chosen before the game view starts the audio.
+    M11_Audio_SetPreferredPlaybackDeviceName(menu->audio_device_name);
+    const int ww = M11_Render_GetWindowWidth();
+    const int wh = M11_Render_GetWindowHeight();
+    if (ww > 0 && wh > 0) {
+        menu->window_width = ww;
+        menu->window_height = wh;
+    }
+    if (o.scale_mode_given) {
+        menu->scale_mode = o.scale_mode;
+        menu->run_overrides.scale_mode = 1;
+    }
+    if (o.window_mode >= 0 && o.window_mode <= 2) {
+        menu->window_mode = o.window_mode;
+        menu->run_overrides.window_mode = 1;
+    }
+    if (o.vsync == 0 || o.vsync == 1) {
+        menu->vsync = o.vsync;
+        menu->run_overrides.vsync = 1;
+    }
+    if (o.music == 0 || o.music == 1) {
+        menu->music_volume = o.music ? 128 : 0;
+        menu->run_overrides.music_volume = 1;
+    }
+    if (o.presentation_mode >= 0 && o.presentation_mode <= 3) {
+        menu->presentation_mode = o.presentation_mode;
+        const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(o.game_id);
+        menu->game_options[slot >= 0 ? slot : 0].presentation_mode = o.presentation_mode;
+        menu->run_overrides.presentation_mode = 1;
+    }
+}
+
+}  // namespace
+
+int m11_apply_persisted_window_size(M11PhaseAOptions *options) {
+    if (!options || options->window_width != 960 || options->window_height != 540) return 0;
+    M12Config cfg;
+    M12_Config_Load(&cfg, options->data_dir);
+    // A settings file is the player's to edit: a size no window can have
+    // would only make the window fail to open, so it is ignored.
+    if (cfg.window_width < 1 || cfg.window_width > k_max_window_side || cfg.window_height < 1 ||
+        cfg.window_height > k_max_window_side) {
+        return 0;
+    }
+    options->window_width = cfg.window_width;
+    options->window_height = cfg.window_height;
+    return 1;
+}
+
+int m11_scan_progress_callback(const M12ScanProgress *progress, void *context) {
+    M11ScanProgressContext *ctx = static_cast<M11ScanProgressContext *>(context);
+    if (!ctx || (!ctx->indexed && !ctx->rgba)) return 1;
+    if (ctx->debug) m11_debug_log_scan_progress(progress, ctx->language_index);
+    M11_Render_SetPresentationFillWindow(1);
+    if (ctx->draw_modern && ctx->rgba) {
+        M12_ModernMenu_RenderScanProgressLocalized(progress, ctx->language_index, ctx->rgba,
+                                                   M11_LAUNCHER_RGBA_WIDTH,
+                                                   M11_LAUNCHER_RGBA_HEIGHT);
+        M11_Render_PresentRGBA(ctx->rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    } else if (ctx->indexed) {
+        M12_StartupMenu_DrawScanProgressLocalized(progress, ctx->language_index, ctx->indexed,
+                                                  ctx->width, ctx->height);
+        M11_Render_PresentIndexed(ctx->indexed, ctx->width, ctx->height);
+    }
+    // Automation: close the window once while the scan runs. The program
+    // does not note this in its own environment, which is set only before
+    // worker threads start.
+    if (!ctx->quit_injected && PLAT_getenv("GLIMMERAK_AUTOTEST")) {
+        const char *want = PLAT_getenv(ctx->rescan ? "GLIMMERAK_AUTOTEST_QUIT_DURING_RESCAN"
+                                                   : "GLIMMERAK_AUTOTEST_QUIT_DURING_SCAN");
+        if (want && std::strcmp(want, "1") == 0 &&
+            PLAT_PushWindowCloseRequested(PLAT_GetWindowID(M11_Render_GetWindow()))) {
+            ctx->quit_injected = 1;
+            if (ctx->debug && ctx->rescan) {
+                std::fputs("glimmerak: autotest injected window-close during return-menu rescan\n",
+                           stderr);
+            }
+        }
+    }
+    if (M11_Render_PumpEvents()) {
+        if (ctx->quit_requested) *ctx->quit_requested = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int m11_apply_auto_architecture_override(M12StartupMenu *menu, const char *game_id) {
+    if (!menu || !has_text(game_id)) return 0;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (slot < 0) return 0;
+    const int32_t edition =
+        M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, game_id,
+                                                               M12_ARCH_AUTO);
+    if (edition < 0) return 0;
+    menu->game_options[slot].architecture = M12_ARCH_AUTO;
+    menu->game_options[slot].version_index = edition;
+    return 1;
+}
+
+int m11_apply_architecture_override(M12StartupMenu *menu, const char *game_id,
+                                    int32_t architecture) {
+    if (!menu || architecture < M12_ARCH_PC || architecture > M12_ARCH_APPLE_IIGS ||
+        architecture == M12_ARCH_X68000) {
+        return 0;
+    }
+    const bool all = !has_text(game_id);
+    if (architecture == M12_ARCH_PC9801 && !is_game(game_id, "tk2")) return 0;
+    if (architecture == M12_ARCH_PC && is_game(game_id, "rqz")) return 0;
+    const char *const *ids = all ? k_all_game_ids : &game_id;
+    const int count = all ? M12_GAME_COUNT : 1;
+    int set = 0;
+    for (int g = 0; g < count; ++g) {
+        const char *id = ids[g];
+        // Title B has no PC edition; "all titles" passes it over.
+        if (all && architecture == M12_ARCH_PC && is_game(id, "rqz")) continue;
+        const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(id);
+        if (slot < 0) continue;
+        int32_t first_catalogued = -1;
+        int32_t first_matched = -1;
+        for (int32_t i = 0; i < M12_AssetStatus_GetVersionCount(id); ++i) {
+            if (M12_AssetStatus_GetVersionArchitecture(id, i) != architecture) continue;
+            if (first_catalogued < 0) first_catalogued = i;
+            const M12AssetVersionStatus *v = M12_StartupMenu_AssetVersion(menu, id, i);
+            if (v && v->matched) {
+                first_matched = i;
+                break;
+            }
+        }
+        if (first_catalogued < 0) continue;
+        menu->game_options[slot].architecture = architecture;
+        menu->game_options[slot].version_index = first_matched >= 0 ? first_matched : first_catalogued;
+        ++set;
+    }
+    return set;
+}
+
+namespace {
+
+int apply_fmtowns_japanese_override(M12StartupMenu *menu, const char *game_id) {
+    if (!menu) return 0;
+    const int32_t edition = M12_AssetStatus_FindVersionIndex(game_id, "fmtowns-ja");
+    const M12AssetVersionStatus *v =
+        edition >= 0 ? M12_StartupMenu_AssetVersion(menu, game_id, edition) : nullptr;
+    if (!v || !v->matched) return 0;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    menu->game_options[slot].architecture = M12_ARCH_FM_TOWNS;
+    menu->game_options[slot].version_index = edition;
+    return 1;
+}
+
+}  // namespace
+
+int m11_apply_rqz_fmtowns_japanese_override(M12StartupMenu *menu) {
+    return apply_fmtowns_japanese_override(menu, "rqz");
+}
+
+int m11_apply_tk1_fmtowns_japanese_override(M12StartupMenu *menu) {
+    return apply_fmtowns_japanese_override(menu, "tk1");
+}
+
+int m11_sync_and_save_window_size(M12StartupMenu *menu) {
+    if (!menu || !M11_Render_IsInitialized()) return 0;
+    const int w = M11_Render_GetWindowWidth();
+    const int h = M11_Render_GetWindowHeight();
+    if (w > 0 && h > 0) {
+        menu->window_width = w;
+        menu->window_height = h;
+    }
+    return M12_StartupMenu_SaveConfig(menu);
+}
+
+int M11_PhaseA_Run(const M11PhaseAOptions *options) {
+    // A fresh run.
+    g_m11_phase_duration_ms = -1;
+    g_m11_phase_duration_started_ms = 0;
+    g_m11_phase_duration_expired = 0;
+    g_m11_debug_startup_detail = 0;
+    Run run;
+    if (options) {
+        run.opt = *options;
+    } else {
+        M11_PhaseA_SetDefaultOptions(&run.opt);
+    }
+    M11PhaseAOptions &o = run.opt;
+
+    // Combinations.
+    int result = check_combinations(o);
+    if (result != M11_PHASEA_OK) return result;
+    run.script_remaining = o.script;
+
+    // Boot probe: its script must be all valid steps. The probe run itself
+    // comes later; a probe is a direct launch on the dummy video driver
+    // unless one was chosen.
+    if (o.boot_probe) {
+        char first_invalid[64];
+        const int invalid = M11_BootProbeScript_Validate(o.script, first_invalid, sizeof first_invalid);
+        if (invalid > 0) {
+            std::fprintf(stderr,
+                         "glimmerak: --boot-probe script contains %d invalid token(s); first "
+                         "invalid token '%s'\n",
+                         invalid, first_invalid);
+            return M11_PHASEA_ERR_PROBE_SCRIPT;
+        }
+        o.direct_launch = 1;
+        if (!PLAT_getenv("SDL_VIDEODRIVER")) FSP_SetEnv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+
+    // Saved window size; automatic platform for a named title.
+    m11_apply_persisted_window_size(&o);
+    if (M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0 && o.platform < 0) o.platform = 0;
+    g_m11_debug_startup_detail = o.debug;
+
+    if (o.verbose) {
+        std::fprintf(stderr, "glimmerak: startup game=%s mode=%s platform=%s data=%s\n",
+                     o.game_id ? o.game_id : "none", o.direct_launch ? "direct" : "menu",
+                     platform_label(o.platform), has_text(o.data_dir) ? o.data_dir : "default search roots");
+    }
+
+    // Settings, then the window.
+    M12Config cfg;
+    M12_Config_Load(&cfg, o.data_dir);
+    M11_Render_SetBackendPreference(cfg.renderer_backend_index);
+    int window_mode = M11_WINDOW_MODE_MAXIMIZED;
+    if (o.window_mode >= 0 && o.window_mode <= 2) {
+        window_mode = o.window_mode;
+    } else if (cfg.window_mode_index >= 0 && cfg.window_mode_index <= 2) {
+        window_mode = cfg.window_mode_index;
+    }
+    result = M11_Render_InitWithWindowMode(o.window_width, o.window_height, o.scale_mode, window_mode);
+    if (result != 0) return result;
+
+    M11_Render_SetPresentTimingEnabled(o.debug);
+    const char *video_driver = PLAT_GetCurrentVideoDriver();
+    if (video_driver && std::strcmp(video_driver, "dummy") == 0) {
+        M11_Render_HandleResize(o.window_width, o.window_height);
+    }
+    if (o.verbose) print_renderer_ready(o);
+
+    // Launcher framebuffers and a first black frame.
+    run.indexed = static_cast<uint8_t *>(
+        std::calloc((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT, 1));
+    run.rgba = static_cast<uint8_t *>(
+        std::calloc((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT, 4));
+    if (!run.indexed || !run.rgba) {
+        free_framebuffers(run);
+        M11_Render_Shutdown();
+        return M11_PHASEA_ERR_FRAMEBUFFERS;
+    }
+    M11_Render_PresentIndexed(run.indexed, M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
+    if (M11_Render_PumpEvents()) run.quit = 1;
+
+    // The text renderer; a missing font is reported by it and leaves the
+    // launcher to the built-in glyphs.
+    m11_ttf_renderer_init();
+    install_modern_pack_ops();
+
+    // Settings again; a language option wins for this run.
+    M12_Config_Load(&cfg, o.data_dir);
+    const bool language_given = o.ui_language >= 0 && o.ui_language < 20;
+    const int32_t language = language_given ? o.ui_language : cfg.language_index;
+
+    // The launcher.
+    M12StartupMenu &menu = run.launcher;
+    run.menu = &menu;
+    const bool data_dir_usable = !has_text(o.data_dir) || FSP_PathExists(o.data_dir);
+    M12StartupMenuInitOptions init{};
+    init.skip_screenshot_scan = o.boot_probe;
+    init.reuse_startup_scan = 0;
+    init.defer_startup_scan = !o.game_id && data_dir_usable && !o.boot_probe;
+    init.scan_all_games = (!o.game_id || o.menu) && data_dir_usable;
+    M11ScanProgressContext init_ctx =
+        make_scan_context(run, language, cfg.colorblind_mode, cfg.ui_scale);
+    init.progress_callback = m11_scan_progress_callback;
+    init.progress_context = &init_ctx;
+    init.language_given = language_given ? 1 : 0;
+    init.language_index = language_given ? o.ui_language : 0;
+    M12_StartupMenu_InitWithOptions(&menu, o.data_dir, o.game_id, &init);
+    menu.debug_logging = o.debug;
+
+    // Platform choices, unless the window was already closed.
+    if (!run.quit) {
+        if (o.platform == M12_ARCH_AUTO) {
+            if (!m11_apply_auto_architecture_override(&menu, o.game_id)) {
+                if (o.direct_launch) {
+                    std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
+                                 o.game_id ? o.game_id : "(null)");
+                    return cleanup_and_return_request_error(run);
+                }
+                const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(o.game_id);
+                if (slot >= 0) {
+                    menu.game_options[slot].architecture = M12_ARCH_AUTO;
+                    menu.game_options[slot].version_index = -1;
+                }
+            }
+        } else if (o.platform >= M12_ARCH_PC) {
+            if (!m11_apply_architecture_override(&menu, o.game_id, o.platform)) {
+                if (is_game(o.game_id, "rqz") && o.platform == M12_ARCH_PC) {
+                    std::fputs(k_rqz_no_pc_line, stderr);
+                } else {
+                    std::fprintf(stderr,
+                                 "glimmerak: requested platform %s is not catalogued for the "
+                                 "selected game\n",
+                                 M12_Architecture_Label((uint32_t)o.platform));
+                }
+                return cleanup_and_return_request_error(run);
+            }
+        }
+        if (o.rqz_fmtowns_ja &&
+            !(is_game(o.game_id, "rqz") && m11_apply_rqz_fmtowns_japanese_override(&menu))) {
+            std::fputs("glimmerak: --rqz-fmtowns-ja requires matched RQZ FM Towns Japanese media\n",
+                       stderr);
+            return cleanup_and_return_request_error(run);
+        }
+        if (o.tk1_fmtowns_ja &&
+            !(is_game(o.game_id, "tk1") && m11_apply_tk1_fmtowns_japanese_override(&menu))) {
+            std::fputs("glimmerak: --tk1-fmtowns-ja requires matched TK1 FM Towns Japanese media\n",
+                       stderr);
+            return cleanup_and_return_request_error(run);
+        }
+    }
+
+    if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {
+        print_selected_game(&menu, o.game_id);
+    }
+
+    // Values of this run, then the message catalogues in the launcher's
+    // language (a boot probe runs with the built-in texts).
+    copy_run_options_to_launcher(o, &menu);
+    if (!o.boot_probe) {
+        const char *code = m11_language_code_from_index(menu.language_index);
+        static const char *const k_domains[] = {"startup-menu", "tk1", "rqz", "tk2", "zorva", "veskar"};
+        for (const char *domain : k_domains) m11_load_po_domain(domain, code, o.data_dir);
+    }
+
+    // Game view and input. From here on every end goes through the full
+    // shutdown.
+    M11_GameView_Init(&run.game_view);
+    run.game_view.show_fps = (menu.show_fps || o.show_fps || o.debug) ? 1 : 0;
+    M11_GameView_SetBootProbeMode(&run.game_view, o.boot_probe);
+    TK1_V1_PendingMotionQueue_InitPc34Compat(&run.pending_motion);
+    M12_GamepadMap_SetDefaults(&run.gamepad_map);
+    M12_GamepadMap_Load(&run.gamepad_map);
+    run.gamepad_map_enabled = run.gamepad_map.enabled ? 1 : 0;
+    run.gamepad_status = M12GamepadStatus{};
+    M12_GamepadStatus_Update(&run.gamepad_status);
+    m11_set_launch_hooks(m11_open_requested_launch, &g_m11_sync_launch_serial);
+    run.exit_after_launch = PLAT_getenv("GLIMMERAK_EXIT_AFTER_LAUNCH") ? 1 : 0;
+    run.fail_if_no_launch = PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") ? 1 : 0;
+
+    // The program's intro, with the start-up scan on the launcher's worker
+    // thread; quitting during it ends the run at once.
+    if (!run.quit && !o.boot_probe && !o.direct_launch && o.duration_ms < 0 &&
+        !PLAT_getenv("GLIMMERAK_SKIP_INTRO") && m11_play_glimmerak_startup_intro(&menu)) {
+        return shutdown_run(run, M11_PHASEA_OK);
+    }
+
+    // A start-up scan still pending runs here, on this thread when no
+    // scan thread could take it.
+    if (menu.startup_scan_pending && !run.quit) {
+        if (!M12_StartupMenu_BeginDeferredScan(&menu)) {
+            M11ScanProgressContext ctx =
+                make_scan_context(run, menu.language_index, menu.colorblind_mode, menu.ui_scale);
+            M12_StartupMenu_RunDeferredScan(&menu, m11_scan_progress_callback, &ctx);
+            if (!run.quit && !o.direct_launch) M12_StartupMenu_FinalizeDeferredScanMessages(&menu);
+        }
+    }
+    if (o.verbose && o.boot_probe && !menu.startup_scan_running) print_original_media(o, menu);
+
+    // The launcher's display settings reach the renderer.
+    M11_ApplyStartupMenuRuntime(&menu);
+    if (o.verbose) print_renderer_backend();
+
+    // A named title must be available for a direct launch.
+    if (o.direct_launch && !run.quit && !o.rqz_hint_oracle) {
+        if (is_game(o.game_id, "rqz") && o.platform == M12_ARCH_PC) {
+            std::fputs(k_rqz_no_pc_line, stderr);
+            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+        }
+        if (!prepare_direct_launch(&menu, o.game_id)) {
+            std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
+                         o.game_id ? o.game_id : "(null)");
+            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+        }
+    }
+
+    // Title A's pre-roll comes with the intro players. The achievements
+    // client reports its state; its toasts go to the game view.
+    m11_start_retroachievements(&run.ra, &o, &menu, stderr);
+    m11_drain_retroachievements_events(&run.ra, &run.game_view.ra_overlay);
+
+    // Quality-of-life runtime from the settings as they are now, then run
+    // duration and frame pacing.
+    M12Config qol_cfg;
+    M12_Config_Load(&qol_cfg, o.data_dir);
+    M11_QolRuntime_InitFromConfig(&qol_cfg);
+    M11QolHooks qol_hooks{};
+    M11_QolRuntime_GetHooks(&qol_hooks);
+    m11_set_qol_hooks(&qol_hooks);
+    const int32_t frame_interval = o.frame_interval_ms > 1 ? o.frame_interval_ms : 1;
+    g_m11_phase_duration_ms = o.boot_probe ? -1 : o.duration_ms;
+    g_m11_phase_duration_started_ms = (uint32_t)PLAT_GetTicks();
+    g_m11_phase_duration_expired = 0;
+
+    // Resume a save.
+    if (has_text(o.save_path) && !o.rqz_hint_oracle) {
+        if (is_game(o.game_id, "tk2") && !M12_StartupMenu_TK2ResumeSupportedOnSelectedPlatform(&menu)) {
+            std::fputs("glimmerak: TK2 Macintosh Resume is unavailable until its complete original "
+                       "GAME_LOAD path is supported\n",
+                       stderr);
+            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+        }
+        std::snprintf(menu.launch_request.save_path, sizeof menu.launch_request.save_path, "%s",
+                      o.save_path);
+        std::snprintf(menu.launch_request.game_id, sizeof menu.launch_request.game_id, "%s",
+                      o.game_id ? o.game_id : "");
+        menu.launch_request.resume_requested = 1;
+        if (o.menu) menu.selected_entry = -1;
+        if (is_game(o.game_id, "rqz")) M12_StartupMenu_BindRQZSaveCandidateIdentity(&menu, 1);
+    }
+
+    // Run modes.
+    bool launcher_mode = true;
+    if (!run.quit) {
+        if (o.rqz_hint_oracle) {
+            launcher_mode = false;
+            if (!M11_GameView_StartRqzHintOracle(&run.game_view, o.data_dir, o.save_path)) {
+                std::fputs("glimmerak: RQZ Hint Oracle requires a verified Utility Disk HRQZ pair "
+                           "and a valid native RQZ save; pass --save for an explicit save path\n",
+                           stderr);
+                return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+            }
+            std::printf("RQZ HINT ORACLE READY: save=%s source=%s native=in-memory\n",
+                        has_text(o.save_path) ? o.save_path : "auto",
+                        std::strcmp(run.game_view.hint_oracle_source_id,
+                                    "rqz-hint-oracle-amiga-au2-en") == 0
+                            ? "amiga-au2-en"
+                            : "atari-r1");
+            std::fflush(stdout);
+            run.launched = 1;
+            if (run.exit_after_launch && !o.boot_probe) return shutdown_run(run, M11_PHASEA_OK);
+        } else if (o.rqz_utility_disk) {
+            launcher_mode = false;
+            if (!m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe) ||
+                !M11_GameView_EnterRqzFmtownsUtility(&run.game_view)) {
+                std::fputs("glimmerak: RQZ Utility Disk requires verified FM Towns RQZ media\n",
+                           stderr);
+                return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+            }
+            run.launched = 1;
+        } else if (o.direct_launch) {
+            launcher_mode = false;
+            if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {
+                std::fprintf(stderr, "glimmerak: launch phase=game-handoff game=%s\n", o.game_id);
+            }
+            g_m11_tk1_direct_cli_launch = 1;
+            const int opened =
+                m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
+            g_m11_tk1_direct_cli_launch = 0;
+            if (!opened) {
+                std::fprintf(stderr, "glimmerak: direct launch failed for --game %s\n",
+                             o.game_id ? o.game_id : "(null)");
+                return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+            }
+            run.launched = 1;
+            if (menu.quit_requested || g_m11_phase_duration_expired) {
+                return shutdown_run(run, M11_PHASEA_OK);
+            }
+            run.game_view.debug = o.debug ? 1 : 0;
+            if (o.boot_probe) {
+                return finish_boot_probe(run, m11_phase_a_run_boot_probe(&o, &run.game_view, &menu));
+            }
+            if (run.exit_after_launch) return shutdown_run(run, M11_PHASEA_OK);
+        }
+    }
+    if (launcher_mode) {
+        // Also when the window was closed during start-up: the launcher
+        // picture is shown once before the run ends.
+        m11_draw_launcher(&menu, run.indexed, run.rgba, 1);
+        run.launched = 0;
+    }
+
+    // The first picture, then the loop.
+    if (run.game_view.started) {
+        m11_present_game_frame_and_publish_startup_capture(&run.game_view, &menu);
+    } else {
+        M11_Render_SetPresentationFillWindow(1);
+        M11_Render_PresentRGBA(run.rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    }
+    if (!run.quit && !menu.quit_requested) {
+        M11MainLoopState loop{};
+        loop.menu = &menu;
+        loop.game_view = &run.game_view;
+        loop.launcher_indexed = run.indexed;
+        loop.launcher_rgba = run.rgba;
+        loop.quit_requested = &run.quit;
+        loop.frame_interval_ms = frame_interval;
+        loop.verbose = o.verbose;
+        loop.debug = o.debug;
+        loop.debug_full_redraw = o.debug_full_redraw;
+        loop.direct_launch = o.direct_launch;
+        loop.exit_after_launch = run.exit_after_launch;
+        loop.data_dir = o.data_dir;
+        loop.script = o.script;
+        loop.gamepad_map = &run.gamepad_map;
+        loop.gamepad_status = &run.gamepad_status;
+        loop.gamepad_map_enabled = run.gamepad_map_enabled;
+        loop.pending_motion = &run.pending_motion;
+        loop.text_input_active = &run.text_input_active;
+        loop.launched = &run.launched;
+        m11_run_main_loop(&loop);
+        run.script_remaining = loop.script;
+        run.script_wait_frames = loop.script_wait_frames;
+        run.probe_counters.input_redraw_draw_count = loop.actions_handled;
+        run.probe_counters.input_redraw_after_viewport_dirty_count = loop.actions_changed;
+        run.probe_counters.last_input_redraw_after_viewport_dirty = loop.last_action_result;
+    } else {
+        run.script_remaining = o.script;
+    }
+    if (o.verbose) print_original_media(o, menu);
+
+    if (run.fail_if_no_launch && !run.launched) {
+        std::fputs("glimmerak: launch smoke failed: no launch reached before exit\n", stderr);
+        return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+    }
+    return shutdown_run(run, M11_PHASEA_OK);
+}

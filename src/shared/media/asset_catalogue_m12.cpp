@@ -1,0 +1,675 @@
+#include "asset_catalogue_m12.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+// ------------------------------------------------------------ candidate names
+
+const char *const g_tk1GraphicsNames[] = {"GRAPHICS.DAT", nullptr};
+const char *const g_tk1IigsGraphicsNames[] = {"GRAPHICS.GAME", nullptr};
+const char *const g_rqzGraphicsNames[] = {"GRAPHICS.DAT", "RQZGRAPH.DAT", nullptr};
+const char *const g_tk2GraphicsNames[] = {"GRAPHICS.DAT", "TK2GRAPHICS.DAT", "WENDMOORE.GFX", nullptr};
+const char *const g_zorvaArchiveNames[] = {"TK.BIN", "SEGADATA.BIN", "Tarkaneth-Zorva_SEGA-Saturn_JA.zip",
+                                           nullptr};
+const char *const g_zorvaEnglishIsoNames[] = {"Tarkaneth Zorva (English).iso", nullptr};
+const char *const g_zorvaFrenchIsoNames[] = {"Tarkaneth Zorva (French).iso", nullptr};
+const char *const g_veskarTrack02Names[] = {
+    "track02.bin", "track02.iso", "Veskariad (Japan) (Track 02).bin",
+    "Tarkaneth - Veskariad (Japan) (Track 02).bin", "Veskariad (US) (Track 02).bin",
+    "Tarkaneth - Veskariad (USA) (Track 02).bin", "Veskariad (Japan) (Track 02).iso",
+    "Veskariad (US) (Track 02).iso", "VKJP02.bin", "VKJP02.iso", "VKJP02-Track02.iso", "VKJP02End.iso",
+    "VKUS02.bin", "VKUS02.iso", "VKUS02End.iso", "VESKARI.BIN", nullptr};
+
+// ------------------------------------------------------------ editions
+
+// The order of each table matters: a title's first matched edition is its
+// matched row with the lowest index.
+const M12AssetVersion g_tk1Versions[] = {
+    {"tk1", "fmtowns-en", "FM Towns English", "FM Towns EN", g_tk1GraphicsNames, "c10c512f63461ebe79b5ac365115b61b", 4},
+    {"tk1", "fmtowns-ja", "FM Towns Japanese", "FM Towns JP", g_tk1GraphicsNames, "edf47d7da5de8184604d6d80477ef01f", 4},
+    {"tk1", "pc34-en", "PC 3.4 English", "PC 3.4 EN", g_tk1GraphicsNames, "fa6b1aa29e191418713bf2cda93d962e", 1},
+    {"tk1", "pc34-multi", "PC 3.4 Multilanguage", "PC 3.4 ML", g_tk1GraphicsNames, "f934d97e43e1ba6e5159839acbcd0611", 1},
+    {"tk1", "st10a-en", "Atari ST 1.0 English (December 8)", "ST 1.0a EN", g_tk1GraphicsNames, "b3cfd84e44cdf07ce2eeba47e87f772b", 3},
+    {"tk1", "st10b-en", "Atari ST 1.0 English (December 11)", "ST 1.0b EN", g_tk1GraphicsNames, "7eee396993745e8af212f44d75ff6c1a", 3},
+    {"tk1", "st11-en", "Atari ST 1.1 English", "ST 1.1 EN", g_tk1GraphicsNames, "5095a13692702235d2e74f6b2b1367a9", 3},
+    {"tk1", "st12-en", "Atari ST 1.2 English", "ST 1.2 EN", g_tk1GraphicsNames, "9ce2eaf7a9e78620e3f17594437caffa", 3},
+    {"tk1", "st12-de", "Atari ST 1.2 German", "ST 1.2 DE", g_tk1GraphicsNames, "2bdc5f431f84c0ece738f54dbd787c3b", 3},
+    {"tk1", "st13-fr", "Atari ST 1.3 French", "ST 1.3 FR", g_tk1GraphicsNames, "0d7af44dd14f383464288abdcec76afc", 3},
+    {"tk1", "amiga20-en", "Amiga 2.0 English", "Amiga 2.0 EN", g_tk1GraphicsNames, "6a2f135b53c2220f0251fa103e2a6e7e", 2},
+    {"tk1", "amiga20-fr", "Amiga 2.0 French", "Amiga 2.0 FR", g_tk1GraphicsNames, "dd373954b3fb127db7387946131ea322", 2},
+    {"tk1", "amiga20-de", "Amiga 2.0/2.2 German", "Amiga 2.x DE", g_tk1GraphicsNames, "0679e39da9dcc2e855cb33c6c64ddcb5", 2},
+    {"tk1", "amiga21-en", "Amiga 2.1/2.2 English", "Amiga 2.x EN", g_tk1GraphicsNames, "b35931b55db649a1bd2d415b61b29801", 2},
+    {"tk1", "amiga36-multi", "Amiga 3.6 Multilanguage", "Amiga 3.6 ML", g_tk1GraphicsNames, "7f9458e4a3972d06e649a6fa85a7f34b", 2},
+    {"tk1", "amiga-demo-en", "Amiga Demo English", "Amiga Demo EN", g_tk1GraphicsNames, "491ca939f9abb33ceeb26619b841fe91", 2},
+    // Both Apple IIGS rows carry one digest; the generic matching leaves
+    // them to the Apple IIGS admission, which tells them apart.
+    {"tk1", "iigs20-en", "Apple IIGS 2.0 English", "IIGS 2.0 EN", g_tk1IigsGraphicsNames, "1045a36952e64eb2bc7b4c7b2965b112", 10},
+    {"tk1", "iigs21-en", "Apple IIGS 2.1 English", "IIGS 2.1 EN", g_tk1IigsGraphicsNames, "1045a36952e64eb2bc7b4c7b2965b112", 10},
+};
+
+const M12AssetVersion g_rqzVersions[] = {
+    {"rqz", "fmtowns-en", "FM Towns English", "FMT EN", g_rqzGraphicsNames, "405b757038eea3c263e60f240854d6de", 4},
+    {"rqz", "fmtowns-ja", "FM Towns Japanese", "FMT JP", g_rqzGraphicsNames, "761d6fc588b31aeaaa9caf3725e111b9", 4},
+    {"rqz", "amiga31-en", "Amiga 3.1 English", "Amiga 3.1 EN", g_rqzGraphicsNames, "21197b1d4994fd835c403d5a33dcac2b", 2},
+    {"rqz", "amiga31-multi", "Amiga 3.1/3.3 Multilanguage", "Amiga 3.1/3.3 ML", g_rqzGraphicsNames, "61fbfd56887c94adc26888a9491c6611", 2},
+    {"rqz", "st20-21-en", "Atari ST 2.0/2.1 English", "ST 2.1 EN", g_rqzGraphicsNames, "ebf6a57af3f27782e358c0490bfd2f2e", 3},
+    {"rqz", "st20-21-hd-en", "Atari ST 2.x English hard-disk", "ST 2.x HD", g_rqzGraphicsNames, "e0ce7ac5160ca5540e90cf09ab9fad49", 3},
+    {"rqz", "amiga35-en", "Amiga 3.5 English", "Amiga 3.5 EN", g_rqzGraphicsNames, "291e1bc6803e3dc4b974c60117ca5d68", 2},
+    {"rqz", "amiga35-multi", "Amiga 3.5 Multilanguage", "Amiga 3.5 ML", g_rqzGraphicsNames, "cefaddfdf5651df2c91f61b5611a8362", 2},
+};
+
+const M12AssetVersion g_tk2Versions[] = {
+    {"tk2", "fmtowns-ja", "FM Towns Japanese", "FM Towns JP", g_tk2GraphicsNames, "027ff3b8ddc2c4c4cdda7ada0b0bc46c", 4},
+    {"tk2", "pc-en", "PC English", "PC EN", g_tk2GraphicsNames, "25247ede4dabb6a71e5dabdfbcd5907d", 1},
+    {"tk2", "pc-fr", "PC French", "PC FR", g_tk2GraphicsNames, "b4d733576ea60c41737f79f212faf528", 1},
+    {"tk2", "pc-jewel", "PC German/English JewelCase", "PC JewelCase", g_tk2GraphicsNames, "e52ab5e01715042b16a4dcff02052e5d", 1},
+    {"tk2", "pc98-ja-demo", "PC-9801 Japanese Demo", "PC-98 Demo", g_tk2GraphicsNames, "a0277195099b2ace51d4e085f7eef835", 7},
+    {"tk2", "amiga-en", "Amiga AGA English", "Amiga EN", g_tk2GraphicsNames, "1c940ea95703eaea0ecdf84d17e954b9", 2},
+    {"tk2", "mac-en-retail", "Macintosh English retail", "Mac EN retail", g_tk2GraphicsNames, "5cab25f6b975957eae4a203174e7f2a6", 5},
+};
+
+// Rows with an empty digest have no single identifying file; title E's
+// admission recognises them from the disc or the extracted resources.
+const M12AssetVersion g_zorvaVersions[] = {
+    {"zorva", "zorva-saturn-jp", "Zorva Sega Saturn JP (extracted)", "Saturn JP", g_zorvaArchiveNames, "", 9},
+    {"zorva", "zorva", "Zorva original Sega Saturn JP", "zorva", g_zorvaArchiveNames, "96e511c8d36ccbe30a48ba36c59df194", 9},
+    {"zorva", "zorva2", "Zorva V2 upscaled graphics", "zorva2", g_zorvaArchiveNames, "", 9},
+    {"zorva", "zorva-saturn-en-fan-v2", "Zorva Sega Saturn English fan translation v2", "Saturn EN v2", g_zorvaEnglishIsoNames, "cf158b32f342c168fc570d36a0f1c637", 9},
+    {"zorva", "zorva-saturn-fr-fan", "Zorva Sega Saturn French fan translation", "Saturn FR", g_zorvaFrenchIsoNames, "2efb0e8c41f01dea3faa41328ce87f46", 9},
+    {"zorva", "zorva-saturn-en-extracted", "Zorva Sega Saturn English (extracted resources)", "Saturn EN extracted", g_zorvaArchiveNames, "", 9},
+    {"zorva", "zorva-saturn-fr-extracted", "Zorva Sega Saturn French (extracted resources)", "Saturn FR extracted", g_zorvaArchiveNames, "", 9},
+    {"zorva", "zorva-saturn-jp-cue", "Zorva Sega Saturn Japanese CUE/BIN", "Saturn JP CUE", g_zorvaArchiveNames, "", 9},
+    {"zorva", "zorva-saturn-en-cue", "Zorva Sega Saturn English CUE/BIN", "Saturn EN CUE", g_zorvaEnglishIsoNames, "", 9},
+    {"zorva", "zorva-saturn-fr-cue", "Zorva Sega Saturn French CUE/BIN", "Saturn FR CUE", g_zorvaFrenchIsoNames, "", 9},
+};
+
+const M12AssetVersion g_veskarVersions[] = {
+    {"veskar", "pce-en", "TurboGrafx-16 US (Track 02)", "TG16 US", g_veskarTrack02Names, "f23601102138f87c33025877767ebf76", 8},
+    {"veskar", "pce-en-clonecd", "TurboGrafx-16 US (CloneCD Track 02)", "TG16 US CloneCD", g_veskarTrack02Names, "168bd6a63784e91885df8c47be62ab5a", 8},
+    {"veskar", "pce-jp", "PC Engine JP (Track 02)", "PCE JP", g_veskarTrack02Names, "b7afb338ad31be1025b53f9aff12d73a", 8},
+    {"veskar", "pce-en-iso", "TurboGrafx-16 US (Track 02 ISO)", "TG16 US ISO", g_veskarTrack02Names, "ceb02343868f80cec899e9b239aff2da", 8},
+    {"veskar", "pce-jp-cue-iso", "PC Engine JP Rev 1 (Track 02 CUE ISO)", "PCE JP Rev1 ISO", g_veskarTrack02Names, "62a39bbf43415c9739c41c2481080a49", 8},
+    {"veskar", "pce-jp-rev1-iso", "PC Engine JP Rev 1 (Track 02 ISO)", "PCE JP Rev1", g_veskarTrack02Names, "397039af02d50d15c70b74088eb8a1cb", 8},
+};
+
+template <size_t N>
+constexpr uint64_t rows(const M12AssetVersion (&)[N]) {
+    return N;
+}
+
+const M12GameEntry g_games[M12_GAME_COUNT] = {
+    {"tk1", g_tk1Versions, rows(g_tk1Versions)},
+    {"rqz", g_rqzVersions, rows(g_rqzVersions)},
+    {"tk2", g_tk2Versions, rows(g_tk2Versions)},
+    {"zorva", g_zorvaVersions, rows(g_zorvaVersions)},
+    {"veskar", g_veskarVersions, rows(g_veskarVersions)},
+};
+static_assert(rows(g_tk1Versions) <= M12_MAX_GAME_VERSIONS, "the scan result holds 18 rows per title");
+
+// ------------------------------------------------------------ required files
+
+const M12RequiredFileSpec g_requiredFiles[] = {
+    {"tk1", "graphics", "GRAPHICS.DAT", nullptr, 1},
+    // The fifth and seventh digests are the FM Towns English and Japanese
+    // dungeons.
+    {"tk1", "dungeon", "DUNGEON.DAT",
+     "766450c940651fc021c92fe5d0d0b3a6;050fb2cfded1b502ec2c53956b94c5bd;e0333c81c52e957dacd3b45739d077c9;"
+     "30028fb6a301ecb20127ef0b3af32b05;3dc0a932d0e0adfe59878f07c51700c5;dfd82fb7d44e4b5cc81add257655c966;"
+     "fe098f70ce83cfe3f2333565093daf35;cea11d6e9f7e1698fc95329fe3fb0899;ebccb5f99c4437adcb34d9228b57eb6a;"
+     "c4a54af4284f40bc3d53fe2c7ef5195b;c0e1bf1b9c5578681879d624bb28e663;59e332cf47852d5c7c88a9538f0adcea;"
+     "78848e1a2d3d5a11e5954deb8c7b772b",
+     0},
+    {"rqz", "graphics", "GRAPHICS.DAT", nullptr, 1},
+    {"rqz", "dungeon", "DUNGEON.DAT",
+     "6695d2acebce49f95db1d8f3a5c733de;83c56cf1b779e7460a55c9299ebeb04b;7ca51c17ef8bd542ca5f0273672ec1a5", 0},
+    {"tk2", "graphics", "GRAPHICS.DAT", nullptr, 1},
+    // Replaced at scan time for some editions.
+    {"tk2", "dungeon", "DUNGEON.DAT", "6caccd7875009e82fe2e28e7f6d6adc0", 0},
+    {"zorva", "data", "TK.BIN / Saturn data marker", nullptr, 1},
+    {"veskar", "track02", "Track 02 data image (JP/US BIN/ISO)", "b7afb338ad31be1025b53f9aff12d73a", 1},
+    {nullptr, nullptr, nullptr, nullptr, 0},
+};
+
+// Files of more than 32 MiB that a find may still hash whole: two files of
+// title A's FM Towns package, title E's TK.BIN and Japanese disc, and the
+// five Track 02 images of title D's catalogue rows.
+const char *const g_knownLargeWholeFileMd5s[] = {
+    "1fa2aaf81c1ed47ae6cf58d0bfda87f0", "1510d033f2e22686bf4b4e78e91390a5", "e88d60859f65f08fa622e1992b02280f",
+    "96e511c8d36ccbe30a48ba36c59df194", "f23601102138f87c33025877767ebf76", "b7afb338ad31be1025b53f9aff12d73a",
+    "ceb02343868f80cec899e9b239aff2da", "62a39bbf43415c9739c41c2481080a49", "397039af02d50d15c70b74088eb8a1cb",
+    nullptr,
+};
+
+// ------------------------------------------------------------ media markers
+
+const char *const g_originalCandidateNames[] = {
+    "GRAPHICS.DAT", "DUNGEON.DAT", "TITLE", "TITLE.DAT", "SWOOSH", "SWOOSH.DAT", "DUNGEONF.DAT", "DUNGEONG.DAT",
+    "DUNGEONB.DAT", "HRQZ.HTC", "HRQZF.HTC", "HRQZG.HTC", "HRQZ.DAT", "HINT.HMX", "ANIMATE.DAT", "ANIMATE.SCR",
+    "ANIMATE.HMX", "VORRAG.HMX", "HMXCODE", "SWITCH.DAT", "MINI.DAT", "MINIF.DAT", "MINIG.DAT", "RQZGAME.DAT",
+    "RQZGRAPH.DAT", "RQZ.DAT", "TK2GRAPHICS.DAT", "TK2DUNGEON.DAT", "WENDMOORE.GFX", "DUNGEON_MOD.DAT",
+    "DUNGEON_BETA.dat", "DUNGEON_TEST.DAT", "DUNGEON_XMAP.dat", "DUNGEON_SHOP.DAT", "DUNGEON_1MONS.dat",
+    "VKJP02End.iso", "VKUS02End.iso", "VKJP02.bin", "VKUS02.bin",
+    // Title C's music.
+    "00.hmp.mid", "01.hmp.mid", "02.hmp.mid", "03.hmp.mid", "04.hmp.mid", "05.hmp.mid",
+    "06.hmp.mid", "07.hmp.mid", "08.hmp.mid", "09.hmp.mid", "0a.hmp.mid", "0b.hmp.mid",
+    "0c.hmp.mid", "0d.hmp.mid", "0e.hmp.mid", "0f.hmp.mid", "10.hmp.mid", "11.hmp.mid",
+    "12.hmp.mid", "13.hmp.mid", "14.hmp.mid", "15.hmp.mid", "16.hmp.mid", "17.hmp.mid",
+    "18.hmp.mid", "19.hmp.mid", "1a.hmp.mid", "1b.hmp.mid", "1c.hmp.mid",
+    "TK.BIN", "SEGADATA.BIN", "Tarkaneth-Zorva_SEGA-Saturn_JA.zip", "MENU.BPK",
+    // The Track 02 names, less "VKJP02-Track02.iso".
+    "track02.bin", "track02.iso", "Veskariad (Japan) (Track 02).bin",
+    "Tarkaneth - Veskariad (Japan) (Track 02).bin", "Veskariad (US) (Track 02).bin",
+    "Tarkaneth - Veskariad (USA) (Track 02).bin", "Veskariad (Japan) (Track 02).iso",
+    "Veskariad (US) (Track 02).iso", "VKJP02.bin", "VKJP02.iso", "VKJP02End.iso", "VKUS02.bin", "VKUS02.iso",
+    "VKUS02End.iso", "VESKARI.BIN",
+    nullptr,
+};
+
+const char *const g_assetCandidateSubdirs[] = {
+    "tk1", "", "rqz", "tk2", "zorva", "tk1-multilingual", "veskar-extras/japan", "veskar-extras/usa", "veskar",
+    "veskar/jp", "veskar/us", nullptr,
+};
+
+const char *const k_tk1FastSubdirs[] = {
+    "tk1",
+    "tk1/dos_extract/Tarkaneth_DOS_EN_Version-34/DATA",
+    "tk1/dos_extract/Tarkaneth_DOS_EN_Version-34",
+    "tk1/DATA",
+    "dos_extract/Tarkaneth_DOS_EN_Version-34/DATA",
+    "dos_extract/Tarkaneth_DOS_EN_Version-34",
+    "DATA",
+    "tk1-multilingual",
+    "",
+    nullptr,
+};
+const char *const k_rqzFastSubdirs[] = {"rqz", "", nullptr};
+const char *const k_tk2FastSubdirs[] = {"tk2", "", nullptr};
+const char *const k_zorvaFastSubdirs[] = {"zorva", "", nullptr};
+const char *const k_veskarFastSubdirs[] = {
+    "veskar-extras/japan", "veskar-extras/usa", "veskar", "veskar/jp", "veskar/us", "", nullptr,
+};
+const char *const *const k_fastSubdirs[M12_GAME_COUNT] = {
+    k_tk1FastSubdirs, k_rqzFastSubdirs, k_tk2FastSubdirs, k_zorvaFastSubdirs, k_veskarFastSubdirs,
+};
+
+// ------------------------------------------------------------ fingerprints
+
+constexpr uint8_t hex_value(char c) {
+    return (uint8_t)(c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0);
+}
+
+// A record from its digest text; "" leaves the digest all zero (unknown).
+constexpr M12KnownFile known(const char *md5, uint32_t game, uint32_t platform, uint32_t language, uint32_t kind,
+                             const char *version, const char *description) {
+    M12KnownFile k{};
+    if (md5[0]) {
+        for (int i = 0; i < 16; ++i) k.md5[i] = (uint8_t)((hex_value(md5[2 * i]) << 4) | hex_value(md5[2 * i + 1]));
+    }
+    k.game = game;
+    k.platform = platform;
+    k.language = language;
+    k.kind = kind;
+    k.version = version;
+    k.description = description;
+    return k;
+}
+
+// Where a record is the identifying file of a catalogue edition (or one of
+// the dungeon alternatives) it carries that digest; the other digests are
+// not known here and stay empty.
+const M12KnownFile glimmerak_fingerprint_table[] = {
+    known("61fbfd56887c94adc26888a9491c6611", 2, 1, 5, 1, "3.1/3.3",
+          "RQZ Amiga 3.1 and 3.3 Multilanguage GRAPHICS.DAT"),  // 0
+    known("291e1bc6803e3dc4b974c60117ca5d68", 2, 1, 1, 1, "3.5",
+          "RQZ Amiga 3.5 English GRAPHICS.DAT"),  // 1
+    known("cefaddfdf5651df2c91f61b5611a8362", 2, 1, 5, 1, "3.5",
+          "RQZ Amiga 3.5 Multilanguage GRAPHICS.DAT"),  // 2
+    known("21197b1d4994fd835c403d5a33dcac2b", 2, 1, 1, 1, "X.X/3.1",
+          "RQZ Amiga X.X and 3.1 English GRAPHICS.DAT"),  // 3
+    known("", 2, 1, 1, 7, nullptr,
+          "RQZ Amiga Utility Disk DRAGON.AMG"),  // 4
+    known("", 2, 1, 1, 7, nullptr,
+          "RQZ Amiga Utility Disk English NAKED.AMG"),  // 5
+    known("", 2, 1, 1, 3, "R1/RX/ST2.0",
+          "RQZ Amiga Utility Disk English Release 1 Release X and Atari ST 2.0 EN HRQZ.DAT"),  // 6
+    known("", 2, 1, 1, 3, "R2/R3",
+          "RQZ Amiga Utility Disk English Release 2 and 3 HRQZ.DAT"),  // 7
+    known("", 2, 1, 1, 4, "R2/R3",
+          "RQZ Amiga Utility Disk English Release 2 Release 3 CEDTLS.DAT"),  // 8
+    known("", 2, 1, 1, 7, nullptr,
+          "RQZ Amiga Utility Disk EXPLOS1.AMG"),  // 9
+    known("", 2, 1, 2, 7, nullptr,
+          "RQZ Amiga Utility Disk French and German NAKED.AMG"),  // 10
+    known("", 2, 1, 2, 4, nullptr,
+          "RQZ Amiga Utility Disk French CEDTLS.DAT"),  // 11
+    known("", 2, 1, 2, 3, nullptr,
+          "RQZ Amiga Utility Disk French Release HRQZ.DAT"),  // 12
+    known("", 2, 1, 3, 4, nullptr,
+          "RQZ Amiga Utility Disk German CEDTLS.DAT"),  // 13
+    known("", 2, 1, 3, 3, nullptr,
+          "RQZ Amiga Utility Disk German Release HRQZ.DAT"),  // 14
+    known("", 2, 1, 1, 7, nullptr,
+          "RQZ Amiga Utility Disk MAGEXPLO.AMG"),  // 15
+    known("", 2, 1, 1, 7, nullptr,
+          "RQZ Amiga Utility Disk SWIPE.AMG"),  // 16
+    known("", 2, 1, 1, 7, nullptr,
+          "RQZ Amiga Utility Disk TELE2.AMG"),  // 17
+    known("6695d2acebce49f95db1d8f3a5c733de", 2, 1, 1, 11, "3.1/3.3",
+          "RQZ Amiga 3.1 original and 3.3 Dungeon.DAT (English default)"),  // 18
+    known("", 2, 1, 2, 11, "3.1/3.3",
+          "RQZ Amiga 3.1 original and 3.3 French DungeonF.DAT"),  // 19
+    known("", 2, 1, 3, 11, "3.1/3.3",
+          "RQZ Amiga 3.1 original and 3.3 German DungeonG.DAT"),  // 20
+    known("", 2, 1, 5, 12, "3.1/3.3",
+          "RQZ Amiga 3.1 original and 3.3 TITL.DAT"),  // 21
+    known("", 2, 1, 5, 13, "3.1/3.3",
+          "RQZ Amiga 3.1 original and 3.3 ENDA.DAT"),  // 22
+    known("", 2, 1, 5, 22, "3.1",
+          "RQZ Amiga 3.1 original VRAG.HMX"),  // 23
+    known("", 2, 1, 5, 22, "3.3",
+          "RQZ Amiga 3.3 original VRAG.HMX"),  // 24
+    known("", 2, 1, 5, 14, "3.1/3.3",
+          "RQZ Amiga 3.1 original and 3.3 SWSH.HMX"),  // 25
+    known("ebf6a57af3f27782e358c0490bfd2f2e", 2, 2, 1, 1, "2.0/2.1",
+          "RQZ Atari ST 2.0 and 2.1 English GRAPHICS.DAT"),  // 26
+    known("", 2, 2, 1, 5, nullptr,
+          "RQZ Atari ST Utility Disk English ANIMATE.DAT"),  // 27
+    known("", 2, 2, 1, 16, "2.0",
+          "RQZ Atari ST 2.0 ANIMATE.SCR"),  // 28
+    known("", 2, 2, 1, 17, "2.x",
+          "RQZ Atari ST 2.x Hint Oracle HINT.HMX"),  // 29
+    known("", 2, 2, 1, 18, "2.x",
+          "RQZ Atari ST 2.x Utility Disk SWITCH.DAT"),  // 30
+    known("", 2, 2, 1, 20, "2.0",
+          "RQZ Atari ST 2.0 ANIMATE.HMX startup module"),  // 31
+    known("", 2, 2, 1, 20, "2.0",
+          "RQZ Atari ST 2.0 VORRAG.HMX startup module"),  // 32
+    known("", 2, 2, 1, 20, "2.0",
+          "RQZ Atari ST 2.0 HMXCODE runtime module"),  // 33
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/ALEX.CMP"),  // 34
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/AZIZI.CMP"),  // 35
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/AZIZI_2.CMP"),  // 36
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/BORIS.CMP"),  // 37
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/CHANI.CMP"),  // 38
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/DAROOU.CMP"),  // 39
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/ELIJA.CMP"),  // 40
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/GANDO.CMP"),  // 41
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/GOTHMOG.CMP"),  // 42
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/HALK.CMP"),  // 43
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/HAWK.CMP"),  // 44
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/HISSSSA.CMP"),  // 45
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/IAIDO.CMP"),  // 46
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/LEIF.CMP"),  // 47
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/LEYLA.CMP"),  // 48
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/LINFLAS.CMP"),  // 49
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/MOPHUS.CMP"),  // 50
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/NABI.CMP"),  // 51
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/SONJA.CMP"),  // 52
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/SONJA_2.CMP"),  // 53
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/STAMM.CMP"),  // 54
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/SYRA.CMP"),  // 55
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/TIGGY.CMP"),  // 56
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/WUTSE.CMP"),  // 57
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/WUUF.CMP"),  // 58
+    known("", 2, 2, 1, 21, "2.0",
+          "RQZ Atari ST 2.0 PORTRAIT/ZED.CMP"),  // 59
+    known("", 2, 2, 1, 19, "2.x",
+          "RQZ Atari ST 2.x campaign MINI.DAT"),  // 60
+    known("", 2, 2, 1, 15, "R1",
+          "RQZ Atari ST 2.x Hint Oracle HRQZ.HTC"),  // 61
+    known("", 2, 1, 1, 15, "R2",
+          "RQZ Amiga Hint Oracle English R2 HRQZ.HTC"),  // 62
+    known("", 2, 1, 1, 15, "R3",
+          "RQZ Amiga Hint Oracle English R3 HRQZ.HTC"),  // 63
+    known("", 2, 1, 2, 15, "R1",
+          "RQZ Amiga Hint Oracle French R1 HRQZF.HTC"),  // 64
+    known("", 2, 1, 3, 15, "R1/R2",
+          "RQZ Amiga Hint Oracle German R1/R2 HRQZG.HTC"),  // 65
+    known("405b757038eea3c263e60f240854d6de", 2, 4, 1, 1, nullptr,
+          "RQZ FM-Towns English GRAPHICS.DAT"),  // 66
+    known("761d6fc588b31aeaaa9caf3725e111b9", 2, 4, 4, 1, nullptr,
+          "RQZ FM-Towns Japanese GRAPHICS.DAT"),  // 67
+    known("", 2, 5, 4, 6, nullptr,
+          "RQZ PC-98 ENTER.SNG"),  // 68
+    known("761d6fc588b31aeaaa9caf3725e111b9", 2, 5, 4, 1, nullptr,
+          "RQZ PC-98 Japanese GRAPHICS.DAT"),  // 69
+    known("", 2, 6, 4, 6, nullptr,
+          "RQZ X68000 Japanese ENTER.SNG"),  // 70
+    known("", 2, 6, 4, 1, nullptr,
+          "RQZ X68000 Japanese GRAPHICS.DAT"),  // 71
+    known("0679e39da9dcc2e855cb33c6c64ddcb5", 1, 1, 3, 1, "2.0/2.2",
+          "TK Amiga 2.0 and 2.2 German GRAPHICS.DAT"),  // 72
+    known("6a2f135b53c2220f0251fa103e2a6e7e", 1, 1, 1, 1, "2.0",
+          "TK Amiga 2.0 English GRAPHICS.DAT"),  // 73
+    known("dd373954b3fb127db7387946131ea322", 1, 1, 2, 1, "2.0",
+          "TK Amiga 2.0 French GRAPHICS.DAT"),  // 74
+    known("b35931b55db649a1bd2d415b61b29801", 1, 1, 1, 1, "2.1/2.2",
+          "TK Amiga 2.1 and 2.2 English GRAPHICS.DAT"),  // 75
+    known("7f9458e4a3972d06e649a6fa85a7f34b", 1, 1, 5, 1, "3.6",
+          "TK Amiga 3.6 Multilanguage GRAPHICS.DAT"),  // 76
+    known("491ca939f9abb33ceeb26619b841fe91", 1, 1, 1, 1, "Demo",
+          "TK Amiga Demo English GRAPHICS.DAT"),  // 77
+    known("", 1, 7, 1, 9, nullptr,
+          "TK Apple IIGS English DEMOIIGS.DAT"),  // 78
+    known("1045a36952e64eb2bc7b4c7b2965b112", 1, 7, 1, 10, nullptr,
+          "TK Apple IIGS English GRAPHICS.GAME"),  // 79
+    known("b3cfd84e44cdf07ce2eeba47e87f772b", 1, 2, 1, 1, "1.0-1208",
+          "TK Atari ST 1.0 (1987-12-08) English GRAPHICS.DAT"),  // 80
+    known("7eee396993745e8af212f44d75ff6c1a", 1, 2, 1, 1, "1.0-1211",
+          "TK Atari ST 1.0 (1987-12-11) English GRAPHICS.DAT"),  // 81
+    known("5095a13692702235d2e74f6b2b1367a9", 1, 2, 1, 1, "1.1",
+          "TK Atari ST 1.1 English GRAPHICS.DAT"),  // 82
+    known("9ce2eaf7a9e78620e3f17594437caffa", 1, 2, 1, 1, "1.2",
+          "TK Atari ST 1.2 English GRAPHICS.DAT"),  // 83
+    known("2bdc5f431f84c0ece738f54dbd787c3b", 1, 2, 3, 1, "1.2",
+          "TK Atari ST 1.2 German GRAPHICS.DAT"),  // 84
+    known("0d7af44dd14f383464288abdcec76afc", 1, 2, 2, 1, "1.3",
+          "TK Atari ST 1.3 French GRAPHICS.DAT"),  // 85
+    known("c10c512f63461ebe79b5ac365115b61b", 1, 4, 1, 1, nullptr,
+          "TK FM-Towns English GRAPHICS.DAT"),  // 86
+    known("edf47d7da5de8184604d6d80477ef01f", 1, 4, 4, 1, nullptr,
+          "TK FM-Towns Japanese GRAPHICS.DAT"),  // 87
+    known("3dc0a932d0e0adfe59878f07c51700c5", 1, 4, 1, 11, nullptr,
+          "TK FM-Towns English DUNGEON.DAT"),  // 88
+    known("fe098f70ce83cfe3f2333565093daf35", 1, 4, 4, 11, nullptr,
+          "TK FM-Towns Japanese DUNGEON.DAT"),  // 89
+    known("fa6b1aa29e191418713bf2cda93d962e", 1, 3, 1, 1, "3.4",
+          "TK PC 3.4 English GRAPHICS.DAT"),  // 90
+    known("f934d97e43e1ba6e5159839acbcd0611", 1, 3, 5, 1, "3.4",
+          "TK PC 3.4 Multilanguage GRAPHICS.DAT"),  // 91
+    known("", 1, 3, 1, 2, nullptr,
+          "TK PC SONG.DAT"),  // 92
+    known("", 1, 5, 4, 1, "2.0a",
+          "TK PC-98 2.0a Japanese GRAPHICS.DAT"),  // 93
+    known("", 1, 5, 4, 1, "2.0b",
+          "TK PC-98 2.0b Japanese GRAPHICS.DAT"),  // 94
+    known("", 1, 6, 4, 1, nullptr,
+          "TK X68000 Japanese GRAPHICS.DAT"),  // 95
+    known("1c940ea95703eaea0ecdf84d17e954b9", 3, 1, 1, 1, nullptr,
+          "TKII Amiga GRAPHICS.DAT"),  // 96
+    known("027ff3b8ddc2c4c4cdda7ada0b0bc46c", 3, 4, 4, 1, nullptr,
+          "TKII FM-Towns Japanese GRAPHICS.DAT"),  // 97
+    known("", 3, 10, 4, 1, nullptr,
+          "TKII IBM PSV Japanese GRAPHICS.DAT"),  // 98
+    known("5cab25f6b975957eae4a203174e7f2a6", 3, 8, 1, 1, nullptr,
+          "TKII Macintosh English GRAPHICS.DAT"),  // 99
+    known("", 3, 8, 4, 1, nullptr,
+          "TKII Macintosh Japanese GRAPHICS.DAT"),  // 100
+    known("", 3, 3, 1, 8, "0.9beta",
+          "TKII PC 0.9 Beta English TKCOORD.DAT"),  // 101
+    known("", 3, 3, 1, 1, "0.9beta",
+          "TKII PC 0.9 Beta English GRAPHICS.DAT"),  // 102
+    known("", 3, 3, 1, 1, "Demo-19950112",
+          "TKII PC English Demo 19950112 GRAPHICS.DAT"),  // 103
+    known("", 3, 3, 1, 1, "Demo-19950509",
+          "TKII PC English Demo 19950509 GRAPHICS.DAT"),  // 104
+    known("", 3, 3, 1, 1, "Demo-19950713",
+          "TKII PC English Demo 19950713 GRAPHICS.DAT"),  // 105
+    known("25247ede4dabb6a71e5dabdfbcd5907d", 3, 3, 1, 1, nullptr,
+          "TKII PC English GRAPHICS.DAT"),  // 106
+    known("b4d733576ea60c41737f79f212faf528", 3, 3, 2, 1, nullptr,
+          "TKII PC French GRAPHICS.DAT"),  // 107
+    known("e52ab5e01715042b16a4dcff02052e5d", 3, 3, 3, 1, nullptr,
+          "TKII PC German and EnglishJewelCase GRAPHICS.DAT"),  // 108
+    known("a0277195099b2ace51d4e085f7eef835", 3, 5, 4, 1, "Demo",
+          "TKII PC-9801 Japanese Demo GRAPHICS.DAT"),  // 109
+    known("", 3, 5, 4, 1, nullptr,
+          "TKII PC-9801 Japanese GRAPHICS.DAT"),  // 110
+    known("", 3, 9, 1, 1, nullptr,
+          "TKII Sega CD English GRAPHICS.DAT"),  // 111
+    known("a654ba19e9a6919f46818ecd23d7ea9d", 3, 9, 4, 1, nullptr,
+          "TKII Sega CD Japanese GRAPHICS.DAT"),  // 112
+};
+static_assert(sizeof glimmerak_fingerprint_table / sizeof glimmerak_fingerprint_table[0] == 113,
+              "the fingerprint table has 113 records");
+
+const char *const k_fingerprintGameNames[] = {"Tarkaneth", "Rekzaal", "Tarkaneth II"};
+const char *const k_fingerprintPlatformNames[] = {"Amiga",     "Atari ST", "PC",          "FM Towns", "PC-98",
+                                                  "X68000",    "Apple IIGS", "Macintosh", "Sega CD",  "IBM PS/V"};
+const char *const k_fingerprintLanguageNames[] = {"English", "French", "German", "Japanese", "Multilanguage"};
+
+const char *const k_archLabels[] = {"Auto",     "PC",        "Amiga",  "Atari ST",  "FM Towns",  "Macintosh",
+                                    "X68000 (unsupported)", "PC-9801", "PC Engine", "Saturn", "Apple IIGS"};
+const char *const k_archShortLabels[] = {"Auto", "PC",      "Amiga", "ST",     "FMT", "Mac",
+                                         "X68k off", "PC-9801", "PCE", "Saturn", "IIGS"};
+
+const char *const k_gameIds[M12_GAME_COUNT] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
+// ------------------------------------------------------------ digests
+
+const M12CatalogueDigests k_builtInDigests = {
+    "1045a36952e64eb2bc7b4c7b2965b112",  // Apple IIGS GRAPHICS.GAME
+    "eccc49e7b29ee233cfb10615e8ec86f3",  // TARKANETH 2.1 (231,865 bytes)
+    "51b9d22c7418651ee49ad77f37c80a3c",  // TARKANETH 2.0 (232,158 bytes)
+    "3bcae225346ac24fb1975aa6d93f0fa6",  // SYSTEM/START
+    "e10959de5ce74e48a17e2cc84d1c0b92",  // DUNGEON.GAME
+    "64b9a0a317f387c270b485f242e27159",  // FM Towns AUTOEXEC.BAT
+    "c27e7b984df9753912c3375dc121919f",  // ETK.EXP
+    "acfbcfa5d65032a4bcabc8d5ea062dcc",  // JTK.EXP
+    "a0ff723135c1e40f6dd471ce78f28040",  // TMENU.EXP
+    "cd45c65b8ba45b43b81b6d544fe2c792",  // TMENU.ICN
+    "f06d543bb7ded911ab9b1c02c48b7150",  // TMENU.INF
+    "adc7f1916eeef343849f23c047977d307495b29793b796a54aa427ba71dd3745",  // PC 3.4 TITLE
+    0,
+    {0, 0, 0},
+};
+
+// ------------------------------------------------------------ provider
+
+const M12CatalogueProvider k_builtInProvider = {
+    g_games,
+    g_requiredFiles,
+    glimmerak_fingerprint_table,
+    sizeof glimmerak_fingerprint_table / sizeof glimmerak_fingerprint_table[0],
+    g_knownLargeWholeFileMd5s,
+    &k_builtInDigests,
+};
+
+// Scans may run on a worker thread while a test swaps providers, so the
+// pointer itself is atomic.
+std::atomic<const M12CatalogueProvider *> s_provider{&k_builtInProvider};
+
+// "" or exactly `digits` lower-case hex digits.
+bool hex_text_ok(const char *text, int digits) {
+    if (!text) return false;
+    if (!text[0]) return true;
+    for (int i = 0; i < digits; ++i) {
+        char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return text[digits] == '\0';
+}
+
+bool md5_text_ok(const char *md5) { return hex_text_ok(md5, 32); }
+
+bool digests_ok(const M12CatalogueDigests *d) {
+    if (!d) return false;
+    const char *const md5s[] = {
+        d->tk1_iigs_graphics_md5,        d->tk1_iigs_program_21_md5,         d->tk1_iigs_program_20_md5,
+        d->tk1_iigs_start_md5,           d->tk1_iigs_dungeon_md5,            d->tk1_fmtowns_autoexec_md5,
+        d->tk1_fmtowns_english_program_md5, d->tk1_fmtowns_japanese_program_md5, d->tk1_fmtowns_tmenu_exp_md5,
+        d->tk1_fmtowns_tmenu_icn_md5,    d->tk1_fmtowns_tmenu_inf_md5,
+    };
+    for (const char *md5 : md5s) {
+        if (!hex_text_ok(md5, 32)) return false;
+    }
+    return hex_text_ok(d->tk1_pc34_title_sha256, 64) && d->rqz_swsh_fnv1a64_known <= 1;
+}
+
+bool provider_ok(const M12CatalogueProvider *p) {
+    if (!p->games || !p->required_files || !p->known_large_whole_file_md5s) return false;
+    if (!digests_ok(p->digests)) return false;
+    if (p->known_file_count > 0 && !p->known_files) return false;
+    for (int g = 0; g < M12_GAME_COUNT; ++g) {
+        const M12GameEntry &e = p->games[g];
+        if (!e.game_id || std::strcmp(e.game_id, k_gameIds[g]) != 0) return false;
+        if (e.version_count > (uint64_t)M12_MAX_GAME_VERSIONS) return false;
+        if (e.version_count > 0 && !e.versions) return false;
+        for (uint64_t i = 0; i < e.version_count; ++i) {
+            const M12AssetVersion &row = e.versions[i];
+            if (!row.game_id || std::strcmp(row.game_id, k_gameIds[g]) != 0) return false;
+            if (!row.version_id || !row.label || !row.short_label || !md5_text_ok(row.md5)) return false;
+        }
+    }
+    return true;
+}
+
+const M12GameEntry *game_entry(const char *game_id) {
+    int g = M12_Catalogue_GameIndex(game_id);
+    return g < 0 ? nullptr : &M12_Catalogue_Get()->games[g];
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+const M12CatalogueProvider *M12_Catalogue_Get(void) { return s_provider.load(std::memory_order_acquire); }
+
+const M12CatalogueProvider *M12_Catalogue_BuiltIn(void) { return &k_builtInProvider; }
+
+const M12CatalogueProvider *M12_Catalogue_SetProvider(const M12CatalogueProvider *provider) {
+    if (!provider) provider = &k_builtInProvider;
+    if (!provider_ok(provider)) return nullptr;
+    return s_provider.exchange(provider, std::memory_order_acq_rel);
+}
+
+int M12_Catalogue_GameIndex(const char *game_id) {
+    if (!game_id) return -1;
+    for (int i = 0; i < M12_GAME_COUNT; ++i) {
+        if (std::strcmp(game_id, k_gameIds[i]) == 0) return i;
+    }
+    return -1;
+}
+
+const char *M12_Catalogue_GameId(int game_index) {
+    return game_index >= 0 && game_index < M12_GAME_COUNT ? k_gameIds[game_index] : nullptr;
+}
+
+const M12GameEntry *M12_Catalogue_GetGame(int game_index) {
+    return game_index >= 0 && game_index < M12_GAME_COUNT ? &M12_Catalogue_Get()->games[game_index] : nullptr;
+}
+
+int32_t M12_Catalogue_VersionCount(const char *game_id) {
+    const M12GameEntry *g = game_entry(game_id);
+    return g ? (int32_t)g->version_count : 0;
+}
+
+int32_t M12_Catalogue_EditionCount(void) {
+    int32_t total = 0;
+    for (int g = 0; g < M12_GAME_COUNT; ++g) total += (int32_t)M12_Catalogue_Get()->games[g].version_count;
+    return total;
+}
+
+const M12AssetVersion *M12_Catalogue_GetVersion(const char *game_id, int32_t index) {
+    const M12GameEntry *g = game_entry(game_id);
+    if (!g || index < 0 || (uint64_t)index >= g->version_count) return nullptr;
+    return &g->versions[index];
+}
+
+int32_t M12_Catalogue_FindVersionIndex(const char *game_id, const char *version_id) {
+    const M12GameEntry *g = game_entry(game_id);
+    if (!g || !version_id) return -1;
+    for (uint64_t i = 0; i < g->version_count; ++i) {
+        if (std::strcmp(g->versions[i].version_id, version_id) == 0) return (int32_t)i;
+    }
+    return -1;
+}
+
+int M12_Catalogue_VersionHasKnownHash(const M12AssetVersion *row) {
+    return row && row->md5 && row->md5[0] ? 1 : 0;
+}
+
+const char *M12_Catalogue_ArchitectureLabel(uint32_t architecture) {
+    return architecture <= 10 ? k_archLabels[architecture] : "Unknown";
+}
+
+const char *M12_Catalogue_ArchitectureShortLabel(uint32_t architecture) {
+    return architecture <= 10 ? k_archShortLabels[architecture] : "?";
+}
+
+const M12RequiredFileSpec *M12_Catalogue_RequiredFiles(void) { return M12_Catalogue_Get()->required_files; }
+
+const M12CatalogueDigests *M12_Catalogue_Digests(void) { return M12_Catalogue_Get()->digests; }
+
+const char *const *M12_Catalogue_OriginalCandidateNames(void) { return g_originalCandidateNames; }
+
+const char *const *M12_Catalogue_AssetCandidateSubdirs(void) { return g_assetCandidateSubdirs; }
+
+const char *const *m12_fast_candidate_subdirs_for_game(const char *game_id) {
+    int g = M12_Catalogue_GameIndex(game_id);
+    return g < 0 ? nullptr : k_fastSubdirs[g];
+}
+
+GlimmerakGameDataMatch glimmerak_game_data_classify_md5(const uint8_t *md5) {
+    GlimmerakGameDataMatch none = {0, nullptr};
+    if (!md5) return none;
+    static const uint8_t k_unknown[16] = {0};
+    // An all-zero digest marks a record whose digest is not known; it must
+    // never answer for anything.
+    if (std::memcmp(md5, k_unknown, 16) == 0) return none;
+    const M12CatalogueProvider *p = M12_Catalogue_Get();
+    for (uint64_t i = 0; i < p->known_file_count; ++i) {
+        // Table order decides between records that share a digest.
+        if (std::memcmp(p->known_files[i].md5, md5, 16) == 0) return {1, &p->known_files[i]};
+    }
+    return none;
+}
+
+GlimmerakGameDataMatch glimmerak_game_data_classify_hex(const char *md5_hex) {
+    GlimmerakGameDataMatch none = {0, nullptr};
+    if (!md5_hex) return none;
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; ++i) {
+        // A terminating zero inside the 32 characters fails here too.
+        int hi = hex_digit(md5_hex[2 * i]);
+        if (hi < 0) return none;
+        int lo = hex_digit(md5_hex[2 * i + 1]);
+        if (lo < 0) return none;
+        bytes[i] = (uint8_t)((hi << 4) | lo);
+    }
+    return glimmerak_game_data_classify_md5(bytes);
+}
+
+const char *glimmerak_game_name(uint32_t game) {
+    return game >= 1 && game <= 3 ? k_fingerprintGameNames[game - 1] : "Unknown";
+}
+
+const char *glimmerak_platform_name(uint32_t platform) {
+    return platform >= 1 && platform <= 10 ? k_fingerprintPlatformNames[platform - 1] : "Unknown";
+}
+
+const char *glimmerak_language_name(uint32_t language) {
+    return language >= 1 && language <= 5 ? k_fingerprintLanguageNames[language - 1] : "Unknown";
+}

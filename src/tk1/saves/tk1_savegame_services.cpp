@@ -1,0 +1,105 @@
+#include "tk1_savegame_services.h"
+
+#include <cstring>
+
+#include "deps_inflate.h"
+
+namespace {
+
+void put_u32(uint8_t *p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+    p[2] = (uint8_t)(v >> 16);
+    p[3] = (uint8_t)(v >> 24);
+}
+
+uint32_t get_u32(const uint8_t *p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+void write_record(const Tk1DungeonDeltaRecord &r, uint8_t *slot) {
+    put_u32(slot + 0, (uint32_t)r.kind);
+    for (int i = 0; i < 7; ++i) put_u32(slot + 4 + 4 * i, (uint32_t)r.values[i]);
+    put_u32(slot + 32, (uint32_t)r.value8);
+    slot[36] = (uint8_t)(r.small_value & tk1_dungeon_delta_small_value_mask(r.kind));
+    put_u32(slot + 40, (uint32_t)r.value10);
+    put_u32(slot + 44, (uint32_t)r.value11);
+}
+
+void read_record(const uint8_t *slot, Tk1DungeonDeltaRecord &r) {
+    r.kind = (int32_t)get_u32(slot + 0);
+    for (int i = 0; i < 7; ++i) r.values[i] = (int32_t)get_u32(slot + 4 + 4 * i);
+    r.value8 = (int32_t)get_u32(slot + 32);
+    r.small_value = (int32_t)get_u32(slot + 36) & tk1_dungeon_delta_small_value_mask(r.kind);
+    r.value10 = (int32_t)get_u32(slot + 40);
+    r.value11 = (int32_t)get_u32(slot + 44);
+}
+
+bool byte_word(int32_t v) { return v >= 0 && v <= 255; }
+
+}  // namespace
+
+uint32_t F0770_SAVEGAME_CRC32_Compat(const uint8_t *bytes, size_t length) {
+    if (!bytes || length == 0) return 0;
+    return deps_crc32(0, bytes, length);
+}
+
+int32_t tk1_dungeon_delta_small_value_mask(int32_t kind) {
+    switch (kind) {
+    case 1: case 2: case 3: case 5: case 6: return 0x0F;
+    case 4: return 0xFF;
+    default: return 0;
+    }
+}
+
+int F0782_SAVEGAME_SerializeDungeonDelta_Compat(const Tk1DungeonDelta *delta, uint8_t *out,
+                                                size_t capacity, size_t *out_length) {
+    if (out_length) *out_length = 0;
+    if (!delta || !out || !out_length) return TK1_SAVEGAME_NULL_ARGUMENT;
+    if (capacity < (size_t)TK1_DUNGEON_DELTA_SIZE) return TK1_SAVEGAME_BUFFER_TOO_SMALL;
+    if (delta->count > (uint32_t)TK1_DUNGEON_DELTA_CAPACITY) return TK1_SAVEGAME_DESERIALISE_FAILED;
+    std::memset(out, 0, TK1_DUNGEON_DELTA_SIZE);
+    put_u32(out, delta->count);
+    for (uint32_t i = 0; i < delta->count; ++i)
+        write_record(delta->records[i], out + 4 + (size_t)i * TK1_DUNGEON_DELTA_RECORD_SIZE);
+    *out_length = TK1_DUNGEON_DELTA_SIZE;
+    return TK1_SAVEGAME_OK;
+}
+
+int F0782b_SAVEGAME_DeserializeDungeonDelta_Compat(Tk1DungeonDelta *delta, const uint8_t *bytes,
+                                                   size_t size) {
+    if (!delta || !bytes) return TK1_SAVEGAME_NULL_ARGUMENT;
+    if (size < (size_t)TK1_DUNGEON_DELTA_SIZE) return TK1_SAVEGAME_BUFFER_TOO_SMALL;
+    std::memset(delta, 0, sizeof *delta);
+    const uint32_t count = get_u32(bytes);
+    if (count > (uint32_t)TK1_DUNGEON_DELTA_CAPACITY) return TK1_SAVEGAME_DESERIALISE_FAILED;
+    delta->count = count;
+    // Every slot is read, as the block was written; a damaged block's slots
+    // beyond the count come back as they were stored.
+    for (int i = 0; i < TK1_DUNGEON_DELTA_CAPACITY; ++i)
+        read_record(bytes + 4 + (size_t)i * TK1_DUNGEON_DELTA_RECORD_SIZE, delta->records[i]);
+    return TK1_SAVEGAME_OK;
+}
+
+int tk1_save_misc_record_init(Tk1SaveMiscRecord *record) {
+    if (!record) return 0;
+    std::memset(record, 0, sizeof *record);
+    std::memcpy(record->magic, "KORVEL20", 8);
+    record->words[0] = 1;
+    record->words[1] = 0x01020304u;
+    record->words[2] = 0;
+    record->words[3] = 7;
+    return 1;
+}
+
+int tk1_pc_save_carry_over_valid(const Tk1PcSaveCarryOver *block) {
+    return block && block->present <= 1 && block->first_length <= (uint32_t)TK1_PC_CARRY_FIRST_CAPACITY &&
+           block->second_length <= (uint32_t)TK1_PC_CARRY_SECOND_CAPACITY &&
+           block->count <= (uint32_t)TK1_PC_CARRY_COUNT_LIMIT;
+}
+
+int tk1_saved_active_group_words_in_range(const Tk1SavedActiveGroup *group) {
+    return group && byte_word(group->cells) && byte_word(group->directions) &&
+           byte_word(group->position[0]) && byte_word(group->position[1]) &&
+           byte_word(group->byte_tables[0]) && byte_word(group->byte_tables[1]);
+}

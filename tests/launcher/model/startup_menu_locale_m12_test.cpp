@@ -1,0 +1,177 @@
+// Launcher text translation: the title and task names, the launcher's own
+// catalogues (reading, search by GLIMMERAK_LOCALE_DIR, the language map),
+// and the formatting of translated texts with placeholders.
+#include "startup_menu_locale_m12.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "gk_l10n.h"
+#include "startup_menu_m12.h"
+#include "test_support.h"
+
+namespace {
+
+class LauncherLocale : public ::testing::Test {
+protected:
+    void SetUp() override { std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs); }
+    void TearDown() override { std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs); }
+    // Writes "startup-menu.<code>.po" into the locale folder.
+    void catalogue(const char *code, const std::string &text) {
+        ASSERT_TRUE(gktest::write_file(dir_.file(std::string("startup-menu.") + code + ".po"), text));
+    }
+    gktest::TempDir dir_;
+    gktest::ScopedEnv locale_{"GLIMMERAK_LOCALE_DIR", dir_.path().c_str()};
+};
+
+TEST_F(LauncherLocale, TitlesAndTaskNamesInEnglish) {
+    const struct {
+        const char *id;
+        const char *title;
+    } titles[] = {{"tk1", "Tarkaneth"},       {"rqz", "Rekzaal"},
+                  {"tk2", "Tarkaneth II: The Legend of Wendmoore"},
+                  {"zorva", "Tarkaneth Zorva"}, {"veskar", "Veskariad"},
+                  {"TK1", "GAME"},             {nullptr, "GAME"}};
+    for (const auto &t : titles) {
+        EXPECT_STREQ(M12_StartupMenu_GameDisplayTitleForLocale(0, t.id), t.title) << (t.id ? t.id : "null");
+    }
+    const struct {
+        const char *task;
+        const char *shown;
+    } tasks[] = {
+        {"starting", "STARTING"},
+        {"search root", "CHECKING ORIGINAL FILE CANDIDATES"},
+        {"reading original TK2 disc image", "CHECKING ORIGINAL FILE CANDIDATES"},
+        {"authenticating Atari ZIP", "MATCHING GAME VERSIONS"},
+        {"ZIP inventory incomplete", "SCANNING GAME DATA"},
+        {"refreshing media metadata", "REFRESHING MEDIA METADATA"},
+        {"complete", "complete"},  // not in the table: unchanged
+        {"some new task", "some new task"},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto &t : tasks) {
+        EXPECT_STREQ(M12_StartupMenu_ScanTaskDisplayForLocale(0, t.task), t.shown) << (t.task ? t.task : "null");
+    }
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(3, nullptr), "");
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(3, ""), "");
+}
+
+TEST_F(LauncherLocale, CatalogueSyntaxAndLimits) {
+    std::string fr =
+        "# comment\n"
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain\\n\"\n\n"
+        "msgid \"SCANNING \"\n\"GAME \"\n  \"DATA\"\nmsgstr \"ANALYSE \"\n\"DES DONNEES\"\n\n"
+        "msgid \"NOT SET\"\nmsgstr \"\"\n\n"
+        "msgid \"TAB\\tAND \\\"QUOTE\\\"\"\nmsgstr \"TAB\\tET \\\"GUILLEMET\\\"\"\n\n"
+        "msgctxt \"ignored\"\nmsgid \"STARTING\"\nmsgstr \"DEBUT\n\n";
+    for (int i = 0; i < 600; ++i) {
+        fr += "msgid \"ENTRY " + std::to_string(i) + "\"\nmsgstr \"ENTREE " + std::to_string(i) + "\"\n";
+    }
+    catalogue("fr", fr);
+    const M12RuntimeCatalog &c = g_runtimeCatalogs[2];
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "SCANNING GAME DATA"), "ANALYSE DES DONNEES");
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "NOT SET"), "NOT SET");  // empty: not stored
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "TAB\tAND \"QUOTE\""), "TAB\tET \"GUILLEMET\"");
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "STARTING"), "DEBUT");  // unclosed quote
+    EXPECT_EQ(c.count, 512);
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "ENTRY 508"), "ENTREE 508");
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "ENTRY 509"), "ENTRY 509");
+    EXPECT_EQ(c.loaded, 1);
+    EXPECT_EQ(g_runtimeCatalogs[0].loaded, 0);  // English is never read
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(0, "STARTING"), "STARTING");
+}
+
+TEST_F(LauncherLocale, QuotedStrings) {
+    const struct {
+        const char *line;
+        int ok;
+        const char *text;
+    } cases[] = {
+        {"  \"plain\"", 1, "plain"},
+        {"\"a\\nb\\rc\\td\\\\e\\qf\"", 1, "a\nb\rc\td\\eqf"},
+        {"\"open ended", 1, "open ended"},
+        {"\"ends in backslash\\", 1, "ends in backslash\\"},
+        {"no quote", 0, ""},
+        {"", 0, ""},
+    };
+    char out[M12_CATALOG_TRANSLATION_SIZE];
+    for (const auto &c : cases) {
+        out[0] = '\0';
+        EXPECT_EQ(m12_parse_po_quoted(out, c.line), c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_STREQ(out, c.text) << c.line;
+        }
+    }
+    const std::string longer = "\"" + std::string(300, 'x') + "\"";
+    ASSERT_EQ(m12_parse_po_quoted(out, longer.c_str()), 1);
+    EXPECT_EQ(std::strlen(out), 255u);
+    EXPECT_EQ(m12_parse_po_quoted(nullptr, "\"x\""), 0);
+    EXPECT_EQ(m12_parse_po_quoted(out, nullptr), 0);
+}
+
+TEST_F(LauncherLocale, AutomaticLanguageFollowsTheSystemAndIsReadOnce) {
+    catalogue("fr", "msgid \"GAME\"\nmsgstr \"JEU\"\n");
+    gktest::ScopedEnv lang("LANGUAGE", "fr");
+    gktest::ScopedEnv all("LC_ALL", nullptr);
+    M12StartupMenu menu{};
+    menu.language_index = 20;
+    EXPECT_EQ(m12_locale_index(&menu), 2);
+    EXPECT_STREQ(M12_StartupMenu_Translate(&menu, "GAME"), "JEU");
+    menu.language_index = 3;
+    EXPECT_EQ(m12_locale_index(&menu), 2);  // not explicit: still the system's
+    menu.language_explicit = 1;
+    EXPECT_EQ(m12_locale_index(&menu), 3);
+    EXPECT_EQ(m12_locale_index(nullptr), 0);
+    // An index above 20 counts as automatic.
+    EXPECT_STREQ(M12_StartupMenu_GameDisplayTitleForLocale(25, "nope"), "JEU");
+    // The catalogue is read once: a changed file is not seen in this run.
+    catalogue("fr", "msgid \"GAME\"\nmsgstr \"PARTIE\"\n");
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "GAME"), "JEU");
+    // The host's interface language follows the launcher's.
+    m12_sync_l10n_language(&menu);
+    EXPECT_EQ(gk_l10n_get_language(), 2);  // German in the host's numbering
+    menu.language_explicit = 0;
+    m12_sync_l10n_language(&menu);
+    EXPECT_EQ(gk_l10n_get_language(), 3);  // French
+    EXPECT_EQ(m12_locale_for_interface_language(11), 4);  // Japanese
+    EXPECT_EQ(m12_interface_language_for_locale(16), 6);  // Portuguese
+}
+
+TEST_F(LauncherLocale, PlaceholdersAreFilledByTheProgramAndForeignOnesRefused) {
+    catalogue("de", "msgid \"%d FOLDERS REQUIRE ACCESS\"\nmsgstr \"%s %d\"\n\n"
+                    "msgid \"%d FOLDER REQUIRES ACCESS\"\nmsgstr \"%d ORDNER %n\"\n\n"
+                    "msgid \"ARCHIVE: %s  INSTALL: %s\"\nmsgstr \"%s FEHLT: %s (100%%)\"\n");
+    catalogue("fr", "msgid \"%d FOLDERS REQUIRE ACCESS\"\nmsgstr \"%d DOSSIERS\"\n\n"
+                    "msgid \"EDITING (%u)\"\nmsgstr \"%u EN COURS\"\n");
+    const struct {
+        int32_t locale;
+        const char *english;
+        const char *want;
+    } cases[] = {
+        {3, "%d FOLDERS REQUIRE ACCESS", "2 FOLDERS REQUIRE ACCESS"},  // kinds differ: English
+        {2, "%d FOLDERS REQUIRE ACCESS", "2 DOSSIERS"},
+        {3, "%d FOLDER REQUIRES ACCESS", "2 FOLDER REQUIRES ACCESS"},  // "%n" refused
+        {0, "%d FOLDERS REQUIRE ACCESS", "2 FOLDERS REQUIRE ACCESS"},
+    };
+    char out[128];
+    for (const auto &c : cases) {
+        EXPECT_EQ(m12_format_for_locale(out, sizeof out, c.locale, c.english, 2), 1);
+        EXPECT_STREQ(out, c.want) << c.locale << " " << c.english;
+    }
+    EXPECT_EQ(m12_format_for_locale(out, sizeof out, 3, "ARCHIVE: %s  INSTALL: %s", "GAME.7Z", "7z"), 1);
+    EXPECT_STREQ(out, "GAME.7Z FEHLT: 7z (100%)");
+    EXPECT_EQ(m12_format_for_locale(out, sizeof out, 2, "EDITING (%u)", 12u), 1);
+    EXPECT_STREQ(out, "12 EN COURS");
+    // An argument's own "%" is copied, never read as a placeholder.
+    EXPECT_EQ(m12_format_for_locale(out, sizeof out, 0, "ARCHIVE: %s  INSTALL: %s", "%n%s", "%d"), 1);
+    EXPECT_STREQ(out, "ARCHIVE: %n%s  INSTALL: %d");
+    // Too long for the buffer: cut and reported.
+    char small[8];
+    EXPECT_EQ(m12_format_for_locale(small, sizeof small, 0, "%d FOLDERS REQUIRE ACCESS", 2), 0);
+    EXPECT_STREQ(small, "2 FOLDE");
+}
+
+}  // namespace

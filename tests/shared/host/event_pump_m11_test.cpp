@@ -1,0 +1,528 @@
+// The event pump with events pushed into the real queue, a game view made
+// to look like a running title, and the launcher: which token each key
+// gives per title, what reaches the game instead of a token, what a paused
+// window still takes, and the held-motion pollers.
+#include "event_pump_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "key_bindings_m11.h"
+#include "main_loop_m11.h"
+#include "platform_core.h"
+#include "platform_events.h"
+#include "platform_gamepad.h"
+#include "platform_video.h"
+#include "render_m11.h"
+#include "touch_layout_m12.h"
+
+namespace {
+
+constexpr int32_t kMask = 1 << 30;
+constexpr int32_t kKeyF5 = 62 | kMask, kKeyF6 = 63 | kMask, kKeyF9 = 66 | kMask, kKeyF10 = 67 | kMask;
+constexpr int32_t kKeyLeft = 80 | kMask, kKeyRight = 79 | kMask;
+constexpr uint32_t kShift = PLAT_KMOD_LSHIFT, kCtrl = PLAT_KMOD_LCTRL;
+
+class EventPump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(M11_Render_InitWithWindowMode(640, 400, 4, 0), 0);
+        window_id_ = PLAT_GetWindowID(M11_Render_GetWindow());
+        drain();
+        m11_event_pump_reset();
+        m11_set_qol_hooks(nullptr);
+        M11_Input_SetDefaults();
+    }
+    void TearDown() override {
+        drain();
+        m11_set_qol_hooks(nullptr);
+        M11_Render_Shutdown();
+    }
+    // Empties the queue. The library ends a round of polling at a marker
+    // it queues when pumping, so a pump that returned early can leave that
+    // marker in front of later events; two rounds clear it.
+    void drain() {
+        PLAT_Event e;
+        for (int round = 0; round < 2; ++round) {
+            PLAT_PumpEvents();
+            while (PLAT_PollEvent(&e)) {
+            }
+        }
+    }
+    // A view that looks like a running title; no title runtime sits behind it.
+    void run_game(const char *id, int32_t kind) {
+        view_ = M11GameView{};
+        view_.started = 1;
+        std::snprintf(view_.game_id, sizeof view_.game_id, "%s", id);
+        view_.kind = kind;
+    }
+    void push(PLAT_Event e) {
+        if (!e.window_id) e.window_id = window_id_;
+        ASSERT_EQ(PLAT_PushEvent(&e), 1);
+    }
+    void push_key(int32_t key, int32_t scancode, uint32_t mod = 0, int repeat = 0) {
+        PLAT_Event e{};
+        e.type = PLAT_EVENT_KEY_DOWN;
+        e.key = key;
+        e.scancode = scancode;
+        e.mod = mod;
+        e.repeat = repeat;
+        push(e);
+    }
+    // One call of the pump; the game view only when a game runs.
+    uint32_t poll(bool with_view = true) {
+        quit_ = 0;
+        return m11_poll_menu_input(with_view ? &view_ : nullptr, &menu_, nullptr, nullptr, 1,
+                                   &game_result_, &quit_, &changed_);
+    }
+    uint32_t key_token(int32_t key, int32_t scancode, uint32_t mod = 0) {
+        drain();
+        push_key(key, scancode, mod);
+        return poll();
+    }
+    uint32_t window_id_ = 0;
+    M11GameView view_{};
+    M12StartupMenu menu_{};
+    int game_result_ = 0;
+    int32_t quit_ = 0;
+    int changed_ = 0;
+};
+
+TEST_F(EventPump, KeysGiveEachTitleItsOwnTokens) {
+    struct Case {
+        const char *label;
+        const char *game;  // nullptr: the launcher in front
+        int32_t kind;
+        int32_t key, scancode;
+        uint32_t mod;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        // Shift+3 casts rune 3 in titles A, B, D and E.
+        {"A shift+3", "tk1", 0, '3', 32, kShift, 21},
+        {"B shift+3", "rqz", 5, '3', 32, kShift, 21},
+        {"D shift+3", "veskar", 4, '3', 32, kShift, 21},
+        {"E shift+3", "zorva", 3, '3', 32, kShift, 21},
+        // Plain 3 opens champion 3's inventory in title A only; elsewhere it
+        // is a key of the table that does not apply.
+        {"A 3", "tk1", 0, '3', 32, 0, 35},
+        {"B 3", "rqz", 5, '3', 32, 0, 0},
+        {"D 3", "veskar", 4, '3', 32, 0, 0},
+        {"launcher 3", nullptr, 0, '3', 32, 0, 0},
+        // Ctrl+S saves in title A and opens title B's disk menu; the
+        // launcher has nothing to save.
+        {"A ctrl+s", "tk1", 0, 's', 22, kCtrl, 30},
+        {"B ctrl+s", "rqz", 5, 's', 22, kCtrl, 32},
+        {"launcher ctrl+s", nullptr, 0, 's', 22, kCtrl, 0},
+        {"A s", "tk1", 0, 's', 22, 0, 2},
+        {"B s", "rqz", 5, 's', 22, 0, 2},
+        {"launcher s", nullptr, 0, 's', 22, 0, 2},
+        // Title B's own function keys and Escape.
+        {"B F2", "rqz", 5, 59 | kMask, 59, 0, 34},
+        {"B escape", "rqz", 5, 27, 41, 0, 31},
+        {"A escape", "tk1", 0, 27, 41, 0, 10},
+        // Ctrl+H and F10 open the graphics popup in a game only.
+        {"A ctrl+h", "tk1", 0, 'h', 11, kCtrl, 37},
+        {"A F10", "tk1", 0, kKeyF10, 67, 0, 37},
+        {"launcher F10", nullptr, 0, kKeyF10, 67, 0, 0},
+        // Keys the table reserves for games.
+        {"A c", "tk1", 0, 'c', 6, 0, 25},
+        {"launcher c", nullptr, 0, 'c', 6, 0, 0},
+        {"A tab", "tk1", 0, 9, 43, 0, 12},
+        {"launcher left", nullptr, 0, kKeyLeft, 80, 0, 5},
+        // Title E turns with A and D.
+        {"E a", "zorva", 3, 'a', 4, 0, 7},
+    };
+    for (const Case &c : cases) {
+        if (c.game) {
+            run_game(c.game, c.kind);
+        } else {
+            view_ = M11GameView{};
+        }
+        EXPECT_EQ(key_token(c.key, c.scancode, c.mod), c.want) << c.label;
+    }
+}
+
+TEST_F(EventPump, MacintoshEditionOfTitleCReadsItsOwnKeyTable) {
+    run_game("tk2", M11_GAME_KIND_TK2);
+    view_.tk2.edition = M11_TK2_EDITION_MACINTOSH;
+    EXPECT_EQ(key_token('3', 32), 35u);
+    EXPECT_EQ(key_token(' ', 44), 38u);         // leader inventory
+    EXPECT_EQ(key_token('s', 22, PLAT_KMOD_LGUI), 30u);  // command+S saves
+    view_.tk2.startup_credits = 1;
+    EXPECT_EQ(key_token(13, 40), 9u);           // Return in the credits
+    // Another edition of title C does not know the Macintosh keys.
+    view_.tk2 = M11GameViewTk2Startup{};
+    EXPECT_EQ(key_token('3', 32), 0u);
+}
+
+TEST_F(EventPump, LauncherArrowsOnItsSettingsViewOnly) {
+    view_ = M11GameView{};
+    menu_.view = M12_VIEW_SETTINGS;
+    EXPECT_EQ(key_token(kKeyLeft, 80), 3u);
+    EXPECT_EQ(key_token(kKeyRight, 79), 4u);
+    menu_.view = M12_VIEW_MAIN;
+    EXPECT_EQ(key_token(kKeyRight, 79), 6u);
+}
+
+TEST_F(EventPump, OnlyOneTokenPerCallAndTheRestWaitsInTheQueue) {
+    run_game("tk1", 0);
+    push_key('w', 26);
+    push_key('q', 20);
+    EXPECT_EQ(poll(), 1u);
+    EXPECT_EQ(poll(), 7u);
+    EXPECT_EQ(poll(), 0u);
+    // A key outside the table is skipped and the pump goes on to the next.
+    push_key('y', 28);
+    push_key('e', 8);
+    EXPECT_EQ(poll(), 8u);
+}
+
+TEST_F(EventPump, RepeatedMovementKeysAreLeftToHeldMotionButTurnsPass) {
+    run_game("tk1", 0);
+    drain();
+    push_key('w', 26, 0, 1);
+    EXPECT_EQ(poll(), 0u);
+    drain();
+    push_key('q', 20, 0, 1);
+    EXPECT_EQ(poll(), 7u);
+}
+
+TEST_F(EventPump, UnfocusedGameDropsInputButQuitAndResizeStillWork) {
+    run_game("tk1", 0);
+    M11_GameView_SetPauseReason(&view_, M11_PAUSE_FOCUS_LOST, 1);
+    drain();
+    push_key('w', 26);
+    PLAT_Event click{};
+    click.type = PLAT_EVENT_MOUSE_BUTTON_DOWN;
+    click.button = 1;
+    click.x = 10;
+    click.y = 10;
+    push(click);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(game_result_, 0);
+    EXPECT_EQ(view_.pointer_x, 0);
+
+    PLAT_Event resize{};
+    resize.type = PLAT_EVENT_WINDOW_RESIZED;
+    resize.data1 = 800;
+    resize.data2 = 500;
+    push(resize);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(M11_Render_GetWindowWidth(), 800);
+    EXPECT_EQ(menu_.window_width, 800);
+    EXPECT_EQ(menu_.window_height, 500);
+    EXPECT_EQ(game_result_, 1);  // the game frame is drawn again
+
+    PLAT_Event quit{};
+    quit.type = PLAT_EVENT_QUIT;
+    push(quit);
+    push_key('w', 26);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(quit_, 1);
+}
+
+// A pixel-size event carries pixels, not window points: the window layer
+// reads the window's live size instead of the event's numbers.
+TEST_F(EventPump, PixelSizeChangesMakeTheWindowLayerReadTheLiveSize) {
+    for (int through_renderer = 0; through_renderer < 2; ++through_renderer) {
+        ASSERT_EQ(M11_Render_HandleResize(800, 500), 0);
+        ASSERT_EQ(M11_Render_GetWindowWidth(), 800);
+        drain();
+        PLAT_Event e{};
+        e.type = PLAT_EVENT_WINDOW_PIXEL_SIZE_CHANGED;
+        e.data1 = 3;
+        e.data2 = 2;
+        push(e);
+        if (through_renderer) {
+            M11_Render_PumpEvents();
+        } else {
+            EXPECT_EQ(poll(false), 0u);
+            EXPECT_EQ(menu_.window_width, 640);
+        }
+        EXPECT_EQ(M11_Render_GetWindowWidth(), 640) << through_renderer;
+        EXPECT_EQ(M11_Render_GetWindowHeight(), 400) << through_renderer;
+    }
+}
+
+TEST_F(EventPump, AnotherWindowsCloseRequestIsIgnored) {
+    drain();
+    ASSERT_EQ(PLAT_PushWindowCloseRequested(window_id_ + 7), 1);
+    push_key(13, 40);
+    EXPECT_EQ(poll(false), 9u);
+    EXPECT_EQ(quit_, 0);
+}
+
+TEST_F(EventPump, PointerPressesReachTheGameAtSourcePoints) {
+    run_game("tk1", 0);
+    // Present once so the window maps onto the 320x200 picture: 640x400 at 2x.
+    ASSERT_EQ(M11_Render_Present(), 0);
+    drain();
+    PLAT_Event e{};
+    e.type = PLAT_EVENT_MOUSE_BUTTON_DOWN;
+    e.button = 3;
+    e.x = 100;
+    e.y = 60;
+    push(e);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(view_.pointer_x, 50);
+    EXPECT_EQ(view_.pointer_y, 30);
+}
+
+TEST_F(EventPump, TouchControlZoneOwnsItsFingerAndACancelReachesTheGame) {
+    run_game("tk1", 0);
+    ASSERT_EQ(M11_Render_Present(), 0);
+    M12TouchLayout layout;
+    M12_TouchLayout_SetDefaults(&layout);
+    ASSERT_GT(layout.zone_count, 0);
+    const M12TouchZone &z = layout.zones[0];
+    const float zx = (float)(z.x + z.width / 2) / (float)M12_TOUCH_REF_WIDTH;
+    const float zy = (float)(z.y + z.height / 2) / (float)M12_TOUCH_REF_HEIGHT;
+    const uint32_t zone_token = [&] {
+        constexpr uint32_t k[26] = {1,  2,  7,  8,  5,  6,  9,  10, 11, 12, 15, 16, 17,
+                                    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
+        return z.action >= 0 && z.action <= 25 ? k[z.action] : 0u;
+    }();
+    ASSERT_NE(zone_token, 0u);
+
+    drain();
+    PLAT_Event down{};
+    down.type = PLAT_EVENT_FINGER_DOWN;
+    down.finger_id = 5;
+    down.x = zx;
+    down.y = zy;
+    push(down);
+    EXPECT_EQ(poll(), zone_token);
+    // The same finger's motion and release belong to the control.
+    PLAT_Event up = down;
+    up.type = PLAT_EVENT_FINGER_UP;
+    push(up);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(view_.last_touch_phase, 0);
+
+    PLAT_Event cancel{};
+    cancel.type = PLAT_EVENT_FINGER_CANCELED;
+    cancel.finger_id = 9;
+    cancel.x = 0.5f;
+    cancel.y = 0.5f;
+    view_.last_touch_x = view_.last_touch_y = -1;
+    push(cancel);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(view_.last_touch_phase, 4);
+    EXPECT_EQ(view_.last_touch_x, 0);
+    EXPECT_EQ(view_.last_touch_y, 0);
+}
+
+int32_t s_speed = 100;
+int32_t cycle_speed() { return s_speed = s_speed >= 200 ? 50 : s_speed + 50; }
+
+TEST_F(EventPump, GameSpeedKeyWorksOnTheLauncherWithoutAToken) {
+    M11QolHooks hooks{};
+    hooks.cycle_speed_percent = cycle_speed;
+    view_ = M11GameView{};
+    s_speed = 150;
+    EXPECT_EQ(key_token(kKeyF6, 63), 0u);  // no QoL runtime: nothing
+    EXPECT_EQ(s_speed, 150);
+    m11_set_qol_hooks(&hooks);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(key_token(kKeyF6, 63), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "QoL: game speed 200% (2.0x)\n");
+    EXPECT_EQ(game_result_, 0);  // nothing to redraw without a game
+}
+
+TEST_F(EventPump, QuickSaveAndLoadReportTheirOutcome) {
+    run_game("tk1", 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(key_token(kKeyF5, 62), 0u);
+    EXPECT_EQ(game_result_, 1);
+    EXPECT_EQ(key_token(kKeyF9, 66), 0u);
+    EXPECT_EQ(game_result_, 0);  // a failed load leaves the frame as it is
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "SAVE FAILED: quicksave rejected\nLOAD FAILED: quicksave rejected\n");
+    // Title C reports its own outcome.
+    run_game("tk2", M11_GAME_KIND_TK2);
+    testing::internal::CaptureStderr();
+    key_token(kKeyF5, 62);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(EventPump, LauncherTextFieldTakesTypedTextAndEditingKeys) {
+    view_ = M11GameView{};
+    menu_.text_edit_active = 1;
+    menu_.text_edit_row = 32;  // the achievements user name
+    drain();
+    PLAT_Event text{};
+    text.type = PLAT_EVENT_TEXT_INPUT;
+    std::snprintf(text.text, sizeof text.text, "ab\x01" "c");
+    push(text);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(changed_, 1);
+    EXPECT_STREQ(menu_.text_edit, "abc");
+    drain();
+    push_key(8, 42);  // Backspace
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_STREQ(menu_.text_edit, "ab");
+    // Other keys go nowhere while the field is edited.
+    drain();
+    push_key('w', 26);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(changed_, 0);
+    drain();
+    push_key(13, 40);  // Return commits
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(menu_.text_edit_active, 0);
+    EXPECT_STREQ(menu_.retroachievements_user, "ab");
+}
+
+// Without a window: with one, the library passes pad input only to a
+// focused window, which the dummy video driver never has.
+TEST(EventPumpGamepad, ButtonsGiveTokensThroughTheMapOnlyWhenEnabled) {
+    M11_Render_Shutdown();
+    ASSERT_EQ(PLAT_InitSubSystem(PLAT_INIT_GAMEPAD), 1) << PLAT_GetError();
+    M11GameView view_{};
+    M12StartupMenu menu_{};
+    int game_result_ = 0, changed_ = 0;
+    int32_t quit_ = 0;
+    auto drain = [] {
+        PLAT_Event e;
+        for (int round = 0; round < 2; ++round) {
+            PLAT_PumpEvents();
+            while (PLAT_PollEvent(&e)) {
+            }
+        }
+    };
+    auto run_game = [&](const char *id, int32_t kind) {
+        view_ = M11GameView{};
+        view_.started = 1;
+        std::snprintf(view_.game_id, sizeof view_.game_id, "%s", id);
+        view_.kind = kind;
+    };
+    const int32_t pad = PLAT_AttachVirtualGamepad("Pump Pad");
+    ASSERT_GT(pad, 0) << PLAT_GetError();
+    M12GamepadMap map;
+    M12_GamepadMap_SetDefaults(&map);
+    const int button = M12_GamepadMap_GetButton(&map, M12_ACTION_ACCEPT);
+    ASSERT_GE(button, 0);
+    // The pad in use is opened; the library reports only opened pads.
+    M12GamepadStatus status{};
+    M12_GamepadStatus_Update(&status);
+    ASSERT_EQ(status.connected, 1);
+    run_game("tk1", 0);
+    drain();
+    auto press = [&](int enabled) {
+        map.enabled = enabled;
+        EXPECT_EQ(PLAT_SetVirtualGamepadButton(pad, button, 1), 1);
+        PLAT_PumpEvents();
+        const uint32_t t = m11_poll_menu_input(&view_, &menu_, &map, &status, 1, &game_result_,
+                                               &quit_, &changed_);
+        EXPECT_EQ(PLAT_SetVirtualGamepadButton(pad, button, 0), 1);
+        PLAT_PumpEvents();
+        drain();
+        return t;
+    };
+    EXPECT_EQ(press(0), 0u);
+    EXPECT_EQ(press(1), 9u);
+    // While the window has lost the focus the pad is ignored too.
+    M11_GameView_SetPauseReason(&view_, M11_PAUSE_FOCUS_LOST, 1);
+    EXPECT_EQ(press(1), 0u);
+    // Unplugging it reaches the status through the pump.
+    M11_GameView_SetPauseReason(&view_, M11_PAUSE_FOCUS_LOST, 0);
+    EXPECT_EQ(PLAT_DetachVirtualGamepad(pad), 1);
+    PLAT_PumpEvents();
+    m11_poll_menu_input(&view_, &menu_, &map, &status, 1, &game_result_, &quit_, &changed_);
+    EXPECT_EQ(status.connected, 0);
+    M12_GamepadStatus_Close(&status);
+    drain();
+    PLAT_QuitSubSystem(PLAT_INIT_GAMEPAD);
+}
+
+TEST_F(EventPump, HeldMotionFollowsThePressedKeysInPreferenceOrder) {
+    std::vector<uint8_t> keys(512, 0);
+    auto held = [&](std::initializer_list<int> pressed) {
+        std::fill(keys.begin(), keys.end(), 0);
+        for (int sc : pressed) keys[(size_t)sc] = 1;
+        return m11_held_motion_input_from_keyboard_state(&view_, keys.data(), (int)keys.size(), 0);
+    };
+    run_game("tk1", 0);
+    EXPECT_EQ(held({}), 0u);
+    EXPECT_EQ(held({26}), 1u);          // W
+    EXPECT_EQ(held({4, 26}), 1u);       // W outranks A
+    EXPECT_EQ(held({4}), 5u);           // A strafes in title A
+    EXPECT_EQ(held({96}), 0u);          // keypad 8 is never looked at
+    EXPECT_EQ(held({89}), 5u);          // keypad 1
+    // A rebound key moves too.
+    M11_Input_SetBinding(M11_KEY_TURN_LEFT, 1, 29);  // Z turns left
+    EXPECT_EQ(held({29}), 7u);
+    // Title E turns with A; in its pointer mode every third poll moves the
+    // pointer.
+    run_game("zorva", M11_GAME_KIND_ZORVA);
+    EXPECT_EQ(held({4}), 7u);
+    view_.zorva.pointer_mode = 1;
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 7; ++i) seen.push_back(held({26}));
+    ASSERT_NE(seen[0], 0u);
+    EXPECT_EQ(seen, (std::vector<uint32_t>{seen[0], 0, 0, seen[0], 0, 0, seen[0]}));
+    // Released, the count starts again.
+    EXPECT_EQ(held({}), 0u);
+    EXPECT_EQ(held({26}), seen[0]);
+    // Too short a state array is read only as far as it goes.
+    view_.zorva.pointer_mode = 0;
+    run_game("tk1", 0);
+    keys.assign(27, 0);
+    keys[26] = 1;
+    EXPECT_EQ(m11_held_motion_input_from_keyboard_state(&view_, keys.data(), 26, 0), 0u);
+}
+
+TEST_F(EventPump, HeldMotionIsOnlyForTitlesReadyToTakeIt) {
+    struct Case {
+        const char *id;
+        int32_t kind;
+        int want;
+    };
+    const Case cases[] = {{"tk1", 0, 1}, {"tk2", 7, 1}, {"rqz", 5, 1}, {"veskar", 4, 0}, {"zorva", 3, 0}};
+    for (const Case &c : cases) {
+        run_game(c.id, c.kind);
+        EXPECT_EQ(m11_game_view_supports_held_motion_input(&view_), c.want) << c.id;
+    }
+    run_game("veskar", 4);
+    view_.veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    view_.veskar.has_runtime = 1;
+    EXPECT_EQ(m11_game_view_supports_held_motion_input(&view_), 1);
+    run_game("zorva", 3);
+    view_.zorva.level_active = 1;
+    EXPECT_EQ(m11_game_view_supports_held_motion_input(&view_), 1);
+    view_.zorva.startup_screen = 1;
+    EXPECT_EQ(m11_game_view_supports_held_motion_input(&view_), 0);
+    view_.started = 0;
+    EXPECT_EQ(m11_game_view_supports_held_motion_input(&view_), 0);
+    EXPECT_EQ(m11_game_view_supports_held_motion_input(nullptr), 0);
+}
+
+TEST(KeyTranslators, TitleBCommandsAndTheirCtrlGate) {
+    uint32_t t = 99;
+    EXPECT_EQ(m11_rqz_sdl_key_to_menu_input('s', 0, &t), 0);
+    EXPECT_EQ(t, 99u);
+    EXPECT_EQ(m11_rqz_sdl_key_to_menu_input('s', 1, &t), 1);
+    EXPECT_EQ(t, 32u);
+    EXPECT_EQ(m11_rqz_sdl_key_to_menu_input(73 | kMask, 0, &t), 1);  // Insert turns left
+    EXPECT_EQ(t, 7u);
+    EXPECT_EQ(m11_rqz_sdl_key_to_menu_input('w', 0, &t), 0);
+}
+
+TEST(KeyTranslators, MotionFromScancodeUsesTheBindingsThenTheKeypad) {
+    M11_Input_SetDefaults();
+    const struct {
+        int32_t scancode;
+        uint32_t want;
+    } cases[] = {{26, 1}, {22, 2}, {20, 7}, {8, 8}, {4, 5}, {7, 6}, {89, 5}, {90, 2},
+                 {91, 6}, {92, 7}, {93, 1}, {94, 8}, {96, 0}, {44, 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(m11_motion_input_from_scancode(c.scancode), c.want) << c.scancode;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// The main loop: when it stops (run duration, quit, the launcher's quit
+// request), how the run duration is measured, the game-tick interval and
+// accumulator, the focus pause, what reaches the launcher, and the program
+// as a player runs it (pacing report, scripted clicks).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "event_pump_m11.h"
+#include "main_loop_m11.h"
+#include "platform_core.h"
+#include "platform_events.h"
+#include "platform_video.h"
+#include "render_m11.h"
+#include "run_driver_m11.h"
+#include "test_support.h"
+
+namespace {
+
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The token of the launcher's last "menu-action" line, -1 without one.
+int last_launcher_token(const std::string &err) {
+    const size_t at = err.rfind("glimmerak: menu-action input=");
+    if (at == std::string::npos) return -1;
+    const size_t open = err.find('(', at);
+    return open == std::string::npos ? -1 : std::atoi(err.c_str() + open + 1);
+}
+
+M11GameView running(const char *id, int32_t kind) {
+    M11GameView v{};
+    v.started = 1;
+    std::snprintf(v.game_id, sizeof v.game_id, "%s", id);
+    v.kind = kind;
+    TK1_V1_VBlankTiming_Init(&v.tk1_vblank);
+    return v;
+}
+
+TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
+    struct Case {
+        const char *label;
+        M11GameView view;
+        bool with_view;
+        int32_t speed;
+        uint32_t want;
+    };
+    M11GameView pc_timer = running("tk1", 0);
+    pc_timer.tk1_vblank.pc_timer_mode = 1;
+    M11GameView source_timing = running("tk1", 0);
+    source_timing.tk1_source_timing = 1;  // gate 10 x 20 ms
+    M11GameView fm_towns = source_timing;
+    fm_towns.tk1_vblank.move_gate = 12;
+    fm_towns.tk1_vblank.ms_per_vblank = 16;
+    M11GameView rqz_boot = running("rqz", M11_GAME_KIND_RQZ);
+    rqz_boot.rqz.startup_active = 1;
+    M11GameView rqz_phase9 = rqz_boot;
+    rqz_phase9.rqz.has_runtime = 1;
+    rqz_phase9.rqz.runtime_startup_phase = 9;
+    rqz_phase9.rqz.startup_pacing = 1;
+    M11GameView rqz_phase4 = rqz_phase9;
+    rqz_phase4.rqz.runtime_startup_phase = 4;
+    M11GameView rqz_phase7 = rqz_phase9;
+    rqz_phase7.rqz.runtime_startup_phase = 7;
+    M11GameView tk2_title = running("tk2", M11_GAME_KIND_TK2);
+    tk2_title.tk2.startup_screens_active = 1;
+    tk2_title.tk2.startup_code = 6;
+    tk2_title.tk2.title = 1;
+    M11GameView tk2_menu = tk2_title;
+    tk2_menu.tk2.title = 0;
+    const Case cases[] = {
+        {"100%", {}, false, 100, 200},
+        {"200%", {}, false, 200, 100},
+        {"50%", {}, false, 50, 400},
+        {"400%", {}, false, 400, 50},
+        {"20% counts as 50%", {}, false, 20, 400},
+        {"1000% counts as 400%", {}, false, 1000, 50},
+        {"150%", {}, false, 150, 133},
+        {"title A", running("tk1", 0), true, 100, 200},
+        {"title A PC timer", pc_timer, true, 100, 220},
+        {"title A PC timer 200%", pc_timer, true, 200, 110},
+        {"title A source timing", source_timing, true, 100, 200},
+        {"title A source timing 200%", source_timing, true, 200, 100},
+        {"title A FM Towns source timing", fm_towns, true, 100, 192},
+        {"title B start-up without runtime", rqz_boot, true, 400, 14},
+        {"title B phase 9 paced", rqz_phase9, true, 50, 16},
+        {"title B phase 4", rqz_phase4, true, 100, 20},
+        {"title B phase 7", rqz_phase7, true, 100, 14},
+        {"title C title", tk2_title, true, 200, 20},
+        {"title C start menu", tk2_menu, true, 200, 16},
+        {"title E", running("zorva", 3), true, 100, 200},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(M11_GameView_IdleTickIntervalMs(c.with_view ? &c.view : nullptr, c.speed), c.want)
+            << c.label;
+    }
+}
+
+TEST(MainLoopRules, SmallRuleFunctions) {
+    EXPECT_EQ(M11_FocusPauseRequired(1, 0, "cocoa"), 1);
+    EXPECT_EQ(M11_FocusPauseRequired(1, 0, nullptr), 1);
+    EXPECT_EQ(M11_FocusPauseRequired(1, 0, "dummy"), 0);
+    EXPECT_EQ(M11_FocusPauseRequired(1, 1, "cocoa"), 0);
+    EXPECT_EQ(M11_FocusPauseRequired(0, 0, "cocoa"), 0);
+    EXPECT_EQ(M11_ResolveScaleModeForWindowMode(1, 2), 4);
+    EXPECT_EQ(M11_ResolveScaleModeForWindowMode(5, 2), 5);
+    EXPECT_EQ(M11_ResolveScaleModeForWindowMode(1, 0), 1);
+    EXPECT_EQ(M11_ResolveGameScaleFilterForPresentation(2, 1), 1);
+    EXPECT_EQ(M11_ResolveGameScaleFilterForPresentation(1, 1), 0);
+    EXPECT_EQ(M11_ResolveGameScaleFilterForPresentation(3, 2), 0);
+    EXPECT_EQ(M11_GameView_PresentationIndexedScale(1), 2);
+    EXPECT_EQ(M11_GameView_PresentationIndexedScale(2), 1);
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(M11_GameView_PresentationTarget(1, 1280, 800, &w, &h), 1);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(M11_GameView_PresentationTarget(0, 0, 0, &w, &h), 0);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(M11_GameView_PresentationTarget(3, 1280, 800, &w, &h), 1);
+    EXPECT_EQ(h, 800);
+    M11GameView rqz = running("rqz", M11_GAME_KIND_RQZ);
+    rqz.rqz.startup_active = 1;
+    rqz.rqz.has_runtime = 1;
+    rqz.rqz.runtime_startup_phase = 3;
+    EXPECT_EQ(M11_GameView_DropsIdleCatchupForStartup(&rqz), 1);
+    rqz.rqz.runtime_startup_phase = 5;
+    EXPECT_EQ(M11_GameView_DropsIdleCatchupForStartup(&rqz), 0);
+}
+
+TEST(RunDuration, CountsUnsignedMillisecondsFromTheStart) {
+    struct Case {
+        int32_t duration;
+        uint32_t start, now;
+        int want;
+    };
+    const Case cases[] = {
+        {-1, 0, 0xFFFFFFFFu, 0},      // until quit
+        {0, 500, 500, 1},             // a single frame: over before it starts
+        {200, 1000, 1199, 0},
+        {200, 1000, 1200, 1},
+        {200, 0xFFFFFF00u, 0x10u, 1},  // the 32-bit clock wrapped: 272 ms
+        {300, 0xFFFFFF00u, 0x10u, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(M11_RunDurationHasElapsed(c.duration, c.start, c.now), c.want)
+            << c.duration << " " << c.start << " " << c.now;
+    }
+}
+
+class MainLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(M11_Render_InitWithWindowMode(320, 200, 4, 0), 0);
+        indexed_.assign((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT, 0);
+        rgba_.assign((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4, 0);
+        state_.menu = &menu_;
+        state_.game_view = &view_;
+        state_.launcher_indexed = indexed_.data();
+        state_.launcher_rgba = rgba_.data();
+        state_.quit_requested = &quit_;
+        state_.frame_interval_ms = 1;
+    }
+    void TearDown() override {
+        M11_Render_Shutdown();
+        g_m11_phase_duration_ms = -1;
+    }
+    void start_duration(int32_t ms) {
+        g_m11_phase_duration_ms = ms;
+        g_m11_phase_duration_started_ms = (uint32_t)PLAT_GetTicks();
+    }
+    M12StartupMenu menu_{};
+    M11GameView view_{};
+    std::vector<uint8_t> indexed_, rgba_;
+    int32_t quit_ = 0;
+    M11MainLoopState state_{};
+};
+
+// A loop state with a game that looks like it runs; no title runtime is
+// behind it, so a tick only advances the view's counter.
+class GameTicks : public MainLoop {
+protected:
+    void SetUp() override {
+        MainLoop::SetUp();
+        view_ = running("tk1", 0);
+        m11_main_loop_begin(&state_);
+        state_.tick_interval_ms = 200;
+        state_.last_clock_ms = 0;
+        serial_ = 0;
+        m11_set_launch_hooks(nullptr, &serial_);
+    }
+    void TearDown() override {
+        m11_set_launch_hooks(nullptr, nullptr);
+        MainLoop::TearDown();
+    }
+    uint32_t serial_ = 0;
+};
+
+TEST_F(GameTicks, ALongFrameRunsEveryTickItPaysForAndCarriesTheRest) {
+    m11_main_loop_advance_clocks(&state_, 1000);
+    EXPECT_EQ(state_.accumulator_ms, 1000u);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 5u);
+    EXPECT_EQ(view_.world.tick, 5u);
+    EXPECT_EQ(state_.accumulator_ms, 0u);
+
+    m11_main_loop_advance_clocks(&state_, 2150);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 5u);
+    EXPECT_EQ(state_.accumulator_ms, 150u);
+    m11_main_loop_advance_clocks(&state_, 2250);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 1u);
+    EXPECT_EQ(state_.accumulator_ms, 50u);
+    EXPECT_EQ(view_.world.tick, 11u);
+}
+
+TEST_F(GameTicks, NoCapOnTicksInOneFrame) {
+    m11_main_loop_advance_clocks(&state_, 60000);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 300u);
+}
+
+TEST_F(GameTicks, PausedTimeIsDroppedSoResumingBringsNoBurst) {
+    M11_GameView_SetPauseReason(&view_, M11_PAUSE_SESSION_TIMER, 1);
+    m11_main_loop_advance_clocks(&state_, 5000);
+    EXPECT_EQ(state_.accumulator_ms, 0u);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 0u);
+    M11_GameView_SetPauseReason(&view_, M11_PAUSE_SESSION_TIMER, 0);
+    m11_main_loop_advance_clocks(&state_, 5100);
+    EXPECT_EQ(state_.accumulator_ms, 100u);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 0u);
+}
+
+TEST_F(GameTicks, ASourceVBlankClockTakesOverFromTheAccumulator) {
+    view_.clock.source_vblank_clock_active = 1;
+    m11_main_loop_advance_clocks(&state_, 1000);
+    EXPECT_EQ(state_.accumulator_ms, 0u);
+    // Without a game the accumulator empties.
+    view_ = M11GameView{};
+    state_.accumulator_ms = 700;
+    m11_main_loop_advance_clocks(&state_, 2000);
+    EXPECT_EQ(state_.accumulator_ms, 0u);
+}
+
+TEST_F(GameTicks, TitleBStartUpCatchUpRunsOneTickAndDropsTheRest) {
+    view_ = running("rqz", M11_GAME_KIND_RQZ);
+    view_.rqz.startup_active = 1;
+    view_.rqz.has_runtime = 1;
+    view_.rqz.runtime_startup_phase = 4;
+    state_.tick_interval_ms = 20;
+    state_.accumulator_ms = 500;
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 1u);
+    EXPECT_EQ(state_.accumulator_ms, 0u);
+}
+
+TEST_F(GameTicks, ANewLaunchStartsWithAnEmptyAccumulatorAndQueue) {
+    // A frame keeps the time it has.
+    state_.accumulator_ms = 1000;
+    state_.last_clock_ms = (uint32_t)PLAT_GetTicks();
+    ASSERT_EQ(m11_main_loop_frame(&state_), 1);
+    EXPECT_EQ(view_.world.tick, 5u);
+    // A changed launch counter drops it, with the held movement.
+    TK1_V1_PendingMotionQueue_PushPc34Compat(&state_.own_pending_motion, 1);
+    state_.accumulator_ms = 1000;
+    serial_ = 7;
+    ASSERT_EQ(m11_main_loop_frame(&state_), 1);
+    EXPECT_EQ(view_.world.tick, 5u);
+    EXPECT_EQ(TK1_V1_PendingMotionQueue_CountPc34Compat(&state_.own_pending_motion), 0);
+    EXPECT_EQ(state_.seen_launch_serial, 7u);
+}
+
+TEST_F(GameTicks, FocusNeverPausesUnderTheDummyVideoDriver) {
+    menu_.auto_pause = 1;
+    m11_sync_focus_pause(&view_, &menu_, 0);
+    EXPECT_EQ(M11_GameView_IsPaused(&view_), 0);
+    // Titles D and E never pause for the focus, whatever the driver.
+    M11GameView zorva = running("zorva", 3);
+    m11_sync_focus_pause(&zorva, &menu_, 0);
+    EXPECT_EQ(M11_GameView_IsPaused(&zorva), 0);
+}
+
+TEST_F(MainLoop, GameOnlyTokensNeverReachTheLauncher) {
+    const struct {
+        uint32_t token;
+        int reaches;
+    } cases[] = {{5, 0}, {6, 0}, {12, 0}, {17, 0}, {18, 0}, {1, 1}, {2, 2}, {13, 13}, {3, 3}};
+    menu_.debug_logging = 1;
+    for (const auto &c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m11_main_loop_dispatch_token(&state_, c.token), 1);
+        EXPECT_EQ(last_launcher_token(testing::internal::GetCapturedStderr()), c.reaches) << c.token;
+    }
+    // The same tokens do reach a game.
+    view_ = running("tk1", 0);
+    EXPECT_EQ(m11_main_loop_dispatch_token(&state_, 17), 1);
+    EXPECT_EQ(view_.last_input, 17);
+    EXPECT_EQ(state_.actions_handled, 1u);
+}
+
+TEST_F(MainLoop, EscapeOnTheLaunchersMainViewEndsTheLoop) {
+    start_duration(-1);
+    PLAT_Event e{};
+    e.type = PLAT_EVENT_KEY_DOWN;
+    e.key = 27;
+    e.scancode = 41;
+    ASSERT_EQ(PLAT_PushEvent(&e), 1);
+    m11_main_loop_begin(&state_);
+    EXPECT_EQ(m11_main_loop_frame(&state_), 0);
+    EXPECT_EQ(menu_.quit_requested, 1);
+}
+
+TEST_F(MainLoop, ScriptWaitsItsFramesBeforeTheNextStep) {
+    start_duration(-1);
+    state_.script = "wait:2,down,up";
+    m11_main_loop_begin(&state_);
+    menu_.debug_logging = 1;
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i) {
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(m11_main_loop_frame(&state_), 1);
+        seen.push_back(last_launcher_token(testing::internal::GetCapturedStderr()));
+    }
+    // Frame 1 reads the wait, two frames pass, then one step a frame.
+    EXPECT_EQ(seen, (std::vector<int>{-1, -1, -1, 2, 1}));
+}
+
+TEST_F(MainLoop, ZeroDurationEndsBeforeTheFirstFrame) {
+    start_duration(0);
+    EXPECT_EQ(m11_run_main_loop(&state_), 1);
+    EXPECT_EQ(state_.iterations, 0u);
+}
+
+TEST_F(MainLoop, ClosingTheWindowEndsTheLoopAfterThatFrame) {
+    start_duration(-1);
+    ASSERT_EQ(PLAT_PushWindowCloseRequested(PLAT_GetWindowID(M11_Render_GetWindow())), 1);
+    EXPECT_EQ(m11_run_main_loop(&state_), 1);
+    EXPECT_EQ(quit_, 1);
+    EXPECT_EQ(state_.iterations, 1u);
+}
+
+TEST_F(MainLoop, AnotherWindowsCloseRequestIsNotAQuit) {
+    // Bounded by a duration so a wrong answer cannot hang the test.
+    start_duration(30);
+    ASSERT_EQ(PLAT_PushWindowCloseRequested(PLAT_GetWindowID(M11_Render_GetWindow()) + 100), 1);
+    EXPECT_EQ(m11_run_main_loop(&state_), 1);
+    EXPECT_EQ(quit_, 0);
+    EXPECT_GE(state_.iterations, 1u);
+}
+
+TEST_F(MainLoop, LaunchersQuitRequestEndsTheLoop) {
+    start_duration(-1);
+    menu_.quit_requested = 1;
+    EXPECT_EQ(m11_run_main_loop(&state_), 1);
+    EXPECT_EQ(state_.iterations, 1u);
+    EXPECT_EQ(m11_run_main_loop(nullptr), 0);
+}
+
+TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
+    gktest::TempDir home;
+    const gktest::RunResult r =
+        gktest::run_glimmerak({"--debug", "--duration", "5600"}, {"HOME=" + home.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const size_t at = r.err.find("glimmerak: perf game=menu active=0 debug-full-redraw=0 window-ms=");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    for (const char *field :
+         {" target-loop-fps=62.50 loops-per-sec=", " process-rss-bytes=", " loop-ms-max=",
+          " game-ticks-per-sec=0.00 ", " presented-frame-count=", " gpu-utilization=unavailable"}) {
+        EXPECT_TRUE(contains(line, field)) << field << "\n" << line;
+    }
+    double loops_per_sec = 0.0;
+    ASSERT_EQ(std::sscanf(line.c_str() + line.find("loops-per-sec=") + 14, "%lf", &loops_per_sec), 1);
+    EXPECT_GT(loops_per_sec, 0.0);
+    EXPECT_LE(loops_per_sec, 62.6);  // paced: never above the frame rate
+}
+
+TEST(MainLoopProgram, ScriptedClickReachesTheLauncherAtTheMappedPoint) {
+    gktest::TempDir home;
+    const gktest::RunResult r = gktest::run_glimmerak(
+        {"--debug", "--duration", "600", "--script", "wait:2,click:10:10"}, {"HOME=" + home.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    // The 960x540 window shows the 1920x1080 launcher picture at half size;
+    // without media the launcher shows its no-game-data message.
+    EXPECT_TRUE(contains(r.err, "glimmerak: menu-pointer x=20 y=20 clicked=1 hit=0 index=-1 "
+                                "view=2->2 selected=0->0 changed=0\n"))
+        << r.err;
+}
+
+TEST(MainLoopProgram, InvalidBootProbeScriptEndsTheRunWithResultFive) {
+    gktest::TempDir home;
+    const gktest::RunResult r = gktest::run_glimmerak(
+        {"--game", "tk1", "--boot-probe", "--script", "up,bogus,wait:3,x"}, {"HOME=" + home.path()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.err, "glimmerak: --boot-probe script contains 2 invalid token(s); first "
+                                "invalid token 'bogus'\n"))
+        << r.err;
+    EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=5)\n")) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Writers of title A's Apple IIGS installation files, made from the
+// formats' rules: a graphics file "GRAPHICS.GAME" of the known size (575
+// items, twin size tables), a program "TARKANETH" whose tables pass every
+// check, a start-up program "SYSTEM/START" and a compressed dungeon
+// "DUNGEON.GAME" of the known sizes, and a ProDOS volume holding them. The
+// tests register the files' digests in the catalogue (catalogue_digests.h),
+// since no original file exists here.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gktest {
+
+using IigsBytes = std::vector<uint8_t>;
+
+// 398,713 bytes; `seed` varies the item bytes (and so the digest).
+IigsBytes iigs_graphics_game(uint8_t seed = 0);
+// A program of the given size (231,865 for 2.1, 232,158 for 2.0) whose
+// tables are all valid: zeros, except where a check needs a value.
+IigsBytes iigs_program(size_t size);
+// 14,603 bytes.
+IigsBytes iigs_start_program();
+// 25,006 bytes: 04 81, the expanded size, the header word, the stream of a
+// small checksummed dungeon, zeros to the known size.
+IigsBytes iigs_dungeon_game(uint16_t header_word = 10);
+
+struct IigsInstallationFiles {
+    IigsBytes graphics, program, start, dungeon;
+};
+IigsInstallationFiles iigs_installation_files(size_t program_size);
+// A ProDOS volume with "GRAPHICS.GAME", "TARKANETH", "SYSTEM/START" and
+// "DUNGEON.GAME" (files left out when empty).
+std::string iigs_disk_image(const IigsInstallationFiles &files);
+
+}  // namespace gktest

@@ -1,0 +1,69 @@
+// The synthetic edition's dungeon: the standard fixture (dungeon_builder.h)
+// grown into a small playable two-level dungeon. Everything the fixture holds
+// keeps its place and its id; the maps grow to 16 x 12 and gain:
+//
+//   map 0 (level 0)                          map 1 (level 1)
+//   - a corridor east from the fixture's     - a corridor from the stairs
+//     door, with a door that has a button      west to the fixture's ring
+//     and the pressure plate that opens it   - the stairs up at (10, 1)
+//   - the stairs down at (10, 1)             - the fixture's group of two
+//   - an alcove holding a potion, a
+//     fountain and a wall text on the
+//     corridor's north wall
+//   - one object of each class on the floor, and a chest holding one of each
+//   - the hall of champions south of the start room: four mirrors (type-127
+//     sensors with the champions' texts) whose champions differ in class and
+//     statistics; the fixture's own mirror text on the west wall is made a
+//     fifth mirror
+//
+// Mirror texts are added in portrait order, so each mirror's sensor data
+// (its portrait) equals its champion's ordinal in the mirror catalogue.
+#pragma once
+#include <cstdint>
+
+#include "dungeon_builder.h"
+
+namespace gktest {
+
+struct SyntheticDungeon {
+    StandardDungeon standard;  // builder and fixture ids; the builder holds everything
+    DungeonBuilder &builder() { return standard.builder; }
+
+    // New things (ids with their cell bits, as placed).
+    uint16_t button_door = 0, pressure_plate = 0;
+    uint16_t alcove_ornament = 0, alcove_potion = 0, fountain_ornament = 0, wall_text = 0;
+    uint16_t floor_objects[6] = {};   // weapon, armour, scroll, potion, chest, junk
+    uint16_t chest_contents[5] = {};  // weapon, armour, scroll, potion, junk
+    uint16_t scroll_text = 0;
+    uint16_t mirror_sensors[5] = {};  // portrait 0 (the fixture's wall) to 4
+    uint16_t mirror_texts[5] = {};
+
+    static constexpr int kWidth = 16, kHeight = 12;
+    static constexpr int kButtonDoorX = 8, kButtonDoorY = 1;
+    static constexpr int kPressurePlateX = 7, kPressurePlateY = 1;
+    static constexpr int kStairsX = 10, kStairsY = 1;
+    static constexpr int kAlcoveX = 6, kAlcoveY = 0;
+    static constexpr int kFountainX = 9, kFountainY = 0;
+    static constexpr int kWallTextX = 5, kWallTextY = 0;
+    static constexpr int kFloorObjectsX = 5, kFloorObjectsY = 1;
+    static constexpr int kChestX = 6, kChestY = 1;
+    static constexpr int kHallY = 5;  // the hall runs from x 2 to 7
+    // The four hall mirrors: x, y of the wall square and the face (cell) that
+    // looks into the hall.
+    static constexpr int kMirrorX[4] = {3, 5, 3, 5};
+    static constexpr int kMirrorY[4] = {4, 4, 6, 6};
+    static constexpr int kMirrorFace[4] = {2, 2, 0, 0};
+    // Global wall ornament numbers of map 0's list: ordinal 1 the alcove,
+    // ordinal 2 the fountain.
+    static constexpr int kAlcoveOrnament = 1, kFountainOrnament = 35;
+    static constexpr const char *kMirrorTexts[4] = {
+        "BRAKKA\nIRON\nFIST\nM\nAAHIAAFKAAAK\nAADMCIBODHCDCNAA\nDCDCAAAAAAAAAAAA",
+        "SILVE\nSWIFT\nSHADOW\nF\nAAFAAAHCAABE\nAACKDMCGCIBOCEAA\nAAAADDCCAAAAAAAA",
+        "ORWENA\nCALM\nHAND\nF\nAAEOAAEKAADC\nAACACEDICOCMCIAA\nAAAAAAAADCDCAAAA",
+        "ZEPHIR\nSTORM\nCALLER\nM\nAAEEAAEAAAGE\nAABOCGDOCADGCAAA\nAAAAAAAAAAAADCDC",
+    };
+};
+
+SyntheticDungeon make_synthetic_dungeon();
+
+}  // namespace gktest

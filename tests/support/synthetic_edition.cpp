@@ -1,0 +1,90 @@
+#include "synthetic_edition.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "asset_md5.h"
+#include "startup_program_builders.h"
+#include "synthetic_dungeon.h"
+#include "synthetic_graphics.h"
+
+namespace gktest {
+
+namespace {
+
+// A file appears whole or not at all: written beside its place, then renamed.
+bool write_whole(const std::string &path, const Bytes &bytes, std::string *error) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (f) f.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+        if (f) f.flush();
+        if (!f) {
+            std::remove(temp.c_str());
+            if (error) *error = "cannot write " + path;
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const SyntheticEditionFiles &synthetic_edition_files() {
+    static const SyntheticEditionFiles files = [] {
+        SyntheticEditionFiles f;
+        f.graphics = synthetic_graphics_dat();
+        f.dungeon = make_synthetic_dungeon().builder().body();
+        f.swoosh = synthetic_swoosh_program();
+        f.selector = synthetic_selector_program();
+        f.title = synthetic_title_file();
+        return f;
+    }();
+    return files;
+}
+
+std::string md5_hex(const Bytes &bytes) {
+    char out[33] = {};
+    asset_memory_md5_hex(bytes.data(), bytes.size(), out);
+    return out;
+}
+
+bool write_synthetic_edition(const std::string &folder, std::string *error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/DATA", ec);
+    if (ec) {
+        if (error) *error = "cannot make " + folder + "/DATA";
+        return false;
+    }
+    const SyntheticEditionFiles &f = synthetic_edition_files();
+    return write_whole(folder + "/SWOOSH", f.swoosh, error) && write_whole(folder + "/SELECTOR", f.selector, error) &&
+           write_whole(folder + "/TITLE", f.title, error) &&
+           write_whole(folder + "/DATA/GRAPHICS.DAT", f.graphics, error) &&
+           write_whole(folder + "/DATA/DUNGEON.DAT", f.dungeon, error);
+}
+
+std::string synthetic_catalogue_text() {
+    const SyntheticEditionFiles &f = synthetic_edition_files();
+    const std::string graphics = md5_hex(f.graphics), dungeon = md5_hex(f.dungeon);
+    // Fingerprint codes: title A is game 1 and the PC is platform 3 in the
+    // fingerprint table's own numbering; English 1; kinds 1 graphics file,
+    // 11 dungeon file.
+    return "# The synthetic PC 3.4 English edition of title A (tests/support/synthetic_edition.h).\n"
+           "edition tk1 " + std::string(kSyntheticEditionId) + " " + graphics + "\n" +
+           "required tk1 dungeon " + dungeon + "\n" +
+           "known " + graphics + " 1 3 1 1 3.4 TK PC 3.4 English GRAPHICS.DAT (synthetic)\n" +
+           "known " + dungeon + " 1 3 1 11 3.4 TK PC 3.4 English DUNGEON.DAT (synthetic)\n";
+}
+
+bool write_synthetic_catalogue(const std::string &path, std::string *error) {
+    const std::string text = synthetic_catalogue_text();
+    return write_whole(path, Bytes(text.begin(), text.end()), error);
+}
+
+}  // namespace gktest

@@ -1,0 +1,57 @@
+// A synthetic title A edition with the shape of the PC 3.4 English one and
+// our own content, for tests that run the real program:
+//
+//   <folder>/SWOOSH              start program with the logo (LZEXE 0.91)
+//   <folder>/SELECTOR            selector program with its dungeon view
+//   <folder>/TITLE               title animation, 59 records
+//   <folder>/DATA/GRAPHICS.DAT   713 items, PC layout (synthetic_graphics.h)
+//   <folder>/DATA/DUNGEON.DAT    the grown fixture (synthetic_dungeon.h)
+//
+// The program knows editions by digest. The test build of the program
+// (glimmerak-testbuild) reads a catalogue file named by GLIMMERAK_TEST_CATALOGUE
+// that labels these files as the PC 3.4 English edition; the shipped program
+// has no such variable and sees unknown files.
+//
+//   gktest::TempDir dir;
+//   gktest::write_synthetic_edition(dir.file("tk1"));
+//   gktest::write_synthetic_catalogue(dir.file("catalogue.txt"));
+//   gktest::run_testbuild({"--scan-data", "--data-dir", dir.file("tk1")},
+//                         {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("catalogue.txt")});
+//
+// Everything is built in memory, the same bytes on every run.
+#pragma once
+#include <string>
+
+#include "graphics_dat_builder.h"  // Bytes
+
+namespace gktest {
+
+struct SyntheticEditionFiles {
+    Bytes graphics;  // DATA/GRAPHICS.DAT
+    Bytes dungeon;   // DATA/DUNGEON.DAT
+    Bytes swoosh;    // SWOOSH
+    Bytes selector;  // SELECTOR
+    Bytes title;     // TITLE
+};
+
+// The files, built once per process and kept.
+const SyntheticEditionFiles &synthetic_edition_files();
+
+// Lower-case hexadecimal MD5 of any bytes.
+std::string md5_hex(const Bytes &bytes);
+
+// Writes the edition into `folder` (created with its parents when missing),
+// each file through a temporary file renamed into place. False, with a reason
+// in `error` when given, when a file cannot be written.
+bool write_synthetic_edition(const std::string &folder, std::string *error = nullptr);
+
+// The test build's catalogue text for these files: the "pc34-en" edition and
+// the fingerprint records carry the graphics file's MD5, the "dungeon"
+// required file and its fingerprint record the dungeon's.
+std::string synthetic_catalogue_text();
+bool write_synthetic_catalogue(const std::string &path, std::string *error = nullptr);
+
+// The PC 3.4 English edition's row, as the catalogue names it.
+inline constexpr const char *kSyntheticEditionId = "pc34-en";
+
+}  // namespace gktest

@@ -1,0 +1,35 @@
+// Writes the synthetic title A edition into a folder, with the test build's
+// catalogue file beside it, for a person who wants to look at the files or
+// run the test build on them:
+//
+//   make-synthetic-edition <folder> [<catalogue file>]
+//
+// The catalogue file defaults to "<folder>.catalogue". Exit 0 when both are
+// written, 1 when a file cannot be written, 2 for a wrong command line.
+#include <cstdio>
+#include <string>
+
+#include "synthetic_edition.h"
+
+int main(int argc, char **argv) {
+    if (argc < 2 || argc > 3 || !argv[1][0]) {
+        std::fputs("usage: make-synthetic-edition <folder> [<catalogue file>]\n", stderr);
+        return 2;
+    }
+    std::string folder = argv[1];
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const std::string catalogue = argc == 3 ? argv[2] : folder + ".catalogue";
+    std::string error;
+    if (!gktest::write_synthetic_edition(folder, &error) || !gktest::write_synthetic_catalogue(catalogue, &error)) {
+        std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
+        return 1;
+    }
+    const gktest::SyntheticEditionFiles &f = gktest::synthetic_edition_files();
+    std::printf("edition:   %s\n", folder.c_str());
+    std::printf("catalogue: %s\n", catalogue.c_str());
+    std::printf("GRAPHICS.DAT %zu bytes md5 %s\n", f.graphics.size(), gktest::md5_hex(f.graphics).c_str());
+    std::printf("DUNGEON.DAT  %zu bytes md5 %s\n", f.dungeon.size(), gktest::md5_hex(f.dungeon).c_str());
+    std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n", catalogue.c_str(),
+                folder.c_str());
+    return 0;
+}

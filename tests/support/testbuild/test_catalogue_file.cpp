@@ -1,0 +1,247 @@
+#include "test_catalogue_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+
+namespace gktest {
+
+namespace {
+
+constexpr size_t kMaxLines = 4096;
+constexpr size_t kMaxLineLength = 1024;
+constexpr long kMaxFileSize = 1 << 20;
+
+bool is_md5(const std::string &s) {
+    if (s.size() != 32) return false;
+    for (char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// A small decimal number within [low, high].
+bool parse_code(const std::string &s, uint32_t low, uint32_t high, uint32_t *out) {
+    if (s.empty() || s.size() > 3) return false;
+    uint32_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (uint32_t)(c - '0');
+    }
+    if (v < low || v > high) return false;
+    *out = v;
+    return true;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The blank-separated fields of a line; `rest_after` fields are split off and
+// the remainder of the line (leading blanks dropped) becomes the last field.
+std::vector<std::string> fields(const std::string &line, size_t rest_after) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        if (i >= line.size()) break;
+        if (rest_after > 0 && out.size() == rest_after) {
+            size_t end = line.size();
+            while (end > i && is_blank(line[end - 1])) --end;
+            out.push_back(line.substr(i, end - i));
+            break;
+        }
+        size_t j = i;
+        while (j < line.size() && !is_blank(line[j])) ++j;
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool fail(std::string *error, size_t line, const std::string &reason) {
+    if (error) *error = "line " + std::to_string(line) + ": " + reason;
+    return false;
+}
+
+}  // namespace
+
+bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::string *error) {
+    if (!out) return fail(error, 0, "no catalogue to fill");
+    *out = TestCatalogue{};
+    size_t number = 0;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (number > kMaxLines) return fail(error, number, "more than 4096 lines");
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxLineLength) return fail(error, number, "line longer than 1024 characters");
+        if (line.find('\0') != std::string::npos) return fail(error, number, "a zero byte");
+        const std::vector<std::string> head = fields(line, 0);
+        if (head.empty() || head[0][0] == '#') {
+            if (end == text.size()) break;
+            continue;
+        }
+        const std::string &what = head[0];
+        if (what == "edition") {
+            if (head.size() != 4) return fail(error, number, "edition needs a game, a row and a digest");
+            if (M12_Catalogue_GameIndex(head[1].c_str()) < 0) return fail(error, number, "unknown game " + head[1]);
+            if (!is_md5(head[3])) return fail(error, number, "not a digest: " + head[3]);
+            out->editions.push_back({head[1], head[2], head[3]});
+        } else if (what == "required") {
+            if (head.size() != 4) return fail(error, number, "required needs a game, a key and digests");
+            if (M12_Catalogue_GameIndex(head[1].c_str()) < 0) return fail(error, number, "unknown game " + head[1]);
+            for (size_t at = 0; at <= head[3].size();) {
+                size_t semi = head[3].find(';', at);
+                if (semi == std::string::npos) semi = head[3].size();
+                if (!is_md5(head[3].substr(at, semi - at))) {
+                    return fail(error, number, "not a digest list: " + head[3]);
+                }
+                at = semi + 1;
+            }
+            out->required.push_back({head[1], head[2], head[3]});
+        } else if (what == "known") {
+            const std::vector<std::string> f = fields(line, 7);
+            TestCatalogueKnown k{};
+            if (f.size() != 8 || f[7].empty()) return fail(error, number, "known needs seven fields and a description");
+            if (!is_md5(f[1])) return fail(error, number, "not a digest: " + f[1]);
+            if (!parse_code(f[2], 1, 3, &k.game) || !parse_code(f[3], 1, 10, &k.platform) ||
+                !parse_code(f[4], 1, 5, &k.language) || !parse_code(f[5], 1, 22, &k.kind)) {
+                return fail(error, number, "a code out of range");
+            }
+            k.md5 = f[1];
+            k.version = f[6] == "-" ? "" : f[6];
+            k.description = f[7];
+            out->known.push_back(k);
+        } else {
+            return fail(error, number, "unknown statement " + what);
+        }
+        if (end == text.size()) break;
+    }
+    return true;
+}
+
+struct TestCatalogueProvider::Tables {
+    std::deque<std::string> strings;  // stable addresses for the tables' texts
+    std::vector<M12AssetVersion> rows[M12_GAME_COUNT];
+    M12GameEntry games[M12_GAME_COUNT] = {};
+    std::vector<M12RequiredFileSpec> required;
+    std::vector<M12KnownFile> known;
+    M12CatalogueProvider provider{};
+
+    const char *keep(const std::string &s) {
+        strings.push_back(s);
+        return strings.back().c_str();
+    }
+};
+
+TestCatalogueProvider::TestCatalogueProvider() : tables_(new Tables) {}
+
+TestCatalogueProvider::~TestCatalogueProvider() { delete tables_; }
+
+const M12CatalogueProvider *TestCatalogueProvider::provider() const { return &tables_->provider; }
+
+bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
+    // A second build starts again from the built-in tables.
+    delete tables_;
+    tables_ = new Tables;
+    Tables &t = *tables_;
+    const M12CatalogueProvider *base = M12_Catalogue_BuiltIn();
+    for (int g = 0; g < M12_GAME_COUNT; ++g) {
+        const M12GameEntry &e = base->games[g];
+        t.rows[g].assign(e.versions, e.versions + e.version_count);
+    }
+    for (const M12RequiredFileSpec *r = base->required_files; r && r->game_id; ++r) t.required.push_back(*r);
+    t.known.assign(base->known_files, base->known_files + base->known_file_count);
+
+    for (const TestCatalogueEdition &e : c.editions) {
+        const int g = M12_Catalogue_GameIndex(e.game_id.c_str());
+        bool found = false;
+        for (M12AssetVersion &row : t.rows[g]) {
+            if (std::strcmp(row.version_id, e.version_id.c_str()) == 0) {
+                row.md5 = t.keep(e.md5);
+                found = true;
+            }
+        }
+        if (!found) {
+            if (error) *error = "no row " + e.version_id + " for " + e.game_id;
+            return false;
+        }
+    }
+    for (const TestCatalogueRequired &r : c.required) {
+        bool found = false;
+        for (M12RequiredFileSpec &spec : t.required) {
+            if (std::strcmp(spec.game_id, r.game_id.c_str()) == 0 && std::strcmp(spec.key, r.key.c_str()) == 0) {
+                spec.md5_alternatives = t.keep(r.md5_list);
+                found = true;
+            }
+        }
+        if (!found) {
+            if (error) *error = "no required file " + r.key + " for " + r.game_id;
+            return false;
+        }
+    }
+    for (const TestCatalogueKnown &k : c.known) {
+        M12KnownFile f{};
+        for (int i = 0; i < 16; ++i) f.md5[i] = (uint8_t)std::stoi(k.md5.substr((size_t)(2 * i), 2), nullptr, 16);
+        f.game = k.game;
+        f.platform = k.platform;
+        f.language = k.language;
+        f.kind = k.kind;
+        f.version = k.version.empty() ? nullptr : t.keep(k.version);
+        f.description = t.keep(k.description);
+        // Ahead of the built-in records: a lookup takes the first match.
+        t.known.insert(t.known.begin(), f);
+    }
+    t.required.push_back(M12RequiredFileSpec{nullptr, nullptr, nullptr, nullptr, 0});
+
+    for (int g = 0; g < M12_GAME_COUNT; ++g) {
+        t.games[g] = M12GameEntry{base->games[g].game_id, t.rows[g].data(), (uint64_t)t.rows[g].size()};
+    }
+    t.provider.games = t.games;
+    t.provider.required_files = t.required.data();
+    t.provider.known_files = t.known.data();
+    t.provider.known_file_count = t.known.size();
+    t.provider.known_large_whole_file_md5s = base->known_large_whole_file_md5s;
+    t.provider.digests = base->digests;
+    return true;
+}
+
+bool test_catalogue_install_file(const std::string &path, std::string *error) {
+    std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f) {
+        if (error) *error = "cannot be read";
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
+        text.append(buf, n);
+        if ((long)text.size() > kMaxFileSize) {
+            if (error) *error = "larger than 1 MiB";
+            return false;
+        }
+    }
+    if (std::ferror(f.get())) {
+        if (error) *error = "cannot be read";
+        return false;
+    }
+    TestCatalogue catalogue;
+    if (!test_catalogue_parse(text, &catalogue, error)) return false;
+    // Installed for the rest of the process: the catalogue keeps a pointer.
+    static TestCatalogueProvider *installed = nullptr;
+    auto provider = std::make_unique<TestCatalogueProvider>();
+    if (!provider->build(catalogue, error)) return false;
+    if (!M12_Catalogue_SetProvider(provider->provider())) {
+        if (error) *error = "the catalogue refused the tables";
+        return false;
+    }
+    delete installed;
+    installed = provider.release();
+    return true;
+}
+
+}  // namespace gktest

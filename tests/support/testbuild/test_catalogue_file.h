@@ -1,0 +1,79 @@
+// The test build's catalogue file: digests that the test build of the
+// program (glimmerak-testbuild) accepts in place of the built-in ones, so
+// that files made for tests are recognised like an edition. The shipped
+// program never reads such a file.
+//
+// Text, one statement a line; blank lines and lines starting with '#' are
+// ignored; fields are separated by blanks:
+//
+//   edition <game-id> <version-id> <md5>
+//       the identifying digest of a catalogue row ("tk1 pc34-en ...")
+//   required <game-id> <key> <md5>[;<md5>...]
+//       the digests a required file accepts ("tk1 dungeon ...")
+//   known <md5> <game> <platform> <language> <kind> <version or -> <description>
+//       a fingerprint record (codes as the built-in table numbers them); the
+//       description runs to the end of the line
+//
+// Digests are 32 lower-case hexadecimal digits. Anything else is refused
+// with the line's number: an unknown statement, game, row or key, a digest
+// of another form, a code out of range, more than 4,096 lines or a line of
+// more than 1,024 characters.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "asset_catalogue_m12.h"
+
+namespace gktest {
+
+struct TestCatalogueEdition {
+    std::string game_id, version_id, md5;
+};
+struct TestCatalogueRequired {
+    std::string game_id, key, md5_list;
+};
+struct TestCatalogueKnown {
+    std::string md5;
+    uint32_t game, platform, language, kind;
+    std::string version;  // empty for "-"
+    std::string description;
+};
+
+struct TestCatalogue {
+    std::vector<TestCatalogueEdition> editions;
+    std::vector<TestCatalogueRequired> required;
+    std::vector<TestCatalogueKnown> known;
+};
+
+// Parses the text. False with "line N: reason" in `error` on the first fault.
+bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::string *error);
+
+// The built-in tables with the file's statements applied: a provider for
+// M12_Catalogue_SetProvider that owns everything it points to.
+class TestCatalogueProvider {
+public:
+    TestCatalogueProvider();
+    ~TestCatalogueProvider();
+    TestCatalogueProvider(const TestCatalogueProvider &) = delete;
+    TestCatalogueProvider &operator=(const TestCatalogueProvider &) = delete;
+    // False with a reason when a statement names something the built-in
+    // tables lack. Each build starts from the built-in tables again, so a
+    // provider that is installed must not be built again.
+    bool build(const TestCatalogue &catalogue, std::string *error);
+    const M12CatalogueProvider *provider() const;
+
+private:
+    struct Tables;
+    Tables *tables_;
+};
+
+// Reads, parses and installs the file for the rest of the process. False
+// with a reason (the file cannot be read, a parse fault, a provider the
+// catalogue refuses).
+bool test_catalogue_install_file(const std::string &path, std::string *error);
+
+// The variable that names the file for the test build.
+inline constexpr const char *kTestCatalogueVariable = "GLIMMERAK_TEST_CATALOGUE";
+
+}  // namespace gktest

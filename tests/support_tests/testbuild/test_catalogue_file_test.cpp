@@ -1,0 +1,118 @@
+// The test build's catalogue file: what it accepts, what it refuses and with
+// which line, and the provider it makes from the built-in tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "asset_catalogue_m12.h"
+#include "synthetic_edition.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string kDigest = "0123456789abcdef0123456789abcdef";
+
+TEST(TestCatalogueFileTest, ParsesEveryStatement) {
+    const std::string text = "# comment\n\n"
+                             "edition tk1 pc34-en " + kDigest + "\r\n" +
+                             "  required\ttk1 dungeon " + kDigest + ";" + std::string(32, 'f') + "\n" +
+                             "known " + kDigest + " 1 3 1 11 - a dungeon  with blanks \n";
+    gktest::TestCatalogue c;
+    std::string error;
+    ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
+    ASSERT_EQ(1u, c.editions.size());
+    EXPECT_EQ("pc34-en", c.editions[0].version_id);
+    ASSERT_EQ(1u, c.required.size());
+    EXPECT_EQ(kDigest + ";" + std::string(32, 'f'), c.required[0].md5_list);
+    ASSERT_EQ(1u, c.known.size());
+    EXPECT_EQ(11u, c.known[0].kind);
+    EXPECT_EQ("", c.known[0].version);
+    EXPECT_EQ("a dungeon  with blanks", c.known[0].description);
+    // The synthetic edition's own text parses.
+    EXPECT_TRUE(gktest::test_catalogue_parse(gktest::synthetic_catalogue_text(), &c, &error)) << error;
+}
+
+TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
+    struct Case {
+        std::string text, reason;
+    };
+    const std::vector<Case> cases = {
+        {"edition tk1 pc34-en\n", "line 1: edition needs"},
+        {"# ok\nedition tk9 pc34-en " + kDigest, "line 2: unknown game tk9"},
+        {"edition tk1 pc34-en " + std::string(32, 'A'), "line 1: not a digest"},
+        {"edition tk1 pc34-en " + kDigest + "0", "line 1: not a digest"},
+        {"required tk1 dungeon " + kDigest + ";", "line 1: not a digest list"},
+        {"known " + kDigest + " 4 3 1 1 - x", "line 1: a code out of range"},
+        {"known " + kDigest + " 1 3 1 23 - x", "line 1: a code out of range"},
+        {"known " + kDigest + " 1 3 1 1 -", "line 1: known needs"},
+        {"\n\nforget tk1", "line 3: unknown statement forget"},
+        {std::string(1025, 'x'), "line 1: line longer"},
+        {std::string(4097, '\n'), "line 4097: more than 4096 lines"},
+        {std::string("edition tk1 pc34-en \0", 21) + kDigest, "line 1: a zero byte"},
+    };
+    for (const Case &c : cases) {
+        gktest::TestCatalogue out;
+        std::string error;
+        EXPECT_FALSE(gktest::test_catalogue_parse(c.text, &out, &error)) << c.reason;
+        EXPECT_EQ(0u, error.rfind(c.reason, 0)) << error;
+    }
+}
+
+TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
+    gktest::TestCatalogue c;
+    std::string error;
+    ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc34-en " + kDigest + "\nrequired tk1 dungeon " + kDigest +
+                                                 "\nknown " + kDigest + " 1 3 1 1 3.4 synthetic graphics\n",
+                                             &c, &error));
+    gktest::TestCatalogueProvider p;
+    ASSERT_TRUE(p.build(c, &error)) << error;
+    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(p.provider());
+    ASSERT_NE(nullptr, previous);
+    const int32_t row = M12_Catalogue_FindVersionIndex("tk1", "pc34-en");
+    EXPECT_STREQ(kDigest.c_str(), M12_Catalogue_GetVersion("tk1", row)->md5);
+    EXPECT_STREQ("f934d97e43e1ba6e5159839acbcd0611", M12_Catalogue_GetVersion("tk1", row + 1)->md5);
+    EXPECT_EQ(M12_Catalogue_BuiltIn()->games[1].version_count, M12_Catalogue_Get()->games[1].version_count);
+    int required = 0;
+    for (const M12RequiredFileSpec *r = M12_Catalogue_RequiredFiles(); r->game_id; ++r, ++required) {
+        if (std::strcmp(r->game_id, "tk1") == 0 && std::strcmp(r->key, "dungeon") == 0) {
+            EXPECT_STREQ(kDigest.c_str(), r->md5_alternatives);
+        }
+    }
+    EXPECT_EQ(8, required);
+    const GlimmerakGameDataMatch m = glimmerak_game_data_classify_hex(kDigest.c_str());
+    ASSERT_EQ(1, m.found);
+    EXPECT_STREQ("synthetic graphics", m.file->description);
+    EXPECT_EQ(1, glimmerak_game_data_classify_hex("fa6b1aa29e191418713bf2cda93d962e").found);
+    M12_Catalogue_SetProvider(previous);
+    EXPECT_EQ(0, glimmerak_game_data_classify_hex(kDigest.c_str()).found);
+
+    // Names the built-in tables lack are refused.
+    ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc99 " + kDigest, &c, &error));
+    gktest::TestCatalogueProvider q;
+    EXPECT_FALSE(q.build(c, &error));
+    EXPECT_EQ("no row pc99 for tk1", error);
+    ASSERT_TRUE(gktest::test_catalogue_parse("required rqz program " + kDigest, &c, &error));
+    gktest::TestCatalogueProvider r;
+    EXPECT_FALSE(r.build(c, &error));
+    EXPECT_EQ("no required file program for rqz", error);
+}
+
+TEST(TestCatalogueFileTest, InstallingAFile) {
+    gktest::TempDir dir;
+    std::string error;
+    EXPECT_FALSE(gktest::test_catalogue_install_file(dir.file("absent"), &error));
+    EXPECT_EQ("cannot be read", error);
+    ASSERT_TRUE(gktest::write_file(dir.file("bad"), "edition tk1\n"));
+    EXPECT_FALSE(gktest::test_catalogue_install_file(dir.file("bad"), &error));
+    EXPECT_EQ(0u, error.rfind("line 1:", 0)) << error;
+    EXPECT_EQ(M12_Catalogue_BuiltIn(), M12_Catalogue_Get());
+
+    ASSERT_TRUE(gktest::write_synthetic_catalogue(dir.file("good")));
+    ASSERT_TRUE(gktest::test_catalogue_install_file(dir.file("good"), &error)) << error;
+    const int32_t row = M12_Catalogue_FindVersionIndex("tk1", gktest::kSyntheticEditionId);
+    EXPECT_EQ(gktest::md5_hex(gktest::synthetic_edition_files().graphics), M12_Catalogue_GetVersion("tk1", row)->md5);
+    M12_Catalogue_SetProvider(nullptr);
+}
+
+}  // namespace
