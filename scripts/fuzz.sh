@@ -4,7 +4,8 @@
 #   scripts/fuzz.sh [seconds] [target...]
 #
 # Runs each named fuzz target (all of them when none is named; a name is the
-# file name in fuzz/ without ".cpp") for the given number of seconds (default
+# build target's name without "fuzz_", for most the file name in fuzz/
+# without ".cpp") for the given number of seconds (default
 # 60) from a random start, several targets at a time (GK_FUZZ_JOBS, default
 # half the processors). It builds the targets first in the sanitizer build
 # that scripts/test.sh makes (build-asan).
@@ -26,24 +27,25 @@ if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
 fi
 jobs="${GK_FUZZ_JOBS:-$(( ($(nproc) + 1) / 2 ))}"
 
-if [ $# -gt 0 ]; then
-  targets=("$@")
-else
-  targets=()
-  for src in "$root"/fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
-fi
-for t in "${targets[@]}"; do
-  if [ ! -f "$root/fuzz/$t.cpp" ]; then
-    echo "fuzz.sh: no fuzz target named $t (see fuzz/*.cpp)" >&2
-    exit 2
-  fi
-done
-
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
     -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON >/dev/null
 fi
+# The build knows every target, those of fuzz/ and the test build's own.
+known=()
+while read -r t; do known+=("$t"); done < <(ninja -C "$build" -t targets all | grep -Eo '^fuzz_[A-Za-z0-9_]+:' | sed 's/^fuzz_//; s/:$//' | sort -u)
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  targets=("${known[@]}")
+fi
+for t in "${targets[@]}"; do
+  if ! printf '%s\n' "${known[@]}" | grep -qx -- "$t"; then
+    echo "fuzz.sh: no fuzz target named $t (see fuzz/*.cpp)" >&2
+    exit 2
+  fi
+done
 ninja --quiet -C "$build" -j "$jobs" "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1"

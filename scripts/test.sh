@@ -37,19 +37,24 @@ fuzz_fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fuzz_fixed_addresses=(setarch "$(uname -m)" -R); fi
 fuzz_runs() {
   case "$1" in
+    hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
-    amiga_adf_image) echo 400 ;;
-    iso_reader | sevenzip_reader) echo 500 ;;
-    tar_reader | zip_reader | zip_disk_image | graphics_legacy_files | vpath_parser | v22_manifest_readers) echo 700 ;;
+    amiga_adf_image | fmtowns_startup_receipt) echo 400 ;;
+    iso_reader | sevenzip_reader | graphics_legacy_files) echo 500 ;;
+    graphics_fmtowns_picture) echo 600 ;;
+    tar_reader | zip_reader | zip_disk_image | vpath_parser | v22_manifest_readers) echo 700 ;;
     settings_file | art_pack_picture_header) echo 700 ;;
-    graphics_fmtowns_picture | veskar_media_classify | wav_file) echo 1000 ;;
+    veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
     asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
-    graphics_amiga_picture | graphics_iigs_files | gzip_reader | touch_layout_file) echo 2000 ;;
-    gamepad_map_file | graphics_pc_bitmap_file) echo 3000 ;;
-    dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file) echo 4000 ;;
-    tk1_world_records | graphics_snd3_reader) echo 8000 ;;
+    graphics_amiga_picture | gzip_reader) echo 1300 ;;
+    graphics_iigs_files | touch_layout_file) echo 2000 ;;
+    graphics_pc_bitmap_file | tk1_world_records) echo 2500 ;;
+    gamepad_map_file) echo 3000 ;;
+    dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
+    graphics_snd3_reader) echo 7000 ;;
+    graphics_fmtowns_library) echo 9000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
-    graphics_dat_index | graphics_fmtowns_library | graphics_legacy_picture | phase_a_options_m11) echo 12000 ;;
+    graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     *) echo 20000 ;;
   esac
 }
