@@ -20,6 +20,7 @@
 
 #include "asset_scan_cache.h"
 #include "asset_status_m12.h"
+#include "title_services_m11.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ BENCHMARK(BM_ScanAgain)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 }  // namespace
 
 int main(int argc, char **argv) {
+    // The scan asks the art-pack modules as the program's does.
+    M11_InstallTitleServices();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     int rc = 0;

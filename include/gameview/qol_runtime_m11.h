@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "config_m12.h"
-#include "event_pump_m11.h"
 #include "game_view_m11.h"
 #include "tk1_dungeon_header.h"
 
@@ -83,6 +82,19 @@ struct M11QolViewFacts {
 // with the built-in font.
 void m11_qol_view_facts(const M11GameView *view, M11QolViewFacts *out);
 
-// The runtime's operations as the event pump and the main loop reach them
-// (install with m11_set_qol_hooks).
+// The runtime as the event pump's function keys and the main loop's
+// overlays reach it (the host installs them with m11_set_qol_hooks; without
+// them the game runs at 100 % and the function keys do nothing).
+struct M11QolHooks {
+    int32_t (*get_speed_percent)(void);
+    int32_t (*cycle_speed_percent)(void);  // returns the new percent
+    int (*toggle_minimap)(void);           // returns the new state
+    int (*toggle_combat_log)(void);        // returns the new state
+    int (*export_current_level)(M11GameView *view);  // 1 written
+    void (*record_visit)(M11GameView *view);
+    void (*render_minimap)(M11GameView *view, uint8_t *framebuffer, int width, int height);
+    void (*render_combat_log)(M11GameView *view, uint8_t *framebuffer, int width, int height);
+};
+
+// The runtime's operations, for the host to install.
 void M11_QolRuntime_GetHooks(M11QolHooks *out);

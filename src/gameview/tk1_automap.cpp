@@ -8,6 +8,7 @@
 
 #include "asset_file_io.h"
 #include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "platform_core.h"
 
 namespace {
@@ -76,16 +77,6 @@ void fill_rect(uint8_t *frame, int width, int height, int x, int y, int w, int h
     for (int yy = y; yy < y + h; ++yy) {
         for (int xx = x; xx < x + w; ++xx) put_pixel(frame, width, height, xx, yy, colour);
     }
-}
-
-void put_le16(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
-void put_le32(uint8_t *p, uint32_t v) {
-    put_le16(p, v & 0xFFFFu);
-    put_le16(p + 2, v >> 16);
 }
 
 }  // namespace
@@ -177,15 +168,15 @@ int tk1_v1_automap_export_facts(const M11QolViewFacts *facts, int32_t level_inde
     uint8_t header[54] = {};
     header[0] = 'B';
     header[1] = 'M';
-    put_le32(header + 2, (uint32_t)(54 + row_bytes * (size_t)pic_h));
-    put_le32(header + 10, 54);
-    put_le32(header + 14, 40);
-    put_le32(header + 18, (uint32_t)pic_w);
-    put_le32(header + 22, (uint32_t)pic_h);
-    put_le16(header + 26, 1);
-    put_le16(header + 28, 24);
-    put_le32(header + 38, 2835);
-    put_le32(header + 42, 2835);
+    gk_put_le32(header + 2, (uint32_t)(54 + row_bytes * (size_t)pic_h));
+    gk_put_le32(header + 10, 54);
+    gk_put_le32(header + 14, 40);
+    gk_put_le32(header + 18, (uint32_t)pic_w);
+    gk_put_le32(header + 22, (uint32_t)pic_h);
+    gk_put_le16(header + 26, 1);
+    gk_put_le16(header + 28, 24);
+    gk_put_le32(header + 38, 2835);
+    gk_put_le32(header + 42, 2835);
 
     std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[row_bytes]);
     if (!row) return 0;
@@ -236,12 +227,10 @@ int TK1_V1_AutoMap_ExportPNGPc34Compat(const M11GameView *view, int32_t level, c
 
 int tk1_v1_automap_export_current_level_facts(const M11QolViewFacts *facts) {
     if (!facts || !facts->active) return 0;
-    const char *home = PLAT_getenv("HOME");
-    if (!home || !home[0]) home = ".";
+    char name[40];
+    std::snprintf(name, sizeof name, "maps/tk1-level-%02d.bmp", (int)facts->party_level);
     char path[TK1_AUTOMAP_PATH_MAX];
-    const int n = std::snprintf(path, sizeof path, "%s/.glimmerak/maps/tk1-level-%02d.bmp", home,
-                                (int)facts->party_level);
-    if (n <= 0 || (size_t)n >= sizeof path) return 0;
+    if (!FSP_GetUserHiddenDirOrLocal(path, sizeof path, name)) return 0;
     return tk1_v1_automap_export_facts(facts, facts->party_level, path);
 }
 

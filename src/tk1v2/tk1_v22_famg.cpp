@@ -7,6 +7,7 @@
 
 #include "fsp_paths.h"
 #include "fsp_user_file.h"
+#include "gk_bytes.h"
 #include "v22_json_m11.h"
 
 namespace {
@@ -109,14 +110,6 @@ int find_in_text(const char *text, size_t length, const char *slot_id, Tk1V22Slo
 bool entry_complete(const Tk1V22SlotEntry &e) {
     return e.has_id && e.has_generator && e.has_source_file && e.has_width && e.has_height &&
            e.width > 0 && e.height > 0;
-}
-
-uint32_t be32(const unsigned char *p) {
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
-}
-
-uint32_t le32(const unsigned char *p) {
-    return ((uint32_t)p[3] << 24) | ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
 }
 
 bool read_head(const char *path, unsigned char *out, size_t n) {
@@ -293,12 +286,12 @@ int tk1_v22_famg_png_header_matches(const char *path, int32_t width, int32_t hei
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     unsigned char head[24];
     if (!read_head(path, head, sizeof head)) return 0;
-    if (std::memcmp(head, kSignature, 8) != 0 || be32(head + 8) != 13 ||
+    if (std::memcmp(head, kSignature, 8) != 0 || gk_be32(head + 8) != 13 ||
         std::memcmp(head + 12, "IHDR", 4) != 0) {
         return 0;
     }
-    const uint32_t w = be32(head + 16);
-    const uint32_t h = be32(head + 20);
+    const uint32_t w = gk_be32(head + 16);
+    const uint32_t h = gk_be32(head + 20);
     if (w < 1 || w > 32768 || h < 1 || h > 32768) return 0;
     if (width_out) *width_out = (int32_t)w;
     if (height_out) *height_out = (int32_t)h;
@@ -312,8 +305,8 @@ int tk1_v22_famg_bmp_header_matches(const char *path, int32_t width, int32_t hei
     unsigned char head[26];
     if (!read_head(path, head, sizeof head)) return 0;
     if (head[0] != 'B' || head[1] != 'M') return 0;
-    const int32_t w = (int32_t)le32(head + 18);
-    const int32_t h = (int32_t)le32(head + 22);
+    const int32_t w = (int32_t)gk_le32(head + 18);
+    const int32_t h = (int32_t)gk_le32(head + 22);
     if (w < 1 || w > 32768 || h == 0 || h < -32768 || h > 32768) return 0;
     const int32_t abs_h = h < 0 ? -h : h;
     if (width_out) *width_out = w;

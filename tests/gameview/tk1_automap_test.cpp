@@ -1,6 +1,7 @@
 // The automap and the minimap over a small built dungeon: the minimap's
 // cell size, placement, colours and blinking marker, and the exported BMP's
 // layout, colours and safe writing.
+#include "byte_builders.h"
 #include "tk1_automap.h"
 
 #include <gtest/gtest.h>
@@ -154,14 +155,9 @@ std::string read(const std::string &path) {
     return s;
 }
 
-uint32_t le32(const std::string &s, size_t at) {
-    return (uint32_t)(uint8_t)s[at] | (uint32_t)(uint8_t)s[at + 1] << 8 | (uint32_t)(uint8_t)s[at + 2] << 16 |
-           (uint32_t)(uint8_t)s[at + 3] << 24;
-}
-
 // R, G, B of picture pixel (px, py), py from the top.
 std::vector<int> pixel(const std::string &bmp, int px, int py) {
-    const int w = (int)le32(bmp, 18), h = (int)le32(bmp, 22);
+    const int w = (int)gktest::get_le32(bmp, 18), h = (int)gktest::get_le32(bmp, 22);
     const size_t at = 54 + (size_t)(h - 1 - py) * w * 3 + (size_t)px * 3;
     return {(uint8_t)bmp[at + 2], (uint8_t)bmp[at + 1], (uint8_t)bmp[at]};
 }
@@ -179,16 +175,16 @@ TEST(AutoMap, ExportOfAFullSizeLevel) {
     const std::string bmp = read(path);
     ASSERT_EQ(bmp.size(), 209142u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(le32(bmp, 2), 209142u);
-    EXPECT_EQ(le32(bmp, 10), 54u);
-    EXPECT_EQ(le32(bmp, 14), 40u);
-    EXPECT_EQ(le32(bmp, 18), 264u);
-    EXPECT_EQ(le32(bmp, 22), 264u);
+    EXPECT_EQ(gktest::get_le32(bmp, 2), 209142u);
+    EXPECT_EQ(gktest::get_le32(bmp, 10), 54u);
+    EXPECT_EQ(gktest::get_le32(bmp, 14), 40u);
+    EXPECT_EQ(gktest::get_le32(bmp, 18), 264u);
+    EXPECT_EQ(gktest::get_le32(bmp, 22), 264u);
     EXPECT_EQ((uint8_t)bmp[26] | (uint8_t)bmp[27] << 8, 1);
     EXPECT_EQ((uint8_t)bmp[28] | (uint8_t)bmp[29] << 8, 24);
-    EXPECT_EQ(le32(bmp, 30), 0u);
-    EXPECT_EQ(le32(bmp, 38), 2835u);
-    EXPECT_EQ(le32(bmp, 42), 2835u);
+    EXPECT_EQ(gktest::get_le32(bmp, 30), 0u);
+    EXPECT_EQ(gktest::get_le32(bmp, 38), 2835u);
+    EXPECT_EQ(gktest::get_le32(bmp, 42), 2835u);
 
     EXPECT_EQ(pixel(bmp, 0, 0), (std::vector<int>{0, 0, 0}));         // margin
     EXPECT_EQ(pixel(bmp, 263, 263), (std::vector<int>{0, 0, 0}));
@@ -228,8 +224,8 @@ TEST(AutoMap, RecordedVisitsShowOnOtherLevels) {
     const std::string path = dir.file("l1.bmp");
     ASSERT_EQ(tk1_v1_automap_export_facts(&f, 1, path.c_str()), 1);
     const std::string bmp = read(path);
-    ASSERT_EQ(le32(bmp, 18), 72u);
-    ASSERT_EQ(le32(bmp, 22), 56u);
+    ASSERT_EQ(gktest::get_le32(bmp, 18), 72u);
+    ASSERT_EQ(gktest::get_le32(bmp, 22), 56u);
     EXPECT_EQ(pixel(bmp, 4 + 24, 4 + 32), (std::vector<int>{200, 60, 200}));   // teleporter
     EXPECT_EQ(pixel(bmp, 4 + 40, 4 + 8), (std::vector<int>{180, 180, 180}));   // corridor
     EXPECT_EQ(pixel(bmp, 4, 4), (std::vector<int>{10, 10, 18}));               // (0, 0) off

@@ -4,20 +4,6 @@
 
 namespace gktest {
 
-void put_le16(std::string &s, size_t at, uint16_t v) {
-    s[at] = (char)(v & 0xFF);
-    s[at + 1] = (char)(v >> 8);
-}
-
-void put_be16(std::string &s, size_t at, uint16_t v) {
-    s[at] = (char)(v >> 8);
-    s[at + 1] = (char)(v & 0xFF);
-}
-
-void put_le32(std::string &s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + (size_t)i] = (char)((v >> (8 * i)) & 0xFF);
-}
-
 std::string snd8_item(uint16_t declared, const std::vector<int> &codes) {
     std::string out(2, '\0');
     put_be16(out, 0, declared);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "byte_builders.h"
+
 namespace gktest {
 
 // SND8 part: the declared sample count, then the 4-bit codes packed two a
@@ -37,9 +39,5 @@ struct WavSpec {
 std::string wav_file(const WavSpec &spec, const std::string &data);
 // 16-bit mono samples as WAV data bytes.
 std::string pcm16(const std::vector<int16_t> &samples);
-
-void put_le16(std::string &s, size_t at, uint16_t v);
-void put_be16(std::string &s, size_t at, uint16_t v);
-void put_le32(std::string &s, size_t at, uint32_t v);
 
 }  // namespace gktest

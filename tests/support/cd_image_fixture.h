@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_builders.h"
 #include "test_support.h"
 
 namespace cdfix {
@@ -65,16 +66,11 @@ inline std::string to_raw(const std::string &iso) {
     return raw;
 }
 
-inline uint32_t le32(const std::string &b, size_t at) {
-    return (uint32_t)(uint8_t)b[at] | ((uint32_t)(uint8_t)b[at + 1] << 8) | ((uint32_t)(uint8_t)b[at + 2] << 16) |
-           ((uint32_t)(uint8_t)b[at + 3] << 24);
-}
-
+// A both-byte-order field of ISO 9660: the little-endian word, then the
+// big-endian one.
 inline void put_both32(std::string &b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        b[at + i] = (char)(v >> (8 * i));
-        b[at + 7 - i] = (char)(v >> (8 * i));
-    }
+    gktest::put_le32(b, at, v);
+    gktest::put_be32(b, at + 4, v);
 }
 
 // Offsets of the records of a directory held at extent/length in an ISO
@@ -99,7 +95,7 @@ inline std::vector<Record> records_of(const std::string &iso, uint32_t extent, u
     return out;
 }
 
-inline uint32_t root_extent(const std::string &iso) { return le32(iso, 16 * 2048 + 158); }
-inline uint32_t root_length(const std::string &iso) { return le32(iso, 16 * 2048 + 166); }
+inline uint32_t root_extent(const std::string &iso) { return gktest::get_le32(iso, 16 * 2048 + 158); }
+inline uint32_t root_length(const std::string &iso) { return gktest::get_le32(iso, 16 * 2048 + 166); }
 
 }  // namespace cdfix

@@ -1,3 +1,4 @@
+#include "byte_builders.h"
 #include "disk_image_builders.h"
 
 #include <zlib.h>
@@ -10,35 +11,9 @@ namespace gktest {
 
 namespace {
 
-void put32be(std::string *s, size_t off, uint32_t v) {
-    (*s)[off] = (char)(v >> 24);
-    (*s)[off + 1] = (char)(v >> 16);
-    (*s)[off + 2] = (char)(v >> 8);
-    (*s)[off + 3] = (char)v;
-}
-void put16be(std::string *s, size_t off, uint32_t v) {
-    (*s)[off] = (char)(v >> 8);
-    (*s)[off + 1] = (char)v;
-}
-void put16le(std::string *s, size_t off, uint32_t v) {
-    (*s)[off] = (char)v;
-    (*s)[off + 1] = (char)(v >> 8);
-}
-void put24le(std::string *s, size_t off, uint32_t v) {
-    put16le(s, off, v & 0xFFFF);
-    (*s)[off + 2] = (char)(v >> 16);
-}
-void put32le(std::string *s, size_t off, uint32_t v) {
-    put16le(s, off, v & 0xFFFF);
-    put16le(s, off + 2, v >> 16);
-}
-uint32_t get32be(const std::string &s, size_t off) {
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(s.data()) + off;
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | (uint32_t)p[3];
-}
 std::string be32(uint32_t v) {
     std::string s(4, '\0');
-    put32be(&s, 0, v);
+    gktest::put_be32(s, 0, v);
     return s;
 }
 
@@ -144,10 +119,10 @@ std::string pack_cells(const std::vector<uint8_t> &cells) {
 
 void adf_fix_block_checksum(std::string *image, uint32_t block) {
     size_t base = (size_t)block * 512;
-    put32be(image, base + 20, 0);
+    gktest::put_be32(*image, base + 20, 0);
     uint32_t sum = 0;
-    for (size_t i = 0; i < 128; ++i) sum += get32be(*image, base + 4 * i);
-    put32be(image, base + 20, (uint32_t)(0u - sum));
+    for (size_t i = 0; i < 128; ++i) sum += gktest::get_be32(*image, base + 4 * i);
+    gktest::put_be32(*image, base + 20, (uint32_t)(0u - sum));
 }
 
 AdfImage build_ofs_adf(const std::vector<AdfFile> &files, const std::string &volume, uint8_t dos_flags) {
@@ -167,26 +142,26 @@ AdfImage build_ofs_adf(const std::vector<AdfFile> &files, const std::string &vol
     // Boot block and root block.
     std::memcpy(&d[0], "DOS", 3);
     d[3] = (char)dos_flags;
-    put32be(&d, 8, ADF_ROOT);
+    gktest::put_be32(d, 8, ADF_ROOT);
     size_t root = (size_t)ADF_ROOT * 512;
-    put32be(&d, root, 2);
-    put32be(&d, root + 12, ADF_HT);
-    put32be(&d, root + 312, 0xFFFFFFFFu);
-    put32be(&d, root + 316, ADF_BITMAP);
+    gktest::put_be32(d, root, 2);
+    gktest::put_be32(d, root + 12, ADF_HT);
+    gktest::put_be32(d, root + 312, 0xFFFFFFFFu);
+    gktest::put_be32(d, root + 316, ADF_BITMAP);
     put_bcpl_name(&d, ADF_ROOT, volume);
-    put32be(&d, root + 508, 1);
+    gktest::put_be32(d, root + 508, 1);
     written.push_back(ADF_ROOT);
 
     auto link = [&](uint32_t parent, uint32_t blk, const std::string &name) {
         size_t slot = (size_t)parent * 512 + 24 + 4 * amiga_hash(name);
-        uint32_t cur = get32be(d, slot);
+        uint32_t cur = gktest::get_be32(d, slot);
         if (cur == 0) {
-            put32be(&d, slot, blk);
+            gktest::put_be32(d, slot, blk);
         } else {
-            while (get32be(d, (size_t)cur * 512 + 496) != 0) cur = get32be(d, (size_t)cur * 512 + 496);
-            put32be(&d, (size_t)cur * 512 + 496, blk);
+            while (gktest::get_be32(d, (size_t)cur * 512 + 496) != 0) cur = gktest::get_be32(d, (size_t)cur * 512 + 496);
+            gktest::put_be32(d, (size_t)cur * 512 + 496, blk);
         }
-        put32be(&d, (size_t)blk * 512 + 500, parent);
+        gktest::put_be32(d, (size_t)blk * 512 + 500, parent);
     };
     std::map<std::string, uint32_t> dirs{{"", ADF_ROOT}};
     auto ensure_dir = [&](const std::vector<std::string> &parts, size_t n) {
@@ -201,10 +176,10 @@ AdfImage build_ofs_adf(const std::vector<AdfFile> &files, const std::string &vol
             }
             uint32_t blk = alloc();
             size_t b = (size_t)blk * 512;
-            put32be(&d, b, 2);
-            put32be(&d, b + 4, blk);
+            gktest::put_be32(d, b, 2);
+            gktest::put_be32(d, b + 4, blk);
             put_bcpl_name(&d, blk, parts[i]);
-            put32be(&d, b + 508, 2);
+            gktest::put_be32(d, b + 508, 2);
             link(parent, blk, parts[i]);
             written.push_back(blk);
             dirs[path] = blk;
@@ -226,38 +201,38 @@ AdfImage build_ofs_adf(const std::vector<AdfFile> &files, const std::string &vol
         for (size_t k = 0; k < nblocks; ++k) {
             size_t b = (size_t)data_blocks[k] * 512;
             size_t take = std::min<size_t>(ADF_DATA, f.bytes.size() - k * ADF_DATA);
-            put32be(&d, b, 8);
-            put32be(&d, b + 4, hdr);
-            put32be(&d, b + 8, (uint32_t)k + 1);
-            put32be(&d, b + 12, (uint32_t)take);
-            put32be(&d, b + 16, k + 1 < nblocks ? data_blocks[k + 1] : 0);
+            gktest::put_be32(d, b, 8);
+            gktest::put_be32(d, b + 4, hdr);
+            gktest::put_be32(d, b + 8, (uint32_t)k + 1);
+            gktest::put_be32(d, b + 12, (uint32_t)take);
+            gktest::put_be32(d, b + 16, k + 1 < nblocks ? data_blocks[k + 1] : 0);
             std::memcpy(&d[b + 24], f.bytes.data() + k * ADF_DATA, take);
             written.push_back(data_blocks[k]);
         }
         // Pointers fill the header first, then extension blocks of 72.
         size_t hb = (size_t)hdr * 512;
-        put32be(&d, hb, 2);
-        put32be(&d, hb + 4, hdr);
-        put32be(&d, hb + 16, nblocks ? data_blocks[0] : 0);
-        put32be(&d, hb + 324, (uint32_t)f.bytes.size());
+        gktest::put_be32(d, hb, 2);
+        gktest::put_be32(d, hb + 4, hdr);
+        gktest::put_be32(d, hb + 16, nblocks ? data_blocks[0] : 0);
+        gktest::put_be32(d, hb + 324, (uint32_t)f.bytes.size());
         put_bcpl_name(&d, hdr, name);
-        put32be(&d, hb + 508, 0xFFFFFFFDu);
+        gktest::put_be32(d, hb + 508, 0xFFFFFFFDu);
         link(parent, hdr, name);
         uint32_t holder = hdr;
         size_t k = 0;
         for (;;) {
             size_t n = std::min<size_t>(ADF_HT, nblocks - k);
-            put32be(&d, (size_t)holder * 512 + 8, (uint32_t)n);
-            for (size_t i = 0; i < n; ++i) put32be(&d, (size_t)holder * 512 + 308 - 4 * i, data_blocks[k + i]);
+            gktest::put_be32(d, (size_t)holder * 512 + 8, (uint32_t)n);
+            for (size_t i = 0; i < n; ++i) gktest::put_be32(d, (size_t)holder * 512 + 308 - 4 * i, data_blocks[k + i]);
             k += n;
             if (k >= nblocks) break;
             uint32_t ext = alloc();
             size_t eb = (size_t)ext * 512;
-            put32be(&d, eb, 16);
-            put32be(&d, eb + 4, ext);
-            put32be(&d, eb + 500, hdr);
-            put32be(&d, eb + 508, 0xFFFFFFFDu);
-            put32be(&d, (size_t)holder * 512 + 504, ext);
+            gktest::put_be32(d, eb, 16);
+            gktest::put_be32(d, eb + 4, ext);
+            gktest::put_be32(d, eb + 500, hdr);
+            gktest::put_be32(d, eb + 508, 0xFFFFFFFDu);
+            gktest::put_be32(d, (size_t)holder * 512 + 504, ext);
             written.push_back(ext);
             holder = ext;
         }
@@ -270,22 +245,22 @@ AdfImage build_ofs_adf(const std::vector<AdfFile> &files, const std::string &vol
     for (uint32_t b = 2; b < ADF_BLOCKS; ++b) {
         if (used[b]) continue;
         size_t at = bm + 4 + 4 * ((b - 2) / 32);
-        put32be(&d, at, get32be(d, at) | (1u << ((b - 2) % 32)));
+        gktest::put_be32(d, at, gktest::get_be32(d, at) | (1u << ((b - 2) % 32)));
     }
     uint32_t sum = 0;
-    for (size_t i = 1; i < 128; ++i) sum += get32be(d, bm + 4 * i);
-    put32be(&d, bm, (uint32_t)(0u - sum));
+    for (size_t i = 1; i < 128; ++i) sum += gktest::get_be32(d, bm + 4 * i);
+    gktest::put_be32(d, bm, (uint32_t)(0u - sum));
 
     // Boot block checksum: a sum with end-around carry, complemented.
     uint32_t bsum = 0;
     for (size_t i = 0; i < 256; ++i) {
         if (i == 1) continue;
-        uint32_t v = get32be(d, 4 * i);
+        uint32_t v = gktest::get_be32(d, 4 * i);
         uint32_t n = bsum + v;
         if (n < bsum) ++n;
         bsum = n;
     }
-    put32be(&d, 4, ~bsum);
+    gktest::put_be32(d, 4, ~bsum);
     return img;
 }
 
@@ -315,23 +290,23 @@ std::string build_extended_adf(const std::string &adf, const ExtAdfOptions &opt)
     std::string head = "UAE-1ADF";
     head += std::string(2, '\0');
     head += std::string(2, '\0');
-    put16be(&head, 10, (uint32_t)opt.tracks);
+    gktest::put_be16(head, 10, (uint32_t)opt.tracks);
     std::string data;
     for (int t = 0; t < opt.tracks; ++t) {
         std::string h(12, '\0');
         if (t >= 160) {
-            put16be(&h, 2, 1);
+            gktest::put_be16(h, 2, 1);
         } else if ((size_t)t < opt.kinds.size() && opt.kinds[(size_t)t] == ExtTrack::raw) {
             auto it = opt.raw_options.find(t);
             MfmTrack m = mfm_encode_amiga_track(adf.substr((size_t)t * 5632, 5632), t,
                                                 it == opt.raw_options.end() ? MfmTrackOptions{} : it->second);
-            put16be(&h, 2, 1);
-            put32be(&h, 4, (uint32_t)m.bytes.size());
-            put32be(&h, 8, (uint32_t)m.bit_len);
+            gktest::put_be16(h, 2, 1);
+            gktest::put_be32(h, 4, (uint32_t)m.bytes.size());
+            gktest::put_be32(h, 8, (uint32_t)m.bit_len);
             data += m.bytes;
         } else {
-            put32be(&h, 4, 5632);
-            put32be(&h, 8, 5632 * 8);
+            gktest::put_be32(h, 4, 5632);
+            gktest::put_be32(h, 8, 5632 * 8);
             data += adf.substr((size_t)t * 5632, 5632);
         }
         head += h;
@@ -404,13 +379,13 @@ std::string caps_pack_revolutions(const std::vector<std::string> &revs) {
 std::string caps_pack_chunk(const std::string &packed, uint32_t unpacked_size, uint32_t unpacked_crc) {
     std::string h = "PACK" + be32(unpacked_size) + be32(unpacked_crc) + be32((uint32_t)packed.size()) +
                     be32(crc32_of(packed)) + be32(0);
-    put32be(&h, 20, crc32_of(h));
+    gktest::put_be32(h, 20, crc32_of(h));
     return h + packed;
 }
 
 std::string build_caps(const std::vector<CapsTrackRecord> &tracks) {
     std::string out = "CAPS" + be32(12) + be32(0);
-    put32be(&out, 8, crc32_of(out));
+    gktest::put_be32(out, 8, crc32_of(out));
     uint32_t key = 0x100;
     for (const CapsTrackRecord &t : tracks) {
         std::string all;
@@ -420,9 +395,9 @@ std::string build_caps(const std::vector<CapsTrackRecord> &tracks) {
         std::string area = be32((uint32_t)c1.size()) + be32((uint32_t)c2.size()) + c1 + c2;
         std::string rec = "DATA" + be32(28) + be32(0) + be32((uint32_t)area.size()) + be32((uint32_t)area.size() * 8) +
                           be32(0) + be32(key);
-        put32be(&rec, 8, crc32_of(rec));
+        gktest::put_be32(rec, 8, crc32_of(rec));
         std::string trk = "TRCK" + be32(28) + be32(0) + std::string(12, '\0') + be32(key);
-        put32be(&trk, 8, crc32_of(trk));
+        gktest::put_be32(trk, 8, crc32_of(trk));
         out += rec + area + trk;
         ++key;
     }
@@ -606,18 +581,18 @@ ProdosImage build_prodos(const std::vector<ProdosFileEntry> &files, const std::s
         const PdDir &dir = dirs[di];
         for (size_t j = 0; j < dir.chain.size(); ++j) {
             size_t b = (size_t)dir.chain[j] * 512;
-            put16le(&d, b, j ? dir.chain[j - 1] : 0);
-            put16le(&d, b + 2, j + 1 < dir.chain.size() ? dir.chain[j + 1] : 0);
+            gktest::put_le16(d, b, j ? dir.chain[j - 1] : 0);
+            gktest::put_le16(d, b + 2, j + 1 < dir.chain.size() ? dir.chain[j + 1] : 0);
         }
         size_t k = (size_t)dir.chain[0] * 512;
         d[k + 4] = (char)(((di == 0 ? 0xF : 0xE) << 4) | dir.name.size());
         std::memcpy(&d[k + 5], dir.name.data(), dir.name.size());
         d[k + 35] = 0x27;
         d[k + 36] = 0x0D;
-        put16le(&d, k + 37, (uint32_t)dir.children.size());
+        gktest::put_le16(d, k + 37, (uint32_t)dir.children.size());
         if (di == 0) {
-            put16le(&d, k + 39, img.bitmap_block);
-            put16le(&d, k + 41, total);
+            gktest::put_le16(d, k + 39, img.bitmap_block);
+            gktest::put_le16(d, k + 41, total);
         } else {
             d[k + 20] = 0x75;
         }
@@ -630,15 +605,15 @@ ProdosImage build_prodos(const std::vector<ProdosFileEntry> &files, const std::s
             d[at] = (char)((e.storage << 4) | (int)e.name.size());
             std::memcpy(&d[at + 1], e.name.data(), e.name.size());
             d[at + 16] = e.dir ? 0x0F : 0x06;
-            put16le(&d, at + 17, e.key);
-            put16le(&d, at + 19, e.used);
-            put24le(&d, at + 21, e.eof);
+            gktest::put_le16(d, at + 17, e.key);
+            gktest::put_le16(d, at + 19, e.used);
+            gktest::put_le24(d, at + 21, e.eof);
             d[at + 30] = (char)0xE3;
-            put16le(&d, at + 37, dir.chain[0]);
+            gktest::put_le16(d, at + 37, dir.chain[0]);
             img.places[e.path] = ProdosEntryPlace{blk, off, e.key, e.blocks};
             if (e.dir) {
                 size_t sk = (size_t)dirs[(size_t)e.dir_index].chain[0] * 512;
-                put16le(&d, sk + 39, blk);
+                gktest::put_le16(d, sk + 39, blk);
                 d[sk + 41] = (char)(slot % 13 + 1);
                 d[sk + 42] = 0x27;
             }
@@ -661,8 +636,8 @@ std::string build_stx(const std::vector<std::string> &sectors, const StxOptions 
     const size_t records = (n + per - 1) / per;
     std::string out(16, '\0');
     std::memcpy(&out[0], "RSY\0", 4);
-    put16le(&out, 4, 3);
-    put16le(&out, 6, 1);
+    gktest::put_le16(out, 4, 3);
+    gktest::put_le16(out, 6, 1);
     out[10] = (char)records;
     out[11] = 2;
     for (size_t r = 0; r < records; ++r) {
@@ -670,19 +645,19 @@ std::string build_stx(const std::vector<std::string> &sectors, const StxOptions 
         const size_t count = std::min(per, n - first);
         const bool desc = opt.descriptors_everywhere || (r % 2 == 1);
         std::string rec(16, '\0');
-        put16le(&rec, 8, (uint32_t)count);
+        gktest::put_le16(rec, 8, (uint32_t)count);
         rec[10] = desc ? 1 : 0;
-        put16le(&rec, 12, 6250);
+        gktest::put_le16(rec, 12, 6250);
         rec[14] = (char)r;
         if (desc) {
-            put32le(&rec, 4, opt.fuzzy_bytes);
+            gktest::put_le32(rec, 4, opt.fuzzy_bytes);
             // Track data holds a lead-in and the sectors in reverse order, so
             // only the descriptors tell where each one lies.
             const uint32_t lead = 7;
             std::string descs, data(lead, '\x4e');
             for (size_t s = 0; s < count; ++s) {
                 std::string ds(16, '\0');
-                put32le(&ds, 0, lead + (uint32_t)(count - 1 - s) * 512);
+                gktest::put_le32(ds, 0, lead + (uint32_t)(count - 1 - s) * 512);
                 ds[8] = (char)(r / 2);
                 ds[9] = (char)(r % 2);
                 ds[10] = (char)(s + 1);
@@ -695,7 +670,7 @@ std::string build_stx(const std::vector<std::string> &sectors, const StxOptions 
         } else {
             for (size_t s = 0; s < count; ++s) rec += sectors[first + s];
         }
-        put32le(&rec, 0, (uint32_t)rec.size());
+        gktest::put_le32(rec, 0, (uint32_t)rec.size());
         out += rec;
     }
     return out;
@@ -724,8 +699,8 @@ std::vector<std::string> stx_fixed_layout(const std::vector<StxFsFile> &files) {
         std::memcpy(&e[0], f.name11.data(), std::min<size_t>(11, f.name11.size()));
         e[11] = (char)f.attribute;
         uint32_t n = (uint32_t)((f.bytes.size() + 1023) / 1024);
-        put16le(&e, 26, n ? cluster : 0);
-        put32le(&e, 28, (uint32_t)f.bytes.size());
+        gktest::put_le16(e, 26, n ? cluster : 0);
+        gktest::put_le32(e, 28, (uint32_t)f.bytes.size());
         root.replace(i * 32, 32, e);
         for (uint32_t k = 0; k < n; ++k) set_fat(cluster + k, k + 1 < n ? cluster + k + 1 : 0xFFF);
         if (n) data.push_back({cluster, &f.bytes});

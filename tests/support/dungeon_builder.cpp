@@ -1,5 +1,6 @@
 // Written from the file layout alone, without the loaders' code, so a test
 // that loads a built dungeon checks the loaders against an independent writer.
+#include "byte_builders.h"
 #include "dungeon_builder.h"
 
 #include <algorithm>
@@ -13,20 +14,6 @@ namespace gktest {
 namespace {
 
 constexpr int kRecordSize[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
-
-void put16(std::vector<uint8_t> &out, uint16_t v, ByteOrder order) {
-    if (order == ByteOrder::Little) {
-        out.push_back((uint8_t)(v & 0xFF));
-        out.push_back((uint8_t)(v >> 8));
-    } else {
-        out.push_back((uint8_t)(v >> 8));
-        out.push_back((uint8_t)(v & 0xFF));
-    }
-}
-
-uint16_t get16le(const std::vector<uint8_t> &b, size_t at) {
-    return (uint16_t)(b[at] | (b[at + 1] << 8));
-}
 
 std::vector<int> codes_of(const std::string &text) {
     std::vector<int> codes;
@@ -302,29 +289,29 @@ std::vector<uint8_t> DungeonBuilder::body(ByteOrder order) const {
     for (const Record &r : records_) ++counts[r.type];
 
     std::vector<uint8_t> out;
-    put16(out, header_word0, order);
-    put16(out, (uint16_t)squares.size(), order);
+    gktest::append16(out, header_word0, order == ByteOrder::Big);
+    gktest::append16(out, (uint16_t)squares.size(), order == ByteOrder::Big);
     out.push_back((uint8_t)maps_.size());
     out.push_back(header_byte5);
-    put16(out, (uint16_t)text_words_.size(), order);
-    put16(out, party_location_, order);
-    put16(out, (uint16_t)first_things.size(), order);
-    for (uint16_t c : counts) put16(out, c, order);
+    gktest::append16(out, (uint16_t)text_words_.size(), order == ByteOrder::Big);
+    gktest::append16(out, party_location_, order == ByteOrder::Big);
+    gktest::append16(out, (uint16_t)first_things.size(), order == ByteOrder::Big);
+    for (uint16_t c : counts) gktest::append16(out, c, order == ByteOrder::Big);
     for (size_t i = 0; i < maps_.size(); ++i) {
         const Map &m = maps_[i];
-        put16(out, map_offsets[i], order);
-        put16(out, m.word2, order);
-        put16(out, m.word4, order);
+        gktest::append16(out, map_offsets[i], order == ByteOrder::Big);
+        gktest::append16(out, m.word2, order == ByteOrder::Big);
+        gktest::append16(out, m.word4, order == ByteOrder::Big);
         out.push_back((uint8_t)m.origin_x);
         out.push_back((uint8_t)m.origin_y);
-        put16(out, (uint16_t)((m.level & 63) | ((m.width - 1) << 6) | ((m.height - 1) << 11)), order);
-        put16(out, m.word_a, order);
-        put16(out, (uint16_t)((m.word_b & 0xFF0F) | ((m.trailing.size() & 15) << 4)), order);
-        put16(out, m.word_c, order);
+        gktest::append16(out, (uint16_t)((m.level & 63) | ((m.width - 1) << 6) | ((m.height - 1) << 11)), order == ByteOrder::Big);
+        gktest::append16(out, m.word_a, order == ByteOrder::Big);
+        gktest::append16(out, (uint16_t)((m.word_b & 0xFF0F) | ((m.trailing.size() & 15) << 4)), order == ByteOrder::Big);
+        gktest::append16(out, m.word_c, order == ByteOrder::Big);
     }
-    for (uint16_t c : columns) put16(out, c, order);
-    for (uint16_t f : first_things) put16(out, f, order);
-    for (uint16_t w : text_words_) put16(out, w, order);
+    for (uint16_t c : columns) gktest::append16(out, c, order == ByteOrder::Big);
+    for (uint16_t f : first_things) gktest::append16(out, f, order == ByteOrder::Big);
+    for (uint16_t w : text_words_) gktest::append16(out, w, order == ByteOrder::Big);
     for (int type = 0; type < 16; ++type) {
         for (const Record &r : records_) {
             if (r.type != type) continue;
@@ -333,7 +320,7 @@ std::vector<uint8_t> DungeonBuilder::body(ByteOrder order) const {
                     out.push_back(r.bytes[4]);  // two single bytes
                     out.push_back(r.bytes[5]);
                 } else {
-                    put16(out, get16le(r.bytes, at), order);
+                    gktest::append16(out, gktest::get_le16(r.bytes, at), order == ByteOrder::Big);
                 }
             }
         }
@@ -353,7 +340,7 @@ std::vector<uint8_t> DungeonBuilder::compressed(ByteOrder order) const {
 std::vector<uint8_t> dungeon_with_checksum(std::vector<uint8_t> body, ByteOrder order) {
     uint32_t sum = 0;
     for (uint8_t b : body) sum += b;
-    put16(body, (uint16_t)(sum & 0xFFFF), order);
+    gktest::append16(body, (uint16_t)(sum & 0xFFFF), order == ByteOrder::Big);
     return body;
 }
 

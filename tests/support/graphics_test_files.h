@@ -7,19 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "byte_builders.h"
+
 namespace gfxtest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void put16(Bytes *out, uint32_t v, bool big_endian) {
-    if (big_endian) {
-        out->push_back((uint8_t)(v >> 8));
-        out->push_back((uint8_t)v);
-    } else {
-        out->push_back((uint8_t)v);
-        out->push_back((uint8_t)(v >> 8));
-    }
-}
+// Appends a word in the given order.
+inline void put16(Bytes *out, uint32_t v, bool big_endian) { gktest::append16(*out, v, big_endian); }
 
 // Bytes from hexadecimal digits; spaces are ignored. "8F FF" -> {0x8F, 0xFF}.
 inline Bytes hex(const std::string &digits) {

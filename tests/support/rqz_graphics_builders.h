@@ -5,19 +5,15 @@
 #include <map>
 #include <vector>
 
+#include "byte_builders.h"
+
 namespace rqztest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void le16(Bytes *out, uint32_t v) {
-    out->push_back((uint8_t)v);
-    out->push_back((uint8_t)(v >> 8));
-}
-
-inline void be16(Bytes *out, uint32_t v) {
-    out->push_back((uint8_t)(v >> 8));
-    out->push_back((uint8_t)v);
-}
+// Appends a word.
+inline void le16(Bytes *out, uint32_t v) { gktest::append_le16(*out, v); }
+inline void be16(Bytes *out, uint32_t v) { gktest::append_be16(*out, v); }
 
 // An IMG2 picture: little-endian width and height, then the commands.
 inline Bytes img2(uint16_t width, uint16_t height, const Bytes &commands) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "title_services_m11.h"
 
 extern char **environ;
 
@@ -37,6 +38,8 @@ int main(int argc, char **argv) {
     for (const std::string &name : drop) unsetenv(name.c_str());
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The same wiring of the layers as the program's own start.
+    M11_InstallTitleServices();
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     gktest::remove_tree(home);

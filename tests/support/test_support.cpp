@@ -17,6 +17,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "asset_md5.h"
+
 extern char **environ;
 
 namespace gktest {
@@ -42,6 +46,12 @@ bool write_file(const std::string &path, const std::string &bytes) {
     if (!f) return false;
     f.write(bytes.data(), (std::streamsize)bytes.size());
     return (bool)f;
+}
+
+std::string md5_of(const std::string &bytes) {
+    char out[33] = "";
+    EXPECT_EQ(asset_memory_md5_hex(bytes.data(), bytes.size(), out), 1);
+    return out;
 }
 
 bool read_file(const std::string &path, std::string *out) {

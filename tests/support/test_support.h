@@ -26,6 +26,9 @@ private:
 };
 
 bool write_file(const std::string &path, const std::string &bytes);
+// The MD5 of bytes as 32 lower-case hexadecimal digits, as the catalogue
+// names files (a failed digest fails the calling test).
+std::string md5_of(const std::string &bytes);
 bool read_file(const std::string &path, std::string *out);
 bool file_exists(const std::string &path);
 void remove_tree(const std::string &path);

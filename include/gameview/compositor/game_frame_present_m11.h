@@ -12,7 +12,8 @@
 #include <cstdint>
 
 #include "game_view_m11.h"
-#include "startup_menu_m12.h"
+
+struct M12StartupMenu;
 
 // Presents the framebuffer (or the picture the running title shows
 // instead) by the path of the view's title and presentation mode. 1 when the
@@ -33,9 +34,6 @@ int m11_present_game_frame_and_publish_startup_capture(M11GameView *view, M12Sta
 // standard error. 1 when a file was written.
 int m11_capture_user_screenshot(M11GameView *view, M12StartupMenu *menu);
 
-// The target size and the per-present scale filter follow
-// M11_GameView_PresentationTarget and M11_ResolveGameScaleFilterForPresentation
-// (main_loop_m11.h).
 // 1 while the host cursor is hidden by the game frame presentation.
 int m11_game_frame_host_cursor_hidden(void);
 // Forgets the cursor state and title B's once-only capture marks (tests).

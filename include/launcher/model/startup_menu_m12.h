@@ -20,6 +20,7 @@
 #include "save_browser_m12.h"
 #include "screenshot_gallery_m12.h"
 #include "startup_menu_locale_m12.h"
+#include "presentation_modes_m11.h"
 
 enum : int32_t {
     M12_LAUNCHER_ENTRY_COUNT = 9,
@@ -417,8 +418,6 @@ const char *M12_StartupMenu_GetPresentationModeLabel(const M12StartupMenu *menu)
 int32_t M12_StartupMenu_GetRenderPaletteLevel(const M12StartupMenu *menu);
 int32_t M12_StartupMenu_GetRendererBackend(const M12StartupMenu *menu);  // 0-4
 const char *M12_StartupMenu_GetRendererBackendStatusLabel(const M12StartupMenu *menu);
-// True for presentation modes 1-3, which let the player choose a resolution.
-int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode);
 // The preset's size, the index clamped to 0-9; null outputs are skipped. 1.
 int M12_Resolution_Dimensions(int32_t preset, int32_t *width, int32_t *height);
 int M12_GameOptions_SpeedHotkeysEnabled(const M12GameOptions *options);

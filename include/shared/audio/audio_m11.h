@@ -15,11 +15,13 @@
 // audio and the Apple IIGS mixer), which run on the audio thread; the main
 // thread touches what they read only under the stream's lock.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform_audio.h"
 
 struct Tk1IigsDocMixer;
+struct ZorvaSound;
 
 // All sound but CD audio is 32-bit float; unless said otherwise mono at
 // 22,050 Hz in -1..1. A buffer only grows until shutdown.
@@ -174,6 +176,21 @@ int M11_Audio_GetVolumes(const M11AudioState *state, int *master, int *effects, 
 int M11_Audio_SetHostPaused(M11AudioState *state, int paused);
 
 void M11_Audio_SetPreferredPlaybackDeviceName(const char *name);
+
+// What the audio host plays through but the titles own: the check of title
+// A's built-in start-up sound program (title A's start-up code) and the
+// mixing of title E's voices (title E's formats). The titles lie above the
+// audio host, so the host fills this table at start-up; without it the
+// start-up program is refused and title E's voices stay silent.
+struct M11AudioTitleOps {
+    int (*tk1_swsh_program_valid)(const uint8_t *bytes, size_t size);  // 1 valid
+    // A block of count samples while the bank is decoded and a voice plays,
+    // returning count; 0 (nothing written) otherwise.
+    int (*zorva_mix_playing)(ZorvaSound *sound, int16_t *out, int count);
+};
+// Installs (a copy of) the table; null empties it.
+void M11_Audio_SetTitleOps(const M11AudioTitleOps *ops);
+const M11AudioTitleOps *m11_audio_title_ops(void);
 
 // The gains the table of streams gives, for the current volumes.
 float m11_audio_effects_gain(const M11AudioState *state);

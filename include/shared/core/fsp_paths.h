@@ -68,6 +68,22 @@ int FSP_FindUniqueFileIgnoreCase(const char *folder, const char *name, char *out
 int FSP_GetUserDataDir(char *out, size_t size);
 int FSP_GetUserConfigDir(char *out, size_t size);
 
+// The program's own hidden folder below the home folder, "$HOME/.glimmerak",
+// with `sub` joined when it is given and not empty ("cache", "screenshots",
+// "maps/tk1-level-01.bmp", ...). The path layer is the only reader of HOME.
+// 1 when HOME is set and not empty and the text fits; 0 with an empty
+// buffer otherwise. Nothing is created.
+int FSP_GetUserHiddenDir(char *out, size_t size, const char *sub);
+// The same with "." standing in for a missing or empty HOME, for the files
+// a player asks for (screenshots, map exports, key bindings), which must
+// land somewhere.
+int FSP_GetUserHiddenDirOrLocal(char *out, size_t size, const char *sub);
+// The per-user cache folder "$HOME/.glimmerak/cache" (scan cache, expanded
+// dungeons) and data folder "$HOME/.glimmerak/data" (originals and fonts
+// by default), as FSP_GetUserHiddenDir gives them.
+int FSP_GetUserCacheDir(char *out, size_t size);
+int FSP_GetUserHiddenDataDir(char *out, size_t size);
+
 // GLIMMERAK_ORIGINALS_DIR when set and not empty; else $HOME/.glimmerak/data;
 // else "./data". 0 with an empty buffer when it does not fit.
 int FSP_GetDefaultOriginalsDir(char *out, size_t size);

@@ -20,6 +20,7 @@
 #include "game_view_m11.h"
 #include "gamepad_map_m12.h"
 #include "platform_events.h"
+#include "qol_runtime_m11.h"
 #include "startup_menu_m12.h"
 
 typedef uint32_t M11MenuInput;
@@ -69,21 +70,9 @@ enum : uint32_t {
     M11_INPUT_COUNT = 49,
 };
 
-// The quality-of-life runtime as the pump's function keys and the loop's
-// overlays reach it. The run driver installs the runtime's operations;
+// Installs (a copy of) the quality-of-life runtime's hooks (M11QolHooks,
+// qol_runtime_m11.h); null removes them. The run driver installs them;
 // without them the game runs at 100 % and the function keys do nothing.
-struct M11QolHooks {
-    int32_t (*get_speed_percent)(void);
-    int32_t (*cycle_speed_percent)(void);  // returns the new percent
-    int (*toggle_minimap)(void);           // returns the new state
-    int (*toggle_combat_log)(void);        // returns the new state
-    int (*export_current_level)(M11GameView *view);  // 1 written
-    void (*record_visit)(M11GameView *view);
-    void (*render_minimap)(M11GameView *view, uint8_t *framebuffer, int width, int height);
-    void (*render_combat_log)(M11GameView *view, uint8_t *framebuffer, int width, int height);
-};
-
-// Installs (a copy of) the hooks; null removes them.
 void m11_set_qol_hooks(const M11QolHooks *hooks);
 // The game speed in percent: the runtime's, 100 without it.
 int32_t m11_qol_speed_percent(void);

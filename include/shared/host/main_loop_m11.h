@@ -12,6 +12,7 @@
 
 #include "game_view_m11.h"
 #include "gamepad_map_m12.h"
+#include "presentation_modes_m11.h"
 #include "startup_menu_m12.h"
 #include "tk1_input_queue.h"
 
@@ -141,13 +142,6 @@ int m11_main_loop_dispatch_token(M11MainLoopState *state, uint32_t token);
 uint32_t M11_GameView_IdleTickIntervalMs(const M11GameView *view, int32_t speed_percent);
 // 1 for title B while its start-up is active in runtime phase 3 or 4.
 int M11_GameView_DropsIdleCatchupForStartup(const M11GameView *view);
-// 2 for presentation mode 1 (V2.0), else 1.
-int M11_GameView_PresentationIndexedScale(int32_t presentation_mode);
-// The frame size of a presentation mode; 1 when it differs from 320x200.
-int M11_GameView_PresentationTarget(int32_t presentation_mode, int32_t width, int32_t height,
-                                    int32_t *out_width, int32_t *out_height);
-// The filter when it is below 2 and the mode above 1, else 0.
-int M11_ResolveGameScaleFilterForPresentation(int32_t presentation_mode, int32_t filter);
 // 4 (fit) for a scale mode below 5 with a window mode other than 0.
 int M11_ResolveScaleModeForWindowMode(int32_t scale_mode, int32_t window_mode);
 // 1 when the setting is on, the window is not focused and the video driver

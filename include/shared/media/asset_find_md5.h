@@ -1,8 +1,9 @@
 // Find by MD5: where under a folder (or inside a container) lies a file whose
 // content has a given digest. The catalogue knows every edition's files only
 // by their MD5, so finding the player's media means hashing what lies there:
-// plain files, and members of the containers the program can open (zip
-// archives so far). Results are plain paths or virtual paths
+// plain files, and members of the containers the program can open (zip, 7z,
+// tar, gzip and LHA archives, CD and floppy images, and through an external
+// archiver when allowed). Results are plain paths or virtual paths
 // ("archive::member") of at most 511 bytes.
 //
 // Walk rules shared by every find:
@@ -128,9 +129,9 @@ int has_cracked_member_marker(const char *name);
 // the number (-1 when it does not fit 31 bits); 0 and -1 otherwise.
 int numbered_cd_track_payload_number(const char *name, int *out_number);
 
-// A path searched as a container of its kind (zip so far; the kinds no
-// reader handles yet find nothing, and archives that need an external
-// program are listed as skipped). One digest: 1 and "container::member".
+// A path searched as a container of its kind (a kind no reader handles
+// finds nothing, and archives that need an external program that is not
+// allowed are listed as skipped). One digest: 1 and "container::member".
 int scan_container_by_md5(const char *path, const char *md5, char *out, size_t out_size);
 // A list of normalized digests: returns the number of entries newly found.
 int scan_container_by_md5_list(const char *path, const char *const *md5s, int count, char (*out_paths)[512],

@@ -28,6 +28,16 @@
 
 #include "glimmerak_veskar_media.h"
 
+// The titles by their index in the catalogue and in every per-title table
+// of the scan result.
+enum M12Game : int32_t {
+    M12_GAME_TK1 = 0,     // "tk1", title A
+    M12_GAME_RQZ = 1,     // "rqz", title B
+    M12_GAME_TK2 = 2,     // "tk2", title C
+    M12_GAME_ZORVA = 3,   // "zorva", title E
+    M12_GAME_VESKAR = 4,  // "veskar", title D
+};
+
 enum : int32_t {
     M12_GAME_COUNT = 5,          // "tk1", "rqz", "tk2", "zorva", "veskar"
     M12_MAX_GAME_VERSIONS = 18,  // version slots per title in the scan result
@@ -273,6 +283,19 @@ void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][
 // Points the modern presentation at the data folder and records whether a
 // finished modern art pack is installed there.
 void m12_refresh_v22_modern_asset_status(M12AssetStatus *status);
+
+// Title A's modern art pack, as the scan asks about it. The pack's modules
+// (tk1v2) lie above the media layer, so the host fills this table at
+// start-up; without it no manifest is known and no pack counts as
+// installed.
+struct M12ModernAssetOps {
+    int (*set_manifest_path)(const char *data_path);  // 1 when set
+    const char *(*get_manifest_path)(void);           // "" when none
+    int (*finished_real)(void);                       // the finished-art gate
+    void (*set_installed)(int installed);
+};
+// Installs (a copy of) the table; null empties it.
+void M12_AssetStatus_SetModernAssetOps(const M12ModernAssetOps *ops);
 
 // ------------------------------------------------------------ result questions
 

@@ -208,3 +208,17 @@ int tk1_v2_startup_title_filter_handoff_pc34(const char *game_id, int mode, int 
 // target - elapsed while elapsed < target, else 0.
 uint32_t tk1_v20_startup_presentation_remaining_delay_ms_pc34(uint32_t target_ms,
                                                                uint32_t elapsed_ms);
+
+// The frame a presentation mode presents, shared by the present paths, the
+// loop and the launcher.
+
+// True for presentation modes 1-3, which let the player choose a
+// resolution; false for mode 0 (V1).
+int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode);
+// 2 for presentation mode 1 (V2.0), else 1.
+int M11_GameView_PresentationIndexedScale(int32_t presentation_mode);
+// The frame size of a presentation mode; 1 when it differs from 320x200.
+int M11_GameView_PresentationTarget(int32_t presentation_mode, int32_t width, int32_t height,
+                                    int32_t *out_width, int32_t *out_height);
+// The filter when it is below 2 and the mode above 1, else 0.
+int M11_ResolveGameScaleFilterForPresentation(int32_t presentation_mode, int32_t filter);

@@ -33,3 +33,6 @@ struct ZorvaSound {
 // nothing valid to play stops. Returns count, or 0 for a null argument or
 // count <= 0 (count with a silent block while no bank is decoded).
 int zorva_sound_mix(ZorvaSound *sound, int16_t *out, int count);
+// The mix as the host's effects stream takes it: 0, with nothing written,
+// while the bank is not decoded or no voice is active; else zorva_sound_mix.
+int zorva_sound_mix_playing(ZorvaSound *sound, int16_t *out, int count);

@@ -6,9 +6,9 @@
 
 #include "config_m12.h"
 #include "filters_m11.h"
-#include "main_loop_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
+#include "presentation_modes_m11.h"
 #include "render_m11.h"
 #include "screenshot_m11.h"
 

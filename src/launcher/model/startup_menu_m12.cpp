@@ -298,10 +298,6 @@ const char *M12_StartupMenu_GetRendererBackendStatusLabel(const M12StartupMenu *
     return menu ? g_rendererBackendAvailable[M12_StartupMenu_GetRendererBackend(menu)] : "AVAILABLE";
 }
 
-int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode) {
-    return presentation_mode >= 1 && presentation_mode <= 3 ? 1 : 0;
-}
-
 int M12_Resolution_Dimensions(int32_t preset, int32_t *width, int32_t *height) {
     const int32_t i = clamp(preset, 0, M12_RESOLUTION_COUNT - 1);
     if (width) *width = k_resolution_sizes[i][0];

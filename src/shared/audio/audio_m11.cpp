@@ -11,6 +11,7 @@
 #include "audio_players_m11.h"
 #include "audio_sfx_m11.h"
 #include "audio_wav_m11.h"
+#include "fsp_paths.h"
 #include "glimmerak_audio_device.h"
 #include "platform_core.h"
 #include "tk1_iigs_doc_mixer.h"
@@ -43,9 +44,9 @@ const char *pc34_graphics_md5() {
     return M12_Catalogue_VersionHasKnownHash(row) ? row->md5 : nullptr;
 }
 
-bool find_by_content(char *out, const char *home, const char *md5) {
+bool find_by_content(char *out, const char *user_data, const char *md5) {
     char folder[k_candidate_size];
-    return format_candidate(folder, "%s/.glimmerak/data/tk1", home) &&
+    return format_candidate(folder, "%s/tk1", user_data) &&
            asset_find_by_md5(folder, md5, out, k_candidate_size, 3) == 1;
 }
 
@@ -74,10 +75,11 @@ bool find_song_dat(char *out) {
             return true;
         }
     }
-    if (const char *h = PLAT_getenv("HOME")) {
-        if (take_if(out, "%s/.glimmerak/data/tk1/SONG.DAT", h, m11_v22_file_exists) ||
-            take_if(out, "%s/.glimmerak/data/SONG.DAT", h, m11_v22_file_exists) ||
-            take_if(out, "%s/.glimmerak/data/tk1-multilingual/SONG.DAT", h, m11_v22_file_exists) ||
+    char h[k_candidate_size];
+    if (FSP_GetUserHiddenDataDir(h, sizeof h)) {
+        if (take_if(out, "%s/tk1/SONG.DAT", h, m11_v22_file_exists) ||
+            take_if(out, "%s/SONG.DAT", h, m11_v22_file_exists) ||
+            take_if(out, "%s/tk1-multilingual/SONG.DAT", h, m11_v22_file_exists) ||
             find_by_content(out, h, k_pc34_song_md5)) {
             return true;
         }
@@ -108,9 +110,10 @@ bool find_graphics_dat(char *out) {
             return true;
         }
     }
-    if (const char *h = PLAT_getenv("HOME")) {
-        if (take_if(out, "%s/.glimmerak/data/tk1/GRAPHICS.DAT", h, m11_v22_file_exists) ||
-            take_if(out, "%s/.glimmerak/data/GRAPHICS.DAT", h, m11_v22_file_exists) ||
+    char h[k_candidate_size];
+    if (FSP_GetUserHiddenDataDir(h, sizeof h)) {
+        if (take_if(out, "%s/tk1/GRAPHICS.DAT", h, m11_v22_file_exists) ||
+            take_if(out, "%s/GRAPHICS.DAT", h, m11_v22_file_exists) ||
             (pc34_graphics_md5() && find_by_content(out, h, pc34_graphics_md5()))) {
             return true;
         }
@@ -352,6 +355,16 @@ int M11_Audio_SetHostPaused(M11AudioState *state, int paused) {
     if (result) state->host_paused = 0;
     return result;
 }
+
+namespace {
+M11AudioTitleOps s_title_ops{};
+}  // namespace
+
+void M11_Audio_SetTitleOps(const M11AudioTitleOps *ops) {
+    s_title_ops = ops ? *ops : M11AudioTitleOps{};
+}
+
+const M11AudioTitleOps *m11_audio_title_ops(void) { return &s_title_ops; }
 
 void M11_Audio_SetPreferredPlaybackDeviceName(const char *name) {
     Glimmerak_AudioDevice_SetPreferredName(name);

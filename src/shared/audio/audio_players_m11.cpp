@@ -6,7 +6,6 @@
 
 #include "audio_sfx_m11.h"
 #include "rqz_v1_audio_runtime.h"
-#include "swsh_compat.h"
 #include "tk1_iigs_doc_mixer.h"
 #include "tk1_legacy_graphics.h"
 
@@ -415,8 +414,9 @@ int M11_Audio_PlayTk1SwshDosoundProgram(M11AudioState *state, const uint8_t *pro
         rec = M11Tk1SwshProgramPlay{};
         return 0;
     };
+    const M11AudioTitleOps *ops = m11_audio_title_ops();
     if (expected_ticks != 20 || !program || length <= 0 || !state->initialised ||
-        !SWSH_Compat_ValidatePc34DosoundProgram(program, (size_t)length)) {
+        !ops->tk1_swsh_program_valid || !ops->tk1_swsh_program_valid(program, (size_t)length)) {
         return fail();
     }
     buf.count = 0;

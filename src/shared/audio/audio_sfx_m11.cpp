@@ -8,7 +8,6 @@
 #include "platform_core.h"
 #include "v1_graphics_snd3.h"
 #include "v1_sound_event_map.h"
-#include "zorva_sound.h"
 
 namespace {
 
@@ -266,14 +265,13 @@ int M11_Audio_SfxDrained(M11AudioState *state) {
 }
 
 int M11_Audio_MixZorvaSfx(M11AudioState *state, ZorvaSound *sound) {
-    if (!state || !sound || !state->effects_stream || !state->output_live || !sound->decoded) {
+    const M11AudioTitleOps *ops = m11_audio_title_ops();
+    if (!state || !sound || !state->effects_stream || !state->output_live ||
+        !ops->zorva_mix_playing) {
         return 0;
     }
-    bool any_active = false;
-    for (const ZorvaSoundVoice &v : sound->voices) any_active = any_active || v.active;
-    if (!any_active) return 0;
     int16_t pcm[k_zorva_block];
-    if (zorva_sound_mix(sound, pcm, k_zorva_block) <= 0) return 0;
+    if (ops->zorva_mix_playing(sound, pcm, k_zorva_block) <= 0) return 0;
     float block[k_zorva_block];
     for (int i = 0; i < k_zorva_block; ++i) block[i] = (float)pcm[i] / 32768.0f;
     // Title E's voices are mixed at their own level: the effects volume is

@@ -7,17 +7,13 @@
 
 #include "audio_sfx_m11.h"
 #include "fsp_user_file.h"
+#include "gk_bytes.h"
 #include "v1_sound_event_map.h"
 
 namespace {
 
 constexpr size_t k_pack_path_size = 1024;
 constexpr size_t k_pack_name_size = 256;
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 }  // namespace
 
@@ -36,13 +32,13 @@ float m11_decode_wav_frame(const uint8_t *data, int64_t frame, int channels, int
         } else if (bits == 8) {
             v = ((double)p[0] - 128.0) / 128.0;
         } else if (bits == 16) {
-            v = (double)(int16_t)le16(p) / 32768.0;
+            v = (double)(int16_t)gk_le16(p) / 32768.0;
         } else if (bits == 24) {
             int32_t s = (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16));
             if (s & 0x800000) s -= 0x1000000;
             v = (double)s / 8388608.0;
         } else if (bits == 32) {
-            v = (double)(int32_t)le32(p) / 2147483648.0;
+            v = (double)(int32_t)gk_le32(p) / 2147483648.0;
         }
         sum += v;
     }
@@ -62,18 +58,18 @@ int m11_decode_wav_bytes(M11SoundBuffer *buffer, const uint8_t *bytes, size_t si
     uint64_t pos = 12;
     while (pos + 8 <= size) {
         const uint8_t *id = bytes + pos;
-        const uint64_t chunk = le32(bytes + pos + 4);
+        const uint64_t chunk = gk_le32(bytes + pos + 4);
         const uint64_t body = pos + 8;
         // A chunk that claims more than the file holds ends the walk; what
         // it says is not trusted.
         if (chunk > size - body) break;
         if (std::memcmp(id, "fmt ", 4) == 0 && chunk >= 16) {
             const uint8_t *f = bytes + body;
-            format = le16(f);
-            channels = le16(f + 2);
-            rate = le32(f + 4);
-            block_align = le16(f + 12);
-            bits = le16(f + 14);
+            format = gk_le16(f);
+            channels = gk_le16(f + 2);
+            rate = gk_le32(f + 4);
+            block_align = gk_le16(f + 12);
+            bits = gk_le16(f + 14);
             have_fmt = true;
         } else if (std::memcmp(id, "data", 4) == 0) {
             data = bytes + body;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "asset_vpath.h"
+#include "gk_bytes.h"
 #include "rqz_atari_st_graphics_loader.h"
 #include "rqz_v1_graphics_files.h"
 
@@ -67,9 +68,6 @@ const uint8_t kSoft[3][16] = {
     {0, 0, 0, 0, 0, 2, 2, 1, 1, 2, 4, 5, 1, 2, 0, 0},
 };
 
-uint16_t be16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-
 void empty_pending(RqzV1AudioRuntime *s) {
     s->pending_sound = 0xFFFF;
     s->pending_volume = 0;
@@ -126,11 +124,11 @@ bool graphics_item(const uint8_t *b, size_t size, int item, uint64_t *offset, ui
         big = false;
         for (int order = 0; order < 2; ++order) {
             const bool be = order == 1;
-            const uint32_t n = be ? be16(b) : le16(b);
+            const uint32_t n = be ? gk_be16(b) : gk_le16(b);
             if (n == 0 || size < 4ull * n + 2) continue;
             uint64_t total = 4ull * n + 2;
             for (uint32_t i = 0; i < n && total <= size; ++i) {
-                total += be ? be16(b + 2 + 2 * i) : le16(b + 2 + 2 * i);
+                total += be ? gk_be16(b + 2 + 2 * i) : gk_le16(b + 2 + 2 * i);
             }
             if (total == size) {
                 ++fits;
@@ -139,7 +137,7 @@ bool graphics_item(const uint8_t *b, size_t size, int item, uint64_t *offset, ui
         }
         if (fits != 1) return false;
     }
-    auto word = [&](size_t at) { return big ? be16(b + at) : le16(b + at); };
+    auto word = [&](size_t at) { return big ? gk_be16(b + at) : gk_le16(b + at); };
     const size_t count_at = signed_form ? 2 : 0;
     const uint32_t n = word(count_at);
     if ((uint32_t)item >= n) return false;
@@ -358,12 +356,12 @@ int rqz_v1_audio_runtime_load_fmtowns_sound_payload_bytes(const uint8_t *bytes, 
     constexpr size_t k_header = 5828;
     if (item > k_items - 1 || size < k_header) return 0;
     uint64_t offset = k_header;
-    for (int i = 0; i < item; ++i) offset += le16(bytes + 4 + 2 * i);
-    const uint32_t stored = le16(bytes + 4 + 2 * item);
-    const uint32_t expanded = le16(bytes + 1460 + 2 * item);
+    for (int i = 0; i < item; ++i) offset += gk_le16(bytes + 4 + 2 * i);
+    const uint32_t stored = gk_le16(bytes + 4 + 2 * item);
+    const uint32_t expanded = gk_le16(bytes + 1460 + 2 * item);
     if (stored != expanded || stored <= 1 || offset + stored > size) return 0;
     const uint8_t *p = bytes + offset;
-    const uint32_t n = be16(p);
+    const uint32_t n = gk_be16(p);
     if (n < 1 || n > RQZ_V1_FMTOWNS_MAX_SAMPLES || n > stored - 2) return 0;
     payload->bytes = static_cast<uint8_t *>(std::malloc(n));
     if (!payload->bytes) return 0;
@@ -410,7 +408,7 @@ int rqz_v1_audio_runtime_load_pc34_sound_payload(const char *path, int sound_ind
              stored > 3 && stored == expanded && offset + stored <= size;
     if (ok) {
         const uint8_t *p = bytes + offset;
-        const uint32_t n = be16(p);
+        const uint32_t n = gk_be16(p);
         ok = n + 4 == stored;
         if (ok) {
             payload->bytes = static_cast<uint8_t *>(std::malloc(n ? n : 1));
@@ -471,7 +469,7 @@ void rqz_v1_audio_runtime_atari_st_sound_payload_free(RqzV1SoundPayload *payload
 int rqz_v1_audio_runtime_decode_st_sound(const uint8_t *item, size_t length, int initial,
                                          uint8_t *out, size_t capacity, uint32_t results[2]) {
     if (initial < 0 || initial > 15 || length < 2 || !item || !out || !results) return -1;
-    const uint32_t n = be16(item);
+    const uint32_t n = gk_be16(item);
     if (capacity < n) return -3;
     const size_t code_bytes = length - 2;
     size_t codes_read = 0;

@@ -27,22 +27,13 @@ bool is_regular_file(const char *path) {
     return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// "$HOME/<rest>" into out; false when HOME is unset or empty or it does not
-// fit.
-bool home_folder(char *out, size_t size, const char *rest) {
-    const char *home = PLAT_getenv("HOME");
-    if (!home || !*home) return false;
-    const int n = std::snprintf(out, size, "%s/%s", home, rest);
-    return n >= 0 && (size_t)n < size;
-}
-
 void refresh_resolved_path() {
     s_ambient.resolved[0] = '\0';
     if (!s_ambient.enabled || s_ambient.context < 1 || s_ambient.context > 3) return;
     char folder[512];
     if (s_ambient.folder[0]) {
         std::snprintf(folder, sizeof folder, "%s", s_ambient.folder);
-    } else if (!home_folder(folder, sizeof folder, ".glimmerak/ambient")) {
+    } else if (!FSP_GetUserHiddenDir(folder, sizeof folder, "ambient")) {
         return;
     }
     static const char *const k_exts[4] = {".ogg", ".mp3", ".wav", ".flac"};
@@ -73,7 +64,7 @@ int M11_Soundtrack_IsValid(int kind) { return kind >= 0 && kind <= 2 ? 1 : 0; }
 
 int M11_Soundtrack_GetDefaultCustomDir(char *buffer, size_t capacity) {
     if (!buffer || capacity == 0) return 0;
-    if (!home_folder(buffer, capacity, ".glimmerak/music")) {
+    if (!FSP_GetUserHiddenDir(buffer, capacity, "music")) {
         buffer[0] = '\0';
         return 0;
     }
@@ -109,7 +100,7 @@ int M11_Soundtrack_GetTrackPath(int kind, const char *track_name, const char *cu
         const int n = std::snprintf(folder, sizeof folder, "%s", custom_folder);
         have_folder = n >= 0 && (size_t)n < sizeof folder;
     } else {
-        have_folder = home_folder(folder, sizeof folder, ".glimmerak/music");
+        have_folder = FSP_GetUserHiddenDir(folder, sizeof folder, "music") != 0;
     }
     if (!result || capacity == 0) return M11_TRACK_MISSING;
     if (!have_folder) return M11_TRACK_MISSING;

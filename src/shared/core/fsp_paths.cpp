@@ -122,6 +122,11 @@ int user_folder(char *out, size_t size, const char *xdg_var, const char *home_su
 #endif
 }
 
+int hidden_dir(char *out, size_t size, const char *home, const char *sub) {
+    if (sub && sub[0]) return format_whole(out, size, "%s/.glimmerak/%s", home, sub);
+    return format_whole(out, size, "%s/.glimmerak", home);
+}
+
 }  // namespace
 
 int FSP_JoinPath(char *out, size_t size, const char *folder, const char *name) {
@@ -314,11 +319,32 @@ int FSP_GetUserConfigDir(char *out, size_t size) {
     return user_folder(out, size, "XDG_CONFIG_HOME", ".config");
 }
 
+int FSP_GetUserHiddenDir(char *out, size_t size, const char *sub) {
+    if (!out || size == 0) return 0;
+    const char *home = env_nonempty("HOME");
+    if (!home) {
+        out[0] = '\0';
+        return 0;
+    }
+    return hidden_dir(out, size, home, sub);
+}
+
+int FSP_GetUserHiddenDirOrLocal(char *out, size_t size, const char *sub) {
+    if (!out || size == 0) return 0;
+    const char *home = env_nonempty("HOME");
+    return hidden_dir(out, size, home ? home : ".", sub);
+}
+
+int FSP_GetUserCacheDir(char *out, size_t size) { return FSP_GetUserHiddenDir(out, size, "cache"); }
+
+int FSP_GetUserHiddenDataDir(char *out, size_t size) {
+    return FSP_GetUserHiddenDir(out, size, "data");
+}
+
 int FSP_GetDefaultOriginalsDir(char *out, size_t size) {
     if (!out || size == 0) return 0;
     if (const char *dir = env_nonempty("GLIMMERAK_ORIGINALS_DIR")) return copy_whole(out, size, dir);
-    if (const char *home = env_nonempty("HOME"))
-        return format_whole(out, size, "%s/.glimmerak/data", home);
+    if (env_nonempty("HOME")) return FSP_GetUserHiddenDataDir(out, size);
     // A cut "./data" would name some other folder, so a short buffer fails.
     return copy_whole(out, size, "./data");
 }

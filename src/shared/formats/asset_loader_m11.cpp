@@ -8,6 +8,7 @@
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
+#include "gk_bytes.h"
 #include "rqz_v1_graphics_files.h"
 #include "tk1_amiga_graphics.h"
 #include "tk1_fmtowns_pic_library.h"
@@ -38,8 +39,6 @@ constexpr Remap kAmiga36Remaps[] = {
 };
 
 bool tracing() { return std::getenv("GLIMMERAK_ASSET_TRACE") != nullptr; }
-
-uint16_t be16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
 
 void set_description(M11AssetLoader *loader, const char *text) {
     std::snprintf(loader->description, sizeof loader->description, "%s", text ? text : "");
@@ -783,8 +782,8 @@ int M11_AssetLoader_QuerySize(M11AssetLoader *loader, int32_t graphic, uint16_t 
             size_t expanded = st->expanded_sizes[graphic];
             uint8_t *item = expanded >= 4 ? (uint8_t *)std::calloc(expanded, 1) : nullptr;
             if (item && tk1_v1_atari_st_graphics_read(st, graphic, item, expanded) == expanded) {
-                w = be16(item);
-                h = be16(item + 2);
+                w = gk_be16(item);
+                h = gk_be16(item + 2);
                 ok = 1;
             }
             std::free(item);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "asset_vpath.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ namespace {
 uint8_t *g_rqz_atari_st_graphics_cached_bytes = nullptr;
 size_t g_rqz_atari_st_graphics_cached_size = 0;
 char g_rqz_atari_st_graphics_cached_path[1024] = "";
-
-uint16_t be16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
 
 void drop_image(RqzV1AtariStGraphicsLoader *loader) {
     std::free(loader->bytes);
@@ -28,7 +27,7 @@ int parse_loaded(RqzV1AtariStGraphicsLoader *loader) {
     if (!loader || !loader->bytes || loader->size < 2) return 0;
     const uint8_t *b = loader->bytes;
     const size_t size = loader->size;
-    const int n = be16(b);
+    const int n = gk_be16(b);
     if (n < 1 || n > RQZ_ATARI_ST_GRAPHICS_MAX_ITEMS) {
         drop_image(loader);
         return 0;
@@ -40,8 +39,8 @@ int parse_loaded(RqzV1AtariStGraphicsLoader *loader) {
             drop_image(loader);
             return 0;
         }
-        loader->stored_sizes[i] = be16(b + at_stored);
-        loader->expanded_sizes[i] = be16(b + at_expanded);
+        loader->stored_sizes[i] = gk_be16(b + at_stored);
+        loader->expanded_sizes[i] = gk_be16(b + at_expanded);
     }
     uint64_t offset = 2 + 4 * (uint64_t)n;
     loader->data_start = (uint32_t)offset;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "deps_md5.h"
+#include "gk_bytes.h"
 #include "tk1_legacy_picture.h"
 
 namespace {
@@ -13,9 +14,6 @@ constexpr size_t kFmtownsDecodedSizes = 1460;
 constexpr size_t kFmtownsDimensions = 2916;
 constexpr uint32_t kImg2MaxWidth = 640;
 constexpr uint32_t kImg2MaxHeight = 400;
-
-uint16_t be16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 struct AmigaKnown {
     const char *md5;
@@ -67,7 +65,7 @@ bool img2_command(const uint8_t *in, size_t length, size_t *pos, Img2Writer *w) 
     uint32_t t;
     if (c & 0x40) {
         if (length - *pos < 2) return false;
-        t = be16(in + *pos);
+        t = gk_be16(in + *pos);
         *pos += 2;
     } else {
         if (length - *pos < 1) return false;
@@ -108,7 +106,7 @@ bool img2_command(const uint8_t *in, size_t length, size_t *pos, Img2Writer *w) 
 bool fmtowns_item_offset(const uint8_t *bytes, size_t size, int index, uint64_t *offset) {
     uint64_t at = RQZ_FMTOWNS_GRAPHICS_HEADER_SIZE;
     for (int i = 0; i < index; ++i) {
-        const uint16_t stored = le16(bytes + kFmtownsStoredSizes + 2 * (size_t)i);
+        const uint16_t stored = gk_le16(bytes + kFmtownsStoredSizes + 2 * (size_t)i);
         if (at + stored > size) return false;
         at += stored;
     }
@@ -133,7 +131,7 @@ uint32_t rqz_v1_fnv1a32(const uint8_t *bytes, size_t size) {
 
 int rqz_v1_fmtowns_graphics_probe(const uint8_t *bytes, size_t size) {
     if (!bytes || size <= 3) return 0;
-    if (le16(bytes) != 0x8001 || le16(bytes + 2) != RQZ_FMTOWNS_GRAPHICS_ITEMS) return 0;
+    if (gk_le16(bytes) != 0x8001 || gk_le16(bytes + 2) != RQZ_FMTOWNS_GRAPHICS_ITEMS) return 0;
     return size >= 390000 && size <= 420000 ? 1 : 0;
 }
 
@@ -143,7 +141,7 @@ int rqz_v1_fmtowns_img2_decode_strided(const uint8_t *picture, size_t length, ui
     if (receipt) *receipt = RqzV1Img2Receipt{};
     if (width == 0 || height == 0 || length < 4 || !picture || !output) return 0;
     if (height > kImg2MaxHeight || pitch < width || pitch > kImg2MaxWidth) return 0;
-    if (le16(picture) != width || le16(picture + 2) != height) return 0;
+    if (gk_le16(picture) != width || gk_le16(picture + 2) != height) return 0;
     const uint64_t area = (uint64_t)height * pitch;
     if (area > capacity) return 0;
     std::memset(output, 0, (size_t)area);
@@ -172,8 +170,8 @@ int rqz_v1_fmtowns_img2_decode_strided(const uint8_t *picture, size_t length, ui
 int rqz_v1_fmtowns_img2_decode(const uint8_t *picture, size_t length, uint32_t width, uint32_t height,
                                uint8_t *output, size_t capacity, RqzV1Img2Receipt *receipt) {
     if (receipt) *receipt = RqzV1Img2Receipt{};
-    if (!picture || !output || length < 4 || le16(picture) != width || width > kImg2MaxWidth ||
-        le16(picture + 2) == 0 || le16(picture + 2) != height || height > kImg2MaxHeight) {
+    if (!picture || !output || length < 4 || gk_le16(picture) != width || width > kImg2MaxWidth ||
+        gk_le16(picture + 2) == 0 || gk_le16(picture + 2) != height || height > kImg2MaxHeight) {
         // Not a picture of the expected size: the bytes stand as they are.
         if (receipt && picture) {
             receipt->valid = 1;
@@ -210,9 +208,9 @@ int rqz_v1_fmtowns_graphics_decode_item(const uint8_t *bytes, size_t size, int i
     if (!fmtowns_item_ok(bytes, size, index)) return 0;
     uint64_t offset = 0;
     if (!fmtowns_item_offset(bytes, size, index, &offset)) return 0;
-    const uint16_t stored = le16(bytes + kFmtownsStoredSizes + 2 * (size_t)index);
-    const uint16_t width = le16(bytes + kFmtownsDimensions + 4 * (size_t)index);
-    const uint16_t height = le16(bytes + kFmtownsDimensions + 4 * (size_t)index + 2);
+    const uint16_t stored = gk_le16(bytes + kFmtownsStoredSizes + 2 * (size_t)index);
+    const uint16_t width = gk_le16(bytes + kFmtownsDimensions + 4 * (size_t)index);
+    const uint16_t height = gk_le16(bytes + kFmtownsDimensions + 4 * (size_t)index + 2);
     if (stored < 4 || width == 0 || height == 0 || offset + stored > size) return 0;
     if ((uint64_t)width * height > capacity) return 0;
     int ok = rqz_v1_fmtowns_img2_decode(bytes + offset, stored, width, height, output, capacity, receipt);
@@ -226,8 +224,8 @@ int rqz_v1_fmtowns_graphics_copy_raw_item(const uint8_t *bytes, size_t size, int
     if (!output || !fmtowns_item_ok(bytes, size, index)) return 0;
     uint64_t offset = 0;
     if (!fmtowns_item_offset(bytes, size, index, &offset)) return 0;
-    const uint16_t stored = le16(bytes + kFmtownsStoredSizes + 2 * (size_t)index);
-    const uint16_t decoded = le16(bytes + kFmtownsDecodedSizes + 2 * (size_t)index);
+    const uint16_t stored = gk_le16(bytes + kFmtownsStoredSizes + 2 * (size_t)index);
+    const uint16_t decoded = gk_le16(bytes + kFmtownsDecodedSizes + 2 * (size_t)index);
     if (stored == 0 || stored != decoded || stored > capacity || offset + stored > size) return 0;
     std::memcpy(output, bytes + offset, stored);
     if (receipt) {
@@ -251,7 +249,7 @@ int rqz_v1_fmtowns_graphics_receipt(const uint8_t *bytes, size_t size, RqzV1Fmto
     receipt->header_hash = rqz_v1_fnv1a32(bytes, RQZ_FMTOWNS_GRAPHICS_HEADER_SIZE);
     uint64_t offset = RQZ_FMTOWNS_GRAPHICS_HEADER_SIZE;
     for (size_t i = 0; i < (size_t)RQZ_FMTOWNS_GRAPHICS_ITEMS; ++i) {
-        const uint16_t stored = le16(bytes + kFmtownsStoredSizes + 2 * i);
+        const uint16_t stored = gk_le16(bytes + kFmtownsStoredSizes + 2 * i);
         if (stored == 0) {
             ++receipt->empty_items;
             continue;
@@ -259,9 +257,9 @@ int rqz_v1_fmtowns_graphics_receipt(const uint8_t *bytes, size_t size, RqzV1Fmto
         if (stored < 4 || offset + stored > size) {
             ++receipt->bad_items;
         } else {
-            const uint16_t w = le16(bytes + kFmtownsDimensions + 4 * i);
-            const uint16_t h = le16(bytes + kFmtownsDimensions + 4 * i + 2);
-            const uint16_t own_w = le16(bytes + offset), own_h = le16(bytes + offset + 2);
+            const uint16_t w = gk_le16(bytes + kFmtownsDimensions + 4 * i);
+            const uint16_t h = gk_le16(bytes + kFmtownsDimensions + 4 * i + 2);
+            const uint16_t own_w = gk_le16(bytes + offset), own_h = gk_le16(bytes + offset + 2);
             if (own_w == w && own_h == h && h >= 1 && h <= kImg2MaxHeight && w >= 1 && w <= kImg2MaxWidth) {
                 ++receipt->good_items;
             } else {
@@ -277,7 +275,7 @@ int rqz_v1_fmtowns_graphics_receipt(const uint8_t *bytes, size_t size, RqzV1Fmto
 
 int rqz_v1_amiga_graphics_probe(const uint8_t *bytes, size_t size) {
     if (!bytes || size <= 5 || bytes[0] != 0x80 || bytes[1] != 0x01) return 0;
-    const int n = be16(bytes + 2);
+    const int n = gk_be16(bytes + 2);
     if (n < 700 || n > 800) return 0;
     return size >= 300000 && size <= 500000 ? 1 : 0;
 }
@@ -285,19 +283,19 @@ int rqz_v1_amiga_graphics_probe(const uint8_t *bytes, size_t size) {
 int rqz_v1_amiga_graphics_item(const uint8_t *bytes, size_t size, int index, RqzV1AmigaGraphicsItem *item) {
     if (!item || !rqz_v1_amiga_graphics_probe(bytes, size)) return 0;
     *item = RqzV1AmigaGraphicsItem{};
-    const int n = be16(bytes + 2);
+    const int n = gk_be16(bytes + 2);
     if (index < 0 || index >= n) return 0;
     const uint64_t header = 4 + 8 * (uint64_t)n;
     if (header > size) return 0;
     uint64_t offset = header;
     for (int i = 0; i < index; ++i) {
-        offset += be16(bytes + 4 + 2 * i);
+        offset += gk_be16(bytes + 4 + 2 * i);
         if (offset > size) return 0;
     }
-    const uint16_t stored = be16(bytes + 4 + 2 * index);
+    const uint16_t stored = gk_be16(bytes + 4 + 2 * index);
     if (offset + stored > size) return 0;
     item->stored_size = stored;
-    item->expanded_size = be16(bytes + 4 + 2 * (size_t)n + 2 * (size_t)index);
+    item->expanded_size = gk_be16(bytes + 4 + 2 * (size_t)n + 2 * (size_t)index);
     item->offset = (uint32_t)offset;
     return 1;
 }
@@ -323,7 +321,7 @@ int rqz_v1_amiga_graphics_receipt(const uint8_t *bytes, size_t size, RqzV1AmigaG
     *receipt = RqzV1AmigaGraphicsReceipt{};
     if (!rqz_v1_amiga_graphics_probe(bytes, size)) return -1;
     receipt->valid = 1;
-    receipt->item_count = be16(bytes + 2);
+    receipt->item_count = gk_be16(bytes + 2);
     receipt->file_size = (uint32_t)size;
     if (!deps_md5_buffer(bytes, size, receipt->md5)) {
         // Without the digest the edition is unknown, not merely unlisted.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "deps_md5.h"
+#include "gk_bytes.h"
 #include "tk1_legacy_graphics.h"
 #include "tk1_legacy_picture.h"
 #include "tk1_v1_gfx.h"
@@ -28,8 +29,6 @@ namespace {
 
 enum : uint32_t { kAmiga36Row = 4 };
 
-uint16_t be16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
-
 struct AmigaPicture {
     const uint8_t *bytes;
     size_t length;
@@ -46,7 +45,7 @@ struct AmigaPicture {
     }
     bool word(uint32_t *value) {
         if (length - at < 2 || at > length) return false;
-        *value = be16(bytes + at);
+        *value = gk_be16(bytes + at);
         at += 2;
         return true;
     }
@@ -110,10 +109,10 @@ struct AmigaPicture {
 // probe.
 void locate_old(const uint8_t *bytes, uint32_t item, uint64_t *offset, uint16_t *stored, uint16_t *expanded) {
     uint64_t at = TK1_LEGACY_GRAPHICS_HEADER_SIZE;
-    for (uint32_t i = 0; i < item; ++i) at += be16(bytes + 2 + 2 * i);
+    for (uint32_t i = 0; i < item; ++i) at += gk_be16(bytes + 2 + 2 * i);
     *offset = at;
-    *stored = be16(bytes + 2 + 2 * item);
-    *expanded = be16(bytes + 2 + 2 * TK1_LEGACY_GRAPHICS_ITEMS + 2 * item);
+    *stored = gk_be16(bytes + 2 + 2 * item);
+    *expanded = gk_be16(bytes + 2 + 2 * TK1_LEGACY_GRAPHICS_ITEMS + 2 * item);
 }
 
 }  // namespace
@@ -126,8 +125,8 @@ int corvex_amiga_graphic_expand(const uint8_t *bytes, size_t length, uint8_t *ou
     size_t at = 0;
     while (length - at >= 2 && bytes[at] == 0xFF && bytes[at + 1] == 0x81) at += 2;
     if (length - at < 4) return 0;
-    uint16_t width = be16(bytes + at);
-    uint16_t height = be16(bytes + at + 2);
+    uint16_t width = gk_be16(bytes + at);
+    uint16_t height = gk_be16(bytes + at + 2);
     at += 4;
     if (width == 0 || height == 0) return 0;
     uint64_t total = (uint64_t)width * height;
@@ -152,11 +151,11 @@ int tk1_v1_amiga36_graphic_expand(const uint8_t *bytes, size_t length, uint8_t *
 
 int tk1_v1_amiga_graphics_probe(const uint8_t *bytes, size_t size) {
     if (!bytes || size < 6 || size > TK1_AMIGA_OLD_GRAPHICS_MAX_SIZE || size < TK1_LEGACY_GRAPHICS_HEADER_SIZE) return 0;
-    if (be16(bytes) != TK1_LEGACY_GRAPHICS_ITEMS) return 0;
+    if (gk_be16(bytes) != TK1_LEGACY_GRAPHICS_ITEMS) return 0;
     uint64_t total = 0;
     uint64_t room = size - TK1_LEGACY_GRAPHICS_HEADER_SIZE;
     for (int i = 0; i < TK1_LEGACY_GRAPHICS_ITEMS; ++i) {
-        total += be16(bytes + 2 + 2 * i);
+        total += gk_be16(bytes + 2 + 2 * i);
         if (total > room) return 0;
     }
     return total != 0 && total == room ? 1 : 0;
@@ -169,7 +168,7 @@ int tk1_v1_amiga_graphics_receipt(const uint8_t *bytes, size_t size, Tk1AmigaGra
     bool form36 = size == TK1_AMIGA36_GRAPHICS_SIZE && bytes[0] == 0x80 && bytes[1] == 0x01;
     if (!form36 && !tk1_v1_amiga_graphics_probe(bytes, size)) return -1;
     receipt->valid = 1;
-    receipt->item_count = be16(bytes);
+    receipt->item_count = gk_be16(bytes);
     receipt->file_size = size;
     if (!deps_md5_buffer(bytes, size, receipt->md5)) {
         std::memset(receipt, 0, sizeof *receipt);

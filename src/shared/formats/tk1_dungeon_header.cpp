@@ -10,13 +10,11 @@
 #include "asset_file_io.h"
 #include "deps_md5.h"
 #include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "hmx_dungeon.h"
 #include "tk1_dungeon_things.h"
 
 namespace {
-
-uint16_t rd16le(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint16_t rd16be(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
 
 std::atomic<bool> s_overfill_warned{false};
 
@@ -29,14 +27,10 @@ bool dungeon_read(FILE *fp, void *out, size_t n) {
     return n == 0 || std::fread(out, 1, n, fp) == n;
 }
 
-// The per-user cache folder ($HOME/.glimmerak/cache), made when missing.
-// The path layer has no cache-folder query yet, so the folder is resolved
-// here.
+// The per-user cache folder, made when missing. A relative home would move
+// the cache with the working folder, so only an absolute one serves.
 bool dungeon_cache_dir(char *out, size_t size) {
-    const char *home = std::getenv("HOME");
-    if (!home || home[0] != '/') return false;
-    int n = std::snprintf(out, size, "%s/.glimmerak/cache", home);
-    if (n <= 0 || (size_t)n >= size) return false;
+    if (!FSP_GetUserCacheDir(out, size) || out[0] != '/') return false;
     return FSP_CreateDirectoryRecursive(out) == 1;
 }
 
@@ -134,7 +128,7 @@ int dungeon_load_header_file(const char *path, Tk1DungeonHeader *header, bool al
         std::fclose(fp);
         return 0;
     }
-    uint16_t signature = rd16le(head);
+    uint16_t signature = gk_le16(head);
     if (signature == 0x8104 || signature == 0x0481) {
         if (!allow_compressed) {
             std::fclose(fp);
@@ -144,14 +138,14 @@ int dungeon_load_header_file(const char *path, Tk1DungeonHeader *header, bool al
     }
     bool ok = dungeon_read(fp, head + 2, sizeof head - 2);
     if (ok) {
-        header->header_word0 = rd16le(head);
-        header->map_data_byte_count = rd16le(head + 2);
+        header->header_word0 = gk_le16(head);
+        header->map_data_byte_count = gk_le16(head + 2);
         header->map_count = head[4];
         header->header_byte5 = head[5];
-        header->text_word_count = rd16le(head + 6);
-        header->party_location = rd16le(head + 8);
-        header->first_thing_count = rd16le(head + 10);
-        for (int t = 0; t < 16; ++t) header->thing_counts[t] = rd16le(head + 12 + 2 * t);
+        header->text_word_count = gk_le16(head + 6);
+        header->party_location = gk_le16(head + 8);
+        header->first_thing_count = gk_le16(head + 10);
+        for (int t = 0; t < 16; ++t) header->thing_counts[t] = gk_le16(head + 12 + 2 * t);
         ok = header->map_count >= 1 && header->map_count <= TK1_DUNGEON_MAX_MAPS;
     }
     int64_t width_sum = 0;
@@ -175,7 +169,7 @@ int dungeon_load_header_file(const char *path, Tk1DungeonHeader *header, bool al
     for (int64_t c = 0; ok && c < width_sum; ++c) {
         uint8_t entry[2];
         ok = dungeon_read(fp, entry, 2);
-        if (ok) header->column_table[c] = rd16le(entry);
+        if (ok) header->column_table[c] = gk_le16(entry);
     }
     std::fclose(fp);
     if (!ok) {
@@ -192,18 +186,18 @@ int dungeon_load_header_file(const char *path, Tk1DungeonHeader *header, bool al
 
 void tk1_dungeon_unpack_map_record(const uint8_t *record, Tk1MapDescriptor *map) {
     std::memset(map, 0, sizeof *map);
-    map->square_data_offset = rd16le(record);
-    map->word2 = rd16le(record + 2);
-    map->word4 = rd16le(record + 4);
+    map->square_data_offset = gk_le16(record);
+    map->word2 = gk_le16(record + 2);
+    map->word4 = gk_le16(record + 4);
     map->origin_x = record[6];
     map->origin_y = record[7];
-    uint16_t size = rd16le(record + 8);
+    uint16_t size = gk_le16(record + 8);
     map->level = (uint8_t)(size & 0x3F);
     map->width = (uint8_t)(((size >> 6) & 0x1F) + 1);
     map->height = (uint8_t)(((size >> 11) & 0x1F) + 1);
-    map->word_a = rd16le(record + 10);
-    map->word_b = rd16le(record + 12);
-    map->word_c = rd16le(record + 14);
+    map->word_a = gk_le16(record + 10);
+    map->word_b = gk_le16(record + 12);
+    map->word_c = gk_le16(record + 14);
     map->wall_ornament_count = (uint8_t)(map->word_a & 15);
     map->word_a_bits4_7 = (uint8_t)((map->word_a >> 4) & 15);
     map->word_a_bits8_11 = (uint8_t)((map->word_a >> 8) & 15);
@@ -243,10 +237,10 @@ int tk1_dungeon_body_to_little_endian(uint8_t *body, size_t size) {
     if (size < (size_t)TK1_DUNGEON_HEADER_SIZE) return 0;
     // Counts are read in the body's order before the header is swapped.
     int map_count = body[4];
-    size_t first_things = rd16be(body + 10);
-    size_t text_words = rd16be(body + 6);
+    size_t first_things = gk_be16(body + 10);
+    size_t text_words = gk_be16(body + 6);
     size_t counts[16];
-    for (int t = 0; t < 16; ++t) counts[t] = rd16be(body + 12 + 2 * t);
+    for (int t = 0; t < 16; ++t) counts[t] = gk_be16(body + 12 + 2 * t);
     // Header: every word but the map count and byte 5.
     swap_at(0);
     swap_at(2);
@@ -260,7 +254,7 @@ int tk1_dungeon_body_to_little_endian(uint8_t *body, size_t size) {
             fits = false;
             break;
         }
-        width_sum += (size_t)((rd16be(body + off + 8) >> 6) & 0x1F) + 1;
+        width_sum += (size_t)((gk_be16(body + off + 8) >> 6) & 0x1F) + 1;
         // Bytes 6 and 7 (the origin) are single bytes.
         static const size_t kMapWords[] = {0, 2, 4, 8, 10, 12, 14};
         for (size_t w : kMapWords) swap_at(off + w);

@@ -7,19 +7,13 @@
 #include <cstring>
 
 #include "asset_file_io.h"
+#include "gk_bytes.h"
 #include "tk1_fmtowns_dungeon.h"
 
 namespace {
 
 constexpr int kRecordSize[TK1_THING_TYPE_COUNT] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
 constexpr int kMaxThingIndex = 1024;  // ten index bits in a thing id
-
-uint16_t rd16le(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint16_t rd16be(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
-void wr16le(uint8_t *p, uint16_t v) {
-    p[0] = (uint8_t)(v & 0xFF);
-    p[1] = (uint8_t)(v >> 8);
-}
 
 bool type_has_records(int type) { return type >= 0 && type < 16 && kRecordSize[type] > 0; }
 
@@ -56,11 +50,11 @@ UnpackedSlot unpacked_slot(Tk1DungeonThings *t, int type) {
 }
 
 void unpack_record(int type, const uint8_t *r, void *out) {
-    uint16_t w1 = rd16le(r + 2);
+    uint16_t w1 = gk_le16(r + 2);
     switch (type) {
     case TK1_THING_DOOR: {
         auto *d = static_cast<Tk1ThingDoor *>(out);
-        d->link = rd16le(r);
+        d->link = gk_le16(r);
         d->door_type = w1 & 1;
         d->ornament = (w1 >> 1) & 15;
         d->vertical = (w1 >> 5) & 1;
@@ -71,28 +65,28 @@ void unpack_record(int type, const uint8_t *r, void *out) {
     }
     case TK1_THING_TELEPORTER: {
         auto *p = static_cast<Tk1ThingTeleporter *>(out);
-        p->link = rd16le(r);
+        p->link = gk_le16(r);
         p->target_x = w1 & 31;
         p->target_y = (w1 >> 5) & 31;
         p->rotation = (w1 >> 10) & 3;
         p->absolute_rotation = (w1 >> 12) & 1;
         p->scope = (w1 >> 13) & 3;
         p->audible = (w1 >> 15) & 1;
-        p->target_map = (uint8_t)(rd16le(r + 4) >> 8);
+        p->target_map = (uint8_t)(gk_le16(r + 4) >> 8);
         break;
     }
     case TK1_THING_TEXTSTRING: {
         auto *s = static_cast<Tk1ThingTextString *>(out);
-        s->link = rd16le(r);
+        s->link = gk_le16(r);
         s->visible = w1 & 1;
         s->text_offset = (uint16_t)(w1 >> 3);
         break;
     }
     case TK1_THING_SENSOR: {
         auto *s = static_cast<Tk1ThingSensor *>(out);
-        uint16_t w2 = rd16le(r + 4);
-        uint16_t w3 = rd16le(r + 6);
-        s->link = rd16le(r);
+        uint16_t w2 = gk_le16(r + 4);
+        uint16_t w3 = gk_le16(r + 6);
+        s->link = gk_le16(r);
         s->sensor_type = w1 & 127;
         s->data = (uint16_t)(w1 >> 7);
         s->once_only = (w2 >> 2) & 1;
@@ -110,12 +104,12 @@ void unpack_record(int type, const uint8_t *r, void *out) {
     }
     case TK1_THING_GROUP: {
         auto *g = static_cast<Tk1ThingGroup *>(out);
-        uint16_t w7 = rd16le(r + 14);
-        g->link = rd16le(r);
+        uint16_t w7 = gk_le16(r + 14);
+        g->link = gk_le16(r);
         g->possessions = w1;
         g->creature_type = r[4];
         g->cells = r[5];
-        for (int i = 0; i < 4; ++i) g->health[i] = rd16le(r + 6 + 2 * i);
+        for (int i = 0; i < 4; ++i) g->health[i] = gk_le16(r + 6 + 2 * i);
         g->behaviour = w7 & 15;
         g->count_field = (w7 >> 5) & 3;
         g->direction = (w7 >> 8) & 3;
@@ -124,7 +118,7 @@ void unpack_record(int type, const uint8_t *r, void *out) {
     }
     case TK1_THING_WEAPON: {
         auto *w = static_cast<Tk1ThingWeapon *>(out);
-        w->link = rd16le(r);
+        w->link = gk_le16(r);
         w->type = w1 & 127;
         w->bit7 = (w1 >> 7) & 1;
         w->cursed = (w1 >> 8) & 1;
@@ -136,7 +130,7 @@ void unpack_record(int type, const uint8_t *r, void *out) {
     }
     case TK1_THING_ARMOUR: {
         auto *a = static_cast<Tk1ThingArmour *>(out);
-        a->link = rd16le(r);
+        a->link = gk_le16(r);
         a->type = w1 & 127;
         a->bit7 = (w1 >> 7) & 1;
         a->cursed = (w1 >> 8) & 1;
@@ -146,14 +140,14 @@ void unpack_record(int type, const uint8_t *r, void *out) {
     }
     case TK1_THING_SCROLL: {
         auto *s = static_cast<Tk1ThingScroll *>(out);
-        s->link = rd16le(r);
+        s->link = gk_le16(r);
         s->text_string_index = (uint16_t)(w1 & 0x3FF);
         s->state = (uint8_t)(w1 >> 10);
         break;
     }
     case TK1_THING_POTION: {
         auto *p = static_cast<Tk1ThingPotion *>(out);
-        p->link = rd16le(r);
+        p->link = gk_le16(r);
         p->power = (uint8_t)(w1 & 0xFF);
         p->type = (w1 >> 8) & 127;
         p->bit15 = (w1 >> 15) & 1;
@@ -161,14 +155,14 @@ void unpack_record(int type, const uint8_t *r, void *out) {
     }
     case TK1_THING_CONTAINER: {
         auto *c = static_cast<Tk1ThingContainer *>(out);
-        c->link = rd16le(r);
+        c->link = gk_le16(r);
         c->contents = w1;
-        c->container_type = (rd16le(r + 4) >> 1) & 3;
+        c->container_type = (gk_le16(r + 4) >> 1) & 3;
         break;
     }
     case TK1_THING_JUNK: {
         auto *j = static_cast<Tk1ThingJunk *>(out);
-        j->link = rd16le(r);
+        j->link = gk_le16(r);
         j->type = w1 & 127;
         j->bit7 = (w1 >> 7) & 1;
         j->bit8 = (w1 >> 8) & 1;
@@ -177,16 +171,16 @@ void unpack_record(int type, const uint8_t *r, void *out) {
     }
     case TK1_THING_PROJECTILE: {
         auto *p = static_cast<Tk1ThingProjectile *>(out);
-        p->link = rd16le(r);
+        p->link = gk_le16(r);
         p->object = w1;
         p->kinetic_energy = r[4];
         p->attack = r[5];
-        p->event_index = rd16le(r + 6);
+        p->event_index = gk_le16(r + 6);
         break;
     }
     case TK1_THING_EXPLOSION: {
         auto *e = static_cast<Tk1ThingExplosion *>(out);
-        e->link = rd16le(r);
+        e->link = gk_le16(r);
         e->type = w1 & 127;
         e->centred = (w1 >> 7) & 1;
         e->attack = (uint8_t)(w1 >> 8);
@@ -235,14 +229,14 @@ bool same_thing(uint16_t a, uint16_t b) { return (a & 0x3FFF) == (b & 0x3FFF); }
 
 uint16_t thing_link(const Tk1DungeonThings *t, uint16_t thing) {
     int type = tk1_thing_type(thing);
-    return rd16le(t->raw[type] + (size_t)tk1_thing_index(thing) * kRecordSize[type]);
+    return gk_le16(t->raw[type] + (size_t)tk1_thing_index(thing) * kRecordSize[type]);
 }
 
 // Writes a link into the raw record and its unpacked mirror.
 void thing_set_link(Tk1DungeonThings *t, uint16_t thing, uint16_t link) {
     int type = tk1_thing_type(thing);
     int index = tk1_thing_index(thing);
-    wr16le(t->raw[type] + (size_t)index * kRecordSize[type], link);
+    gk_put_le16(t->raw[type] + (size_t)index * kRecordSize[type], link);
     UnpackedSlot slot = unpacked_slot(t, type);
     if (slot.array && *slot.array && index < *slot.count) {
         auto *element = static_cast<uint8_t *>(*slot.array) + (size_t)index * slot.element_size;
@@ -330,21 +324,21 @@ uint16_t *words_from_le(const uint8_t *src, size_t words) {
     if (words == 0) return nullptr;
     auto *out = static_cast<uint16_t *>(std::malloc(words * sizeof(uint16_t)));
     if (!out) return nullptr;
-    for (size_t i = 0; i < words; ++i) out[i] = rd16le(src + 2 * i);
+    for (size_t i = 0; i < words; ++i) out[i] = gk_le16(src + 2 * i);
     return out;
 }
 
 // Parses a whole little-endian dungeon body (no checksum) into both records.
 bool parse_body(const uint8_t *body, size_t len, Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     if (len < (size_t)TK1_DUNGEON_HEADER_SIZE) return false;
-    h->header_word0 = rd16le(body);
-    h->map_data_byte_count = rd16le(body + 2);
+    h->header_word0 = gk_le16(body);
+    h->map_data_byte_count = gk_le16(body + 2);
     h->map_count = body[4];
     h->header_byte5 = body[5];
-    h->text_word_count = rd16le(body + 6);
-    h->party_location = rd16le(body + 8);
-    h->first_thing_count = rd16le(body + 10);
-    for (int type = 0; type < 16; ++type) h->thing_counts[type] = rd16le(body + 12 + 2 * type);
+    h->text_word_count = gk_le16(body + 6);
+    h->party_location = gk_le16(body + 8);
+    h->first_thing_count = gk_le16(body + 10);
+    for (int type = 0; type < 16; ++type) h->thing_counts[type] = gk_le16(body + 12 + 2 * type);
     int map_count = h->map_count;
     if (map_count < 1 || map_count > TK1_DUNGEON_MAX_MAPS) return false;
     size_t off = TK1_DUNGEON_HEADER_SIZE;
@@ -419,7 +413,7 @@ int dungeon_load_memory(const uint8_t *bytes, size_t size, bool big_endian, size
         uint32_t sum = 0;
         for (size_t i = 0; i < body_len; ++i) sum += bytes[i];
         const uint8_t *stored = bytes + body_len;
-        if ((sum & 0xFFFF) != (big_endian ? rd16be(stored) : rd16le(stored))) return 0;
+        if ((sum & 0xFFFF) != (big_endian ? gk_be16(stored) : gk_le16(stored))) return 0;
     }
     uint8_t *copy = nullptr;
     const uint8_t *body = bytes;
@@ -702,7 +696,7 @@ uint16_t F0516_DUNGEON_GetUnusedThing_Compat(Tk1DungeonThings *things, int type,
     // Records past the ten index bits cannot be named by an id of this type.
     if (searched > kMaxThingIndex) searched = kMaxThingIndex;
     for (int i = 0; i < searched; ++i) {
-        if (rd16le(things->raw[base] + (size_t)i * kRecordSize[base]) == TK1_THING_NONE)
+        if (gk_le16(things->raw[base] + (size_t)i * kRecordSize[base]) == TK1_THING_NONE)
             return prepare_fresh_record(things, base, i);
     }
     if (hook) {
@@ -732,8 +726,8 @@ uint16_t F0517_DUNGEON_GetObjectForProjectileLauncherOrObjectGenerator_Compat(
     if (id == TK1_THING_NONE) return id;
     int index = tk1_thing_index(id);
     uint8_t *record = things->raw[type] + (size_t)index * kRecordSize[type];
-    uint16_t w1 = rd16le(record + 2);
-    wr16le(record + 2, (uint16_t)((w1 & ~0x7F) | subtype));
+    uint16_t w1 = gk_le16(record + 2);
+    gk_put_le16(record + 2, (uint16_t)((w1 & ~0x7F) | subtype));
     if (type == TK1_THING_WEAPON) {
         things->weapons[index].type = (uint8_t)subtype;
     } else {
@@ -787,7 +781,7 @@ int F0506_DUNGEON_ReserveFreshPc34Pools_Compat(Tk1DungeonHeader *header, Tk1Dung
         }
         for (int i = old_count; i < count; ++i) {
             uint16_t free_link = TK1_THING_NONE;
-            wr16le(new_raw[g] + (size_t)i * record, free_link);
+            gk_put_le16(new_raw[g] + (size_t)i * record, free_link);
             std::memcpy(static_cast<uint8_t *>(new_unpacked[g]) + (size_t)i * slot.element_size,
                         &free_link, sizeof free_link);
         }

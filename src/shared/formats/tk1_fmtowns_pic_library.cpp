@@ -7,16 +7,15 @@
 #include <cstring>
 
 #include "asset_file_io.h"
+#include "gk_bytes.h"
 
 namespace {
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 bool tables_usable(const Tk1FmtownsPicTables *t) { return t && t->data && t->sizes; }
 
 uint64_t offset_of(const Tk1FmtownsPicTables *t, uint32_t item) {
     uint64_t at = t->header_size;
-    for (uint32_t i = 0; i < item; ++i) at += le16(t->sizes + 2 * i);
+    for (uint32_t i = 0; i < item; ++i) at += gk_le16(t->sizes + 2 * i);
     return at;
 }
 
@@ -63,11 +62,11 @@ int tk1_v1_fmtowns_pic_library_open_pc34(const uint8_t *bytes, size_t size, Tk1F
     std::memset(tables, 0, sizeof *tables);
     if (!bytes) return TK1_FMTOWNS_PIC_MISSING_ARGUMENT;
     if (size < 2) return TK1_FMTOWNS_PIC_OUT_OF_RANGE;
-    uint16_t count = le16(bytes);
+    uint16_t count = gk_le16(bytes);
     size_t header = 4 * (size_t)count + 2;
     if (header > size) return TK1_FMTOWNS_PIC_OUT_OF_RANGE;
     uint64_t end = header;
-    for (uint32_t i = 0; i < count; ++i) end += le16(bytes + 2 + 2 * i);
+    for (uint32_t i = 0; i < count; ++i) end += gk_le16(bytes + 2 + 2 * i);
     if (end > size) return TK1_FMTOWNS_PIC_OUT_OF_RANGE;
     tables->data = bytes;
     tables->size = size;
@@ -86,7 +85,7 @@ int tk1_v1_fmtowns_pic_library_tables_are_mirror_pc34(const Tk1FmtownsPicTables 
 int tk1_v1_fmtowns_pic_library_asset_size_pc34(const Tk1FmtownsPicTables *tables, uint32_t item, uint16_t *out_size) {
     if (!tables_usable(tables) || !out_size) return TK1_FMTOWNS_PIC_MISSING_ARGUMENT;
     if (item >= tables->item_count) return TK1_FMTOWNS_PIC_BAD_ITEM;
-    *out_size = le16(tables->sizes + 2 * item);
+    *out_size = gk_le16(tables->sizes + 2 * item);
     return TK1_FMTOWNS_PIC_OK;
 }
 
@@ -103,7 +102,7 @@ int tk1_v1_fmtowns_pic_library_asset_bytes_pc34(const Tk1FmtownsPicTables *table
     if (!tables_usable(tables) || !out_pointer || !out_size) return TK1_FMTOWNS_PIC_MISSING_ARGUMENT;
     if (item >= tables->item_count) return TK1_FMTOWNS_PIC_BAD_ITEM;
     uint64_t offset = offset_of(tables, item);
-    uint16_t length = le16(tables->sizes + 2 * item);
+    uint16_t length = gk_le16(tables->sizes + 2 * item);
     if (offset > tables->size || length > tables->size - offset) return TK1_FMTOWNS_PIC_OUT_OF_RANGE;
     *out_pointer = tables->data + offset;
     *out_size = length;
@@ -137,8 +136,8 @@ int tk1_v1_fmtowns_pic_library_parse_gfx_header_pc34(const uint8_t *item_bytes, 
     if (!item_bytes || !header) return TK1_FMTOWNS_PIC_MISSING_ARGUMENT;
     std::memset(header, 0, sizeof *header);
     if (length < 4) return TK1_FMTOWNS_PIC_SHORT_ITEM;
-    header->width = le16(item_bytes);
-    header->height = le16(item_bytes + 2);
+    header->width = gk_le16(item_bytes);
+    header->height = gk_le16(item_bytes + 2);
     header->padded_width = tk1_v1_fmtowns_pic_library_padded_width_pc34(header->width);
     header->row_bytes = tk1_v1_fmtowns_pic_library_row_bytes_pc34(header->width);
     header->packed_size = (uint32_t)header->row_bytes * header->height;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "asset_file_io.h"
+#include "gk_bytes.h"
 #include "tk1_expand_graphic.h"
 
 namespace {
@@ -58,10 +59,6 @@ bool read_at(Tk1GraphicsDatStream *stream, int64_t offset, void *out, size_t n) 
     return n == 0 || std::fread(out, 1, n, stream->file) == n;
 }
 
-uint16_t word_at(const uint8_t *p, bool big_endian) {
-    return big_endian ? (uint16_t)((p[0] << 8) | p[1]) : (uint16_t)(p[0] | (p[1] << 8));
-}
-
 void free_arrays(Tk1GraphicsDatHeader *header) {
     std::free(header->stored_sizes);
     std::free(header->expanded_sizes);
@@ -76,7 +73,7 @@ bool read_words(Tk1GraphicsDatStream *stream, int64_t offset, int32_t count, boo
     if (!raw) return false;
     bool ok = read_at(stream, offset, raw, bytes);
     if (ok) {
-        for (int32_t i = 0; i < count; ++i) out[i] = word_at(raw + 2 * i, big_endian);
+        for (int32_t i = 0; i < count; ++i) out[i] = gk_u16(raw + 2 * i, big_endian);
     }
     std::free(raw);
     return ok;
@@ -124,15 +121,15 @@ bool parse_header(Tk1GraphicsDatStream *stream, Tk1GraphicsDatHeader *header) {
         header->form = TK1_GRAPHICS_DAT_FORM_SIGNED;
     } else {
         header->form = TK1_GRAPHICS_DAT_FORM_LEGACY;
-        bool little_fits = legacy_order_fits(stream, word_at(b, false), false);
-        bool big_fits = legacy_order_fits(stream, word_at(b, true), true);
+        bool little_fits = legacy_order_fits(stream, gk_u16(b, false), false);
+        bool big_fits = legacy_order_fits(stream, gk_u16(b, true), true);
         if (little_fits == big_fits) return false;  // neither, or no way to tell
         big_endian = big_fits;
-        count = word_at(b, big_endian);
+        count = gk_u16(b, big_endian);
     }
     if (header->form == TK1_GRAPHICS_DAT_FORM_SIGNED) {
         if (!read_at(stream, 2, b, 2)) return false;
-        count = word_at(b, big_endian);
+        count = gk_u16(b, big_endian);
     }
     if (count == 0) return false;
     header->item_count = count;
@@ -168,8 +165,8 @@ bool parse_header(Tk1GraphicsDatStream *stream, Tk1GraphicsDatHeader *header) {
         // neighbour's bytes are not its size.
         if (header->stored_sizes[i] >= 4) {
             if (!read_at(stream, offset, b, 4)) return false;
-            header->dimensions[i].width = word_at(b, big_endian);
-            header->dimensions[i].height = word_at(b + 2, big_endian);
+            header->dimensions[i].width = gk_u16(b, big_endian);
+            header->dimensions[i].height = gk_u16(b + 2, big_endian);
         }
         offset += header->stored_sizes[i];
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "asset_md5.h"
+#include "gk_bytes.h"
 #include "tk1_iigs_graphics.h"
 #include "tk1_iigs_metadata.h"
 
@@ -69,13 +70,11 @@ struct Tk1IigsDocMixer {
 
 namespace {
 
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-
 uint8_t frequency_step(const Tk1IigsSoundTable &t, int sound) { return t.entries[sound][3]; }
-uint32_t sample_item(const Tk1IigsSoundTable &t, int sound) { return le16(t.entries[sound]); }
+uint32_t sample_item(const Tk1IigsSoundTable &t, int sound) { return gk_le16(t.entries[sound]); }
 
 bool entry_ok(const uint8_t *e) {
-    const uint32_t item = le16(e);
+    const uint32_t item = gk_le16(e);
     if (item < k_first_sample_item || item > k_last_sample_item || item == 538 || item == 548) return false;
     return e[3] != 0 && e[6] <= e[7];
 }

@@ -2,19 +2,17 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
 #include "hmx_dungeon.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 
 namespace {
 
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t *p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
-
 bool header_ok(const uint8_t *bytes, size_t size, uint32_t *expanded) {
     if (!bytes || size < TK1_IIGS_DUNGEON_MIN_FILE || size > TK1_IIGS_DUNGEON_MAX_SIZE) return false;
     if (bytes[0] != 0x04 || bytes[1] != 0x81) return false;
-    *expanded = le32(bytes + 2);
+    *expanded = gk_le32(bytes + 2);
     return *expanded >= TK1_IIGS_DUNGEON_MIN_EXPANDED && *expanded <= TK1_IIGS_DUNGEON_MAX_SIZE;
 }
 
@@ -48,7 +46,7 @@ int tk1_v1_iigs_dungeon_decode(const uint8_t *bytes, size_t size, uint8_t *out, 
     bool ok = header.map_count >= 1 && header.maps && x < header.maps[0].width && y < header.maps[0].height;
     if (ok && receipt) {
         receipt->expanded_size = expanded;
-        receipt->header_word = le16(bytes + 6);
+        receipt->header_word = gk_le16(bytes + 6);
         receipt->map_count = header.map_count;
         receipt->party_x = (uint8_t)(header.party_location & 0x1F);
         receipt->party_y = (uint8_t)((header.party_location >> 5) & 0x1F);

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
 #include "tk1_legacy_graphics.h"
 #include "tk1_legacy_picture.h"
 
 namespace {
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 bool header_ok(uint16_t width, uint16_t height) {
     return width >= 1 && width <= 640 && (width & 1) == 0 && height >= 1 && height <= 400 &&
@@ -19,10 +18,10 @@ bool locate_picture(const uint8_t *bytes, size_t size, uint32_t item, uint64_t *
     if (item > TK1_LEGACY_GRAPHICS_LAST_PICTURE || item == TK1_IIGS_NOT_A_PICTURE) return false;
     if (!tk1_v1_iigs_graphics_probe(bytes, size)) return false;
     uint64_t at = TK1_LEGACY_GRAPHICS_HEADER_SIZE;
-    for (uint32_t i = 0; i < item; ++i) at += le16(bytes + 2 + 2 * i);
+    for (uint32_t i = 0; i < item; ++i) at += gk_le16(bytes + 2 + 2 * i);
     *offset = at;
-    *length = le16(bytes + 2 + 2 * item);
-    return *length > 3 && at + *length <= size && header_ok(le16(bytes + at), le16(bytes + at + 2));
+    *length = gk_le16(bytes + 2 + 2 * item);
+    return *length > 3 && at + *length <= size && header_ok(gk_le16(bytes + at), gk_le16(bytes + at + 2));
 }
 
 struct IigsPicture {
@@ -105,8 +104,8 @@ int tk1_v1_iigs_graphics_query(const uint8_t *bytes, size_t size, uint32_t item,
     uint64_t offset = 0;
     uint16_t length = 0;
     if (!locate_picture(bytes, size, item, &offset, &length)) return 0;
-    if (out_width) *out_width = le16(bytes + offset);
-    if (out_height) *out_height = le16(bytes + offset + 2);
+    if (out_width) *out_width = gk_le16(bytes + offset);
+    if (out_height) *out_height = gk_le16(bytes + offset + 2);
     return 1;
 }
 
@@ -125,8 +124,8 @@ int tk1_v1_iigs_graphics_decode_item(const uint8_t *item, size_t length, uint8_t
     if (out_width) *out_width = 0;
     if (out_height) *out_height = 0;
     if (!item || !pixels || length <= 3) return 0;
-    uint16_t width = le16(item);
-    uint16_t height = le16(item + 2);
+    uint16_t width = gk_le16(item);
+    uint16_t height = gk_le16(item + 2);
     if (!header_ok(width, height) || (uint32_t)width * height > capacity) return 0;
     IigsPicture p{item, length, 4, pixels, width, (uint32_t)width * height, 0};
     while (p.written < p.total) {

@@ -4,6 +4,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ bool copy_range(Field &field, const uint8_t *bytes, size_t size, size_t first, s
 uint16_t word_value(const uint16_t &stored) {
     uint8_t b[2];
     std::memcpy(b, &stored, 2);
-    return (uint16_t)(b[0] | (b[1] << 8));
+    return gk_le16(b);
 }
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 bool bytes_at_most(const uint8_t *p, size_t n, uint8_t limit) {
     for (size_t i = 0; i < n; ++i) {
@@ -59,7 +58,7 @@ bool optional_pair_ok(uint8_t a, uint8_t b) {
 }
 
 bool appearance_ok(const uint8_t *r) {
-    if (le16(r) > 86) return false;
+    if (gk_le16(r) > 86) return false;
     if (!in_range(r[4], 1, 112) || !in_range(r[5], 1, 136)) return false;
     if (!optional_pair_ok(r[6], r[7]) || !optional_pair_ok(r[8], r[9])) return false;
     if (r[10] > 47) return false;
@@ -111,7 +110,7 @@ bool copy_tables(const uint8_t *b, size_t size, Tk1IigsMetadata *m) {
 
 bool replacement_set_ok(const uint8_t *set) {
     for (int w = 0; w < 6; ++w) {
-        if (le16(set + 2 * w) > 0x0FFF) return false;
+        if (gk_le16(set + 2 * w) > 0x0FFF) return false;
     }
     return set[12] <= 15 && set[13] <= 15;
 }
@@ -148,7 +147,7 @@ bool check_tables(const Tk1IigsMetadata *m) {
         if (!appearance_ok(r)) return false;
     }
     for (const auto &r : m->record_table_g) {
-        if (!(r[0] <= 31 && in_range(r[2], 1, 112) && in_range(r[3], 1, 136) && (le16(r + 4) & ~0x0113u) == 0)) {
+        if (!(r[0] <= 31 && in_range(r[2], 1, 112) && in_range(r[3], 1, 136) && (gk_le16(r + 4) & ~0x0113u) == 0)) {
             return false;
         }
     }
@@ -232,8 +231,8 @@ int tk1_v1_iigs_metadata_creature_palette(const Tk1IigsMetadata *metadata, const
             if (value > 0x0FFF) return 0;
             work.palettes[p][w] = value;
         }
-        work.palettes[p][9] = le16(set1 + 2 * p);
-        work.palettes[p][10] = le16(set2 + 2 * p);
+        work.palettes[p][9] = gk_le16(set1 + 2 * p);
+        work.palettes[p][10] = gk_le16(set2 + 2 * p);
     }
     for (int i = 0; i < 16; ++i) {
         work.colour_maps[0][i] = metadata->colour_maps_7_8[0][i];

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
 #include "rqz_atari_st_graphics_loader.h"
 
 namespace {
@@ -9,19 +10,15 @@ namespace {
 constexpr size_t k_legacy_header = 2 + 4 * (size_t)TK1_LEGACY_GRAPHICS_ITEMS;      // 2,302
 constexpr size_t k_atari_header = 2 + 4 * (size_t)TK1_ATARI_ST_GRAPHICS_ITEMS;     // 2,254
 
-uint16_t word(const uint8_t *p, int big_endian) {
-    return big_endian ? (uint16_t)((p[0] << 8) | p[1]) : (uint16_t)(p[0] | (p[1] << 8));
-}
-
 }  // namespace
 
 int tk1_v1_legacy_graphics_probe(const uint8_t *bytes, size_t size, int big_endian) {
     if (!bytes || size < k_legacy_header) return 0;
-    if (word(bytes, big_endian) != TK1_LEGACY_GRAPHICS_ITEMS) return 0;
+    if (gk_u16(bytes, big_endian) != TK1_LEGACY_GRAPHICS_ITEMS) return 0;
     uint64_t total = k_legacy_header;
     for (int i = 0; i < TK1_LEGACY_GRAPHICS_ITEMS; ++i) {
-        const uint16_t a = word(bytes + 2 + 2 * i, big_endian);
-        const uint16_t b = word(bytes + 2 + 2 * TK1_LEGACY_GRAPHICS_ITEMS + 2 * i, big_endian);
+        const uint16_t a = gk_u16(bytes + 2 + 2 * i, big_endian);
+        const uint16_t b = gk_u16(bytes + 2 + 2 * TK1_LEGACY_GRAPHICS_ITEMS + 2 * i, big_endian);
         if (a != b) return 0;
         total += a;
         if (total > size) return 0;
@@ -38,8 +35,8 @@ int tk1_v1_legacy_graphics_read_raw(const uint8_t *bytes, size_t size, int big_e
         return 0;
     }
     uint64_t offset = k_legacy_header;
-    for (int i = 0; i < item; ++i) offset += word(bytes + 2 + 2 * i, big_endian);
-    const size_t length = word(bytes + 2 + 2 * item, big_endian);
+    for (int i = 0; i < item; ++i) offset += gk_u16(bytes + 2 + 2 * i, big_endian);
+    const size_t length = gk_u16(bytes + 2 + 2 * item, big_endian);
     if (length < 4 || offset + length > size || length > capacity) return 0;
     std::memcpy(out, bytes + offset, length);
     *out_length = length;
@@ -48,13 +45,13 @@ int tk1_v1_legacy_graphics_read_raw(const uint8_t *bytes, size_t size, int big_e
 
 int tk1_v1_atari_st_graphics_open(const uint8_t *bytes, size_t size, Tk1AtariStGraphics *st) {
     if (!bytes || !st || size < k_atari_header) return 0;
-    if (word(bytes, 1) != TK1_ATARI_ST_GRAPHICS_ITEMS) return 0;
+    if (gk_u16(bytes, 1) != TK1_ATARI_ST_GRAPHICS_ITEMS) return 0;
     uint64_t offset = k_atari_header;
     for (int i = 0; i < TK1_ATARI_ST_GRAPHICS_ITEMS; ++i) {
-        const uint16_t stored = word(bytes + 2 + 2 * i, 1);
+        const uint16_t stored = gk_u16(bytes + 2 + 2 * i, 1);
         if (offset + stored > size) return 0;
         st->stored_sizes[i] = stored;
-        st->expanded_sizes[i] = word(bytes + 2 + 2 * TK1_ATARI_ST_GRAPHICS_ITEMS + 2 * i, 1);
+        st->expanded_sizes[i] = gk_u16(bytes + 2 + 2 * TK1_ATARI_ST_GRAPHICS_ITEMS + 2 * i, 1);
         st->offsets[i] = offset;
         offset += stored;
     }

@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "gk_bytes.h"
 
-uint16_t word_at(const uint8_t *p, int big_endian) {
-    return big_endian ? (uint16_t)((p[0] << 8) | p[1]) : (uint16_t)(p[0] | (p[1] << 8));
-}
+namespace {
 
 struct NibbleReader {
     const uint8_t *bytes;
@@ -101,9 +99,9 @@ bool run_command(NibbleReader *r, Picture *pic) {
 // Offset and size of an item of a file that passed the probe.
 void locate(const uint8_t *bytes, int big_endian, uint32_t item, uint64_t *offset, uint16_t *size) {
     uint64_t at = TK1_LEGACY_GRAPHICS_HEADER_SIZE;
-    for (uint32_t i = 0; i < item; ++i) at += word_at(bytes + 2 + 2 * i, big_endian);
+    for (uint32_t i = 0; i < item; ++i) at += gk_u16(bytes + 2 + 2 * i, big_endian);
     *offset = at;
-    *size = word_at(bytes + 2 + 2 * item, big_endian);
+    *size = gk_u16(bytes + 2 + 2 * item, big_endian);
 }
 
 }  // namespace
@@ -121,8 +119,8 @@ int tk1_v1_legacy_graphics_query(const uint8_t *bytes, size_t size, int big_endi
     uint16_t length = 0;
     locate(bytes, big_endian, item, &offset, &length);
     if (length < 4 || offset + length > size) return 0;
-    uint16_t width = word_at(bytes + offset, big_endian);
-    uint16_t height = word_at(bytes + offset + 2, big_endian);
+    uint16_t width = gk_u16(bytes + offset, big_endian);
+    uint16_t height = gk_u16(bytes + offset + 2, big_endian);
     if (width < 1 || width > TK1_LEGACY_PICTURE_MAX_WIDTH || height < 1 || height > TK1_LEGACY_PICTURE_MAX_HEIGHT) {
         return 0;
     }
@@ -145,8 +143,8 @@ int tk1_v1_legacy_graphics_decode(const uint8_t *bytes, size_t size, int big_end
 int tk1_v1_legacy_graphics_decode_item(const uint8_t *item, size_t length, int big_endian, uint8_t *out,
                                        size_t capacity, uint16_t *out_width, uint16_t *out_height) {
     if (!item || !out || length < 4) return 0;
-    uint16_t width = word_at(item, big_endian);
-    uint16_t height = word_at(item + 2, big_endian);
+    uint16_t width = gk_u16(item, big_endian);
+    uint16_t height = gk_u16(item + 2, big_endian);
     if (width < 1 || width > TK1_LEGACY_PICTURE_MAX_WIDTH || height < 1 || height > TK1_LEGACY_PICTURE_MAX_HEIGHT) {
         return 0;
     }

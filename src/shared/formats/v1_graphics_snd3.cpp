@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "asset_vpath.h"
+#include "gk_bytes.h"
 #include "v1_song.h"
 
 namespace {
@@ -50,8 +51,6 @@ const char *const kSnd3Labels[V1_SND3_ITEM_COUNT] = {
     "Sound 32 (Move (Skeleton))",
 };
 
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-
 int ordinal_of(int item) {
     for (int i = 0; i < V1_SND3_ITEM_COUNT; ++i) {
         if (kSnd3Indices[i] == item) return i;
@@ -76,7 +75,7 @@ int V1_GraphicsSnd3_ParseManifestBytes(const uint8_t *bytes, size_t size,
         set_err(error, capacity, "file too small to be TK PC v3.4 GRAPHICS.DAT");
         return 0;
     }
-    if (le16(bytes) != 0x8001 || le16(bytes + 2) != V1_SND3_FILE_ITEMS) {
+    if (gk_le16(bytes) != 0x8001 || gk_le16(bytes + 2) != V1_SND3_FILE_ITEMS) {
         set_err(error, capacity, "not TK PC v3.4 English GRAPHICS.DAT (signature/count mismatch)");
         return 0;
     }
@@ -87,7 +86,7 @@ int V1_GraphicsSnd3_ParseManifestBytes(const uint8_t *bytes, size_t size,
     const int n = V1_SND3_FILE_ITEMS;
     uint64_t offset = V1_SND3_HEADER_SIZE;
     for (int item = 0; item < n; ++item) {
-        const uint32_t stored = le16(bytes + 4 + 2 * item);
+        const uint32_t stored = gk_le16(bytes + 4 + 2 * item);
         const int ordinal = ordinal_of(item);
         if (ordinal >= 0) {
             Tk1Snd3ManifestEntry &e = manifest->entries[ordinal];
@@ -95,9 +94,9 @@ int V1_GraphicsSnd3_ParseManifestBytes(const uint8_t *bytes, size_t size,
             e.ordinal = (uint32_t)ordinal;
             e.offset = offset;
             e.stored_size = stored;
-            e.expanded_size = le16(bytes + 4 + 2 * n + 2 * item);
-            e.width = le16(bytes + 4 + 4 * n + 4 * item);
-            e.height = le16(bytes + 4 + 4 * n + 4 * item + 2);
+            e.expanded_size = gk_le16(bytes + 4 + 2 * n + 2 * item);
+            e.width = gk_le16(bytes + 4 + 4 * n + 4 * item);
+            e.height = gk_le16(bytes + 4 + 4 * n + 4 * item + 2);
             if (stored < 2 || offset > size || stored > size - offset) {
                 set_err(error, capacity, "SND3 item has invalid size/offset");
                 return 0;

@@ -4,13 +4,9 @@
 #include <cstring>
 
 #include "asset_vpath.h"
+#include "gk_bytes.h"
 
 namespace {
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 // The whole file, freed by the holder.
 struct FileBytes {
@@ -57,7 +53,7 @@ int V1_Song_ParseManifestBytes(const uint8_t *bytes, size_t size, V1SongManifest
         set_err(error, capacity, "bad TKRQZ2 signature (not 0x8001)");
         return 0;
     }
-    if (le16(bytes + 2) != V1_SONG_ITEM_COUNT) {
+    if (gk_le16(bytes + 2) != V1_SONG_ITEM_COUNT) {
         set_err(error, capacity, "unexpected item count (not 10)");
         return 0;
     }
@@ -70,9 +66,9 @@ int V1_Song_ParseManifestBytes(const uint8_t *bytes, size_t size, V1SongManifest
         V1SongItem &item = manifest->items[i];
         item.item_index = (uint32_t)i;
         item.offset = offset;
-        item.size = le16(bytes + 4 + 2 * i);
-        item.table_word = le16(bytes + 24 + 2 * i);
-        item.table_dword = le32(bytes + 44 + 4 * i);
+        item.size = gk_le16(bytes + 4 + 2 * i);
+        item.table_word = gk_le16(bytes + 24 + 2 * i);
+        item.table_dword = gk_le32(bytes + 44 + 4 * i);
         item.kind = i == 0 ? V1_SONG_KIND_SEQ2 : V1_SONG_KIND_SND8;
         offset += item.size;
     }
@@ -122,7 +118,7 @@ int V1_Song_DecodeSequenceBytes(const uint8_t *bytes, size_t size, const V1SongM
     uint32_t n = item.size / 2;
     if (n > V1_SONG_SEQUENCE_MAX) n = V1_SONG_SEQUENCE_MAX;
     for (uint32_t i = 0; i < n; ++i) {
-        const uint16_t entry = le16(p + 2 * i);
+        const uint16_t entry = gk_le16(p + 2 * i);
         sequence->entries[i] = entry;
         sequence->count = i + 1;
         if (entry & 0x8000u) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game_frame_present_m11.h"
+#include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
 #include "key_bindings_m11.h"
 #include "main_loop_m11.h"
@@ -105,23 +106,10 @@ bool s_touch_layout_loaded = false;
 
 bool game_running(const M11GameView *view) { return view && view->started; }
 
-bool is_game(const M11GameView *view, const char *id) {
-    return game_running(view) && std::strcmp(view->game_id, id) == 0;
-}
-
+// Title C's Macintosh edition, whose translator below takes its keys.
 bool is_tk2_mac(const M11GameView *view) {
     return game_running(view) && view->kind == M11_GAME_KIND_TK2 &&
            view->tk2.edition == M11_TK2_EDITION_MACINTOSH;
-}
-
-bool veskar_in_dungeon(const M11GameView *view) {
-    return game_running(view) && view->kind == M11_GAME_KIND_VESKAR &&
-           view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar.has_runtime;
-}
-
-bool zorva_on_dungeon_view(const M11GameView *view) {
-    return game_running(view) && view->kind == M11_GAME_KIND_ZORVA &&
-           view->zorva.screen_state == M11_ZORVA_SCREEN_DUNGEON;
 }
 
 uint32_t our_window_id() {
@@ -144,7 +132,7 @@ void set_result(int *game_result, int value) {
 // The event's stamp as a performance-counter value, for the motion-latency
 // trace.
 void note_latency(const M11GameView *view, const PLAT_Event &e) {
-    if (!is_game(view, "tk1") || !view->debug) return;
+    if (!m11_host_title_ops(view)->traces_input_latency || !view->debug) return;
     const uint64_t now_counter = PLAT_GetPerformanceCounter();
     const uint64_t now_ns = PLAT_GetTicksNS();
     const uint64_t age_ns = now_ns > e.timestamp_ns ? now_ns - e.timestamp_ns : 0;
@@ -245,9 +233,9 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
     case KEY_DOWN: case KEY_KP_2: *token = 2; return true;
     case KEY_F5:
         if (in_game) {
+            const bool own = m11_host_title_ops_for_kind(view->kind)->reports_own_quick_save;
             const int saved = M11_GameView_QuickSave(view);
-            // Title C reports its own outcome.
-            if (view->kind != M11_GAME_KIND_TK2) {
+            if (!own) {
                 std::fputs(saved ? "SAVE: quicksave written\n" : "SAVE FAILED: quicksave rejected\n",
                            stderr);
             }
@@ -277,11 +265,11 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
         return true;
     case KEY_F9:
         if (in_game) {
-            const bool tk2 = view->kind == M11_GAME_KIND_TK2;
+            const bool own = m11_host_title_ops_for_kind(view->kind)->reports_own_quick_save;
             if (M11_GameView_QuickLoad(view)) {
-                if (!tk2) std::fputs("LOAD: quicksave restored\n", stderr);
+                if (!own) std::fputs("LOAD: quicksave restored\n", stderr);
                 set_result(game_result, 1);
-            } else if (!tk2) {
+            } else if (!own) {
                 std::fputs("LOAD FAILED: quicksave rejected\n", stderr);
             }
         }
@@ -342,12 +330,13 @@ bool route_key_down(M11GameView *view, M12StartupMenu *menu, int modern, const P
         m11_rqz_fmtowns_utility_handle_keydown(view, e.key, game_result);
         return true;
     }
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
     if (in_game) {
         if (e.key == 'h' && ctrl) {
             *token = 37;
             return true;
         }
-        if (is_game(view, "rqz") && m11_rqz_sdl_key_to_menu_input(e.key, ctrl, token)) return true;
+        if (ops->early_key && ops->early_key(view, &e, ctrl, token)) return true;
     }
     if (e.repeat && m11_tk2_mac_key_event_is_held_motion(view, &e)) return true;
     if (in_game && m11_tk2_mac_sdl_key_to_menu_input(view, &e, token)) return true;
@@ -355,42 +344,15 @@ bool route_key_down(M11GameView *view, M12StartupMenu *menu, int modern, const P
     // Held motion supplies the repeats of movement keys; repeats of the turn
     // keys pass.
     if (in_game && e.repeat && m11_game_view_supports_held_motion_input(view)) {
-        M11MenuInput motion = 0;
-        if (view->kind == M11_GAME_KIND_ZORVA) {
-            motion = M11_ZorvaMovementInputFromScancode(e.scancode);
-        } else if (view->kind == M11_GAME_KIND_VESKAR) {
-            motion = M11_VeskarGameplayInputFromScancodeWithButtonII(e.scancode,
-                                                                     view->veskar.button_ii_held);
-        } else {
-            motion = M11_TK1V1_NavigationInputFromScancode(e.scancode);
-        }
+        M11MenuInput motion = ops->repeat_motion
+                                  ? ops->repeat_motion(view, e.scancode)
+                                  : M11_TK1V1_NavigationInputFromScancode(e.scancode);
         if (motion == 0) motion = m11_motion_input_from_scancode(e.scancode);
         if (motion >= 1 && motion <= 6) return true;
     }
 
     if (in_game) {
-        M11MenuInput t = 0;
-        if (view->kind == M11_GAME_KIND_ZORVA) {
-            if (view->zorva.startup_screen) {
-                t = M11_ZorvaStartupMenuInputFromScancode(e.scancode, view->zorva.startup_screen);
-            }
-            if (!t) t = M11_ZorvaLeaderInputFromScancode(e.scancode, shift);
-            if (!t) t = M11_ZorvaPointerToggleInputFromScancode(e.scancode);
-            if (!t && view->zorva.pointer_mode) t = M11_ZorvaPointerInputFromScancode(e.scancode);
-            if (!t) t = M11_ZorvaMovementInputFromScancode(e.scancode);
-        } else if (view->kind == M11_GAME_KIND_VESKAR) {
-            const int held = view->veskar.button_ii_held;
-            if (veskar_in_dungeon(view)) {
-                t = M11_VeskarGameplayInputFromScancodeWithButtonII(e.scancode, held);
-                if (!t) t = M11_VeskarGameplayInputFromKeycodeWithButtonII(e.key, held);
-            } else {
-                t = M11_VeskarNavigationInputFromScancode(e.scancode);
-                if (!t) t = M11_VeskarNavigationInputFromKeycode(e.key);
-            }
-        } else if (TK1_V1_InputSourceIsActivePc34Compat(view->started, view->game_id)) {
-            if (!m11_tk1_sdl_key_to_menu_input(e.key, ctrl, shift, &t)) t = 0;
-            if (!t) t = M11_TK1V1_NavigationInputFromScancode(e.scancode);
-        }
+        M11MenuInput t = ops->key_token ? ops->key_token(view, &e, ctrl, shift) : 0;
         if (!t) t = m11_motion_input_from_scancode(e.scancode);
         if (t) {
             *token = t;
@@ -474,18 +436,8 @@ bool handle_mouse_motion_in_game(M11GameView *view, const PLAT_Event &e, int *ga
     if (!game_result) return false;
     int sx = 0, sy = 0;
     if (!m11_map_window_pointer_to_game_source(view, (int)e.x, (int)e.y, &sx, &sy)) return false;
-    if (view->kind == M11_GAME_KIND_ZORVA && view->zorva.pointer_mode &&
-        zorva_on_dungeon_view(view)) {
-        const int *r = view->zorva.pointer_rect;
-        const int bottom = r[3] < 200 ? r[3] : 200;
-        if (sx >= r[0] && sx < r[2] && sy >= r[1] && sy < bottom) {
-            view->zorva.pointer_x = sx;
-            view->zorva.pointer_y = sy;
-            view->zorva.pointer_moved = 1;
-            *game_result = 1;
-            return true;
-        }
-    }
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    if (ops->pointer_motion && ops->pointer_motion(view, sx, sy, game_result)) return true;
     const int result = M11_GameView_HandlePointerMove(view, sx, sy);
     *game_result = result;
     return result != 0;
@@ -494,39 +446,9 @@ bool handle_mouse_motion_in_game(M11GameView *view, const PLAT_Event &e, int *ga
 // Mouse button press in a game. True ends the pump.
 bool handle_mouse_down_in_game(M11GameView *view, const PLAT_Event &e, int *game_result) {
     const int button = e.button;
-    if (view->kind == M11_GAME_KIND_VESKAR) {
-        if (button == PLAT_BUTTON_RIGHT && !view->graphics_popup_open) {
-            // The right button serves as the PC Engine's button II in the
-            // dungeon.
-            if (veskar_in_dungeon(view)) {
-                view->veskar.button_ii_held = 1;
-                return false;
-            }
-            view->veskar.button_ii_held = 0;
-        }
-        if (M11_VeskarMouseButtonToInput(button) == 0) return false;
-        int sx = 0, sy = 0;
-        if (!m11_map_window_pointer_to_game_source(view, (int)e.x, (int)e.y, &sx, &sy)) return false;
-        M11_GameView_HandlePointerMove(view, sx, sy);
-        // The original titles' mouse-button masks: 2 left, 1 right.
-        const int result =
-            M11_GameView_HandlePointerButton(view, sx, sy, button == PLAT_BUTTON_LEFT ? 2 : 1);
-        set_result(game_result, result);
-        return result != 0;
-    }
-    if (view->kind == M11_GAME_KIND_ZORVA) {
-        if (button != PLAT_BUTTON_LEFT || view->zorva.pointer_mode || !zorva_on_dungeon_view(view)) {
-            return false;
-        }
-        int sx = 0, sy = 0;
-        if (!m11_map_window_pointer_to_game_source(view, (int)e.x, (int)e.y, &sx, &sy)) return false;
-        const int *pad = view->zorva.pad_rect;
-        const M11MenuInput pad_token = M11_ZorvaMovementPadInputAt(sx, sy, pad[0], pad[1], pad[2], pad[3]);
-        if (!pad_token) return false;
-        const int result = M11_GameView_HandleInput(view, pad_token);
-        set_result(game_result, result);
-        return result != 0;
-    }
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    int ends = 0;
+    if (ops->pointer_down && ops->pointer_down(view, &e, game_result, &ends)) return ends != 0;
     int sx = 0, sy = 0;
     if (!m11_map_window_pointer_to_game_source(view, (int)e.x, (int)e.y, &sx, &sy)) return false;
     const int result =
@@ -537,10 +459,9 @@ bool handle_mouse_down_in_game(M11GameView *view, const PLAT_Event &e, int *game
 
 // Mouse button release in a game. True ends the pump.
 bool handle_mouse_up_in_game(M11GameView *view, const PLAT_Event &e, int *game_result) {
-    if (view->kind == M11_GAME_KIND_VESKAR && e.button == PLAT_BUTTON_RIGHT) {
-        view->veskar.button_ii_held = 0;
-        return false;
-    }
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    int ends = 0;
+    if (ops->pointer_up && ops->pointer_up(view, &e, game_result, &ends)) return ends != 0;
     if (e.button != PLAT_BUTTON_LEFT) return false;
     int sx = 0, sy = 0;
     if (!m11_map_window_pointer_to_game_source(view, (int)e.x, (int)e.y, &sx, &sy)) return false;
@@ -916,17 +837,8 @@ int m11_map_window_pointer_to_game_source(const M11GameView *view, int window_x,
 
 int m11_game_view_supports_held_motion_input(const M11GameView *view) {
     if (!game_running(view)) return 0;
-    if (view->kind == M11_GAME_KIND_VESKAR) return veskar_in_dungeon(view) ? 1 : 0;
-    if (view->kind == M11_GAME_KIND_ZORVA) {
-        return view->zorva.level_active && !view->zorva.startup_screen ? 1 : 0;
-    }
-    if (std::strcmp(view->game_id, "tk1") == 0 || std::strcmp(view->game_id, "tk2") == 0) return 1;
-    // Title B's original Atari ST and Amiga start-up programs take no held
-    // motion; they come with title B's start-up.
-    if (std::strcmp(view->game_id, "rqz") == 0) {
-        return M11_InputSourceSupportsHeldMotion(view->game_id, 1);
-    }
-    return 0;
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    return ops->supports_held_motion ? ops->supports_held_motion(view) : 0;
 }
 
 M11MenuInput m11_held_motion_input_from_keyboard(M11GameView *view) {
@@ -939,43 +851,23 @@ M11MenuInput m11_held_motion_input_from_keyboard_state(M11GameView *view, const 
                                                        int length, uint32_t mod) {
     if (!view || !state || length <= 0) return 0;
     auto pressed = [&](int32_t sc) { return sc >= 0 && sc < length && state[sc] != 0; };
-    if (game_running(view) && view->kind == M11_GAME_KIND_ZORVA && view->zorva.pointer_mode) {
-        const M11MenuInput t = M11_ZorvaPointerInputFromDirections(
-            pressed(SC_UP) || pressed(SC_W), pressed(SC_DOWN) || pressed(SC_S),
-            pressed(SC_LEFT) || pressed(SC_A), pressed(SC_RIGHT) || pressed(SC_D));
-        if (t) {
-            // Every third call, so the pointer moves at a steady pace.
-            const int32_t before = view->zorva.pointer_repeat++;
-            return before % 3 == 0 ? t : 0;
-        }
-        view->zorva.pointer_repeat = 0;
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    if (ops->held_keys_first) {
+        int done = 0;
+        const M11MenuInput t = ops->held_keys_first(view, state, length, &done);
+        if (done) return t;
     }
-    if (game_running(view) && view->kind == M11_GAME_KIND_VESKAR) {
-        return M11_VeskarHeldMotionInputFromKeyboardState(state, length, view->veskar.button_ii_held);
-    }
-    const bool mac = is_tk2_mac(view);
-    const bool tk1 = is_game(view, "tk1");
-    const bool zorva = game_running(view) && view->kind == M11_GAME_KIND_ZORVA;
     for (int i = 0; i < 28; ++i) {
         if (i == 13) continue;  // keypad 8
         const int32_t sc = k_preferred[i];
         if (!pressed(sc)) continue;
-        if (mac) {
-            PLAT_Event e{};
-            e.type = PLAT_EVENT_KEY_DOWN;
-            e.scancode = sc;
-            e.mod = mod;
-            e.key = PLAT_GetKeyFromScancode(sc, mod);
-            M11MenuInput t = 0;
-            if (m11_tk2_mac_sdl_key_to_menu_input(view, &e, &t) &&
-                (t == 1 || t == 2 || t == 5 || t == 6 || t == 7 || t == 8)) {
-                return t;
-            }
+        M11MenuInput t = 0;
+        int only_title = 0;
+        if (ops->held_key) t = ops->held_key(view, sc, mod, &only_title);
+        if (only_title) {
+            if (t) return t;
             continue;
         }
-        M11MenuInput t = 0;
-        if (tk1) t = M11_TK1V1_NavigationInputFromScancode(sc);
-        if (zorva) t = M11_ZorvaMovementInputFromScancode(sc);
         if (!t) t = m11_motion_input_from_scancode(sc);
         if (t) return t;
     }

@@ -7,6 +7,7 @@
 #include "platform_core.h"
 #include "run_driver_m11.h"
 #include "scan_report_m11.h"
+#include "title_services_m11.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const char *architecture_label(int32_t architecture) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    M11_InstallTitleServices();
     // Lives for the whole run: the options may point at its track path.
     static M11PhaseACli cli;
     std::memset(&cli, 0, sizeof cli);

@@ -10,6 +10,7 @@
 #include "config_m12.h"
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
+#include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
 #include "launcher_messages_m12.h"
 #include "platform_core.h"
@@ -39,27 +40,19 @@ void force_fit(M12StartupMenu *menu) {
 
 bool game_active(const M11GameView *view) { return view && view->started; }
 
-bool rqz_startup_running(const M11GameView *view) {
-    return view->rqz.startup_active || view->rqz.title_animation;
-}
-
-bool rqz_startup_catchup_phase(const M11GameView *view) {
-    return view->kind == M11_GAME_KIND_RQZ && view->rqz.startup_active && view->rqz.has_runtime &&
-           (view->rqz.runtime_startup_phase == 3 || view->rqz.runtime_startup_phase == 4);
+// A start-up catch-up phase of the running title: unpaced, the accumulator
+// dropped after each tick.
+bool startup_catchup_phase(const M11GameView *view) {
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    return ops->startup_catchup_phase && ops->startup_catchup_phase(view);
 }
 
 // The counter of the running title that the performance report counts as
 // game ticks.
 uint32_t current_tick_counter(const M11GameView *view) {
     if (!game_active(view)) return 0;
-    switch (view->kind) {
-    case M11_GAME_KIND_ZORVA: return view->zorva_frame;
-    case M11_GAME_KIND_VESKAR: return view->veskar_tick;
-    case M11_GAME_KIND_RQZ:
-    case M11_GAME_KIND_RQZ_HINT_ORACLE: return view->rqz.frame_counter;
-    case M11_GAME_KIND_TK2: return view->tk2.frame_counter;
-    default: return view->world.tick;
-    }
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    return ops->tick_counter ? ops->tick_counter(view) : view->world.tick;
 }
 
 Tk1V1PendingMotionQueue *pending(M11MainLoopState *s) {
@@ -231,7 +224,7 @@ uint32_t next_script_token(M11MainLoopState *s) {
 uint32_t held_motion_token(M11MainLoopState *s) {
     M11GameView *view = s->game_view;
     if (!m11_game_view_supports_held_motion_input(view)) return 0;
-    const bool ready = view->kind == M11_GAME_KIND_VESKAR
+    const bool ready = m11_host_title_ops(view)->held_motion_waits_for_tick
                            ? s->accumulator_ms >= s->tick_interval_ms
                            : M11_GameView_Tk1V1SourceTickReadyForInput(view) != 0;
     if (!ready) return 0;
@@ -244,7 +237,7 @@ uint32_t held_motion_token(M11MainLoopState *s) {
     return m11_held_motion_input_from_gamepad(view, s->gamepad_status, s->gamepad_map);
 }
 
-// Draw and present (step 17).
+// Draw and present.
 void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
     M11GameView *view = s->game_view;
     if (game_active(view)) {
@@ -343,7 +336,7 @@ void print_perf_report(M11MainLoopState *s, double window_ms) {
                  (unsigned long long)p.frames_presented, avg, p.compose_present_ms_max);
 }
 
-// The start of a frame's --debug bookkeeping (step 2).
+// The start of a frame's --debug bookkeeping.
 void perf_frame_start(M11MainLoopState *s) {
     const M11GameView *view = s->game_view;
     s->perf_draws_this_frame = 0;
@@ -360,7 +353,7 @@ void perf_frame_start(M11MainLoopState *s) {
     s->perf_ticks_at_start = current_tick_counter(view);
 }
 
-// The end of a frame's --debug bookkeeping (step 19).
+// The end of a frame's --debug bookkeeping.
 void perf_frame_end(M11MainLoopState *s) {
     const M11GameView *view = s->game_view;
     const int32_t active = game_active(view) ? 1 : 0;
@@ -463,60 +456,15 @@ uint32_t m11_current_launch_serial(void) { return s_launch_serial ? *s_launch_se
 uint32_t M11_GameView_IdleTickIntervalMs(const M11GameView *view, int32_t speed_percent) {
     const uint32_t p = (uint32_t)(speed_percent < 50 ? 50 : (speed_percent > 400 ? 400 : speed_percent));
     uint32_t base = 20000;
-    if (game_active(view)) {
-        if (view->kind == M11_GAME_KIND_RQZ && rqz_startup_running(view)) {
-            // Title B's start-up runs at fixed rates whatever the speed.
-            if (!view->rqz.has_runtime) return 14;
-            const int32_t phase = view->rqz.runtime_startup_phase;
-            if ((phase == 9 || phase == 10) && view->rqz.startup_pacing) return 16;
-            if (phase == 3 || phase == 4 || phase == 5 || phase == 6 || phase == 11 || phase == 12) {
-                return 20;
-            }
-            return 14;
-        }
-        if (view->kind == M11_GAME_KIND_TK2 && view->tk2.startup_screens_active) {
-            return view->tk2.startup_code == 6 && view->tk2.title ? 20 : 16;
-        }
-        if (std::strcmp(view->game_id, "tk1") == 0) {
-            const Tk1V1VBlankTiming &t = view->tk1_vblank;
-            const uint32_t gv = (uint32_t)((int32_t)t.move_gate * (int32_t)t.ms_per_vblank);
-            if (view->tk1_source_timing && gv != 0) return (gv * 100u + p / 2u) / p;
-            if (t.pc_timer_mode) base = 22000;
-        }
-    }
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    uint32_t own = 0;
+    if (ops->tick_interval_ms && ops->tick_interval_ms(view, p, &base, &own)) return own;
     // 16-bit unsigned arithmetic, as the original computed it.
     return (uint16_t)((uint16_t)(base + p / 2u) / (uint16_t)p);
 }
 
 int M11_GameView_DropsIdleCatchupForStartup(const M11GameView *view) {
-    return game_active(view) && rqz_startup_catchup_phase(view) ? 1 : 0;
-}
-
-int M11_GameView_PresentationIndexedScale(int32_t presentation_mode) {
-    return presentation_mode == 1 ? 2 : 1;
-}
-
-int M11_GameView_PresentationTarget(int32_t presentation_mode, int32_t width, int32_t height,
-                                    int32_t *out_width, int32_t *out_height) {
-    int32_t w = M11_FRAMEBUFFER_WIDTH, h = M11_FRAMEBUFFER_HEIGHT;
-    if (presentation_mode == 1) {
-        w = 640;
-        h = 400;
-    } else if (presentation_mode == 0 && width > 0 && height > 0) {
-        w = width;
-        h = height;
-    } else if ((presentation_mode == 2 || presentation_mode == 3) && width > 0 && height > 0 &&
-               M12_PresentationMode_AllowsResolutionChoice(presentation_mode)) {
-        w = width;
-        h = height;
-    }
-    if (out_width) *out_width = w;
-    if (out_height) *out_height = h;
-    return w != M11_FRAMEBUFFER_WIDTH || h != M11_FRAMEBUFFER_HEIGHT ? 1 : 0;
-}
-
-int M11_ResolveGameScaleFilterForPresentation(int32_t presentation_mode, int32_t filter) {
-    return filter < 2 && presentation_mode > 1 ? filter : 0;
+    return game_active(view) && startup_catchup_phase(view) ? 1 : 0;
 }
 
 int M11_ResolveScaleModeForWindowMode(int32_t scale_mode, int32_t window_mode) {
@@ -590,6 +538,7 @@ void m11_main_loop_advance_clocks(M11MainLoopState *s, uint32_t now_ms) {
 uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
     if (!s) return 0;
     M11GameView *view = s->game_view;
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
     const uint32_t interval = s->tick_interval_ms > 1 ? s->tick_interval_ms : 1;
     uint32_t ticks = 0;
     bool draw_after = false;
@@ -599,9 +548,7 @@ uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
         if (changed == 1) {
             // Title B's and title C's start-up screens draw once after the
             // whole catch-up, not once per tick.
-            const bool batch = (view->kind == M11_GAME_KIND_RQZ && rqz_startup_running(view)) ||
-                               (view->kind == M11_GAME_KIND_TK2 && view->tk2.startup_screens_active &&
-                                (view->tk2.title || view->tk2.start_menu));
+            const bool batch = ops->draws_after_catchup && ops->draws_after_catchup(view);
             if (batch) {
                 draw_after = true;
             } else {
@@ -610,7 +557,7 @@ uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
             }
         }
         s->accumulator_ms -= interval;
-        if (rqz_startup_catchup_phase(view)) {
+        if (ops->startup_catchup_phase && ops->startup_catchup_phase(view)) {
             s->accumulator_ms = 0;
             break;
         }
@@ -655,22 +602,20 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
         TK1_V1_PendingMotionQueue_PushPc34Compat(pending(s), (int32_t)token);
         return 1;
     }
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
     const uint32_t world_before = view->world.tick;
-    const uint32_t veskar_before = view->veskar_tick;
+    const uint32_t clock_before = ops->input_clock ? ops->input_clock(view) : 0;
     const int result = M11_GameView_HandleInput(view, token);
     s->last_action_result = result;
     ++s->actions_handled;
-    if (s->debug && view->kind == M11_GAME_KIND_TK2 && token == 10) {
-        std::fprintf(stderr, "glimmerak: input game=tk2 action=back result=%d startup-menu=%d frozen=%d\n",
-                     result, (int)view->tk2.start_menu, (int)view->clock.frozen);
-    }
+    if (s->debug && ops->trace_input) ops->trace_input(view, token, result);
     switch (result) {
     case 1:
         if (token == 37 || view->graphics_popup_open) m11_sync_runtime_graphics_popup_to_menu(view, menu);
         draw_game(s);
         ++s->actions_changed;
         if (view->world.tick != world_before ||
-            (view->kind == M11_GAME_KIND_VESKAR && view->veskar_tick != veskar_before)) {
+            (ops->input_clock && ops->input_clock(view) != clock_before)) {
             s->accumulator_ms = 0;
         }
         s->redraw = 1;
@@ -698,7 +643,7 @@ int m11_run_main_loop(M11MainLoopState *s) {
 
         // Pacing: title B's start-up catch-up phases run as fast as they can.
         const int32_t frame_ms = s->frame_interval_ms > 1 ? s->frame_interval_ms : 1;
-        const bool fast = game_active(s->game_view) && rqz_startup_catchup_phase(s->game_view);
+        const bool fast = game_active(s->game_view) && startup_catchup_phase(s->game_view);
         const uint64_t budget_ns = (uint64_t)(fast ? 1 : frame_ms) * 1000000u;
         const uint64_t spent_ns = PLAT_GetTicksNS() - s->frame_start_ns;
         if (spent_ns < budget_ns) PLAT_DelayPrecise(budget_ns - spent_ns);
@@ -765,8 +710,8 @@ void m11_draw_game_frame_for_loop(M11GameView *view, int debug, double *draw_ms_
 
 void m11_sync_focus_pause(M11GameView *view, const M12StartupMenu *menu, int window_focused) {
     if (!game_active(view)) return;
-    const bool pausable = TK1_V1_InputSourceIsActivePc34Compat(view->started, view->game_id) ||
-                          std::strcmp(view->game_id, "rqz") == 0 || view->kind == M11_GAME_KIND_TK2;
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    const bool pausable = ops->pauses_on_focus_loss && ops->pauses_on_focus_loss(view);
     if (!pausable) return;
     const int pause = M11_FocusPauseRequired(menu ? menu->auto_pause : 0, window_focused,
                                              video_driver());
@@ -779,14 +724,7 @@ void m11_sync_touch_gesture_gate(const M11GameView *view, const M12StartupMenu *
         gk_gesture_recognizer_reset();
         return;
     }
-    int slot = GK_GESTURE_GAME_TK1;
-    switch (view->kind) {
-    case M11_GAME_KIND_ZORVA: slot = GK_GESTURE_GAME_ZORVA; break;
-    case M11_GAME_KIND_VESKAR: slot = GK_GESTURE_GAME_VESKAR; break;
-    case M11_GAME_KIND_RQZ: slot = GK_GESTURE_GAME_RQZ; break;
-    case M11_GAME_KIND_TK2: slot = GK_GESTURE_GAME_TK2; break;
-    default: slot = GK_GESTURE_GAME_TK1; break;
-    }
+    const int slot = m11_host_title_ops(view)->gesture_slot;
     const bool enabled = menu && menu->touch_controls > 0 &&
                          (menu->input_mode == M11_INPUT_MODE_AUTO ||
                           menu->input_mode == M11_INPUT_MODE_TOUCH);
@@ -832,14 +770,7 @@ void m11_sync_runtime_graphics_popup_to_menu(const M11GameView *view, M12Startup
     menu->smooth_turn_pan = cfg.tk1_v2_smooth_turn_pan_enabled;
     // The V2 smoothing, lighting and filter values join once the launcher
     // holds them.
-    int slot = 0;
-    switch (view->kind) {
-    case M11_GAME_KIND_ZORVA: slot = 3; break;
-    case M11_GAME_KIND_VESKAR: slot = 4; break;
-    case M11_GAME_KIND_RQZ: slot = 1; break;
-    case M11_GAME_KIND_TK2: slot = 2; break;
-    default: slot = 0; break;
-    }
+    const int slot = m11_host_title_ops_for_kind(view->kind)->options_slot;
     menu->game_options[slot].presentation_mode = cfg.presentation_mode_index;
     menu->game_options[slot].aspect_ratio = cfg.game_aspect_ratio[slot];
     menu->game_options[slot].resolution = cfg.game_resolution[slot];

@@ -8,6 +8,7 @@
 #include "automation_outputs_m11.h"
 #include "boot_probe_m11.h"
 #include "config_m12.h"
+#include "event_pump_m11.h"
 #include "fsp_paths.h"
 #include "game_frame_present_m11.h"
 #include "game_view_m11.h"

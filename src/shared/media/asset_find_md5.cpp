@@ -262,19 +262,7 @@ bool collection_stopped() { return s_path_collection && s_path_collection->statu
 
 // ------------------------------------------------------------ zip members
 
-enum : uint32_t {
-    ZIP_END_BYTES = 22,
-    ZIP_END_WINDOW = 65535 + 22,
-    ZIP_CENTRAL_BYTES = 46,
-    ZIP_LOCAL_BYTES = 30,
-    ZIP_FIND_NAME_MAX = 255,
-    ZIP_DIRECTORY_READ_LIMIT = 32u << 20,
-};
-
-uint16_t rd16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t rd32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
+enum : uint32_t { ZIP_FIND_NAME_MAX = 255 };
 
 struct ZipMember {
     char name[ZIP_FIND_NAME_MAX + 1];
@@ -284,72 +272,31 @@ struct ZipMember {
     uint32_t local_offset;
 };
 
-bool read_at(FILE *fp, uint64_t off, void *buf, size_t len) {
-    if (fseeko(fp, (off_t)off, SEEK_SET) != 0) return false;
-    return std::fread(buf, 1, len, fp) == len;
-}
-
 // The members of a zip that a find may hash, from its central directory:
 // names of 1 to 255 bytes that are no folders and no flux streams, with 16
 // bytes to 16 MiB of stored or deflated data. The list is allocated; the
 // caller frees it. 0 when the archive has no readable directory.
-int zip_find_candidates(FILE *fp, uint64_t file_size, ZipMember **out, uint32_t *out_count) {
+int zip_find_candidates(FILE *fp, ZipMember **out, uint32_t *out_count) {
     *out = nullptr;
     *out_count = 0;
-    if (file_size < ZIP_END_BYTES) return 0;
-    uint64_t window = file_size < (uint64_t)ZIP_END_WINDOW ? file_size : (uint64_t)ZIP_END_WINDOW;
-    uint8_t *w = static_cast<uint8_t *>(std::malloc((size_t)window));
-    if (!w) return 0;
-    if (!read_at(fp, file_size - window, w, (size_t)window)) {
-        std::free(w);
-        return 0;
-    }
-    uint64_t cd_offset = 0, cd_size = 0;
-    uint32_t entries = 0;
-    bool found = false;
-    for (uint64_t i = window - ZIP_END_BYTES + 1; i-- > 0;) {
-        if (w[i] == 'P' && w[i + 1] == 'K' && w[i + 2] == 5 && w[i + 3] == 6) {
-            entries = rd16(w + i + 10);
-            cd_size = rd32(w + i + 12);
-            cd_offset = rd32(w + i + 16);
-            found = true;
-            break;
-        }
-    }
-    std::free(w);
-    if (!found || cd_offset + cd_size > file_size || entries == 0) return 0;
-    // 65,535 entries with 255-byte names and modest extra fields fit many
-    // times over; a larger claim is not read beyond this.
-    if (cd_size > ZIP_DIRECTORY_READ_LIMIT) cd_size = ZIP_DIRECTORY_READ_LIMIT;
-    uint8_t *cd = static_cast<uint8_t *>(std::malloc(cd_size ? (size_t)cd_size : 1));
-    ZipMember *list = static_cast<ZipMember *>(std::malloc(sizeof(ZipMember) * entries));
-    if (!cd || !list || !read_at(fp, cd_offset, cd, (size_t)cd_size)) {
-        std::free(cd);
-        std::free(list);
-        return 0;
-    }
+    GlimmerakZipWalk walk;
+    if (!glimmerak_zip_walk_open_file(&walk, fp)) return 0;
+    ZipMember *list = static_cast<ZipMember *>(std::malloc(sizeof(ZipMember) * walk.entries));
+    if (!list) return 0;
     uint32_t n = 0;
-    uint64_t pos = 0;
-    for (uint32_t visited = 0; visited < entries && pos <= cd_size && cd_size - pos >= ZIP_CENTRAL_BYTES;
-         ++visited) {
-        const uint8_t *h = cd + pos;
-        if (rd32(h) != 0x02014b50u) break;
-        uint32_t name_len = rd16(h + 28);
-        uint64_t next = pos + ZIP_CENTRAL_BYTES + name_len + rd16(h + 30) + rd16(h + 32);
-        if (pos + ZIP_CENTRAL_BYTES + name_len > cd_size) break;
+    GlimmerakZipEntry e;
+    while (glimmerak_zip_walk_next(&walk, &e) == 1) {
+        if (!e.name_read || e.name_len > ZIP_FIND_NAME_MAX) continue;
         ZipMember &m = list[n];
-        m.method = rd16(h + 10);
-        m.csize = rd32(h + 20);
-        m.usize = rd32(h + 24);
-        m.local_offset = rd32(h + 42);
-        pos = next;
-        if (name_len < 1 || name_len > ZIP_FIND_NAME_MAX) continue;
-        std::memcpy(m.name, h + ZIP_CENTRAL_BYTES, name_len);
-        m.name[name_len] = '\0';
+        m.method = e.method;
+        m.csize = e.csize;
+        m.usize = e.usize;
+        m.local_offset = e.local_offset;
+        std::memcpy(m.name, e.name, e.name_len + 1);
         // A name with a zero byte cannot be named by a path; one holding
         // "::" would read back as a nested path and name something else.
-        if (std::strlen(m.name) != name_len || std::strstr(m.name, "::")) continue;
-        if (m.name[name_len - 1] == '/' || has_case_suffix(m.name, ".hxcstream")) continue;
+        if (std::strlen(m.name) != e.name_len || std::strstr(m.name, "::")) continue;
+        if (m.name[e.name_len - 1] == '/' || has_case_suffix(m.name, ".hxcstream")) continue;
         if (m.usize < ASSET_FIND_MIN_FILE_BYTES || m.usize > ASSET_FIND_ZIP_MEMBER_LIMIT) continue;
         if (m.method != 0 && m.method != 8) continue;
         // Deflate expands at most 1,032 times; the member reader refuses
@@ -357,7 +304,6 @@ int zip_find_candidates(FILE *fp, uint64_t file_size, ZipMember **out, uint32_t 
         if (m.method == 8 && (uint64_t)m.usize > (uint64_t)m.csize * 1032u) continue;
         ++n;
     }
-    std::free(cd);
     *out = list;
     *out_count = n;
     return 1;
@@ -371,9 +317,8 @@ bool zip_member_md5(FILE *fp, const char *zip_path, const struct stat *zip_st, c
     bool keyed = kn > 0 && kn < (int)sizeof key;
     AssetScanCache *cache = asset_scan_cache_active();
     if (cache && keyed && scache_lookup(cache, key, zip_st, out)) return true;
-    uint8_t h[ZIP_LOCAL_BYTES];
-    if (!read_at(fp, m.local_offset, h, sizeof h) || rd32(h) != 0x04034b50u) return false;
-    uint64_t data = (uint64_t)m.local_offset + ZIP_LOCAL_BYTES + rd16(h + 26) + rd16(h + 28);
+    uint64_t data = 0;
+    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data)) return false;
     bool ok = m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
                             : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
     if (!ok) return false;
@@ -399,7 +344,7 @@ bool zip_open(const char *path, ZipOpen *z) {
         return false;
     }
     if (::fstat(fileno(z->fp), &z->st) != 0) return false;
-    return zip_find_candidates(z->fp, (uint64_t)z->st.st_size, &z->members, &z->count) != 0;
+    return zip_find_candidates(z->fp, &z->members, &z->count) != 0;
 }
 
 int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
@@ -413,8 +358,8 @@ int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_siz
             std::memcpy(best, z.members[i].name, std::strlen(z.members[i].name) + 1);
         }
     }
-    // Disk images inside the zip and external programs are not searched
-    // here yet.
+    // Disk images inside the zip and external programs are the caller's next
+    // steps (scan_container_by_md5).
     return best[0] && copy_virtual_match_path(path, best, out, out_size);
 }
 
@@ -986,7 +931,6 @@ int numbered_cd_track_payload_number(const char *name, int *out_number) {
 // The zip row's fallback: what the own walk did not find, an external
 // program may (only when the player allows programs and one is present).
 static int zip_external_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
-    // Disk images inside the zip are searched here once their readers exist.
     return external_tool_available_for_path(path) ? scan_external_archive_by_md5(path, md5, out, out_size) : 0;
 }
 

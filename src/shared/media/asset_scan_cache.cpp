@@ -10,6 +10,7 @@
 
 #include "asset_file_io.h"
 #include "asset_scan_diag.h"
+#include "fsp_paths.h"
 #include "fsp_user_file.h"
 #include "platform_core.h"
 
@@ -31,7 +32,7 @@ static ScacheNoteSlot *s_notes = nullptr;
 static uint32_t s_notes_size = 0;  // a power of two, or 0
 static uint32_t s_notes_count = 0;
 
-static const char k_cache_rel_path[] = "/.glimmerak/cache/asset_scan_cache_v2.dat";
+static const char k_cache_file_name[] = "asset_scan_cache_v2.dat";
 
 // ---------------------------------------------------------------- helpers
 
@@ -264,9 +265,9 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
 int asset_scan_cache_file_path(char *out, size_t size) {
     if (!out || size == 0) return 0;
     out[0] = '\0';
-    const char *home = PLAT_getenv("HOME");
-    if (!home || !home[0]) return 0;
-    int n = std::snprintf(out, size, "%s%s", home, k_cache_rel_path);
+    char dir[FSP_PATH_MAX];
+    if (!FSP_GetUserCacheDir(dir, sizeof dir)) return 0;
+    int n = std::snprintf(out, size, "%s/%s", dir, k_cache_file_name);
     if (n < 0 || (size_t)n >= size) {
         out[0] = '\0';
         return 0;
@@ -369,13 +370,11 @@ static int scache_make_dir(const char *path) {
 
 int scache_save(AssetScanCache *c) {
     if (!c || !c->changed) return 1;
-    const char *home = PLAT_getenv("HOME");
-    if (!home || !home[0]) return 0;
     char dir[4096];
     char path[4096];
-    if (std::snprintf(dir, sizeof dir, "%s/.glimmerak", home) >= (int)sizeof dir) return 0;
+    if (!FSP_GetUserHiddenDir(dir, sizeof dir, nullptr)) return 0;
     if (!scache_make_dir(dir)) return 0;
-    if (std::snprintf(dir, sizeof dir, "%s/.glimmerak/cache", home) >= (int)sizeof dir) return 0;
+    if (!FSP_GetUserCacheDir(dir, sizeof dir)) return 0;
     if (!scache_make_dir(dir)) return 0;
     if (!asset_scan_cache_file_path(path, sizeof path)) return 0;
     // A cache file refused when it was read (a FIFO, a device, far too

@@ -14,8 +14,6 @@
 #include "asset_md5.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
-#include "tk1_v22_famg.h"
-#include "tk1_v22_manifest.h"
 
 namespace {
 
@@ -352,7 +350,7 @@ void split_md5_list(const char *list, Md5List *out) {
 }
 
 void apply_title_e_translated_discs(M12AssetStatus *status, int game) {
-    if (game != 3) return;
+    if (game != M12_GAME_ZORVA) return;
     for (int32_t i = 0; i < row_count(game); ++i) {
         M12AssetVersionStatus &slot = status->versions[game][i];
         if (!slot.matched || !is_virtual(slot.matched_path) || !slot.version_id) continue;
@@ -394,7 +392,7 @@ void find_title_hits(int game, const char roots[][M12_ASSET_PATH_SIZE], int root
             asset_find_all_by_md5_list(roots[r], md5s, hits->path[r], hits->found[r], count, M12_SCAN_SEARCH_DEPTH);
         }
     }
-    if (game != 2) return;
+    if (game != M12_GAME_TK2) return;
     // Title C: a loose graphics file is preferred beside its own dungeon.
     for (int r = 0; r < root_count; ++r) {
         for (int32_t i = 0; i < count; ++i) {
@@ -697,7 +695,7 @@ void m12_fill_game_versions(M12AssetStatus *status, int game, const char roots[]
     // Title B's FM Towns matches come from its own admission; keep them
     // across the re-initialisation below.
     std::unique_ptr<M12AssetVersionStatus[]> kept;
-    if (keep_fmtowns && game == 1) {
+    if (keep_fmtowns && game == M12_GAME_RQZ) {
         kept.reset(new (std::nothrow) M12AssetVersionStatus[M12_MAX_GAME_VERSIONS]);
         if (kept) std::memcpy(kept.get(), status->versions[game], sizeof status->versions[game]);
     }
@@ -719,7 +717,7 @@ void m12_fill_game_versions(M12AssetStatus *status, int game, const char roots[]
         // Title A's Apple IIGS rows share one digest and are told apart by
         // their own admission; title D's Rev 1 ISO only ever comes from its
         // disc requests.
-        if (game == 0 && row->architecture == M12_ARCH_APPLE_IIGS) continue;
+        if (game == M12_GAME_TK1 && row->architecture == M12_ARCH_APPLE_IIGS) continue;
         if (game == k_veskar && std::strcmp(row->version_id, "pce-jp-rev1-iso") == 0) continue;
         int root = -1;
         for (int r = 0; r < root_count && root < 0; ++r) {
@@ -733,7 +731,7 @@ void m12_fill_game_versions(M12AssetStatus *status, int game, const char roots[]
         if (!launchable_architecture(row->architecture)) continue;
         available = true;
         char *runtime = status->runtime_data_dir[game];
-        if (game == 2 && !is_virtual(slot.matched_path)) {
+        if (game == M12_GAME_TK2 && !is_virtual(slot.matched_path)) {
             if (!FSP_ParentDir(runtime, M12_ASSET_PATH_SIZE, slot.matched_path)) {
                 copy_text(runtime, M12_ASSET_PATH_SIZE, roots[root]);
             }
@@ -764,7 +762,7 @@ const M12AssetVersionStatus *m12_first_matched_required_version(const M12AssetSt
                                                                 const M12RequiredFileStatus *row) {
     if (!status || game < 0 || game >= M12_GAME_COUNT) return nullptr;
     // Title C's PC-9801 demo never stands for the title's graphics file.
-    const bool skip_demo = game == 2 && row && row->key && std::strcmp(row->key, "graphics") == 0;
+    const bool skip_demo = game == M12_GAME_TK2 && row && row->key && std::strcmp(row->key, "graphics") == 0;
     for (int32_t i = 0; i < row_count(game); ++i) {
         const M12AssetVersionStatus &slot = status->versions[game][i];
         if (!slot.matched) continue;
@@ -871,7 +869,7 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
         const char *alternatives = spec ? spec->md5_alternatives : nullptr;
         const M12AssetVersionStatus *first = m12_first_matched_required_version(status, game, &row);
         const bool dungeon = row.key && std::strcmp(row.key, "dungeon") == 0;
-        if (game == 2 && dungeon && first && first->version_id) {
+        if (game == M12_GAME_TK2 && dungeon && first && first->version_id) {
             for (const Tk2DungeonOverride &o : k_tk2_dungeon_overrides) {
                 if (std::strcmp(first->version_id, o.version_id) == 0) alternatives = o.md5;
             }
@@ -884,7 +882,7 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
             }
             continue;
         }
-        if (game == 1 && dungeon && first && first->version_id &&
+        if (game == M12_GAME_RQZ && dungeon && first && first->version_id &&
             (std::strcmp(first->version_id, "amiga31-en") == 0 || std::strcmp(first->version_id, "amiga35-en") == 0)) {
             char companion[M12_ASSET_PATH_SIZE];
             char md5[33];
@@ -896,7 +894,7 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
             }
             continue;
         }
-        if (game == 2 && dungeon && first && !is_virtual(first->matched_path)) {
+        if (game == M12_GAME_TK2 && dungeon && first && !is_virtual(first->matched_path)) {
             char folder[M12_ASSET_PATH_SIZE];
             if (FSP_ParentDir(folder, sizeof folder, first->matched_path)) {
                 Md5List list;
@@ -931,7 +929,7 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
 void m12_apply_required_game_availability(M12AssetStatus *status, int game, int satisfied) {
     if (!status || game < 0 || game >= M12_GAME_COUNT) return;
     int32_t flag = satisfied ? 1 : 0;
-    if (game == 0 && !all_required_found(status, 0)) flag = 0;
+    if (game == M12_GAME_TK1 && !all_required_found(status, M12_GAME_TK1)) flag = 0;
     *available_flag(status, game) = flag;
 }
 
@@ -988,19 +986,28 @@ void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][
     }
 }
 
+namespace {
+M12ModernAssetOps s_modern_asset_ops{};
+}  // namespace
+
+void M12_AssetStatus_SetModernAssetOps(const M12ModernAssetOps *ops) {
+    s_modern_asset_ops = ops ? *ops : M12ModernAssetOps{};
+}
+
 void m12_refresh_v22_modern_asset_status(M12AssetStatus *status) {
     if (!status) return;
-    m11_v22_set_manifest_path(status->data_dir);
-    const char *manifest = m11_v22_get_manifest_path();
+    const M12ModernAssetOps &ops = s_modern_asset_ops;
+    if (ops.set_manifest_path) ops.set_manifest_path(status->data_dir);
+    const char *manifest = ops.get_manifest_path ? ops.get_manifest_path() : nullptr;
     int installed = 0;
     if (manifest && manifest[0]) {
         if (FILE *fp = asset_open_regular_file(manifest)) {
             std::fclose(fp);
-            installed = tk1_v22_famg_is_finished_real() ? 1 : 0;
+            installed = ops.finished_real && ops.finished_real() ? 1 : 0;
         }
     }
     status->v22_modern_assets_installed = installed;
-    m11_v22_set_installed(installed);
+    if (ops.set_installed) ops.set_installed(installed);
 }
 
 // ================================================================ scans
@@ -1015,7 +1022,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     if (!m12_scan_progress_update(ctx, "matching game versions", game_id, status->data_dir, 1)) return 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, 0);
     bool plain_only = false;
-    if (game == 1) {
+    if (game == M12_GAME_RQZ) {
         const M12AssetVersionStatus *first = first_matched_slot(status, game);
         plain_only = first && first->version_id &&
                      (std::strcmp(first->version_id, "fmtowns-en") == 0 ||
@@ -1185,9 +1192,9 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     const int32_t language = clean_language(options ? options->tk1_dungeon_language : 0);
 
     const bool regular = p[0] && FSP_FileExists(p);
-    const bool archive = m12_explicit_path_is_archive(p) || (game == 0 && tk1_explicit_disk(p));
+    const bool archive = m12_explicit_path_is_archive(p) || (game == M12_GAME_TK1 && tk1_explicit_disk(p));
     // Title A's Amiga 2.0 package is read from the folder around it.
-    const bool package_beside = game == 0 && std::strstr(p, "Tarkaneth_Amiga_EN_Version-20.zip") != nullptr;
+    const bool package_beside = game == M12_GAME_TK1 && std::strstr(p, "Tarkaneth_Amiga_EN_Version-20.zip") != nullptr;
     char root[M12_ASSET_PATH_SIZE];
     if (!regular || FSP_DirExists(p) || (archive && !package_beside)) {
         copy_text(root, sizeof root, p);
@@ -1215,7 +1222,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     m12_init_required_file_skeleton(status);
 
     // Title C's PC-9821 package is opened by title C's own launch code.
-    const bool tk2_pc9821 = game == 2 && regular && std::strstr(p, "Tarkaneth-II-Wendmoore_PC-9821_JA.zip");
+    const bool tk2_pc9821 = game == M12_GAME_TK2 && regular && std::strstr(p, "Tarkaneth-II-Wendmoore_PC-9821_JA.zip");
     if (options && options->progress_callback) {
         for (int r = 0; r < roots.count; ++r) {
             if (!m12_scan_progress_update(&ctx, "search root", game_id, roots.paths[r], 0)) return;
@@ -1229,20 +1236,20 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
         return;
     }
 
-    const int keep_fmtowns = (game == 1 && options && options->rqz_fmtowns_admitted) ? 1 : 0;
+    const int keep_fmtowns = (game == M12_GAME_RQZ && options && options->rqz_fmtowns_admitted) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
     const int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns);
     m12_apply_required_game_availability(status, game, satisfied);
     if (satisfied) status->has_original_file_candidate = 1;
     if (!m12_prepare_runtime_media_owner(status, game)) m12_apply_required_game_availability(status, game, 0);
-    if (game == 2 && !is_virtual(status->runtime_data_dir[game])) {
+    if (game == M12_GAME_TK2 && !is_virtual(status->runtime_data_dir[game])) {
         char physical[FSP_PATH_MAX];
         if (FSP_ResolvePhysicalPath(physical, sizeof physical, status->runtime_data_dir[game])) {
             put_path(status->runtime_data_dir[game], M12_ASSET_PATH_SIZE, physical);
         }
     }
     if (game == k_veskar) m12_refresh_veskar_media_status(status, roots.paths, roots.count);
-    if (game == 0) m12_refresh_v22_modern_asset_status(status);
+    if (game == M12_GAME_TK1) m12_refresh_v22_modern_asset_status(status);
     m12_scan_progress_finish(status, 1, 0);
 }
 
@@ -1326,7 +1333,7 @@ int32_t first_qualifying(const M12AssetStatus *status, int game, int32_t archite
 // disk collection is preferred over the other Atari ST rows. (The
 // collection's own misspelt file name is kept.)
 int32_t tk1_atari_st_reference_index(const M12AssetStatus *status, int game) {
-    if (game != 0) return -1;
+    if (game != M12_GAME_TK1) return -1;
     int32_t index = -1;
     for (int32_t i = 0; i < row_count(game); ++i) {
         if (std::strcmp(row_at(game, i)->version_id, "st11-en") == 0) {

@@ -122,11 +122,6 @@ int parse_line(const char *p, const char *end) {
     return 0;
 }
 
-const char *home_dir() {
-    const char *home = PLAT_getenv("HOME");
-    return (home && *home) ? home : ".";
-}
-
 }  // namespace
 
 void M11_Input_SetDefaults(void) {
@@ -177,7 +172,7 @@ const char *M11_Input_ScancodeName(int32_t scancode) {
 
 const char *M11_Input_GetConfigPath(void) {
     char folder[sizeof s_config_path - sizeof "/" M11_KEY_BINDINGS_FILE_NAME];
-    if (std::snprintf(folder, sizeof folder, "%s/.glimmerak", home_dir()) >= (int)sizeof folder) {
+    if (!FSP_GetUserHiddenDirOrLocal(folder, sizeof folder, nullptr)) {
         // A home folder too long for the path: no file can be named there.
         s_config_path[0] = '\0';
         return s_config_path;

@@ -80,10 +80,8 @@ int font_data_dir(char *out, size_t size) {
     int n;
     if (dir) {
         n = std::snprintf(out, size, "%s", dir);
-    } else if (const char *home = env_text("HOME")) {
-        n = std::snprintf(out, size, "%s/.glimmerak/data", home);
     } else {
-        return 0;
+        return FSP_GetUserHiddenDataDir(out, size);
     }
     if (n < 0 || (size_t)n >= size) {
         out[0] = '\0';

@@ -4,6 +4,7 @@
 
 #include "config_m12.h"
 #include "filters_m11.h"
+#include "render_m11.h"
 
 namespace {
 
@@ -407,4 +408,35 @@ int tk1_v2_startup_title_filter_handoff_pc34(const char *game_id, int mode, int 
 uint32_t tk1_v20_startup_presentation_remaining_delay_ms_pc34(uint32_t target_ms,
                                                                uint32_t elapsed_ms) {
     return elapsed_ms < target_ms ? target_ms - elapsed_ms : 0;
+}
+
+int M12_PresentationMode_AllowsResolutionChoice(int32_t presentation_mode) {
+    return presentation_mode >= 1 && presentation_mode <= 3 ? 1 : 0;
+}
+
+int M11_GameView_PresentationIndexedScale(int32_t presentation_mode) {
+    return presentation_mode == 1 ? 2 : 1;
+}
+
+int M11_GameView_PresentationTarget(int32_t presentation_mode, int32_t width, int32_t height,
+                                    int32_t *out_width, int32_t *out_height) {
+    int32_t w = M11_FRAMEBUFFER_WIDTH, h = M11_FRAMEBUFFER_HEIGHT;
+    if (presentation_mode == 1) {
+        w = 640;
+        h = 400;
+    } else if (presentation_mode == 0 && width > 0 && height > 0) {
+        w = width;
+        h = height;
+    } else if ((presentation_mode == 2 || presentation_mode == 3) && width > 0 && height > 0 &&
+               M12_PresentationMode_AllowsResolutionChoice(presentation_mode)) {
+        w = width;
+        h = height;
+    }
+    if (out_width) *out_width = w;
+    if (out_height) *out_height = h;
+    return w != M11_FRAMEBUFFER_WIDTH || h != M11_FRAMEBUFFER_HEIGHT ? 1 : 0;
+}
+
+int M11_ResolveGameScaleFilterForPresentation(int32_t presentation_mode, int32_t filter) {
+    return filter < 2 && presentation_mode > 1 ? filter : 0;
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "platform_core.h"
 #include "render_m11.h"
 
@@ -31,18 +32,6 @@ const uint8_t *grey_ramp() {
         s_grey_ramp_built = true;
     }
     return s_grey_ramp;
-}
-
-void put_u16(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
-void put_u32(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
 }
 
 void copy_path_out(char *out, size_t size, const char *path) {
@@ -114,17 +103,17 @@ int write_bmp(const char *folder, const char *stem, int width, int height,
     uint8_t header[M11_SCREENSHOT_BMP_HEADER_SIZE] = {};
     header[0] = 'B';
     header[1] = 'M';
-    put_u32(header + 2, (uint32_t)(image_size + M11_SCREENSHOT_BMP_HEADER_SIZE));
-    put_u32(header + 10, M11_SCREENSHOT_BMP_HEADER_SIZE);
-    put_u32(header + 14, 40);
-    put_u32(header + 18, (uint32_t)width);
+    gk_put_le32(header + 2, (uint32_t)(image_size + M11_SCREENSHOT_BMP_HEADER_SIZE));
+    gk_put_le32(header + 10, M11_SCREENSHOT_BMP_HEADER_SIZE);
+    gk_put_le32(header + 14, 40);
+    gk_put_le32(header + 18, (uint32_t)width);
     // Negative: rows are stored top row first.
-    put_u32(header + 22, (uint32_t)(-(int64_t)height));
-    put_u16(header + 26, 1);
-    put_u16(header + 28, 24);
-    put_u32(header + 34, (uint32_t)image_size);
-    put_u32(header + 38, 2835);
-    put_u32(header + 42, 2835);
+    gk_put_le32(header + 22, (uint32_t)(-(int64_t)height));
+    gk_put_le16(header + 26, 1);
+    gk_put_le16(header + 28, 24);
+    gk_put_le32(header + 34, (uint32_t)image_size);
+    gk_put_le32(header + 38, 2835);
+    gk_put_le32(header + 42, 2835);
     bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
     uint8_t *row = ok ? static_cast<uint8_t *>(std::malloc(row_size)) : nullptr;
     ok = ok && row != nullptr;
@@ -189,14 +178,12 @@ int build_capture_path(char *out, const char *folder, const char *stem) {
 }
 
 const char *M11_Screenshot_DefaultDir(void) {
-    const char *home = PLAT_getenv("HOME");
-    if (!home || !*home) home = ".";
     char base[M11_SCREENSHOT_PATH_MAX];
-    std::snprintf(base, sizeof base, "%s/.glimmerak", home);
     // Failures show when the file cannot be opened.
-    FSP_CreateDirectory(base);
-    std::snprintf(s_default_dir, sizeof s_default_dir, "%s/.glimmerak/screenshots", home);
-    FSP_CreateDirectory(s_default_dir);
+    if (FSP_GetUserHiddenDirOrLocal(base, sizeof base, nullptr)) FSP_CreateDirectory(base);
+    if (FSP_GetUserHiddenDirOrLocal(s_default_dir, sizeof s_default_dir, "screenshots")) {
+        FSP_CreateDirectory(s_default_dir);
+    }
     return s_default_dir;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
 #include "rqz_v1_gameplay_options.h"
 #include "tk1_champion_stats.h"
 #include "tk1_dungeon_header.h"
@@ -41,18 +42,6 @@ enum : size_t {
 // Marks a short entry that also carries the whole food and water words and
 // the maximum statistics; older entries hold only the low bytes.
 constexpr uint8_t kExtensionMarker = 0xFD;
-
-void put16(uint8_t *p, uint16_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = (uint8_t)(v >> (8 * i));
-}
-uint16_t get16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t get32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 bool occupied(const Tk1Party *party, int index) {
     return (unsigned)index < TK1_PARTY_SIZE && party->champions[index].present != 0;
@@ -211,33 +200,33 @@ int F0602_CHAMPION_Serialize_Compat(const Tk1Champion *champion, uint8_t *out, s
     out[kOffFoodByte] = (uint8_t)c.food;
     out[kOffWaterByte] = (uint8_t)c.water;
     out[kOffCell] = c.cell;
-    for (int i = 0; i < 6; ++i) put16(out + kOffStats + 2 * i, (uint16_t)c.stat_current[i]);
-    for (int i = 0; i < 4; ++i) put16(out + kOffSkillLevels + 2 * i, (uint16_t)c.base_skill_level[i]);
+    for (int i = 0; i < 6; ++i) gk_put_le16(out + kOffStats + 2 * i, (uint16_t)c.stat_current[i]);
+    for (int i = 0; i < 4; ++i) gk_put_le16(out + kOffSkillLevels + 2 * i, (uint16_t)c.base_skill_level[i]);
     for (int i = 0; i < 4; ++i)
-        put32(out + kOffSkillExperience + 4 * i, (uint32_t)(uint64_t)c.base_skill_experience[i]);
+        gk_put_le32(out + kOffSkillExperience + 4 * i, (uint32_t)(uint64_t)c.base_skill_experience[i]);
     for (int i = 0; i < 3; ++i) {
-        put16(out + kOffBars + 2 * i, c.health[i]);
-        put16(out + kOffBars + 6 + 2 * i, c.stamina[i]);
-        put16(out + kOffBars + 12 + 2 * i, c.mana[i]);
+        gk_put_le16(out + kOffBars + 2 * i, c.health[i]);
+        gk_put_le16(out + kOffBars + 6 + 2 * i, c.stamina[i]);
+        gk_put_le16(out + kOffBars + 12 + 2 * i, c.mana[i]);
     }
-    for (int i = 0; i < TK1_CHAMPION_SLOT_COUNT; ++i) put16(out + kOffSlots + 2 * i, c.slots[i]);
-    put16(out + kOffLoad, (uint16_t)c.load);
-    put16(out + kOffMaxLoad, c.max_load);
-    put16(out + kOffWounds, c.wounds);
-    put16(out + kOffPoison, c.poison);
+    for (int i = 0; i < TK1_CHAMPION_SLOT_COUNT; ++i) gk_put_le16(out + kOffSlots + 2 * i, c.slots[i]);
+    gk_put_le16(out + kOffLoad, (uint16_t)c.load);
+    gk_put_le16(out + kOffMaxLoad, c.max_load);
+    gk_put_le16(out + kOffWounds, c.wounds);
+    gk_put_le16(out + kOffPoison, c.poison);
     std::memcpy(out + kOffTitle, c.title, TK1_CHAMPION_TITLE_SIZE);
     out[kOffSex] = c.sex;
     std::memcpy(out + kOffMirror, c.mirror_bars, TK1_CHAMPION_MIRROR_BARS_SIZE);
     std::memcpy(out + kOffMirror + 16, c.mirror_stats, TK1_CHAMPION_MIRROR_STATS_SIZE);
     std::memcpy(out + kOffMirror + 32, c.mirror_third, TK1_CHAMPION_MIRROR_THIRD_SIZE);
-    for (int i = 0; i < 6; ++i) put16(out + kOffStatMaximum + 2 * i, (uint16_t)c.stat_maximum[i]);
-    put16(out + kOffFood, (uint16_t)c.food);
-    put16(out + kOffWater, (uint16_t)c.water);
+    for (int i = 0; i < 6; ++i) gk_put_le16(out + kOffStatMaximum + 2 * i, (uint16_t)c.stat_maximum[i]);
+    gk_put_le16(out + kOffFood, (uint16_t)c.food);
+    gk_put_le16(out + kOffWater, (uint16_t)c.water);
     out[kOffMarker] = kExtensionMarker;
     std::memcpy(out + kOffPortrait, c.portrait, TK1_CHAMPION_PORTRAIT_SIZE);
     out[kOffPortraitPresent] = c.portrait_present ? 1 : 0;
     out[kOffActionIndex] = c.action_index;
-    put16(out + kOffActionDefense, (uint16_t)c.action_defense);
+    gk_put_le16(out + kOffActionDefense, (uint16_t)c.action_defense);
     return TK1_CHAMPION_SAVED_SIZE;
 }
 
@@ -251,29 +240,29 @@ int F0603_CHAMPION_Deserialize_Compat(Tk1Champion *champion, const uint8_t *in, 
     std::memcpy(c.name, in + kOffName, TK1_CHAMPION_NAME_SIZE);
     c.facing = in[kOffFacing];
     c.cell = in[kOffCell] & 3;
-    for (int i = 0; i < 6; ++i) c.stat_current[i] = (int16_t)get16(in + kOffStats + 2 * i);
-    for (int i = 0; i < 4; ++i) c.base_skill_level[i] = (int16_t)get16(in + kOffSkillLevels + 2 * i);
+    for (int i = 0; i < 6; ++i) c.stat_current[i] = (int16_t)gk_le16(in + kOffStats + 2 * i);
+    for (int i = 0; i < 4; ++i) c.base_skill_level[i] = (int16_t)gk_le16(in + kOffSkillLevels + 2 * i);
     for (int i = 0; i < 4; ++i)
-        c.base_skill_experience[i] = (int32_t)get32(in + kOffSkillExperience + 4 * i);
+        c.base_skill_experience[i] = (int32_t)gk_le32(in + kOffSkillExperience + 4 * i);
     for (int i = 0; i < 3; ++i) {
-        c.health[i] = get16(in + kOffBars + 2 * i);
-        c.stamina[i] = get16(in + kOffBars + 6 + 2 * i);
-        c.mana[i] = get16(in + kOffBars + 12 + 2 * i);
+        c.health[i] = gk_le16(in + kOffBars + 2 * i);
+        c.stamina[i] = gk_le16(in + kOffBars + 6 + 2 * i);
+        c.mana[i] = gk_le16(in + kOffBars + 12 + 2 * i);
     }
-    for (int i = 0; i < TK1_CHAMPION_SLOT_COUNT; ++i) c.slots[i] = get16(in + kOffSlots + 2 * i);
-    c.load = (int16_t)get16(in + kOffLoad);
-    c.max_load = get16(in + kOffMaxLoad);
-    c.wounds = get16(in + kOffWounds);
-    c.poison = get16(in + kOffPoison);
+    for (int i = 0; i < TK1_CHAMPION_SLOT_COUNT; ++i) c.slots[i] = gk_le16(in + kOffSlots + 2 * i);
+    c.load = (int16_t)gk_le16(in + kOffLoad);
+    c.max_load = gk_le16(in + kOffMaxLoad);
+    c.wounds = gk_le16(in + kOffWounds);
+    c.poison = gk_le16(in + kOffPoison);
     std::memcpy(c.title, in + kOffTitle, TK1_CHAMPION_TITLE_SIZE);
     c.sex = in[kOffSex];
     std::memcpy(c.mirror_bars, in + kOffMirror, TK1_CHAMPION_MIRROR_BARS_SIZE);
     std::memcpy(c.mirror_stats, in + kOffMirror + 16, TK1_CHAMPION_MIRROR_STATS_SIZE);
     std::memcpy(c.mirror_third, in + kOffMirror + 32, TK1_CHAMPION_MIRROR_THIRD_SIZE);
-    for (int i = 0; i < 6; ++i) c.stat_maximum[i] = (int16_t)get16(in + kOffStatMaximum + 2 * i);
+    for (int i = 0; i < 6; ++i) c.stat_maximum[i] = (int16_t)gk_le16(in + kOffStatMaximum + 2 * i);
     if (in[kOffMarker] == kExtensionMarker) {
-        c.food = (int16_t)get16(in + kOffFood);
-        c.water = (int16_t)get16(in + kOffWater);
+        c.food = (int16_t)gk_le16(in + kOffFood);
+        c.water = (int16_t)gk_le16(in + kOffWater);
     } else {
         // Kept from the older entries: only the low bytes, read back signed.
         c.food = (int8_t)in[kOffFoodByte];
@@ -284,7 +273,7 @@ int F0603_CHAMPION_Deserialize_Compat(Tk1Champion *champion, const uint8_t *in, 
     std::memcpy(c.portrait, in + kOffPortrait, TK1_CHAMPION_PORTRAIT_SIZE);
     c.portrait_present = in[kOffPortraitPresent] ? 1 : 0;
     c.action_index = in[kOffActionIndex];
-    c.action_defense = (int16_t)get16(in + kOffActionDefense);
+    c.action_defense = (int16_t)gk_le16(in + kOffActionDefense);
     // A zero index with zero defence is what an entry written before the
     // action fields existed holds: no action.
     if (c.action_index == 0 && c.action_defense == 0) c.action_index = TK1_CHAMPION_NO_ACTION;
@@ -294,13 +283,13 @@ int F0603_CHAMPION_Deserialize_Compat(Tk1Champion *champion, const uint8_t *in, 
 int F0604_PARTY_Serialize_Compat(const Tk1Party *party, uint8_t *out, size_t size) {
     if (!party || !out || size < TK1_PARTY_SAVED_SIZE) return -1;
     std::memset(out, 0, TK1_PARTY_SAVED_SIZE);
-    put16(out + 0, (uint16_t)party->champion_count);
-    put16(out + 2, (uint16_t)party->map);
-    put16(out + 4, (uint16_t)party->x);
-    put16(out + 6, (uint16_t)party->y);
-    put16(out + 8, (uint16_t)party->direction);
-    put16(out + 10, (uint16_t)party->leader);
-    for (int i = 0; i < 3; ++i) put16(out + 12 + 2 * i, party->words[i]);
+    gk_put_le16(out + 0, (uint16_t)party->champion_count);
+    gk_put_le16(out + 2, (uint16_t)party->map);
+    gk_put_le16(out + 4, (uint16_t)party->x);
+    gk_put_le16(out + 6, (uint16_t)party->y);
+    gk_put_le16(out + 8, (uint16_t)party->direction);
+    gk_put_le16(out + 10, (uint16_t)party->leader);
+    for (int i = 0; i < 3; ++i) gk_put_le16(out + 12 + 2 * i, party->words[i]);
     for (int i = 0; i < TK1_PARTY_SIZE; ++i) {
         uint8_t *at = out + TK1_PARTY_SAVED_HEAD_SIZE + (size_t)i * TK1_CHAMPION_SAVED_SIZE;
         if (F0602_CHAMPION_Serialize_Compat(&party->champions[i], at, TK1_CHAMPION_SAVED_SIZE) < 0)
@@ -312,13 +301,13 @@ int F0604_PARTY_Serialize_Compat(const Tk1Party *party, uint8_t *out, size_t siz
 int F0605_PARTY_Deserialize_Compat(Tk1Party *party, const uint8_t *in, size_t size) {
     if (!party || !in || size < TK1_PARTY_SAVED_SHORT_SIZE) return -1;
     std::memset(party, 0, sizeof *party);
-    party->champion_count = get16(in + 0);
-    party->map = get16(in + 2);
-    party->x = get16(in + 4);
-    party->y = get16(in + 6);
-    party->direction = get16(in + 8);
-    party->leader = (int16_t)get16(in + 10);
-    for (int i = 0; i < 3; ++i) party->words[i] = get16(in + 12 + 2 * i);
+    party->champion_count = gk_le16(in + 0);
+    party->map = gk_le16(in + 2);
+    party->x = gk_le16(in + 4);
+    party->y = gk_le16(in + 6);
+    party->direction = gk_le16(in + 8);
+    party->leader = (int16_t)gk_le16(in + 10);
+    for (int i = 0; i < 3; ++i) party->words[i] = gk_le16(in + 12 + 2 * i);
     bool full = size >= TK1_PARTY_SAVED_SIZE;
     size_t entry = full ? TK1_CHAMPION_SAVED_SIZE : TK1_CHAMPION_SAVED_SHORT_SIZE;
     for (int i = 0; i < TK1_PARTY_SIZE; ++i) {

@@ -2,30 +2,20 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
+
 namespace {
-
-void put_u32(uint8_t *p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t get_u32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 void write_event(const Tk1TimelineEvent &e, uint8_t *p) {
     const int32_t words[11] = {e.kind, static_cast<int32_t>(e.fire_tick), e.map, e.x, e.y,
                                e.w5,   e.w6, e.w7, e.w8, e.w9, e.w10};
-    for (int i = 0; i < 11; ++i) put_u32(p + 4 * i, static_cast<uint32_t>(words[i]));
+    for (int i = 0; i < 11; ++i) gk_put_le32(p + 4 * i, static_cast<uint32_t>(words[i]));
 }
 
 void read_event(Tk1TimelineEvent *e, const uint8_t *p) {
-    auto w = [p](int i) { return static_cast<int32_t>(get_u32(p + 4 * i)); };
+    auto w = [p](int i) { return static_cast<int32_t>(gk_le32(p + 4 * i)); };
     e->kind = w(0);
-    e->fire_tick = get_u32(p + 4);
+    e->fire_tick = gk_le32(p + 4);
     e->map = w(2);
     e->x = w(3);
     e->y = w(4);
@@ -190,8 +180,8 @@ int F0727_TIMELINE_QueueSerialize_Compat(const Tk1Timeline *timeline, uint8_t *o
         timeline->count > kTk1TimelineCapacity)
         return 0;
     std::memset(out, 0, kTk1TimelineSaveSize);
-    put_u32(out, timeline->clock);
-    put_u32(out + 4, timeline->count);
+    gk_put_le32(out, timeline->clock);
+    gk_put_le32(out + 4, timeline->count);
     for (uint32_t i = 0; i < timeline->count; ++i)
         write_event(timeline->events[i], out + 8 + kTk1TimelineEventSize * i);
     return 1;
@@ -201,8 +191,8 @@ int F0728_TIMELINE_QueueDeserialize_Compat(Tk1Timeline *timeline, const uint8_t 
                                            size_t size) {
     if (!timeline || !bytes || size < kTk1TimelineSaveSize) return 0;
     std::memset(timeline, 0, sizeof *timeline);
-    const uint32_t clock = get_u32(bytes);
-    const uint32_t count = get_u32(bytes + 4);
+    const uint32_t clock = gk_le32(bytes);
+    const uint32_t count = gk_le32(bytes + 4);
     if (count > kTk1TimelineCapacity) return 0;
     timeline->clock = clock;
     timeline->count = count;

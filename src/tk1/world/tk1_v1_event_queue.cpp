@@ -2,24 +2,14 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
+
 namespace {
 
 constexpr uint32_t kNoFreeSlot = kTk1V1EventQueueCapacity;
 constexpr size_t kSaveSlotSize = 16;
 constexpr size_t kSaveSlotsOffset = 12;
 constexpr size_t kSaveHeapOffset = kSaveSlotsOffset + kSaveSlotSize * kTk1V1EventQueueCapacity;
-
-void put_u32(uint8_t *p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t get_u32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 uint32_t event_time(const Tk1V1Event &e) { return e.map_time & 0x00FFFFFFu; }
 uint32_t event_map(const Tk1V1Event &e) { return e.map_time >> 24; }
@@ -290,13 +280,13 @@ int tk1v1_event_queue_serialize(const Tk1V1EventQueue *queue, uint8_t *out, size
         queue->count > kTk1V1EventQueueCapacity)
         return 0;
     std::memset(out, 0, kTk1V1EventQueueSaveSize);
-    put_u32(out + 0, queue->tick);
-    put_u32(out + 4, queue->count);
-    put_u32(out + 8, queue->first_free);
+    gk_put_le32(out + 0, queue->tick);
+    gk_put_le32(out + 4, queue->count);
+    gk_put_le32(out + 8, queue->first_free);
     for (uint32_t s = 0; s < kTk1V1EventQueueCapacity; ++s) {
         const Tk1V1Event &e = queue->events[s];
         uint8_t *p = out + kSaveSlotsOffset + kSaveSlotSize * s;
-        put_u32(p, e.map_time);
+        gk_put_le32(p, e.map_time);
         p[4] = e.type;
         p[5] = e.priority;
         p[6] = e.x;
@@ -315,9 +305,9 @@ int tk1v1_event_queue_serialize(const Tk1V1EventQueue *queue, uint8_t *out, size
 int tk1v1_event_queue_deserialize(Tk1V1EventQueue *queue, const uint8_t *bytes, size_t size) {
     if (!queue || !bytes || size < kTk1V1EventQueueSaveSize) return 0;
     clear_queue(queue);
-    const uint32_t tick = get_u32(bytes + 0);
-    const uint32_t count = get_u32(bytes + 4);
-    const uint32_t hint = get_u32(bytes + 8);
+    const uint32_t tick = gk_le32(bytes + 0);
+    const uint32_t count = gk_le32(bytes + 4);
+    const uint32_t hint = gk_le32(bytes + 8);
     if (count > kTk1V1EventQueueCapacity || hint > kTk1V1EventQueueCapacity) return 0;
     queue->tick = tick;
     queue->count = count;
@@ -325,7 +315,7 @@ int tk1v1_event_queue_deserialize(Tk1V1EventQueue *queue, const uint8_t *bytes, 
     for (uint32_t s = 0; s < kTk1V1EventQueueCapacity; ++s) {
         const uint8_t *p = bytes + kSaveSlotsOffset + kSaveSlotSize * s;
         Tk1V1Event &e = queue->events[s];
-        e.map_time = get_u32(p);
+        e.map_time = gk_le32(p);
         e.type = p[4];
         e.priority = p[5];
         e.x = p[6];

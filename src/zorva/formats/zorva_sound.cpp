@@ -33,3 +33,11 @@ int zorva_sound_mix(ZorvaSound *sound, int16_t *out, int count) {
     }
     return count;
 }
+
+int zorva_sound_mix_playing(ZorvaSound *sound, int16_t *out, int count) {
+    if (!sound || !sound->decoded) return 0;
+    bool any_active = false;
+    for (const ZorvaSoundVoice &v : sound->voices) any_active = any_active || v.active;
+    if (!any_active) return 0;
+    return zorva_sound_mix(sound, out, count);
+}

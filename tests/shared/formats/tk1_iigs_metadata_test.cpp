@@ -1,3 +1,4 @@
+#include "byte_builders.h"
 #include "tk1_iigs_metadata.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void put_le16(Bytes *b, size_t at, uint16_t v) {
-    (*b)[at] = (uint8_t)v;
-    (*b)[at + 1] = (uint8_t)(v >> 8);
-}
 
 // A program image of the 2.1 size whose tables pass every check.
 Bytes valid_program() { return gktest::iigs_program(TK1_IIGS_PROGRAM_SIZE_21); }
@@ -37,10 +33,10 @@ bool all_zero(const Tk1IigsMetadata &m) {
 
 TEST(IigsMetadata, CopiesTheRangesByteForByte) {
     Bytes program = valid_program();
-    put_le16(&program, 57615 + 2 * 16 * 2 + 2 * 5, 0x0ABC);  // palette 2, word 5
+    gktest::put_le16(program, 57615 + 2 * 16 * 2 + 2 * 5, 0x0ABC);  // palette 2, word 5
     for (int i = 0; i < 8; ++i) program[52904 + i] = (uint8_t)(0xA0 + i);
     program[45796] = 0x77;                                    // last byte of table M
-    put_le16(&program, 55982 - 1, 0xBEEF);                    // last word of table L
+    gktest::put_le16(program, 55982 - 1, 0xBEEF);                    // last word of table L
     int ok = 0;
     auto m = parse(program, &ok);
     ASSERT_EQ(ok, 1);
@@ -131,7 +127,7 @@ TEST(IigsMetadata, ReaderAcceptsOnlyTheKnownPrograms) {
 
 void put_set(Bytes *b, int set, uint16_t word_base, uint8_t first_index, uint8_t second_index) {
     size_t at = 55127 + 14 * (size_t)set;
-    for (int p = 0; p < 6; ++p) put_le16(b, at + 2 * p, (uint16_t)(word_base + p));
+    for (int p = 0; p < 6; ++p) gktest::put_le16(*b, at + 2 * p, (uint16_t)(word_base + p));
     (*b)[at + 12] = first_index;
     (*b)[at + 13] = second_index;
 }
@@ -140,7 +136,7 @@ TEST(IigsMetadata, CreaturePaletteTakesTheLastChosenSets) {
     Bytes program = valid_program();
     for (int s = 0; s < 13; ++s) put_set(&program, s, (uint16_t)(0x100 * (s % 16)), (uint8_t)s % 16, (uint8_t)(15 - s));
     for (int p = 0; p < 9; ++p) {
-        for (int w = 0; w < 16; ++w) put_le16(&program, 57615 + 32 * (size_t)p + 2 * (size_t)w, (uint16_t)(0x10 * p + w));
+        for (int w = 0; w < 16; ++w) gktest::put_le16(program, 57615 + 32 * (size_t)p + 2 * (size_t)w, (uint16_t)(0x10 * p + w));
     }
     for (int i = 0; i < 16; ++i) {
         program[55309 + i] = (uint8_t)i;

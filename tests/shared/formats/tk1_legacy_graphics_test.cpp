@@ -5,25 +5,18 @@
 #include <vector>
 
 #include "audio_fixtures.h"
+#include "byte_builders.h"
 #include "tk1_legacy_graphics.h"
 
 namespace {
 
-void put16(std::string &s, size_t at, uint16_t v, bool big) {
-    if (big) {
-        gktest::put_be16(s, at, v);
-    } else {
-        gktest::put_le16(s, at, v);
-    }
-}
-
 std::string legacy_file(const std::map<int, std::string> &items, bool big) {
     const int n = 575;
     std::string out((size_t)(2 + 4 * n), '\0');
-    put16(out, 0, n, big);
+    gktest::put16(out, 0, n, big);
     for (auto &[i, b] : items) {
-        put16(out, 2 + 2 * (size_t)i, (uint16_t)b.size(), big);
-        put16(out, 2 + 2 * (size_t)n + 2 * (size_t)i, (uint16_t)b.size(), big);
+        gktest::put16(out, 2 + 2 * (size_t)i, (uint16_t)b.size(), big);
+        gktest::put16(out, 2 + 2 * (size_t)n + 2 * (size_t)i, (uint16_t)b.size(), big);
     }
     for (auto &[i, b] : items) out += b;
     return out;

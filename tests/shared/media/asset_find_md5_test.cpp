@@ -22,6 +22,7 @@
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
+#include "byte_builders.h"
 #include "test_support.h"
 
 namespace {
@@ -36,11 +37,7 @@ std::string make_bytes(size_t n, uint32_t seed) {
     return s;
 }
 
-std::string md5_of(const std::string &bytes) {
-    char out[33];
-    EXPECT_EQ(asset_memory_md5_hex(bytes.data(), bytes.size(), out), 1);
-    return out;
-}
+using gktest::md5_of;
 
 // Writes a file, making its folders.
 void put(const std::string &path, const std::string &bytes) {
@@ -55,15 +52,6 @@ struct ZipItem {
     std::string data;
     bool deflate = false;
 };
-
-void le16(std::string &b, uint32_t v) {
-    b += (char)(v & 0xff);
-    b += (char)((v >> 8) & 0xff);
-}
-void le32(std::string &b, uint32_t v) {
-    le16(b, v & 0xffff);
-    le16(b, v >> 16);
-}
 
 std::string raw_deflate(const std::string &in) {
     z_stream z{};
@@ -88,46 +76,46 @@ std::string make_zip(const std::vector<ZipItem> &items) {
         uint32_t crc = (uint32_t)crc32(0, (const Bytef *)it.data.data(), (uInt)it.data.size());
         uint32_t offset = (uint32_t)zip.size();
         uint16_t method = it.deflate ? 8 : 0;
-        le32(zip, 0x04034b50);
-        le16(zip, 20);
-        le16(zip, 0);
-        le16(zip, method);
-        le32(zip, 0);
-        le32(zip, crc);
-        le32(zip, (uint32_t)payload.size());
-        le32(zip, (uint32_t)it.data.size());
-        le16(zip, (uint32_t)it.name.size());
-        le16(zip, 0);
+        gktest::append_le32(zip, 0x04034b50);
+        gktest::append_le16(zip, 20);
+        gktest::append_le16(zip, 0);
+        gktest::append_le16(zip, method);
+        gktest::append_le32(zip, 0);
+        gktest::append_le32(zip, crc);
+        gktest::append_le32(zip, (uint32_t)payload.size());
+        gktest::append_le32(zip, (uint32_t)it.data.size());
+        gktest::append_le16(zip, (uint32_t)it.name.size());
+        gktest::append_le16(zip, 0);
         zip += it.name;
         zip += payload;
-        le32(central, 0x02014b50);
-        le16(central, 20);
-        le16(central, 20);
-        le16(central, 0);
-        le16(central, method);
-        le32(central, 0);
-        le32(central, crc);
-        le32(central, (uint32_t)payload.size());
-        le32(central, (uint32_t)it.data.size());
-        le16(central, (uint32_t)it.name.size());
-        le16(central, 0);
-        le16(central, 0);
-        le16(central, 0);
-        le16(central, 0);
-        le32(central, 0);
-        le32(central, offset);
+        gktest::append_le32(central, 0x02014b50);
+        gktest::append_le16(central, 20);
+        gktest::append_le16(central, 20);
+        gktest::append_le16(central, 0);
+        gktest::append_le16(central, method);
+        gktest::append_le32(central, 0);
+        gktest::append_le32(central, crc);
+        gktest::append_le32(central, (uint32_t)payload.size());
+        gktest::append_le32(central, (uint32_t)it.data.size());
+        gktest::append_le16(central, (uint32_t)it.name.size());
+        gktest::append_le16(central, 0);
+        gktest::append_le16(central, 0);
+        gktest::append_le16(central, 0);
+        gktest::append_le16(central, 0);
+        gktest::append_le32(central, 0);
+        gktest::append_le32(central, offset);
         central += it.name;
     }
     uint32_t cd_offset = (uint32_t)zip.size();
     zip += central;
-    le32(zip, 0x06054b50);
-    le16(zip, 0);
-    le16(zip, 0);
-    le16(zip, (uint32_t)items.size());
-    le16(zip, (uint32_t)items.size());
-    le32(zip, (uint32_t)central.size());
-    le32(zip, cd_offset);
-    le16(zip, 0);
+    gktest::append_le32(zip, 0x06054b50);
+    gktest::append_le16(zip, 0);
+    gktest::append_le16(zip, 0);
+    gktest::append_le16(zip, (uint32_t)items.size());
+    gktest::append_le16(zip, (uint32_t)items.size());
+    gktest::append_le32(zip, (uint32_t)central.size());
+    gktest::append_le32(zip, cd_offset);
+    gktest::append_le16(zip, 0);
     return zip;
 }
 

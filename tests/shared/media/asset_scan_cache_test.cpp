@@ -52,11 +52,7 @@ std::vector<std::string> lines_of(const std::string &path) {
     return out;
 }
 
-std::string md5_of(const std::string &bytes) {
-    char hex[33];
-    asset_memory_md5_hex(bytes.data(), bytes.size(), hex);
-    return hex;
-}
+using gktest::md5_of;
 
 void set_mtime(const std::string &path, time_t sec) {
     struct timespec ts[2] = {{sec, 0}, {sec, 0}};

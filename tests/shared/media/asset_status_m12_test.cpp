@@ -23,11 +23,7 @@ namespace {
 using gktest::TempDir;
 using gktest::write_file;
 
-std::string md5_of(const std::string &bytes) {
-    char hex[33];
-    asset_memory_md5_hex(bytes.data(), bytes.size(), hex);
-    return hex;
-}
+using gktest::md5_of;
 
 bool sh(const std::string &dir, const std::string &cmd) {
     return gktest::run_program({"sh", "-c", "cd '" + dir + "' && " + cmd + " >/dev/null 2>&1"}).exit_code == 0;

@@ -1,6 +1,7 @@
 // Screenshots as files: the BMP layout byte for byte, the naming of
 // captures, the folder creation, the colours of the framebuffer capture
 // and what a failed capture leaves behind.
+#include "byte_builders.h"
 #include "screenshot_m11.h"
 
 #include <dirent.h>
@@ -18,14 +19,6 @@
 
 namespace {
 
-uint32_t u32(const std::string &b, size_t at) {
-    return (uint32_t)(uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8 |
-           (uint32_t)(uint8_t)b[at + 2] << 16 | (uint32_t)(uint8_t)b[at + 3] << 24;
-}
-uint16_t u16(const std::string &b, size_t at) {
-    return (uint16_t)((uint8_t)b[at] | (uint8_t)b[at + 1] << 8);
-}
-
 std::vector<std::string> names_in(const std::string &folder) {
     std::vector<std::string> out;
     DIR *d = opendir(folder.c_str());
@@ -41,7 +34,7 @@ std::vector<std::string> names_in(const std::string &folder) {
 
 // Blue, green, red of the pixel (x, y) of a 24-bit top-down BMP.
 void pixel_at(const std::string &bmp, int x, int y, uint8_t bgr[3]) {
-    const uint32_t width = u32(bmp, 18);
+    const uint32_t width = gktest::get_le32(bmp, 18);
     const size_t row = ((width * 3) + 3) & ~3u;
     const size_t at = 54 + (size_t)y * row + (size_t)x * 3;
     for (int i = 0; i < 3; ++i) bgr[i] = (uint8_t)bmp[at + i];
@@ -77,20 +70,20 @@ TEST_F(ScreenshotTest, IndexedCaptureWritesTheBmpLayoutWithPaddedTopDownRows) {
     EXPECT_EQ(m11_screenshot_row_size(w), 964u);
     ASSERT_EQ(bmp.size(), 54u + 964u * 3u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(u32(bmp, 2), bmp.size());
-    EXPECT_EQ(u32(bmp, 6), 0u);
-    EXPECT_EQ(u32(bmp, 10), 54u);
-    EXPECT_EQ(u32(bmp, 14), 40u);
-    EXPECT_EQ((int32_t)u32(bmp, 18), w);
-    EXPECT_EQ((int32_t)u32(bmp, 22), -h);  // first stored row is the top one
-    EXPECT_EQ(u16(bmp, 26), 1);
-    EXPECT_EQ(u16(bmp, 28), 24);
-    EXPECT_EQ(u32(bmp, 30), 0u);
-    EXPECT_EQ(u32(bmp, 34), 964u * 3u);
-    EXPECT_EQ(u32(bmp, 38), 2835u);
-    EXPECT_EQ(u32(bmp, 42), 2835u);
-    EXPECT_EQ(u32(bmp, 46), 0u);
-    EXPECT_EQ(u32(bmp, 50), 0u);
+    EXPECT_EQ(gktest::get_le32(bmp, 2), bmp.size());
+    EXPECT_EQ(gktest::get_le32(bmp, 6), 0u);
+    EXPECT_EQ(gktest::get_le32(bmp, 10), 54u);
+    EXPECT_EQ(gktest::get_le32(bmp, 14), 40u);
+    EXPECT_EQ((int32_t)gktest::get_le32(bmp, 18), w);
+    EXPECT_EQ((int32_t)gktest::get_le32(bmp, 22), -h);  // first stored row is the top one
+    EXPECT_EQ(gktest::get_le16(bmp, 26), 1);
+    EXPECT_EQ(gktest::get_le16(bmp, 28), 24);
+    EXPECT_EQ(gktest::get_le32(bmp, 30), 0u);
+    EXPECT_EQ(gktest::get_le32(bmp, 34), 964u * 3u);
+    EXPECT_EQ(gktest::get_le32(bmp, 38), 2835u);
+    EXPECT_EQ(gktest::get_le32(bmp, 42), 2835u);
+    EXPECT_EQ(gktest::get_le32(bmp, 46), 0u);
+    EXPECT_EQ(gktest::get_le32(bmp, 50), 0u);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const uint8_t v = pixels[(size_t)y * w + x];
@@ -270,7 +263,7 @@ TEST_F(ScreenshotTest, PresentedCaptureWritesThePresentedPictureAndPadsA320x180O
     std::string bmp;
     ASSERT_TRUE(gktest::read_file(path, &bmp));
     ASSERT_EQ(bmp.size(), 192054u);
-    EXPECT_EQ((int32_t)u32(bmp, 22), -200);
+    EXPECT_EQ((int32_t)gktest::get_le32(bmp, 22), -200);
     const struct {
         int y;
         uint8_t b, g, r;

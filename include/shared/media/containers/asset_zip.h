@@ -25,6 +25,60 @@ enum : uint64_t {
     GLIMMERAK_ZIP_MEMBER_LIMIT = 16ull << 20,    // member readers and in-memory archives
 };
 
+// ------------------------------------------------------------ central directory
+//
+// The one reader of a zip's central directory: every zip path (the readers
+// below, find by MD5, floppy images kept in zips) lists members through this
+// walk, with one set of limits. The end record lies in the last 65,557
+// bytes; the directory it names lies inside the archive, holds at least one
+// entry and at most 32 MiB; every entry, with its name, extra field and
+// comment, lies inside the directory, and the first that does not ends the
+// walk as broken. Names of 1 to 511 bytes are read; an empty or longer name
+// comes back unread (name_read 0) for the caller's own rule.
+enum : uint32_t {
+    GLIMMERAK_ZIP_NAME_MAX = 511,
+    GLIMMERAK_ZIP_DIRECTORY_LIMIT = 32u << 20,
+};
+
+// Where the archive's bytes come from: a file (read by absolute offsets;
+// pos notes where it stands) or memory.
+struct GlimmerakZipSource {
+    FILE *fp;
+    const uint8_t *mem;
+    uint64_t size;
+    uint64_t pos;
+};
+
+struct GlimmerakZipWalk {
+    GlimmerakZipSource src;
+    uint64_t cd_offset;
+    uint64_t cd_size;
+    uint32_t entries;
+    uint64_t next;  // offset of the next central header
+    uint32_t visited;
+};
+
+struct GlimmerakZipEntry {
+    uint16_t method;
+    uint32_t csize;
+    uint32_t usize;
+    uint32_t local_offset;
+    uint32_t name_len;
+    int name_read;  // name holds the stored name (1 to 511 bytes)
+    char name[GLIMMERAK_ZIP_NAME_MAX + 1];
+};
+
+// 1 when the archive file has a directory within the limits; the walk then
+// stands before its first entry. The file is not closed by the walk. (The
+// readers of archives held in memory below walk the same way.)
+int glimmerak_zip_walk_open_file(GlimmerakZipWalk *walk, FILE *fp);
+// 1 with the next entry, 0 after the last (or when a header cannot be read
+// or lacks its signature), -1 for an entry that breaks the limits.
+int glimmerak_zip_walk_next(GlimmerakZipWalk *walk, GlimmerakZipEntry *entry);
+// Where a member's data starts, after checking the local header at its
+// offset in the file. 1 on success.
+int glimmerak_zip_local_data_offset(FILE *fp, uint32_t local_offset, uint64_t *out);
+
 // Progress: bytes produced so far, the member's total size, the caller's
 // pointer; non-zero to go on, zero to cancel.
 typedef int (*GlimmerakZipProgress)(uint64_t done, uint64_t total, void *user);

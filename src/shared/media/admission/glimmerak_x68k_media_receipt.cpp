@@ -10,6 +10,7 @@
 #include "asset_vpath.h"
 #include "deps_md5.h"
 #include "deps_sha256.h"
+#include "fsp_paths.h"
 #include "platform_core.h"
 
 namespace {
@@ -58,14 +59,7 @@ int resolve_data_dir(const char *data_dir, char *out, size_t size) {
         const int n = std::snprintf(out, size, "%s", env);
         return n > 0 && (size_t)n < size;
     }
-    const char *home = PLAT_getenv("HOME");
-    if (!has_text(home)) return 0;
-    const int n = std::snprintf(out, size, "%s/.glimmerak/data", home);
-    if (n <= 0 || (size_t)n >= size) {
-        out[0] = '\0';
-        return 0;
-    }
-    return 1;
+    return FSP_GetUserHiddenDataDir(out, size);
 }
 
 int store_result(GlimmerakX68kMediaReceipt *receipt, int result) {
@@ -171,14 +165,11 @@ int glimmerak_x68k_media_receipt_resolve_cache_dir(const char *folder, char *out
                                                    size_t capacity) {
     if (!out || capacity < 16) return GLIMMERAK_X68K_ERR_ARGUMENT;
     out[0] = '\0';
-    int n;
-    if (has_text(folder)) {
-        n = std::snprintf(out, capacity, "%s", folder);
-    } else {
-        const char *home = PLAT_getenv("HOME");
-        if (!has_text(home)) return GLIMMERAK_X68K_ERR_ARGUMENT;
-        n = std::snprintf(out, capacity, "%s/.glimmerak/asset-cache/x68k-receipt", home);
+    if (!has_text(folder)) {
+        const int ok = FSP_GetUserHiddenDir(out, capacity, "asset-cache/x68k-receipt");
+        return ok ? GLIMMERAK_X68K_OK : GLIMMERAK_X68K_ERR_ARGUMENT;
     }
+    const int n = std::snprintf(out, capacity, "%s", folder);
     if (n <= 0 || (size_t)n >= capacity) {
         out[0] = '\0';
         return GLIMMERAK_X68K_ERR_ARGUMENT;

@@ -19,6 +19,7 @@
 #include "asset_7z_archive.h"
 #include "deps_inflate.h"
 #include "deps_lzma2.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -146,16 +147,6 @@ struct Cursor {
         return true;
     }
 };
-
-uint64_t le64(const uint8_t *p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 struct SingleLayout {
     uint64_t packed_size;
@@ -679,10 +670,10 @@ int glimmerak_7z_parse_single_lzma2(const uint8_t *data, size_t size, uint8_t **
     if (!data || !out || !out_size || !name || name_size < 2 || size < 32) return 0;
     static const uint8_t k_sig[6] = {0x37, 0x7A, 0xBC, 0xAF, 0x27, 0x1C};
     if (std::memcmp(data, k_sig, 6) != 0 || data[6] != 0 || data[7] != 4) return 0;
-    if (deps_crc32(0, data + 12, 20) != le32(data + 8)) return 0;
-    uint64_t next_offset = le64(data + 12);
-    uint64_t next_size = le64(data + 20);
-    uint32_t next_crc = le32(data + 28);
+    if (deps_crc32(0, data + 12, 20) != gk_le32(data + 8)) return 0;
+    uint64_t next_offset = gk_le64(data + 12);
+    uint64_t next_size = gk_le64(data + 20);
+    uint32_t next_crc = gk_le32(data + 28);
     if (next_size == 0 || next_size > GK7Z_MAX_ARCHIVE_BYTES) return 0;
     if (next_offset > size || next_offset + 32 >= size || size - 32 - next_offset < next_size) return 0;
     const uint8_t *hdr = data + 32 + next_offset;

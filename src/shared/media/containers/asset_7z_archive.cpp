@@ -7,6 +7,7 @@
 #include "asset_7z_bcj2.h"
 #include "deps_inflate.h"
 #include "deps_lzma_raw.h"
+#include "gk_bytes.h"
 
 // Fixed-size coder graphs: what the methods read here need (BCJ2 with three
 // compressors is four coders, five in streams, four out streams) with room
@@ -149,8 +150,7 @@ struct Reader {
             ok = false;
             return 0;
         }
-        uint32_t v = (uint32_t)p[pos] | ((uint32_t)p[pos + 1] << 8) | ((uint32_t)p[pos + 2] << 16) |
-                     ((uint32_t)p[pos + 3] << 24);
+        const uint32_t v = gk_le32(p + pos);
         pos += 4;
         return v;
     }
@@ -170,16 +170,6 @@ struct Reader {
         return ok;
     }
 };
-
-uint64_t le64(const uint8_t *p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 uint32_t crc_of(const uint8_t *p, size_t n) { return deps_crc32(0, p, n); }
 
@@ -836,9 +826,9 @@ char *utf8_name(Ctx *c, const uint8_t *p, size_t units) {
     if (!out) return nullptr;
     size_t n = 0;
     for (size_t i = 0; i < units; ++i) {
-        uint32_t u = p[2 * i] | (uint32_t)p[2 * i + 1] << 8;
+        uint32_t u = gk_le16(p + 2 * i);
         if (u >= 0xD800 && u < 0xDC00) {
-            const uint32_t lo = i + 1 < units ? (p[2 * i + 2] | (uint32_t)p[2 * i + 3] << 8) : 0;
+            const uint32_t lo = i + 1 < units ? gk_le16(p + 2 * i + 2) : 0;
             if (lo < 0xDC00 || lo >= 0xE000) {
                 c->release(out);
                 return nullptr;
@@ -1022,16 +1012,16 @@ bool open_archive(Ctx *c, Asset7zArchive *ar) {
     if (ar->size < 6 || std::memcmp(d, k_signature, 6) != 0) return c->set({ASSET_7Z_ERR_FOREIGN, "not a 7z archive"});
     if (ar->size < 32) return c->set({ASSET_7Z_ERR_DAMAGED, "the archive is cut short"});
     if (d[6] != 0) return c->set({ASSET_7Z_ERR_UNSUPPORTED, "a 7z format version not read here"});
-    if (crc_of(d + 12, 20) != le32(d + 8)) return c->set({ASSET_7Z_ERR_DAMAGED, "the archive's start header is damaged"});
-    const uint64_t next_offset = le64(d + 12);
-    const uint64_t next_size = le64(d + 20);
+    if (crc_of(d + 12, 20) != gk_le32(d + 8)) return c->set({ASSET_7Z_ERR_DAMAGED, "the archive's start header is damaged"});
+    const uint64_t next_offset = gk_le64(d + 12);
+    const uint64_t next_size = gk_le64(d + 20);
     const uint64_t room = ar->size - 32;
     if (next_offset > room || next_size > room - next_offset) {
         return c->set({ASSET_7Z_ERR_DAMAGED, "the archive is cut short: its file list lies beyond the end"});
     }
     if (next_size == 0) return true;  // an archive of nothing
     const uint8_t *head = d + 32 + next_offset;
-    if (crc_of(head, (size_t)next_size) != le32(d + 28)) {
+    if (crc_of(head, (size_t)next_size) != gk_le32(d + 28)) {
         return c->set({ASSET_7Z_ERR_DAMAGED, "the archive's file list is damaged (CRC mismatch)"});
     }
     Buf decoded{};

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
+
 namespace {
 
 // The range decoder of the flag stream: 11-bit probabilities, adapted by a
@@ -111,7 +113,7 @@ int asset_7z_bcj2_decode(const Asset7zBcj2Inputs *in, uint8_t *out, size_t out_s
             src = jump;
             jump += 4;
         }
-        const uint32_t target = ((uint32_t)src[0] << 24) | ((uint32_t)src[1] << 16) | ((uint32_t)src[2] << 8) | src[3];
+        const uint32_t target = gk_be32(src);
         // Back to relative: the offset counts from the end of the operand.
         const uint32_t rel = target - (uint32_t)(out_pos + 4);
         for (int k = 0; k < 4 && out_pos < out_size; ++k) out[out_pos++] = (uint8_t)(rel >> (8 * k));

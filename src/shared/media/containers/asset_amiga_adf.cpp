@@ -7,6 +7,7 @@
 #include "asset_container_kind.h"
 #include "asset_disk_image.h"
 #include "asset_external_archive.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ enum : uint32_t {
     DATA_HEADER = 24,
     POINTER_LIST_START = 128,
 };
-
-uint32_t rd32be(const uint8_t *p) {
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | (uint32_t)p[3];
-}
-uint32_t rd16be(const uint8_t *p) { return ((uint32_t)p[0] << 8) | (uint32_t)p[1]; }
 
 // ------------------------------------------------------------ MFM bits
 
@@ -135,17 +131,17 @@ void picture_free(Picture *p) {
 }
 
 bool build_from_extended(const uint8_t *img, size_t size, Picture *pic) {
-    if (size < EXT_HEADER_BYTES || rd16be(img + 8) != 0) return false;
-    const uint64_t tracks = rd16be(img + 10);
+    if (size < EXT_HEADER_BYTES || gk_be16(img + 8) != 0) return false;
+    const uint64_t tracks = gk_be16(img + 10);
     if (tracks < EXT_MIN_TRACKS || tracks > EXT_MAX_TRACKS) return false;
     uint64_t data = EXT_HEADER_BYTES + EXT_TRACK_HEADER_BYTES * tracks;
     if (data > size) return false;
     for (uint64_t t = 0; t < tracks; ++t) {
         const uint8_t *h = img + EXT_HEADER_BYTES + EXT_TRACK_HEADER_BYTES * t;
-        const uint32_t type = rd16be(h + 2);
-        const uint64_t len = rd32be(h + 4);
-        const uint64_t bits = rd32be(h + 8);
-        if (rd16be(h) != 0 || len > EXT_MAX_TRACK_BYTES || len > size - data || bits > len * 8) return false;
+        const uint32_t type = gk_be16(h + 2);
+        const uint64_t len = gk_be32(h + 4);
+        const uint64_t bits = gk_be32(h + 8);
+        if (gk_be16(h) != 0 || len > EXT_MAX_TRACK_BYTES || len > size - data || bits > len * 8) return false;
         if (t >= AMIGA_DISK_TRACKS) {
             if (type != 1 || len != 0 || bits != 0) return false;
         } else if (type == 0) {
@@ -293,7 +289,7 @@ int adf_append_pointers(const uint8_t *disk, const uint8_t *present, uint32_t bl
     const uint8_t *b = disk + (uint64_t)header_block * SECTOR;
     uint32_t extensions = 0;
     for (;;) {
-        const uint32_t n = rd32be(b + HDR_POINTER_COUNT);
+        const uint32_t n = gk_be32(b + HDR_POINTER_COUNT);
         if (n > MAX_POINTERS_PER_BLOCK || *count + n > AMIGA_MAX_DATA_POINTERS) return 0;
         if (*count + n > *capacity) {
             uint32_t cap = *capacity ? *capacity : POINTER_LIST_START;
@@ -304,17 +300,17 @@ int adf_append_pointers(const uint8_t *disk, const uint8_t *present, uint32_t bl
             *capacity = cap;
         }
         for (uint32_t i = 0; i < n; ++i) {
-            const uint32_t p = rd32be(b + HDR_FIRST_POINTER - 4 * i);
+            const uint32_t p = gk_be32(b + HDR_FIRST_POINTER - 4 * i);
             if (p == 0 || p >= block_count) return 0;
             if (present && !present[p]) return -1;
             (*list)[(*count)++] = p;
         }
-        const uint32_t ext = rd32be(b + HDR_EXTENSION);
+        const uint32_t ext = gk_be32(b + HDR_EXTENSION);
         if (ext == 0) return 1;
         if (++extensions > AMIGA_MAX_EXTENSION_BLOCKS || ext >= block_count) return 0;
         if (present && !present[ext]) return -1;
         b = disk + (uint64_t)ext * SECTOR;
-        if (rd32be(b) != T_LIST || rd32be(b + HDR_SEC_TYPE) != ST_FILE || rd32be(b + 4) != ext) return 0;
+        if (gk_be32(b) != T_LIST || gk_be32(b + HDR_SEC_TYPE) != ST_FILE || gk_be32(b + 4) != ext) return 0;
     }
 }
 
@@ -356,9 +352,9 @@ int glimmerak_amiga_adf_visit_ofs_files(const uint8_t *img, size_t size, AssetDi
     for (uint32_t blk = 2; blk < blocks; ++blk) {
         if (present && !present[blk]) continue;
         const uint8_t *h = disk + (uint64_t)blk * SECTOR;
-        if (rd32be(h) != T_HEADER || rd32be(h + HDR_SEC_TYPE) != ST_FILE || rd32be(h + 4) != blk) continue;
+        if (gk_be32(h) != T_HEADER || gk_be32(h + HDR_SEC_TYPE) != ST_FILE || gk_be32(h + 4) != blk) continue;
         const uint32_t name_len = h[HDR_NAME_LEN];
-        const uint32_t file_size = rd32be(h + HDR_FILE_SIZE);
+        const uint32_t file_size = gk_be32(h + HDR_FILE_SIZE);
         if (name_len < 1 || name_len > MAX_NAME || file_size < 1 || file_size > AMIGA_MAX_FILE_BYTES) continue;
         uint32_t count = 0;
         int r = adf_append_pointers(disk, present, blocks, blk, &pointers, &count, &capacity);
@@ -386,8 +382,8 @@ int glimmerak_amiga_adf_visit_ofs_files(const uint8_t *img, size_t size, AssetDi
                 break;
             }
             const uint8_t *d = disk + (uint64_t)p * SECTOR;
-            const uint32_t dsize = rd32be(d + 12);
-            if (rd32be(d) != T_DATA || rd32be(d + 4) != blk || rd32be(d + 8) != k + 1 ||
+            const uint32_t dsize = gk_be32(d + 12);
+            if (gk_be32(d) != T_DATA || gk_be32(d + 4) != blk || gk_be32(d + 8) != k + 1 ||
                 dsize > AMIGA_OFS_DATA_BYTES || dsize > file_size - done) {
                 ok = false;
                 break;

@@ -7,6 +7,7 @@
 #include "asset_container_kind.h"
 #include "asset_disk_image.h"
 #include "asset_external_archive.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ enum : uint64_t {
     STX_MIN_CLUSTER = 2,
     STX_MAX_CLUSTER = 4087,
 };
-
-uint16_t rd16le(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t rd32le(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-uint16_t rd16be(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
 
 // FAT12 entry n of a table of fat_bytes bytes; -1 when either byte lies
 // outside it.
@@ -60,7 +55,7 @@ int stx_open(const uint8_t *img, size_t size, StxImage *out) {
     out->sector_offsets = nullptr;
     out->sectors = 0;
     if (!img || size < STX_HEADER_BYTES) return 0;
-    if (std::memcmp(img, "RSY\0", 4) != 0 || rd16le(img + 4) != 3) return 0;
+    if (std::memcmp(img, "RSY\0", 4) != 0 || gk_le16(img + 4) != 3) return 0;
     unsigned records = img[10];
     if (records < 1) return 0;
     uint64_t *offs = static_cast<uint64_t *>(std::malloc(sizeof(uint64_t) * records * STX_MAX_SECTORS_PER_RECORD));
@@ -71,9 +66,9 @@ int stx_open(const uint8_t *img, size_t size, StxImage *out) {
         if (off > size || size - off < STX_RECORD_BYTES) goto bad;
         {
             const uint8_t *rec = img + off;
-            uint64_t rec_size = rd32le(rec);
-            uint64_t fuzzy = rd32le(rec + 4);
-            uint64_t count = rd16le(rec + 8);
+            uint64_t rec_size = gk_le32(rec);
+            uint64_t fuzzy = gk_le32(rec + 4);
+            uint64_t count = gk_le16(rec + 8);
             unsigned flags = rec[10];
             if (rec_size < STX_RECORD_BYTES || rec_size > size - off || count > STX_MAX_SECTORS_PER_RECORD) goto bad;
             uint64_t after = off + STX_RECORD_BYTES;
@@ -83,7 +78,7 @@ int stx_open(const uint8_t *img, size_t size, StxImage *out) {
                 uint64_t track_data = desc_end + fuzzy;
                 for (uint64_t s = 0; s < count; ++s) {
                     const uint8_t *d = img + after + s * STX_DESCRIPTOR_BYTES;
-                    uint64_t at = track_data + rd32le(d);
+                    uint64_t at = track_data + gk_le32(d);
                     if ((d[11] & 3) != 2 || (d[14] & 0x10) != 0) goto bad;
                     if (at > size || size - at < SECTOR) goto bad;
                     offs[n++] = at;
@@ -214,14 +209,14 @@ int is_atari_msa_path(const char *path) { return has_case_suffix(path, ".msa"); 
 
 int atari_st_visit_files(const uint8_t *img, size_t size, AssetDiskVisitor visit, void *ctx) {
     if (!img || !visit || size < SECTOR) return -1;
-    const uint64_t bps = rd16le(img + 11);
+    const uint64_t bps = gk_le16(img + 11);
     const uint64_t spc = img[13];
-    const uint64_t reserved = rd16le(img + 14);
+    const uint64_t reserved = gk_le16(img + 14);
     const uint64_t fats = img[16];
-    const uint64_t root_entries = rd16le(img + 17);
-    uint64_t total = rd16le(img + 19);
-    if (total == 0) total = rd32le(img + 32);
-    const uint64_t spf = rd16le(img + 22);
+    const uint64_t root_entries = gk_le16(img + 17);
+    uint64_t total = gk_le16(img + 19);
+    if (total == 0) total = gk_le32(img + 32);
+    const uint64_t spf = gk_le16(img + 22);
     if (bps != SECTOR || spc < 1 || reserved < 1 || fats < 1 || fats > 2 || root_entries < 1 || spf < 1) return -1;
 
     const uint64_t root_sectors = (root_entries * DIR_ENTRY_BYTES + SECTOR - 1) / SECTOR;
@@ -244,9 +239,9 @@ int atari_st_visit_files(const uint8_t *img, size_t size, AssetDiskVisitor visit
         if (e[0] == 0) return 0;
         char name[13];
         if (!atari_st_entry_name(e, name)) continue;
-        const uint64_t file_size = rd32le(e + 28);
+        const uint64_t file_size = gk_le32(e + 28);
         if (file_size > ATARI_ST_IMAGE_LIMIT) return -1;
-        uint64_t cluster = rd16le(e + 26);
+        uint64_t cluster = gk_le16(e + 26);
         if (file_size > 0 && (cluster < 2 || cluster > clusters + 1)) return -1;
         uint8_t *buf = static_cast<uint8_t *>(std::malloc(file_size ? (size_t)file_size : 1));
         if (!buf) return -1;
@@ -298,10 +293,10 @@ uint8_t *atari_msa_decode_image(const uint8_t *msa, size_t size, size_t *out_siz
     if (out_size) *out_size = 0;
     if (!msa || !out_size || size < 12) return nullptr;
     if (msa[0] != 0x0E || msa[1] != 0x0F) return nullptr;
-    const uint64_t spt = rd16be(msa + 2);
-    const uint64_t sides = rd16be(msa + 4);
-    const uint64_t first = rd16be(msa + 6);
-    const uint64_t last = rd16be(msa + 8);
+    const uint64_t spt = gk_be16(msa + 2);
+    const uint64_t sides = gk_be16(msa + 4);
+    const uint64_t first = gk_be16(msa + 6);
+    const uint64_t last = gk_be16(msa + 8);
     if (spt < 1 || spt > 36 || sides > 1 || last < first) return nullptr;
     const uint64_t track_sides = (last - first + 1) * (sides + 1);
     const uint64_t track_bytes = spt * SECTOR;
@@ -316,7 +311,7 @@ uint8_t *atari_msa_decode_image(const uint8_t *msa, size_t size, size_t *out_siz
     for (uint64_t t = 0; t < track_sides; ++t) {
         if (size - pos < 2) goto bad;
         {
-            const uint64_t len = rd16be(msa + pos);
+            const uint64_t len = gk_be16(msa + pos);
             pos += 2;
             if (len < 1 || size - pos < len) goto bad;
             const uint8_t *rec = msa + pos;
@@ -336,7 +331,7 @@ uint8_t *atari_msa_decode_image(const uint8_t *msa, size_t size, size_t *out_siz
                     // the record and the track.
                     if (len - i < 4) goto bad;
                     const uint8_t value = rec[i + 1];
-                    const uint64_t count = rd16be(rec + i + 2);
+                    const uint64_t count = gk_be16(rec + i + 2);
                     if (count < 1 || count > track_bytes - o) goto bad;
                     std::memset(track + o, value, (size_t)count);
                     o += count;
@@ -373,7 +368,7 @@ int atari_stx_visit_files(const uint8_t *img, size_t size, AssetDiskVisitor visi
         if (e[0] == 0) break;
         char name[13];
         if (!atari_st_entry_name(e, name)) continue;
-        const uint64_t listed = rd32le(e + 28);
+        const uint64_t listed = gk_le32(e + 28);
         if (listed == 0 || listed > ATARI_STX_FILE_LIMIT) continue;
 
         // The file is read through the entry a by-name lookup finds.
@@ -384,8 +379,8 @@ int atari_stx_visit_files(const uint8_t *img, size_t size, AssetDiskVisitor visi
             result = -1;
             break;
         }
-        const uint64_t file_size = rd32le(f + 28);
-        uint64_t cluster = rd16le(f + 26);
+        const uint64_t file_size = gk_le32(f + 28);
+        uint64_t cluster = gk_le16(f + 26);
         if (file_size > listed || file_size < 1 || file_size > ATARI_STX_MAX_FILE_BYTES ||
             cluster < STX_MIN_CLUSTER || cluster > STX_MAX_CLUSTER) {
             result = -1;

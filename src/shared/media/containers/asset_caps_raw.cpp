@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "deps_inflate.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -13,10 +14,6 @@ enum : uint64_t {
     PACK_HEADER_BYTES = 24,
     AREA_LENGTHS_BYTES = 8,
 };
-
-uint32_t rd32be(const uint8_t *p) {
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | (uint32_t)p[3];
-}
 
 int fail(CapsRawReadStatus *st, int code, uint64_t offset) {
     if (st) st->fault_offset = offset;
@@ -48,12 +45,12 @@ int caps_raw_validate_chunk(const uint8_t *data, size_t size, uint64_t offset, c
     if (offset > size || size - offset < AREA_LENGTHS_BYTES) return CAPS_RAW_TRUNCATED;
     const uint8_t *r = data + offset;
     if (std::memcmp(r, signature, 4) != 0) return CAPS_RAW_BAD_SIGNATURE;
-    if (rd32be(r + 4) != RECORD_BYTES) {
+    if (gk_be32(r + 4) != RECORD_BYTES) {
         if (fault_offset) *fault_offset = offset + 4;
         return CAPS_RAW_BAD_LENGTH;
     }
     if (size - offset < RECORD_BYTES) return CAPS_RAW_TRUNCATED;
-    if (caps_raw_header_crc32(r, RECORD_BYTES, 8) != rd32be(r + 8)) {
+    if (caps_raw_header_crc32(r, RECORD_BYTES, 8) != gk_be32(r + 8)) {
         if (fault_offset) *fault_offset = offset + 8;
         return CAPS_RAW_BAD_CRC;
     }
@@ -67,8 +64,8 @@ int glimmerak_caps_raw_read(const uint8_t *data, size_t size, CapsRawChunkCallba
     if ((uint64_t)size > CAPS_RAW_FILE_LIMIT) return fail(status, CAPS_RAW_TOO_LARGE, 0);
     if (size < FILE_HEADER_BYTES) return fail(status, CAPS_RAW_TRUNCATED, size);
     if (std::memcmp(data, "CAPS", 4) != 0) return fail(status, CAPS_RAW_BAD_SIGNATURE, 0);
-    if (rd32be(data + 4) != FILE_HEADER_BYTES) return fail(status, CAPS_RAW_BAD_LENGTH, 4);
-    if (caps_raw_header_crc32(data, FILE_HEADER_BYTES, 8) != rd32be(data + 8)) {
+    if (gk_be32(data + 4) != FILE_HEADER_BYTES) return fail(status, CAPS_RAW_BAD_LENGTH, 4);
+    if (caps_raw_header_crc32(data, FILE_HEADER_BYTES, 8) != gk_be32(data + 8)) {
         return fail(status, CAPS_RAW_BAD_CRC, 8);
     }
     if (size == FILE_HEADER_BYTES) return fail(status, CAPS_RAW_BAD_LENGTH, FILE_HEADER_BYTES);
@@ -83,15 +80,15 @@ int glimmerak_caps_raw_read(const uint8_t *data, size_t size, CapsRawChunkCallba
         int rc = caps_raw_validate_chunk(data, size, off, "DATA", &fault);
         if (rc != CAPS_RAW_OK) return fail(status, rc, fault);
         const uint8_t *rec = data + off;
-        uint64_t area_size = rd32be(rec + 12);
+        uint64_t area_size = gk_be32(rec + 12);
         uint64_t area = off + RECORD_BYTES;
         if (area_size < AREA_LENGTHS_BYTES || area_size > size - area || (area_size >> 24) >= 32 ||
-            rd32be(rec + 16) != area_size * 8) {
+            gk_be32(rec + 16) != area_size * 8) {
             return fail(status, CAPS_RAW_BAD_LENGTH, off + 12);
         }
-        uint32_t key = rd32be(rec + 24);
-        uint64_t len1 = rd32be(data + area);
-        uint64_t len2 = rd32be(data + area + 4);
+        uint32_t key = gk_be32(rec + 24);
+        uint64_t len1 = gk_be32(data + area);
+        uint64_t len2 = gk_be32(data + area + 4);
         if (len1 < PACK_HEADER_BYTES || len2 < PACK_HEADER_BYTES || AREA_LENGTHS_BYTES + len1 + len2 != area_size) {
             return fail(status, CAPS_RAW_BAD_LENGTH, area);
         }
@@ -99,7 +96,7 @@ int glimmerak_caps_raw_read(const uint8_t *data, size_t size, CapsRawChunkCallba
         rc = caps_raw_validate_chunk(data, size, trck, "TRCK", &fault);
         if (rc != CAPS_RAW_OK) return fail(status, rc, fault);
         // The track record names the data record it belongs to by its key.
-        if (rd32be(data + trck + 24) != key) return fail(status, CAPS_RAW_BAD_LENGTH, trck + 24);
+        if (gk_be32(data + trck + 24) != key) return fail(status, CAPS_RAW_BAD_LENGTH, trck + 24);
 
         uint64_t chunk = area + AREA_LENGTHS_BYTES;
         const uint64_t lens[2] = {len1, len2};
@@ -110,17 +107,17 @@ int glimmerak_caps_raw_read(const uint8_t *data, size_t size, CapsRawChunkCallba
             }
             const uint8_t *h = data + chunk;
             if (std::memcmp(h, "PACK", 4) != 0) return fail(status, CAPS_RAW_BAD_SIGNATURE, chunk);
-            uint64_t unpacked = rd32be(h + 4);
+            uint64_t unpacked = gk_be32(h + 4);
             if (unpacked > CAPS_RAW_CHUNK_UNPACKED_LIMIT ||
                 unpacked > CAPS_RAW_TOTAL_UNPACKED_LIMIT - unpacked_total) {
                 return fail(status, CAPS_RAW_LIMIT_EXCEEDED, chunk + 4);
             }
-            uint64_t packed = rd32be(h + 12);
+            uint64_t packed = gk_be32(h + 12);
             if (packed + PACK_HEADER_BYTES != clen) return fail(status, CAPS_RAW_BAD_LENGTH, chunk + 12);
-            if (caps_raw_header_crc32(h, PACK_HEADER_BYTES, 20) != rd32be(h + 20)) {
+            if (caps_raw_header_crc32(h, PACK_HEADER_BYTES, 20) != gk_be32(h + 20)) {
                 return fail(status, CAPS_RAW_BAD_CRC, chunk + 20);
             }
-            if (caps_raw_crc32(h + PACK_HEADER_BYTES, (size_t)packed) != rd32be(h + 16)) {
+            if (caps_raw_crc32(h + PACK_HEADER_BYTES, (size_t)packed) != gk_be32(h + 16)) {
                 return fail(status, CAPS_RAW_BAD_CRC, chunk + 16);
             }
             unpacked_total += unpacked;
@@ -131,7 +128,7 @@ int glimmerak_caps_raw_read(const uint8_t *data, size_t size, CapsRawChunkCallba
                 c.packed = h + PACK_HEADER_BYTES;
                 c.packed_size = packed;
                 c.unpacked_size = (uint32_t)unpacked;
-                c.unpacked_crc = rd32be(h + 8);
+                c.unpacked_crc = gk_be32(h + 8);
                 if (callback(&c, ctx) != 0) return fail(status, CAPS_RAW_CALLBACK_ABORTED, chunk);
             }
             ++chunks;

@@ -10,12 +10,9 @@
 #include "asset_file_io.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
+#include "gk_bytes.h"
 
 namespace {
-
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -106,7 +103,7 @@ int for_each_record(IsoWalk *w, uint32_t extent, uint32_t length, int depth, con
                 at = plen + 1;
             }
             std::memcpy(path + at, name, nlen + 1);
-            int act = fn(path, (r[25] & 0x02) != 0, le32(r + 2), le32(r + 10));
+            int act = fn(path, (r[25] & 0x02) != 0, gk_le32(r + 2), gk_le32(r + 10));
             if (act == REC_STOP_ALL) return REC_STOP_ALL;
             if (act == REC_END_DIR) return REC_CONTINUE;
         }
@@ -277,8 +274,8 @@ int iso_root_directory(FILE *fp, int raw, uint32_t *extent, uint32_t *length) {
     uint8_t pvd[ISO_SECTOR_BYTES];
     if (!extent || !length || !iso_read_sector(fp, raw, ISO_PVD_SECTOR, pvd)) return 0;
     if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0) return 0;
-    *extent = le32(pvd + 158);
-    *length = le32(pvd + 166);
+    *extent = gk_le32(pvd + 158);
+    *length = gk_le32(pvd + 166);
     return 1;
 }
 

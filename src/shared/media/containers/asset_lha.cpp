@@ -10,12 +10,9 @@
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "asset_zip.h"
+#include "gk_bytes.h"
 
 namespace {
-
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 bool is_stored(const char *method, uint32_t packed, uint32_t unpacked) {
     return std::strcmp(method, "-lh0-") == 0 && packed == unpacked;
@@ -112,8 +109,8 @@ int lha_parse_header(FILE *fp, int64_t offset, char out_method[6], uint32_t *out
     // The rest of the base header: the name, then (level 0 and 1) the data
     // CRC and, for level 1, the OS byte and the first extended header's size.
     if (std::fread(h + 22, 1, hsize - 20, fp) != hsize - 20) return 0;
-    uint32_t packed = le32(h + 7);
-    uint32_t unpacked = le32(h + 11);
+    uint32_t packed = gk_le32(h + 7);
+    uint32_t unpacked = gk_le32(h + 11);
     if (packed > LHA_SIZE_LIMIT || unpacked > LHA_SIZE_LIMIT) return 0;
     int64_t data = offset + hsize + 2;
     if (level == 1 && hsize >= 25 + nlen) {

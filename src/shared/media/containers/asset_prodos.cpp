@@ -5,6 +5,7 @@
 
 #include "asset_container_kind.h"
 #include "asset_disk_image.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ enum : uint32_t {
     ST_SUBDIR_HEADER = 0xE,
     ST_VOLUME_HEADER = 0xF,
 };
-
-uint32_t rd16(const uint8_t *p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
-uint32_t rd24(const uint8_t *p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16); }
 
 struct PdItem {
     char path[PATH_MAX_BYTES + 1];
@@ -99,10 +97,10 @@ int pd_directory(PdWalk *w, uint32_t key, const char *parent_path, uint32_t dept
     const uint32_t want_type = depth == 0 ? ST_VOLUME_HEADER : ST_SUBDIR_HEADER;
     if (type != want_type || !valid_name(hdr + 1, name_len)) return 0;
     if (kb[35] != ENTRY_BYTES || kb[36] != ENTRIES_PER_BLOCK) return 0;
-    const uint32_t file_count = rd16(kb + 37);
+    const uint32_t file_count = gk_le16(kb + 37);
     if (depth > 0) {
         // A subdirectory's header points back at the entry that names it.
-        if (rd16(kb + 39) != parent_block || kb[41] != parent_entry_number || kb[42] != ENTRY_BYTES) return 0;
+        if (gk_le16(kb + 39) != parent_block || kb[41] != parent_entry_number || kb[42] != ENTRY_BYTES) return 0;
         if ((parent_entry[0] & 0x0F) != name_len || std::memcmp(parent_entry + 1, hdr + 1, name_len) != 0) return 0;
     }
 
@@ -113,14 +111,14 @@ int pd_directory(PdWalk *w, uint32_t key, const char *parent_path, uint32_t dept
     while (b != 0) {
         if (!claim(w, b)) return 0;
         const uint8_t *blk = block_at(w, b);
-        if (rd16(blk) != prev) return 0;
+        if (gk_le16(blk) != prev) return 0;
         ++chain_blocks;
         for (uint32_t i = (b == key ? 1 : 0); i < ENTRIES_PER_BLOCK; ++i) {
             const uint8_t *e = blk + 4 + i * ENTRY_BYTES;
             const uint32_t st = e[0] >> 4;
             if (st == 0) continue;
             const uint32_t len = e[0] & 0x0F;
-            if (!valid_name(e + 1, len) || rd16(e + 37) != key) return 0;
+            if (!valid_name(e + 1, len) || gk_le16(e + 37) != key) return 0;
             if (++active > file_count) return 0;
             if (w->item_count >= PRODOS_MAX_ITEMS || !reserve_item(w)) return 0;
             PdItem *item = &w->items[w->item_count];
@@ -138,16 +136,16 @@ int pd_directory(PdWalk *w, uint32_t key, const char *parent_path, uint32_t dept
             if (st == ST_SUBDIRECTORY) {
                 char path[PATH_MAX_BYTES + 1];
                 std::memcpy(path, item->path, pn + len + 1);
-                if (!pd_directory(w, rd16(e + 17), path, depth + 1, b, i + 1, e)) return 0;
+                if (!pd_directory(w, gk_le16(e + 17), path, depth + 1, b, i + 1, e)) return 0;
             } else if (!pd_file(w, e)) {
                 return 0;
             }
         }
         prev = b;
-        b = rd16(blk + 2);
+        b = gk_le16(blk + 2);
     }
     if (active != file_count) return 0;
-    if (depth > 0 && (rd16(parent_entry + 19) != chain_blocks || rd24(parent_entry + 21) != chain_blocks * BLOCK)) {
+    if (depth > 0 && (gk_le16(parent_entry + 19) != chain_blocks || gk_le24(parent_entry + 21) != chain_blocks * BLOCK)) {
         return 0;
     }
     return 1;
@@ -169,9 +167,9 @@ int64_t claim_index(PdWalk *w, uint32_t index_block) {
 
 int pd_file(PdWalk *w, const uint8_t *entry) {
     const uint32_t st = entry[0] >> 4;
-    const uint32_t key = rd16(entry + 17);
-    const uint32_t used = rd16(entry + 19);
-    const uint32_t eof = rd24(entry + 21);
+    const uint32_t key = gk_le16(entry + 17);
+    const uint32_t used = gk_le16(entry + 19);
+    const uint32_t eof = gk_le24(entry + 21);
     if (st == ST_SEEDLING) {
         if (key == 0) return eof == 0 && used == 0;
         return claim(w, key) && used == 1;
@@ -201,7 +199,7 @@ uint32_t index_pointer(const uint8_t *ib, uint32_t k) { return (uint32_t)ib[k] |
 // Block k of a file, or 0 for a block the file does not store (zeros).
 uint32_t file_block(const PdWalk *w, const uint8_t *entry, uint32_t k) {
     const uint32_t st = entry[0] >> 4;
-    const uint32_t key = rd16(entry + 17);
+    const uint32_t key = gk_le16(entry + 17);
     if (key == 0) return 0;
     if (st == ST_SEEDLING) return k == 0 ? key : 0;
     if (st == ST_SAPLING) return k < 256 ? index_pointer(block_at(w, key), k) : 0;
@@ -221,8 +219,8 @@ int glimmerak_prodos_visit_files(const uint8_t *image, size_t size, AssetDiskVis
     const uint8_t *vol = image + (uint64_t)VOLUME_KEY_BLOCK * BLOCK;
     PdWalk w;
     w.image = image;
-    w.total = rd16(vol + 41);
-    w.bitmap = rd16(vol + 39);
+    w.total = gk_le16(vol + 41);
+    w.bitmap = gk_le16(vol + 39);
     w.claimed = nullptr;
     w.items = nullptr;
     w.item_count = 0;
@@ -249,7 +247,7 @@ int glimmerak_prodos_visit_files(const uint8_t *image, size_t size, AssetDiskVis
         uint32_t largest = 1;
         for (uint32_t i = 0; i < w.item_count; ++i) {
             const uint8_t *e = w.items[i].entry;
-            if ((e[0] >> 4) != ST_SUBDIRECTORY && rd24(e + 21) > largest) largest = rd24(e + 21);
+            if ((e[0] >> 4) != ST_SUBDIRECTORY && gk_le24(e + 21) > largest) largest = gk_le24(e + 21);
         }
         buf = static_cast<uint8_t *>(std::malloc(largest));
         if (!buf) goto done;
@@ -257,7 +255,7 @@ int glimmerak_prodos_visit_files(const uint8_t *image, size_t size, AssetDiskVis
         for (uint32_t i = 0; i < w.item_count; ++i) {
             const uint8_t *e = w.items[i].entry;
             if ((e[0] >> 4) == ST_SUBDIRECTORY) continue;
-            const uint32_t eof = rd24(e + 21);
+            const uint32_t eof = gk_le24(e + 21);
             std::memset(buf, 0, eof);
             for (uint32_t k = 0; (uint64_t)k * BLOCK < eof; ++k) {
                 uint32_t b = file_block(&w, e, k);

@@ -11,25 +11,22 @@
 #include "asset_vpath.h"
 #include "deps_inflate.h"
 #include "deps_md5.h"
+#include "gk_bytes.h"
 
 enum : uint32_t {
     ZIP_END_RECORD_BYTES = 22,
     ZIP_CENTRAL_HEADER_BYTES = 46,
     ZIP_LOCAL_HEADER_BYTES = 30,
     ZIP_END_WINDOW = 65535 + 22,  // longest comment plus the end record
-    ZIP_NAME_MAX = 511,
+    ZIP_NAME_MAX = GLIMMERAK_ZIP_NAME_MAX,
     ZIP_SHORT_NAME_MAX = 255,
 };
 
 // ------------------------------------------------------------ byte sources
 
-// An archive on disk or in memory, read by absolute offsets.
-struct ZipSrc {
-    FILE *fp;
-    const uint8_t *mem;
-    uint64_t size;
-    uint64_t pos;  // where the file stands, to skip needless seeks
-};
+// An archive on disk or in memory, read by absolute offsets; pos is where
+// the file stands, to skip needless seeks.
+using ZipSrc = GlimmerakZipSource;
 
 static int zsrc_open_file(ZipSrc *s, FILE *fp) {
     s->fp = fp;
@@ -68,11 +65,6 @@ static int zsrc_read(ZipSrc *s, uint64_t off, void *buf, size_t len) {
     return n == len;
 }
 
-static uint16_t zrd16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-static uint32_t zrd32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
 // ------------------------------------------------------------ directory
 
 struct ZipEnd {
@@ -103,9 +95,9 @@ static int zip_find_end(ZipSrc *s, ZipEnd *end) {
     int found = 0;
     for (uint64_t i = window - ZIP_END_RECORD_BYTES + 1; i-- > 0;) {
         if (w[i] == 0x50 && w[i + 1] == 0x4b && w[i + 2] == 0x05 && w[i + 3] == 0x06) {
-            end->entries = zrd16(w + i + 10);
-            end->cd_size = zrd32(w + i + 12);
-            end->cd_offset = zrd32(w + i + 16);
+            end->entries = gk_le16(w + i + 10);
+            end->cd_size = gk_le32(w + i + 12);
+            end->cd_offset = gk_le32(w + i + 16);
             found = 1;
             break;
         }
@@ -116,18 +108,13 @@ static int zip_find_end(ZipSrc *s, ZipEnd *end) {
     // look valid (ZIP64 archives put 0xFFFFFFFF there and fail here).
     if (end->cd_offset + end->cd_size > s->size) return 0;
     if (end->entries < 1 || end->cd_size < ZIP_CENTRAL_HEADER_BYTES) return 0;
+    // 65,535 entries with 255-byte names and modest extra fields fit many
+    // times over; a larger claim is not believed.
+    if (end->cd_size > GLIMMERAK_ZIP_DIRECTORY_LIMIT) return 0;
     return 1;
 }
 
-struct ZipEntry {
-    uint16_t method;
-    uint32_t csize;
-    uint32_t usize;
-    uint32_t local_offset;
-    uint32_t name_len;
-    int name_read;  // name holds the stored name (1 to 511 bytes)
-    char name[ZIP_NAME_MAX + 1];
-};
+using ZipEntry = GlimmerakZipEntry;
 
 struct ZipWalk {
     uint64_t pos;
@@ -136,24 +123,24 @@ struct ZipWalk {
 
 enum { ZIP_WALK_ENTRY = 1, ZIP_WALK_DONE = 0, ZIP_WALK_BROKEN = -1 };
 
-// Next central header. The memory readers also insist that its name, extra
-// field and comment lie inside the directory.
-static int zip_walk_next(ZipSrc *s, const ZipEnd *end, ZipWalk *w, ZipEntry *e, int strict) {
+// Next central header, whose name, extra field and comment must lie inside
+// the directory.
+static int zip_walk_next(ZipSrc *s, const ZipEnd *end, ZipWalk *w, ZipEntry *e) {
     if (w->visited >= end->entries) return ZIP_WALK_DONE;
     uint64_t cd_end = end->cd_offset + end->cd_size;
     if (w->pos > cd_end || cd_end - w->pos < ZIP_CENTRAL_HEADER_BYTES) return ZIP_WALK_DONE;
     uint8_t h[ZIP_CENTRAL_HEADER_BYTES];
     if (!zsrc_read(s, w->pos, h, sizeof h)) return ZIP_WALK_DONE;
-    if (zrd32(h) != 0x02014b50u) return ZIP_WALK_DONE;
-    e->method = zrd16(h + 10);
-    e->csize = zrd32(h + 20);
-    e->usize = zrd32(h + 24);
-    e->name_len = zrd16(h + 28);
-    uint32_t extra_len = zrd16(h + 30);
-    uint32_t comment_len = zrd16(h + 32);
-    e->local_offset = zrd32(h + 42);
+    if (gk_le32(h) != 0x02014b50u) return ZIP_WALK_DONE;
+    e->method = gk_le16(h + 10);
+    e->csize = gk_le32(h + 20);
+    e->usize = gk_le32(h + 24);
+    e->name_len = gk_le16(h + 28);
+    uint32_t extra_len = gk_le16(h + 30);
+    uint32_t comment_len = gk_le16(h + 32);
+    e->local_offset = gk_le32(h + 42);
     uint64_t after = w->pos + ZIP_CENTRAL_HEADER_BYTES;
-    if (strict && (uint64_t)e->name_len + extra_len + comment_len > cd_end - after) return ZIP_WALK_BROKEN;
+    if ((uint64_t)e->name_len + extra_len + comment_len > cd_end - after) return ZIP_WALK_BROKEN;
     e->name_read = 0;
     e->name[0] = '\0';
     if (e->name_len >= 1 && e->name_len <= ZIP_NAME_MAX) {
@@ -177,11 +164,47 @@ static int zip_name_clean(const ZipEntry *e) { return std::strlen(e->name) == e-
 static int zip_data_offset(ZipSrc *s, const ZipEntry *e, int strict, uint64_t *out) {
     uint8_t h[ZIP_LOCAL_HEADER_BYTES];
     if (!zsrc_read(s, e->local_offset, h, sizeof h)) return 0;
-    if (zrd32(h) != 0x04034b50u) return 0;
-    uint64_t off = (uint64_t)e->local_offset + ZIP_LOCAL_HEADER_BYTES + zrd16(h + 26) + zrd16(h + 28);
+    if (gk_le32(h) != 0x04034b50u) return 0;
+    uint64_t off = (uint64_t)e->local_offset + ZIP_LOCAL_HEADER_BYTES + gk_le16(h + 26) + gk_le16(h + 28);
     if (strict && (off > s->size || e->csize > s->size - off)) return 0;
     *out = off;
     return 1;
+}
+
+// ------------------------------------------------------------ the walk, for other readers
+
+// Finds the directory of the walk's source and stands before its first entry.
+static int zip_walk_start(GlimmerakZipWalk *walk) {
+    ZipEnd end;
+    if (!zip_find_end(&walk->src, &end)) return 0;
+    walk->cd_offset = end.cd_offset;
+    walk->cd_size = end.cd_size;
+    walk->entries = end.entries;
+    walk->next = end.cd_offset;
+    walk->visited = 0;
+    return 1;
+}
+
+int glimmerak_zip_walk_open_file(GlimmerakZipWalk *walk, FILE *fp) {
+    return walk && zsrc_open_file(&walk->src, fp) && zip_walk_start(walk);
+}
+
+int glimmerak_zip_walk_next(GlimmerakZipWalk *walk, GlimmerakZipEntry *entry) {
+    if (!walk || !entry) return ZIP_WALK_DONE;
+    const ZipEnd end{walk->cd_offset, walk->cd_size, walk->entries};
+    ZipWalk w{walk->next, walk->visited};
+    const int rc = zip_walk_next(&walk->src, &end, &w, entry);
+    walk->next = w.pos;
+    walk->visited = w.visited;
+    return rc;
+}
+
+int glimmerak_zip_local_data_offset(FILE *fp, uint32_t local_offset, uint64_t *out) {
+    ZipSrc s;
+    if (!out || !zsrc_open_file(&s, fp)) return 0;
+    ZipEntry e{};
+    e.local_offset = local_offset;
+    return zip_data_offset(&s, &e, 0, out);
 }
 
 // Deflate turns one bit pair into at most 258 bytes, so no stream expands
@@ -390,7 +413,7 @@ static int zip_extract_impl(const char *path, const char *key, int rule, Glimmer
     if (!zsrc_open_file(&s, fp) || !zip_find_end(&s, &end)) goto out;
     w.pos = end.cd_offset;
     w.visited = 0;
-    while (zip_walk_next(&s, &end, &w, &e, 0) == ZIP_WALK_ENTRY) {
+    while (zip_walk_next(&s, &end, &w, &e) == ZIP_WALK_ENTRY) {
         if (!e.name_read) continue;  // empty or over-long names are passed over
         if (zip_entry_matches(&e, rule, key)) {
             found = 1;
@@ -522,7 +545,7 @@ int glimmerak_zip_extract_by_suffix_to_path(const char *path, const char *suffix
     if (!zsrc_open_file(&s, fp) || !zip_find_end(&s, &end)) goto out;
     w.pos = end.cd_offset;
     w.visited = 0;
-    while (zip_walk_next(&s, &end, &w, &e, 0) == ZIP_WALK_ENTRY) {
+    while (zip_walk_next(&s, &end, &w, &e) == ZIP_WALK_ENTRY) {
         if (!e.name_read) goto out;  // this reader gives up on a name it cannot hold
         if (zip_entry_matches(&e, ZIP_MATCH_SUFFIX, suffix)) {
             found = 1;
@@ -612,7 +635,7 @@ static int zip_memory_find(ZipSrc *s, const char *key, int exact, uint32_t name_
     if (end.cd_offset > s->size || s->size - end.cd_offset < end.cd_size) return 0;
     ZipWalk w{end.cd_offset, 0};
     for (;;) {
-        int rc = zip_walk_next(s, &end, &w, e, 1);
+        int rc = zip_walk_next(s, &end, &w, e);
         if (rc != ZIP_WALK_ENTRY) return 0;
         if (!e->name_read || e->name_len > name_max) return 0;
         if (!zip_name_clean(e) || zip_is_folder(e)) continue;
@@ -707,7 +730,7 @@ uint8_t *zip_load_entry_bytes(const char *path, const char *name, size_t *out_si
     if (zsrc_open_file(&s, fp) && zip_find_end(&s, &end)) {
         ZipWalk w{end.cd_offset, 0};
         ZipEntry e;
-        while (zip_walk_next(&s, &end, &w, &e, 0) == ZIP_WALK_ENTRY) {
+        while (zip_walk_next(&s, &end, &w, &e) == ZIP_WALK_ENTRY) {
             if (!e.name_read || e.name_len > ZIP_SHORT_NAME_MAX) break;
             if (!zip_name_clean(&e) || zip_is_folder(&e) || !zip_exact_matches(&e, name)) continue;
             uint64_t off = 0;
@@ -756,7 +779,7 @@ int zip_extract_entry_to_path(const char *path, const char *name, const char *ou
     if (zsrc_open_file(&s, fp) && zip_find_end(&s, &end)) {
         ZipWalk w{end.cd_offset, 0};
         ZipEntry e;
-        while (zip_walk_next(&s, &end, &w, &e, 0) == ZIP_WALK_ENTRY) {
+        while (zip_walk_next(&s, &end, &w, &e) == ZIP_WALK_ENTRY) {
             if (!e.name_read || e.name_len > ZIP_SHORT_NAME_MAX) continue;
             if (!zip_name_clean(&e) || zip_is_folder(&e) || !zip_exact_matches(&e, name)) continue;
             uint64_t off = 0;

@@ -1,7 +1,5 @@
 #include "asset_zip_disk.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,23 +16,7 @@
 
 namespace {
 
-enum : uint32_t {
-    END_RECORD_BYTES = 22,
-    END_WINDOW_BYTES = 65535 + 22,
-    CENTRAL_HEADER_BYTES = 46,
-    NAME_MAX_BYTES = 255,
-    DIRECTORY_READ_LIMIT = 32u << 20,
-};
-
-uint32_t rd16(const uint8_t *p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
-uint32_t rd32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-bool read_at(FILE *fp, uint64_t off, void *buf, size_t len) {
-    if (fseeko(fp, (off_t)off, SEEK_SET) != 0) return false;
-    return std::fread(buf, 1, len, fp) == len;
-}
+enum : uint32_t { NAME_MAX_BYTES = 255 };
 
 // Member names in central-directory order, up to the first entry whose name
 // is empty or longer than 255 bytes (where the search ends).
@@ -48,50 +30,18 @@ bool read_member_names(const char *zip_path, MemberNames *out) {
     out->count = 0;
     FILE *fp = asset_open_regular_file(zip_path);
     if (!fp) return false;
-    struct stat st;
+    GlimmerakZipWalk walk;
     bool ok = false;
-    uint8_t *window = nullptr;
-    uint8_t *cd = nullptr;
-    do {
-        if (::fstat(fileno(fp), &st) != 0 || (uint64_t)st.st_size < END_RECORD_BYTES) break;
-        const uint64_t size = (uint64_t)st.st_size;
-        const uint64_t wn = size < (uint64_t)END_WINDOW_BYTES ? size : (uint64_t)END_WINDOW_BYTES;
-        window = static_cast<uint8_t *>(std::malloc((size_t)wn));
-        if (!window || !read_at(fp, size - wn, window, (size_t)wn)) break;
-        uint64_t cd_off = 0, cd_size = 0;
-        uint32_t entries = 0;
-        bool found = false;
-        for (uint64_t i = wn - END_RECORD_BYTES + 1; i-- > 0;) {
-            const uint8_t *e = window + i;
-            if (e[0] == 'P' && e[1] == 'K' && e[2] == 5 && e[3] == 6) {
-                entries = rd16(e + 10);
-                cd_size = rd32(e + 12);
-                cd_off = rd32(e + 16);
-                found = true;
-                break;
-            }
-        }
-        if (!found || cd_off > size || cd_size > size - cd_off || cd_size > DIRECTORY_READ_LIMIT) break;
-        cd = static_cast<uint8_t *>(std::malloc(cd_size ? (size_t)cd_size : 1));
-        out->names = static_cast<char (*)[NAME_MAX_BYTES + 1]>(std::malloc(sizeof *out->names * (entries ? entries : 1)));
-        if (!cd || !out->names || !read_at(fp, cd_off, cd, (size_t)cd_size)) break;
-        uint64_t pos = 0;
-        for (uint32_t k = 0; k < entries; ++k) {
-            if (cd_size - pos < CENTRAL_HEADER_BYTES) break;
-            const uint8_t *h = cd + pos;
-            if (rd32(h) != 0x02014b50u) break;
-            const uint32_t name_len = rd16(h + 28);
-            if (name_len < 1 || name_len > NAME_MAX_BYTES || cd_size - pos - CENTRAL_HEADER_BYTES < name_len) break;
-            std::memcpy(out->names[out->count], h + CENTRAL_HEADER_BYTES, name_len);
-            out->names[out->count][name_len] = '\0';
+    if (glimmerak_zip_walk_open_file(&walk, fp)) {
+        out->names = static_cast<char (*)[NAME_MAX_BYTES + 1]>(std::malloc(sizeof *out->names * walk.entries));
+        ok = out->names != nullptr;
+        GlimmerakZipEntry e;
+        while (ok && glimmerak_zip_walk_next(&walk, &e) == 1) {
+            if (!e.name_read || e.name_len > NAME_MAX_BYTES) break;
+            std::memcpy(out->names[out->count], e.name, e.name_len + 1);
             ++out->count;
-            pos += (uint64_t)CENTRAL_HEADER_BYTES + name_len + rd16(h + 30) + rd16(h + 32);
-            if (pos > cd_size) break;
         }
-        ok = true;
-    } while (false);
-    std::free(window);
-    std::free(cd);
+    }
     std::fclose(fp);
     if (!ok) {
         std::free(out->names);

@@ -5,12 +5,9 @@
 #include <cstring>
 
 #include "asset_iso.h"
+#include "gk_bytes.h"
 
 namespace {
-
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
@@ -77,13 +74,13 @@ void list_dir(Lister *l, uint32_t extent, uint32_t length, const char *parent, i
                 if (pn > sizeof e->path - 1) pn = sizeof e->path - 1;  // cut to 63 characters
                 std::memcpy(e->path, path, pn);
                 e->path[pn] = '\0';
-                e->extent = le32(r + 2);
-                e->size = le32(r + 10);
+                e->extent = gk_le32(r + 2);
+                e->size = gk_le32(r + 10);
                 e->is_directory = (uint32_t)is_dir;
             }
             if (is_dir) {
                 path[127] = '\0';
-                list_dir(l, le32(r + 2), le32(r + 10), path, depth + 1);
+                list_dir(l, gk_le32(r + 2), gk_le32(r + 10), path, depth + 1);
             }
         }
         remaining -= used;
@@ -106,9 +103,9 @@ int fmtowns_disc_probe(const uint8_t *image, size_t image_size, int sector_mode,
     if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0) return -1;
     copy_trimmed(disc->volume_id, pvd + 40, 32);
     copy_trimmed(disc->system_id, pvd + 8, 32);
-    disc->volume_space_size = le32(pvd + 80);
+    disc->volume_space_size = gk_le32(pvd + 80);
     Lister l{image, image_size, sector_mode, disc, {nullptr, 0, 0}, FMTOWNS_LIST_SECTOR_BUDGET};
-    list_dir(&l, le32(pvd + 158), le32(pvd + 166), "", 0);
+    list_dir(&l, gk_le32(pvd + 158), gk_le32(pvd + 166), "", 0);
     iso_extent_set_free(&l.visited);
     disc->valid = 1;
     return 0;

@@ -30,11 +30,7 @@ bool zeroed(const GlimmerakVeskarMedia &m) {
     return std::memcmp(&m, &z, sizeof z) == 0;
 }
 
-std::string md5_of(const std::string &bytes) {
-    char hex[33];
-    asset_memory_md5_hex(bytes.data(), bytes.size(), hex);
-    return hex;
-}
+using gktest::md5_of;
 
 // A 2,048-byte-sector image whose sector 16 is a primary volume descriptor.
 std::string iso_image(size_t sectors = 20) {

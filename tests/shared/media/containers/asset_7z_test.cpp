@@ -23,11 +23,7 @@ namespace {
 #define REQUIRE_7ZZ()                                                                \
     if (!cdfix::have("7zz")) GTEST_SKIP() << "7zz (Debian package 7zip) is not installed"
 
-std::string md5_of(const std::string &s) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(s.data(), s.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 std::string text(size_t n, uint32_t seed) {
     std::string s;
@@ -263,7 +259,7 @@ TEST(Asset7z, SizeLimitsAndEmptyArchives) {
 
 // Rewrites the next header of a 7z (its size and both CRCs follow).
 std::string with_header(const std::string &archive, const std::string &header) {
-    std::string out = archive.substr(0, 32 + (size_t)cdfix::le32(archive, 12)) + header;
+    std::string out = archive.substr(0, 32 + (size_t)gktest::get_le32(archive, 12)) + header;
     uint64_t size = header.size();
     for (int i = 0; i < 8; ++i) out[20 + i] = (char)(size >> (8 * i));
     uint32_t hc = (uint32_t)crc32(0, reinterpret_cast<const Bytef *>(header.data()), (uInt)header.size());
@@ -303,7 +299,7 @@ TEST(Asset7z, SingleFileLzma2Reader) {
 
     std::string one;
     ASSERT_TRUE(gktest::read_file(t.dir.file("one.7z"), &one));
-    std::string header = one.substr(32 + (size_t)cdfix::le32(one, 12));
+    std::string header = one.substr(32 + (size_t)gktest::get_le32(one, 12));
     // The same archive without the file's CRC is refused: nothing would
     // prove the data sound.
     size_t at = header.find(std::string("\x08\x0a\x01", 3));

@@ -15,6 +15,7 @@
 #include "asset_disk_image.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
+#include "byte_builders.h"
 #include "disk_image_builders.h"
 #include "test_support.h"
 
@@ -30,11 +31,7 @@ std::string make_bytes(size_t n, uint32_t seed) {
     return s;
 }
 
-std::string md5_of(const std::string &bytes) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(bytes.data(), bytes.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 int record_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
     static_cast<std::multimap<std::string, std::string> *>(ctx)->insert(
@@ -51,17 +48,6 @@ Walk walk(const std::string &image) {
     w.result = glimmerak_amiga_adf_visit_ofs_files(reinterpret_cast<const uint8_t *>(image.data()), image.size(),
                                                    record_visitor, &w.files);
     return w;
-}
-
-void set32be(std::string *s, size_t off, uint32_t v) {
-    (*s)[off] = (char)(v >> 24);
-    (*s)[off + 1] = (char)(v >> 16);
-    (*s)[off + 2] = (char)(v >> 8);
-    (*s)[off + 3] = (char)v;
-}
-uint32_t get32be(const std::string &s, size_t off) {
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(s.data()) + off;
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
 }
 
 bool tool_exists(const char *name) {
@@ -179,22 +165,22 @@ TEST_F(AmigaDisk, DamagedFilesArePassedOverAndUnreadableDisksRefused) {
     with("FFS boot block", -1, [](std::string *b) { (*b)[3] = 1; });
     with("no DOS boot block", -1, [](std::string *b) { (*b)[0] = 'X'; });
     with("31-character name", 3, [&](std::string *b) { (*b)[(size_t)readme * 512 + 432] = 31; });
-    with("size 0 in the header", 3, [&](std::string *b) { set32be(b, (size_t)readme * 512 + 324, 0); });
-    with("size beyond the data", 3, [&](std::string *b) { set32be(b, h + 324, 40001); });
-    with("size short of the data", 3, [&](std::string *b) { set32be(b, h + 324, 39999); });
+    with("size 0 in the header", 3, [&](std::string *b) { gktest::put_be32(*b, (size_t)readme * 512 + 324, 0); });
+    with("size beyond the data", 3, [&](std::string *b) { gktest::put_be32(*b, h + 324, 40001); });
+    with("size short of the data", 3, [&](std::string *b) { gktest::put_be32(*b, h + 324, 39999); });
     with("data block out of sequence", 3, [&](std::string *b) {
-        set32be(b, (size_t)get32be(*b, h + 308) * 512 + 8, 2);
+        gktest::put_be32(*b, (size_t)gktest::get_be32(*b, h + 308) * 512 + 8, 2);
     });
     with("data block of another file", 3, [&](std::string *b) {
-        set32be(b, (size_t)get32be(*b, h + 308) * 512 + 4, readme);
+        gktest::put_be32(*b, (size_t)gktest::get_be32(*b, h + 308) * 512 + 4, readme);
     });
     with("data size above 488", 3, [&](std::string *b) {
-        set32be(b, (size_t)get32be(*b, h + 308) * 512 + 12, 489);
+        gktest::put_be32(*b, (size_t)gktest::get_be32(*b, h + 308) * 512 + 12, 489);
     });
-    with("pointer beyond the disk", 3, [&](std::string *b) { set32be(b, h + 304, 1760); });
-    with("73 pointers in the header", 3, [&](std::string *b) { set32be(b, h + 8, 73); });
+    with("pointer beyond the disk", 3, [&](std::string *b) { gktest::put_be32(*b, h + 304, 1760); });
+    with("73 pointers in the header", 3, [&](std::string *b) { gktest::put_be32(*b, h + 8, 73); });
     with("extension of the wrong type", 3, [&](std::string *b) {
-        set32be(b, (size_t)get32be(*b, h + 504) * 512, 2);
+        gktest::put_be32(*b, (size_t)gktest::get_be32(*b, h + 504) * 512, 2);
     });
     for (const Case &c : cases) {
         Walk w = walk(c.image);
@@ -362,9 +348,9 @@ TEST_F(AmigaDisk, ExtendedImageRules) {
     with("track header reserved set", [&](std::string *b) { (*b)[track2_header] = 1; });
     with("track type 2", [&](std::string *b) { (*b)[track2_header + 3] = 2; });
     with("more bits than bytes", [&](std::string *b) {
-        set32be(b, track2_header + 8, get32be(*b, track2_header + 4) * 8 + 1);
+        gktest::put_be32(*b, track2_header + 8, gktest::get_be32(*b, track2_header + 4) * 8 + 1);
     });
-    with("standard track one byte long", [&](std::string *b) { set32be(b, 12 + 12 * 1 + 4, 5633); });
+    with("standard track one byte long", [&](std::string *b) { gktest::put_be32(*b, 12 + 12 * 1 + 4, 5633); });
     with("cut short", [](std::string *b) { b->pop_back(); });
     // A sector recorded twice on a raw track.
     raw.raw_options[2].duplicate_sector = 5;
@@ -374,15 +360,15 @@ TEST_F(AmigaDisk, ExtendedImageRules) {
     gktest::ExtAdfOptions more;
     more.tracks = 161;
     std::string m = gktest::build_extended_adf(img.bytes, more);
-    set32be(&m, 12 + 12 * 160 + 4, 4);
-    set32be(&m, 12 + 12 * 160 + 8, 32);
+    gktest::put_be32(m, 12 + 12 * 160 + 4, 4);
+    gktest::put_be32(m, 12 + 12 * 160 + 8, 32);
     m += "abcd";
     cases.push_back({"data on track 160", m});
     for (const Case &c : cases) EXPECT_EQ(walk(c.image).result, -1) << c.what;
 
     // A sector missing from a raw track fails the walk when a file needs it.
     const uint32_t hdr = img.headers["DUNGEON.DAT"];
-    const uint32_t first_data = get32be(img.bytes, (size_t)hdr * 512 + 308);
+    const uint32_t first_data = gktest::get_be32(img.bytes, (size_t)hdr * 512 + 308);
     gktest::ExtAdfOptions missing;
     missing.kinds.assign(160, gktest::ExtTrack::standard);
     missing.kinds[first_data / 11] = gktest::ExtTrack::raw;
@@ -467,11 +453,11 @@ TEST_F(AmigaDisk, AppendingDataBlockPointers) {
     ASSERT_EQ(adf_append_pointers(disk, nullptr, 1760, hdr, &list, &count, &cap), 1);
     EXPECT_EQ(count, 82u);
     EXPECT_GE(cap, 128u);
-    EXPECT_EQ(list[0], get32be(img.bytes, (size_t)hdr * 512 + 308));
+    EXPECT_EQ(list[0], gktest::get_be32(img.bytes, (size_t)hdr * 512 + 308));
     std::free(list);
 
     std::vector<uint8_t> present(1760, 1);
-    const uint32_t ext = get32be(img.bytes, (size_t)hdr * 512 + 504);
+    const uint32_t ext = gktest::get_be32(img.bytes, (size_t)hdr * 512 + 504);
     present[ext] = 0;
     list = nullptr;
     count = cap = 0;
@@ -480,10 +466,10 @@ TEST_F(AmigaDisk, AppendingDataBlockPointers) {
 
     // An extension chain that never ends is followed 1,024 times at most.
     std::string loop = img.bytes;
-    set32be(&loop, (size_t)ext * 512 + 504, ext);
+    gktest::put_be32(loop, (size_t)ext * 512 + 504, ext);
     list = nullptr;
     count = cap = 0;
-    set32be(&loop, (size_t)ext * 512 + 8, 0);
+    gktest::put_be32(loop, (size_t)ext * 512 + 8, 0);
     EXPECT_EQ(adf_append_pointers(reinterpret_cast<const uint8_t *>(loop.data()), nullptr, 1760, hdr, &list,
                                   &count, &cap),
               0);

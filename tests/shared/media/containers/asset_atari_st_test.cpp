@@ -15,6 +15,7 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
+#include "byte_builders.h"
 #include "disk_image_builders.h"
 #include "test_support.h"
 
@@ -30,11 +31,7 @@ std::string make_bytes(size_t n, uint32_t seed) {
     return s;
 }
 
-std::string md5_of(const std::string &bytes) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(bytes.data(), bytes.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 struct Visit {
     std::string name;
@@ -63,16 +60,6 @@ std::string read_vpath(const std::string &path, int *ok) {
     return s;
 }
 
-uint16_t le16(const std::string &s, size_t off) { return (uint16_t)((uint8_t)s[off] | ((uint8_t)s[off + 1] << 8)); }
-void set16(std::string *s, size_t off, uint32_t v) {
-    (*s)[off] = (char)v;
-    (*s)[off + 1] = (char)(v >> 8);
-}
-void set32(std::string *s, size_t off, uint32_t v) {
-    set16(s, off, v & 0xFFFF);
-    set16(s, off + 2, v >> 16);
-}
-
 // A 720 KiB image made by mtools: a volume label, DUNGEON.DAT (three
 // clusters), README.TXT and a folder SUB holding INNER.DAT.
 class AtariStImage : public ::testing::Test {
@@ -96,8 +83,8 @@ protected:
     }
     // Offset of the root directory entry whose stored name starts with `name`.
     size_t root_entry(const std::string &name) const {
-        size_t root = (le16(st, 14) + (size_t)(uint8_t)st[16] * le16(st, 22)) * 512;
-        for (size_t i = 0; i < le16(st, 17); ++i) {
+        size_t root = (gktest::get_le16(st, 14) + (size_t)(uint8_t)st[16] * gktest::get_le16(st, 22)) * 512;
+        for (size_t i = 0; i < gktest::get_le16(st, 17); ++i) {
             if (st.compare(root + i * 32, name.size(), name) == 0) return root + i * 32;
         }
         ADD_FAILURE() << "no entry " << name;
@@ -186,7 +173,7 @@ TEST_F(AtariStImage, ExtractionReportsAFailedWalkEvenAfterTheFileWasWritten) {
     // README.TXT is written before the walk reaches a damaged entry.
     size_t e = root_entry("SUB     ");
     st[e + 11] = 0;                    // the folder becomes a file...
-    set32(&st, e + 28, 40u << 20);     // ...larger than any file may be
+    gktest::put_le32(st, e + 28, 40u << 20);     // ...larger than any file may be
     ASSERT_TRUE(gktest::write_file(dir.file("bad.st"), st));
     std::string out = dir.file("readme.out");
     ASSERT_TRUE(gktest::write_file(out, "old"));
@@ -224,24 +211,24 @@ TEST_F(AtariStImage, NamesKeepInnerSpacesAndDropBlankExtensions) {
 TEST_F(AtariStImage, BootSectorAndVolumeGeometryRules) {
     // A zero 16-bit total uses the 32-bit total.
     std::string t = st;
-    uint16_t total = le16(t, 19);
-    set16(&t, 19, 0);
-    set32(&t, 32, total);
+    uint16_t total = gktest::get_le16(t, 19);
+    gktest::put_le16(t, 19, 0);
+    gktest::put_le32(t, 32, total);
     std::vector<Visit> seen;
     EXPECT_EQ(walk(atari_st_visit_files, t, &seen), 0);
     EXPECT_EQ(seen.size(), 2u);
 
     // The FAT12 limit: one sector per cluster on a larger volume (with an
     // empty root directory). 4,084 clusters are a FAT12 volume, 4,085 are not.
-    const size_t root_sector = le16(st, 14) + 2u * le16(st, 22);
-    const size_t first_data = root_sector + (le16(st, 17) * 32u + 511) / 512;
+    const size_t root_sector = gktest::get_le16(st, 14) + 2u * gktest::get_le16(st, 22);
+    const size_t first_data = root_sector + (gktest::get_le16(st, 17) * 32u + 511) / 512;
     for (size_t clusters : {size_t(4084), size_t(4085)}) {
         std::string big = st;
         size_t sectors = first_data + clusters;
         big.resize(sectors * 512, '\0');
         big[13] = 1;
         big[root_sector * 512] = 0;
-        set16(&big, 19, (uint32_t)sectors);
+        gktest::put_le16(big, 19, (uint32_t)sectors);
         seen.clear();
         EXPECT_EQ(walk(atari_st_visit_files, big, &seen) >= 0, clusters == 4084) << clusters;
     }
@@ -260,7 +247,7 @@ TEST_F(AtariStImage, BootSectorAndVolumeGeometryRules) {
     for (const Case &c : cases) {
         std::string b = st;
         if (c.width == 1) b[c.off] = (char)c.value;
-        else set16(&b, c.off, c.value);
+        else gktest::put_le16(b, c.off, c.value);
         EXPECT_EQ(walk(atari_st_visit_files, b, &seen), -1) << c.what;
     }
     EXPECT_EQ(walk(atari_st_visit_files, st.substr(0, 511), &seen), -1);
@@ -268,8 +255,8 @@ TEST_F(AtariStImage, BootSectorAndVolumeGeometryRules) {
 
 TEST_F(AtariStImage, DamagedChainsFailTheWholeWalk) {
     size_t e = root_entry("DUNGEON DAT");
-    const uint16_t start = le16(st, e + 26);
-    const size_t fat = le16(st, 14) * 512u;
+    const uint16_t start = gktest::get_le16(st, e + 26);
+    const size_t fat = gktest::get_le16(st, 14) * 512u;
     auto set_fat = [&](std::string *img, uint32_t n, uint32_t v) {
         size_t at = fat + n + n / 2;
         uint8_t lo = (uint8_t)(*img)[at], hi = (uint8_t)(*img)[at + 1];
@@ -288,7 +275,7 @@ TEST_F(AtariStImage, DamagedChainsFailTheWholeWalk) {
     set_fat(&loop, start, start);  // the chain loops on itself
     images.push_back({"looping chain", loop});
     std::string long_loop = loop;  // and the file claims more than the volume holds
-    set32(&long_loop, e + 28, 800000);
+    gktest::put_le32(long_loop, e + 28, 800000);
     images.push_back({"looping chain of a file larger than the volume", long_loop});
     std::string ends = st;
     set_fat(&ends, start, 0xFFF);  // the chain ends before the size is reached
@@ -297,10 +284,10 @@ TEST_F(AtariStImage, DamagedChainsFailTheWholeWalk) {
     set_fat(&wild, start, 0x800);  // beyond the volume's clusters
     images.push_back({"cluster past the volume", wild});
     std::string zero_start = st;
-    set16(&zero_start, e + 26, 0);
+    gktest::put_le16(zero_start, e + 26, 0);
     images.push_back({"no start cluster", zero_start});
     std::string huge = st;
-    set32(&huge, e + 28, (32u << 20) + 1);
+    gktest::put_le32(huge, e + 28, (32u << 20) + 1);
     images.push_back({"file above 32 MiB", huge});
     for (const auto &c : images) {
         std::vector<Visit> seen;
@@ -312,8 +299,8 @@ TEST_F(AtariStImage, DamagedChainsFailTheWholeWalk) {
     }
     // An empty file needs no cluster.
     std::string empty = st;
-    set32(&empty, e + 28, 0);
-    set16(&empty, e + 26, 0);
+    gktest::put_le32(empty, e + 28, 0);
+    gktest::put_le16(empty, e + 26, 0);
     std::vector<Visit> seen;
     ASSERT_EQ(walk(atari_st_visit_files, empty, &seen), 0);
     EXPECT_EQ(seen[0].name, "DUNGEON.DAT");
@@ -518,10 +505,10 @@ TEST_F(AtariStx, DamagedStructureAndChainsAreRefused) {
     none[10] = 0;
     cases.push_back({"no records", none});
     std::string small = good;
-    set32(&small, 16, 8);
+    gktest::put_le32(small, 16, 8);
     cases.push_back({"record size below 16", small});
     std::string many = good;
-    set16(&many, 16 + 8, 65);
+    gktest::put_le16(many, 16 + 8, 65);
     cases.push_back({"65 sectors in a record", many});
     // A chain whose next cluster is the current one: DUNGEON.DAT starts at
     // cluster 2, whose FAT12 entry is at byte 3 of logical sector 1.
@@ -537,7 +524,7 @@ TEST_F(AtariStx, DamagedStructureAndChainsAreRefused) {
     secs[1][5] = 0;
     cases.push_back({"chain returning to an earlier cluster", gktest::build_stx(secs)});
     secs = gktest::stx_fixed_layout(files);
-    set16(&secs[5], 26, 4088);
+    gktest::put_le16(secs[5], 26, 4088);
     cases.push_back({"start cluster above 4087", gktest::build_stx(secs)});
     secs = gktest::stx_fixed_layout(files);
     secs.resize(12);  // GRAPHICS.DAT's clusters lie beyond the last sector

@@ -9,25 +9,16 @@
 #include <vector>
 
 #include "asset_caps_raw.h"
+#include "byte_builders.h"
 #include "disk_image_builders.h"
 
 namespace {
 
-void set32be(std::string *s, size_t off, uint32_t v) {
-    (*s)[off] = (char)(v >> 24);
-    (*s)[off + 1] = (char)(v >> 16);
-    (*s)[off + 2] = (char)(v >> 8);
-    (*s)[off + 3] = (char)v;
-}
-uint32_t get32be(const std::string &s, size_t off) {
-    const uint8_t *p = reinterpret_cast<const uint8_t *>(s.data()) + off;
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
-}
 // Recomputes the CRC of a record of len bytes at off whose CRC field is at
 // off + crc_at.
 void fix_crc(std::string *s, size_t off, size_t len, size_t crc_at) {
-    set32be(s, off + crc_at, 0);
-    set32be(s, off + crc_at, gktest::crc32_of(s->substr(off, len)));
+    gktest::put_be32(*s, off + crc_at, 0);
+    gktest::put_be32(*s, off + crc_at, gktest::crc32_of(s->substr(off, len)));
 }
 
 gktest::CapsTrackRecord track(uint8_t seed, int revs = 2) {
@@ -50,8 +41,8 @@ struct Offsets {
 };
 Offsets offsets_of(const std::string &file) {
     Offsets o;
-    o.chunk2 = o.chunk1 + get32be(file, o.area);
-    o.trck = o.area + get32be(file, o.data + 12);
+    o.chunk2 = o.chunk1 + gktest::get_be32(file, o.area);
+    o.trck = o.area + gktest::get_be32(file, o.data + 12);
     return o;
 }
 
@@ -128,32 +119,32 @@ TEST(CapsRaw, ReaderStatusCodesAndFaultOffsets) {
     with("header only", CAPS_RAW_BAD_LENGTH, 12, [](std::string *f) { f->resize(12); });
     with("header signature", CAPS_RAW_BAD_SIGNATURE, 0, [](std::string *f) { (*f)[3] = 'X'; });
     with("header length", CAPS_RAW_BAD_LENGTH, 4, [](std::string *f) {
-        set32be(f, 4, 16);
+        gktest::put_be32(*f, 4, 16);
     });
     with("header CRC", CAPS_RAW_BAD_CRC, 8, [](std::string *f) { (*f)[11] ^= 1; });
     with("DATA signature", CAPS_RAW_BAD_SIGNATURE, o.data, [&](std::string *f) { (*f)[o.data] = 'd'; });
-    with("DATA length", CAPS_RAW_BAD_LENGTH, o.data + 4, [&](std::string *f) { set32be(f, o.data + 4, 29); });
+    with("DATA length", CAPS_RAW_BAD_LENGTH, o.data + 4, [&](std::string *f) { gktest::put_be32(*f, o.data + 4, 29); });
     with("DATA CRC", CAPS_RAW_BAD_CRC, o.data + 8, [&](std::string *f) { (*f)[o.data + 27] ^= 1; });
     with("area bit size", CAPS_RAW_BAD_LENGTH, o.data + 12, [&](std::string *f) {
-        set32be(f, o.data + 16, get32be(*f, o.data + 16) + 1);
+        gktest::put_be32(*f, o.data + 16, gktest::get_be32(*f, o.data + 16) + 1);
         fix_crc(f, o.data, 28, 8);
     });
     with("area past the file", CAPS_RAW_BAD_LENGTH, o.data + 12, [&](std::string *f) {
-        set32be(f, o.data + 12, (uint32_t)f->size());
-        set32be(f, o.data + 16, (uint32_t)f->size() * 8);
+        gktest::put_be32(*f, o.data + 12, (uint32_t)f->size());
+        gktest::put_be32(*f, o.data + 16, (uint32_t)f->size() * 8);
         fix_crc(f, o.data, 28, 8);
     });
     with("chunk lengths that do not add up", CAPS_RAW_BAD_LENGTH, o.area, [&](std::string *f) {
-        set32be(f, o.area, get32be(*f, o.area) - 1);
+        gktest::put_be32(*f, o.area, gktest::get_be32(*f, o.area) - 1);
     });
     with("TRCK signature", CAPS_RAW_BAD_SIGNATURE, o.trck, [&](std::string *f) { (*f)[o.trck] = 't'; });
     with("TRCK key", CAPS_RAW_BAD_LENGTH, o.trck + 24, [&](std::string *f) {
-        set32be(f, o.trck + 24, 7);
+        gktest::put_be32(*f, o.trck + 24, 7);
         fix_crc(f, o.trck, 28, 8);
     });
     with("PACK signature", CAPS_RAW_BAD_SIGNATURE, o.chunk1, [&](std::string *f) { (*f)[o.chunk1] = 'p'; });
     with("packed size", CAPS_RAW_BAD_LENGTH, o.chunk1 + 12, [&](std::string *f) {
-        set32be(f, o.chunk1 + 12, get32be(*f, o.chunk1 + 12) - 1);
+        gktest::put_be32(*f, o.chunk1 + 12, gktest::get_be32(*f, o.chunk1 + 12) - 1);
         fix_crc(f, o.chunk1, 24, 20);
     });
     with("PACK header CRC", CAPS_RAW_BAD_CRC, o.chunk1 + 20, [&](std::string *f) { (*f)[o.chunk1 + 21] ^= 1; });
@@ -161,7 +152,7 @@ TEST(CapsRaw, ReaderStatusCodesAndFaultOffsets) {
         (*f)[o.chunk2 + 24 + 10] ^= 0x08;
     });
     with("unpacked size above 64 MiB", CAPS_RAW_LIMIT_EXCEEDED, o.chunk1 + 4, [&](std::string *f) {
-        set32be(f, o.chunk1 + 4, (64u << 20) + 1);
+        gktest::put_be32(*f, o.chunk1 + 4, (64u << 20) + 1);
         fix_crc(f, o.chunk1, 24, 20);
     });
     for (const Case &c : cases) {
@@ -341,7 +332,7 @@ TEST(CapsRaw, StatusNamesAndChecksums) {
     std::string rec = "TRCK" + std::string("\0\0\0\x1c", 4) + std::string(20, '\x5a');
     uint32_t with_zeros = gktest::crc32_of(rec.substr(0, 8) + std::string(4, '\0') + rec.substr(12));
     EXPECT_EQ(caps_raw_header_crc32(reinterpret_cast<const uint8_t *>(rec.data()), rec.size(), 8), with_zeros);
-    set32be(&rec, 8, with_zeros);
+    gktest::put_be32(rec, 8, with_zeros);
     EXPECT_EQ(caps_raw_validate_chunk(reinterpret_cast<const uint8_t *>(rec.data()), rec.size(), 0, "TRCK", nullptr),
               CAPS_RAW_OK);
     EXPECT_EQ(caps_raw_validate_chunk(reinterpret_cast<const uint8_t *>(rec.data()), rec.size(), 0, "DATA", nullptr),

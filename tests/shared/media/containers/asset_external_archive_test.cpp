@@ -15,11 +15,7 @@
 
 namespace {
 
-std::string md5_of(const std::string &s) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(s.data(), s.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 // Sets or clears an environment variable for one test and restores it.
 using EnvVar = gktest::ScopedEnv;

@@ -16,11 +16,7 @@ namespace {
 #define REQUIRE_GZIP()                                                      \
     if (!cdfix::have("gzip")) GTEST_SKIP() << "gzip is not installed"
 
-std::string md5_of(const std::string &s) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(s.data(), s.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 std::string inflate_file(const std::string &path) {
     uint8_t *p = nullptr;

@@ -17,11 +17,7 @@ namespace {
 #define REQUIRE_ISO_TOOL()                                                                   \
     if (!cdfix::have_iso_tool()) GTEST_SKIP() << "genisoimage or xorriso is not installed"
 
-std::string md5_of(const std::string &s) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(s.data(), s.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 std::string read_vpath(const std::string &vpath) {
     uint8_t *p = nullptr;

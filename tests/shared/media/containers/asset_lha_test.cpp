@@ -15,11 +15,7 @@ namespace {
 #define REQUIRE_JLHA()                                                                  \
     if (!cdfix::have("jlha")) GTEST_SKIP() << "jlha (Debian package jlha-utils) is not installed"
 
-std::string md5_of(const std::string &s) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(s.data(), s.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 std::string extracted(const std::string &archive, const std::string &member, const std::string &dest) {
     if (!lha_extract_entry_to_path(archive.c_str(), member.c_str(), dest.c_str())) return "<fail>";

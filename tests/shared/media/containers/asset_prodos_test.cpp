@@ -13,6 +13,7 @@
 #include "asset_md5.h"
 #include "asset_prodos.h"
 #include "asset_vpath.h"
+#include "byte_builders.h"
 #include "disk_image_builders.h"
 #include "test_support.h"
 
@@ -41,11 +42,6 @@ int stop_at_second(const char *, const uint8_t *, size_t, void *ctx) { return ++
 int walk(const std::string &image, std::vector<Visit> *seen) {
     return glimmerak_prodos_visit_files(reinterpret_cast<const uint8_t *>(image.data()), image.size(), record_visitor,
                                         seen);
-}
-
-void set16(std::string *s, size_t off, uint32_t v) {
-    (*s)[off] = (char)v;
-    (*s)[off + 1] = (char)(v >> 8);
 }
 
 class ProdosVolume : public ::testing::Test {
@@ -142,7 +138,7 @@ TEST(Prodos, ImageSizes) {
     EXPECT_EQ(walk(tiny.bytes + std::string(512, '\0'), &seen), 0);  // room beyond the volume is allowed
     // Three blocks pass the size check but cannot hold a volume and a bitmap.
     std::string three = tiny.bytes.substr(0, 1536);
-    set16(&three, 2 * 512 + 41, 3);
+    gktest::put_le16(three, 2 * 512 + 41, 3);
     EXPECT_EQ(walk(three, &seen), -1);
 }
 
@@ -189,21 +185,21 @@ TEST_F(ProdosVolume, EveryInconsistencyRefusesTheImage) {
     with("volume header storage type", [&](std::string *b) { (*b)[vol + 4] = (char)(0xE0 | 4); });
     with("entry length", [&](std::string *b) { (*b)[vol + 35] = 0x28; });
     with("entries per block", [&](std::string *b) { (*b)[vol + 36] = 0x0C; });
-    with("file count too high", [&](std::string *b) { set16(b, vol + 37, 5); });
-    with("file count too low", [&](std::string *b) { set16(b, vol + 37, 3); });
-    with("total blocks beyond the image", [&](std::string *b) { set16(b, vol + 41, 801); });
-    with("total blocks 2", [&](std::string *b) { set16(b, vol + 41, 2); });
-    with("bitmap pointer 0", [&](std::string *b) { set16(b, vol + 39, 0); });
-    with("bitmap pointer at the end", [&](std::string *b) { set16(b, vol + 39, 800); });
-    with("volume directory with a previous block", [&](std::string *b) { set16(b, vol, 7); });
-    with("entry's header pointer", [&](std::string *b) { set16(b, re + 37, 3); });
-    with("seedling blocks used", [&](std::string *b) { set16(b, re + 19, 2); });
+    with("file count too high", [&](std::string *b) { gktest::put_le16(*b, vol + 37, 5); });
+    with("file count too low", [&](std::string *b) { gktest::put_le16(*b, vol + 37, 3); });
+    with("total blocks beyond the image", [&](std::string *b) { gktest::put_le16(*b, vol + 41, 801); });
+    with("total blocks 2", [&](std::string *b) { gktest::put_le16(*b, vol + 41, 2); });
+    with("bitmap pointer 0", [&](std::string *b) { gktest::put_le16(*b, vol + 39, 0); });
+    with("bitmap pointer at the end", [&](std::string *b) { gktest::put_le16(*b, vol + 39, 800); });
+    with("volume directory with a previous block", [&](std::string *b) { gktest::put_le16(*b, vol, 7); });
+    with("entry's header pointer", [&](std::string *b) { gktest::put_le16(*b, re + 37, 3); });
+    with("seedling blocks used", [&](std::string *b) { gktest::put_le16(*b, re + 19, 2); });
     with("empty seedling with blocks used", [&](std::string *b) {
         const gktest::ProdosEntryPlace e = img.places["EMPTY"];
-        set16(b, (size_t)e.block * 512 + e.offset + 19, 1);
+        gktest::put_le16(*b, (size_t)e.block * 512 + e.offset + 19, 1);
     });
     with("sapling blocks used", [&](std::string *b) {
-        set16(b, (size_t)sapf.block * 512 + sapf.offset + 19, (uint32_t)sapf.blocks.size() + 1);
+        gktest::put_le16(*b, (size_t)sapf.block * 512 + sapf.offset + 19, (uint32_t)sapf.blocks.size() + 1);
     });
     with("sapling end of file above 128 KiB", [&](std::string *b) {
         size_t e = (size_t)sapf.block * 512 + sapf.offset;
@@ -212,14 +208,14 @@ TEST_F(ProdosVolume, EveryInconsistencyRefusesTheImage) {
         (*b)[e + 23] = 2;
     });
     with("storage type 4", [&](std::string *b) { (*b)[re] = (char)(0x40 | ((uint8_t)(*b)[re] & 0x0F)); });
-    with("key block beyond the volume", [&](std::string *b) { set16(b, re + 17, 800); });
-    with("folder header's parent pointer", [&](std::string *b) { set16(b, dk + 39, data.block + 1); });
+    with("key block beyond the volume", [&](std::string *b) { gktest::put_le16(*b, re + 17, 800); });
+    with("folder header's parent pointer", [&](std::string *b) { gktest::put_le16(*b, dk + 39, data.block + 1); });
     with("folder header's parent entry number", [&](std::string *b) { (*b)[dk + 41] = (char)((*b)[dk + 41] + 1); });
     with("folder header's parent entry length", [&](std::string *b) { (*b)[dk + 42] = 0x26; });
     with("folder header's name", [&](std::string *b) { (*b)[dk + 6] = 'B'; });
     with("folder header storage type", [&](std::string *b) { (*b)[dk + 4] = (char)(0xF0 | 4); });
-    with("folder entry's blocks used", [&](std::string *b) { set16(b, de + 19, 2); });
-    with("folder entry's end of file", [&](std::string *b) { set16(b, de + 21, 1024); });
+    with("folder entry's blocks used", [&](std::string *b) { gktest::put_le16(*b, de + 19, 2); });
+    with("folder entry's end of file", [&](std::string *b) { gktest::put_le16(*b, de + 21, 1024); });
     with("two entries of one name", [&](std::string *b) {
         const gktest::ProdosEntryPlace e = img.places["EMPTY"];
         std::memcpy(&(*b)[(size_t)e.block * 512 + e.offset], &(*b)[re], 16);
@@ -259,7 +255,7 @@ TEST(Prodos, ManyEntriesSpanDirectoryBlocks) {
     // A broken back link in the chain refuses the image.
     uint32_t second = (uint8_t)img.bytes[2 * 512 + 2] | ((uint8_t)img.bytes[2 * 512 + 3] << 8);
     std::string b = img.bytes;
-    set16(&b, (size_t)second * 512, 9);
+    gktest::put_le16(b, (size_t)second * 512, 9);
     EXPECT_EQ(walk(b, &seen), -1);
 }
 

@@ -14,11 +14,7 @@
 
 namespace {
 
-std::string md5_of(const std::string &s) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(s.data(), s.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 std::string extracted(const std::string &vpath, const std::string &dest) {
     if (!asset_extract_virtual_path(vpath.c_str(), dest.c_str())) return "<fail>";

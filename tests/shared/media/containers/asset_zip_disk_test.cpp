@@ -29,11 +29,7 @@ std::string make_bytes(size_t n, uint32_t seed) {
     return s;
 }
 
-std::string md5_of(const std::string &bytes) {
-    char out[33];
-    EXPECT_TRUE(asset_memory_md5_hex(bytes.data(), bytes.size(), out));
-    return out;
-}
+using gktest::md5_of;
 
 // Every archive is made once for the suite: the CAPS image takes a while.
 struct ZipFixtures {

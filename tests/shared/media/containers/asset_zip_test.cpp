@@ -13,6 +13,7 @@
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "asset_zip.h"
+#include "byte_builders.h"
 #include "test_support.h"
 
 namespace {
@@ -31,18 +32,6 @@ std::string make_bytes(size_t n, uint32_t seed) {
 bool tool_exists(const char *name) {
     gktest::RunResult r = gktest::run_program({"sh", "-c", std::string("command -v ") + name + " >/dev/null"});
     return r.exit_code == 0;
-}
-
-uint32_t rd32(const std::string &b, size_t at) {
-    return (uint32_t)(uint8_t)b[at] | ((uint32_t)(uint8_t)b[at + 1] << 8) | ((uint32_t)(uint8_t)b[at + 2] << 16) |
-           ((uint32_t)(uint8_t)b[at + 3] << 24);
-}
-void wr32(std::string &b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = (char)(v >> (8 * i));
-}
-void wr16(std::string &b, size_t at, uint16_t v) {
-    b[at] = (char)v;
-    b[at + 1] = (char)(v >> 8);
 }
 
 // Offset of the central header whose stored name is `name`.
@@ -163,7 +152,7 @@ TEST_F(ZipReader, LongestCommentIsReadAndEndRecordBeyondItIsNot) {
     size_t end = zip.rfind(std::string("PK\x05\x06", 4));
     ASSERT_EQ(end, zip.size() - 22);
     // The zip tool cuts long comments, so the longest one is set here.
-    wr16(zip, end + 20, 65535);
+    gktest::put_le16(zip, end + 20, 65535);
     zip.append(65535, 'c');
     put("comment.zip", zip);
     Blob b;
@@ -254,7 +243,7 @@ TEST_F(ZipReader, DeclaredSizeDecidesAndStoredCrcIsNotChecked) {
     std::string zip = slurp("t.zip");
     size_t c = central_header(zip, "m.bin");
     ASSERT_NE(c, std::string::npos);
-    size_t local = rd32(zip, c + 42);
+    size_t local = gktest::get_le32(zip, c + 42);
 
     struct Case {
         const char *what;
@@ -269,10 +258,10 @@ TEST_F(ZipReader, DeclaredSizeDecidesAndStoredCrcIsNotChecked) {
     };
     for (const Case &k : cases) {
         std::string z = zip;
-        wr32(z, c + 24, (uint32_t)((int64_t)orig.size() + k.size_delta));
+        gktest::put_le32(z, c + 24, (uint32_t)((int64_t)orig.size() + k.size_delta));
         if (k.damage_crc) {
-            wr32(z, c + 16, rd32(z, c + 16) ^ 0xffffffffu);
-            wr32(z, local + 14, rd32(z, local + 14) ^ 0xffffffffu);
+            gktest::put_le32(z, c + 16, gktest::get_le32(z, c + 16) ^ 0xffffffffu);
+            gktest::put_le32(z, local + 14, gktest::get_le32(z, local + 14) ^ 0xffffffffu);
         }
         put("case.zip", z);
         std::string path = dir.file("case.zip");
@@ -300,7 +289,7 @@ TEST_F(ZipReader, DeclaredSizeDecidesAndStoredCrcIsNotChecked) {
         char hex[33];
         uint64_t data = local + 30 + (uint8_t)z[local + 26] + ((uint8_t)z[local + 27] << 8) + (uint8_t)z[local + 28] +
                         ((uint8_t)z[local + 29] << 8);
-        EXPECT_EQ(zip_deflated_entry_md5(fp, data, rd32(z, c + 20), rd32(z, c + 24), hex), k.ok) << k.what;
+        EXPECT_EQ(zip_deflated_entry_md5(fp, data, gktest::get_le32(z, c + 20), gktest::get_le32(z, c + 24), hex), k.ok) << k.what;
         fclose(fp);
     }
 }
@@ -337,8 +326,8 @@ TEST_F(ZipReader, SizeCapsBoundEachKindOfExtraction) {
     sh("zip -q -0 -D s.zip s.bin");
     std::string s = slurp("s.zip");
     size_t c = central_header(s, "s.bin");
-    wr32(s, c + 20, 400u << 20);
-    wr32(s, c + 24, 400u << 20);
+    gktest::put_le32(s, c + 20, 400u << 20);
+    gktest::put_le32(s, c + 24, 400u << 20);
     put("s2.zip", s);
     Blob claim;
     EXPECT_EQ(glimmerak_zip_extract_by_name(dir.file("s2.zip").c_str(), "s.bin", &claim.data, &claim.size),
@@ -438,9 +427,9 @@ TEST_F(ZipReader, ExtractionToAFileLeavesNothingBehindOnFailure) {
     // Damage the deflated data in the middle: the earlier output must stay.
     std::string zip = slurp("t.zip");
     size_t c = central_header(zip, "m.bin");
-    size_t local = rd32(zip, c + 42);
+    size_t local = gktest::get_le32(zip, c + 42);
     size_t data = local + 30 + (uint8_t)zip[local + 26] + (uint8_t)zip[local + 28];
-    for (size_t i = 0; i < 64; ++i) zip[data + rd32(zip, c + 20) / 2 + i] = (char)0xff;
+    for (size_t i = 0; i < 64; ++i) zip[data + gktest::get_le32(zip, c + 20) / 2 + i] = (char)0xff;
     put("bad.zip", zip);
     std::string dest = dir.file("out-t.zip");
     EXPECT_EQ(zip_extract_entry_to_path(dir.file("bad.zip").c_str(), "m.bin", dest.c_str()), 0);

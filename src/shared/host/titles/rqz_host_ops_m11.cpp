@@ -1,0 +1,77 @@
+// Title B in the host's loops: its start-up's fixed rates and catch-up,
+// its keyboard commands; and its hint oracle, which runs as a title of its
+// own kind.
+#include <cstring>
+
+#include "host_title_ops_m11.h"
+#include "touch_gestures_m11.h"
+
+namespace {
+
+bool startup_running(const M11GameView *view) {
+    return view->rqz.startup_active || view->rqz.title_animation;
+}
+
+uint32_t tick_counter(const M11GameView *view) { return view->rqz.frame_counter; }
+
+int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
+    (void)p;
+    (void)base_ms;
+    if (!startup_running(view)) return 0;
+    // Title B's start-up runs at fixed rates whatever the speed.
+    const int32_t phase = view->rqz.runtime_startup_phase;
+    if (!view->rqz.has_runtime) {
+        *interval_ms = 14;
+    } else if ((phase == 9 || phase == 10) && view->rqz.startup_pacing) {
+        *interval_ms = 16;
+    } else if (phase == 3 || phase == 4 || phase == 5 || phase == 6 || phase == 11 || phase == 12) {
+        *interval_ms = 20;
+    } else {
+        *interval_ms = 14;
+    }
+    return 1;
+}
+
+int startup_catchup_phase(const M11GameView *view) {
+    return view->rqz.startup_active && view->rqz.has_runtime &&
+           (view->rqz.runtime_startup_phase == 3 || view->rqz.runtime_startup_phase == 4);
+}
+
+int draws_after_catchup(const M11GameView *view) { return startup_running(view) ? 1 : 0; }
+
+int pauses_on_focus_loss(const M11GameView *view) {
+    return std::strcmp(view->game_id, "rqz") == 0 ? 1 : 0;
+}
+
+int early_key(M11GameView *view, const PLAT_Event *e, int ctrl, M11MenuInput *token) {
+    return std::strcmp(view->game_id, "rqz") == 0 && m11_rqz_sdl_key_to_menu_input(e->key, ctrl, token);
+}
+
+}  // namespace
+
+const M11HostTitleOps g_m11_host_ops_rqz = [] {
+    M11HostTitleOps ops{};
+    ops.tick_counter = tick_counter;
+    ops.tick_interval_ms = tick_interval;
+    ops.startup_catchup_phase = startup_catchup_phase;
+    ops.draws_after_catchup = draws_after_catchup;
+    ops.pauses_on_focus_loss = pauses_on_focus_loss;
+    ops.gesture_slot = GK_GESTURE_GAME_RQZ;
+    ops.options_slot = 1;
+    ops.early_key = early_key;
+    ops.supports_held_motion = m11_host_held_motion_by_game_id;
+    return ops;
+}();
+
+// The hint oracle counts title B's frames and takes its keys, but has no
+// start-up of its own, and shares title A's gesture and option slots.
+const M11HostTitleOps g_m11_host_ops_rqz_hint_oracle = [] {
+    M11HostTitleOps ops{};
+    ops.tick_counter = tick_counter;
+    ops.pauses_on_focus_loss = pauses_on_focus_loss;
+    ops.gesture_slot = GK_GESTURE_GAME_TK1;
+    ops.options_slot = 0;
+    ops.early_key = early_key;
+    ops.supports_held_motion = m11_host_held_motion_by_game_id;
+    return ops;
+}();

@@ -1,0 +1,68 @@
+// Title C in the host's loops: its start-up screens' fixed rates, its
+// Macintosh edition's keys, and the save and load outcomes it prints itself.
+#include <cstdio>
+
+#include "host_title_ops_m11.h"
+#include "touch_gestures_m11.h"
+
+namespace {
+
+uint32_t tick_counter(const M11GameView *view) { return view->tk2.frame_counter; }
+
+int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
+    (void)p;
+    (void)base_ms;
+    if (!view->tk2.startup_screens_active) return 0;
+    *interval_ms = view->tk2.startup_code == 6 && view->tk2.title ? 20 : 16;
+    return 1;
+}
+
+int draws_after_catchup(const M11GameView *view) {
+    return view->tk2.startup_screens_active && (view->tk2.title || view->tk2.start_menu) ? 1 : 0;
+}
+
+void trace_input(const M11GameView *view, uint32_t token, int result) {
+    if (token != 10) return;
+    std::fprintf(stderr, "glimmerak: input game=tk2 action=back result=%d startup-menu=%d frozen=%d\n",
+                 result, (int)view->tk2.start_menu, (int)view->clock.frozen);
+}
+
+int pauses_on_focus_loss(const M11GameView *view) {
+    (void)view;
+    return 1;
+}
+
+M11MenuInput held_key(M11GameView *view, int32_t scancode, uint32_t mod, int *only_title) {
+    *only_title = 0;
+    if (view->tk2.edition != M11_TK2_EDITION_MACINTOSH) return 0;
+    // The Macintosh edition's own keys decide alone.
+    *only_title = 1;
+    PLAT_Event e{};
+    e.type = PLAT_EVENT_KEY_DOWN;
+    e.scancode = scancode;
+    e.mod = mod;
+    e.key = PLAT_GetKeyFromScancode(scancode, mod);
+    M11MenuInput t = 0;
+    if (m11_tk2_mac_sdl_key_to_menu_input(view, &e, &t) &&
+        (t == 1 || t == 2 || t == 5 || t == 6 || t == 7 || t == 8)) {
+        return t;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const M11HostTitleOps g_m11_host_ops_tk2 = [] {
+    M11HostTitleOps ops{};
+    ops.tick_counter = tick_counter;
+    ops.tick_interval_ms = tick_interval;
+    ops.draws_after_catchup = draws_after_catchup;
+    ops.trace_input = trace_input;
+    ops.pauses_on_focus_loss = pauses_on_focus_loss;
+    ops.gesture_slot = GK_GESTURE_GAME_TK2;
+    ops.options_slot = 2;
+    ops.reports_own_quick_save = 1;
+    ops.supports_held_motion = m11_host_held_motion_by_game_id;
+    ops.held_key = held_key;
+    return ops;
+}();

@@ -1,0 +1,92 @@
+// Title D in the host's loops: its tick counter, its keys and mouse (the
+// right button is the console pad's button II in the dungeon), and held
+// motion only in the dungeon, paced by ticks.
+#include "host_title_ops_m11.h"
+#include "input_maps_m11.h"
+#include "touch_gestures_m11.h"
+
+namespace {
+
+bool in_dungeon(const M11GameView *view) {
+    return view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar.has_runtime;
+}
+
+uint32_t tick_counter(const M11GameView *view) { return view->veskar_tick; }
+
+M11MenuInput repeat_motion(const M11GameView *view, int32_t scancode) {
+    return M11_VeskarGameplayInputFromScancodeWithButtonII(scancode, view->veskar.button_ii_held);
+}
+
+M11MenuInput key_token(M11GameView *view, const PLAT_Event *e, int ctrl, int shift) {
+    (void)ctrl;
+    (void)shift;
+    const int held = view->veskar.button_ii_held;
+    M11MenuInput t = 0;
+    if (in_dungeon(view)) {
+        t = M11_VeskarGameplayInputFromScancodeWithButtonII(e->scancode, held);
+        if (!t) t = M11_VeskarGameplayInputFromKeycodeWithButtonII(e->key, held);
+    } else {
+        t = M11_VeskarNavigationInputFromScancode(e->scancode);
+        if (!t) t = M11_VeskarNavigationInputFromKeycode(e->key);
+    }
+    return t;
+}
+
+int supports_held_motion(const M11GameView *view) { return in_dungeon(view) ? 1 : 0; }
+
+M11MenuInput held_keys_first(M11GameView *view, const uint8_t *state, int length, int *done) {
+    *done = 1;
+    return M11_VeskarHeldMotionInputFromKeyboardState(state, length, view->veskar.button_ii_held);
+}
+
+int pointer_down(M11GameView *view, const PLAT_Event *e, int *game_result, int *ends) {
+    *ends = 0;
+    const int button = e->button;
+    if (button == PLAT_BUTTON_RIGHT && !view->graphics_popup_open) {
+        // The right button serves as the PC Engine's button II in the
+        // dungeon.
+        if (in_dungeon(view)) {
+            view->veskar.button_ii_held = 1;
+            return 1;
+        }
+        view->veskar.button_ii_held = 0;
+    }
+    if (M11_VeskarMouseButtonToInput(button) == 0) return 1;
+    int sx = 0, sy = 0;
+    if (!m11_map_window_pointer_to_game_source(view, (int)e->x, (int)e->y, &sx, &sy)) return 1;
+    M11_GameView_HandlePointerMove(view, sx, sy);
+    // The original titles' mouse-button masks: 2 left, 1 right.
+    const int result =
+        M11_GameView_HandlePointerButton(view, sx, sy, button == PLAT_BUTTON_LEFT ? 2 : 1);
+    if (game_result) *game_result = result;
+    *ends = result != 0;
+    return 1;
+}
+
+int pointer_up(M11GameView *view, const PLAT_Event *e, int *game_result, int *ends) {
+    (void)game_result;
+    *ends = 0;
+    if (e->button != PLAT_BUTTON_RIGHT) return 0;
+    view->veskar.button_ii_held = 0;
+    return 1;
+}
+
+uint32_t input_clock(const M11GameView *view) { return view->veskar_tick; }
+
+}  // namespace
+
+const M11HostTitleOps g_m11_host_ops_veskar = [] {
+    M11HostTitleOps ops{};
+    ops.tick_counter = tick_counter;
+    ops.held_motion_waits_for_tick = 1;
+    ops.input_clock = input_clock;
+    ops.gesture_slot = GK_GESTURE_GAME_VESKAR;
+    ops.options_slot = 4;
+    ops.repeat_motion = repeat_motion;
+    ops.key_token = key_token;
+    ops.supports_held_motion = supports_held_motion;
+    ops.held_keys_first = held_keys_first;
+    ops.pointer_down = pointer_down;
+    ops.pointer_up = pointer_up;
+    return ops;
+}();
