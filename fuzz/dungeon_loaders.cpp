@@ -22,6 +22,9 @@
 #include "tk1_current_map.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_world_sensors.h"
+#include "tk1_launch_plans.h"
+#include "tk1_runtime_effects.h"
+#include "tk1_thing_pools.h"
 
 namespace {
 
@@ -160,6 +163,37 @@ void exercise_game_view(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     }
 }
 
+// Projectile and explosion things reserved, linked and rolled back on a
+// damaged dungeon; the fluxcage tests and the weight walk over every square.
+void exercise_thing_pools(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
+    for (int m = 0; m < h->map_count && m < 4; ++m) {
+        for (int x = 0; x < h->maps[m].width; ++x) {
+            for (int y = 0; y < h->maps[m].height; ++y) {
+                int32_t flag = 0;
+                tk1_v1_f0221_fluxcage_on_square_pc34(h, t, m, x, y, &flag);
+                F0221_GROUP_IsFluxcageOnSquare_Compat(h, t, m, x, y, &flag);
+                uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(h, t, m, x, y);
+                int32_t weight = 0;
+                tk1_v1_dungeon_get_object_weight_f0140_pc34(t, thing, &weight);
+            }
+        }
+    }
+    if (h->map_count == 0) return;
+    Tk1V1ThingPoolReservation r;
+    if (tk1_v1_c14_pool_reserve_pc34(t, &r)) {
+        if (tk1_v1_c14_pool_initialize_and_link_pc34(&r, h, 0xFFFF, 10, 10, 0, 1, 0, 0, 0))
+            check(tk1_v1_c14_pool_rollback_pc34(&r) == 1);
+    }
+    if (tk1_v1_c15_pool_reserve_pc34(t, &r)) {
+        const Tk1V1ExplosionValues fluxcage{50, 0, 1, 0};
+        Tk1V1ExplosionReceipt receipt;
+        if (tk1_v1_c15_c25_publish_pc34(&r, h, &fluxcage, 0, 0, 0, 5, 1, &receipt)) {
+            tk1_v1_c15_c25_receipt_is_live_pc34(&receipt, h, t);
+            tk1_v1_c15_pool_rollback_pc34(&r);
+        }
+    }
+}
+
 void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(h, t);
     exercise_game_view(h, t);
@@ -200,6 +234,7 @@ void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
     }
     exercise_stairs_and_light(h, t);
     exercise_chests(t);
+    exercise_thing_pools(h, t);
 }
 
 using MemoryLoader = int (*)(const uint8_t *, size_t, Tk1DungeonHeader *, Tk1DungeonThings *);

@@ -21,6 +21,8 @@
 #include "tk1_savegame_services.h"
 #include "tk1_timeline.h"
 #include "tk1_random.h"
+#include "tk1_projectile.h"
+#include "tk1_runtime_effects.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world_sensors.h"
 
@@ -28,6 +30,105 @@ namespace {
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
+}
+
+// Projectile and explosion lists read from the bytes, then flown and
+// advanced with facts cut from the same bytes: no slot index, cell or
+// direction taken from the input may reach outside the lists.
+void exercise_projectiles(const uint8_t *data, size_t size, const std::vector<uint8_t> &padded) {
+    Tk1Projectile one;
+    if (F0827_PROJECTILE_InstanceDeserialize_Compat(&one, data, size)) {
+        uint8_t buf[kTk1ProjectileSize];
+        check(F0827_PROJECTILE_InstanceSerialize_Compat(&one, buf, sizeof buf) == kTk1ProjectileSize);
+        check(std::memcmp(buf, data, sizeof buf) == 0);
+    }
+    Tk1Explosion boom;
+    if (F0828_EXPLOSION_InstanceDeserialize_Compat(&boom, data, size)) {
+        uint8_t buf[kTk1ExplosionSize];
+        check(F0828_EXPLOSION_InstanceSerialize_Compat(&boom, buf, sizeof buf) == kTk1ExplosionSize);
+        check(std::memcmp(buf, data, sizeof buf) == 0);
+    }
+    if (size < kTk1ExplosionListSize) {
+        auto x = std::make_unique<Tk1ExplosionList>();
+        check(F0829_EXPLOSION_ListDeserialize_Compat(x.get(), data, size) == 0);
+    }
+    if (padded.size() < kTk1ProjectileListSize) return;
+    auto list = std::make_unique<Tk1ProjectileList>();
+    auto explosions = std::make_unique<Tk1ExplosionList>();
+    check(F0829_PROJECTILE_ListDeserialize_Compat(list.get(), padded.data(), padded.size()) ==
+          kTk1ProjectileListSize);
+    check(F0829_EXPLOSION_ListDeserialize_Compat(explosions.get(), padded.data(), padded.size()) ==
+          kTk1ExplosionListSize);
+    Tk1ProjectileMoveFacts facts{};
+    std::memcpy(&facts, padded.data(), sizeof facts);
+    uint32_t rng = size;
+    for (int i = 0; i < kTk1ProjectileCapacity; ++i) {
+        Tk1Projectile after;
+        Tk1ProjectileStepOutcome o;
+        F0811_PROJECTILE_Advance_Compat(&list->slots[i], &facts, 10, &rng, &after, &o);
+        for (int c = 0; c <= 7; ++c)
+            F0820_PROJECTILE_ResolveCollision_Compat(&list->slots[i], &facts, c, 10, &rng, &o);
+    }
+    for (int i = 0; i < kTk1ExplosionCapacity; ++i) {
+        Tk1Explosion after;
+        Tk1ExplosionFrameOutcome o;
+        F0822_EXPLOSION_Advance_Compat(&explosions->slots[i], &facts, 10, &rng, &after, &o);
+        F0213_EXPLOSION_ComputeInitialBurst_Compat(&explosions->slots[i], &facts, facts.zero, &rng,
+                                                   &o);
+    }
+    Tk1ProjectileRequest request{};
+    std::memcpy(&request, padded.data(), sizeof request);
+    int32_t slot = 0;
+    Tk1TimelineEvent event;
+    if (F0810_PROJECTILE_Create_Compat(&request, list.get(), &slot, &event))
+        check(slot >= 0 && slot < kTk1ProjectileCapacity);
+    Tk1ExplosionRequest xrequest{};
+    std::memcpy(&xrequest, padded.data(), sizeof xrequest);
+    if (F0821_EXPLOSION_Create_Compat(&xrequest, explosions.get(), &slot, &event))
+        check(slot >= 0 && slot < kTk1ExplosionCapacity);
+    for (int i = -1; i <= kTk1ExplosionCapacity; ++i) {
+        Tk1FluxcageRemoval removal;
+        F0870_RUNTIME_FluxcageRemoveByAbsorption_Compat(explosions.get(), i, &removal);
+    }
+    F0813_PROJECTILE_Despawn_Compat(list.get(), (int32_t)(size % 64));
+}
+
+// The runtime-effect records read back to the same bytes and then drive
+// their rules.
+void exercise_runtime_effects(const uint8_t *data, size_t size) {
+    Tk1GeneratorContext context;
+    if (F0875_RUNTIME_GeneratorContextDeserialize_Compat(&context, data, size)) {
+        uint8_t buf[sizeof context];
+        check(F0875_RUNTIME_GeneratorContextSerialize_Compat(&context, buf, sizeof buf) == 1);
+        check(std::memcmp(buf, data, sizeof buf) == 0);
+        uint32_t rng = 7;
+        Tk1GeneratorResult result;
+        check(F0860_RUNTIME_HandleGroupGenerator_Compat(&context, &rng, 100, &result) == 1);
+        check(result.highest_creature >= 0 && result.highest_creature <= 3);
+    }
+    Tk1GeneratorResult result;
+    if (F0876_RUNTIME_GeneratorResultDeserialize_Compat(&result, data, size)) {
+        uint8_t buf[sizeof result];
+        check(F0876_RUNTIME_GeneratorResultSerialize_Compat(&result, buf, sizeof buf) == 1);
+    }
+    Tk1LightDecayResult light;
+    if (F0877_RUNTIME_LightDecayResultDeserialize_Compat(&light, data, size)) {
+        uint8_t buf[sizeof light];
+        check(F0877_RUNTIME_LightDecayResultSerialize_Compat(&light, buf, sizeof buf) == 1);
+        F0864_RUNTIME_HandleLightDecay_Compat(light.event.w6, 0, 0, &light);
+    }
+    Tk1FluxcageRemoval removal;
+    if (F0878_RUNTIME_FluxcageRemoveResultDeserialize_Compat(&removal, data, size)) {
+        uint8_t buf[sizeof removal];
+        check(F0878_RUNTIME_FluxcageRemoveResultSerialize_Compat(&removal, buf, sizeof buf) == 1);
+        check(std::memcmp(buf, data, sizeof buf) == 0);
+    }
+    Tk1GeneratorReEnableResult reenable;
+    if (F0879_RUNTIME_GeneratorReEnableResultDeserialize_Compat(&reenable, data, size)) {
+        uint8_t buf[sizeof reenable];
+        check(F0879_RUNTIME_GeneratorReEnableResultSerialize_Compat(&reenable, buf, sizeof buf) == 1);
+        check(std::memcmp(buf, data, sizeof buf) == 0);
+    }
 }
 
 void exercise_timeline(Tk1Timeline *t, const uint8_t *data, size_t size) {
@@ -519,5 +620,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     exercise_combat(data, size, records);
     exercise_creature_ai(data, size, records);
     exercise_magic(data, size, records);
+    exercise_projectiles(data, size, padded);
+    exercise_runtime_effects(data, size);
     return 0;
 }

@@ -45,12 +45,8 @@ TEST(V22Json, DocumentMustBeOneObjectOfTheAcceptedSubset) {
 TEST(V22Json, NestingStopsAt64Levels) {
     auto nested = [](int levels) {
         // The document's object is level 1; each further level an array.
-        std::string open = "{\"a\":", close = "}";
-        for (int i = 1; i < levels; ++i) {
-            open += "[";
-            close = "]" + close;
-        }
-        return open + "1" + close;
+        const size_t arrays = (size_t)levels - 1;
+        return "{\"a\":" + std::string(arrays, '[') + "1" + std::string(arrays, ']') + "}";
     };
     EXPECT_EQ(m11_v22_json_document_is_object(nested(64).c_str()), 1);
     EXPECT_EQ(m11_v22_json_document_is_object(nested(65).c_str()), 0);

@@ -19,6 +19,8 @@
 //                                                title A intro injections
 //   GLIMMERAK_AUTOTEST_ENTRANCE_INPUT, _SELECTOR_INPUT   title A entrance and selector input
 //   GLIMMERAK_AUTOTEST_CLOSE_AFTER_POLL          close after an event poll
+//   GLIMMERAK_AUTOTEST_LAUNCHER_FRAME            the launcher's animation clock, pinned
+//                                                to this number in every launcher picture
 //
 // All lines go to standard error. Main thread only.
 #pragma once

@@ -790,7 +790,7 @@ int m11_rqz_fmtowns_utility_handle_keydown(M11GameView *view, int32_t key, int *
 int m11_handle_launcher_pointer(M12StartupMenu *menu, int modern, int x, int y, int clicked) {
     if (!menu) return 0;
     if (!modern) return M12_LegacyMenu_HandleCompactCardPointer(menu, x, y, clicked);
-    const M12ModernMenuHit hit = M12_ModernMenu_HitTest(menu, x, y);
+    const M12ModernHit hit = M12_ModernMenu_HitTest(menu, x, y);
     const int32_t view_before = menu->view;
     const int32_t selected_before = menu->selected_entry;
     const int changed = M12_ModernMenu_HandlePointer(menu, x, y, clicked, nullptr);
@@ -798,7 +798,7 @@ int m11_handle_launcher_pointer(M12StartupMenu *menu, int modern, int x, int y, 
         std::fprintf(stderr,
                      "glimmerak: menu-pointer x=%d y=%d clicked=%d hit=%d index=%d view=%d->%d "
                      "selected=%d->%d changed=%d\n",
-                     x, y, clicked, (int)hit.region, (int)hit.item, (int)view_before,
+                     x, y, clicked, (int)hit.kind, (int)hit.index, (int)view_before,
                      (int)menu->view, (int)selected_before, (int)menu->selected_entry, changed);
     }
     return changed;

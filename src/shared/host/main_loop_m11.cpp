@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "asset_status_m12.h"
@@ -73,6 +74,7 @@ double counter_ms(uint64_t from, uint64_t to) {
 
 void present_launcher(M11MainLoopState *s) {
     if (!s->launcher_rgba) return;
+    if (s->menu) ++s->menu->animation_counter;  // the launcher's animation clock
     if (M12_StartupMenu_Update(s->menu)) M11_ApplyStartupMenuRuntime(s->menu);
     m11_draw_launcher(s->menu, s->launcher_indexed, s->launcher_rgba, 1);
     M11_Render_SetPresentationFillWindow(1);
@@ -379,6 +381,12 @@ void perf_frame_end(M11MainLoopState *s) {
     }
 }
 
+// True once every step of the input script has been taken and none waits.
+bool script_spent(const M11MainLoopState *s) {
+    return (!s->script || !*s->script) && s->script_wait_frames <= 0 && !s->wait_game_runtime &&
+           !s->wait_scan_complete && !s->wait_tk2_title && !s->wait_tk2_menu && !s->wait_tk2_preselection;
+}
+
 }  // namespace
 
 int m11_main_loop_frame(M11MainLoopState *s) {
@@ -630,6 +638,12 @@ int m11_run_main_loop(M11MainLoopState *s) {
     if (!s || !s->quit_requested) return 0;
     m11_main_loop_begin(s);
     uint32_t noted_ms = g_m11_phase_duration_started_ms;
+    // Test runs may end a few frames after their script is spent (the
+    // pushed pointer and key events of its last steps are read one frame
+    // later), so how busy the machine is cannot cut a script short or
+    // decide which picture is presented last; the duration stays a bound.
+    const char *end_after_script = PLAT_getenv("GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT");
+    int32_t frames_after_script = s->script && end_after_script && std::strcmp(end_after_script, "1") == 0 ? 3 : -1;
     for (;;) {
         if (M11_RunDurationHasElapsed(g_m11_phase_duration_ms, g_m11_phase_duration_started_ms,
                                       noted_ms)) {
@@ -650,6 +664,7 @@ int m11_run_main_loop(M11MainLoopState *s) {
         noted_ms = (uint32_t)PLAT_GetTicks();
         if (s->debug) perf_frame_end(s);
         if (*s->quit_requested || (s->menu && s->menu->quit_requested)) break;
+        if (frames_after_script > 0 && script_spent(s) && --frames_after_script == 0) break;
     }
     return 1;
 }
@@ -686,6 +701,13 @@ int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu) {
 
 void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern) {
     if (!menu) return;
+    // Tests pin the animation clock so that every run draws the same picture.
+    const char *pinned = PLAT_getenv("GLIMMERAK_AUTOTEST_LAUNCHER_FRAME");
+    if (pinned && *pinned) {
+        char *end = nullptr;
+        const unsigned long frame = std::strtoul(pinned, &end, 10);
+        if (end && !*end && frame <= 0xFFFFFFFFul) menu->animation_counter = (uint32_t)frame;
+    }
     if (modern) {
         M12_ModernMenu_Render(menu, rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
     } else {

@@ -442,9 +442,11 @@ TEST_F(LauncherInput, PointerLevels) {
 // that no game data was found.
 TEST(LauncherProgram, KeysMoveThroughTheViewsAndLogEachStep) {
     gktest::TempDir home;
-    const std::vector<std::string> env = {"HOME=" + home.path(), "GLIMMERAK_SKIP_INTRO=1"};
+    // The run ends once its script is spent; the duration only bounds it.
+    const std::vector<std::string> env = {"HOME=" + home.path(), "GLIMMERAK_SKIP_INTRO=1",
+                                          "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
     gktest::RunResult r = gktest::run_glimmerak(
-        {"--duration", "2000", "--debug", "--script",
+        {"--duration", "120000", "--debug", "--script",
          "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,down,enter,esc"},
         env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -456,7 +458,7 @@ TEST(LauncherProgram, KeysMoveThroughTheViewsAndLogEachStep) {
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=back(10) view=2->1" + tail)) << r.err;
 
     r = gktest::run_glimmerak(
-        {"--duration", "2000", "--debug", "--script", "wait-scan-complete,esc,up,enter,down,down,down,enter"},
+        {"--duration", "120000", "--debug", "--script", "wait-scan-complete,esc,up,enter,down,down,down,enter"},
         env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string settings;

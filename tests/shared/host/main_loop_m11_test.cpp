@@ -357,8 +357,11 @@ TEST_F(MainLoop, LaunchersQuitRequestEndsTheLoop) {
 
 TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
     gktest::TempDir home;
+    // The report comes once five seconds of frames have passed; the run's
+    // clock starts before the window opens and set-up, which a busy machine
+    // slows, eats into the margin, so the run lasts well past the window.
     const gktest::RunResult r =
-        gktest::run_glimmerak({"--debug", "--duration", "5600"}, {"HOME=" + home.path()});
+        gktest::run_glimmerak({"--debug", "--duration", "8000"}, {"HOME=" + home.path()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const size_t at = r.err.find("glimmerak: perf game=menu active=0 debug-full-redraw=0 window-ms=");
     ASSERT_NE(at, std::string::npos) << r.err;
@@ -376,13 +379,17 @@ TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
 
 TEST(MainLoopProgram, ScriptedClickReachesTheLauncherAtTheMappedPoint) {
     gktest::TempDir home;
+    // No duration: the test-only variable ends the run once the script is
+    // spent and the click has been read, however slow the machine is.
     const gktest::RunResult r = gktest::run_glimmerak(
-        {"--debug", "--duration", "600", "--script", "wait:2,click:10:10"}, {"HOME=" + home.path()});
+        {"--debug", "--duration", "-1", "--script", "wait:2,click:10:10"},
+        {"HOME=" + home.path(), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The 960x540 window shows the 1920x1080 launcher picture at half size;
-    // without media the launcher shows its no-game-data message.
-    EXPECT_TRUE(contains(r.err, "glimmerak: menu-pointer x=20 y=20 clicked=1 hit=0 index=-1 "
-                                "view=2->2 selected=0->0 changed=0\n"))
+    // without media the launcher shows its no-game-data message, and a
+    // click anywhere on it (hit 11) closes it like the confirm key.
+    EXPECT_TRUE(contains(r.err, "glimmerak: menu-pointer x=20 y=20 clicked=1 hit=11 index=0 "
+                                "view=2->0 selected=0->0 changed=1\n"))
         << r.err;
 }
 

@@ -1,0 +1,34 @@
+// The bodies of the modern launcher's views, drawn by M12_ModernMenu_Render
+// between the backdrop and the footer, and the scan-progress card. Main
+// thread only.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "asset_status_m12.h"
+#include "modern_toolkit_m12.h"
+
+struct M12StartupMenu;
+
+// The project's web address on the rail (a reserved name: it leads nowhere).
+inline constexpr const char *M12_PROJECT_ADDRESS = "GLIMMERAK.EXAMPLE";
+
+// The home screen: rail with its picture, glow, embers, title and museum
+// button, and the six cards.
+void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu);
+// The three steps of the game options (nothing for an entry that is not a
+// title with an options slot).
+void draw_game_options_view(const M12Canvas &c, const M12StartupMenu *menu);
+// The game-options entry: the activated entry, else the selected one.
+int32_t m12_game_options_entry(const M12StartupMenu *menu);
+
+// The footer's data-folder line ("DATA DIR  <folder>", upper case; a
+// folder of 63 bytes or more keeps its first 28 and last 31 bytes) and the
+// key hints of the current view.
+void m12_modern_data_dir_line(const M12StartupMenu *menu, char *out, size_t size);
+const char *m12_modern_key_hint(const M12StartupMenu *menu);
+
+// The scan status card near the bottom of the picture; nothing without a
+// progress record.
+void draw_data_scan_overlay(const M12Canvas &c, const M12ScanProgress *progress, int32_t language,
+                            int cancelling);

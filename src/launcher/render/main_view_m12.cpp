@@ -1,0 +1,193 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "game_cards_m12.h"
+#include "modern_views_m12.h"
+#include "startup_menu_locale_m12.h"
+#include "startup_menu_m12.h"
+#include "startup_menu_render_m12.h"
+
+namespace {
+
+constexpr M12Color k_rail_fill{8, 7, 14};
+constexpr M12Color k_rail_border{154, 86, 34};
+
+// The rail picture stretched into the rail, its corners rounded: pixels
+// outside the corners' quarter circles keep the rail's fill (alpha 0 in
+// the stretched copy).
+void stretch_rail(uint8_t *out, int32_t h) {
+    const int32_t w = 384, r = 20;
+    for (int32_t i = 0; i < h; ++i) {
+        int32_t dy = 0;
+        if (i < r) dy = r - i;
+        else if (i >= h - r) dy = i - (h - r) + 1;
+        const uint8_t *row = g_m12GlimmerakRailRgb + (size_t)(i * M12_RAIL_HEIGHT / h) * M12_RAIL_WIDTH * 3;
+        for (int32_t j = 0; j < w; ++j) {
+            uint8_t *p = out + ((size_t)i * w + (size_t)j) * 4;
+            int32_t dx = 0;
+            if (j < r) dx = r - j;
+            else if (j >= w - r) dx = j - (w - r) + 1;
+            const bool corner = dy && dx && dx * dx + dy * dy > r * r;
+            const uint8_t *s = row + (size_t)(j * M12_RAIL_WIDTH / w) * 3;
+            p[0] = s[0];
+            p[1] = s[1];
+            p[2] = s[2];
+            p[3] = corner ? 0 : 255;
+        }
+    }
+}
+
+// The stretched rail of the last picture height, kept for the process.
+struct RailCache {
+    uint8_t *pixels = nullptr;
+    int32_t height = 0;
+};
+RailCache s_rail;
+
+void draw_rail_picture(const M12Canvas &c) {
+    const int32_t x0 = 45, y0 = 43, w = 384, h = c.height - 138;
+    static uint8_t *scratch = nullptr;
+    const uint8_t *block = nullptr;
+    if (m12_modern_caching()) {
+        if (s_rail.height != h) {
+            uint8_t *grown = static_cast<uint8_t *>(std::realloc(s_rail.pixels, (size_t)w * h * 4));
+            if (grown) {
+                s_rail.pixels = grown;
+                s_rail.height = h;
+                stretch_rail(grown, h);
+            }
+        }
+        if (s_rail.height == h) block = s_rail.pixels;
+    }
+    if (!block) {
+        // Uncached: stretched afresh into a scratch block of this size.
+        std::free(scratch);
+        scratch = static_cast<uint8_t *>(std::malloc((size_t)w * h * 4));
+        if (!scratch) return;
+        stretch_rail(scratch, h);
+        block = scratch;
+    }
+    for (int32_t i = 0; i < h; ++i) {
+        const int32_t py = y0 + i;
+        if (py < 0 || py >= c.height) continue;
+        const uint8_t *src = block + (size_t)i * w * 4;
+        const bool corner_row = i < 20 || i >= h - 20;
+        int32_t first = x0 < 0 ? -x0 : 0, last = x0 + w > c.width ? c.width - x0 : w;
+        if (first >= last) continue;
+        uint8_t *dst = c.pixels + ((size_t)py * (size_t)c.width + (size_t)(x0 + first)) * 4;
+        if (!corner_row) {
+            std::memcpy(dst, src + (size_t)first * 4, (size_t)(last - first) * 4);
+            continue;
+        }
+        for (int32_t j = first; j < last; ++j, dst += 4) {
+            if (src[j * 4 + 3]) std::memcpy(dst, src + (size_t)j * 4, 4);
+        }
+    }
+}
+
+// A warm glow flickering up the middle of the rail.
+void draw_rail_glow(const M12Canvas &c, uint32_t frame) {
+    const int32_t H = c.height;
+    const int32_t middle = (H - 132) / 2;
+    for (int32_t y = 64; y <= H - 117; ++y) {
+        if (y < 0 || y >= H) continue;
+        const int32_t v = y - 40;
+        const int32_t e = (256 - v % 7) / 2;
+        int32_t f = (int32_t)(((uint64_t)5 * (uint64_t)v + 3ull * frame) % 80u);
+        if (f > 40) f = 80 - f;
+        const int32_t w = f / 9;
+        const M12Color C = v < middle ? M12Color{170, 64, 20} : M12Color{64, 30, 22};
+        for (int32_t d = 0; d <= e; ++d) {
+            const int32_t s = w - 28 * d / (e + 1);
+            if (s < -19) break;
+            const int32_t keep = 235 - s, add = s + 20;
+            auto glow = [&](int32_t x) {
+                if (x < 0 || x >= c.width) return;
+                uint8_t *p = c.pixels + ((size_t)y * (size_t)c.width + (size_t)x) * 4;
+                p[0] = (uint8_t)((add * C.r + keep * p[0]) / 255);
+                p[1] = (uint8_t)((add * C.g + keep * p[1]) / 255);
+                p[2] = (uint8_t)((add * C.b + keep * p[2]) / 255);
+            };
+            glow(237 - d);
+            if (d > 0) glow(237 + d);
+        }
+    }
+}
+
+void draw_embers(const M12Canvas &c, uint32_t frame) {
+    const int64_t span = c.height - 424;
+    if (span <= 0) return;
+    for (int64_t i = 0; i < 46; ++i) {
+        const int32_t x = (int32_t)(80 + (71 * i + (int64_t)frame * (i % 4 + 2)) % 314);
+        const int32_t y = (int32_t)(216 + (139 * i + (int64_t)frame * (5 + i % 3)) % span);
+        const int32_t a = (int32_t)((13 * i) % 74 + 34);
+        m12_blend_pixel(c, x, y, M12Color{255, 148, 50}, a);
+        m12_blend_pixel(c, x + 1, y, M12Color{255, 210, 108}, a / 2);
+    }
+}
+
+// "GLIMMERAK" in a gold-to-amber face of 5-pixel dots over a dark shadow
+// that grows with the interface scale.
+void draw_rail_title(const M12Canvas &c) {
+    const char *name = "GLIMMERAK";
+    const M12TextStyleRGBA dark = m12_ui_style(4, 0, M12_TEXT_SHADOW);
+    const int32_t s = dark.scale;
+    const int32_t F = (9 * 6 * s - s) / 2;
+    draw_text(c, 239 - F, 76, name, dark);
+    draw_text(c, 240 - F, 77, name, dark);
+    draw_text(c, 241 - F, 78, name, dark);
+    for (int32_t j = 0; j < 9; ++j) {
+        const M12AsciiGlyph *glyph = nullptr;
+        for (const M12AsciiGlyph &g : g_glyphs) {
+            if (g.ch == name[j]) glyph = &g;
+        }
+        if (!glyph) continue;
+        for (int32_t l = 0; l < 7; ++l) {
+            for (int32_t m = 0; m < 5; ++m) {
+                if (!(glyph->rows[l] & (0x10 >> m))) continue;
+                for (int32_t tp = 0; tp < 5; ++tp) {
+                    const int32_t t = 5 * l + tp;
+                    const M12Color col{(uint8_t)(255 - 41 * t / 34), (uint8_t)(238 - 142 * t / 34),
+                                       (uint8_t)(166 - 4 * t)};
+                    fill_rect(c, 237 - F + 30 * j + 5 * m, 74 + t, 5, 1, col);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
+    const int32_t W = c.width, H = c.height;
+    const uint32_t frame = menu->animation_counter;
+    draw_panel(c, 42, 40, 390, H - 132, k_rail_fill, k_rail_border, 22);
+    if (H > 138) draw_rail_picture(c);
+    if (H > 180) draw_rail_glow(c, frame);
+    draw_embers(c, frame);
+    draw_rail_title(c);
+    draw_text_centered(c, 237, H - 150, M12_StartupMenu_Translate(menu, M12_PROJECT_ADDRESS),
+                       m12_ui_style(1, 1, M12_LAVENDER));
+    stroke_rounded_rect(c, 42, 40, 390, H - 132, 22, k_rail_border);
+
+    const int32_t count = M12_StartupMenu_GetEntryCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, i);
+        if (!e || e->kind != M12_ENTRY_MUSEUM) continue;
+        const bool selected = menu->selected_entry == i;
+        fill_rounded_rect(c, 66, H - 198, 342, 58, 8, selected ? M12Color{45, 39, 77} : M12Color{26, 24, 52});
+        stroke_rounded_rect(c, 66, H - 198, 342, 58, 8, selected ? M12_GOLD : M12_BORDER_VIOLET);
+        draw_text_centered_fit(c, 237, H - 179, M12_StartupMenu_Translate(menu, "MUSEUM OF LORE"),
+                               m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_IVORY), 312);
+        break;
+    }
+
+    const int32_t L = (W - 568) / 3, K = (H - 192) / 2;
+    const int32_t slots[6] = {0, 1, 2, 3, 4, count - 1};
+    for (int32_t s = 0; s < 6; ++s) {
+        const int32_t entry = slots[s];
+        if (entry < 0 || entry >= count) continue;
+        const int32_t x = 476 + (s % 3) * (L + 22), y = s < 3 ? 40 : K + 62;
+        draw_card(c, menu, entry, x, y, L, K, menu->selected_entry == entry);
+    }
+}

@@ -1,0 +1,626 @@
+#include "modern_toolkit_m12.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "color_presets_m11.h"
+#include "startup_menu_locale_m12.h"
+#include "ttf_renderer_m11.h"
+
+// The ASCII glyphs, 5 x 7 dots. Lower-case letters use the capitals; every
+// other ASCII character draws as the space.
+const M12AsciiGlyph g_glyphs[M12_ASCII_GLYPH_COUNT] = {
+    {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+    {'/', {0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10}},
+    {'>', {0x10, 0x08, 0x04, 0x02, 0x04, 0x08, 0x10}},
+    {'<', {0x01, 0x02, 0x04, 0x08, 0x04, 0x02, 0x01}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
+    {')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}},
+    {'[', {0x0E, 0x08, 0x08, 0x08, 0x08, 0x08, 0x0E}},
+    {']', {0x0E, 0x02, 0x02, 0x02, 0x02, 0x02, 0x0E}},
+    {'\'', {0x04, 0x04, 0x08, 0x00, 0x00, 0x00, 0x00}},
+    {'"', {0x0A, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {'%', {0x19, 0x1A, 0x02, 0x04, 0x08, 0x0B, 0x13}},
+    {'#', {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
+    {'3', {0x1E, 0x01, 0x01, 0x0E, 0x01, 0x01, 0x1E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
+    {'5', {0x1F, 0x10, 0x10, 0x1E, 0x01, 0x01, 0x1E}},
+    {'6', {0x0E, 0x10, 0x10, 0x1E, 0x11, 0x11, 0x0E}},
+    {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}},
+    {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x01, 0x0E}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0E}},
+    {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x1F}},
+    {'J', {0x07, 0x02, 0x02, 0x02, 0x12, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x11, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x11, 0x15, 0x1B, 0x11}},
+    {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
+    {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+};
+
+namespace {
+
+inline uint8_t *at(const M12Canvas &c, int32_t x, int32_t y) {
+    return c.pixels + ((size_t)y * (size_t)c.width + (size_t)x) * 4;
+}
+
+inline bool inside(const M12Canvas &c, int32_t x, int32_t y) {
+    return c.pixels && x >= 0 && y >= 0 && x < c.width && y < c.height;
+}
+
+inline uint32_t packed(M12Color col) {
+    return (uint32_t)col.r | ((uint32_t)col.g << 8) | ((uint32_t)col.b << 16) | 0xFF000000u;
+}
+
+inline void put(const M12Canvas &c, int32_t x, int32_t y, M12Color col) {
+    if (!inside(c, x, y)) return;
+    uint8_t *p = at(c, x, y);
+    p[0] = col.r;
+    p[1] = col.g;
+    p[2] = col.b;
+    p[3] = 255;
+}
+
+// Fills columns [x0, x1] of row y, clipped to the picture.
+inline void span(const M12Canvas &c, int32_t y, int32_t x0, int32_t x1, M12Color col) {
+    if (!c.pixels || y < 0 || y >= c.height) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 >= c.width) x1 = c.width - 1;
+    if (x0 > x1) return;
+    const uint32_t v = packed(col);
+    uint8_t *p = at(c, x0, y);
+    // Long rows are filled by doubling the part already written.
+    const size_t bytes = (size_t)(x1 - x0 + 1) * 4;
+    size_t done = bytes < 32 ? bytes : 32;
+    for (size_t i = 0; i < done; i += 4) std::memcpy(p + i, &v, 4);
+    while (done < bytes) {
+        const size_t n = done < bytes - done ? done : bytes - done;
+        std::memcpy(p + done, p, n);
+        done += n;
+    }
+}
+
+inline uint8_t blend_channel(int32_t weight, int32_t target, int32_t old) {
+    return (uint8_t)((weight * target + (255 - weight) * old) / 255);
+}
+
+// floor(sqrt(v)) for v >= 0.
+int32_t isqrt(int32_t v) {
+    int32_t q = (int32_t)std::sqrt((double)v);
+    while (q > 0 && q * q > v) --q;
+    while ((q + 1) * (q + 1) <= v) ++q;
+    return q;
+}
+
+const M12AsciiGlyph &ascii_glyph(uint32_t cp) {
+    if (cp >= 'a' && cp <= 'z') cp -= 'a' - 'A';
+    for (const M12AsciiGlyph &g : g_glyphs) {
+        if ((uint32_t)(uint8_t)g.ch == cp) return g;
+    }
+    return g_glyphs[0];
+}
+
+int32_t advance_dots(uint32_t cp, int32_t spacing) {
+    if (cp < 0x80) return 5 + spacing;
+    const M12UnicodeGlyph *g = M12_FindUnicodeGlyph(cp);
+    return (g ? g->width : 8) + spacing;
+}
+
+void fill_square(const M12Canvas &c, int32_t x, int32_t y, int32_t size, M12Color col) {
+    for (int32_t j = 0; j < size; ++j) span(c, y + j, x, x + size - 1, col);
+}
+
+// One lit dot of a glyph: shadow, soft edge, face.
+void glyph_dot(const M12Canvas &c, int32_t px, int32_t py, const M12TextStyleRGBA &s) {
+    if (s.shadow > 0) fill_square(c, px + s.shadow, py + s.shadow, s.scale, s.shadow_color);
+    m12_blend_pixel(c, px - 1, py, s.color, 52);
+    m12_blend_pixel(c, px + s.scale, py, s.color, 52);
+    m12_blend_pixel(c, px, py - 1, s.color, 52);
+    m12_blend_pixel(c, px, py + s.scale, s.color, 52);
+    fill_square(c, px, py, s.scale, s.color);
+}
+
+// Copies at most `limit` bytes of the text into out (256 bytes) without
+// cutting a code point; the byte count.
+size_t copy_whole_codepoints(char *out, const char *text, size_t limit) {
+    size_t n = 0;
+    const char *cursor = text;
+    while (*cursor) {
+        const char *before = cursor;
+        utf8_next_codepoint(&cursor);
+        const size_t len = (size_t)(cursor - before);
+        if (n + len > limit) break;
+        std::memcpy(out + n, before, len);
+        n += len;
+    }
+    out[n] = '\0';
+    return n;
+}
+
+}  // namespace
+
+M12TextStyleRGBA m12_ui_style(int32_t extra, int32_t shadow, M12Color color) {
+    return M12TextStyleRGBA{M11_UIScale_GetFontScale() + extra, 1, shadow, color, M12_TEXT_SHADOW};
+}
+
+// ------------------------------------------------------------ glyphs
+
+const M12UnicodeGlyph *M12_FindUnicodeGlyph(uint32_t codepoint) {
+    for (int32_t i = 0; i < g_m12UnicodeGlyphCount; ++i) {
+        if (g_m12UnicodeGlyphs[i].codepoint == codepoint) return &g_m12UnicodeGlyphs[i];
+    }
+    return nullptr;
+}
+
+uint32_t utf8_next_codepoint(const char **cursor) {
+    if (!cursor || !*cursor || !**cursor) return 0;
+    const uint8_t *s = (const uint8_t *)*cursor;
+    const uint8_t lead = s[0];
+    auto cont = [&](int i) { return (s[i] & 0xC0) == 0x80; };
+    if (lead < 0x80) {
+        *cursor += 1;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0 && cont(1)) {
+        *cursor += 2;
+        return ((uint32_t)(lead & 0x1F) << 6) | (s[1] & 0x3F);
+    }
+    if ((lead & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+        *cursor += 3;
+        return ((uint32_t)(lead & 0x0F) << 12) | ((uint32_t)(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+    }
+    if ((lead & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+        *cursor += 4;
+        return ((uint32_t)(lead & 0x07) << 18) | ((uint32_t)(s[1] & 0x3F) << 12) |
+               ((uint32_t)(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
+    }
+    *cursor += 1;
+    return '?';
+}
+
+int32_t M12_UnicodeTextMissingGlyphCount(const char *text) {
+    if (!text) return 0;
+    int32_t missing = 0;
+    const char *cursor = text;
+    while (*cursor) {
+        const char *before = cursor;
+        uint32_t cp = utf8_next_codepoint(&cursor);
+        // A broken sequence is a replacement character here, not the "?"
+        // that drawing shows for it.
+        if (cp == '?' && (uint8_t)*before >= 0x80) cp = 0xFFFD;
+        if (cp > 127 && !M12_FindUnicodeGlyph(cp)) ++missing;
+    }
+    return missing;
+}
+
+int32_t m12_text_width(const char *text, const M12TextStyleRGBA &style) {
+    if (!text) return 0;
+    int32_t width = 0;
+    const char *cursor = text;
+    while (*cursor) width += style.scale * advance_dots(utf8_next_codepoint(&cursor), style.spacing);
+    width -= style.scale * style.spacing;
+    return width < 0 ? 0 : width;
+}
+
+// ------------------------------------------------------------ primitives
+
+void m12_blend_pixel(const M12Canvas &c, int32_t x, int32_t y, M12Color color, int32_t weight) {
+    if (!inside(c, x, y)) return;
+    uint8_t *p = at(c, x, y);
+    p[0] = blend_channel(weight, color.r, p[0]);
+    p[1] = blend_channel(weight, color.g, p[1]);
+    p[2] = blend_channel(weight, color.b, p[2]);
+    p[3] = 255;
+}
+
+void m12_blend_ring(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color color,
+                    int32_t weight) {
+    if (w <= 0 || h <= 0) return;
+    for (int32_t i = 0; i < w; ++i) {
+        m12_blend_pixel(c, x + i, y, color, weight);
+        if (h > 1) m12_blend_pixel(c, x + i, y + h - 1, color, weight);
+    }
+    for (int32_t j = 1; j < h - 1; ++j) {
+        m12_blend_pixel(c, x, y + j, color, weight);
+        if (w > 1) m12_blend_pixel(c, x + w - 1, y + j, color, weight);
+    }
+}
+
+void fill_rect(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color color) {
+    if (w <= 0 || h <= 0) return;
+    for (int32_t j = 0; j < h; ++j) span(c, y + j, x, x + w - 1, color);
+}
+
+void fill_rounded_rect(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius,
+                       M12Color color) {
+    if (w <= 0 || h <= 0) return;
+    int32_t r = radius;
+    if (r > w / 2) r = w / 2;
+    if (r > h / 2) r = h / 2;
+    if (r < 0) r = 0;
+    for (int32_t i = 0; i < h; ++i) {
+        int32_t dy = 0;
+        if (i < r) dy = r - i;
+        else if (i >= h - r) dy = i - (h - r) + 1;
+        if (dy == 0) {
+            span(c, y + i, x, x + w - 1, color);
+            continue;
+        }
+        // Corner rows: the quarter circles keep dx^2 + dy^2 <= r^2.
+        const int32_t q = isqrt(r * r - dy * dy);
+        span(c, y + i, x + r - q, x + w - r - 1 + q, color);
+    }
+}
+
+void stroke_rounded_rect(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, int32_t radius,
+                         M12Color color) {
+    int32_t n = radius;
+    if (n > w / 2) n = w / 2;
+    if (n > h / 2) n = h / 2;
+    if (w > 2 * n) {
+        span(c, y, x + n, x + w - n - 1, color);
+        span(c, y + h - 1, x + n, x + w - n - 1, color);
+    }
+    if (h > 2 * n) {
+        for (int32_t j = y + n; j <= y + h - n - 1; ++j) {
+            put(c, x, j, color);
+            put(c, x + w - 1, j, color);
+        }
+    }
+    if (n < 0) return;
+    const int32_t lo = (n - 1) * (n - 1), hi = n * n;
+    for (int32_t a = 0; a <= n; ++a) {
+        for (int32_t b = 0; b <= n; ++b) {
+            const int32_t d = a * a + b * b;
+            if (d < lo || d > hi) continue;
+            put(c, x + n - a, y + n - b, color);
+            put(c, x + w - 1 - n + a, y + n - b, color);
+            put(c, x + n - a, y + h - n - 1 + b, color);
+            put(c, x + w - 1 - n + a, y + h - n - 1 + b, color);
+        }
+    }
+}
+
+void fill_vgradient(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color top,
+                    M12Color bottom) {
+    if (w <= 0 || h <= 0) return;
+    auto channel = [&](int32_t t, int32_t b, int32_t i) {
+        int32_t v = h == 1 ? t : t + (b - t) * i / (h - 1);
+        return (uint8_t)(v < 0 ? 0 : (v > 255 ? 255 : v));
+    };
+    for (int32_t i = 0; i < h; ++i) {
+        const M12Color row{channel(top.r, bottom.r, i), channel(top.g, bottom.g, i),
+                           channel(top.b, bottom.b, i)};
+        span(c, y + i, x, x + w - 1, row);
+    }
+}
+
+void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, M12Color fill,
+                M12Color border, int32_t radius) {
+    for (int32_t k = 1; k <= 10; ++k) {
+        const int32_t keep = 215 + 3 * k, add = 40 - 3 * k;
+        auto shade = [&](int32_t px, int32_t py) {
+            if (!inside(c, px, py)) return;
+            uint8_t *p = at(c, px, py);
+            const int32_t s[3] = {M12_TEXT_SHADOW.r, M12_TEXT_SHADOW.g, M12_TEXT_SHADOW.b};
+            for (int ch = 0; ch < 3; ++ch) {
+                const int32_t v = (keep * p[ch] + add * s[ch]) / 255;
+                p[ch] = (uint8_t)(v > 255 ? 255 : v);
+            }
+            p[3] = 255;
+        };
+        for (int32_t px = x + k; px <= x + w + k - 1; ++px) shade(px, y + h + k);
+        for (int32_t py = y + k; py <= y + h + k - 1; ++py) shade(x + w + k, py);
+    }
+    fill_rounded_rect(c, x, y, w, h, radius, fill);
+    const M12Color glint{(uint8_t)((fill.r < 217 ? fill.r : 217) + 38), (uint8_t)((fill.g < 223 ? fill.g : 223) + 32),
+                         (uint8_t)((fill.b < 203 ? fill.b : 203) + 52)};
+    const int32_t length = w - 2 * radius - 2;
+    for (int32_t i = 0; i < length; ++i) m12_blend_pixel(c, x + radius + 1 + i, y + 1, glint, 160);
+    stroke_rounded_rect(c, x, y, w, h, radius, border);
+}
+
+// ------------------------------------------------------------ backdrop
+
+void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
+    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
+    const int32_t W = c.width, H = c.height;
+    const int32_t cx = W / 2, cy = H / 2;
+
+    // 1. Gradient with an animated grain and a diagonal light. The grain
+    // repeats every 32 rows and columns, so its three channel offsets come
+    // from 32-entry tables.
+    int32_t grain_r[32], grain_g[32], grain_b[32];
+    for (int32_t i = 0; i < 32; ++i) {
+        const int32_t n = i - 16;
+        grain_r[i] = n / 8;
+        grain_g[i] = n * 103 / 1024;
+        grain_b[i] = n * 43 / 256;
+    }
+    const int32_t S = W + H, quarter = S / 4, half = S / 2;
+    const int32_t phase = (int32_t)(frame % 16) * 23;
+    for (int32_t k = 0; k < H; ++k) {
+        const int32_t br = H == 1 ? 9 : 9 + 29 * k / (H - 1);
+        const int32_t bg = H == 1 ? 10 : 10 + 7 * k / (H - 1);
+        const int32_t bb = H == 1 ? 28 : 28 + 34 * k / (H - 1);
+        uint8_t *p = at(c, 0, k);
+        const int32_t row_e = phase + 5 * k;
+        for (int32_t l = 0; l < W; ++l, p += 4) {
+            const int32_t idx = (((k ^ l) * 17 + row_e + 3 * l) & 31);
+            const int32_t d = k + l - quarter;
+            const int32_t light = (d > 0 && d < half) ? 14 * d / half : 0;
+            const int32_t r = br + grain_r[idx] + light;
+            const int32_t g = bg + light + grain_g[idx];
+            const int32_t b = bb + grain_b[idx] + light / 2;
+            p[0] = (uint8_t)(r < 0 ? 0 : (r > 255 ? 255 : r));
+            p[1] = (uint8_t)(g < 0 ? 0 : (g > 255 ? 255 : g));
+            p[2] = (uint8_t)(b < 0 ? 0 : (b > 255 ? 255 : b));
+            p[3] = 255;
+        }
+    }
+
+    // 2. Floor rays fanning out below the horizon.
+    for (int32_t q = -8; q <= 8; ++q) {
+        for (int32_t l = 0; l < 100; ++l) {
+            const int32_t x = cx + 150 + 22 * q + (168 * q * l) / 99;
+            const int32_t y = cy - 42 + ((H - cy + 42) * l) / 99;
+            if (inside(c, x, y)) {
+                uint8_t *p = at(c, x, y);
+                p[0] = (uint8_t)((71 * p[0] + 1344) / 85);
+                p[1] = (uint8_t)((71 * p[1] + 1092) / 85);
+                p[2] = (uint8_t)((71 * p[2] + 1036) / 85);
+            }
+            if (inside(c, x + 1, y)) {
+                uint8_t *p = at(c, x + 1, y);
+                p[0] = (uint8_t)((233 * p[0] + 1188) / 255);
+                p[1] = (uint8_t)((233 * p[1] + 1056) / 255);
+                p[2] = (uint8_t)((233 * p[2] + 1408) / 255);
+            }
+        }
+    }
+
+    // 3. Floor lines.
+    for (int32_t t = 0; t <= 9; ++t) {
+        const int32_t x0 = cx + 90 - 75 * t;
+        span(c, cy - 14 + 8 * t * t, x0, x0 + 150 * t + 120 - 1, M12Color{78, 62, 64});
+    }
+
+    // 4. Doorway.
+    fill_rounded_rect(c, cx + 32, cy - 172, 236, 276, 28, M12Color{8, 7, 14});
+    stroke_rounded_rect(c, cx + 32, cy - 172, 236, 276, 28, M12Color{94, 70, 54});
+
+    // 5. Light spilling from the doorway.
+    for (int32_t m = 0; m <= 147; ++m) {
+        const int32_t y = cy + 12 + m;
+        const int32_t x0 = cx + 66 + m / 3;
+        span(c, y, x0, x0 + (168 - 2 * m / 3) - 1, M12Color{214, 104, 40});
+        const int32_t K = m / 4;
+        if (y < 0 || y >= H) continue;
+        for (int32_t x = x0; x < cx + 234 - m / 3; ++x) {
+            if (x < 0 || x >= W) continue;
+            uint8_t *p = at(c, x, y);
+            p[0] = (uint8_t)(((K + 207) * p[0] + (48 - K) * 238) / 255);
+            p[1] = (uint8_t)(((K + 207) * p[1] + (48 - K) * 126) / 255);
+            p[2] = (uint8_t)(((K + 207) * p[2] + (48 - K) * 48) / 255);
+        }
+    }
+
+    // 6a. The torches' posts.
+    for (int32_t t = 0; t < 2; ++t) fill_rect(c, m12_backdrop_torch_column(W, t) - 10, cy - 66, 19, 120, M12Color{30, 22, 16});
+}
+
+int32_t m12_backdrop_torch_column(int32_t width, int32_t torch) { return torch == 0 ? width / 2 - 180 : width / 2 + 480; }
+
+void m12_backdrop_torch_glow(const M12Canvas &c, int32_t g, int32_t cy, int32_t torch, uint32_t frame) {
+    if (!c.pixels) return;
+    const int32_t p = (int32_t)((frame + (torch == 1 ? 13u : 0u)) % 36u);
+    const int32_t s = p < 19 ? p : 36 - p;
+    for (int32_t r = 0; r < 80; ++r) {
+        const int32_t y = cy - 116 + r;
+        if (y < 0 || y >= c.height) continue;
+        const int32_t half_r = r / 2;
+        const int32_t h = (s / 2 - half_r + 70) >> 1;
+        const int32_t keep = half_r + 203, add = 52 - half_r;
+        for (int32_t x = g - h; x <= g + h - 1; ++x) {
+            if (x < 0 || x >= c.width) continue;
+            uint8_t *px = at(c, x, y);
+            const int32_t v[3] = {(keep * px[0] + add * 232) / 255, (keep * px[1] + add * 116) / 255,
+                                  (keep * px[2] + add * 38) / 255};
+            for (int ch = 0; ch < 3; ++ch) px[ch] = (uint8_t)(v[ch] > 255 ? 255 : v[ch]);
+        }
+    }
+}
+
+void m12_backdrop_darken(const M12Canvas &c) {
+    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
+    // old x 137 / 255: the product stays below 65535, where
+    // (x + 1 + (x >> 8)) >> 8 is x / 255 exactly.
+    uint8_t *p = c.pixels;
+    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
+    for (size_t i = 0; i < bytes; i += 4) {
+        for (int ch = 0; ch < 3; ++ch) {
+            const uint32_t x = (uint32_t)p[i + ch] * 137u;
+            p[i + ch] = (uint8_t)((x + 1 + (x >> 8)) >> 8);
+        }
+    }
+}
+
+void draw_background(const M12Canvas &c, uint32_t frame) {
+    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
+    m12_backdrop_base(c, frame);
+    // 6b. The torches' flickering glows.
+    for (int32_t t = 0; t < 2; ++t) m12_backdrop_torch_glow(c, m12_backdrop_torch_column(c.width, t), c.height / 2, t, frame);
+    // 7. The whole picture darkened.
+    m12_backdrop_darken(c);
+}
+
+// ------------------------------------------------------------ elements
+
+void draw_back_button(const M12Canvas &c, const M12StartupMenu *menu) {
+    fill_rounded_rect(c, 24, 120, 110, 44, 10, M12Color{22, 22, 46});
+    stroke_rounded_rect(c, 24, 120, 110, 44, 10, M12_BORDER_VIOLET);
+    draw_text(c, 38, 134, M12_StartupMenu_Translate(menu, "< BACK"), m12_ui_style(1, 1, M12_IVORY));
+}
+
+void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const char *label,
+                      const char *value, int selected) {
+    fill_rounded_rect(c, x, y, w, 50, 10, selected ? M12Color{36, 42, 84} : M12Color{20, 22, 48});
+    stroke_rounded_rect(c, x, y, w, 50, 10, selected ? M12_GOLD : M12_BORDER_VIOLET);
+    const int32_t split = w * 55 / 100;
+    const int32_t ty = y + 14;
+    draw_text_centered_fit(c, x + (split - 28) / 2 + 18, ty, label, m12_ui_style(1, 1, M12_LAVENDER), split - 28);
+    const M12TextStyleRGBA arrows = m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_LAVENDER);
+    draw_text(c, x + split + 4, ty, "<", arrows);
+    draw_text_centered_fit(c, x + split + (w - split - 80) / 2 + 30, ty, value,
+                           m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_IVORY), w - split - 80);
+    draw_text(c, x + w - 32, ty, ">", arrows);
+}
+
+void draw_info_tile(const M12Canvas &c, const M12StartupMenu *menu, int32_t x, int32_t y, int32_t w,
+                    const char *label, const char *value, int focused, int disabled) {
+    const M12Color fill = disabled ? M12Color{18, 18, 28} : (focused ? M12Color{36, 42, 84} : M12Color{18, 20, 42});
+    const M12Color edge = disabled ? M12Color{74, 72, 86} : (focused ? M12_GOLD : M12_BORDER_VIOLET);
+    fill_rounded_rect(c, x, y, w, 64, 10, fill);
+    stroke_rounded_rect(c, x, y, w, 64, 10, edge);
+    draw_text(c, x + 16, y + 14, M12_StartupMenu_Translate(menu, label),
+              m12_ui_style(0, 0, disabled ? M12_DIM_VIOLET : M12_LAVENDER));
+    const char *shown = M12_StartupMenu_Translate(menu, value);
+    if (!*shown) return;
+    const M12Color color = disabled ? M12_MUTED_VIOLET : (focused ? M12_PALE_GOLD : M12_IVORY);
+    M12TextStyleRGBA style = m12_ui_style(1, 1, color);
+    if (m12_text_width(shown, style) > w - 32) style = m12_ui_style(0, 0, color);
+    draw_text(c, x + w - 16 - m12_text_width(shown, style), y + 36, shown, style);
+}
+
+void draw_mode_choice_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t x, int32_t y, int32_t w,
+                           int32_t h, const char *heading, const char *line1, const char *line2,
+                           int selected, M12Color accent) {
+    M12Color heading_color = M12_IVORY, line_color = M12_LAVENDER;
+    if (selected) {
+        const M12Color dark{(uint8_t)(accent.r * 78 / 255), (uint8_t)(accent.g * 78 / 255),
+                            (uint8_t)(accent.b * 78 / 255)};
+        fill_rounded_rect(c, x, y, w, h, 14, dark);
+        stroke_rounded_rect(c, x, y, w, h, 14, accent);
+        for (int32_t k = 1; k <= 5; ++k) m12_blend_ring(c, x - k, y - k, w + 2 * k, h + 2 * k, accent, 74 - 10 * k);
+        heading_color = M12_PALE_GOLD;
+        line_color = M12_IVORY;
+    } else {
+        fill_rounded_rect(c, x, y, w, h, 14, M12Color{18, 20, 42});
+        stroke_rounded_rect(c, x, y, w, h, 14, M12_BORDER_VIOLET);
+    }
+    draw_text_centered(c, x + w / 2, y + 24, M12_StartupMenu_Translate(menu, heading),
+                       m12_ui_style(3, 2, heading_color));
+    draw_text_centered(c, x + w / 2, y + 88, M12_StartupMenu_Translate(menu, line1), m12_ui_style(1, 1, line_color));
+    draw_text_centered(c, x + w / 2, y + 120, M12_StartupMenu_Translate(menu, line2),
+                       m12_ui_style(1, 1, line_color));
+}
+
+// ------------------------------------------------------------ text
+
+void draw_text(const M12Canvas &c, int32_t x, int32_t y, const char *text, const M12TextStyleRGBA &style) {
+    if (!text || !*text || !c.pixels) return;
+    const int32_t s = style.scale;
+    int32_t pen = x;
+    const char *cursor = text;
+    while (*cursor) {
+        const uint32_t cp = utf8_next_codepoint(&cursor);
+        if (cp < 0x80) {
+            const M12AsciiGlyph &g = ascii_glyph(cp);
+            for (int32_t r = 0; r < 7; ++r) {
+                for (int32_t col = 0; col < 5; ++col) {
+                    if (g.rows[r] & (0x10 >> col)) glyph_dot(c, pen + s * col, y + s * r, style);
+                }
+            }
+        } else if (const M12UnicodeGlyph *g = M12_FindUnicodeGlyph(cp)) {
+            for (int32_t r = 0; r < g->rows && r < 17; ++r) {
+                for (int32_t col = 0; col < g->width && col < 16; ++col) {
+                    if (g->bits[r] & (0x8000 >> col)) glyph_dot(c, pen + s * col, y + s * r, style);
+                }
+            }
+        } else {
+            // No glyph: a hollow box, plain.
+            for (int32_t r = 0; r < 10; ++r) {
+                for (int32_t col = 0; col < 8; ++col) {
+                    if (r == 0 || r == 9 || col == 0 || col == 7) {
+                        fill_square(c, pen + s * col, y + s * r, s, style.color);
+                    }
+                }
+            }
+        }
+        pen += s * advance_dots(cp, style.spacing);
+    }
+}
+
+void draw_text_centered(const M12Canvas &c, int32_t cx, int32_t y, const char *text,
+                        const M12TextStyleRGBA &style) {
+    draw_text(c, cx - m12_text_width(text, style) / 2, y, text, style);
+}
+
+void draw_text_centered_fit(const M12Canvas &c, int32_t cx, int32_t y, const char *text,
+                            const M12TextStyleRGBA &style, int32_t max_width) {
+    const char *source = text ? text : "";
+    char buffer[256];
+    size_t n = copy_whole_codepoints(buffer, source, 255);
+    if (m12_text_width(buffer, style) <= max_width) {
+        draw_text_centered(c, cx, y, buffer, style);
+        return;
+    }
+    const size_t total = std::strlen(source);
+    while (n > 8) {
+        char head[256];
+        const size_t head_len = copy_whole_codepoints(head, source, (n - 3) / 2);
+        size_t tail_len = n - 3 - head_len;
+        if (tail_len > total) tail_len = total;
+        const char *tail = source + (total - tail_len);
+        while ((*tail & 0xC0) == 0x80) ++tail;
+        std::snprintf(buffer, sizeof buffer, "%.*s...%s", (int)head_len, head, tail);
+        if (m12_text_width(buffer, style) <= max_width) {
+            draw_text_centered(c, cx, y, buffer, style);
+            return;
+        }
+        --n;
+    }
+    draw_text_centered(c, cx, y, "...", style);
+}
+
+int draw_ttf_centered_fit(const M12Canvas &c, int32_t cx, int32_t y, const char *text, int32_t max_width,
+                          int32_t point_size, M12Color color) {
+    if (!text || !*text || max_width < 1 || !c.pixels) return 0;
+    for (int32_t size = M11_UIScale_Apply(point_size); size >= 10; size -= 2) {
+        int32_t width = 0;
+        if (m11_ttf_measure_string(text, size, &width) && width <= max_width) {
+            return m11_ttf_render_rgba_string(c.pixels, c.width, c.height, cx - width / 2, y, text, size,
+                                              color.r, color.g, color.b);
+        }
+    }
+    return 0;
+}

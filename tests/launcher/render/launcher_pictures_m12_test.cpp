@@ -1,0 +1,248 @@
+// The launcher picture as a player meets it: the real program, driven by a
+// script, leaves the presented 1920x1080 picture, which is compared with
+// golden pictures (shown at half size) and checked at the pixels that show
+// a view's parts; keys and clicks move the highlights.
+//
+// Golden runs turn streamer mode on (the footer hides the data folder) and
+// pin the animation clock, so every run draws the same picture. Each golden
+// scene runs under the dummy and the offscreen video drivers; the main view
+// also runs once in a real X server under xvfb-run when that is installed.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "png_image.h"
+#include "startup_menu_m12.h"
+#include "startup_menu_render_m12.h"
+#include "synthetic_edition.h"
+#include "test_support.h"
+
+namespace {
+
+bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+std::string only_file_in(const std::string &folder) {
+    std::string found;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d)) {
+            if (e->d_name[0] != '.') found = folder + "/" + e->d_name;
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+struct LauncherRun {
+    gktest::RunResult result;
+    gktest::Image picture;
+    bool ok = false;
+};
+
+// Runs the program (or the test build with the synthetic title A edition)
+// on a script without media and reads the picture it presented last.
+LauncherRun run_launcher(const std::string &script, bool with_edition, const std::string &driver, bool golden_setup,
+                 bool under_xvfb = false) {
+    LauncherRun run;
+    gktest::TempDir home;
+    // The run ends a few frames after its script is spent, so the picture
+    // presented last does not depend on how busy the machine is; the
+    // duration only bounds a run that goes wrong.
+    std::vector<std::string> env = {"HOME=" + home.path(), "GLIMMERAK_SKIP_INTRO=1",
+                                    "SDL_VIDEODRIVER=" + driver, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                    "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots")};
+    if (driver != "dummy") {
+        // Where a GPU driver loads, its libraries keep allocations until exit
+        // (and the X driver's session-bus connection a buffer): they are the
+        // system's, not ours, so the software renderer is asked for and the
+        // leak checker of a sanitizer build lets the bus buffer be.
+        env.push_back("SDL_RENDER_DRIVER=software");
+        env.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+        EXPECT_TRUE(gktest::write_file(home.file("lsan.supp"), "leak:libdbus-1.so\n"));
+        env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + home.file("lsan.supp"));
+    }
+    std::filesystem::create_directories(home.file(".config/Glimmerak"));
+    std::filesystem::create_directories(home.file("work/assets/cards/platforms"));
+    if (golden_setup) {
+        env.push_back("GLIMMERAK_AUTOTEST_LAUNCHER_FRAME=7");
+        EXPECT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), "streamer_mode = 1\n"));
+    }
+    // The platform pictures come from the atlas in the working folder.
+    std::string atlas;
+    EXPECT_TRUE(gktest::read_file(std::string(GK_SOURCE_DIR) + "/assets/cards/platforms/platforms.ppm", &atlas));
+    EXPECT_TRUE(gktest::write_file(home.file("work/assets/cards/platforms/platforms.ppm"), atlas));
+    std::string program = GK_EXE_PATH;
+    if (with_edition) {
+        EXPECT_TRUE(gktest::write_synthetic_edition(home.file("tk1")));
+        EXPECT_TRUE(gktest::write_synthetic_catalogue(home.file("catalogue.txt")));
+        env.push_back("GLIMMERAK_TEST_CATALOGUE=" + home.file("catalogue.txt"));
+        env.push_back("GLIMMERAK_DATA=" + home.file("tk1"));
+        program = GK_TESTBUILD_EXE_PATH;
+    }
+    std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", home.file("work")};
+    if (under_xvfb) {
+        for (const char *part : {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"}) argv.push_back(part);
+    }
+    for (const std::string &part : {program, std::string("--duration"), std::string("120000"), std::string("--debug"),
+                                    std::string("--script"), script}) {
+        argv.push_back(part);
+    }
+    run.result = gktest::run_program(argv, env);
+    EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
+    const std::string shot = only_file_in(home.file("shots"));
+    std::string error;
+    run.ok = !shot.empty() && gktest::read_bmp(shot, &run.picture, &error);
+    EXPECT_TRUE(run.ok) << "no presented picture: " << error << "\n" << run.result.err;
+    EXPECT_EQ(run.picture.width, 1920);
+    EXPECT_EQ(run.picture.height, 1080);
+    return run;
+}
+
+// Colour at (x, y) as "r,g,b".
+std::string rgb(const gktest::Image &picture, int x, int y) {
+    const uint8_t *p = picture.pixels.data() + ((size_t)y * picture.width + x) * 4;
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// Each 2 x 2 block averaged: the goldens stay small and still show every
+// part of the layout.
+gktest::Image half_size(const gktest::Image &in) {
+    const int w = in.width / 2, h = in.height / 2;
+    std::vector<uint8_t> out((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy) {
+                    for (int dx = 0; dx < 2; ++dx) sum += in.pixels[((size_t)(2 * y + dy) * in.width + 2 * x + dx) * 4 + c];
+                }
+                out[((size_t)y * w + x) * 4 + c] = (uint8_t)(sum / 4);
+            }
+        }
+    }
+    return gktest::Image::rgba(w, h, out.data());
+}
+
+struct Scene {
+    const char *golden;
+    const char *script;
+    bool with_edition;
+    // Pixels of the full-size picture: x, y and the colour.
+    std::vector<std::pair<std::pair<int, int>, std::string>> pixels;
+    const char *log_line;  // printed by the run (or null)
+};
+
+const char k_no_saves[] = "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,down,enter";
+
+const Scene k_scenes[] = {
+    {"launcher/main", "wait-scan-complete,esc", false,
+     {{{476, 140}, "232,184,88"},
+      {{948, 140}, "92,83,148"},
+      {{486, 42}, "70,40,24"},
+      {{1430, 508}, "40,50,110"},
+      {{576, 96}, "220,170,90"},
+      {{960, 1020}, "92,83,148"},
+      {{100, 1025}, "14,14,28"}},
+     nullptr},
+    {"launcher/settings", "wait-scan-complete,esc,up,enter", false,
+     {{{200, 55}, "42,38,74"}, {{200, 52}, "232,184,88"}, {{500, 55}, "16,18,38"}, {{140, 320}, "36,42,84"},
+      {{140, 390}, "20,22,48"}},
+     nullptr},
+    {"launcher/settings-language", "wait-scan-complete,esc,up,enter,enter", false, {}, nullptr},
+    {"launcher/message", k_no_saves, false,
+     {{{960, 380}, "232,184,88"}, {{960, 636}, "232,184,88"}, {{600, 400}, "16,14,30"}},
+     nullptr},
+    {"launcher/message-art", "wait-scan-complete,esc,enter,enter", false,
+     {{{960, 290}, "232,184,88"}, {{960, 720}, "232,184,88"}},
+     "input=accept(9) view=3->2"},
+    {"launcher/options-platform", "wait-scan-complete,enter", true, {}, "input=accept(9) view=0->3"},
+    {"launcher/options-presentation", "wait-scan-complete,enter,enter", true, {}, nullptr},
+    {"launcher/options-detail", "wait-scan-complete,enter,enter,right,right,enter", true, {},
+     "view=3->3 flow=1->2"},
+};
+
+class LauncherPictures : public ::testing::TestWithParam<std::tuple<int, const char *>> {};
+
+TEST_P(LauncherPictures, MatchGoldenAndShowTheirParts) {
+    const Scene &scene = k_scenes[std::get<0>(GetParam())];
+    const LauncherRun run = run_launcher(scene.script, scene.with_edition, std::get<1>(GetParam()), true);
+    ASSERT_TRUE(run.ok);
+    for (const auto &[at, color] : scene.pixels) {
+        EXPECT_EQ(rgb(run.picture, at.first, at.second), color) << scene.golden << " at " << at.first << "," << at.second;
+    }
+    if (scene.log_line) {
+        EXPECT_TRUE(contains(run.result.err, scene.log_line)) << run.result.err;
+    }
+    EXPECT_TRUE(gktest::matches_golden(scene.golden, half_size(run.picture)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LauncherPictures,
+                         ::testing::Combine(::testing::Range(0, (int)(sizeof k_scenes / sizeof k_scenes[0])),
+                                            ::testing::Values("dummy", "offscreen")),
+                         [](const auto &info) {
+                             std::string name = k_scenes[std::get<0>(info.param)].golden + 9;  // after "launcher/"
+                             for (char &c : name) c = c == '-' ? '_' : c;
+                             return name + "_" + std::get<1>(info.param);
+                         });
+
+TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
+    if (gktest::run_program({"sh", "-c", "command -v xvfb-run"}).exit_code != 0) GTEST_SKIP() << "no xvfb-run";
+    const LauncherRun run = run_launcher("wait-scan-complete,esc", false, "x11", true, true);
+    ASSERT_TRUE(run.ok);
+    EXPECT_TRUE(gktest::matches_golden("launcher/main", half_size(run.picture)));
+}
+
+// The extras menu has no road from the keyboard or the screen's own
+// buttons into it, so its picture is drawn here the way the program draws
+// it, with the same setup as the program runs above.
+TEST(LauncherPicturesExtras, ExtrasMenuMatchesItsGolden) {
+    gktest::TempDir home;
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", home.file("settings.toml").c_str());
+    ASSERT_TRUE(gktest::write_file(home.file("settings.toml"), "streamer_mode = 1\n"));
+    auto menu = std::make_unique<M12StartupMenu>();
+    M12StartupMenuInitOptions options{};
+    options.skip_screenshot_scan = 1;
+    M12_StartupMenu_InitWithOptions(menu.get(), home.path().c_str(), nullptr, &options);
+    menu->view = M12_VIEW_MAIN;
+    menu->animation_counter = 7;
+    menu->pointer_extras_row = 2;
+    g_nav_level = 4;
+    std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
+    M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+    g_nav_level = 0;
+    M12_StartupMenu_Destroy(menu.get());
+    EXPECT_TRUE(gktest::matches_golden("launcher/extras", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+}
+
+// Keys and clicks as issue-level checks: the highlight follows the cursor.
+TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
+    const struct {
+        const char *script;
+        std::vector<std::pair<std::pair<int, int>, std::string>> pixels;
+    } cases[] = {
+        {"wait-scan-complete,esc,down", {{{476, 140}, "92,83,148"}, {{948, 140}, "232,184,88"}}},
+        {"wait-scan-complete,esc,up", {{{1420, 700}, "160,180,240"}}},
+        {"wait-scan-complete,esc,up,enter,key:right", {{{500, 55}, "42,38,74"}}},
+        {"wait-scan-complete,esc,up,enter,down", {{{140, 320}, "20,22,48"}, {{140, 390}, "36,42,84"}}},
+    };
+    for (const auto &c : cases) {
+        const LauncherRun run = run_launcher(c.script, false, "dummy", false);
+        ASSERT_TRUE(run.ok) << c.script;
+        for (const auto &[at, color] : c.pixels) {
+            EXPECT_EQ(rgb(run.picture, at.first, at.second), color) << c.script << " at " << at.first << "," << at.second;
+        }
+    }
+    // A click on the value half of the second settings row (window 300,190
+    // is picture 600,380) steps the data folder back, which opens a message.
+    const LauncherRun click = run_launcher("wait-scan-complete,esc,up,enter,click:300:190", false, "dummy", false);
+    EXPECT_TRUE(contains(click.result.err, "glimmerak: menu-pointer x=600 y=380 clicked=1 hit=5 index=15 view=1->2"))
+        << click.result.err;
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The modern launcher picture drawn in the test process: picture sizes,
+// the backdrop cache, the layouts that depend on counts and sizes, the
+// main view's animated parts, the game options' tiles and launch button,
+// the footer texts, the distinct-colour count, and a long run of frames
+// drawn through the caches and afresh that must agree pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "color_presets_m11.h"
+#include "game_cards_m12.h"
+#include "launcher_settings_m12.h"
+#include "modern_toolkit_m12.h"
+#include "modern_views_m12.h"
+#include "startup_menu_m12.h"
+#include "startup_menu_render_m12.h"
+#include "test_support.h"
+
+namespace {
+
+struct Picture {
+    int32_t w, h;
+    std::vector<uint8_t> px;
+    Picture(int32_t width, int32_t height) : w(width), h(height), px((size_t)width * height * 4, 0) {}
+    std::string rgb(int x, int y) const {
+        const uint8_t *p = px.data() + ((size_t)y * w + x) * 4;
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+};
+
+std::string rgb(M12Color c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+
+// (weight x target + (255 - weight) x old) / 255 per channel.
+std::string blended(M12Color old, M12Color target, int weight) {
+    auto ch = [&](int o, int t) { return (weight * t + (255 - weight) * o) / 255; };
+    return std::to_string(ch(old.r, target.r)) + "," + std::to_string(ch(old.g, target.g)) + "," +
+           std::to_string(ch(old.b, target.b));
+}
+
+class ModernMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        M12StartupMenuInitOptions options{};
+        options.skip_screenshot_scan = 1;
+        M12_StartupMenu_InitWithOptions(&menu_, dir_.path().c_str(), nullptr, &options);
+        menu_.view = M12_VIEW_MAIN;
+        g_nav_level = 0;
+        m12_modern_set_caching(1);
+        m12_modern_reset_caches();
+    }
+    void TearDown() override {
+        g_nav_level = 0;
+        m12_modern_set_caching(1);
+        M12_StartupMenu_Destroy(&menu_);
+    }
+    Picture render(int32_t w = 1920, int32_t h = 1080) {
+        Picture p(w, h);
+        M12_ModernMenu_Render(&menu_, p.px.data(), w, h);
+        return p;
+    }
+    gktest::TempDir dir_;
+    gktest::ScopedEnv config_{"GLIMMERAK_CONFIG_PATH", dir_.file("settings.toml").c_str()};
+    std::unique_ptr<M12StartupMenu> owned_ = std::make_unique<M12StartupMenu>();
+    M12StartupMenu &menu_ = *owned_;
+};
+
+TEST_F(ModernMenu, SmallPicturesStayInsideAndTooSmallOnesAreUntouched) {
+    for (int32_t view : {M12_VIEW_MAIN, M12_VIEW_SETTINGS, M12_VIEW_MESSAGE, M12_VIEW_GAME_OPTIONS, M12_VIEW_MUSEUM}) {
+        menu_.view = view;
+        menu_.activated_entry = 0;
+        menu_.options_flow = 2;
+        const size_t guard = 1 << 16;
+        std::vector<uint8_t> buffer(16 * 16 * 4 + 2 * guard, 0x5A);
+        M12_ModernMenu_Render(&menu_, buffer.data() + guard, 16, 16);
+        for (size_t i = 0; i < guard; ++i) {
+            ASSERT_EQ(buffer[i], 0x5A) << "view " << view;
+            ASSERT_EQ(buffer[buffer.size() - 1 - i], 0x5A) << "view " << view;
+        }
+        for (size_t i = guard + 3; i < guard + 16 * 16 * 4; i += 4) ASSERT_EQ(buffer[i], 255);
+    }
+    std::vector<uint8_t> narrow(15 * 100 * 4, 0x5A);
+    M12_ModernMenu_Render(&menu_, narrow.data(), 15, 100);
+    M12_ModernMenu_Render(nullptr, narrow.data(), 15, 100);
+    M12_ModernMenu_Render(&menu_, nullptr, 1920, 1080);
+    for (uint8_t b : narrow) ASSERT_EQ(b, 0x5A);
+    EXPECT_EQ(M12_ModernMenu_NativeWidth(), 1920);
+    EXPECT_EQ(M12_ModernMenu_NativeHeight(), 1080);
+}
+
+TEST_F(ModernMenu, BackdropIsDrawnOncePerTwoFramesAndEachGrainLookOnce) {
+    // Game options of a non-title entry: nothing but the backdrop above the footer.
+    menu_.view = M12_VIEW_GAME_OPTIONS;
+    menu_.activated_entry = 8;
+    const struct {
+        uint32_t frame;
+        uint32_t draws;
+    } steps[] = {{10, 1}, {11, 1}, {12, 2}, {13, 2}, {26, 2}, {27, 2}, {31, 3}};
+    for (const auto &s : steps) {
+        menu_.animation_counter = s.frame;
+        const Picture cached = render();
+        EXPECT_EQ(m12_modern_background_draws(), s.draws) << s.frame;
+        // The cached picture is the backdrop of the bucket's first frame.
+        Picture direct(1920, 1080);
+        draw_background(M12Canvas{direct.px.data(), 1920, 1080}, s.frame / 2 * 2);
+        EXPECT_EQ(cached.rgb(20, 20), direct.rgb(20, 20)) << s.frame;
+        EXPECT_EQ(cached.rgb(780, 440), direct.rgb(780, 440)) << s.frame << " (left torch)";
+    }
+    // Another size starts again.
+    menu_.animation_counter = 10;
+    render(800, 600);
+    EXPECT_EQ(m12_modern_background_draws(), 4u);
+}
+
+TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
+    const Picture main = render();
+    EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
+    for (int32_t view : {7, 5, 13, 99}) {
+        menu_.view = view;
+        EXPECT_EQ(render().px, main.px) << view;
+        EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
+    }
+    const struct {
+        int32_t view;
+        int32_t level;
+        const char *hint;
+    } hints[] = {{M12_VIEW_MAIN, 4, "UP DOWN MOVE    ENTER OPEN    ESC BACK"},
+                 {M12_VIEW_SETTINGS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK"},
+                 {M12_VIEW_MESSAGE, 0, "ENTER OR ESC RETURNS TO MENU"},
+                 {M12_VIEW_GAME_OPTIONS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ENTER LAUNCH    ESC BACK"},
+                 {M12_VIEW_MUSEUM, 0, "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK"}};
+    for (const auto &h : hints) {
+        menu_.view = h.view;
+        g_nav_level = h.level;
+        EXPECT_STREQ(m12_modern_key_hint(&menu_), h.hint);
+    }
+    menu_.view = M12_VIEW_MESSAGE;
+    menu_.data_dir_scan_active = 1;
+    EXPECT_STREQ(m12_modern_key_hint(&menu_), "ENTER OR ESC CANCELS SCAN");
+    menu_.data_dir_scan_active = 0;
+}
+
+TEST_F(ModernMenu, SettingsRowsFormOneColumnUpToEightAndTwoFromNine) {
+    menu_.view = M12_VIEW_SETTINGS;
+    int32_t one = -1, two = -1;
+    for (int32_t tab = 0; tab < M12_SETTINGS_TAB_COUNT; ++tab) {
+        int32_t count = 0;
+        M12_StartupMenu_GetSettingsRowsForTab(tab, &count);
+        if (count <= 8 && one < 0) one = tab;
+        if (count >= 9 && two < 0) two = tab;
+    }
+    ASSERT_GE(one, 0);
+    ASSERT_GE(two, 0);
+    const std::string border = rgb(M12_BORDER_VIOLET), gold = rgb(M12_GOLD);
+    auto edge = [&](const Picture &p, int x, int y) { return p.rgb(x, y) == border || p.rgb(x, y) == gold; };
+    // The second row's left and right edges (the first may hold the language flag).
+    menu_.settings_tab = one;
+    const Picture single = render();
+    EXPECT_TRUE(edge(single, 132, 366 + 25));
+    EXPECT_TRUE(edge(single, 132 + 1656 - 1, 366 + 25));
+    menu_.settings_tab = two;
+    const Picture pair = render();
+    EXPECT_TRUE(edge(pair, 132 + 816 - 1, 366 + 25));
+    EXPECT_TRUE(edge(pair, 972, 366 + 25));
+    EXPECT_FALSE(edge(pair, 960, 366 + 25));  // between the columns
+}
+
+TEST_F(ModernMenu, FooterShortensLongFoldersAndHidesThemForStreamers) {
+    const std::string base = "/home/player/games/collection/";
+    const std::string f62 = base + std::string(62 - base.size(), 'x');
+    const std::string f63 = base + std::string(62 - base.size(), 'x') + "y";
+    char line[160];
+    std::snprintf(menu_.data_dir, sizeof menu_.data_dir, "%s", f62.c_str());
+    m12_modern_data_dir_line(&menu_, line, sizeof line);
+    std::string upper = f62;
+    for (char &ch : upper) ch = (char)std::toupper((unsigned char)ch);
+    EXPECT_EQ(std::string(line), "DATA DIR  " + upper);
+    std::snprintf(menu_.data_dir, sizeof menu_.data_dir, "%s", f63.c_str());
+    m12_modern_data_dir_line(&menu_, line, sizeof line);
+    std::string cut = f63.substr(0, 28) + "..." + f63.substr(63 - 31);
+    for (char &ch : cut) ch = (char)std::toupper((unsigned char)ch);
+    EXPECT_EQ(std::string(line), "DATA DIR  " + cut);
+    menu_.streamer_mode = 1;
+    m12_modern_data_dir_line(&menu_, line, sizeof line);
+    EXPECT_STREQ(line, "DATA DIR  (HIDDEN)");
+}
+
+TEST_F(ModernMenu, MuseumPagesAreClampedToTheThird) {
+    menu_.view = M12_VIEW_MUSEUM;
+    menu_.museum_page = 2;
+    const Picture third = render();
+    menu_.museum_page = 5;
+    EXPECT_EQ(render().px, third.px);
+    menu_.museum_page = 0;
+    EXPECT_NE(render().px, third.px);
+    menu_.museum_category = 9;
+    menu_.museum_page = 2;
+    const Picture clamped = render();
+    menu_.museum_category = 4;
+    EXPECT_EQ(render().px, clamped.px);
+    EXPECT_STREQ(g_modernMuseumCategories[3].texts[0], "GLIMMERAK PROJECT");
+    EXPECT_EQ(g_modernMuseumCategories[3].page_count, 3);
+}
+
+TEST_F(ModernMenu, MainViewPlacesCardsAndAnimatesTheRail) {
+    menu_.animation_counter = 0;
+    menu_.selected_entry = 1;
+    const Picture p = render();
+    // Cards 450 x 444 at x 476, 948, 1420 and y 40, 506: their outlines.
+    for (int x : {476, 1420}) {
+        EXPECT_EQ(p.rgb(x, 140), rgb(M12_BORDER_VIOLET)) << x;
+        EXPECT_EQ(p.rgb(x + 449, 140), rgb(M12_BORDER_VIOLET)) << x;
+        EXPECT_EQ(p.rgb(x, 606), rgb(M12_BORDER_VIOLET)) << x;
+    }
+    EXPECT_EQ(p.rgb(948, 140), rgb(M12_GOLD));  // the selected card
+    // The sixth card shows the last entry, the settings card.
+    EXPECT_EQ(p.rgb(1430, 508), "40,50,110");
+
+    // Ember 0 at (80, 216) over the rail picture, weight 34; its neighbour
+    // weight 17. No glow reaches that far from the rail's middle.
+    const uint8_t *src = g_m12GlimmerakRailRgb + ((size_t)((216 - 43) * 778 / 942) * 320 + (80 - 45) * 320 / 384) * 3;
+    EXPECT_EQ(p.rgb(80, 216), blended(M12Color{src[0], src[1], src[2]}, M12Color{255, 148, 50}, 34));
+    const uint8_t *next = g_m12GlimmerakRailRgb + ((size_t)((216 - 43) * 778 / 942) * 320 + (81 - 45) * 320 / 384) * 3;
+    EXPECT_EQ(p.rgb(81, 216), blended(M12Color{next[0], next[1], next[2]}, M12Color{255, 210, 108}, 17));
+}
+
+TEST_F(ModernMenu, RailGlowNeedsRoomAndThePictureNeedsARow) {
+    // With H = 180 the rail picture fills rows 43-84 and no glow is drawn
+    // (its rows 64 to H - 117 = 63 are none); at H = 200 row 64 glows.
+    auto rail_pixel = [](int x, int y, int h) {
+        const uint8_t *s = g_m12GlimmerakRailRgb + ((size_t)((y - 43) * 778 / (h - 138)) * 320 + (x - 45) * 320 / 384) * 3;
+        return std::to_string(s[0]) + "," + std::to_string(s[1]) + "," + std::to_string(s[2]);
+    };
+    EXPECT_EQ(render(1920, 180).rgb(237, 64), rail_pixel(237, 64, 180));
+    EXPECT_NE(render(1920, 200).rgb(237, 64), rail_pixel(237, 64, 200));
+    // With H = 138 nothing of the picture is drawn; one row more draws row 43.
+    EXPECT_NE(render(1920, 138).rgb(237, 43), rail_pixel(237, 43, 139));
+    EXPECT_EQ(render(1920, 139).rgb(237, 43), rail_pixel(237, 43, 139));
+}
+
+TEST_F(ModernMenu, GameOptionsTilesAndLaunchButton) {
+    menu_.view = M12_VIEW_GAME_OPTIONS;
+    menu_.activated_entry = 0;
+    menu_.options_flow = 2;
+    menu_.options_row = 0;
+    menu_.animation_counter = 45;
+    const int x0 = (1920 - 432) / 2 + 96;
+    Picture p = render();
+    // Unfocused: fill (60, 42, 20), rings of weight 70, 60, ... 20 over the
+    // panel's navy.
+    EXPECT_EQ(p.rgb(x0 + 5, 919), "60,42,20");
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(p.rgb(x0 - k, 919), blended(M12_PANEL_NAVY, M12_GOLD, 80 - 10 * k)) << k;
+    // Focused at frame 45: pulse 15, fill (105, 67, 24), rings 85 ... 35.
+    menu_.options_row = 9;
+    p = render();
+    EXPECT_EQ(p.rgb(x0 + 5, 919), "105,67,24");
+    EXPECT_EQ(p.rgb(x0 - 1, 919), blended(M12_PANEL_NAVY, M12_GOLD, 85));
+    // Four tile columns 402 wide at x 132, 550, 968, 1386; PATCH is dimmed.
+    EXPECT_EQ(p.rgb(132, 440), rgb(M12_BORDER_VIOLET));
+    EXPECT_EQ(p.rgb(132 + 401, 440), rgb(M12_BORDER_VIOLET));
+    EXPECT_EQ(p.rgb(550, 440), rgb(M12_BORDER_VIOLET));
+    EXPECT_EQ(p.rgb(968, 440), "74,72,86");
+    EXPECT_EQ(p.rgb(1386, 440), rgb(M12_BORDER_VIOLET));
+    // Original mode: ASPECT and RESOLUTION dimmed; cheats off: SPEED dimmed.
+    EXPECT_EQ(p.rgb(132, 600), "74,72,86");
+    EXPECT_EQ(p.rgb(550, 600), "74,72,86");
+    EXPECT_EQ(p.rgb(550, 520), "74,72,86");
+    EXPECT_EQ(p.rgb(132, 520), rgb(M12_BORDER_VIOLET));
+    // A focused tile is outlined in gold, unless it is dimmed.
+    menu_.options_row = 5;
+    EXPECT_EQ(render().rgb(132, 520), rgb(M12_GOLD));
+    menu_.options_row = 6;
+    EXPECT_EQ(render().rgb(550, 520), "74,72,86");
+}
+
+TEST_F(ModernMenu, GameOptionsOfAnEntryThatIsNoTitleShowOnlyBackdropAndFooter) {
+    menu_.view = M12_VIEW_GAME_OPTIONS;
+    menu_.activated_entry = 8;
+    menu_.animation_counter = 4;
+    const Picture p = render();
+    Picture backdrop(1920, 1080);
+    draw_background(M12Canvas{backdrop.px.data(), 1920, 1080}, 4);
+    for (int y = 0; y < 980; y += 7) {
+        for (int x = 0; x < 1920; x += 5) ASSERT_EQ(p.rgb(x, y), backdrop.rgb(x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(ModernMenu, ColourBlindFilterIsTheLastStep) {
+    const Picture plain = render();
+    menu_.colorblind_mode = 2;
+    Picture filtered = render();
+    std::vector<uint8_t> expected = plain.px;
+    M11_Colorblind_ApplyRGBA(2, expected.data(), 1920, 1080);
+    EXPECT_EQ(filtered.px, expected);
+    EXPECT_NE(filtered.px, plain.px);
+}
+
+TEST(ModernMenuColours, DistinctColoursAreCountedUpToTheLimitAndTheTable) {
+    std::vector<uint8_t> px = {1, 2, 3, 255, 1, 2, 3, 0, 9, 9, 9, 255, 1, 2, 4, 255};
+    EXPECT_EQ(M12_ModernMenu_CountDistinctColors(px.data(), 2, 2, 0), 3);  // alpha ignored
+    EXPECT_EQ(M12_ModernMenu_CountDistinctColors(px.data(), 2, 2, 2), 2);
+    EXPECT_EQ(M12_ModernMenu_CountDistinctColors(px.data(), 0, 2, 0), 0);
+    EXPECT_EQ(M12_ModernMenu_CountDistinctColors(nullptr, 2, 2, 0), 0);
+    // 40,000 colours: the 32,768-slot table fills and the count stops.
+    std::vector<uint8_t> many((size_t)40000 * 4);
+    for (size_t i = 0; i < 40000; ++i) {
+        many[i * 4] = (uint8_t)i, many[i * 4 + 1] = (uint8_t)(i >> 8), many[i * 4 + 2] = (uint8_t)(i >> 16);
+    }
+    EXPECT_EQ(M12_ModernMenu_CountDistinctColors(many.data(), 200, 200, 0), 32768);
+    EXPECT_EQ(M12_ModernMenu_CountDistinctColors(many.data(), 200, 200, 1000), 1000);
+}
+
+// 240 frames with views, selections and hover changing, drawn through the
+// caches and drawn afresh layer by layer: the same picture every time.
+TEST_F(ModernMenu, CachedAndFreshPicturesAgreeFrameByFrame) {
+    Picture cached(1920, 1080), fresh(1920, 1080);
+    const int32_t views[] = {M12_VIEW_MAIN, M12_VIEW_SETTINGS, M12_VIEW_MAIN, M12_VIEW_MESSAGE,
+                             M12_VIEW_GAME_OPTIONS, M12_VIEW_MUSEUM};
+    menu_.activated_entry = 0;
+    menu_.message_card_art = 1;
+    std::snprintf(menu_.message_card_art_game_id, sizeof menu_.message_card_art_game_id, "rqz");
+    for (uint32_t f = 0; f < 240; ++f) {
+        menu_.animation_counter = 300 + f;
+        menu_.view = views[(f / 20) % 6];
+        menu_.options_flow = (int32_t)(f / 7) % 3;
+        menu_.selected_entry = (int32_t)(f / 3) % 9;
+        menu_.settings_tab = (int32_t)(f / 11) % 6;
+        menu_.museum_category = (int32_t)(f / 5) % 5;
+        // Hover: moving over the cards and rows changes highlights directly.
+        M12_ModernMenu_HandlePointer(&menu_, 500 + (int)(f * 37) % 1400, 60 + (int)(f * 53) % 900, 0, nullptr);
+        m12_modern_set_caching(1);
+        M12_ModernMenu_Render(&menu_, cached.px.data(), 1920, 1080);
+        m12_modern_set_caching(0);
+        M12_ModernMenu_Render(&menu_, fresh.px.data(), 1920, 1080);
+        ASSERT_EQ(cached.px, fresh.px) << "frame " << f << " view " << menu_.view;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The modern launcher's drawing toolkit: clipping, rounded boxes, panels,
+// the built-in text with its glyph tables, UTF-8 decoding, fitting a text
+// into a width, TrueType fitting, and the glyph coverage of every language
+// name and catalogue text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "color_presets_m11.h"
+#include "glimmerak_font_cache.h"
+#include "modern_toolkit_m12.h"
+#include "startup_menu_locale_m12.h"
+#include "startup_menu_m12.h"
+#include "ttf_renderer_m11.h"
+
+namespace {
+
+// A picture with a guard band around it, so writes outside show up.
+struct Picture {
+    int32_t w, h;
+    std::vector<uint8_t> bytes;
+    static constexpr size_t k_guard = 4096;
+    Picture(int32_t width, int32_t height, uint8_t fill = 0)
+        : w(width), h(height), bytes((size_t)width * height * 4 + 2 * k_guard, 0xA5) {
+        std::memset(bytes.data() + k_guard, fill, (size_t)width * height * 4);
+    }
+    M12Canvas canvas() { return M12Canvas{bytes.data() + k_guard, w, h}; }
+    const uint8_t *at(int x, int y) const { return bytes.data() + k_guard + ((size_t)y * w + x) * 4; }
+    M12Color color(int x, int y) const { return M12Color{at(x, y)[0], at(x, y)[1], at(x, y)[2]}; }
+    bool guards_intact() const {
+        for (size_t i = 0; i < k_guard; ++i) {
+            if (bytes[i] != 0xA5 || bytes[bytes.size() - 1 - i] != 0xA5) return false;
+        }
+        return true;
+    }
+    int count(M12Color c) const {
+        int n = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) n += color(x, y).r == c.r && color(x, y).g == c.g && color(x, y).b == c.b;
+        }
+        return n;
+    }
+    // The columns and rows holding a colour: a bounding box.
+    bool bounds(M12Color c, int *x0, int *y0, int *x1, int *y1) const {
+        *x0 = *y0 = 1 << 30;
+        *x1 = *y1 = -1;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const M12Color p = color(x, y);
+                if (p.r != c.r || p.g != c.g || p.b != c.b) continue;
+                *x0 = std::min(*x0, x), *y0 = std::min(*y0, y), *x1 = std::max(*x1, x), *y1 = std::max(*y1, y);
+            }
+        }
+        return *x1 >= 0;
+    }
+};
+
+bool same(M12Color a, M12Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+constexpr M12Color k_white{255, 255, 255};
+
+M12TextStyleRGBA plain(int32_t scale) { return M12TextStyleRGBA{scale, 1, 0, k_white, M12_TEXT_SHADOW}; }
+
+TEST(ModernToolkit, PrimitivesStayInsideThePictureAndSetAlpha) {
+    Picture p(16, 16);
+    const M12Canvas c = p.canvas();
+    fill_rect(c, -5, -5, 40, 40, M12_GOLD);
+    fill_rounded_rect(c, -3, 10, 30, 30, 12, M12_SKY);
+    stroke_rounded_rect(c, -8, -8, 40, 40, 9, M12_IVORY);
+    fill_vgradient(c, 12, -4, 10, 30, M12_GOLD, M12_SKY);
+    draw_panel(c, 4, 4, 20, 20, M12_PANEL_NAVY, M12_GOLD, 6);
+    draw_text(c, -7, 12, "CLIPPED TEXT", plain(3));
+    draw_background(c, 7);
+    EXPECT_TRUE(p.guards_intact());
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(p.at(x, y)[3], 255) << x << "," << y;
+    }
+}
+
+TEST(ModernToolkit, RoundedBoxesLimitTheirRadius) {
+    // Radius 20 on a box 10 high acts as radius 5: the corner pixel stays
+    // empty, the middle of the top row is filled, and row 4 (one row off
+    // the corners' centre) loses only its end pixels.
+    Picture a(40, 10), b(40, 10);
+    fill_rounded_rect(a.canvas(), 0, 0, 40, 10, 20, M12_GOLD);
+    fill_rounded_rect(b.canvas(), 0, 0, 40, 10, 5, M12_GOLD);
+    EXPECT_EQ(a.bytes, b.bytes);
+    EXPECT_FALSE(same(a.color(0, 0), M12_GOLD));
+    EXPECT_TRUE(same(a.color(20, 0), M12_GOLD));
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(same(a.color(x, 4), M12_GOLD), x >= 1 && x <= 38) << x;
+    // Radius 0 is a plain rectangle.
+    Picture r(12, 8);
+    fill_rounded_rect(r.canvas(), 2, 1, 8, 6, 0, M12_SKY);
+    EXPECT_EQ(r.count(M12_SKY), 48);
+    // The outline of a 1-high box is one row; radius 0 draws no corners twice.
+    Picture o(12, 8);
+    stroke_rounded_rect(o.canvas(), 2, 1, 8, 6, 0, M12_SKY);
+    EXPECT_EQ(o.count(M12_SKY), 2 * 8 + 2 * 6 - 4);
+}
+
+TEST(ModernToolkit, GradientAndPanelFollowTheirFormulas) {
+    Picture g(4, 5);
+    fill_vgradient(g.canvas(), 0, 0, 4, 5, M12Color{0, 100, 255}, M12Color{100, 0, 0});
+    EXPECT_TRUE(same(g.color(0, 0), M12Color{0, 100, 255}));
+    EXPECT_TRUE(same(g.color(0, 2), M12Color{50, 50, 128}));  // 255 - 255 * 2 / 4 = 128 (toward zero)
+    EXPECT_TRUE(same(g.color(3, 4), M12Color{100, 0, 0}));
+    Picture one(2, 2);
+    fill_vgradient(one.canvas(), 0, 0, 2, 1, M12_GOLD, M12_SKY);
+    EXPECT_TRUE(same(one.color(1, 0), M12_GOLD));
+
+    // Panel: the shadow darkens the rows below, the highlight brightens the
+    // top row inside the radius, the outline is the border colour.
+    Picture p(80, 60, 100);
+    draw_panel(p.canvas(), 10, 10, 40, 30, M12Color{20, 20, 20}, M12_GOLD, 6);
+    EXPECT_TRUE(same(p.color(30, 10), M12_GOLD));
+    EXPECT_TRUE(same(p.color(30, 20), M12Color{20, 20, 20}));
+    // Highlight: weight 160 toward (58, 52, 72).
+    EXPECT_TRUE(same(p.color(30, 11), M12Color{(160 * 58 + 95 * 20) / 255, (160 * 52 + 95 * 20) / 255,
+                                              (160 * 72 + 95 * 20) / 255}));
+    // Shadow ring 1 below the panel: (218 x 100 + 37 x 6) / 255.
+    EXPECT_EQ(p.color(30, 41).r, (218 * 100 + 37 * 6) / 255);
+    EXPECT_EQ(p.color(30, 41).b, (218 * 100 + 37 * 14) / 255);
+    EXPECT_EQ(p.color(30, 52).r, 100);  // past the tenth ring
+}
+
+TEST(ModernToolkit, Utf8DecodingTakesWholeSequencesAndStepsOverBrokenBytes) {
+    const struct {
+        const char *bytes;
+        std::vector<uint32_t> codepoints;
+    } cases[] = {
+        {"A\xC3\xA9", {'A', 0xE9}},
+        {"\xC3\x28", {'?', '('}},                         // a lead byte without its continuation
+        {"\xE2\x98\x83!", {0x2603, '!'}},
+        {"\xF0\x9F\x98\x80", {0x1F600}},
+        {"\x80\xFF", {'?', '?'}},                         // stray continuation, invalid lead
+        {"\xE6\x97", {'?', '?'}},                         // a cut three-byte sequence
+    };
+    for (const auto &c : cases) {
+        std::vector<uint32_t> got;
+        const char *cursor = c.bytes;
+        while (uint32_t cp = utf8_next_codepoint(&cursor)) got.push_back(cp);
+        EXPECT_EQ(got, c.codepoints) << c.bytes;
+        EXPECT_EQ(*cursor, '\0');
+    }
+    const char *end = "";
+    EXPECT_EQ(utf8_next_codepoint(&end), 0u);
+    EXPECT_EQ(utf8_next_codepoint(nullptr), 0u);
+    const char *null_text = nullptr;
+    EXPECT_EQ(utf8_next_codepoint(&null_text), 0u);
+}
+
+TEST(ModernToolkit, TextAdvancesByGlyphAndDrawsABoxForMissingOnes) {
+    const M12TextStyleRGBA s = plain(2);
+    EXPECT_EQ(m12_text_width("A", s), 10);
+    EXPECT_EQ(m12_text_width("AB", s), 22);
+    EXPECT_EQ(m12_text_width("\xC3\xA9", s), 2 * 9);           // 9-dot glyph, advance 2 x 10
+    EXPECT_EQ(m12_text_width("\xC3\xA9" "A", s), 2 * 10 + 10);
+    EXPECT_EQ(m12_text_width("\xE2\x98\x83" "A", s), 2 * 9 + 10);  // no glyph: advance 2 x 9
+    EXPECT_EQ(m12_text_width("", s), 0);
+    EXPECT_EQ(m12_text_width(nullptr, s), 0);
+
+    // "a" draws as "A"; "^" draws nothing but still advances.
+    Picture lower(40, 20), upper(40, 20), caret(40, 20), space(40, 20);
+    draw_text(lower.canvas(), 2, 2, "a^a", plain(1));
+    draw_text(upper.canvas(), 2, 2, "A A", plain(1));
+    EXPECT_EQ(lower.bytes, upper.bytes);
+    draw_text(caret.canvas(), 2, 2, "^", plain(1));
+    EXPECT_EQ(caret.count(M12Color{0, 0, 0}), 40 * 20);
+
+    // The missing glyph is a plain 8 x 10 dot frame.
+    Picture box(40, 30);
+    draw_text(box.canvas(), 3, 4, "\xE2\x98\x83", plain(2));
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(box.bounds(k_white, &x0, &y0, &x1, &y1));
+    EXPECT_EQ(x0, 3);
+    EXPECT_EQ(y0, 4);
+    EXPECT_EQ(x1, 3 + 16 - 1);
+    EXPECT_EQ(y1, 4 + 20 - 1);
+    EXPECT_EQ(box.count(k_white), 16 * 20 - 12 * 16);
+    // The accented letter draws from its own glyph.
+    Picture e(40, 40);
+    draw_text(e.canvas(), 0, 0, "\xC3\xA9", plain(1));
+    EXPECT_GT(e.count(k_white), 10);
+    const M12UnicodeGlyph *g = M12_FindUnicodeGlyph(0xE9);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->width, 9);
+    EXPECT_EQ(g->rows, 11);
+}
+
+TEST(ModernToolkit, ShadowAndSoftEdgeSurroundEachDot) {
+    Picture p(20, 20);
+    const M12TextStyleRGBA s{2, 1, 1, k_white, M12Color{10, 20, 30}};
+    draw_text(p.canvas(), 4, 4, ".", s);  // "." lights rows 5-6, columns 1-2
+    // The dot at column 1, row 5: its face at (6, 14), the shadow square one
+    // pixel down and right where no face covers it, the soft edge left of it.
+    EXPECT_TRUE(same(p.color(6, 14), k_white));
+    EXPECT_TRUE(same(p.color(10, 18), M12Color{10, 20, 30}));
+    EXPECT_TRUE(same(p.color(5, 14), M12Color{52, 52, 52}));
+}
+
+TEST(ModernToolkit, FittedTextShortensInTheMiddle) {
+    // At scale 2 "ABCDEFGHIJKL" is 142 wide. Width 110 takes "ABC...JKL";
+    // width 100 takes nothing but "...".
+    const M12TextStyleRGBA s = plain(2);
+    auto drawn_as = [&](int32_t max_width, const char *text) {
+        Picture fit(300, 20), expected(300, 20);
+        draw_text_centered_fit(fit.canvas(), 150, 2, text, s, max_width);
+        for (const char *candidate : {"ABC...JKL", "...", "ABCDEFGHIJKL"}) {
+            expected = Picture(300, 20);
+            draw_text_centered(expected.canvas(), 150, 2, candidate, s);
+            if (expected.bytes == fit.bytes) return std::string(candidate);
+        }
+        return std::string("?");
+    };
+    EXPECT_EQ(drawn_as(110, "ABCDEFGHIJKL"), "ABC...JKL");
+    EXPECT_EQ(drawn_as(100, "ABCDEFGHIJKL"), "...");
+    EXPECT_EQ(drawn_as(142, "ABCDEFGHIJKL"), "ABCDEFGHIJKL");
+
+    // A 300-byte text is cut to 255 bytes first and never splits a code
+    // point; what fits at last keeps whole characters.
+    std::string longer;
+    for (int i = 0; i < 150; ++i) longer += "\xC3\xA9";
+    Picture wide(1200, 30);
+    draw_text_centered_fit(wide.canvas(), 600, 2, longer.c_str(), plain(1), 400);
+    EXPECT_GT(wide.count(k_white), 0);
+    // A cut code point would draw the missing-glyph box: a row of 8 lit
+    // dots, which no accented letter and no dot of "..." has.
+    for (int y = 0; y < wide.h; ++y) {
+        int run = 0;
+        for (int x = 0; x < wide.w; ++x) {
+            run = same(wide.color(x, y), k_white) ? run + 1 : 0;
+            ASSERT_LT(run, 8) << "box at " << x << "," << y;
+        }
+    }
+}
+
+TEST(ModernToolkit, TrueTypeFittingTriesSizesDownToTen) {
+    ASSERT_EQ(m11_ttf_renderer_init(), 1);
+    M11_UIScale_SetPercent(100);
+    Picture p(400, 60);
+    int32_t width11 = 0;
+    if (!m11_ttf_measure_string("SCAN", 11, &width11)) GTEST_SKIP() << "no interface font";
+    // Size 11 fits its own width; size 9 is below the smallest size tried.
+    EXPECT_NE(draw_ttf_centered_fit(p.canvas(), 200, 10, "SCAN", width11, 11, M12_IVORY), 0);
+    Picture q(400, 60);
+    EXPECT_EQ(draw_ttf_centered_fit(q.canvas(), 200, 10, "SCAN", 400, 9, M12_IVORY), 0);
+    EXPECT_EQ(q.count(M12Color{0, 0, 0}), 400 * 60);
+    // 11 does not fit one pixel less and 9 is never tried.
+    EXPECT_EQ(draw_ttf_centered_fit(q.canvas(), 200, 10, "SCAN", width11 - 1, 11, M12_IVORY), 0);
+    EXPECT_EQ(draw_ttf_centered_fit(q.canvas(), 200, 10, "", 400, 17, M12_IVORY), 0);
+    EXPECT_EQ(draw_ttf_centered_fit(q.canvas(), 200, 10, "SCAN", 0, 17, M12_IVORY), 0);
+    m11_ttf_renderer_shutdown();
+}
+
+TEST(ModernToolkit, EveryLanguageNameAndCatalogueTextHasItsGlyphs) {
+    for (int32_t i = 0; i < M12_LAUNCHER_LANGUAGE_COUNT; ++i) {
+        EXPECT_EQ(M12_UnicodeTextMissingGlyphCount(g_languageNames[i]), 0) << g_languageNames[i];
+    }
+    // Every msgstr of the committed launcher catalogues.
+    for (int32_t i = 0; i < M12_LAUNCHER_LANGUAGE_COUNT; ++i) {
+        const std::string path = std::string(GK_SOURCE_DIR) + "/po/startup-menu." + g_languages[i] + ".po";
+        std::ifstream in(path);
+        if (!in) continue;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("msgstr", 0) != 0 && line.rfind("\"", 0) != 0) continue;
+            EXPECT_EQ(M12_UnicodeTextMissingGlyphCount(line.c_str()), 0) << path << ": " << line;
+        }
+    }
+    EXPECT_EQ(M12_UnicodeTextMissingGlyphCount("\xE2\x98\x83 \xC3\xA9"), 1);
+    EXPECT_EQ(M12_UnicodeTextMissingGlyphCount("\xC3\x28"), 1);  // a broken byte counts
+    EXPECT_EQ(M12_UnicodeTextMissingGlyphCount(nullptr), 0);
+    // The table is sorted and every record fits its row words.
+    for (int32_t i = 0; i < g_m12UnicodeGlyphCount; ++i) {
+        const M12UnicodeGlyph &g = g_m12UnicodeGlyphs[i];
+        EXPECT_TRUE((g.width == 9 && g.rows == 11) || (g.width == 14 && g.rows == 14)) << g.codepoint;
+        if (i > 0) {
+            EXPECT_LT(g_m12UnicodeGlyphs[i - 1].codepoint, g.codepoint);
+        }
+    }
+}
+
+}  // namespace
