@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         int got = 0;
         int n = glimmerak_amiga_mfm_scan_track(data, size, (uint64_t)size * 8, size % 160, (size & 1) ? 11 : 22,
                                                sink, &got);
-        if (n != got) std::abort();
+        // The scanner refuses tracks shorter than 64 bits; longer ones
+        // deliver exactly the sectors they count.
+        if (size * 8 < 64 ? n != -1 || got != 0 : n != got) std::abort();
     }
     return 0;
 }

@@ -20,6 +20,8 @@
 #include "tk1_dungeon_texts.h"
 #include "tk1_chest.h"
 #include "tk1_current_map.h"
+#include "tk1_doors.h"
+#include "tk1_movement.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_world_sensors.h"
 #include "tk1_launch_plans.h"
@@ -81,6 +83,57 @@ void exercise_sensors(const Tk1DungeonHeader *h, const Tk1DungeonThings *t) {
                     if (list.count < 0 || list.count > 8) __builtin_trap();
                 }
                 for (int i = 0; i < n; ++i) F0710_SENSOR_Execute_Compat(t, &en.entries[i], 0, &list);
+            }
+        }
+    }
+}
+
+void check(bool ok);
+
+// Every party move, the post-move chain of pits and teleporters, stairs, the
+// sensors on the square and the door rules, from every square: the chain
+// must end within its bound and leave the party on a square of a map.
+void exercise_movement(Tk1DungeonHeader *h, const Tk1DungeonThings *t) {
+    Tk1Party party{};
+    for (Tk1Champion &c : party.champions) F0600_CHAMPION_InitEmpty_Compat(&c);
+    party.champion_count = 2;
+    for (int i = 0; i < 2; ++i) {
+        party.champions[i].present = 1;
+        party.champions[i].health[0] = 30;
+    }
+    for (int m = 0; m < h->map_count && m < 8; ++m) {
+        for (int x = -1; x <= h->maps[m].width; ++x) {
+            for (int y = -1; y <= h->maps[m].height; ++y) {
+                for (int move = 0; move < 6; ++move) {
+                    party.map = m;
+                    party.x = x;
+                    party.y = y;
+                    party.direction = move & 3;
+                    Tk1MoveResult r;
+                    F0702_MOVEMENT_TryMove_Compat(h, &party, move, &r);
+                    F0708_MOVEMENT_IsPartyStepBlockedByGroup_Compat(h, t, &party, move);
+                    Tk1DoorFrontClickRoute route;
+                    F0716_DOOR_RouteFrontCellClick_Compat(h, t, &party, &route);
+                }
+                Tk1PostMoveEnvironment env;
+                if (F0704_MOVEMENT_ResolvePostMoveEnvironment_Compat(h, t, &party, 0, &env)) {
+                    check(env.transitions <= TK1_MOVEMENT_MAX_TRANSITIONS);
+                    check(env.moved == 0 || (party.map >= 0 && party.map < h->map_count &&
+                                             tk1_movement_square_byte(h, party.map, party.x,
+                                                                      party.y) >= 0));
+                }
+                party.map = m;
+                party.x = x;
+                party.y = y;
+                Tk1StairsTransition st;
+                F0705_MOVEMENT_ResolveStairsTransition_Compat(h, &party, &st);
+                Tk1SquareSensorSummary sum;
+                F0703_MOVEMENT_IdentifySensorsOnSquare_Compat(h, t, m, x, y, &sum);
+                check(sum.count <= TK1_MOVEMENT_MAX_LIST_WALK);
+                Tk1DoorToggleAction toggle;
+                F0715_DOOR_ResolveToggleAction_Compat(h, m, x, y, &toggle);
+                Tk1DoorStepReport report;
+                F0712_DOOR_StepAnimation_Compat(h, m, x, y, 1, 0, &report);
             }
         }
     }
@@ -233,6 +286,7 @@ void exercise(Tk1DungeonHeader *h, Tk1DungeonThings *t) {
         F0517_DUNGEON_GetObjectForProjectileLauncherOrObjectGenerator_Compat(t, code, fuzz_discard_hook, t);
     }
     exercise_stairs_and_light(h, t);
+    exercise_movement(h, t);
     exercise_chests(t);
     exercise_thing_pools(h, t);
 }

@@ -22,7 +22,12 @@ inline void remove_scratch_files() {
 
 inline std::string scratch_path(const char *stem, const char *ext) {
     const char *tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/" + stem + "." + std::to_string((int)getpid()) + ext;
+    // The process number is padded to a fixed width: paths end up inside
+    // the virtual paths a reader builds, and their length must not change
+    // from one run of the fuzz smoke to the next.
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%010d", (int)getpid());
+    std::string path = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/" + stem + "." + pid + ext;
     if (scratch_files().empty()) std::atexit(remove_scratch_files);
     scratch_files().push_back(path);
     return path;

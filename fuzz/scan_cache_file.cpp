@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the scan cache as its file, then checks that what
-// was loaded survives a write and a second load unchanged.
+// Feeds arbitrary bytes to the scan cache as its file, then checks that every
+// loaded entry is found as the cache's rules say and that what was loaded
+// survives a write and a second load unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,23 @@ struct Seen {
     uint64_t ino;
 };
 
+static struct stat identity_of(const AssetScanCacheEntry &e) {
+    struct stat st {};
+    st.st_mtim.tv_sec = e.mtime_sec;
+    st.st_mtim.tv_nsec = e.mtime_nsec;
+    st.st_ctim.tv_sec = e.ctime_sec;
+    st.st_ctim.tv_nsec = e.ctime_nsec;
+    st.st_size = e.size;
+    st.st_dev = e.dev;
+    st.st_ino = e.ino;
+    return st;
+}
+
+static bool same_identity(const AssetScanCacheEntry &a, const AssetScanCacheEntry &b) {
+    return a.mtime_sec == b.mtime_sec && a.mtime_nsec == b.mtime_nsec && a.ctime_sec == b.ctime_sec &&
+           a.ctime_nsec == b.ctime_nsec && a.size == b.size && a.dev == b.dev && a.ino == b.ino;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FILE *f = std::fopen(s_file.c_str(), "wb");
     if (!f) return 0;
@@ -61,16 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (std::strlen(e.path) == 0 || std::strlen(e.path) > 511 || std::strlen(e.md5) != 32) std::abort();
         if (std::strpbrk(e.path, "\t\r\n")) std::abort();
         before.push_back({e.path, e.md5, e.size, e.ino});
-        struct stat st {};
-        st.st_mtim.tv_sec = e.mtime_sec;
-        st.st_mtim.tv_nsec = e.mtime_nsec;
-        st.st_ctim.tv_sec = e.ctime_sec;
-        st.st_ctim.tv_nsec = e.ctime_nsec;
-        st.st_size = e.size;
-        st.st_dev = e.dev;
-        st.st_ino = e.ino;
+    }
+    // A file may hold one key on several lines: all are kept, and a lookup
+    // answers from the first of them (and misses for another identity).
+    for (int32_t i = 0; i < c->count; ++i) {
+        const AssetScanCacheEntry &e = c->entries[i];
+        int32_t first = 0;
+        while (std::strcmp(c->entries[first].path, e.path) != 0) ++first;
+        const AssetScanCacheEntry &f = c->entries[first];
+        struct stat st = identity_of(e);
         char out[33];
-        if (!scache_lookup(c, e.path, &st, out)) std::abort();
+        int hit = scache_lookup(c, e.path, &st, out);
+        // (Only the index stops at the first; a search without one, after a
+        // failed allocation, goes on to equal identities further down.)
+        if (same_identity(e, f) ? !hit || std::strcmp(out, f.md5) != 0 : hit && c->index) std::abort();
     }
     char found[512];
     if (!before.empty()) scache_inventory_lookup(c, "/", before[0].md5.c_str(), found, sizeof found);

@@ -1,11 +1,13 @@
-// Feeds arbitrary bytes to the 7z readers: the own single-file LZMA2 reader
-// in memory, and the general reader (visit, member read, digest search) on
-// an archive file.
+// Feeds arbitrary bytes to the 7z readers: the container reader in memory
+// (every entry extracted, the memory budget held), the own single-file
+// LZMA2 reader, and the general reader (visit, member read, digest search)
+// on an archive file.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "asset_7z.h"
+#include "asset_7z_archive.h"
 #include "fuzz_file.h"
 
 static std::string s_7z;
@@ -20,7 +22,29 @@ static int visitor(const char *name, const uint8_t *, size_t size, void *) {
     return 0;
 }
 
+static void read_in_memory(const uint8_t *data, size_t size) {
+    Asset7zArchive ar;
+    int rc = asset_7z_archive_open(&ar, data, size);
+    if (rc != ASSET_7Z_OK) {
+        if (!ar.reason[0] || ar.budget.peak > ASSET_7Z_MEMORY_LIMIT) std::abort();
+        asset_7z_archive_free(&ar);
+        return;
+    }
+    if (ar.unpacked_total > ASSET_7Z_MAX_UNPACKED || ar.entry_count > ASSET_7Z_MAX_ENTRIES) std::abort();
+    for (uint32_t i = 0; i < ar.entry_count; ++i) {
+        const Asset7zEntry &e = ar.entries[i];
+        if (!e.has_data) continue;
+        if (e.folder >= ar.folder_count || e.size > ar.unpacked_total) std::abort();
+        const uint8_t *p = nullptr;
+        size_t n = 0;
+        if (asset_7z_archive_extract(&ar, i, &p, &n) == ASSET_7Z_OK && (n != e.size || (n && !p))) std::abort();
+    }
+    if (ar.budget.peak > ASSET_7Z_MEMORY_LIMIT) std::abort();
+    asset_7z_archive_free(&ar);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    read_in_memory(data, size);
     uint8_t *out = nullptr;
     size_t n = 0;
     char name[257];

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to every reader of the world's small records (tick
 // records, timeline events and save form, title B's event queue save form,
-// the sensor effect list, the dungeon-delta block, saved active groups, the
-// champion lifecycle's saved form, the combat records, the creature AI state
-// with its tick input and result, and the magic records) and then drives
-// the records it read, so a damaged save can never make the queues index
-// outside themselves or the lifecycle, combat, creature and magic rules
-// misbehave.
+// the sensor effect list, the dungeon-delta block, saved active groups and
+// their hand-off into a world, the champion lifecycle's saved form, the
+// combat records, the creature AI state with its tick input and result, and
+// the magic records) and then drives the records it read, so a damaged save
+// can never make the queues index outside themselves or the lifecycle,
+// combat, creature and magic rules misbehave.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +24,7 @@
 #include "tk1_projectile.h"
 #include "tk1_runtime_effects.h"
 #include "tk1_v1_event_queue.h"
+#include "tk1_world.h"
 #include "tk1_world_sensors.h"
 
 namespace {
@@ -237,6 +238,46 @@ void exercise_saved_groups_and_crc(const uint8_t *data, size_t size) {
         for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
     check(F0770_SAVEGAME_CRC32_Compat(data, size) == (size ? ~crc : 0u));
+}
+
+// The saved groups cut from the input handed into a world whose dungeon has
+// eight groups (the last one free): a refused hand-off leaves the world
+// byte-identical, an applied one names only groups in use.
+void exercise_group_handoff(const uint8_t *data, size_t size) {
+    static Tk1ThingGroup groups[8];
+    static Tk1DungeonThings things;
+    static Tk1World *world = nullptr;
+    static Tk1World *before = nullptr;
+    if (!world) {
+        world = F0880_WORLD_AllocDefault_Compat();
+        before = F0880_WORLD_AllocDefault_Compat();
+        for (int i = 0; i < 8; ++i) {
+            groups[i].link = i == 7 ? TK1_THING_NONE : TK1_THING_END_OF_LIST;
+            groups[i].behaviour = (uint8_t)i;
+        }
+        things.groups = groups;
+        things.group_count = 8;
+        things.loaded = 1;
+    }
+    F0881_WORLD_InitDefault_Compat(world, size);
+    world->dungeon_things = &things;
+    const size_t available = size / sizeof(Tk1SavedActiveGroup);
+    std::vector<Tk1SavedActiveGroup> saved(available ? available : 1);
+    if (available) std::memcpy(saved.data(), data, available * sizeof(Tk1SavedActiveGroup));
+    const int32_t count = (int32_t)available;
+    const int32_t capacity = size ? (int32_t)data[0] : 0;
+    std::memcpy(before, world, sizeof(Tk1World));
+    if (tk1_v1_group_state_apply_save_handoff_pc34(world, saved.data(), count, capacity, nullptr)) {
+        check(count <= capacity && capacity <= TK1_ACTIVE_GROUP_CAPACITY);
+        check(world->creature_ai_count == (uint32_t)count);
+        for (int i = 0; i < count; ++i) {
+            const int32_t index = world->creature_ai[i].words[TK1_AI_WORD_GROUP_INDEX];
+            check(index >= 0 && index < 7);
+            check(world->creature_ai[i].words[TK1_AI_WORD_CELLS] <= 255);
+        }
+    } else {
+        check(std::memcmp(before, world, sizeof(Tk1World)) == 0);
+    }
 }
 
 // Runs the lifecycle rules over a lifecycle read from the input, with words
@@ -563,6 +604,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk1GameConfig cfg;
     if (F0897d_GameConfig_Deserialize_Compat(&cfg, data, size))
         check(std::memchr(cfg.text, 0, sizeof cfg.text) != nullptr);
+
+    exercise_group_handoff(data, size);
 
     Tk1TimelineEvent ev;
     if (F0726_TIMELINE_EventDeserialize_Compat(data, &ev, size)) {

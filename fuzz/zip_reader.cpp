@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (s_fd < 0) std::abort();
     std::snprintf(s_path, sizeof s_path, "/proc/self/fd/%d", s_fd);
     const char *tmp = std::getenv("TMPDIR");
-    std::snprintf(s_out, sizeof s_out, "%s/fuzz-zip-out.%d", tmp && tmp[0] ? tmp : "/tmp", (int)getpid());
+    std::snprintf(s_out, sizeof s_out, "%s/fuzz-zip-out.%010d", tmp && tmp[0] ? tmp : "/tmp", (int)getpid());
     return 0;
 }
 

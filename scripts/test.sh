@@ -25,13 +25,47 @@ export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-fuzz_seconds="${GK_FUZZ_SECONDS:-5}"
+# The fuzz smoke gives one verdict per commit: every target replays its seed
+# corpus, then makes a fixed number of mutations from a fixed seed. The
+# counts below take about five seconds each on a developer machine. Stack and
+# heap addresses must not steer the fuzzer, or two runs of one commit try
+# different inputs: compare values (which hold addresses) are not used for
+# mutations (-use_cmp=0), and address randomisation is off where the kernel
+# lets setarch turn it off. Open-ended fuzzing is scripts/fuzz.sh.
+fuzz_seed=1
+fuzz_fixed_addresses=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fuzz_fixed_addresses=(setarch "$(uname -m)" -R); fi
+fuzz_runs() {
+  case "$1" in
+    hmx_readers) echo 120 ;;
+    rqz_graphics_files | disk_image_dispatch) echo 200 ;;
+    amiga_adf_image | fmtowns_startup_receipt) echo 400 ;;
+    iso_reader | sevenzip_reader | graphics_legacy_files) echo 500 ;;
+    graphics_fmtowns_picture) echo 600 ;;
+    tar_reader | zip_reader | zip_disk_image | vpath_parser | v22_manifest_readers) echo 700 ;;
+    settings_file | art_pack_picture_header) echo 700 ;;
+    veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
+    launcher_typed_path_and_artpack) echo 1000 ;;
+    asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
+    graphics_amiga_picture | gzip_reader) echo 1300 ;;
+    graphics_iigs_files | touch_layout_file | platform_atlas) echo 2000 ;;
+    graphics_pc_bitmap_file | tk1_world_records) echo 2500 ;;
+    gamepad_map_file) echo 3000 ;;
+    dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
+    graphics_snd3_reader) echo 7000 ;;
+    graphics_fmtowns_library) echo 9000 ;;
+    atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
+    graphics_dat_index | phase_a_options_m11) echo 12000 ;;
+    *) echo 20000 ;;
+  esac
+}
 shopt -s nullglob
 fuzzers=("$root"/build-asan/fuzz_*)
 if [ ${#fuzzers[@]} -gt 0 ]; then
-  echo "== fuzz smoke (${fuzz_seconds}s each)"
+  echo "== fuzz smoke (seed $fuzz_seed, fixed run counts)"
   fuzz_work="$(mktemp -d)"
-  export root fuzz_seconds fuzz_work
+  export root fuzz_seed fuzz_work
+  export fuzz_fixed="${fuzz_fixed_addresses[*]}"
   # Each target runs from its seed folder (when there is one) into a scratch
   # corpus, in a private HOME, several targets at a time.
   run_one() {
@@ -42,16 +76,16 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
     seeds="$root/fuzz/corpus/$name"
     dirs=("$dir/corpus")
     [ -d "$seeds" ] && dirs+=("$seeds")
-    if (cd "$dir" && HOME="$dir/home" "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
-          -artifact_prefix="$dir/" "${dirs[@]}" >"$dir/log" 2>&1); then
-      echo "$name: $(grep -Eo 'Done [0-9]+ runs.*' "$dir/log" | tail -n1)"
+    if (cd "$dir" && HOME="$dir/home" TMPDIR="$dir" $fuzz_fixed "$f" -seed="$fuzz_seed" -runs="$(fuzz_runs "$name")" \
+          -use_cmp=0 -reload=0 -rss_limit_mb=2048 -artifact_prefix="$dir/" "${dirs[@]}" >"$dir/log" 2>&1); then
+      echo "$name: $(grep -Eo '#[0-9]+[[:space:]]+DONE.*' "$dir/log" | sed 's/exec\/s.*//' | tail -n1)"
     else
       echo "fuzz target $name found a fault:"
       tail -n 40 "$dir/log"
       return 1
     fi
   }
-  export -f run_one
+  export -f run_one fuzz_runs
   printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {}
   rm -rf "$fuzz_work"
 fi

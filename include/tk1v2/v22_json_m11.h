@@ -34,8 +34,9 @@ int m11_v22_extract_int(const char *text, const char *key, int32_t *out);
 // --- helpers shared by the title A and title B readers ---
 
 // The whole file as a zero-terminated text (allocated, free with free()),
-// its size in *length_out. NULL when it does not open, is larger than
-// max_bytes or cannot be read.
+// its size in *length_out. NULL when it does not open or cannot be read, or
+// when it is not a regular file or larger than max_bytes (then named on
+// standard error; see fsp_user_file.h).
 char *m11_v22_read_text_file(const char *path, size_t max_bytes, size_t *length_out);
 
 // First occurrence of the key in double quotes within [begin, end): the
@@ -55,7 +56,8 @@ int m11_v22_read_int_after_key(const char *begin, const char *end, const char *k
 int m11_v22_read_string_after_key(const char *begin, const char *end, const char *key, char *out,
                                   size_t size);
 
-// 1 when the path names a file that opens for reading.
+// 1 when the path names a regular file of a manifest's size that opens for
+// reading (without waiting on a FIFO).
 int m11_v22_file_opens(const char *path);
 
 // --- manifest paths shared by the title A and title B gates and manifests ---

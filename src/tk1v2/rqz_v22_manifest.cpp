@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "rqz_v22_extract.h"
 #include "rqz_v22_famg.h"
 #include "v22_json_m11.h"
@@ -201,9 +202,10 @@ int rqz_v22_extract_int_pair(const char *text, const char *key, int32_t *first, 
 }
 
 int rqz_v22_validate_manifest(const char *path) {
-    if (!path || !path[0] || !FSP_FileExists(path)) return -1;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) return -1;
+    FILE *f = nullptr;
+    if (FSP_OpenUserFile(path, "art-pack manifest", FSP_USER_FILE_LIMIT_ART_MANIFEST, &f) != FSP_USER_FILE_OPENED) {
+        return -1;
+    }
     bool any_line = false;
     bool seen_category = false;
     bool valid[kCategoryCount] = {};
@@ -251,9 +253,11 @@ int rqz_v22_get_route_provenance(const char *category, const char *slot_id,
     V22StateLock lock;
     if (record) std::memset(record, 0, sizeof *record);
     if (!category || !slot_id || !record) return 0;
-    if (!g_v22_manifest_path[0] || !FSP_FileExists(g_v22_manifest_path)) return 0;
-    FILE *f = std::fopen(g_v22_manifest_path, "rb");
-    if (!f) return 0;
+    FILE *f = nullptr;
+    if (FSP_OpenUserFile(g_v22_manifest_path, "art-pack manifest", FSP_USER_FILE_LIMIT_ART_MANIFEST, &f) !=
+        FSP_USER_FILE_OPENED) {
+        return 0;
+    }
 
     RqzV22RouteProvenance cur;
     char hash[128];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "gk_bytes.h"
 #include "v22_json_m11.h"
 #include "v22_state_lock.h"
@@ -113,9 +114,10 @@ bool entry_complete(const Tk1V22SlotEntry &e) {
 }
 
 bool read_head(const char *path, unsigned char *out, size_t n) {
-    if (!path || !path[0] || !FSP_FileExists(path)) return false;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) return false;
+    FILE *f = nullptr;
+    if (FSP_OpenUserFile(path, "art-pack picture", FSP_USER_FILE_LIMIT_ART_PICTURE, &f) != FSP_USER_FILE_OPENED) {
+        return false;
+    }
     const bool ok = std::fread(out, 1, n, f) == n;
     std::fclose(f);
     return ok;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 
 namespace {
 
@@ -197,25 +198,9 @@ int m11_v22_extract_int(const char *text, const char *key, int32_t *out) {
 
 char *m11_v22_read_text_file(const char *path, size_t max_bytes, size_t *length_out) {
     if (length_out) *length_out = 0;
-    if (!path || !path[0] || !FSP_FileExists(path)) return nullptr;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    char *text = nullptr;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (size >= 0 && (unsigned long)size <= max_bytes && std::fseek(f, 0, SEEK_SET) == 0) {
-        text = static_cast<char *>(std::malloc((size_t)size + 1));
-        if (text && std::fread(text, 1, (size_t)size, f) != (size_t)size) {
-            std::free(text);
-            text = nullptr;
-        }
-        if (text) {
-            text[size] = '\0';
-            if (length_out) *length_out = (size_t)size;
-        }
-    }
-    std::fclose(f);
-    return text;
+    if (!path || !path[0]) return nullptr;
+    const uint64_t limit = max_bytes < FSP_USER_FILE_LIMIT_ART_MANIFEST ? max_bytes : FSP_USER_FILE_LIMIT_ART_MANIFEST;
+    return FSP_ReadUserFile(path, "art-pack manifest", limit, length_out, nullptr);
 }
 
 const char *m11_v22_find_quoted_key(const char *begin, const char *end, const char *key) {
@@ -284,9 +269,10 @@ int m11_v22_read_string_after_key(const char *begin, const char *end, const char
 }
 
 int m11_v22_file_opens(const char *path) {
-    if (!path || !path[0] || !FSP_FileExists(path)) return 0;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) return 0;
+    FILE *f = nullptr;
+    if (FSP_OpenUserFile(path, "art-pack manifest", FSP_USER_FILE_LIMIT_ART_MANIFEST, &f) != FSP_USER_FILE_OPENED) {
+        return 0;
+    }
     std::fclose(f);
     return 1;
 }

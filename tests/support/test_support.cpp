@@ -250,4 +250,19 @@ RunResult run_glimmerak(const std::vector<std::string> &args,
     return run_program(argv, env);
 }
 
+RunResult run_glimmerak_unprivileged(const std::vector<std::string> &args, const std::vector<std::string> &open_dirs,
+                                     const std::vector<std::string> &env) {
+    if (::geteuid() != 0) return run_glimmerak(args, env);
+    ::chmod(g_home_dir.c_str(), 0711);
+    for (const std::string &d : open_dirs) ::chmod(d.c_str(), 0755);
+    const std::string run_home = g_home_dir + "/unprivileged-home";
+    ::mkdir(run_home.c_str(), 0777);
+    ::chmod(run_home.c_str(), 0777);
+    std::vector<std::string> argv{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", GK_EXE_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> all_env{"HOME=" + run_home};
+    all_env.insert(all_env.end(), env.begin(), env.end());
+    return run_program(argv, all_env);
+}
+
 }  // namespace gktest

@@ -56,6 +56,14 @@ RunResult run_testbuild(const std::vector<std::string> &args,
 // Only the path: whoever writes there makes the folder.
 std::string test_output_dir();
 
+// Runs the built glimmerak as the unprivileged user nobody (uid and gid
+// 65534) when the tests run as the superuser, whom file permissions do not
+// bind; as the test's own user otherwise. The test's HOME is opened for
+// others to pass through, each folder of `open_dirs` for them to read, and
+// the run gets a HOME of its own that it may write.
+RunResult run_glimmerak_unprivileged(const std::vector<std::string> &args, const std::vector<std::string> &open_dirs,
+                                     const std::vector<std::string> &env = {});
+
 // Runs any program the same way (argv[0] is the program path or name).
 RunResult run_program(const std::vector<std::string> &argv,
                       const std::vector<std::string> &env = {});

@@ -7,6 +7,7 @@
 // replace-by-rename writer those files use. Main thread only.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 // Lines from text in memory or from an open file (text NULL).
@@ -40,9 +41,12 @@ int m12_settings_split(char *line, char **key, char **value);
 int m12_settings_user_file_path(char *out, size_t size, const char *file_name);
 
 // The whole file (allocated, zero-terminated, free with free()) and its size
-// in *size_out; NULL when it does not open or a read fails.
-char *m12_settings_read_file(const char *path, size_t *size_out);
+// in *size_out; NULL when it is absent, does not open or a read fails, or
+// is refused as not a regular file or larger than `limit` (named on standard
+// error as a `kind`, e.g. "gamepad map"; see fsp_user_file.h).
+char *m12_settings_read_file(const char *path, const char *kind, uint64_t limit, size_t *size_out);
 
 // Writes the bytes to "<path>.tmp" and renames that over the path; the
-// temporary file is removed on any failure. 1 on success.
+// temporary file is removed on any failure. 1 on success; 0 also for a file
+// that was refused when it was read, which is left alone.
 int m12_settings_write_replace(const char *path, const char *data, size_t size);

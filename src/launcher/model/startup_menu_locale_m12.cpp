@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "gk_l10n.h"
 #include "platform_core.h"
 #include "startup_menu_m12.h"
@@ -137,9 +138,12 @@ std::FILE *open_catalog_file(const char *name) {
         if (!c.folder) continue;
         const int n = std::snprintf(path, sizeof path, c.format, c.folder, name);
         if (n < 0 || (size_t)n >= sizeof path) continue;  // a cut path names another file
-        // A folder of that name is no catalogue.
-        if (!FSP_FileExists(path)) continue;
-        if (std::FILE *f = std::fopen(path, "rb")) return f;
+        // A folder of that name is no catalogue; a FIFO or a device in its
+        // place must not hang the launcher.
+        std::FILE *f = nullptr;
+        if (FSP_OpenUserFile(path, "message catalogue", FSP_USER_FILE_LIMIT_CATALOGUE, &f) == FSP_USER_FILE_OPENED) {
+            return f;
+        }
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audio_sfx_m11.h"
+#include "fsp_user_file.h"
 #include "gk_bytes.h"
 #include "v1_sound_event_map.h"
 
@@ -103,21 +104,14 @@ int m11_decode_wav_bytes(M11SoundBuffer *buffer, const uint8_t *bytes, size_t si
 
 int m11_load_wav_to_stream(M11SoundBuffer *buffer, const char *path, int max_seconds) {
     if (!buffer || !path || !*path) return 0;
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) return 0;
-    int ok = 0;
-    uint8_t *bytes = nullptr;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size >= M11_WAV_MIN_FILE && size <= M11_WAV_MAX_FILE && std::fseek(f, 0, SEEK_SET) == 0) {
-            bytes = static_cast<uint8_t *>(std::malloc((size_t)size));
-            if (bytes && std::fread(bytes, 1, (size_t)size, f) == (size_t)size) {
-                ok = m11_decode_wav_bytes(buffer, bytes, (size_t)size, max_seconds);
-            }
-        }
-    }
+    // A sound pack is the player's: a FIFO or a device in a file's place is
+    // refused at once, and a file is read only up to the largest a sound
+    // may be.
+    size_t size = 0;
+    char *bytes = FSP_ReadUserFile(path, "sound-pack file", M11_WAV_MAX_FILE, &size, nullptr);
+    int ok = bytes && size >= (size_t)M11_WAV_MIN_FILE &&
+             m11_decode_wav_bytes(buffer, reinterpret_cast<const uint8_t *>(bytes), size, max_seconds);
     std::free(bytes);
-    std::fclose(f);
     return ok;
 }
 
@@ -127,8 +121,8 @@ int m11_try_sound_pack_name(char *result, const char *folder, const char *name) 
     const char *sep = (len > 0 && folder[len - 1] == '/') ? "" : "/";
     const int n = std::snprintf(result, k_pack_path_size, "%s%s%s", folder, sep, name);
     if (n < 0 || (size_t)n >= k_pack_path_size) return 0;
-    std::FILE *f = std::fopen(result, "rb");
-    if (!f) return 0;
+    std::FILE *f = nullptr;
+    if (FSP_OpenUserFile(result, "sound-pack file", M11_WAV_MAX_FILE, &f) != FSP_USER_FILE_OPENED) return 0;
     std::fclose(f);
     return 1;
 }

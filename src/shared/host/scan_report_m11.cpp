@@ -157,6 +157,15 @@ void print_skipped_archives(FILE *out) {
     }
 }
 
+void print_damaged_archives(FILE *out) {
+    const int count = asset_scan_damaged_archive_count();
+    if (count <= 0) return;
+    std::fprintf(out, "\nDamaged archives skipped:\n");
+    for (int i = 0; i < count; ++i) {
+        std::fprintf(out, "  %s\n    %s\n", asset_scan_damaged_archive_path(i), asset_scan_damaged_archive_reason(i));
+    }
+}
+
 // Title D's disc layout, when the scan classified a usable one.
 void print_veskar_media(FILE *out, const M12AssetStatus *status) {
     const GlimmerakVeskarMedia *media = M12_AssetStatus_GetVeskarMediaStatus(status);
@@ -193,6 +202,7 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
 int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     if (!out) out = stdout;
     asset_scan_clear_missing_extractor_diagnostics();
+    asset_scan_clear_damaged_archives();
     std::unique_ptr<M12AssetStatus> status(new (std::nothrow) M12AssetStatus());
     const int have_folder = data_dir && data_dir[0];
     ReportContext ctx{out};
@@ -224,6 +234,7 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     std::fprintf(out, "\n");
     int rc = std::fprintf(out, "Non-essential intro/title files are optional and do not block launch.\n");
     print_skipped_archives(out);
+    print_damaged_archives(out);
     std::fflush(out);
     return rc;
 }

@@ -143,12 +143,9 @@ bool hashable_size(uint64_t size, bool large_allowed) {
 // The walk's own status read gives that identity; the scan cache's notes
 // keep what one open of the file told.
 
-// Lists the folder of a file refused for lack of permission, as the digest
-// reader does.
+// Lists a file refused for lack of permission, as the digest reader does.
 void note_open_refusal(const char *path, int err) {
-    if (!access_refused(err)) return;
-    struct stat st;
-    if (::stat(path, &st) == 0) record_access_denied_file_parent(path);
+    if (access_refused(err)) record_unreadable_file(path);
 }
 
 // Opens a walked file to read its head: read-only, without waiting on a
@@ -366,7 +363,7 @@ struct ZipOpen {
 bool zip_open(const char *path, ZipOpen *z) {
     z->fp = asset_open_regular_file(path);
     if (!z->fp) {
-        if (access_refused(errno)) record_access_denied_file_parent(path);
+        if (access_refused(errno)) record_unreadable_file(path);
         return false;
     }
     if (::fstat(fileno(z->fp), &z->st) != 0) return false;
@@ -966,7 +963,7 @@ static int scan_cue_by_md5(const char *cue_path, const char *md5, const char *co
                            char (*out_paths)[512], int *found, char *out, size_t out_size) {
     FILE *fp = asset_open_regular_file(cue_path);
     if (!fp) {
-        if (access_refused(errno)) record_access_denied_file_parent(cue_path);
+        if (access_refused(errno)) record_unreadable_file(cue_path);
         return 0;
     }
     char line[1024];
@@ -996,8 +993,27 @@ static int scan_cue_by_md5(const char *cue_path, const char *md5, const char *co
 }
 
 // A path searched as a container of the given kind.
+// An archive that is an empty file: no reader or program could open it, so
+// it is listed as damaged instead of being searched or handed on.
+static bool empty_archive(const char *path, int kind) {
+    switch (kind) {
+    case ASSET_CONTAINER_ZIP:
+    case ASSET_CONTAINER_TAR:
+    case ASSET_CONTAINER_TGZ:
+    case ASSET_CONTAINER_GZIP:
+    case ASSET_CONTAINER_LHA:
+    case ASSET_CONTAINER_EXTERNAL: break;
+    default: return false;
+    }
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+    record_damaged_archive(path, "the file is empty");
+    return true;
+}
+
 static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size) {
     if (!path || !md5 || !out || out_size == 0) return 0;
+    if (empty_archive(path, kind)) return 0;
     switch (kind) {
     case ASSET_CONTAINER_ZIP: {
         if (scan_zip_by_md5(path, md5, out, out_size)) return 1;
@@ -1065,6 +1081,7 @@ static int count_found(const int *found, int count) {
 static int scan_container_kind_by_md5_list(const char *path, int kind, const char *const *md5s, int count,
                                            char (*out_paths)[512], int *found) {
     if (!path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    if (empty_archive(path, kind)) return 0;
     // Counted from the flags: some readers report every entry found, not
     // just the new ones.
     int before = count_found(found, count);

@@ -42,9 +42,7 @@ int asset_memory_md5_hex(const void *bytes, size_t size, char out[33]) {
 }
 
 static void md5_note_refusal(const char *path, int err) {
-    if (err != EACCES && err != EPERM) return;
-    struct stat st;
-    if (::stat(path, &st) == 0) record_access_denied_file_parent(path);
+    if (err == EACCES || err == EPERM) record_unreadable_file(path);
 }
 
 int file_md5_raw(const char *path, char out[33]) {

@@ -11,6 +11,7 @@
 #include "asset_file_io.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "platform_core.h"
 
 static AssetScanCache s_scan_cache_storage;
@@ -341,8 +342,8 @@ void scan_cache_begin(void) {
     scache_clear(c);
     char path[4096];
     if (asset_scan_cache_file_path(path, sizeof path)) {
-        FILE *fp = asset_open_regular_file(path);
-        if (fp) {
+        FILE *fp = nullptr;
+        if (FSP_OpenUserFile(path, "scan cache", FSP_USER_FILE_LIMIT_SCAN_CACHE, &fp) == FSP_USER_FILE_OPENED) {
             scache_load(c, fp);
             std::fclose(fp);
         }
@@ -380,6 +381,9 @@ int scache_save(AssetScanCache *c) {
     if (!FSP_GetUserCacheDir(dir, sizeof dir)) return 0;
     if (!scache_make_dir(dir)) return 0;
     if (!asset_scan_cache_file_path(path, sizeof path)) return 0;
+    // A cache file refused when it was read (a FIFO, a device, far too
+    // large) is left as it is.
+    if (FSP_UserFileRefused(path)) return 0;
     AssetOutFile out;
     if (!asset_out_file_open(&out, path)) return 0;
     for (int32_t i = 0; i < c->count; ++i) {
@@ -498,7 +502,7 @@ static int scache_archive_readable(const char *archive) {
         std::fclose(fp);
         return 1;
     }
-    if (errno == EACCES || errno == EPERM) record_access_denied_file_parent(archive);
+    if (errno == EACCES || errno == EPERM) record_unreadable_file(archive);
     return 0;
 }
 

@@ -303,6 +303,11 @@ void scan_diagnostics(const Roots &roots) {
                          path);
         }
     }
+    const int damaged = asset_scan_damaged_archive_count();
+    for (int i = 0; i < damaged; ++i) {
+        std::fprintf(stderr, "asset scan: damaged archive skipped (%s): %s\n", asset_scan_damaged_archive_reason(i),
+                     asset_scan_damaged_archive_path(i));
+    }
     const char *root_list[M12_MAX_SEARCH_ROOTS];
     for (int i = 0; i < roots.count; ++i) root_list[i] = roots.paths[i];
     asset_scan_filter_access_denied_directories(root_list, roots.count);
@@ -311,6 +316,11 @@ void scan_diagnostics(const Roots &roots) {
         const char *dir = asset_scan_access_denied_directory_path(i);
         std::fprintf(stderr, "asset scan: directory could not be read (check folder access permissions and rescan): %s\n",
                      dir ? dir : "(unknown path)");
+    }
+    const int locked = asset_scan_unreadable_file_count();
+    for (int i = 0; i < locked; ++i) {
+        std::fprintf(stderr, "asset scan: file could not be read (check file access permissions and rescan): %s\n",
+                     asset_scan_unreadable_file_path(i));
     }
 }
 
@@ -1041,6 +1051,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     status->tk1_dungeon_language = clean_language(options ? options->tk1_dungeon_language : 0);
     asset_scan_clear_missing_extractor_diagnostics();
     asset_scan_clear_access_denied_directories();
+    asset_scan_clear_damaged_archives();
     progress_reset(&status->progress);
     // The record still holds the previous scan's result until the roots are
     // built; a cancellation before then publishes the empty catalogue. The

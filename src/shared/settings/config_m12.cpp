@@ -1,11 +1,11 @@
 #include "config_m12.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "gk_l10n.h"
 #include "platform_core.h"
 #include "settings_file_m12.h"
@@ -476,12 +476,15 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     m12_reset_with_override(config, override_dir);
     if (!config->config_path[0]) return kLoadUnreadable;
 
-    std::FILE *file = std::fopen(config->config_path, "rb");
-    if (!file) {
+    std::FILE *file = nullptr;
+    const int opened =
+        FSP_OpenUserFile(config->config_path, "settings file", FSP_USER_FILE_LIMIT_SETTINGS, &file);
+    if (opened != FSP_USER_FILE_OPENED) {
         // Only a file that is really absent is replaced by the defaults; one
-        // that exists but cannot be opened (permissions, a folder in its
-        // place) keeps the user's settings for when it can be read again.
-        if (errno != ENOENT || FSP_PathExists(config->config_path)) return kLoadUnreadable;
+        // that exists but cannot be opened (permissions, a folder, a FIFO or
+        // a device in its place, or far too large) keeps the user's settings
+        // for when it can be read again.
+        if (opened != FSP_USER_FILE_ABSENT || FSP_PathExists(config->config_path)) return kLoadUnreadable;
         if (!m12_data_dir_is_set(config->data_dir)) {
             m12_config_resolve_persisted_data_dir(config->data_dir);
         }
@@ -613,6 +616,7 @@ int M12_Config_Load(M12Config *config, const char *data_dir_override) {
 
 int M12_Config_Save(const M12Config *config) {
     if (!config || !config->config_path[0] || config->file_unreadable) return 0;
+    if (FSP_UserFileRefused(config->config_path)) return 0;
 
     char data_dir[M12_CONFIG_PATH_SIZE];
     if (m12_data_dir_is_set(config->data_dir)) {

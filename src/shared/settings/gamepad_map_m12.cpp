@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "platform_core.h"
 #include "platform_gamepad.h"
 #include "settings_file_m12.h"
@@ -248,7 +249,7 @@ std::string render(const M12GamepadMap *map) {
 int load_path(M12GamepadMap *map, const char *path) {
     M12_GamepadMap_SetDefaults(map);
     size_t size = 0;
-    char *text = m12_settings_read_file(path, &size);
+    char *text = m12_settings_read_file(path, "gamepad map", FSP_USER_FILE_LIMIT_GAMEPAD, &size);
     if (!text) return 0;
     parse_text(map, text, size);
     std::free(text);

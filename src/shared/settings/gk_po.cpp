@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fsp_paths.h"
+#include "fsp_user_file.h"
 
 GkPoCatalog g_catalogs[GK_PO_MAX_CATALOGS];
 int32_t g_active_domain = -1;
@@ -122,11 +122,12 @@ int32_t gk_po_load(const char *path) {
     if (slot < 0) return -1;
 
     // Opened before the slot is touched, so a missing file for a language
-    // switch keeps the catalogue already loaded.
-    // A folder opens for reading here too; it is no catalogue.
-    if (!FSP_FileExists(path)) return -1;
-    FILE *f = std::fopen(path, "rb");
-    if (!f) return -1;
+    // switch keeps the catalogue already loaded. Only a regular file of a
+    // sane size is a catalogue.
+    FILE *f = nullptr;
+    if (FSP_OpenUserFile(path, "message catalogue", FSP_USER_FILE_LIMIT_CATALOGUE, &f) != FSP_USER_FILE_OPENED) {
+        return -1;
+    }
 
     GkPoCatalog *catalog = &g_catalogs[slot];
     std::memset(catalog, 0, sizeof *catalog);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "platform_core.h"
 #include "platform_events.h"
 
@@ -201,8 +202,11 @@ int m11_input_parse(const char *text, size_t size) {
 
 int M11_Input_Load(void) {
     ensure_defaults();
-    std::FILE *f = std::fopen(M11_Input_GetConfigPath(), "r");
-    if (!f) return 0;
+    std::FILE *f = nullptr;
+    if (FSP_OpenUserFile(M11_Input_GetConfigPath(), "key bindings file", FSP_USER_FILE_LIMIT_KEY_BINDINGS, &f) !=
+        FSP_USER_FILE_OPENED) {
+        return 0;
+    }
     char piece[k_line_piece + 1];
     bool continuing = false;
     while (std::fgets(piece, sizeof piece, f)) {
@@ -221,7 +225,8 @@ int M11_Input_Load(void) {
 int M11_Input_Save(void) {
     ensure_defaults();
     const char *path = M11_Input_GetConfigPath();
-    if (!path[0]) return 0;
+    // A file refused when it was read is the player's, left alone.
+    if (!path[0] || FSP_UserFileRefused(path)) return 0;
     char tmp[sizeof s_config_path + 8];
     if (std::snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp) return 0;
     std::FILE *f = std::fopen(tmp, "w");

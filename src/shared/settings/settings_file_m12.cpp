@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 
 namespace {
 
@@ -76,42 +77,15 @@ int m12_settings_user_file_path(char *out, size_t size, const char *file_name) {
     return 1;
 }
 
-char *m12_settings_read_file(const char *path, size_t *size_out) {
-    if (size_out) *size_out = 0;
-    if (!path) return nullptr;
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f) return nullptr;
-    size_t capacity = 4096;
-    size_t length = 0;
-    char *bytes = static_cast<char *>(std::malloc(capacity + 1));
-    bool ok = bytes != nullptr;
-    while (ok) {
-        if (length == capacity) {
-            char *grown = static_cast<char *>(std::realloc(bytes, capacity * 2 + 1));
-            if (!grown) {
-                ok = false;
-                break;
-            }
-            bytes = grown;
-            capacity *= 2;
-        }
-        const size_t n = std::fread(bytes + length, 1, capacity - length, f);
-        length += n;
-        if (n == 0) break;
-    }
-    if (std::ferror(f)) ok = false;
-    std::fclose(f);
-    if (!ok) {
-        std::free(bytes);
-        return nullptr;
-    }
-    bytes[length] = '\0';
-    if (size_out) *size_out = length;
-    return bytes;
+char *m12_settings_read_file(const char *path, const char *kind, uint64_t limit, size_t *size_out) {
+    return FSP_ReadUserFile(path, kind, limit, size_out, nullptr);
 }
 
 int m12_settings_write_replace(const char *path, const char *data, size_t size) {
     if (!path || (!data && size > 0)) return 0;
+    // A file refused when it was read (a FIFO, a device, far too large) is
+    // the player's, not ours to replace.
+    if (FSP_UserFileRefused(path)) return 0;
     const std::string temp = std::string(path) + ".tmp";
     std::FILE *f = std::fopen(temp.c_str(), "wb");
     if (!f) return 0;

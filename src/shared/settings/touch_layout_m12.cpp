@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fsp_paths.h"
+#include "fsp_user_file.h"
 #include "gamepad_map_m12.h"
 #include "parse_int_m12.h"
 #include "settings_file_m12.h"
@@ -320,7 +321,7 @@ int M12_TouchLayout_Load(M12TouchLayout *layout) {
     char path[FSP_PATH_MAX];
     layout_path(path, sizeof path);
     size_t size = 0;
-    char *text = m12_settings_read_file(path, &size);
+    char *text = m12_settings_read_file(path, "touch layout", FSP_USER_FILE_LIMIT_TOUCH, &size);
     if (!text) return 0;
     parse_text(layout, text, size);
     std::free(text);

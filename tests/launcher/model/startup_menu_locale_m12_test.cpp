@@ -4,6 +4,7 @@
 #include "startup_menu_locale_m12.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -82,6 +83,14 @@ TEST_F(LauncherLocale, CatalogueSyntaxAndLimits) {
     EXPECT_EQ(c.loaded, 1);
     EXPECT_EQ(g_runtimeCatalogs[0].loaded, 0);  // English is never read
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(0, "STARTING"), "STARTING");
+}
+
+// A FIFO in a catalogue's place is refused at once (opening it would wait
+// for a writer forever): the launcher stays in English.
+TEST_F(LauncherLocale, CatalogueThatIsAFifoIsRefused) {
+    ASSERT_EQ(mkfifo(dir_.file("startup-menu.fr.po").c_str(), 0644), 0);
+    EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "STARTING"), "STARTING");
+    EXPECT_EQ(g_runtimeCatalogs[2].count, 0);
 }
 
 TEST_F(LauncherLocale, QuotedStrings) {

@@ -45,58 +45,61 @@ M11GameView running(const char *id, int32_t kind) {
 TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     struct Case {
         const char *label;
-        M11GameView view;
-        bool with_view;
+        const M11GameView *view;  // null: no view
         int32_t speed;
         uint32_t want;
     };
-    M11GameView pc_timer = running("tk1", 0);
+    // The game-view record is large: the views live in static storage and the
+    // table points at them.
+    static M11GameView title_a = running("tk1", 0);
+    static M11GameView title_e = running("zorva", 3);
+    static M11GameView pc_timer = running("tk1", 0);
     pc_timer.tk1_vblank.pc_timer_mode = 1;
-    M11GameView source_timing = running("tk1", 0);
+    static M11GameView source_timing = running("tk1", 0);
     source_timing.tk1_source_timing = 1;  // gate 10 x 20 ms
-    M11GameView fm_towns = source_timing;
+    static M11GameView fm_towns = source_timing;
     fm_towns.tk1_vblank.move_gate = 12;
     fm_towns.tk1_vblank.ms_per_vblank = 16;
-    M11GameView rqz_boot = running("rqz", M11_GAME_KIND_RQZ);
+    static M11GameView rqz_boot = running("rqz", M11_GAME_KIND_RQZ);
     rqz_boot.rqz.startup_active = 1;
-    M11GameView rqz_phase9 = rqz_boot;
+    static M11GameView rqz_phase9 = rqz_boot;
     rqz_phase9.rqz.has_runtime = 1;
     rqz_phase9.rqz.runtime_startup_phase = 9;
     rqz_phase9.rqz.startup_pacing = 1;
-    M11GameView rqz_phase4 = rqz_phase9;
+    static M11GameView rqz_phase4 = rqz_phase9;
     rqz_phase4.rqz.runtime_startup_phase = 4;
-    M11GameView rqz_phase7 = rqz_phase9;
+    static M11GameView rqz_phase7 = rqz_phase9;
     rqz_phase7.rqz.runtime_startup_phase = 7;
-    M11GameView tk2_title = running("tk2", M11_GAME_KIND_TK2);
+    static M11GameView tk2_title = running("tk2", M11_GAME_KIND_TK2);
     tk2_title.tk2.startup_screens_active = 1;
     tk2_title.tk2.startup_code = 6;
     tk2_title.tk2.title = 1;
-    M11GameView tk2_menu = tk2_title;
+    static M11GameView tk2_menu = tk2_title;
     tk2_menu.tk2.title = 0;
     const Case cases[] = {
-        {"100%", {}, false, 100, 200},
-        {"200%", {}, false, 200, 100},
-        {"50%", {}, false, 50, 400},
-        {"400%", {}, false, 400, 50},
-        {"20% counts as 50%", {}, false, 20, 400},
-        {"1000% counts as 400%", {}, false, 1000, 50},
-        {"150%", {}, false, 150, 133},
-        {"title A", running("tk1", 0), true, 100, 200},
-        {"title A PC timer", pc_timer, true, 100, 220},
-        {"title A PC timer 200%", pc_timer, true, 200, 110},
-        {"title A source timing", source_timing, true, 100, 200},
-        {"title A source timing 200%", source_timing, true, 200, 100},
-        {"title A FM Towns source timing", fm_towns, true, 100, 192},
-        {"title B start-up without runtime", rqz_boot, true, 400, 14},
-        {"title B phase 9 paced", rqz_phase9, true, 50, 16},
-        {"title B phase 4", rqz_phase4, true, 100, 20},
-        {"title B phase 7", rqz_phase7, true, 100, 14},
-        {"title C title", tk2_title, true, 200, 20},
-        {"title C start menu", tk2_menu, true, 200, 16},
-        {"title E", running("zorva", 3), true, 100, 200},
+        {"100%", nullptr, 100, 200},
+        {"200%", nullptr, 200, 100},
+        {"50%", nullptr, 50, 400},
+        {"400%", nullptr, 400, 50},
+        {"20% counts as 50%", nullptr, 20, 400},
+        {"1000% counts as 400%", nullptr, 1000, 50},
+        {"150%", nullptr, 150, 133},
+        {"title A", &title_a, 100, 200},
+        {"title A PC timer", &pc_timer, 100, 220},
+        {"title A PC timer 200%", &pc_timer, 200, 110},
+        {"title A source timing", &source_timing, 100, 200},
+        {"title A source timing 200%", &source_timing, 200, 100},
+        {"title A FM Towns source timing", &fm_towns, 100, 192},
+        {"title B start-up without runtime", &rqz_boot, 400, 14},
+        {"title B phase 9 paced", &rqz_phase9, 50, 16},
+        {"title B phase 4", &rqz_phase4, 100, 20},
+        {"title B phase 7", &rqz_phase7, 100, 14},
+        {"title C title", &tk2_title, 200, 20},
+        {"title C start menu", &tk2_menu, 200, 16},
+        {"title E", &title_e, 100, 200},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(M11_GameView_IdleTickIntervalMs(c.with_view ? &c.view : nullptr, c.speed), c.want)
+        EXPECT_EQ(M11_GameView_IdleTickIntervalMs(c.view, c.speed), c.want)
             << c.label;
     }
 }

@@ -1,9 +1,11 @@
 // The --scan-data report: the exact text for a folder without media, the
 // lines of a title whose edition was matched, title B's source-media lines,
-// the skipped-archive notes and the verbose progress lines.
+// the skipped- and damaged-archive notes and the verbose progress lines.
 #include "scan_report_m11.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -237,6 +239,51 @@ TEST(ScanReport, SkippedArchivesAreListedAfterTheReport) {
     Capture again;
     run_data_scan(again.fp(), empty.path().c_str(), 0);
     EXPECT_EQ(again.text().find("External archive"), std::string::npos);
+}
+
+// Through the program, as a player whom permissions bind: empty archives of
+// any kind and a cut 7z archive are named as damaged with the reason (not as
+// waiting for the external programs, which could not read them either), and
+// a file the scan may not open is named like a folder it may not open.
+TEST(ScanReport, DamagedArchivesAndUnreadableFilesAreNamed) {
+    if (gktest::run_program({"sh", "-c", "command -v 7zz && command -v setpriv"}).exit_code != 0) {
+        GTEST_SKIP() << "7zz (Debian package 7zip) or setpriv is not installed";
+    }
+    gktest::TempDir media;
+    ASSERT_TRUE(gktest::write_file(media.file("DUNGEON.DAT"), std::string(5000, 'd')));
+    ASSERT_EQ(gktest::run_program({"sh", "-c", "cd '" + media.path() + "' && 7zz a -t7z whole.7z DUNGEON.DAT"}).exit_code,
+              0);
+    std::string whole;
+    ASSERT_TRUE(gktest::read_file(media.file("whole.7z"), &whole));
+    ASSERT_TRUE(gktest::write_file(media.file("cut.7z"), whole.substr(0, whole.size() - 20)));
+    ASSERT_TRUE(gktest::write_file(media.file("empty.7z"), ""));
+    ASSERT_TRUE(gktest::write_file(media.file("empty.zip"), ""));
+    ASSERT_TRUE(gktest::write_file(media.file("empty.rar"), ""));
+    ASSERT_TRUE(gktest::write_file(media.file("LOCKED.DAT"), std::string(5000, 'l')));
+    for (const char *f : {"DUNGEON.DAT", "whole.7z", "cut.7z", "empty.7z", "empty.zip", "empty.rar"}) {
+        ::chmod(media.file(f).c_str(), 0644);
+    }
+    ASSERT_EQ(::chmod(media.file("LOCKED.DAT").c_str(), 0), 0);
+
+    const gktest::RunResult r =
+        gktest::run_glimmerak_unprivileged({"--scan-data", "--data-dir", media.path()}, {media.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const std::string &line :
+         {"asset scan: damaged archive skipped (the file is empty): " + media.file("empty.7z") + "\n",
+          "asset scan: damaged archive skipped (the file is empty): " + media.file("empty.zip") + "\n",
+          "asset scan: damaged archive skipped (the file is empty): " + media.file("empty.rar") + "\n",
+          "asset scan: damaged archive skipped (the archive is cut short: its file list lies beyond the end): " +
+              media.file("cut.7z") + "\n",
+          "asset scan: file could not be read (check file access permissions and rescan): " +
+              media.file("LOCKED.DAT") + "\n"}) {
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\nin:\n" << r.err;
+    }
+    EXPECT_EQ(r.err.find("external archive skipped"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("directory could not be read"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nDamaged archives skipped:\n  " + media.file("empty.7z") + "\n    the file is empty\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("External archive candidates skipped"), std::string::npos) << r.out;
 }
 
 // The built-in catalogue with title D's rows replaced by rows whose

@@ -1,4 +1,4 @@
-// The two diagnostic lists a scan leaves for the report and the launcher.
+// The diagnostic lists a scan leaves for the report and the launcher.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +16,24 @@ protected:
     void SetUp() override {
         asset_scan_clear_access_denied_directories();
         asset_scan_clear_missing_extractor_diagnostics();
+        asset_scan_clear_damaged_archives();
     }
 };
+
+TEST_F(ScanDiag, DamagedArchivesKeepTheirFirstReasonOnceAndAtMostSixteen) {
+    record_damaged_archive("/data/a.7z", "the file is empty");
+    record_damaged_archive("/data/a.7z", "another reason");
+    ASSERT_EQ(asset_scan_damaged_archive_count(), 1);
+    EXPECT_STREQ(asset_scan_damaged_archive_reason(0), "the file is empty");
+    record_damaged_archive("/data/b.7z", nullptr);
+    EXPECT_STREQ(asset_scan_damaged_archive_reason(1), "damaged");
+    for (int i = 0; i < 20; ++i) record_damaged_archive(("/data/d" + std::to_string(i) + ".7z").c_str(), "cut");
+    EXPECT_EQ(asset_scan_damaged_archive_count(), 16);
+    EXPECT_EQ(asset_scan_damaged_archive_path(16), nullptr);
+    EXPECT_EQ(asset_scan_damaged_archive_reason(-1), nullptr);
+    asset_scan_clear_damaged_archives();
+    EXPECT_EQ(asset_scan_damaged_archive_count(), 0);
+}
 
 TEST_F(ScanDiag, UnreadableFoldersAreListedOnceAndAtMostSixteen) {
     record_access_denied_directory("/data/a");
@@ -92,7 +108,7 @@ TEST_F(ScanDiag, SkippedArchivesNameTheProgramsThatWouldOpenThem) {
     EXPECT_EQ(asset_scan_missing_extractor_count(), 0);
 }
 
-TEST_F(ScanDiag, RefusedReadsListTheirFolder) {
+TEST_F(ScanDiag, RefusedReadsListTheFileOrItsFolder) {
     if (geteuid() == 0) GTEST_SKIP() << "permissions do not refuse the superuser";
     gktest::TempDir dir;
     std::string locked = dir.file("locked");
@@ -101,9 +117,20 @@ TEST_F(ScanDiag, RefusedReadsListTheirFolder) {
     ASSERT_TRUE(gktest::write_file(file, "x"));
     ASSERT_EQ(chmod(file.c_str(), 0), 0);
     char md5[33];
+    // The folder opens; the file is what was refused.
     EXPECT_EQ(file_md5_raw(file.c_str(), md5), 0);
+    EXPECT_EQ(asset_scan_access_denied_directory_count(), 0);
+    ASSERT_EQ(asset_scan_unreadable_file_count(), 1);
+    EXPECT_EQ(std::string(asset_scan_unreadable_file_path(0)), file);
+    // A file whose status cannot even be read names its folder.
+    asset_scan_clear_access_denied_directories();
+    EXPECT_EQ(asset_scan_unreadable_file_count(), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    record_unreadable_file(file.c_str());
     ASSERT_EQ(asset_scan_access_denied_directory_count(), 1);
     EXPECT_EQ(std::string(asset_scan_access_denied_directory_path(0)), locked);
+    EXPECT_EQ(asset_scan_unreadable_file_count(), 0);
+    chmod(locked.c_str(), 0755);
 
     asset_scan_clear_access_denied_directories();
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);

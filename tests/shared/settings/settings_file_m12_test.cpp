@@ -89,7 +89,7 @@ TEST(SettingsFiles, ReplaceByRenameAndReadBack) {
     ASSERT_EQ(m12_settings_write_replace(path.c_str(), bytes.data(), bytes.size()), 1);
     EXPECT_FALSE(gktest::file_exists(path + ".tmp"));
     size_t size = 0;
-    char *read = m12_settings_read_file(path.c_str(), &size);
+    char *read = m12_settings_read_file(path.c_str(), "settings", 1u << 20, &size);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(read, size), bytes);
     EXPECT_EQ(read[size], '\0');
@@ -98,7 +98,7 @@ TEST(SettingsFiles, ReplaceByRenameAndReadBack) {
     // A folder that is not there: nothing written, the old file untouched.
     const std::string missing = dir.file("no/such/settings.toml");
     EXPECT_EQ(m12_settings_write_replace(missing.c_str(), "x", 1), 0);
-    EXPECT_EQ(m12_settings_read_file(missing.c_str(), &size), nullptr);
+    EXPECT_EQ(m12_settings_read_file(missing.c_str(), "settings", 1u << 20, &size), nullptr);
     EXPECT_EQ(size, 0u);
 }
 

@@ -5,11 +5,13 @@
 // hold exactly one LZMA2-compressed file (the form Atari ST disk images are
 // often packed in).
 //
-// Read here: archives of at most 32 MiB whose files unpack to at most 32 MiB
-// in total, with at most 8,192 entries, whose member names are safe relative
-// paths. Everything else (larger archives, encrypted ones, unsafe names) is
-// refused, and the digest search then leaves the archive to the external
-// programs when the player allows them.
+// Read here (asset_7z_archive.h): archives of at most 32 MiB whose files
+// unpack to at most 32 MiB in total, with at most 8,192 entries, packed with
+// copy, LZMA, LZMA2, BCJ or BCJ2, whose member names are safe relative paths.
+// Everything else (larger archives, other methods, encrypted ones, unsafe
+// names) is refused, and the digest search then leaves the archive to the
+// external programs when the player allows them; a damaged archive (cut
+// short, empty, a CRC mismatch) is not, as no program could read it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +19,6 @@
 #include "asset_vpath.h"
 
 enum : uint32_t {
-    GK7Z_MIN_ARCHIVE_BYTES = 32,
     GK7Z_MAX_ARCHIVE_BYTES = 32u << 20,
     GK7Z_MAX_UNPACKED_BYTES = 32u << 20,
     GK7Z_MAX_ENTRIES = 8192,
@@ -30,13 +31,15 @@ enum : int {
     GK7Z_OK = 1,
     GK7Z_NOT_FOUND = 0,          // read: no member of that name
     GK7Z_ERR_ARGS = -1,
-    GK7Z_ERR_READ = -2,          // the file cannot be read, or its size is outside 32 bytes to 32 MiB
-    GK7Z_ERR_DAMAGED = -3,       // not a 7z archive, damaged headers or data, a CRC mismatch
+    GK7Z_ERR_READ = -2,          // the file cannot be read, or is larger than 32 MiB
+    GK7Z_ERR_DAMAGED = -3,       // empty, cut short, damaged headers or data, a CRC mismatch
     GK7Z_ERR_ENCRYPTED = -4,     // a password is needed
     GK7Z_ERR_TOO_LARGE = -5,     // too many entries, or too many unpacked bytes
     GK7Z_ERR_UNSAFE_NAME = -6,   // a member name that is not a safe relative path
     GK7Z_ERR_CALLBACK = -7,      // the visit callback asked to abort
     GK7Z_ERR_MEMORY = -8,
+    GK7Z_ERR_UNSUPPORTED = -9,   // a packing method or layout not read here (BZip2, PPMd, Deflate, ...)
+    GK7Z_ERR_FOREIGN = -10,      // no 7z signature (another program may know the file)
 };
 
 // Visit callback: member name (UTF-8), its bytes (valid only during the
@@ -77,7 +80,9 @@ int glimmerak_7z_parse_single_lzma2(const uint8_t *data, size_t size, uint8_t **
 // Digest searches (32 lower-case hex digits). The scan cache is asked first;
 // an archive whose members are all cached (a completion marker) is never
 // decoded again. *handled is 1 when this reader answered for the archive
-// (found or known not to hold the digest), 0 when it could not read it.
+// (found or known not to hold the digest, or damaged or unreadable: then no
+// program could read it either, and a damaged one is listed in the scan
+// diagnostics), 0 when it is not read here (the external programs may).
 // One digest: 1 and the virtual path that sorts first by bytes.
 int scan_native_7z_members_by_md5(const char *path, const char *md5, char *out, size_t out_size, int *handled);
 // A list: the number of entries found, counting those found on entry.

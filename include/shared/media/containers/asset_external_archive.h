@@ -14,6 +14,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "asset_vpath.h"
 
@@ -26,6 +27,32 @@ enum : uint32_t {
     EXTERNAL_MIN_MEMBER_BYTES = 16,
     EXTERNAL_MAX_MEMBER_BYTES = 32u << 20,
 };
+
+// Entries of an archive program's listing, read from its output: 7-Zip's
+// technical listing (blocks of "Path = ", "Size = " and "Folder = +" lines)
+// or one name per line from the other programs. Lines longer than 1,023
+// bytes are dropped whole; 7-Zip's names are cut to 511 bytes.
+struct ExternalListing {
+    FILE *in;
+    int seven;
+    int done;
+    // The 7-Zip entry being read, and the one handed out.
+    int active;
+    int folder;
+    char name[512];
+    int64_t size;
+    char out_name[512];
+    char *line;
+    size_t cap;
+};
+// Starts reading `in` (which stays the caller's).
+void external_listing_begin(ExternalListing *l, FILE *in, int seven_zip);
+// The next entry that is no folder: 1 with its name (valid until the next
+// call) and its size (-1 when the listing gives none; at most 0xFFFFFFFF);
+// 0 at the end.
+int external_listing_next(ExternalListing *l, const char **name, int64_t *size);
+// Frees the line buffer.
+void external_listing_end(ExternalListing *l);
 
 // The first program of the archive's list that the shell finds ("bsdtar",
 // "7zz", "7z" for compressed tars; "unrar", "7zz", "7z", "bsdtar" for

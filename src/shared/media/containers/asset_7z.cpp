@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,8 +14,9 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
+#include "asset_scan_diag.h"
 #include "asset_zip.h"
-#include "deps_7z.h"
+#include "asset_7z_archive.h"
 #include "deps_inflate.h"
 #include "deps_lzma2.h"
 #include "gk_bytes.h"
@@ -38,14 +40,60 @@ bool equal_nocase(const char *a, const char *b) {
     return *a == *b;
 }
 
-int map_deps_error(int rc) {
+int map_archive_error(int rc) {
     switch (rc) {
-    case DEPS_7Z_ERR_ENCRYPTED: return GK7Z_ERR_ENCRYPTED;
-    case DEPS_7Z_ERR_LIMIT: return GK7Z_ERR_TOO_LARGE;
-    case DEPS_7Z_ERR_MEMORY: return GK7Z_ERR_MEMORY;
-    case DEPS_7Z_ERR_ARGS: return GK7Z_ERR_ARGS;
+    case ASSET_7Z_ERR_ENCRYPTED: return GK7Z_ERR_ENCRYPTED;
+    case ASSET_7Z_ERR_UNSUPPORTED: return GK7Z_ERR_UNSUPPORTED;
+    case ASSET_7Z_ERR_TOO_LARGE: return GK7Z_ERR_TOO_LARGE;
+    case ASSET_7Z_ERR_MEMORY: return GK7Z_ERR_MEMORY;
+    case ASSET_7Z_ERR_ARGS: return GK7Z_ERR_ARGS;
+    case ASSET_7Z_ERR_FOREIGN: return GK7Z_ERR_FOREIGN;
     default: return GK7Z_ERR_DAMAGED;
     }
+}
+
+// Entries the visits hand out: files with data; folders and empty files are
+// skipped.
+bool visitable(const Asset7zEntry *e) { return e->has_data && !e->is_dir && e->size > 0; }
+
+bool usable_name(const Asset7zEntry *e) {
+    return e->name && e->name[0] && std::strlen(e->name) <= GK7Z_MAX_NAME_BYTES &&
+           glimmerak_7z_safe_member_path(e->name);
+}
+
+// Reads the archive file and its headers. GK7Z_OK with the bytes (the
+// caller frees them after asset_7z_archive_free) or a detailed code. A file
+// refused for lack of permission is noted for the scan diagnostics.
+int open_archive_file(const char *path, Asset7zArchive *ar, uint8_t **data, char *reason, size_t reason_size) {
+    *data = nullptr;
+    std::memset(ar, 0, sizeof *ar);
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISREG(st.st_mode) && (uint64_t)st.st_size > GK7Z_MAX_ARCHIVE_BYTES) {
+        set_reason(reason, reason_size, "the archive is larger than 32 MiB");
+        return GK7Z_ERR_TOO_LARGE;
+    }
+    size_t size = 0;
+    errno = 0;
+    if (!asset_read_regular_file(path, 0, GK7Z_MAX_ARCHIVE_BYTES, data, &size)) {
+        if (errno == EACCES || errno == EPERM) record_unreadable_file(path);
+        set_reason(reason, reason_size, "the archive cannot be read");
+        return GK7Z_ERR_READ;
+    }
+    int rc = asset_7z_archive_open(ar, *data, size);
+    if (rc == ASSET_7Z_OK) return GK7Z_OK;
+    set_reason(reason, reason_size, ar->reason[0] ? ar->reason : "not a 7z archive");
+    asset_7z_archive_free(ar);
+    std::free(*data);
+    *data = nullptr;
+    return map_archive_error(rc);
+}
+
+// A visit that failed because the archive is damaged or cannot be read
+// settles the search: no program would do better. A damaged one is
+// reported with its reason.
+bool failure_settles(const char *path, int rc, const char *reason) {
+    if (rc == GK7Z_ERR_DAMAGED) record_damaged_archive(path, reason);
+    return rc == GK7Z_ERR_DAMAGED || rc == GK7Z_ERR_READ;
 }
 
 // ------------------------------------------------------------ the single-file reader
@@ -190,24 +238,6 @@ bool parse_single_header(Cursor *c, SingleLayout *l) {
         l->name[len] = '\0';
     }
     return l->name[0] != '\0';
-}
-
-// ------------------------------------------------------------ visiting
-
-struct ReadMemberCtx {
-    const char *wanted;
-    uint8_t *copy;
-    size_t size;
-};
-
-int read_member_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
-    ReadMemberCtx *c = static_cast<ReadMemberCtx *>(user);
-    if (!equal_nocase(name, c->wanted)) return 0;
-    c->copy = static_cast<uint8_t *>(std::malloc(size ? size : 1));
-    if (!c->copy) return -1;
-    if (size) std::memcpy(c->copy, bytes, size);
-    c->size = size;
-    return 1;
 }
 
 // ------------------------------------------------------------ digest searches
@@ -534,44 +564,25 @@ int glimmerak_7z_visit_files_ex(const char *path, Glimmerak7zVisitFn fn, void *u
         return GK7Z_ERR_ARGS;
     }
     uint8_t *data = nullptr;
-    size_t size = 0;
-    if (!asset_read_regular_file(path, GK7Z_MIN_ARCHIVE_BYTES, GK7Z_MAX_ARCHIVE_BYTES, &data, &size)) {
-        set_reason(reason, reason_size, "the archive cannot be read or is not 32 bytes to 32 MiB long");
-        return GK7Z_ERR_READ;
-    }
-    Deps7zArchive ar;
-    int rc = deps_7z_open(&ar, data, size, GK7Z_MAX_ENTRIES);
-    int result = GK7Z_OK;
-    if (rc != DEPS_7Z_OK) {
-        set_reason(reason, reason_size, ar.reason[0] ? ar.reason : "not a 7z archive");
-        result = map_deps_error(rc);
-    } else if (ar.total_size > GK7Z_MAX_UNPACKED_BYTES) {
-        set_reason(reason, reason_size, "the archive unpacks to more than 32 MiB");
-        result = GK7Z_ERR_TOO_LARGE;
-    }
-    for (uint32_t i = 0; result == GK7Z_OK && i < ar.file_count; ++i) {
-        const Deps7zFile *f = &ar.files[i];
-        if (f->is_dir || f->size == 0) continue;
-        size_t nlen = std::strlen(f->name);
-        if (nlen == 0 || nlen > GK7Z_MAX_NAME_BYTES || !glimmerak_7z_safe_member_path(f->name)) {
+    Asset7zArchive ar;
+    int result = open_archive_file(path, &ar, &data, reason, reason_size);
+    for (uint32_t i = 0; result == GK7Z_OK && i < ar.entry_count; ++i) {
+        const Asset7zEntry *e = &ar.entries[i];
+        if (!visitable(e)) continue;
+        if (!usable_name(e)) {
             set_reason(reason, reason_size, "a member name is not a safe relative path");
             result = GK7Z_ERR_UNSAFE_NAME;
             break;
         }
         const uint8_t *bytes = nullptr;
         size_t n = 0;
-        int x = deps_7z_extract(&ar, i, &bytes, &n);
-        if (x != DEPS_7Z_OK) {
+        int x = asset_7z_archive_extract(&ar, i, &bytes, &n);
+        if (x != ASSET_7Z_OK) {
             set_reason(reason, reason_size, ar.reason[0] ? ar.reason : "damaged file data");
-            result = map_deps_error(x);
+            result = map_archive_error(x);
             break;
         }
-        if (n != f->size) {
-            set_reason(reason, reason_size, "a file's size differs from its header");
-            result = GK7Z_ERR_DAMAGED;
-            break;
-        }
-        int r = fn(f->name, bytes, n, user);
+        int r = fn(e->name, bytes, n, user);
         if (r < 0) {
             set_reason(reason, reason_size, "the visit was aborted");
             result = GK7Z_ERR_CALLBACK;
@@ -579,7 +590,7 @@ int glimmerak_7z_visit_files_ex(const char *path, Glimmerak7zVisitFn fn, void *u
             break;
         }
     }
-    deps_7z_free(&ar);
+    asset_7z_archive_free(&ar);
     std::free(data);
     return result;
 }
@@ -601,23 +612,48 @@ int glimmerak_7z_read_member_ex(const char *path, const char *member, uint8_t **
         set_reason(reason, reason_size, "the member name is not a safe relative path");
         return GK7Z_ERR_UNSAFE_NAME;
     }
-    ReadMemberCtx c{member, nullptr, 0};
-    int rc = glimmerak_7z_visit_files_ex(path, read_member_visitor, &c, reason, reason_size);
-    if (rc != GK7Z_OK) {
-        std::free(c.copy);
-        if (rc == GK7Z_ERR_CALLBACK) {
-            set_reason(reason, reason_size, "out of memory");
-            return GK7Z_ERR_MEMORY;
+    uint8_t *data = nullptr;
+    Asset7zArchive ar;
+    int result = open_archive_file(path, &ar, &data, reason, reason_size);
+    if (result != GK7Z_OK) return result;
+    // The first member of that name in archive order, as a visit would find
+    // it (an unsafe name met on the way fails the read), but only its own
+    // folder is decoded.
+    result = GK7Z_NOT_FOUND;
+    set_reason(reason, reason_size, "no member of that name");
+    for (uint32_t i = 0; i < ar.entry_count; ++i) {
+        const Asset7zEntry *e = &ar.entries[i];
+        if (!visitable(e)) continue;
+        if (!usable_name(e)) {
+            set_reason(reason, reason_size, "a member name is not a safe relative path");
+            result = GK7Z_ERR_UNSAFE_NAME;
+            break;
         }
-        return rc;
+        if (!equal_nocase(e->name, member)) continue;
+        const uint8_t *bytes = nullptr;
+        size_t n = 0;
+        int x = asset_7z_archive_extract_alone(&ar, i, &bytes, &n);
+        if (x != ASSET_7Z_OK) {
+            set_reason(reason, reason_size, ar.reason[0] ? ar.reason : "damaged file data");
+            result = map_archive_error(x);
+            break;
+        }
+        uint8_t *copy = static_cast<uint8_t *>(std::malloc(n ? n : 1));
+        if (!copy) {
+            set_reason(reason, reason_size, "out of memory");
+            result = GK7Z_ERR_MEMORY;
+            break;
+        }
+        std::memcpy(copy, bytes, n);
+        *out = copy;
+        *out_size = n;
+        set_reason(reason, reason_size, "");
+        result = GK7Z_OK;
+        break;
     }
-    if (!c.copy) {
-        set_reason(reason, reason_size, "no member of that name");
-        return GK7Z_NOT_FOUND;
-    }
-    *out = c.copy;
-    *out_size = c.size;
-    return GK7Z_OK;
+    asset_7z_archive_free(&ar);
+    std::free(data);
+    return result;
 }
 
 int glimmerak_7z_read_member(const char *path, const char *member, uint8_t **out, size_t *out_size) {
@@ -701,7 +737,12 @@ int scan_native_7z_members_by_md5(const char *path, const char *md5, char *out, 
         return hit[0] && copy_match_path(hit, out, out_size);
     }
     SingleScan s{path, md5, "", true};
-    if (!glimmerak_7z_visit_files(path, single_member_visitor, &s)) return 0;
+    char reason[160];
+    int rc = glimmerak_7z_visit_files_ex(path, single_member_visitor, &s, reason, sizeof reason);
+    if (rc != GK7Z_OK) {
+        if (handled && failure_settles(path, rc, reason)) *handled = 1;
+        return 0;
+    }
     if (s.complete) store_complete_marker(path);
     if (handled) *handled = 1;
     return s.best[0] && copy_match_path(s.best, out, out_size);
@@ -729,7 +770,12 @@ int scan_native_7z_members_by_md5_list(const char *path, const char *const *md5s
         return count_found(found, count);
     }
     ListScan s{path, md5s, count, out_paths, found, list_has_duplicates(md5s, count), true};
-    if (!glimmerak_7z_visit_files(path, list_member_visitor, &s)) return 0;
+    char reason[160];
+    int rc = glimmerak_7z_visit_files_ex(path, list_member_visitor, &s, reason, sizeof reason);
+    if (rc != GK7Z_OK) {
+        if (handled && failure_settles(path, rc, reason)) *handled = 1;
+        return 0;
+    }
     if (handled) *handled = 1;
     if (!all_found(found, count) && s.complete) store_complete_marker(path);
     return count_found(found, count);

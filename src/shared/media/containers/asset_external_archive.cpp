@@ -95,14 +95,6 @@ int format_path(char out[512], const char *a, const char *b, const char *c) {
     return 1;
 }
 
-// A listing entry of the 7-Zip technical listing.
-struct PendingEntry {
-    bool active;
-    char name[512];
-    int64_t size;
-    bool folder;
-};
-
 // Reads lines of at most 1,023 bytes; longer lines are dropped whole.
 bool next_line(FILE *p, char **line, size_t *cap) {
     for (;;) {
@@ -218,6 +210,68 @@ int scan_external_atari_single(const char *archive, const char *disk, const char
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ listings
+
+void external_listing_begin(ExternalListing *l, FILE *in, int seven_zip) {
+    if (!l) return;
+    std::memset(l, 0, sizeof *l);
+    l->in = in;
+    l->seven = seven_zip ? 1 : 0;
+    l->done = in ? 0 : 1;
+}
+
+int external_listing_next(ExternalListing *l, const char **name, int64_t *size) {
+    if (!l || !name || !size) return 0;
+    while (!l->done) {
+        if (!next_line(l->in, &l->line, &l->cap)) {
+            l->done = 1;
+            // The last 7-Zip entry ends with the listing.
+            if (l->seven && l->active && !l->folder) {
+                l->active = 0;
+                std::memcpy(l->out_name, l->name, sizeof l->out_name);
+                *name = l->out_name;
+                *size = l->size;
+                return 1;
+            }
+            return 0;
+        }
+        const char *line = l->line;
+        if (!l->seven) {
+            if (!line[0]) continue;
+            *name = line;
+            *size = -1;
+            return 1;
+        }
+        if (std::strncmp(line, "Path = ", 7) == 0) {
+            // A new entry ends the one before.
+            const bool ready = l->active && !l->folder;
+            if (ready) {
+                std::memcpy(l->out_name, l->name, sizeof l->out_name);
+                *name = l->out_name;
+                *size = l->size;
+            }
+            l->active = 1;
+            std::snprintf(l->name, sizeof l->name, "%s", line + 7);
+            l->size = 0;
+            l->folder = 0;
+            if (ready) return 1;
+        } else if (l->active && std::strncmp(line, "Size = ", 7) == 0) {
+            uint64_t v = std::strtoull(line + 7, nullptr, 10);
+            l->size = v > 0xFFFFFFFFull ? 0xFFFFFFFFll : (int64_t)v;
+        } else if (l->active && std::strcmp(line, "Folder = +") == 0) {
+            l->folder = 1;
+        }
+    }
+    return 0;
+}
+
+void external_listing_end(ExternalListing *l) {
+    if (!l) return;
+    std::free(l->line);
+    l->line = nullptr;
+    l->cap = 0;
+}
 
 // ------------------------------------------------------------ programs
 
@@ -444,29 +498,12 @@ int scan_external_archive_by_md5(const char *archive, const char *md5, char *out
             external_archive_commit_entry(archive, md5, name, size, best, &found);
         }
     };
-    PendingEntry e{};
-    char *line = nullptr;
-    size_t cap = 0;
-    while (!hit && next_line(p, &line, &cap)) {
-        if (seven) {
-            if (std::strncmp(line, "Path = ", 7) == 0) {
-                if (e.active && !e.folder) handle(e.name, e.size);
-                e.active = true;
-                std::snprintf(e.name, sizeof e.name, "%s", line + 7);
-                e.size = 0;
-                e.folder = false;
-            } else if (e.active && std::strncmp(line, "Size = ", 7) == 0) {
-                uint64_t v = std::strtoull(line + 7, nullptr, 10);
-                e.size = v > 0xFFFFFFFFull ? 0xFFFFFFFFll : (int64_t)v;
-            } else if (e.active && std::strcmp(line, "Folder = +") == 0) {
-                e.folder = true;
-            }
-        } else if (line[0]) {
-            handle(line, -1);
-        }
-    }
-    if (!hit && seven && e.active && !e.folder) handle(e.name, e.size);
-    std::free(line);
+    ExternalListing listing;
+    external_listing_begin(&listing, p, seven);
+    const char *name = nullptr;
+    int64_t size = 0;
+    while (!hit && external_listing_next(&listing, &name, &size)) handle(name, size);
+    external_listing_end(&listing);
     pclose(p);
     if (hit) return 1;
     return found && copy_virtual_match_path(archive, best, out, out_size);
@@ -521,35 +558,19 @@ int scan_external_archive_by_md5_list(const char *archive, const char *const *md
         int idx = md5_list_match_index(got, md5s, nullptr, count);
         if (idx >= 0 && is_better_zip_entry(name, cand[idx])) std::memcpy(cand[idx], name, n + 1);
     };
-    PendingEntry e{};
-    char *line = nullptr;
-    size_t cap = 0;
-    while (next_line(p, &line, &cap)) {
-        if (seven) {
-            if (std::strncmp(line, "Path = ", 7) == 0) {
-                if (e.active && !e.folder && e.size >= (int64_t)EXTERNAL_MIN_MEMBER_BYTES &&
-                    e.size <= (int64_t)EXTERNAL_MAX_MEMBER_BYTES) {
-                    handle(e.name, e.size);
-                }
-                e.active = true;
-                std::snprintf(e.name, sizeof e.name, "%s", line + 7);
-                e.size = 0;
-                e.folder = false;
-            } else if (e.active && std::strncmp(line, "Size = ", 7) == 0) {
-                uint64_t v = std::strtoull(line + 7, nullptr, 10);
-                e.size = v > 0xFFFFFFFFull ? 0xFFFFFFFFll : (int64_t)v;
-            } else if (e.active && std::strcmp(line, "Folder = +") == 0) {
-                e.folder = true;
-            }
-        } else if (line[0]) {
-            handle(line, -1);
+    ExternalListing listing;
+    external_listing_begin(&listing, p, seven);
+    const char *name = nullptr;
+    int64_t size = 0;
+    while (external_listing_next(&listing, &name, &size)) {
+        // 7-Zip gives sizes: members of no size a digest could match are
+        // not read.
+        if (seven && (size < (int64_t)EXTERNAL_MIN_MEMBER_BYTES || size > (int64_t)EXTERNAL_MAX_MEMBER_BYTES)) {
+            continue;
         }
+        handle(name, size);
     }
-    if (seven && e.active && !e.folder && e.size >= (int64_t)EXTERNAL_MIN_MEMBER_BYTES &&
-        e.size <= (int64_t)EXTERNAL_MAX_MEMBER_BYTES) {
-        handle(e.name, e.size);
-    }
-    std::free(line);
+    external_listing_end(&listing);
     pclose(p);
     for (int i = 0; i < count; ++i) {
         if (!cand[i][0] || found[i]) continue;

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "asset_7z.h"
+#include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
+#include "asset_scan_diag.h"
 #include "asset_vpath.h"
 #include "cd_image_fixture.h"
 #include "test_support.h"
@@ -83,7 +85,7 @@ struct Tree {
 TEST(Asset7z, VisitsEveryMethodAndSkipsFoldersAndEmptyFiles) {
     REQUIRE_7ZZ();
     Tree t;
-    for (const char *method : {"-m0=lzma2", "-m0=lzma", "-m0=copy", "-mf=BCJ2", "-m0=PPMd"}) {
+    for (const char *method : {"-m0=lzma2", "-m0=lzma", "-m0=copy", "-mf=BCJ2", "-mf=BCJ -m0=lzma2"}) {
         SCOPED_TRACE(method);
         std::string archive = t.dir.file("set.7z");
         gktest::remove_tree(archive);
@@ -101,6 +103,87 @@ TEST(Asset7z, VisitsEveryMethodAndSkipsFoldersAndEmptyFiles) {
         ASSERT_TRUE(asset_read_path_alloc((archive + "::DATA/GRAPHICS.DAT").c_str(), &p, &n));
         EXPECT_EQ(std::string((char *)p, n), t.a);
         std::free(p);
+    }
+}
+
+bool listed(int count, const char *(*path_at)(int), const std::string &path) {
+    for (int i = 0; i < count; ++i) {
+        if (path_at(i) && path == path_at(i)) return true;
+    }
+    return false;
+}
+
+// Methods not read here go the way of every other external archive: not
+// read (and listed as skipped) without the player's switch, read through
+// the program with it.
+TEST(Asset7z, OtherMethodsAreReadOnlyThroughTheExternalPrograms) {
+    REQUIRE_7ZZ();
+    Tree t;
+    for (const char *method : {"-m0=BZip2", "-m0=PPMd"}) {
+        SCOPED_TRACE(method);
+        std::string archive = t.dir.file("other.7z");
+        gktest::remove_tree(archive);
+        ASSERT_TRUE(cdfix::sh(t.dir.path() + "/src", std::string("7zz a -t7z ") + method + " ../other.7z ."));
+        char reason[160] = "";
+        std::map<std::string, std::string> seen;
+        EXPECT_EQ(glimmerak_7z_visit_files_ex(archive.c_str(), collect, &seen, reason, sizeof reason),
+                  GK7Z_ERR_UNSUPPORTED);
+        EXPECT_NE(std::string(reason).find("not read here"), std::string::npos) << reason;
+        const std::string member = archive + "::DUNGEON.DAT";
+        char out[512];
+        uint8_t *p = nullptr;
+        size_t n = 0;
+        {
+            gktest::ScopedEnv off("GLIMMERAK_ENABLE_EXTERNAL_ARCHIVE_TOOLS", nullptr);
+            asset_scan_clear_missing_extractor_diagnostics();
+            EXPECT_FALSE(asset_read_path_alloc(member.c_str(), &p, &n));
+            EXPECT_FALSE(scan_container_by_md5(archive.c_str(), md5_of(t.b).c_str(), out, sizeof out));
+            EXPECT_TRUE(listed(asset_scan_missing_extractor_count(), asset_scan_missing_extractor_path, archive));
+        }
+        gktest::ScopedEnv on("GLIMMERAK_ENABLE_EXTERNAL_ARCHIVE_TOOLS", "1");
+        ASSERT_TRUE(asset_read_path_alloc(member.c_str(), &p, &n));
+        EXPECT_EQ(std::string((char *)p, n), t.b);
+        std::free(p);
+        ASSERT_TRUE(scan_container_by_md5(archive.c_str(), md5_of(t.b).c_str(), out, sizeof out));
+        EXPECT_EQ(std::string(out), member);
+    }
+}
+
+// An empty or cut archive is damaged: no program would read it, so it is
+// listed as damaged with the reason, never as waiting for the programs.
+TEST(Asset7z, DamagedArchivesAreListedWithTheirReason) {
+    REQUIRE_7ZZ();
+    Tree t;
+    ASSERT_TRUE(cdfix::sh(t.dir.path() + "/src", "7zz a -t7z ../whole.7z DUNGEON.DAT"));
+    std::string whole;
+    ASSERT_TRUE(gktest::read_file(t.dir.file("whole.7z"), &whole));
+    ASSERT_TRUE(gktest::write_file(t.dir.file("empty.7z"), ""));
+    ASSERT_TRUE(gktest::write_file(t.dir.file("cut.7z"), whole.substr(0, whole.size() / 2)));
+    struct Case {
+        const char *name;
+        const char *reason;
+    } cases[] = {{"empty.7z", "the file is empty"}, {"cut.7z", "cut short"}};
+    for (const char *allowed : {"0", "1"}) {
+        gktest::ScopedEnv tools("GLIMMERAK_ENABLE_EXTERNAL_ARCHIVE_TOOLS", allowed);
+        asset_scan_clear_missing_extractor_diagnostics();
+        asset_scan_clear_damaged_archives();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " tools " + allowed);
+            const std::string archive = t.dir.file(c.name);
+            char out[512];
+            EXPECT_FALSE(scan_container_by_md5(archive.c_str(), md5_of(t.b).c_str(), out, sizeof out));
+            const char *list[] = {"0123456789abcdef0123456789abcdef"};
+            char paths[1][512] = {};
+            int found[1] = {};
+            EXPECT_EQ(scan_container_by_md5_list(archive.c_str(), list, 1, paths, found), 0);
+            EXPECT_FALSE(listed(asset_scan_missing_extractor_count(), asset_scan_missing_extractor_path, archive));
+            ASSERT_TRUE(listed(asset_scan_damaged_archive_count(), asset_scan_damaged_archive_path, archive));
+        }
+        ASSERT_EQ(asset_scan_damaged_archive_count(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NE(std::string(asset_scan_damaged_archive_reason(i)).find(cases[i].reason), std::string::npos)
+                << asset_scan_damaged_archive_reason(i);
+        }
     }
 }
 
@@ -159,7 +242,7 @@ TEST(Asset7z, SizeLimitsAndEmptyArchives) {
     std::fputc(0, f);
     std::fclose(f);
     std::map<std::string, std::string> seen;
-    EXPECT_EQ(glimmerak_7z_visit_files_ex(big.c_str(), collect, &seen, nullptr, 0), GK7Z_ERR_READ);
+    EXPECT_EQ(glimmerak_7z_visit_files_ex(big.c_str(), collect, &seen, nullptr, 0), GK7Z_ERR_TOO_LARGE);
 
     ASSERT_TRUE(write_7z(dir.file("empty.7z"), {{"A.DAT", ""}, {"B.DAT", ""}}));
     EXPECT_TRUE(glimmerak_7z_visit_files(dir.file("empty.7z").c_str(), collect, &seen));
