@@ -12,6 +12,8 @@ packages=(
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the desktop's file dialogs
+  zenity
   # real tools that make test fixtures
   zip unzip xz-utils mtools hatari genisoimage xorriso bchunk jlha-utils unadf cpio arj 7zip libarchive-tools
 )

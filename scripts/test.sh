@@ -45,6 +45,7 @@ fuzz_runs() {
     tar_reader | zip_reader | zip_disk_image | vpath_parser | v22_manifest_readers) echo 700 ;;
     settings_file | art_pack_picture_header) echo 700 ;;
     veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
+    launcher_typed_path_and_artpack) echo 1000 ;;
     asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
     graphics_amiga_picture | gzip_reader) echo 1300 ;;
     graphics_iigs_files | touch_layout_file | platform_atlas) echo 2000 ;;
@@ -92,3 +93,23 @@ fi
 echo "== tests"
 cd "$root/build-asan"
 ctest -j "$jobs" --output-on-failure --timeout 600
+
+# The tests of the worker threads and what they share with the main thread,
+# once more under ThreadSanitizer.
+echo "== thread sanitizer (clang, the worker-thread tests)"
+tsan_tests=(
+  test_platform_platform_thread_test
+  test_platform_platform_dialog_test
+  test_shared_media_asset_find_md5_test
+  test_launcher_model_startup_scan_m12_test
+  test_launcher_model_data_dir_scan_m12_test
+  test_launcher_model_launcher_dialogs_m12_test
+)
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
+  -DGK_TSAN=ON -DGK_TESTS=ON >/dev/null
+ninja -C "$root/build-tsan" -j "$jobs" "${tsan_tests[@]}"
+cd "$root/build-tsan"
+for t in "${tsan_tests[@]}"; do
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "./$t" --gtest_brief=1
+done

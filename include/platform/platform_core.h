@@ -29,7 +29,12 @@ void PLAT_Delay(uint32_t ms);
 // Sleeps for most of the time and spins the last stretch for accuracy.
 void PLAT_DelayPrecise(uint64_t ns);
 
-// Environment. Setting variables is only safe before worker threads start.
+// Environment. While a thread started with PLAT_CreateThread runs, set and
+// unset only note the change (PLAT_getenv sees it at once) and the C
+// library's environment takes it once no such thread runs any more, since
+// it may not change while another thread reads it. Both return 1 for a
+// change made or noted, 0 for a null or empty name, a name with "=", or a
+// null value.
 const char *PLAT_getenv(const char *name);
 int PLAT_setenv(const char *name, const char *value, int overwrite);
 int PLAT_unsetenv(const char *name);

@@ -3,14 +3,61 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <deque>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
+
+#include "platform_dialog.h"
+#include "platform_private.h"
+#include "platform_thread.h"
 
 namespace {
 
 std::chrono::steady_clock::time_point s_epoch = std::chrono::steady_clock::now();
 char *s_base_path = nullptr;
 bool s_base_path_tried = false;
+
+// Environment changes made while a worker thread runs: the C library's
+// environment may not change while another thread reads it, so they wait
+// here, in order, until no worker runs. Reads through PLAT_getenv see them
+// at once. Entries are kept after they were applied, so that a value handed
+// out by PLAT_getenv stays readable as the C library's own would.
+struct DeferredEnv {
+    std::string name;
+    std::string value;
+    bool set;  // false: unset
+    bool applied;
+};
+std::mutex s_env_lock;
+std::deque<DeferredEnv> s_env_deferred;
+
+// The newest waiting change of the name, or null. Called with the lock held.
+const DeferredEnv *deferred_env(const char *name) {
+    for (auto it = s_env_deferred.rbegin(); it != s_env_deferred.rend(); ++it) {
+        if (it->applied) break;
+        if (it->name == name) return &*it;
+    }
+    return nullptr;
+}
+
+// 1 when the change was kept for later (a worker runs).
+int defer_env(const char *name, const char *value, int overwrite) {
+    if (PLAT_GetRunningThreadCount() == 0) return 0;
+    std::lock_guard<std::mutex> guard(s_env_lock);
+    if (!overwrite && value) {
+        const DeferredEnv *d = deferred_env(name);
+        if (d ? d->set : std::getenv(name) != nullptr) return 1;
+    }
+    try {
+        s_env_deferred.push_back(DeferredEnv{name, value ? value : "", value != nullptr, false});
+    } catch (...) {
+        return 1;  // without memory the change is lost, as a failed setenv would be
+    }
+    return 1;
+}
 
 uint32_t plat_to_sdl_flags(uint32_t flags) {
     uint32_t out = 0;
@@ -46,6 +93,8 @@ uint32_t PLAT_WasInit(uint32_t flags) {
 }
 
 void PLAT_Quit(void) {
+    // A dialog program still open would outlive the window it belongs to.
+    PLAT_CloseFileDialogs();
     SDL_Quit();
     if (s_base_path) {
         SDL_free(s_base_path);
@@ -79,15 +128,40 @@ void PLAT_DelayPrecise(uint64_t ns) {
     while (PLAT_GetTicksNS() < target) std::this_thread::yield();
 }
 
-const char *PLAT_getenv(const char *name) { return name ? std::getenv(name) : nullptr; }
+void plat_env_apply_deferred(void) {
+    if (PLAT_GetRunningThreadCount() != 0) return;
+    std::lock_guard<std::mutex> guard(s_env_lock);
+    for (DeferredEnv &c : s_env_deferred) {
+        if (c.applied) continue;
+        if (c.set) {
+            ::setenv(c.name.c_str(), c.value.c_str(), 1);
+        } else {
+            ::unsetenv(c.name.c_str());
+        }
+        c.applied = true;
+    }
+}
+
+const char *PLAT_getenv(const char *name) {
+    if (!name) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s_env_lock);
+        if (const DeferredEnv *d = deferred_env(name)) return d->set ? d->value.c_str() : nullptr;
+    }
+    return std::getenv(name);
+}
 
 int PLAT_setenv(const char *name, const char *value, int overwrite) {
-    if (!name || !value) return 0;
+    if (!name || !*name || std::strchr(name, '=') || !value) return 0;
+    if (defer_env(name, value, overwrite)) return 1;
+    plat_env_apply_deferred();
     return ::setenv(name, value, overwrite) == 0 ? 1 : 0;
 }
 
 int PLAT_unsetenv(const char *name) {
-    if (!name) return 0;
+    if (!name || !*name || std::strchr(name, '=')) return 0;
+    if (defer_env(name, nullptr, 1)) return 1;
+    plat_env_apply_deferred();
     return ::unsetenv(name) == 0 ? 1 : 0;
 }
 

@@ -36,6 +36,10 @@ int main(int argc, char **argv) {
         }
     }
     for (const std::string &name : drop) unsetenv(name.c_str());
+    // No desktop either: a file dialog program a test starts by mistake
+    // fails at once instead of opening a window that waits for a person.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The same wiring of the layers as the program's own start.

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,11 +84,11 @@ static void drain(int fd, std::string *out, bool *open) {
     }
 }
 
-RunResult run_program(const std::vector<std::string> &argv,
-                      const std::vector<std::string> &env) {
-    RunResult r;
-    if (argv.empty()) return r;
+namespace {
 
+// The test process's environment with the given changes: "NAME=value"
+// sets, "NAME" alone unsets.
+std::vector<std::string> child_environment(const std::vector<std::string> &env) {
     std::vector<std::string> envs;
     for (char **e = environ; e && *e; ++e) envs.emplace_back(*e);
     for (const std::string &kv : env) {
@@ -98,6 +99,14 @@ RunResult run_program(const std::vector<std::string> &argv,
         }
         if (kv.find('=') != std::string::npos) envs.push_back(kv);
     }
+    return envs;
+}
+
+// Starts the program with standard input from /dev/null and its output on
+// two pipes. -1 with the reason in *error when it did not start.
+pid_t spawn_with_pipes(const std::vector<std::string> &argv, const std::vector<std::string> &env, int *out_fd,
+                       int *err_fd, std::string *error) {
+    std::vector<std::string> envs = child_environment(env);
     std::vector<char *> envp;
     for (std::string &s : envs) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -107,11 +116,11 @@ RunResult run_program(const std::vector<std::string> &argv,
     argp.push_back(nullptr);
 
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0) return r;
+    if (pipe(out_pipe) != 0) return -1;
     if (pipe(err_pipe) != 0) {
         close(out_pipe[0]);
         close(out_pipe[1]);
-        return r;
+        return -1;
     }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -128,28 +137,78 @@ RunResult run_program(const std::vector<std::string> &argv,
     if (rc != 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
-        r.err = std::string("spawn failed: ") + std::strerror(rc);
-        return r;
+        *error = std::string("spawn failed: ") + std::strerror(rc);
+        return -1;
     }
-    bool out_open = true, err_open = true;
-    while (out_open || err_open) {
-        struct pollfd p[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (out_open && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) drain(out_pipe[0], &r.out, &out_open);
-        if (err_open && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) drain(err_pipe[0], &r.err, &err_open);
-        if (!out_open) p[0].fd = -1;
-        if (!err_open) p[1].fd = -1;
-    }
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    *out_fd = out_pipe[0];
+    *err_fd = err_pipe[0];
+    return pid;
+}
+
+// Reads whatever is ready on the open pipes (waiting for some); false once
+// both are closed.
+bool read_some(int out_fd, int err_fd, std::string *out, std::string *err, bool *out_open, bool *err_open) {
+    if (!*out_open && !*err_open) return false;
+    struct pollfd p[2] = {{*out_open ? out_fd : -1, POLLIN, 0}, {*err_open ? err_fd : -1, POLLIN, 0}};
+    if (poll(p, 2, -1) < 0) return errno == EINTR;
+    if (*out_open && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) drain(out_fd, out, out_open);
+    if (*err_open && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) drain(err_fd, err, err_open);
+    return true;
+}
+
+int wait_exit_code(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string> &argv,
+                      const std::vector<std::string> &env) {
+    RunResult r;
+    if (argv.empty()) return r;
+    int out_fd = -1, err_fd = -1;
+    const pid_t pid = spawn_with_pipes(argv, env, &out_fd, &err_fd, &r.err);
+    if (pid < 0) return r;
+    bool out_open = true, err_open = true;
+    while (read_some(out_fd, err_fd, &r.out, &r.err, &out_open, &err_open)) {
+    }
+    close(out_fd);
+    close(err_fd);
+    r.exit_code = wait_exit_code(pid);
     return r;
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string> &argv, const std::vector<std::string> &env) {
+    if (!argv.empty()) pid_ = spawn_with_pipes(argv, env, &out_fd_, &err_fd_, &result_.err);
+}
+
+RunningProgram::~RunningProgram() {
+    if (pid_ > 0 && !finished_) {
+        kill(pid_, SIGKILL);
+        finish();
+    }
+}
+
+bool RunningProgram::wait_for_err(const std::string &text) {
+    if (pid_ <= 0) return false;
+    while (result_.err.find(text) == std::string::npos) {
+        if (!read_some(out_fd_, err_fd_, &result_.out, &result_.err, &out_open_, &err_open_)) return false;
+    }
+    return true;
+}
+
+RunResult RunningProgram::finish() {
+    if (pid_ <= 0 || finished_) return result_;
+    while (read_some(out_fd_, err_fd_, &result_.out, &result_.err, &out_open_, &err_open_)) {
+    }
+    close(out_fd_);
+    close(err_fd_);
+    result_.exit_code = wait_exit_code(pid_);
+    finished_ = true;
+    return result_;
 }
 
 ScopedEnv::ScopedEnv(const char *name, const char *value) : name_(name) {

@@ -68,6 +68,30 @@ RunResult run_glimmerak_unprivileged(const std::vector<std::string> &args, const
 RunResult run_program(const std::vector<std::string> &argv,
                       const std::vector<std::string> &env = {});
 
+// A program started in the background (as run_program starts it), whose
+// output is read while it runs. The destructor kills one still running.
+class RunningProgram {
+public:
+    RunningProgram(const std::vector<std::string> &argv, const std::vector<std::string> &env = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram &) = delete;
+    RunningProgram &operator=(const RunningProgram &) = delete;
+    int pid() const { return pid_; }
+    // Reads standard error until it holds the text: false when the program
+    // closed it first (or never started).
+    bool wait_for_err(const std::string &text);
+    // What was read so far.
+    const std::string &err() const { return result_.err; }
+    // Reads to the end and waits for the exit; the whole result.
+    RunResult finish();
+
+private:
+    int pid_ = -1;
+    int out_fd_ = -1, err_fd_ = -1;
+    bool out_open_ = true, err_open_ = true, finished_ = false;
+    RunResult result_;
+};
+
 // Sets (value) or unsets (NULL) one environment variable for the scope and
 // puts the old value back, or unsets it again, at the end.
 class ScopedEnv {

@@ -1,9 +1,9 @@
 // Game options and edition choice: the steps of the game-options list, the
 // title A language rescan, and the launcher's side of the save browser.
 //
-// Not built yet: the steps change nothing, no language rescan is ever
-// needed, no language dungeon is found missing, and the save-browser actions
-// find no save (the export reports its failure). Main thread only.
+// Not built yet: the steps change nothing, no language dungeon is found
+// missing, and the save-browser actions find no save (the export reports
+// its failure). Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -23,7 +23,23 @@ void m12_select_game_version(M12StartupMenu *menu, int32_t slot, int32_t version
 // 1 when the title A language rescan started for the entry (activation and
 // launch then stop); `reentry` reopens the entry's launch row.
 int m12_retry_tk1_language_scan(M12StartupMenu *menu, int32_t entry, int reentry);
+// Scans the data folder again when title A's language needs another dungeon
+// file than the catalogue holds: queued behind a running start-up scan,
+// cancelling a folder scan made for another language.
 void m12_request_tk1_language_scan(M12StartupMenu *menu);
+// 1 when the architecture may be chosen for the title: automatic always;
+// otherwise a launchable architecture that one of its editions has.
+int m12_architecture_is_selectable(const char *game_id, int32_t architecture);
+// Title A's multilingual edition of the architecture (PC or Amiga) when
+// French or German is chosen and the last scan matched it; else -1.
+int32_t m12_tk1_language_preferred_version_index(const M12StartupMenu *menu, int32_t architecture);
+// The title a data folder is named after: its last component (trailing
+// separators ignored, ASCII case ignored) "tk1" or "tk1-multilingual" give
+// "tk1"; "rqz", "tk2", "zorva", "veskar" themselves; null otherwise.
+const char *m12_startup_game_id_for_data_dir(const char *path);
+// 1 when the last component equals the name ignoring ASCII case; 0 for a
+// null or empty path or a null name.
+int m12_startup_data_dir_leaf_matches(const char *path, const char *name);
 // The name of a title A language dungeon file that is missing, or null.
 const char *m12_missing_tk1_language_file(M12StartupMenu *menu, const M12AssetVersionStatus *version);
 

@@ -316,6 +316,10 @@ struct M12StartupMenu {
     M12DialogJob *data_dir_dialog_job;
     M12DialogJob *unicode_font_dialog_job;
     M12DialogJob *artpack_dialog_job;
+    // The path typed in place of a dialog when no dialog program exists.
+    int32_t path_edit_active;
+    int32_t path_edit_kind;  // the dialog kind it answers
+    char path_edit[512];
 
     // The folder the player chose or the scan settled on.
     char data_dir[512];
@@ -460,9 +464,11 @@ void m12_main_resume_or_activate_selected(M12StartupMenu *menu);
 // when the selected card is not one of them.
 int m12_main_action_rqz_utility_import(M12StartupMenu *menu);
 
-// Text fields (rows 32-34). ConsumeTextInput appends the printable ASCII of
-// the text; Commit stores the text into its setting and saves; Cancel drops
-// it. Each answers 1 while a field was being edited.
+// Text fields (rows 32-34, and the path typed in place of a file dialog).
+// ConsumeTextInput appends the printable ASCII of the text (for a path,
+// every byte from 32 up, whole UTF-8 characters); Commit stores the text
+// into its setting and saves (a path answers its dialog); Cancel drops it.
+// Each answers 1 while a field was being edited.
 int M12_StartupMenu_TextEditActive(const M12StartupMenu *menu);
 int M12_StartupMenu_ConsumeTextInput(M12StartupMenu *menu, const char *text);
 int M12_StartupMenu_TextEditBackspace(M12StartupMenu *menu);
@@ -483,23 +489,29 @@ int M12_StartupMenu_TextInputHostReceipt(const M12StartupMenu *menu, int text_in
 
 // ------------------------------------------------------------ scans
 
-// Start-up scan. Begin answers 1 when a background thread took the pending
-// scan; there is no scan thread yet, so it answers 0 and the caller runs
-// the scan itself with RunDeferredScan (1 when it ran to its end).
+// Start-up scan (see startup_scan_m12.h). Begin starts the pending scan on
+// its worker thread: 1 when it runs; 0 (the scan stays pending) when it
+// cannot, and the caller then runs it with RunDeferredScan on its own
+// thread (1 when that ran to its end). Cancel only asks the worker to stop;
+// the update joins it.
 int M12_StartupMenu_BeginDeferredScan(M12StartupMenu *menu);
 void M12_StartupMenu_CancelDeferredScan(M12StartupMenu *menu);
 int M12_StartupMenu_RunDeferredScan(M12StartupMenu *menu, M12ScanProgressCallback callback,
                                     void *context);
-// Copies a running scan thread's progress; 0 when no thread runs.
+// Copies the worker's last published progress; 0 (nothing written) without
+// a worker.
 int M12_StartupMenu_GetDeferredScanProgress(const M12StartupMenu *menu, M12ScanProgress *out);
 // The popups of a finished, uncancelled scan.
 void M12_StartupMenu_FinalizeDeferredScanMessages(M12StartupMenu *menu);
-// Per-frame update; nonzero when something changed.
+// Per-frame update, after the frame's input and before the picture: applies
+// dialog answers, takes the start-up scan's progress and partial results,
+// joins and adopts finished workers, opens an entry that waited for the
+// scan. Nonzero when something changed (a scan job counts).
 int M12_StartupMenu_Update(M12StartupMenu *menu);
 // Returns and clears the request to rescan every title.
 int M12_StartupMenu_TakeRescanAllGamesRequest(M12StartupMenu *menu);
-// Stops any scan thread and scans every title again; 1 when it ran to its
-// end.
+// Stops any scan thread and scans every title again on the calling thread;
+// 1 when it ran to its end.
 int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback callback,
                                    void *context);
 
@@ -507,7 +519,7 @@ int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback
 // launcher_settings_m12.h). 1 on success.
 int M12_StartupMenu_SaveConfig(M12StartupMenu *menu);
 
-// 1 when title C can resume a save on the chosen platform. Resuming is not
-// built yet: 0.
+// 1 when title C can resume a save on the chosen platform: a fixed PC
+// choice, or automatic with a PC edition matched first.
 int M12_StartupMenu_TK2ResumeSupportedOnSelectedPlatform(const M12StartupMenu *menu);
 void M12_StartupMenu_BindRQZSaveCandidateIdentity(M12StartupMenu *menu, int32_t value);

@@ -27,9 +27,11 @@
 // Every digest of a plain file or a zip member goes through the scan cache.
 // A find activates the cache when no batch holds it and writes it back at
 // its end. The finds, the cache and the diagnostics lists are process-wide:
-// every public find holds one process-wide lock, and a scan holds the same
-// lock for its whole batch through asset_find_batch_begin/_end, so a find
-// never overlaps a scan on another thread (it waits for the batch to end).
+// every public find takes one process-wide lock, and a scan holds the same
+// lock for its whole batch through asset_find_batch_begin/_end. A find never
+// waits for it: while another thread holds the lock, the find runs without
+// the cache, the shared listings and the diagnostics (they belong to the
+// holder) and hashes every file it looks at; its results are the same.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +89,8 @@ int asset_collect_files_by_md5(const char *path, const char *md5, char (*out_pat
 // nothing.
 int asset_find_batch_begin(int value);
 int asset_find_batch_end(int value);
+// 1 while another thread holds the finds' lock (a find or a batch).
+int asset_find_lock_held_elsewhere(void);
 
 // ------------------------------------------------------------ for container readers
 

@@ -4,8 +4,10 @@
 // that holds it. A digest is used only while that identity is unchanged.
 //
 // One process-wide cache, unlocked: at most one scan or find may use it at a
-// time. It is read when the outermost batch opens and written (only when
-// something changed) when that batch closes.
+// time (the finds' lock sees to that). It belongs to the thread that
+// activated it: on every other thread it reads as inactive, so their digests
+// are computed from the files. It is read when the outermost batch opens
+// and written (only when something changed) when that batch closes.
 #pragma once
 #include <sys/stat.h>
 
@@ -51,7 +53,7 @@ void scan_cache_begin(void);
 // Writes the cache when it changed and deactivates it; for a find that
 // activated the cache outside any batch.
 void scan_cache_end(void);
-// The active cache, or null.
+// The active cache when this thread activated it, or null.
 AssetScanCache *asset_scan_cache_active(void);
 // Depth of the open batches (0 when none).
 int asset_scan_cache_batch_depth(void);

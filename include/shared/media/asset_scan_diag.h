@@ -1,7 +1,10 @@
 // Why media may be missing from a scan: folders and files the system refused
 // to open, archives skipped because no allowed program can open them, and
 // archives that are damaged (empty, cut short, failing their checks). The
-// lists are process-wide and unlocked; only one scan runs at a time.
+// lists are process-wide, behind a lock of their own. They belong to the
+// scan that holds the finds' lock: while another thread holds it, a thread's
+// records are dropped (a check hashing beside a running scan must not add
+// to that scan's report).
 #pragma once
 
 enum : int {

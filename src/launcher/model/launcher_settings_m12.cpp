@@ -4,6 +4,7 @@
 
 #include "config_m12.h"
 #include "fsp_paths.h"
+#include "data_dir_scan_m12.h"
 #include "game_options_m12.h"
 #include "glimmerak_retroachievements.h"
 #include "launcher_dialogs_m12.h"

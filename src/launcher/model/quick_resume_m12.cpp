@@ -22,3 +22,8 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
     M12_Config_Load(&cfg, nullptr);
     std::snprintf(q.save_path, sizeof q.save_path, "%s", cfg.last_save_path);
 }
+
+int M12_StartupMenu_ExportQuickResumeTK1PC34(M12StartupMenu *, char *out_path, size_t out_size) {
+    if (out_path && out_size > 0) out_path[0] = '\0';
+    return -1;
+}

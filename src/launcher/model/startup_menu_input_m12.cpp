@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "config_m12.h"
+#include "data_dir_scan_m12.h"
 #include "game_options_m12.h"
 #include "launcher_dialogs_m12.h"
 #include "launcher_messages_m12.h"
@@ -402,6 +403,16 @@ void handle_settings(M12StartupMenu *menu, uint32_t token) {
 void handle_message(M12StartupMenu *menu, uint32_t token) {
     const bool leave_token = token == M12_INPUT_ACCEPT || token == M12_INPUT_BACK || token == M12_INPUT_ACTION;
     if (menu->dialog_open) {
+        // A path typed in place of a dialog is answered by accept and back
+        // as by its keys.
+        if (m12_path_edit_active(menu) && token == M12_INPUT_ACCEPT) {
+            m12_path_edit_commit(menu);
+            return;
+        }
+        if (m12_path_edit_active(menu) && token == M12_INPUT_BACK) {
+            m12_path_edit_cancel(menu);
+            return;
+        }
         if (token == M12_INPUT_BACK) {
             menu->return_view = M12_VIEW_MAIN;
             menu->return_nav_level = 0;
@@ -892,10 +903,11 @@ int m12_should_use_redesigned_menu(void) { return 1; }
 // ------------------------------------------------------------ text fields
 
 int M12_StartupMenu_TextEditActive(const M12StartupMenu *menu) {
-    return menu && menu->text_edit_active ? 1 : 0;
+    return menu && (menu->text_edit_active || m12_path_edit_active(menu)) ? 1 : 0;
 }
 
 int M12_StartupMenu_ConsumeTextInput(M12StartupMenu *menu, const char *text) {
+    if (m12_path_edit_active(menu)) return m12_path_edit_consume(menu, text);
     if (!menu || !editing_text_row(menu)) return 0;
     const size_t cap = menu->text_edit_row == 32 ? 63 : 127;
     size_t len = std::strlen(menu->text_edit);
@@ -909,6 +921,7 @@ int M12_StartupMenu_ConsumeTextInput(M12StartupMenu *menu, const char *text) {
 }
 
 int M12_StartupMenu_TextEditBackspace(M12StartupMenu *menu) {
+    if (m12_path_edit_active(menu)) return m12_path_edit_backspace(menu);
     if (!menu || !menu->text_edit_active) return 0;
     const size_t len = std::strlen(menu->text_edit);
     if (len > 0) menu->text_edit[len - 1] = '\0';
@@ -916,6 +929,7 @@ int M12_StartupMenu_TextEditBackspace(M12StartupMenu *menu) {
 }
 
 int M12_StartupMenu_TextEditCommit(M12StartupMenu *menu) {
+    if (m12_path_edit_active(menu)) return m12_path_edit_commit(menu);
     if (!menu || !editing_text_row(menu)) return 0;
     switch (menu->text_edit_row) {
     case 32:
@@ -937,6 +951,7 @@ int M12_StartupMenu_TextEditCommit(M12StartupMenu *menu) {
 }
 
 int M12_StartupMenu_TextEditCancel(M12StartupMenu *menu) {
+    if (m12_path_edit_active(menu)) return m12_path_edit_cancel(menu);
     if (!menu || !menu->text_edit_active) return 0;
     menu->text_edit_active = 0;
     menu->text_edit_row = -1;
@@ -949,7 +964,7 @@ int M12_StartupMenu_TextInputHostReceipt(const M12StartupMenu *menu, int text_in
     if (!out) return 0;
     *out = M12TextInputHostReceipt{};
     out->filled = 1;
-    const bool editing = menu && editing_text_row(menu);
+    const bool editing = menu && (editing_text_row(menu) || m12_path_edit_active(menu));
     out->editing = editing ? 1 : 0;
     out->start_text_input = editing && !text_input_active ? 1 : 0;
     out->stop_text_input = !editing && text_input_active ? 1 : 0;

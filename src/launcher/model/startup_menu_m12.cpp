@@ -7,6 +7,7 @@
 #include "config_m12.h"
 #include "fsp_paths.h"
 #include "gk_l10n.h"
+#include "data_dir_scan_m12.h"
 #include "launcher_dialogs_m12.h"
 #include "launcher_settings_m12.h"
 #include "platform_core.h"
@@ -158,14 +159,8 @@ void M12_StartupMenu_Init(M12StartupMenu *menu) { M12_StartupMenu_InitWithOption
 
 void M12_StartupMenu_Destroy(M12StartupMenu *menu) {
     if (!menu) return;
-    M12DialogJob *jobs[4] = {menu->music_dialog_job, menu->data_dir_dialog_job, menu->unicode_font_dialog_job,
-                             menu->artpack_dialog_job};
-    menu->music_dialog_job = menu->data_dir_dialog_job = nullptr;
-    menu->unicode_font_dialog_job = menu->artpack_dialog_job = nullptr;
-    if (jobs[0] || jobs[1] || jobs[2] || jobs[3]) menu->dialog_open = 0;
-    for (M12DialogJob *job : jobs) {
-        if (job) m12_release_dialog_job(job);
-    }
+    // A dialog still open answers later; its callback frees the job.
+    m12_release_dialog_jobs(menu);
     if (menu->startup_scan_job) m12_stop_startup_scan_job(menu);
     if (menu->data_dir_scan_job) m12_stop_data_dir_scan_job(menu);
 }
@@ -371,8 +366,11 @@ int32_t M12_StartupMenu_SessionTimerRemainingSeconds(const M12StartupMenu *menu,
 int M12_StartupMenu_SaveConfig(M12StartupMenu *menu) { return m12_save_config(menu); }
 
 int M12_StartupMenu_TK2ResumeSupportedOnSelectedPlatform(const M12StartupMenu *menu) {
-    (void)menu;
-    return 0;
+    if (!menu) return 0;
+    const M12GameOptions &slot = menu->game_options[M12_StartupMenu_GetGameOptionsSlot("tk2")];
+    if (slot.architecture != M12_ARCH_AUTO) return slot.architecture == M12_ARCH_PC ? 1 : 0;
+    const int32_t first = M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&menu->asset_status, "tk2", 0);
+    return first >= 0 && M12_AssetStatus_GetVersionArchitecture("tk2", first) == M12_ARCH_PC ? 1 : 0;
 }
 
 void M12_StartupMenu_BindRQZSaveCandidateIdentity(M12StartupMenu *menu, int32_t value) {

@@ -65,11 +65,9 @@ void default_store_runtime_folder(M12StartupMenu *, const char *, const char *) 
 void default_clear_menu_state(M12StartupMenu *) {}
 int default_deferred_scan_running(const M12StartupMenu *menu) { return menu && menu->startup_scan_running; }
 
-void default_cancel_deferred_scan(M12StartupMenu *menu) {
-    if (!menu) return;
-    menu->startup_scan_running = 0;
-    menu->startup_scan_pending = 0;
-}
+// Asks the start-up worker to stop; the launcher's update or the rescan
+// after the game joins it.
+void default_cancel_deferred_scan(M12StartupMenu *menu) { M12_StartupMenu_CancelDeferredScan(menu); }
 
 // The folder (or archive) holding the matched edition's identifying file.
 int default_prepare_runtime_version(const M12AssetStatus *status, const char *game_id, const char *version_id,

@@ -20,6 +20,7 @@
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "script_input_m11.h"
+#include "startup_intro_m11.h"
 #include "startup_menu_render_m12.h"
 #include "touch_gestures_m11.h"
 
@@ -183,6 +184,11 @@ bool script_holds(M11MainLoopState *s) {
     M11GameView *view = s->game_view;
     if (s->wait_scan_complete && !(s->menu && s->menu->startup_scan_running)) {
         s->wait_scan_complete = 0;
+        // The run's duration counts from the end of the scan the script
+        // waited for, as it did when the scan ran before the launcher: the
+        // steps after the wait get the whole duration however long the
+        // worker took.
+        g_m11_phase_duration_started_ms = (uint32_t)PLAT_GetTicks();
     }
     if (s->wait_tk2_title && view && view->tk2.start_menu) s->wait_tk2_title = 0;
     if (s->wait_tk2_menu) {
@@ -647,9 +653,11 @@ int m11_run_main_loop(M11MainLoopState *s) {
     for (;;) {
         if (M11_RunDurationHasElapsed(g_m11_phase_duration_ms, g_m11_phase_duration_started_ms,
                                       noted_ms)) {
-            // Diagnostic runs wait for the media scan so its report is whole.
+            // Diagnostic runs wait for the media scan so its report is whole;
+            // a script waiting for the scan holds the run until its wait
+            // ends, which starts the duration afresh.
             const bool scan_running = s->menu && s->menu->startup_scan_running;
-            if (!((s->verbose || s->debug) && scan_running)) break;
+            if (!((s->verbose || s->debug) && scan_running) && !s->wait_scan_complete) break;
         }
         const int go_on = m11_main_loop_frame(s);
         ++s->iterations;
@@ -713,10 +721,16 @@ void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, in
     } else {
         M12_StartupMenu_Draw(menu, indexed, M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
     }
-    // A running background scan draws its progress over the picture; the
-    // launcher has no scan thread yet, so no progress can be read here.
+    // While the start-up scan runs on its worker its progress is drawn over
+    // the picture (the player sees the titles found so far beneath it).
     M12ScanProgress progress;
-    (void)M12_StartupMenu_GetDeferredScanProgress(menu, &progress);
+    if (!menu->startup_scan_running || !M12_StartupMenu_GetDeferredScanProgress(menu, &progress)) return;
+    m11_debug_log_scan_progress(&progress, menu->language_index);
+    // The classic picture has no progress overlay yet.
+    if (modern) {
+        m11_draw_intro_progress_bar(rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT, &progress,
+                                    menu->language_index);
+    }
 }
 
 void m11_draw_game_frame_for_loop(M11GameView *view, int debug, double *draw_ms_sum,

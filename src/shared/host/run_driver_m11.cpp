@@ -22,6 +22,7 @@
 #include "gamepad_map_m12.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
+#include "platform_dialog.h"
 #include "platform_events.h"
 #include "platform_video.h"
 #include "presentation_modes_m11.h"
@@ -156,6 +157,7 @@ void free_framebuffers(Run &run) {
 // launcher is let go as well, so no scan it started outlives the run.
 int cleanup_and_return_request_error(Run &run) {
     M12_StartupMenu_Destroy(run.menu);
+    PLAT_CloseFileDialogs();
     free_framebuffers(run);
     m11_ttf_renderer_shutdown();
     M11_Render_Shutdown();
@@ -168,6 +170,8 @@ int shutdown_run(Run &run, int result) {
         run.text_input_active = 0;
     }
     M12_StartupMenu_Destroy(run.menu);
+    // A file dialog still open is closed with the launcher that asked for it.
+    PLAT_CloseFileDialogs();
     m11_write_automation_outputs(run.launched, &run.game_view, run.script_remaining,
                                  run.script_wait_frames, &run.probe_counters);
     // The window size is the one thing saved at every exit.
@@ -190,6 +194,7 @@ int shutdown_run(Run &run, int result) {
 // saved.
 int finish_boot_probe(Run &run, int verdict) {
     M12_StartupMenu_Destroy(run.menu);
+    PLAT_CloseFileDialogs();
     m11_write_automation_outputs(1, &run.game_view, run.opt.script, 0, nullptr);
     M12_GamepadStatus_Close(&run.gamepad_status);
     M11_GameView_Shutdown(&run.game_view);

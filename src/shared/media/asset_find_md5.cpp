@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,22 +46,44 @@ namespace {
 // whole batch and calls the finds inside.
 std::recursive_mutex s_find_lock;
 thread_local int s_batch_depth = 0;
+// How deep this thread holds the lock, and whether any thread does.
+thread_local int s_lock_depth = 0;
+std::atomic<int> s_lock_held{0};
+
+void lock_taken() {
+    if (s_lock_depth++ == 0) s_lock_held.store(1);
+}
+
+void lock_released() {
+    if (--s_lock_depth == 0) s_lock_held.store(0);
+}
 
 thread_local AssetPathCollection *s_path_collection = nullptr;
 
 // Activates the scan cache for one find unless something already did, and
 // releases it at the end when this find activated it and no batch holds it.
+//
+// A find never waits for the lock: a scan on another thread holds it for
+// its whole batch, and a find asked beside it (the launcher's main thread
+// checking one file while its worker scans) would freeze its caller for
+// that long. Such a find runs without the cache, the shared listings and
+// the diagnostics, all of which belong to the lock's holder, and hashes
+// what it finds itself.
 struct FindSession {
-    std::lock_guard<std::recursive_mutex> guard{s_find_lock};
+    std::unique_lock<std::recursive_mutex> guard{s_find_lock, std::try_to_lock};
     bool opened = false;
     FindSession() {
+        if (!guard.owns_lock()) return;
+        lock_taken();
         if (!asset_scan_cache_active()) {
             scan_cache_begin();
             opened = true;
         }
     }
     ~FindSession() {
+        if (!guard.owns_lock()) return;
         if (opened && asset_scan_cache_batch_depth() == 0) scan_cache_end();
+        lock_released();
     }
     FindSession(const FindSession &) = delete;
     FindSession &operator=(const FindSession &) = delete;
@@ -1314,6 +1337,7 @@ int asset_collect_files_by_md5(const char *path, const char *md5, char (*out_pat
 
 int asset_find_batch_begin(int value) {
     s_find_lock.lock();
+    lock_taken();
     if (s_batch_depth == 0) listings_forget();
     ++s_batch_depth;
     return asset_scan_cache_batch_begin(value);
@@ -1324,6 +1348,9 @@ int asset_find_batch_end(int value) {
     value = asset_scan_cache_batch_end(value);
     --s_batch_depth;
     if (s_batch_depth == 0) listings_forget();
+    lock_released();
     s_find_lock.unlock();
     return value;
 }
+
+int asset_find_lock_held_elsewhere(void) { return s_lock_depth == 0 && s_lock_held.load() ? 1 : 0; }

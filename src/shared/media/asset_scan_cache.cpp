@@ -16,8 +16,12 @@
 
 static AssetScanCache s_scan_cache_storage;
 static AssetScanCache *s_scan_cache = nullptr;
-static int s_scan_cache_active = 0;
 static int s_scan_cache_batch_depth = 0;
+// The cache belongs to the thread that activated it: only that thread sees
+// it active, so a thread that hashes beside a running scan (the launcher's
+// main thread beside its scan worker) reads nothing the scan writes and
+// hashes its files itself.
+static thread_local int s_cache_owner = 0;
 
 // The notes of the current activation (see scache_note_lookup): an open
 // addressing table of their own, for they are looked up by the walks once
@@ -333,7 +337,7 @@ static void scache_load(AssetScanCache *c, FILE *fp) {
 }
 
 void scan_cache_begin(void) {
-    if (s_scan_cache_active) return;
+    if (s_cache_owner) return;
     AssetScanCache *c = &s_scan_cache_storage;
     scache_clear(c);
     char path[4096];
@@ -347,18 +351,18 @@ void scan_cache_begin(void) {
     scache_index_rebuild(c, c->count);
     c->changed = 0;
     s_scan_cache = c;
-    s_scan_cache_active = 1;
+    s_cache_owner = 1;
 }
 
 void scan_cache_end(void) {
-    if (!s_scan_cache_active) return;
+    if (!s_cache_owner) return;
     scache_save(s_scan_cache);
     scache_notes_forget();
     s_scan_cache = nullptr;
-    s_scan_cache_active = 0;
+    s_cache_owner = 0;
 }
 
-AssetScanCache *asset_scan_cache_active(void) { return s_scan_cache_active ? s_scan_cache : nullptr; }
+AssetScanCache *asset_scan_cache_active(void) { return s_cache_owner ? s_scan_cache : nullptr; }
 
 int asset_scan_cache_batch_depth(void) { return s_scan_cache_batch_depth; }
 
@@ -452,7 +456,7 @@ static int scache_notes_reserve(void) {
 }
 
 int scache_note_lookup(const char *path, const struct stat *st, AssetScanFileNote *out) {
-    if (!s_scan_cache_active || !s_notes || !path || !st || !out) return 0;
+    if (!s_cache_owner || !s_notes || !path || !st || !out) return 0;
     const ScacheNoteSlot *n = scache_note_slot(s_notes, s_notes_size, path);
     if (!n->path || !scache_note_identity_equal(n, st)) return 0;
     *out = n->note;
@@ -460,7 +464,7 @@ int scache_note_lookup(const char *path, const struct stat *st, AssetScanFileNot
 }
 
 int scache_note_put(const char *path, const struct stat *st, const AssetScanFileNote *note) {
-    if (!s_scan_cache_active || !st || !note || !scache_key_ok(path)) return 0;
+    if (!s_cache_owner || !st || !note || !scache_key_ok(path)) return 0;
     ScacheNoteSlot *n = s_notes ? scache_note_slot(s_notes, s_notes_size, path) : nullptr;
     if (!n || !n->path) {
         if (s_notes_count >= (uint32_t)ASSET_SCAN_CACHE_MAX_ENTRIES || !scache_notes_reserve()) return 0;

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "asset_container_kind.h"
+#include "asset_find_md5.h"
 
 int g_accessDeniedDirectoryCount = 0;
 char g_accessDeniedDirectoryPaths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
@@ -21,9 +23,19 @@ static int s_damaged_count = 0;
 static char s_damaged_paths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
 static char s_damaged_reasons[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_REASON_BYTES];
 
+// The lists are written by whichever thread scans, so every list operation
+// takes this lock.
+static std::mutex s_diag_lock;
+
 static int diag_is_permission_error(int e) { return e == EACCES || e == EPERM; }
 
+// The lists describe the scan of the thread that holds the finds' lock; a
+// thread hashing beside it (the launcher's main thread beside its scan
+// worker) adds nothing to them.
+static bool diag_belongs_to_another_thread(void) { return asset_find_lock_held_elsewhere() != 0; }
+
 // Adds a path once (exact text) to a list of 16 slots; the index or -1.
+// The caller holds the lock.
 static int diag_add_path(char (*list)[ASSET_SCAN_DIAG_PATH_BYTES], int *count, const char *path) {
     if (!path || !path[0]) return -1;
     size_t n = std::strlen(path);
@@ -37,15 +49,20 @@ static int diag_add_path(char (*list)[ASSET_SCAN_DIAG_PATH_BYTES], int *count, c
 }
 
 void asset_scan_clear_access_denied_directories(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     g_accessDeniedDirectoryCount = 0;
     std::memset(g_accessDeniedDirectoryPaths, 0, sizeof g_accessDeniedDirectoryPaths);
     s_unreadable_file_count = 0;
     std::memset(s_unreadable_files, 0, sizeof s_unreadable_files);
 }
 
-int asset_scan_access_denied_directory_count(void) { return g_accessDeniedDirectoryCount; }
+int asset_scan_access_denied_directory_count(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    return g_accessDeniedDirectoryCount;
+}
 
 const char *asset_scan_access_denied_directory_path(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= g_accessDeniedDirectoryCount) return nullptr;
     return g_accessDeniedDirectoryPaths[index];
 }
@@ -82,11 +99,14 @@ void asset_scan_filter_access_denied_directories(const char *const *roots, int r
         asset_scan_clear_access_denied_directories();
         return;
     }
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     diag_filter(g_accessDeniedDirectoryPaths, &g_accessDeniedDirectoryCount, roots, root_count);
     diag_filter(s_unreadable_files, &s_unreadable_file_count, roots, root_count);
 }
 
 void record_access_denied_directory(const char *dir) {
+    if (diag_belongs_to_another_thread()) return;
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     diag_add_path(g_accessDeniedDirectoryPaths, &g_accessDeniedDirectoryCount, dir);
 }
 
@@ -125,17 +145,22 @@ void record_access_denied_directory_if_unreadable(const char *path) {
     if (diag_is_permission_error(errno)) record_access_denied_directory(path);
 }
 
-int asset_scan_unreadable_file_count(void) { return s_unreadable_file_count; }
+int asset_scan_unreadable_file_count(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    return s_unreadable_file_count;
+}
 
 const char *asset_scan_unreadable_file_path(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= s_unreadable_file_count) return nullptr;
     return s_unreadable_files[index];
 }
 
 void record_unreadable_file(const char *file_path) {
-    if (!file_path || !file_path[0]) return;
+    if (!file_path || !file_path[0] || diag_belongs_to_another_thread()) return;
     struct stat st;
     if (::stat(file_path, &st) == 0) {
+        std::lock_guard<std::mutex> guard(s_diag_lock);
         diag_add_path(s_unreadable_files, &s_unreadable_file_count, file_path);
     } else if (diag_is_permission_error(errno)) {
         record_access_denied_file_parent(file_path);
@@ -143,27 +168,34 @@ void record_unreadable_file(const char *file_path) {
 }
 
 void asset_scan_clear_missing_extractor_diagnostics(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     g_missingExtractorCount = 0;
     std::memset(g_missingExtractorPaths, 0, sizeof g_missingExtractorPaths);
     std::memset(g_missingExtractorTools, 0, sizeof g_missingExtractorTools);
 }
 
-int asset_scan_missing_extractor_count(void) { return g_missingExtractorCount; }
+int asset_scan_missing_extractor_count(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    return g_missingExtractorCount;
+}
 
 const char *asset_scan_missing_extractor_path(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= g_missingExtractorCount) return nullptr;
     return g_missingExtractorPaths[index];
 }
 
 const char *asset_scan_missing_extractor_tools(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= g_missingExtractorCount) return nullptr;
     return g_missingExtractorTools[index];
 }
 
 void record_missing_extractor(const char *archive_path) {
-    if (!archive_path || !archive_path[0]) return;
+    if (!archive_path || !archive_path[0] || diag_belongs_to_another_thread()) return;
     size_t n = std::strlen(archive_path);
     if (n >= ASSET_SCAN_DIAG_PATH_BYTES) return;
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     for (int i = 0; i < g_missingExtractorCount; ++i) {
         if (std::strcmp(g_missingExtractorPaths[i], archive_path) == 0) return;
     }
@@ -180,24 +212,32 @@ void record_missing_extractor(const char *archive_path) {
 }
 
 void asset_scan_clear_damaged_archives(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     s_damaged_count = 0;
     std::memset(s_damaged_paths, 0, sizeof s_damaged_paths);
     std::memset(s_damaged_reasons, 0, sizeof s_damaged_reasons);
 }
 
-int asset_scan_damaged_archive_count(void) { return s_damaged_count; }
+int asset_scan_damaged_archive_count(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    return s_damaged_count;
+}
 
 const char *asset_scan_damaged_archive_path(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= s_damaged_count) return nullptr;
     return s_damaged_paths[index];
 }
 
 const char *asset_scan_damaged_archive_reason(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     if (index < 0 || index >= s_damaged_count) return nullptr;
     return s_damaged_reasons[index];
 }
 
 void record_damaged_archive(const char *archive_path, const char *reason) {
+    if (diag_belongs_to_another_thread()) return;
+    std::lock_guard<std::mutex> guard(s_diag_lock);
     int i = diag_add_path(s_damaged_paths, &s_damaged_count, archive_path);
     if (i >= 0) {
         std::snprintf(s_damaged_reasons[i], ASSET_SCAN_DIAG_REASON_BYTES, "%s",

@@ -310,6 +310,13 @@ TEST_F(LauncherInput, ThePickedLanguageActsAtOnceButIsSavedWithTheNextChange) {
     for (const M12GameOptions &slot : menu_.game_options) EXPECT_EQ(slot.language, 3);
     EXPECT_EQ(gk_l10n_get_language(), 2);  // German in the host's numbering
     EXPECT_EQ(settings_text(), file);
+    // Title A's German dungeon was not scanned: the folder is scanned again
+    // for it, and the launcher returns to the settings afterwards.
+    ASSERT_NE(menu_.data_dir_scan_job, nullptr);
+    EXPECT_EQ(menu_.view, M12_VIEW_MESSAGE);
+    while (menu_.data_dir_scan_job) M12_StartupMenu_Update(&menu_);
+    EXPECT_EQ(menu_.view, M12_VIEW_SETTINGS);
+    EXPECT_EQ(menu_.asset_status.tk1_dungeon_language, 2);
     menu_.settings_row = 36;
     press({M12_INPUT_ACCEPT});
     EXPECT_EQ(saved().language_index, 3);

@@ -9,6 +9,7 @@
 #include "config_m12.h"
 #include "fsp_paths.h"
 #include "platform_core.h"
+#include "platform_thread.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
 
@@ -77,8 +78,14 @@ TEST_F(Launcher, DeferredScanWaitsForTheHostAndRunsOnItsThread) {
     EXPECT_EQ(menu_.startup_scan_explicit_dir, 1);
     EXPECT_EQ(menu_.asset_status.progress.complete, 0);
     EXPECT_EQ(menu_.view, M12_VIEW_MAIN);  // no message before the scan
-    EXPECT_EQ(M12_StartupMenu_BeginDeferredScan(&menu_), 0);  // no scan thread
+    // No worker thread can be started: the scan stays pending for the
+    // host's own thread.
+    PLAT_SetThreadCreationFailsForTesting(1);
+    EXPECT_EQ(M12_StartupMenu_BeginDeferredScan(&menu_), 0);
+    PLAT_SetThreadCreationFailsForTesting(0);
     EXPECT_EQ(menu_.startup_scan_pending, 1);
+    EXPECT_EQ(menu_.startup_scan_running, 0);
+    EXPECT_EQ(menu_.startup_scan_job, nullptr);
     EXPECT_EQ(M12_StartupMenu_RunDeferredScan(&menu_, nullptr, nullptr), 1);
     EXPECT_EQ(menu_.startup_scan_pending, 0);
     EXPECT_EQ(menu_.startup_scan_completed, 31u);

@@ -14,9 +14,11 @@
 
 #include "gk_l10n.h"
 #include "platform_core.h"
+#include "platform_thread.h"
 #include "present_geometry_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "startup_scan_m12.h"
 #include "test_support.h"
 
 namespace {
@@ -365,6 +367,9 @@ TEST_F(LaunchHandoff, NothingRequestedChangesNothing) {
 TEST_F(LaunchHandoff, ASuccessfulDirectLaunch) {
     select("zorva");
     menu_->game_options[3].aspect_ratio = 3;
+    // A start-up worker still runs (its job stands in for it here).
+    auto job = std::make_unique<M12DeferredScanJob>();
+    menu_->startup_scan_job = job.get();
     menu_->startup_scan_running = 1;
     M12StartupMenu *outer_menu = reinterpret_cast<M12StartupMenu *>(0x10);
     g_m11_intro_menu = outer_menu;
@@ -379,7 +384,9 @@ TEST_F(LaunchHandoff, ASuccessfulDirectLaunch) {
     EXPECT_EQ(M11_Render_GetPaletteLevel(), 0);
     EXPECT_EQ(M11_Render_GetPresentationFillWindow(), 0);
     EXPECT_EQ(M11_Render_GetDisplayAspectMode(), 3);
-    EXPECT_EQ(menu_->startup_scan_running, 0);  // the deferred scan is cancelled
+    // The worker is asked to stop; the launcher's update joins it later.
+    EXPECT_EQ(PLAT_GetAtomicInt(&job->cancel), 1);
+    menu_->startup_scan_job = nullptr;
     EXPECT_EQ(fakes_.route, "zorva");
     // The outer intro's state is back.
     EXPECT_EQ(g_m11_intro_menu, outer_menu);

@@ -361,10 +361,12 @@ TEST_F(MainLoop, LaunchersQuitRequestEndsTheLoop) {
 TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
     gktest::TempDir home;
     // The report comes once five seconds of frames have passed; the run's
-    // clock starts before the window opens and set-up, which a busy machine
-    // slows, eats into the margin, so the run lasts well past the window.
+    // clock starts when the start-up scan has ended (the script waits for
+    // it), and set-up, which a busy machine slows, eats into the margin, so
+    // the run lasts well past the window.
     const gktest::RunResult r =
-        gktest::run_glimmerak({"--debug", "--duration", "8000"}, {"HOME=" + home.path()});
+        gktest::run_glimmerak({"--debug", "--duration", "8000", "--script", "wait-scan-complete"},
+                              {"HOME=" + home.path()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const size_t at = r.err.find("glimmerak: perf game=menu active=0 debug-full-redraw=0 window-ms=");
     ASSERT_NE(at, std::string::npos) << r.err;
@@ -383,9 +385,10 @@ TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
 TEST(MainLoopProgram, ScriptedClickReachesTheLauncherAtTheMappedPoint) {
     gktest::TempDir home;
     // No duration: the test-only variable ends the run once the script is
-    // spent and the click has been read, however slow the machine is.
+    // spent and the click has been read, however slow the machine is. The
+    // click waits for the start-up scan, whose end shows the message.
     const gktest::RunResult r = gktest::run_glimmerak(
-        {"--debug", "--duration", "-1", "--script", "wait:2,click:10:10"},
+        {"--debug", "--duration", "-1", "--script", "wait-scan-complete,wait:2,click:10:10"},
         {"HOME=" + home.path(), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The 960x540 window shows the 1920x1080 launcher picture at half size;

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -606,28 +605,55 @@ TEST(AssetFindMd5, ProviderDigestsReachTheFinds) {
     EXPECT_EQ(is_known_large_whole_file_hash("96e511c8d36ccbe30a48ba36c59df194"), 1);
 }
 
-TEST(AssetFindMd5, AFindWaitsForAScanBatchOnAnotherThread) {
+// A scan holds the finds' lock for its whole batch. A find or an MD5 check
+// on another thread (the launcher's main thread beside its scan worker)
+// does not wait for it: it hashes the files itself, without the batch's
+// cache, and adds nothing to the batch's diagnostics.
+TEST(AssetFindMd5, AFindBesideAScanBatchOnAnotherThreadNeitherWaitsNorTouchesItsState) {
     gktest::TempDir dir;
     std::string bytes = make_bytes(100, 70);
     put(dir.file("F.DAT"), bytes);
+    put(dir.file("sub/G.DAT"), bytes);
     std::string md5 = md5_of(bytes);
-    asset_find_batch_begin(0);
-    EXPECT_EQ(asset_scan_cache_batch_depth(), 1);
-    std::atomic<int> done{0};
-    std::string result;
-    std::thread other([&] {
-        result = find_one(dir.path(), md5);
-        done = 1;
+    asset_scan_clear_access_denied_directories();
+    std::atomic<int> holding{0}, release{0};
+    std::string owner_result;
+    std::thread scan([&] {
+        asset_find_batch_begin(0);
+        holding = 1;
+        while (!release.load()) {
+        }
+        // The owner of the batch finds through its cache.
+        owner_result = find_one(dir.path(), md5);
+        asset_find_batch_end(0);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(done.load(), 0) << "the find ran inside another thread's scan batch";
-    // The owner of the batch finds freely.
+    while (!holding.load()) {
+    }
+    EXPECT_EQ(asset_find_lock_held_elsewhere(), 1);
     EXPECT_EQ(find_one(dir.path(), md5), dir.file("F.DAT"));
-    asset_find_batch_end(0);
-    other.join();
-    EXPECT_EQ(done.load(), 1);
-    EXPECT_EQ(result, dir.file("F.DAT"));
+    int r = 0;
+    EXPECT_EQ(collect(true, dir.path(), md5, 4, -1, &r),
+              (std::vector<std::string>{dir.file("F.DAT"), dir.file("sub/G.DAT")}));
+    EXPECT_EQ(asset_file_matches_md5(dir.file("F.DAT").c_str(), md5.c_str()), 1);
+    EXPECT_EQ(asset_scan_cache_active(), nullptr);
+    record_access_denied_directory("/beside/the/scan");
+    EXPECT_EQ(asset_scan_access_denied_directory_count(), 0);
+    release = 1;
+    scan.join();
+    EXPECT_EQ(owner_result, dir.file("F.DAT"));
+    EXPECT_EQ(asset_find_lock_held_elsewhere(), 0);
     EXPECT_EQ(asset_scan_cache_batch_depth(), 0);
+    // The checks beside the scan left no digest in the cache file: only the
+    // owner's own find did.
+    char cache_path[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+    std::string cache;
+    ASSERT_TRUE(gktest::read_file(cache_path, &cache));
+    EXPECT_NE(cache.find(dir.file("F.DAT")), std::string::npos);
+    EXPECT_EQ(cache.find(dir.file("sub/G.DAT")), std::string::npos);
+    record_access_denied_directory("/after/the/scan");
+    EXPECT_EQ(asset_scan_access_denied_directory_count(), 1);
+    asset_scan_clear_access_denied_directories();
     // An end without a begin changes nothing.
     EXPECT_EQ(asset_find_batch_end(5), 5);
     EXPECT_EQ(asset_scan_cache_active(), nullptr);

@@ -1,0 +1,49 @@
+// Threads, mutexes and atomic integers of the platform layer, shaped like the
+// calls the launcher's background work makes. Built on std::thread,
+// std::mutex and std::atomic; the rest of the program never sees those
+// directly, so the workers can move to another platform's threads by
+// changing this file pair alone.
+//
+// Threads are named for the system's process listing (Linux keeps 15
+// characters: "m12-startup-scan" shows as "m12-startup-sca"). While a thread
+// made here runs, changes of the environment wait (see PLAT_setenv), because
+// the C library's environment is not safe to change while another thread
+// reads it.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct PLAT_Thread;
+struct PLAT_Mutex;
+
+// An integer that any thread may read and change; zero-initialised.
+struct PLAT_AtomicInt {
+    std::atomic<int> value{0};
+};
+
+typedef int (*PLAT_ThreadFunction)(void *data);
+
+// Starts fn(data) on a new thread named `name` (may be null). Null when the
+// thread could not be started (PLAT_GetError tells why); fn then never runs.
+PLAT_Thread *PLAT_CreateThread(PLAT_ThreadFunction fn, const char *name, void *data);
+// Waits for the thread to end, stores fn's result in *status when status is
+// not null, and releases the handle. A null thread does nothing.
+void PLAT_WaitThread(PLAT_Thread *thread, int *status);
+// Lets the thread end on its own and releases the handle.
+void PLAT_DetachThread(PLAT_Thread *thread);
+// Threads started here that have not yet returned from fn.
+int PLAT_GetRunningThreadCount(void);
+// Test hook: while set to non-zero, PLAT_CreateThread fails.
+void PLAT_SetThreadCreationFailsForTesting(int fail);
+
+// A mutex; null when it could not be made. A null mutex locks nothing.
+PLAT_Mutex *PLAT_CreateMutex(void);
+void PLAT_DestroyMutex(PLAT_Mutex *mutex);
+void PLAT_LockMutex(PLAT_Mutex *mutex);
+void PLAT_UnlockMutex(PLAT_Mutex *mutex);
+
+// Sequentially consistent reads and changes. Set and Add return the value
+// held before. A null pointer reads 0 and changes nothing.
+int PLAT_GetAtomicInt(PLAT_AtomicInt *atomic);
+int PLAT_SetAtomicInt(PLAT_AtomicInt *atomic, int value);
+int PLAT_AddAtomicInt(PLAT_AtomicInt *atomic, int value);

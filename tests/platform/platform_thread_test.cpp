@@ -1,0 +1,137 @@
+// Threads, mutexes and atomics of the platform layer, and the environment
+// changes that wait while a thread runs. No test waits by time: threads
+// are held and released through mutexes and atomics, and joined.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform_core.h"
+#include "platform_thread.h"
+
+namespace {
+
+struct Gate {
+    PLAT_Mutex *mutex = PLAT_CreateMutex();
+    PLAT_AtomicInt entered;
+    char name[32] = {};
+    std::string seen_env;
+    ~Gate() { PLAT_DestroyMutex(mutex); }
+};
+
+// Says it has started, then waits for the test to release the mutex.
+int held_thread(void *data) {
+    Gate *g = static_cast<Gate *>(data);
+    pthread_getname_np(pthread_self(), g->name, sizeof g->name);
+    PLAT_SetAtomicInt(&g->entered, 1);
+    PLAT_LockMutex(g->mutex);
+    const char *v = std::getenv("GK_THREAD_TEST_ENV");
+    g->seen_env = v ? v : "(unset)";
+    PLAT_UnlockMutex(g->mutex);
+    return 42;
+}
+
+void wait_until_entered(Gate &g) {
+    while (PLAT_GetAtomicInt(&g.entered) == 0) {
+    }
+}
+
+TEST(PlatformThread, RunsNamedJoinsWithItsResultAndCountsWhileRunning) {
+    const int before = PLAT_GetRunningThreadCount();
+    Gate g;
+    PLAT_LockMutex(g.mutex);
+    PLAT_Thread *t = PLAT_CreateThread(held_thread, "m12-startup-scan", &g);
+    ASSERT_NE(t, nullptr);
+    wait_until_entered(g);
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), before + 1);
+    PLAT_UnlockMutex(g.mutex);
+    int status = 0;
+    PLAT_WaitThread(t, &status);
+    EXPECT_EQ(status, 42);
+    // The system keeps 15 characters of a thread's name.
+    EXPECT_STREQ(g.name, "m12-startup-sca");
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
+    PLAT_WaitThread(nullptr, &status);  // nothing
+}
+
+TEST(PlatformThread, CreationCanBeMadeToFailForTests) {
+    Gate g;
+    PLAT_SetThreadCreationFailsForTesting(1);
+    EXPECT_EQ(PLAT_CreateThread(held_thread, "x", &g), nullptr);
+    EXPECT_EQ(PLAT_GetAtomicInt(&g.entered), 0);
+    PLAT_SetThreadCreationFailsForTesting(0);
+    EXPECT_EQ(PLAT_CreateThread(nullptr, "x", &g), nullptr);
+    PLAT_Thread *t = PLAT_CreateThread(held_thread, nullptr, &g);
+    ASSERT_NE(t, nullptr);
+    PLAT_WaitThread(t, nullptr);
+}
+
+int count_up(void *data) {
+    PLAT_AtomicInt *counter = static_cast<PLAT_AtomicInt *>(data);
+    for (int i = 0; i < 1000; ++i) PLAT_AddAtomicInt(counter, 1);
+    PLAT_AddAtomicInt(counter + 1, 1);  // finished
+    return 0;
+}
+
+TEST(PlatformThread, AtomicsAndDetachedThreads) {
+    PLAT_AtomicInt a;
+    EXPECT_EQ(PLAT_GetAtomicInt(&a), 0);
+    EXPECT_EQ(PLAT_SetAtomicInt(&a, 5), 0);
+    EXPECT_EQ(PLAT_AddAtomicInt(&a, -1), 5);
+    EXPECT_EQ(PLAT_GetAtomicInt(&a), 4);
+    EXPECT_EQ(PLAT_GetAtomicInt(nullptr), 0);
+    EXPECT_EQ(PLAT_SetAtomicInt(nullptr, 1), 0);
+
+    // Four threads count, two of them detached; their records are freed by
+    // themselves (the leak check would tell otherwise).
+    const int before = PLAT_GetRunningThreadCount();
+    PLAT_AtomicInt counter[2];
+    PLAT_Thread *joined[2] = {PLAT_CreateThread(count_up, "count", counter),
+                              PLAT_CreateThread(count_up, "count", counter)};
+    PLAT_DetachThread(PLAT_CreateThread(count_up, "count", counter));
+    PLAT_DetachThread(PLAT_CreateThread(count_up, "count", counter));
+    for (PLAT_Thread *t : joined) PLAT_WaitThread(t, nullptr);
+    while (PLAT_GetAtomicInt(&counter[1]) < 4 || PLAT_GetRunningThreadCount() != before) {
+    }
+    EXPECT_EQ(PLAT_GetAtomicInt(&counter[0]), 4000);
+    PLAT_DetachThread(nullptr);
+    PLAT_LockMutex(nullptr);
+    PLAT_UnlockMutex(nullptr);
+}
+
+// The C library's environment must not change while another thread may
+// read it: the change waits, PLAT_getenv sees it at once, and the library
+// takes it once the thread has been joined.
+TEST(PlatformThread, EnvironmentChangesWaitWhileAThreadRuns) {
+    ASSERT_EQ(PLAT_setenv("GK_THREAD_TEST_ENV", "before", 1), 1);
+    ASSERT_EQ(PLAT_setenv("GK_THREAD_TEST_GONE", "here", 1), 1);
+    Gate g;
+    PLAT_LockMutex(g.mutex);
+    PLAT_Thread *t = PLAT_CreateThread(held_thread, "env", &g);
+    ASSERT_NE(t, nullptr);
+    wait_until_entered(g);
+
+    const char *kept = PLAT_getenv("GK_THREAD_TEST_ENV");
+    EXPECT_EQ(PLAT_setenv("GK_THREAD_TEST_ENV", "during", 1), 1);
+    EXPECT_EQ(PLAT_setenv("GK_THREAD_TEST_ENV", "ignored", 0), 1);
+    EXPECT_EQ(PLAT_unsetenv("GK_THREAD_TEST_GONE"), 1);
+    EXPECT_STREQ(PLAT_getenv("GK_THREAD_TEST_ENV"), "during");
+    EXPECT_EQ(PLAT_getenv("GK_THREAD_TEST_GONE"), nullptr);
+    EXPECT_STREQ(std::getenv("GK_THREAD_TEST_ENV"), "before");
+    EXPECT_STREQ(std::getenv("GK_THREAD_TEST_GONE"), "here");
+    EXPECT_STREQ(kept, "before");
+
+    PLAT_UnlockMutex(g.mutex);
+    PLAT_WaitThread(t, nullptr);
+    EXPECT_EQ(g.seen_env, "before");
+    EXPECT_STREQ(std::getenv("GK_THREAD_TEST_ENV"), "during");
+    EXPECT_EQ(std::getenv("GK_THREAD_TEST_GONE"), nullptr);
+    EXPECT_STREQ(PLAT_getenv("GK_THREAD_TEST_ENV"), "during");
+    EXPECT_EQ(PLAT_setenv("GK_THREAD_TEST_ENV=", "x", 1), 0);
+    EXPECT_EQ(PLAT_unsetenv(""), 0);
+    PLAT_unsetenv("GK_THREAD_TEST_ENV");
+}
+
+}  // namespace

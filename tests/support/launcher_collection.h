@@ -1,0 +1,21 @@
+// A small collection with two titles for the launcher's scan tests: the
+// synthetic title A edition in <folder>/tk1 (synthetic_edition.h) and two
+// files of our own in <folder>/rqz that the catalogue file labels as title
+// B's Atari ST 2.0/2.1 English graphics and dungeon. Titles C, D and E are
+// missing. The shipped program recognises none of it; the test build
+// (through GLIMMERAK_TEST_CATALOGUE) and a test process that installed the
+// catalogue recognise both titles.
+#pragma once
+#include <string>
+
+namespace gktest {
+
+// Writes both titles' files below `folder` (created when missing).
+bool write_launcher_collection(const std::string &folder, std::string *error = nullptr);
+// The catalogue file's text for them.
+std::string launcher_collection_catalogue_text();
+bool write_launcher_collection_catalogue(const std::string &path, std::string *error = nullptr);
+// Installs that catalogue in this process, once; later calls do nothing.
+bool install_launcher_collection_catalogue(std::string *error = nullptr);
+
+}  // namespace gktest
