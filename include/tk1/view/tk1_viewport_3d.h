@@ -3,7 +3,7 @@
 //
 // It holds the drawing context every drawer of that view fills and reads,
 // the names and numbers of the view squares, the 19-step draw order, the
-// wall set and its mirror rule, the wall draw specifications and frames,
+// wall set and its mirror rule, the wall draw records and frames,
 // the tables that say which things of a square are drawn when, the cell
 // orders, the zone points where objects, projectiles and creatures stand,
 // the object scale and shift tables, the lane-visibility rules and the PC

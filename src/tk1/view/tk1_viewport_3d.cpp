@@ -73,7 +73,7 @@ constexpr WallFrameRow kWallFrames[] = {
 };
 
 // ---------------------------------------------------------------------------
-// Wall draw specifications.
+// Wall draw records: where each visible wall piece is blitted from and to.
 
 constexpr const char *kReturnWallOrnament = "wall ornament then return";
 constexpr const char *kReturnFrontAlcove = "front alcove branches to F0115, else return";
