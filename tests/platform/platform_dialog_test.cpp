@@ -86,7 +86,9 @@ TEST_F(DialogProgram, TheProgramsExitStatusShapesTheAnswer) {
         EXPECT_EQ(a.shape, c.shape) << c.body;
         EXPECT_EQ(a.path, c.path) << c.body;
         EXPECT_EQ(a.filter, -1);
-        if (c.shape == 1) EXPECT_TRUE(a.second_entry_null);
+        if (c.shape == 1) {
+            EXPECT_TRUE(a.second_entry_null);
+        }
     }
 }
 

@@ -30,7 +30,9 @@ TEST(ArtpackAdmission, ExtensionSizeAndSignatureDecide) {
     ASSERT_EQ(FSP_CreateDirectory(dir.file("dotted.dir").c_str()), 1);
     for (const auto &c : cases) {
         const std::string path = dir.file(c.name);
-        if (c.bytes != "-") ASSERT_TRUE(gktest::write_file(path, c.bytes)) << c.name;
+        if (c.bytes != "-") {
+            ASSERT_TRUE(gktest::write_file(path, c.bytes)) << c.name;
+        }
         M12ArtpackAdmission r;
         const int admitted = M12_ArtpackAdmission_Check(path.c_str(), &r);
         EXPECT_EQ(admitted, c.status >= 5 ? 1 : 0) << c.name;

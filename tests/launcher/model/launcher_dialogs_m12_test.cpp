@@ -89,7 +89,9 @@ TEST_F(Dialogs, AnAnswerIsAPathNothingOrAPathTooLong) {
         EXPECT_EQ(PLAT_GetAtomicInt(&job->done), 1);
         EXPECT_EQ(PLAT_GetAtomicInt(&job->references), 1);
         EXPECT_EQ(job->result, c.result) << c.path.size();
-        if (c.result == 1) EXPECT_EQ(std::string(job->path), c.path);
+        if (c.result == 1) {
+            EXPECT_EQ(std::string(job->path), c.path);
+        }
         EXPECT_EQ(M12_StartupMenu_Update(&menu_), 1);  // applies and frees it
         EXPECT_EQ(menu_.unicode_font_dialog_job, nullptr);
         EXPECT_EQ(menu_.dialog_open, 0);
@@ -216,7 +218,9 @@ TEST_F(Dialogs, ACancelledDialogLeavesTheSettingWithTheKindsMessage) {
         wait_for_answer(menu_.*c.job);
         EXPECT_EQ(M12_StartupMenu_Update(&menu_), 1);
         EXPECT_EQ(line(0), c.title);
-        if (c.body) EXPECT_EQ(line(1), c.body);
+        if (c.body) {
+            EXPECT_EQ(line(1), c.body);
+        }
         EXPECT_EQ(menu_.dialog_open, 0);
     }
     EXPECT_STREQ(menu_.data_dir, empty_.c_str());
