@@ -77,6 +77,8 @@ int F0884_WORLD_AwardSkillExperience_Compat(Tk1World *world, int champion, int s
                       : 0;
         slot_to_champion(slot, c);
     }
+    // The mirrors take the new level even when a resting party did not get
+    // the level-up's gains; the original does the same.
     c.base_skill_experience[base] = slot.skills[base].experience;
     c.base_skill_level[base] = static_cast<int16_t>(new_level);
     if (out) *out = Tk1LifecycleLevelMarker{champion, base, new_level, old_level};
