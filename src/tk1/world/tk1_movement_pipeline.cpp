@@ -281,6 +281,9 @@ int TK1_V1_MovementPipeline_ProcessOneTickPc34Compat(Tk1V1MovementPipeline *pipe
         if (r->post_move.moved) {
             const Tk1PostMoveEnvironment &e = r->post_move;
             place_party(party, e.map, e.x, e.y, e.direction);
+            // A pit or teleporter onto another level hands the party to that
+            // map just as stairs do.
+            if (party->map != r->map_before) r->map_changed = 1;
             for (int c = 0; c < party_count(party); ++c) {
                 Tk1Champion &ch = party->champions[c];
                 if (!ch.present || ch.health[0] == 0) continue;
