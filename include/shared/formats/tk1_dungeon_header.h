@@ -59,6 +59,18 @@ struct Tk1MapDescriptor {
     uint8_t word_c_bits12_15;
 };
 
+// What the world core reads from a map record beyond its size and squares:
+// the difficulty (0 means a fully lit map; the attack command doubles it)
+// and the two door kinds of the map (a door thing of door type 0 takes the
+// first, one of type 1 the second; the low two bits of a kind give its
+// class). Where the record keeps them is decided here and nowhere else.
+struct Tk1MapTraits {
+    int32_t difficulty;     // 0-15
+    int32_t door_kinds[2];  // 0-15 each
+};
+// Zeroes without a map.
+Tk1MapTraits tk1_dungeon_map_traits(const Tk1MapDescriptor *map);
+
 struct Tk1MapSquares {
     uint8_t *bytes;  // column order: (x, y) at x * height + y
     int32_t size;    // width * height

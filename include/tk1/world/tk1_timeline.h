@@ -51,6 +51,11 @@ int F0722_TIMELINE_Peek_Compat(const Tk1Timeline *timeline, Tk1TimelineEvent *ou
 // cleared with kind -1) when empty or corrupt.
 int F0723_TIMELINE_Pop_Compat(Tk1Timeline *timeline, Tk1TimelineEvent *out);
 
+// Removes the event in slot `index` (into out when given): later events move
+// down one slot, the freed last slot is zeroed. 0 for a missing timeline, a
+// corrupt count or an index at or beyond the count.
+int tk1_timeline_remove_at(Tk1Timeline *timeline, uint32_t index, Tk1TimelineEvent *out);
+
 // Adds n to the timeline's own clock (not the world tick). 1, or 0 for none
 // or a count above 256.
 int F0724_TIMELINE_Tick_Compat(Tk1Timeline *timeline, uint32_t n);

@@ -211,6 +211,17 @@ void tk1_dungeon_unpack_map_record(const uint8_t *record, Tk1MapDescriptor *map)
     map->word_c_bits12_15 = (uint8_t)(map->word_c >> 12);
 }
 
+Tk1MapTraits tk1_dungeon_map_traits(const Tk1MapDescriptor *map) {
+    Tk1MapTraits t{};
+    if (!map) return t;
+    // Word B's top nibble is the difficulty; word C's two upper nibbles are
+    // the door kinds, after the floor and wall sets in its lower ones.
+    t.difficulty = map->word_b >> 12;
+    t.door_kinds[0] = (map->word_c >> 8) & 15;
+    t.door_kinds[1] = (map->word_c >> 12) & 15;
+    return t;
+}
+
 int64_t tk1_dungeon_square_data_offset(const Tk1DungeonHeader *header, int64_t width_sum) {
     int64_t offset = TK1_DUNGEON_HEADER_SIZE + (int64_t)TK1_DUNGEON_MAP_RECORD_SIZE * header->map_count +
                      2 * width_sum + 2 * (int64_t)header->first_thing_count +

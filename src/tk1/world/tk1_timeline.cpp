@@ -154,6 +154,17 @@ int F0723_TIMELINE_Pop_Compat(Tk1Timeline *timeline, Tk1TimelineEvent *out) {
     return 1;
 }
 
+int tk1_timeline_remove_at(Tk1Timeline *timeline, uint32_t index, Tk1TimelineEvent *out) {
+    if (!timeline || timeline->count > kTk1TimelineCapacity || index >= timeline->count) return 0;
+    if (out) *out = timeline->events[index];
+    const uint32_t count = timeline->count;
+    std::memmove(&timeline->events[index], &timeline->events[index + 1],
+                 (count - 1 - index) * sizeof(Tk1TimelineEvent));
+    std::memset(&timeline->events[count - 1], 0, sizeof(Tk1TimelineEvent));
+    timeline->count = count - 1;
+    return 1;
+}
+
 int F0724_TIMELINE_Tick_Compat(Tk1Timeline *timeline, uint32_t n) {
     if (!timeline || timeline->count > kTk1TimelineCapacity) return 0;
     timeline->clock += n;

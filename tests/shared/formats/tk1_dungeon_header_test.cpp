@@ -139,6 +139,16 @@ TEST(DungeonHeader, MapWordsAndTrailingBytesAreUnpacked) {
     EXPECT_EQ(m.word_c_bits8_11, 8);
     EXPECT_EQ(m.word_c_bits12_15, 9);
     EXPECT_EQ(std::vector<uint8_t>(m.trailing_bytes, m.trailing_bytes + 15), trailing);
+    // What the world core takes from the record: the difficulty from word
+    // B's top nibble, the door kinds of door types 0 and 1 from word C's
+    // two upper nibbles.
+    const Tk1MapTraits traits = tk1_dungeon_map_traits(&m);
+    EXPECT_EQ(traits.difficulty, 0xA);
+    EXPECT_EQ(traits.door_kinds[0], 8);
+    EXPECT_EQ(traits.door_kinds[1], 9);
+    const Tk1MapTraits none = tk1_dungeon_map_traits(nullptr);
+    EXPECT_EQ(none.difficulty, 0);
+    EXPECT_EQ(none.door_kinds[1], 0);
     // The second map is found through its own offset, past the 15 bytes.
     EXPECT_EQ(hd.h.maps[1].square_data_offset, 6 + 15);
     EXPECT_EQ(hd.h.map_squares[1].bytes[0], 0x21);

@@ -186,6 +186,24 @@ TEST(Tk1Timeline, PopMovesTheRestDownAndClearsTheFreedSlot) {
     EXPECT_EQ(t->clock, 45u);
 }
 
+TEST(Tk1Timeline, RemovingASlotKeepsTheOrderAndClearsTheFreedSlot) {
+    auto t = fresh();
+    for (int32_t i = 0; i < 4; ++i) {
+        const Tk1TimelineEvent e = ev(1, static_cast<uint32_t>(10 + i), i);
+        ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(t.get(), &e), 1);
+    }
+    Tk1TimelineEvent out{};
+    ASSERT_EQ(tk1_timeline_remove_at(t.get(), 1, &out), 1);
+    EXPECT_EQ(out.w5, 1);
+    EXPECT_EQ(t->count, 3u);
+    const Tk1TimelineEvent zero{};
+    EXPECT_EQ(std::memcmp(&t->events[3], &zero, sizeof zero), 0);
+    EXPECT_EQ(tk1_timeline_remove_at(t.get(), 3, &out), 0);  // beyond the count
+    EXPECT_EQ(tk1_timeline_remove_at(t.get(), 2, nullptr), 1);  // the last one
+    EXPECT_EQ(pop_ids(t.get()), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(tk1_timeline_remove_at(nullptr, 0, &out), 0);
+}
+
 TEST(Tk1Timeline, SaveFormRoundTripsAndZeroesUnusedSlots) {
     auto t = fresh(0x01020304u);
     for (int32_t i = 0; i < 4; ++i) {
