@@ -1,8 +1,8 @@
 // What the rules know of one creature type: seventeen 32-bit words, each
 // zero-extended from the narrower field of the creature tables it came from
 // (the standard tables, or a world's own 26-byte entries). The builders that
-// fill it from those tables belong to the creature-information queries; the
-// group rules only read it.
+// fill it from those tables are the world core's creature-information
+// queries (tk1_combat_snapshots.h); the group rules only read it.
 #pragma once
 #include <cstdint>
 
