@@ -59,6 +59,15 @@ struct Tk1MapDescriptor {
     uint8_t word_c_bits12_15;
 };
 
+// The map's door kind for a door thing of type 0 or 1 (its class is the low
+// two bits), -1 for any other type. The file gives no explicit place for the
+// two kinds; they are read from the upper two nibbles of word C, after the
+// floor and wall sets, and only this accessor knows it.
+inline int tk1_dungeon_map_door_kind(const Tk1MapDescriptor *map, int door_type) {
+    if (!map || door_type < 0 || door_type > 1) return -1;
+    return door_type == 0 ? map->word_c_bits8_11 : map->word_c_bits12_15;
+}
+
 struct Tk1MapSquares {
     uint8_t *bytes;  // column order: (x, y) at x * height + y
     int32_t size;    // width * height
