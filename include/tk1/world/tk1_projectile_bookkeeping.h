@@ -52,3 +52,12 @@ int F0209_TK1_GROUP_ReadHistory_Compat(const Tk1World *world, int32_t group_inde
 // use is not created here (0).
 int F0209_TK1_GROUP_CommitMoveHistory_Compat(Tk1World *world, int32_t group_index, int32_t x,
                                              int32_t y);
+
+// An explosion that is also a dungeon thing, on `cell` (0-3) of the
+// request's square, created at the current tick: the thing is published on
+// the square, the explosion joins the world's list and its event is
+// scheduled (five ticks ahead for the rebirth explosion, type 100, one tick
+// for every other). All or nothing: on any failure the explosion list, the
+// timeline and the thing pool are as they were. 1 when created.
+int F0887_ORCH_CreateSourceExplosion_Compat(Tk1World *world, const Tk1ExplosionRequest *request,
+                                            int32_t cell);

@@ -5,6 +5,7 @@
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_movement.h"
+#include "tk1_thing_pools.h"
 #include "tk1_world.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr int kListWalkLimit = 64;
 constexpr int kProjectileMoveKind = 3;
 constexpr int kFluxcageType = 50;
 constexpr size_t kRawProjectileSize = 8;
+constexpr int32_t kRebirthExplosion = 100;
 
 uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
@@ -197,5 +199,57 @@ int F0209_TK1_GROUP_CommitMoveHistory_Compat(Tk1World *world, int32_t group_inde
     e->bytes[0] = (uint8_t)x;
     e->bytes[1] = (uint8_t)y;
     e->bytes[2] = (uint8_t)world->tick;
+    return 1;
+}
+
+int F0887_ORCH_CreateSourceExplosion_Compat(Tk1World *world, const Tk1ExplosionRequest *request,
+                                            int32_t cell) {
+    if (!world || !request || !world->dungeon_header || !world->dungeon_things ||
+        !world->dungeon_things->loaded)
+        return 0;
+    const Tk1ExplosionRequest &rq = *request;
+    if (rq.start_tick != world->tick || rq.start_tick > 0xFFFFFEu || rq.map < 0 || rq.x < 0 ||
+        rq.y < 0 || cell < 0 || cell > 3)
+        return 0;
+
+    Tk1V1ThingPoolReservation reservation{};
+    if (!tk1_v1_c15_pool_reserve_pc34(world->dungeon_things, &reservation)) return 0;
+    const Tk1V1ExplosionValues values = {rq.type, rq.power, rq.centred, cell};
+    const uint32_t event_time = world->tick + (rq.type == kRebirthExplosion ? 5u : 1u);
+    Tk1V1ExplosionReceipt receipt{};
+    if (!tk1_v1_c15_c25_publish_pc34(&reservation, world->dungeon_header, &values, rq.map, rq.x,
+                                     rq.y, event_time, 0, &receipt))
+        return 0;  // the publication rolled the reservation back
+    if (receipt.record_hash == 0) {
+        tk1_v1_c15_pool_rollback_pc34(&reservation);
+        return 0;
+    }
+
+    // The list and the timeline are restored from these on any later failure.
+    const Tk1ExplosionList saved_list = world->explosions;
+    const Tk1Timeline saved_timeline = world->timeline;
+    auto fail = [&]() {
+        world->explosions = saved_list;
+        world->timeline = saved_timeline;
+        tk1_v1_c15_pool_rollback_pc34(&reservation);
+        return 0;
+    };
+    Tk1ExplosionRequest placed = rq;
+    placed.cell = cell;
+    int32_t slot = -1;
+    Tk1TimelineEvent event{};
+    if (!F0213_EXPLOSION_Create_Compat(&placed, &world->explosions, &slot, &event)) return fail();
+    if ((event.fire_tick & 0xFFFFFFu) != (receipt.map_and_time & 0xFFFFFFu) ||
+        (uint32_t)event.map != (receipt.map_and_time >> 24) || event.x != receipt.x ||
+        event.y != receipt.y || event.w5 != cell)
+        return fail();
+    Tk1Explosion &explosion = world->explosions.slots[slot];
+    explosion.alt_source_a = (int32_t)receipt.record_hash;
+    explosion.alt_source_b = receipt.event_word;
+    event.w9 = explosion.alt_source_a;
+    event.w10 = explosion.alt_source_b;
+    if (!F0721_TIMELINE_Schedule_Compat(&world->timeline, &event)) return fail();
+    // The first burst on the square is not applied here yet: the explosion
+    // digest it reads is not part of the world core so far.
     return 1;
 }

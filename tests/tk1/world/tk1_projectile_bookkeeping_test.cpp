@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "test_world.h"
 #include "tk1_dungeon_things.h"
@@ -197,6 +198,103 @@ TEST(Tk1ProjectileBookkeeping, MovementHistory) {
     entry.group_index = group;
     w.creature_ai_count = 0;
     EXPECT_EQ(F0209_TK1_GROUP_ReadHistory_Compat(&w, group, &view), 0);
+}
+
+Tk1ExplosionRequest explosion_request(int32_t type, uint32_t tick) {
+    Tk1ExplosionRequest r{};
+    r.type = type;
+    r.power = 80;
+    r.map = 0;
+    r.x = 2;
+    r.y = 2;
+    r.cell = 255;
+    r.start_tick = tick;
+    r.source_a = -1;
+    r.source_b = -1;
+    r.extra = -1;
+    return r;
+}
+
+// Everything a source explosion may touch, as bytes.
+std::vector<uint8_t> pool_and_lists(TestWorld &tw) {
+    std::vector<uint8_t> bytes;
+    auto add = [&bytes](const void *p, size_t n) {
+        const uint8_t *b = static_cast<const uint8_t *>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    const Tk1DungeonThings &t = tw.d.t;
+    add(t.explosions, sizeof *t.explosions * (size_t)t.explosion_count);
+    add(t.raw[TK1_THING_EXPLOSION], 4 * (size_t)t.thing_counts[TK1_THING_EXPLOSION]);
+    add(t.first_things, sizeof *t.first_things * (size_t)t.first_thing_count);
+    const Tk1MapSquares &sq = tw.d.h.map_squares[0];
+    add(sq.bytes, (size_t)sq.size);
+    add(&tw.w().explosions, sizeof tw.w().explosions);
+    add(&tw.w().timeline, sizeof tw.w().timeline);
+    return bytes;
+}
+
+TEST(Tk1ProjectileBookkeeping, SourceExplosionIsPublishedListedAndScheduled) {
+    const struct {
+        int32_t type;
+        uint32_t ahead;
+    } cases[] = {{100, 5}, {0, 1}, {40, 1}};
+    for (const auto &c : cases) {
+        TestWorld tw;
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1World &w = tw.w();
+        w.tick = 500;
+        const Tk1ExplosionRequest r = explosion_request(c.type, 500);
+        ASSERT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &r, 3), 1) << c.type;
+        ASSERT_EQ(w.timeline.count, 1u);
+        const Tk1TimelineEvent &e = w.timeline.events[0];
+        EXPECT_EQ(e.fire_tick, 500 + c.ahead) << c.type;
+        EXPECT_EQ(e.w5, 3);
+        ASSERT_EQ(w.explosions.count, 1);
+        const Tk1Explosion &x = w.explosions.slots[0];
+        EXPECT_EQ(x.cell, 3);
+        EXPECT_NE(x.alt_source_a, 0);
+        EXPECT_EQ(e.w9, x.alt_source_a);
+        EXPECT_EQ(e.w10, 0);
+        const uint16_t first = F0511_DUNGEON_GetSquareFirstThing_Compat(&tw.d.h, &tw.d.t, 0, 2, 2);
+        EXPECT_EQ(tk1_thing_type(first), TK1_THING_EXPLOSION);
+        EXPECT_EQ(tk1_thing_cell(first), 3);
+    }
+}
+
+TEST(Tk1ProjectileBookkeeping, AFailedSourceExplosionChangesNothing) {
+    struct Case {
+        const char *what;
+        void (*spoil)(Tk1World &, Tk1ExplosionRequest &, int32_t &cell);
+    } cases[] = {
+        {"created at another tick", [](Tk1World &, Tk1ExplosionRequest &r, int32_t &) { r.start_tick = 499; }},
+        {"no such cell", [](Tk1World &, Tk1ExplosionRequest &, int32_t &cell) { cell = 4; }},
+        {"full timeline",
+         [](Tk1World &w, Tk1ExplosionRequest &, int32_t &) {
+             for (uint32_t i = 0; i < kTk1TimelineCapacity; ++i)
+                 w.timeline.events[i] = Tk1TimelineEvent{5, 900 + i, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+             w.timeline.count = kTk1TimelineCapacity;
+         }},
+        {"full explosion list",
+         [](Tk1World &w, Tk1ExplosionRequest &, int32_t &) {
+             for (int32_t i = 0; i < kTk1ExplosionCapacity; ++i) {
+                 w.explosions.slots[i].slot = i;
+                 w.explosions.slots[i].live = 1;
+             }
+             w.explosions.count = kTk1ExplosionCapacity;
+         }},
+    };
+    for (const Case &c : cases) {
+        TestWorld tw;
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1World &w = tw.w();
+        w.tick = 500;
+        Tk1ExplosionRequest r = explosion_request(0, 500);
+        int32_t cell = 1;
+        c.spoil(w, r, cell);
+        const std::vector<uint8_t> before = pool_and_lists(tw);
+        EXPECT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &r, cell), 0) << c.what;
+        EXPECT_TRUE(pool_and_lists(tw) == before) << c.what;
+    }
 }
 
 }  // namespace
