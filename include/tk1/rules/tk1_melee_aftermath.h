@@ -440,3 +440,47 @@ struct Tk1V1KilledAllAfterplayReceipt {
 };
 int tk1_v1_melee_killed_all_afterplay_receipt_f0190_pc34(const Tk1V1AftermathApply *apply,
                                                          Tk1V1KilledAllAfterplayReceipt *receipt);
+
+// Receipts that name the title's routine a plan follows and its source line
+// range, for the determinism and trace tools.
+struct Tk1V1MeleeRoutineReceipt {
+    int32_t done;
+    const char *routine;
+    int32_t line_first, line_last;
+};
+
+// A creature type's fixed drops, resolved with room for 10 things (the
+// generator is stepped as the resolution draws).
+struct Tk1V1FixedDropReceipt {
+    Tk1V1MeleeRoutineReceipt head;  // "F0186_GROUP_DropCreatureFixedPossessions", 580-645
+    int32_t creature_type, cell;
+    int32_t count, weapon_dropped;
+};
+int tk1_v1_melee_drop_creature_fixed_possessions_receipt_f0186_pc34(int32_t creature_type,
+                                                                    int32_t cell,
+                                                                    uint32_t *generator,
+                                                                    Tk1V1FixedDropReceipt *out);
+
+struct Tk1V1MovingDropReceipt {
+    Tk1V1MeleeRoutineReceipt head;  // "F0187_GROUP_DropMovingCreatureFixedPossessions", 648-674
+    Tk1V1DropCells cells;
+};
+int tk1_v1_melee_drop_moving_creature_fixed_possessions_receipt_f0187_pc34(
+    const uint8_t *cells, int32_t length, Tk1V1MovingDropReceipt *out);
+
+struct Tk1V1GroupPossessionsReceipt {
+    Tk1V1MeleeRoutineReceipt head;  // "F0188_GROUP_DropGroupPossessions", 676-737
+    Tk1V1ChainPlan plan;
+};
+int tk1_v1_melee_drop_group_possessions_receipt_f0188_pc34(const Tk1V1ChainInput *input,
+                                                           Tk1V1GroupPossessionsReceipt *out);
+
+struct Tk1V1DeleteGroupReceipt {
+    Tk1V1MeleeRoutineReceipt head;  // "F0189_GROUP_Delete", 739-762
+    int32_t group, map, x, y;
+    int32_t unlink, clear_record, remove_active, delete_events;
+    uint16_t thing;  // for a valid group; 0xFFFF otherwise
+    uint16_t next;   // 0xFFFF
+};
+int tk1_v1_melee_delete_group_receipt_f0189_pc34(const Tk1V1KilledAllRecord *record,
+                                                 Tk1V1DeleteGroupReceipt *out);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tk1_combat.h"
+#include "tk1_group_behaviour.h"
 
 namespace {
 
@@ -115,6 +116,10 @@ int32_t event_creature(int32_t kind, int32_t map, int32_t x, int32_t y, int32_t 
     if (w8 >= 33 && w8 <= 36) return w8 - 33;
     if (w8 >= 38 && w8 <= 41) return w8 - 38;
     return -1;
+}
+
+Tk1V1MeleeRoutineReceipt routine(const char *name, int32_t first, int32_t last) {
+    return {0, name, first, last};
 }
 
 }  // namespace
@@ -684,5 +689,66 @@ int tk1_v1_melee_killed_all_afterplay_receipt_f0190_pc34(const Tk1V1AftermathApp
     receipt->y = removal.y;
     receipt->removal = removal;
     receipt->smoke = s;
+    return 1;
+}
+
+int tk1_v1_melee_drop_creature_fixed_possessions_receipt_f0186_pc34(int32_t creature_type,
+                                                                    int32_t cell,
+                                                                    uint32_t *generator,
+                                                                    Tk1V1FixedDropReceipt *out) {
+    if (!out) return 0;
+    clear(out);
+    out->head = routine("F0186_GROUP_DropCreatureFixedPossessions", 580, 645);
+    out->creature_type = creature_type;
+    out->cell = cell;
+    Tk1V1FixedPossessionDrops drops{};
+    if (!F0824_TK1_GROUP_ResolveFixedPossessionDrops_Compat(creature_type, cell, generator, 10,
+                                                            &drops))
+        return 0;
+    out->head.done = 1;
+    out->count = drops.count;
+    out->weapon_dropped = drops.weapon_dropped;
+    return 1;
+}
+
+int tk1_v1_melee_drop_moving_creature_fixed_possessions_receipt_f0187_pc34(
+    const uint8_t *cells, int32_t length, Tk1V1MovingDropReceipt *out) {
+    if (!out) return 0;
+    clear(out);
+    out->head = routine("F0187_GROUP_DropMovingCreatureFixedPossessions", 648, 674);
+    if (!tk1_v1_melee_moving_fixed_drop_cells_plan_f0187_pc34(cells, length, &out->cells)) return 0;
+    out->head.done = 1;
+    return 1;
+}
+
+int tk1_v1_melee_drop_group_possessions_receipt_f0188_pc34(const Tk1V1ChainInput *input,
+                                                           Tk1V1GroupPossessionsReceipt *out) {
+    if (!out) return 0;
+    clear(out);
+    out->head = routine("F0188_GROUP_DropGroupPossessions", 676, 737);
+    if (!tk1_v1_melee_group_slot_drop_plan_f0188_pc34(input, &out->plan)) return 0;
+    out->head.done = 1;
+    return 1;
+}
+
+int tk1_v1_melee_delete_group_receipt_f0189_pc34(const Tk1V1KilledAllRecord *record,
+                                                 Tk1V1DeleteGroupReceipt *out) {
+    if (!out) return 0;
+    clear(out);
+    out->head = routine("F0189_GROUP_Delete", 739, 762);
+    out->group = out->map = out->x = out->y = -1;
+    out->thing = out->next = TK1_THING_NONE;
+    if (!record) return 0;
+    out->head.done = 1;
+    out->group = record->group;
+    out->map = record->map;
+    out->x = record->x;
+    out->y = record->y;
+    out->unlink = record->unlink;
+    out->clear_record = record->clear_record;
+    out->remove_active = record->remove_active;
+    out->delete_events = record->delete_events;
+    if (record->group >= 0)
+        out->thing = (uint16_t)((record->group & 0x3FF) | (TK1_THING_GROUP << 10));
     return 1;
 }

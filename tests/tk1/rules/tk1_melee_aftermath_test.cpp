@@ -466,4 +466,31 @@ TEST(Tk1MeleeAftermath, SmokeReactionAndMovingGroupPlans) {
     EXPECT_EQ(tk1_v1_melee_moving_killed_all_afterplay_plan_f0190_pc34(&odd_cell, &moving), 0);
 }
 
+TEST(Tk1MeleeAftermath, RoutineReceiptsCarryThePlansTheyFollow) {
+    const Tk1V1KilledAllInput input = {TK1_KILL_GROUP, 0x407, 1, 2, 3};
+    Tk1V1KilledAllRecord record;
+    ASSERT_EQ(tk1_v1_melee_killed_all_state_plan_f0190_pc34(&input, &record), 1);
+    Tk1V1DeleteGroupReceipt deleted;
+    ASSERT_EQ(tk1_v1_melee_delete_group_receipt_f0189_pc34(&record, &deleted), 1);
+    EXPECT_STREQ(deleted.head.routine, "F0189_GROUP_Delete");
+    EXPECT_EQ(deleted.thing, 0x1007);  // the index keeps its low ten bits
+    EXPECT_EQ(deleted.next, 0xFFFF);
+    EXPECT_EQ(deleted.unlink + deleted.clear_record + deleted.remove_active + deleted.delete_events, 4);
+    EXPECT_EQ(tk1_v1_melee_delete_group_receipt_f0189_pc34(nullptr, &deleted), 0);
+    EXPECT_EQ(deleted.head.done, 0);
+    EXPECT_EQ(deleted.group, -1);
+
+    const uint8_t cells[] = {1, 2};
+    Tk1V1MovingDropReceipt moving;
+    ASSERT_EQ(tk1_v1_melee_drop_moving_creature_fixed_possessions_receipt_f0187_pc34(cells, 2, &moving), 1);
+    EXPECT_EQ(moving.head.line_first, 648);
+    EXPECT_EQ(moving.cells.cells[0], 2);
+
+    uint32_t generator = 77;
+    Tk1V1FixedDropReceipt fixed;
+    ASSERT_EQ(tk1_v1_melee_drop_creature_fixed_possessions_receipt_f0186_pc34(9, 2, &generator, &fixed), 1);
+    EXPECT_EQ(fixed.head.done, 1);
+    EXPECT_EQ(fixed.creature_type, 9);
+}
+
 }  // namespace
