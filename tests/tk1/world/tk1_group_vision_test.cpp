@@ -402,6 +402,28 @@ TEST(Tk1GroupVision, GroupSightLineIsStoppedByWalls) {
     }
 }
 
+// A party at (2,1) two squares west and one north of the group: the x and
+// y steps from its square are equally close to the line, so the y step is
+// tried first and the x step once more before sight fails.
+TEST(Tk1GroupVision, GroupSightOnATieTriesTheOtherStepOnce) {
+    const struct {
+        bool wall_y_step, wall_x_step;
+        int32_t seen;
+    } cases[] = {{false, false, 3}, {true, false, 3}, {false, true, 3}, {true, true, 0}};
+    for (const auto &c : cases) {
+        gktest::StandardDungeon s = gktest::make_standard_dungeon();
+        if (c.wall_y_step) s.builder.set_square(0, 2, 2, TK1_ELEMENT_WALL);
+        if (c.wall_x_step) s.builder.set_square(0, 3, 1, TK1_ELEMENT_WALL);
+        TestWorld tw(s.builder);
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1V1GroupBehaviorContext ctx = watching_group(2, 1);
+        ctx.creature.attributes = 0x0004;
+        const Tk1CreatureAiState west = facing(3);
+        EXPECT_EQ(F0890c_ORCH_GetGroupVisibleDistance_Compat(&tw.w(), &ctx, &west), c.seen)
+            << c.wall_y_step << c.wall_x_step;
+    }
+}
+
 // The draws an invisible party costs a group next to it, taken on a copy of
 // the generator in the title's order.
 struct AdjacentDraws {
