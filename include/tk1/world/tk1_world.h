@@ -112,6 +112,11 @@ struct Tk1World {
     uint32_t atari_st_rules;       // set by the host after construction
     uint32_t later_version_rules;  // set by the host after construction
     Tk1RuntimeEventReceiptRing receipts;
+    // The fingerprint the published scent copy (party_scents) was stored
+    // with, and whether one was published; a copy changed since no longer
+    // matches its fingerprint and is not followed.
+    uint32_t party_scent_fingerprint;
+    uint32_t party_scent_published;
 };
 
 // A zero-filled world from the heap, or null. The caller frees it with

@@ -1,0 +1,300 @@
+#include "tk1_projectile_bookkeeping.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "test_world.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_world.h"
+
+namespace {
+
+using gktest::StandardDungeon;
+using gktest::TestWorld;
+
+TEST(Tk1ProjectileBookkeeping, GroupSquareFacts) {
+    gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    s.builder.set_square(0, 2, 3, TK1_ELEMENT_FAKEWALL, 0x05);  // open, imaginary
+    s.builder.set_square(0, 3, 3, TK1_ELEMENT_STAIRS);
+    s.builder.place(s.builder.add_explosion({.type = 50}), 0, 2, 2);
+    TestWorld tw(s.builder);
+    ASSERT_EQ(tw.ok(), 1);
+    const struct {
+        const char *what;
+        int x, y;
+        int32_t Tk1V1GroupSquareFacts::*fact;
+    } cases[] = {
+        {"wall", 0, 0, &Tk1V1GroupSquareFacts::wall},
+        {"party", StandardDungeon::kStartX, StandardDungeon::kStartY, &Tk1V1GroupSquareFacts::party},
+        {"closed door", StandardDungeon::kDoorX, StandardDungeon::kDoorY,
+         &Tk1V1GroupSquareFacts::closed_door},
+        {"open pit", StandardDungeon::kPitX, StandardDungeon::kPitY, &Tk1V1GroupSquareFacts::open_pit},
+        {"group", StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y, &Tk1V1GroupSquareFacts::group},
+        {"fluxcage", 2, 2, &Tk1V1GroupSquareFacts::fluxcage},
+        {"stairs", 3, 3, &Tk1V1GroupSquareFacts::stairs},
+        {"open fake wall", 2, 3, &Tk1V1GroupSquareFacts::open_fake_wall},
+        {"imaginary fake wall", 2, 3, &Tk1V1GroupSquareFacts::imaginary_fake_wall},
+    };
+    for (const auto &c : cases) {
+        Tk1V1GroupSquareFacts f;
+        ASSERT_EQ(F0890g_ORCH_BuildGroupMovementFacts_Compat(&tw.w(), 0, c.x, c.y, &f), 1) << c.what;
+        EXPECT_EQ(f.valid, 1);
+        EXPECT_EQ(f.on_map, 1);
+        EXPECT_EQ(f.*(c.fact), 1) << c.what;
+        EXPECT_EQ(f.blocking, 0);
+    }
+    Tk1V1GroupSquareFacts f;
+    ASSERT_EQ(F0890g_ORCH_BuildGroupMovementFacts_Compat(&tw.w(), 0, 2, 1, &f), 1);
+    EXPECT_EQ(f.group + f.party + f.closed_door + f.wall + f.fluxcage, 0);  // the floor sensor square
+    EXPECT_EQ(F0890g_ORCH_BuildGroupMovementFacts_Compat(&tw.w(), 0, 6, 1, &f), 0);
+    EXPECT_EQ(f.valid, 0);
+    EXPECT_EQ(F0890g_ORCH_BuildGroupMovementFacts_Compat(&tw.w(), 2, 1, 1, &f), 0);
+}
+
+TEST(Tk1ProjectileBookkeeping, ASquareOf64ThingsGivesNoFacts) {
+    for (int things : {63, 64}) {
+        gktest::StandardDungeon s = gktest::make_standard_dungeon();
+        for (int i = 0; i < things; ++i) s.builder.place(s.builder.add_junk({}), 0, 2, 2);
+        TestWorld tw(s.builder);
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1V1GroupSquareFacts f;
+        EXPECT_EQ(F0890g_ORCH_BuildGroupMovementFacts_Compat(&tw.w(), 0, 2, 2, &f), things < 64 ? 1 : 0)
+            << things;
+        EXPECT_EQ(f.valid, things < 64 ? 1 : 0);
+    }
+    // A listed thing whose record is free breaks the list.
+    gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    const uint16_t junk = s.builder.place(s.builder.add_junk({}), 0, 2, 2);
+    s.builder.force_link(junk, 0xFFFF);
+    TestWorld tw(s.builder);
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1V1GroupSquareFacts f;
+    EXPECT_EQ(F0890g_ORCH_BuildGroupMovementFacts_Compat(&tw.w(), 0, 2, 2, &f), 0);
+}
+
+// Two projectiles in flight with events 1 and 3 of a four-event timeline.
+struct Flight {
+    gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    uint16_t second = 0;
+    std::unique_ptr<TestWorld> tw;
+    Flight() {
+        second = s.builder.add_projectile({.kinetic_energy = 40, .attack = 7, .event_index = 3});
+        s.builder.place(second, 0, 2, 2);
+        tw = std::make_unique<TestWorld>(s.builder);
+        Tk1World &w = tw->w();
+        Tk1DungeonThings &t = tw->d.t;
+        t.projectiles[0].link = 0xFFFE;  // the fixture's free projectile, put in flight
+        t.projectiles[0].event_index = 1;
+        orch_write_raw_projectile_f0219_compat(&t, 0);
+        for (uint32_t i = 0; i < 4; ++i) {
+            Tk1TimelineEvent &e = w.timeline.events[w.timeline.count++];
+            e = Tk1TimelineEvent{5, 10 * (i + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        }
+        w.timeline.events[1].kind = 3;
+        w.timeline.events[1].w6 = 0;
+        w.timeline.events[3].kind = 3;
+        w.timeline.events[3].w6 = tk1_thing_index(second);
+    }
+    Tk1World &w() { return tw->w(); }
+    Tk1DungeonThings &t() { return tw->d.t; }
+};
+
+TEST(Tk1ProjectileBookkeeping, RawProjectileCopyAndCheck) {
+    Flight f;
+    ASSERT_EQ(f.tw->ok(), 1);
+    const int p = tk1_thing_index(f.second);
+    EXPECT_EQ(orch_validate_raw_projectile_f0219_compat(&f.t(), p), 1);
+    f.t().projectiles[p].attack = 8;
+    EXPECT_EQ(orch_validate_raw_projectile_f0219_compat(&f.t(), p), 0);
+    EXPECT_EQ(orch_write_raw_projectile_f0219_compat(&f.t(), p), 1);
+    EXPECT_EQ(orch_validate_raw_projectile_f0219_compat(&f.t(), p), 1);
+    f.t().projectiles[p].event_index = 0x0103;  // both bytes of the event index count
+    EXPECT_EQ(orch_validate_raw_projectile_f0219_compat(&f.t(), p), 0);
+
+    // Nothing to compare is not a fault; a bad index or a short raw array is.
+    EXPECT_EQ(orch_validate_raw_projectile_f0219_compat(&f.t(), 50), 1);
+    EXPECT_EQ(orch_write_raw_projectile_f0219_compat(&f.t(), 50), 1);
+    EXPECT_EQ(orch_validate_raw_projectile_f0219_compat(&f.t(), -1), 0);
+    EXPECT_EQ(orch_validate_raw_projectile_f0219_compat(nullptr, 0), 0);
+    f.t().thing_counts[TK1_THING_PROJECTILE] = f.t().projectile_count - 1;
+    EXPECT_EQ(orch_write_raw_projectile_f0219_compat(&f.t(), 0), 0);
+}
+
+TEST(Tk1ProjectileBookkeeping, ImpactOwnerMustBeNamedByItsMoveEvent) {
+    Flight f;
+    ASSERT_EQ(f.tw->ok(), 1);
+    const int p = tk1_thing_index(f.second);
+    EXPECT_EQ(F0890g_ORCH_ValidateF0218ImpactOwner_Compat(&f.w(), p), 1);
+    EXPECT_EQ(F0890g_ORCH_ValidateF0218ImpactOwner_Compat(&f.w(), 0), 1);
+    f.w().timeline.events[3].w6 = 0;  // the move event names another projectile
+    EXPECT_EQ(F0890g_ORCH_ValidateF0218ImpactOwner_Compat(&f.w(), p), 0);
+    f.w().timeline.events[3].kind = 4;  // not a move event: no claim to check
+    EXPECT_EQ(F0890g_ORCH_ValidateF0218ImpactOwner_Compat(&f.w(), p), 1);
+    f.t().projectiles[p].kinetic_energy = 1;
+    EXPECT_EQ(F0890g_ORCH_ValidateF0218ImpactOwner_Compat(&f.w(), p), 0);
+    EXPECT_EQ(F0890g_ORCH_ValidateF0218ImpactOwner_Compat(&f.w(), p + 1), 0);
+}
+
+TEST(Tk1ProjectileBookkeeping, AStaleProjectileBlocksInsertingAMoveEventBeforeItsOwn) {
+    Flight f;
+    ASSERT_EQ(f.tw->ok(), 1);
+    const int p = tk1_thing_index(f.second);
+    f.t().projectiles[p].attack = 9;  // decoded and raw records now differ
+    Tk1TimelineEvent move{3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        uint32_t time;
+        int admitted;
+    } cases[] = {
+        {15, 0},  // inserted at 1: the stale projectile's event 3 would move
+        {30, 0},  // inserted at 3, after the event of time 30
+        {40, 1},  // inserted after every event
+    };
+    for (const auto &c : cases) {
+        move.fire_tick = c.time;
+        EXPECT_EQ(orch_projectile_move_schedule_admissible_f0219_compat(&f.w(), 0, &move),
+                  c.admitted)
+            << c.time;
+    }
+    move.fire_tick = 40;
+    EXPECT_EQ(F0890h_ORCH_AdmitF0219Reschedule_Compat(&f.w(), p, &move), 0);  // its own is stale
+    move.w6 = 1;
+    EXPECT_EQ(orch_projectile_move_schedule_admissible_f0219_compat(&f.w(), 0, &move), 0);
+    move.w6 = 0;
+    move.kind = 4;
+    EXPECT_EQ(orch_projectile_move_schedule_admissible_f0219_compat(&f.w(), 0, &move), 0);
+}
+
+TEST(Tk1ProjectileBookkeeping, MovementHistory) {
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    const int group = tk1_thing_index(tw.s.group0);
+    w.creature_ai[0].words[TK1_AI_WORD_GROUP_INDEX] = -1;
+    w.creature_ai[1].words[TK1_AI_WORD_GROUP_INDEX] = group;
+    w.creature_ai_count = 2;
+    Tk1GroupStateRecord &entry = w.group_state.records[1];
+
+    // Not in use: nothing is created.
+    Tk1GroupStateRecord before = entry;
+    EXPECT_EQ(F0209_TK1_GROUP_CommitMoveHistory_Compat(&w, group, 3, 2), 0);
+    EXPECT_EQ(std::memcmp(&entry, &before, sizeof entry), 0);
+
+    entry.in_use = 1;
+    entry.group_index = group;
+    w.tick = 0x1234;
+    ASSERT_EQ(F0209_TK1_GROUP_CommitMoveHistory_Compat(&w, group, 3, 2), 1);
+    Tk1V1ActiveGroupView view{};
+    ASSERT_EQ(F0209_TK1_GROUP_ReadHistory_Compat(&w, group, &view), 1);
+    EXPECT_EQ(view.prior_x, 3);
+    EXPECT_EQ(view.prior_y, 2);
+    EXPECT_EQ(view.last_move_tick, 0x34);
+
+    EXPECT_EQ(F0209_TK1_GROUP_CommitMoveHistory_Compat(&w, group, 256, 2), 0);
+    entry.group_index = group + 1;  // the entry names another group
+    EXPECT_EQ(F0209_TK1_GROUP_ReadHistory_Compat(&w, group, &view), 0);
+    EXPECT_EQ(F0209_TK1_GROUP_CommitMoveHistory_Compat(&w, group, 1, 1), 0);
+    entry.group_index = group;
+    w.creature_ai_count = 0;
+    EXPECT_EQ(F0209_TK1_GROUP_ReadHistory_Compat(&w, group, &view), 0);
+}
+
+Tk1ExplosionRequest explosion_request(int32_t type, uint32_t tick) {
+    Tk1ExplosionRequest r{};
+    r.type = type;
+    r.power = 80;
+    r.map = 0;
+    r.x = 2;
+    r.y = 2;
+    r.cell = 255;
+    r.start_tick = tick;
+    r.source_a = -1;
+    r.source_b = -1;
+    r.extra = -1;
+    return r;
+}
+
+// Everything a source explosion may touch, as bytes.
+std::vector<uint8_t> pool_and_lists(TestWorld &tw) {
+    std::vector<uint8_t> bytes;
+    auto add = [&bytes](const void *p, size_t n) {
+        const uint8_t *b = static_cast<const uint8_t *>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    const Tk1DungeonThings &t = tw.d.t;
+    add(t.explosions, sizeof *t.explosions * (size_t)t.explosion_count);
+    add(t.raw[TK1_THING_EXPLOSION], 4 * (size_t)t.thing_counts[TK1_THING_EXPLOSION]);
+    add(t.first_things, sizeof *t.first_things * (size_t)t.first_thing_count);
+    const Tk1MapSquares &sq = tw.d.h.map_squares[0];
+    add(sq.bytes, (size_t)sq.size);
+    add(&tw.w().explosions, sizeof tw.w().explosions);
+    add(&tw.w().timeline, sizeof tw.w().timeline);
+    return bytes;
+}
+
+TEST(Tk1ProjectileBookkeeping, SourceExplosionIsPublishedListedAndScheduled) {
+    const struct {
+        int32_t type;
+        uint32_t ahead;
+    } cases[] = {{100, 5}, {0, 1}, {40, 1}};
+    for (const auto &c : cases) {
+        TestWorld tw;
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1World &w = tw.w();
+        w.tick = 500;
+        const Tk1ExplosionRequest r = explosion_request(c.type, 500);
+        ASSERT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &r, 3), 1) << c.type;
+        ASSERT_EQ(w.timeline.count, 1u);
+        const Tk1TimelineEvent &e = w.timeline.events[0];
+        EXPECT_EQ(e.fire_tick, 500 + c.ahead) << c.type;
+        EXPECT_EQ(e.w5, 3);
+        ASSERT_EQ(w.explosions.count, 1);
+        const Tk1Explosion &x = w.explosions.slots[0];
+        EXPECT_EQ(x.cell, 3);
+        EXPECT_NE(x.alt_source_a, 0);
+        EXPECT_EQ(e.w9, x.alt_source_a);
+        EXPECT_EQ(e.w10, 0);
+        const uint16_t first = F0511_DUNGEON_GetSquareFirstThing_Compat(&tw.d.h, &tw.d.t, 0, 2, 2);
+        EXPECT_EQ(tk1_thing_type(first), TK1_THING_EXPLOSION);
+        EXPECT_EQ(tk1_thing_cell(first), 3);
+    }
+}
+
+TEST(Tk1ProjectileBookkeeping, AFailedSourceExplosionChangesNothing) {
+    struct Case {
+        const char *what;
+        void (*spoil)(Tk1World &, Tk1ExplosionRequest &, int32_t &cell);
+    } cases[] = {
+        {"created at another tick", [](Tk1World &, Tk1ExplosionRequest &r, int32_t &) { r.start_tick = 499; }},
+        {"no such cell", [](Tk1World &, Tk1ExplosionRequest &, int32_t &cell) { cell = 4; }},
+        {"full timeline",
+         [](Tk1World &w, Tk1ExplosionRequest &, int32_t &) {
+             for (uint32_t i = 0; i < kTk1TimelineCapacity; ++i)
+                 w.timeline.events[i] = Tk1TimelineEvent{5, 900 + i, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+             w.timeline.count = kTk1TimelineCapacity;
+         }},
+        {"full explosion list",
+         [](Tk1World &w, Tk1ExplosionRequest &, int32_t &) {
+             for (int32_t i = 0; i < kTk1ExplosionCapacity; ++i) {
+                 w.explosions.slots[i].slot = i;
+                 w.explosions.slots[i].live = 1;
+             }
+             w.explosions.count = kTk1ExplosionCapacity;
+         }},
+    };
+    for (const Case &c : cases) {
+        TestWorld tw;
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1World &w = tw.w();
+        w.tick = 500;
+        Tk1ExplosionRequest r = explosion_request(0, 500);
+        int32_t cell = 1;
+        c.spoil(w, r, cell);
+        const std::vector<uint8_t> before = pool_and_lists(tw);
+        EXPECT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &r, cell), 0) << c.what;
+        EXPECT_TRUE(pool_and_lists(tw) == before) << c.what;
+    }
+}
+
+}  // namespace
