@@ -192,7 +192,11 @@ struct Tk1EndgameScreenState {
     int32_t x;
     int32_t y;
 };
-enum : int32_t { kTk1EndgameActionNone = 0, kTk1EndgameActionRestart = 1, kTk1EndgameActionQuit = 2 };
+enum : int32_t {
+    kTk1EndgameActionNone = 0,
+    kTk1EndgameActionRestart = 1,
+    kTk1EndgameActionQuit = 2
+};
 struct Tk1EndgameDecision {
     int32_t decided;
     int32_t restart_allowed;

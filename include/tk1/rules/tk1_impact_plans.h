@@ -18,13 +18,10 @@
 #include "tk1_timeline.h"
 
 // Creature attribute bits the impact rules read.
-inline constexpr int32_t kTk1CreatureNonMaterial = 0x0040;
-inline constexpr int32_t kTk1CreatureDropsPossessions = 0x0200;
-inline constexpr int32_t kTk1CreatureKeepsSharpWeapons = 0x0400;
-inline constexpr int32_t kTk1CreatureImmuneToProjectiles = 0x2000;
-
-// Kinds of a step outcome the log plan names beyond the step's own codes.
-inline constexpr int32_t kTk1ProjOutOfBounds = 8;
+inline constexpr int32_t kTk1ImpactAttrNonMaterial = 0x0040;
+inline constexpr int32_t kTk1ImpactAttrDropsPossessions = 0x0200;
+inline constexpr int32_t kTk1ImpactAttrKeepsSharpWeapons = 0x0400;
+inline constexpr int32_t kTk1ImpactAttrImmune = 0x2000;
 
 // "MISSILE" for 0, the magical projectiles by name, "PROJECTILE" otherwise.
 const char *tk1_v1_projectile_subtype_name_pc34(int32_t subtype);
@@ -76,11 +73,9 @@ struct Tk1V1ChainAttachPlan {
 // non-empty chain); the receipts walk `chain`, whose entries end at 0xFFFE
 // within `chain_length`. 0 for a thing above 0xFFFD or of type 15.
 int tk1_v1_projectile_group_slot_attach_plan_f0215_pc34(uint16_t thing, uint16_t possession_head,
-                                                        const uint16_t *chain,
-                                                        int32_t chain_length,
+                                                        const uint16_t *chain, int32_t chain_length,
                                                         Tk1V1ChainAttachPlan *out);
-int tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(uint16_t thing,
-                                                           uint16_t possession_head,
+int tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(uint16_t thing, uint16_t possession_head,
                                                            const uint16_t *chain,
                                                            int32_t chain_length,
                                                            Tk1V1ChainAttachPlan *out);
@@ -88,8 +83,7 @@ int tk1_v1_projectile_square_attach_plan_f0215_pc34(uint16_t thing, uint16_t fir
                                                     const uint16_t *chain, int32_t chain_length,
                                                     Tk1V1ChainAttachPlan *out);
 int tk1_v1_projectile_square_attach_receipt_f0215_pc34(uint16_t thing, uint16_t first_thing,
-                                                       const uint16_t *chain,
-                                                       int32_t chain_length,
+                                                       const uint16_t *chain, int32_t chain_length,
                                                        Tk1V1ChainAttachPlan *out);
 
 // What becomes of the carried thing.
@@ -97,11 +91,11 @@ enum : int32_t {
     kTk1CarriedNone = 0,      // no object thing
     kTk1CarriedConsumed = 1,  // a flask broken by its own explosion
     kTk1CarriedDropped = 2,
-    kTk1CarriedKept = 3,      // stays where it is (attached, an explosion, or its own power)
+    kTk1CarriedKept = 3,  // stays where it is (attached, an explosion, or its own power)
 };
-int32_t tk1_v1_projectile_associated_thing_disposition_pc34(
-    const Tk1Projectile *projectile, const Tk1ProjectileStepOutcome *outcome, int32_t keep,
-    int32_t potion_count);
+int32_t tk1_v1_projectile_associated_thing_disposition_pc34(const Tk1Projectile *projectile,
+                                                            const Tk1ProjectileStepOutcome *outcome,
+                                                            int32_t keep, int32_t potion_count);
 
 struct Tk1V1MaterializationPlan {
     int32_t valid;
@@ -275,12 +269,11 @@ struct Tk1V1ChampionPoisonResult {
     int32_t poisoned;
     int32_t poison_damage;
     int32_t died;
-    int32_t schedule;  // `event` is to be scheduled and the poison event count raised
+    // `event` (the lifecycle's poison status event: amount in w7, champion in
+    // w10) is to be scheduled and the poison event count raised
+    int32_t schedule;
     Tk1TimelineEvent event;
 };
-inline constexpr int32_t kTk1PoisonEventType = 75;
-inline constexpr int32_t kTk1PoisonEventKind = 13;
-inline constexpr uint32_t kTk1PoisonEventDelay = 36;
 // The first half: whether poison follows the hit, with nothing changed.
 int tk1_v1_projectile_champion_poison_plan_pc34(const Tk1V1ChampionActionPlan *plan,
                                                 const Tk1Projectile *projectile, int32_t damage,

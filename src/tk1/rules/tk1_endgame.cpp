@@ -207,8 +207,8 @@ int TK1_Endgame_F0225_MoveLordVorragEscapePc34Compat(Tk1DungeonHeader *header,
         if (!F0514_DUNGEON_LinkThingToList_Compat(header, things, boss, TK1_THING_END_OF_LIST, map,
                                                   nx, ny)) {
             // Put it back where it stood rather than lose it.
-            F0514_DUNGEON_LinkThingToList_Compat(header, things, boss, TK1_THING_END_OF_LIST, map, x,
-                                                 y);
+            F0514_DUNGEON_LinkThingToList_Compat(header, things, boss, TK1_THING_END_OF_LIST, map,
+                                                 x, y);
             return 0;
         }
         *out_moved = 1;
@@ -336,8 +336,9 @@ int TK1_Endgame_FuseSequence_Step(Tk1EndgameFuseSequence *s) {
         break;
     case 1:
         s->boss_placed = 1;
-        s->text = "the boss stands on the square the party faces: health 10000, centred, facing "
-                  "the party";
+        s->text =
+            "the boss stands on the square the party faces: health 10000, centred, facing "
+            "the party";
         s->state = 2;
         break;
     case 2:
@@ -395,8 +396,9 @@ int TK1_Endgame_FuseSequence_Step(Tk1EndgameFuseSequence *s) {
         break;
     case 10:
         s->fluxcages_hidden = 1;
-        s->text = "the game-won music plays; the ending's texts print in the order of their "
-                  "first letters";
+        s->text =
+            "the game-won music plays; the ending's texts print in the order of their "
+            "first letters";
         s->state = 11;
         break;
     case 11:
@@ -416,15 +418,24 @@ int32_t TK1_Endgame_FuseSequence_GetCreatureType(const Tk1EndgameFuseSequence *s
     return s ? s->creature_type : kTk1EndgameBossType;
 }
 
-int TK1_Endgame_FuseSequence_GetExplosionParams(const Tk1EndgameFuseSequence *s,
-                                                int32_t *out_thing, int32_t *out_attack) {
+int TK1_Endgame_FuseSequence_GetExplosionParams(const Tk1EndgameFuseSequence *s, int32_t *out_thing,
+                                                int32_t *out_attack) {
     if (out_thing) *out_thing = 0;
     if (out_attack) *out_attack = 0;
     if (!s || !out_thing || !out_attack) return 0;
     switch (s->state) {
-    case 4: *out_thing = 0xFF80; *out_attack = s->attack; return 1;
-    case 6: *out_thing = 0xFF83; *out_attack = s->attack; return 1;
-    case 8: *out_thing = 0xFF80; *out_attack = 255; return 1;
+    case 4:
+        *out_thing = 0xFF80;
+        *out_attack = s->attack;
+        return 1;
+    case 6:
+        *out_thing = 0xFF83;
+        *out_attack = s->attack;
+        return 1;
+    case 8:
+        *out_thing = 0xFF80;
+        *out_attack = 255;
+        return 1;
     default: return 0;
     }
 }
@@ -533,8 +544,8 @@ int tk1_v1_endgame_final_presentation_receipt_pc34(const Tk1EndgamePresentationF
                       f->the_end.width == 80 && f->the_end.height == 14;
     out->mirror_ok = f->mirror_graphic == 346;
     out->portrait_ok = f->portrait_graphic == 26;
-    out->palette_ok = f->credits_palette[0] == 16 && f->credits_palette[1] == 9 &&
-                      f->credits_palette[2] == 4092;
+    out->palette_ok =
+        f->credits_palette[0] == 16 && f->credits_palette[1] == 9 && f->credits_palette[2] == 4092;
     out->all_ok = out->restart_input_ok && out->messages_ok && out->music_ok && out->the_end_ok &&
                   out->mirror_ok && out->portrait_ok && out->palette_ok;
     return 1;

@@ -5,6 +5,7 @@
 
 #include "gk_bytes.h"
 #include "tk1_dungeon_access.h"
+#include "tk1_lifecycle.h"
 #include "tk1_thing_pools.h"
 
 namespace {
@@ -15,7 +16,7 @@ bool is_black_flame(const Tk1ThingGroup &g) { return g.creature_type == 11; }
 
 bool keeps_weapon(int32_t outcome_survived, int32_t attributes, bool no_explosion,
                   int32_t weapon_type) {
-    return outcome_survived && (attributes & kTk1CreatureKeepsSharpWeapons) && no_explosion &&
+    return outcome_survived && (attributes & kTk1ImpactAttrKeepsSharpWeapons) && no_explosion &&
            tk1_v1_thrown_sharp_weapon_type_kept_by_creature_pc34(weapon_type);
 }
 
@@ -59,9 +60,9 @@ Tk1V1GroupCreatureView creature_view(const Tk1ThingGroup &g) {
 
 // The rule shared by the precheck and the action plan.
 int32_t contact_effect(const Tk1Projectile &p, const Tk1ThingGroup &g, int32_t attributes) {
-    if (attributes & kTk1CreatureImmuneToProjectiles) return kTk1ImpactNoEffect;
+    if (attributes & kTk1ImpactAttrImmune) return kTk1ImpactNoEffect;
     if (p.subtype == kTk1ProjFireball && is_black_flame(g)) return kTk1ImpactHeal;
-    if (attributes & kTk1CreatureNonMaterial) {
+    if (attributes & kTk1ImpactAttrNonMaterial) {
         if (p.subtype == kTk1ProjHarmNonMaterial) return kTk1ImpactDamage;
         return kTk1ImpactNoEffect;
     }
@@ -99,7 +100,8 @@ int apply_to_champion(int32_t attack_type, int32_t damage, int32_t mask,
     out->wounds = wounds;
     out->died = died;
     if (champion) {
-        champion->health[0] = static_cast<uint16_t>(std::clamp<int32_t>(snapshot->health, 0, 0xFFFF));
+        champion->health[0] =
+            static_cast<uint16_t>(std::clamp<int32_t>(snapshot->health, 0, 0xFFFF));
         champion->wounds = static_cast<uint16_t>(champion->wounds | (wounds & 0xFFFF));
     }
     return 1;
@@ -179,7 +181,11 @@ int tk1_v1_projectile_impact_log_plan_pc34(const Tk1ProjectileStepOutcome *outco
 
 int tk1_v1_thrown_sharp_weapon_type_kept_by_creature_pc34(int32_t weapon_type) {
     switch (weapon_type) {
-    case 8: case 27: case 28: case 31: case 32: return 1;
+    case 8:
+    case 27:
+    case 28:
+    case 31:
+    case 32: return 1;
     default: return 0;
     }
 }
@@ -205,13 +211,11 @@ int tk1_v1_projectile_group_slot_attach_plan_f0215_pc34(uint16_t thing, uint16_t
                                                         const uint16_t *, int32_t,
                                                         Tk1V1ChainAttachPlan *out) {
     if (!out) return 0;
-    return attach_start(thing, possession_head == TK1_THING_END_OF_LIST, possession_head, out)
-               ? 1
-               : 0;
+    return attach_start(thing, possession_head == TK1_THING_END_OF_LIST, possession_head, out) ? 1
+                                                                                               : 0;
 }
 
-int tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(uint16_t thing,
-                                                           uint16_t possession_head,
+int tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(uint16_t thing, uint16_t possession_head,
                                                            const uint16_t *chain,
                                                            int32_t chain_length,
                                                            Tk1V1ChainAttachPlan *out) {
@@ -238,8 +242,7 @@ int tk1_v1_projectile_square_attach_plan_f0215_pc34(uint16_t thing, uint16_t fir
 }
 
 int tk1_v1_projectile_square_attach_receipt_f0215_pc34(uint16_t thing, uint16_t first_thing,
-                                                       const uint16_t *chain,
-                                                       int32_t chain_length,
+                                                       const uint16_t *chain, int32_t chain_length,
                                                        Tk1V1ChainAttachPlan *out) {
     if (!tk1_v1_projectile_square_attach_plan_f0215_pc34(thing, first_thing, chain, chain_length,
                                                          out))
@@ -248,9 +251,9 @@ int tk1_v1_projectile_square_attach_receipt_f0215_pc34(uint16_t thing, uint16_t 
     return 1;
 }
 
-int32_t tk1_v1_projectile_associated_thing_disposition_pc34(
-    const Tk1Projectile *projectile, const Tk1ProjectileStepOutcome *outcome, int32_t keep,
-    int32_t potion_count) {
+int32_t tk1_v1_projectile_associated_thing_disposition_pc34(const Tk1Projectile *projectile,
+                                                            const Tk1ProjectileStepOutcome *outcome,
+                                                            int32_t keep, int32_t potion_count) {
     if (!projectile || !outcome) return kTk1CarriedNone;
     const uint16_t thing = static_cast<uint16_t>(projectile->associated_thing);
     if (!valid_thing(thing)) return kTk1CarriedNone;
@@ -273,8 +276,8 @@ int tk1_v1_projectile_materialization_plan_pc34(const Tk1Projectile *projectile,
     *out = Tk1V1MaterializationPlan{};
     if (!projectile || !outcome) return 0;
     out->valid = 1;
-    out->disposition =
-        tk1_v1_projectile_associated_thing_disposition_pc34(projectile, outcome, keep, potion_count);
+    out->disposition = tk1_v1_projectile_associated_thing_disposition_pc34(projectile, outcome,
+                                                                           keep, potion_count);
     out->flask_breaks = out->disposition == kTk1CarriedConsumed;
     out->drop = out->disposition == kTk1CarriedDropped;
     const bool party_hit = outcome->outcome == kTk1ProjHitParty && outcome->has_damage;
@@ -305,9 +308,8 @@ int tk1_v1_projectile_materialization_receipt_f0215_pc34(
     out->projectile_map = projectile->map;
     out->projectile_x = projectile->x;
     out->projectile_y = projectile->y;
-    if (out->plan.drop &&
-        !tk1_v1_projectile_square_attach_receipt_f0215_pc34(out->plan.thing, first_thing, chain,
-                                                            chain_length, &out->attach)) {
+    if (out->plan.drop && !tk1_v1_projectile_square_attach_receipt_f0215_pc34(
+                              out->plan.thing, first_thing, chain, chain_length, &out->attach)) {
         *out = Tk1V1MaterializationReceipt{};
         return 0;
     }
@@ -435,8 +437,8 @@ int tk1_v1_projectile_creature_precheck_aftermath_pc34(const Tk1V1CreatureDamage
     if (!plan || !projectile || !plan->ok) return 0;
     const bool dealt = plan->effect == kTk1ImpactDamage && plan->damage > 0;
     out->reaction = dealt && plan->outcome != 2;
-    out->attach_weapon =
-        keeps_weapon(plan->outcome == 0, attributes, projectile->projectile_class == 0, weapon_type);
+    out->attach_weapon = keeps_weapon(plan->outcome == 0, attributes,
+                                      projectile->projectile_class == 0, weapon_type);
     return 1;
 }
 
@@ -462,12 +464,8 @@ int tk1_v1_projectile_creature_action_plan_pc34(const Tk1Projectile *projectile,
         out->feeds = 1;
         out->new_health = healed(group->health[creature], action->damage);
         break;
-    case kTk1ImpactDamage:
-        out->hits = 1;
-        break;
-    default:
-        out->deflected = 1;
-        break;
+    case kTk1ImpactDamage: out->hits = 1; break;
+    default: out->deflected = 1; break;
     }
     return 1;
 }
@@ -475,8 +473,7 @@ int tk1_v1_projectile_creature_action_plan_pc34(const Tk1Projectile *projectile,
 int tk1_v1_projectile_creature_action_apply_pc34(const Tk1V1CreatureActionPlan *plan,
                                                  Tk1ThingGroup *group, int32_t *out_outcome) {
     if (out_outcome) *out_outcome = 0;
-    if (!plan || !group || !out_outcome || !plan->valid || plan->creature < 0 ||
-        plan->creature > 3)
+    if (!plan || !group || !out_outcome || !plan->valid || plan->creature < 0 || plan->creature > 3)
         return 0;
     if (plan->feeds) {
         group->health[plan->creature] = static_cast<uint16_t>(plan->new_health);
@@ -501,10 +498,10 @@ int tk1_v1_projectile_creature_action_aftermath_pc34(const Tk1V1CreatureActionPl
     const bool any_died = damage_outcome == 4 || damage_outcome == 5;
     out->reaction = dealt && damage_outcome != 5;
     out->cleanup_and_fear = one_died && behaviour == 6;
-    out->drop_possessions = any_died && (attributes & kTk1CreatureDropsPossessions);
+    out->drop_possessions = any_died && (attributes & kTk1ImpactAttrDropsPossessions);
     out->death_smoke = any_died;
-    out->attach_weapon =
-        keeps_weapon(damage_outcome == 3, attributes, projectile->projectile_class == 0, weapon_type);
+    out->attach_weapon = keeps_weapon(damage_outcome == 3, attributes,
+                                      projectile->projectile_class == 0, weapon_type);
     return 1;
 }
 
@@ -580,20 +577,21 @@ int tk1_v1_projectile_champion_poison_apply_pc34(const Tk1V1ChampionActionPlan *
     const int32_t health = champion->health[0];
     const int32_t hurt = std::min(std::max(1, attack / 64), health);
     champion->health[0] = static_cast<uint16_t>(health - hurt);
-    champion->poison = static_cast<uint16_t>(std::min<int64_t>(0xFFFF, int64_t{champion->poison} + attack));
+    champion->poison =
+        static_cast<uint16_t>(std::min<int64_t>(0xFFFF, int64_t{champion->poison} + attack));
     out->poisoned = 1;
     out->poison_damage = hurt;
     out->died = champion->health[0] == 0;
     if (attack - 1 > 0 && !out->died) {
         out->schedule = 1;
         Tk1TimelineEvent &e = out->event;
-        e.kind = kTk1PoisonEventKind;
-        e.fire_tick = tick + kTk1PoisonEventDelay;
+        e.kind = TK1_LIFECYCLE_EVENT_STATUS;
+        e.fire_tick = tick + TK1_LIFECYCLE_POISON_INTERVAL;
         e.map = map;
         e.x = x;
         e.y = y;
-        e.w6 = kTk1PoisonEventType;
-        e.w9 = attack - 1;
+        e.w6 = TK1_STATUS_POISON;
+        e.w7 = attack - 1;
         e.w10 = champion_index;
     }
     return 1;
@@ -711,7 +709,8 @@ int tk1_v1_torch_drain_f0338_pc34(Tk1DungeonThings *things, const uint16_t *hand
         uint8_t *record = things->raw[TK1_THING_WEAPON] + torches[j] * 4;
         uint16_t word = gk_le16(record + 2);
         const int charges = ((word >> 10) & 15) - 1;
-        word = static_cast<uint16_t>((word & ~(15u << 10)) | (static_cast<unsigned>(charges) << 10));
+        word =
+            static_cast<uint16_t>((word & ~(15u << 10)) | (static_cast<unsigned>(charges) << 10));
         if (charges == 0) word = static_cast<uint16_t>(word & ~0x80u);
         gk_put_le16(record + 2, word);
         Tk1ThingWeapon &w = things->weapons[torches[j]];

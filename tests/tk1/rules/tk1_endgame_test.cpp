@@ -53,15 +53,61 @@ TEST(EndgameEscape, FreeSquareOrFused) {
         int to_x, to_y;
     };
     const Case cases[] = {
-        {"three cages, a free corridor south", 2, 2, {{1, 2}, {3, 2}, {2, 1}}, -1, -1, 0, 1, 0, 2, 3},
-        {"three cages, a wall south", 2, 2, {{1, 2}, {3, 2}, {2, 1}}, 2, 3, TK1_ELEMENT_WALL, 0, 1,
-         2, 2},
-        {"three cages, stairs south", 2, 2, {{1, 2}, {3, 2}, {2, 1}}, 2, 3, TK1_ELEMENT_STAIRS, 0,
-         1, 2, 2},
-        {"three cages, a pit south", 2, 2, {{1, 2}, {3, 2}, {2, 1}}, 2, 3, TK1_ELEMENT_PIT, 1, 0,
-         2, 3},
-        {"on the map's edge: outside is no way out", 0, 2, {{1, 2}, {0, 1}, {0, 3}}, -1, -1, 0, 0,
-         1, 0, 2},
+        {"three cages, a free corridor south",
+         2,
+         2,
+         {{1, 2}, {3, 2}, {2, 1}},
+         -1,
+         -1,
+         0,
+         1,
+         0,
+         2,
+         3},
+        {"three cages, a wall south",
+         2,
+         2,
+         {{1, 2}, {3, 2}, {2, 1}},
+         2,
+         3,
+         TK1_ELEMENT_WALL,
+         0,
+         1,
+         2,
+         2},
+        {"three cages, stairs south",
+         2,
+         2,
+         {{1, 2}, {3, 2}, {2, 1}},
+         2,
+         3,
+         TK1_ELEMENT_STAIRS,
+         0,
+         1,
+         2,
+         2},
+        {"three cages, a pit south",
+         2,
+         2,
+         {{1, 2}, {3, 2}, {2, 1}},
+         2,
+         3,
+         TK1_ELEMENT_PIT,
+         1,
+         0,
+         2,
+         3},
+        {"on the map's edge: outside is no way out",
+         0,
+         2,
+         {{1, 2}, {0, 1}, {0, 3}},
+         -1,
+         -1,
+         0,
+         0,
+         1,
+         0,
+         2},
         {"four cages", 2, 2, {{1, 2}, {3, 2}, {2, 1}, {2, 3}}, -1, -1, 0, 0, 1, 2, 2},
     };
     for (const Case &c : cases) {
@@ -71,8 +117,8 @@ TEST(EndgameEscape, FreeSquareOrFused) {
         ASSERT_EQ(d.ok, 1);
         uint32_t rng = 12345;
         int32_t moved = -1, trapped = -1;
-        ASSERT_EQ(TK1_Endgame_F0225_MoveLordVorragEscapePc34Compat(&d.h, &d.t, lair.map, c.bx,
-                                                                   c.by, &rng, &moved, &trapped),
+        ASSERT_EQ(TK1_Endgame_F0225_MoveLordVorragEscapePc34Compat(&d.h, &d.t, lair.map, c.bx, c.by,
+                                                                   &rng, &moved, &trapped),
                   1);
         EXPECT_EQ(moved, c.moved);
         EXPECT_EQ(trapped, c.trapped);
@@ -170,8 +216,8 @@ TEST(EndgameFluxcage, PlacementAndTheBossNearby) {
 TEST(EndgameBoss, SquaresAndStaff) {
     gktest::DungeonBuilder b;
     const int m = b.add_map(7, 1);
-    const int elements[7] = {TK1_ELEMENT_WALL,  TK1_ELEMENT_CORRIDOR,   TK1_ELEMENT_PIT,
-                             TK1_ELEMENT_STAIRS, TK1_ELEMENT_DOOR,      TK1_ELEMENT_TELEPORTER,
+    const int elements[7] = {TK1_ELEMENT_WALL,    TK1_ELEMENT_CORRIDOR, TK1_ELEMENT_PIT,
+                             TK1_ELEMENT_STAIRS,  TK1_ELEMENT_DOOR,     TK1_ELEMENT_TELEPORTER,
                              TK1_ELEMENT_FAKEWALL};
     for (int x = 0; x < 7; ++x) b.set_square(m, x, 0, elements[x]);
     gktest::LoadedDungeon d(b);

@@ -8,6 +8,7 @@
 #include "dungeon_builder.h"
 #include "gk_bytes.h"
 #include "loaded_dungeon.h"
+#include "tk1_lifecycle.h"
 
 namespace {
 
@@ -145,9 +146,8 @@ TEST(ImpactKeepWeapon, OnlySurvivingKeepersOfSharpThrownWeapons) {
         p.associated_thing = c.thing;
         p.flags = c.flags;
         Tk1V1GroupSlotMaterialization m{};
-        ASSERT_EQ(tk1_v1_projectile_group_slot_materialization_plan_pc34(&p, c.outcome,
-                                                                         c.attributes,
-                                                                         c.weapon_type, &m),
+        ASSERT_EQ(tk1_v1_projectile_group_slot_materialization_plan_pc34(
+                      &p, c.outcome, c.attributes, c.weapon_type, &m),
                   1);
         EXPECT_EQ(m.attach_to_group, c.attach);
     }
@@ -164,7 +164,9 @@ TEST(ImpactChainAttach, FirstAfterLastOrTooLong) {
     const uint16_t chain[] = {a, b, 0xFFFE, 0};
     Tk1V1ChainAttachPlan plan{};
 
-    ASSERT_EQ(tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(arrow, 0xFFFE, nullptr, 0, &plan), 1);
+    ASSERT_EQ(
+        tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(arrow, 0xFFFE, nullptr, 0, &plan),
+        1);
     EXPECT_EQ(plan.as_first, 1);
     EXPECT_EQ(plan.after, 0xFFFE);
 
@@ -178,7 +180,8 @@ TEST(ImpactChainAttach, FirstAfterLastOrTooLong) {
     EXPECT_EQ(plan.chain_too_long, 1);
     EXPECT_EQ(plan.after, 0xFFFE);
 
-    EXPECT_EQ(tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(0xFFFE, a, chain, 4, &plan), 0);
+    EXPECT_EQ(tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(0xFFFE, a, chain, 4, &plan),
+              0);
     EXPECT_EQ(tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(
                   tk1_thing_make(TK1_THING_EXPLOSION, 1), a, chain, 4, &plan),
               0);
@@ -186,7 +189,9 @@ TEST(ImpactChainAttach, FirstAfterLastOrTooLong) {
     // On a square the cell bits stay on the thing; a first thing of 0xFFFF
     // is an empty square too.
     const uint16_t in_cell_3 = static_cast<uint16_t>(arrow | (3 << 14));
-    ASSERT_EQ(tk1_v1_projectile_square_attach_receipt_f0215_pc34(in_cell_3, 0xFFFF, nullptr, 0, &plan), 1);
+    ASSERT_EQ(
+        tk1_v1_projectile_square_attach_receipt_f0215_pc34(in_cell_3, 0xFFFF, nullptr, 0, &plan),
+        1);
     EXPECT_EQ(plan.as_first, 1);
     EXPECT_EQ(plan.thing, in_cell_3);
     ASSERT_EQ(tk1_v1_projectile_square_attach_receipt_f0215_pc34(in_cell_3, a, chain, 4, &plan), 1);
@@ -243,9 +248,9 @@ TEST(ImpactMaterialization, PartyHitLandsWhereTheChampionStands) {
 
     // Without a damage action the projectile's own square and cell count.
     Tk1V1MaterializationReceipt r{};
-    ASSERT_EQ(tk1_v1_projectile_materialization_receipt_f0215_pc34(&p, &o, 0, 0, 0xFFFE, nullptr,
-                                                                   0, &r),
-              1);
+    ASSERT_EQ(
+        tk1_v1_projectile_materialization_receipt_f0215_pc34(&p, &o, 0, 0, 0xFFFE, nullptr, 0, &r),
+        1);
     EXPECT_EQ(r.plan.x, 4);
     EXPECT_EQ(r.plan.cell, 2);
     EXPECT_EQ(r.plan.thing, (2 << 14) | p.associated_thing);
@@ -253,9 +258,8 @@ TEST(ImpactMaterialization, PartyHitLandsWhereTheChampionStands) {
     o.has_damage = 1;
     const uint16_t first = tk1_thing_make(TK1_THING_JUNK, 1);
     const uint16_t chain[] = {first, 0xFFFE};
-    ASSERT_EQ(tk1_v1_projectile_materialization_receipt_f0215_pc34(&p, &o, 0, 0, first, chain, 2,
-                                                                   &r),
-              1);
+    ASSERT_EQ(
+        tk1_v1_projectile_materialization_receipt_f0215_pc34(&p, &o, 0, 0, first, chain, 2, &r), 1);
     EXPECT_EQ(r.plan.x, 5);
     EXPECT_EQ(r.plan.cell, 3);
     EXPECT_EQ(r.plan.thing, (3 << 14) | p.associated_thing);
@@ -265,9 +269,8 @@ TEST(ImpactMaterialization, PartyHitLandsWhereTheChampionStands) {
     EXPECT_EQ(r.attach.after, first);
 
     p.slot = 1024;
-    EXPECT_EQ(tk1_v1_projectile_materialization_receipt_f0215_pc34(&p, &o, 0, 0, first, chain, 2,
-                                                                   &r),
-              0);
+    EXPECT_EQ(
+        tk1_v1_projectile_materialization_receipt_f0215_pc34(&p, &o, 0, 0, first, chain, 2, &r), 0);
 }
 
 TEST(ImpactRelink, OnlyWhenSquareOrCellChanged) {
@@ -314,8 +317,8 @@ TEST(ImpactCreature, FireballFeedsTheBlackFlameUpTo1000) {
     Tk1Projectile fireball = projectile(1, kTk1ProjFireball, 40, 40);
     const Tk1ThingGroup flame = group(11, 0, 255, {990});
     Tk1V1CreatureDamagePlan plan{};
-    ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(&fireball, &flame, 0, 50,
-                                                                   kTk1CreatureNonMaterial, &plan),
+    ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(
+                  &fireball, &flame, 0, 50, kTk1ImpactAttrNonMaterial, &plan),
               1);
     EXPECT_EQ(plan.effect, kTk1ImpactHeal);
     EXPECT_EQ(plan.health[0], 1000);
@@ -333,7 +336,7 @@ TEST(ImpactCreature, FireballFeedsTheBlackFlameUpTo1000) {
     Tk1V1CreatureActionPlan action{};
     Tk1ThingGroup fed = flame;
     ASSERT_EQ(tk1_v1_projectile_creature_action_plan_pc34(&fireball, &o.damage, &fed,
-                                                          kTk1CreatureNonMaterial, &action),
+                                                          kTk1ImpactAttrNonMaterial, &action),
               1);
     EXPECT_EQ(action.feeds, 1);
     int32_t outcome = -1;
@@ -345,8 +348,8 @@ TEST(ImpactCreature, FireballFeedsTheBlackFlameUpTo1000) {
     // shrugs the fireball off.
     const Tk1ThingGroup ghost = group(12, 0, 255, {50});
     EXPECT_EQ(tk1_v1_black_flame_fireball_heal_pc34(&fireball, &o, &ghost, &creature, &health), 0);
-    ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(&fireball, &ghost, 0, 50,
-                                                                   kTk1CreatureNonMaterial, &plan),
+    ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(
+                  &fireball, &ghost, 0, 50, kTk1ImpactAttrNonMaterial, &plan),
               1);
     EXPECT_EQ(plan.effect, kTk1ImpactNoEffect);
     EXPECT_EQ(plan.health[0], 50);
@@ -367,32 +370,130 @@ TEST(ImpactCreature, PrecheckDamageKillsAndClosesUp) {
     };
     const uint8_t three = 0 | (1 << 2) | (2 << 4);
     const Case cases[] = {
-        {"wounds", 0, 32, 64, 0, group(9, 0, 255, {50}), 0, kTk1ImpactDamage, 32, 0, 0, 255,
+        {"wounds",
+         0,
+         32,
+         64,
+         0,
+         group(9, 0, 255, {50}),
+         0,
+         kTk1ImpactDamage,
+         32,
+         0,
+         0,
+         255,
          {18, 0, 0, 0}},
-        {"defence 0 counts as 64", 0, 32, 0, 0, group(9, 0, 255, {50}), 0, kTk1ImpactDamage, 32,
-         0, 0, 255, {18, 0, 0, 0}},
-        {"heavy armour stops a weak hit", 0, 1, 100, 0, group(9, 0, 255, {50}), 0,
-         kTk1ImpactNoEffect, 0, 0, 0, 255, {50, 0, 0, 0}},
-        {"kills the only creature", 0, 60, 64, 0, group(9, 0, 255, {50}), 0, kTk1ImpactDamage,
-         60, 2, 0, 255, {0, 0, 0, 0}},
-        {"kills the first of three", 0, 60, 64, 0, group(9, 2, three, {50, 40, 30}), 0,
-         kTk1ImpactDamage, 60, 1, 1, (1 | (2 << 2) | (2 << 4)), {40, 30, 0, 0}},
-        {"kills the last of three", 0, 60, 64, 0, group(9, 2, three, {50, 40, 30}), 2,
-         kTk1ImpactDamage, 60, 1, 1, three, {50, 40, 0, 0}},
-        {"harm strikes the non-material", 131, 60, 64, kTk1CreatureNonMaterial,
-         group(12, 0, 255, {100}), 0, kTk1ImpactDamage, 60, 0, 0, 255, {40, 0, 0, 0}},
-        {"arrow passes through a ghost", 0, 60, 64, kTk1CreatureNonMaterial,
-         group(12, 0, 255, {100}), 0, kTk1ImpactNoEffect, 0, 0, 0, 255, {100, 0, 0, 0}},
-        {"the final boss is immune", 131, 60, 64, kTk1CreatureImmuneToProjectiles,
-         group(23, 0, 255, {100}), 0, kTk1ImpactNoEffect, 0, 0, 0, 255, {100, 0, 0, 0}},
+        {"defence 0 counts as 64",
+         0,
+         32,
+         0,
+         0,
+         group(9, 0, 255, {50}),
+         0,
+         kTk1ImpactDamage,
+         32,
+         0,
+         0,
+         255,
+         {18, 0, 0, 0}},
+        {"heavy armour stops a weak hit",
+         0,
+         1,
+         100,
+         0,
+         group(9, 0, 255, {50}),
+         0,
+         kTk1ImpactNoEffect,
+         0,
+         0,
+         0,
+         255,
+         {50, 0, 0, 0}},
+        {"kills the only creature",
+         0,
+         60,
+         64,
+         0,
+         group(9, 0, 255, {50}),
+         0,
+         kTk1ImpactDamage,
+         60,
+         2,
+         0,
+         255,
+         {0, 0, 0, 0}},
+        {"kills the first of three",
+         0,
+         60,
+         64,
+         0,
+         group(9, 2, three, {50, 40, 30}),
+         0,
+         kTk1ImpactDamage,
+         60,
+         1,
+         1,
+         (1 | (2 << 2) | (2 << 4)),
+         {40, 30, 0, 0}},
+        {"kills the last of three",
+         0,
+         60,
+         64,
+         0,
+         group(9, 2, three, {50, 40, 30}),
+         2,
+         kTk1ImpactDamage,
+         60,
+         1,
+         1,
+         three,
+         {50, 40, 0, 0}},
+        {"harm strikes the non-material",
+         131,
+         60,
+         64,
+         kTk1ImpactAttrNonMaterial,
+         group(12, 0, 255, {100}),
+         0,
+         kTk1ImpactDamage,
+         60,
+         0,
+         0,
+         255,
+         {40, 0, 0, 0}},
+        {"arrow passes through a ghost",
+         0,
+         60,
+         64,
+         kTk1ImpactAttrNonMaterial,
+         group(12, 0, 255, {100}),
+         0,
+         kTk1ImpactNoEffect,
+         0,
+         0,
+         0,
+         255,
+         {100, 0, 0, 0}},
+        {"the final boss is immune",
+         131,
+         60,
+         64,
+         kTk1ImpactAttrImmune,
+         group(23, 0, 255, {100}),
+         0,
+         kTk1ImpactNoEffect,
+         0,
+         0,
+         0,
+         255,
+         {100, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Tk1Projectile p = projectile(c.subtype ? 1 : 0, c.subtype, 90, c.attack);
         Tk1V1CreatureDamagePlan plan{};
-        ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(&p, &c.g, c.creature,
-                                                                       c.defence, c.attributes,
-                                                                       &plan),
+        ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(
+                      &p, &c.g, c.creature, c.defence, c.attributes, &plan),
                   1);
         EXPECT_EQ(plan.effect, c.effect);
         EXPECT_EQ(plan.damage, c.damage);
@@ -416,20 +517,26 @@ TEST(ImpactCreature, PrecheckAftermath) {
     dagger.associated_thing = tk1_thing_make(TK1_THING_WEAPON, 1);
     const Tk1ThingGroup g = group(9, 1, 0 | (1 << 2), {200, 200});
     Tk1V1CreatureDamagePlan plan{};
-    ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(&dagger, &g, 0, 64, 0x400, &plan), 1);
+    ASSERT_EQ(
+        tk1_v1_projectile_creature_precheck_damage_plan_pc34(&dagger, &g, 0, 64, 0x400, &plan), 1);
     Tk1V1ImpactAftermath after{};
-    ASSERT_EQ(tk1_v1_projectile_creature_precheck_aftermath_pc34(&plan, &dagger, 0x400, 8, &after), 1);
+    ASSERT_EQ(tk1_v1_projectile_creature_precheck_aftermath_pc34(&plan, &dagger, 0x400, 8, &after),
+              1);
     EXPECT_EQ(after.reaction, 1);
     EXPECT_EQ(after.attach_weapon, 1);
     // No weapon type (any value above 32): nothing to attach.
-    ASSERT_EQ(tk1_v1_projectile_creature_precheck_aftermath_pc34(&plan, &dagger, 0x400, 33, &after), 1);
+    ASSERT_EQ(tk1_v1_projectile_creature_precheck_aftermath_pc34(&plan, &dagger, 0x400, 33, &after),
+              1);
     EXPECT_EQ(after.attach_weapon, 0);
 
     dagger.attack = 250;
     const Tk1ThingGroup lone = group(9, 0, 255, {200});
-    ASSERT_EQ(tk1_v1_projectile_creature_precheck_damage_plan_pc34(&dagger, &lone, 0, 64, 0x400, &plan), 1);
+    ASSERT_EQ(
+        tk1_v1_projectile_creature_precheck_damage_plan_pc34(&dagger, &lone, 0, 64, 0x400, &plan),
+        1);
     ASSERT_EQ(plan.outcome, 2);
-    ASSERT_EQ(tk1_v1_projectile_creature_precheck_aftermath_pc34(&plan, &dagger, 0x400, 8, &after), 1);
+    ASSERT_EQ(tk1_v1_projectile_creature_precheck_aftermath_pc34(&plan, &dagger, 0x400, 8, &after),
+              1);
     EXPECT_EQ(after.reaction, 0);
     EXPECT_EQ(after.attach_weapon, 0);
 }
@@ -451,9 +558,19 @@ TEST(ImpactCreature, ActionApplyAndAftermath) {
     };
     const Case cases[] = {
         {"survives, keeps the arrow", 10, 0x400, 0, group(9, 0, 255, {50}), 3, {1, 0, 0, 0, 1}},
-        {"one of two dies in a fight", 60, 0x200, 6, group(9, 1, 0 | (1 << 2), {50, 50}), 4,
+        {"one of two dies in a fight",
+         60,
+         0x200,
+         6,
+         group(9, 1, 0 | (1 << 2), {50, 50}),
+         4,
          {1, 1, 1, 1, 0}},
-        {"one of two dies elsewhere", 60, 0, 2, group(9, 1, 0 | (1 << 2), {50, 50}), 4,
+        {"one of two dies elsewhere",
+         60,
+         0,
+         2,
+         group(9, 1, 0 | (1 << 2), {50, 50}),
+         4,
          {1, 0, 0, 1, 0}},
         {"the group dies", 60, 0x200, 6, group(9, 0, 255, {50}), 5, {0, 0, 1, 1, 0}},
     };
@@ -462,7 +579,8 @@ TEST(ImpactCreature, ActionApplyAndAftermath) {
         Tk1ThingGroup g = c.g;
         hit.damage = c.damage;
         Tk1V1CreatureActionPlan plan{};
-        ASSERT_EQ(tk1_v1_projectile_creature_action_plan_pc34(&arrow, &hit, &g, c.attributes, &plan), 1);
+        ASSERT_EQ(
+            tk1_v1_projectile_creature_action_plan_pc34(&arrow, &hit, &g, c.attributes, &plan), 1);
         EXPECT_EQ(plan.hits, 1);
         int32_t outcome = 0;
         ASSERT_EQ(tk1_v1_projectile_creature_action_apply_pc34(&plan, &g, &outcome), 1);
@@ -525,23 +643,23 @@ TEST(ImpactChampion, DamageThenPoison) {
 
     // An even coin: no poison.
     Tk1V1ChampionPoisonResult poison{};
-    ASSERT_EQ(tk1_v1_projectile_champion_poison_apply_pc34(&plan, &bolt, r.damage, 0, 1000, 1, 4,
-                                                           5, 2, &champion, &poison),
+    ASSERT_EQ(tk1_v1_projectile_champion_poison_apply_pc34(&plan, &bolt, r.damage, 0, 1000, 1, 4, 5,
+                                                           2, &champion, &poison),
               1);
     EXPECT_EQ(poison.poisoned, 0);
     EXPECT_EQ(champion.health[0], 88);
 
-    ASSERT_EQ(tk1_v1_projectile_champion_poison_apply_pc34(&plan, &bolt, r.damage, 1, 1000, 1, 4,
-                                                           5, 2, &champion, &poison),
+    ASSERT_EQ(tk1_v1_projectile_champion_poison_apply_pc34(&plan, &bolt, r.damage, 1, 1000, 1, 4, 5,
+                                                           2, &champion, &poison),
               1);
     EXPECT_EQ(poison.poison_damage, 2);  // 130 / 64
     EXPECT_EQ(champion.health[0], 86);
     EXPECT_EQ(champion.poison, 0xFFFF);  // saturates
     ASSERT_EQ(poison.schedule, 1);
-    EXPECT_EQ(poison.event.kind, kTk1PoisonEventKind);
+    EXPECT_EQ(poison.event.kind, TK1_LIFECYCLE_EVENT_STATUS);
     EXPECT_EQ(poison.event.fire_tick, 1036u);
-    EXPECT_EQ(poison.event.w6, kTk1PoisonEventType);
-    EXPECT_EQ(poison.event.w9, 129);
+    EXPECT_EQ(poison.event.w6, TK1_STATUS_POISON);
+    EXPECT_EQ(poison.event.w7, 129);
     EXPECT_EQ(poison.event.w10, 2);
     EXPECT_EQ(poison.event.x, 4);
     EXPECT_EQ(tk1_v1_projectile_champion_poison_event_count_after_pc34(&poison, 3), 4);
@@ -575,8 +693,8 @@ TEST(ImpactChampion, PoisonEdges) {
         Tk1Champion champion{};
         champion.health[0] = c.health;
         Tk1V1ChampionPoisonResult r{};
-        ASSERT_EQ(tk1_v1_projectile_champion_poison_apply_pc34(&plan, &bolt, c.damage, 1, 0, 1,
-                                                               4, 5, 0, &champion, &r),
+        ASSERT_EQ(tk1_v1_projectile_champion_poison_apply_pc34(&plan, &bolt, c.damage, 1, 0, 1, 4,
+                                                               5, 0, &champion, &r),
                   1);
         EXPECT_EQ(r.poisoned, c.poisoned);
         EXPECT_EQ(r.poison_damage, c.hurt);
@@ -697,8 +815,8 @@ TEST(ExplosionGroup, EveryLivingCreatureUntilTheGroupDies) {
 // A weapon record: link, then type in bits 0-6, the do-not-discard bit 7,
 // charges in bits 10-13 and lit in bit 15.
 std::vector<uint8_t> weapon_record(int type, int charges, bool lit, bool keep) {
-    const uint16_t word = static_cast<uint16_t>(type | (keep ? 0x80 : 0) | (charges << 10) |
-                                                (lit ? 0x8000 : 0));
+    const uint16_t word =
+        static_cast<uint16_t>(type | (keep ? 0x80 : 0) | (charges << 10) | (lit ? 0x8000 : 0));
     return {0xFE, 0xFF, static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
 }
 
