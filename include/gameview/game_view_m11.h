@@ -356,6 +356,11 @@ struct M11GameView {
     int32_t item_name_count;
     uint8_t *door_composite;  // owned scratch
     int64_t door_composite_size;
+    // PC ornament zones 1004-1138 from graphics item 696: type, parent, x,
+    // y. Read at the first request: state 0 untried, 1 loaded, -1 failed
+    // (never read again for this game view).
+    int16_t pc_ornament_zones[135][4];
+    int32_t pc_ornament_zones_state;
     int32_t object_names_loaded;
     char object_names[M11_OBJECT_NAME_ROWS][M11_OBJECT_NAME_SIZE];
     M11Font font;
