@@ -232,7 +232,8 @@ void m11_blit_tk1_wall_ornament_f0675_f0791(const M11Picture *picture, uint8_t *
         return;
     const int32_t pw = picture->width, ph = picture->height;
     if (pw == 0 || ph == 0 || scale_x < 1 || scale_y < 1 || row_limit < 1 || largest_width < 1) return;
-    if (pw * scale_x < 16 || ph * scale_y < 16) return;
+    if ((int64_t)pw * scale_x < 16 || (int64_t)ph * scale_y < 16) return;
+    if ((int64_t)pw * scale_x > INT32_MAX - 16 || (int64_t)ph * scale_y > INT32_MAX - 16) return;
     const int32_t W = (pw * scale_x + 16) >> 5;
     const int32_t H = (ph * scale_y + 16) >> 5;
     const int32_t rows = H > 1 ? H : 1;
@@ -240,11 +241,11 @@ void m11_blit_tk1_wall_ornament_f0675_f0791(const M11Picture *picture, uint8_t *
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t fy = y + kViewTop + i;
         if (i >= row_limit || fy < 0 || fy >= height) continue;
-        const int32_t sy = i * ph / H;
+        const int32_t sy = (int32_t)((int64_t)i * ph / H);
         for (int32_t j = 0; j < columns; ++j) {
             const int32_t fx = x + j;
             if (fx < 0 || fx >= width) continue;
-            const int32_t sx = (mirror ? (W - 1 - j) : j) * pw / W;
+            const int32_t sx = (int32_t)((int64_t)(mirror ? (W - 1 - j) : j) * pw / W);
             uint8_t value = picture->pixels[sy * pw + sx];
             if (transparent >= 0 && value == (uint8_t)(transparent & 0xFF)) continue;
             if (palette_change) value = palette_change[value & 15];

@@ -558,9 +558,9 @@ int tk1_v1_door_ornament_render_plan_pc34(int32_t ornament, int32_t depth_type,
     if (first >= last) return 0;
     out->graphic = info.graphic;
     out->src_x = 0;
-    out->src_y = (first - top) * source_height / box_height;
+    out->src_y = (int32_t)((int64_t)(first - top) * source_height / box_height);
     out->src_width = source_width;
-    const int32_t rows = (last - top) * source_height / box_height - out->src_y;
+    const int32_t rows = (int32_t)((int64_t)(last - top) * source_height / box_height) - out->src_y;
     out->src_rows = rows > 1 ? rows : 1;
     out->dst_x = left + panel->x;
     out->dst_y = first + panel->y - panel->first_row;
