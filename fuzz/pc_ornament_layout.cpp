@@ -3,7 +3,6 @@
 // asset loader; a second call must answer from the stored state.
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "game_view_m11.h"
@@ -34,11 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     file.insert(file.end(), data, data + size);
 
-    std::unique_ptr<M11GameView> view(new M11GameView{});
+    // One game view for every run (it is large); the loader and the zone
+    // state are fresh each time.
+    static M11GameView *view = new M11GameView{};
+    view->pc_ornament_zones_state = 0;
+    view->asset_loader_bound = 0;
     if (!M11_AssetLoader_InitFromBuffer(&view->asset_loader, file.data(), file.size())) return 0;
     view->asset_loader_bound = 1;
-    const int first = m11_tk1_pc_ornament_layout(view.get());
-    const int second = m11_tk1_pc_ornament_layout(view.get());
+    const int first = m11_tk1_pc_ornament_layout(view);
+    const int second = m11_tk1_pc_ornament_layout(view);
     if (first != second) std::abort();
     if (first) {
         for (int k = 0; k < M11_PC_ORNAMENT_ZONE_COUNT; ++k)
