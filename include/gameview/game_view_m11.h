@@ -282,6 +282,14 @@ struct M11GameViewTk2Startup {
 
 enum : int32_t { M11_TK2_EDITION_MACINTOSH = 4 };
 
+struct M11OrnamentCacheMap {
+    int32_t wall[16];
+    int32_t floor[16];
+    int32_t door[16];
+    int32_t built;        // tried once, also after a failure
+    int32_t lists_valid;  // the three lists were read
+};
+
 struct M11GameView {
     // Launch state. The first field is the game-active flag: nonzero while a
     // title runs.
@@ -356,6 +364,19 @@ struct M11GameView {
     int32_t item_name_count;
     uint8_t *door_composite;  // owned scratch
     int64_t door_composite_size;
+    // PC ornament zones 1004-1138 from graphics item 696: type, parent, x,
+    // y. Read at the first request: state 0 untried, 1 loaded, -1 failed
+    // (never read again for this game view).
+    int16_t pc_ornament_zones[135][4];
+    int32_t pc_ornament_zones_state;
+    // Per map 0-31: the global wall, floor and door ornament of each local
+    // index (-1 none), read from the dungeon file once per map; the current
+    // map's lists as bytes; the dungeon the alcove list was last wired for.
+    M11OrnamentCacheMap ornament_cache[32];
+    uint8_t current_wall_ornaments[16];
+    uint8_t current_floor_ornaments[16];
+    uint8_t current_door_ornaments[16];
+    const void *alcove_list_dungeon;
     int32_t object_names_loaded;
     char object_names[M11_OBJECT_NAME_ROWS][M11_OBJECT_NAME_SIZE];
     M11Font font;

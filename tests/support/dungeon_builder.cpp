@@ -85,6 +85,18 @@ void DungeonBuilder::set_map_words(int map, uint16_t word2, uint16_t word4, uint
     m.word_c = word_c;
 }
 
+void DungeonBuilder::set_ornament_lists(int map, const std::vector<uint8_t> &wall,
+                                        const std::vector<uint8_t> &floor, const std::vector<uint8_t> &door) {
+    if (wall.size() > 15 || floor.size() > 15 || door.size() > 15)
+        throw std::invalid_argument("at most 15 ornaments in a list");
+    Map &m = maps_.at((size_t)map);
+    m.word_a = (uint16_t)((m.word_a & 0xF0F0) | wall.size() | (floor.size() << 8));
+    m.word_b = (uint16_t)((m.word_b & 0xFFF0) | door.size());
+    m.ornament_lists = wall;
+    m.ornament_lists.insert(m.ornament_lists.end(), floor.begin(), floor.end());
+    m.ornament_lists.insert(m.ornament_lists.end(), door.begin(), door.end());
+}
+
 void DungeonBuilder::set_trailing_bytes(int map, const std::vector<uint8_t> &bytes) {
     if (bytes.size() > 15) throw std::invalid_argument("at most 15 trailing bytes");
     maps_.at((size_t)map).trailing = bytes;
@@ -284,6 +296,7 @@ std::vector<uint8_t> DungeonBuilder::body(ByteOrder order) const {
         map_offsets.push_back((uint16_t)squares.size());
         squares.insert(squares.end(), m.squares.begin(), m.squares.end());
         squares.insert(squares.end(), m.trailing.begin(), m.trailing.end());
+        squares.insert(squares.end(), m.ornament_lists.begin(), m.ornament_lists.end());
     }
     uint16_t counts[16] = {};
     for (const Record &r : records_) ++counts[r.type];

@@ -119,6 +119,11 @@ public:
     void set_map_words(int map, uint16_t word2, uint16_t word4, uint16_t word_a, uint16_t word_b,
                        uint16_t word_c);
     void set_trailing_bytes(int map, const std::vector<uint8_t> &bytes);
+    // The map's wall, floor and door ornament lists (0 to 15 each), stored
+    // after its trailing bytes; their counts go into word A bits 0-3 and
+    // 8-11 and word B bits 0-3.
+    void set_ornament_lists(int map, const std::vector<uint8_t> &wall, const std::vector<uint8_t> &floor,
+                            const std::vector<uint8_t> &door);
 
     // Element type in bits 5-7, element bits in 0-3. The thing bit (0x10) is
     // managed by place(); setting it here marks a square with no list.
@@ -182,6 +187,7 @@ private:
         uint16_t word2 = 0, word4 = 0, word_a = 0, word_b = 0, word_c = 0;
         std::vector<uint8_t> squares;   // column order
         std::vector<uint8_t> trailing;
+        std::vector<uint8_t> ornament_lists;  // wall, floor and door, after the trailing bytes
         std::vector<std::vector<uint16_t>> lists;  // per square, column order
     };
     struct Record {

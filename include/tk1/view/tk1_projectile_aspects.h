@@ -172,3 +172,50 @@ struct Tk1V1RuntimeSummary {
 int tk1_v1_f0115_runtime_summary_pc34(const Tk1V1ThingRouteEntry *entries, int32_t count,
                                       int32_t map_index, int32_t projectile_count,
                                       int32_t explosion_count, Tk1V1RuntimeSummary *out);
+
+// ---------------------------------------------------------------------------
+// Summaries of one square of a running world (map, x, y inside its dungeon).
+
+struct Tk1World;
+
+struct Tk1V1RuntimeInstanceSummary {
+    int32_t valid;
+    int32_t projectiles;  // live projectiles standing on the square
+    int32_t explosions;   // live explosions standing on the square
+};
+int tk1_v1_f0115_runtime_instance_summary_pc34(const Tk1World *world, int32_t map, int32_t x,
+                                               int32_t y, Tk1V1RuntimeInstanceSummary *out);
+// The square's first 32 things, with the live projectiles and explosions
+// standing there.
+int tk1_v1_f0115_runtime_summary_from_world_pc34(const Tk1World *world, int32_t map, int32_t x,
+                                                 int32_t y, Tk1V1RuntimeSummary *out);
+
+// The value of a text thing that decides whether it is a control thing.
+typedef int32_t (*Tk1V1TextValueFn)(void *user, uint16_t thing);
+
+struct Tk1V1CandidateGroup {
+    uint16_t thing;
+    int32_t creature_type;
+    int32_t creature_count;  // the count field plus one
+    int32_t direction;
+};
+struct Tk1V1CandidateObject {
+    uint16_t thing;
+    int32_t type;
+    int32_t subtype;
+    int32_t cell;
+};
+struct Tk1V1WorldCandidates {
+    int32_t valid;
+    int32_t thing_count;  // up to 32
+    int32_t more_things;  // the list went on beyond 32
+    Tk1V1ThingRouteReceipt route;
+    Tk1V1CandidateGroup groups[8];
+    int32_t group_count;
+    Tk1V1CandidateObject objects[8];
+    int32_t object_count;
+};
+// text_value may be null (every text then has the value -1).
+int tk1_v1_f0115_world_candidates_pc34(const Tk1World *world, int32_t map, int32_t x, int32_t y,
+                                       Tk1V1TextValueFn text_value, void *user,
+                                       Tk1V1WorldCandidates *out);

@@ -1,0 +1,91 @@
+// Title A's wall inscriptions: a text thing on a wall square shows on the
+// front wall of the square ahead in the dungeon's glyph font. These decode
+// the dungeon's packed 5-bit text store into glyph codes, lay the text out in
+// up to four centred lines, check the layout and publish it as a material
+// record, a compact presentation record and a receipt.
+#pragma once
+#include <cstdint>
+
+#include "tk1_dungeon_things.h"
+
+enum : int32_t {
+    TK1_INSCRIPTION_MAX_GLYPHS = 127,
+    TK1_INSCRIPTION_LINE_BREAK = 128,
+    TK1_INSCRIPTION_END = 129,
+    TK1_INSCRIPTION_ZONE = 258,
+    TK1_INSCRIPTION_COLOUR = 10,
+};
+
+struct Tk1V1InscriptionLine {
+    int32_t start;   // in the decoded buffer
+    int32_t length;  // glyphs
+    int32_t x, y;    // viewport
+    int32_t width;
+    int32_t next_start;
+    int32_t last;
+};
+
+struct Tk1V1InscriptionMaterial {
+    int32_t valid;
+    int32_t text_index;
+    int32_t first_word;
+    int32_t word_count;     // up to and including the word holding the end code
+    uint32_t raw_hash;      // FNV-1a of those words, low byte first
+    int32_t zone;           // 258
+    int32_t colour;         // 10
+    int32_t end_position;   // of the end marker in the decoded buffer
+    uint32_t decoded_hash;  // FNV-1a of the buffer up to and including the end marker
+    int32_t line_count;     // non-empty lines
+    char text[128];         // empty when a glyph has no character
+    uint8_t decoded[128];   // glyphs 0-35, 128 line break, 129 end
+    Tk1V1InscriptionLine lines[4];
+};
+
+struct Tk1V1InscriptionPresentation {
+    int32_t one;
+    int32_t text_index;
+    int32_t line_count;
+    int32_t first_word;
+    int32_t word_count;
+    uint32_t raw_hash;
+    uint32_t decoded_hash;
+    uint32_t line_bits;  // bit n: line n is not empty
+};
+
+struct Tk1V1InscriptionReceipt {
+    int32_t one_a;
+    int32_t one_b;
+    int32_t built;  // 1 when a material was built
+    Tk1V1InscriptionMaterial material;
+};
+
+int tk1_v1_inscription_get_visible_raw_text_offset_pc34(const Tk1DungeonThings *dungeon,
+                                                        int32_t text_index, int32_t *out_first_word);
+int tk1_v1_inscription_host_material_from_selected_offset_pc34(const Tk1DungeonThings *dungeon,
+                                                               int32_t text_index, int32_t first_word,
+                                                               Tk1V1InscriptionMaterial *out);
+int tk1_v1_inscription_host_material_from_selected_wall_pc34(const Tk1DungeonThings *dungeon,
+                                                             int32_t text_index,
+                                                             Tk1V1InscriptionMaterial *out);
+int tk1_v1_inscription_host_material_from_world_pc34(const Tk1DungeonThings *dungeon,
+                                                     int32_t text_index, uint16_t first_thing,
+                                                     Tk1V1InscriptionMaterial *out);
+int TK1_V1_InscriptionSourceGlyphLayoutGatePc34(const Tk1V1InscriptionMaterial *material,
+                                                uint32_t *out_line_bits);
+int tk1_v1_wall_inscription_presentation_from_world_pc34(const Tk1DungeonThings *dungeon,
+                                                         int32_t text_index, uint16_t first_thing,
+                                                         Tk1V1InscriptionPresentation *out);
+int tk1_v1_wall_inscription_presentation_from_selected_wall_pc34(const Tk1DungeonThings *dungeon,
+                                                                 int32_t text_index,
+                                                                 Tk1V1InscriptionPresentation *out);
+// Only view position 1 (the front wall) without the suppress flag builds a
+// material; 1 whenever out is given.
+int tk1_v1_viewport_inscription_receipt_from_world_pc34(const Tk1DungeonThings *dungeon,
+                                                        int32_t text_index, uint16_t first_thing,
+                                                        int32_t view_position, int32_t suppress,
+                                                        Tk1V1InscriptionReceipt *out);
+int tk1_v1_viewport_inscription_receipt_from_selected_wall_pc34(const Tk1DungeonThings *dungeon,
+                                                                int32_t text_index,
+                                                                int32_t view_position,
+                                                                int32_t suppress,
+                                                                Tk1V1InscriptionReceipt *out);

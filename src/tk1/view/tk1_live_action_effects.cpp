@@ -1,0 +1,256 @@
+#include "tk1_live_action_effects.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kFont = 695;
+constexpr int32_t kFailureFont = 557;
+
+void remove_at(Tk1V1LiveActionEffects *t, int32_t i) {
+    // The last effect fills the hole, so the table stays packed.
+    t->effects[i] = t->effects[t->count - 1];
+    t->effects[t->count - 1] = Tk1V1LiveActionEffect{};
+    --t->count;
+}
+
+}  // namespace
+
+void tk1_v1_live_action_effects_reset_pc34(Tk1V1LiveActionEffects *table) {
+    if (table) *table = Tk1V1LiveActionEffects{};
+}
+
+int tk1_v1_live_action_effect_materialize_pc34(Tk1V1LiveActionEffects *table,
+                                               const Tk1V1LiveActionInput *input,
+                                               Tk1V1LiveActionResult *out) {
+    if (out) *out = Tk1V1LiveActionResult{};
+    if (!table || !input || input->kind <= 0) return 0;
+    if (table->count < 0 || table->count > TK1_LIVE_ACTION_EFFECT_SLOTS) table->count = 0;
+    int32_t slot = -1;
+    if (input->kind == 4) {
+        for (int32_t i = 0; i < table->count; ++i)
+            if (table->effects[i].kind == 4 && table->effects[i].champion == input->champion) {
+                slot = i;
+                break;
+            }
+    }
+    if (slot < 0 && table->count == TK1_LIVE_ACTION_EFFECT_SLOTS) {
+        slot = 0;
+        for (int32_t i = 1; i < table->count; ++i)
+            if (table->effects[i].sequence < table->effects[slot].sequence) slot = i;
+    }
+    const bool reused = slot >= 0;
+    if (!reused) slot = table->count++;
+    Tk1V1LiveActionEffect &e = table->effects[slot];
+    e.kind = input->kind;
+    e.champion = input->champion;
+    e.value1 = input->value1;
+    e.value2 = input->value2;
+    e.value3 = input->value3;
+    e.extra1 = input->extra1;
+    e.extra2 = input->extra2;
+    e.lifetime = (input->lifetime > 255 ? 255 : input->lifetime) & 0xFF;
+    e.tick = input->tick;
+    e.sequence = ++table->sequence_counter;
+    if (out) *out = Tk1V1LiveActionResult{1, 1, reused ? 1 : 0, slot};
+    return 1;
+}
+
+int tk1_v1_live_action_effects_advance_pc34(Tk1V1LiveActionEffects *table, uint32_t tick,
+                                            Tk1V1LiveActionAdvance *out) {
+    if (out) *out = Tk1V1LiveActionAdvance{};
+    if (!table || tick == table->last_tick) return 0;
+    table->last_tick = tick;
+    if (table->count < 0 || table->count > TK1_LIVE_ACTION_EFFECT_SLOTS) table->count = 0;
+    Tk1V1LiveActionAdvance adv{};
+    adv.ok = 1;
+    adv.valid = 1;
+    int32_t i = 0;
+    while (i < table->count) {
+        Tk1V1LiveActionEffect &e = table->effects[i];
+        if (e.tick >= tick) {
+            ++i;
+            continue;
+        }
+        if (e.lifetime > 1) {
+            --e.lifetime;
+            ++i;
+            continue;
+        }
+        if (e.kind == 4 && adv.expired_menu_count < TK1_LIVE_ACTION_EFFECT_SLOTS) {
+            adv.champions[adv.expired_menu_count] = e.champion;
+            adv.actions[adv.expired_menu_count] = e.value1;
+            ++adv.expired_menu_count;
+        }
+        remove_at(table, i);  // the moved effect is examined next
+    }
+    if (out) *out = adv;
+    return 1;
+}
+
+int tk1_v1_live_action_effect_hud_presentation_pc34(const Tk1V1LiveActionEffect *effect,
+                                                    Tk1V1ActionHudPresentation *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionHudPresentation{};
+    if (!effect) return 0;
+    const Tk1V1LiveActionEffect &e = *effect;
+    if (e.kind != 3 && (e.champion < 0 || e.champion > 3)) return 0;
+    Tk1V1ActionHudPresentation p{};
+    switch (e.kind) {
+    case 1:
+        if (e.value2 <= 0) return 0;
+        p.hud_state = 1;
+        p.area = 1;
+        p.text_kind = 4;
+        p.primary_graphic = 14;
+        p.second_number = 75;
+        break;
+    case 2:
+        p.hud_state = 2;
+        p.area = 4;
+        p.text_kind = 4;
+        break;
+    case 3:
+        if (e.extra2 == 0) return 0;
+        p.hud_state = 3;
+        p.area = 4;
+        break;
+    case 4:
+        if (e.value1 < 0 || e.lifetime == 0) return 0;
+        p.hud_state = 4;
+        p.area = 2;
+        p.action_area = 1;
+        p.primary_graphic = 10;
+        p.second_number = 11;
+        break;
+    case 5:
+        if (e.value2 <= 0) return 0;
+        if (e.value3 == 3 || e.value3 == 4) p.hud_state = 6;
+        else if (e.value3 == 2) p.hud_state = 5;
+        else if (e.value3 == 1) p.hud_state = 7;
+        else return 0;
+        p.area = 3;
+        p.spell_area = 1;
+        p.primary_graphic = 9;
+        p.second_number = 13;
+        p.spell_kind = e.value3;
+        p.spell_power = e.value2;
+        break;
+    default:
+        return 0;
+    }
+    p.ok = 1;
+    p.valid = 1;
+    p.effect_kind = e.kind;
+    p.champion = e.champion;
+    p.value1 = e.value1;
+    p.value2 = e.value2;
+    p.value3 = e.value3;
+    p.lifetime = e.lifetime;
+    p.presentation = 1;
+    p.font_graphic = kFont;
+    p.text = 1;
+    p.tick = e.tick;
+    p.sequence = e.sequence;
+    p.citation = tk1_v1_live_action_effects_source_evidence_pc34();
+    *out = p;
+    return 1;
+}
+
+int tk1_v1_live_action_spell_failure_hud_presentation_f0412_pc34(
+    const Tk1V1SpellFailureMessage *message, int32_t champion, Tk1V1ActionHudPresentation *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionHudPresentation{};
+    if (!message || champion < 0 || champion > 3 || !message->text1 || !message->text2 || message->kind < 0)
+        return 0;
+    Tk1V1ActionHudPresentation p{};
+    p.ok = 1;
+    p.valid = 1;
+    p.effect_kind = 5;
+    p.hud_state = 8;
+    p.area = 3;
+    p.champion = champion;
+    p.text_kind = message->kind;
+    p.presentation = 1;
+    p.primary_graphic = 9;
+    p.second_number = 13;
+    p.font_graphic = kFailureFont;
+    p.spell_area = 1;
+    p.text = 1;
+    std::memcpy(p.details, message->details, sizeof p.details);
+    p.text1 = message->text1;
+    p.text2 = message->text2;
+    p.citation = tk1_v1_live_action_effects_source_evidence_pc34();
+    *out = p;
+    return 1;
+}
+
+int tk1_v1_live_action_bind_surface_pc34(const Tk1V1ActionHudMaterials *materials, int32_t graphic,
+                                         int32_t width, int32_t height,
+                                         Tk1V1ActionHudBinding *binding, int32_t slot) {
+    if (!materials || !materials->entries || !binding || slot < 0 || slot > 2) return 0;
+    for (int32_t i = 0; i < materials->count; ++i) {
+        const Tk1V1ActionHudMaterial &m = materials->entries[i];
+        if (m.graphic != graphic || !m.valid || !m.pixels || m.pixel_count <= 0) continue;
+        if (width > 0 && height > 0 &&
+            (m.width != width || m.height != height || (int64_t)m.pixel_count < (int64_t)width * height))
+            continue;
+        if (slot == 0) binding->primary_graphic = graphic;
+        else if (slot == 1) binding->second_graphic = graphic;
+        else binding->font_graphic = graphic;
+        ++binding->bound_count;
+        return 1;
+    }
+    return 0;
+}
+
+int tk1_v1_live_action_effect_hud_bind_materials_pc34(const Tk1V1ActionHudPresentation *presentation,
+                                                      const Tk1V1ActionHudMaterials *materials,
+                                                      Tk1V1ActionHudBinding *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionHudBinding{};
+    if (!presentation || !presentation->ok || !materials) return 0;
+    const Tk1V1ActionHudPresentation &p = *presentation;
+    Tk1V1ActionHudBinding b{};
+    b.hud_state = p.hud_state;
+    switch (p.hud_state) {
+    case 4: {
+        const int32_t rows = materials->action_row_count;
+        if (!p.action_area || p.primary_graphic != 10 || p.second_number != 11 || rows < 1 || rows > 3)
+            return 0;
+        if (!tk1_v1_live_action_bind_surface_pc34(materials, 10, 87, 45, &b, 0) ||
+            !tk1_v1_live_action_bind_surface_pc34(materials, kFont, 0, 0, &b, 2))
+            return 0;
+        b.second_graphic = 11;
+        b.action_row_zone = rows == 1 ? 79 : rows == 2 ? 77 : 11;
+        break;
+    }
+    case 1:
+        if (!tk1_v1_live_action_bind_surface_pc34(materials, 14, 88, 45, &b, 0) ||
+            !tk1_v1_live_action_bind_surface_pc34(materials, kFont, 0, 0, &b, 2))
+            return 0;
+        b.zone = 75;
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        if (!p.spell_area || p.primary_graphic != 9 || p.second_number != 13) return 0;
+        if (!tk1_v1_live_action_bind_surface_pc34(materials, 9, 87, 25, &b, 0) ||
+            !tk1_v1_live_action_bind_surface_pc34(materials, p.font_graphic, 0, 0, &b, 2))
+            return 0;
+        b.zone = 13;
+        break;
+    default:
+        return 0;
+    }
+    b.ok = 1;
+    b.valid = 1;
+    *out = b;
+    return 1;
+}
+
+const char *tk1_v1_live_action_effects_source_evidence_pc34() {
+    return "Action and spell areas: the damage, action-menu and spell feedback of the HUD, aged "
+           "once per game tick; F0412 spell-failure messages in the spell area";
+}
