@@ -1,10 +1,12 @@
 #include "launch_handoff_m11.h"
 
+#include "launch_intent_m12.h"
 #include <cstdio>
 #include <cstring>
 
 #include "fsp_paths.h"
 #include "gk_l10n.h"
+#include "launch_intent_m12.h"
 #include "launcher_messages_m12.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
@@ -35,28 +37,15 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 
 // ------------------------------------------------------------ default services
 
-int32_t slot_of(const M12StartupMenu *menu) {
-    if (!menu) return -1;
-    const M12LauncherEntry *entry = M12_StartupMenu_GetEntry(menu, menu->selected_entry);
-    return entry ? M12_StartupMenu_GetGameOptionsSlot(entry->game_id) : -1;
-}
-
-// The launcher builds no launch intent yet: the selected entry's option slot
-// stands for it.
+// Every choice of a launch comes from the launcher's one launch request.
 int default_get_launch_intent(const M12StartupMenu *menu, M11LaunchIntent *out) {
     if (!menu || !out) return 0;
     *out = M11LaunchIntent{0, -1, 0};
-    const int32_t slot = slot_of(menu);
-    if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return 0;
-    const M12GameOptions &options = menu->game_options[slot];
-    const M12LauncherEntry *entry = M12_StartupMenu_GetEntry(menu, menu->selected_entry);
-    const M12AssetVersionStatus *v =
-        M12_AssetStatus_GetVersion(&menu->asset_status, entry->game_id, options.version_index);
-    out->ready = v && v->matched ? 1 : 0;
-    out->version_index = options.version_index;
-    // A slot left on automatic follows the launcher's own language.
-    out->language_index = options.language >= 0 && options.language < k_language_count ? options.language
-                                                                                         : menu->language_index;
+    const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu);
+    if (!intent.built) return 0;
+    out->ready = intent.launch_verified;
+    out->version_index = intent.title_options.version_index;
+    out->language_index = m12_resolved_locale_index(intent.title_options.language);
     return 1;
 }
 
@@ -563,6 +552,15 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
     if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return fail(menu);
     const char *game_id = entry->game_id;
     const bool tk1 = same(game_id, "tk1");
+    // The launcher's intent decides: an edition it could not verify never
+    // starts, whatever the slot says.
+    M11LaunchIntent intent{0, -1, 0};
+    s.get_launch_intent(menu, &intent);
+    if (diagnostics) {
+        std::fprintf(stderr, "glimmerak: launch intent game=%s version=%d verified=%d\n", game_id,
+                     (int)intent.version_index, (int)intent.ready);
+    }
+    if (!intent.ready) return fail(menu);
     const M11LaunchContext ctx{menu, index, entry, view, accumulator_ms, data_dir, boot_probe ? 1 : 0};
 
     // Runtime media, language, presentation.
