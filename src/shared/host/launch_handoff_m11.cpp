@@ -45,7 +45,10 @@ int default_get_launch_intent(const M12StartupMenu *menu, M11LaunchIntent *out) 
     if (!intent.built) return 0;
     out->ready = intent.launch_verified;
     out->version_index = intent.title_options.version_index;
-    out->language_index = m12_resolved_locale_index(intent.title_options.language);
+    // Title A's intent resolves "AUTO" itself; another title left on it
+    // follows the launcher's own language.
+    out->language_index = intent.title_options.language == M12_LAUNCHER_LANGUAGE_AUTO ? menu->language_index
+                                                                                       : intent.title_options.language;
     return 1;
 }
 
