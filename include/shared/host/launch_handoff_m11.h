@@ -45,9 +45,10 @@ extern uint8_t g_m11_intro_delay_fast_forward;
 
 // What the hand-off reads of the launcher's launch intent.
 struct M11LaunchIntent {
-    int32_t ready;          // the selected version is matched
+    int32_t ready;          // the launcher verified the launch
     int32_t version_index;  // catalogue row, negative for none
     int32_t language_index; // 0-19; anything else means English
+    int32_t aspect_ratio;   // the title's aspect choice 0-4
 };
 
 // One launch as the services see it.

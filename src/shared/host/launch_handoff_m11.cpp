@@ -40,11 +40,12 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 // Every choice of a launch comes from the launcher's one launch request.
 int default_get_launch_intent(const M12StartupMenu *menu, M11LaunchIntent *out) {
     if (!menu || !out) return 0;
-    *out = M11LaunchIntent{0, -1, 0};
+    *out = M11LaunchIntent{0, -1, 0, 0};
     const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu);
     if (!intent.built) return 0;
     out->ready = intent.launch_verified;
     out->version_index = intent.title_options.version_index;
+    out->aspect_ratio = intent.title_options.aspect_ratio;
     // Title A's intent resolves "AUTO" itself; another title left on it
     // follows the launcher's own language.
     out->language_index = intent.title_options.language == M12_LAUNCHER_LANGUAGE_AUTO ? menu->language_index
@@ -322,7 +323,7 @@ bool prepare_runtime_folder(const M11LaunchServices &s, M12StartupMenu *menu, co
 
 void apply_language(const M11LaunchServices &s, const M12StartupMenu *menu, const char *game_id,
                     const char *data_dir) {
-    M11LaunchIntent intent{0, -1, 0};
+    M11LaunchIntent intent{0, -1, 0, 0};
     s.get_launch_intent(menu, &intent);
     const char *code = m11_language_code_from_index(intent.language_index);
     gk_l10n_set_language(gk_l10n_language_from_locale(code));
@@ -469,7 +470,7 @@ const char *m11_language_code_from_index(int32_t index) {
 int32_t m11_selected_launch_version_index(const M12StartupMenu *menu, const char *game_id) {
     const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
     if (!menu || slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return -1;
-    M11LaunchIntent intent{0, -1, 0};
+    M11LaunchIntent intent{0, -1, 0, 0};
     s_services.get_launch_intent(menu, &intent);
     const int32_t index =
         intent.ready && intent.version_index >= 0 ? intent.version_index : menu->game_options[slot].version_index;
@@ -557,7 +558,7 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
     const bool tk1 = same(game_id, "tk1");
     // The launcher's intent decides: an edition it could not verify never
     // starts, whatever the slot says.
-    M11LaunchIntent intent{0, -1, 0};
+    M11LaunchIntent intent{0, -1, 0, 0};
     s.get_launch_intent(menu, &intent);
     if (diagnostics) {
         std::fprintf(stderr, "glimmerak: launch intent game=%s version=%d verified=%d\n", game_id,
@@ -570,7 +571,7 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
     if ((tk1 || same(game_id, "rqz")) && !prepare_runtime_folder(s, menu, game_id)) return fail(menu);
     if (is_known_title(game_id)) apply_language(s, menu, game_id, data_dir);
     M11_Render_SetPresentationFillWindow(0);
-    M11_Render_SetDisplayAspectMode(aspect_mode_for(menu->game_options[slot].aspect_ratio));
+    M11_Render_SetDisplayAspectMode(aspect_mode_for(intent.aspect_ratio));
 
     // Route.
     const char *route = game_id;
