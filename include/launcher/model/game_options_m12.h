@@ -1,9 +1,8 @@
 // Game options and edition choice: the steps of the game-options list, the
 // title A language rescan, and the launcher's side of the save browser.
 //
-// Not built yet: the steps change nothing, no language dungeon is found
-// missing, and the save-browser actions find no save (the export reports
-// its failure). Main thread only.
+// The save-browser actions act on the browser's selected save. Main thread
+// only.
 #pragma once
 #include <cstdint>
 
@@ -41,10 +40,13 @@ const char *m12_startup_game_id_for_data_dir(const char *path);
 // null or empty path or a null name.
 int m12_startup_data_dir_leaf_matches(const char *path, const char *name);
 // The name of a title A language dungeon file that is missing, or null.
-const char *m12_missing_tk1_language_file(M12StartupMenu *menu, const M12AssetVersionStatus *version);
+const char *m12_missing_tk1_language_file(const M12StartupMenu *menu, const M12AssetVersionStatus *version);
 
 // Save-browser actions of the launcher's input.
 void m12_save_browser_request_launch(M12StartupMenu *menu);
 void m12_save_browser_request_rqz_import(M12StartupMenu *menu);
 void m12_save_browser_commit_rqz_import(M12StartupMenu *menu);
 void m12_export_save_browser_settings_action(M12StartupMenu *menu);
+// The save browser's footer for the selected save (translated); "ESC
+// SETTINGS" for a null launcher.
+const char *M12_StartupMenu_SaveBrowserFooterText(const M12StartupMenu *menu);

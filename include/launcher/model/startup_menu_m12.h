@@ -19,6 +19,7 @@
 #include "launch_gate_m12.h"
 #include "save_browser_m12.h"
 #include "screenshot_gallery_m12.h"
+#include "veskar_campaign_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "presentation_modes_m11.h"
 
@@ -333,6 +334,11 @@ struct M12StartupMenu {
     M12DataDirScanJob *data_dir_scan_job;
 
     M12Tk1HocCaptureReceipt tk1_hoc_capture_receipt;
+
+    // Title D's campaign: the optional trace bindings and the serial every
+    // rescan of its media advances.
+    M12VeskarBindings veskar_bindings;
+    uint32_t veskar_campaign_serial;
 
     // Start-up scan.
     int32_t startup_scan_pending;

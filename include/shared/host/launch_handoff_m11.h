@@ -3,8 +3,11 @@
 // launch (--game), from the launcher when the player starts or restarts an
 // entry, and on the way into title B's FM Towns utility disk.
 //
-// It resolves the selected title and edition, prepares the runtime media
-// folder, switches the interface language and the display aspect, then
+// Its edition, language and display aspect come from the launcher's launch
+// intent, and an intent the launcher could not verify is refused before
+// anything opens. It resolves the selected title and edition, prepares the
+// runtime media folder, switches the interface language and the display
+// aspect, then
 // either opens the game directly in the game view or hands title A to its
 // start-up transaction. On the way it plays the start-up pictures the host
 // owns for some editions (the PC 3.4 English swoosh, title and selector, the
@@ -45,9 +48,10 @@ extern uint8_t g_m11_intro_delay_fast_forward;
 
 // What the hand-off reads of the launcher's launch intent.
 struct M11LaunchIntent {
-    int32_t ready;          // the selected version is matched
+    int32_t ready;          // the launcher verified the launch
     int32_t version_index;  // catalogue row, negative for none
     int32_t language_index; // 0-19; anything else means English
+    int32_t aspect_ratio;   // the title's aspect choice 0-4
 };
 
 // One launch as the services see it.

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "glimmerak_veskar_media.h"
+#include "veskar_campaign_media.h"
 
 // The titles by their index in the catalogue and in every per-title table
 // of the scan result.
@@ -149,6 +150,8 @@ struct M12AssetStatus {
     // Where each title is launched from: a folder, an archive or a CUE sheet.
     char runtime_data_dir[M12_GAME_COUNT][M12_ASSET_PATH_SIZE];
     GlimmerakVeskarMedia veskar_media;  // title D's disc as the scan found it
+    VeskarV1Track02Campaign veskar_campaign;
+    VeskarV1Track02CaptureTargetPlan veskar_capture_plan;
     M12ScanProgress progress;
 };
 
@@ -340,6 +343,20 @@ const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetS
 // always null.
 const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetStatus *status,
                                                                int32_t version_index);
+
+// Title D's campaign media of the scan result (null for a null status).
+const VeskarV1Track02Campaign *M12_AssetStatus_GetVeskarCampaignMedia(const M12AssetStatus *status);
+const VeskarV1Track02CaptureTargetPlan *M12_AssetStatus_GetVeskarCaptureTargetPlan(const M12AssetStatus *status);
+// 1 when the campaign media is complete, both present and not inside an
+// archive.
+int M12_AssetStatus_VeskarCampaignMediaLaunchReady(const M12AssetStatus *status);
+// Discovers the campaign media under the path. Not built yet: the records
+// are cleared and the answer is 0.
+int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *path, const char *track02_md5,
+                                            const M12ScanOptions *options);
+// The runtime media folder of a matched title B edition.
+int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
+                                             size_t size);
 
 // ------------------------------------------------------------ paths
 

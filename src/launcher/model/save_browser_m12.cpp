@@ -19,6 +19,20 @@ int M12_SaveBrowser_HandleInput(M12SaveBrowser *browser, int32_t command) {
     return 0;
 }
 
+const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *browser) {
+    if (!browser || browser->count <= 0 || browser->count > M12_SAVE_BROWSER_MAX_SAVES) return nullptr;
+    if (browser->selection < 0 || browser->selection >= browser->count) return nullptr;
+    const M12SaveBrowserEntry *save = &browser->saves[browser->selection];
+    return save->valid ? save : nullptr;
+}
+
+// The title A PC save writer is not built: the export reports failure
+// rather than leave a file the original could not read.
+int M12_SaveBrowser_ExportSelectedAsTK1PC34(const M12SaveBrowser *, const char *, char *out_path, size_t out_size) {
+    if (out_path && out_size) out_path[0] = '\0';
+    return -1;
+}
+
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *) { return -1; }
 
 int M12_StartupMenu_ImportSaveManifestPath(M12StartupMenu *menu, const char *) {

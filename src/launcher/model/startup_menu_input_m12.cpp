@@ -193,7 +193,7 @@ void confirm_launch(M12StartupMenu *menu) {
                                     : M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(&menu->asset_status,
                                                                                         version);
             if (media && *media) {
-                M12_StartupMenu_ScanVeskarCampaignMedia(menu, media, v->md5);
+                M12_StartupMenu_ScanVeskarCampaignMedia(menu, media, v->md5, nullptr);
                 filled = M12_StartupMenu_GetLaunchGate(menu, entry, &gate) && gate.valid;
             }
         }

@@ -1,10 +1,12 @@
 #include "launch_handoff_m11.h"
 
+#include "launch_intent_m12.h"
 #include <cstdio>
 #include <cstring>
 
 #include "fsp_paths.h"
 #include "gk_l10n.h"
+#include "launch_intent_m12.h"
 #include "launcher_messages_m12.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
@@ -35,28 +37,19 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 
 // ------------------------------------------------------------ default services
 
-int32_t slot_of(const M12StartupMenu *menu) {
-    if (!menu) return -1;
-    const M12LauncherEntry *entry = M12_StartupMenu_GetEntry(menu, menu->selected_entry);
-    return entry ? M12_StartupMenu_GetGameOptionsSlot(entry->game_id) : -1;
-}
-
-// The launcher builds no launch intent yet: the selected entry's option slot
-// stands for it.
+// Every choice of a launch comes from the launcher's one launch request.
 int default_get_launch_intent(const M12StartupMenu *menu, M11LaunchIntent *out) {
     if (!menu || !out) return 0;
-    *out = M11LaunchIntent{0, -1, 0};
-    const int32_t slot = slot_of(menu);
-    if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return 0;
-    const M12GameOptions &options = menu->game_options[slot];
-    const M12LauncherEntry *entry = M12_StartupMenu_GetEntry(menu, menu->selected_entry);
-    const M12AssetVersionStatus *v =
-        M12_AssetStatus_GetVersion(&menu->asset_status, entry->game_id, options.version_index);
-    out->ready = v && v->matched ? 1 : 0;
-    out->version_index = options.version_index;
-    // A slot left on automatic follows the launcher's own language.
-    out->language_index = options.language >= 0 && options.language < k_language_count ? options.language
-                                                                                         : menu->language_index;
+    *out = M11LaunchIntent{0, -1, 0, 0};
+    const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu);
+    if (!intent.built) return 0;
+    out->ready = intent.launch_verified;
+    out->version_index = intent.title_options.version_index;
+    out->aspect_ratio = intent.title_options.aspect_ratio;
+    // Title A's intent resolves "AUTO" itself; another title left on it
+    // follows the launcher's own language.
+    out->language_index = intent.title_options.language == M12_LAUNCHER_LANGUAGE_AUTO ? menu->language_index
+                                                                                       : intent.title_options.language;
     return 1;
 }
 
@@ -330,7 +323,7 @@ bool prepare_runtime_folder(const M11LaunchServices &s, M12StartupMenu *menu, co
 
 void apply_language(const M11LaunchServices &s, const M12StartupMenu *menu, const char *game_id,
                     const char *data_dir) {
-    M11LaunchIntent intent{0, -1, 0};
+    M11LaunchIntent intent{0, -1, 0, 0};
     s.get_launch_intent(menu, &intent);
     const char *code = m11_language_code_from_index(intent.language_index);
     gk_l10n_set_language(gk_l10n_language_from_locale(code));
@@ -477,7 +470,7 @@ const char *m11_language_code_from_index(int32_t index) {
 int32_t m11_selected_launch_version_index(const M12StartupMenu *menu, const char *game_id) {
     const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
     if (!menu || slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return -1;
-    M11LaunchIntent intent{0, -1, 0};
+    M11LaunchIntent intent{0, -1, 0, 0};
     s_services.get_launch_intent(menu, &intent);
     const int32_t index =
         intent.ready && intent.version_index >= 0 ? intent.version_index : menu->game_options[slot].version_index;
@@ -563,13 +556,22 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
     if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return fail(menu);
     const char *game_id = entry->game_id;
     const bool tk1 = same(game_id, "tk1");
+    // The launcher's intent decides: an edition it could not verify never
+    // starts, whatever the slot says.
+    M11LaunchIntent intent{0, -1, 0, 0};
+    s.get_launch_intent(menu, &intent);
+    if (diagnostics) {
+        std::fprintf(stderr, "glimmerak: launch intent game=%s version=%d verified=%d\n", game_id,
+                     (int)intent.version_index, (int)intent.ready);
+    }
+    if (!intent.ready) return fail(menu);
     const M11LaunchContext ctx{menu, index, entry, view, accumulator_ms, data_dir, boot_probe ? 1 : 0};
 
     // Runtime media, language, presentation.
     if ((tk1 || same(game_id, "rqz")) && !prepare_runtime_folder(s, menu, game_id)) return fail(menu);
     if (is_known_title(game_id)) apply_language(s, menu, game_id, data_dir);
     M11_Render_SetPresentationFillWindow(0);
-    M11_Render_SetDisplayAspectMode(aspect_mode_for(menu->game_options[slot].aspect_ratio));
+    M11_Render_SetDisplayAspectMode(aspect_mode_for(intent.aspect_ratio));
 
     // Route.
     const char *route = game_id;

@@ -337,8 +337,7 @@ M11ScanProgressContext make_scan_context(Run &run, int32_t language, int32_t col
 }
 
 // Arms the launch request for a title named on the command line. Only a
-// title the scan found can be launched; the presentation gates and the
-// launch intent come with the launch hand-off.
+// title the scan found can be launched; the launch gate decides next.
 int prepare_direct_launch(M12StartupMenu *menu, const char *game_id) {
     if (!menu || !has_text(game_id) || M12_StartupMenu_GetGameOptionsSlot(game_id) < 0) return 0;
     int32_t entry = -1;
@@ -351,9 +350,37 @@ int prepare_direct_launch(M12StartupMenu *menu, const char *game_id) {
     }
     if (entry < 0 || !M12_AssetStatus_GameAvailable(&menu->asset_status, game_id)) return 0;
     menu->selected_entry = entry;
+    menu->activated_entry = entry;
     menu->launch_requested = 1;
     menu->launch_request.resume_armed = 0;
     return 1;
+}
+
+// Asks the launch gate about the armed direct launch; title D's campaign
+// media is rescanned first so the gate judges the media as it is now. A
+// refusal is printed with the gate's texts.
+bool direct_launch_allowed(M12StartupMenu *menu) {
+    const int32_t entry = menu->activated_entry;
+    const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, entry);
+    if (e && is_game(e->game_id, "veskar")) {
+        const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("veskar");
+        int32_t version = menu->game_options[slot].version_index;
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(&menu->asset_status, "veskar", version);
+        if (!(v && v->matched)) {
+            version = M12_AssetStatus_FindFirstMatchedVersionForArchitecture(
+                &menu->asset_status, "veskar", menu->game_options[slot].architecture);
+            v = M12_AssetStatus_GetVersion(&menu->asset_status, "veskar", version);
+        }
+        if (v && v->matched && !std::strstr(v->matched_path, "::")) {
+            const char *media = M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(&menu->asset_status, version);
+            if (has_text(media)) M12_StartupMenu_ScanVeskarCampaignMedia(menu, media, v->md5, nullptr);
+        }
+    }
+    M12LaunchGate gate;
+    if (M12_StartupMenu_GetLaunchGate(menu, entry, &gate) && gate.valid && gate.may_launch) return true;
+    std::fprintf(stderr, "glimmerak: direct launch blocked: %s: %s\n", gate.status ? gate.status : "OFFLINE",
+                 gate.detail ? gate.detail : "OFFLINE");
+    return false;
 }
 
 // Values given on the command line for this run. The launcher
@@ -749,6 +776,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                          o.game_id ? o.game_id : "(null)");
             return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
         }
+        if (!direct_launch_allowed(&menu)) return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
     }
 
     // Title A's pre-roll comes with the intro players. The achievements

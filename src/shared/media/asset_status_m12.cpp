@@ -1481,6 +1481,38 @@ const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetSta
     return nullptr;
 }
 
+const VeskarV1Track02Campaign *M12_AssetStatus_GetVeskarCampaignMedia(const M12AssetStatus *status) {
+    return status ? &status->veskar_campaign : nullptr;
+}
+
+const VeskarV1Track02CaptureTargetPlan *M12_AssetStatus_GetVeskarCaptureTargetPlan(const M12AssetStatus *status) {
+    return status ? &status->veskar_capture_plan : nullptr;
+}
+
+int M12_AssetStatus_VeskarCampaignMediaLaunchReady(const M12AssetStatus *status) {
+    if (!status) return 0;
+    const VeskarV1Track02Campaign &m = status->veskar_campaign;
+    return m.state == VESKAR_CAMPAIGN_STATE_COMPLETE && m.media_present && m.track02_present &&
+                   !m.archive_words[0] && !m.archive_words[1] && !m.archive_words[2] && m.track02_path[0]
+               ? 1
+               : 0;
+}
+
+// The campaign discovery on a disc is not built: whatever an earlier scan
+// left is dropped, so a failed rescan never leaves stale media behind.
+int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *, const char *,
+                                            const M12ScanOptions *) {
+    if (!status) return 0;
+    status->veskar_campaign = VeskarV1Track02Campaign{};
+    status->veskar_capture_plan = VeskarV1Track02CaptureTargetPlan{};
+    return 0;
+}
+
+int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
+                                             size_t size) {
+    return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "rqz", version_id, out, size);
+}
+
 const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetStatus *status) {
     return status ? &status->veskar_media : nullptr;
 }

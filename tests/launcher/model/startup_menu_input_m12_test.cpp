@@ -214,12 +214,13 @@ TEST_F(LauncherInput, TheUpscaledCardSavesItsDisplayAndAsksForTheLaunch) {
     EXPECT_EQ(cfg.scaling_filter_index, 1);
     EXPECT_EQ(cfg.integer_scaling, 0);
     EXPECT_EQ(cfg.game_architecture_index[1], M12_ARCH_ATARI_ST);
-    // The confirmation ran at once and the launch gate refused it.
+    // The confirmation ran at once and the launch gate let the matched
+    // edition through.
     EXPECT_EQ(menu_.options_flow, 2);
     EXPECT_EQ(menu_.options_row, 9);
     EXPECT_EQ(menu_.view, M12_VIEW_MESSAGE);
-    EXPECT_STREQ(menu_.message_lines[0], "OFFLINE");
-    EXPECT_EQ(menu_.launch_requested, 0);
+    EXPECT_STREQ(menu_.message_lines[0], "READY TO LAUNCH");
+    EXPECT_EQ(menu_.launch_requested, 1);
     press({M12_INPUT_BACK});
     EXPECT_EQ(menu_.view, M12_VIEW_GAME_OPTIONS);
     // Back through the stages to the main view.

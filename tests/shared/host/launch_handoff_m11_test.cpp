@@ -187,6 +187,8 @@ int fake_fmtowns_title(M11GameView *, int *played) {
     return fk().fmtowns_title;
 }
 
+const char k_first_edition[] = "(first)";
+
 class LaunchHandoff : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -248,18 +250,41 @@ protected:
         g_m11_tk1_i34e_intro_preplayed = 0;
         M11_Render_Shutdown();
     }
-    // Selects a title's entry, matching the edition when one is named.
-    void select(const char *game_id, const char *version_id = nullptr, const char *path = "/media/FILE") {
+    // Selects a title's entry found by the scan, matching the named edition
+    // (by default the title's first edition that can be launched; none for
+    // null), so that the launcher's intent verifies it.
+    void select(const char *game_id, const char *version_id = k_first_edition, const char *path = "/media/FILE") {
         const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+        // Title D starts from a plain folder only with campaign media the
+        // launcher bound, which nothing binds yet; an archive member needs none.
+        if (std::strcmp(game_id, "veskar") == 0 && std::strcmp(path, "/media/FILE") == 0) {
+            path = "/media/veskar.zip::TRACK02.BIN";
+        }
         menu_->selected_entry = slot;
+        menu_->activated_entry = slot;
         menu_->launch_requested = 1;
+        int32_t *found[] = {&menu_->asset_status.available_tk1, &menu_->asset_status.available_rqz,
+                            &menu_->asset_status.available_tk2, &menu_->asset_status.available_zorva,
+                            &menu_->asset_status.available_veskar};
+        *found[m12_game_index_from_id(game_id)] = 1;
+        if (version_id == k_first_edition) {
+            version_id = nullptr;
+            for (int32_t i = 0; i < M12_AssetStatus_GetVersionCount(game_id) && !version_id; ++i) {
+                if (m12_version_architecture_launchable(game_id, i)) {
+                    version_id = M12_AssetStatus_GetVersionId(game_id, i);
+                }
+            }
+        }
         if (version_id) {
             const int32_t index = M12_AssetStatus_FindVersionIndex(game_id, version_id);
             ASSERT_GE(index, 0) << version_id;
+            // One edition matched and chosen on its own platform.
+            for (M12AssetVersionStatus &other : menu_->asset_status.versions[slot]) other.matched = 0;
             M12AssetVersionStatus &v = menu_->asset_status.versions[slot][index];
             v.matched = 1;
             std::snprintf(v.matched_path, sizeof v.matched_path, "%s", path);
             menu_->game_options[slot].version_index = index;
+            menu_->game_options[slot].architecture = M12_AssetStatus_GetVersionArchitecture(game_id, index);
         }
     }
     int launch(int boot_probe = 0) {
@@ -306,7 +331,7 @@ TEST_F(LaunchHandoff, EveryTitleFailsWithItsOwnMessage) {
         menu_->message_lines[0] = "old";
         menu_->view = M12_VIEW_SETTINGS;
         menu_->launch_request.resume_armed = 1;
-        select(c.game, c.version);
+        select(c.game, c.version ? c.version : k_first_edition);
         EXPECT_EQ(launch(), 0) << c.game;
         EXPECT_EQ(menu_->launch_requested, 0) << c.game;
         EXPECT_EQ(menu_->launch_request.resume_armed, 0) << c.game;
@@ -342,11 +367,23 @@ TEST_F(LaunchHandoff, RefusalsBeforeOpeningAnything) {
         EXPECT_EQ(fakes_.shutdowns, 0) << c.label;
     }
     // Title A without a matched edition cannot prepare its media.
-    select("tk1");
+    select("tk1", nullptr);
     EXPECT_EQ(launch(), 0);
     EXPECT_EQ(fakes_.opens, 0);
     select("tk1", "pc34-en");
     fakes_.prepare_result = 0;
+    EXPECT_EQ(launch(), 0);
+    EXPECT_EQ(fakes_.opens, 0);
+    // The launcher's intent is not verified: a title the gate refuses (or
+    // whose data the scan did not find) never opens.
+    reset();
+    select("zorva");
+    menu_->renderer_backend = 4;
+    EXPECT_EQ(launch(), 0);
+    EXPECT_STREQ(menu_->message_lines[0], "ZORVA LOAD FAILED");
+    reset();
+    select("tk2");
+    menu_->asset_status.available_tk2 = 0;
     EXPECT_EQ(launch(), 0);
     EXPECT_EQ(fakes_.opens, 0);
 }
@@ -371,6 +408,7 @@ TEST_F(LaunchHandoff, ASuccessfulDirectLaunch) {
     auto job = std::make_unique<M12DeferredScanJob>();
     menu_->startup_scan_job = job.get();
     menu_->startup_scan_running = 1;
+    menu_->startup_scan_completed = 8;  // it has already handed over title E
     M12StartupMenu *outer_menu = reinterpret_cast<M12StartupMenu *>(0x10);
     g_m11_intro_menu = outer_menu;
     g_m11_intro_paused_ms = 55;

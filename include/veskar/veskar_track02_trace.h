@@ -1,0 +1,155 @@
+// Title D's Track 02 trace and verification records: what an emulator
+// trace of a real start produces (save-RAM replays, launch traces, sector
+// records, hand-off artifacts, capture plans, later-route candidates) and
+// the checks that tie them to a campaign media and its capture plan.
+//
+// The trace tools are not built yet. The records are kept in the form the
+// launcher binds them, with the fields its checks read; the checks that
+// need the tools' own tables (plan identity, artifact matching and import,
+// the later-route index) answer 0, so nothing built from a trace is ever
+// trusted. Binding a campaign media to its plan compares what both records
+// carry.
+#pragma once
+#include <cstdint>
+
+#include "veskar_campaign_media.h"
+
+enum : int32_t { VESKAR_LATER_ROUTE_MAX = 16 };
+
+struct VeskarV1SrmCampaignReplay {
+    uint32_t lead[4];
+    uint32_t fields[7];
+    uint32_t errors[2];
+    char identity[64];
+};
+
+struct VeskarV1SrmLaunchDiscovery {
+    int64_t kind;  // 2 discovered
+    uint32_t error;
+    uint32_t words[2];  // must be 0
+    int32_t present[3];
+    int32_t variant;
+    char track02_md5[33];
+    uint32_t second;
+    uint32_t third;
+    char text_a[64];
+    char text_b[64];
+    uint32_t count;
+};
+
+struct VeskarV1LaunchTraceIdentity {
+    int32_t present[4];
+    char trace[64];
+    char second_identity[64];
+    uint32_t route_key;
+    uint32_t value32;
+    uint64_t value64;
+    int32_t variant;
+    char track02_md5[33];
+    uint32_t errors[5];
+};
+
+struct VeskarV1TraceBundle {
+    int64_t kind;  // 2 complete
+    uint32_t error;
+    uint32_t version;  // 1
+    uint64_t size;
+    uint32_t plan_identity;
+    uint32_t route_key;
+    char trace[64];
+    char second_identity[64];
+};
+
+struct VeskarV1SectorRecordCorpus {
+    int64_t kind;  // 2
+    uint32_t version;  // 1
+    int32_t present[3];
+    int64_t inner_kind[2];  // both 2
+    uint32_t errors[5];
+    int32_t variant;
+    char identity[64];
+    char track02_md5[33];
+    char track02_md5_copy[33];
+    uint32_t words[3];
+    char trace[64];
+};
+
+struct VeskarV1LevelObjectDescriptorCaptureIntake {
+    int64_t kind;  // 2
+    int32_t present[2];
+    uint32_t serial;
+    uint32_t route_key;
+    char trace[64];
+    VeskarV1SectorRecordCorpus corpus;
+};
+
+struct VeskarV1Track02HandoffArtifact {
+    int64_t kind;  // 2
+    uint32_t version;  // 1
+    int32_t complete;
+    uint32_t plan_identity;
+    uint32_t counters[3];
+    char track02_md5[33];
+    char trace[64];
+};
+
+struct VeskarV1Track02HandoffArtifactSource {
+    int64_t kind;  // 3
+    int32_t present[2];
+    uint32_t plan_identity;
+    char track02_md5[33];
+    char trace[64];
+};
+
+struct VeskarV1Track02HandoffImportResult {
+    uint32_t status;  // 0 none yet
+    VeskarV1Track02HandoffArtifact artifact;
+};
+
+struct VeskarV1DungeonCapturePlan {
+    int64_t kind;  // 2, or 3 tied to a trace
+    int32_t present[2];
+    uint32_t serial;
+    uint32_t route_key;
+    int32_t variant;
+    char track02_md5[33];
+};
+
+struct VeskarV1LaterRouteCandidate {
+    int64_t kind;  // 2
+    int32_t present[2];
+    uint32_t serial_a;
+    uint32_t serial_b;
+    uint32_t route_key;
+};
+
+struct VeskarV1LaterRouteCandidateEntry {
+    uint32_t words[9];
+    uint16_t tag;
+};
+
+struct VeskarV1LaterRouteCandidateIndex {
+    uint32_t count;  // at most 16
+    VeskarV1LaterRouteCandidateEntry entries[VESKAR_LATER_ROUTE_MAX];
+};
+
+// 1 when the media and the plan name the same Track 02 path, digest,
+// layout and track set.
+int veskar_v1_track02_campaign_media_bind_capture_plan(const VeskarV1Track02Campaign *media,
+                                                       const VeskarV1Track02CaptureTargetPlan *plan);
+// The plan's identity; 0 (malformed) while the plan tables are not built.
+uint32_t veskar_v1_track02_capture_target_plan_identity(const VeskarV1Track02CaptureTargetPlan *plan);
+// The tools' checks and import; all answer 0 while the tools are not built.
+int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *artifact,
+                                                           const VeskarV1Track02CaptureTargetPlan *plan,
+                                                           const char *trace);
+int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(
+    const VeskarV1Track02HandoffArtifact *artifact, const VeskarV1SectorRecordCorpus *corpus,
+    const VeskarV1Track02CaptureTargetPlan *plan, const char *trace);
+int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02HandoffArtifactSource *source,
+                                                     const VeskarV1Track02CaptureTargetPlan *plan,
+                                                     const char *const *records, uint32_t count,
+                                                     VeskarV1Track02HandoffImportResult *out);
+int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCandidateIndex *index,
+                                                                   uint32_t route_key,
+                                                                   VeskarV1LaterRouteCandidateIndex *work);
