@@ -46,11 +46,6 @@ void clear(T *record) {
     std::memset(record, 0, sizeof *record);
 }
 
-int32_t base_skill(int32_t skill) {
-    if (skill < 0 || skill >= TK1_SKILL_COUNT) return 0;
-    return skill < TK1_SKILL_BASE_COUNT ? skill : (skill - TK1_SKILL_BASE_COUNT) / 4;
-}
-
 bool charge_carrier(int32_t type) { return type == 5 || type == 6 || type == 10; }
 
 bool door_breaking(int32_t action) {
@@ -129,7 +124,7 @@ int tk1_v1_action_xp_route(int action, Tk1V1ActionXpRoute *out) {
     const int32_t skill = tk1_v1_graphic560_action_skill_index_get_pc34(action);
     const int32_t xp = tk1_v1_g0497_get_pc34(action);
     if (skill < 0 || xp < 0) return 0;
-    *out = {1, skill, base_skill(skill), xp};
+    *out = {1, skill, tk1_skill_get_base_index(skill), xp};
     return 1;
 }
 
@@ -168,7 +163,7 @@ int tk1_v1_action_prelude_plan_f0407_pc34(const Tk1V1ActionPreludeInput *in,
                                           Tk1V1ActionPreludePlan *plan) {
     if (!plan) return 0;
     clear(plan);
-    if (!in || in->champion < 0) return 0;
+    if (!in) return 0;
     Tk1V1ActionXpRoute route;
     if (!tk1_v1_action_xp_route(in->action, &route)) return 0;
     plan->ok = 1;

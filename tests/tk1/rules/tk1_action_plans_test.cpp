@@ -171,6 +171,13 @@ TEST(Tk1ActionPlans, BeginChargesTheAlternatingStaminaCost) {
     const Tk1V1ActionBeginInput bad{kChop, 0, 0, -1, 40, 50};
     EXPECT_EQ(tk1_v1_action_begin_plan_f0407_pc34(&bad, &p), 0);
     EXPECT_EQ(tk1_v1_action_stamina_cost_f0407_pc34(kChop, -1, 0), 0);
+
+    // Without a champion the prelude still plans the action, at no stamina.
+    const Tk1V1ActionPreludeInput nobody{kChop, -1, 0};
+    Tk1V1ActionPreludePlan prelude;
+    ASSERT_EQ(tk1_v1_action_prelude_plan_f0407_pc34(&nobody, &prelude), 1);
+    EXPECT_EQ(prelude.stamina_cost, 0);
+    EXPECT_EQ(prelude.disabled_ticks, 8);
 }
 
 TEST(Tk1ActionPlans, CompletionHalvesOrDropsExperienceByAction) {
