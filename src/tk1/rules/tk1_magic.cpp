@@ -6,27 +6,9 @@
 
 #include "tk1_action_tables.h"
 #include "tk1_random.h"
+#include "tk1_spells.h"
 
 namespace {
-
-struct SpellEntry {
-    uint32_t sequence;
-    int32_t difficulty;
-    int32_t skill;
-    int32_t attributes;
-};
-
-constexpr SpellEntry kSpells[TK1_SPELL_TABLE_COUNT] = {
-    {0x666F00, 2, 15, 0x7843}, {0x667073, 1, 18, 0x4863}, {0x686D77, 3, 17, 0xB433},
-    {0x686C00, 3, 19, 0x6C72}, {0x686D76, 3, 18, 0x8423}, {0x686E76, 4, 17, 0x7822},
-    {0x686F76, 4, 17, 0x5803}, {0x690000, 1, 16, 0x3C53}, {0x696F00, 3, 16, 0xA802},
-    {0x697072, 4, 13, 0x3C71}, {0x697075, 4, 15, 0x7083}, {0x6A6D00, 1, 18, 0x5032},
-    {0x6A6C00, 1, 19, 0x4062}, {0x6A6F77, 1, 15, 0x3013}, {0x6B0000, 1, 17, 0x3C42},
-    {0x667000, 2, 15, 0x64C1}, {0x660000, 2, 13, 0x3CB1}, {0x667074, 4, 13, 0x3C81},
-    {0x667075, 4, 13, 0x3C91}, {0x670000, 1, 13, 0x80E1}, {0x677000, 1, 13, 0x68A1},
-    {0x687073, 4, 13, 0x3C61}, {0x6B7076, 3, 2, 0xFCD1},  {0x6B6C00, 2, 19, 0x7831},
-    {0x6B6E76, 0, 3, 0x3C73},
-};
 
 constexpr int32_t kLightAmount[6] = {0, 5, 12, 24, 33, 40};
 
@@ -38,9 +20,9 @@ int32_t wrap_add(int32_t a, int64_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-void fill_definition(const SpellEntry &e, uint32_t sequence, Tk1SpellDefinition *d) {
+void fill_definition(const Tk1SpellEntry &e, uint32_t sequence, Tk1SpellDefinition *d) {
     d->sequence = static_cast<int32_t>(sequence);
-    d->difficulty = e.difficulty;
+    d->difficulty = e.base_level;
     d->skill = e.skill;
     d->attributes = e.attributes;
     d->kind = e.attributes & 15;
@@ -172,9 +154,9 @@ int F0752_MAGIC_LookupSpellInTable_Compat(uint32_t sequence, int32_t *index,
     if (index) *index = -1;
     if (definition) *definition = Tk1SpellDefinition{};
     for (int i = 0; i < TK1_SPELL_TABLE_COUNT; ++i) {
-        const SpellEntry &e = kSpells[i];
-        const uint32_t key = e.sequence >= 0x1000000u ? sequence : (sequence & 0xFFFFFFu);
-        if (key != e.sequence) continue;
+        const Tk1SpellEntry &e = tk1_spells[i];
+        const uint32_t key = e.code >= 0x1000000u ? sequence : (sequence & 0xFFFFFFu);
+        if (key != e.code) continue;
         if (index) *index = i;
         if (definition) fill_definition(e, sequence & 0xFFFFFFu, definition);
         return 1;
@@ -186,7 +168,7 @@ int F0752b_MAGIC_LookupSpellByTableIndex_Compat(int index, Tk1SpellDefinition *d
     if (!definition) return 0;
     *definition = Tk1SpellDefinition{};
     if (index < 0 || index >= TK1_SPELL_TABLE_COUNT) return 0;
-    fill_definition(kSpells[index], kSpells[index].sequence, definition);
+    fill_definition(tk1_spells[index], tk1_spells[index].code, definition);
     return 1;
 }
 
