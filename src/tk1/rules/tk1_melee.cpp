@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tk1_action_plans.h"
 #include "tk1_action_tables.h"
 #include "tk1_combat_model.h"
 #include "tk1_dungeon_access.h"
@@ -21,13 +22,7 @@ int32_t table_action(int32_t action) {
     return action >= 0 && action < TK1_ACTION_COUNT ? action : TK1_MELEE_DEFAULT_ACTION;
 }
 
-// Until the champion action plans land, the contact test and the skill route
-// read the action tables the same way they will: a contact action strikes
-// (positive damage factor) and is not BLOCK, whose factor is only for show.
-int melee_contact(int32_t action) {
-    return action >= 0 && action < TK1_ACTION_COUNT && action != 1 &&
-           tk1_v1_graphic560_action_damage_factor_get_pc34(action) > 0;
-}
+int melee_contact(int32_t action) { return tk1_v1_action_is_melee_contact_f0407_pc34(action); }
 int32_t action_skill(int32_t action) {
     return tk1_v1_graphic560_action_skill_index_get_pc34(table_action(action));
 }

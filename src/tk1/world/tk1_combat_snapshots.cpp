@@ -1,5 +1,7 @@
 #include "tk1_combat_snapshots.h"
 
+#include "tk1_view_light.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -53,13 +55,13 @@ int32_t slot_icon(const Tk1World *world, const Tk1Champion &c, int slot) {
                                                      world->party.direction);
 }
 
-// Filled by the view-light module when it lands: the darkness level 0-5 of
-// the dungeon view. Until then the light cannot be computed, and a snapshot
-// that needs it fails rather than guess.
+// The darkness level 0-5 of the dungeon view; 0 when the light cannot be
+// computed (a snapshot that needs it then fails rather than guess).
 int view_darkness_level(const Tk1World *world, int32_t *level) {
-    (void)world;
-    *level = 5;
-    return 0;
+    Tk1ViewLight light;
+    if (!F0890b_ORCH_ComputeDungeonViewLight_Compat(world, &light)) return 0;
+    *level = light.darkness;
+    return 1;
 }
 
 }  // namespace

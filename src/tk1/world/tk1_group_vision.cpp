@@ -1,5 +1,7 @@
 #include "tk1_group_vision.h"
 
+#include "tk1_view_light.h"
+
 #include <cstring>
 
 #include "tk1_dungeon_access.h"
@@ -56,9 +58,13 @@ bool on_map(const Tk1MapDescriptor *m, int32_t x, int32_t y) {
 }
 
 // The darkness level of the dungeon view light, when the world can compute
-// it. The light of the view is not computed in this module; until it is,
-// the caller's darkness stands.
-bool view_darkness(const Tk1World *, int32_t *) { return false; }
+// it; otherwise the caller's darkness stands.
+bool view_darkness(const Tk1World *world, int32_t *darkness) {
+    Tk1ViewLight light;
+    if (!F0890b_ORCH_ComputeDungeonViewLight_Compat(world, &light)) return false;
+    *darkness = light.darkness;
+    return true;
+}
 
 int active_groups(const Tk1World *w) {
     const uint32_t slots = TK1_WORLD_CREATURE_AI_SLOTS;

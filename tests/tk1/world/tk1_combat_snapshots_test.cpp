@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cstring>
 
 #include "test_world.h"
@@ -216,6 +218,22 @@ TEST(CreatureSnapshot, InvisiblePartyTakesDarkness16WithoutTheLight) {
     ASSERT_EQ(F0888_ORCH_GetCreatureSnapshot_Compat(&w, group0, 0, 2, &s), 1);
     EXPECT_EQ(s.darkness, 16);
     EXPECT_EQ(s.creature_type, 9);
+}
+
+// A visible party on a dark map: the term is twice the view's darkness
+// level (no light source held: level 5), and the fully lit map gives 0.
+TEST(CreatureSnapshot, VisiblePartyTakesTwiceTheViewDarkness) {
+    for (const auto &[difficulty, darkness] : {std::pair{0, 0}, std::pair{3, 10}}) {
+        gktest::StandardDungeon base = gktest::make_standard_dungeon();
+        base.builder.set_map_words(0, 0, 0, 0, static_cast<uint16_t>(difficulty << 12), 0);
+        TestWorld tw(base.builder);
+        ASSERT_EQ(tw.ok(), 1);
+        const int group0 = tk1_thing_index(tw.s.group0);  // type 9: neither 0x0800 nor 0x1000
+        Tk1CreatureSnapshot s{};
+        ASSERT_EQ(F0888_ORCH_GetCreatureSnapshot_Compat(&tw.w(), group0, 0, 0, &s), 1)
+            << "difficulty " << difficulty;
+        EXPECT_EQ(s.darkness, darkness) << "difficulty " << difficulty;
+    }
 }
 
 TEST(DefenderSnapshot, ShieldsInHandAndWornArmour) {
