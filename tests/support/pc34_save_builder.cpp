@@ -225,4 +225,21 @@ Pc34SaveImage Pc34SaveBuilder::build() const {
     return img;
 }
 
+size_t Pc34SaveBuilder::damage_part(Pc34SaveImage &img, int part, size_t at) const {
+    size_t n = img.part_size[(size_t)part] / 2;
+    for (size_t i = at; i < img.part_size[(size_t)part]; ++i) {
+        size_t w = i / 2;
+        uint16_t key = keys[(size_t)part];
+        for (size_t j = 0; j < w; ++j) key = (uint16_t)(key + (n - j));
+        bool high = (i % 2 == 1) != big(order);
+        uint8_t key_byte = (uint8_t)(high ? key >> 8 : key);
+        if (key_byte == 0xFF) continue;
+        int bit = 0;
+        while ((key_byte >> bit) & 1) ++bit;
+        img.bytes[img.part_offset[(size_t)part] + i] ^= (uint8_t)(1u << bit);
+        return img.part_offset[(size_t)part] + i;
+    }
+    return 0;
+}
+
 }  // namespace gktest

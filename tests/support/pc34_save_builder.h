@@ -121,6 +121,12 @@ public:
     std::vector<uint8_t> global_part() const;
 
     static std::array<uint16_t, 127> default_filler(uint32_t seed);
+
+    // Changes one stored byte of part k at or after `at` so that the part's
+    // checksum no longer matches, and returns the offset changed. The
+    // format's checksum misses a flipped bit wherever the scramble key has
+    // a 1 bit, so the builder picks a bit whose key bit is 0.
+    size_t damage_part(Pc34SaveImage &img, int part, size_t at) const;
 };
 
 // The part checksum of n plain words scrambled with `key`, and the stored
