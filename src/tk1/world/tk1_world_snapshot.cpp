@@ -527,7 +527,7 @@ struct WorldFree {
     void operator()(Tk1World *w) const { std::free(w); }
 };
 
-bool pc_layout(const Tk1World &w) { return w.dungeon_things && false; }  // STUB-PCLAYOUT
+bool pc_layout(const Tk1World &w) { return w.dungeon_things && w.dungeon_things->pc_layout; }
 
 // The fluxcage end (kind 14) that owns explosion slot `slot`, checked in full.
 bool fluxcage_end_owns(const Tk1World &w, const Tk1TimelineEvent &e, int slot) {
@@ -629,10 +629,12 @@ int tk1_world_snapshot_read(Tk1World *world, const uint8_t *bytes, size_t size,
     result = rebuild_dungeon(*world, scratch->dungeon_delta, dungeon);
     if (result != 1) return result;
     if (dungeon.held) {
+        // The layout is the running world's choice, not the dungeon's as built.
+        dungeon.things.pc_layout = world->dungeon_things->pc_layout;
         scratch->dungeon_header = &dungeon.header;
         scratch->dungeon_things = &dungeon.things;
     }
-    if (pc_layout(*scratch) && !orch_pc34_c25_snapshot_admissible(scratch.get()))
+    if (pc_layout(*world) && !orch_pc34_c25_snapshot_admissible(scratch.get()))
         return TK1_SNAPSHOT_ERR_EXPLOSION_OWNERS;
     // Commit: the dungeon's contents into the storage the world already
     // owns or borrows (same shape, checked above), then the record, with the
