@@ -584,7 +584,7 @@ TEST(Tk1WorldSnapshot, ExplosionsOfPcDungeonsNeedExactlyOneOwner) {
         EXPECT_EQ(orch_pc34_c25_snapshot_admissible(&w), c.admissible) << c.what;
         int code = 0;
         EXPECT_EQ(snapshot(w, &code).empty(), c.admissible == 0) << c.what;
-        if (!c.admissible) EXPECT_EQ(code, TK1_SNAPSHOT_ERR_EXPLOSION_OWNERS);
+        EXPECT_EQ(code, c.admissible ? 1 : TK1_SNAPSHOT_ERR_EXPLOSION_OWNERS) << c.what;
     }
 }
 
