@@ -72,3 +72,54 @@ protected:
 };
 
 }  // namespace classic_test
+
+namespace classic_test {
+
+// Every pixel that `draw` writes on a blank picture of the same size holds
+// the same colour in `real`: the text (or shape) is shown there intact.
+// Pixels that `cover` writes (things drawn later over it) are not compared.
+inline void nothing_covers(Picture &) {}
+
+template <typename Draw, typename Cover = void (*)(Picture &)>
+::testing::AssertionResult shows(const Picture &real, Draw draw, Cover cover = nothing_covers) {
+    Picture probe(real.w, real.h, 0xEE), mask(real.w, real.h, 0xEE);
+    draw(probe);
+    cover(mask);
+    int inked = 0;
+    for (int y = 0; y < real.h; ++y) {
+        for (int x = 0; x < real.w; ++x) {
+            const uint8_t want = probe.at(x, y);
+            if (want == 0xEE || mask.at(x, y) != 0xEE) continue;
+            ++inked;
+            if (real.at(x, y) != want) {
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << (int)real.at(x, y)
+                                                     << ", expected " << (int)want;
+            }
+        }
+    }
+    if (!inked) return ::testing::AssertionFailure() << "the probe drew nothing";
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult shows_centered(const Picture &real, int y, const char *text,
+                                                 const M12TextStyle &style) {
+    return shows(real, [&](Picture &p) { m12_draw_centered_text(p.data(), p.w, p.h, y, text, &style); });
+}
+
+// The same, not comparing the rows from `covered_from` down.
+inline ::testing::AssertionResult shows_centered_above(const Picture &real, int y, const char *text,
+                                                       const M12TextStyle &style, int covered_from) {
+    return shows(
+        real, [&](Picture &p) { m12_draw_centered_text(p.data(), p.w, p.h, y, text, &style); },
+        [&](Picture &m) {
+            for (int row = covered_from; row < m.h; ++row)
+                for (int x = 0; x < m.w; ++x) m.px[(size_t)row * m.w + x] = 1;
+        });
+}
+
+inline ::testing::AssertionResult shows_text(const Picture &real, int x, int y, const char *text, int scale,
+                                             uint8_t colour) {
+    return shows(real, [&](Picture &p) { m12_draw_text_raw(p.data(), p.w, p.h, x, y, text, scale, 1, colour); });
+}
+
+}  // namespace classic_test
