@@ -88,6 +88,9 @@ void m12_fill_rect_raw(uint8_t *picture, int32_t width, int32_t height, int32_t 
 // A pixel through the rule, and as given.
 void m12_put_pixel(uint8_t *picture, int32_t width, int32_t height, int32_t x, int32_t y, uint8_t color);
 void m12_put_pixel_raw(uint8_t *picture, int32_t width, int32_t height, int32_t x, int32_t y, uint8_t color);
+// A one-pixel outline through the rule; the inside is left as it is.
+void m12_draw_outline(uint8_t *picture, int32_t width, int32_t height, int32_t x, int32_t y, int32_t w, int32_t h,
+                      uint8_t color);
 // Colour 8 of separators and backdrops: 0 in high contrast, written as is.
 uint8_t m12_grey_or_black(void);
 

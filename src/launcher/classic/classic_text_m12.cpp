@@ -104,6 +104,15 @@ void m12_fill_rect(uint8_t *picture, int32_t width, int32_t height, int32_t x, i
     m12_fill_rect_raw(picture, width, height, x, y, w, h, m12_contrast_color(color));
 }
 
+void m12_draw_outline(uint8_t *picture, int32_t width, int32_t height, int32_t x, int32_t y, int32_t w, int32_t h,
+                      uint8_t color) {
+    if (w <= 0 || h <= 0) return;
+    m12_fill_rect(picture, width, height, x, y, w, 1, color);
+    m12_fill_rect(picture, width, height, x, y + h - 1, w, 1, color);
+    m12_fill_rect(picture, width, height, x, y, 1, h, color);
+    m12_fill_rect(picture, width, height, x + w - 1, y, 1, h, color);
+}
+
 uint8_t m12_grey_or_black(void) { return g_m12_active_high_contrast ? 0 : 8; }
 
 namespace {
