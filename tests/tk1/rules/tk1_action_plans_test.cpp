@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kBlock = 1, kChop = 2, kClimbDown = 10, kParry = 17, kFireball = 20;
 constexpr int kInvoke = 27, kShoot = 32, kFireShield = 34, kThrow = 42;
-[[maybe_unused]] constexpr int kSpellShield = 33;
 
 template <typename T>
 bool all_zero(const T &record) {
