@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "asset_tar.h"
+#include "asset_work_pool.h"
 #include "asset_zip.h"
 
 static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size);
@@ -512,6 +515,7 @@ struct DirReader {
     const DirListing *shared = nullptr;    // or from an earlier walk's listing
     size_t at = 0;
     bool recording = false;                // the live read is being listed
+    bool quiet = false;                    // refusals are left for the finds to list
     DirListing made;
     DirReader() = default;
     DirReader(const DirReader &) = delete;
@@ -544,7 +548,7 @@ bool dir_reader_open(DirReader *r, const char *dir) {
     }
     r->d = ::opendir(dir);
     if (!r->d) {
-        if (access_refused(errno)) record_access_denied_directory(dir);
+        if (!r->quiet && access_refused(errno)) record_access_denied_directory(dir);
         return false;
     }
     if (identified && s_listed_entries < (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES) {
@@ -569,7 +573,7 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
             return DIR_ENTRY_OK;
         }
         if (::stat(path, st) == 0) return DIR_ENTRY_OK;
-        if (access_refused(errno)) record_access_denied_directory_if_unreadable(path);
+        if (!r->quiet && access_refused(errno)) record_access_denied_directory_if_unreadable(path);
         return DIR_ENTRY_NO_STATUS;
     }
     while (struct dirent *ent = ::readdir(r->d)) {
@@ -592,7 +596,7 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
         }
         if (!fits) return DIR_ENTRY_LONG;
         if (ok) return DIR_ENTRY_OK;
-        if (access_refused(err)) record_access_denied_directory_if_unreadable(path);
+        if (!r->quiet && access_refused(err)) record_access_denied_directory_if_unreadable(path);
         return DIR_ENTRY_NO_STATUS;
     }
     return DIR_ENTRY_END;
@@ -825,6 +829,191 @@ int find_all_internal(const char *path, const char *const *md5s, char (*out_path
         ++n;
     }
     return n;
+}
+
+// ------------------------------------------------------------ hashing ahead
+//
+// A scan's finds walk the same folders again and again and hash on the one
+// thread that holds the find lock. Before they start, one walk of the roots
+// lists every file they may hash and the worker pool hashes them (and the
+// members of every zip among them) on every core. The digests go into the
+// scan cache in walk order on the scanning thread, so the finds then answer
+// from the cache exactly as they would have from the files, and the cache
+// holds the same digests whatever the number of threads.
+//
+// Workers only read files and fill their own job; refusals and damaged
+// archives are left alone there, so the finds meet them and list them as
+// they always did.
+
+enum : size_t { PREHASH_READ_BYTES = 1u << 20 };
+
+const char k_zip_complete_marker[] = "@glimmerak-zip-complete-v1";
+const char k_no_digest[] = "00000000000000000000000000000000";
+
+struct PrehashMember {
+    char name[ZIP_FIND_NAME_MAX + 1];
+    char md5[33];
+};
+
+struct PrehashJob {
+    char path[512];
+    struct stat st;
+    bool need_digest = false;   // no cached digest for this identity
+    bool need_members = false;  // a zip's members are not all cached
+    // Filled by the worker.
+    bool opened = false;
+    bool same = false;  // still the file the listing saw
+    bool digest_ok = false;
+    bool members_listed = false;
+    int kind = -1;
+    char md5[33] = "";
+    std::vector<PrehashMember> members;
+};
+
+struct Prehash {
+    std::vector<PrehashJob> jobs;
+    AssetScanCache *cache = nullptr;
+    AssetPrehashProgress progress = nullptr;
+    void *user = nullptr;
+    int max_depth = 0;
+    uint64_t walked = 0;
+    uint64_t merged = 0;
+    DirStack stack;
+};
+
+// The marker key that says every member of the zip that could be hashed
+// is in the cache; 0 when it does not fit a key.
+bool zip_complete_key(const char *path, char key[512]) {
+    int n = std::snprintf(key, 512, "%s%s", path, k_zip_complete_marker);
+    return n > 0 && n < 512;
+}
+
+// Digest of a whole open file, read in large pieces from its start.
+bool fd_md5(int fd, char out[33]) {
+    out[0] = '\0';
+    thread_local std::unique_ptr<unsigned char[]> buf;
+    if (!buf) buf.reset(new (std::nothrow) unsigned char[PREHASH_READ_BYTES]);
+    if (!buf) return false;
+    AssetMd5Context m;
+    if (!md5_init(&m)) return false;
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buf.get(), PREHASH_READ_BYTES, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            md5_discard(&m);
+            return false;
+        }
+        if (n == 0) break;
+        md5_update(&m, buf.get(), (uint32_t)n);
+        at += n;
+    }
+    return md5_final(&m, out) != 0;
+}
+
+// One zip member's digest, read from the archive (no cache).
+bool zip_member_hash(FILE *fp, const ZipMember &m, char out[33]) {
+    uint64_t data = 0;
+    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data)) return false;
+    return m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
+                         : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
+}
+
+void prehash_zip_members(PrehashJob *j, FILE *fp) {
+    ZipMember *list = nullptr;
+    uint32_t n = 0;
+    if (!zip_find_candidates(fp, &list, &n)) return;
+    try {
+        j->members.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            PrehashMember pm;
+            if (!zip_member_hash(fp, list[i], pm.md5)) continue;
+            std::memcpy(pm.name, list[i].name, std::strlen(list[i].name) + 1);
+            j->members.push_back(pm);
+        }
+        j->members_listed = true;
+    } catch (...) {
+        j->members.clear();
+    }
+    std::free(list);
+}
+
+// Runs on a worker: opens the file once for its kind, its digest and, for a
+// zip, its members.
+void prehash_work(uint32_t index, void *user) {
+    PrehashJob *j = &static_cast<Prehash *>(user)->jobs[index];
+    bool same = false;
+    int fd = walk_open(j->path, &j->st, &same);
+    if (fd < 0) return;
+    j->opened = true;
+    j->same = same;
+    j->kind = asset_container_kind_for_fd(j->path, fd);
+    if (same && j->need_digest) j->digest_ok = fd_md5(fd, j->md5);
+    if (same && j->need_members && j->kind == ASSET_CONTAINER_ZIP) {
+        FILE *fp = ::fdopen(fd, "rb");
+        if (fp) {
+            fd = -1;
+            prehash_zip_members(j, fp);
+            std::fclose(fp);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+}
+
+// Runs on the scanning thread, job by job in walk order.
+int prehash_merge(uint32_t index, void *user) {
+    Prehash *h = static_cast<Prehash *>(user);
+    PrehashJob *j = &h->jobs[index];
+    if (j->opened && j->same) {
+        AssetScanFileNote note{1, j->kind};
+        scache_note_put(j->path, &j->st, &note);
+        if (j->digest_ok) scache_put(h->cache, j->path, &j->st, j->md5);
+        char key[512];
+        for (const PrehashMember &m : j->members) {
+            int n = std::snprintf(key, sizeof key, "%s::%s", j->path, m.name);
+            if (n > 0 && n < (int)sizeof key) scache_put(h->cache, key, &j->st, m.md5);
+        }
+        if (j->members_listed && zip_complete_key(j->path, key)) scache_put(h->cache, key, &j->st, k_no_digest);
+    }
+    std::vector<PrehashMember>().swap(j->members);
+    ++h->merged;
+    return h->progress ? h->progress(h->merged, h->jobs.size(), h->user) : 1;
+}
+
+// Lists the files below dir as the finds' walks would meet them. false when
+// stopped or out of memory.
+bool prehash_walk(Prehash *h, const char *dir, int depth) {
+    if (depth > h->max_depth) return true;
+    DirReader r;
+    r.quiet = true;
+    if (!dir_reader_open(&r, dir)) return true;
+    char path[512];
+    struct stat st;
+    for (int got; (got = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {
+        if ((++h->walked & 1023) == 0 && h->progress && !h->progress(0, 0, h->user)) return false;
+        if (got != DIR_ENTRY_OK) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (h->stack.contains(st) || !h->stack.push(st)) continue;
+            const bool go_on = prehash_walk(h, path, depth + 1);
+            h->stack.pop();
+            if (!go_on) return false;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        try {
+            h->jobs.emplace_back();
+        } catch (...) {
+            return false;
+        }
+        PrehashJob &j = h->jobs.back();
+        std::memcpy(j.path, path, sizeof j.path);
+        j.st = st;
+        char unused[33];
+        j.need_digest = hashable_size((uint64_t)st.st_size, false) && !scache_lookup(h->cache, path, &st, unused);
+        char key[512];
+        j.need_members = !zip_complete_key(path, key) || !scache_lookup(h->cache, key, &st, unused);
+    }
+    dir_reader_finish(&r);
+    return true;
 }
 
 int compare_slots(const void *a, const void *b) {
@@ -1354,3 +1543,25 @@ int asset_find_batch_end(int value) {
 }
 
 int asset_find_lock_held_elsewhere(void) { return s_lock_depth == 0 && s_lock_held.load() ? 1 : 0; }
+
+int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_depth,
+                             AssetPrehashProgress progress, void *user) {
+    // Only for a batch this thread holds: the cache and listings are its own.
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (!roots || root_count <= 0 || s_batch_depth == 0 || s_lock_depth == 0 || !cache) return 1;
+    Prehash h;
+    h.cache = cache;
+    h.progress = progress;
+    h.user = user;
+    h.max_depth = max_depth_or_default(max_depth);
+    for (int r = 0; r < root_count; ++r) {
+        if (!roots[r][0]) continue;
+        dir_stack_start(&h.stack, roots[r]);
+        // Out of memory the finds still hash what was not listed.
+        if (!prehash_walk(&h, roots[r], 0) && h.progress && !h.progress(0, 0, h.user)) return 0;
+    }
+    if (h.progress && !h.progress(0, h.jobs.size(), h.user)) return 0;
+    return asset_work_pool_run((uint32_t)h.jobs.size(), asset_work_pool_threads(), prehash_work, prehash_merge, &h) == 0
+               ? 0
+               : 1;
+}
