@@ -79,7 +79,8 @@ bool build_collection(int files) {
         const std::string folder = "/t" + std::to_string(i % 5) + "/e" + std::to_string(i / 50);
         if (i % 50 == 0 && !sh("mkdir -p " + quoted(root + folder) + " " + quoted(plain + folder))) return false;
         const std::string name = folder + "/F" + std::to_string(i) + ".DAT";
-        if (!benchsupport::write_sample(root + name, sample_size(++seed), seed)) return false;
+        ++seed;
+        if (!benchsupport::write_sample(root + name, sample_size(seed), seed)) return false;
         if (::link((root + name).c_str(), (plain + name).c_str()) != 0) return false;
     }
     const std::string work = g_dir + "/work";
@@ -101,7 +102,8 @@ bool build_collection(int files) {
             if (!sh("rm -rf " + quoted(work) + " && mkdir -p " + quoted(work) + " " + quoted(members))) return false;
             for (int m = 0; m < k.members; ++m) {
                 const std::string name = "/M" + std::to_string(m) + ".DAT";
-                if (!benchsupport::write_sample(work + name, sample_size(++seed), seed)) return false;
+                ++seed;
+                if (!benchsupport::write_sample(work + name, sample_size(seed), seed)) return false;
                 if (!sh("cp " + quoted(work + name) + " " + quoted(members + name))) return false;
             }
             const std::string archive = root + folder + "/pack." + k.name;
