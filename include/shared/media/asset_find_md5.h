@@ -96,8 +96,10 @@ int asset_find_lock_held_elsewhere(void);
 // nothing is done and the answer is 1). One walk of the roots (the walk
 // rules above, to max_depth) lists every regular file; the worker pool
 // (asset_work_pool.h) opens each once for its container kind, hashes the
-// ones of a hashable size (16 bytes to 32 MiB) and every member of each zip
-// whose members are not cached yet, and the results go into the scan cache
+// ones of a hashable size (16 bytes to 32 MiB) and CD images of any size,
+// and every member of each zip and CD image whose members are not cached
+// yet (a marker key "<path>@glimmerak-members-complete-v1" with the
+// container's identity says they are). The results go into the scan cache
 // and its notes in walk order, so the finds answer from the cache. What
 // the finds report is unchanged, whatever the number of threads; refusals
 // and damaged archives are left for the finds to meet and list.

@@ -847,19 +847,22 @@ int find_all_internal(const char *path, const char *const *md5s, char (*out_path
 
 enum : size_t { PREHASH_READ_BYTES = 1u << 20 };
 
-const char k_zip_complete_marker[] = "@glimmerak-zip-complete-v1";
+// Stored with a zip's or a CD image's identity once all its members that
+// could be hashed are in the cache.
+const char k_members_complete_marker[] = "@glimmerak-members-complete-v1";
 const char k_no_digest[] = "00000000000000000000000000000000";
 
 struct PrehashMember {
-    char name[ZIP_FIND_NAME_MAX + 1];
+    char name[ZIP_FIND_NAME_MAX + 1];  // also holds a CD image's member paths
     char md5[33];
 };
 
 struct PrehashJob {
     char path[512];
     struct stat st;
+    bool hashable = false;      // a size the finds hash whatever the kind
     bool need_digest = false;   // no cached digest for this identity
-    bool need_members = false;  // a zip's members are not all cached
+    bool need_members = false;  // a zip's or CD image's members are not all cached
     // Filled by the worker.
     bool opened = false;
     bool same = false;  // still the file the listing saw
@@ -881,10 +884,10 @@ struct Prehash {
     DirStack stack;
 };
 
-// The marker key that says every member of the zip that could be hashed
-// is in the cache; 0 when it does not fit a key.
-bool zip_complete_key(const char *path, char key[512]) {
-    int n = std::snprintf(key, 512, "%s%s", path, k_zip_complete_marker);
+// The marker key that says every member of the container that could be
+// hashed is in the cache; 0 when it does not fit a key.
+bool members_complete_key(const char *path, char key[512]) {
+    int n = std::snprintf(key, 512, "%s%s", path, k_members_complete_marker);
     return n > 0 && n < 512;
 }
 
@@ -937,8 +940,21 @@ void prehash_zip_members(PrehashJob *j, FILE *fp) {
     std::free(list);
 }
 
+void prehash_iso_member(const char *member, const char *md5, void *user) {
+    PrehashJob *j = static_cast<PrehashJob *>(user);
+    PrehashMember pm;
+    if (std::strlen(member) >= sizeof pm.name) return;
+    std::memcpy(pm.name, member, std::strlen(member) + 1);
+    std::memcpy(pm.md5, md5, sizeof pm.md5);
+    try {
+        j->members.push_back(pm);
+    } catch (...) {
+    }
+}
+
 // Runs on a worker: opens the file once for its kind, its digest and, for a
-// zip, its members.
+// zip or a CD image, its members. A CD image is hashed whole at any size,
+// as the list finds' image search does.
 void prehash_work(uint32_t index, void *user) {
     PrehashJob *j = &static_cast<Prehash *>(user)->jobs[index];
     bool same = false;
@@ -947,12 +963,19 @@ void prehash_work(uint32_t index, void *user) {
     j->opened = true;
     j->same = same;
     j->kind = asset_container_kind_for_fd(j->path, fd);
-    if (same && j->need_digest) j->digest_ok = fd_md5(fd, j->md5);
-    if (same && j->need_members && j->kind == ASSET_CONTAINER_ZIP) {
+    const bool zip = j->kind == ASSET_CONTAINER_ZIP;
+    const bool disc = j->kind == ASSET_CONTAINER_DISC_IMAGE;
+    if (same && j->need_digest && (j->hashable || disc)) j->digest_ok = fd_md5(fd, j->md5);
+    if (same && j->need_members && (zip || disc)) {
         FILE *fp = ::fdopen(fd, "rb");
         if (fp) {
             fd = -1;
-            prehash_zip_members(j, fp);
+            if (zip) {
+                prehash_zip_members(j, fp);
+            } else {
+                iso_member_digests(fp, prehash_iso_member, j);
+                j->members_listed = true;
+            }
             std::fclose(fp);
         }
     }
@@ -972,7 +995,9 @@ int prehash_merge(uint32_t index, void *user) {
             int n = std::snprintf(key, sizeof key, "%s::%s", j->path, m.name);
             if (n > 0 && n < (int)sizeof key) scache_put(h->cache, key, &j->st, m.md5);
         }
-        if (j->members_listed && zip_complete_key(j->path, key)) scache_put(h->cache, key, &j->st, k_no_digest);
+        if (j->members_listed && members_complete_key(j->path, key)) {
+            scache_put(h->cache, key, &j->st, k_no_digest);
+        }
     }
     std::vector<PrehashMember>().swap(j->members);
     ++h->merged;
@@ -1008,9 +1033,10 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         std::memcpy(j.path, path, sizeof j.path);
         j.st = st;
         char unused[33];
-        j.need_digest = hashable_size((uint64_t)st.st_size, false) && !scache_lookup(h->cache, path, &st, unused);
+        j.hashable = hashable_size((uint64_t)st.st_size, false);
+        j.need_digest = !scache_lookup(h->cache, path, &st, unused);
         char key[512];
-        j.need_members = !zip_complete_key(path, key) || !scache_lookup(h->cache, key, &st, unused);
+        j.need_members = !members_complete_key(path, key) || !scache_lookup(h->cache, key, &st, unused);
     }
     dir_reader_finish(&r);
     return true;

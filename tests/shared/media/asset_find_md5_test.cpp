@@ -683,6 +683,17 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
     put(dir.file("d1/pack.zip"), make_zip({{"A/M.DAT", member, true}, {"S.DAT", stored}}));
     digests.push_back(md5_of(member));
     digests.push_back(md5_of(stored));
+    const bool iso = tools_exist("genisoimage");
+    if (iso) {
+        const std::string on_iso = make_bytes(3000, 592);
+        put(dir.file("src/i/DATA/ISO.DAT"), on_iso);
+        ::mkdir(dir.file("d2").c_str(), 0755);
+        ASSERT_EQ(gktest::run_program({"sh", "-c", "cd '" + dir.path() + "' && genisoimage -quiet -o d2/disc.iso src/i"
+                                                   " && mv src .src"})
+                      .exit_code,
+                  0);
+        digests.push_back(md5_of(on_iso));
+    }
     digests.push_back("0123456789abcdef0123456789abcdef");
     const std::string root = dir.path();
     char roots[1][512] = {};
@@ -715,16 +726,17 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
         asset_find_batch_begin(0);
         EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
         // The first walk finds every digest in the cache: it reads only the
-        // zip's directory, besides /proc/self/io itself.
+        // directories of the zip and the CD image, besides /proc/self/io.
         const long long r0 = read_calls_so_far();
         int n = 0;
         EXPECT_EQ(find_all(false, root, {digests.back().c_str()}, -1, &n)[0], "");
-        EXPECT_LE(read_calls_so_far() - r0, 10) << threads;
+        EXPECT_LE(read_calls_so_far() - r0, 16) << threads;
         EXPECT_EQ(answers(), alone) << threads;
         asset_find_batch_end(0);
         std::string cache;
         ASSERT_TRUE(gktest::read_file(cache_path, &cache));
         EXPECT_NE(cache.find(dir.file("d1/pack.zip") + "::A/M.DAT\t"), std::string::npos);
+        if (iso) EXPECT_NE(cache.find(dir.file("d2/disc.iso") + "::DATA/ISO.DAT\t"), std::string::npos);
         EXPECT_EQ(cache.find("H.DAT"), std::string::npos);
         EXPECT_EQ(cache.find("small.dat"), std::string::npos);
         if (first_cache.empty()) first_cache = cache;
@@ -733,12 +745,12 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
     asset_work_pool_set_threads(0);
     EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
 
-    // Unchanged: the files are opened for their kind only, and the zip's
-    // members are not read again.
+    // Unchanged: the files are opened for their kind only, and the members
+    // of the zip and the CD image are not read again.
     asset_find_batch_begin(0);
     const long long r0 = read_calls_so_far();
     EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
-    EXPECT_LE(read_calls_so_far() - r0, 2 * (kLoose + 3) + 4);
+    EXPECT_LE(read_calls_so_far() - r0, 2 * (kLoose + 4) + 4);
     asset_find_batch_end(0);
 
     // A progress answer of 0 stops the work.
