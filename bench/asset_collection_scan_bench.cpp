@@ -76,7 +76,7 @@ bool build_collection(int files) {
     const int loose = files - packed;
     uint32_t seed = (uint32_t)files * 7919u;
     for (int i = 0; i < loose; ++i) {
-        const std::string folder = "/t" + std::to_string(i % 5) + "/e" + std::to_string(i / 50);
+        const std::string folder = "/t" + std::to_string((i / 50) % 5) + "/e" + std::to_string(i / 50);
         if (i % 50 == 0 && !sh("mkdir -p " + quoted(root + folder) + " " + quoted(plain + folder))) return false;
         const std::string name = folder + "/F" + std::to_string(i) + ".DAT";
         ++seed;

@@ -335,42 +335,144 @@ int zip_find_candidates(FILE *fp, ZipMember **out, uint32_t *out_count) {
     return 1;
 }
 
-// Digest of one member, through the scan cache under "zip::member" with the
-// zip's identity.
-bool zip_member_md5(FILE *fp, const char *zip_path, const struct stat *zip_st, const ZipMember &m, char out[33]) {
-    char key[512];
-    int kn = std::snprintf(key, sizeof key, "%s::%s", zip_path, m.name);
-    bool keyed = kn > 0 && kn < (int)sizeof key;
-    AssetScanCache *cache = asset_scan_cache_active();
-    if (cache && keyed && scache_lookup(cache, key, zip_st, out)) return true;
-    uint64_t data = 0;
-    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data)) return false;
-    bool ok = m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
-                            : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
-    if (!ok) return false;
-    if (cache && keyed) scache_put(cache, key, zip_st, out);
-    return true;
+// ------------------------------------------------------------ zip listings
+//
+// Inside a scan's batch a zip's directory is read once: the members a walk
+// (or the hashing ahead) listed are kept, by path and the zip's identity,
+// and the later walks take them from there and open the zip only to hash a
+// member the cache does not hold. A listing is taken only while the zip's
+// identity is unchanged and it was opened in this batch; listings are
+// forgotten with the folder listings.
+
+bool same_file_identity(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+struct ZipListing {
+    struct stat st;
+    std::vector<ZipMember> members;
+};
+
+using ZipListings = std::unordered_map<std::string, ZipListing>;
+
+// Held only by the thread holding the find lock in a batch.
+ZipListings *s_zip_listings = nullptr;
+
+void zip_listings_forget() {
+    delete s_zip_listings;
+    s_zip_listings = nullptr;
+}
+
+void zip_listing_keep(const char *path, const struct stat &st, const ZipMember *members, uint32_t count) {
+    if (s_batch_depth == 0) return;
+    try {
+        if (!s_zip_listings) s_zip_listings = new ZipListings();
+        ZipListing &l = (*s_zip_listings)[path];
+        l.st = st;
+        l.members.assign(members, members + count);
+    } catch (...) {
+        // Without memory the walks only read the directory again.
+    }
+}
+
+// The zip's listing for this identity, when it was opened in this batch.
+const ZipListing *zip_listing_for(const char *path, const struct stat &st) {
+    if (s_batch_depth == 0 || !s_zip_listings) return nullptr;
+    AssetScanFileNote note;
+    if (!scache_note_lookup(path, &st, &note) || !note.opened) return nullptr;
+    try {
+        auto it = s_zip_listings->find(path);
+        if (it != s_zip_listings->end() && same_file_identity(it->second.st, st)) return &it->second;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+// Notes the zip as opened in this batch, keeping its kind when known.
+void zip_note_opened(const char *path, const struct stat &st) {
+    if (s_batch_depth == 0) return;
+    AssetScanFileNote note{1, -1};
+    AssetScanFileNote held;
+    if (scache_note_lookup(path, &st, &held)) note.kind = held.kind;
+    scache_note_put(path, &st, &note);
 }
 
 struct ZipOpen {
-    FILE *fp = nullptr;
+    const char *path = nullptr;
+    FILE *fp = nullptr;  // null until a member must be read, for a kept listing
     struct stat st {};
-    ZipMember *members = nullptr;
+    ZipMember *owned = nullptr;
+    const ZipMember *members = nullptr;
     uint32_t count = 0;
     ~ZipOpen() {
-        std::free(members);
+        std::free(owned);
         if (fp) std::fclose(fp);
     }
 };
 
+// The zip's open file; a zip listed by an earlier walk is opened on the
+// first member the cache does not hold, and only while it is the same file.
+bool zip_file(ZipOpen *z) {
+    if (z->fp) return true;
+    z->fp = asset_open_regular_file(z->path);
+    if (!z->fp) {
+        if (access_refused(errno)) record_unreadable_file(z->path);
+        return false;
+    }
+    struct stat now;
+    if (::fstat(fileno(z->fp), &now) != 0 || !same_file_identity(now, z->st)) {
+        std::fclose(z->fp);
+        z->fp = nullptr;
+        return false;
+    }
+    return true;
+}
+
 bool zip_open(const char *path, ZipOpen *z) {
+    z->path = path;
+    struct stat st;
+    if (s_zip_listings && ::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (const ZipListing *l = zip_listing_for(path, st)) {
+            z->st = st;
+            z->members = l->members.data();
+            z->count = (uint32_t)l->members.size();
+            return true;
+        }
+    }
     z->fp = asset_open_regular_file(path);
     if (!z->fp) {
         if (access_refused(errno)) record_unreadable_file(path);
         return false;
     }
     if (::fstat(fileno(z->fp), &z->st) != 0) return false;
-    return zip_find_candidates(z->fp, &z->members, &z->count) != 0;
+    if (!zip_find_candidates(z->fp, &z->owned, &z->count)) return false;
+    z->members = z->owned;
+    zip_listing_keep(path, z->st, z->owned, z->count);
+    zip_note_opened(path, z->st);
+    return true;
+}
+
+// One member's digest, read from the archive (no cache).
+bool zip_member_hash(FILE *fp, const ZipMember &m, char out[33]) {
+    uint64_t data = 0;
+    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data)) return false;
+    return m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
+                         : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
+}
+
+// Digest of one member, through the scan cache under "zip::member" with the
+// zip's identity.
+bool zip_member_md5(ZipOpen *z, const ZipMember &m, char out[33]) {
+    char key[512];
+    int kn = std::snprintf(key, sizeof key, "%s::%s", z->path, m.name);
+    bool keyed = kn > 0 && kn < (int)sizeof key;
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (cache && keyed && scache_lookup(cache, key, &z->st, out)) return true;
+    if (!zip_file(z) || !zip_member_hash(z->fp, m, out)) return false;
+    if (cache && keyed) scache_put(cache, key, &z->st, out);
+    return true;
 }
 
 int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
@@ -379,7 +481,7 @@ int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_siz
     char best[ZIP_FIND_NAME_MAX + 1] = "";
     for (uint32_t i = 0; i < z.count; ++i) {
         char got[33];
-        if (!zip_member_md5(z.fp, path, &z.st, z.members[i], got)) continue;
+        if (!zip_member_md5(&z, z.members[i], got)) continue;
         if (std::strcmp(got, md5) == 0 && is_better_zip_entry(z.members[i].name, best)) {
             std::memcpy(best, z.members[i].name, std::strlen(z.members[i].name) + 1);
         }
@@ -403,7 +505,7 @@ int scan_zip_by_md5_list(const char *path, const char *const *md5s, int count, c
     for (uint32_t i = 0; i < z.count; ++i) {
         const ZipMember &m = z.members[i];
         char got[33];
-        if (!zip_member_md5(z.fp, path, &z.st, m, got)) continue;
+        if (!zip_member_md5(&z, m, got)) continue;
         if (collection_running()) {
             collect_matching_path(got, path, m.name, nullptr);
             continue;
@@ -482,6 +584,7 @@ void listings_forget() {
     delete s_listings;
     s_listings = nullptr;
     s_listed_entries = 0;
+    zip_listings_forget();
 }
 
 void listed_from_stat(ListedEntry *e, const struct stat &st) {
@@ -869,6 +972,7 @@ struct PrehashJob {
     bool digest_ok = false;
     bool members_listed = false;
     int kind = -1;
+    std::vector<ZipMember> zip_members;  // a zip's listing, kept for the finds
     char md5[33] = "";
     std::vector<PrehashMember> members;
 };
@@ -913,19 +1017,12 @@ bool fd_md5(int fd, char out[33]) {
     return md5_final(&m, out) != 0;
 }
 
-// One zip member's digest, read from the archive (no cache).
-bool zip_member_hash(FILE *fp, const ZipMember &m, char out[33]) {
-    uint64_t data = 0;
-    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data)) return false;
-    return m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
-                         : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
-}
-
 void prehash_zip_members(PrehashJob *j, FILE *fp) {
     ZipMember *list = nullptr;
     uint32_t n = 0;
     if (!zip_find_candidates(fp, &list, &n)) return;
     try {
+        j->zip_members.assign(list, list + n);
         j->members.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             PrehashMember pm;
@@ -936,6 +1033,8 @@ void prehash_zip_members(PrehashJob *j, FILE *fp) {
         j->members_listed = true;
     } catch (...) {
         j->members.clear();
+        j->zip_members.clear();
+        j->members_listed = false;
     }
     std::free(list);
 }
@@ -998,8 +1097,12 @@ int prehash_merge(uint32_t index, void *user) {
         if (j->members_listed && members_complete_key(j->path, key)) {
             scache_put(h->cache, key, &j->st, k_no_digest);
         }
+        if (j->members_listed && j->kind == ASSET_CONTAINER_ZIP) {
+            zip_listing_keep(j->path, j->st, j->zip_members.data(), (uint32_t)j->zip_members.size());
+        }
     }
     std::vector<PrehashMember>().swap(j->members);
+    std::vector<ZipMember>().swap(j->zip_members);
     ++h->merged;
     return h->progress ? h->progress(h->merged, h->jobs.size(), h->user) : 1;
 }

@@ -17,6 +17,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
+#include "asset_scan_cache.h"
 #include "asset_status_m12.h"
 #include "asset_work_pool.h"
 #include "platform_thread.h"
@@ -984,6 +985,42 @@ TEST(AssetScanThreads, CancelFromAnotherThreadWhileHashing) {
     auto again = new_status();
     ASSERT_EQ(M12_AssetStatus_Scan(again.get(), media.path().c_str()), 1);
     EXPECT_EQ(M12_AssetStatus_GameAvailable(again.get(), "tk2"), 1);
+}
+
+// The scan cache files every entry under its folder's resolved path: a
+// scan by an absolute path, then by a relative one, with a trailing slash
+// and with "/./" finds every digest warm, reports the same editions and
+// leaves the cache file as it was.
+TEST(AssetScanWarm, EverySpellingOfTheFolderFindsTheSameEntries) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    TestCatalogue catalogue;
+    TempDir media;
+    write_threaded_collection(catalogue, media);
+    const int files = 65;
+    gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+    auto first = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(first.get(), media.path().c_str()), 1);
+    char cache_file[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_file, sizeof cache_file), 1);
+    std::string cache;
+    ASSERT_TRUE(gktest::read_file(cache_file, &cache));
+    const std::string parent = media.path().substr(0, media.path().rfind('/'));
+    const std::string name = media.path().substr(media.path().rfind('/') + 1);
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(parent.c_str()), 0);
+    for (const std::string &spelling : {name, media.path() + "/", parent + "/./" + name, "./" + name + "//"}) {
+        auto again = new_status();
+        const long long before = read_calls_so_far();
+        ASSERT_EQ(M12_AssetStatus_Scan(again.get(), spelling.c_str()), 1) << spelling;
+        EXPECT_LE(read_calls_so_far() - before, 2 * files + 24) << spelling << " was scanned cold";
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(again.get(), "tk2"), 1) << spelling;
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(again.get(), "rqz"), 1) << spelling;
+        std::string now;
+        ASSERT_TRUE(gktest::read_file(cache_file, &now));
+        EXPECT_EQ(now, cache) << spelling << " changed the cache file";
+    }
+    ASSERT_EQ(::chdir(cwd), 0);
 }
 
 // ------------------------------------------------------------ explicit files
