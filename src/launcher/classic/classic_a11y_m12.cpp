@@ -164,7 +164,8 @@ void emit_settings_view(const M12StartupMenu *menu, Emitter &e, int show_data_di
         settings_value(menu, row, show_data_dir, text, sizeof text);
         if (row == menu->settings_row) {
             if (text[0]) {
-                std::snprintf(values[row], sizeof values[row], "selected | %s", text);
+                // A long value is cut at the buffer's end.
+                if (std::snprintf(values[row], sizeof values[row], "selected | %s", text) < 0) values[row][0] = '\0';
             } else {
                 std::snprintf(values[row], sizeof values[row], "%s", kSelected);
             }
