@@ -102,6 +102,8 @@ tsan_tests=(
   test_platform_platform_thread_test
   test_platform_platform_dialog_test
   test_shared_media_asset_find_md5_test
+  test_shared_media_asset_work_pool_test
+  test_shared_media_asset_status_m12_test
   test_launcher_model_startup_scan_m12_test
   test_launcher_model_data_dir_scan_m12_test
   test_launcher_model_launcher_dialogs_m12_test
