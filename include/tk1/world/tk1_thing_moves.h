@@ -114,3 +114,18 @@ void orch_publish_fixed_drop(void *placement, const Tk1V1FixedPossessionDrop *dr
 // One sound emission (kind 2: sound 14, x, y, map) per buzz while the
 // result has room.
 void orch_emit_teleporter_buzzes_compat(Tk1TickResult *result, const Tk1TeleporterBuzzList *buzzes);
+
+// The group's carried things (at most 64, one random(4) cell draw each)
+// dropped at the tail of the square's list in carrying order; the group's
+// possessions become 0xFFFE once all are dropped. `out_sound` (when given)
+// is -1 when nothing dropped, else 0 when a weapon fell and 4 when not, for
+// a creature type whose attributes have bit 9, and -1 for any other. The
+// number of things dropped; -1 for bad input.
+int orch_drop_group_slot_possessions_compat(Tk1World *world, Tk1ThingGroup *group, int32_t map,
+                                            int32_t x, int32_t y, int32_t *out_sound);
+
+// Removes every active entry of the group: the AI states, their group-state
+// records, the four byte tables and the slot table close up in step, the
+// freed tail is cleared (AI slots free with group index -1, slot table
+// 0xFFFF) and the active count is the number kept. The number removed.
+int orch_remove_active_group_state_compat(Tk1World *world, int32_t group_index);

@@ -4,9 +4,13 @@
 
 #include "gk_bytes.h"
 #include "tk1_dungeon_header.h"
+#include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_game_view_ops.h"
 #include "tk1_group_move_plans.h"
 #include "tk1_impact_plans.h"
+#include "tk1_melee_aftermath.h"
+#include "tk1_random.h"
 #include "tk1_sensor_eval.h"
 #include "tk1_thing_chains.h"
 #include "tk1_thing_mover.h"
@@ -370,4 +374,83 @@ void orch_emit_teleporter_buzzes_compat(Tk1TickResult *result, const Tk1Teleport
     for (int32_t i = 0; i < count && result->emission_count < kTk1TickMaxEmissions; ++i)
         emit(result, TK1_EMIT_SOUND, kBuzzSound, static_cast<uint32_t>(buzzes->buzzes[i][1]),
              static_cast<uint32_t>(buzzes->buzzes[i][2]), static_cast<uint32_t>(buzzes->buzzes[i][0]));
+}
+
+int orch_drop_group_slot_possessions_compat(Tk1World *world, Tk1ThingGroup *group, int32_t map,
+                                            int32_t x, int32_t y, int32_t *out_sound) {
+    if (out_sound) *out_sound = -1;
+    if (!things_loaded(world) || !group) return -1;
+    Tk1DungeonThings *t = world->dungeon_things;
+    if (group->possessions > 0xFFFD) return 0;
+
+    Tk1V1ChainInput chain{};
+    chain.first = group->possessions;
+    uint16_t current = group->possessions;
+    while (chain.entry_count < TK1_CHAIN_ENTRIES && current <= 0xFFFD) {
+        const uint16_t next = orch_next_thing_compat(t, current);
+        chain.entries[chain.entry_count++] = {current, next};
+        chain.cells[chain.cell_count++] =
+            static_cast<uint8_t>(F0732_COMBAT_RngRandom_Compat(&world->random_state, 4));
+        current = next;
+    }
+    Tk1V1ChainPlan plan{};
+    if (!tk1_v1_melee_group_slot_drop_plan_f0188_pc34(&chain, &plan) || !plan.ok) return -1;
+
+    int32_t dropped = 0;
+    for (int32_t i = 0; i < plan.count; ++i) {
+        if (!orch_link_thing_to_square_tail_compat(world, map, x, y, plan.drops[i].placed)) break;
+        ++dropped;
+    }
+    // Things that did not reach the square stay with the group rather than
+    // being both carried and on the floor.
+    if (dropped < plan.count)
+        group->possessions = plan.drops[dropped].thing;
+    else if (!plan.broken)
+        group->possessions = TK1_THING_END_OF_LIST;
+    else if (plan.count > 0)
+        group->possessions = plan.drops[plan.count - 1].next;  // beyond the 64th thing
+    if (t->groups && group >= t->groups && group < t->groups + t->group_count)
+        tk1_world_write_raw_group(t, static_cast<int32_t>(group - t->groups));
+
+    Tk1CreatureInfo info{};
+    if (out_sound && dropped > 0 &&
+        F0890d_ORCH_GetCreatureInfoForWorld_Compat(world, group->creature_type, &info) &&
+        (info.attributes & 0x0200))
+        *out_sound = plan.weapon_dropped ? 0 : 4;
+    return dropped;
+}
+
+int orch_remove_active_group_state_compat(Tk1World *world, int32_t group_index) {
+    if (!world || group_index < 0) return 0;
+    Tk1GroupStateBlock &b = world->group_state;
+    const uint32_t count = world->creature_ai_count < TK1_GROUP_STATE_RECORDS
+                               ? world->creature_ai_count
+                               : static_cast<uint32_t>(TK1_GROUP_STATE_RECORDS);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (world->creature_ai[i].words[TK1_AI_WORD_GROUP_INDEX] == group_index) continue;
+        if (kept != i) {
+            world->creature_ai[kept] = world->creature_ai[i];
+            b.records[kept] = b.records[i];
+            b.directions[kept] = b.directions[i];
+            b.second[kept] = b.second[i];
+            b.third[kept] = b.third[i];
+            b.slot_valid[kept] = b.slot_valid[i];
+            b.slot_table[kept] = b.slot_table[i];
+        }
+        ++kept;
+    }
+    for (uint32_t i = kept; i < count; ++i) {
+        world->creature_ai[i] = Tk1CreatureAiState{};
+        world->creature_ai[i].words[TK1_AI_WORD_GROUP_INDEX] = -1;
+        b.records[i] = Tk1GroupStateRecord{};
+        b.directions[i] = b.second[i] = b.third[i] = b.slot_valid[i] = 0;
+        b.slot_table[i] = 0xFFFF;
+    }
+    const int removed = static_cast<int>(count - kept);
+    if (removed > 0) {
+        if (b.active_count == world->creature_ai_count) b.active_count = kept;
+        world->creature_ai_count = kept;
+    }
+    return removed;
 }
