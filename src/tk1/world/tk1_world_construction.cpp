@@ -44,7 +44,7 @@ void release(Dungeon *d) {
 // A world that owned a dungeon gives it back before it is cleared, so a
 // second construction on one record leaks nothing.
 void take_dungeon(Tk1World *world, const Dungeon &d, uint32_t fingerprint) {
-    if (world->owns_dungeon) F0883_WORLD_Free_Compat(world);
+    if (world->owns_dungeon || world->owns_dungeon_baseline) F0883_WORLD_Free_Compat(world);
     std::memset(world, 0, sizeof *world);
     world->dungeon_header = d.header;
     world->dungeon_things = d.things;
@@ -54,6 +54,9 @@ void take_dungeon(Tk1World *world, const Dungeon &d, uint32_t fingerprint) {
 
 void drop_dungeon(Tk1World *world, Dungeon *d) {
     release(d);
+    if (world->owns_dungeon_baseline) tk1_world_free_dungeon_baseline(world->dungeon_baseline);
+    world->dungeon_baseline = nullptr;
+    world->owns_dungeon_baseline = 0;
     world->dungeon_header = nullptr;
     world->dungeon_things = nullptr;
     world->owns_dungeon = 0;
@@ -68,7 +71,10 @@ bool place_party_and_groups(Tk1World *world) {
     world->party.y = y;
     F0284_CHAMPION_SetPartyDirection_Compat(&world->party, direction);
     world->current_map = 0;
-    return F0195_TK1_GROUP_AddAllActiveGroups_Compat(world) >= 0;
+    if (F0195_TK1_GROUP_AddAllActiveGroups_Compat(world) < 0) return false;
+    // Snapshots carry what play changes in the dungeon as differences from
+    // this copy, so a world that cannot keep it cannot be saved: refuse it.
+    return tk1_world_capture_dungeon_baseline(world) == 1;
 }
 
 // The edition's creature tables replace the built-in ones: records as

@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_world.h"
+#include "tk1_world_snapshot.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ TEST(Tk1WorldConstruction, IigsCreatureRecords) {
     WorldPtr w;
     std::memset(w.w, 0xA5, sizeof *w.w);
     w.w->owns_dungeon = 0;
+    w.w->owns_dungeon_baseline = 0;
     std::vector<uint8_t> before((uint8_t *)w.w, (uint8_t *)w.w + sizeof *w.w);
     EXPECT_EQ(F0882G_WORLD_InitFromIigsDungeonDatBuffer_Compat(memory.data(), memory.size(), kSeed,
                                                                records.data(), 26, w.w), 0);
@@ -188,3 +190,32 @@ TEST(Tk1WorldConstruction, AMapWithoutGroupsActivatesNone) {
 }
 
 }  // namespace
+
+// A built world keeps its dungeon as built, so it can be saved at once and
+// read back into another world built from the same file.
+TEST(Tk1WorldConstruction, BuiltWorldsSnapshotAndReadBack) {
+    StandardDungeon s = gktest::make_standard_dungeon();
+    gktest::TempDir dir;
+    const std::string path = dir.file("DUNGEON.DAT");
+    ASSERT_TRUE(gktest::write_bytes(path, s.builder.body()));
+    WorldPtr a, b;
+    ASSERT_EQ(F0882_WORLD_InitFromDungeonDat_Compat(path.c_str(), kSeed, a.w), 1);
+    ASSERT_EQ(F0882_WORLD_InitFromDungeonDat_Compat(path.c_str(), kSeed + 1, b.w), 1);
+    ASSERT_EQ(b.w->owns_dungeon_baseline, 1u);
+    std::vector<uint8_t> bytes(F0899_WORLD_SerializedSize_Compat(a.w));
+    size_t written = 0, consumed = 0;
+    ASSERT_EQ(tk1_world_snapshot_write(a.w, bytes.data(), bytes.size(), &written), 1);
+    ASSERT_EQ(tk1_world_snapshot_read(b.w, bytes.data(), written, &consumed), 1);
+    EXPECT_EQ(consumed, written);
+    uint32_t ha = 0, hb = 0;
+    ASSERT_EQ(F0891_ORCH_WorldHash_Compat(a.w, &ha), 1);
+    ASSERT_EQ(F0891_ORCH_WorldHash_Compat(b.w, &hb), 1);
+    EXPECT_EQ(ha, hb);
+
+    // Built from memory too, and a rebuild over it gives the old copy back
+    // (the leak check sees it).
+    const std::vector<uint8_t> memory = s.builder.with_checksum();
+    ASSERT_EQ(F0882_WORLD_InitFromDungeonDatBuffer_Compat(memory.data(), memory.size(), kSeed, b.w), 1);
+    ASSERT_EQ(F0882_WORLD_InitFromDungeonDatBuffer_Compat(memory.data(), memory.size(), kSeed, b.w), 1);
+    ASSERT_EQ(tk1_world_snapshot_write(b.w, bytes.data(), bytes.size(), &written), 1);
+}
