@@ -1,5 +1,7 @@
 #include "tk1_action_spell_presentation.h"
 
+#include <initializer_list>
+
 #include "gk_bytes.h"
 #include "tk1_screen_zones.h"
 #include "tk1_top_row.h"
@@ -399,4 +401,382 @@ int tk1_v1_action_spell_command_frame_order_build_pc34(const Tk1V1ActionSpellPre
     o.ok = 1;
     *out = o;
     return 1;
+}
+
+// ------------------------------------------------------------ final paint
+
+namespace {
+
+struct AreaGeometry {
+    int32_t route;
+    int32_t area_y, area_height;
+    int32_t box_height;
+    int32_t graphic, zone;
+};
+constexpr AreaGeometry kActionArea{1, 77, 45, 45, 10, 11};
+constexpr AreaGeometry kSpellArea{2, 42, 33, 25, 9, 13};
+
+const AreaGeometry *geometry_of_route(int32_t route) {
+    return route == 1 ? &kActionArea : route == 2 ? &kSpellArea : nullptr;
+}
+
+bool box_is(const Tk1V1ActionSpellStage &r, const AreaGeometry &g) {
+    return r.box_x == kBoxX && r.box_y == g.area_y && r.box_width == kBoxWidth && r.box_height == g.box_height;
+}
+
+bool stage_complete(const Tk1V1ActionSpellStage &r) {
+    return r.ok && r.frame != 0 && tk1_v1_action_spell_host_route_bridge_kind_pc34(&r) != 0;
+}
+
+bool same_stage(const Tk1V1ActionSpellStage &a, const Tk1V1ActionSpellStage &b) {
+    return a.ok == b.ok && a.frame == b.frame && a.hud_state == b.hud_state && a.effect_kind == b.effect_kind &&
+           a.sequence == b.sequence && a.route == b.route && a.area_x == b.area_x && a.area_y == b.area_y &&
+           a.area_width == b.area_width && a.area_height == b.area_height && a.box_x == b.box_x &&
+           a.box_y == b.box_y && a.box_width == b.box_width && a.box_height == b.box_height &&
+           a.graphic == b.graphic && a.zone == b.zone && a.clear_area == b.clear_area && a.done == b.done;
+}
+
+// The lifecycle rule shared by every record of the chain.
+int lifecycle_apply(Tk1V1ActionSpellLifecycle *lifecycle, const Tk1V1ActionSpellStage *record,
+                    Tk1V1ActionSpellLifecycleResult *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellLifecycleResult{};
+    if (!lifecycle || !record || !stage_complete(*record)) return 0;
+    Tk1V1ActionSpellLifecycleResult r{};
+    if (lifecycle->valid) {
+        if (record->frame < lifecycle->frame) return 0;
+        if (record->frame == lifecycle->frame) {
+            if (!same_stage(*record, lifecycle->stored)) return 0;
+            r.same_frame = 1;
+        } else {
+            r.advanced = 1;
+        }
+    } else {
+        r.advanced = 1;
+    }
+    lifecycle->valid = 1;
+    lifecycle->frame = record->frame;
+    lifecycle->stored = *record;
+    r.ok = r.valid = 1;
+    r.route = record->route;
+    r.graphic = record->graphic;
+    r.zone = record->zone;
+    r.box_x = record->box_x;
+    r.box_y = record->box_y;
+    r.box_width = record->box_width;
+    r.box_height = record->box_height;
+    *out = r;
+    return 1;
+}
+
+// The next record of the chain: the same fields, accepted only when the
+// route still classifies.
+int pass_on(const Tk1V1ActionSpellStage *from, Tk1V1ActionSpellStage *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellStage{};
+    if (!from || !stage_complete(*from) || from->route != tk1_v1_action_spell_host_route_bridge_kind_pc34(from))
+        return 0;
+    *out = *from;
+    return 1;
+}
+
+bool step_is(const Tk1V1ActionSpellPaintStep &s, int32_t op, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return s.op == op && s.x == x && s.y == y && s.width == w && s.height == h;
+}
+
+}  // namespace
+
+int tk1_v1_action_spell_final_hud_paint_build_pc34(const Tk1V1ActionSpellPaintRequest *request,
+                                                   int32_t clear_area, Tk1V1ActionSpellStage *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellStage{};
+    if (!request || !request->frame || !request->hud_state || !request->effect_kind || !request->sequence ||
+        !request->apply_fingerprint || !request->order_fingerprint) {
+        return 0;
+    }
+    const AreaGeometry *g = request->hud_state == 4                               ? &kActionArea
+                            : request->hud_state >= 5 && request->hud_state <= 7 ? &kSpellArea
+                                                                                  : nullptr;
+    if (!g) return 0;
+    Tk1V1ActionSpellStage p{};
+    p.frame = request->frame;
+    p.hud_state = request->hud_state;
+    p.effect_kind = request->effect_kind;
+    p.sequence = request->sequence;
+    p.route = g->route;
+    p.area_x = 224;
+    p.area_y = g->area_y;
+    p.area_width = 96;
+    p.area_height = g->area_height;
+    p.box_x = kBoxX;
+    p.box_y = g->area_y;
+    p.box_width = kBoxWidth;
+    p.box_height = g->box_height;
+    p.graphic = g->graphic;
+    p.zone = g->zone;
+    p.clear_area = clear_area ? 1 : 0;
+    p.ok = 1;
+    *out = p;
+    return 1;
+}
+
+int tk1_v1_action_spell_final_hud_paint_frame_bridge_build_pc34(const Tk1V1ActionSpellStage *paint,
+                                                                const Tk1V1ActionSpellPaintFrame *frame,
+                                                                Tk1V1ActionSpellPaintBridge *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellPaintBridge{};
+    if (!paint || !frame || !paint->ok) return 0;
+    if (paint->box_x != frame->box_x || paint->box_y != frame->box_y || paint->box_width != frame->box_width ||
+        paint->box_height != frame->box_height || paint->graphic != frame->graphic || paint->zone != frame->zone) {
+        return 0;
+    }
+    Tk1V1ActionSpellPaintBridge b{};
+    if (!paint->done) {
+        if (paint->clear_area && paint->area_width > 0 && paint->area_height > 0) {
+            b.steps[b.count++] = {TK1_ACTION_SPELL_STEP_CLEAR_AREA, paint->area_x, paint->area_y, paint->area_width,
+                                  paint->area_height, 0, 0, nullptr};
+        }
+        if (paint->box_width <= 0 || paint->box_height <= 0 || !frame->pixels) return 0;
+        b.steps[b.count++] = {TK1_ACTION_SPELL_STEP_CLEAR_BOX, paint->box_x, paint->box_y, paint->box_width,
+                              paint->box_height, 0, 0, nullptr};
+        b.steps[b.count++] = {TK1_ACTION_SPELL_STEP_BLIT, paint->box_x, paint->box_y, paint->box_width,
+                              paint->box_height, paint->graphic, paint->zone, frame->pixels};
+    }
+    b.ok = 1;
+    *out = b;
+    return 1;
+}
+
+int tk1_v1_action_spell_final_hud_paint_same_pc34(const Tk1V1ActionSpellStage *a, const Tk1V1ActionSpellStage *b) {
+    return a && b && same_stage(*a, *b) ? 1 : 0;
+}
+
+int tk1_v1_action_spell_final_hud_paint_lifecycle_apply_pc34(Tk1V1ActionSpellLifecycle *lifecycle,
+                                                             const Tk1V1ActionSpellStage *paint,
+                                                             Tk1V1ActionSpellLifecycleResult *out) {
+    return lifecycle_apply(lifecycle, paint, out);
+}
+
+int tk1_v1_action_spell_host_route_bridge_kind_pc34(const Tk1V1ActionSpellStage *record) {
+    if (!record) return 0;
+    for (const AreaGeometry *g : {&kActionArea, &kSpellArea})
+        if (record->graphic == g->graphic && record->zone == g->zone && box_is(*record, *g)) return g->route;
+    return 0;
+}
+
+int tk1_v1_action_spell_host_route_bridge_build_pc34(const Tk1V1ActionSpellStage *paint,
+                                                     Tk1V1ActionSpellStage *out) {
+    return pass_on(paint, out);
+}
+
+int tk1_v1_action_spell_host_route_lifecycle_apply_pc34(Tk1V1ActionSpellLifecycle *lifecycle,
+                                                        const Tk1V1ActionSpellStage *route,
+                                                        Tk1V1ActionSpellLifecycleResult *out) {
+    return lifecycle_apply(lifecycle, route, out);
+}
+
+int tk1_v1_action_spell_m11_consumption_build_pc34(const Tk1V1ActionSpellStage *route, Tk1V1ActionSpellStage *out) {
+    return pass_on(route, out);
+}
+
+int tk1_v1_action_spell_m11_consumption_original_route_pc34(const Tk1V1ActionSpellStage *consumption) {
+    return consumption && stage_complete(*consumption) &&
+                   consumption->route == tk1_v1_action_spell_host_route_bridge_kind_pc34(consumption)
+               ? 1
+               : 0;
+}
+
+int tk1_v1_action_spell_m11_consumption_lifecycle_same_pc34(const Tk1V1ActionSpellStage *a,
+                                                            const Tk1V1ActionSpellStage *b) {
+    return tk1_v1_action_spell_final_hud_paint_same_pc34(a, b);
+}
+
+int tk1_v1_action_spell_m11_consumption_lifecycle_apply_pc34(Tk1V1ActionSpellLifecycle *lifecycle,
+                                                             const Tk1V1ActionSpellStage *consumption,
+                                                             Tk1V1ActionSpellLifecycleResult *out) {
+    return lifecycle_apply(lifecycle, consumption, out);
+}
+
+int tk1_v1_action_spell_m11_host_render_build_pc34(const Tk1V1ActionSpellStage *consumption,
+                                                   Tk1V1ActionSpellStage *out) {
+    return pass_on(consumption, out);
+}
+
+int tk1_v1_action_spell_m11_host_render_original_valid_pc34(const Tk1V1ActionSpellStage *render) {
+    return tk1_v1_action_spell_m11_consumption_original_route_pc34(render);
+}
+
+int tk1_v1_action_spell_m11_host_render_lifecycle_same_pc34(const Tk1V1ActionSpellStage *a,
+                                                            const Tk1V1ActionSpellStage *b) {
+    return tk1_v1_action_spell_final_hud_paint_same_pc34(a, b);
+}
+
+int tk1_v1_action_spell_m11_host_render_lifecycle_apply_pc34(Tk1V1ActionSpellLifecycle *lifecycle,
+                                                             const Tk1V1ActionSpellStage *render,
+                                                             Tk1V1ActionSpellLifecycleResult *out) {
+    return lifecycle_apply(lifecycle, render, out);
+}
+
+int tk1_v1_action_spell_render_consumption_prior_clear_pc34(const Tk1V1ActionSpellPaintStep *clear) {
+    if (!clear) return 0;
+    return step_is(*clear, TK1_ACTION_SPELL_STEP_CLEAR_AREA, 224, 42, 96, 33) ||
+                   step_is(*clear, TK1_ACTION_SPELL_STEP_CLEAR_AREA, 224, 77, 96, 45)
+               ? 1
+               : 0;
+}
+
+int tk1_v1_action_spell_render_consumption_current_route_pc34(const Tk1V1ActionSpellPaintStep *clear,
+                                                              const Tk1V1ActionSpellPaintStep *paint) {
+    if (!clear || !paint || !paint->pixels) return 0;
+    for (const AreaGeometry *g : {&kActionArea, &kSpellArea}) {
+        if (step_is(*clear, TK1_ACTION_SPELL_STEP_CLEAR_BOX, kBoxX, g->area_y, kBoxWidth, g->box_height) &&
+            step_is(*paint, TK1_ACTION_SPELL_STEP_BLIT, kBoxX, g->area_y, kBoxWidth, g->box_height) &&
+            paint->graphic == g->graphic && paint->zone == g->zone) {
+            return g->route;
+        }
+    }
+    return 0;
+}
+
+int tk1_v1_action_spell_render_consumption_build_pc34(const Tk1V1ActionSpellPaintBridge *bridge, int32_t stage,
+                                                      Tk1V1ActionSpellRenderConsumption *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellRenderConsumption{};
+    if (!bridge || !bridge->ok || (stage != 2 && stage != 3) || bridge->count < 2 || bridge->count > 3) return 0;
+    Tk1V1ActionSpellRenderConsumption c{};
+    c.stage = stage;
+    c.clear = bridge->steps[bridge->count - 2];
+    c.paint = bridge->steps[bridge->count - 1];
+    c.route = tk1_v1_action_spell_render_consumption_current_route_pc34(&c.clear, &c.paint);
+    if (!c.route) return 0;
+    if (stage == 3) {
+        if (bridge->count != 3) return 0;
+        c.prior_clear = bridge->steps[0];
+        const AreaGeometry &g = *geometry_of_route(c.route);
+        if (!tk1_v1_action_spell_render_consumption_prior_clear_pc34(&c.prior_clear) ||
+            c.prior_clear.y != g.area_y) {
+            return 0;
+        }
+    }
+    c.ok = 1;
+    *out = c;
+    return 1;
+}
+
+int tk1_v1_action_spell_render_consumption_lifecycle_apply_pc34(Tk1V1ActionSpellLifecycle *lifecycle,
+                                                                const Tk1V1ActionSpellStage *render,
+                                                                const Tk1V1ActionSpellRenderConsumption *consumed,
+                                                                Tk1V1ActionSpellLifecycleResult *out) {
+    if (out) *out = Tk1V1ActionSpellLifecycleResult{};
+    if (!render || !consumed || !consumed->ok || consumed->route != render->route) return 0;
+    return lifecycle_apply(lifecycle, render, out);
+}
+
+int tk1_v1_action_spell_runtime_capture_build_pc34(const Tk1V1ActionSpellStage *render,
+                                                   const Tk1V1ActionSpellAdmittedCommand *presented,
+                                                   const Tk1V1ActionSpellStage *second,
+                                                   Tk1V1ActionSpellRuntimeCapture *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellRuntimeCapture{};
+    if (!render || !presented || !stage_complete(*render)) return 0;
+    const Tk1V1ActionSpellCommand &c = presented->command;
+    auto pair_route = [](int32_t graphic, int32_t zone) {
+        return graphic == 10 && zone == 11 ? 1 : graphic == 9 && zone == 13 ? 2 : 0;
+    };
+    const int32_t route = pair_route(c.graphic, c.zone);
+    if (c.kind != TK1_ACTION_SPELL_BLIT || !route || c.source_x != 0 || c.count != 1) return 0;
+    Tk1V1ActionSpellRuntimeCapture k{};
+    if (second) {
+        if (!pair_route(second->graphic, second->zone)) return 0;
+        k.second_route_recorded = 1;
+        k.second_graphic = second->graphic;
+        k.second_zone = second->zone;
+    }
+    k.frame = render->frame;
+    k.route = route;
+    k.graphic = c.graphic;
+    k.zone = c.zone;
+    k.source_x = c.source_x;
+    k.count = c.count;
+    k.box_x = render->box_x;
+    k.box_y = render->box_y;
+    k.box_width = render->box_width;
+    k.box_height = render->box_height;
+    k.ok = 1;
+    *out = k;
+    return 1;
+}
+
+int tk1_v1_action_spell_runtime_frame_admission_apply_pc34(Tk1V1ActionSpellLifecycle *lifecycle,
+                                                           const Tk1V1ActionSpellRuntimeCapture *capture,
+                                                           const Tk1V1ActionSpellStage *presentation,
+                                                           Tk1V1ActionSpellLifecycleResult *out) {
+    if (out) *out = Tk1V1ActionSpellLifecycleResult{};
+    if (!capture || !presentation || !capture->ok) return 0;
+    const Tk1V1ActionSpellStage &p = *presentation;
+    if (capture->frame != p.frame || capture->route != p.route || capture->graphic != p.graphic ||
+        capture->zone != p.zone || capture->box_x != p.box_x || capture->box_y != p.box_y ||
+        capture->box_width != p.box_width || capture->box_height != p.box_height || capture->count != 1) {
+        return 0;
+    }
+    return lifecycle_apply(lifecycle, presentation, out);
+}
+
+int tk1_v1_action_spell_source_asset_runtime_command_matches_pc34(const Tk1V1ActionSpellAdmittedCommand *a,
+                                                                  const Tk1V1ActionSpellAdmittedCommand *b) {
+    return a && b && same_command(a->command, b->command) && a->material == b->material ? 1 : 0;
+}
+
+int tk1_v1_action_spell_source_asset_runtime_route_pc34(int32_t route, const Tk1V1ActionSpellAdmitted *admitted,
+                                                        const Tk1V1ActionHudMaterials *materials,
+                                                        Tk1V1ActionSpellSourceAssetRoute *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellSourceAssetRoute{};
+    const AreaGeometry *g = geometry_of_route(route);
+    if (!g || !admitted || !admitted->ok || !materials || !materials->entries) return 0;
+    const int32_t pixels = kBoxWidth * g->box_height;  // 2,175 or 3,915
+    int32_t material = -1;
+    for (int32_t e = 0; e < materials->count && material < 0; ++e) {
+        const Tk1V1ActionHudMaterial &m = materials->entries[e];
+        if (m.graphic == g->graphic && has_pixels(m) && m.width == kBoxWidth && m.height == g->box_height &&
+            m.pixel_count == pixels) {
+            material = e;
+        }
+    }
+    if (material < 0) return 0;
+    int32_t command = -1;
+    for (int32_t i = 0; i < admitted->count && i < TK1_ACTION_SPELL_MAX_COMMANDS; ++i) {
+        const Tk1V1ActionSpellCommand &c = admitted->commands[i].command;
+        // The spell area's picture stands alone: no action-row picture.
+        if (route == 2 && c.graphic == 11) return 0;
+        if (command < 0 && is_blit(c, g->graphic, g->zone, kBoxWidth, g->box_height)) command = i;
+    }
+    if (command < 0) return 0;
+    *out = Tk1V1ActionSpellSourceAssetRoute{1, route, admitted->hud_state, material, command};
+    return 1;
+}
+
+int tk1_v1_action_spell_source_asset_runtime_build_pc34(const Tk1V1ActionSpellPresentation *state,
+                                                        const Tk1V1ActionSpellStage *paint,
+                                                        const Tk1V1ActionSpellStage *route,
+                                                        const Tk1V1ActionSpellAdmitted *admitted,
+                                                        const Tk1V1ActionHudMaterials *materials,
+                                                        Tk1V1ActionSpellSourceAssetRoute *out) {
+    if (!out) return 0;
+    *out = Tk1V1ActionSpellSourceAssetRoute{};
+    if (!state || !paint || !route || !admitted || !state->applied || !stage_complete(*route)) return 0;
+    const int32_t kind = route->route;
+    if (kind == 1 && state->hud_state != 4) return 0;
+    if (kind == 2 && (state->hud_state < 5 || state->hud_state > 7)) return 0;
+    if (paint->hud_state != state->hud_state || route->hud_state != state->hud_state ||
+        paint->effect_kind != route->effect_kind || paint->sequence != state->sequence ||
+        route->sequence != state->sequence || paint->route != kind) {
+        return 0;
+    }
+    if (admitted->count != state->count) return 0;
+    for (int32_t i = 0; i < state->count; ++i)
+        if (!tk1_v1_action_spell_source_asset_runtime_command_matches_pc34(&admitted->commands[i],
+                                                                           &state->commands[i]))
+            return 0;
+    return tk1_v1_action_spell_source_asset_runtime_route_pc34(kind, admitted, materials, out);
 }

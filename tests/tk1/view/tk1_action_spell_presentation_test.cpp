@@ -255,4 +255,206 @@ TEST(ActionSpellPresentation, FrameOrderChecksTheExactListAndFingerprints) {
     EXPECT_EQ(tk1_v1_action_spell_apply_fingerprint_pc34(&one), h);
 }
 
+
+// ------------------------------------------------------------ final paint
+
+Tk1V1ActionSpellStage paint_of(int32_t hud_state, uint32_t frame, int32_t clear = 1) {
+    const Tk1V1ActionSpellPaintRequest request{frame, hud_state, hud_state == 4 ? 4 : 5, 12, 0x1234, 0x5678};
+    Tk1V1ActionSpellStage paint;
+    EXPECT_EQ(tk1_v1_action_spell_final_hud_paint_build_pc34(&request, clear, &paint), 1);
+    return paint;
+}
+
+TEST(ActionSpellFinalPaint, PaintsTheAreaOfItsState) {
+    const Tk1V1ActionSpellStage action = paint_of(4, 3);
+    EXPECT_EQ(action.route, 1);
+    EXPECT_EQ(action.area_y, 77);
+    EXPECT_EQ(action.area_height, 45);
+    EXPECT_EQ(action.box_height, 45);
+    EXPECT_EQ(action.graphic, 10);
+    EXPECT_EQ(action.zone, 11);
+    const Tk1V1ActionSpellStage spell = paint_of(7, 3);
+    EXPECT_EQ(spell.route, 2);
+    EXPECT_EQ(spell.area_y, 42);
+    EXPECT_EQ(spell.area_height, 33);
+    EXPECT_EQ(spell.box_height, 25);
+    EXPECT_EQ(tk1_v1_action_spell_host_route_bridge_kind_pc34(&action), 1);
+    EXPECT_EQ(tk1_v1_action_spell_host_route_bridge_kind_pc34(&spell), 2);
+
+    // An incomplete request, or a state without an area, paints nothing.
+    Tk1V1ActionSpellStage p;
+    Tk1V1ActionSpellPaintRequest request{3, 4, 4, 12, 0x1234, 0};
+    EXPECT_EQ(tk1_v1_action_spell_final_hud_paint_build_pc34(&request, 1, &p), 0);
+    request = {3, 8, 5, 12, 0x1234, 0x5678};
+    EXPECT_EQ(tk1_v1_action_spell_final_hud_paint_build_pc34(&request, 1, &p), 0);
+    EXPECT_EQ(p.ok, 0);
+
+    // The steps: the area, the box, then the picture; without the area's
+    // clear two; once painted none.
+    const uint8_t pixels[1] = {1};
+    const Tk1V1ActionSpellPaintFrame frame{233, 77, 87, 45, 10, 11, pixels};
+    Tk1V1ActionSpellPaintBridge b;
+    ASSERT_EQ(tk1_v1_action_spell_final_hud_paint_frame_bridge_build_pc34(&action, &frame, &b), 1);
+    ASSERT_EQ(b.count, 3);
+    EXPECT_EQ(b.steps[0].op, TK1_ACTION_SPELL_STEP_CLEAR_AREA);
+    EXPECT_EQ(b.steps[0].x, 224);
+    EXPECT_EQ(b.steps[1].op, TK1_ACTION_SPELL_STEP_CLEAR_BOX);
+    EXPECT_EQ(b.steps[2].op, TK1_ACTION_SPELL_STEP_BLIT);
+    EXPECT_EQ(b.steps[2].pixels, pixels);
+    const Tk1V1ActionSpellStage no_clear = paint_of(4, 3, 0);
+    ASSERT_EQ(tk1_v1_action_spell_final_hud_paint_frame_bridge_build_pc34(&no_clear, &frame, &b), 1);
+    EXPECT_EQ(b.count, 2);
+    Tk1V1ActionSpellStage done = action;
+    done.done = 1;
+    ASSERT_EQ(tk1_v1_action_spell_final_hud_paint_frame_bridge_build_pc34(&done, &frame, &b), 1);
+    EXPECT_EQ(b.count, 0);
+    // A frame holding the other area's picture does not agree.
+    const Tk1V1ActionSpellPaintFrame other{233, 42, 87, 25, 9, 13, pixels};
+    EXPECT_EQ(tk1_v1_action_spell_final_hud_paint_frame_bridge_build_pc34(&action, &other, &b), 0);
+}
+
+TEST(ActionSpellFinalPaint, LifecyclesNeverGoBack) {
+    using Apply = int (*)(Tk1V1ActionSpellLifecycle *, const Tk1V1ActionSpellStage *,
+                          Tk1V1ActionSpellLifecycleResult *);
+    const Apply lifecycles[] = {tk1_v1_action_spell_final_hud_paint_lifecycle_apply_pc34,
+                                tk1_v1_action_spell_host_route_lifecycle_apply_pc34,
+                                tk1_v1_action_spell_m11_consumption_lifecycle_apply_pc34,
+                                tk1_v1_action_spell_m11_host_render_lifecycle_apply_pc34};
+    for (Apply apply : lifecycles) {
+        Tk1V1ActionSpellLifecycle life{};
+        Tk1V1ActionSpellLifecycleResult r;
+        const Tk1V1ActionSpellStage six = paint_of(4, 6);
+        ASSERT_EQ(apply(&life, &six, &r), 1);
+        EXPECT_EQ(r.advanced, 1);
+        EXPECT_EQ(r.route, 1);
+        // Frame 5 after frame 6 is refused and changes nothing.
+        const Tk1V1ActionSpellStage five = paint_of(4, 5);
+        EXPECT_EQ(apply(&life, &five, &r), 0);
+        EXPECT_EQ(life.frame, 6u);
+        // The same frame must repeat exactly.
+        ASSERT_EQ(apply(&life, &six, &r), 1);
+        EXPECT_EQ(r.same_frame, 1);
+        EXPECT_EQ(r.advanced, 0);
+        const Tk1V1ActionSpellStage changed = paint_of(5, 6);
+        EXPECT_EQ(apply(&life, &changed, &r), 0);
+        const Tk1V1ActionSpellStage seven = paint_of(5, 7);
+        ASSERT_EQ(apply(&life, &seven, &r), 1);
+        EXPECT_EQ(r.advanced, 1);
+        EXPECT_EQ(r.route, 2);
+        // An incomplete record never enters.
+        Tk1V1ActionSpellStage broken = paint_of(5, 8);
+        broken.zone = 12;
+        EXPECT_EQ(apply(&life, &broken, &r), 0);
+    }
+}
+
+TEST(ActionSpellFinalPaint, TheChainCarriesOnlyAgreeingRecords) {
+    const Tk1V1ActionSpellStage paint = paint_of(6, 4);
+    Tk1V1ActionSpellStage route, consumption, render;
+    ASSERT_EQ(tk1_v1_action_spell_host_route_bridge_build_pc34(&paint, &route), 1);
+    ASSERT_EQ(tk1_v1_action_spell_m11_consumption_build_pc34(&route, &consumption), 1);
+    EXPECT_EQ(tk1_v1_action_spell_m11_consumption_original_route_pc34(&consumption), 1);
+    EXPECT_EQ(tk1_v1_action_spell_m11_consumption_lifecycle_same_pc34(&consumption, &paint), 1);
+    ASSERT_EQ(tk1_v1_action_spell_m11_host_render_build_pc34(&consumption, &render), 1);
+    EXPECT_EQ(tk1_v1_action_spell_m11_host_render_original_valid_pc34(&render), 1);
+    Tk1V1ActionSpellStage moved = paint;
+    moved.box_y = 43;
+    EXPECT_EQ(tk1_v1_action_spell_host_route_bridge_build_pc34(&moved, &route), 0);
+    EXPECT_EQ(route.ok, 0);
+    Tk1V1ActionSpellStage mislabelled = consumption;
+    mislabelled.route = 1;
+    EXPECT_EQ(tk1_v1_action_spell_m11_consumption_original_route_pc34(&mislabelled), 0);
+
+    // Render consumption of stage 2 and 3 from the bridge's steps.
+    const uint8_t pixels[1] = {1};
+    const Tk1V1ActionSpellPaintFrame frame{233, 42, 87, 25, 9, 13, pixels};
+    Tk1V1ActionSpellPaintBridge with_clear, without_clear;
+    ASSERT_EQ(tk1_v1_action_spell_final_hud_paint_frame_bridge_build_pc34(&paint, &frame, &with_clear), 1);
+    const Tk1V1ActionSpellStage plain = paint_of(6, 4, 0);
+    ASSERT_EQ(tk1_v1_action_spell_final_hud_paint_frame_bridge_build_pc34(&plain, &frame, &without_clear), 1);
+    Tk1V1ActionSpellRenderConsumption c;
+    ASSERT_EQ(tk1_v1_action_spell_render_consumption_build_pc34(&with_clear, 3, &c), 1);
+    EXPECT_EQ(c.route, 2);
+    EXPECT_EQ(tk1_v1_action_spell_render_consumption_build_pc34(&without_clear, 2, &c), 1);
+    EXPECT_EQ(tk1_v1_action_spell_render_consumption_build_pc34(&without_clear, 3, &c), 0);
+    EXPECT_EQ(tk1_v1_action_spell_render_consumption_build_pc34(&with_clear, 4, &c), 0);
+    // The action area's clear before the spell area's paint is not its clear.
+    Tk1V1ActionSpellPaintBridge crossed = with_clear;
+    crossed.steps[0].y = 77;
+    crossed.steps[0].height = 45;
+    EXPECT_EQ(tk1_v1_action_spell_render_consumption_build_pc34(&crossed, 3, &c), 0);
+    Tk1V1ActionSpellLifecycle life{};
+    Tk1V1ActionSpellLifecycleResult r;
+    ASSERT_EQ(tk1_v1_action_spell_render_consumption_build_pc34(&with_clear, 3, &c), 1);
+    EXPECT_EQ(tk1_v1_action_spell_render_consumption_lifecycle_apply_pc34(&life, &render, &c, &r), 1);
+    const Tk1V1ActionSpellStage action_render = paint_of(4, 5);
+    EXPECT_EQ(tk1_v1_action_spell_render_consumption_lifecycle_apply_pc34(&life, &action_render, &c, &r), 0);
+
+    // The captured frame shows the spell area's picture once, from x 0.
+    Tk1V1ActionSpellAdmittedCommand shown{{1, 9, 13, 1, 0, 0, 87, 25}, 0};
+    Tk1V1ActionSpellRuntimeCapture capture;
+    ASSERT_EQ(tk1_v1_action_spell_runtime_capture_build_pc34(&render, &shown, nullptr, &capture), 1);
+    EXPECT_EQ(capture.route, 2);
+    const Tk1V1ActionSpellStage action_paint = paint_of(4, 4);
+    ASSERT_EQ(tk1_v1_action_spell_runtime_capture_build_pc34(&render, &shown, &action_paint, &capture), 1);
+    EXPECT_EQ(capture.second_route_recorded, 1);
+    Tk1V1ActionSpellAdmittedCommand offset = shown;
+    offset.command.source_x = 1;
+    Tk1V1ActionSpellRuntimeCapture refused;
+    EXPECT_EQ(tk1_v1_action_spell_runtime_capture_build_pc34(&render, &offset, nullptr, &refused), 0);
+    Tk1V1ActionSpellLifecycle frames{};
+    ASSERT_EQ(tk1_v1_action_spell_runtime_capture_build_pc34(&render, &shown, nullptr, &capture), 1);
+    EXPECT_EQ(tk1_v1_action_spell_runtime_frame_admission_apply_pc34(&frames, &capture, &render, &r), 1);
+    EXPECT_EQ(tk1_v1_action_spell_runtime_frame_admission_apply_pc34(&frames, &capture, &action_render, &r), 0);
+}
+
+TEST(ActionSpellFinalPaint, SourceAssetsBindTheAreaPicturesToTheRuntime) {
+    Materials m = standard();
+    const Tk1V1ActionHudMaterials list = m.list();
+    for (const Tk1V1LiveActionEffect &effect : {menu_effect(), spell_effect()}) {
+        const Chain chain = build(m, effect);
+        Tk1V1ActionSpellPresentation state{};
+        tk1_v1_action_spell_presentation_frame_begin_pc34(&state, 8);
+        Tk1V1ActionSpellApplyResult applied;
+        ASSERT_EQ(tk1_v1_action_spell_presentation_apply_pc34(&state, &chain.receipt, &chain.admitted, &list, &applied),
+                  1);
+        const Tk1V1ActionSpellPaintRequest request{8, state.hud_state, effect.kind, effect.sequence, 1, 1};
+        Tk1V1ActionSpellStage paint, route;
+        ASSERT_EQ(tk1_v1_action_spell_final_hud_paint_build_pc34(&request, 1, &paint), 1);
+        ASSERT_EQ(tk1_v1_action_spell_host_route_bridge_build_pc34(&paint, &route), 1);
+        Tk1V1ActionSpellSourceAssetRoute out;
+        ASSERT_EQ(tk1_v1_action_spell_source_asset_runtime_build_pc34(&state, &paint, &route, &chain.admitted, &list,
+                                                                       &out),
+                  1)
+            << effect.kind;
+        EXPECT_EQ(out.route, effect.kind == 4 ? 1 : 2);
+        EXPECT_EQ(out.command, 0);
+        EXPECT_EQ(out.material, effect.kind == 4 ? 1 : 0);
+
+        // Commands that differ from the frame's in one value are refused.
+        Tk1V1ActionSpellAdmitted changed = chain.admitted;
+        changed.commands[1].command.zone += 1;
+        EXPECT_EQ(tk1_v1_action_spell_source_asset_runtime_build_pc34(&state, &paint, &route, &changed, &list, &out),
+                  0);
+    }
+    // The spell route needs graphic 9 with exactly 87x25 pixels.
+    Materials big;
+    big.add(9, 87, 25);
+    big.entries[0].pixel_count = 2176;
+    const Tk1V1ActionHudMaterials big_list = big.list();
+    Tk1V1ActionSpellAdmitted spell{};
+    spell.ok = 1;
+    spell.count = 1;
+    spell.commands[0] = {{1, 9, 13, 1, 0, 0, 87, 25}, 0};
+    Tk1V1ActionSpellSourceAssetRoute out;
+    EXPECT_EQ(tk1_v1_action_spell_source_asset_runtime_route_pc34(2, &spell, &big_list, &out), 0);
+    big.entries[0].pixel_count = 2175;
+    const Tk1V1ActionHudMaterials exact = big.list();
+    EXPECT_EQ(tk1_v1_action_spell_source_asset_runtime_route_pc34(2, &spell, &exact, &out), 1);
+    // ... and no action-row picture among its commands.
+    spell.count = 2;
+    spell.commands[1] = {{1, 11, 79, 1, 0, 0, 14, 39}, 0};
+    EXPECT_EQ(tk1_v1_action_spell_source_asset_runtime_route_pc34(2, &spell, &exact, &out), 0);
+}
+
 }  // namespace
