@@ -76,10 +76,17 @@ TEST(TopRowRedraw, PolicyAndBarsFollowTheParty) {
     EXPECT_EQ(receipt.entries[5].color, 12);
     EXPECT_EQ(bars.count, 8);
 
-    // A bar with a maximum of 0 stops the receipt.
+    // A champion without mana (maximum 0) still gets the row: that bar is
+    // one 25-row clear in colour 12, as a current value of 0 would be.
     s.party->champions[0].mana[1] = 0;
-    EXPECT_FALSE(s.bars(&policy, &bars, &receipt));
-    EXPECT_EQ(receipt.ok, 0);
+    ASSERT_TRUE(s.bars(&policy, &bars, &receipt));
+    EXPECT_EQ(receipt.count, 7);
+    const Tk1V1StatusBarEntry &mana = receipt.entries[3];
+    EXPECT_EQ(mana.bar, 2);
+    EXPECT_EQ(mana.kind, 1);
+    EXPECT_EQ(mana.height, 25);
+    EXPECT_EQ(mana.color, 12);
+    EXPECT_EQ(bars.count, 7);
 
     // An empty party redraws nothing.
     Scene empty(0);
