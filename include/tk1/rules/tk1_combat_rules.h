@@ -9,6 +9,8 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_weapon_info.h"
 
+struct Tk1World;
+
 enum : int { TK1_ARMOUR_INFO_COUNT = 58 };
 
 // Bits 0-2 of the defence bits resist sharp attacks; bit 7 marks a shield.
@@ -80,6 +82,22 @@ extern const uint16_t woundProbabilityIndexToMask[4];
 // The wound mask of a creature's blow from a random value and the
 // creature's four 4-bit wound probabilities (lowest nibble first).
 uint16_t tk1_f0230_allowed_wound_pc34(uint16_t random_value, uint16_t wound_probabilities);
+
+// Where a creature group stands, as the caller knows it: 1 with the map and
+// square, 0 when the group is nowhere (it then gets no event).
+typedef int (*Tk1V1GroupSquareCallback)(void *host, int group, int32_t *map, int32_t *x,
+                                        int32_t *y);
+struct Tk1V1CreatureBootstrapResult {
+    int32_t living_groups;  // groups with a creature of non-zero health
+    int32_t scheduled;      // behaviour events added
+    int32_t already;        // groups that already had one
+};
+// Gives every group with a living creature its first behaviour event
+// (kind 19, w8 37) at the next tick, unless the timeline already holds one
+// of its behaviour events (w8 37-41). 1, or 0 (result cleared) without a
+// world, its groups or a callback.
+int tk1_v1_creature_behavior_bootstrap_pc34(Tk1World *world, Tk1V1GroupSquareCallback callback,
+                                            void *host, Tk1V1CreatureBootstrapResult *result);
 
 const char *tk1_ranged_shoot_source_evidence_pc34();
 const char *tk1_combat_pass601_source_evidence();

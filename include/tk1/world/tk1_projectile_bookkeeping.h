@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tk1_group_sight.h"
+#include "tk1_impact_plans.h"
 #include "tk1_projectile.h"
 #include "tk1_timeline.h"
 
@@ -52,6 +53,22 @@ int F0209_TK1_GROUP_ReadHistory_Compat(const Tk1World *world, int32_t group_inde
 // use is not created here (0).
 int F0209_TK1_GROUP_CommitMoveHistory_Compat(Tk1World *world, int32_t group_index, int32_t x,
                                              int32_t y);
+
+// A projectile striking creature 0-3 of a group, before the impact event
+// runs: the damage plan (the world's own creature tables when it has them;
+// the world may be null) is applied to the decoded group's healths, last
+// creature index and cells (the stored record is left to the caller). The
+// damage (or health gained) dealt, with the plan copied to `plan` when
+// given; 0 with nothing changed when nothing applies, and always for an
+// archenemy, which projectiles never harm.
+int32_t orch_apply_projectile_creature_precheck_with_plan_compat(const Tk1World *world,
+                                                                 Tk1ThingGroup *group,
+                                                                 int32_t creature,
+                                                                 const Tk1Projectile *impact,
+                                                                 Tk1V1CreatureDamagePlan *plan);
+// The same without a world or a plan.
+int32_t F0890a_ORCH_ApplyProjectileCreatureImpact_Compat(Tk1ThingGroup *group, int32_t creature,
+                                                         const Tk1Projectile *impact);
 
 // An explosion that is also a dungeon thing, on `cell` (0-3) of the
 // request's square, created at the current tick: the thing is published on

@@ -1,6 +1,9 @@
 #include "tk1_combat_rules.h"
 
+#include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_access.h"
+#include "tk1_timeline.h"
+#include "tk1_world.h"
 
 const int32_t g_woundDefenseFactor[6] = {5, 5, 4, 6, 3, 1};
 const uint16_t woundProbabilityIndexToMask[4] = {32, 16, 8, 4};
@@ -130,4 +133,62 @@ const char *tk1_combat_pass601_source_evidence() {
            "champion (F0321) and pending damage, damage to creatures (F0190), creature "
            "blows and allowed wounds (F0230), poison, melee target (F0229) and the melee "
            "action's damage (F0231); maximum load and movement ticks";
+}
+
+namespace {
+
+constexpr int32_t kGroupBehaviourKind = 19;
+constexpr int32_t kFirstBehaviourStep = 37;
+constexpr int32_t kLastBehaviourStep = 41;
+
+bool group_has_behaviour_event(const Tk1Timeline &timeline, int group) {
+    const uint32_t n = timeline.count < kTk1TimelineCapacity ? timeline.count
+                                                             : kTk1TimelineCapacity;
+    for (uint32_t i = 0; i < n; ++i) {
+        const Tk1TimelineEvent &e = timeline.events[i];
+        if (e.kind == kGroupBehaviourKind && e.w6 == group && e.w8 >= kFirstBehaviourStep &&
+            e.w8 <= kLastBehaviourStep)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int tk1_v1_creature_behavior_bootstrap_pc34(Tk1World *world, Tk1V1GroupSquareCallback callback,
+                                            void *host, Tk1V1CreatureBootstrapResult *result) {
+    Tk1V1CreatureBootstrapResult r{};
+    if (result) *result = r;
+    if (!world || !callback || !world->dungeon_things || !world->dungeon_things->groups) return 0;
+    const Tk1DungeonThings &t = *world->dungeon_things;
+    for (int g = 0; g < t.group_count; ++g) {
+        const Tk1ThingGroup &group = t.groups[g];
+        bool living = false;
+        for (int c = 0; c <= (group.count_field & 3) && !living; ++c) living = group.health[c] != 0;
+        if (!living) continue;
+        ++r.living_groups;
+        if (group_has_behaviour_event(world->timeline, g)) {
+            ++r.already;
+            continue;
+        }
+        int32_t map = 0, x = 0, y = 0;
+        if (!callback(host, g, &map, &x, &y)) continue;
+        Tk1TimelineEvent e{};
+        e.kind = kGroupBehaviourKind;
+        e.fire_tick = world->tick + 1;
+        e.map = map;
+        e.x = x;
+        e.y = y;
+        e.w6 = g;
+        e.w7 = group.creature_type;
+        e.w8 = kFirstBehaviourStep;
+        // The tie-break flag 0x400 with 255 minus the movement ticks in the
+        // low byte: quicker creatures act first among same-tick events.
+        Tk1CreatureInfo info;
+        if (F0890d_ORCH_GetCreatureInfoForWorld_Compat(world, group.creature_type, &info))
+            e.w10 = 1279 - static_cast<int32_t>(info.movement_ticks);
+        if (F0721_TIMELINE_Schedule_Compat(&world->timeline, &e) == 1) ++r.scheduled;
+    }
+    if (result) *result = r;
+    return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_movement.h"
@@ -252,4 +253,36 @@ int F0887_ORCH_CreateSourceExplosion_Compat(Tk1World *world, const Tk1ExplosionR
     // The first burst on the square is not applied here yet: the explosion
     // digest it reads is not part of the world core so far.
     return 1;
+}
+
+int32_t orch_apply_projectile_creature_precheck_with_plan_compat(const Tk1World *world,
+                                                                 Tk1ThingGroup *group,
+                                                                 int32_t creature,
+                                                                 const Tk1Projectile *impact,
+                                                                 Tk1V1CreatureDamagePlan *plan) {
+    if (plan) *plan = Tk1V1CreatureDamagePlan{};
+    if (creature < 0 || creature > 3 || !group || !impact) return 0;
+    int32_t attributes = 0, defence = 64;
+    if (const Tk1CreatureProfile *profile =
+            F0890e_ORCH_GetCreatureProfileForWorld_Compat(world, group->creature_type)) {
+        if (profile->attributes & 0x2000) return 0;  // archenemy
+        defence = profile->defence > 0 ? profile->defence : 64;
+        attributes = profile->attributes & 0xFF;
+    }
+    Tk1V1CreatureDamagePlan p;
+    if (tk1_v1_projectile_creature_precheck_damage_plan_pc34(impact, group, creature, defence,
+                                                             attributes, &p) != 1 ||
+        !p.ok || !p.effect || !p.damage)
+        return 0;
+    std::memcpy(group->health, p.health, sizeof group->health);
+    group->count_field = static_cast<uint8_t>(p.last_index & 3);
+    group->cells = static_cast<uint8_t>(p.cells);
+    if (plan) *plan = p;
+    return p.damage;
+}
+
+int32_t F0890a_ORCH_ApplyProjectileCreatureImpact_Compat(Tk1ThingGroup *group, int32_t creature,
+                                                         const Tk1Projectile *impact) {
+    return orch_apply_projectile_creature_precheck_with_plan_compat(nullptr, group, creature,
+                                                                    impact, nullptr);
 }

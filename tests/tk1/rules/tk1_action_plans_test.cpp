@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kBlock = 1, kChop = 2, kClimbDown = 10, kParry = 17, kFireball = 20;
-[[maybe_unused]] constexpr int kInvoke = 27, kShoot = 32, kSpellShield = 33, kFireShield = 34, kThrow = 42;
+constexpr int kInvoke = 27, kShoot = 32, kFireShield = 34, kThrow = 42;
 
 template <typename T>
 bool all_zero(const T &record) {

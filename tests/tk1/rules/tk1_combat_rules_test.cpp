@@ -4,6 +4,8 @@
 
 #include "dungeon_builder.h"
 #include "loaded_dungeon.h"
+#include "test_world.h"
+#include "tk1_combat_snapshots.h"
 
 namespace {
 
@@ -181,4 +183,111 @@ TEST(Tk1CombatRules, AllowedWoundsOfACreatureBlow) {
     for (const Case &c : cases)
         EXPECT_EQ(tk1_f0230_allowed_wound_pc34(c.random_value, c.probabilities), c.mask)
             << std::hex << c.random_value << " " << c.probabilities;
+}
+
+namespace {
+
+// The caller's map of the standard fixture: group 0 on map 0, group 1 on
+// map 1; any other group is nowhere.
+int fixture_group_square(void *host, int group, int32_t *map, int32_t *x, int32_t *y) {
+    ++*static_cast<int *>(host);
+    using S = gktest::StandardDungeon;
+    if (group == 0) {
+        *map = 0, *x = S::kGroup0X, *y = S::kGroup0Y;
+        return 1;
+    }
+    if (group == 1) {
+        *map = 1, *x = S::kGroup1X, *y = S::kGroup1Y;
+        return 1;
+    }
+    return 0;
+}
+
+int behaviour_events_of(const Tk1Timeline &t, int group) {
+    int n = 0;
+    for (uint32_t i = 0; i < t.count; ++i)
+        n += t.events[i].kind == 19 && t.events[i].w6 == group;
+    return n;
+}
+
+}  // namespace
+
+TEST(Tk1CreatureBootstrap, EveryLivingGroupGetsOneFirstBehaviourEvent) {
+    gktest::TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    w.tick = 500;
+    int asked = 0;
+    Tk1V1CreatureBootstrapResult r{};
+    ASSERT_EQ(tk1_v1_creature_behavior_bootstrap_pc34(&w, fixture_group_square, &asked, &r), 1);
+    EXPECT_EQ(r.living_groups, 2);
+    EXPECT_EQ(r.scheduled, 2);
+    EXPECT_EQ(r.already, 0);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(w.timeline.count, 2u);
+
+    using S = gktest::StandardDungeon;
+    struct Expected {
+        int group, type, map, x, y;
+    };
+    const Expected expected[] = {{0, 9, 0, S::kGroup0X, S::kGroup0Y},
+                                 {1, 12, 1, S::kGroup1X, S::kGroup1Y}};
+    for (const Expected &x : expected) {
+        SCOPED_TRACE(x.group);
+        Tk1CreatureInfo info{};
+        ASSERT_EQ(F0890d_ORCH_GetCreatureInfoPc34Compat(x.type, &info), 1);
+        const Tk1TimelineEvent *found = nullptr;
+        for (uint32_t i = 0; i < w.timeline.count; ++i)
+            if (w.timeline.events[i].w6 == x.group) found = &w.timeline.events[i];
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->kind, 19);
+        EXPECT_EQ(found->fire_tick, 501u);
+        EXPECT_EQ(found->map, x.map);
+        EXPECT_EQ(found->x, x.x);
+        EXPECT_EQ(found->y, x.y);
+        EXPECT_EQ(found->w7, x.type);
+        EXPECT_EQ(found->w8, 37);
+        EXPECT_EQ(found->w10, 1279 - static_cast<int32_t>(info.movement_ticks));
+        EXPECT_EQ(found->w5, 0);
+        EXPECT_EQ(found->w9, 0);
+    }
+
+    // A second call finds both scheduled and adds nothing.
+    asked = 0;
+    ASSERT_EQ(tk1_v1_creature_behavior_bootstrap_pc34(&w, fixture_group_square, &asked, &r), 1);
+    EXPECT_EQ(r.scheduled, 0);
+    EXPECT_EQ(r.already, 2);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(behaviour_events_of(w.timeline, 0), 1);
+    EXPECT_EQ(behaviour_events_of(w.timeline, 1), 1);
+}
+
+TEST(Tk1CreatureBootstrap, DeadGroupsUnplacedGroupsAndMissingArguments) {
+    gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    s.builder.add_group({.creature_type = 3, .health = {0, 0, 0, 0}});            // all dead
+    s.builder.add_group({.creature_type = 3, .health = {0, 7, 0, 0}, .count_field = 1});
+    gktest::TestWorld tw(s.builder);
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    // Group 1 already has a behaviour event in progress (w8 40).
+    Tk1TimelineEvent queued{};
+    queued.kind = 19;
+    queued.fire_tick = 9;
+    queued.w6 = 1;
+    queued.w8 = 40;
+    ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(&w.timeline, &queued), 1);
+
+    int asked = 0;
+    Tk1V1CreatureBootstrapResult r{};
+    ASSERT_EQ(tk1_v1_creature_behavior_bootstrap_pc34(&w, fixture_group_square, &asked, &r), 1);
+    EXPECT_EQ(r.living_groups, 3);  // groups 0, 1 and 3 (its second creature lives)
+    EXPECT_EQ(r.already, 1);
+    EXPECT_EQ(r.scheduled, 1);      // group 3 is nowhere, so only group 0
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(behaviour_events_of(w.timeline, 2), 0);
+    EXPECT_EQ(behaviour_events_of(w.timeline, 3), 0);
+
+    EXPECT_EQ(tk1_v1_creature_behavior_bootstrap_pc34(nullptr, fixture_group_square, &asked, &r), 0);
+    EXPECT_EQ(tk1_v1_creature_behavior_bootstrap_pc34(&w, nullptr, &asked, &r), 0);
+    EXPECT_EQ(r.living_groups, 0);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "test_world.h"
+#include "tk1_creature_ai.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_world.h"
 
@@ -298,3 +299,98 @@ TEST(Tk1ProjectileBookkeeping, AFailedSourceExplosionChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+Tk1Projectile thrown_object(int32_t attack) {
+    Tk1Projectile p{};
+    p.slot = 0;
+    p.subtype = 0;  // a thrown object, not a spell
+    p.attack = attack;
+    p.kinetic_energy = attack;
+    p.associated_thing = 0xFFFF;
+    return p;
+}
+
+Tk1ThingGroup two_creatures(int type) {
+    Tk1ThingGroup g{};
+    g.link = TK1_THING_END_OF_LIST;
+    g.possessions = TK1_THING_END_OF_LIST;
+    g.creature_type = static_cast<uint8_t>(type);
+    g.cells = 0xE4;  // creature 0 in cell 0, creature 1 in cell 1
+    g.health[0] = 50;
+    g.health[1] = 20;
+    g.count_field = 1;
+    return g;
+}
+
+}  // namespace
+
+TEST(Tk1ProjectileBookkeeping, CreaturePrecheckAppliesThePlanToTheGroup) {
+    const int type = 9;
+    const Tk1CreatureProfile *profile = CREATURE_GetProfile_Compat(type);
+    ASSERT_NE(profile, nullptr);
+    ASSERT_EQ(profile->attributes & 0x2000, 0);
+    const int32_t defence = profile->defence > 0 ? profile->defence : 64;
+    const int32_t attack = defence / 2;  // 32 damage against 50 health
+    const Tk1Projectile p = thrown_object(attack);
+
+    Tk1ThingGroup g = two_creatures(type);
+    Tk1V1CreatureDamagePlan plan{};
+    const int32_t dealt = attack * 64 / defence;
+    ASSERT_EQ(orch_apply_projectile_creature_precheck_with_plan_compat(nullptr, &g, 0, &p, &plan),
+              dealt);
+    EXPECT_EQ(g.health[0], 50 - dealt);
+    EXPECT_EQ(g.count_field, 1);
+    EXPECT_EQ(plan.damage, dealt);
+
+    // A blow that kills creature 1 closes the group up behind creature 0.
+    g = two_creatures(type);
+    ASSERT_EQ(F0890a_ORCH_ApplyProjectileCreatureImpact_Compat(&g, 1, &p), dealt);
+    EXPECT_EQ(g.count_field, 0);
+    EXPECT_EQ(g.health[0], 50);
+    EXPECT_EQ(g.health[1], 0);
+
+    // A world with its own tables: half the defence, twice the damage.
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    w.own_creature_profiles = 1;
+    std::memcpy(w.edition_creature_profiles[type], profile, sizeof *profile);
+    w.edition_creature_profiles[type][6] = static_cast<uint32_t>(defence / 2);
+    g = two_creatures(type);
+    EXPECT_EQ(orch_apply_projectile_creature_precheck_with_plan_compat(&w, &g, 0, &p, nullptr),
+              attack * 64 / (defence / 2));
+}
+
+TEST(Tk1ProjectileBookkeeping, CreaturePrecheckLeavesArchenemiesAndNoEffectAlone) {
+    int archenemy = -1;
+    for (int t = 0; t < 27 && archenemy < 0; ++t)
+        if (CREATURE_GetProfile_Compat(t)->attributes & 0x2000) archenemy = t;
+    ASSERT_GE(archenemy, 0);
+    const Tk1Projectile p = thrown_object(200);
+    struct Case {
+        const char *what;
+        int type;
+        int32_t creature;
+        const Tk1Projectile *impact;
+    } cases[] = {
+        {"archenemy", archenemy, 0, &p},
+        {"creature 4", 9, 4, &p},
+        {"creature beyond the last", 9, 2, &p},
+        {"no impact", 9, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        Tk1ThingGroup g = two_creatures(c.type);
+        const Tk1ThingGroup before = g;
+        Tk1V1CreatureDamagePlan plan{};
+        plan.ok = 7;
+        EXPECT_EQ(orch_apply_projectile_creature_precheck_with_plan_compat(nullptr, &g, c.creature,
+                                                                           c.impact, &plan),
+                  0)
+            << c.what;
+        EXPECT_EQ(std::memcmp(&g, &before, sizeof g), 0) << c.what;
+        EXPECT_EQ(plan.ok, 0) << c.what;
+    }
+    EXPECT_EQ(F0890a_ORCH_ApplyProjectileCreatureImpact_Compat(nullptr, 0, &p), 0);
+}
