@@ -75,6 +75,15 @@ int32_t F0890a_ORCH_ApplyProjectileCreatureImpact_Compat(Tk1ThingGroup *group, i
 // the square, the explosion joins the world's list and its event is
 // scheduled (five ticks ahead for the rebirth explosion, type 100, one tick
 // for every other). All or nothing: on any failure the explosion list, the
-// timeline and the thing pool are as they were. 1 when created.
+// timeline and the thing pool are as they were. 1 when created; the first
+// burst follows a creation and does not undo it.
 int F0887_ORCH_CreateSourceExplosion_Compat(Tk1World *world, const Tk1ExplosionRequest *request,
                                             int32_t cell);
+
+// The burst a fireball or lightning explosion (types 0 and 2) does on the
+// square it appears on, to the party there or else to the first creature
+// group there (whose resistance may turn it away), with draws from the
+// world generator. 1 when the burst was computed (its damage, if any,
+// applied); 0
+// for any other type, bad input or a burst that did not come about.
+int orch_apply_initial_explosion_burst_compat(Tk1World *world, const Tk1Explosion *explosion);

@@ -5,6 +5,7 @@
 #include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_explosion_events.h"
 #include "tk1_movement.h"
 #include "tk1_thing_pools.h"
 #include "tk1_world.h"
@@ -250,8 +251,38 @@ int F0887_ORCH_CreateSourceExplosion_Compat(Tk1World *world, const Tk1ExplosionR
     event.w9 = explosion.alt_source_a;
     event.w10 = explosion.alt_source_b;
     if (!F0721_TIMELINE_Schedule_Compat(&world->timeline, &event)) return fail();
-    // The first burst on the square is not applied here yet: the explosion
-    // digest it reads is not part of the world core so far.
+    orch_apply_initial_explosion_burst_compat(world, &explosion);
+    return 1;
+}
+
+int orch_apply_initial_explosion_burst_compat(Tk1World *world, const Tk1Explosion *explosion) {
+    if (!world || !explosion) return 0;
+    if (explosion->type != kTk1ExplFireball && explosion->type != kTk1ExplLightning) return 0;
+    Tk1ProjectileMoveFacts digest;
+    if (!orch_build_explosion_digest_compat(world, explosion, &digest)) return 0;
+    int32_t group = -1, resistance = 0;
+    if (orch_cmd_attack_find_group_on_square_compat(world, explosion->map, explosion->x,
+                                                    explosion->y, &group)) {
+        digest.group_struck = 1;
+        const bool party_here = world->party.map == explosion->map &&
+                                world->party.x == explosion->x && world->party.y == explosion->y;
+        if (!party_here) {
+            Tk1CreatureInfo info;
+            if (!F0890d_ORCH_GetCreatureInfoForWorld_Compat(
+                    world, world->dungeon_things->groups[group].creature_type, &info))
+                return 0;
+            digest.group_non_material = (info.attributes >> 6) & 1;
+            resistance = static_cast<int32_t>((info.resistances >> 4) & 15);
+        }
+    } else {
+        digest.group_struck = 0;
+    }
+    Tk1ExplosionFrameOutcome burst;
+    if (!F0213_EXPLOSION_ComputeInitialBurst_Compat(explosion, &digest, resistance,
+                                                    &world->random_state, &burst))
+        return 0;
+    if (burst.has_party_action) orch_apply_explosion_party_action_compat(world, &burst.party, nullptr);
+    if (burst.has_group_action) orch_apply_explosion_group_action_compat(world, &burst.group);
     return 1;
 }
 

@@ -394,3 +394,38 @@ TEST(Tk1ProjectileBookkeeping, CreaturePrecheckLeavesArchenemiesAndNoEffectAlone
     }
     EXPECT_EQ(F0890a_ORCH_ApplyProjectileCreatureImpact_Compat(nullptr, 0, &p), 0);
 }
+
+TEST(Tk1ProjectileBookkeeping, AFireballSourceExplosionBurstsOnThePartyAtOnce) {
+    // The fixture keeps one free explosion record: one world per case.
+    struct Case {
+        int32_t type;
+        bool burst;
+    } cases[] = {{kTk1ExplFireball, true}, {kTk1ExplLightning, true}, {kTk1ExplSmoke, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.type);
+        TestWorld tw;
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1World &w = tw.w();
+        w.tick = 500;
+        Tk1Champion &c = w.party.champions[0];
+        F0600_CHAMPION_InitEmpty_Compat(&c);
+        c.present = 1;
+        c.health[0] = c.health[1] = 200;
+        w.party.champion_count = 1;
+        w.party.leader = 0;
+        w.party.x = 2;
+        w.party.y = 2;
+        const uint32_t random_before = w.random_state;
+        const Tk1ExplosionRequest r = explosion_request(k.type, 500);
+        ASSERT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &r, 1), 1);
+        if (k.burst) {
+            EXPECT_LT(c.health[0], 200);
+        } else {
+            EXPECT_EQ(c.health[0], 200);
+            EXPECT_EQ(w.random_state, random_before);
+        }
+        EXPECT_EQ(orch_apply_initial_explosion_burst_compat(&w, &w.explosions.slots[0]),
+                  k.burst ? 1 : 0);
+    }
+    EXPECT_EQ(orch_apply_initial_explosion_burst_compat(nullptr, nullptr), 0);
+}
