@@ -227,6 +227,17 @@ int tk1_v1_projectile_creature_action_aftermath_pc34(const Tk1V1CreatureActionPl
                                                      int32_t attributes, int32_t behaviour,
                                                      int32_t damage_outcome, int32_t weapon_type,
                                                      Tk1V1ImpactAftermath *out);
+// The same two rules under the names of the impact routines they follow;
+// nothing calls them.
+int tk1_v1_projectile_creature_impact_plan_pc34(const Tk1Projectile *projectile,
+                                                const Tk1DamageAction *action,
+                                                const Tk1ThingGroup *group, int32_t attributes,
+                                                Tk1V1CreatureActionPlan *out);
+int tk1_v1_projectile_creature_impact_aftermath_pc34(const Tk1V1CreatureActionPlan *plan,
+                                                     const Tk1Projectile *projectile,
+                                                     int32_t attributes, int32_t behaviour,
+                                                     int32_t damage_outcome, int32_t weapon_type,
+                                                     Tk1V1ImpactAftermath *out);
 
 struct Tk1V1ChampionActionPlan {
     int32_t valid;

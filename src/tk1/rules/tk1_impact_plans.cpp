@@ -722,3 +722,20 @@ int tk1_v1_torch_drain_f0338_pc34(Tk1DungeonThings *things, const uint16_t *hand
     out->hash = tk1_v1_c15_layout_fingerprint_pc34(drained, static_cast<size_t>(found) * 4);
     return 1;
 }
+
+int tk1_v1_projectile_creature_impact_plan_pc34(const Tk1Projectile *projectile,
+                                                const Tk1DamageAction *action,
+                                                const Tk1ThingGroup *group, int32_t attributes,
+                                                Tk1V1CreatureActionPlan *out) {
+    return tk1_v1_projectile_creature_action_plan_pc34(projectile, action, group, attributes, out);
+}
+
+int tk1_v1_projectile_creature_impact_aftermath_pc34(const Tk1V1CreatureActionPlan *plan,
+                                                     const Tk1Projectile *projectile,
+                                                     int32_t attributes, int32_t behaviour,
+                                                     int32_t damage_outcome, int32_t weapon_type,
+                                                     Tk1V1ImpactAftermath *out) {
+    return tk1_v1_projectile_creature_action_aftermath_pc34(plan, projectile, attributes,
+                                                            behaviour, damage_outcome,
+                                                            weapon_type, out);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dungeon_builder.h"
 #include "gk_bytes.h"
 #include "loaded_dungeon.h"
@@ -594,6 +596,20 @@ TEST(ImpactCreature, ActionApplyAndAftermath) {
         EXPECT_EQ(a.drop_possessions, c.after.drop_possessions);
         EXPECT_EQ(a.death_smoke, c.after.death_smoke);
         EXPECT_EQ(a.attach_weapon, c.after.attach_weapon);
+
+        // The uncalled twins answer the same.
+        const Tk1ThingGroup original = c.g;
+        Tk1V1CreatureActionPlan twin{};
+        ASSERT_EQ(tk1_v1_projectile_creature_impact_plan_pc34(&arrow, &hit, &original,
+                                                              c.attributes, &twin),
+                  1);
+        EXPECT_EQ(std::memcmp(&twin, &plan, sizeof twin), 0);
+        Tk1V1ImpactAftermath twin_after{};
+        ASSERT_EQ(tk1_v1_projectile_creature_impact_aftermath_pc34(&plan, &arrow, c.attributes,
+                                                                   c.behaviour, outcome, 8,
+                                                                   &twin_after),
+                  1);
+        EXPECT_EQ(std::memcmp(&twin_after, &a, sizeof a), 0);
     }
 
     // Refusals: no damage, a cell off the square, an empty cell, a party hit.
