@@ -41,7 +41,7 @@ fuzz_runs() {
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt) echo 400 ;;
     iso_reader | sevenzip_reader | graphics_legacy_files) echo 500 ;;
-    graphics_fmtowns_picture) echo 600 ;;
+    graphics_fmtowns_picture | tk1_view_drawers) echo 600 ;;
     tar_reader | zip_reader | zip_disk_image | vpath_parser | v22_manifest_readers) echo 700 ;;
     settings_file | art_pack_picture_header) echo 700 ;;
     veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
@@ -102,6 +102,8 @@ tsan_tests=(
   test_platform_platform_thread_test
   test_platform_platform_dialog_test
   test_shared_media_asset_find_md5_test
+  test_shared_media_asset_work_pool_test
+  test_shared_media_asset_status_m12_test
   test_launcher_model_startup_scan_m12_test
   test_launcher_model_data_dir_scan_m12_test
   test_launcher_model_launcher_dialogs_m12_test

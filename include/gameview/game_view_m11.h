@@ -364,6 +364,9 @@ struct M11GameView {
     int32_t item_name_count;
     uint8_t *door_composite;  // owned scratch
     int64_t door_composite_size;
+    // The mirrored Atari ST/Amiga wall cache (held by the asset loader):
+    // 0 not tried, 1 allocated, -1 allocation failed (never tried again).
+    int32_t media009_wall_cache_state;
     // PC ornament zones 1004-1138 from graphics item 696: type, parent, x,
     // y. Read at the first request: state 0 untried, 1 loaded, -1 failed
     // (never read again for this game view).

@@ -16,12 +16,14 @@ constexpr int kCreatureTransparent[27] = {13, 11, 11, 4, 4, 8, 13, 4, 4, 4, 4, 4
                                           4,  4,  4,  4, 4, 13, 4, 4, 4, 4, 4, 4, 4};
 
 // The fifteen walls of a wall set (slots D0R to D3C, items 93-107 of the
-// first set) at the sizes the wall drawers expect.
+// first set) at the sizes the wall drawers expect: their wall-spec sizes,
+// except the D2 side walls (slots 7 and 8), which the PC side-wall drawer
+// takes at 78x74 where its spec says 75x71.
 struct Size {
     int width, height;
 };
 constexpr Size kWallSlot[15] = {{33, 136}, {33, 136}, {60, 111}, {60, 111}, {160, 111},
-                                {8, 52},   {8, 52},   {75, 71},  {75, 71},  {106, 74},
+                                {8, 52},   {8, 52},   {78, 74},  {78, 74},  {106, 74},
                                 {44, 49},  {44, 49},  {83, 49},  {83, 49},  {70, 49}};
 
 // One set of the wall-set family (40 items from 86): door frames, walls,
@@ -103,6 +105,14 @@ std::vector<Pc34Item> build() {
     // The dungeon view's fixed pieces.
     set(78, 224, 97, kOpaque, "floor");
     set(79, 224, 39, kOpaque, "ceiling");
+    // Door panels 246-257: per door set the D3, D2 and D1 panel at the
+    // sizes of the door boxes.
+    for (int set4 = 0; set4 < 4; ++set4) {
+        set(246 + 3 * set4, 48, 41, 10, "door panel D3");
+        set(247 + 3 * set4, 64, 61, 10, "door panel D2");
+        set(248 + 3 * set4, 96, 88, 10, "door panel D1");
+    }
+    set(258, 288, 8, 10, "view strip");
     set(346, 32, 28, 10, "champion mirror");
     set(439, 96, 88, 9, "bashed door");
     set(440, 96, 88, 9, "thieves' eye hole");

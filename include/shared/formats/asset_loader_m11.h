@@ -84,6 +84,10 @@ struct M11AssetLoader {
     uint32_t rqz_fmtowns;
     M11Picture pictures[M11_ASSET_MAX_PICTURES];
     int32_t picture_count;  // slots used, filled in order, never emptied before shutdown
+    // The game view's mirrored Atari ST/Amiga wall pictures (one malloc'd
+    // block, laid out by the game view), kept with the pictures they were
+    // made from and freed with them at shutdown.
+    void *view_wall_cache;
 };
 
 // A path holding "::" is read whole and opened as a buffer; any other path

@@ -92,6 +92,25 @@ int asset_find_batch_end(int value);
 // 1 while another thread holds the finds' lock (a find or a batch).
 int asset_find_lock_held_elsewhere(void);
 
+// Hashing ahead of a scan's finds, inside a batch this thread holds (else
+// nothing is done and the answer is 1). One walk of the roots (the walk
+// rules above, to max_depth) lists every regular file; the worker pool
+// (asset_work_pool.h) opens each once for its container kind, hashes the
+// ones of a hashable size (16 bytes to 32 MiB) and CD images of any size,
+// and every member of each zip and CD image whose members are not cached
+// yet (a marker key "<path>@glimmerak-members-complete-v1" with the
+// container's identity says they are). The results go into the scan cache
+// and its notes in walk order, so the finds answer from the cache. What
+// the finds report is unchanged, whatever the number of threads; refusals
+// and damaged archives are left for the finds to meet and list.
+//
+// progress (may be null) is asked with (0, 0) every 1,024 walked entries,
+// with (0, files) when the walk is done and with (merged, files) after each
+// merged file; its 0 stops the work. 1 when done, 0 when stopped.
+typedef int (*AssetPrehashProgress)(uint64_t done, uint64_t total, void *user);
+int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_depth,
+                             AssetPrehashProgress progress, void *user);
+
 // ------------------------------------------------------------ for container readers
 
 // The collection of the collect functions: one may run per thread.

@@ -66,6 +66,21 @@ int asset_scan_cache_file_path(char *out, size_t size);
 // not set or the file cannot be written.
 int scache_save(AssetScanCache *cache);
 
+// The key a path is filed under: the folder of its file part (the text
+// before any "::" or "@glimmerak-" marker) resolved (links, ".", "..",
+// repeated and trailing slashes), the file's name and the rest kept as
+// given; the path as given when the folder cannot be resolved or the key
+// would not fit. Lookups and stores key this way themselves, so every
+// spelling of a folder finds the same entries. 0 (and "") for a path of 512
+// bytes or more.
+int asset_scan_cache_key(const char *path, char out[ASSET_SCAN_CACHE_KEY_BYTES]);
+// 1 when the key names something inside the archive ("archive::...", the
+// archive as the caller spells it or as filed, its asset_scan_cache_key),
+// with the key in the caller's spelling in out; 0 otherwise or when that
+// does not fit. For readers that go through the entries themselves.
+int asset_scan_cache_inside(const char *key, const char *archive, const char *filed,
+                            char out[ASSET_SCAN_CACHE_KEY_BYTES]);
+
 // 1 and the MD5 text when an entry has this key and the same identity as st.
 int scache_lookup(const AssetScanCache *cache, const char *key, const struct stat *st, char out_md5[33]);
 // Stores or updates an entry. 0 (nothing stored) for a key that is empty,
@@ -73,8 +88,8 @@ int scache_lookup(const AssetScanCache *cache, const char *key, const struct sta
 // file), or for an MD5 that is not 32 hexadecimal digits.
 int scache_put(AssetScanCache *cache, const char *key, const struct stat *st, const char *md5);
 // A plain file at or below root whose cached MD5 is md5 and whose identity is
-// still the one on disk; the newest such entry wins. 1 and the path when it
-// fits out_size.
+// still the one on disk; the newest such entry wins. 1 and the path, in the
+// root's spelling, when it fits out_size.
 int scache_inventory_lookup(const AssetScanCache *cache, const char *root, const char *md5, char *out,
                             size_t out_size);
 // Builds a new index for plan_count entries; 0 (and no index) when it cannot.

@@ -694,6 +694,7 @@ void M11_AssetLoader_Shutdown(M11AssetLoader *loader) {
     rqz_atari_st_graphics_loader_close(&loader->rqz_atari_st_loader);
     std::free(loader->rqz_amiga_bytes);
     std::free(loader->rqz_fmtowns_bytes);
+    std::free(loader->view_wall_cache);
     int32_t used = loader->picture_count;
     if (used > M11_ASSET_MAX_PICTURES) used = M11_ASSET_MAX_PICTURES;
     for (int32_t i = 0; i < used; ++i) {

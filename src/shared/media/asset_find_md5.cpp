@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "asset_tar.h"
+#include "asset_work_pool.h"
 #include "asset_zip.h"
 
 static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size);
@@ -332,42 +335,144 @@ int zip_find_candidates(FILE *fp, ZipMember **out, uint32_t *out_count) {
     return 1;
 }
 
-// Digest of one member, through the scan cache under "zip::member" with the
-// zip's identity.
-bool zip_member_md5(FILE *fp, const char *zip_path, const struct stat *zip_st, const ZipMember &m, char out[33]) {
-    char key[512];
-    int kn = std::snprintf(key, sizeof key, "%s::%s", zip_path, m.name);
-    bool keyed = kn > 0 && kn < (int)sizeof key;
-    AssetScanCache *cache = asset_scan_cache_active();
-    if (cache && keyed && scache_lookup(cache, key, zip_st, out)) return true;
-    uint64_t data = 0;
-    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data)) return false;
-    bool ok = m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
-                            : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
-    if (!ok) return false;
-    if (cache && keyed) scache_put(cache, key, zip_st, out);
-    return true;
+// ------------------------------------------------------------ zip listings
+//
+// Inside a scan's batch a zip's directory is read once: the members a walk
+// (or the hashing ahead) listed are kept, by path and the zip's identity,
+// and the later walks take them from there and open the zip only to hash a
+// member the cache does not hold. A listing is taken only while the zip's
+// identity is unchanged and it was opened in this batch; listings are
+// forgotten with the folder listings.
+
+bool same_file_identity(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+struct ZipListing {
+    struct stat st;
+    std::vector<ZipMember> members;
+};
+
+using ZipListings = std::unordered_map<std::string, ZipListing>;
+
+// Held only by the thread holding the find lock in a batch.
+ZipListings *s_zip_listings = nullptr;
+
+void zip_listings_forget() {
+    delete s_zip_listings;
+    s_zip_listings = nullptr;
+}
+
+void zip_listing_keep(const char *path, const struct stat &st, const ZipMember *members, uint32_t count) {
+    if (s_batch_depth == 0) return;
+    try {
+        if (!s_zip_listings) s_zip_listings = new ZipListings();
+        ZipListing &l = (*s_zip_listings)[path];
+        l.st = st;
+        l.members.assign(members, members + count);
+    } catch (...) {
+        // Without memory the walks only read the directory again.
+    }
+}
+
+// The zip's listing for this identity, when it was opened in this batch.
+const ZipListing *zip_listing_for(const char *path, const struct stat &st) {
+    if (s_batch_depth == 0 || !s_zip_listings) return nullptr;
+    AssetScanFileNote note;
+    if (!scache_note_lookup(path, &st, &note) || !note.opened) return nullptr;
+    try {
+        auto it = s_zip_listings->find(path);
+        if (it != s_zip_listings->end() && same_file_identity(it->second.st, st)) return &it->second;
+    } catch (...) {
+    }
+    return nullptr;
+}
+
+// Notes the zip as opened in this batch, keeping its kind when known.
+void zip_note_opened(const char *path, const struct stat &st) {
+    if (s_batch_depth == 0) return;
+    AssetScanFileNote note{1, -1};
+    AssetScanFileNote held;
+    if (scache_note_lookup(path, &st, &held)) note.kind = held.kind;
+    scache_note_put(path, &st, &note);
 }
 
 struct ZipOpen {
-    FILE *fp = nullptr;
+    const char *path = nullptr;
+    FILE *fp = nullptr;  // null until a member must be read, for a kept listing
     struct stat st {};
-    ZipMember *members = nullptr;
+    ZipMember *owned = nullptr;
+    const ZipMember *members = nullptr;
     uint32_t count = 0;
     ~ZipOpen() {
-        std::free(members);
+        std::free(owned);
         if (fp) std::fclose(fp);
     }
 };
 
+// The zip's open file; a zip listed by an earlier walk is opened on the
+// first member the cache does not hold, and only while it is the same file.
+bool zip_file(ZipOpen *z) {
+    if (z->fp) return true;
+    z->fp = asset_open_regular_file(z->path);
+    if (!z->fp) {
+        if (access_refused(errno)) record_unreadable_file(z->path);
+        return false;
+    }
+    struct stat now;
+    if (::fstat(fileno(z->fp), &now) != 0 || !same_file_identity(now, z->st)) {
+        std::fclose(z->fp);
+        z->fp = nullptr;
+        return false;
+    }
+    return true;
+}
+
 bool zip_open(const char *path, ZipOpen *z) {
+    z->path = path;
+    struct stat st;
+    if (s_zip_listings && ::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (const ZipListing *l = zip_listing_for(path, st)) {
+            z->st = st;
+            z->members = l->members.data();
+            z->count = (uint32_t)l->members.size();
+            return true;
+        }
+    }
     z->fp = asset_open_regular_file(path);
     if (!z->fp) {
         if (access_refused(errno)) record_unreadable_file(path);
         return false;
     }
     if (::fstat(fileno(z->fp), &z->st) != 0) return false;
-    return zip_find_candidates(z->fp, &z->members, &z->count) != 0;
+    if (!zip_find_candidates(z->fp, &z->owned, &z->count)) return false;
+    z->members = z->owned;
+    zip_listing_keep(path, z->st, z->owned, z->count);
+    zip_note_opened(path, z->st);
+    return true;
+}
+
+// One member's digest, read from the archive (no cache).
+bool zip_member_hash(FILE *fp, const ZipMember &m, char out[33]) {
+    uint64_t data = 0;
+    if (!glimmerak_zip_local_data_offset(fp, m.local_offset, &data)) return false;
+    return m.method == 0 ? file_range_md5(fp, (int64_t)data, m.usize, out) != 0
+                         : zip_deflated_entry_md5(fp, data, m.csize, m.usize, out) != 0;
+}
+
+// Digest of one member, through the scan cache under "zip::member" with the
+// zip's identity.
+bool zip_member_md5(ZipOpen *z, const ZipMember &m, char out[33]) {
+    char key[512];
+    int kn = std::snprintf(key, sizeof key, "%s::%s", z->path, m.name);
+    bool keyed = kn > 0 && kn < (int)sizeof key;
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (cache && keyed && scache_lookup(cache, key, &z->st, out)) return true;
+    if (!zip_file(z) || !zip_member_hash(z->fp, m, out)) return false;
+    if (cache && keyed) scache_put(cache, key, &z->st, out);
+    return true;
 }
 
 int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
@@ -376,7 +481,7 @@ int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_siz
     char best[ZIP_FIND_NAME_MAX + 1] = "";
     for (uint32_t i = 0; i < z.count; ++i) {
         char got[33];
-        if (!zip_member_md5(z.fp, path, &z.st, z.members[i], got)) continue;
+        if (!zip_member_md5(&z, z.members[i], got)) continue;
         if (std::strcmp(got, md5) == 0 && is_better_zip_entry(z.members[i].name, best)) {
             std::memcpy(best, z.members[i].name, std::strlen(z.members[i].name) + 1);
         }
@@ -400,7 +505,7 @@ int scan_zip_by_md5_list(const char *path, const char *const *md5s, int count, c
     for (uint32_t i = 0; i < z.count; ++i) {
         const ZipMember &m = z.members[i];
         char got[33];
-        if (!zip_member_md5(z.fp, path, &z.st, m, got)) continue;
+        if (!zip_member_md5(&z, m, got)) continue;
         if (collection_running()) {
             collect_matching_path(got, path, m.name, nullptr);
             continue;
@@ -479,6 +584,7 @@ void listings_forget() {
     delete s_listings;
     s_listings = nullptr;
     s_listed_entries = 0;
+    zip_listings_forget();
 }
 
 void listed_from_stat(ListedEntry *e, const struct stat &st) {
@@ -512,6 +618,7 @@ struct DirReader {
     const DirListing *shared = nullptr;    // or from an earlier walk's listing
     size_t at = 0;
     bool recording = false;                // the live read is being listed
+    bool quiet = false;                    // refusals are left for the finds to list
     DirListing made;
     DirReader() = default;
     DirReader(const DirReader &) = delete;
@@ -544,7 +651,7 @@ bool dir_reader_open(DirReader *r, const char *dir) {
     }
     r->d = ::opendir(dir);
     if (!r->d) {
-        if (access_refused(errno)) record_access_denied_directory(dir);
+        if (!r->quiet && access_refused(errno)) record_access_denied_directory(dir);
         return false;
     }
     if (identified && s_listed_entries < (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES) {
@@ -569,7 +676,7 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
             return DIR_ENTRY_OK;
         }
         if (::stat(path, st) == 0) return DIR_ENTRY_OK;
-        if (access_refused(errno)) record_access_denied_directory_if_unreadable(path);
+        if (!r->quiet && access_refused(errno)) record_access_denied_directory_if_unreadable(path);
         return DIR_ENTRY_NO_STATUS;
     }
     while (struct dirent *ent = ::readdir(r->d)) {
@@ -592,7 +699,7 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
         }
         if (!fits) return DIR_ENTRY_LONG;
         if (ok) return DIR_ENTRY_OK;
-        if (access_refused(err)) record_access_denied_directory_if_unreadable(path);
+        if (!r->quiet && access_refused(err)) record_access_denied_directory_if_unreadable(path);
         return DIR_ENTRY_NO_STATUS;
     }
     return DIR_ENTRY_END;
@@ -825,6 +932,217 @@ int find_all_internal(const char *path, const char *const *md5s, char (*out_path
         ++n;
     }
     return n;
+}
+
+// ------------------------------------------------------------ hashing ahead
+//
+// A scan's finds walk the same folders again and again and hash on the one
+// thread that holds the find lock. Before they start, one walk of the roots
+// lists every file they may hash and the worker pool hashes them (and the
+// members of every zip among them) on every core. The digests go into the
+// scan cache in walk order on the scanning thread, so the finds then answer
+// from the cache exactly as they would have from the files, and the cache
+// holds the same digests whatever the number of threads.
+//
+// Workers only read files and fill their own job; refusals and damaged
+// archives are left alone there, so the finds meet them and list them as
+// they always did.
+
+enum : size_t { PREHASH_READ_BYTES = 1u << 20 };
+
+// Stored with a zip's or a CD image's identity once all its members that
+// could be hashed are in the cache.
+const char k_members_complete_marker[] = "@glimmerak-members-complete-v1";
+const char k_no_digest[] = "00000000000000000000000000000000";
+
+struct PrehashMember {
+    char name[ZIP_FIND_NAME_MAX + 1];  // also holds a CD image's member paths
+    char md5[33];
+};
+
+struct PrehashJob {
+    char path[512];
+    struct stat st;
+    bool hashable = false;      // a size the finds hash whatever the kind
+    bool need_digest = false;   // no cached digest for this identity
+    bool need_members = false;  // a zip's or CD image's members are not all cached
+    // Filled by the worker.
+    bool opened = false;
+    bool same = false;  // still the file the listing saw
+    bool digest_ok = false;
+    bool members_listed = false;
+    int kind = -1;
+    std::vector<ZipMember> zip_members;  // a zip's listing, kept for the finds
+    char md5[33] = "";
+    std::vector<PrehashMember> members;
+};
+
+struct Prehash {
+    std::vector<PrehashJob> jobs;
+    AssetScanCache *cache = nullptr;
+    AssetPrehashProgress progress = nullptr;
+    void *user = nullptr;
+    int max_depth = 0;
+    uint64_t walked = 0;
+    uint64_t merged = 0;
+    DirStack stack;
+};
+
+// The marker key that says every member of the container that could be
+// hashed is in the cache; 0 when it does not fit a key.
+bool members_complete_key(const char *path, char key[512]) {
+    int n = std::snprintf(key, 512, "%s%s", path, k_members_complete_marker);
+    return n > 0 && n < 512;
+}
+
+// Digest of a whole open file, read in large pieces from its start.
+bool fd_md5(int fd, char out[33]) {
+    out[0] = '\0';
+    thread_local std::unique_ptr<unsigned char[]> buf;
+    if (!buf) buf.reset(new (std::nothrow) unsigned char[PREHASH_READ_BYTES]);
+    if (!buf) return false;
+    AssetMd5Context m;
+    if (!md5_init(&m)) return false;
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buf.get(), PREHASH_READ_BYTES, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            md5_discard(&m);
+            return false;
+        }
+        if (n == 0) break;
+        md5_update(&m, buf.get(), (uint32_t)n);
+        at += n;
+    }
+    return md5_final(&m, out) != 0;
+}
+
+void prehash_zip_members(PrehashJob *j, FILE *fp) {
+    ZipMember *list = nullptr;
+    uint32_t n = 0;
+    if (!zip_find_candidates(fp, &list, &n)) return;
+    try {
+        j->zip_members.assign(list, list + n);
+        j->members.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            PrehashMember pm;
+            if (!zip_member_hash(fp, list[i], pm.md5)) continue;
+            std::memcpy(pm.name, list[i].name, std::strlen(list[i].name) + 1);
+            j->members.push_back(pm);
+        }
+        j->members_listed = true;
+    } catch (...) {
+        j->members.clear();
+        j->zip_members.clear();
+        j->members_listed = false;
+    }
+    std::free(list);
+}
+
+void prehash_iso_member(const char *member, const char *md5, void *user) {
+    PrehashJob *j = static_cast<PrehashJob *>(user);
+    PrehashMember pm;
+    if (std::strlen(member) >= sizeof pm.name) return;
+    std::memcpy(pm.name, member, std::strlen(member) + 1);
+    std::memcpy(pm.md5, md5, sizeof pm.md5);
+    try {
+        j->members.push_back(pm);
+    } catch (...) {
+    }
+}
+
+// Runs on a worker: opens the file once for its kind, its digest and, for a
+// zip or a CD image, its members. A CD image is hashed whole at any size,
+// as the list finds' image search does.
+void prehash_work(uint32_t index, void *user) {
+    PrehashJob *j = &static_cast<Prehash *>(user)->jobs[index];
+    bool same = false;
+    int fd = walk_open(j->path, &j->st, &same);
+    if (fd < 0) return;
+    j->opened = true;
+    j->same = same;
+    j->kind = asset_container_kind_for_fd(j->path, fd);
+    const bool zip = j->kind == ASSET_CONTAINER_ZIP;
+    const bool disc = j->kind == ASSET_CONTAINER_DISC_IMAGE;
+    if (same && j->need_digest && (j->hashable || disc)) j->digest_ok = fd_md5(fd, j->md5);
+    if (same && j->need_members && (zip || disc)) {
+        FILE *fp = ::fdopen(fd, "rb");
+        if (fp) {
+            fd = -1;
+            if (zip) {
+                prehash_zip_members(j, fp);
+            } else {
+                iso_member_digests(fp, prehash_iso_member, j);
+                j->members_listed = true;
+            }
+            std::fclose(fp);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+}
+
+// Runs on the scanning thread, job by job in walk order.
+int prehash_merge(uint32_t index, void *user) {
+    Prehash *h = static_cast<Prehash *>(user);
+    PrehashJob *j = &h->jobs[index];
+    if (j->opened && j->same) {
+        AssetScanFileNote note{1, j->kind};
+        scache_note_put(j->path, &j->st, &note);
+        if (j->digest_ok) scache_put(h->cache, j->path, &j->st, j->md5);
+        char key[512];
+        for (const PrehashMember &m : j->members) {
+            int n = std::snprintf(key, sizeof key, "%s::%s", j->path, m.name);
+            if (n > 0 && n < (int)sizeof key) scache_put(h->cache, key, &j->st, m.md5);
+        }
+        if (j->members_listed && members_complete_key(j->path, key)) {
+            scache_put(h->cache, key, &j->st, k_no_digest);
+        }
+        if (j->members_listed && j->kind == ASSET_CONTAINER_ZIP) {
+            zip_listing_keep(j->path, j->st, j->zip_members.data(), (uint32_t)j->zip_members.size());
+        }
+    }
+    std::vector<PrehashMember>().swap(j->members);
+    std::vector<ZipMember>().swap(j->zip_members);
+    ++h->merged;
+    return h->progress ? h->progress(h->merged, h->jobs.size(), h->user) : 1;
+}
+
+// Lists the files below dir as the finds' walks would meet them. false when
+// stopped or out of memory.
+bool prehash_walk(Prehash *h, const char *dir, int depth) {
+    if (depth > h->max_depth) return true;
+    DirReader r;
+    r.quiet = true;
+    if (!dir_reader_open(&r, dir)) return true;
+    char path[512];
+    struct stat st;
+    for (int got; (got = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {
+        if ((++h->walked & 1023) == 0 && h->progress && !h->progress(0, 0, h->user)) return false;
+        if (got != DIR_ENTRY_OK) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (h->stack.contains(st) || !h->stack.push(st)) continue;
+            const bool go_on = prehash_walk(h, path, depth + 1);
+            h->stack.pop();
+            if (!go_on) return false;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        try {
+            h->jobs.emplace_back();
+        } catch (...) {
+            return false;
+        }
+        PrehashJob &j = h->jobs.back();
+        std::memcpy(j.path, path, sizeof j.path);
+        j.st = st;
+        char unused[33];
+        j.hashable = hashable_size((uint64_t)st.st_size, false);
+        j.need_digest = !scache_lookup(h->cache, path, &st, unused);
+        char key[512];
+        j.need_members = !members_complete_key(path, key) || !scache_lookup(h->cache, key, &st, unused);
+    }
+    dir_reader_finish(&r);
+    return true;
 }
 
 int compare_slots(const void *a, const void *b) {
@@ -1354,3 +1672,25 @@ int asset_find_batch_end(int value) {
 }
 
 int asset_find_lock_held_elsewhere(void) { return s_lock_depth == 0 && s_lock_held.load() ? 1 : 0; }
+
+int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_depth,
+                             AssetPrehashProgress progress, void *user) {
+    // Only for a batch this thread holds: the cache and listings are its own.
+    AssetScanCache *cache = asset_scan_cache_active();
+    if (!roots || root_count <= 0 || s_batch_depth == 0 || s_lock_depth == 0 || !cache) return 1;
+    Prehash h;
+    h.cache = cache;
+    h.progress = progress;
+    h.user = user;
+    h.max_depth = max_depth_or_default(max_depth);
+    for (int r = 0; r < root_count; ++r) {
+        if (!roots[r][0]) continue;
+        dir_stack_start(&h.stack, roots[r]);
+        // Out of memory the finds still hash what was not listed.
+        if (!prehash_walk(&h, roots[r], 0) && h.progress && !h.progress(0, 0, h.user)) return 0;
+    }
+    if (h.progress && !h.progress(0, h.jobs.size(), h.user)) return 0;
+    return asset_work_pool_run((uint32_t)h.jobs.size(), asset_work_pool_threads(), prehash_work, prehash_merge, &h) == 0
+               ? 0
+               : 1;
+}

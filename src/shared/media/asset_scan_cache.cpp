@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "asset_file_io.h"
 #include "asset_scan_diag.h"
@@ -92,7 +94,102 @@ static int scache_identity_equal(const AssetScanCacheEntry *e, const struct stat
            e->ctime_nsec == now.ctime_nsec && e->size == now.size && e->dev == now.dev && e->ino == now.ino;
 }
 
+// ---------------------------------------------------------------- keys
+//
+// A key names its file by the resolved path of the folder holding it
+// (links, ".", "..", repeated and trailing slashes resolved), so every
+// spelling of a collection folder (absolute, relative, "dir/", "dir/./")
+// finds the same entries and none is stored twice. The file's own name and
+// what follows it ("::member", a marker) are kept as given, so a file that
+// is itself a link keeps its name. Resolved folders are remembered for the
+// activation, on the thread that owns it.
+
+static std::unordered_map<std::string, std::string> *s_resolved_dirs = nullptr;
+
+static void scache_resolved_forget(void) {
+    delete s_resolved_dirs;
+    s_resolved_dirs = nullptr;
+}
+
+// Length of a key's file part: up to its first "::" or marker.
+static size_t scache_file_part(const char *key) {
+    const char *end = key + std::strlen(key);
+    const char *sep = std::strstr(key, "::");
+    const char *mark = std::strstr(key, "@glimmerak-");
+    if (sep && sep < end) end = sep;
+    if (mark && mark < end) end = mark;
+    return (size_t)(end - key);
+}
+
+// The folder resolved, "" when it cannot be.
+static std::string scache_resolve_dir(const std::string &dir) {
+    if (s_cache_owner && s_resolved_dirs) {
+        auto it = s_resolved_dirs->find(dir);
+        if (it != s_resolved_dirs->end()) return it->second;
+    }
+    char buf[4096];
+    std::string resolved = FSP_ResolvePhysicalPath(buf, sizeof buf, dir.c_str()) ? std::string(buf) : std::string();
+    if (s_cache_owner) {
+        if (!s_resolved_dirs) s_resolved_dirs = new std::unordered_map<std::string, std::string>();
+        (*s_resolved_dirs)[dir] = resolved;
+    }
+    return resolved;
+}
+
+int asset_scan_cache_key(const char *path, char out[ASSET_SCAN_CACHE_KEY_BYTES]) {
+    if (!path || !out) return 0;
+    const size_t n = std::strlen(path);
+    try {
+        const size_t file = scache_file_part(path);
+        size_t name = file;
+        while (name > 0 && path[name - 1] != '/') --name;
+        if (name < file) {
+            const std::string dir = name == 0 ? std::string(".") : std::string(path, name);
+            std::string key = scache_resolve_dir(dir);
+            if (!key.empty()) {
+                if (key.back() != '/') key += '/';
+                key.append(path + name);
+                if (key.size() < ASSET_SCAN_CACHE_KEY_BYTES) {
+                    std::memcpy(out, key.c_str(), key.size() + 1);
+                    return 1;
+                }
+            }
+        }
+    } catch (...) {
+        // Without memory the key stays as spelled.
+    }
+    if (n >= ASSET_SCAN_CACHE_KEY_BYTES) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::memcpy(out, path, n + 1);
+    return 1;
+}
+
+int asset_scan_cache_inside(const char *key, const char *archive, const char *filed,
+                            char out[ASSET_SCAN_CACHE_KEY_BYTES]) {
+    if (!key || !archive || !filed || !out) return 0;
+    const size_t an = std::strlen(archive);
+    const size_t fn = std::strlen(filed);
+    const char *rest = nullptr;
+    const char *spelling = key;
+    if (std::strncmp(key, archive, an) == 0 && key[an] == ':' && key[an + 1] == ':') {
+        rest = "";
+    } else if (std::strncmp(key, filed, fn) == 0 && key[fn] == ':' && key[fn + 1] == ':') {
+        spelling = archive;
+        rest = key + fn;
+    }
+    if (!rest) return 0;
+    const int n = std::snprintf(out, ASSET_SCAN_CACHE_KEY_BYTES, "%s%s", spelling, rest);
+    if (n < 0 || n >= (int)ASSET_SCAN_CACHE_KEY_BYTES) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
 static void scache_notes_forget(void) {
+    scache_resolved_forget();
     for (uint32_t i = 0; i < s_notes_size; ++i) std::free(s_notes[i].path);
     std::free(s_notes);
     s_notes = nullptr;
@@ -178,8 +275,21 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
 
 // ------------------------------------------------------------ lookups/stores
 
+static int scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]);
+
 int scache_lookup(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]) {
     if (!c || !key || !st || !out_md5) return 0;
+    // Entries filed under the key as spelled (by an older program, or for a
+    // folder that could not be resolved then) still answer.
+    char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (asset_scan_cache_key(key, canonical) && std::strcmp(canonical, key) != 0 &&
+        scache_lookup_filed(c, canonical, st, out_md5)) {
+        return 1;
+    }
+    return scache_lookup_filed(c, key, st, out_md5);
+}
+
+static int scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]) {
     if (c->index && c->index_size > 0) {
         int32_t pos = scache_find_key(c, key);
         if (pos < 0 || !scache_identity_equal(&c->entries[pos], st)) return 0;
@@ -207,6 +317,8 @@ static void scache_fill(AssetScanCacheEntry *e, const char *key, const struct st
 }
 
 int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const char *md5) {
+    char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (key && asset_scan_cache_key(key, canonical)) key = canonical;
     if (!c || !st || !scache_key_ok(key) || !scache_is_hex32(md5, 0)) return 0;
     if (c->index && c->count >= c->index_size / 2) scache_index_rebuild(c, c->count + 1);
     int32_t pos = scache_find_key(c, key);
@@ -243,22 +355,42 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
                             size_t out_size) {
     if (out && out_size) out[0] = '\0';
     if (!c || !root || !root[0] || !md5 || !out || out_size == 0) return 0;
+    // Keys hold resolved folders: a key under the root as spelled is the
+    // answer itself; one under the resolved root is answered in the root's
+    // spelling, as a walk from it joins paths.
     size_t rn = std::strlen(root);
     while (rn > 1 && root[rn - 1] == '/') --rn;
-    int any = (rn == 1 && root[0] == '/');
+    const int any = (rn == 1 && root[0] == '/');
+    char resolved[4096];
+    const bool resolvable = !any && FSP_ResolvePhysicalPath(resolved, sizeof resolved, root) != 0;
+    size_t cn = resolvable ? std::strlen(resolved) : 0;
+    while (cn > 1 && resolved[cn - 1] == '/') --cn;
+    auto under = [](const char *key, const char *prefix, size_t n) {
+        if (std::strncmp(key, prefix, n) != 0) return false;
+        const char *rest = key + n;
+        return rest[0] == '\0' || rest[0] == '/' || (rest[0] == ':' && rest[1] == ':');
+    };
     for (int32_t i = c->count - 1; i >= 0; --i) {
         const AssetScanCacheEntry *e = &c->entries[i];
         if (std::strcmp(e->md5, md5) != 0) continue;
-        if (!any) {
-            if (std::strncmp(e->path, root, rn) != 0) continue;
-            const char *rest = e->path + rn;
-            if (!(rest[0] == '\0' || rest[0] == '/' || (rest[0] == ':' && rest[1] == ':'))) continue;
+        char answer[ASSET_SCAN_CACHE_KEY_BYTES * 2];
+        int n = -1;
+        if (any || under(e->path, root, rn)) {
+            n = std::snprintf(answer, sizeof answer, "%s", e->path);
+        } else if (resolvable && under(e->path, resolved, cn)) {
+            const char *rest = e->path + cn;
+            if (rest[0] == '/') {
+                n = std::snprintf(answer, sizeof answer, "%s/%s", root, rest + 1);
+            } else {
+                n = std::snprintf(answer, sizeof answer, "%s%s", root, rest);
+            }
+        } else {
+            continue;
         }
         struct stat st;
         if (::stat(e->path, &st) != 0 || !scache_identity_equal(e, &st)) continue;
-        size_t n = std::strlen(e->path);
-        if (n >= out_size) return 0;
-        std::memcpy(out, e->path, n + 1);
+        if (n < 0 || (size_t)n >= out_size || (size_t)n >= sizeof answer) return 0;
+        std::memcpy(out, answer, (size_t)n + 1);
         return 1;
     }
     return 0;

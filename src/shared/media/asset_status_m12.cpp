@@ -280,6 +280,14 @@ bool cancel_seen(const M12AssetStatus *status) {
     return status->progress.cancel_requested || status->progress.cancelled;
 }
 
+// The hashing ahead of the finds reports inside the step of building the
+// search roots: while it walks, only the cancel request is asked for.
+int prehash_progress(uint64_t done, uint64_t total, void *user) {
+    const M12ScanProgressContext *ctx = static_cast<const M12ScanProgressContext *>(user);
+    if (total == 0) return progress_poll(ctx);
+    return m12_scan_progress_step_percent(ctx, done, total);
+}
+
 // ------------------------------------------------------------ scan pieces
 
 struct Roots {
@@ -1134,6 +1142,12 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     roots.count = m12_build_search_roots(roots.paths, root, fallback);
     copy_text(status->legacy_fallback_dir, sizeof status->legacy_fallback_dir, fallback);
     if (!m12_scan_progress_update(&ctx, "building search roots", "", roots.count > 0 ? roots.paths[0] : root, 1)) {
+        m12_scan_publish_cancelled_status(status, root, fallback);
+        return 0;
+    }
+    // Every file the finds below may hash is hashed first, on every core;
+    // the finds then answer from the scan cache.
+    if (!asset_find_prehash_roots(roots.paths, roots.count, M12_SCAN_SEARCH_DEPTH, prehash_progress, (void *)&ctx)) {
         m12_scan_publish_cancelled_status(status, root, fallback);
         return 0;
     }

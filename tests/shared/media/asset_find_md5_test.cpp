@@ -21,7 +21,9 @@
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
+#include "asset_work_pool.h"
 #include "byte_builders.h"
+#include "platform_thread.h"
 #include "test_support.h"
 
 namespace {
@@ -657,6 +659,108 @@ TEST(AssetFindMd5, AFindBesideAScanBatchOnAnotherThreadNeitherWaitsNorTouchesIts
     // An end without a begin changes nothing.
     EXPECT_EQ(asset_find_batch_end(5), 5);
     EXPECT_EQ(asset_scan_cache_active(), nullptr);
+}
+
+// Hashing ahead of a scan's finds: one walk lists the files, the worker
+// pool hashes them and the members of every zip, and the scan cache gets
+// the same digests in the same order whatever the number of threads; the
+// finds then answer as they would alone and read no file again. A second
+// batch on an unchanged folder hashes nothing.
+TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    gktest::TempDir dir;
+    std::vector<std::string> digests;
+    auto file = [&](const std::string &rel, size_t n) {
+        const std::string bytes = make_bytes(n, 500 + (uint32_t)digests.size());
+        digests.push_back(md5_of(bytes));
+        put(dir.file(rel), bytes);
+    };
+    const int kLoose = 40;
+    for (int i = 0; i < kLoose; ++i) file("d" + std::to_string(i % 4) + "/sub/F" + std::to_string(i) + ".DAT", 300 + 997 * i);
+    file(".hidden/H.DAT", 100);
+    file("small.dat", 15);
+    const std::string member = make_bytes(5000, 590), stored = make_bytes(700, 591);
+    put(dir.file("d1/pack.zip"), make_zip({{"A/M.DAT", member, true}, {"S.DAT", stored}}));
+    digests.push_back(md5_of(member));
+    digests.push_back(md5_of(stored));
+    const bool iso = tools_exist("genisoimage");
+    if (iso) {
+        const std::string on_iso = make_bytes(3000, 592);
+        put(dir.file("src/i/DATA/ISO.DAT"), on_iso);
+        ::mkdir(dir.file("d2").c_str(), 0755);
+        ASSERT_EQ(gktest::run_program({"sh", "-c", "cd '" + dir.path() + "' && genisoimage -quiet -o d2/disc.iso src/i"
+                                                   " && mv src .src"})
+                      .exit_code,
+                  0);
+        digests.push_back(md5_of(on_iso));
+    }
+    digests.push_back("0123456789abcdef0123456789abcdef");
+    const std::string root = dir.path();
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", root.c_str());
+    char cache_path[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+
+    // Outside a batch nothing is done.
+    ::unlink(cache_path);
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    EXPECT_NE(::access(cache_path, F_OK), 0);
+
+    auto answers = [&]() {
+        std::vector<std::string> out;
+        for (const std::string &md5 : digests) {
+            out.push_back(find_one(root, md5));
+            int n = 0;
+            out.push_back(find_all(false, root, {md5.c_str()}, -1, &n)[0]);
+        }
+        return out;
+    };
+    ::unlink(cache_path);
+    const std::vector<std::string> alone = answers();
+    EXPECT_EQ(alone[2 * (kLoose + 2)], dir.file("d1/pack.zip") + "::A/M.DAT") << "the fixture lost its point";
+
+    std::string first_cache;
+    for (int threads : {1, 4, 16}) {
+        ::unlink(cache_path);
+        asset_work_pool_set_threads(threads);
+        asset_find_batch_begin(0);
+        EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+        // The first walk finds every digest in the cache: it reads only the
+        // directories of the zip and the CD image, besides /proc/self/io.
+        const long long r0 = read_calls_so_far();
+        int n = 0;
+        EXPECT_EQ(find_all(false, root, {digests.back().c_str()}, -1, &n)[0], "");
+        EXPECT_LE(read_calls_so_far() - r0, 16) << threads;
+        EXPECT_EQ(answers(), alone) << threads;
+        asset_find_batch_end(0);
+        std::string cache;
+        ASSERT_TRUE(gktest::read_file(cache_path, &cache));
+        EXPECT_NE(cache.find(dir.file("d1/pack.zip") + "::A/M.DAT\t"), std::string::npos);
+        if (iso) EXPECT_NE(cache.find(dir.file("d2/disc.iso") + "::DATA/ISO.DAT\t"), std::string::npos);
+        EXPECT_EQ(cache.find("H.DAT"), std::string::npos);
+        EXPECT_EQ(cache.find("small.dat"), std::string::npos);
+        if (first_cache.empty()) first_cache = cache;
+        EXPECT_EQ(cache, first_cache) << "the cache differs on " << threads << " threads";
+    }
+    asset_work_pool_set_threads(0);
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
+
+    // Unchanged: the files are opened for their kind only, and the members
+    // of the zip and the CD image are not read again.
+    asset_find_batch_begin(0);
+    const long long r0 = read_calls_so_far();
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    EXPECT_LE(read_calls_so_far() - r0, 2 * (kLoose + 4) + 4);
+    asset_find_batch_end(0);
+
+    // A progress answer of 0 stops the work.
+    ::unlink(cache_path);
+    asset_find_batch_begin(0);
+    int calls = 0;
+    auto stop_at_third = [](uint64_t, uint64_t, void *user) { return ++*static_cast<int *>(user) < 3 ? 1 : 0; };
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, stop_at_third, &calls), 0);
+    EXPECT_EQ(calls, 3);
+    asset_find_batch_end(0);
 }
 
 TEST(AssetFindMd5, RefusedFoldersAreListedAndSkipped) {

@@ -266,6 +266,61 @@ TEST_F(ScanCache, FullCacheLoadsTheFirstEntriesAndReplacesOneByHash) {
     asset_scan_cache_batch_end(0);
 }
 
+// Keys name a file by its folder's resolved path, whatever the spelling;
+// its own name and what follows it stay as given.
+TEST_F(ScanCache, KeysResolveTheFolderAndKeepTheName) {
+    ASSERT_EQ(mkdir(dir.file("games").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(dir.file("games").c_str(), dir.file("alias").c_str()), 0);
+    char real[4096];
+    ASSERT_NE(realpath(dir.file("games").c_str(), real), nullptr);
+    const std::string games = real;
+    struct Case {
+        std::string path, want;
+    } cases[] = {
+        {dir.file("games/x.bin"), games + "/x.bin"},
+        {dir.file("games//x.bin"), games + "/x.bin"},
+        {dir.file("games/./x.bin"), games + "/x.bin"},
+        {dir.file("alias/../games/x.bin"), games + "/x.bin"},
+        {dir.file("alias/x.zip::A/B.DAT"), games + "/x.zip::A/B.DAT"},
+        {dir.file("alias/x.7z@glimmerak-7z-complete-v1"), games + "/x.7z@glimmerak-7z-complete-v1"},
+        {dir.file("alias/link.bin"), games + "/link.bin"},  // the name itself is never resolved
+        {"/no/such/folder/x.bin", "/no/such/folder/x.bin"},
+        {"/", "/"},
+    };
+    char out[512];
+    for (const Case &c : cases) {
+        EXPECT_EQ(asset_scan_cache_key(c.path.c_str(), out), 1) << c.path;
+        EXPECT_EQ(std::string(out), c.want) << c.path;
+    }
+    EXPECT_EQ(asset_scan_cache_key(std::string(512, 'k').c_str(), out), 0);
+    EXPECT_STREQ(out, "");
+
+    // Stored under one spelling, found under another; the inventory answers
+    // in the spelling asked.
+    ASSERT_TRUE(gktest::write_file(dir.file("games/x.bin"), "bytes"));
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("games/x.bin").c_str(), &st), 0);
+    const std::string md5 = md5_of("bytes");
+    ASSERT_EQ(scache_put(cache, dir.file("alias/./x.bin").c_str(), &st, md5.c_str()), 1);
+    ASSERT_EQ(scache_put(cache, dir.file("games//x.bin").c_str(), &st, md5.c_str()), 1);
+    EXPECT_EQ(cache->count, 1);
+    EXPECT_EQ(std::string(cache->entries[0].path), games + "/x.bin");
+    EXPECT_EQ(scache_lookup(cache, dir.file("alias/x.bin").c_str(), &st, out), 1);
+    EXPECT_EQ(scache_inventory_lookup(cache, dir.file("alias").c_str(), md5.c_str(), out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), dir.file("alias/x.bin"));
+    EXPECT_EQ(asset_scan_cache_inside((games + "/x.zip::M").c_str(), dir.file("alias/x.zip").c_str(),
+                                      (games + "/x.zip").c_str(), out),
+              1);
+    EXPECT_EQ(std::string(out), dir.file("alias/x.zip::M"));
+    EXPECT_EQ(asset_scan_cache_inside((games + "/x.zipper::M").c_str(), dir.file("alias/x.zip").c_str(),
+                                      (games + "/x.zip").c_str(), out),
+              0);
+    asset_scan_cache_batch_end(0);
+}
+
 TEST_F(ScanCache, InventoryFindsUnchangedPlainFilesUnderTheRoot) {
     ASSERT_EQ(mkdir(dir.file("games").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("games2").c_str(), 0755), 0);

@@ -5,17 +5,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
+#include "asset_scan_cache.h"
 #include "asset_status_m12.h"
+#include "asset_work_pool.h"
+#include "platform_thread.h"
 #include "test_support.h"
 
 namespace {
@@ -887,6 +892,135 @@ TEST(AssetScanWarm, SecondScanReadsEachFileOnceAndFindsTheSame) {
     EXPECT_EQ(M12_AssetStatus_GameAvailable(second.get(), "rqz"), 1);
     // The rest: the cache file and the scan's few fixed probes.
     EXPECT_LE(reads, 2 * files + 24) << "the second scan read files once per walk";
+}
+
+// ------------------------------------------------------------ threads
+
+// A collection for the thread tests: titles B and C, title B's graphics in
+// a zip, and filler files enough for every worker to have several.
+void write_threaded_collection(const TestCatalogue &catalogue, const TempDir &media) {
+    ASSERT_TRUE(sh(media.path(), "mkdir -p tk2 stuff/rqz pack f0 f1 f2"));
+    ASSERT_TRUE(write_file(media.file("tk2/GRAPHICS.DAT"), catalogue.tk2_graphics));
+    ASSERT_TRUE(write_file(media.file("tk2/DUNGEON.DAT"), catalogue.tk2_dungeon));
+    ASSERT_TRUE(write_file(media.file("pack/GRAPHICS.DAT"), catalogue.rqz_graphics));
+    ASSERT_TRUE(sh(media.path() + "/pack", "zip -q -X ../stuff/rqz/amiga.zip GRAPHICS.DAT && rm GRAPHICS.DAT"));
+    ASSERT_TRUE(write_file(media.file("stuff/dun.dat"), catalogue.rqz_dungeon));
+    for (int i = 0; i < 60; ++i) {
+        std::string bytes(3000 + 101 * i, (char)('a' + i % 26));
+        bytes.replace(0, 8, "file" + std::to_string(1000 + i));
+        ASSERT_TRUE(write_file(media.file("f" + std::to_string(i % 3) + "/F" + std::to_string(i) + ".DAT"), bytes));
+    }
+}
+
+struct ScopedScanThreads {
+    explicit ScopedScanThreads(int n) { asset_work_pool_set_threads(n); }
+    ~ScopedScanThreads() { asset_work_pool_set_threads(0); }
+};
+
+// The scan hashes on every core; what it reports never depends on how many.
+TEST(AssetScanThreads, ReportIsTheSameOnOneThreadAndOnMany) {
+    TestCatalogue catalogue;
+    TempDir media;
+    write_threaded_collection(catalogue, media);
+    std::string one_thread;
+    for (int threads : {1, 8, 3}) {
+        ScopedScanThreads scope(threads);
+        gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+        auto cold = new_status();
+        ASSERT_EQ(M12_AssetStatus_Scan(cold.get(), media.path().c_str()), 1);
+        auto warm = new_status();
+        ASSERT_EQ(M12_AssetStatus_Scan(warm.get(), media.path().c_str()), 1);
+        const std::string text = scan_result_text(*cold);
+        if (one_thread.empty()) one_thread = text;
+        EXPECT_EQ(text, one_thread) << threads << " threads";
+        EXPECT_EQ(scan_result_text(*warm), one_thread) << threads << " threads, warm";
+    }
+    auto status = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), media.path().c_str()), 1);
+    EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "tk2"), 1) << "the collection lost its point";
+    EXPECT_EQ(std::string(status->versions[1][3].matched_path), media.file("stuff/rqz/amiga.zip") + "::GRAPHICS.DAT");
+}
+
+// The launcher cancels its scan worker from the main thread while the
+// workers hash: the scan stops, publishes the empty catalogue and leaves no
+// worker running. The callback waits for the request, so nothing here
+// depends on timing.
+struct CancelHandshake {
+    std::atomic<int> hashing{0};  // the scan reported progress inside its hashing
+    std::atomic<int> cancel{0};   // the main thread asks the scan to stop
+};
+
+int cancel_when_asked(const M12ScanProgress *p, void *user) {
+    CancelHandshake *h = static_cast<CancelHandshake *>(user);
+    if (std::strcmp(p->task, "building search roots") == 0 && p->step_percent > 0 && !h->hashing.load()) {
+        h->hashing = 1;
+        while (!h->cancel.load()) std::this_thread::yield();
+    }
+    return h->cancel.load() ? 0 : 1;
+}
+
+TEST(AssetScanThreads, CancelFromAnotherThreadWhileHashing) {
+    TestCatalogue catalogue;
+    TempDir media;
+    write_threaded_collection(catalogue, media);
+    ScopedScanThreads scope(4);
+    gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+    auto status = new_status();
+    CancelHandshake handshake;
+    M12ScanOptions options{};
+    options.progress_callback = cancel_when_asked;
+    options.user_data = &handshake;
+    int result = -1;
+    std::thread scan([&] { result = M12_AssetStatus_ScanWithOptions(status.get(), media.path().c_str(), &options); });
+    while (!handshake.hashing.load()) std::this_thread::yield();
+    handshake.cancel = 1;
+    scan.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(status->progress.cancelled, 1);
+    EXPECT_STREQ(status->progress.task, "cancelled");
+    EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "tk2"), 0);
+    EXPECT_EQ(std::string(status->data_dir), media.path());
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
+    // The next scan finishes and finds the collection.
+    auto again = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(again.get(), media.path().c_str()), 1);
+    EXPECT_EQ(M12_AssetStatus_GameAvailable(again.get(), "tk2"), 1);
+}
+
+// The scan cache files every entry under its folder's resolved path: a
+// scan by an absolute path, then by a relative one, with a trailing slash
+// and with "/./" finds every digest warm, reports the same editions and
+// leaves the cache file as it was.
+TEST(AssetScanWarm, EverySpellingOfTheFolderFindsTheSameEntries) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    TestCatalogue catalogue;
+    TempDir media;
+    write_threaded_collection(catalogue, media);
+    const int files = 65;
+    gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+    auto first = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(first.get(), media.path().c_str()), 1);
+    char cache_file[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_file, sizeof cache_file), 1);
+    std::string cache;
+    ASSERT_TRUE(gktest::read_file(cache_file, &cache));
+    const std::string parent = media.path().substr(0, media.path().rfind('/'));
+    const std::string name = media.path().substr(media.path().rfind('/') + 1);
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(parent.c_str()), 0);
+    for (const std::string &spelling : {name, media.path() + "/", parent + "/./" + name, "./" + name + "//"}) {
+        auto again = new_status();
+        const long long before = read_calls_so_far();
+        ASSERT_EQ(M12_AssetStatus_Scan(again.get(), spelling.c_str()), 1) << spelling;
+        EXPECT_LE(read_calls_so_far() - before, 2 * files + 24) << spelling << " was scanned cold";
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(again.get(), "tk2"), 1) << spelling;
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(again.get(), "rqz"), 1) << spelling;
+        std::string now;
+        ASSERT_TRUE(gktest::read_file(cache_file, &now));
+        EXPECT_EQ(now, cache) << spelling << " changed the cache file";
+    }
+    ASSERT_EQ(::chdir(cwd), 0);
 }
 
 // ------------------------------------------------------------ explicit files

@@ -46,6 +46,13 @@ int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8
 int iso_extract_file(FILE *fp, int raw, uint32_t extent, uint32_t size, const char *output_path);
 // MD5 of a file's bytes as 32 lower-case hex digits, hashed sector by sector.
 int iso_file_md5(FILE *fp, int raw, uint32_t extent, uint32_t size, char out_hex[33]);
+// Every member a digest search of the image hashes (both sector layouts,
+// the searches' size gates and walk limits), in stored order:
+// fn(member path, digest). Reads the open image only and touches no
+// process-wide state, so it may run on a worker thread. 1 when the image
+// has a directory in either layout.
+typedef void (*AssetIsoMemberDigestFn)(const char *member, const char *md5, void *user);
+int iso_member_digests(FILE *fp, AssetIsoMemberDigestFn fn, void *user);
 // Reads the 2,048 user-data bytes of sector n. 1 or 0.
 int iso_read_sector(FILE *fp, int raw, uint32_t sector, uint8_t out[2048]);
 // The root directory's extent and length when sector 16 is a primary volume
@@ -54,6 +61,10 @@ int iso_root_directory(FILE *fp, int raw, uint32_t *extent, uint32_t *length);
 
 // ------------------------------------------------------------ by MD5
 
+// Both searches take each member's digest from the scan cache, while one is
+// active, under "image::member" with the image file's identity, and store
+// what they hash there, so an unchanged image's members are read once.
+//
 // One digest (32 lower-case hex digits): "image::member" of the matching
 // file whose path sorts first (ignoring case) in the first directory that
 // holds one; subdirectories are searched as they are met. When no file

@@ -296,13 +296,17 @@ void walk_cached_members(const char *archive, CacheView *view, F &&each) {
     int mn = std::snprintf(marker, sizeof marker, "%s%s", archive, k_7z_complete);
     char got[33];
     if (mn > 0 && (size_t)mn < sizeof marker && scache_lookup(c, marker, &st, got)) view->complete = true;
-    size_t an = std::strlen(archive);
+    // Keys hold the archive's resolved folder; members are answered in the
+    // caller's spelling.
+    char filed[512];
+    if (!asset_scan_cache_key(archive, filed)) return;
     for (int32_t i = 0; i < c->count; ++i) {
         const AssetScanCacheEntry *e = &c->entries[i];
-        if (std::strncmp(e->path, archive, an) != 0 || std::strncmp(e->path + an, "::", 2) != 0) continue;
+        char spelled[512];
+        if (!asset_scan_cache_inside(e->path, archive, filed, spelled)) continue;
         if (has_case_suffix(e->path, k_adf_complete)) continue;
         if (!scache_lookup(c, e->path, &st, got)) continue;  // a stale identity
-        each(e->path, e->md5);
+        each(spelled, e->md5);
     }
 }
 
@@ -463,16 +467,20 @@ int list_member_visitor(const char *name, const uint8_t *bytes, size_t size, voi
             if (complete) {
                 skip_walk = true;
                 char prefix[512];
+                char filed[512];
                 AssetScanCache *c = asset_scan_cache_active();
+                const bool keyed = asset_scan_cache_key(s->archive, filed) != 0;
                 int pn = std::snprintf(prefix, sizeof prefix, "%s::%s::", s->archive, name);
-                for (int32_t i = 0; c && pn > 0 && (size_t)pn < sizeof prefix && i < c->count; ++i) {
+                for (int32_t i = 0; c && keyed && pn > 0 && (size_t)pn < sizeof prefix && i < c->count; ++i) {
                     const AssetScanCacheEntry *e = &c->entries[i];
-                    if (std::strncmp(e->path, prefix, (size_t)pn) != 0 || has_case_suffix(e->path, k_adf_complete)) {
+                    char spelled[512];
+                    if (!asset_scan_cache_inside(e->path, s->archive, filed, spelled)) continue;
+                    if (std::strncmp(spelled, prefix, (size_t)pn) != 0 || has_case_suffix(spelled, k_adf_complete)) {
                         continue;
                     }
                     int idx = md5_list_match_index(e->md5, s->md5s, s->found, s->count);
                     if (idx < 0) continue;
-                    std::memcpy(s->out_paths[idx], e->path, std::strlen(e->path) + 1);
+                    std::memcpy(s->out_paths[idx], spelled, std::strlen(spelled) + 1);
                     s->found[idx] = 1;
                 }
             }

@@ -637,12 +637,19 @@ int external_adf_cache_find(const char *archive, const char *disk, const char *m
     char got[33];
     if (!scache_lookup(c, marker, &st, got)) return 0;
     if (out_complete) *out_complete = 1;
+    // Keys hold the archive's resolved folder; a hit is answered in the
+    // caller's spelling.
+    char filed[512];
+    if (!asset_scan_cache_key(archive, filed)) return 0;
     for (int32_t i = 0; i < c->count; ++i) {
         const AssetScanCacheEntry *e = &c->entries[i];
-        if (std::strncmp(e->path, prefix, (size_t)pn) != 0 || std::strcmp(e->path, marker) == 0) continue;
-        if (std::strcmp(e->md5, md5) != 0 || !e->path[pn]) continue;
+        if (std::strcmp(e->md5, md5) != 0) continue;
+        char spelled[512];
+        if (!asset_scan_cache_inside(e->path, archive, filed, spelled)) continue;
+        if (std::strncmp(spelled, prefix, (size_t)pn) != 0 || has_case_suffix(spelled, k_adf_complete)) continue;
+        if (!spelled[pn]) continue;
         if (!scache_lookup(c, e->path, &st, got)) continue;  // a stale identity
-        return copy_match_path(e->path, out, out_size);
+        return copy_match_path(spelled, out, out_size);
     }
     return 0;
 }

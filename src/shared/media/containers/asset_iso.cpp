@@ -10,6 +10,7 @@
 #include "asset_file_io.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
+#include "asset_scan_cache.h"
 #include "gk_bytes.h"
 
 namespace {
@@ -40,6 +41,11 @@ struct IsoWalk {
     IsoExtentSet visited;
     uint32_t sectors_left;
     uint32_t records_left;
+    // Member digests go through the scan cache under "image::member" with
+    // the image's identity, when a cache is active and that is known.
+    AssetScanCache *cache;
+    const char *image;
+    const struct stat *image_st;
 };
 
 void walk_start(IsoWalk *w, FILE *fp, int raw) {
@@ -51,6 +57,24 @@ void walk_start(IsoWalk *w, FILE *fp, int raw) {
 }
 
 void walk_end(IsoWalk *w) { iso_extent_set_free(&w->visited); }
+
+void walk_use_cache(IsoWalk *w, const char *image, const struct stat *st) {
+    w->cache = asset_scan_cache_active();
+    w->image = image;
+    w->image_st = st;
+}
+
+// A member's digest: the cache's for this image identity, else read (and
+// stored).
+int member_md5(IsoWalk *w, const char *member, uint32_t extent, uint32_t size, char got[33]) {
+    char key[512];
+    const bool keyed = w->cache && w->image && w->image_st &&
+                       copy_virtual_match_path(w->image, member, key, sizeof key);
+    if (keyed && scache_lookup(w->cache, key, w->image_st, got)) return 1;
+    if (!iso_file_md5(w->fp, w->raw, extent, size, got)) return 0;
+    if (keyed) scache_put(w->cache, key, w->image_st, got);
+    return 1;
+}
 
 // What a record callback tells the directory loop.
 enum RecordAction : int {
@@ -166,7 +190,7 @@ int scan_single(IsoWalk *w, SingleScan *s, uint32_t extent, uint32_t length, int
                                   if (is_dir) return scan_single(w, s, ext, size, depth + 1, path);
                                   if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
                                   char got[33];
-                                  if (!iso_file_md5(w->fp, w->raw, ext, size, got)) return REC_CONTINUE;
+                                  if (!member_md5(w, path, ext, size, got)) return REC_CONTINUE;
                                   if (std::strcmp(got, s->md5) == 0 &&
                                       (!best[0] || ascii_casecmp(path, best) < 0)) {
                                       copy_text(best, sizeof best, path);
@@ -209,7 +233,7 @@ int scan_list(IsoWalk *w, ListScan *s, uint32_t extent, uint32_t length, int dep
                                   }
                                   if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
                                   char got[33];
-                                  if (!iso_file_md5(w->fp, w->raw, ext, size, got)) return REC_CONTINUE;
+                                  if (!member_md5(w, path, ext, size, got)) return REC_CONTINUE;
                                   if (asset_path_collection_current()) {
                                       collect_matching_path(got, s->image, path, nullptr);
                                       return REC_CONTINUE;
@@ -338,6 +362,40 @@ int iso_file_md5(FILE *fp, int raw, uint32_t extent, uint32_t size, char out_hex
     return md5_final(&ctx, out_hex);
 }
 
+// ------------------------------------------------------------ every member
+
+namespace {
+
+int visit_digests(IsoWalk *w, uint32_t extent, uint32_t length, int depth, const char *parent,
+                  AssetIsoMemberDigestFn fn, void *user) {
+    return for_each_record(w, extent, length, depth, parent,
+                           [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
+                               if (is_dir) return visit_digests(w, ext, size, depth + 1, path, fn, user);
+                               if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
+                               char got[33];
+                               if (iso_file_md5(w->fp, w->raw, ext, size, got)) fn(path, got, user);
+                               return REC_CONTINUE;
+                           });
+}
+
+}  // namespace
+
+int iso_member_digests(FILE *fp, AssetIsoMemberDigestFn fn, void *user) {
+    if (!fp || !fn) return 0;
+    int any = 0;
+    for (int raw = 0; raw <= 1; ++raw) {
+        uint32_t extent = 0;
+        uint32_t length = 0;
+        if (!iso_root_directory(fp, raw, &extent, &length)) continue;
+        any = 1;
+        IsoWalk w;
+        walk_start(&w, fp, raw);
+        visit_digests(&w, extent, length, 0, "", fn, user);
+        walk_end(&w);
+    }
+    return any;
+}
+
 // ------------------------------------------------------------ by path
 
 int iso_read_entry_alloc(const char *image_path, const char *member_path, uint8_t **out_data, size_t *out_size) {
@@ -361,6 +419,8 @@ int scan_iso_by_md5(const char *image_path, const char *md5, char *out_path, siz
     FILE *fp = asset_open_regular_file(image_path);
     if (!fp) return 0;
     SingleScan s{image_path, md5, out_path, capacity};
+    struct stat st;
+    const bool identified = ::fstat(fileno(fp), &st) == 0;
     int found = 0;
     for (int raw = 0; raw <= 1 && !found; ++raw) {
         uint32_t extent = 0;
@@ -368,6 +428,7 @@ int scan_iso_by_md5(const char *image_path, const char *md5, char *out_path, siz
         if (!iso_root_directory(fp, raw, &extent, &length)) continue;
         IsoWalk w;
         walk_start(&w, fp, raw);
+        if (identified) walk_use_cache(&w, image_path, &st);
         found = scan_single(&w, &s, extent, length, 0, "") == REC_STOP_ALL;
         walk_end(&w);
     }
@@ -383,6 +444,8 @@ int scan_iso_by_md5_list(const char *image_path, const char *const *md5s, int co
     ListScan s{image_path, md5s, count, out_paths, found, 0};
     FILE *fp = asset_open_regular_file(image_path);
     if (fp) {
+        struct stat st;
+        const bool identified = ::fstat(fileno(fp), &st) == 0;
         for (int raw = 0; raw <= 1; ++raw) {
             if (raw == 1 && all_found(&s)) break;
             uint32_t extent = 0;
@@ -390,6 +453,7 @@ int scan_iso_by_md5_list(const char *image_path, const char *const *md5s, int co
             if (!iso_root_directory(fp, raw, &extent, &length)) continue;
             IsoWalk w;
             walk_start(&w, fp, raw);
+            if (identified) walk_use_cache(&w, image_path, &st);
             scan_list(&w, &s, extent, length, 0, "");
             walk_end(&w);
         }

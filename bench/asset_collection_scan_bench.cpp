@@ -1,0 +1,207 @@
+// The media scan over a generated mixed collection (loose files, zips, 7z
+// archives and ISO images) of 1,000, 5,000 and 20,000 files, side by side in
+// one run with the reference commands over the same contents unpacked:
+// `find -exec md5sum {} +` (one process hashing) and `xargs -P<cores>
+// md5sum` (every core hashing). For each size it prints the median of the
+// runs of: the cold scan (no scan cache), the warm scan (the cache the cold
+// one left), both references, the ratios, the threads the scan hashed on and
+// the bytes the process read during one cold and one warm scan
+// (/proc/self/io "rchar": every read, the cache file's included).
+//
+// The machine may be shared: compare the ratios of one run, not times of
+// different runs. Needs 7zz and genisoimage.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset_scan_cache.h"
+#include "asset_status_m12.h"
+#include "asset_work_pool.h"
+#include "bench_support.h"
+#include "title_services_m11.h"
+
+namespace {
+
+using benchsupport::quoted;
+
+const int kSizes[] = {1000, 5000, 20000};
+const int kRuns = 3;
+
+std::string g_dir;
+std::string g_cache_file;
+// Per size: median seconds by what was timed, and bytes read.
+std::map<int, std::map<std::string, double>> g_median;
+std::map<int, std::map<std::string, long long>> g_bytes;
+
+long long read_bytes_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+bool sh(const std::string &cmd) { return std::system(cmd.c_str()) == 0; }
+
+// Sizes of loose game files and floppy images: 4 KiB to 124 KiB, about
+// 64 KiB on average.
+size_t sample_size(uint32_t n) {
+    benchsupport::SampleBytes s(n);
+    return 4096 + (s.step() >> 8) % (120 * 1024);
+}
+
+std::string root_of(int files) { return g_dir + "/c" + std::to_string(files); }
+std::string plain_of(int files) { return g_dir + "/p" + std::to_string(files); }
+
+// A collection of `files` files: nine in ten loose, in folders of 50; the
+// rest inside containers: a zip of 20 members, a 7z of 10 and an ISO of 10
+// for every 40 such files. The same contents, unpacked, go below the
+// reference folder.
+bool build_collection(int files) {
+    const std::string root = root_of(files), plain = plain_of(files);
+    const int packed = files / 10;
+    const int loose = files - packed;
+    uint32_t seed = (uint32_t)files * 7919u;
+    for (int i = 0; i < loose; ++i) {
+        const std::string folder = "/t" + std::to_string((i / 50) % 5) + "/e" + std::to_string(i / 50);
+        if (i % 50 == 0 && !sh("mkdir -p " + quoted(root + folder) + " " + quoted(plain + folder))) return false;
+        const std::string name = folder + "/F" + std::to_string(i) + ".DAT";
+        ++seed;
+        if (!benchsupport::write_sample(root + name, sample_size(seed), seed)) return false;
+        if (::link((root + name).c_str(), (plain + name).c_str()) != 0) return false;
+    }
+    const std::string work = g_dir + "/work";
+    for (int set = 0; set * 40 < packed; ++set) {
+        const std::string folder = "/archives/s" + std::to_string(set);
+        if (!sh("mkdir -p " + quoted(root + folder) + " " + quoted(plain + folder))) return false;
+        struct Kind {
+            const char *name;
+            int members;
+            const char *command;  // run in the member folder, %s the archive
+        };
+        const Kind kinds[] = {
+            {"zip", 20, "zip -q -r -X "},
+            {"7z", 10, "7zz a -bd -bso0 -bsp0 -mx=1 "},
+            {"iso", 10, "genisoimage -quiet -R -o "},
+        };
+        for (const Kind &k : kinds) {
+            const std::string members = plain + folder + "/" + k.name;
+            if (!sh("rm -rf " + quoted(work) + " && mkdir -p " + quoted(work) + " " + quoted(members))) return false;
+            for (int m = 0; m < k.members; ++m) {
+                const std::string name = "/M" + std::to_string(m) + ".DAT";
+                ++seed;
+                if (!benchsupport::write_sample(work + name, sample_size(seed), seed)) return false;
+                if (!sh("cp " + quoted(work + name) + " " + quoted(members + name))) return false;
+            }
+            const std::string archive = root + folder + "/pack." + k.name;
+            const std::string cmd = std::string(k.command) + quoted(archive) + " .";
+            if (!sh("cd " + quoted(work) + " && " + cmd + " >/dev/null 2>&1")) return false;
+        }
+    }
+    return sh("rm -rf " + quoted(work));
+}
+
+bool prepare() {
+    g_dir = benchsupport::make_temp_dir("gk-bench-collection");
+    if (g_dir.empty()) return false;
+    setenv("HOME", g_dir.c_str(), 1);
+    unsetenv("GLIMMERAK_DATA");
+    unsetenv("GLIMMERAK_ORIGINALS_DIR");
+    char cache[4096];
+    if (!asset_scan_cache_file_path(cache, sizeof cache)) return false;
+    g_cache_file = cache;
+    for (int files : kSizes) {
+        if (!build_collection(files)) return false;
+    }
+    return true;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double time_scan(int files) {
+    std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
+    const auto t0 = std::chrono::steady_clock::now();
+    int ok = M12_AssetStatus_Scan(status.get(), root_of(files).c_str());
+    benchmark::DoNotOptimize(ok);
+    return benchsupport::seconds_since(t0);
+}
+
+double time_command(const std::string &cmd) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!sh(cmd)) return -1;
+    return benchsupport::seconds_since(t0);
+}
+
+void BM_Collection(benchmark::State &state) {
+    const int files = (int)state.range(0);
+    const std::string plain = plain_of(files);
+    const int cores = (int)sysconf(_SC_NPROCESSORS_ONLN);
+    std::map<std::string, std::vector<double>> times;
+    for (auto _ : state) {
+        std::remove(g_cache_file.c_str());
+        long long b0 = read_bytes_so_far();
+        times["cold"].push_back(time_scan(files));
+        long long b1 = read_bytes_so_far();
+        times["warm"].push_back(time_scan(files));
+        long long b2 = read_bytes_so_far();
+        g_bytes[files]["cold"] = b1 - b0;
+        g_bytes[files]["warm"] = b2 - b1;
+        times["find -exec md5sum"].push_back(
+            time_command("find " + quoted(plain) + " -type f -exec md5sum {} + >/dev/null"));
+        times["xargs -P md5sum"].push_back(time_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
+                                                        std::to_string(cores) + " md5sum >/dev/null"));
+    }
+    for (auto &t : times) g_median[files][t.first] = median(t.second);
+}
+
+BENCHMARK(BM_Collection)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(kRuns)->Unit(benchmark::kSecond)->UseRealTime();
+
+void report() {
+    std::printf("scan threads: %d (logical cores %ld)\n", asset_work_pool_threads(), sysconf(_SC_NPROCESSORS_ONLN));
+    for (int files : kSizes) {
+        auto &m = g_median[files];
+        if (m.empty()) continue;
+        std::printf("\n%d files (median of %d runs)\n", files, kRuns);
+        for (const char *k : {"cold", "warm", "find -exec md5sum", "xargs -P md5sum"}) {
+            std::printf("  %-20s %9.3f s\n", k, m[k]);
+        }
+        std::printf("  cold / xargs -P md5sum      = %.2f\n", m["cold"] / m["xargs -P md5sum"]);
+        std::printf("  cold / find -exec md5sum    = %.2f\n", m["cold"] / m["find -exec md5sum"]);
+        std::printf("  cold / warm                 = %.1f\n", m["cold"] / m["warm"]);
+        std::printf("  warm per file               = %.1f us\n", m["warm"] * 1e6 / files);
+        std::printf("  bytes read: cold %lld, warm %lld\n", g_bytes[files]["cold"], g_bytes[files]["warm"]);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // The scan asks the art-pack modules as the program's does.
+    M11_InstallTitleServices();
+    const benchsupport::BenchProgram program{
+        "asset_collection_scan_bench",
+        "command -v 7zz >/dev/null && command -v genisoimage >/dev/null && command -v zip >/dev/null",
+        "needs 7zz, genisoimage and zip (Debian packages 7zip, genisoimage, zip)",
+        "the collections",
+        prepare,
+        report,
+        &g_dir,
+    };
+    return benchsupport::run_main(argc, argv, program);
+}

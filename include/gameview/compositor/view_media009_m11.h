@@ -1,0 +1,45 @@
+// Title A's dungeon-view drawers for the Atari ST and Amiga graphics set
+// (the media009 set): the verified box blit, stairs, door frames and door
+// panels, the door-ornament lookup the door drawer uses, and the Amiga
+// edition's run-time palette. Each writes into the game view's 320x200
+// frame (the view at row 33) and returns 0 for a wrong edition, a missing
+// picture, a picture that does not fit its box, or an argument out of range.
+#pragma once
+#include <cstdint>
+
+#include "tk1_viewport_3d.h"
+
+struct M11GameView;
+
+// A door as the door drawer takes it.
+struct M11Tk1Media009Door {
+    int32_t state;     // 0 open ... 4 closed, 5 destroyed
+    int32_t type;      // 0 or 1: which of the map's two door sets
+    int32_t ornament;  // door-ornament ordinal, 0 none
+    int32_t vertical;  // 1 slides up, 0 opens sideways
+};
+
+// The picture (width 2 x byte width, height the box's) through the box,
+// clipped by the wall-blit clip gate, colour 10 left out, mirrored when
+// flipped. 1 for a valid box (also when fully clipped), 0 on a mismatch.
+int m11_tk1_media009_blit_pixels(const uint8_t *pixels, int32_t width, int32_t height,
+                                 const Tk1Viewport3DFrameBox *box, int32_t flip, uint8_t *fb,
+                                 int32_t fb_width, int32_t fb_height);
+
+int m11_draw_tk1_media009_stairs(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                 int32_t depth, int32_t lateral, uint8_t square);
+// The number of pieces drawn.
+int m11_draw_tk1_media009_door_frames(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                      int32_t depth, int32_t lateral, uint8_t square);
+int m11_draw_tk1_media009_door(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                               int32_t depth, int32_t lateral, const M11Tk1Media009Door *door);
+// The current map's door ornament of a 1-based ordinal: its graphic and
+// coordinate set. 1 when found.
+int m11_tk1_door_ornament_info(M11GameView *view, int32_t ordinal, int32_t *out_graphic,
+                               int32_t *out_coordinate_set);
+
+// Installs the Amiga dungeon palette of a light level 0-5 and rebanks the
+// frame: rows 31-169 into bank light + 1 unless `covered`, everything else
+// into bank 0. 1 when done.
+int m11_tk1_amiga_apply_runtime_palette(uint8_t *fb, int32_t width, int32_t height, int32_t light,
+                                        int32_t covered);

@@ -1,0 +1,33 @@
+// A small pool of worker threads for the scan's hashing: jobs numbered 0 to
+// count - 1 run on the workers and on the calling thread, and the calling
+// thread receives every finished job in number order, so what it does with
+// the results never depends on how many threads ran them or which finished
+// first.
+//
+// Jobs must not touch what belongs to the calling thread (the scan cache,
+// the diagnostics lists); the merge runs on the calling thread and may.
+#pragma once
+#include <cstdint>
+
+enum : int32_t {
+    ASSET_WORK_POOL_MAX_THREADS = 16,  // reads from one disk gain nothing beyond this
+};
+
+typedef void (*AssetWorkFn)(uint32_t index, void *user);
+// Answers 0 to stop: jobs not yet started are not run and no later job is
+// merged.
+typedef int (*AssetWorkMergeFn)(uint32_t index, void *user);
+
+// Runs every job on up to `threads` threads (the caller's among them; below
+// 1 means one, above the maximum the maximum); threads that cannot be
+// started leave their share to the others. 1 when every job was run and
+// merged; 0 when a merge stopped the run; -1 for a null function. Returns
+// after every worker has ended.
+int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user);
+
+// Threads a scan hashes on: the set count (asset_work_pool_set_threads),
+// else one per logical core, at most the maximum.
+int asset_work_pool_threads(void);
+// Fixes the count (0 goes back to one per core); for comparing a scan on
+// one thread with a scan on many.
+void asset_work_pool_set_threads(int threads);

@@ -1,0 +1,126 @@
+// Drawing one frame of the shared dungeon view into a Tk1Viewport3D
+// context's 224x136 target, and presenting a drawn view into the 320x200
+// frame (colours 16-31, rows 33-168).
+//
+// Every blit clips to columns 0-223 and rows 0-135 of the view or refuses;
+// colour 10 is transparent unless said otherwise. A box blit takes the
+// picture's width (its row stride) and height from the picture itself, so a
+// picture twice the box's byte width wide fills its box exactly and a
+// smaller one draws only what it holds; only the context's scratch buffer,
+// which has no size of its own, is taken as 2 x byte width wide.
+//
+// Built-in bitmaps (tk1_viewport_3d_set_wall_frame_bitmaps): when installed,
+// the built-in bitmap of id i (a wall set's or a door-frame id, all
+// negative) is a 224x136 picture at byte 224 x 136 x -i of the block.
+#pragma once
+#include <cstdint>
+
+#include "tk1_viewport_3d.h"
+
+struct Tk1Viewport3DBitmap {
+    const uint8_t *pixels;  // width x height, row after row
+    int32_t width;
+    int32_t height;
+};
+
+// Where a box blit lands: source origin, destination origin and size.
+struct Tk1Viewport3DWallBlitClip {
+    int32_t drawable;
+    int16_t src_x, src_y;
+    int16_t dst_x, dst_y;
+    int16_t width, height;
+    const char *citation;
+};
+
+struct Tk1Viewport3DPresentReceipt {
+    uint8_t valid;
+    uint8_t pointer_outside;
+    uint8_t pointer_inside[2];
+    uint8_t palette_changed;
+    uint8_t zero0;
+    int16_t mode;
+    int16_t light_level;
+    int16_t cache_after;
+    int32_t palette_action;  // 0 none, 1 light level changed, 2 palette words differ, 3 they agree
+    int32_t zero1;
+    int16_t view_x, view_y, view_width, view_height;
+};
+
+// One door-button picture of a frame box.
+struct Tk1Viewport3DDoorButtonBitmap {
+    Tk1Viewport3DFrameBox box;
+    const uint8_t *pixels;
+    uint16_t width;
+    uint16_t height;
+};
+
+// Box blits; 1 when something was drawn.
+int tk1_viewport_3d_draw_wall(Tk1Viewport3D *view, const Tk1Viewport3DBitmap *source,
+                              const Tk1Viewport3DFrameBox *box);
+int tk1_viewport_3d_draw_floor_pit_or_stairs_bitmap(Tk1Viewport3D *view, const Tk1Viewport3DBitmap *source,
+                                                    const Tk1Viewport3DFrameBox *box);
+int tk1_viewport_3d_draw_wall_opaque(Tk1Viewport3D *view, const Tk1Viewport3DBitmap *source,
+                                     const Tk1Viewport3DFrameBox *box);
+int tk1_viewport_3d_draw_wall_parity_mirrored(Tk1Viewport3D *view, const Tk1Viewport3DBitmap *source,
+                                              const Tk1Viewport3DFrameBox *box);
+// The scratch buffer (2 x byte width wide) through the box.
+int tk1_viewport_3d_draw_door(Tk1Viewport3D *view, const Tk1Viewport3DFrameBox *box);
+// The source mirrored into the scratch buffer, then blitted through the box.
+int tk1_viewport_3d_draw_door_frame_flipped(Tk1Viewport3D *view, const Tk1Viewport3DBitmap *source,
+                                            const Tk1Viewport3DFrameBox *box);
+int tk1_viewport_3d_draw_floor_pit_or_stairs_bitmap_flipped(Tk1Viewport3D *view,
+                                                            const Tk1Viewport3DBitmap *source,
+                                                            const Tk1Viewport3DFrameBox *box);
+void tk1_viewport_3d_copy_and_flip_h(const uint8_t *source, uint8_t *destination, int32_t row_length,
+                                     int32_t row_count);
+Tk1Viewport3DWallBlitClip tk1_viewport_3d_resolve_wall_blit_clip_gate(const Tk1Viewport3DFrameBox *box,
+                                                                       int32_t source_width,
+                                                                       int32_t source_height);
+
+void tk1_viewport_3d_draw_floor_ceiling(Tk1Viewport3D *view);
+// Mirrors rows of a 224-pitch picture in place: `upper` rows from
+// start_row when use_start, else the first `lower` rows. 1, or 0 unchanged.
+int tk1_viewport_3d_flip_floor_ceiling_for_parity(uint8_t *rows, uint8_t *scratch, int32_t scratch_bytes,
+                                                  int32_t start_row, int32_t upper, int32_t lower,
+                                                  int32_t use_start);
+
+// The frame and its steps.
+void tk1_viewport_3d_draw_frame(Tk1Viewport3D *view, int32_t facing, int32_t x, int32_t y);
+int32_t tk1_viewport_3d_get_dungeon_element(const Tk1Viewport3D *view, int32_t x, int32_t y);
+void tk1_viewport_3d_notify_door_front_transaction(Tk1Viewport3D *view, int32_t x, int32_t y, int32_t code);
+int tk1_viewport_3d_draw_d3_side_square(Tk1Viewport3D *view, int32_t square_id, int32_t x, int32_t y);
+int tk1_viewport_3d_draw_center_wall_element(Tk1Viewport3D *view, int32_t square_id, int32_t x, int32_t y);
+int tk1_viewport_3d_draw_side_wall_element(Tk1Viewport3D *view, int32_t square_id, int32_t x, int32_t y);
+int tk1_viewport_3d_draw_source_door_frame(Tk1Viewport3D *view, int32_t graphic,
+                                           const Tk1Viewport3DFrameBox *box, int32_t mirrored);
+int tk1_viewport_3d_draw_rqz_back_wall(Tk1Viewport3D *view, int32_t square_id, int32_t ignored, int32_t x,
+                                       int32_t y);
+int tk1_viewport_3d_draw_rqz_near_wall(Tk1Viewport3D *view, int32_t square_id, int32_t ignored, int32_t x,
+                                       int32_t y);
+int tk1_viewport_3d_draw_d3_side_graphic(Tk1Viewport3D *view, int32_t square_id, int32_t graphic,
+                                         int32_t mirrored);
+int tk1_viewport_3d_draw_floor_ornament(Tk1Viewport3D *view, int32_t square_id, int32_t graphic);
+int tk1_viewport_3d_draw_field(Tk1Viewport3D *view, int32_t depth, int32_t lateral);
+// A G0164-G0187 style table (left, right, top, bottom, byte width, height,
+// source x, source y) as a frame box; 0 for values out of byte range.
+int tk1_viewport_3d_frame_box_from_table(const int32_t *table, Tk1Viewport3DFrameBox *out);
+
+// The scaled wall-ornament blit (scales in 1/32); pixels written.
+int32_t tk1_v1_viewport_3d_blit_wall_ornament_pc34(uint8_t *target, int32_t target_width, int32_t target_height,
+                                                   int32_t pitch, int32_t dst_x, int32_t dst_y, int32_t dst_w,
+                                                   int32_t dst_h, const uint8_t *source, int32_t src_width,
+                                                   int32_t src_height, int32_t stride, int32_t src_x,
+                                                   int32_t src_y, int32_t x_scale, int32_t y_scale,
+                                                   int32_t transparent, int32_t mirror, const uint8_t *remap);
+int32_t tk1_v1_viewport_draw_door_button_pc34(uint8_t *target, int32_t width, int32_t height, int32_t pitch,
+                                              int32_t button_ordinal, int32_t view_index,
+                                              const Tk1Viewport3DDoorButtonBitmap *bitmaps, int32_t count);
+
+// Rows 0-135 of the view to frame rows 33-168 as 16 + (pixel & 15); needs a
+// frame at least 320 wide. The presented light level stays when `keep`.
+void tk1_viewport_3d_present(Tk1Viewport3D *view, uint8_t *frame, int32_t frame_width, int32_t keep);
+// light_cache: the last light level mode 1 installed (-1 none).
+int tk1_viewport_3d_present_pc34(const uint8_t *view, int32_t view_pitch, uint8_t *frame, int32_t frame_width,
+                                 int32_t frame_height, int32_t frame_pitch, int32_t mode, int32_t light_level,
+                                 uint32_t palette_word_a, uint32_t palette_word_b, int32_t pointer_x,
+                                 int32_t pointer_y, int32_t *light_cache, Tk1Viewport3DPresentReceipt *receipt);

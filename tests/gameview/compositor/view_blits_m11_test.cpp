@@ -1,0 +1,110 @@
+// The dungeon view's zone and palette-mapped blits.
+#include "view_blits_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "asset_loader_blit_m11.h"
+#include "game_view_m11.h"
+#include "view_scene.h"
+
+namespace {
+
+const gktest::ViewScene kScene{{"###", "#.#", "###"}, 1, 1, 0};
+
+M11Picture picture(int w, int h, std::vector<uint8_t> &px) {
+    M11Picture p{};
+    p.valid = 1;
+    p.graphic = 1;
+    p.width = (uint16_t)w;
+    p.height = (uint16_t)h;
+    p.pixels = px.data();
+    return p;
+}
+
+TEST(M11ViewBlits, RegionBlitCutsTheSourceToThePictureAndScalesTheBand) {
+    std::vector<uint8_t> px(20);
+    for (int i = 0; i < 20; ++i) px[(size_t)i] = (uint8_t)(40 + i);
+    const M11Picture p = picture(20, 1, px);
+    std::vector<uint8_t> fb(32 * 4, 0);
+    // Source x -3, width 10: the band 0-6 stretched over 14 columns.
+    m11_blit_scaled_palette_map_region(&p, -3, 0, 10, 1, fb.data(), 32, 4, 2, 1, 14, 2, -1, nullptr);
+    for (int j = 0; j < 14; ++j) {
+        EXPECT_EQ(fb[32 + 2 + j], 40 + j / 2) << j;
+        EXPECT_EQ(fb[64 + 2 + j], 40 + j / 2) << j;
+    }
+    EXPECT_EQ(fb[32 + 16], 0);
+    // Through a map, with a transparent colour tested before mapping.
+    uint8_t map[16];
+    for (int i = 0; i < 16; ++i) map[i] = (uint8_t)(100 + i);
+    std::vector<uint8_t> fb2(8, 0);
+    m11_blit_scaled_palette_map_region(&p, 0, 0, 4, 1, fb2.data(), 8, 1, 0, 0, 4, 1, 41, map);
+    EXPECT_EQ(fb2[0], 100 + (40 & 15));
+    EXPECT_EQ(fb2[1], 0);
+    EXPECT_EQ(fb2[2], 100 + (42 & 15));
+}
+
+TEST(M11ViewBlits, F0129ReadsOddRowsAndColumnsIntoTheShadedBank) {
+    std::vector<uint8_t> px(64);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) px[(size_t)y * 8 + x] = (uint8_t)(0x40 + 16 * (y & 1) + x);
+    px[3 * 8 + 5] = 10;  // transparent
+    const M11Picture p = picture(8, 8, px);
+    std::vector<uint8_t> fb(16, 0xEE);
+    m11_blit_f0129_palette_map_pc34(&p, fb.data(), 4, 4, 0, 0, 4, 4, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const uint8_t v = fb[(size_t)i * 4 + j];
+            if (i == 1 && j == 2) {
+                EXPECT_EQ(v, 0xEE);  // source (5, 3) was colour 10
+                continue;
+            }
+            EXPECT_GE(v, 16);
+            EXPECT_LE(v, 31);
+            EXPECT_EQ(v, (uint8_t)(((0x50 + 2 * j + 1) & 15) | 16)) << i << "," << j;
+        }
+    }
+}
+
+TEST(M11ViewBlits, ZoneBlitFlipsAndPlainEqualsTheRegionBlit) {
+    gktest::SceneGameView v(kScene, false);
+    ASSERT_TRUE(v.ok());
+    std::vector<uint8_t> px(6 * 4);
+    for (int i = 0; i < 24; ++i) px[(size_t)i] = (uint8_t)(20 + i);
+    ASSERT_TRUE(v.install(300, 6, 4, px));
+    const M11Tk1Zone zone{300, 1, 1, 10, 5, 4, 3};
+    std::vector<uint8_t> plain(320 * 200, 0), region(320 * 200, 0), both(320 * 200, 0);
+    ASSERT_EQ(m11_draw_tk1_zone_blit_maybe_flip(v.get(), plain.data(), 320, 200, &zone, 0), 1);
+    M11_AssetLoader_BlitRegion(M11_AssetLoader_Load(&v->asset_loader, 300), 1, 1, 4, 3, region.data(), 320, 200, 10,
+                               38, 10);
+    EXPECT_EQ(plain, region);
+    ASSERT_EQ(m11_draw_tk1_zone_blit_maybe_flip(v.get(), both.data(), 320, 200, &zone, 3), 1);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(both[(size_t)(38 + i) * 320 + 10 + j], px[(size_t)(1 + 2 - i) * 6 + 1 + 3 - j]) << i << j;
+    // A source rectangle reaching past the picture draws nothing.
+    const M11Tk1Zone outside{300, 3, 1, 10, 5, 4, 3};
+    EXPECT_EQ(m11_draw_tk1_zone_blit(v.get(), plain.data(), 320, 200, &outside), 0);
+}
+
+TEST(M11ViewBlits, CreatureBlitPaletteFlipAndChecksum) {
+    std::vector<uint8_t> px = {10, 1, 2, 3};
+    const M11Picture p = picture(4, 1, px);
+    uint8_t palette[16];
+    for (int i = 0; i < 16; ++i) palette[i] = (uint8_t)(16 + i);
+    std::vector<uint8_t> fb(4, 0);
+    // Transparent -1: every pixel, colour 10 included.
+    m11_blit_creature_pc34_palette(&p, fb.data(), 4, 1, 0, 0, 4, 1, 0xFFFF, palette);
+    EXPECT_EQ(fb, (std::vector<uint8_t>{26, 17, 18, 19}));
+    std::fill(fb.begin(), fb.end(), 0);
+    m11_blit_creature_pc34_palette(&p, fb.data(), 4, 1, 0, 0, 4, 1, (1 << 16) | 10, palette);
+    EXPECT_EQ(fb, (std::vector<uint8_t>{19, 18, 17, 0}));
+    const uint8_t zero[16] = {};
+    uint32_t h = 0x811C9DC5u;
+    for (int i = 0; i < 16; ++i) h = (h ^ 0u) * 0x01000193u;
+    EXPECT_EQ(m11_creature_palette_checksum_pc34(zero), h);
+    EXPECT_NE(m11_creature_palette_checksum_pc34(palette), h);
+}
+
+}  // namespace

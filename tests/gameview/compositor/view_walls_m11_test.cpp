@@ -1,0 +1,254 @@
+// Title A's walls and the floor and ceiling of the dungeon view in the game
+// view's frame: goldens of whole views (checked against the test's own
+// painter too), the wall-set mapping, the Atari ST mirrored wall cache, the
+// thieves'-eye picture and the view-wall indexes.
+#include "view_walls_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_view_m11.h"
+#include "golden.h"
+#include "png_image.h"
+#include "test_support.h"
+#include "view_background_m11.h"
+#include "view_painter.h"
+#include "view_scene.h"
+
+namespace {
+
+gktest::Image frame_image(const std::vector<uint8_t> &frame) {
+    static const auto palette = gktest::tk1_brightest_palette();
+    return gktest::Image::indexed(320, 200, frame.data(), palette.data(), 256);
+}
+
+// The stored golden must hold the painter's frame as well.
+void expect_golden_is_painted(const std::string &name, const std::vector<uint8_t> &painted) {
+    gktest::Image golden;
+    std::string error;
+    const std::string path = std::string(GK_SOURCE_DIR) + "/tests/goldens/" + name + ".png";
+    ASSERT_TRUE(gktest::read_png(path, &golden, &error)) << error;
+    ASSERT_EQ(golden.width, 320);
+    ASSERT_EQ(golden.height, 200);
+    ASSERT_EQ(golden.pixels.size(), painted.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < painted.size(); ++i) differing += golden.pixels[i] != painted[i];
+    EXPECT_EQ(differing, 0u) << name;
+}
+
+void draw_view(gktest::SceneGameView &v, const gktest::ViewScene &scene) {
+    const std::vector<M11ViewportCell> cells = scene.cells();
+    ASSERT_EQ(m11_draw_viewport_background(v.get(), v.frame(), 320, 200), 1);
+    for (int depth = 3; depth >= 1; --depth)
+        m11_draw_tk1_front_walls(v.get(), v.frame(), 320, 200, depth, depth, cells.data());
+}
+
+const std::vector<std::string> kRows = {
+    "#########",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#########",  //
+};
+
+TEST(M11ViewWalls, GoldenPcWallAtD1C) {
+    gktest::ViewScene scene{kRows, 4, 6, 0};
+    scene.rows[5][4] = '#';
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    draw_view(v, scene);
+
+    gktest::ViewPainter painter;
+    painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), false);
+    const gktest::PainterPicture wall = gktest::painter_pc_picture(97);
+    ASSERT_EQ(wall.width, 160);
+    ASSERT_EQ(wall.height, 111);
+    painter.copy(wall, 0, 0, 160, 111, 32, 42, false);
+    EXPECT_EQ(v.frame_bytes(), painter.frame());
+    EXPECT_EQ(gktest::painter_rect_fnv1a(v.frame_bytes(), 0, 33, 224, 136),
+              gktest::painter_rect_fnv1a(painter.frame(), 0, 33, 224, 136));
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/pc-d1c-wall", frame_image(v.frame_bytes())));
+    expect_golden_is_painted("tk1_view/pc-d1c-wall", painter.frame());
+}
+
+TEST(M11ViewWalls, GoldenPcOddParityMirrorsWallsFloorAndCeiling) {
+    gktest::ViewScene scene{kRows, 4, 5, 0};
+    scene.rows[3][4] = '#';  // D2C
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    draw_view(v, scene);
+
+    gktest::ViewPainter painter;
+    painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), true);
+    const gktest::PainterPicture wall = gktest::painter_pc_picture(102);
+    ASSERT_EQ(wall.width, 106);
+    ASSERT_EQ(wall.height, 74);
+    painter.copy(wall, 0, 0, 106, 74, 59, 52, true);
+    EXPECT_EQ(v.frame_bytes(), painter.frame());
+    // The wall's halves A|B show as B|A: its right edge column is at x 59.
+    EXPECT_EQ(v.frame()[52 * 320 + 59], wall.pixels[105]);
+    EXPECT_EQ(v.frame()[125 * 320 + 164], wall.pixels[73 * 106]);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/pc-odd-parity", frame_image(v.frame_bytes())));
+    expect_golden_is_painted("tk1_view/pc-odd-parity", painter.frame());
+}
+
+TEST(M11ViewWalls, FrontWallOverADoorIsNotDrawn) {
+    gktest::ViewScene scene{kRows, 4, 6, 0};
+    scene.rows[5][4] = 'D';
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    const std::vector<M11ViewportCell> cells = scene.cells();
+    EXPECT_EQ(m11_draw_tk1_front_walls(v.get(), v.frame(), 320, 200, 1, 1, cells.data()), 0);
+    EXPECT_EQ(v.frame_bytes(), std::vector<uint8_t>(320 * 200, 0));
+}
+
+TEST(M11ViewWalls, ThievesEyePictureOnlyWithTheCounterAndItsExactSize) {
+    gktest::ViewScene scene{kRows, 4, 6, 0};
+    scene.rows[5][4] = '#';
+    const std::vector<M11ViewportCell> cells = scene.cells();
+    struct Case {
+        int counter, width, height;
+        bool drawn;
+    } cases[] = {{0, 96, 95, false}, {3, 96, 95, true}, {3, 96, 94, false}, {3, 97, 95, false}};
+    for (const Case &k : cases) {
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        v->world.lifecycle.thieves_eye = (int16_t)k.counter;
+        ASSERT_TRUE(v.install(558, k.width, k.height, std::vector<uint8_t>((size_t)k.width * k.height, 44)));
+        EXPECT_EQ(m11_draw_tk1_thieves_eye_d1c_wall_material(v.get(), v.frame(), 320, 200, cells.data()),
+                  k.drawn ? 1 : 0);
+        EXPECT_EQ(v.frame()[52 * 320 + 64], k.drawn ? 44 : 0);
+        EXPECT_EQ(v.frame()[(52 + 94) * 320 + 64 + 95], k.drawn ? 44 : 0);
+    }
+}
+
+TEST(M11ViewWalls, WallSetMappingByGraphicsSet) {
+    gktest::ViewScene scene{kRows, 4, 6, 0};
+    scene.wall_set = 2;
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    struct Case {
+        int graphic, pc, fmtowns;
+    } cases[] = {{85, 85, 85},    {86, 166, 103},  {92, 172, 109}, {93, 173, 110}, {94, 174, 111},
+                 {97, 177, 112},  {98, 178, -1},   {99, 179, -1},  {102, 182, 113}, {104, 184, 115},
+                 {107, 187, 114}, {108, 188, 126}, {125, 205, 143}, {126, 126, 126}};
+    for (const Case &k : cases) {
+        v->asset_loader.legacy = 0;
+        EXPECT_EQ(m11_wallset_graphic_index_for_state(v.get(), k.graphic), k.pc) << k.graphic;
+        v->asset_loader.legacy = 1;
+        v->asset_loader.legacy_big_endian = 0;
+        EXPECT_EQ(m11_wallset_graphic_index_for_state(v.get(), k.graphic), k.fmtowns) << k.graphic;
+    }
+    // No current map, and no game view.
+    v->world.party.map = 5;
+    v->asset_loader.legacy = 0;
+    EXPECT_EQ(m11_wallset_graphic_index_for_state(v.get(), 97), -1);
+    v->asset_loader.legacy = 1;
+    EXPECT_EQ(m11_wallset_graphic_index_for_state(v.get(), 97), 97);
+    EXPECT_EQ(m11_wallset_graphic_index_for_state(v.get(), 98), -1);
+    EXPECT_EQ(m11_wallset_graphic_index_for_state(v.get(), 110), -1);
+    EXPECT_EQ(m11_wallset_graphic_index_for_state(nullptr, 97), -1);
+    EXPECT_EQ(m11_wallset_graphic_index_for_state(nullptr, 60), 60);
+    // FM Towns 98 draws nothing through the scaled asset.
+    v->world.party.map = 0;
+    EXPECT_EQ(m11_draw_fmtowns_scaled_asset(v.get(), v.frame(), 320, 200, m11_wallset_graphic_index_for_state(v.get(), 98),
+                                            0, 0, 10, 10, -1, 0),
+              0);
+}
+
+TEST(M11ViewWalls, ViewWallIndexOfAnOrnamentStep) {
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(2, 0, 1), -1);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(1, 1, 0), 11);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(3, -1, 1), 2);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(3, 1, 0), 1);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(3, 2, 0), 14);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(2, 1, 1), 9);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(1, -1, 0), 10);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(1, 0, -1), -1);
+    EXPECT_EQ(m11_tk1_f0128_f0107_view_wall_index(0, 0, 0), -1);
+}
+
+// An Atari ST wall set 1 whose pictures are installed by hand: pixel (x, y)
+// of a wall is 16 + x % 200, colour 10 never appears.
+void install_atari_walls(gktest::SceneGameView &v, int wall_set, int shade) {
+    const int sizes[5][3] = {{88, 128, 51}, {87, 144, 71}, {86, 256, 111}, {84, 32, 136}, {85, 32, 136}};
+    for (const auto &s : sizes) {
+        std::vector<uint8_t> px((size_t)s[1] * s[2]);
+        for (int y = 0; y < s[2]; ++y)
+            for (int x = 0; x < s[1]; ++x) px[(size_t)y * s[1] + x] = (uint8_t)(16 + (x + shade) % 200);
+        ASSERT_TRUE(v.install(13 * wall_set + s[0], s[1], s[2], px));
+    }
+}
+
+TEST(M11ViewWalls, AtariStMirroredWallCache) {
+    gktest::ViewScene scene{kRows, 4, 5, 0};  // odd parity: flipped walls
+    scene.wall_set = 1;
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    v->asset_loader.tk1_atari_st = 1;
+    install_atari_walls(v, 1, 0);
+    ASSERT_EQ(m11_is_tk1_media009(v.get()), 1);
+    // Depth-3 centre (wall frame type 3): the box starts at x 74 with source x 18.
+    ASSERT_EQ(m11_draw_tk1_media009_wall(v.get(), v.frame(), 320, 200, 3, -1), 1);
+    ASSERT_EQ(v->media009_wall_cache_state, 1);
+    const uint8_t *cache_before = static_cast<const uint8_t *>(v->asset_loader.view_wall_cache);
+    ASSERT_NE(cache_before, nullptr);
+    // The mirrored copy: column k < 116 reads 116 - k, the last 12 columns colour 10.
+    const int row = 25 + 33;
+    EXPECT_EQ(v.frame()[row * 320 + 74], 16 + (116 - 18));  // cache column 18 = source 98
+    std::vector<uint8_t> full(320 * 200, 0);
+    // Through a box at source x 0 (D3R) the left edge shows source column 116.
+    ASSERT_EQ(m11_draw_tk1_media009_wall(v.get(), full.data(), 320, 200, 5, -1), 1);
+    EXPECT_EQ(full[row * 320 + 139], 16 + 116);
+    EXPECT_EQ(full[row * 320 + 139 + 84], 16 + 116 - 84);
+    // The cached depth-3 copy ends in 12 columns of colour 10.
+    const uint8_t *mirrored = nullptr;
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(m11_tk1_media009_wall_cache_picture(v.get(), 0, &mirrored, &w, &h), 1);
+    ASSERT_EQ(w, 128);
+    ASSERT_EQ(h, 51);
+    for (int y = 0; y < 51; y += 10) {
+        EXPECT_EQ(mirrored[y * 128 + 0], 16 + 116);
+        EXPECT_EQ(mirrored[y * 128 + 115], 16 + 1);
+        for (int x = 116; x < 128; ++x) EXPECT_EQ(mirrored[y * 128 + x], 10) << x;
+    }
+    ASSERT_EQ(m11_tk1_media009_wall_cache_picture(v.get(), 1, &mirrored, &w, &h), 1);
+    EXPECT_EQ(mirrored[0], 16 + 135);
+    EXPECT_EQ(mirrored[135], 16);
+    EXPECT_EQ(mirrored[136], 10);
+    // Built once: the same block is used again; a new wall set rebuilds it.
+    ASSERT_EQ(m11_draw_tk1_media009_wall(v.get(), full.data(), 320, 200, 3, -1), 1);
+    EXPECT_EQ(v->asset_loader.view_wall_cache, cache_before);
+    v->world.dungeon_header->maps[0].word_c_bits4_7 = 2;
+    install_atari_walls(v, 2, 50);
+    ASSERT_EQ(m11_draw_tk1_media009_wall(v.get(), full.data(), 320, 200, 5, -1), 1);
+    EXPECT_EQ(full[row * 320 + 139], 16 + 166);
+    // A wall frame type outside 3-11, 13, 14 draws nothing.
+    EXPECT_EQ(m11_draw_tk1_media009_wall(v.get(), full.data(), 320, 200, 12, -1), 0);
+    EXPECT_EQ(m11_draw_tk1_media009_wall(v.get(), full.data(), 320, 200, 2, -1), 0);
+    // The PC set is not the Atari ST one.
+    v->asset_loader.tk1_atari_st = 0;
+    EXPECT_EQ(m11_draw_tk1_media009_wall(v.get(), full.data(), 320, 200, 3, -1), 0);
+}
+
+TEST(M11ViewWalls, AtariStFrontWallsGoThroughTheMediaWallDrawer) {
+    gktest::ViewScene scene{kRows, 4, 6, 0};  // even parity: the pictures as they are
+    scene.wall_set = 1;
+    scene.rows[5][4] = '#';
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    v->asset_loader.tk1_atari_st = 1;
+    install_atari_walls(v, 1, 0);
+    const std::vector<M11ViewportCell> cells = scene.cells();
+    ASSERT_EQ(m11_draw_tk1_front_walls(v.get(), v.frame(), 320, 200, 1, 1, cells.data()), 1);
+    // D1C's box: x 32, source x 48.
+    EXPECT_EQ(v.frame()[(9 + 33) * 320 + 32], 16 + 48);
+    EXPECT_EQ(v->media009_wall_cache_state, 0);  // no flip, no cache
+}
+
+}  // namespace

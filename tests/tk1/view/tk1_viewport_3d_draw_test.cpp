@@ -1,0 +1,451 @@
+// Drawing a frame of the shared dungeon view: the box blits and their clip,
+// floor and ceiling, the order of the frame's steps and hooks, door fronts,
+// the thieves'-eye frame, fields, the scaled ornament blit, the door
+// button, the parity flip and the two presents.
+#include "tk1_viewport_3d_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "tk1_feature_plans.h"
+#include "view_scene.h"
+
+namespace {
+
+struct Pic {
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> px;
+};
+
+// A picture whose pixel (x, y) is 16 + (x + 3y) % 200 (never 10), so a
+// mirrored or shifted read shows.
+Pic pattern(int32_t w, int32_t h) {
+    Pic p{w, h, std::vector<uint8_t>((size_t)w * h)};
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) p.px[(size_t)y * w + x] = (uint8_t)(16 + (x + 3 * y) % 200);
+    return p;
+}
+Pic solid(int32_t w, int32_t h, uint8_t v) { return Pic{w, h, std::vector<uint8_t>((size_t)w * h, v)}; }
+
+struct Provider {
+    std::map<int, Pic> pics;
+    static int fetch(void *user, int16_t g, const uint8_t **px, int32_t *w, int32_t *h) {
+        auto *self = static_cast<Provider *>(user);
+        auto it = self->pics.find(g);
+        if (it == self->pics.end()) return 0;
+        *px = it->second.px.data();
+        *w = it->second.w;
+        *h = it->second.h;
+        return 1;
+    }
+};
+
+struct Hooks {
+    std::vector<int32_t> squares;
+    std::vector<std::vector<int32_t>> doors;  // x, y, code
+    static void before(void *user, int32_t id, int32_t, int32_t) { static_cast<Hooks *>(user)->squares.push_back(id); }
+    static void door(void *user, int32_t x, int32_t y, int32_t code) {
+        static_cast<Hooks *>(user)->doors.push_back({x, y, code});
+    }
+};
+
+// A context over a scene, the party on it.
+struct Ctx {
+    std::vector<uint8_t> target = std::vector<uint8_t>(224 * 136, 0x77);
+    std::vector<uint8_t> scratch = std::vector<uint8_t>(224 * 136, 0);
+    std::vector<uint8_t> elements;
+    Tk1Viewport3D v{};
+    Provider provider;
+    Hooks hooks;
+    gktest::ViewScene scene;
+    explicit Ctx(gktest::ViewScene s, bool with_provider) : scene(std::move(s)) {
+        tk1_viewport_3d_init(&v, target.data(), 224);
+        elements = scene.view_elements();
+        v.element_map = elements.data();
+        v.square_map = elements.data();
+        v.map_width = scene.width();
+        v.map_height = scene.height();
+        v.scratch = scratch.data();
+        v.scratch_size = (int32_t)scratch.size();
+        v.before_square = Hooks::before;
+        v.before_square_user = &hooks;
+        v.door_front_transaction = Hooks::door;
+        v.door_front_transaction_user = &hooks;
+        if (with_provider) {
+            v.graphic = Provider::fetch;
+            v.graphic_user = &provider;
+        }
+    }
+    void draw() { tk1_viewport_3d_draw_frame(&v, scene.facing, scene.party_x, scene.party_y); }
+    uint8_t at(int x, int y) const { return target[(size_t)y * 224 + x]; }
+};
+
+const gktest::ViewScene kOpen{{"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#######"}, 3, 4, 0};
+
+TEST(Tk1Viewport3DDraw, PresentBanksTheViewAndNeedsA320WideFrame) {
+    std::vector<uint8_t> target(224 * 136, 0x4A);
+    Tk1Viewport3D v{};
+    tk1_viewport_3d_init(&v, target.data(), 224);
+    v.presented_light_level = 3;
+    std::vector<uint8_t> narrow(319 * 200, 0x55);
+    tk1_viewport_3d_present(&v, narrow.data(), 319, 0);
+    EXPECT_EQ(narrow, std::vector<uint8_t>(319 * 200, 0x55));
+    EXPECT_EQ(v.presented_light_level, 3);
+    std::vector<uint8_t> frame(320 * 200, 0x55);
+    tk1_viewport_3d_present(&v, frame.data(), 320, 1);
+    EXPECT_EQ(frame[33 * 320], 0x1A);
+    EXPECT_EQ(frame[168 * 320 + 223], 0x1A);
+    EXPECT_EQ(frame[32 * 320], 0x55);
+    EXPECT_EQ(frame[169 * 320], 0x55);
+    EXPECT_EQ(frame[33 * 320 + 224], 0x55);
+    EXPECT_EQ(v.presented_light_level, 3);
+    tk1_viewport_3d_present(&v, frame.data(), 320, 0);
+    EXPECT_EQ(v.presented_light_level, -1);
+}
+
+TEST(Tk1Viewport3DDraw, BoxBlitTakesThePicturesOwnSize) {
+    Ctx c(kOpen, false);
+    // A box from x 200 to the right edge and a 64-wide picture: 24 columns.
+    const Pic p = pattern(64, 10);
+    const Tk1Viewport3DBitmap bm{p.px.data(), p.w, p.h};
+    Tk1Viewport3DFrameBox box{200, 255, 5, 14, 32, 10, 0, 0};
+    ASSERT_EQ(tk1_viewport_3d_draw_wall(&c.v, &bm, &box), 1);
+    EXPECT_EQ(c.at(200, 5), p.px[0]);
+    EXPECT_EQ(c.at(223, 14), p.px[9 * 64 + 23]);
+    EXPECT_EQ(c.at(199, 5), 0x77);
+    const Tk1Viewport3DWallBlitClip clip = tk1_viewport_3d_resolve_wall_blit_clip_gate(&box, 64, 10);
+    EXPECT_EQ(clip.width, 24);
+    EXPECT_EQ(clip.height, 10);
+    EXPECT_STREQ(clip.citation, "DUNVIEW:3053-3058,3198-3204; COORD:2390-2409; IMAGE3:866-889");
+
+    // Pictures twice the byte width wide fill every wall box exactly: D1L
+    // (source x 192) is drawn, D3C gets all of its 76 columns.
+    struct Case {
+        int32_t square, columns;
+    } cases[] = {{TK1_VSQ_D1L, 64}, {TK1_VSQ_D3C, 76}, {TK1_VSQ_D2L, 75}, {TK1_VSQ_D1C, 160}, {TK1_VSQ_D2L2, 38}};
+    for (const Case &k : cases) {
+        const Tk1Viewport3DFrameBox *f = tk1_viewport_3d_get_wall_frame(k.square);
+        ASSERT_NE(f, nullptr);
+        const Tk1Viewport3DWallBlitClip g = tk1_viewport_3d_resolve_wall_blit_clip_gate(f, 2 * f->byte_width, f->height);
+        EXPECT_EQ(g.drawable, 1) << k.square;
+        EXPECT_EQ(g.width, k.columns) << k.square;
+        EXPECT_EQ(g.height, f->bottom - f->top + 1) << k.square;
+    }
+    // Nothing drawable: source x beyond the picture.
+    const Tk1Viewport3DWallBlitClip none =
+        tk1_viewport_3d_resolve_wall_blit_clip_gate(tk1_viewport_3d_get_wall_frame(TK1_VSQ_D1L), 128, 111);
+    EXPECT_EQ(none.drawable, 0);
+    EXPECT_EQ(none.width, 0);
+}
+
+TEST(Tk1Viewport3DDraw, MirroredOpaqueAndSmallPictures) {
+    Ctx c(kOpen, false);
+    const Tk1Viewport3DFrameBox *d1c = tk1_viewport_3d_get_wall_frame(TK1_VSQ_D1C);
+    Pic p = pattern(256, 111);
+    p.px[5] = 10;
+    const Tk1Viewport3DBitmap bm{p.px.data(), p.w, p.h};
+    ASSERT_EQ(tk1_viewport_3d_draw_wall_parity_mirrored(&c.v, &bm, d1c), 1);
+    // Column c reads source column 256 - 1 - 48 - c.
+    EXPECT_EQ(c.at(32, 9), p.px[207]);
+    EXPECT_EQ(c.at(191, 9), p.px[48]);
+    ASSERT_EQ(tk1_viewport_3d_draw_wall_opaque(&c.v, &bm, d1c), 1);
+    EXPECT_EQ(c.at(32, 9), p.px[48]);
+    // A picture smaller than its box draws only what it holds (and the
+    // sanitizer sees every read stay inside it).
+    Ctx s(kOpen, false);
+    const Pic small = pattern(60, 20);
+    const Tk1Viewport3DBitmap sb{small.px.data(), small.w, small.h};
+    ASSERT_EQ(tk1_viewport_3d_draw_wall(&s.v, &sb, d1c), 1);
+    EXPECT_EQ(s.at(32, 9), small.px[48]);
+    EXPECT_EQ(s.at(32 + 11, 9 + 19), small.px[19 * 60 + 59]);
+    EXPECT_EQ(s.at(32 + 12, 9), 0x77);
+    EXPECT_EQ(s.at(32, 9 + 20), 0x77);
+    // The door blit reads the scratch buffer at 2 x byte width.
+    Ctx d(kOpen, false);
+    std::fill(d.scratch.begin(), d.scratch.end(), 30);
+    Tk1Viewport3DFrameBox box{10, 19, 10, 11, 5, 2, 0, 0};
+    ASSERT_EQ(tk1_viewport_3d_draw_door(&d.v, &box), 1);
+    EXPECT_EQ(d.at(19, 11), 30);
+    d.v.scratch_size = 19;
+    EXPECT_EQ(tk1_viewport_3d_draw_door(&d.v, &box), 0);
+}
+
+TEST(Tk1Viewport3DDraw, FrameWithoutGraphicsClearsTheCeilingAndCallsTheHooksInOrder) {
+    gktest::ViewScene scene = kOpen;
+    scene.rows[1] = "#.T...#";  // a teleporter at D3L
+    Ctx c(scene, false);
+    c.draw();
+    for (int y = 0; y <= 36; ++y) EXPECT_EQ(c.at(100, y), 0) << y;
+    EXPECT_EQ(c.at(100, 37), 0x77);
+    EXPECT_EQ(c.at(223, 135), 0x77);
+    const std::vector<int32_t> order = {3, 7, 8, 6, 10, 11, 9, -101, -102, -103, -104, 13, 14};
+    EXPECT_EQ(c.hooks.squares, order);
+    EXPECT_EQ(c.v.redraw_floor_ceiling, 1);
+    // The teleporter at D3L is filled with colour 28 (no field graphics).
+    Tk1V1FieldPlan plan;
+    ASSERT_EQ(tk1_v1_field_render_plan_for_relative_pc34(3, -1, &plan), 1);
+    EXPECT_EQ(c.at(plan.x + plan.width / 2, plan.y + plan.height - 1), 28);
+}
+
+TEST(Tk1Viewport3DDraw, FloorAndCeilingTakeTheFallbackForAShortCeiling) {
+    struct Case {
+        int32_t ceiling_h, floor_h;
+        bool full;
+        bool floor_copied;
+    } cases[] = {{39, 97, true, true}, {38, 97, false, true}, {38, 69, false, false}};
+    for (const Case &k : cases) {
+        Ctx c(kOpen, true);
+        c.v.ceiling_graphic = 79;
+        c.v.floor_graphic = 78;
+        c.provider.pics[79] = solid(224, k.ceiling_h, 40);
+        c.provider.pics[78] = solid(224, k.floor_h, 41);
+        tk1_viewport_3d_draw_floor_ceiling(&c.v);
+        EXPECT_EQ(c.v.redraw_floor_ceiling, 0);
+        if (k.full) {
+            EXPECT_EQ(c.at(5, 38), 40);
+            EXPECT_EQ(c.at(5, 39), 41);
+            EXPECT_EQ(c.at(5, 135), 41);
+            continue;
+        }
+        EXPECT_EQ(c.at(5, 0), 40);
+        EXPECT_EQ(c.at(5, 28), 40);
+        EXPECT_EQ(c.at(5, 29), 0);
+        EXPECT_EQ(c.at(5, 36), 0);
+        EXPECT_EQ(c.at(5, 37), 0x77);
+        EXPECT_EQ(c.at(5, 65), 0x77);
+        EXPECT_EQ(c.at(5, 66), k.floor_copied ? 41 : 0x77) << k.floor_h;
+        EXPECT_EQ(c.at(5, 135), k.floor_copied ? 41 : 0x77);
+    }
+}
+
+TEST(Tk1Viewport3DDraw, DoorFrontAtD3RNotifiesAndAtD3LDoesNot) {
+    // Facing north from (3, 4): D3L is (2, 1), D3R (4, 1).
+    struct Case {
+        const char *row;
+        int32_t expected_x;
+        bool notified;
+    } cases[] = {{"#...D.#", 4, true}, {"#.D...#", 2, false}};
+    for (const Case &k : cases) {
+        gktest::ViewScene scene = kOpen;
+        scene.rows[1] = k.row;
+        Ctx c(scene, true);
+        c.provider.pics[90] = pattern(48, 48);
+        c.draw();
+        if (k.notified) {
+            ASSERT_EQ(c.hooks.doors.size(), 1u);
+            EXPECT_EQ(c.hooks.doors[0], (std::vector<int32_t>{k.expected_x, 1, 0}));
+        } else {
+            EXPECT_TRUE(c.hooks.doors.empty());
+        }
+        // The frame was drawn either way: G0164 (left) or G0165 mirrored.
+        const int32_t x = k.notified ? 223 : 0;
+        EXPECT_EQ(c.at(x, 28), c.provider.pics[90].px[0]);
+    }
+}
+
+TEST(Tk1Viewport3DDraw, ThievesEyeFrameOverlaysTheHole) {
+    gktest::ViewScene scene = kOpen;
+    Ctx c(scene, true);
+    c.elements[(size_t)4 * 7 + 3] = TK1_VIEW_ELEMENT_DOOR_SIDE;
+    c.v.thieves_eye_count = 1;
+    // Graphic 86 wider than 32: its first 32 columns are used, row by row.
+    Pic frame = pattern(40, 123);
+    Pic hole = solid(64, 95, 9);
+    hole.px[32] = 50;             // row 0, column 32
+    hole.px[94 * 64 + 63] = 51;   // row 94, column 63
+    c.provider.pics[86] = frame;
+    c.provider.pics[41] = hole;
+    c.draw();
+    // G0172 is at (96, 0).
+    EXPECT_EQ(c.at(96, 0), frame.px[0]);
+    EXPECT_EQ(c.at(96, 1), frame.px[40]);  // row 1 starts at the picture's stride
+    EXPECT_EQ(c.at(96, 19), 50);
+    EXPECT_EQ(c.at(127, 113), 51);
+    EXPECT_EQ(c.at(97, 19), frame.px[19 * 40 + 1]);  // colour 9 of the hole left out
+    // A 63-wide hole: the composition is skipped and nothing is drawn there.
+    Ctx n(scene, true);
+    n.elements[(size_t)4 * 7 + 3] = TK1_VIEW_ELEMENT_DOOR_SIDE;
+    n.v.thieves_eye_count = 1;
+    n.provider.pics[86] = frame;
+    n.provider.pics[41] = solid(63, 95, 50);
+    n.draw();
+    EXPECT_EQ(n.at(96, 50), 0x77);
+    EXPECT_EQ(n.at(127, 113), 0x77);
+}
+
+int AllowField(void *, int32_t *, int32_t *) { return 1; }
+
+TEST(Tk1Viewport3DDraw, FieldsFollowTheSourceOnlyFlagAndThePhaseHook) {
+    gktest::ViewScene scene = kOpen;
+    scene.rows[1] = "#.T...#";
+    Tk1V1FieldPlan plan;
+    ASSERT_EQ(tk1_v1_field_render_plan_for_relative_pc34(3, -1, &plan), 1);
+    auto drawn_pixels = [&](const Ctx &c) {
+        int n = 0;
+        for (int y = plan.y; y < plan.y + plan.height; ++y)
+            for (int x = plan.x; x < plan.x + plan.width; ++x)
+                if (x >= 0 && x < 224 && y >= 0 && y < 136 && y > 36 && c.at(x, y) != 0x77) ++n;
+        return n;
+    };
+    auto with_graphics = [](Ctx &c) {
+        c.provider.pics[76] = pattern(64, 64);
+        for (int g = 70; g <= 75; ++g) c.provider.pics[g] = solid(64, 64, 1);
+    };
+    {
+        Ctx c(scene, true);
+        with_graphics(c);
+        c.v.source_only = 1;
+        c.draw();
+        EXPECT_EQ(drawn_pixels(c), 0);
+    }
+    {
+        Ctx c(scene, true);
+        with_graphics(c);
+        c.v.source_only = 1;
+        c.v.field_phase = AllowField;
+        c.draw();
+        EXPECT_GT(drawn_pixels(c), 0);
+    }
+    {
+        Ctx c(scene, true);
+        c.v.source_only = 1;
+        c.v.field_phase = AllowField;
+        c.draw();
+        EXPECT_EQ(drawn_pixels(c), 0);
+    }
+}
+
+TEST(Tk1Viewport3DDraw, WallsAndCentreDoorsOfAFrame) {
+    // D1C wall in front; D2 squares open; the wall is mirrored at odd parity.
+    gktest::ViewScene scene{{"#######", "#.....#", "#.....#", "###.###", "#.....#", "#######"}, 3, 4, 0};
+    scene.rows[3] = "#######";
+    Ctx c(scene, true);
+    c.provider.pics[93 + 4] = pattern(256, 111);
+    c.draw();  // parity (0 + 3 + 4) & 1 = 1: mirrored
+    EXPECT_EQ(c.v.wall_parity, 1);
+    EXPECT_EQ(c.at(32, 9), c.provider.pics[97].px[207]);
+    scene.party_x = 2;
+    scene.rows[3] = "#######";
+    Ctx e(scene, true);
+    e.provider.pics[97] = pattern(256, 111);
+    e.draw();
+    EXPECT_EQ(e.v.wall_parity, 0);
+    EXPECT_EQ(e.at(32, 9), e.provider.pics[97].px[48]);
+
+    // A door at D1C: graphics 91 and 87 through G0177, G0170 and G0171
+    // (mirrored), then a notification with code 3.
+    gktest::ViewScene door = kOpen;
+    door.rows[3] = "#..D..#";
+    Ctx d(door, true);
+    d.provider.pics[91] = pattern(128, 4);
+    d.provider.pics[87] = pattern(32, 94);
+    d.draw();
+    ASSERT_EQ(d.hooks.doors.size(), 1u);
+    EXPECT_EQ(d.hooks.doors[0], (std::vector<int32_t>{3, 3, 3}));
+    EXPECT_EQ(d.at(100, 14), d.provider.pics[91].px[52]);
+    EXPECT_EQ(d.at(43, 14), d.provider.pics[87].px[0]);
+    EXPECT_EQ(d.at(180, 14), d.provider.pics[87].px[0]);  // G0171 mirrored: its last column reads column 0
+}
+
+TEST(Tk1Viewport3DDraw, ScaledOrnamentBlitIsComputedIn64Bits) {
+    const int32_t sw = 32768;
+    std::vector<uint8_t> source((size_t)sw);
+    for (int32_t i = 0; i < sw; ++i) source[(size_t)i] = (uint8_t)(i * 7 + i / 256);
+    std::vector<uint8_t> target((size_t)sw, 0);
+    const int32_t n = tk1_v1_viewport_3d_blit_wall_ornament_pc34(target.data(), sw, 1, sw, 0, 0, sw, 1, source.data(),
+                                                                 sw, 1, sw, 0, 0, 1024, 1024, -1, 1, nullptr);
+    ASSERT_EQ(n, sw);
+    const int64_t scaled = (1024LL * sw + 512) / 32;
+    for (int32_t j = 0; j < sw; j += 97) {
+        const int64_t col = (int64_t)sw * (scaled - 1 - j) / scaled;
+        ASSERT_EQ(target[(size_t)j], source[(size_t)col]) << j;
+    }
+    // Refusals: a scale of 1025, a stride below the width, a source point
+    // outside the source.
+    EXPECT_EQ(tk1_v1_viewport_3d_blit_wall_ornament_pc34(target.data(), 8, 1, 8, 0, 0, 8, 1, source.data(), 8, 1, 8, 0,
+                                                         0, 1025, 32, -1, 0, nullptr),
+              0);
+    EXPECT_EQ(tk1_v1_viewport_3d_blit_wall_ornament_pc34(target.data(), 8, 1, 8, 0, 0, 8, 1, source.data(), 8, 1, 7, 0,
+                                                         0, 32, 32, -1, 0, nullptr),
+              0);
+    EXPECT_EQ(tk1_v1_viewport_3d_blit_wall_ornament_pc34(target.data(), 8, 1, 8, 0, 0, 8, 1, source.data(), 8, 1, 8, 8,
+                                                         0, 32, 32, -1, 0, nullptr),
+              0);
+    // Scale 16 halves: 8 source columns give 4, reading 0, 2, 4, 6, with the
+    // remap applied and a negative destination x skipping columns.
+    const uint8_t remap[16] = {0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+    const uint8_t src[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    uint8_t out[4] = {0, 0, 0, 0};
+    EXPECT_EQ(tk1_v1_viewport_3d_blit_wall_ornament_pc34(out, 4, 1, 4, -1, 0, 4, 1, src, 8, 1, 8, 0, 0, 16, 32, -1, 0,
+                                                         remap),
+              3);
+    EXPECT_EQ(out[0], remap[3]);
+    EXPECT_EQ(out[2], remap[7]);
+    EXPECT_EQ(out[3], 0);
+}
+
+TEST(Tk1Viewport3DDraw, DoorButtonAndParityFlip) {
+    std::vector<uint8_t> target(224 * 136, 0);
+    const Pic button = pattern(32, 8);
+    Tk1Viewport3DDoorButtonBitmap entries[4] = {};
+    entries[2] = {{200, 230, 130, 140, 8, 8, 2, 1}, button.px.data(), 32, 8};
+    EXPECT_EQ(tk1_v1_viewport_draw_door_button_pc34(target.data(), 224, 136, 224, 1, 2, entries, 4), 24 * 6);
+    EXPECT_EQ(target[130 * 224 + 200], button.px[32 + 2]);
+    EXPECT_EQ(tk1_v1_viewport_draw_door_button_pc34(target.data(), 224, 136, 224, 1, 1, entries, 4), 0);
+    EXPECT_EQ(tk1_v1_viewport_draw_door_button_pc34(target.data(), 224, 136, 224, 2, 0, entries, 4), 0);
+
+    std::vector<uint8_t> rows(224 * 136);
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = (uint8_t)(i % 224);
+    std::vector<uint8_t> scratch(224 * 97);
+    ASSERT_EQ(tk1_viewport_3d_flip_floor_ceiling_for_parity(rows.data(), scratch.data(), (int32_t)scratch.size(), 39,
+                                                            97, 39, 1),
+              1);
+    EXPECT_EQ(rows[38 * 224], 0);
+    EXPECT_EQ(rows[39 * 224], 223);
+    EXPECT_EQ(rows[135 * 224 + 223], 0);
+    ASSERT_EQ(tk1_viewport_3d_flip_floor_ceiling_for_parity(rows.data(), scratch.data(), (int32_t)scratch.size(), 0,
+                                                            97, 39, 0),
+              1);
+    EXPECT_EQ(rows[0], 223);
+    EXPECT_EQ(rows[39 * 224], 223);
+    EXPECT_EQ(tk1_viewport_3d_flip_floor_ceiling_for_parity(rows.data(), scratch.data(), 224 * 96, 39, 97, 39, 1), 0);
+    EXPECT_EQ(tk1_viewport_3d_flip_floor_ceiling_for_parity(rows.data(), scratch.data(), 224 * 97, 40, 97, 39, 1), 0);
+    EXPECT_EQ(tk1_viewport_3d_flip_floor_ceiling_for_parity(rows.data(), scratch.data(), 224 * 97, 0, 0, 39, 0), 0);
+}
+
+TEST(Tk1Viewport3DDraw, PcPresentKeepsTheLightCacheAndReceipt) {
+    std::vector<uint8_t> view(224 * 136, 0x4A);
+    std::vector<uint8_t> frame(320 * 200, 0);
+    int32_t cache = -1;
+    Tk1Viewport3DPresentReceipt r;
+    ASSERT_EQ(tk1_viewport_3d_present_pc34(view.data(), 224, frame.data(), 320, 200, 320, 1, 4, 0, 0, 10, 20, &cache, &r),
+              1);
+    EXPECT_EQ(frame[33 * 320], 0x1A);
+    EXPECT_EQ(cache, 4);
+    EXPECT_EQ(r.palette_action, 1);
+    EXPECT_EQ(r.pointer_outside, 0);
+    EXPECT_EQ(r.pointer_inside[0], 1);
+    EXPECT_EQ(r.cache_after, 4);
+    EXPECT_EQ(r.view_y, 33);
+    EXPECT_EQ(r.view_width, 224);
+    ASSERT_EQ(tk1_viewport_3d_present_pc34(view.data(), 224, frame.data(), 320, 200, 320, 1, 4, 0, 0, 230, 20, &cache, &r),
+              1);
+    EXPECT_EQ(r.palette_action, 0);
+    EXPECT_EQ(r.pointer_outside, 1);
+    ASSERT_EQ(tk1_viewport_3d_present_pc34(view.data(), 224, frame.data(), 320, 200, 320, 0, 4, 7, 7, 0, 0, &cache, &r),
+              1);
+    EXPECT_EQ(r.palette_action, 3);
+    EXPECT_EQ(cache, -1);
+    EXPECT_EQ(tk1_viewport_3d_present_pc34(view.data(), 224, frame.data(), 320, 199, 320, 0, 4, 7, 8, 0, 0, &cache, &r),
+              0);
+    EXPECT_EQ(r.valid, 0);
+    EXPECT_EQ(r.mode, 0);
+    EXPECT_EQ(r.light_level, 4);
+    EXPECT_EQ(r.cache_after, -1);
+    EXPECT_EQ(r.view_height, 136);
+}
+
+}  // namespace
