@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes to title A's save readers: the classification of
 // save bytes (both byte orders, both part layouts), the PC 3.4 header and
-// part readers, so that no damaged save can make them read outside the
+// part readers, the own save's header and the quick save's side file, so that no damaged save can make them read outside the
 // bytes or report a classification that contradicts itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_file.h"
 #include "tk1_original_save_classify.h"
+#include "tk1_own_save.h"
 #include "tk1_pc34_save_format.h"
 
 namespace {
@@ -50,10 +52,32 @@ void read_parts(const uint8_t *data, size_t size) {
     }
 }
 
+// The quick save's side file, read from a scratch save path.
+void read_side_file(const uint8_t *data, size_t size) {
+    static const std::string save = fuzzfile::scratch_path("tk1_saves", ".sav");
+    static const std::string side = save + ".v1runtime";
+    static bool registered = false;
+    if (!registered) {
+        fuzzfile::scratch_files().push_back(side);
+        registered = true;
+    }
+    if (!fuzzfile::put(side, data, size)) return;
+    Tk1V1RuntimeSidecar out;
+    if (TK1_V1_RuntimeSidecar_ReadPc34Compat(save.c_str(), 1000, &out)) {
+        check(size == 28 || size == 44 || size == 48);
+        check(out.hall_frame_tick <= 1000);
+    }
+    if (size >= TK1_SAVE_HEADER_SIZE) {
+        Tk1SaveHeader h;
+        tk1_save_header_decode(data, &h);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     classify(data, size);
     read_parts(data, size);
+    read_side_file(data, size);
     return 0;
 }

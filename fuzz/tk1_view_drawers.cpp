@@ -1,7 +1,7 @@
 // Fuzzes title A's dungeon-view drawers with pictures of fuzzer-chosen sizes
 // under the graphic numbers they fetch (PC numbering, or the Atari ST set's
 // when the first byte says so), the thieves'-eye picture 558 among them:
-// the floor-and-ceiling background, the front walls, the Atari ST walls and
+// the floor-and-ceiling background, the side and front walls, the Atari ST walls and
 // their mirrored cache, the thieves'-eye picture, the zone blits and the
 // shared frame drawer over a fuzzed 5x5 map, all into a 320x200 frame.
 //
@@ -86,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     std::vector<uint8_t> fb(320 * 200, 0);
     m11_draw_viewport_background(view, fb.data(), 320, 200);
-    for (int depth = 3; depth >= 1; --depth) m11_draw_tk1_front_walls(view, fb.data(), 320, 200, depth, depth, cells);
+    for (int depth = 3; depth >= 1; --depth) {
+        m11_draw_tk1_side_walls(view, fb.data(), 320, 200, depth, depth, view, 99);
+        m11_draw_tk1_front_walls(view, fb.data(), 320, 200, depth, depth, cells);
+    }
     for (int type = 0; type < 16; ++type) m11_draw_tk1_media009_wall(view, fb.data(), 320, 200, type, data[8] & 15);
     m11_draw_tk1_thieves_eye_d1c_wall_material(view, fb.data(), 320, 200, cells);
     const M11Tk1Zone zone{(int32_t)(data[9] | (data[10] & 1) << 8), (int8_t)data[11], (int8_t)data[12],

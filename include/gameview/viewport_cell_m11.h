@@ -36,3 +36,11 @@ struct M11ViewportCell {
         int32_t doors;
     } summary;
 };
+
+struct M11GameView;
+
+// Samples the square `depth` ahead (0-4) and `lane` to the right (-2..2) of
+// the party on its current map: position, square byte and element (the
+// door and thing facts stay empty here). 1 when the arguments were usable;
+// `sampled` says whether the square exists on the map.
+int m11_sample_viewport_cell(const M11GameView *view, int32_t depth, int32_t lane, M11ViewportCell *out);

@@ -64,6 +64,25 @@ int m11_draw_fmtowns_wall_layout_asset(M11GameView *view, uint8_t *fb, int32_t w
 int m11_draw_fmtowns_scaled_asset(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                   int32_t graphic, int32_t x, int32_t y, int32_t w, int32_t h,
                                   int32_t transparent, int32_t flip);
+// A side wall to draw: the wall-set picture (93 + slot), its expected size,
+// where it goes (view coordinates) and how.
+struct M11Tk1SideWallRecord {
+    int32_t valid;
+    int32_t kind;  // 1 a wall
+    int32_t square_id;
+    int32_t zone;
+    int32_t graphic;
+    int32_t x, y;
+    int32_t width, height;  // the picture's expected size
+    int32_t flip;
+    int32_t transparent;  // negative: none
+};
+// Side walls of the depths first..last and one lane (99: every lane), with
+// the lane-visibility record of the frame; the number of wall specs, or 0.
+int m11_draw_tk1_side_walls(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t first_depth,
+                            int32_t last_depth, const void *lane_visibility, int32_t lane);
+int m11_draw_tk1_side_wall_host_receipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                        const M11Tk1SideWallRecord *record);
 // The front-wall entry drawn for the running edition (no transparency).
 int m11_draw_tk1_front_wall_blit(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                  const M11Tk1FrontWall *entry);

@@ -16,13 +16,14 @@ struct M12StartupMenu;
 extern int32_t g_m12_active_font_scale;
 
 // One glyph: the character and its seven dot rows, top first; bit 4 of a
-// row is the leftmost of five columns.
+// row is the leftmost of five columns. (The game view's own font already
+// holds the name g_font in the same program.)
 struct M12FontGlyph {
     uint8_t ch;
     uint8_t rows[7];
 };
 inline constexpr int32_t M12_FONT_GLYPH_COUNT = 43;
-extern const M12FontGlyph g_font[M12_FONT_GLYPH_COUNT];
+extern const M12FontGlyph g_m12_font[M12_FONT_GLYPH_COUNT];
 
 struct M12TextStyle {
     int32_t scale;    // dot size before the font-scale rule

@@ -1,8 +1,8 @@
 // Drawing of the launcher and its pointer input: the modern 1920x1080 RGBA
 // picture (what the host shows every launcher frame), the full-screen scan
 // progress, the mapping of pointer positions on that picture back to
-// launcher input, and the classic 480x270 indexed picture (not designed
-// yet: it draws black). Main thread only.
+// launcher input, and the classic 480x270 indexed picture (its views are
+// in the classic folder). Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -96,7 +96,21 @@ int m12_hit_gameopt_tile(int x, int y, M12ModernHit *hit);
 
 // ------------------------------------------------------------ classic picture
 
-// Indexed: 1 byte per pixel, rows of width pixels.
+// Indexed: 1 byte per pixel, rows of width pixels, palette indexes 0-15.
+// Clears the picture and draws the launcher's current view in the look of
+// its presentation mode (sparse for mode 0, else the modern style, or the
+// legacy style below 400 x 240), then announces the view's accessibility
+// elements. Nothing for a missing launcher or picture or a side below 1.
 void M12_StartupMenu_Draw(const M12StartupMenu *menu, uint8_t *indexed, int width, int height);
+// The scan's progress panel: on a cleared picture, or laid over the
+// picture as it is (the overlay). The progress may be null. The unlocalized
+// form draws in English.
 void M12_StartupMenu_DrawScanProgressLocalized(const M12ScanProgress *progress, int32_t language,
                                                uint8_t *indexed, int width, int height);
+void M12_StartupMenu_DrawScanProgressOverlayLocalized(const M12ScanProgress *progress, int32_t language,
+                                                      uint8_t *indexed, int width, int height);
+void M12_StartupMenu_DrawScanProgress(const M12ScanProgress *progress, uint8_t *indexed, int width, int height);
+// What the three draw: the panel, cleared first when asked. 1 when drawn,
+// 0 for a missing picture or a side below 1.
+int m12_draw_scan_progress_localized(const M12ScanProgress *progress, int32_t language, uint8_t *indexed, int width,
+                                     int height, int clear);

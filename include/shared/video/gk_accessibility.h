@@ -64,6 +64,8 @@ void gk_ax_begin_frame(int width, int height, const char *state);
 // the element given.
 const GkAxElement *gk_ax_add_element(const GkAxElement *element);
 int gk_ax_element_count(void);
+// The frame's element at an index below the count; null otherwise.
+const GkAxElement *gk_ax_element_at(int index);
 // Writes the manifest when switched on. 1 when a file was written.
 int gk_ax_flush(void);
 // Removes the manifest (when on and a path is set), switches off, empties.

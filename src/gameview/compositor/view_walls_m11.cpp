@@ -7,6 +7,7 @@
 #include "game_view_m11.h"
 #include "tk1_fmtowns_walls.h"
 #include "tk1_item_aspects.h"
+#include "tk1_screen_zones.h"
 #include "tk1_viewport_3d.h"
 #include "tk1_viewport_3d_draw.h"
 
@@ -393,4 +394,99 @@ int m11_draw_tk1_thieves_eye_d1c_wall_material(M11GameView *view, uint8_t *fb, i
     if (!usable(p) || p->width != 96 || p->height != 95) return 0;
     M11_AssetLoader_BlitRegion(p, 0, 0, 96, 95, fb, width, height, 64, 52, kTransparent);
     return 1;
+}
+
+int m11_draw_tk1_side_wall_host_receipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                        const M11Tk1SideWallRecord *record) {
+    if (!view || !fb || !record || !record->valid || record->kind != 1 || !view->asset_loader_bound) return 0;
+    if (m11_is_tk1_media009(view))
+        return m11_draw_tk1_media009_wall(view, fb, width, height, record->square_id, record->transparent);
+    if (is_fmtowns_set(view)) {
+        for (int32_t g = 93; g <= 107; ++g) {
+            Tk1V1FmtownsWallRoute route;
+            if (!tk1_v1_fmtowns_wall_panel_route(g, 0, &route) || route.pc_zone != record->zone) continue;
+            return m11_draw_fmtowns_wall_layout_asset(view, fb, width, height, g, wall_parity(view), record->transparent,
+                                                      nullptr);
+        }
+        return 0;
+    }
+    int32_t x = record->x, y = record->y, w = record->width, h = record->height;
+    const bool d2_side = record->zone == 710 || record->zone == 711;
+    if (d2_side) {
+        Tk1V1Rect r;
+        if (!tk1_v1_d2_side_wall_rect_pc34(record->zone, &r)) return 0;
+        x = r.x, y = r.y;
+    }
+    const int32_t graphic = m11_wallset_graphic_index_for_state(view, record->graphic);
+    const M11Picture *p = graphic < 0 ? nullptr : M11_AssetLoader_Load(&view->asset_loader, graphic);
+    if (!usable(p)) return 0;
+    // The D2 side walls come as 78x74 pictures where their spec says 75x71.
+    const bool fits = (p->width == w && p->height == h) || (d2_side && w == 75 && h == 71 && p->width == 78 && p->height == 74);
+    if (!fits) return 0;
+    w = p->width, h = p->height;
+    for (int32_t j = 0; j < h; ++j) {
+        const uint8_t *src = p->pixels + (size_t)j * w;
+        for (int32_t k = 0; k < w; ++k) {
+            const uint8_t v = src[record->flip ? w - 1 - k : k];
+            if (record->transparent >= 0 && v == (uint8_t)record->transparent) continue;
+            put(fb, width, height, (int64_t)x + k, (int64_t)y + kViewTop + j, v);
+        }
+    }
+    return 1;
+}
+
+int m11_draw_tk1_side_walls(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t first_depth,
+                            int32_t last_depth, const void *lane_visibility, int32_t lane) {
+    if (!view || !view->asset_loader_bound) return 0;
+    const int32_t wall_set = m11_tk1_current_wall_set(view);
+    if (wall_set < 0) return 0;
+    const int32_t flip = wall_parity(view);
+    const int32_t count = tk1_viewport_3d_wall_draw_spec_count();
+    for (int32_t i = 0; i < count; ++i) {
+        const Tk1Viewport3DWallDrawSpec *spec = tk1_viewport_3d_get_wall_draw_spec(i);
+        if (!spec || (spec->centre & 1) || spec->depth < first_depth || spec->depth > last_depth) continue;
+        if (lane != 99 && spec->lateral != lane) continue;
+        M11ViewportCell cell;
+        if (!m11_sample_viewport_cell(view, spec->depth, spec->lateral, &cell)) continue;
+        const int32_t solid =
+            !cell.sampled || TK1_V1_Viewport_EffectiveElementForSquarePc34Compat(cell.square_byte) == 0 ? 1 : 0;
+        M11Tk1SideWallRecord record{};
+        record.kind = 1;
+        record.square_id = spec->square_id;
+        if (spec->square_id == TK1_VSQ_D3L || spec->square_id == TK1_VSQ_D3R) {
+            Tk1ViewportD3SideWallHandoff handoff;
+            if (!tk1_viewport_3d_build_d3_side_wall_host_handoff_pc34(spec->square_id, flip, solid, 0, &handoff) ||
+                handoff.cell_flag != 1)
+                continue;
+            const int32_t graphic = tk1_v1_graphic_wallset0_index_pc34(handoff.slot);
+            Tk1ViewportWallHostMaterialReceipt material;
+            if (graphic < 0 || !tk1_viewport_3d_wall_host_material_receipt_pc34(graphic, handoff.zone, handoff.x,
+                                                                                handoff.y, handoff.width,
+                                                                                handoff.height, &material))
+                continue;
+            record.valid = 1;
+            record.zone = handoff.zone;
+            record.graphic = graphic;
+            record.x = handoff.x, record.y = handoff.y;
+            record.width = handoff.width, record.height = handoff.height;
+            record.flip = handoff.mirror;
+            record.transparent = handoff.transparent;
+        } else {
+            Tk1ViewportSideWallHostReceipt receipt;
+            const void *host = lane_visibility ? lane_visibility : view;
+            if (!tk1_viewport_3d_build_side_wall_host_receipt_pc34(spec->square_id, wall_set, flip, solid, 0,
+                                                                   last_depth, host, &receipt) ||
+                !receipt.drawn || !receipt.part.present)
+                continue;
+            record.valid = 1;
+            record.zone = receipt.zone;
+            record.graphic = receipt.part.graphic;
+            record.x = receipt.x, record.y = receipt.y;
+            record.width = receipt.width, record.height = receipt.height;
+            record.flip = receipt.part.mirror;
+            record.transparent = receipt.part.transparent;
+        }
+        m11_draw_tk1_side_wall_host_receipt(view, fb, width, height, &record);
+    }
+    return count;
 }

@@ -7,7 +7,7 @@
 
 int32_t g_m12_active_font_scale = 1;
 
-const M12FontGlyph g_font[M12_FONT_GLYPH_COUNT] = {
+const M12FontGlyph g_m12_font[M12_FONT_GLYPH_COUNT] = {
     {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
     {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
     {'%', {0x19, 0x1A, 0x02, 0x04, 0x08, 0x0B, 0x13}}, {'/', {0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10}},
@@ -54,10 +54,10 @@ const M12GraphicsTheme &m12_theme_for(const M12StartupMenu *menu) {
 
 const M12FontGlyph *m12_find_glyph(uint32_t codepoint) {
     if (codepoint >= 'a' && codepoint <= 'z') codepoint -= 'a' - 'A';
-    for (const M12FontGlyph &g : g_font) {
+    for (const M12FontGlyph &g : g_m12_font) {
         if (g.ch == codepoint) return &g;
     }
-    return &g_font[0];
+    return &g_m12_font[0];
 }
 
 int32_t m12_glyph_visible_width(const M12FontGlyph *glyph) {

@@ -726,10 +726,12 @@ void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, in
     M12ScanProgress progress;
     if (!menu->startup_scan_running || !M12_StartupMenu_GetDeferredScanProgress(menu, &progress)) return;
     m11_debug_log_scan_progress(&progress, menu->language_index);
-    // The classic picture has no progress overlay yet.
     if (modern) {
         m11_draw_intro_progress_bar(rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT, &progress,
                                     menu->language_index);
+    } else {
+        M12_StartupMenu_DrawScanProgressOverlayLocalized(&progress, menu->language_index, indexed,
+                                                         M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
     }
 }
 

@@ -99,6 +99,10 @@ const GkAxElement *gk_ax_add_element(const GkAxElement *element) {
 
 int gk_ax_element_count(void) { return g_element_count; }
 
+const GkAxElement *gk_ax_element_at(int index) {
+    return index >= 0 && index < g_element_count ? &g_elements[index] : nullptr;
+}
+
 const char *gk_ax_type_name(int type) {
     return (type >= 0 && type <= GK_AX_MUSEUM_BULLET) ? kTypeNames[type] : "unknown";
 }

@@ -97,6 +97,52 @@ TEST(M11ViewWalls, GoldenPcOddParityMirrorsWallsFloorAndCeiling) {
     expect_golden_is_painted("tk1_view/pc-odd-parity", painter.frame());
 }
 
+// Walls at D1L, D2R and D2C with D1R open, drawn in the schedule's order
+// (D2R, D2C, D1L); at odd parity every wall is the other side's picture,
+// mirrored.
+TEST(M11ViewWalls, GoldenPcSideAndFrontWallsInScheduleOrder) {
+    for (int parity = 0; parity < 2; ++parity) {
+        const int px = 4 + parity;
+        gktest::ViewScene scene{kRows, px, 6, 0};
+        scene.rows[5][px - 1] = '#';  // D1L
+        scene.rows[4][px + 1] = '#';  // D2R
+        scene.rows[4][px] = '#';      // D2C
+        gktest::SceneGameView v(scene);
+        ASSERT_TRUE(v.ok());
+        const std::vector<M11ViewportCell> cells = scene.cells();
+        ASSERT_EQ(m11_draw_viewport_background(v.get(), v.frame(), 320, 200), 1);
+        EXPECT_GT(m11_draw_tk1_side_walls(v.get(), v.frame(), 320, 200, 2, 2, v.get(), 1), 0);
+        m11_draw_tk1_front_walls(v.get(), v.frame(), 320, 200, 2, 2, cells.data());
+        EXPECT_GT(m11_draw_tk1_side_walls(v.get(), v.frame(), 320, 200, 1, 1, v.get(), -1), 0);
+
+        const bool odd = parity == 1;
+        gktest::ViewPainter painter;
+        painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), odd);
+        const gktest::PainterPicture d2r = gktest::painter_pc_picture(odd ? 101 : 100);
+        const gktest::PainterPicture d2c = gktest::painter_pc_picture(102);
+        const gktest::PainterPicture d1l = gktest::painter_pc_picture(odd ? 95 : 96);
+        ASSERT_EQ(d2r.width, 78);
+        ASSERT_EQ(d2r.height, 74);
+        painter.copy(d2r, 0, 0, 78, 74, 146, 19 + 33, odd, 10);
+        painter.copy(d2c, 0, 0, 106, 74, 59, 19 + 33, odd);
+        painter.copy(d1l, 0, 0, 60, 111, 0, 9 + 33, odd, 10);
+        EXPECT_EQ(v.frame_bytes(), painter.frame()) << parity;
+        // Column 59 shows D1L; columns 146-164 show D2C, not D2R.
+        for (int y = 52; y <= 125; y += 9) {
+            const int col = odd ? 0 : 59;
+            const uint8_t d1l_pixel = d1l.pixels[(size_t)(y - 42) * 60 + col];
+            if (d1l_pixel != 10) EXPECT_EQ(v.frame()[y * 320 + 59], d1l_pixel) << y;
+            for (int x = 146; x <= 164; x += 6) {
+                const int dc = odd ? 105 - (x - 59) : x - 59;
+                EXPECT_EQ(v.frame()[y * 320 + x], d2c.pixels[(size_t)(y - 52) * 106 + dc]) << x << "," << y;
+            }
+        }
+        const std::string name = odd ? "tk1_view/pc-side-walls-odd" : "tk1_view/pc-side-walls";
+        EXPECT_TRUE(gktest::matches_golden(name, frame_image(v.frame_bytes())));
+        expect_golden_is_painted(name, painter.frame());
+    }
+}
+
 TEST(M11ViewWalls, FrontWallOverADoorIsNotDrawn) {
     gktest::ViewScene scene{kRows, 4, 6, 0};
     scene.rows[5][4] = 'D';
@@ -249,6 +295,29 @@ TEST(M11ViewWalls, AtariStFrontWallsGoThroughTheMediaWallDrawer) {
     // D1C's box: x 32, source x 48.
     EXPECT_EQ(v.frame()[(9 + 33) * 320 + 32], 16 + 48);
     EXPECT_EQ(v->media009_wall_cache_state, 0);  // no flip, no cache
+}
+
+}  // namespace
+
+namespace {
+
+TEST(M11ViewWalls, SampledCellsFollowThePartysFacing) {
+    gktest::ViewScene scene{kRows, 1, 6, 1};  // facing east
+    scene.rows[5][3] = 'P';                   // 2 ahead, 1 to the left
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    M11ViewportCell cell;
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 2, -1, &cell), 1);
+    EXPECT_EQ(cell.sampled, 1);
+    EXPECT_EQ(cell.square_x, 3);
+    EXPECT_EQ(cell.square_y, 5);
+    EXPECT_EQ(cell.element, TK1_ELEMENT_PIT);
+    EXPECT_EQ(cell.square_byte, scene.builder().square_byte(0, 3, 5));
+    // Off the map: usable arguments, no square.
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 1, 2, &cell), 1);
+    EXPECT_EQ(cell.sampled, 0);
+    EXPECT_EQ(m11_sample_viewport_cell(v.get(), 5, 0, &cell), 0);
+    EXPECT_EQ(m11_sample_viewport_cell(v.get(), 1, -3, &cell), 0);
 }
 
 }  // namespace

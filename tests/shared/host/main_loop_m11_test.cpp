@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,26 @@ TEST(MainLoopProgram, InvalidBootProbeScriptEndsTheRunWithResultFive) {
                                 "invalid token 'bogus'\n"))
         << r.err;
     EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=5)\n")) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Asked for the indexed picture, the launcher draw fills the 480 x 270
+// classic picture (in the modern style for presentation mode 1) and leaves
+// the RGBA picture alone.
+TEST(LauncherDraw, TheIndexedPictureIsTheClassicLauncher) {
+    auto menu = std::make_unique<M12StartupMenu>();
+    menu->presentation_mode = 1;
+    menu->streamer_mode = 1;
+    std::vector<uint8_t> indexed(M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT, 0xEE);
+    std::vector<uint8_t> rgba((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4, 0xAB);
+    m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 0);
+    EXPECT_EQ(indexed[5 * M11_LAUNCHER_INDEXED_WIDTH + 3], 9);  // the theme's top band in the margin
+    EXPECT_EQ(indexed[8 * M11_LAUNCHER_INDEXED_WIDTH + 8], 15);
+    for (uint8_t v : indexed) ASSERT_LE(v, 15);
+    for (uint8_t v : rgba) ASSERT_EQ(v, 0xAB);
 }
 
 }  // namespace

@@ -1,0 +1,337 @@
+#include "classic_a11y_m12.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "extras_m12.h"
+#include "gk_accessibility.h"
+#include "glimmerak_retroachievements.h"
+#include "launch_gate_m12.h"
+#include "launcher_settings_m12.h"
+#include "startup_menu_m12.h"
+
+namespace {
+
+struct GameCard {
+    const char *game_id;
+    const char *element_id;
+    const char *label;
+};
+
+const GameCard kGameCardTable[5] = {
+    {"tk1", "GAME_CARD_TK1", "Tarkaneth"},
+    {"rqz", "GAME_CARD_RQZ", "Rekzaal"},
+    {"tk2", "GAME_CARD_TK2", "Tarkaneth II"},
+    {"zorva", "GAME_CARD_ZORVA", "Tarkaneth Zorva"},
+    {"veskar", "GAME_CARD_VESKAR", "Veskariad"},
+};
+
+const char *const kSelected = "selected";
+const char *const kBestiaryCategories[7] = {"ALL", "HUMANOID", "UNDEAD", "BEAST", "CONSTRUCT", "DEMON", "DRAGON"};
+const char *const kItemCategories[7] = {"Weapons", "Armor", "Potions", "Scrolls", "Containers", "Miscellaneous", "Keys"};
+
+int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Rectangles given on the 480 x 270 reference, scaled to the picture.
+struct Scale {
+    int32_t W, H;
+    int x(int32_t v) const { return W * v / 480; }
+    int y(int32_t v) const { return H * v / 270; }
+    int w(int32_t v) const { return W * v / 480 > 0 ? W * v / 480 : 1; }
+    int h(int32_t v) const { return H * v / 270 > 0 ? H * v / 270 : 1; }
+};
+
+struct Emitter {
+    Scale s;
+    int count = 0;
+    void add(const char *id, const char *label, int type, int x, int y, int w, int h, int enabled, const char *value) {
+        const GkAxElement e = {id, label, type, x, y, w, h, enabled, value};
+        gk_ax_add_element(&e);
+        ++count;
+    }
+    void add_ref(const char *id, const char *label, int type, int32_t x, int32_t y, int32_t w, int32_t h, int enabled,
+                 const char *value) {
+        add(id, label, type, s.x(x), s.y(y), s.w(w), s.h(h), enabled, value);
+    }
+};
+
+const char *on_off(int32_t v) { return v ? "ON" : "OFF"; }
+
+// The plain value text of a settings row, into the row's own buffer.
+const char *settings_value(const M12StartupMenu *menu, int32_t row, int show_data_dir, char *out, size_t size) {
+    switch (row) {
+    case 0: std::snprintf(out, size, "INDEX %d", menu->language_index); break;
+    case 1: std::snprintf(out, size, "%s", M12_StartupMenu_GetPresentationModeLabel(menu)); break;
+    case 2:
+        std::snprintf(out, size, "%s | %s", M12_StartupMenu_GetRendererBackendLabel(menu),
+                      M12_StartupMenu_GetRendererBackendStatusLabel(menu));
+        break;
+    case 3: std::snprintf(out, size, "INDEX %d", menu->window_mode); break;
+    case 4: std::snprintf(out, size, "INDEX %d", menu->scale_mode); break;
+    case 5: std::snprintf(out, size, "INDEX %d", menu->display_aspect); break;
+    case 6: std::snprintf(out, size, "%s", on_off(menu->integer_scaling)); break;
+    case 7: std::snprintf(out, size, "INDEX %d", menu->scale_filter); break;
+    case 8: std::snprintf(out, size, "%s", on_off(menu->vsync)); break;
+    case 9: std::snprintf(out, size, "INDEX %d", menu->viewport_style); break;
+    case 10: std::snprintf(out, size, "INDEX %d", menu->input_mode); break;
+    case 12: std::snprintf(out, size, "%s", on_off(menu->touch_controls)); break;
+    case 13: std::snprintf(out, size, "INDEX %d", menu->movement_mode); break;
+    case 14: std::snprintf(out, size, "%s", on_off(menu->smooth_turn_pan)); break;
+    case 15: std::snprintf(out, size, "%s", show_data_dir ? M12_StartupMenu_GetVisibleDataDir(menu) : "hidden"); break;
+    case 16: std::snprintf(out, size, "%s", M12_StartupMenu_GetDataStatusValue(menu)); break;
+    case 17: std::snprintf(out, size, "INDEX %d", menu->debug_overlay); break;
+    case 18: std::snprintf(out, size, "INDEX %d", menu->developer_gates); break;
+    case 19: std::snprintf(out, size, "%d%%", menu->master_volume); break;
+    case 20: std::snprintf(out, size, "%d%%", menu->music_volume); break;
+    case 21: std::snprintf(out, size, "%d%%", menu->sfx_volume); break;
+    case 22: std::snprintf(out, size, "%s", on_off(menu->muted)); break;
+    case 23: std::snprintf(out, size, "%dx", menu->font_scale); break;
+    case 24: std::snprintf(out, size, "%s", on_off(menu->high_contrast)); break;
+    case 25: std::snprintf(out, size, "INDEX %d", menu->colorblind_mode); break;
+    case 26: std::snprintf(out, size, "%s", on_off(menu->auto_pause)); break;
+    case 27: std::snprintf(out, size, "INDEX %d", menu->theme); break;
+    case 28: std::snprintf(out, size, "INDEX %d", menu->bg_preset); break;
+    case 29: std::snprintf(out, size, "%s", on_off(menu->quick_resume_enabled)); break;
+    case 30: std::snprintf(out, size, "%s", M12_StartupMenu_GetRetroAchievementsStatusValue(menu)); break;
+    case 31: std::snprintf(out, size, "%s", on_off(menu->retroachievements_hardcore)); break;
+    case 32:
+        std::snprintf(out, size, "%s", menu->retroachievements_user[0] ? menu->retroachievements_user : "NOT SET");
+        break;
+    case 33:
+        // Only the redacted form of the token is ever announced.
+        if (!menu->retroachievements_token[0]) {
+            std::snprintf(out, size, "NOT SET");
+        } else {
+            char redacted[128];
+            glimmerak_ra_redact_token(menu->retroachievements_token, redacted, sizeof redacted);
+            std::snprintf(out, size, "%s", redacted[0] ? redacted : "SET");
+        }
+        break;
+    case 34: std::snprintf(out, size, "%s", M12_StartupMenu_GetRetroAchievementsEndpointValue(menu)); break;
+    case 35: std::snprintf(out, size, "OPEN"); break;
+    case 36: std::snprintf(out, size, "INDEX %d", menu->session_timer_index); break;
+    case 37: std::snprintf(out, size, "%s", on_off(menu->minimap)); break;
+    case 38: std::snprintf(out, size, "%s", on_off(menu->automap)); break;
+    case 39: std::snprintf(out, size, "%s", on_off(menu->combat_log)); break;
+    case 40: std::snprintf(out, size, "INDEX %d", menu->soundtrack); break;
+    case 41: std::snprintf(out, size, "%s", on_off(menu->ambient_enabled)); break;
+    case 42: std::snprintf(out, size, "%d%%", menu->ambient_volume); break;
+    case 43: std::snprintf(out, size, "%d%%", menu->ui_scale); break;
+    case 44: std::snprintf(out, size, "%s", menu->custom_music_path[0] ? "SET" : "DEFAULT"); break;
+    case 45: std::snprintf(out, size, "%s", menu->custom_dungeon_path[0] ? "SET" : "DEFAULT"); break;
+    case 46: std::snprintf(out, size, "%s", menu->screenshot_path[0] ? "SET" : "DEFAULT"); break;
+    case 47: std::snprintf(out, size, "%s", on_off(menu->streamer_mode)); break;
+    case 48: std::snprintf(out, size, "WRITE"); break;
+    case 49: std::snprintf(out, size, "READ"); break;
+    case 50: std::snprintf(out, size, "NOT CONFIGURED"); break;
+    case 51: std::snprintf(out, size, "LOCAL ONLY"); break;
+    default: out[0] = '\0'; break;
+    }
+    return out;
+}
+
+void emit_settings_view(const M12StartupMenu *menu, Emitter &e, int show_data_dir) {
+    static const char *const kTabs[5][2] = {{"TAB_GAME", "Game"},
+                                            {"TAB_GRAPHICS", "Graphics"},
+                                            {"TAB_CONTROLS", "Controls"},
+                                            {"TAB_AUDIO", "Audio"},
+                                            {"TAB_ACCESSIBILITY", "Accessibility"}};
+    for (int32_t k = 0; k < 5; ++k) {
+        e.add_ref(kTabs[k][0], kTabs[k][1], GK_AX_LAUNCHER_TAB, 122 + 60 * k, 42, 60, 18, 1,
+                  menu->settings_tab == k ? kSelected : nullptr);
+    }
+    static char values[52][128];
+    const int32_t W = e.s.W, H = e.s.H;
+    int32_t n, x, y0, w, pitch;
+    if (W <= 480 && H <= 270) {
+        n = 6, x = 122, y0 = 70, w = 228, pitch = 18;
+    } else {
+        const int32_t m = W / 30 <= 12 ? 12 : W / 30;
+        const int32_t v = H / 3 <= 82 ? m + 82 : m + H / 3;
+        n = clamp((H - v - 102) / 34, 4, 52);
+        x = m + 38 * W / 100 + 22;
+        y0 = v + 46;
+        w = W - m - (m + 38 * W / 100) - 32;
+        if (w < 1) w = 1;
+        pitch = 34;
+    }
+    const int32_t first = clamp(menu->settings_row - n / 2, 0, 52 - n);
+    const int32_t end = first + n < 52 ? first + n : 52;
+    int32_t k = 0;
+    for (int32_t row = first; row < end; ++row) {
+        if (row == 11 || !kSettingsRows[row].name) continue;
+        char text[128];
+        settings_value(menu, row, show_data_dir, text, sizeof text);
+        if (row == menu->settings_row) {
+            if (text[0]) {
+                // A long value is cut at the buffer's end.
+                if (std::snprintf(values[row], sizeof values[row], "selected | %s", text) < 0) values[row][0] = '\0';
+            } else {
+                std::snprintf(values[row], sizeof values[row], "%s", kSelected);
+            }
+        } else {
+            std::snprintf(values[row], sizeof values[row], "%s", text);
+        }
+        e.add(kSettingsRows[row].name, kSettingsRows[row].description, GK_AX_LAUNCHER_ROW, x, y0 + k * pitch, w, pitch,
+              1, values[row]);
+        ++k;
+    }
+}
+
+void emit_popup(const M12StartupMenu *menu, Emitter &e, int show_data_dir) {
+    const char *title = menu->message_lines[0] ? menu->message_lines[0] : "";
+    const char *body = menu->message_lines[1] ? menu->message_lines[1] : "";
+    const char *detail = menu->message_lines[2] ? menu->message_lines[2] : "";
+    e.add_ref("POPUP_MESSAGE", "Status", GK_AX_POPUP, 118, 74, 188, 88, 1, title);
+    e.add_ref("POPUP_LINE1", "Message Line 1", GK_AX_TEXT, 124, 86, 176, 14, 1, title);
+    e.add_ref("POPUP_LINE2", "Message Line 2", GK_AX_TEXT, 124, 108, 176, 14, 1, body);
+    // The detail line may name the data folder.
+    e.add_ref("POPUP_LINE3", "Message Line 3", GK_AX_TEXT, 124, 130, 176, 14, 1, show_data_dir ? detail : nullptr);
+    e.add_ref("POPUP_OK", "OK", GK_AX_POPUP_OK, 180, 146, 64, 16, 1, nullptr);
+}
+
+void emit_game_options(Emitter &e) {
+    static const char *const kRows[9][2] = {
+        {"GAME_OPT_PRESENTATION", "Presentation"}, {"GAME_OPT_ARCHITECTURE", "Architecture"},
+        {"GAME_OPT_VERSION", "Version"},           {"GAME_OPT_PATCH", "Patch (unavailable)"},
+        {"GAME_OPT_LANGUAGE", "Language"},         {"GAME_OPT_CHEATS", "Cheats"},
+        {"GAME_OPT_SPEED", "Speed"},               {"GAME_OPT_ASPECT", "Aspect Ratio"},
+        {"GAME_OPT_RESOLUTION", "Resolution"}};
+    for (int32_t k = 0; k < 9; ++k) {
+        const bool patch = k == 3;
+        e.add_ref(kRows[k][0], kRows[k][1], GK_AX_LAUNCHER_ROW, 122, 76 + 24 * k, 180, 24, patch ? 0 : 1,
+                  patch ? "UNAVAILABLE" : nullptr);
+    }
+}
+
+void emit_museum_view(const M12StartupMenu *menu, Emitter &e) {
+    static char ids[5][32], values[5][16], bullet_ids[5][32];
+    const int32_t c = clamp(menu->museum_category, 0, 4);
+    for (int32_t k = 0; k < 5; ++k) {
+        std::snprintf(ids[k], sizeof ids[k], "MUSEUM_CATEGORY_%d", k);
+        std::snprintf(values[k], sizeof values[k], "%s", kSelected);
+        const char *title = M12_Museum_GetCategoryTitle(k);
+        e.add_ref(ids[k], title ? title : "", GK_AX_MUSEUM_CATEGORY, 26, 123 + 28 * k, 133, 24, 1,
+                  k == c ? values[k] : nullptr);
+    }
+    const int32_t page = menu->museum_page < 0 ? 0 : menu->museum_page;
+    for (int32_t j = 0; j < 5; ++j) {
+        const char *bullet = M12_Museum_GetBullet(c, page, j);
+        if (!bullet || !*bullet) continue;
+        std::snprintf(bullet_ids[j], sizeof bullet_ids[j], "MUSEUM_BULLET_%d", j);
+        e.add_ref(bullet_ids[j], bullet, GK_AX_MUSEUM_BULLET, 199, 151 + 20 * j, 240, 18, 1, nullptr);
+    }
+}
+
+void emit_category_tabs(Emitter &e, const char *format, const char *const names[7], int32_t selected, int type,
+                        char (*ids)[32], char (*values)[16]) {
+    for (int32_t k = 0; k < 7; ++k) {
+        std::snprintf(ids[k], 32, format, k);
+        std::snprintf(values[k], 16, "%s", kSelected);
+        e.add_ref(ids[k], names[k], type, 122 + 60 * (k % 5), k < 5 ? 42 : 64, 60, 18, 1,
+                  k == selected ? values[k] : nullptr);
+    }
+}
+
+void emit_changelog_view(const M12StartupMenu *menu, Emitter &e) {
+    static char ids[12][32];
+    const int32_t n = M12_Changelog_LineCount();
+    const int32_t t = clamp(menu->changelog.top_line, 0, n);
+    for (int32_t k = 0; k < 12 && t + k < n; ++k) {
+        const char *line = M12_Changelog_GetLine(t + k);
+        if (!line) continue;
+        std::snprintf(ids[k], sizeof ids[k], "CHANGELOG_LINE_%d", t + k);
+        e.add_ref(ids[k], line, GK_AX_LAUNCHER_ROW, 30, 107 + 20 * k, 420, 20, 1, nullptr);
+    }
+}
+
+void emit_cards(const M12StartupMenu *menu, Emitter &e) {
+    const int32_t c = menu->quick_resume_available ? 1 : 0;
+    const int32_t N = 9 + c;
+    const bool sparse = menu->view == M12_VIEW_MAIN && menu->presentation_mode <= 0;
+    int32_t shown = N;
+    if (sparse) {
+        const uint32_t a = menu->animation_counter;
+        if (a < 32) {
+            shown = 0;
+        } else {
+            const int32_t u = a < 48 ? (N < 2 ? N : 2) : N;
+            const int32_t sel = menu->selected_entry;
+            shown = sel >= 9 || c + sel < u ? u : c + sel + 1;
+        }
+    }
+    auto add_row = [&](int32_t r, const char *id, const char *label, int enabled, const char *value) {
+        if (r >= shown) return;
+        if (sparse) {
+            e.add(id, label, GK_AX_LAUNCHER_CARD, e.s.W / 2 - 54, 108 + 10 * r, 128, 10, enabled, value);
+        } else {
+            e.add_ref(id, label, GK_AX_LAUNCHER_CARD, 130, 76 + 24 * r, 168, 24, enabled, value);
+        }
+    };
+    const int32_t sel = menu->selected_entry;
+    if (c) {
+        add_row(0, "QUICK_RESUME_CONTINUE", "Continue saved game", 1, sel == -1 ? "selected | continue" : "continue");
+    }
+    for (int32_t i = 0; i < M12_LAUNCHER_ENTRY_COUNT; ++i) {
+        const M12LauncherEntry &entry = menu->entries[i];
+        const bool selected = sel == i;
+        const char *id = "MENU_UNKNOWN";
+        const char *label = "Item";
+        int enabled = entry.available ? 1 : 0;
+        bool title_value = false;
+        if (entry.kind == M12_ENTRY_TITLE) {
+            title_value = true;
+            if (entry.game_id) {
+                id = "GAME_CARD_UNKNOWN", label = "Game";
+                for (const GameCard &card : kGameCardTable) {
+                    if (!std::strcmp(card.game_id, entry.game_id)) id = card.element_id, label = card.label;
+                }
+            }
+        } else if (entry.kind == M12_ENTRY_SETTINGS) {
+            id = "MENU_SETTINGS", label = "Settings", enabled = 1;
+        } else if (entry.kind == M12_ENTRY_MUSEUM) {
+            id = "MENU_MUSEUM", label = "Museum of Lore", enabled = 1;
+        }
+        if (entry.label) label = entry.label;
+        const char *value;
+        if (title_value) {
+            value = selected ? (entry.available ? "selected | ready" : "selected | data missing")
+                             : (entry.available ? nullptr : "data missing");
+        } else {
+            value = selected ? kSelected : nullptr;
+        }
+        add_row(c + i, id, label, enabled, value);
+    }
+}
+
+}  // namespace
+
+int m12_launcher_a11y_emit(const M12StartupMenu *menu, int32_t width, int32_t height, int show_data_dir) {
+    if (!menu || !gk_ax_is_enabled()) return 0;
+    Emitter e;
+    e.s.W = width < 1 ? 480 : width;
+    e.s.H = height < 1 ? 270 : height;
+    switch (menu->view) {
+    case M12_VIEW_SETTINGS: emit_settings_view(menu, e, show_data_dir); break;
+    case M12_VIEW_MESSAGE: emit_popup(menu, e, show_data_dir); break;
+    case M12_VIEW_GAME_OPTIONS: emit_game_options(e); break;
+    case M12_VIEW_MUSEUM: emit_museum_view(menu, e); break;
+    case M12_VIEW_MANUAL: break;  // no documents are listed yet
+    case M12_VIEW_CHANGELOG: emit_changelog_view(menu, e); break;
+    case M12_VIEW_BESTIARY: {
+        // The bestiary has no creature rows yet: only its category tabs.
+        static char ids[7][32], values[7][16];
+        emit_category_tabs(e, "BESTIARY_CAT_%d", kBestiaryCategories, menu->bestiary.category, GK_AX_CATEGORY_TAB, ids,
+                           values);
+        break;
+    }
+    case M12_VIEW_ITEMS: {
+        static char ids[7][32], values[7][16];
+        emit_category_tabs(e, "ITEM_CAT_%d", kItemCategories, menu->item_category, GK_AX_CATEGORY_TAB, ids, values);
+        break;
+    }
+    case M12_VIEW_SCREENSHOTS: break;  // the gallery lists no pictures yet
+    default: emit_cards(menu, e); break;
+    }
+    return e.count;
+}

@@ -1,0 +1,325 @@
+#include "tk1_own_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_file_io.h"
+#include "fsp_paths.h"
+#include "gk_bytes.h"
+#include "tk1_savegame_services.h"
+
+namespace {
+
+constexpr const char kMagic[8] = {'G', 'K', 'T', 'K', '1', 'S', 'V', '1'};
+constexpr const char kSidecarMagic[8] = {'G', 'K', 'M', '1', '1', 'R', 'T', '1'};
+
+int g_fault_step = TK1_SAVE_FAULT_NONE;
+
+bool fits(int written, size_t size) { return written > 0 && (size_t)written < size; }
+
+// Writes all bytes to fd; false on any short or failed write.
+bool write_all(int fd, const uint8_t *bytes, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+// A second name for the current file: a hard link, or a synced copy where
+// the file system has none.
+bool keep_previous(const char *path, const char *keep) {
+    ::unlink(keep);
+    if (::link(path, keep) == 0) return true;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(path, 0, (size_t)-1 / 2, &bytes, &size)) return false;
+    int fd = ::open(keep, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && write_all(fd, bytes, size) && ::fsync(fd) == 0;
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
+    std::free(bytes);
+    if (!ok) ::unlink(keep);
+    return ok;
+}
+
+}  // namespace
+
+const char *TK1_SaveLoadErrorString(int code) {
+    switch (code) {
+    case 0: return "OK";
+    case 1: return "NULL ARGUMENT";
+    case 2: return "BUFFER TOO SMALL";
+    case 3: return "BAD FILE MAGIC";
+    case 4: return "UNSUPPORTED VERSION";
+    case 5: return "INVALID FILE SIZE";
+    case 6: return "CRC MISMATCH \xE2\x80\x94 SAVE DAMAGED";
+    case 7: return "CANNOT OPEN FILE";
+    case 8: return "FILE READ FAILED";
+    case 9: return "FILE WRITE FAILED";
+    case 10: return "SERIALISE FAILED";
+    case 11: return "DESERIALISE FAILED";
+    case 12: return "OUT OF MEMORY";
+    case 13: return "ORIGINAL PC34 CORPUS REQUIRED";
+    case 14: return "PC34 RESUME VERIFICATION FAILED";
+    case 15: return "SAVE IS FOR ANOTHER DUNGEON";
+    case 99: return "INTERNAL ERROR";
+    default: return "UNKNOWN ERROR";
+    }
+}
+
+uint32_t TK1_CRC32(const uint8_t *bytes, size_t size) {
+    return F0770_SAVEGAME_CRC32_Compat(bytes, size);
+}
+
+uint32_t TK1_SaveProfileHashFromName(const char *name) {
+    if (!name || !name[0]) return 0;
+    return TK1_CRC32(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
+}
+
+uint32_t TK1_DefaultSaveProfileHash() { return TK1_SaveProfileHashFromName("PC_3.4_baseline"); }
+
+int TK1_SaveProfileMatches(const Tk1SaveHeader *header, uint32_t wanted) {
+    if (wanted == 0) return 1;
+    if (!header) return 0;
+    return header->profile_hash == 0 || header->profile_hash == wanted;
+}
+
+int TK1_GetSavePath(const char *name, char *buffer, size_t size) {
+    if (!name || !buffer || size == 0) return 0;
+    const char *dir = std::getenv("GLIMMERAK_DATA_DIR");
+    if (!dir) dir = ".";
+    int n = std::snprintf(buffer, size, "%s/glimmerak-%s-tk1save.sav", dir, name);
+    if (!fits(n, size)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int TK1_GetBackupSavePath(const char *path, char *buffer, size_t size) {
+    if (!path || !buffer || size == 0) return 0;
+    int n = std::snprintf(buffer, size, "%s.bak", path);
+    if (!fits(n, size)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+void tk1_save_header_encode(const Tk1SaveHeader *h, uint8_t out[TK1_SAVE_HEADER_SIZE]) {
+    std::memset(out, 0, TK1_SAVE_HEADER_SIZE);
+    if (!h) return;
+    std::memcpy(out, h->magic, 8);
+    gk_put_le32(out + 8, h->version);
+    gk_put_le32(out + 12, h->file_size);
+    gk_put_le32(out + 16, h->crc32);
+    gk_put_le32(out + 20, h->tick);
+    gk_put_le32(out + 24, h->game_identity);
+    gk_put_le16(out + 28, h->party_x);
+    gk_put_le16(out + 30, h->party_y);
+    gk_put_le16(out + 32, h->facing);
+    gk_put_le16(out + 34, h->map);
+    gk_put_le16(out + 36, h->champion_count);
+    out[38] = h->play_on;
+    out[39] = h->save_kind;
+    out[40] = h->music ? 1 : 0;
+    gk_put_le32(out + 41, h->profile_hash);
+    std::memcpy(out + 45, h->reserved, sizeof h->reserved);
+}
+
+int tk1_save_header_decode(const uint8_t bytes[TK1_SAVE_HEADER_SIZE], Tk1SaveHeader *out) {
+    if (!bytes || !out) return 0;
+    std::memset(out, 0, sizeof *out);
+    std::memcpy(out->magic, bytes, 8);
+    out->version = gk_le32(bytes + 8);
+    out->file_size = gk_le32(bytes + 12);
+    out->crc32 = gk_le32(bytes + 16);
+    out->tick = gk_le32(bytes + 20);
+    out->game_identity = gk_le32(bytes + 24);
+    out->party_x = gk_le16(bytes + 28);
+    out->party_y = gk_le16(bytes + 30);
+    out->facing = gk_le16(bytes + 32);
+    out->map = gk_le16(bytes + 34);
+    out->champion_count = gk_le16(bytes + 36);
+    out->play_on = bytes[38];
+    out->save_kind = bytes[39];
+    out->music = bytes[40] ? 1 : 0;
+    out->profile_hash = gk_le32(bytes + 41);
+    std::memcpy(out->reserved, bytes + 45, sizeof out->reserved);
+    return std::memcmp(bytes, kMagic, 8) == 0;
+}
+
+// --- Writer ----------------------------------------------------------------------
+
+void tk1_save_writer_fail_at(int step) { g_fault_step = step; }
+
+int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const size_t *sizes,
+                        int count) {
+    if (!path || !path[0] || (count > 0 && (!pieces || !sizes)) || count < 0)
+        return TK1_SAVE_ERR_NULL_ARGUMENT;
+    char temp[TK1_SAVE_PATH_SIZE + 16], keep[TK1_SAVE_PATH_SIZE + 16], backup[TK1_SAVE_PATH_SIZE + 16];
+    if (!fits(std::snprintf(temp, sizeof temp, "%s.tmp", path), sizeof temp) ||
+        !fits(std::snprintf(keep, sizeof keep, "%s.bak.new", path), sizeof keep) ||
+        !fits(std::snprintf(backup, sizeof backup, "%s.bak", path), sizeof backup))
+        return TK1_SAVE_ERR_OPEN;
+    int fd = g_fault_step == TK1_SAVE_FAULT_TEMPORARY
+                 ? -1
+                 : ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return TK1_SAVE_ERR_OPEN;
+    size_t total = 0;
+    for (int i = 0; i < count; ++i) total += sizes[i];
+    bool ok = true;
+    size_t done = 0;
+    for (int i = 0; i < count && ok; ++i) {
+        if (!pieces[i] && sizes[i] > 0) {
+            ok = false;
+            break;
+        }
+        size_t n = sizes[i];
+        if ((g_fault_step == TK1_SAVE_FAULT_HALF_WRITE || g_fault_step == TK1_SAVE_FAULT_KILL_HALF_WAY) &&
+            done + n >= total / 2) {
+            (void)write_all(fd, pieces[i], total / 2 - done);
+            if (g_fault_step == TK1_SAVE_FAULT_KILL_HALF_WAY) ::raise(SIGKILL);
+            ok = false;
+            break;
+        }
+        ok = write_all(fd, pieces[i], n);
+        done += n;
+    }
+    if (ok && (g_fault_step == TK1_SAVE_FAULT_SYNC || ::fsync(fd) != 0)) ok = false;
+    if (::close(fd) != 0) ok = false;
+    // The previous file gets a second name first, so that the moment the new
+    // file takes its place the backup already holds it.
+    bool had_previous = ok && ::access(path, F_OK) == 0;
+    if (had_previous && !keep_previous(path, keep)) ok = false;
+    if (ok && (g_fault_step == TK1_SAVE_FAULT_RENAME || !FSP_ReplaceFile(temp, path))) ok = false;
+    if (!ok) {
+        ::unlink(temp);
+        if (had_previous) ::unlink(keep);
+        return TK1_SAVE_ERR_WRITE;
+    }
+    // The save itself succeeded; a backup that cannot take its name leaves
+    // the older backup in place.
+    if (had_previous && std::rename(keep, backup) != 0) ::unlink(keep);
+    return TK1_SAVE_OK;
+}
+
+// --- Receipt ---------------------------------------------------------------------
+
+int TK1_SaveResumeSourceAllowed(const char *label) {
+    return !label || !label[0] || std::strcmp(label, "tk1") == 0;
+}
+
+int TK1_BuildSaveResumeReceipt(const Tk1SaveResumeRequest *request, Tk1SaveResumeReceipt *out) {
+    if (!request || !out || !request->path || !request->path[0]) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!TK1_SaveResumeSourceAllowed(request->source)) return 1;
+    out->tk1_source = 1;
+    out->valid = 1;
+    out->backup_used = request->backup_used ? 1 : 0;
+    out->tick = request->tick;
+    out->tick_again = request->tick;
+    out->music = request->music;
+    std::memcpy(out->tag, "LOAD", 4);
+    std::snprintf(out->status, sizeof out->status, "%s",
+                  out->backup_used ? "TK1 SAVE BACKUP RESTORED" : "TK1 SAVE RESTORED");
+    std::memcpy(out->restored_tag, "RESTORED", 8);
+    std::snprintf(out->detail, sizeof out->detail, "TICK %u TK1 SAVE RELOADED FROM %s", request->tick,
+                  request->path);
+    return 1;
+}
+
+// --- Side file -------------------------------------------------------------------
+
+int TK1_V1_RuntimeSidecar_BuildPathPc34Compat(const char *path, char *buffer, size_t size) {
+    if (!path || !buffer || size == 0) return 0;
+    int n = std::snprintf(buffer, size, "%s.v1runtime", path);
+    if (!fits(n, size)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int TK1_V1_RuntimeSidecar_WritePc34Compat(const Tk1V1RuntimeSidecar *c, const char *path) {
+    char side[528];
+    if (!c || !TK1_V1_RuntimeSidecar_BuildPathPc34Compat(path, side, sizeof side)) return 0;
+    uint8_t b[TK1_SIDECAR_SIZE_V3] = {};
+    std::memcpy(b, kSidecarMagic, 8);
+    gk_put_le32(b + 8, 3);
+    b[12] = c->leader_hand_holds ? 1 : 0;
+    gk_put_le16(b + 16, c->leader_hand_thing);
+    gk_put_le16(b + 20, c->chest_thing);
+    b[24] = c->chest_open ? 1 : 0;
+    gk_put_le32(b + 28, (uint32_t)c->candidate_value);
+    gk_put_le32(b + 32, (uint32_t)c->candidate_champion);
+    b[36] = c->candidate_open ? 1 : 0;
+    b[40] = c->candidate_valid ? 1 : 0;
+    gk_put_le32(b + 44, c->hall_frame_tick);
+    const uint8_t *pieces[1] = {b};
+    const size_t sizes[1] = {sizeof b};
+    return tk1_save_write_file(side, pieces, sizes, 1) == TK1_SAVE_OK;
+}
+
+int TK1_V1_RuntimeSidecar_ReadPc34Compat(const char *path, uint32_t world_tick, Tk1V1RuntimeSidecar *out) {
+    char side[528];
+    if (!out || !TK1_V1_RuntimeSidecar_BuildPathPc34Compat(path, side, sizeof side)) return 0;
+    FILE *fp = asset_open_regular_file(side);
+    if (!fp) return 0;
+    uint8_t b[TK1_SIDECAR_SIZE_V3 + 1] = {};
+    size_t n = std::fread(b, 1, sizeof b, fp);
+    if (std::fclose(fp) != 0) return 0;
+    if (n != TK1_SIDECAR_SIZE_V1 && n != TK1_SIDECAR_SIZE_V2 && n != TK1_SIDECAR_SIZE_V3) return 0;
+    if (std::memcmp(b, kSidecarMagic, 8) != 0) return 0;
+    uint32_t version = gk_le32(b + 8);
+    if (version < 1 || version > 3) return 0;
+    if ((version == 2 && n < TK1_SIDECAR_SIZE_V2) || (version == 3 && n < TK1_SIDECAR_SIZE_V3)) return 0;
+    std::memset(out, 0, sizeof *out);
+    out->leader_hand_holds = b[12] ? 1 : 0;
+    out->leader_hand_thing = gk_le16(b + 16);
+    out->chest_thing = gk_le16(b + 20);
+    out->chest_open = b[24] ? 1 : 0;
+    out->candidate_value = -1;
+    out->candidate_champion = -1;
+    if (version >= 2) {
+        out->candidate_value = (int32_t)gk_le32(b + 28);
+        out->candidate_champion = (int32_t)gk_le32(b + 32);
+        out->candidate_open = b[36] ? 1 : 0;
+        out->candidate_valid = b[40] ? 1 : 0;
+    }
+    out->hall_frame_tick = world_tick;
+    if (version == 3) {
+        uint32_t stored = gk_le32(b + 44);
+        out->hall_frame_tick = stored < world_tick ? stored : world_tick;
+    }
+    return 1;
+}
+
+const char *TK1_V1_RuntimeSidecar_SourceEvidencePc34Compat() {
+    return "quick-save runtime side file: leader hand, open chest, hall candidate panel, hall frame tick";
+}
+
+int tk1_v1_save_prepare_parent_directory_pc34(const char *path) {
+    if (!path || !path[0]) return 0;
+    char parent[1024];
+    if (!FSP_ParentDir(parent, sizeof parent, path)) return 1;
+    return FSP_CreateDirectoryRecursive(parent);
+}
+
+int vkr_path_is_readable(const char *path) {
+    if (!path) return 0;
+    FILE *fp = std::fopen(path, "rb");
+    if (!fp) return 0;
+    std::fclose(fp);
+    return 1;
+}

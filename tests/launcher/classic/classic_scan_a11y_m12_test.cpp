@@ -1,0 +1,231 @@
+// The classic scan-progress panel (full picture and overlay) and the
+// launcher's accessibility elements.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "classic_a11y_m12.h"
+#include "classic_fixture.h"
+#include "gk_accessibility.h"
+#include "launcher_settings_m12.h"
+#include "startup_menu_render_m12.h"
+
+namespace {
+
+using classic_test::DrawState;
+using classic_test::Picture;
+
+M12ScanProgress progress_of(uint64_t done, uint64_t total, uint32_t percent) {
+    M12ScanProgress p{};
+    p.total_steps = total;
+    p.completed_steps = done;
+    p.step_percent = percent;
+    std::strcpy(p.game_id, "tk1");
+    std::strcpy(p.task, "starting");
+    return p;
+}
+
+TEST(ClassicScanProgress, PanelAndBarAt480x270) {
+    DrawState state;
+    const M12ScanProgress p = progress_of(7, 18, 50);  // 41 %
+    Picture pic(480, 270, 0xEE);
+    M12_StartupMenu_DrawScanProgressLocalized(&p, 0, pic.data(), 480, 270);
+    EXPECT_EQ(pic.at(52, 200), 0);
+    EXPECT_EQ(pic.at(53, 200), 1);
+    EXPECT_EQ(pic.at(426, 200), 1);
+    EXPECT_EQ(pic.at(427, 200), 0);
+    EXPECT_EQ(pic.at(200, 163), 0);
+    EXPECT_TRUE(pic.row_is(164, 53, 426, 8));
+    EXPECT_TRUE(pic.row_is(243, 53, 426, 8));
+    EXPECT_EQ(pic.at(200, 244), 0);
+    for (int y = 230; y <= 233; ++y) {
+        EXPECT_EQ(pic.at(74, y), 1);
+        EXPECT_TRUE(pic.row_is(y, 75, 75 + 134, 11)) << y;
+        EXPECT_TRUE(pic.row_is(y, 75 + 135, 75 + 329, 8)) << y;
+        EXPECT_EQ(pic.at(405, y), 1);
+    }
+    EXPECT_EQ(pic.at(200, 229), 1);
+    EXPECT_EQ(pic.at(200, 234), 1);
+}
+
+TEST(ClassicScanProgress, SmallPicturesNullProgressContrastAndOverlay) {
+    DrawState state;
+    Picture small(200, 80, 0xEE);
+    M12_StartupMenu_DrawScanProgress(nullptr, small.data(), 200, 80);
+    EXPECT_EQ(small.at(100, 5), 0);
+    EXPECT_EQ(small.at(100, 6), 8);
+    EXPECT_EQ(small.at(100, 73), 8);
+    EXPECT_EQ(small.at(100, 74), 0);
+    // No progress: the track only.
+    EXPECT_EQ(small.count(11), 0);
+    EXPECT_EQ(small.at(50, 62), 8);
+
+    DrawState contrast(1, 1);
+    const M12ScanProgress full = progress_of(18, 18, 0);
+    Picture hc(480, 270, 0xEE);
+    M12_StartupMenu_DrawScanProgressLocalized(&full, 0, hc.data(), 480, 270);
+    EXPECT_EQ(hc.at(53, 200), 0);
+    EXPECT_EQ(hc.at(200, 164), 0);
+    EXPECT_TRUE(hc.row_is(230, 75, 404, 11));
+
+    // The overlay touches only its panel.
+    DrawState plain;
+    const M12ScanProgress p = progress_of(3, 18, 0);
+    Picture over(480, 270, 0xEE);
+    M12_StartupMenu_DrawScanProgressOverlayLocalized(&p, 0, over.data(), 480, 270);
+    for (int y = 0; y < 270; ++y) {
+        for (int x = 0; x < 480; ++x) {
+            const bool inside = x >= 53 && x <= 426 && y >= 164 && y <= 243;
+            if (!inside) {
+                ASSERT_EQ(over.at(x, y), 0xEE) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(m12_draw_scan_progress_localized(&p, 0, nullptr, 480, 270, 1), 0);
+}
+
+struct Element {
+    std::string id, label, value;
+    int type, x, y, w, h, enabled;
+    bool has_value;
+};
+
+class Access : public classic_test::Launcher {
+protected:
+    void SetUp() override {
+        classic_test::Launcher::SetUp();
+        gk_ax_set_enabled(1);
+        menu_.presentation_mode = 1;
+    }
+    void TearDown() override {
+        gk_ax_shutdown();
+        classic_test::Launcher::TearDown();
+    }
+    std::vector<Element> emit(int w = 480, int h = 270, int show = 0) {
+        gk_ax_begin_frame(w, h, "launcher");
+        m12_launcher_a11y_emit(&menu_, w, h, show);
+        std::vector<Element> out;
+        for (int i = 0; i < gk_ax_element_count(); ++i) {
+            const GkAxElement *e = gk_ax_element_at(i);
+            out.push_back({e->id, e->label, e->value ? e->value : "", e->type, e->x, e->y, e->w, e->h, e->enabled,
+                           e->value != nullptr});
+        }
+        return out;
+    }
+};
+
+TEST_F(Access, MainViewCardsWithAQuickResume) {
+    menu_.quick_resume_available = 1;
+    menu_.selected_entry = -1;
+    const std::vector<Element> e = emit();
+    ASSERT_EQ(e.size(), 10u);
+    EXPECT_EQ(e[0].id, "QUICK_RESUME_CONTINUE");
+    EXPECT_EQ(e[0].type, GK_AX_LAUNCHER_CARD);
+    EXPECT_EQ(e[0].x, 130);
+    EXPECT_EQ(e[0].y, 76);
+    EXPECT_EQ(e[0].w, 168);
+    EXPECT_EQ(e[0].h, 24);
+    EXPECT_EQ(e[0].value, "selected | continue");
+    for (int i = 1; i < 10; ++i) EXPECT_EQ(e[i].y, 76 + 24 * i);
+    EXPECT_EQ(e[1].id, "GAME_CARD_TK1");
+    EXPECT_FALSE(e[1].has_value);  // available and not selected
+    menu_.selected_entry = 0;
+    EXPECT_EQ(emit()[1].value, "selected | ready");
+    EXPECT_EQ(emit()[0].value, "continue");
+}
+
+TEST_F(Access, SparseRevealListsOnlyTheShownRows) {
+    menu_.presentation_mode = 0;
+    menu_.quick_resume_available = 1;
+    menu_.animation_counter = 0;
+    EXPECT_TRUE(emit().empty());
+    menu_.animation_counter = 40;
+    menu_.selected_entry = 2;
+    const std::vector<Element> e = emit();
+    ASSERT_EQ(e.size(), 4u);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(e[r].x, 186);
+        EXPECT_EQ(e[r].y, 108 + 10 * r);
+        EXPECT_EQ(e[r].w, 128);
+        EXPECT_EQ(e[r].h, 10);
+    }
+}
+
+TEST_F(Access, SettingsRowsSkipRowElevenAndScale) {
+    menu_.view = M12_VIEW_SETTINGS;
+    menu_.settings_row = 10;
+    menu_.input_mode = 1;
+    const std::vector<Element> e = emit();
+    ASSERT_EQ(e.size(), 10u);
+    EXPECT_EQ(e[0].id, "TAB_GAME");
+    const int rows[] = {7, 8, 9, 10, 12};
+    for (int k = 0; k < 5; ++k) {
+        const Element &row = e[5 + k];
+        EXPECT_EQ(row.id, kSettingsRows[rows[k]].name);
+        EXPECT_EQ(row.x, 122);
+        EXPECT_EQ(row.y, 70 + 18 * k);
+        EXPECT_EQ(row.w, 228);
+        EXPECT_EQ(row.type, GK_AX_LAUNCHER_ROW);
+    }
+    EXPECT_EQ(e[8].value, "selected | INDEX 1");
+
+    menu_.settings_row = 51;
+    menu_.settings_tab = 3;
+    const std::vector<Element> big = emit(960, 540);
+    ASSERT_EQ(big.size(), 11u);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(big[k].x, 244 + 120 * k);
+        EXPECT_EQ(big[k].y, 84);
+        EXPECT_EQ(big[k].w, 120);
+        EXPECT_EQ(big[k].h, 36);
+        EXPECT_EQ(big[k].has_value, k == 3);
+    }
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(big[5 + k].id, kSettingsRows[46 + k].name);
+        EXPECT_EQ(big[5 + k].x, 418);
+        EXPECT_EQ(big[5 + k].y, 258 + 34 * k);
+        EXPECT_EQ(big[5 + k].w, 500);
+        EXPECT_EQ(big[5 + k].h, 34);
+    }
+}
+
+TEST_F(Access, TheTokenAndTheDataFolderStayPrivate) {
+    menu_.view = M12_VIEW_SETTINGS;
+    std::strcpy(menu_.retroachievements_token, "abcdef0123456789secret");
+    menu_.settings_row = 33;
+    for (const Element &el : emit()) EXPECT_EQ(el.value.find("secret"), std::string::npos) << el.id;
+    menu_.settings_row = 15;
+    for (const Element &el : emit()) {
+        if (el.id == kSettingsRows[15].name) {
+            EXPECT_EQ(el.value, "selected | hidden");
+        }
+    }
+    menu_.view = M12_VIEW_MESSAGE;
+    menu_.message_lines[0] = "T";
+    menu_.message_lines[1] = nullptr;
+    menu_.message_lines[2] = "/home/someone/data";
+    const std::vector<Element> popup = emit();
+    ASSERT_EQ(popup.size(), 5u);
+    EXPECT_EQ(popup[3].id, "POPUP_LINE3");
+    EXPECT_FALSE(popup[3].has_value);
+    EXPECT_EQ(popup[2].value, "");
+    EXPECT_TRUE(emit(480, 270, 1)[3].has_value);
+}
+
+TEST_F(Access, NothingWithTheManifestOffOrWithoutALauncher) {
+    gk_ax_begin_frame(480, 270, "launcher");
+    gk_ax_set_enabled(0);
+    EXPECT_EQ(m12_launcher_a11y_emit(&menu_, 480, 270, 0), 0);
+    EXPECT_EQ(gk_ax_element_count(), 0);
+    gk_ax_set_enabled(1);
+    EXPECT_EQ(m12_launcher_a11y_emit(nullptr, 480, 270, 0), 0);
+    // The draw itself announces the view.
+    Picture p(480, 270);
+    gk_ax_begin_frame(480, 270, "launcher");
+    M12_StartupMenu_Draw(&menu_, p.data(), 480, 270);
+    EXPECT_EQ(gk_ax_element_count(), 9);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The classic launcher picture's dispatcher and views: the style choice,
+// the sparse reveal, the main, settings, message, extras and save-browser
+// layouts, and small golden pictures of each view.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "classic_fixture.h"
+#include "classic_views_m12.h"
+#include "golden.h"
+#include "startup_menu_render_m12.h"
+
+namespace {
+
+using classic_test::Picture;
+using classic_test::shows_text;
+
+class Views : public classic_test::Launcher {
+protected:
+    void SetUp() override {
+        classic_test::Launcher::SetUp();
+        // The data folder is a temporary path: keep it off the pictures.
+        menu_.streamer_mode = 1;
+        menu_.presentation_mode = 1;
+        menu_.selected_entry = 0;
+    }
+    Picture draw(int w = 480, int h = 270) {
+        Picture p(w, h, 0xEE);
+        M12_StartupMenu_Draw(&menu_, p.data(), w, h);
+        return p;
+    }
+    // Lit text pixels (colour 7 or 15) in a row band.
+    static int ink(const Picture &p, int x, int y, int w, int h) {
+        return p.count_in(x, y, w, h, 7) + p.count_in(x, y, w, h, 15);
+    }
+};
+
+TEST_F(Views, NothingIsDrawnWithoutLauncherPictureOrSize) {
+    Picture p(20, 20, 0xEE);
+    M12_StartupMenu_Draw(nullptr, p.data(), 20, 20);
+    M12_StartupMenu_Draw(&menu_, p.data(), 0, 20);
+    M12_StartupMenu_Draw(&menu_, p.data(), 20, -1);
+    M12_StartupMenu_Draw(&menu_, nullptr, 20, 20);
+    EXPECT_EQ(p.count(0xEE), 400);
+}
+
+TEST_F(Views, PresentationModeAndSizeChooseTheStyle) {
+    const struct {
+        int32_t mode;
+        uint8_t band;
+    } modern[] = {{1, 9}, {2, 13}, {3, 13}};
+    for (const auto &m : modern) {
+        menu_.presentation_mode = m.mode;
+        const Picture p = draw();
+        EXPECT_EQ(p.at(3, 5), m.band) << m.mode;
+        EXPECT_EQ(p.at(141, 16), 14) << m.mode;  // the first card, selected
+    }
+    menu_.presentation_mode = 1;
+    const Picture legacy = draw(320, 200);
+    EXPECT_EQ(legacy.at(3, 5), 1);    // stripe
+    EXPECT_EQ(legacy.at(3, 15), 9);   // top band
+    EXPECT_EQ(legacy.at(122, 76), 14);  // the first row, selected
+    menu_.presentation_mode = 0;
+    for (const int w : {320, 480, 640}) {
+        const Picture sparse = draw(w, 270);
+        EXPECT_EQ(sparse.at(3, 5), 0) << w;
+        EXPECT_EQ(sparse.at(w / 2 - 62, 78), 8) << w;
+    }
+    // A font scale of 0 or 7 draws at 1 and 3.
+    menu_.font_scale = 7;
+    draw();
+    EXPECT_EQ(g_m12_active_font_scale, 3);
+    menu_.font_scale = 0;
+    draw();
+    EXPECT_EQ(g_m12_active_font_scale, 1);
+}
+
+TEST_F(Views, SparseMainViewRevealsItsRows) {
+    menu_.presentation_mode = 0;
+    menu_.quick_resume_available = 0;
+    const int x = 240 - 44;
+    auto rows_shown = [&](const Picture &p) {
+        int n = 0;
+        while (n < 12 && ink(p, x, 108 + 10 * n, 80, 7) > 0) ++n;
+        return n;
+    };
+    menu_.animation_counter = 0;
+    Picture early = draw();
+    EXPECT_EQ(early.count_in(0, 98, 480, 7, 7), 0);  // no second title yet (the first is white)
+    EXPECT_EQ(ink(early, x, 118, 80, 7), 0);
+    menu_.animation_counter = 16;
+    EXPECT_GT(draw().count_in(0, 98, 480, 7, 7), 0);
+    menu_.animation_counter = 40;
+    EXPECT_EQ(rows_shown(draw()), 2);
+    menu_.selected_entry = 5;
+    EXPECT_EQ(rows_shown(draw()), 6);
+    menu_.animation_counter = 48;
+    menu_.selected_entry = 0;
+    EXPECT_EQ(rows_shown(draw()), 9);
+    // The save browser, bestiary, items and gallery show the main menu.
+    for (const int32_t view : {M12_VIEW_SAVE_BROWSER, M12_VIEW_BESTIARY, M12_VIEW_ITEMS, M12_VIEW_SCREENSHOTS}) {
+        menu_.view = view;
+        EXPECT_EQ(rows_shown(draw()), 9) << view;
+    }
+}
+
+TEST_F(Views, ModernMainViewCardsAndTheSettingsButton) {
+    const struct {
+        int x, y;
+    } cards[] = {{141, 16}, {251, 16}, {361, 16}, {141, 130}, {251, 130}};
+    menu_.selected_entry = 8;
+    const Picture p = draw();
+    for (const auto &c : cards) {
+        EXPECT_EQ(p.at(c.x, c.y), 8) << c.x << "," << c.y;
+        EXPECT_EQ(p.at(c.x + 101, c.y), 8);
+        EXPECT_EQ(p.at(c.x, c.y + 105), 8);
+    }
+    // SETTINGS button at (24, 230), lit.
+    EXPECT_EQ(p.at(24, 230), 14);
+    EXPECT_EQ(p.at(25, 231), 1);
+    menu_.selected_entry = 4;
+    const Picture q = draw();
+    EXPECT_EQ(q.at(251, 130), 14);
+    EXPECT_EQ(q.at(24, 230), 8);
+}
+
+TEST_F(Views, ModernSettingsRowsAndTheirWindow) {
+    menu_.view = M12_VIEW_SETTINGS;
+    menu_.settings_row = 0;
+    const Picture p = draw();
+    const int x = 16 + 182 + 22;
+    for (const int y : {152, 186, 220}) EXPECT_TRUE(p.at(x, y) == 8 || p.at(x, y) == 14) << y;
+    EXPECT_EQ(p.at(x, 265), 8);  // the fourth row's side, below the footer
+    EXPECT_EQ(p.at(x, 152), 14);
+    menu_.settings_row = 12;
+    const Picture q = draw();
+    EXPECT_EQ(q.at(x, 152), 8);   // id 10
+    EXPECT_EQ(q.at(x, 186), 14);  // id 12, with no gap for 11
+    EXPECT_EQ(q.at(x, 220), 8);   // id 13
+    EXPECT_NE(q.at(x, 254), 8);   // nothing more
+    EXPECT_NE(q.at(x, 254), 14);
+}
+
+TEST_F(Views, LegacySettingsPitchFollowsTheFontScale) {
+    menu_.view = M12_VIEW_SETTINGS;
+    menu_.settings_row = 0;
+    menu_.font_scale = 2;
+    const Picture p = draw(320, 200);
+    EXPECT_EQ(p.at(122, 70), 14);
+    EXPECT_EQ(p.at(122, 98), 8);
+    EXPECT_EQ(p.at(122, 126), 8);
+    EXPECT_EQ(p.at(122, 154), 8);
+    EXPECT_EQ(p.at(122, 182), 0);
+}
+
+TEST_F(Views, MessageButtonAndSaveBrowserRows) {
+    menu_.view = M12_VIEW_MESSAGE;
+    menu_.message_lines[0] = "TITLE";
+    menu_.message_lines[1] = "BODY";
+    menu_.message_lines[2] = "DETAIL";
+    menu_.data_dir_scan_active = 1;
+    EXPECT_TRUE(shows_text(draw(), 16 + 208, 106 + 125, "CANCEL", 1, 11));
+    menu_.data_dir_scan_active = 0;
+    EXPECT_TRUE(shows_text(draw(), 16 + 208, 106 + 125, "OK", 1, 11));
+
+    menu_.view = M12_VIEW_SAVE_BROWSER;
+    menu_.font_scale = 3;
+    menu_.save_browser.count = 5;
+    for (int i = 0; i < 5; ++i) {
+        std::snprintf(menu_.save_browser.saves[i].title, sizeof menu_.save_browser.saves[i].title, "SAVE %d", i);
+    }
+    menu_.save_browser.selection = 1;
+    const Picture p = draw();
+    EXPECT_EQ(p.at(38, 82), 8);
+    EXPECT_EQ(p.at(38, 120), 14);
+    EXPECT_EQ(p.at(38, 158), 8);
+    EXPECT_NE(p.at(38, 196), 8);
+}
+
+TEST(ClassicViews, ScreenshotSizes) {
+    const struct {
+        long bytes;
+        const char *text;
+    } cases[] = {{0, "0 B"}, {1023, "1023 B"}, {1024, "1 KB"}, {1048575, "1023 KB"}, {1048576, "1.0 MB"},
+                 {3 * 1048576 / 2, "1.5 MB"}};
+    for (const auto &c : cases) {
+        char out[32];
+        m12_format_screenshot_size(out, sizeof out, c.bytes);
+        EXPECT_STREQ(out, c.text);
+    }
+}
+
+TEST_F(Views, ExtrasViewsLeaveTheirSubtitleForOneFrame) {
+    menu_.view = M12_VIEW_SCREENSHOTS;
+    const Picture p = draw();
+    EXPECT_EQ(g_m12_extras_subtitle_active, 0);
+    EXPECT_STREQ(g_m12_extras_subtitle_buf, "verification-screens/ NOT FOUND");
+    EXPECT_STREQ(g_m12_extras_subtitle_right_buf, "0 / 0");
+    EXPECT_TRUE(shows_text(p, 16 + 14, 16 + 14, "verification-screens/ NOT FOUND", 1, 15));
+    EXPECT_TRUE(shows_text(p, 480 - 16 - 110, 16 + 14, "0 / 0", 1, 15));
+}
+
+gktest::Image as_image(const Picture &p) {
+    // The launcher's 16 colours as the modern picture names them.
+    static const uint8_t kPalette[16 * 3] = {0,   0,   0,   85,  85,  85,  0,   170, 0,   0,   170, 170,
+                                             170, 0,   0,   170, 0,   170, 170, 85,  0,   170, 170, 170,
+                                             128, 128, 128, 85,  85,  255, 85,  255, 85,  85,  255, 255,
+                                             255, 85,  85,  255, 85,  255, 255, 255, 85,  255, 255, 255};
+    return gktest::Image::indexed(p.w, p.h, p.px.data(), kPalette, 16);
+}
+
+TEST_F(Views, GoldenPictures) {
+    menu_.message_lines[0] = "DATA FOLDER";
+    menu_.message_lines[1] = "NO ORIGINAL FILES FOUND";
+    menu_.message_lines[2] = "CHOOSE ANOTHER FOLDER";
+    const int32_t tk1 = m12_entry_index_for_game_id(&menu_, "tk1");
+    const struct {
+        const char *name;
+        int32_t mode, view, flow;
+        int w, h;
+    } scenes[] = {
+        {"main-modern", 1, M12_VIEW_MAIN, 0, 480, 270},      {"main-legacy", 1, M12_VIEW_MAIN, 0, 320, 200},
+        {"main-sparse", 0, M12_VIEW_MAIN, 0, 480, 270},      {"settings-modern", 2, M12_VIEW_SETTINGS, 0, 480, 270},
+        {"settings-legacy", 1, M12_VIEW_SETTINGS, 0, 320, 200},
+        {"settings-sparse", 0, M12_VIEW_SETTINGS, 0, 480, 270},
+        {"options-cards", 1, M12_VIEW_GAME_OPTIONS, 0, 480, 270},
+        {"options-list", 1, M12_VIEW_GAME_OPTIONS, 2, 480, 270},
+        {"message-modern", 1, M12_VIEW_MESSAGE, 0, 480, 270},  {"message-legacy", 1, M12_VIEW_MESSAGE, 0, 320, 200},
+        {"museum", 2, M12_VIEW_MUSEUM, 0, 480, 270},           {"manual", 1, M12_VIEW_MANUAL, 0, 480, 270},
+        {"changelog", 1, M12_VIEW_CHANGELOG, 0, 480, 270},     {"bestiary", 1, M12_VIEW_BESTIARY, 0, 480, 270},
+        {"items", 1, M12_VIEW_ITEMS, 0, 480, 270},             {"screenshots", 1, M12_VIEW_SCREENSHOTS, 0, 480, 270},
+        {"save-browser", 1, M12_VIEW_SAVE_BROWSER, 0, 480, 270},
+    };
+    menu_.animation_counter = 60;
+    menu_.activated_entry = tk1;
+    for (const auto &s : scenes) {
+        menu_.presentation_mode = s.mode;
+        menu_.view = s.view;
+        menu_.options_flow = s.flow;
+        EXPECT_TRUE(gktest::matches_golden(std::string("launcher/classic/") + s.name, as_image(draw(s.w, s.h))))
+            << s.name;
+    }
+    M12ScanProgress progress{};
+    progress.total_steps = 18;
+    progress.completed_steps = 7;
+    progress.step_percent = 50;
+    std::strcpy(progress.game_id, "tk1");
+    std::strcpy(progress.task, "starting");
+    Picture scan(480, 270, 0xEE);
+    M12_StartupMenu_DrawScanProgressLocalized(&progress, 0, scan.data(), 480, 270);
+    EXPECT_TRUE(gktest::matches_golden("launcher/classic/scan-progress", as_image(scan)));
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+#include "tk1_own_save.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "byte_builders.h"
+#include "dungeon_builder.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<uint8_t> bytes_of(const std::string &s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::string read_all(const std::string &path) {
+    std::string s;
+    if (!gktest::read_file(path, &s)) return "<missing>";
+    return s;
+}
+
+TEST(OwnSave, ChecksumsProfilesAndTexts) {
+    const uint8_t abc[] = {'a', 'b', 'c'};
+    EXPECT_EQ(TK1_CRC32(abc, 3), 0x352441C2u);
+    EXPECT_EQ(TK1_CRC32(abc, 0), 0u);
+    EXPECT_EQ(TK1_CRC32(nullptr, 0), 0u);
+    EXPECT_EQ(TK1_SaveProfileHashFromName("PC_3.4_baseline"), 0xA2FD3754u);
+    EXPECT_EQ(TK1_DefaultSaveProfileHash(), 0xA2FD3754u);
+    EXPECT_EQ(TK1_SaveProfileHashFromName(""), 0u);
+    EXPECT_EQ(TK1_SaveProfileHashFromName(nullptr), 0u);
+    Tk1SaveHeader h{};
+    h.profile_hash = 0x1234;
+    EXPECT_EQ(TK1_SaveProfileMatches(&h, TK1_SaveProfileHashFromName("")), 1) << "an empty name matches any";
+    EXPECT_EQ(TK1_SaveProfileMatches(&h, 0x1234), 1);
+    EXPECT_EQ(TK1_SaveProfileMatches(&h, 0x4321), 0);
+    h.profile_hash = 0;
+    EXPECT_EQ(TK1_SaveProfileMatches(&h, 0x4321), 1);
+
+    const std::pair<int, const char *> texts[] = {
+        {0, "OK"},
+        {1, "NULL ARGUMENT"},
+        {2, "BUFFER TOO SMALL"},
+        {3, "BAD FILE MAGIC"},
+        {4, "UNSUPPORTED VERSION"},
+        {5, "INVALID FILE SIZE"},
+        {6, "CRC MISMATCH \xE2\x80\x94 SAVE DAMAGED"},
+        {7, "CANNOT OPEN FILE"},
+        {8, "FILE READ FAILED"},
+        {9, "FILE WRITE FAILED"},
+        {10, "SERIALISE FAILED"},
+        {11, "DESERIALISE FAILED"},
+        {12, "OUT OF MEMORY"},
+        {13, "ORIGINAL PC34 CORPUS REQUIRED"},
+        {14, "PC34 RESUME VERIFICATION FAILED"},
+        {15, "SAVE IS FOR ANOTHER DUNGEON"},
+        {99, "INTERNAL ERROR"},
+        {16, "UNKNOWN ERROR"},
+        {-1, "UNKNOWN ERROR"},
+    };
+    for (auto [code, text] : texts) EXPECT_STREQ(TK1_SaveLoadErrorString(code), text) << code;
+}
+
+TEST(OwnSave, PathsAndTheHeaderLayout) {
+    char path[64];
+    {
+        gktest::ScopedEnv dir("GLIMMERAK_DATA_DIR", nullptr);
+        ASSERT_EQ(TK1_GetSavePath("slot1", path, sizeof path), 1);
+        EXPECT_STREQ(path, "./glimmerak-slot1-tk1save.sav");
+    }
+    gktest::ScopedEnv dir("GLIMMERAK_DATA_DIR", "/data");
+    ASSERT_EQ(TK1_GetSavePath("a", path, sizeof path), 1);
+    EXPECT_STREQ(path, "/data/glimmerak-a-tk1save.sav");
+    EXPECT_EQ(TK1_GetSavePath("a", path, 29), 0);
+    EXPECT_EQ(TK1_GetSavePath("a", path, 30), 1);
+    ASSERT_EQ(TK1_GetBackupSavePath("/x/y", path, sizeof path), 1);
+    EXPECT_STREQ(path, "/x/y.bak");
+    EXPECT_EQ(TK1_GetBackupSavePath("/x/y", path, 8), 0);
+
+    Tk1SaveHeader h{};
+    std::memcpy(h.magic, "GKTK1SV1", 8);
+    h.version = 2;
+    h.file_size = 0x11223344;
+    h.crc32 = 0x55667788;
+    h.tick = 0x01020304;
+    h.game_identity = 0xA0B0C0D0;
+    h.party_x = 0x0102;
+    h.party_y = 0x0304;
+    h.facing = 3;
+    h.map = 0x0506;
+    h.champion_count = 4;
+    h.play_on = 1;
+    h.save_kind = 1;
+    h.music = 1;
+    h.profile_hash = 0xA2FD3754;
+    h.reserved[0] = 0x99;
+    h.reserved[18] = 0x77;
+    uint8_t b[64];
+    tk1_save_header_encode(&h, b);
+    std::vector<uint8_t> v(b, b + 64);
+    EXPECT_EQ(0, std::memcmp(b, "GKTK1SV1", 8));
+    EXPECT_EQ(gktest::get_le32(v, 8), 2u);
+    EXPECT_EQ(gktest::get_le32(v, 12), 0x11223344u);
+    EXPECT_EQ(gktest::get_le32(v, 16), 0x55667788u);
+    EXPECT_EQ(gktest::get_le32(v, 20), 0x01020304u);
+    EXPECT_EQ(gktest::get_le32(v, 24), 0xA0B0C0D0u);
+    EXPECT_EQ(gktest::get_le16(v, 28), 0x0102u);
+    EXPECT_EQ(gktest::get_le16(v, 30), 0x0304u);
+    EXPECT_EQ(gktest::get_le16(v, 32), 3u);
+    EXPECT_EQ(gktest::get_le16(v, 34), 0x0506u);
+    EXPECT_EQ(gktest::get_le16(v, 36), 4u);
+    EXPECT_EQ(v[38], 1);
+    EXPECT_EQ(v[39], 1);
+    EXPECT_EQ(v[40], 1);
+    EXPECT_EQ(gktest::get_le32(v, 41), 0xA2FD3754u) << "unaligned";
+    EXPECT_EQ(v[45], 0x99);
+    EXPECT_EQ(v[63], 0x77);
+    Tk1SaveHeader back{};
+    ASSERT_EQ(tk1_save_header_decode(b, &back), 1);
+    EXPECT_EQ(0, std::memcmp(&back, &h, sizeof h));
+    b[0] = 'X';
+    EXPECT_EQ(tk1_save_header_decode(b, &back), 0);
+}
+
+TEST(OwnSave, RestoreReceipt) {
+    Tk1SaveResumeReceipt r;
+    Tk1SaveResumeRequest req{"tk1", "/saves/a.sav", 4711, 1, 1};
+    ASSERT_EQ(TK1_BuildSaveResumeReceipt(&req, &r), 1);
+    EXPECT_EQ(r.tk1_source, 1);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.backup_used, 1);
+    EXPECT_EQ(r.tick, 4711u);
+    EXPECT_EQ(r.tick_again, 4711u);
+    EXPECT_STREQ(r.tag, "LOAD");
+    EXPECT_STREQ(r.status, "TK1 SAVE BACKUP RESTORED");
+    EXPECT_STREQ(r.restored_tag, "RESTORED");
+    EXPECT_STREQ(r.detail, "TICK 4711 TK1 SAVE RELOADED FROM /saves/a.sav");
+    req.backup_used = 0;
+    req.source = nullptr;
+    ASSERT_EQ(TK1_BuildSaveResumeReceipt(&req, &r), 1);
+    EXPECT_STREQ(r.status, "TK1 SAVE RESTORED");
+    req.source = "rqz";
+    ASSERT_EQ(TK1_BuildSaveResumeReceipt(&req, &r), 1);
+    EXPECT_EQ(r.tk1_source, 0);
+    EXPECT_EQ(r.valid, 0);
+    req.path = "";
+    EXPECT_EQ(TK1_BuildSaveResumeReceipt(&req, &r), 0);
+    EXPECT_EQ(TK1_BuildSaveResumeReceipt(nullptr, &r), 0);
+    EXPECT_EQ(TK1_SaveResumeSourceAllowed(""), 1);
+    EXPECT_EQ(TK1_SaveResumeSourceAllowed("tk1"), 1);
+    EXPECT_EQ(TK1_SaveResumeSourceAllowed("tk2"), 0);
+}
+
+struct WriterFixture {
+    gktest::TempDir dir;
+    std::string path = dir.file("game.sav");
+    ~WriterFixture() { tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE); }
+    int write(const std::string &text) {
+        std::vector<uint8_t> a = bytes_of(text.substr(0, text.size() / 3));
+        std::vector<uint8_t> b = bytes_of(text.substr(text.size() / 3));
+        const uint8_t *pieces[2] = {a.data(), b.data()};
+        const size_t sizes[2] = {a.size(), b.size()};
+        return tk1_save_write_file(path.c_str(), pieces, sizes, 2);
+    }
+};
+
+TEST(OwnSave, TheWriterKeepsTheBackupAndNeverLeavesAHalfFile) {
+    WriterFixture f;
+    ASSERT_EQ(f.write("first save contents"), 0);
+    EXPECT_EQ(read_all(f.path), "first save contents");
+    EXPECT_FALSE(gktest::file_exists(f.path + ".bak"));
+    ASSERT_EQ(f.write("second save, longer than the first"), 0);
+    EXPECT_EQ(read_all(f.path), "second save, longer than the first");
+    EXPECT_EQ(read_all(f.path + ".bak"), "first save contents");
+
+    struct Step {
+        int step;
+        int code;
+    };
+    for (Step s : {Step{TK1_SAVE_FAULT_TEMPORARY, 7}, Step{TK1_SAVE_FAULT_HALF_WRITE, 9}, Step{TK1_SAVE_FAULT_SYNC, 9},
+                   Step{TK1_SAVE_FAULT_RENAME, 9}}) {
+        tk1_save_writer_fail_at(s.step);
+        EXPECT_EQ(f.write("third save that must never appear"), s.code) << s.step;
+        tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
+        EXPECT_EQ(read_all(f.path), "second save, longer than the first") << s.step;
+        EXPECT_EQ(read_all(f.path + ".bak"), "first save contents") << s.step;
+        EXPECT_FALSE(gktest::file_exists(f.path + ".tmp")) << s.step;
+        EXPECT_FALSE(gktest::file_exists(f.path + ".bak.new")) << s.step;
+    }
+    // A folder that does not exist cannot take the temporary file.
+    std::string missing = f.dir.file("none/x.sav");
+    const uint8_t one = 1;
+    const uint8_t *p[1] = {&one};
+    const size_t n[1] = {1};
+    EXPECT_EQ(tk1_save_write_file(missing.c_str(), p, n, 1), 7);
+    EXPECT_EQ(tk1_save_write_file(nullptr, p, n, 1), 1);
+}
+
+TEST(OwnSave, AProcessKilledWhileWritingLeavesThePreviousSave) {
+    WriterFixture f;
+    ASSERT_EQ(f.write("the previous save"), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        tk1_save_writer_fail_at(TK1_SAVE_FAULT_KILL_HALF_WAY);
+        f.write(std::string(100000, 'n'));
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(read_all(f.path), "the previous save");
+    struct stat st;
+    ASSERT_EQ(::stat((f.path + ".tmp").c_str(), &st), 0) << "the killed writer left its half file";
+    EXPECT_EQ(st.st_size, 50000);
+    // The next save goes over it.
+    ASSERT_EQ(f.write("after the crash"), 0);
+    EXPECT_EQ(read_all(f.path), "after the crash");
+    EXPECT_EQ(read_all(f.path + ".bak"), "the previous save");
+    EXPECT_FALSE(gktest::file_exists(f.path + ".tmp"));
+}
+
+std::vector<uint8_t> sidecar_bytes(uint32_t version, size_t size) {
+    std::vector<uint8_t> b(size, 0);
+    std::memcpy(b.data(), "GKM11RT1", 8);
+    gktest::put_le32(b, 8, version);
+    b[12] = 1;
+    gktest::put_le16(b, 16, 0x1405);
+    gktest::put_le16(b, 20, 0x2406);
+    b[24] = 1;
+    if (size >= 44) {
+        gktest::put_le32(b, 28, 7);
+        gktest::put_le32(b, 32, 2);
+        b[36] = 1;
+        b[40] = 1;
+    }
+    if (size >= 48) gktest::put_le32(b, 44, 900);
+    return b;
+}
+
+TEST(OwnSave, RuntimeSideFile) {
+    gktest::TempDir dir;
+    std::string save = dir.file("quick.sav");
+    std::string side = save + ".v1runtime";
+    struct Case {
+        uint32_t version;
+        size_t size;
+        uint32_t world_tick;
+        int ok;
+        int32_t candidate;
+        uint32_t hall_tick;
+    };
+    const Case cases[] = {
+        {1, 28, 500, 1, -1, 500},  {2, 44, 500, 1, 7, 500}, {3, 48, 500, 1, 7, 500}, {3, 48, 1000, 1, 7, 900},
+        {1, 36, 500, 0, 0, 0},     {4, 48, 500, 0, 0, 0},   {0, 28, 500, 0, 0, 0},   {3, 44, 500, 0, 0, 0},
+        {2, 28, 500, 0, 0, 0},     {1, 49, 500, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(gktest::write_bytes(side, sidecar_bytes(c.version, c.size)));
+        Tk1V1RuntimeSidecar out{};
+        EXPECT_EQ(TK1_V1_RuntimeSidecar_ReadPc34Compat(save.c_str(), c.world_tick, &out), c.ok)
+            << c.version << " " << c.size;
+        if (!c.ok) continue;
+        EXPECT_EQ(out.leader_hand_holds, 1);
+        EXPECT_EQ(out.leader_hand_thing, 0x1405);
+        EXPECT_EQ(out.chest_thing, 0x2406);
+        EXPECT_EQ(out.chest_open, 1);
+        EXPECT_EQ(out.candidate_value, c.candidate);
+        EXPECT_EQ(out.candidate_champion, c.version == 1 ? -1 : 2);
+        EXPECT_EQ(out.candidate_open, c.version == 1 ? 0 : 1);
+        EXPECT_EQ(out.hall_frame_tick, c.hall_tick);
+    }
+    std::vector<uint8_t> bad = sidecar_bytes(3, 48);
+    bad[0] = 'X';
+    ASSERT_TRUE(gktest::write_bytes(side, bad));
+    Tk1V1RuntimeSidecar out{};
+    EXPECT_EQ(TK1_V1_RuntimeSidecar_ReadPc34Compat(save.c_str(), 5, &out), 0);
+
+    // Written then read: the same 48 bytes.
+    std::vector<uint8_t> want = sidecar_bytes(3, 48);
+    ASSERT_TRUE(gktest::write_bytes(side, want));
+    ASSERT_EQ(TK1_V1_RuntimeSidecar_ReadPc34Compat(save.c_str(), 5000, &out), 1);
+    ::unlink(side.c_str());
+    ASSERT_EQ(TK1_V1_RuntimeSidecar_WritePc34Compat(&out, save.c_str()), 1);
+    std::string written;
+    ASSERT_TRUE(gktest::read_file(side, &written));
+    EXPECT_EQ(bytes_of(written), want);
+    EXPECT_FALSE(gktest::file_exists(side + ".tmp"));
+    EXPECT_EQ(TK1_V1_RuntimeSidecar_ReadPc34Compat(dir.file("none.sav").c_str(), 5, &out), 0);
+    EXPECT_EQ(TK1_V1_RuntimeSidecar_WritePc34Compat(nullptr, save.c_str()), 0);
+    std::string long_path(600, 'p');
+    EXPECT_EQ(TK1_V1_RuntimeSidecar_WritePc34Compat(&out, long_path.c_str()), 0);
+    char path[32];
+    EXPECT_EQ(TK1_V1_RuntimeSidecar_BuildPathPc34Compat("/a/b", path, sizeof path), 1);
+    EXPECT_STREQ(path, "/a/b.v1runtime");
+    EXPECT_NE(std::string(TK1_V1_RuntimeSidecar_SourceEvidencePc34Compat()), "");
+}
+
+TEST(OwnSave, ParentFoldersAndReadablePaths) {
+    gktest::TempDir dir;
+    EXPECT_EQ(tk1_v1_save_prepare_parent_directory_pc34(nullptr), 0);
+    EXPECT_EQ(tk1_v1_save_prepare_parent_directory_pc34(""), 0);
+    EXPECT_EQ(tk1_v1_save_prepare_parent_directory_pc34("plain.sav"), 1);
+    std::string nested = dir.file("a/b/c/game.sav");
+    EXPECT_EQ(tk1_v1_save_prepare_parent_directory_pc34(nested.c_str()), 1);
+    EXPECT_TRUE(gktest::file_exists(dir.file("a/b/c")) || ::access(dir.file("a/b/c").c_str(), F_OK) == 0);
+    ASSERT_TRUE(gktest::write_bytes(dir.file("blocker"), {1}));
+    std::string blocked = dir.file("blocker/x/game.sav");
+    EXPECT_EQ(tk1_v1_save_prepare_parent_directory_pc34(blocked.c_str()), 0);
+    EXPECT_EQ(vkr_path_is_readable(dir.file("blocker").c_str()), 1);
+    EXPECT_EQ(vkr_path_is_readable(dir.file("none").c_str()), 0);
+    EXPECT_EQ(vkr_path_is_readable(nullptr), 0);
+}
+
+}  // namespace
