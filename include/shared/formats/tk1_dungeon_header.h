@@ -108,6 +108,12 @@ struct Tk1DungeonHeader {
     uint32_t sensor_policy_present;
     Tk1SensorEditionPolicy sensor_policy;
 
+    // Priority of the events the world core schedules for moved things,
+    // launchers and projectiles. Not stored in any dungeon file: zero after
+    // loading (priority 0), like the sensor policy; an edition that needs
+    // another value sets it after loading.
+    uint32_t event_priority;
+
     // Dungeon body of an imported save, kept so a quick save can write it out.
     uint8_t *imported_body;
     int32_t imported_body_length;

@@ -136,6 +136,10 @@ struct Tk1DungeonThings {
 
     int32_t pools_reserved;
     int32_t loaded;
+    // Set by the game view's PC runtime when it keeps the things in the PC
+    // layout (projectiles read from the stored type-14 records); zero after
+    // loading, and the world core's own runs keep it zero.
+    int32_t pc_layout;
 };
 
 // Loads first things, texts and records from the file at `path`; needs a

@@ -28,7 +28,7 @@ int asset_memory_md5_hex(const void *bytes, size_t size, char out[33]);
 // trusted only while the file can still be opened; a miss is hashed and
 // stored. Only regular files are hashed.
 int file_md5(const char *path, char out[33]);
-// A plain file's digest, always read (in 8,192-byte pieces). A refusal for
+// A plain file's digest, always read (in pieces of a mebibyte). A refusal for
 // lack of permission lists the file's folder as unreadable.
 int file_md5_raw(const char *path, char out[33]);
 // Digest of length bytes from offset of an open file; 0 on a seek failure

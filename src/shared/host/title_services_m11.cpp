@@ -3,7 +3,9 @@
 #include "asset_status_m12.h"
 #include "audio_m11.h"
 #include "swsh_compat.h"
+#include "tk1_game_view_ops.h"
 #include "tk1_v22_manifest.h"
+#include "world_services_m11.h"
 #include "zorva_sound.h"
 
 void M11_InstallTitleServices(void) {
@@ -18,4 +20,8 @@ void M11_InstallTitleServices(void) {
     audio.tk1_swsh_program_valid = SWSH_Compat_ValidatePc34DosoundProgram;
     audio.zorva_mix_playing = zorva_sound_mix_playing;
     M11_Audio_SetTitleOps(&audio);
+
+    Tk1GameViewWorldOps world{};
+    world.write_raw_group = orch_write_raw_group_compat;
+    tk1_world_set_game_view_ops(&world);
 }

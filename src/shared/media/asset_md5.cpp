@@ -5,13 +5,24 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "asset_file_io.h"
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "asset_vpath.h"
 
-enum : size_t { MD5_FILE_PIECE = 8192 };
+// Files are hashed a mebibyte per read: small reads cost a system call each
+// and, through a stream's own buffer, a copy of every byte.
+enum : size_t { MD5_FILE_PIECE = 1u << 20 };
+
+// This thread's read buffer; null without memory.
+static unsigned char *md5_piece_buffer(void) {
+    thread_local std::unique_ptr<unsigned char[]> buf;
+    if (!buf) buf.reset(new (std::nothrow) unsigned char[MD5_FILE_PIECE]);
+    return buf.get();
+}
 
 int md5_init(AssetMd5Context *ctx) { return ctx ? deps_md5_begin(&ctx->impl) : 0; }
 
@@ -54,17 +65,19 @@ int file_md5_raw(const char *path, char out[33]) {
         md5_note_refusal(path, errno);
         return 0;
     }
+    unsigned char *buf = md5_piece_buffer();
     DepsMd5 m;
-    if (!deps_md5_begin(&m)) {
+    if (!buf || !deps_md5_begin(&m)) {
         std::fclose(fp);
         return 0;
     }
-    static thread_local unsigned char buf[MD5_FILE_PIECE];
+    // Straight into our buffer, without the stream's.
+    std::setvbuf(fp, nullptr, _IONBF, 0);
     int ok = 1;
     for (;;) {
-        size_t n = std::fread(buf, 1, sizeof buf, fp);
+        size_t n = std::fread(buf, 1, MD5_FILE_PIECE, fp);
         if (n > 0) deps_md5_update(&m, buf, n);
-        if (n < sizeof buf) {
+        if (n < MD5_FILE_PIECE) {
             if (std::ferror(fp)) {
                 md5_note_refusal(path, errno);
                 ok = 0;
@@ -112,12 +125,12 @@ int file_range_md5(FILE *fp, int64_t offset, uint32_t length, char out[33]) {
     out[0] = '\0';
     if (!fp || offset < 0) return 0;
     if (fseeko(fp, (off_t)offset, SEEK_SET) != 0) return 0;
+    unsigned char *buf = md5_piece_buffer();
     DepsMd5 m;
-    if (!deps_md5_begin(&m)) return 0;
-    unsigned char buf[MD5_FILE_PIECE];
+    if (!buf || !deps_md5_begin(&m)) return 0;
     uint32_t left = length;
     while (left > 0) {
-        size_t want = left < sizeof buf ? left : sizeof buf;
+        size_t want = left < MD5_FILE_PIECE ? left : MD5_FILE_PIECE;
         size_t n = std::fread(buf, 1, want, fp);
         if (n != want) {
             deps_md5_discard(&m);

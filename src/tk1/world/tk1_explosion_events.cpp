@@ -274,11 +274,11 @@ int32_t orch_cmd_attack_f0312_strength_action_hand_compat(Tk1World *world,
 }
 
 int32_t orch_cmd_attack_door_defense_pc34_compat(const Tk1World *world, const Tk1ThingDoor *door) {
-    static constexpr int32_t kDefence[4] = {110, 42, 230, 255};
+    static constexpr int32_t s_i34_door_defense[4] = {110, 42, 230, 255};
     if (!world || !door || !world->dungeon_header || !world->dungeon_header->maps) return 255;
     const Tk1DungeonHeader &h = *world->dungeon_header;
     const int32_t map = world->party.map;
     if (map < 0 || map >= h.map_count) return 255;
     const Tk1MapTraits traits = tk1_dungeon_map_traits(&h.maps[map]);
-    return kDefence[traits.door_kinds[door->door_type & 1] & 3];
+    return s_i34_door_defense[traits.door_kinds[door->door_type & 1] & 3];
 }

@@ -65,6 +65,9 @@ TEST(DungeonThings, EveryLoaderReadsTheStandardFixtureAlike) {
     std::string path = dir.file("DUNGEON.DAT");
     ASSERT_TRUE(gktest::write_bytes(path, sd.builder.body()));
     Dungeon from_path;
+    // Neither flag is stored in the file: whatever the record held, loading clears it.
+    from_path.h.event_priority = 7;
+    from_path.t.pc_layout = 1;
     ASSERT_EQ(F0500_DUNGEON_LoadDatHeader_Compat(path.c_str(), &from_path.h), 1);
     ASSERT_EQ(F0502_DUNGEON_LoadTileData_Compat(path.c_str(), &from_path.h), 1);
     ASSERT_EQ(F0504_DUNGEON_LoadThingData_Compat(path.c_str(), &from_path.h, &from_path.t), 1);
@@ -83,6 +86,8 @@ TEST(DungeonThings, EveryLoaderReadsTheStandardFixtureAlike) {
         EXPECT_EQ(d->t.text_word_count, from_path.t.text_word_count);
         EXPECT_EQ(0, std::memcmp(d->t.text_words, from_path.t.text_words, 2 * (size_t)d->t.text_word_count));
         EXPECT_EQ(d->t.first_thing_count, d->h.first_thing_count);
+        EXPECT_EQ(d->h.event_priority, 0u);
+        EXPECT_EQ(d->t.pc_layout, 0);
 
         EXPECT_EQ(F0511_DUNGEON_GetSquareFirstThing_Compat(&d->h, &d->t, 0, StandardDungeon::kDoorX, StandardDungeon::kDoorY), sd.door);
         EXPECT_EQ(F0511_DUNGEON_GetSquareFirstThing_Compat(&d->h, &d->t, 0, StandardDungeon::kMirrorX, StandardDungeon::kMirrorY),

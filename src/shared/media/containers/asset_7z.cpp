@@ -802,13 +802,45 @@ int count_visitor(const char *, const uint8_t *, size_t, void *ctx) {
     return 0;
 }
 
+// An archive that is not one LZMA2-packed file is remembered as such in the
+// scan cache, with its identity: the Atari disk searches ask on every walk
+// of a scan, and reading the whole archive to learn it again each time cost
+// more than everything else a warm scan does.
+const char k_7z_not_single[] = "@glimmerak-7z-not-single-v1";
+
+bool not_single_key(const char *path, char key[512], struct stat *st) {
+    const int n = std::snprintf(key, 512, "%s%s", path, k_7z_not_single);
+    return n > 0 && n < 512 && ::stat(path, st) == 0;
+}
+
+int extract_single_noted(const char *path, uint8_t **bytes, size_t *size, char *name, size_t name_size) {
+    AssetScanCache *c = asset_scan_cache_active();
+    char key[512];
+    struct stat st;
+    const bool keyed = c && not_single_key(path, key, &st);
+    char got[33];
+    if (keyed && scache_lookup(c, key, &st, got)) return 0;
+    const int ok = glimmerak_7z_extract_single_lzma2_file(path, bytes, size, name, name_size);
+    if (!ok && keyed) {
+        // Only when the archive is still the file of that identity.
+        struct stat now;
+        if (::stat(path, &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev &&
+            now.st_size == st.st_size && now.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+            now.st_mtim.tv_nsec == st.st_mtim.tv_nsec && now.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+            now.st_ctim.tv_nsec == st.st_ctim.tv_nsec) {
+            scache_put(c, key, &st, k_zero_md5);
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int native_7z_atari_disk_supported(const char *path) {
     uint8_t *bytes = nullptr;
     size_t size = 0;
     char name[512];
-    if (!glimmerak_7z_extract_single_lzma2_file(path, &bytes, &size, name, sizeof name)) return 0;
+    if (!extract_single_noted(path, &bytes, &size, name, sizeof name)) return 0;
     int files = 0;
     int r = native_7z_atari_disk_visit(name, bytes, size, count_visitor, &files);
     std::free(bytes);
@@ -820,7 +852,7 @@ int scan_native_7z_atari_stx_by_md5(const char *path, const char *md5, char *out
     uint8_t *bytes = nullptr;
     size_t size = 0;
     char name[512];
-    if (!glimmerak_7z_extract_single_lzma2_file(path, &bytes, &size, name, sizeof name)) return 0;
+    if (!extract_single_noted(path, &bytes, &size, name, sizeof name)) return 0;
     AtariSingle a{md5, ""};
     native_7z_atari_disk_visit(name, bytes, size, atari_single_visitor, &a);
     std::free(bytes);
@@ -834,7 +866,7 @@ int scan_native_7z_atari_stx_by_md5_list(const char *path, const char *const *md
     uint8_t *bytes = nullptr;
     size_t size = 0;
     char name[512];
-    if (!glimmerak_7z_extract_single_lzma2_file(path, &bytes, &size, name, sizeof name)) return 0;
+    if (!extract_single_noted(path, &bytes, &size, name, sizeof name)) return 0;
     char(*cand)[512] = static_cast<char(*)[512]>(std::calloc((size_t)count, 512));
     if (!cand) {
         std::free(bytes);

@@ -362,6 +362,15 @@ TEST(Asset7z, DigestSearchPrefersTheSmallestPathAndRemembersCompleteArchives) {
     int found[3] = {};
     EXPECT_EQ(scan_native_7z_members_by_md5_list(archive.c_str(), list, 3, paths, found, &handled), 2);
     EXPECT_EQ(std::string(paths[1]), archive + "::OTHER.DAT");
+    // More than one packed file: remembered with the archive's identity, so
+    // the Atari disk searches of later walks do not read it whole again.
+    EXPECT_EQ(native_7z_atari_disk_supported(archive.c_str()), 0);
+    EXPECT_EQ(scan_native_7z_atari_stx_by_md5(archive.c_str(), s.c_str(), out, sizeof out), 0);
+    int not_single = 0;
+    for (int32_t i = 0; i < c->count; ++i) {
+        if (std::string(c->entries[i].path) == archive + "@glimmerak-7z-not-single-v1") ++not_single;
+    }
+    EXPECT_EQ(not_single, 1);
     scan_cache_end();
     int found2[3] = {};
     char paths2[3][512] = {};
