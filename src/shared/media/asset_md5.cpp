@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -130,7 +131,7 @@ int file_range_md5(FILE *fp, int64_t offset, uint32_t length, char out[33]) {
     if (!buf || !deps_md5_begin(&m)) return 0;
     uint32_t left = length;
     while (left > 0) {
-        size_t want = left < MD5_FILE_PIECE ? left : MD5_FILE_PIECE;
+        size_t want = std::min<size_t>(left, MD5_FILE_PIECE);
         size_t n = std::fread(buf, 1, want, fp);
         if (n != want) {
             deps_md5_discard(&m);

@@ -299,14 +299,14 @@ int orch_link_thing_to_square_tail_compat(Tk1World *world, int32_t map, int32_t 
     }
     if (current != TK1_THING_END_OF_LIST) return 0;  // no end within 64 things
     chain[n] = TK1_THING_END_OF_LIST;
-    uint16_t after = n == 0 ? TK1_THING_END_OF_LIST : chain[n - 1];
+    uint16_t after = n == 0 ? uint16_t{TK1_THING_END_OF_LIST} : chain[n - 1];
     if (tk1_thing_type(thing) != TK1_THING_EXPLOSION) {
         Tk1V1ChainAttachPlan plan{};
         if (!tk1_v1_projectile_square_attach_receipt_f0215_pc34(thing, t->first_things[entry], chain,
                                                                 n + 1, &plan) ||
             plan.chain_too_long)
             return 0;
-        after = plan.as_first ? TK1_THING_END_OF_LIST : plan.after;
+        after = plan.as_first ? uint16_t{TK1_THING_END_OF_LIST} : plan.after;
     }
     if (!orch_set_next_thing_compat(t, thing, TK1_THING_END_OF_LIST)) return 0;
     if (after == TK1_THING_END_OF_LIST)

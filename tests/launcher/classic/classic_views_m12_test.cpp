@@ -178,6 +178,38 @@ TEST_F(Views, MessageButtonAndSaveBrowserRows) {
     EXPECT_NE(p.at(38, 196), 8);
 }
 
+TEST_F(Views, GraphicsOverlaysDotsAndGrid) {
+    menu_.selected_entry = 0;
+    menu_.presentation_mode = 1;
+    const Picture dots = draw();
+    EXPECT_EQ(dots.at(10, 36), 11);
+    EXPECT_EQ(dots.at(11, 42), 11);
+    EXPECT_EQ(dots.at(18, 36), 11);
+    EXPECT_EQ(dots.at(14, 34), 11);   // the outline's corner
+    EXPECT_EQ(dots.at(465, 219), 11); // and its opposite corner
+    menu_.presentation_mode = 2;
+    const Picture grid = draw();
+    EXPECT_EQ(grid.at(12, 105), 14);
+    EXPECT_EQ(grid.at(13, 105), 14);
+    EXPECT_EQ(grid.at(12, 40), 11);   // the lines are drawn over the columns
+    EXPECT_EQ(grid.at(10, 150), 11);  // outline
+    EXPECT_EQ(grid.at(469, 150), 11);
+    // The legacy style draws the overlay too.
+    menu_.presentation_mode = 1;
+    EXPECT_EQ(draw(320, 200).at(14, 34), 11);
+}
+
+TEST_F(Views, HighContrastKeepsTheSelectedBarAndBlackensTheGreys) {
+    menu_.high_contrast = 1;
+    menu_.selected_entry = 0;
+    const Picture p = draw();
+    EXPECT_EQ(p.at(145, 20), 14);   // the selected card's bar
+    EXPECT_EQ(p.at(30, 174), 0);    // the left panel's separator (T + 34)
+    menu_.presentation_mode = 0;
+    const Picture sparse = draw();
+    EXPECT_EQ(sparse.at(240 - 62, 78), 0);
+}
+
 TEST(ClassicViews, ScreenshotSizes) {
     const struct {
         long bytes;

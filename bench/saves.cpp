@@ -1,0 +1,99 @@
+// Title A's saves: the crash-safe save writer with a file of an own save's
+// size (temporary file, sync, backup link, move into place), and the
+// classification of a 1 MiB PC 3.4 save whose five parts are all checked.
+// The median is among the aggregates of the repetitions.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tk1_original_save_classify.h"
+#include "tk1_own_save.h"
+#include "tk1_pc34_save_format.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A PC 3.4 save of about 1 MiB: header, five length-prefixed parts (the
+// event and timeline parts at their largest), portraits and a long tail.
+Bytes large_pc34_save() {
+    Bytes file(1u << 20, 0);
+    uint16_t keys[5], filler[128];
+    tk1_v1_original_save_pc34_writer_keys(0x5EED, keys, filler);
+    uint8_t header[512] = {};
+    header[298] = 1;
+    header[299] = 5;
+    header[374] = 9;
+    header[376] = 10;
+    const size_t sizes[5] = {128, 110 * 16, 1404, 5120, 1024};
+    Bytes plain(5120);
+    size_t at = 512;
+    for (int k = 0; k < 5; ++k) {
+        for (size_t i = 0; i < sizes[k]; ++i) plain[i] = (uint8_t)(i * 7 + (size_t)k);
+        if (k == 0) {
+            plain[28] = 0;  // event slots 512
+            plain[29] = 2;
+            plain[46] = 110;
+            plain[47] = 0;
+        }
+        uint16_t sum = 0;
+        int n = tk1_v1_original_save_pc34_write_part_f0420(file.data() + at, file.size() - at, plain.data(),
+                                                           sizes[k], keys[k], &sum);
+        if (n <= 0) std::abort();
+        header[310 + 2 * k] = (uint8_t)keys[k];
+        header[311 + 2 * k] = (uint8_t)(keys[k] >> 8);
+        header[342 + 2 * k] = (uint8_t)sum;
+        header[343 + 2 * k] = (uint8_t)(sum >> 8);
+        at += (size_t)n;
+    }
+    size_t cursor = 0;
+    if (!tk1_v1_original_save_pc34_f0430_write_obfuscated_header(file.data(), file.size(), &cursor, header, 512,
+                                                                 filler, 127))
+        std::abort();
+    return file;
+}
+
+void BM_ClassifyOneMebibyte(benchmark::State &state) {
+    static const Bytes save = large_pc34_save();
+    Tk1OriginalSaveClassification c;
+    if (!tk1_v1_original_save_classify_bytes(save.data(), save.size(), &c) || !c.part_envelope_proven) {
+        state.SkipWithError("the generated save is not proven");
+        return;
+    }
+    for (auto _ : state) {
+        tk1_v1_original_save_classify_bytes(save.data(), save.size(), &c);
+        benchmark::DoNotOptimize(c.parts_verified);
+    }
+}
+BENCHMARK(BM_ClassifyOneMebibyte)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_AtomicSaveWrite(benchmark::State &state) {
+    char dir[] = "/tmp/glimmerak-bench-saves.XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    std::string path = std::string(dir) + "/bench.sav";
+    Bytes payload(80 * 1024, 0x5A);  // about one world snapshot
+    const uint8_t *pieces[1] = {payload.data()};
+    const size_t sizes[1] = {payload.size()};
+    for (auto _ : state) {
+        if (tk1_save_write_file(path.c_str(), pieces, sizes, 1) != TK1_SAVE_OK) {
+            state.SkipWithError("save write failed");
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    std::remove((path + ".bak").c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_AtomicSaveWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
