@@ -52,3 +52,16 @@ int32_t orch_find_projectile_collision_peer_compat(const Tk1World *world,
 // The kind of the weapon the projectile carries, -1 for anything else.
 int32_t orch_projectile_associated_weapon_type_compat(const Tk1World *world,
                                                       const Tk1Projectile *projectile);
+
+// The explosion a flight step asks for, at the request's cell (0 when
+// centred). A projectile whose flags carry bit 0 (a thrown potion) makes
+// one only when the step is this slot's, the projectile's and the potion's
+// records agree with their stored copies, the projectile carries that
+// potion with the power of the request, and the potion's kind fits the
+// explosion: kind 19 a fireball (subtype 128, request type 0, a cell 0-3),
+// kind 3 a poison cloud (subtype 135, request type 7, centred, cell 255).
+// 1 when an explosion was made.
+int orch_materialize_projectile_tick_explosion_compat(Tk1World *world,
+                                                      const Tk1Projectile *projectile,
+                                                      int32_t slot,
+                                                      const Tk1ProjectileStepOutcome *step);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gk_bytes.h"
 #include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -183,4 +184,75 @@ int32_t orch_projectile_associated_weapon_type_compat(const Tk1World *world,
     if (tk1_thing_type(id) != TK1_THING_WEAPON || !t->weapons) return -1;
     const int index = tk1_thing_index(id);
     return index < t->weapon_count ? t->weapons[index].type : -1;
+}
+
+namespace {
+
+constexpr int32_t kFireballSubtype = 128, kPoisonCloudSubtype = 135;
+constexpr int32_t kFireballExplosion = 0, kPoisonCloudExplosion = 7;
+constexpr int32_t kFireballPotion = 19, kPoisonPotion = 3;
+constexpr int32_t kThrownPotionFlag = 1;
+
+bool potion_agrees(const Tk1DungeonThings *t, int index) {
+    if (!t->potions || !t->raw[TK1_THING_POTION] || index >= t->potion_count ||
+        index >= t->thing_counts[TK1_THING_POTION])
+        return false;
+    const uint8_t *raw = t->raw[TK1_THING_POTION] +
+                         (size_t)index * (size_t)tk1_thing_record_size(TK1_THING_POTION);
+    const Tk1ThingPotion &p = t->potions[index];
+    const uint16_t w1 = gk_le16(raw + 2);
+    return gk_le16(raw) == p.link && (w1 & 0xFF) == p.power && ((w1 >> 8) & 127) == p.type &&
+           ((w1 >> 15) & 1) == p.bit15;
+}
+
+// The cell a thrown potion's explosion is made at, or -1 when the potion
+// does not fit the explosion the step asks for.
+int32_t thrown_potion_cell(const Tk1World *world, const Tk1Projectile &projectile, int32_t slot,
+                           const Tk1ProjectileStepOutcome &step, const Tk1ExplosionRequest &request) {
+    const Tk1DungeonThings *t = world->dungeon_things;
+    if (step.explosion.projectile_slot != slot || !t->projectiles || slot < 0 ||
+        slot >= t->projectile_count || !raw_covers(t) ||
+        orch_validate_raw_projectile_f0219_compat(t, slot) != 1)
+        return -1;
+    const int32_t associated = projectile.associated_thing;
+    if (associated < 0 || associated > 0xFFFD) return -1;
+    const uint16_t potion = static_cast<uint16_t>(associated);
+    if (tk1_thing_type(potion) != TK1_THING_POTION ||
+        (t->projectiles[slot].object & 0x3FFF) != (potion & 0x3FFF))
+        return -1;
+    const int index = tk1_thing_index(potion);
+    if (!potion_agrees(t, index)) return -1;
+    const Tk1ThingPotion &p = t->potions[index];
+    if (p.power != projectile.explosion_power || p.power != request.power) return -1;
+    if (p.type == kFireballPotion && projectile.subtype == kFireballSubtype &&
+        request.type == kFireballExplosion && !request.centred && request.cell >= 0 &&
+        request.cell < 4)
+        return request.cell;
+    if (p.type == kPoisonPotion && projectile.subtype == kPoisonCloudSubtype &&
+        request.type == kPoisonCloudExplosion && request.centred && request.cell == 255)
+        return 0;
+    return -1;
+}
+
+}  // namespace
+
+int orch_materialize_projectile_tick_explosion_compat(Tk1World *world,
+                                                      const Tk1Projectile *projectile,
+                                                      int32_t slot,
+                                                      const Tk1ProjectileStepOutcome *step) {
+    if (!world || !projectile || !step) return 0;
+    Tk1ExplosionRequest request{};
+    if (!tk1_v1_projectile_explosion_create_input_pc34(step, world->tick, &request)) return 0;
+    int32_t cell = request.cell >= 0 && request.cell < 4 ? request.cell : 0;
+    const bool loaded = things_loaded(world);
+    if (loaded && (projectile->flags & kThrownPotionFlag)) {
+        cell = thrown_potion_cell(world, *projectile, slot, *step, request);
+        if (cell < 0) return 0;
+    }
+    if (loaded) return F0887_ORCH_CreateSourceExplosion_Compat(world, &request, cell);
+    int32_t created = -1;
+    Tk1TimelineEvent event{};
+    if (!F0821_EXPLOSION_Create_Compat(&request, &world->explosions, &created, &event)) return 0;
+    F0721_TIMELINE_Schedule_Compat(&world->timeline, &event);
+    return 1;
 }

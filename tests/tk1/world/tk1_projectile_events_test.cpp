@@ -173,4 +173,50 @@ TEST(Tk1ProjectileEvents, DoorFollowUpAndAssociatedWeapon) {
     EXPECT_EQ(orch_projectile_associated_weapon_type_compat(&w, &p), -1);
 }
 
+TEST(Tk1ProjectileEvents, AThrownPotionExplodesOnlyAsItsKindAllows) {
+    const struct {
+        const char *name;
+        int potion_kind, power;
+        int32_t flags, cell, centred;
+        int made;
+    } cases[] = {
+        {"fireball potion at a cell", 19, 60, 1, 2, 0, 1},
+        {"fireball potion with a centred request", 19, 60, 1, 255, 1, 0},
+        {"power differs from the potion's", 19, 61, 1, 2, 0, 0},
+        {"poison potion under a fireball", 3, 60, 1, 2, 0, 0},
+        {"no potion flag: made as asked", 19, 60, 0, 255, 1, 1},
+    };
+    for (const auto &c : cases) {
+        StandardDungeon s = gktest::make_standard_dungeon();
+        const uint16_t potion = s.builder.add_potion({.type = c.potion_kind, .power = 60});
+        const uint16_t thrown = s.builder.add_projectile({.object = potion});
+        TestWorld tw(s.builder);
+        ASSERT_EQ(tw.ok(), 1);
+        Tk1World &w = tw.w();
+        const int slot = tk1_thing_index(thrown);
+        Tk1Projectile view{};
+        view.slot = slot;
+        view.subtype = 128;
+        view.flags = c.flags;
+        view.explosion_power = 60;
+        view.associated_thing = potion;
+        Tk1ProjectileStepOutcome step{};
+        step.has_explosion = 1;
+        step.explosion.type = 0;
+        step.explosion.map = 0;
+        step.explosion.x = StandardDungeon::kStartX;
+        step.explosion.y = StandardDungeon::kStartY;
+        step.explosion.cell = c.cell;
+        step.explosion.centred = c.centred;
+        step.explosion.power = c.power;
+        step.explosion.projectile_slot = slot;
+        EXPECT_EQ(orch_materialize_projectile_tick_explosion_compat(&w, &view, slot, &step), c.made)
+            << c.name;
+        int live = 0;
+        for (const Tk1Explosion &e : w.explosions.slots) live += e.live ? 1 : 0;
+        EXPECT_EQ(live, c.made) << c.name;
+        EXPECT_EQ(w.timeline.count, (uint32_t)c.made) << c.name;
+    }
+}
+
 }  // namespace
