@@ -763,6 +763,41 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
     asset_find_batch_end(0);
 }
 
+// A changed zip costs only that zip: the hashing ahead reads the members of
+// the zip whose identity changed and no other zip's.
+TEST(AssetFindMd5, TouchingOneZipHashesOnlyItsMembersAgain) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    gktest::TempDir dir;
+    for (const char *name : {"a.zip", "b.zip"}) {
+        std::vector<ZipItem> items;
+        const uint32_t seed = name[0] == 'a' ? 700 : 800;
+        for (int i = 0; i < 40; ++i) items.push_back({"M" + std::to_string(i) + ".DAT", make_bytes(6000, seed + i)});
+        put(dir.file(name), make_zip(items));
+    }
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
+    char cache_path[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+    ::unlink(cache_path);
+    auto prehash_reads = [&]() {
+        asset_find_batch_begin(0);
+        const long long before = read_calls_so_far();
+        EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+        const long long reads = read_calls_so_far() - before;
+        asset_find_batch_end(0);
+        return reads;
+    };
+    const long long cold = prehash_reads();
+    const long long warm = prehash_reads();
+    struct timespec ts[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("b.zip").c_str(), ts, 0), 0);
+    const long long touched = prehash_reads();
+    EXPECT_GE(cold, warm + 80) << "each member should cost a read";
+    EXPECT_LE(warm, 12);
+    EXPECT_GE(touched, warm + 40) << "the touched zip was not hashed again";
+    EXPECT_LE(touched - warm, (cold - warm) / 2 + 4) << "the untouched zip was hashed again";
+}
+
 TEST(AssetFindMd5, RefusedFoldersAreListedAndSkipped) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     gktest::TempDir dir;
