@@ -1,7 +1,9 @@
 // A title A world assembled by hand for rule tests, until worlds are built
 // from a dungeon file: a default world (F0881) over the standard fixture's
 // loaded header and things, borrowed (never freed by the world), with the
-// party placed on the fixture's start square and no champion yet.
+// party placed on the fixture's start square and no champion yet. The world
+// keeps a copy of the dungeon as built (held by the TestWorld, so copies of
+// the record never free it), as a constructor leaves it.
 //
 //   gktest::TestWorld tw;           // or TestWorld tw(builder) for a variant
 //   ASSERT_EQ(tw.ok(), 1);
@@ -30,6 +32,8 @@ struct TestWorld {
                                                                   std::free(w);
                                                               }
                                                           }};
+    std::unique_ptr<Tk1DungeonBaseline, void (*)(Tk1DungeonBaseline *)> baseline{
+        nullptr, tk1_world_free_dungeon_baseline};
     int init = 0;
 
     explicit TestWorld(uint32_t seed = 1) : d(s.builder) { attach(seed); }
@@ -54,6 +58,12 @@ private:
         world->party.x = StandardDungeon::kStartX;
         world->party.y = StandardDungeon::kStartY;
         world->party.direction = StandardDungeon::kStartDirection;
+        if (init == 1 && tk1_world_capture_dungeon_baseline(world.get()) == 1) {
+            baseline.reset(world->dungeon_baseline);
+            world->owns_dungeon_baseline = 0;
+        } else {
+            init = 0;
+        }
     }
 };
 

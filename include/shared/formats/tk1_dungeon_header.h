@@ -135,6 +135,17 @@ void F0500_DUNGEON_FreeDatHeader_Compat(Tk1DungeonHeader *header);
 int F0502_DUNGEON_LoadTileData_Compat(const char *path, Tk1DungeonHeader *header);
 void F0502_DUNGEON_FreeTileData_Compat(Tk1DungeonHeader *header);
 
+// A deep copy of a loaded header (maps, column table, squares, an imported
+// body) into a zeroed record, freed with F0500_DUNGEON_FreeDatHeader_Compat.
+// The expanded-file path is copied as text. 1, or 0 with `copy` zeroed.
+int tk1_dungeon_header_copy(const Tk1DungeonHeader *source, Tk1DungeonHeader *copy);
+// 1 when both headers have the same maps of the same sizes and column tables
+// of the same length.
+int tk1_dungeon_header_same_shape(const Tk1DungeonHeader *a, const Tk1DungeonHeader *b);
+// Copies the column table and every map's squares into the storage `target`
+// already owns. 0 (nothing copied) unless both have the same shape.
+int tk1_dungeon_header_copy_contents(const Tk1DungeonHeader *source, Tk1DungeonHeader *target);
+
 void F0501_DUNGEON_DecodePartyLocation_Compat(uint16_t location, int *direction, int *y, int *x);
 const char *F0503_DUNGEON_GetElementName_Compat(int type);
 

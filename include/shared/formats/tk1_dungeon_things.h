@@ -200,6 +200,21 @@ uint16_t F0516_DUNGEON_GetUnusedThing_Compat(Tk1DungeonThings *things, int type,
 uint16_t F0517_DUNGEON_GetObjectForProjectileLauncherOrObjectGenerator_Compat(
     Tk1DungeonThings *things, int object_code, Tk1ThingDiscardHook hook, void *hook_data);
 
+// Decodes one stored record again into its unpacked mirror (after the stored
+// bytes were written from elsewhere). 1, or 0 for a type without records or an
+// index beyond either array (nothing written).
+int tk1_dungeon_refresh_unpacked_record(Tk1DungeonThings *things, int type, int index);
+
+// A deep copy of loaded things into a zeroed record (every list allocated anew,
+// freed with F0504_DUNGEON_FreeThingData_Compat). 1, or 0 with `copy` zeroed.
+int tk1_dungeon_things_copy(const Tk1DungeonThings *source, Tk1DungeonThings *copy);
+// 1 when both records have the same lists of the same sizes, so that one's
+// contents fit the other's storage.
+int tk1_dungeon_things_same_shape(const Tk1DungeonThings *a, const Tk1DungeonThings *b);
+// Copies the contents of `source` into the storage `target` already owns; its
+// pointers stay. 0 (nothing copied) unless both have the same shape.
+int tk1_dungeon_things_copy_contents(const Tk1DungeonThings *source, Tk1DungeonThings *target);
+
 // Enlarges the pools once for a fresh game; 1 also when already done.
 int F0506_DUNGEON_ReserveFreshPc34Pools_Compat(Tk1DungeonHeader *header, Tk1DungeonThings *things);
 

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk1_dungeon_things.h"
 #include "tk1_projectile.h"
 #include "tk1_tick_records.h"
 
@@ -65,3 +66,11 @@ int orch_materialize_projectile_tick_explosion_compat(Tk1World *world,
                                                       const Tk1Projectile *projectile,
                                                       int32_t slot,
                                                       const Tk1ProjectileStepOutcome *step);
+
+// A weapon the projectile carried that a creature of the group keeps after
+// the impact (`outcome` 3 survived, 4 a creature killed, 5 the group): it
+// becomes the group's last possession (its first when it had none). 1 when
+// the weapon joined; the caller writes the group record back.
+int orch_maybe_attach_projectile_weapon_to_group_slot_compat(Tk1World *world, Tk1ThingGroup *group,
+                                                             const Tk1Projectile *projectile,
+                                                             int32_t outcome);

@@ -6,7 +6,8 @@
 // The record is plain data with no pointers into itself, so it copies byte
 // for byte (clones, determinism checks and map transitions work on copies).
 // The only pointers are the loaded dungeon's, which the record owns only
-// while owns_dungeon is 1; a clone never owns them.
+// while owns_dungeon is 1, and the copy of that dungeon as it was built,
+// owned while owns_dungeon_baseline is 1; a clone owns neither.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,7 @@
 
 struct Tk1DungeonHeader;
 struct Tk1DungeonThings;
+struct Tk1DungeonBaseline;
 
 enum : int {
     TK1_WORLD_CREATURE_AI_SLOTS = 128,
@@ -78,6 +80,10 @@ struct Tk1World {
     Tk1DungeonThings *dungeon_things;
     uint32_t dungeon_fingerprint;  // CRC-32 of the dungeon file
     uint32_t owns_dungeon;
+    // The dungeon as it was built, which the snapshot's dungeon changes are
+    // measured against (tk1_world_capture_dungeon_baseline), or none.
+    Tk1DungeonBaseline *dungeon_baseline;
+    uint32_t owns_dungeon_baseline;
     Tk1Party party;
     Tk1SensorEffectList sensor_effects;  // pending sensor effects
     Tk1Timeline timeline;
@@ -123,8 +129,8 @@ struct Tk1World {
 // std::free after F0883_WORLD_Free_Compat.
 Tk1World *F0880_WORLD_AllocDefault_Compat();
 
-// Resets a world in place, keeping its dungeon (header, things, fingerprint
-// and ownership): tick 0, pending map -1, the timeline at clock 0, the
+// Resets a world in place, keeping its dungeon (header, things, fingerprint,
+// the built copy and both ownerships): tick 0, pending map -1, the timeline at clock 0, the
 // random state seeded (0 and 1 become 1), an empty party with leader -1, no
 // active groups, the lifecycle from the party and a fresh save misc record.
 // 1, or 0 for no world or a failed active-group initialisation.
@@ -134,9 +140,31 @@ int F0881_WORLD_InitDefault_Compat(Tk1World *world, uint32_t seed);
 // 1, or 0 for a missing argument.
 int F0880b_WORLD_Clone_Compat(const Tk1World *source, Tk1World *destination);
 
+// The dungeon as built: a header and things of its own, the same shape as the
+// live dungeon's when nothing was added to its pools since.
+struct Tk1DungeonBaseline {
+    Tk1DungeonHeader *header;
+    Tk1DungeonThings *things;
+};
+
+// Keeps a deep copy of the world's dungeon as it stands now as the dungeon
+// "as built" (a copy it already owns is released first). Constructors call
+// it once the dungeon is loaded and its pools prepared. 1, or 0 without a
+// loaded dungeon or memory (the world then keeps no copy).
+int tk1_world_capture_dungeon_baseline(Tk1World *world);
+// Releases a built copy and the record holding it (for owners that took it
+// over from a world); none: nothing.
+void tk1_world_free_dungeon_baseline(Tk1DungeonBaseline *baseline);
+
+// A copy of the record with a dungeon of its own (a deep copy of the
+// source's, freed by F0883_WORLD_Free_Compat); the copy borrows the source's
+// built copy. Used where two copies of one world run side by side. 1, or 0
+// for a missing argument or memory (the destination then holds no dungeon).
+int tk1_world_clone_with_own_dungeon(const Tk1World *source, Tk1World *destination);
+
 // Releases the dungeon the world owns (header with its squares, and things;
-// both records allocated with malloc) and clears both pointers, the
-// ownership flag and the edition creature tables; a dungeon it does not own
+// both records allocated with malloc) and the built copy it owns, and clears
+// the pointers, the ownership flags and the edition creature tables; a dungeon it does not own
 // is only forgotten. The record itself stays with its owner. No world:
 // nothing.
 void F0883_WORLD_Free_Compat(Tk1World *world);

@@ -400,3 +400,83 @@ int F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(const Tk1DungeonHeader *header
     }
     return surplus;
 }
+
+namespace {
+
+// A copy of `count` elements, or null for a null source. A list that exists
+// but is empty stays a list (some callers test the pointer, not the count).
+template <typename T>
+bool copy_list(const T *source, int64_t count, T **out) {
+    *out = nullptr;
+    if (!source) return true;
+    if (count < 0) return false;
+    const size_t bytes = (size_t)count * sizeof(T);
+    *out = static_cast<T *>(std::malloc(bytes ? bytes : 1));
+    if (!*out) return false;
+    if (bytes) std::memcpy(*out, source, bytes);
+    return true;
+}
+
+}  // namespace
+
+int tk1_dungeon_header_copy(const Tk1DungeonHeader *source, Tk1DungeonHeader *copy) {
+    if (!copy) return 0;
+    std::memset(copy, 0, sizeof *copy);
+    if (!source || source->map_count > TK1_DUNGEON_MAX_MAPS) return 0;
+    *copy = *source;
+    copy->maps = nullptr;
+    copy->column_table = nullptr;
+    copy->map_squares = nullptr;
+    copy->imported_body = nullptr;
+    bool ok = copy_list(source->maps, source->maps ? source->map_count : 0, &copy->maps) &&
+              copy_list(source->column_table, source->column_count, &copy->column_table) &&
+              copy_list(source->imported_body,
+                        source->imported_body ? source->imported_body_length : 0,
+                        &copy->imported_body);
+    if (ok && source->map_squares) {
+        copy->map_squares =
+            static_cast<Tk1MapSquares *>(std::calloc(source->map_count ? source->map_count : 1,
+                                                     sizeof(Tk1MapSquares)));
+        ok = copy->map_squares != nullptr;
+        for (int m = 0; ok && m < source->map_count; ++m) {
+            copy->map_squares[m].size = source->map_squares[m].size;
+            ok = copy_list(source->map_squares[m].bytes, source->map_squares[m].size,
+                           &copy->map_squares[m].bytes);
+        }
+    }
+    if (!ok) {
+        F0500_DUNGEON_FreeDatHeader_Compat(copy);
+        std::memset(copy, 0, sizeof *copy);
+        return 0;
+    }
+    return 1;
+}
+
+int tk1_dungeon_header_same_shape(const Tk1DungeonHeader *a, const Tk1DungeonHeader *b) {
+    if (!a || !b || a->map_count != b->map_count || a->column_count != b->column_count ||
+        !a->column_table != !b->column_table || !a->map_squares != !b->map_squares)
+        return 0;
+    if (a->map_squares) {
+        for (int m = 0; m < a->map_count; ++m) {
+            if (a->map_squares[m].size != b->map_squares[m].size ||
+                !a->map_squares[m].bytes != !b->map_squares[m].bytes)
+                return 0;
+        }
+    }
+    return 1;
+}
+
+int tk1_dungeon_header_copy_contents(const Tk1DungeonHeader *source, Tk1DungeonHeader *target) {
+    if (!tk1_dungeon_header_same_shape(source, target)) return 0;
+    if (source->column_table && source->column_count > 0)
+        std::memcpy(target->column_table, source->column_table,
+                    (size_t)source->column_count * sizeof(uint16_t));
+    if (source->map_squares) {
+        for (int m = 0; m < source->map_count; ++m) {
+            if (source->map_squares[m].bytes && source->map_squares[m].size > 0)
+                std::memcpy(target->map_squares[m].bytes, source->map_squares[m].bytes,
+                            (size_t)source->map_squares[m].size);
+        }
+    }
+    return 1;
+}

@@ -824,3 +824,102 @@ const char *F0505_DUNGEON_GetThingTypeName_Compat(int type) {
     if (type < 0 || type > 15) return "Unknown";
     return kNames[type];
 }
+
+namespace {
+
+bool copy_bytes(const void *source, size_t bytes, void **out) {
+    *out = nullptr;
+    if (!source) return true;
+    *out = std::malloc(bytes ? bytes : 1);
+    if (!*out) return false;
+    if (bytes) std::memcpy(*out, source, bytes);
+    return true;
+}
+
+size_t raw_bytes(const Tk1DungeonThings *t, int type) {
+    return t->thing_counts[type] > 0 ? (size_t)t->thing_counts[type] * (size_t)kRecordSize[type] : 0;
+}
+
+}  // namespace
+
+int tk1_dungeon_refresh_unpacked_record(Tk1DungeonThings *things, int type, int index) {
+    if (!things || !type_has_records(type) || !things->raw[type] || index < 0 ||
+        index >= things->thing_counts[type])
+        return 0;
+    UnpackedSlot slot = unpacked_slot(things, type);
+    if (!slot.array || !*slot.array || index >= *slot.count) return 0;
+    unpack_record(type, things->raw[type] + (size_t)index * kRecordSize[type],
+                  static_cast<uint8_t *>(*slot.array) + (size_t)index * slot.element_size);
+    return 1;
+}
+
+int tk1_dungeon_things_copy(const Tk1DungeonThings *source, Tk1DungeonThings *copy) {
+    if (!copy) return 0;
+    std::memset(copy, 0, sizeof *copy);
+    if (!source) return 0;
+    *copy = *source;
+    // Nothing of the source's may be freed through the copy.
+    copy->first_things = nullptr;
+    copy->text_words = nullptr;
+    for (int type = 0; type < 16; ++type) {
+        copy->raw[type] = nullptr;
+        UnpackedSlot slot = unpacked_slot(copy, type);
+        if (slot.array) *slot.array = nullptr;
+    }
+    void *p = nullptr;
+    bool ok = source->first_thing_count >= 0 && source->text_word_count >= 0;
+    ok = ok && copy_bytes(source->first_things, (size_t)source->first_thing_count * 2, &p);
+    copy->first_things = static_cast<uint16_t *>(p);
+    ok = ok && copy_bytes(source->text_words, (size_t)source->text_word_count * 2, &p);
+    copy->text_words = ok ? static_cast<uint16_t *>(p) : nullptr;
+    for (int type = 0; ok && type < 16; ++type) {
+        ok = copy_bytes(source->raw[type], raw_bytes(source, type), &p);
+        copy->raw[type] = static_cast<uint8_t *>(p);
+        UnpackedSlot from = unpacked_slot(const_cast<Tk1DungeonThings *>(source), type);
+        UnpackedSlot to = unpacked_slot(copy, type);
+        if (ok && from.array) {
+            ok = *from.count >= 0 &&
+                 copy_bytes(*from.array, (size_t)*from.count * from.element_size, to.array);
+        }
+    }
+    if (!ok) {
+        F0504_DUNGEON_FreeThingData_Compat(copy);
+        std::memset(copy, 0, sizeof *copy);
+        return 0;
+    }
+    return 1;
+}
+
+int tk1_dungeon_things_same_shape(const Tk1DungeonThings *a, const Tk1DungeonThings *b) {
+    if (!a || !b || a->first_thing_count != b->first_thing_count ||
+        !a->first_things != !b->first_things || a->text_word_count != b->text_word_count ||
+        !a->text_words != !b->text_words)
+        return 0;
+    for (int type = 0; type < 16; ++type) {
+        if (a->thing_counts[type] != b->thing_counts[type] || !a->raw[type] != !b->raw[type])
+            return 0;
+        UnpackedSlot sa = unpacked_slot(const_cast<Tk1DungeonThings *>(a), type);
+        UnpackedSlot sb = unpacked_slot(const_cast<Tk1DungeonThings *>(b), type);
+        if (sa.array && (*sa.count != *sb.count || !*sa.array != !*sb.array)) return 0;
+    }
+    return 1;
+}
+
+int tk1_dungeon_things_copy_contents(const Tk1DungeonThings *source, Tk1DungeonThings *target) {
+    if (!tk1_dungeon_things_same_shape(source, target)) return 0;
+    if (source->first_things && source->first_thing_count > 0)
+        std::memcpy(target->first_things, source->first_things,
+                    (size_t)source->first_thing_count * 2);
+    if (source->text_words && source->text_word_count > 0)
+        std::memcpy(target->text_words, source->text_words, (size_t)source->text_word_count * 2);
+    for (int type = 0; type < 16; ++type) {
+        if (source->raw[type] && raw_bytes(source, type))
+            std::memcpy(target->raw[type], source->raw[type], raw_bytes(source, type));
+        UnpackedSlot from = unpacked_slot(const_cast<Tk1DungeonThings *>(source), type);
+        UnpackedSlot to = unpacked_slot(target, type);
+        if (from.array && *from.array && *from.count > 0)
+            std::memcpy(*to.array, *from.array, (size_t)*from.count * from.element_size);
+    }
+    target->pools_reserved = source->pools_reserved;
+    return 1;
+}

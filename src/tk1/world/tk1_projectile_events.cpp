@@ -10,6 +10,7 @@
 #include "tk1_projectile_bookkeeping.h"
 #include "tk1_random.h"
 #include "tk1_sensor_eval.h"
+#include "tk1_thing_chains.h"
 #include "tk1_timeline.h"
 #include "tk1_world.h"
 
@@ -254,5 +255,46 @@ int orch_materialize_projectile_tick_explosion_compat(Tk1World *world,
     Tk1TimelineEvent event{};
     if (!F0821_EXPLOSION_Create_Compat(&request, &world->explosions, &created, &event)) return 0;
     F0721_TIMELINE_Schedule_Compat(&world->timeline, &event);
+    return 1;
+}
+
+int orch_maybe_attach_projectile_weapon_to_group_slot_compat(Tk1World *world, Tk1ThingGroup *group,
+                                                             const Tk1Projectile *projectile,
+                                                             int32_t outcome) {
+    if (!things_loaded(world) || !group || !projectile) return 0;
+    Tk1DungeonThings *t = world->dungeon_things;
+    const int32_t weapon_type = orch_projectile_associated_weapon_type_compat(world, projectile);
+    if (weapon_type < 0) return 0;
+    Tk1CreatureInfo info{};
+    const int32_t attributes =
+        F0890d_ORCH_GetCreatureInfoForWorld_Compat(world, group->creature_type, &info)
+            ? static_cast<int32_t>(info.attributes)
+            : 0;
+    Tk1V1GroupSlotMaterialization keep{};
+    if (!tk1_v1_projectile_group_slot_materialization_plan_pc34(projectile, outcome, attributes,
+                                                                weapon_type, &keep) ||
+        !keep.valid || !keep.attach_to_group)
+        return 0;
+
+    constexpr int kChainWalk = 64;
+    uint16_t chain[kChainWalk + 1];
+    int32_t n = 0;
+    uint16_t current = group->possessions;
+    while (n < kChainWalk && current <= 0xFFFD) {
+        chain[n++] = current;
+        current = orch_next_thing_compat(t, current);
+    }
+    chain[n] = current;
+    const uint16_t weapon = static_cast<uint16_t>(projectile->associated_thing);
+    Tk1V1ChainAttachPlan attach{};
+    if (!tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(weapon, group->possessions, chain,
+                                                                n + 1, &attach) ||
+        !attach.valid || attach.chain_too_long)
+        return 0;
+    if (!orch_set_next_thing_compat(t, attach.thing, TK1_THING_END_OF_LIST)) return 0;
+    if (attach.as_first)
+        group->possessions = attach.thing;
+    else if (!orch_set_next_thing_compat(t, attach.after, attach.thing))
+        return 0;
     return 1;
 }

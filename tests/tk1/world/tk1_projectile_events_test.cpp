@@ -9,7 +9,9 @@
 #include "gk_bytes.h"
 #include "test_world.h"
 #include "tk1_dungeon_header.h"
+#include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_impact_plans.h"
 #include "tk1_world.h"
 
 namespace {
@@ -217,6 +219,41 @@ TEST(Tk1ProjectileEvents, AThrownPotionExplodesOnlyAsItsKindAllows) {
         EXPECT_EQ(live, c.made) << c.name;
         EXPECT_EQ(w.timeline.count, (uint32_t)c.made) << c.name;
     }
+}
+
+TEST(Tk1ProjectileEvents, AKeptWeaponFollowsTheGroupsLastPossession) {
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    Tk1DungeonThings &t = *w.dungeon_things;
+    Tk1ThingGroup &group = t.groups[tk1_thing_index(tw.s.group1)];
+    const uint16_t weapon = tw.s.free_weapons[0];
+    Tk1Projectile p{};
+    p.associated_thing = weapon;
+    // A creature type and weapon kind the rule lets the creature keep.
+    int kept = -1;
+    for (int type = 0; type < 27 && kept < 0; ++type) {
+        Tk1CreatureInfo info{};
+        if (!F0890d_ORCH_GetCreatureInfoForWorld_Compat(&w, type, &info)) continue;
+        for (int kind = 0; kind < 46 && kept < 0; ++kind) {
+            Tk1V1GroupSlotMaterialization m{};
+            if (tk1_v1_projectile_group_slot_materialization_plan_pc34(
+                    &p, 3, (int32_t)info.attributes, kind, &m) &&
+                m.attach_to_group) {
+                kept = kind;
+                group.creature_type = (uint8_t)type;
+            }
+        }
+    }
+    ASSERT_GE(kept, 0);
+    t.weapons[tk1_thing_index(weapon)].type = (uint8_t)kept;
+    ASSERT_EQ(orch_maybe_attach_projectile_weapon_to_group_slot_compat(&w, &group, &p, 3), 1);
+    EXPECT_EQ(group.possessions, tw.s.carried_weapon);
+    EXPECT_EQ(t.weapons[tk1_thing_index(tw.s.carried_weapon)].link, weapon);
+    EXPECT_EQ(t.weapons[tk1_thing_index(weapon)].link, TK1_THING_END_OF_LIST);
+
+    p.associated_thing = tw.s.door;  // not a weapon
+    EXPECT_EQ(orch_maybe_attach_projectile_weapon_to_group_slot_compat(&w, &group, &p, 3), 0);
 }
 
 }  // namespace

@@ -78,7 +78,11 @@ TEST(WorldInit, SeedsAndKeptFields) {
     w.dungeon_things = &d.t;
     w.dungeon_fingerprint = 0xCAFEF00D;
     w.owns_dungeon = 0;
+    w.dungeon_baseline = nullptr;
+    w.owns_dungeon_baseline = 0;
     ASSERT_EQ(F0881_WORLD_InitDefault_Compat(&w, 5), 1);
+    EXPECT_EQ(w.dungeon_baseline, nullptr);
+    EXPECT_EQ(w.owns_dungeon_baseline, 0u);
     EXPECT_EQ(w.dungeon_header, &d.h);
     EXPECT_EQ(w.dungeon_things, &d.t);
     EXPECT_EQ(w.dungeon_fingerprint, 0xCAFEF00Du);
@@ -101,6 +105,12 @@ TEST(WorldInit, SeedsAndKeptFields) {
     EXPECT_EQ(w.save_misc.words[2], 0u);
     EXPECT_EQ(w.save_misc.words[3], 7u);
     EXPECT_EQ(w.save_misc.words[4], 0u);
+    // The copy of the dungeon as built stays with the dungeon.
+    ASSERT_EQ(tk1_world_capture_dungeon_baseline(&w), 1);
+    Tk1DungeonBaseline *const built = w.dungeon_baseline;
+    ASSERT_EQ(F0881_WORLD_InitDefault_Compat(&w, 5), 1);
+    EXPECT_EQ(w.dungeon_baseline, built);
+    EXPECT_EQ(w.owns_dungeon_baseline, 1u);
     EXPECT_EQ(F0881_WORLD_InitDefault_Compat(nullptr, 1), 0);
 }
 
