@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk1_screen_zones.h"
+
 enum : int32_t { TK1_LIVE_ACTION_EFFECT_SLOTS = 16 };
 
 struct Tk1V1LiveActionEffect {
@@ -140,3 +142,19 @@ int tk1_v1_live_action_bind_surface_pc34(const Tk1V1ActionHudMaterials *material
                                          int32_t width, int32_t height,
                                          Tk1V1ActionHudBinding *binding, int32_t slot);
 const char *tk1_v1_live_action_effects_source_evidence_pc34();
+
+// Ceiling-pit boxes: where, in the 224x136 dungeon view, the ceiling
+// opening of a pit on the level above is drawn for each of the nine near
+// squares (view coordinates). A lookup answers 1 and fills the box, or 0
+// with the box zeroed when the graphic, bitmap and flip do not name one.
+// Profile 0 is the PC graphics' numbering; profile 1 numbers the bitmaps
+// two higher and accepts either of two neighbouring graphics per box.
+int tk1_v1_ceiling_pit_viewport_rect_for_profile_pc34(int32_t profile, int32_t graphic, int32_t bitmap,
+                                                      int32_t flip, Tk1V1Rect *out);
+// The lookup without a profile knows only the far row (depth 2).
+int tk1_v1_ceiling_pit_viewport_rect_pc34(int32_t graphic, int32_t bitmap, int32_t flip, Tk1V1Rect *out);
+// Copies a ceiling-pit picture into its box of the view (colour 10 is
+// transparent, mirrored with the flip flag); the number of pixels written.
+int32_t tk1_v1_ceiling_pit_viewport_draw_pc34(int32_t graphic, int32_t bitmap, int32_t flip, uint8_t *target,
+                                              int32_t width, int32_t height, int32_t pitch, const uint8_t *source,
+                                              int32_t source_width, int32_t source_height);

@@ -254,3 +254,93 @@ const char *tk1_v1_live_action_effects_source_evidence_pc34() {
     return "Action and spell areas: the damage, action-menu and spell feedback of the HUD, aged "
            "once per game tick; F0412 spell-failure messages in the spell area";
 }
+
+// ------------------------------------------------------------ ceiling pits
+
+namespace {
+
+constexpr Tk1V1Rect kPitD2L{0, 19, 80, 5};
+constexpr Tk1V1Rect kPitD2C{64, 19, 96, 5};
+constexpr Tk1V1Rect kPitD2R{144, 19, 80, 5};
+constexpr Tk1V1Rect kPitD1L{0, 8, 64, 9};
+constexpr Tk1V1Rect kPitD1C{32, 8, 160, 9};
+constexpr Tk1V1Rect kPitD1R{160, 8, 64, 9};
+constexpr Tk1V1Rect kPitD0L{0, 0, 16, 4};
+constexpr Tk1V1Rect kPitD0C{16, 0, 192, 4};
+constexpr Tk1V1Rect kPitD0R{208, 0, 16, 4};
+
+// One box per bitmap of profile 0: its graphic and whether it is the
+// mirrored (right-hand) one. Profile 1's bitmaps are two higher and also
+// accept the next graphic up.
+struct PitEntry {
+    int32_t graphic;
+    int32_t flip;
+    const Tk1V1Rect *box;
+};
+constexpr int32_t kFirstPitBitmap = 862;
+constexpr PitEntry kPits[9] = {{63, 0, &kPitD2L}, {64, 0, &kPitD2C}, {63, 1, &kPitD2R},
+                               {65, 0, &kPitD1L}, {66, 0, &kPitD1C}, {65, 1, &kPitD1R},
+                               {67, 0, &kPitD0L}, {68, 0, &kPitD0C}, {67, 1, &kPitD0R}};
+
+int found(const Tk1V1Rect &box, Tk1V1Rect *out) {
+    if (out) *out = box;
+    return 1;
+}
+
+}  // namespace
+
+int tk1_v1_ceiling_pit_viewport_rect_for_profile_pc34(int32_t profile, int32_t graphic, int32_t bitmap,
+                                                      int32_t flip, Tk1V1Rect *out) {
+    if (out) *out = Tk1V1Rect{};
+    if (profile != 0 && profile != 1) return 0;
+    const int32_t index = bitmap - kFirstPitBitmap - 2 * profile;
+    if (index < 0 || index >= 9) return 0;
+    const PitEntry &e = kPits[index];
+    if ((flip != 0) != (e.flip != 0)) return 0;
+    const bool graphic_fits = profile == 0 ? graphic == e.graphic : graphic == e.graphic || graphic == e.graphic + 1;
+    return graphic_fits ? found(*e.box, out) : 0;
+}
+
+int tk1_v1_ceiling_pit_viewport_rect_pc34(int32_t graphic, int32_t bitmap, int32_t flip, Tk1V1Rect *out) {
+    if (out) *out = Tk1V1Rect{};
+    const bool far_pair = graphic == 63 || graphic == 64;
+    switch (bitmap) {
+    case 862:
+        return far_pair ? found(kPitD2L, out) : 0;
+    case 863:
+    case 865:
+        return graphic == 64 || graphic == 65 ? found(kPitD2C, out) : 0;
+    case 864:
+        return far_pair ? found(flip ? kPitD2R : kPitD2L, out) : 0;
+    case 866:
+        return far_pair && flip ? found(kPitD2R, out) : 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t tk1_v1_ceiling_pit_viewport_draw_pc34(int32_t graphic, int32_t bitmap, int32_t flip, uint8_t *target,
+                                              int32_t width, int32_t height, int32_t pitch, const uint8_t *source,
+                                              int32_t source_width, int32_t source_height) {
+    Tk1V1Rect box;
+    if (!tk1_v1_ceiling_pit_viewport_rect_pc34(graphic, bitmap, flip, &box)) return 0;
+    if (!target || !source || width <= 0 || height <= 0 || pitch < width || source_width < 1 || source_height < 1)
+        return 0;
+    const int32_t rows = box.height < source_height ? box.height : source_height;
+    const int32_t columns = box.width < source_width ? box.width : source_width;
+    int32_t written = 0;
+    for (int32_t row = 0; row < rows; ++row) {
+        const int32_t y = box.y + row;
+        if (y >= height) continue;
+        for (int32_t column = 0; column < columns; ++column) {
+            const int32_t x = box.x + column;
+            if (x >= width) continue;
+            const int32_t from = flip ? source_width - 1 - column : column;
+            const uint8_t colour = source[(size_t)row * (size_t)source_width + (size_t)from];
+            if (colour == 10) continue;
+            target[(size_t)y * (size_t)pitch + (size_t)x] = colour;
+            ++written;
+        }
+    }
+    return written;
+}

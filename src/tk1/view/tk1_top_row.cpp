@@ -267,8 +267,12 @@ int tk1_v1_champion_top_row_frame_from_party_pc34(const Tk1Party *party, int32_t
         if (!slot.alive) continue;
         const uint16_t *values[3] = {c.health, c.stamina, c.mana};
         for (int32_t b = 0; b < 3; ++b) {
+            // A bar without a maximum (a champion with no mana) is shown
+            // empty, as a current value of 0 is, instead of refusing the row.
+            const bool no_maximum = values[b][1] == 0;
             Tk1V1BarFillModel m;
-            if (!TK1_ChampionPanel_BuildPc34BarFillModel(s, b, values[b][0], values[b][1], &m))
+            if (!TK1_ChampionPanel_BuildPc34BarFillModel(s, b, no_maximum ? 0 : values[b][0],
+                                                         no_maximum ? 1 : values[b][1], &m))
                 return 0;
             slot.bars[b] = Tk1V1TopRowBar{m.zone_id,     m.x,          m.bar_y,
                                           m.bar_width,   m.bar_height, values[b][0],

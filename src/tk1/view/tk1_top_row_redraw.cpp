@@ -146,13 +146,14 @@ int tk1_v1_champion_status_bar_redraw_receipt_pc34(const Tk1Party *party,
         const Tk1V1RedrawPolicySlot &ps = policy->slots[s];
         if (!redrawn(ps)) continue;
         const Tk1Champion &c = party->champions[s];
-        for (int32_t b = 0; b < 3; ++b)
-            if (bar_values(c, b)[1] == 0) return 0;
         const bool blank = ps.material_state == 2 || c.health[0] == 0;
         for (int32_t b = 0; b < 3; ++b) {
             const uint16_t *v = bar_values(c, b);
             const int32_t zone = tk1_v1_champion_status_bar_value_zone_id_pc34(s, b);
-            if (blank) {
+            // A bar without a maximum (a champion with no mana) is drawn
+            // empty, as a current value of 0 would be, instead of refusing
+            // the whole row.
+            if (blank || v[1] == 0) {
                 Tk1V1Rect rect{};
                 if (!tk1_v1_champion_status_bar_rect_pc34(s, b, &rect)) return 0;
                 if (rect.height <= 0) continue;
@@ -196,7 +197,7 @@ int tk1_v1_champion_status_bar_redraw_commands_pc34(const Tk1V1StatusBarReceipt 
         const Tk1V1StatusBarEntry &e = receipt->entries[i];
         if ((e.kind != 1 && e.kind != 2) || (e.redraw_kind != 1 && e.redraw_kind != 2)) return 0;
         if (e.slot < 0 || e.slot > 3 || e.bar < 0 || e.bar > 2 || e.width != 4 || e.height <= 0) return 0;
-        if (e.color < 0 || e.color > 15 || e.current < 0 || e.maximum <= 0) return 0;
+        if (e.color < 0 || e.color > 15 || e.current < 0 || e.maximum < 0) return 0;
         if (e.zone_id != 195 + e.slot + 4 * e.bar) return 0;
         Tk1V1Rect bar{};
         if (!tk1_v1_champion_status_bar_rect_pc34(e.slot, e.bar, &bar)) return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tk1_live_action_effects.h"
@@ -140,6 +141,91 @@ TEST(LiveActionEffects, MaterialsBindOnlyAtTheirSizes) {
     const Tk1V1SpellFailureMessage no_text{2, nullptr, "B", {0, 0, 0, 0}};
     EXPECT_EQ(tk1_v1_live_action_spell_failure_hud_presentation_f0412_pc34(&no_text, 1, &p), 0);
     EXPECT_EQ(tk1_v1_live_action_spell_failure_hud_presentation_f0412_pc34(&msg, 4, &p), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct PitCase {
+    int32_t profile, graphic, bitmap, flip;
+    Tk1V1Rect box;  // all zero: none
+};
+
+void expect_pit(int result, const Tk1V1Rect &got, const PitCase &c) {
+    const bool some = c.box.width != 0;
+    EXPECT_EQ(result, some ? 1 : 0) << c.profile << " " << c.graphic << " " << c.bitmap << " " << c.flip;
+    EXPECT_EQ(got.x, c.box.x) << c.bitmap;
+    EXPECT_EQ(got.y, c.box.y) << c.bitmap;
+    EXPECT_EQ(got.width, c.box.width) << c.bitmap;
+    EXPECT_EQ(got.height, c.box.height) << c.bitmap;
+}
+
+TEST(CeilingPits, ProfilesNameTheBoxOfEachNearSquare) {
+    const PitCase cases[] = {
+        {0, 63, 862, 0, {0, 19, 80, 5}},     {0, 64, 863, 0, {64, 19, 96, 5}},   {0, 63, 864, 1, {144, 19, 80, 5}},
+        {0, 65, 865, 0, {0, 8, 64, 9}},      {0, 66, 866, 0, {32, 8, 160, 9}},   {0, 65, 867, 1, {160, 8, 64, 9}},
+        {0, 67, 868, 0, {0, 0, 16, 4}},      {0, 68, 869, 0, {16, 0, 192, 4}},   {0, 67, 870, 1, {208, 0, 16, 4}},
+        {0, 65, 867, 0, {}},                 // the right-hand bitmap without its flip
+        {0, 64, 862, 0, {}},                 // profile 0 takes one graphic per box
+        {0, 63, 871, 0, {}},                 // beyond its bitmaps
+        {1, 63, 864, 0, {0, 19, 80, 5}},     {1, 64, 864, 0, {0, 19, 80, 5}},    {1, 65, 864, 0, {}},
+        {1, 65, 865, 0, {64, 19, 96, 5}},    {1, 64, 866, 1, {144, 19, 80, 5}},  {1, 66, 867, 0, {0, 8, 64, 9}},
+        {1, 67, 868, 0, {32, 8, 160, 9}},    {1, 66, 869, 1, {160, 8, 64, 9}},   {1, 68, 870, 0, {0, 0, 16, 4}},
+        {1, 69, 871, 0, {16, 0, 192, 4}},    {1, 68, 872, 1, {208, 0, 16, 4}},   {1, 63, 862, 0, {}},
+        {2, 63, 862, 0, {}},
+    };
+    for (const PitCase &c : cases) {
+        Tk1V1Rect got{1, 1, 1, 1};
+        expect_pit(tk1_v1_ceiling_pit_viewport_rect_for_profile_pc34(c.profile, c.graphic, c.bitmap, c.flip, &got),
+                   got, c);
+    }
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_rect_for_profile_pc34(0, 63, 862, 0, nullptr), 1);
+}
+
+TEST(CeilingPits, TheUnprofiledLookupKnowsOnlyTheFarRow) {
+    const PitCase cases[] = {
+        {0, 63, 862, 0, {0, 19, 80, 5}},   {0, 64, 862, 1, {0, 19, 80, 5}},   {0, 65, 862, 0, {}},
+        {0, 64, 863, 0, {64, 19, 96, 5}},  {0, 65, 865, 1, {64, 19, 96, 5}},  {0, 63, 863, 0, {}},
+        {0, 63, 864, 0, {0, 19, 80, 5}},   {0, 64, 864, 1, {144, 19, 80, 5}}, {0, 64, 866, 1, {144, 19, 80, 5}},
+        {0, 64, 866, 0, {}},               {0, 66, 867, 0, {}},               {0, 68, 869, 0, {}},
+    };
+    for (const PitCase &c : cases) {
+        Tk1V1Rect got{1, 1, 1, 1};
+        expect_pit(tk1_v1_ceiling_pit_viewport_rect_pc34(c.graphic, c.bitmap, c.flip, &got), got, c);
+    }
+}
+
+TEST(CeilingPits, DrawingCopiesIntoTheBoxMirroredAndClipped) {
+    // A 3x2 source with one transparent pixel, drawn into the D2L box.
+    const uint8_t source[] = {1, 2, 10, 4, 5, 6};
+    std::vector<uint8_t> view(224 * 136, 0);
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_draw_pc34(63, 862, 0, view.data(), 224, 136, 224, source, 3, 2), 5);
+    EXPECT_EQ(view[19 * 224 + 0], 1);
+    EXPECT_EQ(view[19 * 224 + 1], 2);
+    EXPECT_EQ(view[19 * 224 + 2], 0);  // colour 10 left the target alone
+    EXPECT_EQ(view[20 * 224 + 2], 6);
+
+    // Mirrored into the D2R box: column 0 takes the source's last column.
+    std::fill(view.begin(), view.end(), 0);
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_draw_pc34(64, 864, 1, view.data(), 224, 136, 224, source, 3, 2), 5);
+    EXPECT_EQ(view[19 * 224 + 144], 0);
+    EXPECT_EQ(view[19 * 224 + 146], 1);
+    EXPECT_EQ(view[20 * 224 + 144], 6);
+
+    // A target narrower than the box keeps only its own columns and rows.
+    std::vector<uint8_t> small(150 * 20, 0);
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_draw_pc34(64, 864, 1, small.data(), 146, 20, 150, source, 3, 2), 1);
+    EXPECT_EQ(small[19 * 150 + 145], 2);
+    EXPECT_EQ(small[19 * 150 + 146], 0);  // beyond the width, inside the pitch
+
+    // Refusals write nothing.
+    std::fill(view.begin(), view.end(), 0);
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_draw_pc34(66, 866, 0, view.data(), 224, 136, 224, source, 3, 2), 0);
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_draw_pc34(63, 862, 0, view.data(), 224, 136, 223, source, 3, 2), 0);
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_draw_pc34(63, 862, 0, view.data(), 224, 136, 224, source, 0, 2), 0);
+    EXPECT_EQ(tk1_v1_ceiling_pit_viewport_draw_pc34(63, 862, 0, nullptr, 224, 136, 224, source, 3, 2), 0);
+    EXPECT_EQ(std::count(view.begin(), view.end(), 0), (long)view.size());
 }
 
 }  // namespace

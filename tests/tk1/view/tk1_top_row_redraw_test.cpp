@@ -76,10 +76,17 @@ TEST(TopRowRedraw, PolicyAndBarsFollowTheParty) {
     EXPECT_EQ(receipt.entries[5].color, 12);
     EXPECT_EQ(bars.count, 8);
 
-    // A bar with a maximum of 0 stops the receipt.
+    // A champion without mana (maximum 0) still gets the row: that bar is
+    // one 25-row clear in colour 12, as a current value of 0 would be.
     s.party->champions[0].mana[1] = 0;
-    EXPECT_FALSE(s.bars(&policy, &bars, &receipt));
-    EXPECT_EQ(receipt.ok, 0);
+    ASSERT_TRUE(s.bars(&policy, &bars, &receipt));
+    EXPECT_EQ(receipt.count, 7);
+    const Tk1V1StatusBarEntry &mana = receipt.entries[3];
+    EXPECT_EQ(mana.bar, 2);
+    EXPECT_EQ(mana.kind, 1);
+    EXPECT_EQ(mana.height, 25);
+    EXPECT_EQ(mana.color, 12);
+    EXPECT_EQ(bars.count, 7);
 
     // An empty party redraws nothing.
     Scene empty(0);
@@ -196,6 +203,45 @@ TEST(TopRowRedraw, PriorityAndInventoryHandoff) {
     const Tk1V1InventoryHandoffRequest bad{2, -1, 4};
     EXPECT_EQ(tk1_v1_champion_party_inventory_handoff_pc34(pres.get(), prio.get(), &bad, &overlays, handoff.get()), 0);
     EXPECT_EQ(handoff->ok, 0);
+}
+
+TEST(TopRowRedraw, RecordsClaimingMoreEntriesThanTheyHoldAreRefused) {
+    Scene s;
+    Tk1V1RedrawPolicy policy{};
+    Tk1V1StatusBarFrame bars{};
+    Tk1V1StatusBarReceipt receipt{};
+    ASSERT_TRUE(s.bars(&policy, &bars, &receipt));
+    const Tk1V1StatusBarMaterial material{1, 1, s.palette, 16};
+    const Tk1V1StatusBarTarget target{1, s.palette, 16, 1, s.frame.data(), 320, 200, 320};
+
+    // A receipt that says 25 entries, one more than it holds, fails the
+    // commands step, and commands that say 25 fail the frame step.
+    Tk1V1StatusBarCommands commands{};
+    ASSERT_EQ(tk1_v1_champion_status_bar_redraw_commands_pc34(&receipt, &material, &commands), 1);
+    Tk1V1StatusBarReceipt over = receipt;
+    over.count = TK1_STATUS_BAR_MAX_ENTRIES + 1;
+    Tk1V1StatusBarCommands refused{};
+    EXPECT_EQ(tk1_v1_champion_status_bar_redraw_commands_pc34(&over, &material, &refused), 0);
+    EXPECT_EQ(refused.count, 0);
+    Tk1V1StatusBarCommands too_many = commands;
+    too_many.count = TK1_STATUS_BAR_MAX_ENTRIES + 1;
+    Tk1V1StatusBarFrame frame{};
+    EXPECT_EQ(tk1_v1_champion_status_bar_frame_presentation_pc34(&too_many, &target, &frame), 0);
+    EXPECT_EQ(tk1_v1_champion_status_bar_frame_presentation_pc34(&commands, &target, &frame), 1);
+
+    // A clear frame that says 33 commands, one more than it holds, fails
+    // the lifecycle step; with its own count it passes.
+    Tk1V1TopRowAssets none = s.assets;
+    none.all_accepted = 0;
+    Tk1V1TopRowAtomicFrame clear{};
+    ASSERT_EQ(tk1_v1_champion_top_row_atomic_frame_pc34(s.party.get(), &policy, &none, &bars, &clear), 1);
+    Tk1V1TopRowLifecycle life{};
+    tk1_v1_champion_top_row_atomic_lifecycle_init_pc34(&life);
+    auto step = std::make_unique<Tk1V1TopRowStep>();
+    Tk1V1TopRowAtomicFrame over_frame = clear;
+    over_frame.count = TK1_TOP_ROW_ATOMIC_MAX_COMMANDS + 1;
+    EXPECT_EQ(tk1_v1_champion_top_row_atomic_lifecycle_step_pc34(&life, &over_frame, step.get()), 0);
+    EXPECT_EQ(tk1_v1_champion_top_row_atomic_lifecycle_step_pc34(&life, &clear, step.get()), 1);
 }
 
 }  // namespace

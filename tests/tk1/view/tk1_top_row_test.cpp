@@ -159,11 +159,17 @@ TEST(Tk1TopRow, RefusedFrames) {
                   0)
             << c.size << " " << c.leader << " " << c.acting << " " << c.invisibility;
     }
-    // A bar without a maximum cannot be modelled.
+    // A champion without mana (maximum 0) keeps the row: the bar is shown
+    // empty, one 25-row blank in colour 12 as for a current value of 0.
     party->champion_count = 1;
     party->leader = 0;
+    party->champions[0].mana[0] = 5;
     party->champions[0].mana[1] = 0;
-    EXPECT_EQ(tk1_v1_champion_top_row_frame_from_party_pc34(party.get(), 0, 0, &assets, &frame), 0);
+    ASSERT_EQ(tk1_v1_champion_top_row_frame_from_party_pc34(party.get(), 0, 0, &assets, &frame), 1);
+    const Tk1V1TopRowBar &mana = frame.slots[0].bars[2];
+    EXPECT_EQ(mana.blank_height, 25);
+    EXPECT_EQ(mana.fill_height, 0);
+    EXPECT_EQ(mana.blank_color, 12);
 }
 
 TEST(Tk1TopRow, PanelMaterialFromLoader) {
