@@ -43,6 +43,12 @@ inline uint16_t tk1_thing_make(int type, int index) { return (uint16_t)((type <<
 // Record size in bytes of a thing type (0 for 11-13 and anything above 15).
 int tk1_thing_record_size(int type);
 
+struct Tk1DungeonThings;
+// The stored record of thing `index` of `type`, or null when the dungeon has
+// no such record.
+const uint8_t *tk1_thing_stored_record(const Tk1DungeonThings *things, int type, int32_t index);
+uint8_t *tk1_thing_stored_record(Tk1DungeonThings *things, int type, int32_t index);
+
 // Unpacked records, beside the raw ones. Every one starts with its link.
 struct Tk1ThingDoor {
     uint16_t link;

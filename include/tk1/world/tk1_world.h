@@ -135,6 +135,8 @@ Tk1World *F0880_WORLD_AllocDefault_Compat();
 // active groups, the lifecycle from the party and a fresh save misc record.
 // 1, or 0 for no world or a failed active-group initialisation.
 int F0881_WORLD_InitDefault_Compat(Tk1World *world, uint32_t seed);
+// 1 when the world holds a loaded dungeon (header and things), else 0.
+int tk1_world_things_loaded(const Tk1World *world);
 
 // Copies the whole record; the copy shares the dungeon but never frees it.
 // 1, or 0 for a missing argument.

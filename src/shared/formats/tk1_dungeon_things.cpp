@@ -445,6 +445,18 @@ void clear_both(Tk1DungeonHeader *header, Tk1DungeonThings *things) {
 
 int tk1_thing_record_size(int type) { return type >= 0 && type < 16 ? kRecordSize[type] : 0; }
 
+const uint8_t *tk1_thing_stored_record(const Tk1DungeonThings *t, int type, int32_t index) {
+    if (!t || type < 0 || type >= TK1_THING_TYPE_COUNT || index < 0 || !t->raw[type] ||
+        index >= t->thing_counts[type])
+        return nullptr;
+    return t->raw[type] + static_cast<size_t>(index) * static_cast<size_t>(tk1_thing_record_size(type));
+}
+
+uint8_t *tk1_thing_stored_record(Tk1DungeonThings *t, int type, int32_t index) {
+    return const_cast<uint8_t *>(
+        tk1_thing_stored_record(static_cast<const Tk1DungeonThings *>(t), type, index));
+}
+
 int F0504_DUNGEON_LoadThingData_Compat(const char *path, const Tk1DungeonHeader *header,
                                        Tk1DungeonThings *things) {
     if (!things) return 0;

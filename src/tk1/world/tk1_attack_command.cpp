@@ -33,13 +33,8 @@ constexpr int kParrySkill = 7;
 constexpr uint8_t kClosedDoorMask = 0xE7, kClosedDoor = 0x84;
 constexpr int32_t kReactionCodeFirst = 29, kReactionCodeLast = 41;
 
-bool things_loaded(const Tk1World *world) {
-    return world && world->dungeon_header && world->dungeon_things &&
-           world->dungeon_things->loaded;
-}
-
 Tk1ThingGroup *decoded_group(Tk1World *world, int32_t group) {
-    if (!things_loaded(world) || group < 0) return nullptr;
+    if (!tk1_world_things_loaded(world) || group < 0) return nullptr;
     Tk1DungeonThings *t = world->dungeon_things;
     return t->groups && group < t->group_count ? &t->groups[group] : nullptr;
 }
@@ -211,7 +206,7 @@ int orch_cmd_attack_resolve_target_compat(Tk1World *world, const Tk1TickInput *i
                                           int32_t *out_group, int32_t *out_creature) {
     if (out_group) *out_group = -1;
     if (out_creature) *out_creature = -1;
-    if (!things_loaded(world) || !input || !command || !out_group || !out_creature) return 0;
+    if (!tk1_world_things_loaded(world) || !input || !command || !out_group || !out_creature) return 0;
     const Tk1DungeonThings *t = world->dungeon_things;
 
     int32_t group = -1;
@@ -465,7 +460,7 @@ int orch_cmd_attack_apply_f0190_mutation_dispatch_compat(Tk1World *world, int32_
         }
     }
 
-    if (apply.killed_all_wanted && things_loaded(world)) {
+    if (apply.killed_all_wanted && tk1_world_things_loaded(world)) {
         Tk1V1KilledAllApply all{};
         if (tk1_v1_melee_killed_all_state_apply_plan_f0190_pc34(&apply.all, &all) && all.ok &&
             all.group >= 0 && (all.unlink || all.clear_record || all.remove_active ||
@@ -491,7 +486,7 @@ int orch_create_explosion_with_fallback_compat(Tk1World *world, const Tk1Explosi
                                                int32_t extra) {
     if (!world || !request) return 0;
     const Tk1DungeonThings *t = world->dungeon_things;
-    if (things_loaded(world) && world->dungeon_header->header_loaded &&
+    if (tk1_world_things_loaded(world) && world->dungeon_header->header_loaded &&
         t->raw[TK1_THING_EXPLOSION] && t->thing_counts[TK1_THING_EXPLOSION] >= 1 &&
         t->explosions && t->explosion_count >= 1)
         return F0887_ORCH_CreateSourceExplosion_Compat(world, request, extra);

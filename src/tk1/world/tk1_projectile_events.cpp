@@ -19,11 +19,6 @@ namespace {
 constexpr int32_t kFlightEventKind = 3;
 constexpr uint16_t kNoEvent = 0xFFFF;
 
-bool things_loaded(const Tk1World *world) {
-    return world && world->dungeon_header && world->dungeon_things &&
-           world->dungeon_things->loaded;
-}
-
 bool flight_event_of(const Tk1TimelineEvent &e, int32_t slot) {
     return e.kind == kFlightEventKind && e.w6 == slot;
 }
@@ -54,7 +49,7 @@ int orch_delete_projectile_event_f0214_compat(Tk1World *world, int32_t slot) {
     if (position < 0) return 1;
     tk1_timeline_remove_at(&tl, static_cast<uint32_t>(position), nullptr);
 
-    if (!things_loaded(world) || !t->projectiles) return 1;
+    if (!tk1_world_things_loaded(world) || !t->projectiles) return 1;
     int ok = 1;
     for (int32_t i = 0; i < t->projectile_count; ++i) {
         uint16_t &index = t->projectiles[i].event_index;
@@ -106,7 +101,7 @@ void orch_apply_projectile_champion_action_compat(Tk1World *world, const Tk1Dama
 
     // The champion standing in the hit cell: the first living one there, in
     // party order.
-    const int32_t cell = things_loaded(world) && raw_covers(world->dungeon_things)
+    const int32_t cell = tk1_world_things_loaded(world) && raw_covers(world->dungeon_things)
                              ? projectile->cell & 3
                              : plan.champion_cell & 3;
     plan.cell = cell;
@@ -151,7 +146,7 @@ int32_t orch_find_projectile_collision_peer_compat(const Tk1World *world,
                                                    const Tk1Projectile *projectile, int32_t slot,
                                                    const Tk1ProjectileStepOutcome *step) {
     if (!world || !projectile) return -1;
-    if (things_loaded(world) && raw_covers(world->dungeon_things)) return -1;
+    if (tk1_world_things_loaded(world) && raw_covers(world->dungeon_things)) return -1;
     const Tk1ProjectileList &list = world->projectiles;
     auto live_other = [&](int32_t i) {
         const Tk1Projectile &p = list.slots[i];
@@ -245,7 +240,7 @@ int orch_materialize_projectile_tick_explosion_compat(Tk1World *world,
     Tk1ExplosionRequest request{};
     if (!tk1_v1_projectile_explosion_create_input_pc34(step, world->tick, &request)) return 0;
     int32_t cell = request.cell >= 0 && request.cell < 4 ? request.cell : 0;
-    const bool loaded = things_loaded(world);
+    const bool loaded = tk1_world_things_loaded(world);
     if (loaded && (projectile->flags & kThrownPotionFlag)) {
         cell = thrown_potion_cell(world, *projectile, slot, *step, request);
         if (cell < 0) return 0;
@@ -261,7 +256,7 @@ int orch_materialize_projectile_tick_explosion_compat(Tk1World *world,
 int orch_maybe_attach_projectile_weapon_to_group_slot_compat(Tk1World *world, Tk1ThingGroup *group,
                                                              const Tk1Projectile *projectile,
                                                              int32_t outcome) {
-    if (!things_loaded(world) || !group || !projectile) return 0;
+    if (!tk1_world_things_loaded(world) || !group || !projectile) return 0;
     Tk1DungeonThings *t = world->dungeon_things;
     const int32_t weapon_type = orch_projectile_associated_weapon_type_compat(world, projectile);
     if (weapon_type < 0) return 0;

@@ -26,19 +26,6 @@ constexpr int32_t kLauncherSourceA = 2;
 constexpr int32_t kLauncherSourceB = -1;
 constexpr int32_t kObjectAttackType = 3;
 
-bool things_loaded(const Tk1World *world) {
-    return world && world->dungeon_header && world->dungeon_things &&
-           world->dungeon_things->loaded;
-}
-
-const uint8_t *raw_record(const Tk1DungeonThings *t, int type, int32_t index) {
-    if (!t || index < 0 || !t->raw[type] || index >= t->thing_counts[type]) return nullptr;
-    return t->raw[type] + static_cast<size_t>(index) * static_cast<size_t>(tk1_thing_record_size(type));
-}
-uint8_t *raw_record(Tk1DungeonThings *t, int type, int32_t index) {
-    return const_cast<uint8_t *>(raw_record(static_cast<const Tk1DungeonThings *>(t), type, index));
-}
-
 // The square's element type, or -1.
 int square_type(const Tk1DungeonHeader *header, int32_t map, int32_t x, int32_t y,
                 uint8_t *byte_out = nullptr) {
@@ -51,7 +38,7 @@ int square_type(const Tk1DungeonHeader *header, int32_t map, int32_t x, int32_t 
 
 bool text_agrees(const Tk1DungeonThings *t, int32_t index) {
     if (!t->text_strings || index < 0 || index >= t->text_string_count) return false;
-    const uint8_t *raw = raw_record(t, TK1_THING_TEXTSTRING, index);
+    const uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_TEXTSTRING, index);
     if (!raw) return false;
     const Tk1ThingTextString &s = t->text_strings[index];
     const uint16_t w1 = gk_le16(raw + 2);
@@ -69,7 +56,7 @@ bool sensor_valid(const Tk1DungeonThings *t, int32_t index) {
 // The sensor data go back into both records (nine bits above the type).
 void store_sensor_data(Tk1DungeonThings *t, int32_t index, int32_t data) {
     t->sensors[index].data = static_cast<uint16_t>(data & 0x1FF);
-    if (uint8_t *raw = raw_record(t, TK1_THING_SENSOR, index)) {
+    if (uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_SENSOR, index)) {
         const uint16_t w1 = gk_le16(raw + 2);
         gk_put_le16(raw + 2, static_cast<uint16_t>((w1 & 0x7F) | ((data & 0x1FF) << 7)));
     }
@@ -133,7 +120,7 @@ int32_t draw_random_word(Tk1World *world) {
 
 int orch_f0245_sensor_source_bound_compat(const Tk1DungeonThings *things, int32_t sensor_index) {
     if (!things || !sensor_valid(things, sensor_index)) return 0;
-    const uint8_t *raw = raw_record(things, TK1_THING_SENSOR, sensor_index);
+    const uint8_t *raw = tk1_thing_stored_record(things, TK1_THING_SENSOR, sensor_index);
     if (!raw) return 0;
     const Tk1ThingSensor &s = things->sensors[sensor_index];
     const uint16_t w1 = gk_le16(raw + 2), w2 = gk_le16(raw + 4), w3 = gk_le16(raw + 6);
@@ -150,13 +137,13 @@ int orch_f0245_sensor_source_bound_compat(const Tk1DungeonThings *things, int32_
 
 void orch_f0245_write_raw_text_visible_compat(Tk1DungeonThings *things, int32_t text_index,
                                               int visible) {
-    uint8_t *raw = raw_record(things, TK1_THING_TEXTSTRING, text_index);
+    uint8_t *raw = tk1_thing_stored_record(things, TK1_THING_TEXTSTRING, text_index);
     if (!raw) return;
     raw[2] = static_cast<uint8_t>((raw[2] & 0xFE) | (visible ? 1 : 0));
 }
 
 int orch_f0245_preflight_corridor_owner_compat(const Tk1World *world, int32_t first_thing_index) {
-    if (!things_loaded(world)) return 0;
+    if (!tk1_world_things_loaded(world)) return 0;
     const Tk1DungeonThings *t = world->dungeon_things;
     if (!t->first_things || first_thing_index < 0 || first_thing_index >= t->first_thing_count)
         return 0;
@@ -180,7 +167,7 @@ int orch_f0245_preflight_corridor_owner_compat(const Tk1World *world, int32_t fi
 
 int orch_dispatch_corridor_event_f0245_compat(Tk1World *world, const Tk1TimelineEvent *event,
                                               Tk1TickResult *result) {
-    if (!things_loaded(world) || !event || event->w7 < 0 || event->w7 > 2) return 0;
+    if (!tk1_world_things_loaded(world) || !event || event->w7 < 0 || event->w7 > 2) return 0;
     const Tk1TimelineEvent &e = *event;
     uint8_t byte = 0;
     if (square_type(world->dungeon_header, e.map, e.x, e.y, &byte) != TK1_ELEMENT_CORRIDOR ||
@@ -270,7 +257,7 @@ int orch_f0248_award_steal_skill_xp_compat(Tk1World *world, int32_t event_cell,
 int orch_f0248_allocate_new_launcher_object_compat(Tk1World *world, int32_t icon,
                                                    uint16_t *out_thing) {
     if (out_thing) *out_thing = TK1_THING_NONE;
-    if (!things_loaded(world) || !out_thing) return 0;
+    if (!tk1_world_things_loaded(world) || !out_thing) return 0;
     if (icon >= 4 && icon <= 7) icon = 4;
     int type = TK1_THING_WEAPON;
     int kind = -1;
@@ -303,7 +290,7 @@ int orch_f0248_allocate_new_launcher_object_compat(Tk1World *world, int32_t icon
         t->junk[index].type = static_cast<uint8_t>(kind);
     }
     // A fresh object has no flag bits, so its whole second word is the kind.
-    if (uint8_t *raw = raw_record(t, type, index)) {
+    if (uint8_t *raw = tk1_thing_stored_record(t, type, index)) {
         gk_put_le16(raw, TK1_THING_END_OF_LIST);
         gk_put_le16(raw + 2, static_cast<uint16_t>(kind & 0x7F));
     }
@@ -339,7 +326,7 @@ int orch_f0248_publish_launcher_projectile_f0212_compat(Tk1World *world,
                                                         const Tk1ProjectileRequest *request,
                                                         int32_t *out_slot) {
     if (out_slot) *out_slot = -1;
-    if (!things_loaded(world) || !request) return 0;
+    if (!tk1_world_things_loaded(world) || !request) return 0;
     Tk1V1ThingPoolReservation reservation{};
     if (!tk1_v1_c14_pool_reserve_pc34(world->dungeon_things, &reservation)) return 0;
 
@@ -369,7 +356,7 @@ int orch_f0248_publish_launcher_projectile_f0212_compat(Tk1World *world,
 
 int orch_f0248_consume_explosion_launcher_compat(Tk1World *world, const Tk1TimelineEvent *event,
                                                  int32_t sensor_index, int32_t sensor_cell) {
-    if (!things_loaded(world) || !event || !sensor_valid(world->dungeon_things, sensor_index) ||
+    if (!tk1_world_things_loaded(world) || !event || !sensor_valid(world->dungeon_things, sensor_index) ||
         event->w5 != sensor_cell)
         return 0;
     const Tk1ThingSensor &sensor = world->dungeon_things->sensors[sensor_index];
@@ -395,7 +382,7 @@ int orch_f0248_consume_explosion_launcher_compat(Tk1World *world, const Tk1Timel
 int orch_f0248_consume_square_object_launcher_compat(Tk1World *world,
                                                      const Tk1TimelineEvent *event,
                                                      int32_t sensor_index, int32_t sensor_cell) {
-    if (!things_loaded(world) || !event || !sensor_valid(world->dungeon_things, sensor_index) ||
+    if (!tk1_world_things_loaded(world) || !event || !sensor_valid(world->dungeon_things, sensor_index) ||
         event->w5 != sensor_cell)
         return 0;
     uint8_t byte = 0;
@@ -457,7 +444,7 @@ int orch_f0248_consume_square_object_launcher_compat(Tk1World *world,
 
 int orch_f0248_consume_new_object_launcher_compat(Tk1World *world, const Tk1TimelineEvent *event,
                                                   int32_t sensor_index, int32_t sensor_cell) {
-    if (!things_loaded(world) || !event || !sensor_valid(world->dungeon_things, sensor_index) ||
+    if (!tk1_world_things_loaded(world) || !event || !sensor_valid(world->dungeon_things, sensor_index) ||
         event->w5 != sensor_cell)
         return 0;
     Tk1DungeonThings *t = world->dungeon_things;
@@ -501,7 +488,7 @@ int orch_f0248_consume_new_object_launcher_compat(Tk1World *world, const Tk1Time
 
 int orch_dispatch_wall_event_f0248_compat(Tk1World *world, const Tk1TimelineEvent *event,
                                           Tk1TickResult *result) {
-    if (!things_loaded(world) || !event || event->w7 < 0 || event->w7 > 2) return 0;
+    if (!tk1_world_things_loaded(world) || !event || event->w7 < 0 || event->w7 > 2) return 0;
     const Tk1TimelineEvent &e = *event;
     Tk1DungeonHeader *header = world->dungeon_header;
     Tk1DungeonThings *t = world->dungeon_things;
@@ -589,13 +576,13 @@ int orch_dispatch_wall_event_f0248_compat(Tk1World *world, const Tk1TimelineEven
 
 int orch_f0245_f0248_door_source_bound_compat(const Tk1World *world, int32_t map, int32_t x,
                                               int32_t y) {
-    if (!things_loaded(world)) return 0;
+    if (!tk1_world_things_loaded(world)) return 0;
     const Tk1DungeonThings *t = world->dungeon_things;
     uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(world->dungeon_header, t, map, x, y);
     for (int n = 0; n < kWalkLimit && thing <= 0xFFFD; ++n) {
         const int32_t index = tk1_thing_index(thing);
         if (tk1_thing_type(thing) == TK1_THING_DOOR && t->doors && index < t->door_count) {
-            const uint8_t *raw = raw_record(t, TK1_THING_DOOR, index);
+            const uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_DOOR, index);
             if (!raw) return 0;
             const Tk1ThingDoor &d = t->doors[index];
             return d.link == gk_le16(raw) && d.door_type == (raw[2] & 1) &&

@@ -23,18 +23,8 @@ constexpr int32_t kWanderingKind = 19;
 constexpr int32_t kGeneratorCapacity = 60;
 constexpr uint32_t kGeneratedGroupSound = 14;
 
-bool things_loaded(const Tk1World *world) {
-    return world && world->dungeon_header && world->dungeon_things &&
-           world->dungeon_things->loaded;
-}
-
-const uint8_t *raw_record(const Tk1DungeonThings *t, int type, int32_t index) {
-    if (!t || index < 0 || !t->raw[type] || index >= t->thing_counts[type]) return nullptr;
-    return t->raw[type] + static_cast<size_t>(index) * static_cast<size_t>(tk1_thing_record_size(type));
-}
-
 bool projectile_agrees(const Tk1DungeonThings *t, int32_t index) {
-    const uint8_t *raw = raw_record(t, TK1_THING_PROJECTILE, index);
+    const uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_PROJECTILE, index);
     if (!raw || !t->projectiles || index >= t->projectile_count) return false;
     const Tk1ThingProjectile &p = t->projectiles[index];
     return p.link == gk_le16(raw) && p.object == gk_le16(raw + 2) && p.kinetic_energy == raw[4] &&
@@ -42,7 +32,7 @@ bool projectile_agrees(const Tk1DungeonThings *t, int32_t index) {
 }
 
 bool explosion_agrees(const Tk1DungeonThings *t, int32_t index) {
-    const uint8_t *raw = raw_record(t, TK1_THING_EXPLOSION, index);
+    const uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_EXPLOSION, index);
     if (!raw || !t->explosions || index >= t->explosion_count) return false;
     const Tk1ThingExplosion &e = t->explosions[index];
     return e.link == gk_le16(raw) && e.type == (raw[2] & 0x7F) && e.centred == (raw[2] >> 7) &&
@@ -124,7 +114,7 @@ int32_t repeated_direction(int32_t direction, int highest) {
 int orch_f0267_move_allocated_fixed_drop_compat(Tk1World *world, const Tk1ThingMoveRequest *request,
                                                 Tk1ThingMoveReceipt *receipt, int placement) {
     Tk1ThingMoveReceipt r{};
-    if (!things_loaded(world) || !request || request->thing < 0 || request->thing >= 0xFFFE)
+    if (!tk1_world_things_loaded(world) || !request || request->thing < 0 || request->thing >= 0xFFFE)
         return finish(receipt, r, 0);
     Tk1DungeonThings *t = world->dungeon_things;
     uint16_t thing = static_cast<uint16_t>(request->thing);
@@ -144,7 +134,7 @@ int orch_f0267_move_allocated_fixed_drop_compat(Tk1World *world, const Tk1ThingM
     if (placement) {
         if (type != TK1_THING_WEAPON && type != TK1_THING_ARMOUR && type != TK1_THING_JUNK)
             return finish(receipt, r, 0);
-        const uint8_t *raw = raw_record(t, type, index);
+        const uint8_t *raw = tk1_thing_stored_record(t, type, index);
         if (!raw || gk_le16(raw) != TK1_THING_END_OF_LIST ||
             orch_next_thing_compat(t, thing) != TK1_THING_END_OF_LIST)
             return finish(receipt, r, 0);
@@ -227,7 +217,7 @@ int orch_drop_creature_fixed_possessions_compat(Tk1World *world, int32_t creatur
                                                 int32_t selector, int32_t map, int32_t x, int32_t y,
                                                 int32_t *sound) {
     if (sound) *sound = -1;
-    if (!things_loaded(world)) return 0;
+    if (!tk1_world_things_loaded(world)) return 0;
     Tk1FixedDropPlacement placement{world, map, x, y, 0, TK1_THING_NONE};
     Tk1V1FixedPossessionDrops drops{};
     F0824_TK1_GROUP_MaterializeFixedPossessionDrops_Compat(creature_type, selector,
@@ -247,7 +237,7 @@ int F0186_GROUP_MaterializeFixedDropsOnWorld_Compat(Tk1World *world, int32_t cre
                                                     int32_t selector, int32_t map, int32_t x,
                                                     int32_t y, int32_t *sound) {
     if (sound) *sound = -1;
-    if (!things_loaded(world) || !world->dungeon_header->header_loaded ||
+    if (!tk1_world_things_loaded(world) || !world->dungeon_header->header_loaded ||
         orch_read_square_byte_compat(world->dungeon_header, map, x, y, nullptr) != 1)
         return -1;
     return orch_drop_creature_fixed_possessions_compat(world, creature_type, selector, map, x, y,
@@ -365,7 +355,7 @@ int orch_schedule_generated_group_wandering_event_compat(Tk1World *world, int32_
 int orch_handle_group_generator_trigger_runtime_compat(Tk1World *world,
                                                        const Tk1TimelineEvent *event,
                                                        Tk1TickResult *result) {
-    if (!things_loaded(world) || !event) return 0;
+    if (!tk1_world_things_loaded(world) || !event) return 0;
     Tk1DungeonHeader *h = world->dungeon_header;
     Tk1DungeonThings *t = world->dungeon_things;
     const Tk1TimelineEvent &e = *event;
@@ -412,7 +402,7 @@ int orch_handle_group_generator_trigger_runtime_compat(Tk1World *world,
         return 0;
     if (generated.sensor_disabled) {
         sensor.sensor_type = 0;
-        if (uint8_t *raw = const_cast<uint8_t *>(raw_record(t, TK1_THING_SENSOR, index)))
+        if (uint8_t *raw = const_cast<uint8_t *>(tk1_thing_stored_record(t, TK1_THING_SENSOR, index)))
             raw[2] = static_cast<uint8_t>(raw[2] & 0x80);
     }
     if (generated.reenable) F0721_TIMELINE_Schedule_Compat(&world->timeline, &generated.reenable_event);

@@ -23,16 +23,6 @@ constexpr int kChainLimit = 100;
 constexpr int32_t kSquareStateKind = 11;
 constexpr uint32_t kBuzzSound = 14;
 
-bool things_loaded(const Tk1World *world) {
-    return world && world->dungeon_header && world->dungeon_things &&
-           world->dungeon_things->loaded;
-}
-
-const uint8_t *raw_record(const Tk1DungeonThings *t, int type, int32_t index) {
-    if (!t || index < 0 || !t->raw[type] || index >= t->thing_counts[type]) return nullptr;
-    return t->raw[type] + static_cast<size_t>(index) * static_cast<size_t>(tk1_thing_record_size(type));
-}
-
 bool in_map(const Tk1DungeonHeader *h, int32_t map, int32_t x, int32_t y) {
     return h && h->maps && map >= 0 && map < h->map_count && x >= 0 && y >= 0 &&
            x < h->maps[map].width && y < h->maps[map].height;
@@ -49,7 +39,7 @@ uint16_t first_thing(const Tk1World *w, int32_t map, int32_t x, int32_t y) {
 }
 
 bool teleporter_agrees(const Tk1DungeonThings *t, int32_t index) {
-    const uint8_t *raw = raw_record(t, TK1_THING_TELEPORTER, index);
+    const uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_TELEPORTER, index);
     if (!raw) return false;
     const Tk1ThingTeleporter &p = t->teleporters[index];
     const uint16_t w1 = gk_le16(raw + 2);
@@ -63,7 +53,7 @@ bool teleporter_agrees(const Tk1DungeonThings *t, int32_t index) {
 
 int orch_f0267_thing_is_present_on_square_compat(const Tk1World *world, int32_t map, int32_t x,
                                                  int32_t y, uint16_t thing) {
-    if (!things_loaded(world) || thing > 0xFFFD) return 0;
+    if (!tk1_world_things_loaded(world) || thing > 0xFFFD) return 0;
     uint16_t current = first_thing(world, map, x, y);
     for (int n = 0; n < kWalkLimit && current <= 0xFFFD; ++n) {
         if ((current & 0x3FFF) == (thing & 0x3FFF)) return 1;
@@ -75,7 +65,7 @@ int orch_f0267_thing_is_present_on_square_compat(const Tk1World *world, int32_t 
 int orch_find_teleporter_on_square_compat(const Tk1World *world, int32_t map, int32_t x, int32_t y,
                                           Tk1ThingTeleporter *out) {
     if (out) *out = Tk1ThingTeleporter{};
-    if (!things_loaded(world) || !out) return 0;
+    if (!tk1_world_things_loaded(world) || !out) return 0;
     const Tk1DungeonThings *t = world->dungeon_things;
     uint16_t current = first_thing(world, map, x, y);
     for (int n = 0; n < kWalkLimit && current <= 0xFFFD; ++n) {
@@ -125,7 +115,7 @@ int orch_f0267_stairs_exit_direction_compat(const Tk1DungeonHeader *header, int3
 int orch_f0267_resolve_non_group_chain_compat(Tk1World *world, uint16_t *thing, int32_t *map,
                                               int32_t *x, int32_t *y,
                                               Tk1ThingMoveReceipt *receipt) {
-    if (!things_loaded(world) || !thing || !map || !x || !y) return 0;
+    if (!tk1_world_things_loaded(world) || !thing || !map || !x || !y) return 0;
     const Tk1DungeonHeader *h = world->dungeon_header;
     const bool projectile = tk1_thing_type(*thing) == TK1_THING_PROJECTILE;
     for (int transitions = 0; transitions < kChainLimit; ++transitions) {
@@ -189,13 +179,13 @@ int orch_f0267_resolve_non_group_chain_compat(Tk1World *world, uint16_t *thing, 
 int orch_f0267_sensor_pass_dispatch_compat(Tk1World *world, int32_t map, int32_t x, int32_t y,
                                            uint16_t thing, int arriving,
                                            Tk1ThingMoveReceipt *receipt) {
-    if (!things_loaded(world) || thing > 0xFFFD) return 0;
+    if (!tk1_world_things_loaded(world) || thing > 0xFFFD) return 0;
     Tk1DungeonHeader *h = world->dungeon_header;
     Tk1DungeonThings *t = world->dungeon_things;
     const int type = tk1_thing_type(thing);
     int32_t kind = -1;
     if (type >= TK1_THING_WEAPON && type <= TK1_THING_JUNK)
-        if (const uint8_t *raw = raw_record(t, type, tk1_thing_index(thing))) kind = raw[2] & 0x7F;
+        if (const uint8_t *raw = tk1_thing_stored_record(t, type, tk1_thing_index(thing))) kind = raw[2] & 0x7F;
 
     Tk1FloorSensorContext context{};
     context.x = x;
@@ -282,7 +272,7 @@ int orch_f0267_sensor_pass_dispatch_compat(Tk1World *world, int32_t map, int32_t
 
 int orch_link_thing_to_square_tail_compat(Tk1World *world, int32_t map, int32_t x, int32_t y,
                                           uint16_t thing) {
-    if (!things_loaded(world) || thing > 0xFFFD) return 0;
+    if (!tk1_world_things_loaded(world) || thing > 0xFFFD) return 0;
     Tk1DungeonHeader *h = world->dungeon_header;
     Tk1DungeonThings *t = world->dungeon_things;
     const int byte = square_byte(h, map, x, y);
@@ -320,7 +310,7 @@ int orch_reserve_fixed_drop(void *placement, const Tk1V1FixedPossessionDrop *dro
     auto *p = static_cast<Tk1FixedDropPlacement *>(placement);
     if (!p) return 0;
     p->reserved = TK1_THING_NONE;
-    if (!drop || !things_loaded(p->world)) return 0;
+    if (!drop || !tk1_world_things_loaded(p->world)) return 0;
     const int type = drop->thing_type;
     if (type != TK1_THING_WEAPON && type != TK1_THING_ARMOUR && type != TK1_THING_JUNK) return 0;
     Tk1DungeonThings *t = p->world->dungeon_things;
@@ -331,7 +321,7 @@ int orch_reserve_fixed_drop(void *placement, const Tk1V1FixedPossessionDrop *dro
     const uint8_t flag = drop->type_flag ? 1 : 0;
     for (int32_t i = 0; i < count; ++i) {
         if (orch_next_thing_compat(t, tk1_thing_make(type, i)) != TK1_THING_NONE) continue;
-        uint8_t *raw = const_cast<uint8_t *>(raw_record(t, type, i));
+        uint8_t *raw = const_cast<uint8_t *>(tk1_thing_stored_record(t, type, i));
         if (t->raw[type] && (!raw || gk_le16(raw) != TK1_THING_NONE)) continue;
         if (type == TK1_THING_WEAPON) {
             // The flag is bit 0 of the stored record's fourth byte.
@@ -363,7 +353,7 @@ void orch_publish_fixed_drop(void *placement, const Tk1V1FixedPossessionDrop *dr
         ++p->placed;
         return;
     }
-    if (things_loaded(p->world))
+    if (tk1_world_things_loaded(p->world))
         tk1_dungeon_set_thing_next(p->world->dungeon_things, thing, TK1_THING_NONE);
 }
 
@@ -379,7 +369,7 @@ void orch_emit_teleporter_buzzes_compat(Tk1TickResult *result, const Tk1Teleport
 int orch_drop_group_slot_possessions_compat(Tk1World *world, Tk1ThingGroup *group, int32_t map,
                                             int32_t x, int32_t y, int32_t *out_sound) {
     if (out_sound) *out_sound = -1;
-    if (!things_loaded(world) || !group) return -1;
+    if (!tk1_world_things_loaded(world) || !group) return -1;
     Tk1DungeonThings *t = world->dungeon_things;
     if (group->possessions > 0xFFFD) return 0;
 

@@ -10,6 +10,12 @@ Tk1World *F0880_WORLD_AllocDefault_Compat() {
     return static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));
 }
 
+int tk1_world_things_loaded(const Tk1World *world) {
+    return world && world->dungeon_header && world->dungeon_things && world->dungeon_things->loaded
+               ? 1
+               : 0;
+}
+
 int F0881_WORLD_InitDefault_Compat(Tk1World *world, uint32_t seed) {
     if (!world) return 0;
     Tk1DungeonHeader *header = world->dungeon_header;
