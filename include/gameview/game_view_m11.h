@@ -481,6 +481,9 @@ struct M11GameView {
     int32_t movement_arrow_countdown;
     uint32_t last_save_tick;
     uint32_t rqz_fmtowns_user_save_tick;  // 0 when no user save was loaded
+    // The open dialog is the return-to-launcher question (of an unsaved game).
+    int32_t dialog_return_confirmation;
+    int32_t dialog_unsaved;
     int32_t rqz_frozen;
     int32_t rqz_disk_menu_open;
     int32_t zorva_game_running;
@@ -538,6 +541,7 @@ struct M11GameView {
 };
 
 #include "game_view_clocks_m11.h"
+#include "game_view_input_m11.h"
 
 // The start-up trace receipt (the boot-probe receipt's fields the host's
 // loop reads).
@@ -596,8 +600,7 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
 
 
 // Input. Results: 0 ignored, 1 redraw, 2 back to the launcher, 3 restart the
-// launch. Without a title every input is noted and ignored (0).
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token);
+// launch. Tokens: game_view_input_m11.h.
 // A press at a 320x200 source point; button mask 2 left, 1 right.
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask);
 int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask);

@@ -204,14 +204,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
 }
 
 
-// Without a title runtime there is nothing an input can act on: the view
-// notes what reached it and answers "ignored".
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
-    if (!view || !view->started) return 0;
-    view->last_input = (int32_t)token;
-    return 0;
-}
-
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
     (void)button_mask;
     if (!view || !view->started) return 0;

@@ -6,6 +6,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "inventory_clicks_m11.h"
+#include "pending_tick_ops_m11.h"
 #include "rqz_bridge_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_things.h"
@@ -27,66 +28,6 @@ const uint8_t M11_ACTION_SET_ACTIONS[M11_ACTION_SET_COUNT][3] = {
 };
 
 namespace {
-
-// ---- Stand-ins for the operations of the tick and action cycle that are
-// being built beside this file; each answers as the least working form of
-// its operation and goes when the real one lands. ----
-
-// The action set of a champion's action-hand object: 2 for an empty hand, 0
-// for a champion outside the party, absent or without health.
-int32_t resolve_action_set_for_champion(const M11GameView *view, int32_t champion) {
-    const Tk1Party &party = view->world.party;
-    if (champion < 0 || champion >= TK1_PARTY_SIZE || champion >= party.champion_count) return 0;
-    const Tk1Champion &c = party.champions[champion];
-    if (!c.present || c.health[0] == 0) return 0;
-    const uint16_t hand = c.slots[20];
-    if (hand == 0xFFFF) return M11_ACTION_SET_EMPTY_HAND;
-    return m11_action_set_index_for_state_thing(view, hand);
-}
-
-// Without the action cycle no action can begin: the begin plan refuses.
-int apply_action_begin_plan(M11GameView *view, int32_t champion, int32_t action) {
-    (void)view;
-    (void)champion;
-    (void)action;
-    return 0;
-}
-
-// One movement pipeline tick: the command core and the post-move
-// environment on the world's party, with the status the tick reports.
-int process_pipeline_tick(M11GameView *view, const char *name) {
-    Tk1V1MovementTickReceipt receipt;
-    TK1_V1_MovementPipeline_DecrementCooldownsPc34Compat(&view->pipeline);
-    if (!TK1_V1_MovementPipeline_ProcessOneTickPc34Compat(&view->pipeline,
-                                                          view->world.dungeon_header,
-                                                          view->world.dungeon_things,
-                                                          &view->world.party, nullptr, &receipt))
-        return 0;
-    ++view->world.tick;
-    ++view->pipeline.tick_count;
-    if (receipt.moved) {
-        m11_set_status(view, name, "PARTY MOVED");
-        view->last_party_move_tick = view->world.tick;
-    } else if (receipt.turned) {
-        m11_set_status(view, name, "FACING UPDATED");
-    } else if (receipt.blocked) {
-        m11_set_status(view, name, "MOVEMENT BLOCKED");
-    }
-    return 1;
-}
-
-// Moves the world's active map to the party's.
-int transition_party_map(Tk1World *world) {
-    world->current_map = (uint32_t)world->party.map;
-    world->pending_map = -1;
-    return 1;
-}
-
-// The carried loads follow the champions' slots; nothing refreshes them yet.
-void refresh_carried_loads(M11GameView *view) { (void)view; }
-void wire_current_map_alcove_list(M11GameView *view) { (void)view; }
-
-// ---- end of stand-ins ----
 
 bool title_a_kind(const M11GameView *view) {
     return view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
@@ -244,7 +185,7 @@ int m11_cycle_active_champion(M11GameView *view) {
     if (title_a_kind(view) && chosen != party.leader)
         party.champions[chosen].facing = (uint8_t)party.direction;
     party.leader = chosen;
-    refresh_carried_loads(view);
+    m11_pending_refresh_carried_loads(view);
     store_world_hash(view);
     char name[16];
     m11_get_active_champion_label(view, name, sizeof name);
@@ -280,7 +221,7 @@ int M11_GameView_SetActingChampion(M11GameView *view, int32_t index) {
     }
     const Tk1Champion *c = party_member(view, index);
     if (!c || c->health[0] == 0 || view->action_disabled[index]) return 0;
-    const int32_t set = resolve_action_set_for_champion(view, index);
+    const int32_t set = m11_pending_resolve_action_set_for_champion(view, index);
     if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
     // Title B's runtime resolves the set's indices itself; without it the
     // set cannot be used.
@@ -324,7 +265,7 @@ int M11_GameView_TriggerActionRow(M11GameView *view, int32_t row) {
     }
     const int32_t action = indices[row];
     if (action == M11_ACTION_ROW_EMPTY) return 0;
-    if (!apply_action_begin_plan(view, champion, action)) {
+    if (!m11_pending_apply_action_begin_plan(view, champion, action)) {
         M11_GameView_ClearActingChampion(view);
         return 0;
     }
@@ -349,16 +290,16 @@ int m11_try_stairs_transition(M11GameView *view) {
     world.party.y = stairs.y;
     world.party.direction = stairs.direction;
     if (title_a_kind(view)) {
-        if (!transition_party_map(&world)) {
+        if (!m11_pending_transition_party_map(&world)) {
             world.party = saved;
             return 0;
         }
-        wire_current_map_alcove_list(view);
+        m11_pending_wire_current_map_alcove_list(view);
     }
     std::memset(view->explored, 0, sizeof view->explored);
     const int32_t x = world.party.x, y = world.party.y;
     if (x >= 0 && x < 32 && y >= 0 && y < 32) view->explored[x] |= 1u << y;
-    refresh_carried_loads(view);
+    m11_pending_refresh_carried_loads(view);
     store_world_hash(view);
     const int32_t level = stairs.new_map + 1;
     if (stairs.up) {
@@ -392,5 +333,5 @@ int m11_apply_tk1_v1_pipeline_tick(M11GameView *view, uint32_t token, const char
         m11_set_status(view, name, "QUEUE FULL");
         return 0;
     }
-    return process_pipeline_tick(view, name);
+    return m11_pending_process_pipeline_tick(view, name);
 }

@@ -13,42 +13,12 @@
 #include "dungeon_builder.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
-#include "test_world.h"
+#include "hand_game_view.h"
 #include "tk1_dungeon_header.h"
 
 namespace {
 
-struct FixtureView {
-    gktest::TestWorld tw;
-    std::unique_ptr<M11GameView> view = std::make_unique<M11GameView>();
-
-    FixtureView() { start(); }
-    explicit FixtureView(const gktest::DungeonBuilder &variant) : tw(variant) { start(); }
-    ~FixtureView() { M11_GameView_Shutdown(view.get()); }
-
-    void start() {
-        std::memset(view.get(), 0, sizeof *view);
-        M11_GameView_Init(view.get());
-        view->world = tw.w();
-        view->started = 1;
-        view->kind = M11_GAME_KIND_TK1_DUNGEON_FILE;
-        std::strcpy(view->game_id, "tk1");
-    }
-    M11GameView *get() { return view.get(); }
-    M11GameView *operator->() { return view.get(); }
-
-    void add_champion(int slot, const char *name, int health = 50) {
-        Tk1Champion &c = view->world.party.champions[slot];
-        F0600_CHAMPION_InitEmpty_Compat(&c);
-        c.present = 1;
-        std::memset(c.name, ' ', sizeof c.name);
-        std::memcpy(c.name, name, std::strlen(name));
-        c.health[0] = (uint16_t)health;
-        c.health[1] = 60;
-        if (view->world.party.champion_count <= slot) view->world.party.champion_count = slot + 1;
-        if (view->world.party.leader < 0) view->world.party.leader = slot;
-    }
-};
+using FixtureView = gktest::HandGameView;
 
 bool logged(const M11GameView *view, const char *text) {
     for (int i = 0; i < M11_GameView_GetMessageLogCount(view); ++i)
