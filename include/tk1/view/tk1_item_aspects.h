@@ -10,9 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tk1_dungeon_access.h"  // TK1_OBJECT_INFO_COUNT
+
 enum : int32_t {
     TK1_OBJECT_ASPECT_COUNT = 85,
-    TK1_OBJECT_INFO_COUNT = 180,
     TK1_OBJECT_GRAPHIC_BASE = 498,
     TK1_ALCOVE_ZONE_FIRST = 2548,
     TK1_ALCOVE_ZONE_LAST = 2568,
