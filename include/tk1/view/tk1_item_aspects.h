@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tk1_dungeon_access.h"  // TK1_OBJECT_INFO_COUNT
+// The object info count is the dungeon accessors' own.
+#include "tk1_dungeon_access.h"
 
 enum : int32_t {
     TK1_OBJECT_ASPECT_COUNT = 85,
