@@ -32,6 +32,7 @@
 #include "tk1_music.h"
 #include "tk1_save_menu.h"
 #include "tk1_spells.h"
+#include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
 
@@ -87,6 +88,7 @@ struct M11Tk1PartyPlacement {
 };
 
 struct M11Tk1StartupHandoff {
+    Tk1V1RuntimeHandoffReceipt receipt;  // the last one applied
     int32_t applied;
     M11Tk1PartyPlacement placement;
 };
