@@ -509,7 +509,7 @@ int M11_GameView_NormalizeTk1BigEndianDungeon(uint8_t **bytes, size_t *size) {
         const uint8_t *d = b + 44 + 16 * m;
         columns += 1 + ((gk_be16(d + 8) >> 6) & 31);
     }
-    for (int off : {0, 2, 8, 10}) swap_word(b + off);
+    for (int off : {0, 2, 6, 8, 10}) swap_word(b + off);
     for (int t = 0; t < 16; ++t) swap_word(b + 12 + 2 * t);
     for (int32_t m = 0; m < maps; ++m) {
         uint8_t *d = b + 44 + 16 * m;
@@ -545,11 +545,13 @@ void m11_tk1_boot_probe_world_facts(const M11GameView *view, M11BootProbeReceipt
     const Tk1World &world = view->world;
     const bool loaded = world.dungeon_header && world.dungeon_things && world.dungeon_header->header_loaded;
     out->level_loaded = loaded ? 1 : 0;
-    out->map_index = loaded ? (int32_t)world.party.map : -1;
-    out->party_x = loaded ? world.party.x : -1;
-    out->party_y = loaded ? world.party.y : -1;
-    out->party_direction = loaded ? world.party.direction : -1;
-    out->champion_count = loaded ? world.party.champion_count : -1;
+    if (loaded) {
+        out->map_index = (int32_t)world.party.map;
+        out->party_x = world.party.x;
+        out->party_y = world.party.y;
+        out->party_direction = world.party.direction;
+        out->champion_count = world.party.champion_count;
+    }
     out->runtime_tick = (int32_t)world.tick;
     out->tk1_world_tick = world.tick;
 }
