@@ -10,7 +10,6 @@
 #include "rqz_v2_runtime.h"
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
-#include "touch_gestures_m11.h"
 
 namespace {
 
@@ -208,39 +207,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
     return 0;
 }
 
-
-int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
-    (void)button_mask;
-    if (!view || !view->started) return 0;
-    view->pointer_x = x;
-    view->pointer_y = y;
-    return 0;
-}
-
-int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask) {
-    (void)button_mask;
-    if (!view || !view->started) return 0;
-    view->pointer_x = x;
-    view->pointer_y = y;
-    return 0;
-}
-
-int M11_GameView_HandlePointerMove(M11GameView *view, int x, int y) {
-    if (!view || !view->started) return 0;
-    view->pointer_x = x;
-    view->pointer_y = y;
-    return 0;
-}
-
-int M11_GameView_HandleTouchEvent(M11GameView *view, int phase, int x, int y, uint64_t ms) {
-    (void)ms;
-    if (!view || !view->started || M11_GameView_IsPaused(view)) return 0;
-    view->last_touch_phase = phase;
-    view->last_touch_x = x;
-    view->last_touch_y = y;
-    if (phase == 4) gk_gesture_recognizer_reset();
-    return 0;
-}
 
 // A tick of a view without a title runtime only counts: the running title's
 // counter advances and nothing changes that would need drawing.
