@@ -438,7 +438,7 @@ struct M11GameView {
     // (1-4); and whether the champion-candidate panel is shown instead.
     int32_t inventory_champion_ordinal;
     int32_t champion_candidate_panel;
-    int32_t acting_champion;  // ordinal (index + 1) of the champion about to act, 0 none
+    int32_t acting_champion;  // the champion about to act, -1 none
     int32_t acting_action;    // -1 none
 
     // Timing, save menu, music.

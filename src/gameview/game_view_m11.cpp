@@ -48,7 +48,7 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->open_chest_field = 0;
     view->open_chest_slots_chest = 0xFFFF;
     view->open_chest_slots_valid = 0;
-    view->acting_champion = 0;
+    view->acting_champion = -1;
     view->acting_action = -1;
     view->inventory_cursor = -1;
     // Without a limit until a game starts with the launcher's setting.
