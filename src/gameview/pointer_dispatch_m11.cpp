@@ -190,11 +190,12 @@ uint32_t m11_touch_gesture_command_to_input(int32_t slot, int32_t command) {
 
 int M11_GameView_HandleTouchEvent(M11GameView *view, int type, int x, int y, uint64_t ms) {
     if (!view || !view->started || view->pause_reasons) return 0;
-    const int slot = gk_gesture_gate_active_game();
-    if (!gk_gesture_gate_is_initialized() || gk_gesture_gate_is_enabled(slot) != 1) return 0;
+    // What reached the view is noted even when gestures are off.
     view->last_touch_phase = type;
     view->last_touch_x = x;
     view->last_touch_y = y;
+    const int slot = gk_gesture_gate_active_game();
+    if (!gk_gesture_gate_is_initialized() || gk_gesture_gate_is_enabled(slot) != 1) return 0;
     if (type == 4) {
         gk_gesture_recognizer_reset();
         return 0;
