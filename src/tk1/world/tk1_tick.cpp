@@ -97,8 +97,7 @@ int F0884_ORCH_AdvanceOneTick_Compat(Tk1World *world, const Tk1TickInput *input,
     if (!world || !input || !result) return TK1_TICK_ERROR;
     std::memset(result, 0, sizeof *result);
     result->tick_before = world->tick;
-    for (uint32_t i = 0; i < input->random_advances; ++i)
-        F0731_COMBAT_RngNextRaw_Compat(&world->random_state);
+    tk1_random_advance(&world->random_state, input->random_advances);
     if (input->command != 0) {
         F0888_ORCH_ApplyPlayerInput_Compat(world, input, result);
         for (int32_t i = 0; i < result->emission_count; ++i) {
