@@ -8,12 +8,10 @@
 // M11_GameView_Shutdown; every start begins with m11_game_view_reset, so no
 // state passes from one game into the next.
 //
-// No title runtime is built yet, so the view never opens a game: every
-// start answers that nothing could be started and the view stays inactive.
-// The operations the host's loop and event pump call are here all the same,
-// answering as a view without a title does: input is noted and ignored,
-// a tick only advances the running title's counter, and no save can be
-// written or read.
+// Games start through game_view_start_m11.h: title A (and any dungeon file)
+// builds its world there; titles B to E have no runtime in the view yet and
+// their starts fail cleanly. Input, ticks and saves are here, answering as a
+// view without a title runtime does where theirs is not built yet.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +30,7 @@
 #include "tk1_music.h"
 #include "tk1_save_menu.h"
 #include "tk1_spells.h"
+#include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
 
@@ -87,6 +86,7 @@ struct M11Tk1PartyPlacement {
 };
 
 struct M11Tk1StartupHandoff {
+    Tk1V1RuntimeHandoffReceipt receipt;  // the last one applied
     int32_t applied;
     M11Tk1PartyPlacement placement;
 };
@@ -561,7 +561,8 @@ void m11_clear_v1_mouth_visual(M11GameView *view);
 void m11_tk1_f0740_pause_bridge(void *user_data);
 void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *sequence);
 
-// Title B's hint oracle: 1 when it runs. Nothing can run yet: 0.
+// Title B's hint oracle: 1 when it runs. Not available yet: with a data
+// folder the view is reset, and the answer is 0.
 int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
                                     const char *save_path);
 // Title B's FM Towns utility disk: 1 when entered. Nothing can run yet: 0.
