@@ -2,19 +2,26 @@
 
 #include <cstring>
 
+#include "tk1_combat_snapshots.h"
+#include "tk1_creature_info.h"
 #include "tk1_doors.h"
+#include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_early_plans.h"
 #include "tk1_explosion_events.h"
+#include "tk1_group_reactions.h"
+#include "tk1_impact_plans.h"
 #include "tk1_lifecycle.h"
 #include "tk1_projectile.h"
 #include "tk1_projectile_bookkeeping.h"
+#include "tk1_projectile_events.h"
 #include "tk1_random.h"
 #include "tk1_runtime_effects.h"
 #include "tk1_square_events.h"
 #include "tk1_thing_chains.h"
 #include "tk1_thing_mover.h"
+#include "tk1_thing_pools.h"
 #include "tk1_world.h"
 #include "tk1_world_snapshot.h"
 
@@ -62,27 +69,6 @@ bool extended_code(int32_t code) {
            code == kExtFireShield || code == kExtCounter79 || code == kExtSpellShield;
 }
 
-// The group-reaction rules own the public forms of these two; the dispatch
-// keeps its own until they are offered.
-int32_t normalised_status(int32_t code) {
-    switch (code) {
-    case kExtThievesEye: return TK1_STATUS_THIEVES_EYE;
-    case kExtCounter71: return TK1_STATUS_COUNTER_71;
-    case kExtPartyShield: return TK1_STATUS_PARTY_SHIELD;
-    case kExtFireShield: return TK1_STATUS_FIRE_SHIELD;
-    case kExtCounter79: return TK1_STATUS_COUNTER_79;
-    case kExtSpellShield: return TK1_STATUS_SPELL_SHIELD;
-    default: return code;
-    }
-}
-
-int32_t status_amount(const Tk1TimelineEvent &e, int32_t code) {
-    if (code == TK1_STATUS_PARTY_SHIELD && e.w6 == kExtPartyShield) return e.w10;
-    if (code == TK1_STATUS_FIRE_SHIELD && e.w6 == kExtFireShield) return e.w9;
-    if (code == TK1_STATUS_SPELL_SHIELD && e.w6 == kExtSpellShield) return e.w8;
-    return e.w7;
-}
-
 void schedule(Tk1World *w, const Tk1TimelineEvent &e) {
     // A full timeline loses the follow-up, as every scheduling rule does.
     F0721_TIMELINE_Schedule_Compat(&w->timeline, &e);
@@ -96,8 +82,7 @@ bool pc_layout(const Tk1World *w) { return w->dungeon_things && w->dungeon_thing
 
 // A kind the world core has no handler for yet. The event has been taken off
 // the timeline like any other; nothing is done for it and nothing is
-// reported as done. Kinds: creature-group ticks (1), projectile flights (3),
-// square states (9 other than door destruction, 11), deferred group moves
+// reported as done. Kinds: creature-group ticks (1), deferred group moves
 // (17, 18) and creature reactions (19).
 void not_handled_yet(Tk1World *, const Tk1TimelineEvent &, Tk1TickResult *) {}
 
@@ -163,9 +148,15 @@ bool door_obstruction(Tk1World *w, const Tk1TimelineEvent &e, const Tk1DoorStepR
     } else if (report.action == 2) {
         Tk1DoorStepReport step{};
         F0712_DOOR_StepAnimation_Compat(h, e.map, e.x, e.y, 0, 1, &step);
-        // The door's damage to the group and the group's reaction belong to
-        // the group-reaction rules, which the world core does not offer yet:
-        // the group is left unharmed.
+        int32_t destroyed = 0;
+        if (orch_apply_door_group_damage_f0191_compat(w, group, e.map, e.x, e.y, report.damage,
+                                                      &destroyed) &&
+            !destroyed && w->dungeon_things && w->dungeon_things->groups &&
+            group < w->dungeon_things->group_count) {
+            damage.kind = kTk1DamageOnGroup;
+            orch_schedule_group_reaction_compat(w, group, &w->dungeon_things->groups[group],
+                                                &damage, TK1_DOOR_DAMAGE_REACTION_CODE);
+        }
         emit(result, TK1_EMIT_ATTACK_OUTCOME, (uint32_t)report.passed_on[0],
              (uint32_t)report.passed_on[1], (uint32_t)group, (uint32_t)e.map);
     }
@@ -268,6 +259,234 @@ void explosion_step(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *resul
     if (frame.event.kind != 0 && frame.event.kind != -1) schedule(w, frame.event);
 }
 
+// --- Projectile flights -------------------------------------------------------
+
+constexpr int32_t kStepX[4] = {0, 1, 0, -1};
+constexpr int32_t kStepY[4] = {-1, 0, 1, 0};
+constexpr uint32_t kNonMaterial = 1u << 6;
+
+bool live_slot(const Tk1World *w, int32_t slot) {
+    return slot >= 0 && slot < kTk1ProjectileCapacity && w->projectiles.slots[slot].live &&
+           w->projectiles.slots[slot].slot == slot;
+}
+
+uint32_t creature_attributes(const Tk1World *w, int32_t type) {
+    Tk1CreatureInfo info{};
+    if (type < 0 || type >= 27 || F0890d_ORCH_GetCreatureInfoForWorld_Compat(w, type, &info) != 1)
+        return 0;
+    return info.attributes;
+}
+
+// The first active group standing on the square, -1 for none.
+int32_t active_group_on(const Tk1World *w, int32_t map, int32_t x, int32_t y) {
+    const uint32_t n = w->creature_ai_count < (uint32_t)TK1_WORLD_CREATURE_AI_SLOTS
+                           ? w->creature_ai_count
+                           : (uint32_t)TK1_WORLD_CREATURE_AI_SLOTS;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t *v = w->creature_ai[i].words;
+        if (v[TK1_AI_WORD_GROUP_INDEX] >= 0 && v[TK1_AI_WORD_MAP] == map && v[TK1_AI_WORD_X] == x &&
+            v[TK1_AI_WORD_Y] == y)
+            return (int32_t)i;
+    }
+    return -1;
+}
+
+bool party_on(const Tk1World *w, int32_t map, int32_t x, int32_t y) {
+    return w->party.map == map && w->party.x == x && w->party.y == y;
+}
+
+// The facts of a projectile's square and of the square ahead. False when the
+// event must be dropped.
+bool projectile_facts(const Tk1World *w, const Tk1Projectile &p, Tk1ProjectileMoveFacts *out) {
+    Tk1ProjectileMoveFacts &f = *out;
+    f = {};
+    f.map = f.target_map = p.map;
+    f.x = f.target_x = p.x;
+    f.y = f.target_y = p.y;
+    f.door_state = -1;
+    f.reorientation = -1;
+    const Tk1DungeonHeader *h = w->dungeon_header;
+    const Tk1DungeonThings *t = w->dungeon_things;
+    uint8_t here = 0;
+    if (!orch_read_square_byte_compat(h, p.map, p.x, p.y, &here)) return false;
+    f.element = here >> 5;
+    const int32_t bit = 1 << (p.cell & 3);
+
+    if (!p.first_move) {
+        // A projectile that already flew first meets what stands on its own
+        // square in its cell.
+        if (party_on(w, p.map, p.x, p.y)) {
+            for (int c = 0; c < TK1_PARTY_SIZE; ++c) {
+                const Tk1Champion &ch = w->party.champions[c];
+                if (ch.present && ch.health[0] != 0 && (ch.cell & 3) == (p.cell & 3)) {
+                    f.party_struck = 1;
+                    f.party_direction = w->party.direction;
+                    f.party_cell_mask = bit;
+                    return true;
+                }
+            }
+        } else {
+            int32_t group = -1;
+            orch_cmd_attack_find_group_on_square_compat(w, p.map, p.x, p.y, &group);
+            if (group >= 0 && t && t->groups && group < t->group_count) {
+                const Tk1ThingGroup &g = t->groups[group];
+                const int32_t count = (g.count_field & 3) + 1;
+                bool occupied = g.cells == 255;
+                for (int32_t c = 0; c < count && !occupied; ++c)
+                    occupied = ((g.cells >> (2 * c)) & 3) == (p.cell & 3);
+                if (occupied) {
+                    f.group_struck = 1;
+                    f.creature_type = g.creature_type;
+                    f.group_cell_mask = bit;
+                    f.group_non_material =
+                        (creature_attributes(w, g.creature_type) & kNonMaterial) ? 1 : 0;
+                    return true;
+                }
+            }
+        }
+    }
+    for (int32_t i = 0; i < kTk1ProjectileCapacity; ++i) {
+        const Tk1Projectile &o = w->projectiles.slots[i];
+        if (i != p.slot && o.live && o.map == p.map && o.x == p.x && o.y == p.y && o.cell == p.cell)
+            f.shares_cell = 1;
+    }
+    const int32_t d = p.direction & 3;
+    f.target_x = p.x + kStepX[d];
+    f.target_y = p.y + kStepY[d];
+    uint8_t ahead = 0;
+    if (!orch_read_square_byte_compat(h, p.map, f.target_x, f.target_y, &ahead)) {
+        f.target_off_map = 1;
+        return true;
+    }
+    f.target_element = ahead >> 5;
+    f.target_fake_wall_open = f.target_element == 6 && (ahead & 5) ? 1 : 0;
+    if (f.target_element == TK1_ELEMENT_DOOR) {
+        f.door_state = (ahead & 7) >= 6 ? -1 : (ahead & 7);
+        int32_t door = -1;
+        orch_cmd_attack_find_door_on_square_compat(w, p.map, f.target_x, f.target_y, &door);
+        if (door >= 0) {
+            const Tk1ThingDoor &rec = t->doors[door];
+            const int32_t kind =
+                tk1_dungeon_map_traits(&h->maps[p.map]).door_kinds[rec.door_type & 1] & 3;
+            const Tk1V1DoorInfo *info = tk1_v1_ra_door_projectile_reject_door_info_pc34(kind);
+            f.door_lets_projectiles = info && info->projectiles_pass ? 1 : 0;
+            f.door_flag2 = tk1_door_second_flag(&rec);
+        }
+    }
+    if (party_on(w, p.map, f.target_x, f.target_y)) {
+        f.party_struck = 1;
+        f.party_direction = w->party.direction;
+        f.party_cell_mask = 15;
+    }
+    const int32_t entry = active_group_on(w, p.map, f.target_x, f.target_y);
+    if (entry >= 0) {
+        const int32_t type = w->creature_ai[entry].words[TK1_AI_WORD_CREATURE_TYPE];
+        f.group_struck = 1;
+        f.creature_type = type;
+        f.group_cell_mask = 15;
+        f.group_non_material = (creature_attributes(w, type) & kNonMaterial) ? 1 : 0;
+    }
+    // A projectile on the square ahead in the cell facing this one across
+    // the border.
+    const int32_t facing =
+        ((p.cell & 1) == (p.direction & 1)) ? ((p.cell + 3) & 3) : ((p.cell + 1) & 3);
+    for (int32_t i = 0; i < kTk1ProjectileCapacity; ++i) {
+        const Tk1Projectile &o = w->projectiles.slots[i];
+        if (i != p.slot && o.live && o.map == p.map && o.x == f.target_x && o.y == f.target_y &&
+            o.cell == facing)
+            f.head_on = 1;
+    }
+    return true;
+}
+
+void projectile_move(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
+    const int32_t slot = e.w6;
+    if (!live_slot(w, slot)) return;
+    Tk1DungeonThings *t = w->dungeon_things;
+    if (t && !orch_validate_raw_projectile_f0219_compat(t, slot)) return;
+    Tk1Projectile proj = w->projectiles.slots[slot];
+    Tk1ProjectileMoveFacts facts{};
+    if (!projectile_facts(w, proj, &facts)) return;
+    // What the projectile carries decides how it passes doors.
+    proj.associated_code = -1;
+    proj.associated_slot_mask = 0;
+    const uint16_t carried = (uint16_t)proj.associated_thing;
+    if (t && carried <= 0xFFFD) {
+        const int type = tk1_thing_type(carried);
+        if (type == TK1_THING_WEAPON || type == TK1_THING_ARMOUR || type == TK1_THING_SCROLL ||
+            type == TK1_THING_POTION || type == TK1_THING_JUNK) {
+            proj.associated_code = tk1_v1_dungeon_get_object_subtype_pc34(t, carried);
+            proj.associated_slot_mask = tk1_v1_dungeon_get_object_allowed_slots_pc34(t, carried);
+        }
+    }
+    Tk1Projectile moved{};
+    Tk1ProjectileStepOutcome step{};
+    if (!F0219_PROJECTILE_ProcessEvents48To49_Compat(&proj, &facts, w->tick, &w->random_state,
+                                                     &moved, &step)) {
+        F0813_PROJECTILE_Despawn_Compat(&w->projectiles, slot);
+        return;
+    }
+    const uint64_t bit = uint64_t{1} << slot;
+    if (step.ended) {
+        w->projectile_change_mask |= bit;
+        orch_schedule_projectile_door_impact_followup_compat(w, &step);
+        orch_retire_dispatched_projectile_event_owner_compat(w, slot);
+        int kept = 0;
+        if (step.has_damage && step.damage.kind == kTk1DamageOnParty)
+            orch_apply_projectile_champion_action_compat(w, &step.damage, &proj, result);
+        else if (step.has_damage && step.damage.kind == kTk1DamageOnGroup)
+            kept = orch_apply_projectile_group_action_compat(w, &step.damage, &proj, result) == 2;
+        if (step.has_explosion) orch_materialize_projectile_tick_explosion_compat(w, &proj, slot, &step);
+        const int32_t sound = tk1_v1_projectile_impact_source_sound_index_pc34(&proj, &step);
+        if (sound >= 0 && (step.outcome == kTk1ProjHitObstacle || step.outcome == kTk1ProjHitDoor ||
+                           step.outcome == kTk1ProjHeadOn))
+            emit(result, TK1_EMIT_SOUND, (uint32_t)sound, (uint32_t)step.x, (uint32_t)step.y,
+                 (uint32_t)step.map);
+        if (step.outcome == kTk1ProjHeadOn) {
+            const int32_t other = orch_find_projectile_collision_peer_compat(w, &proj, slot, &step);
+            if (live_slot(w, other)) {
+                Tk1Projectile peer = w->projectiles.slots[other];
+                Tk1ProjectileStepOutcome hit{};
+                if (F0820_PROJECTILE_ResolveCollision_Compat(&peer, &facts, kTk1ProjHeadOn, w->tick,
+                                                             &w->random_state, &hit)) {
+                    if (hit.has_explosion)
+                        orch_materialize_projectile_tick_explosion_compat(w, &peer, other, &hit);
+                    const int32_t s2 = tk1_v1_projectile_impact_source_sound_index_pc34(&peer, &hit);
+                    if (s2 >= 0)
+                        emit(result, TK1_EMIT_SOUND, (uint32_t)s2, (uint32_t)peer.x,
+                             (uint32_t)peer.y, (uint32_t)peer.map);
+                    orch_materialize_projectile_associated_thing_compat(w, &peer, &hit, 0);
+                }
+                orch_delete_projectile_event_f0214_compat(w, other);
+                F0813_PROJECTILE_Despawn_Compat(&w->projectiles, other);
+            }
+        }
+        orch_materialize_projectile_associated_thing_compat(w, &proj, &step, kept);
+        F0813_PROJECTILE_Despawn_Compat(&w->projectiles, slot);
+        return;
+    }
+    if (step.event.kind != kProjectileMove) return;
+    w->projectile_change_mask |= bit;
+    // The projectile thing follows its record to its new square and cell.
+    if (t && t->projectiles && slot < t->projectile_count) {
+        const uint16_t thing = (uint16_t)(TK1_THING_PROJECTILE << 10 | slot);
+        if (moved.map != proj.map || moved.x != proj.x || moved.y != proj.y ||
+            moved.cell != proj.cell) {
+            if (orch_unlink_thing_from_square_compat(w, proj.map, proj.x, proj.y, thing))
+                F0514_DUNGEON_LinkThingToList_Compat(
+                    w->dungeon_header, t, (uint16_t)(thing | (moved.cell & 3) << 14),
+                    TK1_THING_END_OF_LIST, moved.map, moved.x, moved.y);
+        }
+        t->projectiles[slot].kinetic_energy = (uint8_t)moved.kinetic_energy;
+        t->projectiles[slot].attack = (uint8_t)moved.attack;
+        orch_write_raw_projectile_f0219_compat(t, slot);
+    }
+    moved.associated_code = w->projectiles.slots[slot].associated_code;
+    moved.associated_slot_mask = w->projectiles.slots[slot].associated_slot_mask;
+    w->projectiles.slots[slot] = moved;
+    orch_schedule_projectile_move_f0219_compat(w, slot, &step.event);
+}
+
 // --- Status expiry -----------------------------------------------------------
 
 void lower(int32_t *value, int32_t amount) { *value -= amount; }
@@ -328,10 +547,10 @@ void status_expiry(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result
         return;
     }
 
-    const int32_t kind = normalised_status(code);
+    const int32_t kind = orch_normalize_status_timeout_aux0_pc34_compat(code);
     Tk1TimelineEvent expiry = e;
     expiry.w6 = kind;
-    expiry.w7 = status_amount(e, kind);
+    expiry.w7 = orch_status_timeout_defense_pc34_compat(&e, kind);
     switch (kind) {
     case TK1_STATUS_COUNTER_71: --w->magic.status71_count; return;
     case TK1_STATUS_THIEVES_EYE: --w->magic.thieves_eye_count; return;
@@ -462,7 +681,7 @@ void handle(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     switch (e.kind) {
     case kGroupTick: not_handled_yet(w, e, result); return;
     case kDoorStep: door_step(w, e, result); return;
-    case kProjectileMove: not_handled_yet(w, e, result); return;
+    case kProjectileMove: projectile_move(w, e, result); return;
     case kExplosionStep: explosion_step(w, e, result); return;
     case kStatusExpiry: status_expiry(w, e, result); return;
     case kEvery64: every_64(w); return;
@@ -471,10 +690,10 @@ void handle(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
         if (e.w6 == 10)
             door_destruction_animation(w, e);
         else
-            not_handled_yet(w, e, result);
+            orch_dispatch_square_state_event_compat(w, &e, result);
         return;
     case kDoorDestroyed: door_destroyed(w, e, result); return;
-    case kSquareState: not_handled_yet(w, e, result); return;
+    case kSquareState: orch_dispatch_square_state_event_compat(w, &e, result); return;
     case kGenerator: generator(w, e, result); return;
     case kChampionStatus:
         if (e.w6 == 12) {

@@ -8,7 +8,9 @@
 #include "test_world.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_launch_plans.h"
 #include "tk1_lifecycle.h"
+#include "tk1_square_events.h"
 #include "tk1_world.h"
 
 namespace {
@@ -307,6 +309,90 @@ TEST(EventDispatch, ACooldownEndsForAPresentChampion) {
     const auto ended = of_kind(r, TK1_EMIT_COOLDOWN_ENDED);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].args[0], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A fireball launched from (1,2) in `direction`, flown tick by tick.
+struct Flight {
+    gktest::TestWorld tw;
+    int32_t slot = -1;
+    explicit Flight(int32_t direction, int32_t x = 1, int32_t y = 2) {
+        Tk1World &w = tw.w();
+        Tk1V1SpellLaunchResult launch{};
+        launch.kind = 1;
+        launch.launch = 1;
+        launch.code = -128;  // the fireball
+        launch.kinetic_energy = 90;
+        launch.step_energy = 1;
+        launch.party_direction = direction;
+        Tk1V1SpellCaster caster{0, 0, 0, x, y, w.tick};
+        Tk1ProjectileRequest request{};
+        EXPECT_EQ(tk1_v1_build_spell_projectile_create_input_f0327_pc34(&launch, &caster, &request),
+                  1);
+        EXPECT_EQ(orch_f0248_publish_launcher_projectile_f0212_compat(&w, &request, &slot), 1);
+    }
+};
+
+bool thing_on(Tk1World &w, int x, int y, uint16_t thing) {
+    uint16_t at = F0511_DUNGEON_GetSquareFirstThing_Compat(w.dungeon_header, w.dungeon_things, 0, x, y);
+    for (int n = 0; n < 64 && at <= 0xFFFD; ++n) {
+        if ((at & 0x3FFF) == thing) return true;
+        at = F0512_DUNGEON_GetThingNext_Compat(w.dungeon_things, at);
+    }
+    return false;
+}
+
+TEST(EventDispatch, AProjectileFliesOnAndItsThingFollows) {
+    Flight f(1);  // east, along row 2
+    ASSERT_EQ(f.tw.ok(), 1);
+    Tk1World &w = f.tw.w();
+    ASSERT_GE(f.slot, 0);
+    const uint16_t thing = (uint16_t)(TK1_THING_PROJECTILE << 10 | f.slot);
+    ASSERT_TRUE(thing_on(w, 1, 2, thing));
+    int moves = 0;
+    for (uint32_t tick = w.tick; tick < w.tick + 4 && moves == 0; ++tick) {
+        const uint32_t saved = w.tick;
+        w.tick = tick;
+        Tk1TickResult r{};
+        moves += F0887_ORCH_DispatchTimelineEvents_Compat(&w, &r);
+        w.tick = saved;
+    }
+    ASSERT_EQ(moves, 1);
+    const Tk1Projectile &p = w.projectiles.slots[f.slot];
+    ASSERT_TRUE(p.live);
+    EXPECT_TRUE(w.projectile_change_mask & (uint64_t{1} << f.slot));
+    // Still on its square or one further east, and its thing with it.
+    EXPECT_TRUE(thing_on(w, p.x, p.y, thing));
+    EXPECT_EQ(p.y, 2);
+    ASSERT_EQ(w.timeline.count >= 1, true);
+}
+
+TEST(EventDispatch, AProjectileEndsAgainstAWall) {
+    Flight f(0);  // north: (1,1), then the outer wall
+    ASSERT_EQ(f.tw.ok(), 1);
+    Tk1World &w = f.tw.w();
+    w.party.x = 2;  // out of the way
+    w.party.y = 3;
+    ASSERT_GE(f.slot, 0);
+    const uint16_t thing = (uint16_t)(TK1_THING_PROJECTILE << 10 | f.slot);
+    int sounds = 0;
+    for (uint32_t tick = 0; tick < 40 && w.projectiles.slots[f.slot].live; ++tick) {
+        w.tick = tick;
+        Tk1TickResult r{};
+        F0887_ORCH_DispatchTimelineEvents_Compat(&w, &r);
+        for (int i = 0; i < r.emission_count; ++i) sounds += r.emissions[i].kind == TK1_EMIT_SOUND;
+    }
+    EXPECT_FALSE(w.projectiles.slots[f.slot].live);
+    EXPECT_FALSE(thing_on(w, 1, 1, thing));
+    EXPECT_FALSE(thing_on(w, 1, 2, thing));
+    EXPECT_EQ(sounds, 1);
+    // The fireball burst where it struck.
+    int explosions = 0;
+    for (const Tk1Explosion &x : w.explosions.slots) explosions += x.live ? 1 : 0;
+    EXPECT_EQ(explosions, 1);
 }
 
 }  // namespace
