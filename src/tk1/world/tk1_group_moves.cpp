@@ -345,8 +345,24 @@ int orch_link_existing_group_to_square_compat(Tk1World *world, int32_t group_ind
     if (!orch_link_existing_group_to_square_head_only_compat(world, group_index, map, x, y))
         return 0;
     Tk1ThingGroup *group = decoded_group(world, group_index);
-    orch_add_generated_group_active_state_compat(world, group_index, group, map, x, y,
-                                                 kActiveStateExtra);
+    // A group that is already active (one moved on the current map) keeps
+    // its one entry, which follows it: a second entry would make it act
+    // twice a tick.
+    const int32_t entry = active_entry_of(world, group_index);
+    if (entry >= 0 && static_cast<uint32_t>(map) == world->current_map) {
+        int32_t *words = world->creature_ai[entry].words;
+        words[TK1_AI_WORD_MAP] = map;
+        words[TK1_AI_WORD_X] = x;
+        words[TK1_AI_WORD_Y] = y;
+        if (entry < TK1_GROUP_STATE_RECORDS) {
+            world->group_state.second[entry] = static_cast<uint8_t>(x);
+            world->group_state.third[entry] = static_cast<uint8_t>(y);
+        }
+    } else {
+        if (entry >= 0) orch_remove_active_group_state_compat(world, group_index);
+        orch_add_generated_group_active_state_compat(world, group_index, group, map, x, y,
+                                                     kActiveStateExtra);
+    }
     orch_schedule_generated_group_wandering_event_compat(world, group_index, group, map, x, y);
     return 1;
 }
