@@ -518,6 +518,9 @@ struct M11GameView {
     int32_t tk2_frame_presented;
     // Title D: the data-track capture it needs is missing.
     int32_t veskar_track02_capture_missing;
+    // Title B Atari ST: the runtime hand-off completed (its HUD pictures then
+    // come in the Atari ST sizes).
+    int32_t rqz_atari_st_handoff_complete;
 };
 
 #include "game_view_clocks_m11.h"
