@@ -8,12 +8,10 @@
 // M11_GameView_Shutdown; every start begins with m11_game_view_reset, so no
 // state passes from one game into the next.
 //
-// No title runtime is built yet, so the view never opens a game: every
-// start answers that nothing could be started and the view stays inactive.
-// The operations the host's loop and event pump call are here all the same,
-// answering as a view without a title does: input is noted and ignored,
-// a tick only advances the running title's counter, and no save can be
-// written or read.
+// Games start through game_view_start_m11.h: title A (and any dungeon file)
+// builds its world there; titles B to E have no runtime in the view yet and
+// their starts fail cleanly. Input, ticks and saves are here, answering as a
+// view without a title runtime does where theirs is not built yet.
 #pragma once
 #include <cstdint>
 
@@ -35,6 +33,7 @@
 #include "tk1_spells.h"
 #include "tk1_tick_records.h"
 #include "tk1_v2_camera.h"
+#include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
 
@@ -90,6 +89,7 @@ struct M11Tk1PartyPlacement {
 };
 
 struct M11Tk1StartupHandoff {
+    Tk1V1RuntimeHandoffReceipt receipt;  // the last one applied
     int32_t applied;
     M11Tk1PartyPlacement placement;
 };
@@ -370,6 +370,16 @@ struct M11GameView {
     // The mirrored Atari ST/Amiga wall cache (held by the asset loader):
     // 0 not tried, 1 allocated, -1 allocation failed (never tried again).
     int32_t media009_wall_cache_state;
+    // The Atari ST/Amiga placement tables (graphics item 558), read once per
+    // graphics source: the source they came from, the result of that read
+    // and a copy of the item.
+    struct {
+        const void *key;
+        int64_t key_size;
+        int32_t keyed;
+        int32_t result;
+        uint8_t item[4720];
+    } media009;
     // PC ornament zones 1004-1138 from graphics item 696: type, parent, x,
     // y. Read at the first request: state 0 untried, 1 loaded, -1 failed
     // (never read again for this game view).
@@ -578,6 +588,9 @@ struct M11GameView {
     int32_t tk2_frame_presented;
     // Title D: the data-track capture it needs is missing.
     int32_t veskar_track02_capture_missing;
+    // Title B Atari ST: the runtime hand-off completed (its HUD pictures then
+    // come in the Atari ST sizes).
+    int32_t rqz_atari_st_handoff_complete;
 };
 
 #include "game_view_clocks_m11.h"
@@ -631,7 +644,8 @@ void m11_clear_v1_mouth_visual(M11GameView *view);
 void m11_tk1_f0740_pause_bridge(void *user_data);
 void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *sequence);
 
-// Title B's hint oracle: 1 when it runs. Nothing can run yet: 0.
+// Title B's hint oracle: 1 when it runs. Not available yet: with a data
+// folder the view is reset, and the answer is 0.
 int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
                                     const char *save_path);
 // Title B's FM Towns utility disk: 1 when entered. Nothing can run yet: 0.

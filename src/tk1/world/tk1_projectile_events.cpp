@@ -10,6 +10,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_explosion_events.h"
 #include "tk1_game_view_ops.h"
+#include "tk1_group_reactions.h"
 #include "tk1_impact_plans.h"
 #include "tk1_melee_aftermath.h"
 #include "tk1_movement.h"
@@ -356,10 +357,16 @@ void refresh_active_cells(Tk1World *world, int32_t group_index, const Tk1ThingGr
     if (entry >= 0) world->creature_ai[entry].words[TK1_AI_WORD_CELLS] = group.cells;
 }
 
-// GAP: the group's reaction to a projectile hit is scheduled by the group
-// reaction scheduler of the timeline handlers, not built yet; until it is,
-// a struck group does not turn on its attacker at once.
-void schedule_reaction(Tk1World *, int32_t, const Tk1ThingGroup &, int32_t, int32_t, int32_t) {}
+// The struck group's reaction to a projectile, on the square it stands on.
+void schedule_reaction(Tk1World *world, int32_t group_index, const Tk1ThingGroup &group,
+                       int32_t map, int32_t x, int32_t y) {
+    constexpr int32_t kProjectileReaction = -2;
+    Tk1DamageAction where{};
+    where.map = map;
+    where.x = x;
+    where.y = y;
+    orch_schedule_group_reaction_compat(world, group_index, &group, &where, kProjectileReaction);
+}
 
 int32_t creature_cell(const Tk1ThingGroup &group, int32_t creature) {
     return group.cells == 255 ? 255 : (group.cells >> (2 * (creature & 3))) & 3;

@@ -371,7 +371,13 @@ TEST(Tk1ProjectileImpacts, AGroupOfThreeSteppingOntoTwoProjectilesIsHitByBoth) {
         EXPECT_EQ(w.projectiles.slots[tk1_thing_index(p)].live, 0);
         EXPECT_EQ(w.dungeon_things->projectiles[tk1_thing_index(p)].link, TK1_THING_NONE);
     }
-    EXPECT_EQ(w.timeline.count, 0u);
+    // The flight events went; the struck group reacts where it stands.
+    for (uint32_t i = 0; i < w.timeline.count; ++i) {
+        EXPECT_EQ(w.timeline.events[i].kind, 19);
+        EXPECT_EQ(w.timeline.events[i].x, 2);
+        EXPECT_EQ(w.timeline.events[i].w6, gi);
+    }
+    EXPECT_GE(w.timeline.count, 1u);
     EXPECT_EQ(w.receipts.published, 2u);
     EXPECT_EQ(w.receipts.slots[0].outcome, 3);
 
