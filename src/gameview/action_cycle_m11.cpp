@@ -71,7 +71,7 @@ const char *m11_action_name_for_state(const M11GameView *view, int32_t action) {
 }
 
 int32_t M11_GameView_GetActingChampionOrdinal(const M11GameView *view) {
-    return view ? view->acting_champion_ordinal : 0;
+    return view ? view->acting_champion : 0;
 }
 
 int32_t m11_resolve_action_set_for_champion(const M11GameView *view, int32_t champion) {

@@ -49,13 +49,14 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->open_chest_field = 0;
     view->open_chest_slots_chest = 0xFFFF;
     view->open_chest_slots_valid = 0;
-    view->acting_champion = -1;
+    view->acting_champion = 0;
     view->acting_action = -1;
     // Nothing shown and nothing awaited for any champion's action.
     std::memset(view->pending_action_index, 255, sizeof view->pending_action_index);
     std::memset(view->pending_completion_kind, 255, sizeof view->pending_completion_kind);
     view->attack_cue_target = -1;
     view->last_host_sound_index = -1;
+    view->inventory_cursor = -1;
     // Without a limit until a game starts with the launcher's setting.
     SessionTimerRuntime_Init(&view->session_timer, 0);
 
@@ -212,14 +213,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
     return 0;
 }
 
-
-// Without a title runtime there is nothing an input can act on: the view
-// notes what reached it and answers "ignored".
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
-    if (!view || !view->started) return 0;
-    view->last_input = (int32_t)token;
-    return 0;
-}
 
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
     (void)button_mask;

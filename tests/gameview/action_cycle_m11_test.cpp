@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "test_game_view.h"
+#include "hand_game_view.h"
 #include "tk1_timeline.h"
 
 namespace {
+
+// A present champion with full stamina of 60 and the given health.
+Tk1Champion &champion(gktest::HandGameView &tv, int slot, const char *name, int health = 50) {
+    tv.add_champion(slot, name, health);
+    Tk1Champion &c = tv->world.party.champions[slot];
+    c.stamina[0] = c.stamina[1] = 60;
+    return c;
+}
 
 constexpr uint16_t kEmpty = 0xFFFF;
 
@@ -33,63 +41,63 @@ TEST(ActionCycle, ActionNames) {
 }
 
 TEST(ActionCycle, BeginAddsTheDefenceAndMakesTheActionCurrent) {
-    gktest::TestGameView tv;
-    ASSERT_EQ(tv.ok(), 1);
-    Tk1Champion &c = tv.add_champion(0, "IAIDO");
+    gktest::HandGameView tv;
+    ASSERT_TRUE(tv.tw.ok());
+    Tk1Champion &c = champion(tv, 0, "IAIDO");
     Tk1V1ActionBeginPlan plan{};
-    ASSERT_EQ(m11_apply_action_begin_plan_f0407(&tv.v(), 0, 1, &plan), 1);  // BLOCK
+    ASSERT_EQ(m11_apply_action_begin_plan_f0407(&(*tv.get()), 0, 1, &plan), 1);  // BLOCK
     EXPECT_EQ(c.action_index, 1);
     EXPECT_EQ(c.action_defense, plan.defense_change);
     EXPECT_EQ(c.stamina[0], 60);  // paid at completion
 
     c.health[0] = 0;
-    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&tv.v(), 0, 1, &plan), 0);  // dead
-    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&tv.v(), 2, 1, &plan), 0);  // no champion
+    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&(*tv.get()), 0, 1, &plan), 0);  // dead
+    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&(*tv.get()), 2, 1, &plan), 0);  // no champion
 }
 
 TEST(ActionCycle, AShortfallOfStaminaIsPaidHalfInHealth) {
-    gktest::TestGameView tv;
-    ASSERT_EQ(tv.ok(), 1);
-    Tk1Champion &c = tv.add_champion(0, "IAIDO", 50, 60);
+    gktest::HandGameView tv;
+    ASSERT_TRUE(tv.tw.ok());
+    Tk1Champion &c = champion(tv, 0, "IAIDO", 50);
     c.stamina[0] = 3;
     int32_t experience = -1;
-    m11_apply_action_completion_plan_f0407(&tv.v(), 0, 6, 1, 0, 0, 8, 5, &experience, 0);
+    m11_apply_action_completion_plan_f0407(&(*tv.get()), 0, 6, 1, 0, 0, 8, 5, &experience, 0);
     EXPECT_EQ(c.stamina[0], 0);
     EXPECT_EQ(c.health[0], 48);
-    EXPECT_EQ(tv.v().damage_flash_timer, 4);
-    EXPECT_EQ(tv.v().attack_cue_timer, 3);
-    EXPECT_EQ(tv.v().attack_cue_target, -1);
+    EXPECT_EQ((*tv.get()).damage_flash_timer, 4);
+    EXPECT_EQ((*tv.get()).attack_cue_timer, 3);
+    EXPECT_EQ((*tv.get()).attack_cue_target, -1);
     EXPECT_GE(experience, 0);
 
     // With stamina to spare no health is taken and nothing flashes.
-    tv.v().damage_flash_timer = 0;
+    (*tv.get()).damage_flash_timer = 0;
     c.stamina[0] = 20;
-    m11_apply_action_completion_plan_f0407(&tv.v(), 0, 6, 1, 0, 0, 8, 5, &experience, 0);
+    m11_apply_action_completion_plan_f0407(&(*tv.get()), 0, 6, 1, 0, 0, 8, 5, &experience, 0);
     EXPECT_EQ(c.stamina[0], 12);
     EXPECT_EQ(c.health[0], 48);
-    EXPECT_EQ(tv.v().damage_flash_timer, 0);
+    EXPECT_EQ((*tv.get()).damage_flash_timer, 0);
 }
 
 TEST(ActionCycle, DisabledTimeSchedulesTheReEnableEventOneTickEarly) {
-    gktest::TestGameView tv;
-    ASSERT_EQ(tv.ok(), 1);
-    tv.add_champion(0, "IAIDO");
-    tv.v().world.tick = 100;
+    gktest::HandGameView tv;
+    ASSERT_TRUE(tv.tw.ok());
+    champion(tv, 0, "IAIDO");
+    (*tv.get()).world.tick = 100;
     int32_t experience = 0;
-    m11_apply_action_completion_plan_f0407(&tv.v(), 0, 9, 1, 0, 0, 0, 0, &experience, 12);
-    EXPECT_EQ(tv.v().action_disabled_ticks[0], 12);
-    EXPECT_EQ(tv.v().pending_action_index[0], 9);
-    EXPECT_EQ(tv.v().pending_completion_kind[0], 0);
+    m11_apply_action_completion_plan_f0407(&(*tv.get()), 0, 9, 1, 0, 0, 0, 0, &experience, 12);
+    EXPECT_EQ((*tv.get()).action_disabled_ticks[0], 12);
+    EXPECT_EQ((*tv.get()).pending_action_index[0], 9);
+    EXPECT_EQ((*tv.get()).pending_completion_kind[0], 0);
     uint32_t fire = 0;
-    EXPECT_EQ(enable_events(tv.v().world, 0, &fire), 1);
+    EXPECT_EQ(enable_events((*tv.get()).world, 0, &fire), 1);
     EXPECT_EQ(fire, 111u);
-    EXPECT_EQ(tv.v().live_action_effects.count, 1);
+    EXPECT_EQ((*tv.get()).live_action_effects.count, 1);
 }
 
 TEST(ActionCycle, ASecondWaitMergesWithTheQueuedOne) {
-    gktest::TestGameView tv;
-    ASSERT_EQ(tv.ok(), 1);
-    Tk1World &w = tv.v().world;
+    gktest::HandGameView tv;
+    ASSERT_TRUE(tv.tw.ok());
+    Tk1World &w = (*tv.get()).world;
     w.tick = 100;
     ASSERT_EQ(TK1_V1_F0330_ScheduleEnableChampionActionPc34Compat(&w, 0, 10, 0), 1);
     uint32_t fire = 0;
@@ -116,35 +124,35 @@ TEST(ActionCycle, TheRefillTakesTheQuiverInItsOwnOrder) {
     const uint16_t rock = s.builder.add_weapon({.type = 30});   // another launcher's ammunition
     const uint16_t arrow8 = s.builder.add_weapon({.type = 27});
     const uint16_t arrow9 = s.builder.add_weapon({.type = 27});
-    gktest::TestGameView tv(s.builder);
-    ASSERT_EQ(tv.ok(), 1);
-    Tk1Champion &c = tv.add_champion(0, "IAIDO");
+    gktest::HandGameView tv(s.builder);
+    ASSERT_TRUE(tv.tw.ok());
+    Tk1Champion &c = champion(tv, 0, "IAIDO");
     c.slots[20] = bow;
     c.slots[7] = rock;
     c.slots[8] = arrow8;
     c.slots[9] = arrow9;
-    m11_refill_ready_hand_after_shoot(&tv.v(), 0);
+    m11_refill_ready_hand_after_shoot(&(*tv.get()), 0);
     EXPECT_EQ(c.slots[19], arrow9);
     EXPECT_EQ(c.slots[9], kEmpty);
     EXPECT_EQ(c.slots[8], arrow8);
     EXPECT_EQ(c.slots[7], rock);
 
     // A full ready hand is left alone.
-    m11_refill_ready_hand_after_shoot(&tv.v(), 0);
+    m11_refill_ready_hand_after_shoot(&(*tv.get()), 0);
     EXPECT_EQ(c.slots[19], arrow9);
     EXPECT_EQ(c.slots[8], arrow8);
 }
 
 TEST(ActionCycle, UnpoisoningRemovesOnlyThatChampionsPoison) {
-    gktest::TestGameView tv;
-    ASSERT_EQ(tv.ok(), 1);
-    Tk1Champion &c = tv.add_champion(0, "IAIDO");
-    tv.add_champion(1, "HALDOR");
+    gktest::HandGameView tv;
+    ASSERT_TRUE(tv.tw.ok());
+    Tk1Champion &c = champion(tv, 0, "IAIDO");
+    champion(tv, 1, "HALDOR");
     c.poison = 5;
-    m11_unpoison_champion_f0323(&tv.v(), 0);  // no poison events at all
+    m11_unpoison_champion_f0323(&(*tv.get()), 0);  // no poison events at all
     EXPECT_EQ(c.poison, 0);
 
-    Tk1World &w = tv.v().world;
+    Tk1World &w = (*tv.get()).world;
     for (int32_t champion : {0, 1, 0}) {
         Tk1TimelineEvent e{};
         e.kind = 13;
@@ -156,7 +164,7 @@ TEST(ActionCycle, UnpoisoningRemovesOnlyThatChampionsPoison) {
     const uint32_t before = w.timeline.count;
     w.lifecycle.slots[0].poison_count = 2;
     c.poison = 9;
-    m11_unpoison_champion_f0323(&tv.v(), 0);
+    m11_unpoison_champion_f0323(&(*tv.get()), 0);
     EXPECT_EQ(w.timeline.count, before - 2);
     EXPECT_EQ(w.lifecycle.slots[0].poison_count, 0);
     EXPECT_EQ(c.poison, 0);
@@ -167,11 +175,11 @@ TEST(ActionCycle, UnpoisoningRemovesOnlyThatChampionsPoison) {
 }
 
 TEST(ActionCycle, ActionSetOfAnEmptyHand) {
-    gktest::TestGameView tv;
-    ASSERT_EQ(tv.ok(), 1);
-    tv.add_champion(0, "IAIDO");
-    EXPECT_EQ(m11_resolve_action_set_for_champion(&tv.v(), 0), 2);
-    EXPECT_EQ(m11_resolve_action_set_for_champion(&tv.v(), 1), 0);
+    gktest::HandGameView tv;
+    ASSERT_TRUE(tv.tw.ok());
+    champion(tv, 0, "IAIDO");
+    EXPECT_EQ(m11_resolve_action_set_for_champion(&(*tv.get()), 0), 2);
+    EXPECT_EQ(m11_resolve_action_set_for_champion(&(*tv.get()), 1), 0);
 }
 
 }  // namespace

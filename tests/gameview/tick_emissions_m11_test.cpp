@@ -12,10 +12,18 @@
 #include "audio_players_m11.h"
 #include "fmtowns_cd_audio_m11.h"
 #include "game_view_status_m11.h"
-#include "test_game_view.h"
+#include "hand_game_view.h"
 #include "tk1_sound_state.h"
 
 namespace {
+
+// A present champion with full stamina of 60 and the given health.
+Tk1Champion &champion(gktest::HandGameView &tv, int slot, const char *name, int health = 50) {
+    tv.add_champion(slot, name, health);
+    Tk1Champion &c = tv->world.party.champions[slot];
+    c.stamina[0] = c.stamina[1] = 60;
+    return c;
+}
 
 Tk1TickEmission emission(uint8_t kind, int32_t a = 0, int32_t b = 0, int32_t c = 0,
                          int32_t d = 0) {
@@ -31,8 +39,8 @@ Tk1TickEmission emission(uint8_t kind, int32_t a = 0, int32_t b = 0, int32_t c =
 
 class EmissionTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(tv.ok(), 1); }
-    M11GameView &v() { return tv.v(); }
+    void SetUp() override { ASSERT_TRUE(tv.tw.ok()); }
+    M11GameView &v() { return (*tv.get()); }
 
     // One tick's emissions, processed.
     void run(const std::vector<Tk1TickEmission> &emissions) {
@@ -52,7 +60,7 @@ protected:
         for (const std::string &line : log()) n += line == text;
         return n;
     }
-    gktest::TestGameView tv;
+    gktest::HandGameView tv;
 };
 
 TEST_F(EmissionTest, EachKindShowsWhatTheTableSays) {
@@ -107,8 +115,8 @@ TEST_F(EmissionTest, GameEndsAreReportedOnce) {
 }
 
 TEST_F(EmissionTest, NamesOfChampionsAndCreatures) {
-    tv.add_champion(0, "        ");
-    tv.add_champion(1, "IAIDO");
+    champion(tv, 0, "        ");
+    champion(tv, 1, "IAIDO");
     run({emission(TK1_EMIT_CHAMPION_DIED, 0), emission(TK1_EMIT_CHAMPION_DIED, 1),
          emission(TK1_EMIT_CHAMPION_DIED, 3)});
     const std::vector<std::string> lines = log();
@@ -128,7 +136,7 @@ TEST_F(EmissionTest, NamesOfChampionsAndCreatures) {
 }
 
 TEST_F(EmissionTest, DisabledActionsWaitForTheirOwnCompletion) {
-    tv.add_champion(0, "IAIDO");
+    champion(tv, 0, "IAIDO");
     v().pending_action_index[0] = 9;  // STAB
     run({emission(TK1_EMIT_DISABLE_ACTION, 0, 300)});
     EXPECT_EQ(v().action_disabled_ticks[0], 255);
@@ -333,13 +341,13 @@ TEST(FmtownsCdTrackRange, AFarStartIsComputedIn64Bits) {
 }
 
 TEST(FmtownsCdDispatch, NothingWithoutTheEditionOrItsMedia) {
-    gktest::TestGameView tv;
-    EXPECT_EQ(m11_tk1_dispatch_fmtowns_cdda(&tv.v(), 3), 0);  // not the FM Towns edition
-    tv.v().fmtowns_edition = 1;
-    EXPECT_EQ(m11_tk1_dispatch_fmtowns_cdda(&tv.v(), 1), 0);  // below track 2
-    std::snprintf(tv.v().dungeon_path, sizeof tv.v().dungeon_path, "%s", "::DUNGEON.DAT");
-    EXPECT_EQ(m11_tk1_dispatch_fmtowns_cdda(&tv.v(), 3), 0);  // no archive before "::"
-    EXPECT_EQ(tv.v().tk1_fmtowns_cdda_playing, 0);
+    gktest::HandGameView tv;
+    EXPECT_EQ(m11_tk1_dispatch_fmtowns_cdda(&(*tv.get()), 3), 0);  // not the FM Towns edition
+    (*tv.get()).fmtowns_edition = 1;
+    EXPECT_EQ(m11_tk1_dispatch_fmtowns_cdda(&(*tv.get()), 1), 0);  // below track 2
+    std::snprintf((*tv.get()).dungeon_path, sizeof (*tv.get()).dungeon_path, "%s", "::DUNGEON.DAT");
+    EXPECT_EQ(m11_tk1_dispatch_fmtowns_cdda(&(*tv.get()), 3), 0);  // no archive before "::"
+    EXPECT_EQ((*tv.get()).tk1_fmtowns_cdda_playing, 0);
     EXPECT_EQ(m11_tk1_dispatch_fmtowns_cdda(nullptr, 3), 0);
 }
 
