@@ -429,9 +429,6 @@ struct M11GameView {
     int32_t attack_cue_target;
     uint32_t endgame_started_tick;  // the tick the game-won report set endgame.active
     int32_t party_dead_reported;
-    int32_t game_over;
-    int32_t map_overlay_open;
-    int32_t mirror_candidate_view_open;
     // Hunger or thirst damage shown on a champion: kind, count and a word
     // the needs tick sets to -1.
     int32_t damage_indicator_kind;
@@ -554,7 +551,6 @@ struct M11GameView {
     int32_t object_description;  // the eye describes an object
     int32_t mirror_candidate_pending;
     int32_t mirror_rename_active;
-    uint8_t action_disabled[4];  // per champion: no action may begin
     // Arrow highlight of the last movement token and the frames it stays.
     int32_t movement_arrow_mask;
     int32_t movement_arrow_countdown;
