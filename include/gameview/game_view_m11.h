@@ -8,12 +8,10 @@
 // M11_GameView_Shutdown; every start begins with m11_game_view_reset, so no
 // state passes from one game into the next.
 //
-// No title runtime is built yet, so the view never opens a game: every
-// start answers that nothing could be started and the view stays inactive.
-// The operations the host's loop and event pump call are here all the same,
-// answering as a view without a title does: input is noted and ignored,
-// a tick only advances the running title's counter, and no save can be
-// written or read.
+// Games start through game_view_start_m11.h: title A (and any dungeon file)
+// builds its world there; titles B to E have no runtime in the view yet and
+// their starts fail cleanly. Input, ticks and saves are here, answering as a
+// view without a title runtime does where theirs is not built yet.
 #pragma once
 #include <cstdint>
 
@@ -32,6 +30,7 @@
 #include "tk1_music.h"
 #include "tk1_save_menu.h"
 #include "tk1_spells.h"
+#include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
 
@@ -87,6 +86,7 @@ struct M11Tk1PartyPlacement {
 };
 
 struct M11Tk1StartupHandoff {
+    Tk1V1RuntimeHandoffReceipt receipt;  // the last one applied
     int32_t applied;
     M11Tk1PartyPlacement placement;
 };
@@ -367,6 +367,16 @@ struct M11GameView {
     // The mirrored Atari ST/Amiga wall cache (held by the asset loader):
     // 0 not tried, 1 allocated, -1 allocation failed (never tried again).
     int32_t media009_wall_cache_state;
+    // The Atari ST/Amiga placement tables (graphics item 558), read once per
+    // graphics source: the source they came from, the result of that read
+    // and a copy of the item.
+    struct {
+        const void *key;
+        int64_t key_size;
+        int32_t keyed;
+        int32_t result;
+        uint8_t item[4720];
+    } media009;
     // PC ornament zones 1004-1138 from graphics item 696: type, parent, x,
     // y. Read at the first request: state 0 untried, 1 loaded, -1 failed
     // (never read again for this game view).
@@ -428,7 +438,7 @@ struct M11GameView {
     // (1-4); and whether the champion-candidate panel is shown instead.
     int32_t inventory_champion_ordinal;
     int32_t champion_candidate_panel;
-    int32_t acting_champion;  // -1 none
+    int32_t acting_champion;  // ordinal (index + 1) of the champion about to act, 0 none
     int32_t acting_action;    // -1 none
 
     // Timing, save menu, music.
@@ -458,6 +468,36 @@ struct M11GameView {
     int32_t last_touch_phase;
     int32_t last_touch_x;
     int32_t last_touch_y;
+
+    // Input dispatch and party commands. The last pointer record (valid
+    // flag beside pointer_x/y above), the slot box a press picked an object
+    // from (until the next primary release) and the eye held down by a press.
+    int32_t pointer_valid;
+    int32_t slot_drag_active;
+    int32_t slot_drag_source;  // slot box 0-45
+    int32_t eye_press_active;
+    int32_t map_overlay_open;
+    int32_t inventory_cursor;  // slot index, -1 none
+    int32_t spell_panel_open;
+    int32_t resting;
+    int32_t party_wiped;
+    int32_t statistics_view;     // the open inventory shows the champion's statistics
+    int32_t object_description;  // the eye describes an object
+    int32_t mirror_candidate_pending;
+    int32_t mirror_rename_active;
+    uint8_t action_disabled[4];  // per champion: no action may begin
+    // Arrow highlight of the last movement token and the frames it stays.
+    int32_t movement_arrow_mask;
+    int32_t movement_arrow_countdown;
+    uint32_t last_save_tick;
+    uint32_t rqz_fmtowns_user_save_tick;  // 0 when no user save was loaded
+    // The open dialog is the return-to-launcher question (of an unsaved game).
+    int32_t dialog_return_confirmation;
+    int32_t dialog_unsaved;
+    int32_t rqz_frozen;
+    int32_t rqz_disk_menu_open;
+    int32_t zorva_game_running;
+    int32_t veskar_in_dungeon;
 
     // Title E.
     uint32_t zorva_frame;
@@ -508,9 +548,13 @@ struct M11GameView {
     int32_t tk2_frame_presented;
     // Title D: the data-track capture it needs is missing.
     int32_t veskar_track02_capture_missing;
+    // Title B Atari ST: the runtime hand-off completed (its HUD pictures then
+    // come in the Atari ST sizes).
+    int32_t rqz_atari_st_handoff_complete;
 };
 
 #include "game_view_clocks_m11.h"
+#include "game_view_input_m11.h"
 
 // The start-up trace receipt (the boot-probe receipt's fields the host's
 // loop reads).
@@ -561,7 +605,8 @@ void m11_clear_v1_mouth_visual(M11GameView *view);
 void m11_tk1_f0740_pause_bridge(void *user_data);
 void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *sequence);
 
-// Title B's hint oracle: 1 when it runs. Nothing can run yet: 0.
+// Title B's hint oracle: 1 when it runs. Not available yet: with a data
+// folder the view is reset, and the answer is 0.
 int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
                                     const char *save_path);
 // Title B's FM Towns utility disk: 1 when entered. Nothing can run yet: 0.
@@ -569,8 +614,7 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
 
 
 // Input. Results: 0 ignored, 1 redraw, 2 back to the launcher, 3 restart the
-// launch. Without a title every input is noted and ignored (0).
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token);
+// launch. Tokens: game_view_input_m11.h.
 // A press at a 320x200 source point; button mask 2 left, 1 right.
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask);
 int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask);

@@ -9,6 +9,7 @@
 #include "platform_core.h"
 #include "rqz_v2_runtime.h"
 #include "tk1_v22_inplace.h"
+#include "tk1_startup_handoff_m11.h"
 #include "touch_gestures_m11.h"
 
 namespace {
@@ -48,8 +49,9 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->open_chest_field = 0;
     view->open_chest_slots_chest = 0xFFFF;
     view->open_chest_slots_valid = 0;
-    view->acting_champion = -1;
+    view->acting_champion = 0;
     view->acting_action = -1;
+    view->inventory_cursor = -1;
     // Without a limit until a game starts with the launcher's setting.
     SessionTimerRuntime_Init(&view->session_timer, 0);
 
@@ -107,7 +109,8 @@ void M11_GameView_Shutdown(M11GameView *view) {
     view->asset_loader_bound = 0;
     release(view->fmtowns_graphics);
     view->fmtowns_graphics_size = 0;
-    if (view->started) F0883_WORLD_Free_Compat(&view->world);
+    // Also a start that failed after building its world leaves one to free.
+    F0883_WORLD_Free_Compat(&view->world);
 
     M11_Audio_Shutdown(&view->audio);
     // The modern layer's per-game state ends with the game.
@@ -189,11 +192,14 @@ void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *s
     M11_Audio_RequestSourceMusicTrack(&view->audio, track);
 }
 
+// Title B's hint oracle is not part of the game view yet. It starts, like
+// every start, from a reset view, so a second start never inherits the
+// first one's records.
 int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
                                     const char *save_path) {
-    (void)data_dir;
     (void)save_path;
-    (void)view;
+    if (!view || !data_dir || !data_dir[0]) return 0;
+    m11_game_view_reset(view);
     return 0;
 }
 
@@ -202,14 +208,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
     return 0;
 }
 
-
-// Without a title runtime there is nothing an input can act on: the view
-// notes what reached it and answers "ignored".
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
-    if (!view || !view->started) return 0;
-    view->last_input = (int32_t)token;
-    return 0;
-}
 
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
     (void)button_mask;
@@ -415,6 +413,7 @@ int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceip
     default: out->runtime_tick = (int32_t)view->world.tick; break;
     }
     out->tk1_world_tick = view->world.tick;
+    if (view->started && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) m11_tk1_boot_probe_world_facts(view, out);
     out->started_from_launcher = view->started_from_launcher;
     out->intro_bypassed = view->intro_bypassed;
     out->tk1_startup_handoff_executed = view->startup_handoff_applied;

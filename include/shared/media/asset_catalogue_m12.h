@@ -84,6 +84,51 @@ struct M12CatalogueDigests {
     uint64_t rqz_swsh_fnv1a64[3];
 };
 
+// The digests the game view's starts compare a launch against: title A's
+// edition sets (the request's edition MD5), the dungeon files, the built-in
+// dungeon table, the rules and food-clock editions, title B's variants and
+// its hint file. One slot each, reached by its index; the sets are runs of
+// slots. Every slot holds "" (nothing matches) or 32 lower-case hex digits.
+enum : int32_t {
+    M12_GVD_TK1_ATARI_ST = 0,                          // 7 Atari ST editions
+    M12_GVD_TK1_AMIGA = M12_GVD_TK1_ATARI_ST + 7,      // 6 Amiga editions
+    M12_GVD_TK1_PC34_CHECKED = M12_GVD_TK1_AMIGA + 6,  // PC 3.4, then its multi-language release
+    M12_GVD_TK1_AMIGA36_MULTI = M12_GVD_TK1_PC34_CHECKED + 2,
+    M12_GVD_TK1_AMIGA_DEMO = M12_GVD_TK1_AMIGA36_MULTI + 1,
+    M12_GVD_TK1_AMIGA_KEEP_TAIL = M12_GVD_TK1_AMIGA_DEMO + 1,  // 2 editions
+    M12_GVD_TK1_PC34_DUNGEON = M12_GVD_TK1_AMIGA_KEEP_TAIL + 2,
+    M12_GVD_TK1_FMTOWNS_EN_DUNGEON = M12_GVD_TK1_PC34_DUNGEON + 1,
+    M12_GVD_TK1_FMTOWNS_JA_DUNGEON = M12_GVD_TK1_FMTOWNS_EN_DUNGEON + 1,
+    M12_GVD_BUILTIN_DUNGEON = M12_GVD_TK1_FMTOWNS_JA_DUNGEON + 1,  // 12 rows
+    M12_GVD_TK1_PC34_RULES = M12_GVD_BUILTIN_DUNGEON + 12,         // 3 editions
+    M12_GVD_TK1_FOOD_CLOCK = M12_GVD_TK1_PC34_RULES + 3,  // graphics, program, VGA driver
+    M12_GVD_RQZ_VARIANT_10 = M12_GVD_TK1_FOOD_CLOCK + 3,
+    M12_GVD_RQZ_VARIANT_9 = M12_GVD_RQZ_VARIANT_10 + 1,
+    M12_GVD_RQZ_VARIANT_4 = M12_GVD_RQZ_VARIANT_9 + 1,  // 2 editions
+    M12_GVD_RQZ_VARIANT_11 = M12_GVD_RQZ_VARIANT_4 + 2,
+    M12_GVD_RQZ_VARIANT_12 = M12_GVD_RQZ_VARIANT_11 + 1,
+    M12_GVD_RQZ_VARIANT_5 = M12_GVD_RQZ_VARIANT_12 + 1,
+    M12_GVD_RQZ_HINT_ORACLE = M12_GVD_RQZ_VARIANT_5 + 1,
+    M12_GVD_COUNT = M12_GVD_RQZ_HINT_ORACLE + 1,
+};
+
+struct M12GameViewDigests {
+    const char *md5[M12_GVD_COUNT];
+};
+
+// The game id of a built-in dungeon table row (0-11), null outside.
+const char *M12_Catalogue_BuiltinDungeonGame(int32_t row);
+// A slot's name as the test build's catalogue file writes it: the set's
+// name and the 1-based place in it ("tk1-pc34-checked.1",
+// "builtin-dungeon.2"); null outside the slots.
+const char *M12_Catalogue_GameViewDigestName(int32_t slot);
+// The slot whose name this is, -1 when none.
+int32_t M12_Catalogue_FindGameViewDigest(const char *name);
+// The digest of a slot in force ("" outside the slots).
+const char *M12_Catalogue_GameViewDigest(int32_t slot);
+// 1 when `md5` equals a non-empty digest among `count` slots from `first`.
+int M12_Catalogue_GameViewDigestIn(int32_t first, int32_t count, const char *md5);
+
 // Everything the catalogue knows that names a digest or an edition.
 struct M12CatalogueProvider {
     const M12GameEntry *games;  // M12_GAME_COUNT entries, in title-index order
@@ -94,6 +139,7 @@ struct M12CatalogueProvider {
     // Files over 32 MiB that may still be hashed whole; null-terminated.
     const char *const *known_large_whole_file_md5s;
     const M12CatalogueDigests *digests;
+    const M12GameViewDigests *game_view;
 };
 
 // The provider in force (never null) and the built-in one.
@@ -104,7 +150,7 @@ const M12CatalogueProvider *M12_Catalogue_BuiltIn(void);
 // returned, nothing changed) unless its five titles carry the five game ids
 // in title-index order with at most 18 rows each, every row names its title
 // and holds an MD5 of "" or 32 lower-case hex digits, its lists exist and
-// its digest block holds only well-formed digest texts.
+// its digest blocks hold only well-formed digest texts.
 // The provider and everything it points to must outlive its installation.
 const M12CatalogueProvider *M12_Catalogue_SetProvider(const M12CatalogueProvider *provider);
 

@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// The object info count is the dungeon accessors' own.
+#include "tk1_dungeon_access.h"
+
 enum : int32_t {
     TK1_OBJECT_ASPECT_COUNT = 85,
-    TK1_OBJECT_INFO_COUNT = 180,
     TK1_OBJECT_GRAPHIC_BASE = 498,
     TK1_ALCOVE_ZONE_FIRST = 2548,
     TK1_ALCOVE_ZONE_LAST = 2568,

@@ -154,6 +154,7 @@ struct Tk1Viewport3D {
     int16_t wall_set_active[TK1_VIEWPORT_WALL_SLOTS];
     int16_t door_frame_ids[TK1_VIEWPORT_DOOR_FRAME_IDS];  // set by init, read by no drawer
     int16_t door_front_graphic[2];                         // D3L2, D3R2
+    // 4 bits a pixel, high nibble first, rows of (width + 1) / 2 bytes.
     const uint8_t *door_front_bitmap[2];
     int16_t door_front_width[2];
     int16_t door_front_height[2];

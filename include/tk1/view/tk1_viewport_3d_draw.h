@@ -101,6 +101,11 @@ int tk1_viewport_3d_draw_d3_side_graphic(Tk1Viewport3D *view, int32_t square_id,
                                          int32_t mirrored);
 int tk1_viewport_3d_draw_floor_ornament(Tk1Viewport3D *view, int32_t square_id, int32_t graphic);
 int tk1_viewport_3d_draw_field(Tk1Viewport3D *view, int32_t depth, int32_t lateral);
+// The wall ornament of the square at (x, y) seen at a view wall position
+// 0-14 (0 D3L2, 1 D3R2, 2 D3L, 3 D3R, 5 D3C, 7 D2L2, 8 D2R2, 9 D2L, 10 D2C,
+// 11 D2R, 12 D1L, 13 D1R, 14 D1C), scaled into the view; needs a provider
+// and an ornament hook. 1 when a pixel was written.
+int tk1_viewport_3d_draw_wall_ornament_f0107(Tk1Viewport3D *view, int32_t position, int32_t x, int32_t y);
 // A G0164-G0187 style table (left, right, top, bottom, byte width, height,
 // source x, source y) as a frame box; 0 for values out of byte range.
 int tk1_viewport_3d_frame_box_from_table(const int32_t *table, Tk1Viewport3DFrameBox *out);

@@ -52,9 +52,9 @@ int orch_apply_explosion_party_action_compat(Tk1World *world, const Tk1DamageAct
 
 // Applies a frame's damage (a damage action of kind 4) to the first creature
 // group of the action's square. 1 when applied. A dungeon whose groups have
-// stored records needs the door-or-explosion damage with deaths and drops,
-// which the world core does not offer yet: such a request is refused (0,
-// nothing changed) rather than leaving the stored records behind.
+// stored records takes the door-or-explosion damage with deaths, drops and
+// the write-back of the stored record (orch_apply_door_group_damage_f0191_compat);
+// otherwise only the decoded record is hit.
 int orch_apply_explosion_group_action_compat(Tk1World *world, const Tk1DamageAction *request);
 
 // The first door (type 0) or creature group (type 4) among the first 64

@@ -74,3 +74,51 @@ int orch_materialize_projectile_tick_explosion_compat(Tk1World *world,
 int orch_maybe_attach_projectile_weapon_to_group_slot_compat(Tk1World *world, Tk1ThingGroup *group,
                                                              const Tk1Projectile *projectile,
                                                              int32_t outcome);
+
+// For each cell 0-3 the index + 1 of the group's creature standing there,
+// 0 for none. 1; 0 (all zero) without a group.
+int orch_build_group_projectile_impact_cells_compat(const Tk1ThingGroup *group,
+                                                    uint8_t out_cells[4]);
+
+// The projectiles lying in the cells a group's creatures occupy strike
+// them, one projectile a pass, until none is left or the group is dead.
+// Each projectile that strikes is taken off the square, out of the
+// timeline and out of the projectile list; a weapon a surviving creature
+// keeps joins the group, anything else it carried falls on the square.
+// Killed creatures leave their active entry and their possessions; a
+// killed group leaves the square and sets `out_killed`. 1 when done (also
+// when nothing was hit); 0 for a damaged square list or a projectile that
+// may not own an impact.
+int orch_process_group_projectile_impacts_on_square_compat(Tk1World *world, Tk1ThingGroup *group,
+                                                           int32_t map, int32_t x, int32_t y,
+                                                           const uint8_t cells[4],
+                                                           int32_t *out_killed);
+
+// Before group `group_index` (on the current map) moves from the source
+// square to the destination: the projectiles on the source square hit the
+// creatures in their cells, then, unless that killed the group, those on
+// the destination square hit the creatures that cross into it. 1 when
+// checked, 0 on a failed impact.
+int orch_apply_f0266_group_projectile_precheck_compat(Tk1World *world, int32_t group_index,
+                                                      int32_t map, int32_t source_x,
+                                                      int32_t source_y, int32_t destination_x,
+                                                      int32_t destination_y, int32_t *out_killed);
+
+// A flight step's hit (kind 4) on the first group of the impact square:
+// a fed or deflected hit, or damage with the death of a creature or the
+// group (drops, death smoke, kill emission). 0 nothing applied, 1
+// applied, 2 applied and the carried weapon kept by the group.
+int orch_apply_projectile_group_action_compat(Tk1World *world, const Tk1DamageAction *impact,
+                                              const Tk1Projectile *projectile,
+                                              Tk1TickResult *result);
+
+// Takes the projectile thing off its square and frees it; the object it
+// carried falls on its landing square (its cell), a thrown flask that
+// broke in its own explosion is freed, and a weapon the group kept
+// (`group_kept`) or an object exploding with its own power stays where it
+// is. 1 when done; 0 for a square without a list or a list that could not
+// take the object.
+int orch_materialize_projectile_associated_thing_compat(Tk1World *world,
+                                                        const Tk1Projectile *projectile,
+                                                        const Tk1ProjectileStepOutcome *step,
+                                                        int group_kept);

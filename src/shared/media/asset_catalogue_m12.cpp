@@ -1,6 +1,7 @@
 #include "asset_catalogue_m12.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -481,6 +482,93 @@ const M12CatalogueDigests k_builtInDigests = {
     {0, 0, 0},
 };
 
+// The game view's digests, slot by slot (see M12_GVD_*).
+const M12GameViewDigests k_builtInGameViewDigests = {{
+    // Atari ST editions.
+    "b3cfd84e44cdf07ce2eeba47e87f772b", "7eee396993745e8af212f44d75ff6c1a",
+    "5095a13692702235d2e74f6b2b1367a9", "9ce2eaf7a9e78620e3f17594437caffa",
+    "2bdc5f431f84c0ece738f54dbd787c3b", "0d7af44dd14f383464288abdcec76afc",
+    "7adc4a6ca70292db277528ca1bbcbb96",
+    // Amiga editions.
+    "6a2f135b53c2220f0251fa103e2a6e7e", "dd373954b3fb127db7387946131ea322",
+    "0679e39da9dcc2e855cb33c6c64ddcb5", "b35931b55db649a1bd2d415b61b29801",
+    "7f9458e4a3972d06e649a6fa85a7f34b", "491ca939f9abb33ceeb26619b841fe91",
+    // PC 3.4 editions whose dungeon is checked.
+    "fa6b1aa29e191418713bf2cda93d962e", "f934d97e43e1ba6e5159839acbcd0611",
+    // Amiga multi-language release, Amiga demo.
+    "7f9458e4a3972d06e649a6fa85a7f34b", "491ca939f9abb33ceeb26619b841fe91",
+    // Amiga editions that keep the dungeon's last two bytes.
+    "dd373954b3fb127db7387946131ea322", "0679e39da9dcc2e855cb33c6c64ddcb5",
+    // Dungeon files: PC 3.4, FM Towns English, FM Towns Japanese.
+    "766450c940651fc021c92fe5d0d0b3a6", "3dc0a932d0e0adfe59878f07c51700c5",
+    "fe098f70ce83cfe3f2333565093daf35",
+    // Built-in dungeon table (games in k_builtinDungeonGames).
+    "ebccb5f99c4437adcb34d9228b57eb6a", "766450c940651fc021c92fe5d0d0b3a6",
+    "59e332cf47852d5c7c88a9538f0adcea", "78848e1a2d3d5a11e5954deb8c7b772b",
+    "050fb2cfded1b502ec2c53956b94c5bd", "c4a54af4284f40bc3d53fe2c7ef5195b",
+    "e0333c81c52e957dacd3b45739d077c9", "6695d2acebce49f95db1d8f3a5c733de",
+    "6caccd7875009e82fe2e28e7f6d6adc0", "e88d60859f65f08fa622e1992b02280f",
+    "b7afb338ad31be1025b53f9aff12d73a", "f23601102138f87c33025877767ebf76",
+    // Editions that follow the PC 3.4 rules.
+    "fa6b1aa29e191418713bf2cda93d962e", "f934d97e43e1ba6e5159839acbcd0611",
+    "7f9458e4a3972d06e649a6fa85a7f34b",
+    // PC VGA food clock: graphics, program, VGA driver.
+    "fa6b1aa29e191418713bf2cda93d962e", "a7d61d6127cca1b5068110f531b988b8",
+    "218895d977eaa86b25b803bf21c49f62",
+    // Title B variants 10, 9, 4 (two), 11, 12, 5; the hint file.
+    "761d6fc588b31aeaaa9caf3725e111b9", "405b757038eea3c263e60f240854d6de",
+    "ebf6a57af3f27782e358c0490bfd2f2e", "e0ce7ac5160ca5540e90cf09ab9fad49",
+    "21197b1d4994fd835c403d5a33dcac2b", "61fbfd56887c94adc26888a9491c6611",
+    "291e1bc6803e3dc4b974c60117ca5d68", "531ea104a2fbc2011ea73d11f274c57d",
+}};
+
+const char *const k_builtinDungeonGames[12] = {"tk1", "tk1", "tk1", "tk1", "tk1", "tk1",
+                                               "tk1", "rqz", "tk2", "zorva", "veskar", "veskar"};
+
+// Set names of the slots, with their first slot and size.
+struct GameViewDigestSet {
+    const char *name;
+    int32_t first;
+    int32_t count;
+};
+const GameViewDigestSet k_gameViewDigestSets[] = {
+    {"tk1-atari-st", M12_GVD_TK1_ATARI_ST, 7},
+    {"tk1-amiga", M12_GVD_TK1_AMIGA, 6},
+    {"tk1-pc34-checked", M12_GVD_TK1_PC34_CHECKED, 2},
+    {"tk1-amiga36-multi", M12_GVD_TK1_AMIGA36_MULTI, 1},
+    {"tk1-amiga-demo", M12_GVD_TK1_AMIGA_DEMO, 1},
+    {"tk1-amiga-keep-tail", M12_GVD_TK1_AMIGA_KEEP_TAIL, 2},
+    {"tk1-pc34-dungeon", M12_GVD_TK1_PC34_DUNGEON, 1},
+    {"tk1-fmtowns-en-dungeon", M12_GVD_TK1_FMTOWNS_EN_DUNGEON, 1},
+    {"tk1-fmtowns-ja-dungeon", M12_GVD_TK1_FMTOWNS_JA_DUNGEON, 1},
+    {"builtin-dungeon", M12_GVD_BUILTIN_DUNGEON, 12},
+    {"tk1-pc34-rules", M12_GVD_TK1_PC34_RULES, 3},
+    {"tk1-food-clock", M12_GVD_TK1_FOOD_CLOCK, 3},
+    {"rqz-variant-10", M12_GVD_RQZ_VARIANT_10, 1},
+    {"rqz-variant-9", M12_GVD_RQZ_VARIANT_9, 1},
+    {"rqz-variant-4", M12_GVD_RQZ_VARIANT_4, 2},
+    {"rqz-variant-11", M12_GVD_RQZ_VARIANT_11, 1},
+    {"rqz-variant-12", M12_GVD_RQZ_VARIANT_12, 1},
+    {"rqz-variant-5", M12_GVD_RQZ_VARIANT_5, 1},
+    {"rqz-hint-oracle", M12_GVD_RQZ_HINT_ORACLE, 1},
+};
+
+// "<set>.<n>" for every slot, built once.
+struct GameViewDigestNames {
+    char names[M12_GVD_COUNT][40];
+    GameViewDigestNames() {
+        for (const GameViewDigestSet &set : k_gameViewDigestSets) {
+            for (int32_t i = 0; i < set.count; ++i) {
+                std::snprintf(names[set.first + i], sizeof names[0], "%s.%d", set.name, (int)(i + 1));
+            }
+        }
+    }
+};
+const GameViewDigestNames &game_view_digest_names() {
+    static const GameViewDigestNames names;
+    return names;
+}
+
 // ------------------------------------------------------------ provider
 
 const M12CatalogueProvider k_builtInProvider = {
@@ -490,6 +578,7 @@ const M12CatalogueProvider k_builtInProvider = {
     sizeof glimmerak_fingerprint_table / sizeof glimmerak_fingerprint_table[0],
     g_knownLargeWholeFileMd5s,
     &k_builtInDigests,
+    &k_builtInGameViewDigests,
 };
 
 // Scans may run on a worker thread while a test swaps providers, so the
@@ -523,9 +612,17 @@ bool digests_ok(const M12CatalogueDigests *d) {
     return hex_text_ok(d->tk1_pc34_title_sha256, 64) && d->rqz_swsh_fnv1a64_known <= 1;
 }
 
+bool game_view_digests_ok(const M12GameViewDigests *d) {
+    if (!d) return false;
+    for (const char *md5 : d->md5) {
+        if (!md5_text_ok(md5)) return false;
+    }
+    return true;
+}
+
 bool provider_ok(const M12CatalogueProvider *p) {
     if (!p->games || !p->required_files || !p->known_large_whole_file_md5s) return false;
-    if (!digests_ok(p->digests)) return false;
+    if (!digests_ok(p->digests) || !game_view_digests_ok(p->game_view)) return false;
     if (p->known_file_count > 0 && !p->known_files) return false;
     for (int g = 0; g < M12_GAME_COUNT; ++g) {
         const M12GameEntry &e = p->games[g];
@@ -622,6 +719,35 @@ const char *M12_Catalogue_ArchitectureShortLabel(uint32_t architecture) {
 const M12RequiredFileSpec *M12_Catalogue_RequiredFiles(void) { return M12_Catalogue_Get()->required_files; }
 
 const M12CatalogueDigests *M12_Catalogue_Digests(void) { return M12_Catalogue_Get()->digests; }
+
+const char *M12_Catalogue_BuiltinDungeonGame(int32_t row) {
+    return row >= 0 && row < 12 ? k_builtinDungeonGames[row] : nullptr;
+}
+
+const char *M12_Catalogue_GameViewDigestName(int32_t slot) {
+    return slot >= 0 && slot < M12_GVD_COUNT ? game_view_digest_names().names[slot] : nullptr;
+}
+
+int32_t M12_Catalogue_FindGameViewDigest(const char *name) {
+    if (!name) return -1;
+    for (int32_t i = 0; i < M12_GVD_COUNT; ++i) {
+        if (std::strcmp(name, game_view_digest_names().names[i]) == 0) return i;
+    }
+    return -1;
+}
+
+const char *M12_Catalogue_GameViewDigest(int32_t slot) {
+    return slot >= 0 && slot < M12_GVD_COUNT ? M12_Catalogue_Get()->game_view->md5[slot] : "";
+}
+
+int M12_Catalogue_GameViewDigestIn(int32_t first, int32_t count, const char *md5) {
+    if (!md5 || !md5[0]) return 0;
+    for (int32_t i = first; i < first + count; ++i) {
+        const char *d = M12_Catalogue_GameViewDigest(i);
+        if (d[0] && std::strcmp(d, md5) == 0) return 1;
+    }
+    return 0;
+}
 
 const char *const *M12_Catalogue_OriginalCandidateNames(void) { return g_originalCandidateNames; }
 

@@ -4,6 +4,7 @@
 
 #include "tk1_coord_tables.h"
 #include "tk1_feature_plans.h"
+#include "tk1_item_aspects.h"
 
 namespace {
 
@@ -120,6 +121,31 @@ int32_t wall_slot_for_side(int32_t square_id, int32_t parity) {
     }
 }
 
+// The view wall position of a square's wall ornament, -1 for none.
+int32_t ornament_position(int32_t square_id) {
+    switch (square_id) {
+    case TK1_VSQ_D3L2: return 0;
+    case TK1_VSQ_D3R2: return 1;
+    case TK1_VSQ_D3L: return 2;
+    case TK1_VSQ_D3R: return 3;
+    case TK1_VSQ_D3C: return 5;
+    case TK1_VSQ_D2L2: return 7;
+    case TK1_VSQ_D2R2: return 8;
+    case TK1_VSQ_D2L: return 9;
+    case TK1_VSQ_D2C: return 10;
+    case TK1_VSQ_D2R: return 11;
+    case TK1_VSQ_D1L: return 12;
+    case TK1_VSQ_D1R: return 13;
+    case TK1_VSQ_D1C: return 14;
+    default: return -1;
+    }
+}
+
+void square_ornament(Tk1Viewport3D *view, int32_t square_id, int32_t x, int32_t y) {
+    const int32_t position = ornament_position(square_id);
+    if (position >= 0) tk1_viewport_3d_draw_wall_ornament_f0107(view, position, x, y);
+}
+
 // Report of a wall element step: 0 a door-like square, 2 anything else
 // that is not a wall, 1 a wall drawn.
 int wall_element(Tk1Viewport3D *view, int32_t square_id, int32_t slot, int32_t x, int32_t y) {
@@ -129,6 +155,7 @@ int wall_element(Tk1Viewport3D *view, int32_t square_id, int32_t slot, int32_t x
                                                                                                                : 2;
     }
     draw_slot_wall(view, slot, square_id);
+    square_ornament(view, square_id, x, y);
     return 1;
 }
 
@@ -162,6 +189,53 @@ void draw_thieves_eye_frame(Tk1Viewport3D *view, const Tk1Viewport3DFrameBox *bo
             if (v != kTransparent) view->target[(size_t)ty * view->pitch + tx] = v;
         }
     }
+}
+
+// The door front of D3L2 (side 0) or D3R2 (side 1): the provider's picture
+// when it covers the pair's rectangle, else the context's 4-bit door bitmap
+// expanded row by row.
+int draw_far_door_front(Tk1Viewport3D *view, int32_t side) {
+    Tk1Viewport3DBackWallNote &note = view->back_wall_note;
+    note.door_front_graphic = view->door_front_graphic[side];
+    Tk1V1DoorFrontMaterialPlan plan;
+    if (!tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_material_plan_pc34(
+            tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_for_side_pc34(side + 1), &plan))
+        return 0;
+    note.door_front_rect[0] = plan.left;
+    note.door_front_rect[1] = plan.top;
+    note.door_front_rect[2] = plan.width;
+    note.door_front_rect[3] = plan.height;
+    if (plan.left < 0 || plan.top < 0 || plan.width < 1 || plan.height < 1 || plan.left + plan.width > kW ||
+        plan.top + plan.height > kH)
+        return 0;
+    auto put_row = [&](int32_t r, const uint8_t *row) {
+        uint8_t *dst = view->target + (size_t)(plan.top + r) * view->pitch + plan.left;
+        for (int32_t c = 0; c < plan.width; ++c)
+            if (row[c] != kTransparent) dst[c] = row[c];
+    };
+    Tk1Viewport3DBitmap b;
+    if (fetch(view, view->door_front_graphic[side], &b) && b.width >= plan.width && b.height >= plan.height) {
+        note.door_front_graphic_covers = 1;
+        for (int32_t r = 0; r < plan.height; ++r) put_row(r, b.pixels + (size_t)r * b.width);
+        return 1;
+    }
+    const uint8_t *packed = view->door_front_bitmap[side];
+    const int32_t packed_row = (plan.width + 1) / 2;
+    if (!packed || view->door_front_width[side] < plan.width || view->door_front_height[side] < plan.height)
+        return 0;
+    note.door_front_bitmap_covers = 1;
+    const int32_t stride = (view->door_front_width[side] + 1) / 2;
+    uint8_t local[kW];
+    const bool scratch_fits = view->scratch && view->scratch_size >= plan.width;
+    note.door_front_scratch_fits = scratch_fits;
+    uint8_t *row = scratch_fits ? view->scratch : local;
+    for (int32_t r = 0; r < plan.height; ++r) {
+        if (!tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_materialize_row_pc34(
+                &plan, packed + (size_t)r * stride, (size_t)packed_row, row, (size_t)plan.width))
+            return 0;
+        put_row(r, row);
+    }
+    return 1;
 }
 
 }  // namespace
@@ -421,7 +495,8 @@ int tk1_viewport_3d_draw_d3_side_square(Tk1Viewport3D *view, int32_t square_id, 
     int drew = 0;
     if (g == TK1_VIEW_ELEMENT_WALL) {
         // Unlike the other side walls, the slot does not follow the parity.
-        return draw_slot_wall(view, right ? 12 : 13, square_id) ? 1 : 0;
+        const int walled = draw_slot_wall(view, right ? 12 : 13, square_id) ? 1 : 0;
+        return tk1_viewport_3d_draw_wall_ornament_f0107(view, right ? 3 : 2, x, y) | walled;
     }
     if (g == TK1_VIEW_ELEMENT_PIT) {
         if (map_byte(view->invisible_pit_map, view, x, y)) {
@@ -470,7 +545,8 @@ int tk1_viewport_3d_draw_rqz_near_wall(Tk1Viewport3D *view, int32_t square_id, i
     if (g == TK1_VIEW_ELEMENT_TELEPORTER) return tk1_viewport_3d_draw_field(view, 2, right ? 2 : -2);
     if (g != TK1_VIEW_ELEMENT_WALL) return 0;
     const int32_t slot = (right != (view->wall_parity != 0)) ? 5 : 6;
-    return draw_slot_wall(view, slot, square_id) ? 1 : 0;
+    const int walled = draw_slot_wall(view, slot, square_id) ? 1 : 0;
+    return tk1_viewport_3d_draw_wall_ornament_f0107(view, right ? 8 : 7, x, y) | walled;
 }
 
 int tk1_viewport_3d_draw_rqz_back_wall(Tk1Viewport3D *view, int32_t square_id, int32_t, int32_t x, int32_t y) {
@@ -482,7 +558,8 @@ int tk1_viewport_3d_draw_rqz_back_wall(Tk1Viewport3D *view, int32_t square_id, i
     note.floor_ornament_graphic = view->square_graphics[right ? 19 : 18];
     if (g == TK1_VIEW_ELEMENT_WALL) {
         const int32_t slot = (right != (view->wall_parity != 0)) ? 10 : 11;
-        return draw_slot_wall(view, slot, square_id) ? 1 : 0;
+        const int walled = draw_slot_wall(view, slot, square_id) ? 1 : 0;
+        return tk1_viewport_3d_draw_wall_ornament_f0107(view, right ? 1 : 0, x, y) | walled;
     }
     int drew = 0;
     if (g == TK1_VIEW_ELEMENT_PIT) {
@@ -510,6 +587,8 @@ int tk1_viewport_3d_draw_rqz_back_wall(Tk1Viewport3D *view, int32_t square_id, i
         drew |= drawn;
     }
     drew |= tk1_viewport_3d_draw_floor_ornament(view, square_id, note.floor_ornament_graphic);
+    if (g == TK1_VIEW_ELEMENT_DOOR_FRONT && view->door_front_graphic[side] > 0)
+        drew |= draw_far_door_front(view, side);
     return drew;
 }
 
@@ -668,6 +747,56 @@ int32_t tk1_v1_viewport_3d_blit_wall_ornament_pc34(uint8_t *target, int32_t tw, 
         }
     }
     return written;
+}
+
+int tk1_viewport_3d_draw_wall_ornament_f0107(Tk1Viewport3D *view, int32_t position, int32_t x, int32_t y) {
+    // Which third of the alcove heights a view position takes.
+    static constexpr int32_t kAlcoveStep[16] = {0, 0, 0, 0, 1, 2, 1, 2, 2, 2, 2, 3, 4, 4, 4, 0};
+    if (!view || !view->target || !view->graphic || position < 0 || position > 14) return 0;
+    int32_t alcove_slot = 0;
+    int32_t index = -1;
+    if (view->wall_ornament) index = view->wall_ornament(view->wall_ornament_user, x, y, position, &alcove_slot);
+    if (index < 0) {
+        alcove_slot = 0;
+        index = view->wall_ornament_fallback ? view->wall_ornament_fallback(view->wall_ornament_fallback_user, x, y)
+                                             : -1;
+    }
+    if (index < 0) return 0;
+    const int32_t coord_set = tk1_v1_wall_ornament_coord_set_index_pc34(index);
+    const Tk1V1WallOrnamentInput input{index + 1, position, coord_set, 0,
+                                       tk1_v1_wall_ornament_is_alcove_local_ordinal_pc34(index + 1)};
+    Tk1V1WallOrnamentResolution resolved;
+    if (!tk1_v1_viewport_wall_ornament_resolve_f0107_pc34(&input, &resolved) || !resolved.drawn) return 0;
+    int32_t limit = 136;
+    if (alcove_slot >= 1 && alcove_slot <= 3) limit = tk1_v1_g0204_get_pc34(alcove_slot + 3 * kAlcoveStep[position] - 1);
+    if (limit < 1) return 0;
+    const int32_t plan_position = position <= 1 ? position + 13 : position - 2;
+    Tk1V1WallOrnamentRenderPlan plan;
+    if (!tk1_v1_wall_ornament_render_plan_pc34(resolved.ornament_index, plan_position, limit, &plan) ||
+        plan.material.graphic < 0)
+        return 0;
+    Tk1Viewport3DBitmap b;
+    if (!fetch(view, plan.material.graphic, &b) || view->pitch < kW) return 0;
+    int32_t sx = 0, sy = 0, xs = plan.material.scale_x, ys = plan.material.scale_y;
+    int32_t dx = plan.x, dy = plan.y, dw = plan.width, dh = plan.height;
+    if (view->wall_ornament_placement) {
+        int32_t osx = 0, osy = 0, oxs = 0, oys = 0, ox = 0, oy = 0;
+        if (!view->wall_ornament_placement(view->wall_ornament_placement_user, coord_set, position, b.width, b.height,
+                                           sx, sy, xs, ys, &osx, &osy, &oxs, &oys, &ox, &oy))
+            return 0;
+        if (osx < 0 || osy < 0 || osx >= b.width || osy >= b.height || oxs < 1 || oxs > 1024 || oys < 1 || oys > 1024)
+            return 0;
+        const int64_t scaled_w = (int64_t)oxs * (b.width - osx) + oxs / 2;
+        const int64_t scaled_h = (int64_t)oys * (b.height - osy) + oys / 2;
+        if (scaled_w < 32 || scaled_w > 1048607 || scaled_h < 32 || scaled_h > 1048607) return 0;
+        sx = osx, sy = osy, xs = oxs, ys = oys, dx = ox, dy = oy;
+        dw = (int32_t)(scaled_w / 32);
+        dh = (int32_t)(scaled_h / 32);
+    }
+    return tk1_v1_viewport_3d_blit_wall_ornament_pc34(view->target, kW, kH, view->pitch, dx, dy, dw, dh, b.pixels,
+                                                      b.width, b.height, b.width, sx, sy, xs, ys,
+                                                      plan.material.transparent, plan.material.mirrored,
+                                                      plan.material.has_remap ? plan.material.remap : nullptr) > 0;
 }
 
 int32_t tk1_v1_viewport_draw_door_button_pc34(uint8_t *target, int32_t width, int32_t height, int32_t pitch,

@@ -4,6 +4,7 @@
 
 #include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_header.h"
+#include "tk1_group_reactions.h"
 #include "tk1_impact_plans.h"
 #include "tk1_melee.h"
 #include "tk1_random.h"
@@ -234,7 +235,11 @@ int orch_apply_explosion_group_action_compat(Tk1World *world, const Tk1DamageAct
                                                      &index))
         return 0;
     Tk1DungeonThings *t = world->dungeon_things;
-    if (t->raw[TK1_THING_GROUP] && t->thing_counts[TK1_THING_GROUP] > 0) return 0;
+    if (t->raw[TK1_THING_GROUP] && t->thing_counts[TK1_THING_GROUP] > 0) {
+        int32_t destroyed = 0;
+        return orch_apply_door_group_damage_f0191_compat(world, index, request->map, request->x,
+                                                         request->y, request->damage, &destroyed);
+    }
     Tk1V1ExplosionGroupResult dealt{};
     return tk1_v1_explosion_group_apply_pc34(request, &t->groups[index], &dealt);
 }

@@ -9,6 +9,7 @@
 #include "tk1_early_plans.h"
 #include "tk1_game_view_ops.h"
 #include "tk1_group_behaviour.h"
+#include "tk1_group_moves.h"
 #include "tk1_group_move_plans.h"
 #include "tk1_group_state.h"
 #include "tk1_projectile_bookkeeping.h"
@@ -407,10 +408,13 @@ int orch_handle_group_generator_trigger_runtime_compat(Tk1World *world,
     }
     if (generated.reenable) F0721_TIMELINE_Schedule_Compat(&world->timeline, &generated.reenable_event);
 
-    // GAP: making and placing the generated group (through teleporters and
-    // pits, with its deferred move when the square is taken) belongs to the
-    // group moves between squares, not built yet. Until then a generator
-    // only takes its draws, disables and re-arms itself.
+    Tk1TeleporterBuzzList buzzes{};
+    const int made = orch_materialize_generated_group_compat(world, e.map, e.x, e.y, &generated,
+                                                             &buzzes);
+    orch_emit_teleporter_buzzes_compat(result, &buzzes);
+    if (made)
+        emit(result, TK1_EMIT_SOUND, kGeneratedGroupSound, static_cast<uint32_t>(e.x),
+             static_cast<uint32_t>(e.y), static_cast<uint32_t>(e.map));
     if (generated.audible)
         emit(result, TK1_EMIT_SOUND, kGeneratedGroupSound, static_cast<uint32_t>(e.x),
              static_cast<uint32_t>(e.y), static_cast<uint32_t>(e.map));

@@ -102,6 +102,12 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
                 at = semi + 1;
             }
             out->required.push_back({head[1], head[2], head[3]});
+        } else if (what == "gameview") {
+            if (head.size() != 3) return fail(error, number, "gameview needs a slot and a digest");
+            const int32_t slot = M12_Catalogue_FindGameViewDigest(head[1].c_str());
+            if (slot < 0) return fail(error, number, "unknown gameview slot " + head[1]);
+            if (!is_md5(head[2])) return fail(error, number, "not a digest: " + head[2]);
+            out->game_view.push_back({slot, head[2]});
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -129,6 +135,7 @@ struct TestCatalogueProvider::Tables {
     M12GameEntry games[M12_GAME_COUNT] = {};
     std::vector<M12RequiredFileSpec> required;
     std::vector<M12KnownFile> known;
+    M12GameViewDigests game_view{};
     M12CatalogueProvider provider{};
 
     const char *keep(const std::string &s) {
@@ -206,6 +213,9 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     t.provider.known_file_count = t.known.size();
     t.provider.known_large_whole_file_md5s = base->known_large_whole_file_md5s;
     t.provider.digests = base->digests;
+    t.game_view = *base->game_view;
+    for (const TestCatalogueGameView &g : c.game_view) t.game_view.md5[g.slot] = t.keep(g.md5);
+    t.provider.game_view = &t.game_view;
     return true;
 }
 

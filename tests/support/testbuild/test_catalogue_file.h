@@ -10,6 +10,9 @@
 //       the identifying digest of a catalogue row ("tk1 pc34-en ...")
 //   required <game-id> <key> <md5>[;<md5>...]
 //       the digests a required file accepts ("tk1 dungeon ...")
+//   gameview <slot> <md5>
+//       a digest the game view's starts compare against, by the slot's name
+//       ("tk1-pc34-checked.1", "builtin-dungeon.2"; asset_catalogue_m12.h)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -40,8 +43,14 @@ struct TestCatalogueKnown {
     std::string description;
 };
 
+struct TestCatalogueGameView {
+    int32_t slot;
+    std::string md5;
+};
+
 struct TestCatalogue {
     std::vector<TestCatalogueEdition> editions;
+    std::vector<TestCatalogueGameView> game_view;
     std::vector<TestCatalogueRequired> required;
     std::vector<TestCatalogueKnown> known;
 };

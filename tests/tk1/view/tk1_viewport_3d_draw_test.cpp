@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "tk1_coord_tables.h"
 #include "tk1_feature_plans.h"
 #include "view_scene.h"
 
@@ -449,3 +451,159 @@ TEST(Tk1Viewport3DDraw, PcPresentKeepsTheLightCacheAndReceipt) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OrnamentHooks {
+    int32_t primary = -1, fallback = -1, alcove_slot = 0;
+    int placement_answer = -1;  // -1: no placement hook
+    std::vector<int32_t> positions;
+    static int32_t wall(void *user, int32_t, int32_t, int32_t position, int32_t *slot) {
+        auto *self = static_cast<OrnamentHooks *>(user);
+        self->positions.push_back(position);
+        *slot = self->alcove_slot;
+        return self->primary;
+    }
+    static int32_t back(void *user, int32_t, int32_t) { return static_cast<OrnamentHooks *>(user)->fallback; }
+    static int place(void *user, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                     int32_t *sx, int32_t *sy, int32_t *xs, int32_t *ys, int32_t *x, int32_t *y) {
+        *sx = 2, *sy = 1, *xs = 32, *ys = 32, *x = 5, *y = 6;
+        return static_cast<OrnamentHooks *>(user)->placement_answer;
+    }
+    void install(Tk1Viewport3D &v) {
+        v.wall_ornament = wall;
+        v.wall_ornament_user = this;
+        v.wall_ornament_fallback = back;
+        v.wall_ornament_fallback_user = this;
+        if (placement_answer >= 0) {
+            v.wall_ornament_placement = place;
+            v.wall_ornament_placement_user = this;
+        }
+    }
+};
+
+}  // namespace
+
+// The wall ornament of a drawn wall: asked of the hook by view wall
+// position, the fallback hook when it answers none, drawn at the render
+// plan's place (D1C front: plan position 12, native size; D1R: plan
+// position 11, mirrored) or where the placement hook puts it.
+TEST(Tk1Viewport3DDraw, WallOrnamentsOfTheFrame) {
+    Tk1V1WallOrnamentRenderPlan front, side;
+    ASSERT_EQ(tk1_v1_wall_ornament_render_plan_pc34(0, 12, 136, &front), 1);
+    ASSERT_EQ(tk1_v1_wall_ornament_render_plan_pc34(0, 11, 136, &side), 1);
+    ASSERT_EQ(front.material.graphic, 260);
+    ASSERT_EQ(side.material.graphic, 259);
+    ASSERT_EQ(side.material.mirrored, 1);
+    struct Case {
+        const char *name;
+        int32_t primary, fallback;
+        int placement;
+        bool drawn;
+    } cases[] = {
+        {"no ornament", -1, -1, -1, false},
+        {"hook", 0, -1, -1, true},
+        {"fallback", -1, 0, -1, true},
+        {"placement refuses", 0, -1, 0, false},
+        {"placement moves it", 0, -1, 1, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        gktest::ViewScene scene = kOpen;
+        scene.rows[3] = "####.##";  // D1C wall at (3, 3), D1R open
+        Ctx c(scene, true);
+        OrnamentHooks h;
+        h.primary = k.primary;
+        h.fallback = k.fallback;
+        h.placement_answer = k.placement;
+        h.install(c.v);
+        c.provider.pics[260] = pattern(front.width, front.height);
+        c.draw();
+        EXPECT_NE(std::find(h.positions.begin(), h.positions.end(), 14), h.positions.end());
+        const Pic &pic = c.provider.pics[260];
+        if (k.placement == 1) {
+            EXPECT_EQ(c.at(5, 6), pic.px[(size_t)1 * pic.w + 2]);
+            continue;
+        }
+        const uint8_t corner = c.at(front.x, front.y);
+        if (k.drawn) EXPECT_EQ(corner, pic.px[0]);
+        else EXPECT_NE(corner, pic.px[0]);
+    }
+    // D1R: a side view, mirrored.
+    gktest::ViewScene scene = kOpen;
+    scene.rows[3] = "#...#.#";  // D1R wall at (4, 3)
+    scene.party_x = 3;
+    Ctx c(scene, true);
+    OrnamentHooks h;
+    h.primary = 0;
+    h.install(c.v);
+    c.provider.pics[259] = pattern(side.width, side.height);
+    c.draw();
+    EXPECT_NE(std::find(h.positions.begin(), h.positions.end(), 13), h.positions.end());
+    EXPECT_EQ(c.at(side.x, side.y), c.provider.pics[259].px[(size_t)side.width - 1]);
+}
+
+// An alcove slot limits the ornament's height to the alcove's height; a
+// limit below 1 draws nothing.
+TEST(Tk1Viewport3DDraw, AlcoveSlotLimitsTheOrnamentsHeight) {
+    gktest::ViewScene scene = kOpen;
+    scene.rows[3] = "#######";
+    Tk1V1WallOrnamentRenderPlan full;
+    ASSERT_EQ(tk1_v1_wall_ornament_render_plan_pc34(0, 12, 136, &full), 1);
+    const int32_t limit = tk1_v1_g0204_get_pc34(1 + 3 * 4 - 1);
+    ASSERT_GT(limit, 0);
+    ASSERT_LT(limit, full.height);
+    Ctx c(scene, true);
+    OrnamentHooks h;
+    h.primary = 0;
+    h.alcove_slot = 1;
+    h.install(c.v);
+    c.provider.pics[260] = pattern(full.width, full.height);
+    c.draw();
+    const Pic &pic = c.provider.pics[260];
+    EXPECT_EQ(c.at(full.x, full.y + limit - 1), pic.px[(size_t)(limit - 1) * pic.w]);
+    EXPECT_NE(c.at(full.x, full.y + limit), pic.px[(size_t)limit * pic.w]);
+}
+
+// A door front at D3L2 or D3R2 is the provider's picture when it covers the
+// pair's rectangle (16x49 at x 0 or 208, y 25), else the context's 4-bit
+// door bitmap expanded row by row; colour 10 is left out either way.
+TEST(Tk1Viewport3DDraw, FarDoorFrontsFromThePictureOrThePackedBitmap) {
+    // Facing north from (3, 4): D3L2 is (1, 1), D3R2 (5, 1).
+    gktest::ViewScene scene = kOpen;
+    scene.rows[1] = "#D...D#";
+    std::vector<uint8_t> packed((size_t)8 * 49);
+    for (size_t i = 0; i < packed.size(); ++i) packed[i] = (uint8_t)((i % 16) << 4 | 10);  // odd columns transparent
+    struct Case {
+        int32_t side;
+        bool picture;
+        int32_t bitmap_width;
+        bool drawn;
+    } cases[] = {{0, true, 0, true}, {1, true, 0, true}, {0, false, 16, true}, {1, false, 15, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.side * 10 + k.picture);
+        Ctx c(scene, true);
+        c.v.door_front_graphic[k.side] = 700;
+        if (k.picture) c.provider.pics[700] = pattern(16, 49);
+        c.v.door_front_bitmap[k.side] = packed.data();
+        c.v.door_front_width[k.side] = (int16_t)k.bitmap_width;
+        c.v.door_front_height[k.side] = 49;
+        const int32_t x = k.side ? 5 : 1;
+        EXPECT_EQ(tk1_viewport_3d_draw_rqz_back_wall(&c.v, k.side ? TK1_VSQ_D3R2 : TK1_VSQ_D3L2, 0, x, 1), k.drawn);
+        const int32_t left = k.side ? 208 : 0;
+        if (!k.drawn) {
+            EXPECT_EQ(c.at(left, 25), 0x77);
+            continue;
+        }
+        if (k.picture) {
+            EXPECT_EQ(c.at(left, 25), c.provider.pics[700].px[0]);
+            EXPECT_EQ(c.at(left + 15, 73), c.provider.pics[700].px[(size_t)48 * 16 + 15]);
+        } else {
+            EXPECT_EQ(c.at(left + 2, 26), packed[8 + 1] >> 4);
+            EXPECT_EQ(c.at(left + 3, 26), 0x77);
+        }
+        EXPECT_EQ(c.at(left, 24), 0x77);
+        EXPECT_EQ(c.at(left, 74), 0x77);
+        EXPECT_EQ(c.v.back_wall_note.door_front_rect[2], 16);
+    }
+}

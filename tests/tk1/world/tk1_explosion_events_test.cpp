@@ -295,17 +295,21 @@ TEST(Tk1ExplosionEvents, GroupDamage) {
     const uint16_t before = t.groups[g].health[0];
     ASSERT_GT(before, 5);
 
-    // With stored group records the damage needs deaths and drops the world
-    // core does not do yet: refused, nothing changed.
-    EXPECT_EQ(orch_apply_explosion_group_action_compat(&w, &rq), 0);
-    EXPECT_EQ(t.groups[g].health[0], before);
+    // With stored group records the door-or-explosion damage applies (an
+    // attack of 5 deals 4 or 5) and the stored record follows.
+    EXPECT_EQ(orch_apply_explosion_group_action_compat(&w, &rq), 1);
+    const uint16_t after = t.groups[g].health[0];
+    EXPECT_GE(before - after, 4);
+    EXPECT_LE(before - after, 5);
+    const uint8_t *raw = t.raw[TK1_THING_GROUP] + (size_t)g * 16;
+    EXPECT_EQ(raw[6] | raw[7] << 8, after);
 
     // Decoded records alone take the plain damage plan.
     uint8_t *stored = t.raw[TK1_THING_GROUP];
     t.raw[TK1_THING_GROUP] = nullptr;
     EXPECT_EQ(orch_apply_explosion_group_action_compat(&w, &rq), 1);
     t.raw[TK1_THING_GROUP] = stored;
-    EXPECT_EQ(t.groups[g].health[0], before - 5);
+    EXPECT_EQ(t.groups[g].health[0], after - 5);
 
     rq.x = StandardDungeon::kStartX;  // no group there
     rq.y = StandardDungeon::kStartY;

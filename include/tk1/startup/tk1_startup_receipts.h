@@ -1,0 +1,116 @@
+// Title A's start-up decisions as receipts the game view applies: where the
+// dungeon comes from, whether the dungeon loaded, what the running view
+// holds once the world is built (runtime start and graphics bind), how the
+// game was launched (intro played or bypassed), and the outcome of the
+// entrance sequence that hands the party over to the dungeon.
+//
+// Every builder clears its receipt first and fills it only for game id
+// "tk1"; results are 1 built, 0 refused.
+#pragma once
+#include <cstdint>
+
+// How the game was launched: route 1 the launcher's selected entry, 2 the
+// launcher's start-up sequence, 3 a direct start.
+struct Tk1V1LaunchPathReceipt {
+    int32_t valid;
+    int32_t bypass_intro;
+    int32_t launcher_route;
+    int32_t reserved;
+};
+
+struct Tk1V1DungeonPathReceipt {
+    int32_t valid;
+    int32_t explicit_path;  // kind 2: the request named the file
+    int32_t builtin_path;   // no path given: the built-in search applies
+    char data_dir[512];
+    char dungeon_path[512];
+};
+
+struct Tk1V1DungeonLoadReceipt {
+    int32_t valid;
+    int32_t loaded;
+    char status_title[32];
+    char status_message[64];
+};
+
+// The facts a title A start hands over once its world is built.
+struct Tk1V1StartFacts {
+    const char *game_id;
+    const char *launch_label;
+    const char *title;
+    const char *edition_md5;
+    const char *dungeon_path;
+    int32_t kind;
+    int32_t presentation_mode;
+    int32_t frame_width;
+    int32_t frame_height;
+    int32_t ui_density;
+    int32_t route;
+};
+
+struct Tk1V1RuntimeStartReceipt {
+    int32_t handled;
+    int32_t started;
+    int32_t started_from_launcher;
+    int32_t kind;
+    char edition_md5[33];
+    int32_t presentation_mode;
+    int32_t frame_width;
+    int32_t frame_height;
+    int32_t ui_density;  // 1-3, else 0
+    char title[64];
+    char game_id[32];
+    char dungeon_path[512];
+    int32_t intro_bypass_valid;
+    int32_t intro_bypass;
+    char status_title[32];
+    char status_message[64];
+    char readout_heading[64];
+    char readout_detail[512];
+};
+
+struct Tk1V1GraphicsBindReceipt {
+    int32_t valid;
+    int32_t bind_requested;
+    char graphics_path[512];
+};
+
+// The entrance menu's route as the hand-off checks it.
+struct Tk1V1EntranceRouteFacts {
+    int32_t present;
+    int32_t admitted;
+    int32_t menu_state;
+    int32_t route_mode;
+    int32_t mirror_ordinal;  // negative: no mirror selected
+    int32_t champion_panel_present;
+};
+
+// The outcome of the launch after the entrance sequence.
+struct Tk1V1RuntimeHandoffReceipt {
+    int32_t valid;
+    int32_t entered_through_menu;
+    Tk1V1EntranceRouteFacts route;
+    int32_t ready;
+    int32_t failed;
+    int32_t champion_count;  // what the route saw
+};
+
+int tk1_v1_startup_launch_path_receipt_pc34(const char *game_id, int32_t route,
+                                            Tk1V1LaunchPathReceipt *out);
+// For "tk1": a non-empty dungeon path is taken (kind 2 marks it explicit);
+// without one the built-in flag is set, except for kind 2, which must name
+// its file (refused).
+int tk1_v1_startup_dungeon_path_receipt_pc34(const char *game_id, const char *data_dir,
+                                             const char *dungeon_path, int32_t kind,
+                                             Tk1V1DungeonPathReceipt *out);
+// "BOOT" with "GAME DATA LOADED" or "FAILED TO LOAD DUNGEON.DAT".
+int tk1_v1_startup_dungeon_load_receipt_pc34(const char *game_id, int loaded,
+                                             Tk1V1DungeonLoadReceipt *out);
+// Both parts, or 0 (both cleared) for another game id or no dungeon path.
+// The graphics path is the "GRAPHICS.DAT" beside the dungeon file, or
+// beside the last member folder of a virtual path.
+int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts,
+                                              Tk1V1RuntimeStartReceipt *start,
+                                              Tk1V1GraphicsBindReceipt *graphics);
+// 1 when the id is "tk1" and the flag is set.
+int tk1_v1_startup_intro_bypass_applies_to_source_pc34(const char *game_id, int flag);

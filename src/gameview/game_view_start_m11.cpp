@@ -1,0 +1,221 @@
+// The launch request's start: the common prologue, the routing by game id,
+// the starts of titles B to E and of title B's hint oracle (stand-ins until
+// their runtimes exist here), the launcher options hand-off and the path
+// helpers the starts share.
+#include "game_view_start_m11.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fsp_paths.h"
+#include "game_view_clocks_m11.h"
+#include "game_view_status_m11.h"
+#include "qol_runtime_m11.h"
+#include "tk1_current_map.h"
+
+namespace {
+
+bool has_text(const char *s) { return s && *s; }
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+const char *default_language_code(int32_t index) { return index == 0 ? "EN" : nullptr; }
+const char *default_multilang_dungeon_name(const char *) { return "DUNGEON.DAT"; }
+const char *default_pc34_dungeon_md5(const char *) { return nullptr; }
+
+const M11GameViewLauncherOps k_default_ops = {
+    default_language_code,
+    default_multilang_dungeon_name,
+    default_pc34_dungeon_md5,
+    default_pc34_dungeon_md5,
+};
+M11GameViewLauncherOps s_ops = k_default_ops;
+
+// Keeps only the debug-HUD flag across the reset every start begins with.
+void reset_for_start(M11GameView *view, const M11LaunchRequest *request) {
+    m11_game_view_reset(view);
+    m11_apply_launcher_options_handoff(view, request);
+}
+
+// The stand-in of a title whose runtime is not part of the game view yet:
+// a clean failure that leaves a constructed, unstarted view.
+int start_not_available(M11GameView *view, const M11LaunchRequest *request, const char *line) {
+    reset_for_start(view, request);
+    if (line) std::fputs(line, stderr);
+    return 0;
+}
+
+bool ends_with_ignoring_case(const char *text, size_t length, const char *ending) {
+    const size_t n = std::strlen(ending);
+    if (n > length) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::tolower((unsigned char)text[length - n + i]) != std::tolower((unsigned char)ending[i])) return false;
+    }
+    return true;
+}
+
+bool copy_out(char *out, size_t size, const char *text, size_t length) {
+    if (length + 1 > size) return false;
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    return true;
+}
+
+}  // namespace
+
+void M11_GameView_SetLauncherOps(const M11GameViewLauncherOps *ops) {
+    s_ops = ops ? *ops : k_default_ops;
+    if (!s_ops.language_code) s_ops.language_code = k_default_ops.language_code;
+    if (!s_ops.multilang_dungeon_name) s_ops.multilang_dungeon_name = k_default_ops.multilang_dungeon_name;
+    if (!s_ops.pc34_multilang_dungeon_md5) s_ops.pc34_multilang_dungeon_md5 = k_default_ops.pc34_multilang_dungeon_md5;
+    if (!s_ops.amiga36_multilang_dungeon_md5) {
+        s_ops.amiga36_multilang_dungeon_md5 = k_default_ops.amiga36_multilang_dungeon_md5;
+    }
+}
+
+const M11GameViewLauncherOps &m11_game_view_launcher_ops() { return s_ops; }
+
+int m11_path_tail_equals_ascii(const char *path, const char *name) {
+    if (!path || !name) return 0;
+    const char *tail = path;
+    for (const char *p = path; *p; ++p) {
+        if (*p == '/' || *p == '\\') tail = p + 1;
+    }
+    for (; *tail && *name; ++tail, ++name) {
+        if (std::tolower((unsigned char)*tail) != std::tolower((unsigned char)*name)) return 0;
+    }
+    return *tail == '\0' && *name == '\0' ? 1 : 0;
+}
+
+int m11_path_has_extension(const char *path, const char *ending) {
+    if (!path || !ending) return 0;
+    return ends_with_ignoring_case(path, std::strlen(path), ending) ? 1 : 0;
+}
+
+void m11_apply_launcher_options_handoff(M11GameView *view, const M11LaunchRequest *request) {
+    if (!view || !request || !request->options_present) return;
+    const M11LauncherRuntimeOptions &o = request->options;
+    view->launcher_options = o;
+    view->launcher_options_present = 1;
+    const char *id = request->game_id;
+    const bool title_a = !same(id, "rqz") && !same(id, "tk2") && !same(id, "veskar") && !same(id, "zorva");
+    if (title_a || same(id, "rqz") || same(id, "tk2")) {
+        static const int32_t k_speeds[3] = {50, 100, 150};
+        const bool speed = o.cheats && o.speed >= 0 && o.speed <= 2;
+        M11_QolRuntime_SetSpeedMultiplier(speed ? k_speeds[o.speed] : 100);
+        M11_QolRuntime_SetAutoMapEnabled(o.automap);
+        M11_QolRuntime_SetMinimapEnabled(o.minimap);
+        M11_QolRuntime_SetMinimapLayout(o.minimap_size, o.minimap_corner);
+        M11_QolRuntime_SetCombatLogEnabled(o.combat_log);
+        M11_QolRuntime_SetCombatLogMaxLines(o.combat_log_lines);
+    }
+    const int master = o.muted ? 0 : o.master_volume;
+    const int effects = o.muted ? 0 : o.sfx_volume;
+    const int music = o.muted ? 0 : o.music_volume;
+    M11_Audio_SetVolumes(&view->audio, master, effects, music, effects);
+}
+
+void m11_game_view_arm_session_timer(M11GameView *view, int32_t limit_minutes) {
+    if (!view) return;
+    M11_GameView_SetPauseReason(view, M11_PAUSE_SESSION_TIMER, 0);
+    if (view->session_timer.forced_pause) M11_GameView_ClearSessionTimerForcedPause(view);
+    view->session_forced_pause = 0;
+    view->session_reminder = 0;
+    SessionTimerRuntime_Init(&view->session_timer, limit_minutes);
+    view->session_forced_pause = 0;
+    view->session_reminder = 0;
+}
+
+int M11_GameView_ResolveZorvaRuntimeDataDir(const M11LaunchRequest *request, char *out, size_t size) {
+    if (!request || !out || size == 0) return 0;
+    out[0] = '\0';
+    const char *candidate = has_text(request->source_path) ? request->source_path : request->dungeon_path;
+    if (!has_text(candidate)) {
+        return has_text(request->data_dir) && copy_out(out, size, request->data_dir, std::strlen(request->data_dir));
+    }
+    size_t length = std::strlen(candidate);
+    const char *members = std::strstr(candidate, "::");
+    if (members) {
+        // The archive itself is where title E runs from.
+        length = (size_t)(members - candidate);
+        return length > 0 && length < 512 && copy_out(out, size, candidate, length);
+    }
+    size_t folder = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (candidate[i] == '/' || candidate[i] == '\\') folder = i;
+    }
+    const bool has_folder = folder > 0 || candidate[0] == '/';
+    if (m11_path_tail_equals_ascii(candidate, "TK.BIN") || m11_path_tail_equals_ascii(candidate, "SEGADATA.BIN") ||
+        m11_path_tail_equals_ascii(candidate, "RLOWFIX.BIN") || m11_path_has_extension(candidate, ".DGN")) {
+        if (has_folder) return copy_out(out, size, candidate, folder == 0 ? 1 : folder);
+    }
+    if (m11_path_has_extension(candidate, ".cue") || m11_path_has_extension(candidate, ".bin") ||
+        m11_path_has_extension(candidate, ".iso") || m11_path_has_extension(candidate, ".zip")) {
+        // The data track's CUE sheet is looked up by title E's own reader,
+        // which is not part of the game view yet: the image is the answer.
+        return copy_out(out, size, candidate, length);
+    }
+    if (has_folder) return copy_out(out, size, candidate, folder == 0 ? 1 : folder);
+    return has_text(request->data_dir) && copy_out(out, size, request->data_dir, std::strlen(request->data_dir));
+}
+
+int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
+    if (!view || !request || !has_text(request->title)) return 0;
+
+    // Prologue: the working state of the last game goes before anything else.
+    view->world_hash = 0;
+    view->last_party_move_tick = 0;
+    std::memset(view->ornament_cache, 0, sizeof view->ornament_cache);
+    view->alcove_list_dungeon = nullptr;
+    std::free(view->item_name_cache);
+    view->item_name_cache = nullptr;
+    view->item_name_count = 0;
+    std::free(view->door_composite);
+    view->door_composite = nullptr;
+    view->door_composite_size = 0;
+    view->presentation_mode = request->presentation_mode;
+    view->frame_width = request->frame_width;
+    view->frame_height = request->frame_height;
+    view->veskar_render_option = request->veskar_render_option;
+
+    const char *id = request->game_id;
+    if (same(id, "tk1")) m11_apply_tk1_presentation_mode_resolution(view, request, "initial");
+
+    if (same(id, "veskar")) {
+        // Title D's runtime is not part of the game view yet; its receipts
+        // are checked only once it is.
+        if (!has_text(request->data_dir)) return 0;
+        return start_not_available(view, request, nullptr);
+    }
+    if (same(id, "zorva")) {
+        char folder[512];
+        if (!M11_GameView_ResolveZorvaRuntimeDataDir(request, folder, sizeof folder)) {
+            m11_set_status(view, "ZORVA STARTUP", "ZORVA DATA ERROR");
+            return 0;
+        }
+        return start_not_available(view, request, nullptr);
+    }
+    if (same(id, "rqz")) {
+        return start_not_available(view, request, "glimmerak: RQZ boot rejected: runtime not available\n");
+    }
+    if (same(id, "tk2")) {
+        reset_for_start(view, request);
+        m11_set_status(view, nullptr, nullptr);
+        return 0;
+    }
+    return m11_game_view_start_tk1_route(view, request);
+}
+
+int M11_GameView_StartIigs(M11GameView *view, const char *root, int32_t version) {
+    if (!view || !has_text(root) || std::strlen(root) >= 512) return 0;
+    m11_game_view_reset(view);
+    // The Apple IIGS edition's start is not part of the game view yet.
+    if (view->debug_hud) {
+        std::fprintf(stderr,
+                     "glimmerak: startup-source-rejected game=tk1 platform=apple-iigs stage=%s root=%s version=%d\n",
+                     "installation-discovery", root, (int)version);
+    }
+    M11_GameView_Shutdown(view);
+    return 0;
+}

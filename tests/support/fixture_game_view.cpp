@@ -1,0 +1,43 @@
+#include "fixture_game_view.h"
+
+#include "dungeon_builder.h"
+#include "game_view_start_m11.h"
+#include "synthetic_edition.h"
+#include "tk1_mirror.h"
+
+namespace gktest {
+
+bool write_fixture_folder(const std::string &folder) {
+    const SyntheticEditionFiles &files = synthetic_edition_files();
+    return write_bytes(folder + "/DUNGEON.DAT", make_standard_dungeon().builder.body()) &&
+           write_bytes(folder + "/GRAPHICS.DAT", files.graphics);
+}
+
+FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11GameView{}) {
+    M11_GameView_Init(view_.get());
+    if (!write_fixture_folder(dir_.path())) return;
+    const std::string dungeon = dungeon_path();
+    M11LaunchRequest request{};
+    request.title = "FIXTURE";
+    request.game_id = "fixture";
+    request.launch_label = "tk1";
+    request.dungeon_path = dungeon.c_str();
+    request.data_dir = dir_.path().c_str();
+    request.language = -1;
+    request.kind = M11_GAME_KIND_TK1_DUNGEON_FILE;
+    started = M11_GameView_Start(view_.get(), &request);
+    if (started && options.champion) {
+        M11GameView &v = *view_;
+        started = v.mirror_catalog.count > 0 &&
+                  F0671_CHAMPION_MirrorCatalogRecruitOrdinal_Compat(&v.mirror_catalog,
+                                                                    v.mirror_catalog.entries[0].ordinal,
+                                                                    &v.world.party) == 1
+                      ? 1
+                      : 0;
+        if (started) v.world.party.leader = 0;
+    }
+}
+
+FixtureGameView::~FixtureGameView() { M11_GameView_Shutdown(view_.get()); }
+
+}  // namespace gktest

@@ -1,0 +1,51 @@
+// A game view running the standard fixture (dungeon_builder.h), started the
+// way the program starts a dungeon file: through the generic route of
+// M11_GameView_Start (title "FIXTURE", game id "fixture", launch label
+// "tk1", kind 2, the dungeon path given), with the synthetic edition's
+// GRAPHICS.DAT beside the dungeon, so pictures, the font and the object
+// names are there. Optionally the fixture's mirror champion ("HALDOR")
+// stands in party slot 0, as leader.
+//
+//   gktest::FixtureGameView f;               // or FixtureGameView f({.champion = true});
+//   ASSERT_EQ(f.started, 1);
+//   M11GameView &view = f.view();
+//
+// The folder is a TempDir of its own; the view lives on the heap (it is
+// several megabytes) and is shut down with the object.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "game_view_m11.h"
+#include "test_support.h"
+
+namespace gktest {
+
+struct FixtureGameViewOptions {
+    bool champion = false;  // the mirror champion in slot 0
+};
+
+class FixtureGameView {
+public:
+    explicit FixtureGameView(FixtureGameViewOptions options = {});
+    ~FixtureGameView();
+    FixtureGameView(const FixtureGameView &) = delete;
+    FixtureGameView &operator=(const FixtureGameView &) = delete;
+
+    M11GameView &view() { return *view_; }
+    const std::string &folder() const { return dir_.path(); }
+    std::string dungeon_path() const { return dir_.file("DUNGEON.DAT"); }
+    std::string graphics_path() const { return dir_.file("GRAPHICS.DAT"); }
+
+    int started = 0;  // what M11_GameView_Start answered (and the champion, when asked)
+
+private:
+    TempDir dir_;
+    std::unique_ptr<M11GameView> view_;
+};
+
+// Writes the fixture's DUNGEON.DAT and the synthetic GRAPHICS.DAT into a
+// folder. False when a file cannot be written.
+bool write_fixture_folder(const std::string &folder);
+
+}  // namespace gktest
