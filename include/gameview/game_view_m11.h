@@ -367,6 +367,16 @@ struct M11GameView {
     // The mirrored Atari ST/Amiga wall cache (held by the asset loader):
     // 0 not tried, 1 allocated, -1 allocation failed (never tried again).
     int32_t media009_wall_cache_state;
+    // The Atari ST/Amiga placement tables (graphics item 558), read once per
+    // graphics source: the source they came from, the result of that read
+    // and a copy of the item.
+    struct {
+        const void *key;
+        int64_t key_size;
+        int32_t keyed;
+        int32_t result;
+        uint8_t item[4720];
+    } media009;
     // PC ornament zones 1004-1138 from graphics item 696: type, parent, x,
     // y. Read at the first request: state 0 untried, 1 loaded, -1 failed
     // (never read again for this game view).

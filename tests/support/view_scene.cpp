@@ -143,4 +143,14 @@ bool SceneGameView::install(int graphic, int width, int height, const std::vecto
     return M11_AssetLoader_InstallDecodedPixels(&view_->asset_loader, graphic, pixels.data(), width, height) == 1;
 }
 
+bool SceneGameView::use_media009(Media009Edition edition, const std::vector<uint8_t> &item558) {
+    M11AssetLoader *l = &view_->asset_loader;
+    if (edition == Media009Edition::AtariSt) {
+        const std::vector<uint8_t> file = atari_st_graphics_file({{558, item558}});
+        return M11_AssetLoader_InitTk1AtariStFromBuffer(l, file.data(), file.size()) == 1;
+    }
+    const std::vector<uint8_t> file = legacy_graphics_file({{558, item558}}, true);
+    return M11_AssetLoader_InitTk1LegacyFromBuffer(l, file.data(), file.size(), 1) == 1;
+}
+
 }  // namespace gktest

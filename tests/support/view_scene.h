@@ -21,6 +21,7 @@
 
 #include "dungeon_builder.h"
 #include "loaded_dungeon.h"
+#include "media009_graphics.h"
 #include "viewport_cell_m11.h"
 
 struct M11GameView;
@@ -71,6 +72,9 @@ public:
     std::vector<uint8_t> &frame_bytes() { return frame_; }
     // Installs a picture under a graphic number (replacing the file's).
     bool install(int graphic, int width, int height, const std::vector<uint8_t> &pixels);
+    // Replaces the graphics with title A's Atari ST or Amiga graphics file
+    // holding only item 558 (these bytes); pictures are then installed.
+    bool use_media009(Media009Edition edition, const std::vector<uint8_t> &item558);
 
 private:
     std::unique_ptr<M11GameView> view_;

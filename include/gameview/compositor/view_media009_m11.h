@@ -38,6 +38,20 @@ int m11_draw_tk1_media009_door(M11GameView *view, uint8_t *fb, int32_t width, in
 int m11_tk1_door_ornament_info(M11GameView *view, int32_t ordinal, int32_t *out_graphic,
                                int32_t *out_coordinate_set);
 
+// Floor ornament 0-8, or 15 for footprints, at view square 0-8 (D3C D3L
+// D3R D2C D2L D2R D1C D1L D1R): the right column is mirrored, and footprints
+// in the left column too when `footprints_flip`. 1 if drawn.
+int m11_draw_tk1_media009_floor_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                         int32_t ornament, int32_t view_square, int32_t footprints_flip);
+// An object in cell 0-3 (the alcove when `in_alcove`) of the square at
+// (depth 0-3, lateral -1..1): its aspect is the projectile aspect when that
+// is not negative (a thrown object in flight), else the override, else the
+// thing's own; placed, scaled and shaded by the tables of graphics item
+// 558. 1 when a pixel was written.
+int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, uint16_t thing,
+                                 int32_t map, int32_t cell, int32_t pile, int32_t depth, int32_t lateral,
+                                 int32_t in_alcove, int32_t projectile_aspect, int32_t aspect_override);
+
 // Installs the Amiga dungeon palette of a light level 0-5 and rebanks the
 // frame: rows 31-169 into bank light + 1 unless `covered`, everything else
 // into bank 0. 1 when done.

@@ -1,16 +1,20 @@
 #include "view_media009_m11.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "media009_metadata_m11.h"
 #include "ornament_cache_m11.h"
 #include "ornament_layout_m11.h"
 #include "render_m11.h"
 #include "tk1_coord_tables.h"
+#include "tk1_dungeon_access.h"
 #include "tk1_feature_plans.h"
+#include "tk1_item_aspects.h"
 #include "tk1_random.h"
 #include "tk1_viewport_3d_draw.h"
 #include "view_walls_m11.h"
@@ -22,6 +26,7 @@ constexpr uint8_t kTransparent = 10;
 constexpr int32_t kDoorPixelLimit = 8448;
 
 bool ready(const M11GameView *view) { return view && view->asset_loader_bound && m11_is_tk1_media009(view); }
+
 
 const M11Picture *load(M11GameView *view, int32_t graphic) {
     const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
@@ -276,4 +281,123 @@ int m11_tk1_amiga_apply_runtime_palette(uint8_t *fb, int32_t width, int32_t heig
         for (int32_t x = 0; x < 320; ++x) row[x] = (uint8_t)(bank | (row[x] & 15));
     }
     return 1;
+}
+
+namespace {
+
+// The object drawers' scales by shift index: native, D2, D3.
+constexpr int32_t kObjectScale[3] = {32, 20, 16};
+
+int32_t scaled(int32_t dimension, int32_t scale) { return (dimension * scale + scale / 2) >> 5; }
+
+// Source index of destination index i when a picture of `source` pixels
+// is drawn `target` wide; 64 bits, as the factor times the index passes 2^31.
+int64_t sample(int64_t i, int64_t source, int64_t target) {
+    const int64_t factor = 1024 * source / target;
+    return ((64 * i + 32) * factor + 32767) >> 16;
+}
+
+}  // namespace
+
+int m11_draw_tk1_media009_floor_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                         int32_t ornament, int32_t view_square, int32_t footprints_flip) {
+    if (!ready(view) || !fb || view_square < 0 || view_square > 8) return 0;
+    const bool footprints = ornament == 15;
+    if (!footprints && (ornament < 0 || ornament > 8)) return 0;
+    const int32_t set = footprints ? 1 : m11_tk1_media009_floor_ornament_set(view, ornament);
+    const int32_t offset = m11_tk1_media009_floor_picture_offset(view, view_square);
+    if (set < 0 || offset < 0) return 0;
+    int32_t t[8];
+    for (int i = 0; i < 6; ++i) t[i] = tk1_v1_g0206_get_pc34(set, view_square, i);
+    t[6] = t[7] = 0;
+    Tk1Viewport3DFrameBox box;
+    if (!box_of(t, &box)) return 0;
+    const int32_t column = view_square % 3;
+    const bool flip = column == 2 || (footprints && column == 1 && footprints_flip);
+    const M11Picture *p = load(view, (footprints ? 241 : 247 + 6 * ornament) + offset);
+    if (!p) return 0;
+    return m11_tk1_media009_blit_pixels(p->pixels, p->width, p->height, &box, flip, fb, width, height);
+}
+
+int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, uint16_t thing,
+                                 int32_t map, int32_t cell, int32_t pile, int32_t depth, int32_t lateral,
+                                 int32_t in_alcove, int32_t projectile_aspect, int32_t aspect_override) {
+    (void)map;
+    if (!ready(view) || !fb || depth < 0 || depth > 3 || lateral < -1 || lateral > 1 || cell < 0 || cell > 3) return 0;
+    if (depth == 0 && lateral != 0) return 0;
+    const int32_t column = lateral == 0 ? 0 : lateral < 0 ? 1 : 2;
+    const int32_t square = depth == 0 ? 9 : 3 * (3 - depth) + column;
+    if (in_alcove) cell = 4;
+    const bool projectile = projectile_aspect >= 0;
+    int32_t aspect = projectile ? projectile_aspect : aspect_override;
+    if (aspect < 0) {
+        const Tk1DungeonThings *things = view->world.dungeon_things;
+        const int32_t subtype = things ? tk1_v1_dungeon_get_object_subtype_pc34(things, thing) : -1;
+        if (subtype < 0) return 0;
+        aspect = tk1_item_aspect_index((thing >> 10) & 15, subtype);
+    }
+    const uint8_t *a = m11_tk1_media009_object_aspect(view, aspect);
+    if (!a) return 0;
+    int32_t x = 0, y = 0;
+    if (projectile) {
+        if (!m11_tk1_media009_object_point(view, 0, square, cell, &x, &y) || x == 0) return 0;
+        y = 47;
+    } else if (!m11_tk1_media009_object_point(view, a[5], square, cell, &x, &y) || y == 0) {
+        return 0;
+    }
+    const bool alcove_picture = cell == 4 && column == 0 && (a[4] & 0x10) != 0;
+    const M11Picture *p = load(view, 360 + a[0] + (alcove_picture ? 1 : 0));
+    const int32_t byte_width = a[2], source_height = a[3];
+    if (!p || p->width != 2 * byte_width || p->height != source_height) return 0;
+    bool flip = false;
+    if ((a[4] & 1) && !alcove_picture) flip = column == 0 ? (cell == 1 || cell == 2) : column == 2;
+    // Cells 2 and 3 and the alcove of a depth-1 square stand nearest the
+    // party and are drawn at their own size, as is the party's own square.
+    int32_t shift_index;
+    if (square == 9 || (depth == 1 && cell >= 2)) shift_index = 0;
+    else if (depth == 1 || (depth == 2 && cell >= 2)) shift_index = 1;
+    else shift_index = 2;
+    const int32_t scale = kObjectScale[shift_index];
+    const uint8_t *palette = shift_index ? m11_tk1_media009_object_palette(view, shift_index) : nullptr;
+    if (shift_index && !palette) return 0;
+    if (!projectile) {
+        int32_t sx = 0, sy = 0;
+        tk1_viewport_3d_object_pile_shift_indices(pile, &sx, &sy);
+        x += tk1_viewport_3d_object_source_shift_value(shift_index, sx);
+        y += tk1_viewport_3d_object_source_shift_value(shift_index, sy);
+    }
+    const int32_t bw = scaled(byte_width, scale), h = scaled(source_height, scale);
+    if (bw < 1 || h < 1) return 0;
+    const int32_t left = std::max(x - bw, -1) + 1, right = std::min(x + bw, 223);
+    // The original starts the rows at y - height + 1, which can lie above
+    // the view; only view rows are written.
+    const int32_t top_unclipped = y - h + 1;
+    const int32_t top = std::max(top_unclipped, 0), bottom = std::min(y, 135);
+    if (left > right || top > bottom) return 0;
+    const int32_t clipped = left - (x - bw + 1);
+    const int32_t drawn_width = 2 * bw;
+    const int32_t padded = (drawn_width + 15) / 16 * 16;
+    int32_t start = clipped;
+    if (clipped == 0 && flip) start = padded - drawn_width;
+    int written = 0;
+    for (int32_t r = top; r <= bottom; ++r) {
+        const int64_t row = sample(r - top_unclipped, source_height, h);
+        if (row < 0 || row >= source_height) continue;
+        const int32_t fy = r + kViewTop;
+        if (fy < 0 || fy >= height) continue;
+        for (int32_t c = left; c <= right; ++c) {
+            const int32_t k = start + (c - left);
+            const int32_t column_index = flip ? padded - 1 - k : k;
+            if (column_index < 0 || column_index >= drawn_width) continue;
+            const int64_t col = sample(column_index, 2 * byte_width, drawn_width);
+            if (col < 0 || col >= 2 * byte_width) continue;
+            uint8_t v = p->pixels[(size_t)row * (size_t)p->width + (size_t)col];
+            if (palette) v = (uint8_t)(palette[v & 15] / 10);
+            if (v == kTransparent) continue;
+            if (c >= width) continue;
+            fb[(size_t)fy * (size_t)width + (size_t)c] = v;
+            written = 1;
+        }
+    }
+    return written;
 }

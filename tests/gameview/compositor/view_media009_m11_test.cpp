@@ -1,15 +1,20 @@
 // The Atari ST/Amiga view drawers: the verified box blit, door panels with
-// their states, ornaments and random flips, door frames, stairs and the
-// Amiga run-time palette.
+// their states, ornaments and random flips, door frames, stairs, the Amiga
+// run-time palette, and the objects, floor ornaments and background drawn
+// through the tables of graphics item 558.
 #include "view_media009_m11.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game_view_m11.h"
 #include "tk1_coord_tables.h"
 #include "tk1_random.h"
+#include "tk1_viewport_3d.h"
+#include "media009_graphics.h"
+#include "view_background_m11.h"
 #include "view_scene.h"
 
 namespace {
@@ -124,6 +129,195 @@ TEST(M11Media009, AmigaPaletteRebanksTheViewRows) {
     for (int y = 0; y < 200; y += 7) EXPECT_EQ(fb[(size_t)y * 320 + 100] >> 4, 0) << y;
     EXPECT_EQ(m11_tk1_amiga_apply_runtime_palette(fb.data(), 320, 200, 6, 0), 0);
     EXPECT_EQ(m11_tk1_amiga_apply_runtime_palette(fb.data(), 319, 200, 1, 0), 0);
+}
+
+
+// --- Objects and floor ornaments through the tables of graphics item 558.
+
+// Objects are moved by the pile shift of their pile index; these tests draw
+// pile index 0, shifted by (dx, dy) at shift index 0 (native), 1 (D2) or 2 (D3).
+void pile_shift(int shift_index, int *dx, int *dy) {
+    int32_t a = 0, b = 0;
+    tk1_viewport_3d_object_pile_shift_indices(0, &a, &b);
+    *dx = tk1_viewport_3d_object_source_shift_value(shift_index, a);
+    *dy = tk1_viewport_3d_object_source_shift_value(shift_index, b);
+}
+
+struct TablesView {
+    gktest::SceneGameView v;
+    TablesView(const gktest::ViewScene &scene, const gktest::Media009Item558 &item,
+               gktest::Media009Edition edition = gktest::Media009Edition::AtariSt)
+        : v(scene, false) {
+        EXPECT_TRUE(v.use_media009(edition, item.bytes()));
+    }
+    uint8_t at(int x, int y) { return v.frame()[(size_t)y * 320 + x]; }
+    int object(int cell, int depth, int lateral, int in_alcove = 0, int aspect = 5) {
+        return m11_draw_tk1_media009_object(v.get(), v.frame(), 320, 200, 0xFFFE, 0, cell, 0, depth, lateral,
+                                            in_alcove, -1, aspect);
+    }
+};
+
+// A native draw copies the 16x12 picture 1:1 with its bottom row on the
+// anchor (100, 100) and its right edge at x 108, both moved by the pile
+// shift.
+TEST(M11Media009, ObjectAtItsOwnSizeOnThePartysSquare) {
+    TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, gktest::Media009Item558::standard());
+    const std::vector<uint8_t> px = gktest::media009_pattern(16, 12, 1);
+    ASSERT_TRUE(t.v.install(365, 16, 12, px));
+    ASSERT_EQ(t.object(0, 0, 0), 1);
+    int dx = 0, dy = 0;
+    pile_shift(0, &dx, &dy);
+    const int left = 93 + dx, top = 89 + 33 + dy;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(t.at(left + x, top + y), px[(size_t)y * 16 + x]) << x << "," << y;
+    EXPECT_EQ(t.at(left - 1, top + 11), 0);
+    EXPECT_EQ(t.at(left + 16, top + 11), 0);
+    EXPECT_EQ(t.at(left + 5, top - 1), 0);
+    EXPECT_EQ(t.at(left + 5, top + 12), 0);
+    // Refusals: off-centre at depth 0, an aspect beyond 84, a picture of
+    // another size.
+    EXPECT_EQ(t.object(0, 0, 1), 0);
+    EXPECT_EQ(t.object(0, 1, 0, 0, 85), 0);
+    ASSERT_TRUE(t.v.install(366, 14, 12, gktest::media009_pattern(14, 12, 0)));
+    EXPECT_EQ(t.object(0, 1, 0, 0, 6), 0);
+}
+
+// At depth 1, cells 0 and 1 (farther) are drawn at 20/32 through the near
+// palette, cells 2 and 3 and the alcove at their own size.
+TEST(M11Media009, DepthOneCellsAndTheAlcoveScale) {
+    struct Case {
+        int cell, in_alcove;
+        int width, height;  // drawn
+    } cases[] = {{0, 0, 10, 7}, {1, 0, 10, 7}, {2, 0, 16, 12}, {3, 0, 16, 12}, {0, 1, 16, 12}};
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    for (const Case &k : cases) {
+        TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, item);
+        // A single colour, 2: drawn as 2 natively, as the near palette's 3 scaled.
+        ASSERT_TRUE(t.v.install(365, 16, 12, std::vector<uint8_t>(16 * 12, 2)));
+        ASSERT_EQ(t.object(k.cell, 1, 0, k.in_alcove), 1) << k.cell;
+        const uint8_t colour = k.width == 16 ? 2 : item.palette_near[2] / 10;
+        int count = 0, left = 224, right = -1, top = 200, bottom = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (t.at(x, y) != 0) {
+                    ++count;
+                    EXPECT_EQ(t.at(x, y), colour);
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        int dx = 0, dy = 0;
+        pile_shift(k.width == 16 ? 0 : 1, &dx, &dy);
+        EXPECT_EQ(count, k.width * k.height) << k.cell;
+        EXPECT_EQ(right - left + 1, k.width) << k.cell;
+        EXPECT_EQ(bottom, 100 + 33 + dy) << k.cell;
+        EXPECT_EQ(right, 100 + dx + k.width / 2) << k.cell;
+    }
+}
+
+// An object whose left edge lies left of column 0 starts at column 0 and
+// reads from the source column equal to the clipped columns; flipped, from
+// that column's mirror image.
+TEST(M11Media009, ObjectClippedAtTheLeft) {
+    int dx = 0, dy = 0;
+    pile_shift(0, &dx, &dy);
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    item.object_points[0][9][0][0] = (uint8_t)(3 - dx);  // left edge at 3 - 8 + 1 = -4
+    item.object_points[0][9][1][0] = (uint8_t)(3 - dx);
+    item.object_aspects[5][4] = 1;  // flips: cells 1 and 2 of the centre
+    TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, item);
+    const std::vector<uint8_t> px = gktest::media009_pattern(16, 12, 4);
+    ASSERT_TRUE(t.v.install(365, 16, 12, px));
+    ASSERT_EQ(t.object(0, 0, 0), 1);
+    const int top = 89 + 33 + dy;
+    for (int y = 0; y < 12; ++y) {
+        EXPECT_EQ(t.at(0, top + y), px[(size_t)y * 16 + 4]);
+        EXPECT_EQ(t.at(11, top + y), px[(size_t)y * 16 + 15]);
+        EXPECT_EQ(t.at(12, top + y), 0);
+    }
+    t.v.frame_bytes().assign(320 * 200, 0);
+    ASSERT_EQ(t.object(1, 0, 0), 1);
+    for (int y = 0; y < 12; ++y) {
+        EXPECT_EQ(t.at(0, top + y), px[(size_t)y * 16 + 11]);
+        EXPECT_EQ(t.at(11, top + y), px[(size_t)y * 16 + 0]);
+    }
+}
+
+// Rows above the view are not written: an anchor at view row 5 draws the
+// picture's last 6 rows into frame rows 33-38 and nothing above.
+TEST(M11Media009, ObjectReachingAboveTheViewStopsAtItsTop) {
+    int dx = 0, dy = 0;
+    pile_shift(0, &dx, &dy);
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    item.object_points[0][9][0][1] = (uint8_t)(5 - dy);
+    TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, item);
+    const std::vector<uint8_t> px = gktest::media009_pattern(16, 12, 2);
+    ASSERT_TRUE(t.v.install(365, 16, 12, px));
+    t.v.frame_bytes().assign(320 * 200, 0xEE);
+    ASSERT_EQ(t.object(0, 0, 0), 1);
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(t.at(x, 32), 0xEE) << x;
+    EXPECT_EQ(t.at(93 + dx, 33), px[(size_t)6 * 16]);
+    EXPECT_EQ(t.at(93 + dx, 38), px[(size_t)11 * 16]);
+}
+
+// In an alcove of the centre column an aspect with the alcove bit takes the
+// next picture and never flips; elsewhere it keeps its own.
+TEST(M11Media009, AlcoveObjectUsesTheNextPictureUnflipped) {
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    item.object_aspects[5][4] = 0x11;
+    TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, item);
+    const std::vector<uint8_t> plain = gktest::media009_pattern(16, 12, 3);
+    const std::vector<uint8_t> alcove = gktest::media009_pattern(16, 12, 9);
+    ASSERT_TRUE(t.v.install(365, 16, 12, plain));
+    ASSERT_TRUE(t.v.install(366, 16, 12, alcove));
+    int dx = 0, dy = 0;
+    pile_shift(0, &dx, &dy);
+    ASSERT_EQ(t.object(1, 1, 0, 1), 1);
+    EXPECT_EQ(t.at(93 + dx, 89 + 33 + dy), alcove[0]);
+    EXPECT_EQ(t.at(108 + dx, 89 + 33 + dy), alcove[15]);
+    // The right column: cell 2 at depth 1 is native; the plain picture,
+    // flipped.
+    t.v.frame_bytes().assign(320 * 200, 0);
+    ASSERT_EQ(t.object(2, 1, 1, 0), 1);
+    EXPECT_EQ(t.at(93 + dx, 89 + 33 + dy), plain[15]);
+}
+
+// Footprints (ornament 15) flip in the right column always and in the left
+// one only with the caller's flag; other ornaments flip only on the right.
+TEST(M11Media009, FloorOrnamentFlips) {
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    item.floor_sets[2] = 0;
+    struct Case {
+        int ornament, square, flag;
+        bool flipped;
+    } cases[] = {{15, 7, 0, false}, {15, 7, 1, true}, {15, 8, 0, true}, {15, 6, 1, false},
+                 {2, 7, 1, false},  {2, 8, 0, true}};
+    for (const Case &k : cases) {
+        TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, item);
+        const int set = k.ornament == 15 ? 1 : 0;
+        const int bw = tk1_v1_g0206_get_pc34(set, k.square, 4), h = tk1_v1_g0206_get_pc34(set, k.square, 5);
+        const int x = tk1_v1_g0206_get_pc34(set, k.square, 0), y = tk1_v1_g0206_get_pc34(set, k.square, 2);
+        ASSERT_GT(bw, 0);
+        const std::vector<uint8_t> px = gktest::media009_pattern(2 * bw, h, 5);
+        ASSERT_TRUE(t.v.install(k.ornament == 15 ? 241 : 247 + 6 * k.ornament, 2 * bw, h, px));
+        ASSERT_EQ(m11_draw_tk1_media009_floor_ornament(t.v.get(), t.v.frame(), 320, 200, k.ornament, k.square, k.flag),
+                  1);
+        if (x < 224) EXPECT_EQ(t.at(x, y + 33), px[k.flipped ? (size_t)(2 * bw - 1) : 0]) << k.ornament << k.square;
+    }
+}
+
+// A legacy floor of 97 rows under a 40-row ceiling (137 rows) makes the
+// background draw nothing.
+TEST(M11Media009, AmigaBackgroundNeedsFloorAndCeilingToFit) {
+    for (int ceiling : {39, 40}) {
+        TablesView t(gktest::ViewScene{kRows, 2, 3, 0}, gktest::Media009Item558::standard(),
+                     gktest::Media009Edition::Amiga);
+        ASSERT_TRUE(t.v.install(76, 224, ceiling, std::vector<uint8_t>((size_t)224 * ceiling, 4)));
+        ASSERT_TRUE(t.v.install(75, 224, 97, std::vector<uint8_t>(224 * 97, 5)));
+        const int drawn = m11_draw_viewport_background(t.v.get(), t.v.frame(), 320, 200);
+        EXPECT_EQ(drawn, ceiling == 39 ? 1 : 0);
+        EXPECT_EQ(t.at(10, 33), ceiling == 39 ? 4 : 0);
+        EXPECT_EQ(t.at(10, 168), ceiling == 39 ? 5 : 0);
+    }
 }
 
 }  // namespace

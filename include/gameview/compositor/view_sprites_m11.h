@@ -1,0 +1,43 @@
+// Things in title A's dungeon view that every edition draws the same way:
+// floor items (outside the Atari ST and Amiga sets, whose own object drawer
+// places them), thrown objects in flight and the composed centre door.
+// Each writes into the game view's 320x200 frame, the view at row 33.
+#pragma once
+#include <cstdint>
+
+#include "view_blits_m11.h"
+
+struct M11GameView;
+
+enum : int32_t {
+    M11_ITEM_RECEIPT_NONE = 0,
+    M11_ITEM_RECEIPT_FLOOR = 1,
+    M11_ITEM_RECEIPT_ALCOVE = 2,
+};
+
+// A floor item (thing type and subtype) in its zone (view coordinates): the
+// item's picture placed, scaled and shaded by the item blit plan. The
+// receipt kind carries M11_ITEM_RECEIPT_* in its high half; a non-zero low
+// half with a non-negative `transparent` replaces the plan's transparent
+// colour. 1 if drawn.
+int m11_draw_item_sprite_material(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t zone_x,
+                                  int32_t zone_y, int32_t zone_w, int32_t zone_h, int32_t type, int32_t subtype,
+                                  int32_t view_cell, int32_t depth, int32_t source_zone, int32_t transparent,
+                                  int32_t receipt_kind);
+// A thrown object (graphic 498 or above) in cell 0-3 of the square at
+// (depth, lateral); direction -1, 0 or 1 as the flip request. 1 if drawn.
+int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                             int32_t graphic, int32_t cell, int32_t depth, int32_t lateral,
+                                             int32_t direction);
+
+// Up to five zone blits; pieces from `first_flipped` on take `flip` (bit 0
+// left-right, bit 1 upside down), the ones before it none.
+struct M11Tk1CenterDoorComposed {
+    int32_t count;
+    M11Tk1Zone pieces[5];
+    int32_t flip;
+    int32_t first_flipped;
+};
+// 1 when every piece was drawn; stops at the first that was not.
+int m11_draw_tk1_center_door_material_receipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                              const M11Tk1CenterDoorComposed *plan);

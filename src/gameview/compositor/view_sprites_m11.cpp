@@ -1,0 +1,120 @@
+#include "view_sprites_m11.h"
+
+#include <cstring>
+
+#include "asset_loader_blit_m11.h"
+#include "asset_loader_m11.h"
+#include "game_view_m11.h"
+#include "tk1_item_aspects.h"
+#include "tk1_projectile_aspects.h"
+#include "tk1_viewport_3d.h"
+#include "view_walls_m11.h"
+
+namespace {
+
+constexpr int32_t kViewTop = 33;
+constexpr int32_t kAlcoveZoneFirst = 2548;
+constexpr int32_t kAlcoveZoneLast = 2568;
+constexpr int32_t kLastItemPicture = 583;
+
+// Floor-item shading by distance, as the original's floor-ornament tables.
+constexpr uint8_t kFloorPaletteD2[16] = {0, 1, 2, 3, 4, 3, 6, 7, 5, 9, 10, 11, 12, 13, 14, 15};
+constexpr uint8_t kFloorPaletteD3[16] = {0, 12, 1, 3, 4, 3, 0, 6, 3, 9, 10, 11, 0, 2, 14, 13};
+
+const M11Picture *load(M11GameView *view, int32_t graphic) {
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    return p && p->valid && p->pixels && p->width > 0 && p->height > 0 ? p : nullptr;
+}
+
+bool title_a(const M11GameView *view) {
+    return std::strcmp(view->game_id, "tk1") == 0 && view->kind >= M11_GAME_KIND_TK1 &&
+           view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
+}
+
+// Source index of destination index i of `target` drawn from `source`:
+// the factor times the index passes 32 bits, so 64 bits throughout.
+int64_t sample(int64_t i, int64_t source, int64_t target) {
+    const int64_t factor = 65536 * source / target;
+    return (i * factor + factor / 2 + 32767) >> 16;
+}
+
+}  // namespace
+
+int m11_draw_item_sprite_material(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t zone_x,
+                                  int32_t zone_y, int32_t zone_w, int32_t zone_h, int32_t type, int32_t subtype,
+                                  int32_t view_cell, int32_t depth, int32_t source_zone, int32_t transparent,
+                                  int32_t receipt_kind) {
+    if (!view || !fb || !view->asset_loader_bound) return 0;
+    // Title B installs its object pictures from its runtime first; that
+    // path is not built yet, so title B draws nothing here.
+    if (!title_a(view) || m11_is_tk1_media009(view)) return 0;
+    const int32_t aspect = tk1_item_aspect_index(type, subtype);
+    int32_t graphic = tk1_item_sprite_index(type, subtype);
+    if ((tk1_object_aspect_graphic_info(aspect) & 0x10) && source_zone >= kAlcoveZoneFirst &&
+        source_zone <= kAlcoveZoneLast)
+        graphic += 1;
+    if (graphic < 1 || graphic > kLastItemPicture) return 0;
+    const M11Picture *p = load(view, graphic);
+    if (!p) return 0;
+    Tk1ItemSpriteBlitPlan plan;
+    if (!tk1_item_sprite_blit_plan(&plan, type, subtype, view_cell, 0, depth, source_zone, 0, 0, zone_x, zone_y, zone_w,
+                                   zone_h, p->width, p->height))
+        return 0;
+    int32_t key = plan.transparent;
+    if ((receipt_kind & 0xFFFF) != 0 && transparent >= 0) key = transparent;
+    const uint8_t *palette = plan.size_class == 1 ? kFloorPaletteD2 : plan.size_class == 2 ? kFloorPaletteD3 : nullptr;
+    int written = 0;
+    for (int32_t i = 0; i < plan.height; ++i) {
+        const int64_t row = plan.size_class == 0 ? i : sample(i, p->height, plan.height);
+        const int64_t fy = (int64_t)plan.y + kViewTop + i;
+        if (row < 0 || row >= p->height || fy < 0 || fy >= height) continue;
+        for (int32_t j = 0; j < plan.width; ++j) {
+            int64_t col = plan.size_class == 0 ? j : sample(j, p->width, plan.width);
+            if (plan.flip) col = p->width - 1 - col;
+            const int64_t fx = (int64_t)plan.x + j;
+            if (col < 0 || col >= p->width || fx < 0 || fx >= width) continue;
+            uint8_t v = p->pixels[(size_t)row * (size_t)p->width + (size_t)col];
+            if (palette) v = palette[v & 15];
+            if (key >= 0 && v == key) continue;
+            fb[(size_t)fy * (size_t)width + (size_t)fx] = v;
+            written = 1;
+        }
+    }
+    // The floor-item and alcove presentation receipts of the diagnostics
+    // are not kept yet.
+    return written;
+}
+
+int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                             int32_t graphic, int32_t cell, int32_t depth, int32_t lateral,
+                                             int32_t direction) {
+    if (!view || !fb || !view->asset_loader_bound || graphic <= 497) return 0;
+    const int32_t row = tk1_viewport_3d_f0115_c2500_c2900_row(depth, lateral);
+    if (row < 0) return 0;
+    // The aspect whose picture this is.
+    int32_t aspect = -1;
+    for (int32_t a = 0; a < TK1_OBJECT_ASPECT_COUNT && aspect < 0; ++a)
+        if (tk1_object_aspect_graphic_index(a) == graphic) aspect = a;
+    const M11Picture *p = aspect >= 0 ? load(view, graphic) : nullptr;
+    if (!p) return 0;
+    Tk1V1ThrownObjectBlitPlan plan;
+    if (!tk1_v1_thrown_object_projectile_blit_plan_pc34(&plan, graphic, aspect, depth, cell, direction, row, 0,
+                                                        kViewTop, 224, 136, p->width, p->height))
+        return 0;
+    if (plan.flip)
+        M11_AssetLoader_BlitScaledMirror(p, fb, width, height, plan.x, plan.y, plan.width, plan.height,
+                                         plan.transparent);
+    else
+        M11_AssetLoader_BlitScaled(p, fb, width, height, plan.x, plan.y, plan.width, plan.height, plan.transparent);
+    return 1;
+}
+
+int m11_draw_tk1_center_door_material_receipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                              const M11Tk1CenterDoorComposed *plan) {
+    if (!view || !fb || !plan || plan->count < 0 || plan->count > 5) return 0;
+    for (int32_t i = 0; i < plan->count; ++i) {
+        const int32_t flip = i >= plan->first_flipped ? plan->flip : 0;
+        if (!m11_draw_tk1_zone_blit_maybe_flip(view, fb, width, height, &plan->pieces[i], flip)) return 0;
+    }
+    return 1;
+}

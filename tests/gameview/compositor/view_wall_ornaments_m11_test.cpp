@@ -1,0 +1,123 @@
+// Wall ornaments of title A's view: the Atari ST/Amiga drawer through the
+// boxes of graphics item 558 (native, mirrored, scaled and recoloured, cut
+// to an unreadable inscription's lines) and the PC drawer placed by the
+// ornament zone layout of graphics item 696.
+#include "view_wall_ornaments_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game_view_m11.h"
+#include "graphics_dat_builder.h"
+#include "media009_graphics.h"
+#include "ornament_layout_item.h"
+#include "tk1_coord_tables.h"
+#include "view_scene.h"
+
+namespace {
+
+const gktest::ViewScene kScene{{"#####", "#...#", "#...#", "#####"}, 2, 2, 0};
+
+struct AtariOrnament {
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    gktest::SceneGameView v{kScene, false};
+    std::vector<uint8_t> side = gktest::media009_pattern(16, 16, 1);
+    std::vector<uint8_t> front = gktest::media009_pattern(16, 16, 6);
+    AtariOrnament() {
+        EXPECT_TRUE(v.use_media009(gktest::Media009Edition::AtariSt, item.bytes()));
+        EXPECT_TRUE(v.install(121, 16, 16, side));
+        EXPECT_TRUE(v.install(122, 16, 16, front));
+    }
+    uint8_t at(int x, int y) { return v.frame()[(size_t)y * 320 + x]; }
+    int draw(int position, int lines, M11Tk1OrnamentMaterial *m) {
+        if (!m11_tk1_ornament_material(v.get(), 0, position, lines, m)) return -1;
+        return m11_draw_tk1_wall_ornament_host_material_receipt(v.get(), v.frame(), 320, 200, m);
+    }
+};
+
+// Every box of the standard item is x 50-65, y 40-55: the front picture
+// (122) at position 12 natively, the side picture (121) mirrored at 11,
+// and at 5 (depth 2) resampled into a 16-pixel row stride and recoloured
+// through the D2 palette.
+TEST(M11WallOrnaments, AtariStNativeMirroredAndScaled) {
+    struct Case {
+        int position;
+        bool front, flipped, shaded;
+    } cases[] = {{12, true, false, false}, {11, false, true, false}, {5, false, false, true}, {2, true, false, true}};
+    for (const Case &k : cases) {
+        AtariOrnament a;
+        M11Tk1OrnamentMaterial m;
+        ASSERT_EQ(a.draw(k.position, 0, &m), 1) << k.position;
+        const std::vector<uint8_t> &px = k.front ? a.front : a.side;
+        EXPECT_EQ(m.graphic, k.front ? 122 : 121);
+        EXPECT_EQ(m.flip, k.flipped ? 1 : 0);
+        EXPECT_EQ(m.front, k.front ? 1 : 0);
+        EXPECT_EQ(m.has_colour_map, k.shaded ? 1 : 0);
+        EXPECT_EQ(m.x, 50);
+        EXPECT_EQ(m.y, 40);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t v = px[(size_t)y * 16 + (k.flipped ? 15 - x : x)];
+                if (k.shaded) v = (uint8_t)((k.position <= 4 ? a.item.wall_palette_d3 : a.item.wall_palette_d2)[v] / 10);
+                ASSERT_EQ(a.at(50 + x, 73 + y), v) << k.position << " " << x << "," << y;
+            }
+        EXPECT_EQ(a.at(49, 73), 0);
+        EXPECT_EQ(a.at(66, 73), 0);
+    }
+}
+
+// An unreadable inscription of two lines at position 3 (a depth-3 front,
+// the second group) ends at the item's bottom row 50 + 3 + 1.
+TEST(M11WallOrnaments, AtariStInscriptionLinesCutTheBox) {
+    AtariOrnament a;
+    M11Tk1OrnamentMaterial m;
+    ASSERT_EQ(a.draw(3, 2, &m), 1);
+    EXPECT_NE(a.at(50, 33 + 54), 0);
+    EXPECT_EQ(a.at(50, 33 + 55), 0);
+    EXPECT_EQ(m.height, 15);
+    // A picture that does not fit its reference box draws nothing.
+    AtariOrnament b;
+    ASSERT_TRUE(b.v.install(122, 14, 16, gktest::media009_pattern(14, 16, 0)));
+    EXPECT_EQ(b.draw(12, 0, &m), 0);
+    EXPECT_EQ(b.v.frame_bytes(), std::vector<uint8_t>(320 * 200, 0));
+}
+
+// A PC ornament of coordinate set 0 at view position 12 goes through zone
+// 1018 of item 696 (type 5 at (190, 104): centred on x, top on y); without
+// the layout nothing is drawn.
+TEST(M11WallOrnaments, PcOrnamentPlacedByTheZoneLayout) {
+    int32_t ornament = -1;
+    for (int32_t n = 0; n < 60 && ornament < 0; ++n)
+        if (tk1_v1_g0194_get_pc34(n) == 0) ornament = n;
+    ASSERT_GE(ornament, 0);
+    const auto zones = gktest::standard_ornament_zones();
+    ASSERT_EQ(zones[2 + 14].id, 1018);
+    ASSERT_EQ(zones[2 + 14].type, 5);
+    for (bool layout : {true, false}) {
+        gktest::SceneGameView v(kScene, false);
+        gktest::GraphicsDatBuilder b(697);
+        if (layout) b.set_raw(696, gktest::ornament_layout_item(zones));
+        const gktest::Bytes file = b.build();
+        ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v->asset_loader, file.data(), file.size()), 1);
+        const std::vector<uint8_t> px = gktest::media009_pattern(20, 10, 2);
+        ASSERT_TRUE(v.install(260 + 2 * ornament, 20, 10, px));
+        M11Tk1OrnamentMaterial m;
+        ASSERT_EQ(m11_tk1_ornament_material(v.get(), ornament, 12, 0, &m), 1);
+        EXPECT_EQ(m.graphic, 260 + 2 * ornament);
+        const int drawn = m11_draw_tk1_wall_ornament_host_material_receipt(v.get(), v.frame(), 320, 200, &m);
+        if (!layout) {
+            EXPECT_EQ(drawn, 0);
+            EXPECT_EQ(v.frame_bytes(), std::vector<uint8_t>(320 * 200, 0));
+            continue;
+        }
+        ASSERT_EQ(drawn, 1);
+        const int x = zones[16].x - 10, y = zones[16].y;
+        EXPECT_EQ(m.x, x);
+        EXPECT_EQ(m.y, y);
+        EXPECT_EQ(v.frame()[(size_t)(y + 33) * 320 + x], px[0]);
+        EXPECT_EQ(v.frame()[(size_t)(y + 33 + 9) * 320 + x + 19], px[9 * 20 + 19]);
+    }
+}
+
+}  // namespace
