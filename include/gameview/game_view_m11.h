@@ -438,7 +438,7 @@ struct M11GameView {
     // (1-4); and whether the champion-candidate panel is shown instead.
     int32_t inventory_champion_ordinal;
     int32_t champion_candidate_panel;
-    int32_t acting_champion;  // -1 none
+    int32_t acting_champion;  // ordinal (index + 1) of the champion about to act, 0 none
     int32_t acting_action;    // -1 none
 
     // Timing, save menu, music.
@@ -468,6 +468,36 @@ struct M11GameView {
     int32_t last_touch_phase;
     int32_t last_touch_x;
     int32_t last_touch_y;
+
+    // Input dispatch and party commands. The last pointer record (valid
+    // flag beside pointer_x/y above), the slot box a press picked an object
+    // from (until the next primary release) and the eye held down by a press.
+    int32_t pointer_valid;
+    int32_t slot_drag_active;
+    int32_t slot_drag_source;  // slot box 0-45
+    int32_t eye_press_active;
+    int32_t map_overlay_open;
+    int32_t inventory_cursor;  // slot index, -1 none
+    int32_t spell_panel_open;
+    int32_t resting;
+    int32_t party_wiped;
+    int32_t statistics_view;     // the open inventory shows the champion's statistics
+    int32_t object_description;  // the eye describes an object
+    int32_t mirror_candidate_pending;
+    int32_t mirror_rename_active;
+    uint8_t action_disabled[4];  // per champion: no action may begin
+    // Arrow highlight of the last movement token and the frames it stays.
+    int32_t movement_arrow_mask;
+    int32_t movement_arrow_countdown;
+    uint32_t last_save_tick;
+    uint32_t rqz_fmtowns_user_save_tick;  // 0 when no user save was loaded
+    // The open dialog is the return-to-launcher question (of an unsaved game).
+    int32_t dialog_return_confirmation;
+    int32_t dialog_unsaved;
+    int32_t rqz_frozen;
+    int32_t rqz_disk_menu_open;
+    int32_t zorva_game_running;
+    int32_t veskar_in_dungeon;
 
     // Title E.
     uint32_t zorva_frame;
@@ -518,9 +548,13 @@ struct M11GameView {
     int32_t tk2_frame_presented;
     // Title D: the data-track capture it needs is missing.
     int32_t veskar_track02_capture_missing;
+    // Title B Atari ST: the runtime hand-off completed (its HUD pictures then
+    // come in the Atari ST sizes).
+    int32_t rqz_atari_st_handoff_complete;
 };
 
 #include "game_view_clocks_m11.h"
+#include "game_view_input_m11.h"
 
 // The start-up trace receipt (the boot-probe receipt's fields the host's
 // loop reads).
@@ -580,8 +614,7 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
 
 
 // Input. Results: 0 ignored, 1 redraw, 2 back to the launcher, 3 restart the
-// launch. Without a title every input is noted and ignored (0).
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token);
+// launch. Tokens: game_view_input_m11.h.
 // A press at a 320x200 source point; button mask 2 left, 1 right.
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask);
 int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask);

@@ -49,8 +49,9 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->open_chest_field = 0;
     view->open_chest_slots_chest = 0xFFFF;
     view->open_chest_slots_valid = 0;
-    view->acting_champion = -1;
+    view->acting_champion = 0;
     view->acting_action = -1;
+    view->inventory_cursor = -1;
     // Without a limit until a game starts with the launcher's setting.
     SessionTimerRuntime_Init(&view->session_timer, 0);
 
@@ -207,14 +208,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
     return 0;
 }
 
-
-// Without a title runtime there is nothing an input can act on: the view
-// notes what reached it and answers "ignored".
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
-    if (!view || !view->started) return 0;
-    view->last_input = (int32_t)token;
-    return 0;
-}
 
 int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
     (void)button_mask;

@@ -36,6 +36,28 @@ struct Tk1CreatureSoundList {
 // below 110); -1 for none.
 int32_t orch_active_group_slot_compat(const Tk1World *world, int32_t active_index);
 
+// The ordinary creature tick (a kind-1 event, w6 the group): the group
+// steps one square in `direction` (4 and above: the direction its active
+// record holds). A square it may not enter, or one holding a group or the
+// party, keeps it in place. Before it steps, the projectiles on both squares
+// strike the creatures in their cells; a group killed that way neither
+// moves nor gets a next tick. A step is recorded in the group's move
+// history and as a runtime receipt; kind 20 is emitted with the square the
+// group now stands on and the event comes back at tick + 1. 1 when handled
+// (also for a group that is not active); 0 when the step could not be
+// applied.
+int orch_apply_creature_tick_group_move_f0267_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                                     Tk1TickResult *result, int32_t direction);
+
+// The move a reaction plan asks for (outcomes 1 and 3) as the group move
+// above in the plan's direction, emitting nothing; `moved` is set when it
+// succeeded. 1 when done (other outcomes do nothing); 0 for a group other
+// than the event's or a failed move.
+int orch_apply_f0209_reaction_move_f0267_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                                int32_t group_index,
+                                                const Tk1V1GroupReactionPlan *plan,
+                                                int32_t *moved, Tk1CreatureSoundList *sounds);
+
 // Turns creature `creature` of the group towards `direction` with the
 // facing rule and the world generator. A half-square creature (size 1) in
 // a group of more than one turns with its partner, so only one such turn

@@ -67,6 +67,17 @@ int32_t orch_normalize_status_timeout_aux0_pc34_compat(int32_t code);
 // without an event.
 int32_t orch_status_timeout_defense_pc34_compat(const Tk1TimelineEvent *event, int32_t kind);
 
+// A deferred group move (kinds 17 and 18; w6 the group index): the group
+// goes through the open teleporters and pits from the event's square. One
+// killed by a fall, or landing on a map that does not allow its creature
+// type, leaves the world with its drops; one whose landing square holds a
+// group or the party waits and tries again five ticks later (the final boss
+// first tries a free square beside the event's square on one draw in
+// four); otherwise it is linked on its square. A kind-18 move sounds the
+// teleporter; the audible teleporters passed are emitted. 1 when handled.
+int orch_handle_deferred_group_move_event_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                                 Tk1TickResult *result);
+
 // Square-state event (kind 11): w6 5 corridor event, 6 wall event, 7 fake
 // wall, 8 teleporter, 9 pit, 10 door; w7 the effect 0 set (open), 1 clear
 // (close), 2 toggle. A fake wall does not close on the party or a material

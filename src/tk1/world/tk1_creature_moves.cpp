@@ -9,7 +9,12 @@
 #include "tk1_combat_snapshots.h"
 #include "tk1_creature_sounds.h"
 #include "tk1_experience_awards.h"
+#include "tk1_doors.h"
 #include "tk1_game_view_ops.h"
+#include "tk1_group_moves.h"
+#include "tk1_group_move_plans.h"
+#include "tk1_projectile_bookkeeping.h"
+#include "tk1_projectile_events.h"
 #include "tk1_launch_plans.h"
 #include "tk1_melee.h"
 #include "tk1_movement.h"
@@ -156,6 +161,113 @@ int launch_missile(Tk1World *world, const Tk1TimelineEvent &event, int32_t group
 }
 
 }  // namespace
+
+int orch_apply_creature_tick_group_move_f0267_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                                     Tk1TickResult *result, int32_t direction) {
+    if (!tk1_world_things_loaded(world) || !event) return 0;
+    Tk1DungeonThings *t = world->dungeon_things;
+    const int32_t g = event->w6;
+    if (g < 0 || !t->groups || g >= t->group_count) return 0;
+    const int32_t i = active_index_of(*world, g);
+    if (i < 0) return 1;
+    Tk1CreatureAiState &ai = world->creature_ai[i];
+    Tk1ThingGroup &group = t->groups[g];
+    const int32_t d = direction >= 0 && direction < 4 ? direction : ai.words[TK1_AI_WORD_DIRECTIONS] & 3;
+    const int32_t map = event->map, x = event->x, y = event->y;
+
+    Tk1V1OrdinaryGroupMove move{};
+    if (!TK1_V1_PlanOrdinaryGroupMoveF0267Pc34Compat(x, y, d, 1, 0, 0, world->tick, &move)) return 0;
+    const int32_t tx = move.target_x, ty = move.target_y;
+    Tk1CreatureInfo info{};
+    F0890d_ORCH_GetCreatureInfoForWorld_Compat(world, group.creature_type, &info);
+    int door_flag = 0;
+    const uint16_t first =
+        F0511_DUNGEON_GetSquareFirstThing_Compat(world->dungeon_header, t, map, tx, ty);
+    if (first <= 0xFFFD && tk1_thing_type(first) == TK1_THING_DOOR && t->doors &&
+        tk1_thing_index(first) < t->door_count)
+        door_flag = tk1_door_creatures_flag(&t->doors[tk1_thing_index(first)]);
+    const int passable = F0708_MOVEMENT_IsSquarePassableForCreature_Compat(
+        world->dungeon_header, map, tx, ty, info.attributes, door_flag, 1);
+    const int occupied = orch_square_has_group_or_party_compat(world, map, tx, ty);
+    TK1_V1_PlanOrdinaryGroupMoveF0267Pc34Compat(x, y, d, passable, occupied, 0, world->tick, &move);
+    if (move.kind == TK1_GROUP_MOVE_STEP) {
+        int32_t killed = 0;
+        if (!orch_apply_f0266_group_projectile_precheck_compat(world, g, map, x, y, tx, ty, &killed))
+            return 0;
+        TK1_V1_PlanOrdinaryGroupMoveF0267Pc34Compat(x, y, d, passable, occupied, killed,
+                                                    world->tick, &move);
+        if (killed) return 1;
+    }
+
+    Tk1V1OrdinaryGroupMoveApply apply{};
+    if (!TK1_V1_PlanOrdinaryGroupMoveApplyF0267Pc34Compat(&move, map, x, y, d,
+                                                          ai.words[TK1_AI_WORD_CELLS], world->tick,
+                                                          &apply) ||
+        !apply.ok)
+        return 0;
+    bool stepped = false;
+    if (apply.unlink_source && apply.link_target) {
+        const uint16_t thing = static_cast<uint16_t>(TK1_THING_GROUP << 10 | g);
+        Tk1SquareUnlinkReceipt receipt{};
+        if (!orch_unlink_thing_from_square_with_receipt_compat(world, map, x, y, thing, &receipt))
+            return 0;
+        if (!orch_link_existing_group_to_square_head_only_compat(world, g, apply.target_map,
+                                                                 apply.target_x, apply.target_y)) {
+            orch_restore_unlinked_thing_receipt_compat(world, &receipt);
+            return 1;
+        }
+        stepped = true;
+    } else if (apply.unlink_source || apply.remove_group) {
+        return 0;
+    }
+
+    group.direction = static_cast<uint8_t>(apply.direction & 3);
+    ai.words[TK1_AI_WORD_MAP] = apply.target_map;
+    ai.words[TK1_AI_WORD_X] = apply.target_x;
+    ai.words[TK1_AI_WORD_Y] = apply.target_y;
+    ai.words[TK1_AI_WORD_CELLS] = apply.cell_byte;
+    if (stepped && apply.target_map == map) {
+        F0209_TK1_GROUP_CommitMoveHistory_Compat(world, g, x, y);
+        Tk1RuntimeEventReceipt receipt{};
+        receipt.type = TK1_RECEIPT_MONSTER_MOVED;
+        receipt.map = map;
+        receipt.group = g;
+        receipt.creature = -1;
+        receipt.creature_type = group.creature_type;
+        receipt.champion = -1;
+        receipt.from_x = x;
+        receipt.from_y = y;
+        receipt.to_x = apply.target_x;
+        receipt.to_y = apply.target_y;
+        TK1_RuntimeEventReceiptPublish_Compat(world, &receipt);
+    }
+    emit(result, TK1_EMIT_CREATURE_MOVED, static_cast<uint32_t>(g), group.creature_type,
+         static_cast<uint32_t>(apply.target_x), static_cast<uint32_t>(apply.target_y));
+    if (apply.reschedule) {
+        Tk1TimelineEvent again = *event;
+        again.fire_tick = static_cast<uint32_t>(apply.event_time);
+        again.map = apply.event_map;
+        again.x = apply.event_x;
+        again.y = apply.event_y;
+        F0721_TIMELINE_Schedule_Compat(&world->timeline, &again);
+    }
+    return 1;
+}
+
+int orch_apply_f0209_reaction_move_f0267_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                                int32_t group_index,
+                                                const Tk1V1GroupReactionPlan *plan,
+                                                int32_t *moved, Tk1CreatureSoundList *sounds) {
+    if (moved) *moved = 0;
+    if (sounds) sounds->count = 0;
+    if (!world || !event || !plan || group_index != event->w6) return 0;
+    if (plan->outcome != TK1_GROUP_OUTCOME_MOVE && plan->outcome != TK1_GROUP_OUTCOME_FLEE_MOVE)
+        return 1;
+    const int r = orch_apply_creature_tick_group_move_f0267_compat(world, event, nullptr,
+                                                                   plan->move_direction & 3);
+    if (r == 1 && moved) *moved = 1;
+    return r;
+}
 
 int32_t orch_active_group_slot_compat(const Tk1World *world, int32_t active_index) {
     if (!world || active_index < 0 || active_index >= TK1_GROUP_STATE_RECORDS) return -1;

@@ -1,5 +1,7 @@
 #include "tk1_group_moves.h"
 
+#include "tk1_group_reactions.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,6 +10,7 @@
 #include "tk1_dungeon_header.h"
 #include "tk1_game_view_ops.h"
 #include "tk1_group_move_plans.h"
+#include "tk1_group_reactions.h"
 #include "tk1_group_state.h"
 #include "tk1_melee_aftermath.h"
 #include "tk1_projectile_events.h"
@@ -345,8 +348,24 @@ int orch_link_existing_group_to_square_compat(Tk1World *world, int32_t group_ind
     if (!orch_link_existing_group_to_square_head_only_compat(world, group_index, map, x, y))
         return 0;
     Tk1ThingGroup *group = decoded_group(world, group_index);
-    orch_add_generated_group_active_state_compat(world, group_index, group, map, x, y,
-                                                 kActiveStateExtra);
+    // A group that is already active (one moved on the current map) keeps
+    // its one entry, which follows it: a second entry would make it act
+    // twice a tick.
+    const int32_t entry = active_entry_of(world, group_index);
+    if (entry >= 0 && static_cast<uint32_t>(map) == world->current_map) {
+        int32_t *words = world->creature_ai[entry].words;
+        words[TK1_AI_WORD_MAP] = map;
+        words[TK1_AI_WORD_X] = x;
+        words[TK1_AI_WORD_Y] = y;
+        if (entry < TK1_GROUP_STATE_RECORDS) {
+            world->group_state.second[entry] = static_cast<uint8_t>(x);
+            world->group_state.third[entry] = static_cast<uint8_t>(y);
+        }
+    } else {
+        if (entry >= 0) orch_remove_active_group_state_compat(world, group_index);
+        orch_add_generated_group_active_state_compat(world, group_index, group, map, x, y,
+                                                     kActiveStateExtra);
+    }
     orch_schedule_generated_group_wandering_event_compat(world, group_index, group, map, x, y);
     return 1;
 }
@@ -453,7 +472,6 @@ int orch_f0249_move_non_group_square_things_compat(Tk1World *world, int32_t map,
 
 int orch_f0249_move_group_first_square_thing_compat(Tk1World *world, int32_t map, int32_t x,
                                                     int32_t y, Tk1TickResult *result) {
-    (void)result;
     if (!tk1_world_things_loaded(world)) return 0;
     const int32_t group_index = first_group_on_square(world, map, x, y);
     if (group_index < 0) return 1;
@@ -462,10 +480,19 @@ int orch_f0249_move_group_first_square_thing_compat(Tk1World *world, int32_t map
                                                            &killed))
         return 0;
     if (killed) return 1;
-    // GAP: the group is then taken off the square and handed to the
-    // deferred group move handler (a kind-17 event of this tick for the
-    // square and group), which belongs to the timeline handlers and is not
-    // built yet. Until it is, the group stays where it stands.
+    if (!orch_unlink_thing_from_square_compat(world, map, x, y,
+                                              static_cast<uint16_t>(TK1_THING_GROUP << 10 |
+                                                                    group_index)))
+        return 0;
+    Tk1TimelineEvent move{};
+    move.kind = 17;
+    move.fire_tick = world->tick;
+    move.map = map;
+    move.x = x;
+    move.y = y;
+    move.w6 = group_index;
+    move.w7 = TK1_THING_GROUP << 10 | group_index;
+    orch_handle_deferred_group_move_event_compat(world, &move, result);
     return 1;
 }
 

@@ -7,6 +7,8 @@
 #include "tk1_combat_snapshots.h"
 #include "tk1_doors.h"
 #include "tk1_game_view_ops.h"
+#include "tk1_group_moves.h"
+#include "tk1_group_move_plans.h"
 #include "tk1_group_behaviour.h"
 #include "tk1_melee_aftermath.h"
 #include "tk1_movement.h"
@@ -302,6 +304,104 @@ int32_t orch_status_timeout_defense_pc34_compat(const Tk1TimelineEvent *event, i
     return event->w7;
 }
 
+int orch_handle_deferred_group_move_event_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                                 Tk1TickResult *result) {
+    if (!tk1_world_things_loaded(world) || !event) return 0;
+    Tk1DungeonThings *t = world->dungeon_things;
+    const int32_t g = event->w6;
+    if (g < 0 || !t->groups || g >= t->group_count) return 0;
+    Tk1ThingGroup &group = t->groups[g];
+
+    int32_t map = event->map, x = event->x, y = event->y;
+    Tk1TeleporterBuzzList buzzes{};
+    if (!orch_resolve_group_f0267_teleporter_destination_compat(world, g, &map, &x, &y, &buzzes))
+        return 0;
+    int32_t killed = 0, count = 0, last_cell = 255;
+    uint8_t cells[4] = {};
+    if (!orch_resolve_group_f0267_pit_destination_compat(world, &group, &map, &x, &y, &killed,
+                                                         cells, &count, &last_cell))
+        return 0;
+    const int allowed = orch_is_group_creature_allowed_on_map_compat(world, &group, map);
+    int blocked = 0, alternative_free = 0;
+    int32_t ax = x, ay = y;
+    if (!killed && allowed) {
+        orch_drop_moving_fixed_possessions_compat(world, group.creature_type, cells, count, map, x,
+                                                  y);
+        if (orch_square_has_group_or_party_compat(world, map, x, y)) {
+            blocked = 1;
+            // The final boss may take a free square beside the event's square.
+            const int32_t r1 = F0732_COMBAT_RngRandom_Compat(&world->random_state, 4);
+            const int32_t r2 = F0732_COMBAT_RngRandom_Compat(&world->random_state, 4);
+            const int32_t type = group.creature_type;
+            Tk1V1FinalBossRetry first{}, candidate{}, checked{};
+            if (TK1_V1_PlanLordVorragAdjacentRetryF0252Pc34Compat(type, r1, 0, event->x, event->y,
+                                                                  -1, -1, &first) &&
+                first.attempted &&
+                TK1_V1_PlanLordVorragAdjacentRetryF0252Pc34Compat(type, r1, r2, event->x, event->y,
+                                                                  -1, -1, &candidate) &&
+                candidate.attempted) {
+                uint8_t byte = 0;
+                const bool on_map = orch_read_square_byte_compat(world->dungeon_header, event->map,
+                                                                 candidate.x, candidate.y, &byte);
+                const int element = byte >> 5;
+                const int eligible =
+                    on_map && (element == TK1_ELEMENT_CORRIDOR || element == TK1_ELEMENT_TELEPORTER ||
+                               element == TK1_ELEMENT_PIT || element == TK1_ELEMENT_DOOR);
+                const int occupied =
+                    on_map && orch_square_has_group_or_party_compat(world, event->map, candidate.x,
+                                                                    candidate.y);
+                if (TK1_V1_PlanLordVorragAdjacentRetryF0252Pc34Compat(
+                        type, r1, r2, event->x, event->y, eligible, occupied, &checked) &&
+                    checked.admitted) {
+                    alternative_free = 1;
+                    ax = checked.x;
+                    ay = checked.y;
+                }
+            }
+        }
+    }
+    const int audible = event->kind == 18;
+    Tk1V1DeferredGroupMoveRoute route{};
+    if (!TK1_V1_PlanDeferredGroupMoveRouteF0267Pc34Compat(killed, allowed, blocked, audible,
+                                                          alternative_free,
+                                                          static_cast<int32_t>(event->fire_tick), x,
+                                                          y, ax, ay, &route) ||
+        !route.ok)
+        return 0;
+    auto sound = [&](int32_t on_map) {
+        if (route.audible)
+            emit(result, TK1_EMIT_SOUND, 14, static_cast<uint32_t>(route.x),
+                 static_cast<uint32_t>(route.y), static_cast<uint32_t>(on_map));
+    };
+    switch (route.route) {
+    case TK1_GROUP_ROUTE_RETRY: {
+        Tk1TimelineEvent again = *event;
+        again.fire_tick = static_cast<uint32_t>(route.retry_time);
+        again.map = map;
+        again.x = route.x;
+        again.y = route.y;
+        return F0721_TIMELINE_Schedule_Compat(&world->timeline, &again);
+    }
+    case TK1_GROUP_ROUTE_REMOVE:
+        sound(map);
+        orch_emit_teleporter_buzzes_compat(result, &buzzes);
+        if (killed)
+            orch_apply_moving_killed_all_afterplay_f0190_compat(world, g, &group, killed, event->map,
+                                                                event->x, event->y, last_cell, map,
+                                                                x, y);
+        orch_apply_group_move_removal_plan_f0267_compat(world, &group, cells, count, killed,
+                                                        allowed, map, x, y);
+        return 1;
+    default: {
+        const bool beside = route.route == TK1_GROUP_ROUTE_ALTERNATIVE;
+        const int32_t on_map = beside ? event->map : map;
+        sound(on_map);
+        if (!beside) orch_emit_teleporter_buzzes_compat(result, &buzzes);
+        return orch_link_existing_group_to_square_compat(world, g, on_map, route.x, route.y);
+    }
+    }
+}
+
 int orch_dispatch_square_state_event_compat(Tk1World *world, const Tk1TimelineEvent *event,
                                             Tk1TickResult *result) {
     if (!world || !event || !world->dungeon_header) return 0;
@@ -349,6 +449,9 @@ int orch_dispatch_square_state_event_compat(Tk1World *world, const Tk1TimelineEv
         }
         *byte |= kPitOrTeleporterOpen;
         if (party_here) move_party_through_opened_square(world);
+        if (orch_f0249_move_group_first_square_thing_compat(world, event->map, event->x, event->y,
+                                                            result))
+            orch_f0249_move_non_group_square_things_compat(world, event->map, event->x, event->y);
         return 1;
     }
     case kDoorEvent: {

@@ -157,18 +157,20 @@ TEST_F(BootProbeRunTest, ScriptCountsInputStepsAndTheFramesBetweenThem) {
     // Rest, a wait of 3 and drop at 2 frames a step: two input steps and
     // 2 + 3 + 2 frames. "x" and the event words name no menu input and are
     // skipped without frames.
+    // A movement step also runs one tick of its own (moved).
     const struct {
         const char *script;
         int32_t per_step;
         int32_t applied;
         int32_t frames;
+        int32_t moved;
     } cases[] = {
-        {"rest,wait:3,drop", 2, 2, 7},
-        {"rest,x,wait3,touch-swipe-up,drop", 2, 2, 7},
-        {"up , down", 1, 1, 1},  // "up " with its blank is no menu word
-        {"frames:0,up", -4, 1, 0},
-        {"key:w,key:f5,wait:250000", 1, 2, 100002},
-        {"", 2, 0, 0},
+        {"rest,wait:3,drop", 2, 2, 7, 0},
+        {"rest,x,wait3,touch-swipe-up,drop", 2, 2, 7, 0},
+        {"up , down", 1, 1, 1, 1},  // "up " with its blank is no menu word
+        {"frames:0,up", -4, 1, 0, 1},
+        {"key:w,key:f5,wait:250000", 1, 2, 100002, 1},
+        {"", 2, 0, 0, 0},
     };
     for (const auto &c : cases) {
         M11GameView view = running_view("tk1", M11_GAME_KIND_TK1);
@@ -177,7 +179,7 @@ TEST_F(BootProbeRunTest, ScriptCountsInputStepsAndTheFramesBetweenThem) {
             << c.script;
         EXPECT_EQ(frames, c.frames) << c.script;
         // Every frame is one idle tick of the running title.
-        EXPECT_EQ(view.world.tick, (uint32_t)c.frames) << c.script;
+        EXPECT_EQ(view.world.tick, (uint32_t)(c.frames + c.moved)) << c.script;
     }
     M11GameView idle{};
     int32_t frames = -1;

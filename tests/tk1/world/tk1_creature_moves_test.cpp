@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "test_world.h"
 #include "tk1_combat_snapshots.h"
@@ -432,6 +433,210 @@ TEST(Tk1CreatureMoves, CreatureBlowStrikesAChampionInFront) {
                   result.emissions[i].args[3] == 0 &&
                   (int32_t)result.emissions[i].args[2] == receipts[0].damage;
     EXPECT_TRUE(attack);
+}
+
+}  // namespace
+
+namespace {
+
+// A material creature type of quarter-square creatures that projectiles
+// harm and that moves.
+int quarter_square_type() {
+    for (int type = 0; type < 27; ++type) {
+        Tk1CreatureInfo info{};
+        if (F0890d_ORCH_GetCreatureInfoPc34Compat(type, &info) && (info.attributes & 3) == 0 &&
+            !(info.attributes & 0x40) && !(info.attributes & 0x2000) && !(info.attributes & 0x20) &&
+            info.defence > 0 && info.defence < 200 && info.movement_ticks < 255)
+            return type;
+    }
+    return -1;
+}
+
+// An active group on (2,2) of map 0 that may step east onto (3,2), where
+// flying projectiles lie in the given cells, each in the world's list with
+// its flight event. The party stands far away at (1,1).
+struct StepScene {
+    StandardDungeon s = gktest::make_standard_dungeon();
+    std::unique_ptr<TestWorld> tw;
+    uint16_t group = 0;
+    int g = -1;
+    std::vector<uint16_t> projectiles;
+
+    StepScene(const gktest::GroupFields &fields, std::vector<int> cells) {
+        group = s.builder.place(s.builder.add_group(fields), 0, 2, 2);
+        for (int cell : cells)
+            projectiles.push_back(
+                s.builder.place(s.builder.add_projectile({.kinetic_energy = 100, .attack = 255}), 0,
+                                3, 2, cell));
+        tw = std::make_unique<TestWorld>(s.builder);
+        if (!tw->ok()) return;
+        Tk1World &w = tw->w();
+        w.tick = 40;
+        g = tk1_thing_index(group);
+        for (size_t i = 0; i < projectiles.size(); ++i) {
+            const int slot = tk1_thing_index(projectiles[i]);
+            Tk1Projectile &p = w.projectiles.slots[slot];
+            p.slot = slot;
+            p.map = 0;
+            p.x = 3;
+            p.y = 2;
+            p.cell = cells[i];
+            p.kinetic_energy = 100;
+            p.attack = 255;
+            p.associated_thing = 0xFFFF;
+            p.live = 1;
+            ++w.projectiles.count;
+            Tk1TimelineEvent e{};
+            e.kind = 3;
+            e.fire_tick = 50 + (uint32_t)i;
+            e.w6 = slot;
+            EXPECT_EQ(F0721_TIMELINE_Schedule_Compat(&w.timeline, &e), 1);
+            w.dungeon_things->projectiles[slot].event_index = (uint16_t)i;
+            uint8_t *raw = tk1_thing_stored_record(w.dungeon_things, TK1_THING_PROJECTILE, slot);
+            raw[6] = (uint8_t)i;
+            raw[7] = 0;
+        }
+        if (orch_add_generated_group_active_state_compat(&w, g, &grp(), 0, 2, 2, 128) != 1) g = -1;
+    }
+    bool ok() const { return tw && tw->ok() == 1 && g >= 0; }
+    Tk1World &w() { return tw->w(); }
+    Tk1ThingGroup &grp() { return w().dungeon_things->groups[tk1_thing_index(group)]; }
+    Tk1TimelineEvent tick_event() const {
+        Tk1TimelineEvent e{};
+        e.kind = 1;
+        e.fire_tick = 40;
+        e.map = 0;
+        e.x = 2;
+        e.y = 2;
+        e.w6 = tk1_thing_index(group);
+        return e;
+    }
+    bool on(int x, int y) {
+        return orch_f0267_thing_is_present_on_square_compat(&w(), 0, x, y, group) == 1;
+    }
+    int kind_events(int32_t kind) {
+        int n = 0;
+        for (uint32_t i = 0; i < w().timeline.count; ++i) n += w().timeline.events[i].kind == kind;
+        return n;
+    }
+};
+
+TEST(Tk1CreatureMoves, AGroupStepsOneSquareAndComesBackNextTick) {
+    const int type = quarter_square_type();
+    ASSERT_GE(type, 0);
+    StepScene sc({.creature_type = type, .cells = 255, .health = {50}}, {});
+    ASSERT_TRUE(sc.ok());
+    Tk1World &w = sc.w();
+    Tk1TickResult result{};
+    const Tk1TimelineEvent e = sc.tick_event();
+    ASSERT_EQ(orch_apply_creature_tick_group_move_f0267_compat(&w, &e, &result, 1), 1);
+    EXPECT_FALSE(sc.on(2, 2));
+    EXPECT_TRUE(sc.on(3, 2));
+    EXPECT_EQ(w.creature_ai[0].words[TK1_AI_WORD_X], 3);
+    EXPECT_EQ(sc.grp().direction, 1);
+    ASSERT_EQ(result.emission_count, 1);
+    EXPECT_EQ(result.emissions[0].kind, TK1_EMIT_CREATURE_MOVED);
+    EXPECT_EQ(result.emissions[0].args[2], 3u);
+    ASSERT_EQ(sc.kind_events(1), 1);
+    const Tk1TimelineEvent &next = w.timeline.events[0];
+    EXPECT_EQ(next.fire_tick, 41u);
+    EXPECT_EQ(next.x, 3);
+    EXPECT_EQ(w.receipts.published, 1u);
+    EXPECT_EQ(w.receipts.slots[0].type, TK1_RECEIPT_MONSTER_MOVED);
+    EXPECT_EQ(w.receipts.slots[0].from_x, 2);
+    EXPECT_EQ(w.receipts.slots[0].to_x, 3);
+
+    // Into the wall to the north: it stays and still comes back.
+    Tk1TickResult stay{};
+    const Tk1TimelineEvent from = next;
+    w.timeline.count = 0;
+    w.creature_ai[0].words[TK1_AI_WORD_DIRECTIONS] = 0;  // facing north: direction 4 takes it
+    // (3,1) is the closed door; the group cannot pass it.
+    ASSERT_EQ(orch_apply_creature_tick_group_move_f0267_compat(&w, &from, &stay, 4), 1);
+    EXPECT_TRUE(sc.on(3, 2));
+    EXPECT_EQ(sc.kind_events(1), 1);
+    // A group with no active state is left alone.
+    Tk1TimelineEvent stray = from;
+    stray.w6 = tk1_thing_index(sc.s.group1);
+    EXPECT_EQ(orch_apply_creature_tick_group_move_f0267_compat(&w, &stray, &stay, 1), 1);
+    stray.w6 = 999;
+    EXPECT_EQ(orch_apply_creature_tick_group_move_f0267_compat(&w, &stray, &stay, 1), 0);
+}
+
+TEST(Tk1CreatureMoves, AGroupFacingThePartyStaysAndTriesAgainNextTick) {
+    const int type = quarter_square_type();
+    ASSERT_GE(type, 0);
+    StepScene sc({.creature_type = type, .cells = 255, .health = {50}}, {});
+    ASSERT_TRUE(sc.ok());
+    Tk1World &w = sc.w();
+    w.party.x = 3;
+    w.party.y = 2;
+    Tk1TickResult result{};
+    const Tk1TimelineEvent e = sc.tick_event();
+    ASSERT_EQ(orch_apply_creature_tick_group_move_f0267_compat(&w, &e, &result, 1), 1);
+    EXPECT_TRUE(sc.on(2, 2));
+    ASSERT_EQ(result.emission_count, 1);
+    EXPECT_EQ(result.emissions[0].kind, TK1_EMIT_CREATURE_MOVED);
+    EXPECT_EQ(result.emissions[0].args[2], 2u);
+    EXPECT_EQ(result.emissions[0].args[3], 2u);
+    ASSERT_EQ(w.timeline.count, 1u);
+    EXPECT_EQ(w.timeline.events[0].fire_tick, 41u);
+    EXPECT_EQ(w.timeline.events[0].x, 2);
+    EXPECT_EQ(w.receipts.published, 0u);
+}
+
+TEST(Tk1CreatureMoves, AProjectileInAnOccupiedCellStrikesFirstAndAKilledGroupStays) {
+    const int type = quarter_square_type();
+    ASSERT_GE(type, 0);
+    // One creature in cell 1 crossing into cell 0, where a projectile lies.
+    StepScene sc({.creature_type = type, .cells = 1, .health = {1}}, {0});
+    ASSERT_TRUE(sc.ok());
+    Tk1World &w = sc.w();
+    Tk1TickResult result{};
+    const Tk1TimelineEvent e = sc.tick_event();
+    ASSERT_EQ(orch_apply_creature_tick_group_move_f0267_compat(&w, &e, &result, 1), 1);
+    EXPECT_FALSE(sc.on(3, 2));
+    EXPECT_FALSE(sc.on(2, 2));
+    EXPECT_EQ(sc.kind_events(1), 0);
+    EXPECT_EQ(w.projectiles.slots[tk1_thing_index(sc.projectiles[0])].live, 0);
+    for (int i = 0; i < result.emission_count; ++i)
+        EXPECT_NE(result.emissions[i].kind, TK1_EMIT_CREATURE_MOVED);
+
+    // A survivor is hit and still steps.
+    StepScene tough({.creature_type = type, .cells = 1, .health = {900}}, {0});
+    ASSERT_TRUE(tough.ok());
+    Tk1TickResult r2{};
+    const Tk1TimelineEvent e2 = tough.tick_event();
+    ASSERT_EQ(orch_apply_creature_tick_group_move_f0267_compat(&tough.w(), &e2, &r2, 1), 1);
+    EXPECT_LT(tough.grp().health[0], 900);
+    EXPECT_TRUE(tough.on(3, 2));
+    EXPECT_EQ(tough.kind_events(1), 1);
+}
+
+TEST(Tk1CreatureMoves, ReactionMoveRunsOnlyForMovingPlans) {
+    const int type = quarter_square_type();
+    ASSERT_GE(type, 0);
+    StepScene sc({.creature_type = type, .cells = 255, .health = {50}}, {});
+    ASSERT_TRUE(sc.ok());
+    Tk1World &w = sc.w();
+    Tk1TimelineEvent e = sc.tick_event();
+    e.kind = 19;
+    e.w8 = 37;
+    Tk1V1GroupReactionPlan plan{};
+    plan.outcome = TK1_GROUP_OUTCOME_TURN;
+    plan.move_direction = 1;
+    int32_t moved = 7;
+    Tk1CreatureSoundList sounds{};
+    sounds.count = 3;
+    EXPECT_EQ(orch_apply_f0209_reaction_move_f0267_compat(&w, &e, sc.g, &plan, &moved, &sounds), 1);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(sounds.count, 0);
+    EXPECT_TRUE(sc.on(2, 2));
+    EXPECT_EQ(orch_apply_f0209_reaction_move_f0267_compat(&w, &e, sc.g + 1, &plan, &moved, &sounds), 0);
+    plan.outcome = TK1_GROUP_OUTCOME_FLEE_MOVE;
+    EXPECT_EQ(orch_apply_f0209_reaction_move_f0267_compat(&w, &e, sc.g, &plan, &moved, &sounds), 1);
+    EXPECT_EQ(moved, 1);
+    EXPECT_TRUE(sc.on(3, 2));
 }
 
 }  // namespace

@@ -431,6 +431,35 @@ TEST(Tk1GroupMoves, ThingsOnASquareWhoseTeleporterOrPitOpenedAreTakenAway) {
     EXPECT_EQ(orch_f0249_move_group_first_square_thing_compat(&w, 0, 2, 2, &result), 1);
 }
 
+TEST(Tk1GroupMoves, AnActiveGroupLinkedElsewhereKeepsItsOneEntry) {
+    StandardDungeon s = gktest::make_standard_dungeon();
+    s.builder.set_trailing_bytes(0, {kType});
+    TestWorld tw(s.builder);
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    const int gi = tk1_thing_index(tw.s.group0);
+    Tk1ThingGroup &g = w.dungeon_things->groups[gi];
+    ASSERT_EQ(orch_add_generated_group_active_state_compat(&w, gi, &g, 0, StandardDungeon::kGroup0X,
+                                                           StandardDungeon::kGroup0Y, 128),
+              1);
+    ASSERT_EQ(w.creature_ai_count, 1u);
+    ASSERT_EQ(orch_unlink_thing_from_square_compat(&w, 0, StandardDungeon::kGroup0X,
+                                                   StandardDungeon::kGroup0Y, tw.s.group0),
+              1);
+    ASSERT_EQ(orch_link_existing_group_to_square_compat(&w, gi, 0, 2, 2), 1);
+    EXPECT_TRUE(on_square(w, 0, 2, 2, tw.s.group0));
+    ASSERT_EQ(w.creature_ai_count, 1u);
+    EXPECT_EQ(w.creature_ai[0].words[TK1_AI_WORD_X], 2);
+    EXPECT_EQ(w.creature_ai[0].words[TK1_AI_WORD_Y], 2);
+    ASSERT_EQ(w.timeline.count, 1u);
+    EXPECT_EQ(w.timeline.events[0].kind, 19);
+
+    // Linked on another map, it is no longer an active group.
+    ASSERT_EQ(orch_unlink_thing_from_square_compat(&w, 0, 2, 2, tw.s.group0), 1);
+    ASSERT_EQ(orch_link_existing_group_to_square_compat(&w, gi, 1, 3, 1), 1);
+    EXPECT_EQ(w.creature_ai_count, 0u);
+}
+
 TEST(Tk1GroupMoves, SmallHelpers) {
     TestWorld tw;
     ASSERT_EQ(tw.ok(), 1);

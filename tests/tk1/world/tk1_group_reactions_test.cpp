@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "test_world.h"
 #include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_lifecycle.h"
+#include "tk1_group_moves.h"
 #include "tk1_mirror.h"
+#include "tk1_random.h"
 #include "tk1_thing_chains.h"
 #include "tk1_thing_mover.h"
 #include "tk1_thing_moves.h"
@@ -383,6 +386,159 @@ TEST(Tk1GroupReactions, StruckGroupSchedulesItsReaction) {
     EXPECT_EQ(w.timeline.count, 1u);
     EXPECT_EQ(orch_schedule_group_reaction_compat(&w, f.g, nullptr, &action, -3), 0);
     EXPECT_EQ(orch_schedule_group_reaction_compat(nullptr, f.g, &f.group(), &action, -3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kBossType = 23;
+
+// A group of `type` not yet on any square, and the maps allowing the type.
+struct Deferred {
+    StandardDungeon s = gktest::make_standard_dungeon();
+    std::unique_ptr<TestWorld> tw;
+    int g = -1;
+
+    explicit Deferred(int type, uint16_t health, bool closed_pit = false) {
+        s.builder.add_group({.creature_type = type, .cells = 255, .health = {health}});
+        s.builder.set_trailing_bytes(0, {(uint8_t)type});
+        s.builder.set_trailing_bytes(1, {(uint8_t)type});
+        if (closed_pit)
+            s.builder.set_square(0, StandardDungeon::kPitX, StandardDungeon::kPitY,
+                                 TK1_ELEMENT_PIT, 0);
+        tw = std::make_unique<TestWorld>(s.builder);
+        if (!tw->ok()) return;
+        Tk1DungeonThings &t = *w().dungeon_things;
+        for (int i = 0; i < t.group_count; ++i)
+            if (t.groups[i].creature_type == type && t.groups[i].link == TK1_THING_NONE) g = i;
+        if (g >= 0) {
+            t.groups[g].link = TK1_THING_END_OF_LIST;
+            w().tick = 90;
+        }
+    }
+    bool ok() const { return tw && tw->ok() == 1 && g >= 0; }
+    Tk1World &w() { return tw->w(); }
+    uint16_t thing() const { return (uint16_t)(TK1_THING_GROUP << 10 | g); }
+    Tk1TimelineEvent event(int32_t kind, int map, int x, int y) const {
+        Tk1TimelineEvent e{};
+        e.kind = kind;
+        e.fire_tick = 90;
+        e.map = map;
+        e.x = x;
+        e.y = y;
+        e.w6 = g;
+        e.w7 = thing();
+        e.w8 = 60;
+        return e;
+    }
+    bool on(int map, int x, int y) {
+        return orch_f0267_thing_is_present_on_square_compat(&w(), map, x, y, thing()) == 1;
+    }
+};
+
+TEST(Tk1GroupReactions, DeferredMoveLinksTheGroupOrWaitsFiveTicks) {
+    Deferred d(9, 60);
+    ASSERT_TRUE(d.ok());
+    Tk1World &w = d.w();
+    Tk1TickResult result{};
+    const Tk1TimelineEvent e = d.event(17, 0, kFreeX, kFreeY);
+    ASSERT_EQ(orch_handle_deferred_group_move_event_compat(&w, &e, &result), 1);
+    EXPECT_TRUE(d.on(0, kFreeX, kFreeY));
+    EXPECT_EQ(result.emission_count, 0);
+
+    // The party on the destination: the event comes back five ticks later.
+    Deferred busy(9, 60);
+    ASSERT_TRUE(busy.ok());
+    Tk1World &w2 = busy.w();
+    w2.party.x = kFreeX;
+    w2.party.y = kFreeY;
+    const Tk1TimelineEvent e2 = busy.event(17, 0, kFreeX, kFreeY);
+    ASSERT_EQ(orch_handle_deferred_group_move_event_compat(&w2, &e2, &result), 1);
+    EXPECT_FALSE(busy.on(0, kFreeX, kFreeY));
+    ASSERT_EQ(w2.timeline.count, 1u);
+    EXPECT_EQ(w2.timeline.events[0].kind, 17);
+    EXPECT_EQ(w2.timeline.events[0].fire_tick, 95u);
+    EXPECT_EQ(w2.timeline.events[0].x, kFreeX);
+    EXPECT_EQ(w2.timeline.events[0].w6, busy.g);
+
+    // Bad groups do nothing.
+    Tk1TimelineEvent bad = e2;
+    bad.w6 = 999;
+    EXPECT_EQ(orch_handle_deferred_group_move_event_compat(&w2, &bad, &result), 0);
+}
+
+TEST(Tk1GroupReactions, DeferredMoveThroughAnOpenPitFallsOrDies) {
+    const struct {
+        const char *name;
+        uint16_t health;
+        bool survives;
+    } cases[] = {{"survives the fall", 200, true}, {"killed by the fall", 5, false}};
+    for (const auto &c : cases) {
+        Deferred d(9, c.health);
+        ASSERT_TRUE(d.ok()) << c.name;
+        Tk1World &w = d.w();
+        Tk1TickResult result{};
+        const Tk1TimelineEvent e =
+            d.event(17, 0, StandardDungeon::kPitX, StandardDungeon::kPitY);
+        ASSERT_EQ(orch_handle_deferred_group_move_event_compat(&w, &e, &result), 1) << c.name;
+        EXPECT_FALSE(d.on(0, StandardDungeon::kPitX, StandardDungeon::kPitY)) << c.name;
+        EXPECT_EQ(d.on(1, StandardDungeon::kPitX, StandardDungeon::kPitY), c.survives) << c.name;
+        const Tk1ThingGroup &g = w.dungeon_things->groups[d.g];
+        if (c.survives) {
+            EXPECT_LT(g.health[0], 200) << c.name;
+        } else {
+            EXPECT_EQ(g.link, TK1_THING_NONE) << c.name;  // the record is free again
+        }
+    }
+}
+
+TEST(Tk1GroupReactions, TheFinalBossTakesAFreeSquareBesideTheEventsSquare) {
+    // Every first draw of 0 (one in four) lets the boss look beside the
+    // event's square (2,2), whose four neighbours are all free floor.
+    int tried = 0;
+    for (uint32_t seed = 1; seed < 40 && tried < 3; ++seed) {
+        Deferred d(kBossType, 200);
+        ASSERT_TRUE(d.ok());
+        Tk1World &w = d.w();
+        w.random_state = seed;
+        uint32_t copy = seed;
+        const bool chance = F0732_COMBAT_RngRandom_Compat(&copy, 4) == 0;
+        w.party.x = 2;
+        w.party.y = 2;
+        Tk1TickResult result{};
+        const Tk1TimelineEvent e = d.event(18, 0, 2, 2);
+        ASSERT_EQ(orch_handle_deferred_group_move_event_compat(&w, &e, &result), 1);
+        const bool beside = d.on(0, 1, 2) || d.on(0, 3, 2) || d.on(0, 2, 1) || d.on(0, 2, 3);
+        EXPECT_EQ(beside, chance) << seed;
+        if (chance) {
+            ++tried;
+            for (uint32_t i = 0; i < w.timeline.count; ++i)
+                EXPECT_NE(w.timeline.events[i].kind, 18);  // no retry
+            bool sound = false;
+            for (int i = 0; i < result.emission_count; ++i)
+                sound |= result.emissions[i].kind == TK1_EMIT_SOUND && result.emissions[i].args[0] == 14;
+            EXPECT_TRUE(sound);
+        } else {
+            ASSERT_EQ(w.timeline.count, 1u);
+            EXPECT_EQ(w.timeline.events[0].kind, 18);
+            EXPECT_EQ(w.timeline.events[0].fire_tick, 95u);
+            EXPECT_EQ(result.emission_count, 0);  // the sound waits for the move
+        }
+    }
+    EXPECT_EQ(tried, 3);
+}
+
+TEST(Tk1GroupReactions, APitOpenedUnderAGroupDropsIt) {
+    Deferred d(9, 200, true);
+    ASSERT_TRUE(d.ok());
+    Tk1World &w = d.w();
+    const int x = StandardDungeon::kPitX, y = StandardDungeon::kPitY;
+    ASSERT_EQ(orch_link_existing_group_to_square_head_only_compat(&w, d.g, 0, x, y), 1);
+    Tk1TickResult result{};
+    ASSERT_EQ(dispatch(w, square_state(0, x, y, 9, 0, 90), result), 1);
+    EXPECT_FALSE(d.on(0, x, y));
+    EXPECT_TRUE(d.on(1, x, y));
 }
 
 }  // namespace

@@ -479,6 +479,38 @@ TEST(Tk1ProjectileImpacts, AHitOnAGroupWoundsOrKillsWithSmokeAndNotice) {
     EXPECT_EQ(orch_apply_projectile_group_action_compat(&tw.w(), &hit, &p, nullptr), 0);
 }
 
+TEST(Tk1ProjectileImpacts, ACreatureThatKeepsThrownWeaponsKeepsOneThatWoundsIt) {
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    // A material creature that keeps thrown sharp weapons.
+    int type = -1;
+    for (int t = 0; t < 27 && type < 0; ++t) {
+        Tk1CreatureInfo info{};
+        if (F0890d_ORCH_GetCreatureInfoForWorld_Compat(&w, t, &info) && (info.attributes & 0x0400) &&
+            !(info.attributes & 0x40) && !(info.attributes & 0x2000))
+            type = t;
+    }
+    ASSERT_GE(type, 0);
+    const int gi = tk1_thing_index(tw.s.group0);
+    Tk1ThingGroup &g = w.dungeon_things->groups[gi];
+    g.creature_type = (uint8_t)type;
+    g.health[0] = 900;
+    const uint16_t dagger = tw.s.free_weapons[0];
+    w.dungeon_things->weapons[tk1_thing_index(dagger)].type = 8;
+    Tk1Projectile p{};
+    p.associated_thing = dagger;
+    Tk1DamageAction hit{};
+    hit.kind = 4;
+    hit.damage = 10;
+    hit.x = StandardDungeon::kGroup0X;
+    hit.y = StandardDungeon::kGroup0Y;
+    hit.cell = 0;
+    EXPECT_EQ(orch_apply_projectile_group_action_compat(&w, &hit, &p, nullptr), 2);
+    EXPECT_EQ(g.possessions, dagger);
+    EXPECT_LT(g.health[0], 900);
+}
+
 TEST(Tk1ProjectileImpacts, TheCarriedObjectFallsAndABrokenFlaskIsFreed) {
     for (const int flask : {0, 1}) {
         SCOPED_TRACE(flask);

@@ -1,0 +1,23 @@
+// Game view: clicks on the inventory and the champions' status boxes of
+// titles A and B (the eye, the mouth, the hands, the inventory and chest
+// slots), and the object queries those clicks share.
+//
+// Not built yet: every operation answers as a view whose panels hold
+// nothing, 0.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+// The action set (1-43) of an object, 0 for none.
+int m11_action_set_index_for_state_thing(const M11GameView *view, uint16_t thing);
+// Ends the champion-statistics view a press on the eye started; 1 when it
+// was held.
+int m11_finish_v1_eye_press(M11GameView *view);
+// A click on status-box hand slot box 0-7; 1 when it acted.
+int m11_process_v1_status_hand_slot_box_click(M11GameView *view, int32_t box);
+// Drops the leader's hand object onto the slot box under a point; 1 when it
+// acted.
+int m11_process_v1_inventory_pointer_target(M11GameView *view, int32_t x, int32_t y);
+// 1 while the open chest's slots may be clicked.
+int m11_v1_open_chest_valid(const M11GameView *view);

@@ -1,0 +1,23 @@
+// Game view: the keyboard of the start-up screens of titles B to E and
+// their in-game key layers (title B's own keyboard, title D's mouse
+// controls).
+// 
+// Not built yet: no start-up screen takes a token; every route answers 0.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+// Title B's start-up keyboard routes (the Atari ST title skip of boot-probe
+// runs, the Amiga credits and entrance, the FM Towns entrance, the start-up
+// dispatcher); *decided is 1 when one of them took the token.
+int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided);
+// Title B's own keyboard; *handled is 1 when it handled the token.
+int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handled);
+// Title C's new-game preselection screen.
+int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token);
+// Title C's start-up screens.
+int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token);
+// Title D's mouse-control token under a source point in the dungeon, 0 for
+// none.
+uint32_t m11_veskar_mouse_control_input_at(const M11GameView *view, int32_t x, int32_t y);

@@ -1,0 +1,411 @@
+#include "game_view_input_m11.h"
+
+#include <cstring>
+
+#include "audio_music_m11.h"
+#include "dialog_overlays_m11.h"
+#include "front_cell_m11.h"
+#include "game_view_clocks_m11.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "hall_mirror_m11.h"
+#include "leader_hand_m11.h"
+#include "party_commands_m11.h"
+#include "pending_tick_ops_m11.h"
+#include "rqz_bridge_m11.h"
+#include "spell_panel_m11.h"
+#include "startup_keyboard_m11.h"
+#include "title_bridges_m11.h"
+#include "tk1_action_plans.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_endgame.h"
+#include "tk1_movement_pipeline.h"
+#include "tk1_screen_zones.h"
+#include "use_items_m11.h"
+#include "viewport_cell_m11.h"
+
+namespace {
+
+bool is_confirm(uint32_t token) {
+    return token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION;
+}
+
+bool is_back(uint32_t token) { return token == M12_MENU_INPUT_BACK; }
+
+bool title_a_kind(const M11GameView *view) {
+    return view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
+}
+
+int leave_game(M11GameView *view) {
+    m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+    return 2;
+}
+
+// A pending mirror candidate: back cancels it, confirm resurrects.
+int mirror_candidate_answer(M11GameView *view, uint32_t token) {
+    if (is_back(token)) return M11_GameView_CancelMirrorCandidate(view) ? 1 : 0;
+    if (is_confirm(token)) return M11_GameView_ConfirmMirrorCandidate(view, 0) ? 1 : 0;
+    return 0;
+}
+
+// Apple IIGS: action against a group in front attacks with the leader's
+// first melee row.
+int iigs_action(M11GameView *view) {
+    Tk1Party &party = view->world.party;
+    int32_t leader = party.leader;
+    if (leader < 0 || leader >= party.champion_count) leader = 0;
+    uint8_t rows[3];
+    if (M11_GameView_SetActingChampion(view, leader) &&
+        M11_GameView_GetActingActionIndices(view, rows)) {
+        for (int32_t row = 0; row < 3; ++row) {
+            if (rows[row] == 255 || !tk1_v1_action_is_melee_contact_f0407_pc34(rows[row])) continue;
+            M11_GameView_TriggerActionRow(view, row);
+            return 1;
+        }
+    }
+    M11_GameView_ClearActingChampion(view);
+    return 0;
+}
+
+int iigs_route(M11GameView *view, uint32_t token) {
+    if (view->mouth.active) return 0;
+    if (view->mirror_candidate_pending) return mirror_candidate_answer(view, token);
+    if (view->pause_reasons) return 0;
+    switch (token) {
+    case M12_MENU_INPUT_BACK:
+        if (view->inventory_open)
+            return m11_toggle_champion_inventory(view, m11_inventory_champion_index(view));
+        // The IIGS edition leaves at once: it never asks before returning.
+        return 2;
+    case M12_MENU_INPUT_ACTION:
+        if (m11_tk1_iigs_front_cell_has_group(view)) return iigs_action(view);
+        return M11_GameView_SelectFrontMirrorCandidate(view);
+    case M12_MENU_INPUT_ACCEPT: return M11_GameView_SelectFrontMirrorCandidate(view);
+    case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;
+    case M12_MENU_INPUT_STAIRS: return m11_try_stairs_transition(view);
+    case M12_MENU_INPUT_PICK_UP: M11_GameView_PickupItem(view); return 1;
+    case M12_MENU_INPUT_DROP: M11_GameView_DropItem(view); return 1;
+    case M12_MENU_INPUT_INVENTORY:
+    case M12_MENU_INPUT_CHARACTER_SHEET:
+        return m11_toggle_champion_inventory(view, view->world.party.leader);
+    case M12_MENU_INPUT_CHAMPION_1:
+    case M12_MENU_INPUT_CHAMPION_2:
+    case M12_MENU_INPUT_CHAMPION_3:
+    case M12_MENU_INPUT_CHAMPION_4:
+        return m11_toggle_champion_inventory(view, (int32_t)(token - M12_MENU_INPUT_CHAMPION_1));
+    default: return m11_apply_tk1_v1_pipeline_tick(view, token, "MOVE");
+    }
+}
+
+int hall_route(M11GameView *view, uint32_t token) {
+    if (view->mirror_rename_active) {
+        if (!m11_tk1_hoc_c027_input_material_ready(view)) return 0;
+        if (is_back(token))
+            return M11_GameView_ApplyMirrorCandidateRenameCommand(view, 165) ? 1 : 0;
+        if (is_confirm(token) && m11_front_mirror_first_sensor_index_pc34(view) >= 0)
+            return M11_GameView_ApplyMirrorCandidateRenameCommand(view, 166) ? 1 : 0;
+        return 0;
+    }
+    if (!m11_tk1_hoc_c040_input_material_ready(view)) return 0;
+    if (is_back(token)) return M11_GameView_CancelMirrorCandidate(view) ? 1 : 0;
+    if (is_confirm(token) && m11_front_mirror_first_sensor_index_pc34(view) >= 0)
+        return M11_GameView_ConfirmMirrorCandidate(view, 0) ? 1 : 0;
+    return 0;
+}
+
+int endgame_route(M11GameView *view, uint32_t token) {
+    M11Endgame &e = view->endgame;
+    Tk1EndgameScreenState state{};
+    state.active = e.active;
+    state.bypass_wait = e.done;
+    state.text_pending = e.queued > 0 ? 1 : 0;
+    state.timers[0] = e.hold;
+    state.timers[1] = e.phase_countdown;
+    state.timers[2] = e.closing_hold;
+    state.quit_request = is_back(token) ? 1 : 0;
+    Tk1EndgameDecision decision;
+    if (!tk1_v1_endgame_presentation_decide_pc34(&state, &decision) || !decision.decided) return 0;
+    if (token != 0 && e.phase <= 1) {
+        if (!m11_tk1_f0444_endgame_material_bound(view)) return 0;
+        e.phase = 2;
+        e.phase_countdown = 300;
+        e.closing_hold_option = 0;
+        if (view->music_enabled) M11_Audio_RequestSourceMusicTrack(&view->audio, 3);
+        return 1;
+    }
+    if (token != 0 && e.phase == 3) return 2;
+    if (e.phase == 2 && e.phase_countdown > 0) return 0;
+    if (decision.action == kTk1EndgameActionQuit) return leave_game(view);
+    return 0;
+}
+
+void close_panels(M11GameView *view) {
+    view->map_overlay_open = 0;
+    view->inventory_open = 0;
+    view->inventory_cursor = -1;
+}
+
+int return_request(M11GameView *view) {
+    close_panels(view);
+    view->spell_panel_open = 0;
+    const uint32_t tick = view->kind == M11_GAME_KIND_RQZ && view->rqz.has_runtime
+                              ? view->rqz.frame_counter
+                              : view->world.tick;
+    // Exactly 100 ticks after a save still counts as saved.
+    const bool unsaved =
+        tick - view->last_save_tick > 100u && tick - view->rqz_fmtowns_user_save_tick > 100u;
+    if (unsaved) {
+        const int opened = M11_GameView_ShowDialogOverlayChoices(
+            view, "GAME NOT SAVED. SAVE AND QUIT?", "SAVE AND QUIT", "CANCEL", nullptr, nullptr);
+        view->dialog_return_confirmation = opened ? 1 : 0;
+        view->dialog_unsaved = opened ? 1 : 0;
+        m11_set_status(view, "RETURN", "UNSAVED");
+    } else {
+        const int opened = M11_GameView_ShowDialogOverlayChoices(view, "RETURN TO START MENU?",
+                                                                 "YES", "NO", nullptr, nullptr);
+        view->dialog_return_confirmation = opened ? 1 : 0;
+        view->dialog_unsaved = 0;
+        m11_set_status(view, "RETURN", "CONFIRM");
+    }
+    return 1;
+}
+
+void start_resting(M11GameView *view) {
+    view->resting = 1;
+    view->world.party_resting = 1;
+    m11_log_event(view, 14, "T%u: RESTING", view->world.tick);
+    m11_set_status(view, "REST", "PARTY IS RESTING");
+    m11_set_inspect_readout(view, "RESTING",
+                            "HP AND STAMINA RECOVER SLOWLY. PRESS R AGAIN TO WAKE.");
+}
+
+void wake_up(M11GameView *view) {
+    view->resting = 0;
+    view->world.party_resting = 0;
+    m11_log_event(view, 14, "T%u: WOKE UP", view->world.tick);
+    m11_set_status(view, "REST", "PARTY AWAKE");
+    m11_set_inspect_readout(view, "AWAKE", "REST ENDED. RESUME EXPLORING.");
+}
+
+int wait_tick(M11GameView *view) {
+    return m11_pending_apply_tick_with_attack_action(view, 0, "WAIT", -1, -1);
+}
+
+bool front_cell_has_door(const M11GameView *view) {
+    M11ViewportCell cell;
+    return m11_sample_viewport_cell(view, 1, 0, &cell) && cell.sampled &&
+           cell.element == TK1_ELEMENT_DOOR;
+}
+
+int command_switch(M11GameView *view, uint32_t token) {
+    switch (token) {
+    case M12_MENU_INPUT_NONE: return wait_tick(view);
+    case M12_MENU_INPUT_UP: return m11_apply_tk1_v1_pipeline_tick(view, token, "FORWARD");
+    case M12_MENU_INPUT_DOWN: return m11_apply_tk1_v1_pipeline_tick(view, token, "BACKSTEP");
+    case M12_MENU_INPUT_STRAFE_LEFT:
+        return m11_apply_tk1_v1_pipeline_tick(view, token, "STRAFE LEFT");
+    case M12_MENU_INPUT_STRAFE_RIGHT:
+        return m11_apply_tk1_v1_pipeline_tick(view, token, "STRAFE RIGHT");
+    case M12_MENU_INPUT_LEFT:
+    case M12_MENU_INPUT_TURN_LEFT: return m11_apply_tk1_v1_pipeline_tick(view, token, "TURN LEFT");
+    case M12_MENU_INPUT_RIGHT:
+    case M12_MENU_INPUT_TURN_RIGHT:
+        return m11_apply_tk1_v1_pipeline_tick(view, token, "TURN RIGHT");
+    case M12_MENU_INPUT_ACCEPT: return m11_inspect_front_cell(view);
+    case M12_MENU_INPUT_BACK: return return_request(view);
+    case M12_MENU_INPUT_ACTION:
+        if (m11_front_cell_has_attack_target(view))
+            return m11_pending_apply_tick_with_attack_action(view, 16, "ATTACK", -1, -1);
+        if (front_cell_has_door(view)) return m11_toggle_front_door(view);
+        return wait_tick(view);
+    case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;
+    case M12_MENU_INPUT_REST: start_resting(view); return 1;
+    case M12_MENU_INPUT_STAIRS:
+        if (!m11_try_stairs_transition(view)) m11_set_status(view, "STAIRS", "NO STAIRS HERE");
+        return 1;
+    case M12_MENU_INPUT_PICK_UP: M11_GameView_PickupItem(view); return 1;
+    case M12_MENU_INPUT_DROP: M11_GameView_DropItem(view); return 1;
+    case M12_MENU_INPUT_RUNE_1:
+    case M12_MENU_INPUT_RUNE_2:
+    case M12_MENU_INPUT_RUNE_3:
+    case M12_MENU_INPUT_RUNE_4:
+    case M12_MENU_INPUT_RUNE_5:
+    case M12_MENU_INPUT_RUNE_6:
+        if (!view->spell_panel_open) M11_GameView_OpenSpellPanel(view);
+        return M11_GameView_EnterRune(view, (int32_t)(token - M12_MENU_INPUT_RUNE_1));
+    case M12_MENU_INPUT_CAST: {
+        // Title B casts only from two runes on.
+        const int needed = title_a_kind(view) ? 1 : 2;
+        if (!view->spell_panel_open || m11_spell_rune_count(view) < needed) return 0;
+        M11_GameView_CastSpell(view);
+        return 1;
+    }
+    case M12_MENU_INPUT_CLEAR_SPELL:
+        if (!view->spell_panel_open) return 0;
+        M11_GameView_ClearSpell(view);
+        M11_GameView_CloseSpellPanel(view);
+        return 1;
+    case M12_MENU_INPUT_USE_ITEM: M11_GameView_UseItem(view); return 1;
+    case M12_MENU_INPUT_SAVE_MENU: m11_tk1_show_save_disk_menu(view); return 1;
+    default: return 0;
+    }
+}
+
+int title_a_route(M11GameView *view, uint32_t token) {
+    if (m11_tk1_hoc_menu_route_blocks_normal_input(view)) return hall_route(view, token);
+    if (view->endgame.active) return endgame_route(view, token);
+    if (view->party_wiped) return is_back(token) ? leave_game(view) : 0;
+    if (view->resting) {
+        if (token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_REST) {
+            wake_up(view);
+            return 1;
+        }
+        if (token != M12_MENU_INPUT_NONE) return 0;
+    } else if (token == M12_MENU_INPUT_INVENTORY) {
+        view->map_overlay_open = 0;
+        M11_GameView_ToggleInventoryPanel(view);
+        return 1;
+    } else if (token == M12_MENU_INPUT_MAP) {
+        if (m11_v1_chrome_mode_enabled(view) && !view->debug_hud) return 0;
+        view->inventory_open = 0;
+        M11_GameView_ToggleMapOverlay(view);
+        return 1;
+    }
+    if (view->map_overlay_open || view->inventory_open) {
+        if (is_back(token)) {
+            close_panels(view);
+            return 1;
+        }
+        if (!view->inventory_open) return 0;
+        if (token == M12_MENU_INPUT_DOWN && view->inventory_cursor < 20) {
+            ++view->inventory_cursor;
+            return 1;
+        }
+        if (token == M12_MENU_INPUT_UP && view->inventory_cursor > 0) {
+            --view->inventory_cursor;
+            return 1;
+        }
+        return 0;
+    }
+    return command_switch(view, token);
+}
+
+// Title E's gameplay keys go to its engine, which is not built: without it
+// the route ignores every token.
+int zorva_route(M11GameView *view, uint32_t token) {
+    (void)token;
+    if (!m11_zorva_engine_ready(view)) return 0;
+    return 0;
+}
+
+int veskar_route(M11GameView *view, uint32_t token) {
+    if (!view->veskar.has_runtime) return 0;
+    if (token == M12_MENU_INPUT_SAVE_MENU) {
+        if (view->veskar.startup_state == 1 && !view->veskar_in_dungeon)
+            M11_GameView_QuickSave(view);
+        else
+            m11_set_status(view, "SAVE", "NO IN-DUNGEON SAVES");
+        return 1;
+    }
+    // The dungeon and the start-up flow belong to title D's runtime.
+    return 0;
+}
+
+int tk2_route(M11GameView *view, uint32_t token) {
+    if (m11_tk2_intro_blocks_input(view)) return 0;
+    if (view->tk2.startup_screens_active) return m11_tk2_startup_handle_input(view, token);
+    if (!m11_tk2_game_prepared(view)) return 0;
+    // The game's own keys belong to title C's runtime.
+    return 0;
+}
+
+bool zorva_pause_toggle_applies(const M11GameView *view, uint32_t token) {
+    return view->kind == M11_GAME_KIND_ZORVA && view->zorva_game_running &&
+           !view->zorva.startup_screen && token == M12_MENU_INPUT_ACTION;
+}
+
+}  // namespace
+
+void m11_mark_v1_movement_arrow_visual(M11GameView *view, uint32_t token) {
+    if (!view) return;
+    const int32_t command = TK1_V1_Movement_CommandForGlimmerakMenuCodePc34Compat((int32_t)token);
+    const int32_t mask = tk1_v1_movement_arrow_visual_mask_for_command_pc34(command);
+    if (mask == 0) return;
+    view->movement_arrow_mask = mask;
+    view->movement_arrow_countdown = 4;
+}
+
+int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
+    if (!view || (view->pause_reasons & M11_PAUSE_FOCUS_LOST)) return 0;
+    if (view->mouth.active && !view->session_forced_pause) return 0;
+    if (!view->started) return 0;
+    view->last_input = (int32_t)token;
+    if (view->kind == M11_GAME_KIND_RQZ && m11_rqz_atari_title_animation_active(view) &&
+        !view->tk2.boot_probe_mode)
+        return 0;
+    if (view->tk1_iigs.source) return iigs_route(view, token);
+    if (m11_pending_blocks_host_map_overlay(view)) view->map_overlay_open = 0;
+
+    if (M11_GameView_GetSessionTimerForcedPauseDialogActive(view)) {
+        if (is_confirm(token)) {
+            M11_GameView_ClearSessionTimerForcedPause(view);
+            m11_set_status(view, "TIMER", "RETURN TO LAUNCHER");
+            return 2;
+        }
+        if (is_back(token)) {
+            M11_GameView_ClearSessionTimerForcedPause(view);
+            m11_set_status(view, "TIMER", "DISMISSED");
+            return 1;
+        }
+        return 0;
+    }
+    // Title E's own pause is checked before the pause test, so that action
+    // resumes a game it paused.
+    if (zorva_pause_toggle_applies(view, token)) {
+        const bool paused = (view->pause_reasons & M11_PAUSE_ZORVA) != 0;
+        M11_GameView_SetPauseReason(view, M11_PAUSE_ZORVA, paused ? 0 : 1);
+        m11_set_status(view, "ZORVA", paused ? "ACTIVE" : "PAUSED");
+        return 1;
+    }
+    if (view->pause_reasons) return 0;
+    if (token == M12_MENU_INPUT_GRAPHICS_POPUP || view->graphics_popup_open)
+        return m11_graphics_popup_handle_input(view, token);
+    if (view->dialog_overlay_open) return m11_dialog_overlay_handle_input(view, token);
+    if (view->session_reminder && token != M12_MENU_INPUT_NONE) {
+        M11_GameView_AcknowledgeSessionTimerReminder(view);
+        return 1;
+    }
+    if (m11_tk2_preselection_input_active(view))
+        return m11_tk2_handle_preselection_input(view, token);
+    if (!view->endgame.active && !view->map_overlay_open && !view->inventory_open)
+        m11_mark_v1_movement_arrow_visual(view, token);
+
+    const bool rqz_kind = view->kind == M11_GAME_KIND_RQZ;
+    if (rqz_kind && view->rqz.has_runtime) {
+        int decided = 0;
+        const int result = m11_rqz_handle_startup_keyboard(view, token, &decided);
+        if (decided) return result;
+    }
+    if (rqz_kind || std::strcmp(view->game_id, "rqz") == 0) {
+        m11_sync_rqz_state_from_boot_profile(view);
+        int handled = 0;
+        const int result = m11_rqz_handle_source_keyboard(view, token, &handled);
+        if (handled || (token >= M12_MENU_INPUT_FREEZE && token <= M12_MENU_INPUT_CHAMPION_4))
+            return result;
+        if (view->rqz_frozen || view->rqz_disk_menu_open) return 0;
+    }
+
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA: return zorva_route(view, token);
+    case M11_GAME_KIND_VESKAR: return veskar_route(view, token);
+    case M11_GAME_KIND_TK2: return tk2_route(view, token);
+    case M11_GAME_KIND_RQZ:
+        if (!view->rqz.has_runtime) return 0;
+        // Title B shares title A's spell keys and the return to the launcher.
+        if ((token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL) ||
+            is_back(token))
+            return title_a_route(view, token);
+        return 0;
+    default: return title_a_route(view, token);
+    }
+}

@@ -1,0 +1,337 @@
+#include "party_commands_m11.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "inventory_clicks_m11.h"
+#include "pending_tick_ops_m11.h"
+#include "rqz_bridge_m11.h"
+#include "status_queries_m11.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_movement.h"
+#include "tk1_movement_pipeline.h"
+#include "tk1_world_snapshot.h"
+#include "viewport_cell_m11.h"
+
+const uint8_t M11_ACTION_SET_ACTIONS[M11_ACTION_SET_COUNT][3] = {
+    {255, 255, 255}, {27, 43, 35}, {6, 7, 8},     {0, 0, 0},       {0, 0, 0},
+    {13, 255, 255},  {13, 20, 255}, {13, 23, 255}, {28, 41, 22},   {16, 2, 23},
+    {2, 25, 20},     {17, 41, 34},  {42, 9, 28},   {13, 17, 2},    {16, 17, 15},
+    {28, 17, 25},    {2, 25, 15},   {9, 2, 29},    {16, 29, 24},   {13, 15, 19},
+    {13, 2, 25},     {2, 29, 19},   {13, 30, 31},  {13, 31, 25},   {42, 30, 255},
+    {0, 0, 0},       {42, 9, 255},  {32, 255, 255}, {37, 33, 36},  {37, 33, 34},
+    {17, 38, 21},    {13, 21, 34},  {36, 37, 41},  {13, 23, 39},   {13, 17, 40},
+    {17, 36, 38},    {4, 255, 255}, {5, 255, 255}, {11, 255, 255}, {10, 255, 255},
+    {42, 9, 255},    {1, 12, 255},  {42, 255, 255}, {6, 11, 255},
+};
+
+namespace {
+
+bool title_a_kind(const M11GameView *view) {
+    return view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
+}
+
+bool shows_champion_ordinal(const M11GameView *view) {
+    return title_a_kind(view) || view->kind == M11_GAME_KIND_RQZ;
+}
+
+bool is_rqz(const M11GameView *view) {
+    return view->kind == M11_GAME_KIND_RQZ || std::strcmp(view->game_id, "rqz") == 0;
+}
+
+// A champion of the party: 0-3, below the count and present.
+const Tk1Champion *party_member(const M11GameView *view, int32_t index) {
+    const Tk1Party &party = view->world.party;
+    if (index < 0 || index >= TK1_PARTY_SIZE || index >= party.champion_count) return nullptr;
+    const Tk1Champion &c = party.champions[index];
+    return c.present ? &c : nullptr;
+}
+
+void champion_name(const Tk1Champion &c, char *buffer, size_t size) {
+    char name[TK1_CHAMPION_NAME_SIZE + 1];
+    std::memcpy(name, c.name, TK1_CHAMPION_NAME_SIZE);
+    name[TK1_CHAMPION_NAME_SIZE] = '\0';
+    m11_format_champion_name(name, buffer, size);
+}
+
+void store_world_hash(M11GameView *view) {
+    uint32_t hash = 0;
+    if (F0891_ORCH_WorldHash_Compat(&view->world, &hash) == 1) view->world_hash = hash;
+}
+
+void reset_eye_and_mouth(M11GameView *view) {
+    view->object_description = 0;
+    view->panel.eye_held = 0;
+    view->eye_press_active = 0;
+}
+
+}  // namespace
+
+int m11_inventory_champion_index(const M11GameView *view) {
+    if (!view) return -1;
+    int32_t index = view->world.party.leader;
+    if (shows_champion_ordinal(view) && view->inventory_champion_ordinal > 0)
+        index = view->inventory_champion_ordinal - 1;
+    return party_member(view, index) ? index : -1;
+}
+
+int m11_toggle_champion_inventory(M11GameView *view, int32_t index) {
+    if (!view || view->mouth.active) return 0;
+    if (view->tk1_iigs.source) {
+        if (view->mirror_candidate_pending || view->panel.eye_held) return 0;
+        const Tk1Champion *c = party_member(view, index);
+        if (c && c->health[0] == 0) return 0;
+    }
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.has_runtime &&
+        !m11_rqz_apply_boot_profile_mirror_receipt(view)) {
+        m11_set_status(view, "INVENTORY", "NO CHAMPION");
+        return 1;
+    }
+    const Tk1Champion *champion = party_member(view, index);
+    if (!champion) {
+        m11_set_status(view, "INVENTORY", "NO CHAMPION");
+        return 1;
+    }
+    if (view->kind == M11_GAME_KIND_TK2) {
+        view->inventory_open = 0;
+        view->inventory_cursor = -1;
+        m11_set_status(view, "", "");
+        return 1;
+    }
+    const bool closing = view->inventory_open && m11_inventory_champion_index(view) == index;
+    view->map_overlay_open = 0;
+    if (title_a_kind(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+    if (shows_champion_ordinal(view)) {
+        view->inventory_champion_ordinal = closing ? 0 : index + 1;
+        reset_eye_and_mouth(view);
+    } else {
+        view->spell_panel_open = 0;
+        view->world.party.leader = index;
+    }
+    view->statistics_view = 0;
+    if (closing) {
+        m11_set_status(view, "INVENTORY", "CLOSED");
+        view->inventory_open = 0;
+        view->inventory_cursor = -1;
+        return 1;
+    }
+    view->inventory_open = 1;
+    view->inventory_cursor = 0;
+    if (title_a_kind(view) && champion->slots[20] == 0xFFFF) view->statistics_view = 1;
+    m11_clear_v1_mouth_visual(view);
+    m11_set_status(view, "INVENTORY", "CHAMPION READY");
+    char name[16];
+    champion_name(*champion, name, sizeof name);
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "%s INVENTORY", name);
+    m11_set_inspect_readoutf(view, heading, "%s CHAMPION INVENTORY TOGGLE",
+                             is_rqz(view) ? "RQZ F1-F4" : "TK1 HUD");
+    return 1;
+}
+
+int M11_GameView_ToggleInventoryPanel(M11GameView *view) {
+    if (!view) return 0;
+    if (view->tk1_iigs.source) {
+        if (view->mirror_candidate_pending) return 0;
+        if (view->inventory_open) {
+            int32_t index = view->world.party.leader;
+            if (shows_champion_ordinal(view) && view->inventory_champion_ordinal > 0)
+                index = view->inventory_champion_ordinal - 1;
+            if (index >= 0 && index < TK1_PARTY_SIZE && index < view->world.party.champion_count) {
+                m11_toggle_champion_inventory(view,
+                                              view->world.party.champions[index].present ? index
+                                                                                         : -1);
+                return view->inventory_open;
+            }
+            m11_toggle_champion_inventory(view, -1);
+        } else {
+            m11_toggle_champion_inventory(view, view->world.party.leader);
+        }
+        return view->inventory_open;
+    }
+    if (view->mouth.active) return view->inventory_open;
+    if (view->kind == M11_GAME_KIND_TK2) {
+        view->inventory_open = 0;
+        return 0;
+    }
+    if (view->mirror_candidate_pending) return 0;
+    view->inventory_open = view->inventory_open ? 0 : 1;
+    if (title_a_kind(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+    if (shows_champion_ordinal(view))
+        view->inventory_champion_ordinal = view->inventory_open ? view->world.party.leader + 1 : 0;
+    m11_clear_v1_mouth_visual(view);
+    view->statistics_view = 0;
+    if (view->inventory_open) view->inventory_cursor = 0;
+    return view->inventory_open;
+}
+
+int m11_cycle_active_champion(M11GameView *view) {
+    if (!view || !view->started) return 0;
+    Tk1Party &party = view->world.party;
+    if (party.champion_count <= 0) return 0;
+    int32_t leader = party.leader;
+    if (leader < 0 || leader > 3 || !party.champions[leader].present) leader = 0;
+    int32_t chosen = -1;
+    for (int step = 1; step <= 4 && chosen < 0; ++step) {
+        const int32_t candidate = (leader + step) % 4;
+        const Tk1Champion *c = party_member(view, candidate);
+        if (!c) continue;
+        if (title_a_kind(view) && c->health[0] == 0) continue;
+        chosen = candidate;
+    }
+    if (chosen < 0) return 0;
+    if (title_a_kind(view) && chosen != party.leader)
+        party.champions[chosen].facing = (uint8_t)party.direction;
+    party.leader = chosen;
+    m11_pending_refresh_carried_loads(view);
+    store_world_hash(view);
+    char name[16];
+    m11_get_active_champion_label(view, name, sizeof name);
+    char heading[64];
+    std::snprintf(heading, sizeof heading, "%s READY", name);
+    m11_set_inspect_readout(
+        view, heading,
+        "SPACE ACTS, ENTER INSPECTS, CLICK CENTER TO COMMIT, TAB CYCLES THE FRONT CHAMPION");
+    m11_set_status(view, "CHAMP", "ACTIVE CHAMPION READY");
+    return 1;
+}
+
+int m11_tk1_iigs_front_cell_has_group(const M11GameView *view) {
+    if (!view || !view->tk1_iigs.source || !view->started) return 0;
+    if (!tk1_world_things_loaded(&view->world)) return 0;
+    M11ViewportCell cell;
+    if (!m11_sample_viewport_cell(view, 1, 0, &cell) || !cell.sampled) return 0;
+    const Tk1DungeonThings *things = view->world.dungeon_things;
+    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(
+        view->world.dungeon_header, things, view->world.party.map, cell.square_x, cell.square_y);
+    for (int n = 0; n < 128 && thing < TK1_THING_END_OF_LIST; ++n) {
+        if (tk1_thing_type(thing) == TK1_THING_GROUP) return 1;
+        thing = F0512_DUNGEON_GetThingNext_Compat(things, thing);
+    }
+    return 0;
+}
+
+int M11_GameView_SetActingChampion(M11GameView *view, int32_t index) {
+    if (!view) return 0;
+    if (view->mirror_candidate_pending) {
+        view->acting_champion = 0;
+        return 0;
+    }
+    const Tk1Champion *c = party_member(view, index);
+    if (!c || c->health[0] == 0 || view->action_disabled[index]) return 0;
+    const int32_t set = m11_pending_resolve_action_set_for_champion(view, index);
+    if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
+    // Title B's runtime resolves the set's indices itself; without it the
+    // set cannot be used.
+    if (view->kind == M11_GAME_KIND_RQZ) return 0;
+    view->acting_champion = index + 1;
+    return 1;
+}
+
+int M11_GameView_GetActingActionIndices(const M11GameView *view, uint8_t *out) {
+    if (!view || !out || view->mirror_candidate_pending) return 0;
+    const int32_t acting = view->acting_champion;
+    if (acting < 1 || acting > 4 || acting > view->world.party.champion_count) return 0;
+    const Tk1Champion *c = party_member(view, acting - 1);
+    if (!c || c->health[0] == 0) return 0;
+    const uint16_t hand = c->slots[20];
+    const int32_t set =
+        hand == 0xFFFF ? M11_ACTION_SET_EMPTY_HAND : m11_action_set_index_for_state_thing(view, hand);
+    if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
+    // Title B takes the indices from its runtime, which is not built yet.
+    if (view->kind == M11_GAME_KIND_RQZ) return 0;
+    std::memcpy(out, M11_ACTION_SET_ACTIONS[set], 3);
+    return 1;
+}
+
+void M11_GameView_ClearActingChampion(M11GameView *view) {
+    if (view) view->acting_champion = 0;
+}
+
+int M11_GameView_TriggerActionRow(M11GameView *view, int32_t row) {
+    if (!view || row < 0 || row > 2 || !view->started) return 0;
+    const int32_t acting = view->acting_champion;
+    if (acting < 1 || acting > 4 || acting > view->world.party.champion_count) return 0;
+    const int32_t champion = acting - 1;
+    const Tk1Champion *c = party_member(view, champion);
+    if (!c || c->health[0] == 0) return 0;
+    uint8_t indices[3];
+    if (view->mirror_candidate_pending || view->action_disabled[champion] ||
+        !M11_GameView_GetActingActionIndices(view, indices)) {
+        M11_GameView_ClearActingChampion(view);
+        return 0;
+    }
+    const int32_t action = indices[row];
+    if (action == M11_ACTION_ROW_EMPTY) return 0;
+    if (!m11_pending_apply_action_begin_plan(view, champion, action)) {
+        M11_GameView_ClearActingChampion(view);
+        return 0;
+    }
+    M11_GameView_ClearActingChampion(view);
+    return 0;
+}
+
+int m11_try_stairs_transition(M11GameView *view) {
+    if (!view || !view->started) return 0;
+    Tk1World &world = view->world;
+    const Tk1DungeonHeader *header = world.dungeon_header;
+    if (!header || !header->maps) return 0;
+    Tk1StairsTransition stairs;
+    if (!F0705_MOVEMENT_ResolveStairsTransition_Compat(header, &world.party, &stairs)) return 0;
+    if (!stairs.found || stairs.new_map < 0) {
+        m11_log_event(view, 11, "T%u: STAIRS LEAD NOWHERE", world.tick);
+        return 0;
+    }
+    const Tk1Party saved = world.party;
+    world.party.map = stairs.new_map;
+    world.party.x = stairs.x;
+    world.party.y = stairs.y;
+    world.party.direction = stairs.direction;
+    if (title_a_kind(view)) {
+        if (!m11_pending_transition_party_map(&world)) {
+            world.party = saved;
+            return 0;
+        }
+        m11_pending_wire_current_map_alcove_list(view);
+    }
+    std::memset(view->explored, 0, sizeof view->explored);
+    const int32_t x = world.party.x, y = world.party.y;
+    if (x >= 0 && x < 32 && y >= 0 && y < 32) view->explored[x] |= 1u << y;
+    m11_pending_refresh_carried_loads(view);
+    store_world_hash(view);
+    const int32_t level = stairs.new_map + 1;
+    if (stairs.up) {
+        m11_log_event(view, 11, "T%u: ASCENDED TO LEVEL %d", world.tick, level);
+        m11_set_status(view, "STAIRS", "ASCENDED TO PREVIOUS LEVEL");
+    } else {
+        m11_log_event(view, 11, "T%u: DESCENDED TO LEVEL %d", world.tick, level);
+        m11_set_status(view, "STAIRS", "DESCENDED TO NEXT LEVEL");
+    }
+    char heading[32];
+    std::snprintf(heading, sizeof heading, "LEVEL %d", level);
+    int width = 0, height = 0;
+    if (stairs.new_map < header->map_count) {
+        width = header->maps[stairs.new_map].width;
+        height = header->maps[stairs.new_map].height;
+    }
+    m11_set_inspect_readoutf(view, heading, "MAP %dx%d, ENTERED FROM STAIRS", width, height);
+    if (stairs.new_map < header->map_count &&
+        (!header->map_squares || !header->map_squares[stairs.new_map].bytes))
+        m11_log_event(view, 9, "T%u: WARNING: DEST MAP %d HAS NO TILE DATA", world.tick,
+                      stairs.new_map);
+    store_world_hash(view);
+    return 1;
+}
+
+int m11_apply_tk1_v1_pipeline_tick(M11GameView *view, uint32_t token, const char *name) {
+    if (!view || !view->started) return 0;
+    const int32_t command = TK1_V1_Movement_CommandForGlimmerakMenuCodePc34Compat((int32_t)token);
+    if (command == 0) return 0;
+    if (!TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&view->pipeline, command, 0, 0)) {
+        m11_set_status(view, name, "QUEUE FULL");
+        return 0;
+    }
+    return m11_pending_process_pipeline_tick(view, name);
+}

@@ -1,0 +1,153 @@
+#include "party_panel_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "font_m11.h"
+#include "frame_compositor_m11.h"
+#include "game_view_m11.h"
+#include "golden.h"
+#include "png_image.h"
+#include "test_support.h"
+#include "view_scene.h"
+
+namespace {
+
+const gktest::ViewScene kScene{{"#####", "#...#", "#...#", "#####"}, 2, 2, 0};
+
+// Four living champions with health 50 of 100, full stamina and mana 0 of
+// 10, empty hands and stored portraits, over the synthetic PC graphics and
+// the font of the graphics file.
+void fill_party(M11GameView *v) {
+    ASSERT_EQ(M11_Font_LoadFromGraphicsDat(&v->font, v->asset_loader.stream, v->asset_loader.index), 1);
+    v->font_loaded = 1;
+    v->hall_candidate_ordinal = -1;
+    v->hall_party_index = -1;
+    v->acting_champion = -1;
+    Tk1Party &party = v->world.party;
+    party.champion_count = 4;
+    party.leader = 0;
+    const char *names[4] = {"ALDA    ", "BORIN   ", "CELIA   ", "DORNWALD"};
+    for (int s = 0; s < 4; ++s) {
+        Tk1Champion &c = party.champions[s];
+        c.present = 1;
+        c.identity = s;
+        std::memcpy(c.name, names[s], 8);
+        c.facing = (uint8_t)s;
+        c.portrait_present = 1;
+        for (int i = 0; i < TK1_CHAMPION_PORTRAIT_SIZE; ++i) c.portrait[i] = (uint8_t)(i + s);
+        c.health[0] = 50;
+        c.health[1] = 100;
+        c.stamina[0] = c.stamina[1] = 100;
+        c.mana[0] = 0;
+        c.mana[1] = 10;
+        for (uint16_t &slot : c.slots) slot = 0xFFFF;
+    }
+}
+
+// The title A frame as the compositor will draw it: the party panel, then
+// the icons when the top-row gate leaves them to the compositor.
+int draw_tk1(M11GameView *v, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_party_panel(v, fb, w, h);
+    return 1;
+}
+
+struct ServicesGuard {
+    ServicesGuard() { m11_frame_services()->draw_tk1_frame = draw_tk1; }
+    ~ServicesGuard() { m11_frame_services_reset(); }
+};
+
+std::string reasons_of(const std::string &err) {
+    std::string out;
+    for (size_t at = err.find("reason="); at != std::string::npos; at = err.find("reason=", at + 1))
+        out += err.substr(at + 7, err.find(' ', at) - at - 7) + ";";
+    return out;
+}
+
+uint8_t px(gktest::SceneGameView &v, int x, int y) { return v.frame()[(size_t)y * 320 + x]; }
+
+}  // namespace
+
+TEST(PartyPanel, TopRowGoldenThroughTheFrame) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    ServicesGuard services;
+    v->debug = 1;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_Draw(v.get(), v.frame(), 320, 200), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(reasons_of(err).find("pc34-top-row-presented"), std::string::npos) << err;
+
+    const uint8_t kColour[4] = {7, 11, 8, 14};
+    for (int s = 0; s < 4; ++s) {
+        const int x = 69 * s;
+        EXPECT_EQ(px(v, x + 45, 20), 12) << "status box fill";
+        EXPECT_EQ(px(v, x + 42, 6), 1) << "name area";
+        for (int y = 2; y <= 14; ++y) ASSERT_EQ(px(v, x + 46, y), 12) << s << " health blank row " << y;
+        for (int y = 15; y <= 26; ++y) ASSERT_EQ(px(v, x + 46, y), kColour[s]) << s << " health row " << y;
+        for (int y = 2; y <= 26; ++y) ASSERT_EQ(px(v, x + 60, y), 12) << s << " mana row " << y;
+    }
+    static const auto palette = gktest::tk1_brightest_palette();
+    const gktest::Image rows = gktest::Image::indexed(320, 29, v.frame(), palette.data(), 256);
+    EXPECT_TRUE(gktest::matches_golden("tk1_hud/top-row-four-champions", rows));
+}
+
+TEST(PartyPanel, RejectionsLeaveTheRowCleared) {
+    struct Case {
+        const char *reason;
+        void (*spoil)(gktest::SceneGameView &);
+    };
+    const Case cases[] = {
+        {"pc34-top-row-inventory-handoff-rejected",
+         [](gktest::SceneGameView &v) {
+             v->world.party.champion_count = 0;
+             for (Tk1Champion &c : v->world.party.champions) c.present = 0;
+         }},
+        // The panel material checks the slot boxes' sizes before the
+        // top-row assets do.
+        {"pc34-top-row-panel-material-load-rejected",
+         [](gktest::SceneGameView &v) { v.install(33, 17, 18, std::vector<uint8_t>(17 * 18, 3)); }},
+        {"pc34-top-row-conditional-status-material-rejected",
+         [](gktest::SceneGameView &v) {
+             v->world.magic.fire_shield = 4;
+             v.install(38, 67, 28, std::vector<uint8_t>(67 * 28, 3));
+         }},
+    };
+    for (const Case &c : cases) {
+        gktest::SceneGameView v(kScene);
+        ASSERT_TRUE(v.ok());
+        fill_party(v.get());
+        c.spoil(v);
+        v->debug = 1;
+        std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
+        ::testing::internal::CaptureStderr();
+        m11_draw_party_panel(v.get(), v.frame(), 320, 200);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(reasons_of(err).find(c.reason), std::string::npos) << c.reason << ": " << err;
+        for (int s = 0; s < 4; ++s) {
+            EXPECT_EQ(px(v, 69 * s, 0), 0) << c.reason;
+            EXPECT_EQ(px(v, 69 * s + 66, 28), 0) << c.reason;
+            EXPECT_EQ(px(v, 69 * s + 46 + 14, 26), 0) << c.reason;
+        }
+        EXPECT_EQ(px(v, 319, 28), 0) << c.reason;
+        EXPECT_EQ(px(v, 0, 29), 0xEE) << c.reason << ": nothing below the top row";
+    }
+}
+
+TEST(PartyPanel, GateOffLeavesTheRowToTheOtherPaths) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    v->debug_hud = 1;
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
+    m11_draw_party_panel(v.get(), v.frame(), 320, 200);
+    for (uint8_t b : v.frame_bytes()) ASSERT_EQ(b, 0xEE);
+    m11_draw_party_panel(nullptr, v.frame(), 320, 200);
+    v->debug_hud = 0;
+    m11_draw_party_panel(v.get(), nullptr, 320, 200);
+}

@@ -1,0 +1,260 @@
+// The input-token dispatch on a title A view assembled by hand over the
+// standard fixture (party at (1,1) facing east): pauses, movement, resting,
+// the return request, panels, stairs, title E's pause and the Apple IIGS
+// route.
+#include "game_view_input_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game_view_clocks_m11.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "hand_game_view.h"
+#include "session_timer_m11.h"
+#include "tk1_movement_pipeline.h"
+
+namespace {
+
+using gktest::HandGameView;
+
+bool logged(const M11GameView *view, const char *text) {
+    for (int i = 0; i < M11_GameView_GetMessageLogCount(view); ++i)
+        if (std::strcmp(M11_GameView_GetMessageLogEntry(view, i), text) == 0) return true;
+    return false;
+}
+
+void force_session_pause(M11GameView *view) {
+    SessionTimerRuntime_Init(&view->session_timer, 15);
+    ASSERT_EQ(M11_GameView_TickSessionTimerMs(view, 15u * 60u * 1000u), 2);
+    ASSERT_EQ(view->session_forced_pause, 1);
+}
+
+TEST(GameViewInput, SessionTimerForcedPauseAnswersConfirmAndBackOnly) {
+    struct Case {
+        uint32_t token;
+        int result;
+        const char *message;  // null: the status stays
+    };
+    for (const Case &c : {Case{11, 2, "RETURN TO LAUNCHER"}, Case{9, 2, "RETURN TO LAUNCHER"},
+                          Case{10, 1, "DISMISSED"}, Case{1, 0, nullptr}}) {
+        SCOPED_TRACE(c.token);
+        HandGameView v;
+        force_session_pause(v.get());
+        m11_set_status(v.get(), "X", "Y");
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), c.token), c.result);
+        if (c.message) {
+            EXPECT_STREQ(v->status_title, "TIMER");
+            EXPECT_STREQ(v->status_message, c.message);
+            EXPECT_EQ(v->session_forced_pause, 0);
+            EXPECT_EQ(M11_GameView_IsPaused(v.get()), 0);
+        } else {
+            EXPECT_STREQ(v->status_message, "Y");
+            EXPECT_EQ(v->session_forced_pause, 1);
+            EXPECT_EQ(v->world.party.x, 1);
+        }
+    }
+    // With the focus lost as well, nothing reaches the dialog.
+    HandGameView v;
+    force_session_pause(v.get());
+    M11_GameView_SetPauseReason(v.get(), M11_PAUSE_FOCUS_LOST, 1);
+    for (uint32_t token : {0u, 1u, 9u, 10u, 11u}) {
+        SCOPED_TRACE(token);
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), token), 0);
+    }
+    EXPECT_EQ(v->session_forced_pause, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(nullptr, 1), 0);
+}
+
+TEST(GameViewInput, MovementTokensMoveTurnAndMarkTheArrow) {
+    HandGameView v;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 1);
+    EXPECT_EQ(v->world.party.x, 2);
+    EXPECT_EQ(v->world.party.y, 1);
+    EXPECT_STREQ(v->status_title, "FORWARD");
+    EXPECT_STREQ(v->status_message, "PARTY MOVED");
+    EXPECT_EQ(v->movement_arrow_mask, 4);
+    EXPECT_EQ(v->movement_arrow_countdown, 4);
+
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 8), 1);
+    EXPECT_STREQ(v->status_title, "TURN RIGHT");
+    EXPECT_STREQ(v->status_message, "FACING UPDATED");
+    EXPECT_EQ(v->world.party.direction, 2);
+    EXPECT_EQ(v->movement_arrow_mask, 2);
+
+    HandGameView full;
+    while (TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&full->pipeline, 2, 0, 0)) {
+    }
+    EXPECT_EQ(M11_GameView_HandleInput(full.get(), 1), 0);
+    EXPECT_STREQ(full->status_title, "FORWARD");
+    EXPECT_STREQ(full->status_message, "QUEUE FULL");
+    EXPECT_EQ(full->world.party.x, 1);
+}
+
+TEST(GameViewInput, ArrowFeedbackTable) {
+    struct Case {
+        uint32_t token;
+        int32_t mask;
+    };
+    for (const Case &c : {Case{1, 4}, Case{2, 16}, Case{3, 1}, Case{4, 2}, Case{5, 32}, Case{6, 8},
+                          Case{7, 1}, Case{8, 2}, Case{0, 0}, Case{9, 0}, Case{48, 0}}) {
+        SCOPED_TRACE(c.token);
+        HandGameView v;
+        m11_mark_v1_movement_arrow_visual(v.get(), c.token);
+        EXPECT_EQ(v->movement_arrow_mask, c.mask);
+        EXPECT_EQ(v->movement_arrow_countdown, c.mask ? 4 : 0);
+    }
+}
+
+TEST(GameViewInput, RestingIgnoresMovementWaitsAndWakes) {
+    HandGameView v;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 15), 1);
+    EXPECT_STREQ(v->status_title, "REST");
+    EXPECT_STREQ(v->status_message, "PARTY IS RESTING");
+    EXPECT_STREQ(v->readout_heading, "RESTING");
+    EXPECT_STREQ(v->readout_detail, "HP AND STAMINA RECOVER SLOWLY. PRESS R AGAIN TO WAKE.");
+    EXPECT_TRUE(logged(v.get(), "RESTING"));
+    EXPECT_EQ(v->resting, 1);
+    EXPECT_EQ(v->world.party_resting, 1u);
+
+    const uint32_t tick = v->world.tick;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);
+    EXPECT_EQ(v->world.tick, tick);
+    EXPECT_EQ(v->world.party.x, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 0), 1);
+    EXPECT_EQ(v->world.tick, tick + 1);
+
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 9), 1);
+    EXPECT_TRUE(logged(v.get(), "WOKE UP"));
+    EXPECT_STREQ(v->status_title, "REST");
+    EXPECT_STREQ(v->status_message, "PARTY AWAKE");
+    EXPECT_STREQ(v->readout_heading, "AWAKE");
+    EXPECT_STREQ(v->readout_detail, "REST ENDED. RESUME EXPLORING.");
+    EXPECT_EQ(v->resting, 0);
+    EXPECT_EQ(v->world.party_resting, 0u);
+}
+
+TEST(GameViewInput, ReturnRequestCountsMoreThanAHundredTicksAsUnsaved) {
+    struct Case {
+        uint32_t tick;
+        const char *message;
+    };
+    for (const Case &c : {Case{150, "CONFIRM"}, Case{151, "UNSAVED"}}) {
+        SCOPED_TRACE(c.tick);
+        HandGameView v;
+        v.add_champion(0, "ALDA");
+        v->world.tick = c.tick;
+        v->last_save_tick = 50;
+        v->spell_panel_open = 1;
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 1);
+        EXPECT_STREQ(v->status_title, "RETURN");
+        EXPECT_STREQ(v->status_message, c.message);
+        EXPECT_EQ(v->map_overlay_open, 0);
+        EXPECT_EQ(v->inventory_open, 0);
+        EXPECT_EQ(v->spell_panel_open, 0);
+    }
+}
+
+TEST(GameViewInput, InventoryCursorBackAndStairs) {
+    HandGameView v;
+    v.add_champion(0, "ALDA");
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 29), 1);
+    EXPECT_EQ(v->inventory_open, 1);
+    EXPECT_EQ(v->inventory_cursor, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);  // already at 0
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 2), 1);
+    EXPECT_EQ(v->inventory_cursor, 1);
+    v->inventory_cursor = 20;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 2), 0);
+    EXPECT_EQ(v->inventory_cursor, 20);
+    // The party does not move while the inventory is open.
+    EXPECT_EQ(v->world.party.x, 1);
+    EXPECT_EQ(v->movement_arrow_mask, 0);
+    v->map_overlay_open = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 1);
+    EXPECT_EQ(v->inventory_open, 0);
+    EXPECT_EQ(v->map_overlay_open, 0);
+
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 16), 1);
+    EXPECT_STREQ(v->status_title, "STAIRS");
+    EXPECT_STREQ(v->status_message, "NO STAIRS HERE");
+}
+
+TEST(GameViewInput, LeaderCycleThroughTheToken) {
+    HandGameView v;
+    v.add_champion(0, "ALDA");
+    v.add_champion(1, "BRAM");
+    v.add_champion(2, "CORIN", 0);
+    v->world.party.leader = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 12), 1);
+    EXPECT_EQ(v->world.party.leader, 0);
+    EXPECT_STREQ(v->status_message, "ACTIVE CHAMPION READY");
+    EXPECT_STREQ(v->readout_heading, "ALDA READY");
+}
+
+TEST(GameViewInput, UnusedTokensAndAWipedPartyChangeNothing) {
+    HandGameView v;
+    for (uint32_t token : {13u, 14u, 31u, 42u, 48u, 1000u}) {
+        SCOPED_TRACE(token);
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), token), 0);
+    }
+    v->party_wiped = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);
+    EXPECT_EQ(v->world.party.x, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 2);
+    EXPECT_STREQ(v->status_message, "BACK TO LAUNCHER");
+    v->started = 0;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);
+}
+
+TEST(GameViewInput, TitleEActionTogglesItsOwnPause) {
+    HandGameView v;
+    v->kind = M11_GAME_KIND_ZORVA;
+    v->zorva_game_running = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 11), 1);
+    EXPECT_STREQ(v->status_title, "ZORVA");
+    EXPECT_STREQ(v->status_message, "PAUSED");
+    EXPECT_EQ(v->pause_reasons & M11_PAUSE_ZORVA, M11_PAUSE_ZORVA);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 11), 1);
+    EXPECT_STREQ(v->status_message, "ACTIVE");
+    EXPECT_EQ(v->pause_reasons, 0);
+    // Not while its start-up screen shows.
+    v->zorva.startup_screen = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 11), 0);
+    EXPECT_EQ(v->pause_reasons, 0);
+}
+
+TEST(GameViewInput, IigsBackLeavesAtOnceWithTheInventoryClosed) {
+    HandGameView v;
+    v.add_champion(0, "ALDA");
+    v->tk1_iigs.source = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 2);
+    EXPECT_EQ(v->dialog_overlay_open, 0);
+    // With the inventory open, back closes it instead.
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 29), 1);
+    EXPECT_EQ(v->inventory_open, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 1);
+    EXPECT_EQ(v->inventory_open, 0);
+    // Movement goes through the pipeline under the name "MOVE".
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 1);
+    EXPECT_STREQ(v->status_title, "MOVE");
+    EXPECT_EQ(v->world.party.x, 2);
+}
+
+TEST(GameViewInput, TitleBTakesOnlyItsSpellAndBackTokensThroughTitleA) {
+    HandGameView v;
+    v->kind = M11_GAME_KIND_RQZ;
+    std::strcpy(v->game_id, "rqz");
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);  // no boot profile
+    v->rqz.has_runtime = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);
+    EXPECT_EQ(v->world.party.x, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 1);
+    EXPECT_STREQ(v->status_title, "RETURN");
+    v->rqz_frozen = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The party commands: leader cycling, inventory panels, the acting champion
+// and its action rows, stairs and the hand-over of movement tokens to the
+// movement pipeline, on a title A view assembled by hand over the standard
+// fixture (party at (1,1) facing east).
+#include "party_commands_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "dungeon_builder.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "hand_game_view.h"
+#include "tk1_dungeon_header.h"
+
+namespace {
+
+using FixtureView = gktest::HandGameView;
+
+bool logged(const M11GameView *view, const char *text) {
+    for (int i = 0; i < M11_GameView_GetMessageLogCount(view); ++i)
+        if (std::strcmp(M11_GameView_GetMessageLogEntry(view, i), text) == 0) return true;
+    return false;
+}
+
+TEST(PartyCommands, CyclingSkipsTheDeadAndTheAbsentInTitleAButNotInTitleB) {
+    FixtureView v;
+    v.add_champion(0, "ALDA");
+    v.add_champion(1, "BRAM");
+    v.add_champion(2, "CORIN", 0);
+    v->world.party.leader = 1;
+    EXPECT_EQ(m11_cycle_active_champion(v.get()), 1);
+    EXPECT_EQ(v->world.party.leader, 0);
+    EXPECT_STREQ(v->status_title, "CHAMP");
+    EXPECT_STREQ(v->status_message, "ACTIVE CHAMPION READY");
+    EXPECT_STREQ(v->readout_heading, "ALDA READY");
+    // The new leader looks where the party looks.
+    EXPECT_EQ(v->world.party.champions[0].facing, 1);
+
+    FixtureView b;
+    b->kind = M11_GAME_KIND_RQZ;
+    b.add_champion(0, "ALDA");
+    b.add_champion(1, "BRAM");
+    b.add_champion(2, "CORIN", 0);
+    b->world.party.leader = 1;
+    EXPECT_EQ(m11_cycle_active_champion(b.get()), 1);
+    EXPECT_EQ(b->world.party.leader, 2);
+
+    FixtureView empty;
+    EXPECT_EQ(m11_cycle_active_champion(empty.get()), 0);
+    EXPECT_EQ(m11_cycle_active_champion(nullptr), 0);
+}
+
+TEST(PartyCommands, ToggleChampionInventoryOpensClosesAndReportsNoChampion) {
+    FixtureView v;
+    v.add_champion(0, "ALDA");
+    v->map_overlay_open = 1;
+    ASSERT_EQ(m11_toggle_champion_inventory(v.get(), 0), 1);
+    EXPECT_EQ(v->inventory_open, 1);
+    EXPECT_EQ(v->inventory_cursor, 0);
+    EXPECT_EQ(v->inventory_champion_ordinal, 1);
+    EXPECT_EQ(v->map_overlay_open, 0);
+    // An empty action hand opens on the statistics.
+    EXPECT_EQ(v->statistics_view, 1);
+    EXPECT_STREQ(v->status_message, "CHAMPION READY");
+    EXPECT_STREQ(v->readout_heading, "ALDA INVENTORY");
+    EXPECT_STREQ(v->readout_detail, "TK1 HUD CHAMPION INVENTORY TOGGLE");
+    EXPECT_EQ(m11_inventory_champion_index(v.get()), 0);
+
+    ASSERT_EQ(m11_toggle_champion_inventory(v.get(), 0), 1);
+    EXPECT_EQ(v->inventory_open, 0);
+    EXPECT_EQ(v->inventory_cursor, -1);
+    EXPECT_STREQ(v->status_message, "CLOSED");
+
+    for (int32_t index : {-1, 1, 4}) {
+        SCOPED_TRACE(index);
+        std::strcpy(v->status_message, "");
+        EXPECT_EQ(m11_toggle_champion_inventory(v.get(), index), 1);
+        EXPECT_STREQ(v->status_message, "NO CHAMPION");
+        EXPECT_EQ(v->inventory_open, 0);
+    }
+    // While the eating presentation runs nothing opens.
+    v->mouth.active = 1;
+    EXPECT_EQ(m11_toggle_champion_inventory(v.get(), 0), 0);
+    EXPECT_EQ(M11_GameView_ToggleInventoryPanel(v.get()), 0);
+}
+
+TEST(PartyCommands, InventoryPanelFollowsTheLeaderAndRefusesAPendingMirror) {
+    FixtureView v;
+    v.add_champion(0, "ALDA");
+    v.add_champion(1, "BRAM");
+    v->world.party.leader = 1;
+    EXPECT_EQ(M11_GameView_ToggleInventoryPanel(v.get()), 1);
+    EXPECT_EQ(v->inventory_champion_ordinal, 2);
+    EXPECT_EQ(m11_inventory_champion_index(v.get()), 1);
+    EXPECT_EQ(M11_GameView_ToggleInventoryPanel(v.get()), 0);
+    EXPECT_EQ(v->inventory_champion_ordinal, 0);
+    v->mirror_candidate_pending = 1;
+    EXPECT_EQ(M11_GameView_ToggleInventoryPanel(v.get()), 0);
+    EXPECT_EQ(v->inventory_open, 0);
+    EXPECT_EQ(m11_inventory_champion_index(nullptr), -1);
+}
+
+TEST(PartyCommands, ActingChampionWithAnEmptyHandHasTheEmptyHandSet) {
+    FixtureView v;
+    v.add_champion(0, "ALDA");
+    v.add_champion(1, "BRAM", 0);
+    ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
+    EXPECT_EQ(v->acting_champion, 1);
+    uint8_t rows[3] = {};
+    ASSERT_EQ(M11_GameView_GetActingActionIndices(v.get(), rows), 1);
+    EXPECT_EQ(rows[0], 6);
+    EXPECT_EQ(rows[1], 7);
+    EXPECT_EQ(rows[2], 8);
+    EXPECT_EQ(M11_GameView_GetActingActionIndices(v.get(), nullptr), 0);
+
+    // Refusals leave the acting champion as it was.
+    EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 1), 0);  // dead
+    EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 2), 0);  // not in the party
+    v->action_disabled[0] = 1;
+    EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 0);
+    EXPECT_EQ(v->acting_champion, 1);
+
+    // A disabled champion's row is not performed and the choice is dropped.
+    EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 0), 0);
+    EXPECT_EQ(v->acting_champion, 0);
+
+    // A pending mirror candidate clears the acting champion.
+    v->action_disabled[0] = 0;
+    ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
+    v->mirror_candidate_pending = 1;
+    EXPECT_EQ(M11_GameView_GetActingActionIndices(v.get(), rows), 0);
+    EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 1), 0);
+    EXPECT_EQ(v->acting_champion, 0);
+    EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 0);
+
+    // Out-of-range rows and no acting champion are refused without change.
+    v->mirror_candidate_pending = 0;
+    ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
+    EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 3), 0);
+    EXPECT_EQ(v->acting_champion, 1);
+    M11_GameView_ClearActingChampion(v.get());
+    EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 0), 0);
+}
+
+TEST(PartyCommands, ActionSetTableRowsAreThoseOfTheTitle) {
+    struct Row {
+        int set;
+        uint8_t a, b, c;
+    };
+    for (const Row &r : {Row{0, 255, 255, 255}, Row{1, 27, 43, 35}, Row{2, 6, 7, 8},
+                         Row{5, 13, 255, 255}, Row{24, 42, 30, 255}, Row{25, 0, 0, 0},
+                         Row{36, 4, 255, 255}, Row{41, 1, 12, 255}, Row{43, 6, 11, 255}}) {
+        SCOPED_TRACE(r.set);
+        EXPECT_EQ(M11_ACTION_SET_ACTIONS[r.set][0], r.a);
+        EXPECT_EQ(M11_ACTION_SET_ACTIONS[r.set][1], r.b);
+        EXPECT_EQ(M11_ACTION_SET_ACTIONS[r.set][2], r.c);
+    }
+}
+
+TEST(PartyCommands, StairsMoveThePartyToTheNextLevel) {
+    FixtureView flat;
+    EXPECT_EQ(m11_try_stairs_transition(flat.get()), 0);
+    EXPECT_EQ(flat->world.party.map, 0);
+
+    gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    s.builder.set_square(0, 1, 1, TK1_ELEMENT_STAIRS);
+    FixtureView v(s.builder);
+    v->explored[3] = 0xFF;
+    ASSERT_EQ(m11_try_stairs_transition(v.get()), 1);
+    EXPECT_EQ(v->world.party.map, 1);
+    EXPECT_EQ(v->world.party.x, 1);
+    EXPECT_EQ(v->world.party.y, 1);
+    EXPECT_EQ(v->world.current_map, 1u);
+    EXPECT_STREQ(v->status_title, "STAIRS");
+    EXPECT_STREQ(v->status_message, "DESCENDED TO NEXT LEVEL");
+    EXPECT_STREQ(v->readout_heading, "LEVEL 2");
+    EXPECT_STREQ(v->readout_detail, "MAP 6x5, ENTERED FROM STAIRS");
+    EXPECT_TRUE(logged(v.get(), "DESCENDED TO LEVEL 2"));
+    // Only the arrival square is explored.
+    for (int w = 0; w < M11_EXPLORED_WORDS; ++w) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(v->explored[w], w == 1 ? 1u << 1 : 0u);
+    }
+    EXPECT_NE(v->world_hash, 0u);
+}
+
+TEST(PartyCommands, MovementTokensQueueAndRunOnePipelineTick) {
+    FixtureView v;
+    EXPECT_EQ(m11_apply_tk1_v1_pipeline_tick(v.get(), 9, "ACCEPT"), 0);
+    EXPECT_EQ(m11_apply_tk1_v1_pipeline_tick(v.get(), 1, "FORWARD"), 1);
+    EXPECT_EQ(v->world.party.x, 2);
+    EXPECT_EQ(v->world.party.y, 1);
+    EXPECT_STREQ(v->status_title, "FORWARD");
+    EXPECT_STREQ(v->status_message, "PARTY MOVED");
+
+    // A full queue refuses the command and names it.
+    int queued = 0;
+    while (queued < 64 && TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&v->pipeline, 1, 0, 0))
+        ++queued;
+    ASSERT_LT(queued, 64);
+    EXPECT_EQ(m11_apply_tk1_v1_pipeline_tick(v.get(), 8, "TURN RIGHT"), 0);
+    EXPECT_STREQ(v->status_title, "TURN RIGHT");
+    EXPECT_STREQ(v->status_message, "QUEUE FULL");
+
+    v->started = 0;
+    EXPECT_EQ(m11_apply_tk1_v1_pipeline_tick(v.get(), 1, "FORWARD"), 0);
+}
+
+TEST(PartyCommands, IigsFrontCellGroupTest) {
+    FixtureView v;
+    v->world.party.x = gktest::StandardDungeon::kGroup0X;
+    v->world.party.y = 1;
+    v->world.party.direction = 2;  // the group's square lies south
+    EXPECT_EQ(m11_tk1_iigs_front_cell_has_group(v.get()), 0);  // not the IIGS edition
+    v->tk1_iigs.source = 1;
+    EXPECT_EQ(m11_tk1_iigs_front_cell_has_group(v.get()), 1);
+    v->world.party.direction = 1;
+    EXPECT_EQ(m11_tk1_iigs_front_cell_has_group(v.get()), 0);
+}
+
+}  // namespace
