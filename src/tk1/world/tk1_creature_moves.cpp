@@ -222,6 +222,9 @@ int orch_apply_creature_tick_group_move_f0267_compat(Tk1World *world, const Tk1T
     }
 
     group.direction = static_cast<uint8_t>(apply.direction & 3);
+    // The stored record follows, or a later blow of the group would find the
+    // two records disagreeing and be refused.
+    tk1_world_write_raw_group(t, g);
     ai.words[TK1_AI_WORD_MAP] = apply.target_map;
     ai.words[TK1_AI_WORD_X] = apply.target_x;
     ai.words[TK1_AI_WORD_Y] = apply.target_y;
@@ -295,6 +298,9 @@ int orch_apply_f0205_active_creature_direction_compat(Tk1World *world, Tk1Creatu
     store_memo(*world, memo);
     active->words[TK1_AI_WORD_DIRECTIONS] = view->directions & 0xFF;
     group->direction = static_cast<uint8_t>(view->directions & 3);
+    // Kept in step with the stored record, as the other turns do.
+    const int32_t g = group_index_of(*world, group);
+    if (g >= 0) tk1_world_write_raw_group(world->dungeon_things, g);
     return 1;
 }
 

@@ -118,6 +118,7 @@ TEST(Tk1CreatureMoves, GuardedTurnsOfOneSlotHappenOncePerTick) {
     EXPECT_NE(after_first & 3, 0);
     EXPECT_EQ(sc.active()->words[TK1_AI_WORD_DIRECTIONS], after_first & 0xFF);
     EXPECT_EQ(sc.group().direction, after_first & 3);
+    EXPECT_EQ(w.dungeon_things->raw[TK1_THING_GROUP][sc.g * 16 + 15] & 3, after_first & 3);
     const uint32_t state = w.random_state;
     EXPECT_EQ(orch_apply_f0205_active_creature_direction_compat(&w, sc.active(), &sc.group(),
                                                                 &sc.view, 3, 0, 1),
@@ -534,6 +535,7 @@ TEST(Tk1CreatureMoves, AGroupStepsOneSquareAndComesBackNextTick) {
     EXPECT_TRUE(sc.on(3, 2));
     EXPECT_EQ(w.creature_ai[0].words[TK1_AI_WORD_X], 3);
     EXPECT_EQ(sc.grp().direction, 1);
+    EXPECT_EQ(w.dungeon_things->raw[TK1_THING_GROUP][sc.g * 16 + 15] & 3, 1);
     ASSERT_EQ(result.emission_count, 1);
     EXPECT_EQ(result.emissions[0].kind, TK1_EMIT_CREATURE_MOVED);
     EXPECT_EQ(result.emissions[0].args[2], 3u);
