@@ -4,6 +4,7 @@
 
 #include "tk1_combat_snapshots.h"
 #include "tk1_creature_info.h"
+#include "tk1_creature_moves.h"
 #include "tk1_doors.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
@@ -31,6 +32,8 @@ constexpr int kSquareWalk = 64;
 constexpr int32_t kDoorSound = 2;
 constexpr int32_t kGeneratorSensorType = 6;
 constexpr int32_t kQuiverSlotLimit = 20;
+// A creature tick moves the group the way its active record faces.
+constexpr int32_t kGroupOwnDirection = 4;
 
 // Event kinds.
 enum : int32_t {
@@ -82,8 +85,8 @@ bool pc_layout(const Tk1World *w) { return w->dungeon_things && w->dungeon_thing
 
 // A kind the world core has no handler for yet. The event has been taken off
 // the timeline like any other; nothing is done for it and nothing is
-// reported as done. Kinds: creature-group ticks (1), deferred group moves
-// (17, 18) and creature reactions (19).
+// reported as done: creature reactions (19), whose rules the world core does
+// not offer yet.
 void not_handled_yet(Tk1World *, const Tk1TimelineEvent &, Tk1TickResult *) {}
 
 // Before each event: every projectile thing's remembered timeline position
@@ -679,7 +682,12 @@ void cooldown(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
 
 void handle(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     switch (e.kind) {
-    case kGroupTick: not_handled_yet(w, e, result); return;
+    case kGroupTick:
+        // A reaction code handed over as a kind-1 event does nothing: the
+        // reaction rules act on kind 19 only.
+        if (e.w8 >= TK1_REACTION_CODE_FIRST && e.w8 <= TK1_REACTION_CODE_LAST) return;
+        orch_apply_creature_tick_group_move_f0267_compat(w, &e, result, kGroupOwnDirection);
+        return;
     case kDoorStep: door_step(w, e, result); return;
     case kProjectileMove: projectile_move(w, e, result); return;
     case kExplosionStep: explosion_step(w, e, result); return;
@@ -706,7 +714,7 @@ void handle(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     case kFluxcageEnd: fluxcage_end(w, e); return;
     case kSound: sound(e, result); return;
     case kDeferredMove:
-    case kDeferredMoveOther: not_handled_yet(w, e, result); return;
+    case kDeferredMoveOther: orch_handle_deferred_group_move_event_compat(w, &e, result); return;
     case kCreatureReaction: not_handled_yet(w, e, result); return;
     case kCooldown: cooldown(w, e, result); return;
     default: return;  // kinds 8, 16, 20, 21 and unknown ones are dropped
