@@ -68,3 +68,25 @@ int TK1_V1_F0330_ScheduleEnableChampionActionPc34Compat(Tk1World *world, int32_t
 void m11_refill_ready_hand_after_shoot(M11GameView *view, int32_t champion);
 // Removes champion 0-3's poison events and sets its poison to 0.
 void m11_unpoison_champion_f0323(M11GameView *view, int32_t champion);
+
+// One world tick that carries a command: 16 a melee strike of `champion`
+// (the leader when negative) with `action`, 0 a plain wait, any other a
+// movement command. Presents the emissions, runs the creatures and marks
+// the explored square; the status title is `verb`. 1 when the tick ran; 0
+// when no game runs or the world refused the tick ("TICK REJECTED").
+int m11_apply_tick_with_attack_action(M11GameView *view, int32_t command, const char *verb,
+                                      int32_t action, int32_t champion);
+// 1 when the last strike met a closed door: among the timeline events from
+// index `first_new_event` on, the door events the strike scheduled. The door
+// result byte (when above 0) goes to `door_result`.
+int m11_last_attack_tick_performed_closed_door_f0407(M11GameView *view, int32_t action,
+                                                     uint32_t first_new_event,
+                                                     int32_t *door_result);
+// A non-melee action of champion 0-3 started directly (the champion becomes
+// the leader); the action's result, 0 when refused.
+int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champion,
+                                              int32_t action);
+
+// Title B: its runtime is not built yet, so these do nothing (0).
+void m11_write_rqz_runtime_champion_vitals(M11GameView *view, int32_t champion);
+int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t action);

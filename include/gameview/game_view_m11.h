@@ -12,6 +12,8 @@
 // builds its world there; titles B to E have no runtime in the view yet and
 // their starts fail cleanly. Input, ticks and saves are here, answering as a
 // view without a title runtime does where theirs is not built yet.
+// A tick runs title A's world (idle_tick_m11.cpp); titles B to E only step
+// the host's own countdowns.
 #pragma once
 #include <cstdint>
 
@@ -281,6 +283,13 @@ struct M11GameViewTk2Startup {
     // Set for --boot-probe runs; the Macintosh movie presenter and the
     // boot-probe frame stepper read it.
     int32_t boot_probe_mode;
+    // The start-up screens' idle state: two movies that hold the screens,
+    // the player's request to leave them, and a wait with its countdown.
+    int32_t movie_hold[2];
+    int32_t exit_requested;
+    int32_t waiting;
+    int32_t wait_countdown;
+    int32_t startup_finished;
 };
 
 enum : int32_t { M11_TK2_EDITION_MACINTOSH = 4 };
@@ -609,6 +618,8 @@ struct M11GameView {
     int32_t rqz_fmtowns_level_palettes_loaded;
     uint8_t rqz_fmtowns_level_palettes[6][48];
     int32_t rqz_fmtowns_utility_mode;
+    int32_t rqz_fmtowns_caret_phase;
+    uint8_t rqz_fmtowns_caret_countdown;
     // Title C: whether the last rendered frame was presented.
     int32_t tk2_frame_presented;
     // Title D: the data-track capture it needs is missing.
@@ -683,8 +694,15 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
 // launch. Tokens: game_view_input_m11.h; pointer and touch:
 // pointer_dispatch_m11.h.
 
-// One game tick of the running title; 1 when it changed the game.
+// One game tick of the running title: 0 nothing advanced (no game, paused,
+// an overlay holds the game, or a title refused its tick), 1 advanced and a
+// redraw is due, 2 title C leaves its start-up screens (the host loop treats
+// every value but 1 as no redraw).
 int M11_GameView_AdvanceIdleTick(M11GameView *view);
+// 1 when title A's classic screen hides the host's map overlay (title A as
+// "tk1", no debug HUD, no vertical slice, presentation mode not 3, classic
+// chrome not switched off).
+int m11_tk1_v1_blocks_host_map_overlay(const M11GameView *view);
 
 // Quick save and load: 1 when written (restored).
 int M11_GameView_QuickSave(M11GameView *view);

@@ -3,15 +3,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "creature_behaviour_m11.h"
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
 #include "gk_po.h"
 #include "inventory_clicks_m11.h"
+#include "non_melee_actions_m11.h"
+#include "ornament_cache_m11.h"
+#include "party_death_m11.h"
+#include "pipeline_tick_m11.h"
+#include "spell_panel_m11.h"
+#include "tick_emissions_m11.h"
 #include "tk1_action_tables.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_texts.h"
 #include "tk1_experience_awards.h"
 #include "tk1_launch_plans.h"
+#include "tk1_melee.h"
+#include "tk1_tick.h"
 #include "tk1_timeline.h"
+#include "view_queries_m11.h"
 
 namespace {
 
@@ -270,4 +281,216 @@ void m11_unpoison_champion_f0323(M11GameView *view, int32_t champion) {
     }
     view->world.lifecycle.slots[champion].poison_count = 0;
     view->world.party.champions[champion].poison = 0;
+}
+
+namespace {
+
+constexpr int32_t kAttackCommand = 16;
+constexpr int kStrikeSound = 13;
+
+// The name a status or log line gives a champion record, "EMPTY" when blank.
+void record_name(const Tk1Champion &c, char *out, size_t size) {
+    char name[TK1_CHAMPION_NAME_SIZE + 1];
+    std::memcpy(name, c.name, TK1_CHAMPION_NAME_SIZE);
+    name[TK1_CHAMPION_NAME_SIZE] = '\0';
+    m11_format_champion_name(name, out, size);
+}
+
+// What follows every host-driven world tick: the creatures, the view
+// animation, the party's death and the explored square.
+void after_world_tick(M11GameView *view, int32_t map_before) {
+    m11_process_creature_ticks(view);
+    M11_GameView_TickAnimation(view);
+    m11_check_party_death(view);
+    m11_mark_party_square_explored(view, map_before);
+}
+
+}  // namespace
+
+int m11_apply_tick_with_attack_action(M11GameView *view, int32_t command, const char *verb,
+                                      int32_t action, int32_t champion) {
+    if (!view || !view->started) return 0;
+    Tk1World &world = view->world;
+    const char *title = verb ? verb : "";
+    const Tk1Party before = world.party;
+    const uint32_t tick_before = world.tick;
+    const uint64_t hash_before = view->world_hash;
+    Tk1TickInput input{};
+    input.tick = world.tick;
+    input.command = static_cast<uint8_t>(command);
+    const uint32_t saved_flag = world.attack_target_hint_flag;
+    const int32_t saved_value = world.attack_target_hint_value;
+    if (command == kAttackCommand) {
+        if (champion < 0) champion = world.party.leader;
+        Tk1V1MeleeActionTickInput strike{champion, action, 0, 0};
+        if (champion >= 0 && champion <= 3) {
+            strike.present = world.party.champions[champion].present;
+            strike.direction = world.party.champions[champion].facing;
+        }
+        Tk1V1MeleeActionTickPlan plan{};
+        input.arg1 = static_cast<uint8_t>(champion);
+        input.arg2 = 255;
+        input.arg3 = 255;
+        if (tk1_v1_melee_action_tick_plan_f0402_pc34(&strike, &plan) && plan.ok &&
+            plan.has_command) {
+            input.command = static_cast<uint8_t>(plan.command);
+            input.arg1 = static_cast<uint8_t>(plan.champion);
+            input.arg2 = static_cast<uint8_t>(plan.target_group);
+            input.arg_word = plan.command_word;
+        }
+        // Nobody attacks in another's place, except the mirror candidate
+        // being tried out in a party slot.
+        const int32_t slot = view->hall_party_index;
+        const bool preview = view->mirror_candidate_pending && slot >= 0 && slot <= 3;
+        world.attack_target_hint_flag = preview ? 1 : 0;
+        world.attack_target_hint_value = preview ? slot : -1;
+    }
+    view->last_tick_result = Tk1TickResult{};
+    TK1_V1_MovementPipeline_DecrementCooldownsPc34Compat(&view->pipeline);
+    const int ran = F0884_ORCH_AdvanceOneTick_Compat(&world, &input, &view->last_tick_result);
+    if (command == kAttackCommand) {
+        world.attack_target_hint_flag = saved_flag;
+        world.attack_target_hint_value = saved_value;
+    }
+    if (ran == 0) {
+        m11_set_status(view, title, "TICK REJECTED");
+        return 0;
+    }
+    view->world_hash = view->last_tick_result.world_hash_after;
+    ++view->world_hash_count;
+    M11_GameView_ProcessTickEmissions(view);
+
+    if (command == kAttackCommand) {
+        m11_audio_emit_source_sound_with_volume(view, kStrikeSound, 3, 0);
+        after_world_tick(view, before.map);
+        char name[32] = "LEADER";
+        if (champion >= 0 && champion <= 3 && before.champions[champion].present) {
+            record_name(before.champions[champion], name, sizeof name);
+        } else {
+            const int32_t leader = world.party.leader;
+            if (leader >= 0 && leader <= 3 && world.party.champions[leader].present)
+                record_name(world.party.champions[leader], name, sizeof name);
+        }
+        int32_t roll = 0;
+        for (int32_t i = 0; i < view->last_tick_result.emission_count; ++i) {
+            const Tk1TickEmission &e = view->last_tick_result.emissions[i];
+            if (e.kind == TK1_EMIT_ATTACK_OUTCOME) {
+                roll = static_cast<int32_t>(e.args[2]);
+                break;
+            }
+        }
+        m11_set_status(view, title, "STRIKE COMMITTED");
+        m11_format_presented_text(view, view->readout_heading, sizeof view->readout_heading,
+                                  "%s ATTACKS", name);
+        m11_format_presented_text(view, view->readout_detail, sizeof view->readout_detail,
+                                  "FRONT CONTACT, ROLL %d, TICK %u", roll, world.tick);
+    } else {
+        after_world_tick(view, before.map);
+        const Tk1Party &party = world.party;
+        if (command == 5 || command == 6) {
+            m11_set_status(view, title,
+                           party.direction == before.direction ? "TURN IGNORED" : "FACING UPDATED");
+        } else if (command == 0) {
+            const bool held = world.tick == tick_before && view->world_hash == hash_before;
+            m11_set_status(view, title, held ? "IDLE TICK HELD" : "IDLE TICK ADVANCED");
+        } else if (party.map == before.map) {
+            const bool stayed = party.x == before.x && party.y == before.y;
+            m11_set_status(view, title, stayed ? "MOVEMENT BLOCKED" : "PARTY MOVED");
+        }
+    }
+    m11_tk1_refresh_carried_loads(view);
+    m11_decrement_action_disabled_ticks(view);
+    TK1_V1_VBlankTiming_ResetForNewTick(&view->tk1_vblank);
+    return 1;
+}
+
+int m11_last_attack_tick_performed_closed_door_f0407(M11GameView *view, int32_t action,
+                                                     uint32_t first_new_event,
+                                                     int32_t *door_result) {
+    if (!view) return 0;
+    const Tk1Timeline &timeline = view->world.timeline;
+    int32_t door_event = 0;
+    int32_t strike_event = 0;
+    for (uint32_t i = first_new_event; i < timeline.count && i < kTk1TimelineCapacity; ++i) {
+        const Tk1TimelineEvent &e = timeline.events[i];
+        if (e.kind == 10) door_event = 1;
+        if (e.kind == 15 && e.w5 == 0 && e.w6 == 4 && e.w7 == 0 && e.w8 == 20 && e.w9 == 0 &&
+            e.w10 == 70)
+            strike_event = 1;
+    }
+    const Tk1V1ClosedDoorMeleeInput input{action, door_event, strike_event};
+    Tk1V1ClosedDoorMeleePlan plan{};
+    if (!tk1_v1_action_closed_door_melee_plan_f0407_pc34(&input, &plan) || !plan.ok ||
+        !plan.door_hit)
+        return 0;
+    if (door_result && plan.hit_value > 0) *door_result = plan.hit_value;
+    return 1;
+}
+
+int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champion,
+                                              int32_t action) {
+    if (!view || !view->started || view->mirror_candidate_pending) return 0;
+    Tk1Champion *c = living_champion(view, champion);
+    if (!c || view->action_disabled_ticks[champion] != 0 || action < 0 || action > kLastAction)
+        return 0;
+    Tk1V1ActionDirectDispatchPlan dispatch{};
+    if (!tk1_v1_action_direct_dispatch_plan_f0407_pc34(&action, &dispatch) || !dispatch.ok ||
+        !dispatch.dispatch_directly)
+        return 0;
+    Tk1World &world = view->world;
+    char name[16];
+    record_name(*c, name, sizeof name);
+    const char *shown = m11_action_name_for_state(view, action);
+    if (shown[0]) m11_log_event(view, 4, "T%u: %s: %s", world.tick, name, shown);
+    view->acting_champion = champion + 1;
+    world.party.leader = champion;
+    Tk1V1ActionBeginPlan begin{};
+    if (!m11_apply_action_begin_plan_f0407(view, champion, action, &begin)) {
+        view->acting_champion = 0;
+        return 0;
+    }
+    m11_write_rqz_runtime_champion_vitals(view, champion);
+    const int result = m11_perform_non_melee_action(view, champion, action, name);
+    m11_write_rqz_runtime_champion_vitals(view, champion);
+    if (!view->endgame.active) {
+        const int32_t map_before = world.party.map;
+        Tk1TickInput input{};
+        input.tick = world.tick;
+        view->last_tick_result = Tk1TickResult{};
+        if (F0884_ORCH_AdvanceOneTick_Compat(&world, &input, &view->last_tick_result) != 0) {
+            view->world_hash = view->last_tick_result.world_hash_after;
+            ++view->world_hash_count;
+            M11_GameView_ProcessTickEmissions(view);
+            after_world_tick(view, map_before);
+            m11_decrement_action_disabled_ticks(view);
+            TK1_V1_VBlankTiming_ResetForNewTick(&view->tk1_vblank);
+        }
+    }
+    int32_t hit_outcome = 0;
+    if (dispatch.is_parry) {
+        const Tk1V1MeleeOutcomeInput outcome_input{action, begin.disabled_ticks, 0, -1, 0, 0, 1};
+        Tk1V1MeleeOutcomePlan outcome{};
+        if (tk1_v1_melee_runtime_outcome_plan_f0407_f0231_pc34(&outcome_input, &outcome) &&
+            outcome.ok)
+            hit_outcome = outcome.halving;
+    }
+    int32_t experience = 0;
+    m11_apply_action_completion_plan_f0407(view, champion, action, result ? 1 : 0, 0, hit_outcome,
+                                           begin.stamina_cost, begin.experience, &experience,
+                                           begin.disabled_ticks);
+    m11_award_action_xp_f0407(view, champion, action, experience);
+    view->acting_champion = 0;
+    return result;
+}
+
+void m11_write_rqz_runtime_champion_vitals(M11GameView *view, int32_t champion) {
+    (void)view;
+    (void)champion;
+}
+
+int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t action) {
+    (void)view;
+    (void)champion;
+    (void)action;
+    return 0;
 }

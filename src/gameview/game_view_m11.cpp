@@ -213,21 +213,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
 }
 
 
-// A tick of a view without a title runtime only counts: the running title's
-// counter advances and nothing changes that would need drawing.
-int M11_GameView_AdvanceIdleTick(M11GameView *view) {
-    if (!view || !view->started) return 0;
-    switch (view->kind) {
-    case M11_GAME_KIND_ZORVA: ++view->zorva_frame; break;
-    case M11_GAME_KIND_VESKAR: ++view->veskar_tick; break;
-    case M11_GAME_KIND_RQZ:
-    case M11_GAME_KIND_RQZ_HINT_ORACLE: ++view->rqz.frame_counter; break;
-    case M11_GAME_KIND_TK2: ++view->tk2.frame_counter; break;
-    default: ++view->world.tick; break;
-    }
-    return 0;
-}
-
 int M11_GameView_QuickSave(M11GameView *view) {
     (void)view;
     return 0;
@@ -236,25 +221,6 @@ int M11_GameView_QuickSave(M11GameView *view) {
 int M11_GameView_QuickLoad(M11GameView *view) {
     (void)view;
     return 0;
-}
-
-// Without title A's world there is no source tick to wait for: nothing
-// consumes one and the gate is always open.
-int M11_GameView_InputConsumesTk1V1SourceTick(const M11GameView *view, uint32_t token) {
-    (void)view;
-    (void)token;
-    return 0;
-}
-
-int M11_GameView_Tk1V1SourceTickReadyForInput(const M11GameView *view) {
-    (void)view;
-    return 1;
-}
-
-int M11_GameView_Tk1V1FreshMotionClosesInputWait(const M11GameView *view, uint32_t token) {
-    (void)view;
-    (void)token;
-    return 1;
 }
 
 int M11_GameView_GetStartupTraceReceipt(const M11GameView *view, M11GameViewTraceReceipt *out) {

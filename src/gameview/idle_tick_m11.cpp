@@ -1,0 +1,102 @@
+// One game tick of whichever title runs: the host's own countdowns first
+// (title B's FM Towns caret, the mouth animation, the endgame), then the
+// title's runtime, or title A's movement pipeline and world.
+#include <cstring>
+
+#include "action_cycle_m11.h"
+#include "game_view_clocks_m11.h"
+#include "game_view_m11.h"
+#include "use_items_m11.h"
+#include "pipeline_tick_m11.h"
+#include "platform_core.h"
+#include "tick_emissions_m11.h"
+
+namespace {
+
+constexpr uint8_t kCaretTicks = 30;
+
+bool env_exactly(const char *name, const char *value) {
+    const char *v = PLAT_getenv(name);
+    return v && std::strcmp(v, value) == 0;
+}
+
+// Title B's FM Towns utility: only its text caret blinks.
+int utility_caret_tick(M11GameView *view) {
+    if (!M11_GameView_RqzFmtownsUtilityTextInputActive(view)) return 0;
+    if (view->rqz_fmtowns_caret_countdown != 0) --view->rqz_fmtowns_caret_countdown;
+    if (view->rqz_fmtowns_caret_countdown != 0) return 0;
+    view->rqz_fmtowns_caret_phase = !view->rqz_fmtowns_caret_phase;
+    view->rqz_fmtowns_caret_countdown = kCaretTicks;
+    return 1;
+}
+
+// Title C's start-up screens as far as the host keeps them.
+int tk2_startup_tick(M11GameView *view) {
+    M11GameViewTk2Startup &s = view->tk2;
+    if (s.movie_hold[0] || s.movie_hold[1]) return 1;
+    if (s.exit_requested) return 2;
+    if (s.waiting) {
+        if (s.wait_countdown > 0) --s.wait_countdown;
+        if (s.wait_countdown == 0) s.waiting = 0;
+        return 1;
+    }
+    if (s.startup_finished) return 1;
+    // Title C's start-up runtime is not built: its screens do not advance.
+    return s.start_menu ? 1 : 0;
+}
+
+}  // namespace
+
+int m11_tk1_v1_blocks_host_map_overlay(const M11GameView *view) {
+    if (!view || view->kind > M11_GAME_KIND_TK1_DUNGEON_FILE) return 0;
+    if (std::strcmp(view->game_id, "tk1") != 0 || view->debug_hud) return 0;
+    const char *slice = PLAT_getenv("GLIMMERAK_V2_VERTICAL_SLICE");
+    if (slice && slice[0] && std::strcmp(slice, "0") != 0) return 0;
+    if (view->presentation_mode == 3) return 0;
+    return env_exactly("GLIMMERAK_V1_CHROME", "0") ? 0 : 1;
+}
+
+int M11_GameView_AdvanceIdleTick(M11GameView *view) {
+    if (!view || !view->started || view->pause_reasons != 0) return 0;
+    if (view->tk1_iigs.source) {
+        if (view->champion_candidate_panel || view->mouth.active) return 0;
+        m11_process_tk1_v1_pipeline_tick(view, "WAIT");
+        return 1;
+    }
+    if (view->mouth.active) return 0;
+    if (m11_tk1_v1_blocks_host_map_overlay(view)) view->map_overlay_open = 0;
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz_fmtowns_utility_mode)
+        return utility_caret_tick(view);
+
+    const int animation = m11_tick_v1_mouth_animation(view);
+    if (view->kind == M11_GAME_KIND_RQZ && view->endgame.active &&
+        m11_rqz_activate_fmtowns_ending(view))
+        return 1;
+
+    // The PC 3.4 edition counts its endgame on the 70 Hz wall clock instead.
+    const bool tk1 = std::strcmp(view->game_id, "tk1") == 0;
+    if (!tk1 || !view->tk1_vblank.pc_timer_mode) {
+        if (view->endgame.active) return m11_tk1_endgame_countdown_step(view) ? 1 : animation;
+    } else if (view->endgame.active) {
+        return animation;
+    }
+
+    if (view->dialog_overlay_open || view->map_overlay_open) return animation;
+    if (view->mirror_candidate_pending && view->kind > M11_GAME_KIND_TK1_DUNGEON_FILE)
+        return animation;
+
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA:
+    case M11_GAME_KIND_VESKAR:
+    case M11_GAME_KIND_RQZ:
+        // Their runtimes are not built: nothing of theirs advances.
+        return animation;
+    case M11_GAME_KIND_TK2:
+        if (view->tk2.startup_screens_active) return tk2_startup_tick(view);
+        return animation;
+    default: break;
+    }
+    if (tk1 && view->pipeline.input_queue.count > 0)
+        return m11_process_tk1_v1_pipeline_tick(view, "MOVE QUEUE");
+    return m11_apply_tick_with_attack_action(view, 0, "WAIT", -1, -1) ? 1 : animation;
+}

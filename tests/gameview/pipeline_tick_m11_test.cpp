@@ -1,0 +1,242 @@
+// Title A's movement pipeline tick, the needs it carries, the idle tick that
+// drives it and the run loop's input-wait predicates, on a view over the
+// standard fixture (party at (1,1) facing east).
+#include "pipeline_tick_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "action_cycle_m11.h"
+#include "game_view_status_m11.h"
+#include "hand_game_view.h"
+#include "test_support.h"
+#include "tk1_movement_pipeline.h"
+
+namespace {
+
+enum Command { kTurnLeft = 1, kTurnRight = 2, kForward = 3 };
+
+class PipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tv.tw.ok()); }
+    M11GameView &v() { return *tv.get(); }
+    const Tk1Party &party() { return v().world.party; }
+
+    int step(int32_t command, const char *action) {
+        EXPECT_EQ(TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&v().pipeline, command, 0, 0), 1);
+        return m11_process_tk1_v1_pipeline_tick(&v(), action);
+    }
+    bool explored(int x, int y) { return (v().explored[x] >> y) & 1u; }
+    int explored_count() {
+        int n = 0;
+        for (uint32_t word : v().explored) n += __builtin_popcount(word);
+        return n;
+    }
+    void status_is(const char *title, const char *message) {
+        EXPECT_STREQ(v().status_title, title);
+        EXPECT_STREQ(v().status_message, message);
+    }
+    gktest::HandGameView tv;
+};
+
+TEST_F(PipelineTest, ForwardTurnAndTheWall) {
+    ASSERT_EQ(step(kForward, "FORWARD"), 1);
+    EXPECT_EQ(party().x, 2);
+    EXPECT_EQ(party().y, 1);
+    status_is("FORWARD", "PARTY MOVED");
+    EXPECT_TRUE(explored(2, 1));
+    EXPECT_EQ(v().last_party_move_tick, v().world.tick);
+    EXPECT_EQ(v().world.tick, 1u);
+
+    // Back to (1,1) by hand, then face north towards the wall at (1,0).
+    v().world.party.x = 1;
+    v().pipeline = Tk1V1MovementPipeline{};
+    step(kTurnLeft, "TURN LEFT");
+    EXPECT_EQ(party().direction, 0);
+    status_is("TURN LEFT", "FACING UPDATED");
+
+    const uint32_t plays = v().host_sound_plays;
+    step(kForward, "FORWARD");
+    EXPECT_EQ(party().x, 1);
+    EXPECT_EQ(party().y, 1);
+    status_is("FORWARD", "MOVEMENT BLOCKED");
+    EXPECT_EQ(v().host_sound_plays, plays + 1);
+    EXPECT_EQ(v().last_host_sound_index, 0);
+    EXPECT_EQ(v().last_host_sound_volume, 3);
+}
+
+TEST_F(PipelineTest, AQueueDrainedByIdleTicksFallsThroughThePit) {
+    for (int32_t command : {kTurnRight, kForward, kForward})
+        ASSERT_EQ(TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&v().pipeline, command, 0, 0), 1);
+    std::string title_before, message_before;
+    for (int i = 0; i < 100 && v().pipeline.input_queue.count > 0; ++i) {
+        title_before = v().status_title;
+        message_before = v().status_message;
+        M11_GameView_AdvanceIdleTick(&v());
+        if (party().map == 0) EXPECT_STREQ(v().status_title, "MOVE QUEUE");
+    }
+    ASSERT_EQ(v().pipeline.input_queue.count, 0u);
+    EXPECT_EQ(party().map, 1);
+    EXPECT_EQ(party().x, 1);
+    EXPECT_EQ(party().y, 3);
+    EXPECT_EQ(v().world.current_map, 1u);
+    // The tick that changed the map says nothing of the movement.
+    EXPECT_EQ(v().status_title, title_before);
+    EXPECT_EQ(v().status_message, message_before);
+    EXPECT_TRUE(explored(1, 3));
+    EXPECT_EQ(explored_count(), 1);
+}
+
+TEST_F(PipelineTest, AnEmptyQueueWaitsAndAPauseHoldsEverything) {
+    const int logged = M11_GameView_GetMessageLogCount(&v());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(M11_GameView_AdvanceIdleTick(&v()), 1);
+    EXPECT_EQ(v().world.tick, 5u);
+    status_is("WAIT", "IDLE TICK ADVANCED");
+    EXPECT_EQ(M11_GameView_GetMessageLogCount(&v()), logged);
+
+    for (int32_t bit : {M11_PAUSE_SESSION_TIMER, M11_PAUSE_FOCUS_LOST, M11_PAUSE_ZORVA}) {
+        v().pause_reasons = bit;
+        v().mouth.active = 0;
+        const uint64_t hash = v().world_hash;
+        EXPECT_EQ(M11_GameView_AdvanceIdleTick(&v()), 0);
+        EXPECT_EQ(v().world.tick, 5u);
+        EXPECT_EQ(v().world_hash, hash);
+    }
+}
+
+TEST_F(PipelineTest, NeedsFollowTheCheatSwitchesOfTheSettingsFile) {
+    gktest::TempDir dir;
+    const std::string with = dir.file("with.toml");
+    const std::string without = dir.file("without.toml");
+    ASSERT_TRUE(gktest::write_file(with, "game_0_cheats_enabled = 1\ngame_0_god_mode = 1\n"));
+    ASSERT_TRUE(gktest::write_file(without, "game_0_god_mode = 1\n"));
+    struct Case {
+        const std::string *settings;
+        int resting;
+        uint32_t due;  // the tick of the first needs round
+        bool full;
+    };
+    const Case cases[] = {{&with, 0, 64, true}, {&without, 0, 64, false}, {&with, 1, 16, true}};
+    for (const Case &c : cases) {
+        gktest::HandGameView view;
+        ASSERT_TRUE(view.tw.ok());
+        gktest::ScopedEnv env("GLIMMERAK_CONFIG_PATH", c.settings->c_str());
+        view.add_champion(0, "HALDOR", 20);  // health 20 of 60
+        Tk1Champion &ch = view->world.party.champions[0];
+        ch.stamina[0] = ch.stamina[1] = 60;
+        (*view.get()).world.party_resting = c.resting;
+        while ((*view.get()).world.tick + 1 < c.due)
+            m11_process_tk1_v1_pipeline_tick(&(*view.get()), "WAIT");
+        EXPECT_EQ(ch.health[0], 20) << "before tick " << c.due;
+        m11_process_tk1_v1_pipeline_tick(&(*view.get()), "WAIT");
+        EXPECT_EQ((*view.get()).world.tick, c.due);
+        if (c.full)
+            EXPECT_EQ(ch.health[0], 60) << *c.settings;
+        else
+            EXPECT_LT(ch.health[0], 60) << *c.settings;
+        // The file is read once, not on every tick.
+        EXPECT_LE((*view.get()).play_settings_loads, 2u);
+    }
+}
+
+TEST_F(PipelineTest, InputWaitPredicates) {
+    v().kind = M11_GAME_KIND_TK1;
+    EXPECT_EQ(M11_GameView_InputConsumesTk1V1SourceTick(&v(), 1), 1);
+    EXPECT_EQ(M11_GameView_InputConsumesTk1V1SourceTick(&v(), 9), 0);
+    std::snprintf(v().game_id, sizeof v().game_id, "%s", "rqz");
+    EXPECT_EQ(M11_GameView_InputConsumesTk1V1SourceTick(&v(), 1), 0);
+    std::snprintf(v().game_id, sizeof v().game_id, "%s", "tk1");
+
+    const Tk1Party party_before = party();
+    const Tk1V1MovementPipeline pipeline_before = v().pipeline;
+    EXPECT_EQ(M11_GameView_Tk1V1FreshMotionClosesInputWait(&v(), 1), 1);  // to (2,1)
+    EXPECT_EQ(std::memcmp(&party_before, &party(), sizeof party_before), 0);
+    EXPECT_EQ(std::memcmp(&pipeline_before, &v().pipeline, sizeof pipeline_before), 0);
+    v().world.party.direction = 0;
+    EXPECT_EQ(M11_GameView_Tk1V1FreshMotionClosesInputWait(&v(), 1), 0);  // into the wall
+    EXPECT_EQ(M11_GameView_Tk1V1FreshMotionClosesInputWait(&v(), 7), 0);  // a turn
+
+    EXPECT_EQ(M11_GameView_Tk1V1SourceTickReadyForInput(&v()), 0);
+    v().tk1_vblank.ready = 1;
+    EXPECT_EQ(M11_GameView_Tk1V1SourceTickReadyForInput(&v()), 1);
+    EXPECT_EQ(M11_GameView_Tk1V1SourceTickReadyForInput(nullptr), 0);
+}
+
+TEST_F(PipelineTest, EndgameCountdownsHoldTheWorld) {
+    M11Endgame &e = v().endgame;
+    e.active = 1;
+    e.queue[0].hold = 780;
+    e.filled = 1;
+    e.queued = 1;
+    // Another game id counts down here, one step a tick.
+    std::snprintf(v().game_id, sizeof v().game_id, "%s", "fixture");
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(&v()), 1);
+    EXPECT_EQ(e.hold, 780);
+    EXPECT_EQ(e.queued, 0);
+    for (int i = 0; i < 779; ++i) M11_GameView_AdvanceIdleTick(&v());
+    EXPECT_EQ(e.hold, 1);
+    M11_GameView_AdvanceIdleTick(&v());
+    EXPECT_EQ(e.hold, 0);
+    EXPECT_EQ(v().world.tick, 0u);
+
+    // "tk1" on the PC timer counts on the wall clock: the tick does nothing.
+    std::snprintf(v().game_id, sizeof v().game_id, "%s", "tk1");
+    v().tk1_vblank.pc_timer_mode = 1;
+    e.hold = 5;
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(&v()), 0);
+    EXPECT_EQ(e.hold, 5);
+    EXPECT_EQ(v().world.tick, 0u);
+}
+
+TEST_F(PipelineTest, AttackTickWithoutChampionNamesTheLeader) {
+    ASSERT_EQ(m11_apply_tick_with_attack_action(&v(), 16, "ATTACK", -1, -1), 1);
+    status_is("ATTACK", "STRIKE COMMITTED");
+    EXPECT_STREQ(v().readout_heading, "LEADER ATTACKS");
+    EXPECT_EQ(v().world.tick, 1u);
+    v().started = 0;
+    EXPECT_EQ(m11_apply_tick_with_attack_action(&v(), 0, "WAIT", -1, -1), 0);
+}
+
+TEST(IdleTick, TitleCLeavesItsStartUpScreensWithTwo) {
+    auto view = std::make_unique<M11GameView>();
+    M11_GameView_Init(view.get());
+    view->started = 1;
+    view->kind = M11_GAME_KIND_TK2;
+    view->tk2.startup_screens_active = 1;
+    view->tk2.exit_requested = 1;
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 2);
+    view->tk2.exit_requested = 0;
+    view->tk2.waiting = 1;
+    view->tk2.wait_countdown = 1;
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 1);
+    EXPECT_EQ(view->tk2.waiting, 0);
+    M11_GameView_Shutdown(view.get());
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(nullptr), 0);
+}
+
+TEST(IdleTick, TheClassicScreenHidesTheHostMap) {
+    auto view = std::make_unique<M11GameView>();
+    M11_GameView_Init(view.get());
+    std::snprintf(view->game_id, sizeof view->game_id, "%s", "tk1");
+    gktest::ScopedEnv slice("GLIMMERAK_V2_VERTICAL_SLICE", nullptr);
+    gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
+    EXPECT_EQ(m11_tk1_v1_blocks_host_map_overlay(view.get()), 1);
+    view->presentation_mode = 3;
+    EXPECT_EQ(m11_tk1_v1_blocks_host_map_overlay(view.get()), 0);
+    view->presentation_mode = 0;
+    {
+        gktest::ScopedEnv off("GLIMMERAK_V1_CHROME", "0");
+        EXPECT_EQ(m11_tk1_v1_blocks_host_map_overlay(view.get()), 0);
+    }
+    {
+        gktest::ScopedEnv on("GLIMMERAK_V2_VERTICAL_SLICE", "1");
+        EXPECT_EQ(m11_tk1_v1_blocks_host_map_overlay(view.get()), 0);
+    }
+    view->kind = M11_GAME_KIND_RQZ;
+    EXPECT_EQ(m11_tk1_v1_blocks_host_map_overlay(view.get()), 0);
+    M11_GameView_Shutdown(view.get());
+}
+
+}  // namespace
