@@ -51,6 +51,11 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->open_chest_slots_valid = 0;
     view->acting_champion = 0;
     view->acting_action = -1;
+    // Nothing shown and nothing awaited for any champion's action.
+    std::memset(view->pending_action_index, 255, sizeof view->pending_action_index);
+    std::memset(view->pending_completion_kind, 255, sizeof view->pending_completion_kind);
+    view->attack_cue_target = -1;
+    view->last_host_sound_index = -1;
     view->inventory_cursor = -1;
     // Without a limit until a game starts with the launcher's setting.
     SessionTimerRuntime_Init(&view->session_timer, 0);

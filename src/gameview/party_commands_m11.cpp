@@ -220,7 +220,7 @@ int M11_GameView_SetActingChampion(M11GameView *view, int32_t index) {
         return 0;
     }
     const Tk1Champion *c = party_member(view, index);
-    if (!c || c->health[0] == 0 || view->action_disabled[index]) return 0;
+    if (!c || c->health[0] == 0 || view->action_disabled_ticks[index]) return 0;
     const int32_t set = m11_pending_resolve_action_set_for_champion(view, index);
     if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
     // Title B's runtime resolves the set's indices itself; without it the
@@ -258,7 +258,7 @@ int M11_GameView_TriggerActionRow(M11GameView *view, int32_t row) {
     const Tk1Champion *c = party_member(view, champion);
     if (!c || c->health[0] == 0) return 0;
     uint8_t indices[3];
-    if (view->mirror_candidate_pending || view->action_disabled[champion] ||
+    if (view->mirror_candidate_pending || view->action_disabled_ticks[champion] ||
         !M11_GameView_GetActingActionIndices(view, indices)) {
         M11_GameView_ClearActingChampion(view);
         return 0;

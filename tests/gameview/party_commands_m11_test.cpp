@@ -120,7 +120,7 @@ TEST(PartyCommands, ActingChampionWithAnEmptyHandHasTheEmptyHandSet) {
     // Refusals leave the acting champion as it was.
     EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 1), 0);  // dead
     EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 2), 0);  // not in the party
-    v->action_disabled[0] = 1;
+    v->action_disabled_ticks[0] = 1;
     EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 0);
     EXPECT_EQ(v->acting_champion, 1);
 
@@ -129,7 +129,7 @@ TEST(PartyCommands, ActingChampionWithAnEmptyHandHasTheEmptyHandSet) {
     EXPECT_EQ(v->acting_champion, 0);
 
     // A pending mirror candidate clears the acting champion.
-    v->action_disabled[0] = 0;
+    v->action_disabled_ticks[0] = 0;
     ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
     v->mirror_candidate_pending = 1;
     EXPECT_EQ(M11_GameView_GetActingActionIndices(v.get(), rows), 0);
