@@ -39,9 +39,9 @@ fuzz_runs() {
   case "$1" in
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
-    amiga_adf_image | fmtowns_startup_receipt) echo 400 ;;
+    amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;
     iso_reader | sevenzip_reader | graphics_legacy_files) echo 500 ;;
-    graphics_fmtowns_picture | tk1_view_drawers) echo 600 ;;
+    graphics_fmtowns_picture) echo 600 ;;
     tar_reader | zip_reader | zip_disk_image | vpath_parser | v22_manifest_readers) echo 700 ;;
     settings_file | art_pack_picture_header) echo 700 ;;
     veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
