@@ -504,7 +504,7 @@ struct M11GameView {
     // (1-4); and whether the champion-candidate panel is shown instead.
     int32_t inventory_champion_ordinal;
     int32_t champion_candidate_panel;
-    int32_t acting_champion;  // ordinal (index + 1) of the champion about to act, 0 none
+    int32_t acting_champion;  // the champion about to act, -1 none
     int32_t acting_action;    // -1 none
 
     // Timing, save menu, music.
@@ -620,6 +620,7 @@ struct M11GameView {
 
 #include "game_view_clocks_m11.h"
 #include "game_view_input_m11.h"
+#include "pointer_dispatch_m11.h"
 
 // The start-up trace receipt (the boot-probe receipt's fields the host's
 // loop reads).
@@ -679,14 +680,8 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
 
 
 // Input. Results: 0 ignored, 1 redraw, 2 back to the launcher, 3 restart the
-// launch. Tokens: game_view_input_m11.h.
-// A press at a 320x200 source point; button mask 2 left, 1 right.
-int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask);
-int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask);
-// Records the pointer; 1 when a redraw is due.
-int M11_GameView_HandlePointerMove(M11GameView *view, int x, int y);
-// Touch phase 1 down, 2 move, 3 up, 4 cancel, at a source point.
-int M11_GameView_HandleTouchEvent(M11GameView *view, int phase, int x, int y, uint64_t ms);
+// launch. Tokens: game_view_input_m11.h; pointer and touch:
+// pointer_dispatch_m11.h.
 
 // One game tick of the running title; 1 when it changed the game.
 int M11_GameView_AdvanceIdleTick(M11GameView *view);
