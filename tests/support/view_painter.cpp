@@ -1,5 +1,7 @@
 #include "view_painter.h"
 
+#include <gtest/gtest.h>
+
 #include "pc34_graphics_items.h"
 #include "synthetic_graphics.h"
 
@@ -46,6 +48,24 @@ uint32_t painter_rect_fnv1a(const std::vector<uint8_t> &frame, int x, int y, int
         }
     }
     return hash;
+}
+
+Image view_frame_image(const std::vector<uint8_t> &frame) {
+    static const auto palette = tk1_brightest_palette();
+    return Image::indexed(320, 200, frame.data(), palette.data(), 256);
+}
+
+void expect_golden_is_painted(const std::string &name, const std::vector<uint8_t> &painted) {
+    Image golden;
+    std::string error;
+    const std::string path = std::string(GK_SOURCE_DIR) + "/tests/goldens/" + name + ".png";
+    ASSERT_TRUE(read_png(path, &golden, &error)) << error;
+    ASSERT_EQ(golden.width, 320);
+    ASSERT_EQ(golden.height, 200);
+    ASSERT_EQ(golden.pixels.size(), painted.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < painted.size(); ++i) differing += golden.pixels[i] != painted[i];
+    EXPECT_EQ(differing, 0u) << name;
 }
 
 }  // namespace gktest

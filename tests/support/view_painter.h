@@ -7,7 +7,10 @@
 // a drawer's fault.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "png_image.h"
 
 namespace gktest {
 
@@ -41,5 +44,12 @@ private:
 
 // FNV-1a over a rectangle of a 320-wide frame, row by row.
 uint32_t painter_rect_fnv1a(const std::vector<uint8_t> &frame, int x, int y, int w, int h);
+
+// A 320x200 view frame as the picture a golden holds (title A's brightest
+// dungeon palette).
+Image view_frame_image(const std::vector<uint8_t> &frame);
+// Fails the test unless the stored golden tests/goldens/<name>.png holds
+// exactly the painter's frame.
+void expect_golden_is_painted(const std::string &name, const std::vector<uint8_t> &painted);
 
 }  // namespace gktest

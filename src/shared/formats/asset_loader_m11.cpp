@@ -241,7 +241,10 @@ const M11Picture *decode_tk1_atari_st(M11AssetLoader *loader, int32_t graphic) {
     Tk1AtariStGraphics *st = (Tk1AtariStGraphics *)std::calloc(1, sizeof(Tk1AtariStGraphics));
     if (!st) return nullptr;
     const M11Picture *p = nullptr;
-    if (tk1_v1_atari_st_graphics_open(loader->tk1_atari_st_bytes, (size_t)loader->tk1_atari_st_size, st)) {
+    // An empty item has no picture: it is not worth the decode scratch,
+    // which the view asks for again on every frame.
+    if (tk1_v1_atari_st_graphics_open(loader->tk1_atari_st_bytes, (size_t)loader->tk1_atari_st_size, st) &&
+        st->stored_sizes[graphic] != 0) {
         p = decode_with_scratch(loader, graphic, kScratchSize, [&](uint8_t *out, size_t cap, uint16_t *w, uint16_t *h) {
             return tk1_v1_atari_st_graphics_decode(st, (uint32_t)graphic, out, cap, w, h);
         });

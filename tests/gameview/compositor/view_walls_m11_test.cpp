@@ -19,25 +19,6 @@
 
 namespace {
 
-gktest::Image frame_image(const std::vector<uint8_t> &frame) {
-    static const auto palette = gktest::tk1_brightest_palette();
-    return gktest::Image::indexed(320, 200, frame.data(), palette.data(), 256);
-}
-
-// The stored golden must hold the painter's frame as well.
-void expect_golden_is_painted(const std::string &name, const std::vector<uint8_t> &painted) {
-    gktest::Image golden;
-    std::string error;
-    const std::string path = std::string(GK_SOURCE_DIR) + "/tests/goldens/" + name + ".png";
-    ASSERT_TRUE(gktest::read_png(path, &golden, &error)) << error;
-    ASSERT_EQ(golden.width, 320);
-    ASSERT_EQ(golden.height, 200);
-    ASSERT_EQ(golden.pixels.size(), painted.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < painted.size(); ++i) differing += golden.pixels[i] != painted[i];
-    EXPECT_EQ(differing, 0u) << name;
-}
-
 void draw_view(gktest::SceneGameView &v, const gktest::ViewScene &scene) {
     const std::vector<M11ViewportCell> cells = scene.cells();
     ASSERT_EQ(m11_draw_viewport_background(v.get(), v.frame(), 320, 200), 1);
@@ -72,8 +53,8 @@ TEST(M11ViewWalls, GoldenPcWallAtD1C) {
     EXPECT_EQ(v.frame_bytes(), painter.frame());
     EXPECT_EQ(gktest::painter_rect_fnv1a(v.frame_bytes(), 0, 33, 224, 136),
               gktest::painter_rect_fnv1a(painter.frame(), 0, 33, 224, 136));
-    EXPECT_TRUE(gktest::matches_golden("tk1_view/pc-d1c-wall", frame_image(v.frame_bytes())));
-    expect_golden_is_painted("tk1_view/pc-d1c-wall", painter.frame());
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/pc-d1c-wall", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/pc-d1c-wall", painter.frame());
 }
 
 TEST(M11ViewWalls, GoldenPcOddParityMirrorsWallsFloorAndCeiling) {
@@ -93,8 +74,8 @@ TEST(M11ViewWalls, GoldenPcOddParityMirrorsWallsFloorAndCeiling) {
     // The wall's halves A|B show as B|A: its right edge column is at x 59.
     EXPECT_EQ(v.frame()[52 * 320 + 59], wall.pixels[105]);
     EXPECT_EQ(v.frame()[125 * 320 + 164], wall.pixels[73 * 106]);
-    EXPECT_TRUE(gktest::matches_golden("tk1_view/pc-odd-parity", frame_image(v.frame_bytes())));
-    expect_golden_is_painted("tk1_view/pc-odd-parity", painter.frame());
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/pc-odd-parity", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/pc-odd-parity", painter.frame());
 }
 
 // Walls at D1L, D2R and D2C with D1R open, drawn in the schedule's order
@@ -138,8 +119,8 @@ TEST(M11ViewWalls, GoldenPcSideAndFrontWallsInScheduleOrder) {
             }
         }
         const std::string name = odd ? "tk1_view/pc-side-walls-odd" : "tk1_view/pc-side-walls";
-        EXPECT_TRUE(gktest::matches_golden(name, frame_image(v.frame_bytes())));
-        expect_golden_is_painted(name, painter.frame());
+        EXPECT_TRUE(gktest::matches_golden(name, gktest::view_frame_image(v.frame_bytes())));
+        gktest::expect_golden_is_painted(name, painter.frame());
     }
 }
 
