@@ -567,6 +567,23 @@ TEST(OwnSave, AMissingSaveIsLoadedFromItsBackup) {
     EXPECT_EQ(hash_of(second.w()), played_hash);
     EXPECT_EQ(read_all(f.path + ".bak").size(), good.size());
 
+    // A truly read-only folder (the permission bits bind only a user
+    // without the administrator's rights).
+    if (::geteuid() != 0) {
+        const std::string ro = f.dir.file("ro");
+        ASSERT_EQ(::mkdir(ro.c_str(), 0755), 0);
+        ASSERT_TRUE(gktest::write_bytes(ro + "/game.sav.bak", good));
+        ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+        TestWorld third;
+        ASSERT_EQ(third.ok(), 1);
+        backup_used = 0;
+        EXPECT_EQ(TK1_LoadGameWithBackup((ro + "/game.sav").c_str(), &third.w(), nullptr, &backup_used), 0);
+        EXPECT_EQ(backup_used, 1);
+        EXPECT_EQ(hash_of(third.w()), played_hash);
+        EXPECT_TRUE(gktest::file_exists(ro + "/game.sav.bak"));
+        ::chmod(ro.c_str(), 0755);
+    }
+
     // Neither file: 7, and a damaged backup gives its own code.
     const std::string none = f.dir.file("none.sav");
     EXPECT_EQ(TK1_LoadGameWithBackup(none.c_str(), &second.w(), nullptr, &backup_used), 7);
