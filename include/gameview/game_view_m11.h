@@ -22,6 +22,7 @@
 #include "launcher_runtime_options_m11.h"
 #include "session_timer_m11.h"
 #include "tk1_fmtowns_startup_receipt.h"
+#include "tk1_iigs_doc_mixer.h"
 #include "tk1_iigs_installation.h"
 #include "tk1_live_action_effects.h"
 #include "tk1_message_area.h"
@@ -30,6 +31,8 @@
 #include "tk1_music.h"
 #include "tk1_save_menu.h"
 #include "tk1_spells.h"
+#include "tk1_tick_records.h"
+#include "tk1_v2_camera.h"
 #include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
@@ -409,6 +412,69 @@ struct M11GameView {
     int32_t resume_source;  // 0 none
     int32_t resume_slot;    // -1 none
 
+    // Title A's ticks as the host presents them: the last tick result, the
+    // per-champion action state (indexed by champion 0-3), the HUD flashes
+    // the compositor reads, and the once-only end reports.
+    Tk1TickResult last_tick_result;
+    uint8_t action_disabled_ticks[4];    // 0 may act
+    uint8_t pending_action_index[4];     // the action shown while disabled, 255 none
+    uint8_t pending_completion_kind[4];  // 0 waiting, 21 a throw's, 255 idle
+    uint8_t refill_after_shoot[4];       // refill the ready hand when the action ends
+    int32_t creature_hit_timer;
+    int32_t creature_hit_amount;
+    int32_t champion_damage_timer[4];
+    int32_t champion_damage_amount[4];
+    int32_t damage_flash_timer;
+    int32_t attack_cue_timer;
+    int32_t attack_cue_target;
+    uint32_t endgame_started_tick;  // the tick the game-won report set endgame.active
+    int32_t party_dead_reported;
+    // Hunger or thirst damage shown on a champion: kind, count and a word
+    // the needs tick sets to -1.
+    int32_t damage_indicator_kind;
+    int32_t damage_indicator_count;
+    int32_t damage_indicator_word;
+    // Title A FM Towns CD audio: whether the edition's CD image can be read,
+    // and the track playing (0 none).
+    int32_t tk1_fmtowns_cdda_available;
+    int32_t tk1_fmtowns_cdda_playing;
+    int32_t tk1_fmtowns_cdda_track;
+    // Title A Apple IIGS sound: the edition's sound table (stereo volumes),
+    // the batch of one tick's requests, and the creature sound tables (per
+    // creature type 0-26 a sound set 1-11, and the sets' attack sounds).
+    Tk1IigsSoundTable tk1_iigs_sound_table;
+    int32_t tk1_iigs_sound_table_loaded;
+    Tk1IigsPendingSounds tk1_iigs_pending;
+    uint8_t tk1_iigs_creature_sound_sets[27];
+    uint8_t tk1_iigs_creature_attack_sounds[11];
+    // The last movement pipeline tick and the modern camera it drives.
+    Tk1V1MovementTickReceipt pipeline_receipt;
+    Tk1V2CameraState tk1_v2_camera;
+    uint32_t tk1_v2_camera_clock_ms;
+    int32_t tk1_v2_camera_step_ms;
+    int32_t tk1_v2_camera_offset_x;
+    int32_t tk1_v2_camera_offset_y;
+    int32_t tk1_v2_camera_facing;
+    // The last sound the host played for title A and how many it played
+    // (-1 volume: the source volume of the sound's own row).
+    int32_t last_host_sound_index;
+    int32_t last_host_sound_volume;
+    uint32_t host_sound_plays;
+    // Asked of the projectile and explosion steps (see projectiles_m11.h).
+    uint32_t projectile_advance_calls;
+    uint32_t explosion_advance_calls;
+    // The settings the rules consult during play, read again only when the
+    // settings file changes (loads counts every read).
+    int32_t play_settings_valid;
+    int64_t play_settings_stamp[3];  // size, seconds, nanoseconds of the file
+    int32_t play_settings_cheats[5];
+    int32_t play_settings_god_mode[5];
+    int32_t play_settings_infinite_mana[5];
+    int32_t play_settings_infinite_stamina[5];
+    int32_t play_settings_smooth_turn;
+    uint64_t play_settings_loads;
+    uint64_t world_hash_count;  // world hashes computed by the host's ticks
+
     // Debug HUD and host switches.
     int32_t debug_hud;  // GLIMMERAK_DEBUG_HUD starting with "1"
     int32_t show_fps;
@@ -438,7 +504,7 @@ struct M11GameView {
     // (1-4); and whether the champion-candidate panel is shown instead.
     int32_t inventory_champion_ordinal;
     int32_t champion_candidate_panel;
-    int32_t acting_champion;  // ordinal (index + 1) of the champion about to act, 0 none
+    int32_t acting_champion;  // the champion about to act, -1 none
     int32_t acting_action;    // -1 none
 
     // Timing, save menu, music.
@@ -485,7 +551,6 @@ struct M11GameView {
     int32_t object_description;  // the eye describes an object
     int32_t mirror_candidate_pending;
     int32_t mirror_rename_active;
-    uint8_t action_disabled[4];  // per champion: no action may begin
     // Arrow highlight of the last movement token and the frames it stays.
     int32_t movement_arrow_mask;
     int32_t movement_arrow_countdown;
@@ -555,6 +620,7 @@ struct M11GameView {
 
 #include "game_view_clocks_m11.h"
 #include "game_view_input_m11.h"
+#include "pointer_dispatch_m11.h"
 
 // The start-up trace receipt (the boot-probe receipt's fields the host's
 // loop reads).
@@ -614,14 +680,8 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
 
 
 // Input. Results: 0 ignored, 1 redraw, 2 back to the launcher, 3 restart the
-// launch. Tokens: game_view_input_m11.h.
-// A press at a 320x200 source point; button mask 2 left, 1 right.
-int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask);
-int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask);
-// Records the pointer; 1 when a redraw is due.
-int M11_GameView_HandlePointerMove(M11GameView *view, int x, int y);
-// Touch phase 1 down, 2 move, 3 up, 4 cancel, at a source point.
-int M11_GameView_HandleTouchEvent(M11GameView *view, int phase, int x, int y, uint64_t ms);
+// launch. Tokens: game_view_input_m11.h; pointer and touch:
+// pointer_dispatch_m11.h.
 
 // One game tick of the running title; 1 when it changed the game.
 int M11_GameView_AdvanceIdleTick(M11GameView *view);

@@ -29,6 +29,11 @@ enum : int32_t {
 // "tk1" for kinds 0-2 (and anything unknown), "zorva" 3, "veskar" 4, "rqz" 5
 // and 6, "tk2" 7.
 const char *m11_text_domain_for_kind(int32_t kind);
+// The translation of a printf format in a text domain, or the format itself
+// when the translation would convert other arguments or convert them
+// otherwise (a catalogue must never make formatting read what it was not
+// given). The empty text for a null format.
+const char *m11_translated_format_in_domain(const char *domain, const char *format);
 
 // 1 when the classic (V1) screen chrome is in effect: with
 // GLIMMERAK_V2_VERTICAL_SLICE set to anything but "" or "0" only for title

@@ -21,3 +21,6 @@ int m11_process_v1_status_hand_slot_box_click(M11GameView *view, int32_t box);
 int m11_process_v1_inventory_pointer_target(M11GameView *view, int32_t x, int32_t y);
 // 1 while the open chest's slots may be clicked.
 int m11_v1_open_chest_valid(const M11GameView *view);
+// The slot box (0-45) a primary press at a point would click through title
+// A's interface, inventory and chest route tables, -1 for none.
+int m11_v1_slot_box_at_point(const M11GameView *view, int32_t x, int32_t y);

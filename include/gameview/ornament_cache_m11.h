@@ -1,13 +1,24 @@
 // The ornament lists of title A's maps as the dungeon file stores them after
 // each map's squares, read once per map into the game view, and the current
 // map's alcove list handed to the dungeon view.
+//
+// The sensor effects and the champions' carried loads belong here too; they
+// are not built yet: applying effects does nothing and the loads stay as
+// they are.
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
+struct Tk1SensorEffectList;
 
 // Fills the map's wall, floor and door tables once (maps 0-31).
 void m11_ensure_ornament_cache(M11GameView *view, int32_t map);
 // Wires the dungeon view's alcove list from the map's wall ornaments, or
 // clears it when the map's lists cannot be had.
 void m11_tk1_wire_current_map_alcove_list(M11GameView *view, int32_t map);
+
+// Applies sensor effects the world core listed (doors, texts, teleports...);
+// the number applied (0 while not built).
+int m11_apply_sensor_effects(M11GameView *view, const Tk1SensorEffectList *effects);
+// Recomputes every champion's carried load (nothing while not built).
+void m11_tk1_refresh_carried_loads(M11GameView *view);

@@ -2,7 +2,7 @@
 // the party commands call and whose own module is still being written (the
 // movement pipeline tick, the world tick with an attack or wait command, the
 // action cycle's begin plan, the host-map block of the classic screen, the
-// carried loads and the alcove wiring, and the world's map hand-off). Each
+// carried loads, and the world's map hand-off). Each
 // answers as the least working form of its operation; this file goes when
 // the real operations land.
 #pragma once
@@ -31,4 +31,3 @@ int m11_pending_apply_action_begin_plan(M11GameView *view, int32_t champion, int
 // The world follows the party onto its map; 1.
 int m11_pending_transition_party_map(Tk1World *world);
 void m11_pending_refresh_carried_loads(M11GameView *view);
-void m11_pending_wire_current_map_alcove_list(M11GameView *view);

@@ -19,3 +19,7 @@ int M11_GameView_ClearSpell(M11GameView *view);
 int M11_GameView_CloseSpellPanel(M11GameView *view);
 // The number of runes entered for the caster.
 int m11_spell_rune_count(const M11GameView *view);
+// Run before every world tick of title A: ages the live action effects and
+// releases the champions whose action ended. 1 when it ran (0 while not
+// built).
+int m11_decrement_action_disabled_ticks(M11GameView *view);

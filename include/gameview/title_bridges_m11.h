@@ -19,3 +19,10 @@ int m11_tk2_game_prepared(const M11GameView *view);
 int m11_zorva_engine_ready(const M11GameView *view);
 // 1 while title B's Atari ST title animation runs (until its hand-off).
 int m11_rqz_atari_title_animation_active(const M11GameView *view);
+// Title B's hint oracle: a click at a point; 0 when taken, with the
+// oracle's screen state (4 finished), non-zero for an error or no oracle.
+int m11_rqz_hint_oracle_click(M11GameView *view, int32_t x, int32_t y, int32_t *screen_state);
+// 1 when title C's runtime reports that the party positions changed.
+int m11_tk2_party_positions_changed(M11GameView *view);
+// Brings the view up to date from title C's runtime; 1 when synced.
+int m11_sync_tk2_state_from_runtime(M11GameView *view);

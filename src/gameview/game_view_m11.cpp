@@ -10,7 +10,6 @@
 #include "rqz_v2_runtime.h"
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
-#include "touch_gestures_m11.h"
 
 namespace {
 
@@ -49,8 +48,13 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->open_chest_field = 0;
     view->open_chest_slots_chest = 0xFFFF;
     view->open_chest_slots_valid = 0;
-    view->acting_champion = 0;
+    view->acting_champion = -1;
     view->acting_action = -1;
+    // Nothing shown and nothing awaited for any champion's action.
+    std::memset(view->pending_action_index, 255, sizeof view->pending_action_index);
+    std::memset(view->pending_completion_kind, 255, sizeof view->pending_completion_kind);
+    view->attack_cue_target = -1;
+    view->last_host_sound_index = -1;
     view->inventory_cursor = -1;
     // Without a limit until a game starts with the launcher's setting.
     SessionTimerRuntime_Init(&view->session_timer, 0);
@@ -208,39 +212,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
     return 0;
 }
 
-
-int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
-    (void)button_mask;
-    if (!view || !view->started) return 0;
-    view->pointer_x = x;
-    view->pointer_y = y;
-    return 0;
-}
-
-int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask) {
-    (void)button_mask;
-    if (!view || !view->started) return 0;
-    view->pointer_x = x;
-    view->pointer_y = y;
-    return 0;
-}
-
-int M11_GameView_HandlePointerMove(M11GameView *view, int x, int y) {
-    if (!view || !view->started) return 0;
-    view->pointer_x = x;
-    view->pointer_y = y;
-    return 0;
-}
-
-int M11_GameView_HandleTouchEvent(M11GameView *view, int phase, int x, int y, uint64_t ms) {
-    (void)ms;
-    if (!view || !view->started || M11_GameView_IsPaused(view)) return 0;
-    view->last_touch_phase = phase;
-    view->last_touch_x = x;
-    view->last_touch_y = y;
-    if (phase == 4) gk_gesture_recognizer_reset();
-    return 0;
-}
 
 // A tick of a view without a title runtime only counts: the running title's
 // counter advances and nothing changes that would need drawing.

@@ -116,8 +116,7 @@ bool same_conversions(const char *a, const char *b) {
 }
 
 const char *translated_format(const M11GameView *view, const char *format) {
-    const char *translated = translate(view, format);
-    return translated && same_conversions(format, translated) ? translated : format;
+    return m11_translated_format_in_domain(domain_of(view), format);
 }
 
 bool env_is(const char *name, const char *value) {
@@ -232,6 +231,12 @@ void append_item(char *text, size_t size, const char *item) {
 }
 
 }  // namespace
+
+const char *m11_translated_format_in_domain(const char *domain, const char *format) {
+    if (!format) return "";
+    const char *translated = gk_po_gettext_in_domain(domain, format);
+    return translated && same_conversions(format, translated) ? translated : format;
+}
 
 const char *m11_text_domain_for_kind(int32_t kind) {
     switch (kind) {

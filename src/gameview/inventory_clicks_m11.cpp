@@ -31,3 +31,10 @@ int m11_v1_open_chest_valid(const M11GameView *view) {
     (void)view;
     return 0;
 }
+
+int m11_v1_slot_box_at_point(const M11GameView *view, int32_t x, int32_t y) {
+    (void)view;
+    (void)x;
+    (void)y;
+    return -1;
+}

@@ -125,3 +125,13 @@ void m11_tk1_wire_current_map_alcove_list(M11GameView *view, int32_t map) {
     if (tk1_v1_wall_ornament_current_map_alcove_list_map_pc34() == map) return;
     tk1_v1_wall_ornament_wire_current_map_alcove_list_pc34(map, c.wall, 16);
 }
+
+int m11_apply_sensor_effects(M11GameView *view, const Tk1SensorEffectList *effects) {
+    (void)view;
+    (void)effects;
+    return 0;
+}
+
+void m11_tk1_refresh_carried_loads(M11GameView *view) {
+    (void)view;
+}

@@ -6,6 +6,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "inventory_clicks_m11.h"
+#include "ornament_cache_m11.h"
 #include "pending_tick_ops_m11.h"
 #include "rqz_bridge_m11.h"
 #include "status_queries_m11.h"
@@ -216,23 +217,23 @@ int m11_tk1_iigs_front_cell_has_group(const M11GameView *view) {
 int M11_GameView_SetActingChampion(M11GameView *view, int32_t index) {
     if (!view) return 0;
     if (view->mirror_candidate_pending) {
-        view->acting_champion = 0;
+        view->acting_champion = -1;
         return 0;
     }
     const Tk1Champion *c = party_member(view, index);
-    if (!c || c->health[0] == 0 || view->action_disabled[index]) return 0;
+    if (!c || c->health[0] == 0 || view->action_disabled_ticks[index]) return 0;
     const int32_t set = m11_pending_resolve_action_set_for_champion(view, index);
     if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
     // Title B's runtime resolves the set's indices itself; without it the
     // set cannot be used.
     if (view->kind == M11_GAME_KIND_RQZ) return 0;
-    view->acting_champion = index + 1;
+    view->acting_champion = index;
     return 1;
 }
 
 int M11_GameView_GetActingActionIndices(const M11GameView *view, uint8_t *out) {
     if (!view || !out || view->mirror_candidate_pending) return 0;
-    const int32_t acting = view->acting_champion;
+    const int32_t acting = view->acting_champion + 1;
     if (acting < 1 || acting > 4 || acting > view->world.party.champion_count) return 0;
     const Tk1Champion *c = party_member(view, acting - 1);
     if (!c || c->health[0] == 0) return 0;
@@ -247,18 +248,18 @@ int M11_GameView_GetActingActionIndices(const M11GameView *view, uint8_t *out) {
 }
 
 void M11_GameView_ClearActingChampion(M11GameView *view) {
-    if (view) view->acting_champion = 0;
+    if (view) view->acting_champion = -1;
 }
 
 int M11_GameView_TriggerActionRow(M11GameView *view, int32_t row) {
     if (!view || row < 0 || row > 2 || !view->started) return 0;
-    const int32_t acting = view->acting_champion;
+    const int32_t acting = view->acting_champion + 1;
     if (acting < 1 || acting > 4 || acting > view->world.party.champion_count) return 0;
     const int32_t champion = acting - 1;
     const Tk1Champion *c = party_member(view, champion);
     if (!c || c->health[0] == 0) return 0;
     uint8_t indices[3];
-    if (view->mirror_candidate_pending || view->action_disabled[champion] ||
+    if (view->mirror_candidate_pending || view->action_disabled_ticks[champion] ||
         !M11_GameView_GetActingActionIndices(view, indices)) {
         M11_GameView_ClearActingChampion(view);
         return 0;
@@ -294,7 +295,7 @@ int m11_try_stairs_transition(M11GameView *view) {
             world.party = saved;
             return 0;
         }
-        m11_pending_wire_current_map_alcove_list(view);
+        m11_tk1_wire_current_map_alcove_list(view, world.party.map);
     }
     std::memset(view->explored, 0, sizeof view->explored);
     const int32_t x = world.party.x, y = world.party.y;

@@ -72,4 +72,3 @@ int m11_pending_transition_party_map(Tk1World *world) {
 
 void m11_pending_refresh_carried_loads(M11GameView *view) { (void)view; }
 
-void m11_pending_wire_current_map_alcove_list(M11GameView *view) { (void)view; }

@@ -30,3 +30,8 @@ int m11_spell_rune_count(const M11GameView *view) {
     (void)view;
     return 0;
 }
+
+int m11_decrement_action_disabled_ticks(M11GameView *view) {
+    (void)view;
+    return 0;
+}

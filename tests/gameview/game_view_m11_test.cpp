@@ -50,7 +50,7 @@ TEST(GameViewInit, ConstructsANotStartedViewWithItsDefaults) {
     EXPECT_EQ(v->open_chest_field, 0);
     EXPECT_EQ(v->hall_candidate_ordinal, -1);
     EXPECT_EQ(v->hall_party_index, -1);
-    EXPECT_EQ(v->acting_champion, 0);
+    EXPECT_EQ(v->acting_champion, -1);
     EXPECT_EQ(v->inventory_cursor, -1);
     EXPECT_EQ(v->acting_action, -1);
     EXPECT_EQ(v->accessibility_value, 96);

@@ -109,7 +109,7 @@ TEST(PartyCommands, ActingChampionWithAnEmptyHandHasTheEmptyHandSet) {
     v.add_champion(0, "ALDA");
     v.add_champion(1, "BRAM", 0);
     ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
-    EXPECT_EQ(v->acting_champion, 1);
+    EXPECT_EQ(v->acting_champion, 0);
     uint8_t rows[3] = {};
     ASSERT_EQ(M11_GameView_GetActingActionIndices(v.get(), rows), 1);
     EXPECT_EQ(rows[0], 6);
@@ -120,28 +120,28 @@ TEST(PartyCommands, ActingChampionWithAnEmptyHandHasTheEmptyHandSet) {
     // Refusals leave the acting champion as it was.
     EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 1), 0);  // dead
     EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 2), 0);  // not in the party
-    v->action_disabled[0] = 1;
+    v->action_disabled_ticks[0] = 1;
     EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 0);
-    EXPECT_EQ(v->acting_champion, 1);
+    EXPECT_EQ(v->acting_champion, 0);
 
     // A disabled champion's row is not performed and the choice is dropped.
     EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 0), 0);
-    EXPECT_EQ(v->acting_champion, 0);
+    EXPECT_EQ(v->acting_champion, -1);
 
     // A pending mirror candidate clears the acting champion.
-    v->action_disabled[0] = 0;
+    v->action_disabled_ticks[0] = 0;
     ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
     v->mirror_candidate_pending = 1;
     EXPECT_EQ(M11_GameView_GetActingActionIndices(v.get(), rows), 0);
     EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 1), 0);
-    EXPECT_EQ(v->acting_champion, 0);
+    EXPECT_EQ(v->acting_champion, -1);
     EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 0);
 
     // Out-of-range rows and no acting champion are refused without change.
     v->mirror_candidate_pending = 0;
     ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
     EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 3), 0);
-    EXPECT_EQ(v->acting_champion, 1);
+    EXPECT_EQ(v->acting_champion, 0);
     M11_GameView_ClearActingChampion(v.get());
     EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 0), 0);
 }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tk1_iigs_installation.h"  // TK1_IIGS_GRAPHICS_FILE_SIZE
+
 enum : uint32_t {
     TK1_IIGS_SOUND_COUNT = 34,
     TK1_IIGS_DOC_VOICES = 15,
@@ -21,7 +23,6 @@ enum : uint32_t {
     TK1_IIGS_SAMPLE_ITEM_MAX = 32771,
     TK1_IIGS_SAMPLE_MAX = 32767,
     TK1_IIGS_WAVE_MEMORY = 65536,
-    TK1_IIGS_GRAPHICS_FILE_SIZE = 398713,
 };
 
 // Entry bytes 0-1: graphics item of the sample (u16 LE); byte 3: frequency

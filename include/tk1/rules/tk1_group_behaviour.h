@@ -60,6 +60,7 @@ struct Tk1V1GroupReactionPlan {
     int32_t new_cells;
     int32_t moved_creature_cell;
     int32_t archenemy_double_move;
+    int32_t facing;  // 1 when face_direction was chosen
 };
 
 struct Tk1V1CreatureProjectileAttack {

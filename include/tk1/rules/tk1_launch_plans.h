@@ -60,7 +60,7 @@ struct Tk1V1ThrowPlanInput {
     int32_t side;  // bit 0
 };
 
-struct Tk1V1ThrowPlan {
+struct Tk1V1ThrowProjectilePlan {
     int32_t ok;
     int32_t stamina_cost;
     int32_t experience;
@@ -79,7 +79,7 @@ struct Tk1V1ThrowPlan {
 
 // 1 and the plan; 0 (plan cleared) for a missing record or a negative
 // weight, strength, stamina or maximum stamina.
-int tk1_v1_throw_projectile_plan_f0328_pc34(const Tk1V1ThrowPlanInput *in, Tk1V1ThrowPlan *out);
+int tk1_v1_throw_projectile_plan_f0328_pc34(const Tk1V1ThrowPlanInput *in, Tk1V1ThrowProjectilePlan *out);
 // 1 and 128 for potion type 19, 1 and 135 for type 3; 0 and 0 otherwise.
 int tk1_v1_thrown_potion_projectile_subtype_pc34(int32_t potion_type, int32_t *out_subtype);
 

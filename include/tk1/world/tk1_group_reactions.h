@@ -78,6 +78,16 @@ int32_t orch_status_timeout_defense_pc34_compat(const Tk1TimelineEvent *event, i
 int orch_handle_deferred_group_move_event_compat(Tk1World *world, const Tk1TimelineEvent *event,
                                                  Tk1TickResult *result);
 
+// The creature reaction (kind 19, w8 29-41) of an active group: after the
+// checks that the event still belongs to the group on its square (codes
+// 32, 33, 37 and 38 also off the current map), the group's behaviour picks
+// what it does now: turn, begin an attack, strike, move, shift a creature
+// to another cell, and which reaction comes next. While freeze-life ticks
+// run, ordinary creatures wait four ticks at a time; archenemies act. 1
+// when acted on; 0 when the event was dropped.
+int orch_handle_creature_reaction_event_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                               Tk1TickResult *result);
+
 // Square-state event (kind 11): w6 5 corridor event, 6 wall event, 7 fake
 // wall, 8 teleporter, 9 pit, 10 door; w7 the effect 0 set (open), 1 clear
 // (close), 2 toggle. A fake wall does not close on the party or a material

@@ -18,3 +18,8 @@ uint32_t F0731_COMBAT_RngNextRaw_Compat(uint32_t *state);
 // For n >= 1 steps once and returns bits 8-23 of the new state modulo n.
 // For n <= 0 (or no state) returns 0 and leaves the state alone.
 int F0732_COMBAT_RngRandom_Compat(uint32_t *state, int n);
+
+// Steps the generator n times; the state is the one n single steps give,
+// reached in at most 32 doublings, so a huge count cannot stall a tick.
+// Nothing for no state.
+void tk1_random_advance(uint32_t *state, uint32_t n);

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "tk1_savegame_services.h"
+#include "tk1_timeline.h"
 
 struct Tk1World;
 
@@ -80,6 +81,11 @@ int tk1_world_dungeon_delta_build(const Tk1World *world, Tk1DungeonDelta *delta)
 // finds its source thing, or a well-formed fluxcage end of kind 14). 1 for
 // other dungeons; 0 for no world.
 int orch_pc34_c25_snapshot_admissible(const Tk1World *world);
+// 1 when `event` is a well-formed fluxcage end (kind 14) of explosion slot
+// `slot`: a fluxcage explosion thing found once among the first 64 things of
+// its square, its two records agreeing, stamped with the event's fingerprint
+// (w9, w10 0), and the slot a fluxcage on that square with that power.
+int tk1_world_fluxcage_end_owns(const Tk1World &world, const Tk1TimelineEvent &event, int slot);
 
 // The standard CRC-32 of the world's snapshot; a world with its own creature
 // tables folds them in. 1 and the hash, or 0 when the snapshot cannot be

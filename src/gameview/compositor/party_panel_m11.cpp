@@ -1,6 +1,8 @@
 #include "party_panel_m11.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "asset_loader_blit_m11.h"
@@ -12,6 +14,7 @@
 #include "object_icon_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_champion.h"
+#include "tk1_champion_panel.h"
 #include "tk1_status_box_layout.h"
 #include "tk1_top_row.h"
 #include "tk1_top_row_redraw.h"
@@ -182,6 +185,233 @@ const char *redraw_pass(M11GameView *view, const Records &r, uint8_t *fb, int32_
     return nullptr;
 }
 
+
+// ---------------------------------------------------------------------------
+// The fallback and modern top row: slot by slot from the champion records
+// and single pictures, for the debug HUD, the classic chrome switched off,
+// the vertical slice or the modern-art mode, and title B.
+
+constexpr int32_t kSliceBaseWidth = 302;
+constexpr int32_t kSliceHeight = 28;
+constexpr int32_t kSliceBoxWidth = 71;
+constexpr int32_t kCell = 18;
+
+// Our own pictures of the slice-art row (0 is transparent): the row's
+// background, the leader's box overlay, a bar cell and its highlight.
+struct SliceArt {
+    uint8_t base[kSliceBaseWidth * kSliceHeight];
+    uint8_t active[kSliceBoxWidth * kSliceHeight];
+    uint8_t cell[kCell * kCell];
+    uint8_t highlight[kCell * kCell];
+};
+
+const SliceArt &slice_art() {
+    static const SliceArt art = [] {
+        SliceArt a{};
+        for (int32_t y = 0; y < kSliceHeight; ++y)
+            for (int32_t x = 0; x < kSliceBaseWidth; ++x) {
+                const int32_t in_box = x % 77;
+                a.base[y * kSliceBaseWidth + x] =
+                    in_box >= kSliceBoxWidth ? 0 : (y == 0 || y == kSliceHeight - 1 || in_box == 0 ||
+                                                   in_box == kSliceBoxWidth - 1) ? 13 : 1;
+            }
+        for (int32_t y = 0; y < kSliceHeight; ++y)
+            for (int32_t x = 0; x < kSliceBoxWidth; ++x) {
+                const bool frame = y == 0 || y == kSliceHeight - 1 || x == 0 || x == kSliceBoxWidth - 1;
+                const bool cell = y >= 6 && y < 24 && x >= 47 && x < 65;
+                const bool edge = cell && (y == 6 || y == 23 || x == 47 || x == 64);
+                a.active[y * kSliceBoxWidth + x] = frame ? 12 : edge ? (x < 56 ? 6 : 14) : cell ? 7 : 0;
+            }
+        for (int32_t y = 0; y < kCell; ++y)
+            for (int32_t x = 0; x < kCell; ++x) {
+                const bool rim = y == 0 || y == kCell - 1 || x == 0 || x == kCell - 1;
+                const bool corner = (y == 1 || y == kCell - 2) && (x == 1 || x == kCell - 2);
+                a.cell[y * kCell + x] = rim ? 0 : corner ? 12 : 7;
+                a.highlight[y * kCell + x] = rim ? 12 : corner ? 12 : 7;
+            }
+        return a;
+    }();
+    return art;
+}
+
+void blit_pixels(const uint8_t *pixels, int32_t pw, int32_t ph, uint8_t *fb, int32_t width, int32_t height,
+                 int32_t x, int32_t y) {
+    for (int32_t r = 0; r < ph; ++r) {
+        const int64_t py = (int64_t)y + r;
+        if (py < 0 || py >= height) continue;
+        for (int32_t c = 0; c < pw; ++c) {
+            const int64_t px = (int64_t)x + c;
+            const uint8_t v = pixels[r * pw + c];
+            if (v != 0 && px >= 0 && px < width) fb[py * width + px] = v;
+        }
+    }
+}
+
+bool slice_on() {
+    const char *v = std::getenv("GLIMMERAK_V2_VERTICAL_SLICE");
+    return v && v[0] && std::strcmp(v, "0") != 0;
+}
+
+bool bar_graphs_off() {
+    const char *v = std::getenv("GLIMMERAK_V1_BAR_GRAPHS");
+    return v && std::strcmp(v, "0") == 0;
+}
+
+// The picture when it is loaded at exactly that size.
+const M11Picture *usable(M11GameView *view, int32_t graphic, int32_t w, int32_t h) {
+    if (!M11_AssetLoader_IsReady(&view->asset_loader)) return nullptr;
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    if (!p || !TK1_ChampionPanel_AssetSurfaceAccepted(graphic, p->graphic, (int32_t)p->valid, p->pixels != nullptr,
+                                                      p->width, p->height, w, h))
+        return nullptr;
+    return p;
+}
+
+void blit_whole(const M11Picture *p, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
+                int32_t transparent) {
+    if (p) M11_AssetLoader_BlitRegion(p, 0, 0, p->width, p->height, fb, width, height, x, y, transparent);
+}
+
+void format_name(const Tk1Champion &c, char *out, size_t size) {
+    char raw[TK1_CHAMPION_NAME_SIZE + 1] = {};
+    for (int32_t k = 0; k < TK1_CHAMPION_NAME_SIZE; ++k) raw[k] = c.name[k];
+    m11_format_champion_name(raw, out, size);
+}
+
+void horizontal_bars(const Tk1Champion &c, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y) {
+    struct Bar {
+        const uint16_t *values;
+        int32_t row, rows;
+        uint8_t fill;
+    };
+    const Bar bars[3] = {{c.health, 20, 2, (uint8_t)(c.health[0] == 0 ? 12 : 9)},
+                         {c.stamina, 23, 1, 7},
+                         {c.mana, 25, 1, 14}};
+    for (const Bar &b : bars) {
+        // Not clamped to the track: a value above its maximum shows longer.
+        const uint32_t length = b.values[1] == 0 ? 0 : (uint32_t)b.values[0] * 59u / b.values[1];
+        m11_fill_rect(fb, width, height, x + 4, y + b.row, 59, b.rows, 12);
+        m11_fill_rect(fb, width, height, x + 4, y + b.row, (int32_t)length, b.rows, b.fill);
+    }
+}
+
+void vertical_bars(int32_t slot, const Tk1Champion &c, uint8_t *fb, int32_t width, int32_t height) {
+    const uint16_t *values[3] = {c.health, c.stamina, c.mana};
+    for (int32_t b = 0; b < 3; ++b) {
+        Tk1V1BarFillModel m{};
+        if (!TK1_ChampionPanel_BuildPc34BarFillModel(slot, b, values[b][0], values[b][1], &m)) {
+            Tk1V1Rect r{};
+            if (tk1_v1_champion_status_bar_rect_pc34(slot, b, &r)) m11_fill_rect(fb, width, height, r.x, r.y, r.width, r.height, 12);
+            continue;
+        }
+        if (m.partly_empty && m.blank_height >= 1)
+            m11_fill_rect(fb, width, height, m.blank_x, m.blank_y, m.blank_width, m.blank_height, (uint8_t)m.blank_color);
+        if (m.has_fill && m.fill_height >= 1)
+            m11_fill_rect(fb, width, height, m.fill_x, m.fill_y, m.fill_width, m.fill_height, (uint8_t)m.fill_color);
+    }
+}
+
+void draw_fallback_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    const bool tk1 = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
+    const bool rqz = view->kind == M11_GAME_KIND_RQZ;
+    if (!tk1 && !rqz) return;
+    const bool slice = tk1 && (slice_on() || view->presentation_mode == 3);
+    const Tk1Party &party = view->world.party;
+    const int32_t leader = party.leader;
+    const Tk1MagicState &magic = view->world.magic;
+    const M11TextStyle leader_style{1, 1, 15, 1, 1, 0};
+    const M11TextStyle plain_style{1, 1, 15, 0, 0, 0};
+    const M11TextStyle dead_style{1, 1, 8, 0, 0, 0};
+    if (slice && fb) blit_pixels(slice_art().base, kSliceBaseWidth, kSliceHeight, fb, width, height, 12, 0);
+
+    for (int32_t s = 0; s < 4; ++s) {
+        int32_t x = 12 + 77 * s, y = 0, w = kSliceBoxWidth, h = kSliceHeight;
+        if (!slice) {
+            Tk1V1Rect r{};
+            tk1_v1_champion_status_box_rect_pc34(s, &r);
+            x = r.x, y = r.y, w = r.width, h = r.height;
+        }
+        const Tk1Champion &c = party.champions[s];
+        if (s >= party.champion_count || !c.present) {
+            if (slice || view->debug_hud) {
+                m11_fill_rect(fb, width, height, x, y, 71, 28, 0);
+                m11_draw_rect(fb, width, height, x, y, 71, 28, 12);
+                m11_draw_rect(fb, width, height, x + 1, y + 1, 69, 26, 12);
+                blit_whole(usable(view, tk1_v1_champion_status_box_graphic_pc34(), 67, 29), fb, width, height, x, y, 0);
+                if (view->debug_hud) {
+                    char label[16];
+                    std::snprintf(label, sizeof label, "SLOT %d", s + 1);
+                    m11_draw_text(fb, width, height, x + 4, y + 6, label, &plain_style);
+                    m11_draw_text(fb, width, height, x + 4, y + 16, "EMPTY", &plain_style);
+                }
+            } else {
+                m11_fill_rect(fb, width, height, x, y, w, h, 0);
+            }
+            continue;
+        }
+        const bool alive = c.health[0] != 0;
+        char name[16];
+        format_name(c, name, sizeof name);
+        if (slice) {
+            const SliceArt &art = slice_art();
+            if (fb) {
+                if (s == leader) blit_pixels(art.active, kSliceBoxWidth, kSliceHeight, fb, width, height, x, y);
+                for (int32_t i = 0; i < 3; ++i)
+                    blit_pixels(art.cell, kCell, kCell, fb, width, height, x + 47 + 6 * i, y + 6 + (i == 1 ? 1 : 0));
+                if (s == leader) blit_pixels(art.highlight, kCell, kCell, fb, width, height, x + 47, y + 6);
+            }
+            m11_draw_text(fb, width, height, x + 4, y + 3, name, s == leader ? &leader_style : &plain_style);
+            if (!alive) m11_draw_text(fb, width, height, x + 4, y + 12, "DEAD", &dead_style);
+        } else {
+            const M11Picture *dead =
+                tk1_v1_champion_status_box_base_graphic_pc34(c.present, c.health[0]) == 8 ? usable(view, 8, w, h) : nullptr;
+            if (dead) {
+                blit_whole(dead, fb, width, height, x, y, -1);
+            } else if (alive) {
+                m11_fill_rect(fb, width, height, x, y, w, h, (uint8_t)tk1_v1_champion_status_box_fill_color_pc34());
+                int32_t list[3] = {};
+                const int32_t n = M11_AssetLoader_IsReady(&view->asset_loader)
+                                      ? tk1_v1_champion_status_shield_border_graphics_pc34(
+                                            magic.fire_shield, magic.spell_shield, magic.party_shield, list)
+                                      : 0;
+                Tk1V1Rect border{};
+                tk1_v1_champion_status_shield_border_rect_pc34(s, &border);
+                for (int32_t i = 0; i < n; ++i) blit_whole(usable(view, list[i], w, h), fb, width, height, border.x, border.y, 0);
+            } else if (rqz) {
+                m11_fill_rect(fb, width, height, x, y, w, h, 0);
+                continue;
+            }
+            Tk1V1Rect area{}, text{};
+            tk1_v1_champion_status_name_rect_pc34(s, &area);
+            tk1_v1_champion_status_name_text_rect_pc34(s, &text);
+            const uint8_t clear = (uint8_t)tk1_v1_champion_status_name_clear_color_pc34();
+            m11_fill_rect(fb, width, height, area.x, area.y, area.width, area.height, clear);
+            m11_draw_tk1_status_name_text(fb, width, height, text.x, text.y + 5, name,
+                                          (uint8_t)tk1_v1_champion_status_name_color_pc34(c.present, c.health[0], s == leader),
+                                          clear);
+        }
+        const bool horizontal = slice || (rqz && (slice_on() || bar_graphs_off()));
+        if (horizontal) horizontal_bars(c, fb, width, height, x, y);
+        else if (alive) vertical_bars(s, c, fb, width, height);
+        if (!slice && alive) {
+            Tk1V1Rect r0{}, r1{};
+            if (tk1_v1_champion_status_hand_slot_box_rect_pc34(s, 0, &r0) &&
+                tk1_v1_champion_status_hand_slot_box_rect_pc34(s, 1, &r1)) {
+                m11_draw_v1_status_hand_slot(view, &c, fb, width, height, s, 0, r0.x, r0.y);
+                m11_draw_v1_status_hand_slot(view, &c, fb, width, height, s, 1, r1.x, r1.y);
+            }
+        }
+        if (c.poison != 0) {
+            const M11Picture *label = usable(view, 32, 96, 15);
+            Tk1V1Rect r{x + (67 - 96) / 2, y + 29, 96, 15};
+            if (!slice) tk1_v1_champion_poison_label_rect_pc34(s, 96, 15, &r);
+            blit_whole(label, fb, width, height, r.x, r.y, 0);
+        }
+        // The damage indicator follows the game view's per-slot damage
+        // countdown, which the game view does not keep yet.
+    }
+}
+
 void draw_source_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     Records &r = records();
     r = Records{};
@@ -227,11 +457,7 @@ void draw_source_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t heig
 
 void m11_draw_party_panel(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view) return;
-    if (!m11_tk1_v1_top_row_receipt_required(view)) {
-        // The fallback and modern top row is not built yet: the row is left
-        // as the frame had it.
-        return;
-    }
+    if (!m11_tk1_v1_top_row_receipt_required(view)) return draw_fallback_row(view, framebuffer, width, height);
     if (!framebuffer || width <= 0 || height <= 0) return epilogue(view, nullptr, 0, 0);
     if (m11_tk1_fmtowns_pictures(view)) {
         // The FM Towns top row is not built yet.

@@ -24,6 +24,10 @@ int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t
                                          int32_t zone_x, int32_t zone_y, int32_t zone_w, int32_t zone_h,
                                          int32_t type, int32_t depth, int32_t view_facing, int32_t transparent) {
     if (!view || !fb || !view->asset_loader_bound || type < 0) return 0;
+    // Not built yet, so never taken here: the attack pose (the game view
+    // keeps no attack cue yet), the picture derived from a nearer one when
+    // the native picture is missing, title B's runtime pictures with their
+    // native-size placement, and the creature presentation receipt.
     int32_t flip = 0;
     const int32_t graphic =
         tk1_creature_sprite_for_view(type, depth, view_facing, view->world.party.direction, 0, &flip);

@@ -399,5 +399,7 @@ int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, 
             written = 1;
         }
     }
+    // The floor-item, alcove-item and projectile presentation receipts of
+    // the diagnostics are not kept yet.
     return written;
 }

@@ -106,12 +106,14 @@ int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int
                                          plan.transparent);
     else
         M11_AssetLoader_BlitScaled(p, fb, width, height, plan.x, plan.y, plan.width, plan.height, plan.transparent);
+    // The projectile presentation receipt of the diagnostics is not kept yet.
     return 1;
 }
 
 int m11_draw_tk1_center_door_material_receipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                               const M11Tk1CenterDoorComposed *plan) {
     if (!view || !fb || !plan || plan->count < 0 || plan->count > 5) return 0;
+    // The door presentation receipt of the diagnostics is not kept yet.
     for (int32_t i = 0; i < plan->count; ++i) {
         const int32_t flip = i >= plan->first_flipped ? plan->flip : 0;
         if (!m11_draw_tk1_zone_blit_maybe_flip(view, fb, width, height, &plan->pieces[i], flip)) return 0;

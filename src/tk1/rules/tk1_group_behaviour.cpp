@@ -99,6 +99,7 @@ bool attack_if_should(const Tk1V1GroupBehaviorContext *c, Tk1V1ActiveGroupView *
     p->attack_start = 1;
     target_party(c, v);
     p->face_direction = c->primary_direction;
+    p->facing = 1;
     next(p, 38, 1);
     return true;
 }
@@ -164,9 +165,11 @@ void wander(const Tk1V1GroupBehaviorContext *c, Tk1V1ActiveGroupView *v, uint32_
     if (d < 0 && rnd(g, 2) == 1) d = random_free_direction(c, v, g);
     if (d >= 0) {
         p->face_direction = d;
+        p->facing = 1;
         if (!too_early) move_in(c, d, TK1_GROUP_OUTCOME_MOVE, p);
     } else if (rnd(g, 4) == 0 || r >= c->visible_distance) {
         p->face_direction = rnd(g, 4);
+        p->facing = 1;
         p->random_turn = 1;
     }
     p->new_state = TK1_GROUP_STATE_WANDER;
@@ -189,6 +192,7 @@ void approach(const Tk1V1GroupBehaviorContext *c, Tk1V1ActiveGroupView *v, uint3
             p->new_state = TK1_GROUP_STATE_WANDER;
             p->reset = 1;
             p->face_direction = rnd(g, 4);
+            p->facing = 1;
         } else {
             const int dx = v->target_x - c->group_x, dy = v->target_y - c->group_y;
             const int ns = dy < 0 ? 0 : 2, we = dx < 1 ? 3 : 1;
@@ -793,6 +797,7 @@ int F0810_TK1_GROUP_DispatchBehavior_Compat(const Tk1V1GroupBehaviorContext *con
             if (!visible(c)) {
                 p->outcome = TK1_GROUP_OUTCOME_TURN;
                 p->face_direction = rnd(g, 4);
+                p->facing = 1;
                 return 1;
             }
             if (rnd(g, 4) >= 1) return 1;

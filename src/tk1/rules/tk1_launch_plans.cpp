@@ -178,9 +178,9 @@ int tk1_v1_thrown_potion_projectile_subtype_pc34(int32_t potion_type, int32_t *o
     return subtype != 0 ? 1 : 0;
 }
 
-int tk1_v1_throw_projectile_plan_f0328_pc34(const Tk1V1ThrowPlanInput *in, Tk1V1ThrowPlan *out) {
+int tk1_v1_throw_projectile_plan_f0328_pc34(const Tk1V1ThrowPlanInput *in, Tk1V1ThrowProjectilePlan *out) {
     if (!out) return 0;
-    *out = Tk1V1ThrowPlan{};
+    *out = Tk1V1ThrowProjectilePlan{};
     if (!in || in->weight < 0 || in->strength < 0 || in->stamina < 0 || in->max_stamina < 0)
         return 0;
     const int32_t w = in->weight;
@@ -199,7 +199,7 @@ int tk1_v1_throw_projectile_plan_f0328_pc34(const Tk1V1ThrowPlanInput *in, Tk1V1
     if (half > 0 && in->stamina < half) s = s / 2 + in->stamina * (s / 2) / half;
     if (in->wounded) s >>= 1;
 
-    Tk1V1ThrowPlan p{};
+    Tk1V1ThrowProjectilePlan p{};
     p.ok = 1;
     p.strength = clamp_i32(s / 2, 0, 100);
     p.stamina_cost = tk1_v1_throwing_stamina_cost_from_weight_pc34(w);

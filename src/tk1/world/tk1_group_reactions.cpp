@@ -1,11 +1,18 @@
 #include "tk1_group_reactions.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "tk1_attack_command.h"
 #include "tk1_combat_snapshots.h"
+#include "tk1_creature_moves.h"
 #include "tk1_doors.h"
+#include "tk1_group_sight.h"
+#include "tk1_group_state.h"
+#include "tk1_group_vision.h"
+#include "tk1_projectile_events.h"
+#include "gk_bytes.h"
 #include "tk1_game_view_ops.h"
 #include "tk1_group_moves.h"
 #include "tk1_group_move_plans.h"
@@ -107,6 +114,35 @@ void move_party_through_opened_square(Tk1World *world) {
         ch.health[0] = static_cast<uint16_t>(std::max(health, 0));
     }
 }
+
+bool raw_group_agrees(const Tk1DungeonThings *t, int32_t g) {
+    const uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_GROUP, g);
+    if (!raw) return false;
+    const Tk1ThingGroup &d = t->groups[g];
+    return gk_le16(raw) == d.link && gk_le16(raw + 2) == d.possessions && raw[4] == d.creature_type;
+}
+
+// The reaction's square lists the group exactly once; the walk stops after
+// 63 things, one short of the usual bound, as the original's did.
+bool listed_once(const Tk1World *world, int32_t g, int32_t map, int32_t x, int32_t y) {
+    const Tk1DungeonThings *t = world->dungeon_things;
+    int found = 0;
+    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(world->dungeon_header, t, map, x, y);
+    for (int n = 0; n < kSquareWalk - 1 && thing <= 0xFFFD; ++n) {
+        if (tk1_thing_type(thing) == TK1_THING_GROUP && tk1_thing_index(thing) == g) ++found;
+        thing = F0512_DUNGEON_GetThingNext_Compat(t, thing);
+    }
+    return found == 1;
+}
+
+int reschedule(Tk1World *world, const Tk1TimelineEvent &event, uint32_t ticks) {
+    Tk1TimelineEvent again = event;
+    again.fire_tick = world->tick + ticks;
+    return F0721_TIMELINE_Schedule_Compat(&world->timeline, &again);
+}
+
+constexpr int kDx[4] = {0, 1, 0, -1};
+constexpr int kDy[4] = {-1, 0, 1, 0};
 
 }  // namespace
 
@@ -469,4 +505,246 @@ int orch_dispatch_square_state_event_compat(Tk1World *world, const Tk1TimelineEv
     }
     default: return 0;
     }
+}
+
+int orch_handle_creature_reaction_event_compat(Tk1World *world, const Tk1TimelineEvent *event,
+                                               Tk1TickResult *result) {
+    if (!tk1_world_things_loaded(world) || !event) return 0;
+    const int32_t code = event->w8;
+    if (event->kind != TK1_REACTION_EVENT_KIND || code < TK1_REACTION_CODE_FIRST ||
+        code > TK1_REACTION_CODE_LAST)
+        return 0;
+    if (static_cast<uint32_t>(event->map) != world->current_map && code != 32 && code != 33 &&
+        code != 37 && code != 38)
+        return 0;
+    Tk1DungeonThings *t = world->dungeon_things;
+    const int32_t g = event->w6;
+    if (g < 0 || !t->groups || g >= t->group_count) return 0;
+    Tk1ThingGroup &group = t->groups[g];
+    if (group.link == TK1_THING_NONE) return 0;
+    int32_t i = active_index(world, g);
+    if (i < 0) return 0;
+    Tk1CreatureAiState *ai = &world->creature_ai[i];
+    if (ai->words[TK1_AI_WORD_MAP] != event->map || ai->words[TK1_AI_WORD_X] != event->x ||
+        ai->words[TK1_AI_WORD_Y] != event->y)
+        return 0;
+    if (static_cast<uint32_t>(i) >= world->group_state.active_count) return 0;
+    if (!raw_group_agrees(t, g) || group.creature_type != event->w7) return 0;
+    if (!listed_once(world, g, event->map, event->x, event->y)) return 0;
+    if (code >= 33 && code <= 36 && (!(event->w10 & 0x100) || event->w9 < 0)) return 0;
+    Tk1CreatureInfo info{};
+    if (!F0890d_ORCH_GetCreatureInfoForWorld_Compat(world, group.creature_type, &info)) return 0;
+
+    const uint32_t tick = world->tick;
+    const int32_t map = event->map, x = event->x, y = event->y;
+    Tk1V1GroupBehaviorContext c{};
+    c.group_x = x;
+    c.group_y = y;
+    c.party_x = world->party.x;
+    c.party_y = world->party.y;
+    c.party_map = world->party.map;
+    c.group_map = map;
+    c.champion_count = world->party.champion_count;
+    c.creature_type = group.creature_type;
+    const int32_t behaviour = ai->words[TK1_AI_WORD_BEHAVIOUR];
+    c.behaviour_state = behaviour >= 2 && behaviour <= 4 ? behaviour + 3 : 0;
+    c.highest_creature = group.count_field;
+    c.creature = info;
+    c.creature_size = static_cast<int32_t>(info.attributes & 3);
+    c.archenemy = (info.attributes >> 13) & 1;
+    c.movement_ticks = std::max<int32_t>(static_cast<int32_t>(info.movement_ticks), 1);
+    c.current_tick = tick;
+    c.reaction_event_type = code;
+    c.reaction_ticks = event->w9;
+    if (c.archenemy) {
+        if (world->game_won) return 0;
+        c.party_freeze_ticks = world->freeze_life_ticks;
+    } else if (world->freeze_life_ticks > 0) {
+        reschedule(world, *event, 4);
+        return 1;
+    }
+    c.distance = F0226_TK1_GROUP_GetDistanceBetweenSquares_Compat(x, y, c.party_x, c.party_y);
+    F0228_TK1_GROUP_GetDirectionsWhereDestinationIsVisibleFromSource_Compat(
+        x, y, c.party_x, c.party_y, &world->random_state, &c.primary_direction,
+        &c.secondary_direction);
+
+    Tk1V1ActiveGroupView view{};
+    view.group_index = g;
+    view.directions = world->group_state.directions[i];
+    view.cells = group.cells;
+    view.target_x = ai->words[7];
+    view.target_y = ai->words[8];
+    const bool history = F0209_TK1_GROUP_ReadHistory_Compat(world, g, &view) == 1;
+    for (int k = 0; k < 4; ++k) view.aspects[k] = ai->bytes[k];
+
+    Tk1V1SightSquareUser sight = {world, map};
+    c.sight_test = orch_f0200_view_square_blocked_callback_compat;
+    c.sight_user_data = &sight;
+    c.smell_test = orch_f0198_square_blocks_smell_callback_compat;
+    c.smell_user_data = world;
+    c.visible_distance = F0890f_ORCH_GetActiveGroupVisibleDistance_Compat(world, &c, nullptr);
+    if (c.visible_distance == 0) {
+        Tk1V1SmellPlan smell{};
+        if (F0890e_ORCH_BuildGroupSmellDirectionPlan_Compat(world, &c, &smell) && smell.ordinal > 0) {
+            c.smelled_ordinal = smell.ordinal;
+            c.smell_secondary_direction = smell.secondary;
+        }
+    }
+    for (int d = 0; d < 4; ++d)
+        if (orch_build_group_movement_facts_compat(world, map, x + kDx[d], y + kDy[d],
+                                                   &c.near_squares[d]))
+            orch_build_group_movement_facts_compat(world, map, x + 2 * kDx[d], y + 2 * kDy[d],
+                                                   &c.far_squares[d]);
+    c.ticks_since_last_move = std::max<int32_t>(static_cast<int32_t>(tick) - ai->words[10], 0);
+    if (history)
+        c.ticks_since_last_move =
+            static_cast<int32_t>((tick - static_cast<uint32_t>(view.last_move_tick)) & 255u);
+
+    if (code >= 38) {
+        const int32_t cr = code - 38;
+        const bool attacking = (view.aspects[cr] & 0x80) != 0;
+        const int32_t facing = (view.directions >> (2 * cr)) & 3;
+        if (cr <= group.count_field && !attacking && c.visible_distance > 0 &&
+            !(info.attributes & 4) && facing != c.primary_direction) {
+            orch_apply_f0205_active_creature_direction_compat(world, ai, &group, &view,
+                                                              c.primary_direction, cr,
+                                                              c.creature_size);
+            if (static_cast<uint32_t>(i) < world->group_state.active_count)
+                world->group_state.directions[i] = static_cast<uint8_t>(view.directions);
+            ai->words[7] = c.party_x;
+            ai->words[8] = c.party_y;
+            reschedule(world, *event, 2);
+            return 1;
+        }
+        if (cr <= group.count_field && c.distance > 0 &&
+            c.distance <= static_cast<int32_t>((info.ranges >> 12) & 15) &&
+            (x == c.party_x || y == c.party_y) && !attacking &&
+            orch_apply_f0205_creature_turn_retry_compat(world, event, ai, &group, &view, i, cr,
+                                                        c.primary_direction, c.creature_size))
+            return 1;
+    }
+
+    const uint32_t saved = world->random_state;
+    Tk1V1GroupReactionPlan plan{};
+    if (!F0810_TK1_GROUP_DispatchBehavior_Compat(&c, &view, &world->random_state, &plan)) return 0;
+
+    const int32_t old_state = c.behaviour_state;
+    uint32_t next_time = 0;
+    Tk1CreatureSoundList sounds{};
+    if (code >= 31 && code <= 37 && plan.new_state == TK1_GROUP_STATE_ATTACK &&
+        old_state != TK1_GROUP_STATE_ATTACK) {
+        if (orch_f0209_begin_attack_compat(world, event, &group, ai, i, &c, &view, result)) return 1;
+        world->random_state = saved;
+        reschedule(world, *event, 1);
+        return 1;
+    }
+    if (code >= 32 && code <= 36) {
+        int32_t index = -1, attacking = 0;
+        bool update = true;
+        if (plan.new_state == TK1_GROUP_STATE_ATTACK ||
+            (plan.new_state == TK1_GROUP_STATE_APPROACH && old_state != TK1_GROUP_STATE_APPROACH)) {
+            if (code >= 33 && plan.new_state == TK1_GROUP_STATE_ATTACK) {
+                index = code - 33;
+                attacking = (view.aspects[index] & 0x80) != 0;
+            }
+        } else if (std::abs(c.party_x - x) > 3 || std::abs(c.party_y - y) > 3) {
+            update = false;
+            next_time = tick + ((info.animation_ticks >> 4) & 15);
+        }
+        Tk1V1AspectUpdatePlan aspect{};
+        if (update && F0179_TK1_GROUP_GetCreatureAspectUpdateTime_Compat(
+                          &view, &group, &info, index, attacking, tick, &world->random_state,
+                          &aspect)) {
+            orch_record_f0179_sounds_compat(&sounds, &aspect);
+            next_time = aspect.next_update_tick;
+        }
+    }
+    if (old_state == TK1_GROUP_STATE_ATTACK && plan.new_state != TK1_GROUP_STATE_ATTACK)
+        F0182_TK1_GROUP_StopAttacking_Compat(world, &view, map, x, y);
+
+    int32_t direction = -1;
+    if (plan.outcome == TK1_GROUP_OUTCOME_MOVE || plan.outcome == TK1_GROUP_OUTCOME_FLEE_MOVE)
+        direction = plan.move_direction;
+    else if ((code == 37 || (plan.outcome == TK1_GROUP_OUTCOME_TURN && code == 30)) &&
+             (plan.facing || plan.outcome == TK1_GROUP_OUTCOME_ATTACK ||
+              plan.outcome == TK1_GROUP_OUTCOME_TURN))
+        direction = plan.face_direction;
+    if (direction >= 0)
+        orch_apply_f0206_active_group_directions_compat(world, ai, &group, &view, i, direction & 3,
+                                                        c.creature_size);
+
+    int32_t moved = 0;
+    Tk1CreatureSoundList move_sounds{};
+    orch_apply_f0209_reaction_move_f0267_compat(world, event, g, &plan, &moved, &move_sounds);
+    if (moved) {
+        i = active_index(world, g);
+        if (i < 0) return 1;
+        ai = &world->creature_ai[i];
+    }
+
+    if (plan.outcome == TK1_GROUP_OUTCOME_SHIFT_CELL && plan.cells_changed) {
+        bool apply_cells = true;
+        if (plan.moved_creature_cell != 255) {
+            // The creature stepping into another cell meets the projectiles
+            // lying there first.
+            Tk1ThingGroup shifted = group;
+            shifted.cells = static_cast<uint8_t>(plan.new_cells);
+            uint8_t cells[4] = {};
+            orch_build_group_projectile_impact_cells_compat(&shifted, cells);
+            const int before = group.count_field;
+            int32_t killed = 0;
+            orch_process_group_projectile_impacts_on_square_compat(world, &group, map, x, y, cells,
+                                                                   &killed);
+            if (killed) return 1;
+            apply_cells = group.count_field == before;
+        }
+        if (apply_cells) {
+            group.cells = static_cast<uint8_t>(plan.new_cells);
+            view.cells = plan.new_cells;
+            ai->words[TK1_AI_WORD_CELLS] = plan.new_cells;
+            tk1_world_write_raw_group(t, g);
+        }
+    }
+
+    if (plan.outcome == TK1_GROUP_OUTCOME_ATTACK)
+        orch_apply_f0207_creature_attack_compat(world, event, &group, &c, &view, &plan, result);
+    if (code >= 38 && code - 38 <= group.count_field) {
+        Tk1V1AspectUpdatePlan aspect{};
+        if (F0179_TK1_GROUP_GetCreatureAspectUpdateTime_Compat(
+                &view, &group, &info, code - 38, plan.outcome == TK1_GROUP_OUTCOME_ATTACK, tick,
+                &world->random_state, &aspect)) {
+            orch_record_f0179_sounds_compat(&sounds, &aspect);
+            next_time = aspect.next_update_tick;
+        }
+    }
+
+    const int32_t state_words[4] = {2, 3, 4, 1};
+    const int32_t follow[2] = {g, group.creature_type};
+    Tk1V1GroupReactionApply apply{};
+    if (!F0810b_TK1_GROUP_PlanReactionApply_Compat(&plan, state_words, ai->words[TK1_AI_WORD_MAP],
+                                                   ai->words[TK1_AI_WORD_X],
+                                                   ai->words[TK1_AI_WORD_Y], view.cells, ai, tick,
+                                                   follow, &apply))
+        return 1;
+    ai->words[TK1_AI_WORD_BEHAVIOUR] = apply.state_word;
+    ai->words[7] = view.target_x;
+    ai->words[8] = view.target_y;
+    ai->words[10] = static_cast<int32_t>(apply.tick);
+    for (int k = 0; k < 4; ++k) ai->bytes[k] = static_cast<uint8_t>(view.aspects[k]);
+    group.behaviour = static_cast<uint8_t>(plan.new_state);
+
+    int done = 1;
+    const bool moving =
+        plan.outcome == TK1_GROUP_OUTCOME_MOVE || plan.outcome == TK1_GROUP_OUTCOME_FLEE_MOVE;
+    if (!moving || moved) {
+        if (apply.follow_up)
+            done = orch_f0209_insert_next_event_f0238_compat(world, &apply, &view, ai, &group,
+                                                             next_time);
+    } else {
+        group.direction = static_cast<uint8_t>(ai->words[TK1_AI_WORD_DIRECTIONS] & 3);
+        done = orch_apply_creature_tick_group_move_f0267_compat(world, event, result,
+                                                               plan.move_direction & 3);
+    }
+    if (done) orch_emit_f0179_sounds_compat(world, event, result, &sounds);
+    return 1;
 }

@@ -529,8 +529,10 @@ struct WorldFree {
 
 bool pc_layout(const Tk1World &w) { return w.dungeon_things && w.dungeon_things->pc_layout; }
 
-// The fluxcage end (kind 14) that owns explosion slot `slot`, checked in full.
-bool fluxcage_end_owns(const Tk1World &w, const Tk1TimelineEvent &e, int slot) {
+}  // namespace
+
+int tk1_world_fluxcage_end_owns(const Tk1World &w, const Tk1TimelineEvent &e, int slot) {
+    if (slot < 0 || slot >= kTk1ExplosionCapacity) return 0;
     const Tk1DungeonThings *t = w.dungeon_things;
     const uint16_t thing = (uint16_t)e.w8;
     if (e.w7 != kTk1ExplFluxcage || e.w8 < 0 || e.w8 > 0xFFFD ||
@@ -558,8 +560,6 @@ bool fluxcage_end_owns(const Tk1World &w, const Tk1TimelineEvent &e, int slot) {
     return x.type == kTk1ExplFluxcage && x.map == e.map && x.x == e.x && x.y == e.y &&
            x.power == raw[3] && x.alt_source_a == e.w9 && x.alt_source_b == 0;
 }
-
-}  // namespace
 
 const char *tk1_world_snapshot_error_text(int code) {
     switch (code) {
@@ -685,7 +685,7 @@ int orch_pc34_c25_snapshot_admissible(const Tk1World *world) {
                 if (!orch_c25_find_source_thing_compat(world, &e, &thing)) return 0;
                 ++owners;
             } else if (e.kind == 14) {
-                if (!fluxcage_end_owns(*world, e, slot)) return 0;
+                if (!tk1_world_fluxcage_end_owns(*world, e, slot)) return 0;
                 ++owners;
             }
         }

@@ -10,6 +10,7 @@
 #include "game_view_m11.h"
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
+#include "loaded_dungeon.h"
 #include "test_support.h"
 #include "viewport_cell_m11.h"
 
@@ -347,4 +348,79 @@ TEST_F(HudText, PanelBlitsNeedTheExactSize) {
     EXPECT_EQ(at(0, 0), 6 + 3);
     EXPECT_EQ(at(2, 1), 12 + 5);
     EXPECT_EQ(at(3, 0), 0xEE);
+}
+
+namespace {
+
+// A view over a small dungeon holding one weapon and one potion, with
+// object names for their icons.
+struct ThingsView : HudText {
+    void SetUp() override {
+        HudText::SetUp();
+        gktest::DungeonBuilder b;
+        const int m = b.add_map(4, 4);
+        b.set_square(m, 1, 1, TK1_ELEMENT_CORRIDOR);
+        b.set_party(1, 1, 0);
+        weapon_ = b.add_weapon({.type = 8});
+        potion_ = b.add_potion({.type = 6});
+        dungeon_ = std::make_unique<gktest::LoadedDungeon>(b);
+        ASSERT_EQ(dungeon_->ok, 1);
+        view_->world.dungeon_things = &dungeon_->t;
+        view_->object_names_loaded = 1;
+        for (int i = 0; i < M11_OBJECT_NAME_ROWS; ++i)
+            std::snprintf(view_->object_names[i], sizeof view_->object_names[i], "AAAAAAAAAAAAAAA");
+        // The strip of the potion's icon.
+        std::vector<uint8_t> strip(256 * 32, 5);
+        for (int g = 42; g <= 48; ++g)
+            ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view_->asset_loader, g, strip.data(), 256, 32), 1);
+    }
+    void TearDown() override {
+        view_->world.dungeon_things = nullptr;
+        HudText::TearDown();
+    }
+    std::unique_ptr<gktest::LoadedDungeon> dungeon_;
+    uint16_t weapon_ = 0, potion_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ThingsView, LeaderHandNameShowsItsFirstFourteenCharacters) {
+    view_->leader_hand_present = 1;
+    view_->leader_hand_thing = weapon_;
+    std::vector<uint8_t> wide(400 * 60, 0xEE);
+    m11_draw_v1_leader_hand_object_name(view_.get(), wide.data(), 400, 60);
+    int blocks = 0;
+    for (int k = 0; k < 20; ++k) blocks += wide[(size_t)33 * 400 + 233 + 8 * k] == 4;
+    EXPECT_EQ(blocks, 14);
+    EXPECT_EQ(wide[(size_t)33 * 400 + 233 + 8 * 14], 0xEE);
+    // The name zone is cleared first; an empty hand leaves it cleared.
+    view_->leader_hand_present = 0;
+    m11_draw_v1_leader_hand_object_name(view_.get(), wide.data(), 400, 60);
+    EXPECT_EQ(wide[(size_t)33 * 400 + 233], 0);
+    EXPECT_EQ(wide[(size_t)38 * 400 + 319], 0);
+    EXPECT_EQ(wide[(size_t)39 * 400 + 233], 0xEE);
+}
+
+TEST_F(ThingsView, ObjectPanelMaterialNeedsItsFormatter) {
+    char name[M11_OBJECT_PANEL_NAME_SIZE], description[M11_OBJECT_PANEL_DESCRIPTION_SIZE];
+    int32_t icon = -1, sheet = -1;
+    // A weapon's description formatter is not available: no material at
+    // all, not a name without its line.
+    EXPECT_EQ(m11_build_v1_object_panel_source_material(view_.get(), weapon_, name, description, &icon, &sheet), 0);
+    EXPECT_STREQ(name, "");
+    ASSERT_EQ(m11_build_v1_object_panel_source_material(view_.get(), potion_, name, description, &icon, &sheet), 1);
+    EXPECT_STREQ(name, "AAAAAAAAAAAAAAA");
+    EXPECT_STREQ(description, "");
+    EXPECT_EQ(sheet, 42 + icon / 32);
+    EXPECT_EQ(m11_build_v1_object_panel_source_material(view_.get(), (uint16_t)(potion_ + 5), name, description,
+                                                        &icon, &sheet),
+              0)
+        << "beyond the potion table";
+    EXPECT_EQ(m11_build_v1_object_panel_source_material(view_.get(), 0xFFFE, name, description, &icon, &sheet), 0);
+}
+
+TEST_F(ThingsView, SetThingNextEndsTheList) {
+    m11_v1_set_state_thing_next(view_.get(), potion_);
+    EXPECT_EQ(dungeon_->t.potions[potion_ & 0x3FF].link, 0xFFFE);
+    m11_v1_set_state_thing_next(view_.get(), 0xFFFF);  // ignored
 }

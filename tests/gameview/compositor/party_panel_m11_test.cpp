@@ -139,15 +139,90 @@ TEST(PartyPanel, RejectionsLeaveTheRowCleared) {
     }
 }
 
-TEST(PartyPanel, GateOffLeavesTheRowToTheOtherPaths) {
+TEST(PartyPanel, MissingViewOrFramebufferDrawsNothing) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
+    m11_draw_party_panel(nullptr, v.frame(), 320, 200);
+    m11_draw_party_panel(v.get(), nullptr, 320, 200);
+    v->debug_hud = 1;
+    m11_draw_party_panel(v.get(), nullptr, 320, 200);
+    for (uint8_t b : v.frame_bytes()) ASSERT_EQ(b, 0xEE);
+}
+
+TEST(PartyPanelFallback, SliceArtBoxesAndHorizontalBars) {
+    gktest::ScopedEnv slice("GLIMMERAK_V2_VERTICAL_SLICE", "1");
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    Tk1Party &party = v->world.party;
+    party.champions[2].health[0] = 0;    // dead
+    party.champions[3].health[0] = 200;  // above its maximum
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
+    m11_draw_party_panel(v.get(), v.frame(), 320, 200);
+    for (int s = 0; s < 4; ++s) {
+        const int x = 12 + 77 * s;
+        EXPECT_NE(px(v, x, 27), 0xEE) << "box " << s << " starts at " << x;
+        EXPECT_NE(px(v, x + 70, 27), 0xEE) << s;
+        if (s < 3) EXPECT_EQ(px(v, x + 71, 27), 0xEE) << "gap after box " << s;
+    }
+    EXPECT_NE(px(v, 313, 27), 0xEE);
+    EXPECT_EQ(px(v, 314, 27), 0xEE) << "the base picture ends at 313";
+    // Health 50 of 100: 29 of the 59 track pixels filled in colour 9.
+    EXPECT_EQ(px(v, 12 + 4, 20), 9);
+    EXPECT_EQ(px(v, 12 + 4 + 28, 21), 9);
+    EXPECT_EQ(px(v, 12 + 4 + 29, 20), 12);
+    // The dead champion's bars are empty tracks.
+    EXPECT_EQ(px(v, 166 + 4, 20), 12);
+    EXPECT_EQ(px(v, 166 + 62, 20), 12);
+    // Above the maximum the fill runs past the 59-pixel track.
+    EXPECT_EQ(px(v, 243 + 4 + 70, 20), 9);
+    EXPECT_EQ(px(v, 243 + 4, 25), 12) << "mana 0 of 10: track only";
+}
+
+TEST(PartyPanelFallback, PcLayoutWithTheDebugHud) {
     gktest::SceneGameView v(kScene);
     ASSERT_TRUE(v.ok());
     fill_party(v.get());
     v->debug_hud = 1;
+    Tk1Party &party = v->world.party;
+    party.champion_count = 3;
+    party.champions[3].present = 0;
+    party.champions[1].health[0] = 0;
     std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
     m11_draw_party_panel(v.get(), v.frame(), 320, 200);
-    for (uint8_t b : v.frame_bytes()) ASSERT_EQ(b, 0xEE);
-    m11_draw_party_panel(nullptr, v.frame(), 320, 200);
-    v->debug_hud = 0;
-    m11_draw_party_panel(v.get(), nullptr, 320, 200);
+    // Living slot 0: box fill 12, vertical health bar half full.
+    EXPECT_EQ(px(v, 46, 26), 7);
+    EXPECT_EQ(px(v, 46, 2), 12);
+    // Dead slot 1: the dead box (graphic 8) and nothing of the bars or hands.
+    const M11Picture *dead = M11_AssetLoader_Load(&v->asset_loader, 8);
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(px(v, 69 + 46, 26), dead->pixels[26 * 67 + 46]);
+    EXPECT_EQ(px(v, 69 + 4 + 9, 19), dead->pixels[19 * 67 + 13]) << "no hand slot";
+    // Empty slot 3 under the debug HUD: the double outline in colour 12.
+    EXPECT_EQ(px(v, 207 + 70, 27), 12);
+    EXPECT_EQ(px(v, 207 + 69, 26), 12);
+    EXPECT_EQ(px(v, 207 + 68, 25), 0);
+}
+
+TEST(PartyPanelFallback, BarGraphSwitchOnlyChangesTitleB) {
+    gktest::ScopedEnv bars("GLIMMERAK_V1_BAR_GRAPHS", "0");
+    for (int kind : {0, (int)M11_GAME_KIND_RQZ}) {
+        gktest::SceneGameView v(kScene);
+        ASSERT_TRUE(v.ok());
+        fill_party(v.get());
+        v->kind = kind;
+        v->debug_hud = 1;
+        std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
+        m11_draw_party_panel(v.get(), v.frame(), 320, 200);
+        if (kind == 0) {
+            EXPECT_EQ(px(v, 46, 26), 7) << "title A keeps its vertical bars";
+        } else {
+            // Past the hand slots: full stamina, mana 0 of 10.
+            EXPECT_EQ(px(v, 50, 23), 7) << "title B's horizontal stamina bar";
+            EXPECT_EQ(px(v, 50, 25), 12);
+            EXPECT_EQ(px(v, 50, 26), 12) << "the status box fill below the bars";
+        }
+    }
 }

@@ -106,7 +106,7 @@ Tk1V1ThrowPlanInput base_throw() {
 
 TEST(Throwing, PlanOfAnOrdinaryThrow) {
     const Tk1V1ThrowPlanInput in = base_throw();
-    Tk1V1ThrowPlan p{};
+    Tk1V1ThrowProjectilePlan p{};
     ASSERT_EQ(tk1_v1_throw_projectile_plan_f0328_pc34(&in, &p), 1);
     EXPECT_EQ(p.ok, 1);
     EXPECT_EQ(p.strength, (50 + 5 + 20 - 12) / 2);
@@ -158,7 +158,7 @@ TEST(Throwing, PlanStrengthAndItsInputs) {
         SCOPED_TRACE(c.name);
         Tk1V1ThrowPlanInput in = base_throw();
         c.edit(in);
-        Tk1V1ThrowPlan p{};
+        Tk1V1ThrowProjectilePlan p{};
         ASSERT_EQ(tk1_v1_throw_projectile_plan_f0328_pc34(&in, &p), 1);
         EXPECT_EQ(p.strength, c.strength);
     }
@@ -167,12 +167,12 @@ TEST(Throwing, PlanStrengthAndItsInputs) {
         Tk1V1ThrowPlanInput in = base_throw();
         int32_t *bad[] = {&in.weight, &in.strength, &in.stamina, &in.max_stamina};
         *bad[field] = -1;
-        Tk1V1ThrowPlan p{};
+        Tk1V1ThrowProjectilePlan p{};
         p.ok = 7;
         EXPECT_EQ(tk1_v1_throw_projectile_plan_f0328_pc34(&in, &p), 0) << field;
         EXPECT_EQ(p.ok, 0);
     }
-    Tk1V1ThrowPlan p{};
+    Tk1V1ThrowProjectilePlan p{};
     EXPECT_EQ(tk1_v1_throw_projectile_plan_f0328_pc34(nullptr, &p), 0);
 }
 
@@ -210,7 +210,7 @@ TEST(Throwing, ThrownPotionsBecomeFireballsOrPoisonClouds) {
         in.thing_type = TK1_THING_POTION;
         in.potion_type = c.potion_type;
         in.potion_power = 33;
-        Tk1V1ThrowPlan p{};
+        Tk1V1ThrowProjectilePlan p{};
         ASSERT_EQ(tk1_v1_throw_projectile_plan_f0328_pc34(&in, &p), 1);
         EXPECT_EQ(p.potion_subtype, c.subtype);
         EXPECT_EQ(p.potion_power, c.subtype ? 33 : 0);

@@ -542,3 +542,135 @@ TEST(Tk1GroupReactions, APitOpenedUnderAGroupDropsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+int type_with(uint32_t bit, bool set) {
+    Tk1CreatureInfo info{};
+    for (int type = 0; type < 27; ++type)
+        if (F0890d_ORCH_GetCreatureInfoPc34Compat(type, &info) && ((info.attributes & bit) != 0) == set &&
+            info.movement_ticks < 255 && !(info.attributes & 0x40))
+            return type;
+    return -1;
+}
+
+// An active group on (3,3) of map 0 and its reaction event; the party far
+// away at (1,1).
+struct ReactionScene {
+    std::unique_ptr<GroupOnSquare> f;
+    explicit ReactionScene(int type) {
+        f = std::make_unique<GroupOnSquare>(
+            gktest::GroupFields{.creature_type = type, .cells = 0xFF, .health = {80}});
+        if (f->tw->ok()) f->activate();
+    }
+    bool ok() { return f->tw->ok() == 1 && f->active() != nullptr; }
+    Tk1World &w() { return f->w(); }
+    Tk1TimelineEvent event(int32_t code) {
+        Tk1TimelineEvent e{};
+        e.kind = 19;
+        e.fire_tick = w().tick;
+        e.map = 0;
+        e.x = kFreeX;
+        e.y = kFreeY;
+        e.w6 = f->g;
+        e.w7 = f->group().creature_type;
+        e.w8 = code;
+        return e;
+    }
+};
+
+TEST(Tk1GroupReactions, AWanderingReactionSchedulesTheNextOne) {
+    ReactionScene r(type_with(0x2000, false));
+    ASSERT_TRUE(r.ok());
+    Tk1World &w = r.w();
+    w.timeline.count = 0;
+    Tk1TickResult result{};
+    const Tk1TimelineEvent e = r.event(37);
+    ASSERT_EQ(orch_handle_creature_reaction_event_compat(&w, &e, &result), 1);
+    bool next = false;
+    for (uint32_t i = 0; i < w.timeline.count; ++i)
+        next |= w.timeline.events[i].kind == 19 && w.timeline.events[i].w6 == r.f->g &&
+                w.timeline.events[i].fire_tick > w.tick;
+    EXPECT_TRUE(next);
+    EXPECT_EQ(r.f->active()->words[10], (int32_t)w.tick);
+}
+
+TEST(Tk1GroupReactions, ReactionsThatNoLongerFitAreDropped) {
+    ReactionScene r(type_with(0x2000, false));
+    ASSERT_TRUE(r.ok());
+    Tk1World &w = r.w();
+    w.timeline.count = 0;
+    const uint32_t state = w.random_state;
+    Tk1TickResult result{};
+    const struct {
+        const char *name;
+        int32_t kind, code, w9, w10;
+    } cases[] = {
+        {"code 34 without w10 bit 8", 19, 34, 3, 0x0FF},
+        {"code 34 with a negative w9", 19, 34, -1, 0x1FF},
+        {"a kind-1 event with a reaction code", 1, 37, 0, 0},
+        {"a code beyond 41", 19, 42, 0, 0},
+        {"a code below 29", 19, 28, 0, 0},
+    };
+    for (const auto &c : cases) {
+        Tk1TimelineEvent e = r.event(c.code);
+        e.kind = c.kind;
+        e.w9 = c.w9;
+        e.w10 = c.w10;
+        EXPECT_EQ(orch_handle_creature_reaction_event_compat(&w, &e, &result), 0) << c.name;
+        EXPECT_EQ(w.timeline.count, 0u) << c.name;
+        EXPECT_EQ(w.random_state, state) << c.name;
+    }
+    // Another creature type in w7, or a square the group is not on.
+    Tk1TimelineEvent e = r.event(37);
+    e.w7 ^= 1;
+    EXPECT_EQ(orch_handle_creature_reaction_event_compat(&w, &e, &result), 0);
+    e = r.event(37);
+    e.x = 2;
+    EXPECT_EQ(orch_handle_creature_reaction_event_compat(&w, &e, &result), 0);
+    // A group no longer listed on its square.
+    ASSERT_EQ(orch_unlink_thing_from_square_compat(&w, 0, kFreeX, kFreeY, r.f->thing), 1);
+    e = r.event(37);
+    EXPECT_EQ(orch_handle_creature_reaction_event_compat(&w, &e, &result), 0);
+    EXPECT_EQ(w.timeline.count, 0u);
+    EXPECT_EQ(w.random_state, state);
+}
+
+TEST(Tk1GroupReactions, FreezeLifeHoldsOrdinaryCreaturesButNotArchenemies) {
+    ReactionScene plain(type_with(0x2000, false));
+    ASSERT_TRUE(plain.ok());
+    Tk1World &w = plain.w();
+    w.timeline.count = 0;
+    w.freeze_life_ticks = 30;
+    const uint32_t state = w.random_state;
+    Tk1TickResult result{};
+    const Tk1TimelineEvent e = plain.event(37);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(orch_handle_creature_reaction_event_compat(&w, &e, &result), 1);
+        ASSERT_EQ(w.timeline.count, (uint32_t)round + 1);
+        const Tk1TimelineEvent &later = w.timeline.events[round];
+        EXPECT_EQ(later.fire_tick, w.tick + 4);
+        EXPECT_EQ(later.w8, 37);
+        EXPECT_EQ(later.w6, plain.f->g);
+        w.tick += 4;
+    }
+    EXPECT_EQ(w.random_state, state);
+
+    const int boss = type_with(0x2000, true);
+    ASSERT_GE(boss, 0);
+    ReactionScene arch(boss);
+    ASSERT_TRUE(arch.ok());
+    Tk1World &wa = arch.w();
+    wa.timeline.count = 0;
+    wa.freeze_life_ticks = 30;
+    const Tk1TimelineEvent ea = arch.event(37);
+    ASSERT_EQ(orch_handle_creature_reaction_event_compat(&wa, &ea, &result), 1);
+    EXPECT_EQ(arch.f->active()->words[10], (int32_t)wa.tick);  // it acted
+    // Once the game is won an archenemy does nothing more.
+    wa.game_won = 1;
+    wa.timeline.count = 0;
+    EXPECT_EQ(orch_handle_creature_reaction_event_compat(&wa, &ea, &result), 0);
+    EXPECT_EQ(wa.timeline.count, 0u);
+}
+
+}  // namespace

@@ -53,3 +53,15 @@ TEST(Tk1Random, MissingStateIsRefused) {
     EXPECT_EQ(F0731_COMBAT_RngNextRaw_Compat(nullptr), 0u);
     EXPECT_EQ(F0732_COMBAT_RngRandom_Compat(nullptr, 10), 0);
 }
+
+TEST(Tk1Random, AdvanceEqualsSingleSteps) {
+    for (uint32_t n : {0u, 1u, 2u, 3u, 7u, 64u, 1000u, 65537u}) {
+        uint32_t stepped = 12345, jumped = 12345;
+        for (uint32_t i = 0; i < n; ++i) F0731_COMBAT_RngNextRaw_Compat(&stepped);
+        tk1_random_advance(&jumped, n);
+        EXPECT_EQ(jumped, stepped) << n;
+    }
+    uint32_t huge = 1;
+    tk1_random_advance(&huge, 0xFFFFFFFFu);  // returns at once
+    tk1_random_advance(nullptr, 5);
+}

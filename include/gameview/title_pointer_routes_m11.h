@@ -1,0 +1,20 @@
+// Game view: the pointer routes of titles C, D and E: their start-up
+// screens, title E's gameplay pointer and title C's inventory.
+// 
+// Their runtimes are not built yet: no route claims a point; every route
+// answers 0.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+// Title D's start-up screens.
+int m11_veskar_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y);
+// Title E's start-up screens.
+int m11_zorva_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y);
+// Title E's gameplay pointer.
+int m11_zorva_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
+// Title C's start-up screens.
+int m11_tk2_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
+// Title C's inventory.
+int m11_tk2_handle_inventory_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);

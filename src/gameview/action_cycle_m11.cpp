@@ -1,0 +1,273 @@
+#include "action_cycle_m11.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game_view_m11.h"
+#include "gk_po.h"
+#include "inventory_clicks_m11.h"
+#include "tk1_action_tables.h"
+#include "tk1_dungeon_access.h"
+#include "tk1_dungeon_texts.h"
+#include "tk1_experience_awards.h"
+#include "tk1_launch_plans.h"
+#include "tk1_timeline.h"
+
+namespace {
+
+constexpr int32_t kLastAction = 43;
+constexpr uint16_t kNoThing = 0xFFFF;
+constexpr int kReadyHand = 19;
+constexpr int kActionHand = 20;
+constexpr int kQuiverOrder[4] = {7, 9, 8, 10};
+constexpr int kThingTypeWeapon = 5;
+constexpr int kThingTypeScroll = 7;
+// The host's re-enable event and the poison event, by their words.
+constexpr int32_t kEnableKind = 22;
+constexpr int32_t kEnableMark = 11;
+constexpr int32_t kPoisonKind = 13;
+constexpr int32_t kPoisonMark = 75;
+
+int thing_type(uint16_t thing) { return (thing >> 10) & 0x0F; }
+
+Tk1Champion *party_champion(M11GameView *view, int32_t champion) {
+    if (!view || champion < 0 || champion > 3 || champion >= view->world.party.champion_count)
+        return nullptr;
+    Tk1Champion &c = view->world.party.champions[champion];
+    return c.present ? &c : nullptr;
+}
+
+Tk1Champion *living_champion(M11GameView *view, int32_t champion) {
+    Tk1Champion *c = party_champion(view, champion);
+    return c && c->health[0] > 0 ? c : nullptr;
+}
+
+int32_t map_difficulty(const Tk1World &world) {
+    const Tk1DungeonHeader *h = world.dungeon_header;
+    const int32_t map = world.party.map;
+    if (!h || !h->maps || map < 0 || map >= h->map_count) return 0;
+    return tk1_dungeon_map_traits(&h->maps[map]).difficulty;
+}
+
+bool is_enable_event(const Tk1TimelineEvent &e, int32_t champion) {
+    return e.kind == kEnableKind && e.w6 == kEnableMark && e.w8 == kEnableMark &&
+           e.w10 == champion;
+}
+
+}  // namespace
+
+const char *M11_GameView_GetActionName(int32_t action) {
+    if (action < 0 || action > kLastAction) return "";
+    const char *name = tk1_v1_action_name_f0384_pc34(action);
+    return name ? name : "";
+}
+
+const char *m11_action_name_for_state(const M11GameView *view, int32_t action) {
+    (void)view;
+    // Title B's runtime and the FM Towns action-name table are not built:
+    // every title shows the plain name, translated.
+    const char *name = M11_GameView_GetActionName(action);
+    return name[0] ? gk_po_gettext_in_domain("tk1", name) : name;
+}
+
+int32_t M11_GameView_GetActingChampionOrdinal(const M11GameView *view) {
+    return view ? view->acting_champion : 0;
+}
+
+int32_t m11_resolve_action_set_for_champion(const M11GameView *view, int32_t champion) {
+    Tk1Champion *c = living_champion(const_cast<M11GameView *>(view), champion);
+    if (!c) return 0;
+    const uint16_t thing = c->slots[kActionHand];
+    if (thing == kNoThing) return 2;
+    return m11_action_set_index_for_state_thing(view, thing);
+}
+
+int32_t M11_GameView_GetObjectIconIndexForThing(const M11GameView *view, uint16_t thing) {
+    return view ? m11_object_icon_index_for_thing(view, view->world.dungeon_things, thing) : -1;
+}
+
+int32_t m11_object_icon_index_for_thing(const M11GameView *view, const Tk1DungeonThings *things,
+                                        uint16_t thing) {
+    if (!view || !things) return -1;
+    return tk1_v1_dungeon_get_object_icon_index_pc34(things, thing, view->world.party.direction);
+}
+
+int TK1_V1_M11Runtime_DecodeInventoryActionHandScrollTextPc34Compat(const M11GameView *view,
+                                                                   char *output, size_t capacity) {
+    if (!output || capacity == 0) return 0;
+    output[0] = '\0';
+    if (!view || !view->world.dungeon_things) return 0;
+    const Tk1Party &party = view->world.party;
+    int32_t champion = party.leader;
+    if (view->inventory_open && view->inventory_champion_ordinal >= 1)
+        champion = view->inventory_champion_ordinal - 1;
+    if (champion < 0 || champion > 3 || champion >= party.champion_count ||
+        !party.champions[champion].present)
+        return 0;
+    uint16_t scroll = party.champions[champion].slots[kActionHand];
+    if (view->panel.eye_held && view->leader_hand_present &&
+        thing_type(view->leader_hand_thing) == kThingTypeScroll)
+        scroll = view->leader_hand_thing;
+    if (scroll == kNoThing || thing_type(scroll) != kThingTypeScroll) return 0;
+    const int size = capacity > 4096 ? 4096 : static_cast<int>(capacity);
+    if (F0509_DUNGEON_DecodeScrollText_Compat(view->world.dungeon_things, scroll & 0x3FF, output,
+                                              size) < 0) {
+        output[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int m11_apply_action_begin_plan_f0407(M11GameView *view, int32_t champion, int32_t action,
+                                      Tk1V1ActionBeginPlan *plan) {
+    Tk1Champion *c = living_champion(view, champion);
+    if (!c || !plan) return 0;
+    const Tk1V1ActionBeginInput input{action,         champion,       static_cast<int32_t>(view->world.tick),
+                                      c->stamina[0], c->stamina[1], c->health[0]};
+    if (!tk1_v1_action_begin_plan_f0407_pc34(&input, plan) || !plan->ok) return 0;
+    c->action_defense += plan->defense_change;
+    c->action_index = static_cast<uint8_t>(action);
+    return 1;
+}
+
+void m11_apply_action_completion_plan_f0407(M11GameView *view, int32_t champion, int32_t action,
+                                            int32_t performed, int32_t climb_failed,
+                                            int32_t hit_outcome, int32_t stamina_cost,
+                                            int32_t experience_in, int32_t *experience,
+                                            int32_t disabled_ticks) {
+    if (!view || champion < 0 || champion > 3 || !experience) return;
+    const Tk1V1ActionCompletionInput input{
+        action,
+        performed,
+        experience_in,
+        disabled_ticks < 0 ? 0 : disabled_ticks > 255 ? 255 : disabled_ticks,
+        climb_failed,
+        hit_outcome,
+        view->refill_after_shoot[champion] ? 1 : 0,
+        view->pending_completion_kind[champion]};
+    Tk1V1ActionCompletionPlan plan{};
+    if (!tk1_v1_action_completion_plan_f0407_pc34(&input, &plan) || !plan.ok) return;
+    *experience = plan.experience;
+    if (plan.restore_byte) {
+        // A throw that leaves the champion free at once: only its
+        // completion state changes.
+        if (plan.stored_byte >= 0 && plan.stored_byte <= 255)
+            view->pending_completion_kind[champion] = static_cast<uint8_t>(plan.stored_byte);
+    } else {
+        view->action_disabled_ticks[champion] = static_cast<uint8_t>(plan.disabled_ticks);
+        view->pending_action_index[champion] = static_cast<uint8_t>(plan.action);
+        view->pending_completion_kind[champion] = static_cast<uint8_t>(plan.stored_byte);
+        if (plan.disabled_ticks > 0) {
+            const int32_t ticks = plan.disabled_ticks > 255 ? 255 : plan.disabled_ticks;
+            Tk1V1LiveActionInput effect{4, champion, plan.action, 0, 0, 0, 0, ticks,
+                                        view->world.tick};
+            tk1_v1_live_action_effect_materialize_pc34(&view->live_action_effects, &effect,
+                                                       nullptr);
+            view->action_disabled_ticks[champion] = static_cast<uint8_t>(ticks);
+            view->pending_completion_kind[champion] = 0;
+            TK1_V1_F0330_ScheduleEnableChampionActionPc34Compat(&view->world, champion, ticks, 1);
+        }
+    }
+    Tk1Champion *c = living_champion(view, champion);
+    if (stamina_cost > 0 && c) {
+        const Tk1V1StaminaApplyInput pay{c->stamina[0], c->stamina[1], c->health[0],
+                                         stamina_cost};
+        Tk1V1StaminaApplyPlan paid{};
+        if (tk1_v1_action_stamina_apply_plan_f0325_pc34(&pay, &paid) && paid.ok) {
+            c->stamina[0] = static_cast<uint16_t>(paid.new_stamina);
+            c->health[0] = static_cast<uint16_t>(paid.new_health);
+            if (paid.health_lost > 0) {
+                // The HUD's damage flash with no particular target.
+                view->damage_flash_timer = 4;
+                view->attack_cue_timer = 3;
+                view->attack_cue_target = -1;
+            }
+        }
+    }
+    if (plan.refill_ready_hand) {
+        view->refill_after_shoot[champion] = 0;
+        m11_refill_ready_hand_after_shoot(view, champion);
+    }
+}
+
+void m11_award_action_xp_f0407(M11GameView *view, int32_t champion, int32_t action,
+                               int32_t experience) {
+    if (!party_champion(view, champion)) return;
+    const Tk1V1ActionXpAwardInput input{action, experience};
+    Tk1V1ActionXpAwardPlan plan{};
+    if (!tk1_v1_action_xp_award_plan_f0407_pc34(&input, &plan) || !plan.ok || !plan.award ||
+        plan.experience <= 0)
+        return;
+    F0884_WORLD_AwardSkillExperience_Compat(&view->world, champion, plan.skill, plan.experience,
+                                            map_difficulty(view->world), nullptr);
+}
+
+int TK1_V1_F0330_ScheduleEnableChampionActionPc34Compat(Tk1World *world, int32_t champion,
+                                                        int32_t ticks, int32_t one_tick_early) {
+    if (!world || ticks < 1) return 0;
+    const uint32_t now = world->tick;
+    uint32_t time = now + static_cast<uint32_t>(ticks);
+    Tk1Timeline &timeline = world->timeline;
+    for (uint32_t i = 0; i < timeline.count && i < kTk1TimelineCapacity; ++i) {
+        if (!is_enable_event(timeline.events[i], champion)) continue;
+        const uint32_t old = timeline.events[i].fire_tick;
+        tk1_timeline_remove_at(&timeline, i, nullptr);
+        // A champion already waiting waits on by half of the new wait, or
+        // by half of what was left of the old one.
+        if (time <= old)
+            time = old + static_cast<uint32_t>(ticks) / 2 + 1;
+        else
+            time = time + (old - now + 1) / 2;
+        break;
+    }
+    if (one_tick_early) --time;
+    Tk1TimelineEvent e{};
+    e.kind = kEnableKind;
+    e.fire_tick = time;
+    e.map = world->party.map;
+    e.w6 = kEnableMark;
+    e.w8 = kEnableMark;
+    e.w10 = champion;
+    return F0721_TIMELINE_Schedule_Compat(&timeline, &e);
+}
+
+void m11_refill_ready_hand_after_shoot(M11GameView *view, int32_t champion) {
+    Tk1Champion *c = living_champion(view, champion);
+    if (!c || !view->world.dungeon_things) return;
+    const Tk1DungeonThings *things = view->world.dungeon_things;
+    const uint16_t launcher = c->slots[kActionHand];
+    if (c->slots[kReadyHand] != kNoThing || launcher == kNoThing ||
+        thing_type(launcher) != kThingTypeWeapon)
+        return;
+    Tk1WeaponInfo launcher_info{};
+    if (tk1_v1_dungeon_get_weapon_info_pc34(things, launcher, &launcher_info) < 1) return;
+    for (const int slot : kQuiverOrder) {
+        const uint16_t ammunition = c->slots[slot];
+        if (ammunition == kNoThing || thing_type(ammunition) != kThingTypeWeapon) continue;
+        Tk1WeaponInfo info{};
+        if (tk1_v1_dungeon_get_weapon_info_pc34(things, ammunition, &info) < 1 ||
+            !tk1_v1_shoot_ammunition_matches_pc34(launcher_info.weapon_class, info.weapon_class))
+            continue;
+        c->slots[kReadyHand] = ammunition;
+        c->slots[slot] = kNoThing;
+        return;
+    }
+}
+
+void m11_unpoison_champion_f0323(M11GameView *view, int32_t champion) {
+    if (!view || champion < 0 || champion > 3) return;
+    Tk1Timeline &timeline = view->world.timeline;
+    // A count beyond the queue's capacity means a damaged queue: it is left
+    // alone rather than walked.
+    if (timeline.count <= kTk1TimelineCapacity) {
+        for (uint32_t i = 0; i < timeline.count;) {
+            const Tk1TimelineEvent &e = timeline.events[i];
+            if (e.kind == kPoisonKind && e.w6 == kPoisonMark && e.w10 == champion)
+                tk1_timeline_remove_at(&timeline, i, nullptr);
+            else
+                ++i;
+        }
+    }
+    view->world.lifecycle.slots[champion].poison_count = 0;
+    view->world.party.champions[champion].poison = 0;
+}

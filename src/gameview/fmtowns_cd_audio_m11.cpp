@@ -1,0 +1,190 @@
+#include "fmtowns_cd_audio_m11.h"
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_vpath.h"
+#include "asset_zip.h"
+#include "audio_music_m11.h"
+#include "fmtowns_disc.h"
+#include "fsp_paths.h"
+#include "game_view_m11.h"
+
+namespace {
+
+constexpr size_t kMaxCueSize = 65536;
+constexpr int kTrackTableSize = 24;
+constexpr int kMinTracks = 20;
+constexpr uint64_t kDataSectorSize = 2048;
+constexpr uint64_t kAudioSectorSize = 2352;
+constexpr size_t kArchivePathSize = 512;
+
+bool has_cue_suffix(const char *name) {
+    const size_t n = std::strlen(name);
+    if (n < 4) return false;
+    const char *tail = name + n - 4;
+    return tail[0] == '.' && (tail[1] == 'c' || tail[1] == 'C') &&
+           (tail[2] == 'u' || tail[2] == 'U') && (tail[3] == 'e' || tail[3] == 'E');
+}
+
+// The one ".cue" file of a folder; 0 when there is none or more than one.
+int find_single_cue_file(const char *folder, char *out, size_t size) {
+    DIR *dir = opendir(folder);
+    if (!dir) return 0;
+    int found = 0;
+    while (const dirent *entry = readdir(dir)) {
+        if (!has_cue_suffix(entry->d_name)) continue;
+        char path[1024];
+        if (!FSP_JoinPath(path, sizeof path, folder, entry->d_name) || !FSP_FileExists(path))
+            continue;
+        if (++found == 1 && std::strlen(path) < size) std::memcpy(out, path, std::strlen(path) + 1);
+    }
+    closedir(dir);
+    return found == 1 ? 1 : 0;
+}
+
+void release(uint8_t *&bytes, size_t &size) {
+    std::free(bytes);
+    bytes = nullptr;
+    size = 0;
+}
+
+// The cue sheet and image of an archive: the first ".cue" member and the
+// member it names.
+int read_archived_cue_media(const char *archive, uint8_t **cue, size_t *cue_size,
+                            uint8_t **image, size_t *image_size) {
+    uint8_t *sheet = nullptr;
+    uint64_t sheet_size = 0;
+    if (glimmerak_zip_extract_by_suffix(archive, ".cue", &sheet, &sheet_size) != 0 || !sheet)
+        return 0;
+    char member[512];
+    uint8_t *data = nullptr;
+    uint64_t data_size = 0;
+    if (!fmtowns_cue_parse_image_member(reinterpret_cast<const char *>(sheet),
+                                        static_cast<size_t>(sheet_size), member, sizeof member) ||
+        glimmerak_zip_extract_by_name(archive, member, &data, &data_size) != 0 || !data) {
+        std::free(sheet);
+        std::free(data);
+        return 0;
+    }
+    *cue = sheet;
+    *cue_size = static_cast<size_t>(sheet_size);
+    *image = data;
+    *image_size = static_cast<size_t>(data_size);
+    return 1;
+}
+
+}  // namespace
+
+int m11_fmtowns_cd_track_range(const char *cue, size_t cue_size, uint64_t image_size,
+                               int32_t track, uint64_t *offset, uint64_t *length) {
+    if (offset) *offset = 0;
+    if (length) *length = 0;
+    if (!cue || !offset || !length || cue_size < 1 || cue_size > kMaxCueSize || image_size == 0)
+        return 0;
+    uint32_t starts[kTrackTableSize] = {};
+    const int count = fmtowns_cue_parse_track_starts(cue, cue_size, starts, kTrackTableSize);
+    if (count < kMinTracks || track < 2 || track >= count) return 0;
+    const uint64_t s = starts[track];
+    const uint64_t s2 = starts[2];
+    if (s == 0 || s < s2) return 0;
+    // The sheet is the player's: a start far beyond the image must not
+    // wrap or make the rest of the image negative, so everything is
+    // 64-bit and checked against the image before use.
+    const uint64_t at = s2 * kDataSectorSize + (s - s2) * kAudioSectorSize;
+    if (at >= image_size) return 0;
+    uint64_t span = image_size - at;
+    if (track + 1 < count && starts[track + 1] > s) {
+        const uint64_t wanted = (starts[track + 1] - s) * kAudioSectorSize;
+        if (wanted > span) return 0;
+        span = wanted;
+    }
+    *offset = at;
+    *length = span;
+    return 1;
+}
+
+int m11_read_loose_fmtowns_cue_media(const char *folder, int search_parent, uint8_t **cue,
+                                     size_t *cue_size, uint8_t **image, size_t *image_size) {
+    if (!cue || !cue_size || !image || !image_size) return 0;
+    *cue = nullptr;
+    *image = nullptr;
+    *cue_size = 0;
+    *image_size = 0;
+    if (!folder || !folder[0]) return 0;
+    char cue_path[1024];
+    if (!find_single_cue_file(folder, cue_path, sizeof cue_path)) {
+        char parent[1024];
+        if (!search_parent || !FSP_ParentDir(parent, sizeof parent, folder) ||
+            !find_single_cue_file(parent, cue_path, sizeof cue_path))
+            return 0;
+    }
+    uint8_t *sheet = nullptr;
+    size_t sheet_size = 0;
+    if (!asset_read_path_alloc(cue_path, &sheet, &sheet_size)) return 0;
+    char member[512];
+    char cue_folder[1024];
+    char image_path[1024];
+    uint8_t *data = nullptr;
+    size_t data_size = 0;
+    if (!fmtowns_cue_parse_image_member(reinterpret_cast<const char *>(sheet), sheet_size, member,
+                                        sizeof member) ||
+        !FSP_ParentDir(cue_folder, sizeof cue_folder, cue_path) ||
+        !FSP_JoinPath(image_path, sizeof image_path, cue_folder, member) ||
+        !asset_read_path_alloc(image_path, &data, &data_size)) {
+        release(sheet, sheet_size);
+        release(data, data_size);
+        return 0;
+    }
+    *cue = sheet;
+    *cue_size = sheet_size;
+    *image = data;
+    *image_size = data_size;
+    return 1;
+}
+
+int m11_tk1_dispatch_fmtowns_cdda(M11GameView *view, int32_t track) {
+    if (!view || track < 2 || !view->fmtowns_edition) return 0;
+    if (view->tk1_fmtowns_cdda_playing) {
+        M11_Audio_StopCdda(&view->audio);
+        view->tk1_fmtowns_cdda_playing = 0;
+        view->tk1_fmtowns_cdda_track = 0;
+    }
+    uint8_t *cue = nullptr;
+    uint8_t *image = nullptr;
+    size_t cue_size = 0;
+    size_t image_size = 0;
+    const char *path = view->dungeon_path;
+    if (const char *member = std::strstr(path, "::")) {
+        const size_t n = static_cast<size_t>(member - path);
+        if (n == 0 || n >= kArchivePathSize) return 0;
+        char archive[kArchivePathSize];
+        std::memcpy(archive, path, n);
+        archive[n] = '\0';
+        if (!read_archived_cue_media(archive, &cue, &cue_size, &image, &image_size)) return 0;
+    } else {
+        char folder[1024];
+        if (!path[0] || !FSP_ParentDir(folder, sizeof folder, path) ||
+            !m11_read_loose_fmtowns_cue_media(folder, 1, &cue, &cue_size, &image, &image_size))
+            return 0;
+    }
+    int played = 0;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    if (m11_fmtowns_cd_track_range(reinterpret_cast<const char *>(cue), cue_size, image_size,
+                                   track, &offset, &length)) {
+        // The stream keeps its own copy of the PCM it is given and takes
+        // whole 16-bit stereo frames only: a last track cut short by the
+        // image end loses its partial frame.
+        const uint64_t frames = length & ~uint64_t{3};
+        played = M11_Audio_PlayCdda(&view->audio, image + offset, static_cast<int64_t>(frames), 0);
+    }
+    release(cue, cue_size);
+    release(image, image_size);
+    if (played != 1) return 0;
+    view->tk1_fmtowns_cdda_playing = 1;
+    view->tk1_fmtowns_cdda_track = track;
+    return 1;
+}
