@@ -2,14 +2,13 @@
 // the party commands call and whose own module is still being written (the
 // movement pipeline tick, the world tick with an attack or wait command, the
 // action cycle's begin plan, the host-map block of the classic screen, the
-// carried loads, and the world's map hand-off). Each
+// carried loads). Each
 // answers as the least working form of its operation; this file goes when
 // the real operations land.
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
-struct Tk1World;
 
 // One movement pipeline tick: the command core and the post-move
 // environment on the world's party, the world tick advanced, and the status
@@ -28,6 +27,4 @@ int m11_pending_blocks_host_map_overlay(const M11GameView *view);
 int32_t m11_pending_resolve_action_set_for_champion(const M11GameView *view, int32_t champion);
 // No action can begin without the action cycle: 0.
 int m11_pending_apply_action_begin_plan(M11GameView *view, int32_t champion, int32_t action);
-// The world follows the party onto its map; 1.
-int m11_pending_transition_party_map(Tk1World *world);
 void m11_pending_refresh_carried_loads(M11GameView *view);

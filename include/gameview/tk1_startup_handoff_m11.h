@@ -39,6 +39,10 @@ void m11_tk1_load_object_names_m564(M11GameView *view);
 // names were complete and none was longer than row_size - 1.
 int m11_tk1_split_object_names(const uint8_t *bytes, size_t size, char *table, int32_t rows,
                                int32_t row_size);
+// The same over a PC-layout graphics file in memory: item 694, else 556
+// (LZW-coded or stored). 1 with every row filled; else the table is empty.
+int m11_tk1_object_names_from_graphics_bytes(const uint8_t *bytes, size_t size, char *table, int32_t rows,
+                                             int32_t row_size);
 
 // The Atari ST and Amiga dungeon file made little-endian, with its 16-bit
 // byte sum appended. Replaces *bytes (grown by 2) on success; on failure the

@@ -13,6 +13,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_movement.h"
 #include "tk1_movement_pipeline.h"
+#include "tk1_tick.h"
 #include "tk1_world_snapshot.h"
 #include "viewport_cell_m11.h"
 
@@ -291,7 +292,7 @@ int m11_try_stairs_transition(M11GameView *view) {
     world.party.y = stairs.y;
     world.party.direction = stairs.direction;
     if (title_a_kind(view)) {
-        if (!m11_pending_transition_party_map(&world)) {
+        if (!F0003_WORLD_TransitionPartyMap_Compat(&world, stairs.new_map)) {
             world.party = saved;
             return 0;
         }

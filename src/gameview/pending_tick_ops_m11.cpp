@@ -63,12 +63,5 @@ int m11_pending_apply_action_begin_plan(M11GameView *view, int32_t champion, int
     return 0;
 }
 
-int m11_pending_transition_party_map(Tk1World *world) {
-    if (!world) return 0;
-    world->current_map = (uint32_t)world->party.map;
-    world->pending_map = -1;
-    return 1;
-}
-
 void m11_pending_refresh_carried_loads(M11GameView *view) { (void)view; }
 

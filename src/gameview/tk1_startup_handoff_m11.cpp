@@ -405,6 +405,23 @@ int m11_tk1_split_object_names(const uint8_t *bytes, size_t size, char *table, i
     return 1;
 }
 
+int m11_tk1_object_names_from_graphics_bytes(const uint8_t *bytes, size_t size, char *table, int32_t rows,
+                                             int32_t row_size) {
+    if (!bytes || !table) return 0;
+    uint8_t *item = nullptr;
+    size_t item_size = 0;
+    if (!read_graphics_item(bytes, size, kObjectNamesItem, &item, &item_size)) {
+        read_graphics_item(bytes, size, kLegacyObjectNamesItem, &item, &item_size);
+    }
+    if (!item) {
+        std::memset(table, 0, (size_t)rows * (size_t)row_size);
+        return 0;
+    }
+    const int ok = m11_tk1_split_object_names(item, item_size, table, rows, row_size);
+    std::free(item);
+    return ok;
+}
+
 void m11_tk1_load_object_names_m564(M11GameView *view) {
     if (!view || !view->asset_loader_bound || !has_text(view->asset_loader.description)) return;
     view->object_names_loaded = 0;
@@ -412,16 +429,9 @@ void m11_tk1_load_object_names_m564(M11GameView *view) {
     uint8_t *file = nullptr;
     size_t file_size = 0;
     if (!read_graphics_bytes(view, &file, &file_size)) return;
-    uint8_t *item = nullptr;
-    size_t item_size = 0;
-    if (!read_graphics_item(file, file_size, kObjectNamesItem, &item, &item_size)) {
-        read_graphics_item(file, file_size, kLegacyObjectNamesItem, &item, &item_size);
-    }
+    view->object_names_loaded = m11_tk1_object_names_from_graphics_bytes(
+        file, file_size, &view->object_names[0][0], M11_OBJECT_NAME_ROWS, M11_OBJECT_NAME_SIZE);
     std::free(file);
-    if (!item) return;
-    view->object_names_loaded = m11_tk1_split_object_names(item, item_size, &view->object_names[0][0],
-                                                           M11_OBJECT_NAME_ROWS, M11_OBJECT_NAME_SIZE);
-    std::free(item);
 }
 
 // ------------------------------------------------------------ dungeon bytes

@@ -186,6 +186,21 @@ TEST(PartyCommands, StairsMoveThePartyToTheNextLevel) {
         EXPECT_EQ(v->explored[w], w == 1 ? 1u << 1 : 0u);
     }
     EXPECT_NE(v->world_hash, 0u);
+
+    // A map change the world refuses leaves the party block as it was.
+    FixtureView refused(s.builder);
+    refused.add_champion(0, "ALDA");
+    const Tk1Party before = refused->world.party;
+    refused->world.dungeon_things->loaded = 0;
+    EXPECT_EQ(m11_try_stairs_transition(refused.get()), 0);
+    const Tk1Party &after = refused->world.party;
+    EXPECT_EQ(after.map, before.map);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.direction, before.direction);
+    EXPECT_EQ(std::memcmp(&after.champions[0], &before.champions[0], sizeof before.champions[0]),
+              0);
+    EXPECT_EQ(refused->world.current_map, 0u);
 }
 
 TEST(PartyCommands, MovementTokensQueueAndRunOnePipelineTick) {

@@ -18,9 +18,10 @@
 // The services it drives (launcher fields it cannot reach yet, the game
 // view's title operations, title A's start-up transaction and the host's
 // start-up players) are reached through M11LaunchServices. The defaults
-// answer as the program stands: the game view cannot open a title yet and
-// no start-up picture can play, so every launch ends in the failure message
-// of its title. Tests install their own services.
+// answer as the program stands: the game view opens the selected entry
+// (title A and dungeon files start, titles B to E fail cleanly) and applies
+// title A's runtime hand-off; no start-up picture can play. Tests install
+// their own services.
 //
 // Main thread only: a launch runs synchronously; the intro players it calls
 // pump events themselves.

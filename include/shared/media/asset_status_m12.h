@@ -357,6 +357,10 @@ int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *
 // The runtime media folder of a matched title B edition.
 int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
                                              size_t size);
+// The runtime media folder of a matched title A edition: the folder (or
+// archive) of its matched file.
+int M12_AssetStatus_PrepareTK1RuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
+                                             size_t size);
 
 // ------------------------------------------------------------ paths
 

@@ -9,12 +9,14 @@
 #include "launch_intent_m12.h"
 #include "launcher_messages_m12.h"
 #include "main_loop_m11.h"
+#include "open_selected_entry_m11.h"
 #include "platform_core.h"
 #include "po_domains_m11.h"
 #include "present_geometry_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "tk1_fmtowns_startup_gate.h"
+#include "tk1_startup_handoff_m11.h"
 
 M12StartupMenu *g_m11_intro_menu = nullptr;
 M11GameView *g_m11_intro_game_view = nullptr;
@@ -69,16 +71,27 @@ int default_prepare_runtime_version(const M12AssetStatus *status, const char *ga
     return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, game_id, version_id, out, size) ? 1 : 0;
 }
 
-// The game view opens no title yet.
-int default_open_selected_entry(M11GameView *, M12StartupMenu *) { return 0; }
+int default_open_selected_entry(M11GameView *view, M12StartupMenu *menu) {
+    return M11_GameView_OpenSelectedMenuEntry(view, menu);
+}
 int default_view_flag(const M11GameView *) { return 0; }
-const char *default_tk1_graphics_path(const M11GameView *) { return ""; }
+const char *default_tk1_graphics_path(const M11GameView *view) {
+    return view && view->asset_loader_bound ? view->asset_loader.description : "";
+}
 int default_load_tk1_save(M11GameView *, const char *, int *used_backup) {
     if (used_backup) *used_backup = 0;
     return 0;
 }
 int default_view_op(M11GameView *) { return 0; }
-int default_apply_runtime_handoff(M11GameView *, const M11Tk1RuntimeHandoffReceipt *) { return 0; }
+// The transaction's receipt as the game view's hand-off reads it: a held
+// launch is not ready, so it is refused there.
+int default_apply_runtime_handoff(M11GameView *view, const M11Tk1RuntimeHandoffReceipt *receipt) {
+    if (!receipt) return 0;
+    Tk1V1RuntimeHandoffReceipt r{};
+    r.valid = receipt->valid;
+    r.ready = receipt->runtime_ready && !receipt->held ? 1 : 0;
+    return M11_GameView_ApplyTk1StartupRuntimeHandoff(view, &r);
+}
 
 // Only the plain title A route runs through the transaction.
 int default_tk1_route_receipt(const char *route, M11Tk1RouteReceipt *out) {

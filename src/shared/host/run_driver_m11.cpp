@@ -15,6 +15,7 @@
 #include "game_view_m11.h"
 #include "gk_accessibility.h"
 #include "launch_handoff_m11.h"
+#include "open_selected_entry_m11.h"
 #include "po_domains_m11.h"
 #include "qol_runtime_m11.h"
 #include "retroachievements_host_m11.h"
@@ -721,6 +722,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // Values of this run, then the message catalogues in the launcher's
     // language (a boot probe runs with the built-in texts).
     copy_run_options_to_launcher(o, &menu);
+    g_m11_launch_verbose = o.verbose ? 1 : 0;
     if (!o.boot_probe) {
         const char *code = m11_language_code_from_index(menu.language_index);
         static const char *const k_domains[] = {"startup-menu", "tk1", "rqz", "tk2", "zorva", "veskar"};

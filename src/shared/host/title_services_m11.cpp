@@ -2,6 +2,7 @@
 
 #include "asset_status_m12.h"
 #include "audio_m11.h"
+#include "open_selected_entry_m11.h"
 #include "swsh_compat.h"
 #include "tk1_game_view_ops.h"
 #include "tk1_v22_manifest.h"
@@ -24,4 +25,6 @@ void M11_InstallTitleServices(void) {
     Tk1GameViewWorldOps world{};
     world.write_raw_group = orch_write_raw_group_compat;
     tk1_world_set_game_view_ops(&world);
+
+    m11_install_game_view_launcher_ops();
 }

@@ -1527,6 +1527,11 @@ int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const
     return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "rqz", version_id, out, size);
 }
 
+int M12_AssetStatus_PrepareTK1RuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
+                                             size_t size) {
+    return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "tk1", version_id, out, size);
+}
+
 const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetStatus *status) {
     return status ? &status->veskar_media : nullptr;
 }

@@ -1,0 +1,132 @@
+#include "open_selected_entry_m11.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "asset_status_m12.h"
+#include "audio_m11.h"
+#include "game_view_start_m11.h"
+#include "launch_intent_m12.h"
+#include "tk1_startup_handoff_m11.h"
+
+int32_t g_m11_launch_verbose = 0;
+
+namespace {
+
+bool has_text(const char *s) { return s && *s; }
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+}  // namespace
+
+void m11_install_game_view_launcher_ops(void) {
+    M11GameViewLauncherOps ops{};
+    ops.language_code = M12_StartupMenu_GetLanguageCode;
+    ops.multilang_dungeon_name = tk1_v1_multilang_dungeon_name;
+    ops.pc34_multilang_dungeon_md5 = tk1_v1_pc34_multilang_dungeon_md5;
+    ops.amiga36_multilang_dungeon_md5 = tk1_v1_amiga36_multilang_dungeon_md5;
+    M11_GameView_SetLauncherOps(&ops);
+}
+
+void M11_GameView_InitFromMenuSessionTimer(M11GameView *view, const M12StartupMenu *menu) {
+    m11_game_view_arm_session_timer(view, menu ? M12_StartupMenu_SessionTimerLimitMinutes(menu) : 0);
+}
+
+int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) {
+    if (!view || !menu) return 0;
+    const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu);
+    if (intent.built && !intent.launch_verified) return 0;
+    const M12LauncherEntry *entry = M12_StartupMenu_GetEntry(menu, menu->selected_entry);
+    if (!entry || entry->kind != 0 || !entry->available || !has_text(entry->game_id)) return 0;
+    const char *game_id = entry->game_id;
+    const bool tk1 = same(game_id, "tk1");
+
+    M11LaunchRequest request{};
+    request.language = -1;
+    M11_Audio_SetPreferredPlaybackDeviceName(menu->audio_device_name);
+    request.renderer_backend = intent.built ? intent.renderer_backend : M12_StartupMenu_GetRendererBackend(menu);
+    request.title = entry->label;
+    request.game_id = game_id;
+    request.launch_label = game_id;
+    request.verbose = g_m11_launch_verbose;
+    char data_dir[512];
+    std::snprintf(data_dir, sizeof data_dir, "%s", M12_AssetStatus_GetRuntimeDataDir(&menu->asset_status, game_id));
+    request.data_dir = data_dir;
+    request.scan_dir = M12_AssetStatus_GetDataDir(&menu->asset_status);
+
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
+    if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return 0;
+    const int32_t index = intent.built && intent.title_options.version_index >= 0
+                              ? intent.title_options.version_index
+                              : menu->game_options[slot].version_index;
+    const M12AssetVersionStatus *version = M12_AssetStatus_GetVersion(&menu->asset_status, game_id, index);
+    int32_t iigs_version = 0;
+    char prepared[512] = "";
+    const M12AssetVersionStatus *source = nullptr;
+    if (version && version->matched && version->matched_path[0] && version->md5[0]) {
+        source = version;
+        if (tk1) {
+            const char *label = version->version_id;
+            if (same(label, "iigs20-en")) iigs_version = 20;
+            if (same(label, "iigs21-en")) iigs_version = 21;
+            if (!iigs_version) {
+                if (!M12_AssetStatus_PrepareTK1RuntimeVersion(&menu->asset_status, label, prepared, sizeof prepared)) {
+                    return 0;
+                }
+                request.data_dir = prepared;
+                request.fmtowns = same(label, "fmtowns-en") || same(label, "fmtowns-ja");
+                request.fmtowns_japanese = same(label, "fmtowns-ja");
+            }
+        } else if (same(game_id, "rqz")) {
+            if (!has_text(version->version_id) ||
+                !M12_AssetStatus_ResolveRuntimeDataDirForVersion(&menu->asset_status, game_id, version->version_id,
+                                                                 prepared, sizeof prepared)) {
+                return 0;
+            }
+            request.data_dir = prepared;
+            request.rqz_japanese = same(version->version_id, "fmtowns-ja");
+        }
+    } else {
+        source = M12_AssetStatus_GetFirstMatchedVersion(&menu->asset_status, game_id);
+    }
+    if (source) {
+        request.source_path = source->matched_path;
+        request.edition_md5 = source->md5;
+    }
+    if (same(game_id, "veskar") && !intent.built) return 0;
+
+    if (intent.built) {
+        if (tk1) {
+            request.second_save_path = intent.quick_resume_save;
+        } else {
+            request.resume_save_path = intent.quick_resume_save;
+        }
+        request.art_pack_path = intent.artpack_path;
+        request.presentation_mode = intent.presentation_mode;
+        request.frame_width = (int32_t)intent.resolution_width;
+        request.frame_height = (int32_t)intent.resolution_height;
+        request.options = intent.runtime_options;
+        request.options_present = 1;
+        request.language = intent.runtime_options.language;
+    }
+    request.kind = M11_GAME_KIND_TK1;
+
+    int started;
+    if (iigs_version) {
+        // The Apple IIGS edition does not resume.
+        if (has_text(request.resume_save_path) || has_text(request.second_save_path)) return 0;
+        started = M11_GameView_StartIigs(view, request.source_path, iigs_version);
+        if (started) {
+            view->started_from_launcher = 1;
+            m11_apply_launcher_options_handoff(view, &request);
+        }
+    } else {
+        started = M11_GameView_Start(view, &request);
+    }
+    if (!started) return 0;
+    M11_GameView_InitFromMenuSessionTimer(view, menu);
+    if (!iigs_version && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) {
+        m11_apply_tk1_startup_launch_path_receipt(view, 1);
+        view->startup_handoff_applied = 0;
+    }
+    return 1;
+}
