@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes to title A's save readers: the classification of
 // save bytes (both byte orders, both part layouts), the PC 3.4 header and
-// part readers, the own save's header and the quick save's side file, so that no damaged save can make them read outside the
-// bytes or report a classification that contradicts itself.
+// part readers, the own save's validation and its load into a world, and
+// the quick save's side file, so that no damaged save can make them read
+// outside the bytes, report a classification that contradicts itself, or
+// change the world when its load fails. Inputs whose first byte is odd get
+// a well-formed own-save header around the rest, so the load reaches the
+// snapshot reader.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_world.h"
 
 namespace {
 
@@ -73,11 +79,52 @@ void read_side_file(const uint8_t *data, size_t size) {
     }
 }
 
+// A world without a dungeon, as every input finds it: a failed load must
+// leave each of its bytes as they were.
+Tk1World *fresh_world() {
+    static Tk1World *world = [] {
+        Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+        check(w && F0881_WORLD_InitDefault_Compat(w, 7) == 1);
+        return w;
+    }();
+    static std::vector<uint8_t> pristine(reinterpret_cast<uint8_t *>(world),
+                                         reinterpret_cast<uint8_t *>(world) + sizeof *world);
+    std::memcpy(world, pristine.data(), pristine.size());
+    return world;
+}
+
+void own_save(const uint8_t *data, size_t size) {
+    std::vector<uint8_t> file(data, data + size);
+    if (size > 0 && (data[0] & 1)) {
+        Tk1SaveHeader h{};
+        std::memcpy(h.magic, "GKTK1SV1", 8);
+        h.version = 1 + (data[0] >> 1 & 1);
+        h.file_size = (uint32_t)(TK1_SAVE_HEADER_SIZE + size - 1);
+        h.crc32 = TK1_CRC32(data + 1, size - 1);
+        h.tick = 99;
+        file.assign(TK1_SAVE_HEADER_SIZE, 0);
+        tk1_save_header_encode(&h, file.data());
+        file.insert(file.end(), data + 1, data + size);
+    }
+    Tk1SaveHeader h;
+    size_t at = 0, n = 0;
+    const int valid = tk1_save_validate_bytes(file.data(), file.size(), &h, &at, &n);
+    if (valid == TK1_SAVE_OK) check(at == TK1_SAVE_HEADER_SIZE && at + n == file.size() && h.file_size == file.size());
+    Tk1World *w = fresh_world();
+    std::vector<uint8_t> before(reinterpret_cast<uint8_t *>(w), reinterpret_cast<uint8_t *>(w) + sizeof *w);
+    Tk1SaveHeader loaded;
+    const int code = tk1_save_load_bytes(file.data(), file.size(), w, &loaded);
+    if (valid != TK1_SAVE_OK) check(code == valid);
+    if (code != TK1_SAVE_OK) check(std::memcmp(before.data(), w, sizeof *w) == 0);
+    check(TK1_SaveLoadErrorString(code)[0] != '\0');
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     classify(data, size);
     read_parts(data, size);
     read_side_file(data, size);
+    own_save(data, size);
     return 0;
 }

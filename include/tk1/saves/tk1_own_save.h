@@ -75,6 +75,43 @@ int TK1_GetBackupSavePath(const char *path, char *buffer, size_t size);
 void tk1_save_header_encode(const Tk1SaveHeader *header, uint8_t out[TK1_SAVE_HEADER_SIZE]);
 int tk1_save_header_decode(const uint8_t bytes[TK1_SAVE_HEADER_SIZE], Tk1SaveHeader *out);
 
+// --- Saving and loading a world ---------------------------------------------------
+
+struct Tk1World;
+
+// Saves the world's snapshot under the default profile ("PC_3.4_baseline")
+// through the crash-safe writer below: 1 missing argument, 10 when the
+// snapshot cannot be written faithfully, 12 out of memory, 7 or 9 from the
+// writer (the previous file and its backup then stay as they were).
+int TK1_SaveGame(const Tk1World *world, const char *path, uint32_t game_identity, int play_on,
+                 int music);
+int TK1_SaveGameWithProfile(const Tk1World *world, const char *path, uint32_t game_identity,
+                            int play_on, int music, uint32_t profile_hash);
+
+// Loads a save into the world. The world must hold the dungeon the save was
+// made in (as the game that loads it was started); the snapshot's dungeon
+// changes are applied to that dungeon as built. Any failure leaves the world
+// as it was: 15 for a save of another dungeon, 11 for a snapshot that does
+// not read, the file codes of the table otherwise. A file that is not an
+// own save gives 3.
+int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header);
+// As TK1_LoadGame; when the file does not open (7) its "<path>.bak" is
+// loaded instead and renamed back to the path. A backup that loads but
+// cannot take the path's name back (read-only media) is still used and
+// stays where it is. A damaged file never falls back.
+int TK1_LoadGameWithBackup(const char *path, Tk1World *world, Tk1SaveHeader *out_header,
+                           int *out_backup_used);
+// The checks of loading without building a world (1 for no output).
+int TK1_ValidateSaveFile(const char *path, Tk1SaveHeader *out_header);
+// The same checks over bytes already in memory (the file's size is the
+// byte count); on success the payload's place in the bytes.
+int tk1_save_validate_bytes(const uint8_t *bytes, size_t size, Tk1SaveHeader *out_header,
+                            size_t *payload_offset, size_t *payload_size);
+// Loads a save held in memory (the bytes of a whole file) into the world,
+// as TK1_LoadGame does.
+int tk1_save_load_bytes(const uint8_t *bytes, size_t size, Tk1World *world,
+                        Tk1SaveHeader *out_header);
+
 // --- The one writer of save files -----------------------------------------------
 //
 // Writes the pieces, in order, to "<path>.tmp" in the same folder, flushes

@@ -14,6 +14,8 @@
 #include "fsp_paths.h"
 #include "gk_bytes.h"
 #include "tk1_savegame_services.h"
+#include "tk1_world.h"
+#include "tk1_world_snapshot.h"
 
 namespace {
 
@@ -212,6 +214,168 @@ int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const si
     // the older backup in place.
     if (had_previous && std::rename(keep, backup) != 0) ::unlink(keep);
     return TK1_SAVE_OK;
+}
+
+// --- Saving and loading a world ---------------------------------------------------
+
+int TK1_SaveGame(const Tk1World *world, const char *path, uint32_t game_identity, int play_on,
+                 int music) {
+    return TK1_SaveGameWithProfile(world, path, game_identity, play_on, music,
+                                   TK1_DefaultSaveProfileHash());
+}
+
+int TK1_SaveGameWithProfile(const Tk1World *world, const char *path, uint32_t game_identity,
+                            int play_on, int music, uint32_t profile_hash) {
+    if (!world || !path || !path[0]) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    const size_t size = F0899_WORLD_SerializedSize_Compat(world);
+    if (size == 0 || size > TK1_SAVE_FILE_LIMIT - TK1_SAVE_HEADER_SIZE) return TK1_SAVE_ERR_SERIALISE;
+    uint8_t *payload = static_cast<uint8_t *>(std::malloc(size));
+    if (!payload) return TK1_SAVE_ERR_MEMORY;
+    size_t written = 0;
+    const int snap = tk1_world_snapshot_write(world, payload, size, &written);
+    if (snap != 1 || written != size) {
+        std::free(payload);
+        return snap == TK1_SNAPSHOT_ERR_MEMORY ? TK1_SAVE_ERR_MEMORY : TK1_SAVE_ERR_SERIALISE;
+    }
+    Tk1SaveHeader h{};
+    std::memcpy(h.magic, kMagic, 8);
+    h.version = TK1_SAVE_VERSION_WRITTEN;
+    h.file_size = (uint32_t)(size + TK1_SAVE_HEADER_SIZE);
+    h.crc32 = TK1_CRC32(payload, size);
+    h.tick = world->tick;
+    h.game_identity = game_identity;
+    h.party_x = (uint16_t)world->party.x;
+    h.party_y = (uint16_t)world->party.y;
+    h.facing = (uint16_t)world->party.direction;
+    h.map = (uint16_t)world->party.map;
+    h.champion_count = (uint16_t)world->party.champion_count;
+    h.play_on = play_on ? 1 : 0;
+    h.save_kind = TK1_SAVE_KIND_OWN;
+    h.music = music ? 1 : 0;
+    h.profile_hash = profile_hash;
+    uint8_t header[TK1_SAVE_HEADER_SIZE];
+    tk1_save_header_encode(&h, header);
+    const uint8_t *pieces[2] = {header, payload};
+    const size_t sizes[2] = {sizeof header, size};
+    const int code = tk1_save_write_file(path, pieces, sizes, 2);
+    std::free(payload);
+    return code;
+}
+
+int tk1_save_validate_bytes(const uint8_t *bytes, size_t size, Tk1SaveHeader *out_header,
+                            size_t *payload_offset, size_t *payload_size) {
+    if (!bytes || !out_header) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    // The size is judged before anything inside the file is believed.
+    if (size < TK1_SAVE_HEADER_SIZE || size > TK1_SAVE_FILE_LIMIT) return TK1_SAVE_ERR_INVALID_SIZE;
+    Tk1SaveHeader h;
+    // Original PC saves are read through the hand-off, which cannot build a
+    // world yet; until it can, such a file is refused like any other stranger.
+    if (!tk1_save_header_decode(bytes, &h)) return TK1_SAVE_ERR_BAD_MAGIC;
+    if (h.version != 1 && h.version != 2) return TK1_SAVE_ERR_UNSUPPORTED_VERSION;
+    if (h.file_size != size) return TK1_SAVE_ERR_INVALID_SIZE;
+    const size_t n = size - TK1_SAVE_HEADER_SIZE;
+    if (TK1_CRC32(bytes + TK1_SAVE_HEADER_SIZE, n) != h.crc32) return TK1_SAVE_ERR_CRC;
+    *out_header = h;
+    if (payload_offset) *payload_offset = TK1_SAVE_HEADER_SIZE;
+    if (payload_size) *payload_size = n;
+    return TK1_SAVE_OK;
+}
+
+int tk1_save_load_bytes(const uint8_t *bytes, size_t size, Tk1World *world,
+                        Tk1SaveHeader *out_header) {
+    if (!bytes || !world) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    Tk1SaveHeader h;
+    size_t at = 0, n = 0;
+    const int code = tk1_save_validate_bytes(bytes, size, &h, &at, &n);
+    if (code != TK1_SAVE_OK) return code;
+    // The snapshot reader builds everything on scratch copies of the world
+    // and of its dungeon as built and commits only when all of it read, so
+    // the caller's world is the target itself and a refusal leaves it whole.
+    size_t consumed = 0;
+    switch (tk1_world_snapshot_read(world, bytes + at, n, &consumed)) {
+    case 1: break;
+    case TK1_SNAPSHOT_ERR_OTHER_FINGERPRINT:
+    case TK1_SNAPSHOT_ERR_OTHER_COUNTS: return TK1_SAVE_ERR_OTHER_DUNGEON;
+    case TK1_SNAPSHOT_ERR_MEMORY: return TK1_SAVE_ERR_MEMORY;
+    default: return TK1_SAVE_ERR_DESERIALISE;
+    }
+    if (out_header) *out_header = h;
+    return TK1_SAVE_OK;
+}
+
+namespace {
+
+// The whole file, when it opens and its size lies within the own save's
+// limits: 0 with the bytes (free with std::free), else the code.
+int read_save_file(const char *path, uint8_t **out, size_t *out_size) {
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return TK1_SAVE_ERR_OPEN;
+    long end = -1;
+    if (std::fseek(fp, 0, SEEK_END) == 0) end = std::ftell(fp);
+    if (end < 0 || std::fseek(fp, 0, SEEK_SET) != 0) {
+        std::fclose(fp);
+        return TK1_SAVE_ERR_READ;
+    }
+    if (end < TK1_SAVE_HEADER_SIZE || end > TK1_SAVE_FILE_LIMIT) {
+        std::fclose(fp);
+        return TK1_SAVE_ERR_INVALID_SIZE;
+    }
+    const size_t size = (size_t)end;
+    uint8_t *bytes = static_cast<uint8_t *>(std::malloc(size));
+    if (!bytes) {
+        std::fclose(fp);
+        return TK1_SAVE_ERR_MEMORY;
+    }
+    const bool ok = std::fread(bytes, 1, size, fp) == size;
+    std::fclose(fp);
+    if (!ok) {
+        std::free(bytes);
+        return TK1_SAVE_ERR_READ;
+    }
+    *out = bytes;
+    *out_size = size;
+    return TK1_SAVE_OK;
+}
+
+}  // namespace
+
+int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header) {
+    if (!path || !world) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    int code = read_save_file(path, &bytes, &size);
+    if (code != TK1_SAVE_OK) return code;
+    code = tk1_save_load_bytes(bytes, size, world, out_header);
+    std::free(bytes);
+    return code;
+}
+
+int TK1_LoadGameWithBackup(const char *path, Tk1World *world, Tk1SaveHeader *out_header,
+                           int *out_backup_used) {
+    if (out_backup_used) *out_backup_used = 0;
+    const int code = TK1_LoadGame(path, world, out_header);
+    if (code != TK1_SAVE_ERR_OPEN) return code;
+    char backup[TK1_SAVE_PATH_SIZE];
+    if (!fits(std::snprintf(backup, sizeof backup, "%s.bak", path), sizeof backup))
+        return TK1_SAVE_ERR_OPEN;
+    const int from_backup = TK1_LoadGame(backup, world, out_header);
+    if (from_backup != TK1_SAVE_OK) return from_backup;
+    // The backup takes the save's name again; on read-only media it cannot,
+    // and the game it holds is still the player's: it stays where it is.
+    (void)std::rename(backup, path);
+    if (out_backup_used) *out_backup_used = 1;
+    return TK1_SAVE_OK;
+}
+
+int TK1_ValidateSaveFile(const char *path, Tk1SaveHeader *out_header) {
+    if (!path || !out_header) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    int code = read_save_file(path, &bytes, &size);
+    if (code != TK1_SAVE_OK) return code;
+    code = tk1_save_validate_bytes(bytes, size, out_header, nullptr, nullptr);
+    std::free(bytes);
+    return code;
 }
 
 // --- Receipt ---------------------------------------------------------------------

@@ -188,7 +188,8 @@ void F0890_ORCH_ApplyPeriodicEffects_Compat(Tk1World *world) {
     if (world->projectile_disabled_movement_ticks > 0) --world->projectile_disabled_movement_ticks;
     if (world->freeze_life_ticks > 0) --world->freeze_life_ticks;
     world->magic.freeze_life_ticks = world->freeze_life_ticks;
-    if ((world->tick & 511u) == 0 && tk1_world_things_loaded(world)) {
+    // Tick 0 is the world as built, never one that ran: no torch burns there.
+    if (world->tick != 0 && (world->tick & 511u) == 0 && tk1_world_things_loaded(world)) {
         uint16_t hands[2 * TK1_PARTY_SIZE];
         for (uint16_t &h : hands) h = TK1_CHAMPION_EMPTY_SLOT;
         const int32_t count = world->party.champion_count;

@@ -12,6 +12,12 @@
 #include "byte_builders.h"
 #include "dungeon_builder.h"
 #include "test_support.h"
+#include "test_world.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_thing_chains.h"
+#include "tk1_world.h"
+#include "tk1_world_snapshot.h"
 
 namespace {
 
@@ -313,6 +319,330 @@ TEST(OwnSave, ParentFoldersAndReadablePaths) {
     EXPECT_EQ(vkr_path_is_readable(dir.file("blocker").c_str()), 1);
     EXPECT_EQ(vkr_path_is_readable(dir.file("none").c_str()), 0);
     EXPECT_EQ(vkr_path_is_readable(nullptr), 0);
+}
+
+// --- Saving and loading worlds ---------------------------------------------------
+
+using gktest::StandardDungeon;
+using gktest::TestWorld;
+
+uint32_t hash_of(const Tk1World &w) {
+    uint32_t h = 0;
+    EXPECT_EQ(F0891_ORCH_WorldHash_Compat(&w, &h), 1);
+    return h;
+}
+
+// Everything a load may change: the world record and the live dungeon.
+std::vector<uint8_t> state_of(const Tk1World &w) {
+    std::vector<uint8_t> out(reinterpret_cast<const uint8_t *>(&w),
+                             reinterpret_cast<const uint8_t *>(&w) + sizeof w);
+    const Tk1DungeonHeader &h = *w.dungeon_header;
+    const Tk1DungeonThings &t = *w.dungeon_things;
+    for (int m = 0; m < h.map_count; ++m)
+        out.insert(out.end(), h.map_squares[m].bytes, h.map_squares[m].bytes + h.map_squares[m].size);
+    out.insert(out.end(), reinterpret_cast<const uint8_t *>(t.first_things),
+               reinterpret_cast<const uint8_t *>(t.first_things) + (size_t)t.first_thing_count * 2);
+    for (int type = 0; type < 16; ++type)
+        if (t.raw[type])
+            out.insert(out.end(), t.raw[type], t.raw[type] + (size_t)t.thing_counts[type] * tk1_thing_record_size(type));
+    return out;
+}
+
+// The fixture after a little play: the door opened, the map-0 group killed
+// and taken off its square, a free weapon dropped on (2,1), some time gone.
+void play_a_little(TestWorld &tw) {
+    Tk1World &w = tw.w();
+    Tk1DungeonHeader *h = w.dungeon_header;
+    Tk1DungeonThings *t = w.dungeon_things;
+    uint8_t &door = h->map_squares[0].bytes[StandardDungeon::kDoorX * 5 + StandardDungeon::kDoorY];
+    door = (uint8_t)(door & ~7);
+    ASSERT_EQ(F0515_DUNGEON_UnlinkThingFromList_Compat(h, t, tw.s.group0, TK1_THING_END_OF_LIST, 0,
+                                                       StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y),
+              1);
+    ASSERT_EQ(orch_set_next_thing_compat(t, tw.s.group0, TK1_THING_NONE), 1);
+    const uint16_t weapon = F0516_DUNGEON_GetUnusedThing_Compat(t, TK1_THING_WEAPON, nullptr, nullptr);
+    ASSERT_NE(weapon, TK1_THING_NONE);
+    ASSERT_EQ(F0514_DUNGEON_LinkThingToList_Compat(h, t, (uint16_t)(weapon | 2 << 14), TK1_THING_END_OF_LIST, 0,
+                                                   StandardDungeon::kSensorX, StandardDungeon::kSensorY),
+              1);
+    w.tick = 4711;
+    w.party.x = 2;
+    w.party.direction = 2;
+}
+
+struct SaveFixture {
+    gktest::TempDir dir;
+    std::string path = dir.file("game.sav");
+    ~SaveFixture() { tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE); }
+    std::vector<uint8_t> bytes() const {
+        std::string s;
+        EXPECT_TRUE(gktest::read_file(path, &s));
+        return bytes_of(s);
+    }
+};
+
+TEST(OwnSave, APlayedWorldSavedAndLoadedIntoAFreshGameHasTheSameHash) {
+    SaveFixture f;
+    TestWorld played;
+    ASSERT_EQ(played.ok(), 1);
+    play_a_little(played);
+    const uint32_t played_hash = hash_of(played.w());
+    ASSERT_EQ(TK1_SaveGame(&played.w(), f.path.c_str(), 0xCAFE1234, 1, 1), 0);
+    EXPECT_FALSE(gktest::file_exists(f.path + ".tmp"));
+
+    const std::vector<uint8_t> b = f.bytes();
+    ASSERT_EQ(b.size(), 64 + F0899_WORLD_SerializedSize_Compat(&played.w()));
+    EXPECT_EQ(0, std::memcmp(b.data(), "GKTK1SV1", 8));
+    EXPECT_EQ(gktest::get_le32(b, 8), 2u);
+    EXPECT_EQ(gktest::get_le32(b, 12), b.size());
+    EXPECT_EQ(gktest::get_le32(b, 16), TK1_CRC32(b.data() + 64, b.size() - 64));
+    EXPECT_EQ(gktest::get_le32(b, 20), 4711u);
+    EXPECT_EQ(gktest::get_le32(b, 24), 0xCAFE1234u);
+    EXPECT_EQ(gktest::get_le16(b, 28), 2u);
+    EXPECT_EQ(gktest::get_le16(b, 30), (uint32_t)StandardDungeon::kStartY);
+    EXPECT_EQ(gktest::get_le16(b, 32), 2u);
+    EXPECT_EQ(gktest::get_le16(b, 34), 0u);
+    EXPECT_EQ(b[38], 1);
+    EXPECT_EQ(b[39], 1);
+    EXPECT_EQ(b[40], 1);
+    EXPECT_EQ(gktest::get_le32(b, 41), 0xA2FD3754u);
+
+    TestWorld fresh;
+    ASSERT_EQ(fresh.ok(), 1);
+    ASSERT_NE(hash_of(fresh.w()), played_hash);
+    Tk1SaveHeader h{};
+    int backup_used = -1;
+    ASSERT_EQ(TK1_LoadGameWithBackup(f.path.c_str(), &fresh.w(), &h, &backup_used), 0);
+    EXPECT_EQ(backup_used, 0);
+    EXPECT_EQ(hash_of(fresh.w()), played_hash);
+    EXPECT_EQ(fresh.w().tick, 4711u);
+    EXPECT_EQ(F0511_DUNGEON_GetSquareFirstThing_Compat(fresh.w().dungeon_header, fresh.w().dungeon_things, 0,
+                                                       StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y),
+              TK1_THING_END_OF_LIST)
+        << "the killed group stays gone";
+    EXPECT_EQ(h.tick, 4711u);
+    EXPECT_EQ(h.game_identity, 0xCAFE1234u);
+    EXPECT_EQ(h.save_kind, 1);
+
+    Tk1SaveHeader v{};
+    EXPECT_EQ(TK1_ValidateSaveFile(f.path.c_str(), &v), 0);
+    EXPECT_EQ(0, std::memcmp(&v, &h, sizeof h));
+
+    // Under another profile, and as a save made on the way out.
+    ASSERT_EQ(TK1_SaveGameWithProfile(&played.w(), f.path.c_str(), 7, 0, 0, 0), 0);
+    ASSERT_EQ(TK1_ValidateSaveFile(f.path.c_str(), &v), 0);
+    EXPECT_EQ(v.profile_hash, 0u);
+    EXPECT_EQ(v.play_on, 0);
+    EXPECT_EQ(v.music, 0);
+    EXPECT_EQ(TK1_SaveGame(nullptr, f.path.c_str(), 0, 1, 1), 1);
+    EXPECT_EQ(TK1_SaveGame(&played.w(), nullptr, 0, 1, 1), 1);
+    EXPECT_EQ(TK1_LoadGame(f.path.c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(TK1_ValidateSaveFile(f.path.c_str(), nullptr), 1);
+}
+
+TEST(OwnSave, ASaveOfAnotherDungeonIsRefusedAndTheWorldStaysAsItWas) {
+    SaveFixture f;
+    StandardDungeon variant = gktest::make_standard_dungeon();
+    variant.builder.add_junk({});
+    TestWorld other(variant.builder), target;
+    ASSERT_EQ(other.ok(), 1);
+    ASSERT_EQ(target.ok(), 1);
+    ASSERT_EQ(TK1_SaveGame(&other.w(), f.path.c_str(), 1, 1, 0), 0);
+    play_a_little(target);
+    const std::vector<uint8_t> before = state_of(target.w());
+    int backup_used = -1;
+    const int code = TK1_LoadGameWithBackup(f.path.c_str(), &target.w(), nullptr, &backup_used);
+    EXPECT_EQ(code, 15);
+    EXPECT_STREQ(TK1_SaveLoadErrorString(code), "SAVE IS FOR ANOTHER DUNGEON");
+    EXPECT_EQ(backup_used, 0);
+    EXPECT_TRUE(state_of(target.w()) == before);
+    EXPECT_EQ(TK1_LoadGame(f.path.c_str(), &target.w(), nullptr), 15);
+    EXPECT_TRUE(state_of(target.w()) == before);
+}
+
+TEST(OwnSave, DamagedFilesAreRefusedWithTheirCodeAndTouchNothing) {
+    SaveFixture f;
+    TestWorld played, target;
+    ASSERT_EQ(played.ok(), 1);
+    ASSERT_EQ(target.ok(), 1);
+    play_a_little(played);
+    ASSERT_EQ(TK1_SaveGame(&played.w(), f.path.c_str(), 1, 1, 0), 0);
+    const std::vector<uint8_t> good = f.bytes();
+    // A good backup beside every damaged file: only a missing file falls back.
+    ASSERT_TRUE(gktest::write_bytes(f.path + ".bak", good));
+
+    auto with_version = [&](uint32_t v) {
+        std::vector<uint8_t> b = good;
+        gktest::put_le32(b, 8, v);
+        return b;
+    };
+    auto with_size_field = [&](uint32_t n) {
+        std::vector<uint8_t> b = good;
+        gktest::put_le32(b, 12, n);
+        return b;
+    };
+    std::vector<uint8_t> flipped = good;
+    flipped[64 + 1000] ^= 0x10;
+    std::vector<uint8_t> stranger(good.size(), 0x41);
+    std::vector<uint8_t> huge = stranger;
+    huge.resize(2 * 1024 * 1024 + 1, 0);
+    std::vector<uint8_t> wrong_crc = good;
+    gktest::put_le32(wrong_crc, 16, gktest::get_le32(good, 16) ^ 1);
+    std::vector<uint8_t> not_a_snapshot = good;
+    not_a_snapshot[64] ^= 0xFF;  // the first section's tag
+    gktest::put_le32(not_a_snapshot, 16, TK1_CRC32(not_a_snapshot.data() + 64, not_a_snapshot.size() - 64));
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> bytes;
+        int code;
+    };
+    const Case cases[] = {
+        {"63 bytes, before the magic", std::vector<uint8_t>(good.begin(), good.begin() + 63), 5},
+        {"2 MiB + 1, before the magic", huge, 5},
+        {"version 0", with_version(0), 4},
+        {"version 3", with_version(3), 4},
+        {"size field one more", with_size_field((uint32_t)good.size() + 1), 5},
+        {"size field one less", with_size_field((uint32_t)good.size() - 1), 5},
+        {"a flipped payload bit", flipped, 6},
+        {"the stored checksum", wrong_crc, 6},
+        {"neither kind of save", stranger, 3},
+        {"checked bytes that are no snapshot", not_a_snapshot, 11},
+    };
+    const std::vector<uint8_t> before = state_of(target.w());
+    for (const Case &c : cases) {
+        ASSERT_TRUE(gktest::write_bytes(f.path, c.bytes)) << c.name;
+        int backup_used = -1;
+        EXPECT_EQ(TK1_LoadGameWithBackup(f.path.c_str(), &target.w(), nullptr, &backup_used), c.code) << c.name;
+        EXPECT_EQ(backup_used, 0) << c.name;
+        EXPECT_EQ(TK1_LoadGame(f.path.c_str(), &target.w(), nullptr), c.code) << c.name;
+        EXPECT_TRUE(state_of(target.w()) == before) << c.name;
+        Tk1SaveHeader h{};
+        EXPECT_EQ(TK1_ValidateSaveFile(f.path.c_str(), &h), c.code == 11 ? 0 : c.code) << c.name;
+        EXPECT_EQ(read_all(f.path + ".bak").size(), good.size()) << c.name << ": the backup stays";
+    }
+    // Version 1 files are read like version 2.
+    std::vector<uint8_t> v1 = with_version(1);
+    ASSERT_TRUE(gktest::write_bytes(f.path, v1));
+    EXPECT_EQ(TK1_LoadGame(f.path.c_str(), &target.w(), nullptr), 0);
+    EXPECT_EQ(hash_of(target.w()), hash_of(played.w()));
+}
+
+TEST(OwnSave, AMissingSaveIsLoadedFromItsBackup) {
+    SaveFixture f;
+    TestWorld played;
+    ASSERT_EQ(played.ok(), 1);
+    play_a_little(played);
+    ASSERT_EQ(TK1_SaveGame(&played.w(), f.path.c_str(), 1, 1, 1), 0);
+    const std::vector<uint8_t> good = f.bytes();
+    const uint32_t played_hash = hash_of(played.w());
+
+    // The backup takes the save's name again.
+    ASSERT_EQ(std::rename(f.path.c_str(), (f.path + ".bak").c_str()), 0);
+    TestWorld target;
+    ASSERT_EQ(target.ok(), 1);
+    Tk1SaveHeader h{};
+    int backup_used = 0;
+    ASSERT_EQ(TK1_LoadGameWithBackup(f.path.c_str(), &target.w(), &h, &backup_used), 0);
+    EXPECT_EQ(backup_used, 1);
+    EXPECT_EQ(hash_of(target.w()), played_hash);
+    EXPECT_TRUE(f.bytes() == good);
+    EXPECT_FALSE(gktest::file_exists(f.path + ".bak"));
+    Tk1SaveResumeRequest req{"tk1", f.path.c_str(), h.tick, h.music, backup_used};
+    Tk1SaveResumeReceipt r;
+    ASSERT_EQ(TK1_BuildSaveResumeReceipt(&req, &r), 1);
+    EXPECT_STREQ(r.status, "TK1 SAVE BACKUP RESTORED");
+    EXPECT_EQ(std::string(r.detail), "TICK 4711 TK1 SAVE RELOADED FROM " + f.path);
+
+    // The save's name cannot be taken back (here a folder holds it, as
+    // read-only media would refuse the rename): the backup is still used
+    // and stays where it is.
+    ASSERT_EQ(std::rename(f.path.c_str(), (f.path + ".bak").c_str()), 0);
+    ASSERT_EQ(::mkdir(f.path.c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_bytes(f.path + "/inside", {1}));
+    TestWorld second;
+    ASSERT_EQ(second.ok(), 1);
+    backup_used = 0;
+    ASSERT_EQ(TK1_LoadGameWithBackup(f.path.c_str(), &second.w(), nullptr, &backup_used), 0);
+    EXPECT_EQ(backup_used, 1);
+    EXPECT_EQ(hash_of(second.w()), played_hash);
+    EXPECT_EQ(read_all(f.path + ".bak").size(), good.size());
+
+    // A truly read-only folder (the permission bits bind only a user
+    // without the administrator's rights).
+    if (::geteuid() != 0) {
+        const std::string ro = f.dir.file("ro");
+        ASSERT_EQ(::mkdir(ro.c_str(), 0755), 0);
+        ASSERT_TRUE(gktest::write_bytes(ro + "/game.sav.bak", good));
+        ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+        TestWorld third;
+        ASSERT_EQ(third.ok(), 1);
+        backup_used = 0;
+        EXPECT_EQ(TK1_LoadGameWithBackup((ro + "/game.sav").c_str(), &third.w(), nullptr, &backup_used), 0);
+        EXPECT_EQ(backup_used, 1);
+        EXPECT_EQ(hash_of(third.w()), played_hash);
+        EXPECT_TRUE(gktest::file_exists(ro + "/game.sav.bak"));
+        ::chmod(ro.c_str(), 0755);
+    }
+
+    // Neither file: 7, and a damaged backup gives its own code.
+    const std::string none = f.dir.file("none.sav");
+    EXPECT_EQ(TK1_LoadGameWithBackup(none.c_str(), &second.w(), nullptr, &backup_used), 7);
+    EXPECT_EQ(backup_used, 0);
+    std::vector<uint8_t> bad = good;
+    bad[70] ^= 1;
+    ASSERT_TRUE(gktest::write_bytes(none + ".bak", bad));
+    EXPECT_EQ(TK1_LoadGameWithBackup(none.c_str(), &second.w(), nullptr, &backup_used), 6);
+    EXPECT_EQ(backup_used, 0);
+    EXPECT_TRUE(gktest::file_exists(none + ".bak"));
+    EXPECT_EQ(hash_of(second.w()), played_hash);
+}
+
+TEST(OwnSave, AFailedWorldSaveLeavesThePreviousSaveLoadable) {
+    SaveFixture f;
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    const uint32_t first_hash = hash_of(tw.w());
+    ASSERT_EQ(TK1_SaveGame(&tw.w(), f.path.c_str(), 1, 1, 0), 0);
+    play_a_little(tw);
+    ASSERT_NE(hash_of(tw.w()), first_hash);
+    struct Step {
+        int step;
+        int code;
+    };
+    for (Step s : {Step{TK1_SAVE_FAULT_TEMPORARY, 7}, Step{TK1_SAVE_FAULT_HALF_WRITE, 9}, Step{TK1_SAVE_FAULT_SYNC, 9},
+                   Step{TK1_SAVE_FAULT_RENAME, 9}}) {
+        tk1_save_writer_fail_at(s.step);
+        EXPECT_EQ(TK1_SaveGame(&tw.w(), f.path.c_str(), 1, 1, 0), s.code) << s.step;
+        tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
+        EXPECT_FALSE(gktest::file_exists(f.path + ".tmp")) << s.step;
+        TestWorld loaded;
+        ASSERT_EQ(loaded.ok(), 1);
+        ASSERT_EQ(TK1_LoadGame(f.path.c_str(), &loaded.w(), nullptr), 0) << s.step;
+        EXPECT_EQ(hash_of(loaded.w()), first_hash) << s.step;
+    }
+}
+
+TEST(OwnSave, AProcessKilledWhileSavingAWorldLeavesThePreviousSave) {
+    SaveFixture f;
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    const uint32_t first_hash = hash_of(tw.w());
+    ASSERT_EQ(TK1_SaveGame(&tw.w(), f.path.c_str(), 1, 1, 0), 0);
+    play_a_little(tw);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        tk1_save_writer_fail_at(TK1_SAVE_FAULT_KILL_HALF_WAY);
+        TK1_SaveGame(&tw.w(), f.path.c_str(), 1, 1, 0);
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(gktest::file_exists(f.path + ".tmp"));
+    TestWorld loaded;
+    ASSERT_EQ(loaded.ok(), 1);
+    ASSERT_EQ(TK1_LoadGame(f.path.c_str(), &loaded.w(), nullptr), 0);
+    EXPECT_EQ(hash_of(loaded.w()), first_hash);
 }
 
 }  // namespace

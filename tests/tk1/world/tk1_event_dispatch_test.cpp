@@ -11,6 +11,7 @@
 #include "tk1_launch_plans.h"
 #include "tk1_lifecycle.h"
 #include "tk1_square_events.h"
+#include "tk1_thing_chains.h"
 #include "tk1_world.h"
 
 namespace {
@@ -393,6 +394,48 @@ TEST(EventDispatch, AProjectileEndsAgainstAWall) {
     int explosions = 0;
     for (const Tk1Explosion &x : w.explosions.slots) explosions += x.live ? 1 : 0;
     EXPECT_EQ(explosions, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A group standing in a closing door: the door opens one step, the group
+// takes its damage and the closing is tried again a tick later.
+TEST(EventDispatch, ADoorClosingOnAGroupHurtsIt) {
+    gktest::TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    const int dx = StandardDungeon::kDoorX, dy = StandardDungeon::kDoorY;
+    const uint16_t group = tw.s.group0;
+    ASSERT_EQ(orch_unlink_thing_from_square_compat(&w, 0, StandardDungeon::kGroup0X,
+                                                   StandardDungeon::kGroup0Y, group),
+              1);
+    ASSERT_EQ(F0514_DUNGEON_LinkThingToList_Compat(w.dungeon_header, w.dungeon_things, group,
+                                                   TK1_THING_END_OF_LIST, 0, dx, dy),
+              1);
+    const int index = group & 0x3FF;
+    const uint16_t health = w.dungeon_things->groups[index].health[0];
+    uint8_t &byte = square(w, 0, dx, dy);
+    byte = (uint8_t)((byte & ~7) | 3);
+    Tk1TimelineEvent close = event(2, 4, 0, dx, dy);
+    close.w6 = 3;
+    close.w7 = 1;
+    schedule(w, close);
+    w.tick = 4;
+    Tk1TickResult r{};
+    EXPECT_EQ(F0887_ORCH_DispatchTimelineEvents_Compat(&w, &r), 1);
+    EXPECT_EQ(byte & 7, 2);
+    const auto attack = of_kind(r, TK1_EMIT_ATTACK_OUTCOME);
+    ASSERT_EQ(attack.size(), 1u);
+    EXPECT_EQ(attack[0].args[2], (uint32_t)index);
+    EXPECT_LT(w.dungeon_things->groups[index].health[0], health);
+    bool again = false;
+    for (uint32_t i = 0; i < w.timeline.count; ++i) {
+        const Tk1TimelineEvent &e = w.timeline.events[i];
+        again = again || (e.kind == 2 && e.fire_tick == 5 && e.w6 == 2 && e.w7 == 1);
+    }
+    EXPECT_TRUE(again);
 }
 
 }  // namespace

@@ -267,4 +267,32 @@ TEST(Tick, RunUntilAConditionHolds) {
     EXPECT_NE(hash, 0u);
 }
 
+// A lit torch in the action hand burns one charge on ticks 512 and 1024, not
+// on tick 0 or in between.
+TEST(Tick, TorchesBurnDownEvery512Ticks) {
+    gktest::TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    add_champion(w, 0, 100);
+    const uint16_t torch = tw.s.free_weapons[0];
+    const int index = torch & 0x3FF;
+    uint8_t *raw = w.dungeon_things->raw[TK1_THING_WEAPON] + index * 4;
+    const uint16_t lit = 2 | 0x8000 | (9 << 10);  // kind 2, lit, nine charges
+    raw[2] = (uint8_t)lit;
+    raw[3] = (uint8_t)(lit >> 8);
+    w.party.champions[0].slots[TK1_CHAMPION_SLOT_ACTION_HAND] = torch;
+    auto charges = [&] { return ((raw[2] | raw[3] << 8) >> 10) & 15; };
+    for (uint32_t tick : {0u, 1u, 511u, 513u}) {
+        w.tick = tick;
+        F0890_ORCH_ApplyPeriodicEffects_Compat(&w);
+    }
+    EXPECT_EQ(charges(), 9);
+    w.tick = 512;
+    F0890_ORCH_ApplyPeriodicEffects_Compat(&w);
+    EXPECT_EQ(charges(), 8);
+    w.tick = 1024;
+    F0890_ORCH_ApplyPeriodicEffects_Compat(&w);
+    EXPECT_EQ(charges(), 7);
+}
+
 }  // namespace
