@@ -1,10 +1,8 @@
-// Game view: least forms of the tick operations that the input dispatch and
-// the party commands call and whose own module is still being written (the
-// movement pipeline tick, the world tick with an attack or wait command, the
-// action cycle's begin plan, the host-map block of the classic screen, the
-// carried loads). Each
-// answers as the least working form of its operation; this file goes when
-// the real operations land.
+// Game view: the tick operations the input dispatch and the party commands
+// call (the movement pipeline tick, the world tick with an attack or wait
+// command, the action cycle's begin plan, the host-map block of the classic
+// screen, the carried loads), now forwarding to their own modules; the
+// callers can call those directly and this file can go.
 #pragma once
 #include <cstdint>
 

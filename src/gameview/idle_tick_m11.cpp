@@ -86,11 +86,12 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
         return animation;
 
     switch (view->kind) {
-    case M11_GAME_KIND_ZORVA:
-    case M11_GAME_KIND_VESKAR:
+    // Their runtimes are not built: only the title's own counter advances,
+    // which the boot probe and the automation outputs read as its tick.
+    case M11_GAME_KIND_ZORVA: ++view->zorva_frame; return animation;
+    case M11_GAME_KIND_VESKAR: ++view->veskar_tick; return animation;
     case M11_GAME_KIND_RQZ:
-        // Their runtimes are not built: nothing of theirs advances.
-        return animation;
+    case M11_GAME_KIND_RQZ_HINT_ORACLE: ++view->rqz.frame_counter; return animation;
     case M11_GAME_KIND_TK2:
         if (view->tk2.startup_screens_active) return tk2_startup_tick(view);
         return animation;

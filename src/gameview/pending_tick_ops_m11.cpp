@@ -4,45 +4,22 @@
 #include "game_view_status_m11.h"
 #include "inventory_clicks_m11.h"
 #include "party_commands_m11.h"
-#include "tk1_movement_pipeline.h"
+#include "action_cycle_m11.h"
+#include "ornament_cache_m11.h"
+#include "pipeline_tick_m11.h"
 
 int m11_pending_process_pipeline_tick(M11GameView *view, const char *name) {
-    if (!view) return 0;
-    Tk1V1MovementTickReceipt receipt;
-    TK1_V1_MovementPipeline_DecrementCooldownsPc34Compat(&view->pipeline);
-    if (!TK1_V1_MovementPipeline_ProcessOneTickPc34Compat(&view->pipeline,
-                                                          view->world.dungeon_header,
-                                                          view->world.dungeon_things,
-                                                          &view->world.party, nullptr, &receipt))
-        return 0;
-    ++view->world.tick;
-    ++view->pipeline.tick_count;
-    if (receipt.moved) {
-        m11_set_status(view, name, "PARTY MOVED");
-        view->last_party_move_tick = view->world.tick;
-    } else if (receipt.turned) {
-        m11_set_status(view, name, "FACING UPDATED");
-    } else if (receipt.blocked) {
-        m11_set_status(view, name, "MOVEMENT BLOCKED");
-    }
-    return 1;
+    return m11_process_tk1_v1_pipeline_tick(view, name);
 }
 
 int m11_pending_apply_tick_with_attack_action(M11GameView *view, int32_t command,
                                               const char *name, int32_t action,
                                               int32_t champion) {
-    (void)command;
-    (void)name;
-    (void)action;
-    (void)champion;
-    if (!view) return 0;
-    ++view->world.tick;
-    return 1;
+    return m11_apply_tick_with_attack_action(view, command, name, action, champion);
 }
 
 int m11_pending_blocks_host_map_overlay(const M11GameView *view) {
-    (void)view;
-    return 0;
+    return m11_tk1_v1_blocks_host_map_overlay(view);
 }
 
 int32_t m11_pending_resolve_action_set_for_champion(const M11GameView *view, int32_t champion) {
@@ -57,11 +34,9 @@ int32_t m11_pending_resolve_action_set_for_champion(const M11GameView *view, int
 }
 
 int m11_pending_apply_action_begin_plan(M11GameView *view, int32_t champion, int32_t action) {
-    (void)view;
-    (void)champion;
-    (void)action;
-    return 0;
+    Tk1V1ActionBeginPlan plan{};
+    return m11_apply_action_begin_plan_f0407(view, champion, action, &plan);
 }
 
-void m11_pending_refresh_carried_loads(M11GameView *view) { (void)view; }
+void m11_pending_refresh_carried_loads(M11GameView *view) { m11_tk1_refresh_carried_loads(view); }
 
