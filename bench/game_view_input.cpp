@@ -74,9 +74,14 @@ void *operator new(std::size_t size) {
 }
 
 void *operator new[](std::size_t size) { return operator new(size); }
+// The replacement new above takes its memory from malloc, so free is the
+// matching release; g++ cannot see that through the replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 BENCHMARK_MAIN();

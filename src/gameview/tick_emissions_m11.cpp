@@ -359,14 +359,11 @@ void m11_format_presented_text(const M11GameView *view, char *buffer, size_t siz
     const char *translated = m11_translated_format_in_domain(domain, format);
     va_list args;
     va_start(args, format);
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     // The translation converts the same arguments as the checked format.
     const int n = std::vsnprintf(buffer, size, translated, args);
 #pragma GCC diagnostic pop
-#pragma clang diagnostic pop
     va_end(args);
     if (n < 0) buffer[0] = '\0';
 }
