@@ -436,6 +436,7 @@ struct M11GameView {
     int32_t damage_flash_timer;
     int32_t attack_cue_timer;
     int32_t attack_cue_target;
+    uint32_t animation_tick;  // game ticks the HUD animations have seen
     uint32_t endgame_started_tick;  // the tick the game-won report set endgame.active
     int32_t party_dead_reported;
     // Hunger or thirst damage shown on a champion: kind, count and a word
