@@ -2,7 +2,7 @@
 // cancelling and renaming a candidate.
 // 
 // Not built yet: no mirror is found, no candidate is ever pending, and every
-// operation answers 0 (-1 for the sensor index).
+// operation answers 0.
 #pragma once
 #include <cstdint>
 
@@ -16,5 +16,3 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate);
 int M11_GameView_SelectFrontMirrorCandidate(M11GameView *view);
 // Sends a rename command (165 back, 166 confirm) to the candidate's rename; 1 when taken.
 int M11_GameView_ApplyMirrorCandidateRenameCommand(M11GameView *view, int32_t command);
-// The first sensor of the mirror in front of the party, -1 when none.
-int m11_front_mirror_first_sensor_index_pc34(const M11GameView *view);

@@ -21,8 +21,3 @@ int M11_GameView_ApplyMirrorCandidateRenameCommand(M11GameView *view, int32_t co
     (void)command;
     return 0;
 }
-
-int m11_front_mirror_first_sensor_index_pc34(const M11GameView *view) {
-    (void)view;
-    return -1;
-}
