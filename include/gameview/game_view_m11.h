@@ -175,6 +175,8 @@ struct M11Endgame {
     int32_t phase_countdown;
     int32_t closing_hold_option;
     int32_t closing_hold;
+    int32_t choice_boxes;       // the restart and quit boxes are shown
+    int32_t restart_requested;  // a restart's quick load is under way
     uint32_t clock_remainder;  // 70 Hz clock: milliseconds x 70 below 1,000
 };
 
