@@ -8,6 +8,7 @@
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
 #include "ornament_cache_m11.h"
+#include "spell_panel_m11.h"
 #include "status_queries_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_attack_command.h"
@@ -103,7 +104,7 @@ void make_bones(M11GameView *view, const Tk1Champion &c, int champion) {
         j.bit7 = 1;
         j.charge_count = (uint8_t)champion;
         if (uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_JUNK, i)) {
-            // The stored record stays marked free, as the original writes it.
+            // Linking below writes the real link into both records.
             gk_put_le16(raw, kNone);
             gk_put_le16(raw + 2, (uint16_t)(0x85 | ((champion * 64) << 8)));
         }
@@ -129,25 +130,6 @@ void drop_champion_receipts(M11GameView *view, int champion) {
 
 void clear_runes_of(M11GameView *view, int champion) {
     if (champion >= 0 && champion < TK1_SPELL_CHAMPIONS) view->spell.lines[champion] = Tk1SpellLine{};
-}
-
-void clear_rune_line(M11GameView *view) {
-    view->spell_next_row = 0;
-    view->spell_rune_count = 0;
-    for (int32_t &r : view->spell_runes) r = 0;
-}
-
-// The caster's half-entered line becomes the rune line again.
-void load_rune_line(M11GameView *view) {
-    clear_rune_line(view);
-    const int caster = view->spell.caster;
-    if (caster < 0 || caster >= TK1_SPELL_CHAMPIONS) return;
-    const Tk1SpellLine &line = view->spell.lines[caster];
-    for (int i = 0; i < 4 && line.runes[i]; ++i) {
-        view->spell_runes[i] = line.runes[i];
-        view->spell_rune_count = i + 1;
-    }
-    view->spell_next_row = line.count & 3;
 }
 
 // One champion's fall, once: step by step as the original host did it.
@@ -187,10 +169,12 @@ void handle_fall(M11GameView *view, int champion) {
         p.champions[living].facing = (uint8_t)p.direction;
     }
     if (view->spell.caster == champion) {
-        clear_rune_line(view);
+        view->spell_next_row = 0;
+        view->spell_rune_count = 0;
+        for (int32_t &r : view->spell_runes) r = 0;
         if (living >= 0) {
             view->spell.caster = living;
-            load_rune_line(view);
+            m11_tk1_spell_sync_caster_to_legacy(view);
         }
     }
     m11_tk1_refresh_carried_loads(view);
