@@ -304,6 +304,16 @@ struct M11OrnamentCacheMap {
     int32_t lists_valid;  // the three lists were read
 };
 
+// The Apple IIGS edition keeps each champion's statistics in a block of its
+// own, which worn objects add their modifiers to.
+struct M11IigsBonusBlock {
+    uint32_t experience[20];
+    // Luck, strength, dexterity, wisdom, vitality, anti-magic, anti-fire:
+    // maximum, current, minimum.
+    uint8_t statistics[7][3];
+    uint16_t food, water, health, stamina, mana;
+};
+
 struct M11GameView {
     // Launch state. The first field is the game-active flag: nonzero while a
     // title runs.
@@ -330,6 +340,7 @@ struct M11GameView {
 
     // Apple IIGS installation.
     M11GameViewTk1Iigs tk1_iigs;
+    M11IigsBonusBlock iigs_bonus[4];  // per party slot
 
     // Status and readouts (see game_view_status_m11.h).
     char status_title[M11_STATUS_TITLE_SIZE];
