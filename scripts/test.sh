@@ -53,7 +53,7 @@ fuzz_runs() {
     hud_text_cells) echo 70000 ;;
     tk1_tick_stream) echo 2000 ;;
     graphics_pc_bitmap_file | tk1_world_records) echo 2500 ;;
-    gamepad_map_file | tk1_world_snapshot) echo 3000 ;;
+    gamepad_map_file | tk1_world_snapshot | ornament_cache_reader) echo 3000 ;;
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
     graphics_snd3_reader) echo 7000 ;;
     pc_ornament_layout) echo 7000 ;;
