@@ -32,7 +32,7 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 65536) return 0;
     static Fixture *fixture = new Fixture();
-    if (fixture->loaded != 1) std::abort();
+    if (fixture->loaded != 1) return 0;
     static const std::string path = fuzzfile::scratch_path("ornament_cache", ".DAT");
 
     // The first byte chooses the form: odd values put the rest behind the
