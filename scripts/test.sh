@@ -54,12 +54,12 @@ fuzz_runs() {
     tk1_world_ticks) echo 1000 ;;
     launcher_typed_path_and_artpack) echo 1000 ;;
     asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
-    graphics_amiga_picture | gzip_reader) echo 1300 ;;
+    graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
     graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
     hud_text_cells) echo 70000 ;;
     tk1_tick_stream) echo 2000 ;;
     graphics_pc_bitmap_file | tk1_world_records) echo 2500 ;;
-    gamepad_map_file | tk1_world_snapshot | ornament_cache_reader) echo 3000 ;;
+    gamepad_map_file | tk1_world_snapshot) echo 3000 ;;
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
     graphics_snd3_reader) echo 7000 ;;
     pc_ornament_layout) echo 7000 ;;
