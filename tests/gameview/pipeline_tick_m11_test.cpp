@@ -83,7 +83,7 @@ TEST_F(PipelineTest, AQueueDrainedByIdleTicksFallsThroughThePit) {
         title_before = v().status_title;
         message_before = v().status_message;
         M11_GameView_AdvanceIdleTick(&v());
-        if (party().map == 0) EXPECT_STREQ(v().status_title, "MOVE QUEUE");
+        if (party().map == 0) { EXPECT_STREQ(v().status_title, "MOVE QUEUE"); }
     }
     ASSERT_EQ(v().pipeline.input_queue.count, 0u);
     EXPECT_EQ(party().map, 1);
