@@ -605,6 +605,13 @@ struct M11GameView {
     // (title C) inventory is open.
     int32_t dialog_overlay_open;
     int32_t inventory_open;
+    // The open dialog's choices as its drawers read them: up to four
+    // captions, how many the dialog has, and the choice keyboard or pad
+    // navigation highlights (a flag and a 1-based index).
+    char dialog_choices[4][32];
+    int32_t dialog_choice_count;
+    int32_t dialog_choice_highlight_active;
+    int32_t dialog_choice_highlight;
     // Title A FM Towns: the start-up receipt was found and holds the dungeon
     // palettes, 16 colours of 6-bit red, green, blue for each light level.
     int32_t tk1_fmtowns_receipt_found;
