@@ -1,7 +1,8 @@
 // Game view: the per-tick animation of the view and the queries the
 // compositor asks.
 //
-// Not built yet: the animation step does nothing.
+// Of the animation step only the pressed-arrow countdown is built: it
+// falls by one a tick and clears the arrow mask when it reaches 0.
 #pragma once
 
 struct M11GameView;
