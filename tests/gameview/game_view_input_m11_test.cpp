@@ -75,7 +75,8 @@ TEST(GameViewInput, MovementTokensMoveTurnAndMarkTheArrow) {
     EXPECT_STREQ(v->status_title, "FORWARD");
     EXPECT_STREQ(v->status_message, "PARTY MOVED");
     EXPECT_EQ(v->movement_arrow_mask, 4);
-    EXPECT_EQ(v->movement_arrow_countdown, 4);
+    // The press sets 4 and the move's own tick is the first of the four.
+    EXPECT_EQ(v->movement_arrow_countdown, 3);
 
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 8), 1);
     EXPECT_STREQ(v->status_title, "TURN RIGHT");
