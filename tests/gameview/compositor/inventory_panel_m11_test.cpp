@@ -59,9 +59,15 @@ public:
         b.set_party(1, 1, 0);
         weapon_ = b.add_weapon({.type = 8});
         chest_ = b.add_container({});
+        potion_ = b.add_potion({.type = 6});
+        const uint16_t text = b.add_text("AB\nCD\nEF");
+        scroll_ = b.add_scroll({.text_string_index = text & 0x3FF});
         dungeon_ = std::make_unique<gktest::LoadedDungeon>(b);
         ASSERT_EQ(dungeon_->ok, 1);
         v.world.dungeon_things = &dungeon_->t;
+        v.object_names_loaded = 1;
+        for (int i = 0; i < M11_OBJECT_NAME_ROWS; ++i)
+            std::snprintf(v.object_names[i], sizeof v.object_names[i], "AAAAAAAAAAAAAAA");
         Tk1Party &party = v.world.party;
         party.champion_count = 3;
         party.leader = 0;
@@ -109,7 +115,7 @@ public:
     std::unique_ptr<M11GameView> view_;
     std::unique_ptr<gktest::LoadedDungeon> dungeon_;
     std::vector<uint8_t> fb_;
-    uint16_t weapon_ = 0, chest_ = 0;
+    uint16_t weapon_ = 0, chest_ = 0, potion_ = 0, scroll_ = 0;
 };
 
 TEST(InventoryBars, FoodAndWaterBarWidthsAndColours) {
@@ -304,6 +310,56 @@ TEST_F(Inventory, RenamePanelShowsTheTypedNameAndTheCaret) {
     EXPECT_EQ(at(188, 125), 13);
     EXPECT_EQ(at(189, 91 + 33 - 4), 9);
     EXPECT_EQ(at(105, 142 - 4), 13);  // the title field's underscores
+}
+
+TEST_F(Inventory, ObjectDescriptionWithAWordTooLongForALineDrawsNoTextLines) {
+    install(20, 144, 73, kPanel);
+    install(29, 26, 26, 9);
+    install(18, 16, 9, 10);
+    install(19, 16, 9, 11);
+    view_->leader_hand_present = 1;
+    view_->leader_hand_thing = potion_;
+    view_->object_description = 1;
+    M11ObjectDescription &d = view_->described_object;
+    d.thing = potion_;
+    d.valid = 1;
+    std::snprintf(d.name, sizeof d.name, "FLASK");
+    struct Case {
+        const char *text;
+        bool lines;
+    };
+    for (const Case c : {Case{"A FULL FLASK OF SOMETHING", true}, Case{"ABCDEFGHIJKLMNOPQRS IS TOO LONG", false}}) {
+        std::snprintf(d.text, sizeof d.text, "%s", c.text);
+        fb_.assign(fb_.size(), kUntouched);
+        ASSERT_EQ(draw(), 1);
+        EXPECT_EQ(at(80, 85), kPanel) << c.text;
+        EXPECT_EQ(at(104, 87), 9) << c.text;          // the circle
+        EXPECT_NE(at(112, 93), kPanel) << c.text;     // the icon
+        EXPECT_EQ(at(136, 99), 13) << c.text;         // the name at (134, 97)
+        EXPECT_EQ(at(84, 91), 11) << c.text;          // the eye at (83, 90)
+        EXPECT_EQ(at(200, 94) == 13, c.lines) << c.text;  // line 0 from (108, 92)
+    }
+}
+
+TEST_F(Inventory, ScrollTopRowByGraphicsSet) {
+    install(23, 144, 73, kPanel);
+    champion(0).slots[20] = scroll_;
+    struct Case {
+        bool atari;
+        int top;
+    };
+    // Three lines: the default top is 92 - 21 / 2 = 82, four rows higher
+    // with the Atari ST/Amiga set; rows start 33 lower on the frame.
+    for (const Case c : {Case{false, 33 + 82}, Case{true, 33 + 82 - 4}}) {
+        view_->asset_loader.tk1_atari_st = c.atari ? 1 : 0;
+        fb_.assign(fb_.size(), kUntouched);
+        ASSERT_EQ(draw(), 1);
+        int first = -1;
+        for (int y = 85; y < 158 && first < 0; ++y)
+            if (at(162, y) == 0) first = y;
+        EXPECT_EQ(first, c.top) << c.atari;
+        EXPECT_EQ(at(162, c.top + 7 * 2 + 5), 0) << c.atari;  // the third line's last row
+    }
 }
 
 // The debug card on a 320x200 frame with 16-pixel slots (no slot box of
