@@ -29,6 +29,7 @@
 #include "tk1_live_action_effects.h"
 #include "tk1_message_area.h"
 #include "tk1_mirror.h"
+#include "tk1_resurrection.h"
 #include "tk1_movement_pipeline.h"
 #include "tk1_music.h"
 #include "tk1_save_menu.h"
@@ -114,6 +115,25 @@ struct M11PanelSelection {
     int32_t action_hand_flag;
 };
 
+// The object the eye describes: the thing (0xFFFF none), its icon and icon
+// strip graphic, whether the record is filled, its name and description.
+struct M11ObjectDescription {
+    uint16_t thing;
+    int32_t icon;
+    int32_t icon_sheet;
+    int32_t valid;
+    char name[64];
+    char text[256];
+};
+
+// The food value held on screen for one champion while an eat command is
+// presented.
+struct M11FoodPresentation {
+    int32_t active;
+    int32_t champion;
+    int32_t food;
+};
+
 // The six newest event lines, newest last written at head - 1. Each text is
 // followed directly by its colour byte.
 struct M11MessageLogEntry {
@@ -175,7 +195,17 @@ struct M11Endgame {
     int32_t phase_countdown;
     int32_t closing_hold_option;
     int32_t closing_hold;
+    int32_t choice_boxes;       // the restart and quit boxes are shown
+    int32_t restart_requested;  // a restart's quick load is under way
     uint32_t clock_remainder;  // 70 Hz clock: milliseconds x 70 below 1,000
+    // What the fuse queued: mutation steps and ending texts counted, a step
+    // that marked the sequence complete, the steps' sounds (those of kind-5
+    // steps apart) and the kind-5 steps.
+    int32_t steps_and_texts;
+    int32_t completed;
+    int32_t sounds_played;
+    int32_t kind5_sounds;
+    int32_t kind5_steps;
 };
 
 // The view's clock record as the host's loop reads it: while the source
@@ -302,6 +332,16 @@ struct M11OrnamentCacheMap {
     int32_t lists_valid;  // the three lists were read
 };
 
+// The Apple IIGS edition keeps each champion's statistics in a block of its
+// own, which worn objects add their modifiers to.
+struct M11IigsBonusBlock {
+    uint32_t experience[20];
+    // Luck, strength, dexterity, wisdom, vitality, anti-magic, anti-fire:
+    // maximum, current, minimum.
+    uint8_t statistics[7][3];
+    uint16_t food, water, health, stamina, mana;
+};
+
 struct M11GameView {
     // Launch state. The first field is the game-active flag: nonzero while a
     // title runs.
@@ -328,6 +368,7 @@ struct M11GameView {
 
     // Apple IIGS installation.
     M11GameViewTk1Iigs tk1_iigs;
+    M11IigsBonusBlock iigs_bonus[4];  // per party slot
 
     // Status and readouts (see game_view_status_m11.h).
     char status_title[M11_STATUS_TITLE_SIZE];
@@ -436,6 +477,7 @@ struct M11GameView {
     int32_t damage_flash_timer;
     int32_t attack_cue_timer;
     int32_t attack_cue_target;
+    uint32_t animation_tick;  // game ticks the HUD animations have seen
     uint32_t endgame_started_tick;  // the tick the game-won report set endgame.active
     int32_t party_dead_reported;
     // Bit n: champion n's fall was handled by the host's party check (its
@@ -581,6 +623,18 @@ struct M11GameView {
     int32_t object_description;  // the eye describes an object
     int32_t mirror_candidate_pending;
     int32_t mirror_rename_active;
+    // The hall's rename gate while a reincarnated candidate is renamed.
+    Tk1V1RenameGate mirror_rename_gate;
+    // The inventory's lower panel as the inventory, eye and mouth handling
+    // leave it: food and water shown; the object the eye describes (with
+    // `object_description`); the food shown for one champion while an eat
+    // command is presented; the eye (1) or arrow (0) beside an open chest;
+    // the mouth frame's icon (0 or less none).
+    int32_t food_water_panel;
+    M11ObjectDescription described_object;
+    M11FoodPresentation food_presentation;
+    int32_t chest_eye;
+    int32_t mouth_icon;
     // Arrow highlight of the last movement token and the frames it stays.
     int32_t movement_arrow_mask;
     int32_t movement_arrow_countdown;

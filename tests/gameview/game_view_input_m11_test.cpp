@@ -75,7 +75,7 @@ TEST(GameViewInput, MovementTokensMoveTurnAndMarkTheArrow) {
     EXPECT_STREQ(v->status_title, "FORWARD");
     EXPECT_STREQ(v->status_message, "PARTY MOVED");
     EXPECT_EQ(v->movement_arrow_mask, 4);
-    // The press sets 4 and the move's own tick is the first of the four.
+    // Marked with 4 before the move, then the move's own tick counts once.
     EXPECT_EQ(v->movement_arrow_countdown, 3);
 
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 8), 1);
