@@ -355,7 +355,7 @@ int apply_melee(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
                 hit = true;
                 apply_blow_to_group(w, applied, target, command, result);
                 const int32_t health_after =
-                    (int32_t)w->dungeon_things->groups[group].health[creature & 3];
+                    target.health > applied.damage ? target.health - applied.damage : 0;
                 publish_attack_receipt(w, champion, applied, target, target.health, health_after);
                 Tk1V1MeleeDamageEmissionPlan notice{};
                 if (tk1_v1_melee_damage_emission_plan_f0231_pc34(applied.damage, group,
