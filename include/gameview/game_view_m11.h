@@ -441,6 +441,9 @@ struct M11GameView {
     // Bit n: champion n's fall was handled by the host's party check (its
     // bones lie somewhere); only a new game clears it.
     uint32_t fallen_champions_reported;
+    // The world's creature behaviour was given its first events for the
+    // host's own creature tick.
+    int32_t creature_tick_bootstrapped;
     // Hunger or thirst damage shown on a champion: kind, count and a word
     // the needs tick sets to -1.
     int32_t damage_indicator_kind;
