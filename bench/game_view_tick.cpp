@@ -116,8 +116,6 @@ void BM_HostCreatureTick(benchmark::State &state) {
     state.counters["ticks_per_second"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
 }
 
-
-
 constexpr int32_t kForward = 3, kBack = 5;
 
 void per_tick(benchmark::State &state, const char *name, uint64_t count) {
@@ -184,7 +182,6 @@ BENCHMARK(BM_IdleTickOneStepEachTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareWorldTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
