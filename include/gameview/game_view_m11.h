@@ -77,6 +77,9 @@ enum : int32_t {
     M11_TK2_FMTOWNS_WORK_SIZE = 32000,
     M11_RQZ_SWITCH_FRAME_SIZE = 320 * 200,
     M11_ACCESSIBILITY_VALUE = 96,
+    M11_DIALOG_MESSAGE_SIZE = 128,
+    M11_DIALOG_MAX_CHOICES = 4,
+    M11_DIALOG_CHOICE_SIZE = 32,
 };
 
 // Title A's start-up hand-off: whether it was applied and where the party
@@ -433,6 +436,7 @@ struct M11GameView {
     int32_t creature_hit_amount;
     int32_t champion_damage_timer[4];
     int32_t champion_damage_amount[4];
+    uint32_t anim_tick;  // the HUD's animation clock, one step a game tick
     int32_t damage_flash_timer;
     int32_t attack_cue_timer;
     int32_t attack_cue_target;
@@ -605,6 +609,11 @@ struct M11GameView {
     // (title C) inventory is open.
     int32_t dialog_overlay_open;
     int32_t inventory_open;
+    // The open dialog's message and its choice labels (up to four).
+    char dialog_message[M11_DIALOG_MESSAGE_SIZE];
+    char dialog_choices[M11_DIALOG_MAX_CHOICES][M11_DIALOG_CHOICE_SIZE];
+    int32_t dialog_choice_count;
+    int32_t dialog_selected_choice;
     // Title A FM Towns: the start-up receipt was found and holds the dungeon
     // palettes, 16 colours of 6-bit red, green, blue for each light level.
     int32_t tk1_fmtowns_receipt_found;
