@@ -491,6 +491,13 @@ struct M11GameView {
     // Debug HUD and host switches.
     int32_t debug_hud;  // GLIMMERAK_DEBUG_HUD starting with "1"
     int32_t show_fps;
+    // Frame-rate display: the last rate, the frames counted in the open
+    // window and its start. The window's open flag stands apart from its
+    // start time, as a clock may well read 0 ms at the first frame.
+    uint32_t fps_rate;
+    int32_t fps_frames;
+    uint64_t fps_window_start_ms;
+    int32_t fps_window_open;
     int32_t debug;
     int32_t gamepad_enabled;
 

@@ -62,6 +62,34 @@ void amiga_palette(M11GameView *, uint8_t *fb, int32_t w, int32_t h, int32_t lig
     m11_tk1_amiga_apply_runtime_palette(fb, w, h, light, covered);
 }
 void no_screen_reader(M11GameView *, int32_t, int32_t) {}
+int ui_frame_assets(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_ui_frame_assets(view, fb, w, h);
+    return 1;
+}
+int map_panel(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_map_panel(view, fb, w, h);
+    return 1;
+}
+M11ViewportCell front_cell(const M11GameView *view) {
+    M11ViewportCell cell{};
+    m11_sample_viewport_cell(view, 1, 0, &cell);
+    return cell;
+}
+int focus_card(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    const M11ViewportCell cell = front_cell(view);
+    m11_draw_focus_card(fb, w, h, view, &cell);
+    return 1;
+}
+int feedback_strip(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    const M11ViewportCell cell = front_cell(view);
+    m11_draw_feedback_strip(fb, w, h, view, &cell);
+    return 1;
+}
+int control_strip(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    const M11ViewportCell cell = front_cell(view);
+    m11_draw_control_strip(fb, w, h, &cell, view);
+    return 1;
+}
 
 M11Tk1FrameHud default_hud() {
     M11Tk1FrameHud s{};
@@ -70,12 +98,12 @@ M11Tk1FrameHud default_hud() {
     s.capture_receipts = not_drawn;
     s.capture_publish = not_drawn;
     s.draw_viewport = not_drawn;
-    s.draw_ui_frame_assets = not_drawn;
+    s.draw_ui_frame_assets = ui_frame_assets;
     s.draw_leader_hand_name = leader_hand_name;
-    s.draw_map_panel = not_drawn;
-    s.draw_focus_card = not_drawn;
-    s.draw_feedback_strip = not_drawn;
-    s.draw_control_strip = not_drawn;
+    s.draw_map_panel = map_panel;
+    s.draw_focus_card = focus_card;
+    s.draw_feedback_strip = feedback_strip;
+    s.draw_control_strip = control_strip;
     s.draw_party_panel = party_panel;
     s.top_row_receipt_required = m11_tk1_v1_top_row_receipt_required;
     s.draw_champion_icons = champion_icons;
@@ -321,6 +349,9 @@ void draw_debug_bottom_strip(M11GameView *view, const DebugFacts &f, uint8_t *fb
     m11_format_square_summary(&f.here, summary, sizeof summary);
     std::snprintf(line, sizeof line, "HERE  %s", summary);
     m11_draw_text(fb, width, height, 16, 149, line, &kM11TextStylePlain);
+    char things[96];
+    m11_format_square_things(f.here.first_thing, f.here.thing_count, things);
+    m11_draw_text(fb, width, height, 122, 149, things, &kM11TextStylePlain);
     std::snprintf(line, sizeof line, "TICK %u", view->world.tick);
     m11_draw_text(fb, width, height, 240, 149, line, &kM11TextStylePlain);
     m11_format_square_summary(&f.ahead, summary, sizeof summary);
