@@ -22,3 +22,10 @@ void m11_tk1_wire_current_map_alcove_list(M11GameView *view, int32_t map);
 int m11_apply_sensor_effects(M11GameView *view, const Tk1SensorEffectList *effects);
 // Recomputes every champion's carried load (nothing while not built).
 void m11_tk1_refresh_carried_loads(M11GameView *view);
+
+// The random wound masks of a healing potion or an altar rebirth: batches of
+// values from the generator (the first max(1, length / 42) values, then one)
+// until a batch clears a bit of `wound_mask`, 10 batches or 15 values. The
+// number written to `out` (room for 15).
+int m11_tk1_v1_fill_vi_wound_random_masks_pc34(uint32_t *random_state, int32_t length,
+                                              uint16_t wound_mask, uint16_t *out);

@@ -135,3 +135,24 @@ int m11_apply_sensor_effects(M11GameView *view, const Tk1SensorEffectList *effec
 void m11_tk1_refresh_carried_loads(M11GameView *view) {
     (void)view;
 }
+
+int m11_tk1_v1_fill_vi_wound_random_masks_pc34(uint32_t *random_state, int32_t length,
+                                              uint16_t wound_mask, uint16_t *out) {
+    if (!out) return 0;
+    int written = 0;
+    for (int batch = 0; batch < 10 && written < 15; ++batch) {
+        int size = batch == 0 ? (length / 42 > 1 ? length / 42 : 1) : 1;
+        uint16_t all = wound_mask;
+        for (; size > 0 && written < 15; --size) {
+            uint16_t value = 0;
+            if (random_state) {
+                *random_state = *random_state * 3141592621u + 11u;
+                value = (uint16_t)(*random_state >> 8);
+            }
+            out[written++] = value;
+            all &= value;
+        }
+        if (all != wound_mask) break;
+    }
+    return written;
+}
