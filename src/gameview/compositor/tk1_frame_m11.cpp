@@ -8,6 +8,7 @@
 #include "asset_loader_m11.h"
 #include "debug_panels_m11.h"
 #include "dungeon_light_m11.h"
+#include "dungeon_view_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
@@ -31,6 +32,10 @@ namespace {
 int go_on(M11GameView *) { return 1; }
 void no_capture(M11GameView *) {}
 int not_drawn(M11GameView *, uint8_t *, int32_t, int32_t) { return 0; }
+int viewport(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_viewport(view, fb, w, h);
+    return 1;
+}
 int leader_hand_name(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     m11_draw_v1_leader_hand_object_name(view, fb, w, h);
     return 1;
@@ -97,7 +102,7 @@ M11Tk1FrameHud default_hud() {
     s.capture_begin = no_capture;
     s.capture_receipts = not_drawn;
     s.capture_publish = not_drawn;
-    s.draw_viewport = not_drawn;
+    s.draw_viewport = viewport;
     s.draw_ui_frame_assets = ui_frame_assets;
     s.draw_leader_hand_name = leader_hand_name;
     s.draw_map_panel = map_panel;
