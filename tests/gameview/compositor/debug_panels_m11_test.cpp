@@ -239,6 +239,7 @@ TEST(DebugPanels, InterfaceFrameFromTheTitlesPicturesUnlessTheSliceIsOn) {
             EXPECT_EQ(p.at(0, 16), 5);
         }
     }
+    M11_AssetLoader_Shutdown(&v->asset_loader);
 }
 
 TEST(DebugPanels, ViewOverlaysOnlyWithTheDebugHud) {
