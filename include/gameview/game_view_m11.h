@@ -446,7 +446,6 @@ struct M11GameView {
     int32_t creature_hit_amount;
     int32_t champion_damage_timer[4];
     int32_t champion_damage_amount[4];
-    uint32_t anim_tick;  // the HUD's animation clock, one step a game tick
     int32_t damage_flash_timer;
     int32_t attack_cue_timer;
     int32_t attack_cue_target;

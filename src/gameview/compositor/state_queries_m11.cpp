@@ -5,7 +5,7 @@
 #include "gk_po.h"
 #include "tk1_creature_aspects.h"
 
-int32_t M11_GameView_GetAnimTick(const M11GameView *view) { return view ? (int32_t)view->anim_tick : 0; }
+int32_t M11_GameView_GetAnimTick(const M11GameView *view) { return view ? (int32_t)view->animation_tick : 0; }
 int32_t M11_GameView_GetDamageFlashTimer(const M11GameView *view) { return view ? view->damage_flash_timer : 0; }
 int32_t M11_GameView_GetAttackCueTimer(const M11GameView *view) { return view ? view->attack_cue_timer : 0; }
 int32_t M11_GameView_GetAttackCueCreatureType(const M11GameView *view) {
@@ -35,7 +35,7 @@ void M11_GameView_NotifyDamageFlash(M11GameView *view, int32_t creature_type) {
 
 int32_t M11_GameView_CreatureAnimFrame(const M11GameView *view, int32_t creature_index) {
     if (!view) return 0;
-    const uint32_t sum = view->anim_tick + 3u * (uint32_t)creature_index;
+    const uint32_t sum = view->animation_tick + 3u * (uint32_t)creature_index;
     return (int32_t)((sum / 6u) % 2u);
 }
 

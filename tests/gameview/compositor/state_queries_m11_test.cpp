@@ -26,14 +26,14 @@ TEST(StateQueries, SlotNames) {
 TEST(StateQueries, CreatureIdleFrameAlternatesEverySixTicks) {
     auto view = std::make_unique<M11GameView>();
     for (uint32_t tick = 0; tick < 40; ++tick) {
-        view->anim_tick = tick;
+        view->animation_tick = tick;
         const int32_t f0 = M11_GameView_CreatureAnimFrame(view.get(), 0);
         EXPECT_EQ(f0, (int32_t)((tick / 6) % 2)) << tick;
         EXPECT_NE(M11_GameView_CreatureAnimFrame(view.get(), 2), f0) << tick;
         EXPECT_EQ(M11_GameView_CreatureAnimFrame(view.get(), 4), f0) << tick;
     }
     // The sum is taken unsigned: a wrapped clock keeps alternating.
-    view->anim_tick = 0xFFFFFFFFu;
+    view->animation_tick = 0xFFFFFFFFu;
     EXPECT_EQ(M11_GameView_CreatureAnimFrame(view.get(), 1), (int32_t)(((0xFFFFFFFFu + 3u) / 6u) % 2u));
     EXPECT_EQ(M11_GameView_CreatureAnimFrame(nullptr, 1), 0);
 }
