@@ -520,15 +520,6 @@ struct M11GameView {
     uint16_t leader_hand_thing;  // 0xFFFF none
     int32_t leader_hand_icon;    // -1 none
     char leader_hand_name[32];
-    // The floor piles the last drawn frame showed (top thing and square),
-    // so a pick-up takes the object the player saw on top; the dungeon view
-    // fills them while drawing, at most 16 a frame.
-    struct {
-        int32_t valid;
-        uint16_t thing;
-        int32_t map, x, y;
-    } rendered_piles[16];
-    int32_t rendered_pile_count;
     uint16_t open_chest_thing;   // 0xFFFF none
     int32_t open_chest_field;    // sub-state, 0 while it shows open
     // The open chest's 8 slots as last read, and the chest they belong to.
