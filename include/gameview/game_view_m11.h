@@ -78,6 +78,9 @@ enum : int32_t {
     M11_TK2_FMTOWNS_WORK_SIZE = 32000,
     M11_RQZ_SWITCH_FRAME_SIZE = 320 * 200,
     M11_ACCESSIBILITY_VALUE = 96,
+    M11_DIALOG_MESSAGE_SIZE = 128,
+    M11_DIALOG_MAX_CHOICES = 4,
+    M11_DIALOG_CHOICE_SIZE = 32,
 };
 
 // Title A's start-up hand-off: whether it was applied and where the party
@@ -535,6 +538,13 @@ struct M11GameView {
     // Debug HUD and host switches.
     int32_t debug_hud;  // GLIMMERAK_DEBUG_HUD starting with "1"
     int32_t show_fps;
+    // Frame-rate display: the last rate, the frames counted in the open
+    // window and its start. The window's open flag stands apart from its
+    // start time, as a clock may well read 0 ms at the first frame.
+    uint32_t fps_rate;
+    int32_t fps_frames;
+    uint64_t fps_window_start_ms;
+    int32_t fps_window_open;
     int32_t debug;
     int32_t gamepad_enabled;
 
@@ -551,15 +561,6 @@ struct M11GameView {
     uint16_t leader_hand_thing;  // 0xFFFF none
     int32_t leader_hand_icon;    // -1 none
     char leader_hand_name[32];
-    // The floor piles the last drawn frame showed (top thing and square),
-    // so a pick-up takes the object the player saw on top; the dungeon view
-    // fills them while drawing, at most 16 a frame.
-    struct {
-        int32_t valid;
-        uint16_t thing;
-        int32_t map, x, y;
-    } rendered_piles[16];
-    int32_t rendered_pile_count;
     uint16_t open_chest_thing;   // 0xFFFF none
     int32_t open_chest_field;    // sub-state, 0 while it shows open
     // The open chest's 8 slots as last read, and the chest they belong to.
@@ -680,11 +681,13 @@ struct M11GameView {
     // (title C) inventory is open.
     int32_t dialog_overlay_open;
     int32_t inventory_open;
-    // The open dialog's choices as its drawers read them: up to four
-    // captions, how many the dialog has, and the choice keyboard or pad
-    // navigation highlights (a flag and a 1-based index).
-    char dialog_choices[4][32];
+    // The open dialog's message and its choice labels (up to four).
+    char dialog_message[M11_DIALOG_MESSAGE_SIZE];
+    char dialog_choices[M11_DIALOG_MAX_CHOICES][M11_DIALOG_CHOICE_SIZE];
     int32_t dialog_choice_count;
+    int32_t dialog_selected_choice;
+    // The choice keyboard or pad navigation highlights: a flag and a
+    // 1-based index, as the caption drawer reads them.
     int32_t dialog_choice_highlight_active;
     int32_t dialog_choice_highlight;
     // Title A FM Towns: the start-up receipt was found and holds the dungeon
