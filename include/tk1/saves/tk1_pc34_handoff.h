@@ -151,6 +151,13 @@ int tk1_v1_original_save_pc34_handoff_load_world_from_bytes(const uint8_t *bytes
 int tk1_v1_original_save_pc34_handoff_load_world_from_file(const char *path, Tk1World *world,
                                                            Tk1V1EventQueue *out_queue,
                                                            Tk1OriginalPc34Handoff *out);
+// Installs a dungeon held in memory (little-endian, trailing byte sum) as
+// the world's own, freeing one it owned, with the bytes kept in the header,
+// the identity word (length XOR the byte sum shifted left 16) and the
+// dungeon as built. 0, -3 for a dungeon that does not load or names
+// records it does not hold, -4 out of memory (the world then owns the new
+// dungeon without its built copy).
+int original_pc34_install_dungeon_tail(Tk1World *world, const uint8_t *tail, size_t length);
 // Two stages of the load: the saved active groups into the world (the
 // number applied, or -3), and the saved events as a title event queue.
 int tk1_v1_original_save_pc34_handoff_apply_active_groups(Tk1OriginalPc34Handoff *handoff,

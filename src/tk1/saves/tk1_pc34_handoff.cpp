@@ -708,8 +708,33 @@ int publish_receipt(Tk1OriginalPc34Handoff *h, Tk1World *w) {
     return 0;
 }
 
-// Installs the save's dungeon tail as the scratch world's own dungeon.
-int install_tail(const uint8_t *tail, size_t length, Tk1OriginalPc34Handoff *h, Tk1World *w) {
+// The checks the title's loader leaves out: every first thing names a
+// record that exists, every text's offset lies inside the texts.
+bool tail_references_hold(const Tk1DungeonThings *things) {
+    for (int i = 0; i < things->first_thing_count; ++i) {
+        const uint16_t thing = things->first_things[i];
+        if (thing > 0xFFFD) continue;
+        const int type = (thing >> 10) & 15;
+        if ((int)(thing & 0x3FF) >= things->thing_counts[type]) return false;
+    }
+    // The text offset lives in the decoded record, not in the stored one.
+    for (int i = 0; i < things->text_string_count; ++i)
+        if (things->text_strings[i].text_offset >= things->text_word_count &&
+            gk_le16(things->raw[TK1_THING_TEXTSTRING] + 4 * (size_t)i) != 0xFFFF)
+            return false;
+    return true;
+}
+
+// Frees what the scratch world owns and the record itself.
+void discard_scratch(Tk1World *s) {
+    F0883_WORLD_Free_Compat(s);
+    std::free(s);
+}
+
+}  // namespace
+
+int original_pc34_install_dungeon_tail(Tk1World *w, const uint8_t *tail, size_t length) {
+    if (!w || !tail || length < 2 || length >= 0x80000000u) return kImport;
     auto header = static_cast<Tk1DungeonHeader *>(std::calloc(1, sizeof(Tk1DungeonHeader)));
     auto things = static_cast<Tk1DungeonThings *>(std::calloc(1, sizeof(Tk1DungeonThings)));
     auto fail = [&](int code) {
@@ -721,44 +746,35 @@ int install_tail(const uint8_t *tail, size_t length, Tk1OriginalPc34Handoff *h, 
     };
     if (!header || !things) return fail(TK1_PC34_HANDOFF_FILE);
     if (!F0504_DUNGEON_LoadTailBuffer_Compat(tail, length, header, things)) return fail(kImport);
+    if (!tail_references_hold(things)) return fail(kImport);
+    // Kept so that a save of this world can carry the dungeon it came from.
     header->imported_body = static_cast<uint8_t *>(std::malloc(length));
     if (!header->imported_body) return fail(TK1_PC34_HANDOFF_FILE);
     std::memcpy(header->imported_body, tail, length);
     header->imported_body_length = (int32_t)length;
     header->imported_body_present = 1;
-    for (int i = 0; i < things->first_thing_count; ++i) {
-        const uint16_t thing = things->first_things[i];
-        if (thing > 0xFFFD) continue;
-        const int type = (thing >> 10) & 15;
-        if ((int)(thing & 0x3FF) >= things->thing_counts[type]) return fail(kImport);
-    }
-    // The text offset lives in the decoded record, not in the stored one.
-    for (int i = 0; i < things->text_string_count; ++i)
-        if (things->text_strings[i].text_offset >= things->text_word_count && things->text_word_count >= 0 &&
-            gk_le16(things->raw[TK1_THING_TEXTSTRING] + 4 * (size_t)i) != 0xFFFF)
-            return fail(kImport);
+    uint16_t sum = 0;
+    for (size_t i = 0; i + 2 < length; ++i) sum = (uint16_t)(sum + tail[i]);
     if (w->owns_dungeon) {
         F0500_DUNGEON_FreeDatHeader_Compat(w->dungeon_header);
         F0504_DUNGEON_FreeThingData_Compat(w->dungeon_things);
         std::free(w->dungeon_header);
         std::free(w->dungeon_things);
     }
+    if (w->owns_dungeon_baseline) tk1_world_free_dungeon_baseline(w->dungeon_baseline);
     w->dungeon_header = header;
     w->dungeon_things = things;
     w->owns_dungeon = 1;
-    w->dungeon_fingerprint = (uint32_t)length ^ ((uint32_t)h->tail_computed_sum << 16);
-    h->tail_installed = 1;
+    w->dungeon_baseline = nullptr;
+    w->owns_dungeon_baseline = 0;
+    w->dungeon_fingerprint = (uint32_t)length ^ ((uint32_t)sum << 16);
     F0502b_DUNGEON_CheckBug0_08SftOverfill_Compat(header, things);
+    // The dungeon as built is the tail as loaded, before the save's groups
+    // touch it: a later own save measures its changes against this copy and
+    // its load rebuilds the same copy from the same bytes.
+    if (tk1_world_capture_dungeon_baseline(w) != 1) return TK1_PC34_HANDOFF_FILE;
     return 0;
 }
-
-// Frees what the scratch world owns and the record itself.
-void discard_scratch(Tk1World *s) {
-    F0883_WORLD_Free_Compat(s);
-    std::free(s);
-}
-
-}  // namespace
 
 int tk1_v1_original_save_pc34_handoff_apply_active_groups(Tk1OriginalPc34Handoff *h, Tk1World *w) {
     if (!h || !w) return kImport;
@@ -914,8 +930,9 @@ int tk1_v1_original_save_pc34_handoff_load_world_from_bytes(const uint8_t *bytes
     h->stage = 4;
     const size_t tail_at = original_pc34_dungeon_tail_cursor(bytes, size);
     if (h->tail_present && tail_at > 0 && tail_at < size) {
-        code = install_tail(bytes + tail_at, size - tail_at, h, s);
+        code = original_pc34_install_dungeon_tail(s, bytes + tail_at, size - tail_at);
         if (code != 0) return finish(code);
+        h->tail_installed = 1;
     }
     h->stage = 5;
     if (s->owns_dungeon) {
@@ -944,9 +961,6 @@ int tk1_v1_original_save_pc34_handoff_load_world_from_bytes(const uint8_t *bytes
     h->stage = 11;
     if (publish_receipt(h, s) != 0) return finish(kImport);
     h->stage = 12;
-    // A world built on its own dungeon keeps that dungeon as built, so that
-    // it can be saved and its changes measured.
-    if (s->owns_dungeon && tk1_world_capture_dungeon_baseline(s) != 1) return finish(TK1_PC34_HANDOFF_FILE);
     if (s->dungeon_header == world->dungeon_header) {
         s->owns_dungeon = world->owns_dungeon;
         s->dungeon_baseline = world->dungeon_baseline;
