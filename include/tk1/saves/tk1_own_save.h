@@ -142,6 +142,8 @@ enum : int {
     TK1_SAVE_FAULT_KILL_HALF_WAY = 5,
 };
 void tk1_save_writer_fail_at(int step);
+// Limits the step above to the writes of one path (none: every write).
+void tk1_save_writer_fail_only_for(const char *path);
 
 // --- Restore receipt --------------------------------------------------------------
 

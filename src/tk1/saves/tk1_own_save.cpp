@@ -27,6 +27,7 @@ constexpr const char kMagic[8] = {'G', 'K', 'T', 'K', '1', 'S', 'V', '1'};
 constexpr const char kSidecarMagic[8] = {'G', 'K', 'M', '1', '1', 'R', 'T', '1'};
 
 int g_fault_step = TK1_SAVE_FAULT_NONE;
+char g_fault_path[TK1_SAVE_PATH_SIZE];
 
 bool fits(int written, size_t size) { return written > 0 && (size_t)written < size; }
 
@@ -169,6 +170,10 @@ int tk1_save_header_decode(const uint8_t bytes[TK1_SAVE_HEADER_SIZE], Tk1SaveHea
 
 void tk1_save_writer_fail_at(int step) { g_fault_step = step; }
 
+void tk1_save_writer_fail_only_for(const char *path) {
+    std::snprintf(g_fault_path, sizeof g_fault_path, "%s", path ? path : "");
+}
+
 int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const size_t *sizes,
                         int count) {
     if (!path || !path[0] || (count > 0 && (!pieces || !sizes)) || count < 0)
@@ -178,7 +183,8 @@ int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const si
         !fits(std::snprintf(keep, sizeof keep, "%s.bak.new", path), sizeof keep) ||
         !fits(std::snprintf(backup, sizeof backup, "%s.bak", path), sizeof backup))
         return TK1_SAVE_ERR_OPEN;
-    int fd = g_fault_step == TK1_SAVE_FAULT_TEMPORARY
+    const int fault = !g_fault_path[0] || std::strcmp(g_fault_path, path) == 0 ? g_fault_step : TK1_SAVE_FAULT_NONE;
+    int fd = fault == TK1_SAVE_FAULT_TEMPORARY
                  ? -1
                  : ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return TK1_SAVE_ERR_OPEN;
@@ -192,23 +198,23 @@ int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const si
             break;
         }
         size_t n = sizes[i];
-        if ((g_fault_step == TK1_SAVE_FAULT_HALF_WRITE || g_fault_step == TK1_SAVE_FAULT_KILL_HALF_WAY) &&
+        if ((fault == TK1_SAVE_FAULT_HALF_WRITE || fault == TK1_SAVE_FAULT_KILL_HALF_WAY) &&
             done + n >= total / 2) {
             (void)write_all(fd, pieces[i], total / 2 - done);
-            if (g_fault_step == TK1_SAVE_FAULT_KILL_HALF_WAY) ::raise(SIGKILL);
+            if (fault == TK1_SAVE_FAULT_KILL_HALF_WAY) ::raise(SIGKILL);
             ok = false;
             break;
         }
         ok = write_all(fd, pieces[i], n);
         done += n;
     }
-    if (ok && (g_fault_step == TK1_SAVE_FAULT_SYNC || ::fsync(fd) != 0)) ok = false;
+    if (ok && (fault == TK1_SAVE_FAULT_SYNC || ::fsync(fd) != 0)) ok = false;
     if (::close(fd) != 0) ok = false;
     // The previous file gets a second name first, so that the moment the new
     // file takes its place the backup already holds it.
     bool had_previous = ok && ::access(path, F_OK) == 0;
     if (had_previous && !keep_previous(path, keep)) ok = false;
-    if (ok && (g_fault_step == TK1_SAVE_FAULT_RENAME || !FSP_ReplaceFile(temp, path))) ok = false;
+    if (ok && (fault == TK1_SAVE_FAULT_RENAME || !FSP_ReplaceFile(temp, path))) ok = false;
     if (!ok) {
         ::unlink(temp);
         if (had_previous) ::unlink(keep);
