@@ -1,11 +1,56 @@
-// Game view: the creature groups of title A's current map as the host runs
-// them between world ticks.
+// Game view: a host-side creature tick for worlds whose creature groups the
+// world core does not drive (a generic start under another game id). Title A
+// proper (kinds 0-2 with game id "tk1") never runs it. All decisions are the
+// world core's rules; the host supplies their inputs, moves the group things
+// on the squares, keeps the creature AI records in step and reports sounds
+// and log lines. The attack on the party, the defender snapshot and the
+// attaching of a thing to a group's possessions serve the projectile advance
+// too.
 //
-// Not built yet: a creature tick does nothing.
+// Not built yet: a group that is neither fleeing nor on the party's square
+// does not look for, smell, follow, wander towards or shoot at the party
+// (those need the route context of the sight and smell rules); it waits.
 #pragma once
+#include <cstdint>
 
 struct M11GameView;
+struct Tk1DefenderSnapshot;
+struct Tk1ThingGroup;
+struct Tk1World;
 
-// One tick of every active creature group; the number of groups that acted
-// (0 while not built).
+// One creature tick over the party's map; the number of groups that took a
+// turn.
 int m11_process_creature_ticks(M11GameView *view);
+// One group's turn; 1 when it acted.
+int m11_process_one_creature_group(M11GameView *view, uint16_t group, int32_t group_index);
+// 1 when the game id is "tk1" and the party is on map 0.
+int m11_is_stock_tk1_hall_map0(const M11GameView *view);
+
+// Directions from (x, y) towards (tx, ty): 0 for the same square, else 1.
+int m11_creature_compute_primary_secondary_dirs(M11GameView *view, int32_t x, int32_t y, int32_t tx,
+                                                int32_t ty, int32_t *primary, int32_t *secondary);
+// Moves the group one square by the first free of its candidate directions;
+// 1 when moved (out square the new one, else the old one).
+int m11_creature_try_move_with_directions(M11GameView *view, uint16_t group, int32_t x, int32_t y,
+                                          int32_t primary, int32_t secondary, int32_t *out_x,
+                                          int32_t *out_y);
+// One square towards the party; 1 when moved.
+int m11_creature_try_move(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32_t *out_x,
+                          int32_t *out_y);
+// One square away from the party; 1 when moved.
+int m11_creature_try_flee(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32_t *out_x,
+                          int32_t *out_y);
+
+// The n-th living champion in party order, n = |seed| mod the number living;
+// -1 when none lives.
+int m11_pick_alive_champion_index(const M11GameView *view, int64_t seed);
+// A champion's defence against an attack type; 1 when built.
+int m11_build_projectile_defender_champion_snapshot(const Tk1World *world, int32_t champion,
+                                                    int32_t attack_type, Tk1DefenderSnapshot *out);
+// Every living creature of the group strikes a living champion in turn.
+void m11_creature_attack_party(M11GameView *view, const Tk1ThingGroup *group, int32_t x, int32_t y);
+// A revorer's theft from a present champion; 1 when the rule ran.
+int m11_revorer_steal_from_champion(M11GameView *view, Tk1ThingGroup *group, int32_t champion);
+// Adds the thing to the end of the group's possessions; 1 when attached.
+int m11_attach_projectile_associated_thing_to_group(M11GameView *view, uint16_t thing,
+                                                    Tk1ThingGroup *group);

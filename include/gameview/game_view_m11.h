@@ -438,6 +438,12 @@ struct M11GameView {
     int32_t attack_cue_target;
     uint32_t endgame_started_tick;  // the tick the game-won report set endgame.active
     int32_t party_dead_reported;
+    // Bit n: champion n's fall was handled by the host's party check (its
+    // bones lie somewhere); only a new game clears it.
+    uint32_t fallen_champions_reported;
+    // The world's creature behaviour was given its first events for the
+    // host's own creature tick.
+    int32_t creature_tick_bootstrapped;
     // Hunger or thirst damage shown on a champion: kind, count and a word
     // the needs tick sets to -1.
     int32_t damage_indicator_kind;
@@ -502,6 +508,16 @@ struct M11GameView {
     int32_t leader_hand_present;
     uint16_t leader_hand_thing;  // 0xFFFF none
     int32_t leader_hand_icon;    // -1 none
+    char leader_hand_name[32];
+    // The floor piles the last drawn frame showed (top thing and square),
+    // so a pick-up takes the object the player saw on top; the dungeon view
+    // fills them while drawing, at most 16 a frame.
+    struct {
+        int32_t valid;
+        uint16_t thing;
+        int32_t map, x, y;
+    } rendered_piles[16];
+    int32_t rendered_pile_count;
     uint16_t open_chest_thing;   // 0xFFFF none
     int32_t open_chest_field;    // sub-state, 0 while it shows open
     // The open chest's 8 slots as last read, and the chest they belong to.
@@ -554,6 +570,11 @@ struct M11GameView {
     int32_t map_overlay_open;
     int32_t inventory_cursor;  // slot index, -1 none
     int32_t spell_panel_open;
+    // The caster's rune line: next row 0-3, runes entered 0-4 and their codes
+    // (0 where none); the caster's symbol line in `spell` follows it.
+    int32_t spell_next_row;
+    int32_t spell_rune_count;
+    int32_t spell_runes[4];
     int32_t resting;
     int32_t party_wiped;
     int32_t statistics_view;     // the open inventory shows the champion's statistics

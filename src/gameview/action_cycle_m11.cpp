@@ -450,7 +450,8 @@ int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champio
         return 0;
     }
     m11_write_rqz_runtime_champion_vitals(view, champion);
-    const int result = m11_perform_non_melee_action(view, champion, action, name);
+    int32_t action_experience = begin.experience;
+    const int result = m11_perform_non_melee_action(view, champion, action, name, &action_experience);
     m11_write_rqz_runtime_champion_vitals(view, champion);
     if (!view->endgame.active) {
         const int32_t map_before = world.party.map;
@@ -476,7 +477,7 @@ int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champio
     }
     int32_t experience = 0;
     m11_apply_action_completion_plan_f0407(view, champion, action, result ? 1 : 0, 0, hit_outcome,
-                                           begin.stamina_cost, begin.experience, &experience,
+                                           begin.stamina_cost, action_experience, &experience,
                                            begin.disabled_ticks);
     m11_award_action_xp_f0407(view, champion, action, experience);
     view->acting_champion = 0;

@@ -1,6 +1,410 @@
 #include "creature_behaviour_m11.h"
 
-int m11_process_creature_ticks(M11GameView *view) {
-    (void)view;
+#include <cstdlib>
+#include <cstring>
+
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "leader_hand_m11.h"
+#include "party_death_m11.h"
+#include "pipeline_tick_m11.h"
+#include "tick_emissions_m11.h"
+#include "tk1_combat.h"
+#include "tk1_combat_log.h"
+#include "tk1_combat_rules.h"
+#include "tk1_combat_snapshots.h"
+#include "tk1_creature_ai_state.h"
+#include "tk1_creature_info.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_group_behaviour.h"
+#include "tk1_impact_plans.h"
+#include "tk1_lifecycle.h"
+#include "tk1_movement.h"
+#include "tk1_random.h"
+#include "tk1_thing_chains.h"
+#include "world_services_m11.h"
+
+namespace {
+
+constexpr int kChainLimit = 64;
+constexpr int kDx[4] = {0, 1, 0, -1};
+constexpr int kDy[4] = {-1, 0, 1, 0};
+constexpr int kRevorer = 2;
+constexpr int kFleeing = 5;
+
+// The settings row of the running title for the cheat switches.
+int32_t settings_row(const M11GameView *view) {
+    switch (view->kind) {
+    case M11_GAME_KIND_RQZ: return 1;
+    case M11_GAME_KIND_TK2: return 2;
+    case M11_GAME_KIND_ZORVA: return 3;
+    case M11_GAME_KIND_VESKAR: return 4;
+    default: return 0;
+    }
+}
+
+bool title_a_proper(const M11GameView *view) {
+    return view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE && std::strcmp(view->game_id, "tk1") == 0;
+}
+
+int draw(M11GameView *view, int n) { return F0732_COMBAT_RngRandom_Compat(&view->world.random_state, n); }
+
+bool living(const Tk1Champion &c) { return c.present && c.health[0] > 0; }
+
+bool square_holds_group(const Tk1World &w, int32_t map, int32_t x, int32_t y) {
+    return m11_find_group_on_square(&w, map, x, y) <= 0xFFFD;
+}
+
+Tk1ThingGroup *live_group(M11GameView *view, uint16_t group) {
+    Tk1DungeonThings *t = view->world.dungeon_things;
+    if (!t || !t->groups || group > 0xFFFD || tk1_thing_type(group) != TK1_THING_GROUP) return nullptr;
+    const int index = tk1_thing_index(group);
+    return index < t->group_count ? &t->groups[index] : nullptr;
+}
+
+void champion_label(const Tk1Champion &c, char *out, size_t size) {
+    char name[TK1_CHAMPION_NAME_SIZE + 1];
+    std::memcpy(name, c.name, TK1_CHAMPION_NAME_SIZE);
+    name[TK1_CHAMPION_NAME_SIZE] = '\0';
+    m11_format_champion_name(name, out, size);
+}
+
+// Moves the group thing and every AI record of it (or on its old square).
+bool relink_group(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32_t nx, int32_t ny) {
+    Tk1World &w = view->world;
+    const int32_t map = w.party.map;
+    const int index = tk1_thing_index(group);
+    if (!m11_unlink_thing_from_square(&w, map, x, y, group)) return false;
+    if (!m11_prepend_thing_to_square(&w, map, nx, ny, group)) {
+        m11_prepend_thing_to_square(&w, map, x, y, group);
+        return false;
+    }
+    const Tk1ThingGroup *g = live_group(view, group);
+    const uint32_t count = w.creature_ai_count < 128 ? w.creature_ai_count : 128;
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t *words = w.creature_ai[i].words;
+        const bool on_old = words[TK1_AI_WORD_MAP] == map && words[TK1_AI_WORD_X] == x && words[TK1_AI_WORD_Y] == y;
+        if (words[TK1_AI_WORD_GROUP_INDEX] != index && !on_old) continue;
+        words[TK1_AI_WORD_X] = nx;
+        words[TK1_AI_WORD_Y] = ny;
+        if (g) words[TK1_AI_WORD_CREATURE_TYPE] = g->creature_type;
+    }
+    return true;
+}
+
+bool interval_due(uint32_t tick, int32_t interval) { return interval <= 0 || tick % (uint32_t)interval == 0; }
+
+}  // namespace
+
+int m11_is_stock_tk1_hall_map0(const M11GameView *view) {
+    return view && std::strcmp(view->game_id, "tk1") == 0 && view->world.party.map == 0 ? 1 : 0;
+}
+
+int m11_pick_alive_champion_index(const M11GameView *view, int64_t seed) {
+    if (!view) return -1;
+    const Tk1Party &p = view->world.party;
+    int alive = 0;
+    for (int i = 0; i < p.champion_count && i < TK1_PARTY_SIZE; ++i) alive += living(p.champions[i]) ? 1 : 0;
+    if (alive == 0) return -1;
+    int64_t n = (seed < 0 ? -seed : seed) % alive;
+    for (int i = 0; i < p.champion_count && i < TK1_PARTY_SIZE; ++i) {
+        if (!living(p.champions[i])) continue;
+        if (n-- == 0) return i;
+    }
+    return -1;
+}
+
+int m11_build_projectile_defender_champion_snapshot(const Tk1World *world, int32_t champion,
+                                                    int32_t attack_type, Tk1DefenderSnapshot *out) {
+    return orch_build_defender_champion_snapshot_compat(world, champion, attack_type, out) == 1 ? 1 : 0;
+}
+
+int m11_creature_compute_primary_secondary_dirs(M11GameView *view, int32_t x, int32_t y, int32_t tx,
+                                                int32_t ty, int32_t *primary, int32_t *secondary) {
+    int32_t p = 0, s = 1;
+    int result = 0;
+    if (view && (x != tx || y != ty)) {
+        result = 1;
+        const int32_t v = ty < y ? 0 : 2;
+        const int32_t h = tx < x ? 3 : 1;
+        if (x == tx) {
+            p = v;
+            s = draw(view, 2) ? 3 : 1;
+        } else if (y == ty) {
+            p = h;
+            s = draw(view, 2) ? 2 : 0;
+        } else {
+            const int32_t dy = std::abs(ty - y), dx = std::abs(tx - x);
+            const bool horizontal = dy < dx ? true : dx < dy ? false : draw(view, 2) != 0;
+            p = horizontal ? h : v;
+            s = horizontal ? v : h;
+        }
+    }
+    if (primary) *primary = p;
+    if (secondary) *secondary = s;
+    return result;
+}
+
+int m11_creature_try_move_with_directions(M11GameView *view, uint16_t group, int32_t x, int32_t y,
+                                          int32_t primary, int32_t secondary, int32_t *out_x,
+                                          int32_t *out_y) {
+    if (out_x) *out_x = x;
+    if (out_y) *out_y = y;
+    if (!view) return 0;
+    Tk1World &w = view->world;
+    const int32_t map = w.party.map;
+    if (!m11_group_live_position_matches_source(view, group, map, x, y)) return 0;
+    if (x == w.party.x && y == w.party.y) return 0;
+    int32_t candidates[4];
+    int count = 0;
+    primary &= 3;
+    secondary &= 3;
+    if (primary == secondary) {
+        candidates[count++] = primary;
+        candidates[count++] = primary ^ 2;
+    } else {
+        candidates[count++] = primary;
+        candidates[count++] = secondary;
+        candidates[count++] = secondary ^ 2;
+        candidates[count++] = primary ^ 2;
+    }
+    for (int i = 0; i < count; ++i) {
+        // Turning back is tried only now and then.
+        if (i == count - 1 && draw(view, 4) != 0) break;
+        const int32_t nx = x + kDx[candidates[i]], ny = y + kDy[candidates[i]];
+        if (!F0707_MOVEMENT_IsSquarePassableForContext_Compat(w.dungeon_header, map, nx, ny, 1)) continue;
+        const bool party_square = nx == w.party.x && ny == w.party.y;
+        if (!party_square && square_holds_group(w, map, nx, ny)) continue;
+        if (!relink_group(view, group, x, y, nx, ny)) return 0;
+        if (out_x) *out_x = nx;
+        if (out_y) *out_y = ny;
+        return 1;
+    }
     return 0;
+}
+
+int m11_creature_try_move(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32_t *out_x,
+                          int32_t *out_y) {
+    if (out_x) *out_x = x;
+    if (out_y) *out_y = y;
+    if (!view) return 0;
+    int32_t primary = 0, secondary = 1;
+    if (!m11_creature_compute_primary_secondary_dirs(view, x, y, view->world.party.x, view->world.party.y,
+                                                     &primary, &secondary))
+        return 0;
+    return m11_creature_try_move_with_directions(view, group, x, y, primary, secondary, out_x, out_y);
+}
+
+int m11_creature_try_flee(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32_t *out_x,
+                          int32_t *out_y) {
+    if (out_x) *out_x = x;
+    if (out_y) *out_y = y;
+    const Tk1ThingGroup *g = view ? live_group(view, group) : nullptr;
+    if (!g) return 0;
+    Tk1World &w = view->world;
+    Tk1V1GroupBehaviorContext context{};
+    context.group_x = x;
+    context.group_y = y;
+    context.party_x = w.party.x;
+    context.party_y = w.party.y;
+    context.party_map = context.group_map = w.party.map;
+    context.champion_count = w.party.champion_count;
+    context.distance = std::abs(w.party.x - x) + std::abs(w.party.y - y);
+    context.creature_type = g->creature_type;
+    context.behaviour_state = g->behaviour;
+    context.highest_creature = g->count_field;
+    context.current_tick = w.tick;
+    F0890d_ORCH_GetCreatureInfoForWorld_Compat(&w, g->creature_type, &context.creature);
+    m11_creature_compute_primary_secondary_dirs(view, x, y, w.party.x, w.party.y, &context.primary_direction,
+                                                &context.secondary_direction);
+    int32_t directions[2] = {0, 1};
+    if (!F0820_TK1_GROUP_GetFleeDirection_Compat(&context, directions)) return 0;
+    return m11_creature_try_move_with_directions(view, group, x, y, directions[0], directions[1], out_x, out_y);
+}
+
+int m11_attach_projectile_associated_thing_to_group(M11GameView *view, uint16_t thing,
+                                                    Tk1ThingGroup *group) {
+    if (!view || !group || thing > 0xFFFD) return 0;
+    Tk1DungeonThings *t = view->world.dungeon_things;
+    uint16_t chain[kChainLimit + 1];
+    int32_t length = 0;
+    uint16_t at = group->possessions;
+    while (length < kChainLimit && at <= 0xFFFD) {
+        chain[length++] = at;
+        at = orch_next_thing_compat(t, at);
+        if (at == 0xFFFF) at = 0xFFFE;
+    }
+    chain[length++] = 0xFFFE;
+    Tk1V1ChainAttachPlan plan{};
+    if (!tk1_v1_projectile_group_slot_attach_receipt_f0215_pc34(thing, group->possessions, chain, length, &plan) ||
+        !plan.valid || plan.chain_too_long)
+        return 0;
+    m11_set_next_thing(t, thing, 0xFFFE);
+    if (plan.as_first)
+        group->possessions = thing;
+    else
+        m11_set_next_thing(t, plan.after, thing);
+    return 1;
+}
+
+int m11_revorer_steal_from_champion(M11GameView *view, Tk1ThingGroup *group, int32_t champion) {
+    if (!view || !group || group->creature_type != kRevorer) return 0;
+    Tk1Party &p = view->world.party;
+    if (champion < 0 || champion >= TK1_PARTY_SIZE || champion >= p.champion_count ||
+        !p.champions[champion].present)
+        return 0;
+    Tk1Champion &c = p.champions[champion];
+    uint32_t occupied = 0;
+    for (int s = 0; s < TK1_CHAMPION_SLOT_COUNT; ++s)
+        if (c.slots[s] < 0xFFFE) occupied |= 1u << s;
+    const int32_t value =
+        view->world.lifecycle.slots[champion].statistics[TK1_LIFECYCLE_STAT_LUCK].current;
+    Tk1V1StealResult result{};
+    if (!F0822_TK1_REVORER_ResolveStealAttempt_Compat(value, occupied, 0, &view->world.random_state, &result))
+        return 0;
+    int taken = 0;
+    for (int s = 0; s < TK1_CHAMPION_SLOT_COUNT; ++s) {
+        if (!(result.slot_mask & (1 << s)) || c.slots[s] >= 0xFFFE) continue;
+        if (m11_attach_projectile_associated_thing_to_group(view, c.slots[s], group)) {
+            c.slots[s] = 0xFFFF;
+            ++taken;
+        }
+    }
+    if (taken > 0) {
+        char name[16];
+        champion_label(c, name, sizeof name);
+        m11_log_event(view, 11, "T%u: REVORER STEALS FROM %s", view->world.tick, name);
+    }
+    if (result.new_state) group->behaviour = (uint8_t)(result.new_state & 15);
+    return 1;
+}
+
+void m11_creature_attack_party(M11GameView *view, const Tk1ThingGroup *group, int32_t x, int32_t y) {
+    if (!view || !group) return;
+    Tk1World &w = view->world;
+    const Tk1CreatureProfile *profile = F0890e_ORCH_GetCreatureProfileForWorld_Compat(&w, group->creature_type);
+    if (!profile) return;
+    const Tk1DungeonHeader *h = w.dungeon_header;
+    int32_t doubled = 0;
+    if (h && h->maps && w.party.map >= 0 && w.party.map < h->map_count)
+        doubled = 2 * tk1_dungeon_map_traits(&h->maps[w.party.map]).difficulty;
+    const char *creature = m11_creature_name(view, group->creature_type);
+    for (int s = 0; s <= (group->count_field & 3); ++s) {
+        if (group->health[s] == 0) continue;
+        w.lifecycle.last_creature_attack_tick = (int32_t)w.tick;
+        const int target = m11_pick_alive_champion_index(view, (int64_t)w.tick + s);
+        if (target < 0) return;
+        Tk1CreatureSnapshot attacker{};
+        attacker.creature_type = group->creature_type;
+        attacker.attack = profile->attack;
+        attacker.defence = profile->defence;
+        attacker.dexterity = profile->dexterity;
+        attacker.base_health = profile->base_health;
+        attacker.poison = profile->poison;
+        attacker.attack_type = profile->attack_type;
+        attacker.attributes = profile->attributes;
+        attacker.wound_probabilities = profile->wound_probabilities;
+        attacker.properties = profile->properties;
+        attacker.darkness = doubled;
+        attacker.creature_index = s;
+        attacker.health = group->health[s];
+        Tk1DefenderSnapshot defender{};
+        if (!m11_build_projectile_defender_champion_snapshot(&w, target, profile->attack_type, &defender))
+            continue;
+        defender.resting = view->resting || w.party_resting || w.lifecycle.resting ? 1 : 0;
+        Tk1CombatResult result{};
+        if (!F0736_COMBAT_ResolveCreatureMelee_Compat(&attacker, &defender, &w.random_state, &result)) continue;
+        w.lifecycle.slots[target].statistics[TK1_LIFECYCLE_STAT_LUCK].current =
+            (uint8_t)(defender.luck < 0 ? 0 : defender.luck > 255 ? 255 : defender.luck);
+        if (result.resting_defender) {
+            view->resting = 0;
+            w.party_resting = 0;
+            w.lifecycle.resting = 0;
+            m11_log_event(view, 14, "T%u: WOKE UP", w.tick);
+        }
+        if (result.outcome != 2 || result.damage < 1) continue;
+        Tk1Champion &c = w.party.champions[target];
+        const int32_t d = result.damage;
+        if (!m11_play_settings(view, settings_row(view)).god_mode)
+            c.health[0] = (uint16_t)(c.health[0] > d ? c.health[0] - d : 0);
+        c.wounds = (uint16_t)(c.wounds | result.wound_mask);
+        view->champion_damage_timer[target] = 5;
+        view->champion_damage_amount[target] = d;
+        if (result.poison >= 1) c.poison = (uint16_t)(c.poison + result.poison);
+        char name[16];
+        champion_label(c, name, sizeof name);
+        m11_log_event(view, 9, "T%u: %s HIT BY %s FOR %d", w.tick, name, creature, d);
+        TK1_CombatLog_OnCreatureAttack(w.tick, creature, name);
+        TK1_CombatLog_Pushf(w.tick, 1, "T%u: %s hit for %d by %s", w.tick, name, d, creature);
+        view->damage_flash_timer = 4;
+        view->attack_cue_timer = 3;
+        view->attack_cue_target = group->creature_type;
+        m11_audio_emit_creature_attack_sound_ex(view, group->creature_type, x, y, 0);
+    }
+}
+
+int m11_process_one_creature_group(M11GameView *view, uint16_t group, int32_t group_index) {
+    if (!view) return 0;
+    Tk1World &w = view->world;
+    Tk1ThingGroup *g = live_group(view, group);
+    if (!g || tk1_thing_index(group) != group_index) return 0;
+    const Tk1CreatureProfile *profile = F0890e_ORCH_GetCreatureProfileForWorld_Compat(&w, g->creature_type);
+    if (!profile) return 0;
+    bool any_alive = false;
+    for (int s = 0; s <= (g->count_field & 3); ++s) any_alive = any_alive || g->health[s] != 0;
+    if (!any_alive) return 0;
+    int32_t x = -1, y = -1;
+    if (!m11_find_group_position(&w, w.party.map, group, &x, &y) ||
+        !m11_group_live_position_matches_source(view, group, w.party.map, x, y))
+        return 0;
+    if (g->behaviour == kFleeing) {
+        if (!interval_due(w.tick, profile->move_delay)) return 0;
+        int32_t nx = x, ny = y;
+        if (!m11_creature_try_flee(view, group, x, y, &nx, &ny)) return 0;
+        m11_audio_emit_creature_movement_sound(view, g->creature_type, nx, ny);
+        m11_log_event(view, 4, "T%u: %s FLEES", w.tick, m11_creature_name(view, g->creature_type));
+        return 1;
+    }
+    if (x == w.party.x && y == w.party.y) {
+        if (profile->attack_delay < 1 || !interval_due(w.tick, profile->attack_delay)) return 0;
+        if (g->creature_type != kRevorer) {
+            m11_creature_attack_party(view, g, x, y);
+            return 1;
+        }
+        w.lifecycle.last_creature_attack_tick = (int32_t)w.tick;
+        const int target = m11_pick_alive_champion_index(view, (int64_t)w.tick);
+        if (m11_revorer_steal_from_champion(view, g, target)) {
+            m11_audio_emit_creature_attack_sound_ex(view, g->creature_type, x, y, 0);
+            return 1;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+int m11_process_creature_ticks(M11GameView *view) {
+    if (!view || !view->started || view->party_dead_reported || title_a_proper(view)) return 0;
+    Tk1World &w = view->world;
+    const Tk1DungeonHeader *h = w.dungeon_header;
+    const Tk1DungeonThings *t = w.dungeon_things;
+    if (!h || !h->maps || !t || !t->loaded) return 0;
+    if (!view->creature_tick_bootstrapped && t->groups && t->group_count > 0) {
+        Tk1V1CreatureBootstrapResult result{};
+        if (tk1_v1_creature_behavior_bootstrap_pc34(&w, m11_bootstrap_find_group_cb, view, &result))
+            view->creature_tick_bootstrapped = 1;
+    }
+    // The world's own creature behaviour drives the groups it holds.
+    if (w.creature_ai_count > 0) return 0;
+    const int32_t map = w.party.map;
+    if (map < 0 || map >= h->map_count || m11_is_stock_tk1_hall_map0(view)) return 0;
+    int turns = 0;
+    for (int32_t x = 0; x < h->maps[map].width; ++x) {
+        for (int32_t y = 0; y < h->maps[map].height; ++y) {
+            const uint16_t group = m11_find_group_on_square(&w, map, x, y);
+            if (group > 0xFFFD) continue;
+            turns += m11_process_one_creature_group(view, group, tk1_thing_index(group));
+        }
+    }
+    return turns;
 }

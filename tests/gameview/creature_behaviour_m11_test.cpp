@@ -1,0 +1,159 @@
+// The host's creature tick and a group's attack on the party, on a view
+// assembled over the standard fixture (party at (1,1) of map 0; the map 0
+// group of creature type 9 stands on (4,2)).
+#include "creature_behaviour_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dungeon_builder.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "hand_game_view.h"
+#include "leader_hand_m11.h"
+#include "party_death_m11.h"
+#include "pipeline_tick_m11.h"
+#include "tick_emissions_m11.h"
+#include "world_services_m11.h"
+
+namespace {
+
+using gktest::StandardDungeon;
+
+struct AttackView {
+    gktest::HandGameView v;
+    Tk1ThingGroup *group = nullptr;
+    const char *names[3] = {"ALDA", "BRAM", "CORIN"};
+
+    AttackView() {
+        for (int i = 0; i < 3; ++i) v.add_champion(i, names[i]);
+        const StandardDungeon d = gktest::make_standard_dungeon();
+        group = &v->world.dungeon_things->groups[tk1_thing_index(d.group0)];
+        group->count_field = 2;
+        group->health[0] = 40;
+        group->health[1] = 0;
+        group->health[2] = 40;
+    }
+    void god_mode(bool on) {
+        m11_play_settings(v.get(), 0);  // reads (and writes) the settings file once
+        v->play_settings_cheats[0] = on;
+        v->play_settings_god_mode[0] = on;
+    }
+    // The "<champion> HIT BY" lines of one attack at tick T.
+    std::vector<std::string> attack_at(uint32_t tick) {
+        v->world.tick = tick;
+        v->message_log = M11MessageLog{};
+        m11_creature_attack_party(v.get(), group, StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y);
+        std::vector<std::string> out;
+        const std::string tail = std::string(" HIT BY ") + m11_creature_name(v.get(), 9) + " FOR ";
+        for (int i = 0; i < M11_GameView_GetMessageLogCount(v.get()); ++i) {
+            const std::string line = M11_GameView_GetMessageLogEntry(v.get(), i);
+            const size_t at = line.find(tail);
+            if (at != std::string::npos) out.push_back(line.substr(0, at));
+        }
+        return out;
+    }
+};
+
+TEST(CreatureAttack, LivingCreaturesStrikeTheLivingChampionsTheTickPicks) {
+    AttackView a;
+    a.god_mode(true);
+    bool hit_first = false, hit_third = false;
+    for (uint32_t tick = 100; tick < 400 && !(hit_first && hit_third); ++tick) {
+        for (const std::string &who : a.attack_at(tick)) {
+            // Slot 1 is dead: its target (T + 1) mod 3 is never struck.
+            EXPECT_NE(who, a.names[(tick + 1) % 3]) << tick;
+            hit_first = hit_first || who == a.names[tick % 3];
+            hit_third = hit_third || who == a.names[(tick + 2) % 3];
+        }
+        EXPECT_EQ(a.v->world.lifecycle.last_creature_attack_tick, (int32_t)tick);
+    }
+    EXPECT_TRUE(hit_first);
+    EXPECT_TRUE(hit_third);
+    // God mode kept every health.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.v->world.party.champions[i].health[0], 50) << i;
+}
+
+TEST(CreatureAttack, WithoutGodModeAHitTakesHealthAndMarksTheChampion) {
+    AttackView a;
+    a.god_mode(false);
+    for (uint32_t tick = 100; tick < 400; ++tick) {
+        const std::vector<std::string> hits = a.attack_at(tick);
+        if (hits.empty()) continue;
+        const int target = (int)(hits[0] == a.names[0] ? 0 : hits[0] == a.names[1] ? 1 : 2);
+        EXPECT_LT(a.v->world.party.champions[target].health[0], 50);
+        EXPECT_EQ(a.v->champion_damage_timer[target], 5);
+        EXPECT_GT(a.v->champion_damage_amount[target], 0);
+        EXPECT_EQ(a.v->damage_flash_timer, 4);
+        EXPECT_EQ(a.v->attack_cue_target, 9);
+        return;
+    }
+    ADD_FAILURE() << "no hit in 300 ticks";
+}
+
+TEST(CreatureAttack, APartyWithoutALivingChampionIsNotAttackedButTheTickIsKept) {
+    AttackView a;
+    for (int i = 0; i < 3; ++i) a.v->world.party.champions[i].health[0] = 0;
+    EXPECT_TRUE(a.attack_at(77).empty());
+    EXPECT_EQ(M11_GameView_GetMessageLogCount(a.v.get()), 0);
+    EXPECT_EQ(a.v->world.lifecycle.last_creature_attack_tick, 77);
+    EXPECT_EQ(m11_pick_alive_champion_index(a.v.get(), 5), -1);
+}
+
+TEST(CreatureAttack, PickingALivingChampionSkipsTheDead) {
+    gktest::HandGameView v;
+    v.add_champion(0, "ALDA");
+    v.add_champion(1, "BRAM", 0);
+    v.add_champion(2, "CORIN");
+    const struct {
+        int64_t seed;
+        int champion;
+    } cases[] = {{0, 0}, {1, 2}, {2, 0}, {-3, 2}};
+    for (const auto &c : cases) EXPECT_EQ(m11_pick_alive_champion_index(v.get(), c.seed), c.champion) << c.seed;
+}
+
+TEST(CreatureTick, RunsForAGenericStartAndNeverForTitleAProper) {
+    for (const char *game_id : {"fixture", "tk1"}) {
+        SCOPED_TRACE(game_id);
+        AttackView a;
+        std::strcpy(a.v->game_id, game_id);
+        a.god_mode(true);
+        Tk1World &w = a.v->world;
+        w.creature_ai_count = 0;
+        w.party.x = StandardDungeon::kGroup0X;
+        w.party.y = StandardDungeon::kGroup0Y;
+        const StandardDungeon d = gktest::make_standard_dungeon();
+        orch_write_raw_group_compat(w.dungeon_things, tk1_thing_index(d.group0));
+        a.v->creature_tick_bootstrapped = 1;
+        int turns = 0;
+        for (uint32_t tick = 0; tick < 64; ++tick) {
+            w.tick = tick;
+            turns += m11_process_creature_ticks(a.v.get());
+        }
+        EXPECT_EQ(turns > 0, std::strcmp(game_id, "fixture") == 0);
+        EXPECT_EQ(m11_find_group_on_square(&w, 0, StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y), d.group0);
+    }
+}
+
+TEST(CreatureMoves, DirectionsTowardsASquare) {
+    gktest::HandGameView v;
+    int32_t p = -1, s = -1;
+    EXPECT_EQ(m11_creature_compute_primary_secondary_dirs(v.get(), 2, 2, 2, 2, &p, &s), 0);
+    EXPECT_EQ(p, 0);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(m11_creature_compute_primary_secondary_dirs(v.get(), 2, 2, 5, 3, &p, &s), 1);
+    EXPECT_EQ(p, 1);  // farther east than south
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(m11_creature_compute_primary_secondary_dirs(v.get(), 2, 5, 1, 1, &p, &s), 1);
+    EXPECT_EQ(p, 0);
+    EXPECT_EQ(s, 3);
+    EXPECT_EQ(m11_creature_compute_primary_secondary_dirs(v.get(), 2, 2, 2, 0, &p, &s), 1);
+    EXPECT_EQ(p, 0);
+    EXPECT_TRUE(s == 1 || s == 3);
+}
+
+}  // namespace
