@@ -44,6 +44,3 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
 // The PC 3.4 tail kept beside a quick save: 1 with the tail (std::free it)
 // or, without a file, with none (null, 0); 0 for any damage.
 int m11_read_quicksave_pc34_tail(const char *path, uint8_t **out, size_t *out_size);
-
-// Recomputes the kept world hash; the hash call's status.
-int m11_refresh_hash(M11GameView *view);

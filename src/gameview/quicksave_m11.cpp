@@ -13,7 +13,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
-#include "ornament_cache_m11.h"
+#include "leader_hand_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -79,13 +79,29 @@ const uint8_t *kept_tail(const M11GameView *v, size_t *size) {
     return h->imported_body;
 }
 
-bool write_side_files(M11GameView *v, const char *path, uint16_t chest, int chest_open) {
+// The side files a save rewrote, and which of them had a previous copy.
+struct SideWrites {
+    bool written[3] = {};
+    bool existed[3] = {};
+};
+constexpr const char *kSideSuffix[3] = {".explored", ".v1runtime", ".pc34tail"};
+
+bool note_side(const char *path, int k, SideWrites *w) {
+    char side[kPathSize];
+    if (!side_path(path, kSideSuffix[k], side)) return false;
+    w->existed[k] = FSP_FileExists(side) != 0;
+    w->written[k] = true;
+    return true;
+}
+
+bool write_side_files(M11GameView *v, const char *path, uint16_t chest, int chest_open, SideWrites *w) {
     char side[kPathSize];
     uint8_t explored[M11_QUICKSAVE_EXPLORED_SIZE];
     for (int i = 0; i < 32; ++i) gk_put_le32(explored + 4 * i, v->explored[i]);
     const uint8_t *pieces[2] = {explored, nullptr};
     size_t sizes[2] = {sizeof explored, 0};
-    if (!side_path(path, ".explored", side) || tk1_save_write_file(side, pieces, sizes, 1) != TK1_SAVE_OK) {
+    if (!side_path(path, ".explored", side) || !note_side(path, 0, w) ||
+        tk1_save_write_file(side, pieces, sizes, 1) != TK1_SAVE_OK) {
         m11_set_status(v, "SAVE", "EXPLORED STATE FAILED");
         return false;
     }
@@ -99,25 +115,14 @@ bool write_side_files(M11GameView *v, const char *path, uint16_t chest, int ches
     r.candidate_open = v->champion_candidate_panel ? 1 : 0;
     r.candidate_valid = v->mirror_candidate_pending ? 1 : 0;
     r.hall_frame_tick = (uint32_t)v->last_party_move_tick;
-    if (!TK1_V1_RuntimeSidecar_WritePc34Compat(&r, path)) {
+    if (!note_side(path, 1, w) || !TK1_V1_RuntimeSidecar_WritePc34Compat(&r, path)) {
         m11_set_status(v, "SAVE", "V1 RUNTIME STATE FAILED");
-        return false;
-    }
-    if (!side_path(path, ".pc34tail", side)) {
-        m11_set_status(v, "SAVE", "PC34 TAIL STATE FAILED");
         return false;
     }
     size_t tail_size = 0;
     const uint8_t *tail = kept_tail(v, &tail_size);
-    if (!tail) {
-        // A world not resumed from an original save has no tail: an old one
-        // would be taken for this world's.
-        if (::unlink(side) != 0 && FSP_PathExists(side)) {
-            m11_set_status(v, "SAVE", "PC34 TAIL STATE FAILED");
-            return false;
-        }
-        return true;
-    }
+    // Without a tail the old file goes only once the save is whole.
+    if (!tail) return true;
     uint8_t header[16];
     std::memcpy(header, kTailMagic, 8);
     gk_put_le32(header + 8, (uint32_t)tail_size);
@@ -126,25 +131,25 @@ bool write_side_files(M11GameView *v, const char *path, uint16_t chest, int ches
     pieces[1] = tail;
     sizes[0] = sizeof header;
     sizes[1] = tail_size;
-    if (tk1_save_write_file(side, pieces, sizes, 2) != TK1_SAVE_OK) {
+    if (!side_path(path, ".pc34tail", side) || !note_side(path, 2, w) ||
+        tk1_save_write_file(side, pieces, sizes, 2) != TK1_SAVE_OK) {
         m11_set_status(v, "SAVE", "PC34 TAIL STATE FAILED");
         return false;
     }
     return true;
 }
 
-// A failed main write puts the side files of the previous save back, so
-// the save on disk stays one whole.
-void restore_side_files(const char *path) {
-    for (const char *suffix : {".explored", ".v1runtime", ".pc34tail"}) {
+// A failed save puts back the side files it rewrote, so the save on disk
+// stays one whole: the previous copy the writer kept, or none.
+void restore_side_files(const char *path, const SideWrites &w) {
+    for (int k = 0; k < 3; ++k) {
         char side[kPathSize], kept[kPathSize + 8];
-        if (!side_path(path, suffix, side)) continue;
+        if (!w.written[k] || !side_path(path, kSideSuffix[k], side)) continue;
         std::snprintf(kept, sizeof kept, "%s.bak", side);
-        if (FSP_FileExists(kept)) {
+        if (w.existed[k])
             (void)std::rename(kept, side);
-        } else {
+        else
             ::unlink(side);
-        }
     }
 }
 
@@ -198,15 +203,6 @@ struct Bytes {
 };
 
 }  // namespace
-
-int m11_refresh_hash(M11GameView *view) {
-    if (!view) return 0;
-    m11_tk1_refresh_carried_loads(view);
-    uint32_t hash = 0;
-    const int ok = F0891_ORCH_WorldHash_Compat(&view->world, &hash);
-    if (ok == 1) view->world_hash = hash;
-    return ok;
-}
 
 int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t size) {
     if (!buffer || size == 0) return 0;
@@ -275,18 +271,23 @@ int M11_GameView_QuickSave(M11GameView *view) {
     std::memcpy(header, kMagic, 8);
     gk_put_le32(header + 8, (uint32_t)body.n);
     gk_put_le32(header + 12, hash);
-    if (!write_side_files(view, path, chest, chest_open)) {
-        restore_side_files(path);
+    SideWrites sides;
+    if (!write_side_files(view, path, chest, chest_open, &sides)) {
+        restore_side_files(path, sides);
         return 0;
     }
     const uint8_t *pieces[2] = {header, body.p};
     const size_t sizes[2] = {sizeof header, body.n};
     const int code = tk1_save_write_file(path, pieces, sizes, 2);
     if (code != TK1_SAVE_OK) {
-        restore_side_files(path);
+        restore_side_files(path, sides);
         m11_set_status(view, "SAVE", code == TK1_SAVE_ERR_OPEN ? "OPEN FAILED" : "WRITE FAILED");
         return 0;
     }
+    // A world not resumed from an original save has no tail: an old one
+    // would be taken for this world's.
+    char tail_path[kPathSize];
+    if (!sides.written[2] && side_path(path, ".pc34tail", tail_path)) ::unlink(tail_path);
     view->last_save_tick = view->world.tick;
     M12_Config_SetLastSavePath(path);
     m11_set_status(view, "SAVE", "QUICKSAVE WRITTEN");
