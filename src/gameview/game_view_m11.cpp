@@ -213,16 +213,6 @@ int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
 }
 
 
-int M11_GameView_QuickSave(M11GameView *view) {
-    (void)view;
-    return 0;
-}
-
-int M11_GameView_QuickLoad(M11GameView *view) {
-    (void)view;
-    return 0;
-}
-
 int M11_GameView_GetStartupTraceReceipt(const M11GameView *view, M11GameViewTraceReceipt *out) {
     if (!view || !out) return 0;
     *out = M11GameViewTraceReceipt{};

@@ -14,6 +14,7 @@
 #include "game_view_status_m11.h"
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
+#include "inventory_panel_m11.h"
 #include "party_panel_m11.h"
 #include "state_queries_m11.h"
 #include "tk1_dialog_layout.h"
@@ -127,7 +128,7 @@ M11Tk1FrameHud default_hud() {
     s.draw_creature_damage_picture = no_damage_picture;
     s.draw_damage_number = no_damage_number;
     s.draw_fullscreen_map = not_drawn;
-    s.draw_inventory_panel = not_drawn;
+    s.draw_inventory_panel = m11_draw_inventory_panel;
     s.hall_frame_admitted = not_drawn;
     s.clear_hall_frame_zones = not_drawn;
     s.amiga_palette = amiga_palette;
