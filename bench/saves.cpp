@@ -1,7 +1,9 @@
 // Title A's saves: the crash-safe save writer with a file of an own save's
-// size (temporary file, sync, backup link, move into place), and the
-// classification of a 1 MiB PC 3.4 save whose five parts are all checked.
-// The median is among the aggregates of the repetitions.
+// size (temporary file, sync, backup link, move into place), an own save of
+// the standard fixture's world through it and its load, the classification
+// of a 1 MiB PC 3.4 save whose five parts are all checked, and the load of
+// a builder PC 3.4 save (with its dungeon tail) into a world. The median is
+// among the aggregates of the repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,9 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "dungeon_builder.h"
+#include "pc34_save_builder.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_world.h"
+#include "tk1_world_construction.h"
 
 namespace {
 
@@ -93,6 +100,80 @@ void BM_AtomicSaveWrite(benchmark::State &state) {
     rmdir(dir);
 }
 BENCHMARK(BM_AtomicSaveWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The standard fixture's world, owning its dungeon as a started game's does.
+struct FixtureWorld {
+    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+    FixtureWorld() {
+        const Bytes body = gktest::make_standard_dungeon().builder.with_checksum();
+        if (!w || !F0882_WORLD_InitFromDungeonDatBuffer_Compat(body.data(), body.size(), 7, w)) std::abort();
+    }
+    ~FixtureWorld() {
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+};
+
+struct TempFolder {
+    char dir[40] = "/tmp/glimmerak-bench-saves.XXXXXX";
+    bool ok = mkdtemp(dir) != nullptr;
+    std::string file(const char *name) const { return std::string(dir) + "/" + name; }
+    ~TempFolder() {
+        for (const char *n : {"/own.sav", "/own.sav.bak"}) std::remove((std::string(dir) + n).c_str());
+        rmdir(dir);
+    }
+};
+
+void BM_OwnSaveOfAWorld(benchmark::State &state) {
+    FixtureWorld fw;
+    TempFolder t;
+    if (!t.ok) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = t.file("own.sav");
+    for (auto _ : state) {
+        if (TK1_SaveGame(fw.w, path.c_str(), 1, 1, 1) != TK1_SAVE_OK) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OwnSaveOfAWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_OwnSaveLoad(benchmark::State &state) {
+    FixtureWorld fw;
+    TempFolder t;
+    const std::string path = t.file("own.sav");
+    if (!t.ok || TK1_SaveGame(fw.w, path.c_str(), 1, 1, 1) != TK1_SAVE_OK) {
+        state.SkipWithError("no save to load");
+        return;
+    }
+    for (auto _ : state) {
+        if (TK1_LoadGame(path.c_str(), fw.w, nullptr) != TK1_SAVE_OK) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OwnSaveLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadBuilderPcSave(benchmark::State &state) {
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.leader = 0;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const Bytes save = b.bytes();
+    FixtureWorld fw;
+    for (auto _ : state) {
+        if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w, nullptr,
+                                                                    nullptr) != 0) {
+            state.SkipWithError("the builder's save did not load");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LoadBuilderPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

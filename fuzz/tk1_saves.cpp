@@ -3,9 +3,11 @@
 // part readers, the own save's validation and its load into a world, and
 // the quick save's side file, so that no damaged save can make them read
 // outside the bytes, report a classification that contradicts itself, or
-// change the world when its load fails. Inputs whose first byte is odd get
-// a well-formed own-save header around the rest, so the load reaches the
-// snapshot reader.
+// change the world when its load fails; the PC 3.4 hand-off's parser and
+// its world load on the fixture world, which a refusal must leave byte for
+// byte. Inputs whose first byte is odd get a well-formed own-save header
+// (version 1, 2 or 3, the last carrying the input's second half as its
+// dungeon) around the rest, so the load reaches the snapshot reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +15,17 @@
 #include <vector>
 
 #include "fuzz_file.h"
+#include "gk_bytes.h"
 #include "tk1_original_save_classify.h"
+#include "tk1_fixture_dungeon.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
+#include "tk1_world_construction.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
 
 namespace {
 
@@ -98,7 +107,8 @@ void own_save(const uint8_t *data, size_t size) {
     if (size > 0 && (data[0] & 1)) {
         Tk1SaveHeader h{};
         std::memcpy(h.magic, "GKTK1SV1", 8);
-        h.version = 1 + (data[0] >> 1 & 1);
+        h.version = 1 + (uint32_t)(data[0] >> 1) % 3;
+        if (h.version == TK1_SAVE_VERSION_WITH_DUNGEON) gk_put_le32(h.reserved, (uint32_t)((size - 1) / 2));
         h.file_size = (uint32_t)(TK1_SAVE_HEADER_SIZE + size - 1);
         h.crc32 = TK1_CRC32(data + 1, size - 1);
         h.tick = 99;
@@ -119,6 +129,56 @@ void own_save(const uint8_t *data, size_t size) {
     check(TK1_SaveLoadErrorString(code)[0] != '\0');
 }
 
+// The fixture world the hand-off loads into, built again after a load that
+// replaced it.
+Tk1World *fixture_world() {
+    static Tk1World *world = [] {
+        Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+        check(w && F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon, sizeof fuzzfixture::kDungeon,
+                                                               7, w) == 1);
+        return w;
+    }();
+    return world;
+}
+
+// Every byte of the world's dungeon: squares and stored things.
+std::vector<uint8_t> dungeon_bytes(const Tk1World *w) {
+    std::vector<uint8_t> out;
+    const Tk1DungeonHeader *h = w->dungeon_header;
+    for (int m = 0; h && m < h->map_count; ++m)
+        out.insert(out.end(), h->map_squares[m].bytes, h->map_squares[m].bytes + h->map_squares[m].size);
+    static constexpr int kSizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
+    const Tk1DungeonThings *t = w->dungeon_things;
+    for (int type = 0; t && type < 16; ++type)
+        if (t->raw[type]) out.insert(out.end(), t->raw[type], t->raw[type] + kSizes[type] * t->thing_counts[type]);
+    return out;
+}
+
+void pc34_handoff(const uint8_t *data, size_t size) {
+    static Tk1OriginalPc34Handoff h;
+    static Tk1Party party;
+    Tk1OriginalPc34HandoffTargets t{};
+    t.party = &party;
+    const int parsed = tk1_v1_original_save_pc34_handoff_bytes(data, size, &t, &h);
+    check(parsed <= 0 && parsed >= -4);
+    if (parsed == 0) check(h.status == 0 && h.parts_read == 5);
+    check(original_pc34_dungeon_tail_cursor(data, size) <= size);
+    // Only inputs the parser takes can reach the world stages.
+    if (parsed != 0) return;
+    Tk1World *w = fixture_world();
+    static Tk1V1EventQueue queue;
+    static const std::vector<uint8_t> dungeon = dungeon_bytes(w);
+    std::vector<uint8_t> record(reinterpret_cast<uint8_t *>(w), reinterpret_cast<uint8_t *>(w) + sizeof *w);
+    const int loaded = tk1_v1_original_save_pc34_handoff_load_world_from_bytes(data, size, w, &queue, &h);
+    if (loaded != 0) {
+        check(std::memcmp(record.data(), w, sizeof *w) == 0);
+        check(dungeon_bytes(w) == dungeon);
+        return;
+    }
+    F0883_WORLD_Free_Compat(w);
+    check(F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon, sizeof fuzzfixture::kDungeon, 7, w) == 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -126,5 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     read_parts(data, size);
     read_side_file(data, size);
     own_save(data, size);
+    pc34_handoff(data, size);
     return 0;
 }

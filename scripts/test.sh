@@ -57,6 +57,7 @@ fuzz_runs() {
     graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
     graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
     hud_text_cells) echo 70000 ;;
+    hud_messages) echo 6000 ;;
     tk1_tick_stream) echo 2000 ;;
     graphics_pc_bitmap_file | tk1_world_records) echo 2500 ;;
     gamepad_map_file | tk1_world_snapshot) echo 3000 ;;

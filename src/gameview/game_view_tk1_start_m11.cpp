@@ -14,6 +14,7 @@
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
+#include "quicksave_m11.h"
 #include "tk1_amiga_graphics.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_mirror.h"
@@ -479,10 +480,15 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
                 return 0;
             }
         }
-        if (!has_text(request->resume_save_path) && !view->asset_loader.tk1_atari_st && !view->asset_loader.legacy &&
-            !F0506_DUNGEON_ReserveFreshPc34Pools_Compat(view->world.dungeon_header, view->world.dungeon_things)) {
-            M11_GameView_Shutdown(view);
-            return 0;
+        if (!has_text(request->resume_save_path) && !view->asset_loader.tk1_atari_st && !view->asset_loader.legacy) {
+            // The reserved records belong to the dungeon as built: saves
+            // measure play's changes against it, and counts that grew after
+            // it was kept would refuse every save of this game.
+            if (!F0506_DUNGEON_ReserveFreshPc34Pools_Compat(view->world.dungeon_header, view->world.dungeon_things) ||
+                tk1_world_capture_dungeon_baseline(&view->world) != 1) {
+                M11_GameView_Shutdown(view);
+                return 0;
+            }
         }
         if (request->verbose) {
             const char *handoff = view->asset_loader.tk1_atari_st ? "atari-st-tkrqz1"
@@ -502,12 +508,10 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
     if (F0891_ORCH_WorldHash_Compat(&view->world, &hash)) view->world_hash = hash;
     if (view->started) mark_explored(view);
     m11_log_event(view, 11, "T0: %s LOADED", view->title);
-    if (has_text(request->resume_save_path)) {
-        // No quick-save reader is wired to the start yet: a resume cannot
-        // be honoured, and a game that silently ignored it would not be
-        // the one asked for.
+    // A game that silently ignored the save it was asked to resume would
+    // not be the one asked for: a refused save fails the start.
+    if (has_text(request->resume_save_path) && !m11_game_view_load_quicksave_path(view, request->resume_save_path))
         return 0;
-    }
     return 1;
 }
 

@@ -70,6 +70,10 @@ int TK1_SaveProfileMatches(const Tk1SaveHeader *header, uint32_t wanted);
 int TK1_GetSavePath(const char *name, char *buffer, size_t size);
 int TK1_GetBackupSavePath(const char *path, char *buffer, size_t size);
 
+// The byte count of the dungeon a version 3 save carries at the end of its
+// payload (header bytes 45-48); 0 for other versions.
+size_t tk1_save_carried_dungeon_size(const Tk1SaveHeader *header);
+
 // The 64 header bytes, little-endian; and back (1, or 0 for a wrong magic
 // or missing argument; the fields are read whatever the version).
 void tk1_save_header_encode(const Tk1SaveHeader *header, uint8_t out[TK1_SAVE_HEADER_SIZE]);
@@ -90,10 +94,12 @@ int TK1_SaveGameWithProfile(const Tk1World *world, const char *path, uint32_t ga
 
 // Loads a save into the world. The world must hold the dungeon the save was
 // made in (as the game that loads it was started); the snapshot's dungeon
-// changes are applied to that dungeon as built. Any failure leaves the world
-// as it was: 15 for a save of another dungeon, 11 for a snapshot that does
-// not read, the file codes of the table otherwise. A file that is not an
-// own save gives 3.
+// changes are applied to that dungeon as built. A version 3 save builds its
+// world on the dungeon it carries. An original PC 3.4 save resumes through
+// the hand-off (header magic "TK1PC34", kind 5; 14 when it is refused).
+// Any failure leaves the world as it was: 15 for a save of another dungeon,
+// 11 for a snapshot that does not read, the file codes of the table
+// otherwise. A file of neither kind gives 3.
 int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header);
 // As TK1_LoadGame; when the file does not open (7) its "<path>.bak" is
 // loaded instead and renamed back to the path. A backup that loads but
@@ -136,6 +142,8 @@ enum : int {
     TK1_SAVE_FAULT_KILL_HALF_WAY = 5,
 };
 void tk1_save_writer_fail_at(int step);
+// Limits the step above to the writes of one path (none: every write).
+void tk1_save_writer_fail_only_for(const char *path);
 
 // --- Restore receipt --------------------------------------------------------------
 

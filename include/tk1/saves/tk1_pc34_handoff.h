@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tk1_original_save_classify.h"
+#include "tk1_pc34_save_format.h"
 #include "tk1_timeline.h"
 
 struct Tk1World;
@@ -98,6 +99,71 @@ struct Tk1OriginalPc34Handoff {
 
 // Cleared, status -8, every membership diagnostic -1.
 void tk1_pc34_handoff_clear(Tk1OriginalPc34Handoff *handoff);
+
+// "OK", "argument", "not-pc34", "import", "file"; "unknown" otherwise.
+const char *tk1_v1_original_save_pc34_handoff_result_name(int code);
+// A fixed text naming the load path followed; for diagnostics only.
+const char *tk1_v1_original_save_pc34_handoff_source_evidence();
+
+// --- Parsing -------------------------------------------------------------------
+
+struct Tk1Party;
+struct Tk1V1EventQueue;
+
+enum : int { TK1_PC34_FILE_LIMIT = 1024 * 1024 };
+
+// Where the parser puts what the hand-off record does not hold. Zero it
+// before use; both blocks are optional and written only on success.
+struct Tk1OriginalPc34HandoffTargets {
+    Tk1Party *party;
+    int32_t party_info_present;
+    uint8_t party_info[TK1_PC34_PARTY_INFO_SIZE];
+    Tk1Timeline *timeline;
+    uint32_t game_id;
+};
+
+// Checks the save part by part into `out` (cleared first, always filled
+// when given). 0, -1 no bytes or targets, -2 larger than 1 MiB or not a
+// PC 3.4 save, -3 any part refused (the record's status says -5 or -6).
+int tk1_v1_original_save_pc34_handoff_bytes(const uint8_t *bytes, size_t size,
+                                            Tk1OriginalPc34HandoffTargets *targets,
+                                            Tk1OriginalPc34Handoff *out);
+int tk1_v1_original_save_pc34_handoff_file(const char *path, Tk1OriginalPc34HandoffTargets *targets,
+                                           Tk1OriginalPc34Handoff *out);
+// 0 with a buffer the caller frees (std::free), -1 missing arguments, -4
+// when the file cannot be read whole or its size is not 1 byte to 1 MiB.
+int read_original_pc34_file_bytes(const char *path, uint8_t **out, size_t *out_size);
+// 0, or -5 with the membership diagnostics filled.
+int validate_original_pc34_timeline_membership(Tk1OriginalPc34Handoff *handoff);
+// Where the dungeon tail begins in the file, 0 when there is none.
+size_t original_pc34_dungeon_tail_cursor(const uint8_t *bytes, size_t size);
+
+// --- World load ----------------------------------------------------------------
+
+// Builds the saved game on a scratch world that borrows `world`'s dungeon
+// (or installs the save's own dungeon tail) and replaces `world` with it
+// only when every stage succeeded; any failure leaves `world` untouched.
+// The queue and record are optional outputs. 0 or a negative code above.
+int tk1_v1_original_save_pc34_handoff_load_world_from_bytes(const uint8_t *bytes, size_t size,
+                                                            Tk1World *world,
+                                                            Tk1V1EventQueue *out_queue,
+                                                            Tk1OriginalPc34Handoff *out);
+int tk1_v1_original_save_pc34_handoff_load_world_from_file(const char *path, Tk1World *world,
+                                                           Tk1V1EventQueue *out_queue,
+                                                           Tk1OriginalPc34Handoff *out);
+// Installs a dungeon held in memory (little-endian, trailing byte sum) as
+// the world's own, freeing one it owned, with the bytes kept in the header,
+// the identity word (length XOR the byte sum shifted left 16) and the
+// dungeon as built. 0, -3 for a dungeon that does not load or names
+// records it does not hold, -4 out of memory (the world then owns the new
+// dungeon without its built copy).
+int original_pc34_install_dungeon_tail(Tk1World *world, const uint8_t *tail, size_t length);
+// Two stages of the load: the saved active groups into the world (the
+// number applied, or -3), and the saved events as a title event queue.
+int tk1_v1_original_save_pc34_handoff_apply_active_groups(Tk1OriginalPc34Handoff *handoff,
+                                                          Tk1World *world);
+int tk1_v1_original_save_pc34_handoff_apply_event_queue(const Tk1OriginalPc34Handoff *handoff,
+                                                        Tk1V1EventQueue *out);
 
 // --- Timeline ------------------------------------------------------------------
 

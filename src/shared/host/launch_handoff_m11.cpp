@@ -13,6 +13,7 @@
 #include "platform_core.h"
 #include "po_domains_m11.h"
 #include "present_geometry_m11.h"
+#include "quicksave_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "tk1_fmtowns_startup_gate.h"
@@ -78,9 +79,8 @@ int default_view_flag(const M11GameView *) { return 0; }
 const char *default_tk1_graphics_path(const M11GameView *view) {
     return view && view->asset_loader_bound ? view->asset_loader.description : "";
 }
-int default_load_tk1_save(M11GameView *, const char *, int *used_backup) {
-    if (used_backup) *used_backup = 0;
-    return 0;
+int default_load_tk1_save(M11GameView *view, const char *path, int *used_backup) {
+    return M11_GameView_LoadTk1SavePath(view, path, used_backup);
 }
 int default_view_op(M11GameView *) { return 0; }
 // The transaction's receipt as the game view's hand-off reads it: a held

@@ -11,8 +11,12 @@
 #include <cstring>
 
 #include "asset_file_io.h"
+#include "deps_inflate.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_original_save_classify.h"
+#include "tk1_pc34_handoff.h"
 #include "tk1_savegame_services.h"
 #include "tk1_world.h"
 #include "tk1_world_snapshot.h"
@@ -23,6 +27,7 @@ constexpr const char kMagic[8] = {'G', 'K', 'T', 'K', '1', 'S', 'V', '1'};
 constexpr const char kSidecarMagic[8] = {'G', 'K', 'M', '1', '1', 'R', 'T', '1'};
 
 int g_fault_step = TK1_SAVE_FAULT_NONE;
+char g_fault_path[TK1_SAVE_PATH_SIZE];
 
 bool fits(int written, size_t size) { return written > 0 && (size_t)written < size; }
 
@@ -165,6 +170,10 @@ int tk1_save_header_decode(const uint8_t bytes[TK1_SAVE_HEADER_SIZE], Tk1SaveHea
 
 void tk1_save_writer_fail_at(int step) { g_fault_step = step; }
 
+void tk1_save_writer_fail_only_for(const char *path) {
+    std::snprintf(g_fault_path, sizeof g_fault_path, "%s", path ? path : "");
+}
+
 int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const size_t *sizes,
                         int count) {
     if (!path || !path[0] || (count > 0 && (!pieces || !sizes)) || count < 0)
@@ -174,7 +183,8 @@ int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const si
         !fits(std::snprintf(keep, sizeof keep, "%s.bak.new", path), sizeof keep) ||
         !fits(std::snprintf(backup, sizeof backup, "%s.bak", path), sizeof backup))
         return TK1_SAVE_ERR_OPEN;
-    int fd = g_fault_step == TK1_SAVE_FAULT_TEMPORARY
+    const int fault = !g_fault_path[0] || std::strcmp(g_fault_path, path) == 0 ? g_fault_step : TK1_SAVE_FAULT_NONE;
+    int fd = fault == TK1_SAVE_FAULT_TEMPORARY
                  ? -1
                  : ::open(temp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return TK1_SAVE_ERR_OPEN;
@@ -188,23 +198,23 @@ int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const si
             break;
         }
         size_t n = sizes[i];
-        if ((g_fault_step == TK1_SAVE_FAULT_HALF_WRITE || g_fault_step == TK1_SAVE_FAULT_KILL_HALF_WAY) &&
+        if ((fault == TK1_SAVE_FAULT_HALF_WRITE || fault == TK1_SAVE_FAULT_KILL_HALF_WAY) &&
             done + n >= total / 2) {
             (void)write_all(fd, pieces[i], total / 2 - done);
-            if (g_fault_step == TK1_SAVE_FAULT_KILL_HALF_WAY) ::raise(SIGKILL);
+            if (fault == TK1_SAVE_FAULT_KILL_HALF_WAY) ::raise(SIGKILL);
             ok = false;
             break;
         }
         ok = write_all(fd, pieces[i], n);
         done += n;
     }
-    if (ok && (g_fault_step == TK1_SAVE_FAULT_SYNC || ::fsync(fd) != 0)) ok = false;
+    if (ok && (fault == TK1_SAVE_FAULT_SYNC || ::fsync(fd) != 0)) ok = false;
     if (::close(fd) != 0) ok = false;
     // The previous file gets a second name first, so that the moment the new
     // file takes its place the backup already holds it.
     bool had_previous = ok && ::access(path, F_OK) == 0;
     if (had_previous && !keep_previous(path, keep)) ok = false;
-    if (ok && (g_fault_step == TK1_SAVE_FAULT_RENAME || !FSP_ReplaceFile(temp, path))) ok = false;
+    if (ok && (fault == TK1_SAVE_FAULT_RENAME || !FSP_ReplaceFile(temp, path))) ok = false;
     if (!ok) {
         ::unlink(temp);
         if (had_previous) ::unlink(keep);
@@ -227,8 +237,15 @@ int TK1_SaveGame(const Tk1World *world, const char *path, uint32_t game_identity
 int TK1_SaveGameWithProfile(const Tk1World *world, const char *path, uint32_t game_identity,
                             int play_on, int music, uint32_t profile_hash) {
     if (!world || !path || !path[0]) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    // A world resumed from an original save has no dungeon file to build it
+    // again from: the save carries the dungeon it was built on.
+    const Tk1DungeonHeader *dh = world->dungeon_header;
+    const bool carries_dungeon = dh && dh->imported_body_present && dh->imported_body &&
+                                 dh->imported_body_length > 0;
+    const size_t dungeon_size = carries_dungeon ? (size_t)dh->imported_body_length : 0;
     const size_t size = F0899_WORLD_SerializedSize_Compat(world);
-    if (size == 0 || size > TK1_SAVE_FILE_LIMIT - TK1_SAVE_HEADER_SIZE) return TK1_SAVE_ERR_SERIALISE;
+    if (size == 0 || size + dungeon_size > TK1_SAVE_FILE_LIMIT - TK1_SAVE_HEADER_SIZE)
+        return TK1_SAVE_ERR_SERIALISE;
     uint8_t *payload = static_cast<uint8_t *>(std::malloc(size));
     if (!payload) return TK1_SAVE_ERR_MEMORY;
     size_t written = 0;
@@ -239,9 +256,10 @@ int TK1_SaveGameWithProfile(const Tk1World *world, const char *path, uint32_t ga
     }
     Tk1SaveHeader h{};
     std::memcpy(h.magic, kMagic, 8);
-    h.version = TK1_SAVE_VERSION_WRITTEN;
-    h.file_size = (uint32_t)(size + TK1_SAVE_HEADER_SIZE);
-    h.crc32 = TK1_CRC32(payload, size);
+    h.version = carries_dungeon ? TK1_SAVE_VERSION_WITH_DUNGEON : TK1_SAVE_VERSION_WRITTEN;
+    h.file_size = (uint32_t)(size + dungeon_size + TK1_SAVE_HEADER_SIZE);
+    h.crc32 = carries_dungeon ? deps_crc32(TK1_CRC32(payload, size), dh->imported_body, dungeon_size)
+                              : TK1_CRC32(payload, size);
     h.tick = world->tick;
     h.game_identity = game_identity;
     h.party_x = (uint16_t)world->party.x;
@@ -253,11 +271,12 @@ int TK1_SaveGameWithProfile(const Tk1World *world, const char *path, uint32_t ga
     h.save_kind = TK1_SAVE_KIND_OWN;
     h.music = music ? 1 : 0;
     h.profile_hash = profile_hash;
+    if (carries_dungeon) gk_put_le32(h.reserved, (uint32_t)dungeon_size);
     uint8_t header[TK1_SAVE_HEADER_SIZE];
     tk1_save_header_encode(&h, header);
-    const uint8_t *pieces[2] = {header, payload};
-    const size_t sizes[2] = {sizeof header, size};
-    const int code = tk1_save_write_file(path, pieces, sizes, 2);
+    const uint8_t *pieces[3] = {header, payload, carries_dungeon ? dh->imported_body : nullptr};
+    const size_t sizes[3] = {sizeof header, size, dungeon_size};
+    const int code = tk1_save_write_file(path, pieces, sizes, carries_dungeon ? 3 : 2);
     std::free(payload);
     return code;
 }
@@ -268,17 +287,72 @@ int tk1_save_validate_bytes(const uint8_t *bytes, size_t size, Tk1SaveHeader *ou
     // The size is judged before anything inside the file is believed.
     if (size < TK1_SAVE_HEADER_SIZE || size > TK1_SAVE_FILE_LIMIT) return TK1_SAVE_ERR_INVALID_SIZE;
     Tk1SaveHeader h;
-    // Original PC saves are read through the hand-off, which cannot build a
-    // world yet; until it can, such a file is refused like any other stranger.
     if (!tk1_save_header_decode(bytes, &h)) return TK1_SAVE_ERR_BAD_MAGIC;
-    if (h.version != 1 && h.version != 2) return TK1_SAVE_ERR_UNSUPPORTED_VERSION;
+    // Versions 1 and 2 differ in nothing that is read.
+    if (h.version < 1 || h.version > TK1_SAVE_VERSION_WITH_DUNGEON) return TK1_SAVE_ERR_UNSUPPORTED_VERSION;
     if (h.file_size != size) return TK1_SAVE_ERR_INVALID_SIZE;
     const size_t n = size - TK1_SAVE_HEADER_SIZE;
+    if (h.version == TK1_SAVE_VERSION_WITH_DUNGEON &&
+        (tk1_save_carried_dungeon_size(&h) < 2 || tk1_save_carried_dungeon_size(&h) >= n))
+        return TK1_SAVE_ERR_INVALID_SIZE;
     if (TK1_CRC32(bytes + TK1_SAVE_HEADER_SIZE, n) != h.crc32) return TK1_SAVE_ERR_CRC;
     *out_header = h;
     if (payload_offset) *payload_offset = TK1_SAVE_HEADER_SIZE;
     if (payload_size) *payload_size = n;
     return TK1_SAVE_OK;
+}
+
+namespace {
+
+int snapshot_code(int read) {
+    switch (read) {
+    case 1: return TK1_SAVE_OK;
+    case TK1_SNAPSHOT_ERR_OTHER_FINGERPRINT:
+    case TK1_SNAPSHOT_ERR_OTHER_COUNTS: return TK1_SAVE_ERR_OTHER_DUNGEON;
+    case TK1_SNAPSHOT_ERR_MEMORY: return TK1_SAVE_ERR_MEMORY;
+    default: return TK1_SAVE_ERR_DESERIALISE;
+    }
+}
+
+// The world a version 3 save was made in is built again from the dungeon it
+// carries, on a scratch world; the caller's world is replaced only whole.
+int load_with_carried_dungeon(const uint8_t *snapshot, size_t snapshot_size, const uint8_t *dungeon,
+                              size_t dungeon_size, Tk1World *world) {
+    Tk1World *s = F0880_WORLD_AllocDefault_Compat();
+    if (!s) return TK1_SAVE_ERR_MEMORY;
+    int code = TK1_SAVE_OK;
+    switch (original_pc34_install_dungeon_tail(s, dungeon, dungeon_size)) {
+    case 0: break;
+    case TK1_PC34_HANDOFF_FILE: code = TK1_SAVE_ERR_MEMORY; break;
+    default: code = TK1_SAVE_ERR_DESERIALISE; break;
+    }
+    if (code == TK1_SAVE_OK && !F0881_WORLD_InitDefault_Compat(s, 1)) code = TK1_SAVE_ERR_DESERIALISE;
+    if (code == TK1_SAVE_OK) {
+        // What the host set on the running world after construction stays.
+        s->rules_edition_code = world->rules_edition_code;
+        s->skill_level_policy = world->skill_level_policy;
+        s->atari_st_rules = world->atari_st_rules;
+        s->later_version_rules = world->later_version_rules;
+        size_t consumed = 0;
+        code = snapshot_code(tk1_world_snapshot_read(s, snapshot, snapshot_size, &consumed));
+        if (code == TK1_SAVE_OK && consumed != snapshot_size) code = TK1_SAVE_ERR_DESERIALISE;
+    }
+    if (code != TK1_SAVE_OK) {
+        F0883_WORLD_Free_Compat(s);
+        std::free(s);
+        return code;
+    }
+    F0883_WORLD_Free_Compat(world);
+    std::memcpy(world, s, sizeof *world);
+    std::free(s);
+    return TK1_SAVE_OK;
+}
+
+}  // namespace
+
+size_t tk1_save_carried_dungeon_size(const Tk1SaveHeader *header) {
+    if (!header || header->version != TK1_SAVE_VERSION_WITH_DUNGEON) return 0;
+    return gk_le32(header->reserved);
 }
 
 int tk1_save_load_bytes(const uint8_t *bytes, size_t size, Tk1World *world,
@@ -288,17 +362,18 @@ int tk1_save_load_bytes(const uint8_t *bytes, size_t size, Tk1World *world,
     size_t at = 0, n = 0;
     const int code = tk1_save_validate_bytes(bytes, size, &h, &at, &n);
     if (code != TK1_SAVE_OK) return code;
+    if (h.version == TK1_SAVE_VERSION_WITH_DUNGEON) {
+        const size_t dungeon = tk1_save_carried_dungeon_size(&h);
+        const int loaded = load_with_carried_dungeon(bytes + at, n - dungeon, bytes + at + n - dungeon, dungeon, world);
+        if (loaded == TK1_SAVE_OK && out_header) *out_header = h;
+        return loaded;
+    }
     // The snapshot reader builds everything on scratch copies of the world
     // and of its dungeon as built and commits only when all of it read, so
     // the caller's world is the target itself and a refusal leaves it whole.
     size_t consumed = 0;
-    switch (tk1_world_snapshot_read(world, bytes + at, n, &consumed)) {
-    case 1: break;
-    case TK1_SNAPSHOT_ERR_OTHER_FINGERPRINT:
-    case TK1_SNAPSHOT_ERR_OTHER_COUNTS: return TK1_SAVE_ERR_OTHER_DUNGEON;
-    case TK1_SNAPSHOT_ERR_MEMORY: return TK1_SAVE_ERR_MEMORY;
-    default: return TK1_SAVE_ERR_DESERIALISE;
-    }
+    const int read = snapshot_code(tk1_world_snapshot_read(world, bytes + at, n, &consumed));
+    if (read != TK1_SAVE_OK) return read;
     if (out_header) *out_header = h;
     return TK1_SAVE_OK;
 }
@@ -337,6 +412,37 @@ int read_save_file(const char *path, uint8_t **out, size_t *out_size) {
     return TK1_SAVE_OK;
 }
 
+// An original PC 3.4 save resumes through the hand-off; its header is
+// reported in the own form with the magic "TK1PC34" and kind 5.
+int load_original_pc34(const uint8_t *bytes, size_t size, Tk1World *world, Tk1SaveHeader *out_header) {
+    Tk1OriginalSaveClassification c;
+    if (!tk1_v1_original_save_classify_bytes(bytes, size, &c) || c.kind != TK1_ORIGINAL_SAVE_KIND_PC34 ||
+        !c.pc34_header)
+        return TK1_SAVE_ERR_BAD_MAGIC;
+    switch (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(bytes, size, world, nullptr, nullptr)) {
+    case 0: break;
+    case TK1_PC34_HANDOFF_FILE: return TK1_SAVE_ERR_MEMORY;
+    default: return TK1_SAVE_ERR_PC34_VERIFICATION;
+    }
+    if (out_header) {
+        Tk1SaveHeader h{};
+        std::memcpy(h.magic, "TK1PC34", 7);
+        h.version = 0;
+        h.file_size = (uint32_t)size;
+        h.tick = world->tick;
+        h.party_x = (uint16_t)world->party.x;
+        h.party_y = (uint16_t)world->party.y;
+        h.facing = (uint16_t)world->party.direction;
+        h.map = (uint16_t)world->party.map;
+        h.champion_count = (uint16_t)world->party.champion_count;
+        h.play_on = 1;
+        h.save_kind = TK1_SAVE_KIND_PC34;
+        h.music = 1;
+        *out_header = h;
+    }
+    return TK1_SAVE_OK;
+}
+
 }  // namespace
 
 int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header) {
@@ -346,6 +452,7 @@ int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header) {
     int code = read_save_file(path, &bytes, &size);
     if (code != TK1_SAVE_OK) return code;
     code = tk1_save_load_bytes(bytes, size, world, out_header);
+    if (code == TK1_SAVE_ERR_BAD_MAGIC) code = load_original_pc34(bytes, size, world, out_header);
     std::free(bytes);
     return code;
 }

@@ -335,6 +335,8 @@ TEST_F(EventPump, GameSpeedKeyWorksOnTheLauncherWithoutAToken) {
 }
 
 TEST_F(EventPump, QuickSaveAndLoadReportTheirOutcome) {
+    // A title A view without a world built: its snapshot is written, but
+    // there is no dungeon for a load to read it into.
     run_game("tk1", 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(key_token(kKeyF5, 62), 0u);
@@ -342,7 +344,13 @@ TEST_F(EventPump, QuickSaveAndLoadReportTheirOutcome) {
     EXPECT_EQ(key_token(kKeyF9, 66), 0u);
     EXPECT_EQ(game_result_, 0);  // a failed load leaves the frame as it is
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "SAVE FAILED: quicksave rejected\nLOAD FAILED: quicksave rejected\n");
+              "SAVE: quicksave written\nLOAD FAILED: quicksave rejected\n");
+    // Title E has no title A world to save.
+    run_game("zorva", M11_GAME_KIND_ZORVA);
+    testing::internal::CaptureStderr();
+    key_token(kKeyF5, 62);
+    const std::string zorva = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(zorva.empty() || zorva == "SAVE FAILED: quicksave rejected\n") << zorva;
     // Title C reports its own outcome.
     run_game("tk2", M11_GAME_KIND_TK2);
     testing::internal::CaptureStderr();

@@ -11,6 +11,7 @@
 
 #include "byte_builders.h"
 #include "dungeon_builder.h"
+#include "pc34_save_builder.h"
 #include "test_support.h"
 #include "test_world.h"
 #include "tk1_dungeon_header.h"
@@ -500,7 +501,8 @@ TEST(OwnSave, DamagedFilesAreRefusedWithTheirCodeAndTouchNothing) {
         {"63 bytes, before the magic", std::vector<uint8_t>(good.begin(), good.begin() + 63), 5},
         {"2 MiB + 1, before the magic", huge, 5},
         {"version 0", with_version(0), 4},
-        {"version 3", with_version(3), 4},
+        {"version 3 without the dungeon it carries", with_version(3), 5},
+        {"version 4", with_version(4), 4},
         {"size field one more", with_size_field((uint32_t)good.size() + 1), 5},
         {"size field one less", with_size_field((uint32_t)good.size() - 1), 5},
         {"a flipped payload bit", flipped, 6},
@@ -643,6 +645,80 @@ TEST(OwnSave, AProcessKilledWhileSavingAWorldLeavesThePreviousSave) {
     ASSERT_EQ(loaded.ok(), 1);
     ASSERT_EQ(TK1_LoadGame(f.path.c_str(), &loaded.w(), nullptr), 0);
     EXPECT_EQ(hash_of(loaded.w()), first_hash);
+}
+
+}  // namespace
+
+namespace {
+
+// A PC 3.4 save of the builder, carrying the standard fixture as its tail.
+std::vector<uint8_t> builder_pc_save() {
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    // No action under way: the snapshot reads an action index 0 with no
+    // defence as "none", so a saved 0 would not survive the round trip.
+    b.champions[0].bytes[32] = 255;
+    b.leader = 0;
+    b.game_time = 900;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    return b.bytes();
+}
+
+TEST(OwnSave, APcSaveLoadsThroughTheOwnLoaderAndItsWorldSavesWithItsDungeon) {
+    SaveFixture f;
+    const std::string pc = f.dir.file("TKSAVE.DAT");
+    ASSERT_TRUE(gktest::write_bytes(pc, builder_pc_save()));
+    TestWorld resumed;
+    ASSERT_EQ(resumed.ok(), 1);
+    Tk1SaveHeader h{};
+    ASSERT_EQ(TK1_LoadGame(pc.c_str(), &resumed.w(), &h), 0);
+    EXPECT_STREQ(h.magic, "TK1PC34");
+    EXPECT_EQ(h.save_kind, 5);
+    EXPECT_EQ(h.tick, 900u);
+    EXPECT_EQ(resumed.w().party.champion_count, 1);
+
+    // Play changes the resumed dungeon; the own save carries the dungeon the
+    // game was resumed on, so any started game can load it.
+    play_a_little(resumed);
+    const uint32_t played = hash_of(resumed.w());
+    ASSERT_EQ(TK1_SaveGame(&resumed.w(), f.path.c_str(), 3, 1, 1), 0);
+    const std::vector<uint8_t> b = f.bytes();
+    EXPECT_EQ(gktest::get_le32(b, 8), 3u);
+    const size_t tail = gktest::make_standard_dungeon().builder.with_checksum().size();
+    EXPECT_EQ(gktest::get_le32(b, 45), tail);
+    EXPECT_EQ(b.size(), 64 + F0899_WORLD_SerializedSize_Compat(&resumed.w()) + tail);
+    EXPECT_EQ(gktest::get_le32(b, 16), TK1_CRC32(b.data() + 64, b.size() - 64)) << "the dungeon lies inside the CRC";
+
+    StandardDungeon variant = gktest::make_standard_dungeon();
+    variant.builder.add_junk({});
+    TestWorld other(variant.builder);
+    ASSERT_EQ(other.ok(), 1);
+    ASSERT_EQ(TK1_LoadGame(f.path.c_str(), &other.w(), nullptr), 0);
+    EXPECT_EQ(hash_of(other.w()), played);
+    EXPECT_EQ(other.w().owns_dungeon, 1u);
+
+    // A damaged carried dungeon is refused and changes nothing.
+    std::vector<uint8_t> bad = b;
+    bad[bad.size() - 40] ^= 0x55;
+    gktest::put_le32(bad, 16, TK1_CRC32(bad.data() + 64, bad.size() - 64));
+    ASSERT_TRUE(gktest::write_bytes(f.path, bad));
+    TestWorld target;
+    ASSERT_EQ(target.ok(), 1);
+    const std::vector<uint8_t> before = state_of(target.w());
+    EXPECT_NE(TK1_LoadGame(f.path.c_str(), &target.w(), nullptr), 0);
+    EXPECT_TRUE(state_of(target.w()) == before);
+}
+
+TEST(OwnSave, ARefusedPcSaveLeavesTheWorld) {
+    SaveFixture f;
+    std::vector<uint8_t> pc = builder_pc_save();
+    pc.insert(pc.end() - 2, 0);  // a tail byte too many
+    ASSERT_TRUE(gktest::write_bytes(f.path, pc));
+    TestWorld target;
+    ASSERT_EQ(target.ok(), 1);
+    const std::vector<uint8_t> before = state_of(target.w());
+    EXPECT_EQ(TK1_LoadGame(f.path.c_str(), &target.w(), nullptr), 14);
+    EXPECT_TRUE(state_of(target.w()) == before);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The message area at the bottom of the frame: title A's four text rows,
+// the program's own event log for the other titles, and title B's area
+// filled from its runtime's message block.
+//
+// Every write is clipped to the framebuffer; a missing view or framebuffer
+// draws nothing. GLIMMERAK_V1_CHROME and GLIMMERAK_V2_VERTICAL_SLICE are
+// read on every call. Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "tk1_screen_zones.h"
+
+struct M11Font;
+struct M11GameView;
+
+enum : int32_t {
+    M11_MESSAGE_AREA_ROWS = 4,
+    M11_MESSAGE_AREA_ROW_HEIGHT = 7,
+    M11_RQZ_MESSAGE_LINE_SIZE = 128,
+    // A title B message block is shown from the block for this many ticks
+    // after it started.
+    M11_RQZ_MESSAGE_BLOCK_TICKS = 70,
+};
+
+// The zone of the kind of frame the view draws: (0, 173) 320 x 27, or
+// (0, 167) 224 x 33 for title A's FM Towns Japanese program.
+Tk1V1Rect m11_v1_message_area_zone(const M11GameView *view);
+
+// Clears the zone and draws title A's rows (with the title's HUD font
+// bound) or, for titles C to E, the newest player-facing log lines; title B
+// goes to m11_clear_rqz_v1_message_area_source_owned. Nothing while the
+// debug HUD is on.
+void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                              int32_t height);
+
+// What title B's message area shows, as its runtime holds it.
+struct M11RqzV1MessageSource {
+    int32_t boot_profile;  // a title B boot profile is bound
+    int32_t block_shown;
+    int64_t block_start_tick;
+    char block_lines[M11_MESSAGE_AREA_ROWS][M11_RQZ_MESSAGE_LINE_SIZE];
+    int64_t runtime_tick;
+    int32_t message_active;  // the current message is younger than 70 ticks
+    char current_text[M11_RQZ_MESSAGE_LINE_SIZE];
+};
+
+// Title B's runtime is not part of the game view yet: the record is cleared
+// and the answer is 0 (not available).
+int m11_rqz_v1_message_source(const M11GameView *view, M11RqzV1MessageSource *out);
+
+// The source's lines in the box: the block's non-empty lines while it is
+// younger than 70 ticks, else the current message on the first line when
+// one is active. Each text is translated in the "rqz" domain and drawn in
+// colour 15 only when it has a drawable glyph and its 6-pixel cells fit
+// the box width. Returns the lines drawn.
+int32_t m11_draw_rqz_v1_message_lines(const M11RqzV1MessageSource *source, const M11Font *font,
+                                      uint8_t *framebuffer, int32_t width, int32_t height,
+                                      Tk1V1Rect box);
+
+// Title B's message area: cleared (unless its zone id is 0) and filled
+// from the runtime's message source when there is one.
+void m11_clear_rqz_v1_message_area_source_owned(M11GameView *view, uint8_t *framebuffer,
+                                                int32_t width, int32_t height);

@@ -1,0 +1,54 @@
+// The layouts of the game view's own dialogs beside the forced pause
+// (session_dialog_layout_m11.h): the session timer's reminder banner and
+// the return-to-menu confirmation, with the public getters the screen
+// reader and tests use and the widest text of each layout.
+//
+// Like the forced pause, each has three density variants by the running
+// view's text scale (1 below 2 and without a view, 2, and 3 from 3 up).
+#pragma once
+#include <cstdint>
+
+#include "session_dialog_layout_m11.h"
+
+struct M11GameView;
+
+struct M11ReminderBannerLayout {
+    int32_t scale;
+    int32_t box_x, box_y, box_w, box_h;
+    int32_t text_x, text_y;
+    int32_t area_x, area_y, area_w;
+    char text[64];
+};
+
+struct M11ReturnConfirmDialogLayout {
+    int32_t scale;
+    int32_t box_x, box_y, box_w, box_h;
+    int32_t title_x, title_y;
+    int32_t button_row_y;
+    int32_t half_width;
+    char title[64];
+    char yes[32];
+    char no[32];
+};
+
+// Fills the forced-pause layout (nothing without out); the prompt's y, or
+// 0 without out.
+int32_t M11_GameView_GetForcedPauseDialogLayout(const M11GameView *view, int32_t surface_width,
+                                                int32_t surface_height, M11ForcedPauseDialogLayout *out);
+// The banner; the surface height is not used. 1, or 0 without out.
+int M11_GameView_GetReminderBannerLayout(const M11GameView *view, int32_t surface_width,
+                                         int32_t surface_height, M11ReminderBannerLayout *out);
+// The return question with its own texts; with a dialog overlay's title
+// and labels (any may be null or empty for the defaults) through the
+// second form. 1, or 0 without out.
+int M11_GameView_GetReturnConfirmDialogLayout(const M11GameView *view, int32_t surface_width,
+                                              int32_t surface_height, M11ReturnConfirmDialogLayout *out);
+int m11_return_confirm_dialog_layout_for(const M11GameView *view, int32_t surface_width,
+                                         int32_t surface_height, const char *overlay_title,
+                                         const char *overlay_yes, const char *overlay_no,
+                                         M11ReturnConfirmDialogLayout *out);
+
+// scale x 8 x the characters of the layout's longest text; 0 without one.
+int32_t M11_GameView_ForcedPauseDialogLayoutMaxTextPixelWidth(const M11ForcedPauseDialogLayout *layout);
+int32_t M11_GameView_ReminderBannerLayoutMaxTextPixelWidth(const M11ReminderBannerLayout *layout);
+int32_t M11_GameView_ReturnConfirmDialogLayoutMaxTextPixelWidth(const M11ReturnConfirmDialogLayout *layout);

@@ -1,0 +1,46 @@
+// Quick save (F5) and quick load (F9) of title A's world: a snapshot in a
+// 16-byte envelope ("GKM11QS1", body size, world hash) with an identity
+// block of the dungeon it was made in, and three side files beside it
+// (".explored", ".v1runtime", ".pc34tail"); and the loader that resumes a
+// title A game from a quick save, an own save or an original PC 3.4 save.
+//
+// Every file goes through the save writer's temporary file and rename; a
+// load checks the whole file on a scratch world before the running world
+// changes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct M11GameView;
+
+enum : int {
+    M11_QUICKSAVE_HEADER_SIZE = 16,
+    M11_QUICKSAVE_EXPLORED_SIZE = 128,
+    // "GKM11ID1", the dungeon's fingerprint and its sixteen thing counts.
+    M11_QUICKSAVE_IDENTITY_SIZE = 8 + 4 + 16 * 4,
+    // The largest snapshot (128 creature AI states) and the identity block.
+    M11_QUICKSAVE_BODY_LIMIT = 79596 + 76 * 128 + M11_QUICKSAVE_IDENTITY_SIZE,
+    M11_QUICKSAVE_TAIL_LIMIT = 1024 * 1024,
+};
+
+// GLIMMERAK_QUICKSAVE_PATH when set and not empty, else
+// "<user data>/saves/tk1/glimmerak-<game id>-tk1save.sav" ("tk1" for an
+// empty game id or no view). 1 when the path fits.
+int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t size);
+
+// F5 and F9: 1 when saved or loaded, 0 otherwise with the reason on the
+// status line. Only title A's kinds (0-2) save and load here.
+int M11_GameView_QuickSave(M11GameView *view);
+int M11_GameView_QuickLoad(M11GameView *view);
+
+// Loads a quick-save file; other files go to M11_GameView_LoadTk1SavePath.
+int m11_game_view_load_quicksave_path(M11GameView *view, const char *path);
+
+// Resumes a title A game from a quick save, the program's own save (or its
+// backup, reported through out_backup_used) or an original PC 3.4 save. 1
+// when loaded; the running game is untouched otherwise.
+int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_backup_used);
+
+// The PC 3.4 tail kept beside a quick save: 1 with the tail (std::free it)
+// or, without a file, with none (null, 0); 0 for any damage.
+int m11_read_quicksave_pc34_tail(const char *path, uint8_t **out, size_t *out_size);

@@ -1,0 +1,175 @@
+#include "message_area_m11.h"
+
+#include <cstring>
+
+#include "builtin_font_m11.h"
+#include "font_m11.h"
+#include "game_view_m11.h"
+#include "gk_po.h"
+#include "hud_text_m11.h"
+#include "indexed_draw_m11.h"
+#include "platform_core.h"
+#include "tk1_message_log.h"
+
+namespace {
+
+bool fb_ok(const uint8_t *fb, int32_t width, int32_t height) { return fb && width > 0 && height > 0; }
+
+bool is_tk1(const M11GameView *view) {
+    return view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
+}
+
+bool chrome_off() {
+    const char *v = PLAT_getenv("GLIMMERAK_V1_CHROME");
+    return v && std::strcmp(v, "0") == 0;
+}
+
+bool slice_on() {
+    const char *v = PLAT_getenv("GLIMMERAK_V2_VERTICAL_SLICE");
+    return v && v[0] && std::strcmp(v, "0") != 0;
+}
+
+bool fmtowns_japanese(const M11GameView *view) {
+    return view->fmtowns_edition && view->fmtowns_receipt.valid && view->fmtowns_receipt.native_kind == 2;
+}
+
+// The longest prefix of at most 79 bytes whose width fits `span`. The
+// event log is cut, never wrapped: the area has no room for a second line.
+size_t fitting_prefix(const char *text, const M11TextStyle &style, int32_t span, char *out, size_t size) {
+    size_t n = std::strlen(text);
+    if (n > M11_MESSAGE_LOG_TEXT_SIZE - 1) n = M11_MESSAGE_LOG_TEXT_SIZE - 1;
+    if (n > size - 1) n = size - 1;
+    while (true) {
+        std::memcpy(out, text, n);
+        out[n] = '\0';
+        if (n == 0 || m11_text_width_for_centering(out, &style) <= span) return n;
+        --n;
+    }
+}
+
+void draw_log_lines(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, const Tk1V1Rect &zone) {
+    const M11MessageLog &log = view->message_log;
+    int32_t count = log.count;
+    if (count < 0) count = 0;
+    if (count > M11_MESSAGE_LOG_ENTRIES) count = M11_MESSAGE_LOG_ENTRIES;
+    // Newest first: the plan puts the first text it keeps on the bottom line.
+    const char *texts[M11_MESSAGE_LOG_ENTRIES] = {};
+    int32_t colours[M11_MESSAGE_LOG_ENTRIES] = {};
+    char copies[M11_MESSAGE_LOG_ENTRIES][M11_MESSAGE_LOG_TEXT_SIZE];
+    const int32_t head = ((log.head % M11_MESSAGE_LOG_ENTRIES) + M11_MESSAGE_LOG_ENTRIES) % M11_MESSAGE_LOG_ENTRIES;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t at = ((head - 1 - i) % M11_MESSAGE_LOG_ENTRIES + M11_MESSAGE_LOG_ENTRIES) % M11_MESSAGE_LOG_ENTRIES;
+        // The entry may lack its terminator; the copy never reads past it.
+        std::memcpy(copies[i], log.entries[at].text, M11_MESSAGE_LOG_TEXT_SIZE - 1);
+        copies[i][M11_MESSAGE_LOG_TEXT_SIZE - 1] = '\0';
+        texts[i] = copies[i];
+        colours[i] = log.entries[at].colour;
+    }
+    Tk1V1LogRenderPlan plan{};
+    if (!TK1_V1_TextMessage_BuildLogRenderPlanPc34Compat(texts, colours, count, &plan)) return;
+
+    const int32_t saved_override = g_m11_font_scale_override;
+    g_m11_font_scale_override = 0;
+    for (int32_t line = 0; line < TK1_LOG_PLAN_ENTRIES; ++line) {
+        const Tk1V1LogRenderEntry &e = plan.entries[line];
+        if (!e.text || !e.text[0]) continue;
+        const M11TextStyle style{1, 1, (uint8_t)e.colour, 0, 0, 0};
+        char cut[M11_MESSAGE_LOG_TEXT_SIZE];
+        if (fitting_prefix(e.text, style, zone.width, cut, sizeof cut) == 0) continue;
+        m11_draw_text(fb, width, height, zone.x, zone.y + M11_MESSAGE_AREA_ROW_HEIGHT * line, cut, &style);
+    }
+    g_m11_font_scale_override = saved_override;
+}
+
+bool drawable_line(const char *text, int32_t box_width) {
+    const int32_t glyphs = m11_count_visible_glyphs_utf8(text);
+    return glyphs >= 1 && 6 * (int64_t)glyphs <= box_width;
+}
+
+bool draw_rqz_line(const M11Font *font, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
+                   const char (&line)[M11_RQZ_MESSAGE_LINE_SIZE], int32_t box_width) {
+    char copy[M11_RQZ_MESSAGE_LINE_SIZE];
+    std::memcpy(copy, line, sizeof copy);
+    copy[sizeof copy - 1] = '\0';
+    if (!copy[0]) return false;
+    const char *shown = gk_po_gettext_in_domain("rqz", copy);
+    if (!shown || !drawable_line(shown, box_width)) return false;
+    m11_draw_original_font_utf8_presentation(font, fb, width, height, x, y, shown, 15);
+    return true;
+}
+
+}  // namespace
+
+Tk1V1Rect m11_v1_message_area_zone(const M11GameView *view) {
+    if (view && is_tk1(view) && fmtowns_japanese(view)) return {0, 167, 224, 33};
+    return tk1_v1_message_area_rect_pc34();
+}
+
+void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!view || !fb_ok(framebuffer, width, height) || view->debug_hud) return;
+    if (view->kind == M11_GAME_KIND_RQZ) {
+        m11_clear_rqz_v1_message_area_source_owned(view, framebuffer, width, height);
+        return;
+    }
+    const bool tk1 = is_tk1(view);
+    if (!tk1 && (slice_on() || view->presentation_mode != 0 || chrome_off())) return;
+
+    const Tk1V1Rect zone = m11_v1_message_area_zone(view);
+    m11_fill_rect(framebuffer, width, height, zone.x, zone.y, zone.width, zone.height, 0);
+
+    if (!tk1) {
+        draw_log_lines(view, framebuffer, width, height, zone);
+        return;
+    }
+    // The title drew its message rows only in its own font.
+    if (!m11_tk1_pc34_hud_font_is_source_bound(view)) return;
+    for (int32_t row = 0; row < M11_MESSAGE_AREA_ROWS; ++row) {
+        const Tk1V1TextRow &r = view->text_area.rows[row];
+        char text[TK1_TEXT_ROW_BYTES];
+        std::memcpy(text, r.text, sizeof text);
+        text[sizeof text - 1] = '\0';
+        if (!text[0]) continue;
+        m11_draw_original_font_utf8_presentation(&view->font, framebuffer, width, height, zone.x,
+                                                 zone.y + M11_MESSAGE_AREA_ROW_HEIGHT * row, text,
+                                                 (uint8_t)r.colour);
+    }
+}
+
+int m11_rqz_v1_message_source(const M11GameView *view, M11RqzV1MessageSource *out) {
+    if (out) std::memset(out, 0, sizeof *out);
+    (void)view;
+    return 0;
+}
+
+int32_t m11_draw_rqz_v1_message_lines(const M11RqzV1MessageSource *source, const M11Font *font,
+                                      uint8_t *framebuffer, int32_t width, int32_t height, Tk1V1Rect box) {
+    if (!source || !source->boot_profile || !M11_Font_IsLoaded(font) || !fb_ok(framebuffer, width, height))
+        return 0;
+    int32_t drawn = 0;
+    if (source->block_shown &&
+        source->runtime_tick - source->block_start_tick <= M11_RQZ_MESSAGE_BLOCK_TICKS - 1) {
+        for (int32_t i = 0; i < M11_MESSAGE_AREA_ROWS; ++i) {
+            if (draw_rqz_line(font, framebuffer, width, height, box.x, box.y + M11_MESSAGE_AREA_ROW_HEIGHT * i,
+                              source->block_lines[i], box.width))
+                ++drawn;
+        }
+        return drawn;
+    }
+    if (source->message_active &&
+        draw_rqz_line(font, framebuffer, width, height, box.x, box.y, source->current_text, box.width))
+        ++drawn;
+    return drawn;
+}
+
+void m11_clear_rqz_v1_message_area_source_owned(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                                                int32_t height) {
+    if (!view || !fb_ok(framebuffer, width, height)) return;
+    if (view->debug_hud || view->kind != M11_GAME_KIND_RQZ || chrome_off() || slice_on()) return;
+    if (tk1_v1_message_area_zone_id_pc34() == 0) return;
+    const Tk1V1Rect box = tk1_v1_message_area_rect_pc34();
+    m11_fill_rect(framebuffer, width, height, box.x, box.y, box.width, box.height, 0);
+    M11RqzV1MessageSource source{};
+    if (!m11_rqz_v1_message_source(view, &source)) return;
+    if (!g_activeOriginalFont) return;
+    m11_draw_rqz_v1_message_lines(&source, g_activeOriginalFont, framebuffer, width, height, box);
+}

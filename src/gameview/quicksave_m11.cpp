@@ -1,0 +1,508 @@
+#include "quicksave_m11.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "asset_file_io.h"
+#include "config_m12.h"
+#include "fsp_paths.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "gk_bytes.h"
+#include "leader_hand_m11.h"
+#include "status_queries_m11.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_original_save_classify.h"
+#include "tk1_own_save.h"
+#include "tk1_world.h"
+#include "tk1_world_snapshot.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'G', 'K', 'M', '1', '1', 'Q', 'S', '1'};
+constexpr char kIdentityMagic[8] = {'G', 'K', 'M', '1', '1', 'I', 'D', '1'};
+constexpr char kTailMagic[8] = {'G', 'K', 'M', '1', '1', 'T', 'L', '1'};
+constexpr size_t kPathSize = 528;
+
+bool title_a(const M11GameView *v) {
+    return v->kind == M11_GAME_KIND_TK1 || v->kind == M11_GAME_KIND_TK1_VARIANT ||
+           v->kind == M11_GAME_KIND_TK1_DUNGEON_FILE;
+}
+
+// A game that may save or load now.
+bool ready(const M11GameView *v) { return v && v->started && !v->mouth.active && v->pause_reasons == 0; }
+
+bool side_path(const char *path, const char *suffix, char *out) {
+    const int n = std::snprintf(out, kPathSize, "%s%s", path, suffix);
+    return n > 0 && (size_t)n < kPathSize;
+}
+
+void mark_party_square(M11GameView *v) {
+    const int32_t x = v->world.party.x, y = v->world.party.y;
+    if (x >= 0 && y >= 0 && y < 32 && x * 32 + y < 1024) v->explored[x] |= 1u << y;
+}
+
+uint32_t fnv1a(const uint8_t *p, size_t n) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+// The dungeon a quick save belongs to: its fingerprint and the sixteen
+// thing counts its file declared.
+void identity_of(const Tk1World &w, uint8_t out[M11_QUICKSAVE_IDENTITY_SIZE]) {
+    std::memset(out, 0, M11_QUICKSAVE_IDENTITY_SIZE);
+    std::memcpy(out, kIdentityMagic, 8);
+    gk_put_le32(out + 8, w.dungeon_fingerprint);
+    for (int t = 0; t < 16 && w.dungeon_header; ++t) gk_put_le32(out + 12 + 4 * t, w.dungeon_header->thing_counts[t]);
+}
+
+bool same_dungeon(const uint8_t *a, const uint8_t *b) {
+    if (std::memcmp(a, kIdentityMagic, 8) != 0 || std::memcmp(a + 12, b + 12, 64) != 0) return false;
+    const uint32_t fa = gk_le32(a + 8), fb = gk_le32(b + 8);
+    return fa == 0 || fb == 0 || fa == fb;
+}
+
+// The tail the world's dungeon was loaded from, when it came from an
+// original PC 3.4 save and keeps more than the checksum word.
+const uint8_t *kept_tail(const M11GameView *v, size_t *size) {
+    const Tk1DungeonHeader *h = v->world.dungeon_header;
+    if (v->resume_source != 1 || !h || !h->imported_body_present || !h->imported_body ||
+        h->imported_body_length <= 2)
+        return nullptr;
+    *size = (size_t)h->imported_body_length;
+    return h->imported_body;
+}
+
+// The side files a save rewrote, and which of them had a previous copy.
+struct SideWrites {
+    bool written[3] = {};
+    bool existed[3] = {};
+};
+constexpr const char *kSideSuffix[3] = {".explored", ".v1runtime", ".pc34tail"};
+
+bool note_side(const char *path, int k, SideWrites *w) {
+    char side[kPathSize];
+    if (!side_path(path, kSideSuffix[k], side)) return false;
+    w->existed[k] = FSP_FileExists(side) != 0;
+    w->written[k] = true;
+    return true;
+}
+
+bool write_side_files(M11GameView *v, const char *path, uint16_t chest, int chest_open, SideWrites *w) {
+    char side[kPathSize];
+    uint8_t explored[M11_QUICKSAVE_EXPLORED_SIZE];
+    for (int i = 0; i < 32; ++i) gk_put_le32(explored + 4 * i, v->explored[i]);
+    const uint8_t *pieces[2] = {explored, nullptr};
+    size_t sizes[2] = {sizeof explored, 0};
+    if (!side_path(path, ".explored", side) || !note_side(path, 0, w) ||
+        tk1_save_write_file(side, pieces, sizes, 1) != TK1_SAVE_OK) {
+        m11_set_status(v, "SAVE", "EXPLORED STATE FAILED");
+        return false;
+    }
+    Tk1V1RuntimeSidecar r{};
+    r.leader_hand_holds = v->leader_hand_present ? 1 : 0;
+    r.leader_hand_thing = v->leader_hand_thing;
+    r.chest_thing = chest;
+    r.chest_open = chest_open ? 1 : 0;
+    r.candidate_value = v->hall_candidate_ordinal;
+    r.candidate_champion = v->hall_party_index;
+    r.candidate_open = v->champion_candidate_panel ? 1 : 0;
+    r.candidate_valid = v->mirror_candidate_pending ? 1 : 0;
+    r.hall_frame_tick = (uint32_t)v->last_party_move_tick;
+    if (!note_side(path, 1, w) || !TK1_V1_RuntimeSidecar_WritePc34Compat(&r, path)) {
+        m11_set_status(v, "SAVE", "V1 RUNTIME STATE FAILED");
+        return false;
+    }
+    size_t tail_size = 0;
+    const uint8_t *tail = kept_tail(v, &tail_size);
+    // Without a tail the old file goes only once the save is whole.
+    if (!tail) return true;
+    uint8_t header[16];
+    std::memcpy(header, kTailMagic, 8);
+    gk_put_le32(header + 8, (uint32_t)tail_size);
+    gk_put_le32(header + 12, fnv1a(tail, tail_size));
+    pieces[0] = header;
+    pieces[1] = tail;
+    sizes[0] = sizeof header;
+    sizes[1] = tail_size;
+    if (!side_path(path, ".pc34tail", side) || !note_side(path, 2, w) ||
+        tk1_save_write_file(side, pieces, sizes, 2) != TK1_SAVE_OK) {
+        m11_set_status(v, "SAVE", "PC34 TAIL STATE FAILED");
+        return false;
+    }
+    return true;
+}
+
+// A failed save puts back the side files it rewrote, so the save on disk
+// stays one whole: the previous copy the writer kept, or none.
+void restore_side_files(const char *path, const SideWrites &w) {
+    for (int k = 0; k < 3; ++k) {
+        char side[kPathSize], kept[kPathSize + 8];
+        if (!w.written[k] || !side_path(path, kSideSuffix[k], side)) continue;
+        std::snprintf(kept, sizeof kept, "%s.bak", side);
+        if (w.existed[k])
+            (void)std::rename(kept, side);
+        else
+            ::unlink(side);
+    }
+}
+
+void load_side_files(M11GameView *v, const char *path) {
+    char side[kPathSize];
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    // A missing or short set file says nothing about this world's squares.
+    if (side_path(path, ".explored", side) &&
+        asset_read_regular_file(side, M11_QUICKSAVE_EXPLORED_SIZE, M11_QUICKSAVE_EXPLORED_SIZE, &bytes, &size)) {
+        for (int i = 0; i < 32; ++i) v->explored[i] = gk_le32(bytes + 4 * i);
+        std::free(bytes);
+    } else {
+        std::memset(v->explored, 0, sizeof v->explored);
+    }
+    Tk1V1RuntimeSidecar r{};
+    if (TK1_V1_RuntimeSidecar_ReadPc34Compat(path, v->world.tick, &r)) {
+        v->leader_hand_present = r.leader_hand_holds ? 1 : 0;
+        v->leader_hand_thing = r.leader_hand_holds ? r.leader_hand_thing : 0xFFFF;
+        v->leader_hand_icon = -1;
+        v->open_chest_thing = r.chest_open ? r.chest_thing : 0xFFFF;
+        v->open_chest_field = r.chest_open ? 0 : 1;
+        v->hall_candidate_ordinal = r.candidate_value;
+        v->hall_party_index = r.candidate_champion;
+        v->champion_candidate_panel = r.candidate_open;
+        v->mirror_candidate_pending = r.candidate_valid;
+        v->last_party_move_tick = r.hall_frame_tick;
+    } else {
+        // Without the runtime file the hand's object is not this world's:
+        // keeping it would put one thing in the hand and on a square.
+        v->leader_hand_present = 0;
+        v->leader_hand_thing = 0xFFFF;
+        v->leader_hand_icon = -1;
+        v->open_chest_thing = 0xFFFF;
+        v->open_chest_field = 1;
+    }
+    v->open_chest_slots_valid = 0;
+}
+
+// The end every successful load shares.
+void after_load(M11GameView *v) {
+    std::memset(&v->last_tick_result, 0, sizeof v->last_tick_result);
+    std::memset(&v->live_action_effects, 0, sizeof v->live_action_effects);
+    m11_refresh_hash(v);
+}
+
+struct Bytes {
+    uint8_t *p = nullptr;
+    size_t n = 0;
+    ~Bytes() { std::free(p); }
+};
+
+}  // namespace
+
+int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t size) {
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    const char *env = std::getenv("GLIMMERAK_QUICKSAVE_PATH");
+    if (env && env[0]) {
+        const int n = std::snprintf(buffer, size, "%s", env);
+        if (n < 0 || (size_t)n >= size) {
+            buffer[0] = '\0';
+            return 0;
+        }
+        return 1;
+    }
+    const char *id = view && view->game_id[0] ? view->game_id : "tk1";
+    char name[128], data[1024], folder[1100];
+    const int n = std::snprintf(name, sizeof name, "glimmerak-%s-tk1save.sav", id);
+    if (n < 0 || (size_t)n >= sizeof name || !FSP_GetUserDataDir(data, sizeof data) ||
+        !FSP_JoinPath(folder, sizeof folder, data, "saves/tk1") || !FSP_JoinPath(buffer, size, folder, name)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int M11_GameView_QuickSave(M11GameView *view) {
+    if (!ready(view)) return 0;
+    // Title E and the hint oracle have no title A world to write.
+    if (!title_a(view)) {
+        m11_set_status(view, "SAVE", "QUICKSAVE NOT AVAILABLE");
+        return 0;
+    }
+    char path[kPathSize];
+    if (!M11_GameView_GetQuickSavePath(view, path, sizeof path)) {
+        m11_set_status(view, "SAVE", "SAVE PATH TOO LONG");
+        return 0;
+    }
+    if (tk1_v1_save_prepare_parent_directory_pc34(path) != 1) {
+        m11_set_status(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
+        return 0;
+    }
+    const uint16_t chest = view->open_chest_thing;
+    const int chest_open = chest != 0xFFFF && view->open_chest_field == 0;
+    TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+    mark_party_square(view);
+    const size_t size = F0899_WORLD_SerializedSize_Compat(&view->world);
+    if (size == 0 || size + M11_QUICKSAVE_IDENTITY_SIZE > M11_QUICKSAVE_BODY_LIMIT) {
+        m11_set_status(view, "SAVE", "SERIALISE SIZE FAILED");
+        return 0;
+    }
+    Bytes body;
+    body.p = static_cast<uint8_t *>(std::malloc(size + M11_QUICKSAVE_IDENTITY_SIZE));
+    if (!body.p) {
+        m11_set_status(view, "SAVE", "OUT OF MEMORY");
+        return 0;
+    }
+    size_t written = 0;
+    uint32_t hash = 0;
+    if (tk1_world_snapshot_write(&view->world, body.p, size, &written) != 1 || written != size ||
+        F0891_ORCH_WorldHash_Compat(&view->world, &hash) != 1) {
+        m11_set_status(view, "SAVE", "SERIALISE FAILED");
+        return 0;
+    }
+    identity_of(view->world, body.p + size);
+    body.n = size + M11_QUICKSAVE_IDENTITY_SIZE;
+    uint8_t header[M11_QUICKSAVE_HEADER_SIZE];
+    std::memcpy(header, kMagic, 8);
+    gk_put_le32(header + 8, (uint32_t)body.n);
+    gk_put_le32(header + 12, hash);
+    SideWrites sides;
+    if (!write_side_files(view, path, chest, chest_open, &sides)) {
+        restore_side_files(path, sides);
+        return 0;
+    }
+    const uint8_t *pieces[2] = {header, body.p};
+    const size_t sizes[2] = {sizeof header, body.n};
+    const int code = tk1_save_write_file(path, pieces, sizes, 2);
+    if (code != TK1_SAVE_OK) {
+        restore_side_files(path, sides);
+        m11_set_status(view, "SAVE", code == TK1_SAVE_ERR_OPEN ? "OPEN FAILED" : "WRITE FAILED");
+        return 0;
+    }
+    // A world not resumed from an original save has no tail: an old one
+    // would be taken for this world's.
+    char tail_path[kPathSize];
+    if (!sides.written[2] && side_path(path, ".pc34tail", tail_path)) ::unlink(tail_path);
+    view->last_save_tick = view->world.tick;
+    M12_Config_SetLastSavePath(path);
+    m11_set_status(view, "SAVE", "QUICKSAVE WRITTEN");
+    m11_set_inspect_readoutf(view, "SAVE SLOT READY", "F9 RESTORES TICK %u FROM %s", view->world.tick, path);
+    return 1;
+}
+
+int M11_GameView_QuickLoad(M11GameView *view) {
+    if (!ready(view)) return 0;
+    if (!title_a(view)) {
+        m11_set_status(view, "LOAD", "QUICKSAVE NOT AVAILABLE");
+        return 0;
+    }
+    char path[kPathSize];
+    if (!M11_GameView_GetQuickSavePath(view, path, sizeof path)) {
+        m11_set_status(view, "LOAD", "SAVE PATH TOO LONG");
+        return 0;
+    }
+    return m11_game_view_load_quicksave_path(view, path);
+}
+
+int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
+    if (!view || !view->started || !path || !path[0]) return 0;
+    if (std::strstr(path, "::")) return M11_GameView_LoadTk1SavePath(view, path, nullptr);
+    if (!title_a(view)) return 0;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) {
+        m11_set_status(view, "LOAD", "NO QUICKSAVE FOUND");
+        return 0;
+    }
+    uint8_t header[M11_QUICKSAVE_HEADER_SIZE];
+    const size_t got = std::fread(header, 1, sizeof header, fp);
+    if (got != sizeof header || std::memcmp(header, kMagic, 8) != 0) {
+        std::fclose(fp);
+        // A short file that begins like a quick save would come straight
+        // back here from the other loaders.
+        if (got >= 8 && std::memcmp(header, kMagic, 8) == 0) {
+            m11_set_status(view, "LOAD", "SAVE HEADER INVALID");
+            return 0;
+        }
+        if (M11_GameView_LoadTk1SavePath(view, path, nullptr)) return 1;
+        m11_set_status(view, "LOAD", "SAVE HEADER INVALID");
+        return 0;
+    }
+    const int32_t body_size = (int32_t)gk_le32(header + 8);
+    // The size is judged before anything is allocated for it.
+    if (body_size <= 0 || (size_t)body_size > M11_QUICKSAVE_BODY_LIMIT) {
+        std::fclose(fp);
+        m11_set_status(view, "LOAD", "SAVE SIZE INVALID");
+        return 0;
+    }
+    long end = -1;
+    if (std::fseek(fp, 0, SEEK_END) != 0 || (end = std::ftell(fp)) < 0) {
+        std::fclose(fp);
+        m11_set_status(view, "LOAD", "SAVE SEEK FAILED");
+        return 0;
+    }
+    if (end < M11_QUICKSAVE_HEADER_SIZE || end - M11_QUICKSAVE_HEADER_SIZE != body_size ||
+        std::fseek(fp, M11_QUICKSAVE_HEADER_SIZE, SEEK_SET) != 0) {
+        std::fclose(fp);
+        m11_set_status(view, "LOAD", "SAVE LENGTH MISMATCH");
+        return 0;
+    }
+    Bytes body;
+    body.p = static_cast<uint8_t *>(std::malloc((size_t)body_size));
+    if (!body.p) {
+        std::fclose(fp);
+        m11_set_status(view, "LOAD", "OUT OF MEMORY");
+        return 0;
+    }
+    body.n = (size_t)body_size;
+    const bool read_whole = std::fread(body.p, 1, body.n, fp) == body.n;
+    if (std::fclose(fp) != 0 || !read_whole) {
+        m11_set_status(view, "LOAD", "READ FAILED");
+        return 0;
+    }
+    if (body.n <= M11_QUICKSAVE_IDENTITY_SIZE) {
+        m11_set_status(view, "LOAD", "SAVE DATA INVALID");
+        return 0;
+    }
+    const size_t snapshot = body.n - M11_QUICKSAVE_IDENTITY_SIZE;
+    uint8_t running[M11_QUICKSAVE_IDENTITY_SIZE];
+    identity_of(view->world, running);
+    if (!same_dungeon(body.p + snapshot, running)) {
+        m11_set_status(view, "LOAD", "SAVE IS FOR ANOTHER DUNGEON");
+        return 0;
+    }
+    uint8_t *tail = nullptr;
+    size_t tail_size = 0;
+    if (!m11_read_quicksave_pc34_tail(path, &tail, &tail_size)) {
+        m11_set_status(view, "LOAD", "SAVE DATA INVALID");
+        return 0;
+    }
+    Bytes kept_tail_bytes;
+    kept_tail_bytes.p = tail;
+    kept_tail_bytes.n = tail_size;
+    // The whole file is proven on a copy of the world with a dungeon of its
+    // own; the running world then reads the same bytes, which cannot fail
+    // where the copy did not.
+    Tk1World *scratch = F0880_WORLD_AllocDefault_Compat();
+    if (!scratch) {
+        m11_set_status(view, "LOAD", "OUT OF MEMORY");
+        return 0;
+    }
+    const char *refusal = nullptr;
+    size_t consumed = 0;
+    uint32_t hash = 0;
+    if (!tk1_world_clone_with_own_dungeon(&view->world, scratch)) {
+        refusal = "OUT OF MEMORY";
+    } else {
+        const int read = tk1_world_snapshot_read(scratch, body.p, snapshot, &consumed);
+        if (read == TK1_SNAPSHOT_ERR_OTHER_FINGERPRINT || read == TK1_SNAPSHOT_ERR_OTHER_COUNTS)
+            refusal = "SAVE IS FOR ANOTHER DUNGEON";
+        else if (read != 1 || consumed != snapshot)
+            refusal = "SAVE DATA INVALID";
+        else if (F0891_ORCH_WorldHash_Compat(scratch, &hash) != 1)
+            refusal = "SAVE HASH UNAVAILABLE";
+        else if (hash != gk_le32(header + 12))
+            refusal = "SAVE HASH MISMATCH";
+    }
+    F0883_WORLD_Free_Compat(scratch);
+    std::free(scratch);
+    if (refusal) {
+        m11_set_status(view, "LOAD", refusal);
+        return 0;
+    }
+    if (tk1_world_snapshot_read(&view->world, body.p, snapshot, &consumed) != 1) {
+        m11_set_status(view, "LOAD", "SAVE ADOPTION FAILED");
+        return 0;
+    }
+    // The tail the quick save kept goes with the world it belongs to.
+    Tk1DungeonHeader *dh = view->world.dungeon_header;
+    if (tail && dh && !dh->imported_body_present) {
+        dh->imported_body = kept_tail_bytes.p;
+        dh->imported_body_length = (int32_t)kept_tail_bytes.n;
+        dh->imported_body_present = 1;
+        kept_tail_bytes.p = nullptr;
+    }
+    view->resume_source = 2;
+    after_load(view);
+    load_side_files(view, path);
+    mark_party_square(view);
+    view->last_save_tick = view->world.tick;
+    m11_set_status(view, "LOAD", "QUICKSAVE RESTORED");
+    m11_set_inspect_readoutf(view, "RESTORED", "TICK %u HASH %08X RELOADED FROM %s", view->world.tick,
+                             (unsigned)view->world_hash, path);
+    return 1;
+}
+
+int m11_read_quicksave_pc34_tail(const char *path, uint8_t **out, size_t *out_size) {
+    if (!path || !out || !out_size) return 0;
+    *out = nullptr;
+    *out_size = 0;
+    char side[kPathSize];
+    if (!side_path(path, ".pc34tail", side)) return 0;
+    if (!FSP_PathExists(side)) return 1;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(side, 16, 16 + (size_t)M11_QUICKSAVE_TAIL_LIMIT + 1, &bytes, &size)) return 0;
+    const uint32_t length = gk_le32(bytes + 8);
+    const bool ok = std::memcmp(bytes, kTailMagic, 8) == 0 && length >= 3 && length <= M11_QUICKSAVE_TAIL_LIMIT &&
+                    size == 16 + (size_t)length && fnv1a(bytes + 16, length) == gk_le32(bytes + 12);
+    if (!ok) {
+        std::free(bytes);
+        return 0;
+    }
+    std::memmove(bytes, bytes + 16, length);
+    *out = bytes;
+    *out_size = length;
+    return 1;
+}
+
+int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_backup_used) {
+    if (out_backup_used) *out_backup_used = 0;
+    if (!view || !view->started || !path || !path[0] || !title_a(view)) return 0;
+    if (!TK1_SaveResumeSourceAllowed(view->game_id)) return 0;
+    if (!std::strstr(path, "::")) {
+        FILE *fp = asset_open_regular_file(path);
+        if (fp) {
+            char magic[8] = {};
+            const size_t got = std::fread(magic, 1, sizeof magic, fp);
+            std::fclose(fp);
+            if (got == 8 && std::memcmp(magic, kMagic, 8) == 0) return m11_game_view_load_quicksave_path(view, path);
+        }
+    }
+    if (view->champion_candidate_panel) return 0;
+    Tk1OriginalSaveClassification c;
+    if (!tk1_v1_original_save_classify_file(path, &c)) return 0;
+    int music = view->music_enabled;
+    int backup = 0;
+    const bool pc34 = c.kind == TK1_ORIGINAL_SAVE_KIND_PC34;
+    if (pc34) {
+        // The editions that cannot hold a PC 3.4 game.
+        const M11AssetLoader &a = view->asset_loader;
+        if (a.tk1_atari_st || a.legacy || a.tk1_amiga36 || a.iigs || a.fmtowns || view->fmtowns_edition ||
+            !c.pc34_header || !c.part_envelope_proven)
+            return 0;
+        Tk1SaveHeader h{};
+        if (TK1_LoadGame(path, &view->world, &h) != TK1_SAVE_OK) return 0;
+    } else {
+        if (c.kind == TK1_ORIGINAL_SAVE_KIND_FAMILY) return 0;
+        Tk1SaveHeader h{};
+        if (TK1_LoadGameWithBackup(path, &view->world, &h, &backup) != TK1_SAVE_OK) return 0;
+        music = h.music;
+    }
+    Tk1SaveResumeRequest request{view->game_id, path, view->world.tick, music, backup};
+    Tk1SaveResumeReceipt receipt{};
+    if (!TK1_BuildSaveResumeReceipt(&request, &receipt) || !receipt.valid || !receipt.tk1_source) return 0;
+    view->resume_source = pc34 ? 1 : 2;
+    after_load(view);
+    mark_party_square(view);
+    view->last_save_tick = receipt.tick;
+    view->music_enabled = receipt.music ? 1 : 0;
+    m11_set_status(view, receipt.tag, receipt.status);
+    m11_set_inspect_readout(view, receipt.restored_tag, receipt.detail);
+    if (out_backup_used) *out_backup_used = backup;
+    return 1;
+}

@@ -1,0 +1,357 @@
+#include "quicksave_m11.h"
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "byte_builders.h"
+#include "dungeon_builder.h"
+#include "fixture_game_view.h"
+#include "fsp_paths.h"
+#include "game_view_m11.h"
+#include "pc34_save_builder.h"
+#include "test_support.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_own_save.h"
+#include "tk1_world_construction.h"
+#include "tk1_world_snapshot.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using gktest::StandardDungeon;
+
+Bytes read_bytes(const std::string &path) {
+    std::string s;
+    if (!gktest::read_file(path, &s)) return {};
+    return Bytes(s.begin(), s.end());
+}
+
+uint32_t hash_of(const M11GameView &v) {
+    uint32_t h = 0;
+    EXPECT_EQ(F0891_ORCH_WorldHash_Compat(&v.world, &h), 1);
+    return h;
+}
+
+// Files in the folder whose name ends in ".tmp".
+int temporaries(const std::string &folder) {
+    int n = 0;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) ++n;
+        }
+        closedir(d);
+    }
+    return n;
+}
+
+// Play the quick load must undo: the door square opened, an object taken
+// off its square, the map-0 group's health lowered, time gone by.
+void change_the_world(M11GameView &v) {
+    Tk1World &w = v.world;
+    uint8_t &door = w.dungeon_header->map_squares[0].bytes[StandardDungeon::kDoorX * 5 + StandardDungeon::kDoorY];
+    door = (uint8_t)(door ^ 7);
+    Tk1DungeonThings &t = *w.dungeon_things;
+    ASSERT_GT(t.group_count, 0);
+    t.groups[0].health[0] = 1;
+    t.raw[TK1_THING_GROUP][8] = 1;  // in the stored record's health words
+    t.raw[TK1_THING_GROUP][9] = 0;
+    ASSERT_GT(t.first_thing_count, 0);
+    t.first_things[0] = TK1_THING_END_OF_LIST;
+    w.tick += 37;
+    w.party.x = 2;
+}
+
+struct QuickSaveFixture {
+    gktest::FixtureGameView f;
+    gktest::TempDir dir;
+    std::string path = dir.file("q.sav");
+    gktest::ScopedEnv env{"GLIMMERAK_QUICKSAVE_PATH", path.c_str()};
+    M11GameView &v() { return f.view(); }
+    ~QuickSaveFixture() {
+        tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
+        tk1_save_writer_fail_only_for(nullptr);
+    }
+};
+
+TEST(QuickSave, SavedAndLoadedTheWorldIsAsItWas) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    const uint32_t saved_tick = v.world.tick;
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    EXPECT_STREQ(v.status_title, "SAVE");
+    EXPECT_STREQ(v.status_message, "QUICKSAVE WRITTEN");
+    EXPECT_STREQ(v.readout_heading, "SAVE SLOT READY");
+    EXPECT_EQ(std::string(v.readout_detail), "F9 RESTORES TICK " + std::to_string(saved_tick) + " FROM " + q.path);
+    const uint32_t saved_hash = hash_of(v);
+
+    const Bytes file = read_bytes(q.path);
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(0, std::memcmp(file.data(), "GKM11QS1", 8));
+    EXPECT_EQ(gktest::get_le32(file, 8), file.size() - 16);
+    EXPECT_EQ(gktest::get_le32(file, 12), saved_hash);
+    const size_t snapshot = file.size() - 16 - M11_QUICKSAVE_IDENTITY_SIZE;
+    EXPECT_EQ(snapshot, 79596u + 76u * v.world.creature_ai_count);
+    EXPECT_EQ(read_bytes(q.path + ".explored").size(), 128u);
+    EXPECT_EQ(read_bytes(q.path + ".v1runtime").size(), 48u);
+    EXPECT_FALSE(gktest::file_exists(q.path + ".pc34tail"));
+    EXPECT_EQ(temporaries(q.dir.path()), 0);
+
+    change_the_world(v);
+    ASSERT_NE(hash_of(v), saved_hash);
+    ASSERT_EQ(M11_GameView_QuickLoad(&v), 1);
+    EXPECT_STREQ(v.status_title, "LOAD");
+    EXPECT_STREQ(v.status_message, "QUICKSAVE RESTORED");
+    EXPECT_STREQ(v.readout_heading, "RESTORED");
+    char detail[600];
+    std::snprintf(detail, sizeof detail, "TICK %u HASH %08X RELOADED FROM %s", saved_tick, saved_hash, q.path.c_str());
+    EXPECT_STREQ(v.readout_detail, detail);
+    EXPECT_EQ(hash_of(v), saved_hash);
+    EXPECT_EQ((uint32_t)v.world_hash, saved_hash);
+    EXPECT_EQ(v.world.tick, saved_tick);
+    EXPECT_EQ(v.resume_source, 2);
+}
+
+TEST(QuickSave, ThePathWithoutTheVariable) {
+    gktest::FixtureGameView f;
+    gktest::ScopedEnv env("GLIMMERAK_QUICKSAVE_PATH", nullptr);
+    char path[1024], data[1024];
+    ASSERT_EQ(M11_GameView_GetQuickSavePath(nullptr, path, sizeof path), 1);
+    ASSERT_EQ(FSP_GetUserDataDir(data, sizeof data), 1);
+    EXPECT_EQ(std::string(path), std::string(data) + "/saves/tk1/glimmerak-tk1-tk1save.sav");
+    ASSERT_EQ(M11_GameView_GetQuickSavePath(&f.view(), path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), std::string(data) + "/saves/tk1/glimmerak-" + f.view().game_id + "-tk1save.sav");
+    // The folder is made by the save.
+    ASSERT_EQ(M11_GameView_QuickSave(&f.view()), 1);
+    EXPECT_TRUE(gktest::file_exists(path));
+    char small[8];
+    EXPECT_EQ(M11_GameView_GetQuickSavePath(&f.view(), small, sizeof small), 0);
+}
+
+TEST(QuickSave, DamagedFilesAreRefusedAndTheWorldStays) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    const Bytes good = read_bytes(q.path);
+
+    // The same save made in a dungeon with one more junk record.
+    Bytes other;
+    {
+        gktest::TempDir odir;
+        gktest::StandardDungeon variant = gktest::make_standard_dungeon();
+        variant.builder.add_junk({});
+        gktest::FixtureGameView g;
+        ASSERT_EQ(g.started, 1);
+        // Rebuild the second view on the variant dungeon.
+        const Bytes body = variant.builder.with_checksum();
+        F0883_WORLD_Free_Compat(&g.view().world);
+        ASSERT_EQ(F0882_WORLD_InitFromDungeonDatBuffer_Compat(body.data(), body.size(), 3, &g.view().world), 1);
+        const std::string opath = odir.file("other.sav");
+        gktest::ScopedEnv oenv("GLIMMERAK_QUICKSAVE_PATH", opath.c_str());
+        ASSERT_EQ(M11_GameView_QuickSave(&g.view()), 1);
+        other = read_bytes(opath);
+    }
+
+    Bytes flipped = good;
+    flipped[16 + 3000] ^= 0x20;
+    Bytes size_zero(16, 0);
+    std::memcpy(size_zero.data(), "GKM11QS1", 8);
+    Bytes size_five = size_zero;
+    gktest::put_le32(size_five, 8, 5);
+    Bytes short_magic(size_zero.begin(), size_zero.begin() + 12);
+    Bytes over_cap = size_zero;
+    gktest::put_le32(over_cap, 8, M11_QUICKSAVE_BODY_LIMIT + 1);
+    over_cap.resize(16 + M11_QUICKSAVE_BODY_LIMIT + 1, 0);
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"missing", [&] { std::remove(q.path.c_str()); }, {"NO QUICKSAVE FOUND"}},
+        {"16 bytes, size 0", [&] { gktest::write_bytes(q.path, size_zero); }, {"SAVE SIZE INVALID"}},
+        {"size word 5", [&] { gktest::write_bytes(q.path, size_five); }, {"SAVE LENGTH MISMATCH"}},
+        {"a flipped snapshot byte", [&] { gktest::write_bytes(q.path, flipped); },
+         {"SAVE HASH MISMATCH", "SAVE DATA INVALID"}},
+        {"12 bytes of the magic", [&] { gktest::write_bytes(q.path, short_magic); }, {"SAVE HEADER INVALID"}},
+        {"a body over the cap", [&] { gktest::write_bytes(q.path, over_cap); }, {"SAVE SIZE INVALID"}},
+        {"another dungeon", [&] { gktest::write_bytes(q.path, other); }, {"SAVE IS FOR ANOTHER DUNGEON"}},
+    };
+    change_the_world(v);
+    const uint32_t before = hash_of(v);
+    for (const Case &c : cases) {
+        c.make();
+        EXPECT_EQ(M11_GameView_QuickLoad(&v), 0) << c.what;
+        EXPECT_STREQ(v.status_title, "LOAD") << c.what;
+        bool named = false;
+        for (const std::string &m : c.messages) named = named || m == v.status_message;
+        EXPECT_TRUE(named) << c.what << ": " << v.status_message;
+        EXPECT_EQ(hash_of(v), before) << c.what;
+    }
+}
+
+TEST(QuickSave, AFailedWriteKeepsThePreviousSaveWhole) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    const uint32_t first_tick = v.world.tick, first_hash = hash_of(v);
+    const Bytes main = read_bytes(q.path), explored = read_bytes(q.path + ".explored"),
+                runtime = read_bytes(q.path + ".v1runtime");
+    change_the_world(v);
+    v.explored[3] = 0xFFFF;
+    v.leader_hand_present = 1;
+    v.leader_hand_thing = 0x1400;
+    tk1_save_writer_fail_only_for(q.path.c_str());
+    for (int step : {TK1_SAVE_FAULT_TEMPORARY, TK1_SAVE_FAULT_HALF_WRITE, TK1_SAVE_FAULT_SYNC, TK1_SAVE_FAULT_RENAME}) {
+        tk1_save_writer_fail_at(step);
+        EXPECT_EQ(M11_GameView_QuickSave(&v), 0) << step;
+        EXPECT_EQ(read_bytes(q.path), main) << step;
+        EXPECT_EQ(read_bytes(q.path + ".explored"), explored) << step;
+        EXPECT_EQ(read_bytes(q.path + ".v1runtime"), runtime) << step;
+        EXPECT_EQ(temporaries(q.dir.path()), 0) << step;
+    }
+    tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
+    ASSERT_EQ(M11_GameView_QuickLoad(&v), 1);
+    EXPECT_EQ(v.world.tick, first_tick);
+    EXPECT_EQ(hash_of(v), first_hash);
+    EXPECT_EQ(v.leader_hand_present, 0);
+}
+
+TEST(QuickSave, MissingSideFilesDoNotLeaveTheRunningGamesState) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    ASSERT_EQ(std::remove((q.path + ".v1runtime").c_str()), 0);
+    ASSERT_EQ(std::remove((q.path + ".explored").c_str()), 0);
+    v.leader_hand_present = 1;
+    v.leader_hand_thing = 0x1400;
+    for (uint32_t &word : v.explored) word = 0xFFFFFFFFu;
+    ASSERT_EQ(M11_GameView_QuickLoad(&v), 1);
+    EXPECT_EQ(v.leader_hand_present, 0);
+    EXPECT_EQ(v.leader_hand_thing, 0xFFFF);
+    const int x = v.world.party.x, y = v.world.party.y;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(v.explored[i], i == x ? 1u << y : 0u) << i;
+}
+
+TEST(QuickSave, TheTailFileReader) {
+    gktest::TempDir dir;
+    const std::string path = dir.file("q.sav");
+    uint8_t *tail = reinterpret_cast<uint8_t *>(1);
+    size_t size = 9;
+    ASSERT_EQ(m11_read_quicksave_pc34_tail(path.c_str(), &tail, &size), 1) << "no file: none";
+    EXPECT_EQ(tail, nullptr);
+    EXPECT_EQ(size, 0u);
+    auto file = [](const char *magic, uint32_t length, const Bytes &body, int hash_delta) {
+        Bytes b(16);
+        std::memcpy(b.data(), magic, 8);
+        gktest::put_le32(b, 8, length);
+        uint32_t h = 0x811C9DC5u;
+        for (uint8_t c : body) h = (h ^ c) * 16777619u;
+        gktest::put_le32(b, 12, h + (uint32_t)hash_delta);
+        b.insert(b.end(), body.begin(), body.end());
+        return b;
+    };
+    const Bytes body = {1, 2, 3, 4, 5};
+    Bytes trailing = file("GKM11TL1", 5, body, 0);
+    trailing.push_back(0);
+    const struct {
+        const char *what;
+        Bytes bytes;
+        int result;
+    } cases[] = {
+        {"a good tail", file("GKM11TL1", 5, body, 0), 1},
+        {"wrong magic", file("GKM11TLX", 5, body, 0), 0},
+        {"length 2", file("GKM11TL1", 2, {1, 2}, 0), 0},
+        {"length 1,048,577", file("GKM11TL1", 1048577, body, 0), 0},
+        {"a trailing byte", trailing, 0},
+        {"a wrong hash", file("GKM11TL1", 5, body, 1), 0},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(gktest::write_bytes(path + ".pc34tail", c.bytes));
+        tail = nullptr;
+        EXPECT_EQ(m11_read_quicksave_pc34_tail(path.c_str(), &tail, &size), c.result) << c.what;
+        if (c.result == 1) EXPECT_EQ(Bytes(tail, tail + size), body) << c.what;
+        std::free(tail);
+    }
+}
+
+TEST(QuickSave, OtherKindsCannotQuickSave) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    for (int32_t kind : {M11_GAME_KIND_ZORVA, M11_GAME_KIND_RQZ_HINT_ORACLE}) {
+        v.kind = kind;
+        EXPECT_EQ(M11_GameView_QuickSave(&v), 0);
+        EXPECT_STREQ(v.status_message, "QUICKSAVE NOT AVAILABLE");
+        EXPECT_FALSE(gktest::file_exists(q.path));
+        EXPECT_EQ(M11_GameView_QuickLoad(&v), 0);
+    }
+}
+
+TEST(LoadTk1SavePath, OwnAndOriginalSaves) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    const std::string own = q.dir.file("own.sav");
+    ASSERT_EQ(TK1_SaveGame(&v.world, own.c_str(), 1, 1, 0), 0);  // music off
+    const uint32_t saved = hash_of(v);
+    change_the_world(v);
+
+    std::snprintf(v.game_id, sizeof v.game_id, "%s", "rqz");
+    EXPECT_EQ(M11_GameView_LoadTk1SavePath(&v, own.c_str(), nullptr), 0) << "another game id";
+    std::snprintf(v.game_id, sizeof v.game_id, "%s", "tk1");
+    v.music_enabled = 1;
+    int backup = -1;
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, own.c_str(), &backup), 1);
+    EXPECT_EQ(backup, 0);
+    EXPECT_EQ(hash_of(v), saved);
+    EXPECT_STREQ(v.status_title, "LOAD");
+    EXPECT_STREQ(v.status_message, "TK1 SAVE RESTORED");
+    EXPECT_STREQ(v.readout_heading, "RESTORED");
+    EXPECT_EQ(std::string(v.readout_detail),
+              "TICK " + std::to_string(v.world.tick) + " TK1 SAVE RELOADED FROM " + own);
+    EXPECT_EQ(v.music_enabled, 0) << "a save written with music off resumes with music off";
+
+    // A PC 3.4 save resumes the game on a PC edition and is refused on the
+    // FM Towns edition, the running game untouched.
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    // No action under way: the snapshot reads an action index 0 with no
+    // defence as "none", so a saved 0 would not survive the quick save.
+    b.champions[0].bytes[32] = 255;
+    b.leader = 0;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const std::string pc = q.dir.file("TKSAVE.DAT");
+    ASSERT_TRUE(gktest::write_bytes(pc, b.bytes()));
+    v.fmtowns_edition = 1;
+    const uint32_t running = hash_of(v);
+    EXPECT_EQ(M11_GameView_LoadTk1SavePath(&v, pc.c_str(), nullptr), 0);
+    EXPECT_EQ(hash_of(v), running);
+    v.fmtowns_edition = 0;
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, pc.c_str(), nullptr), 1);
+    EXPECT_EQ(v.resume_source, 1);
+    EXPECT_EQ(v.world.party.champion_count, 1);
+
+    // The resumed game's quick save keeps the tail, and F9 brings it back.
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    EXPECT_EQ(read_bytes(q.path + ".pc34tail").size(), 16 + b.tail.size());
+    const uint32_t resumed = hash_of(v);
+    change_the_world(v);
+    ASSERT_EQ(M11_GameView_QuickLoad(&v), 1) << v.status_message;
+    EXPECT_EQ(hash_of(v), resumed);
+}
+
+}  // namespace
