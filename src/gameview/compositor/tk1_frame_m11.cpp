@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "asset_loader_m11.h"
+#include "action_spell_areas_m11.h"
+#include "damage_number_m11.h"
 #include "debug_panels_m11.h"
+#include "dialog_pieces_m11.h"
 #include "dungeon_light_m11.h"
 #include "dungeon_view_m11.h"
 #include "frame_compositor_m11.h"
@@ -15,6 +18,8 @@
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "inventory_panel_m11.h"
+#include "message_area_m11.h"
+#include "movement_arrows_m11.h"
 #include "party_panel_m11.h"
 #include "state_queries_m11.h"
 #include "tk1_dialog_layout.h"
@@ -56,14 +61,7 @@ int no_endgame_pictures(M11GameView *, M11Tk1EndgamePictures *out) {
     return 0;
 }
 int no_confirm_layout(const M11GameView *, int32_t, int32_t, M11Tk1ReturnConfirmLayout *) { return 0; }
-int no_split(const char *, int32_t, char line1[128], char line2[128]) {
-    line1[0] = '\0';
-    line2[0] = '\0';
-    return 0;
-}
-int not_authenticated(const M11GameView *) { return 0; }
 int no_damage_picture(M11GameView *, uint8_t *, int32_t, int32_t, int32_t) { return 0; }
-void no_damage_number(M11GameView *, uint8_t *, int32_t, int32_t, int32_t, int32_t, const char *) {}
 void amiga_palette(M11GameView *, uint8_t *fb, int32_t w, int32_t h, int32_t light, int32_t covered) {
     m11_tk1_amiga_apply_runtime_palette(fb, w, h, light, covered);
 }
@@ -97,6 +95,36 @@ int control_strip(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     return 1;
 }
 
+int spell_area(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    return m11_draw_v1_spell_area_overlay(view, fb, w, h);
+}
+int action_area(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_v1_action_area_overlay(view, fb, w, h);
+    return 1;
+}
+int movement_arrows(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_v1_movement_arrows(view, fb, w, h);
+    return 1;
+}
+int message_area(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_v1_message_area(view, fb, w, h);
+    return 1;
+}
+int dialog_choices(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    m11_draw_dialog_choices_source(view, fb, w, h);
+    return 1;
+}
+int split_message(const char *message, int32_t pixel_width, char line1[128], char line2[128]) {
+    line1[0] = '\0';
+    line2[0] = '\0';
+    // The splitter's first line holds 80 bytes; the frame's buffer is larger.
+    return m11_dialog_source_split_two_lines(message, line1, line2, pixel_width);
+}
+int authenticated_view(const M11GameView *) { return m11_tk1_authenticated_viewport_source_active(); }
+void damage_number(M11GameView *, uint8_t *fb, int32_t w, int32_t h, int32_t x, int32_t y, const char *text) {
+    m11_draw_v1_damage_number_text(fb, w, h, x, y, text);
+}
+
 M11Tk1FrameHud default_hud() {
     M11Tk1FrameHud s{};
     s.handoff_gate = go_on;
@@ -115,18 +143,18 @@ M11Tk1FrameHud default_hud() {
     s.draw_champion_icons = champion_icons;
     s.endgame_pictures = no_endgame_pictures;
     s.draw_action_spell_frame = not_drawn;
-    s.draw_spell_area_overlay = not_drawn;
-    s.draw_action_area_overlay = not_drawn;
-    s.draw_movement_arrows = not_drawn;
-    s.draw_message_area = not_drawn;
+    s.draw_spell_area_overlay = spell_area;
+    s.draw_action_area_overlay = action_area;
+    s.draw_movement_arrows = movement_arrows;
+    s.draw_message_area = message_area;
     s.return_confirm_layout = no_confirm_layout;
-    s.draw_dialog_backdrop = not_drawn;
-    s.apply_dialog_choice_patch = not_drawn;
-    s.split_dialog_message = no_split;
-    s.draw_dialog_choices = not_drawn;
-    s.authenticated_view_source = not_authenticated;
+    s.draw_dialog_backdrop = m11_draw_tk_dialog_backdrop;
+    s.apply_dialog_choice_patch = m11_apply_tk_dialog_choice_patch;
+    s.split_dialog_message = split_message;
+    s.draw_dialog_choices = dialog_choices;
+    s.authenticated_view_source = authenticated_view;
     s.draw_creature_damage_picture = no_damage_picture;
-    s.draw_damage_number = no_damage_number;
+    s.draw_damage_number = damage_number;
     s.draw_fullscreen_map = not_drawn;
     s.draw_inventory_panel = m11_draw_inventory_panel;
     s.hall_frame_admitted = not_drawn;
