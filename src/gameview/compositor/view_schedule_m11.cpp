@@ -78,6 +78,12 @@ void draw_depth0_side_wall(M11Tk1F0128StepContext &c, int32_t lane) {
     }
 }
 
+void draw_media009_stairs(M11Tk1F0128StepContext &c, int32_t depth, int32_t lane) {
+    M11ViewportCell cell;
+    if (m11_sample_viewport_cell(c.view, depth, lane, &cell) == 1 && cell.sampled)
+        m11_draw_tk1_media009_stairs(c.view, c.fb, c.width, c.height, depth, lane, cell.square_byte);
+}
+
 void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t lane) {
     const bool side = lane != 0;
     if (c.phase == M11_F0128_PHASE_DEPTH0 && side) {
@@ -87,7 +93,12 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
         }
     }
     if (c.phase == M11_F0128_PHASE_DEPTH0 || c.phase > M11_F0128_PHASE_THIEVES_EYE) {
-        // Only the Atari ST and Amiga door frame has a depth-0 drawer here.
+        // Only the Atari ST and Amiga stairs and door frames have depth-0
+        // drawers so far.
+        if (st.kind == TK1_V1_STEP_STAIRS && m11_is_tk1_media009(c.view)) {
+            draw_media009_stairs(c, 0, lane);
+            ++c.drawn;
+        }
         if (st.kind == TK1_V1_STEP_DOOR_FRAME && m11_is_tk1_media009(c.view)) {
             M11ViewportCell cell;
             if (m11_sample_viewport_cell(c.view, 0, lane, &cell) == 1 && cell.sampled) {
@@ -174,10 +185,17 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
             ++c.drawn;
         }
         return 1;
+    case M11_F0128_PHASE_SQUARE:
+        if (target && middle && c.frames && c.lanes && st.kind == TK1_V1_STEP_STAIRS && media009) {
+            draw_media009_stairs(c, depth, lane);
+            ++c.drawn;
+        }
+        // Pits, floor ornaments, things and fields join here when their
+        // drawers land.
+        return 1;
     case M11_F0128_PHASE_FLOOR_ORNAMENTS:
     case M11_F0128_PHASE_DOOR_THINGS:
     case M11_F0128_PHASE_DOOR_BUTTONS:
-    case M11_F0128_PHASE_SQUARE:
         // Floor ornaments, things, door buttons, stairs, pits and fields are
         // drawn here once their drawers land; until then these phases walk
         // the schedule and draw nothing.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,28 @@
 #include "view_painter.h"
 #include "view_scene.h"
 #include "view_schedule_m11.h"
+
+// Every operator new of this program is counted, so a test can show that a
+// warmed-up frame allocates nothing.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Kept out of line: inlined into a caller, g++ sees free() meet a pointer
+// from operator new and warns.
+[[gnu::noinline]] void *counted_allocation(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void counted_release(void *p) noexcept { std::free(p); }
+
+void *operator new(std::size_t size) { return counted_allocation(size); }
+void *operator new[](std::size_t size) { return counted_allocation(size); }
+void operator delete(void *p) noexcept { counted_release(p); }
+void operator delete[](void *p) noexcept { counted_release(p); }
+void operator delete(void *p, std::size_t) noexcept { counted_release(p); }
+void operator delete[](void *p, std::size_t) noexcept { counted_release(p); }
 
 namespace {
 
@@ -126,6 +151,27 @@ TEST(DungeonView, CorridorFrameReceipt) {
     EXPECT_EQ(r.content_squares, 11u);  // D3L2 to D1C less the empty D2L2 and D2R2
     EXPECT_EQ(r.dispatches, 90u);
     EXPECT_EQ(r.walls, 0u);
+}
+
+// After a first frame (which may fill picture caches) a frame allocates
+// nothing, at either parity and with walls on every side.
+TEST(DungeonView, WarmFrameAllocatesNothing) {
+    for (const int x : {4, 5}) {
+        gktest::ViewScene scene{kRoom, x, 6, 0};
+        scene.rows[4][x] = '#';
+        scene.rows[5][x - 1] = '#';
+        scene.rows[3][x + 1] = '#';
+        gktest::SceneGameView v(scene);
+        ASSERT_TRUE(v.ok());
+        M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+        m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        const long before = g_allocations.load();
+        for (int i = 0; i < 3; ++i) {
+            M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+            m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        }
+        EXPECT_EQ(g_allocations.load() - before, 0) << "parity " << (x & 1);
+    }
 }
 
 TEST(DungeonView, WithoutGraphicsTheViewStaysBlack) {
