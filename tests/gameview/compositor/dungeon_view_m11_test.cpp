@@ -39,6 +39,16 @@ void operator delete(void *p) noexcept { counted_release(p); }
 void operator delete[](void *p) noexcept { counted_release(p); }
 void operator delete(void *p, std::size_t) noexcept { counted_release(p); }
 void operator delete[](void *p, std::size_t) noexcept { counted_release(p); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept { counted_release(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { counted_release(p); }
 
 namespace {
 
