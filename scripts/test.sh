@@ -15,10 +15,16 @@ cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_C
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON >/dev/null
 ninja -C "$root/build-gcc" -j "$jobs"
 
+# The clang builds link several hundred programs, ninja running them side by
+# side: line tables are all a sanitizer report needs, and a linker that
+# spawns its own threads in every one of them only adds to the CPU time.
+clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
+  -DCMAKE_EXE_LINKER_FLAGS=-Wl,--threads=1)
+
 echo "== sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-  -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON >/dev/null
+  "${clang_ci_flags[@]}" -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON >/dev/null
 ninja -C "$root/build-asan" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1"
@@ -113,7 +119,7 @@ tsan_tests=(
 )
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-  -DGK_TSAN=ON -DGK_TESTS=ON >/dev/null
+  "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON >/dev/null
 ninja -C "$root/build-tsan" -j "$jobs" "${tsan_tests[@]}"
 cd "$root/build-tsan"
 for t in "${tsan_tests[@]}"; do

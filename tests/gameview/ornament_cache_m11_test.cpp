@@ -7,6 +7,8 @@
 
 #include "dungeon_builder.h"
 #include "game_view_m11.h"
+#include "hand_game_view.h"
+#include "tk1_world_sensors.h"
 #include "loaded_dungeon.h"
 #include "ornament_cache_m11.h"
 #include "test_support.h"
@@ -104,6 +106,113 @@ TEST(OrnamentCache, AlcoveListFollowsTheCurrentMap) {
     std::unique_ptr<M11GameView> bare(new M11GameView{});
     m11_tk1_wire_current_map_alcove_list(bare.get(), 0);
     EXPECT_EQ(tk1_v1_wall_ornament_current_map_alcove_list_map_pc34(), 1);
+}
+
+// Sensor effects on a title A view assembled over the standard fixture
+// (party at (1,1) of map 0, the door at (3,1)).
+Tk1SensorEffect effect(int32_t kind, int32_t x, int32_t y, int32_t action, int32_t delay = 0,
+                       int32_t cell = 0) {
+    Tk1SensorEffect e{};
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.cell = cell;
+    e.action = action;
+    e.delay = delay;
+    e.sensor_index = -1;
+    return e;
+}
+
+TEST(SensorEffects, OnlyTheFirstSevenRecordsApply) {
+    gktest::HandGameView v;
+    Tk1SensorEffectList list{};
+    list.count = 9;
+    for (int i = 0; i < 8; ++i) list.effects[i] = effect(TK1_SENSOR_EFFECT_MOVE_PARTY, i + 1, 2, 0);
+    EXPECT_EQ(m11_apply_sensor_effects(v.get(), &list), 7);
+    EXPECT_EQ(v->world.party.x, 7);
+    EXPECT_EQ(v->world.party.y, 2);
+    EXPECT_STREQ(v->status_message, "TELEPORTED");
+    list.count = 0;
+    EXPECT_EQ(m11_apply_sensor_effects(v.get(), &list), 0);
+    EXPECT_EQ(m11_apply_sensor_effects(v.get(), nullptr), 0);
+}
+
+TEST(SensorEffects, ADelayedSquareEffectOnlySchedulesItsEvent) {
+    gktest::HandGameView v;
+    v->world_hash = 1234;
+    std::snprintf(v->status_message, sizeof v->status_message, "UNCHANGED");
+    const uint32_t before = v->world.timeline.count;
+    Tk1SensorEffectList list{};
+    list.count = 1;
+    list.effects[0] = effect(TK1_SENSOR_EFFECT_REMOTE, 2, 1, 2, 5);
+    m11_apply_sensor_effects(v.get(), &list);
+    ASSERT_EQ(v->world.timeline.count, before + 1);
+    bool found = false;
+    for (uint32_t i = 0; i < v->world.timeline.count; ++i) {
+        const Tk1TimelineEvent &e = v->world.timeline.events[i];
+        found = found || (e.kind == 11 && e.x == 2 && e.y == 1 && e.fire_tick == v->world.tick + 5 && e.w7 == 2);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_STREQ(v->status_message, "UNCHANGED");
+    EXPECT_EQ(v->world_hash, 1234u);
+}
+
+TEST(SensorEffects, ADoorEffectSchedulesOneDoorEvent) {
+    gktest::HandGameView v;
+    const uint32_t before = v->world.timeline.count;
+    Tk1SensorEffectList list{};
+    list.count = 1;
+    list.effects[0] = effect(TK1_SENSOR_EFFECT_REMOTE, gktest::StandardDungeon::kDoorX,
+                             gktest::StandardDungeon::kDoorY, 2);
+    m11_apply_sensor_effects(v.get(), &list);
+    EXPECT_EQ(v->world.timeline.count, before + 1);
+    EXPECT_STREQ(v->status_title, "SENSOR");
+    EXPECT_STREQ(v->status_message, "DOOR TRIGGERED");
+}
+
+TEST(SensorEffects, TheExperienceAwardSharesAmongAllButPaysTheLiving) {
+    gktest::HandGameView v;
+    v.add_champion(0, "ALDA");
+    v.add_champion(1, "BRAM", 0);
+    v.add_champion(2, "CORIN");
+    auto experience = [&](int c) { return v->world.lifecycle.slots[c].skills[8].experience; };
+    const int32_t before[3] = {experience(0), experience(1), experience(2)};
+    Tk1SensorEffectList list{};
+    list.count = 1;
+    list.effects[0] = effect(TK1_SENSOR_EFFECT_LOCAL_EXPERIENCE, 0, 0, 10, 0, -1);
+    m11_apply_sensor_effects(v.get(), &list);
+    EXPECT_GT(experience(0), before[0]);
+    EXPECT_EQ(experience(0) - before[0], experience(2) - before[2]);
+    EXPECT_EQ(experience(1), before[1]);
+
+    // The same award to a party of one pays three times as much.
+    gktest::HandGameView alone;
+    alone.add_champion(0, "ALDA");
+    const int32_t start = alone->world.lifecycle.slots[0].skills[8].experience;
+    m11_apply_sensor_effects(alone.get(), &list);
+    EXPECT_EQ(alone->world.lifecycle.slots[0].skills[8].experience - start, 3 * (experience(0) - before[0]));
+}
+
+TEST(SensorEffects, OnlyTheLastRotationRecordCounts) {
+    gktest::HandGameView v;
+    const uint32_t hash = 77;
+    v->world_hash = hash;
+    Tk1SensorEffectList list{};
+    list.count = 2;
+    // A rotating record followed by one that does not rotate: nothing turns.
+    list.effects[0] = effect(TK1_SENSOR_EFFECT_LOCAL_ROTATE, gktest::StandardDungeon::kMirrorX,
+                             gktest::StandardDungeon::kMirrorY, 1, 0, 1);
+    list.effects[0].map = 0;
+    list.effects[1] = list.effects[0];
+    list.effects[1].action = 0;
+    m11_apply_sensor_effects(v.get(), &list);
+    EXPECT_EQ(v->world_hash, hash);
+}
+
+TEST(WoundMasks, WithoutAMaskTenBatchesAreDrawn) {
+    uint16_t out[15];
+    uint32_t state = 5;
+    EXPECT_EQ(m11_tk1_v1_fill_vi_wound_random_masks_pc34(&state, 0, 0, out), 10);
 }
 
 }  // namespace

@@ -50,9 +50,17 @@ TEST_F(PipelineTest, ForwardTurnAndTheWall) {
     EXPECT_EQ(v().last_party_move_tick, v().world.tick);
     EXPECT_EQ(v().world.tick, 1u);
 
-    // Back to (1,1) by hand, then face north towards the wall at (1,0).
+    // Back to (1,1) by hand, then face north towards the wall at (1,0). The
+    // plate at (2,1) set the door moving; its animation (kind-2 events, with
+    // their sounds) is left out of the bump below.
     v().world.party.x = 1;
     v().pipeline = Tk1V1MovementPipeline{};
+    Tk1Timeline &timeline = v().world.timeline;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < timeline.count; ++i)
+        if (timeline.events[i].kind != 2) timeline.events[kept++] = timeline.events[i];
+    for (uint32_t i = kept; i < timeline.count; ++i) timeline.events[i] = Tk1TimelineEvent{};
+    timeline.count = kept;
     step(kTurnLeft, "TURN LEFT");
     EXPECT_EQ(party().direction, 0);
     status_is("TURN LEFT", "FACING UPDATED");
