@@ -54,7 +54,7 @@ fuzz_runs() {
     tk1_world_ticks) echo 1000 ;;
     launcher_typed_path_and_artpack) echo 1000 ;;
     asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
-    graphics_amiga_picture | gzip_reader) echo 1300 ;;
+    graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
     graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
     hud_text_cells) echo 70000 ;;
     tk1_tick_stream) echo 2000 ;;

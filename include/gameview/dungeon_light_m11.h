@@ -1,12 +1,22 @@
 // The light level of the dungeon view for the frame being drawn: 0 (the
-// brightest) to 5.
+// brightest) to 5, and the 6-bit palettes that title B's Atari ST
+// presentation widens from 16 colours.
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
 
-// 5 without a view. Title B's level comes from its runtime's light state
-// and title A's from the world core's dungeon-view light; neither is built
-// yet, so every view answers 5, the level of a light that cannot be
-// computed. Callers clamp the result to 0-5.
+// 5 without a view. Title A's level is the world core's dungeon-view light
+// (5 when it cannot be computed). Title B's own runtime light is not read
+// here yet, so title B takes the same world light.
 int32_t m11_compute_dungeon_palette_index(const M11GameView *view);
+
+// The level of a party's light: the magical light plus the light powers of
+// the eight hand torch charges (0-15, 0 no torch), the strongest full and
+// each next one halved once more, five at most.
+int32_t m11_light_level_from_torch_charges(const int32_t charges[8], int32_t magical_light);
+
+// Widens 16 colour words (3-bit red in bits 8-10, green 4-6, blue 0-2) to a
+// 256-entry palette of 6-bit red, green, blue: entry i takes colour i mod
+// 16. 0 with `out` untouched when a colour has any other bit set.
+int m11_palette_rgb6_from_colour_words(const uint16_t colours[16], uint8_t out[768]);

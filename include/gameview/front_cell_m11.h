@@ -1,20 +1,26 @@
-// Game view: the front cell (inspection, doors, attack targets), the map
-// overlay, and the material checks of the hall-of-champions and end screens.
-// 
-// Not built yet: nothing is found in front of the party, the overlay does not
-// toggle and no material is ready; every operation answers 0.
+// Game view: the square in front of the party as the keyboard reaches it
+// (inspection, doors, attack targets), the map overlay, and the material
+// checks of the hall-of-champions and end screens.
+//
+// Not built yet: the hall's screen material and the end screen's material
+// checks answer 0.
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
 
-// Shows what the party faces; the route's result.
+// Reports what the party faces (a text, a door, creatures, a pit, stairs or
+// a teleporter); 1 when something was reported, 0 for an empty square.
 int m11_inspect_front_cell(M11GameView *view);
-// Opens or closes the door in front of the party; the route's result.
+// Opens, closes or reports the door in front; 1 when acted on.
 int m11_toggle_front_door(M11GameView *view);
 // 1 when a creature group stands in front of the party.
 int m11_front_cell_has_attack_target(const M11GameView *view);
-// Shows or hides the map overlay; 1 when toggled.
+// 1 when the square in front is a door square.
+int m11_front_cell_is_door(const M11GameView *view);
+// 1 with the index of the first sensor on the square in front.
+int m11_front_mirror_first_sensor_index_pc34(const M11GameView *view, int32_t *out);
+// Shows or hides the host map overlay; the new state (0 when refused).
 int M11_GameView_ToggleMapOverlay(M11GameView *view);
 // 1 when the hall's rename screen has its input material.
 int m11_tk1_hoc_c027_input_material_ready(const M11GameView *view);

@@ -175,7 +175,17 @@ struct M11Endgame {
     int32_t phase_countdown;
     int32_t closing_hold_option;
     int32_t closing_hold;
+    int32_t choice_boxes;       // the restart and quit boxes are shown
+    int32_t restart_requested;  // a restart's quick load is under way
     uint32_t clock_remainder;  // 70 Hz clock: milliseconds x 70 below 1,000
+    // What the fuse queued: mutation steps and ending texts counted, a step
+    // that marked the sequence complete, the steps' sounds (those of kind-5
+    // steps apart) and the kind-5 steps.
+    int32_t steps_and_texts;
+    int32_t completed;
+    int32_t sounds_played;
+    int32_t kind5_sounds;
+    int32_t kind5_steps;
 };
 
 // The view's clock record as the host's loop reads it: while the source
@@ -436,6 +446,7 @@ struct M11GameView {
     int32_t damage_flash_timer;
     int32_t attack_cue_timer;
     int32_t attack_cue_target;
+    uint32_t animation_tick;  // game ticks the HUD animations have seen
     uint32_t endgame_started_tick;  // the tick the game-won report set endgame.active
     int32_t party_dead_reported;
     // Bit n: champion n's fall was handled by the host's party check (its

@@ -2,8 +2,9 @@
 // titles A and B (the eye, the mouth, the hands, the inventory and chest
 // slots), and the object queries those clicks share.
 //
-// Not built yet: every operation answers as a view whose panels hold
-// nothing, 0.
+// Not built yet: the eye press, the inventory and chest slot boxes, the
+// open chest check and the pointer's slot box (they answer 0 or -1), and
+// eating or drinking through the mouth.
 #pragma once
 #include <cstdint>
 
@@ -11,6 +12,13 @@ struct M11GameView;
 
 // The action set (1-43) of an object, 0 for none.
 int m11_action_set_index_for_state_thing(const M11GameView *view, uint16_t thing);
+// The thing's allowed-slot bits (bit 0 the mouth, bit 10 a chest slot).
+uint16_t m11_allowed_slots_for_state_thing(const M11GameView *view, uint16_t thing);
+// A press on the mouth of the open inventory: with an empty hand the
+// champion's food and water view (once); 1 when handled.
+int m11_process_v1_mouth_click(M11GameView *view);
+// Makes champion 0-3 the leader; 1 when it leads (also when it already did).
+int m11_set_active_champion(M11GameView *view, int32_t champion);
 // Ends the champion-statistics view a press on the eye started; 1 when it
 // was held.
 int m11_finish_v1_eye_press(M11GameView *view);

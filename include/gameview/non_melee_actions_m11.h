@@ -4,9 +4,8 @@
 // flip. Every number comes from the world core's action plans; the host
 // applies them, logs one line and answers whether the action was performed.
 //
-// Not built yet: throwing, climbing down, the fluxcage and the fuse (they
-// need the thrown-object launch and the endgame steps), and every title B
-// action (its runtime is not part of the game view); those answer 0.
+// Not built yet: throwing (it needs the thrown-object launch) and every
+// title B action (its runtime is not part of the game view); those answer 0.
 #pragma once
 #include <cstdint>
 

@@ -4,8 +4,11 @@
 // debug-HUD buttons, action area, confirm boxes, movement arrows, title C's
 // gameplay routes, the dungeon view, the host control strip, the party
 // panel).
-// 
-// Not built yet: no zone claims a point; every route answers 0.
+//
+// Not built yet: the Apple IIGS chain, the hall's screen, the interface
+// routes, the inventory routes, the action area, the movement arrows and
+// the party panel claim no point. Of the movement routes only the dungeon
+// view's press is known.
 #pragma once
 #include <cstdint>
 
@@ -16,10 +19,16 @@ struct M11GameView;
 int m11_iigs_handle_pointer_button(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
 // The hall of champions' mirror screen.
 int m11_tk1_hoc_handle_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
-// The end screen's restart and quit boxes.
+// The end screen: the closing pictures, then the restart and quit boxes; 2
+// returns to the launcher.
 int m11_endgame_handle_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
 // Title A's and B's secondary and primary interface routes; *taken is 1
 // when a route took the press.
 int m11_tk1_handle_interface_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *taken);
-// The remaining gameplay zones, in their order.
+// The remaining gameplay zones of a primary press, in their order.
 int m11_tk1_handle_remaining_pointer_zones(M11GameView *view, int32_t x, int32_t y);
+// The input token a press in the dungeon view stands for when the debug
+// HUD handles the view: turns at the sides, steps below them, an attack on
+// a creature in front, a step forward onto an open empty square, else an
+// inspection; 0 when no game runs.
+int32_t m11_pointer_viewport_input(const M11GameView *view, int32_t x, int32_t y);

@@ -97,18 +97,23 @@ int iigs_route(M11GameView *view, uint32_t token) {
     }
 }
 
+bool front_sensor(const M11GameView *view) {
+    int32_t index = -1;
+    return m11_front_mirror_first_sensor_index_pc34(view, &index) == 1;
+}
+
 int hall_route(M11GameView *view, uint32_t token) {
     if (view->mirror_rename_active) {
         if (!m11_tk1_hoc_c027_input_material_ready(view)) return 0;
         if (is_back(token))
             return M11_GameView_ApplyMirrorCandidateRenameCommand(view, 165) ? 1 : 0;
-        if (is_confirm(token) && m11_front_mirror_first_sensor_index_pc34(view) >= 0)
+        if (is_confirm(token) && front_sensor(view))
             return M11_GameView_ApplyMirrorCandidateRenameCommand(view, 166) ? 1 : 0;
         return 0;
     }
     if (!m11_tk1_hoc_c040_input_material_ready(view)) return 0;
     if (is_back(token)) return M11_GameView_CancelMirrorCandidate(view) ? 1 : 0;
-    if (is_confirm(token) && m11_front_mirror_first_sensor_index_pc34(view) >= 0)
+    if (is_confirm(token) && front_sensor(view))
         return M11_GameView_ConfirmMirrorCandidate(view, 0) ? 1 : 0;
     return 0;
 }
@@ -191,12 +196,6 @@ int wait_tick(M11GameView *view) {
     return m11_pending_apply_tick_with_attack_action(view, 0, "WAIT", -1, -1);
 }
 
-bool front_cell_has_door(const M11GameView *view) {
-    M11ViewportCell cell;
-    return m11_sample_viewport_cell(view, 1, 0, &cell) && cell.sampled &&
-           cell.element == TK1_ELEMENT_DOOR;
-}
-
 int command_switch(M11GameView *view, uint32_t token) {
     switch (token) {
     case M12_MENU_INPUT_NONE: return wait_tick(view);
@@ -216,7 +215,7 @@ int command_switch(M11GameView *view, uint32_t token) {
     case M12_MENU_INPUT_ACTION:
         if (m11_front_cell_has_attack_target(view))
             return m11_pending_apply_tick_with_attack_action(view, 16, "ATTACK", -1, -1);
-        if (front_cell_has_door(view)) return m11_toggle_front_door(view);
+        if (m11_front_cell_is_door(view)) return m11_toggle_front_door(view);
         return wait_tick(view);
     case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;
     case M12_MENU_INPUT_REST: start_resting(view); return 1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "endgame_actions_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
@@ -329,6 +330,26 @@ int m11_perform_non_melee_action(M11GameView *view, int32_t champion, int32_t ac
                                                                                           : "FIREBALL";
         m11_log_event(view, 10, "T%u: %s INVOKES %s", tick, name, what);
         return launched;
+    }
+    case 10: {
+        int32_t failed = 0;
+        const int ran = m11_perform_climb_down_f0407(view, &failed);
+        if (climb_failed) *climb_failed = failed;
+        if (!ran || failed) return 0;
+        m11_log_event(view, 11, "T%u: %s CLIMBS DOWN", tick, name);
+        return 1;
+    }
+    case 35:
+    case 43: {
+        Tk1World &w = view->world;
+        Tk1Champion &c = w.party.champions[champion];
+        const Tk1V1DirectionInput input{action, w.party.x, w.party.y, w.party.direction, c.facing, c.cell};
+        Tk1V1DirectionPlan plan{};
+        if (!tk1_v1_action_direction_plan_f0407_pc34(&input, &plan) || !plan.ok) return 0;
+        if (plan.turn_champion) turn_champion(view, c);
+        if (action == 43) return m11_perform_fuse_action_at(view, name, w.party.map, plan.target_x, plan.target_y);
+        m11_perform_fluxcage_action(view, name, w.party.map, plan.target_x, plan.target_y);
+        return 1;
     }
     case 32: return shoot(view, champion, name);
     case 33:

@@ -342,7 +342,9 @@ int m11_spawn_f0190_death_smoke(M11GameView *view, int32_t creature_type, int32_
     input.tick = (int32_t)view->world.tick;
     Tk1V1DeathSmokePlan plan{};
     if (!tk1_v1_melee_death_smoke_plan_f0190_pc34(&input, &plan) || !plan.ok || !plan.wanted) return 0;
-    return orch_create_explosion_with_fallback_compat(&view->world, &plan.smoke, plan.smoke.cell);
+    // A centred smoke stands in cell 0 as a dungeon thing.
+    return orch_create_explosion_with_fallback_compat(&view->world, &plan.smoke,
+                                                      plan.smoke.centred ? 0 : plan.smoke.cell);
 }
 
 int m11_check_group_death_and_drop(M11GameView *view, uint16_t group, int32_t map, int32_t x,

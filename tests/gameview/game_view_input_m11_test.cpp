@@ -75,7 +75,8 @@ TEST(GameViewInput, MovementTokensMoveTurnAndMarkTheArrow) {
     EXPECT_STREQ(v->status_title, "FORWARD");
     EXPECT_STREQ(v->status_message, "PARTY MOVED");
     EXPECT_EQ(v->movement_arrow_mask, 4);
-    EXPECT_EQ(v->movement_arrow_countdown, 4);
+    // Marked with 4 before the move, then the move's own tick counts once.
+    EXPECT_EQ(v->movement_arrow_countdown, 3);
 
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 8), 1);
     EXPECT_STREQ(v->status_title, "TURN RIGHT");

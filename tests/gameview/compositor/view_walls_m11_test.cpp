@@ -294,11 +294,15 @@ TEST(M11ViewWalls, SampledCellsFollowThePartysFacing) {
     EXPECT_EQ(cell.square_y, 5);
     EXPECT_EQ(cell.element, TK1_ELEMENT_PIT);
     EXPECT_EQ(cell.square_byte, scene.builder().square_byte(0, 3, 5));
-    // Off the map: usable arguments, no square.
+    // Off the map: a wall the drawers can draw.
     ASSERT_EQ(m11_sample_viewport_cell(v.get(), 1, 2, &cell), 1);
-    EXPECT_EQ(cell.sampled, 0);
-    EXPECT_EQ(m11_sample_viewport_cell(v.get(), 5, 0, &cell), 0);
-    EXPECT_EQ(m11_sample_viewport_cell(v.get(), 1, -3, &cell), 0);
+    EXPECT_EQ(cell.sampled, 1);
+    EXPECT_EQ(cell.element, TK1_ELEMENT_WALL);
+    EXPECT_EQ(cell.first_thing, 0xFFFE);
+    // Any relative position is sampled, not only the drawn ones.
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 5, -3, &cell), 1);
+    EXPECT_EQ(cell.square_x, 6);
+    EXPECT_EQ(cell.square_y, 3);
 }
 
 }  // namespace

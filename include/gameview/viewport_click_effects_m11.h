@@ -1,0 +1,32 @@
+// What a click into title A's dungeon view does to the world: grabbing and
+// dropping with the leader hand, and the small lookups those clicks and the
+// view sampler share.
+//
+// Clicked cells: 0 and 1 lie on the party's own square, 2 and 3 on the
+// square in front; clicked cell c is the square cell (c + facing) & 3.
+//
+// Not built yet: the front wall's sensor click, fountains and the launch of
+// a thrown object answer 0.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+struct M11ViewportCell;
+struct Tk1Champion;
+
+// The mirror ordinal of the catalogue entry made from text string
+// `text_index`; -1 when the catalogue is not loaded or has none.
+int32_t m11_f0115_mirror_ordinal_lookup(const M11GameView *view, int32_t text_index);
+// Takes the first floor object of the clicked cell (0-3) into the empty
+// leader hand; 1 when taken.
+int m11_c080_grab_leader_hand(M11GameView *view, int32_t cell);
+// Puts the held object onto the clicked cell (0-3, 4 meaning 2); 1 when put
+// down.
+int m11_c080_drop_leader_hand(M11GameView *view, int32_t cell);
+// 1 when the front wall's sensors were processed.
+int m11_c080_process_front_wall_sensor_click(M11GameView *view, const M11ViewportCell *front);
+// 1 when the fountain in front was used.
+int m11_tk1_apply_fountain_click(M11GameView *view, const M11ViewportCell *front);
+// 1 when the throw was planned; 0 when the object cannot be thrown.
+int m11_tk1_f0328_spawn_thrown_thing(M11GameView *view, int32_t champion, Tk1Champion *record, uint16_t thing,
+                                     int32_t side);
