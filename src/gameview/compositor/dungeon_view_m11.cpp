@@ -213,9 +213,10 @@ int m11_tk1_f0128_schedule_inputs(M11GameView *view, const M11ViewportCell *cell
                     : e == 5 ? ((cell->square_byte & 0x0C) == 0x0C ? 1 : 0)
                              : 0;
         in.field = field;
-        // The sampled cell does not carry its front-wall ornament yet, so no
-        // wall is seen as an alcove.
-        in.alcove = 0;
+        in.alcove = e == 0 && cell->wall_ornament_ordinal >= 0 &&
+                            tk1_v1_wall_ornament_is_alcove_local_ordinal_pc34(cell->wall_ornament_ordinal)
+                        ? 1
+                        : 0;
         in.floor_ornament = cell->thing_count > 0 ? 1 : 0;
     }
     return 1;

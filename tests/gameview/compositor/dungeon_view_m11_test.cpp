@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dungeon_light_m11.h"
 #include "game_view_m11.h"
 #include "golden.h"
 #include "view_painter.h"
@@ -278,13 +279,16 @@ TEST(DungeonView, LightLevelAndSmallFrames) {
     for (int y = 33; y <= 168; ++y)
         for (int x = 0; x < 224; ++x) ASSERT_EQ(v.frame()[y * 320 + x] >> 4, 1) << x << "," << y;
 
-    // Smaller than 320x200: no present; the light level (5 while the world
-    // has no light of its own) stays in the high nibble.
+    // Smaller than 320x200: no present; the light level L stays in the
+    // high nibble over the same low nibbles.
+    int32_t light = m11_compute_dungeon_palette_index(v.get());
+    light = light < 0 ? 0 : light > 5 ? 5 : light;
     std::vector<uint8_t> small(300 * 180, 0);
     M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
     m11_draw_viewport(v.get(), small.data(), 300, 180);
     for (int y = 33; y <= 168; ++y)
-        for (int x = 0; x < 224; ++x) ASSERT_EQ(small[(size_t)y * 300 + (size_t)x] >> 4, 5) << x << "," << y;
+        for (int x = 0; x < 224; ++x)
+            ASSERT_EQ(small[(size_t)y * 300 + (size_t)x], light * 16 + (v.frame()[y * 320 + x] & 15)) << x << "," << y;
     EXPECT_EQ(small[(size_t)100 * 300 + 224], 0);
 }
 
