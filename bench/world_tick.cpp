@@ -1,7 +1,9 @@
-// Ticks of a title A world built from the standard test dungeon with seed
-// 61861, in three scenes: idle (no champion), active (one champion, the
-// map's wandering group, a door opening and closing, a fireball in flight)
-// and stress (a timeline near its 256 events, 60 projectiles in the list).
+// Ticks of a title A world built with seed 61861, in three scenes: idle
+// (the standard test dungeon, no champion), active (the same with one
+// champion, the map's wandering group, a door opening and closing, a
+// fireball in flight) and stress (110 active groups on a larger map of the
+// test dungeon builder, a timeline near its 256 events, 60 projectiles in
+// the list).
 // Each scene runs the whole tick with its hash and the tick's steps without
 // it (player input, transition passes, dispatch, pending damage, periodic
 // effects). Beside them: the hash alone, the snapshot's size and its write
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "../fuzz/tk1_fixture_dungeon.h"
+#include "dungeon_builder.h"
 #include "tk1_determinism.h"
 #include "tk1_event_dispatch.h"
 #include "tk1_launch_plans.h"
@@ -30,24 +33,34 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define WORLD_TICK_COUNTS_ALLOCATIONS 1
+#define WORLD_TICK_SANITIZED 1
 #include <sanitizer/allocator_interface.h>
 #endif
 #endif
 
-namespace {
+static uint64_t g_allocations = 0;
 
-#ifdef WORLD_TICK_COUNTS_ALLOCATIONS
-uint64_t g_allocations = 0;
+#ifdef WORLD_TICK_SANITIZED
+namespace {
 void on_malloc(const volatile void *, size_t) { ++g_allocations; }
 void on_free(const volatile void *) {}
 struct Hooks {
     Hooks() { __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
 } g_hooks;
-uint64_t allocations() { return g_allocations; }
+}  // namespace
 #else
-uint64_t allocations() { return 0; }
+// Without the sanitizer this program counts the C library's allocations
+// itself (operator new takes its memory from malloc too).
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *malloc(size_t size) noexcept {
+    ++g_allocations;
+    return __libc_malloc(size);
+}
 #endif
+
+namespace {
+
+uint64_t allocations() { return g_allocations; }
 
 enum Scene { kIdle = 0, kActive = 1, kStress = 2 };
 
@@ -59,12 +72,40 @@ struct World {
     }
 };
 
+constexpr int kStressGroups = 110;
+
+// One 24x24 corridor map, the party in its corner facing east and 110
+// groups of one creature each spread over the rest, every fourth row.
+const std::vector<uint8_t> &stress_dungeon() {
+    static const std::vector<uint8_t> bytes = [] {
+        constexpr int kType = 9;
+        gktest::DungeonBuilder b;
+        const int m = b.add_map(24, 24);
+        for (int x = 1; x < 23; ++x)
+            for (int y = 1; y < 23; ++y) b.set_square(m, x, y, TK1_ELEMENT_CORRIDOR);
+        b.set_trailing_bytes(m, {(uint8_t)kType});
+        b.set_party(1, 1, 1);
+        for (int i = 0; i < kStressGroups; ++i) {
+            const uint16_t g = b.add_group({.creature_type = kType, .cells = 255, .health = {60}});
+            b.place(g, m, 2 + i % 20, 3 + 4 * (i / 20));
+        }
+        return b.with_checksum();
+    }();
+    return bytes;
+}
+
 bool build(Tk1World *w, Scene scene) {
-    if (!w || F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon,
+    if (!w) return false;
+    const bool built =
+        scene == kStress
+            ? F0882_WORLD_InitFromDungeonDatBuffer_Compat(stress_dungeon().data(),
+                                                          stress_dungeon().size(), 61861, w) == 1
+            : F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon,
                                                           sizeof fuzzfixture::kDungeon, 61861,
-                                                          w) != 1)
-        return false;
+                                                          w) == 1;
+    if (!built) return false;
     if (scene == kIdle) return true;
+    if (scene == kStress && w->creature_ai_count != (uint32_t)kStressGroups) return false;
     Tk1Champion &c = w->party.champions[0];
     c.present = 1;
     c.health[0] = c.health[1] = 60000;
@@ -82,9 +123,9 @@ bool build(Tk1World *w, Scene scene) {
             p = {};
             p.slot = i;
             p.live = 1;
-            p.map = 1;
-            p.x = 2;
-            p.y = 2;
+            p.map = 0;
+            p.x = 12;
+            p.y = 12;
             p.direction = 1;
             p.associated_thing = 0xFFFF;
             ++w->projectiles.count;

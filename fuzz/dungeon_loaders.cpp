@@ -25,10 +25,30 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_world_sensors.h"
 #include "tk1_launch_plans.h"
+#include "tk1_resurrection.h"
 #include "tk1_runtime_effects.h"
 #include "tk1_thing_pools.h"
 
 namespace {
+
+// A decoded text read as a mirror candidate: the letter decoder at every
+// offset and the materialiser over the text's own pieces.
+void exercise_mirror_letters(const char *text) {
+    const int n = (int)strnlen(text, 255);
+    for (int i = 0; i < n; ++i)
+        for (int count = 1; count <= 5 && i + count <= n; ++count) {
+            const Tk1V1DecodedValue d = F0869_RESURRECTION_DecodeChampionValue_Compat(text + i, count);
+            if (d.ok && d.count != count) __builtin_trap();
+        }
+    if (n < 26) return;
+    char name[8], title[20];
+    uint16_t vitals[3];
+    uint8_t stats[7];
+    for (int name_length = 0; name_length <= 8; ++name_length)
+        tk1_v1_resurrection_materialize_candidate_text_stats_pc34(text, name_length, text + 1, n % 21, text,
+                                                                 text + 4, text + 8, text + 12, 14, 1, name,
+                                                                 sizeof name, title, sizeof title, vitals, stats);
+}
 
 void exercise_texts(const Tk1DungeonThings *t) {
     char small[5];
@@ -36,7 +56,10 @@ void exercise_texts(const Tk1DungeonThings *t) {
     for (int i = 0; i < t->text_string_count; ++i) {
         for (int flags : {0, 1, 2, 0x8000, 0x8001}) {
             F0508_DUNGEON_DecodeTextStringThing_Compat(t, i, flags, small, sizeof small);
-            F0508_DUNGEON_DecodeTextStringThing_Compat(t, i, flags, big, sizeof big);
+            if (F0508_DUNGEON_DecodeTextStringThing_Compat(t, i, flags, big, sizeof big) > 0) {
+                big[sizeof big - 1] = 0;
+                exercise_mirror_letters(big);
+            }
         }
     }
     for (int i = 0; i < t->scroll_count; ++i) F0509_DUNGEON_DecodeScrollText_Compat(t, i, big, sizeof big);

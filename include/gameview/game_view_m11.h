@@ -29,6 +29,7 @@
 #include "tk1_live_action_effects.h"
 #include "tk1_message_area.h"
 #include "tk1_mirror.h"
+#include "tk1_resurrection.h"
 #include "tk1_movement_pipeline.h"
 #include "tk1_music.h"
 #include "tk1_save_menu.h"
@@ -77,6 +78,9 @@ enum : int32_t {
     M11_TK2_FMTOWNS_WORK_SIZE = 32000,
     M11_RQZ_SWITCH_FRAME_SIZE = 320 * 200,
     M11_ACCESSIBILITY_VALUE = 96,
+    M11_DIALOG_MESSAGE_SIZE = 128,
+    M11_DIALOG_MAX_CHOICES = 4,
+    M11_DIALOG_CHOICE_SIZE = 32,
 };
 
 // Title A's start-up hand-off: whether it was applied and where the party
@@ -112,6 +116,25 @@ struct M11PanelSelection {
     int32_t eye_held;
     uint16_t action_hand_thing;  // 0xFFFF none
     int32_t action_hand_flag;
+};
+
+// The object the eye describes: the thing (0xFFFF none), its icon and icon
+// strip graphic, whether the record is filled, its name and description.
+struct M11ObjectDescription {
+    uint16_t thing;
+    int32_t icon;
+    int32_t icon_sheet;
+    int32_t valid;
+    char name[64];
+    char text[256];
+};
+
+// The food value held on screen for one champion while an eat command is
+// presented.
+struct M11FoodPresentation {
+    int32_t active;
+    int32_t champion;
+    int32_t food;
 };
 
 // The six newest event lines, newest last written at head - 1. Each text is
@@ -312,6 +335,16 @@ struct M11OrnamentCacheMap {
     int32_t lists_valid;  // the three lists were read
 };
 
+// The Apple IIGS edition keeps each champion's statistics in a block of its
+// own, which worn objects add their modifiers to.
+struct M11IigsBonusBlock {
+    uint32_t experience[20];
+    // Luck, strength, dexterity, wisdom, vitality, anti-magic, anti-fire:
+    // maximum, current, minimum.
+    uint8_t statistics[7][3];
+    uint16_t food, water, health, stamina, mana;
+};
+
 struct M11GameView {
     // Launch state. The first field is the game-active flag: nonzero while a
     // title runs.
@@ -338,6 +371,7 @@ struct M11GameView {
 
     // Apple IIGS installation.
     M11GameViewTk1Iigs tk1_iigs;
+    M11IigsBonusBlock iigs_bonus[4];  // per party slot
 
     // Status and readouts (see game_view_status_m11.h).
     char status_title[M11_STATUS_TITLE_SIZE];
@@ -504,6 +538,13 @@ struct M11GameView {
     // Debug HUD and host switches.
     int32_t debug_hud;  // GLIMMERAK_DEBUG_HUD starting with "1"
     int32_t show_fps;
+    // Frame-rate display: the last rate, the frames counted in the open
+    // window and its start. The window's open flag stands apart from its
+    // start time, as a clock may well read 0 ms at the first frame.
+    uint32_t fps_rate;
+    int32_t fps_frames;
+    uint64_t fps_window_start_ms;
+    int32_t fps_window_open;
     int32_t debug;
     int32_t gamepad_enabled;
 
@@ -520,15 +561,6 @@ struct M11GameView {
     uint16_t leader_hand_thing;  // 0xFFFF none
     int32_t leader_hand_icon;    // -1 none
     char leader_hand_name[32];
-    // The floor piles the last drawn frame showed (top thing and square),
-    // so a pick-up takes the object the player saw on top; the dungeon view
-    // fills them while drawing, at most 16 a frame.
-    struct {
-        int32_t valid;
-        uint16_t thing;
-        int32_t map, x, y;
-    } rendered_piles[16];
-    int32_t rendered_pile_count;
     uint16_t open_chest_thing;   // 0xFFFF none
     int32_t open_chest_field;    // sub-state, 0 while it shows open
     // The open chest's 8 slots as last read, and the chest they belong to.
@@ -592,6 +624,18 @@ struct M11GameView {
     int32_t object_description;  // the eye describes an object
     int32_t mirror_candidate_pending;
     int32_t mirror_rename_active;
+    // The hall's rename gate while a reincarnated candidate is renamed.
+    Tk1V1RenameGate mirror_rename_gate;
+    // The inventory's lower panel as the inventory, eye and mouth handling
+    // leave it: food and water shown; the object the eye describes (with
+    // `object_description`); the food shown for one champion while an eat
+    // command is presented; the eye (1) or arrow (0) beside an open chest;
+    // the mouth frame's icon (0 or less none).
+    int32_t food_water_panel;
+    M11ObjectDescription described_object;
+    M11FoodPresentation food_presentation;
+    int32_t chest_eye;
+    int32_t mouth_icon;
     // Arrow highlight of the last movement token and the frames it stays.
     int32_t movement_arrow_mask;
     int32_t movement_arrow_countdown;
@@ -637,6 +681,11 @@ struct M11GameView {
     // (title C) inventory is open.
     int32_t dialog_overlay_open;
     int32_t inventory_open;
+    // The open dialog's message and its choice labels (up to four).
+    char dialog_message[M11_DIALOG_MESSAGE_SIZE];
+    char dialog_choices[M11_DIALOG_MAX_CHOICES][M11_DIALOG_CHOICE_SIZE];
+    int32_t dialog_choice_count;
+    int32_t dialog_selected_choice;
     // Title A FM Towns: the start-up receipt was found and holds the dungeon
     // palettes, 16 colours of 6-bit red, green, blue for each light level.
     int32_t tk1_fmtowns_receipt_found;

@@ -3,8 +3,7 @@
 // slots), and the object queries those clicks share.
 //
 // Not built yet: the eye press, the inventory and chest slot boxes, the
-// open chest check and the pointer's slot box (they answer 0 or -1), and
-// eating or drinking through the mouth.
+// open chest check and the pointer's slot box (they answer 0 or -1).
 #pragma once
 #include <cstdint>
 
@@ -15,7 +14,8 @@ int m11_action_set_index_for_state_thing(const M11GameView *view, uint16_t thing
 // The thing's allowed-slot bits (bit 0 the mouth, bit 10 a chest slot).
 uint16_t m11_allowed_slots_for_state_thing(const M11GameView *view, uint16_t thing);
 // A press on the mouth of the open inventory: with an empty hand the
-// champion's food and water view (once); 1 when handled.
+// champion's food and water view (once), else the shown champion eats or
+// drinks the held food, water or potion; 1 when handled.
 int m11_process_v1_mouth_click(M11GameView *view);
 // Makes champion 0-3 the leader; 1 when it leads (also when it already did).
 int m11_set_active_champion(M11GameView *view, int32_t champion);

@@ -5,8 +5,7 @@
 // Clicked cells: 0 and 1 lie on the party's own square, 2 and 3 on the
 // square in front; clicked cell c is the square cell (c + facing) & 3.
 //
-// Not built yet: the front wall's sensor click, fountains and the launch of
-// a thrown object answer 0.
+// Not built yet: the front wall's sensor click and fountains answer 0.
 #pragma once
 #include <cstdint>
 
@@ -27,6 +26,9 @@ int m11_c080_drop_leader_hand(M11GameView *view, int32_t cell);
 int m11_c080_process_front_wall_sensor_click(M11GameView *view, const M11ViewportCell *front);
 // 1 when the fountain in front was used.
 int m11_tk1_apply_fountain_click(M11GameView *view, const M11ViewportCell *front);
-// 1 when the throw was planned; 0 when the object cannot be thrown.
+// Throws the thing from the champion's launch side (0 left, 1 right): the
+// throw's sound, stamina, disabled time and experience, then the projectile
+// carrying the thing. 1 when the throw was planned (the launch itself may
+// still fail); 0 when the object cannot be thrown.
 int m11_tk1_f0328_spawn_thrown_thing(M11GameView *view, int32_t champion, Tk1Champion *record, uint16_t thing,
                                      int32_t side);

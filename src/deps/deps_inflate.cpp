@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -60,9 +64,78 @@ void deps_inflate_end(DepsInflate *s) {
     s->impl = nullptr;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+__m128i load(const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+
+// One lane folded over 128 bits onto the next 16 bytes.
+__attribute__((target("pclmul,sse4.1"))) __m128i fold(__m128i lane, __m128i k, __m128i next) {
+    const __m128i low = _mm_clmulepi64_si128(lane, k, 0x00);
+    const __m128i high = _mm_clmulepi64_si128(lane, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(high, low), next);
+}
+
+// The world hash runs this over some 80 KB on every tick, where zlib's
+// table-driven CRC costs too much. Carry-less multiplication folds 64 bytes
+// a round in four lanes, then down to 16 bytes and by Barrett reduction to
+// the 32-bit remainder, in the bit-reflected domain of the standard
+// polynomial. `crc` is the register value (the inverted CRC); `len` is a
+// multiple of 16 and at least 64.
+__attribute__((target("pclmul,sse4.1"))) uint32_t crc32_fold(const uint8_t *buf, size_t len,
+                                                               uint32_t crc) {
+    alignas(16) static const uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static const uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static const uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static const uint64_t poly[] = {0x01db710641, 0x01f7011641};
+    __m128i x1 = _mm_xor_si128(load(buf), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = load(buf + 16), x3 = load(buf + 32), x4 = load(buf + 48);
+    buf += 64;
+    len -= 64;
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i *>(k1k2));
+    for (; len >= 64; buf += 64, len -= 64) {
+        x1 = fold(x1, k, load(buf));
+        x2 = fold(x2, k, load(buf + 16));
+        x3 = fold(x3, k, load(buf + 32));
+        x4 = fold(x4, k, load(buf + 48));
+    }
+    k = _mm_load_si128(reinterpret_cast<const __m128i *>(k3k4));
+    x1 = fold(x1, k, x2);
+    x1 = fold(x1, k, x3);
+    x1 = fold(x1, k, x4);
+    for (; len >= 16; buf += 16, len -= 16) x1 = fold(x1, k, load(buf));
+
+    const __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
+    k = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(k5k0));
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), k, 0x00),
+                       _mm_srli_si128(x1, 4));
+    k = _mm_load_si128(reinterpret_cast<const __m128i *>(poly));
+    __m128i x2r = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), k, 0x10);
+    x2r = _mm_clmulepi64_si128(_mm_and_si128(x2r, mask), k, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, x2r), 1));
+}
+
+bool crc32_fold_supported() {
+    static const bool supported =
+        __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return supported;
+}
+#endif
+
+}  // namespace
+
 uint32_t deps_crc32(uint32_t crc, const void *data, size_t len) {
     if (!data) return crc;
     const Bytef *p = static_cast<const Bytef *>(data);
+#if defined(__x86_64__)
+    if (len >= 64 && crc32_fold_supported()) {
+        const size_t folded = len & ~static_cast<size_t>(15);
+        crc = ~crc32_fold(p, folded, ~crc);
+        p += folded;
+        len -= folded;
+    }
+#endif
     uLong c = crc;
     while (len > 0) {
         uInt piece = len > UINT_MAX ? UINT_MAX : (uInt)len;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "action_cycle_m11.h"
 #include "audio_music_m11.h"
 #include "dialog_overlays_m11.h"
 #include "front_cell_m11.h"
@@ -11,7 +12,6 @@
 #include "hall_mirror_m11.h"
 #include "leader_hand_m11.h"
 #include "party_commands_m11.h"
-#include "pending_tick_ops_m11.h"
 #include "rqz_bridge_m11.h"
 #include "spell_panel_m11.h"
 #include "startup_keyboard_m11.h"
@@ -193,7 +193,7 @@ void wake_up(M11GameView *view) {
 }
 
 int wait_tick(M11GameView *view) {
-    return m11_pending_apply_tick_with_attack_action(view, 0, "WAIT", -1, -1);
+    return m11_apply_tick_with_attack_action(view, 0, "WAIT", -1, -1);
 }
 
 int command_switch(M11GameView *view, uint32_t token) {
@@ -214,7 +214,7 @@ int command_switch(M11GameView *view, uint32_t token) {
     case M12_MENU_INPUT_BACK: return return_request(view);
     case M12_MENU_INPUT_ACTION:
         if (m11_front_cell_has_attack_target(view))
-            return m11_pending_apply_tick_with_attack_action(view, 16, "ATTACK", -1, -1);
+            return m11_apply_tick_with_attack_action(view, 16, "ATTACK", -1, -1);
         if (m11_front_cell_is_door(view)) return m11_toggle_front_door(view);
         return wait_tick(view);
     case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;
@@ -343,7 +343,7 @@ int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
         !view->tk2.boot_probe_mode)
         return 0;
     if (view->tk1_iigs.source) return iigs_route(view, token);
-    if (m11_pending_blocks_host_map_overlay(view)) view->map_overlay_open = 0;
+    if (m11_tk1_v1_blocks_host_map_overlay(view)) view->map_overlay_open = 0;
 
     if (M11_GameView_GetSessionTimerForcedPauseDialogActive(view)) {
         if (is_confirm(token)) {

@@ -300,31 +300,12 @@ void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffe
     (void)height;
 }
 
-void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width,
-                                       int height) {
-    (void)view;
-    (void)framebuffer;
-    (void)width;
-    (void)height;
-}
-
 void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int width,
                                     int height) {
     (void)view;
     (void)framebuffer;
     (void)width;
     (void)height;
-}
-
-void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height) {
-    (void)view;
-    (void)framebuffer;
-    (void)width;
-    (void)height;
-}
-
-void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms) {
-    if (view) view->last_presented_ms = now_ms;
 }
 
 // Without a title runtime the receipt tells only what the view itself

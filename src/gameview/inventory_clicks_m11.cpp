@@ -7,6 +7,10 @@
 #include "leader_hand_m11.h"
 #include "ornament_cache_m11.h"
 #include "status_queries_m11.h"
+#include "tick_emissions_m11.h"
+#include "tk1_consumables.h"
+#include "tk1_inventory.h"
+#include "use_items_m11.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_things.h"
 #include "v1_hud_geometry_m11.h"
@@ -161,9 +165,35 @@ int m11_process_v1_mouth_click(M11GameView *view) {
         m11_set_status(view, "MOUTH", "CANNOT EAT THIS");
         return 0;
     }
-    // Eating and drinking belong to the item-use rules, which are not wired
-    // to the mouth yet.
-    return 0;
+    Tk1Champion &eater = view->world.party.champions[c];
+    const uint16_t thing = view->leader_hand_thing;
+    const int32_t icon = tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing,
+                                                                   view->world.party.direction);
+    Tk1V1InventoryUseResult result{};
+    if (type == TK1_THING_POTION) {
+        if (!m11_apply_source_potion_effect_pc34(view, &eater, thing, &result)) return 0;
+    } else {
+        Tk1V1ConsumerStatistics statistics{};
+        statistics.food = eater.food;
+        statistics.water = eater.water;
+        const int16_t food_before = eater.food;
+        if (!m11_v1_mouth_live_inventory_transaction(view, &eater, thing, &statistics, nullptr, 0, &result) ||
+            !result.plan.applied)
+            return 0;
+        eater.food = statistics.food;
+        eater.water = statistics.water;
+        if (result.plan.used_up) {
+            TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(view);
+            if (!m11_start_i34e_food_command(view, &result.plan, c, food_before))
+                m11_start_v1_mouth_animation(view, &result.plan);
+        }
+    }
+    if (!view->mouth.active) m11_audio_emit_source_sound_with_volume(view, TK1_SOUND_SWALLOW, 3, 0);
+    const bool water = type == TK1_THING_JUNK && (icon == 8 || icon == 9);
+    m11_set_status(view, type == TK1_THING_POTION || water ? "DRINK" : "EAT",
+                   type == TK1_THING_POTION ? "POTION CONSUMED" : water ? "WATER" : "FOOD CONSUMED");
+    m11_refresh_hash(view);
+    return 1;
 }
 
 int m11_set_active_champion(M11GameView *view, int32_t champion) {

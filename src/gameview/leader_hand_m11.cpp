@@ -16,6 +16,7 @@
 #include "tk1_thing_chains.h"
 #include "tk1_world_sensors.h"
 #include "tk1_world_snapshot.h"
+#include "viewport_clicks_m11.h"
 
 namespace {
 
@@ -92,9 +93,11 @@ void object_name(const M11GameView *view, uint16_t thing, char *buffer, size_t s
 // first floor object.
 uint16_t pickup_candidate(const M11GameView *view) {
     const Tk1Party &p = view->world.party;
-    const int32_t count = view->rendered_pile_count < 16 ? view->rendered_pile_count : 16;
+    const int32_t count = s_m11_tk1_rendered_pile_target_count < M11_TK1_PILE_TARGET_CAPACITY
+                              ? s_m11_tk1_rendered_pile_target_count
+                              : M11_TK1_PILE_TARGET_CAPACITY;
     for (int32_t i = count - 1; i >= 0; --i) {
-        const auto &pile = view->rendered_piles[i];
+        const M11Tk1PileTarget &pile = s_m11_tk1_rendered_pile_targets[i];
         if (pile.thing == kNone) break;
         if (pile.valid && pile.map == p.map && pile.x == p.x && pile.y == p.y) return pile.thing;
     }

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "action_cycle_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "inventory_clicks_m11.h"
 #include "ornament_cache_m11.h"
-#include "pending_tick_ops_m11.h"
+#include "pipeline_tick_m11.h"
 #include "rqz_bridge_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_things.h"
@@ -187,7 +188,7 @@ int m11_cycle_active_champion(M11GameView *view) {
     if (title_a_kind(view) && chosen != party.leader)
         party.champions[chosen].facing = (uint8_t)party.direction;
     party.leader = chosen;
-    m11_pending_refresh_carried_loads(view);
+    m11_tk1_refresh_carried_loads(view);
     store_world_hash(view);
     char name[16];
     m11_get_active_champion_label(view, name, sizeof name);
@@ -223,7 +224,7 @@ int M11_GameView_SetActingChampion(M11GameView *view, int32_t index) {
     }
     const Tk1Champion *c = party_member(view, index);
     if (!c || c->health[0] == 0 || view->action_disabled_ticks[index]) return 0;
-    const int32_t set = m11_pending_resolve_action_set_for_champion(view, index);
+    const int32_t set = m11_resolve_action_set_for_champion(view, index);
     if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
     // Title B's runtime resolves the set's indices itself; without it the
     // set cannot be used.
@@ -267,7 +268,8 @@ int M11_GameView_TriggerActionRow(M11GameView *view, int32_t row) {
     }
     const int32_t action = indices[row];
     if (action == M11_ACTION_ROW_EMPTY) return 0;
-    if (!m11_pending_apply_action_begin_plan(view, champion, action)) {
+    Tk1V1ActionBeginPlan plan{};
+    if (!m11_apply_action_begin_plan_f0407(view, champion, action, &plan)) {
         M11_GameView_ClearActingChampion(view);
         return 0;
     }
@@ -301,7 +303,7 @@ int m11_try_stairs_transition(M11GameView *view) {
     std::memset(view->explored, 0, sizeof view->explored);
     const int32_t x = world.party.x, y = world.party.y;
     if (x >= 0 && x < 32 && y >= 0 && y < 32) view->explored[x] |= 1u << y;
-    m11_pending_refresh_carried_loads(view);
+    m11_tk1_refresh_carried_loads(view);
     store_world_hash(view);
     const int32_t level = stairs.new_map + 1;
     if (stairs.up) {
@@ -335,5 +337,5 @@ int m11_apply_tk1_v1_pipeline_tick(M11GameView *view, uint32_t token, const char
         m11_set_status(view, name, "QUEUE FULL");
         return 0;
     }
-    return m11_pending_process_pipeline_tick(view, name);
+    return m11_process_tk1_v1_pipeline_tick(view, name);
 }

@@ -54,7 +54,9 @@ bool bones_exist(const Tk1DungeonThings *t, int champion) {
     if (!t || !t->junk) return false;
     for (int i = 0; i < t->junk_count; ++i) {
         const Tk1ThingJunk &j = t->junk[i];
-        if (j.type == kBonesType && j.bit7 && j.charge_count == champion) return true;
+        // A freed record (next 0xFFFF) is no longer bones, whatever it kept:
+        // the champion's next fall must leave bones and possessions again.
+        if (j.link != kNone && j.type == kBonesType && j.bit7 && j.charge_count == champion) return true;
     }
     return false;
 }

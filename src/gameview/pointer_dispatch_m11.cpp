@@ -8,7 +8,6 @@
 #include "inventory_clicks_m11.h"
 #include "leader_hand_m11.h"
 #include "panel_pointer_m11.h"
-#include "pending_tick_ops_m11.h"
 #include "platform_core.h"
 #include "pointer_zones_m11.h"
 #include "rqz_bridge_m11.h"
@@ -96,7 +95,7 @@ int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button
     if (view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE)
         return hint_oracle_press(view, x, y, button_mask);
     record_pointer(view, x, y);
-    if (m11_pending_blocks_host_map_overlay(view)) view->map_overlay_open = 0;
+    if (m11_tk1_v1_blocks_host_map_overlay(view)) view->map_overlay_open = 0;
     if (view->kind == M11_GAME_KIND_VESKAR && !view->graphics_popup_open)
         return veskar_press(view, x, y, button_mask);
     if (view->graphics_popup_open) return m11_graphics_popup_handle_pointer(view, x, y, button_mask);

@@ -1,9 +1,19 @@
 #include "viewport_click_effects_m11.h"
 
+#include "action_cycle_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "leader_hand_m11.h"
+#include "non_melee_actions_m11.h"
 #include "ornament_cache_m11.h"
+#include "tick_emissions_m11.h"
+#include "tk1_action_plans.h"
+#include "tk1_combat_snapshots.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_experience_awards.h"
+#include "tk1_launch_plans.h"
+#include "tk1_live_action_effects.h"
+#include "tk1_random.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_group_behaviour.h"
@@ -11,6 +21,14 @@
 #include "viewport_cell_m11.h"
 
 namespace {
+
+constexpr int32_t kThrowSkill = 10;
+
+int32_t map_difficulty(const Tk1World &w) {
+    const Tk1DungeonHeader *h = w.dungeon_header;
+    if (!h || !h->maps || w.party.map < 0 || w.party.map >= h->map_count) return 0;
+    return tk1_dungeon_map_traits(&h->maps[w.party.map]).difficulty;
+}
 
 bool holding(const M11GameView *view) { return view->leader_hand_present && view->leader_hand_thing <= 0xFFFD; }
 
@@ -113,10 +131,82 @@ int m11_tk1_apply_fountain_click(M11GameView *view, const M11ViewportCell *front
 
 int m11_tk1_f0328_spawn_thrown_thing(M11GameView *view, int32_t champion, Tk1Champion *record, uint16_t thing,
                                      int32_t side) {
-    (void)view;
-    (void)champion;
-    (void)record;
-    (void)thing;
-    (void)side;
-    return 0;
+    if (!view || !record || thing > 0xFFFD || champion < 0 || champion > 3) return 0;
+    Tk1World &w = view->world;
+    const Tk1DungeonThings *t = w.dungeon_things;
+    if (!t) return 0;
+    const int type = tk1_thing_type(thing);
+    const int index = tk1_thing_index(thing);
+    const bool is_weapon = type == TK1_THING_WEAPON;
+    Tk1WeaponInfo info{};
+    const bool has_info = is_weapon && tk1_v1_dungeon_get_weapon_info_pc34(t, thing, &info) == 1;
+    int32_t weight = 0;
+    if (!tk1_v1_dungeon_get_object_weight_f0140_pc34(t, thing, &weight)) weight = 0;
+    int32_t potion_type = 0, potion_power = 0;
+    if (type == TK1_THING_POTION && t->potions && index < t->potion_count) {
+        potion_type = t->potions[index].type & 127;
+        potion_power = t->potions[index].power;
+    }
+    Tk1V1ThrowPlanInput in{};
+    in.random_strength = F0732_COMBAT_RngRandom_Compat(&w.random_state, 16);
+    in.random_kinetic = F0732_COMBAT_RngRandom_Compat(&w.random_state, 16);
+    in.random_attack = F0732_COMBAT_RngRandom_Compat(&w.random_state, 32);
+    in.weight = weight;
+    in.strength = record->stat_current[TK1_ATTR_STRENGTH];
+    in.max_load = record->max_load;
+    in.stamina = record->stamina[0];
+    in.max_stamina = record->stamina[1];
+    in.wounded = (record->wounds >> 3) & 1;
+    in.is_weapon = is_weapon;
+    in.weapon_info_present = has_info;
+    in.weapon_class = has_info ? info.weapon_class : 0;
+    in.weapon_strength_bonus = has_info ? info.strength : 0;
+    in.weapon_kinetic_energy = has_info ? info.kinetic_energy : 0;
+    in.class_skill_bonus = has_info ? F0888_ORCH_GetChampionF0312SkillBonus_Compat(&w, champion, info.weapon_class) : 0;
+    in.throw_skill_level = 0;
+    in.thing = thing;
+    in.thing_type = type;
+    in.potion_type = potion_type;
+    in.potion_power = potion_power;
+    in.party_direction = w.party.direction;
+    in.side = side & 1;
+    Tk1V1ThrowProjectilePlan first{};
+    if (!tk1_v1_throw_projectile_plan_f0328_pc34(&in, &first) || !first.ok) return 0;
+    m11_audio_emit_source_sound_with_volume(view, first.sound, 3, 0);
+    if (first.stamina_cost > 0 && record->present && record->health[0] > 0) {
+        const Tk1V1StaminaApplyInput pay{record->stamina[0], record->stamina[1], record->health[0],
+                                         first.stamina_cost};
+        Tk1V1StaminaApplyPlan paid{};
+        if (tk1_v1_action_stamina_apply_plan_f0325_pc34(&pay, &paid) && paid.ok) {
+            record->stamina[0] = static_cast<uint16_t>(paid.new_stamina);
+            record->health[0] = static_cast<uint16_t>(paid.new_health);
+            if (paid.health_lost > 0) {
+                view->damage_flash_timer = 4;
+                view->attack_cue_timer = 3;
+                view->attack_cue_target = -1;
+            }
+        }
+    }
+    if (first.action_disable_ticks > 0) {
+        const int32_t ticks = first.action_disable_ticks > 255 ? 255 : first.action_disable_ticks;
+        view->pending_action_index[champion] = 255;
+        view->pending_completion_kind[champion] = 0;
+        Tk1V1LiveActionInput effect{4, champion, 255, 0, 0, 0, 0, ticks, w.tick};
+        tk1_v1_live_action_effect_materialize_pc34(&view->live_action_effects, &effect, nullptr);
+        view->action_disabled_ticks[champion] = static_cast<uint8_t>(ticks);
+        TK1_V1_F0330_ScheduleEnableChampionActionPc34Compat(&w, champion, ticks, 0);
+    }
+    if (first.experience > 0)
+        F0884_WORLD_AwardSkillExperience_Compat(&w, champion, kThrowSkill, first.experience, map_difficulty(w),
+                                                nullptr);
+    in.throw_skill_level = M11_GameView_GetSkillLevel(view, champion, kThrowSkill);
+    Tk1V1ThrowProjectilePlan plan{};
+    if (!tk1_v1_throw_projectile_plan_f0328_pc34(&in, &plan) || !plan.ok) return 0;
+    if (m11_spawn_action_projectile_ex(view, champion, plan.potion_subtype, 0, plan.kinetic_energy, plan.attack, 0,
+                                       plan.launch_cell, w.party.direction, plan.step_energy, plan.potion_power,
+                                       thing, 0)) {
+        w.projectile_disabled_movement_ticks = plan.movement_disable_ticks;
+        w.last_projectile_disabled_direction = (uint32_t)plan.direction;
+    }
+    return 1;
 }

@@ -205,7 +205,7 @@ int m11_process_v1_c080_click(M11GameView *view, int32_t x, int32_t y) {
         t->doors[tk1_thing_index(f.cell.first_thing)].button) {
         if (holding_object(view) && in(x, 164, 175) && in(y, 77, 85)) return 0;
         if (!view->leader_hand_present && in(x, 160, 175) && in(y, 77, 85)) {
-            m11_audio_emit_source_sound(view, 1, 2);
+            m11_audio_emit_source_sound_with_volume(view, 1, 2, 0);
             return m11_toggle_front_door(view);
         }
     }

@@ -32,6 +32,37 @@ TEST(DepsInflate, Crc32OfTheCheckString) {
     EXPECT_EQ(deps_crc32(7, nullptr, 5), 7u);
 }
 
+// Written apart from the program's CRC: bit by bit.
+uint32_t bitwise_crc32(uint32_t crc, const uint8_t *p, size_t n) {
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Long runs take the folding path: every length around its 64- and 16-byte
+// steps, at every alignment, chained from a running value, agrees with the
+// plain definition.
+TEST(DepsInflate, Crc32OfLongRunsAtAnyAlignmentAndLength) {
+    std::vector<uint8_t> bytes(5000);
+    uint32_t x = 12345;
+    for (uint8_t &b : bytes) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+    for (size_t offset = 0; offset < 16; offset += 5) {
+        for (size_t len : {0u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 200u, 1000u,
+                           4093u}) {
+            const uint8_t *p = bytes.data() + offset;
+            EXPECT_EQ(deps_crc32(0, p, len), bitwise_crc32(0, p, len)) << offset << "+" << len;
+            EXPECT_EQ(deps_crc32(0xDEADBEEFu, p, len), bitwise_crc32(0xDEADBEEFu, p, len))
+                << offset << "+" << len;
+        }
+    }
+    const uint32_t whole = deps_crc32(0, bytes.data(), bytes.size());
+    EXPECT_EQ(deps_crc32(deps_crc32(0, bytes.data(), 777), bytes.data() + 777, bytes.size() - 777),
+              whole);
+}
+
 TEST(DepsInflate, DecodesInSmallWindowsAndStopsAtDamage) {
     std::string plain;
     for (int i = 0; i < 20000; ++i) plain += (char)('a' + (i * i) % 23);

@@ -5,16 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "fixture_game_view.h"
 #include "hand_game_view.h"
+#include "tk1_champion.h"
 #include "tk1_timeline.h"
 
 namespace {
 
-// A present champion with full stamina of 60 and the given health.
-Tk1Champion &champion(gktest::HandGameView &tv, int slot, const char *name, int health = 50) {
-    tv.add_champion(slot, name, health);
-    Tk1Champion &c = tv->world.party.champions[slot];
+// A present champion with that name (blank-padded), the given health of 60
+// and full stamina of 60; the first one added leads.
+Tk1Champion &champion(M11GameView &v, int slot, const char *name, int health = 50) {
+    Tk1Champion &c = v.world.party.champions[slot];
+    F0600_CHAMPION_InitEmpty_Compat(&c);
+    c.present = 1;
+    std::memset(c.name, ' ', sizeof c.name);
+    std::memcpy(c.name, name, std::min(std::strlen(name), sizeof c.name));
+    c.health[0] = static_cast<uint16_t>(health);
+    c.health[1] = 60;
     c.stamina[0] = c.stamina[1] = 60;
+    if (v.world.party.champion_count <= slot) v.world.party.champion_count = slot + 1;
+    if (v.world.party.leader < 0) v.world.party.leader = slot;
     return c;
 }
 
@@ -41,63 +54,67 @@ TEST(ActionCycle, ActionNames) {
 }
 
 TEST(ActionCycle, BeginAddsTheDefenceAndMakesTheActionCurrent) {
-    gktest::HandGameView tv;
-    ASSERT_TRUE(tv.tw.ok());
-    Tk1Champion &c = champion(tv, 0, "IAIDO");
+    gktest::FixtureGameView fv;
+    ASSERT_EQ(fv.started, 1);
+    M11GameView &v = fv.view();
+    Tk1Champion &c = champion(v, 0, "IAIDO");
     Tk1V1ActionBeginPlan plan{};
-    ASSERT_EQ(m11_apply_action_begin_plan_f0407(&(*tv.get()), 0, 1, &plan), 1);  // BLOCK
+    ASSERT_EQ(m11_apply_action_begin_plan_f0407(&v, 0, 1, &plan), 1);  // BLOCK
     EXPECT_EQ(c.action_index, 1);
     EXPECT_EQ(c.action_defense, plan.defense_change);
     EXPECT_EQ(c.stamina[0], 60);  // paid at completion
 
     c.health[0] = 0;
-    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&(*tv.get()), 0, 1, &plan), 0);  // dead
-    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&(*tv.get()), 2, 1, &plan), 0);  // no champion
+    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&v, 0, 1, &plan), 0);  // dead
+    EXPECT_EQ(m11_apply_action_begin_plan_f0407(&v, 2, 1, &plan), 0);  // no champion
 }
 
 TEST(ActionCycle, AShortfallOfStaminaIsPaidHalfInHealth) {
-    gktest::HandGameView tv;
-    ASSERT_TRUE(tv.tw.ok());
-    Tk1Champion &c = champion(tv, 0, "IAIDO", 50);
+    gktest::FixtureGameView fv;
+    ASSERT_EQ(fv.started, 1);
+    M11GameView &v = fv.view();
+    Tk1Champion &c = champion(v, 0, "IAIDO", 50);
     c.stamina[0] = 3;
     int32_t experience = -1;
-    m11_apply_action_completion_plan_f0407(&(*tv.get()), 0, 6, 1, 0, 0, 8, 5, &experience, 0);
+    m11_apply_action_completion_plan_f0407(&v, 0, 6, 1, 0, 0, 8, 5, &experience, 0);
     EXPECT_EQ(c.stamina[0], 0);
     EXPECT_EQ(c.health[0], 48);
-    EXPECT_EQ((*tv.get()).damage_flash_timer, 4);
-    EXPECT_EQ((*tv.get()).attack_cue_timer, 3);
-    EXPECT_EQ((*tv.get()).attack_cue_target, -1);
+    EXPECT_EQ(v.damage_flash_timer, 4);
+    EXPECT_EQ(v.attack_cue_timer, 3);
+    EXPECT_EQ(v.attack_cue_target, -1);
     EXPECT_GE(experience, 0);
 
     // With stamina to spare no health is taken and nothing flashes.
-    (*tv.get()).damage_flash_timer = 0;
+    v.damage_flash_timer = 0;
     c.stamina[0] = 20;
-    m11_apply_action_completion_plan_f0407(&(*tv.get()), 0, 6, 1, 0, 0, 8, 5, &experience, 0);
+    m11_apply_action_completion_plan_f0407(&v, 0, 6, 1, 0, 0, 8, 5, &experience, 0);
     EXPECT_EQ(c.stamina[0], 12);
     EXPECT_EQ(c.health[0], 48);
-    EXPECT_EQ((*tv.get()).damage_flash_timer, 0);
+    EXPECT_EQ(v.damage_flash_timer, 0);
 }
 
 TEST(ActionCycle, DisabledTimeSchedulesTheReEnableEventOneTickEarly) {
-    gktest::HandGameView tv;
-    ASSERT_TRUE(tv.tw.ok());
-    champion(tv, 0, "IAIDO");
-    (*tv.get()).world.tick = 100;
+    gktest::FixtureGameView fv;
+    ASSERT_EQ(fv.started, 1);
+    M11GameView &v = fv.view();
+    champion(v, 0, "IAIDO");
+    v.world.tick = 100;
     int32_t experience = 0;
-    m11_apply_action_completion_plan_f0407(&(*tv.get()), 0, 9, 1, 0, 0, 0, 0, &experience, 12);
-    EXPECT_EQ((*tv.get()).action_disabled_ticks[0], 12);
-    EXPECT_EQ((*tv.get()).pending_action_index[0], 9);
-    EXPECT_EQ((*tv.get()).pending_completion_kind[0], 0);
+    m11_apply_action_completion_plan_f0407(&v, 0, 9, 1, 0, 0, 0, 0, &experience, 12);
+    EXPECT_EQ(v.action_disabled_ticks[0], 12);
+    EXPECT_EQ(v.pending_action_index[0], 9);
+    EXPECT_EQ(v.pending_completion_kind[0], 0);
     uint32_t fire = 0;
-    EXPECT_EQ(enable_events((*tv.get()).world, 0, &fire), 1);
+    EXPECT_EQ(enable_events(v.world, 0, &fire), 1);
     EXPECT_EQ(fire, 111u);
-    EXPECT_EQ((*tv.get()).live_action_effects.count, 1);
+    EXPECT_EQ(v.live_action_effects.count, 1);
 }
 
 TEST(ActionCycle, ASecondWaitMergesWithTheQueuedOne) {
-    gktest::HandGameView tv;
-    ASSERT_TRUE(tv.tw.ok());
-    Tk1World &w = (*tv.get()).world;
+    gktest::FixtureGameView fv;
+    ASSERT_EQ(fv.started, 1);
+    M11GameView &v = fv.view();
+    Tk1World &w = v.world;
     w.tick = 100;
     ASSERT_EQ(TK1_V1_F0330_ScheduleEnableChampionActionPc34Compat(&w, 0, 10, 0), 1);
     uint32_t fire = 0;
@@ -126,33 +143,35 @@ TEST(ActionCycle, TheRefillTakesTheQuiverInItsOwnOrder) {
     const uint16_t arrow9 = s.builder.add_weapon({.type = 27});
     gktest::HandGameView tv(s.builder);
     ASSERT_TRUE(tv.tw.ok());
-    Tk1Champion &c = champion(tv, 0, "IAIDO");
+    M11GameView &v = *tv.get();
+    Tk1Champion &c = champion(v, 0, "IAIDO");
     c.slots[20] = bow;
     c.slots[7] = rock;
     c.slots[8] = arrow8;
     c.slots[9] = arrow9;
-    m11_refill_ready_hand_after_shoot(&(*tv.get()), 0);
+    m11_refill_ready_hand_after_shoot(&v, 0);
     EXPECT_EQ(c.slots[19], arrow9);
     EXPECT_EQ(c.slots[9], kEmpty);
     EXPECT_EQ(c.slots[8], arrow8);
     EXPECT_EQ(c.slots[7], rock);
 
     // A full ready hand is left alone.
-    m11_refill_ready_hand_after_shoot(&(*tv.get()), 0);
+    m11_refill_ready_hand_after_shoot(&v, 0);
     EXPECT_EQ(c.slots[19], arrow9);
     EXPECT_EQ(c.slots[8], arrow8);
 }
 
 TEST(ActionCycle, UnpoisoningRemovesOnlyThatChampionsPoison) {
-    gktest::HandGameView tv;
-    ASSERT_TRUE(tv.tw.ok());
-    Tk1Champion &c = champion(tv, 0, "IAIDO");
-    champion(tv, 1, "HALDOR");
+    gktest::FixtureGameView fv;
+    ASSERT_EQ(fv.started, 1);
+    M11GameView &v = fv.view();
+    Tk1Champion &c = champion(v, 0, "IAIDO");
+    champion(v, 1, "HALDOR");
     c.poison = 5;
-    m11_unpoison_champion_f0323(&(*tv.get()), 0);  // no poison events at all
+    m11_unpoison_champion_f0323(&v, 0);  // no poison events at all
     EXPECT_EQ(c.poison, 0);
 
-    Tk1World &w = (*tv.get()).world;
+    Tk1World &w = v.world;
     for (int32_t champion : {0, 1, 0}) {
         Tk1TimelineEvent e{};
         e.kind = 13;
@@ -164,7 +183,7 @@ TEST(ActionCycle, UnpoisoningRemovesOnlyThatChampionsPoison) {
     const uint32_t before = w.timeline.count;
     w.lifecycle.slots[0].poison_count = 2;
     c.poison = 9;
-    m11_unpoison_champion_f0323(&(*tv.get()), 0);
+    m11_unpoison_champion_f0323(&v, 0);
     EXPECT_EQ(w.timeline.count, before - 2);
     EXPECT_EQ(w.lifecycle.slots[0].poison_count, 0);
     EXPECT_EQ(c.poison, 0);
@@ -175,11 +194,12 @@ TEST(ActionCycle, UnpoisoningRemovesOnlyThatChampionsPoison) {
 }
 
 TEST(ActionCycle, ActionSetOfAnEmptyHand) {
-    gktest::HandGameView tv;
-    ASSERT_TRUE(tv.tw.ok());
-    champion(tv, 0, "IAIDO");
-    EXPECT_EQ(m11_resolve_action_set_for_champion(&(*tv.get()), 0), 2);
-    EXPECT_EQ(m11_resolve_action_set_for_champion(&(*tv.get()), 1), 0);
+    gktest::FixtureGameView fv;
+    ASSERT_EQ(fv.started, 1);
+    M11GameView &v = fv.view();
+    champion(v, 0, "IAIDO");
+    EXPECT_EQ(m11_resolve_action_set_for_champion(&v, 0), 2);
+    EXPECT_EQ(m11_resolve_action_set_for_champion(&v, 1), 0);
 }
 
 }  // namespace

@@ -16,13 +16,14 @@ using gktest::HandGameView;
 
 struct Party {
     gktest::StandardDungeon s = gktest::make_standard_dungeon();
-    uint16_t sword, helmet, potion, apple;
+    uint16_t sword, helmet, potion, apple, steak;
     std::unique_ptr<HandGameView> v;
     Party() {
         sword = s.builder.add_weapon({.type = 8});
         helmet = s.builder.add_armour({.type = 28});
         potion = s.builder.add_potion({.type = 3});
         apple = s.builder.add_junk({.type = 6});
+        steak = s.builder.add_junk({.type = 36});
         v = std::make_unique<HandGameView>(s.builder);
         v->add_champion(0, "ALDA");
         v->add_champion(1, "BRAN");
@@ -98,6 +99,18 @@ TEST(InventoryClicks, MouthWithEmptyHandOrAWeapon) {
     EXPECT_EQ(p.get()->leader_hand_thing, p.sword);
     p.get()->inventory_open = 0;
     EXPECT_EQ(m11_process_v1_mouth_click(p.get()), 0);
+}
+
+TEST(InventoryClicks, MouthEatsTheHeldFood) {
+    Party p;
+    p.get()->inventory_open = 1;
+    p.champion(0).food = 100;
+    ASSERT_EQ(TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(p.get(), p.steak), 1);
+    EXPECT_EQ(m11_process_v1_mouth_click(p.get()), 1);
+    EXPECT_STREQ(p.get()->status_title, "EAT");
+    EXPECT_STREQ(p.get()->status_message, "FOOD CONSUMED");
+    EXPECT_EQ(p.champion(0).food, 1500);  // a dragon steak gives 1400
+    EXPECT_EQ(p.get()->leader_hand_present, 0);
 }
 
 TEST(InventoryClicks, SelectingTheLeader) {

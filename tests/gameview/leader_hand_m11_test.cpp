@@ -22,6 +22,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_thing_chains.h"
 #include "tk1_world.h"
+#include "viewport_clicks_m11.h"
 
 namespace {
 
@@ -200,6 +201,21 @@ TEST(LeaderHand, APreviewedMirrorCandidateKeepsTheObjectOnTheFloor) {
     EXPECT_EQ(TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(&v), 0xFFFFu);
     const std::vector<uint16_t> floor = square_things(v, v.world.party.x, v.world.party.y);
     EXPECT_NE(std::find(floor.begin(), floor.end(), weapon), floor.end());
+}
+
+TEST(LeaderHand, PickUpTakesThePileTheLastFrameShowedOnTop) {
+    gktest::FixtureGameView f({.champion = true});
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    const uint16_t first = place_free_weapon(v, 0);
+    const uint16_t second = place_free_weapon(v, 1);
+    ASSERT_EQ(m11_find_first_item_on_square(&v.world, 0, v.world.party.x, v.world.party.y), first);
+    const Tk1Party &p = v.world.party;
+    s_m11_tk1_rendered_pile_targets[0] = M11Tk1PileTarget{1, second, p.map, p.x, p.y, 0, 0, 10, 10};
+    s_m11_tk1_rendered_pile_target_count = 1;
+    EXPECT_EQ(M11_GameView_PickupItem(&v), 1);
+    s_m11_tk1_rendered_pile_target_count = 0;
+    EXPECT_EQ(TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(&v), second);
 }
 
 // A world of one 2 x 2 map whose chains are kept in a head-per-square table

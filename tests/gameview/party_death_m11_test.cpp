@@ -101,6 +101,17 @@ TEST(PartyDeath, AFallenChampionLeavesBonesAndPossessionsOnceAndHandsOnTheLead) 
     EXPECT_EQ(alda.slots[19], d.free_weapons[1]);
     EXPECT_EQ(square_things(v.get(), 0, p.x, p.y), before);
     EXPECT_EQ(v->fallen_champions_reported, 3u);
+
+    // Bones taken away and their record freed no longer count: the next fall
+    // leaves new bones and the possessions.
+    ASSERT_EQ(m11_unlink_thing_from_square(&v->world, 0, p.x, p.y, tk1_thing_make(TK1_THING_JUNK, 0)), 1);
+    m11_set_next_thing(v->world.dungeon_things, tk1_thing_make(TK1_THING_JUNK, 0), 0xFFFF);
+    v->fallen_champions_reported &= ~1u;
+    m11_check_party_death(v.get());
+    EXPECT_EQ(alda.slots[19], 0xFFFF);
+    EXPECT_TRUE(holds(square_things(v.get(), 0, p.x, p.y), d.free_weapons[1]));
+    EXPECT_EQ(t->junk[0].type, 5);
+    EXPECT_NE(t->junk[0].link, 0xFFFF);
 }
 
 TEST(PartyDeath, AWipedPartyIsReportedOnce) {

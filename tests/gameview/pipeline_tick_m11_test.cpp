@@ -10,7 +10,7 @@
 
 #include "action_cycle_m11.h"
 #include "game_view_status_m11.h"
-#include "hand_game_view.h"
+#include "fixture_game_view.h"
 #include "test_support.h"
 #include "tk1_movement_pipeline.h"
 
@@ -18,10 +18,17 @@ namespace {
 
 enum Command { kTurnLeft = 1, kTurnRight = 2, kForward = 3 };
 
+// The fixture view, started as the program starts a dungeon file: the party
+// at (1,1) facing east.
 class PipelineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tv.tw.ok()); }
-    M11GameView &v() { return *tv.get(); }
+    void SetUp() override {
+        ASSERT_EQ(fv.started, 1);
+        ASSERT_EQ(party().x, 1);
+        ASSERT_EQ(party().y, 1);
+        ASSERT_EQ(party().direction, 1);
+    }
+    M11GameView &v() { return fv.view(); }
     const Tk1Party &party() { return v().world.party; }
 
     int step(int32_t command, const char *action) {
@@ -38,7 +45,7 @@ protected:
         EXPECT_STREQ(v().status_title, title);
         EXPECT_STREQ(v().status_message, message);
     }
-    gktest::HandGameView tv;
+    gktest::FixtureGameView fv;
 };
 
 TEST_F(PipelineTest, ForwardTurnAndTheWall) {
@@ -128,29 +135,33 @@ TEST_F(PipelineTest, NeedsFollowTheCheatSwitchesOfTheSettingsFile) {
     };
     const Case cases[] = {{&with, 0, 64, true}, {&without, 0, 64, false}, {&with, 1, 16, true}};
     for (const Case &c : cases) {
-        gktest::HandGameView view;
-        ASSERT_TRUE(view.tw.ok());
         gktest::ScopedEnv env("GLIMMERAK_CONFIG_PATH", c.settings->c_str());
-        view.add_champion(0, "HALDOR", 20);  // health 20 of 60
-        Tk1Champion &ch = view->world.party.champions[0];
-        ch.stamina[0] = ch.stamina[1] = 60;
-        (*view.get()).world.party_resting = c.resting;
-        while ((*view.get()).world.tick + 1 < c.due)
-            m11_process_tk1_v1_pipeline_tick(&(*view.get()), "WAIT");
+        gktest::FixtureGameView view({.champion = true});
+        ASSERT_EQ(view.started, 1);
+        M11GameView &fv = view.view();
+        Tk1Champion &ch = fv.world.party.champions[0];
+        ASSERT_TRUE(ch.present);
+        const uint16_t maximum = ch.health[1];
+        ASSERT_GT(maximum, 20);
+        ch.health[0] = 20;
+        ch.stamina[0] = ch.stamina[1];
+        fv.world.party_resting = c.resting;
+        while (fv.world.tick + 1 < c.due) m11_process_tk1_v1_pipeline_tick(&fv, "WAIT");
         EXPECT_EQ(ch.health[0], 20) << "before tick " << c.due;
-        m11_process_tk1_v1_pipeline_tick(&(*view.get()), "WAIT");
-        EXPECT_EQ((*view.get()).world.tick, c.due);
+        m11_process_tk1_v1_pipeline_tick(&fv, "WAIT");
+        EXPECT_EQ(fv.world.tick, c.due);
         if (c.full)
-            EXPECT_EQ(ch.health[0], 60) << *c.settings;
+            EXPECT_EQ(ch.health[0], maximum) << *c.settings;
         else
-            EXPECT_LT(ch.health[0], 60) << *c.settings;
+            EXPECT_LT(ch.health[0], maximum) << *c.settings;
         // The file is read once, not on every tick.
-        EXPECT_LE((*view.get()).play_settings_loads, 2u);
+        EXPECT_LE(fv.play_settings_loads, 2u);
     }
 }
 
 TEST_F(PipelineTest, InputWaitPredicates) {
     v().kind = M11_GAME_KIND_TK1;
+    std::snprintf(v().game_id, sizeof v().game_id, "%s", "tk1");
     EXPECT_EQ(M11_GameView_InputConsumesTk1V1SourceTick(&v(), 1), 1);
     EXPECT_EQ(M11_GameView_InputConsumesTk1V1SourceTick(&v(), 9), 0);
     std::snprintf(v().game_id, sizeof v().game_id, "%s", "rqz");

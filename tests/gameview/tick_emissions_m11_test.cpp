@@ -5,23 +5,34 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "audio_players_m11.h"
+#include "fixture_game_view.h"
 #include "fmtowns_cd_audio_m11.h"
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
+#include "tk1_champion.h"
 #include "tk1_sound_state.h"
 
 namespace {
 
-// A present champion with full stamina of 60 and the given health.
-Tk1Champion &champion(gktest::HandGameView &tv, int slot, const char *name, int health = 50) {
-    tv.add_champion(slot, name, health);
-    Tk1Champion &c = tv->world.party.champions[slot];
+// A present champion with that name (blank-padded), the given health of 60
+// and full stamina of 60; the first one added leads.
+Tk1Champion &champion(M11GameView &v, int slot, const char *name, int health = 50) {
+    Tk1Champion &c = v.world.party.champions[slot];
+    F0600_CHAMPION_InitEmpty_Compat(&c);
+    c.present = 1;
+    std::memset(c.name, ' ', sizeof c.name);
+    std::memcpy(c.name, name, std::min(std::strlen(name), sizeof c.name));
+    c.health[0] = static_cast<uint16_t>(health);
+    c.health[1] = 60;
     c.stamina[0] = c.stamina[1] = 60;
+    if (v.world.party.champion_count <= slot) v.world.party.champion_count = slot + 1;
+    if (v.world.party.leader < 0) v.world.party.leader = slot;
     return c;
 }
 
@@ -37,10 +48,11 @@ Tk1TickEmission emission(uint8_t kind, int32_t a = 0, int32_t b = 0, int32_t c =
     return e;
 }
 
+// The fixture view, started as the program starts a dungeon file.
 class EmissionTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(tv.tw.ok()); }
-    M11GameView &v() { return (*tv.get()); }
+    void SetUp() override { ASSERT_EQ(fv.started, 1); }
+    M11GameView &v() { return fv.view(); }
 
     // One tick's emissions, processed.
     void run(const std::vector<Tk1TickEmission> &emissions) {
@@ -60,7 +72,7 @@ protected:
         for (const std::string &line : log()) n += line == text;
         return n;
     }
-    gktest::HandGameView tv;
+    gktest::FixtureGameView fv;
 };
 
 TEST_F(EmissionTest, EachKindShowsWhatTheTableSays) {
@@ -115,8 +127,8 @@ TEST_F(EmissionTest, GameEndsAreReportedOnce) {
 }
 
 TEST_F(EmissionTest, NamesOfChampionsAndCreatures) {
-    champion(tv, 0, "        ");
-    champion(tv, 1, "IAIDO");
+    champion(v(), 0, "        ");
+    champion(v(), 1, "IAIDO");
     run({emission(TK1_EMIT_CHAMPION_DIED, 0), emission(TK1_EMIT_CHAMPION_DIED, 1),
          emission(TK1_EMIT_CHAMPION_DIED, 3)});
     const std::vector<std::string> lines = log();
@@ -136,7 +148,7 @@ TEST_F(EmissionTest, NamesOfChampionsAndCreatures) {
 }
 
 TEST_F(EmissionTest, DisabledActionsWaitForTheirOwnCompletion) {
-    champion(tv, 0, "IAIDO");
+    champion(v(), 0, "IAIDO");
     v().pending_action_index[0] = 9;  // STAB
     run({emission(TK1_EMIT_DISABLE_ACTION, 0, 300)});
     EXPECT_EQ(v().action_disabled_ticks[0], 255);

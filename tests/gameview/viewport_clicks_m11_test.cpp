@@ -83,6 +83,7 @@ TEST(ViewportClicks, DropsTableOfPoints) {
 }
 
 TEST(ViewportClicks, BesideADoorTheThrowZoneNarrows) {
+    // (170, 60) lies outside the narrowed throw zone and in no floor cell.
     ClickView c;
     c.face(2, 1, 1);  // the fixture's closed door at (3,1)
     const uint16_t weapon = c.v.tw.s.free_weapons[0];
@@ -90,6 +91,23 @@ TEST(ViewportClicks, BesideADoorTheThrowZoneNarrows) {
     EXPECT_EQ(m11_process_v1_c080_click(c.v.get(), 170, 60), 0);
     EXPECT_EQ(c.v->leader_hand_thing, weapon);
     EXPECT_EQ(c.head(2, 1), c.v.tw.s.sensor);
+}
+
+TEST(ViewportClicks, ThrowingOverADoorInFront) {
+    ClickView c;
+    c.face(2, 1, 1);  // the fixture's closed door at (3,1)
+    const uint16_t weapon = c.v.tw.s.free_weapons[0];
+    c.hold(weapon);
+    const int32_t flying = c.v->world.projectiles.count;
+    EXPECT_EQ(m11_process_v1_c080_click(c.v.get(), 100, 60), 1);
+    EXPECT_STREQ(c.v->status_title, "THROW");
+    EXPECT_STREQ(c.v->status_message, "THROWN LEFT");
+    EXPECT_EQ(c.v->leader_hand_present, 0);
+    // The weapon flies (or has already struck the door and fallen).
+    EXPECT_TRUE(c.v->world.projectiles.count == flying + 1 || c.find(2, 1, weapon) != 0xFFFF ||
+                c.find(3, 1, weapon) != 0xFFFF);
+    // The leader's action hand is as it was before the throw.
+    EXPECT_EQ(c.v->world.party.champions[0].slots[TK1_CHAMPION_SLOT_ACTION_HAND], TK1_CHAMPION_EMPTY_SLOT);
 }
 
 TEST(ViewportClicks, EmptyHandPicksTheDrawnPileOfTheCurrentMap) {

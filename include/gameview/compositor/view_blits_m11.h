@@ -56,3 +56,17 @@ const M11Picture *m11_blit_creature_pc34_palette(const M11Picture *picture, uint
                                                  int32_t transparent_and_flip, const uint8_t palette[16]);
 // FNV-1a of the 16 palette bytes; the basis for no palette.
 uint32_t m11_creature_palette_checksum_pc34(const uint8_t palette[16]);
+
+// FNV-1a 32 of a rectangle of the frame cut to the frame, row by row; 0 for
+// a missing frame, an empty size or nothing left after the cut.
+uint32_t m11_framebuffer_rect_fnv1a(const uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
+                                   int32_t rect_width, int32_t rect_height);
+// Title B's native object picture (graphics 498-583) into the top-left
+// corner of its slot, colour 10 left out. The last argument packs the slot
+// height (low 32 bits) and a mirror request (high 32 bits), honoured only
+// for graphics 498, 563, 578 and 580. Refuses (0) a picture that does not
+// fit the slot or the target; else the number of pixels written.
+int32_t m11_rqz_blit_verified_native_object_slot(const M11Picture *picture, int32_t graphic, uint8_t *target,
+                                                 int32_t target_width, int32_t target_height, int32_t slot_x,
+                                                 int32_t slot_y, int32_t slot_width,
+                                                 uint64_t slot_height_and_mirror);

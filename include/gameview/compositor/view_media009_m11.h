@@ -20,11 +20,16 @@ struct M11Tk1Media009Door {
 };
 
 // The picture (width 2 x byte width, height the box's) through the box,
-// clipped by the wall-blit clip gate, colour 10 left out, mirrored when
-// flipped. 1 for a valid box (also when fully clipped), 0 on a mismatch.
+// clipped by the wall-blit clip gate, colour 10 left out, mirrored when bit 0
+// of `flip` is set. 1 when admitted (also when nothing landed inside the
+// frame), 0 on a size mismatch or when the clip gate refuses the box.
 int m11_tk1_media009_blit_pixels(const uint8_t *pixels, int32_t width, int32_t height,
                                  const Tk1Viewport3DFrameBox *box, int32_t flip, uint8_t *fb,
                                  int32_t fb_width, int32_t fb_height);
+// The same for a graphic of the loader; 0 unless the view runs title A on
+// the Atari ST/Amiga graphics set with its assets bound and the graphic loads.
+int m11_tk1_media009_blit(M11GameView *view, int32_t graphic, const Tk1Viewport3DFrameBox *box, int32_t flip,
+                          uint8_t *fb, int32_t width, int32_t height);
 
 int m11_draw_tk1_media009_stairs(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                  int32_t depth, int32_t lateral, uint8_t square);

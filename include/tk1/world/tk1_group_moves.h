@@ -126,7 +126,9 @@ int orch_f0249_move_non_group_square_things_compat(Tk1World *world, int32_t map,
 // The first creature group of a square whose teleporter or pit opened:
 // the projectiles in its cells strike it first; a surviving group is taken
 // off the square and moved at once as a deferred group move of this tick.
-// 1 when there was no group or it was handled; 0 on a failed impact.
+// 1 when there was no group or it was handled; 0 on a failed impact, or
+// when the move failed and the group was put back in its place on the
+// square.
 int orch_f0249_move_group_first_square_thing_compat(Tk1World *world, int32_t map, int32_t x,
                                                     int32_t y, Tk1TickResult *result);
 

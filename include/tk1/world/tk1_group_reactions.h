@@ -78,6 +78,13 @@ int32_t orch_status_timeout_defense_pc34_compat(const Tk1TimelineEvent *event, i
 int orch_handle_deferred_group_move_event_compat(Tk1World *world, const Tk1TimelineEvent *event,
                                                  Tk1TickResult *result);
 
+// Creature `dead` of the group died and the ones after it, up to `count`,
+// moved down one place in the group record: the group's active entry (its
+// aspect bytes, cells and directions) follows. Nothing for a group without
+// an active entry.
+void orch_close_up_active_group_entry_compat(Tk1World *world, int32_t group_index,
+                                             Tk1ThingGroup *group, int32_t dead, int32_t count);
+
 // The creature reaction (kind 19, w8 29-41) of an active group: after the
 // checks that the event still belongs to the group on its square (codes
 // 32, 33, 37 and 38 also off the current map), the group's behaviour picks

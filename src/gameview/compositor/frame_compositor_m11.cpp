@@ -8,6 +8,7 @@
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
 #include "session_timer_m11.h"
+#include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
 #include "vga_palette_tk1.h"
 #include "view_schedule_m11.h"
@@ -51,7 +52,7 @@ M11FrameServices default_services() {
     s.rqz_v22_set_palette = no_v22_palette;
     s.rqz_v22_clear_palette = no_v22_clear;
 
-    s.draw_tk1_frame = not_drawn;
+    s.draw_tk1_frame = m11_draw_tk1_frame;
     s.draw_iigs_first_world = not_drawn;
     s.iigs_current_map_valid = never;
     s.tk1_atari_st_palette = no_palette;

@@ -2,6 +2,7 @@
 
 #include "asset_loader_blit_m11.h"
 #include "game_view_m11.h"
+#include "tk1_thing_digest.h"
 #include "view_walls_m11.h"
 
 namespace {
@@ -171,4 +172,45 @@ uint32_t m11_creature_palette_checksum_pc34(const uint8_t palette[16]) {
         hash *= 0x01000193u;
     }
     return hash;
+}
+
+uint32_t m11_framebuffer_rect_fnv1a(const uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
+                                   int32_t rect_width, int32_t rect_height) {
+    if (!fb || width <= 0 || height <= 0 || rect_width <= 0 || rect_height <= 0 || x >= width || y >= height)
+        return 0;
+    int64_t x0 = x, y0 = y, x1 = (int64_t)x + rect_width, y1 = (int64_t)y + rect_height;
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 > width) x1 = width;
+    if (y1 > height) y1 = height;
+    if (x1 <= x0 || y1 <= y0) return 0;
+    uint32_t hash = kTk1FnvOffsetBasis;
+    for (int64_t row = y0; row < y1; ++row)
+        hash = tk1_fnv1a32_update(hash, fb + row * width + x0, (size_t)(x1 - x0));
+    return hash;
+}
+
+int32_t m11_rqz_blit_verified_native_object_slot(const M11Picture *picture, int32_t graphic, uint8_t *target,
+                                                 int32_t target_width, int32_t target_height, int32_t slot_x,
+                                                 int32_t slot_y, int32_t slot_width,
+                                                 uint64_t slot_height_and_mirror) {
+    const int64_t slot_height = (int64_t)(slot_height_and_mirror & 0xFFFFFFFFu);
+    const bool mirror_request = (slot_height_and_mirror >> 32) != 0;
+    if (!picture || !picture->valid || !picture->pixels || graphic < 498 || graphic > 583) return 0;
+    const int32_t pw = picture->width, ph = picture->height;
+    if (pw == 0 || pw > slot_width || ph == 0 || ph > slot_height || !target || slot_x < 0 || slot_y < 0) return 0;
+    if ((int64_t)slot_x + pw > target_width || (int64_t)slot_y + ph > target_height) return 0;
+    // Only these native object pictures face a side; the rest look the same either way.
+    const bool mirror = mirror_request && (graphic == 498 || graphic == 563 || graphic == 578 || graphic == 580);
+    int32_t written = 0;
+    for (int32_t row = 0; row < ph; ++row) {
+        for (int32_t col = 0; col < pw; ++col) {
+            const uint8_t v = picture->pixels[(size_t)row * pw + col];
+            if (v == kTransparent) continue;
+            const int64_t tx = (int64_t)slot_x + (mirror ? pw - 1 - col : col);
+            target[((int64_t)slot_y + row) * target_width + tx] = v;
+            ++written;
+        }
+    }
+    return written;
 }

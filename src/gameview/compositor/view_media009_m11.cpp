@@ -40,9 +40,8 @@ bool box_of(const int32_t *table, Tk1Viewport3DFrameBox *box) {
 int blit_box(M11GameView *view, int32_t graphic, const int32_t *table, int32_t flip, uint8_t *fb, int32_t width,
              int32_t height) {
     Tk1Viewport3DFrameBox box;
-    const M11Picture *p = load(view, graphic);
-    if (!p || !box_of(table, &box)) return 0;
-    return m11_tk1_media009_blit_pixels(p->pixels, p->width, p->height, &box, flip, fb, width, height);
+    if (!box_of(table, &box)) return 0;
+    return m11_tk1_media009_blit(view, graphic, &box, flip, fb, width, height);
 }
 
 // Stairs seen from the front: D3L D3C D3R D2L D2C D2R D1L D1C D1R D0L D0R.
@@ -108,9 +107,12 @@ constexpr uint16_t kAmigaDungeonPalette[6][16] = {
 int m11_tk1_media009_blit_pixels(const uint8_t *pixels, int32_t width, int32_t height,
                                  const Tk1Viewport3DFrameBox *box, int32_t flip, uint8_t *fb,
                                  int32_t fb_width, int32_t fb_height) {
-    if (!pixels || !box || !fb || width != 2 * box->byte_width || height != box->height || width <= 0) return 0;
+    if (!pixels || !box || !fb || box->byte_width == 0 || width != 2 * box->byte_width || height != box->height)
+        return 0;
     const Tk1Viewport3DWallBlitClip c = tk1_viewport_3d_resolve_wall_blit_clip_gate(box, width, height);
-    if (!c.drawable) return 1;
+    if (!c.drawable) return 0;
+    // Only bit 0 mirrors: callers pass flag words whose other bits mean other things.
+    const bool mirror = (flip & 1) != 0;
     for (int32_t r = 0; r < c.height; ++r) {
         const int32_t fy = c.dst_y + kViewTop + r;
         if (fy < 0 || fy >= fb_height) continue;
@@ -118,11 +120,19 @@ int m11_tk1_media009_blit_pixels(const uint8_t *pixels, int32_t width, int32_t h
         for (int32_t col = 0; col < c.width; ++col) {
             const int32_t fx = c.dst_x + col;
             if (fx < 0 || fx >= fb_width) continue;
-            const uint8_t v = src[flip ? width - 1 - c.src_x - col : c.src_x + col];
+            const uint8_t v = src[mirror ? width - 1 - c.src_x - col : c.src_x + col];
             if (v != kTransparent) fb[(size_t)fy * fb_width + fx] = v;
         }
     }
     return 1;
+}
+
+int m11_tk1_media009_blit(M11GameView *view, int32_t graphic, const Tk1Viewport3DFrameBox *box, int32_t flip,
+                          uint8_t *fb, int32_t width, int32_t height) {
+    if (!ready(view)) return 0;
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    if (!p || !p->valid || !p->pixels) return 0;
+    return m11_tk1_media009_blit_pixels(p->pixels, p->width, p->height, box, flip, fb, width, height);
 }
 
 int m11_draw_tk1_media009_stairs(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t depth,

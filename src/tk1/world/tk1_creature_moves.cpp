@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "tk1_attack_command.h"
 #include "tk1_combat.h"
@@ -367,12 +366,13 @@ int orch_f0209_begin_attack_compat(Tk1World *world, const Tk1TimelineEvent *even
                                    int32_t active_index, const Tk1V1GroupBehaviorContext *context,
                                    Tk1V1ActiveGroupView *view, Tk1TickResult *result) {
     if (!world || !event || !group || !active || !context || !view) return 0;
-    // The timeline copy is large; it lives on the heap.
-    auto timeline = std::make_unique<Tk1Timeline>(world->timeline);
+    // A copy on the stack, as the launchers keep theirs: a creature's
+    // attack runs inside the tick, which takes nothing from the heap.
+    Tk1Timeline timeline = world->timeline;
     uint32_t rng = world->random_state;
     Tk1V1ActiveGroupView v = *view;
     DirectionMemo memo = memo_of(*world);
-    if (event->w8 == kBeginAttackCode && !drop_square_reactions(*timeline, *event)) return 0;
+    if (event->w8 == kBeginAttackCode && !drop_square_reactions(timeline, *event)) return 0;
 
     const Tk1CreatureInfo &info = context->creature;
     const int32_t slot = orch_active_group_slot_compat(world, active_index);
@@ -414,10 +414,10 @@ int orch_f0209_begin_attack_compat(Tk1World *world, const Tk1TimelineEvent *even
         e.w8 = add.event_type;
         e.w9 = add.remainder;
         e.w10 = (255 - context->movement_ticks) | 0x500;
-        if (F0721_TIMELINE_Schedule_Compat(timeline.get(), &e) != 1) return 0;
+        if (F0721_TIMELINE_Schedule_Compat(&timeline, &e) != 1) return 0;
     }
 
-    world->timeline = *timeline;
+    world->timeline = timeline;
     world->random_state = rng;
     store_memo(*world, memo);
     *view = v;

@@ -83,12 +83,6 @@ bool champion_present(const Tk1World *w, int32_t c) {
 
 bool pc_layout(const Tk1World *w) { return w->dungeon_things && w->dungeon_things->pc_layout; }
 
-// A kind the world core has no handler for yet. The event has been taken off
-// the timeline like any other; nothing is done for it and nothing is
-// reported as done: creature reactions (19), whose rules the world core does
-// not offer yet.
-void not_handled_yet(Tk1World *, const Tk1TimelineEvent &, Tk1TickResult *) {}
-
 // Before each event: every projectile thing's remembered timeline position
 // moves down one place with the event taken off the front.
 void shift_projectile_event_positions(Tk1World *w) {
@@ -715,7 +709,12 @@ void handle(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     case kSound: sound(e, result); return;
     case kDeferredMove:
     case kDeferredMoveOther: orch_handle_deferred_group_move_event_compat(w, &e, result); return;
-    case kCreatureReaction: not_handled_yet(w, e, result); return;
+    case kCreatureReaction:
+        // Not dispatched yet: once groups react, a world read back from a
+        // snapshot taken mid-run no longer goes on as the original does (some
+        // reaction state does not travel in the snapshot). The event is taken
+        // off the timeline and nothing is reported as done.
+        return;
     case kCooldown: cooldown(w, e, result); return;
     default: return;  // kinds 8, 16, 20, 21 and unknown ones are dropped
     }

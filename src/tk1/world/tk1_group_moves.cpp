@@ -480,9 +480,10 @@ int orch_f0249_move_group_first_square_thing_compat(Tk1World *world, int32_t map
                                                            &killed))
         return 0;
     if (killed) return 1;
-    if (!orch_unlink_thing_from_square_compat(world, map, x, y,
-                                              static_cast<uint16_t>(TK1_THING_GROUP << 10 |
-                                                                    group_index)))
+    Tk1SquareUnlinkReceipt unlinked{};
+    if (!orch_unlink_thing_from_square_with_receipt_compat(
+            world, map, x, y, static_cast<uint16_t>(TK1_THING_GROUP << 10 | group_index),
+            &unlinked))
         return 0;
     Tk1TimelineEvent move{};
     move.kind = 17;
@@ -492,8 +493,11 @@ int orch_f0249_move_group_first_square_thing_compat(Tk1World *world, int32_t map
     move.y = y;
     move.w6 = group_index;
     move.w7 = TK1_THING_GROUP << 10 | group_index;
-    orch_handle_deferred_group_move_event_compat(world, &move, result);
-    return 1;
+    if (orch_handle_deferred_group_move_event_compat(world, &move, result)) return 1;
+    // A move that failed (a full timeline for its retry, a destination it
+    // could not be linked to) put the group nowhere: it stays where it was.
+    orch_restore_unlinked_thing_receipt_compat(world, &unlinked);
+    return 0;
 }
 
 int orch_unlink_thing_from_square_with_receipt_compat(Tk1World *world, int32_t map, int32_t x,

@@ -64,26 +64,6 @@ uint8_t *square_byte(Tk1DungeonHeader *header, int32_t map, int32_t x, int32_t y
     return &header->map_squares[map].bytes[x * header->maps[map].height + y];
 }
 
-// The creature of `dead` died and the ones after it, up to `count`, moved
-// down one place in the group record; the active entry follows.
-void close_up_active_entry(Tk1World *world, int32_t group_index, Tk1ThingGroup &group,
-                           int32_t dead, int32_t count) {
-    const int32_t i = active_index(world, group_index);
-    if (i < 0) return;
-    Tk1CreatureAiState &ai = world->creature_ai[i];
-    uint32_t directions = static_cast<uint32_t>(ai.words[TK1_AI_WORD_DIRECTIONS]) & 0xFF;
-    for (int32_t k = dead; k < std::min(count, 3); ++k) {
-        ai.bytes[k] = ai.bytes[k + 1];
-        const uint32_t next = (directions >> (2 * (k + 1))) & 3u;
-        directions = (directions & ~(3u << (2 * k))) | (next << (2 * k));
-    }
-    ai.words[TK1_AI_WORD_CELLS] = group.cells;
-    ai.words[TK1_AI_WORD_DIRECTIONS] = static_cast<int32_t>(directions);
-    if (static_cast<uint32_t>(i) < world->group_state.active_count)
-        world->group_state.directions[i] = static_cast<uint8_t>(directions);
-    group.direction = static_cast<uint8_t>(directions & 3);
-}
-
 int32_t resolved_effect(int32_t effect, bool open) {
     if (effect == kEffectToggle) return open ? kEffectClear : kEffectSet;
     return effect;
@@ -173,6 +153,27 @@ int orch_find_material_group_on_square_compat(const Tk1DungeonHeader *header,
     return 0;
 }
 
+void orch_close_up_active_group_entry_compat(Tk1World *world, int32_t group_index,
+                                             Tk1ThingGroup *group_record, int32_t dead,
+                                             int32_t count) {
+    if (!world || !group_record) return;
+    Tk1ThingGroup &group = *group_record;
+    const int32_t i = active_index(world, group_index);
+    if (i < 0) return;
+    Tk1CreatureAiState &ai = world->creature_ai[i];
+    uint32_t directions = static_cast<uint32_t>(ai.words[TK1_AI_WORD_DIRECTIONS]) & 0xFF;
+    for (int32_t k = dead; k < std::min(count, 3); ++k) {
+        ai.bytes[k] = ai.bytes[k + 1];
+        const uint32_t next = (directions >> (2 * (k + 1))) & 3u;
+        directions = (directions & ~(3u << (2 * k))) | (next << (2 * k));
+    }
+    ai.words[TK1_AI_WORD_CELLS] = group.cells;
+    ai.words[TK1_AI_WORD_DIRECTIONS] = static_cast<int32_t>(directions);
+    if (static_cast<uint32_t>(i) < world->group_state.active_count)
+        world->group_state.directions[i] = static_cast<uint8_t>(directions);
+    group.direction = static_cast<uint8_t>(directions & 3);
+}
+
 int orch_apply_door_group_damage_f0191_compat(Tk1World *world, int32_t group_index, int32_t map,
                                               int32_t x, int32_t y, int32_t attack,
                                               int32_t *destroyed) {
@@ -198,7 +199,8 @@ int orch_apply_door_group_damage_f0191_compat(Tk1World *world, int32_t group_ind
             return 0;
         const int32_t outcome = dealt.kill_outcome;
         if (outcome == TK1_KILL_CREATURE)
-            close_up_active_entry(world, group_index, *group, creature, dealt.highest_creature);
+            orch_close_up_active_group_entry_compat(world, group_index, group, creature,
+                                                   dealt.highest_creature);
         if (outcome != TK1_KILL_CREATURE && outcome != TK1_KILL_GROUP) continue;
 
         Tk1V1MutationRecord record{};

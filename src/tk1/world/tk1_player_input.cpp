@@ -4,13 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tk1_attack_command.h"
+#include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_launch_plans.h"
+#include "tk1_game_view_ops.h"
+#include "tk1_group_reactions.h"
 #include "tk1_magic.h"
+#include "tk1_melee.h"
+#include "tk1_melee_aftermath.h"
 #include "tk1_movement.h"
 #include "tk1_movement_pipeline.h"
 #include "tk1_random.h"
+#include "tk1_runtime_receipts.h"
 #include "tk1_spell_cast_command.h"
 #include "tk1_spells.h"
 #include "tk1_square_events.h"
@@ -151,7 +158,219 @@ int apply_movement(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
 
 // --- Champion action ---------------------------------------------------------
 
-int apply_champion_action(Tk1World *w, const Tk1TickInput &in) {
+bool dungeon_has_groups(const Tk1World *w) {
+    const Tk1DungeonThings *t = w->dungeon_things;
+    return t && t->groups && t->group_count > 0;
+}
+
+// The outcome notice of a swing that hit nothing: a raw generator state and
+// the champion's skill bonus for the weapon class in argument 2. The word
+// decoder's second flag (bit 30) is the one that asks for it.
+void emit_swing_notice(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
+    const uint32_t state = F0731_COMBAT_RngNextRaw_Compat(&w->random_state);
+    emit(result, TK1_EMIT_ATTACK_OUTCOME, in.arg1, in.arg2, state & 0x7FFF,
+         (uint32_t)F0888_ORCH_GetChampionF0312SkillBonus_Compat(w, in.arg1, in.arg2));
+}
+
+// The struck group after the blow: the damage, the active entry closed up
+// over a dead creature, the mutation, smoke and write-back the aftermath
+// asks for, then (with the mutation's answer) the kill notice and the
+// group's reaction.
+void apply_blow_to_group(Tk1World *w, const Tk1V1MeleeRuntimeResult &hit,
+                         const Tk1CreatureSnapshot &creature,
+                         const Tk1V1MeleeCommandDecodePlan &command, Tk1TickResult *result) {
+    Tk1DungeonThings *t = w->dungeon_things;
+    const int32_t g = hit.group;
+    Tk1ThingGroup &group = t->groups[g];
+    const int32_t behaviour = group.behaviour;
+    const Tk1V1MeleeBlow blow = {hit.outcome, hit.damage};
+    Tk1V1GroupDamagePlan dealt{};
+    if (!tk1_v1_melee_apply_group_damage_plan_f0190_pc34(&blow, &group, hit.creature, &dealt) ||
+        !dealt.ok)
+        return;
+    if (dealt.kill_outcome == TK1_KILL_CREATURE)
+        orch_close_up_active_group_entry_compat(w, g, &group, hit.creature,
+                                                dealt.highest_creature);
+
+    Tk1V1AftermathInput after{};
+    after.group = g;
+    after.creature = hit.creature;
+    after.creature_type = group.creature_type;
+    after.attributes = creature.attributes;
+    after.properties = creature.properties;
+    after.behaviour = behaviour;
+    after.highest_creature = dealt.highest_creature;
+    after.current_map = (int32_t)w->current_map;
+    after.party_x = w->party.x;
+    after.party_y = w->party.y;
+    after.party_map = w->party.map;
+    after.target_x = command.target_x;
+    after.target_y = command.target_y;
+    after.tick = (int32_t)w->tick;
+    after.cell = dealt.cell;
+    after.kill_outcome = dealt.applied ? dealt.kill_outcome : -1;
+    after.blow_outcome = hit.outcome;
+    Tk1V1AftermathPlan plan{};
+    Tk1V1AftermathApply apply{};
+    if (!tk1_v1_melee_aftermath_plan_f0231_pc34(&after, &plan) ||
+        !tk1_v1_melee_aftermath_apply_plan_f0231_pc34(&plan, &apply) || !apply.ok)
+        return;
+    int32_t fear_changed = 0;
+    if (apply.mutation_wanted)
+        fear_changed = orch_cmd_attack_apply_f0190_mutation_dispatch_compat(w, g, &apply.dispatch);
+    if (apply.smoke_wanted)
+        // A centred creature's smoke takes cell 0, as the other death smokes do.
+        orch_create_explosion_with_fallback_compat(
+            w, &apply.smoke, apply.smoke.cell >= 0 && apply.smoke.cell <= 3 ? apply.smoke.cell : 0);
+    if (apply.writeback_wanted && apply.writeback && apply.writeback_group >= 0 &&
+        apply.writeback_group < t->group_count)
+        tk1_world_write_raw_group(t, apply.writeback_group);
+
+    after.fear_changed = fear_changed;
+    if (!tk1_v1_melee_aftermath_plan_f0231_pc34(&after, &plan) ||
+        !tk1_v1_melee_aftermath_apply_plan_f0231_pc34(&plan, &apply) || !apply.ok)
+        return;
+    if (apply.kill_notice_wanted)
+        emit(result, TK1_EMIT_CREATURE_KILLED, (uint32_t)apply.notice.group,
+             (uint32_t)apply.notice.creature, (uint32_t)apply.notice.kill_outcome,
+             (uint32_t)apply.notice.creature_type);
+    if (apply.reaction_wanted)
+        orch_cmd_attack_schedule_f0231_reaction_compat(w, g, &creature, command.direction,
+                                                       plan.outcome);
+}
+
+void publish_attack_receipt(Tk1World *w, int champion, const Tk1V1MeleeRuntimeResult &hit,
+                            const Tk1CreatureSnapshot &creature, int32_t health_before,
+                            int32_t health_after) {
+    static constexpr int kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};
+    const Tk1Party &p = w->party;
+    Tk1RuntimeEventReceipt receipt{};
+    receipt.type = TK1_RECEIPT_PLAYER_ATTACK;
+    receipt.map = p.map;
+    receipt.group = hit.group;
+    receipt.creature = hit.creature;
+    receipt.creature_type = creature.creature_type;
+    receipt.champion = champion;
+    receipt.outcome = hit.outcome;
+    receipt.damage = hit.damage;
+    receipt.health_before = health_before;
+    receipt.health_after = health_after;
+    receipt.from_x = p.x;
+    receipt.from_y = p.y;
+    receipt.to_x = p.x + kDx[p.direction & 3];
+    receipt.to_y = p.y + kDy[p.direction & 3];
+    TK1_RuntimeEventReceiptPublish_Compat(w, &receipt);
+}
+
+// The melee blow of a champion of the party. Whatever stops it on the way
+// leaves what was already done (draws, scheduled sounds) in place.
+int apply_melee(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
+    const int champion = in.arg1;
+    const Tk1Party &p = w->party;
+    Tk1WeaponInfo weapon{};
+    const int has_weapon = F0888_ORCH_GetChampionActionHandWeaponInfo_Compat(w, champion, &weapon);
+    Tk1V1MeleeCommandDecodeInput decode_in{in.arg2, in.arg3, in.arg_word, p.map, p.x, p.y,
+                                           p.direction};
+    Tk1V1MeleeCommandDecodePlan command{};
+    if (!tk1_v1_melee_command_decode_plan_f0402_pc34(&decode_in, &command)) return 0;
+    const Tk1Champion &c = p.champions[champion];
+    const Tk1V1MeleeWeaponAvailabilityInput availability_in{
+        has_weapon, command.action_given,
+        c.present && c.slots[TK1_CHAMPION_SLOT_ACTION_HAND] == TK1_THING_NONE};
+    Tk1V1MeleeWeaponAvailabilityPlan availability{};
+    if (!tk1_v1_melee_weapon_availability_plan_f0402_pc34(&availability_in, &availability))
+        return 0;
+    if (availability.bare_handed) {
+        weapon = Tk1WeaponInfo{};
+        weapon.weapon_class = availability.bare_handed_class;
+    }
+    if (!availability.proceed) {
+        if (!command.group_absent || dungeon_has_groups(w)) return 1;
+        if (command.second_flag) emit_swing_notice(w, in, result);
+        return 1;
+    }
+    int32_t weapon_type = -1;
+    if (has_weapon) {
+        const uint16_t thing = c.slots[TK1_CHAMPION_SLOT_ACTION_HAND];
+        weapon_type = w->dungeon_things->weapons[tk1_thing_index(thing)].type;
+    }
+
+    if (orch_cmd_attack_f0407_closed_door_compat(w, &in, &weapon, has_weapon, command.action,
+                                                 command.direction) == 1)
+        return 1;
+    int32_t group = -1, creature = -1;
+    const int found = orch_cmd_attack_resolve_target_compat(w, &in, &command, &group, &creature);
+    int reach_blocked = 0, disrupt_blocked = 0;
+    if (found) {
+        reach_blocked = orch_cmd_attack_champion_reach_blocked_f0407_compat(w, champion,
+                                                                             command.direction);
+        disrupt_blocked = orch_cmd_attack_disrupt_material_blocked_f0407_compat(w, command.action,
+                                                                                group);
+    }
+    const int last_target = found && w->attack_target_hint_flag &&
+                            (int32_t)w->attack_target_hint_word == group &&
+                            w->attack_target_hint_value == creature;
+    Tk1V1MeleePreflightInput preflight_in{command.group_absent, command.action_given,
+                                          dungeon_has_groups(w), found,
+                                          reach_blocked,        disrupt_blocked,
+                                          last_target,          1,
+                                          1};
+    Tk1V1MeleePreflightPlan preflight{};
+    if (!tk1_v1_melee_preflight_plan_f0402_pc34(&preflight_in, &preflight)) return 0;
+    // A blocked blow tells the host why: the plan's notice word.
+    if (preflight.blocked)
+        emit(result, TK1_EMIT_ATTACK_OUTCOME, (uint32_t)champion, (uint32_t)group, 0,
+             (uint32_t)preflight.minus_one);
+
+    bool hit = false;
+    if (preflight.proceed && found) {
+        Tk1CreatureSnapshot target{};
+        const int creature_ok = F0888_ORCH_GetCreatureSnapshot_Compat(
+            w, group, creature, orch_cmd_attack_doubled_map_difficulty_compat(w), &target);
+        Tk1V1MeleeChampionSnapshot attacker{};
+        const int champion_ok = orch_build_cmd_attack_champion_snapshot_compat(
+            w, champion, &weapon, weapon_type, has_weapon, command.skill, &attacker);
+        preflight_in.champion_snapshot_ok = champion_ok;
+        preflight_in.creature_snapshot_ok = creature_ok;
+        if (!tk1_v1_melee_preflight_plan_f0402_pc34(&preflight_in, &preflight)) return 0;
+        if (preflight.proceed) {
+            Tk1V1MeleeWeaponProfile profile{};
+            if (!orch_build_cmd_attack_weapon_profile_compat(&weapon, weapon_type, command.action,
+                                                             command.skill, &profile))
+                return 0;
+            const Tk1V1MeleeRuntimeTarget runtime_target{champion, group, creature,
+                                                         w->dungeon_things->group_count};
+            Tk1V1MeleeRuntimeResult resolved{}, applied{};
+            if (!tk1_v1_melee_resolve_runtime_f0231_pc34(&attacker, &profile, &target,
+                                                         &w->random_state, &runtime_target,
+                                                         &resolved) ||
+                !tk1_v1_melee_runtime_apply_plan_f0231_pc34(&resolved, &applied))
+                return 0;
+            // The dodge test moved the luck and the exchange cost stamina,
+            // whether or not the blow landed.
+            orch_writeback_cmd_attack_luck_compat(w, champion, &attacker);
+            orch_cmd_attack_apply_f0231_side_effects_compat(w, champion, command.skill, &target,
+                                                            applied.damage, result);
+            if (applied.apply) {
+                hit = true;
+                apply_blow_to_group(w, applied, target, command, result);
+                const int32_t health_after =
+                    target.health > applied.damage ? target.health - applied.damage : 0;
+                publish_attack_receipt(w, champion, applied, target, target.health, health_after);
+                Tk1V1MeleeDamageEmissionPlan notice{};
+                if (tk1_v1_melee_damage_emission_plan_f0231_pc34(applied.damage, group,
+                                                                 &notice) &&
+                    notice.damaged)
+                    emit(result, TK1_EMIT_ATTACK_OUTCOME, (uint32_t)champion, (uint32_t)group,
+                         (uint32_t)applied.outcome, (uint32_t)notice.damage);
+            }
+        }
+    }
+    if (!hit && command.second_flag) emit_swing_notice(w, in, result);
+    return 1;
+}
+
+int apply_champion_action(Tk1World *w, const Tk1TickInput &in, Tk1TickResult *result) {
     const int32_t champion = in.arg1;
     if (champion >= TK1_PARTY_SIZE || champion >= w->party.champion_count) {
         // The cooldowns of a champion who is no longer there go.
@@ -167,9 +386,7 @@ int apply_champion_action(Tk1World *w, const Tk1TickInput &in) {
         }
         return 1;
     }
-    // The melee of a champion present in the party is not offered by the
-    // world core yet: the command is refused rather than reported as done.
-    return 0;
+    return apply_melee(w, in, result);
 }
 
 // --- Spell -------------------------------------------------------------------
@@ -319,7 +536,7 @@ int F0888_ORCH_ApplyPlayerInput_Compat(Tk1World *world, const Tk1TickInput *inpu
     if (command >= TK1_COMMAND_STEP_NORTH && command <= TK1_COMMAND_TURN_RIGHT)
         return apply_movement(world, *input, result);
     switch (command) {
-    case TK1_COMMAND_CHAMPION_ACTION: return apply_champion_action(world, *input);
+    case TK1_COMMAND_CHAMPION_ACTION: return apply_champion_action(world, *input, result);
     case TK1_COMMAND_CAST_SPELL: return apply_spell(world, *input, result);
     case 18:
     case 19:

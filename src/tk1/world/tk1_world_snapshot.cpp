@@ -595,23 +595,41 @@ int tk1_world_dungeon_delta_build(const Tk1World *world, Tk1DungeonDelta *delta)
     return build_delta(*world, delta);
 }
 
-int tk1_world_snapshot_write(const Tk1World *world, uint8_t *buffer, size_t capacity,
-                             size_t *written) {
-    if (written) *written = 0;
-    if (!world || !buffer || !written) return TK1_SNAPSHOT_ERR_ARGUMENT;
+namespace {
+
+int write_snapshot(const Tk1World *world, Tk1DungeonDelta *delta, uint8_t *buffer,
+                   size_t capacity, size_t *written) {
     if (capacity < F0899_WORLD_SerializedSize_Compat(world)) return TK1_SNAPSHOT_ERR_CAPACITY;
     if (pc_layout(*world) && !orch_pc34_c25_snapshot_admissible(world))
         return TK1_SNAPSHOT_ERR_EXPLOSION_OWNERS;
-    std::unique_ptr<Tk1DungeonDelta, void (*)(void *)> delta(
-        static_cast<Tk1DungeonDelta *>(std::malloc(sizeof(Tk1DungeonDelta))), std::free);
-    if (!delta) return TK1_SNAPSHOT_ERR_MEMORY;
-    const int built = build_delta(*world, delta.get());
+    const int built = build_delta(*world, delta);
     if (built != 1) return built;
     Out out{buffer, capacity};
     const int result = write_sections(*world, *delta, out);
     if (result != 1) return result;
     *written = out.at;
     return 1;
+}
+
+// The hash runs on every tick. Its snapshot bytes and dungeon delta (about
+// 140 KB together) live in one scratch per thread: too large for the stack,
+// and a tick must not allocate.
+struct HashScratch {
+    Tk1DungeonDelta delta;
+    uint8_t bytes[TK1_SNAPSHOT_FIXED_SIZE + kAiState * kAiSlots];
+};
+thread_local HashScratch t_hash_scratch;
+
+}  // namespace
+
+int tk1_world_snapshot_write(const Tk1World *world, uint8_t *buffer, size_t capacity,
+                             size_t *written) {
+    if (written) *written = 0;
+    if (!world || !buffer || !written) return TK1_SNAPSHOT_ERR_ARGUMENT;
+    std::unique_ptr<Tk1DungeonDelta, void (*)(void *)> delta(
+        static_cast<Tk1DungeonDelta *>(std::malloc(sizeof(Tk1DungeonDelta))), std::free);
+    if (!delta) return TK1_SNAPSHOT_ERR_MEMORY;
+    return write_snapshot(world, delta.get(), buffer, capacity, written);
 }
 
 int tk1_world_snapshot_read(Tk1World *world, const uint8_t *bytes, size_t size,
@@ -696,13 +714,11 @@ int orch_pc34_c25_snapshot_admissible(const Tk1World *world) {
 
 int F0891_ORCH_WorldHash_Compat(const Tk1World *world, uint32_t *out_hash) {
     if (!world || !out_hash) return 0;
-    const size_t size = F0899_WORLD_SerializedSize_Compat(world);
-    std::unique_ptr<uint8_t, void (*)(void *)> buffer(static_cast<uint8_t *>(std::malloc(size)),
-                                                       std::free);
-    if (!buffer) return 0;
+    HashScratch &scratch = t_hash_scratch;
     size_t written = 0;
-    if (!F0897_WORLD_Serialize_Compat(world, buffer.get(), size, &written)) return 0;
-    uint32_t hash = F0770_SAVEGAME_CRC32_Compat(buffer.get(), written);
+    if (write_snapshot(world, &scratch.delta, scratch.bytes, sizeof scratch.bytes, &written) != 1)
+        return 0;
+    uint32_t hash = F0770_SAVEGAME_CRC32_Compat(scratch.bytes, written);
     if (world->own_creature_profiles) {
         constexpr uint32_t kPrime = 16777619u;
         hash = (hash ^ 0x47533237u) * kPrime;

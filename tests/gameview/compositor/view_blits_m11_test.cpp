@@ -107,4 +107,71 @@ TEST(M11ViewBlits, CreatureBlitPaletteFlipAndChecksum) {
     EXPECT_NE(m11_creature_palette_checksum_pc34(palette), h);
 }
 
+TEST(M11ViewBlits, RegionHashCutsTheRectangleToTheFrame) {
+    std::vector<uint8_t> fb(8 * 4);
+    for (size_t i = 0; i < fb.size(); ++i) fb[i] = (uint8_t)(3 * i + 1);
+    auto hash_of = [&](int x0, int x1, int y0, int y1) {
+        uint32_t h = 2166136261u;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) h = (h ^ fb[(size_t)y * 8 + x]) * 16777619u;
+        return h;
+    };
+    struct Case {
+        int x, y, w, h;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {1, 1, 3, 2, hash_of(1, 4, 1, 3)},
+        {-5, 0, 10, 1, hash_of(0, 5, 0, 1)},   // only columns 0-4 remain
+        {6, -2, 10, 9, hash_of(6, 8, 0, 4)},   // past the right and bottom edges
+        {-20, 0, 10, 1, 0},                    // wholly left of the frame
+        {8, 0, 1, 1, 0},                       // starts at the width
+        {0, 4, 1, 1, 0},                       // starts at the height
+        {0, 0, 0, 1, 0},
+        {0, 0, 1, -1, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(m11_framebuffer_rect_fnv1a(fb.data(), 8, 4, c.x, c.y, c.w, c.h), c.want) << c.x << "," << c.y;
+    EXPECT_EQ(m11_framebuffer_rect_fnv1a(nullptr, 8, 4, 0, 0, 1, 1), 0u);
+}
+
+TEST(M11ViewBlits, NativeObjectSlotMirrorsOnlyTheSidedPicturesAndRefusesMisfits) {
+    std::vector<uint8_t> px = {1, 2, 10, 4, 5, 6};  // 3x2 with one transparent pixel
+    const M11Picture p = picture(3, 2, px);
+    const uint64_t mirror = 1ull << 32;
+    struct Case {
+        int graphic;
+        uint64_t mirror;
+        int want_first_row[3];
+    };
+    const Case cases[] = {
+        {520, mirror, {1, 2, 0}},  // not a sided picture: mirror request ignored
+        {498, mirror, {0, 2, 1}},
+        {563, mirror, {0, 2, 1}},
+        {578, 0, {1, 2, 0}},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> fb(6 * 4, 0);
+        EXPECT_EQ(m11_rqz_blit_verified_native_object_slot(&p, c.graphic, fb.data(), 6, 4, 2, 1, 3, 2 | c.mirror), 5)
+            << c.graphic;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(fb[6 + 2 + k], c.want_first_row[k]) << c.graphic << " col " << k;
+    }
+    std::vector<uint8_t> fb(6 * 4, 0);
+    struct Refusal {
+        int graphic, x, y, slot_w;
+        uint64_t slot_h;
+    };
+    const Refusal refusals[] = {
+        {497, 0, 0, 3, 2}, {584, 0, 0, 3, 2},  // outside the native object range
+        {520, 0, 0, 2, 2}, {520, 0, 0, 3, 1},  // larger than the slot
+        {520, -1, 0, 3, 2}, {520, 4, 0, 3, 2}, {520, 0, 3, 3, 2},  // off or past the target
+    };
+    for (const Refusal &r : refusals)
+        EXPECT_EQ(m11_rqz_blit_verified_native_object_slot(&p, r.graphic, fb.data(), 6, 4, r.x, r.y, r.slot_w, r.slot_h), 0)
+            << r.graphic << " " << r.x << "," << r.y;
+    EXPECT_EQ(fb, std::vector<uint8_t>(6 * 4, 0));
+    std::vector<uint8_t> clear(6, 10);
+    const M11Picture all_clear = picture(3, 2, clear);
+    EXPECT_EQ(m11_rqz_blit_verified_native_object_slot(&all_clear, 520, fb.data(), 6, 4, 0, 0, 3, 2), 0);
+}
+
 }  // namespace

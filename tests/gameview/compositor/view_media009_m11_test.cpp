@@ -47,6 +47,52 @@ TEST(M11Media009, BlitPixelsChecksThePictureAgainstItsBox) {
     EXPECT_EQ(m11_tk1_media009_blit_pixels(px.data(), 40, 9, &box, 0, fb.data(), 320, 200), 0);
 }
 
+TEST(M11Media009, BlitPixelsClipGateMirrorBitAndTransparentColour) {
+    std::vector<uint8_t> fb(320 * 200, 0);
+    // Right 250 lies beyond the view: 224 - 200 = 24 columns, not 51.
+    const Tk1Viewport3DFrameBox wide{200, 250, 0, 0, 40, 1, 0, 0};
+    const std::vector<uint8_t> row = pattern(80, 1, 0);
+    EXPECT_EQ(m11_tk1_media009_blit_pixels(row.data(), 80, 1, &wide, 0, fb.data(), 320, 200), 1);
+    EXPECT_EQ(std::count_if(fb.begin(), fb.end(), [](uint8_t v) { return v != 0; }), 24);
+    // A picture one pixel wider than twice the byte width is refused.
+    const Tk1Viewport3DFrameBox odd{0, 32, 0, 0, 16, 1, 0, 0};
+    const std::vector<uint8_t> px33 = pattern(33, 1, 0);
+    EXPECT_EQ(m11_tk1_media009_blit_pixels(px33.data(), 33, 1, &odd, 0, fb.data(), 320, 200), 0);
+    // The clip gate refuses a box whose right is left of its left.
+    const Tk1Viewport3DFrameBox backwards{10, 5, 0, 0, 2, 1, 0, 0};
+    const std::vector<uint8_t> px4 = pattern(4, 1, 0);
+    EXPECT_EQ(m11_tk1_media009_blit_pixels(px4.data(), 4, 1, &backwards, 0, fb.data(), 320, 200), 0);
+    // Only bit 0 of the flag mirrors.
+    std::fill(fb.begin(), fb.end(), 0);
+    const Tk1Viewport3DFrameBox small{0, 3, 0, 0, 2, 1, 0, 0};
+    EXPECT_EQ(m11_tk1_media009_blit_pixels(px4.data(), 4, 1, &small, 2, fb.data(), 320, 200), 1);
+    EXPECT_EQ(fb[33 * 320], px4[0]);
+    EXPECT_EQ(m11_tk1_media009_blit_pixels(px4.data(), 4, 1, &small, 3, fb.data(), 320, 200), 1);
+    EXPECT_EQ(fb[33 * 320], px4[3]);
+    // A picture all of colour 10 is admitted and writes nothing.
+    std::fill(fb.begin(), fb.end(), 0);
+    const std::vector<uint8_t> clear(4, 10);
+    EXPECT_EQ(m11_tk1_media009_blit_pixels(clear.data(), 4, 1, &small, 0, fb.data(), 320, 200), 1);
+    EXPECT_EQ(fb, std::vector<uint8_t>(320 * 200, 0));
+}
+
+TEST(M11Media009, BlitOfAGraphicNeedsTheAtariOrAmigaSet) {
+    const Tk1Viewport3DFrameBox box{0, 3, 0, 0, 2, 1, 0, 0};
+    const std::vector<uint8_t> px = pattern(4, 1, 0);
+    {
+        gktest::SceneGameView pc(gktest::ViewScene{kRows, 2, 3, 0}, false);
+        ASSERT_TRUE(pc.ok());
+        ASSERT_TRUE(pc.install(300, 4, 1, px));
+        EXPECT_EQ(m11_tk1_media009_blit(pc.get(), 300, &box, 0, pc.frame(), 320, 200), 0);
+    }
+    AtariView a(gktest::ViewScene{kRows, 2, 3, 0});
+    ASSERT_TRUE(a.v.ok());
+    ASSERT_TRUE(a.v.install(300, 4, 1, px));
+    EXPECT_EQ(m11_tk1_media009_blit(a.v.get(), 300, &box, 1, a.v.frame(), 320, 200), 1);
+    EXPECT_EQ(a.v.frame()[33 * 320], px[3]);
+    EXPECT_EQ(m11_tk1_media009_blit(a.v.get(), 301, &box, 0, a.v.frame(), 320, 200), 0);  // not loaded
+}
+
 TEST(M11Media009, DoorStatesOrnamentsAndRandomFlips) {
     gktest::ViewScene scene{kRows, 2, 3, 0};
     scene.door_sets[0] = 1;

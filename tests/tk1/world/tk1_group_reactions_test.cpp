@@ -541,6 +541,28 @@ TEST(Tk1GroupReactions, APitOpenedUnderAGroupDropsIt) {
     EXPECT_TRUE(d.on(1, x, y));
 }
 
+// The pit's destination is taken and the retry cannot be scheduled on a
+// full timeline: the group must not be left on no square at all.
+TEST(Tk1GroupReactions, AGroupWhoseFallFailsStaysOnThePit) {
+    Deferred d(9, 200, true);
+    ASSERT_TRUE(d.ok());
+    Tk1World &w = d.w();
+    const int x = StandardDungeon::kPitX, y = StandardDungeon::kPitY;
+    ASSERT_EQ(orch_link_existing_group_to_square_head_only_compat(&w, d.g, 0, x, y), 1);
+    w.party.map = 1;  // standing where the group would land
+    w.party.x = x;
+    w.party.y = y;
+    Tk1TimelineEvent far{};
+    far.kind = 6;
+    far.fire_tick = 100000;
+    while (w.timeline.count < (uint32_t)kTk1TimelineCapacity)
+        ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(&w.timeline, &far), 1);
+    Tk1TickResult result{};
+    dispatch(w, square_state(0, x, y, 9, 0, 90), result);
+    EXPECT_TRUE(d.on(0, x, y));
+    EXPECT_FALSE(d.on(1, x, y));
+}
+
 }  // namespace
 
 namespace {

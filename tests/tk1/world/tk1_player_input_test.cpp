@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "test_world.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_lifecycle.h"
 #include "tk1_magic.h"
+#include "tk1_mirror.h"
 #include "tk1_spell_cast_command.h"
 #include "tk1_world.h"
 
@@ -243,6 +247,154 @@ TEST(PlayerInput, ASpellSoundsFirstAndAnUnknownSpellEndsThere) {
     ASSERT_EQ(r.emission_count, 1);
     EXPECT_EQ(r.emissions[0].kind, TK1_EMIT_SOUND);
     EXPECT_EQ(r.emissions[0].args[0], 200u);
+}
+
+// --- Melee -------------------------------------------------------------------
+
+constexpr uint32_t kActionGiven = 0x80000000u;
+constexpr int32_t kSwing = 13;       // bashes doors
+constexpr int32_t kPlainMelee = 25;  // does not
+constexpr int kEast = 1;
+
+// The fixture's mirror champion in slot 0, bare-handed, the party on
+// (x, y) facing east.
+struct MeleeScene {
+    StandardDungeon s = gktest::make_standard_dungeon();
+    gktest::TestWorld tw{s.builder};
+    bool ok = false;
+
+    MeleeScene(int x, int y) {
+        Tk1World &w = tw.w();
+        if (tw.ok() != 1 ||
+            F0610_PARTY_AddChampionFromMirrorTextString_Compat(
+                w.dungeon_things, tk1_thing_index(s.mirror_text), &w.party) != 1 ||
+            F0859_LIFECYCLE_Init_Compat(&w.lifecycle, w.party.champions) != 1)
+            return;
+        Tk1Champion &c = w.party.champions[0];
+        c.slots[TK1_CHAMPION_SLOT_ACTION_HAND] = TK1_THING_NONE;
+        c.cell = 0;
+        c.stamina[0] = c.stamina[1] = 2000;
+        w.party.x = x;
+        w.party.y = y;
+        w.party.direction = kEast;
+        w.tick = 300;
+        ok = c.present && c.health[0] > 0;
+    }
+    Tk1World &w() { return tw.w(); }
+    Tk1ThingGroup &group0() { return w().dungeon_things->groups[tk1_thing_index(s.group0)]; }
+    int group_health() {
+        int sum = 0;
+        for (int k = 0; k <= (group0().count_field & 3); ++k) sum += group0().health[k];
+        return sum;
+    }
+    // Command 16 for champion 0: no group or creature named, `action`
+    // given.
+    int strike(int32_t action, Tk1TickResult &r) {
+        r = Tk1TickResult{};
+        const Tk1TickInput in = command(16, 0, 255, 255, kActionGiven | (uint32_t)action);
+        return F0888_ORCH_ApplyPlayerInput_Compat(&w(), &in, &r);
+    }
+};
+
+std::vector<Tk1TickEmission> emitted(const Tk1TickResult &r, int kind) {
+    std::vector<Tk1TickEmission> out;
+    for (int i = 0; i < r.emission_count; ++i)
+        if (r.emissions[i].kind == kind) out.push_back(r.emissions[i]);
+    return out;
+}
+
+// Blow after blow at the group in front until one lands: the creature loses
+// what the outcome notice says, the exchange costs stamina and a
+// player-attack receipt is published.
+TEST(PlayerInput, AMeleeBlowHurtsTheGroupInFront) {
+    MeleeScene m(StandardDungeon::kGroup0X - 1, StandardDungeon::kGroup0Y);
+    ASSERT_TRUE(m.ok);
+    Tk1World &w = m.w();
+    const int group = tk1_thing_index(m.s.group0);
+    Tk1TickResult r{};
+    bool landed = false;
+    for (int n = 0; n < 60 && !landed; ++n, ++w.tick) {
+        const int before = m.group_health();
+        const uint16_t stamina = w.party.champions[0].stamina[0];
+        const uint64_t receipts = w.receipts.published;
+        ASSERT_EQ(m.strike(kPlainMelee, r), 1);
+        EXPECT_LT(w.party.champions[0].stamina[0], stamina);
+        const auto notices = emitted(r, TK1_EMIT_ATTACK_OUTCOME);
+        if (notices.empty()) {
+            EXPECT_EQ(m.group_health(), before);
+            continue;
+        }
+        landed = true;
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].args[0], 0u);
+        EXPECT_EQ(notices[0].args[1], (uint32_t)group);
+        const int damage = (int)notices[0].args[3];
+        EXPECT_GT(damage, 0);
+        const bool killed = !emitted(r, TK1_EMIT_CREATURE_KILLED).empty();
+        if (!killed) EXPECT_EQ(m.group_health(), before - damage);
+        ASSERT_EQ(w.receipts.published, receipts + 1);
+        const Tk1RuntimeEventReceipt &receipt =
+            w.receipts.slots[(w.receipts.published - 1) % TK1_RUNTIME_RECEIPT_CAPACITY];
+        EXPECT_EQ(receipt.type, 1u);
+        EXPECT_EQ(receipt.champion, 0);
+        EXPECT_EQ(receipt.group, group);
+        EXPECT_EQ(receipt.to_x, StandardDungeon::kGroup0X);
+        EXPECT_EQ(receipt.to_y, StandardDungeon::kGroup0Y);
+    }
+    EXPECT_TRUE(landed);
+}
+
+// Blows that never reach a creature: air in front, a champion standing in
+// the way, and a door that takes the blow instead.
+TEST(PlayerInput, AMeleeBlowThatReachesNoCreature) {
+    {
+        SCOPED_TRACE("nothing in front");
+        MeleeScene m(StandardDungeon::kStartX, StandardDungeon::kStartY + 1);
+        ASSERT_TRUE(m.ok);
+        const uint32_t state = m.w().random_state;
+        const uint16_t stamina = m.w().party.champions[0].stamina[0];
+        const uint32_t events = m.w().timeline.count;
+        Tk1TickResult r{};
+        EXPECT_EQ(m.strike(kPlainMelee, r), 1);
+        EXPECT_EQ(r.emission_count, 0);
+        EXPECT_EQ(m.w().random_state, state);
+        EXPECT_EQ(m.w().party.champions[0].stamina[0], stamina);
+        EXPECT_EQ(m.w().timeline.count, events);
+    }
+    {
+        SCOPED_TRACE("a rear champion behind a living one");
+        MeleeScene m(StandardDungeon::kGroup0X - 1, StandardDungeon::kGroup0Y);
+        ASSERT_TRUE(m.ok);
+        Tk1World &w = m.w();
+        add_champion(w, 1, 50);
+        w.party.champions[0].cell = 3;  // rear, facing east
+        w.party.champions[1].cell = 2;  // the front cell on its side
+        const int before = m.group_health();
+        Tk1TickResult r{};
+        EXPECT_EQ(m.strike(kPlainMelee, r), 1);
+        const auto notices = emitted(r, TK1_EMIT_ATTACK_OUTCOME);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].args[1], (uint32_t)tk1_thing_index(m.s.group0));
+        EXPECT_EQ(notices[0].args[3], 0xFFFFFFFFu);
+        EXPECT_EQ(m.group_health(), before);
+    }
+    {
+        SCOPED_TRACE("a closed door");
+        MeleeScene m(StandardDungeon::kDoorX - 1, StandardDungeon::kDoorY);
+        ASSERT_TRUE(m.ok);
+        Tk1World &w = m.w();
+        w.timeline.count = 0;
+        Tk1TickResult r{};
+        EXPECT_EQ(m.strike(kSwing, r), 1);
+        bool bashed = false;
+        for (uint32_t i = 0; i < w.timeline.count; ++i) {
+            const Tk1TimelineEvent &e = w.timeline.events[i];
+            bashed |= e.kind == 15 && e.w6 == 4 && e.w8 == 20 && e.w10 == 70 &&
+                      e.x == StandardDungeon::kDoorX && e.fire_tick == w.tick + 1;
+        }
+        EXPECT_TRUE(bashed);
+        EXPECT_EQ(emitted(r, TK1_EMIT_ATTACK_OUTCOME).size(), 0u);
+    }
 }
 
 }  // namespace

@@ -16,9 +16,26 @@
 #include "tk1_world_construction.h"
 #include "tk1_world_snapshot.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TICK_TEST_COUNTS_ALLOCATIONS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 namespace {
 
 using gktest::StandardDungeon;
+
+#ifdef TICK_TEST_COUNTS_ALLOCATIONS
+uint64_t g_allocations = 0;
+// The hooks cannot be taken out again: they count only while asked to.
+bool g_counting = false;
+void on_malloc(const volatile void *, size_t) {
+    if (g_counting) ++g_allocations;
+}
+void on_free(const volatile void *) {}
+#endif
 
 constexpr uint32_t kSeed = 61861;
 
@@ -293,6 +310,55 @@ TEST(Tick, TorchesBurnDownEvery512Ticks) {
     w.tick = 1024;
     F0890_ORCH_ApplyPeriodicEffects_Compat(&w);
     EXPECT_EQ(charges(), 7);
+}
+
+// The host runs a tick (with its hash) sixty or more times a second: in
+// steady state a tick takes nothing from the heap, with champions, a moving
+// door and a wandering group as well as idle.
+TEST(Tick, ATickAllocatesNothing) {
+#ifndef TICK_TEST_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "counts allocations through the address sanitizer's hooks";
+#else
+    WorldPtr p;
+    build(p);
+    Tk1World &w = *p.w;
+    add_champion(w, 0, 500);
+    auto result = std::make_unique<Tk1TickResult>();
+    // A step there and back every 20 ticks (never while the last step still
+    // disables movement), turns and waits with generator advances between.
+    auto command_at = [](int i) {
+        if (i % 20 == 0) return input((i / 20) % 2 ? 4 : 2);
+        if (i % 20 == 7) return input(5);
+        if (i % 20 == 8) return input(6);
+        return input(0, (uint32_t)(i % 3));
+    };
+    Tk1TimelineEvent door{};
+    door.kind = 2;
+    door.x = StandardDungeon::kDoorX;
+    door.y = StandardDungeon::kDoorY;
+    for (int warm = 0; warm < 4; ++warm) {
+        const Tk1TickInput in = input(0);
+        F0884_ORCH_AdvanceOneTick_Compat(&w, &in, result.get());
+    }
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+    ASSERT_NE(installed, 0);
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 40 == 0) {
+            door.fire_tick = w.tick;
+            door.w7 = (i / 40) & 1;
+            F0721_TIMELINE_Schedule_Compat(&w.timeline, &door);
+        }
+        const Tk1TickInput in = command_at(i);
+        F0884_ORCH_AdvanceOneTick_Compat(&w, &in, result.get());
+    }
+    g_counting = false;
+    const uint64_t counted = g_allocations;
+    EXPECT_EQ(counted, 0u);
+    EXPECT_EQ(w.current_map, 0u);  // no map transition on the way
+    EXPECT_NE(result->world_hash_after, 0u);
+#endif
 }
 
 }  // namespace

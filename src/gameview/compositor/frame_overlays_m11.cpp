@@ -1,0 +1,84 @@
+// What the host adds over a finished game frame: the held object as the
+// pointer, the frame counter and the frame-rate box. The frame globals are
+// clear when these run, so their text is the built-in font's.
+#include <cstdio>
+
+#include "asset_loader_m11.h"
+#include "game_view_m11.h"
+#include "indexed_draw_m11.h"
+#include "status_queries_m11.h"
+#include "tk1_dungeon_access.h"
+#include "tk1_mouse_routes.h"
+#include "tk1_screen_zones.h"
+
+void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width, int height) {
+    if (!view || !framebuffer || width < 1 || height < 1 || view->tk1_iigs.source) return;
+    if (!view->pointer_valid || !view->leader_hand_present || view->kind == M11_GAME_KIND_TK2) return;
+    const uint16_t thing = view->leader_hand_thing;
+    if (thing >= 0xFFFE) return;
+    const bool rqz = view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE;
+    int32_t icon = view->leader_hand_icon;
+    if (icon < 0) {
+        if (rqz) return;
+        icon = tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing,
+                                                         view->world.party.direction);
+    }
+    if (icon < 0) return;
+    Tk1V1GraphicSourceZone zone{};
+    if (!tk1_v1_object_icon_source_zone_pc34(icon, &zone)) return;
+    if (rqz && !m11_rqz_install_runtime_source_graphic(view, zone.graphic)) return;
+    const M11Picture *picture = M11_AssetLoader_Load(&view->asset_loader, zone.graphic);
+    if (!picture || !picture->pixels || zone.x < 0 || zone.y < 0 || picture->width < zone.x + 16 ||
+        picture->height < zone.y + 16) {
+        return;
+    }
+    uint8_t cell[TK1_OBJECT_ICON_BYTES] = {};
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            const uint8_t c = picture->pixels[(size_t)(zone.y + y) * picture->width + zone.x + x] & 15;
+            uint8_t &b = cell[y * 8 + x / 2];
+            b = (x & 1) ? (uint8_t)(b | c) : (uint8_t)(c << 4);
+        }
+    }
+    uint8_t pointer[TK1_OBJECT_POINTER_ICON_BYTES];
+    if (!corvex_f0702_build_object_mouse_pointer_icon_pc34_compat(cell, sizeof cell, pointer, sizeof pointer)) return;
+    for (int32_t y = 0; y < 18; ++y) {
+        const int64_t py = (int64_t)view->pointer_y - 8 + y;
+        if (py < 0 || py >= height) continue;
+        for (int32_t x = 0; x < 18; ++x) {
+            const int64_t px = (int64_t)view->pointer_x - 8 + x;
+            const uint8_t b = pointer[y * 9 + x / 2];
+            const uint8_t c = (x & 1) ? (uint8_t)(b & 15) : (uint8_t)(b >> 4);
+            if (c == 12 || px < 0 || px >= width) continue;
+            framebuffer[py * width + px] = c;
+        }
+    }
+}
+
+void M11_GameView_RecordPresentedFrame(M11GameView *view, uint64_t now_ms) {
+    if (!view) return;
+    view->last_presented_ms = now_ms;
+    if (!view->show_fps) return;
+    if (!view->fps_window_open) {
+        view->fps_window_open = 1;
+        view->fps_window_start_ms = now_ms;
+        view->fps_frames = 0;
+        return;
+    }
+    ++view->fps_frames;
+    const uint64_t elapsed = now_ms - view->fps_window_start_ms;
+    if (now_ms < view->fps_window_start_ms || elapsed < 500) return;
+    view->fps_rate = (uint32_t)(((uint64_t)view->fps_frames * 1000u + elapsed / 2) / elapsed);
+    view->fps_frames = 0;
+    view->fps_window_start_ms = now_ms;
+}
+
+void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height) {
+    if (!view || !view->show_fps || !framebuffer || width < 1 || height < 1) return;
+    m11_fill_rect(framebuffer, width, height, 4, 4, 48, 11, 0);
+    m11_draw_rect(framebuffer, width, height, 4, 4, 48, 11, 14);
+    char text[20];
+    std::snprintf(text, sizeof text, "FPS %u", view->fps_rate);
+    const M11TextStyle style = {1, 1, 11, 0, 0, 0};
+    m11_draw_text(framebuffer, width, height, 7, 6, text, &style);
+}

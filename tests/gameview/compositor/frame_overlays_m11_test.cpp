@@ -1,0 +1,125 @@
+// The host's overlays over a finished frame: the held object as the
+// pointer, the frame counter and the frame-rate box.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "game_view_m11.h"
+#include "indexed_draw_m11.h"
+
+namespace {
+
+constexpr int32_t W = 320;
+constexpr int32_t H = 200;
+
+class FrameOverlaysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view_.reset(new M11GameView{});
+        view().started = 1;
+        view().kind = 0;
+        fb_.assign((size_t)W * H, 9);
+    }
+    void TearDown() override { M11_AssetLoader_Shutdown(&view_->asset_loader); }
+    M11GameView &view() { return *view_; }
+    uint8_t px(int32_t x, int32_t y) const { return fb_[(size_t)y * W + x]; }
+    // Object icons 0-15 stand on the top row of graphic 42, 16x16 each.
+    void hold_icon(int32_t icon, int32_t graphic_width, uint8_t colour) {
+        ASSERT_EQ(M11_AssetLoader_InitDecodedOnly(&view().asset_loader, "test"), 1);
+        std::vector<uint8_t> pixels((size_t)graphic_width * 32, colour);
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view().asset_loader, 42, pixels.data(), graphic_width, 32), 1);
+        view().leader_hand_present = 1;
+        view().leader_hand_thing = 0x1400;
+        view().leader_hand_icon = icon;
+        view().pointer_valid = 1;
+    }
+    std::unique_ptr<M11GameView> view_;
+    std::vector<uint8_t> fb_;
+};
+
+TEST_F(FrameOverlaysTest, HeldObjectIconIsClippedAtTheCornerWithItsShadow) {
+    hold_icon(0, 256, 5);
+    view().pointer_x = 2;
+    view().pointer_y = 2;
+    M11_GameView_DrawLeaderHandCursor(&view(), fb_.data(), W, H);
+    // Icon column c, row r lands at (c - 6, r - 6): the upper-left 6x6 is off.
+    EXPECT_EQ(px(0, 0), 5);
+    EXPECT_EQ(px(9, 9), 5);
+    EXPECT_EQ(px(11, 11), 0);  // the shadow, two pixels right and down
+    EXPECT_EQ(px(11, 0), 0);
+    EXPECT_EQ(px(10, 0), 0);
+    EXPECT_EQ(px(12, 12), 9);  // outside the 18x18 icon
+    EXPECT_EQ(px(11, 12), 9);
+}
+
+TEST_F(FrameOverlaysTest, NothingIsDrawnWithoutAUsableObjectOrPointer) {
+    struct Case {
+        const char *what;
+        void (*set)(M11GameView &);
+    };
+    const Case cases[] = {
+        {"icon cell outside its picture", [](M11GameView &v) { v.leader_hand_icon = 15; }},
+        {"empty hand", [](M11GameView &v) { v.leader_hand_thing = 0xFFFE; }},
+        {"no pointer", [](M11GameView &v) { v.pointer_valid = 0; }},
+        {"hand record inactive", [](M11GameView &v) { v.leader_hand_present = 0; }},
+        {"title C", [](M11GameView &v) { v.kind = M11_GAME_KIND_TK2; }},
+        {"title B without a cached icon", [](M11GameView &v) {
+             v.kind = M11_GAME_KIND_RQZ;
+             v.leader_hand_icon = -1;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        M11_AssetLoader_Shutdown(&view().asset_loader);
+        hold_icon(0, 250, 5);  // 250 wide: icon 15's cell (240-255) does not fit
+        view().kind = 0;
+        view().pointer_x = 100;
+        view().pointer_y = 100;
+        c.set(view());
+        fb_.assign((size_t)W * H, 9);
+        M11_GameView_DrawLeaderHandCursor(&view(), fb_.data(), W, H);
+        EXPECT_EQ(fb_, std::vector<uint8_t>((size_t)W * H, 9));
+    }
+}
+
+TEST_F(FrameOverlaysTest, FrameRateKeepsTheWindowOpenedAtZeroMilliseconds) {
+    view().show_fps = 1;
+    for (int i = 0; i <= 30; ++i) M11_GameView_RecordPresentedFrame(&view(), (uint64_t)(i * 1000 / 60));
+    EXPECT_EQ(view().fps_rate, 60u);
+    EXPECT_EQ(view().fps_frames, 0);
+    EXPECT_EQ(view().fps_window_start_ms, 500u);
+
+    // 31 frames over 512 ms round to 61 per second.
+    M11GameView &v = view();
+    v.fps_window_start_ms = 1000;
+    v.fps_frames = 0;
+    for (int i = 1; i <= 30; ++i) M11_GameView_RecordPresentedFrame(&v, 1000 + (uint64_t)i * 16);
+    EXPECT_EQ(v.fps_rate, 60u);  // no window closed below 500 ms
+    M11_GameView_RecordPresentedFrame(&v, 1512);
+    EXPECT_EQ(v.fps_rate, 61u);
+
+    M11_GameView_DrawFpsOverlay(&v, fb_.data(), W, H);
+    EXPECT_EQ(px(4, 4), 14);
+    EXPECT_EQ(px(51, 14), 14);
+    EXPECT_EQ(px(52, 14), 9);
+    EXPECT_EQ(px(5, 5), 0);
+    std::vector<uint8_t> text((size_t)W * H, 0);
+    const M11TextStyle style = {1, 1, 11, 0, 0, 0};
+    m11_draw_text(text.data(), W, H, 7, 6, "FPS 61", &style);
+    for (int32_t y = 5; y <= 13; ++y)
+        for (int32_t x = 5; x <= 50; ++x) EXPECT_EQ(px(x, y), text[(size_t)y * W + x]) << x << "," << y;
+}
+
+TEST_F(FrameOverlaysTest, WithTheSettingOffNothingChanges) {
+    view().fps_rate = 33;
+    for (int i = 0; i < 40; ++i) M11_GameView_RecordPresentedFrame(&view(), (uint64_t)i * 20);
+    EXPECT_EQ(view().fps_rate, 33u);
+    EXPECT_EQ(view().fps_frames, 0);
+    EXPECT_EQ(view().fps_window_open, 0);
+    M11_GameView_DrawFpsOverlay(&view(), fb_.data(), W, H);
+    EXPECT_EQ(fb_, std::vector<uint8_t>((size_t)W * H, 9));
+}
+
+}  // namespace
