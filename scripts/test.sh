@@ -43,6 +43,7 @@ fuzz_fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then fuzz_fixed_addresses=(setarch "$(uname -m)" -R); fi
 fuzz_runs() {
   case "$1" in
+    tk1_dungeon_view) echo 60 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;

@@ -11,6 +11,7 @@
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
 #include "vga_palette_tk1.h"
+#include "view_schedule_m11.h"
 
 namespace {
 
@@ -552,6 +553,8 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
 
 int M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     if (!view) return 0;
+    // The scheduler receipt describes one frame: the view only adds to it.
+    M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
     m11_game_view_draw_source(view, framebuffer, width, height);
     if (!usable(framebuffer, width, height) || !view->started) return 0;
 

@@ -1,7 +1,6 @@
 #include "view_background_m11.h"
 
 #include <cstring>
-#include <vector>
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
@@ -21,14 +20,15 @@ int m11_draw_viewport_background(M11GameView *view, uint8_t *fb, int32_t width, 
     if (!view || !fb || width <= 223 || height <= 168) return 0;
     const int32_t s = m11_tk1_current_floor_set(view);
     if (s < 0) return 0;
-    std::vector<uint8_t> scratch((size_t)kW * kH);
-    for (int32_t r = 0; r < kH; ++r) std::memcpy(&scratch[(size_t)r * kW], fb + (size_t)(kTop + r) * width, kW);
+    // On the stack: the view is drawn every frame and allocates nothing.
+    uint8_t scratch[kW * kH];
+    for (int32_t r = 0; r < kH; ++r) std::memcpy(scratch + (size_t)r * kW, fb + (size_t)(kTop + r) * width, kW);
     const M11AssetLoader &l = view->asset_loader;
     const bool legacy = l.legacy != 0;
     const bool media_set = l.tk1_atari_st || legacy;
     M11FloorCeilingProvider provider{view, (media_set ? 75 : 78) + 2 * s, (media_set ? 76 : 79) + 2 * s};
     Tk1Viewport3D ctx;
-    tk1_viewport_3d_init(&ctx, scratch.data(), kW);
+    tk1_viewport_3d_init(&ctx, scratch, kW);
     ctx.graphic = m11_tk1_f0098_graphic_provider;
     ctx.graphic_user = &provider;
     tk1_viewport_3d_draw_floor_ceiling(&ctx);
@@ -45,13 +45,11 @@ int m11_draw_viewport_background(M11GameView *view, uint8_t *fb, int32_t width, 
         floor_start = kH - floor_rows;
     }
     if (((view->world.party.x + view->world.party.y + view->world.party.direction) & 1) != 0) {
-        std::vector<uint8_t> work((size_t)kW * 97);
-        const int32_t bytes = (int32_t)work.size();
-        tk1_viewport_3d_flip_floor_ceiling_for_parity(scratch.data(), work.data(), bytes, floor_start, floor_rows,
-                                                      ceiling_rows, 0);
-        tk1_viewport_3d_flip_floor_ceiling_for_parity(scratch.data(), work.data(), bytes, floor_start, floor_rows,
-                                                      ceiling_rows, 1);
+        uint8_t work[kW * 97];
+        const int32_t bytes = (int32_t)sizeof work;
+        tk1_viewport_3d_flip_floor_ceiling_for_parity(scratch, work, bytes, floor_start, floor_rows, ceiling_rows, 0);
+        tk1_viewport_3d_flip_floor_ceiling_for_parity(scratch, work, bytes, floor_start, floor_rows, ceiling_rows, 1);
     }
-    for (int32_t r = 0; r < kH; ++r) std::memcpy(fb + (size_t)(kTop + r) * width, &scratch[(size_t)r * kW], kW);
+    for (int32_t r = 0; r < kH; ++r) std::memcpy(fb + (size_t)(kTop + r) * width, scratch + (size_t)r * kW, kW);
     return 1;
 }

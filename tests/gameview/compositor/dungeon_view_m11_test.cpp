@@ -1,26 +1,365 @@
+// The dungeon view's driver: the schedule inputs it reads from the sampled
+// squares, the scheduler receipt of a frame, its failure path (a black view),
+// light level, turn pan and placement, and whole-view goldens checked
+// against the test's own painter.
 #include "dungeon_view_m11.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
 #include <vector>
+
+#include "dungeon_light_m11.h"
+#include "game_view_m11.h"
+#include "golden.h"
+#include "view_painter.h"
+#include "view_scene.h"
+#include "view_schedule_m11.h"
+
+// Every operator new of this program is counted, so a test can show that a
+// warmed-up frame allocates nothing.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Kept out of line: inlined into a caller, g++ sees free() meet a pointer
+// from operator new and warns.
+[[gnu::noinline]] void *counted_allocation(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void counted_release(void *p) noexcept { std::free(p); }
+
+void *operator new(std::size_t size) { return counted_allocation(size); }
+void *operator new[](std::size_t size) { return counted_allocation(size); }
+void operator delete(void *p) noexcept { counted_release(p); }
+void operator delete[](void *p) noexcept { counted_release(p); }
+void operator delete(void *p, std::size_t) noexcept { counted_release(p); }
+void operator delete[](void *p, std::size_t) noexcept { counted_release(p); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept { counted_release(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { counted_release(p); }
 
 namespace {
 
-TEST(DungeonView, ClearsOnlyTheViewRectangleAndClipsToSmallFrames) {
+const std::vector<std::string> kRoom = {
+    "#########",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#########",  //
+};
+
+M11Tk1F0128SchedulerReceipt draw_frame(gktest::SceneGameView &v, int32_t width = 320, int32_t height = 200) {
+    M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+    const uint32_t random = v->world.random_state;
+    m11_draw_viewport(v.get(), v.frame(), width, height);
+    v->world.random_state = random;
+    M11Tk1F0128SchedulerReceipt r{};
+    EXPECT_EQ(M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&r), 1);
+    return r;
+}
+
+bool view_is(const std::vector<uint8_t> &fb, int32_t width, int32_t height, uint8_t colour) {
+    for (int32_t y = 33; y <= 168 && y < height; ++y)
+        for (int32_t x = 0; x < 224 && x < width; ++x)
+            if (fb[(size_t)y * (size_t)width + (size_t)x] != colour) return false;
+    return true;
+}
+
+// The painter's frame as the view presents it: colours 16-31 inside the view.
+std::vector<uint8_t> presented(std::vector<uint8_t> frame) {
+    for (int y = 33; y <= 168; ++y)
+        for (int x = 0; x < 224; ++x) frame[(size_t)y * 320 + (size_t)x] = (uint8_t)(16 + (frame[(size_t)y * 320 + (size_t)x] & 15));
+    return frame;
+}
+
+TEST(DungeonView, InputsFromTheSampledSquares) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
     struct Case {
-        int32_t width, height;
+        const char *name;
+        uint8_t byte;
+        int32_t kind, aspect;
     };
-    for (const Case c : {Case{320, 200}, Case{100, 50}, Case{224, 34}}) {
-        std::vector<uint8_t> fb((size_t)c.width * (size_t)c.height, 7);
-        m11_draw_viewport(nullptr, fb.data(), c.width, c.height);
-        for (int32_t y = 0; y < c.height; ++y)
-            for (int32_t x = 0; x < c.width; ++x) {
-                const bool inside = x < 224 && y >= 33 && y < 169;
-                ASSERT_EQ(fb[(size_t)y * (size_t)c.width + (size_t)x], inside ? 0 : 7)
-                    << c.width << "x" << c.height << " at " << x << "," << y;
+    const Case cases[] = {
+        {"stairs head-on", 3 << 5 | 8, TK1_V1_SQUARE_STAIRS_FRONT, 0},
+        {"stairs from the side", 3 << 5, TK1_V1_SQUARE_STAIRS_SIDE, 0},
+        {"door, orientation equal to the facing", 4 << 5, TK1_V1_SQUARE_DOOR_SIDE, 0},
+        {"door, other orientation", 4 << 5 | 8, TK1_V1_SQUARE_DOOR_FRONT, 0},
+        {"fake wall", 6 << 5, 6, 0},
+        {"teleporter, both visibility bits", 5 << 5 | 0x0C, 5, 1},
+        {"teleporter, one visibility bit", 5 << 5 | 0x08, 5, 0},
+        {"invisible pit", 2 << 5 | 0x0C, 2, 1},
+        {"element 7", 7 << 5, -1, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<M11ViewportCell> cells = scene.cells();
+        cells[4].square_byte = c.byte;  // D2C
+        cells[4].element = c.byte >> 5;
+        Tk1V1ScheduleSquareInput in[TK1_V1_SCHEDULE_SQUARES];
+        ASSERT_EQ(m11_tk1_f0128_schedule_inputs(v.get(), cells.data(), in), 1);
+        EXPECT_EQ(in[TK1_V1_SQ_D2C].square_kind, c.kind) << c.name;
+        EXPECT_EQ(in[TK1_V1_SQ_D2C].aspect, c.aspect) << c.name;
+        EXPECT_EQ(in[TK1_V1_SQ_D2C].field, 1) << c.name;
+    }
+    // A door beside the party is seen from the side whatever its orientation.
+    for (const char door : {'D', 'd'}) {
+        gktest::ViewScene beside = scene;
+        beside.rows[6][3] = door;
+        gktest::SceneGameView bv(beside);
+        ASSERT_TRUE(bv.ok());
+        const std::vector<M11ViewportCell> cells = beside.cells();
+        Tk1V1ScheduleSquareInput in[TK1_V1_SCHEDULE_SQUARES];
+        ASSERT_EQ(m11_tk1_f0128_schedule_inputs(bv.get(), cells.data(), in), 1);
+        EXPECT_EQ(in[TK1_V1_SQ_D0L].square_kind, TK1_V1_SQUARE_DOOR_SIDE) << door;
+        EXPECT_EQ(in[TK1_V1_SQ_D0C].square_kind, 1);
+    }
+    Tk1V1ScheduleSquareInput in[TK1_V1_SCHEDULE_SQUARES];
+    EXPECT_EQ(m11_tk1_f0128_schedule_inputs(v.get(), nullptr, in), 0);
+}
+
+TEST(DungeonView, AtariStAndAmigaGraphicsAskForNoField) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    for (const auto edition : {gktest::Media009Edition::AtariSt, gktest::Media009Edition::Amiga}) {
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.use_media009(edition, gktest::Media009Item558::standard().bytes()));
+        const std::vector<M11ViewportCell> cells = scene.cells();
+        Tk1V1ScheduleSquareInput in[TK1_V1_SCHEDULE_SQUARES];
+        ASSERT_EQ(m11_tk1_f0128_schedule_inputs(v.get(), cells.data(), in), 1);
+        for (const Tk1V1ScheduleSquareInput &i : in) EXPECT_EQ(i.field, 0);
+    }
+}
+
+TEST(DungeonView, CorridorFrameReceipt) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+    EXPECT_EQ(r.attempted, 1u);
+    EXPECT_EQ(r.verified, 1u);
+    EXPECT_EQ(r.census_complete, 1u);
+    EXPECT_EQ(r.census_steps, 39u);
+    EXPECT_EQ(r.step_count, 39u);
+    EXPECT_EQ(r.hash_lo, 0x96D00887u);
+    EXPECT_EQ(r.hash_hi, 0u);
+    EXPECT_EQ(r.census_ran, 1u);
+    EXPECT_EQ(r.content_squares, 11u);  // D3L2 to D1C less the empty D2L2 and D2R2
+    EXPECT_EQ(r.dispatches, 90u);
+    EXPECT_EQ(r.walls, 0u);
+}
+
+// After a first frame (which may fill picture caches) a frame allocates
+// nothing, at either parity and with walls on every side.
+TEST(DungeonView, WarmFrameAllocatesNothing) {
+    for (const int x : {4, 5}) {
+        gktest::ViewScene scene{kRoom, x, 6, 0};
+        scene.rows[4][x] = '#';
+        scene.rows[5][x - 1] = '#';
+        scene.rows[3][x + 1] = '#';
+        gktest::SceneGameView v(scene);
+        ASSERT_TRUE(v.ok());
+        M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+        m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        const long before = g_allocations.load();
+        for (int i = 0; i < 3; ++i) {
+            M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+            m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        }
+        EXPECT_EQ(g_allocations.load() - before, 0) << "parity " << (x & 1);
+    }
+}
+
+TEST(DungeonView, WithoutGraphicsTheViewStaysBlack) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    for (int variant = 0; variant < 2; ++variant) {
+        gktest::SceneGameView v(scene);
+        ASSERT_TRUE(v.ok());
+        std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 7);
+        const uint32_t ready = v->asset_loader.ready;
+        const int32_t bound = v->asset_loader_bound;
+        if (variant == 0) v->asset_loader.ready = 0;
+        else v->asset_loader_bound = 0;
+        const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+        v->asset_loader.ready = ready;
+        v->asset_loader_bound = bound;
+        EXPECT_EQ(r.attempted, 1u);
+        EXPECT_EQ(r.verified, 1u);
+        EXPECT_EQ(r.census_complete, 0u);
+        EXPECT_EQ(r.census_steps, 0u);
+        EXPECT_EQ(r.dispatches, 1u);
+        EXPECT_TRUE(view_is(v.frame_bytes(), 320, 200, 0));
+        EXPECT_EQ(v.frame()[32 * 320], 7);
+        EXPECT_EQ(v.frame()[169 * 320], 7);
+        EXPECT_EQ(v.frame()[100 * 320 + 224], 7);
+    }
+}
+
+TEST(DungeonView, GoldenBlockedAtD1C) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    scene.rows[5][4] = '#';
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+
+    gktest::ViewPainter painter;
+    painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), false);
+    painter.copy(gktest::painter_pc_picture(97), 0, 0, 160, 111, 32, 42, false);
+    const std::vector<uint8_t> expected = presented(painter.frame());
+    EXPECT_EQ(v.frame_bytes(), expected);
+    EXPECT_EQ(r.walls, 1u);  // the one wall the painter drew
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/dungeon-view-blocked-d1c", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/dungeon-view-blocked-d1c", expected);
+}
+
+// A corridor open to depth 3 with walls on both sides, drawn far to near:
+// each side wall is its wall-set picture at its place, colour 10 left out.
+TEST(DungeonView, GoldenCorridorWalledOnBothSides) {
+    const std::vector<std::string> rows = {
+        "#########",  //
+        "#########",  //
+        "####.####",  //
+        "####.####",  //
+        "####.####",  //
+        "####.####",  //
+        "####.####",  //
+        "#########",  //
+    };
+    gktest::ViewScene scene{rows, 4, 6, 0};
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+
+    struct Wall {
+        int graphic, x, y, w, h;
+    };
+    // Far to near in the schedule's order: D3L2, D3R2, D3L, D3R, D2L2, D2R2,
+    // D2L, D2R, D1L, D1R, then the depth-0 sides.
+    const Wall walls[] = {{104, 0, 25, 44, 49},  {103, 180, 25, 44, 49}, {106, 7, 25, 83, 49},
+                          {105, 134, 25, 83, 49}, {99, 0, 24, 8, 52},     {98, 216, 24, 8, 52},
+                          {101, 0, 19, 78, 74},  {100, 146, 19, 78, 74},  {96, 0, 9, 60, 111},
+                          {95, 164, 9, 60, 111}, {94, 0, 0, 33, 136},     {93, 191, 0, 33, 136}};
+    gktest::ViewPainter painter;
+    painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), false);
+    for (const Wall &w : walls) {
+        const gktest::PainterPicture p = gktest::painter_pc_picture(w.graphic);
+        ASSERT_EQ(p.width, w.w) << w.graphic;
+        ASSERT_EQ(p.height, w.h) << w.graphic;
+        painter.copy(p, 0, 0, w.w, w.h, w.x, w.y + 33, false, 10);
+    }
+    const std::vector<uint8_t> expected = presented(painter.frame());
+    EXPECT_EQ(v.frame_bytes(), expected);
+    EXPECT_EQ(r.walls, 10u);
+    EXPECT_EQ(r.d0_side_walls, 2u);
+    EXPECT_EQ(r.d0_side_lane + r.d0_other, 2u);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/dungeon-view-corridor", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/dungeon-view-corridor", expected);
+}
+
+TEST(DungeonView, LightLevelAndSmallFrames) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    draw_frame(v);
+    for (int y = 33; y <= 168; ++y)
+        for (int x = 0; x < 224; ++x) ASSERT_EQ(v.frame()[y * 320 + x] >> 4, 1) << x << "," << y;
+
+    // Smaller than 320x200: no present; the light level L stays in the
+    // high nibble over the same low nibbles.
+    int32_t light = m11_compute_dungeon_palette_index(v.get());
+    light = light < 0 ? 0 : light > 5 ? 5 : light;
+    std::vector<uint8_t> small(300 * 180, 0);
+    M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+    m11_draw_viewport(v.get(), small.data(), 300, 180);
+    for (int y = 33; y <= 168; ++y)
+        for (int x = 0; x < 224; ++x)
+            ASSERT_EQ(small[(size_t)y * 300 + (size_t)x], light * 16 + (v.frame()[y * 320 + x] & 15)) << x << "," << y;
+    EXPECT_EQ(small[(size_t)100 * 300 + 224], 0);
+}
+
+TEST(DungeonView, TurnPanShiftsTheView) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    scene.rows[5][4] = '#';
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    draw_frame(v);
+    const std::vector<uint8_t> still = v.frame_bytes();
+    struct Case {
+        int32_t pan, shift;
+    };
+    for (const Case c : {Case{1, 1}, Case{4, 1}, Case{-1, -1}, Case{-4, -1}, Case{256, 56}, Case{-256, -56},
+                         Case{128, 28}, Case{1000, 56}}) {
+        v->tk1_v2_camera.pan_active = 1;
+        v->tk1_v2_camera.turn_pan_x = c.pan;
+        draw_frame(v);
+        v->tk1_v2_camera.pan_active = 0;
+        for (int y = 33; y <= 168; ++y)
+            for (int x = 0; x < 224; ++x) {
+                const int from = x - c.shift;
+                const uint8_t want = from < 0 || from >= 224 ? 16 : still[(size_t)y * 320 + (size_t)from];
+                ASSERT_EQ(v.frame()[y * 320 + x], want) << "pan " << c.pan << " at " << x << "," << y;
             }
     }
-    m11_draw_viewport(nullptr, nullptr, 320, 200);
+}
+
+TEST(DungeonView, JapaneseFmTownsPlacementIsTwoRowsHigher) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    scene.rows[5][4] = '#';
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    draw_frame(v);
+    const std::vector<uint8_t> pc = v.frame_bytes();
+    // The FM Towns flags alone move nothing: the placement follows the
+    // graphics, here the PC set.
+    v->fmtowns_edition = 1;
+    v->fmtowns_receipt.native_kind = 2;
+    draw_frame(v);
+    EXPECT_EQ(v.frame_bytes(), pc);
+    v->asset_loader.legacy = 1;
+    v->asset_loader.legacy_big_endian = 0;
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0);
+    // With FM Towns graphics the walls are not the PC pictures, so only the
+    // placement is checked: rows 31-166 hold the view, 167-168 are black.
+    M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+    m11_draw_viewport(v.get(), v.frame(), 320, 200);
+    v->asset_loader.legacy = 0;
+    for (int x = 0; x < 224; ++x) {
+        EXPECT_EQ(v.frame()[167 * 320 + x], 0) << x;
+        EXPECT_EQ(v.frame()[168 * 320 + x], 0) << x;
+        EXPECT_GE(v.frame()[31 * 320 + x], 16) << x;
+        EXPECT_GE(v.frame()[166 * 320 + x], 16) << x;
+    }
+}
+
+TEST(DungeonView, LeaderHandNameFillClearsOnlyItsZone) {
+    for (const int32_t width : {320, 200}) {
+        std::vector<uint8_t> fb((size_t)width * 200, 9);
+        M11Tk1FillTarget target{fb.data(), width, 200};
+        const Tk1V1FillZoneRequest req{&target, m11_tk1_f0035_fill_zone};
+        m11_tk1_f0035_fill_zone(&target, 16, 0);
+        m11_tk1_f0035_fill_zone(&target, 17, 4);
+        TK1_V1_F0035_OBJECT_ClearLeaderHandObjectNameIsolatedC91fPc34Compat(&req);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool zone = x >= 233 && x <= 319 && y >= 33 && y <= 38;
+                ASSERT_EQ(fb[(size_t)y * (size_t)width + (size_t)x], zone ? 0 : 9) << width << ": " << x << "," << y;
+            }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// Fuzzes title A's whole dungeon view: one m11_draw_viewport over the
+// standard test dungeon whose first map's square bytes (so its doors'
+// states, pits, stairs, teleporters and thing bits) the input chooses,
+// with the party anywhere on it facing any way, under the PC, FM Towns or
+// Atari ST graphics, with pictures of fuzzer-chosen sizes installed under
+// the view's graphic numbers; into a 320x200 frame and a smaller one.
+//
+// Input: 8 bytes of set-up (edition, party x, y and facing, map sets, turn
+// pan, presentation mode), 30 square bytes, then records of 6 bytes:
+// graphic (16-bit), width, height (0 meaning 256), pattern and step bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "dungeon_view_m11.h"
+#include "game_view_m11.h"
+#include "tk1_fixture_dungeon.h"
+#include "tk1_world_construction.h"
+#include "view_schedule_m11.h"
+
+namespace {
+
+constexpr size_t kSetup = 8 + 30;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < kSetup) return 0;
+    auto *view = static_cast<M11GameView *>(std::calloc(1, sizeof(M11GameView)));
+    if (!view) return 0;
+    std::memcpy(view->game_id, "tk1", 4);
+    if (F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon, sizeof fuzzfixture::kDungeon, 61861,
+                                                    &view->world) != 1) {
+        std::free(view);
+        return 0;
+    }
+    Tk1DungeonHeader *header = view->world.dungeon_header;
+    Tk1MapSquares &squares = header->map_squares[0];
+    for (int32_t i = 0; i < squares.size && i < 30; ++i) squares.bytes[i] = data[8 + i];
+    header->maps[0].word_c_bits0_3 = data[4] & 3;
+    header->maps[0].word_c_bits4_7 = data[4] >> 6;
+    view->world.party.map = 0;
+    view->world.party.x = (int16_t)((int)(data[1] % 8) - 1);
+    view->world.party.y = (int16_t)((int)(data[2] % 7) - 1);
+    view->world.party.direction = (int16_t)(data[3] & 3);
+    view->tk1_v2_camera.pan_active = data[5] & 1;
+    view->tk1_v2_camera.turn_pan_x = (int8_t)data[5] * 4;
+    view->presentation_mode = data[6] & 3;
+    view->fmtowns_edition = data[7] & 1;
+    view->fmtowns_receipt.native_kind = (data[7] & 2) ? 2 : 1;
+
+    int loaded = 0;
+    if ((data[0] & 3) == 1) {
+        std::vector<uint8_t> file(2 + 4 * 563, 0);
+        file[0] = 563 >> 8;
+        file[1] = 563 & 0xFF;
+        loaded = M11_AssetLoader_InitTk1AtariStFromBuffer(&view->asset_loader, file.data(), file.size());
+    }
+    if (loaded != 1) {
+        loaded = M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "(fuzz)");
+        view->asset_loader.legacy = (data[0] & 2) ? 1 : 0;
+        view->asset_loader.legacy_big_endian = (data[0] & 4) ? 1 : 0;
+    }
+    if (loaded == 1) {
+        view->asset_loader_bound = (data[0] & 8) ? 0 : 1;
+        std::vector<uint8_t> pixels;
+        for (size_t at = kSetup; at + 6 <= size; at += 6) {
+            const int32_t graphic = data[at] | data[at + 1] << 8;
+            const int32_t w = data[at + 2] ? data[at + 2] : 256;
+            const int32_t h = data[at + 3] ? data[at + 3] : 256;
+            pixels.assign((size_t)w * (size_t)h, 0);
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = (uint8_t)(data[at + 4] + i * (data[at + 5] | 1));
+            M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, graphic % 720, pixels.data(), w, h);
+        }
+        std::vector<uint8_t> fb(320 * 200, 0), small(300 * 180, 0);
+        M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+        m11_draw_viewport(view, fb.data(), 320, 200);
+        m11_draw_viewport(view, small.data(), 300, 180);
+        m11_draw_viewport(view, nullptr, 320, 200);
+    }
+    M11_AssetLoader_Shutdown(&view->asset_loader);
+    F0883_WORLD_Free_Compat(&view->world);
+    std::free(view);
+    return 0;
+}
