@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "dungeon_builder.h"
+#include "game_view_m11.h"
+#include "gk_bytes.h"
 #include "fixture_game_view.h"
 #include "synthetic_edition.h"
 #include "test_support.h"
@@ -58,6 +61,58 @@ TEST(LaunchProgram, BootProbeOfTheFixture) {
     ASSERT_NE(at, std::string::npos) << all;
     const std::string line = all.substr(at, all.find('\n', at) - at);
     EXPECT_NE(line.find("levelLoaded=1 map=0 party=1,1,1"), std::string::npos) << line;
+}
+
+// What a player sees first: the program's own framebuffer, two frames after
+// a direct launch, holds the same dungeon view and HUD as the fixture game
+// drawn in-process.
+TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
+    FixtureProgram p;
+    const std::string shots = p.dir.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    const gktest::RunResult r =
+        gktest::run_testbuild({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-frames", "2"},
+                              {"GLIMMERAK_TEST_CATALOGUE=" + p.catalogue, "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string all = r.out + r.err;
+    const std::string tag = "AUTOTEST SCREENSHOT: ";
+    const size_t at = all.find(tag);
+    ASSERT_NE(at, std::string::npos) << all;
+    const std::string path = all.substr(at + tag.size(), all.find('\n', at) - at - tag.size());
+    // The screenshot is a 24-bit top-down BMP of the presented colours: it
+    // must show the in-process frame's picture under one colour per index.
+    std::string file;
+    ASSERT_TRUE(gktest::read_file(path, &file)) << path;
+    const std::vector<uint8_t> bmp(file.begin(), file.end());
+    ASSERT_GE(bmp.size(), 54u + 320u * 200u * 3u);
+    ASSERT_EQ(bmp[0], 'B');
+    const uint32_t pixels_at = gk_le32(bmp.data() + 10);
+    ASSERT_EQ(gk_le32(bmp.data() + 18), 320u);
+    ASSERT_EQ((int32_t)gk_le32(bmp.data() + 22), -200);
+    auto rgb = [&](int x, int y) {
+        const uint8_t *q = bmp.data() + pixels_at + (size_t)y * 960 + (size_t)x * 3;
+        return (uint32_t)q[2] << 16 | (uint32_t)q[1] << 8 | q[0];
+    };
+
+    gktest::FixtureGameView fixture;
+    ASSERT_EQ(fixture.started, 1);
+    std::vector<uint8_t> frame(320 * 200, 0);
+    M11_GameView_Draw(&fixture.view(), frame.data(), 320, 200);
+    std::vector<int64_t> colour_of(256, -1);
+    int mismatched = 0, indexes_in_view = 0;
+    std::vector<bool> seen(256, false);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t index = frame[(size_t)y * 320 + (size_t)x];
+            if (colour_of[index] < 0) colour_of[index] = rgb(x, y);
+            mismatched += colour_of[index] != (int64_t)rgb(x, y);
+            if (x < 224 && y >= 33 && y < 169 && !seen[index]) {
+                seen[index] = true;
+                ++indexes_in_view;
+            }
+        }
+    EXPECT_EQ(mismatched, 0);
+    EXPECT_GE(indexes_in_view, 3) << "the dungeon view is not drawn";
 }
 
 }  // namespace
