@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -42,6 +43,30 @@ void timed_loop(benchmark::State &state, const std::string &name, Body &&body) {
         total += seconds_since(start);
     }
     note_time(state, name, total);
+}
+
+// The median and the 99th percentile of per-iteration times in
+// microseconds, as the counters "median_us" and "p99_us"; the median.
+inline double report_percentiles(benchmark::State &state, std::vector<double> &micros) {
+    if (micros.empty()) return 0;
+    std::sort(micros.begin(), micros.end());
+    const double median = micros[micros.size() / 2];
+    state.counters["median_us"] = median;
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    return median;
+}
+
+// Times `body` once per iteration and reports its percentiles.
+template <class Body>
+double timed_percentiles(benchmark::State &state, Body &&body) {
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        micros.push_back(seconds_since(start) * 1e6);
+    }
+    return report_percentiles(state, micros);
 }
 
 // "ours/theirs" for two noted benchmarks; nothing when either did not run.

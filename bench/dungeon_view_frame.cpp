@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
 #include "view_scene.h"
@@ -89,10 +90,7 @@ void run_scene(benchmark::State &state, const gktest::ViewScene &scene) {
     }
     benchmark::DoNotOptimize(v.frame());
     if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    const double median = micros[micros.size() / 2];
-    state.counters["median_us"] = median;
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    const double median = benchsupport::report_percentiles(state, micros);
     state.counters["frames_per_s"] = median > 0 ? 1e6 / median : 0;
 }
 

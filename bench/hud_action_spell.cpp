@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
+
 #include "action_spell_areas_m11.h"
 #include "asset_loader_m11.h"
 #include "font_m11.h"
@@ -67,26 +69,12 @@ M11GameView *make_view() {
     return view;
 }
 
-void report(benchmark::State &state, std::vector<double> &micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
 template <class Body>
 void timed(benchmark::State &state, Body &&body) {
     std::unique_ptr<M11GameView> view(make_view());
     std::vector<uint8_t> frame(320 * 200, 0);
     g_activeOriginalFont = &view->font;
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body(view.get(), frame.data());
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    report(state, micros);
+    benchsupport::timed_percentiles(state, [&] { body(view.get(), frame.data()); });
     benchmark::DoNotOptimize(frame.data());
     g_activeOriginalFont = nullptr;
     M11_AssetLoader_Shutdown(&view->asset_loader);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
+
 #include "asset_loader_m11.h"
 #include "font_m11.h"
 #include "game_view_m11.h"
@@ -64,25 +66,6 @@ M11GameView *make_view() {
     return view;
 }
 
-void report(benchmark::State &state, std::vector<double> &micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
-template <class Body>
-void timed(benchmark::State &state, Body &&body) {
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    report(state, micros);
-}
-
 void run(benchmark::State &state, bool debug_card) {
     std::unique_ptr<M11GameView> view(make_view());
     view->debug_hud = debug_card ? 1 : 0;
@@ -91,7 +74,7 @@ void run(benchmark::State &state, bool debug_card) {
     if (!m11_draw_inventory_panel(view.get(), frame.data(), 320, 200)) {
         state.SkipWithError("the inventory was not drawn");
     } else {
-        timed(state, [&] { m11_draw_inventory_panel(view.get(), frame.data(), 320, 200); });
+        benchsupport::timed_percentiles(state, [&] { m11_draw_inventory_panel(view.get(), frame.data(), 320, 200); });
     }
     benchmark::DoNotOptimize(frame.data());
     g_activeOriginalFont = nullptr;

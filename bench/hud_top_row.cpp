@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
+
 #include "asset_loader_m11.h"
 #include "font_m11.h"
 #include "game_view_m11.h"
@@ -68,32 +70,13 @@ M11GameView *make_view() {
     return view;
 }
 
-void report(benchmark::State &state, std::vector<double> &micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
-template <class Body>
-void timed(benchmark::State &state, Body &&body) {
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    report(state, micros);
-}
-
 void BM_TopRowFullDraw(benchmark::State &state) {
     std::unique_ptr<M11GameView> view(make_view());
     std::vector<uint8_t> frame(320 * 200, 0);
     // A rejected row is cleared to 0; a drawn one shows slot 0's health bar.
     m11_draw_party_panel(view.get(), frame.data(), 320, 200);
     if (frame[26 * 320 + 46] == 7) {
-        timed(state, [&] { m11_draw_party_panel(view.get(), frame.data(), 320, 200); });
+        benchsupport::timed_percentiles(state, [&] { m11_draw_party_panel(view.get(), frame.data(), 320, 200); });
     } else {
         state.SkipWithError("the top row was not drawn");
     }
@@ -113,7 +96,7 @@ void BM_TopRowMaterialHash(benchmark::State &state) {
         return;
     }
     uint32_t sink = 0;
-    timed(state, [&] { sink ^= m11_tk1_v1_top_row_material_fnv1a(presentation.get()); });
+    benchsupport::timed_percentiles(state, [&] { sink ^= m11_tk1_v1_top_row_material_fnv1a(presentation.get()); });
     benchmark::DoNotOptimize(sink);
     M11_AssetLoader_Shutdown(&view->asset_loader);
 }
