@@ -19,7 +19,7 @@ ninja -C "$root/build-gcc" -j "$jobs"
 # side: line tables are all a sanitizer report needs, and a linker that
 # spawns its own threads in every one of them only adds to the CPU time.
 clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
-  -DCMAKE_EXE_LINKER_FLAGS=-Wl,--threads=1)
+  -DGK_LINK_ONE_THREAD=ON)
 
 echo "== sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
