@@ -19,6 +19,7 @@
 #include "tk1_inventory.h"
 #include "tk1_material_receipts.h"
 #include "tk1_needs.h"
+#include "tk1_object_descriptions.h"
 #include "tk1_resurrection.h"
 #include "tk1_scroll_text.h"
 #include "tk1_screen_zones.h"
@@ -255,30 +256,6 @@ bool food_water_entered(M11GameView *v, int32_t index, uint8_t *fb, int32_t widt
     return true;
 }
 
-// Cuts the description into lines of at most 18 characters at spaces, at
-// most 6 lines; a word longer than a line fails the whole text.
-int32_t wrap_description(const char *text, char lines[6][19]) {
-    int32_t count = 0;
-    const char *p = text;
-    while (*p == ' ') ++p;
-    while (*p) {
-        if (count == 6) break;
-        const int32_t rest = (int32_t)strnlen(p, 19);
-        int32_t cut = rest;
-        if (rest > 18) {
-            cut = 18;
-            while (cut > 0 && p[cut] != ' ') --cut;
-            if (cut == 0) return -1;
-        }
-        std::memcpy(lines[count], p, (size_t)cut);
-        lines[count][cut] = 0;
-        ++count;
-        p += cut;
-        while (*p == ' ') ++p;
-    }
-    return count;
-}
-
 bool object_description_drawn(M11GameView *v, uint8_t *fb, int32_t width, int32_t height) {
     const M11ObjectDescription &d = v->described_object;
     if (!v->object_description || d.thing == kNoThing || !d.valid) return false;
@@ -301,7 +278,7 @@ bool object_description_drawn(M11GameView *v, uint8_t *fb, int32_t width, int32_
         rect.width >= 1 && rect.height >= 1 && font)
         M11_Font_DrawString(font, fb, width, height, rect.x, rect.y + kViewTop, d.name, 13, -1, 1);
     char lines[6][19];
-    const int32_t n = wrap_description(d.text, lines);
+    const int32_t n = INVENTORY_Compat_WrapObjectDescriptionText(d.text, &lines[0][0], 6, 19, nullptr);
     for (int32_t i = 0; i < n && font; ++i)
         M11_Font_DrawString(font, fb, width, height, 108, 92 + 7 * i, lines[i], 13, -1, 1);
     m11_draw_v1_inventory_panel_arrow_or_eye(v, fb, width, height, 1);
