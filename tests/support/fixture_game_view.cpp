@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "fixture_game_view.h"
 
 #include "dungeon_builder.h"
@@ -39,5 +41,21 @@ FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11
 }
 
 FixtureGameView::~FixtureGameView() { M11_GameView_Shutdown(view_.get()); }
+
+FixtureProgram::FixtureProgram() {
+    fix = dir.file("fix");
+    if (::mkdir(fix.c_str(), 0755) != 0 || !write_fixture_folder(fix)) return;
+    const std::string graphics = md5_hex(synthetic_edition_files().graphics);
+    const std::string dungeon = md5_hex(make_standard_dungeon().builder.body());
+    catalogue = dir.file("catalogue.txt");
+    ok = write_file(catalogue, "edition tk1 pc34-en " + graphics + "\n" + "gameview tk1-pc34-checked.1 " + graphics +
+                                   "\n" + "required tk1 dungeon " + dungeon + "\n" + "gameview tk1-pc34-dungeon.1 " +
+                                   dungeon + "\n" + "gameview builtin-dungeon.2 " + dungeon + "\n");
+}
+
+RunResult FixtureProgram::run(const std::vector<std::string> &args, std::vector<std::string> env) {
+    env.push_back("GLIMMERAK_TEST_CATALOGUE=" + catalogue);
+    return run_testbuild(args, env);
+}
 
 }  // namespace gktest

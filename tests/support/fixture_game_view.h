@@ -15,6 +15,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_view_m11.h"
 #include "test_support.h"
@@ -47,5 +48,18 @@ private:
 // Writes the fixture's DUNGEON.DAT and the synthetic GRAPHICS.DAT into a
 // folder. False when a file cannot be written.
 bool write_fixture_folder(const std::string &folder);
+
+// The fixture as a player's folder for the test build: `fix` holds its
+// files and `catalogue` a catalogue file naming its GRAPHICS.DAT as the PC
+// 3.4 English edition and its DUNGEON.DAT as that edition's dungeon. `ok`
+// is false when a file could not be written.
+struct FixtureProgram {
+    TempDir dir;
+    std::string fix, catalogue;
+    bool ok = false;
+    FixtureProgram();
+    // Runs the test build with the catalogue named, plus `env`.
+    RunResult run(const std::vector<std::string> &args, std::vector<std::string> env = {});
+};
 
 }  // namespace gktest

@@ -9,38 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
 #include "game_view_m11.h"
-#include "gk_bytes.h"
 #include "fixture_game_view.h"
-#include "synthetic_edition.h"
+#include "gk_bytes.h"
 #include "test_support.h"
 
 namespace {
 
-struct FixtureProgram {
-    gktest::TempDir dir;
-    std::string fix, catalogue;
-    FixtureProgram() {
-        fix = dir.file("fix");
-        EXPECT_EQ(::mkdir(fix.c_str(), 0755), 0);
-        EXPECT_TRUE(gktest::write_fixture_folder(fix));
-        const std::string graphics = gktest::md5_hex(gktest::synthetic_edition_files().graphics);
-        const std::string dungeon = gktest::md5_hex(gktest::make_standard_dungeon().builder.body());
-        catalogue = dir.file("catalogue.txt");
-        EXPECT_TRUE(gktest::write_file(catalogue, "edition tk1 pc34-en " + graphics + "\n" +
-                                                      "gameview tk1-pc34-checked.1 " + graphics + "\n" +
-                                                      "required tk1 dungeon " + dungeon + "\n" +
-                                                      "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" +
-                                                      "gameview builtin-dungeon.2 " + dungeon + "\n"));
-    }
-    gktest::RunResult run(const std::vector<std::string> &args) {
-        return gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + catalogue});
-    }
-};
-
 TEST(LaunchProgram, DirectLaunchOfTheFixture) {
-    FixtureProgram p;
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
     const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.fix, "--verbose", "--duration", "300"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string all = r.out + r.err;
@@ -52,7 +30,8 @@ TEST(LaunchProgram, DirectLaunchOfTheFixture) {
 }
 
 TEST(LaunchProgram, BootProbeOfTheFixture) {
-    FixtureProgram p;
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
     const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-frames",
                                        "2", "--boot-probe-expect-party", "1,1,1"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -67,12 +46,13 @@ TEST(LaunchProgram, BootProbeOfTheFixture) {
 // a direct launch, holds the same dungeon view and HUD as the fixture game
 // drawn in-process.
 TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
-    FixtureProgram p;
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
     const std::string shots = p.dir.file("shots");
     ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
     const gktest::RunResult r =
-        gktest::run_testbuild({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-frames", "2"},
-                              {"GLIMMERAK_TEST_CATALOGUE=" + p.catalogue, "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-frames", "2"},
+              {"GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string all = r.out + r.err;
     const std::string tag = "AUTOTEST SCREENSHOT: ";
