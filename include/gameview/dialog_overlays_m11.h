@@ -1,19 +1,41 @@
 // Game view: the modal dialog overlay (messages with up to four choices, the
-// return-to-launcher question, the save-disk menus, title C's open-game
-// pages) and the graphics-settings popup's keyboard.
-// 
-// Not built yet: nothing opens and every route answers 0 (ignored).
+// return-to-launcher question, the save-disk menus) and title A's save
+// written from it.
+//
+// Title C's open-game pages and the graphics-settings popup's keyboard are
+// not built: nothing opens them, and the popup's route answers 0 (ignored).
+// The input routes answer 0 (ignored), 1 (handled, redraw) or 2 (return to
+// the launcher).
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
 
-// Opens the dialog overlay with a message and up to four choices; 1 when opened.
+// Opens the dialog overlay with a message and up to four choices (an empty
+// or null choice is skipped); the caller sets the dialog's own flags after
+// it. 1, or 0 for a null view or message.
 int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message, const char *choice1, const char *choice2, const char *choice3, const char *choice4);
+// Closes the overlay and clears its flags, texts and choices (the result and
+// title B's selected choice are kept); 1 when one was open.
+int M11_GameView_DismissDialogOverlay(M11GameView *view);
 // The keyboard of the graphics-settings popup.
 int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token);
-// The keyboard of the visible dialog overlay (open-game page, title B disk menu, title A save-disk
-// menu, a plain message, the return confirmation), in that order.
+// The keyboard of the visible dialog overlay (title B disk menu, title A
+// save-disk menu, a plain message, the return confirmation), in that order.
 int m11_dialog_overlay_handle_input(M11GameView *view, uint32_t token);
 // Opens title A's save-disk menu; 1 when opened.
 int m11_tk1_show_save_disk_menu(M11GameView *view);
+// Title A's save-disk menu: choice 1 saves, 2 saves and quits, any other
+// cancels; 0 while the menu is not open.
+int m11_tk1_handle_save_disk_choice(M11GameView *view, int32_t choice);
+// Writes title A's save at the quick-save path and closes an open dialog:
+// 2 when saved with `quit`, else 1 (also when the save failed: the status
+// line then says why and the dialog stays open).
+int m11_tk1_write_save_disk(M11GameView *view, int quit);
+// Title B's disk menu: cancel (0 while it is not open), and choice 1 (load),
+// 2 (save and play), 3 (save and quit) or any other (cancel).
+int m11_rqz_cancel_save_disk_menu(M11GameView *view);
+int m11_rqz_handle_save_disk_choice(M11GameView *view, int32_t choice);
+// Saves the running game before a confirmed return to the launcher; 1 when
+// saved.
+int m11_save_before_return_to_menu(M11GameView *view);

@@ -644,6 +644,11 @@ struct M11GameView {
     // The open dialog is the return-to-launcher question (of an unsaved game).
     int32_t dialog_return_confirmation;
     int32_t dialog_unsaved;
+    // The dialog's chosen (or selected) choice, 1-based, 0 none; the dialog
+    // is title A's save-disk menu (1); title B's disk menu is of kind 1.
+    int32_t dialog_result;
+    int32_t dialog_tk1_save_disk;
+    int32_t rqz_disk_menu_kind;
     int32_t rqz_frozen;
     int32_t rqz_disk_menu_open;
     int32_t zorva_game_running;

@@ -1,13 +1,160 @@
 #include "dialog_overlays_m11.h"
 
-int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message, const char *choice1, const char *choice2, const char *choice3, const char *choice4) {
-    (void)view;
-    (void)message;
-    (void)choice1;
-    (void)choice2;
-    (void)choice3;
-    (void)choice4;
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "config_m12.h"
+#include "game_view_input_m11.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "gk_po.h"
+#include "quicksave_m11.h"
+#include "tk1_own_save.h"
+
+namespace {
+
+// Every text of the overlay is the running title's.
+const char *translated(const M11GameView *view, const char *text) {
+    return gk_po_gettext_in_domain(m11_text_domain_for_kind(view->kind), text);
+}
+
+bool is_confirm(uint32_t token) { return token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION; }
+bool is_back(uint32_t token) { return token == M12_MENU_INPUT_BACK; }
+
+bool rqz_disk_menu(const M11GameView *view) { return view->rqz_disk_menu_open && view->rqz_disk_menu_kind == 1; }
+
+// The title A save in the player's save folder. The own save is written
+// for every edition: the original PC format has no writer in this program
+// yet, and the resume reads both.
+int write_tk1_save(M11GameView *view, int quit, int *code) {
+    *code = TK1_SAVE_OK;
+    char path[TK1_SAVE_PATH_SIZE];
+    if (!M11_GameView_GetQuickSavePath(view, path, sizeof path) ||
+        tk1_v1_save_prepare_parent_directory_pc34(path) != 1) {
+        m11_set_status(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
+        return 0;
+    }
+    *code = TK1_SaveGame(&view->world, path, view->random_seed, quit ? 0 : 1, view->music_enabled ? 1 : 0);
+    if (*code != TK1_SAVE_OK) {
+        m11_set_status(view, "SAVE", TK1_SaveLoadErrorString(*code));
+        return 0;
+    }
+    view->last_save_tick = view->world.tick;
+    M12_Config_SetLastSavePath(path);
+    return 1;
+}
+
+int rqz_disk_choice(M11GameView *view, int32_t choice) {
+    if (choice <= 0 || !rqz_disk_menu(view)) return 0;
+    if (choice == 1 || choice == 2) {
+        const int done = choice == 1 ? M11_GameView_QuickLoad(view) : M11_GameView_QuickSave(view);
+        if (!done) return 1;
+        view->dialog_result = choice;
+        M11_GameView_DismissDialogOverlay(view);
+        return 1;
+    }
+    if (choice == 3) {
+        if (!M11_GameView_QuickSave(view)) return 1;
+        M11_GameView_DismissDialogOverlay(view);
+        m11_set_status(view, "SAVE", "RQZ SAVE AND QUIT");
+        view->dialog_result = 3;
+        return 2;
+    }
+    M11_GameView_DismissDialogOverlay(view);
+    m11_set_status(view, "SAVE DISK", "CANCELLED");
+    return 1;
+}
+
+int rqz_cancel(M11GameView *view) {
+    if (!rqz_disk_menu(view)) return 0;
+    view->dialog_result = 0;
+    M11_GameView_DismissDialogOverlay(view);
+    m11_set_status(view, "SAVE DISK", "CANCELLED");
+    return 1;
+}
+
+int rqz_disk_menu_input(M11GameView *view, uint32_t token) {
+    const int32_t n = view->dialog_choice_count > 0 ? view->dialog_choice_count : 1;
+    const int32_t c = view->dialog_selected_choice;
+    if (token == M12_MENU_INPUT_UP) {
+        view->dialog_selected_choice = ((c - 2 + n) % n + n) % n + 1;
+        return 1;
+    }
+    if (token == M12_MENU_INPUT_DOWN) {
+        view->dialog_selected_choice = ((c + n) % n + n) % n + 1;
+        return 1;
+    }
+    if (is_back(token)) return rqz_cancel(view);
+    if (is_confirm(token)) return rqz_disk_choice(view, view->dialog_selected_choice);
     return 0;
+}
+
+int return_confirmation_input(M11GameView *view, uint32_t token) {
+    if (is_confirm(token)) {
+        // The unsaved question saves first; a save that fails keeps the
+        // question open with its reason on the status line.
+        if (view->dialog_unsaved) {
+            if (!m11_save_before_return_to_menu(view)) return 1;
+            view->dialog_unsaved = 0;
+        }
+        view->dialog_result = 1;
+        M11_GameView_DismissDialogOverlay(view);
+        m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+        return 2;
+    }
+    if (is_back(token)) {
+        const bool unsaved = view->dialog_unsaved != 0;
+        view->dialog_unsaved = 0;
+        M11_GameView_DismissDialogOverlay(view);
+        m11_set_status(view, "RETURN", unsaved ? "CANCELLED (UNSAVED)" : "CANCELLED");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message, const char *choice1,
+                                          const char *choice2, const char *choice3, const char *choice4) {
+    if (!view || !message) return 0;
+    view->dialog_overlay_open = 1;
+    view->dialog_return_confirmation = 0;
+    view->dialog_result = 0;
+    std::snprintf(view->dialog_message, sizeof view->dialog_message, "%s", translated(view, message));
+    std::memset(view->dialog_choices, 0, sizeof view->dialog_choices);
+    view->dialog_choice_count = 0;
+    for (const char *choice : {choice1, choice2, choice3, choice4}) {
+        if (!choice || !choice[0]) continue;
+        std::snprintf(view->dialog_choices[view->dialog_choice_count], sizeof view->dialog_choices[0], "%s",
+                      translated(view, choice));
+        ++view->dialog_choice_count;
+    }
+    return 1;
+}
+
+int M11_GameView_DismissDialogOverlay(M11GameView *view) {
+    if (!view) return 0;
+    const int was_open = view->dialog_overlay_open ? 1 : 0;
+    view->dialog_overlay_open = 0;
+    view->dialog_return_confirmation = 0;
+    view->dialog_unsaved = 0;
+    view->dialog_tk1_save_disk = 0;
+    view->rqz_disk_menu_open = 0;
+    view->rqz_disk_menu_kind = 0;
+    view->dialog_choice_count = 0;
+    view->dialog_message[0] = '\0';
+    std::memset(view->dialog_choices, 0, sizeof view->dialog_choices);
+    // The eye's description and the statistics belong to the panel the
+    // dialog covered.
+    view->object_description = 0;
+    view->described_object = M11ObjectDescription{};
+    view->described_object.thing = 0xFFFF;
+    view->panel.inventory_slot = -1;
+    view->panel.eye_held = 0;
+    view->eye_press_active = 0;
+    view->statistics_view = 0;
+    return was_open;
 }
 
 int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token) {
@@ -17,12 +164,58 @@ int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token) {
 }
 
 int m11_dialog_overlay_handle_input(M11GameView *view, uint32_t token) {
-    (void)view;
-    (void)token;
-    return 0;
+    if (!view || !view->dialog_overlay_open) return 0;
+    if (rqz_disk_menu(view)) return rqz_disk_menu_input(view, token);
+    if (view->dialog_tk1_save_disk) {
+        if (is_back(token)) return m11_tk1_handle_save_disk_choice(view, 3);
+        if (is_confirm(token) && view->dialog_tk1_save_disk == 1) return m11_tk1_write_save_disk(view, 0);
+        return 0;
+    }
+    if (!view->dialog_return_confirmation) {
+        if (token == 0) return 0;
+        if (token == M12_MENU_INPUT_ACCEPT && view->dialog_choice_count > 0) view->dialog_result = 1;
+        M11_GameView_DismissDialogOverlay(view);
+        return 1;
+    }
+    return return_confirmation_input(view, token);
 }
 
 int m11_tk1_show_save_disk_menu(M11GameView *view) {
-    (void)view;
-    return 0;
+    if (!view) return 0;
+    M11_GameView_ShowDialogOverlayChoices(view, "PUT THE GAME SAVE DISK IN ~", "SAVE GAME", "QUIT GAME", "CANCEL",
+                                          nullptr);
+    view->dialog_tk1_save_disk = 1;
+    m11_set_status(view, "SAVE DISK", "READY");
+    return 1;
+}
+
+int m11_tk1_handle_save_disk_choice(M11GameView *view, int32_t choice) {
+    if (!view || view->dialog_tk1_save_disk != 1) return 0;
+    if (choice == 1) return m11_tk1_write_save_disk(view, 0);
+    if (choice == 2) return m11_tk1_write_save_disk(view, 1);
+    M11_GameView_DismissDialogOverlay(view);
+    m11_set_status(view, "SAVE DISK", "CANCELLED");
+    return 1;
+}
+
+int m11_tk1_write_save_disk(M11GameView *view, int quit) {
+    if (!view) return 0;
+    int code = TK1_SAVE_OK;
+    if (!write_tk1_save(view, quit, &code)) return 1;
+    if (view->dialog_overlay_open) M11_GameView_DismissDialogOverlay(view);
+    m11_set_status(view, "SAVE", "GAME SAVED");
+    return quit ? 2 : 1;
+}
+
+int m11_rqz_cancel_save_disk_menu(M11GameView *view) { return view ? rqz_cancel(view) : 0; }
+
+int m11_rqz_handle_save_disk_choice(M11GameView *view, int32_t choice) {
+    return view ? rqz_disk_choice(view, choice) : 0;
+}
+
+int m11_save_before_return_to_menu(M11GameView *view) {
+    if (!view) return 0;
+    if (view->kind == M11_GAME_KIND_RQZ) return M11_GameView_QuickSave(view);
+    int code = TK1_SAVE_OK;
+    return write_tk1_save(view, 0, &code);
 }

@@ -231,9 +231,14 @@ bool path_has(const M12AssetVersionStatus *v, const char *needle) {
     return v && std::strstr(v->matched_path, needle) != nullptr;
 }
 
+// A resume the start carries out: one armed by the command line or the
+// title's selector, or title A's save that the launcher's save browser or
+// quick resume chose (raised, never armed, and otherwise passed on only in
+// the request's second save path, which no start reads).
 bool resume_requested(const M12StartupMenu *menu) {
-    return menu->launch_request.resume_requested && menu->launch_request.resume_armed &&
-           menu->launch_request.save_path[0];
+    const M12LaunchRequest &r = menu->launch_request;
+    if (!r.resume_requested || !r.save_path[0]) return false;
+    return r.resume_armed || (menu->quick_resume_available && same(r.game_id, "tk1"));
 }
 
 int fail(M12StartupMenu *menu) {

@@ -772,6 +772,35 @@ TEST_F(LaunchHandoff, ResumeLoadsTheSaveAfterTheEntryOpened) {
     EXPECT_FALSE(called("load-save"));
 }
 
+TEST_F(LaunchHandoff, LaunchersQuickResumeOfTitleAIsResumed) {
+    // The launcher's save browser or quick resume raises the resume request
+    // for a title without arming it; for title A that choice is resumed.
+    struct Case {
+        const char *label;
+        int quick_resume_available;
+        const char *request_game;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the launcher's title A save", 1, "tk1", true},
+        {"another title's save", 1, "rqz", false},
+        {"a request the launcher did not choose", 0, "tk1", false},
+    };
+    for (const Case &c : cases) {
+        reset();
+        select("tk1", "pc34-en");
+        menu_->quick_resume_available = c.quick_resume_available;
+        menu_->launch_request.resume_requested = 1;
+        std::snprintf(menu_->launch_request.game_id, sizeof menu_->launch_request.game_id, "%s", c.request_game);
+        std::snprintf(menu_->launch_request.save_path, sizeof menu_->launch_request.save_path, "/saves/q.sav");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(launch(), 1) << c.label;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(called("load-save"), c.loads) << c.label;
+        EXPECT_EQ(err.find("RESUME: loaded save from /saves/q.sav") != std::string::npos, c.loads) << c.label;
+    }
+}
+
 TEST_F(LaunchHandoff, TitleBFmTownsFallsBackToItsContainer) {
     gktest::TempDir media;
     const std::string zip = media.file("towns.zip");

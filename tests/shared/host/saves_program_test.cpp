@@ -119,4 +119,28 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
     }
 }
 
+TEST(SavesProgram, SaveAndQuitWritesASaveThatResumes) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const std::string q = p.dir.file("q.sav");
+    // The boot probe runs its script tick by tick: a step to (2,1), enough
+    // time for the game to count as unsaved, back, and yes to "save and quit".
+    const gktest::RunResult quit = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--script",
+                                          "up,wait:120,esc,enter", "--boot-probe-expect-party", "2,1,1"},
+                                         {"GLIMMERAK_QUICKSAVE_PATH=" + q});
+    ASSERT_EQ(quit.exit_code, 0) << quit.out << quit.err;
+    const std::string tick = probe_field(quit.out + quit.err, "tk1WorldTick");
+    ASSERT_FALSE(tick.empty()) << quit.err;
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(q, &bytes));
+    EXPECT_EQ(bytes.compare(0, 8, "GKTK1SV1"), 0);
+
+    const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--save", q,
+                                       "--boot-probe-frames", "0", "--boot-probe-expect-party", "2,1,1"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("RESUME: loaded save from " + q + "\n"), std::string::npos) << all;
+    EXPECT_EQ(probe_field(all, "tk1WorldTick"), tick) << all;
+}
+
 }  // namespace

@@ -1,0 +1,241 @@
+#include "dialog_overlays_m11.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture_game_view.h"
+#include "game_view_input_m11.h"
+#include "game_view_m11.h"
+#include "quicksave_m11.h"
+#include "test_support.h"
+#include "tk1_own_save.h"
+#include "tk1_world_snapshot.h"
+
+namespace {
+
+uint32_t hash_of(const M11GameView &v) {
+    uint32_t h = 0;
+    EXPECT_EQ(F0891_ORCH_WorldHash_Compat(&v.world, &h), 1);
+    return h;
+}
+
+std::string file_text(const std::string &path) {
+    std::string s;
+    return gktest::read_file(path, &s) ? s : std::string();
+}
+
+// The fixture game with its saves going to a folder of the test.
+struct SaveFolder {
+    gktest::FixtureGameView f;
+    gktest::TempDir dir;
+    std::string path = dir.file("saves/q.sav");
+    gktest::ScopedEnv env{"GLIMMERAK_QUICKSAVE_PATH", path.c_str()};
+    M11GameView &v() { return f.view(); }
+    ~SaveFolder() {
+        tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
+        tk1_save_writer_fail_only_for(nullptr);
+    }
+};
+
+// What a saved file holds, loaded into a game started afresh.
+uint32_t resumed_hash(const std::string &path) {
+    gktest::FixtureGameView fresh;
+    EXPECT_EQ(fresh.started, 1);
+    EXPECT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), path.c_str(), nullptr), 1) << fresh.view().status_message;
+    return hash_of(fresh.view());
+}
+
+TEST(DialogOverlay, ChoicesAndPlainMessages) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    EXPECT_EQ(M11_GameView_ShowDialogOverlayChoices(nullptr, "A", "B", nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(M11_GameView_ShowDialogOverlayChoices(&v, nullptr, "B", nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+
+    // An empty choice gives its place to the next one.
+    ASSERT_EQ(M11_GameView_ShowDialogOverlayChoices(&v, "PICK", "ONE", "", nullptr, "FOUR"), 1);
+    EXPECT_EQ(v.dialog_overlay_open, 1);
+    EXPECT_STREQ(v.dialog_message, "PICK");
+    EXPECT_EQ(v.dialog_choice_count, 2);
+    EXPECT_STREQ(v.dialog_choices[0], "ONE");
+    EXPECT_STREQ(v.dialog_choices[1], "FOUR");
+    EXPECT_STREQ(v.dialog_choices[2], "");
+
+    // A plain message: Space closes it without a choice, Return chooses the
+    // first choice (when there is one); no token leaves it open.
+    struct Case {
+        uint32_t token;
+        const char *choice;
+        int result, open;
+    };
+    const Case cases[] = {
+        {0, "OK", 0, 1}, {M12_MENU_INPUT_ACTION, "OK", 0, 0}, {M12_MENU_INPUT_ACCEPT, "OK", 1, 0},
+        {M12_MENU_INPUT_ACCEPT, nullptr, 0, 0}, {M12_MENU_INPUT_BACK, "OK", 0, 0},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(M11_GameView_ShowDialogOverlayChoices(&v, "A WALL TEXT", c.choice, nullptr, nullptr, nullptr), 1);
+        v.statistics_view = 1;
+        EXPECT_EQ(M11_GameView_HandleInput(&v, c.token), c.open ? 0 : 1) << c.token;
+        EXPECT_EQ(v.dialog_result, c.result) << c.token;
+        EXPECT_EQ(v.dialog_overlay_open, c.open) << c.token;
+        if (!c.open) {
+            EXPECT_STREQ(v.dialog_message, "") << c.token;
+            EXPECT_EQ(v.dialog_choice_count, 0) << c.token;
+            EXPECT_EQ(v.statistics_view, 0) << c.token;
+        }
+    }
+    EXPECT_EQ(M11_GameView_DismissDialogOverlay(&v), 0);
+}
+
+TEST(DialogOverlay, ReturnQuestionSavesAnUnsavedGameFirst) {
+    SaveFolder s;
+    ASSERT_EQ(s.f.started, 1);
+    M11GameView &v = s.v();
+    v.last_save_tick = 50;
+
+    // Exactly 100 ticks after a save the game still counts as saved.
+    v.world.tick = 150;
+    ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_STREQ(v.dialog_message, "RETURN TO START MENU?");
+    EXPECT_EQ(v.dialog_choice_count, 2);
+    EXPECT_STREQ(v.dialog_choices[0], "YES");
+    EXPECT_STREQ(v.dialog_choices[1], "NO");
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_UP), 0) << "only yes and no answer it";
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_STREQ(v.status_message, "CANCELLED");
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+
+    v.world.tick = 151;
+    ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_STREQ(v.dialog_message, "GAME NOT SAVED. SAVE AND QUIT?");
+    EXPECT_STREQ(v.dialog_choices[0], "SAVE AND QUIT");
+    EXPECT_STREQ(v.dialog_choices[1], "CANCEL");
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_STREQ(v.status_title, "RETURN");
+    EXPECT_STREQ(v.status_message, "CANCELLED (UNSAVED)");
+    EXPECT_FALSE(gktest::file_exists(s.path));
+
+    // A save folder that cannot be made keeps the question open.
+    const std::string blocker = s.dir.file("blocker");
+    ASSERT_TRUE(gktest::write_file(blocker, "a file, not a folder"));
+    {
+        const std::string inside = blocker + "/saves/q.sav";
+        gktest::ScopedEnv env("GLIMMERAK_QUICKSAVE_PATH", inside.c_str());
+        ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+        EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(v.dialog_overlay_open, 1);
+        EXPECT_EQ(v.dialog_unsaved, 1);
+        EXPECT_STREQ(v.status_message, "SAVE DIRECTORY UNAVAILABLE");
+    }
+
+    // Saved, the confirmation goes back to the launcher; the save holds the
+    // game as it was.
+    const uint32_t hash = hash_of(v);
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_ACCEPT), 2);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_EQ(v.dialog_result, 1);
+    EXPECT_STREQ(v.status_title, "RETURN");
+    EXPECT_STREQ(v.status_message, "BACK TO LAUNCHER");
+    EXPECT_EQ(v.last_save_tick, 151u);
+    EXPECT_EQ(file_text(s.path).compare(0, 8, "GKTK1SV1"), 0);
+    EXPECT_EQ(resumed_hash(s.path), hash);
+}
+
+TEST(DialogOverlay, TitleASaveDiskMenu) {
+    SaveFolder s;
+    ASSERT_EQ(s.f.started, 1);
+    M11GameView &v = s.v();
+    v.world.tick = 400;
+
+    auto open_menu = [&] {
+        ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_SAVE_MENU), 1);
+        EXPECT_STREQ(v.dialog_message, "PUT THE GAME SAVE DISK IN ~");
+        ASSERT_EQ(v.dialog_choice_count, 3);
+        EXPECT_STREQ(v.dialog_choices[0], "SAVE GAME");
+        EXPECT_STREQ(v.dialog_choices[1], "QUIT GAME");
+        EXPECT_STREQ(v.dialog_choices[2], "CANCEL");
+        EXPECT_STREQ(v.status_title, "SAVE DISK");
+        EXPECT_STREQ(v.status_message, "READY");
+    };
+
+    open_menu();
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_STREQ(v.status_message, "CANCELLED");
+    EXPECT_EQ(m11_tk1_handle_save_disk_choice(&v, 1), 0) << "the menu is closed";
+    EXPECT_FALSE(gktest::file_exists(s.path));
+
+    // Confirm saves and stays in the game.
+    open_menu();
+    const uint32_t first = hash_of(v);
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_STREQ(v.status_title, "SAVE");
+    EXPECT_STREQ(v.status_message, "GAME SAVED");
+    EXPECT_EQ(v.last_save_tick, 400u);
+    const std::string saved = file_text(s.path);
+    EXPECT_EQ(saved.compare(0, 8, "GKTK1SV1"), 0);
+    EXPECT_EQ(resumed_hash(s.path), first);
+
+    // A write that fails keeps the menu open and the previous save whole.
+    v.world.tick = 420;
+    v.world.party.x = 2;
+    open_menu();
+    tk1_save_writer_fail_only_for(s.path.c_str());
+    for (int step : {TK1_SAVE_FAULT_TEMPORARY, TK1_SAVE_FAULT_HALF_WRITE, TK1_SAVE_FAULT_SYNC,
+                     TK1_SAVE_FAULT_RENAME}) {
+        tk1_save_writer_fail_at(step);
+        EXPECT_EQ(m11_tk1_handle_save_disk_choice(&v, 2), 1) << step;
+        EXPECT_EQ(v.dialog_overlay_open, 1) << step;
+        EXPECT_STREQ(v.status_message, TK1_SaveLoadErrorString(step == TK1_SAVE_FAULT_TEMPORARY ? 7 : 9)) << step;
+        EXPECT_EQ(file_text(s.path), saved) << step;
+        EXPECT_FALSE(gktest::file_exists(s.path + ".tmp")) << step;
+        EXPECT_EQ(v.last_save_tick, 400u) << step;
+    }
+    tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
+
+    // Quit game saves and leaves.
+    const uint32_t second = hash_of(v);
+    EXPECT_EQ(m11_tk1_handle_save_disk_choice(&v, 2), 2);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_STREQ(v.status_message, "GAME SAVED");
+    EXPECT_EQ(resumed_hash(s.path), second);
+}
+
+TEST(DialogOverlay, TitleBDiskMenuWrapsAndCancels) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    ASSERT_EQ(M11_GameView_ShowDialogOverlayChoices(&v, "PUT THE GAME SAVE DISK IN ~", "LOAD SAVED GAME",
+                                                    "SAVE AND PLAY", "SAVE AND QUIT", nullptr),
+              1);
+    v.rqz_disk_menu_open = 1;
+    v.rqz_disk_menu_kind = 1;
+    struct Step {
+        int32_t from;
+        uint32_t token;
+        int32_t to;
+    };
+    for (const Step &s : {Step{1, M12_MENU_INPUT_UP, 3}, Step{3, M12_MENU_INPUT_DOWN, 1}, Step{2, M12_MENU_INPUT_UP, 1},
+                          Step{2, M12_MENU_INPUT_DOWN, 3}}) {
+        v.dialog_selected_choice = s.from;
+        EXPECT_EQ(m11_dialog_overlay_handle_input(&v, s.token), 1);
+        EXPECT_EQ(v.dialog_selected_choice, s.to) << s.from << " " << s.token;
+    }
+    EXPECT_EQ(m11_rqz_handle_save_disk_choice(&v, 0), 0);
+    EXPECT_EQ(m11_dialog_overlay_handle_input(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_EQ(v.rqz_disk_menu_open, 0);
+    EXPECT_EQ(v.dialog_selected_choice, 3) << "the selection is kept";
+    EXPECT_STREQ(v.status_title, "SAVE DISK");
+    EXPECT_STREQ(v.status_message, "CANCELLED");
+    EXPECT_EQ(m11_rqz_cancel_save_disk_menu(&v), 0);
+}
+
+}  // namespace
