@@ -40,6 +40,9 @@ int m11_draw_tk1_side_contents_at_depth(M11GameView *view, uint8_t *fb, int32_t 
 // Things of the far outer squares D3L2 (lane -2) and D3R2 (lane 2).
 int m11_draw_tk1_d3_outer_f0115_objects(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                         int32_t lane, int32_t order);
+// Creatures on the squares beside the party (lane -1 or 1).
+void m11_draw_tk1_d0_side_f0115_creatures(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                          int32_t lane, int32_t order);
 // The party's own square: floor items of view cells 0 and 1.
 void m11_draw_tk1_d0c_floor_item_pass(M11GameView *view, uint8_t *fb, int32_t width, int32_t height);
 

@@ -7,6 +7,7 @@
 #include "tk1_item_aspects.h"
 #include "tk1_screen_zones.h"
 #include "view_media009_m11.h"
+#include "view_projectiles_m11.h"
 #include "view_things_m11.h"
 #include "view_walls_m11.h"
 
@@ -107,12 +108,19 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
     const bool side = lane != 0;
     if (c.phase == M11_F0128_PHASE_D0C_THINGS && !side && st.kind == TK1_V1_STEP_THINGS && st.cell_order == 0x0021) {
         m11_draw_tk1_d0c_floor_item_pass(c.view, c.fb, c.width, c.height);
+        m11_draw_tk1_d0c_projectile_pass(c.view, c.fb, c.width, c.height);
         ++c.drawn;
         return;
     }
     if (c.phase == M11_F0128_PHASE_DEPTH0 && side) {
         if (st.kind == TK1_V1_STEP_WALL) {
             draw_depth0_side_wall(c, lane);
+            return;
+        }
+        if (st.kind == TK1_V1_STEP_THINGS) {
+            m11_draw_tk1_d0_side_f0115_creatures(c.view, c.fb, c.width, c.height, lane, st.cell_order);
+            ++c.d0_side_lane;
+            ++c.drawn;
             return;
         }
     }

@@ -6,7 +6,9 @@
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_item_aspects.h"
+#include "view_creatures_m11.h"
 #include "view_media009_m11.h"
+#include "view_projectiles_m11.h"
 #include "view_sprites_m11.h"
 #include "view_walls_m11.h"
 #include "viewport_clicks_m11.h"
@@ -156,6 +158,9 @@ int m11_draw_wall_contents(M11GameView *view, uint8_t *fb, int32_t width, int32_
     // by the ornament drawers, which are not part of this pass.
     if (cell->summary.floor_items > 0 || cell->object_count > 0)
         drawn |= draw_cell_items(view, fb, width, height, *cell, order, 15, x + 2, y + 2, w - 4, h - 4);
+    drawn |= m11_draw_tk1_cell_creatures(view, fb, width, height, cell, order, M11_CREATURE_PLAN_CENTRE, depth_index,
+                                         0, x, y - kViewTop, w, h);
+    drawn |= m11_draw_cell_projectiles(view, fb, width, height, cell, order, 15, x + 3, y + 3, w - 6, h - 6);
     return drawn;
 }
 
@@ -180,6 +185,11 @@ int m11_draw_tk1_side_contents_at_depth(M11GameView *view, uint8_t *fb, int32_t 
     int drawn = 0;
     const int32_t third = strip_h / 3;
     drawn |= draw_cell_items(view, fb, width, height, cell, order, 15, left, top + strip_h - third, strip_w, third);
+    drawn |= m11_draw_tk1_cell_creatures(view, fb, width, height, &cell, order, M11_CREATURE_PLAN_SIDE, depth_index,
+                                         lane, left, top - kViewTop, strip_w, strip_h);
+    const int32_t band = strip_h / 3 > 6 ? strip_h / 3 : 6;
+    drawn |= m11_draw_cell_projectiles(view, fb, width, height, &cell, order, 15, left, top + (strip_h - band) / 2,
+                                       strip_w, band);
     return drawn;
 }
 
@@ -191,7 +201,19 @@ int m11_draw_tk1_d3_outer_f0115_objects(M11GameView *view, uint8_t *fb, int32_t 
     int drawn = 0;
     // Only the front cells of these squares show between the D3 walls.
     drawn |= draw_cell_items(view, fb, width, height, cell, order, 0x0C, 0, kViewTop, kViewWidth, kViewHeight);
+    drawn |= m11_draw_cell_projectiles(view, fb, width, height, &cell, order, 15, 0, kViewTop, kViewWidth, kViewHeight);
     return drawn;
+}
+
+void m11_draw_tk1_d0_side_f0115_creatures(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                          int32_t lane, int32_t order) {
+    if (!view || !fb || width < kViewWidth || height < kViewTop + kViewHeight || (lane != -1 && lane != 1)) return;
+    M11ViewportCell cell;
+    if (m11_sample_viewport_cell(view, 0, lane, &cell) != 1 || !open_cell(&cell)) return;
+    // The creature placement tables hold no plan for these squares, so this
+    // pass finds nothing to draw.
+    m11_draw_tk1_cell_creatures(view, fb, width, height, &cell, order, M11_CREATURE_PLAN_RAW, 0, lane < 0 ? 11 : 12, 0,
+                                0, kViewWidth, kViewHeight);
 }
 
 void m11_draw_tk1_d0c_floor_item_pass(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {

@@ -1,7 +1,7 @@
 // Things on the squares of title A's dungeon view: the cell-order filter of
 // the thing steps, floor items drawn through the view with their piles,
-// click targets and receipt, and the rule that no thing is written outside
-// the view.
+// click targets and receipt, creatures of the running view, and the rule
+// that no thing (item, creature or projectile) is written outside the view.
 #include "view_things_m11.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,11 @@
 
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
+#include "asset_loader_m11.h"
+#include "tk1_creature_aspects.h"
 #include "tk1_item_aspects.h"
+#include "tk1_projectile.h"
+#include "view_creatures_m11.h"
 #include "view_scene.h"
 #include "view_schedule_m11.h"
 #include "view_sprites_m11.h"
@@ -37,14 +41,25 @@ constexpr M11Tk1ViewFrame kFrames[4] = {{8, 41, 208, 120}, {34, 54, 156, 88}, {5
 
 // A weapon in each cell of the map square (x, y); their ids in cell order.
 std::vector<uint16_t> s_placed;
-gktest::ViewScene scene_with_weapons(int x, int y, std::initializer_list<int> cells) {
+constexpr int32_t kCreature = 0;
+gktest::ViewScene scene_with_weapons(int x, int y, std::initializer_list<int> cells, bool creature = false) {
     gktest::ViewScene scene{kRoom, 4, 6, 0};
     std::vector<int> cs(cells);
-    scene.things = [x, y, cs](gktest::DungeonBuilder &b) {
+    scene.things = [x, y, cs, creature](gktest::DungeonBuilder &b) {
         s_placed.clear();
         for (int c : cs) s_placed.push_back(b.place(b.add_weapon({.type = 0}), 0, x, y, c));
+        // One creature facing the party (which faces north).
+        if (creature) b.place(b.add_group({.creature_type = kCreature, .health = {20}, .direction = 2}), 0, x, y);
     };
     return scene;
+}
+
+// The creature's picture seen head-on, solid in a colour the depth maps
+// keep visible.
+bool install_creature_picture(gktest::SceneGameView &v, int w, int h) {
+    const int32_t graphic = tk1_creature_native_sprite_for_view(kCreature, 2, 0, 0);
+    const uint8_t colour = tk1_creature_transparent_color(kCreature) == 4 ? 5 : 4;
+    return v.install(graphic, w, h, std::vector<uint8_t>((size_t)w * (size_t)h, colour));
 }
 
 // A solid picture under the weapon's graphic, in a colour the item shading
@@ -168,10 +183,24 @@ TEST(ViewThings, NoThingIsWrittenOutsideTheView) {
     };
     const Case cases[] = {{"party square", 4, 6}, {"D1C", 4, 5}, {"D1R", 5, 5}, {"D2L", 3, 4}, {"D3R2", 6, 3}};
     for (const Case &c : cases) {
-        const gktest::ViewScene scene = scene_with_weapons(c.x, c.y, {0, 1, 2, 3});
+        const gktest::ViewScene scene = scene_with_weapons(c.x, c.y, {0, 1, 2, 3}, true);
         gktest::SceneGameView v(scene, false);
         ASSERT_TRUE(v.ok());
         ASSERT_TRUE(install_weapon_picture(v, 300, 190));
+        ASSERT_TRUE(install_creature_picture(v, 60, 190));
+        for (int32_t g = 454; g <= 485; ++g) ASSERT_TRUE(v.install(g, 300, 190, std::vector<uint8_t>(300 * 190, 6)));
+        for (int k = 0; k < 4; ++k) {
+            Tk1Projectile &p = v->world.projectiles.slots[k];
+            p = Tk1Projectile{};
+            p.live = 1;
+            p.projectile_class = 1;
+            p.subtype = kTk1ProjFireball;
+            p.x = c.x;
+            p.y = c.y;
+            p.cell = k;
+            p.direction = k;
+            p.kinetic_energy = 255;
+        }
         std::vector<uint8_t> &fb = v.frame_bytes();
         std::fill(fb.begin(), fb.end(), 200);
         m11_tk1_view_things_begin_frame();
@@ -201,6 +230,36 @@ TEST(ViewThings, NoThingIsWrittenOutsideTheView) {
                 else ASSERT_EQ(p, 200) << c.name << " wrote (" << x << ", " << y << ")";
             }
         EXPECT_GT(inside, 0) << c.name;
+    }
+}
+
+// Creatures of the centre squares are drawn by the running view, the far
+// ones from a picture derived from the native one and kept under the
+// derived number.
+TEST(ViewThings, CreaturesThroughTheView) {
+    struct Case {
+        int y, depth_index, width, height;
+    };
+    const Case cases[] = {{5, 0, 48, 40}, {4, 1, 32, 26}, {3, 2, 21, 18}};  // D1C, D2C, D3C
+    for (const Case &c : cases) {
+        const gktest::ViewScene scene = scene_with_weapons(4, c.y, {}, true);
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        ASSERT_TRUE(install_creature_picture(v, 48, 40));
+        M11_GameView_ClearTk1CreatureHostPresentationReceipt();
+        m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        M11Tk1CreatureHostReceipt r{};
+        ASSERT_EQ(M11_GameView_GetTk1CreatureHostPresentationReceipt(&r), 1);
+        ASSERT_EQ(r.drawn, 1) << c.y;
+        EXPECT_EQ(r.type, kCreature);
+        EXPECT_EQ(r.depth, c.depth_index);
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(r.height, c.height);
+        const M11Picture *p = M11_AssetLoader_Load(&v->asset_loader, r.graphic);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->width, c.width);
+        if (c.depth_index > 0)
+            EXPECT_EQ(r.graphic, tk1_creature_sprite_for_view(kCreature, c.depth_index, 2, 0, 0, nullptr));
     }
 }
 
