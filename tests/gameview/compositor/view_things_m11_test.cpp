@@ -258,8 +258,9 @@ TEST(ViewThings, CreaturesThroughTheView) {
         const M11Picture *p = M11_AssetLoader_Load(&v->asset_loader, r.graphic);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->width, c.width);
-        if (c.depth_index > 0)
+        if (c.depth_index > 0) {
             EXPECT_EQ(r.graphic, tk1_creature_sprite_for_view(kCreature, c.depth_index, 2, 0, 0, nullptr));
+        }
     }
 }
 
