@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "dialog_overlays_m11.h"
 #include "game_view_clocks_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
@@ -254,6 +255,9 @@ TEST(GameViewInput, TitleBTakesOnlyItsSpellAndBackTokensThroughTitleA) {
     EXPECT_EQ(v->world.party.x, 1);
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 1);
     EXPECT_STREQ(v->status_title, "RETURN");
+    // The return question it opened would take the next back itself.
+    EXPECT_EQ(v->dialog_return_confirmation, 1);
+    M11_GameView_DismissDialogOverlay(v.get());
     v->rqz_frozen = 1;
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);
 }
