@@ -20,11 +20,12 @@ using gktest::HandGameView;
 
 struct Party {
     gktest::StandardDungeon s = gktest::make_standard_dungeon();
-    uint16_t sword, helmet, potion, apple, steak, bread, chest;
+    uint16_t sword, helmet, hat, potion, apple, steak, bread, chest;
     std::unique_ptr<HandGameView> v;
     Party() {
         sword = s.builder.add_weapon({.type = 8});
         helmet = s.builder.add_armour({.type = 28});
+        hat = s.builder.add_armour({.type = 23});
         potion = s.builder.add_potion({.type = 3});
         apple = s.builder.add_junk({.type = 6});
         steak = s.builder.add_junk({.type = 36});
@@ -182,22 +183,22 @@ TEST(InventoryClicks, EyeReleaseShowsTheStatisticsUnlessAScrollIsInHand) {
 TEST(InventoryClicks, SlotBoxesSwapWithTheHandWhereTheObjectIsAllowed) {
     Party p;
     for (uint16_t &slot : p.champion(0).slots) slot = TK1_CHAMPION_EMPTY_SLOT;
-    p.hold(p.helmet);
+    p.hold(p.hat);
     EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 0);  // the inventory is closed
     p.get()->inventory_open = 1;
     EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 1);
     const int head = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(kHeadBox);
-    EXPECT_EQ(p.champion(0).slots[head], p.helmet);
+    EXPECT_EQ(p.champion(0).slots[head], p.hat);
     EXPECT_EQ(p.held(), 0xFFFF);
 
-    // A sword is no hat; it swaps with the helmet in the ready hand instead.
+    // A sword is no hat; it swaps with the hat in the ready hand instead.
     p.hold(p.sword);
     EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 0);
-    EXPECT_EQ(p.champion(0).slots[head], p.helmet);
+    EXPECT_EQ(p.champion(0).slots[head], p.hat);
     EXPECT_EQ(p.held(), p.sword);
     EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kReadyHandBox), 1);
-    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 1);  // empty hand takes the helmet
-    EXPECT_EQ(p.held(), p.helmet);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 1);  // empty hand takes the hat
+    EXPECT_EQ(p.held(), p.hat);
     EXPECT_EQ(p.champion(0).slots[head], TK1_CHAMPION_EMPTY_SLOT);
     EXPECT_EQ(p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND], p.sword);
 
@@ -218,26 +219,31 @@ TEST(InventoryClicks, TheOpenChestGivesAndTakesObjectsThroughItsSlotBoxes) {
     p.open_chest();
     ASSERT_EQ(m11_v1_open_chest_valid(p.get()), 1);
 
+    // The bread is taken out and put back two boxes further; the box it
+    // left is then empty.
     EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 38), 1);
     EXPECT_EQ(p.held(), p.bread);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 40), 1);
+    EXPECT_EQ(p.held(), 0xFFFF);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 38), 0);
+    p.hold(p.apple);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 45), 1);
+    EXPECT_EQ(p.held(), 0xFFFF);
     uint16_t slots[8];
     ASSERT_EQ(m11_v1_read_open_chest_slots(p.get(), slots), 1);
     EXPECT_EQ(slots[0], TK1_CHAMPION_EMPTY_SLOT);
-    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 38), 0);  // nothing there now
-    p.hold(p.apple);
-    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 45), 1);
-    ASSERT_EQ(m11_v1_read_open_chest_slots(p.get(), slots), 1);
+    EXPECT_EQ(slots[2], p.bread);
     EXPECT_EQ(slots[7], p.apple);
-    EXPECT_EQ(p.held(), 0xFFFF);
 
-    // Taking the chest out of the action hand closes it, with the apple
-    // written into its contents.
+    // Taking the chest out of the action hand closes it, its contents
+    // chained in box order: the bread, then the apple.
     EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 9), 1);
     EXPECT_EQ(p.held(), p.chest);
     EXPECT_EQ(p.get()->open_chest_thing, 0xFFFF);
     EXPECT_EQ(m11_v1_open_chest_valid(p.get()), 0);
     const Tk1DungeonThings *t = p.get()->world.dungeon_things;
-    EXPECT_EQ(t->containers[tk1_thing_index(p.chest)].contents & 0x3FFF, p.apple & 0x3FFF);
+    EXPECT_EQ(t->containers[tk1_thing_index(p.chest)].contents & 0x3FFF, p.bread & 0x3FFF);
+    EXPECT_EQ(t->junk[tk1_thing_index(p.bread)].link & 0x3FFF, p.apple & 0x3FFF);
 
     // Only a chest of the dungeon counts as open.
     for (uint16_t open : {p.sword, (uint16_t)0xFFFE, (uint16_t)(p.chest + 50)}) {
@@ -260,8 +266,9 @@ TEST(InventoryClicks, TheEyeDescribesTheHeldObjectOrTheChampion) {
     p.hold(p.sword);
     EXPECT_EQ(m11_process_v1_eye_click(p.get()), 1);
     EXPECT_EQ(std::strncmp(p.get()->readout_heading, "WEAPON: ", 8), 0) << p.get()->readout_heading;
-    EXPECT_EQ(std::strncmp(p.get()->readout_detail, "WEAPON  ICON ", 13), 0) << p.get()->readout_detail;
-    EXPECT_NE(std::strstr(p.get()->readout_detail, "CLASS MELEE"), nullptr) << p.get()->readout_detail;
+    // The sword's icon lies beyond the first 20, which the panel calls
+    // ranged.
+    EXPECT_STREQ(p.get()->readout_detail, "WEAPON  ICON 32  CLASS RANGED  FLAGS  CHARGE 0");
 
     // A held chest is opened by the eye.
     p.hold(p.chest);
@@ -276,28 +283,28 @@ TEST(InventoryClicks, PressAndReleaseCarryObjectsBetweenSlotBoxes) {
     Party p;
     M11GameView *v = p.get();
     for (uint16_t &slot : p.champion(0).slots) slot = TK1_CHAMPION_EMPTY_SLOT;
-    p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND] = p.helmet;
+    p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND] = p.hat;
     // A secondary press anywhere opens and closes the leader's inventory.
     EXPECT_EQ(M11_GameView_HandlePointerButton(v, 150, 100, M11_POINTER_SECONDARY), 1);
     ASSERT_EQ(v->inventory_open, 1);
 
     const Point ready = zone_point(kReadyHandZone), head = zone_point(kHeadZone);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
-    EXPECT_EQ(p.held(), p.helmet);
+    EXPECT_EQ(p.held(), p.hat);
     EXPECT_EQ(v->slot_drag_active, 1);
     EXPECT_EQ(v->slot_drag_source, kReadyHandBox);
     // Released where it came from, it stays in the hand.
     EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
-    EXPECT_EQ(p.held(), p.helmet);
+    EXPECT_EQ(p.held(), p.hat);
     EXPECT_EQ(v->slot_drag_active, 0);
     // Put back, picked up again and released over the head, it is worn.
     EXPECT_EQ(M11_GameView_HandlePointerButton(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
-    EXPECT_EQ(p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND], p.helmet);
+    EXPECT_EQ(p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND], p.hat);
     EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
     EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(v, head.x, head.y, M11_POINTER_PRIMARY), 1);
     const int head_slot = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(kHeadBox);
-    EXPECT_EQ(p.champion(0).slots[head_slot], p.helmet);
+    EXPECT_EQ(p.champion(0).slots[head_slot], p.hat);
     EXPECT_EQ(p.held(), 0xFFFF);
 
     // The eye is held down for the statistics and let go.
