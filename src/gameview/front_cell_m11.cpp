@@ -7,7 +7,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hall_mirror_m11.h"
-#include "hud_text_m11.h"
+#include "font_m11.h"
 #include "ornament_cache_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_doors.h"
@@ -217,7 +217,12 @@ bool panel_zone_ready(Tk1V1Rect *panel) {
 }  // namespace
 
 int m11_tk1_hoc_c027_input_material_ready(const M11GameView *view) {
-    if (!view || !view->mirror_candidate_pending || !m11_tk1_pc34_hud_font_is_source_bound(view)) return 0;
+    if (!view || !view->mirror_candidate_pending) return 0;
+    // The view's own font, not the one a frame being drawn has made active:
+    // input arrives between frames.
+    if (!view->font_loaded || !M11_Font_IsLoaded(&view->font)) return 0;
+    const int32_t font = M11_Font_ResolvedGraphicIndex(&view->font);
+    if (font != M11_FONT_ITEM && font != M11_FONT_LATE_ITEM) return 0;
     Tk1V1Rect panel{};
     return panel_zone_ready(&panel) && panel_sized(view, kRenamePanelGraphic, panel.width, panel.height) ? 1 : 0;
 }

@@ -162,7 +162,10 @@ bool selection_current(const M11GameView *view, int32_t command) {
     if (s_candidate.owner != view || !s_candidate.selection.valid) return false;
     const Tk1V1CandidateSelection &s = s_candidate.selection;
     const int32_t slot = view->hall_party_index, count = view->world.party.champion_count;
-    if (s.party_slot != slot || s.party_count_after != slot + 1 || s.candidate_ordinal != view->hall_candidate_ordinal)
+    // The receipt numbers the candidate from 1 by its party slot and keeps
+    // the mirror's portrait as the sensor's data.
+    if (s.party_slot != slot || s.party_count_after != slot + 1 || s.candidate_ordinal != slot + 1 ||
+        s.sensor_data != view->hall_candidate_ordinal)
         return false;
     const uint32_t packed = ((uint32_t)count << 16) | (uint32_t)(slot + 1);
     const Tk1V1CandidateCommand c = F0867_RESURRECTION_ProcessCandidatePanelCommand_Compat(packed, command);
