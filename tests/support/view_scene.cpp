@@ -46,6 +46,7 @@ DungeonBuilder ViewScene::builder() const {
             }
         }
     }
+    if (things) things(b);
     if (!wall_ornaments.empty() || !floor_ornaments.empty() || !door_ornaments.empty())
         b.set_ornament_lists(m, wall_ornaments, floor_ornaments, door_ornaments);
     if (!above.empty()) {

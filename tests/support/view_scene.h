@@ -12,9 +12,11 @@
 // Characters: '#' wall, '.' corridor, 'D' door (closed, state 4), 'd' open
 // door (state 0), 'P' pit, 'S' stairs, 'T' teleporter; anything else is a
 // wall. Row r is map y = r, column c is map x = c. Facing 0 north (towards
-// row 0), 1 east, 2 south, 3 west.
+// row 0), 1 east, 2 south, 3 west. Things are added by the scene's `things`
+// callback over the builder.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ struct ViewScene {
     // open pit, 'p' a closed pit, anything else a wall) (map 1, level 0, same
     // origin); the scene's own map is then on level 1.
     std::vector<std::string> above{};
+    // Adds things to the built dungeon (map 0) after the squares: objects,
+    // creature groups, projectiles and explosions placed with their cells.
+    std::function<void(DungeonBuilder &)> things = nullptr;
 
     int width() const;
     int height() const;
