@@ -112,7 +112,9 @@ TEST(IntroMediaReceipt, TitleCommands) {
         ASSERT_EQ(tk1_v1_startup_title_presentation_command_pc34(&r, &a, s, &c), 1) << s;
         EXPECT_EQ(c.palette, s == 1 ? 3 : 2) << s;
         first_zoom += c.first_zoom;
-        if (c.first_zoom) EXPECT_EQ(s, 2);
+        if (c.first_zoom) {
+            EXPECT_EQ(s, 2);
+        }
         waits += c.delay_ms + c.hold_ms;
     }
     EXPECT_EQ(first_zoom, 1);
