@@ -437,7 +437,16 @@ int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
         const bool pc34_file = v && v->matched && version_is(v, "pc34-en") && arch == M12_ARCH_PC && !virtual_path;
         if (amiga_member || pc34_file) {
             int used_backup = 0;
-            if (!s.load_tk1_save(view, path, &used_backup)) return fail(menu);
+            char before[sizeof view->status_message];
+            std::memcpy(before, view->status_message, sizeof before);
+            if (!s.load_tk1_save(view, path, &used_backup)) {
+                // The loaders that know why leave it on the status line.
+                const bool reason = std::memcmp(before, view->status_message, sizeof before) != 0 &&
+                                    view->status_message[0];
+                std::fprintf(stderr, "glimmerak: resume failed: %s could not be loaded%s%s\n", path,
+                             reason ? ": " : "", reason ? view->status_message : "");
+                return fail(menu);
+            }
             std::fprintf(stderr, "RESUME: loaded save from %s%s\n", path, used_backup ? " backup" : "");
         }
     }

@@ -337,6 +337,11 @@ M11ScanProgressContext make_scan_context(Run &run, int32_t language, int32_t col
     return ctx;
 }
 
+bool tk1_save_not_resumed(const M11PhaseAOptions &o, const M11GameView &view, const M12StartupMenu &menu) {
+    return has_text(o.save_path) && is_game(o.game_id, "tk1") && !menu.quit_requested && view.started &&
+           view.resume_source == 0;
+}
+
 // Arms the launch request for a title named on the command line. Only a
 // title the scan found can be launched; the launch gate decides next.
 int prepare_direct_launch(M12StartupMenu *menu, const char *game_id) {
@@ -812,6 +817,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         std::snprintf(menu.launch_request.game_id, sizeof menu.launch_request.game_id, "%s",
                       o.game_id ? o.game_id : "");
         menu.launch_request.resume_requested = 1;
+        // A save named on the command line is the player's choice already:
+        // a direct launch resumes it without a selector to arm it.
+        if (o.direct_launch && !o.menu) menu.launch_request.resume_armed = 1;
         if (o.menu) menu.selected_entry = -1;
         if (is_game(o.game_id, "rqz")) M12_StartupMenu_BindRQZSaveCandidateIdentity(&menu, 1);
     }
@@ -860,6 +868,13 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                 return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
             }
             run.launched = 1;
+            // A title A save that no step of this edition's start resumed
+            // must not pass for a resumed game.
+            if (tk1_save_not_resumed(o, run.game_view, menu)) {
+                std::fprintf(stderr, "glimmerak: --save %s was not resumed: this edition's start cannot load it\n",
+                             o.save_path);
+                return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+            }
             if (menu.quit_requested || g_m11_phase_duration_expired) {
                 return shutdown_run(run, M11_PHASEA_OK);
             }

@@ -757,7 +757,10 @@ TEST_F(LaunchHandoff, ResumeLoadsTheSaveAfterTheEntryOpened) {
     menu_->launch_request.resume_armed = 1;
     std::snprintf(menu_->launch_request.save_path, sizeof menu_->launch_request.save_path, "/saves/TKGAME.DAT");
     fakes_.load_save = 0;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(launch(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: resume failed: /saves/TKGAME.DAT could not be loaded\n");
     EXPECT_EQ(fakes_.shutdowns, 0);
     EXPECT_STREQ(menu_->message_lines[0], "DUNGEON LOAD FAILED");
     // An unarmed request is not resumed.
