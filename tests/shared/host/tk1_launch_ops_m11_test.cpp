@@ -13,6 +13,8 @@
 #include "entrance_transition_m11.h"
 #include "entrance_waits_m11.h"
 #include "fixture_game_view.h"
+#include "game_view_start_m11.h"
+#include "startup_scan_m12.h"
 #include "launch_handoff_m11.h"
 #include "platform_core.h"
 #include "render_m11.h"
@@ -206,6 +208,103 @@ TEST_F(EntranceHost, EntranceOverTheFixtureOpensTheDoorsOntoTheDungeonView) {
     EXPECT_EQ(m11_tk1_handoff_play_entrance(&host, "tk1", 1, &command), 0);
     ASSERT_EQ(m11_tk1_handoff_end_post_launch_plan(&host), 1);
     EXPECT_EQ(m11_tk1_handoff_play_entrance(&host, "tk1", 0, &command), 0);
+}
+
+// A whole title A launch through the transaction, in process: the fixture
+// folder opened as the launcher's selected PC 3.4 multilanguage edition,
+// whose start-up takes the transaction. Only the title picture is faked
+// (it has its own player); swoosh, entrance, doors and hand-off are the
+// program's.
+gktest::TempDir *g_fixture_dir = nullptr;
+
+int open_fixture_as_tk1(M11GameView *view, M12StartupMenu *) {
+    const std::string dungeon = g_fixture_dir->file("DUNGEON.DAT");
+    M11LaunchRequest request{};
+    request.title = "TARKANETH";
+    request.game_id = "tk1";
+    request.launch_label = "tk1";
+    request.dungeon_path = dungeon.c_str();
+    request.data_dir = g_fixture_dir->path().c_str();
+    request.language = -1;
+    request.kind = M11_GAME_KIND_TK1_DUNGEON_FILE;
+    return M11_GameView_Start(view, &request);
+}
+int prepare_fixture(const M12AssetStatus *, const char *, const char *, char *out, size_t size) {
+    std::snprintf(out, size, "%s", g_fixture_dir->path().c_str());
+    return 1;
+}
+int title_played(M12StartupMenu *, M11GameView *, const char *, int *played, const M11Tk1MediaReceipt *media) {
+    *played = media && media->valid ? 1 : 0;
+    return *played;
+}
+
+TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
+    g_fixture_dir = &dir;
+    M11LaunchServices s{};
+    s.open_selected_entry = open_fixture_as_tk1;
+    s.prepare_runtime_version = prepare_fixture;
+    s.play_tk1_title_graphic = title_played;
+    m11_launch_set_services(&s);
+    g_m11_intro_delay_fast_forward = 0;
+    PLAT_setenv("GLIMMERAK_AUTOTEST_ENTRANCE_INPUT", "key:return", 1);
+
+    struct Case {
+        const char *name;
+        const char *resume_path;  // empty: no resume asked for
+        const char *expect;
+    };
+    const Case cases[] = {
+        {"enter", "", "glimmerak: startup-input-source keyboard command=200"},
+        // A save that is not there still opens the hall.
+        {"resume of a missing save", "/nowhere/a.sav",
+         "RESUME: no save found at /nowhere/a.sav, starting new game"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto menu = std::make_unique<M12StartupMenu>();
+        const char *const ids[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+        for (int i = 0; i < 5; ++i) menu->entries[i] = M12LauncherEntry{ids[i], ids[i], M12_ENTRY_TITLE, 0, 1, 0};
+        m12_init_version_metadata(&menu->asset_status);
+        for (const char *&line : menu->message_lines) line = "";
+        for (M12GameOptions &slot : menu->game_options) slot.version_index = -1;
+        menu->asset_status.available_tk1 = 1;
+        const int32_t index = M12_AssetStatus_FindVersionIndex("tk1", "pc34-multi");
+        ASSERT_GE(index, 0);
+        M12AssetVersionStatus &v = menu->asset_status.versions[0][index];
+        v.matched = 1;
+        std::snprintf(v.matched_path, sizeof v.matched_path, "%s/GRAPHICS.DAT", dir.path().c_str());
+        menu->game_options[0].version_index = index;
+        menu->game_options[0].architecture = M12_AssetStatus_GetVersionArchitecture("tk1", index);
+        menu->selected_entry = 0;
+        menu->activated_entry = 0;
+        menu->launch_requested = 1;
+        if (c.resume_path[0]) {
+            auto &r = menu->launch_request;
+            r.resume_requested = 1;
+            r.resume_armed = 1;
+            std::snprintf(r.game_id, sizeof r.game_id, "tk1");
+            std::snprintf(r.save_path, sizeof r.save_path, "%s", c.resume_path);
+        }
+        auto view = std::make_unique<M11GameView>();
+        M11_GameView_Init(view.get());
+        testing::internal::CaptureStderr();
+        const int result = m11_open_requested_launch(view.get(), menu.get(), nullptr, nullptr, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 1) << err;
+        EXPECT_EQ(menu->quit_requested, 0);
+        EXPECT_EQ(view->started, 1);
+        EXPECT_EQ(view->startup_handoff_applied, 1) << err;
+        EXPECT_EQ(view->tk1_handoff.applied, 1);
+        EXPECT_EQ(view->tk1_handoff.receipt.new_game_verified, 1);
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+        EXPECT_NE(err.find("phase=entrance-door frame=31/31"), std::string::npos) << err;
+        EXPECT_EQ(err.find("entrance transition skipped"), std::string::npos) << err;
+        M11_GameView_Shutdown(view.get());
+    }
+    m11_launch_set_services(nullptr);
+    g_fixture_dir = nullptr;
 }
 
 }  // namespace
