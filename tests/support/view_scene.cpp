@@ -46,6 +46,7 @@ DungeonBuilder ViewScene::builder() const {
             }
         }
     }
+    if (things) things(b);
     b.set_party(party_x, party_y, facing);
     return b;
 }

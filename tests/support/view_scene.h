@@ -12,9 +12,11 @@
 // Characters: '#' wall, '.' corridor, 'D' door (closed, state 4), 'd' open
 // door (state 0), 'P' pit, 'S' stairs, 'T' teleporter; anything else is a
 // wall. Row r is map y = r, column c is map x = c. Facing 0 north (towards
-// row 0), 1 east, 2 south, 3 west.
+// row 0), 1 east, 2 south, 3 west. Things are added by the scene's `things`
+// callback over the builder.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ struct ViewScene {
     int wall_set = 0;   // the map's wall set (word C bits 4-7)
     int floor_set = 0;  // the map's floor set (word C bits 0-3)
     int door_sets[2] = {0, 0};
+    // Adds things to the built dungeon (map 0) after the squares: objects,
+    // creature groups, projectiles and explosions placed with their cells.
+    std::function<void(DungeonBuilder &)> things = nullptr;
 
     int width() const;
     int height() const;

@@ -109,7 +109,14 @@ enum : int32_t {
     M12_GVD_RQZ_VARIANT_12 = M12_GVD_RQZ_VARIANT_11 + 1,
     M12_GVD_RQZ_VARIANT_5 = M12_GVD_RQZ_VARIANT_12 + 1,
     M12_GVD_RQZ_HINT_ORACLE = M12_GVD_RQZ_VARIANT_5 + 1,
-    M12_GVD_COUNT = M12_GVD_RQZ_HINT_ORACLE + 1,
+    // Title A's start-up media: the Amiga swoosh programs in profile order,
+    // the start programs the swoosh search knows, the PC 3.4 multilingual
+    // start program, the PC 3.4 TITLE file.
+    M12_GVD_TK1_AMIGA_SWOOSH = M12_GVD_RQZ_HINT_ORACLE + 1,       // 5 profiles
+    M12_GVD_TK1_SWOOSH_KNOWN = M12_GVD_TK1_AMIGA_SWOOSH + 5,      // 7 programs
+    M12_GVD_TK1_SWOOSH_PC34 = M12_GVD_TK1_SWOOSH_KNOWN + 7,
+    M12_GVD_TK1_TITLE = M12_GVD_TK1_SWOOSH_PC34 + 1,
+    M12_GVD_COUNT = M12_GVD_TK1_TITLE + 1,
 };
 
 struct M12GameViewDigests {

@@ -7,6 +7,8 @@
 #include "tk1_item_aspects.h"
 #include "tk1_screen_zones.h"
 #include "view_media009_m11.h"
+#include "view_projectiles_m11.h"
+#include "view_things_m11.h"
 #include "view_walls_m11.h"
 
 namespace {
@@ -84,11 +86,41 @@ void draw_media009_stairs(M11Tk1F0128StepContext &c, int32_t depth, int32_t lane
         m11_draw_tk1_media009_stairs(c.view, c.fb, c.width, c.height, depth, lane, cell.square_byte);
 }
 
+// The things of a square at depth 1-3 (door passes and things steps).
+void draw_square_things(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t depth, int32_t lane) {
+    if (lane == -1 || lane == 1) {
+        m11_draw_tk1_side_contents_at_depth(c.view, c.fb, c.width, c.height, c.frames, c.cells, depth - 1, lane,
+                                            c.lanes, c.lane_word, st.cell_order);
+        ++c.drawn;
+    } else if (lane == 0) {
+        if ((c.depth_mask >> (depth - 1)) & 1) {
+            m11_draw_wall_contents(c.view, c.fb, c.width, c.height, &c.frames[depth], &c.cells[(depth - 1) * 3 + 1],
+                                   depth - 1, st.cell_order);
+            ++c.drawn;
+        }
+    } else if (depth == 3) {
+        m11_draw_tk1_d3_outer_f0115_objects(c.view, c.fb, c.width, c.height, lane, st.cell_order);
+        ++c.drawn;
+    }
+}
+
 void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t lane) {
     const bool side = lane != 0;
+    if (c.phase == M11_F0128_PHASE_D0C_THINGS && !side && st.kind == TK1_V1_STEP_THINGS && st.cell_order == 0x0021) {
+        m11_draw_tk1_d0c_floor_item_pass(c.view, c.fb, c.width, c.height);
+        m11_draw_tk1_d0c_projectile_pass(c.view, c.fb, c.width, c.height);
+        ++c.drawn;
+        return;
+    }
     if (c.phase == M11_F0128_PHASE_DEPTH0 && side) {
         if (st.kind == TK1_V1_STEP_WALL) {
             draw_depth0_side_wall(c, lane);
+            return;
+        }
+        if (st.kind == TK1_V1_STEP_THINGS) {
+            m11_draw_tk1_d0_side_f0115_creatures(c.view, c.fb, c.width, c.height, lane, st.cell_order);
+            ++c.d0_side_lane;
+            ++c.drawn;
             return;
         }
     }
@@ -190,13 +222,19 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
             draw_media009_stairs(c, depth, lane);
             ++c.drawn;
         }
-        // Pits, floor ornaments, things and fields join here when their
+        if (target && middle && c.frames && c.lanes &&
+            (st.kind == TK1_V1_STEP_THINGS || st.kind == TK1_V1_STEP_DOOR_THINGS_SECOND))
+            draw_square_things(c, st, depth, lane);
+        // Pits, floor ornaments and fields join here when their
         // drawers land.
         return 1;
-    case M11_F0128_PHASE_FLOOR_ORNAMENTS:
     case M11_F0128_PHASE_DOOR_THINGS:
+        if (target && middle && c.frames && c.lanes && st.kind == TK1_V1_STEP_DOOR_THINGS_FIRST)
+            draw_square_things(c, st, depth, lane);
+        return 1;
+    case M11_F0128_PHASE_FLOOR_ORNAMENTS:
     case M11_F0128_PHASE_DOOR_BUTTONS:
-        // Floor ornaments, things, door buttons, stairs, pits and fields are
+        // Floor ornaments, door buttons, stairs, pits and fields are
         // drawn here once their drawers land; until then these phases walk
         // the schedule and draw nothing.
         return 1;
