@@ -2,19 +2,18 @@
 
 #include <cstring>
 
-#include "game_view_m11.h"
+#include "audio_m11.h"
+#include "game_view_clocks_m11.h"
 #include "launch_handoff_m11.h"
 #include "platform_core.h"
-#include "platform_events.h"
 #include "platform_video.h"
+#include "presentation_modes_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
 
 namespace {
 
-constexpr uint32_t k_sleep_ms = 10;
-
-bool focus_wait_applies(void) {
+bool focus_wait_applies() {
     if (!g_m11_intro_menu || !g_m11_intro_menu->auto_pause) return false;
     PLAT_Window *window = M11_Render_GetWindow();
     if (!window) return false;
@@ -23,9 +22,21 @@ bool focus_wait_applies(void) {
     return (PLAT_GetWindowFlags(window) & PLAT_WINDOW_INPUT_FOCUS) == 0;
 }
 
+// One pump; a quit is remembered for the launch.
+int pump_quit() {
+    if (M11_Render_PumpEvents()) {
+        g_m11_startup_intro_quit_requested = 1;
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-uint64_t m11_intro_time_ms(void) { return PLAT_GetTicks() - g_m11_intro_paused_ms; }
+uint64_t m11_intro_time_ms(void) {
+    const uint64_t now = PLAT_GetTicks();
+    return now > g_m11_intro_paused_ms ? now - g_m11_intro_paused_ms : 0;
+}
 
 int m11_phase_duration_expired(void) {
     if (g_m11_phase_duration_expired) return 1;
@@ -40,51 +51,47 @@ int m11_phase_duration_expired(void) {
 
 int m11_intro_wait_for_focus(void) {
     if (!focus_wait_applies()) return 0;
-    const uint64_t paused_at = PLAT_GetTicks();
+    const uint64_t started = PLAT_GetTicks();
+    if (g_m11_intro_local_audio) M11_Audio_SetHostPaused(g_m11_intro_local_audio, 1);
+    if (g_m11_intro_game_view) M11_GameView_SetPauseReason(g_m11_intro_game_view, 2, 1);
     int interrupted = 0;
     while (focus_wait_applies()) {
         if (m11_phase_duration_expired()) {
             interrupted = 1;
             break;
         }
-        if (M11_Render_PumpEvents()) {
-            g_m11_startup_intro_quit_requested = 1;
+        if (pump_quit()) {
             interrupted = 1;
             break;
         }
-        PLAT_Delay(k_sleep_ms);
+        PLAT_Delay(10);
     }
-    g_m11_intro_paused_ms += (uint32_t)(PLAT_GetTicks() - paused_at);
+    g_m11_intro_paused_ms += (uint32_t)(PLAT_GetTicks() - started);
+    if (g_m11_intro_local_audio) M11_Audio_SetHostPaused(g_m11_intro_local_audio, 0);
+    if (g_m11_intro_game_view) M11_GameView_SetPauseReason(g_m11_intro_game_view, 2, 0);
     return interrupted;
 }
 
 int m11_delay_ms_with_intro_event_pump(uint32_t ms) {
     if (m11_phase_duration_expired() || m11_intro_wait_for_focus()) return 1;
-    if (g_m11_intro_delay_fast_forward || ms == 0) {
-        const int quit = M11_Render_PumpEvents();
-        if (quit) g_m11_startup_intro_quit_requested = 1;
-        return quit ? 1 : 0;
-    }
-    const uint64_t until = m11_intro_time_ms() + ms;
+    if (g_m11_intro_delay_fast_forward || ms == 0) return pump_quit();
+    const uint64_t start = m11_intro_time_ms();
     for (;;) {
         if (m11_phase_duration_expired() || m11_intro_wait_for_focus()) return 1;
-        if (M11_Render_PumpEvents()) {
-            g_m11_startup_intro_quit_requested = 1;
-            return 1;
-        }
-        const uint64_t now = m11_intro_time_ms();
-        if (now >= until) return 0;
-        const uint64_t left = until - now;
-        PLAT_Delay(left < k_sleep_ms ? (uint32_t)left : k_sleep_ms);
+        if (pump_quit()) return 1;
+        const uint64_t spent = m11_intro_time_ms() - start;
+        if (spent >= ms) return 0;
+        const uint64_t left = ms - spent;
+        PLAT_Delay(left < 10 ? (uint32_t)left : 10u);
     }
 }
 
 int m11_wait_for_intro_active_tick(uint64_t deadline_ms, int *quit) {
     if (quit) *quit = 0;
     if (g_m11_intro_delay_fast_forward) {
-        const int q = M11_Render_PumpEvents();
+        const int q = pump_quit();
         if (q && quit) *quit = 1;
-        return q ? 1 : 0;
+        return q;
     }
     for (;;) {
         if (m11_phase_duration_expired()) return 1;
@@ -92,14 +99,14 @@ int m11_wait_for_intro_active_tick(uint64_t deadline_ms, int *quit) {
             if (!m11_phase_duration_expired() && quit) *quit = 1;
             return 1;
         }
-        if (M11_Render_PumpEvents()) {
+        if (pump_quit()) {
             if (quit) *quit = 1;
             return 1;
         }
         const uint64_t now = m11_intro_time_ms();
         if (now >= deadline_ms) return 0;
         const uint64_t left = deadline_ms - now;
-        PLAT_Delay(left < k_sleep_ms ? (uint32_t)left : k_sleep_ms);
+        PLAT_Delay(left < 10 ? (uint32_t)left : 10u);
     }
 }
 
@@ -107,5 +114,5 @@ uint32_t m11_startup_remaining_delay_ms(uint32_t wait_ms, uint64_t reference_ms)
     if (reference_ms == 0) return wait_ms;
     const uint64_t now = m11_intro_time_ms();
     const uint64_t spent = now > reference_ms ? now - reference_ms : 0;
-    return spent >= wait_ms ? 0 : (uint32_t)(wait_ms - spent);
+    return tk1_v20_startup_presentation_remaining_delay_ms_pc34(wait_ms, spent > 0xFFFFFFFFull ? 0xFFFFFFFFu : (uint32_t)spent);
 }
