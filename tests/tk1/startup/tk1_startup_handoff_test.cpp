@@ -393,7 +393,7 @@ TEST(Tk1IntroMedia, TimingChecksAndEntranceCommands) {
         int entrance, title;
     };
     const Change changes[] = {
-        {"door steps", [](Tk1V1FullGraphicsMediaReceipt &r) { r.door_steps = 30; }, 0, 1},
+        {"door steps", [](Tk1V1FullGraphicsMediaReceipt &r) { r.entrance_door_steps = 30; }, 0, 1},
         {"palette kind", [](Tk1V1FullGraphicsMediaReceipt &r) { r.entrance_palette_kind = -1; }, 0, 1},
         {"variant", [](Tk1V1FullGraphicsMediaReceipt &r) { r.edition_variant = 2; }, 0, 1},
         {"zoom delay", [](Tk1V1FullGraphicsMediaReceipt &r) { r.title_zoom_frame_delay_ms = 100; }, 1, 0},
@@ -439,7 +439,7 @@ TEST(Tk1IntroMedia, CreditsCommandNeedsAFullNonBlackScreen) {
     screen[1234] = 7;
     EXPECT_EQ(tk1_v1_startup_entrance_credits_presentation_command_pc34(&m, screen.data(), 320, 199, &c), 0);
     ASSERT_EQ(tk1_v1_startup_entrance_credits_presentation_command_pc34(&m, screen.data(), 320, 200, &c), 1);
-    EXPECT_EQ(c.wait_vblanks, 1800u);
+    EXPECT_EQ(c.wait_vblanks, 1800);
     EXPECT_EQ(c.wait_ms, 36000u);
     EXPECT_EQ(c.palette_change, 0);
     const uint32_t first = c.screen_fingerprint;
