@@ -184,6 +184,42 @@ int32_t floor_ornament(const M11GameView *view, const Tk1MapDescriptor &m, const
     return ordinal;
 }
 
+// The live magical projectiles standing on the square, with the picture,
+// mirror and cell they show from the party's side.
+void sample_magic_projectiles(const Tk1World &w, int32_t map, int32_t lane, M11ViewportCell *c) {
+    const int32_t facing = w.party.direction;
+    for (const Tk1Projectile &p : w.projectiles.slots) {
+        if (c->drawn_projectile_count >= 60) break;
+        if (!p.live || p.map != map || p.x != c->square_x || p.y != c->square_y || p.projectile_class != 1) continue;
+        Tk1V1ProjectileMaterial m{};
+        if (!tk1_v1_projectile_material_resolve_pc34(p.subtype, -1, 0, 0, &m) || m.is_object) continue;
+        const int32_t cell = (p.cell - facing) & 3, r = (p.direction - facing) & 3;
+        int32_t graphic = 0, flip = 0;
+        if (!tk1_v1_projectile_orientation_pc34(m.aspect, r, cell, lane, c->square_x, c->square_y, &graphic, &flip))
+            continue;
+        const int32_t k = c->drawn_projectile_count++;
+        c->drawn_graphic[k] = graphic;
+        c->drawn_subtype[k] = p.subtype;
+        c->drawn_object_aspect[k] = -1;
+        c->drawn_aspect_index[k] = m.aspect;
+        c->drawn_kinetic_energy[k] = p.kinetic_energy;
+        c->drawn_direction[k] = r;
+        c->drawn_cell[k] = cell;
+        c->drawn_flip[k] = flip;
+        if (k == 0) {
+            c->projectile_graphic = graphic;
+            c->projectile_present = 1;
+            c->projectile_subtype = p.subtype;
+            c->projectile_object_aspect = -1;
+            c->projectile_aspect_index = m.aspect;
+            c->projectile_kinetic_energy = p.kinetic_energy;
+            c->projectile_direction = r;
+            c->projectile_cell = cell;
+            c->projectile_flip = flip;
+        }
+    }
+}
+
 }  // namespace
 
 uint16_t m11_get_viewport_static_first_thing(const Tk1World *world, int32_t map, int32_t x, int32_t y) {
@@ -309,9 +345,9 @@ int m11_sample_viewport_cell(const M11GameView *view, int32_t depth, int32_t lan
     const int32_t side = lane == 0 ? 0 : lane > 0 ? 1 : 3;
     wall_face_ornaments(view, *m, (facing + side + 2) & 3, c);
     c->floor_ornament_ordinal = floor_ornament(view, *m, *c);
-    // The materialisation decision and the projectile and explosion lists it
-    // feeds are the dungeon view's; until that decision is wired the lists
-    // stay empty and the summary keeps the square's own counts.
+    sample_magic_projectiles(w, map, lane, c);
+    // Thrown objects in flight and explosions are not listed yet; the
+    // summary keeps the square's own counts.
     return 1;
 }
 

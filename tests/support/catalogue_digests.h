@@ -4,6 +4,7 @@
 //
 //   gktest::ScopedCatalogueDigests cat;
 //   cat.digests.tk1_iigs_start_md5 = cat.md5(start_bytes);
+//   cat.game_view.md5[M12_GVD_TK1_TITLE] = cat.md5(title_bytes);
 //   ASSERT_TRUE(cat.install());
 #pragma once
 #include <cstdint>
@@ -19,8 +20,10 @@ namespace gktest {
 class ScopedCatalogueDigests {
 public:
     M12CatalogueDigests digests;
+    M12GameViewDigests game_view;
 
-    ScopedCatalogueDigests() : digests(*M12_Catalogue_BuiltIn()->digests) {}
+    ScopedCatalogueDigests()
+        : digests(*M12_Catalogue_BuiltIn()->digests), game_view(*M12_Catalogue_BuiltIn()->game_view) {}
     ~ScopedCatalogueDigests() {
         if (installed_) M12_Catalogue_SetProvider(previous_);
     }
@@ -39,11 +42,12 @@ public:
         return md5(c.data(), c.size());
     }
 
-    // Installs the built-in provider with this digest block; false when the
+    // Installs the built-in provider with these digest blocks; false when the
     // catalogue refused it.
     bool install() {
         provider_ = *M12_Catalogue_BuiltIn();
         provider_.digests = &digests;
+        provider_.game_view = &game_view;
         const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(&provider_);
         if (!previous) return false;
         if (!installed_) previous_ = previous;

@@ -24,6 +24,36 @@ int m11_draw_item_sprite_material(M11GameView *view, uint8_t *fb, int32_t width,
                                   int32_t zone_y, int32_t zone_w, int32_t zone_h, int32_t type, int32_t subtype,
                                   int32_t view_cell, int32_t depth, int32_t source_zone, int32_t transparent,
                                   int32_t receipt_kind);
+// The same for the item at pile position `pile` of its cell (0 the first),
+// which shifts it by the pile's offsets. Writes only inside the view
+// (frame rows 33-168, columns 0-223).
+int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                          int32_t zone_x, int32_t zone_y, int32_t zone_w, int32_t zone_h,
+                                          int32_t type, int32_t subtype, int32_t view_cell, int32_t pile,
+                                          int32_t depth, int32_t source_zone, int32_t transparent,
+                                          int32_t receipt_kind);
+
+// What the last floor item drew (diagnostics only; nothing drawn reads it):
+// the target rectangle in frame coordinates and its hashes before and after
+// the draw. `changed` is 1 when both hashes are non-zero and differ.
+struct M11Tk1ItemHostReceipt {
+    int32_t valid;
+    int32_t floor;  // 1 floor item
+    int32_t graphic;
+    int32_t transparent;
+    int32_t aspect;
+    int32_t view_cell;
+    int32_t flip;
+    int32_t scale_class;
+    int32_t x, y, width, height;
+    int32_t source_width, source_height;
+    uint32_t hash_before, hash_after;
+    int32_t changed;
+};
+// Copies the receipt out (1; 0 without a record).
+int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out);
+void M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
+
 // A thrown object (graphic 498 or above) in cell 0-3 of the square at
 // (depth, lateral); direction -1, 0 or 1 as the flip request. 1 if drawn.
 int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

@@ -20,8 +20,9 @@
 // start-up players) are reached through M11LaunchServices. The defaults
 // answer as the program stands: the game view opens the selected entry
 // (title A and dungeon files start, titles B to E fail cleanly) and applies
-// title A's runtime hand-off; no start-up picture can play. Tests install
-// their own services.
+// title A's runtime hand-off; of the start-up pictures the swoosh and the
+// PC 3.4 title animation play (swoosh_player_m11.h, title_players_m11.h).
+// Tests install their own services.
 //
 // Main thread only: a launch runs synchronously; the intro players it calls
 // pump events themselves.
@@ -83,6 +84,7 @@ struct M11Tk1TransactionResult {
     M11Tk1RuntimeHandoffReceipt receipt;
     int32_t title_quit;
     int32_t swoosh_quit;
+    int32_t entrance_quit;  // the player quit at the entrance
 };
 struct M11Tk1MediaReceipt {
     int32_t valid;
@@ -167,6 +169,8 @@ struct M11LaunchServices {
 
 // The services as the program stands (see the top of this file).
 const M11LaunchServices *m11_launch_default_services(void);
+// The services a launch uses now (the installed ones).
+const M11LaunchServices *m11_launch_current_services(void);
 // Installs services (copied; a null member falls back to the default) and
 // returns the ones replaced; null restores the defaults.
 M11LaunchServices m11_launch_set_services(const M11LaunchServices *services);

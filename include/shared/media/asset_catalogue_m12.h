@@ -82,6 +82,9 @@ struct M12CatalogueDigests {
     // tables know none; the caller has identified the file by its MD5.
     uint32_t rqz_swsh_fnv1a64_known;
     uint64_t rqz_swsh_fnv1a64[3];
+    // The hash lock of title A's PC 3.4 TITLE animation: FNV-1a 32 of the
+    // whole file (0: no file is canonical).
+    uint32_t tk1_pc34_title_fnv1a32;
 };
 
 // The digests the game view's starts compare a launch against: title A's
@@ -109,7 +112,14 @@ enum : int32_t {
     M12_GVD_RQZ_VARIANT_12 = M12_GVD_RQZ_VARIANT_11 + 1,
     M12_GVD_RQZ_VARIANT_5 = M12_GVD_RQZ_VARIANT_12 + 1,
     M12_GVD_RQZ_HINT_ORACLE = M12_GVD_RQZ_VARIANT_5 + 1,
-    M12_GVD_COUNT = M12_GVD_RQZ_HINT_ORACLE + 1,
+    // Title A's start-up media: the Amiga swoosh programs in profile order,
+    // the start programs the swoosh search knows, the PC 3.4 multilingual
+    // start program, the PC 3.4 TITLE file.
+    M12_GVD_TK1_AMIGA_SWOOSH = M12_GVD_RQZ_HINT_ORACLE + 1,       // 5 profiles
+    M12_GVD_TK1_SWOOSH_KNOWN = M12_GVD_TK1_AMIGA_SWOOSH + 5,      // 7 programs
+    M12_GVD_TK1_SWOOSH_PC34 = M12_GVD_TK1_SWOOSH_KNOWN + 7,
+    M12_GVD_TK1_TITLE = M12_GVD_TK1_SWOOSH_PC34 + 1,
+    M12_GVD_COUNT = M12_GVD_TK1_TITLE + 1,
 };
 
 struct M12GameViewDigests {

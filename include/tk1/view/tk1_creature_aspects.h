@@ -5,8 +5,10 @@
 #pragma once
 #include <cstdint>
 
+// The creature type count is the dungeon accessors' own.
+#include "tk1_dungeon_access.h"
+
 enum : int32_t {
-    TK1_CREATURE_TYPE_COUNT = 27,
     TK1_CREATURE_GRAPHIC_BASE = 584,
     TK1_CREATURE_PLAN_MAX = 16,
 };

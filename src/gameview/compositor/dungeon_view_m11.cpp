@@ -16,6 +16,7 @@
 #include "tk1_viewport_3d_draw.h"
 #include "view_background_m11.h"
 #include "view_schedule_m11.h"
+#include "view_things_m11.h"
 #include "view_walls_m11.h"
 
 namespace {
@@ -228,6 +229,7 @@ void m11_draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
         return;
     }
     M11Tk1F0128SchedulerReceipt &receipt = *m11_tk1_f0128_receipt();
+    m11_tk1_view_things_begin_frame();
     const int32_t pan = tk1_v2_camera_turn_pan_offset_x(&view->tk1_v2_camera);
 
     M11ViewportCell cells[9];

@@ -1,5 +1,6 @@
 #include "view_sprites_m11.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "asset_loader_blit_m11.h"
@@ -15,7 +16,11 @@ namespace {
 constexpr int32_t kViewTop = 33;
 constexpr int32_t kAlcoveZoneFirst = 2548;
 constexpr int32_t kAlcoveZoneLast = 2568;
+constexpr int32_t kViewWidth = 224;
+constexpr int32_t kViewHeight = 136;
 constexpr int32_t kLastItemPicture = 583;
+
+M11Tk1ItemHostReceipt s_m11_tk1_floor_item_host_presentation_receipt;
 
 // Floor-item shading by distance, as the original's floor-ornament tables.
 constexpr uint8_t kFloorPaletteD2[16] = {0, 1, 2, 3, 4, 3, 6, 7, 5, 9, 10, 11, 12, 13, 14, 15};
@@ -44,6 +49,15 @@ int m11_draw_item_sprite_material(M11GameView *view, uint8_t *fb, int32_t width,
                                   int32_t zone_y, int32_t zone_w, int32_t zone_h, int32_t type, int32_t subtype,
                                   int32_t view_cell, int32_t depth, int32_t source_zone, int32_t transparent,
                                   int32_t receipt_kind) {
+    return m11_draw_item_sprite_material_in_pile(view, fb, width, height, zone_x, zone_y, zone_w, zone_h, type, subtype,
+                                                 view_cell, 0, depth, source_zone, transparent, receipt_kind);
+}
+
+int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                          int32_t zone_x, int32_t zone_y, int32_t zone_w, int32_t zone_h,
+                                          int32_t type, int32_t subtype, int32_t view_cell, int32_t pile,
+                                          int32_t depth, int32_t source_zone, int32_t transparent,
+                                          int32_t receipt_kind) {
     if (!view || !fb || !view->asset_loader_bound) return 0;
     // Title B installs its object pictures from its runtime first; that
     // path is not built yet, so title B draws nothing here.
@@ -57,22 +71,30 @@ int m11_draw_item_sprite_material(M11GameView *view, uint8_t *fb, int32_t width,
     const M11Picture *p = load(view, graphic);
     if (!p) return 0;
     Tk1ItemSpriteBlitPlan plan;
-    if (!tk1_item_sprite_blit_plan(&plan, type, subtype, view_cell, 0, depth, source_zone, 0, 0, zone_x, zone_y, zone_w,
-                                   zone_h, p->width, p->height))
+    if (!tk1_item_sprite_blit_plan(&plan, type, subtype, view_cell, pile, depth, source_zone, 0, 0, zone_x, zone_y,
+                                   zone_w, zone_h, p->width, p->height))
         return 0;
     int32_t key = plan.transparent;
     if ((receipt_kind & 0xFFFF) != 0 && transparent >= 0) key = transparent;
     const uint8_t *palette = plan.size_class == 1 ? kFloorPaletteD2 : plan.size_class == 2 ? kFloorPaletteD3 : nullptr;
+    // An item placed partly above or beside the view is cut at the view's
+    // edges: the rows above belong to the champion top row.
+    const int64_t last_row = std::min<int64_t>(height, kViewTop + kViewHeight);
+    const int64_t last_col = std::min<int64_t>(width, kViewWidth);
+    const int32_t kind = receipt_kind >> 16;
+    const bool receipt = kind == M11_ITEM_RECEIPT_FLOOR;
+    const uint32_t before =
+        receipt ? m11_framebuffer_rect_fnv1a(fb, width, height, plan.x, plan.y + kViewTop, plan.width, plan.height) : 0;
     int written = 0;
     for (int32_t i = 0; i < plan.height; ++i) {
         const int64_t row = plan.size_class == 0 ? i : sample(i, p->height, plan.height);
         const int64_t fy = (int64_t)plan.y + kViewTop + i;
-        if (row < 0 || row >= p->height || fy < 0 || fy >= height) continue;
+        if (row < 0 || row >= p->height || fy < kViewTop || fy >= last_row) continue;
         for (int32_t j = 0; j < plan.width; ++j) {
             int64_t col = plan.size_class == 0 ? j : sample(j, p->width, plan.width);
             if (plan.flip) col = p->width - 1 - col;
             const int64_t fx = (int64_t)plan.x + j;
-            if (col < 0 || col >= p->width || fx < 0 || fx >= width) continue;
+            if (col < 0 || col >= p->width || fx < 0 || fx >= last_col) continue;
             uint8_t v = p->pixels[(size_t)row * (size_t)p->width + (size_t)col];
             if (palette) v = palette[v & 15];
             if (key >= 0 && v == key) continue;
@@ -80,9 +102,39 @@ int m11_draw_item_sprite_material(M11GameView *view, uint8_t *fb, int32_t width,
             written = 1;
         }
     }
-    // The floor-item and alcove presentation receipts of the diagnostics
-    // are not kept yet.
+    if (receipt) {
+        M11Tk1ItemHostReceipt &r = s_m11_tk1_floor_item_host_presentation_receipt;
+        r = M11Tk1ItemHostReceipt{};
+        r.valid = 1;
+        r.floor = 1;
+        r.graphic = graphic;
+        r.transparent = key;
+        r.aspect = aspect;
+        r.view_cell = view_cell;
+        r.flip = plan.flip;
+        r.scale_class = plan.size_class;
+        r.x = plan.x;
+        r.y = plan.y + kViewTop;
+        r.width = plan.width;
+        r.height = plan.height;
+        r.source_width = p->width;
+        r.source_height = p->height;
+        r.hash_before = before;
+        r.hash_after = m11_framebuffer_rect_fnv1a(fb, width, height, r.x, r.y, r.width, r.height);
+        r.changed = r.hash_before != 0 && r.hash_after != 0 && r.hash_before != r.hash_after ? 1 : 0;
+    }
+    // The alcove presentation receipt of the diagnostics is not kept yet.
     return written;
+}
+
+int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out) {
+    if (!out) return 0;
+    *out = s_m11_tk1_floor_item_host_presentation_receipt;
+    return 1;
+}
+
+void M11_GameView_ClearTk1FloorItemHostPresentationReceipt() {
+    s_m11_tk1_floor_item_host_presentation_receipt = M11Tk1ItemHostReceipt{};
 }
 
 int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

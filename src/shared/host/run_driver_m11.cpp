@@ -40,6 +40,8 @@
 #include "render_m11.h"
 #include "script_input_m11.h"
 #include "startup_intro_m11.h"
+#include "swoosh_player_m11.h"
+#include "title_players_m11.h"
 #include "startup_menu_render_m12.h"
 #include "tk1_input_queue.h"
 
@@ -335,6 +337,11 @@ M11ScanProgressContext make_scan_context(Run &run, int32_t language, int32_t col
     ctx.quit_requested = &run.quit;
     ctx.start_ms = PLAT_GetTicks();
     return ctx;
+}
+
+bool tk1_save_not_resumed(const M11PhaseAOptions &o, const M11GameView &view, const M12StartupMenu &menu) {
+    return has_text(o.save_path) && is_game(o.game_id, "tk1") && !menu.quit_requested && view.started &&
+           view.resume_source == 0;
 }
 
 // Arms the launch request for a title named on the command line. Only a
@@ -781,8 +788,34 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (!direct_launch_allowed(&menu)) return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
     }
 
-    // Title A's pre-roll comes with the intro players. The achievements
-    // client reports its state; its toasts go to the game view.
+    // Title A's PC 3.4 pre-roll: a direct launch of the English edition
+    // plays its swoosh and title here, before the launch, so that the
+    // launch only runs the selector.
+    if (o.direct_launch && !run.quit && !o.boot_probe && o.duration_ms < 0 && !PLAT_getenv("GLIMMERAK_SKIP_INTRO") &&
+        is_game(o.game_id, "tk1")) {
+        const int32_t index = m11_selected_launch_version_index(&menu, "tk1");
+        if (g_m11_debug_startup_detail) {
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-route game=tk1 platform=pc34 phase=anim-title direct=%d "
+                         "selected-game=%d cli-game=%s\n",
+                         1, (int)index, o.game_id);
+        }
+        const M12AssetVersionStatus *v = index >= 0 ? M12_StartupMenu_AssetVersion(&menu, "tk1", index) : nullptr;
+        if (v && v->matched && v->version_id && std::strcmp(v->version_id, "pc34-en") == 0 &&
+            M12_AssetStatus_GetVersionArchitecture("tk1", index) == M12_ARCH_PC) {
+            M11_Render_RaiseWindow();
+            m11_play_hmx_swoosh_for_game_if_available(&menu, o.data_dir, "tk1", 0, nullptr);
+            g_m11_tk1_i34e_intro_preplayed = 1;
+            if (g_m11_startup_intro_quit_requested ||
+                m11_play_tk1_i34e_title_anim_if_available(&menu, v) < 0) {
+                g_m11_startup_intro_quit_requested = 1;
+                menu.quit_requested = 1;
+            }
+        }
+    }
+
+    // The achievements client reports its state; its toasts go to the game
+    // view.
     m11_start_retroachievements(&run.ra, &o, &menu, stderr);
     m11_drain_retroachievements_events(&run.ra, &run.game_view.ra_overlay);
 
@@ -812,6 +845,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         std::snprintf(menu.launch_request.game_id, sizeof menu.launch_request.game_id, "%s",
                       o.game_id ? o.game_id : "");
         menu.launch_request.resume_requested = 1;
+        // A save named on the command line is the player's choice already:
+        // a direct launch resumes it without a selector to arm it.
+        if (o.direct_launch && !o.menu) menu.launch_request.resume_armed = 1;
         if (o.menu) menu.selected_entry = -1;
         if (is_game(o.game_id, "rqz")) M12_StartupMenu_BindRQZSaveCandidateIdentity(&menu, 1);
     }
@@ -860,6 +896,13 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                 return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
             }
             run.launched = 1;
+            // A title A save that no step of this edition's start resumed
+            // must not pass for a resumed game.
+            if (tk1_save_not_resumed(o, run.game_view, menu)) {
+                std::fprintf(stderr, "glimmerak: --save %s was not resumed: this edition's start cannot load it\n",
+                             o.save_path);
+                return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+            }
             if (menu.quit_requested || g_m11_phase_duration_expired) {
                 return shutdown_run(run, M11_PHASEA_OK);
             }

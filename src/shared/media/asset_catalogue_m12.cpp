@@ -480,6 +480,7 @@ const M12CatalogueDigests k_builtInDigests = {
     "adc7f1916eeef343849f23c047977d307495b29793b796a54aa427ba71dd3745",  // PC 3.4 TITLE
     0,
     {0, 0, 0},
+    0xBCA252D5u,  // PC 3.4 TITLE, FNV-1a 32
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -520,6 +521,17 @@ const M12GameViewDigests k_builtInGameViewDigests = {{
     "ebf6a57af3f27782e358c0490bfd2f2e", "e0ce7ac5160ca5540e90cf09ab9fad49",
     "21197b1d4994fd835c403d5a33dcac2b", "61fbfd56887c94adc26888a9491c6611",
     "291e1bc6803e3dc4b974c60117ca5d68", "531ea104a2fbc2011ea73d11f274c57d",
+    // Title A's Amiga swoosh programs, one per profile.
+    "28d406007e99b0ae8da0c6f7fc7f183b", "a0ffbcc7ae8cecac03128ddb32887ef4",
+    "1038138978975415571a878bb08f54be", "916cb3cd462e7582d2a39c73e40b3339",
+    "658db79c6bb87f3ab09eb7005cd91313",
+    // Start programs that hold the swoosh logo.
+    "28d406007e99b0ae8da0c6f7fc7f183b", "a66b607f3850e604b6703e90bbfb5189",
+    "a0ffbcc7ae8cecac03128ddb32887ef4", "658db79c6bb87f3ab09eb7005cd91313",
+    "04adf67816f9794cc8352b41b1cb96a2", "4717e0f74fd326627a78ffcf3ab80127",
+    "1038138978975415571a878bb08f54be",
+    // The PC 3.4 multilingual start program; the PC 3.4 TITLE file.
+    "a66b607f3850e604b6703e90bbfb5189", "05c2ab94ce4dffe51b63985f7b0d1822",
 }};
 
 const char *const k_builtinDungeonGames[12] = {"tk1", "tk1", "tk1", "tk1", "tk1", "tk1",
@@ -551,6 +563,10 @@ const GameViewDigestSet k_gameViewDigestSets[] = {
     {"rqz-variant-12", M12_GVD_RQZ_VARIANT_12, 1},
     {"rqz-variant-5", M12_GVD_RQZ_VARIANT_5, 1},
     {"rqz-hint-oracle", M12_GVD_RQZ_HINT_ORACLE, 1},
+    {"tk1-amiga-swoosh", M12_GVD_TK1_AMIGA_SWOOSH, 5},
+    {"tk1-swoosh-known", M12_GVD_TK1_SWOOSH_KNOWN, 7},
+    {"tk1-swoosh-pc34", M12_GVD_TK1_SWOOSH_PC34, 1},
+    {"tk1-title", M12_GVD_TK1_TITLE, 1},
 };
 
 // "<set>.<n>" for every slot, built once.

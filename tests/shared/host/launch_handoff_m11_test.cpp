@@ -47,7 +47,7 @@ struct Fakes {
     int load_save = 1;
     int load_used_backup = 0;
     int transaction_ok = 1;
-    M11Tk1TransactionResult transaction{1, 0, {0, 0, 0}, 0, 0};
+    M11Tk1TransactionResult transaction{1, 0, {0, 0, 0}, 0, 0, 0};
     // Observations.
     std::vector<std::string> calls;
     std::string route;
@@ -577,14 +577,15 @@ TEST_F(LaunchHandoff, TransactionOutcomes) {
         M11Tk1TransactionResult result;
         int want, quit, reset, message, handoff;
     } cases[] = {
-        {"runtime ready", 1, {1, 1, {1, 1, 0}, 0, 0}, 1, 0, 0, 0, 1},
-        {"held", 1, {1, 1, {1, 0, 1}, 0, 0}, 1, 0, 0, 0, 0},
-        {"receipt neither ready nor held", 1, {1, 1, {1, 0, 0}, 0, 0}, 0, 0, 0, 0, 0},
-        {"opened without a receipt", 1, {1, 0, {0, 0, 0}, 0, 0}, 1, 0, 0, 0, 0},
-        {"not opened", 1, {0, 0, {0, 0, 0}, 0, 0}, 0, 0, 0, 0, 0},
-        {"failed after a title quit", 0, {0, 0, {0, 0, 0}, 1, 0}, 1, 1, 1, 0, 0},
-        {"failed after a swoosh quit", 0, {0, 0, {0, 0, 0}, 0, 1}, 1, 1, 1, 0, 0},
-        {"failed", 0, {0, 0, {0, 0, 0}, 0, 0}, 0, 0, 0, 1, 0},
+        {"runtime ready", 1, {1, 1, {1, 1, 0}, 0, 0, 0}, 1, 0, 0, 0, 1},
+        {"held", 1, {1, 1, {1, 0, 1}, 0, 0, 0}, 1, 0, 0, 0, 0},
+        {"receipt neither ready nor held", 1, {1, 1, {1, 0, 0}, 0, 0, 0}, 0, 0, 0, 0, 0},
+        {"opened without a receipt", 1, {1, 0, {0, 0, 0}, 0, 0, 0}, 1, 0, 0, 0, 0},
+        {"not opened", 1, {0, 0, {0, 0, 0}, 0, 0, 0}, 0, 0, 0, 0, 0},
+        {"failed after a title quit", 0, {0, 0, {0, 0, 0}, 1, 0, 0}, 1, 1, 1, 0, 0},
+        {"failed after a swoosh quit", 0, {0, 0, {0, 0, 0}, 0, 1, 0}, 1, 1, 1, 0, 0},
+        {"failed", 0, {0, 0, {0, 0, 0}, 0, 0, 0}, 0, 0, 0, 1, 0},
+        {"quit at the entrance", 1, {1, 1, {1, 0, 1}, 0, 0, 1}, 1, 1, 1, 0, 0},
     };
     for (const Case &c : cases) {
         reset();
@@ -757,7 +758,10 @@ TEST_F(LaunchHandoff, ResumeLoadsTheSaveAfterTheEntryOpened) {
     menu_->launch_request.resume_armed = 1;
     std::snprintf(menu_->launch_request.save_path, sizeof menu_->launch_request.save_path, "/saves/TKGAME.DAT");
     fakes_.load_save = 0;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(launch(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: resume failed: /saves/TKGAME.DAT could not be loaded\n");
     EXPECT_EQ(fakes_.shutdowns, 0);
     EXPECT_STREQ(menu_->message_lines[0], "DUNGEON LOAD FAILED");
     // An unarmed request is not resumed.

@@ -1,13 +1,35 @@
 // Saves through the program: the fixture started with --game tk1, where F5
-// then F9 in a scripted run write and restore a quick save.
+// then F9 in a scripted run write and restore a quick save, and --save
+// starts the game from a save or refuses it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fixture_game_view.h"
+#include "byte_builders.h"
 #include "test_support.h"
 
 namespace {
+
+// The value of one "name=value" field of the boot probe's line, or "".
+std::string probe_field(const std::string &text, const std::string &name) {
+    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = text.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+// A quick save written by the program after one step forward (to (2,1)).
+bool write_stepped_quick_save(gktest::FixtureProgram &p, const std::string &q) {
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "1500", "--script", "wait:5,up,key:f5"},
+              {"GLIMMERAK_QUICKSAVE_PATH=" + q});
+    return r.exit_code == 0 && (r.out + r.err).find("SAVE: quicksave written") != std::string::npos;
+}
 
 TEST(SavesProgram, ScriptedQuickSaveAndQuickLoad) {
     gktest::FixtureProgram p;
@@ -24,6 +46,77 @@ TEST(SavesProgram, ScriptedQuickSaveAndQuickLoad) {
     std::string bytes;
     ASSERT_TRUE(gktest::read_file(q, &bytes));
     EXPECT_EQ(bytes.compare(0, 8, "GKM11QS1"), 0);
+}
+
+TEST(SavesProgram, CommandLineSaveStartsTheGameFromIt) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const std::string q = p.dir.file("q.sav");
+    ASSERT_TRUE(write_stepped_quick_save(p, q));
+    // The saved tick: the first word of the snapshot's first section (a
+    // tag and a length after the 16-byte file header).
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(q, &bytes));
+    ASSERT_GT(bytes.size(), 28u);
+    const uint32_t tick = gktest::get_le32(bytes, 24);
+    ASSERT_GT(tick, 0u);
+
+    // No frame runs after the start, so the world is the saved one.
+    const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--save", q,
+                                       "--boot-probe-frames", "0", "--boot-probe-expect-party", "2,1,1"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("RESUME: loaded save from " + q + "\n"), std::string::npos) << all;
+    EXPECT_EQ(probe_field(all, "party"), "2,1,1") << all;
+    EXPECT_EQ(probe_field(all, "tk1WorldTick"), std::to_string(tick)) << all;
+
+    // A plain run resumes it too.
+    const gktest::RunResult plain = p.run({"--game", "tk1", "--data-dir", p.fix, "--save", q, "--duration", "300"});
+    EXPECT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_NE((plain.out + plain.err).find("RESUME: loaded save from " + q), std::string::npos) << plain.err;
+}
+
+TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const std::string q = p.dir.file("q.sav");
+    ASSERT_TRUE(write_stepped_quick_save(p, q));
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(q, &bytes));
+    std::string flipped = bytes;
+    flipped[64] = (char)(flipped[64] ^ 0x5A);
+
+    struct Case {
+        const char *label;
+        std::string name, bytes;  // no bytes: the file is not there
+        const char *reason;       // the loader's reason, or "" when it gives none
+    };
+    const std::vector<Case> cases = {
+        {"missing", "none.sav", "", ""},
+        {"a snapshot byte changed", "flipped.sav", flipped, "SAVE "},
+        {"neither a quick save nor a save", "junk.sav", std::string(700, 'x'), ""},
+        {"a quick save cut short", "short.sav", bytes.substr(0, 12), "SAVE HEADER INVALID"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = p.dir.file(c.name);
+        if (!c.bytes.empty()) ASSERT_TRUE(gktest::write_file(path, c.bytes)) << c.label;
+        // The plain run takes the same road; once is enough for it.
+        for (const bool probe : {true, false}) {
+            if (!probe && &c != &cases.front()) continue;
+            std::vector<std::string> args = {"--game", "tk1", "--data-dir", p.fix, "--save", path};
+            if (probe) args.insert(args.begin(), "--boot-probe");
+            else args.insert(args.end(), {"--duration", "300"});
+            const gktest::RunResult r = p.run(args);
+            const std::string all = r.out + r.err;
+            EXPECT_NE(r.exit_code, 0) << c.label << all;
+            EXPECT_NE(all.find("glimmerak: resume failed: " + path + " could not be loaded"), std::string::npos)
+                << c.label << all;
+            EXPECT_NE(all.find(c.reason), std::string::npos) << c.label << all;
+            EXPECT_EQ(all.find("RESUME: loaded"), std::string::npos) << c.label;
+            EXPECT_EQ(all.find("BOOT PROBE READY"), std::string::npos) << c.label;
+            EXPECT_EQ(all.find("TK1 READY"), std::string::npos) << c.label;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,300 @@
+// Things on the squares of title A's dungeon view: the cell-order filter of
+// the thing steps, floor items drawn through the view with their piles,
+// click targets and receipt, creatures of the running view, and the rule
+// that no thing (item, creature or projectile) is written outside the view.
+#include "view_things_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dungeon_view_m11.h"
+#include "game_view_m11.h"
+#include "asset_loader_m11.h"
+#include "tk1_creature_aspects.h"
+#include "tk1_item_aspects.h"
+#include "tk1_projectile.h"
+#include "view_creatures_m11.h"
+#include "view_scene.h"
+#include "view_schedule_m11.h"
+#include "view_sprites_m11.h"
+#include "viewport_clicks_m11.h"
+
+namespace {
+
+const std::vector<std::string> kRoom = {
+    "#########",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#########",  //
+};
+
+constexpr int32_t kWeapon = 5;
+constexpr M11Tk1ViewFrame kFrames[4] = {{8, 41, 208, 120}, {34, 54, 156, 88}, {58, 68, 108, 58}, {78, 79, 68, 36}};
+
+// A weapon in each cell of the map square (x, y); their ids in cell order.
+std::vector<uint16_t> s_placed;
+constexpr int32_t kCreature = 0;
+gktest::ViewScene scene_with_weapons(int x, int y, std::initializer_list<int> cells, bool creature = false) {
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    std::vector<int> cs(cells);
+    scene.things = [x, y, cs, creature](gktest::DungeonBuilder &b) {
+        s_placed.clear();
+        for (int c : cs) s_placed.push_back(b.place(b.add_weapon({.type = 0}), 0, x, y, c));
+        // One creature facing the party (which faces north).
+        if (creature) b.place(b.add_group({.creature_type = kCreature, .health = {20}, .direction = 2}), 0, x, y);
+    };
+    return scene;
+}
+
+// The creature's picture seen head-on, solid in a colour the depth maps
+// keep visible.
+bool install_creature_picture(gktest::SceneGameView &v, int w, int h) {
+    const int32_t graphic = tk1_creature_native_sprite_for_view(kCreature, 2, 0, 0);
+    const uint8_t colour = tk1_creature_transparent_color(kCreature) == 4 ? 5 : 4;
+    return v.install(graphic, w, h, std::vector<uint8_t>((size_t)w * (size_t)h, colour));
+}
+
+// A solid picture under the weapon's graphic, in a colour the item shading
+// keeps at every depth.
+bool install_weapon_picture(gktest::SceneGameView &v, int w, int h) {
+    const int32_t graphic = tk1_item_sprite_index(kWeapon, 0);
+    return graphic > 0 && v.install(graphic, w, h, std::vector<uint8_t>((size_t)w * (size_t)h, 4));
+}
+
+std::set<uint16_t> drawn_piles() {
+    std::set<uint16_t> out;
+    for (int32_t i = 0; i < s_m11_tk1_rendered_pile_target_count; ++i) out.insert(s_m11_tk1_rendered_pile_targets[i].thing);
+    return out;
+}
+
+TEST(ViewThings, CellOrderFilter) {
+    struct Case {
+        int32_t order;
+        const char *cells;  // the view cells drawn, as digits
+    };
+    const Case cases[] = {
+        {0x0218, "01"},  {0x0349, "23"}, {0x0000, "2"},  {0x3421, "0123"}, {0x0021, "01"},
+        {0x0128, "01"},  {0x0439, "23"}, {0x0032, "12"}, {0x0001, "0"},    {-1, "0123"},
+    };
+    for (const Case &c : cases) {
+        std::string got;
+        for (int32_t cell = 0; cell < 4; ++cell)
+            if (m11_tk1_cell_order_has_cell(c.order, cell)) got += (char)('0' + cell);
+        EXPECT_EQ(got, c.cells) << std::hex << c.order;
+        EXPECT_EQ(m11_tk1_cell_order_has_cell(c.order, 4), 0);
+        EXPECT_EQ(m11_tk1_cell_order_has_cell(c.order, -1), 0);
+    }
+}
+
+// The centre drawer takes only the things whose view cells the step's order
+// names; every drawn object becomes a click target with its map square.
+TEST(ViewThings, CentreSquareDrawsTheOrderedCells) {
+    const gktest::ViewScene scene = scene_with_weapons(4, 4, {0, 1, 2, 3});  // D2C
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(install_weapon_picture(v, 16, 12));
+    const std::vector<uint16_t> ids = s_placed;
+    M11ViewportCell cell;
+    ASSERT_EQ(m11_sample_viewport_cell(v.get(), 2, 0, &cell), 1);
+    ASSERT_EQ(cell.object_count, 4);
+    struct Case {
+        int32_t order;
+        std::vector<int> cells;
+    };
+    const Case cases[] = {{0x0218, {0, 1}}, {0x0349, {2, 3}}, {0x0000, {2}}, {0x3421, {0, 1, 2, 3}}};
+    for (const Case &c : cases) {
+        m11_tk1_view_things_begin_frame();
+        std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0);
+        EXPECT_EQ(m11_draw_wall_contents(v.get(), v.frame(), 320, 200, &kFrames[2], &cell, 1, c.order), 1);
+        std::set<uint16_t> want;
+        for (int k : c.cells) want.insert(ids[(size_t)k]);
+        EXPECT_EQ(drawn_piles(), want) << std::hex << c.order;
+        for (int32_t i = 0; i < s_m11_tk1_rendered_pile_target_count; ++i) {
+            const M11Tk1PileTarget &t = s_m11_tk1_rendered_pile_targets[i];
+            EXPECT_EQ(t.x, 4);
+            EXPECT_EQ(t.y, 4);
+            EXPECT_GT(t.width, 0);
+            EXPECT_GE(t.top, 33);
+        }
+    }
+    // A closed door square shows none of its things.
+    M11ViewportCell door = cell;
+    door.square_byte = (uint8_t)(4 << 5 | 4);
+    m11_tk1_view_things_begin_frame();
+    EXPECT_EQ(m11_draw_wall_contents(v.get(), v.frame(), 320, 200, &kFrames[2], &door, 1, 0x3421), 0);
+    EXPECT_EQ(s_m11_tk1_rendered_pile_target_count, 0);
+}
+
+// A floor item drawn by the running view: the receipt reports the change
+// of its rectangle, the pile target its thing, and two items in one cell
+// are shifted apart by their pile positions.
+TEST(ViewThings, FloorItemsThroughTheView) {
+    const gktest::ViewScene scene = scene_with_weapons(4, 5, {2, 2});  // two in D1C's cell 2
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(install_weapon_picture(v, 16, 12));
+    M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
+    const uint32_t random = v->world.random_state;
+    m11_draw_viewport(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(v->world.random_state, random);
+    EXPECT_EQ(drawn_piles(), (std::set<uint16_t>{s_placed[0], s_placed[1]}));
+    ASSERT_EQ(s_m11_tk1_rendered_pile_target_count, 2);
+    const M11Tk1PileTarget &a = s_m11_tk1_rendered_pile_targets[0], &b = s_m11_tk1_rendered_pile_targets[1];
+    EXPECT_TRUE(a.left != b.left || a.top != b.top) << "a pile is not drawn twice on the same spot";
+    M11Tk1ItemHostReceipt r{};
+    ASSERT_EQ(M11_GameView_GetTk1FloorItemHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.floor, 1);
+    EXPECT_EQ(r.changed, 1);
+    EXPECT_NE(r.hash_before, r.hash_after);
+    EXPECT_EQ(r.transparent, 10);
+    EXPECT_EQ(r.graphic, tk1_item_sprite_index(kWeapon, 0));
+    // The next frame starts a fresh table of targets.
+    m11_draw_viewport(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(s_m11_tk1_rendered_pile_target_count, 2);
+}
+
+// The party's own square shows the items of its back cells (0 and 1) only.
+TEST(ViewThings, PartySquareShowsItsBackCells) {
+    const gktest::ViewScene scene = scene_with_weapons(4, 6, {0, 1, 2, 3});
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(install_weapon_picture(v, 16, 12));
+    m11_tk1_view_things_begin_frame();
+    m11_draw_tk1_d0c_floor_item_pass(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(drawn_piles(), (std::set<uint16_t>{s_placed[0], s_placed[1]}));
+}
+
+// A picture far larger than its place is cut at the view's edges: nothing
+// lands above frame row 33 (the champion top row), below row 168 or right
+// of column 223, wherever the thing stands.
+TEST(ViewThings, NoThingIsWrittenOutsideTheView) {
+    struct Case {
+        const char *name;
+        int x, y;
+    };
+    const Case cases[] = {{"party square", 4, 6}, {"D1C", 4, 5}, {"D1R", 5, 5}, {"D2L", 3, 4}, {"D3R2", 6, 3}};
+    for (const Case &c : cases) {
+        const gktest::ViewScene scene = scene_with_weapons(c.x, c.y, {0, 1, 2, 3}, true);
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        ASSERT_TRUE(install_weapon_picture(v, 300, 190));
+        ASSERT_TRUE(install_creature_picture(v, 60, 190));
+        for (int32_t g = 454; g <= 485; ++g) ASSERT_TRUE(v.install(g, 300, 190, std::vector<uint8_t>(300 * 190, 6)));
+        for (int k = 0; k < 4; ++k) {
+            Tk1Projectile &p = v->world.projectiles.slots[k];
+            p = Tk1Projectile{};
+            p.live = 1;
+            p.projectile_class = 1;
+            p.subtype = kTk1ProjFireball;
+            p.x = c.x;
+            p.y = c.y;
+            p.cell = k;
+            p.direction = k;
+            p.kinetic_energy = 255;
+        }
+        std::vector<uint8_t> &fb = v.frame_bytes();
+        std::fill(fb.begin(), fb.end(), 200);
+        m11_tk1_view_things_begin_frame();
+        for (int32_t phase : {M11_F0128_PHASE_SQUARE, M11_F0128_PHASE_D0C_THINGS}) {
+            M11ViewportCell cells[9];
+            for (int32_t d = 1; d <= 3; ++d)
+                for (int32_t lane = -1; lane <= 1; ++lane)
+                    m11_sample_viewport_cell(v.get(), d, lane, &cells[(d - 1) * 3 + lane + 1]);
+            const Tk1ViewportLaneVisibility lanes = m11_tk1_lane_visibility(cells);
+            Tk1V1ScheduleSquareInput in[TK1_V1_SCHEDULE_SQUARES];
+            ASSERT_EQ(m11_tk1_f0128_schedule_inputs(v.get(), cells, in), 1);
+            Tk1V1PerSquareSchedule schedule;
+            ASSERT_EQ(TK1_V1_F0128_PerSquareSchedulerBuildPc34Compat(in, &schedule), 1);
+            const int32_t last = phase == M11_F0128_PHASE_SQUARE ? TK1_V1_SCHEDULE_SQUARES - 1 : 0;
+            for (int32_t sq = 0; sq <= last; ++sq)
+                m11_tk1_f0128_dispatch_raster_phase(v.get(), &schedule, fb.data(), 320, 200, cells, kFrames, &lanes,
+                                                    phase, phase == M11_F0128_PHASE_SQUARE ? sq : -1,
+                                                    lanes.nearest_blocking_index, lanes.centre_visible_mask);
+        }
+        EXPECT_GT(s_m11_tk1_rendered_pile_target_count, 0) << c.name;
+        int inside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool view = y >= 33 && y <= 168 && x < 224;
+                const uint8_t p = fb[(size_t)y * 320 + (size_t)x];
+                if (view) inside += p != 200;
+                else ASSERT_EQ(p, 200) << c.name << " wrote (" << x << ", " << y << ")";
+            }
+        EXPECT_GT(inside, 0) << c.name;
+    }
+}
+
+// Creatures of the centre squares are drawn by the running view, the far
+// ones from a picture derived from the native one and kept under the
+// derived number.
+TEST(ViewThings, CreaturesThroughTheView) {
+    struct Case {
+        int y, depth_index, width, height;
+    };
+    const Case cases[] = {{5, 0, 48, 40}, {4, 1, 32, 26}, {3, 2, 21, 18}};  // D1C, D2C, D3C
+    for (const Case &c : cases) {
+        const gktest::ViewScene scene = scene_with_weapons(4, c.y, {}, true);
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        ASSERT_TRUE(install_creature_picture(v, 48, 40));
+        M11_GameView_ClearTk1CreatureHostPresentationReceipt();
+        m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        M11Tk1CreatureHostReceipt r{};
+        ASSERT_EQ(M11_GameView_GetTk1CreatureHostPresentationReceipt(&r), 1);
+        ASSERT_EQ(r.drawn, 1) << c.y;
+        EXPECT_EQ(r.type, kCreature);
+        EXPECT_EQ(r.depth, c.depth_index);
+        EXPECT_EQ(r.width, c.width);
+        EXPECT_EQ(r.height, c.height);
+        const M11Picture *p = M11_AssetLoader_Load(&v->asset_loader, r.graphic);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->width, c.width);
+        if (c.depth_index > 0) {
+            EXPECT_EQ(r.graphic, tk1_creature_sprite_for_view(kCreature, c.depth_index, 2, 0, 0, nullptr));
+        }
+    }
+}
+
+// An item whose zone reaches above the view is placed partly above it
+// (at the zone's bottom); only its rows inside the view are written.
+TEST(ViewThings, ItemAboveTheViewIsCut) {
+    const gktest::ViewScene scene = scene_with_weapons(4, 5, {2});
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(install_weapon_picture(v, 16, 12));
+    std::vector<uint8_t> &fb = v.frame_bytes();
+    std::fill(fb.begin(), fb.end(), 200);
+    M11Tk1FloorItem item{};
+    item.zone_x = 100;
+    item.zone_y = 33 - 30;  // the zone's bottom 10 rows above the view
+    item.zone_w = 40;
+    item.zone_h = 36;
+    item.type = kWeapon;
+    item.view_cell = 2;
+    item.zone_row = -1;  // no zone point: placed by the zone
+    item.depth = 0;
+    item.thing = s_placed[0];
+    item.x = 4;
+    item.y = 5;
+    ASSERT_EQ(m11_draw_tk1_f0115_floor_item_sprite(v.get(), v.frame(), 320, 200, &item), 1);
+    int inside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t p = fb[(size_t)y * 320 + (size_t)x];
+            if (y < 33) ASSERT_EQ(p, 200) << "(" << x << ", " << y << ")";
+            else inside += p != 200;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(inside, 16 * 12);
+}
+
+}  // namespace
