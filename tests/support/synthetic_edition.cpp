@@ -87,4 +87,16 @@ bool write_synthetic_catalogue(const std::string &path, std::string *error) {
     return write_whole(path, Bytes(text.begin(), text.end()), error);
 }
 
+std::string synthetic_playable_catalogue_text() {
+    const SyntheticEditionFiles &f = synthetic_edition_files();
+    const std::string graphics = md5_hex(f.graphics), dungeon = md5_hex(f.dungeon);
+    return synthetic_catalogue_text() + "gameview tk1-pc34-checked.1 " + graphics + "\n" +
+           "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" + "gameview builtin-dungeon.2 " + dungeon + "\n";
+}
+
+bool write_synthetic_playable_catalogue(const std::string &path, std::string *error) {
+    const std::string text = synthetic_playable_catalogue_text();
+    return write_whole(path, Bytes(text.begin(), text.end()), error);
+}
+
 }  // namespace gktest

@@ -51,6 +51,13 @@ bool write_synthetic_edition(const std::string &folder, std::string *error = nul
 std::string synthetic_catalogue_text();
 bool write_synthetic_catalogue(const std::string &path, std::string *error = nullptr);
 
+// The same catalogue plus the digests the game view's start compares
+// (`gameview` slots for the checked graphics file, the edition's dungeon and
+// the built-in dungeon), so that the test build's direct launch of the
+// edition opens the game instead of stopping at the hand-off.
+std::string synthetic_playable_catalogue_text();
+bool write_synthetic_playable_catalogue(const std::string &path, std::string *error = nullptr);
+
 // The PC 3.4 English edition's row, as the catalogue names it.
 inline constexpr const char *kSyntheticEditionId = "pc34-en";
 

@@ -21,6 +21,9 @@
 //   GLIMMERAK_AUTOTEST_CLOSE_AFTER_POLL          close after an event poll
 //   GLIMMERAK_AUTOTEST_LAUNCHER_FRAME            the launcher's animation clock, pinned
 //                                                to this number in every launcher picture
+//   GLIMMERAK_AUTOTEST_PLAY_LOG                  play log: every world hash the game's ticks
+//                                                computed and every effect the audio host
+//                                                played (boot probe and main loop)
 //
 // All lines go to standard error. Main thread only.
 #pragma once
@@ -86,6 +89,18 @@ int m11_write_autotest_runtime_probe(const char *path, int launched_ever, const 
 void m11_write_automation_outputs(int launched_ever, const M11GameView *view,
                                   const char *script_remaining, int32_t wait_frames_remaining,
                                   const M11RuntimeProbeCounters *counters);
+
+// The play log (GLIMMERAK_AUTOTEST_PLAY_LOG, read once): after a game
+// tick or an input, one "tick=<world tick> hash=<16 hex digits>" line for
+// each world hash computed since the last note, and one "sound tick=<world
+// tick> index=<sound index> plays=<count>" line when the audio host has
+// queued effects since then (index is the last one it played, plays how
+// many it queued). So that two runs of one script can be compared tick by
+// tick and the effects checked in order. Nothing without the variable or a
+// game view; the file is started afresh by the first note after the start
+// or a close, and closed by m11_write_automation_outputs.
+void m11_autotest_note_play(const M11GameView *view);
+void m11_autotest_close_play_log(void);
 
 // The JSON string literal of the text (quotes included; a null text is
 // ""), into out. Returns its length, or -1 (out emptied) when it does not

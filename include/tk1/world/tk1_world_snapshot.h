@@ -6,7 +6,9 @@
 // dungeon itself is not in it: a snapshot is read into a world that holds
 // the same dungeon, and what play changed in that dungeon travels in the
 // dungeon-change section, measured against the dungeon as built (the copy
-// the world keeps, tk1_world_capture_dungeon_baseline).
+// the world keeps, tk1_world_capture_dungeon_baseline). The active groups'
+// tables (facings, last moves, slots and the direction memo) travel in the
+// same block; a snapshot written before they did reads with them cleared.
 //
 // Reading is all or nothing: the sections are read into a scratch copy of the
 // world and the changes applied to a scratch copy of the dungeon as built;

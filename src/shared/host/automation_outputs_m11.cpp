@@ -399,9 +399,67 @@ int m11_write_autotest_runtime_probe(const char *path, int launched_ever, const 
     return 1;
 }
 
+namespace {
+
+struct PlayLog {
+    bool opened = false;  // the variable was read
+    std::FILE *file = nullptr;
+    uint64_t hashes_noted = 0;
+    int32_t emits_noted = 0;
+    const M11GameView *view = nullptr;
+};
+
+PlayLog s_play_log;
+
+}  // namespace
+
+void m11_autotest_note_play(const M11GameView *view) {
+    PlayLog &log = s_play_log;
+    if (!log.opened) {
+        log.opened = true;
+        const char *path = PLAT_getenv("GLIMMERAK_AUTOTEST_PLAY_LOG");
+        if (path && *path) {
+            log.file = std::fopen(path, "w");
+            if (!log.file) std::fprintf(stderr, "glimmerak: autotest play log cannot be written: %s\n", path);
+        }
+    }
+    if (!log.file || !view) return;
+    // A new game view (a restart) counts from its own start.
+    if (log.view != view) {
+        log.view = view;
+        log.hashes_noted = 0;
+        log.emits_noted = 0;
+    }
+    if (view->world_hash_count != log.hashes_noted) {
+        // Only the last hash of several computed between two notes is known;
+        // the line says how many there were.
+        const uint64_t computed = view->world_hash_count - log.hashes_noted;
+        if (computed == 1) {
+            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 "\n", view->world.tick, view->world_hash);
+        } else {
+            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 " hashes=%" PRIu64 "\n", view->world.tick,
+                         view->world_hash, computed);
+        }
+        log.hashes_noted = view->world_hash_count;
+    }
+    if (view->audio.emit_count != log.emits_noted) {
+        std::fprintf(log.file, "sound tick=%u index=%d plays=%d\n", view->world.tick,
+                     (int)view->audio.last_sound_index, (int)(view->audio.emit_count - log.emits_noted));
+        log.emits_noted = view->audio.emit_count;
+    }
+    std::fflush(log.file);
+}
+
+void m11_autotest_close_play_log(void) {
+    if (s_play_log.file) std::fclose(s_play_log.file);
+    s_play_log = PlayLog{};
+}
+
 void m11_write_automation_outputs(int launched_ever, const M11GameView *view,
                                   const char *script_remaining, int32_t wait_frames_remaining,
                                   const M11RuntimeProbeCounters *counters) {
+    if (view) m11_autotest_note_play(view);
+    m11_autotest_close_play_log();
     m11_write_autotest_screenshot(PLAT_getenv("GLIMMERAK_AUTOTEST_SCREENSHOT_DIR"));
     m11_write_autotest_presented_screenshot(
         PLAT_getenv("GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR"));

@@ -24,6 +24,7 @@ enum : int32_t {
     KEY_F3 = key_of(60),
     KEY_F4 = key_of(61),
     KEY_F5 = key_of(62),
+    KEY_F9 = key_of(66),
     KEY_INSERT = key_of(73),
     KEY_HOME = key_of(74),
     KEY_END = key_of(77),
@@ -414,6 +415,7 @@ void m11_phase_a_advance_boot_probe_frames(M11GameView *view, int32_t count) {
     const bool tk2_probe = view->kind == M11_GAME_KIND_TK2 && view->tk2.boot_probe_mode;
     for (int32_t i = 0; i < count; ++i) {
         const int changed = M11_GameView_AdvanceIdleTick(view);
+        m11_autotest_note_play(view);
         const bool last = i == count - 1;
         const bool movie = view->tk2.mac_movie_active != 0;
         bool draw = last;
@@ -448,6 +450,10 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
         if (step.kind == M11_SCRIPT_STEP_KEY) {
             if (step.keycode == KEY_F5) {
                 result = M11_GameView_QuickSave(view);
+            } else if (step.keycode == KEY_F9) {
+                // The event pump's quick load, as F5 is its quick save: a
+                // probe that saves can also be checked reloading.
+                result = M11_GameView_QuickLoad(view);
             } else {
                 result = M11_GameView_HandleInput(view, m11_boot_probe_key_token(view, step.keycode));
             }
@@ -458,6 +464,7 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
             if (token == 0) continue;  // event words and unknown words
             result = M11_GameView_HandleInput(view, token);
         }
+        m11_autotest_note_play(view);
         ++applied;
         if (result == 2 || result == 3) break;
         if (result == 1) draw_frame(view);

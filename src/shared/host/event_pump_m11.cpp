@@ -178,8 +178,7 @@ bool window_to_source_for_touch(const M11GameView *view, int wx, int wy, int *sx
     return true;
 }
 
-// The screenshot layer is not built yet, so the F12 capture cannot be
-// written; the player is told so.
+// F12 outside a game does nothing: the launcher has its own pictures.
 void capture_user_screenshot(M11GameView *view, M12StartupMenu *menu) {
     if (!game_running(view)) return;
     m11_capture_user_screenshot(view, menu);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "asset_status_m12.h"
+#include "automation_outputs_m11.h"
 #include "config_m12.h"
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
@@ -558,6 +559,7 @@ uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
     bool draw_after = false;
     while (game_active(view) && s->accumulator_ms >= interval) {
         const int changed = M11_GameView_AdvanceIdleTick(view);
+        m11_autotest_note_play(view);
         ++ticks;
         if (changed == 1) {
             // Title B's and title C's start-up screens draw once after the
@@ -620,6 +622,7 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
     const uint32_t world_before = view->world.tick;
     const uint32_t clock_before = ops->input_clock ? ops->input_clock(view) : 0;
     const int result = M11_GameView_HandleInput(view, token);
+    m11_autotest_note_play(view);
     s->last_action_result = result;
     ++s->actions_handled;
     if (s->debug && ops->trace_input) ops->trace_input(view, token, result);

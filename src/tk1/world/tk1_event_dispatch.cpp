@@ -1,5 +1,6 @@
 #include "tk1_event_dispatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tk1_combat_snapshots.h"
@@ -12,6 +13,7 @@
 #include "tk1_early_plans.h"
 #include "tk1_explosion_events.h"
 #include "tk1_group_reactions.h"
+#include "tk1_group_state.h"
 #include "tk1_impact_plans.h"
 #include "tk1_lifecycle.h"
 #include "tk1_projectile.h"
@@ -674,6 +676,33 @@ void cooldown(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     emit(result, TK1_EMIT_COOLDOWN_ENDED, (uint32_t)c, (uint32_t)e.w7, 0, 0);
 }
 
+// Codes 29-31 are the reactions that turn on the party: they run only while
+// the group still stands as its active entry says and can see the party's
+// square; the other codes are checked by the reaction handler alone.
+void creature_reaction(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
+    if (e.w8 >= 29 && e.w8 <= 31) {
+        const uint32_t n = std::min<uint32_t>(w->creature_ai_count, TK1_WORLD_CREATURE_AI_SLOTS);
+        uint32_t i = 0;
+        while (i < n && w->creature_ai[i].words[TK1_AI_WORD_GROUP_INDEX] != e.w6) ++i;
+        if (i >= n || i >= w->group_state.active_count) return;
+        const Tk1CreatureAiState &ai = w->creature_ai[i];
+        const Tk1V1LosAdmissionInput input{w->dungeon_things,
+                                           e.w6,
+                                           &ai,
+                                           ai.words[TK1_AI_WORD_DIRECTIONS] & 3,
+                                           &e,
+                                           e.map,
+                                           w->party.x,
+                                           w->party.y,
+                                           &w->random_state};
+        Tk1V1LosAdmissionReceipt admission{};
+        if (!tk1_v1_group_los_direction_admit_f0227_f0228_pc34(&input, &admission) ||
+            !admission.admitted)
+            return;
+    }
+    orch_handle_creature_reaction_event_compat(w, &e, result);
+}
+
 void handle(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     switch (e.kind) {
     case kGroupTick:
@@ -709,12 +738,7 @@ void handle(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     case kSound: sound(e, result); return;
     case kDeferredMove:
     case kDeferredMoveOther: orch_handle_deferred_group_move_event_compat(w, &e, result); return;
-    case kCreatureReaction:
-        // Not dispatched yet: once groups react, a world read back from a
-        // snapshot taken mid-run no longer goes on as the original does (some
-        // reaction state does not travel in the snapshot). The event is taken
-        // off the timeline and nothing is reported as done.
-        return;
+    case kCreatureReaction: creature_reaction(w, e, result); return;
     case kCooldown: cooldown(w, e, result); return;
     default: return;  // kinds 8, 16, 20, 21 and unknown ones are dropped
     }

@@ -734,6 +734,9 @@ int orch_handle_creature_reaction_event_compat(Tk1World *world, const Tk1Timelin
     ai->words[10] = static_cast<int32_t>(apply.tick);
     for (int k = 0; k < 4; ++k) ai->bytes[k] = static_cast<uint8_t>(view.aspects[k]);
     group.behaviour = static_cast<uint8_t>(plan.new_state);
+    // The stored record keeps the behaviour too: the snapshot carries stored
+    // records only, and a group read back must go on in the same state.
+    tk1_world_write_raw_group(t, g);
 
     int done = 1;
     const bool moving =

@@ -73,12 +73,28 @@ uint32_t clamped_ai_count(const Tk1World &w) {
 //   kind 11 column table entries: as kind 10.
 // Payload bytes are packed little-endian, four to a value; unused ones are 0.
 // The small value is never used (these kinds keep none of it).
+//
+// The active-group tables travel in the same block, after the dungeon's
+// changes: a group's reaction reads its facings and its last move from them,
+// so a world read back without them would not go on as the one written. They
+// take no section of their own, so the snapshot keeps its sections and sizes.
+//   kind 12 one active-group entry that is not all zero: value 0 the entry
+//           (0-127), 1 its record's in-use word, 2 its record's group index,
+//           3 the record's three bytes and spare byte (first in the low
+//           byte), 4 the directions, second and third bytes and the slot
+//           flag (directions in the low byte), 5 the slot table word;
+//   kind 13 the direction memo, always written, last: values 0-2 its flag,
+//           slot and tick.
+// A snapshot written before these kinds existed has none of them; the tables
+// then start cleared, as when groups are first activated.
 enum : int32_t {
     kChangeCounts = 7,
     kChangeSquares = 8,
     kChangeRecord = 9,
     kChangeFirstThings = 10,
     kChangeColumns = 11,
+    kChangeActiveGroup = 12,
+    kChangeGroupMemo = 13,
 };
 constexpr int kPayload = 16;
 
@@ -151,6 +167,32 @@ void diff_chunks(DeltaWriter &out, int32_t kind, int32_t a, const uint8_t *live,
     }
 }
 
+void write_group_tables(DeltaWriter &out, const Tk1GroupStateBlock &b) {
+    for (int e = 0; e < TK1_GROUP_STATE_RECORDS && !out.overflow; ++e) {
+        const Tk1GroupStateRecord &record = b.records[e];
+        const uint32_t bytes = (uint32_t)record.bytes[0] | (uint32_t)record.bytes[1] << 8 |
+                               (uint32_t)record.bytes[2] << 16 | (uint32_t)record.spare << 24;
+        const uint32_t packed = (uint32_t)b.directions[e] | (uint32_t)b.second[e] << 8 |
+                                (uint32_t)b.third[e] << 16 | (uint32_t)b.slot_valid[e] << 24;
+        if (record.in_use == 0 && record.group_index == 0 && bytes == 0 && packed == 0 &&
+            b.slot_table[e] == 0)
+            continue;
+        Tk1DungeonDeltaRecord *r = out.next(kChangeActiveGroup);
+        if (!r) return;
+        r->values[0] = e;
+        r->values[1] = record.in_use;
+        r->values[2] = record.group_index;
+        r->values[3] = (int32_t)bytes;
+        r->values[4] = (int32_t)packed;
+        r->values[5] = b.slot_table[e];
+    }
+    if (Tk1DungeonDeltaRecord *r = out.next(kChangeGroupMemo)) {
+        r->values[0] = b.memo_flag;
+        r->values[1] = b.memo_slot;
+        r->values[2] = (int32_t)b.memo_tick;
+    }
+}
+
 int build_delta(const Tk1World &w, Tk1DungeonDelta *delta) {
     std::memset(delta, 0, sizeof *delta);
     if (!has_dungeon(w)) return 1;
@@ -179,11 +221,52 @@ int build_delta(const Tk1World &w, Tk1DungeonDelta *delta) {
                 out.payload(kChangeRecord, type, i, size, live, (size_t)size);
         }
     }
+    write_group_tables(out, w.group_state);
     if (out.overflow) {
         std::memset(delta, 0, sizeof *delta);
         return TK1_SNAPSHOT_ERR_TOO_MANY_CHANGES;
     }
     return 1;
+}
+
+bool is_group_table_change(int32_t kind) {
+    return kind == kChangeActiveGroup || kind == kChangeGroupMemo;
+}
+
+// Puts the active-group tables of the delta into `b`, cleared first. 1, or
+// 0 for an entry out of range, given twice or holding impossible flags.
+bool read_group_tables(const Tk1DungeonDelta &delta, Tk1GroupStateBlock *b) {
+    const uint32_t kept = b->active_count;
+    std::memset(b, 0, sizeof *b);
+    b->active_count = kept;
+    bool seen[TK1_GROUP_STATE_RECORDS] = {};
+    for (uint32_t i = 1; i < delta.count; ++i) {
+        const Tk1DungeonDeltaRecord &r = delta.records[i];
+        if (r.kind == kChangeGroupMemo) {
+            b->memo_flag = r.values[0];
+            b->memo_slot = r.values[1];
+            b->memo_tick = (uint32_t)r.values[2];
+            continue;
+        }
+        if (r.kind != kChangeActiveGroup) continue;
+        const int32_t e = r.values[0];
+        const uint32_t packed = (uint32_t)r.values[4];
+        if (e < 0 || e >= TK1_GROUP_STATE_RECORDS || seen[e] || r.values[1] < 0 ||
+            r.values[1] > 1 || (packed >> 24) > 1 || r.values[5] < 0 || r.values[5] > 0xFFFF)
+            return false;
+        seen[e] = true;
+        Tk1GroupStateRecord &record = b->records[e];
+        record.in_use = r.values[1];
+        record.group_index = r.values[2];
+        for (int k = 0; k < 3; ++k) record.bytes[k] = (uint8_t)((uint32_t)r.values[3] >> (8 * k));
+        record.spare = (uint8_t)((uint32_t)r.values[3] >> 24);
+        b->directions[e] = (uint8_t)packed;
+        b->second[e] = (uint8_t)(packed >> 8);
+        b->third[e] = (uint8_t)(packed >> 16);
+        b->slot_valid[e] = (uint8_t)(packed >> 24);
+        b->slot_table[e] = (uint16_t)r.values[5];
+    }
+    return true;
 }
 
 // Checks every change against the dungeon's shape before anything is applied.
@@ -449,7 +532,14 @@ int read_sections(Tk1World &w, const Tk1World &target, In &in) {
                                                      kAiState) <= 0)
             return TK1_SNAPSHOT_ERR_VALUE;
     }
-    for (uint32_t i = ai; i < kAiSlots; ++i) std::memset(&w.creature_ai[i], 0, sizeof w.creature_ai[i]);
+    // The entries beyond the count are cleared as free entries, the way the
+    // active groups start (no group: index -1), so a later search for a
+    // group's entry or a free one finds what the writer's world would.
+    for (uint32_t i = ai; i < kAiSlots; ++i) {
+        std::memset(&w.creature_ai[i], 0, sizeof w.creature_ai[i]);
+        if (i < (uint32_t)TK1_ACTIVE_GROUP_CAPACITY)
+            w.creature_ai[i].words[TK1_AI_WORD_GROUP_INDEX] = -1;
+    }
     w.creature_ai_count = ai;
 
     if (!(b = in.section(kTagProjectiles, kTk1ProjectileListSize))) return TK1_SNAPSHOT_ERR_SECTION;
@@ -509,7 +599,8 @@ int rebuild_dungeon(const Tk1World &target, const Tk1DungeonDelta &delta, Scratc
     if (!same_shape(*target.dungeon_header, *target.dungeon_things, *built->header, *built->things))
         return TK1_SNAPSHOT_ERR_DUNGEON_RESHAPED;
     for (uint32_t i = 1; i < delta.count; ++i) {
-        if (!change_fits(delta.records[i], *built->header, *built->things))
+        if (!is_group_table_change(delta.records[i].kind) &&
+            !change_fits(delta.records[i], *built->header, *built->things))
             return TK1_SNAPSHOT_ERR_BAD_CHANGE;
     }
     if (!tk1_dungeon_header_copy(built->header, &scratch.header)) return TK1_SNAPSHOT_ERR_MEMORY;
@@ -643,6 +734,8 @@ int tk1_world_snapshot_read(Tk1World *world, const uint8_t *bytes, size_t size,
     In in{bytes, size};
     int result = read_sections(*scratch, *world, in);
     if (result != 1) return result;
+    if (has_dungeon(*world) && !read_group_tables(scratch->dungeon_delta, &scratch->group_state))
+        return TK1_SNAPSHOT_ERR_BAD_CHANGE;
     ScratchDungeon dungeon;
     result = rebuild_dungeon(*world, scratch->dungeon_delta, dungeon);
     if (result != 1) return result;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,6 +292,56 @@ TEST(AutotestScreenshots, EmptyFolderWritesAndPrintsNothingAndAFailureNamesTheFo
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "glimmerak: autotest screenshot capture failed: " + dir.path() +
                   "\nglimmerak: autotest presented screenshot capture failed: " + dir.path() + "\n");
+}
+
+// The play log: one line per hash the ticks computed (saying how many
+// when several came between two notes) and per batch of effects played,
+// nothing while nothing changed, and a fresh file after a close.
+TEST(PlayLog, NotesHashesAndEffectsAsTheyChange) {
+    gktest::TempDir dir;
+    const std::string path = dir.file("play.log");
+    gktest::ScopedEnv env("GLIMMERAK_AUTOTEST_PLAY_LOG", path.c_str());
+    auto view = std::make_unique<M11GameView>(running_view("tk1", M11_GAME_KIND_TK1));
+    m11_autotest_note_play(view.get());
+    view->world.tick = 7;
+    view->world_hash = 0xABCDEF12u;
+    view->world_hash_count = 1;
+    m11_autotest_note_play(view.get());
+    m11_autotest_note_play(view.get());
+    view->world.tick = 9;
+    view->world_hash_count = 4;
+    view->audio.emit_count = 2;
+    view->audio.last_sound_index = 8;
+    m11_autotest_note_play(view.get());
+    m11_autotest_close_play_log();
+    std::string text;
+    ASSERT_TRUE(gktest::read_file(path, &text));
+    EXPECT_EQ(text,
+              "tick=7 hash=00000000abcdef12\n"
+              "tick=9 hash=00000000abcdef12 hashes=3\n"
+              "sound tick=9 index=8 plays=2\n");
+
+    // A note after the close starts the file again; another view's hashes
+    // count from that view's start.
+    auto other = std::make_unique<M11GameView>(running_view("tk1", M11_GAME_KIND_TK1));
+    other->world.tick = 1;
+    other->world_hash = 5;
+    other->world_hash_count = 1;
+    m11_autotest_note_play(other.get());
+    m11_autotest_close_play_log();
+    ASSERT_TRUE(gktest::read_file(path, &text));
+    EXPECT_EQ(text, "tick=1 hash=0000000000000005\n");
+}
+
+TEST(PlayLog, NothingWithoutTheVariableOrAView) {
+    gktest::TempDir dir;
+    gktest::ScopedEnv env("GLIMMERAK_AUTOTEST_PLAY_LOG", nullptr);
+    auto view = std::make_unique<M11GameView>(running_view("tk1", M11_GAME_KIND_TK1));
+    view->world_hash_count = 1;
+    m11_autotest_note_play(view.get());
+    m11_autotest_note_play(nullptr);
+    m11_autotest_close_play_log();
+    EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
 // The program itself, as an automated run leaves it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tk1_square_events.h"
 #include "tk1_thing_chains.h"
 #include "tk1_world.h"
+#include "tk1_world_construction.h"
 
 namespace {
 
@@ -436,6 +438,77 @@ TEST(EventDispatch, ADoorClosingOnAGroupHurtsIt) {
         again = again || (e.kind == 2 && e.fire_tick == 5 && e.w6 == 2 && e.w7 == 1);
     }
     EXPECT_TRUE(again);
+}
+
+// A world built from the fixture file: its map-0 group is active and its
+// first reaction (code 37) is due at tick 1.
+struct BuiltWorld {
+    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+    int ok = 0;
+    BuiltWorld() {
+        const std::vector<uint8_t> memory = gktest::make_standard_dungeon().builder.with_checksum();
+        ok = F0882_WORLD_InitFromDungeonDatBuffer_Compat(memory.data(), memory.size(), 61861, w);
+    }
+    ~BuiltWorld() {
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+};
+
+bool reaction_queued_after(const Tk1World &w, int32_t group, uint32_t tick) {
+    for (uint32_t i = 0; i < w.timeline.count; ++i) {
+        const Tk1TimelineEvent &e = w.timeline.events[i];
+        if (e.kind == 19 && e.w6 == group && e.fire_tick > tick) return true;
+    }
+    return false;
+}
+
+TEST(EventDispatch, ACreatureReactionRunsTheGroupsBehaviour) {
+    BuiltWorld b;
+    ASSERT_EQ(b.ok, 1);
+    Tk1World &w = *b.w;
+    ASSERT_EQ(w.timeline.count, 1u);
+    ASSERT_EQ(w.timeline.events[0].kind, 19);
+    w.tick = 1;
+    Tk1TickResult r{};
+    EXPECT_EQ(F0887_ORCH_DispatchTimelineEvents_Compat(&w, &r), 1);
+    // The wandering group asks for its next reaction.
+    EXPECT_TRUE(reaction_queued_after(w, 0, 1));
+}
+
+// Codes 29-31 first need the group to face as its active entry says and
+// the line-of-sight admission, which never draws from the world generator.
+TEST(EventDispatch, ATurnOnThePartyNeedsTheGroupAsItsActiveEntrySays) {
+    for (const bool skewed : {false, true}) {
+        SCOPED_TRACE(skewed);
+        BuiltWorld b;
+        ASSERT_EQ(b.ok, 1);
+        Tk1World &w = *b.w;
+        ASSERT_EQ(w.creature_ai_count, 1u);
+        ASSERT_GE(w.group_state.active_count, 1u);
+        w.timeline.count = 0;
+        w.tick = 5;
+        Tk1CreatureAiState &ai = w.creature_ai[0];
+        if (skewed) {
+            const int32_t d = ai.words[TK1_AI_WORD_DIRECTIONS];
+            ai.words[TK1_AI_WORD_DIRECTIONS] = (d & ~3) | ((d + 1) & 3);
+        }
+        Tk1TimelineEvent e = event(19, 5, 0, StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y);
+        e.w6 = ai.words[TK1_AI_WORD_GROUP_INDEX];
+        e.w7 = w.dungeon_things->groups[e.w6].creature_type;
+        e.w8 = 29;
+        schedule(w, e);
+        const uint32_t state = w.random_state;
+        Tk1TickResult r{};
+        EXPECT_EQ(F0887_ORCH_DispatchTimelineEvents_Compat(&w, &r), 1);
+        if (skewed) {
+            EXPECT_EQ(w.timeline.count, 0u);
+            EXPECT_EQ(w.random_state, state);
+            EXPECT_EQ(r.emission_count, 0);
+        } else {
+            EXPECT_TRUE(w.timeline.count > 0 || w.random_state != state);
+        }
+    }
 }
 
 }  // namespace

@@ -146,7 +146,9 @@ TEST(TickStreamDriver, SummaryLines) {
 
 // Two worlds built apart from the fixture file and one seed, run on the
 // stream kept in the test tree, give the same records and hashes; so do the
-// two checks, which leave the world they copied as it was.
+// two checks, which leave the world they copied as it was. The stream's
+// party falls through the pit early on and never fights: map 1's group
+// hunts its one champion down, and the run ends on the tick he falls.
 TEST(TickStreamDriver, DeterminismOverTheStoredStream) {
     const std::string stream = std::string(GK_SOURCE_DIR) + "/tests/streams/tk1/fixture_2000.txt";
     Inputs in;
@@ -186,8 +188,10 @@ TEST(TickStreamDriver, DeterminismOverTheStoredStream) {
     uint32_t ha = 0, hb = 0;
     const int run_a = F0895_DRIVER_RunStream_Compat(a.w, in.p, in.n, ra.data(), &ha);
     const int run_b = F0895_DRIVER_RunStream_Compat(b.w, in.p, in.n, rb.data(), &hb);
-    EXPECT_EQ(run_a, in.n);
+    constexpr int kFallsOnTick = 1548;
+    EXPECT_EQ(run_a, kFallsOnTick);
     EXPECT_EQ(run_a, run_b);
+    EXPECT_EQ(a.w->party_dead, 1u);
     EXPECT_EQ(ha, hb);
     for (int i = 0; i < run_a; ++i) {
         uint8_t x[24], y[24];
@@ -195,7 +199,7 @@ TEST(TickStreamDriver, DeterminismOverTheStoredStream) {
         ASSERT_EQ(F0897c_TickStreamRecord_Serialize_Compat(&rb[i], y, sizeof y), 1);
         ASSERT_EQ(std::memcmp(x, y, 24), 0) << i;
     }
-    EXPECT_EQ(a.w->tick, 2000u);
+    EXPECT_EQ(a.w->tick, static_cast<uint32_t>(kFallsOnTick));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -202,6 +203,101 @@ TEST(Tk1WorldSnapshot, OlderSnapshotWithoutLastSectionKeepsItsFields) {
     EXPECT_EQ(b.w().group_state.active_count, 5u);
 }
 
+// The active groups' tables (facings, last moves, slots, the direction
+// memo) travel in the change block, so the snapshot keeps its size; AI
+// entries beyond the count read back free, as the groups' start leaves them.
+TEST(Tk1WorldSnapshot, ActiveGroupTablesTravelInTheChangeBlock) {
+    TestWorld a;
+    ASSERT_EQ(a.ok(), 1);
+    Tk1World &w = a.w();
+    w.creature_ai_count = 1;
+    w.creature_ai[0].words[TK1_AI_WORD_GROUP_INDEX] = tk1_thing_index(a.s.group0);
+    Tk1GroupStateBlock &g = w.group_state;
+    g.active_count = 1;
+    g.records[0] = {1, tk1_thing_index(a.s.group0), {4, 2, 0x81}, 0};
+    g.directions[0] = 0xE4;
+    g.second[0] = 4;
+    g.third[0] = 2;
+    g.slot_valid[0] = 1;
+    g.slot_table[0] = 0;
+    g.slot_table[109] = 0xFFFF;
+    g.records[127].in_use = 1;
+    g.memo_flag = 1;
+    g.memo_slot = 3;
+    g.memo_tick = 0x12345;
+    const std::vector<uint8_t> s = snapshot(w);
+    ASSERT_EQ(s.size(), kFixed + 76);
+
+    TestWorld b;
+    ASSERT_EQ(b.ok(), 1);
+    b.w().group_state.directions[5] = 3;  // stale: the snapshot's tables replace the reader's
+    b.w().creature_ai[7].words[TK1_AI_WORD_GROUP_INDEX] = 0;
+    size_t consumed = 0;
+    ASSERT_EQ(tk1_world_snapshot_read(&b.w(), s.data(), s.size(), &consumed), 1);
+    EXPECT_EQ(std::memcmp(&b.w().group_state, &g, sizeof g), 0);
+    EXPECT_EQ(hash_of(b.w()), hash_of(w));
+    for (int i : {1, 7, 109}) EXPECT_EQ(b.w().creature_ai[i].words[TK1_AI_WORD_GROUP_INDEX], -1) << i;
+    EXPECT_EQ(b.w().creature_ai[110].words[TK1_AI_WORD_GROUP_INDEX], 0);
+
+    // The change block: its count, then 48-byte records led by their kind.
+    const size_t delta = section_at(s, 0x20000014) + 8;
+    const uint32_t count = gktest::get_le32(s, delta);
+    auto record = [&](uint32_t i) { return delta + 4 + 48 * (size_t)i; };
+    uint32_t tables = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t kind = gktest::get_le32(s, record(i));
+        if (kind == 12 || kind == 13) ++tables;
+    }
+    EXPECT_EQ(tables, 4u);  // entries 0, 109 and 127, then the memo
+
+    // A snapshot from before the tables travelled: they start cleared.
+    std::vector<uint8_t> older = s;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::vector<uint8_t> r(s.begin() + (long)record(i), s.begin() + (long)record(i) + 48);
+        const uint32_t kind = gktest::get_le32(r, 0);
+        if (kind == 12 || kind == 13) continue;
+        std::copy(r.begin(), r.end(), older.begin() + (long)record(kept++));
+    }
+    std::fill(older.begin() + (long)record(kept), older.begin() + (long)record(count), 0);
+    gktest::put_le32(older, delta, kept);
+    TestWorld c;
+    ASSERT_EQ(c.ok(), 1);
+    c.w().group_state.records[0].in_use = 1;
+    ASSERT_EQ(tk1_world_snapshot_read(&c.w(), older.data(), older.size(), &consumed), 1);
+    Tk1GroupStateBlock cleared{};
+    cleared.active_count = 1;
+    EXPECT_EQ(std::memcmp(&c.w().group_state, &cleared, sizeof cleared), 0);
+
+    // Entries that cannot be: refused, the reader untouched.
+    auto entry = [&](uint32_t k) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (gktest::get_le32(s, record(i)) == 12 && k-- == 0) return record(i);
+        return std::string::npos;
+    };
+    const struct {
+        const char *what;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"entry 128", entry(0) + 4, 128},
+        {"entry given twice", entry(1) + 4, 0},
+        {"in-use word 2", entry(0) + 8, 2},
+        {"slot flag 2", entry(0) + 20, 0x02000000},
+    };
+    for (const auto &bad_case : cases) {
+        std::vector<uint8_t> bad = s;
+        gktest::put_le32(bad, bad_case.at, bad_case.value);
+        TestWorld d;
+        ASSERT_EQ(d.ok(), 1);
+        const std::vector<uint8_t> before = state_of(d.w());
+        EXPECT_EQ(tk1_world_snapshot_read(&d.w(), bad.data(), bad.size(), &consumed),
+                  TK1_SNAPSHOT_ERR_BAD_CHANGE)
+            << bad_case.what;
+        EXPECT_TRUE(state_of(d.w()) == before) << bad_case.what;
+    }
+}
+
 // Damaged snapshots: each is refused and leaves the target, dungeon
 // included, byte for byte as it was.
 TEST(Tk1WorldSnapshot, DamagedSnapshotsLeaveTheTargetUntouched) {
@@ -287,6 +383,10 @@ TEST(Tk1WorldSnapshot, EveryPartOfTheWorldReachesTheHash) {
         {"misc tail", [](Tk1World &w) { w.save_misc.words[42] = 1; }},
         {"carry-over buffer", [](Tk1World &w) { w.pc_save_carry_over.second[1023] = 1; }},
         {"active-group count", [](Tk1World &w) { w.group_state.active_count = 3; }},
+        {"a group's facings", [](Tk1World &w) { w.group_state.directions[0] = 2; }},
+        {"a group's last move", [](Tk1World &w) { w.group_state.records[1].bytes[2] = 7; }},
+        {"a slot table entry", [](Tk1World &w) { w.group_state.slot_table[127] = 0xFFFF; }},
+        {"the direction memo", [](Tk1World &w) { w.group_state.memo_tick = 9; }},
         {"a square byte", [](Tk1World &w) { w.dungeon_header->map_squares[1].bytes[7] ^= 0x01; }},
         {"a stored record", [](Tk1World &w) { w.dungeon_things->raw[TK1_THING_JUNK][1] ^= 0x40; }},
         {"a first thing", [](Tk1World &w) { w.dungeon_things->first_things[0] ^= 0x4000; }},

@@ -1,0 +1,119 @@
+#include "play_probe.h"
+
+#include <signal.h>
+
+#include <cctype>
+
+#include "replay.h"
+#include "synthetic_edition.h"
+
+namespace gktest {
+
+namespace {
+
+std::string line_after(const std::string &text, const std::string &tag) {
+    const size_t at = text.rfind(tag);
+    if (at == std::string::npos) return "";
+    const size_t start = at + tag.size();
+    const size_t end = text.find('\n', start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+XvfbDisplay::XvfbDisplay() {
+    // Xvfb writes the display number it picked to the descriptor -displayfd
+    // names; the shell hands it our error pipe and sends the server's own
+    // messages elsewhere, so the pipe carries the number alone.
+    server_ = new RunningProgram({"sh", "-c",
+                                  "exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "
+                                  "3>&2 2>/dev/null"});
+    if (!server_->wait_for_err("\n")) {
+        error_ = "Xvfb could not be started (scripts/setup.sh installs the package xvfb)";
+        return;
+    }
+    std::string number;
+    for (char c : server_->err()) {
+        if (std::isdigit((unsigned char)c)) number += c;
+        if (c == '\n') break;
+    }
+    if (number.empty()) {
+        error_ = "Xvfb named no display: " + server_->err();
+        return;
+    }
+    name_ = ":" + number;
+}
+
+XvfbDisplay::~XvfbDisplay() {
+    // Asked to stop, the server removes its lock and socket; killed, it
+    // would leave them behind.
+    if (server_->pid() > 0) kill(server_->pid(), SIGTERM);
+    server_->finish();
+    delete server_;
+}
+
+PlayFolder::PlayFolder() {
+    edition = dir.file("tk1");
+    catalogue = dir.file("catalogue.txt");
+    ok = write_synthetic_edition(edition) && write_synthetic_playable_catalogue(catalogue);
+}
+
+std::string PlayResult::field(const std::string &name) const {
+    for (const auto &f : fields)
+        if (f.first == name) return f.second;
+    return "";
+}
+
+std::string PlayResult::describe() const {
+    std::string tail = run.err.size() > 3000 ? run.err.substr(run.err.size() - 3000) : run.err;
+    return "exit " + std::to_string(run.exit_code) + "\n" + tail;
+}
+
+PlayResult play_probe(const XvfbDisplay &display, const PlayFolder &folder, const std::string &script, int frames,
+                      const std::vector<std::string> &env, const std::vector<std::string> &extra_args) {
+    TempDir out;
+    const std::string log = out.file("play.log");
+    std::vector<std::string> e = {
+        "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        // No session bus: SDL's desktop helpers would wait for one.
+        "DBUS_SESSION_BUS_ADDRESS=disabled:",
+        // The X client libraries SDL loads and unloads again keep
+        // allocations the leak checker cannot name; the program's own leaks
+        // are checked by the program tests on the dummy driver.
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
+        "GLIMMERAK_TEST_CATALOGUE=" + folder.catalogue, "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
+        "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log};
+    e.insert(e.end(), env.begin(), env.end());
+    std::vector<std::string> args = {"--boot-probe", "--game", "tk1", "--data-dir", folder.edition,
+                                     "--boot-probe-frames", std::to_string(frames)};
+    if (!script.empty()) {
+        args.push_back("--script");
+        args.push_back(script);
+    }
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    PlayResult r;
+    r.run = run_testbuild(args, e);
+    r.receipt = line_after(r.run.err, "GLIMMERAK BOOT PROBE READY: ");
+    r.fields = receipt_fields(r.receipt);
+    const std::string shot = line_after(r.run.err, "AUTOTEST SCREENSHOT: ");
+    r.has_frame = !shot.empty() && read_bmp(shot, &r.frame);
+    std::string text;
+    if (read_file(log, &text)) {
+        for (const std::string &l : lines_of(text)) (l.rfind("sound ", 0) == 0 ? r.sounds : r.hashes).push_back(l);
+    }
+    return r;
+}
+
+}  // namespace gktest

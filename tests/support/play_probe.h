@@ -1,0 +1,71 @@
+// Playing the synthetic edition through the real program in a real window:
+// the test build's boot probe of title A's synthetic edition, run against a
+// virtual X display (Xvfb) of the test's own, with SDL's X11 video driver
+// and the dummy audio driver. The probe advances the game one tick a frame,
+// so a script gives the same world, picture and sounds on every run.
+//
+//   gktest::XvfbDisplay display;                 // Xvfb -displayfd, stopped at the end
+//   ASSERT_TRUE(display.ok()) << display.error();
+//   gktest::PlayFolder folder;                   // synthetic edition + catalogue
+//   gktest::PlayResult r = gktest::play_probe(display, folder, "tr,up");
+//   r.field("party");                            // "1,2,2", from the receipt line
+//   r.frame;                                     // the framebuffer at the end (RGBA)
+//   r.hashes;                                    // "tick=... hash=..." lines of the play log
+//   r.sounds;                                    // "sound tick=... index=..." lines
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "png_image.h"
+#include "test_support.h"
+
+namespace gktest {
+
+// A virtual X server on a display number it chose itself (so test programs
+// running side by side never collide), 1024x768 in 24-bit colour, stopped
+// when the object goes.
+class XvfbDisplay {
+public:
+    XvfbDisplay();
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay &) = delete;
+    XvfbDisplay &operator=(const XvfbDisplay &) = delete;
+    bool ok() const { return !name_.empty(); }
+    const std::string &name() const { return name_; }  // ":N"
+    const std::string &error() const { return error_; }
+
+private:
+    RunningProgram *server_ = nullptr;
+    std::string name_, error_;
+};
+
+// The synthetic edition (synthetic_edition.h) in a folder of its own, with
+// the catalogue that lets the test build open its game.
+struct PlayFolder {
+    TempDir dir;
+    std::string edition, catalogue;
+    bool ok = false;
+    PlayFolder();
+};
+
+struct PlayResult {
+    RunResult run;
+    std::string receipt;  // the boot probe's receipt line; empty when none was printed
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool has_frame = false;
+    Image frame;  // the framebuffer screenshot written at exit
+    std::vector<std::string> hashes, sounds;  // the play log's lines, in order
+    std::string field(const std::string &name) const;  // "" when absent
+    // What went wrong, for a failed assertion: exit code and the last lines.
+    std::string describe() const;
+};
+
+// Runs `glimmerak-testbuild --boot-probe --game tk1 --data-dir <edition>
+// --boot-probe-frames <frames> --script <script>` on the display, with
+// the play log, the exit screenshot and `env` on top.
+PlayResult play_probe(const XvfbDisplay &display, const PlayFolder &folder, const std::string &script,
+                      int frames = 2, const std::vector<std::string> &env = {},
+                      const std::vector<std::string> &extra_args = {});
+
+}  // namespace gktest
