@@ -2,8 +2,7 @@
 // (inspection, doors, attack targets), the map overlay, and the material
 // checks of the hall-of-champions and end screens.
 //
-// Not built yet: the hall's screen material and the end screen's material
-// checks answer 0.
+// Not built yet: the end screen's material check answers 0.
 #pragma once
 #include <cstdint>
 

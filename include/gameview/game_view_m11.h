@@ -365,6 +365,8 @@ struct M11GameView {
     int32_t frame_width;
     int32_t frame_height;
     int32_t graphics_popup_open;
+    int32_t graphics_popup_tab;  // 0 display, 1 filters, 2 effects, 3 cheats
+    int32_t graphics_popup_row;
     int32_t veskar_render_option;
     char dungeon_path[512];
     char hint_oracle_source_id[64];
@@ -400,6 +402,8 @@ struct M11GameView {
     int32_t mirror_catalog_built;
     int32_t hall_candidate_ordinal;  // -1 none
     int32_t hall_party_index;        // -1 none
+    int32_t mirror_name_in_use_count;  // names refused as another champion's
+    uint32_t first_recruit_tick;       // the world tick the first champion joined
 
     // Message area.
     Tk1V1TextArea text_area;
@@ -686,6 +690,8 @@ struct M11GameView {
     char dialog_choices[M11_DIALOG_MAX_CHOICES][M11_DIALOG_CHOICE_SIZE];
     int32_t dialog_choice_count;
     int32_t dialog_selected_choice;
+    // The choice the last dialog ended with (0 none); dismissal keeps it.
+    int32_t dialog_result;
     // The choice keyboard or pad navigation highlights: a flag and a
     // 1-based index, as the caption drawer reads them.
     int32_t dialog_choice_highlight_active;

@@ -1,22 +1,51 @@
 // Game view: the hall-of-champions mirrors: selecting, confirming,
 // cancelling and renaming a candidate.
 // 
-// Not built yet: no mirror is found, no candidate is ever pending, and the
-// candidate operations answer 0; recruiting straight from the mirror
-// catalogue works.
+// A selected candidate joins the party as its last slot with its inventory
+// open, until it is resurrected, reincarnated (after a new name and title
+// are typed) or cancelled. The candidate's record is the mirror
+// catalogue's. One candidate is open in the program at a time. Main thread
+// only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "tk1_entrance.h"
 
 struct M11GameView;
 
-// Cancels the pending mirror candidate; 1 when one was cancelled.
-int M11_GameView_CancelMirrorCandidate(M11GameView *view);
-// Confirms the pending candidate (0 resurrect, 1 reincarnate); 1 on success.
-int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate);
+// The portrait ordinal of the champion mirror on the wall in front, -1 for
+// none.
+int32_t m11_front_cell_mirror_ordinal(const M11GameView *view);
+// Selects the candidate of the mirror in front when it shows this ordinal:
+// it joins as the last party slot and its inventory opens. 1 when selected;
+// a full party ("PARTY FULL"), a champion already in the party or missing
+// material are refused with their message (0).
+int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal);
 // Selects the candidate of the mirror in front of the party; 1 when selected.
 int M11_GameView_SelectFrontMirrorCandidate(M11GameView *view);
-// Sends a rename command (165 back, 166 confirm) to the candidate's rename; 1 when taken.
+// Confirms the pending candidate (0 resurrect, 1 reincarnate: halved
+// vitals, no skills, fresh statistic points); the mirror is retired. 1 on
+// success.
+int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate);
+// Cancels the pending mirror candidate: its slot is freed and the mirror
+// may be chosen again. 1 when one was cancelled.
+int M11_GameView_CancelMirrorCandidate(M11GameView *view);
+// Opens the rename of a reincarnation (the name and title are emptied); 1
+// when open.
+int M11_GameView_BeginMirrorCandidateReincarnateRename(M11GameView *view);
+// Rename input: a gate command (165 back, 166 accept, 167 to the title,
+// 168-198 characters), a typed character, or a click on the rename panel's
+// keyboard and buttons (320x200 points). 1 when taken; an accepted name
+// that another champion bears keeps the rename open ("NAME IN USE").
 int M11_GameView_ApplyMirrorCandidateRenameCommand(M11GameView *view, int32_t command);
+int M11_GameView_ApplyMirrorCandidateRenameAscii(M11GameView *view, int32_t character);
+int M11_GameView_HandleMirrorCandidateRenameClick(M11GameView *view, int32_t x, int32_t y);
+// The hall's menu route for the view's state; 1 when one applies.
+int M11_GameView_GetTk1HocMenuRouteReceipt(const M11GameView *view, Tk1V1EntranceMenuRoute *receipt);
+// At most 20 characters of a title, unprintable ones as spaces, trailing
+// spaces dropped.
+void m11_format_champion_title(const char *title, char *buffer, size_t size);
 
 // The mirror catalogue's entry count; 0 when it is not loaded.
 int M11_GameView_GetMirrorCatalogCount(const M11GameView *view);

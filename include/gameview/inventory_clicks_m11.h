@@ -2,8 +2,10 @@
 // titles A and B (the eye, the mouth, the hands, the inventory and chest
 // slots), and the object queries those clicks share.
 //
-// Not built yet: the eye press, the inventory and chest slot boxes, the
-// open chest check and the pointer's slot box (they answer 0 or -1).
+// A press on a slot box swaps the leader hand's object with the slot's
+// (an empty hand takes the slot's object); objects go only where their
+// allowed-slot bits let them. Not built yet: the Apple IIGS slot exchange
+// and title B's runtime inventory (their slot boxes answer 0).
 #pragma once
 #include <cstdint>
 
@@ -24,10 +26,18 @@ int m11_set_active_champion(M11GameView *view, int32_t champion);
 int m11_finish_v1_eye_press(M11GameView *view);
 // A click on status-box hand slot box 0-7; 1 when it acted.
 int m11_process_v1_status_hand_slot_box_click(M11GameView *view, int32_t box);
-// Drops the leader's hand object onto the slot box under a point; 1 when it
-// acted.
+// A click on inventory slot box 8-37 (the shown champion's slots) or 38-45
+// (the open chest's) with the inventory open; 1 when something moved.
+int m11_process_v1_inventory_slot_box_click(M11GameView *view, int32_t box);
+// A press on the eye of the open inventory: describes the held object (a
+// scroll is read, a container opened as the chest), or with an empty hand
+// the shown champion's statistics; 1 when handled.
+int m11_process_v1_eye_click(M11GameView *view);
+// Clicks the inventory slot box under a point (the chest's only while the
+// open chest can be used); 1 when something moved.
 int m11_process_v1_inventory_pointer_target(M11GameView *view, int32_t x, int32_t y);
-// 1 while the open chest's slots may be clicked.
+// 1 while the open chest's slots may be clicked: the open container is a
+// chest of the dungeon whose contents can be admitted.
 int m11_v1_open_chest_valid(const M11GameView *view);
 // The slot box (0-45) a primary press at a point would click through title
 // A's interface, inventory and chest route tables, -1 for none.

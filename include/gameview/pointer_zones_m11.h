@@ -5,10 +5,8 @@
 // gameplay routes, the dungeon view, the host control strip, the party
 // panel).
 //
-// Not built yet: the Apple IIGS chain, the hall's screen, the interface
-// routes, the inventory routes, the action area, the movement arrows and
-// the party panel claim no point. Of the movement routes only the dungeon
-// view's press is known.
+// Not built yet: the Apple IIGS chain, the inventory's music button, title
+// B's and C's own routes in the chain claim no point.
 #pragma once
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // Clicked cells: 0 and 1 lie on the party's own square, 2 and 3 on the
 // square in front; clicked cell c is the square cell (c + facing) & 3.
 //
-// Not built yet: the front wall's sensor click and fountains answer 0.
+// Not built yet: the front wall's sensor click answers 0.
 #pragma once
 #include <cstdint>
 
@@ -24,8 +24,13 @@ int m11_c080_grab_leader_hand(M11GameView *view, int32_t cell);
 int m11_c080_drop_leader_hand(M11GameView *view, int32_t cell);
 // 1 when the front wall's sensors were processed.
 int m11_c080_process_front_wall_sensor_click(M11GameView *view, const M11ViewportCell *front);
-// 1 when the fountain in front was used.
+// A click on a fountain on the wall in front: an empty hand lets the leader
+// drink its fill, a held waterskin or empty flask is filled; 1 when the
+// fountain was used (any other held object: 0).
 int m11_tk1_apply_fountain_click(M11GameView *view, const M11ViewportCell *front);
+// Corrects the leader's carried load by the thing's weight now less its
+// weight before; 1 when corrected, 0 when the weight cannot be had.
+int m11_tk1_apply_fountain_weight_delta(M11GameView *view, uint16_t thing, int32_t old_weight);
 // Throws the thing from the champion's launch side (0 left, 1 right): the
 // throw's sound, stamina, disabled time and experience, then the projectile
 // carrying the thing. 1 when the throw was planned (the launch itself may

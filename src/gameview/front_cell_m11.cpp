@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "asset_loader_m11.h"
 #include "dialog_overlays_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hall_mirror_m11.h"
+#include "font_m11.h"
 #include "ornament_cache_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_doors.h"
@@ -14,12 +16,16 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_item_aspects.h"
 #include "tk1_movement_pipeline.h"
+#include "tk1_screen_zones.h"
 #include "tk1_tick.h"
 #include "tk1_timeline.h"
 #include "viewport_clicks_m11.h"
 #include "viewport_cell_m11.h"
 
 namespace {
+
+constexpr int32_t kRenamePanelGraphic = 27;
+constexpr int32_t kCandidatePanelGraphic = 40;
 
 bool front_cell(const M11GameView *view, M11ViewportCell *cell) {
     return view && view->started && m11_sample_viewport_cell(view, 1, 0, cell) && cell->sampled;
@@ -194,14 +200,40 @@ int M11_GameView_ToggleMapOverlay(M11GameView *view) {
     return view->map_overlay_open;
 }
 
+namespace {
+
+// A picture of the hall's panels: loaded, with pixels, exactly the size of
+// the inventory panel it replaces.
+bool panel_sized(const M11GameView *view, int32_t graphic, int32_t width, int32_t height) {
+    const M11Picture *p = M11_AssetLoader_Load(const_cast<M11AssetLoader *>(&view->asset_loader), graphic);
+    return p && p->valid && p->pixels && p->width == width && p->height == height;
+}
+
+bool panel_zone_ready(Tk1V1Rect *panel) {
+    *panel = tk1_v1_inventory_panel_rect_pc34();
+    return tk1_v1_inventory_panel_zone_id_pc34() > 0 && panel->width > 0 && panel->height > 0;
+}
+
+}  // namespace
+
 int m11_tk1_hoc_c027_input_material_ready(const M11GameView *view) {
-    (void)view;
-    return 0;
+    if (!view || !view->mirror_candidate_pending) return 0;
+    // The view's own font, not the one a frame being drawn has made active:
+    // input arrives between frames.
+    if (!view->font_loaded || !M11_Font_IsLoaded(&view->font)) return 0;
+    const int32_t font = M11_Font_ResolvedGraphicIndex(&view->font);
+    if (font != M11_FONT_ITEM && font != M11_FONT_LATE_ITEM) return 0;
+    Tk1V1Rect panel{};
+    return panel_zone_ready(&panel) && panel_sized(view, kRenamePanelGraphic, panel.width, panel.height) ? 1 : 0;
 }
 
 int m11_tk1_hoc_c040_input_material_ready(const M11GameView *view) {
-    (void)view;
-    return 0;
+    if (!view || !view->mirror_candidate_pending || view->mirror_rename_active) return 0;
+    Tk1V1Rect panel{};
+    return panel_zone_ready(&panel) && panel_sized(view, tk1_v1_graphic_inventory_backdrop_pc34(), 224, 136) &&
+                   panel_sized(view, kCandidatePanelGraphic, panel.width, panel.height)
+               ? 1
+               : 0;
 }
 
 int m11_tk1_f0444_endgame_material_bound(M11GameView *view) {

@@ -2,31 +2,19 @@
 
 #include <cstring>
 
+#include <cstdio>
+
 #include "asset_loader_m11.h"
+#include "front_cell_m11.h"
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "leader_hand_m11.h"
+#include "tk1_champion.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_entrance.h"
 #include "tk1_mirror.h"
-
-int M11_GameView_CancelMirrorCandidate(M11GameView *view) {
-    (void)view;
-    return 0;
-}
-
-int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) {
-    (void)view;
-    (void)reincarnate;
-    return 0;
-}
-
-int M11_GameView_SelectFrontMirrorCandidate(M11GameView *view) {
-    (void)view;
-    return 0;
-}
-
-int M11_GameView_ApplyMirrorCandidateRenameCommand(M11GameView *view, int32_t command) {
-    (void)view;
-    (void)command;
-    return 0;
-}
+#include "tk1_resurrection.h"
+#include "viewport_cell_m11.h"
 
 namespace {
 
@@ -110,4 +98,407 @@ int M11_GameView_RecruitChampionByMirrorName(M11GameView *view, const char *name
                                 ? view->mirror_catalog.entries[entry].ordinal
                                 : -1;
     return after_recruit(view, slot, ordinal);
+}
+
+namespace {
+
+enum : int32_t {
+    kClickCommand = 80,
+    kMirrorSensorType = 127,
+    kResurrectCommand = 160,
+    kReincarnateCommand = 161,
+    kCancelCommand = 162,
+    kRenameBackspace = 165,
+    kRenameAccept = 166,
+};
+
+// What the selection admitted, kept for the confirmation and the
+// cancellation: the view that holds the candidate, the mirror's first
+// sensor and the selection receipt. One candidate is open in the program
+// at a time; a view that finds the record another's takes it over.
+struct CandidateRecord {
+    const M11GameView *owner;
+    int32_t sensor_index;
+    Tk1V1CandidateSelection selection;
+};
+CandidateRecord s_candidate{nullptr, -1, {}};
+
+bool title_a(const M11GameView *view) { return view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE; }
+
+void clear_candidate(M11GameView *view) {
+    view->hall_candidate_ordinal = -1;
+    view->hall_party_index = -1;
+    view->mirror_candidate_pending = 0;
+    view->mirror_rename_active = 0;
+    view->mirror_rename_gate = Tk1V1RenameGate{};
+    view->inventory_open = 0;
+    view->inventory_champion_ordinal = 0;
+    if (s_candidate.owner == view) s_candidate = CandidateRecord{nullptr, -1, {}};
+}
+
+void repair_dead_leader(Tk1Party &p) {
+    if (p.leader >= 0 && p.leader < 4 && p.leader < p.champion_count && p.champions[p.leader].present &&
+        p.champions[p.leader].health[0] > 0)
+        return;
+    p.leader = -1;
+    for (int32_t c = 0; c < 4 && c < p.champion_count; ++c) {
+        if (p.champions[c].present && p.champions[c].health[0] > 0) {
+            p.leader = c;
+            return;
+        }
+    }
+}
+
+// The candidate's slot when it is a present champion of the party.
+Tk1Champion *candidate(M11GameView *view) {
+    const int32_t slot = view->hall_party_index;
+    Tk1Party &p = view->world.party;
+    if (view->hall_candidate_ordinal < 0 || slot < 0 || slot > 3 || slot >= p.champion_count) return nullptr;
+    return p.champions[slot].present ? &p.champions[slot] : nullptr;
+}
+
+// The confirmation and cancellation stand on the selection this view made.
+bool selection_current(const M11GameView *view, int32_t command) {
+    if (s_candidate.owner != view || !s_candidate.selection.valid) return false;
+    const Tk1V1CandidateSelection &s = s_candidate.selection;
+    const int32_t slot = view->hall_party_index, count = view->world.party.champion_count;
+    // The receipt numbers the candidate from 1 by its party slot and keeps
+    // the mirror's portrait as the sensor's data.
+    if (s.party_slot != slot || s.party_count_after != slot + 1 || s.candidate_ordinal != slot + 1 ||
+        s.sensor_data != view->hall_candidate_ordinal)
+        return false;
+    const uint32_t packed = ((uint32_t)count << 16) | (uint32_t)(slot + 1);
+    const Tk1V1CandidateCommand c = F0867_RESURRECTION_ProcessCandidatePanelCommand_Compat(packed, command);
+    return c.valid && c.candidate_index == slot;
+}
+
+// A candidate whose record lost its vitals takes them from the catalogue.
+void repair_survival_fields(M11GameView *view, Tk1Champion &c) {
+    if (!view->mirror_catalog_built) return;
+    if (c.health[0] && c.health[1] && c.stamina[1] && c.mana[1] && c.food > 0 && c.water > 0) return;
+    Tk1Champion record{};
+    if (F0675_CHAMPION_MirrorCatalogCopyRecord_Compat(&view->mirror_catalog, view->hall_candidate_ordinal, &record) !=
+        1)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        c.health[i] = record.health[i];
+        c.stamina[i] = record.stamina[i];
+        c.mana[i] = record.mana[i];
+    }
+    c.food = record.food;
+    c.water = record.water;
+    if (c.health[0] == 0) c.health[0] = c.health[1];
+}
+
+void apply_reincarnation(M11GameView *view, int32_t slot, Tk1Champion &c) {
+    uint8_t random[12];
+    for (int32_t i = 0; i < 12; ++i) random[i] = (uint8_t)((view->world.tick + 3u * (uint32_t)slot + (uint32_t)i) % 7u);
+    const uint16_t values[6] = {c.health[0], c.health[1], c.stamina[0], c.stamina[1], c.mana[0], c.mana[1]};
+    const Tk1V1ReincarnationResult r = F0864_RESURRECTION_ComputeReincarnation_Compat(values, random);
+    c.health[0] = r.halves[0];
+    c.health[1] = r.halves[1];
+    c.stamina[0] = r.halves[2];
+    c.stamina[1] = r.halves[3];
+    c.mana[0] = r.halves[4];
+    c.mana[1] = r.halves[5];
+    c.health[2] = (uint16_t)(2 * c.health[1]);
+    c.stamina[2] = (uint16_t)(2 * c.stamina[1]);
+    c.mana[2] = (uint16_t)(2 * c.mana[1]);
+    for (int32_t k = 0; k < 4; ++k) {
+        c.base_skill_level[k] = 0;
+        c.base_skill_experience[k] = 0;
+    }
+    // The seventh counter has no statistic to go to.
+    for (int32_t k = 0; k < TK1_CHAMPION_ATTRIBUTE_COUNT && k < 6; ++k) {
+        c.stat_current[k] = (int16_t)(c.stat_current[k] + r.points[k]);
+        c.stat_maximum[k] = (int16_t)(c.stat_maximum[k] + r.points[k]);
+    }
+}
+
+// The mirror's sensor goes dark once its champion has joined.
+void retire_sensor(M11GameView *view, int32_t index) {
+    Tk1DungeonThings *t = view->world.dungeon_things;
+    if (!t || !t->sensors || index < 0 || index >= t->sensor_count) return;
+    t->sensors[index].sensor_type = 0;
+    // Bits 0-6 of the stored record's first data word hold the type.
+    uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_SENSOR, index);
+    if (raw) raw[2] = (uint8_t)(raw[2] & 0x80);
+}
+
+void display_name(const M11GameView *view, char *out, size_t size) {
+    char name[16] = "";
+    if (view->mirror_catalog_built)
+        F0660_CHAMPION_MirrorCatalogGetName_Compat(&view->mirror_catalog, view->hall_candidate_ordinal, name,
+                                                   (int)sizeof name);
+    std::snprintf(out, size, "%s", name[0] ? name : "CHAMPION");
+}
+
+int finish_rename_if_accepted(M11GameView *view) {
+    if (!view->mirror_rename_active || !view->mirror_rename_gate.accepted) return 0;
+    Tk1Champion *c = candidate(view);
+    if (!c) {
+        view->mirror_rename_active = 0;
+        return 0;
+    }
+    Tk1Party &p = view->world.party;
+    const int32_t other = F0645_PARTY_GetChampionSlotByNameString_Compat(&p, view->mirror_rename_gate.name);
+    if (other >= 0 && other != view->hall_party_index) {
+        view->mirror_rename_gate.accepted = 0;
+        view->mirror_rename_gate.done = 0;
+        ++view->mirror_name_in_use_count;
+        m11_set_status(view, "RENAME", "NAME IN USE");
+        m11_set_inspect_readout(view, "REINCARNATE", "CHOOSE A DIFFERENT NAME");
+        return 1;
+    }
+    tk1_champion_pack_name(view->mirror_rename_gate.name, c->name);
+    F0619_CHAMPION_PackTitle_Compat(view->mirror_rename_gate.title, c->title);
+    view->mirror_rename_active = 0;
+    view->mirror_rename_gate = Tk1V1RenameGate{};
+    return M11_GameView_ConfirmMirrorCandidate(view, 1);
+}
+
+int after_rename_input(M11GameView *view, int taken) {
+    if (!taken) return 0;
+    if (view->mirror_rename_gate.accepted) return finish_rename_if_accepted(view);
+    m11_set_status(view, "RENAME", view->mirror_rename_gate.field == 2 ? "TITLE" : "NAME");
+    return 1;
+}
+
+}  // namespace
+
+void m11_format_champion_title(const char *title, char *buffer, size_t size) {
+    if (!buffer || size == 0) return;
+    size_t n = 0;
+    for (; title && n + 1 < size && n < TK1_CHAMPION_TITLE_SIZE && title[n]; ++n) {
+        const unsigned char ch = (unsigned char)title[n];
+        buffer[n] = ch >= 32 && ch < 127 ? (char)ch : ' ';
+    }
+    while (n > 0 && buffer[n - 1] == ' ') --n;
+    buffer[n] = '\0';
+}
+
+int M11_GameView_GetTk1HocMenuRouteReceipt(const M11GameView *view, Tk1V1EntranceMenuRoute *receipt) {
+    if (!receipt) return 0;
+    *receipt = Tk1V1EntranceMenuRoute{};
+    if (!view || !view->started) return 0;
+    Tk1V1Entrance entrance{};
+    TK1_V1_Entrance_InitPc34Compat(&entrance);
+    entrance.party_count = view->world.party.champion_count;
+    entrance.state = TK1_V1_ENTRANCE_HALL;
+    if (view->mirror_candidate_pending) {
+        int32_t mirror = view->hall_candidate_ordinal;
+        if (mirror < 0) mirror = m11_front_cell_mirror_ordinal(view);
+        const Tk1Party &p = view->world.party;
+        const int32_t slot = TK1_V1_Entrance_AddMirrorPc34Compat(&entrance, mirror < 0 ? 0 : mirror, p.x, p.y,
+                                                                 p.direction, 0);
+        if (slot < 0) return 0;
+        entrance.selected_mirror = slot;
+        entrance.state = TK1_V1_ENTRANCE_LIVE_CHAMPION;
+    }
+    if (!TK1_V1_Entrance_BuildMenuRouteReceiptPc34Compat(&entrance, receipt)) return 0;
+    return receipt->valid ? 1 : 0;
+}
+
+int32_t m11_front_cell_mirror_ordinal(const M11GameView *view) {
+    if (!view || !view->started) return -1;
+    M11ViewportCell cell{};
+    if (!m11_sample_viewport_cell(view, 1, 0, &cell) || !cell.sampled) return -1;
+    if (cell.mirror_champion_index < 0 || cell.mirror_cell < 0) return -1;
+    Tk1V1FrontWallSensor sensor{};
+    Tk1V1MirrorRenderReceipt render{};
+    if (!TK1_V1_ChampionMirror_F0172FrontWallSensorReceiptPc34(kMirrorSensorType, cell.mirror_champion_index, 0,
+                                                               cell.mirror_cell, cell.mirror_cell, &sensor) ||
+        !TK1_V1_ChampionMirror_BuildViewportRenderReceiptPc34(1, &sensor, &render) || !render.valid ||
+        !render.drawable)
+        return -1;
+    return render.portrait_number >= 0 ? render.portrait_number : -1;
+}
+
+int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
+    if (!view || !view->started || view->mirror_candidate_pending || view->mirror_rename_active || ordinal < 0)
+        return 0;
+    if (m11_front_cell_mirror_ordinal(view) != ordinal) return 0;
+    int32_t sensor_index = -1;
+    if (!m11_front_mirror_first_sensor_index_pc34(view, &sensor_index)) return 0;
+    // The candidate's record is the catalogue's, made from the same mirror
+    // texts of the dungeon.
+    Tk1Champion record{};
+    F0600_CHAMPION_InitEmpty_Compat(&record);
+    const bool have_record =
+        view->mirror_catalog_built &&
+        F0675_CHAMPION_MirrorCatalogCopyRecord_Compat(&view->mirror_catalog, ordinal, &record) == 1;
+    if (title_a(view) && !have_record) return 0;
+    Tk1Party &p = view->world.party;
+    repair_dead_leader(p);
+    if (!compact_party(p)) {
+        m11_set_status(view, "MIRROR", "PARTY STATE INVALID");
+        m11_set_inspect_readout(view, "CHAMPION MIRROR", "CANNOT ADD TO A NON-PC34 PARTY LAYOUT");
+        return 0;
+    }
+    if (p.champion_count >= 4) {
+        m11_set_status(view, "MIRROR", "PARTY FULL");
+        m11_set_inspect_readout(view, "CHAMPION MIRROR", "NO ROOM FOR ANOTHER CHAMPION");
+        return 0;
+    }
+    if (have_record && F0626_PARTY_ContainsChampionName_Compat(&p, record.name)) {
+        m11_set_status(view, "MIRROR", "DISABLED");
+        m11_set_inspect_readout(view, "CHAMPION MIRROR", "THIS MIRROR HAS ALREADY JOINED THE PARTY");
+        return 0;
+    }
+    const int32_t slot = p.champion_count;
+    M11ViewportCell cell{};
+    m11_sample_viewport_cell(view, 1, 0, &cell);
+    const M11Picture *portraits = M11_AssetLoader_Load(&view->asset_loader, kPortraitsGraphic);
+    const bool atlas = portraits && portraits->valid && portraits->pixels && portraits->width >= 256 &&
+                       portraits->height >= 87;
+    Tk1V1MirrorClickFacts facts{};
+    facts.command = kClickCommand;
+    facts.hand_empty = !(view->leader_hand_present && view->leader_hand_thing <= 0xFFFD);
+    facts.leader = p.leader;
+    facts.square_ready = 1;
+    facts.sensor_ready = 1;
+    facts.sensor_type = kMirrorSensorType;
+    facts.sensor_data = (uint16_t)ordinal;
+    facts.wall_side = (uint16_t)cell.mirror_cell;
+    facts.party_side = (uint16_t)cell.mirror_cell;
+    facts.party_slot = (uint16_t)slot;
+    const Tk1V1CandidateSelection selection =
+        F0871_RESURRECTION_BuildHocMirrorCandidateSelectionReceipt_Compat(&facts, have_record ? 1 : 0, atlas ? 1 : 0, 0);
+    if (!selection.valid || selection.party_slot != slot || selection.party_count_after != slot + 1) {
+        m11_set_status(view, "MIRROR", "SOURCE DATA MISSING");
+        m11_set_inspect_readout(view, "CHAMPION MIRROR", "ORIGINAL RECORD AND C026 PORTRAIT ARE REQUIRED");
+        return 0;
+    }
+    if (M11_GameView_RecruitChampionByMirrorOrdinal(view, ordinal) != 1 || p.champion_count != slot + 1) return 0;
+
+    view->hall_candidate_ordinal = ordinal;
+    view->hall_party_index = slot;
+    view->mirror_candidate_pending = 1;
+    view->mirror_rename_active = 0;
+    view->mirror_rename_gate = Tk1V1RenameGate{};
+    view->mirror_name_in_use_count = 0;
+    view->inventory_open = 1;
+    view->inventory_champion_ordinal = slot + 1;
+    s_candidate = CandidateRecord{view, sensor_index, selection};
+    if (slot == 0) view->first_recruit_tick = view->world.tick;
+
+    char name[16], title[32];
+    m11_format_champion_name(p.champions[slot].name, name, sizeof name);
+    m11_format_champion_title(p.champions[slot].title, title, sizeof title);
+    m11_refresh_hash(view);
+    m11_set_status(view, "MIRROR", "RESURRECT OR REINCARNATE");
+    char heading[M11_READOUT_HEADING_SIZE];
+    std::snprintf(heading, sizeof heading, "MIRROR: %s", name[0] ? name : "CHAMPION");
+    m11_set_inspect_readoutf(view, heading, "%s%s%s \xE2\x80\x94 CHOOSE RESURRECT, REINCARNATE, OR CANCEL",
+                             name[0] ? name : "CHAMPION", title[0] ? ", " : "", title);
+    return 1;
+}
+
+int M11_GameView_SelectFrontMirrorCandidate(M11GameView *view) {
+    const int32_t ordinal = m11_front_cell_mirror_ordinal(view);
+    return ordinal >= 0 ? m11_select_mirror_candidate_by_ordinal(view, ordinal) : 0;
+}
+
+int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) {
+    if (!view || !view->started || !view->mirror_candidate_pending || view->mirror_rename_active) return 0;
+    Tk1Champion *c = candidate(view);
+    if (!c) return 0;
+    if (!selection_current(view, reincarnate ? kReincarnateCommand : kResurrectCommand)) {
+        m11_set_status(view, "MIRROR", "SOURCE RECEIPT STALE");
+        return 0;
+    }
+    const int32_t slot = view->hall_party_index;
+    char name[32];
+    display_name(view, name, sizeof name);
+    repair_survival_fields(view, *c);
+    if (reincarnate) {
+        apply_reincarnation(view, slot, *c);
+    } else if (c->health[0] == 0) {
+        c->health[0] = 1;
+        c->wounds = 0;
+        c->poison = 0;
+    }
+    Tk1Party &p = view->world.party;
+    view->fallen_champions_reported &= ~(1u << slot);
+    repair_dead_leader(p);
+    if (p.champion_count == 1) p.leader = 0;
+    retire_sensor(view, s_candidate.sensor_index);
+    clear_candidate(view);
+    m11_refresh_hash(view);
+    m11_set_status(view, "MIRROR", reincarnate ? "REINCARNATED" : "RESURRECTED");
+    char heading[M11_READOUT_HEADING_SIZE];
+    std::snprintf(heading, sizeof heading, "%s JOINS", name);
+    m11_set_inspect_readoutf(view, heading, "%s ADDED TO THE PARTY FROM THE SOURCE MIRROR RECORD", name);
+    return 1;
+}
+
+int M11_GameView_CancelMirrorCandidate(M11GameView *view) {
+    if (!view || !view->started || !view->mirror_candidate_pending) return 0;
+    if (!candidate(view) || !selection_current(view, kCancelCommand)) {
+        m11_set_status(view, "MIRROR", "SOURCE RECEIPT STALE");
+        return 0;
+    }
+    Tk1Party &p = view->world.party;
+    F0643_PARTY_ClearChampionSlot_Compat(&p, view->hall_party_index);
+    if (p.champion_count == 0) p.leader = -1;
+    // The mirror's sensor stays: the champion can be chosen again.
+    clear_candidate(view);
+    m11_refresh_hash(view);
+    m11_set_status(view, "MIRROR", "CANCELLED");
+    m11_set_inspect_readout(view, "CHAMPION MIRROR", "SELECTION CANCELLED");
+    return 1;
+}
+
+int M11_GameView_BeginMirrorCandidateReincarnateRename(M11GameView *view) {
+    if (!view || !view->started || !view->mirror_candidate_pending || view->hall_candidate_ordinal < 0) return 0;
+    Tk1Champion *c = candidate(view);
+    if (!c) return 0;
+    const int32_t slot = view->hall_party_index;
+    const uint32_t packed = ((uint32_t)view->world.party.champion_count << 16) | (uint32_t)(slot + 1);
+    const Tk1V1CandidateFinalize f =
+        F0872_RESURRECTION_BuildHocMirrorCandidateFinalizeReceipt_Compat(packed, kReincarnateCommand, 0);
+    if (!f.waiting_for_rename || f.candidate_index != slot) return 0;
+    tk1_v1_resurrection_rename_ui_gate_init_pc34(&view->mirror_rename_gate, kReincarnateCommand);
+    if (!view->mirror_rename_gate.active) return 0;
+    view->mirror_rename_active = 1;
+    view->inventory_open = 1;
+    view->inventory_champion_ordinal = slot + 1;
+    // The old name is given up, so that it may be chosen again.
+    tk1_champion_pack_name("", c->name);
+    F0619_CHAMPION_PackTitle_Compat("", c->title);
+    m11_set_status(view, "MIRROR", "ENTER NAME");
+    m11_set_inspect_readout(view, "REINCARNATE", "TYPE A NAME, THEN OK TO JOIN");
+    return 1;
+}
+
+int M11_GameView_ApplyMirrorCandidateRenameCommand(M11GameView *view, int32_t command) {
+    if (!view || !view->mirror_rename_active) return 0;
+    return after_rename_input(view,
+                              tk1_v1_resurrection_rename_ui_gate_apply_command_pc34(&view->mirror_rename_gate, command));
+}
+
+int M11_GameView_ApplyMirrorCandidateRenameAscii(M11GameView *view, int32_t character) {
+    if (!view || !view->mirror_rename_active) return 0;
+    return after_rename_input(view,
+                              tk1_v1_resurrection_rename_ui_gate_apply_ascii_pc34(&view->mirror_rename_gate, character));
+}
+
+int M11_GameView_HandleMirrorCandidateRenameClick(M11GameView *view, int32_t x, int32_t y) {
+    if (!view || !view->mirror_rename_active) return 0;
+    if (y >= 147 && y <= 155) {
+        if (x >= 197 && x <= 215) return M11_GameView_ApplyMirrorCandidateRenameCommand(view, kRenameAccept);
+        if (x >= 107 && x <= 175) return M11_GameView_ApplyMirrorCandidateRenameCommand(view, kRenameBackspace);
+        return 0;
+    }
+    if (x < 107 || x > 215 || y < 116 || y > 144) return 0;
+    const int32_t column = (x - 107) / 10, row = (y - 116) / 10;
+    // Keys are 9 pixels square with a pixel between them; the last
+    // column's Return key spans the bottom two rows, gap included.
+    if ((x - 107) % 10 == 9) return 0;
+    if ((y - 116) % 10 == 9 && !(column == 10 && row == 1)) return 0;
+    static const char kKeys[33] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q',
+                                   'R', 'S', 'T', 'U', '\r', 'V', 'W', 'X', 'Y', 'Z', ',', '.', ';', ':', ' ', '\r'};
+    const int32_t key = row * 11 + column;
+    if (key < 0 || key >= 33) return 0;
+    return M11_GameView_ApplyMirrorCandidateRenameAscii(view, kKeys[key]);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game_view_m11.h"
+#include "hall_mirror_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "ornament_cache_m11.h"
@@ -140,8 +141,9 @@ void TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(M11GameView *view) {
 }
 
 int m11_tk1_hoc_menu_route_blocks_normal_input(const M11GameView *view) {
-    (void)view;
-    return 0;
+    Tk1V1EntranceMenuRoute route{};
+    if (!M11_GameView_GetTk1HocMenuRouteReceipt(view, &route)) return 0;
+    return route.recruit_allowed || (route.resurrect_allowed && route.reincarnate_allowed) ? 1 : 0;
 }
 
 int32_t m11_map_square_base(const Tk1DungeonHeader *header, int32_t map) {

@@ -9,6 +9,8 @@
 #include "tick_emissions_m11.h"
 #include "tk1_action_plans.h"
 #include "tk1_combat_snapshots.h"
+#include "tk1_consumables.h"
+#include "tk1_coord_tables.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_experience_awards.h"
 #include "tk1_launch_plans.h"
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int32_t kThrowSkill = 10;
+constexpr uint8_t kWaterPotionType = 15;
 
 int32_t map_difficulty(const Tk1World &w) {
     const Tk1DungeonHeader *h = w.dungeon_header;
@@ -123,10 +126,79 @@ int m11_c080_process_front_wall_sensor_click(M11GameView *view, const M11Viewpor
     return 0;
 }
 
+int m11_tk1_apply_fountain_weight_delta(M11GameView *view, uint16_t thing, int32_t old_weight) {
+    if (!view || thing > 0xFFFD) return 0;
+    Tk1Party &p = view->world.party;
+    if (p.leader < 0 || p.leader > 3 || !p.champions[p.leader].present) return 0;
+    int32_t weight = 0;
+    if (!m11_tk1_carried_object_weight(view, thing, &weight)) return 0;
+    Tk1Champion &leader = p.champions[p.leader];
+    leader.load = (int16_t)(leader.load + weight - old_weight);
+    return 1;
+}
+
 int m11_tk1_apply_fountain_click(M11GameView *view, const M11ViewportCell *front) {
-    (void)view;
-    (void)front;
-    return 0;
+    if (!view || !view->started || !front || !front->sampled || front->element != TK1_ELEMENT_WALL) return 0;
+    const int32_t ordinal = front->wall_ornament_ordinal, map = view->world.party.map;
+    if (ordinal < 1 || ordinal > 16 || map < 0 || map > 31) return 0;
+    m11_ensure_ornament_cache(view, map);
+    const M11OrnamentCacheMap &cache = view->ornament_cache[map];
+    const int32_t global = cache.lists_valid ? cache.wall[ordinal - 1] : -1;
+    bool fountain = false;
+    for (int32_t i = 0; global >= 0 && i < tk1_v1_g0193_size_pc34(); ++i) fountain |= global == tk1_v1_g0193_get_pc34(i);
+    if (!fountain) return 0;
+
+    Tk1World &w = view->world;
+    Tk1DungeonThings *t = w.dungeon_things;
+    if (holding(view)) {
+        const uint16_t thing = view->leader_hand_thing;
+        const int32_t index = tk1_thing_index(thing);
+        const int32_t icon = tk1_v1_dungeon_get_object_icon_index_pc34(t, thing, w.party.direction);
+        int32_t old_weight = 0;
+        if (!t || !m11_tk1_carried_object_weight(view, thing, &old_weight)) return 0;
+        const char *message = nullptr;
+        if (tk1_thing_type(thing) == TK1_THING_JUNK && (icon == 8 || icon == 9) && t->junk && index < t->junk_count) {
+            // The stored record (charges in bits 6-7 of its fourth byte)
+            // and the unpacked one change together.
+            uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_JUNK, index);
+            const uint8_t charges = t->junk[index].charge_count, raw_byte = raw ? raw[3] : 0;
+            t->junk[index].charge_count = 3;
+            if (raw) raw[3] = (uint8_t)((raw[3] & 0x3F) | (3 << 6));
+            if (!m11_tk1_apply_fountain_weight_delta(view, thing, old_weight)) {
+                t->junk[index].charge_count = charges;
+                if (raw) raw[3] = raw_byte;
+                return 0;
+            }
+            message = "CONTAINER FILLED";
+        } else if (tk1_thing_type(thing) == TK1_THING_POTION && icon == 195 && t->potions && index < t->potion_count) {
+            // The potion's type is the low 7 bits of its fourth stored byte.
+            uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_POTION, index);
+            const uint8_t type = t->potions[index].type, raw_byte = raw ? raw[3] : 0;
+            t->potions[index].type = kWaterPotionType;
+            if (raw) raw[3] = (uint8_t)((raw[3] & 0x80) | kWaterPotionType);
+            if (!m11_tk1_apply_fountain_weight_delta(view, thing, old_weight)) {
+                t->potions[index].type = type;
+                if (raw) raw[3] = raw_byte;
+                return 0;
+            }
+            message = "FLASK FILLED WITH WATER";
+        } else {
+            return 0;
+        }
+        // The hand shows the filled object's own icon and name.
+        TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, thing);
+        m11_set_status(view, "FOUNTAIN", message);
+        m11_refresh_hash(view);
+        return 1;
+    }
+    Tk1Party &p = w.party;
+    if (p.leader < 0 || p.leader > 3 || !p.champions[p.leader].present) return 0;
+    p.champions[p.leader].water = 2048;
+    m11_audio_emit_source_sound_with_volume(view, TK1_SOUND_SWALLOW, 3, 0);
+    m11_set_status(view, "FOUNTAIN", "DRANK WATER");
+    m11_tk1_refresh_carried_loads(view);
+    m11_refresh_hash(view);
+    return 1;
 }
 
 int m11_tk1_f0328_spawn_thrown_thing(M11GameView *view, int32_t champion, Tk1Champion *record, uint16_t thing,

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "action_cycle_m11.h"
+#include "asset_loader_m11.h"
 #include "front_cell_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "hall_mirror_m11.h"
 #include "leader_hand_m11.h"
 #include "ornament_cache_m11.h"
 #include "tick_emissions_m11.h"
@@ -14,7 +16,9 @@
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_entrance.h"
 #include "tk1_feature_plans.h"
+#include "tk1_screen_zones.h"
 #include "tk1_timeline.h"
 #include "viewport_cell_m11.h"
 #include "viewport_click_effects_m11.h"
@@ -210,7 +214,8 @@ int m11_process_v1_c080_click(M11GameView *view, int32_t x, int32_t y) {
         }
     }
     int32_t ordinal = -1;
-    if (m11_front_mirror_hit_test(view, x, y - 33, &ordinal)) return 1;
+    if (m11_front_mirror_hit_test(view, x, y - 33, &ordinal) && m11_select_mirror_candidate_by_ordinal(view, ordinal))
+        return 1;
     const bool held = holding_object(view);
     if (!f.wall) {
         if (!held) return after_piles(view, f, x, y);
@@ -234,15 +239,51 @@ int m11_process_v1_c080_click(M11GameView *view, int32_t x, int32_t y) {
     return 0;
 }
 
+namespace {
+
+// The render receipt of the champion mirror on the wall in front; false
+// when there is none to draw.
+bool front_mirror_receipt(const M11GameView *view, Tk1V1MirrorRenderReceipt *render) {
+    if (!view || !view->started) return false;
+    M11ViewportCell cell{};
+    if (!m11_sample_viewport_cell(view, 1, 0, &cell) || !cell.sampled || cell.mirror_champion_index < 0 ||
+        cell.mirror_cell < 0)
+        return false;
+    Tk1V1FrontWallSensor sensor{};
+    return TK1_V1_ChampionMirror_F0172FrontWallSensorReceiptPc34(127, cell.mirror_champion_index, 0,
+                                                                 cell.mirror_cell, cell.mirror_cell, &sensor) &&
+           TK1_V1_ChampionMirror_BuildViewportRenderReceiptPc34(1, &sensor, render) && render->valid &&
+           render->drawable;
+}
+
+}  // namespace
+
 int m11_front_mirror_host_material_ready(const M11GameView *view) {
-    (void)view;
-    return 0;
+    Tk1V1MirrorRenderReceipt render{};
+    if (!front_mirror_receipt(view, &render)) return 0;
+    const M11Picture *portraits =
+        M11_AssetLoader_Load(const_cast<M11AssetLoader *>(&view->asset_loader), render.portrait_graphic);
+    if (!portraits || !portraits->valid || !portraits->pixels ||
+        !tk1_v1_graphic_validate_champion_portrait_atlas_pc34(portraits->width, portraits->height))
+        return 0;
+    Tk1V1GraphicSourceZone zone{};
+    if (!tk1_v1_graphic_champion_portrait_source_zone_pc34(render.portrait_number, &zone)) return 0;
+    // The receipt and the atlas must agree on where the portrait lies.
+    return zone.graphic == render.portrait_graphic && zone.x == render.source_x && zone.y == render.source_y &&
+                   zone.width == render.width && zone.height == render.height && zone.width > 0 && zone.height > 0 &&
+                   zone.x + zone.width <= portraits->width && zone.y + zone.height <= portraits->height
+               ? 1
+               : 0;
 }
 
 int m11_front_mirror_hit_test(const M11GameView *view, int32_t x, int32_t y, int32_t *ordinal) {
-    (void)view;
-    (void)x;
-    (void)y;
-    if (ordinal) *ordinal = -1;
-    return 0;
+    if (!ordinal) return 0;
+    *ordinal = -1;
+    Tk1V1MirrorRenderReceipt render{};
+    if (!front_mirror_receipt(view, &render) || !m11_front_mirror_host_material_ready(view)) return 0;
+    if (render.width <= 0 || render.height <= 0 || x < render.dest_x || x >= render.dest_x + render.width ||
+        y < render.dest_y || y >= render.dest_y + render.height)
+        return 0;
+    *ordinal = render.portrait_number;
+    return 1;
 }

@@ -4,8 +4,12 @@
 
 #include <cstring>
 
+#include "dungeon_builder.h"
 #include "fixture_game_view.h"
 #include "game_view_m11.h"
+#include "pointer_dispatch_m11.h"
+#include "tk1_champion.h"
+#include "tk1_dungeon_things.h"
 
 namespace {
 
@@ -50,6 +54,157 @@ TEST(HallMirror, RecruitingByNameNeedsACompactParty) {
     v.world.party.champion_count = 0;
     EXPECT_EQ(M11_GameView_RecruitChampionByMirrorName(&v, "HALDOR"), 1);
     EXPECT_EQ(v.world.party.champions[0].present, 1);
+}
+
+// The fixture's mirror as a champion mirror: its portrait sensor on the
+// face of the wall (0,2) that the party sees from (1,2) facing west.
+void mirror_in_front(gktest::StandardDungeon &d) {
+    d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
+                    gktest::StandardDungeon::kMirrorY, 1);
+    d.builder.set_party(1, 2, 3);
+}
+
+// Points of the 320x200 screen: the mirror's portrait in the dungeon view
+// and the candidate panel's three choices.
+constexpr int kMirrorX = 112, kMirrorY = 82;
+constexpr int kResurrectX = 130, kResurrectY = 110;
+constexpr int kReincarnateX = 190, kReincarnateY = 110;
+constexpr int kCancelX = 160, kCancelY = 150;
+constexpr int kAcceptX = 205, kAcceptY = 150;
+
+int press(M11GameView &v, int x, int y) { return M11_GameView_HandlePointerButton(&v, x, y, M11_POINTER_PRIMARY); }
+
+struct HallView {
+    gktest::FixtureGameView f{{.edit = mirror_in_front}};
+    M11GameView &v = f.view();
+    Tk1Party &party = v.world.party;
+    // A champion of that name standing in the next slot, as leader.
+    void add_champion(const char *name) {
+        const int32_t slot = party.champion_count;
+        ASSERT_EQ(M11_GameView_RecruitChampionByMirrorOrdinal(&v, 0), 1);
+        ASSERT_EQ(party.champion_count, slot + 1);
+        tk1_champion_pack_name(name, party.champions[slot].name);
+        party.leader = 0;
+    }
+    int sensor_type() const {
+        const Tk1DungeonThings *t = v.world.dungeon_things;
+        return t && t->sensor_count > 1 ? t->sensors[1].sensor_type : -1;
+    }
+};
+
+TEST(HallMirror, AClickOnTheMirrorAndThenOnResurrectRecruitsTheChampion) {
+    HallView h;
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.v;
+    ASSERT_EQ(m11_front_cell_mirror_ordinal(&v), 0);
+    ASSERT_EQ(h.sensor_type(), 127);
+
+    EXPECT_EQ(press(v, kMirrorX, kMirrorY), 1);
+    EXPECT_EQ(v.mirror_candidate_pending, 1);
+    EXPECT_EQ(v.hall_candidate_ordinal, 0);
+    EXPECT_EQ(v.hall_party_index, 0);
+    EXPECT_EQ(v.inventory_open, 1);
+    EXPECT_EQ(h.party.champion_count, 1);
+    EXPECT_STREQ(v.status_title, "MIRROR");
+    EXPECT_STREQ(v.status_message, "RESURRECT OR REINCARNATE");
+    EXPECT_STREQ(v.readout_heading, "MIRROR: HALDOR");
+    // While the candidate waits, the dungeon view takes no click.
+    EXPECT_EQ(press(v, 30, 150), 0);
+
+    EXPECT_EQ(press(v, kResurrectX, kResurrectY), 1);
+    EXPECT_EQ(v.mirror_candidate_pending, 0);
+    EXPECT_EQ(v.hall_party_index, -1);
+    EXPECT_EQ(v.inventory_open, 0);
+    EXPECT_EQ(h.party.champion_count, 1);
+    EXPECT_EQ(h.party.leader, 0);
+    EXPECT_EQ(std::memcmp(h.party.champions[0].name, "HALDOR", 6), 0);
+    EXPECT_STREQ(v.status_message, "RESURRECTED");
+    EXPECT_STREQ(v.readout_heading, "HALDOR JOINS");
+    // The mirror is retired: it shows no champion any more.
+    EXPECT_EQ(h.sensor_type(), 0);
+    EXPECT_EQ(m11_front_cell_mirror_ordinal(&v), -1);
+    EXPECT_EQ(press(v, kMirrorX, kMirrorY), 0);
+    EXPECT_EQ(h.party.champion_count, 1);
+}
+
+TEST(HallMirror, CancellingFreesTheSlotAndTheMirrorMayBeChosenAgain) {
+    HallView h;
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.v;
+    ASSERT_EQ(press(v, kMirrorX, kMirrorY), 1);
+    EXPECT_EQ(press(v, kCancelX, kCancelY), 1);
+    EXPECT_EQ(v.mirror_candidate_pending, 0);
+    EXPECT_EQ(h.party.champion_count, 0);
+    EXPECT_EQ(h.party.champions[0].present, 0);
+    EXPECT_EQ(h.party.leader, -1);
+    EXPECT_STREQ(v.status_message, "CANCELLED");
+    EXPECT_EQ(h.sensor_type(), 127);
+    EXPECT_EQ(M11_GameView_SelectFrontMirrorCandidate(&v), 1);
+    EXPECT_EQ(h.party.champion_count, 1);
+    // Nothing is pending after a second cancellation.
+    EXPECT_EQ(M11_GameView_CancelMirrorCandidate(&v), 1);
+    EXPECT_EQ(M11_GameView_CancelMirrorCandidate(&v), 0);
+    EXPECT_EQ(M11_GameView_ConfirmMirrorCandidate(&v, 0), 0);
+}
+
+TEST(HallMirror, AFullPartyOrAChampionAlreadyThereIsRefusedWithItsMessage) {
+    struct Case {
+        const char *name;
+        std::vector<const char *> party;
+        const char *message;
+    };
+    for (const Case &c : {Case{"four champions", {"ALDA", "BRAN", "CORA", "DUNN"}, "PARTY FULL"},
+                          Case{"the mirror's own champion", {"HALDOR"}, "DISABLED"}}) {
+        HallView h;
+        ASSERT_EQ(h.f.started, 1) << c.name;
+        for (const char *name : c.party) h.add_champion(name);
+        EXPECT_EQ(M11_GameView_SelectFrontMirrorCandidate(&h.v), 0) << c.name;
+        EXPECT_STREQ(h.v.status_title, "MIRROR") << c.name;
+        EXPECT_STREQ(h.v.status_message, c.message) << c.name;
+        EXPECT_EQ(h.party.champion_count, (int)c.party.size()) << c.name;
+        EXPECT_EQ(h.v.mirror_candidate_pending, 0) << c.name;
+    }
+}
+
+TEST(HallMirror, AReincarnatedChampionNeedsANameNoOtherChampionBears) {
+    HallView h;
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.v;
+    h.add_champion("BRAN");
+    ASSERT_EQ(press(v, kMirrorX, kMirrorY), 1);
+    ASSERT_EQ(v.hall_party_index, 1);
+    Tk1Champion &c = h.party.champions[1];
+    const uint16_t health = c.health[1];
+    EXPECT_EQ(press(v, kReincarnateX, kReincarnateY), 1);
+    ASSERT_EQ(v.mirror_rename_active, 1);
+    EXPECT_STREQ(v.status_message, "ENTER NAME");
+    EXPECT_EQ(c.name[0], ' ');  // the old name is given up
+
+    // The keyboard of the panel: B at row 0, column 1; R, A, N typed.
+    EXPECT_EQ(press(v, 121, 120), 1);
+    for (char ch : {'R', 'A', 'N'}) EXPECT_EQ(M11_GameView_ApplyMirrorCandidateRenameAscii(&v, ch), 1);
+    EXPECT_STREQ(v.mirror_rename_gate.name, "BRAN");
+    EXPECT_EQ(press(v, kAcceptX, kAcceptY), 1);
+    EXPECT_STREQ(v.status_title, "RENAME");
+    EXPECT_STREQ(v.status_message, "NAME IN USE");
+    EXPECT_EQ(v.mirror_rename_active, 1);
+    EXPECT_EQ(v.mirror_name_in_use_count, 1);
+    EXPECT_EQ(h.party.champion_count, 2);
+
+    // Backspace twice by the delete button, then "AM": "BRAM" joins.
+    EXPECT_EQ(press(v, 140, 150), 1);
+    EXPECT_EQ(press(v, 140, 150), 1);
+    for (char ch : {'A', 'M'}) EXPECT_EQ(M11_GameView_ApplyMirrorCandidateRenameAscii(&v, ch), 1);
+    EXPECT_EQ(M11_GameView_ApplyMirrorCandidateRenameAscii(&v, '!'), 0);
+    EXPECT_EQ(press(v, kAcceptX, kAcceptY), 1);
+    EXPECT_STREQ(v.status_message, "REINCARNATED");
+    EXPECT_EQ(v.mirror_rename_active, 0);
+    EXPECT_EQ(v.mirror_candidate_pending, 0);
+    EXPECT_EQ(std::memcmp(c.name, "BRAM    ", 8), 0);
+    EXPECT_EQ(c.health[1], health / 2);
+    EXPECT_EQ(c.health[2], 2 * c.health[1]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(c.base_skill_level[k], 0) << k;
+    EXPECT_EQ(h.sensor_type(), 0);
 }
 
 }  // namespace

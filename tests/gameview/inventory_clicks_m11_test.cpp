@@ -8,7 +8,11 @@
 #include "game_view_m11.h"
 #include "hand_game_view.h"
 #include "leader_hand_m11.h"
+#include "pointer_dispatch_m11.h"
+#include "status_queries_m11.h"
 #include "tk1_champion.h"
+#include "tk1_inventory.h"
+#include "tk1_mouse_routes.h"
 
 namespace {
 
@@ -16,21 +20,48 @@ using gktest::HandGameView;
 
 struct Party {
     gktest::StandardDungeon s = gktest::make_standard_dungeon();
-    uint16_t sword, helmet, potion, apple, steak;
+    uint16_t sword, helmet, hat, potion, apple, steak, bread, chest;
     std::unique_ptr<HandGameView> v;
     Party() {
         sword = s.builder.add_weapon({.type = 8});
         helmet = s.builder.add_armour({.type = 28});
+        hat = s.builder.add_armour({.type = 23});
         potion = s.builder.add_potion({.type = 3});
         apple = s.builder.add_junk({.type = 6});
         steak = s.builder.add_junk({.type = 36});
+        bread = s.builder.add_junk({.type = 7});
+        chest = s.builder.add_container({.contents = bread});
+        s.builder.chain({bread});
         v = std::make_unique<HandGameView>(s.builder);
         v->add_champion(0, "ALDA");
         v->add_champion(1, "BRAN");
     }
     M11GameView *get() { return v->get(); }
     Tk1Champion &champion(int c) { return (*v)->world.party.champions[c]; }
+    void hold(uint16_t thing) { ASSERT_EQ(TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(get(), thing), 1); }
+    uint16_t held() const { return (*v)->leader_hand_present ? (*v)->leader_hand_thing : 0xFFFF; }
+    // ALDA's inventory open, with the chest in her action hand opened.
+    void open_chest() {
+        champion(0).slots[TK1_CHAMPION_SLOT_ACTION_HAND] = chest;
+        get()->inventory_open = 1;
+        ASSERT_EQ(TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(get()), 1);
+    }
 };
+
+// The screen point in the middle of a route zone (dungeon-view zones lie
+// 33 rows down the screen).
+struct Point {
+    int x, y;
+};
+Point zone_point(int32_t zone, bool view_relative = true) {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    EXPECT_EQ(tk1_v1_mouse_route_zone_rect_pc34(zone, nullptr, &x, &y, &w, &h), 1) << zone;
+    return {x + w / 2, y + h / 2 + (view_relative ? 33 : 0)};
+}
+
+// Slot boxes of ALDA's inventory: 8 ready hand, 10 head (routes 28 and 30).
+constexpr int kReadyHandBox = 8, kHeadBox = 10;
+constexpr int kHeadZone = 509, kReadyHandZone = 507, kEyeZone = 546, kMouthZone = 545;
 
 TEST(InventoryClicks, ActionSetsFollowTheSubtypeTables) {
     Party p;
@@ -147,6 +178,162 @@ TEST(InventoryClicks, EyeReleaseShowsTheStatisticsUnlessAScrollIsInHand) {
     p.get()->eye_press_active = 1;
     EXPECT_EQ(m11_finish_v1_eye_press(p.get()), 1);
     EXPECT_EQ(p.get()->statistics_view, 1);
+}
+
+TEST(InventoryClicks, SlotBoxesSwapWithTheHandWhereTheObjectIsAllowed) {
+    Party p;
+    for (uint16_t &slot : p.champion(0).slots) slot = TK1_CHAMPION_EMPTY_SLOT;
+    p.hold(p.hat);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 0);  // the inventory is closed
+    p.get()->inventory_open = 1;
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 1);
+    const int head = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(kHeadBox);
+    EXPECT_EQ(p.champion(0).slots[head], p.hat);
+    EXPECT_EQ(p.held(), 0xFFFF);
+
+    // A sword is no hat; it swaps with the hat in the ready hand instead.
+    p.hold(p.sword);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 0);
+    EXPECT_EQ(p.champion(0).slots[head], p.hat);
+    EXPECT_EQ(p.held(), p.sword);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kReadyHandBox), 1);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 1);  // empty hand takes the hat
+    EXPECT_EQ(p.held(), p.hat);
+    EXPECT_EQ(p.champion(0).slots[head], TK1_CHAMPION_EMPTY_SLOT);
+    EXPECT_EQ(p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND], p.sword);
+
+    // An empty box with an empty hand, a box outside the inventory, the
+    // inventory of a dead champion: nothing moves.
+    TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(p.get());
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kHeadBox), 0);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 7), 0);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 46), 0);
+    p.champion(0).health[0] = 0;
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kReadyHandBox), 0);
+    EXPECT_EQ(p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND], p.sword);
+}
+
+TEST(InventoryClicks, TheOpenChestGivesAndTakesObjectsThroughItsSlotBoxes) {
+    Party p;
+    EXPECT_EQ(m11_v1_open_chest_valid(p.get()), 0);
+    p.open_chest();
+    ASSERT_EQ(m11_v1_open_chest_valid(p.get()), 1);
+
+    // The bread is taken out and put back two boxes further; the box it
+    // left is then empty.
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 38), 1);
+    EXPECT_EQ(p.held(), p.bread);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 40), 1);
+    EXPECT_EQ(p.held(), 0xFFFF);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 38), 0);
+    p.hold(p.apple);
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 45), 1);
+    EXPECT_EQ(p.held(), 0xFFFF);
+    uint16_t slots[8];
+    ASSERT_EQ(m11_v1_read_open_chest_slots(p.get(), slots), 1);
+    EXPECT_EQ(slots[0], TK1_CHAMPION_EMPTY_SLOT);
+    EXPECT_EQ(slots[2], p.bread);
+    EXPECT_EQ(slots[7], p.apple);
+
+    // Taking the chest out of the action hand closes it, its contents
+    // chained in box order: the bread, then the apple.
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 9), 1);
+    EXPECT_EQ(p.held(), p.chest);
+    EXPECT_EQ(p.get()->open_chest_thing, 0xFFFF);
+    EXPECT_EQ(m11_v1_open_chest_valid(p.get()), 0);
+    const Tk1DungeonThings *t = p.get()->world.dungeon_things;
+    EXPECT_EQ(t->containers[tk1_thing_index(p.chest)].contents & 0x3FFF, p.bread & 0x3FFF);
+    EXPECT_EQ(t->junk[tk1_thing_index(p.bread)].link & 0x3FFF, p.apple & 0x3FFF);
+
+    // Only a chest of the dungeon counts as open.
+    for (uint16_t open : {p.sword, (uint16_t)0xFFFE, (uint16_t)(p.chest + 50)}) {
+        p.get()->open_chest_thing = open;
+        EXPECT_EQ(m11_v1_open_chest_valid(p.get()), 0) << open;
+    }
+}
+
+TEST(InventoryClicks, TheEyeDescribesTheHeldObjectOrTheChampion) {
+    Party p;
+    EXPECT_EQ(m11_process_v1_eye_click(p.get()), 0);  // the inventory is closed
+    p.get()->inventory_open = 1;
+    EXPECT_EQ(m11_process_v1_eye_click(p.get()), 1);
+    EXPECT_STREQ(p.get()->readout_heading, "ALDA STATS");
+    EXPECT_EQ(std::strncmp(p.get()->readout_detail, "HP 50/60  STA ", 14), 0) << p.get()->readout_detail;
+    EXPECT_NE(std::strstr(p.get()->readout_detail, "  STR "), nullptr) << p.get()->readout_detail;
+    EXPECT_STREQ(p.get()->status_title, "INSPECT");
+    EXPECT_EQ(p.get()->statistics_view, 0);
+
+    p.hold(p.sword);
+    EXPECT_EQ(m11_process_v1_eye_click(p.get()), 1);
+    EXPECT_EQ(std::strncmp(p.get()->readout_heading, "WEAPON: ", 8), 0) << p.get()->readout_heading;
+    // The sword's icon lies beyond the first 20, which the panel calls
+    // ranged.
+    EXPECT_STREQ(p.get()->readout_detail, "WEAPON  ICON 32  CLASS RANGED  FLAGS  CHARGE 0");
+
+    // A held chest is opened by the eye.
+    p.hold(p.chest);
+    EXPECT_EQ(m11_process_v1_eye_click(p.get()), 1);
+    EXPECT_EQ(p.get()->open_chest_thing, p.chest);
+    EXPECT_EQ(std::strncmp(p.get()->readout_detail, "CONTAINER CHEST PANEL", 21), 0);
+}
+
+// The same through the pointer: presses on the classic inventory's boxes
+// and releases over them.
+TEST(InventoryClicks, PressAndReleaseCarryObjectsBetweenSlotBoxes) {
+    Party p;
+    M11GameView *v = p.get();
+    for (uint16_t &slot : p.champion(0).slots) slot = TK1_CHAMPION_EMPTY_SLOT;
+    p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND] = p.hat;
+    // A secondary press anywhere opens and closes the leader's inventory.
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 150, 100, M11_POINTER_SECONDARY), 1);
+    ASSERT_EQ(v->inventory_open, 1);
+
+    const Point ready = zone_point(kReadyHandZone), head = zone_point(kHeadZone);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(p.held(), p.hat);
+    EXPECT_EQ(v->slot_drag_active, 1);
+    EXPECT_EQ(v->slot_drag_source, kReadyHandBox);
+    // Released where it came from, it stays in the hand.
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(p.held(), p.hat);
+    EXPECT_EQ(v->slot_drag_active, 0);
+    // Put back, picked up again and released over the head, it is worn.
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND], p.hat);
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, ready.x, ready.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(v, head.x, head.y, M11_POINTER_PRIMARY), 1);
+    const int head_slot = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(kHeadBox);
+    EXPECT_EQ(p.champion(0).slots[head_slot], p.hat);
+    EXPECT_EQ(p.held(), 0xFFFF);
+
+    // The eye is held down for the statistics and let go.
+    const Point eye = zone_point(kEyeZone), mouth = zone_point(kMouthZone);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, eye.x, eye.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(v->eye_press_active, 1);
+    EXPECT_STREQ(v->readout_heading, "ALDA STATS");
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(v, eye.x, eye.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(v->eye_press_active, 0);
+    EXPECT_EQ(v->statistics_view, 1);
+    // The mouth shows food and water once.
+    v->statistics_view = 0;
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, mouth.x, mouth.y, M11_POINTER_PRIMARY), 1);
+    EXPECT_STREQ(v->status_message, "FOOD/WATER");
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, mouth.x, mouth.y, M11_POINTER_PRIMARY), 0);
+
+    // The chest's boxes answer only while the chest is open.
+    p.champion(0).slots[TK1_CHAMPION_SLOT_ACTION_HAND] = p.chest;
+    int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+    ASSERT_EQ(tk1_v1_mouse_route_zone_rect_pc34(537, nullptr, &cx, &cy, &cw, &ch), 1);
+    EXPECT_EQ(m11_v1_slot_box_at_point(v, cx + 1, cy + 34), -1);
+    ASSERT_EQ(TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(v), 1);
+    EXPECT_EQ(m11_v1_slot_box_at_point(v, cx + 1, cy + 34), 38);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, cx + 1, cy + 34, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(p.held(), p.bread);
+    EXPECT_EQ(v->slot_drag_source, 38);
+
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v, 150, 100, M11_POINTER_SECONDARY), 1);
+    EXPECT_EQ(v->inventory_open, 0);
 }
 
 }  // namespace

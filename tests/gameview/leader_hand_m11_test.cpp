@@ -196,8 +196,9 @@ TEST(LeaderHand, APreviewedMirrorCandidateKeepsTheObjectOnTheFloor) {
     const uint16_t weapon = place_free_weapon(v, 0);
     ASSERT_NE(weapon, 0xFFFF);
     v.mirror_candidate_pending = 1;
+    // The hall's candidate route holds the game's commands.
+    EXPECT_EQ(m11_tk1_hoc_menu_route_blocks_normal_input(&v), 1);
     EXPECT_EQ(M11_GameView_PickupItem(&v), 0);
-    EXPECT_STREQ(v.status_message, "HAND ROUTE FAILED");
     EXPECT_EQ(TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(&v), 0xFFFFu);
     const std::vector<uint16_t> floor = square_things(v, v.world.party.x, v.world.party.y);
     EXPECT_NE(std::find(floor.begin(), floor.end(), weapon), floor.end());

@@ -1,6 +1,7 @@
-// Presses on title A's spell area and action icons, through the pointer
-// dispatch of the fixture view (the mirror champion HALDOR leads from
-// slot 0, with wizard skill enough for a torch).
+// Presses on title A's spell area and action icons, the graphics popup and
+// the dialog choices, through the pointer dispatch of the fixture view (the
+// mirror champion HALDOR leads from slot 0, with wizard skill enough for a
+// torch). Settings go to the test's own HOME.
 #include "panel_pointer_m11.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,13 @@
 #include <string>
 
 #include "action_spell_areas_m11.h"
+#include "config_m12.h"
+#include "dialog_layouts_m11.h"
+#include "dialog_overlays_m11.h"
 #include "fixture_game_view.h"
+#include "quicksave_m11.h"
+#include "test_support.h"
+#include "tk1_dialog_layout.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "pointer_dispatch_m11.h"
@@ -22,7 +29,25 @@ constexpr int kCastX = 265, kCastY = 68;
 constexpr int kRecantX = 311, kRecantY = 68;
 int rune_x(int symbol) { return 241 + 14 * symbol; }
 
-int press(M11GameView &v, int x, int y) { return M11_GameView_HandlePointerButton(&v, x, y, M11_POINTER_PRIMARY); }
+int press(M11GameView &v, int x, int y, int buttons = M11_POINTER_PRIMARY) {
+    return M11_GameView_HandlePointerButton(&v, x, y, buttons);
+}
+
+M12Config load_settings() {
+    M12Config cfg;
+    M12_Config_Load(&cfg, nullptr);
+    return cfg;
+}
+
+template <typename Edit>
+void edit_settings(Edit edit) {
+    M12Config cfg = load_settings();
+    edit(cfg);
+    ASSERT_EQ(M12_Config_Save(&cfg), 1);
+}
+
+// The middle of popup row r.
+int popup_row_y(int r) { return 53 + 10 * r; }
 
 bool logged(const M11GameView &v, const std::string &text) {
     for (int i = 0; i < M11_GameView_GetMessageLogCount(&v); ++i)
@@ -194,6 +219,280 @@ TEST(SpellAreaClicks, TheJapaneseLayoutMovesTheSpellAreaAndTheIconColumns) {
     EXPECT_EQ(v.spell_panel_open, 1);
     EXPECT_EQ(m11_handle_tk1_spell_area_pointer(&v, rune_x(0), kRuneY + 8), 1);
     EXPECT_EQ(v.spell_runes[0], 96);
+}
+
+TEST(GraphicsPopupClicks, TabsCloseBoxAndRowsOutsideThePageTakeThePressWithoutChanges) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    v.graphics_popup_open = 1;
+    for (auto [x, tab] : {std::pair{134, 0}, {177, 0}, {178, 1}, {221, 1}, {222, 2}, {266, 3}, {309, 3}}) {
+        SCOPED_TRACE(x);
+        v.graphics_popup_row = 4;
+        EXPECT_EQ(press(v, x, 35), 1);
+        EXPECT_EQ(v.graphics_popup_tab, tab);
+        EXPECT_EQ(v.graphics_popup_row, 0);
+    }
+    // A secondary press on the tabs or anywhere off the rows, and a press
+    // without a button, are taken and change nothing.
+    EXPECT_EQ(press(v, 140, 35, M11_POINTER_SECONDARY), 1);
+    EXPECT_EQ(v.graphics_popup_tab, 3);
+    EXPECT_EQ(press(v, 100, 100), 1);
+    EXPECT_EQ(press(v, 140, 160), 1);
+    EXPECT_EQ(m11_graphics_popup_handle_pointer(&v, 140, 60, 16), 1);
+    // The filters page of a title A dungeon file has one row.
+    v.graphics_popup_tab = 1;
+    EXPECT_EQ(press(v, 140, popup_row_y(3)), 1);
+    EXPECT_EQ(v.graphics_popup_row, 0);
+
+    EXPECT_EQ(press(v, 290, 20, M11_POINTER_SECONDARY), 1);
+    EXPECT_EQ(v.graphics_popup_open, 1);
+    EXPECT_EQ(press(v, 290, 20), 1);
+    EXPECT_EQ(v.graphics_popup_open, 0);
+
+    struct Rows {
+        int32_t kind, tab, rows;
+    };
+    for (const Rows &r : {Rows{M11_GAME_KIND_TK1, 0, 9}, Rows{M11_GAME_KIND_TK1, 1, 11}, Rows{M11_GAME_KIND_RQZ, 1, 6},
+                          Rows{M11_GAME_KIND_TK2, 1, 1}, Rows{M11_GAME_KIND_VESKAR, 2, 8},
+                          Rows{M11_GAME_KIND_ZORVA, 2, 1}, Rows{M11_GAME_KIND_ZORVA, 3, 5},
+                          Rows{M11_GAME_KIND_TK1, 9, 8}}) {
+        v.kind = r.kind;
+        EXPECT_EQ(m11_graphics_popup_row_count(&v, r.tab), r.rows) << r.kind << " " << r.tab;
+    }
+}
+
+TEST(GraphicsPopupClicks, CheatRowsAreSelectedThenChangedAndSavedAtOnce) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    edit_settings([](M12Config &c) {
+        c.game_cheats_enabled[0] = 1;
+        c.game_speed[0] = 1;
+        c.game_speed_multiplier = 100;
+    });
+    v.graphics_popup_open = 1;
+    ASSERT_EQ(press(v, 290, 35), 1);
+    ASSERT_EQ(v.graphics_popup_tab, 3);
+
+    // A secondary press first selects the speed row, a second lowers it.
+    EXPECT_EQ(press(v, 200, popup_row_y(4), M11_POINTER_SECONDARY), 1);
+    EXPECT_EQ(v.graphics_popup_row, 4);
+    EXPECT_EQ(load_settings().game_speed[0], 1);
+    EXPECT_EQ(press(v, 200, popup_row_y(4), M11_POINTER_SECONDARY), 1);
+    EXPECT_EQ(load_settings().game_speed[0], 0);
+    EXPECT_EQ(load_settings().game_speed_multiplier, 50);
+    // Both buttons at once lower it too, round to the fastest speed.
+    EXPECT_EQ(press(v, 200, popup_row_y(4), M11_POINTER_PRIMARY | M11_POINTER_SECONDARY), 1);
+    EXPECT_EQ(load_settings().game_speed[0], 2);
+    EXPECT_EQ(load_settings().game_speed_multiplier, 150);
+
+    // Switching cheats off puts the game back to its own speed.
+    EXPECT_EQ(press(v, 200, popup_row_y(0)), 1);
+    EXPECT_EQ(press(v, 200, popup_row_y(0)), 1);
+    M12Config cfg = load_settings();
+    EXPECT_EQ(cfg.game_cheats_enabled[0], 0);
+    EXPECT_EQ(cfg.game_speed[0], 1);
+    EXPECT_EQ(cfg.game_speed_multiplier, 100);
+    // Without cheats the cheat rows do nothing.
+    v.graphics_popup_row = 1;
+    EXPECT_EQ(m11_graphics_popup_adjust(&v, 1), 1);
+    EXPECT_EQ(load_settings().game_god_mode[0], 0);
+    EXPECT_EQ(m11_graphics_popup_adjust(&v, 0), 0);
+}
+
+TEST(GraphicsPopupClicks, TitleAFilterValuesWrapRoundTheirRanges) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    v.kind = M11_GAME_KIND_TK1;
+    v.presentation_mode = 1;
+    v.graphics_popup_tab = 1;
+    struct Case {
+        int32_t row, before, d, after;
+    };
+    for (const Case &c : {Case{3, 260, 1, 80}, Case{3, 80, -1, 260}, Case{3, 100, 1, 105}, Case{4, 50, 1, -46},
+                          Case{4, -50, -1, 46}, Case{5, 0, -1, -5}, Case{1, 100, 1, 0}, Case{9, 0, -1, 6}}) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " from " << c.before << " by " << c.d);
+        edit_settings([&](M12Config &cfg) {
+            cfg.tk1_v2_crt_scanline_strength = cfg.tk1_v2_palette_gamma = cfg.tk1_v2_palette_brightness =
+                cfg.tk1_v2_palette_contrast = cfg.tk1_v2_color_preset = c.before;
+        });
+        v.graphics_popup_row = c.row;
+        ASSERT_EQ(m11_graphics_popup_adjust(&v, c.d), 1);
+        const M12Config cfg = load_settings();
+        const int32_t got = c.row == 3   ? cfg.tk1_v2_palette_gamma
+                            : c.row == 4 ? cfg.tk1_v2_palette_brightness
+                            : c.row == 5 ? cfg.tk1_v2_palette_contrast
+                            : c.row == 1 ? cfg.tk1_v2_crt_scanline_strength
+                                         : cfg.tk1_v2_color_preset;
+        EXPECT_EQ(got, c.after);
+    }
+
+    // In the original presentation, and for a title without them, the
+    // filter rows change nothing.
+    edit_settings([](M12Config &cfg) { cfg.tk1_v2_palette_gamma = 100; });
+    v.graphics_popup_row = 3;
+    v.presentation_mode = 0;
+    EXPECT_EQ(m11_graphics_popup_adjust(&v, 1), 1);
+    v.presentation_mode = 1;
+    v.kind = M11_GAME_KIND_TK1_DUNGEON_FILE;
+    EXPECT_EQ(m11_graphics_popup_adjust(&v, 1), 1);
+    EXPECT_EQ(load_settings().tk1_v2_palette_gamma, 100);
+}
+
+TEST(GraphicsPopupClicks, ThePresentationRowStepsOnWhicheverButtonAndTitlesLimitTheMode) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    v.graphics_popup_open = 1;
+    ASSERT_EQ(v.presentation_mode, 0);
+    EXPECT_EQ(press(v, 140, popup_row_y(0), M11_POINTER_SECONDARY), 1);
+    EXPECT_EQ(v.presentation_mode, 1);
+    EXPECT_STREQ(v.status_title, "GRAPHICS");
+    EXPECT_STREQ(v.status_message, "FILTERED (V2.0)");
+    EXPECT_EQ(load_settings().presentation_mode_index, 1);
+
+    // Title E goes no further than the upscaled mode: the step is refused
+    // and nothing is saved.
+    v.kind = M11_GAME_KIND_ZORVA;
+    v.presentation_mode = 2;
+    EXPECT_EQ(m11_graphics_popup_apply_mode(&v, 3), 0);
+    EXPECT_EQ(m11_graphics_popup_adjust(&v, 1), 0);
+    EXPECT_EQ(v.presentation_mode, 2);
+    EXPECT_EQ(load_settings().presentation_mode_index, 1);
+    EXPECT_EQ(m11_graphics_popup_apply_mode(&v, -1), 0);
+    EXPECT_EQ(m11_graphics_popup_apply_mode(&v, 0), 1);
+    EXPECT_STREQ(v.status_message, "ORIGINAL (V1)");
+}
+
+struct DialogView {
+    gktest::FixtureGameView f{{.champion = true}};
+    M11GameView &v = f.view();
+    void open(const char *message, std::initializer_list<const char *> choices, bool return_question = false,
+              bool unsaved = false) {
+        v.dialog_overlay_open = 1;
+        std::snprintf(v.dialog_message, sizeof v.dialog_message, "%s", message);
+        int n = 0;
+        for (const char *c : choices) std::snprintf(v.dialog_choices[n++], sizeof v.dialog_choices[0], "%s", c);
+        v.dialog_choice_count = n;
+        v.dialog_return_confirmation = return_question ? 1 : 0;
+        v.dialog_unsaved = unsaved ? 1 : 0;
+        v.dialog_result = 0;
+    }
+    M11ReturnConfirmDialogLayout layout() {
+        M11ReturnConfirmDialogLayout l{};
+        m11_return_confirm_dialog_layout_for(&v, 320, 200, v.dialog_message, v.dialog_choices[0],
+                                             v.dialog_choices[1], &l);
+        return l;
+    }
+    // A point inside choice `index` (0-based) of a dialog drawn in the view.
+    std::pair<int, int> choice_point(int index) {
+        Tk1V1Rect r{};
+        tk1_v1_dialog_choice_hit_rect_pc34(v.dialog_choice_count, index, &r);
+        return {r.x + r.width - 1, r.y + 33 + r.height - 1};
+    }
+};
+
+TEST(DialogClicks, TheReturnQuestionConfirmsOnTheLeftHalfAndCancelsOnTheRight) {
+    DialogView d;
+    ASSERT_EQ(d.f.started, 1);
+    M11GameView &v = d.v;
+    d.open("RETURN TO START MENU?", {"YES", "NO"}, true);
+    const M11ReturnConfirmDialogLayout l = d.layout();
+    ASSERT_GT(l.half_width, 0);
+    const int row = l.button_row_y;
+    struct Case {
+        int x, y, choice;
+    };
+    for (const Case &c : {Case{l.box_x, row - 5, 1}, Case{l.box_x + l.half_width - 1, row + 19, 1},
+                          Case{l.box_x + l.half_width, row, 2}, Case{l.box_x + 2 * l.half_width - 1, row, 2},
+                          Case{l.box_x + 2 * l.half_width, row, 0}, Case{l.box_x - 1, row, 0},
+                          Case{l.box_x, row - 6, 0}, Case{l.box_x, row + 20, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(m11_dialog_choice_at_point(&v, c.x, c.y), c.choice);
+    }
+
+    EXPECT_EQ(press(v, l.box_x + l.half_width + 2, row), 1);
+    EXPECT_STREQ(v.status_title, "RETURN");
+    EXPECT_STREQ(v.status_message, "CANCELLED");
+    EXPECT_EQ(v.dialog_result, 2);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_EQ(v.dialog_return_confirmation, 0);
+
+    d.open("RETURN TO START MENU?", {"YES", "NO"}, true);
+    EXPECT_EQ(press(v, 5, 190), 1);  // beside the question
+    EXPECT_STREQ(v.status_message, "CANCELLED");
+    EXPECT_EQ(v.dialog_result, 0);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+
+    d.open("RETURN TO START MENU?", {"YES", "NO"}, true);
+    v.statistics_view = 1;
+    EXPECT_EQ(press(v, l.box_x + 2, row), 2);
+    EXPECT_STREQ(v.status_message, "BACK TO LAUNCHER");
+    EXPECT_EQ(v.dialog_result, 1);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_EQ(v.dialog_choice_count, 0);
+    EXPECT_EQ(v.statistics_view, 0);
+}
+
+TEST(DialogClicks, AnUnsavedGameIsSavedBeforeReturningAndAFailedSaveKeepsTheQuestion) {
+    DialogView d;
+    ASSERT_EQ(d.f.started, 1);
+    M11GameView &v = d.v;
+    gktest::TempDir dir;
+    d.open("GAME NOT SAVED. SAVE AND QUIT?", {"SAVE AND QUIT", "CANCEL"}, true, true);
+    // The unsaved question is drawn as a dialog of the view; its button row
+    // is not looked at.
+    const auto [sx, sy] = d.choice_point(0);
+    {
+        gktest::ScopedEnv env("GLIMMERAK_QUICKSAVE_PATH", "/dev/null/unwritable/quick.sav");
+        EXPECT_EQ(press(v, sx, sy), 1);
+        EXPECT_EQ(v.dialog_overlay_open, 1);
+        EXPECT_EQ(v.dialog_unsaved, 1);
+    }
+    const std::string path = dir.file("quick.sav");
+    gktest::ScopedEnv env("GLIMMERAK_QUICKSAVE_PATH", path.c_str());
+    EXPECT_EQ(press(v, sx, sy), 2);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_TRUE(gktest::file_exists(path));
+
+    d.open("GAME NOT SAVED. SAVE AND QUIT?", {"SAVE AND QUIT", "CANCEL"}, true, true);
+    const auto [cx, cy] = d.choice_point(1);
+    EXPECT_EQ(press(v, cx, cy), 1);
+    EXPECT_STREQ(v.status_message, "CANCELLED (UNSAVED)");
+    EXPECT_EQ(v.dialog_result, 2);
+    EXPECT_EQ(v.dialog_unsaved, 0);
+}
+
+TEST(DialogClicks, APlainMessageRecordsTheChoiceUnderThePointAndClosesOnAnyPress) {
+    DialogView d;
+    ASSERT_EQ(d.f.started, 1);
+    M11GameView &v = d.v;
+    for (int count = 1; count <= 4; ++count) {
+        SCOPED_TRACE(count);
+        const char *labels[4] = {"ONE", "TWO", "THREE", "FOUR"};
+        d.open("A MESSAGE", {labels[0], labels[1], labels[2], labels[3]});
+        v.dialog_choice_count = count;
+        for (int i = 0; i < count; ++i) {
+            const auto [x, y] = d.choice_point(i);
+            EXPECT_EQ(m11_dialog_choice_at_point(&v, x, y), i + 1);
+        }
+        const auto [x, y] = d.choice_point(count - 1);
+        EXPECT_EQ(press(v, x, y), 1);
+        EXPECT_EQ(v.dialog_result, count);
+        EXPECT_EQ(v.dialog_overlay_open, 0);
+    }
+    // Outside the dungeon view no choice is found, and the press closes the
+    // message without a result.
+    d.open("A MESSAGE", {"OK"});
+    const auto [x, y] = d.choice_point(0);
+    EXPECT_EQ(m11_dialog_choice_at_point(&v, x, y + 1), 0);
+    EXPECT_EQ(m11_dialog_choice_at_point(&v, 250, 100), 0);
+    EXPECT_EQ(press(v, 250, 100), 1);
+    EXPECT_EQ(v.dialog_result, 0);
+    EXPECT_EQ(v.dialog_overlay_open, 0);
+    EXPECT_EQ(M11_GameView_DismissDialogOverlay(&v), 0);
 }
 
 }  // namespace

@@ -190,11 +190,13 @@ TEST(PointerDispatch, TouchCancelSwipeTapAndLongPress) {
     EXPECT_EQ(v->pointer_x, 41);
     EXPECT_EQ(v->slot_drag_active, 0);
 
-    // A long press is a secondary press: no release follows.
+    // A long press is a secondary press, which opens the leader's
+    // inventory: no release follows.
     v->slot_drag_active = 1;
     EXPECT_EQ(M11_GameView_HandleTouchEvent(v.get(), 1, 70, 80, 9000), 0);
-    EXPECT_EQ(M11_GameView_HandleTouchEvent(v.get(), 3, 72, 80, 9700), 0);
+    EXPECT_EQ(M11_GameView_HandleTouchEvent(v.get(), 3, 72, 80, 9700), 1);
     EXPECT_EQ(v->pointer_x, 72);
+    EXPECT_EQ(v->inventory_open, 1);
     EXPECT_EQ(v->slot_drag_active, 1);
 
     // With the slot's gestures off, nothing reaches the game.

@@ -9,15 +9,22 @@
 
 namespace gktest {
 
-bool write_fixture_folder(const std::string &folder) {
-    const SyntheticEditionFiles &files = synthetic_edition_files();
-    return write_bytes(folder + "/DUNGEON.DAT", make_standard_dungeon().builder.body()) &&
-           write_bytes(folder + "/GRAPHICS.DAT", files.graphics);
+namespace {
+
+bool write_folder(const std::string &folder, void (*edit)(StandardDungeon &)) {
+    StandardDungeon d = make_standard_dungeon();
+    if (edit) edit(d);
+    return write_bytes(folder + "/DUNGEON.DAT", d.builder.body()) &&
+           write_bytes(folder + "/GRAPHICS.DAT", synthetic_edition_files().graphics);
 }
+
+}  // namespace
+
+bool write_fixture_folder(const std::string &folder) { return write_folder(folder, nullptr); }
 
 FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11GameView{}) {
     M11_GameView_Init(view_.get());
-    if (!write_fixture_folder(dir_.path())) return;
+    if (!write_folder(dir_.path(), options.edit)) return;
     const std::string dungeon = dungeon_path();
     M11LaunchRequest request{};
     request.title = "FIXTURE";

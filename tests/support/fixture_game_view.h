@@ -4,7 +4,8 @@
 // "tk1", kind 2, the dungeon path given), with the synthetic edition's
 // GRAPHICS.DAT beside the dungeon, so pictures, the font and the object
 // names are there. Optionally the fixture's mirror champion ("HALDOR")
-// stands in party slot 0, as leader.
+// stands in party slot 0, as leader, and the dungeon is a variant of the
+// standard fixture.
 //
 //   gktest::FixtureGameView f;               // or FixtureGameView f({.champion = true});
 //   ASSERT_EQ(f.started, 1);
@@ -22,8 +23,13 @@
 
 namespace gktest {
 
+struct StandardDungeon;
+
 struct FixtureGameViewOptions {
     bool champion = false;  // the mirror champion in slot 0
+    // Changes to the fixture before it is written (a variant of the
+    // standard dungeon for this view).
+    void (*edit)(StandardDungeon &) = nullptr;
 };
 
 class FixtureGameView {

@@ -82,6 +82,9 @@ struct M12CatalogueDigests {
     // tables know none; the caller has identified the file by its MD5.
     uint32_t rqz_swsh_fnv1a64_known;
     uint64_t rqz_swsh_fnv1a64[3];
+    // The hash lock of title A's PC 3.4 TITLE animation: FNV-1a 32 of the
+    // whole file (0: no file is canonical).
+    uint32_t tk1_pc34_title_fnv1a32;
 };
 
 // The digests the game view's starts compare a launch against: title A's

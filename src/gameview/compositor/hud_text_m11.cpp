@@ -11,6 +11,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "indexed_draw_m11.h"
+#include "inventory_clicks_m11.h"
 #include "object_icon_m11.h"
 #include "rqz_v1_gameplay_options.h"
 #include "status_queries_m11.h"
@@ -65,12 +66,6 @@ void copy_region(const M11Picture *p, int32_t sx, int32_t sy, int32_t w, int32_t
         for (int32_t c = 0; c < w; ++c) put(fb, width, height, (int64_t)x + c, (int64_t)y + r, src[c]);
     }
 }
-
-// Whether a held object offers actions is the game view's action-set query,
-// which the game view does not answer yet: until it does, a held object
-// shows no icon in its champion's action cell (an empty hand still shows
-// its own icon).
-int32_t action_set_index(const M11GameView *, uint16_t) { return 0; }
 
 // The game view's hatch rule for an action cell: a hall candidate is on
 // show, or the party rests. The per-champion action-disabled countdown of
@@ -251,7 +246,7 @@ void m11_draw_tk_action_icon_cells(M11GameView *view, uint8_t *framebuffer, int3
         if (no_thing(thing)) {
             icon = 201;
         } else if (assets_ready(view) && (is_rqz(view) || view->world.dungeon_things) &&
-                   action_set_index(view, thing) != 0) {
+                   m11_action_set_index_for_state_thing(view, thing) != 0) {
             icon = is_rqz(view) ? -1
                                 : tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing,
                                                                             party.direction);

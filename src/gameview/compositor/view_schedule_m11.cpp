@@ -6,6 +6,7 @@
 #include "game_view_m11.h"
 #include "tk1_item_aspects.h"
 #include "tk1_screen_zones.h"
+#include "view_doors_m11.h"
 #include "view_explosions_m11.h"
 #include "view_media009_m11.h"
 #include "view_projectiles_m11.h"
@@ -81,12 +82,6 @@ void draw_depth0_side_wall(M11Tk1F0128StepContext &c, int32_t lane) {
     }
 }
 
-void draw_media009_stairs(M11Tk1F0128StepContext &c, int32_t depth, int32_t lane) {
-    M11ViewportCell cell;
-    if (m11_sample_viewport_cell(c.view, depth, lane, &cell) == 1 && cell.sampled)
-        m11_draw_tk1_media009_stairs(c.view, c.fb, c.width, c.height, depth, lane, cell.square_byte);
-}
-
 // The things of a square at depth 1-3 (door passes and things steps).
 void draw_square_things(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t depth, int32_t lane) {
     if (lane == -1 || lane == 1) {
@@ -130,11 +125,28 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
             return;
         }
     }
+    if (c.phase == M11_F0128_PHASE_DEPTH0 && side && st.kind == TK1_V1_STEP_FIELD) {
+        m11_draw_tk1_teleporter_field_at(c.graphics, c.fb, c.width, c.height, 0, lane);
+        ++c.d0_side_lane;
+        ++c.drawn;
+        return;
+    }
+    if (c.phase == M11_F0128_PHASE_D0C_FIELD && !side && st.kind == TK1_V1_STEP_FIELD) {
+        m11_draw_tk1_teleporter_field_at(c.graphics, c.fb, c.width, c.height, 0, 0);
+        ++c.drawn;
+        return;
+    }
     if (c.phase == M11_F0128_PHASE_DEPTH0 || c.phase > M11_F0128_PHASE_THIEVES_EYE) {
-        // Only the Atari ST and Amiga stairs and door frames have depth-0
-        // drawers so far.
-        if (st.kind == TK1_V1_STEP_STAIRS && m11_is_tk1_media009(c.view)) {
-            draw_media009_stairs(c, 0, lane);
+        if (st.kind == TK1_V1_STEP_STAIRS) {
+            m11_draw_tk1_stairs(c.graphics, c.fb, c.width, c.height, 0, 0, 0, lane);
+            ++c.drawn;
+        }
+        if (st.kind == TK1_V1_STEP_FLOOR_PIT) {
+            m11_draw_tk1_floor_pits(c.graphics, c.fb, c.width, c.height, 0, 0, 0, lane);
+            ++c.drawn;
+        }
+        if (st.kind == TK1_V1_STEP_CEILING_PIT) {
+            m11_draw_tk1_ceiling_pit_at(c.graphics, c.fb, c.width, c.height, 0, lane);
             ++c.drawn;
         }
         if (st.kind == TK1_V1_STEP_DOOR_FRAME && m11_is_tk1_media009(c.view)) {
@@ -203,6 +215,12 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
         if (target && st.kind == TK1_V1_STEP_DOOR_FRAME && media009) {
             m11_draw_tk1_media009_door_frames(c.view, c.fb, c.width, c.height, depth, lane, 0);
             ++c.drawn;
+        } else if (target && st.kind == TK1_V1_STEP_DOOR_FRAME && middle) {
+            if (lane == 0)
+                m11_draw_tk1_center_door_frames(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells);
+            else
+                m11_draw_tk1_side_door_frames(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells, lane);
+            ++c.drawn;
         }
         return 1;
     case M11_F0128_PHASE_DOORS:
@@ -214,6 +232,24 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
                 m11_draw_tk1_media009_door(c.view, c.fb, c.width, c.height, depth, lane, &door);
             }
             ++c.drawn;
+        } else if (target && st.kind == TK1_V1_STEP_DOOR && middle) {
+            if (lane == 0) {
+                m11_draw_tk1_center_doors(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells);
+            } else {
+                if (lane == -2 || lane == 2)
+                    m11_draw_tk1_d3l2_d3r2_f0111_door_fronts(c.graphics, c.fb, c.width, c.height, c.cells, lane);
+                m11_draw_tk1_side_doors(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells, lane);
+            }
+            ++c.drawn;
+        }
+        return 1;
+    case M11_F0128_PHASE_DOOR_BUTTONS:
+        if (target && st.kind == TK1_V1_STEP_DOOR_BUTTON && middle && (lane == 0 || (depth == 3 && lane == 1))) {
+            if (lane == 0)
+                m11_draw_tk1_center_door_buttons(c.graphics, c.fb, c.width, c.height, c.cells, depth - 1);
+            else
+                m11_draw_tk1_d3r_door_button(c.graphics, c.fb, c.width, c.height, c.cells);
+            ++c.drawn;
         }
         return 1;
     case M11_F0128_PHASE_THIEVES_EYE:
@@ -224,25 +260,39 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
         }
         return 1;
     case M11_F0128_PHASE_SQUARE:
-        if (target && middle && c.frames && c.lanes && st.kind == TK1_V1_STEP_STAIRS && media009) {
-            draw_media009_stairs(c, depth, lane);
-            ++c.drawn;
+        if (target && middle && c.frames && c.lanes) {
+            switch (st.kind) {
+            case TK1_V1_STEP_STAIRS:
+                m11_draw_tk1_stairs(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+                ++c.drawn;
+                break;
+            case TK1_V1_STEP_FLOOR_PIT:
+                m11_draw_tk1_floor_pits(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+                ++c.drawn;
+                break;
+            case TK1_V1_STEP_CEILING_PIT:
+                m11_draw_tk1_ceiling_pit_at(c.graphics, c.fb, c.width, c.height, depth, lane);
+                ++c.drawn;
+                break;
+            case TK1_V1_STEP_FIELD:
+                m11_draw_tk1_teleporter_field_at(c.graphics, c.fb, c.width, c.height, depth, lane);
+                ++c.drawn;
+                break;
+            default: break;
+            }
         }
         if (target && middle && c.frames && c.lanes &&
             (st.kind == TK1_V1_STEP_THINGS || st.kind == TK1_V1_STEP_DOOR_THINGS_SECOND))
             draw_square_things(c, st, depth, lane);
-        // Pits, floor ornaments and fields join here when their
-        // drawers land.
+        // Floor ornaments join here when their drawer lands.
         return 1;
     case M11_F0128_PHASE_DOOR_THINGS:
         if (target && middle && c.frames && c.lanes && st.kind == TK1_V1_STEP_DOOR_THINGS_FIRST)
             draw_square_things(c, st, depth, lane);
         return 1;
     case M11_F0128_PHASE_FLOOR_ORNAMENTS:
-    case M11_F0128_PHASE_DOOR_BUTTONS:
-        // Floor ornaments, door buttons, stairs, pits and fields are
-        // drawn here once their drawers land; until then these phases walk
-        // the schedule and draw nothing.
+        // Floor ornaments are drawn here once their drawer lands; until then
+        // this phase walks the schedule and draws nothing.
         return 1;
     default:
         if (depth == 0 && (target || c.target == -1)) execute_depth0(c, st, lane);

@@ -16,6 +16,8 @@
 #include "quicksave_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "swoosh_player_m11.h"
+#include "title_players_m11.h"
 #include "tk1_fmtowns_startup_gate.h"
 #include "tk1_startup_handoff_m11.h"
 
@@ -113,7 +115,6 @@ int default_tk1_runtime_handoff_receipt(const M11Tk1MediaReceipt *, const M11Tk1
     return 0;
 }
 int default_tk1_amiga36_entrance_receipt(M12StartupMenu *, M11Tk1Amiga36EntranceReceipt *) { return 0; }
-int default_play_swoosh(M12StartupMenu *, const char *, const char *, int) { return 0; }
 int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
 // Nothing to show: the sequence is skipped and the launch goes on.
 int default_play_tk1_iigs_title(M12StartupMenu *, M11GameView *) { return 1; }
@@ -157,8 +158,8 @@ const M11LaunchServices k_default_services = {
     default_tk1_atari_media_receipt,
     default_tk1_runtime_handoff_receipt,
     default_tk1_amiga36_entrance_receipt,
-    default_play_swoosh,
-    default_play_not_available,
+    m11_play_swoosh_service,
+    m11_play_tk1_i34e_title_service,
     default_play_not_available,
     default_play_tk1_iigs_title,
     default_play_tk1_iigs_entrance,

@@ -40,6 +40,8 @@
 #include "render_m11.h"
 #include "script_input_m11.h"
 #include "startup_intro_m11.h"
+#include "swoosh_player_m11.h"
+#include "title_players_m11.h"
 #include "startup_menu_render_m12.h"
 #include "tk1_input_queue.h"
 
@@ -786,8 +788,34 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (!direct_launch_allowed(&menu)) return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
     }
 
-    // Title A's pre-roll comes with the intro players. The achievements
-    // client reports its state; its toasts go to the game view.
+    // Title A's PC 3.4 pre-roll: a direct launch of the English edition
+    // plays its swoosh and title here, before the launch, so that the
+    // launch only runs the selector.
+    if (o.direct_launch && !run.quit && !o.boot_probe && o.duration_ms < 0 && !PLAT_getenv("GLIMMERAK_SKIP_INTRO") &&
+        is_game(o.game_id, "tk1")) {
+        const int32_t index = m11_selected_launch_version_index(&menu, "tk1");
+        if (g_m11_debug_startup_detail) {
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-route game=tk1 platform=pc34 phase=anim-title direct=%d "
+                         "selected-game=%d cli-game=%s\n",
+                         1, (int)index, o.game_id);
+        }
+        const M12AssetVersionStatus *v = index >= 0 ? M12_StartupMenu_AssetVersion(&menu, "tk1", index) : nullptr;
+        if (v && v->matched && v->version_id && std::strcmp(v->version_id, "pc34-en") == 0 &&
+            M12_AssetStatus_GetVersionArchitecture("tk1", index) == M12_ARCH_PC) {
+            M11_Render_RaiseWindow();
+            m11_play_hmx_swoosh_for_game_if_available(&menu, o.data_dir, "tk1", 0, nullptr);
+            g_m11_tk1_i34e_intro_preplayed = 1;
+            if (g_m11_startup_intro_quit_requested ||
+                m11_play_tk1_i34e_title_anim_if_available(&menu, v) < 0) {
+                g_m11_startup_intro_quit_requested = 1;
+                menu.quit_requested = 1;
+            }
+        }
+    }
+
+    // The achievements client reports its state; its toasts go to the game
+    // view.
     m11_start_retroachievements(&run.ra, &o, &menu, stderr);
     m11_drain_retroachievements_events(&run.ra, &run.game_view.ra_overlay);
 

@@ -480,6 +480,7 @@ const M12CatalogueDigests k_builtInDigests = {
     "adc7f1916eeef343849f23c047977d307495b29793b796a54aa427ba71dd3745",  // PC 3.4 TITLE
     0,
     {0, 0, 0},
+    0xBCA252D5u,  // PC 3.4 TITLE, FNV-1a 32
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).

@@ -1,0 +1,193 @@
+// The host's swoosh player in-process under the dummy video driver, with
+// the synthetic start program in a data folder: what it shows last, what it
+// logs, and how it ends on a skip, a missing program, a quit or a run
+// duration that has run out. The waits it stands on are checked first.
+#include "swoosh_player_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "intro_waits_m11.h"
+#include "launch_handoff_m11.h"
+#include "platform_core.h"
+#include "platform_events.h"
+#include "present_m11.h"
+#include "render_m11.h"
+#include "run_driver_m11.h"
+#include "startup_program_builders.h"
+#include "swsh_compat.h"
+#include "test_support.h"
+
+namespace {
+
+class SwooshPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(M11_Render_InitWithWindowMode(320, 200, 4, 0), 0);
+        const gktest::Bytes p = gktest::synthetic_swoosh_program();
+        std::filesystem::create_directories(dir.file("data"));
+        ASSERT_TRUE(gktest::write_file(dir.file("data/SWOOSH"), std::string(p.begin(), p.end())));
+        g_m11_debug_startup_detail = 1;
+        g_m11_intro_delay_fast_forward = 1;
+    }
+    void TearDown() override {
+        g_m11_debug_startup_detail = 0;
+        g_m11_intro_delay_fast_forward = 0;
+        g_m11_phase_duration_expired = 0;
+        g_m11_phase_duration_ms = -1;
+        g_m11_startup_intro_quit_requested = 0;
+        M11_Render_Shutdown();
+    }
+
+    struct Played {
+        int result;
+        std::string out, err;
+    };
+    Played play(const char *data, int skip = 0, const Tk1V1FullGraphicsMediaReceipt *receipt = nullptr,
+                const char *game = "tk1") {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Played p;
+        p.result = m11_play_hmx_swoosh_for_game_if_available(nullptr, data, game, skip, receipt);
+        p.out = testing::internal::GetCapturedStdout();
+        p.err = testing::internal::GetCapturedStderr();
+        return p;
+    }
+
+    gktest::TempDir dir;
+};
+
+// The last picture is the logo in the palette the program leaves behind.
+std::vector<uint8_t> expected_final_picture() {
+    const uint8_t white[3] = {255, 255, 255}, grey[3] = {190, 190, 190}, dark[3] = {125, 125, 125},
+                  yellow[3] = {255, 255, 0}, black[3] = {0, 0, 0};
+    const uint8_t *palette[16] = {black, white, white, white, white, white, white, white,
+                                  black, white, grey,  white, grey,  dark,  yellow, yellow};
+    const gktest::Bytes px = gktest::synthetic_swoosh_logo_pixels();
+    std::vector<uint8_t> rgba;
+    for (uint8_t c : px) rgba.insert(rgba.end(), {palette[c][0], palette[c][1], palette[c][2], 255});
+    return rgba;
+}
+
+}  // namespace
+
+TEST_F(SwooshPlayer, PlaysTheLogoThroughItsPaletteProgram) {
+    const Played p = play(dir.file("data").c_str());
+    EXPECT_EQ(p.result, 1) << p.err;
+    EXPECT_NE(p.err.find("glimmerak: startup-source-complete game=tk1 phase=swsh-intro frames=17 "
+                         "source-vblanks=30 elapsed-ms="),
+              std::string::npos)
+        << p.err;
+    int w = 0, h = 0;
+    const uint8_t *shown = M11_Render_GetPresentedRGBA(&w, &h);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 200);
+    EXPECT_TRUE(std::vector<uint8_t>(shown, shown + 256000) == expected_final_picture());
+    EXPECT_EQ(g_m11_intro_local_audio, nullptr);
+}
+
+TEST_F(SwooshPlayer, SkipsMissingMediaAndEndsOnQuitOrDuration) {
+    // A skip returns at once: no search, no line.
+    Played p = play(dir.file("data").c_str(), 1);
+    EXPECT_EQ(p.result, 1);
+    EXPECT_EQ(p.err, "");
+
+    p = play(dir.file("nothing-here").c_str());
+    EXPECT_EQ(p.result, 1);
+    EXPECT_NE(p.err.find("glimmerak: startup-source-skip game=tk1 phase=swsh-intro reason=not-found"),
+              std::string::npos)
+        << p.err;
+
+    // Any other value of the switch injects nothing.
+    {
+        gktest::ScopedEnv a("GLIMMERAK_AUTOTEST", "1");
+        gktest::ScopedEnv q("GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME", "yes");
+        p = play(dir.file("data").c_str());
+    }
+    EXPECT_EQ(p.result, 1);
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 0);
+    EXPECT_EQ(p.out, "");
+
+    // A run whose duration has run out: the first wait ends the swoosh.
+    g_m11_phase_duration_expired = 1;
+    p = play(dir.file("data").c_str());
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 0);
+    EXPECT_EQ(p.err.find("startup-source-complete"), std::string::npos);
+    g_m11_phase_duration_expired = 0;
+
+    // The injected quit (the window's quit stays latched afterwards).
+    {
+        gktest::ScopedEnv a("GLIMMERAK_AUTOTEST", "1");
+        gktest::ScopedEnv q("GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME", "1");
+        p = play(dir.file("data").c_str());
+    }
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
+    EXPECT_NE(p.out.find("AUTOTEST: TK1 SWSH quit injected after first rendered frame\n"), std::string::npos);
+    EXPECT_EQ(p.err.find("startup-source-complete"), std::string::npos);
+
+}
+
+TEST_F(SwooshPlayer, AReceiptSetsTheBlankLength) {
+    Tk1V1FullGraphicsMediaReceipt r{};
+    r.valid = 1;
+    r.swoosh_vblank_ms = 16;
+    r.swoosh_initial_hold_ms = 400;
+    r.swoosh_final_hold_ms = 2400;
+    struct Case {
+        const Tk1V1FullGraphicsMediaReceipt *receipt;
+        int32_t vblank;
+        uint32_t blanks, want;
+    };
+    Tk1V1FullGraphicsMediaReceipt zero = r, invalid = r, big = r;
+    zero.swoosh_vblank_ms = 0;
+    invalid.valid = 0;
+    big.swoosh_vblank_ms = 1 << 30;
+    for (const Case &c : {Case{nullptr, 0, 3, 60}, Case{&r, 16, 3, 48}, Case{&zero, 0, 3, 60},
+                          Case{&invalid, 16, 3, 60}, Case{&big, 1 << 30, 4, 80}, Case{&big, 1 << 30, 3, 3u << 30}}) {
+        EXPECT_EQ(m11_startup_media_swsh_wait_ms(c.receipt, c.blanks), c.want) << c.vblank << " " << c.blanks;
+    }
+    // With a blank other than 20 ms the logo plays without its sound.
+    const Played p = play(dir.file("data").c_str(), 0, &r);
+    EXPECT_EQ(p.result, 1) << p.err;
+    EXPECT_NE(p.err.find("frames=17 source-vblanks=30"), std::string::npos) << p.err;
+}
+
+TEST_F(SwooshPlayer, WaitsPumpStopAndFastForward) {
+    // Fast forward: every wait pumps once and returns at once (a minute's
+    // wait would not).
+    EXPECT_EQ(m11_delay_ms_with_intro_event_pump(60000), 0);
+    int quit = 7;
+    EXPECT_EQ(m11_wait_for_intro_active_tick(m11_intro_time_ms() + 60000, &quit), 0);
+    EXPECT_EQ(quit, 0);
+
+    // A quit waiting in the queue ends a wait and is remembered.
+    g_m11_intro_delay_fast_forward = 0;
+    PLAT_Event e{};
+    e.type = PLAT_EVENT_QUIT;
+    ASSERT_EQ(PLAT_PushEvent(&e), 1);
+    EXPECT_EQ(m11_delay_ms_with_intro_event_pump(0), 1);
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
+
+    // After the duration latch every wait is interrupted at once.
+    g_m11_phase_duration_expired = 1;
+    EXPECT_EQ(m11_delay_ms_with_intro_event_pump(60000), 1);
+    EXPECT_EQ(m11_wait_for_intro_active_tick(m11_intro_time_ms() + 60000, &quit), 1);
+    EXPECT_EQ(quit, 0);
+    g_m11_phase_duration_expired = 0;
+    // A duration of 0 ms has run out as soon as it is asked.
+    g_m11_phase_duration_ms = 0;
+    g_m11_phase_duration_started_ms = (uint32_t)PLAT_GetTicks();
+    EXPECT_EQ(m11_phase_duration_expired(), 1);
+    EXPECT_EQ(g_m11_phase_duration_expired, 1);
+
+    // No reference, or one not yet reached: the whole wait.
+    EXPECT_EQ(m11_startup_remaining_delay_ms(40, 0), 40u);
+    EXPECT_EQ(m11_startup_remaining_delay_ms(40, m11_intro_time_ms() + 1000), 40u);
+}
