@@ -8,6 +8,7 @@
 #include "tk1_screen_zones.h"
 #include "front_mirror_decision_m11.h"
 #include "view_doors_m11.h"
+#include "view_explosions_m11.h"
 #include "view_media009_m11.h"
 #include "view_ornaments_m11.h"
 #include "view_projectiles_m11.h"
@@ -99,6 +100,9 @@ void draw_square_things(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, 
         m11_draw_tk1_d3_outer_f0115_objects(c.view, c.fb, c.width, c.height, lane, st.cell_order);
         ++c.drawn;
     }
+    M11ViewportCell cell;
+    if (m11_sample_viewport_cell(c.view, depth, lane, &cell) == 1 && cell.sampled)
+        m11_draw_tk1_f0115_explosions_for_square(c.view, c.fb, c.width, c.height, &cell, st.view_square);
 }
 
 void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t lane) {
@@ -106,6 +110,7 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
     if (c.phase == M11_F0128_PHASE_D0C_THINGS && !side && st.kind == TK1_V1_STEP_THINGS && st.cell_order == 0x0021) {
         m11_draw_tk1_d0c_floor_item_pass(c.view, c.fb, c.width, c.height);
         m11_draw_tk1_d0c_projectile_pass(c.view, c.fb, c.width, c.height);
+        m11_draw_tk1_d0c_deferred_explosion_pass(c.view, c.fb, c.width, c.height);
         ++c.drawn;
         return;
     }
@@ -116,6 +121,7 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
         }
         if (st.kind == TK1_V1_STEP_THINGS) {
             m11_draw_tk1_d0_side_f0115_creatures(c.view, c.fb, c.width, c.height, lane, st.cell_order);
+            m11_draw_tk1_d0_side_f0115_explosions(c.view, c.fb, c.width, c.height, lane);
             ++c.d0_side_lane;
             ++c.drawn;
             return;
