@@ -22,7 +22,7 @@ ninja -C "$root/build-gcc" -j "$jobs"
 # its own file; and each test program runs once, not once per test case: a
 # sanitized process start costs more than most test cases.
 clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
-  -DGK_LINK_ONE_THREAD=ON -DGK_SHARED_LIBS=ON -DGK_CTEST_PER_PROGRAM=ON)
+  -DGK_LINK_ONE_THREAD=ON -DGK_BUILD_SHARED=ON -DGK_CTEST_PER_PROGRAM=ON)
 
 echo "== sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
