@@ -6,8 +6,11 @@
 #include "game_view_m11.h"
 #include "tk1_item_aspects.h"
 #include "tk1_screen_zones.h"
+#include "front_mirror_decision_m11.h"
 #include "view_doors_m11.h"
+#include "view_explosions_m11.h"
 #include "view_media009_m11.h"
+#include "view_ornaments_m11.h"
 #include "view_projectiles_m11.h"
 #include "view_things_m11.h"
 #include "view_walls_m11.h"
@@ -97,6 +100,9 @@ void draw_square_things(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, 
         m11_draw_tk1_d3_outer_f0115_objects(c.view, c.fb, c.width, c.height, lane, st.cell_order);
         ++c.drawn;
     }
+    M11ViewportCell cell;
+    if (m11_sample_viewport_cell(c.view, depth, lane, &cell) == 1 && cell.sampled)
+        m11_draw_tk1_f0115_explosions_for_square(c.view, c.fb, c.width, c.height, &cell, st.view_square);
 }
 
 void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t lane) {
@@ -104,6 +110,7 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
     if (c.phase == M11_F0128_PHASE_D0C_THINGS && !side && st.kind == TK1_V1_STEP_THINGS && st.cell_order == 0x0021) {
         m11_draw_tk1_d0c_floor_item_pass(c.view, c.fb, c.width, c.height);
         m11_draw_tk1_d0c_projectile_pass(c.view, c.fb, c.width, c.height);
+        m11_draw_tk1_d0c_deferred_explosion_pass(c.view, c.fb, c.width, c.height);
         ++c.drawn;
         return;
     }
@@ -114,6 +121,7 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
         }
         if (st.kind == TK1_V1_STEP_THINGS) {
             m11_draw_tk1_d0_side_f0115_creatures(c.view, c.fb, c.width, c.height, lane, st.cell_order);
+            m11_draw_tk1_d0_side_f0115_explosions(c.view, c.fb, c.width, c.height, lane);
             ++c.d0_side_lane;
             ++c.drawn;
             return;
@@ -201,9 +209,25 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
         return 1;
     case M11_F0128_PHASE_WALL_ORNAMENTS:
         // The slot number counts every ornament step of the square, also
-        // those whose view-wall index is skipped; the wall-ornament and
-        // front-mirror drawers join this route when they land.
-        if (target && st.kind == TK1_V1_STEP_WALL_ORNAMENT && middle) ++c.wall_ornament_steps;
+        // those whose view-wall index is skipped.
+        if (target && st.kind == TK1_V1_STEP_WALL_ORNAMENT && middle) {
+            const int32_t view_wall = m11_tk1_f0128_f0107_view_wall_index(depth, lane, c.wall_ornament_steps++);
+            if (view_wall < 0) return 1;
+            m11_draw_tk1_wall_ornaments(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells, lane, view_wall);
+            ++c.drawn;
+            if (view_wall == 12 && st.view_square == TK1_V1_SQ_D1C) {
+                M11Tk1FrontMirrorDecision mirror;
+                m11_build_tk1_hoc_front_mirror_runtime_decision(c.view, &c.cells[1], &mirror);
+                m11_draw_tk1_front_mirror_route(c.graphics, &mirror, c.fb, c.width, c.height);
+                ++c.mirror_routes;
+            }
+        }
+        return 1;
+    case M11_F0128_PHASE_FLOOR_ORNAMENTS:
+        if (target && st.kind == TK1_V1_STEP_FLOOR_ORNAMENT && middle) {
+            m11_draw_tk1_floor_ornaments(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+            ++c.drawn;
+        }
         return 1;
     case M11_F0128_PHASE_DOOR_FRAMES:
         if (target && st.kind == TK1_V1_STEP_DOOR_FRAME && media009) {
@@ -272,21 +296,21 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
                 m11_draw_tk1_teleporter_field_at(c.graphics, c.fb, c.width, c.height, depth, lane);
                 ++c.drawn;
                 break;
+            case TK1_V1_STEP_FLOOR_ORNAMENT:
+                if (c.suppress_floor_ornament) break;
+                m11_draw_tk1_floor_ornaments(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+                ++c.drawn;
+                break;
             default: break;
             }
         }
         if (target && middle && c.frames && c.lanes &&
             (st.kind == TK1_V1_STEP_THINGS || st.kind == TK1_V1_STEP_DOOR_THINGS_SECOND))
             draw_square_things(c, st, depth, lane);
-        // Floor ornaments join here when their drawer lands.
         return 1;
     case M11_F0128_PHASE_DOOR_THINGS:
         if (target && middle && c.frames && c.lanes && st.kind == TK1_V1_STEP_DOOR_THINGS_FIRST)
             draw_square_things(c, st, depth, lane);
-        return 1;
-    case M11_F0128_PHASE_FLOOR_ORNAMENTS:
-        // Floor ornaments are drawn here once their drawer lands; until then
-        // this phase walks the schedule and draws nothing.
         return 1;
     default:
         if (depth == 0 && (target || c.target == -1)) execute_depth0(c, st, lane);
