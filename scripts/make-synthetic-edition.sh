@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Writes the synthetic title A edition (tests/support/synthetic_edition.h)
 # into a folder, with the test build's catalogue file beside it, for a
-# person who wants to look at the files or run the test build on them:
+# person who wants to look at the files or play them with the test build:
 #
 #   scripts/make-synthetic-edition.sh <folder> [<catalogue file>]
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
+#   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --game tk1 --data-dir <folder>
 #
 # It uses a build folder that has the tests (GK_BUILD_DIR, else the first
 # build-* folder configured with them, else a new build-synthetic) and

@@ -18,8 +18,11 @@ ninja -C "$root/build-gcc" -j "$jobs"
 # The clang builds link several hundred programs, ninja running them side by
 # side: line tables are all a sanitizer report needs, and a linker that
 # spawns its own threads in every one of them only adds to the CPU time.
+# The layered libraries are shared there, so each test program links only
+# its own file; and each test program runs once, not once per test case: a
+# sanitized process start costs more than most test cases.
 clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
-  -DGK_LINK_ONE_THREAD=ON)
+  -DGK_LINK_ONE_THREAD=ON -DGK_BUILD_SHARED=ON -DGK_CTEST_PER_PROGRAM=ON)
 
 echo "== sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -106,7 +109,7 @@ fi
 
 echo "== tests"
 cd "$root/build-asan"
-ctest -j "$jobs" --output-on-failure --timeout 600
+ctest -j "$jobs" --output-on-failure --timeout 900
 
 # The tests of the worker threads and what they share with the main thread,
 # once more under ThreadSanitizer.

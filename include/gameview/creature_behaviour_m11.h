@@ -7,16 +7,47 @@
 // attaching of a thing to a group's possessions serve the projectile advance
 // too.
 //
-// Not built yet: a group that is neither fleeing nor on the party's square
-// does not look for, smell, follow, wander towards or shoot at the party
-// (those need the route context of the sight and smell rules); it waits.
+// A group out of sight follows the party's smell or wanders; one in sight
+// shoots when it can, else closes in; one on the party's square attacks.
+// Projectiles it launches go into the world's list with their move event on
+// the world's timeline, which moves them from then on.
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
 struct Tk1DefenderSnapshot;
 struct Tk1ThingGroup;
+struct Tk1V1SmellPlan;
 struct Tk1World;
+
+// What the sight and smell routes test their squares on: the view's world,
+// one map.
+struct M11CreatureRoute {
+    M11GameView *view;
+    int32_t map;
+};
+// The route callbacks of the sight and smell rules (`route` is an
+// M11CreatureRoute): non-zero when the square stops sight (or smell). A
+// square off the map, on an invalid map or of an unknown element blocks.
+int m11_group_sight_route_square_blocked(void *route, int32_t x, int32_t y);
+int m11_group_smell_route_square_blocked(void *route, int32_t x, int32_t y);
+
+// 1 when the group on (x, y) sees the party: the out distance is the line of
+// sight's, or 0 with the party on the group's own square. Draws on the
+// world's generator.
+int m11_group_visible_party_distance_f0200(M11GameView *view, uint16_t group, const Tk1ThingGroup *record,
+                                           int32_t x, int32_t y, int32_t *out_distance);
+// 1 with the plan when the group smells the party in some direction.
+int m11_group_smell_party_direction_f0201(M11GameView *view, uint16_t group, const Tk1ThingGroup *record,
+                                          int32_t x, int32_t y, Tk1V1SmellPlan *out_plan);
+// 1 when the behaviour rules let the group wander one square (out square the
+// new one, else the old one); the move is recorded in the group's history.
+int m11_creature_try_wander(M11GameView *view, uint16_t group, Tk1ThingGroup *record, int32_t x, int32_t y,
+                            int32_t *out_x, int32_t *out_y);
+// 1 when the group, in line with the party at `distance`, launched a
+// projectile at it.
+int m11_creature_maybe_launch_projectile(M11GameView *view, uint16_t group, int32_t group_index,
+                                         const Tk1ThingGroup *record, int32_t x, int32_t y, int32_t distance);
 
 // One creature tick over the party's map; the number of groups that took a
 // turn.

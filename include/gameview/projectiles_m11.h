@@ -1,17 +1,23 @@
-// Game view: the projectiles and explosions of title A's world that the
-// world's own timeline does not move; the host advances them once after
-// every world tick.
+// Game view: the projectiles and explosions of title A's world. The world's
+// timeline is the one owner of their moves (its dispatcher steps each entry
+// when the entry's event comes due); after every world tick the host hands
+// the timeline the live entries no event names, so that they move too, and
+// never moves an entry itself.
 //
-// The flight and blast steps are not built yet: each entry point only counts
-// that it was asked (projectile_advance_calls, explosion_advance_calls of
-// the view), so the order of a tick's steps can be checked.
+// Each entry point also counts that it was asked (projectile_advance_calls,
+// explosion_advance_calls of the view), so the order of a tick's steps can
+// be checked.
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
 
-// Every due projectile one step; `once` marks a single explicit advance.
-// Returns the number of projectiles moved (0 while the step is not built).
+// Gives every live projectile that no move event names (and whose square
+// can be read) its next move event: one tick ahead on the world's current
+// map, three ticks ahead elsewhere. `once` marks a single explicit advance
+// and hands over the same entries. The number of entries handed over.
 int m11_advance_projectiles_v1(M11GameView *view, int32_t once);
-// Every due explosion one step; the number advanced.
+// Gives every live explosion that no event names and no dungeon explosion
+// thing mirrors its next step event: five ticks ahead for type 100, one tick
+// ahead for the others. The number of entries handed over.
 int m11_advance_explosions_v1(M11GameView *view);

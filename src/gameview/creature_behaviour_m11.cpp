@@ -13,11 +13,18 @@
 #include "tk1_combat_log.h"
 #include "tk1_combat_rules.h"
 #include "tk1_combat_snapshots.h"
+#include "tk1_creature_ai.h"
 #include "tk1_creature_ai_state.h"
 #include "tk1_creature_info.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
+#include "dungeon_light_m11.h"
 #include "tk1_group_behaviour.h"
+#include "tk1_group_sight.h"
+#include "tk1_launch_plans.h"
+#include "tk1_projectile.h"
+#include "tk1_projectile_bookkeeping.h"
+#include "tk1_timeline.h"
 #include "tk1_impact_plans.h"
 #include "tk1_lifecycle.h"
 #include "tk1_movement.h"
@@ -95,7 +102,233 @@ bool relink_group(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32
 
 bool interval_due(uint32_t tick, int32_t interval) { return interval <= 0 || tick % (uint32_t)interval == 0; }
 
+constexpr int kCreatureTypes = 27;
+constexpr int kElementMask = 7;
+constexpr uint8_t kFakeWallImaginary = 0x01;
+constexpr uint8_t kFakeWallOpen = 0x04;
+constexpr int32_t kRangedWordMinimum = 8191;
+constexpr int32_t kInvisibilityCode = 71;
+constexpr int32_t kMovementReaction = 37;
+
+int32_t manhattan(int32_t x, int32_t y, int32_t tx, int32_t ty) { return std::abs(tx - x) + std::abs(ty - y); }
+
+// Every creature of the group faces the live record's direction: the host
+// drives groups the world keeps no active entry for.
+int32_t group_directions(const Tk1ThingGroup &g) { return (g.direction & 3) * 0x55; }
+
+// Invisibility spells still running: their expiries wait on the timeline.
+int32_t invisibility_events(const Tk1World &w) {
+    int32_t n = 0;
+    for (uint32_t i = 0; i < w.timeline.count && i < (uint32_t)kTk1TimelineCapacity; ++i)
+        n += w.timeline.events[i].w8 == kInvisibilityCode ? 1 : 0;
+    return n;
+}
+
+// The behaviour state the rules read for one group on (x, y) of the party's
+// map; false without the creature's data. The route callbacks point at
+// `route`, which must outlive the context.
+bool fill_context(M11GameView *view, const Tk1ThingGroup &g, int32_t x, int32_t y, M11CreatureRoute *route,
+                  Tk1V1GroupBehaviorContext *c) {
+    Tk1World &w = view->world;
+    std::memset(c, 0, sizeof *c);
+    if (g.creature_type >= kCreatureTypes ||
+        !F0890d_ORCH_GetCreatureInfoForWorld_Compat(&w, g.creature_type, &c->creature))
+        return false;
+    *route = M11CreatureRoute{view, w.party.map};
+    c->group_x = x;
+    c->group_y = y;
+    c->party_x = w.party.x;
+    c->party_y = w.party.y;
+    c->party_map = c->group_map = w.party.map;
+    c->champion_count = w.party.champion_count;
+    c->distance = manhattan(x, y, w.party.x, w.party.y);
+    c->party_invisibility = invisibility_events(w);
+    c->darkness = m11_compute_dungeon_palette_index(view);
+    c->sight_test = m11_group_sight_route_square_blocked;
+    c->sight_user_data = route;
+    c->smell_test = m11_group_smell_route_square_blocked;
+    c->smell_user_data = route;
+    c->creature_type = g.creature_type;
+    c->behaviour_state = g.behaviour;
+    c->highest_creature = g.count_field & 3;
+    c->creature_size = (int32_t)(c->creature.attributes & 3);
+    c->archenemy = (int32_t)((c->creature.attributes >> 13) & 1);
+    c->movement_ticks = c->creature.movement_ticks > 0 ? (int32_t)c->creature.movement_ticks : 1;
+    c->current_tick = w.tick;
+    return true;
+}
+
+// A square the group may step onto: passable, not the party's and free of
+// other groups.
+bool free_for_group(const Tk1World &w, int32_t map, int32_t x, int32_t y) {
+    return F0707_MOVEMENT_IsSquarePassableForContext_Compat(w.dungeon_header, map, x, y, 1) &&
+           !(x == w.party.x && y == w.party.y) && !square_holds_group(w, map, x, y);
+}
+
+// The square's description for the sight and smell rules; false when the
+// square blocks outright (off the map, an invalid map, an unknown element).
+bool describe_square(const Tk1World &w, int32_t map, int32_t x, int32_t y, Tk1V1GroupSquareDescription *d) {
+    const Tk1DungeonHeader *h = w.dungeon_header;
+    if (!h || !h->maps || map < 0 || map >= h->map_count) return false;
+    uint8_t byte = 0;
+    if (!m11_get_square_byte(&w, map, x, y, &byte)) return false;
+    std::memset(d, 0, sizeof *d);
+    d->element = byte >> 5;
+    if (d->element == kElementMask) return false;
+    d->door_state = byte & 7;
+    d->fake_wall_open = (byte & kFakeWallOpen) ? 1 : 0;
+    d->fake_wall_imaginary = (byte & kFakeWallImaginary) ? 1 : 0;
+    if (d->element == TK1_ELEMENT_DOOR) {
+        // The door thing heading the square's chain says whether its type
+        // can be seen through; a door whose two records disagree cannot.
+        const Tk1DungeonThings *t = w.dungeon_things;
+        const uint16_t head = m11_square_chain_head(&w, map, x, y);
+        if (t && t->doors && head <= 0xFFFD && tk1_thing_type(head) == TK1_THING_DOOR) {
+            const int index = tk1_thing_index(head);
+            const uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_DOOR, index);
+            if (index < t->door_count && raw && (raw[0] | raw[1] << 8) == t->doors[index].link &&
+                t->doors[index].door_type <= 1) {
+                const int kind = tk1_dungeon_map_traits(&h->maps[map]).door_kinds[t->doors[index].door_type] & 3;
+                d->door_see_through = kind == 1 || kind == 2 ? 0 : 1;
+            }
+        }
+    }
+    return true;
+}
+
+int route_square_blocked(void *route, int32_t x, int32_t y, bool smell) {
+    const M11CreatureRoute *r = static_cast<const M11CreatureRoute *>(route);
+    if (!r || !r->view) return 1;
+    Tk1V1GroupSquareDescription d{};
+    if (!describe_square(r->view->world, r->map, x, y, &d)) return 1;
+    return smell ? F0817e_TK1_GROUP_IsSmellPartyBlocked_Compat(&d) : F0817d_TK1_GROUP_IsViewPartyBlocked_Compat(&d);
+}
+
 }  // namespace
+
+int m11_group_sight_route_square_blocked(void *route, int32_t x, int32_t y) {
+    return route_square_blocked(route, x, y, false);
+}
+
+int m11_group_smell_route_square_blocked(void *route, int32_t x, int32_t y) {
+    return route_square_blocked(route, x, y, true);
+}
+
+int m11_group_visible_party_distance_f0200(M11GameView *view, uint16_t group, const Tk1ThingGroup *record,
+                                           int32_t x, int32_t y, int32_t *out_distance) {
+    if (out_distance) *out_distance = 0;
+    if (!view || !record || !out_distance || live_group(view, group) != record) return 0;
+    M11CreatureRoute route{};
+    Tk1V1GroupBehaviorContext c{};
+    if (!fill_context(view, *record, x, y, &route, &c)) return 0;
+    if (c.distance == 0) return 1;  // the party stands on the group's square
+    int32_t distance = 0;
+    F0818a_TK1_GROUP_GetDistanceToVisiblePartyWithRoute_Compat(&c, group_directions(*record), -1,
+                                                               &view->world.random_state, &distance);
+    *out_distance = distance;
+    return distance > 0 ? 1 : 0;
+}
+
+int m11_group_smell_party_direction_f0201(M11GameView *view, uint16_t group, const Tk1ThingGroup *record,
+                                          int32_t x, int32_t y, Tk1V1SmellPlan *out_plan) {
+    if (out_plan) std::memset(out_plan, 0, sizeof *out_plan);
+    if (!view || !record || !out_plan || live_group(view, group) != record) return 0;
+    Tk1World &w = view->world;
+    if (!m11_group_live_position_matches_source(view, group, w.party.map, x, y)) return 0;
+    M11CreatureRoute route{};
+    Tk1V1GroupBehaviorContext c{};
+    if (!fill_context(view, *record, x, y, &route, &c) || c.distance == 0) return 0;
+    m11_creature_compute_primary_secondary_dirs(view, x, y, w.party.x, w.party.y, &c.primary_direction,
+                                                &c.secondary_direction);
+    Tk1V1SmellPlan plan{};
+    if (!F0819c_TK1_GROUP_BuildSmelledPartyDirectionPlanWithRoute_Compat(&c, nullptr, &w.random_state, &plan) ||
+        !plan.valid || plan.ordinal < 1 || plan.ordinal > 4)
+        return 0;
+    *out_plan = plan;
+    return 1;
+}
+
+int m11_creature_try_wander(M11GameView *view, uint16_t group, Tk1ThingGroup *record, int32_t x, int32_t y,
+                            int32_t *out_x, int32_t *out_y) {
+    if (out_x) *out_x = x;
+    if (out_y) *out_y = y;
+    if (!view || !record || live_group(view, group) != record) return 0;
+    Tk1World &w = view->world;
+    const int32_t map = w.party.map;
+    M11CreatureRoute route{};
+    Tk1V1GroupBehaviorContext c{};
+    if (!fill_context(view, *record, x, y, &route, &c)) return 0;
+    for (int d = 0; d < 4; ++d)
+        F0890g_ORCH_BuildGroupMovementFacts_Compat(&w, map, x + kDx[d], y + kDy[d], &c.near_squares[d]);
+    Tk1V1ActiveGroupView history{};
+    history.group_index = tk1_thing_index(group);
+    history.directions = group_directions(*record);
+    history.cells = record->cells;
+    c.ticks_since_last_move = F0209_TK1_GROUP_ReadHistory_Compat(&w, tk1_thing_index(group), &history) == 1
+                                  ? (int32_t)((w.tick - (uint32_t)history.last_move_tick) & 255u)
+                                  : c.movement_ticks;
+    // Asked as the group's movement reaction, the one that wanders.
+    c.reaction_event_type = kMovementReaction;
+    Tk1V1GroupReactionPlan plan{};
+    if (!F0810_TK1_GROUP_DispatchBehavior_Compat(&c, &history, &w.random_state, &plan) ||
+        plan.outcome != TK1_GROUP_OUTCOME_MOVE || plan.move_direction < 0 || plan.move_direction > 3)
+        return 0;
+    if (!m11_group_live_position_matches_source(view, group, map, x, y)) return 0;
+    const int32_t nx = x + kDx[plan.move_direction], ny = y + kDy[plan.move_direction];
+    if (!free_for_group(w, map, nx, ny) || !relink_group(view, group, x, y, nx, ny)) return 0;
+    F0209_TK1_GROUP_CommitMoveHistory_Compat(&w, tk1_thing_index(group), x, y);
+    if (out_x) *out_x = nx;
+    if (out_y) *out_y = ny;
+    return 1;
+}
+
+int m11_creature_maybe_launch_projectile(M11GameView *view, uint16_t group, int32_t group_index,
+                                         const Tk1ThingGroup *record, int32_t x, int32_t y, int32_t distance) {
+    if (!view || !record || live_group(view, group) != record || tk1_thing_index(group) != group_index) return 0;
+    Tk1World &w = view->world;
+    M11CreatureRoute route{};
+    Tk1V1GroupBehaviorContext c{};
+    if (!fill_context(view, *record, x, y, &route, &c)) return 0;
+    const int32_t ranged = (int32_t)(c.creature.ranges & 0xFFFF);
+    const int32_t range = ranged / 4096;
+    if (ranged <= kRangedWordMinimum || range < distance || distance <= 0 ||
+        (x != w.party.x && y != w.party.y))
+        return 0;
+    const Tk1CreatureProfile *profile = F0890e_ORCH_GetCreatureProfileForWorld_Compat(&w, record->creature_type);
+    if (!profile || !interval_due(w.tick, profile->attack_delay)) return 0;
+    // A far reach fires rarely: range r fires with chance (17 - r) / 16.
+    if (draw(view, 16) + 1 < range) return 0;
+    m11_creature_compute_primary_secondary_dirs(view, x, y, w.party.x, w.party.y, &c.primary_direction,
+                                                &c.secondary_direction);
+    c.distance = distance;
+    c.visible_distance = distance;
+    Tk1V1ActiveGroupView active{};
+    active.group_index = group_index;
+    active.directions = group_directions(*record);
+    active.cells = record->cells;
+    Tk1V1CreatureProjectileAttack attack{};
+    if (!F0823_TK1_GROUP_ResolveProjectileAttack_Compat(&c, &active, -1, &w.random_state, &attack) ||
+        !attack.launched || attack.subtype_code < 0)
+        return 0;
+    const Tk1V1CreatureLaunch launch{group_index, w.party.map, x, y, 0xFF00 | (attack.subtype_code & 0xFF),
+                                     attack.launch_cell, attack.direction, attack.kinetic_energy,
+                                     attack.attack, attack.step_energy, w.tick};
+    Tk1ProjectileRequest request{};
+    int32_t slot = -1;
+    Tk1TimelineEvent event{};
+    if (!tk1_v1_build_creature_projectile_create_input_pc34(&launch, &request) ||
+        !F0810_PROJECTILE_Create_Compat(&request, &w.projectiles, &slot, &event))
+        return 0;
+    // The world's timeline moves the projectile from here on.
+    if (!F0721_TIMELINE_Schedule_Compat(&w.timeline, &event)) {
+        F0813_PROJECTILE_Despawn_Compat(&w.projectiles, slot);
+        return 0;
+    }
+    w.lifecycle.last_creature_attack_tick = (int32_t)w.tick;
+    m11_audio_emit_creature_attack_sound_ex(view, record->creature_type, x, y, 0);
+    m11_log_event(view, 9, "T%u: %s LAUNCHES PROJECTILE", w.tick, m11_creature_name(view, record->creature_type));
+    return 1;
+}
 
 int m11_is_stock_tk1_hall_map0(const M11GameView *view) {
     return view && std::strcmp(view->game_id, "tk1") == 0 && view->world.party.map == 0 ? 1 : 0;
@@ -380,7 +613,28 @@ int m11_process_one_creature_group(M11GameView *view, uint16_t group, int32_t gr
         }
         return 0;
     }
-    return 0;
+    int32_t distance = 0;
+    if (!m11_group_visible_party_distance_f0200(view, group, g, x, y, &distance)) {
+        // Out of sight: follow the party's smell, else wander.
+        Tk1V1SmellPlan smell{};
+        const bool smelled = m11_group_smell_party_direction_f0201(view, group, g, x, y, &smell) == 1;
+        if (!interval_due(w.tick, profile->move_delay)) return 0;
+        int32_t nx = x, ny = y;
+        const int moved = smelled ? m11_creature_try_move_with_directions(view, group, x, y, smell.primary,
+                                                                          smell.secondary, &nx, &ny)
+                                  : m11_creature_try_wander(view, group, g, x, y, &nx, &ny);
+        if (!moved) return 0;
+        m11_audio_emit_creature_movement_sound(view, g->creature_type, nx, ny);
+        return 1;
+    }
+    if (m11_creature_maybe_launch_projectile(view, group, group_index, g, x, y, distance)) return 1;
+    if (!interval_due(w.tick, profile->move_delay)) return 0;
+    int32_t nx = x, ny = y;
+    if (!m11_creature_try_move(view, group, x, y, &nx, &ny)) return 0;
+    m11_audio_emit_creature_movement_sound(view, g->creature_type, nx, ny);
+    if (nx == w.party.x && ny == w.party.y)
+        m11_log_event(view, 9, "T%u: %s REACHES THE PARTY!", w.tick, m11_creature_name(view, g->creature_type));
+    return 1;
 }
 
 int m11_process_creature_ticks(M11GameView *view) {

@@ -119,7 +119,7 @@ void sound_step(M11GameView *view, const Tk1TickEmission &e, FmtownsBatch &batch
     const int planned = TK1_V1_BuildAudioEmissionPlanPc34(&e, &plan) && plan.kind == 6;
     if (view->fmtowns_edition) {
         if (!planned) return;
-        ++view->audio.emit_count;
+        m11_audio_count_emit(&view->audio, plan.sound_index);
         const int n = M11_Audio_Tk1AtariSoundIndex(plan.sound_index);
         const int volume = e.kind == TK1_EMIT_CHAMPION_DAMAGED
                                ? 127
@@ -132,7 +132,7 @@ void sound_step(M11GameView *view, const Tk1TickEmission &e, FmtownsBatch &batch
     }
     if (iigs(view)) {
         if (e.kind != TK1_EMIT_SOUND || arg(e, 3) != view->world.party.map) return;
-        ++view->audio.emit_count;
+        m11_audio_count_emit(&view->audio, arg(e, 0));
         iigs_merge(view, tk1_v1_iigs_audio_sound_index_from_pc34(arg(e, 0)), arg(e, 1),
                    arg(e, 2));
         return;

@@ -32,7 +32,7 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 bool has_text(const char *s) { return s && *s; }
 
 bool receipt_usable(const Tk1V1RuntimeHandoffReceipt *r) {
-    return r && r->valid && r->ready && !r->failed;
+    return r && r->valid && r->runtime_ready && !r->blocked;
 }
 
 bool view_runs_tk1(const M11GameView *view) { return view->started && same(view->game_id, "tk1"); }
@@ -231,11 +231,12 @@ int M11_GameView_Tk1StartupIntroBypassed(const M11GameView *view) {
 int M11_GameView_ApplyTk1StartupRuntimeHandoff(M11GameView *view,
                                                const Tk1V1RuntimeHandoffReceipt *receipt) {
     if (!view || !view_runs_tk1(view) || !receipt_usable(receipt)) return 0;
-    if (receipt->entered_through_menu) {
-        const Tk1V1EntranceRouteFacts &route = receipt->route;
-        if (!route.present || !route.admitted || route.menu_state != 1 || route.route_mode != 2 ||
-            !route.champion_panel_present || route.mirror_ordinal >= 0 ||
-            receipt->champion_count != view->world.party.champion_count) {
+    if (receipt->new_game_path) {
+        // A new game opens onto the idle hall: the route the receipt was
+        // checked against must still describe this view's party.
+        const Tk1V1EntranceMenuRoute &route = receipt->route;
+        if (!receipt->route_ok || route.route_kind != 1 || route.state != TK1_V1_ENTRANCE_HALL ||
+            route.selected_mirror >= 0 || route.party_count != view->world.party.champion_count) {
             return 0;
         }
         view->hall_candidate_ordinal = -1;
@@ -252,7 +253,7 @@ int M11_GameView_ApplyTk1StartupRuntimeHandoff(M11GameView *view,
 int M11_GameView_ApplyTk1StartupF0267PartyPlacement(M11GameView *view,
                                                     const Tk1V1RuntimeHandoffReceipt *receipt) {
     if (!view || !view_runs_tk1(view) || !receipt_usable(receipt)) return 0;
-    if (!receipt->entered_through_menu || view->tk1_handoff.placement.applied) {
+    if (!receipt->new_game_path || view->tk1_handoff.placement.applied) {
         view->tk1_handoff.receipt = *receipt;
         return 1;
     }

@@ -30,14 +30,18 @@ protected:
     }
 
     // Runs every step (the script so far) and checks its receipt and picture;
-    // returns the whole script.
-    std::string play_steps(const std::string &scene, const std::vector<PlayStep> &steps) {
+    // returns the whole script. `results`, when given, receives each step's
+    // run.
+    std::string play_steps(const std::string &scene, const std::vector<PlayStep> &steps,
+                           const std::vector<std::string> &env = {},
+                           std::vector<gktest::PlayResult> *results = nullptr) {
         std::string script;
         for (size_t i = 0; i < steps.size(); ++i) {
             const PlayStep &s = steps[i];
             if (*s.script) script += (script.empty() ? "" : ",") + std::string(s.script);
             SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + script);
-            const gktest::PlayResult r = gktest::play_probe(display_, folder_, script);
+            const gktest::PlayResult r = gktest::play_probe(display_, folder_, script, 2, env);
+            if (results) results->push_back(r);
             EXPECT_EQ(r.run.exit_code, 0) << r.describe();
             EXPECT_EQ(r.field("party"), s.party) << r.receipt;
             EXPECT_EQ(r.field("map"), s.map) << r.receipt;
@@ -87,10 +91,87 @@ TEST_F(Tk1Play, WalkTurnBumpAndThePlateOpensTheDoor) {
     expect_same_runs(a, b);
     // The thud of the bump into the wall, then the plate's switch and the
     // door's rattle while it opens, each on the tick it happened.
-    const std::vector<std::string> sounds = {
-        "sound tick=15 index=0 plays=1", "sound tick=21 index=1 plays=1", "sound tick=22 index=2 plays=1",
-        "sound tick=23 index=2 plays=1", "sound tick=24 index=2 plays=1"};
+    const std::vector<std::string> sounds = {"sound tick=15 index=0", "sound tick=21 index=1",
+                                             "sound tick=22 index=2", "sound tick=23 index=2",
+                                             "sound tick=24 index=2"};
     EXPECT_EQ(a.sounds, sounds);
+}
+
+// Down the open pit in the start room to level 2, round its ring and along
+// its corridor to the stairs, up them to level 1, and the door with a button
+// east of the plate opened by a click on its button.
+TEST_F(Tk1Play, ThePitDownTheStairsUpAndTheDoorButton) {
+    // The button of the door in front, in window coordinates: the 320x200
+    // picture is shown 2.7 times as large from x 48 in the 960x540 window,
+    // and the button lies at x 160-175, y 77-85 of the picture.
+    const std::vector<PlayStep> steps = {
+        {"face-south", "tr", "1,1,2", "0"},
+        {"beside-the-pit", "up", "1,2,2", "0"},
+        {"down-the-pit", "up", "1,3,2", "1"},
+        {"face-north", "tr,tr", "1,3,0", "1"},
+        {"up-the-ring", "up,up", "1,1,0", "1"},
+        {"face-the-corridor", "tr", "1,1,1", "1"},
+        {"along-the-corridor", "up,up,up,up,up,up,up,up", "9,1,1", "1"},
+        {"up-the-stairs", "up", "10,1,3", "0"},
+        {"before-the-button-door", "up", "9,1,3", "0"},
+        {"press-the-button", "click:499:219", "9,1,3", "0"},
+        {"the-door-open", "wait:6", "9,1,3", "0"},
+        {"through-the-door-onto-the-plate", "up,up", "7,1,3", "0"},
+    };
+    const std::string script = play_steps("levels", steps);
+
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script);
+    const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
+    expect_same_runs(a, b);
+    // The button's switch and the door's rattle while it opens, then the
+    // plate beyond it: its switch, and the same door rattling shut.
+    const std::vector<std::string> sounds = {"sound tick=57 index=1", "sound tick=57 index=2",
+                                             "sound tick=58 index=2", "sound tick=59 index=2",
+                                             "sound tick=69 index=1", "sound tick=70 index=2",
+                                             "sound tick=71 index=2"};
+    EXPECT_EQ(a.sounds, sounds);
+}
+
+// The tick a line of the play log names.
+long tick_of(const std::string &line) { return std::stol(line.substr(line.find("tick=") + 5)); }
+
+// A quick save, a few moves, and the quick load: the world comes back with
+// the hash it had when it was saved, and so does the picture.
+TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
+    const std::string save = folder_.dir.file("quick.sav");
+    const std::vector<std::string> env = {"GLIMMERAK_QUICKSAVE_PATH=" + save};
+    const std::vector<PlayStep> steps = {
+        {"walk-in", "up,tr", "2,1,2", "0"},
+        {"quick-save", "key:f5", "2,1,2", "0"},
+        {"move-on", "up,tl,up", "3,2,1", "0"},
+        {"quick-load", "key:f9", "2,1,2", "0"},
+    };
+    std::vector<gktest::PlayResult> runs;
+    play_steps("save", steps, env, &runs);
+    ASSERT_EQ(runs.size(), steps.size());
+    ASSERT_TRUE(gktest::file_exists(save));
+
+    // The load is where the world's tick goes back; the hash it gives is the
+    // one the world had on that tick before the save.
+    const std::vector<std::string> &log = runs[3].hashes;
+    size_t loaded = 0;
+    for (size_t i = 1; i < log.size() && !loaded; ++i)
+        if (tick_of(log[i]) <= tick_of(log[i - 1])) loaded = i;
+    ASSERT_NE(loaded, 0u) << "no load in the play log";
+    size_t saved = loaded;
+    for (size_t i = 0; i < loaded; ++i)
+        if (tick_of(log[i]) == tick_of(log[loaded])) saved = i;
+    ASSERT_LT(saved, loaded) << log[loaded];
+    EXPECT_EQ(log[saved].substr(0, log[saved].find(" hashes=")), log[loaded]);
+    // From there the world goes on as it went on after the save: the ticks
+    // after the load are the ticks after the save, and so is the picture.
+    const std::vector<std::string> &after_save = runs[1].hashes;
+    const std::vector<std::string> after_load(log.begin() + (long)loaded + 1, log.end());
+    ASSERT_FALSE(after_load.empty());
+    ASSERT_GE(after_save.size(), after_load.size());
+    EXPECT_EQ(std::vector<std::string>(after_save.end() - (long)after_load.size(), after_save.end()), after_load);
+    ASSERT_TRUE(runs[1].has_frame && runs[3].has_frame);
+    EXPECT_EQ(runs[1].frame.pixels, runs[3].frame.pixels);
 }
 
 }  // namespace

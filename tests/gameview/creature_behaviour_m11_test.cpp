@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "fixture_game_view.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
@@ -18,6 +21,8 @@
 #include "party_death_m11.h"
 #include "pipeline_tick_m11.h"
 #include "tick_emissions_m11.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_group_sight.h"
 #include "world_services_m11.h"
 
 namespace {
@@ -154,6 +159,138 @@ TEST(CreatureMoves, DirectionsTowardsASquare) {
     EXPECT_EQ(m11_creature_compute_primary_secondary_dirs(v.get(), 2, 2, 2, 0, &p, &s), 1);
     EXPECT_EQ(p, 0);
     EXPECT_TRUE(s == 1 || s == 3);
+}
+
+// The launched fixture view, its mirror champion leading, standing two
+// squares in front of the map-0 group and left alone: the group notices the
+// party, closes in and strikes until the champion bleeds. `host` hands the group to the game view's creature tick (the
+// world then keeps no active entry for it); else the world's own reactions
+// drive it.
+struct Hunt {
+    gktest::FixtureGameView f{{.champion = true}};
+    uint16_t group = 0;
+    int32_t closest = 99;
+    uint16_t health_before = 0;
+    bool reached = false, hit_line = false;
+
+    explicit Hunt(bool host) {
+        if (f.started != 1) return;
+        M11GameView &v = f.view();
+        group = gktest::make_standard_dungeon().group0;
+        health_before = v.world.party.champions[0].health[0];
+        // In front of the group, which faces south from (4,2).
+        v.world.party.x = 3;
+        v.world.party.y = 3;
+        if (host) {
+            // The launch runs as title A proper, whose groups the host
+            // never drives; under another game id it does.
+            std::snprintf(v.game_id, sizeof v.game_id, "%s", "fixture");
+            v.world.creature_ai_count = 0;
+            v.world.group_state.active_count = 0;
+            v.creature_tick_bootstrapped = 1;
+        }
+    }
+    // Idle ticks until the champion is hurt (at most `ticks`).
+    void run(int ticks) {
+        M11GameView &v = f.view();
+        for (int i = 0; i < ticks && v.world.party.champions[0].health[0] == health_before; ++i) {
+            M11_GameView_AdvanceIdleTick(&v);
+            int32_t x = -1, y = -1;
+            if (m11_find_group_position(&v.world, 0, group, &x, &y)) {
+                const int32_t d = std::abs(x - v.world.party.x) + std::abs(y - v.world.party.y);
+                closest = std::min(closest, d);
+            }
+            for (int k = 0; k < M11_GameView_GetMessageLogCount(&v); ++k) {
+                const std::string line = M11_GameView_GetMessageLogEntry(&v, k);
+                reached = reached || line.find("REACHES THE PARTY!") != std::string::npos;
+                hit_line = hit_line || line.find(" HIT BY ") != std::string::npos;
+            }
+        }
+    }
+};
+
+TEST(CreatureHunt, TheWorldsGroupFindsAndHurtsTheIdleParty) {
+    Hunt h(false);
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.f.view();
+    ASSERT_EQ(v.world.creature_ai_count, 1u);
+    h.run(3000);
+    EXPECT_EQ(v.world.party.x, 3);
+    EXPECT_EQ(v.world.party.y, 3);
+    EXPECT_LE(h.closest, 1);
+    EXPECT_LT(v.world.party.champions[0].health[0], h.health_before);
+}
+
+TEST(CreatureHunt, TheHostTickDrivesAGroupTheWorldDoesNotHold) {
+    Hunt h(true);
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.f.view();
+    h.run(3000);
+    EXPECT_EQ(v.world.creature_ai_count, 0u);
+    EXPECT_EQ(h.closest, 0);  // the host's groups step onto the party's square
+    EXPECT_TRUE(h.reached);
+    EXPECT_TRUE(h.hit_line);
+    EXPECT_LT(v.world.party.champions[0].health[0], h.health_before);
+}
+
+// The sight and smell routes: walls and closed fake walls stop both; an open
+// fake wall neither; an imaginary closed fake wall lets smell through only;
+// squares off the map block.
+TEST(CreatureSenses, RouteSquares) {
+    gktest::HandGameView v;
+    Tk1World &w = v->world;
+    uint8_t *squares = w.dungeon_header->map_squares[0].bytes;
+    const int32_t height = w.dungeon_header->maps[0].height;
+    auto set = [&](int x, int y, uint8_t byte) { squares[x * height + y] = byte; };
+    constexpr uint8_t kFakeWall = 6 << 5;
+    set(2, 1, kFakeWall);
+    set(2, 2, kFakeWall | 0x04);
+    set(2, 3, kFakeWall | 0x01);
+    M11CreatureRoute route{v.get(), 0};
+    const struct {
+        int32_t x, y;
+        int sight, smell;
+    } cases[] = {{0, 0, 1, 1},  {1, 1, 0, 0}, {2, 1, 1, 1},  {2, 2, 0, 0},
+                 {2, 3, 1, 0},  {-1, 2, 1, 1}, {6, 1, 1, 1}, {1, 9, 1, 1}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(m11_group_sight_route_square_blocked(&route, c.x, c.y), c.sight) << c.x << "," << c.y;
+        EXPECT_EQ(m11_group_smell_route_square_blocked(&route, c.x, c.y), c.smell) << c.x << "," << c.y;
+    }
+    M11CreatureRoute other_map{v.get(), 7};
+    EXPECT_EQ(m11_group_sight_route_square_blocked(&other_map, 1, 1), 1);
+    EXPECT_EQ(m11_group_sight_route_square_blocked(nullptr, 1, 1), 1);
+}
+
+// A group facing the party along an open corridor sees it at the corridor's
+// length; facing away it does not (the creature has no all-round sight); on
+// the party's own square it counts as seen at distance 0.
+TEST(CreatureSenses, SightNeedsTheGroupToFaceTheParty) {
+    gktest::HandGameView v;
+    Tk1World &w = v->world;
+    const StandardDungeon d = gktest::make_standard_dungeon();
+    Tk1ThingGroup *g = &w.dungeon_things->groups[tk1_thing_index(d.group0)];
+    w.party.x = 1;
+    w.party.y = 2;
+    int32_t distance = -1;
+    g->direction = 3;  // west, towards the party
+    EXPECT_EQ(m11_group_visible_party_distance_f0200(v.get(), d.group0, g, StandardDungeon::kGroup0X,
+                                                     StandardDungeon::kGroup0Y, &distance),
+              1);
+    EXPECT_EQ(distance, 3);
+    g->direction = 1;  // east, away from it
+    EXPECT_EQ(m11_group_visible_party_distance_f0200(v.get(), d.group0, g, StandardDungeon::kGroup0X,
+                                                     StandardDungeon::kGroup0Y, &distance),
+              0);
+    EXPECT_EQ(distance, 0);
+    w.party.x = StandardDungeon::kGroup0X;
+    EXPECT_EQ(m11_group_visible_party_distance_f0200(v.get(), d.group0, g, StandardDungeon::kGroup0X,
+                                                     StandardDungeon::kGroup0Y, &distance),
+              1);
+    EXPECT_EQ(distance, 0);
+    // Another group's record is refused.
+    EXPECT_EQ(m11_group_visible_party_distance_f0200(v.get(), d.group1, g, StandardDungeon::kGroup0X,
+                                                     StandardDungeon::kGroup0Y, &distance),
+              0);
 }
 
 }  // namespace

@@ -121,10 +121,14 @@ TEST(Tk1StartupHandoff, DungeonOriginalCheck) {
 Tk1V1RuntimeHandoffReceipt entrance_receipt(int32_t champions) {
     Tk1V1RuntimeHandoffReceipt r{};
     r.valid = 1;
-    r.ready = 1;
-    r.entered_through_menu = 1;
-    r.route = {1, 1, 1, 2, -1, 1};
-    r.champion_count = champions;
+    r.runtime_ready = 1;
+    r.new_game_path = 1;
+    r.route_ok = 1;
+    r.route.valid = 1;
+    r.route.route_kind = 1;
+    r.route.state = TK1_V1_ENTRANCE_HALL;
+    r.route.selected_mirror = -1;
+    r.route.party_count = champions;
     return r;
 }
 
@@ -186,11 +190,11 @@ TEST(Tk1StartupHandoff, HandoffRefusalsAndSecondHandoff) {
         Tk1V1RuntimeHandoffReceipt receipt;
     };
     Tk1V1RuntimeHandoffReceipt not_ready = good, failed = good, mirror = good, count = good, held = good;
-    not_ready.ready = 0;
-    failed.failed = 1;
-    mirror.route.mirror_ordinal = 0;
-    count.champion_count = 2;
-    held.ready = 0;  // a held launch is not ready
+    not_ready.runtime_ready = 0;
+    failed.blocked = 1;
+    mirror.route.selected_mirror = 0;
+    count.route.party_count = 2;
+    held.runtime_ready = 0;  // a held launch is not ready
     for (const Case &c : {Case{"not ready", not_ready}, Case{"failed", failed}, Case{"mirror selected", mirror},
                           Case{"champion count", count}, Case{"held", held}}) {
         SCOPED_TRACE(c.name);

@@ -25,7 +25,7 @@ char ViewScene::at(int x, int y) const {
 
 DungeonBuilder ViewScene::builder() const {
     DungeonBuilder b;
-    const int m = b.add_map(width(), height());
+    const int m = b.add_map(width(), height(), above.empty() ? 0 : 1);
     const uint16_t word_c = (uint16_t)((floor_set & 15) | (wall_set & 15) << 4 | (door_sets[0] & 15) << 8 |
                                        (door_sets[1] & 15) << 12);
     b.set_map_words(m, 0, 0, 0, 0, word_c);
@@ -39,7 +39,7 @@ DungeonBuilder ViewScene::builder() const {
             case 'D':
             case 'd': {
                 b.set_square(m, x, y, TK1_ELEMENT_DOOR, at(x, y) == 'D' ? 4 : 0);
-                b.place(b.add_door({}), m, x, y);
+                b.place(b.add_door(door), m, x, y);
                 break;
             }
             default: break;
@@ -47,6 +47,21 @@ DungeonBuilder ViewScene::builder() const {
         }
     }
     if (things) things(b);
+    if (!wall_ornaments.empty() || !floor_ornaments.empty() || !door_ornaments.empty())
+        b.set_ornament_lists(m, wall_ornaments, floor_ornaments, door_ornaments);
+    if (!above.empty()) {
+        int w = 0;
+        for (const std::string &r : above) w = (int)r.size() > w ? (int)r.size() : w;
+        const int up = b.add_map(w, (int)above.size(), 0);
+        b.set_map_words(up, 0, 0, 0, 0, word_c);
+        for (int y = 0; y < (int)above.size(); ++y)
+            for (int x = 0; x < (int)above[(size_t)y].size(); ++x) {
+                const char ch = above[(size_t)y][(size_t)x];
+                if (ch == '.') b.set_square(up, x, y, TK1_ELEMENT_CORRIDOR);
+                if (ch == 'P') b.set_square(up, x, y, TK1_ELEMENT_PIT, 0x08);
+                if (ch == 'p') b.set_square(up, x, y, TK1_ELEMENT_PIT, 0x00);  // a closed pit
+            }
+    }
     b.set_party(party_x, party_y, facing);
     return b;
 }
@@ -113,6 +128,12 @@ SceneGameView::SceneGameView(const ViewScene &scene, bool graphics)
     if (dungeon_->ok != 1) return;
     M11GameView *v = view_.get();
     std::snprintf(v->game_id, sizeof v->game_id, "%s", "tk1");
+    if (!scene.wall_ornaments.empty() || !scene.floor_ornaments.empty() || !scene.door_ornaments.empty()) {
+        dungeon_dir_ = std::make_unique<TempDir>();
+        const std::string path = dungeon_dir_->file("DUNGEON.DAT");
+        if (!write_bytes(path, scene.builder().body())) return;
+        std::snprintf(v->dungeon_path, sizeof v->dungeon_path, "%s", path.c_str());
+    }
     v->kind = 0;
     v->started = 1;
     v->world.dungeon_header = &dungeon_->h;
@@ -138,6 +159,9 @@ SceneGameView::~SceneGameView() {
         M11_GameView_Shutdown(view_.get());
     }
 }
+
+SavedGenerator::SavedGenerator(SceneGameView &v) : view_(v), saved_(v->world.random_state) {}
+SavedGenerator::~SavedGenerator() { view_->world.random_state = saved_; }
 
 bool SceneGameView::install(int graphic, int width, int height, const std::vector<uint8_t> &pixels) {
     if ((int64_t)pixels.size() < (int64_t)width * height) return false;

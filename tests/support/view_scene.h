@@ -24,6 +24,7 @@
 #include "dungeon_builder.h"
 #include "loaded_dungeon.h"
 #include "media009_graphics.h"
+#include "test_support.h"
 #include "viewport_cell_m11.h"
 
 struct M11GameView;
@@ -38,6 +39,15 @@ struct ViewScene {
     int wall_set = 0;   // the map's wall set (word C bits 4-7)
     int floor_set = 0;  // the map's floor set (word C bits 0-3)
     int door_sets[2] = {0, 0};
+    // The fields of every door thing the rows place.
+    DoorFields door{};
+    // The map's ornament lists (global ornament numbers), written after its
+    // squares when any is given.
+    std::vector<uint8_t> wall_ornaments{}, floor_ornaments{}, door_ornaments{};
+    // When not empty: the rows of a map one level up ('.' corridor, 'P' an
+    // open pit, 'p' a closed pit, anything else a wall) (map 1, level 0, same
+    // origin); the scene's own map is then on level 1.
+    std::vector<std::string> above{};
     // Adds things to the built dungeon (map 0) after the squares: objects,
     // creature groups, projectiles and explosions placed with their cells.
     std::function<void(DungeonBuilder &)> things = nullptr;
@@ -59,7 +69,9 @@ struct ViewScene {
 };
 
 // A zeroed, initialised title A game view ("tk1", kind 0) over a scene: the
-// dungeon loaded and borrowed by the world, the party placed, and, unless
+// dungeon loaded and borrowed by the world (and, when the scene names
+// ornament lists, written to a temporary file the game view reads them
+// from), the party placed, and, unless
 // `graphics` is false, an asset loader over the synthetic PC graphics file;
 // with `graphics` false the loader serves only pictures the test installs.
 // Also a 320x200 frame, cleared to colour 0.
@@ -84,8 +96,25 @@ public:
 private:
     std::unique_ptr<M11GameView> view_;
     std::unique_ptr<LoadedDungeon> dungeon_;
+    std::unique_ptr<TempDir> dungeon_dir_;  // the dungeon file the ornament lists are read from
     std::vector<uint8_t> frame_;
     bool ok_ = false;
+};
+
+// Drawing takes values from the world's generator (animated doors, fields);
+// a drawing that is not a game frame puts the generator back afterwards.
+// Holds the view's generator state and restores it at the end of the scope.
+class SavedGenerator {
+public:
+    explicit SavedGenerator(SceneGameView &v);
+    ~SavedGenerator();
+    SavedGenerator(const SavedGenerator &) = delete;
+    SavedGenerator &operator=(const SavedGenerator &) = delete;
+    uint32_t saved() const { return saved_; }
+
+private:
+    SceneGameView &view_;
+    uint32_t saved_;
 };
 
 // The synthetic PC graphics file, built once per test process.

@@ -36,6 +36,17 @@ int m11_sound_reserve(M11SoundBuffer *buffer, int n);
 // Frees the samples and clears the record.
 void m11_sound_free(M11SoundBuffer *buffer);
 
+// The audio host's record of the effects it played, so that a test can
+// check them in order: every emit is counted in the state's emit_count, and
+// the last M11_AUDIO_EMIT_HISTORY emits of the state that emitted last are
+// kept, each as its sound index or as -marker for a marker.
+inline constexpr int M11_AUDIO_EMIT_HISTORY = 32;
+// Counts one emit and keeps what it played.
+void m11_audio_count_emit(M11AudioState *state, int sound_index);
+// What the state's emit number n (counting from 0) played: 1 and *played
+// while the record still holds it, 0 otherwise.
+int m11_audio_emitted(const M11AudioState *state, int32_t n, int32_t *played);
+
 // 1 when the effects stream has played everything (also without output).
 int M11_Audio_SfxDrained(M11AudioState *state);
 // Mixes 1,024 samples of title E's voices onto the effects stream; 1 when a

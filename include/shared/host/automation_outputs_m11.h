@@ -91,14 +91,16 @@ void m11_write_automation_outputs(int launched_ever, const M11GameView *view,
                                   const M11RuntimeProbeCounters *counters);
 
 // The play log (GLIMMERAK_AUTOTEST_PLAY_LOG, read once): after a game
-// tick or an input, one "tick=<world tick> hash=<16 hex digits>" line for
-// each world hash computed since the last note, and one "sound tick=<world
-// tick> index=<sound index> plays=<count>" line when the audio host has
-// queued effects since then (index is the last one it played, plays how
-// many it queued). So that two runs of one script can be compared tick by
-// tick and the effects checked in order. Nothing without the variable or a
-// game view; the file is started afresh by the first note after the start
-// or a close, and closed by m11_write_automation_outputs.
+// tick or an input, one "tick=<world tick> hash=<16 hex digits>" line when
+// the world hash was computed since the last note (with " hashes=<n>" when
+// it was computed n > 1 times), then one "sound tick=<world tick>
+// index=<sound index>" (or "marker=<n>") line per effect the audio host
+// played since then, in order, from its record ("sound tick=<t> lost=<n>"
+// for effects the record no longer holds). So that two runs of one script
+// can be compared tick by tick and the effects checked in order. Nothing
+// without the variable or a game view; the file is started afresh by the
+// first note after the start or a close, and closed by
+// m11_write_automation_outputs.
 void m11_autotest_note_play(const M11GameView *view);
 void m11_autotest_close_play_log(void);
 

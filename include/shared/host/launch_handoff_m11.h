@@ -84,6 +84,7 @@ struct M11Tk1TransactionResult {
     M11Tk1RuntimeHandoffReceipt receipt;
     int32_t title_quit;
     int32_t swoosh_quit;
+    int32_t entrance_quit;  // the player quit at the entrance
 };
 struct M11Tk1MediaReceipt {
     int32_t valid;
@@ -168,6 +169,8 @@ struct M11LaunchServices {
 
 // The services as the program stands (see the top of this file).
 const M11LaunchServices *m11_launch_default_services(void);
+// The services a launch uses now (the installed ones).
+const M11LaunchServices *m11_launch_current_services(void);
 // Installs services (copied; a null member falls back to the default) and
 // returns the ones replaced; null restores the defaults.
 M11LaunchServices m11_launch_set_services(const M11LaunchServices *services);

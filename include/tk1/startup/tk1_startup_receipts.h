@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk1_entrance.h"
+
 // How the game was launched: route 1 the launcher's selected entry, 2 the
 // launcher's start-up sequence, 3 a direct start.
 struct Tk1V1LaunchPathReceipt {
@@ -75,24 +77,34 @@ struct Tk1V1GraphicsBindReceipt {
     char graphics_path[512];
 };
 
-// The entrance menu's route as the hand-off checks it.
-struct Tk1V1EntranceRouteFacts {
-    int32_t present;
-    int32_t admitted;
-    int32_t menu_state;
-    int32_t route_mode;
-    int32_t mirror_ordinal;  // negative: no mirror selected
-    int32_t champion_panel_present;
-};
-
-// The outcome of the launch after the entrance sequence.
+// The hand-off receipt: whether the opened game takes over after the
+// start-up sequence, and on the new-game path the checks of the hall's
+// route receipt it was built from.
 struct Tk1V1RuntimeHandoffReceipt {
     int32_t valid;
-    int32_t entered_through_menu;
-    Tk1V1EntranceRouteFacts route;
-    int32_t ready;
-    int32_t failed;
-    int32_t champion_count;  // what the route saw
+    int32_t media_valid;
+    int32_t swoosh_planned;
+    int32_t title_done;
+    int32_t entrance_done;
+    int32_t sequence_complete;
+    int32_t new_game_path;
+    int32_t resume_ready;
+    int32_t route_ok;
+    int32_t hall_idle;
+    int32_t no_champion_choice;
+    int32_t party_empty;
+    int32_t first_entry_ready;
+    int32_t entry_count;
+    Tk1V1EntranceRouteEntry entries[4];
+    int32_t new_game_verified;
+    int32_t runtime_ready;
+    int32_t runtime_ready_again;
+    int32_t blocked;
+    int32_t no_runtime;
+    int32_t entrance_command;
+    int32_t outcome_code;
+    Tk1V1EntranceMenuRoute route;
+    const char *outcome_text;
 };
 
 int tk1_v1_startup_launch_path_receipt_pc34(const char *game_id, int32_t route,

@@ -89,3 +89,27 @@ int tk1_v1_viewport_inscription_receipt_from_selected_wall_pc34(const Tk1Dungeon
                                                                 int32_t view_position,
                                                                 int32_t suppress,
                                                                 Tk1V1InscriptionReceipt *out);
+
+// The raster gate of a material before its glyphs are read from the font
+// picture: the layout gate above holds and the font is 288x8 (36 glyphs of
+// 8x8 side by side). 1 when the text layout is exact.
+int TK1_V1_InscriptionHostMaterialRasterGatePc34(const Tk1V1InscriptionMaterial *material,
+                                                 int32_t font_width, int32_t font_height);
+
+struct Tk1V1InscriptionCapture {
+    int32_t captured;
+    const Tk1V1InscriptionMaterial *source;
+    int32_t glyph_width, glyph_height;  // 8, 8
+    int32_t characters;
+    int32_t opaque_pixels;
+    int32_t transparent_pixels;  // equal to the material's colour
+    uint32_t hash;               // FNV-1a of the glyph pixels in reading order
+};
+
+// Reads the 8x8 glyph of every character of every line from the font
+// picture (glyph c at column 8c, rows 0-7) and counts and hashes its
+// pixels. `out` is cleared first; 1 when captured: the gate passes, at least
+// one character and one opaque pixel were read and the hash is not 0.
+int TK1_V1_InscriptionCaptureSourceRasterPc34(const Tk1V1InscriptionMaterial *material, const uint8_t *font,
+                                              int32_t font_pitch, int32_t font_height,
+                                              Tk1V1InscriptionCapture *out);

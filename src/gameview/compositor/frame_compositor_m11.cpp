@@ -11,6 +11,7 @@
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
 #include "vga_palette_tk1.h"
+#include "view_ornaments_m11.h"
 #include "view_schedule_m11.h"
 
 namespace {
@@ -553,8 +554,9 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
 
 int M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     if (!view) return 0;
-    // The scheduler receipt describes one frame: the view only adds to it.
+    // The view's receipts describe one frame: the view only adds to them.
     M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+    M11_GameView_ClearTk1ViewOrnamentReceipts();
     m11_game_view_draw_source(view, framebuffer, width, height);
     if (!usable(framebuffer, width, height) || !view->started) return 0;
 

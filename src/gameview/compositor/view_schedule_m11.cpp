@@ -6,7 +6,11 @@
 #include "game_view_m11.h"
 #include "tk1_item_aspects.h"
 #include "tk1_screen_zones.h"
+#include "front_mirror_decision_m11.h"
+#include "view_doors_m11.h"
+#include "view_explosions_m11.h"
 #include "view_media009_m11.h"
+#include "view_ornaments_m11.h"
 #include "view_projectiles_m11.h"
 #include "view_things_m11.h"
 #include "view_walls_m11.h"
@@ -80,12 +84,6 @@ void draw_depth0_side_wall(M11Tk1F0128StepContext &c, int32_t lane) {
     }
 }
 
-void draw_media009_stairs(M11Tk1F0128StepContext &c, int32_t depth, int32_t lane) {
-    M11ViewportCell cell;
-    if (m11_sample_viewport_cell(c.view, depth, lane, &cell) == 1 && cell.sampled)
-        m11_draw_tk1_media009_stairs(c.view, c.fb, c.width, c.height, depth, lane, cell.square_byte);
-}
-
 // The things of a square at depth 1-3 (door passes and things steps).
 void draw_square_things(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t depth, int32_t lane) {
     if (lane == -1 || lane == 1) {
@@ -102,6 +100,9 @@ void draw_square_things(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, 
         m11_draw_tk1_d3_outer_f0115_objects(c.view, c.fb, c.width, c.height, lane, st.cell_order);
         ++c.drawn;
     }
+    M11ViewportCell cell;
+    if (m11_sample_viewport_cell(c.view, depth, lane, &cell) == 1 && cell.sampled)
+        m11_draw_tk1_f0115_explosions_for_square(c.view, c.fb, c.width, c.height, &cell, st.view_square);
 }
 
 void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int32_t lane) {
@@ -109,6 +110,7 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
     if (c.phase == M11_F0128_PHASE_D0C_THINGS && !side && st.kind == TK1_V1_STEP_THINGS && st.cell_order == 0x0021) {
         m11_draw_tk1_d0c_floor_item_pass(c.view, c.fb, c.width, c.height);
         m11_draw_tk1_d0c_projectile_pass(c.view, c.fb, c.width, c.height);
+        m11_draw_tk1_d0c_deferred_explosion_pass(c.view, c.fb, c.width, c.height);
         ++c.drawn;
         return;
     }
@@ -119,16 +121,34 @@ void execute_depth0(M11Tk1F0128StepContext &c, const Tk1V1ScheduleStep &st, int3
         }
         if (st.kind == TK1_V1_STEP_THINGS) {
             m11_draw_tk1_d0_side_f0115_creatures(c.view, c.fb, c.width, c.height, lane, st.cell_order);
+            m11_draw_tk1_d0_side_f0115_explosions(c.view, c.fb, c.width, c.height, lane);
             ++c.d0_side_lane;
             ++c.drawn;
             return;
         }
     }
+    if (c.phase == M11_F0128_PHASE_DEPTH0 && side && st.kind == TK1_V1_STEP_FIELD) {
+        m11_draw_tk1_teleporter_field_at(c.graphics, c.fb, c.width, c.height, 0, lane);
+        ++c.d0_side_lane;
+        ++c.drawn;
+        return;
+    }
+    if (c.phase == M11_F0128_PHASE_D0C_FIELD && !side && st.kind == TK1_V1_STEP_FIELD) {
+        m11_draw_tk1_teleporter_field_at(c.graphics, c.fb, c.width, c.height, 0, 0);
+        ++c.drawn;
+        return;
+    }
     if (c.phase == M11_F0128_PHASE_DEPTH0 || c.phase > M11_F0128_PHASE_THIEVES_EYE) {
-        // Only the Atari ST and Amiga stairs and door frames have depth-0
-        // drawers so far.
-        if (st.kind == TK1_V1_STEP_STAIRS && m11_is_tk1_media009(c.view)) {
-            draw_media009_stairs(c, 0, lane);
+        if (st.kind == TK1_V1_STEP_STAIRS) {
+            m11_draw_tk1_stairs(c.graphics, c.fb, c.width, c.height, 0, 0, 0, lane);
+            ++c.drawn;
+        }
+        if (st.kind == TK1_V1_STEP_FLOOR_PIT) {
+            m11_draw_tk1_floor_pits(c.graphics, c.fb, c.width, c.height, 0, 0, 0, lane);
+            ++c.drawn;
+        }
+        if (st.kind == TK1_V1_STEP_CEILING_PIT) {
+            m11_draw_tk1_ceiling_pit_at(c.graphics, c.fb, c.width, c.height, 0, lane);
             ++c.drawn;
         }
         if (st.kind == TK1_V1_STEP_DOOR_FRAME && m11_is_tk1_media009(c.view)) {
@@ -189,13 +209,35 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
         return 1;
     case M11_F0128_PHASE_WALL_ORNAMENTS:
         // The slot number counts every ornament step of the square, also
-        // those whose view-wall index is skipped; the wall-ornament and
-        // front-mirror drawers join this route when they land.
-        if (target && st.kind == TK1_V1_STEP_WALL_ORNAMENT && middle) ++c.wall_ornament_steps;
+        // those whose view-wall index is skipped.
+        if (target && st.kind == TK1_V1_STEP_WALL_ORNAMENT && middle) {
+            const int32_t view_wall = m11_tk1_f0128_f0107_view_wall_index(depth, lane, c.wall_ornament_steps++);
+            if (view_wall < 0) return 1;
+            m11_draw_tk1_wall_ornaments(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells, lane, view_wall);
+            ++c.drawn;
+            if (view_wall == 12 && st.view_square == TK1_V1_SQ_D1C) {
+                M11Tk1FrontMirrorDecision mirror;
+                m11_build_tk1_hoc_front_mirror_runtime_decision(c.view, &c.cells[1], &mirror);
+                m11_draw_tk1_front_mirror_route(c.graphics, &mirror, c.fb, c.width, c.height);
+                ++c.mirror_routes;
+            }
+        }
+        return 1;
+    case M11_F0128_PHASE_FLOOR_ORNAMENTS:
+        if (target && st.kind == TK1_V1_STEP_FLOOR_ORNAMENT && middle) {
+            m11_draw_tk1_floor_ornaments(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+            ++c.drawn;
+        }
         return 1;
     case M11_F0128_PHASE_DOOR_FRAMES:
         if (target && st.kind == TK1_V1_STEP_DOOR_FRAME && media009) {
             m11_draw_tk1_media009_door_frames(c.view, c.fb, c.width, c.height, depth, lane, 0);
+            ++c.drawn;
+        } else if (target && st.kind == TK1_V1_STEP_DOOR_FRAME && middle) {
+            if (lane == 0)
+                m11_draw_tk1_center_door_frames(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells);
+            else
+                m11_draw_tk1_side_door_frames(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells, lane);
             ++c.drawn;
         }
         return 1;
@@ -208,6 +250,24 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
                 m11_draw_tk1_media009_door(c.view, c.fb, c.width, c.height, depth, lane, &door);
             }
             ++c.drawn;
+        } else if (target && st.kind == TK1_V1_STEP_DOOR && middle) {
+            if (lane == 0) {
+                m11_draw_tk1_center_doors(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells);
+            } else {
+                if (lane == -2 || lane == 2)
+                    m11_draw_tk1_d3l2_d3r2_f0111_door_fronts(c.graphics, c.fb, c.width, c.height, c.cells, lane);
+                m11_draw_tk1_side_doors(c.graphics, c.fb, c.width, c.height, depth, depth, c.cells, lane);
+            }
+            ++c.drawn;
+        }
+        return 1;
+    case M11_F0128_PHASE_DOOR_BUTTONS:
+        if (target && st.kind == TK1_V1_STEP_DOOR_BUTTON && middle && (lane == 0 || (depth == 3 && lane == 1))) {
+            if (lane == 0)
+                m11_draw_tk1_center_door_buttons(c.graphics, c.fb, c.width, c.height, c.cells, depth - 1);
+            else
+                m11_draw_tk1_d3r_door_button(c.graphics, c.fb, c.width, c.height, c.cells);
+            ++c.drawn;
         }
         return 1;
     case M11_F0128_PHASE_THIEVES_EYE:
@@ -218,25 +278,39 @@ int m11_tk1_f0128_execute_source_step(void *context, const Tk1V1ScheduleStep *st
         }
         return 1;
     case M11_F0128_PHASE_SQUARE:
-        if (target && middle && c.frames && c.lanes && st.kind == TK1_V1_STEP_STAIRS && media009) {
-            draw_media009_stairs(c, depth, lane);
-            ++c.drawn;
+        if (target && middle && c.frames && c.lanes) {
+            switch (st.kind) {
+            case TK1_V1_STEP_STAIRS:
+                m11_draw_tk1_stairs(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+                ++c.drawn;
+                break;
+            case TK1_V1_STEP_FLOOR_PIT:
+                m11_draw_tk1_floor_pits(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+                ++c.drawn;
+                break;
+            case TK1_V1_STEP_CEILING_PIT:
+                m11_draw_tk1_ceiling_pit_at(c.graphics, c.fb, c.width, c.height, depth, lane);
+                ++c.drawn;
+                break;
+            case TK1_V1_STEP_FIELD:
+                m11_draw_tk1_teleporter_field_at(c.graphics, c.fb, c.width, c.height, depth, lane);
+                ++c.drawn;
+                break;
+            case TK1_V1_STEP_FLOOR_ORNAMENT:
+                if (c.suppress_floor_ornament) break;
+                m11_draw_tk1_floor_ornaments(c.graphics, c.fb, c.width, c.height, depth, depth, depth, lane);
+                ++c.drawn;
+                break;
+            default: break;
+            }
         }
         if (target && middle && c.frames && c.lanes &&
             (st.kind == TK1_V1_STEP_THINGS || st.kind == TK1_V1_STEP_DOOR_THINGS_SECOND))
             draw_square_things(c, st, depth, lane);
-        // Pits, floor ornaments and fields join here when their
-        // drawers land.
         return 1;
     case M11_F0128_PHASE_DOOR_THINGS:
         if (target && middle && c.frames && c.lanes && st.kind == TK1_V1_STEP_DOOR_THINGS_FIRST)
             draw_square_things(c, st, depth, lane);
-        return 1;
-    case M11_F0128_PHASE_FLOOR_ORNAMENTS:
-    case M11_F0128_PHASE_DOOR_BUTTONS:
-        // Floor ornaments, door buttons, stairs, pits and fields are
-        // drawn here once their drawers land; until then these phases walk
-        // the schedule and draw nothing.
         return 1;
     default:
         if (depth == 0 && (target || c.target == -1)) execute_depth0(c, st, lane);

@@ -81,10 +81,40 @@ void queue_marker(M11AudioState *s, int marker) {
     if (m.count > 0 && s->effects_stream) {
         m11_sdl_queue_samples(s, m.samples, m.count, s->effects_volume);
     }
-    ++s->emit_count;
+    m11_audio_count_emit(s, -marker);
 }
 
 }  // namespace
+
+namespace {
+
+// One audio host runs at a time; its record of what it played is kept
+// here rather than in the state, whose layout the game view embeds.
+struct EmitHistory {
+    const M11AudioState *state = nullptr;
+    int32_t played[M11_AUDIO_EMIT_HISTORY] = {};
+};
+
+EmitHistory s_emitted;
+
+}  // namespace
+
+void m11_audio_count_emit(M11AudioState *state, int sound_index) {
+    if (!state) return;
+    if (s_emitted.state != state) s_emitted = EmitHistory{state, {}};
+    const uint32_t n = (uint32_t)state->emit_count;
+    s_emitted.played[n % M11_AUDIO_EMIT_HISTORY] = sound_index;
+    state->emit_count = (int32_t)(n + 1);
+}
+
+int m11_audio_emitted(const M11AudioState *state, int32_t n, int32_t *played) {
+    if (!state || state != s_emitted.state || n < 0 || n >= state->emit_count ||
+        state->emit_count - n > M11_AUDIO_EMIT_HISTORY) {
+        return 0;
+    }
+    if (played) *played = s_emitted.played[(uint32_t)n % M11_AUDIO_EMIT_HISTORY];
+    return 1;
+}
 
 int m11_sound_reserve(M11SoundBuffer *buffer, int n) {
     if (!buffer || n < 0) return 0;
@@ -159,7 +189,7 @@ int M11_Audio_EmitSoundIndex(M11AudioState *state, int sound_index, int marker) 
     const M11SoundBuffer &slot = state->slots[sound_index];
     if (state->output_live && slot.count > 0 && state->effects_stream &&
         m11_sdl_queue_samples(state, slot.samples, slot.count, state->effects_volume)) {
-        ++state->emit_count;
+        m11_audio_count_emit(state, sound_index);
         return 1;
     }
     if (!marker_valid(marker)) return 0;
@@ -187,7 +217,7 @@ int M11_Audio_EmitSourceSoundIndex(M11AudioState *state, int sound_index) {
     const M11SoundBuffer &slot = state->slots[sound_index];
     if (state->output_live && slot.count > 0 && state->effects_stream &&
         m11_sdl_queue_samples(state, slot.samples, slot.count, state->effects_volume)) {
-        ++state->emit_count;
+        m11_audio_count_emit(state, sound_index);
         return 1;
     }
     return 0;

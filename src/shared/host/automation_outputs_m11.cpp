@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio_sfx_m11.h"
 #include "boot_probe_m11.h"
 #include "fsp_paths.h"
 #include "platform_core.h"
@@ -442,10 +443,25 @@ void m11_autotest_note_play(const M11GameView *view) {
         }
         log.hashes_noted = view->world_hash_count;
     }
-    if (view->audio.emit_count != log.emits_noted) {
-        std::fprintf(log.file, "sound tick=%u index=%d plays=%d\n", view->world.tick,
-                     (int)view->audio.last_sound_index, (int)(view->audio.emit_count - log.emits_noted));
-        log.emits_noted = view->audio.emit_count;
+    const M11AudioState *audio = &view->audio;
+    if (audio->emit_count != log.emits_noted) {
+        int32_t lost = 0;
+        for (int32_t n = log.emits_noted; n != audio->emit_count; ++n) {
+            int32_t played = 0;
+            if (!m11_audio_emitted(audio, n, &played)) {
+                ++lost;
+                continue;
+            }
+            if (lost) std::fprintf(log.file, "sound tick=%u lost=%d\n", view->world.tick, (int)lost);
+            lost = 0;
+            if (played >= 0) {
+                std::fprintf(log.file, "sound tick=%u index=%d\n", view->world.tick, (int)played);
+            } else {
+                std::fprintf(log.file, "sound tick=%u marker=%d\n", view->world.tick, (int)-played);
+            }
+        }
+        if (lost) std::fprintf(log.file, "sound tick=%u lost=%d\n", view->world.tick, (int)lost);
+        log.emits_noted = audio->emit_count;
     }
     std::fflush(log.file);
 }

@@ -19,6 +19,7 @@
 #include "swoosh_player_m11.h"
 #include "title_players_m11.h"
 #include "tk1_fmtowns_startup_gate.h"
+#include "tk1_launch_ops_m11.h"
 #include "tk1_startup_handoff_m11.h"
 
 M12StartupMenu *g_m11_intro_menu = nullptr;
@@ -91,7 +92,8 @@ int default_apply_runtime_handoff(M11GameView *view, const M11Tk1RuntimeHandoffR
     if (!receipt) return 0;
     Tk1V1RuntimeHandoffReceipt r{};
     r.valid = receipt->valid;
-    r.ready = receipt->runtime_ready && !receipt->held ? 1 : 0;
+    r.runtime_ready = receipt->runtime_ready && !receipt->held ? 1 : 0;
+    r.blocked = !r.runtime_ready;
     return M11_GameView_ApplyTk1StartupRuntimeHandoff(view, &r);
 }
 
@@ -103,9 +105,7 @@ int default_tk1_route_receipt(const char *route, M11Tk1RouteReceipt *out) {
     return 1;
 }
 
-// The least transaction: no start-up pictures exist to play, so it opens
-// the entry and settles it the way the full one does (after-open on
-// success, the failure message when the entry does not open).
+// Title A's launch transaction over the host's operations.
 int default_run_tk1_transaction(const M11LaunchContext *ctx, M11Tk1TransactionResult *out);
 
 int default_tk1_post_launch_plan(const char *, M11Tk1StartupPlan *) { return 0; }
@@ -287,15 +287,28 @@ void draw_first_frame(const M11LaunchServices &s, M11GameView *view) {
 int default_run_tk1_transaction(const M11LaunchContext *ctx, M11Tk1TransactionResult *out) {
     if (!ctx || !out || !ctx->menu || !ctx->view || !ctx->entry) return 0;
     *out = M11Tk1TransactionResult{};
-    if (!same(ctx->entry->game_id, "tk1")) return 1;
-    if (!s_services.open_selected_entry(ctx->view, ctx->menu)) {
-        m11_set_launch_failed_message(ctx->menu);
-        return 1;
+    M11Tk1LaunchHost host{};
+    host.menu = ctx->menu;
+    host.entry = ctx->entry;
+    host.view = ctx->view;
+    host.accumulator_ms = ctx->accumulator_ms;
+    host.data_dir = ctx->data_dir;
+    host.boot_probe = ctx->boot_probe;
+    M11Tk1LaunchTables tables;
+    m11_tk1_launch_tables_init(&host, &tables);
+    Tk1V1LaunchTransaction t{};
+    const int ok = tk1_v1_startup_execute_selected_launch_transaction_pc34(ctx->entry->game_id, &tables.launch, &t);
+    out->title_quit = host.title_quit;
+    out->swoosh_quit = host.swoosh_quit;
+    if (!ok) return 0;
+    out->entry_opened = t.opened;
+    out->entrance_quit = t.application.quit;
+    if (t.receipt.valid) {
+        out->has_runtime_receipt = 1;
+        out->receipt.valid = 1;
+        out->receipt.runtime_ready = t.receipt.runtime_ready;
+        out->receipt.held = t.receipt.no_runtime;
     }
-    out->entry_opened = 1;
-    ctx->menu->launch_requested = 0;
-    M11_Render_SetPaletteLevel(0);
-    if (ctx->accumulator_ms) *ctx->accumulator_ms = 0;
     return 1;
 }
 
@@ -485,6 +498,8 @@ int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
 
 const M11LaunchServices *m11_launch_default_services(void) { return &k_default_services; }
 
+const M11LaunchServices *m11_launch_current_services(void) { return &s_services; }
+
 M11LaunchServices m11_launch_set_services(const M11LaunchServices *services) {
     const M11LaunchServices previous = s_services;
     s_services = services ? completed(*services) : k_default_services;
@@ -666,6 +681,7 @@ int m11_open_requested_launch_impl(M11GameView *view, M12StartupMenu *menu, uint
             ok = s.run_tk1_transaction(&ctx, &result);
         }
         if (ok) {
+            if (result.entrance_quit) return reset_and_quit(s, view, menu);
             if (result.has_runtime_receipt) {
                 view->startup_handoff_applied = result.receipt.runtime_ready ? 1 : 0;
                 return result.receipt.runtime_ready || result.receipt.held ? 1 : 0;

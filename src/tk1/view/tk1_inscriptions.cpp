@@ -267,3 +267,46 @@ int tk1_v1_viewport_inscription_receipt_from_selected_wall_pc34(const Tk1Dungeon
             tk1_v1_inscription_host_material_from_selected_wall_pc34(dungeon, text_index, &out->material);
     return 1;
 }
+
+int TK1_V1_InscriptionHostMaterialRasterGatePc34(const Tk1V1InscriptionMaterial *material,
+                                                 int32_t font_width, int32_t font_height) {
+    uint32_t bits = 0;
+    if (!material || font_width != 288 || font_height != 8) return 0;
+    return gate(material, &bits) ? 1 : 0;
+}
+
+int TK1_V1_InscriptionCaptureSourceRasterPc34(const Tk1V1InscriptionMaterial *material, const uint8_t *font,
+                                              int32_t font_pitch, int32_t font_height,
+                                              Tk1V1InscriptionCapture *out) {
+    if (!out) return 0;
+    *out = Tk1V1InscriptionCapture{};
+    if (!material || !font || font_pitch < 288 ||
+        !TK1_V1_InscriptionHostMaterialRasterGatePc34(material, 288, font_height))
+        return 0;
+    Tk1V1InscriptionCapture c{};
+    uint32_t h = kTk1FnvOffsetBasis;
+    for (int32_t n = 0; n < 4; ++n) {
+        const Tk1V1InscriptionLine &line = material->lines[n];
+        for (int32_t i = 0; i < line.length; ++i) {
+            const int32_t glyph = material->decoded[line.start + i];
+            for (int32_t r = 0; r < 8; ++r) {
+                const uint8_t *row = font + (size_t)r * (size_t)font_pitch + (size_t)(8 * glyph);
+                for (int32_t k = 0; k < 8; ++k) {
+                    if (row[k] == (uint8_t)material->colour) ++c.transparent_pixels;
+                    else ++c.opaque_pixels;
+                }
+                h = tk1_fnv1a32_update(h, row, 8);
+            }
+            ++c.characters;
+        }
+        if (line.last) break;
+    }
+    if (c.characters == 0 || c.opaque_pixels == 0 || h == 0) return 0;
+    c.captured = 1;
+    c.source = material;
+    c.glyph_width = 8;
+    c.glyph_height = 8;
+    c.hash = h;
+    *out = c;
+    return 1;
+}

@@ -266,7 +266,9 @@ TEST(DungeonView, GoldenCorridorWalledOnBothSides) {
     EXPECT_EQ(v.frame_bytes(), expected);
     EXPECT_EQ(r.walls, 10u);
     EXPECT_EQ(r.d0_side_walls, 2u);
-    EXPECT_EQ(r.d0_side_lane + r.d0_other, 2u);
+    // The two depth-0 side walls and the D0C ceiling-pit step, whose drawer
+    // is reached and finds no pit above.
+    EXPECT_EQ(r.d0_side_lane + r.d0_other, 3u);
     EXPECT_TRUE(gktest::matches_golden("tk1_view/dungeon-view-corridor", gktest::view_frame_image(v.frame_bytes())));
     gktest::expect_golden_is_painted("tk1_view/dungeon-view-corridor", expected);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_sfx_m11.h"
 #include "boot_probe_m11.h"
 #include "game_view_m11.h"
 #include "render_m11.h"
@@ -310,16 +311,25 @@ TEST(PlayLog, NotesHashesAndEffectsAsTheyChange) {
     m11_autotest_note_play(view.get());
     view->world.tick = 9;
     view->world_hash_count = 4;
-    view->audio.emit_count = 2;
-    view->audio.last_sound_index = 8;
+    m11_audio_count_emit(&view->audio, 1);
+    m11_audio_count_emit(&view->audio, -3);  // a marker
+    m11_audio_count_emit(&view->audio, 8);
+    m11_autotest_note_play(view.get());
+    // More effects between two notes than the record holds: the first ones
+    // are named as lost, the rest follow in order.
+    view->world.tick = 10;
+    for (int i = 0; i < M11_AUDIO_EMIT_HISTORY + 2; ++i) m11_audio_count_emit(&view->audio, i % 35);
     m11_autotest_note_play(view.get());
     m11_autotest_close_play_log();
     std::string text;
     ASSERT_TRUE(gktest::read_file(path, &text));
-    EXPECT_EQ(text,
-              "tick=7 hash=00000000abcdef12\n"
-              "tick=9 hash=00000000abcdef12 hashes=3\n"
-              "sound tick=9 index=8 plays=2\n");
+    std::string expected =
+        "tick=7 hash=00000000abcdef12\n"
+        "tick=9 hash=00000000abcdef12 hashes=3\n"
+        "sound tick=9 index=1\nsound tick=9 marker=3\nsound tick=9 index=8\n"
+        "sound tick=10 lost=2\n";
+    for (int i = 2; i < M11_AUDIO_EMIT_HISTORY + 2; ++i) expected += "sound tick=10 index=" + std::to_string(i) + "\n";
+    EXPECT_EQ(text, expected);
 
     // A note after the close starts the file again; another view's hashes
     // count from that view's start.

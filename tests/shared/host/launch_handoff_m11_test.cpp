@@ -47,7 +47,7 @@ struct Fakes {
     int load_save = 1;
     int load_used_backup = 0;
     int transaction_ok = 1;
-    M11Tk1TransactionResult transaction{1, 0, {0, 0, 0}, 0, 0};
+    M11Tk1TransactionResult transaction{1, 0, {0, 0, 0}, 0, 0, 0};
     // Observations.
     std::vector<std::string> calls;
     std::string route;
@@ -577,14 +577,15 @@ TEST_F(LaunchHandoff, TransactionOutcomes) {
         M11Tk1TransactionResult result;
         int want, quit, reset, message, handoff;
     } cases[] = {
-        {"runtime ready", 1, {1, 1, {1, 1, 0}, 0, 0}, 1, 0, 0, 0, 1},
-        {"held", 1, {1, 1, {1, 0, 1}, 0, 0}, 1, 0, 0, 0, 0},
-        {"receipt neither ready nor held", 1, {1, 1, {1, 0, 0}, 0, 0}, 0, 0, 0, 0, 0},
-        {"opened without a receipt", 1, {1, 0, {0, 0, 0}, 0, 0}, 1, 0, 0, 0, 0},
-        {"not opened", 1, {0, 0, {0, 0, 0}, 0, 0}, 0, 0, 0, 0, 0},
-        {"failed after a title quit", 0, {0, 0, {0, 0, 0}, 1, 0}, 1, 1, 1, 0, 0},
-        {"failed after a swoosh quit", 0, {0, 0, {0, 0, 0}, 0, 1}, 1, 1, 1, 0, 0},
-        {"failed", 0, {0, 0, {0, 0, 0}, 0, 0}, 0, 0, 0, 1, 0},
+        {"runtime ready", 1, {1, 1, {1, 1, 0}, 0, 0, 0}, 1, 0, 0, 0, 1},
+        {"held", 1, {1, 1, {1, 0, 1}, 0, 0, 0}, 1, 0, 0, 0, 0},
+        {"receipt neither ready nor held", 1, {1, 1, {1, 0, 0}, 0, 0, 0}, 0, 0, 0, 0, 0},
+        {"opened without a receipt", 1, {1, 0, {0, 0, 0}, 0, 0, 0}, 1, 0, 0, 0, 0},
+        {"not opened", 1, {0, 0, {0, 0, 0}, 0, 0, 0}, 0, 0, 0, 0, 0},
+        {"failed after a title quit", 0, {0, 0, {0, 0, 0}, 1, 0, 0}, 1, 1, 1, 0, 0},
+        {"failed after a swoosh quit", 0, {0, 0, {0, 0, 0}, 0, 1, 0}, 1, 1, 1, 0, 0},
+        {"failed", 0, {0, 0, {0, 0, 0}, 0, 0, 0}, 0, 0, 0, 1, 0},
+        {"quit at the entrance", 1, {1, 1, {1, 0, 1}, 0, 0, 1}, 1, 1, 1, 0, 0},
     };
     for (const Case &c : cases) {
         reset();

@@ -12,6 +12,7 @@
 #include "game_view_m11.h"
 #include "fixture_game_view.h"
 #include "gk_bytes.h"
+#include "play_probe.h"
 #include "test_support.h"
 
 namespace {
@@ -40,6 +41,42 @@ TEST(LaunchProgram, BootProbeOfTheFixture) {
     ASSERT_NE(at, std::string::npos) << all;
     const std::string line = all.substr(at, all.find('\n', at) - at);
     EXPECT_NE(line.find("levelLoaded=1 map=0 party=1,1,1"), std::string::npos) << line;
+}
+
+// The synthetic edition started directly as a boot probe reaches the
+// running dungeon with the party on its start square (1,1) facing east, no
+// champion yet; a probe that expects anything else says what it got, and
+// the run fails with the probe's own code.
+TEST(LaunchProgram, BootProbeOfTheSyntheticEditionChecksItsStart) {
+    gktest::PlayFolder folder;
+    ASSERT_TRUE(folder.ok);
+    const struct {
+        std::vector<std::string> expect;
+        int exit_code;
+        const char *says;
+    } cases[] = {
+        {{"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,1"}, 0, ""},
+        {{"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,1", "--boot-probe-expect-champions", "0",
+          "--boot-probe-expect-map", "0"},
+         0, ""},
+        {{"--boot-probe-expect-runtime", "--boot-probe-expect-party", "2,1,1"}, 1,
+         "glimmerak: boot-probe expected party 2,1,1 but got 1,1,1\n"},
+        {{"--boot-probe-expect-map", "1"}, 1, "glimmerak: boot-probe expected map 1 but got 0\n"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--boot-probe", "--game", "tk1", "--data-dir", folder.edition,
+                                         "--boot-probe-frames", "2"};
+        args.insert(args.end(), c.expect.begin(), c.expect.end());
+        const gktest::RunResult r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + folder.catalogue});
+        SCOPED_TRACE(c.expect.back());
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        EXPECT_NE(r.err.find("GLIMMERAK BOOT PROBE READY: gameId=tk1 "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("levelLoaded=1 map=0 party=1,1,1 champions=0"), std::string::npos) << r.err;
+        if (*c.says) {
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("glimmerak: phase-a run failed (rc=4)\n"), std::string::npos) << r.err;
+        }
+    }
 }
 
 // What a player sees first: the program's own framebuffer, two frames after

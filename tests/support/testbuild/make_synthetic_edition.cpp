@@ -1,6 +1,7 @@
 // Writes the synthetic title A edition into a folder, with the test build's
-// catalogue file beside it, for a person who wants to look at the files or
-// run the test build on them:
+// catalogue file beside it (one that also lets the test build open the
+// game), for a person who wants to look at the files or play them with the
+// test build:
 //
 //   make-synthetic-edition <folder> [<catalogue file>]
 //
@@ -20,7 +21,7 @@ int main(int argc, char **argv) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string catalogue = argc == 3 ? argv[2] : folder + ".catalogue";
     std::string error;
-    if (!gktest::write_synthetic_edition(folder, &error) || !gktest::write_synthetic_catalogue(catalogue, &error)) {
+    if (!gktest::write_synthetic_edition(folder, &error) || !gktest::write_synthetic_playable_catalogue(catalogue, &error)) {
         std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
         return 1;
     }
@@ -30,6 +31,8 @@ int main(int argc, char **argv) {
     std::printf("GRAPHICS.DAT %zu bytes md5 %s\n", f.graphics.size(), gktest::md5_hex(f.graphics).c_str());
     std::printf("DUNGEON.DAT  %zu bytes md5 %s\n", f.dungeon.size(), gktest::md5_hex(f.dungeon).c_str());
     std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n", catalogue.c_str(),
+                folder.c_str());
+    std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game tk1 --data-dir %s\n", catalogue.c_str(),
                 folder.c_str());
     return 0;
 }

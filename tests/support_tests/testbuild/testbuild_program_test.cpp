@@ -124,7 +124,11 @@ TEST(SyntheticEditionTest, ToolWritesTheEditionAndItsCatalogue) {
     EXPECT_TRUE(gktest::file_exists(dir.file("ed/DATA/GRAPHICS.DAT")));
     std::string catalogue;
     ASSERT_TRUE(gktest::read_file(dir.file("ed.catalogue"), &catalogue));
-    EXPECT_EQ(gktest::synthetic_catalogue_text(), catalogue);
+    EXPECT_EQ(gktest::synthetic_playable_catalogue_text(), catalogue);
+    EXPECT_NE(r.out.find("play: GLIMMERAK_TEST_CATALOGUE=" + dir.file("ed.catalogue") +
+                         " glimmerak-testbuild --game tk1 --data-dir " + dir.file("ed") + "\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(2, gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH}).exit_code);
 }
 

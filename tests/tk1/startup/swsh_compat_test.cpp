@@ -87,7 +87,9 @@ TEST(SwshCompat, LogoCommandsExpandByteWise) {
         logo.insert(logo.end(), c.commands.begin(), c.commands.end());
         Bytes bitmap(4, 0xEE);
         ASSERT_EQ(SWSH_Compat_ExpandLogoToBitmap(logo.data(), logo.size(), bitmap.data(), bitmap.size()), c.ok);
-        if (c.ok) EXPECT_EQ(unpack(bitmap, 4, 2), c.pixels);
+        if (c.ok) {
+            EXPECT_EQ(unpack(bitmap, 4, 2), c.pixels);
+        }
     }
     // An odd width keeps its rows on even strides; the pad pixel stays 0.
     const Bytes odd = {3, 0, 2, 0, 0x25, 0x26};

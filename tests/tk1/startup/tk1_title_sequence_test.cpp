@@ -296,7 +296,9 @@ TEST(TitleImg1, CommandsAndTheirLimits) {
         Bytes canvas(40, 7);
         const size_t nibbles = c.nibbles ? c.nibbles : 2 * c.stream.size();
         ASSERT_EQ(tk1_img1_decode(c.stream.data(), nibbles, canvas.data(), 20, 2, c.delta), c.result);
-        if (c.result == 1) EXPECT_EQ(hex(canvas), c.canvas);
+        if (c.result == 1) {
+            EXPECT_EQ(hex(canvas), c.canvas);
+        }
     }
     // Opcode 14: parameters 0-12 skip 17-29 pixels, 13 a byte count + 1,
     // 14 a byte count + 257, 15 a word count + 1.
@@ -397,7 +399,9 @@ TEST(TitleErase, ClearsEveryPixelOncePixelZeroLast) {
     while (r == 1) {
         r = tk1_v1_i34e_title_erase_pc34_step(&e, screen.data(), screen.size(), 1024);
         ++calls;
-        if (r == 1) EXPECT_EQ(screen[0], 9);
+        if (r == 1) {
+            EXPECT_EQ(screen[0], 9);
+        }
     }
     EXPECT_EQ(r, 0);
     EXPECT_EQ(calls, 64);
@@ -458,8 +462,10 @@ TEST(TitleFrontend, StepsBoxesAndBlitPlans) {
         EXPECT_EQ((std::vector<int64_t>{plan.operation, plan.src_x, plan.src_y, plan.src_width, plan.src_height,
                                         plan.transparent}),
                   (std::vector<int64_t>{r.op, r.sx, r.sy, r.sw, r.sh, r.transparent}));
-        if (r.op) EXPECT_EQ((std::vector<int32_t>{plan.dst_x, plan.dst_y, plan.dst_width, plan.dst_height}),
-                            (std::vector<int32_t>{r.x, r.y, r.w, r.h}));
+        if (r.op) {
+            EXPECT_EQ((std::vector<int32_t>{plan.dst_x, plan.dst_y, plan.dst_width, plan.dst_height}),
+                      (std::vector<int32_t>{r.x, r.y, r.w, r.h}));
+        }
     }
 }
 

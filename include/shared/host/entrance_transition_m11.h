@@ -1,0 +1,58 @@
+// Title A's entrance as the host plays it: the entrance screen with its
+// closed doors, the wait for the player's command (enter, resume, credits,
+// quit) and the door opening onto the first view of the dungeon, step by
+// step after the entrance routine and its presentation commands. Main
+// thread only; the transition pumps events itself.
+#pragma once
+#include <cstdint>
+
+#include "audio_m11.h"
+#include "game_view_m11.h"
+#include "tk1_entrance.h"
+#include "tk1_intro_media.h"
+
+// Called by the intro waits while the entrance shows: (user data, stage,
+// elapsed intro ms, audio state).
+typedef void (*M11EntranceMusicCallback)(void *user, int32_t stage, uint32_t elapsed_ms, M11AudioState *audio);
+
+// Stages of the entrance music hook.
+enum : int32_t {
+    M11_ENTRANCE_STAGE_NOT_YET = 0,
+    M11_ENTRANCE_STAGE_WAITING = 1,
+    M11_ENTRANCE_STAGE_CREDITS = 2,
+    M11_ENTRANCE_STAGE_ENTERED = 3,
+};
+
+struct M11EntranceMusicHook {
+    M11AudioState *audio;
+    M11EntranceMusicCallback callback;
+    void *user;
+    uint64_t start_ms;
+    int32_t started;
+    int32_t song_bound;
+    int32_t stage;
+    int32_t title_music_started;
+};
+
+// The hook of the transition that runs, else null.
+extern M11EntranceMusicHook *g_m11_selector_music;
+// Sets the running transition's stage (nothing without one).
+void m11_entrance_set_music_stage(int32_t stage);
+
+// 1 the doors opened (enter), 2 resume, -1 quit or interrupted, 0 failed
+// (missing data, a refused command, a failed present). `amiga` is the
+// Amiga entrance receipt, which this program does not build yet: with one
+// given the transition answers 0.
+int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
+                                       const Tk1V1EntranceFullStartRender *entrance,
+                                       const Tk1V1FullGraphicsMediaReceipt *media, const void *amiga,
+                                       M11EntranceMusicCallback callback, void *user);
+
+// Entry points for hosts that embed the entrance.
+int M11_Entrance_RunSourceTransition(M11GameView *view, int32_t input_mode,
+                                     const Tk1V1EntranceFullStartRender *entrance,
+                                     const Tk1V1FullGraphicsMediaReceipt *media, M11EntranceMusicCallback callback,
+                                     void *user);
+// 200 enter (Return, keypad Enter), 216 quit (Escape, "q"), 0 otherwise.
+int32_t M11_Entrance_DispatchSourceLockedKeyCommand(int32_t key);
+int32_t M11_Entrance_DispatchSourceLockedPointerCommand(int32_t x, int32_t y, int32_t buttons);

@@ -1,0 +1,188 @@
+#include "entrance_transition_m11.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "asset_loader_blit_m11.h"
+#include "asset_loader_m11.h"
+#include "entrance_compat.h"
+#include "entrance_waits_m11.h"
+#include "intro_waits_m11.h"
+#include "launch_handoff_m11.h"
+#include "present_m11.h"
+#include "render_m11.h"
+#include "run_driver_m11.h"
+
+M11EntranceMusicHook *g_m11_selector_music = nullptr;
+
+namespace {
+
+constexpr int32_t k_width = 320;
+constexpr int32_t k_height = 200;
+constexpr size_t k_frame_size = (size_t)k_width * k_height;
+constexpr int32_t k_entrance_graphic = 4;
+constexpr int32_t k_left_door_graphic = 2;
+constexpr int32_t k_right_door_graphic = 3;
+
+// Restores the published hook and intro view on every return.
+struct HookScope {
+    M11EntranceMusicHook *saved_hook;
+    M11GameView *saved_view;
+    HookScope(M11EntranceMusicHook *hook, M11GameView *view)
+        : saved_hook(g_m11_selector_music), saved_view(g_m11_intro_game_view) {
+        g_m11_selector_music = hook;
+        g_m11_intro_game_view = view;
+    }
+    ~HookScope() {
+        g_m11_selector_music = saved_hook;
+        g_m11_intro_game_view = saved_view;
+    }
+};
+
+const M11Picture *load(M11GameView *view, int32_t graphic) {
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    return p && p->valid && p->pixels ? p : nullptr;
+}
+
+EntrancePicture picture_of(const M11Picture *p) { return EntrancePicture{p->pixels, p->width, p->height}; }
+
+// Draws one command into the framebuffer. 1 when drawn.
+int draw_command(M11GameView *view, uint8_t *framebuffer, const uint8_t *base, const Tk1V1EntranceCommand &c) {
+    switch (c.render_mode) {
+    case TK1_V1_ENTRANCE_RENDER_DOORS: {
+        if (c.door.step == 0) return 0;
+        const M11Picture *entrance = load(view, k_entrance_graphic);
+        const M11Picture *left = load(view, k_left_door_graphic);
+        const M11Picture *right = load(view, k_right_door_graphic);
+        if (!entrance || !left || !right) return 0;
+        const EntranceDoorFramePictures pictures{picture_of(entrance), EntrancePicture{base, k_width, k_height},
+                                                 picture_of(left), picture_of(right)};
+        return ENTRANCE_Compat_CompositeDoorOpeningFrame(framebuffer, k_width, k_height, &pictures, &c.door);
+    }
+    case TK1_V1_ENTRANCE_RENDER_SCREEN: {
+        const M11Picture *entrance = load(view, k_entrance_graphic);
+        if (!entrance || entrance->width != k_width || entrance->height != k_height) return 0;
+        M11_AssetLoader_Blit(entrance, framebuffer, k_width, k_height, 0, 0, -1);
+        return m11_draw_entrance_closed_doors_asset(view, framebuffer);
+    }
+    case TK1_V1_ENTRANCE_RENDER_MICRO_DUNGEON:
+        std::memset(framebuffer, 0, k_frame_size);
+        return 1;
+    default:
+        std::memcpy(framebuffer, base, k_frame_size);
+        return 1;
+    }
+}
+
+// 1 when presented (the renderer answers 0 for success).
+int present(const uint8_t *framebuffer, const Tk1V1FullGraphicsMediaReceipt &media, const Tk1V1EntranceCommand &c) {
+    if (c.reference_palette) {
+        // The command must name the palette the receipt was checked with.
+        if (c.entrance_palette_kind != media.entrance_palette_kind ||
+            c.entrance_palette_fingerprint != media.entrance_palette_fingerprint) {
+            return 0;
+        }
+        return M11_Render_PresentIndexedWithSpecialPalette(framebuffer, k_width, k_height,
+                                                           c.entrance_palette_kind) == 0;
+    }
+    return M11_Render_PresentIndexed(framebuffer, k_width, k_height) == 0;
+}
+
+// The PC, Atari ST and FM Towns path: the 38 routine steps.
+int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphicsMediaReceipt &media,
+                    M11EntranceMusicHook &hook) {
+    uint8_t *framebuffer = M11_Render_GetFramebuffer();
+    if (!framebuffer || !view->asset_loader_bound) return 0;
+    // The first view of the dungeon behind the doors, drawn once.
+    std::vector<uint8_t> base(k_frame_size, 0);
+    m11_launch_current_services()->draw(view, framebuffer, k_width, k_height);
+    std::memcpy(base.data(), framebuffer, k_frame_size);
+    const bool atari = media.edition_variant == TK1_V1_MEDIA_VARIANT_ATARI_ST;
+    const int32_t steps = ENTRANCE_Compat_GetSourceAnimationStepCount();
+    for (int32_t step = 1; step <= steps; ++step) {
+        EntranceSourceAnimationStep s;
+        if (!ENTRANCE_Compat_GetSourceAnimationStep(step, &s)) return 0;
+        Tk1V1EntranceCommand c;
+        if (!tk1_v1_startup_entrance_render_audio_command_pc34(&media, step, s.phase, s.vblanks, s.wait_one_blank,
+                                                               &c)) {
+            return 0;
+        }
+        if (!draw_command(view, framebuffer, base.data(), c)) return 0;
+        const uint64_t presented_at = m11_intro_time_ms();
+        if (!present(framebuffer, media, c)) return 0;
+        if (s.phase == ENTRANCE_PHASE_WAIT_COMMAND) {
+            hook.stage = M11_ENTRANCE_STAGE_WAITING;
+            const int path = m11_wait_for_corvex_entrance_command(input_mode, atari ? 1 : 0);
+            if (path == ENTRANCE_PATH_RESUME || path == ENTRANCE_PATH_QUIT) return path;
+            if (path == ENTRANCE_PATH_CREDITS) {
+                if (m11_show_corvex_entrance_credits(view, framebuffer, &media) == -1) return -1;
+                // Back from the credits the routine starts over with the
+                // doors closed.
+                step = 0;
+                continue;
+            }
+            hook.stage = M11_ENTRANCE_STAGE_ENTERED;
+        }
+        const uint32_t wait = m11_startup_remaining_delay_ms(c.delay_ms, presented_at);
+        if (c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS && g_m11_debug_startup_detail) {
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-frame game=tk1 platform=pc phase=entrance-door frame=%u/31 "
+                         "interval-ms=%llu requested-wait-ms=%u wait-ms=%u\n",
+                         (unsigned)c.door_frame, (unsigned long long)(m11_intro_time_ms() - presented_at),
+                         (unsigned)c.delay_ms, (unsigned)wait);
+        }
+        if (m11_delay_ms_with_intro_event_pump(wait)) return -1;
+        if (M11_Render_PumpEvents()) {
+            g_m11_startup_intro_quit_requested = 1;
+            return -1;
+        }
+    }
+    std::memcpy(framebuffer, base.data(), k_frame_size);
+    return M11_Render_PresentIndexed(framebuffer, k_width, k_height) == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void m11_entrance_set_music_stage(int32_t stage) {
+    if (g_m11_selector_music) g_m11_selector_music->stage = stage;
+}
+
+int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
+                                       const Tk1V1EntranceFullStartRender *entrance,
+                                       const Tk1V1FullGraphicsMediaReceipt *media, const void *amiga,
+                                       M11EntranceMusicCallback callback, void *user) {
+    if (!view) return 0;
+    M11EntranceMusicHook hook{&view->audio, callback, user, 0, 0, 0, M11_ENTRANCE_STAGE_NOT_YET, 0};
+    HookScope scope(&hook, view);
+    if (amiga || !view->started || !media || !media->valid) return 0;
+    const bool pc = media->edition_variant == TK1_V1_MEDIA_VARIANT_PC34;
+    if (pc && !tk1_v1_startup_entrance_timing_receipt_valid_pc34(media)) return 0;
+    if (!(media->entrance_palette_kind == 1 || (media->entrance_palette_kind == -1 && !pc))) return 0;
+    if (pc && (!entrance || !entrance->valid)) return 0;
+    return run_common_path(view, input_mode, *media, hook);
+}
+
+int M11_Entrance_RunSourceTransition(M11GameView *view, int32_t input_mode,
+                                     const Tk1V1EntranceFullStartRender *entrance,
+                                     const Tk1V1FullGraphicsMediaReceipt *media, M11EntranceMusicCallback callback,
+                                     void *user) {
+    return m11_entrance_run_source_transition(view, input_mode, entrance, media, nullptr, callback, user);
+}
+
+int32_t M11_Entrance_DispatchSourceLockedKeyCommand(int32_t key) {
+    int32_t key_class = 0;
+    switch (key) {
+    case PLAT_KEY_RETURN: key_class = ENTRANCE_KEY_RETURN; break;
+    case PLAT_KEY_SCANCODE_MASK | 0x58: key_class = ENTRANCE_KEY_KEYPAD_ENTER; break;
+    case PLAT_KEY_ESCAPE: key_class = ENTRANCE_KEY_ESCAPE; break;
+    case 'q': key_class = ENTRANCE_KEY_Q; break;
+    case PLAT_KEY_SPACE: key_class = ENTRANCE_KEY_SPACE; break;
+    default: break;
+    }
+    return ENTRANCE_Compat_DispatchKeyCommand(key_class);
+}
+
+int32_t M11_Entrance_DispatchSourceLockedPointerCommand(int32_t x, int32_t y, int32_t buttons) {
+    return ENTRANCE_Compat_DispatchMouseRouteCommand(x, y, buttons);
+}

@@ -1,0 +1,320 @@
+// Wall and floor ornaments of title A's dungeon view: how deep wall
+// ornaments are drawn, champion mirrors as ornament 43 and the front mirror
+// left to its own route, the frame's mirror receipt, unreadable-inscription
+// box heights, the inscription raster gate and glyph capture, the floor
+// ornament's clipped fallback and the schematic floor ornament's lower size.
+#include "view_ornaments_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "front_mirror_decision_m11.h"
+#include "game_view_m11.h"
+#include "graphics_dat_builder.h"
+#include "ornament_layout_item.h"
+#include "tk1_coord_tables.h"
+#include "tk1_feature_plans.h"
+#include "tk1_inscriptions.h"
+#include "view_scene.h"
+
+namespace {
+
+const std::vector<std::string> kRoom = {
+    "#########",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#########",  //
+};
+// The party at (4, 6) facing north: D1C (4, 5), D2C (4, 4), D2L (3, 4).
+constexpr int kPartyX = 4, kPartyY = 6;
+constexpr int kChampionMirror = 127;
+// The face of a left-lane square the party sees when facing north: east.
+constexpr int kEastFace = 1, kSouthFace = 2;
+
+std::vector<uint8_t> pattern(int w, int h, int seed) {
+    static const uint8_t kInk[13] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15};
+    std::vector<uint8_t> px((size_t)w * (size_t)h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[(size_t)y * (size_t)w + (size_t)x] = kInk[(x * 5 + y * 3 + seed) % 13];
+    return px;
+}
+
+// A scene game view whose graphics file holds the standard ornament zone
+// layout and nothing else; the pictures a test needs are installed.
+struct OrnamentScene {
+    gktest::SceneGameView v;
+    gktest::Bytes file;
+    explicit OrnamentScene(const gktest::ViewScene &scene) : v(scene, false) {
+        gktest::GraphicsDatBuilder b(697);
+        b.set_raw(696, gktest::ornament_layout_item(gktest::standard_ornament_zones()));
+        file = b.build();
+        ok = v.ok() && M11_AssetLoader_InitFromBuffer(&v->asset_loader, file.data(), file.size()) == 1;
+    }
+    bool ok = false;
+};
+
+std::vector<M11ViewportCell> sampled(gktest::SceneGameView &v) {
+    std::vector<M11ViewportCell> cells(9);
+    for (int d = 1; d <= 3; ++d)
+        for (int lane = -1; lane <= 1; ++lane) {
+            M11ViewportCell &c = cells[(size_t)((d - 1) * 3 + lane + 1)];
+            std::memset(&c, 0, sizeof c);
+            m11_sample_viewport_cell(v.get(), d, lane, &c);
+        }
+    return cells;
+}
+
+int changed(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+}  // namespace
+
+// Ornaments are drawn only as deep as the centre line is open; a champion
+// mirror is ornament 43 (picture 259 + 2 x 43 on a side wall) except on
+// the front wall ahead, which its own route draws.
+TEST(ViewOrnaments, DepthLimitAndMirrors) {
+    struct Case {
+        const char *name;
+        char d1c, d2c;
+        bool mirror;      // a champion mirror instead of wall ornament 1
+        int x, y, face;   // the ornamented wall
+        int view_wall;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"D2L ornament, D1C wall", '#', '.', false, 3, 4, kEastFace, 5, false},
+        {"D2L ornament, D1C and D2C open", '.', '.', false, 3, 4, kEastFace, 5, true},
+        {"D2L ornament, D2C wall", '.', '#', false, 3, 4, kEastFace, 5, true},
+        {"D3L ornament, D2C wall", '.', '#', false, 3, 3, kEastFace, 0, false},
+        {"D2L mirror", '.', '.', true, 3, 4, kEastFace, 5, true},
+        {"D1C front mirror", '#', '.', true, 4, 5, kSouthFace, 12, false},
+    };
+    // A plain ornament of coordinate set 0.
+    int plain = -1;
+    for (int n = 0; n < 60 && plain < 0; ++n)
+        if (n != M11_TK1_MIRROR_ORNAMENT && tk1_v1_g0194_get_pc34(n) == 0)
+            plain = n;
+    ASSERT_GE(plain, 0);
+    for (const Case &k : cases) {
+        gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+        scene.rows[5][4] = k.d1c;
+        scene.rows[4][4] = k.d2c;
+        scene.rows[(size_t)k.y][(size_t)k.x] = '#';
+        scene.wall_ornaments = {(uint8_t)plain};
+        scene.things = [&k](gktest::DungeonBuilder &b) {
+            const int map = 0;
+            gktest::SensorFields s;
+            s.type = k.mirror ? kChampionMirror : 0;
+            s.data = k.mirror ? 2 : 0;
+            s.ornament = k.mirror ? 0 : 1;
+            b.place(b.add_sensor(s), map, k.x, k.y, k.face);
+        };
+        OrnamentScene o(scene);
+        ASSERT_TRUE(o.ok) << k.name;
+        const int picture = k.mirror ? 259 + 2 * M11_TK1_MIRROR_ORNAMENT : 259 + 2 * plain;
+        ASSERT_TRUE(o.v.install(picture, 16, 12, pattern(16, 12, 1)));
+        ASSERT_TRUE(o.v.install(picture + 1, 16, 12, pattern(16, 12, 2)));
+        M11_GameView_ClearTk1ViewOrnamentReceipts();
+        const std::vector<M11ViewportCell> cells = sampled(o.v);
+        const std::vector<uint8_t> before = o.v.frame_bytes();
+        m11_draw_tk1_wall_ornaments(o.v.get(), o.v.frame(), 320, 200, 1, 3, cells.data(), 99, k.view_wall);
+        EXPECT_EQ(changed(before, o.v.frame_bytes()) > 0, k.drawn) << k.name;
+        if (!k.mirror) continue;
+        M11Tk1HocMirrorFrameReceipt r;
+        M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+        ASSERT_EQ(r.count, 1) << k.name;
+        EXPECT_EQ(r.entries[0].mirror, 2);
+        EXPECT_EQ(r.entries[0].view_wall, k.view_wall);
+        EXPECT_EQ(r.entries[0].drawn, k.drawn ? 1 : 0);
+        EXPECT_EQ(r.entries[0].ornament, k.drawn ? M11_TK1_MIRROR_ORNAMENT : -1) << k.name;
+        if (k.view_wall != 12) continue;
+        // The front route: no mirror is available yet, so nothing is drawn.
+        M11Tk1FrontMirrorDecision decision;
+        ASSERT_EQ(m11_build_tk1_hoc_front_mirror_runtime_decision(o.v.get(), &cells[1], &decision), 1);
+        EXPECT_EQ(decision.ready, 0);
+        EXPECT_EQ(m11_draw_tk1_front_mirror_route(o.v.get(), &decision, o.v.frame(), 320, 200), 0);
+        EXPECT_EQ(changed(before, o.v.frame_bytes()), 0);
+    }
+}
+
+// The frame's mirror receipt holds 16 mirrors: a known key is replaced, a
+// seventeenth is dropped.
+TEST(ViewOrnaments, MirrorFrameReceiptHoldsSixteen) {
+    M11_GameView_ClearTk1ViewOrnamentReceipts();
+    for (int i = 0; i < 17; ++i) m11_publish_tk1_hoc_mirror_viewport_material(i, 2, -1, 5, 43, 1, 345, -1, 1, 0);
+    M11Tk1HocMirrorFrameReceipt r;
+    M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+    ASSERT_EQ(r.count, 16);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(r.entries[i].mirror, i);
+    m11_publish_tk1_hoc_mirror_viewport_material(3, 2, -1, 5, 43, 0, -1, -1, 0, 0);
+    M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+    EXPECT_EQ(r.count, 16);
+    EXPECT_EQ(r.entries[3].drawn, 0);
+    M11_GameView_ClearTk1ViewOrnamentReceipts();
+    M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+    EXPECT_EQ(r.count, 0);
+}
+
+TEST(ViewOrnaments, UnreadableInscriptionBoxHeights) {
+    struct Case {
+        int view_wall, lines, height;
+    };
+    const Case cases[] = {
+        {8, 2, 17},  // depth 2 front
+        {0, 1, 5},  {1, 3, 13},  {3, 2, 13}, {13, 3, 20}, {5, 2, 12}, {9, 3, 27}, {10, 1, 11}, {11, 3, 33},
+        {12, 2, 0},  // the front wall ahead shows the text itself
+        {8, 0, 0},   {8, 4, 0},  {15, 1, 0},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(m11_tk1_unreadable_inscription_box_height(k.view_wall, k.lines), k.height)
+            << k.view_wall << " " << k.lines;
+}
+
+namespace {
+
+// "ABC" (codes 0-2) ended by 0x81: one line of three glyphs.
+Tk1V1InscriptionMaterial abc() {
+    Tk1V1InscriptionMaterial m{};
+    m.valid = 1;
+    m.zone = 258;
+    m.colour = 10;
+    m.end_position = 3;
+    m.decoded[0] = 0, m.decoded[1] = 1, m.decoded[2] = 2, m.decoded[3] = 0x81;
+    m.line_count = 1;
+    m.lines[0] = Tk1V1InscriptionLine{0, 3, 100, 41, 24, 4, 1};
+    return m;
+}
+
+}  // namespace
+
+TEST(ViewOrnaments, InscriptionRasterGate) {
+    struct Case {
+        const char *name;
+        void (*edit)(Tk1V1InscriptionMaterial &);
+        int font_width, font_height;
+        int pass;
+    };
+    const Case cases[] = {
+        {"ABC", [](Tk1V1InscriptionMaterial &) {}, 288, 8, 1},
+        {"FM Towns font", [](Tk1V1InscriptionMaterial &m) { m.zone = 120; }, 288, 8, 1},
+        {"font too narrow", [](Tk1V1InscriptionMaterial &) {}, 280, 8, 0},
+        {"font too tall", [](Tk1V1InscriptionMaterial &) {}, 288, 9, 0},
+        {"code 36", [](Tk1V1InscriptionMaterial &m) { m.decoded[1] = 36; }, 288, 8, 0},
+        {"line x", [](Tk1V1InscriptionMaterial &m) { m.lines[0].x = 101; }, 288, 8, 0},
+        {"line top", [](Tk1V1InscriptionMaterial &m) { m.lines[0].y = 48; }, 288, 8, 0},
+        {"no end marker", [](Tk1V1InscriptionMaterial &m) { m.decoded[3] = 0x80; }, 288, 8, 0},
+        {"line count", [](Tk1V1InscriptionMaterial &m) { m.line_count = 2; }, 288, 8, 0},
+        {"colour", [](Tk1V1InscriptionMaterial &m) { m.colour = 9; }, 288, 8, 0},
+        {"not ready", [](Tk1V1InscriptionMaterial &m) { m.valid = 0; }, 288, 8, 0},
+    };
+    for (const Case &k : cases) {
+        Tk1V1InscriptionMaterial m = abc();
+        k.edit(m);
+        EXPECT_EQ(TK1_V1_InscriptionHostMaterialRasterGatePc34(&m, k.font_width, k.font_height), k.pass) << k.name;
+    }
+    EXPECT_EQ(TK1_V1_InscriptionHostMaterialRasterGatePc34(nullptr, 288, 8), 0);
+}
+
+TEST(ViewOrnaments, InscriptionCaptureReadsTheGlyphs) {
+    // Glyph c: its column k of row r opaque (colour 15) when k < c + r % 3.
+    std::vector<uint8_t> font(288 * 8, 10);
+    for (int c = 0; c < 36; ++c)
+        for (int r = 0; r < 8; ++r)
+            for (int k = 0; k < 8; ++k)
+                if (k < c + r % 3) font[(size_t)r * 288 + (size_t)(8 * c + k)] = 15;
+    const Tk1V1InscriptionMaterial m = abc();
+    Tk1V1InscriptionCapture cap;
+    ASSERT_EQ(TK1_V1_InscriptionCaptureSourceRasterPc34(&m, font.data(), 288, 8, &cap), 1);
+    EXPECT_EQ(cap.characters, 3);
+    EXPECT_EQ(cap.glyph_width, 8);
+    EXPECT_EQ(cap.glyph_height, 8);
+    int opaque = 0;
+    uint32_t hash = 0x811C9DC5u;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 8; ++r)
+            for (int k = 0; k < 8; ++k) {
+                const uint8_t v = font[(size_t)r * 288 + (size_t)(8 * c + k)];
+                opaque += v != 10;
+                hash = (hash ^ v) * 0x01000193u;
+            }
+    EXPECT_EQ(cap.opaque_pixels, opaque);
+    EXPECT_EQ(cap.transparent_pixels, 192 - opaque);
+    EXPECT_EQ(cap.hash, hash);
+    EXPECT_EQ(cap.source, &m);
+
+    // Glyph 0 of an empty font has no ink: "A" alone captures nothing.
+    std::vector<uint8_t> blank(288 * 8, 10);
+    EXPECT_EQ(TK1_V1_InscriptionCaptureSourceRasterPc34(&m, blank.data(), 288, 8, &cap), 0);
+    EXPECT_EQ(cap.captured, 0);
+    EXPECT_EQ(TK1_V1_InscriptionCaptureSourceRasterPc34(&m, nullptr, 288, 8, &cap), 0);
+    EXPECT_EQ(TK1_V1_InscriptionCaptureSourceRasterPc34(&m, font.data(), 200, 8, &cap), 0);
+}
+
+// A floor ornament whose picture is smaller than its zone is copied at its
+// own size from the zone's corner (the clipped fallback); the right column
+// is mirrored.
+TEST(ViewOrnaments, FloorOrnamentClippedFallback) {
+    for (const int lane : {0, 1}) {
+        gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+        scene.floor_ornaments = {3};
+        scene.things = [lane](gktest::DungeonBuilder &b) {
+            const int map = 0;
+            gktest::SensorFields s;
+            s.ornament = 1;
+            b.place(b.add_sensor(s), map, kPartyX + lane, kPartyY - 1);
+        };
+        OrnamentScene o(scene);
+        ASSERT_TRUE(o.ok);
+        Tk1V1FloorOrnamentPlan plan;
+        ASSERT_EQ(tk1_v1_floor_ornament_render_plan_pc34(1, lane, 3, &plan), 1);
+        ASSERT_GT(plan.width, 4);
+        ASSERT_GT(plan.height, 2);
+        const int w = plan.width - 3, h = plan.height - 1;
+        const std::vector<uint8_t> px = pattern(w, h, 4);
+        ASSERT_TRUE(o.v.install(plan.graphic, w, h, px));
+        const std::vector<uint8_t> before = o.v.frame_bytes();
+        EXPECT_EQ(m11_draw_tk1_floor_ornaments(o.v.get(), o.v.frame(), 320, 200, 1, 3, 1, lane), 1);
+        EXPECT_EQ(changed(before, o.v.frame_bytes()), w * h);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) {
+                const int sx = plan.mirrored ? w - 1 - c : c;
+                ASSERT_EQ(o.v.frame()[(size_t)(plan.y + 33 + r) * 320 + (size_t)(plan.x + c)],
+                          px[(size_t)r * (size_t)w + (size_t)sx])
+                    << lane << ": " << c << "," << r;
+            }
+    }
+}
+
+// The schematic floor ornament of the other titles' views keeps its
+// picture's aspect and is not drawn below 3 pixels either way.
+TEST(ViewOrnaments, SchematicFloorOrnamentHasALowerSize) {
+    gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+    scene.floor_ornaments = {2};
+    OrnamentScene o(scene);
+    ASSERT_TRUE(o.ok);
+    o.v->kind = M11_GAME_KIND_ZORVA;
+    ASSERT_TRUE(o.v.install(tk1_v1_floor_ornament_graphic_index_pc34(2, 0), 20, 10, pattern(20, 10, 5)));
+    struct Case {
+        int w, h;
+        bool drawn;
+    };
+    for (const Case &k : {Case{100, 60, true}, Case{10, 6, false}, Case{6, 40, false}}) {
+        std::fill(o.v.frame_bytes().begin(), o.v.frame_bytes().end(), 0);
+        EXPECT_EQ(m11_draw_floor_ornament(o.v.get(), o.v.frame(), 320, 200, 20, 40, k.w, k.h, 1, 0, 0) != 0, k.drawn)
+            << k.w << "x" << k.h;
+        EXPECT_EQ(changed(std::vector<uint8_t>(320 * 200, 0), o.v.frame_bytes()) > 0, k.drawn) << k.w << "x" << k.h;
+    }
+    o.v->kind = M11_GAME_KIND_TK1;
+    EXPECT_EQ(m11_draw_floor_ornament(o.v.get(), o.v.frame(), 320, 200, 20, 40, 100, 60, 1, 0, 0), 0);
+}

@@ -1,0 +1,128 @@
+// The host's part in projectile and explosion moves, on the launched fixture
+// view: the world's timeline moves every entry; the host only hands it the
+// live entries no event names.
+#include "projectiles_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "dungeon_builder.h"
+#include "fixture_game_view.h"
+#include "game_view_m11.h"
+#include "tk1_projectile.h"
+#include "tk1_timeline.h"
+
+namespace {
+
+using gktest::StandardDungeon;
+
+// The fire ticks of the timeline's events of `kind` naming `slot`.
+std::vector<uint32_t> events_for(const Tk1World &w, int32_t kind, int32_t slot) {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < w.timeline.count; ++i)
+        if (w.timeline.events[i].kind == kind && w.timeline.events[i].w6 == slot)
+            out.push_back(w.timeline.events[i].fire_tick);
+    return out;
+}
+
+// A thrown object flying east from (x, y) of `map`, its move event lost.
+int32_t throw_east(Tk1World &w, int32_t map, int32_t x, int32_t y) {
+    Tk1ProjectileRequest r{};
+    r.map = map;
+    r.x = x;
+    r.y = y;
+    r.cell = 0;
+    r.direction = 1;
+    r.kinetic_energy = 200;
+    r.attack = 10;
+    r.step_energy = 1;
+    r.launch_tick = w.tick;
+    r.associated_thing = 0xFFFF;
+    int32_t slot = -1;
+    Tk1TimelineEvent dropped{};
+    EXPECT_EQ(F0810_PROJECTILE_Create_Compat(&r, &w.projectiles, &slot, &dropped), 1);
+    return slot;
+}
+
+TEST(HostProjectiles, EntriesNoEventNamesAreHandedToTheTimelineOnce) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    Tk1World &w = v.world;
+    w.tick = 40;
+    const int32_t here = throw_east(w, 0, 1, 2);
+    const int32_t there = throw_east(w, 1, 1, 1);
+    const int32_t lost = throw_east(w, 0, 1, 2);
+    w.projectiles.slots[lost].x = 99;  // off its map
+    const Tk1Projectile before = w.projectiles.slots[lost];
+
+    EXPECT_EQ(m11_advance_projectiles_v1(&v, 0), 2);
+    EXPECT_EQ(events_for(w, 3, here), std::vector<uint32_t>{41});
+    EXPECT_EQ(events_for(w, 3, there), std::vector<uint32_t>{43});
+    EXPECT_TRUE(events_for(w, 3, lost).empty());
+    EXPECT_EQ(std::memcmp(&w.projectiles.slots[lost], &before, sizeof before), 0);
+    // Owned now: neither call hands them over again.
+    EXPECT_EQ(m11_advance_projectiles_v1(&v, 0), 0);
+    EXPECT_EQ(m11_advance_projectiles_v1(&v, 1), 0);
+    EXPECT_EQ(events_for(w, 3, here).size(), 1u);
+}
+
+TEST(HostExplosions, EntriesNoEventNamesAreHandedToTheTimelineOnce) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    Tk1World &w = v.world;
+    w.tick = 70;
+    const struct {
+        int32_t type;
+        int32_t fingerprint;
+        std::vector<uint32_t> due;
+    } cases[] = {
+        {100, 0, {75}},
+        {0, 0, {71}},
+        {7, 0x1234, {}},  // a dungeon explosion thing mirrors it
+    };
+    int32_t slots[3];
+    for (int i = 0; i < 3; ++i) {
+        Tk1ExplosionRequest r{};
+        r.type = cases[i].type;
+        r.map = 0;
+        r.x = 2;
+        r.y = 2;
+        r.power = 40;
+        Tk1TimelineEvent dropped{};
+        ASSERT_EQ(F0821_EXPLOSION_Create_Compat(&r, &w.explosions, &slots[i], &dropped), 1);
+        w.explosions.slots[slots[i]].alt_source_a = cases[i].fingerprint;
+    }
+    EXPECT_EQ(m11_advance_explosions_v1(&v), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(events_for(w, 4, slots[i]), cases[i].due) << cases[i].type;
+    EXPECT_EQ(m11_advance_explosions_v1(&v), 0);
+}
+
+// Handed over, a projectile takes one step a tick (its energy drops by one
+// each step; a step takes it to the next cell, every second one to the next
+// square): the world moves it and the host never does as well.
+TEST(HostProjectiles, AHandedProjectileTakesOneStepATick) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    Tk1World &w = v.world;
+    const int32_t slot = throw_east(w, 0, 1, 2);
+    ASSERT_EQ(m11_advance_projectiles_v1(&v, 0), 1);
+    const Tk1Projectile &p = w.projectiles.slots[slot];
+    int32_t energy = p.kinetic_energy;
+    for (int tick = 0; tick < 4; ++tick) {
+        M11_GameView_AdvanceIdleTick(&v);
+        ASSERT_TRUE(p.live) << tick;
+        EXPECT_GE(energy - p.kinetic_energy, 0) << tick;
+        EXPECT_LE(energy - p.kinetic_energy, 1) << tick;
+        energy = p.kinetic_energy;
+        EXPECT_EQ(events_for(w, 3, slot).size(), 1u) << tick;
+    }
+    EXPECT_EQ(p.x, 2);
+    EXPECT_EQ(p.kinetic_energy, 197);
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The host's operations of title A's launch transaction, the entrance as
+// the host plays it over a fixture game view (headless, so it enters by
+// itself), and the entrance and credits waits.
+#include "tk1_launch_ops_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "entrance_transition_m11.h"
+#include "entrance_waits_m11.h"
+#include "fixture_game_view.h"
+#include "game_view_start_m11.h"
+#include "startup_scan_m12.h"
+#include "launch_handoff_m11.h"
+#include "platform_core.h"
+#include "render_m11.h"
+#include "run_driver_m11.h"
+#include "test_support.h"
+
+namespace {
+
+struct Host {
+    std::unique_ptr<M12StartupMenu> menu = std::make_unique<M12StartupMenu>();
+    M11GameView view{};
+    M11Tk1LaunchHost host{};
+    Host() {
+        host.menu = menu.get();
+        host.view = &view;
+    }
+    void request_resume(int requested, int armed, const char *game, const char *path) {
+        auto &r = menu->launch_request;
+        r.resume_requested = requested;
+        r.resume_armed = armed;
+        std::snprintf(r.game_id, sizeof r.game_id, "%s", game);
+        std::snprintf(r.save_path, sizeof r.save_path, "%s", path);
+    }
+};
+
+TEST(Tk1LaunchOps, ResumePathFallsBackToTheDefaultName) {
+    struct Case {
+        int requested;
+        const char *game, *path, *expected;
+    };
+    const Case cases[] = {
+        {0, "tk1", "/s/a.sav", "glimmerak-tk1-tk1save.sav"},
+        {1, "rqz", "/s/a.sav", "glimmerak-tk1-tk1save.sav"},
+        {1, "tk1", "", "glimmerak-tk1-tk1save.sav"},
+        {1, "tk1", "/s/a.sav", "/s/a.sav"},
+    };
+    for (const Case &c : cases) {
+        Host h;
+        h.request_resume(c.requested, 1, c.game, c.path);
+        char out[512];
+        ASSERT_EQ(m11_tk1_host_resolve_resume_save_path(&h.host, "tk1", out, sizeof out), 1);
+        EXPECT_STREQ(out, c.expected);
+    }
+    Host h;
+    char out[26];
+    EXPECT_EQ(m11_tk1_host_resolve_resume_save_path(&h.host, nullptr, out, 25), 0);
+    EXPECT_EQ(m11_tk1_host_resolve_resume_save_path(&h.host, nullptr, out, 26), 1);
+    EXPECT_EQ(m11_tk1_host_resolve_resume_save_path(nullptr, nullptr, out, 26), 0);
+}
+
+TEST(Tk1LaunchOps, LogLinesAndGameActive) {
+    Host h;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_tk1_host_log_resume_loaded(&h.host, "/s/a.sav", 1), 1);
+    EXPECT_EQ(m11_tk1_host_log_resume_loaded(&h.host, "/s/a.sav", 0), 1);
+    EXPECT_EQ(m11_tk1_host_log_resume_missing(&h.host, ""), 1);
+    EXPECT_EQ(m11_tk1_host_log_entrance_skipped(&h.host), 1);
+    EXPECT_EQ(m11_tk1_handoff_report_source_order_failure(&h.host, "order"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "RESUME: loaded save from /s/a.sav backup\n"
+              "RESUME: loaded save from /s/a.sav\n"
+              "RESUME: no save found at (unresolved), starting new game\n"
+              "entrance transition skipped (non-fatal)\n"
+              "TK1 startup source-order guard failed: order\n");
+    h.view.started = 1;
+    ASSERT_EQ(m11_tk1_host_set_game_active(&h.host, 0), 1);
+    EXPECT_EQ(h.view.started, 0);
+    h.host.view = nullptr;
+    EXPECT_EQ(m11_tk1_host_set_game_active(&h.host, 1), 0);
+    int32_t backup = 9;
+    EXPECT_EQ(m11_tk1_host_load_resume_save_path(&h.host, "/s/a.sav", &backup), 0);
+    EXPECT_EQ(backup, 0);
+}
+
+TEST(Tk1LaunchOps, KeyAndPointerEntryPoints) {
+    struct Case {
+        int32_t key, command;
+    };
+    for (const Case &c : {Case{13, 200}, Case{PLAT_KEY_SCANCODE_MASK | 0x58, 200}, Case{27, 216}, Case{113, 216},
+                          Case{32, 0}, Case{'a', 0}}) {
+        EXPECT_EQ(M11_Entrance_DispatchSourceLockedKeyCommand(c.key), c.command) << c.key;
+    }
+    EXPECT_EQ(M11_Entrance_DispatchSourceLockedPointerCommand(298, 58, 2), 200);
+    EXPECT_EQ(M11_Entrance_DispatchSourceLockedPointerCommand(299, 58, 2), 0);
+}
+
+// A window under the dummy driver and the intro globals reset around each
+// case.
+class EntranceHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(M11_Render_InitWithWindowMode(320, 200, 4, 0), 0);
+        g_m11_phase_duration_ms = -1;
+        g_m11_phase_duration_expired = 0;
+        g_m11_intro_delay_fast_forward = 0;
+        g_m11_startup_intro_quit_requested = 0;
+        g_m11_debug_startup_detail = 1;
+    }
+    void TearDown() override {
+        g_m11_debug_startup_detail = 0;
+        g_m11_phase_duration_expired = 0;
+        g_m11_intro_delay_fast_forward = 0;
+        PLAT_unsetenv("GLIMMERAK_AUTOTEST_ENTRANCE_INPUT");
+        M11_Render_Shutdown();
+    }
+};
+
+TEST_F(EntranceHost, HeadlessEntranceWaitEntersByItselfOrTakesTheInjectedKey) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_wait_for_corvex_entrance_command(0, 0), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("timeout-enabled=1 timeout-ms=1 mouse-only=0"), std::string::npos) << err;
+    EXPECT_NE(err.find("reason=headless-timeout"), std::string::npos) << err;
+
+    PLAT_setenv("GLIMMERAK_AUTOTEST_ENTRANCE_INPUT", "key:return", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_wait_for_corvex_entrance_command(10000, 0), 1);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("glimmerak: startup-input-source keyboard command=200"), std::string::npos) << err;
+
+    PLAT_setenv("GLIMMERAK_AUTOTEST_ENTRANCE_INPUT", "key:return-repeat", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_wait_for_corvex_entrance_command(0, 0), 1);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("reason=key-repeat key=13"), std::string::npos) << err;
+    EXPECT_NE(err.find("reason=headless-timeout"), std::string::npos) << err;
+}
+
+TEST_F(EntranceHost, EveryWaitEndsOnceTheRunsTimeIsOut) {
+    g_m11_phase_duration_expired = 1;
+    EXPECT_EQ(m11_wait_for_corvex_entrance_command(0, 0), -1);
+    // Credits that wait for input end too: a headless run sends none.
+    EXPECT_EQ(m11_wait_for_entrance_credits_done(1800, 1, 20, 0), -1);
+    EXPECT_EQ(m11_wait_for_entrance_credits_done(1800, 0, 20, 0), -1);
+    g_m11_phase_duration_expired = 0;
+    g_m11_intro_delay_fast_forward = 1;
+    EXPECT_EQ(m11_wait_for_entrance_credits_done(1800, 0, 20, 0), 0);
+}
+
+TEST_F(EntranceHost, EntranceOverTheFixtureOpensTheDoorsOntoTheDungeonView) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &view = f.view();
+    std::vector<uint8_t> doors(320 * 200), base(320 * 200);
+    ASSERT_EQ(m11_draw_entrance_closed_doors_asset(&view, doors.data()), 1);
+    M11_GameView_Draw(&view, base.data(), 320, 200);
+
+    Tk1V1PostLaunchPlan plan;
+    ASSERT_EQ(tk1_v1_startup_handoff_post_launch_plan_pc34("tk1", &plan), 1);
+    M11Tk1LaunchHost host{};
+    auto menu = std::make_unique<M12StartupMenu>();
+    host.menu = menu.get();
+    host.view = &view;
+    ASSERT_EQ(m11_tk1_handoff_begin_post_launch_plan(&host, &plan), 1);
+    g_m11_intro_delay_fast_forward = 1;
+
+    struct Case {
+        const char *name;
+        int requested, armed;
+        const char *game, *path;
+        int32_t command;
+    };
+    const Case cases[] = {
+        {"enter", 0, 0, "tk1", "", TK1_V1_ENTRANCE_ENTER},
+        {"armed title A resume", 1, 1, "tk1", "/s/a.sav", TK1_V1_ENTRANCE_RESUME},
+        {"not armed", 1, 0, "tk1", "/s/a.sav", TK1_V1_ENTRANCE_ENTER},
+        {"another title", 1, 1, "rqz", "/s/a.sav", TK1_V1_ENTRANCE_ENTER},
+        {"no path", 1, 1, "tk1", "", TK1_V1_ENTRANCE_ENTER},
+    };
+    for (const Case &c : cases) {
+        auto &r = menu->launch_request;
+        r.resume_requested = c.requested;
+        r.resume_armed = c.armed;
+        std::snprintf(r.game_id, sizeof r.game_id, "%s", c.game);
+        std::snprintf(r.save_path, sizeof r.save_path, "%s", c.path);
+        int32_t command = 99;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(m11_tk1_handoff_play_entrance(&host, "tk1", 0, &command), 1) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(command, c.command) << c.name;
+        EXPECT_NE(err.find("reason=explicit-fast-forward"), std::string::npos) << err;
+        EXPECT_NE(err.find("phase=entrance-door frame=31/31"), std::string::npos) << err;
+    }
+    // The doors are gone: the last frame is the dungeon view.
+    const uint8_t *framebuffer = M11_Render_GetFramebuffer();
+    ASSERT_NE(framebuffer, nullptr);
+    EXPECT_EQ(std::memcmp(framebuffer, base.data(), base.size()), 0);
+
+    // Another entrance parameter than the plan's is refused.
+    int32_t command = 0;
+    EXPECT_EQ(m11_tk1_handoff_play_entrance(&host, "tk1", 1, &command), 0);
+    ASSERT_EQ(m11_tk1_handoff_end_post_launch_plan(&host), 1);
+    EXPECT_EQ(m11_tk1_handoff_play_entrance(&host, "tk1", 0, &command), 0);
+}
+
+// A whole title A launch through the transaction, in process: the fixture
+// folder opened as the launcher's selected PC 3.4 multilanguage edition,
+// whose start-up takes the transaction. Only the title picture is faked
+// (it has its own player); swoosh, entrance, doors and hand-off are the
+// program's.
+gktest::TempDir *g_fixture_dir = nullptr;
+
+int open_fixture_as_tk1(M11GameView *view, M12StartupMenu *) {
+    const std::string dungeon = g_fixture_dir->file("DUNGEON.DAT");
+    M11LaunchRequest request{};
+    request.title = "TARKANETH";
+    request.game_id = "tk1";
+    request.launch_label = "tk1";
+    request.dungeon_path = dungeon.c_str();
+    request.data_dir = g_fixture_dir->path().c_str();
+    request.language = -1;
+    request.kind = M11_GAME_KIND_TK1_DUNGEON_FILE;
+    return M11_GameView_Start(view, &request);
+}
+int prepare_fixture(const M12AssetStatus *, const char *, const char *, char *out, size_t size) {
+    std::snprintf(out, size, "%s", g_fixture_dir->path().c_str());
+    return 1;
+}
+int title_played(M12StartupMenu *, M11GameView *, const char *, int *played, const M11Tk1MediaReceipt *media) {
+    *played = media && media->valid ? 1 : 0;
+    return *played;
+}
+
+TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
+    g_fixture_dir = &dir;
+    M11LaunchServices s{};
+    s.open_selected_entry = open_fixture_as_tk1;
+    s.prepare_runtime_version = prepare_fixture;
+    s.play_tk1_title_graphic = title_played;
+    m11_launch_set_services(&s);
+    g_m11_intro_delay_fast_forward = 0;
+    PLAT_setenv("GLIMMERAK_AUTOTEST_ENTRANCE_INPUT", "key:return", 1);
+
+    struct Case {
+        const char *name;
+        const char *resume_path;  // empty: no resume asked for
+        const char *expect;
+    };
+    const Case cases[] = {
+        {"enter", "", "glimmerak: startup-input-source keyboard command=200"},
+        // A save that is not there still opens the hall.
+        {"resume of a missing save", "/nowhere/a.sav",
+         "RESUME: no save found at /nowhere/a.sav, starting new game"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto menu = std::make_unique<M12StartupMenu>();
+        const char *const ids[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+        for (int i = 0; i < 5; ++i) menu->entries[i] = M12LauncherEntry{ids[i], ids[i], M12_ENTRY_TITLE, 0, 1, 0};
+        m12_init_version_metadata(&menu->asset_status);
+        for (const char *&line : menu->message_lines) line = "";
+        for (M12GameOptions &slot : menu->game_options) slot.version_index = -1;
+        menu->asset_status.available_tk1 = 1;
+        const int32_t index = M12_AssetStatus_FindVersionIndex("tk1", "pc34-multi");
+        ASSERT_GE(index, 0);
+        M12AssetVersionStatus &v = menu->asset_status.versions[0][index];
+        v.matched = 1;
+        std::snprintf(v.matched_path, sizeof v.matched_path, "%s/GRAPHICS.DAT", dir.path().c_str());
+        menu->game_options[0].version_index = index;
+        menu->game_options[0].architecture = M12_AssetStatus_GetVersionArchitecture("tk1", index);
+        menu->selected_entry = 0;
+        menu->activated_entry = 0;
+        menu->launch_requested = 1;
+        if (c.resume_path[0]) {
+            auto &r = menu->launch_request;
+            r.resume_requested = 1;
+            r.resume_armed = 1;
+            std::snprintf(r.game_id, sizeof r.game_id, "tk1");
+            std::snprintf(r.save_path, sizeof r.save_path, "%s", c.resume_path);
+        }
+        auto view = std::make_unique<M11GameView>();
+        M11_GameView_Init(view.get());
+        testing::internal::CaptureStderr();
+        const int result = m11_open_requested_launch(view.get(), menu.get(), nullptr, nullptr, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 1) << err;
+        EXPECT_EQ(menu->quit_requested, 0);
+        EXPECT_EQ(view->started, 1);
+        EXPECT_EQ(view->startup_handoff_applied, 1) << err;
+        EXPECT_EQ(view->tk1_handoff.applied, 1);
+        EXPECT_EQ(view->tk1_handoff.receipt.new_game_verified, 1);
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+        EXPECT_NE(err.find("phase=entrance-door frame=31/31"), std::string::npos) << err;
+        EXPECT_EQ(err.find("entrance transition skipped"), std::string::npos) << err;
+        M11_GameView_Shutdown(view.get());
+    }
+    m11_launch_set_services(nullptr);
+    g_fixture_dir = nullptr;
+}
+
+}  // namespace
