@@ -472,7 +472,7 @@ int eye_on_object(M11GameView *view, int32_t champion) {
         clear_object_panel(view);
         // The held scroll is read in the panel while the eye is held.
         view->panel.eye_held = 1;
-        std::snprintf(heading, sizeof heading, "%s: %s", label, name);
+        std::snprintf(heading, sizeof heading, "%s: %.40s", label, name);
         std::snprintf(detail, sizeof detail, "SCROLL TEXT PANEL  ICON %d", icon);
     } else if (route.route == 2) {
         clear_object_panel(view);
@@ -493,12 +493,12 @@ int eye_on_object(M11GameView *view, int32_t champion) {
             view->open_chest_slots_valid = 1;
             view->open_chest_field = 0;
         }
-        std::snprintf(heading, sizeof heading, "%s: %s", label, name);
+        std::snprintf(heading, sizeof heading, "%s: %.40s", label, name);
         std::snprintf(detail, sizeof detail, "CONTAINER CHEST PANEL  ICON %d", icon);
     } else {
         TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
         describe_object(view, champion, thing, icon, name, sizeof name, detail, sizeof detail);
-        std::snprintf(heading, sizeof heading, "%s: %s", label, name);
+        std::snprintf(heading, sizeof heading, "%s: %.40s", label, name);
         M11ObjectDescription &d = view->described_object;
         char panel_name[64], panel_text[256];
         int32_t panel_icon = -1, sheet = 0;
@@ -509,7 +509,7 @@ int eye_on_object(M11GameView *view, int32_t champion) {
             d.icon_sheet = sheet;
             d.valid = 1;
             std::snprintf(d.name, sizeof d.name, "%s", name);
-            std::snprintf(d.text, sizeof d.text, "%s", detail);
+            std::snprintf(d.text, sizeof d.text, "%.255s", detail);
             M11_GameView_ShowDialogOverlayChoices(view, heading, "OK", nullptr, nullptr, nullptr);
         } else {
             clear_object_panel(view);
