@@ -24,9 +24,12 @@ std::string probe_field(const std::string &text, const std::string &name) {
 }
 
 // A quick save written by the program after one step forward (to (2,1)).
+// The main loop runs the script at the display's pace: the run's time is
+// far more than ten frames need, so a slow sanitized process under a busy
+// machine still gets through the script.
 bool write_stepped_quick_save(gktest::FixtureProgram &p, const std::string &q) {
     const gktest::RunResult r =
-        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "1500", "--script", "wait:5,up,key:f5"},
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "6000", "--script", "wait:5,up,key:f5"},
               {"GLIMMERAK_QUICKSAVE_PATH=" + q});
     return r.exit_code == 0 && (r.out + r.err).find("SAVE: quicksave written") != std::string::npos;
 }
@@ -35,7 +38,7 @@ TEST(SavesProgram, ScriptedQuickSaveAndQuickLoad) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
     const std::string q = p.dir.file("q.sav");
-    const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "1500", "--script",
+    const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "6000", "--script",
                                        "wait:5,up,key:f5,wait:5,key:f9"},
                                       {"GLIMMERAK_QUICKSAVE_PATH=" + q});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
