@@ -7,6 +7,7 @@
 // program that waits until the test creates a file; the tests read the
 // program's output as it comes and watch its settings folder for changes.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <dirent.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -20,6 +21,7 @@
 
 #include "fsp_paths.h"
 #include "launcher_collection.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "test_support.h"
 
@@ -162,28 +164,42 @@ public:
     ~SettingsWatch() {
         if (fd_ >= 0) ::close(fd_);
     }
-    // Waits for a change of the folder until the file holds the text.
-    bool wait_for(const std::string &file, const std::string &text) {
+    // Waits for a change of the folder until the file holds the text; false
+    // once the program (pid) has ended without writing it. The poll's period
+    // only decides how soon an ended program is noticed, never the verdict.
+    bool wait_for(const std::string &file, const std::string &text, pid_t pid) {
         if (fd_ < 0) return false;
         for (;;) {
             std::string body;
             if (gktest::read_file(folder_ + "/" + file, &body) && contains(body, text)) return true;
-            char events[4096];
-            if (::read(fd_, events, sizeof events) <= 0) return false;
+            if (ended(pid)) return false;
+            struct pollfd p = {fd_, POLLIN, 0};
+            if (::poll(&p, 1, 200) > 0) {
+                char events[4096];
+                if (::read(fd_, events, sizeof events) <= 0) return false;
+            }
         }
     }
 
 private:
+    // Ended and not yet reaped (the program's own finish() reaps it).
+    static bool ended(pid_t pid) {
+        std::string stat;
+        if (!gktest::read_file("/proc/" + std::to_string(pid) + "/stat", &stat)) return true;
+        const size_t close = stat.rfind(')');
+        return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+    }
     std::string folder_;
     int fd_ = -1;
 };
 
 TEST_F(BackgroundWork, OnADesktopTheDataFolderDialogsAnswerBecomesTheDataFolder) {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    gktest::RunningProgram desktop({"/usr/bin/Xvfb", "-displayfd", "2", "-nolisten", "tcp", "-screen", "0",
-                                    "1280x720x24"});
-    ASSERT_TRUE(desktop.wait_for_err("\n")) << desktop.err();
-    const std::string display = ":" + desktop.err().substr(0, desktop.err().find('\n'));
+    // The server's own messages stay off the pipe that names its display:
+    // under a busy test run they came first and named no display at all.
+    gktest::XvfbDisplay desktop;
+    ASSERT_TRUE(desktop.ok()) << desktop.error();
+    const std::string display = desktop.name();
     write_program("zenity", "printf '%s\\n' '" + fix_ + "'");
     const std::string settings_folder = dir_.file(".config/Glimmerak");
     SettingsWatch watch(settings_folder);
@@ -197,9 +213,10 @@ TEST_F(BackgroundWork, OnADesktopTheDataFolderDialogsAnswerBecomesTheDataFolder)
     gktest::RunningProgram p({GK_TESTBUILD_EXE_PATH, "--debug", "--script", "wait-scan-complete,esc,up,enter,down,enter"},
                              env({"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", "GLIMMERAK_SKIP_INTRO=1",
                                   "ASAN_OPTIONS=detect_leaks=0"}));
-    ASSERT_TRUE(watch.wait_for("startup-menu.toml", "\ndata_dir = \"" + fix_ + "\"\n")) << p.err();
+    const bool saved = watch.wait_for("startup-menu.toml", "\ndata_dir = \"" + fix_ + "\"\n", p.pid());
     ::kill(p.pid(), SIGTERM);  // the window's close
     const gktest::RunResult r = p.finish();
+    ASSERT_TRUE(saved) << "the settings never named the chosen folder; the program said:\n" << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=accept(9) view=1->2")) << r.err;
 }
