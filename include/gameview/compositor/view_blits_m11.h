@@ -43,6 +43,10 @@ const M11Picture *m11_blit_scaled_palette_map_region(const M11Picture *picture, 
 const M11Picture *m11_blit_scaled_palette_map(const M11Picture *picture, uint8_t *fb, int32_t fb_width,
                                               int32_t fb_height, int32_t x, int32_t y, int32_t w, int32_t h,
                                               const uint8_t *map);
+// The picture at scale_percent of the w x h box, its aspect kept, at least
+// 3 x 3, centred in the box; colour 0 is transparent.
+void m11_blit_scaled_fit_centred(const M11Picture *picture, uint8_t *fb, int32_t fb_width, int32_t fb_height,
+                                 int32_t x, int32_t y, int32_t w, int32_t h, int32_t scale_percent);
 // The original's scaler: steps of 1/64 pixel started at half a step,
 // colour 10 transparent, the (mapped) pixel written into colours 16-31.
 const M11Picture *m11_blit_f0129_palette_map_pc34(const M11Picture *picture, uint8_t *fb, int32_t fb_width,

@@ -105,6 +105,19 @@ const M11Picture *m11_blit_scaled_palette_map_region(const M11Picture *picture, 
     return picture;
 }
 
+void m11_blit_scaled_fit_centred(const M11Picture *picture, uint8_t *fb, int32_t fb_width, int32_t fb_height,
+                                 int32_t x, int32_t y, int32_t w, int32_t h, int32_t scale_percent) {
+    if (!picture || picture->width < 1 || picture->height < 1) return;
+    int64_t tw = (int64_t)w * scale_percent / 100;
+    int64_t th = (int64_t)h * scale_percent / 100;
+    if (tw * picture->height > th * picture->width) tw = th * picture->width / picture->height;
+    else th = tw * picture->height / picture->width;
+    if (tw < 3) tw = 3;
+    if (th < 3) th = 3;
+    M11_AssetLoader_BlitScaled(picture, fb, fb_width, fb_height, x + (int32_t)((w - tw) / 2),
+                               y + (int32_t)((h - th) / 2), (int32_t)tw, (int32_t)th, 0);
+}
+
 const M11Picture *m11_blit_scaled_palette_map(const M11Picture *picture, uint8_t *fb, int32_t fb_width,
                                               int32_t fb_height, int32_t x, int32_t y, int32_t w, int32_t h,
                                               const uint8_t *map) {

@@ -528,13 +528,5 @@ void m11_draw_door_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32
     if (!cache.lists_valid || cache.door[ordinal] < 0) return;
     const M11Picture *p = load(view, 441 + cache.door[ordinal]);
     if (!p) return;
-    int64_t tw = (int64_t)w * kDoorOrnamentScale[depth_index] / 100;
-    int64_t th = (int64_t)h * kDoorOrnamentScale[depth_index] / 100;
-    // Keep the picture's aspect inside the target.
-    if (tw * p->height > th * p->width) tw = th * p->width / p->height;
-    else th = tw * p->height / p->width;
-    if (tw < 3) tw = 3;
-    if (th < 3) th = 3;
-    M11_AssetLoader_BlitScaled(p, fb, width, height, x + (int32_t)((w - tw) / 2), y + (int32_t)((h - th) / 2),
-                               (int32_t)tw, (int32_t)th, 0);
+    m11_blit_scaled_fit_centred(p, fb, width, height, x, y, w, h, kDoorOrnamentScale[depth_index]);
 }

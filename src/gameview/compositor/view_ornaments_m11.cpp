@@ -401,13 +401,6 @@ int m11_draw_wall_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32_
     if (!cache || cache->wall[ordinal] < 0) return 0;
     const M11Picture *p = load(view, 259 + 2 * cache->wall[ordinal]);
     if (!p) return 0;
-    int64_t tw = (int64_t)w * kWallOrnamentScale[depth_index] / 100;
-    int64_t th = (int64_t)h * kWallOrnamentScale[depth_index] / 100;
-    if (tw * p->height > th * p->width) tw = th * p->width / p->height;
-    else th = tw * p->height / p->width;
-    if (tw < 3) tw = 3;
-    if (th < 3) th = 3;
-    M11_AssetLoader_BlitScaled(p, fb, width, height, x + (int32_t)((w - tw) / 2), y + (int32_t)((h - th) / 2),
-                               (int32_t)tw, (int32_t)th, 0);
+    m11_blit_scaled_fit_centred(p, fb, width, height, x, y, w, h, kWallOrnamentScale[depth_index]);
     return 1;
 }
