@@ -54,7 +54,7 @@ TEST(FrontCell, InspectReportsWhatStandsInFront) {
         }
         EXPECT_EQ(status(v), c.status) << c.name;
         EXPECT_STREQ(v->readout_heading, c.heading) << c.name;
-        if (c.detail) EXPECT_STREQ(v->readout_detail, c.detail) << c.name;
+        if (c.detail) { EXPECT_STREQ(v->readout_detail, c.detail) << c.name; }
     }
     // A party on no usable map faces the void.
     v->world.party.map = 9;

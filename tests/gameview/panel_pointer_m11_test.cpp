@@ -208,7 +208,7 @@ TEST(SpellAreaClicks, TheJapaneseLayoutMovesTheSpellAreaAndTheIconColumns) {
         route.champion = 7;
         EXPECT_EQ(m11_resolve_action_icon_pointer(&v, c.x, c.y, &route), c.result);
         EXPECT_EQ(route.champion, c.result ? c.champion : 0);
-        if (c.result) EXPECT_EQ(route.y, 94);
+        if (c.result) { EXPECT_EQ(route.y, 94); }
     }
     v.world.party.champion_count = 0;
     EXPECT_EQ(m11_resolve_action_icon_pointer(&v, 240, 100, &route), 0);

@@ -283,7 +283,7 @@ TEST(QuickSave, TheTailFileReader) {
         ASSERT_TRUE(gktest::write_bytes(path + ".pc34tail", c.bytes));
         tail = nullptr;
         EXPECT_EQ(m11_read_quicksave_pc34_tail(path.c_str(), &tail, &size), c.result) << c.what;
-        if (c.result == 1) EXPECT_EQ(Bytes(tail, tail + size), body) << c.what;
+        if (c.result == 1) { EXPECT_EQ(Bytes(tail, tail + size), body) << c.what; }
         std::free(tail);
     }
 }

@@ -191,7 +191,7 @@ TEST(ViewportCellSampling, RandomWallOrnamentsNeedACountAndTheFaceBit) {
                 EXPECT_LE(cell.wall_ornament_ordinal, count);
             }
         }
-        if (count == 0) EXPECT_EQ(with_ornament, 0);
+        if (count == 0) { EXPECT_EQ(with_ornament, 0); }
     }
 }
 

@@ -81,7 +81,7 @@ TEST(DebugPanels, FocusColourAndWordOfTheSquareAhead) {
         const M11TextStyle style = {1, 1, 15, 0, 0, 0};
         m11_draw_text(word.data(), W, H, 224, 111, c.word, &style);
         for (int32_t x = 224; x < 300; ++x) {
-            if (word[(size_t)112 * W + x] == 15) EXPECT_EQ(p.at(x, 112), 15) << x;
+            if (word[(size_t)112 * W + x] == 15) { EXPECT_EQ(p.at(x, 112), 15) << x; }
         }
     }
 }

@@ -92,7 +92,7 @@ TEST_F(MessageArea, TitleARowsSevenPixelsApartInTheirColoursOverAClearedZone) {
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(at(0, tops[row]), colours[row]) << "row " << row;
         EXPECT_EQ(at(5, tops[row] + 5), colours[row]) << "row " << row;
-        if (row < 3) EXPECT_EQ(at(0, tops[row] + 6), 0) << "row " << row << ": a 6-pixel glyph leaves the seventh row clear";
+        if (row < 3) { EXPECT_EQ(at(0, tops[row] + 6), 0) << "row " << row << ": a 6-pixel glyph leaves the seventh row clear"; }
     }
     EXPECT_EQ(last_column(173, 4), 8 + 5) << "two characters 8 pixels apart";
     EXPECT_EQ(at(319, 199), 0) << "the whole 320 x 27 zone is cleared";
@@ -243,7 +243,7 @@ TEST(RqzMessageArea, BlockLinesOnlyWhileYoungerThanSeventyTicks) {
         source.runtime_tick = c.tick;
         source.message_active = c.active;
         EXPECT_EQ(m11_draw_rqz_v1_message_lines(&source, &font, fb.data(), 320, 200, box), c.lines) << c.tick;
-        if (c.first_row >= 0) EXPECT_EQ(fb[(size_t)c.first_row * 320], 15) << c.tick;
+        if (c.first_row >= 0) { EXPECT_EQ(fb[(size_t)c.first_row * 320], 15) << c.tick; }
         EXPECT_EQ(fb[(size_t)187 * 320], c.lines == 2 ? 15 : 0) << c.tick;
     }
 

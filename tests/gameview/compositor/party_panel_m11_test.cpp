@@ -165,7 +165,7 @@ TEST(PartyPanelFallback, SliceArtBoxesAndHorizontalBars) {
         const int x = 12 + 77 * s;
         EXPECT_NE(px(v, x, 27), 0xEE) << "box " << s << " starts at " << x;
         EXPECT_NE(px(v, x + 70, 27), 0xEE) << s;
-        if (s < 3) EXPECT_EQ(px(v, x + 71, 27), 0xEE) << "gap after box " << s;
+        if (s < 3) { EXPECT_EQ(px(v, x + 71, 27), 0xEE) << "gap after box " << s; }
     }
     EXPECT_NE(px(v, 313, 27), 0xEE);
     EXPECT_EQ(px(v, 314, 27), 0xEE) << "the base picture ends at 313";

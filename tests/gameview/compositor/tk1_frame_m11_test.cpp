@@ -295,8 +295,8 @@ TEST_F(Tk1FrameTest, DebugLightMeter) {
         EXPECT_EQ(px(301, 71), 12);
         int32_t bar = 0;
         for (int32_t x = 222; x <= 301; ++x) bar += px(x, 69) == c.colour ? 1 : 0;
-        if (c.colour != 12) EXPECT_EQ(bar, c.bar);
-        if (c.bar > 0 && c.bar < 80) EXPECT_EQ(px(222 + c.bar, 69), 12);
+        if (c.colour != 12) { EXPECT_EQ(bar, c.bar); }
+        if (c.bar > 0 && c.bar < 80) { EXPECT_EQ(px(222 + c.bar, 69), 12); }
         M11TextStyle style = kM11TextStylePlain;
         style.colour = c.colour;
         const auto word = text_alone(222, 73, c.word, &style);

@@ -347,7 +347,7 @@ TEST(M11Media009, FloorOrnamentFlips) {
         ASSERT_TRUE(t.v.install(k.ornament == 15 ? 241 : 247 + 6 * k.ornament, 2 * bw, h, px));
         ASSERT_EQ(m11_draw_tk1_media009_floor_ornament(t.v.get(), t.v.frame(), 320, 200, k.ornament, k.square, k.flag),
                   1);
-        if (x < 224) EXPECT_EQ(t.at(x, y + 33), px[k.flipped ? (size_t)(2 * bw - 1) : 0]) << k.ornament << k.square;
+        if (x < 224) { EXPECT_EQ(t.at(x, y + 33), px[k.flipped ? (size_t)(2 * bw - 1) : 0]) << k.ornament << k.square; }
     }
 }
 

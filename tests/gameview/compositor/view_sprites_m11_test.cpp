@@ -111,7 +111,7 @@ TEST(M11ViewSprites, FloorItemNativeShadedAndNotOnTheAtariSt) {
                 ASSERT_EQ(b, k.colour);
             }
         EXPECT_GT(count, 0);
-        if (k.depth == 0) EXPECT_EQ(count, 16 * 12);
+        if (k.depth == 0) { EXPECT_EQ(count, 16 * 12); }
     }
     gktest::SceneGameView st(kScene, false);
     ASSERT_TRUE(st.use_media009(gktest::Media009Edition::AtariSt, gktest::Media009Item558::standard().bytes()));

@@ -112,7 +112,7 @@ TEST(M11ViewWalls, GoldenPcSideAndFrontWallsInScheduleOrder) {
         for (int y = 52; y <= 125; y += 9) {
             const int col = odd ? 0 : 59;
             const uint8_t d1l_pixel = d1l.pixels[(size_t)(y - 42) * 60 + col];
-            if (d1l_pixel != 10) EXPECT_EQ(v.frame()[y * 320 + 59], d1l_pixel) << y;
+            if (d1l_pixel != 10) { EXPECT_EQ(v.frame()[y * 320 + 59], d1l_pixel) << y; }
             for (int x = 146; x <= 164; x += 6) {
                 const int dc = odd ? 105 - (x - 59) : x - 59;
                 EXPECT_EQ(v.frame()[y * 320 + x], d2c.pixels[(size_t)(y - 52) * 106 + dc]) << x << "," << y;

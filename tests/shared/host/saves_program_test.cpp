@@ -102,7 +102,7 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
     };
     for (const Case &c : cases) {
         const std::string path = p.dir.file(c.name);
-        if (!c.bytes.empty()) ASSERT_TRUE(gktest::write_file(path, c.bytes)) << c.label;
+        if (!c.bytes.empty()) { ASSERT_TRUE(gktest::write_file(path, c.bytes)) << c.label; }
         // The plain run takes the same road; once is enough for it.
         for (const bool probe : {true, false}) {
             if (!probe && &c != &cases.front()) continue;

@@ -736,7 +736,7 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
         std::string cache;
         ASSERT_TRUE(gktest::read_file(cache_path, &cache));
         EXPECT_NE(cache.find(dir.file("d1/pack.zip") + "::A/M.DAT\t"), std::string::npos);
-        if (iso) EXPECT_NE(cache.find(dir.file("d2/disc.iso") + "::DATA/ISO.DAT\t"), std::string::npos);
+        if (iso) { EXPECT_NE(cache.find(dir.file("d2/disc.iso") + "::DATA/ISO.DAT\t"), std::string::npos); }
         EXPECT_EQ(cache.find("H.DAT"), std::string::npos);
         EXPECT_EQ(cache.find("small.dat"), std::string::npos);
         if (first_cache.empty()) first_cache = cache;

@@ -74,7 +74,7 @@ TEST(AssetWorkPool, AMergeAnsweringZeroStopsTheRun) {
             EXPECT_LE(PLAT_GetAtomicInt(&c), 1);
             ran += PLAT_GetAtomicInt(&c);
         }
-        if (threads == 1) EXPECT_EQ(ran, 11);
+        if (threads == 1) { EXPECT_EQ(ran, 11); }
         EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
     }
 }

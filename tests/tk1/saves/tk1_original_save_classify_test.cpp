@@ -51,7 +51,7 @@ void check(const std::vector<uint8_t> &bytes, const Expect &e, const std::string
     EXPECT_EQ(c.readiness, e.readiness) << what;
     EXPECT_STREQ(c.reason, e.reason) << what;
     EXPECT_EQ(c.size, bytes.size()) << what;
-    if (e.parts_verified >= 0) EXPECT_EQ(c.parts_verified, e.parts_verified) << what;
+    if (e.parts_verified >= 0) { EXPECT_EQ(c.parts_verified, e.parts_verified) << what; }
 }
 
 const char *kTooSmall = "too small for 512-byte original save header";
@@ -331,7 +331,7 @@ TEST(OriginalSaveClassify, TheConfiguredRootFollowsTheCandidateOrder) {
         gktest::ScopedEnv e5("GLIMMERAK_DATA_DIR", c.general);
         ::unlink((b + "/saves/TKSAVE.DAT").c_str());
         gktest::remove_tree(gktest::home_dir() + "/.glimmerak/saves");
-        if (c.save_in_b_saves) ASSERT_TRUE(gktest::write_bytes(b + "/saves/TKSAVE.DAT", save));
+        if (c.save_in_b_saves) { ASSERT_TRUE(gktest::write_bytes(b + "/saves/TKSAVE.DAT", save)); }
         if (c.save_in_home) {
             ASSERT_EQ(FSP_CreateDirectoryRecursive(home_saves.c_str()), 1);
             ASSERT_TRUE(gktest::write_bytes(home_saves + "/TKSAVE.DAT", save));

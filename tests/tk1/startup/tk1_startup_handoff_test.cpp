@@ -266,7 +266,7 @@ TEST(Tk1StartupHandoff, OutcomeTableAndItsApplication) {
         if (c.command == 2 && !c.loaded) {
             EXPECT_EQ(h.r.missing_path, c.resolved[0] ? c.resolved : "(unresolved)");
         }
-        if (c.loaded) EXPECT_EQ(t.application.load_result, 1);
+        if (c.loaded) { EXPECT_EQ(t.application.load_result, 1); }
     }
 }
 
@@ -421,8 +421,8 @@ TEST(Tk1IntroMedia, TimingChecksAndEntranceCommands) {
             EXPECT_EQ(c.delay_ms, 55u) << step;
             if (c.sound_cue[3] == 145) rattles.push_back(c.door_frame);
         }
-        if (step == 6) EXPECT_EQ(c.delay_ms, 400u);
-        if (step == 3) EXPECT_EQ(c.render_mode, TK1_V1_ENTRANCE_RENDER_SCREEN);
+        if (step == 6) { EXPECT_EQ(c.delay_ms, 400u); }
+        if (step == 3) { EXPECT_EQ(c.render_mode, TK1_V1_ENTRANCE_RENDER_SCREEN); }
     }
     EXPECT_EQ(rattles, (std::vector<int32_t>{1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31}));
     Tk1V1EntranceCommand c;

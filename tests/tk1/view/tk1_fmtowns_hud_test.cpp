@@ -107,7 +107,7 @@ TEST(Tk1FmtownsHud, BarHeights) {
             for (int32_t col = 0; col < 4; ++col) ASSERT_EQ(fb[(size_t)(2 + row) * 320 + 115 + col], want);
             if (want == 11) ++filled;
             else ASSERT_EQ(want, 12);
-            if (row > 0 && want == 12) ASSERT_EQ(fb[(size_t)(1 + row) * 320 + 115], 12) << "fills from the bottom";
+            if (row > 0 && want == 12) { ASSERT_EQ(fb[(size_t)(1 + row) * 320 + 115], 12) << "fills from the bottom"; }
         }
         EXPECT_EQ(filled, c.filled) << c.current << "/" << c.maximum;
         EXPECT_EQ(fb[(size_t)1 * 320 + 115], 0xEE);

@@ -63,7 +63,7 @@ TEST(TouchClick, HitTests) {
                                   : TOUCHCLICK_Compat_HitTest(c.x, c.y, &z);
         EXPECT_EQ(r, c.want_command ? 1 : 0);
         EXPECT_EQ(z.command, c.want_command);
-        if (c.want_name) EXPECT_STREQ(z.name, c.want_name);
+        if (c.want_name) { EXPECT_STREQ(z.name, c.want_name); }
     }
     TouchClickZone z{};
     ASSERT_EQ(TOUCHCLICK_Compat_HitTestInCoordMode(60, 17, 2, kLeft, &z), 1);

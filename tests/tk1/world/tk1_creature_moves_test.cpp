@@ -287,7 +287,7 @@ TEST(Tk1CreatureMoves, SoundTwentyNineIsSilentWhileThePartyRests) {
             EXPECT_EQ(result.emissions[i].kind, TK1_EMIT_SOUND);
             EXPECT_EQ(result.emissions[i].args[1], 2u);
             EXPECT_EQ(result.emissions[i].args[2], 3u);
-            if (c.world_resting || c.lifecycle_resting) EXPECT_EQ(result.emissions[i].args[0], 12u);
+            if (c.world_resting || c.lifecycle_resting) { EXPECT_EQ(result.emissions[i].args[0], 12u); }
         }
     }
 }

@@ -300,8 +300,9 @@ TEST(Tk1GroupMoves, AGeneratedGroupIsLinkedWaitsOrIsRemoved) {
         for (uint16_t t : things_of(w, 0, gx, gy)) EXPECT_NE(tk1_thing_type(t), TK1_THING_GROUP);
         EXPECT_EQ(things_of(w, 0, gx, gy)[0], before[0]);
         for (int i = 0; i < w.dungeon_things->group_count; ++i)
-            if (i != tk1_thing_index(s.group0) && i != tk1_thing_index(s.group1))
+            if (i != tk1_thing_index(s.group0) && i != tk1_thing_index(s.group1)) {
                 EXPECT_EQ(w.dungeon_things->groups[i].link, TK1_THING_NONE);
+            }
         EXPECT_EQ(w.creature_ai_count, 0u);
     }
     {

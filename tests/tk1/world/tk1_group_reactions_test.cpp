@@ -189,7 +189,7 @@ TEST(Tk1GroupReactions, MaterialGroupFinder) {
                   c.found)
             << c.name;
         EXPECT_EQ(group, c.found ? f.g : -1) << c.name;
-        if (c.type == 40) EXPECT_EQ(cls, 0);
+        if (c.type == 40) { EXPECT_EQ(cls, 0); }
     }
     int32_t group = 7, cls = 7;
     EXPECT_EQ(orch_find_material_group_on_square_compat(probe.w().dungeon_header,

@@ -331,7 +331,7 @@ TEST(PlayerInput, AMeleeBlowHurtsTheGroupInFront) {
         const int damage = (int)notices[0].args[3];
         EXPECT_GT(damage, 0);
         const bool killed = !emitted(r, TK1_EMIT_CREATURE_KILLED).empty();
-        if (!killed) EXPECT_EQ(m.group_health(), before - damage);
+        if (!killed) { EXPECT_EQ(m.group_health(), before - damage); }
         ASSERT_EQ(w.receipts.published, receipts + 1);
         const Tk1RuntimeEventReceipt &receipt =
             w.receipts.slots[(w.receipts.published - 1) % TK1_RUNTIME_RECEIPT_CAPACITY];

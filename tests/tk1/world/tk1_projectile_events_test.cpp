@@ -461,7 +461,7 @@ TEST(Tk1ProjectileImpacts, AHitOnAGroupWoundsOrKillsWithSmokeAndNotice) {
         EXPECT_EQ(killed_notices, lethal);
         EXPECT_EQ(smoke, lethal);
         EXPECT_EQ(on_square(w, 0, hit.x, hit.y, tw.s.group0), lethal == 0);
-        if (!lethal) EXPECT_LT(g.health[0], 500);
+        if (!lethal) { EXPECT_LT(g.health[0], 500); }
     }
 
     // No damage, no group on the square, or another kind: nothing.

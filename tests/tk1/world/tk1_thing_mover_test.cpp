@@ -86,7 +86,7 @@ TEST(Tk1ThingMover, PlacementOnASquareWithoutAListNeedsAFreeLastEntry) {
         Tk1ThingMoveReceipt receipt{};
         EXPECT_EQ(orch_f0267_move_allocated_fixed_drop_compat(&w, &r, &receipt, 1), spare ? 1 : 0) << spare;
         EXPECT_EQ(on_square(w, 0, 2, 3, weapon), spare != 0);
-        if (spare) EXPECT_EQ(receipt.moved, 0);  // a placement is not a move
+        if (spare) { EXPECT_EQ(receipt.moved, 0); }  // a placement is not a move
     }
 }
 

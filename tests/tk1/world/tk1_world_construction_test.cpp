@@ -49,7 +49,7 @@ struct InFolder {
         EXPECT_EQ(chdir(dir.c_str()), 0);
     }
     ~InFolder() {
-        if (!old.empty()) EXPECT_EQ(chdir(old.c_str()), 0);
+        if (!old.empty()) { EXPECT_EQ(chdir(old.c_str()), 0); }
     }
 };
 
