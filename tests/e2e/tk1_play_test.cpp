@@ -132,6 +132,15 @@ TEST_F(Tk1Play, ThePitDownTheStairsUpAndTheDoorButton) {
     EXPECT_EQ(a.sounds, sounds);
 }
 
+// Outside the classic chrome the map key shows the level's plan over the
+// whole frame: the squares walked so far, the party's marker and arrow.
+TEST_F(Tk1Play, TheMapKeyShowsTheLevelWalkedSoFar) {
+    const std::vector<PlayStep> steps = {
+        {"after-one-step", "up,key:m", "2,1,1", "0"},
+    };
+    play_steps("map", steps, {"GLIMMERAK_V1_CHROME=0"});
+}
+
 // The tick a line of the play log names.
 long tick_of(const std::string &line) { return std::stol(line.substr(line.find("tick=") + 5)); }
 

@@ -14,6 +14,7 @@
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
 #include "session_timer_m11.h"
+#include "test_support.h"
 #include "tk1_movement_pipeline.h"
 
 namespace {
@@ -181,6 +182,46 @@ TEST(GameViewInput, InventoryCursorBackAndStairs) {
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 16), 1);
     EXPECT_STREQ(v->status_title, "STAIRS");
     EXPECT_STREQ(v->status_message, "NO STAIRS HERE");
+}
+
+// The map key opens the full-screen map only where the classic screen does
+// not hide it: with its chrome switched off, or with the debug HUD.
+TEST(GameViewInput, MapKeyOpensAndClosesTheMapOutsideTheClassicChrome) {
+    {
+        gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
+        HandGameView v;
+        v.add_champion(0, "ALDA");
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_MAP), 0);
+        EXPECT_EQ(v->map_overlay_open, 0);
+        v->debug_hud = 1;
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_MAP), 1);
+        EXPECT_EQ(v->map_overlay_open, 1);
+    }
+    gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", "0");
+    HandGameView v;
+    v.add_champion(0, "ALDA");
+    ASSERT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_INVENTORY), 1);
+    ASSERT_EQ(v->inventory_open, 1);
+    // The map takes the place of the inventory.
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_MAP), 1);
+    EXPECT_EQ(v->map_overlay_open, 1);
+    EXPECT_EQ(v->inventory_open, 0);
+    // While it is open the party stays put.
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_UP), 0);
+    EXPECT_EQ(v->world.party.x, 1);
+    EXPECT_EQ(v->world.party.y, 1);
+    // The same key closes it; the inventory key swaps it for the inventory;
+    // back closes it.
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_MAP), 1);
+    EXPECT_EQ(v->map_overlay_open, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_MAP), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_INVENTORY), 1);
+    EXPECT_EQ(v->map_overlay_open, 0);
+    EXPECT_EQ(v->inventory_open, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_MAP), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(v->map_overlay_open, 0);
+    EXPECT_EQ(v->inventory_open, 0);
 }
 
 TEST(GameViewInput, LeaderCycleThroughTheToken) {

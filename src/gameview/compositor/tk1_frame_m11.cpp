@@ -13,6 +13,7 @@
 #include "dungeon_light_m11.h"
 #include "dungeon_view_m11.h"
 #include "frame_compositor_m11.h"
+#include "fullscreen_map_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hud_text_m11.h"
@@ -155,7 +156,7 @@ M11Tk1FrameHud default_hud() {
     s.authenticated_view_source = authenticated_view;
     s.draw_creature_damage_picture = no_damage_picture;
     s.draw_damage_number = damage_number;
-    s.draw_fullscreen_map = not_drawn;
+    s.draw_fullscreen_map = m11_draw_fullscreen_map;
     s.draw_inventory_panel = m11_draw_inventory_panel;
     s.hall_frame_admitted = not_drawn;
     s.clear_hall_frame_zones = not_drawn;
