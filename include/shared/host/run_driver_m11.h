@@ -49,7 +49,21 @@ struct M11ScanProgressContext {
     int32_t quit_injected;   // the automation close request was pushed
     int32_t rescan;          // 1 for a return-to-launcher rescan
     uint64_t start_ms;
+    // Pacing: the scan reports far more often than a display shows frames,
+    // and each present may wait for the display; the picture is drawn at
+    // most once per displayed frame, and only when what it shows changed.
+    uint32_t frame_ms;       // one displayed frame; 0 until the callback learns it
+    int32_t framed;          // a frame was taken (events pumped) at last_frame_ms
+    uint64_t last_frame_ms;
+    int32_t drawn;           // last_drawn holds the figures on screen
+    M12ScanProgress last_drawn;
 };
+
+// 1 when the next frame of the progress picture is due at now_ms: the
+// first, or one a displayed frame (frame_ms, 16 when 0) after the last.
+int m11_scan_progress_frame_due(const M11ScanProgressContext *ctx, uint64_t now_ms);
+// 1 when the figures differ from those on screen (or none are).
+int m11_scan_progress_figures_changed(const M11ScanProgressContext *ctx, const M12ScanProgress *progress);
 
 // Runs the whole program once. Options may be null (the defaults). Returns
 // 0 for a normal end, an M11_PHASEA_ERR_ code, or the renderer's start-up

@@ -448,20 +448,67 @@ int m11_apply_persisted_window_size(M11PhaseAOptions *options) {
     return 1;
 }
 
+int m11_scan_progress_frame_due(const M11ScanProgressContext *ctx, uint64_t now_ms) {
+    if (!ctx) return 0;
+    if (!ctx->framed) return 1;
+    const uint64_t frame = ctx->frame_ms ? ctx->frame_ms : 16u;
+    // A clock that went back counts as a frame passed, never as a stall.
+    return now_ms < ctx->last_frame_ms || now_ms - ctx->last_frame_ms >= frame ? 1 : 0;
+}
+
+int m11_scan_progress_figures_changed(const M11ScanProgressContext *ctx, const M12ScanProgress *progress) {
+    if (!ctx || !progress) return 0;
+    if (!ctx->drawn) return 1;
+    const M12ScanProgress &a = ctx->last_drawn;
+    const M12ScanProgress &b = *progress;
+    return a.cancel_requested != b.cancel_requested || a.cancelled != b.cancelled || a.complete != b.complete ||
+                   a.total_steps != b.total_steps || a.completed_steps != b.completed_steps ||
+                   a.step_percent != b.step_percent || std::strcmp(a.game_id, b.game_id) != 0 ||
+                   std::strcmp(a.task, b.task) != 0 || std::strcmp(a.current_path, b.current_path) != 0
+               ? 1
+               : 0;
+}
+
+namespace {
+
+// One displayed frame of the window's display, 16 ms when it does not say.
+uint32_t display_frame_ms() {
+    PLAT_DisplayInfo display{};
+    PLAT_Window *window = M11_Render_GetWindow();
+    if (window && PLAT_GetWindowDisplayInfo(window, &display) && display.refresh_hz >= 20.0f &&
+        display.refresh_hz <= 1000.0f) {
+        return (uint32_t)(1000.0f / display.refresh_hz);
+    }
+    return 16u;
+}
+
+}  // namespace
+
 int m11_scan_progress_callback(const M12ScanProgress *progress, void *context) {
     M11ScanProgressContext *ctx = static_cast<M11ScanProgressContext *>(context);
-    if (!ctx || (!ctx->indexed && !ctx->rgba)) return 1;
+    if (!ctx || !progress || (!ctx->indexed && !ctx->rgba)) return 1;
     if (ctx->debug) m11_debug_log_scan_progress(progress, ctx->language_index);
-    M11_Render_SetPresentationFillWindow(1);
-    if (ctx->draw_modern && ctx->rgba) {
-        M12_ModernMenu_RenderScanProgressLocalized(progress, ctx->language_index, ctx->rgba,
-                                                   M11_LAUNCHER_RGBA_WIDTH,
-                                                   M11_LAUNCHER_RGBA_HEIGHT);
-        M11_Render_PresentRGBA(ctx->rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
-    } else if (ctx->indexed) {
-        M12_StartupMenu_DrawScanProgressLocalized(progress, ctx->language_index, ctx->indexed,
-                                                  ctx->width, ctx->height);
-        M11_Render_PresentIndexed(ctx->indexed, ctx->width, ctx->height);
+    // Between displayed frames the scan only goes on: a present waits for
+    // the display, and the window's events are read at the same pace.
+    const uint64_t now = PLAT_GetTicks();
+    if (!m11_scan_progress_frame_due(ctx, now)) return 1;
+    if (!ctx->frame_ms) ctx->frame_ms = display_frame_ms();
+    ctx->framed = 1;
+    ctx->last_frame_ms = now;
+    if (m11_scan_progress_figures_changed(ctx, progress)) {
+        M11_Render_SetPresentationFillWindow(1);
+        if (ctx->draw_modern && ctx->rgba) {
+            M12_ModernMenu_RenderScanProgressLocalized(progress, ctx->language_index, ctx->rgba,
+                                                       M11_LAUNCHER_RGBA_WIDTH,
+                                                       M11_LAUNCHER_RGBA_HEIGHT);
+            M11_Render_PresentRGBA(ctx->rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+        } else if (ctx->indexed) {
+            M12_StartupMenu_DrawScanProgressLocalized(progress, ctx->language_index, ctx->indexed,
+                                                      ctx->width, ctx->height);
+            M11_Render_PresentIndexed(ctx->indexed, ctx->width, ctx->height);
+        }
+        ctx->last_drawn = *progress;
+        ctx->drawn = 1;
     }
     // Automation: close the window once while the scan runs. The program
     // does not note this in its own environment, which is set only before

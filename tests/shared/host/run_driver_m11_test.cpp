@@ -515,3 +515,64 @@ TEST(RunDriverModernPack, AReviewedPackTakesTitleAIntoV22) {
     tk1_v2_presentation_mode_reset();
     m11_v22_set_manifest_path("");
 }
+
+// The scan's progress picture is paced by the display: the scan reports
+// thousands of times, a frame is taken at most once per displayed frame,
+// and within it the picture is drawn only when its figures changed.
+TEST(ScanProgressPacing, AFrameIsDueOncePerDisplayedFrame) {
+    struct Case {
+        const char *what;
+        int32_t framed;
+        uint32_t frame_ms;
+        uint64_t last, now;
+        int due;
+    } cases[] = {
+        {"the first call", 0, 16, 0, 0, 1},
+        {"the same millisecond", 1, 16, 1000, 1000, 0},
+        {"within the frame", 1, 16, 1000, 1015, 0},
+        {"one frame later", 1, 16, 1000, 1016, 1},
+        {"a slower display", 1, 33, 1000, 1020, 0},
+        {"a slower display's frame", 1, 33, 1000, 1033, 1},
+        {"no frame time known: 16 ms", 1, 0, 1000, 1015, 0},
+        {"no frame time known, a frame later", 1, 0, 1000, 1016, 1},
+        {"a clock that went back", 1, 16, 1000, 10, 1},
+    };
+    for (const Case &c : cases) {
+        M11ScanProgressContext ctx{};
+        ctx.framed = c.framed;
+        ctx.frame_ms = c.frame_ms;
+        ctx.last_frame_ms = c.last;
+        EXPECT_EQ(m11_scan_progress_frame_due(&ctx, c.now), c.due) << c.what;
+    }
+    EXPECT_EQ(m11_scan_progress_frame_due(nullptr, 0), 0);
+}
+
+TEST(ScanProgressPacing, ThePictureIsDrawnAgainOnlyWhenItsFiguresChanged) {
+    M11ScanProgressContext ctx{};
+    M12ScanProgress p{};
+    p.total_steps = 18;
+    std::snprintf(p.task, sizeof p.task, "%s", "matching game versions");
+    std::snprintf(p.game_id, sizeof p.game_id, "%s", "tk1");
+    EXPECT_EQ(m11_scan_progress_figures_changed(&ctx, &p), 1) << "nothing drawn yet";
+    ctx.last_drawn = p;
+    ctx.drawn = 1;
+    EXPECT_EQ(m11_scan_progress_figures_changed(&ctx, &p), 0);
+    struct Case {
+        const char *what;
+        void (*change)(M12ScanProgress *);
+    } cases[] = {
+        {"percent", [](M12ScanProgress *q) { q->step_percent = 1; }},
+        {"step", [](M12ScanProgress *q) { q->completed_steps = 1; }},
+        {"task", [](M12ScanProgress *q) { q->task[0] = 'M'; }},
+        {"title", [](M12ScanProgress *q) { q->game_id[0] = '\0'; }},
+        {"path", [](M12ScanProgress *q) { std::snprintf(q->current_path, sizeof q->current_path, "/m"); }},
+        {"cancel asked", [](M12ScanProgress *q) { q->cancel_requested = 1; }},
+        {"cancelled", [](M12ScanProgress *q) { q->cancelled = 1; }},
+        {"complete", [](M12ScanProgress *q) { q->complete = 1; }},
+    };
+    for (const Case &c : cases) {
+        M12ScanProgress q = p;
+        c.change(&q);
+        EXPECT_EQ(m11_scan_progress_figures_changed(&ctx, &q), 1) << c.what;
+    }
+}
