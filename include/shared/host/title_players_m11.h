@@ -1,15 +1,24 @@
 // Title A's title played by the host after the swoosh: the PC 3.4 English
-// edition's TITLE animation, after a dissolve of the previous screen. It
-// does nothing when its media is missing or does not match, so that the
-// launch goes on without it.
+// edition's TITLE animation, after a dissolve of the previous screen, and
+// the 23-step title every other edition draws from the title picture of its
+// graphics file (the presenter's strip, the zoom of the logo, the lower
+// title words). The TITLE player does nothing when its media is missing or
+// does not match, so that the launch goes on without it; the graphics-file
+// title answers 0 and the launch transaction decides.
 //
-// Main thread only; the player runs to its end inside one call.
+// Also here: how a title A start-up frame is presented for the game view's
+// presentation mode, and the named captures of presented start-up frames
+// (GLIMMERAK_TK1_STARTUP_CAPTURE_DIR).
+//
+// Main thread only; each player runs to its end inside one call.
 #pragma once
 #include <cstdint>
 
 #include "asset_status_m12.h"
 #include "game_view_m11.h"
+#include "launch_handoff_m11.h"
 #include "startup_menu_m12.h"
+#include "tk1_intro_media_receipt.h"
 
 // 1 when the animation ended (its last frame stays on screen), 0 when it is
 // not available or a present failed, -1 when the player quit, the run's
@@ -17,3 +26,28 @@
 int m11_play_tk1_i34e_title_anim_if_available(M12StartupMenu *menu, const M12AssetVersionStatus *version);
 // The launch services' slot: the player for the selected title A edition.
 int m11_play_tk1_i34e_title_service(M12StartupMenu *menu, M11GameView *view);
+
+// The title drawn from graphic 1 of the view's graphics. `media` may be
+// null or invalid: the "tk1" reference receipt is used then. 1 when all 23
+// steps were presented (and *played set to 1); 0 when it does not apply
+// (another game id, no graphics), the title picture is missing or
+// incomplete, or a step could not be built or shown; -1 when it stopped
+// short because the player quit.
+int m11_play_corvex_title_graphic_intro_if_available(M12StartupMenu *menu, M11GameView *view, const char *game_id,
+                                                      int *played, const Tk1V1FullGraphicsMediaReceipt *media);
+// The launch services' slot: the same with the launch's media receipt.
+int m11_play_tk1_title_graphic_service(M12StartupMenu *menu, M11GameView *view, const char *game_id, int *played,
+                                       const M11Tk1MediaReceipt *media);
+
+// Presents the renderer's framebuffer for the view's presentation mode:
+// mode 1 at 640x400, mode 2 doubled by EPX to the chosen size, modes 0 and
+// 3 at the chosen size when one is set, else 320x200. The special form
+// shows it through special palette `palette` (0 at once when negative).
+// 1 when presented.
+int m11_present_tk1_startup_base_palette(M11GameView *view, uint8_t *framebuffer);
+int m11_present_tk1_startup_special_palette(M11GameView *view, uint8_t *framebuffer, int palette);
+
+// With GLIMMERAK_TK1_STARTUP_CAPTURE_DIR set, writes the presented picture
+// into the folder "<dir>/<name>" and says so on standard error; only for a
+// valid media receipt that is not the Atari ST one.
+void m11_capture_tk1_startup_presented_frame(const char *name, const Tk1V1FullGraphicsMediaReceipt *media);

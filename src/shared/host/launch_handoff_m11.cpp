@@ -120,11 +120,6 @@ int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
 int default_play_tk1_iigs_title(M12StartupMenu *, M11GameView *) { return 1; }
 int default_play_tk1_iigs_entrance(M12StartupMenu *, const M12LauncherEntry *, M11GameView *, int) { return -1; }
 int default_run_entrance_transition(M11GameView *, const M11EntranceRequest *) { return 0; }
-int default_play_tk1_title_graphic(M12StartupMenu *, M11GameView *, const char *, int *played,
-                                   const M11Tk1MediaReceipt *) {
-    if (played) *played = 0;
-    return 0;
-}
 int default_play_tk1_fmtowns_title(M11GameView *, int *played) {
     if (played) *played = 0;
     return 0;
@@ -164,7 +159,7 @@ const M11LaunchServices k_default_services = {
     default_play_tk1_iigs_title,
     default_play_tk1_iigs_entrance,
     default_run_entrance_transition,
-    default_play_tk1_title_graphic,
+    m11_play_tk1_title_graphic_service,
     default_play_tk1_fmtowns_title,
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "asset_loader_blit_m11.h"
+#include "asset_loader_m11.h"
 #include "asset_vpath.h"
 #include "deps_sha256.h"
 #include "fsp_paths.h"
@@ -16,9 +18,13 @@
 #include "platform_events.h"
 #include "platform_video.h"
 #include "present_m11.h"
+#include "presentation_modes_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "screenshot_m11.h"
 #include "tk1_dos_pc34_files.h"
+#include "tk1_intro_media.h"
+#include "tk1_startup_handoff.h"
 #include "tk1_title_sequence.h"
 
 namespace {
@@ -310,4 +316,229 @@ int m11_play_tk1_i34e_title_service(M12StartupMenu *menu, M11GameView *) {
     const int32_t index = m11_selected_launch_version_index(menu, "tk1");
     if (index < 0) return 0;
     return m11_play_tk1_i34e_title_anim_if_available(menu, M12_StartupMenu_AssetVersion(menu, "tk1", index));
+}
+
+// ------------------------------------------------------------ start-up presents
+
+namespace {
+
+constexpr int32_t k_title_graphic = 1;
+
+bool tk1_kind(const M11GameView *view) { return view->kind < M11_GAME_KIND_ZORVA; }
+
+// The presentation switches and the target size of a start-up frame.
+void startup_target(M11GameView *view, int32_t *width, int32_t *height) {
+    const int32_t mode = view->presentation_mode;
+    M11_Render_SetV2PresentationActive(mode == 1 && tk1_kind(view) ? 1 : 0);
+    M11_Render_SetModernPresentationActive(mode != 0 ? 1 : 0);
+    M11_GameView_PresentationTarget(mode, view->frame_width, view->frame_height, width, height);
+}
+
+}  // namespace
+
+int m11_present_tk1_startup_base_palette(M11GameView *view, uint8_t *fb) {
+    if (!view || !fb) return 0;
+    int32_t w = V1_TITLE_WIDTH, h = V1_TITLE_HEIGHT;
+    startup_target(view, &w, &h);
+    int rc;
+    if (view->presentation_mode == 2) {
+        rc = M11_Render_PresentEpxIndexedToResolution(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, w, h);
+    } else if (w == (int32_t)V1_TITLE_WIDTH && h == (int32_t)V1_TITLE_HEIGHT) {
+        rc = M11_Render_PresentIndexed(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT);
+    } else {
+        rc = M11_Render_PresentIndexedToResolution(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, w, h);
+    }
+    return rc == M11_RENDER_OK ? 1 : 0;
+}
+
+int m11_present_tk1_startup_special_palette(M11GameView *view, uint8_t *fb, int palette) {
+    if (!view || !fb || palette < 0) return 0;
+    int32_t w = V1_TITLE_WIDTH, h = V1_TITLE_HEIGHT;
+    startup_target(view, &w, &h);
+    int rc;
+    if (view->presentation_mode == 2) {
+        rc = M11_Render_PresentEpxIndexedToResolutionWithSpecialPalette(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, w, h,
+                                                                        palette);
+    } else if (w == (int32_t)V1_TITLE_WIDTH && h == (int32_t)V1_TITLE_HEIGHT) {
+        rc = M11_Render_PresentIndexedWithSpecialPalette(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, palette);
+    } else {
+        rc = M11_Render_PresentIndexedToResolutionWithSpecialPalette(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, w, h,
+                                                                     palette);
+    }
+    return rc == M11_RENDER_OK ? 1 : 0;
+}
+
+void m11_capture_tk1_startup_presented_frame(const char *name, const Tk1V1FullGraphicsMediaReceipt *media) {
+    const char *dir = PLAT_getenv("GLIMMERAK_TK1_STARTUP_CAPTURE_DIR");
+    if (!dir || !dir[0] || !name || !name[0]) return;
+    if (!media || !media->valid || media->edition_variant == TK1_V1_MEDIA_VARIANT_ATARI_ST) return;
+    char folder[1024];
+    const int n = std::snprintf(folder, sizeof folder, "%s/%s", dir, name);
+    if (n < 0 || (size_t)n >= sizeof folder) {
+        std::fputs("glimmerak: TK1 startup capture path is too long\n", stderr);
+        return;
+    }
+    char written[M11_SCREENSHOT_CANDIDATE_MAX];
+    if (M11_Screenshot_CapturePresentedRGBA(folder, written, sizeof written)) {
+        std::fprintf(stderr, "TK1 STARTUP PRESENTED CAPTURE: %s %s\n", name, written);
+    } else {
+        std::fprintf(stderr, "glimmerak: TK1 startup presented capture failed: %s\n", folder);
+    }
+}
+
+// ------------------------------------------------------------ title from the graphics file
+
+namespace {
+
+// Why the title cannot be drawn: the launch stops on it, so it is said
+// whatever the log level.
+int reject_title(const char *reason) {
+    std::fprintf(stderr, "glimmerak: startup-rejected game=tk1 platform=pc phase=title-f0437 reason=%s\n", reason);
+    return 0;
+}
+
+}  // namespace
+
+int m11_play_corvex_title_graphic_intro_if_available(M12StartupMenu *menu, M11GameView *view, const char *game_id,
+                                                      int *played, const Tk1V1FullGraphicsMediaReceipt *given) {
+    if (played) *played = 0;
+    if (!view || !tk1_v1_startup_source_visible_handoff_required_pc34(game_id) || !view->asset_loader_bound) return 0;
+    M11_Render_SetV2PresentationActive(view->presentation_mode == 1 && tk1_kind(view) ? 1 : 0);
+
+    const M11Picture *title = M11_AssetLoader_Load(&view->asset_loader, k_title_graphic);
+    const bool loaded = title && title->valid && title->pixels;
+    const uint32_t width = loaded ? title->width : 0, height = loaded ? title->height : 0;
+    Tk1V1TitleSourceReceipt source{};
+    if (!tk1_v1_startup_title_runtime_source_receipt_pc34("tk1", loaded ? 1 : 0, width, height, 0, &source) ||
+        !source.valid || !source.graphic_selected) {
+        return reject_title(loaded ? "title-picture-not-320x200" : "title-picture-unreadable");
+    }
+
+    Tk1V1FullGraphicsMediaReceipt built{};
+    const Tk1V1FullGraphicsMediaReceipt *media = given && given->valid ? given : nullptr;
+    if (!media) {
+        if (!tk1_v1_startup_full_graphics_media_receipt_for_source_pc34(game_id, &built)) return 0;
+        media = &built;
+    }
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    if (!fb) return 0;
+    std::memset(fb, 0, V1_TITLE_PIXELS);
+    Tk1V1TitleAssetReceipt asset{};
+    if (!tk1_v1_startup_title_runtime_asset_receipt_pc34("tk1", title->pixels, width, height, &asset)) {
+        asset = Tk1V1TitleAssetReceipt{};
+    }
+    // The Atari ST has no TITLE file; elsewhere one found must be the
+    // canonical file, or none is given. Without a launcher's collection
+    // there is nowhere to look.
+    char title_path[1024] = "";
+    const char *collection = menu ? M12_StartupMenu_AssetDataDir(menu) : nullptr;
+    if (collection && collection[0] && media->edition_variant != TK1_V1_MEDIA_VARIANT_ATARI_ST) {
+        V1_TitleIntro_FindTitleDatPath(menu, nullptr, title_path, sizeof title_path);
+    }
+    Tk1V1TitleHandoffReceipt handoff{};
+    if (!tk1_v1_startup_title_source_handoff_receipt_pc34("tk1", title_path, title->pixels, width, height,
+                                                          &handoff) ||
+        !tk1_v1_startup_title_source_handoff_valid_pc34(&handoff)) {
+        return reject_title(handoff.valid && !handoff.picture_complete ? "title-picture-incomplete"
+                                                                      : "title-handoff-invalid");
+    }
+
+    const uint32_t count = V1_TitleFrontend_GetSourceAnimationStepCount();
+    const uint64_t started = m11_intro_time_ms();
+    uint64_t last_present = 0;
+    uint32_t done = 0;
+    bool quit_injected = false;
+    for (uint32_t i = 1; i <= count; ++i) {
+        V1TitleFrontendStep step{};
+        V1TitleC001BlitPlan plan{};
+        Tk1V1TitleCommand command{};
+        if (!V1_TitleFrontend_GetSourceAnimationStep(i, &step) || !V1_TitleFrontend_GetC001BlitPlanForStep(&step, &plan) ||
+            !tk1_v1_startup_title_presentation_command_pc34(media, &asset, (int32_t)i, &command) || !command.valid ||
+            (int32_t)V1_TitleFrontend_GetStepPalette(step.kind) != command.palette) {
+            break;
+        }
+        Tk1V2TitleFilterHandoff filter{};
+        tk1_v2_startup_title_filter_handoff_pc34(game_id, view->presentation_mode, 1, command.palette, &filter);
+        M11_Render_SetV2PresentationActive(filter.v2_presentation_on && tk1_kind(view) ? 1 : 0);
+        const uint64_t step_started = m11_intro_time_ms();
+        // The step's wait runs from a present of the picture as it stands,
+        // and only then is the screen cleared for the next picture: clearing
+        // first would show a black screen through every zoom step's wait,
+        // where the original draws the next picture within one blank.
+        if (command.flag_a && command.palette != -1) {
+            if (!m11_present_tk1_startup_special_palette(view, fb, command.palette)) break;
+            last_present = m11_intro_time_ms();
+        }
+        const uint32_t before = m11_startup_remaining_delay_ms(command.delay_ms, last_present);
+        const uint64_t wait_started = m11_intro_time_ms();
+        if (m11_delay_ms_with_intro_event_pump(before)) break;
+        uint64_t waited = m11_intro_time_ms() - wait_started;
+        int presented = 0;
+        uint64_t present_ms = 0;
+        if (command.clear_screen) std::memset(fb, 0, V1_TITLE_PIXELS);
+        if (command.blit) {
+            if (plan.operation == 2) {
+                M11_AssetLoader_BlitSubRectScaled(title, fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, plan.dst_x, plan.dst_y,
+                                                  plan.dst_width, plan.dst_height, plan.src_x, plan.src_y,
+                                                  plan.src_width, plan.src_height, plan.transparent);
+            } else if (plan.operation == 1) {
+                M11_AssetLoader_BlitRegion(title, plan.src_x, plan.src_y, plan.src_width, plan.src_height, fb,
+                                           V1_TITLE_WIDTH, V1_TITLE_HEIGHT, plan.dst_x, plan.dst_y, plan.transparent);
+            } else {
+                break;
+            }
+            const uint64_t present_started = m11_intro_time_ms();
+            if (!m11_present_tk1_startup_special_palette(view, fb, command.palette)) break;
+            last_present = m11_intro_time_ms();
+            present_ms = last_present - present_started;
+            presented = 1;
+            if (i == 1) m11_capture_tk1_startup_presented_frame("c001-first-frame", media);
+            if (i == 10) m11_capture_tk1_startup_presented_frame("c001-zoom-mid", media);
+            if (i == 19) m11_capture_tk1_startup_presented_frame("c001-zoom-full", media);
+            const uint64_t after_started = m11_intro_time_ms();
+            if (m11_delay_ms_with_intro_event_pump(m11_startup_remaining_delay_ms(command.hold_ms, last_present))) {
+                break;
+            }
+            waited += m11_intro_time_ms() - after_started;
+        }
+        ++done;
+        if (debug()) {
+            const uint64_t now = m11_intro_time_ms();
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-frame game=tk1 platform=pc phase=title-f0437 step=%u/%u event=%u "
+                         "presented=%d requested-wait-ms=%u actual-wait-ms=%llu present-ms=%llu step-elapsed-ms=%llu "
+                         "total-elapsed-ms=%llu fast-forward=%d\n",
+                         i, count, step.kind, presented, command.delay_ms + command.hold_ms,
+                         (unsigned long long)waited, (unsigned long long)present_ms,
+                         (unsigned long long)(now - step_started), (unsigned long long)(now - started),
+                         g_m11_intro_delay_fast_forward ? 1 : 0);
+        }
+        if (presented && autotest_once("GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME", &quit_injected)) {
+            PLAT_Event e{};
+            e.type = PLAT_EVENT_QUIT;
+            PLAT_PushEvent(&e);
+            std::fputs("AUTOTEST: TK1 C001 quit injected after first rendered frame\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+    if (done < count) {
+        if (g_m11_startup_intro_quit_requested || M11_Render_PumpEvents()) {
+            g_m11_startup_intro_quit_requested = 1;
+            return -1;
+        }
+        return 0;
+    }
+    if (debug()) {
+        std::fprintf(stderr, "glimmerak: startup-source-complete game=tk1 platform=pc phase=title-f0437 steps=%u elapsed-ms=%llu\n",
+                     done, (unsigned long long)(m11_intro_time_ms() - started));
+    }
+    if (played) *played = 1;
+    return 1;
+}
+
+int m11_play_tk1_title_graphic_service(M12StartupMenu *menu, M11GameView *view, const char *game_id, int *played,
+                                       const M11Tk1MediaReceipt *media) {
+    const Tk1V1FullGraphicsMediaReceipt *detail =
+        media && media->valid ? static_cast<const Tk1V1FullGraphicsMediaReceipt *>(media->detail) : nullptr;
+    return m11_play_corvex_title_graphic_intro_if_available(menu, view, game_id, played, detail);
 }

@@ -238,6 +238,29 @@ int title_played(M12StartupMenu *, M11GameView *, const char *, int *played, con
     return *played;
 }
 
+// A launcher whose selected entry is title A in the PC 3.4 multilanguage
+// edition found in `dir`, asked to launch it.
+std::unique_ptr<M12StartupMenu> multi_edition_launch(const gktest::TempDir &dir) {
+    auto menu = std::make_unique<M12StartupMenu>();
+    const char *const ids[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+    for (int i = 0; i < 5; ++i) menu->entries[i] = M12LauncherEntry{ids[i], ids[i], M12_ENTRY_TITLE, 0, 1, 0};
+    m12_init_version_metadata(&menu->asset_status);
+    for (const char *&line : menu->message_lines) line = "";
+    for (M12GameOptions &slot : menu->game_options) slot.version_index = -1;
+    menu->asset_status.available_tk1 = 1;
+    const int32_t index = M12_AssetStatus_FindVersionIndex("tk1", "pc34-multi");
+    if (index < 0) return nullptr;
+    M12AssetVersionStatus &v = menu->asset_status.versions[0][index];
+    v.matched = 1;
+    std::snprintf(v.matched_path, sizeof v.matched_path, "%s/GRAPHICS.DAT", dir.path().c_str());
+    menu->game_options[0].version_index = index;
+    menu->game_options[0].architecture = M12_AssetStatus_GetVersionArchitecture("tk1", index);
+    menu->selected_entry = 0;
+    menu->activated_entry = 0;
+    menu->launch_requested = 1;
+    return menu;
+}
+
 TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
     gktest::TempDir dir;
     ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
@@ -263,23 +286,8 @@ TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto menu = std::make_unique<M12StartupMenu>();
-        const char *const ids[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
-        for (int i = 0; i < 5; ++i) menu->entries[i] = M12LauncherEntry{ids[i], ids[i], M12_ENTRY_TITLE, 0, 1, 0};
-        m12_init_version_metadata(&menu->asset_status);
-        for (const char *&line : menu->message_lines) line = "";
-        for (M12GameOptions &slot : menu->game_options) slot.version_index = -1;
-        menu->asset_status.available_tk1 = 1;
-        const int32_t index = M12_AssetStatus_FindVersionIndex("tk1", "pc34-multi");
-        ASSERT_GE(index, 0);
-        M12AssetVersionStatus &v = menu->asset_status.versions[0][index];
-        v.matched = 1;
-        std::snprintf(v.matched_path, sizeof v.matched_path, "%s/GRAPHICS.DAT", dir.path().c_str());
-        menu->game_options[0].version_index = index;
-        menu->game_options[0].architecture = M12_AssetStatus_GetVersionArchitecture("tk1", index);
-        menu->selected_entry = 0;
-        menu->activated_entry = 0;
-        menu->launch_requested = 1;
+        auto menu = multi_edition_launch(dir);
+        ASSERT_TRUE(menu);
         if (c.resume_path[0]) {
             auto &r = menu->launch_request;
             r.resume_requested = 1;
@@ -303,6 +311,42 @@ TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
         EXPECT_EQ(err.find("entrance transition skipped"), std::string::npos) << err;
         M11_GameView_Shutdown(view.get());
     }
+    m11_launch_set_services(nullptr);
+    g_fixture_dir = nullptr;
+}
+
+// The same launch with the host's own title player: the title is drawn
+// from the edition's graphics, all 23 steps, and the launch goes on
+// through the entrance into the hall. Time runs fast forward.
+TEST_F(EntranceHost, TitleALaunchPlaysTheTitleFromTheEditionsGraphics) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
+    g_fixture_dir = &dir;
+    M11LaunchServices s{};
+    s.open_selected_entry = open_fixture_as_tk1;
+    s.prepare_runtime_version = prepare_fixture;
+    m11_launch_set_services(&s);
+    g_m11_intro_delay_fast_forward = 1;
+    const int debug = g_m11_debug_startup_detail;
+    g_m11_debug_startup_detail = 1;
+    auto menu = multi_edition_launch(dir);
+    ASSERT_TRUE(menu);
+    auto view = std::make_unique<M11GameView>();
+    M11_GameView_Init(view.get());
+    testing::internal::CaptureStderr();
+    const int result = m11_open_requested_launch(view.get(), menu.get(), nullptr, nullptr, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_m11_debug_startup_detail = debug;
+    EXPECT_EQ(result, 1) << err;
+    EXPECT_EQ(menu->quit_requested, 0);
+    EXPECT_EQ(view->started, 1);
+    EXPECT_EQ(view->startup_handoff_applied, 1) << err;
+    EXPECT_NE(err.find("glimmerak: startup-source-complete game=tk1 platform=pc phase=title-f0437 steps=23 "),
+              std::string::npos)
+        << err;
+    // The title comes before the entrance.
+    EXPECT_LT(err.find("phase=title-f0437 steps=23"), err.find("phase=entrance-door frame=31/31")) << err;
+    M11_GameView_Shutdown(view.get());
     m11_launch_set_services(nullptr);
     g_fixture_dir = nullptr;
 }

@@ -1,0 +1,75 @@
+// The title drawn from the graphics file through the program: the test
+// build started on the fixture folder, named by its catalogue as the PC 3.4
+// multilanguage edition, whose start goes through the launch transaction
+// (swoosh, title, entrance). A boot probe runs the start-up fast forward
+// into the dungeon, capturing the title's frames on the way; a quit after
+// the title's first frame ends the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture_game_view.h"
+#include "golden.h"
+#include "png_image.h"
+#include "test_support.h"
+
+namespace {
+
+// The fixture program with its edition renamed to the multilanguage one.
+struct MultiProgram {
+    gktest::FixtureProgram p;
+    bool ok = false;
+    MultiProgram() {
+        std::string text;
+        if (!p.ok || !gktest::read_file(p.catalogue, &text)) return;
+        const std::string from = "edition tk1 pc34-en ";
+        const size_t at = text.find(from);
+        if (at == std::string::npos) return;
+        text.replace(at, from.size(), "edition tk1 pc34-multi ");
+        ok = gktest::write_file(p.catalogue, text);
+    }
+};
+
+// The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line names.
+std::string capture_path(const std::string &log, const std::string &name) {
+    const std::string tag = "TK1 STARTUP PRESENTED CAPTURE: " + name + " ";
+    const size_t at = log.find(tag);
+    if (at == std::string::npos) return "";
+    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
+}
+
+TEST(TitleGraphicProgram, ABootProbePlaysTheTitleOnItsWayIntoTheDungeon) {
+    MultiProgram m;
+    ASSERT_TRUE(m.ok);
+    const std::string shots = m.p.dir.file("captures");
+    const gktest::RunResult r =
+        m.p.run({"--boot-probe", "--game", "tk1", "--data-dir", m.p.fix, "--boot-probe-frames", "2", "--debug"},
+                {"GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + shots});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: startup-source-complete game=tk1 platform=pc phase=title-f0437 steps=23 "),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("GLIMMERAK BOOT PROBE READY: gameId=tk1 "), std::string::npos) << r.err;
+    // The full zoom of the edition's title picture, as the window showed it.
+    const std::string path = capture_path(r.err, "c001-zoom-full");
+    ASSERT_FALSE(path.empty()) << r.err;
+    gktest::Image image;
+    ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
+    EXPECT_TRUE(gktest::matches_golden("tk1_startup/synthetic-c001-zoom-full", image));
+}
+
+TEST(TitleGraphicProgram, AQuitDuringTheTitleEndsTheProgram) {
+    MultiProgram m;
+    ASSERT_TRUE(m.ok);
+    const gktest::RunResult r =
+        m.p.run({"--game", "tk1", "--data-dir", m.p.fix, "--debug", "--duration", "8000"},
+                {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("AUTOTEST: TK1 C001 quit injected after first rendered frame\n"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(r.err.find("phase=title-f0437 steps=23"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("phase=entrance"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The title drawn from the graphics file's title picture, in process under
+// the dummy video driver, over a made-up graphics file whose graphic 1 is a
+// title picture of our own: the 23 steps, their waits and what is shown,
+// the presentation target, and how it ends on a quit, a run duration that
+// has run out, a receipt that is not the reference, or a title picture that
+// is missing, of another size or incomplete.
+#include "title_players_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "asset_loader_test_files.h"
+#include "golden.h"
+#include "intro_waits_m11.h"
+#include "launch_handoff_m11.h"
+#include "png_image.h"
+#include "present_m11.h"
+#include "render_m11.h"
+#include "run_driver_m11.h"
+#include "test_support.h"
+
+namespace {
+
+using loadertest::Bytes;
+
+// Our title picture: a logo of diagonal bands on rows 0-79, words of
+// vertical bars with holes (colour 0) on rows 80-136, the strip's checks on
+// rows 137-152, nothing below.
+Bytes title_pixels() {
+    Bytes px(320 * 200, 0);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            uint8_t c = 0;
+            if (y < 80) c = (uint8_t)(1 + ((x + 2 * y) / 12) % 7);
+            else if (y < 137) c = (x / 6) % 3 == 0 ? 0 : (uint8_t)(8 + (y / 10) % 4);
+            else if (y < 153) c = ((x / 8 + y / 4) & 1) ? 15 : 12;
+            px[(size_t)y * 320 + x] = c;
+        }
+    }
+    return px;
+}
+
+// What the last step leaves on screen, worked out from the steps' plans
+// by hand: the logo at full size at (0, 40), then the words laid over from
+// row 118 with colour 0 left out.
+Bytes final_title(const Bytes &pic) {
+    Bytes fb(320 * 200, 0);
+    for (int y = 0; y < 80; ++y) std::memcpy(&fb[(size_t)(40 + y) * 320], &pic[(size_t)y * 320], 320);
+    for (int y = 0; y < 57; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const uint8_t c = pic[(size_t)(80 + y) * 320 + x];
+            if (c) fb[(size_t)(118 + y) * 320 + x] = c;
+        }
+    }
+    return fb;
+}
+
+Bytes graphics_with_title(uint16_t width, uint16_t height, const Bytes &pixels) {
+    std::map<int, loadertest::PcItem> items;
+    if (width) items[1] = loadertest::pc_picture(width, height, pixels);
+    return loadertest::pc_file(8, items);
+}
+
+class TitleGraphic : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(M11_Render_InitWithWindowMode(320, 200, 4, 0), 0);
+        g_m11_debug_startup_detail = 1;
+        g_m11_intro_delay_fast_forward = 1;
+        view = std::make_unique<M11GameView>();
+    }
+    void TearDown() override {
+        if (view->asset_loader_bound) M11_AssetLoader_Shutdown(&view->asset_loader);
+        g_m11_debug_startup_detail = 0;
+        g_m11_intro_delay_fast_forward = 0;
+        g_m11_phase_duration_expired = 0;
+        g_m11_phase_duration_ms = -1;
+        g_m11_startup_intro_quit_requested = 0;
+        M11_Render_Shutdown();
+    }
+    void bind(const Bytes &file) {
+        if (view->asset_loader_bound) M11_AssetLoader_Shutdown(&view->asset_loader);
+        graphics = file;
+        ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&view->asset_loader, graphics.data(), graphics.size()), 1);
+        view->asset_loader_bound = 1;
+    }
+
+    struct Played {
+        int result;
+        int played;
+        std::string out, err;
+    };
+    Played play(const char *game = "tk1", const Tk1V1FullGraphicsMediaReceipt *media = nullptr) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Played p{};
+        p.played = -7;
+        p.result = m11_play_corvex_title_graphic_intro_if_available(nullptr, view.get(), game, &p.played, media);
+        p.out = testing::internal::GetCapturedStdout();
+        p.err = testing::internal::GetCapturedStderr();
+        return p;
+    }
+
+    std::unique_ptr<M11GameView> view;
+    Bytes graphics;
+};
+
+// The numbers after `key` on every line holding `tag`.
+std::vector<unsigned long long> values(const std::string &log, const std::string &tag, const std::string &key) {
+    std::vector<unsigned long long> out;
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) {
+        const size_t end = log.find('\n', at);
+        const std::string line = log.substr(at, end - at);
+        const size_t k = line.find(key);
+        if (k != std::string::npos) out.push_back(std::stoull(line.substr(k + key.size())));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(TitleGraphic, PlaysTheTwentyThreeStepsFromTheTitlePicture) {
+    const Bytes pic = title_pixels();
+    bind(graphics_with_title(320, 200, pic));
+    gktest::TempDir captures;
+    gktest::ScopedEnv dir("GLIMMERAK_TK1_STARTUP_CAPTURE_DIR", captures.path().c_str());
+    const Played p = play();
+    ASSERT_EQ(p.result, 1) << p.err;
+    EXPECT_EQ(p.played, 1);
+    EXPECT_NE(p.err.find("glimmerak: startup-source-complete game=tk1 platform=pc phase=title-f0437 steps=23 "
+                         "elapsed-ms="),
+              std::string::npos)
+        << p.err;
+
+    // One line a step; the strip, the 18 zoom steps and the words are
+    // presented, and the waits asked for are the reference's 3,960 ms:
+    // the strip held 1,650 ms, then 110 ms before each zoom step, two
+    // waits after the zoom and the final guard.
+    const std::string tag = "phase=title-f0437 step=";
+    const std::vector<unsigned long long> waits = values(p.err, tag, "requested-wait-ms=");
+    const std::vector<unsigned long long> shown = values(p.err, tag, "presented=");
+    ASSERT_EQ(waits.size(), 23u) << p.err;
+    unsigned long long total = 0, presented = 0;
+    for (size_t i = 0; i < 23; ++i) {
+        total += waits[i];
+        presented += shown[i];
+    }
+    EXPECT_EQ(total, 3960u);
+    EXPECT_EQ(waits[0], 1650u);
+    EXPECT_EQ(waits[1], 110u);
+    EXPECT_EQ(waits[21], 0u);
+    EXPECT_EQ(presented, 20u);
+
+    // The last picture on screen, in the title's palette (special palette 2).
+    EXPECT_EQ(M11_Render_PresentedIndexedSpecialMatches(final_title(pic).data(), 320, 200, 2), 1);
+
+    // The three named captures were written; the middle of the zoom is kept
+    // as a golden picture.
+    for (const char *name : {"c001-first-frame", "c001-zoom-mid", "c001-zoom-full"}) {
+        EXPECT_NE(p.err.find(std::string("TK1 STARTUP PRESENTED CAPTURE: ") + name + " " + captures.path() + "/" + name +
+                             "/"),
+                  std::string::npos)
+            << p.err;
+    }
+    const std::string mid = "TK1 STARTUP PRESENTED CAPTURE: c001-zoom-mid ";
+    const size_t at = p.err.find(mid);
+    ASSERT_NE(at, std::string::npos);
+    const std::string path = p.err.substr(at + mid.size(), p.err.find('\n', at) - at - mid.size());
+    gktest::Image image;
+    ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
+    EXPECT_TRUE(gktest::matches_golden("tk1_startup/c001-zoom-mid", image));
+}
+
+TEST_F(TitleGraphic, PresentsForTheViewsPresentationMode) {
+    bind(graphics_with_title(320, 200, title_pixels()));
+    struct Case {
+        int32_t mode, chosen_w, chosen_h, want_w, want_h;
+    } cases[] = {
+        {0, 0, 0, 320, 200},
+        {0, 640, 480, 640, 480},
+        {1, 0, 0, 640, 400},
+        {3, 960, 600, 960, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        view->presentation_mode = c.mode;
+        view->frame_width = c.chosen_w;
+        view->frame_height = c.chosen_h;
+        const Played p = play();
+        ASSERT_EQ(p.result, 1) << p.err;
+        int w = 0, h = 0;
+        M11_Render_GetContentSize(&w, &h);
+        EXPECT_EQ(w, c.want_w);
+        EXPECT_EQ(h, c.want_h);
+    }
+    // A negative special palette is refused before anything is shown.
+    EXPECT_EQ(m11_present_tk1_startup_special_palette(view.get(), M11_Render_GetFramebuffer(), -1), 0);
+}
+
+TEST_F(TitleGraphic, EndsOnAQuitOrTheRunsDuration) {
+    bind(graphics_with_title(320, 200, title_pixels()));
+    // A run whose time is up: the title stops at its first wait, not as a quit.
+    g_m11_phase_duration_expired = 1;
+    Played p = play();
+    EXPECT_EQ(p.result, 0) << p.err;
+    EXPECT_EQ(p.played, 0);
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 0);
+    g_m11_phase_duration_expired = 0;
+
+    gktest::ScopedEnv a("GLIMMERAK_AUTOTEST", "1");
+    gktest::ScopedEnv q("GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME", "1");
+    p = play();
+    EXPECT_EQ(p.result, -1) << p.err;
+    EXPECT_EQ(p.played, 0);
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
+    EXPECT_EQ(p.out, "AUTOTEST: TK1 C001 quit injected after first rendered frame\n");
+    EXPECT_NE(p.err.find("phase=title-f0437 step=1/23 "), std::string::npos) << p.err;
+    EXPECT_EQ(p.err.find("startup-source-complete"), std::string::npos) << p.err;
+}
+
+TEST_F(TitleGraphic, RefusesWhatItCannotDrawWithAReason) {
+    Bytes blank_strip = title_pixels();
+    std::fill(blank_strip.begin() + 137 * 320, blank_strip.begin() + 153 * 320, 0);
+    Bytes short_one = title_pixels();
+    short_one.resize(320 * 199);
+    struct Case {
+        const char *name;
+        Bytes file;
+        const char *reason;
+    } cases[] = {
+        {"no title picture", graphics_with_title(0, 0, {}), "reason=title-picture-unreadable"},
+        {"a picture of 320 x 199", graphics_with_title(320, 199, short_one), "reason=title-picture-not-320x200"},
+        {"a picture without its strip", graphics_with_title(320, 200, blank_strip), "reason=title-picture-incomplete"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bind(c.file);
+        const Played p = play();
+        EXPECT_EQ(p.result, 0);
+        EXPECT_EQ(p.played, 0);
+        EXPECT_NE(p.err.find(std::string("glimmerak: startup-rejected game=tk1 platform=pc phase=title-f0437 ") +
+                             c.reason + "\n"),
+                  std::string::npos)
+            << p.err;
+        EXPECT_EQ(p.err.find("startup-source-frame"), std::string::npos) << p.err;
+    }
+
+    // Another game, or no graphics at all: nothing to do, nothing said.
+    bind(graphics_with_title(320, 200, title_pixels()));
+    Played p = play("rqz");
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.err, "");
+    view->asset_loader_bound = 0;
+    p = play();
+    view->asset_loader_bound = 1;
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.err, "");
+
+    // A media receipt whose title timing is not the reference gives no step.
+    Tk1V1FullGraphicsMediaReceipt media{};
+    ASSERT_EQ(tk1_v1_startup_full_graphics_media_receipt_pc34("tk1", &media), 1);
+    media.title_zoom_frame_delay_ms = 100;
+    p = play("tk1", &media);
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.played, 0);
+    EXPECT_EQ(p.err.find("startup-source-frame"), std::string::npos) << p.err;
+}
