@@ -39,6 +39,16 @@ int m11_play_corvex_title_graphic_intro_if_available(M12StartupMenu *menu, M11Ga
 int m11_play_tk1_title_graphic_service(M12StartupMenu *menu, M11GameView *view, const char *game_id, int *played,
                                        const M11Tk1MediaReceipt *media);
 
+// The Apple IIGS editions' title (versions "iigs20-en" and "iigs21-en"):
+// the zoom of the title picture (picture 1 of the installation's graphics
+// file) in 18 frames at 60 Hz, held to 333 ms. 1 when complete, or when the
+// version is no such edition (nothing to show); 0 when the installation or
+// its title picture is missing or a frame cannot be shown (said on standard
+// error: the launch fails); -1 when the player quit.
+int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *version);
+// The launch services' slot: the same for the selected title A version.
+int m11_play_tk1_iigs_title_service(M12StartupMenu *menu, M11GameView *view);
+
 // Presents the renderer's framebuffer for the view's presentation mode:
 // mode 1 at 640x400, mode 2 doubled by EPX to the chosen size, modes 0 and
 // 3 at the chosen size when one is set, else 320x200. The special form

@@ -116,8 +116,6 @@ int default_tk1_runtime_handoff_receipt(const M11Tk1MediaReceipt *, const M11Tk1
 }
 int default_tk1_amiga36_entrance_receipt(M12StartupMenu *, M11Tk1Amiga36EntranceReceipt *) { return 0; }
 int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
-// Nothing to show: the sequence is skipped and the launch goes on.
-int default_play_tk1_iigs_title(M12StartupMenu *, M11GameView *) { return 1; }
 int default_play_tk1_iigs_entrance(M12StartupMenu *, const M12LauncherEntry *, M11GameView *, int) { return -1; }
 int default_run_entrance_transition(M11GameView *, const M11EntranceRequest *) { return 0; }
 int default_play_tk1_fmtowns_title(M11GameView *, int *played) {
@@ -156,7 +154,7 @@ const M11LaunchServices k_default_services = {
     m11_play_swoosh_service,
     m11_play_tk1_i34e_title_service,
     default_play_not_available,
-    default_play_tk1_iigs_title,
+    m11_play_tk1_iigs_title_service,
     default_play_tk1_iigs_entrance,
     default_run_entrance_transition,
     m11_play_tk1_title_graphic_service,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "run_driver_m11.h"
 #include "screenshot_m11.h"
 #include "tk1_dos_pc34_files.h"
+#include "tk1_iigs_graphics.h"
+#include "tk1_iigs_installation.h"
 #include "tk1_intro_media.h"
 #include "tk1_startup_handoff.h"
 #include "tk1_title_sequence.h"
@@ -541,4 +544,97 @@ int m11_play_tk1_title_graphic_service(M12StartupMenu *menu, M11GameView *view, 
     const Tk1V1FullGraphicsMediaReceipt *detail =
         media && media->valid ? static_cast<const Tk1V1FullGraphicsMediaReceipt *>(media->detail) : nullptr;
     return m11_play_corvex_title_graphic_intro_if_available(menu, view, game_id, played, detail);
+}
+
+// ------------------------------------------------------------ Apple IIGS title
+
+namespace {
+
+int reject_iigs_title() {
+    std::fputs("glimmerak: startup-source-rejected game=tk1 platform=apple-iigs phase=title-f0437\n", stderr);
+    return 0;
+}
+
+// The 16 colours (0x0RGB) as 4-bit components, repeated over all 256
+// entries as the IIGS screen's palette lookup does.
+bool install_iigs_palette(const uint16_t colours[16]) {
+    uint8_t pal[768];
+    for (int n = 0; n < 256; ++n) {
+        const uint16_t c = colours[n & 15];
+        pal[3 * n + 0] = (uint8_t)((c >> 8) & 15);
+        pal[3 * n + 1] = (uint8_t)((c >> 4) & 15);
+        pal[3 * n + 2] = (uint8_t)(c & 15);
+    }
+    return M11_Render_SetIndexedPaletteRgb4(pal) == M11_RENDER_OK;
+}
+
+}  // namespace
+
+int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *v) {
+    if (!v || !v->matched || !v->version_id) return 1;
+    const uint32_t version = std::strcmp(v->version_id, "iigs20-en") == 0   ? 20
+                             : std::strcmp(v->version_id, "iigs21-en") == 0 ? 21
+                                                                            : 0;
+    if (!version) return 1;
+    auto installation = std::make_unique<Tk1IigsInstallation>();
+    if (tk1_v1_iigs_installation_find(v->matched_path, version, installation.get()) != 1) return reject_iigs_title();
+    TitleFile graphics;
+    if (!asset_read_path_alloc(installation->graphics_path, &graphics.bytes, &graphics.size)) return reject_iigs_title();
+    std::vector<uint8_t> title(TK1_IIGS_FRAME_SIZE);
+    uint16_t width = 0, height = 0;
+    if (!tk1_v1_iigs_graphics_decode(graphics.bytes, graphics.size, TK1_IIGS_TITLE_ITEM, title.data(), title.size(),
+                                     &width, &height) ||
+        width != V1_TITLE_WIDTH || height != V1_TITLE_HEIGHT) {
+        return reject_iigs_title();
+    }
+    M11_Render_SetV2PresentationActive(0);
+    M11_Render_SetModernPresentationActive(0);
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    uint16_t palette[16];
+    if (!fb || !tk1_v1_iigs_title_f0437_compose(title.data(), title.size(), 0, fb, TK1_IIGS_FRAME_SIZE, palette) ||
+        !install_iigs_palette(palette)) {
+        return reject_iigs_title();
+    }
+    // Frame k shows at the 60 Hz blank (1000 k + 1030) / 60 ms after the
+    // start; the last is held to 333 ms.
+    const uint64_t start = m11_intro_time_ms();
+    auto wait_until = [&](uint64_t ms) {
+        int quit = 0;
+        if (!m11_wait_for_intro_active_tick(start + ms, &quit)) return 0;
+        return quit ? -1 : 1;
+    };
+    for (uint32_t k = 0; k <= TK1_IIGS_TITLE_LAST_STEP; ++k) {
+        const int waited = wait_until((1000u * k + 1030u) / 60u);
+        if (waited < 0) return -1;
+        if (waited > 0) return reject_iigs_title();
+        if (!tk1_v1_iigs_title_f0437_compose(title.data(), title.size(), k, fb, TK1_IIGS_FRAME_SIZE, palette) ||
+            M11_Render_PresentIndexed(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT) != M11_RENDER_OK) {
+            return reject_iigs_title();
+        }
+        if (debug()) {
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-frame game=tk1 platform=apple-iigs phase=title-f0437 frame=%u/18 "
+                         "input=ignored\n",
+                         k + 1);
+        }
+    }
+    for (uint64_t hold : {317u, 333u}) {
+        const int waited = wait_until(hold);
+        if (waited < 0) return -1;
+        if (waited > 0) return reject_iigs_title();
+    }
+    if (debug()) {
+        std::fprintf(stderr,
+                     "glimmerak: startup-source-complete game=tk1 platform=apple-iigs phase=title-f0437 frames=18 "
+                     "cadence-hz=60 sampling=nearest-neighbour-approx source=%s graphics=%s\n",
+                     v->version_id, installation->graphics_path);
+    }
+    return 1;
+}
+
+int m11_play_tk1_iigs_title_service(M12StartupMenu *menu, M11GameView *) {
+    if (!menu) return 1;
+    const int32_t index = m11_selected_launch_version_index(menu, "tk1");
+    if (index < 0) return 1;
+    return m11_play_tk1_iigs_title_f0437(M12_StartupMenu_AssetVersion(menu, "tk1", index));
 }

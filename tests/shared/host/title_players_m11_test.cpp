@@ -1,9 +1,11 @@
-// The title drawn from the graphics file's title picture, in process under
-// the dummy video driver, over a made-up graphics file whose graphic 1 is a
-// title picture of our own: the 23 steps, their waits and what is shown,
-// the presentation target, and how it ends on a quit, a run duration that
-// has run out, a receipt that is not the reference, or a title picture that
-// is missing, of another size or incomplete.
+// The host's title players in process under the dummy video driver. The
+// title drawn from the graphics file's title picture, over a made-up
+// graphics file whose graphic 1 is a title picture of our own: the 23 steps,
+// their waits and what is shown, the presentation target, and how it ends on
+// a quit, a run duration that has run out, a receipt that is not the
+// reference, or a title picture that is missing, of another size or
+// incomplete. The Apple IIGS title over a made-up installation whose title
+// picture is ours.
 #include "title_players_m11.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +17,13 @@
 
 #include "asset_loader_m11.h"
 #include "asset_loader_test_files.h"
+#include "catalogue_digests.h"
 #include "golden.h"
+#include "iigs_installation_builder.h"
+#include "tk1_iigs_graphics.h"
 #include "intro_waits_m11.h"
 #include "launch_handoff_m11.h"
+#include "platform_events.h"
 #include "png_image.h"
 #include "present_m11.h"
 #include "render_m11.h"
@@ -269,4 +275,133 @@ TEST_F(TitleGraphic, RefusesWhatItCannotDrawWithAReason) {
     EXPECT_EQ(p.result, 0);
     EXPECT_EQ(p.played, 0);
     EXPECT_EQ(p.err.find("startup-source-frame"), std::string::npos) << p.err;
+}
+
+// ------------------------------------------------------------ Apple IIGS
+
+namespace {
+
+// Item 1 of the installation's graphics file rewritten as our title
+// picture, in the few bytes the item has: vertical stripes on row 0, rows
+// 1-79 copies of the row above, the rest one run of colour 0.
+gktest::IigsBytes iigs_graphics_with_title(bool broken) {
+    gktest::IigsBytes g = gktest::iigs_graphics_game();
+    const size_t items = 575, header = 2 + 4 * items, each = (g.size() - header) / items;
+    Bytes pic = {0x40, 0x01, 0xC8, 0x00};  // 320 x 200
+    for (int stripe = 0; stripe < 8; ++stripe) {
+        // A long run of 40 pixels: 0xC0 | colour, then n = 39 in two bytes.
+        pic.insert(pic.end(), {(uint8_t)(0xC0 | (3 + stripe)), 0x00, 39});
+    }
+    for (int row = 1; row < 80; ++row) pic.insert(pic.end(), {(uint8_t)(0xF0 | 3), 0x01, 0x3E});  // 319 copied, 1 of 3
+    const int rest = 320 * 120 - 1;
+    pic.insert(pic.end(), {0xC0, (uint8_t)(rest >> 8), (uint8_t)rest});
+    if (broken) pic.resize(pic.size() - 3);  // the last run is missing
+    EXPECT_LE(pic.size(), each);
+    std::copy(pic.begin(), pic.end(), g.begin() + (long)(header + each));
+    return g;
+}
+
+class IigsTitle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(M11_Render_InitWithWindowMode(320, 200, 4, 0), 0);
+        g_m11_debug_startup_detail = 1;
+        g_m11_intro_delay_fast_forward = 1;
+    }
+    void TearDown() override {
+        g_m11_debug_startup_detail = 0;
+        g_m11_intro_delay_fast_forward = 0;
+        g_m11_phase_duration_expired = 0;
+        g_m11_startup_intro_quit_requested = 0;
+        M11_Render_Shutdown();
+    }
+    // An installation of version 2.1 with the given graphics file, its
+    // files registered; the version record names its graphics file.
+    void install(const gktest::IigsBytes &graphics) {
+        gktest::IigsInstallationFiles files = gktest::iigs_installation_files(231865);
+        files.graphics = graphics;
+        cat.digests.tk1_iigs_graphics_md5 = cat.md5(files.graphics);
+        cat.digests.tk1_iigs_program_21_md5 = cat.md5(files.program);
+        cat.digests.tk1_iigs_start_md5 = cat.md5(files.start);
+        cat.digests.tk1_iigs_dungeon_md5 = cat.md5(files.dungeon);
+        ASSERT_TRUE(cat.install());
+        ASSERT_TRUE(gktest::write_file(dir.file("disk.po"), gktest::iigs_disk_image(files)));
+        std::snprintf(version.matched_path, sizeof version.matched_path, "%s::GRAPHICS.GAME",
+                      dir.file("disk.po").c_str());
+    }
+    int play(std::string *err) {
+        testing::internal::CaptureStderr();
+        const int r = m11_play_tk1_iigs_title_f0437(&version);
+        *err = testing::internal::GetCapturedStderr();
+        return r;
+    }
+
+    gktest::ScopedCatalogueDigests cat;
+    gktest::TempDir dir;
+    M12AssetVersionStatus version{"tk1", "iigs21-en", "", "", 1, "", ""};
+};
+
+}  // namespace
+
+TEST_F(IigsTitle, ZoomsTheTitlePictureInEighteenFrames) {
+    install(iigs_graphics_with_title(false));
+    std::string err;
+    ASSERT_EQ(play(&err), 1) << err;
+    size_t frames = 0;
+    for (size_t at = err.find("phase=title-f0437 frame="); at != std::string::npos;
+         at = err.find("phase=title-f0437 frame=", at + 1)) {
+        ++frames;
+    }
+    EXPECT_EQ(frames, 18u) << err;
+    EXPECT_NE(err.find("frame=18/18 input=ignored\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("glimmerak: startup-source-complete game=tk1 platform=apple-iigs phase=title-f0437 frames=18 "
+                       "cadence-hz=60 sampling=nearest-neighbour-approx source=iigs21-en graphics=" +
+                       dir.file("disk.po") + "::GRAPHICS.GAME\n"),
+              std::string::npos)
+        << err;
+    // The last frame: the title's top rows at full size, in the title's
+    // 16 colours.
+    std::vector<uint8_t> palette(768, 0);
+    for (int n = 0; n < 16; ++n) {
+        const uint16_t c[16] = {0x009, 0x009, 0x009, 0xA82, 0x842, 0xCA2, 0xA62, 0x009,
+                                0xFF4, 0x009, 0x009, 0x009, 0x009, 0x009, 0x009, 0xF00};
+        palette[3 * n] = (uint8_t)(((c[n] >> 8) & 15) * 17);
+        palette[3 * n + 1] = (uint8_t)(((c[n] >> 4) & 15) * 17);
+        palette[3 * n + 2] = (uint8_t)((c[n] & 15) * 17);
+    }
+    EXPECT_TRUE(gktest::matches_golden(
+        "tk1_startup/iigs-title-final",
+        gktest::Image::indexed(320, 200, M11_Render_GetFramebuffer(), palette.data(), 16)));
+}
+
+TEST_F(IigsTitle, ADamagedTitleFailsTheLaunchAndAQuitQuits) {
+    std::string err;
+    // Other editions have nothing to show: the launch goes on.
+    M12AssetVersionStatus pc{"tk1", "pc34-en", "", "", 1, "/x/GRAPHICS.DAT", ""};
+    EXPECT_EQ(m11_play_tk1_iigs_title_f0437(&pc), 1);
+
+    // No installation where the version points.
+    std::snprintf(version.matched_path, sizeof version.matched_path, "%s", dir.file("none.po::GRAPHICS.GAME").c_str());
+    EXPECT_EQ(play(&err), 0);
+    EXPECT_EQ(err, "glimmerak: startup-source-rejected game=tk1 platform=apple-iigs phase=title-f0437\n");
+
+    install(iigs_graphics_with_title(true));
+    EXPECT_EQ(play(&err), 0);
+    EXPECT_EQ(err, "glimmerak: startup-source-rejected game=tk1 platform=apple-iigs phase=title-f0437\n");
+
+    // A run whose time is up ends the title at its first wait.
+    install(iigs_graphics_with_title(false));
+    g_m11_intro_delay_fast_forward = 0;
+    g_m11_phase_duration_expired = 1;
+    EXPECT_EQ(play(&err), 0);
+    EXPECT_EQ(err, "glimmerak: startup-source-rejected game=tk1 platform=apple-iigs phase=title-f0437\n");
+    g_m11_phase_duration_expired = 0;
+    g_m11_intro_delay_fast_forward = 1;
+
+    PLAT_Event quit{};
+    quit.type = PLAT_EVENT_QUIT;
+    PLAT_PushEvent(&quit);
+    EXPECT_EQ(play(&err), -1) << err;
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
+    EXPECT_EQ(err.find("startup-source-rejected"), std::string::npos) << err;
 }
