@@ -519,4 +519,40 @@ Bytes synthetic_title_file() {
     return out;
 }
 
+Bytes amiga_swoosh_program(const std::vector<std::pair<uint16_t, uint16_t>> &events) {
+    Bytes p(4640 + 8 + 73404 + 20, 0);
+    for (size_t i = 0; i < 4640; ++i) p[i] = (uint8_t)(i * 7);
+    uint8_t *hunk = p.data() + 4640;
+    const uint32_t words[2] = {0x3EA, 73404 / 4};
+    for (int w = 0; w < 2; ++w) {
+        for (int b = 0; b < 4; ++b) hunk[4 * w + b] = (uint8_t)(words[w] >> (24 - 8 * b));
+    }
+    uint8_t *data = hunk + 8;
+    for (size_t e = 0; e < events.size(); ++e) {
+        data[200 + 4 * e] = (uint8_t)(events[e].first >> 8);
+        data[201 + 4 * e] = (uint8_t)events[e].first;
+        data[202 + 4 * e] = (uint8_t)(events[e].second >> 8);
+        data[203 + 4 * e] = (uint8_t)events[e].second;
+    }
+    // Plane k lights bit k of the colour.
+    for (int y = 0; y < 200; y += 2) {
+        for (int x = 0; x < 320; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                if ((x & 15) >> k & 1) data[308 + k * 8000 + y * 40 + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+            }
+        }
+    }
+    for (int i = 0; i < 9078; ++i) data[32314 + i] = (uint8_t)(i * 13);
+    return p;
+}
+
+std::vector<std::pair<uint16_t, uint16_t>> amiga_swoosh_good_events() {
+    std::vector<std::pair<uint16_t, uint16_t>> ev;
+    for (uint16_t i = 0; i < 27; ++i) {
+        ev.push_back(i % 2 ? std::pair<uint16_t, uint16_t>{0xFFFF, 3}
+                           : std::pair<uint16_t, uint16_t>{(uint16_t)(i / 2 % 16), 0x0FFF});
+    }
+    return ev;
+}
+
 }  // namespace gktest

@@ -164,6 +164,14 @@ int m11_play_hmx_swoosh_for_game_if_available(M12StartupMenu *menu, const char *
 }
 
 int m11_play_swoosh_service(M12StartupMenu *menu, const char *data_dir, const char *game_id, int skip) {
+    if (menu && game_id && std::strcmp(game_id, "tk1") == 0) {
+        const int32_t index = m11_selected_launch_version_index(menu, "tk1");
+        const M12AssetVersionStatus *v = index >= 0 ? M12_StartupMenu_AssetVersion(menu, "tk1", index) : nullptr;
+        if (v && m11_tk1_version_is_amiga_floppy(v, M12_AssetStatus_GetVersionArchitecture("tk1", index))) {
+            g_m11_startup_intro_quit_requested = 0;
+            return m11_play_tk1_amiga_swsh(v, skip);
+        }
+    }
     return m11_play_hmx_swoosh_for_game_if_available(menu, data_dir, game_id, skip, nullptr);
 }
 
@@ -199,4 +207,154 @@ void m11_autotest_tk1_swsh_quit_after_first_frame(void) {
     PLAT_PushEvent(&e);
     std::fputs("AUTOTEST: TK1 SWSH quit injected after first rendered frame\n", stdout);
     std::fflush(stdout);
+}
+
+// ------------------------------------------------------------ Amiga swoosh
+
+uint16_t g_m11_tk1_amiga_swsh_palette[16] = {};
+int32_t g_m11_tk1_amiga_swsh_palette_valid = 0;
+
+namespace {
+
+constexpr uint32_t kAmigaVblankMs = 20;
+constexpr int kAmigaSwshPeriod = 334;
+constexpr int kAmigaSwshVolume = 64;
+constexpr uint64_t kAmigaSwshSoundMs = 848;
+constexpr uint32_t kAmigaSwshEvents = 27;
+
+// What the Amiga swoosh owns while it plays; released on every way out.
+struct AmigaSwoosh {
+    uint8_t *program = nullptr;
+    M11AudioState *audio = nullptr;
+    ~AmigaSwoosh() {
+        g_m11_intro_local_audio = nullptr;
+        if (audio) {
+            M11_Audio_Shutdown(audio);
+            delete audio;
+        }
+        std::free(program);
+    }
+};
+
+// Indexes 0-15 through 16 colours of 8-bit components into RGBA.
+void amiga_rgba(const uint8_t *pixels, const uint8_t palette[16][3], uint8_t *rgba) {
+    for (uint32_t i = 0; i < SWSH_LOGO_PIXELS; ++i) {
+        const uint8_t *c = palette[pixels[i] & 15];
+        rgba[4 * i + 0] = c[0];
+        rgba[4 * i + 1] = c[1];
+        rgba[4 * i + 2] = c[2];
+        rgba[4 * i + 3] = 255;
+    }
+}
+
+uint32_t fnv1a(const uint8_t *bytes, size_t size) {
+    if (!bytes || size == 0) return 0;
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+bool readable(const char *path) {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    const bool ok = asset_read_path_alloc(path, &bytes, &size) != 0;
+    std::free(bytes);
+    return ok;
+}
+
+}  // namespace
+
+int m11_tk1_version_is_amiga_floppy(const M12AssetVersionStatus *v, int32_t architecture) {
+    return v && v->matched && v->version_id && architecture == M12_ARCH_AMIGA &&
+           std::strcmp(v->version_id, "amiga36-multi") != 0 && !std::strstr(v->matched_path, "[HD]");
+}
+
+int m11_play_tk1_amiga_swsh(const M12AssetVersionStatus *v, int skip) {
+    g_m11_tk1_amiga_swsh_palette_valid = 0;
+    if (skip) return 1;
+    if (!v || !v->matched) return 0;
+    char path[1024];
+    AmigaSwoosh s;
+    size_t size = 0;
+    Tk1V1AmigaSwsh swsh{};
+    std::vector<uint8_t> logo(SWSH_LOGO_PIXELS), rgba(4u * SWSH_LOGO_PIXELS);
+    if (!readable(v->matched_path) || !m11_tk1_amiga_sibling_path(v, "swoosh", path) ||
+        !asset_read_path_alloc(path, &s.program, &size) || !tk1_v1_amiga_swsh_parse(s.program, size, &swsh) ||
+        !tk1_v1_amiga_swsh_decode_logo(&swsh, logo.data(), logo.size())) {
+        // Like every start-up picture, a swoosh that is not there or not a
+        // known one is left out and the launch goes on.
+        if (debug()) std::fputs("glimmerak: startup-source-skip game=tk1 phase=amiga-swsh reason=missing-or-unverified\n", stderr);
+        return 1;
+    }
+    M11_Render_SetV2PresentationActive(0);
+    M11_Render_SetModernPresentationActive(0);
+    uint8_t palette[16][3] = {};
+    amiga_rgba(logo.data(), palette, rgba.data());
+    if (!present(rgba.data())) return 0;
+    m11_autotest_tk1_swsh_quit_after_first_frame();
+    if (!m11_prepare_swsh_source_clock_after_launcher_handoff(rgba.data(), kAmigaVblankMs)) return 0;
+
+    // Without a sound device the swoosh runs silent.
+    bool sounding = false;
+    s.audio = new (std::nothrow) M11AudioState{};
+    if (s.audio && M11_Audio_Init(s.audio)) {
+        g_m11_intro_local_audio = s.audio;
+        sounding = swsh.sound && swsh.sound_length &&
+                   M11_Audio_PlayAmigaDmaPcmAtPaulaVolume(s.audio, reinterpret_cast<const int8_t *>(swsh.sound),
+                                                          (int)swsh.sound_length, kAmigaSwshPeriod,
+                                                          fnv1a(swsh.sound, swsh.sound_length), kAmigaSwshVolume);
+    } else {
+        delete s.audio;
+        s.audio = nullptr;
+    }
+    const uint64_t sound_started = m11_intro_time_ms();
+
+    uint32_t frames = 0, vblanks = 0;
+    for (uint32_t e = 0; e < kAmigaSwshEvents; ++e) {
+        if (M11_Render_PumpEvents()) {
+            g_m11_startup_intro_quit_requested = 1;
+            return 0;
+        }
+        uint16_t index = 0, value = 0;
+        if (!tk1_v1_amiga_swsh_palette_event(&swsh, e, &index, &value)) return 0;
+        if (index != 0xFFFF) {
+            palette[index & 15][0] = (uint8_t)(((value >> 8) & 15) * 17);
+            palette[index & 15][1] = (uint8_t)(((value >> 4) & 15) * 17);
+            palette[index & 15][2] = (uint8_t)((value & 15) * 17);
+            continue;
+        }
+        const uint64_t began = m11_intro_time_ms();
+        amiga_rgba(logo.data(), palette, rgba.data());
+        if (!present(rgba.data())) return 0;
+        ++frames;
+        vblanks += value;
+        if (m11_delay_ms_with_intro_event_pump(m11_startup_remaining_delay_ms(value * kAmigaVblankMs, began))) return 0;
+    }
+    if (sounding) {
+        const uint64_t spent = m11_intro_time_ms() - sound_started;
+        if (spent < kAmigaSwshSoundMs && m11_delay_ms_with_intro_event_pump((uint32_t)(kAmigaSwshSoundMs - spent))) {
+            return 0;
+        }
+    }
+
+    // The picture stays on screen as the Amiga shows it: 4-bit colours,
+    // which the title that follows fades from.
+    uint8_t rgb4[768] = {};
+    for (int n = 0; n < 16; ++n) {
+        for (int c = 0; c < 3; ++c) {
+            if (palette[n][c] % 17) return 0;
+            rgb4[3 * n + c] = (uint8_t)(palette[n][c] / 17);
+        }
+        g_m11_tk1_amiga_swsh_palette[n] = (uint16_t)(rgb4[3 * n] << 8 | rgb4[3 * n + 1] << 4 | rgb4[3 * n + 2]);
+    }
+    g_m11_tk1_amiga_swsh_palette_valid = 1;
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    if (!fb || M11_Render_SetIndexedPaletteRgb4(rgb4) != M11_RENDER_OK) return 0;
+    std::memcpy(fb, logo.data(), SWSH_LOGO_PIXELS);
+    if (M11_Render_PresentIndexed(fb, 320, 200) != M11_RENDER_OK) return 0;
+    if (debug()) {
+        std::fprintf(stderr, "glimmerak: startup-source-complete game=tk1 phase=amiga-swsh profile=%d frames=%u source-vblanks=%u\n",
+                     (int)swsh.profile, frames, vblanks);
+    }
+    return 1;
 }

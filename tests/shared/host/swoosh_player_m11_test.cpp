@@ -1,7 +1,8 @@
 // The host's swoosh player in-process under the dummy video driver, with
 // the synthetic start program in a data folder: what it shows last, what it
 // logs, and how it ends on a skip, a missing program, a quit or a run
-// duration that has run out. The waits it stands on are checked first.
+// duration that has run out. The waits it stands on are checked first. The
+// Amiga swoosh over a made-up "swoosh" program registered as a known one.
 #include "swoosh_player_m11.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "asset_md5.h"
+#include "catalogue_digests.h"
 #include "intro_waits_m11.h"
 #include "launch_handoff_m11.h"
 #include "platform_core.h"
@@ -190,4 +193,100 @@ TEST_F(SwooshPlayer, WaitsPumpStopAndFastForward) {
     // No reference, or one not yet reached: the whole wait.
     EXPECT_EQ(m11_startup_remaining_delay_ms(40, 0), 40u);
     EXPECT_EQ(m11_startup_remaining_delay_ms(40, m11_intro_time_ms() + 1000), 40u);
+}
+
+// ------------------------------------------------------------ Amiga
+
+namespace {
+
+class AmigaSwoosh : public SwooshPlayer {
+protected:
+    // An Amiga 2.0 edition whose graphics file has the swoosh program beside
+    // it (or not).
+    void edition(bool with_swoosh) {
+        std::filesystem::create_directories(dir.file("amiga"));
+        ASSERT_TRUE(gktest::write_file(dir.file("amiga/graphics.dat"), "our graphics"));
+        if (with_swoosh) {
+            const gktest::Bytes p = gktest::amiga_swoosh_program(gktest::amiga_swoosh_good_events());
+            ASSERT_TRUE(gktest::write_file(dir.file("amiga/swoosh"), std::string(p.begin(), p.end())));
+            cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0] = cat.md5(p);
+            ASSERT_TRUE(cat.install());
+        } else {
+            std::filesystem::remove(dir.file("amiga/swoosh"));
+        }
+        std::snprintf(version.matched_path, sizeof version.matched_path, "%s", dir.file("amiga/graphics.dat").c_str());
+        ASSERT_EQ(asset_file_md5_hex(version.matched_path, version.md5), 1);
+    }
+    Played play_amiga(int skip = 0) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Played p;
+        p.result = m11_play_tk1_amiga_swsh(&version, skip);
+        p.out = testing::internal::GetCapturedStdout();
+        p.err = testing::internal::GetCapturedStderr();
+        return p;
+    }
+    gktest::ScopedCatalogueDigests cat;
+    M12AssetVersionStatus version{"tk1", "amiga20-en", "", "", 1, "", ""};
+};
+
+}  // namespace
+
+TEST_F(AmigaSwoosh, PlaysTheProgramsLogoThroughItsPaletteEvents) {
+    edition(true);
+    const Played p = play_amiga();
+    ASSERT_EQ(p.result, 1) << p.err;
+    // 14 colour events and 13 waits of 3 blanks.
+    EXPECT_NE(p.err.find("glimmerak: startup-source-complete game=tk1 phase=amiga-swsh profile=0 frames=13 "
+                         "source-vblanks=39\n"),
+              std::string::npos)
+        << p.err;
+    // The final palette is handed on: colours 0-13 white, 14 and 15 never set.
+    ASSERT_EQ(g_m11_tk1_amiga_swsh_palette_valid, 1);
+    for (int n = 0; n < 16; ++n) EXPECT_EQ(g_m11_tk1_amiga_swsh_palette[n], n < 14 ? 0xFFF : 0) << n;
+    // The logo stays in the framebuffer: colour x & 15 on even rows.
+    const uint8_t *fb = M11_Render_GetFramebuffer();
+    ASSERT_NE(fb, nullptr);
+    for (int y : {0, 1, 198, 199}) {
+        for (int x : {0, 5, 15, 16, 319}) EXPECT_EQ(fb[y * 320 + x], y % 2 ? 0 : (x & 15)) << x << "," << y;
+    }
+    EXPECT_EQ(g_m11_intro_local_audio, nullptr);
+}
+
+TEST_F(AmigaSwoosh, SkipsWhatIsNotThereAndStopsOnAQuit) {
+    g_m11_tk1_amiga_swsh_palette_valid = 1;
+    EXPECT_EQ(play_amiga(1).result, 1);
+    EXPECT_EQ(g_m11_tk1_amiga_swsh_palette_valid, 0) << "every swoosh clears the handed-on palette";
+
+    // No swoosh beside the graphics: the launch goes on without it.
+    edition(false);
+    Played p = play_amiga();
+    EXPECT_EQ(p.result, 1);
+    EXPECT_NE(p.err.find("glimmerak: startup-source-skip game=tk1 phase=amiga-swsh reason=missing-or-unverified\n"),
+              std::string::npos)
+        << p.err;
+
+    edition(true);
+    gktest::ScopedEnv a("GLIMMERAK_AUTOTEST", "1");
+    gktest::ScopedEnv q("GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME", "1");
+    p = play_amiga();
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
+    EXPECT_EQ(p.out, "AUTOTEST: TK1 SWSH quit injected after first rendered frame\n");
+    EXPECT_EQ(g_m11_tk1_amiga_swsh_palette_valid, 0);
+}
+
+TEST(AmigaSwooshEditions, OnlyFloppyEditionsPlayIt) {
+    M12AssetVersionStatus v{"tk1", "amiga20-en", "", "", 1, "/m/tk/graphics.dat", ""};
+    EXPECT_EQ(m11_tk1_version_is_amiga_floppy(&v, M12_ARCH_AMIGA), 1);
+    EXPECT_EQ(m11_tk1_version_is_amiga_floppy(&v, M12_ARCH_PC), 0);
+    M12AssetVersionStatus hd = v;
+    std::snprintf(hd.matched_path, sizeof hd.matched_path, "/m/tk [HD]/graphics.dat");
+    EXPECT_EQ(m11_tk1_version_is_amiga_floppy(&hd, M12_ARCH_AMIGA), 0);
+    M12AssetVersionStatus v36 = v;
+    v36.version_id = "amiga36-multi";
+    EXPECT_EQ(m11_tk1_version_is_amiga_floppy(&v36, M12_ARCH_AMIGA), 0);
+    M12AssetVersionStatus unmatched = v;
+    unmatched.matched = 0;
+    EXPECT_EQ(m11_tk1_version_is_amiga_floppy(&unmatched, M12_ARCH_AMIGA), 0);
 }

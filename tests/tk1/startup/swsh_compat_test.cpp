@@ -350,48 +350,9 @@ TEST(SwshCompat, TheSampledSoundIsTheLoudestQualifyingWindow) {
     EXPECT_EQ(SWSH_Compat_ExtractSoundFromExe(program.data(), program.size(), out.data(), L, nullptr), 1);
 }
 
-namespace {
-
-// An Amiga swoosh program laid out as profile 0 describes it: a data hunk
-// at 4,640 of 73,404 bytes, palette at 200, logo at 308, sound at 32,314.
-Bytes amiga_program(const std::vector<std::pair<uint16_t, uint16_t>> &events) {
-    Bytes p(4640 + 8 + 73404 + 20, 0);
-    for (size_t i = 0; i < 4640; ++i) p[i] = (uint8_t)(i * 7);
-    uint8_t *hunk = p.data() + 4640;
-    const uint32_t words[2] = {0x3EA, 73404 / 4};
-    for (int w = 0; w < 2; ++w) {
-        for (int b = 0; b < 4; ++b) hunk[4 * w + b] = (uint8_t)(words[w] >> (24 - 8 * b));
-    }
-    uint8_t *data = hunk + 8;
-    for (size_t e = 0; e < events.size(); ++e) {
-        data[200 + 4 * e] = (uint8_t)(events[e].first >> 8);
-        data[201 + 4 * e] = (uint8_t)events[e].first;
-        data[202 + 4 * e] = (uint8_t)(events[e].second >> 8);
-        data[203 + 4 * e] = (uint8_t)events[e].second;
-    }
-    // Plane k lights bit k of the colour: pixel (x, y) takes colour x & 15
-    // on even rows, 0 on odd ones.
-    for (int y = 0; y < 200; y += 2) {
-        for (int x = 0; x < 320; ++x) {
-            for (int k = 0; k < 4; ++k) {
-                if ((x & 15) >> k & 1) data[308 + k * 8000 + y * 40 + x / 8] |= (uint8_t)(0x80 >> (x % 8));
-            }
-        }
-    }
-    for (int i = 0; i < 9078; ++i) data[32314 + i] = (uint8_t)(i * 13);
-    return p;
-}
-
-std::vector<std::pair<uint16_t, uint16_t>> good_events() {
-    std::vector<std::pair<uint16_t, uint16_t>> ev;
-    for (uint16_t i = 0; i < 27; ++i) ev.push_back(i % 2 ? std::pair<uint16_t, uint16_t>{0xFFFF, 3} : std::pair<uint16_t, uint16_t>{(uint16_t)(i / 2 % 16), 0x0FFF});
-    return ev;
-}
-
-}  // namespace
 
 TEST(SwshCompat, AnAmigaProgramWithARegisteredProfileDecodes) {
-    const Bytes program = amiga_program(good_events());
+    const Bytes program = gktest::amiga_swoosh_program(gktest::amiga_swoosh_good_events());
     Tk1V1AmigaSwsh sw{};
     // Unknown to the built-in tables.
     EXPECT_EQ(tk1_v1_amiga_swsh_parse(program.data(), program.size(), &sw), 0);
@@ -444,9 +405,9 @@ TEST(SwshCompat, AmigaPaletteEventsAreChecked) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        auto ev = good_events();
+        auto ev = gktest::amiga_swoosh_good_events();
         ev[c.event] = c.value;
-        const Bytes program = amiga_program(ev);
+        const Bytes program = gktest::amiga_swoosh_program(ev);
         cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0] = cat.md5(program);
         ASSERT_TRUE(cat.install());
         Tk1V1AmigaSwsh sw{};
@@ -455,14 +416,14 @@ TEST(SwshCompat, AmigaPaletteEventsAreChecked) {
     // All colours and no wait, or the other way round.
     for (uint16_t kind : {(uint16_t)0, (uint16_t)0xFFFF}) {
         std::vector<std::pair<uint16_t, uint16_t>> ev(27, {kind, 1});
-        const Bytes program = amiga_program(ev);
+        const Bytes program = gktest::amiga_swoosh_program(ev);
         cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0] = cat.md5(program);
         ASSERT_TRUE(cat.install());
         Tk1V1AmigaSwsh sw{};
         EXPECT_EQ(tk1_v1_amiga_swsh_parse(program.data(), program.size(), &sw), 0) << kind;
     }
     // The right digest under another profile's slot reads another layout.
-    const Bytes program = amiga_program(good_events());
+    const Bytes program = gktest::amiga_swoosh_program(gktest::amiga_swoosh_good_events());
     cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0] = "";
     cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 1] = cat.md5(program);
     ASSERT_TRUE(cat.install());
