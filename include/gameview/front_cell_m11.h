@@ -1,8 +1,6 @@
 // Game view: the square in front of the party as the keyboard reaches it
 // (inspection, doors, attack targets), the map overlay, and the material
 // checks of the hall-of-champions and end screens.
-//
-// Not built yet: the end screen's material check answers 0.
 #pragma once
 #include <cstdint>
 
@@ -25,5 +23,23 @@ int M11_GameView_ToggleMapOverlay(M11GameView *view);
 int m11_tk1_hoc_c027_input_material_ready(const M11GameView *view);
 // 1 when the hall's candidate screen has its input material.
 int m11_tk1_hoc_c040_input_material_ready(const M11GameView *view);
-// 1 when the end screen's material is bound.
-int m11_tk1_f0444_endgame_material_bound(M11GameView *view);
+// The end screen's pictures: indexed pixels with their graphic number,
+// size and FNV-1a 32 hash (null pixels: the picture is missing).
+struct M11Tk1EndgamePicture {
+    const uint8_t *pixels;
+    int32_t width;
+    int32_t height;
+    int32_t graphic;
+    uint32_t hash;
+};
+struct M11Tk1EndgamePictures {
+    M11Tk1EndgamePicture the_end;      // "THE END" (6)
+    M11Tk1EndgamePicture mirror;       // the champion mirror frame (346)
+    M11Tk1EndgamePicture portraits;    // the portrait sheet (26)
+    M11Tk1EndgamePicture full_screen;  // the closing full-screen picture (5)
+};
+// Binds the end screen's four pictures and the credits palette and asks the
+// title's end-screen admission: 1 when admitted, the pictures then in `out`
+// (may be null). 0, `out` cleared, without the title's own graphics, with a
+// picture missing, empty or of a zero hash, or when the admission refuses.
+int m11_tk1_f0444_endgame_material_bound(M11GameView *view, M11Tk1EndgamePictures *out);

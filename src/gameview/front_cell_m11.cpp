@@ -11,11 +11,13 @@
 #include "ornament_cache_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_doors.h"
+#include "tk1_endgame.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_texts.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_item_aspects.h"
 #include "tk1_movement_pipeline.h"
+#include "tk1_projectile_aspects.h"
 #include "tk1_screen_zones.h"
 #include "tk1_tick.h"
 #include "tk1_timeline.h"
@@ -26,6 +28,14 @@ namespace {
 
 constexpr int32_t kRenamePanelGraphic = 27;
 constexpr int32_t kCandidatePanelGraphic = 40;
+// The picture that fills the whole screen once the end screen closes.
+constexpr int32_t kEndgameFullScreenGraphic = 5;
+
+uint32_t fnv1a32(const uint8_t *bytes, size_t size) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
 
 bool front_cell(const M11GameView *view, M11ViewportCell *cell) {
     return view && view->started && m11_sample_viewport_cell(view, 1, 0, cell) && cell->sampled;
@@ -236,7 +246,46 @@ int m11_tk1_hoc_c040_input_material_ready(const M11GameView *view) {
                : 0;
 }
 
-int m11_tk1_f0444_endgame_material_bound(M11GameView *view) {
-    (void)view;
-    return 0;
+int m11_tk1_f0444_endgame_material_bound(M11GameView *view, M11Tk1EndgamePictures *out) {
+    if (out) *out = M11Tk1EndgamePictures{};
+    if (!view || !view->tk1_original_assets_loaded) return 0;
+    M11AssetLoader *loader = &view->asset_loader;
+    if (!loader->stream || !loader->index) return 0;
+
+    M11Tk1EndgamePictures p{};
+    const int32_t graphics[4] = {tk1_v1_graphic_the_end_pc34(), tk1_v1_graphic_endgame_champion_mirror_pc34(),
+                                 tk1_v1_graphic_champion_portraits_pc34(), kEndgameFullScreenGraphic};
+    M11Tk1EndgamePicture *slots[4] = {&p.the_end, &p.mirror, &p.portraits, &p.full_screen};
+    for (int i = 0; i < 4; ++i) {
+        const M11Picture *picture = M11_AssetLoader_Load(loader, graphics[i]);
+        if (!picture || !picture->valid || !picture->pixels || picture->graphic != graphics[i] ||
+            picture->width == 0 || picture->height == 0) {
+            return 0;
+        }
+        const uint32_t hash = fnv1a32(picture->pixels, (size_t)picture->width * picture->height);
+        if (hash == 0) return 0;
+        *slots[i] = M11Tk1EndgamePicture{picture->pixels, picture->width, picture->height, graphics[i], hash};
+    }
+
+    // The credits palette: 12-bit colours widened to 6 bits a component.
+    uint8_t palette[48];
+    for (int32_t c = 0; c < 16; ++c) {
+        const uint16_t rgb = tk1_v1_palette_credits_pc34(c);
+        palette[3 * c] = (uint8_t)(((rgb >> 8) & 15) * 4);
+        palette[3 * c + 1] = (uint8_t)(((rgb >> 4) & 15) * 4);
+        palette[3 * c + 2] = (uint8_t)((rgb & 15) * 4);
+    }
+    Tk1EndgameMaterial material{};
+    const M11Tk1EndgamePicture *in[4] = {&p.the_end, &p.portraits, &p.mirror, &p.full_screen};
+    Tk1EndgameGraphic *to[4] = {&material.the_end, &material.portraits, &material.mirror, &material.credits};
+    for (int i = 0; i < 4; ++i) {
+        *to[i] = Tk1EndgameGraphic{in[i]->graphic, in[i]->pixels, (size_t)in[i]->width * in[i]->height,
+                                   in[i]->width, in[i]->height};
+        material.further[i] = (int32_t)in[i]->hash;
+    }
+    material.palette = palette;
+    Tk1EndgameAdmission admission{};
+    if (!tk1_v1_f0444_endgame_material_admission_pc34(&material, &admission) || !admission.admitted) return 0;
+    if (out) *out = p;
+    return 1;
 }

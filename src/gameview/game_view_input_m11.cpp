@@ -131,7 +131,7 @@ int endgame_route(M11GameView *view, uint32_t token) {
     Tk1EndgameDecision decision;
     if (!tk1_v1_endgame_presentation_decide_pc34(&state, &decision) || !decision.decided) return 0;
     if (token != 0 && e.phase <= 1) {
-        if (!m11_tk1_f0444_endgame_material_bound(view)) return 0;
+        if (!m11_tk1_f0444_endgame_material_bound(view, nullptr)) return 0;
         e.phase = 2;
         e.phase_countdown = 300;
         e.closing_hold_option = 0;

@@ -200,7 +200,7 @@ int dispatch_token(M11GameView *view, int32_t token) {
 // Where the closing screen goes once a press is accepted: the end pictures
 // take the screen for 300 ticks with the ending music.
 int start_closing(M11GameView *view) {
-    if (!m11_tk1_f0444_endgame_material_bound(view)) return 0;
+    if (!m11_tk1_f0444_endgame_material_bound(view, nullptr)) return 0;
     view->endgame.phase = 2;
     view->endgame.phase_countdown = 300;
     view->endgame.closing_hold = 0;
@@ -271,7 +271,7 @@ int m11_endgame_handle_pointer(M11GameView *view, int32_t x, int32_t y, int32_t 
     Tk1EndgameRestartRecord record{};
     record.restart_requested = 1;
     record.load_succeeded = M11_GameView_QuickLoad(view) == 1;
-    record.graphics_admitted = m11_tk1_f0444_endgame_material_bound(view);
+    record.graphics_admitted = m11_tk1_f0444_endgame_material_bound(view, nullptr);
     Tk1EndgameRestartDecision restart{};
     tk1_v1_endgame_restart_load_decide_pc34(&record, &restart);
     if (restart.restarted) {

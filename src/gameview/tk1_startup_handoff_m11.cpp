@@ -158,6 +158,7 @@ int m11_apply_tk1_startup_graphics_bind_receipt(M11GameView *view,
         }
         if (view->asset_loader_bound) M11_AssetLoader_Shutdown(&view->asset_loader);
         view->asset_loader_bound = 0;
+        view->tk1_original_assets_loaded = 0;
         M11AssetLoader &loader = view->asset_loader;
         int bound = 0;
         if (fmtowns) {
@@ -175,6 +176,9 @@ int m11_apply_tk1_startup_graphics_bind_receipt(M11GameView *view,
         std::snprintf(loader.description, sizeof loader.description, "%s", path);
     }
     view->asset_loader_bound = 1;
+    // The title's own pictures from the player's media: the frame draws the
+    // screens that need them (the end screen) only from here on.
+    view->tk1_original_assets_loaded = 1;
 
     const bool atari_or_legacy = view->asset_loader.tk1_atari_st || view->asset_loader.legacy;
     if (atari_or_legacy) {

@@ -224,7 +224,9 @@ TEST(Tk1StartupHandoff, GraphicsPathWithoutFolderBindsNoSong) {
     ASSERT_TRUE(gktest::write_bytes("GRAPHICS.DAT", g));
     ASSERT_TRUE(gktest::write_bytes("SONG.DAT", {1, 2, 3, 4}));
     Tk1V1GraphicsBindReceipt r{1, 1, "GRAPHICS.DAT"};
+    EXPECT_EQ(v.tk1_original_assets_loaded, 0);
     EXPECT_EQ(m11_apply_tk1_startup_graphics_bind_receipt(&v, &r, nullptr, 0), 1);
+    EXPECT_EQ(v.tk1_original_assets_loaded, 1);  // the title's own pictures are there
     EXPECT_EQ(v.song_bound, 0);
     EXPECT_STREQ(v.asset_loader.description, "GRAPHICS.DAT");
     std::remove("GRAPHICS.DAT");

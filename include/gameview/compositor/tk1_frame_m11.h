@@ -17,24 +17,12 @@
 #pragma once
 #include <cstdint>
 
+#include "front_cell_m11.h"  // M11Tk1EndgamePictures
+
 struct M11GameView;
 
 typedef int (*M11Tk1FrameDrawFn)(M11GameView *view, uint8_t *framebuffer, int32_t width,
                                  int32_t height);
-
-// The endgame screen's pictures as bound for this frame: indexed pixels
-// with their sizes (null pixels: the picture is missing).
-struct M11Tk1EndgamePicture {
-    const uint8_t *pixels;
-    int32_t width;
-    int32_t height;
-};
-struct M11Tk1EndgamePictures {
-    M11Tk1EndgamePicture the_end;
-    M11Tk1EndgamePicture mirror;
-    M11Tk1EndgamePicture portraits;
-    M11Tk1EndgamePicture full_screen;
-};
 
 // The return-to-menu confirmation's layout.
 struct M11Tk1ReturnConfirmLayout {

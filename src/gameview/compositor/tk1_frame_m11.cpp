@@ -13,6 +13,7 @@
 #include "dungeon_light_m11.h"
 #include "dungeon_view_m11.h"
 #include "frame_compositor_m11.h"
+#include "front_cell_m11.h"
 #include "fullscreen_map_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
@@ -54,12 +55,6 @@ int party_panel(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
 int champion_icons(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     m11_draw_v1_champion_icons(view, fb, w, h);
     return 1;
-}
-// The endgame pictures are not bound by anything yet: the endgame screen
-// then draws nothing beyond what the frame held.
-int no_endgame_pictures(M11GameView *, M11Tk1EndgamePictures *out) {
-    *out = M11Tk1EndgamePictures{};
-    return 0;
 }
 int no_confirm_layout(const M11GameView *, int32_t, int32_t, M11Tk1ReturnConfirmLayout *) { return 0; }
 int no_damage_picture(M11GameView *, uint8_t *, int32_t, int32_t, int32_t) { return 0; }
@@ -142,7 +137,7 @@ M11Tk1FrameHud default_hud() {
     s.draw_party_panel = party_panel;
     s.top_row_receipt_required = m11_tk1_v1_top_row_receipt_required;
     s.draw_champion_icons = champion_icons;
-    s.endgame_pictures = no_endgame_pictures;
+    s.endgame_pictures = m11_tk1_f0444_endgame_material_bound;
     s.draw_action_spell_frame = not_drawn;
     s.draw_spell_area_overlay = spell_area;
     s.draw_action_area_overlay = action_area;

@@ -316,7 +316,9 @@ TEST_F(Tk1FrameTest, EndgameScreenEndsTheFrameWithoutTheOverlay) {
     hud().endgame_pictures = [](M11GameView *, M11Tk1EndgamePictures *out) {
         *out = M11Tk1EndgamePictures{};
         full.assign((size_t)320 * full_height, 7);
-        out->full_screen = {full.data(), 320, full_height};
+        out->full_screen.pixels = full.data();
+        out->full_screen.width = 320;
+        out->full_screen.height = full_height;
         return 1;
     };
     view().tk1_original_assets_loaded = 1;
