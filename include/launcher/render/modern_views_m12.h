@@ -22,6 +22,12 @@ void draw_game_options_view(const M12Canvas &c, const M12StartupMenu *menu);
 // The game-options entry: the activated entry, else the selected one.
 int32_t m12_game_options_entry(const M12StartupMenu *menu);
 
+// The screenshot gallery: its list of twelve rows from y 320 with the
+// selected picture below it, or the selected picture on its own while the
+// viewer is open; the delete prompt over either while a deletion waits.
+// A picture that cannot be read shows a placeholder.
+void draw_screenshot_gallery_view(const M12Canvas &c, const M12StartupMenu *menu);
+
 // The footer's data-folder line ("DATA DIR  <folder>", upper case; a
 // folder of 63 bytes or more keeps its first 28 and last 31 bytes) and the
 // key hints of the current view.

@@ -137,8 +137,8 @@ int m11_rqz_fmtowns_utility_handle_keydown(M11GameView *view, int32_t key, int *
 // launcher changed. With the start-up detail switch the hit is logged.
 int m11_handle_launcher_pointer(M12StartupMenu *menu, int modern_launcher, int x, int y,
                                 int clicked);
-// 3 for LEFT and 4 for RIGHT on the launcher's views 1 and 3 without Shift
-// or Ctrl; else 0.
+// 3 for LEFT and 4 for RIGHT on the launcher's views that step sideways
+// (1, 3, 4, 8, 13, 15, 20) without Shift or Ctrl; else 0.
 M11MenuInput M11_StartupHorizontalKeyInput(int32_t key, const M12StartupMenu *menu,
                                            int shift_held, int ctrl_held);
 

@@ -641,6 +641,19 @@ void handle_items(M12StartupMenu *menu, uint32_t token) {
     }
 }
 
+// The extras menu over the main view answers its footer's keys only: the
+// cards behind it neither move nor open, and back leaves the menu rather
+// than the program.
+void handle_extras_menu(M12StartupMenu *menu, uint32_t token) {
+    switch (token) {
+    case M12_INPUT_UP: m12_redesigned_handle_input(menu, 1, 0, 0, 0, 0, 0); break;
+    case M12_INPUT_DOWN: m12_redesigned_handle_input(menu, 0, 1, 0, 0, 0, 0); break;
+    case M12_INPUT_ACCEPT: m12_redesigned_handle_input(menu, 0, 0, 0, 0, 1, 0); break;
+    case M12_INPUT_BACK: m12_redesigned_handle_input(menu, 0, 0, 0, 0, 0, 1); break;
+    default: break;
+    }
+}
+
 void handle_view(M12StartupMenu *menu, uint32_t token) {
     switch (menu->view) {
     case M12_VIEW_SETTINGS: handle_settings(menu, token); break;
@@ -669,7 +682,13 @@ void handle_view(M12StartupMenu *menu, uint32_t token) {
     case M12_VIEW_SCREENSHOTS:
         if (M12_ScreenshotGallery_HandleInput(&menu->screenshots, token)) to_main_view(menu);
         break;
-    default: handle_main(menu, token); break;
+    default:
+        if (g_nav_level == 4) {
+            handle_extras_menu(menu, token);
+        } else {
+            handle_main(menu, token);
+        }
+        break;
     }
 }
 
@@ -748,7 +767,10 @@ void m12_activate_selected(M12StartupMenu *menu) {
     switch (e.kind) {
     case M12_ENTRY_SETTINGS: menu->view = M12_VIEW_SETTINGS; break;
     case M12_ENTRY_MUSEUM:
-        menu->view = M12_VIEW_MUSEUM;
+        // The museum is the first row of the extras menu, which opens on it.
+        menu->view = M12_VIEW_MAIN;
+        g_nav_level = 4;
+        menu->pointer_extras_row = 0;
         menu->museum_category = clamp(menu->museum_category, 0, M12_MUSEUM_CATEGORY_COUNT - 1);
         menu->museum_page = clamp(menu->museum_page, 0, M12_MUSEUM_PAGE_COUNT - 1);
         break;
@@ -880,7 +902,11 @@ int m12_redesigned_handle_input(M12StartupMenu *menu, int up, int down, int left
             case 2: menu->view = M12_VIEW_BESTIARY; break;
             case 5: menu->view = M12_VIEW_ITEMS; break;
             case 6: menu->view = M12_VIEW_CHANGELOG; break;
-            case 7: menu->view = M12_VIEW_SCREENSHOTS; break;
+            case 7:
+                // Screenshots taken in a game since the last visit are listed.
+                m12_screenshot_gallery_refresh(menu);
+                menu->view = M12_VIEW_SCREENSHOTS;
+                break;
             default:
                 menu->launch_requested = 0;
                 menu->launch_request.resume_requested = 0;

@@ -137,10 +137,7 @@ void M12_StartupMenu_InitWithOptions(M12StartupMenu *menu, const char *data_dir,
 
     M12_Changelog_Init(&menu->changelog);
     M12_Bestiary_Init(&menu->bestiary);
-    if (!options || !options->skip_screenshot_scan) {
-        const char *folder = PLAT_getenv("GLIMMERAK_SCREENSHOTS_DIR");
-        M12_ScreenshotGallery_Scan(&menu->screenshots, folder && *folder ? folder : "verification-screens");
-    }
+    if (!options || !options->skip_screenshot_scan) m12_screenshot_gallery_refresh(menu);
 
     menu->activated_entry = -1;
     menu->view = M12_VIEW_MAIN;

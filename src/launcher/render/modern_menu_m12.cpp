@@ -138,6 +138,9 @@ const char k_hint_scan[] = "ENTER OR ESC CANCELS SCAN";
 const char k_hint_message[] = "ENTER OR ESC RETURNS TO MENU";
 const char k_hint_options[] = "UP DOWN MOVE    LEFT RIGHT CYCLE    ENTER LAUNCH    ESC BACK";
 const char k_hint_museum[] = "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK";
+const char k_hint_gallery[] = "ARROWS MOVE    ENTER OPENS    SPACE DELETES    ESC BACK";
+const char k_hint_viewer[] = "LEFT RIGHT PREVIOUS NEXT    SPACE DELETES    ESC CLOSES";
+const char k_hint_delete[] = "ENTER DELETES   ESC KEEPS";
 
 const char *tr(const M12StartupMenu *menu, const char *text) { return M12_StartupMenu_Translate(menu, text); }
 
@@ -401,6 +404,9 @@ const char *m12_modern_key_hint(const M12StartupMenu *menu) {
     case M12_VIEW_MESSAGE: return scan_active(menu) ? k_hint_scan : k_hint_message;
     case M12_VIEW_GAME_OPTIONS: return k_hint_options;
     case M12_VIEW_MUSEUM: return k_hint_museum;
+    case M12_VIEW_SCREENSHOTS:
+        if (menu->screenshots.delete_armed) return k_hint_delete;
+        return menu->screenshots.viewer_open ? k_hint_viewer : k_hint_gallery;
     default: return k_hint_main;
     }
 }
@@ -429,6 +435,7 @@ void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width,
         break;
     case M12_VIEW_GAME_OPTIONS: draw_game_options_view(c, menu); break;
     case M12_VIEW_MUSEUM: draw_museum(c, menu); break;
+    case M12_VIEW_SCREENSHOTS: draw_screenshot_gallery_view(c, menu); break;
     default: draw_main_view(c, menu); break;
     }
     draw_footer(c, menu, m12_modern_key_hint(menu));

@@ -107,6 +107,8 @@ M12ModernHit hit_lists(const M12StartupMenu *menu, int x, int y) {
         break;
     }
     case M12_VIEW_SAVE_BROWSER: {
+        // While a deletion waits, the selection it names must not move.
+        if (menu->save_browser.delete_armed) break;
         if (!within(x, 38, 1881) || y < 82) break;
         const int32_t setting = menu->font_scale;
         const int32_t r = setting < 2 ? 22 : 11 * (setting < 3 ? setting : 3) + 5;
@@ -134,6 +136,9 @@ M12ModernHit hit_lists(const M12StartupMenu *menu, int x, int y) {
         if (within(x, 64, 1855) && within(y, 36, 305)) return hit_category_strip(x);
         break;
     case M12_VIEW_SCREENSHOTS: {
+        // The list is hidden by the viewer, and while a deletion waits the
+        // selection it names must not move.
+        if (menu->screenshots.viewer_open || menu->screenshots.delete_armed) break;
         if (!within(x, 64, 1855) || !within(y, 320, 583)) break;
         const int32_t item = (y - 320) / 22 + menu->screenshots.top;
         if (item >= 0 && item < menu->screenshots.count) return hit_of(M12_HIT_LIST_ROW, item);

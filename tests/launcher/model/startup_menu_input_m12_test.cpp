@@ -28,6 +28,7 @@ protected:
         options.skip_screenshot_scan = 1;
         M12_StartupMenu_InitWithOptions(&menu_, dir_.path().c_str(), nullptr, &options);
         menu_.view = M12_VIEW_MAIN;
+        g_nav_level = 0;
     }
     // Marks the title found with one matched edition of the architecture;
     // the edition's index.
@@ -150,7 +151,7 @@ TEST_F(LauncherInput, EntriesOpenTheirViewsAndRequests) {
         int32_t entry;
         int32_t view;
         int hint, utility;
-    } cases[] = {{8, M12_VIEW_SETTINGS, 0, 0}, {7, M12_VIEW_MUSEUM, 0, 0}, {6, M12_VIEW_MAIN, 1, 0},
+    } cases[] = {{8, M12_VIEW_SETTINGS, 0, 0}, {7, M12_VIEW_MAIN, 0, 0}, {6, M12_VIEW_MAIN, 1, 0},
                  {5, M12_VIEW_MAIN, 0, 1},     {0, M12_VIEW_GAME_OPTIONS, 0, 0}};
     for (const auto &c : cases) {
         SetUp();
@@ -160,6 +161,30 @@ TEST_F(LauncherInput, EntriesOpenTheirViewsAndRequests) {
         EXPECT_EQ(menu_.hint_oracle_requested, c.hint) << c.entry;
         EXPECT_EQ(menu_.utility_disk_requested, c.utility) << c.entry;
     }
+    // The museum entry opens the extras menu on its first row, which the
+    // footer's keys drive; the cards behind it stay, and back closes it.
+    SetUp();
+    menu_.selected_entry = 7;
+    press({M12_INPUT_ACCEPT});
+    EXPECT_EQ(g_nav_level, 4);
+    EXPECT_EQ(menu_.pointer_extras_row, 0);
+    press({M12_INPUT_DOWN, M12_INPUT_DOWN, M12_INPUT_DOWN, M12_INPUT_UP, M12_INPUT_ACTION, M12_INPUT_RIGHT});
+    EXPECT_EQ(menu_.pointer_extras_row, 2);
+    EXPECT_EQ(menu_.selected_entry, 7);
+    EXPECT_EQ(menu_.view, M12_VIEW_MAIN);
+    press({M12_INPUT_ACCEPT});
+    EXPECT_EQ(menu_.view, M12_VIEW_BESTIARY);
+    press({M12_INPUT_BACK});
+    EXPECT_EQ(menu_.view, M12_VIEW_MAIN);
+    EXPECT_EQ(g_nav_level, 0);
+    menu_.selected_entry = 7;
+    press({M12_INPUT_ACCEPT, M12_INPUT_ACCEPT});
+    EXPECT_EQ(menu_.view, M12_VIEW_MUSEUM);
+    press({M12_INPUT_BACK});
+    menu_.selected_entry = 7;
+    press({M12_INPUT_ACCEPT, M12_INPUT_BACK});
+    EXPECT_EQ(g_nav_level, 0);
+    EXPECT_EQ(menu_.quit_requested, 0);
     // The changelog opens from the main view, and back leaves it.
     SetUp();
     press({M12_INPUT_CHANGELOG});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <utime.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include "golden.h"
 #include "png_image.h"
+#include "screenshot_m11.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
 #include "synthetic_edition.h"
@@ -161,6 +163,8 @@ const Scene k_scenes[] = {
     {"launcher/message-art", "wait-scan-complete,esc,enter,enter", false,
      {{{960, 290}, "232,184,88"}, {{960, 720}, "232,184,88"}},
      "input=accept(9) view=3->2"},
+    // The rail's museum button opens the extras menu on its first row.
+    {"launcher/extras", "wait-scan-complete,esc,up,up,enter,down,down", false, {}, "input=down(2) view=0->0"},
     {"launcher/options-platform", "wait-scan-complete,enter", true, {}, "input=accept(9) view=0->3"},
     {"launcher/options-presentation", "wait-scan-complete,enter,enter", true, {}, nullptr},
     {"launcher/options-detail", "wait-scan-complete,enter,enter,right,right,enter", true, {},
@@ -198,9 +202,8 @@ TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
     EXPECT_TRUE(gktest::matches_golden("launcher/main", half_size(run.picture)));
 }
 
-// The extras menu has no road from the keyboard or the screen's own
-// buttons into it, so its picture is drawn here the way the program draws
-// it, with the same setup as the program runs above.
+// The extras menu drawn here the way the program draws it, with the same
+// setup as the program runs above.
 TEST(LauncherPicturesExtras, ExtrasMenuMatchesItsGolden) {
     gktest::TempDir home;
     gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", home.file("settings.toml").c_str());
@@ -218,6 +221,54 @@ TEST(LauncherPicturesExtras, ExtrasMenuMatchesItsGolden) {
     g_nav_level = 0;
     M12_StartupMenu_Destroy(menu.get());
     EXPECT_TRUE(gktest::matches_golden("launcher/extras", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+}
+
+// The gallery with two made-up screenshots in the screenshot folder of the
+// test's home: a picture the program wrote, shown below the list, and a
+// damaged PNG, which the viewer shows as a placeholder under the prompt
+// of its deletion.
+TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
+    gktest::TempDir home;
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", home.file("settings.toml").c_str());
+    gktest::ScopedEnv folder_env("GLIMMERAK_SCREENSHOTS_DIR", nullptr);
+    ASSERT_TRUE(gktest::write_file(home.file("settings.toml"), "streamer_mode = 1\n"));
+    const std::string folder = M11_Screenshot_DefaultDir();
+    std::vector<uint8_t> shot((size_t)320 * 200 * 4);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            uint8_t *p = &shot[((size_t)y * 320 + x) * 4];
+            p[0] = (uint8_t)(x * 255 / 319);
+            p[1] = (uint8_t)(y * 255 / 199);
+            p[2] = (uint8_t)(((x / 40) + (y / 40)) % 2 ? 200 : 40);
+            p[3] = 255;
+        }
+    }
+    char written[1024];
+    ASSERT_EQ(M11_Screenshot_CaptureRGBA(shot.data(), 320, 200, folder.c_str(), written, sizeof written), 1);
+    const std::string good = folder + "/glimmerak-20261201-120000.bmp", broken = folder + "/glimmerak-broken.png";
+    ASSERT_EQ(std::rename(written, good.c_str()), 0);
+    ASSERT_TRUE(gktest::write_file(broken, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x40\0\0\0\xc8", 24)));
+    const utimbuf newer{2000, 2000}, older{1000, 1000};
+    ASSERT_EQ(utime(good.c_str(), &newer), 0);
+    ASSERT_EQ(utime(broken.c_str(), &older), 0);
+
+    auto menu = std::make_unique<M12StartupMenu>();
+    M12_StartupMenu_InitWithOptions(menu.get(), home.path().c_str(), nullptr, nullptr);
+    ASSERT_EQ(menu->screenshots.count, 2);
+    menu->view = M12_VIEW_SCREENSHOTS;
+    menu->animation_counter = 7;
+    std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
+    M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+    EXPECT_TRUE(gktest::matches_golden("launcher/gallery", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+
+    for (uint32_t token : {M12_INPUT_RIGHT, M12_INPUT_ACCEPT, M12_INPUT_ACTION}) M12_StartupMenu_HandleInput(menu.get(), token);
+    ASSERT_EQ(menu->view, M12_VIEW_SCREENSHOTS);
+    ASSERT_EQ(menu->screenshots.delete_armed, 1);
+    M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+    EXPECT_TRUE(gktest::matches_golden("launcher/gallery-delete", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);
+    EXPECT_TRUE(gktest::file_exists(broken));
+    M12_StartupMenu_Destroy(menu.get());
 }
 
 // Keys and clicks as issue-level checks: the highlight follows the cursor.

@@ -160,13 +160,20 @@ TEST_F(EventPump, MacintoshEditionOfTitleCReadsItsOwnKeyTable) {
     EXPECT_EQ(key_token('3', 32), 0u);
 }
 
-TEST_F(EventPump, LauncherArrowsOnItsSettingsViewOnly) {
+TEST_F(EventPump, LauncherArrowsStepOnlyTheViewsWithSidewaysChoices) {
     view_ = M11GameView{};
-    menu_.view = M12_VIEW_SETTINGS;
-    EXPECT_EQ(key_token(kKeyLeft, 80), 3u);
-    EXPECT_EQ(key_token(kKeyRight, 79), 4u);
-    menu_.view = M12_VIEW_MAIN;
-    EXPECT_EQ(key_token(kKeyRight, 79), 6u);
+    // Settings tabs, game options, museum and changelog pages, bestiary and
+    // item categories, the gallery's pictures.
+    for (int32_t view : {M12_VIEW_SETTINGS, M12_VIEW_GAME_OPTIONS, M12_VIEW_MUSEUM, M12_VIEW_CHANGELOG,
+                         M12_VIEW_BESTIARY, M12_VIEW_ITEMS, M12_VIEW_SCREENSHOTS}) {
+        menu_.view = view;
+        EXPECT_EQ(key_token(kKeyLeft, 80), 3u) << view;
+        EXPECT_EQ(key_token(kKeyRight, 79), 4u) << view;
+    }
+    for (int32_t view : {M12_VIEW_MAIN, M12_VIEW_MESSAGE, M12_VIEW_SAVE_BROWSER}) {
+        menu_.view = view;
+        EXPECT_EQ(key_token(kKeyRight, 79), 6u) << view;
+    }
 }
 
 TEST_F(EventPump, OnlyOneTokenPerCallAndTheRestWaitsInTheQueue) {
