@@ -80,8 +80,11 @@ struct M11Tk1FrameHud {
                                int32_t height, int32_t x, int32_t y, const char *text);
     M11Tk1FrameDrawFn draw_fullscreen_map;
     M11Tk1FrameDrawFn draw_inventory_panel;
-    // While a hall-of-champions candidate shows: 1 when the hall's final
-    // capture is current (the panel is then drawn), else its zones are cleared.
+    // With the inventory shown: 1 when a hall-of-champions candidate's
+    // panel admission was published for this frame. Then 1 when the
+    // candidate's capture is current (the panel is drawn), else its zones
+    // are cleared.
+    int (*publish_hall_admission)(M11GameView *view);
     M11Tk1FrameDrawFn hall_frame_admitted;
     M11Tk1FrameDrawFn clear_hall_frame_zones;
     // Rebanks the finished frame for the Amiga pictures' palette.

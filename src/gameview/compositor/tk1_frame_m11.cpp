@@ -17,6 +17,7 @@
 #include "fullscreen_map_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "hall_frame_m11.h"
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "inventory_panel_m11.h"
@@ -62,6 +63,27 @@ void amiga_palette(M11GameView *, uint8_t *fb, int32_t w, int32_t h, int32_t lig
     m11_tk1_amiga_apply_runtime_palette(fb, w, h, light, covered);
 }
 void no_screen_reader(M11GameView *, int32_t, int32_t) {}
+int publish_hall_admission(M11GameView *view) { return m11_tk1_hoc_publish_runtime_frame_admission(view); }
+// The candidate panel's admission is current and its pictures are the ones
+// admitted; the frame's capture records the route with that proof.
+int hall_frame_admitted(M11GameView *view, uint8_t *, int32_t, int32_t) {
+    M11Tk1HocFrameAdmission admission{};
+    M11Tk1HocFinalCapture capture{};
+    const int ok = m11_tk1_hoc_runtime_frame_admission_current(view, &admission) &&
+                   m11_tk1_hoc_final_runtime_capture_current(view, &admission, &capture);
+    m11_tk1_runtime_capture_route_evidence(view, M11_CAPTURE_ROUTE_HALL_PANEL, ok, 1,
+                                           view->hall_candidate_ordinal,
+                                           ok ? capture.panel_hash ^ capture.portrait_hash : 0u);
+    return ok;
+}
+int clear_hall_frame_zones(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    const M11Tk1HocFrameAdmission *admission = m11_tk1_hoc_runtime_frame_admission();
+    m11_clear_tk1_hoc_runtime_frame_zones(fb, w, h, admission->owner == view ? admission : nullptr);
+    return 1;
+}
+int capture_publish(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
+    return m11_tk1_runtime_capture_publish(view, fb, w, h);
+}
 int ui_frame_assets(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     m11_draw_ui_frame_assets(view, fb, w, h);
     return 1;
@@ -126,7 +148,7 @@ M11Tk1FrameHud default_hud() {
     s.handoff_gate = go_on;
     s.capture_begin = no_capture;
     s.capture_receipts = not_drawn;
-    s.capture_publish = not_drawn;
+    s.capture_publish = capture_publish;
     s.draw_viewport = viewport;
     s.draw_ui_frame_assets = ui_frame_assets;
     s.draw_leader_hand_name = leader_hand_name;
@@ -153,8 +175,9 @@ M11Tk1FrameHud default_hud() {
     s.draw_damage_number = damage_number;
     s.draw_fullscreen_map = m11_draw_fullscreen_map;
     s.draw_inventory_panel = m11_draw_inventory_panel;
-    s.hall_frame_admitted = not_drawn;
-    s.clear_hall_frame_zones = not_drawn;
+    s.publish_hall_admission = publish_hall_admission;
+    s.hall_frame_admitted = hall_frame_admitted;
+    s.clear_hall_frame_zones = clear_hall_frame_zones;
     s.amiga_palette = amiga_palette;
     s.screen_reader_update = no_screen_reader;
     return s;
@@ -659,6 +682,7 @@ int m11_draw_tk1_frame(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     const bool chrome = m11_v1_chrome_mode_enabled(view) != 0;
     const bool slice = env_on("GLIMMERAK_V2_VERTICAL_SLICE");
 
+    m11_tk1_runtime_capture_routes_open(view);
     s.capture_begin(view);
     DebugFacts facts;
     if (debug) {
@@ -702,9 +726,13 @@ int m11_draw_tk1_frame(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
 
     if (!draw_endgame(view, chrome, fb, width, height)) return M11_FRAME_ENDED_EARLY;
 
-    if (s.draw_action_spell_frame(view, fb, width, height) == 0) {
+    const int action_spell = s.draw_action_spell_frame(view, fb, width, height);
+    if (action_spell == 0) {
         s.draw_spell_area_overlay(view, fb, width, height);
         s.draw_action_area_overlay(view, fb, width, height);
+    } else if (action_spell < 0) {
+        // The areas took part without their proof: this frame is not captured.
+        m11_tk1_runtime_capture_route_evidence(view, M11_CAPTURE_ROUTE_ACTION_SPELL, 0, 0, 0, 0);
     }
     s.draw_movement_arrows(view, fb, width, height);
     s.draw_message_area(view, fb, width, height);
@@ -718,9 +746,11 @@ int m11_draw_tk1_frame(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     }
     const bool hall = view->hall_candidate_ordinal >= 0;
     if (view->inventory_open) {
-        if (!hall) {
-            s.draw_inventory_panel(view, fb, width, height);
-        } else if (s.hall_frame_admitted(view, fb, width, height)) {
+        // A candidate's panel published for this frame is drawn only while
+        // its admission holds; without one (no candidate, or its pictures
+        // not there) the panel drawer's own checks decide.
+        const bool published = s.publish_hall_admission(view) != 0;
+        if (!published || s.hall_frame_admitted(view, fb, width, height)) {
             s.draw_inventory_panel(view, fb, width, height);
         } else {
             s.clear_hall_frame_zones(view, fb, width, height);

@@ -1,0 +1,213 @@
+#include "hall_frame_m11.h"
+
+#include <cstddef>
+
+#include "asset_loader_m11.h"
+#include "game_view_m11.h"
+#include "indexed_draw_m11.h"
+#include "tk1_screen_zones.h"
+
+namespace {
+
+constexpr int32_t kPanelGraphic = 40;
+constexpr int32_t kPortraitGraphic = 26;
+constexpr int32_t kViewTop = 33;
+constexpr M11Tk1HocZone kDefaultPanel = {80, 52, 144, 73};
+constexpr M11Tk1HocZone kDefaultPortrait = {96, 35, 32, 29};
+
+struct CaptureRoutes {
+    const M11GameView *owner;
+    uint32_t tick;
+    int32_t seen, proven;
+    M11Tk1CaptureRouteRecord routes[M11_CAPTURE_ROUTES];
+};
+// What the last receipt published per route: a route's next proof needs a
+// later tick and no fewer items.
+struct EvidenceBridge {
+    const M11GameView *owner;
+    uint32_t tick[M11_CAPTURE_ROUTES];
+    int32_t count[M11_CAPTURE_ROUTES];
+    int32_t value[M11_CAPTURE_ROUTES];
+    uint32_t hash[M11_CAPTURE_ROUTES];
+};
+
+M11Tk1HocFrameAdmission s_admission{};
+CaptureRoutes s_routes{};
+EvidenceBridge s_bridge{};
+M11Tk1RuntimeCaptureReceipt s_receipt{};
+
+uint32_t fnv1a32(const uint8_t *bytes, size_t size) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+// The picture's hash, 0 when it is not loaded under its own number.
+uint32_t picture_hash(M11GameView *view, int32_t graphic, int32_t *width, int32_t *height) {
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    if (!p || !p->valid || !p->pixels || p->graphic != graphic || !p->width || !p->height) return 0;
+    *width = p->width;
+    *height = p->height;
+    const uint32_t h = fnv1a32(p->pixels, (size_t)p->width * p->height);
+    return h < 2 ? 1u : h;
+}
+
+// The index of a single route bit 1-64, -1 for anything else.
+int32_t route_index(int32_t route) {
+    for (int32_t i = 0; i < M11_CAPTURE_ROUTES; ++i) {
+        if (route == (1 << i)) return i;
+    }
+    return -1;
+}
+
+bool candidate_shown(const M11GameView *view) {
+    return view->mirror_candidate_pending && view->hall_candidate_ordinal >= 0 && !view->mirror_rename_active;
+}
+
+}  // namespace
+
+const M11Tk1HocFrameAdmission *m11_tk1_hoc_runtime_frame_admission(void) { return &s_admission; }
+
+int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view) {
+    s_admission = M11Tk1HocFrameAdmission{};
+    if (!view || !candidate_shown(view) || view->hall_party_index < 0) return 0;
+    const Tk1V1Rect panel = tk1_v1_inventory_panel_rect_pc34();
+    if (panel.width <= 0 || panel.height <= 0) return 0;
+    int32_t pw = 0, ph = 0, aw = 0, ah = 0;
+    const uint32_t panel_hash = picture_hash(view, kPanelGraphic, &pw, &ph);
+    if (!panel_hash || pw != panel.width || ph != panel.height) return 0;
+    const uint32_t portrait_hash = picture_hash(view, kPortraitGraphic, &aw, &ah);
+    Tk1V1GraphicSourceZone source{};
+    if (!portrait_hash || !tk1_v1_graphic_validate_champion_portrait_atlas_pc34(aw, ah) ||
+        !tk1_v1_graphic_champion_portrait_source_zone_pc34(view->hall_candidate_ordinal, &source) ||
+        source.x + source.width > aw || source.y + source.height > ah) {
+        return 0;
+    }
+    M11Tk1HocFrameAdmission a{};
+    a.owner = view;
+    a.valid[0] = a.valid[1] = a.valid[2] = a.valid[3] = 1;
+    a.kind = 2;
+    a.candidate = (uint16_t)view->hall_party_index;
+    a.source[0] = view->hall_candidate_ordinal;
+    a.source[1] = view->hall_party_index;
+    a.tick = view->world.tick;
+    a.panel = M11Tk1HocZone{panel.x, panel.y, panel.width, panel.height};
+    a.portrait = kDefaultPortrait;
+    a.panel_hash = panel_hash;
+    a.portrait_hash = portrait_hash;
+    s_admission = a;
+    return 1;
+}
+
+int m11_tk1_hoc_runtime_frame_admission_current(const M11GameView *view, M11Tk1HocFrameAdmission *out) {
+    if (!view) return 0;
+    if (view->hall_candidate_ordinal < 0 || !view->mirror_candidate_pending || view->mirror_rename_active) return 1;
+    const M11Tk1HocFrameAdmission &a = s_admission;
+    if (a.owner != view || !a.valid[0] || !a.valid[1] || !a.valid[2] || !a.valid[3] || a.kind != 2 ||
+        a.tick != view->world.tick || a.candidate != (uint16_t)view->hall_party_index ||
+        a.source[0] != view->hall_candidate_ordinal || a.source[1] != view->hall_party_index) {
+        return 0;
+    }
+    if (out) *out = a;
+    return 1;
+}
+
+int m11_tk1_hoc_final_runtime_capture_current(M11GameView *view, const M11Tk1HocFrameAdmission *a,
+                                              M11Tk1HocFinalCapture *out) {
+    if (!out) return 0;
+    *out = M11Tk1HocFinalCapture{};
+    if (!view || !a) return 0;
+    if (!a->valid[0] || !a->valid[1] || !a->valid[2] || a->kind != 2 || a->tick != view->world.tick ||
+        !a->panel_hash || !a->portrait_hash) {
+        return 0;
+    }
+    M11Tk1HocFinalCapture c{};
+    c.tick = a->tick;
+    c.panel_hash = picture_hash(view, kPanelGraphic, &c.panel_width, &c.panel_height);
+    c.portrait_hash = picture_hash(view, kPortraitGraphic, &c.portrait_width, &c.portrait_height);
+    // The capture belongs to the candidate being looked at, and its
+    // pictures are still the ones admitted.
+    c.live = a->owner == view && candidate_shown(view) ? 1 : 0;
+    const bool admitted = c.live && c.panel_hash && c.portrait_hash && c.panel_width > 0 &&
+                          c.panel_height > 0 && c.portrait_width > 0 && c.portrait_height > 0;
+    if (!admitted) {
+        c.rejected = 1;
+        *out = c;
+        return 0;
+    }
+    for (int32_t &v : c.valid) v = 1;
+    *out = c;
+    return c.panel_hash == a->panel_hash && c.portrait_hash == a->portrait_hash && c.tick == a->tick ? 1 : 0;
+}
+
+void m11_clear_tk1_hoc_runtime_frame_zones(uint8_t *fb, int32_t width, int32_t height,
+                                           const M11Tk1HocFrameAdmission *a) {
+    const bool own = a && a->kind == 2;
+    const M11Tk1HocZone panel = own ? a->panel : kDefaultPanel;
+    const M11Tk1HocZone portrait = own ? a->portrait : kDefaultPortrait;
+    m11_fill_rect(fb, width, height, panel.x, panel.y + kViewTop, panel.width, panel.height, 0);
+    m11_fill_rect(fb, width, height, portrait.x, portrait.y + kViewTop, portrait.width, portrait.height, 0);
+}
+
+void m11_tk1_runtime_capture_routes_open(const M11GameView *view) {
+    s_routes = CaptureRoutes{};
+    s_routes.owner = view;
+    s_routes.tick = view ? view->world.tick : 0;
+    // The publications belong to one game view: another one starts afresh.
+    if (s_bridge.owner != view) {
+        s_bridge = EvidenceBridge{};
+        s_bridge.owner = view;
+    }
+}
+
+void m11_tk1_runtime_capture_route_evidence(const M11GameView *view, int32_t route, int32_t proven,
+                                            int32_t count, int32_t value, uint32_t hash) {
+    const int32_t i = route_index(route);
+    if (!view || i < 0 || s_routes.owner != view) return;
+    s_routes.seen |= route;
+    if (!proven || count <= 0 || !hash || s_bridge.owner != view) return;
+    const uint32_t tick = view->world.tick;
+    if ((s_bridge.tick[i] != 0 && s_bridge.tick[i] >= tick) || count < s_bridge.count[i]) return;
+    s_routes.proven |= route;
+    s_routes.routes[i] = M11Tk1CaptureRouteRecord{1, 1, tick, count, value, hash};
+}
+
+int m11_tk1_runtime_capture_publish(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    if (!view || view->debug_hud || view->kind < 0 || view->kind > 2) return 0;
+    const CaptureRoutes &r = s_routes;
+    if (r.owner != view || r.tick != view->world.tick || r.seen != r.proven) return 0;
+    for (int32_t i = 0; i < M11_CAPTURE_ROUTES; ++i) {
+        if (!(r.seen & (1 << i))) continue;
+        const M11Tk1CaptureRouteRecord &record = r.routes[i];
+        if (!record.valid || !record.proven || record.tick != r.tick || !record.count || !record.hash) return 0;
+    }
+    if (!fb || width <= 0 || height <= 0) return 0;
+    const uint32_t hash = fnv1a32(fb, (size_t)width * (size_t)height);
+    if (!hash) return 0;
+    M11Tk1RuntimeCaptureReceipt receipt{};
+    receipt.owner = view;
+    receipt.tick = r.tick;
+    receipt.mask = r.seen;
+    receipt.width = width;
+    receipt.height = height;
+    receipt.hash = hash;
+    for (int32_t i = 0; i < M11_CAPTURE_ROUTES; ++i) receipt.routes[i] = r.routes[i];
+    s_receipt = receipt;
+    for (int32_t i = 0; i < M11_CAPTURE_ROUTES; ++i) {
+        if (!(r.seen & (1 << i))) continue;
+        s_bridge.tick[i] = r.routes[i].tick;
+        s_bridge.count[i] = r.routes[i].count;
+        s_bridge.value[i] = r.routes[i].value;
+        s_bridge.hash[i] = r.routes[i].hash;
+    }
+    return 1;
+}
+
+const M11Tk1RuntimeCaptureReceipt *m11_tk1_runtime_capture_receipt(void) { return &s_receipt; }
+
+void m11_tk1_hall_frame_records_reset(void) {
+    s_admission = M11Tk1HocFrameAdmission{};
+    s_routes = CaptureRoutes{};
+    s_bridge = EvidenceBridge{};
+    s_receipt = M11Tk1RuntimeCaptureReceipt{};
+}

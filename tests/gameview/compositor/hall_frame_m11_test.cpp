@@ -1,0 +1,234 @@
+// The hall-of-champions frame: the candidate panel's admission and capture,
+// the zones blanked when they do not hold, and the frame's capture receipt
+// with its routes; on the fixture game with its mirror champion as the
+// candidate being looked at.
+#include "hall_frame_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "fixture_game_view.h"
+#include "frame_compositor_m11.h"
+#include "game_view_m11.h"
+#include "indexed_draw_m11.h"
+#include "test_support.h"
+#include "tk1_frame_m11.h"
+
+namespace {
+
+constexpr int32_t W = 320, H = 200;
+
+uint32_t fnv(const std::vector<uint8_t> &bytes) {
+    uint32_t h = 0x811C9DC5u;
+    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+class HallFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m11_tk1_hall_frame_records_reset();
+        m11_tk1_frame_hud_reset();
+        ASSERT_EQ(f_.started, 1);
+        fb_.assign((size_t)W * H, 0);
+    }
+    void TearDown() override {
+        m11_tk1_frame_hud_reset();
+        m11_tk1_hall_frame_records_reset();
+    }
+    M11GameView &view() { return f_.view(); }
+    // The mirror champion of slot 0 looked at as the candidate.
+    void look_at_candidate() {
+        M11GameView &v = view();
+        v.hall_candidate_ordinal = 0;
+        v.hall_party_index = 0;
+        v.mirror_candidate_pending = 1;
+        v.mirror_rename_active = 0;
+        v.inventory_open = 1;
+        v.world.tick = 40;
+    }
+    bool zone_is(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) const {
+        for (int32_t j = y; j < y + h; ++j)
+            for (int32_t i = x; i < x + w; ++i)
+                if (fb_[(size_t)j * W + i] != colour) return false;
+        return true;
+    }
+    gktest::ScopedEnv chrome_{"GLIMMERAK_V1_CHROME", nullptr};
+    gktest::FixtureGameView f_{{.champion = true}};
+    std::vector<uint8_t> fb_;
+};
+
+TEST_F(HallFrame, WithoutACandidateNothingIsNeededOrPublished) {
+    M11Tk1HocFrameAdmission out{};
+    out.kind = 99;
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), &out), 1);
+    EXPECT_EQ(out.kind, 99);  // nothing copied
+    EXPECT_EQ(m11_tk1_hoc_publish_runtime_frame_admission(&view()), 0);
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission()->owner, nullptr);
+}
+
+TEST_F(HallFrame, ACandidatesAdmissionIsCurrentForItsTickAndPictures) {
+    look_at_candidate();
+    ASSERT_EQ(m11_tk1_hoc_publish_runtime_frame_admission(&view()), 1);
+    const M11Tk1HocFrameAdmission &a = *m11_tk1_hoc_runtime_frame_admission();
+    EXPECT_EQ(a.owner, &view());
+    EXPECT_EQ(a.kind, 2);
+    EXPECT_EQ(a.tick, 40u);
+    EXPECT_EQ(a.panel.x, 80);
+    EXPECT_EQ(a.panel.y, 52);
+    EXPECT_EQ(a.panel.width, 144);
+    EXPECT_EQ(a.panel.height, 73);
+    EXPECT_NE(a.panel_hash, 0u);
+    EXPECT_NE(a.portrait_hash, 0u);
+
+    M11Tk1HocFrameAdmission copy{};
+    ASSERT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), &copy), 1);
+    EXPECT_EQ(copy.panel_hash, a.panel_hash);
+    M11Tk1HocFinalCapture capture{};
+    EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), &copy, &capture), 1);
+    EXPECT_EQ(capture.rejected, 0);
+    EXPECT_EQ(capture.live, 1);
+
+    // A tick later the admission is stale, and so is its capture.
+    view().world.tick = 41;
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), &copy), 0);
+    EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), &copy, &capture), 0);
+    view().world.tick = 40;
+    // Another candidate than the admitted one.
+    view().hall_candidate_ordinal = 1;
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), &copy), 0);
+    view().hall_candidate_ordinal = 0;
+    // The portrait sheet changed since the admission: its capture no longer
+    // echoes it.
+    const M11Picture *sheet = M11_AssetLoader_Load(&view().asset_loader, 26);
+    ASSERT_NE(sheet, nullptr);
+    std::vector<uint8_t> other((size_t)sheet->width * sheet->height, 3);
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view().asset_loader, 26, other.data(), sheet->width,
+                                                   sheet->height),
+              1);
+    EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), &copy, &capture), 0);
+    EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), nullptr, &capture), 0);
+    EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), &copy, nullptr), 0);
+}
+
+TEST_F(HallFrame, RenamingOrAMissingPanelPictureIsNotPublished) {
+    look_at_candidate();
+    view().mirror_rename_active = 1;
+    EXPECT_EQ(m11_tk1_hoc_publish_runtime_frame_admission(&view()), 0);
+    view().mirror_rename_active = 0;
+    std::vector<uint8_t> small(10 * 10, 4);
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view().asset_loader, 40, small.data(), 10, 10), 1);
+    EXPECT_EQ(m11_tk1_hoc_publish_runtime_frame_admission(&view()), 0);
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission()->owner, nullptr);
+}
+
+TEST_F(HallFrame, ZonesBlankedFromTheAdmissionOrTheDefaults) {
+    std::fill(fb_.begin(), fb_.end(), 5);
+    m11_clear_tk1_hoc_runtime_frame_zones(fb_.data(), W, H, nullptr);
+    EXPECT_TRUE(zone_is(80, 85, 144, 73, 0));
+    EXPECT_TRUE(zone_is(96, 68, 32, 29, 0));
+    EXPECT_TRUE(zone_is(0, 0, 320, 68, 5));
+    EXPECT_EQ(fb_[(size_t)84 * W + 150], 5);
+    EXPECT_EQ(fb_[(size_t)158 * W + 150], 5);
+
+    std::fill(fb_.begin(), fb_.end(), 5);
+    M11Tk1HocFrameAdmission a{};
+    a.kind = 2;
+    a.panel = {10, 20, 30, 40};
+    a.portrait = {300, 160, 40, 40};  // clipped at the picture's edge
+    m11_clear_tk1_hoc_runtime_frame_zones(fb_.data(), W, H, &a);
+    EXPECT_TRUE(zone_is(10, 53, 30, 40, 0));
+    EXPECT_TRUE(zone_is(300, 193, 20, 7, 0));
+    EXPECT_TRUE(zone_is(80, 85, 10, 10, 5));
+}
+
+// Through the frame: the candidate's panel is drawn while its admission
+// holds, and its zones are blanked when the admission published for the
+// frame is not current.
+TEST_F(HallFrame, TheFrameDrawsThePanelOnlyWhileItsAdmissionHolds) {
+    static int panels = 0;
+    panels = 0;
+    M11Tk1FrameHud &hud = *m11_tk1_frame_hud();
+    hud.draw_viewport = [](M11GameView *, uint8_t *fb, int32_t w, int32_t h) -> int {
+        m11_fill_rect(fb, w, h, 0, 33, 224, 136, 5);
+        return 1;
+    };
+    hud.draw_inventory_panel = [](M11GameView *, uint8_t *, int32_t, int32_t) -> int {
+        ++panels;
+        return 1;
+    };
+    look_at_candidate();
+    ASSERT_EQ(m11_draw_tk1_frame(&view(), fb_.data(), W, H), 1);
+    EXPECT_EQ(panels, 1);
+    const M11Tk1RuntimeCaptureReceipt &r = *m11_tk1_runtime_capture_receipt();
+    EXPECT_EQ(r.owner, &view());
+    EXPECT_EQ(r.mask, M11_CAPTURE_ROUTE_HALL_PANEL);
+    EXPECT_EQ(r.hash, fnv(fb_));
+
+    // An admission that went stale before the panel was to be drawn.
+    hud.publish_hall_admission = [](M11GameView *v) -> int {
+        const int published = m11_tk1_hoc_publish_runtime_frame_admission(v);
+        ++v->world.tick;
+        return published;
+    };
+    view().world.tick = 41;
+    ASSERT_EQ(m11_draw_tk1_frame(&view(), fb_.data(), W, H), 1);
+    EXPECT_EQ(panels, 1);
+    EXPECT_TRUE(zone_is(80, 85, 144, 73, 0));
+    EXPECT_TRUE(zone_is(96, 68, 32, 29, 0));
+    EXPECT_TRUE(zone_is(0, 33, 80, 136, 5));
+    // A route seen without its proof: the receipt keeps the last frame.
+    EXPECT_EQ(m11_tk1_runtime_capture_receipt()->tick, 40u);
+
+    // Without a candidate the panel drawer decides alone.
+    m11_tk1_frame_hud()->publish_hall_admission = [](M11GameView *) { return 0; };
+    ASSERT_EQ(m11_draw_tk1_frame(&view(), fb_.data(), W, H), 1);
+    EXPECT_EQ(panels, 2);
+}
+
+TEST_F(HallFrame, CaptureReceiptOnlyWhenEveryRouteIsProven) {
+    M11GameView &v = view();
+    v.world.tick = 7;
+    std::fill(fb_.begin(), fb_.end(), 9);
+
+    m11_tk1_runtime_capture_routes_open(&v);
+    EXPECT_EQ(m11_tk1_runtime_capture_publish(&v, fb_.data(), 0, H), 0);  // no picture
+    m11_tk1_runtime_capture_route_evidence(&v, M11_CAPTURE_ROUTE_ACTION_SPELL, 0, 0, 0, 0);
+    EXPECT_EQ(m11_tk1_runtime_capture_publish(&v, fb_.data(), W, H), 0);
+    EXPECT_EQ(m11_tk1_runtime_capture_receipt()->owner, nullptr);
+
+    m11_tk1_runtime_capture_routes_open(&v);
+    m11_tk1_runtime_capture_route_evidence(&v, M11_CAPTURE_ROUTE_HALL_PANEL, 1, 3, 0, 0xABCu);
+    m11_tk1_runtime_capture_route_evidence(&v, 3, 1, 3, 0, 0xABCu);  // not a single route: ignored
+    ASSERT_EQ(m11_tk1_runtime_capture_publish(&v, fb_.data(), W, H), 1);
+    const M11Tk1RuntimeCaptureReceipt &r = *m11_tk1_runtime_capture_receipt();
+    EXPECT_EQ(r.tick, 7u);
+    EXPECT_EQ(r.mask, M11_CAPTURE_ROUTE_HALL_PANEL);
+    EXPECT_EQ(r.width, W);
+    EXPECT_EQ(r.hash, fnv(fb_));
+    EXPECT_EQ(r.routes[1].count, 3);
+
+    // The same route proven again needs a later tick and no fewer items.
+    struct Case {
+        uint32_t tick;
+        int32_t count;
+        int published;
+    };
+    for (const Case &c : {Case{7, 3, 0}, Case{8, 2, 0}, Case{8, 3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.tick) + "/" + std::to_string(c.count));
+        v.world.tick = c.tick;
+        m11_tk1_runtime_capture_routes_open(&v);
+        m11_tk1_runtime_capture_route_evidence(&v, M11_CAPTURE_ROUTE_HALL_PANEL, 1, c.count, 0, 0xABCu);
+        EXPECT_EQ(m11_tk1_runtime_capture_publish(&v, fb_.data(), W, H), c.published);
+    }
+    // Not with the debug HUD.
+    v.world.tick = 9;
+    v.debug_hud = 1;
+    m11_tk1_runtime_capture_routes_open(&v);
+    EXPECT_EQ(m11_tk1_runtime_capture_publish(&v, fb_.data(), W, H), 0);
+}
+
+}  // namespace
