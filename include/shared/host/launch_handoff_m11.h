@@ -20,9 +20,11 @@
 // start-up players) are reached through M11LaunchServices. The defaults
 // answer as the program stands: the game view opens the selected entry
 // (title A and dungeon files start, titles B to E fail cleanly) and applies
-// title A's runtime hand-off; of the start-up pictures the swoosh, the
-// PC 3.4 title animation, the title drawn from the graphics file and the
-// Apple IIGS title play (swoosh_player_m11.h, title_players_m11.h).
+// title A's runtime hand-off; of the start-up pictures the swoosh (the
+// Amiga floppy editions' own too), the PC 3.4 title animation, the title
+// drawn from the graphics file, the Apple IIGS title and the entrance of
+// the Atari ST and FM Towns starts play (swoosh_player_m11.h,
+// title_players_m11.h, entrance_transition_m11.h).
 // Tests install their own services.
 //
 // Main thread only: a launch runs synchronously; the intro players it calls

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "entrance_transition_m11.h"
 #include "fsp_paths.h"
 #include "gk_l10n.h"
 #include "launch_intent_m12.h"
@@ -108,16 +109,79 @@ int default_tk1_route_receipt(const char *route, M11Tk1RouteReceipt *out) {
 // Title A's launch transaction over the host's operations.
 int default_run_tk1_transaction(const M11LaunchContext *ctx, M11Tk1TransactionResult *out);
 
-int default_tk1_post_launch_plan(const char *, M11Tk1StartupPlan *) { return 0; }
-int default_tk1_atari_media_receipt(const M11LaunchContext *, M11Tk1MediaReceipt *) { return 0; }
-int default_tk1_runtime_handoff_receipt(const M11Tk1MediaReceipt *, const M11Tk1HandoffRecord *,
-                                        M11Tk1RuntimeHandoffReceipt *) {
-    return 0;
+// The records the plan and receipt below point at: a launch runs on the
+// main thread, one at a time, and they live until the next one.
+Tk1V1PostLaunchPlan s_post_launch_plan{};
+Tk1V1FullGraphicsMediaReceipt s_atari_media{};
+
+// The plan of the start-up after the game opened (title, entrance and its
+// input mode), with its media receipt and entrance receipt.
+int default_tk1_post_launch_plan(const char *game_id, M11Tk1StartupPlan *out) {
+    if (!out) return 0;
+    *out = M11Tk1StartupPlan{};
+    if (!tk1_v1_startup_handoff_post_launch_plan_pc34(game_id, &s_post_launch_plan) || !s_post_launch_plan.tk1) {
+        return 0;
+    }
+    out->active = 1;
+    out->entrance_receipt_set = s_post_launch_plan.entrance_render.valid ? 1 : 0;
+    out->entrance_input_mode = s_post_launch_plan.entrance_parameter;
+    out->media = M11Tk1MediaReceipt{s_post_launch_plan.media.valid, &s_post_launch_plan.media};
+    out->entrance_receipt = &s_post_launch_plan.entrance_render;
+    return 1;
+}
+
+int default_tk1_atari_media_receipt(const M11LaunchContext *, M11Tk1MediaReceipt *out) {
+    if (!out) return 0;
+    *out = M11Tk1MediaReceipt{};
+    if (!tk1_v1_startup_full_graphics_media_receipt_atari_st_pc34("tk1", &s_atari_media) || !s_atari_media.valid) {
+        return 0;
+    }
+    *out = M11Tk1MediaReceipt{1, &s_atari_media};
+    return 1;
+}
+
+const Tk1V1FullGraphicsMediaReceipt *media_detail(const M11Tk1MediaReceipt *media) {
+    return media && media->valid ? static_cast<const Tk1V1FullGraphicsMediaReceipt *>(media->detail) : nullptr;
+}
+
+// The receipt of a start the hand-off played itself (Atari ST, FM Towns):
+// the entrance's answer taken as the transaction's outcome.
+int default_tk1_runtime_handoff_receipt(const M11Tk1MediaReceipt *media, const M11Tk1HandoffRecord *record,
+                                        M11Tk1RuntimeHandoffReceipt *out) {
+    if (!record || !out) return 0;
+    *out = M11Tk1RuntimeHandoffReceipt{};
+    Tk1V1HandoffOutcome outcome{};
+    if (!tk1_v1_startup_handoff_outcome_from_entrance_command_pc34(record->title_played, record->entrance_result,
+                                                                   &outcome)) {
+        return 0;
+    }
+    const Tk1V1OutcomeApplication application{};
+    Tk1V1RuntimeHandoffReceipt r{};
+    const Tk1V1FullGraphicsMediaReceipt *detail = media_detail(media);
+    const int ok = detail ? tk1_v1_startup_full_graphics_runtime_handoff_receipt_for_media_pc34(
+                                "tk1", "tk1", detail, &outcome, &application, &r)
+                          : tk1_v1_startup_full_graphics_runtime_handoff_receipt_pc34("tk1", "tk1", &outcome,
+                                                                                      &application, &r);
+    if (!ok || !r.valid) return 0;
+    out->valid = 1;
+    out->runtime_ready = r.runtime_ready;
+    out->held = r.no_runtime;
+    return 1;
 }
 int default_tk1_amiga36_entrance_receipt(M12StartupMenu *, M11Tk1Amiga36EntranceReceipt *) { return 0; }
 int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
 int default_play_tk1_iigs_entrance(M12StartupMenu *, const M12LauncherEntry *, M11GameView *, int) { return -1; }
-int default_run_entrance_transition(M11GameView *, const M11EntranceRequest *) { return 0; }
+// The entrance the Atari ST and FM Towns starts play; the Amiga 3.6
+// entrance is not built, so its receipt gets no transition.
+int default_run_entrance_transition(M11GameView *view, const M11EntranceRequest *request) {
+    if (!view || !request || request->amiga36) return 0;
+    const Tk1V1EntranceFullStartRender *entrance =
+        request->plan && request->plan->entrance_receipt_set
+            ? static_cast<const Tk1V1EntranceFullStartRender *>(request->plan->entrance_receipt)
+            : nullptr;
+    return m11_entrance_run_source_transition(view, request->input_mode, entrance, media_detail(request->media),
+                                              nullptr, nullptr, nullptr);
+}
 int default_play_tk1_fmtowns_title(M11GameView *, int *played) {
     if (played) *played = 0;
     return 0;

@@ -238,9 +238,10 @@ int title_played(M12StartupMenu *, M11GameView *, const char *, int *played, con
     return *played;
 }
 
-// A launcher whose selected entry is title A in the PC 3.4 multilanguage
-// edition found in `dir`, asked to launch it.
-std::unique_ptr<M12StartupMenu> multi_edition_launch(const gktest::TempDir &dir) {
+// A launcher whose selected entry is title A in the given edition (by
+// default the PC 3.4 multilanguage one) found in `dir`, asked to launch it.
+std::unique_ptr<M12StartupMenu> multi_edition_launch(const gktest::TempDir &dir,
+                                                     const char *version_id = "pc34-multi") {
     auto menu = std::make_unique<M12StartupMenu>();
     const char *const ids[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
     for (int i = 0; i < 5; ++i) menu->entries[i] = M12LauncherEntry{ids[i], ids[i], M12_ENTRY_TITLE, 0, 1, 0};
@@ -248,7 +249,7 @@ std::unique_ptr<M12StartupMenu> multi_edition_launch(const gktest::TempDir &dir)
     for (const char *&line : menu->message_lines) line = "";
     for (M12GameOptions &slot : menu->game_options) slot.version_index = -1;
     menu->asset_status.available_tk1 = 1;
-    const int32_t index = M12_AssetStatus_FindVersionIndex("tk1", "pc34-multi");
+    const int32_t index = M12_AssetStatus_FindVersionIndex("tk1", version_id);
     if (index < 0) return nullptr;
     M12AssetVersionStatus &v = menu->asset_status.versions[0][index];
     v.matched = 1;
@@ -346,6 +347,43 @@ TEST_F(EntranceHost, TitleALaunchPlaysTheTitleFromTheEditionsGraphics) {
         << err;
     // The title comes before the entrance.
     EXPECT_LT(err.find("phase=title-f0437 steps=23"), err.find("phase=entrance-door frame=31/31")) << err;
+    M11_GameView_Shutdown(view.get());
+    m11_launch_set_services(nullptr);
+    g_fixture_dir = nullptr;
+}
+
+// An Atari ST edition starts outside the transaction: the title from its
+// graphics with the Atari ST media receipt, the entrance (mouse only), and
+// the hand-off built from the entrance's answer. Time runs fast forward.
+TEST_F(EntranceHost, AtariStLaunchPlaysItsTitleAndEntrance) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
+    g_fixture_dir = &dir;
+    M11LaunchServices s{};
+    s.open_selected_entry = open_fixture_as_tk1;
+    s.prepare_runtime_version = prepare_fixture;
+    m11_launch_set_services(&s);
+    g_m11_intro_delay_fast_forward = 1;
+    const int debug = g_m11_debug_startup_detail;
+    g_m11_debug_startup_detail = 1;
+    auto menu = multi_edition_launch(dir, "st12-en");
+    ASSERT_TRUE(menu);
+    auto view = std::make_unique<M11GameView>();
+    M11_GameView_Init(view.get());
+    testing::internal::CaptureStderr();
+    const int result = m11_open_requested_launch(view.get(), menu.get(), nullptr, nullptr, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_m11_debug_startup_detail = debug;
+    EXPECT_EQ(result, 1) << err;
+    EXPECT_EQ(menu->quit_requested, 0);
+    EXPECT_EQ(view->started, 1);
+    EXPECT_EQ(view->tk1_handoff.applied, 1) << err;
+    EXPECT_EQ(view->tk1_handoff.receipt.runtime_ready, 1) << err;
+    const size_t title = err.find("glimmerak: startup-source-complete game=tk1 platform=pc phase=title-f0437 steps=23 ");
+    ASSERT_NE(title, std::string::npos) << err;
+    EXPECT_LT(title, err.find("phase=entrance-door frame=31/31")) << err;
+    // No swoosh on this edition, and no capture of its frames.
+    EXPECT_EQ(err.find("swsh-intro"), std::string::npos) << err;
     M11_GameView_Shutdown(view.get());
     m11_launch_set_services(nullptr);
     g_fixture_dir = nullptr;
