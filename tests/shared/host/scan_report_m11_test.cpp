@@ -12,6 +12,7 @@
 #include <string>
 
 #include "asset_catalogue_m12.h"
+#include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "deps_md5.h"
 #include "fsp_paths.h"
@@ -284,6 +285,55 @@ TEST(ScanReport, DamagedArchivesAndUnreadableFilesAreNamed) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("External archive candidates skipped"), std::string::npos) << r.out;
+}
+
+// The scan cache files a collection under its folder's resolved path: after
+// a scan by the absolute path, a scan by a relative path, with a trailing
+// slash or with "/./" finds every digest in the cache (the cache file is
+// not even written again) and reports the same.
+TEST(ScanReport, EverySpellingOfTheDataFolderRescansWarm) {
+    if (gktest::run_program({"sh", "-c", "command -v zip"}).exit_code != 0) {
+        FAIL() << "the zip tool is missing: install the Debian package zip (scripts/setup.sh does)";
+    }
+    gktest::TempDir media;
+    ASSERT_TRUE(gktest::write_file(media.file("DUNGEON.DAT"), std::string(3000, 'd')));
+    ASSERT_EQ(::mkdir(media.file("disk").c_str(), 0755), 0);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(gktest::write_file(media.file("disk/F" + std::to_string(i) + ".DAT"), std::string(200 + i, 'f')));
+    }
+    ASSERT_EQ(gktest::run_program({"sh", "-c", "cd \"$0\" && zip -q -X -r ../pack.zip .", media.file("disk")}).exit_code,
+              0);
+    char cache_file[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_file, sizeof cache_file), 1);
+    gktest::remove_tree(cache_file);
+    const std::string parent = media.path().substr(0, media.path().rfind('/'));
+    const std::string name = media.path().substr(media.path().rfind('/') + 1);
+    // The report after its "Data dir:" line, which names the folder as given.
+    auto scan = [&](const std::string &spelling) {
+        const gktest::RunResult r = gktest::run_program(
+            {"sh", "-c", "cd \"$1\" && exec \"$0\" --scan-data --data-dir \"$2\"", GK_EXE_PATH, parent, spelling});
+        EXPECT_EQ(r.exit_code, 0) << spelling << "\n" << r.err;
+        const size_t at = r.out.find("Data dir: ");
+        const size_t end = at == std::string::npos ? at : r.out.find('\n', at);
+        return end == std::string::npos ? r.out : r.out.substr(end);
+    };
+    const std::string cold = scan(media.path());
+    std::string cache;
+    ASSERT_TRUE(gktest::read_file(cache_file, &cache));
+    ASSERT_NE(cache.find("/pack.zip::F5.DAT\t"), std::string::npos) << cache;
+    struct stat written;
+    ASSERT_EQ(::stat(cache_file, &written), 0);
+    for (const std::string &spelling : {name, media.path() + "/", parent + "/./" + name}) {
+        EXPECT_EQ(scan(spelling), cold) << spelling;
+        std::string now;
+        ASSERT_TRUE(gktest::read_file(cache_file, &now));
+        EXPECT_EQ(now, cache) << spelling << " changed the cache";
+        struct stat st;
+        ASSERT_EQ(::stat(cache_file, &st), 0);
+        EXPECT_TRUE(st.st_ino == written.st_ino && st.st_mtim.tv_sec == written.st_mtim.tv_sec &&
+                    st.st_mtim.tv_nsec == written.st_mtim.tv_nsec)
+            << spelling << " wrote the cache again: something was hashed";
+    }
 }
 
 // The built-in catalogue with title D's rows replaced by rows whose
