@@ -173,14 +173,15 @@ struct Hunt {
     uint16_t health_before = 0;
     bool reached = false, hit_line = false;
 
-    explicit Hunt(bool host) {
+    // The party stands in front of the group, which faces south from (4,2),
+    // unless placed elsewhere.
+    explicit Hunt(bool host, int32_t party_x = 3, int32_t party_y = 3) {
         if (f.started != 1) return;
         M11GameView &v = f.view();
         group = gktest::make_standard_dungeon().group0;
         health_before = v.world.party.champions[0].health[0];
-        // In front of the group, which faces south from (4,2).
-        v.world.party.x = 3;
-        v.world.party.y = 3;
+        v.world.party.x = party_x;
+        v.world.party.y = party_y;
         if (host) {
             // The launch runs as title A proper, whose groups the host
             // never drives; under another game id it does.
@@ -218,6 +219,19 @@ TEST(CreatureHunt, TheWorldsGroupFindsAndHurtsTheIdleParty) {
     EXPECT_EQ(v.world.party.x, 3);
     EXPECT_EQ(v.world.party.y, 3);
     EXPECT_LE(h.closest, 1);
+    EXPECT_LT(v.world.party.champions[0].health[0], h.health_before);
+}
+
+// From its start square the party is seen past the closed door's corner:
+// the group has to go round by (3,2) and (2,2). It used to turn back east at
+// (3,2), and once pointed west it could not be linked onto a square that
+// held nothing after a few steps.
+TEST(CreatureHunt, TheWorldsGroupGoesRoundTheDoorToThePartysStartSquare) {
+    Hunt h(false, StandardDungeon::kStartX, StandardDungeon::kStartY);
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.f.view();
+    h.run(400);
+    EXPECT_EQ(h.closest, 1);
     EXPECT_LT(v.world.party.champions[0].health[0], h.health_before);
 }
 

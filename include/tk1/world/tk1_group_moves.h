@@ -20,14 +20,17 @@
 #include "tk1_world.h"
 
 // Where an unlinked thing was: the square's first-thing table index, the
-// thing, the thing before it (0xFFFF when it was first) and after it.
+// thing, the thing before it (0xFFFF when it was first) and after it; with
+// `emptied` set the thing was the square's last and its first-thing entry
+// went with it (the square is map, x, y).
 struct Tk1SquareUnlinkReceipt {
     int32_t done;
     int32_t index;
     uint16_t thing;
     uint16_t previous;
     uint16_t next;
-    uint16_t reserved;
+    uint16_t emptied;
+    int32_t map, x, y;
 };
 
 // 1 when the party stands on the square or a creature group is among its
@@ -134,12 +137,16 @@ int orch_f0249_move_group_first_square_thing_compat(Tk1World *world, int32_t map
 
 // Unlinks the thing (any cell) found among the square's first 64 things:
 // the thing before it (or the square's first-thing entry) takes its next,
-// and its own next becomes 0xFFFE. The receipt (cleared first) says where
-// it was. 1 when unlinked.
+// and its own next becomes 0xFFFE. A square left without things gives its
+// first-thing entry back, as the dungeon's own unlink does: empty entries
+// left behind would use up the table's spare entries, and a group could
+// then no longer step onto a square that held nothing. The receipt
+// (cleared first) says where it was. 1 when unlinked.
 int orch_unlink_thing_from_square_with_receipt_compat(Tk1World *world, int32_t map, int32_t x,
                                                       int32_t y, uint16_t thing,
                                                       Tk1SquareUnlinkReceipt *receipt);
 // Puts the thing back where the receipt says: after its previous thing, or
-// first. 1 when restored.
+// first (with a new first-thing entry when the unlink emptied the square).
+// 1 when restored.
 int orch_restore_unlinked_thing_receipt_compat(Tk1World *world,
                                                const Tk1SquareUnlinkReceipt *receipt);

@@ -76,13 +76,19 @@ int F0228_TK1_GROUP_GetDirectionsWhereDestinationIsVisibleFromSource_Compat(
                         g, source_x, source_y, destination_x, destination_y))
         ++g;
     g &= 3;  // every square off both axes lies in some cone
-    const int32_t f = (g + 1) & 3;
-    // A destination in the west cone of a north primary still picks between
-    // north and east: the title's own quirk, kept.
-    if (F0227_TK1_GROUP_IsDestinationVisibleFromSource_Compat(f, source_x, source_y, destination_x,
-                                                              destination_y) ||
-        (g == 0 && F0227_TK1_GROUP_IsDestinationVisibleFromSource_Compat(
-                       3, source_x, source_y, destination_x, destination_y))) {
+    // The other cone that may hold the destination as well is the next one,
+    // or west beside a north primary (north is tried first, so only there
+    // can the cone before it hold the destination). Pairing north with east
+    // for a destination in the west cone sent groups away from the party.
+    int32_t f = (g + 1) & 3;
+    bool both = F0227_TK1_GROUP_IsDestinationVisibleFromSource_Compat(f, source_x, source_y, destination_x,
+                                                                      destination_y) == 1;
+    if (!both && g == 0 &&
+        F0227_TK1_GROUP_IsDestinationVisibleFromSource_Compat(3, source_x, source_y, destination_x, destination_y)) {
+        f = 3;
+        both = true;
+    }
+    if (both) {
         if (random_draw(generator, 2) == 0) {
             *out_primary = g;
             *out_secondary = f;

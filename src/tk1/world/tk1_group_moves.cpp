@@ -504,7 +504,7 @@ int orch_unlink_thing_from_square_with_receipt_compat(Tk1World *world, int32_t m
                                                       int32_t y, uint16_t thing,
                                                       Tk1SquareUnlinkReceipt *receipt) {
     if (receipt) *receipt = Tk1SquareUnlinkReceipt{0, -1, TK1_THING_NONE, TK1_THING_NONE,
-                                                   TK1_THING_NONE, 0};
+                                                   TK1_THING_NONE, 0, map, x, y};
     if (!tk1_world_things_loaded(world) || thing > 0xFFFD) return 0;
     Tk1DungeonHeader *h = world->dungeon_header;
     Tk1DungeonThings *t = world->dungeon_things;
@@ -517,12 +517,19 @@ int orch_unlink_thing_from_square_with_receipt_compat(Tk1World *world, int32_t m
     for (int n = 0; n < kWalkLimit && current <= 0xFFFD; ++n) {
         if ((current & 0x3FFF) == (thing & 0x3FFF)) {
             const uint16_t next = orch_next_thing_compat(t, current);
-            if (previous == TK1_THING_NONE)
+            const bool last = previous == TK1_THING_NONE && next > 0xFFFD;
+            if (last) {
+                if (F0515_DUNGEON_UnlinkThingFromList_Compat(h, t, current, TK1_THING_END_OF_LIST, map, x, y) != 1)
+                    return 0;
+            } else if (previous == TK1_THING_NONE) {
                 t->first_things[entry] = next;
-            else if (!orch_set_next_thing_compat(t, previous, next))
+            } else if (!orch_set_next_thing_compat(t, previous, next)) {
                 return 0;
+            }
             orch_set_next_thing_compat(t, current, TK1_THING_END_OF_LIST);
-            if (receipt) *receipt = Tk1SquareUnlinkReceipt{1, entry, current, previous, next, 0};
+            if (receipt)
+                *receipt = Tk1SquareUnlinkReceipt{1, entry, current, previous, next, last ? uint16_t{1} : uint16_t{0},
+                                                  map, x, y};
             return 1;
         }
         previous = current;
@@ -536,6 +543,14 @@ int orch_restore_unlinked_thing_receipt_compat(Tk1World *world,
     if (!tk1_world_things_loaded(world) || !receipt || !receipt->done || receipt->thing > 0xFFFD)
         return 0;
     Tk1DungeonThings *t = world->dungeon_things;
+    if (receipt->emptied) {
+        // The square gets its entry again, with the thing alone on it.
+        if (square_byte(world, receipt->map, receipt->x, receipt->y) & TK1_SQUARE_THING_BIT) return 0;
+        return F0514_DUNGEON_LinkThingToList_Compat(world->dungeon_header, t, receipt->thing, TK1_THING_END_OF_LIST,
+                                                    receipt->map, receipt->x, receipt->y) == 1
+                   ? 1
+                   : 0;
+    }
     if (!t->first_things || receipt->index < 0 || receipt->index >= t->first_thing_count) return 0;
     if (!orch_set_next_thing_compat(t, receipt->thing, receipt->next)) return 0;
     if (receipt->previous == TK1_THING_NONE)

@@ -89,8 +89,8 @@ TEST(Tk1GroupSight, DirectionsTowardsASquareWithTheirDraws) {
     EXPECT_EQ(primary, 3);
     EXPECT_EQ(secondary, 0);  // no generator: the draw is 0
 
-    // Two north and one west: north or east at random (the title's quirk:
-    // not west), the other one second.
+    // Two north and one west: north or west at random, the other one
+    // second (never east, which led groups away from the party).
     std::set<std::pair<int, int>> pairs;
     for (uint32_t seed = 1; seed < 40; ++seed) {
         uint32_t state = seed, expected_state = seed;
@@ -98,8 +98,8 @@ TEST(Tk1GroupSight, DirectionsTowardsASquareWithTheirDraws) {
         ASSERT_EQ(F0228_TK1_GROUP_GetDirectionsWhereDestinationIsVisibleFromSource_Compat(5, 5, 4, 3, &state, &primary,
                                                                                            &secondary),
                   1);
-        EXPECT_EQ(primary, draw == 0 ? 0 : 1);
-        EXPECT_EQ(secondary, draw == 0 ? 1 : 0);
+        EXPECT_EQ(primary, draw == 0 ? 0 : 3);
+        EXPECT_EQ(secondary, draw == 0 ? 3 : 0);
         EXPECT_EQ(state, expected_state);
         pairs.insert({primary, secondary});
     }

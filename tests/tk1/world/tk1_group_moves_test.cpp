@@ -405,6 +405,42 @@ TEST(Tk1GroupMoves, UnlinkWithReceiptIsUndoneExactly) {
     EXPECT_EQ(orch_restore_unlinked_thing_receipt_compat(&w, &r), 0);
 }
 
+// A square's last thing takes its first-thing entry with it, so a group
+// walking over empty squares never runs the table out of spare entries;
+// the restore gives the square its entry back.
+TEST(Tk1GroupMoves, UnlinkingASquaresLastThingFreesItsEntry) {
+    TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    Tk1World &w = tw.w();
+    Tk1DungeonThings &t = *w.dungeon_things;
+    const std::vector<uint16_t> table(t.first_things, t.first_things + t.first_thing_count);
+    auto square = [&](int x, int y) { return w.dungeon_header->map_squares[0].bytes[x * w.dungeon_header->maps[0].height + y]; };
+    const int gx = StandardDungeon::kGroup0X, gy = StandardDungeon::kGroup0Y;
+    const uint8_t before = square(gx, gy);
+    Tk1SquareUnlinkReceipt r{};
+    ASSERT_EQ(orch_unlink_thing_from_square_with_receipt_compat(&w, 0, gx, gy, tw.s.group0, &r), 1);
+    EXPECT_EQ(r.emptied, 1);
+    EXPECT_EQ(square(gx, gy), before & ~TK1_SQUARE_THING_BIT);
+    EXPECT_EQ(t.first_things[t.first_thing_count - 1], TK1_THING_NONE);
+    EXPECT_TRUE(things_of(w, 0, gx, gy).empty());
+    ASSERT_EQ(orch_restore_unlinked_thing_receipt_compat(&w, &r), 1);
+    EXPECT_EQ(square(gx, gy), before);
+    EXPECT_EQ(std::vector<uint16_t>(t.first_things, t.first_things + t.first_thing_count), table);
+
+    // Stepping back and forth between empty squares many times more than
+    // the table has spare entries.
+    int x = gx;
+    for (int step = 0; step < 40; ++step) {
+        const int nx = x == gx ? gx - 1 : gx;
+        ASSERT_EQ(orch_unlink_thing_from_square_with_receipt_compat(&w, 0, x, gy, tw.s.group0, &r), 1) << step;
+        ASSERT_EQ(orch_link_existing_group_to_square_head_only_compat(&w, tk1_thing_index(tw.s.group0), 0, nx, gy), 1)
+            << step;
+        x = nx;
+    }
+    EXPECT_EQ(things_of(w, 0, x, gy), std::vector<uint16_t>{tw.s.group0});
+    EXPECT_TRUE(things_of(w, 0, x == gx ? gx - 1 : gx, gy).empty());
+}
+
 TEST(Tk1GroupMoves, ThingsOnASquareWhoseTeleporterOrPitOpenedAreTakenAway) {
     StandardDungeon s = gktest::make_standard_dungeon();
     const uint16_t on_pit = s.builder.place(s.builder.add_junk({.type = 1}), 0, StandardDungeon::kPitX,

@@ -188,7 +188,7 @@ TEST(TickStreamDriver, DeterminismOverTheStoredStream) {
     uint32_t ha = 0, hb = 0;
     const int run_a = F0895_DRIVER_RunStream_Compat(a.w, in.p, in.n, ra.data(), &ha);
     const int run_b = F0895_DRIVER_RunStream_Compat(b.w, in.p, in.n, rb.data(), &hb);
-    constexpr int kFallsOnTick = 1548;
+    constexpr int kFallsOnTick = 525;
     EXPECT_EQ(run_a, kFallsOnTick);
     EXPECT_EQ(run_a, run_b);
     EXPECT_EQ(a.w->party_dead, 1u);
