@@ -15,6 +15,7 @@
 #include <cstdint>
 
 struct M11GameView;
+struct Tk1V1CandidateGroup;
 struct Tk1DefenderSnapshot;
 struct Tk1ThingGroup;
 struct Tk1V1SmellPlan;
@@ -49,9 +50,21 @@ int m11_creature_try_wander(M11GameView *view, uint16_t group, Tk1ThingGroup *re
 int m11_creature_maybe_launch_projectile(M11GameView *view, uint16_t group, int32_t group_index,
                                          const Tk1ThingGroup *record, int32_t x, int32_t y, int32_t distance);
 
-// One creature tick over the party's map; the number of groups that took a
-// turn.
+// One creature tick over the party's map, square by square (x by x, then y
+// by y): the first group the square's thing candidates list takes its turn,
+// or, without one and while the dungeon keeps its own square table, the
+// first group of the square's chain. The number of groups that took a turn.
 int m11_process_creature_ticks(M11GameView *view);
+// 1 with the square's first listed creature group in `out` (a group thing
+// with a valid index); `out` starts as thing 0xFFFE with zero values.
+int m11_f0115_first_creature_tick_candidate(const M11GameView *view, int32_t map, int32_t x, int32_t y,
+                                            Tk1V1CandidateGroup *out);
+// Asks the group's behaviour for its reaction of the given type (for
+// instance -2 struck, -3 in danger) to what happened on (map, x, y) and
+// puts the reaction event it plans on the world's timeline; 1 when one was
+// scheduled.
+int m11_schedule_creature_reaction_f0209(M11GameView *view, uint16_t group, int32_t reaction, int32_t map,
+                                         int32_t x, int32_t y);
 // One group's turn; 1 when it acted.
 int m11_process_one_creature_group(M11GameView *view, uint16_t group, int32_t group_index);
 // 1 when the game id is "tk1" and the party is on map 0.
@@ -85,3 +98,17 @@ int m11_revorer_steal_from_champion(M11GameView *view, Tk1ThingGroup *group, int
 // Adds the thing to the end of the group's possessions; 1 when attached.
 int m11_attach_projectile_associated_thing_to_group(M11GameView *view, uint16_t thing,
                                                     Tk1ThingGroup *group);
+
+// Probes: entry points for boot probes and tests, which nothing in the
+// program calls. The wander step takes the group's index instead of its
+// record; the projectile launch works out the distance to the party itself
+// and needs the creature's profile.
+int M11_GameView_ProbeCreatureWanderStep(M11GameView *view, uint16_t group, int32_t group_index, int32_t x,
+                                         int32_t y, int32_t *out_x, int32_t *out_y);
+int M11_GameView_ProbeRevorerStealFromChampion(M11GameView *view, int32_t group_index, int32_t champion);
+int M11_GameView_ProbeCreatureFleeStep(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32_t *out_x,
+                                       int32_t *out_y);
+int M11_GameView_ProbeCreatureProjectileRuntimeLaunch(M11GameView *view, uint16_t group, int32_t group_index,
+                                                      int32_t x, int32_t y);
+int M11_GameView_ProbeTk1F0115CreatureTickCandidate(const M11GameView *view, int32_t map, int32_t x, int32_t y,
+                                                    Tk1V1CandidateGroup *out);

@@ -3,10 +3,8 @@
 // fuse that, on a caged final enemy (creature type 23), plays its mutation
 // steps, queues the dungeon's ending texts and starts the endgame
 // countdowns. Rule outcomes (the plans, the fuse evaluation, the mutation
-// plan) are the world core's.
-//
-// Not built yet: the final enemy's reaction to a second fluxcage beside him
-// (it needs the creature reaction scheduler of the host creature tick).
+// plan) are the world core's. A new fluxcage puts the final enemy beside it
+// in danger when two more cages already stand around him.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +17,11 @@ int m11_perform_climb_down_f0407(M11GameView *view, int32_t *failed);
 // Builds a fluxcage on the square; the length of the logged line.
 int m11_perform_fluxcage_action(M11GameView *view, const char *champion_name, int32_t map, int32_t x,
                                 int32_t y);
+// The final enemy (creature type 23) on a neighbour of a new cage on (map,
+// x, y), with exactly two other cages around him, reacts to the danger
+// (neighbours tried north, west, east, south; the first final enemy ends
+// the search). 1 when his reaction was scheduled.
+int m11_schedule_fluxcage_danger_reaction_f0224(M11GameView *view, int32_t map, int32_t x, int32_t y);
 // Fuses the square; 1 when carried out (also when it fused nothing), 0 for a
 // map outside the dungeon or a refused plan.
 int m11_perform_fuse_action_at(M11GameView *view, const char *champion_name, int32_t map, int32_t x,

@@ -20,9 +20,11 @@
 #include "tk1_dungeon_things.h"
 #include "dungeon_light_m11.h"
 #include "tk1_group_behaviour.h"
+#include "tk1_group_reactions.h"
 #include "tk1_group_sight.h"
 #include "tk1_launch_plans.h"
 #include "tk1_projectile.h"
+#include "tk1_projectile_aspects.h"
 #include "tk1_projectile_bookkeeping.h"
 #include "tk1_timeline.h"
 #include "tk1_impact_plans.h"
@@ -652,13 +654,88 @@ int m11_process_creature_ticks(M11GameView *view) {
     if (w.creature_ai_count > 0) return 0;
     const int32_t map = w.party.map;
     if (map < 0 || map >= h->map_count || m11_is_stock_tk1_hall_map0(view)) return 0;
+    // A dungeon whose square table is not in the changed form is also
+    // searched along the square's chain when the candidates list no group.
+    const bool own_table = h->first_thing_count == 0;
     int turns = 0;
     for (int32_t x = 0; x < h->maps[map].width; ++x) {
         for (int32_t y = 0; y < h->maps[map].height; ++y) {
-            const uint16_t group = m11_find_group_on_square(&w, map, x, y);
+            Tk1V1CandidateGroup first{};
+            uint16_t group = 0xFFFF;
+            if (m11_f0115_first_creature_tick_candidate(view, map, x, y, &first))
+                group = first.thing;
+            else if (own_table)
+                group = m11_find_group_on_square(&w, map, x, y);
             if (group > 0xFFFD) continue;
             turns += m11_process_one_creature_group(view, group, tk1_thing_index(group));
         }
     }
     return turns;
+}
+
+int m11_f0115_first_creature_tick_candidate(const M11GameView *view, int32_t map, int32_t x, int32_t y,
+                                            Tk1V1CandidateGroup *out) {
+    if (out) *out = Tk1V1CandidateGroup{0xFFFE, 0, 0, 0};
+    if (!view || !out || !view->world.dungeon_header || !view->world.dungeon_things) return 0;
+    Tk1V1WorldCandidates candidates{};
+    if (!tk1_v1_f0115_world_candidates_pc34(&view->world, map, x, y, nullptr, nullptr, &candidates)) return 0;
+    const Tk1DungeonThings *t = view->world.dungeon_things;
+    for (int32_t i = 0; i < candidates.group_count && i < 8; ++i) {
+        const Tk1V1CandidateGroup &g = candidates.groups[i];
+        if (g.thing > 0xFFFD || tk1_thing_type(g.thing) != TK1_THING_GROUP || tk1_thing_index(g.thing) >= t->group_count)
+            continue;
+        *out = g;
+        return 1;
+    }
+    return 0;
+}
+
+int m11_schedule_creature_reaction_f0209(M11GameView *view, uint16_t group, int32_t reaction, int32_t map,
+                                         int32_t x, int32_t y) {
+    const Tk1ThingGroup *g = view ? live_group(view, group) : nullptr;
+    if (!g) return 0;
+    // The world's scheduler reads only the square of the action.
+    Tk1DamageAction action{};
+    action.kind = TK1_THING_GROUP;
+    action.map = map;
+    action.x = x;
+    action.y = y;
+    action.cell_or_creature_type = g->creature_type;
+    return orch_schedule_group_reaction_compat(&view->world, tk1_thing_index(group), g, &action, reaction) == 1 ? 1
+                                                                                                                : 0;
+}
+
+int M11_GameView_ProbeCreatureWanderStep(M11GameView *view, uint16_t group, int32_t group_index, int32_t x,
+                                         int32_t y, int32_t *out_x, int32_t *out_y) {
+    Tk1ThingGroup *g = view ? live_group(view, group) : nullptr;
+    if (!g || tk1_thing_index(group) != group_index) {
+        if (out_x) *out_x = x;
+        if (out_y) *out_y = y;
+        return 0;
+    }
+    return m11_creature_try_wander(view, group, g, x, y, out_x, out_y);
+}
+
+int M11_GameView_ProbeRevorerStealFromChampion(M11GameView *view, int32_t group_index, int32_t champion) {
+    if (!view || group_index < 0 || group_index > 0x3FF) return 0;
+    Tk1ThingGroup *g = live_group(view, (uint16_t)(TK1_THING_GROUP << 10 | group_index));
+    return g ? m11_revorer_steal_from_champion(view, g, champion) : 0;
+}
+
+int M11_GameView_ProbeCreatureFleeStep(M11GameView *view, uint16_t group, int32_t x, int32_t y, int32_t *out_x,
+                                       int32_t *out_y) {
+    return m11_creature_try_flee(view, group, x, y, out_x, out_y);
+}
+
+int M11_GameView_ProbeCreatureProjectileRuntimeLaunch(M11GameView *view, uint16_t group, int32_t group_index,
+                                                      int32_t x, int32_t y) {
+    const Tk1ThingGroup *g = view ? live_group(view, group) : nullptr;
+    if (!g || !F0890e_ORCH_GetCreatureProfileForWorld_Compat(&view->world, g->creature_type)) return 0;
+    return m11_creature_maybe_launch_projectile(view, group, group_index, g, x, y,
+                                                manhattan(x, y, view->world.party.x, view->world.party.y));
+}
+
+int M11_GameView_ProbeTk1F0115CreatureTickCandidate(const M11GameView *view, int32_t map, int32_t x, int32_t y,
+                                                    Tk1V1CandidateGroup *out) {
+    return m11_f0115_first_creature_tick_candidate(view, map, x, y, out);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio_music_m11.h"
+#include "creature_behaviour_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_po.h"
@@ -195,7 +196,31 @@ int m11_perform_fluxcage_action(M11GameView *view, const char *champion_name, in
         }
     }
     if (fizzle) return m11_log_event(view, 9, "T%u: FLUXCAGE FIZZLES", w.tick);
+    m11_schedule_fluxcage_danger_reaction_f0224(view, map, x, y);
     return m11_log_event(view, 4, "T%u: %s CREATES A FLUXCAGE", w.tick, name);
+}
+
+int m11_schedule_fluxcage_danger_reaction_f0224(M11GameView *view, int32_t map, int32_t x, int32_t y) {
+    if (!view || !tk1_world_things_loaded(&view->world)) return 0;
+    Tk1World &w = view->world;
+    const Tk1DungeonThings *t = w.dungeon_things;
+    constexpr int32_t kSteps[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+    for (const auto &step : kSteps) {
+        const int32_t gx = x + step[0], gy = y + step[1];
+        const uint16_t group = m11_find_group_on_square(&w, map, gx, gy);
+        if (group > 0xFFFD || tk1_thing_index(group) >= t->group_count ||
+            t->groups[tk1_thing_index(group)].creature_type != kTk1EndgameBossType)
+            continue;
+        int32_t cages = 0;
+        for (const auto &around : kSteps) {
+            const int32_t cx = gx + around[0], cy = gy + around[1];
+            if (cx == x && cy == y) continue;
+            int32_t caged = 0;
+            if (tk1_v1_f0221_fluxcage_on_square_pc34(w.dungeon_header, t, map, cx, cy, &caged) && caged) ++cages;
+        }
+        return cages == 2 ? m11_schedule_creature_reaction_f0209(view, group, -3, map, gx, gy) : 0;
+    }
+    return 0;
 }
 
 int m11_find_lord_vorrag_escape_square_f0225(M11GameView *view, int32_t map, int32_t x, int32_t y,

@@ -396,7 +396,11 @@ int m11_spawn_action_projectile_ex(M11GameView *view, int32_t champion, int32_t 
     int32_t slot = -1;
     Tk1TimelineEvent event{};
     if (!F0810_PROJECTILE_Create_Compat(&request, &w.projectiles, &slot, &event)) return 0;
-    F0721_TIMELINE_Schedule_Compat(&w.timeline, &event);
+    // A projectile without its move event would hang in the air for good.
+    if (F0721_TIMELINE_Schedule_Compat(&w.timeline, &event) != 1) {
+        F0813_PROJECTILE_Despawn_Compat(&w.projectiles, slot);
+        return 0;
+    }
     return 1;
 }
 

@@ -23,6 +23,8 @@
 #include "tick_emissions_m11.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_group_sight.h"
+#include "tk1_projectile_aspects.h"
+#include "tk1_timeline.h"
 #include "world_services_m11.h"
 
 namespace {
@@ -142,6 +144,61 @@ TEST(CreatureTick, RunsForAGenericStartAndNeverForTitleAProper) {
         EXPECT_EQ(turns > 0, std::strcmp(game_id, "fixture") == 0);
         EXPECT_EQ(m11_find_group_on_square(&w, 0, StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y), d.group0);
     }
+}
+
+// The square's first listed creature group takes the square's turn; a
+// square without one, a wall or a square off the map gives none.
+TEST(CreatureTick, TheFirstListedGroupOfASquare) {
+    gktest::HandGameView v;
+    const StandardDungeon d = gktest::make_standard_dungeon();
+    const struct {
+        int32_t map, x, y;
+        uint16_t group;
+        int32_t type, count;
+    } cases[] = {{0, StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y, d.group0, 9, 1},
+                 {1, StandardDungeon::kGroup1X, StandardDungeon::kGroup1Y, d.group1, 12, 2},
+                 {0, 1, 1, 0xFFFE, 0, 0},
+                 {0, 0, 0, 0xFFFE, 0, 0},
+                 {0, 40, 1, 0xFFFE, 0, 0},
+                 {5, 1, 1, 0xFFFE, 0, 0}};
+    for (const auto &c : cases) {
+        Tk1V1CandidateGroup out{0x1234, 7, 7, 7};
+        EXPECT_EQ(M11_GameView_ProbeTk1F0115CreatureTickCandidate(v.get(), c.map, c.x, c.y, &out),
+                  c.group <= 0xFFFD ? 1 : 0)
+            << c.map << ":" << c.x << "," << c.y;
+        EXPECT_EQ(out.thing & 0x3FFF, c.group & 0x3FFF);
+        EXPECT_EQ(out.creature_type, c.type);
+        EXPECT_EQ(out.creature_count, c.count);
+    }
+}
+
+// A struck group's reaction (-2) goes on the timeline as the reaction event
+// of its square; something that is no group gets none.
+TEST(CreatureReaction, AStruckGroupsReactionIsScheduledOnItsSquare) {
+    gktest::HandGameView v;
+    const StandardDungeon d = gktest::make_standard_dungeon();
+    Tk1Timeline &tl = v->world.timeline;
+    const uint32_t before = tl.count;
+    ASSERT_EQ(m11_schedule_creature_reaction_f0209(v.get(), d.group0, -2, 0, StandardDungeon::kGroup0X,
+                                                   StandardDungeon::kGroup0Y),
+              1);
+    ASSERT_EQ(tl.count, before + 1);
+    bool found = false;
+    for (uint32_t i = 0; i < tl.count; ++i) {
+        const Tk1TimelineEvent &e = tl.events[i];
+        if (e.kind != 19) continue;
+        found = true;
+        EXPECT_EQ(e.w6, tk1_thing_index(d.group0));
+        EXPECT_EQ(e.w7, 9);
+        EXPECT_EQ(e.w8, 30);  // a struck group turns or steps aside next
+        EXPECT_EQ(e.x, StandardDungeon::kGroup0X);
+        EXPECT_EQ(e.y, StandardDungeon::kGroup0Y);
+        EXPECT_GT(e.fire_tick, v->world.tick);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(m11_schedule_creature_reaction_f0209(v.get(), d.door, -2, 0, 3, 1), 0);
+    EXPECT_EQ(m11_schedule_creature_reaction_f0209(v.get(), 0xFFFE, -2, 0, 3, 1), 0);
+    EXPECT_EQ(tl.count, before + 1);
 }
 
 TEST(CreatureMoves, DirectionsTowardsASquare) {

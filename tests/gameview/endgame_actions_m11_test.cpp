@@ -82,6 +82,42 @@ TEST(Fluxcage, StairsFizzleAndADoorSquareTakesTheCage) {
     EXPECT_EQ(cages, 1);
 }
 
+// The final enemy beside a new cage reacts to the danger when two more
+// cages already stand around him: at the third cage, once, not at the
+// second nor at the fourth.
+TEST(Fluxcage, TheThirdCageAroundTheFinalEnemyPutsHimInDanger) {
+    StandardDungeon s = gktest::make_standard_dungeon();
+    const uint16_t boss = s.builder.place(
+        s.builder.add_group({.creature_type = 23, .cells = 0xFF, .health = {200, 0, 0, 0}}), 0, 2, 2);
+    for (int i = 0; i < 4; ++i) s.builder.add_explosion({});
+    s.builder.add_spare_first_things(2);  // the cages stand on empty squares
+    gktest::HandGameView v(s.builder);
+    v.add_champion(0, "ALDA");
+    auto reactions = [&] {
+        int n = 0;
+        for (uint32_t i = 0; i < v->world.timeline.count; ++i) {
+            const Tk1TimelineEvent &e = v->world.timeline.events[i];
+            n += e.kind == 19 && e.w6 == tk1_thing_index(boss) && e.map == 0 && e.x == 2 && e.y == 2;
+        }
+        return n;
+    };
+    const struct {
+        int x, y, reactions;
+    } cages[] = {{2, 1, 0}, {1, 2, 0}, {3, 2, 1}, {2, 3, 1}};
+    int made = 0;
+    for (const auto &c : cages) {
+        m11_perform_fluxcage_action(v.get(), "ALDA", 0, c.x, c.y);
+        EXPECT_EQ(count_logged(v.get(), "ALDA CREATES A FLUXCAGE"), ++made) << c.x << "," << c.y;
+        EXPECT_EQ(reactions(), c.reactions) << c.x << "," << c.y;
+    }
+    // The reaction is the danger's (-3), whose plan sends the group's
+    // step-aside reaction (29).
+    for (uint32_t i = 0; i < v->world.timeline.count; ++i)
+        if (v->world.timeline.events[i].kind == 19) EXPECT_EQ(v->world.timeline.events[i].w8, 29);
+    // A cage with no final enemy beside it schedules nothing.
+    EXPECT_EQ(m11_schedule_fluxcage_danger_reaction_f0224(v.get(), 0, 1, 1), 0);
+}
+
 TEST(ClimbDown, FacingAWallFailsWithoutALine) {
     gktest::HandGameView v;
     v.add_champion(0, "ALDA");

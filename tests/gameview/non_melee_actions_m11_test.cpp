@@ -11,6 +11,8 @@
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_projectile.h"
+#include "tk1_timeline.h"
 #include "tk1_weapon_info.h"
 
 namespace {
@@ -125,6 +127,23 @@ TEST(NonMeleeActions, AFullProjectileListRefusesTheSixtyFirstLaunch) {
         launched += m11_spawn_action_projectile_ex(a.v.get(), 0, 0, 1, 50, 20, 0, -1, -1, 0, 0, 0xFFFF, 0);
     EXPECT_EQ(launched, 60);
     EXPECT_EQ(m11_spawn_action_projectile_ex(a.v.get(), 2, 0, 1, 50, 20, 0, -1, -1, 0, 0, 0xFFFF, 0), 0);
+}
+
+// A launch whose first move cannot go on the full timeline leaves no
+// projectile behind.
+TEST(NonMeleeActions, ALaunchTheTimelineCannotTakeIsWithdrawn) {
+    ActionView a;
+    Tk1Timeline &tl = a.v->world.timeline;
+    while (tl.count < (uint32_t)kTk1TimelineCapacity) {
+        Tk1TimelineEvent e{};
+        e.kind = 1;
+        e.fire_tick = 5000 + tl.count;
+        ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(&tl, &e), 1);
+    }
+    const int32_t before = a.v->world.projectiles.count;
+    EXPECT_EQ(m11_spawn_action_projectile_ex(a.v.get(), 0, 0, 1, 50, 20, 0, -1, -1, 0, 0, 0xFFFF, 0), 0);
+    EXPECT_EQ(a.v->world.projectiles.count, before);
+    for (const Tk1Projectile &p : a.v->world.projectiles.slots) EXPECT_FALSE(p.live);
 }
 
 }  // namespace
