@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "asset_loader_m11.h"
 #include "action_spell_areas_m11.h"
+#include "asset_loader_blit_m11.h"
+#include "asset_loader_m11.h"
 #include "damage_number_m11.h"
 #include "debug_panels_m11.h"
+#include "dialog_layouts_m11.h"
 #include "dialog_pieces_m11.h"
 #include "dungeon_light_m11.h"
 #include "dungeon_view_m11.h"
@@ -28,6 +30,8 @@
 #include "tk1_dialog_layout.h"
 #include "tk1_endgame.h"
 #include "tk1_live_action_effects.h"
+#include "tk1_material_receipts.h"
+#include "tk1_screen_zones.h"
 #include "tk1_view_light.h"
 #include "top_row_m11.h"
 #include "view_media009_m11.h"
@@ -57,8 +61,42 @@ int champion_icons(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     m11_draw_v1_champion_icons(view, fb, w, h);
     return 1;
 }
-int no_confirm_layout(const M11GameView *, int32_t, int32_t, M11Tk1ReturnConfirmLayout *) { return 0; }
-int no_damage_picture(M11GameView *, uint8_t *, int32_t, int32_t, int32_t) { return 0; }
+// The return question's box as the pointer's halves see it: its labels are
+// centred in the two halves on the button row.
+int confirm_layout(const M11GameView *view, int32_t w, int32_t h, M11Tk1ReturnConfirmLayout *out) {
+    M11ReturnConfirmDialogLayout l{};
+    if (!m11_return_confirm_dialog_layout_for(view, w, h, view->dialog_message, view->dialog_choices[0],
+                                              view->dialog_choices[1], &l)) {
+        return 0;
+    }
+    *out = M11Tk1ReturnConfirmLayout{};
+    out->box_x = l.box_x;
+    out->box_y = l.box_y;
+    out->box_w = l.box_w;
+    out->box_h = l.box_h;
+    out->title_x = l.title_x;
+    out->title_y = l.title_y;
+    out->choices_x = l.box_x;
+    out->choices_y = l.button_row_y;
+    out->column_width = l.half_width;
+    std::snprintf(out->title, sizeof out->title, "%s", l.title);
+    return 1;
+}
+// The creature-damage splash scaled for the amount (the receipt names the
+// full, middle and small sizes) and centred on (110, 78).
+int creature_damage_picture(M11GameView *view, uint8_t *fb, int32_t w, int32_t h, int32_t amount) {
+    Tk1V1MaterialReceipt receipt{};
+    if (!m11_tk1_v1_f0661_damage_material_ready(view, &receipt) || receipt.value_count < 7) return 0;
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, tk1_v1_graphic_creature_damage_pc34());
+    if (!p || !p->valid || !p->pixels || p->graphic != receipt.values[0] || p->width != receipt.values[1] ||
+        p->height != receipt.values[2]) {
+        return 0;
+    }
+    const int size = amount > 40 ? 1 : amount >= 16 ? 3 : 5;
+    const int32_t sw = (int32_t)receipt.values[size], sh = (int32_t)receipt.values[size + 1];
+    M11_AssetLoader_BlitScaled(p, fb, w, h, 110 - sw / 2, 78 - sh / 2, sw, sh, 0);
+    return 1;
+}
 void amiga_palette(M11GameView *, uint8_t *fb, int32_t w, int32_t h, int32_t light, int32_t covered) {
     m11_tk1_amiga_apply_runtime_palette(fb, w, h, light, covered);
 }
@@ -165,13 +203,13 @@ M11Tk1FrameHud default_hud() {
     s.draw_action_area_overlay = action_area;
     s.draw_movement_arrows = movement_arrows;
     s.draw_message_area = message_area;
-    s.return_confirm_layout = no_confirm_layout;
+    s.return_confirm_layout = confirm_layout;
     s.draw_dialog_backdrop = m11_draw_tk_dialog_backdrop;
     s.apply_dialog_choice_patch = m11_apply_tk_dialog_choice_patch;
     s.split_dialog_message = split_message;
     s.draw_dialog_choices = dialog_choices;
     s.authenticated_view_source = authenticated_view;
-    s.draw_creature_damage_picture = no_damage_picture;
+    s.draw_creature_damage_picture = creature_damage_picture;
     s.draw_damage_number = damage_number;
     s.draw_fullscreen_map = m11_draw_fullscreen_map;
     s.draw_inventory_panel = m11_draw_inventory_panel;
