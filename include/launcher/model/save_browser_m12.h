@@ -1,23 +1,47 @@
-// The save browser: the launcher's list of saved games of all five titles,
-// and the launcher's save-manifest import.
+// The save browser: the launcher's list of saved games, and the launcher's
+// save-manifest import.
 //
-// Reading saves is not built yet: the browser lists nothing, so opening it
-// shows "NO SAVES FOUND" and every action on a selection finds none; the
-// manifest import reports its failure. Main thread only.
+// A scan walks the data folder, the save folders beside and inside it and
+// the per-user save folders ("<user data>/saves/<game id>"), keeps up to 64
+// files whose names are save names, newest first, and tells of each what it
+// is. Of the saves' contents only title A's are read yet: the program's own
+// quick saves (by their 16-byte envelope) and own saves (by their checked
+// header) are listed as loadable title A saves; every other save file is
+// listed as "(corrupt/unreadable)", not loadable. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 struct M12StartupMenu;
 
-enum : int32_t { M12_SAVE_BROWSER_MAX_SAVES = 32 };
+enum : int32_t {
+    M12_SAVE_BROWSER_MAX_SAVES = 64,
+    M12_SAVE_BROWSER_VISIBLE_ROWS = 8,  // the commands scroll by these
+};
+
+// The export-manifest codes of the titles, by game id.
+enum : uint16_t {
+    M12_SAVE_GAME_CODE_TK1 = 209,
+    M12_SAVE_GAME_CODE_RQZ = 197,
+    M12_SAVE_GAME_CODE_TK2 = 210,
+    M12_SAVE_GAME_CODE_VESKAR = 212,
+    M12_SAVE_GAME_CODE_ZORVA = 217,
+};
 
 // One listed save.
 struct M12SaveBrowserEntry {
-    int32_t valid;
-    char game_id[16];
-    char path[256];
-    char title[128];
+    int32_t valid;          // the entry is filled
+    char file_name[256];
+    char path[256];         // "<folder>/<file name>", 1-255 characters
+    char game_id[32];       // "tk1", ..., a word of a program-named file, or empty
+    char title[128];        // the summary line the list shows
+    char party_names[128];  // the champions' names joined by ", "; empty when unknown
+    uint16_t game_code;     // from the game id; 0 for any other
+    int32_t level;          // the party's map; -1 when unknown
+    int32_t champion_count; // 0 when unknown
+    int32_t loadable;       // the launcher may start a game from it
+    int64_t modified;       // seconds since 1970; 0 when unknown
+    uint64_t size;          // bytes; 0 when unknown
 };
 
 struct M12SaveBrowser {
@@ -25,25 +49,54 @@ struct M12SaveBrowser {
     int32_t count;
     int32_t selection;
     int32_t top_row;
-    int32_t delete_armed;
+    int32_t delete_armed;  // a deletion waits for the next command
 };
 
 // Notes the view the browser's back input returns to (settings when a view
-// other than the main view was showing), scans, and opens the save-browser
-// view when something was listed (0). Otherwise shows "NO SAVES FOUND" in
-// the message view and answers -1; -1 for a null launcher.
+// other than the main view was showing), scans with the catalogue's data
+// folder, and opens the save-browser view when something was listed (0).
+// Otherwise shows "NO SAVES FOUND" in the message view and answers -1; -1
+// for a null launcher.
 int32_t M12_StartupMenu_OpenSaveBrowser(M12StartupMenu *menu);
-// One browser command (1 up, 2 down, 5 activate, 7 refuse, ...); 1 when the
-// browser agrees to activate its selection. Nothing is listed: 0.
+
+// Rebuilds the list (selection, top row and the armed deletion cleared):
+// the data folder itself, then for each title "tk1", "rqz", "tk2", "zorva",
+// "veskar" the folders "<data>/../saves/<id>" and "<data>/saves/<id>", then
+// "<user data>/saves/<id>" for each title; the first 64 save files in that
+// order (a path listed once), sorted newest first, equal times by name. The
+// count; 0 for a null browser (then unchanged). A null or empty data folder
+// scans the per-user folders only.
+int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir);
+// 1 when a bare file name is a save name: an original title A or B save
+// name (any case), a title C slot "WMSave.dat", "WMSave.bak" or
+// "WMSave00.dat"-"WMSave09.dat", a title E slot "zorva_save_00.dat"-
+// "zorva_save_07.dat", or a program-named file "glimmerak-*.sav" of 15
+// characters or more.
+int m12_save_browser_is_save_name(const char *name);
+// The game id a save name gives (empty when none); see the header text.
+void m12_save_browser_game_id(const char *name, char *out, size_t size);
+
+// One browser command: 1 up, 2 down (the list scrolls to keep the selection
+// among 8 rows), 5 confirm (1 when the selected save is loadable; with a
+// deletion armed, deletes the selected file and its entry), 7 arms a
+// deletion. While a deletion is armed, any command but 5 only disarms it.
+// An empty list does nothing. The answer is 0 but for a confirm that may
+// start the save.
 int M12_SaveBrowser_HandleInput(M12SaveBrowser *browser, int32_t command);
-// The selected save when it is listed and valid; null otherwise.
+// The selected save; null for an empty list or a selection out of range.
 const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *browser);
+// Deletes the selected file and its entry without the armed step; 0, or -1
+// when nothing is selected or the file cannot be removed.
+int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser);
 // Writes the selected save as a title A PC 3.4 save file beside the data
 // folder; 0 with the written path, -1 on failure. Not available yet: -1.
 int M12_SaveBrowser_ExportSelectedAsTK1PC34(const M12SaveBrowser *browser, const char *data_dir, char *out_path,
                                             size_t out_size);
-// Index of the first valid title A save of the list, -1 when none.
+// Index of the first loadable title A save of the list, -1 when none.
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser);
+// The text after the last "/" or "\\" (the whole path without either); ""
+// for null.
+const char *m12_save_browser_basename(const char *path);
 
 // Reads the save manifest (the default file for a null path) into the
 // settings and the launcher; 1 when it was imported. Not available yet: the

@@ -28,6 +28,11 @@ int32_t m12_game_options_entry(const M12StartupMenu *menu);
 // A picture that cannot be read shows a placeholder.
 void draw_screenshot_gallery_view(const M12Canvas &c, const M12StartupMenu *menu);
 
+// The save browser: its rows from y 82 (22 pixels apart, more with a
+// larger font), the selected one lit, and the delete prompt while a
+// deletion waits.
+void draw_save_browser_view(const M12Canvas &c, const M12StartupMenu *menu);
+
 // The footer's data-folder line ("DATA DIR  <folder>", upper case; a
 // folder of 63 bytes or more keeps its first 28 and last 31 bytes) and the
 // key hints of the current view.

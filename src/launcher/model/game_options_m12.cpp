@@ -307,7 +307,7 @@ void m12_save_browser_request_launch(M12StartupMenu *menu) {
 void m12_save_browser_request_rqz_import(M12StartupMenu *menu) {
     if (!menu) return;
     const M12SaveBrowserEntry *save = M12_SaveBrowser_GetSelected(&menu->save_browser);
-    if (!save || std::strcmp(save->game_id, "tk1") != 0) {
+    if (!save || !save->loadable || std::strcmp(save->game_id, "tk1") != 0) {
         // The browser is told its request was refused.
         M12_SaveBrowser_HandleInput(&menu->save_browser, 7);
         return;
@@ -370,8 +370,9 @@ const char *M12_StartupMenu_SaveBrowserFooterText(const M12StartupMenu *menu) {
     if (!menu) return "ESC SETTINGS";
     const M12SaveBrowserEntry *save = M12_SaveBrowser_GetSelected(&menu->save_browser);
     const char *text = !save ? "ESC SETTINGS"
-                       : std::strcmp(save->game_id, "tk1") == 0
+                       : save->loadable && std::strcmp(save->game_id, "tk1") == 0
                            ? "ENTER LOAD   ACTION IMPORTS TO RQZ   SAVE EXPORTS PC34   ESC SETTINGS"
-                           : "ENTER LOAD   ESC SETTINGS";
+                       : save->loadable ? "ENTER LOAD   ESC SETTINGS"
+                                        : "ACTION DELETES   ESC SETTINGS";
     return M12_StartupMenu_Translate(menu, text);
 }

@@ -1,39 +1,343 @@
 #include "save_browser_m12.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "asset_file_io.h"
+#include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "launcher_messages_m12.h"
+#include "quicksave_m11.h"
 #include "startup_menu_m12.h"
+#include "tk1_own_save.h"
+
+namespace {
+
+const char *const k_games[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
+const char *const k_tk1_names[] = {"TKGAME.DAT", "TKGAME.BAK", "TKGAMEF.DAT", "TKGAMEF.BAK", "TKGAMEG.DAT",
+                                   "TKGAMEG.BAK", "TKSAVEF.DAT", "TKSAVEF.BAK", "TKSAVEG.DAT", "TKSAVEG.BAK"};
+const char *const k_rqz_names[] = {"MINI.DAT",     "RQZGAME.DAT",  "RQZGAME.BAK",  "RQZGAME1.DAT", "RQZGAME1.BAK",
+                                   "RQZGAME2.DAT", "RQZGAME2.BAK", "RQZGAME3.DAT", "RQZGAME3.BAK", "RQZGAME4.DAT",
+                                   "RQZGAME4.BAK", "TKSAVE.DAT",   "TKSAVE.BAK"};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b)) return false;
+    }
+    return *a == *b;
+}
+
+template <size_t N>
+bool in_table(const char *name, const char *const (&table)[N]) {
+    for (const char *t : table) {
+        if (same_ignoring_case(name, t)) return true;
+    }
+    return false;
+}
+
+// A pattern of letters (any case) and exact digits, "_" and ".", with "#"
+// for a digit; the two digits' number, or -1.
+int32_t slot_number(const char *name, const char *pattern) {
+    int32_t number = 0;
+    for (; *pattern; ++name, ++pattern) {
+        if (!*name) return -1;
+        if (*pattern == '#') {
+            if (*name < '0' || *name > '9') return -1;
+            number = number * 10 + (*name - '0');
+        } else if ((*pattern >= 'a' && *pattern <= 'z') ? lower(*name) != *pattern : *name != *pattern) {
+            return -1;
+        }
+    }
+    return *name ? -1 : number;
+}
+
+bool is_tk2_slot(const char *name) {
+    if (same_ignoring_case(name, "WMSave.dat") || same_ignoring_case(name, "WMSave.bak")) return true;
+    const int32_t n = slot_number(name, "wmsave##.dat");
+    return n >= 0 && n <= 9;
+}
+
+bool is_zorva_slot(const char *name) {
+    const int32_t n = slot_number(name, "zorva_save_##.dat");
+    return n >= 0 && n <= 7;
+}
+
+bool is_program_named(const char *name) {
+    const size_t n = std::strlen(name);
+    return n >= 15 && std::strncmp(name, "glimmerak-", 10) == 0 && std::strcmp(name + n - 4, ".sav") == 0;
+}
+
+uint16_t game_code_of(const char *game_id) {
+    if (std::strcmp(game_id, "tk1") == 0) return M12_SAVE_GAME_CODE_TK1;
+    if (std::strcmp(game_id, "rqz") == 0) return M12_SAVE_GAME_CODE_RQZ;
+    if (std::strcmp(game_id, "tk2") == 0) return M12_SAVE_GAME_CODE_TK2;
+    if (std::strcmp(game_id, "zorva") == 0) return M12_SAVE_GAME_CODE_ZORVA;
+    if (std::strcmp(game_id, "veskar") == 0) return M12_SAVE_GAME_CODE_VESKAR;
+    return 0;
+}
+
+// The program's quick save: "GKM11QS1", a body length that is not 0, and
+// exactly that many bytes after the 16-byte envelope. Only the envelope is
+// read.
+bool is_quick_save(const char *path, uint64_t size) {
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return false;
+    uint8_t head[M11_QUICKSAVE_HEADER_SIZE];
+    const bool read = std::fread(head, 1, sizeof head, fp) == sizeof head;
+    std::fclose(fp);
+    if (!read || std::memcmp(head, "GKM11QS1", 8) != 0) return false;
+    const uint32_t length = gk_le32(head + 8);
+    return length != 0 && size == (uint64_t)length + M11_QUICKSAVE_HEADER_SIZE;
+}
+
+// Fills what the file itself tells: the program's own title A saves; any
+// other save is listed unreadable.
+void describe(M12SaveBrowserEntry *e) {
+    e->level = -1;
+    e->champion_count = 0;
+    e->loadable = 0;
+    char id[sizeof e->game_id];
+    std::memcpy(id, e->game_id, sizeof id);
+    const bool tk1 = e->game_code == M12_SAVE_GAME_CODE_TK1;
+    if (tk1 && is_program_named(e->file_name) && is_quick_save(e->path, e->size)) {
+        e->loadable = 1;
+        std::snprintf(e->title, sizeof e->title, "%s (quick save)", id);
+        return;
+    }
+    Tk1SaveHeader header{};
+    if (tk1 && e->size <= TK1_SAVE_FILE_LIMIT && TK1_ValidateSaveFile(e->path, &header) == TK1_SAVE_OK &&
+        header.save_kind == TK1_SAVE_KIND_OWN) {
+        e->loadable = 1;
+        e->level = header.map;
+        e->champion_count = header.champion_count;
+        std::snprintf(e->title, sizeof e->title, "%s  L%d  (Glimmerak native save)", id, (int)e->level);
+        return;
+    }
+    std::snprintf(e->title, sizeof e->title, "%s (corrupt/unreadable)", id);
+}
+
+bool already_listed(const M12SaveBrowser &b, const char *path) {
+    for (int32_t i = 0; i < b.count; ++i) {
+        if (std::strcmp(b.saves[i].path, path) == 0) return true;
+    }
+    return false;
+}
+
+void scan_dir(M12SaveBrowser *b, const char *folder) {
+    if (!folder || !*folder || b->count >= M12_SAVE_BROWSER_MAX_SAVES) return;
+    DIR *dir = opendir(folder);
+    if (!dir) return;
+    while (b->count < M12_SAVE_BROWSER_MAX_SAVES) {
+        const dirent *d = readdir(dir);
+        if (!d) break;
+        if (!m12_save_browser_is_save_name(d->d_name)) continue;
+        char path[512];
+        const int n = std::snprintf(path, sizeof path, "%s/%s", folder, d->d_name);
+        if (n < 1 || n > 255 || already_listed(*b, path)) continue;
+        M12SaveBrowserEntry &e = b->saves[b->count];
+        e = M12SaveBrowserEntry{};
+        e.valid = 1;
+        std::snprintf(e.file_name, sizeof e.file_name, "%s", d->d_name);
+        std::memcpy(e.path, path, (size_t)n + 1);
+        m12_save_browser_game_id(d->d_name, e.game_id, sizeof e.game_id);
+        struct stat st;
+        if (::stat(path, &st) == 0) {
+            e.modified = (int64_t)st.st_mtime;
+            e.size = (uint64_t)st.st_size;
+        }
+        e.game_code = game_code_of(e.game_id);
+        describe(&e);
+        ++b->count;
+    }
+    closedir(dir);
+}
+
+// A folder text used only when it fits 511 characters.
+void scan_formatted(M12SaveBrowser *b, const char *format, const char *base, const char *game) {
+    char folder[512];
+    const int n = std::snprintf(folder, sizeof folder, format, base, game);
+    if (n >= 1 && n <= 511) scan_dir(b, folder);
+}
+
+int compare_entries(const void *pa, const void *pb) {
+    const M12SaveBrowserEntry *a = static_cast<const M12SaveBrowserEntry *>(pa);
+    const M12SaveBrowserEntry *b = static_cast<const M12SaveBrowserEntry *>(pb);
+    if (a->modified != b->modified) return a->modified > b->modified ? -1 : 1;
+    return std::strcmp(a->file_name, b->file_name);
+}
+
+bool has_list(const M12SaveBrowser *b) { return b->count > 0 && b->count <= M12_SAVE_BROWSER_MAX_SAVES; }
+
+// Removes the selected file and its entry; false when the file stays.
+bool delete_selected(M12SaveBrowser *b) {
+    if (!has_list(b) || b->selection < 0 || b->selection >= b->count) return false;
+    if (std::remove(b->saves[b->selection].path) != 0) return false;
+    const int32_t old_count = b->count;
+    std::memmove(&b->saves[b->selection], &b->saves[b->selection + 1],
+                 (size_t)(b->count - b->selection - 1) * sizeof(M12SaveBrowserEntry));
+    --b->count;
+    b->saves[b->count] = M12SaveBrowserEntry{};
+    if (old_count >= 2 && b->selection >= b->count) b->selection = b->count - 1;
+    if (b->count == 0) b->selection = 0;
+    if (b->top_row > b->selection) b->top_row = b->selection;
+    return true;
+}
+
+}  // namespace
+
+int m12_save_browser_is_save_name(const char *name) {
+    if (!name) return 0;
+    return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_tk2_slot(name) || is_zorva_slot(name) ||
+                   is_program_named(name)
+               ? 1
+               : 0;
+}
+
+void m12_save_browser_game_id(const char *name, char *out, size_t size) {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    if (!name) return;
+    const char *id = "";
+    char word[32];
+    if (in_table(name, k_tk1_names)) {
+        id = "tk1";
+    } else if (in_table(name, k_rqz_names)) {
+        id = "rqz";
+    } else if (is_zorva_slot(name)) {
+        id = "zorva";
+    } else if (is_tk2_slot(name)) {
+        id = "tk2";
+    } else if (std::strncmp(name, "glimmerak-", 10) == 0) {
+        const char *rest = name + 10;
+        for (const char *game : {"tk1", "rqz", "tk2"}) {
+            const size_t n = std::strlen(game);
+            if (std::strncmp(rest, game, n) == 0 && (rest[n] == '-' || std::strncmp(rest + n, ".sav", 4) == 0)) {
+                id = game;
+                break;
+            }
+        }
+        if (!*id) {
+            const char *end = std::strstr(rest, "-quicksave.sav");
+            if (!end) end = std::strstr(rest, ".sav");
+            const size_t n = end ? (size_t)(end - rest) : 0;
+            if (n >= 1 && n <= 31) {
+                std::memcpy(word, rest, n);
+                word[n] = '\0';
+                id = word;
+            }
+        }
+    }
+    std::snprintf(out, size, "%s", id);
+}
+
+int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir) {
+    if (!browser) return 0;
+    M12SaveBrowser &b = *browser;
+    b.count = 0;
+    b.selection = 0;
+    b.top_row = 0;
+    b.delete_armed = 0;
+    for (M12SaveBrowserEntry &e : b.saves) e = M12SaveBrowserEntry{};
+    if (data_dir && *data_dir) {
+        scan_dir(&b, data_dir);
+        for (const char *game : k_games) {
+            scan_formatted(&b, "%s/../saves/%s", data_dir, game);
+            scan_formatted(&b, "%s/saves/%s", data_dir, game);
+        }
+    }
+    char user[512];
+    if (FSP_GetUserDataDir(user, sizeof user) == 1) {
+        for (const char *game : k_games) scan_formatted(&b, "%s/saves/%s", user, game);
+    }
+    if (b.count >= 2) std::qsort(b.saves, (size_t)b.count, sizeof b.saves[0], compare_entries);
+    return b.count;
+}
 
 int32_t M12_StartupMenu_OpenSaveBrowser(M12StartupMenu *menu) {
     if (!menu) return -1;
     menu->save_browser_return_view = menu->view != M12_VIEW_MAIN ? 1 : 0;
-    menu->save_browser = M12SaveBrowser{};
+    if (M12_SaveBrowser_Scan(&menu->save_browser, M12_AssetStatus_GetDataDir(&menu->asset_status)) > 0) {
+        menu->view = M12_VIEW_SAVE_BROWSER;
+        return 0;
+    }
     m12_enter_message_view(menu);
     m12_show_translated_message(menu, "NO SAVES FOUND", "SAVE A GAME FIRST", "ESC RETURNS TO MENU");
     return -1;
 }
 
 int M12_SaveBrowser_HandleInput(M12SaveBrowser *browser, int32_t command) {
-    if (!browser) return 0;
-    browser->delete_armed = 0;
-    (void)command;  // nothing listed: no selection to move, open or delete
-    return 0;
+    if (!browser || !has_list(browser)) return 0;
+    M12SaveBrowser &b = *browser;
+    if (b.delete_armed && command != 5) {
+        b.delete_armed = 0;
+        return 0;
+    }
+    switch (command) {
+    case 1:
+        if (b.selection > 0) {
+            const int32_t old = b.selection--;
+            if (b.top_row >= old) b.top_row = b.selection;
+        }
+        return 0;
+    case 2:
+        if (b.selection < b.count - 1) {
+            const int32_t old = b.selection++;
+            if (old >= b.top_row + M12_SAVE_BROWSER_VISIBLE_ROWS - 1) b.top_row = old - 6;
+        }
+        return 0;
+    case 5:
+        if (b.delete_armed) {
+            delete_selected(&b);
+            b.delete_armed = 0;
+            return 0;
+        }
+        return b.selection >= 0 && b.selection < b.count && b.saves[b.selection].loadable ? 1 : 0;
+    case 7: b.delete_armed = 1; return 0;
+    default: return 0;
+    }
 }
 
 const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *browser) {
-    if (!browser || browser->count <= 0 || browser->count > M12_SAVE_BROWSER_MAX_SAVES) return nullptr;
+    if (!browser || !has_list(browser)) return nullptr;
     if (browser->selection < 0 || browser->selection >= browser->count) return nullptr;
     const M12SaveBrowserEntry *save = &browser->saves[browser->selection];
     return save->valid ? save : nullptr;
 }
 
-// The title A PC save writer is not built: the export reports failure
-// rather than leave a file the original could not read.
+int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser) {
+    return browser && delete_selected(browser) ? 0 : -1;
+}
+
+// The title A PC save writer is not reachable from here yet: the export
+// reports failure rather than leave a file the original could not read.
 int M12_SaveBrowser_ExportSelectedAsTK1PC34(const M12SaveBrowser *, const char *, char *out_path, size_t out_size) {
     if (out_path && out_size) out_path[0] = '\0';
     return -1;
 }
 
-int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *) { return -1; }
+int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser) {
+    if (!browser || !has_list(browser)) return -1;
+    for (int32_t i = 0; i < browser->count; ++i) {
+        const M12SaveBrowserEntry &e = browser->saves[i];
+        if (e.valid && e.loadable && std::strcmp(e.game_id, "tk1") == 0) return i;
+    }
+    return -1;
+}
+
+const char *m12_save_browser_basename(const char *path) {
+    if (!path) return "";
+    const char *slash = std::strrchr(path, '/'), *back = std::strrchr(path, '\\');
+    const char *last = !slash ? back : (!back ? slash : (slash > back ? slash : back));
+    return last ? last + 1 : path;
+}
 
 int M12_StartupMenu_ImportSaveManifestPath(M12StartupMenu *menu, const char *) {
     if (!menu) return 0;

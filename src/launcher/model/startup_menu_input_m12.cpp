@@ -593,6 +593,12 @@ void handle_museum(M12StartupMenu *menu, uint32_t token) {
 }
 
 void handle_save_browser(M12StartupMenu *menu, uint32_t token) {
+    // A deletion waits on the picture: confirm carries it out, and any other
+    // key (back too) only keeps the file.
+    if (menu->save_browser.delete_armed) {
+        M12_SaveBrowser_HandleInput(&menu->save_browser, token == M12_INPUT_ACCEPT ? 5 : 0);
+        return;
+    }
     switch (token) {
     case M12_INPUT_UP:
     case M12_INPUT_DOWN: M12_SaveBrowser_HandleInput(&menu->save_browser, (int32_t)token); break;

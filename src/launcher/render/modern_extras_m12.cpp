@@ -1,9 +1,11 @@
-// The modern picture of the extras' own views: the screenshot gallery.
+// The modern picture of the extras' own views: the screenshot gallery; and
+// the save browser, which shares its delete prompt.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "modern_views_m12.h"
+#include "save_browser_m12.h"
 #include "screenshot_gallery_m12.h"
 #include "screenshot_picture_m12.h"
 #include "startup_menu_locale_m12.h"
@@ -110,6 +112,31 @@ void draw_delete_prompt(const M12Canvas &c, const M12StartupMenu *menu, const ch
                            m12_ui_style(1, 1, M12_IVORY), 820);
 }
 
+void draw_save_rows(const M12Canvas &c, const M12StartupMenu *menu) {
+    const M12SaveBrowser &b = menu->save_browser;
+    const int32_t setting = menu->font_scale;
+    // The rows where a click finds them.
+    const int32_t pitch = setting < 2 ? 22 : 11 * (setting < 3 ? setting : 3) + 5;
+    // The rows that stay above the footer's line (40 of 42 at 22 pixels).
+    const int32_t rows = 900 / pitch;
+    draw_panel(c, 142, 74, c.width - 172, 912, M12_PANEL_NAVY, M12_BORDER_VIOLET, 14);
+    const int32_t count = b.count < 0 ? 0 : (b.count > M12_SAVE_BROWSER_MAX_SAVES ? M12_SAVE_BROWSER_MAX_SAVES : b.count);
+    for (int32_t i = b.top_row < 0 ? 0 : b.top_row; i < count && i < b.top_row + rows; ++i) {
+        const int32_t y = 82 + (i - b.top_row) * pitch;
+        const bool current = i == b.selection;
+        // The back button stands at the rows' left end: the rows start right of it.
+        if (current) {
+            fill_rounded_rect(c, 150, y, c.width - 188, pitch - 2, 6, M12Color{40, 38, 72});
+            stroke_rounded_rect(c, 150, y, c.width - 188, pitch - 2, 6, M12_GOLD);
+        }
+        const M12SaveBrowserEntry &e = b.saves[i];
+        const char *text = e.title[0] ? e.title : e.file_name;
+        const M12Color color = current ? M12_PALE_GOLD : (e.loadable ? M12_IVORY : M12_LAVENDER);
+        draw_text(c, 166, y + (pitch - 14) / 2, text, m12_ui_style(1, 0, color));
+        draw_text(c, 1240, y + (pitch - 14) / 2, e.file_name, m12_ui_style(1, 0, M12_GOLD));
+    }
+}
+
 void draw_viewer(const M12Canvas &c, const M12StartupMenu *menu, const M12ScreenshotEntry &e) {
     const int32_t W = c.width;
     draw_back_button(c, menu);
@@ -119,6 +146,18 @@ void draw_viewer(const M12Canvas &c, const M12StartupMenu *menu, const M12Screen
 }
 
 }  // namespace
+
+void draw_save_browser_view(const M12Canvas &c, const M12StartupMenu *menu) {
+    draw_text(c, 160, 36, tr(menu, "SAVE BROWSER"), m12_ui_style(2, 2, M12_GOLD));
+    draw_save_rows(c, menu);
+    draw_back_button(c, menu);
+    if (menu->save_browser.count < 1) {
+        draw_text_centered(c, c.width / 2, c.height / 2, tr(menu, "NO SAVES FOUND"), m12_ui_style(1, 1, M12_GOLD));
+    }
+    if (const M12SaveBrowserEntry *e = M12_SaveBrowser_GetSelected(&menu->save_browser)) {
+        if (menu->save_browser.delete_armed) draw_delete_prompt(c, menu, e->file_name);
+    }
+}
 
 void draw_screenshot_gallery_view(const M12Canvas &c, const M12StartupMenu *menu) {
     const int32_t W = c.width;

@@ -9,6 +9,7 @@
 #include "language_flags_m12.h"
 #include "launcher_settings_m12.h"
 #include "modern_views_m12.h"
+#include "game_options_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
@@ -404,6 +405,8 @@ const char *m12_modern_key_hint(const M12StartupMenu *menu) {
     case M12_VIEW_MESSAGE: return scan_active(menu) ? k_hint_scan : k_hint_message;
     case M12_VIEW_GAME_OPTIONS: return k_hint_options;
     case M12_VIEW_MUSEUM: return k_hint_museum;
+    case M12_VIEW_SAVE_BROWSER:
+        return menu->save_browser.delete_armed ? k_hint_delete : M12_StartupMenu_SaveBrowserFooterText(menu);
     case M12_VIEW_SCREENSHOTS:
         if (menu->screenshots.delete_armed) return k_hint_delete;
         return menu->screenshots.viewer_open ? k_hint_viewer : k_hint_gallery;
@@ -436,6 +439,7 @@ void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width,
     case M12_VIEW_GAME_OPTIONS: draw_game_options_view(c, menu); break;
     case M12_VIEW_MUSEUM: draw_museum(c, menu); break;
     case M12_VIEW_SCREENSHOTS: draw_screenshot_gallery_view(c, menu); break;
+    case M12_VIEW_SAVE_BROWSER: draw_save_browser_view(c, menu); break;
     default: draw_main_view(c, menu); break;
     }
     draw_footer(c, menu, m12_modern_key_hint(menu));

@@ -238,6 +238,7 @@ protected:
     void add(const char *game, const char *path, const char *title) {
         M12SaveBrowserEntry &e = menu_->save_browser.saves[menu_->save_browser.count++];
         e.valid = 1;
+        e.loadable = 1;
         std::snprintf(e.game_id, sizeof e.game_id, "%s", game);
         std::snprintf(e.path, sizeof e.path, "%s", path);
         std::snprintf(e.title, sizeof e.title, "%s", title);

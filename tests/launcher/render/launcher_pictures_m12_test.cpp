@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "fsp_paths.h"
 #include "png_image.h"
 #include "screenshot_m11.h"
 #include "startup_menu_m12.h"
@@ -269,6 +270,45 @@ TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
     M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);
     EXPECT_TRUE(gktest::file_exists(broken));
     M12_StartupMenu_Destroy(menu.get());
+}
+
+// The save browser over a damaged original save and the program's quick
+// save in the per-user save folder: the list, then the prompt that a
+// deletion waits for.
+TEST(LauncherPicturesExtras, SaveBrowserMatchesItsGoldens) {
+    gktest::TempDir home;
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", home.file("settings.toml").c_str());
+    ASSERT_TRUE(gktest::write_file(home.file("settings.toml"), "streamer_mode = 1\n"));
+    char user[1024];
+    ASSERT_EQ(FSP_GetUserDataDir(user, sizeof user), 1);
+    const std::string folder = std::string(user) + "/saves/tk1";
+    std::filesystem::create_directories(folder);
+    std::string quick = std::string("GKM11QS1\x40\0\0\0\0\0\0\0", 16) + std::string(64, '\1');
+    ASSERT_TRUE(gktest::write_file(folder + "/TKGAME.DAT", std::string(100, 'x')));
+    ASSERT_TRUE(gktest::write_file(folder + "/glimmerak-tk1-tk1save.sav", quick));
+    const utimbuf newer{2000, 2000}, older{1000, 1000};
+    ASSERT_EQ(utime((folder + "/TKGAME.DAT").c_str(), &newer), 0);
+    ASSERT_EQ(utime((folder + "/glimmerak-tk1-tk1save.sav").c_str(), &older), 0);
+
+    auto menu = std::make_unique<M12StartupMenu>();
+    M12StartupMenuInitOptions options{};
+    options.skip_screenshot_scan = 1;
+    M12_StartupMenu_InitWithOptions(menu.get(), home.path().c_str(), nullptr, &options);
+    menu->view = M12_VIEW_SETTINGS;
+    ASSERT_EQ(M12_StartupMenu_OpenSaveBrowser(menu.get()), 0);
+    ASSERT_EQ(menu->save_browser.count, 2);
+    menu->animation_counter = 7;
+    std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
+    M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+    EXPECT_TRUE(gktest::matches_golden("launcher/save-browser", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_ACTION);
+    ASSERT_EQ(menu->save_browser.delete_armed, 1);
+    M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+    EXPECT_TRUE(gktest::matches_golden("launcher/save-browser-delete", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);
+    EXPECT_TRUE(gktest::file_exists(folder + "/TKGAME.DAT"));
+    M12_StartupMenu_Destroy(menu.get());
+    gktest::remove_tree(folder);
 }
 
 // Keys and clicks as issue-level checks: the highlight follows the cursor.

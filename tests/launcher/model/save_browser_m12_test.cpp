@@ -1,0 +1,267 @@
+// The save browser: which file names are saves and of which title, which
+// folders it walks and in what order it lists, what it tells of the
+// program's own title A saves, its commands and its armed deletion, and
+// the launcher's road through it (open, delete, resume).
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "fsp_paths.h"
+#include "launcher_model_fixture.h"
+#include "save_browser_m12.h"
+#include "startup_menu_m12.h"
+#include "test_support.h"
+
+namespace {
+
+std::string user_saves(const char *game) {
+    char user[1024];
+    EXPECT_EQ(FSP_GetUserDataDir(user, sizeof user), 1);
+    const std::string folder = std::string(user) + "/saves/" + game;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void put(const std::string &path, const std::string &bytes, time_t when) {
+    ASSERT_TRUE(gktest::write_file(path, bytes));
+    const utimbuf times{when, when};
+    ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+}
+
+// The program's quick save envelope: the magic, the body length, a hash,
+// then `body` bytes, and `extra` bytes more.
+std::string quick_save(uint32_t body, size_t extra = 0) {
+    std::string b = "GKM11QS1";
+    for (int i = 0; i < 4; ++i) b.push_back((char)(body >> (8 * i)));
+    b += std::string(4, '\x5a');
+    return b + std::string(body + extra, '\x01');
+}
+
+class SaveBrowserFolders : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const char *game : {"tk1", "rqz", "tk2", "zorva", "veskar"}) gktest::remove_tree(user_saves(game));
+    }
+    std::unique_ptr<M12SaveBrowser> scan(const std::string &data_dir) {
+        auto b = std::make_unique<M12SaveBrowser>();
+        M12_SaveBrowser_Scan(b.get(), data_dir.c_str());
+        return b;
+    }
+    gktest::TempDir data_;
+};
+
+TEST(SaveBrowserNames, TellSavesAndTheirTitles) {
+    const struct {
+        const char *name;
+        int save;
+        const char *game_id;
+    } cases[] = {
+        {"TKGAME.DAT", 1, "tk1"},
+        {"tkgame.dat", 1, "tk1"},
+        {"TKSAVEG.BAK", 1, "tk1"},
+        {"RQZGAME4.BAK", 1, "rqz"},
+        {"MINI.DAT", 1, "rqz"},
+        {"WMSave.bak", 1, "tk2"},
+        {"wmsave09.DAT", 1, "tk2"},
+        {"WMSave10.dat", 0, ""},
+        {"zorva_save_07.dat", 1, "zorva"},
+        {"ZORVA_SAVE_00.DAT", 1, "zorva"},
+        {"zorva_save_08.dat", 0, ""},
+        {"zorva-save-01.dat", 0, ""},
+        {"glimmerak-tk1-tk1save.sav", 1, "tk1"},
+        {"glimmerak-tk1-save.sav", 1, "tk1"},
+        {"glimmerak-tk1.sav", 1, "tk1"},
+        {"glimmerak-tk2-save.sav", 1, "tk2"},
+        {"glimmerak-zorva-quicksave.sav", 1, "zorva"},
+        {"glimmerak-zorva-save.sav", 1, "zorva-save"},
+        {"glimmerak-x.sav", 1, "x"},
+        {"glimmerak-.sav", 0, ""},
+        {"GLIMMERAK-TK1.SAV", 0, ""},
+        {"glimmerak-tk1.savx", 0, ""},
+        {"notes.txt", 0, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(m12_save_browser_is_save_name(c.name), c.save) << c.name;
+        if (!c.save) continue;
+        char id[32];
+        m12_save_browser_game_id(c.name, id, sizeof id);
+        EXPECT_STREQ(id, c.game_id) << c.name;
+    }
+    EXPECT_EQ(m12_save_browser_is_save_name(nullptr), 0);
+    EXPECT_STREQ(m12_save_browser_basename("a/b\\c.dat"), "c.dat");
+    EXPECT_STREQ(m12_save_browser_basename("a\\b/c.dat"), "c.dat");
+    EXPECT_STREQ(m12_save_browser_basename("c.dat"), "c.dat");
+}
+
+TEST_F(SaveBrowserFolders, ListsTheProgramsOwnQuickSavesAndTheRestAsUnreadable) {
+    const std::string tk1 = user_saves("tk1");
+    put(tk1 + "/TKGAME.DAT", std::string(100, 'x'), 500);
+    put(tk1 + "/glimmerak-tk1-save.sav", quick_save(100), 400);
+    put(tk1 + "/glimmerak-tk1.sav", quick_save(100, 1), 300);  // one byte too many
+    put(tk1 + "/glimmerak-zorva-save.sav", quick_save(100), 200);  // not title A's
+    put(user_saves("rqz") + "/RQZGAME.DAT", std::string(10, 'x'), 100);
+    const auto b = scan(data_.path());
+    ASSERT_EQ(b->count, 5);
+    const struct {
+        const char *file, *game_id, *title;
+        int loadable;
+        uint16_t code;
+    } rows[] = {
+        {"TKGAME.DAT", "tk1", "tk1 (corrupt/unreadable)", 0, 209},
+        {"glimmerak-tk1-save.sav", "tk1", "tk1 (quick save)", 1, 209},
+        {"glimmerak-tk1.sav", "tk1", "tk1 (corrupt/unreadable)", 0, 209},
+        {"glimmerak-zorva-save.sav", "zorva-save", "zorva-save (corrupt/unreadable)", 0, 0},
+        {"RQZGAME.DAT", "rqz", "rqz (corrupt/unreadable)", 0, 197},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const M12SaveBrowserEntry &e = b->saves[i];
+        EXPECT_STREQ(e.file_name, rows[i].file);
+        EXPECT_STREQ(e.game_id, rows[i].game_id) << rows[i].file;
+        EXPECT_STREQ(e.title, rows[i].title) << rows[i].file;
+        EXPECT_EQ(e.loadable, rows[i].loadable) << rows[i].file;
+        EXPECT_EQ(e.game_code, rows[i].code) << rows[i].file;
+        EXPECT_EQ(e.level, -1) << rows[i].file;
+    }
+    EXPECT_EQ(b->saves[0].size, 100u);
+    EXPECT_EQ(b->saves[0].modified, 500);
+    EXPECT_EQ(std::string(b->saves[1].path), tk1 + "/glimmerak-tk1-save.sav");
+    EXPECT_EQ(M12_SaveBrowser_FirstTk1Save(b.get()), 1);
+}
+
+TEST_F(SaveBrowserFolders, KeepsTheFirst64InFolderOrderAndSortsNewestFirstThenByName) {
+    for (int i = 0; i < 40; ++i) put(data_.file("glimmerak-d" + std::to_string(100 + i) + ".sav"), "", 10);
+    const std::string user = user_saves("tk1");
+    for (int i = 0; i < 25; ++i) put(user + "/glimmerak-u" + std::to_string(100 + i) + ".sav", "", 1000 + i);
+    const auto b = scan(data_.path());
+    ASSERT_EQ(b->count, 64);
+    int from_data = 0;
+    for (int i = 0; i < 64; ++i) from_data += b->saves[i].file_name[10] == 'd' ? 1 : 0;
+    EXPECT_EQ(from_data, 40);  // the data folder comes first, whatever the times
+    EXPECT_STREQ(b->saves[24].file_name, "glimmerak-d100.sav");  // equal times by name
+    EXPECT_STREQ(b->saves[25].file_name, "glimmerak-d101.sav");
+    EXPECT_EQ(b->saves[0].modified > b->saves[1].modified, true);
+
+    // A file whose path would pass 255 characters is not listed; the
+    // folders beside and inside the data folder are.
+    gktest::TempDir other;
+    std::string deep = other.path();
+    while (deep.size() < 240) deep += "/folder";
+    std::filesystem::create_directories(deep + "/saves/rqz");
+    std::filesystem::create_directories(other.file("saves/zorva"));
+    std::filesystem::create_directories(other.file("data"));
+    put(deep + "/glimmerak-long-name.sav", "", 1);
+    put(other.file("saves/zorva/zorva_save_03.dat"), "", 2);
+    put(deep + "/saves/rqz/MINI.DAT", "", 3);
+    gktest::remove_tree(user);
+    const auto nested = scan(deep);
+    EXPECT_EQ(nested->count, 0);
+    const auto beside = scan(other.file("data"));
+    ASSERT_EQ(beside->count, 1);
+    EXPECT_STREQ(beside->saves[0].game_id, "zorva");
+}
+
+std::unique_ptr<M12SaveBrowser> listed(int n) {
+    auto b = std::make_unique<M12SaveBrowser>();
+    b->count = n;
+    for (int i = 0; i < n; ++i) {
+        b->saves[i].valid = 1;
+        b->saves[i].loadable = i % 2;
+        std::snprintf(b->saves[i].path, sizeof b->saves[i].path, "/nonexistent/save%d", i);
+    }
+    return b;
+}
+
+TEST(SaveBrowserCommands, MoveWithinEightRowsAndConfirmOnlyLoadableSaves) {
+    auto b = listed(12);
+    for (int i = 0; i < 7; ++i) M12_SaveBrowser_HandleInput(b.get(), 2);
+    EXPECT_EQ(b->selection, 7);
+    EXPECT_EQ(b->top_row, 0);
+    M12_SaveBrowser_HandleInput(b.get(), 2);  // down from the eighth visible row
+    EXPECT_EQ(b->selection, 8);
+    EXPECT_EQ(b->top_row, 1);
+    for (int i = 0; i < 7; ++i) M12_SaveBrowser_HandleInput(b.get(), 1);
+    EXPECT_EQ(b->top_row, 1);
+    M12_SaveBrowser_HandleInput(b.get(), 1);  // up from the top row
+    EXPECT_EQ(b->selection, 0);
+    EXPECT_EQ(b->top_row, 0);
+    EXPECT_EQ(M12_SaveBrowser_HandleInput(b.get(), 5), 0);
+    M12_SaveBrowser_HandleInput(b.get(), 2);
+    EXPECT_EQ(M12_SaveBrowser_HandleInput(b.get(), 5), 1);
+    // Armed, then up: the deletion ends and the up is not carried out.
+    M12_SaveBrowser_HandleInput(b.get(), 7);
+    EXPECT_EQ(b->delete_armed, 1);
+    M12_SaveBrowser_HandleInput(b.get(), 1);
+    EXPECT_EQ(b->delete_armed, 0);
+    EXPECT_EQ(b->selection, 1);
+    EXPECT_EQ(b->count, 12);
+    // A file that cannot be removed stays listed.
+    M12_SaveBrowser_HandleInput(b.get(), 7);
+    EXPECT_EQ(M12_SaveBrowser_HandleInput(b.get(), 5), 0);
+    EXPECT_EQ(b->count, 12);
+    EXPECT_EQ(b->delete_armed, 0);
+    EXPECT_EQ(M12_SaveBrowser_DeleteSelected(b.get()), -1);
+
+    auto empty = listed(0);
+    for (int32_t command : {1, 2, 5, 7}) EXPECT_EQ(M12_SaveBrowser_HandleInput(empty.get(), command), 0);
+    EXPECT_EQ(empty->delete_armed, 0);
+    EXPECT_EQ(M12_SaveBrowser_GetSelected(empty.get()), nullptr);
+}
+
+TEST_F(SaveBrowserFolders, ConfirmedDeletionsKeepTheSelectionInTheList) {
+    put(data_.file("glimmerak-a.sav"), "a", 20);
+    put(data_.file("glimmerak-b.sav"), "b", 10);
+    auto b = scan(data_.path());
+    ASSERT_EQ(b->count, 2);
+    M12_SaveBrowser_HandleInput(b.get(), 2);
+    M12_SaveBrowser_HandleInput(b.get(), 7);
+    M12_SaveBrowser_HandleInput(b.get(), 5);
+    EXPECT_FALSE(gktest::file_exists(data_.file("glimmerak-b.sav")));
+    ASSERT_EQ(b->count, 1);
+    EXPECT_EQ(b->selection, 0);
+    EXPECT_EQ(M12_SaveBrowser_DeleteSelected(b.get()), 0);
+    EXPECT_FALSE(gktest::file_exists(data_.file("glimmerak-a.sav")));
+    EXPECT_EQ(b->count, 0);
+    EXPECT_EQ(b->selection, 0);
+}
+
+// The launcher's road: nothing saved shows the message; a listed save is
+// deleted only after the prompt, and a loadable one resumes its title.
+TEST_F(SaveBrowserFolders, LauncherOpensDeletesAfterThePromptAndResumes) {
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", data_.file("settings.toml").c_str());
+    auto menu = gktest::make_launcher_model();
+    gktest::mark_title_found(*menu, "tk1");
+    EXPECT_EQ(M12_StartupMenu_OpenSaveBrowser(menu.get()), -1);
+    EXPECT_EQ(menu->view, M12_VIEW_MESSAGE);
+    EXPECT_STREQ(menu->message_lines[0], "NO SAVES FOUND");
+    EXPECT_STREQ(menu->message_lines[1], "SAVE A GAME FIRST");
+
+    const std::string tk1 = user_saves("tk1");
+    put(tk1 + "/TKGAME.DAT", std::string(100, 'x'), 200);
+    put(tk1 + "/glimmerak-tk1-tk1save.sav", quick_save(64), 100);
+    menu->view = M12_VIEW_SETTINGS;
+    ASSERT_EQ(M12_StartupMenu_OpenSaveBrowser(menu.get()), 0);
+    ASSERT_EQ(menu->view, M12_VIEW_SAVE_BROWSER);
+    EXPECT_EQ(menu->save_browser_return_view, 1);
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_ACTION);
+    EXPECT_EQ(menu->save_browser.delete_armed, 1);
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);  // keeps the file, stays
+    EXPECT_EQ(menu->save_browser.delete_armed, 0);
+    EXPECT_EQ(menu->view, M12_VIEW_SAVE_BROWSER);
+    EXPECT_TRUE(gktest::file_exists(tk1 + "/TKGAME.DAT"));
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_ACTION);
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_ACCEPT);
+    EXPECT_FALSE(gktest::file_exists(tk1 + "/TKGAME.DAT"));
+    ASSERT_EQ(menu->save_browser.count, 1);
+    EXPECT_EQ(menu->launch_requested, 0);
+    M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_ACCEPT);
+    EXPECT_EQ(menu->launch_requested, 1);
+    EXPECT_EQ(menu->launch_request.resume_requested, 1);
+    EXPECT_STREQ(menu->launch_request.game_id, "tk1");
+    EXPECT_EQ(std::string(menu->launch_request.save_path), tk1 + "/glimmerak-tk1-tk1save.sav");
+}
+
+}  // namespace
