@@ -851,12 +851,21 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (v && v->matched && v->version_id && std::strcmp(v->version_id, "pc34-en") == 0 &&
             M12_AssetStatus_GetVersionArchitecture("tk1", index) == M12_ARCH_PC) {
             M11_Render_RaiseWindow();
+            g_m11_startup_intro_quit_requested = 0;
             m11_play_hmx_swoosh_for_game_if_available(&menu, o.data_dir, "tk1", 0, nullptr);
             g_m11_tk1_i34e_intro_preplayed = 1;
-            if (g_m11_startup_intro_quit_requested ||
-                m11_play_tk1_i34e_title_anim_if_available(&menu, v) < 0) {
+            // Closing the window during the logo or the title ends the run
+            // there, as it does when the launch itself plays them: the game
+            // is not opened behind a window the player closed.
+            if (g_m11_startup_intro_quit_requested) {
+                if (g_m11_debug_startup_detail) {
+                    std::fputs("glimmerak: startup-source-quit game=tk1 phase=swsh-intro action=exit\n", stderr);
+                }
+                return shutdown_run(run, M11_PHASEA_OK);
+            }
+            if (m11_play_tk1_i34e_title_anim_if_available(&menu, v) < 0) {
                 g_m11_startup_intro_quit_requested = 1;
-                menu.quit_requested = 1;
+                return shutdown_run(run, M11_PHASEA_OK);
             }
         }
     }

@@ -105,13 +105,24 @@ protected:
         ::closedir(d);
         return names;
     }
+    // The worker names itself once it runs, which can be a moment after
+    // the launcher has taken input: wait for the name (the program is
+    // stopped at the gate until the test opens it, so the worker cannot
+    // have ended).
+    static bool wait_for_thread(int pid, const std::string &name) {
+        for (int i = 0; i < 6000; ++i) {
+            if (thread_names(pid).find(name + "\n") != std::string::npos) return true;
+            ::usleep(10 * 1000);
+        }
+        return false;
+    }
     std::string gate_ = dir_.file("gate");
 };
 
 TEST_F(LongScan, TheLauncherTakesInputWhileTheWorkerScans) {
     gktest::RunningProgram p(args("up,down"), long_env());
     ASSERT_TRUE(p.wait_for_err("glimmerak: menu-action input=down(2)")) << p.err();
-    EXPECT_TRUE(contains(thread_names(p.pid()), "m12-startup-sca\n")) << thread_names(p.pid());
+    EXPECT_TRUE(wait_for_thread(p.pid(), "m12-startup-sca")) << thread_names(p.pid());
     EXPECT_FALSE(contains(p.err(), "scan complete")) << p.err();
     open_gate();
     const gktest::RunResult r = p.finish();

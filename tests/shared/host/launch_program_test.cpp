@@ -20,7 +20,9 @@ namespace {
 TEST(LaunchProgram, DirectLaunchOfTheFixture) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
-    const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.fix, "--verbose", "--duration", "300"});
+    const gktest::RunResult r = p.run(
+        {"--game", "tk1", "--data-dir", p.fix, "--verbose", "--duration", "-1", "--script", "wait1"},
+        {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string all = r.out + r.err;
     const size_t ready = all.find("TK1 READY: gameId=tk1 dataDir=");

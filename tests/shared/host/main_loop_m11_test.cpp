@@ -3,6 +3,7 @@
 // accumulator, the focus pause, what reaches the launcher, and the program
 // as a player runs it (pacing report, scripted clicks).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -361,13 +362,15 @@ TEST_F(MainLoop, LaunchersQuitRequestEndsTheLoop) {
 
 TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
     gktest::TempDir home;
-    // The report comes once five seconds of frames have passed; the run's
-    // clock starts when the start-up scan has ended (the script waits for
-    // it), and set-up, which a busy machine slows, eats into the margin, so
-    // the run lasts well past the window.
-    const gktest::RunResult r =
-        gktest::run_glimmerak({"--debug", "--duration", "8000", "--script", "wait-scan-complete"},
-                              {"HOME=" + home.path()});
+    // The report comes once five seconds of frames have passed. The run has
+    // no time limit, so a busy machine cannot end it first: the test waits
+    // for the report's last field, then asks the program to quit as a
+    // desktop would.
+    gktest::RunningProgram p({GK_EXE_PATH, "--debug", "--duration", "-1", "--script", "wait-scan-complete"},
+                             {"HOME=" + home.path()});
+    ASSERT_TRUE(p.wait_for_err(" gpu-utilization=unavailable\n")) << p.err();
+    ASSERT_EQ(::kill(p.pid(), SIGTERM), 0);
+    const gktest::RunResult r = p.finish();
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const size_t at = r.err.find("glimmerak: perf game=menu active=0 debug-full-redraw=0 window-ms=");
     ASSERT_NE(at, std::string::npos) << r.err;

@@ -24,13 +24,12 @@ std::string probe_field(const std::string &text, const std::string &name) {
 }
 
 // A quick save written by the program after one step forward (to (2,1)).
-// The main loop runs the script at the display's pace: the run's time is
-// far more than ten frames need, so a slow sanitized process under a busy
-// machine still gets through the script.
+// The run has no time limit: it ends once its script is spent, so a slow
+// sanitized process under a busy machine still gets through the script.
 bool write_stepped_quick_save(gktest::FixtureProgram &p, const std::string &q) {
     const gktest::RunResult r =
-        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "6000", "--script", "wait:5,up,key:f5"},
-              {"GLIMMERAK_QUICKSAVE_PATH=" + q});
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script", "wait:5,up,key:f5"},
+              {"GLIMMERAK_QUICKSAVE_PATH=" + q, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     return r.exit_code == 0 && (r.out + r.err).find("SAVE: quicksave written") != std::string::npos;
 }
 
@@ -38,9 +37,9 @@ TEST(SavesProgram, ScriptedQuickSaveAndQuickLoad) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
     const std::string q = p.dir.file("q.sav");
-    const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "6000", "--script",
+    const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script",
                                        "wait:5,up,key:f5,wait:5,key:f9"},
-                                      {"GLIMMERAK_QUICKSAVE_PATH=" + q});
+                                      {"GLIMMERAK_QUICKSAVE_PATH=" + q, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string all = r.out + r.err;
     const size_t saved = all.find("SAVE: quicksave written");
@@ -74,7 +73,9 @@ TEST(SavesProgram, CommandLineSaveStartsTheGameFromIt) {
     EXPECT_EQ(probe_field(all, "tk1WorldTick"), std::to_string(tick)) << all;
 
     // A plain run resumes it too.
-    const gktest::RunResult plain = p.run({"--game", "tk1", "--data-dir", p.fix, "--save", q, "--duration", "300"});
+    const gktest::RunResult plain = p.run({"--game", "tk1", "--data-dir", p.fix, "--save", q, "--duration", "-1",
+                                           "--script", "wait1"},
+                                          {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(plain.exit_code, 0) << plain.err;
     EXPECT_NE((plain.out + plain.err).find("RESUME: loaded save from " + q), std::string::npos) << plain.err;
 }
@@ -108,8 +109,8 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
             if (!probe && &c != &cases.front()) continue;
             std::vector<std::string> args = {"--game", "tk1", "--data-dir", p.fix, "--save", path};
             if (probe) args.insert(args.begin(), "--boot-probe");
-            else args.insert(args.end(), {"--duration", "300"});
-            const gktest::RunResult r = p.run(args);
+            else args.insert(args.end(), {"--duration", "-1", "--script", "wait1"});
+            const gktest::RunResult r = p.run(args, {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
             const std::string all = r.out + r.err;
             EXPECT_NE(r.exit_code, 0) << c.label << all;
             EXPECT_NE(all.find("glimmerak: resume failed: " + path + " could not be loaded"), std::string::npos)

@@ -1,6 +1,10 @@
 // The swoosh through the program: the test build started on the synthetic
 // edition (whose SWOOSH start program carries our own logo) plays it before
 // the game, and an injected quit after its first frame ends the program.
+//
+// No run is cut by time: the swoosh plays before the main loop, and a
+// one-step script ends the program once the game is up, however slow the
+// machine is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +29,9 @@ protected:
 
 TEST_F(SwooshProgram, ADirectLaunchPlaysTheSwooshToItsEnd) {
     // What follows the swoosh (the launch itself) is not this test's.
-    const gktest::RunResult r = run({"--game", "tk1", "--data-dir", dir.file("tk1"), "--debug", "--duration", "6000"});
+    const gktest::RunResult r = run({"--game", "tk1", "--data-dir", dir.file("tk1"), "--debug", "--duration", "-1",
+                                     "--script", "wait1"},
+                                    {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     const std::string line = "glimmerak: startup-source-complete game=tk1 phase=swsh-intro frames=17 source-vblanks=30 "
                              "elapsed-ms=";
     const size_t at = r.err.find(line);
@@ -37,8 +43,9 @@ TEST_F(SwooshProgram, ADirectLaunchPlaysTheSwooshToItsEnd) {
 
 TEST_F(SwooshProgram, AQuitAfterTheFirstFrameEndsTheProgram) {
     const gktest::RunResult r =
-        run({"--game", "tk1", "--data-dir", dir.file("tk1"), "--debug", "--duration", "6000"},
-            {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME=1"});
+        run({"--game", "tk1", "--data-dir", dir.file("tk1"), "--debug", "--duration", "-1", "--script", "wait1"},
+            {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME=1",
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE((r.out + r.err).find("AUTOTEST: TK1 SWSH quit injected after first rendered frame\n"), std::string::npos)
         << r.out << r.err;

@@ -63,8 +63,9 @@ TEST(TitleGraphicProgram, AQuitDuringTheTitleEndsTheProgram) {
     MultiProgram m;
     ASSERT_TRUE(m.ok);
     const gktest::RunResult r =
-        m.p.run({"--game", "tk1", "--data-dir", m.p.fix, "--debug", "--duration", "8000"},
-                {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME=1"});
+        m.p.run({"--game", "tk1", "--data-dir", m.p.fix, "--debug", "--duration", "-1", "--script", "wait1"},
+                {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME=1",
+                 "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("AUTOTEST: TK1 C001 quit injected after first rendered frame\n"), std::string::npos)
         << r.out << r.err;
