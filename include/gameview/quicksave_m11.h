@@ -41,6 +41,11 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path);
 // when loaded; the running game is untouched otherwise.
 int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_backup_used);
 
+// 1 for the title A editions whose games the original PC 3.4 save holds;
+// the Atari ST, Amiga, Apple IIGS and FM Towns editions keep theirs in the
+// program's own save.
+int m11_tk1_edition_holds_pc34(const M11GameView *view);
+
 // The PC 3.4 tail kept beside a quick save: 1 with the tail (std::free it)
 // or, without a file, with none (null, 0); 0 for any damage.
 int m11_read_quicksave_pc34_tail(const char *path, uint8_t **out, size_t *out_size);

@@ -11,6 +11,7 @@
 #include "gk_po.h"
 #include "quicksave_m11.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_export.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ bool is_back(uint32_t token) { return token == M12_MENU_INPUT_BACK; }
 
 bool rqz_disk_menu(const M11GameView *view) { return view->rqz_disk_menu_open && view->rqz_disk_menu_kind == 1; }
 
-// The title A save in the player's save folder. The own save is written
-// for every edition: the original PC format has no writer in this program
-// yet, and the resume reads both.
+// The title A save in the player's save folder: the original PC 3.4 save
+// for the editions that hold one, the program's own save for the others.
+// The resume reads both.
 int write_tk1_save(M11GameView *view, int quit, int *code) {
     *code = TK1_SAVE_OK;
     char path[TK1_SAVE_PATH_SIZE];
@@ -35,7 +36,9 @@ int write_tk1_save(M11GameView *view, int quit, int *code) {
         m11_set_status(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
         return 0;
     }
-    *code = TK1_SaveGame(&view->world, path, view->random_seed, quit ? 0 : 1, view->music_enabled ? 1 : 0);
+    *code = m11_tk1_edition_holds_pc34(view)
+                ? TK1_SaveGamePC34(&view->world, path, view->random_seed)
+                : TK1_SaveGame(&view->world, path, view->random_seed, quit ? 0 : 1, view->music_enabled ? 1 : 0);
     if (*code != TK1_SAVE_OK) {
         m11_set_status(view, "SAVE", TK1_SaveLoadErrorString(*code));
         return 0;

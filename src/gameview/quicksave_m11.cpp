@@ -204,6 +204,12 @@ struct Bytes {
 
 }  // namespace
 
+int m11_tk1_edition_holds_pc34(const M11GameView *view) {
+    if (!view) return 0;
+    const M11AssetLoader &a = view->asset_loader;
+    return !(a.tk1_atari_st || a.legacy || a.tk1_amiga36 || a.iigs || a.fmtowns || view->fmtowns_edition);
+}
+
 int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t size) {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
@@ -480,11 +486,7 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
     int backup = 0;
     const bool pc34 = c.kind == TK1_ORIGINAL_SAVE_KIND_PC34;
     if (pc34) {
-        // The editions that cannot hold a PC 3.4 game.
-        const M11AssetLoader &a = view->asset_loader;
-        if (a.tk1_atari_st || a.legacy || a.tk1_amiga36 || a.iigs || a.fmtowns || view->fmtowns_edition ||
-            !c.pc34_header || !c.part_envelope_proven)
-            return 0;
+        if (!m11_tk1_edition_holds_pc34(view) || !c.pc34_header || !c.part_envelope_proven) return 0;
         Tk1SaveHeader h{};
         if (TK1_LoadGame(path, &view->world, &h) != TK1_SAVE_OK) return 0;
     } else {

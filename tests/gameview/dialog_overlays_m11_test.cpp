@@ -13,6 +13,7 @@
 #include "game_view_m11.h"
 #include "quicksave_m11.h"
 #include "test_support.h"
+#include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
 #include "tk1_world_snapshot.h"
 
@@ -42,12 +43,30 @@ struct SaveFolder {
     }
 };
 
-// What a saved file holds, loaded into a game started afresh.
-uint32_t resumed_hash(const std::string &path) {
+// Where a saved file puts a game started afresh: its tick and the party's
+// square and facing.
+struct Resumed {
+    uint32_t tick = 0;
+    int32_t map = -1, x = -1, y = -1, direction = -1;
+    bool operator==(const Resumed &) const = default;
+};
+Resumed where(const M11GameView &v) {
+    return {v.world.tick, v.world.party.map, v.world.party.x, v.world.party.y, v.world.party.direction};
+}
+Resumed resumed(const std::string &path) {
     gktest::FixtureGameView fresh;
     EXPECT_EQ(fresh.started, 1);
     EXPECT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), path.c_str(), nullptr), 1) << fresh.view().status_message;
-    return hash_of(fresh.view());
+    return where(fresh.view());
+}
+
+// The PC edition's in-game save is an original PC 3.4 save.
+void expect_pc34_save(const std::string &path) {
+    Tk1OriginalSaveClassification c;
+    ASSERT_EQ(tk1_v1_original_save_classify_file(path.c_str(), &c), 1);
+    EXPECT_EQ(c.kind, TK1_ORIGINAL_SAVE_KIND_PC34) << c.reason;
+    EXPECT_EQ(c.parts_verified, 5);
+    EXPECT_EQ(c.part_envelope_proven, 1);
 }
 
 TEST(DialogOverlay, ChoicesAndPlainMessages) {
@@ -136,15 +155,15 @@ TEST(DialogOverlay, ReturnQuestionSavesAnUnsavedGameFirst) {
 
     // Saved, the confirmation goes back to the launcher; the save holds the
     // game as it was.
-    const uint32_t hash = hash_of(v);
+    const Resumed at_save = where(v);
     EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_ACCEPT), 2);
     EXPECT_EQ(v.dialog_overlay_open, 0);
     EXPECT_EQ(v.dialog_result, 1);
     EXPECT_STREQ(v.status_title, "RETURN");
     EXPECT_STREQ(v.status_message, "BACK TO LAUNCHER");
     EXPECT_EQ(v.last_save_tick, 151u);
-    EXPECT_EQ(file_text(s.path).compare(0, 8, "GKTK1SV1"), 0);
-    EXPECT_EQ(resumed_hash(s.path), hash);
+    expect_pc34_save(s.path);
+    EXPECT_EQ(resumed(s.path), at_save);
 }
 
 TEST(DialogOverlay, TitleASaveDiskMenu) {
@@ -173,15 +192,15 @@ TEST(DialogOverlay, TitleASaveDiskMenu) {
 
     // Confirm saves and stays in the game.
     open_menu();
-    const uint32_t first = hash_of(v);
+    const Resumed first = where(v);
     EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_ACCEPT), 1);
     EXPECT_EQ(v.dialog_overlay_open, 0);
     EXPECT_STREQ(v.status_title, "SAVE");
     EXPECT_STREQ(v.status_message, "GAME SAVED");
     EXPECT_EQ(v.last_save_tick, 400u);
     const std::string saved = file_text(s.path);
-    EXPECT_EQ(saved.compare(0, 8, "GKTK1SV1"), 0);
-    EXPECT_EQ(resumed_hash(s.path), first);
+    expect_pc34_save(s.path);
+    EXPECT_EQ(resumed(s.path), first);
 
     // A write that fails keeps the menu open and the previous save whole.
     v.world.tick = 420;
@@ -201,11 +220,25 @@ TEST(DialogOverlay, TitleASaveDiskMenu) {
     tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
 
     // Quit game saves and leaves.
-    const uint32_t second = hash_of(v);
+    const Resumed second = where(v);
     EXPECT_EQ(m11_tk1_handle_save_disk_choice(&v, 2), 2);
     EXPECT_EQ(v.dialog_overlay_open, 0);
     EXPECT_STREQ(v.status_message, "GAME SAVED");
-    EXPECT_EQ(resumed_hash(s.path), second);
+    EXPECT_EQ(resumed(s.path), second);
+
+    // An edition the original PC save cannot hold gets the program's own
+    // save, which resumes the very same game.
+    v.asset_loader.tk1_amiga36 = 1;
+    const uint32_t hash = hash_of(v);
+    open_menu();
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_STREQ(v.status_message, "GAME SAVED");
+    EXPECT_EQ(file_text(s.path).compare(0, 8, "GKTK1SV1"), 0);
+    v.asset_loader.tk1_amiga36 = 0;
+    gktest::FixtureGameView fresh;
+    ASSERT_EQ(fresh.started, 1);
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), s.path.c_str(), nullptr), 1);
+    EXPECT_EQ(hash_of(fresh.view()), hash);
 }
 
 TEST(DialogOverlay, TitleBDiskMenuWrapsAndCancels) {

@@ -14,6 +14,7 @@
 #include "tk1_group_state.h"
 #include "tk1_inventory.h"
 #include "tk1_lifecycle.h"
+#include "tk1_pc34_export.h"
 #include "tk1_pc34_save_format.h"
 #include "tk1_savegame_services.h"
 #include "tk1_thing_pools.h"
@@ -661,18 +662,6 @@ int validate_inventory_references(const Tk1World *w) {
     return 0;
 }
 
-uint32_t world_timeline_fingerprint(const Tk1Timeline &tl) {
-    Fingerprint f;
-    const uint32_t n = tl.count > kTk1TimelineCapacity ? kTk1TimelineCapacity : tl.count;
-    f.u32(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const Tk1TimelineEvent &e = tl.events[i];
-        const int32_t words[11] = {(int32_t)e.fire_tick, e.kind, e.map, e.x, e.y, e.w5, e.w6, e.w7, e.w8, e.w9, e.w10};
-        for (int32_t v : words) f.u32((uint32_t)v);
-    }
-    return f.done();
-}
-
 int publish_receipt(Tk1OriginalPc34Handoff *h, Tk1World *w) {
     const uint32_t e = h->event_entries;
     if (e > TK1_PC34_HANDOFF_EVENT_SLOTS || e != h->timeline_entries || h->events_bytes != 10 * e ||
@@ -693,7 +682,7 @@ int publish_receipt(Tk1OriginalPc34Handoff *h, Tk1World *w) {
     c.words[3] = h->first_unused;
     c.count = w->timeline.count;
     h->world_timeline_count = w->timeline.count;
-    h->world_timeline_fingerprint = world_timeline_fingerprint(w->timeline);
+    h->world_timeline_fingerprint = pc34_timeline_runtime_fingerprint(&w->timeline);
     if (h->world_timeline_fingerprint == 0) return kImport;
     Tk1PartyPcSaveReceipt &r = w->party.pc_save_receipt;
     for (int k = 0; k < TK1_PARTY_SIZE; ++k) {

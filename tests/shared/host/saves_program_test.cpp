@@ -10,6 +10,7 @@
 #include "fixture_game_view.h"
 #include "byte_builders.h"
 #include "test_support.h"
+#include "tk1_original_save_classify.h"
 
 namespace {
 
@@ -135,9 +136,11 @@ TEST(SavesProgram, SaveAndQuitWritesASaveThatResumes) {
     ASSERT_EQ(quit.exit_code, 0) << quit.out << quit.err;
     const std::string tick = probe_field(quit.out + quit.err, "tk1WorldTick");
     ASSERT_FALSE(tick.empty()) << quit.err;
-    std::string bytes;
-    ASSERT_TRUE(gktest::read_file(q, &bytes));
-    EXPECT_EQ(bytes.compare(0, 8, "GKTK1SV1"), 0);
+    // The PC edition saves its game in the original PC 3.4 format.
+    Tk1OriginalSaveClassification c;
+    ASSERT_EQ(tk1_v1_original_save_classify_file(q.c_str(), &c), 1);
+    EXPECT_EQ(c.kind, TK1_ORIGINAL_SAVE_KIND_PC34) << c.reason;
+    EXPECT_EQ(c.parts_verified, 5);
 
     const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--save", q,
                                        "--boot-probe-frames", "0", "--boot-probe-expect-party", "2,1,1"});

@@ -1,0 +1,96 @@
+// A running title A world written as an original PC 3.4 save: the global
+// data, active-group, party, event and timeline parts, the portrait block,
+// the dungeon in its current state (the tail) and the header with the part
+// keys and checksums, in the length-prefixed layout. The program's own
+// exports carry a manifest in the header ("LSV01KRV") that names the
+// exporting title and the party's champion identities.
+//
+// The results are the import and export codes of tk1_pc34_save_format.h
+// (0 success; -1 missing argument, -2 output too small, -5 capacity above
+// 1 MiB, -8 anything in the world the format cannot hold). On failure the
+// output holds a partly written file that must not reach the disk.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "tk1_timeline.h"
+
+struct Tk1World;
+struct Tk1DungeonHeader;
+struct Tk1DungeonThings;
+
+enum : int {
+    TK1_PC34_EXPORT_CAPACITY = 1024 * 1024,
+    TK1_PC34_EXPORT_FIXED_BYTES = 3910,  // header, global data, party, portraits, five length words
+    TK1_PC34_EXPORT_GROUP_LIMIT = 110,   // the most active groups the loader takes
+    TK1_PC34_GAME_CODE_TK1 = 209,
+    TK1_PC34_MANIFEST_AT = 378,
+};
+
+// With the manifest (game code 209), for a world resumed from an original
+// save; and without it, as the original game writes its files.
+int F0802_SAVEGAME_ExportPC34FromWorld_Compat(const Tk1World *world, uint32_t game_id,
+                                              uint8_t *output, size_t capacity,
+                                              size_t *out_length);
+int F0803_SAVEGAME_ExportVanillaPC34FromWorld_Compat(const Tk1World *world, uint32_t game_id,
+                                                     uint8_t *output, size_t capacity,
+                                                     size_t *out_length);
+
+// The world's active groups as 16-byte records into `records` (zeroed
+// first, room for 128): the number packed, and the part's capacity in
+// records (the larger of that number and the world's kept maximum). 1, or
+// 0 for a missing argument or more than 110 groups.
+int pack_active_groups_from_world(const Tk1World *world, uint8_t records[128 * 16],
+                                  uint32_t *out_count, uint32_t *out_capacity);
+
+// The event part (10-byte records) and the timeline part (record indices
+// in firing order) of the world's pending events, with the three event
+// counts of the global data (in the timeline, second count, slots). The
+// parts of a world resumed from an original save are that file's own while
+// its timeline is unchanged; otherwise every event is converted, and an
+// event the format cannot hold fails the export. 0, or -8.
+struct Tk1Pc34EventParts {
+    uint8_t events[5120];
+    uint8_t timeline[1024];
+    uint32_t event_bytes;
+    uint32_t timeline_bytes;
+    uint16_t count_in_timeline;
+    uint16_t second_count;
+    uint16_t slot_count;
+    int32_t carried_over;  // 1 when the file's own bytes were kept
+};
+int pc34_build_event_parts(const Tk1World *world, Tk1Pc34EventParts *out);
+
+// FNV-1a 32 over the event count and each event's words 1, 0, 2-10, each
+// as four little-endian bytes; 0 for more than 256 events or none given.
+uint32_t pc34_timeline_runtime_fingerprint(const Tk1Timeline *timeline);
+
+// --- The dungeon tail --------------------------------------------------------
+
+// The bytes the tail takes (0 without a dungeon: then no tail is written).
+size_t pc34_dungeon_tail_size(const Tk1DungeonHeader *header, const Tk1DungeonThings *things);
+// The raw map data size: the header's, or the maps' squares and extra
+// bytes when that is 0.
+size_t pc34_dungeon_raw_map_bytes(const Tk1DungeonHeader *header);
+// Writes the tail: the dungeon file layout in its current state and the
+// byte-sum word. Where the dungeon keeps the bytes of the save it was
+// loaded from, whatever the world does not model (the gaps between maps'
+// squares) is carried from them. The bytes written, or -1 (too little
+// room, a map without squares).
+int pc34_write_dungeon_tail(uint8_t *destination, size_t room, const Tk1DungeonHeader *header,
+                            const Tk1DungeonThings *things);
+// Copies a block and adds its bytes to the running sum: the length, or -1
+// for a missing source or too little room.
+int pc34_write_dungeon_chunk(uint8_t *destination, size_t room, const uint8_t *source,
+                             size_t length, uint16_t *sum);
+
+// --- The save command ----------------------------------------------------------
+
+// Writes the world as an original PC 3.4 save at the path through the
+// save writer (temporary file, sync, rename; the previous file kept as
+// "<path>.bak"). A world resumed from an original save is written with the
+// manifest, any other without. A save/load code of tk1_own_save.h: 0; 1 a
+// missing argument; 5 a file the format cannot take; 10 a world the export
+// refuses or an empty export; 12 out of memory; 7 or 9 from the writer,
+// the previous file then kept as it was.
+int TK1_SaveGamePC34(const Tk1World *world, const char *path, uint32_t game_identity);
