@@ -7,7 +7,10 @@
 // its world load on the fixture world, which a refusal must leave byte for
 // byte. Inputs whose first byte is odd get a well-formed own-save header
 // (version 1, 2 or 3, the last carrying the input's second half as its
-// dungeon) around the rest, so the load reaches the snapshot reader.
+// dungeon) around the rest, so the load reaches the snapshot reader. The
+// same bytes go to the manifest peek, the lightweight import (strict and
+// lenient) and the provenance side file's reader; a save the hand-off
+// loads is exported again, which must stay inside its buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +22,11 @@
 #include "tk1_original_save_classify.h"
 #include "tk1_fixture_dungeon.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
+#include "tk1_pc34_import.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
@@ -175,8 +181,34 @@ void pc34_handoff(const uint8_t *data, size_t size) {
         check(dungeon_bytes(w) == dungeon);
         return;
     }
+    static std::vector<uint8_t> exported(TK1_PC34_EXPORT_CAPACITY);
+    size_t length = 0;
+    const int code = F0802_SAVEGAME_ExportPC34FromWorld_Compat(w, 1, exported.data(), exported.size(), &length);
+    check(code <= 0 && length <= exported.size() && (code == 0) == (length > 0));
     F0883_WORLD_Free_Compat(w);
     check(F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon, sizeof fuzzfixture::kDungeon, 7, w) == 1);
+}
+
+void import_and_manifest(const uint8_t *data, size_t size) {
+    uint16_t version = 0, game = 0;
+    uint32_t whole = 0;
+    const int peek = F0799_SAVEGAME_PC34PeekManifest_Compat(data, size, &version, &game, &whole);
+    check(peek == 1 || peek == -11 || peek == -14);
+    if (peek == 1) check(version <= 1);
+    F0800_SAVEGAME_PC34ValidateGameCode_Compat(data, size, 209, size & 1);
+    static Tk1Party party;
+    static Tk1Timeline timeline;
+    for (int strict = 0; strict < 2; ++strict) {
+        Tk1Pc34ImportTarget t{&party, &timeline, 0, 0};
+        const int code = F0796_SAVEGAME_ImportPC34_Compat(data, size, &t, strict);
+        check(code <= 0 && code >= -8);
+        if (code == 0) check(timeline.count <= kTk1TimelineCapacity);
+    }
+    char url[TK1_PROVENANCE_URL_SIZE];
+    const int provenance = tk1_original_save_provenance_text_valid(reinterpret_cast<const char *>(data), size,
+                                                                   (uint32_t)size, 0, url);
+    check(provenance == 1 || (provenance == -1 && url[0] == '\0'));
+    if (provenance == 1) check(std::strlen(url) < sizeof url);
 }
 
 }  // namespace
@@ -187,5 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     read_side_file(data, size);
     own_save(data, size);
     pc34_handoff(data, size);
+    import_and_manifest(data, size);
     return 0;
 }

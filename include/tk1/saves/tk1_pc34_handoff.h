@@ -122,6 +122,11 @@ struct Tk1OriginalPc34HandoffTargets {
     uint32_t game_id;
 };
 
+struct Tk1Champion;
+// A present champion from its 319-byte saved record (no portrait), the
+// identity the slot number.
+void tk1_pc34_unpack_champion(const uint8_t *record, int slot, Tk1Champion *out);
+
 // Checks the save part by part into `out` (cleared first, always filled
 // when given). 0, -1 no bytes or targets, -2 larger than 1 MiB or not a
 // PC 3.4 save, -3 any part refused (the record's status says -5 or -6).

@@ -88,7 +88,9 @@ int16_t skill_level(uint32_t experience) {
     return level;
 }
 
-void copy_champion(const uint8_t *c, int index, Tk1Champion *out) {
+}  // namespace
+
+void tk1_pc34_unpack_champion(const uint8_t *c, int index, Tk1Champion *out) {
     F0600_CHAMPION_InitEmpty_Compat(out);
     out->present = 1;
     out->identity = index;
@@ -125,6 +127,8 @@ void copy_champion(const uint8_t *c, int index, Tk1Champion *out) {
     out->load = s16(c + 271);
 }
 
+namespace {
+
 int import_party_part(const uint8_t *part, size_t size, Tk1OriginalPc34Handoff *h,
                       Tk1OriginalPc34HandoffTargets *t) {
     if (size != kPartyPartSize) return kShape;
@@ -151,7 +155,7 @@ int import_party_part(const uint8_t *part, size_t size, Tk1OriginalPc34Handoff *
     }
     for (int k = 0; k < TK1_PARTY_SIZE; ++k) {
         if (k < count)
-            copy_champion(part + kChampionSize * k, k, &party->champions[k]);
+            tk1_pc34_unpack_champion(part + kChampionSize * k, k, &party->champions[k]);
         else
             F0600_CHAMPION_InitEmpty_Compat(&party->champions[k]);
     }

@@ -1,0 +1,107 @@
+// Reading title A's PC 3.4 saves beside the full hand-off: the export
+// manifest the program's own exports carry in the header, the lightweight
+// import of the party and the timeline for the save browser, the
+// provenance side file of an original save, and the materialisation of a
+// save into a world of its own with its adoption into the running one.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Tk1Party;
+struct Tk1Timeline;
+struct Tk1World;
+struct Tk1V1EventQueue;
+struct Tk1OriginalPc34Handoff;
+
+// --- The export manifest ---------------------------------------------------------
+
+// The name of an exporting title's game code: 0 "UNSET", 197 "RQZ", 209
+// "TK1", 210 "TK2", 212 "VESKAR", 217 "ZORVA", any other "UNKNOWN".
+const char *F0801_SAVEGAME_PC34GameCodeName_Compat(int code);
+// 1 when a manifest of version 0 or 1 is present (version and game code
+// out); -11 for a later version, -14 for none or a file under 512 bytes
+// (then all outputs 0), -10 without bytes. The size out is the file size.
+int F0799_SAVEGAME_PC34PeekManifest_Compat(const uint8_t *bytes, size_t size, uint16_t *out_version,
+                                           uint16_t *out_game_code, uint32_t *out_size);
+// 1 when the manifest names the expected game, or there is none and none
+// is required; -12 another game, -11 a later version, -14 none though
+// required, -10 without bytes.
+int F0800_SAVEGAME_PC34ValidateGameCode_Compat(const uint8_t *bytes, size_t size, int expected_game_code,
+                                               int manifest_required);
+
+// --- Import ----------------------------------------------------------------------
+
+// What the import fills. Either block may be missing: it is then skipped.
+struct Tk1Pc34ImportTarget {
+    Tk1Party *party;
+    Tk1Timeline *timeline;
+    uint32_t game_id;
+    uint16_t game_code;  // the manifest's, when one is used
+};
+
+// Reads a length-prefixed part at the cursor into `destination` (5,120
+// bytes of room), unscrambled, and moves the cursor past it: the length,
+// or -1 for a length word beyond the file, an odd length, one above 5,120
+// or a part running past the end. The checksum of the stored words out.
+int pc34_read_part(const uint8_t *bytes, size_t size, size_t *cursor, uint8_t *destination,
+                   uint16_t key, uint16_t *out_checksum);
+// The party, its portraits and the timeline of a length-prefixed file. The
+// codes of tk1_pc34_save_format.h: 0; -1 no bytes or target; -5 a size
+// outside 512 bytes to 1 MiB or a part that does not read; -7 an unknown
+// format byte; -3 another title's manifest; -6 a checksum that differs
+// (strict only); -2 a timeline part above 1,024 bytes. On failure the
+// blocks may be partly filled.
+int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1Pc34ImportTarget *target,
+                                     int strict);
+
+// --- Provenance ----------------------------------------------------------------------
+
+enum : int { TK1_PROVENANCE_URL_SIZE = 512 };
+// The side file "<save>.provenance": 1 when it names this save (its byte
+// count and FNV-1a 32) with every key valid and given once, the source URL
+// then copied out; 0 without a side file; -1 otherwise (URL cleared).
+int tk1_original_save_corpus_provenance_sidecar(const char *save_path, uint32_t byte_count, uint32_t fnv1a,
+                                                char *out_source_url);
+// The same over the side file's text.
+int tk1_original_save_provenance_text_valid(const char *text, size_t length, uint32_t byte_count,
+                                            uint32_t fnv1a, char *out_source_url);
+
+// --- Materialisation and adoption ------------------------------------------------------
+
+// A save built into `loaded` (freed and replaced only on success), on a
+// scratch world that borrows the live world's dungeon when the save carries
+// none. The file form reads "<path>.bak" when the path does not open and
+// renames it back afterwards (read-only media: it is used where it is);
+// files with the export manifest are the program's own and are refused
+// (-2). The hand-off codes: 0, -1 arguments, -2 not an original PC 3.4
+// save, -3 a save that does not load, -4 no file.
+int tk1_v1_original_save_pc34_handoff_materialize_runtime_from_file(const char *path, const Tk1World *live,
+                                                                    Tk1World *loaded, Tk1V1EventQueue *out_queue,
+                                                                    Tk1OriginalPc34Handoff *out);
+int tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(const uint8_t *bytes, size_t size,
+                                                                     const Tk1World *live, Tk1World *loaded,
+                                                                     Tk1V1EventQueue *out_queue,
+                                                                     Tk1OriginalPc34Handoff *out);
+// Moves the loaded world into the live one. A dungeon the loaded world
+// borrows from the live one changes owner, so it is freed exactly once.
+// 0, or -1.
+int tk1_v1_original_save_pc34_handoff_adopt_runtime_world(Tk1World *live, Tk1World *loaded);
+// 1 when the queue belongs to the world: capacity 512, counts in range,
+// clocks equal, the queue's count the timeline's, and the heap naming
+// distinct used slots.
+int original_pc34_runtime_queue_matches_world(const Tk1World *world, const Tk1V1EventQueue *queue);
+// The world and its queue together: -3 when the queue does not match.
+int tk1_v1_original_save_pc34_handoff_adopt_runtime_state(Tk1World *live, Tk1V1EventQueue *live_queue,
+                                                          Tk1World *loaded, Tk1V1EventQueue *loaded_queue);
+
+// A resumed hall-of-champions selection: kept only when active, with a
+// value of 0 or more naming a present champion of the world; otherwise
+// value -1, inactive and invalid.
+struct Tk1HocResumeSelection {
+    int32_t value;
+    int32_t champion;
+    int32_t active;
+    int32_t valid;
+};
+void tk1_v1_original_save_pc34_handoff_normalize_hoc_resume_state(const Tk1World *world,
+                                                                  Tk1HocResumeSelection *selection);
