@@ -1,11 +1,10 @@
 // What a click into title A's dungeon view does to the world: grabbing and
-// dropping with the leader hand, and the small lookups those clicks and the
+// dropping with the leader hand, the sensors of the wall in front, the
+// fountain, a thrown object, and the small lookups those clicks and the
 // view sampler share.
 //
 // Clicked cells: 0 and 1 lie on the party's own square, 2 and 3 on the
 // square in front; clicked cell c is the square cell (c + facing) & 3.
-//
-// Not built yet: the front wall's sensor click answers 0.
 #pragma once
 #include <cstdint>
 
@@ -22,7 +21,15 @@ int m11_c080_grab_leader_hand(M11GameView *view, int32_t cell);
 // Puts the held object onto the clicked cell (0-3, 4 meaning 2); 1 when put
 // down.
 int m11_c080_drop_leader_hand(M11GameView *view, int32_t cell);
-// 1 when the front wall's sensors were processed.
+// A click on the wall in front: its sensors on the side facing the party
+// (at most 8, from the run of things that starts its chain) judge the
+// leader's hand, and what fires is done: a champion mirror selects its
+// candidate, buttons and locks send their effects to their targets,
+// keyholes consume the held object, alcoves and exchangers move objects
+// between the hand and that side of the wall, generators give one, and a
+// once-only sensor goes dark. 1 when the wall's sensors were processed (or
+// a mirror candidate was selected); 0 when the front square is not a wall,
+// has no sensor, or none of them fired.
 int m11_c080_process_front_wall_sensor_click(M11GameView *view, const M11ViewportCell *front);
 // A click on a fountain on the wall in front: an empty hand lets the leader
 // drink its fill, a held waterskin or empty flask is filled; 1 when the

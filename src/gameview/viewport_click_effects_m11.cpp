@@ -3,6 +3,7 @@
 #include "action_cycle_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "hall_mirror_m11.h"
 #include "leader_hand_m11.h"
 #include "non_melee_actions_m11.h"
 #include "ornament_cache_m11.h"
@@ -20,6 +21,9 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_group_behaviour.h"
 #include "tk1_mirror.h"
+#include "tk1_sensor_eval.h"
+#include "tk1_thing_chains.h"
+#include "tk1_world_sensors.h"
 #include "viewport_cell_m11.h"
 
 namespace {
@@ -120,10 +124,251 @@ int m11_c080_drop_leader_hand(M11GameView *view, int32_t cell) {
     return 1;
 }
 
+namespace {
+
+constexpr int kWallSensorLimit = 8;
+
+bool wall_object(uint16_t thing) {
+    const int type = tk1_thing_type(thing);
+    return type >= TK1_THING_WEAPON && type <= 13;
+}
+
+int32_t object_icon(const M11GameView *view, uint16_t thing) {
+    return tk1_v1_dungeon_get_object_icon_index_pc34(view->world.dungeon_things, thing, view->world.party.direction);
+}
+
+// The icon the wall's sensors compare with the held object; -1 for an empty
+// hand, and always for title C, whose hand carries no title A object.
+int32_t hand_icon(const M11GameView *view) {
+    if (!holding(view) || view->kind == M11_GAME_KIND_TK2) return -1;
+    if (view->leader_hand_icon >= 0 || view->kind == M11_GAME_KIND_RQZ) return view->leader_hand_icon;
+    return object_icon(view, view->leader_hand_thing);
+}
+
+// The wall square the party faces, and the side of it the party sees.
+struct Wall {
+    int32_t map, x, y, side;
+};
+
+// The wall's sensors as the wall-click rules take them: the run of doors,
+// teleporters, texts and sensors that starts the square's chain.
+int collect_wall_sensors(const Tk1World &w, const Wall &wall, Tk1SensorEnumeration *out) {
+    *out = Tk1SensorEnumeration{};
+    const Tk1DungeonThings *t = w.dungeon_things;
+    int found = 0, filled = 0;
+    uint16_t thing = m11_square_chain_head(&w, wall.map, wall.x, wall.y);
+    for (int n = 0; n < 64 && thing < 0xFFFE; ++n, thing = F0512_DUNGEON_GetThingNext_Compat(t, thing)) {
+        const int type = tk1_thing_type(thing);
+        if (type > TK1_THING_SENSOR) break;
+        const int index = tk1_thing_index(thing);
+        if (type != TK1_THING_SENSOR || !t->sensors || index >= t->sensor_count) continue;
+        ++found;
+        if (filled >= kWallSensorLimit) continue;
+        const Tk1ThingSensor &s = t->sensors[index];
+        Tk1SensorEnumerationEntry &e = out->entries[filled++];
+        e.present = 1;
+        e.sensor_index = index;
+        e.sensor_type = s.sensor_type;
+        e.sensor_data = s.data;
+        e.effect = s.effect;
+        e.local_effect = s.local_effect;
+        e.target_x = s.local_effect ? wall.x : s.target_x;
+        e.target_y = s.local_effect ? wall.y : s.target_y;
+        e.target_cell = s.local_effect ? 0 : s.target_cell;
+        e.thing_cell = tk1_thing_cell(thing);
+        e.delay = s.value;
+    }
+    for (int i = 0; i < filled; ++i) out->entries[i].sensor_count = found;
+    return filled;
+}
+
+// The first object lying on the party's side of the wall whose icon is
+// `icon` (any object when `icon` is negative), as the chain holds it;
+// 0xFFFF for none. Objects on the wall's other faces are out of reach.
+uint16_t wall_object_on_side(const M11GameView *view, const Wall &wall, int32_t icon) {
+    const Tk1World &w = view->world;
+    uint16_t thing = m11_square_chain_head(&w, wall.map, wall.x, wall.y);
+    for (int n = 0; n < 64 && thing < 0xFFFE; ++n, thing = F0512_DUNGEON_GetThingNext_Compat(w.dungeon_things, thing))
+        if (wall_object(thing) && tk1_thing_cell(thing) == wall.side && (icon < 0 || object_icon(view, thing) == icon))
+            return thing;
+    return 0xFFFF;
+}
+
+// The sensor's thing as the wall's chain holds it (with its side); 0xFFFF
+// when it is not there.
+uint16_t wall_sensor_thing(const Tk1World &w, const Wall &wall, int32_t index) {
+    uint16_t thing = m11_square_chain_head(&w, wall.map, wall.x, wall.y);
+    for (int n = 0; n < 64 && thing < 0xFFFE; ++n, thing = F0512_DUNGEON_GetThingNext_Compat(w.dungeon_things, thing))
+        if (tk1_thing_type(thing) == TK1_THING_SENSOR && tk1_thing_index(thing) == index) return thing;
+    return 0xFFFF;
+}
+
+uint16_t on_side(uint16_t thing, int32_t side) { return (uint16_t)((thing & 0x3FFF) | ((side & 3) << 14)); }
+
+// An object of the wall moves into the empty hand; it goes back where it lay
+// when the hand refuses it.
+bool take_from_wall(M11GameView *view, const Wall &wall, uint16_t thing) {
+    Tk1World &w = view->world;
+    if (!m11_unlink_thing_from_square(&w, wall.map, wall.x, wall.y, thing)) return false;
+    if (TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, thing)) return true;
+    m11_prepend_thing_to_square(&w, wall.map, wall.x, wall.y, thing);
+    return false;
+}
+
+// The held object is put onto the party's side of the wall; it stays in the
+// hand when it cannot be linked there, and while a mirror candidate is
+// previewed (the hand cannot change then).
+bool put_into_wall(M11GameView *view, const Wall &wall) {
+    const uint16_t held = view->leader_hand_thing;
+    if (view->mirror_candidate_pending) return false;
+    TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(view);
+    if (m11_prepend_thing_to_square(&view->world, wall.map, wall.x, wall.y, on_side(held, wall.side))) return true;
+    TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, held);
+    return false;
+}
+
+// The held object and an object of the wall change places, or nothing
+// moves at all.
+bool exchange_with_wall(M11GameView *view, const Wall &wall, int32_t icon) {
+    const uint16_t given = wall_object_on_side(view, wall, icon);
+    if (given == 0xFFFF || view->mirror_candidate_pending) return false;
+    Tk1World &w = view->world;
+    const uint16_t held = view->leader_hand_thing;
+    if (!m11_unlink_thing_from_square(&w, wall.map, wall.x, wall.y, given)) return false;
+    TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(view);
+    const uint16_t placed = on_side(held, wall.side);
+    if (m11_prepend_thing_to_square(&w, wall.map, wall.x, wall.y, placed)) {
+        if (TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, given)) return true;
+        m11_unlink_thing_from_square(&w, wall.map, wall.x, wall.y, placed);
+    }
+    TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, held);
+    m11_prepend_thing_to_square(&w, wall.map, wall.x, wall.y, given);
+    return false;
+}
+
+}  // namespace
+
 int m11_c080_process_front_wall_sensor_click(M11GameView *view, const M11ViewportCell *front) {
-    (void)view;
-    (void)front;
-    return 0;
+    // Only a wall reacts: the floor sensors of an open square in front are
+    // not pressed by a click on the air above them.
+    if (!view || !view->started || !front || !front->sampled || front->element != TK1_ELEMENT_WALL) return 0;
+    Tk1World &w = view->world;
+    Tk1DungeonThings *t = w.dungeon_things;
+    if (!t || !t->loaded || !t->sensors) return 0;
+    const Wall wall{w.party.map, front->square_x, front->square_y, (w.party.direction & 3) ^ 2};
+    Tk1SensorEnumeration sensors;
+    const int count = collect_wall_sensors(w, wall, &sensors);
+    if (count == 0) return 0;
+
+    Tk1WallSensorContext context{};
+    context.x = wall.x;
+    context.y = wall.y;
+    context.clicked_side = wall.side;
+    context.hand_empty = holding(view) ? 0 : 1;
+    context.hand_kind = hand_icon(view);
+    context.leader = w.party.leader;
+    const uint16_t first_object = wall_object_on_side(view, wall, -1);
+    context.wall_holds_object = first_object != 0xFFFF;
+    context.first_object_kind = context.wall_holds_object ? object_icon(view, first_object) : -1;
+    for (int i = 0; i < count; ++i) {
+        const Tk1SensorEnumerationEntry &e = sensors.entries[i];
+        if (e.sensor_type == 13 && (e.thing_cell & 3) == wall.side &&
+            wall_object_on_side(view, wall, e.sensor_data) != 0xFFFF)
+            context.wall_holds_storage_kind = 1;
+    }
+    Tk1SensorEvaluationList list;
+    if (!F0726_SENSOR_ProcessWallClick_Compat(&sensors, count, t->sensors, t->sensor_count, &context, &list) ||
+        list.count == 0)
+        return 0;
+
+    Tk1SensorEffectList entries{};
+    bool audible = false, moved = false, won = false, acted = false;
+    for (int i = 0; i < list.count && entries.count < TK1_SENSOR_EFFECT_CAPACITY; ++i) {
+        const Tk1SensorEvaluation &e = list.evaluations[i];
+        const bool valid = e.sensor_index >= 0 && e.sensor_index < t->sensor_count;
+        if (e.action_code == TK1_SENSOR_ACTION_PORTRAIT) {
+            // The mirror's data word is the portrait of its champion.
+            if (valid && m11_select_mirror_candidate_by_ordinal(view, t->sensors[e.sensor_index].data)) return 1;
+            continue;
+        }
+        acted = true;
+        bool object_step = false;
+        if (e.give_object && !e.take_from_wall) {
+            const uint16_t made =
+                F0517_DUNGEON_GetObjectForProjectileLauncherOrObjectGenerator_Compat(t, e.give_kind, nullptr, nullptr);
+            if (made <= 0xFFFD) {
+                if (TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, made))
+                    object_step = true;
+                else
+                    m11_set_object_drop_next(t, made, 0xFFFF);
+            }
+        } else if (e.give_object && !holding(view)) {
+            const uint16_t stored = wall_object_on_side(view, wall, e.give_kind);
+            object_step = stored != 0xFFFF && take_from_wall(view, wall, stored);
+        }
+        // An object that goes into the wall is not consumed as well, even
+        // when it could not be put there: it stays in the hand.
+        const bool into_wall = e.put_into_wall || (e.exchange_give && e.exchange_put);
+        if (e.put_into_wall && holding(view) && hand_icon(view) == e.put_kind) object_step = put_into_wall(view, wall);
+        if (e.exchange_give && e.exchange_put && holding(view))
+            object_step = exchange_with_wall(view, wall, e.exchange_give_kind);
+        if (e.remove_sensor && valid) {
+            const uint16_t sensor = wall_sensor_thing(w, wall, e.sensor_index);
+            if (sensor != 0xFFFF && m11_unlink_thing_from_square(&w, wall.map, wall.x, wall.y, sensor))
+                moved = true;
+        }
+        if (e.remove_hand_object && !into_wall && !object_step && holding(view) && !view->mirror_candidate_pending) {
+            // The consumed object (a key turned in its lock) leaves the
+            // world: its record is free for the dungeon to use again.
+            const uint16_t held = view->leader_hand_thing;
+            TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(view);
+            m11_set_object_drop_next(t, held, 0xFFFF);
+            moved = true;
+        }
+        moved |= object_step;
+        if (e.once_only && valid) F0272_SENSOR_DisableOnceOnly_Compat(&w, e.sensor_index);
+        if (e.end_game) {
+            won = true;
+            m11_set_status(view, "SENSOR", "GAME WON");
+        }
+        audible |= e.audible != 0;
+        // Rotations come once for the whole click, below.
+        if (e.end_game || (e.local && e.action_code == TK1_SENSOR_ACTION_LOCAL)) continue;
+        Tk1SensorEffect &entry = entries.effects[entries.count++];
+        entry = Tk1SensorEffect{};
+        entry.sensor_type = valid ? t->sensors[e.sensor_index].sensor_type : 0;
+        entry.sensor_index = e.sensor_index;
+        entry.delay = e.delay;
+        if (e.local) {
+            entry.kind = TK1_SENSOR_EFFECT_LOCAL_EXPERIENCE;
+            entry.map = wall.map;
+            entry.x = wall.x;
+            entry.y = wall.y;
+            entry.cell = -1;
+            entry.action = e.local_action;
+        } else {
+            entry.kind = TK1_SENSOR_EFFECT_REMOTE;
+            entry.map = -1;
+            entry.x = e.target_x;
+            entry.y = e.target_y;
+            entry.cell = e.target_cell;
+            entry.action = e.effect;
+        }
+    }
+    // A mirror that refused its champion keeps its own message ("PARTY
+    // FULL" and the like) when nothing else on the wall fired.
+    if (!acted) return 0;
+    // Once-only sensors and sounds were handled above, once each.
+    m11_apply_sensor_effects(view, &entries);
+    if (list.rotation.present &&
+        F0271_SENSOR_ProcessRotation_Compat(&w, wall.map, list.rotation.x, list.rotation.y, list.rotation.side,
+                                            list.rotation.value) == 1)
+        moved = true;
+    if (audible) m11_audio_emit_source_sound(view, 1, 2);
+    if (!won) m11_set_status(view, "WALL", "SENSOR ACTIVATED");
+    if (moved) m11_tk1_refresh_carried_loads(view);
+    m11_refresh_hash(view);
+    return 1;
 }
 
 int m11_tk1_apply_fountain_weight_delta(M11GameView *view, uint16_t thing, int32_t old_weight) {
