@@ -1,16 +1,30 @@
 // Quick resume: the card before the entries that continues the last saved
 // game.
 //
-// Recognising resumable saves is not built yet: the probe reads the last
-// save path from the settings file and offers no card. Main thread only.
+// The last save path of the settings file is offered when it is a save the
+// launcher can resume: of title A, the program's quick save (its 16-byte
+// envelope and exact size) or its own save (checked whole, at most 1 MiB,
+// or its backup when the file is gone). The other titles' saves are not
+// read yet and are never offered. Main thread only.
 #pragma once
 #include <cstddef>
 
 struct M12StartupMenu;
 
 // Clears the quick-resume and party-import fields, reads the last save path
-// from the settings file and decides whether the card is offered.
+// from the settings file and, when quick resume is on, offers the card for
+// it with its title.
 void m12_probe_quick_resume(M12StartupMenu *menu);
+// The title whose save the path is (into 32 bytes, emptied first), 1; 0
+// when none. A program-named file ("glimmerak-<id>-..." or
+// "glimmerak-<id>.sav") is tried as that title only ("veskar" never);
+// original title B and title E slot names try their title first; anything
+// else tries titles A, B, C and E in turn.
+int m12_infer_quick_resume_game_id(M12StartupMenu *menu, const char *path, char *out_game_id);
+// 1 with the game id copied (32 bytes) when the path is a resumable save of
+// that title; an empty path never is.
+int m12_try_quick_resume_candidate(M12StartupMenu *menu, const char *game_id, const char *path,
+                                   char *out_game_id);
 
 // Writes the title A quick-resume save as an original PC 3.4 save beside
 // it; 0 on success, -1 on failure. The export is not built yet: -1, with

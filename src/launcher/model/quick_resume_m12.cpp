@@ -1,9 +1,136 @@
 #include "quick_resume_m12.h"
 
-#include <cstdio>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "asset_file_io.h"
 #include "config_m12.h"
+#include "gk_bytes.h"
+#include "quicksave_m11.h"
 #include "startup_menu_m12.h"
+#include "tk1_own_save.h"
+
+namespace {
+
+// No quick-resume check reads more of a file than this.
+constexpr uint64_t k_read_limit = 1u << 20;
+
+const char *const k_rqz_names[] = {"MINI.DAT",     "MINIF.DAT",    "MINIG.DAT",      "RQZGAME.DAT",
+                                   "RQZGAME.BAK",  "RQZGAME-JP.DAT", "RQZGAME1.DAT", "RQZGAME1.BAK",
+                                   "RQZGAME2.DAT", "RQZGAME2.BAK", "RQZGAME3.DAT",   "RQZGAME3.BAK",
+                                   "RQZGAME4.DAT", "RQZGAME4.BAK", "TKSAVE.DAT",     "TKSAVE.BAK"};
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b)) return false;
+    }
+    return *a == *b;
+}
+
+bool is_rqz_original_name(const char *name) {
+    for (const char *n : k_rqz_names) {
+        if (same_ignoring_case(name, n)) return true;
+    }
+    return false;
+}
+
+bool is_zorva_slot(const char *name) {
+    static const char k_pattern[] = "zorva_save_##.dat";
+    if (std::strlen(name) != sizeof k_pattern - 1) return false;
+    int number = 0;
+    for (size_t i = 0; k_pattern[i]; ++i) {
+        const char p = k_pattern[i], c = name[i];
+        if (p == '#') {
+            if (c < '0' || c > '9') return false;
+            number = number * 10 + (c - '0');
+        } else if (p >= 'a' && p <= 'z' ? lower(c) != p : c != p) {
+            return false;
+        }
+    }
+    return number <= 7;
+}
+
+// The program's quick save: "GKM11QS1", a body length that is not 0, and
+// exactly that many bytes after the 16-byte envelope.
+bool is_quick_save(const char *path) {
+    struct stat st;
+    if (::stat(path, &st) != 0) return false;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return false;
+    uint8_t head[M11_QUICKSAVE_HEADER_SIZE];
+    const bool read = std::fread(head, 1, sizeof head, fp) == sizeof head;
+    std::fclose(fp);
+    if (!read || std::memcmp(head, "GKM11QS1", 8) != 0) return false;
+    const uint32_t length = gk_le32(head + 8);
+    return length != 0 && (uint64_t)st.st_size == (uint64_t)length + M11_QUICKSAVE_HEADER_SIZE;
+}
+
+// The program's own save, checked whole without building a world; a file
+// past the read limit is not read.
+bool is_own_save(const char *path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > k_read_limit) return false;
+    Tk1SaveHeader header{};
+    return TK1_ValidateSaveFile(path, &header) == TK1_SAVE_OK;
+}
+
+bool tk1_candidate(const char *path) {
+    if (is_quick_save(path) || is_own_save(path)) return true;
+    // The backup the save writer keeps stands in for a missing file.
+    char backup[TK1_SAVE_PATH_SIZE];
+    struct stat st;
+    return ::stat(path, &st) != 0 && TK1_GetBackupSavePath(path, backup, sizeof backup) && is_own_save(backup);
+}
+
+const char *leaf(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+}  // namespace
+
+int m12_try_quick_resume_candidate(M12StartupMenu *, const char *game_id, const char *path, char *out_game_id) {
+    if (!game_id || !path || !*path) return 0;
+    bool pass = false;
+    if (std::strcmp(game_id, "tk1") == 0) pass = tk1_candidate(path);
+    // Titles B, C and E resume nothing yet: their save readers are not
+    // built, so none of their files is offered.
+    if (!pass) return 0;
+    if (out_game_id) std::snprintf(out_game_id, 32, "%s", game_id);
+    return 1;
+}
+
+int m12_infer_quick_resume_game_id(M12StartupMenu *menu, const char *path, char *out_game_id) {
+    if (!path || !out_game_id) return 0;
+    out_game_id[0] = '\0';
+    const char *name = leaf(path);
+    if (std::strncmp(name, "glimmerak-", 10) == 0) {
+        const char *rest = name + 10;
+        const char *end = std::strchr(rest, '-');
+        if (!end) end = std::strstr(rest, ".sav");
+        const size_t n = end ? (size_t)(end - rest) : 0;
+        if (n >= 1 && n <= 31) {
+            char word[32];
+            std::memcpy(word, rest, n);
+            word[n] = '\0';
+            for (const char *game : {"tk1", "rqz", "tk2", "zorva"}) {
+                if (std::strcmp(word, game) == 0) return m12_try_quick_resume_candidate(menu, game, path, out_game_id);
+            }
+            if (std::strcmp(word, "veskar") == 0) return 0;
+        }
+    }
+    if (is_rqz_original_name(name) && m12_try_quick_resume_candidate(menu, "rqz", path, out_game_id)) return 1;
+    if (is_zorva_slot(name) && m12_try_quick_resume_candidate(menu, "zorva", path, out_game_id)) return 1;
+    for (const char *game : {"tk1", "rqz", "tk2", "zorva"}) {
+        if (m12_try_quick_resume_candidate(menu, game, path, out_game_id)) return 1;
+    }
+    return 0;
+}
 
 void m12_probe_quick_resume(M12StartupMenu *menu) {
     if (!menu) return;
@@ -21,6 +148,12 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
     M12Config cfg;
     M12_Config_Load(&cfg, nullptr);
     std::snprintf(q.save_path, sizeof q.save_path, "%s", cfg.last_save_path);
+    if (!menu->quick_resume_enabled) return;
+    char game_id[32];
+    if (m12_infer_quick_resume_game_id(menu, q.save_path, game_id)) {
+        std::snprintf(q.game_id, sizeof q.game_id, "%s", game_id);
+        menu->quick_resume_available = 1;
+    }
 }
 
 int M12_StartupMenu_ExportQuickResumeTK1PC34(M12StartupMenu *, char *out_path, size_t out_size) {

@@ -171,6 +171,17 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
     stroke_rounded_rect(c, 42, 40, 390, H - 132, 22, k_rail_border);
 
     const int32_t count = M12_StartupMenu_GetEntryCount();
+    if (menu->quick_resume_available) {
+        // The quick-resume card, which the keys reach before the first entry.
+        const bool selected = menu->selected_entry == -1;
+        const int32_t entry = m12_entry_index_for_game_id(menu, menu->launch_request.game_id);
+        char label[96];
+        M12_StartupMenu_FormatTranslated(menu, label, sizeof label, "RESUME  %s",
+                                         entry >= 0 ? menu->entries[entry].label : menu->launch_request.game_id);
+        fill_rounded_rect(c, 66, H - 268, 342, 58, 8, selected ? M12Color{45, 39, 77} : M12Color{26, 24, 52});
+        stroke_rounded_rect(c, 66, H - 268, 342, 58, 8, selected ? M12_GOLD : M12_BORDER_VIOLET);
+        draw_text_centered_fit(c, 237, H - 249, label, m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_IVORY), 312);
+    }
     for (int32_t i = 0; i < count; ++i) {
         const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, i);
         if (!e || e->kind != M12_ENTRY_MUSEUM) continue;

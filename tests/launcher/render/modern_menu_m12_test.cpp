@@ -142,6 +142,20 @@ TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
     menu_.data_dir_scan_active = 0;
 }
 
+TEST_F(ModernMenu, QuickResumeCardStandsOnTheRailLitWhenSelected) {
+    const Picture without = render();
+    menu_.quick_resume_available = 1;
+    std::snprintf(menu_.launch_request.game_id, sizeof menu_.launch_request.game_id, "tk1");
+    menu_.selected_entry = 0;
+    const Picture unlit = render();
+    EXPECT_NE(unlit.px, without.px);
+    EXPECT_EQ(unlit.rgb(100, 1080 - 268), rgb(M12_BORDER_VIOLET));
+    menu_.selected_entry = -1;
+    const Picture lit = render();
+    EXPECT_EQ(lit.rgb(100, 1080 - 268), rgb(M12_GOLD));
+    EXPECT_EQ(lit.rgb(100, 1080 - 240), "45,39,77");
+}
+
 TEST_F(ModernMenu, SettingsRowsFormOneColumnUpToEightAndTwoFromNine) {
     menu_.view = M12_VIEW_SETTINGS;
     int32_t one = -1, two = -1;

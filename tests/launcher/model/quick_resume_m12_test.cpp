@@ -1,0 +1,82 @@
+// Quick resume: which last save paths the launcher offers to continue, and
+// as which title, from files made here.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "launcher_model_fixture.h"
+#include "quick_resume_m12.h"
+#include "startup_menu_m12.h"
+#include "test_support.h"
+
+namespace {
+
+// The program's quick save envelope with a body of `body` bytes and
+// `extra` bytes more.
+std::string quick_save(uint32_t body, size_t extra = 0) {
+    std::string b = "GKM11QS1";
+    for (int i = 0; i < 4; ++i) b.push_back((char)(body >> (8 * i)));
+    b += std::string(4, '\x5a');
+    return b + std::string(body + extra, '\x01');
+}
+
+TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
+    gktest::TempDir dir;
+    const struct {
+        const char *name;
+        std::string bytes;
+        int resumable;
+        const char *game_id;
+    } cases[] = {
+        {"glimmerak-tk1.sav", quick_save(100), 1, "tk1"},
+        {"glimmerak-tk1-tk1save.sav", quick_save(100), 1, "tk1"},
+        {"glimmerak-tk1-save.sav", quick_save(100, 1), 0, ""},  // 117 bytes: no quick save
+        {"glimmerak-tk1-short.sav", quick_save(100).substr(0, 15), 0, ""},
+        {"glimmerak-tk1-empty.sav", quick_save(0), 0, ""},
+        {"glimmerak-veskar-3.sav", quick_save(100), 0, ""},  // never, whatever it holds
+        {"glimmerak-rqz-save.sav", quick_save(100), 0, ""},  // tried as title B only
+        {"TKGAME.DAT", quick_save(8), 1, "tk1"},             // no name to go by: title A first
+        {"zorva_save_08.dat", quick_save(8), 1, "tk1"},
+        {"glimmerak-tk1-big.sav", std::string(2u << 20, 'x'), 0, ""},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(gktest::write_file(dir.file(c.name), c.bytes));
+        char id[32] = "junk";
+        EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, dir.file(c.name).c_str(), id), c.resumable) << c.name;
+        EXPECT_STREQ(id, c.game_id) << c.name;
+    }
+    char id[32];
+    EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, dir.file("missing.sav").c_str(), id), 0);
+    EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, "", id), 0);
+    EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, nullptr, id), 0);
+    EXPECT_EQ(m12_try_quick_resume_candidate(nullptr, "tk1", "", id), 0);
+    EXPECT_EQ(m12_try_quick_resume_candidate(nullptr, "other", dir.file("TKGAME.DAT").c_str(), id), 0);
+}
+
+TEST(QuickResume, ProbeCopiesTheLastSavePathAndOffersItOnlyWhenSwitchedOn) {
+    gktest::TempDir dir;
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", dir.file("settings.toml").c_str());
+    const std::string save = dir.file("glimmerak-tk1-tk1save.sav");
+    ASSERT_TRUE(gktest::write_file(save, quick_save(32)));
+    ASSERT_TRUE(gktest::write_file(dir.file("settings.toml"), "last_save_path = \"" + save + "\"\n"));
+    auto menu = gktest::make_launcher_model();
+    menu->quick_resume_enabled = 1;
+    m12_probe_quick_resume(menu.get());
+    EXPECT_EQ(menu->quick_resume_available, 1);
+    EXPECT_STREQ(menu->launch_request.game_id, "tk1");
+    EXPECT_EQ(std::string(menu->launch_request.save_path), save);
+
+    menu->quick_resume_enabled = 0;
+    m12_probe_quick_resume(menu.get());
+    EXPECT_EQ(menu->quick_resume_available, 0);
+    EXPECT_STREQ(menu->launch_request.game_id, "");
+    EXPECT_EQ(std::string(menu->launch_request.save_path), save);
+
+    ASSERT_TRUE(gktest::write_file(save, quick_save(32, 1)));
+    menu->quick_resume_enabled = 1;
+    m12_probe_quick_resume(menu.get());
+    EXPECT_EQ(menu->quick_resume_available, 0);
+}
+
+}  // namespace
