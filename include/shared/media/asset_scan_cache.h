@@ -2,6 +2,9 @@
 // runs in "$HOME/.glimmerak/cache/asset_scan_cache_v2.dat", each keyed by a
 // path and the identity (times, size, device, inode) of the file on disk
 // that holds it. A digest is used only while that identity is unchanged.
+// A line is "key, mtime s, mtime ns, ctime s, ctime ns, size, device,
+// inode, MD5" separated by tabs, and for a file whose container kind is
+// known that kind as a tenth field; lines without it are read as before.
 //
 // One process-wide cache, unlocked: at most one scan or find may use it at a
 // time (the finds' lock sees to that). It belongs to the thread that
@@ -30,6 +33,10 @@ struct AssetScanCacheEntry {
     uint64_t dev;
     uint64_t ino;
     char md5[33];
+    // The file's container kind (AssetContainerKind) while its identity is
+    // the entry's, so a rescan need not open the file to learn it again;
+    // -1 when not known (and always for members and markers).
+    int32_t kind;
 };
 
 struct AssetScanCache {
@@ -83,6 +90,12 @@ int asset_scan_cache_inside(const char *key, const char *archive, const char *fi
 
 // 1 and the MD5 text when an entry has this key and the same identity as st.
 int scache_lookup(const AssetScanCache *cache, const char *key, const struct stat *st, char out_md5[33]);
+// 1 and the kind when the entry with this key and identity knows its file's
+// container kind.
+int scache_kind_lookup(const AssetScanCache *cache, const char *key, const struct stat *st, int32_t *out_kind);
+// Records the container kind (0 to 63) on the entry with this key and
+// identity; 0 when there is no such entry or the kind is out of range.
+int scache_kind_put(AssetScanCache *cache, const char *key, const struct stat *st, int32_t kind);
 // Stores or updates an entry. 0 (nothing stored) for a key that is empty,
 // 512 bytes or longer, or holds a tab, CR or LF (it would forge lines of the
 // file), or for an MD5 that is not 32 hexadecimal digits.

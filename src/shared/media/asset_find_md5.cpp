@@ -178,12 +178,32 @@ int walk_open(const char *path, const struct stat *st, bool *same) {
     return fd;
 }
 
+// What an earlier scan learned of an unchanged file: its container kind is
+// kept beside its digest, so the file is not opened to read it again; the
+// system is only asked whether it may still be read. Noted as opened then.
+bool walk_known_kind(const char *path, const struct stat *st, AssetScanFileNote *note) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    int32_t kind = -1;
+    if (!cache || !scache_kind_lookup(cache, path, st, &kind) || ::access(path, R_OK) != 0) return false;
+    note->opened = 1;
+    note->kind = kind;
+    scache_note_put(path, st, note);
+    return true;
+}
+
+// Keeps a kind learned by opening the file beside its digest, when the cache
+// holds one for this identity.
+void walk_keep_kind(const char *path, const struct stat *st, int kind) {
+    if (AssetScanCache *cache = asset_scan_cache_active()) scache_kind_put(cache, path, st, kind);
+}
+
 // A cached digest is only as good as the file's readability now: the file
 // is opened once per cache activation to prove it, and its container kind is
 // read through the same open.
 bool walk_confirm_readable(const char *path, const struct stat *st) {
     AssetScanFileNote note;
     if (scache_note_lookup(path, st, &note) && note.opened) return true;
+    if (walk_known_kind(path, st, &note)) return true;
     bool same = false;
     const int fd = walk_open(path, st, &same);
     if (fd < 0) {
@@ -193,7 +213,10 @@ bool walk_confirm_readable(const char *path, const struct stat *st) {
     note.opened = 1;
     note.kind = asset_container_kind_for_fd(path, fd);
     ::close(fd);
-    if (same) scache_note_put(path, st, &note);
+    if (same) {
+        scache_note_put(path, st, &note);
+        walk_keep_kind(path, st, note.kind);
+    }
     return true;
 }
 
@@ -219,6 +242,7 @@ bool walk_file_md5(const char *path, const struct stat *st, char out[33]) {
 int walk_container_kind(const char *path, const struct stat *st) {
     AssetScanFileNote note;
     if (scache_note_lookup(path, st, &note) && note.kind >= 0) return note.kind;
+    if (walk_known_kind(path, st, &note)) return note.kind;
     bool same = false;
     const int fd = walk_open(path, st, &same);
     const int kind = asset_container_kind_for_fd(path, fd);
@@ -226,7 +250,10 @@ int walk_container_kind(const char *path, const struct stat *st) {
         ::close(fd);
         note.opened = 1;
         note.kind = kind;
-        if (same) scache_note_put(path, st, &note);
+        if (same) {
+            scache_note_put(path, st, &note);
+            walk_keep_kind(path, st, kind);
+        }
     }
     return kind;
 }
@@ -1089,6 +1116,7 @@ int prehash_merge(uint32_t index, void *user) {
         AssetScanFileNote note{1, j->kind};
         scache_note_put(j->path, &j->st, &note);
         if (j->digest_ok) scache_put(h->cache, j->path, &j->st, j->md5);
+        scache_kind_put(h->cache, j->path, &j->st, j->kind);
         char key[512];
         for (const PrehashMember &m : j->members) {
             int n = std::snprintf(key, sizeof key, "%s::%s", j->path, m.name);
@@ -1140,6 +1168,15 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         j.need_digest = !scache_lookup(h->cache, path, &st, unused);
         char key[512];
         j.need_members = !members_complete_key(path, key) || !scache_lookup(h->cache, key, &st, unused);
+        // A file the cache knows whole (digest, kind and, for a container
+        // whose members are hashed here, its members) is not opened at all.
+        int32_t kind = -1;
+        if (!j.need_digest && scache_kind_lookup(h->cache, path, &st, &kind) &&
+            (!j.need_members || (kind != ASSET_CONTAINER_ZIP && kind != ASSET_CONTAINER_DISC_IMAGE))) {
+            AssetScanFileNote note{0, -1};
+            walk_known_kind(path, &st, &note);
+            h->jobs.pop_back();
+        }
     }
     dir_reader_finish(&r);
     return true;

@@ -275,40 +275,63 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
 
 // ------------------------------------------------------------ lookups/stores
 
-static int scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]);
+static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st);
+
+// The entry of this key and identity, or -1. Entries filed under the key
+// as spelled (by an older program, or for a folder that could not be
+// resolved then) still answer.
+static int32_t scache_entry_for(const AssetScanCache *c, const char *key, const struct stat *st) {
+    char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (asset_scan_cache_key(key, canonical) && std::strcmp(canonical, key) != 0) {
+        const int32_t pos = scache_lookup_filed(c, canonical, st);
+        if (pos >= 0) return pos;
+    }
+    return scache_lookup_filed(c, key, st);
+}
 
 int scache_lookup(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]) {
     if (!c || !key || !st || !out_md5) return 0;
-    // Entries filed under the key as spelled (by an older program, or for a
-    // folder that could not be resolved then) still answer.
-    char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
-    if (asset_scan_cache_key(key, canonical) && std::strcmp(canonical, key) != 0 &&
-        scache_lookup_filed(c, canonical, st, out_md5)) {
-        return 1;
-    }
-    return scache_lookup_filed(c, key, st, out_md5);
+    const int32_t pos = scache_entry_for(c, key, st);
+    if (pos < 0) return 0;
+    std::memcpy(out_md5, c->entries[pos].md5, 33);
+    return 1;
 }
 
-static int scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]) {
+int scache_kind_lookup(const AssetScanCache *c, const char *key, const struct stat *st, int32_t *out_kind) {
+    if (!c || !key || !st || !out_kind) return 0;
+    const int32_t pos = scache_entry_for(c, key, st);
+    if (pos < 0 || c->entries[pos].kind < 0) return 0;
+    *out_kind = c->entries[pos].kind;
+    return 1;
+}
+
+int scache_kind_put(AssetScanCache *c, const char *key, const struct stat *st, int32_t kind) {
+    if (!c || !key || !st || kind < 0 || kind > 63) return 0;
+    const int32_t pos = scache_entry_for(c, key, st);
+    if (pos < 0) return 0;
+    if (c->entries[pos].kind != kind) {
+        c->entries[pos].kind = kind;
+        c->changed = 1;
+    }
+    return 1;
+}
+
+static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st) {
     if (c->index && c->index_size > 0) {
         int32_t pos = scache_find_key(c, key);
-        if (pos < 0 || !scache_identity_equal(&c->entries[pos], st)) return 0;
-        std::memcpy(out_md5, c->entries[pos].md5, 33);
-        return 1;
+        return pos >= 0 && scache_identity_equal(&c->entries[pos], st) ? pos : -1;
     }
     for (int32_t i = 0; i < c->count; ++i) {
-        if (std::strcmp(c->entries[i].path, key) == 0 && scache_identity_equal(&c->entries[i], st)) {
-            std::memcpy(out_md5, c->entries[i].md5, 33);
-            return 1;
-        }
+        if (std::strcmp(c->entries[i].path, key) == 0 && scache_identity_equal(&c->entries[i], st)) return i;
     }
-    return 0;
+    return -1;
 }
 
 static void scache_fill(AssetScanCacheEntry *e, const char *key, const struct stat *st, const char *md5) {
     size_t n = std::strlen(key);
     std::memcpy(e->path, key, n + 1);
     scache_identity_from_stat(e, st);
+    e->kind = -1;
     for (int i = 0; i < 32; ++i) {
         char ch = md5[i];
         e->md5[i] = (ch >= 'A' && ch <= 'F') ? (char)(ch + ('a' - 'A')) : ch;
@@ -323,7 +346,10 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
     if (c->index && c->count >= c->index_size / 2) scache_index_rebuild(c, c->count + 1);
     int32_t pos = scache_find_key(c, key);
     if (pos >= 0) {
+        // The kind stays known while the file is the same one.
+        const int32_t kind = scache_identity_equal(&c->entries[pos], st) ? c->entries[pos].kind : -1;
         scache_fill(&c->entries[pos], key, st, md5);
+        c->entries[pos].kind = kind;
         c->changed = 1;
         return 1;
     }
@@ -414,11 +440,11 @@ int asset_scan_cache_file_path(char *out, size_t size) {
 // Parses one line (terminators already removed) into e; 0 when it is not a
 // well-formed entry.
 static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
-    char *fields[9];
+    char *fields[10];
     int nf = 0;
     char *p = line;
     fields[nf++] = p;
-    while (*p && nf < 9) {
+    while (*p && nf < 10) {
         if (*p == '\t') {
             *p = '\0';
             fields[nf++] = p + 1;
@@ -444,6 +470,14 @@ static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
         e->md5[i] = (ch >= 'A' && ch <= 'F') ? (char)(ch + ('a' - 'A')) : ch;
     }
     e->md5[32] = '\0';
+    // The kind is only a saving: one that does not read as a kind is not
+    // known, and the file is opened once to learn it.
+    e->kind = -1;
+    if (nf == 10) {
+        char *end = nullptr;
+        const long kind = std::strtol(fields[9], &end, 10);
+        if (end != fields[9] && *end == '\0' && kind >= 0 && kind <= 63) e->kind = (int32_t)kind;
+    }
     return 1;
 }
 
@@ -521,9 +555,11 @@ int scache_save(AssetScanCache *c) {
     for (int32_t i = 0; i < c->count; ++i) {
         const AssetScanCacheEntry *e = &c->entries[i];
         std::fprintf(out.fp, "%s\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRIu64
-                             "\t%" PRIu64 "\t%s\n",
+                             "\t%" PRIu64 "\t%s",
                      e->path, e->mtime_sec, e->mtime_nsec, e->ctime_sec, e->ctime_nsec, e->size, e->dev, e->ino,
                      e->md5);
+        if (e->kind >= 0) std::fprintf(out.fp, "\t%d", (int)e->kind);
+        std::fputc('\n', out.fp);
     }
     if (std::ferror(out.fp)) out.failed = 1;
     if (!asset_out_file_commit(&out)) return 0;

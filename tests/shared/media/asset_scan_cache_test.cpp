@@ -210,6 +210,77 @@ TEST_F(ScanCache, LoadTakesOnlyWellFormedLinesAndTheFirstOfEqualKeys) {
     }
 }
 
+// A file's container kind rides on its digest's line, so a rescan need not
+// open the file to learn it; lines written without it (by older programs),
+// or with a field that is no kind, still give their digest.
+TEST_F(ScanCache, KindsAreKeptBesideTheDigestWhileTheFileIsTheSame) {
+    std::vector<std::string> paths;
+    for (const char *name : {"zip.bin", "plain.bin", "old.bin", "junk.bin", "big.bin", "neg.bin"}) {
+        paths.push_back(dir.file(name));
+        ASSERT_TRUE(gktest::write_file(paths.back(), name));
+    }
+    auto identity = [](const std::string &p) {
+        struct stat st;
+        EXPECT_EQ(stat(p.c_str(), &st), 0);
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "\t%lld\t%lld\t%lld\t%lld\t%lld\t%llu\t%llu\t", (long long)st.st_mtim.tv_sec,
+                      (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec, (long long)st.st_ctim.tv_nsec,
+                      (long long)st.st_size, (unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+        return std::string(buf);
+    };
+    const std::string m(32, 'a');
+    std::string file = paths[0] + identity(paths[0]) + m + "\t1\n";
+    file += paths[1] + identity(paths[1]) + m + "\t0\n";
+    file += paths[2] + identity(paths[2]) + m + "\n";
+    file += paths[3] + identity(paths[3]) + m + "\tzip\n";
+    file += paths[4] + identity(paths[4]) + m + "\t64\n";
+    file += paths[5] + identity(paths[5]) + m + "\t-1\n";
+    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(cache_path(), file));
+
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->count, 6) << "a line is never dropped for its kind field";
+    const int32_t want[] = {1, 0, -1, -1, -1, -1};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat st;
+        ASSERT_EQ(stat(paths[i].c_str(), &st), 0);
+        char md5[33];
+        EXPECT_EQ(scache_lookup(cache, paths[i].c_str(), &st, md5), 1) << paths[i];
+        int32_t kind = -7;
+        EXPECT_EQ(scache_kind_lookup(cache, paths[i].c_str(), &st, &kind), want[i] >= 0 ? 1 : 0) << paths[i];
+        if (want[i] >= 0) { EXPECT_EQ(kind, want[i]) << paths[i]; }
+    }
+    // A kind is learned for the old line; a kind for another identity, or no
+    // entry, is refused.
+    struct stat st;
+    ASSERT_EQ(stat(paths[2].c_str(), &st), 0);
+    EXPECT_EQ(scache_kind_put(cache, paths[2].c_str(), &st, 9), 1);
+    struct stat other = st;
+    other.st_size += 1;
+    EXPECT_EQ(scache_kind_put(cache, paths[3].c_str(), &other, 9), 0);
+    EXPECT_EQ(scache_kind_put(cache, dir.file("none.bin").c_str(), &st, 9), 0);
+    EXPECT_EQ(scache_kind_put(cache, paths[2].c_str(), &st, 64), 0);
+    asset_scan_cache_batch_end(0);
+    std::vector<std::string> lines = lines_of(cache_path());
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], paths[0] + identity(paths[0]) + m + "\t1");
+    EXPECT_EQ(lines[2], paths[2] + identity(paths[2]) + m + "\t9");
+    EXPECT_EQ(lines[3], paths[3] + identity(paths[3]) + m) << "an unknown kind is not written";
+
+    // The file rewritten: a new digest for the new identity forgets the kind.
+    asset_scan_cache_batch_begin(0);
+    cache = asset_scan_cache_active();
+    ASSERT_TRUE(gktest::write_file(paths[0], "now a different file"));
+    ASSERT_EQ(stat(paths[0].c_str(), &st), 0);
+    ASSERT_EQ(scache_put(cache, paths[0].c_str(), &st, m.c_str()), 1);
+    int32_t kind = -7;
+    EXPECT_EQ(scache_kind_lookup(cache, paths[0].c_str(), &st, &kind), 0);
+    asset_scan_cache_batch_end(0);
+}
+
 TEST_F(ScanCache, KeysThatWouldForgeLinesAreNotCached) {
     asset_scan_cache_batch_begin(0);
     AssetScanCache *cache = asset_scan_cache_active();

@@ -857,10 +857,9 @@ std::string scan_result_text(const M12AssetStatus &s) {
 }
 
 // A scan walks the collection several times. Once the scan cache knows the
-// files, a scan reads each file's head once (two reads at most, proving a
-// cached digest still readable and telling its container kind) and finds
-// what the first scan found.
-TEST(AssetScanWarm, SecondScanReadsEachFileOnceAndFindsTheSame) {
+// files (their digests and container kinds), a scan reads none of them and
+// finds what the first scan found.
+TEST(AssetScanWarm, SecondScanReadsNoFileItKnowsAndFindsTheSame) {
     if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
     TestCatalogue catalogue;
     TempDir media;
@@ -890,8 +889,9 @@ TEST(AssetScanWarm, SecondScanReadsEachFileOnceAndFindsTheSame) {
     EXPECT_EQ(scan_result_text(*second), scan_result_text(*first));
     EXPECT_EQ(M12_AssetStatus_GameAvailable(second.get(), "tk2"), 1) << "the collection lost its point";
     EXPECT_EQ(M12_AssetStatus_GameAvailable(second.get(), "rqz"), 1);
-    // The rest: the cache file and the scan's few fixed probes.
-    EXPECT_LE(reads, 2 * files + 24) << "the second scan read files once per walk";
+    // The cache file and the scan's few fixed probes; a read of each file
+    // would be 40 more.
+    EXPECT_LT(reads, files / 2) << "the second scan read the files";
 }
 
 // ------------------------------------------------------------ threads
