@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk1_entrance.h"
+
 struct M11GameView;
 struct M11ViewportCell;
 
@@ -25,11 +27,14 @@ struct M11Tk1FrontMirrorDecision {
     int32_t backing_scaled;  // a scale is asked for
     int32_t has_palette_map;
     uint8_t palette_map[16];
+    // What the drawing is checked against before anything is drawn.
+    Tk1V1ChampionMirrorHostMaterial material;
 };
 
 // Clears the decision and fills it for a front cell whose wall carries a
-// champion mirror. Until the mirror's render receipts are wired into the
-// game view, no mirror is available: the decision stays empty (nothing is
-// drawn) and the result is 1; 0 for a missing record.
+// champion mirror with a portrait (0-23) that can be drawn now: the portrait
+// cell of graphic 26 and the mirror's picture over the D1C front wall. In
+// every other case the decision stays empty (nothing is drawn) and the
+// result is 1; 0 for a missing record.
 int m11_build_tk1_hoc_front_mirror_runtime_decision(M11GameView *view, const M11ViewportCell *cell,
                                                     M11Tk1FrontMirrorDecision *out);

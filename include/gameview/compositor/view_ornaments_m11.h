@@ -88,9 +88,25 @@ int32_t m11_tk1_unreadable_inscription_box_height(int32_t view_wall, int32_t lin
 int m11_draw_tk1_wall_ornaments(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                 int32_t first_depth, int32_t last_depth, const M11ViewportCell *cells,
                                 int32_t lane, int32_t view_wall);
-// The champion mirror on the D1C front wall. 1 when drawn.
+// The champion mirror on the D1C front wall: the mirror, then the
+// champion's portrait over it. 1 when both were drawn (or the portrait, for
+// a record asking for it alone); the frame's receipts then hold it.
 int m11_draw_tk1_front_mirror_route(M11GameView *view, const M11Tk1FrontMirrorDecision *mirror, uint8_t *fb,
                                     int32_t width, int32_t height);
+// The record's portrait cell of the portrait atlas, at its place in the
+// view, once the atlas and the record agree on it. 1 when drawn.
+int m11_draw_tk1_front_champion_portrait_host_receipt(M11GameView *view, const M11Tk1FrontMirrorDecision *mirror,
+                                                      uint8_t *fb, int32_t width, int32_t height);
+// The mirror behind the portrait: with the PC or FM Towns ornaments the
+// front wall's ornament 43 (the rectangle drawn is written back into the
+// record), otherwise the record's own picture rectangle. 1 when drawn.
+int m11_draw_tk1_front_mirror_backing_host_receipt(M11GameView *view, M11Tk1FrontMirrorDecision *mirror,
+                                                   uint8_t *fb, int32_t width, int32_t height);
+// Which ornament placements the running title A edition takes: 1 for the
+// FM Towns ornament assets, or for the PC graphics (none of the legacy,
+// Atari ST or Amiga 3.6 sets).
+int m11_tk1_fmtowns_wall_ornaments(const M11GameView *view);
+int m11_tk1_pc_wall_ornaments(const M11GameView *view);
 // The things lying in an alcove (view cell 2 of a wall cell), drawn into
 // the alcove's rectangle (view coordinates).
 int m11_draw_tk1_alcove_wall_items(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "tk1_feature_plans.h"
+#include "tk1_item_aspects.h"
 
 enum : int32_t {
     TK1_V1_MAX_MIRROR_SLOTS_PC34 = 24,
@@ -212,6 +213,43 @@ struct Tk1V1MirrorProjectionReceipt {
     int32_t drawn_by_ornament_pass;
 };
 
+// What the front-wall mirror is drawn from: the portrait's cell of the
+// atlas and its place in the view, and the mirror's own picture.
+struct Tk1V1ChampionMirrorHostMaterial {
+    int32_t ready;  // every readiness word below is set
+    int32_t sensor_ready, render_ready, mirror_graphic_ready, things_ready;
+    int32_t portrait_number;
+    int32_t portrait_graphic, source_x, source_y, width, height;
+    int32_t dest_x, dest_y;  // view coordinates
+    int32_t mirror_graphic;
+    int32_t mirror_x, mirror_y, mirror_width, mirror_height;  // view coordinates
+    int32_t viewport_draws;  // the view draws the mirror itself
+    int32_t host_draws;      // a host blit is asked for instead
+};
+
+struct Tk1V1ChampionMirrorRuntimeInputs {
+    int32_t draws_now;
+    int32_t sensor_type;
+    int32_t portrait;  // the sensor's data: the portrait number
+    int32_t wall;      // the sampled square's byte
+    int32_t wall_side, expected_side;
+    int32_t candidate_pending;
+    int32_t mirror_graphic_ready;  // the mirror's picture has pixels
+    const Tk1V1D1ThingReceipt *things;  // the front square's thing-layer record
+};
+
+struct Tk1V1ChampionMirrorRuntimeDecision {
+    int32_t valid;
+    int32_t drawn;  // the front-wall mirror is drawn this frame
+    int32_t candidate_pending;
+    int32_t wall;
+    int32_t objects_in_front;  // the thing layer holds an object over the mirror
+    Tk1V1FrontWallSensor sensor;
+    Tk1V1MirrorRenderReceipt render;
+    Tk1V1ChampionMirrorHostMaterial material;
+    const char *provenance;
+};
+
 void TK1_V1_ChampionMirror_InitClickStatePc34(Tk1V1ChampionMirrorClickState *state);
 // Command 16-19 for a left-button click on a champion's name, else 0.
 int32_t TK1_V1_ChampionMirror_F0358ChampionNamesHandsCommandPc34(int32_t x, int32_t y, int32_t buttons);
@@ -236,4 +274,15 @@ int TK1_V1_ChampionMirror_BuildViewportRenderReceiptPc34(int32_t draws_now, cons
 int TK1_V1_ChampionMirror_BuildViewportProjectionReceiptPc34(int32_t depth, int32_t lateral, int32_t wall,
                                                              int32_t mirror, int32_t ornament,
                                                              Tk1V1MirrorProjectionReceipt *out);
+// Per frame: the sensor fact, the viewport render receipt and the thing
+// layer in front decide whether and how the front-wall mirror is drawn.
+// 1, or 0 without an output or a thing-layer record.
+int TK1_V1_ChampionMirror_BuildRuntimeRenderDecisionPc34(const Tk1V1ChampionMirrorRuntimeInputs *inputs,
+                                                          Tk1V1ChampionMirrorRuntimeDecision *out);
+// 1 when the material is ready, its portrait and destination are the front
+// mirror's plan, the atlas (atlas_width x atlas_height) holds the portrait,
+// and either the view draws it or the host's box lies inside the target.
+int TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(const Tk1V1ChampionMirrorHostMaterial *material,
+                                                          int32_t target_width, int32_t target_height,
+                                                          int32_t atlas_width, int32_t atlas_height);
 const char *TK1_V1_ChampionMirror_SourceEvidencePc34();

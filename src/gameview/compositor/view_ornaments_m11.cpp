@@ -8,10 +8,13 @@
 #include "game_view_m11.h"
 #include "ornament_cache_m11.h"
 #include "tk1_entrance.h"
+#include "tk1_fmtowns_hud.h"
 #include "tk1_feature_plans.h"
 #include "tk1_inscriptions.h"
 #include "tk1_item_aspects.h"
+#include "tk1_screen_zones.h"
 #include "tk1_viewport_3d.h"
+#include "top_row_m11.h"
 #include "view_blits_m11.h"
 #include "view_media009_m11.h"
 #include "view_sprites_m11.h"
@@ -23,6 +26,8 @@ namespace {
 constexpr int32_t kViewTop = 33;
 constexpr uint8_t kTransparent = 10;
 constexpr int32_t kFrontWallD1C = 12;
+// The FM Towns zone of the mirror on the front wall ahead.
+constexpr int32_t kFmtownsMirrorZone = 733;
 
 // Unreadable-inscription box heights by position group and line count 1-3:
 // depth 3 side, depth 3 front, depth 2 side, depth 2 front, depth 1 side.
@@ -249,34 +254,91 @@ int m11_draw_tk1_wall_ornaments(M11GameView *view, uint8_t *fb, int32_t width, i
     return taken;
 }
 
-int m11_draw_tk1_front_mirror_route(M11GameView *view, const M11Tk1FrontMirrorDecision *m, uint8_t *fb,
-                                    int32_t width, int32_t height) {
-    if (!graphics(view) || !m || !fb || !m->ready || !m->champion_present || m->portrait_graphic < 0 ||
-        m->backing_graphic < 0 || m->portrait_width < 1 || m->portrait_height < 1 || m->backing_width < 1 ||
-        m->backing_height < 1)
+int m11_draw_tk1_front_champion_portrait_host_receipt(M11GameView *view, const M11Tk1FrontMirrorDecision *m,
+                                                      uint8_t *fb, int32_t width, int32_t height) {
+    if (!graphics(view) || !m || !fb) return 0;
+    const M11Picture *atlas = load(view, m->portrait_graphic);
+    if (!atlas || !tk1_v1_graphic_validate_champion_portrait_atlas_pc34(atlas->width, atlas->height)) return 0;
+    Tk1V1GraphicSourceZone zone;
+    if (!tk1_v1_graphic_champion_portrait_source_zone_pc34(m->mirror, &zone) || zone.graphic != m->portrait_graphic ||
+        zone.x != m->portrait_src_x || zone.y != m->portrait_src_y || zone.width != m->portrait_width ||
+        zone.height != m->portrait_height || (int64_t)zone.x + zone.width > atlas->width ||
+        (int64_t)zone.y + zone.height > atlas->height)
         return 0;
-    const M11Picture *portrait = load(view, m->portrait_graphic);
-    const M11Picture *backing = m->portrait_only ? nullptr : load(view, m->backing_graphic);
-    auto inside = [](const M11Picture *p, int32_t x, int32_t y, int32_t w, int32_t h) {
-        return p && x >= 0 && y >= 0 && (int64_t)x + w <= p->width && (int64_t)y + h <= p->height;
-    };
-    if (!inside(portrait, m->portrait_src_x, m->portrait_src_y, m->portrait_width, m->portrait_height)) return 0;
-    if (!m->portrait_only &&
-        (m->backing_scaled || !inside(backing, m->backing_src_x, m->backing_src_y, m->backing_width, m->backing_height)))
-        return 0;
-    if (!m->portrait_only)
-        m11_blit_scaled_palette_map_region(backing, m->backing_src_x, m->backing_src_y, m->backing_width,
-                                           m->backing_height, fb, width, height, m->backing_x, m->backing_y + kViewTop,
-                                           m->backing_width, m->backing_height, m->backing_transparent,
-                                           m->has_palette_map ? m->palette_map : nullptr);
-    M11_AssetLoader_BlitRegion(portrait, m->portrait_src_x, m->portrait_src_y, m->portrait_width, m->portrait_height,
-                               fb, width, height, m->portrait_x, m->portrait_y + kViewTop, m->portrait_transparent);
-    if (!m->portrait_only) {
-        m11_publish_tk1_hoc_mirror_host_presentation(m);
-        m11_publish_tk1_hoc_mirror_viewport_material(m->mirror, 1, 0, kFrontWallD1C, M11_TK1_MIRROR_ORNAMENT, 1,
-                                                     m->portrait_graphic, m->backing_graphic, 0, 1);
-    }
+    M11_AssetLoader_BlitRegion(atlas, zone.x, zone.y, zone.width, zone.height, fb, width, height, m->portrait_x,
+                               m->portrait_y + kViewTop, m->portrait_transparent);
     return 1;
+}
+
+int m11_draw_tk1_front_mirror_backing_host_receipt(M11GameView *view, M11Tk1FrontMirrorDecision *m, uint8_t *fb,
+                                                   int32_t width, int32_t height) {
+    if (!graphics(view) || !m || !fb) return 0;
+    if (m11_tk1_pc_wall_ornaments(view) || m11_tk1_fmtowns_wall_ornaments(view)) {
+        // The mirror is the front wall's ornament 43, placed as any other.
+        M11Tk1OrnamentMaterial material;
+        if (!m11_tk1_ornament_material(view, M11_TK1_MIRROR_ORNAMENT, kFrontWallD1C, 0, &material) ||
+            !m11_draw_tk1_wall_ornament_host_material_receipt(view, fb, width, height, &material))
+            return 0;
+        m->backing_x = material.x;
+        m->backing_y = material.y;
+        m->backing_width = material.width;
+        m->backing_height = material.height;
+        return 1;
+    }
+    const M11Picture *backing = load(view, m->backing_graphic);
+    if (!backing || m->backing_scaled || m->backing_src_x < 0 || m->backing_src_y < 0 ||
+        (int64_t)m->backing_src_x + m->backing_width > backing->width ||
+        (int64_t)m->backing_src_y + m->backing_height > backing->height)
+        return 0;
+    m11_blit_scaled_palette_map_region(backing, m->backing_src_x, m->backing_src_y, m->backing_width,
+                                       m->backing_height, fb, width, height, m->backing_x, m->backing_y + kViewTop,
+                                       m->backing_width, m->backing_height, m->backing_transparent,
+                                       m->has_palette_map ? m->palette_map : nullptr);
+    return 1;
+}
+
+int m11_draw_tk1_front_mirror_route(M11GameView *view, const M11Tk1FrontMirrorDecision *mirror, uint8_t *fb,
+                                    int32_t width, int32_t height) {
+    if (!graphics(view) || !mirror || !fb || !mirror->ready || !mirror->champion_present ||
+        mirror->portrait_graphic < 0 || mirror->backing_graphic < 0 || mirror->portrait_width < 1 ||
+        mirror->portrait_height < 1 || mirror->backing_width < 1 || mirror->backing_height < 1)
+        return 0;
+    M11Tk1FrontMirrorDecision m = *mirror;
+    const M11Picture *portrait = m.portrait_only ? nullptr : load(view, m.portrait_graphic);
+    const M11Picture *backing = load(view, m.backing_graphic);
+    if (!backing || (!m.portrait_only && !portrait)) return 0;
+    const M11Picture *atlas = portrait ? portrait : load(view, m.portrait_graphic);
+    if (!atlas || !TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(&m.material, 224, 136, atlas->width,
+                                                                         atlas->height))
+        return 0;
+    if (m11_tk1_fmtowns_wall_ornaments(view)) {
+        Tk1FmtownsHudRect r{};
+        const int32_t layout = m11_tk1_fmtowns_layout_variant(view) == 2 ? 2 : 1;
+        if (!tk1_v1_fmtowns_hud_layout_rect(layout, kFmtownsMirrorZone, m.backing_width, m.backing_height, &r) ||
+            r.width != m.backing_width || r.height != m.backing_height)
+            return 0;
+        m.backing_x = r.x;
+        m.backing_y = r.y;
+    }
+    if (m.portrait_only) return m11_draw_tk1_front_champion_portrait_host_receipt(view, &m, fb, width, height);
+    // The mirror first, the champion's face over it.
+    const int backed = m11_draw_tk1_front_mirror_backing_host_receipt(view, &m, fb, width, height);
+    const int faced = m11_draw_tk1_front_champion_portrait_host_receipt(view, &m, fb, width, height);
+    if (!backed || !faced) return 0;
+    m11_publish_tk1_hoc_mirror_host_presentation(&m);
+    m11_publish_tk1_hoc_mirror_viewport_material(m.mirror, 1, 0, kFrontWallD1C, M11_TK1_MIRROR_ORNAMENT, 1,
+                                                 m.portrait_graphic, m.backing_graphic, 0, 1);
+    return 1;
+}
+
+int m11_tk1_fmtowns_wall_ornaments(const M11GameView *view) {
+    return view && title_a(view) && view->asset_loader_bound && view->asset_loader.fmtowns ? 1 : 0;
+}
+
+int m11_tk1_pc_wall_ornaments(const M11GameView *view) {
+    if (!view || !title_a(view) || !view->asset_loader_bound) return 0;
+    const M11AssetLoader &l = view->asset_loader;
+    return !l.legacy && !l.tk1_atari_st && !l.tk1_amiga36 && !l.fmtowns ? 1 : 0;
 }
 
 int m11_draw_tk1_alcove_wall_items(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

@@ -1,5 +1,7 @@
 #include "tk1_entrance.h"
 
+#include "tk1_screen_zones.h"
+
 namespace {
 
 constexpr int32_t kPortraitGraphic = 26;
@@ -476,6 +478,71 @@ int TK1_V1_ChampionMirror_BuildViewportProjectionReceiptPc34(int32_t depth, int3
         }
     }
     return 1;
+}
+
+int TK1_V1_ChampionMirror_BuildRuntimeRenderDecisionPc34(const Tk1V1ChampionMirrorRuntimeInputs *inputs,
+                                                          Tk1V1ChampionMirrorRuntimeDecision *out) {
+    if (!out) return 0;
+    *out = Tk1V1ChampionMirrorRuntimeDecision{};
+    if (!inputs || !inputs->things) return 0;
+    Tk1V1ChampionMirrorRuntimeDecision &d = *out;
+    d.valid = 1;
+    d.provenance = "front-wall champion mirror: sensor type 127 on the side faced, portrait of graphic 26 over the "
+                   "mirror ornament of the D1C front wall, drawn before the object pass of the square";
+    d.candidate_pending = inputs->candidate_pending ? 1 : 0;
+    d.wall = inputs->wall;
+    TK1_V1_ChampionMirror_F0172FrontWallSensorReceiptPc34(inputs->sensor_type, inputs->portrait, 0, inputs->wall_side,
+                                                          inputs->expected_side, &d.sensor);
+    TK1_V1_ChampionMirror_BuildViewportRenderReceiptPc34(inputs->draws_now, &d.sensor, &d.render);
+    // The thing layer of the square in front is drawn after the mirror: an
+    // object lying there covers it, it never hides it.
+    d.objects_in_front = inputs->things->valid && inputs->things->is_object ? 1 : 0;
+    Tk1V1ChampionMirrorHostMaterial &m = d.material;
+    m.sensor_ready = d.sensor.valid && d.sensor.is_mirror ? 1 : 0;
+    m.render_ready = d.render.valid && d.render.drawable && d.render.plan_found && d.render.viewport_draws_now ? 1 : 0;
+    m.mirror_graphic_ready = inputs->mirror_graphic_ready ? 1 : 0;
+    m.things_ready = inputs->things->valid ? 1 : 0;
+    m.portrait_number = d.render.portrait_number;
+    if (m.render_ready) {
+        const Tk1V1FrontMirrorPlan &plan = d.render.plan;
+        m.portrait_graphic = plan.portrait.graphic;
+        m.source_x = plan.portrait.src_x;
+        m.source_y = plan.portrait.src_y;
+        m.width = plan.portrait.width;
+        m.height = plan.portrait.height;
+        m.dest_x = plan.portrait.dst_x;
+        m.dest_y = plan.portrait.dst_y;
+        m.mirror_graphic = plan.mirror_graphic;
+        m.mirror_x = plan.mirror_x;
+        m.mirror_y = plan.mirror_y;
+        m.mirror_width = plan.mirror_width;
+        m.mirror_height = plan.mirror_height;
+        m.viewport_draws = 1;
+    }
+    m.ready = m.sensor_ready && m.render_ready && m.mirror_graphic_ready && m.things_ready ? 1 : 0;
+    d.drawn = m.ready;
+    return 1;
+}
+
+int TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(const Tk1V1ChampionMirrorHostMaterial *m,
+                                                          int32_t target_width, int32_t target_height,
+                                                          int32_t atlas_width, int32_t atlas_height) {
+    if (!m || !m->ready || !m->sensor_ready || !m->render_ready || !m->mirror_graphic_ready || !m->things_ready)
+        return 0;
+    Tk1V1FrontMirrorPlan plan;
+    if (!tk1_v1_front_mirror_render_plan_pc34(m->portrait_number, &plan)) return 0;
+    const Tk1V1BlitPiece &p = plan.portrait;
+    if (m->portrait_graphic != p.graphic || m->source_x != p.src_x || m->source_y != p.src_y || m->width != p.width ||
+        m->height != p.height || m->dest_x != p.dst_x || m->dest_y != p.dst_y)
+        return 0;
+    if (!tk1_v1_graphic_validate_champion_portrait_atlas_pc34(atlas_width, atlas_height) ||
+        (int64_t)m->source_x + m->width > atlas_width || (int64_t)m->source_y + m->height > atlas_height)
+        return 0;
+    if (m->viewport_draws && !m->host_draws) return 1;
+    return m->host_draws && m->dest_x >= 0 && m->dest_y >= 0 && (int64_t)m->dest_x + m->width <= target_width &&
+                   (int64_t)m->dest_y + m->height <= target_height
+               ? 1
+               : 0;
 }
 
 const char *TK1_V1_ChampionMirror_SourceEvidencePc34() {

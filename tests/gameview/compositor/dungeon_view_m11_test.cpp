@@ -15,6 +15,11 @@
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
 #include "golden.h"
+#include "graphics_dat_builder.h"
+#include "ornament_layout_item.h"
+#include "synthetic_graphics.h"
+#include "tk1_feature_plans.h"
+#include "view_ornaments_m11.h"
 #include "view_painter.h"
 #include "view_scene.h"
 #include "view_schedule_m11.h"
@@ -225,6 +230,72 @@ TEST(DungeonView, GoldenBlockedAtD1C) {
     EXPECT_EQ(r.walls, 1u);  // the one wall the painter drew
     EXPECT_TRUE(gktest::matches_golden("tk1_view/dungeon-view-blocked-d1c", gktest::view_frame_image(v.frame_bytes())));
     gktest::expect_golden_is_painted("tk1_view/dungeon-view-blocked-d1c", expected);
+}
+
+// Facing a hall mirror: the wall ahead carries a champion mirror (portrait
+// 10) on the face turned to the party. The mirror is the front wall's
+// ornament 43, placed by the ornament zone layout (a graphics file whose
+// layout item puts that ornament's zone's top-left corner at (88, 30)), and
+// the champion's face is portrait cell 10 of graphic 26 (row 1, column 2),
+// drawn whole over the mirror at (96, 35) of the view.
+TEST(DungeonView, GoldenFacingAHallMirror) {
+    constexpr int kPortrait = 10, kMirrorX = 88, kMirrorY = 30, kMirrorW = 48, kMirrorH = 40;
+    gktest::ViewScene scene{kRoom, 4, 6, 0};
+    scene.rows[5][4] = '#';
+    scene.things = [](gktest::DungeonBuilder &b) {
+        gktest::SensorFields mirror;
+        mirror.type = 127;
+        mirror.data = kPortrait;
+        b.place(b.add_sensor(mirror), 0, 4, 5, 2);  // the south face, seen from (4, 6)
+    };
+    std::vector<gktest::OrnamentZone> zones = gktest::standard_ornament_zones();
+    const int zone = 1004 + 15 * tk1_v1_wall_ornament_coord_set_index_pc34(M11_TK1_MIRROR_ORNAMENT) + 14;
+    for (gktest::OrnamentZone &z : zones)
+        if (z.id == zone) z = {z.id, 1, 4, kMirrorX, kMirrorY};  // anchored at its top-left corner
+    gktest::GraphicsDatBuilder builder = gktest::synthetic_graphics_builder();
+    builder.set_raw(696, gktest::ornament_layout_item(zones));
+    const gktest::Bytes file = builder.build();
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v->asset_loader, file.data(), file.size()), 1);
+    // A mirror larger than the portrait, with a hole of colour 10 in its
+    // top-left corner, so that its frame shows around the face.
+    gktest::PainterPicture glass{kMirrorW, kMirrorH, {}};
+    for (int y = 0; y < kMirrorH; ++y)
+        for (int x = 0; x < kMirrorW; ++x)
+            glass.pixels.push_back(x < 6 && y < 4 ? 10 : (uint8_t)(1 + (x * 3 + y * 5) % 9));
+    ASSERT_TRUE(v.install(346, kMirrorW, kMirrorH, glass.pixels));
+    M11_GameView_ClearTk1ViewOrnamentReceipts();
+    const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+
+    gktest::ViewPainter painter;
+    painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), false);
+    painter.copy(gktest::painter_pc_picture(97), 0, 0, 160, 111, 32, 42, false);
+    painter.copy(glass, 0, 0, kMirrorW, kMirrorH, kMirrorX, kMirrorY + 33, false, 10);
+    painter.copy(gktest::painter_pc_picture(26), 2 * 32, 1 * 29, 32, 29, 96, 35 + 33, false);
+    const std::vector<uint8_t> expected = presented(painter.frame());
+    EXPECT_EQ(v.frame_bytes(), expected);
+    EXPECT_EQ(r.mirror_routes, 1u);
+
+    M11Tk1HocMirrorFrameReceipt frame;
+    M11_GameView_GetTk1HocMirrorFrameReceipt(&frame);
+    ASSERT_EQ(frame.count, 1);
+    EXPECT_EQ(frame.entries[0].mirror, kPortrait);
+    EXPECT_EQ(frame.entries[0].drawn, 1);
+    EXPECT_EQ(frame.entries[0].portrait_graphic, 26);
+    EXPECT_EQ(frame.entries[0].backing_graphic, 346);
+    M11Tk1HocMirrorHostPresentationReceipt host;
+    M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&host);
+    EXPECT_EQ(host.drawn, 1);
+    EXPECT_EQ(host.portrait_src_x, 64);
+    EXPECT_EQ(host.portrait_src_y, 29);
+    EXPECT_EQ(host.portrait_y, 68);
+    EXPECT_EQ(host.backing_x, kMirrorX);
+    EXPECT_EQ(host.backing_y, kMirrorY + 33);
+    EXPECT_EQ(host.backing_width, kMirrorW);
+    EXPECT_EQ(host.backing_height, kMirrorH);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/hall-mirror-d1c", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/hall-mirror-d1c", expected);
 }
 
 // A corridor open to depth 3 with walls on both sides, drawn far to near:

@@ -1,6 +1,6 @@
 // Wall and floor ornaments of title A's dungeon view: how deep wall
 // ornaments are drawn, champion mirrors as ornament 43 and the front mirror
-// left to its own route, the frame's mirror receipt, unreadable-inscription
+// drawn by its own route, the frame's mirror receipt, unreadable-inscription
 // box heights, the inscription raster gate and glyph capture, the floor
 // ornament's clipped fallback and the schematic floor ornament's lower size.
 #include "view_ornaments_m11.h"
@@ -138,13 +138,79 @@ TEST(ViewOrnaments, DepthLimitAndMirrors) {
         EXPECT_EQ(r.entries[0].view_wall, k.view_wall);
         EXPECT_EQ(r.entries[0].drawn, k.drawn ? 1 : 0);
         EXPECT_EQ(r.entries[0].ornament, k.drawn ? M11_TK1_MIRROR_ORNAMENT : -1) << k.name;
-        if (k.view_wall != 12) continue;
-        // The front route: no mirror is available yet, so nothing is drawn.
-        M11Tk1FrontMirrorDecision decision;
-        ASSERT_EQ(m11_build_tk1_hoc_front_mirror_runtime_decision(o.v.get(), &cells[1], &decision), 1);
-        EXPECT_EQ(decision.ready, 0);
-        EXPECT_EQ(m11_draw_tk1_front_mirror_route(o.v.get(), &decision, o.v.frame(), 320, 200), 0);
-        EXPECT_EQ(changed(before, o.v.frame_bytes()), 0);
+    }
+}
+
+// The mirror on the front wall ahead: the decision names the portrait cell
+// and the mirror's picture only for a portrait that can be drawn, and the
+// route draws the mirror and the face over it only when the portrait atlas
+// holds the cell; otherwise nothing at all is drawn.
+TEST(ViewOrnaments, FrontMirrorRoute) {
+    struct Case {
+        const char *name;
+        int portrait;       // the sensor's data
+        int face;           // the face the sensor is on
+        int atlas_width;    // 0: no atlas
+        bool mirror_picture;
+        bool ready, drawn;
+    };
+    const Case cases[] = {
+        {"portrait 23", 23, kSouthFace, 256, true, true, true},
+        {"portrait 24 has no cell", 24, kSouthFace, 256, true, false, false},
+        {"the other face", 23, kEastFace, 256, true, false, false},
+        {"no mirror picture", 23, kSouthFace, 256, false, false, false},
+        {"no atlas", 23, kSouthFace, 0, true, true, false},
+        {"atlas of seven columns", 23, kSouthFace, 224, true, true, false},
+    };
+    for (const Case &k : cases) {
+        gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+        scene.rows[5][4] = '#';
+        scene.things = [&k](gktest::DungeonBuilder &b) {
+            gktest::SensorFields s;
+            s.type = kChampionMirror;
+            s.data = k.portrait;
+            b.place(b.add_sensor(s), 0, 4, 5, k.face);
+        };
+        OrnamentScene o(scene);
+        ASSERT_TRUE(o.ok) << k.name;
+        if (k.mirror_picture) {
+            ASSERT_TRUE(o.v.install(346, 48, 40, pattern(48, 40, 3)));
+        }
+        if (k.atlas_width) {
+            ASSERT_TRUE(o.v.install(26, k.atlas_width, 87, pattern(k.atlas_width, 87, 4)));
+        }
+        M11_GameView_ClearTk1ViewOrnamentReceipts();
+        const std::vector<M11ViewportCell> cells = sampled(o.v);
+        M11Tk1FrontMirrorDecision d;
+        ASSERT_EQ(m11_build_tk1_hoc_front_mirror_runtime_decision(o.v.get(), &cells[1], &d), 1) << k.name;
+        EXPECT_EQ(d.ready, k.ready ? 1 : 0) << k.name;
+        const std::vector<uint8_t> before = o.v.frame_bytes();
+        EXPECT_EQ(m11_draw_tk1_front_mirror_route(o.v.get(), &d, o.v.frame(), 320, 200), k.drawn ? 1 : 0) << k.name;
+        M11Tk1HocMirrorHostPresentationReceipt host;
+        M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&host);
+        EXPECT_EQ(host.drawn, k.drawn ? 1 : 0) << k.name;
+        if (!k.drawn) {
+            EXPECT_EQ(changed(before, o.v.frame_bytes()), 0) << k.name;
+            continue;
+        }
+        // Portrait 23: the last cell of the third row, whole, at (96, 35).
+        EXPECT_EQ(d.portrait_src_x, 224);
+        EXPECT_EQ(d.portrait_src_y, 58);
+        const std::vector<uint8_t> atlas = pattern(k.atlas_width, 87, 4);
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(o.v.frame()[(size_t)(35 + 33 + y) * 320 + (size_t)(96 + x)],
+                          atlas[(size_t)(58 + y) * (size_t)k.atlas_width + (size_t)(224 + x)])
+                    << k.name << " at " << x << "," << y;
+        // The mirror is drawn around it, through its ornament zone.
+        EXPECT_GT(changed(before, o.v.frame_bytes()), 32 * 29) << k.name;
+        M11Tk1HocMirrorFrameReceipt r;
+        M11_GameView_GetTk1HocMirrorFrameReceipt(&r);
+        ASSERT_EQ(r.count, 1);
+        EXPECT_EQ(r.entries[0].mirror, 23);
+        EXPECT_EQ(r.entries[0].view_wall, 12);
+        EXPECT_EQ(r.entries[0].drawn, 1);
+        EXPECT_EQ(r.entries[0].backing_graphic, 346);
     }
 }
 

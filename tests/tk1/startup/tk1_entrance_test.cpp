@@ -337,3 +337,74 @@ TEST(Tk1ChampionMirror, ProjectionMarksTheFrontWallAndLooksOtherWallsUp) {
 }
 
 }  // namespace
+
+// The run-time decision draws the front mirror only when the sensor is a
+// mirror on the face seen, its portrait has a cell, the mirror's picture
+// has pixels and the square's thing layer is known; the material it names
+// is then checked against the plan and the portrait atlas.
+TEST(Tk1ChampionMirror, RuntimeDecisionAndItsMaterial) {
+    Tk1V1D1ThingReceipt things{};
+    things.valid = 1;
+    auto inputs = [&things](int type, int portrait, int side, int expected, int graphic) {
+        Tk1V1ChampionMirrorRuntimeInputs in{};
+        in.draws_now = 1;
+        in.sensor_type = type;
+        in.portrait = portrait;
+        in.wall = 0;
+        in.wall_side = side;
+        in.expected_side = expected;
+        in.mirror_graphic_ready = graphic;
+        in.things = &things;
+        return in;
+    };
+    struct Case {
+        const char *name;
+        Tk1V1ChampionMirrorRuntimeInputs in;
+        int drawn;
+    };
+    const Case cases[] = {
+        {"mirror", inputs(127, 23, 2, 2, 1), 1},
+        {"another sensor type", inputs(126, 23, 2, 2, 1), 0},
+        {"another side", inputs(127, 23, 1, 2, 1), 0},
+        {"portrait beyond the atlas", inputs(127, 24, 2, 2, 1), 0},
+        {"mirror picture missing", inputs(127, 23, 2, 2, 0), 0},
+    };
+    for (const Case &c : cases) {
+        Tk1V1ChampionMirrorRuntimeDecision d;
+        ASSERT_EQ(TK1_V1_ChampionMirror_BuildRuntimeRenderDecisionPc34(&c.in, &d), 1) << c.name;
+        EXPECT_EQ(d.valid, 1) << c.name;
+        EXPECT_EQ(d.drawn, c.drawn) << c.name;
+        EXPECT_EQ(d.material.ready, c.drawn) << c.name;
+    }
+    Tk1V1ChampionMirrorRuntimeInputs in = inputs(127, 23, 2, 2, 1);
+    Tk1V1ChampionMirrorRuntimeDecision d;
+    in.things = nullptr;
+    EXPECT_EQ(TK1_V1_ChampionMirror_BuildRuntimeRenderDecisionPc34(&in, &d), 0);
+    EXPECT_EQ(d.valid, 0);
+    in.things = &things;
+    ASSERT_EQ(TK1_V1_ChampionMirror_BuildRuntimeRenderDecisionPc34(&in, &d), 1);
+    const Tk1V1ChampionMirrorHostMaterial &m = d.material;
+    EXPECT_EQ(m.portrait_graphic, 26);
+    EXPECT_EQ(m.source_x, 224);
+    EXPECT_EQ(m.source_y, 58);
+    EXPECT_EQ(m.dest_x, 96);
+    EXPECT_EQ(m.dest_y, 35);
+    EXPECT_EQ(m.mirror_graphic, 346);
+    EXPECT_EQ(m.viewport_draws, 1);
+
+    EXPECT_EQ(TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(&m, 224, 136, 256, 87), 1);
+    EXPECT_EQ(TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(&m, 224, 136, 255, 87), 0);
+    EXPECT_EQ(TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(nullptr, 224, 136, 256, 87), 0);
+    Tk1V1ChampionMirrorHostMaterial moved = m;
+    moved.source_x -= 32;  // a cell the plan does not name
+    EXPECT_EQ(TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(&moved, 224, 136, 256, 87), 0);
+    // A host draw must land inside the target.
+    Tk1V1ChampionMirrorHostMaterial host = m;
+    host.viewport_draws = 0;
+    host.host_draws = 1;
+    EXPECT_EQ(TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(&host, 224, 136, 256, 87), 1);
+    EXPECT_EQ(TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(&host, 120, 136, 256, 87), 0);
+    Tk1V1ChampionMirrorHostMaterial idle = m;
+    idle.ready = 0;
+    EXPECT_EQ(TK1_V1_ChampionMirror_ValidateHostMaterialReceiptPc34(&idle, 224, 136, 256, 87), 0);
+}
