@@ -21,3 +21,12 @@ int m11_advance_projectiles_v1(M11GameView *view, int32_t once);
 // thing mirrors its next step event: five ticks ahead for type 100, one tick
 // ahead for the others. The number of entries handed over.
 int m11_advance_explosions_v1(M11GameView *view);
+
+// The object a thrown projectile carries (`thing`, a weapon, armour, scroll,
+// potion, container or junk of the world's dungeon): its thing type, its
+// subtype (scrolls and containers 0) and, for a weapon, the projectile
+// aspect ordinal of its weapon info (bits 8-12 of the attributes). 1, or 0
+// (outputs untouched) for an end marker, another type, missing outputs or a
+// thing the dungeon does not hold.
+int m11_projectile_associated_thing_material(const M11GameView *view, uint16_t thing, int32_t *type,
+                                             int32_t *subtype, int32_t *extra);

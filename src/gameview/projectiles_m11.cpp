@@ -2,9 +2,12 @@
 
 #include "game_view_m11.h"
 #include "leader_hand_m11.h"
+#include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
+#include "tk1_launch_plans.h"
 #include "tk1_projectile.h"
 #include "tk1_timeline.h"
+#include "tk1_weapon_info.h"
 
 namespace {
 
@@ -91,4 +94,35 @@ int m11_advance_explosions_v1(M11GameView *view) {
         ++handed;
     }
     return handed;
+}
+
+int m11_projectile_associated_thing_material(const M11GameView *view, uint16_t thing, int32_t *type,
+                                             int32_t *subtype, int32_t *extra) {
+    if (!view || !type || !subtype || !extra || thing >= 0xFFFE) return 0;
+    const Tk1DungeonThings *things = view->world.dungeon_things;
+    if (!things) return 0;
+    int32_t weight = 0;
+    const uint8_t *record = tk1_v1_dungeon_get_thing_data_pc34(things, thing);
+    if (!record || !tk1_v1_dungeon_get_object_weight_f0140_pc34(things, thing, &weight)) return 0;
+    const int32_t t = (thing >> 10) & 15;
+    int32_t s = 0, e = 0;
+    switch (t) {
+    case 5: {
+        s = record[2] & 127;
+        Tk1WeaponInfo info{};
+        if (tk1_weapon_info_pc34(s, &info) != 1) return 0;
+        e = (info.attributes >> 8) & 31;
+        break;
+    }
+    case 6:
+    case 10: s = record[2] & 127; break;
+    case 8: s = record[3] & 127; break;
+    case 7:
+    case 9: s = 0; break;
+    default: return 0;
+    }
+    *type = t;
+    *subtype = s;
+    *extra = e;
+    return 1;
 }

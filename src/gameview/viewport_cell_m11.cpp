@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "game_view_m11.h"
+#include "projectiles_m11.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_item_aspects.h"
 #include "tk1_mirror.h"
 #include "tk1_projectile_aspects.h"
 #include "tk1_thing_chains.h"
+#include "tk1_viewport_3d.h"
+#include "view_walls_m11.h"
 #include "viewport_click_effects_m11.h"
 
 namespace {
@@ -184,23 +187,44 @@ int32_t floor_ornament(const M11GameView *view, const Tk1MapDescriptor &m, const
     return ordinal;
 }
 
-// The live magical projectiles standing on the square, with the picture,
-// mirror and cell they show from the party's side.
-void sample_magic_projectiles(const Tk1World &w, int32_t map, int32_t lane, M11ViewportCell *c) {
+// The live projectiles standing on the square, spells and thrown objects,
+// with the picture, mirror and cell they show from the party's side.
+void sample_projectiles(const M11GameView *view, int32_t map, int32_t depth, int32_t lane, M11ViewportCell *c) {
+    const Tk1World &w = view->world;
     const int32_t facing = w.party.direction;
+    const bool media009 = m11_is_tk1_media009(view) != 0;
+    const int32_t row = tk1_viewport_3d_f0115_c2500_c2900_row(depth, lane);
     for (const Tk1Projectile &p : w.projectiles.slots) {
         if (c->drawn_projectile_count >= 60) break;
-        if (!p.live || p.map != map || p.x != c->square_x || p.y != c->square_y || p.projectile_class != 1) continue;
-        Tk1V1ProjectileMaterial m{};
-        if (!tk1_v1_projectile_material_resolve_pc34(p.subtype, -1, 0, 0, &m) || m.is_object) continue;
-        const int32_t cell = (p.cell - facing) & 3, r = (p.direction - facing) & 3;
-        int32_t graphic = 0, flip = 0;
-        if (!tk1_v1_projectile_orientation_pc34(m.aspect, r, cell, lane, c->square_x, c->square_y, &graphic, &flip))
+        if (!p.live || p.map != map || p.x != c->square_x || p.y != c->square_y) continue;
+        int32_t type = -1, subtype = -1, extra = 0;
+        const uint16_t carried = (uint16_t)p.associated_thing;
+        if (p.projectile_class == 0) {
+            // A thrown object shows what it carries; one whose object cannot
+            // be read is not drawn.
+            if (!m11_projectile_associated_thing_material(view, carried, &type, &subtype, &extra)) continue;
+        } else if (p.projectile_class != 1) {
             continue;
+        }
+        Tk1V1ProjectileMaterial m{};
+        if (!tk1_v1_projectile_material_resolve_pc34(p.subtype, type, subtype, extra, &m)) continue;
+        const int32_t cell = (p.cell - facing) & 3, r = (p.direction - facing) & 3;
+        int32_t graphic = m.graphic, flip = 0;
+        if (m.is_object) {
+            if (media009) {
+                if (m.aspect > 84) continue;
+            } else {
+                int16_t zx = 0, zy = 0;
+                if (!tk1_viewport_3d_c2900_projectile_raw_zone_point(row, cell, &zx, &zy)) continue;
+            }
+        } else if (!tk1_v1_projectile_orientation_pc34(m.aspect, r, cell, lane, c->square_x, c->square_y, &graphic,
+                                                       &flip)) {
+            continue;
+        }
         const int32_t k = c->drawn_projectile_count++;
         c->drawn_graphic[k] = graphic;
         c->drawn_subtype[k] = p.subtype;
-        c->drawn_object_aspect[k] = -1;
+        c->drawn_object_aspect[k] = m.is_object ? 1 : 0;
         c->drawn_aspect_index[k] = m.aspect;
         c->drawn_kinetic_energy[k] = p.kinetic_energy;
         c->drawn_direction[k] = r;
@@ -210,7 +234,7 @@ void sample_magic_projectiles(const Tk1World &w, int32_t map, int32_t lane, M11V
             c->projectile_graphic = graphic;
             c->projectile_present = 1;
             c->projectile_subtype = p.subtype;
-            c->projectile_object_aspect = -1;
+            c->projectile_object_aspect = m.is_object ? 1 : 0;
             c->projectile_aspect_index = m.aspect;
             c->projectile_kinetic_energy = p.kinetic_energy;
             c->projectile_direction = r;
@@ -345,9 +369,9 @@ int m11_sample_viewport_cell(const M11GameView *view, int32_t depth, int32_t lan
     const int32_t side = lane == 0 ? 0 : lane > 0 ? 1 : 3;
     wall_face_ornaments(view, *m, (facing + side + 2) & 3, c);
     c->floor_ornament_ordinal = floor_ornament(view, *m, *c);
-    sample_magic_projectiles(w, map, lane, c);
-    // Thrown objects in flight and explosions are not listed yet; the
-    // summary keeps the square's own counts.
+    sample_projectiles(view, map, depth, lane, c);
+    // Explosions are not listed yet; the summary keeps the square's own
+    // counts.
     return 1;
 }
 

@@ -18,6 +18,8 @@
 #include "graphics_dat_builder.h"
 #include "ornament_layout_item.h"
 #include "synthetic_graphics.h"
+#include "tk1_item_aspects.h"
+#include "tk1_projectile.h"
 #include "tk1_feature_plans.h"
 #include "view_ornaments_m11.h"
 #include "view_painter.h"
@@ -298,34 +300,31 @@ TEST(DungeonView, GoldenFacingAHallMirror) {
     gktest::expect_golden_is_painted("tk1_view/hall-mirror-d1c", expected);
 }
 
-// A corridor open to depth 3 with walls on both sides, drawn far to near:
-// each side wall is its wall-set picture at its place, colour 10 left out.
-TEST(DungeonView, GoldenCorridorWalledOnBothSides) {
-    const std::vector<std::string> rows = {
-        "#########",  //
-        "#########",  //
-        "####.####",  //
-        "####.####",  //
-        "####.####",  //
-        "####.####",  //
-        "####.####",  //
-        "#########",  //
-    };
-    gktest::ViewScene scene{rows, 4, 6, 0};
-    gktest::SceneGameView v(scene);
-    ASSERT_TRUE(v.ok());
-    const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+// A corridor open to depth 3 with walls on both sides, the party at (4, 6)
+// facing north.
+const std::vector<std::string> kWalledCorridor = {
+    "#########",  //
+    "#########",  //
+    "####.####",  //
+    "####.####",  //
+    "####.####",  //
+    "####.####",  //
+    "####.####",  //
+    "#########",  //
+};
 
+// The painter's corridor: each side wall is its wall-set picture at its
+// place, colour 10 left out, drawn far to near in the schedule's order:
+// D3L2, D3R2, D3L, D3R, D2L2, D2R2, D2L, D2R, D1L, D1R, then the depth-0
+// sides.
+void paint_walled_corridor(gktest::ViewPainter &painter) {
     struct Wall {
         int graphic, x, y, w, h;
     };
-    // Far to near in the schedule's order: D3L2, D3R2, D3L, D3R, D2L2, D2R2,
-    // D2L, D2R, D1L, D1R, then the depth-0 sides.
     const Wall walls[] = {{104, 0, 25, 44, 49},  {103, 180, 25, 44, 49}, {106, 7, 25, 83, 49},
                           {105, 134, 25, 83, 49}, {99, 0, 24, 8, 52},     {98, 216, 24, 8, 52},
                           {101, 0, 19, 78, 74},  {100, 146, 19, 78, 74},  {96, 0, 9, 60, 111},
                           {95, 164, 9, 60, 111}, {94, 0, 0, 33, 136},     {93, 191, 0, 33, 136}};
-    gktest::ViewPainter painter;
     painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), false);
     for (const Wall &w : walls) {
         const gktest::PainterPicture p = gktest::painter_pc_picture(w.graphic);
@@ -333,6 +332,16 @@ TEST(DungeonView, GoldenCorridorWalledOnBothSides) {
         ASSERT_EQ(p.height, w.h) << w.graphic;
         painter.copy(p, 0, 0, w.w, w.h, w.x, w.y + 33, false, 10);
     }
+}
+
+TEST(DungeonView, GoldenCorridorWalledOnBothSides) {
+    gktest::ViewScene scene{kWalledCorridor, 4, 6, 0};
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+
+    gktest::ViewPainter painter;
+    paint_walled_corridor(painter);
     const std::vector<uint8_t> expected = presented(painter.frame());
     EXPECT_EQ(v.frame_bytes(), expected);
     EXPECT_EQ(r.walls, 10u);
@@ -342,6 +351,57 @@ TEST(DungeonView, GoldenCorridorWalledOnBothSides) {
     EXPECT_EQ(r.d0_side_lane + r.d0_other, 3u);
     EXPECT_TRUE(gktest::matches_golden("tk1_view/dungeon-view-corridor", gktest::view_frame_image(v.frame_bytes())));
     gktest::expect_golden_is_painted("tk1_view/dungeon-view-corridor", expected);
+}
+
+// A thrown object in flight one square ahead, in the front-left cell (3)
+// of D1C, flying away from the party: the carried object's own picture,
+// shrunk to 21/32 (the front cells of depth 1), its bottom on view row 47
+// and centred on column 76 (the flying point of that cell).
+TEST(DungeonView, GoldenThrownObjectInFlight) {
+    // A junk object whose picture is never mirrored in flight.
+    int junk = -1, aspect = -1;
+    for (int t = 0; t < 53 && junk < 0; ++t) {
+        const int a = tk1_item_aspect_index(10, t);
+        if (a >= 0 && tk1_object_aspect_graphic_index(a) > 497 && !(tk1_object_aspect_graphic_info(a) & 1))
+            junk = t, aspect = a;
+    }
+    ASSERT_GE(junk, 0);
+    uint16_t carried = 0xFFFF;
+    gktest::ViewScene scene{kWalledCorridor, 4, 6, 0};
+    scene.things = [&](gktest::DungeonBuilder &b) { carried = b.add_junk({junk, 0}); };
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    Tk1Projectile &p = v->world.projectiles.slots[0];
+    p = Tk1Projectile{};
+    p.live = 1;
+    p.projectile_class = 0;
+    p.associated_thing = carried;
+    p.map = 0;
+    p.x = 4;
+    p.y = 5;
+    p.cell = 3;
+    p.direction = 0;  // away from the party, which faces north
+    p.kinetic_energy = 100;
+    const M11Tk1F0128SchedulerReceipt r = draw_frame(v);
+    EXPECT_GE(r.floor_features, 1u);
+
+    const gktest::PainterPicture object = gktest::painter_pc_picture(tk1_object_aspect_graphic_index(aspect));
+    const int w = object.width * 21 / 32, h = object.height * 21 / 32;
+    ASSERT_GT(w, 0);
+    const int x = 76 - w / 2, y = 33 + 47 - h + 1;
+    gktest::ViewPainter painter;
+    paint_walled_corridor(painter);
+    std::vector<uint8_t> &f = painter.frame();
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j) {
+            const uint8_t c = object.pixels[(size_t)(i * object.height / h) * (size_t)object.width +
+                                            (size_t)(j * object.width / w)];
+            if (c != 10) f[(size_t)(y + i) * 320 + (size_t)(x + j)] = c;
+        }
+    const std::vector<uint8_t> expected = presented(painter.frame());
+    EXPECT_EQ(v.frame_bytes(), expected);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/thrown-object-d1c", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/thrown-object-d1c", expected);
 }
 
 TEST(DungeonView, LightLevelAndSmallFrames) {

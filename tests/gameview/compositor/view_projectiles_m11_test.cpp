@@ -1,6 +1,7 @@
 // Flying things in the dungeon view: the upside-down scaled blit, magic
 // projectiles drawn only from their own pictures, and a live projectile of
-// the world shown by the running view.
+// the world shown by the running view, and thrown objects listed with the
+// picture of what they carry.
 #include "view_projectiles_m11.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
+#include "projectiles_m11.h"
+#include "tk1_item_aspects.h"
 #include "tk1_projectile.h"
 #include "view_scene.h"
 
@@ -98,6 +101,49 @@ TEST(ViewProjectiles, LiveProjectileIsDrawnByTheView) {
     p.live = 0;
     ASSERT_EQ(m11_sample_viewport_cell(v.get(), 2, 0, &cell), 1);
     EXPECT_EQ(cell.drawn_projectile_count, 0);
+}
+
+// A thrown object is listed with the picture of the object it carries;
+// one whose object the dungeon does not hold is not listed at all.
+TEST(ViewProjectiles, ThrownObjectsShowWhatTheyCarry) {
+    uint16_t potion = 0xFFFF;
+    gktest::ViewScene scene = kCorridor;
+    scene.things = [&potion](gktest::DungeonBuilder &b) { potion = b.add_potion({}); };
+    gktest::SceneGameView v(scene, false);
+    ASSERT_TRUE(v.ok());
+    Tk1Projectile &p = v->world.projectiles.slots[0];
+    p = Tk1Projectile{};
+    p.live = 1;
+    p.projectile_class = 0;
+    p.map = 0;
+    p.x = 2;
+    p.y = 2;
+    p.cell = 3;
+    p.direction = 1;
+    p.kinetic_energy = 90;
+    struct Case {
+        const char *name;
+        uint16_t carried;
+        int listed;
+    };
+    const Case cases[] = {{"a potion", potion, 1}, {"nothing", 0xFFFF, 0}, {"beyond the potions", 0x2000 | 40, 0}};
+    for (const Case &c : cases) {
+        p.associated_thing = c.carried;
+        M11ViewportCell cell;
+        ASSERT_EQ(m11_sample_viewport_cell(v.get(), 2, 0, &cell), 1) << c.name;
+        ASSERT_EQ(cell.drawn_projectile_count, c.listed) << c.name;
+        if (!c.listed) continue;
+        int32_t type = -1, subtype = -1, extra = -1;
+        ASSERT_EQ(m11_projectile_associated_thing_material(v.get(), potion, &type, &subtype, &extra), 1);
+        EXPECT_EQ(type, 8);
+        EXPECT_EQ(extra, 0);
+        EXPECT_EQ(cell.drawn_object_aspect[0], 1);
+        EXPECT_EQ(cell.drawn_aspect_index[0], tk1_item_aspect_index(8, subtype));
+        EXPECT_EQ(cell.drawn_graphic[0], tk1_object_aspect_graphic_index(cell.drawn_aspect_index[0]));
+        EXPECT_EQ(cell.drawn_cell[0], 3);
+        EXPECT_EQ(cell.drawn_direction[0], 1);
+        EXPECT_EQ(cell.projectile_object_aspect, 1);
+    }
 }
 
 }  // namespace
