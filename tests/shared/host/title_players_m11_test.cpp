@@ -277,6 +277,43 @@ TEST_F(TitleGraphic, RefusesWhatItCannotDrawWithAReason) {
     EXPECT_EQ(p.err.find("startup-source-frame"), std::string::npos) << p.err;
 }
 
+TEST_F(TitleGraphic, CapturesOnlyWhereAndWhenAsked) {
+    bind(graphics_with_title(320, 200, title_pixels()));
+    ASSERT_EQ(play().result, 1);
+    Tk1V1FullGraphicsMediaReceipt pc{}, atari{};
+    ASSERT_EQ(tk1_v1_startup_full_graphics_media_receipt_pc34("tk1", &pc), 1);
+    ASSERT_EQ(tk1_v1_startup_full_graphics_media_receipt_atari_st_pc34("tk1", &atari), 1);
+    gktest::TempDir dir;
+    const std::string long_dir = dir.path() + "/" + std::string(1024 - dir.path().size() - 1 - 1 - 5, 'd');
+    struct Case {
+        const char *what;
+        std::string folder;
+        const char *name;
+        const Tk1V1FullGraphicsMediaReceipt *media;
+        std::string says;
+    } cases[] = {
+        {"no folder set", "", "shot", &pc, ""},
+        {"no name", dir.path(), "", &pc, ""},
+        {"the Atari ST receipt", dir.path(), "shot", &atari, ""},
+        {"no receipt", dir.path(), "shot", nullptr, ""},
+        // Folder, "/" and name come to exactly 1,024 characters.
+        {"a path of 1,024 characters", long_dir, "shot1", &pc, "glimmerak: TK1 startup capture path is too long\n"},
+        {"written", dir.path(), "shot", &pc, "TK1 STARTUP PRESENTED CAPTURE: shot " + dir.path() + "/shot/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gktest::ScopedEnv env("GLIMMERAK_TK1_STARTUP_CAPTURE_DIR", c.folder.c_str());
+        testing::internal::CaptureStderr();
+        m11_capture_tk1_startup_presented_frame(c.name, c.media);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.says.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+        }
+    }
+}
+
 // ------------------------------------------------------------ Apple IIGS
 
 namespace {
