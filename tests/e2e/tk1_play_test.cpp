@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "png_image.h"
 #include "play_probe.h"
 
 namespace {
@@ -139,6 +140,41 @@ TEST_F(Tk1Play, TheMapKeyShowsTheLevelWalkedSoFar) {
         {"after-one-step", "up,key:m", "2,1,1", "0"},
     };
     play_steps("map", steps, {"GLIMMERAK_V1_CHROME=0"});
+}
+
+// With --fps the program draws the frame-rate box (x 4-51, y 4-14) over the
+// start frame and leaves the rest of it as it was. The rate itself follows
+// the clock, so only the box's frame and the picture around it are compared.
+TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
+    const gktest::PlayResult r = gktest::play_probe(display_, folder_, "", 2, {}, {"--fps"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    ASSERT_TRUE(r.has_frame) << r.describe();
+    gktest::Image start;
+    std::string error;
+    ASSERT_TRUE(gktest::read_png(std::string(GK_SOURCE_DIR) + "/tests/goldens/e2e/tk1/walk-00-start.png", &start,
+                                 &error))
+        << error;
+    ASSERT_EQ(start.width, r.frame.width);
+    ASSERT_EQ(start.height, r.frame.height);
+    ASSERT_EQ(start.pixels.size(), r.frame.pixels.size());
+    const size_t bytes = start.pixels.size() / ((size_t)start.width * start.height);
+    auto pixel = [&](const gktest::Image &image, int x, int y) {
+        const size_t at = ((size_t)y * image.width + x) * bytes;
+        return std::vector<uint8_t>(image.pixels.begin() + (long)at, image.pixels.begin() + (long)(at + bytes));
+    };
+    const std::vector<uint8_t> border = pixel(r.frame, 4, 4);
+    EXPECT_NE(border, pixel(start, 4, 4));
+    for (int y = 0; y < start.height; ++y) {
+        for (int x = 0; x < start.width; ++x) {
+            const bool box = x >= 4 && x <= 51 && y >= 4 && y <= 14;
+            const bool edge = box && (x == 4 || x == 51 || y == 4 || y == 14);
+            if (edge) {
+                ASSERT_EQ(pixel(r.frame, x, y), border) << x << "," << y;
+            } else if (!box) {
+                ASSERT_EQ(pixel(r.frame, x, y), pixel(start, x, y)) << x << "," << y;
+            }
+        }
+    }
 }
 
 // The tick a line of the play log names.

@@ -114,6 +114,21 @@ TEST(GameViewInit, DebugHudFollowsTheFirstCharacterAndSurvivesAReset) {
     }
 }
 
+// The frame-rate box the host asked for (--fps, the setting) stays on when
+// a game starts over the view; the counts behind it start afresh.
+TEST(GameViewInit, FrameRateSwitchSurvivesAReset) {
+    for (int32_t on : {0, 1}) {
+        InitView v;
+        v->show_fps = on;
+        v->fps_window_open = 1;
+        v->fps_frames = 12;
+        m11_game_view_reset(v.get());
+        EXPECT_EQ(v->show_fps, on);
+        EXPECT_EQ(v->fps_window_open, 0);
+        EXPECT_EQ(v->fps_frames, 0);
+    }
+}
+
 TEST(GameViewShutdown, TwiceAndNeverStartedStillShutTheAudioDown) {
     auto view = zeroed_view();
     M11_GameView_Init(view.get());
