@@ -10,7 +10,9 @@
 // dungeon) around the rest, so the load reaches the snapshot reader. The
 // same bytes go to the manifest peek, the lightweight import (strict and
 // lenient) and the provenance side file's reader; a save the hand-off
-// loads is exported again, which must stay inside its buffer.
+// loads is exported again, which must stay inside its buffer. Amiga saves
+// are checked into their receipt and built into a world without a dungeon,
+// which a refusal must leave as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 
 #include "fuzz_file.h"
 #include "gk_bytes.h"
+#include "tk1_amiga_save.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_fixture_dungeon.h"
 #include "tk1_own_save.h"
@@ -211,6 +214,23 @@ void import_and_manifest(const uint8_t *data, size_t size) {
     if (provenance == 1) check(std::strlen(url) < sizeof url);
 }
 
+void amiga_save(const uint8_t *data, size_t size) {
+    Tk1AmigaSaveReceipt r;
+    const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(data, size, &r);
+    check(code <= 0 && code >= -6);
+    if (code != 0) return;
+    check(r.parts_verified == 5 && r.tail_offset + r.tail_length == size);
+    Tk1World *w = fresh_world();
+    std::vector<uint8_t> before(reinterpret_cast<uint8_t *>(w), reinterpret_cast<uint8_t *>(w) + sizeof *w);
+    static Tk1V1EventQueue queue;
+    if (tk1_v1_original_save_amiga_f0435_materialize_session_bytes(data, size, w, &queue, &r) != 0) {
+        check(std::memcmp(before.data(), w, sizeof *w) == 0);
+        return;
+    }
+    check(w->owns_dungeon == 1);
+    F0883_WORLD_Free_Compat(w);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -220,5 +240,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     own_save(data, size);
     pc34_handoff(data, size);
     import_and_manifest(data, size);
+    amiga_save(data, size);
     return 0;
 }

@@ -37,7 +37,8 @@ int M11_GameView_QuickLoad(M11GameView *view);
 int m11_game_view_load_quicksave_path(M11GameView *view, const char *path);
 
 // Resumes a title A game from a quick save, the program's own save (or its
-// backup, reported through out_backup_used) or an original PC 3.4 save. 1
+// backup, reported through out_backup_used), an original PC 3.4 save or,
+// on an Amiga edition, an original Amiga save (or its "...BAK" backup). 1
 // when loaded; the running game is untouched otherwise.
 int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_backup_used);
 
@@ -45,6 +46,8 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
 // the Atari ST, Amiga, Apple IIGS and FM Towns editions keep theirs in the
 // program's own save.
 int m11_tk1_edition_holds_pc34(const M11GameView *view);
+// 1 for the title A Amiga editions, whose own saves the loader also reads.
+int m11_tk1_amiga_edition(const M11GameView *view);
 
 // The PC 3.4 tail kept beside a quick save: 1 with the tail (std::free it)
 // or, without a file, with none (null, 0); 0 for any damage.

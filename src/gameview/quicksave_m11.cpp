@@ -15,6 +15,8 @@
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
 #include "status_queries_m11.h"
+#include "asset_vpath.h"
+#include "tk1_amiga_save.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_original_save_classify.h"
@@ -202,7 +204,58 @@ struct Bytes {
     ~Bytes() { std::free(p); }
 };
 
+// 1 loaded, 0 an Amiga save that did not load (the running game stays),
+// -1 not an Amiga save (nor a missing one with an Amiga backup).
+int load_amiga_save(M11GameView *v, const char *path, int *backup_used) {
+    Bytes file;
+    const char *used = path;
+    char *sibling = nullptr;
+    if (!asset_read_path_alloc(path, &file.p, &file.n)) {
+        sibling = tk1_v1_original_save_amiga_backup_sibling_path(path);
+        if (!sibling || !asset_read_path_alloc(sibling, &file.p, &file.n)) {
+            std::free(sibling);
+            return -1;
+        }
+        used = sibling;
+        *backup_used = 1;
+    }
+    struct Release {
+        char *p;
+        ~Release() { std::free(p); }
+    } release{sibling};
+    Tk1AmigaSaveReceipt receipt{};
+    const int check = tk1_v1_original_save_amiga_f0435_receipt_bytes(file.p, file.n, &receipt);
+    if (check == TK1_AMIGA_SAVE_NOT_AMIGA || check == TK1_AMIGA_SAVE_ARGUMENT ||
+        (check == TK1_AMIGA_SAVE_HEADER && !sibling))
+        return -1;
+    if (check != TK1_AMIGA_SAVE_OK) {
+        m11_set_status(v, "LOAD", "AMIGA SAVE INVALID");
+        return 0;
+    }
+    // Built on a world of its own; the running game changes only on success.
+    if (tk1_v1_original_save_amiga_f0435_materialize_session_bytes(file.p, file.n, &v->world, nullptr, nullptr) != 0) {
+        m11_set_status(v, "LOAD", "AMIGA SAVE INVALID");
+        return 0;
+    }
+    Tk1SaveResumeRequest request{v->game_id, used, v->world.tick, v->music_enabled, *backup_used};
+    Tk1SaveResumeReceipt r{};
+    TK1_BuildSaveResumeReceipt(&request, &r);
+    v->resume_source = 3;
+    after_load(v);
+    mark_party_square(v);
+    v->last_save_tick = v->world.tick;
+    m11_set_status(v, r.tag, r.status);
+    m11_set_inspect_readout(v, r.restored_tag, r.detail);
+    return 1;
+}
+
 }  // namespace
+
+int m11_tk1_amiga_edition(const M11GameView *view) {
+    if (!view) return 0;
+    const M11AssetLoader &a = view->asset_loader;
+    return a.tk1_amiga36 || (a.legacy && a.legacy_big_endian && !a.fmtowns && !view->fmtowns_edition);
+}
 
 int m11_tk1_edition_holds_pc34(const M11GameView *view) {
     if (!view) return 0;
@@ -480,6 +533,16 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
         }
     }
     if (view->champion_candidate_panel) return 0;
+    if (m11_tk1_amiga_edition(view)) {
+        // The Amiga editions' own saves, or their backup when the save is
+        // gone; anything else goes on to the other loaders.
+        int backup = 0;
+        const int amiga = load_amiga_save(view, path, &backup);
+        if (amiga >= 0) {
+            if (amiga == 1 && out_backup_used) *out_backup_used = backup;
+            return amiga;
+        }
+    }
     Tk1OriginalSaveClassification c;
     if (!tk1_v1_original_save_classify_file(path, &c)) return 0;
     int music = view->music_enabled;

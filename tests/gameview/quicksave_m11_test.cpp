@@ -354,4 +354,50 @@ TEST(LoadTk1SavePath, OwnAndOriginalSaves) {
     EXPECT_EQ(hash_of(v), resumed);
 }
 
+TEST(LoadTk1SavePath, AmigaSavesOnAmigaEditions) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    gktest::Pc34SaveBuilder b = gktest::Pc34SaveBuilder::amiga();
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.champions[0].bytes[32] = 255;
+    b.leader = 0;
+    b.game_time = 2222;
+    b.party_x = 2;
+    b.party_y = 1;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum(gktest::ByteOrder::Big);
+    const std::string game = q.dir.file("TKGAME.DAT");
+    ASSERT_TRUE(gktest::write_bytes(game, b.bytes()));
+
+    // The PC edition does not take it, and its game stays.
+    const uint32_t running = hash_of(v);
+    EXPECT_EQ(M11_GameView_LoadTk1SavePath(&v, game.c_str(), nullptr), 0);
+    EXPECT_EQ(hash_of(v), running);
+
+    v.asset_loader.tk1_amiga36 = 1;
+    int backup = -1;
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, game.c_str(), &backup), 1) << v.status_message;
+    EXPECT_EQ(backup, 0);
+    EXPECT_EQ(v.resume_source, 3);
+    EXPECT_EQ(v.world.tick, 2222u);
+    EXPECT_EQ(v.world.party.x, 2);
+    EXPECT_STREQ(v.status_message, "TK1 SAVE RESTORED");
+
+    // A missing save is read from its backup.
+    ASSERT_EQ(std::rename(game.c_str(), q.dir.file("TKGAME.BAK").c_str()), 0);
+    change_the_world(v);
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, game.c_str(), &backup), 1) << v.status_message;
+    EXPECT_EQ(backup, 1);
+    EXPECT_EQ(v.world.tick, 2222u);
+
+    // A damaged Amiga save is refused with the running game untouched.
+    std::vector<uint8_t> damaged = b.bytes();
+    damaged.back() ^= 1;
+    ASSERT_TRUE(gktest::write_bytes(game, damaged));
+    const uint32_t before = hash_of(v);
+    EXPECT_EQ(M11_GameView_LoadTk1SavePath(&v, game.c_str(), nullptr), 0);
+    EXPECT_STREQ(v.status_message, "AMIGA SAVE INVALID");
+    EXPECT_EQ(hash_of(v), before);
+}
+
 }  // namespace

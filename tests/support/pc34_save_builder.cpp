@@ -108,6 +108,15 @@ uint16_t pc34_scramble(std::vector<uint8_t> &bytes, uint16_t key, ByteOrder orde
     return sum;
 }
 
+Pc34SaveBuilder Pc34SaveBuilder::amiga() {
+    Pc34SaveBuilder b;
+    b.amiga_records = true;
+    b.order = ByteOrder::Big;
+    b.layout = Pc34Layout::Fixed;
+    b.word374 = 3;
+    return b;
+}
+
 std::vector<uint8_t> Pc34SaveBuilder::global_part() const {
     std::vector<uint8_t> g(128, 0);
     bool be = big(order);
@@ -150,6 +159,35 @@ Pc34SaveImage Pc34SaveBuilder::build() const {
         std::copy(champions[i].bytes.begin(), champions[i].bytes.end(),
                   parts[2].begin() + (long)(319 * i));
     std::copy(party_info.begin(), party_info.end(), parts[2].begin() + 1276);
+    if (amiga_records) {
+        for (size_t i = 0; i < groups.size() && i < cap; ++i) {
+            uint8_t *r = parts[1].data() + 16 * i;
+            const uint16_t thing = (uint16_t)(r[0] | (r[1] << 8));
+            const uint32_t aspect = (uint32_t)r[12] | ((uint32_t)r[13] << 8) | ((uint32_t)r[14] << 16) |
+                                    ((uint32_t)r[15] << 24);
+            r[0] = (uint8_t)(thing >> 8);
+            r[1] = (uint8_t)thing;
+            for (int b = 0; b < 4; ++b) r[12 + b] = (uint8_t)(aspect >> (24 - 8 * b));
+        }
+        std::vector<uint8_t> party(1408, 0);
+        auto swap16 = [](uint8_t *d, const uint8_t *s) {
+            d[0] = s[1];
+            d[1] = s[0];
+        };
+        for (size_t i = 0; i < 4; ++i) {
+            const uint8_t *s = parts[2].data() + 319 * i;
+            uint8_t *d = party.data() + 320 * i;
+            std::copy(s, s + 93, d);
+            for (size_t w = 50; w < 70; w += 2) swap16(d + w, s + w);
+            for (size_t k = 0; k < 4; ++k)
+                for (size_t b = 0; b < 4; ++b) d[94 + 6 * k + b] = s[93 + 6 * k + 3 - b];
+            for (size_t j = 0; j < 30; ++j) swap16(d + 212 + 2 * j, s + 211 + 2 * j);
+            swap16(d + 272, s + 271);
+        }
+        std::copy(party_info.begin(), party_info.end(), party.begin() + 1280);
+        for (size_t w : {0, 4, 6, 8}) swap16(party.data() + 1280 + w, party_info.data() + w);
+        parts[2] = party;
+    }
     uint32_t slots = event_slots >= 0 ? (uint32_t)event_slots : (uint32_t)events.size();
     parts[3].assign((size_t)slots * 10, 0);
     for (size_t i = 0; i < events.size() && i < slots; ++i) {
@@ -159,6 +197,12 @@ Pc34SaveImage Pc34SaveBuilder::build() const {
         p[1] = (uint8_t)(e.time >> 8);
         p[2] = (uint8_t)(e.time >> 16);
         p[3] = e.map;
+        if (amiga_records) {
+            p[0] = e.map;
+            p[1] = (uint8_t)(e.time >> 16);
+            p[2] = (uint8_t)(e.time >> 8);
+            p[3] = (uint8_t)e.time;
+        }
         p[4] = e.type;
         p[5] = e.priority;
         p[6] = e.b0;
@@ -167,7 +211,12 @@ Pc34SaveImage Pc34SaveBuilder::build() const {
         p[9] = e.c1;
     }
     parts[4].assign((size_t)slots * 2, 0);
-    for (size_t i = 0; i < timeline.size() && i < slots; ++i) put_le16(parts[4], 2 * i, timeline[i]);
+    for (size_t i = 0; i < timeline.size() && i < slots; ++i) {
+        if (amiga_records)
+            put16(parts[4], 2 * i, timeline[i], true);
+        else
+            put_le16(parts[4], 2 * i, timeline[i]);
+    }
 
     Pc34SaveImage img;
     std::vector<uint8_t> body;

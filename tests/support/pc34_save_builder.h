@@ -65,6 +65,14 @@ struct Pc34SaveImage {
 class Pc34SaveBuilder {
 public:
     Pc34Layout layout = Pc34Layout::LengthPrefixed;
+    // The Amiga edition's form: every word big-endian (the champions' and
+    // the party information's too), 320-byte champion records (skills at
+    // 94-112, slots at 212, the word after them at 272), a 1,408-byte party
+    // part and group records whose thing word and bytes 12-15 are
+    // big-endian. amiga() also sets the order, the fixed layout and header
+    // words 3 and 10; the tail is the caller's (a big-endian dungeon).
+    bool amiga_records = false;
+    static Pc34SaveBuilder amiga();
     // Order of every 16-bit word of the header and of the parts' envelope
     // (length words, scrambling and the global-data words). Big gives the
     // byte-swapped header that classification also recognises.

@@ -1,0 +1,159 @@
+#include "tk1_amiga_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dungeon_builder.h"
+#include "pc34_save_builder.h"
+#include "tk1_champion.h"
+#include "tk1_pc34_handoff.h"
+#include "tk1_timeline.h"
+#include "tk1_v1_event_queue.h"
+#include "tk1_world.h"
+#include "tk1_world_construction.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using gktest::Pc34SaveBuilder;
+
+// A made-up Amiga save: one champion on the fixture's start square, its
+// dungeon as a big-endian tail, and a pending event of type 53.
+Pc34SaveBuilder amiga_save() {
+    Pc34SaveBuilder b = Pc34SaveBuilder::amiga();
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA").health(33, 50).experience(2, 70000));
+    b.leader = 0;
+    b.game_time = 4321;
+    b.party_x = gktest::StandardDungeon::kStartX;
+    b.party_y = gktest::StandardDungeon::kStartY;
+    b.party_info[8] = 0x02;  // spell shield 0x0102, stored big-endian
+    b.party_info[9] = 0x01;
+    b.events.push_back({4400, 0, 53, 0, 0, 0, 0, 0});
+    b.timeline = {0};
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum(gktest::ByteOrder::Big);
+    return b;
+}
+
+struct World {
+    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+    World() { F0881_WORLD_InitDefault_Compat(w, 3); }
+    ~World() {
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+};
+
+TEST(AmigaSave, ReceiptAndSession) {
+    const Bytes bytes = amiga_save().bytes();
+    Tk1AmigaSaveReceipt r{};
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes.data(), bytes.size(), &r), 0);
+    EXPECT_EQ(r.parts_verified, 5u);
+    EXPECT_EQ(r.tail_verified, 1);
+    EXPECT_EQ(r.game_time, 4321u);
+    EXPECT_EQ(r.champion_count, 1u);
+    EXPECT_EQ(r.part_sizes[2], 1408u);
+
+    World world;
+    auto q = std::make_unique<Tk1V1EventQueue>();
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_session_bytes(bytes.data(), bytes.size(), world.w, q.get(),
+                                                                         &r),
+              0);
+    const Tk1World &w = *world.w;
+    EXPECT_EQ(w.tick, 4321u);
+    EXPECT_EQ(w.owns_dungeon, 1u);
+    EXPECT_EQ(w.party.champion_count, 1);
+    EXPECT_EQ(w.party.x, gktest::StandardDungeon::kStartX);
+    EXPECT_EQ(0, std::memcmp(w.party.champions[0].name, "ALDA", 4));
+    EXPECT_EQ(w.party.champions[0].health[0], 33);
+    EXPECT_EQ(w.party.champions[0].base_skill_experience[2], 70000);
+    EXPECT_EQ(w.magic.spell_shield, 0x102);
+    ASSERT_EQ(w.timeline.count, 1u);
+    EXPECT_EQ(w.timeline.events[0].kind, 16);
+    EXPECT_EQ(w.timeline.events[0].fire_tick, 4400u);
+    EXPECT_EQ(q->count, 1u);
+}
+
+TEST(AmigaSave, Refusals) {
+    Tk1AmigaSaveReceipt r{};
+    // The PC edition's save is not an Amiga save.
+    Pc34SaveBuilder pc;
+    pc.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    pc.leader = 0;
+    const Bytes pc_bytes = pc.bytes();
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(pc_bytes.data(), pc_bytes.size(), &r), -2);
+
+    Bytes extra = amiga_save().bytes();
+    extra.push_back(0);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(extra.data(), extra.size(), &r), -6);
+
+    // Another event type than 53 authenticates and now builds as the PC
+    // edition's saves do: a door on its door square.
+    Pc34SaveBuilder doors = amiga_save();
+    doors.events.push_back({4410, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
+    doors.timeline = {0, 1};
+    const Bytes door_bytes = doors.bytes();
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(door_bytes.data(), door_bytes.size(), &r), 0);
+    World world;
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_session_bytes(door_bytes.data(), door_bytes.size(),
+                                                                         world.w, nullptr, nullptr),
+              0);
+    EXPECT_EQ(world.w->timeline.count, 2u);
+    // A door event away from any door cannot be built, and the world stays.
+    Pc34SaveBuilder bad = amiga_save();
+    bad.events.push_back({4410, 0, 1, 0, 0, 0, 0, 1});
+    bad.timeline = {0, 1};
+    const Bytes bad_bytes = bad.bytes();
+    World other;
+    const uint32_t tick = other.w->tick;
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_materialize_session_bytes(bad_bytes.data(), bad_bytes.size(), other.w,
+                                                                         nullptr, nullptr),
+              -4);
+    EXPECT_EQ(other.w->tick, tick);
+    EXPECT_EQ(other.w->dungeon_header, nullptr);
+
+    // 111 group slots authenticate but cannot be installed.
+    Pc34SaveBuilder many = amiga_save();
+    many.group_capacity = 111;
+    const Bytes many_bytes = many.bytes();
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(many_bytes.data(), many_bytes.size(), &r), 0);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_materialize_session_bytes(many_bytes.data(), many_bytes.size(), other.w,
+                                                                         nullptr, nullptr),
+              -5);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(nullptr, 0, &r), -1);
+
+    const struct {
+        int code;
+        const char *name;
+    } names[] = {{0, "ok"}, {-1, "argument"}, {-2, "not-amiga-format5"}, {-3, "header"},
+                 {-4, "body"}, {-5, "capacity"}, {-6, "tail"}, {-7, "unknown"}};
+    for (const auto &n : names) EXPECT_STREQ(tk1_v1_original_save_amiga_f0435_result_name(n.code), n.name);
+}
+
+TEST(AmigaSave, BackupSiblingNames) {
+    const struct {
+        const char *path, *sibling;
+    } cases[] = {
+        {"saves/TKGAME.DAT", "saves/TKGAME.BAK"},
+        {"disk.zip::df0/tkgamef.dat", "disk.zip::df0/tkgamef.bak"},
+        {"C:\\amiga\\TkGameG.Dat", "C:\\amiga\\TkGameG.Bak"},
+        {"saves/TKGAME.SAV", nullptr},
+        {"TKGAME.DAT.old", nullptr},
+    };
+    for (const auto &c : cases) {
+        char *s = tk1_v1_original_save_amiga_backup_sibling_path(c.path);
+        if (c.sibling) {
+            ASSERT_NE(s, nullptr) << c.path;
+            EXPECT_STREQ(s, c.sibling);
+        } else {
+            EXPECT_EQ(s, nullptr) << c.path;
+        }
+        std::free(s);
+    }
+}
+
+}  // namespace
