@@ -82,5 +82,19 @@ int M11_GameView_CountChampionItems(const M11GameView *view, int32_t champion);
 // view, a game not running, a champion above 3 or absent, a skill above 19.
 int M11_GameView_GetSkillLevel(const M11GameView *view, int32_t champion, int32_t skill);
 
+// Probes: entry points for boot probes and tests, which nothing in the
+// program calls. A killed creature's fixed possessions dropped on the square
+// (its sound played): the world core's result, -1 without a view. The sum of
+// three attack terms less twice the champion's PARRY level (a negative level
+// counting as 0). An attack as the champion's SHOOT, or THROW, level makes
+// it.
+int M11_GameView_ProbeMaterializeCreatureFixedPossessionDrops(M11GameView *view, int32_t creature_type,
+                                                              int32_t selector, int32_t map, int32_t x,
+                                                              int32_t y);
+int32_t M11_GameView_ProbeF0230ParryAdjustedAttack(const M11GameView *view, int32_t champion, int32_t a,
+                                                   int32_t b, int32_t c);
+int32_t M11_GameView_ProbeF0407ShootAttack(const M11GameView *view, int32_t champion, int32_t attack);
+int32_t M11_GameView_ProbeF0328ThrowAttack(const M11GameView *view, int32_t champion, int32_t attack);
+
 // The stored world hash brought up to date.
 void m11_refresh_hash(M11GameView *view);

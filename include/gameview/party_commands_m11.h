@@ -49,6 +49,10 @@ int M11_GameView_TriggerActionRow(M11GameView *view, int32_t row);
 
 // Moves the party through the staircase it stands on; 1 on success.
 int m11_try_stairs_transition(M11GameView *view);
+// Lets the open pits and teleporters of the party's square take the party
+// (falls hurt the champions) and says where it landed; 1 when the party was
+// moved, 0 when it stays (or the world refuses the new map).
+int M11_GameView_CheckPostMoveTransitions(M11GameView *view);
 // Queues the title A movement command of a menu-input token and runs one
 // pipeline tick named `name`; the tick's result, or 0 (no game, no
 // movement token, or a full queue: then the status reads name / "QUEUE

@@ -13,7 +13,11 @@
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
+#include "tick_emissions_m11.h"
 #include "tk1_item_aspects.h"
+#include "tk1_launch_plans.h"
+#include "tk1_skills.h"
+#include "tk1_thing_mover.h"
 #include "tk1_thing_chains.h"
 #include "tk1_world_sensors.h"
 #include "tk1_world_snapshot.h"
@@ -429,6 +433,31 @@ int M11_GameView_GetSkillLevel(const M11GameView *view, int32_t champion, int32_
         skill > 19 || !view->world.party.champions[champion].present)
         return -1;
     return F0888_ORCH_GetChampionF0303SkillLevel_Compat(&view->world, champion, skill);
+}
+
+int M11_GameView_ProbeMaterializeCreatureFixedPossessionDrops(M11GameView *view, int32_t creature_type,
+                                                              int32_t selector, int32_t map, int32_t x,
+                                                              int32_t y) {
+    if (!view) return -1;
+    int32_t sound = -1;
+    const int result =
+        F0186_GROUP_MaterializeFixedDropsOnWorld_Compat(&view->world, creature_type, selector, map, x, y, &sound);
+    if (sound >= 0) m11_audio_emit_source_sound(view, sound, 3);
+    return result;
+}
+
+int32_t M11_GameView_ProbeF0230ParryAdjustedAttack(const M11GameView *view, int32_t champion, int32_t a,
+                                                   int32_t b, int32_t c) {
+    const int level = M11_GameView_GetSkillLevel(view, champion, TK1_SKILL_PARRY);
+    return a + b + c - 2 * (level < 0 ? 0 : level);
+}
+
+int32_t M11_GameView_ProbeF0407ShootAttack(const M11GameView *view, int32_t champion, int32_t attack) {
+    return tk1_v1_shoot_attack_pc34(attack, M11_GameView_GetSkillLevel(view, champion, TK1_SKILL_SHOOT));
+}
+
+int32_t M11_GameView_ProbeF0328ThrowAttack(const M11GameView *view, int32_t champion, int32_t attack) {
+    return tk1_v1_legacy_throw_attack_probe_pc34(attack, M11_GameView_GetSkillLevel(view, champion, TK1_SKILL_THROW));
 }
 
 void m11_refresh_hash(M11GameView *view) {

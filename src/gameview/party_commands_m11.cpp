@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "action_cycle_m11.h"
+#include "fmtowns_cd_audio_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "inventory_clicks_m11.h"
@@ -12,6 +13,7 @@
 #include "rqz_bridge_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_fmtowns_tables.h"
 #include "tk1_movement.h"
 #include "tk1_movement_pipeline.h"
 #include "tk1_tick.h"
@@ -326,6 +328,62 @@ int m11_try_stairs_transition(M11GameView *view) {
         m11_log_event(view, 9, "T%u: WARNING: DEST MAP %d HAS NO TILE DATA", world.tick,
                       stairs.new_map);
     store_world_hash(view);
+    return 1;
+}
+
+int M11_GameView_CheckPostMoveTransitions(M11GameView *view) {
+    if (!view || !view->started) return 0;
+    Tk1World &world = view->world;
+    const Tk1DungeonHeader *header = world.dungeon_header;
+    if (!header || !header->maps) return 0;
+    Tk1Party party = world.party;
+    Tk1PostMoveEnvironment environment{};
+    if (!F0704_MOVEMENT_ResolvePostMoveEnvironment_Compat(header, world.dungeon_things, &party, 0, &environment) ||
+        !environment.moved)
+        return 0;
+    const Tk1Party saved = world.party;
+    world.party.map = environment.map;
+    world.party.x = environment.x;
+    world.party.y = environment.y;
+    world.party.direction = environment.direction;
+    if (title_a_kind(view) && environment.map != saved.map) {
+        // The world follows the party: its active groups are the new map's.
+        if (F0003_WORLD_TransitionPartyMap_Compat(&world, environment.map) != 1) {
+            world.party = saved;
+            return 0;
+        }
+        m11_tk1_wire_current_map_alcove_list(view, environment.map);
+        if (view->tk1_fmtowns_cdda_available) {
+            const int32_t track = static_cast<int32_t>(tk1_v1_fmtowns_cd_track_for_map(environment.map));
+            if (track >= 1 && track != view->tk1_fmtowns_cdda_track) m11_tk1_dispatch_fmtowns_cdda(view, track);
+        }
+    }
+    for (int c = 0; c < TK1_PARTY_SIZE; ++c) {
+        Tk1Champion &champion = world.party.champions[c];
+        const int32_t damage = environment.fall_damage[c];
+        if (!champion.present || damage <= 0) continue;
+        champion.health[0] = static_cast<uint16_t>(champion.health[0] > damage ? champion.health[0] - damage : 0);
+    }
+    std::memset(view->explored, 0, sizeof view->explored);
+    const int32_t x = world.party.x, y = world.party.y;
+    if (x >= 0 && x < 32 && y >= 0 && y < 32) view->explored[x] |= 1u << y;
+    m11_tk1_refresh_carried_loads(view);
+    store_world_hash(view);
+    const int32_t level = world.party.map + 1;
+    char detail[M11_READOUT_DETAIL_SIZE];
+    // Both readouts are written as they are, neither translated nor logged.
+    if (environment.falls > 0) {
+        m11_log_event(view, 11, "T%u: FELL INTO PIT! LEVEL %d", world.tick, level);
+        m11_set_status(view, "PIT", "FELL TO NEXT LEVEL");
+        std::snprintf(view->readout_heading, sizeof view->readout_heading, "%s", "PIT FALL");
+        std::snprintf(detail, sizeof detail, "DROPPED TO LEVEL %d, POSITION (%d,%d)", level, x, y);
+    } else {
+        m11_log_event(view, 4, "T%u: TELEPORTED TO MAP %d (%d,%d)", world.tick, world.party.map, x, y);
+        m11_set_status(view, "TELEPORT", "PARTY TRANSPORTED");
+        std::snprintf(view->readout_heading, sizeof view->readout_heading, "%s", "TELEPORTER");
+        std::snprintf(detail, sizeof detail, "ARRIVED AT LEVEL %d, POSITION (%d,%d)", level, x, y);
+    }
+    std::snprintf(view->readout_detail, sizeof view->readout_detail, "%s", detail);
     return 1;
 }
 

@@ -323,4 +323,28 @@ TEST(ChampionQueries, ItemCountAndSkillLevelRefuseWhatIsNotThere) {
     EXPECT_EQ(m11_get_square_byte(&v.world, 0, 1, 1, &byte), 1);
 }
 
+// A killed creature of type 9 leaves its one fixed possession on the
+// square; a square off the map takes nothing; a missing view answers -1.
+// The attack probes take twice the PARRY level off, or make the attack with
+// the SHOOT or THROW level; an absent champion's level counts as none.
+TEST(ChampionQueries, DropAndAttackProbes) {
+    gktest::FixtureGameView f({.champion = true});
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    const size_t before = square_things(v, 2, 2).size();
+    EXPECT_EQ(M11_GameView_ProbeMaterializeCreatureFixedPossessionDrops(&v, 9, 0, 0, 2, 2), 1);
+    const std::vector<uint16_t> after = square_things(v, 2, 2);
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(tk1_thing_type(after.back()), TK1_THING_WEAPON);
+    EXPECT_EQ(M11_GameView_ProbeMaterializeCreatureFixedPossessionDrops(&v, 9, 0, 0, 99, 2), -1);
+    EXPECT_EQ(M11_GameView_ProbeMaterializeCreatureFixedPossessionDrops(nullptr, 9, 0, 0, 2, 2), -1);
+
+    const int parry = M11_GameView_GetSkillLevel(&v, 0, 7);
+    ASSERT_GE(parry, 0);
+    EXPECT_EQ(M11_GameView_ProbeF0230ParryAdjustedAttack(&v, 0, 10, 20, 30), 60 - 2 * parry);
+    EXPECT_EQ(M11_GameView_ProbeF0230ParryAdjustedAttack(&v, 3, 10, 20, 30), 60);
+    EXPECT_EQ(M11_GameView_ProbeF0407ShootAttack(&v, 0, 40), 2 * (40 + M11_GameView_GetSkillLevel(&v, 0, 11)));
+    EXPECT_EQ(M11_GameView_ProbeF0328ThrowAttack(&v, 0, 200), 255);
+}
+
 }  // namespace

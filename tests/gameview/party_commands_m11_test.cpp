@@ -161,6 +161,43 @@ TEST(PartyCommands, ActionSetTableRowsAreThoseOfTheTitle) {
     }
 }
 
+// The open pit drops the party a level and hurts each present champion; the
+// teleporter sends it to its target; a plain square keeps it.
+TEST(PartyCommands, PostMoveTransitionsOfThePartysSquare) {
+    const struct {
+        int x, y;
+        int result, map, to_x, to_y, health;
+        const char *line, *title, *message, *heading, *detail;
+    } cases[] = {
+        {gktest::StandardDungeon::kPitX, gktest::StandardDungeon::kPitY, 1, 1, 1, 3, 30, "FELL INTO PIT! LEVEL 2", "PIT",
+         "FELL TO NEXT LEVEL", "PIT FALL", "DROPPED TO LEVEL 2, POSITION (1,3)"},
+        {gktest::StandardDungeon::kTeleporterX, gktest::StandardDungeon::kTeleporterY, 1, 1, 4, 1, 50,
+         "TELEPORTED TO MAP 1 (4,1)", "TELEPORT", "PARTY TRANSPORTED", "TELEPORTER",
+         "ARRIVED AT LEVEL 2, POSITION (4,1)"},
+        {2, 2, 0, 0, 2, 2, 50, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x * 10 + c.y);
+        FixtureView v;
+        v.add_champion(0, "ALDA");
+        v->world.party.x = c.x;
+        v->world.party.y = c.y;
+        EXPECT_EQ(M11_GameView_CheckPostMoveTransitions(v.get()), c.result);
+        EXPECT_EQ(v->world.party.map, c.map);
+        EXPECT_EQ(v->world.party.x, c.to_x);
+        EXPECT_EQ(v->world.party.y, c.to_y);
+        EXPECT_EQ(v->world.party.champions[0].health[0], c.health);
+        if (!c.line) continue;
+        EXPECT_EQ(v->world.current_map, (uint32_t)c.map);
+        EXPECT_TRUE(logged(v.get(), c.line));
+        EXPECT_STREQ(v->status_title, c.title);
+        EXPECT_STREQ(v->status_message, c.message);
+        EXPECT_STREQ(v->readout_heading, c.heading);
+        EXPECT_STREQ(v->readout_detail, c.detail);
+        EXPECT_EQ(v->explored[c.to_x], 1u << c.to_y);
+    }
+}
+
 TEST(PartyCommands, StairsMoveThePartyToTheNextLevel) {
     FixtureView flat;
     EXPECT_EQ(m11_try_stairs_transition(flat.get()), 0);
