@@ -64,3 +64,11 @@ int M12_CreatureArt_HasSelection(const M12CreatureArt *art);
 
 // Item encyclopedia: no rows.
 int32_t gk_item_encyclopedia_count(void);
+
+// The seven categories of the bestiary (0 all) and of the item
+// encyclopedia, and their names: "UNKNOWN" and "Unknown" outside 0-6.
+extern const char *const g_m12BestiaryCategories[7];
+extern const char *const g_m12ItemCategories[7];
+const char *M12_Bestiary_CategoryName(int32_t category);
+int32_t M12_Bestiary_TotalCount(void);  // creatures listed: none yet
+const char *gk_item_category_name(int32_t category);

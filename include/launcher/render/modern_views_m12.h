@@ -28,6 +28,14 @@ int32_t m12_game_options_entry(const M12StartupMenu *menu);
 // A picture that cannot be read shows a placeholder.
 void draw_screenshot_gallery_view(const M12Canvas &c, const M12StartupMenu *menu);
 
+// The manual's list of documents, the changelog's lines from y 320, the
+// bestiary and the item encyclopedia with their category (a click on either
+// half of the header steps it).
+void draw_manual_view(const M12Canvas &c, const M12StartupMenu *menu);
+void draw_changelog_view(const M12Canvas &c, const M12StartupMenu *menu);
+void draw_bestiary_view(const M12Canvas &c, const M12StartupMenu *menu);
+void draw_items_view(const M12Canvas &c, const M12StartupMenu *menu);
+
 // The save browser: its rows from y 82 (22 pixels apart, more with a
 // larger font), the selected one lit, and the delete prompt while a
 // deletion waits.

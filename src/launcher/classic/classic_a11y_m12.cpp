@@ -27,8 +27,6 @@ const GameCard kGameCardTable[5] = {
 };
 
 const char *const kSelected = "selected";
-const char *const kBestiaryCategories[7] = {"ALL", "HUMANOID", "UNDEAD", "BEAST", "CONSTRUCT", "DEMON", "DRAGON"};
-const char *const kItemCategories[7] = {"Weapons", "Armor", "Potions", "Scrolls", "Containers", "Miscellaneous", "Keys"};
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -321,13 +319,13 @@ int m12_launcher_a11y_emit(const M12StartupMenu *menu, int32_t width, int32_t he
     case M12_VIEW_BESTIARY: {
         // The bestiary has no creature rows yet: only its category tabs.
         static char ids[7][32], values[7][16];
-        emit_category_tabs(e, "BESTIARY_CAT_%d", kBestiaryCategories, menu->bestiary.category, GK_AX_CATEGORY_TAB, ids,
+        emit_category_tabs(e, "BESTIARY_CAT_%d", g_m12BestiaryCategories, menu->bestiary.category, GK_AX_CATEGORY_TAB, ids,
                            values);
         break;
     }
     case M12_VIEW_ITEMS: {
         static char ids[7][32], values[7][16];
-        emit_category_tabs(e, "ITEM_CAT_%d", kItemCategories, menu->item_category, GK_AX_CATEGORY_TAB, ids, values);
+        emit_category_tabs(e, "ITEM_CAT_%d", g_m12ItemCategories, menu->item_category, GK_AX_CATEGORY_TAB, ids, values);
         break;
     }
     case M12_VIEW_SCREENSHOTS: break;  // the gallery lists no pictures yet

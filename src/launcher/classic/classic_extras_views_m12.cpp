@@ -12,12 +12,6 @@
 
 namespace {
 
-// The extras' content (bestiary rows, item rows, changelog lines) is not
-// built yet: their lists are empty, so only the category names are known
-// here.
-const char *const kBestiaryCategories[7] = {"ALL", "HUMANOID", "UNDEAD", "BEAST", "CONSTRUCT", "DEMON", "DRAGON"};
-const char *const kItemCategories[7] = {"Weapons", "Armor", "Potions", "Scrolls", "Containers", "Miscellaneous", "Keys"};
-
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 struct ExtrasLayout {
@@ -209,7 +203,7 @@ void m12_draw_bestiary_view_modern(const M12StartupMenu *menu, uint8_t *p, int32
     const int32_t category = menu ? menu->bestiary.category : 0;
     char title[96], subtitle[96];
     std::snprintf(title, sizeof title, "BESTIARY \xE2\x80\x94 %s",
-                  category >= 0 && category < 7 ? kBestiaryCategories[category] : "UNKNOWN");
+                  M12_Bestiary_CategoryName(category));
     const ExtrasLayout l = begin_extras(menu, p, W, H, title);
     // No creature rows exist yet: the filtered and total counts are 0.
     std::snprintf(subtitle, sizeof subtitle, "%d OF %d CREATURES", 0, 0);
@@ -223,7 +217,7 @@ void m12_draw_item_encyclopedia_view_modern(const M12StartupMenu *menu, uint8_t 
     const int32_t c = menu ? menu->item_category : 0;
     const ExtrasLayout l = begin_extras(menu, p, W, H, "ITEM ENCYCLOPEDIA");
     char subtitle[256];
-    std::snprintf(subtitle, sizeof subtitle, "CATEGORY: %s  [%d / %d]", c >= 0 && c < 7 ? kItemCategories[c] : "Unknown",
+    std::snprintf(subtitle, sizeof subtitle, "CATEGORY: %s  [%d / %d]", gk_item_category_name(c),
                   c + 1, 7);
     set_subtitle(subtitle, nullptr);
     const int32_t m = l.m, T = l.T;

@@ -117,3 +117,17 @@ int M12_CreatureArt_HasSelection(const M12CreatureArt *art) {
 }
 
 int32_t gk_item_encyclopedia_count(void) { return 0; }
+
+const char *const g_m12BestiaryCategories[7] = {"ALL", "HUMANOID", "UNDEAD", "BEAST", "CONSTRUCT", "DEMON", "DRAGON"};
+const char *const g_m12ItemCategories[7] = {"Weapons",    "Armor",         "Potions", "Scrolls",
+                                            "Containers", "Miscellaneous", "Keys"};
+
+const char *M12_Bestiary_CategoryName(int32_t category) {
+    return category >= 0 && category < 7 ? g_m12BestiaryCategories[category] : "UNKNOWN";
+}
+
+int32_t M12_Bestiary_TotalCount(void) { return 0; }
+
+const char *gk_item_category_name(int32_t category) {
+    return category >= 0 && category < 7 ? g_m12ItemCategories[category] : "Unknown";
+}

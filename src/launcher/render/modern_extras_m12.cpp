@@ -1,9 +1,11 @@
-// The modern picture of the extras' own views: the screenshot gallery; and
-// the save browser, which shares its delete prompt.
+// The modern picture of the extras' own views (manual, changelog, bestiary,
+// item encyclopedia, screenshot gallery) and of the save browser, which
+// shares the gallery's delete prompt.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "extras_m12.h"
 #include "modern_views_m12.h"
 #include "save_browser_m12.h"
 #include "screenshot_gallery_m12.h"
@@ -145,7 +147,82 @@ void draw_viewer(const M12Canvas &c, const M12StartupMenu *menu, const M12Screen
     draw_picture(c, menu, s_viewer, e, 120, 210, W - 240, 750);
 }
 
+
+// The frame every extras view shares: back button, title, subtitle line and
+// the panel whose rows start at y 320, where a click finds them.
+void begin_extras_view(const M12Canvas &c, const M12StartupMenu *menu, const char *title, const char *subtitle) {
+    draw_back_button(c, menu);
+    draw_text(c, 160, 130, title, m12_ui_style(3, 3, M12_GOLD));
+    if (subtitle) draw_text(c, 160, 210, subtitle, m12_ui_style(1, 1, M12_LAVENDER));
+    draw_panel(c, 64, 290, c.width - 128, 690, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
+}
+
+// The category a click on either half of the header steps to.
+void draw_category_arrows(const M12Canvas &c) {
+    draw_text(c, 96, 250, "<", m12_ui_style(2, 1, M12_GOLD));
+    draw_text(c, c.width - 120, 250, ">", m12_ui_style(2, 1, M12_GOLD));
+}
+
 }  // namespace
+
+void draw_manual_view(const M12Canvas &c, const M12StartupMenu *menu) {
+    begin_extras_view(c, menu, tr(menu, "MANUAL / DOCS"), tr(menu, "LOCAL PROJECT MANUAL, RUNBOOKS, DATA CHECKLISTS"));
+    const M12TextStyleRGBA heading = m12_ui_style(1, 1, M12_GOLD), line = m12_ui_style(1, 1, M12_IVORY),
+                           note = m12_ui_style(1, 1, M12_LAVENDER);
+    const int32_t x2 = c.width / 2 + 16;
+    draw_text(c, 96, 320, tr(menu, "START HERE"), heading);
+    const char *const left[] = {"README.md", "RELEASE_NOTES.md", "docs/GLIMMERAK_GAP_LIST.md",
+                                "docs/DATA_ACQUISITION_CHECKLIST.md", "docs/TKWEB_REFERENCE.md"};
+    for (int32_t i = 0; i < 5; ++i) draw_text(c, 112, 364 + 36 * i, left[i], i == 0 ? m12_ui_style(1, 1, M12_PALE_GOLD) : line);
+    draw_text(c, x2, 320, tr(menu, "RUNBOOKS"), heading);
+    const char *const right[] = {"docs/parity/TK1_V1_ORIGINAL_CAPTURE_RUNBOOK.md", "docs/veskar/VESKAR_CAPTURE_READINESS.md",
+                                 "docs/GLIMMERAK_GAP_LIST.md section G1", "README: glimmerak.example/readme"};
+    for (int32_t i = 0; i < 4; ++i) draw_text(c, x2 + 16, 364 + 36 * i, right[i], line);
+    draw_text(c, x2 + 16, 560, tr(menu, "Original game files stay user-supplied."), note);
+    draw_text(c, x2 + 16, 596, tr(menu, "Screenshots in README must be real captures."), note);
+}
+
+void draw_changelog_view(const M12Canvas &c, const M12StartupMenu *menu) {
+    char title[48], where[32];
+    std::snprintf(title, sizeof title, "VERSION %s", M12_Changelog_VersionString());
+    const int32_t b = menu->changelog.top_line, n = M12_Changelog_LineCount();
+    std::snprintf(where, sizeof where, "LINE %d/%d", (int)(b + 1), (int)n);
+    begin_extras_view(c, menu, title, where);
+    if (n <= 0) {
+        draw_text(c, 96, 324, tr(menu, "(no release notes)"), m12_ui_style(1, 1, M12_LAVENDER));
+        return;
+    }
+    // Twelve lines 20 pixels apart from y 320, where a click finds them.
+    for (int32_t j = 0; b >= 0 && j < 12 && b + j < n; ++j) {
+        const char *text = M12_Changelog_GetLine(b + j);
+        if (!text) break;
+        draw_text(c, 96, 322 + 20 * j, text, m12_ui_style(1, 0, b + j == 0 ? M12_PALE_GOLD : M12_IVORY));
+    }
+}
+
+void draw_bestiary_view(const M12Canvas &c, const M12StartupMenu *menu) {
+    const M12BestiaryState &s = menu->bestiary;
+    char title[96], subtitle[96];
+    std::snprintf(title, sizeof title, "BESTIARY - %s", M12_Bestiary_CategoryName(s.category));
+    std::snprintf(subtitle, sizeof subtitle, "%d OF %d CREATURES", (int)s.filtered_count,
+                  (int)M12_Bestiary_TotalCount());
+    begin_extras_view(c, menu, title, subtitle);
+    draw_category_arrows(c);
+    if (s.filtered_count <= 0) {
+        draw_text(c, 96, 324, tr(menu, "(no creatures in this category)"), m12_ui_style(1, 1, M12_LAVENDER));
+    }
+}
+
+void draw_items_view(const M12Canvas &c, const M12StartupMenu *menu) {
+    char subtitle[160];
+    std::snprintf(subtitle, sizeof subtitle, "CATEGORY: %s  [%d / %d]", gk_item_category_name(menu->item_category),
+                  (int)(menu->item_category + 1), 7);
+    begin_extras_view(c, menu, tr(menu, "ITEM ENCYCLOPEDIA"), subtitle);
+    draw_category_arrows(c);
+    if (gk_item_encyclopedia_count() < 1) {
+        draw_text(c, 96, 324, tr(menu, "(no items in this category)"), m12_ui_style(1, 1, M12_LAVENDER));
+    }
+}
 
 void draw_save_browser_view(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_text(c, 160, 36, tr(menu, "SAVE BROWSER"), m12_ui_style(2, 2, M12_GOLD));

@@ -142,6 +142,9 @@ const char k_hint_museum[] = "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK";
 const char k_hint_gallery[] = "ARROWS MOVE    ENTER OPENS    SPACE DELETES    ESC BACK";
 const char k_hint_viewer[] = "LEFT RIGHT PREVIOUS NEXT    SPACE DELETES    ESC CLOSES";
 const char k_hint_delete[] = "ENTER DELETES   ESC KEEPS";
+const char k_hint_manual[] = "ESC: BACK  ENTER: README URL IS LISTED ABOVE";
+const char k_hint_changelog[] = "UP/DOWN SCROLL  LEFT/RIGHT PAGE  ESC BACK";
+const char k_hint_category_list[] = "UP/DOWN SCROLL  LEFT/RIGHT CATEGORY  ESC BACK";
 
 const char *tr(const M12StartupMenu *menu, const char *text) { return M12_StartupMenu_Translate(menu, text); }
 
@@ -405,6 +408,10 @@ const char *m12_modern_key_hint(const M12StartupMenu *menu) {
     case M12_VIEW_MESSAGE: return scan_active(menu) ? k_hint_scan : k_hint_message;
     case M12_VIEW_GAME_OPTIONS: return k_hint_options;
     case M12_VIEW_MUSEUM: return k_hint_museum;
+    case M12_VIEW_MANUAL: return k_hint_manual;
+    case M12_VIEW_CHANGELOG: return k_hint_changelog;
+    case M12_VIEW_BESTIARY:
+    case M12_VIEW_ITEMS: return k_hint_category_list;
     case M12_VIEW_SAVE_BROWSER:
         return menu->save_browser.delete_armed ? k_hint_delete : M12_StartupMenu_SaveBrowserFooterText(menu);
     case M12_VIEW_SCREENSHOTS:
@@ -440,6 +447,10 @@ void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width,
     case M12_VIEW_MUSEUM: draw_museum(c, menu); break;
     case M12_VIEW_SCREENSHOTS: draw_screenshot_gallery_view(c, menu); break;
     case M12_VIEW_SAVE_BROWSER: draw_save_browser_view(c, menu); break;
+    case M12_VIEW_MANUAL: draw_manual_view(c, menu); break;
+    case M12_VIEW_CHANGELOG: draw_changelog_view(c, menu); break;
+    case M12_VIEW_BESTIARY: draw_bestiary_view(c, menu); break;
+    case M12_VIEW_ITEMS: draw_items_view(c, menu); break;
     default: draw_main_view(c, menu); break;
     }
     draw_footer(c, menu, m12_modern_key_hint(menu));

@@ -311,6 +311,33 @@ TEST(LauncherPicturesExtras, SaveBrowserMatchesItsGoldens) {
     gktest::remove_tree(folder);
 }
 
+// The extras' other views as the program draws them: the manual, the
+// changelog, the bestiary and the item encyclopedia.
+TEST(LauncherPicturesExtras, ExtrasViewsMatchTheirGoldens) {
+    gktest::TempDir home;
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", home.file("settings.toml").c_str());
+    ASSERT_TRUE(gktest::write_file(home.file("settings.toml"), "streamer_mode = 1\n"));
+    auto menu = std::make_unique<M12StartupMenu>();
+    M12StartupMenuInitOptions options{};
+    options.skip_screenshot_scan = 1;
+    M12_StartupMenu_InitWithOptions(menu.get(), home.path().c_str(), nullptr, &options);
+    menu->animation_counter = 7;
+    const struct {
+        int32_t view;
+        const char *golden;
+    } views[] = {{M12_VIEW_MANUAL, "launcher/manual"},
+                 {M12_VIEW_CHANGELOG, "launcher/changelog"},
+                 {M12_VIEW_BESTIARY, "launcher/bestiary"},
+                 {M12_VIEW_ITEMS, "launcher/items"}};
+    std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
+    for (const auto &v : views) {
+        menu->view = v.view;
+        M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+        EXPECT_TRUE(gktest::matches_golden(v.golden, half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    }
+    M12_StartupMenu_Destroy(menu.get());
+}
+
 // Keys and clicks as issue-level checks: the highlight follows the cursor.
 TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
     const struct {

@@ -117,7 +117,7 @@ TEST_F(ModernMenu, BackdropIsDrawnOncePerTwoFramesAndEachGrainLookOnce) {
 TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
     const Picture main = render();
     EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
-    for (int32_t view : {7, 5, 13, 99}) {
+    for (int32_t view : {7, 99}) {
         menu_.view = view;
         EXPECT_EQ(render().px, main.px) << view;
         EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
@@ -130,7 +130,12 @@ TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
                  {M12_VIEW_SETTINGS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK"},
                  {M12_VIEW_MESSAGE, 0, "ENTER OR ESC RETURNS TO MENU"},
                  {M12_VIEW_GAME_OPTIONS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ENTER LAUNCH    ESC BACK"},
-                 {M12_VIEW_MUSEUM, 0, "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK"}};
+                 {M12_VIEW_MUSEUM, 0, "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK"},
+                 {M12_VIEW_MANUAL, 0, "ESC: BACK  ENTER: README URL IS LISTED ABOVE"},
+                 {M12_VIEW_CHANGELOG, 0, "UP/DOWN SCROLL  LEFT/RIGHT PAGE  ESC BACK"},
+                 {M12_VIEW_BESTIARY, 0, "UP/DOWN SCROLL  LEFT/RIGHT CATEGORY  ESC BACK"},
+                 {M12_VIEW_ITEMS, 0, "UP/DOWN SCROLL  LEFT/RIGHT CATEGORY  ESC BACK"},
+                 {M12_VIEW_SCREENSHOTS, 0, "ARROWS MOVE    ENTER OPENS    SPACE DELETES    ESC BACK"}};
     for (const auto &h : hints) {
         menu_.view = h.view;
         g_nav_level = h.level;
