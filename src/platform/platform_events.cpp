@@ -23,10 +23,13 @@ Uint32 finger_cancel_type() {
 }
 
 // The library stamps events in its own milliseconds; the host measures on
-// the PLAT_GetTicksNS clock, so the age of the event is carried over.
+// the PLAT_GetTicksNS clock, so the age of the event is carried over. The
+// library's clock is read first: a pause between the two reads then makes
+// the event look younger, never older, so that an event is never placed
+// more than one millisecond (the stamp's resolution) before it was queued.
 uint64_t to_host_ns(Uint32 stamp_ms) {
-    const uint64_t now_ns = PLAT_GetTicksNS();
     const Uint64 lib_now = SDL_GetTicks64();
+    const uint64_t now_ns = PLAT_GetTicksNS();
     const uint64_t age_ns = lib_now > stamp_ms ? (uint64_t)(lib_now - stamp_ms) * 1000000u : 0;
     return age_ns < now_ns ? now_ns - age_ns : 0;
 }

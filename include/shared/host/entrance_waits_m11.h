@@ -15,9 +15,10 @@
 // or interrupted. A timeout below 2 becomes 1 in a headless run, which
 // enters by itself once the timeout (or in any case 5 s) has passed.
 int m11_wait_for_corvex_entrance_command(int32_t timeout_ms, int mouse_only);
-// 1 when the event was queued after the wait began (performance counter
-// `start`); a stale event is logged with `input` and answers 0.
-int m11_entrance_input_event_is_fresh(const PLAT_Event *event, uint64_t start, const char *input);
+// 1 when the event was queued after the wait began (`start_ns` on the
+// PLAT_GetTicksNS clock; an event carries its time to the millisecond);
+// a stale event is logged with `input` and answers 0.
+int m11_entrance_input_event_is_fresh(const PLAT_Event *event, uint64_t start_ns, const char *input);
 // The launch path of a left click at a window point; 0 when the point maps
 // to no route or cannot be mapped.
 int32_t m11_entrance_route_window_pointer(int32_t x, int32_t y);

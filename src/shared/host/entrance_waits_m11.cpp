@@ -62,21 +62,16 @@ void inject_automation(int mouse_only) {
     }
 }
 
-uint64_t counter_of_event(const PLAT_Event *event) {
-    const uint64_t now = PLAT_GetPerformanceCounter();
-    const uint64_t now_ns = PLAT_GetTicksNS();
-    if (event->timestamp_ns == 0 || event->timestamp_ns > now_ns) return now;
-    const uint64_t age_ns = now_ns - event->timestamp_ns;
-    const uint64_t frequency = PLAT_GetPerformanceFrequency();
-    const uint64_t age = (uint64_t)((long double)age_ns * (long double)frequency / 1e9L);
-    return age > now ? 0 : now - age;
-}
+// Event stamps are whole milliseconds of the library's clock carried over
+// to the host clock, so a key queued just after the wait began may carry a
+// time up to one millisecond before it.
+constexpr uint64_t k_stamp_resolution_ns = 1000000u;
 
 }  // namespace
 
-int m11_entrance_input_event_is_fresh(const PLAT_Event *event, uint64_t start, const char *input) {
+int m11_entrance_input_event_is_fresh(const PLAT_Event *event, uint64_t start_ns, const char *input) {
     if (!event) return 0;
-    if (counter_of_event(event) >= start) return 1;
+    if (event->timestamp_ns == 0 || event->timestamp_ns + k_stamp_resolution_ns >= start_ns) return 1;
     if (g_m11_debug_startup_detail) {
         std::fprintf(stderr, "glimmerak: startup-input-ignore game=tk1 phase=entrance reason=stale-event input=%s\n",
                      input ? input : "");
@@ -102,7 +97,7 @@ int m11_wait_for_corvex_entrance_command(int32_t timeout_ms, int mouse_only) {
     int drained = 0;
     PLAT_PumpEvents();
     for (PLAT_Event e; PLAT_PollEvent(&e);) ++drained;
-    const uint64_t start = PLAT_GetPerformanceCounter();
+    const uint64_t start = PLAT_GetTicksNS();
     const uint64_t started_ms = m11_intro_time_ms();
     if (automatic) inject_automation(mouse_only);
     if (g_m11_intro_delay_fast_forward) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -121,6 +122,33 @@ protected:
         M11_Render_Shutdown();
     }
 };
+
+TEST_F(EntranceHost, AnInputIsFreshWhenQueuedAfterTheWaitBegan) {
+    const uint64_t start = 10'000'000'000ull;  // 10 s on the host clock
+    struct Case {
+        int64_t stamp_from_start_ns;  // INT64_MIN: no stamp
+        int fresh;
+    } cases[] = {
+        {INT64_MIN, 1},
+        {-2'000'000, 0},
+        // A stamp carries whole milliseconds: a key queued just after the
+        // start may carry a time up to one millisecond before it.
+        {-1'000'000, 1},
+        {0, 1},
+        {5'000'000, 1},
+    };
+    for (const Case &c : cases) {
+        PLAT_Event e{};
+        e.type = PLAT_EVENT_KEY_DOWN;
+        e.timestamp_ns = c.stamp_from_start_ns == INT64_MIN ? 0 : (uint64_t)((int64_t)start + c.stamp_from_start_ns);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m11_entrance_input_event_is_fresh(&e, start, "keyboard"), c.fresh) << c.stamp_from_start_ns;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.fresh ? "" : "glimmerak: startup-input-ignore game=tk1 phase=entrance reason=stale-event "
+                                      "input=keyboard\n");
+    }
+    EXPECT_EQ(m11_entrance_input_event_is_fresh(nullptr, start, "keyboard"), 0);
+}
 
 TEST_F(EntranceHost, HeadlessEntranceWaitEntersByItselfOrTakesTheInjectedKey) {
     testing::internal::CaptureStderr();
