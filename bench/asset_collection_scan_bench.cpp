@@ -6,7 +6,8 @@
 // runs of: the cold scan (no scan cache), the warm scan (the cache the cold
 // one left), both references, the ratios, the threads the scan hashed on and
 // the bytes the process read during one cold and one warm scan
-// (/proc/self/io "rchar": every read, the cache file's included).
+// (/proc/self/io "rchar": every read, the cache file's included, which is
+// also printed apart).
 //
 // The machine may be shared: compare the ratios of one run, not times of
 // different runs. Needs 7zz and genisoimage.
@@ -162,6 +163,8 @@ void BM_Collection(benchmark::State &state) {
         long long b2 = read_bytes_so_far();
         g_bytes[files]["cold"] = b1 - b0;
         g_bytes[files]["warm"] = b2 - b1;
+        struct stat cache_st;
+        g_bytes[files]["cache file"] = ::stat(g_cache_file.c_str(), &cache_st) == 0 ? (long long)cache_st.st_size : -1;
         times["find -exec md5sum"].push_back(
             time_command("find " + quoted(plain) + " -type f -exec md5sum {} + >/dev/null"));
         times["xargs -P md5sum"].push_back(time_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
@@ -186,6 +189,9 @@ void report() {
         std::printf("  cold / warm                 = %.1f\n", m["cold"] / m["warm"]);
         std::printf("  warm per file               = %.1f us\n", m["warm"] * 1e6 / files);
         std::printf("  bytes read: cold %lld, warm %lld\n", g_bytes[files]["cold"], g_bytes[files]["warm"]);
+        // A warm scan reads the cache file whole; the rest is file content.
+        std::printf("  warm bytes beside the %lld-byte cache file = %lld\n", g_bytes[files]["cache file"],
+                    g_bytes[files]["warm"] - g_bytes[files]["cache file"]);
     }
 }
 

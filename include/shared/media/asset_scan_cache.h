@@ -88,6 +88,15 @@ int asset_scan_cache_key(const char *path, char out[ASSET_SCAN_CACHE_KEY_BYTES])
 int asset_scan_cache_inside(const char *key, const char *archive, const char *filed,
                             char out[ASSET_SCAN_CACHE_KEY_BYTES]);
 
+// Calls visit for every entry whose key names something inside the
+// archive (as asset_scan_cache_inside tells, with that key in the caller's
+// spelling), in entry order, until visit answers 0. The entries are found
+// through an index of the archives they lie in, so a reader asking for its
+// members costs what they are, not what the whole cache holds.
+typedef int (*AssetScanCacheInsideVisit)(const AssetScanCacheEntry *entry, const char *spelled, void *user);
+void scache_visit_inside(const AssetScanCache *cache, const char *archive, const char *filed,
+                         AssetScanCacheInsideVisit visit, void *user);
+
 // 1 and the MD5 text when an entry has this key and the same identity as st.
 int scache_lookup(const AssetScanCache *cache, const char *key, const struct stat *st, char out_md5[33]);
 // 1 and the kind when the entry with this key and identity knows its file's

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "asset_file_io.h"
 #include "asset_scan_diag.h"
@@ -188,8 +190,83 @@ int asset_scan_cache_inside(const char *key, const char *archive, const char *fi
     return 1;
 }
 
+// ---------------------------------------------------------------- members
+//
+// Entry positions by the archive part of their key (the text before its
+// first "::"), for the readers that go through an archive's members. Keys
+// never change in place and entries are only appended, except when a full
+// cache gives one up: the index follows the count, and is made again after
+// such a replacement. Built on the owning thread only.
+
+static std::unordered_map<std::string, std::vector<int32_t>> *s_inside_index = nullptr;
+static int32_t s_inside_indexed = 0;
+
+static void scache_inside_forget(void) {
+    delete s_inside_index;
+    s_inside_index = nullptr;
+    s_inside_indexed = 0;
+}
+
+static bool scache_inside_update(const AssetScanCache *c) {
+    try {
+        if (!s_inside_index) {
+            s_inside_index = new std::unordered_map<std::string, std::vector<int32_t>>();
+            s_inside_indexed = 0;
+        }
+        for (; s_inside_indexed < c->count; ++s_inside_indexed) {
+            const char *key = c->entries[s_inside_indexed].path;
+            const char *sep = std::strstr(key, "::");
+            if (!sep) continue;
+            (*s_inside_index)[std::string(key, (size_t)(sep - key))].push_back(s_inside_indexed);
+        }
+        return true;
+    } catch (...) {
+        scache_inside_forget();
+        return false;
+    }
+}
+
+void scache_visit_inside(const AssetScanCache *c, const char *archive, const char *filed,
+                         AssetScanCacheInsideVisit visit, void *user) {
+    if (!c || !archive || !filed || !visit) return;
+    char spelled[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (!s_cache_owner || c != s_scan_cache || std::strstr(archive, "::") || std::strstr(filed, "::") ||
+        !scache_inside_update(c)) {
+        // Without the index (another thread's cache, no memory) every entry is asked.
+        for (int32_t i = 0; i < c->count; ++i) {
+            const AssetScanCacheEntry *e = &c->entries[i];
+            if (asset_scan_cache_inside(e->path, archive, filed, spelled) && !visit(e, spelled, user)) return;
+        }
+        return;
+    }
+    // The archive as spelled and as filed: both buckets, merged in entry
+    // order into a list of this call's own, since a visit may store entries
+    // (and so change the index).
+    std::vector<int32_t> positions;
+    try {
+        auto it = s_inside_index->find(archive);
+        if (it != s_inside_index->end()) positions = it->second;
+        if (std::strcmp(archive, filed) != 0) {
+            it = s_inside_index->find(filed);
+            if (it != s_inside_index->end()) {
+                std::vector<int32_t> merged(positions.size() + it->second.size());
+                std::merge(positions.begin(), positions.end(), it->second.begin(), it->second.end(), merged.begin());
+                positions.swap(merged);
+            }
+        }
+    } catch (...) {
+        return;
+    }
+    for (const int32_t pos : positions) {
+        if (pos >= c->count) continue;
+        const AssetScanCacheEntry *e = &c->entries[pos];
+        if (asset_scan_cache_inside(e->path, archive, filed, spelled) && !visit(e, spelled, user)) return;
+    }
+}
+
 static void scache_notes_forget(void) {
     scache_resolved_forget();
+    scache_inside_forget();
     for (uint32_t i = 0; i < s_notes_size; ++i) std::free(s_notes[i].path);
     std::free(s_notes);
     s_notes = nullptr;
@@ -372,6 +449,7 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
     // Full: the key's hash chooses an entry to give up.
     int32_t victim = (int32_t)(scache_djb_xor(key) % (uint64_t)c->count);
     scache_fill(&c->entries[victim], key, st, md5);
+    scache_inside_forget();
     if (c->index) scache_index_rebuild(c, c->count);
     c->changed = 1;
     return 1;

@@ -281,6 +281,63 @@ TEST_F(ScanCache, KindsAreKeptBesideTheDigestWhileTheFileIsTheSame) {
     asset_scan_cache_batch_end(0);
 }
 
+// The readers that go through an archive's cached members are given the
+// entries inside it, in entry order and in the caller's spelling, whether
+// filed under the resolved folder or (by an older program) as spelled, and
+// the members stored since.
+TEST_F(ScanCache, EntriesInsideAnArchiveInEntryOrder) {
+    ASSERT_EQ(mkdir(dir.file("games").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(dir.file("games").c_str(), dir.file("alias").c_str()), 0);
+    char real[4096];
+    ASSERT_NE(realpath(dir.file("games").c_str(), real), nullptr);
+    const std::string games = std::string(real) + "/x.zip", alias = dir.file("alias/x.zip");
+    ASSERT_TRUE(gktest::write_file(games, "not really a zip"));
+    const std::string m(32, 'b');
+    const std::string id = "\t1\t2\t3\t4\t5\t6\t7\t";
+    std::string file;
+    for (const std::string &key : {games + "::A", alias + "::B", std::string(real) + "/y.zip::C", games + "::D",
+                                   games + "per::E", games + "::in.zip::F"}) {
+        file += key + id + m + "\n";
+    }
+    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(cache_path(), file));
+
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->count, 6);
+    struct Seen {
+        std::vector<std::string> keys;
+        size_t stop_after = 0;
+    };
+    auto visit = [](const AssetScanCacheEntry *, const char *spelled, void *user) {
+        Seen *seen = static_cast<Seen *>(user);
+        seen->keys.push_back(spelled);
+        return seen->keys.size() == seen->stop_after ? 0 : 1;
+    };
+    Seen all;
+    scache_visit_inside(cache, alias.c_str(), games.c_str(), visit, &all);
+    EXPECT_EQ(all.keys, (std::vector<std::string>{alias + "::A", alias + "::B", alias + "::D", alias + "::in.zip::F"}));
+
+    struct stat st;
+    ASSERT_EQ(stat(games.c_str(), &st), 0);
+    ASSERT_EQ(scache_put(cache, (alias + "::G").c_str(), &st, m.c_str()), 1);
+    Seen again;
+    scache_visit_inside(cache, games.c_str(), games.c_str(), visit, &again);
+    EXPECT_EQ(again.keys, (std::vector<std::string>{games + "::A", games + "::D", games + "::in.zip::F", games + "::G"}));
+
+    Seen first;
+    first.stop_after = 1;
+    scache_visit_inside(cache, alias.c_str(), games.c_str(), visit, &first);
+    EXPECT_EQ(first.keys, (std::vector<std::string>{alias + "::A"}));
+
+    Seen nested;
+    scache_visit_inside(cache, (games + "::in.zip").c_str(), (games + "::in.zip").c_str(), visit, &nested);
+    EXPECT_EQ(nested.keys, (std::vector<std::string>{games + "::in.zip::F"}));
+    asset_scan_cache_batch_end(0);
+}
+
 TEST_F(ScanCache, KeysThatWouldForgeLinesAreNotCached) {
     asset_scan_cache_batch_begin(0);
     AssetScanCache *cache = asset_scan_cache_active();

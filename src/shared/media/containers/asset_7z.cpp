@@ -300,14 +300,22 @@ void walk_cached_members(const char *archive, CacheView *view, F &&each) {
     // caller's spelling.
     char filed[512];
     if (!asset_scan_cache_key(archive, filed)) return;
-    for (int32_t i = 0; i < c->count; ++i) {
-        const AssetScanCacheEntry *e = &c->entries[i];
-        char spelled[512];
-        if (!asset_scan_cache_inside(e->path, archive, filed, spelled)) continue;
-        if (has_case_suffix(e->path, k_adf_complete)) continue;
-        if (!scache_lookup(c, e->path, &st, got)) continue;  // a stale identity
-        each(spelled, e->md5);
-    }
+    struct Visit {
+        AssetScanCache *c;
+        const struct stat *st;
+        F *each;
+    } v{c, &st, &each};
+    scache_visit_inside(
+        c, archive, filed,
+        [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
+            Visit *v = static_cast<Visit *>(user);
+            char got[33];
+            if (has_case_suffix(e->path, k_adf_complete)) return 1;
+            if (!scache_lookup(v->c, e->path, v->st, got)) return 1;  // a stale identity
+            (*v->each)(spelled, e->md5);
+            return 1;
+        },
+        &v);
 }
 
 void store_complete_marker(const char *archive) {
@@ -471,17 +479,27 @@ int list_member_visitor(const char *name, const uint8_t *bytes, size_t size, voi
                 AssetScanCache *c = asset_scan_cache_active();
                 const bool keyed = asset_scan_cache_key(s->archive, filed) != 0;
                 int pn = std::snprintf(prefix, sizeof prefix, "%s::%s::", s->archive, name);
-                for (int32_t i = 0; c && keyed && pn > 0 && (size_t)pn < sizeof prefix && i < c->count; ++i) {
-                    const AssetScanCacheEntry *e = &c->entries[i];
-                    char spelled[512];
-                    if (!asset_scan_cache_inside(e->path, s->archive, filed, spelled)) continue;
-                    if (std::strncmp(spelled, prefix, (size_t)pn) != 0 || has_case_suffix(spelled, k_adf_complete)) {
-                        continue;
-                    }
-                    int idx = md5_list_match_index(e->md5, s->md5s, s->found, s->count);
-                    if (idx < 0) continue;
-                    std::memcpy(s->out_paths[idx], spelled, std::strlen(spelled) + 1);
-                    s->found[idx] = 1;
+                struct Fill {
+                    decltype(s) list;
+                    const char *prefix;
+                    size_t pn;
+                } fill{s, prefix, (size_t)pn};
+                if (c && keyed && pn > 0 && (size_t)pn < sizeof prefix) {
+                    scache_visit_inside(
+                        c, s->archive, filed,
+                        [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
+                            Fill *f = static_cast<Fill *>(user);
+                            if (std::strncmp(spelled, f->prefix, f->pn) != 0 ||
+                                has_case_suffix(spelled, k_adf_complete)) {
+                                return 1;
+                            }
+                            int idx = md5_list_match_index(e->md5, f->list->md5s, f->list->found, f->list->count);
+                            if (idx < 0) return 1;
+                            std::memcpy(f->list->out_paths[idx], spelled, std::strlen(spelled) + 1);
+                            f->list->found[idx] = 1;
+                            return 1;
+                        },
+                        &fill);
                 }
             }
         }

@@ -641,17 +641,30 @@ int external_adf_cache_find(const char *archive, const char *disk, const char *m
     // caller's spelling.
     char filed[512];
     if (!asset_scan_cache_key(archive, filed)) return 0;
-    for (int32_t i = 0; i < c->count; ++i) {
-        const AssetScanCacheEntry *e = &c->entries[i];
-        if (std::strcmp(e->md5, md5) != 0) continue;
-        char spelled[512];
-        if (!asset_scan_cache_inside(e->path, archive, filed, spelled)) continue;
-        if (std::strncmp(spelled, prefix, (size_t)pn) != 0 || has_case_suffix(spelled, k_adf_complete)) continue;
-        if (!spelled[pn]) continue;
-        if (!scache_lookup(c, e->path, &st, got)) continue;  // a stale identity
-        return copy_match_path(spelled, out, out_size);
-    }
-    return 0;
+    struct Find {
+        AssetScanCache *c;
+        const struct stat *st;
+        const char *md5;
+        const char *prefix;
+        size_t pn;
+        char *out;
+        size_t out_size;
+        int result;
+    } f{c, &st, md5, prefix, (size_t)pn, out, out_size, 0};
+    scache_visit_inside(
+        c, archive, filed,
+        [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
+            Find *f = static_cast<Find *>(user);
+            if (std::strcmp(e->md5, f->md5) != 0) return 1;
+            if (std::strncmp(spelled, f->prefix, f->pn) != 0 || has_case_suffix(spelled, k_adf_complete)) return 1;
+            if (!spelled[f->pn]) return 1;
+            char got[33];
+            if (!scache_lookup(f->c, e->path, f->st, got)) return 1;  // a stale identity
+            f->result = copy_match_path(spelled, f->out, f->out_size);
+            return 0;
+        },
+        &f);
+    return f.result;
 }
 
 int external_adf_cache_store_file(const char *archive, const char *disk, const char *file, const char *md5) {
