@@ -8,6 +8,8 @@
 #include <cstdint>
 
 struct M11GameView;
+struct Tk1EndgameScreenState;
+struct Tk1EndgamePresentationReceipt;
 
 int32_t M11_GameView_GetAnimTick(const M11GameView *view);
 int32_t M11_GameView_GetDamageFlashTimer(const M11GameView *view);
@@ -21,6 +23,19 @@ int M11_GameView_IsDialogOverlayActive(const M11GameView *view);
 int32_t M11_GameView_GetDialogSelectedChoice(const M11GameView *view);
 int M11_GameView_IsGameWon(const M11GameView *view);
 uint32_t M11_GameView_GetGameWonTick(const M11GameView *view);
+int M11_GameView_GetEndgameRestartRequested(const M11GameView *view);
+
+// The endgame words the end screen's decision reads (the sequence running,
+// its end reached, a message still queued, the message, phase and closing
+// countdowns); cleared first, left cleared without a view.
+void m11_tk1_endgame_screen_state(const M11GameView *view, Tk1EndgameScreenState *out);
+// 1 when the decision lets the end screen show.
+int M11_GameView_GetEndgameFinalPresentationReady(const M11GameView *view);
+// Compares the end screen as the view holds it (restart input, messages
+// shown, the ending's music, "THE END", mirror and portrait graphics, the
+// credits palette) with the title's; the comparison's result, 0 with the
+// receipt cleared without a view.
+int M11_GameView_BuildEndgameFinalPresentationReceipt(const M11GameView *view, Tk1EndgamePresentationReceipt *out);
 
 // A hit on the party: the flash shows for 4 ticks and the attack cue of the
 // creature type for 3, restarted by every notification.

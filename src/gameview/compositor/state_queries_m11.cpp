@@ -4,6 +4,9 @@
 #include "game_view_m11.h"
 #include "gk_po.h"
 #include "tk1_creature_aspects.h"
+#include "tk1_endgame.h"
+#include "tk1_projectile_aspects.h"
+#include "tk1_screen_zones.h"
 
 int32_t M11_GameView_GetAnimTick(const M11GameView *view) { return view ? (int32_t)view->animation_tick : 0; }
 int32_t M11_GameView_GetDamageFlashTimer(const M11GameView *view) { return view ? view->damage_flash_timer : 0; }
@@ -25,6 +28,53 @@ int32_t M11_GameView_GetDialogSelectedChoice(const M11GameView *view) {
 }
 int M11_GameView_IsGameWon(const M11GameView *view) { return view && view->world.game_won ? 1 : 0; }
 uint32_t M11_GameView_GetGameWonTick(const M11GameView *view) { return view ? view->endgame_started_tick : 0; }
+int M11_GameView_GetEndgameRestartRequested(const M11GameView *view) {
+    return view ? view->endgame.restart_requested : 0;
+}
+
+void m11_tk1_endgame_screen_state(const M11GameView *view, Tk1EndgameScreenState *out) {
+    if (!out) return;
+    *out = Tk1EndgameScreenState{};
+    if (!view) return;
+    const M11Endgame &e = view->endgame;
+    out->active = e.active;
+    out->bypass_wait = e.done;
+    out->text_pending = e.queued > 0 ? 1 : 0;
+    out->timers[0] = e.hold;
+    out->timers[1] = e.phase_countdown;
+    out->timers[2] = e.closing_hold;
+    out->restart_allowed = e.choice_boxes;
+}
+
+int M11_GameView_GetEndgameFinalPresentationReady(const M11GameView *view) {
+    if (!view) return 0;
+    Tk1EndgameScreenState state{};
+    m11_tk1_endgame_screen_state(view, &state);
+    Tk1EndgameDecision decision{};
+    return tk1_v1_endgame_presentation_decide_pc34(&state, &decision) && decision.decided ? 1 : 0;
+}
+
+int M11_GameView_BuildEndgameFinalPresentationReceipt(const M11GameView *view, Tk1EndgamePresentationReceipt *out) {
+    if (!out) return 0;
+    *out = Tk1EndgamePresentationReceipt{};
+    if (!view) return 0;
+    const M11Endgame &e = view->endgame;
+    Tk1EndgamePresentationFacts f{};
+    f.restart_input_enabled = e.choice_boxes;
+    f.messages_total = e.filled;
+    f.messages_printed = e.filled - (e.queued > 0 ? e.queued : 0);
+    f.wait_left = e.hold;
+    f.music_track = TK1_Endgame_GetEndingParams()->music_track;
+    f.the_end_item = tk1_v1_graphic_the_end_pc34();
+    tk1_v1_endgame_the_end_rect_pc34(&f.the_end);
+    f.mirror_graphic = tk1_v1_graphic_endgame_champion_mirror_pc34();
+    f.portrait_graphic = tk1_v1_graphic_champion_portraits_pc34();
+    const int32_t colours = tk1_v1_palette_credits_size_pc34();
+    f.credits_palette[0] = colours;
+    f.credits_palette[1] = colours > 0 ? tk1_v1_palette_credits_pc34(0) : 0;
+    f.credits_palette[2] = colours > 0 ? tk1_v1_palette_credits_pc34(colours - 1) : 0;
+    return tk1_v1_endgame_final_presentation_receipt_pc34(&f, out);
+}
 
 void M11_GameView_NotifyDamageFlash(M11GameView *view, int32_t creature_type) {
     if (!view) return;

@@ -461,12 +461,7 @@ void draw_debug_bottom_strip(M11GameView *view, const DebugFacts &f, uint8_t *fb
 bool draw_endgame(M11GameView *view, bool chrome, uint8_t *fb, int32_t width, int32_t height) {
     const M11Endgame &e = view->endgame;
     Tk1EndgameScreenState state{};
-    state.active = e.active;
-    state.bypass_wait = e.done;
-    state.text_pending = e.queued > 0 ? 1 : 0;
-    state.timers[0] = e.hold;
-    state.timers[1] = e.phase_countdown;
-    state.timers[2] = e.closing_hold;
+    m11_tk1_endgame_screen_state(view, &state);
     Tk1EndgameDecision decision{};
     if (!tk1_v1_endgame_presentation_decide_pc34(&state, &decision) || !decision.decided) return true;
     if (!chrome || !view->tk1_original_assets_loaded) return true;

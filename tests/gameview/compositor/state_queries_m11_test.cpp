@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game_view_m11.h"
+#include "tk1_endgame.h"
 
 namespace {
 
@@ -52,6 +53,45 @@ TEST(StateQueries, DamageNotificationRestartsBothTimers) {
     EXPECT_EQ(M11_GameView_GetInventorySelectedSlot(nullptr), -1);
     EXPECT_EQ(M11_GameView_GetDamageFlashTimer(nullptr), 0);
     EXPECT_EQ(M11_GameView_IsDialogOverlayActive(nullptr), 0);
+}
+
+// The end screen shows once the sequence ran out or its end was reached;
+// its receipt holds while every message was shown and the wait is over.
+TEST(StateQueries, EndgamePresentationReadyAndItsReceipt) {
+    auto view = std::make_unique<M11GameView>();
+    M11Endgame &e = view->endgame;
+    EXPECT_EQ(M11_GameView_GetEndgameFinalPresentationReady(view.get()), 0);  // no endgame
+    e.active = 1;
+    e.filled = 3;
+    e.queued = 1;
+    e.hold = 20;
+    EXPECT_EQ(M11_GameView_GetEndgameFinalPresentationReady(view.get()), 0);
+    Tk1EndgamePresentationReceipt r{};
+    M11_GameView_BuildEndgameFinalPresentationReceipt(view.get(), &r);
+    EXPECT_EQ(r.messages_ok, 0);
+    EXPECT_EQ(r.all_ok, 0);
+    e.done = 1;  // the end reached: the wait no longer holds the screen back
+    EXPECT_EQ(M11_GameView_GetEndgameFinalPresentationReady(view.get()), 1);
+    e.done = 0;
+    e.queued = 0;
+    e.hold = 0;
+    EXPECT_EQ(M11_GameView_GetEndgameFinalPresentationReady(view.get()), 1);
+    e.choice_boxes = TK1_Endgame_GetEndingParams()->restart_allowed;
+    M11_GameView_BuildEndgameFinalPresentationReceipt(view.get(), &r);
+    EXPECT_EQ(r.messages_ok, 1);
+    EXPECT_EQ(r.the_end_ok, 1);
+    EXPECT_EQ(r.mirror_ok, 1);
+    EXPECT_EQ(r.portrait_ok, 1);
+    EXPECT_EQ(r.palette_ok, 1);
+    EXPECT_EQ(r.all_ok, 1);
+
+    e.restart_requested = 1;
+    EXPECT_EQ(M11_GameView_GetEndgameRestartRequested(view.get()), 1);
+    EXPECT_EQ(M11_GameView_GetEndgameRestartRequested(nullptr), 0);
+    EXPECT_EQ(M11_GameView_GetEndgameFinalPresentationReady(nullptr), 0);
+    r.all_ok = 1;
+    EXPECT_EQ(M11_GameView_BuildEndgameFinalPresentationReceipt(nullptr, &r), 0);
+    EXPECT_EQ(r.all_ok, 0);
 }
 
 TEST(StateQueries, TranslationKeepsAMessageWithoutCatalogueEntry) {
