@@ -21,6 +21,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_handoff.h"
 #include "tk1_world.h"
 #include "tk1_world_snapshot.h"
 
@@ -71,10 +72,11 @@ bool same_dungeon(const uint8_t *a, const uint8_t *b) {
 }
 
 // The tail the world's dungeon was loaded from, when it came from an
-// original PC 3.4 save and keeps more than the checksum word.
+// original save and keeps more than the checksum word. It stays with the
+// dungeon through quick loads, so F5, F9, F5 keeps it.
 const uint8_t *kept_tail(const M11GameView *v, size_t *size) {
     const Tk1DungeonHeader *h = v->world.dungeon_header;
-    if (v->resume_source != 1 || !h || !h->imported_body_present || !h->imported_body ||
+    if (!h || !h->imported_body_present || !h->imported_body ||
         h->imported_body_length <= 2)
         return nullptr;
     *size = (size_t)h->imported_body_length;
@@ -428,24 +430,32 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
         return 0;
     }
     const size_t snapshot = body.n - M11_QUICKSAVE_IDENTITY_SIZE;
+    const uint8_t *saved_identity = body.p + snapshot;
     uint8_t running[M11_QUICKSAVE_IDENTITY_SIZE];
     identity_of(view->world, running);
-    if (!same_dungeon(body.p + snapshot, running)) {
-        m11_set_status(view, "LOAD", "SAVE IS FOR ANOTHER DUNGEON");
-        return 0;
-    }
     uint8_t *tail = nullptr;
     size_t tail_size = 0;
-    if (!m11_read_quicksave_pc34_tail(path, &tail, &tail_size)) {
-        m11_set_status(view, "LOAD", "SAVE DATA INVALID");
-        return 0;
-    }
+    const bool tail_read = m11_read_quicksave_pc34_tail(path, &tail, &tail_size) != 0;
     Bytes kept_tail_bytes;
     kept_tail_bytes.p = tail;
     kept_tail_bytes.n = tail_size;
+    // A game resumed from an original save runs on that save's dungeon,
+    // which its quick save keeps beside it: after a restart the running
+    // game holds the edition's dungeon, and the save is proven on the kept
+    // one instead.
+    const bool on_tail = !same_dungeon(saved_identity, running);
+    if (on_tail && (!tail_read || !tail)) {
+        m11_set_status(view, "LOAD", "SAVE IS FOR ANOTHER DUNGEON");
+        return 0;
+    }
+    if (!tail_read) {
+        m11_set_status(view, "LOAD", "SAVE DATA INVALID");
+        return 0;
+    }
     // The whole file is proven on a copy of the world with a dungeon of its
     // own; the running world then reads the same bytes, which cannot fail
-    // where the copy did not.
+    // where the copy did not, or takes the copy over when it runs on the
+    // kept dungeon.
     Tk1World *scratch = F0880_WORLD_AllocDefault_Compat();
     if (!scratch) {
         m11_set_status(view, "LOAD", "OUT OF MEMORY");
@@ -454,8 +464,13 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
     const char *refusal = nullptr;
     size_t consumed = 0;
     uint32_t hash = 0;
+    uint8_t kept_identity[M11_QUICKSAVE_IDENTITY_SIZE];
     if (!tk1_world_clone_with_own_dungeon(&view->world, scratch)) {
         refusal = "OUT OF MEMORY";
+    } else if (on_tail && original_pc34_install_dungeon_tail(scratch, tail, tail_size) != 0) {
+        refusal = "SAVE DATA INVALID";
+    } else if (on_tail && (identity_of(*scratch, kept_identity), !same_dungeon(saved_identity, kept_identity))) {
+        refusal = "SAVE IS FOR ANOTHER DUNGEON";
     } else {
         const int read = tk1_world_snapshot_read(scratch, body.p, snapshot, &consumed);
         if (read == TK1_SNAPSHOT_ERR_OTHER_FINGERPRINT || read == TK1_SNAPSHOT_ERR_OTHER_COUNTS)
@@ -467,13 +482,21 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
         else if (hash != gk_le32(header + 12))
             refusal = "SAVE HASH MISMATCH";
     }
-    F0883_WORLD_Free_Compat(scratch);
-    std::free(scratch);
+    if (refusal || !on_tail) {
+        F0883_WORLD_Free_Compat(scratch);
+        std::free(scratch);
+    }
     if (refusal) {
         m11_set_status(view, "LOAD", refusal);
         return 0;
     }
-    if (tk1_world_snapshot_read(&view->world, body.p, snapshot, &consumed) != 1) {
+    if (on_tail) {
+        // The copy owns the kept dungeon (with the tail's bytes) and its
+        // built form; the running world's are released with it.
+        F0883_WORLD_Free_Compat(&view->world);
+        std::memcpy(&view->world, scratch, sizeof view->world);
+        std::free(scratch);
+    } else if (tk1_world_snapshot_read(&view->world, body.p, snapshot, &consumed) != 1) {
         m11_set_status(view, "LOAD", "SAVE ADOPTION FAILED");
         return 0;
     }
@@ -550,8 +573,9 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
     const bool pc34 = c.kind == TK1_ORIGINAL_SAVE_KIND_PC34;
     if (pc34) {
         if (!m11_tk1_edition_holds_pc34(view) || !c.pc34_header || !c.part_envelope_proven) return 0;
+        // The save writer's ".bak" copy stands in for a missing save.
         Tk1SaveHeader h{};
-        if (TK1_LoadGame(path, &view->world, &h) != TK1_SAVE_OK) return 0;
+        if (TK1_LoadGameWithBackup(path, &view->world, &h, &backup) != TK1_SAVE_OK) return 0;
     } else {
         if (c.kind == TK1_ORIGINAL_SAVE_KIND_FAMILY) return 0;
         Tk1SaveHeader h{};

@@ -352,6 +352,25 @@ TEST(LoadTk1SavePath, OwnAndOriginalSaves) {
     change_the_world(v);
     ASSERT_EQ(M11_GameView_QuickLoad(&v), 1) << v.status_message;
     EXPECT_EQ(hash_of(v), resumed);
+
+    // F5 after F9 keeps the tail; after a restart, the running game holds
+    // the edition's dungeon, and F9 resumes on the kept one.
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    EXPECT_EQ(read_bytes(q.path + ".pc34tail").size(), 16 + b.tail.size());
+    gktest::FixtureGameView restarted;
+    ASSERT_EQ(restarted.started, 1);
+    ASSERT_EQ(M11_GameView_QuickLoad(&restarted.view()), 1) << restarted.view().status_message;
+    EXPECT_EQ(hash_of(restarted.view()), resumed);
+    EXPECT_EQ(restarted.view().world.party.champion_count, 1);
+    // Without the kept tail the save is another dungeon's, and the running
+    // game stays as it was.
+    gktest::FixtureGameView another;
+    ASSERT_EQ(another.started, 1);
+    ASSERT_EQ(std::remove((q.path + ".pc34tail").c_str()), 0);
+    const uint32_t fresh = hash_of(another.view());
+    EXPECT_EQ(M11_GameView_QuickLoad(&another.view()), 0);
+    EXPECT_STREQ(another.view().status_message, "SAVE IS FOR ANOTHER DUNGEON");
+    EXPECT_EQ(hash_of(another.view()), fresh);
 }
 
 TEST(LoadTk1SavePath, AmigaSavesOnAmigaEditions) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -11,6 +12,8 @@
 #include "gk_bytes.h"
 #include "quicksave_m11.h"
 #include "startup_menu_m12.h"
+#include "tk1_amiga_save.h"
+#include "tk1_pc34_handoff.h"
 #include "tk1_own_save.h"
 
 namespace {
@@ -79,12 +82,35 @@ bool is_own_save(const char *path) {
     return TK1_ValidateSaveFile(path, &header) == TK1_SAVE_OK;
 }
 
+// An original save the game can resume: a PC 3.4 save whose parts and
+// dungeon read (the PC editions' save disk writes one), or an Amiga save
+// whose whole file checks.
+bool is_original_save(const char *path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > k_read_limit) return false;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(path, 1, (size_t)k_read_limit, &bytes, &size)) return false;
+    Tk1OriginalPc34HandoffTargets targets{};
+    Tk1AmigaSaveReceipt receipt;
+    const bool ok = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, nullptr) == 0 ||
+                    tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK;
+    std::free(bytes);
+    return ok;
+}
+
 bool tk1_candidate(const char *path) {
-    if (is_quick_save(path) || is_own_save(path)) return true;
+    if (is_quick_save(path) || is_own_save(path) || is_original_save(path)) return true;
     // The backup the save writer keeps stands in for a missing file.
     char backup[TK1_SAVE_PATH_SIZE];
     struct stat st;
-    return ::stat(path, &st) != 0 && TK1_GetBackupSavePath(path, backup, sizeof backup) && is_own_save(backup);
+    if (::stat(path, &st) == 0) return false;
+    if (TK1_GetBackupSavePath(path, backup, sizeof backup) && (is_own_save(backup) || is_original_save(backup)))
+        return true;
+    char *sibling = tk1_v1_original_save_amiga_backup_sibling_path(path);
+    const bool amiga = sibling && is_original_save(sibling);
+    std::free(sibling);
+    return amiga;
 }
 
 const char *leaf(const char *path) {

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "dungeon_builder.h"
 #include "launcher_model_fixture.h"
+#include "pc34_save_builder.h"
 #include "quick_resume_m12.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
@@ -21,8 +23,21 @@ std::string quick_save(uint32_t body, size_t extra = 0) {
     return b + std::string(body + extra, '\x01');
 }
 
+// Original saves of title A: the PC editions' save disk writes the PC 3.4
+// form at the save path; the Amiga editions resume their own.
+std::string original_save(bool amiga) {
+    gktest::Pc34SaveBuilder b = amiga ? gktest::Pc34SaveBuilder::amiga() : gktest::Pc34SaveBuilder();
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.leader = 0;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum(amiga ? gktest::ByteOrder::Big
+                                                                          : gktest::ByteOrder::Little);
+    const std::vector<uint8_t> bytes = b.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
     gktest::TempDir dir;
+    const std::string pc = original_save(false), amiga = original_save(true);
     const struct {
         const char *name;
         std::string bytes;
@@ -39,6 +54,10 @@ TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
         {"TKGAME.DAT", quick_save(8), 1, "tk1"},             // no name to go by: title A first
         {"zorva_save_08.dat", quick_save(8), 1, "tk1"},
         {"glimmerak-tk1-big.sav", std::string(2u << 20, 'x'), 0, ""},
+        {"glimmerak-tk1-pc.sav", pc, 1, "tk1"},
+        {"glimmerak-tk1-pccut.sav", pc.substr(0, pc.size() - 1000), 0, ""},
+        {"TKGAMEF.DAT", amiga, 1, "tk1"},
+        {"tkgameg.bak", amiga, 1, "tk1"},  // by its content
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(gktest::write_file(dir.file(c.name), c.bytes));
@@ -47,6 +66,10 @@ TEST(QuickResume, OffersOnlySavesItCanResumeAsTheirTitle) {
         EXPECT_STREQ(id, c.game_id) << c.name;
     }
     char id[32];
+    // A missing save whose backup the game reads instead.
+    EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, dir.file("tkgameg.dat").c_str(), id), 1);
+    ASSERT_TRUE(gktest::write_file(dir.file("glimmerak-tk1-gone.sav.bak"), pc));
+    EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, dir.file("glimmerak-tk1-gone.sav").c_str(), id), 1);
     EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, dir.file("missing.sav").c_str(), id), 0);
     EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, "", id), 0);
     EXPECT_EQ(m12_infer_quick_resume_game_id(nullptr, nullptr, id), 0);
