@@ -177,6 +177,37 @@ TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
     }
 }
 
+// The hall of champions south of the start room: a click on the first
+// mirror brings its champion's inventory up, resurrect lets BRAKKA join;
+// turned round, the mirror behind gives ORWENA, who is reincarnated and
+// named NOVA on the panel's keyboard. The top row shows both names.
+TEST_F(Tk1Play, TwoChampionsJoinFromTheHallMirrors) {
+    // Points of the 320x200 picture, shown 2.7 times as large from x 48 in
+    // the window: the mirror at (111, 82), resurrect at (130, 110),
+    // reincarnate at (190, 110), the keys N (131, 130), O (141, 130),
+    // V (111, 140), A (111, 120) and the OK button (205, 151).
+    const std::vector<PlayStep> steps = {
+        {"first-mirror-chosen", "tr,up,sl,up,up,up,tl,up,tl,click:348:221", "3,5,0", "0"},
+        {"resurrected", "click:399:297", "3,5,0", "0"},
+        {"second-reincarnated-as-nova",
+         "tr,tr,click:348:221,click:561:297,click:402:351,click:429:351,click:348:378,click:348:324,click:604:408",
+         "3,5,2", "0"},
+    };
+    std::vector<gktest::PlayResult> runs;
+    play_steps("hall", steps, {}, &runs);
+    ASSERT_EQ(runs.size(), steps.size());
+    struct Expected {
+        const char *champions, *panel, *ordinal, *slot;
+    } expected[] = {{"1", "1", "1", "0"}, {"1", "0", "-1", "-1"}, {"2", "0", "-1", "-1"}};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        EXPECT_EQ(runs[i].field("champions"), expected[i].champions) << runs[i].receipt;
+        EXPECT_EQ(runs[i].field("tk1HocCandidatePanel"), expected[i].panel);
+        EXPECT_EQ(runs[i].field("tk1HocCandidateOrdinal"), expected[i].ordinal);
+        EXPECT_EQ(runs[i].field("tk1HocCandidatePartyIndex"), expected[i].slot);
+    }
+}
+
 // The tick a line of the play log names.
 long tick_of(const std::string &line) { return std::stol(line.substr(line.find("tick=") + 5)); }
 

@@ -217,13 +217,19 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           "veskarTrack19NameVariant=%d veskarTrack19ItemMappingProven=%d",
           0u, 0, 0, (size_t)0, -1, r.veskar_track01_cdda_ready, 0, 0, 0, 0, (size_t)0, 0u, 0, 0,
           0);
+    // The hall's candidate panel is up while a mirror's champion waits for
+    // the player's choice.
+    const bool title_a = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
+    const bool hall = title_a && view->mirror_candidate_pending;
     t.add(" rqzViewportHash=%u rqzV22CellsPainted=%d tk1WorldTick=%u tk1HocCandidatePanel=%d "
           "tk1HocCandidateOrdinal=%d tk1HocCandidatePartyIndex=%d tk1InventoryPanel=%d "
           "tk1FoodWaterPanel=%d tk1FmtownsCddaPlaying=%d tk1FmtownsCddaTrack=%d "
           "startedFromLauncher=%d introBypassed=%d tk1StartupHandoffExecuted=%d "
           "platformHandoff=%s fmtownsProgram=%s fmtownsProgramMd5=%s fmtownsMenuSelectsProgram=%d "
           "tk1FmtownsMenuFontLoaded=%d",
-          0u, 0, r.tk1_world_tick, 0, -1, -1, 0, 0, 0, 0, r.started_from_launcher,
+          0u, 0, r.tk1_world_tick, hall ? 1 : 0, hall ? view->hall_candidate_ordinal : -1,
+          hall ? view->hall_party_index : -1, title_a && view->inventory_open ? 1 : 0, 0, 0, 0,
+          r.started_from_launcher,
           r.intro_bypassed, r.tk1_startup_handoff_executed, platform_handoff(view), "", "", 0, 0);
     static char summary[k_hoc_summary_size];
     summary[0] = '\0';

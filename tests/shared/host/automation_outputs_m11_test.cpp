@@ -278,6 +278,31 @@ TEST(BootProbeReceipt, HallSummaryComesFromTitleAStartUpWhenItWritesOne) {
     EXPECT_TRUE(contains(line, " tk1HoCBootSummary=ready frames=3\n")) << line;
 }
 
+TEST(BootProbeReceipt, TheHallCandidateAndTheInventoryAreTheGameViews) {
+    struct Case {
+        const char *name;
+        int32_t kind, pending, ordinal, slot, inventory;
+        const char *expected;
+    } cases[] = {
+        {"a candidate waits", M11_GAME_KIND_TK1, 1, 3, 1, 1,
+         " tk1HocCandidatePanel=1 tk1HocCandidateOrdinal=3 tk1HocCandidatePartyIndex=1 tk1InventoryPanel=1 "},
+        {"an inventory open", M11_GAME_KIND_TK1_DUNGEON_FILE, 0, -1, -1, 1,
+         " tk1HocCandidatePanel=0 tk1HocCandidateOrdinal=-1 tk1HocCandidatePartyIndex=-1 tk1InventoryPanel=1 "},
+        {"not title A", M11_GAME_KIND_RQZ, 1, 3, 1, 1,
+         " tk1HocCandidatePanel=0 tk1HocCandidateOrdinal=-1 tk1HocCandidatePartyIndex=-1 tk1InventoryPanel=0 "},
+    };
+    for (const Case &c : cases) {
+        auto view = std::make_unique<M11GameView>(running_view("tk1", c.kind));
+        view->mirror_candidate_pending = c.pending;
+        view->hall_candidate_ordinal = c.ordinal;
+        view->hall_party_index = c.slot;
+        view->inventory_open = c.inventory;
+        char line[M11_BOOT_PROBE_RECEIPT_SIZE];
+        ASSERT_GT(m11_format_boot_probe_receipt(line, sizeof line, view.get(), nullptr, "tk1", 0, 0, 0), 0) << c.name;
+        EXPECT_TRUE(contains(line, c.expected)) << c.name << ": " << line;
+    }
+}
+
 TEST(AutotestScreenshots, EmptyFolderWritesAndPrintsNothingAndAFailureNamesTheFolder) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(m11_write_autotest_screenshot(""), 0);
