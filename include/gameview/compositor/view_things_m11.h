@@ -18,6 +18,9 @@ struct M11GameView;
 // first, 0 ends). Order 0 is the alcove (cell 2 only); a negative order
 // takes every cell.
 int m11_tk1_cell_order_has_cell(int32_t order, int32_t view_cell);
+// 1 when something flies or bursts on the sampled square (its projectiles
+// or explosions): the debug view marks such a square.
+int m11_tk1_cell_has_marker(const M11ViewportCell *cell);
 
 // Starts a frame's thing drawing: forgets the object piles drawn by the
 // last frame.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game_view_m11.h"
+#include "indexed_draw_m11.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_item_aspects.h"
@@ -21,6 +22,8 @@ constexpr int32_t kViewHeight = 136;
 // Only the first object piles of a frame become click targets.
 constexpr int32_t kPileTargetsPerFrame = 16;
 constexpr int32_t kChainLimit = 1024;
+constexpr int32_t kMarkerSize = 9;
+constexpr uint8_t kMarkerColour = 10;
 
 bool title_a_kind(const M11GameView *view) {
     return view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
@@ -117,6 +120,13 @@ int m11_tk1_cell_order_has_cell(int32_t order, int32_t view_cell) {
     return 0;
 }
 
+int m11_tk1_cell_has_marker(const M11ViewportCell *cell) {
+    return cell && cell->sampled &&
+                   (cell->summary.projectiles > 0 || cell->summary.explosions > 0 || cell->drawn_projectile_count > 0)
+               ? 1
+               : 0;
+}
+
 void m11_tk1_view_things_begin_frame() { s_m11_tk1_rendered_pile_target_count = 0; }
 
 int m11_draw_tk1_f0115_floor_item_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
@@ -161,6 +171,11 @@ int m11_draw_wall_contents(M11GameView *view, uint8_t *fb, int32_t width, int32_
     drawn |= m11_draw_tk1_cell_creatures(view, fb, width, height, cell, order, M11_CREATURE_PLAN_CENTRE, depth_index,
                                          0, x, y - kViewTop, w, h);
     drawn |= m11_draw_cell_projectiles(view, fb, width, height, cell, order, 15, x + 3, y + 3, w - 6, h - 6);
+    // The debug view marks a square where something flies or bursts with a
+    // small box in the middle of its contents.
+    if (view->debug_hud && m11_tk1_cell_has_marker(cell))
+        m11_draw_rect(fb, width, height, x + w / 2 - kMarkerSize / 2, y + h / 2 - kMarkerSize / 2, kMarkerSize,
+                      kMarkerSize, kMarkerColour);
     return drawn;
 }
 

@@ -133,6 +133,42 @@ TEST(ViewThings, CentreSquareDrawsTheOrderedCells) {
     EXPECT_EQ(s_m11_tk1_rendered_pile_target_count, 0);
 }
 
+// With the debug view on, a square where something flies or bursts gets a
+// 9x9 outline in colour 10 in the middle of its contents; nothing else
+// marks it.
+TEST(ViewThings, DebugViewMarksASquareWhereSomethingFlies) {
+    const gktest::ViewScene scene{kRoom, 4, 6, 0};
+    struct Case {
+        const char *name;
+        int debug, projectiles, explosions;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"projectile, debug view", 1, 1, 0, true},
+        {"explosion, debug view", 1, 0, 1, true},
+        {"projectile, plain view", 0, 1, 0, false},
+        {"nothing there, debug view", 1, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        v->debug_hud = c.debug;
+        M11ViewportCell cell;
+        ASSERT_EQ(m11_sample_viewport_cell(v.get(), 2, 0, &cell), 1);
+        cell.summary.projectiles = c.projectiles;
+        cell.summary.explosions = c.explosions;
+        m11_draw_wall_contents(v.get(), v.frame(), 320, 200, &kFrames[2], &cell, 1, 0x3421);
+        // D2C's contents fill (68, 73) 88 x 48: the box's corner is (108, 93).
+        int ink = 0;
+        for (const uint8_t b : v.frame_bytes()) ink += b != 0;
+        EXPECT_EQ(ink, c.marked ? 32 : 0) << c.name;
+        if (!c.marked) continue;
+        for (const auto &[x, y] : {std::pair{108, 93}, {116, 93}, {108, 101}, {116, 101}})
+            EXPECT_EQ(v.frame()[y * 320 + x], 10) << c.name << " " << x << "," << y;
+        EXPECT_EQ(v.frame()[97 * 320 + 112], 0) << c.name;
+    }
+}
+
 // A floor item drawn by the running view: the receipt reports the change
 // of its rectangle, the pile target its thing, and two items in one cell
 // are shifted apart by their pile positions.
