@@ -2,9 +2,9 @@
 // the launcher keeps for the changelog, the bestiary, the creature picture
 // and the item encyclopedia.
 //
-// Only the museum's content is built. The changelog, bestiary, creature
-// pictures and item encyclopedia have no content yet: their lists are empty
-// and the creature picture chooses nothing. Main thread only.
+// The museum, the bestiary and the item encyclopedia have their content.
+// The changelog and the creature pictures have none yet: the changelog is
+// empty and the creature picture chooses nothing. Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,9 @@ enum : int32_t {
     M12_MUSEUM_SLOT_COUNT = 18,  // title, subtitle, 3 x (heading + 4 bullets), page count
     M12_MUSEUM_PAGE_COUNT = 3,
     M12_CREATURE_ART_SLOTS = 5,
+    M12_BESTIARY_ROW_COUNT = 27,
+    M12_BESTIARY_VISIBLE_ROWS = 10,
+    M12_ITEM_ROW_COUNT = 150,
 };
 
 // The museum: per category its title, subtitle, three sections of a heading
@@ -53,22 +56,60 @@ int32_t M12_Changelog_LineCount(void);
 const char *M12_Changelog_GetLine(int32_t line);  // null outside the list
 const char *M12_Changelog_VersionString(void);    // "3.0.426"
 
-// Bestiary: empty, so the filtered list has no rows.
+// Bestiary: the 27 creatures of title A with their category (1 humanoid,
+// 2 undead, 3 beast, 4 construct, 5 demon, 6 dragon) and health; every
+// row's values are the original's creature record's (attack kind 5).
+struct M12BestiaryEntry {
+    const char *name;    // with its creature number, "MUMMY (C00)"
+    int32_t category;
+    int32_t health_min;
+    int32_t health_max;
+    int32_t attack_kind;  // 1 ranged, 2 magic, 3 poison, 4 fire, 5 from the original's record, else melee
+    const char *notes;    // null
+    const char *source;   // where the values come from
+    int32_t reserved;     // -1
+    int32_t level;        // -1: not known
+};
+extern const M12BestiaryEntry g_bestiaryEntries[M12_BESTIARY_ROW_COUNT];
+
+// Init: all categories, 27 rows, first row selected. Scroll moves the
+// selection within the filtered rows, the 10 visible rows following it.
+// CycleCategory steps the filter (wrapping 0-6) and selects its first row.
 void M12_Bestiary_Init(M12BestiaryState *state);
 void M12_Bestiary_Scroll(M12BestiaryState *state, int32_t delta);
 void M12_Bestiary_CycleCategory(M12BestiaryState *state, int32_t delta);
+int32_t M12_Bestiary_FilteredCount(const M12BestiaryState *state);
+// The n-th row passing the filter, null outside them; the selected one.
+const M12BestiaryEntry *M12_Bestiary_GetFiltered(const M12BestiaryState *state, int32_t n);
+const M12BestiaryEntry *M12_Bestiary_GetSelected(const M12BestiaryState *state);
 
 // Creature picture: no pictures, so nothing is chosen.
 void M12_CreatureArt_Init(M12CreatureArt *art, const char *data_dir, uint32_t seed);
 int M12_CreatureArt_HasSelection(const M12CreatureArt *art);
 
-// Item encyclopedia: no rows.
+// Item encyclopedia: title A's 150 objects in the order of the original's
+// object names, with their category (0 weapons, 1 armour, 2 potions,
+// 3 scrolls, 4 containers, 5 miscellaneous; none is filed under 6 keys).
+// Their weight, attack and defence are not known (-1), and none has a
+// description. A row with a null name ends the table.
+struct M12ItemEntry {
+    const char *name;
+    int32_t category;
+    const char *description;
+    int32_t weight;
+    int32_t attack;
+    int32_t defence;
+    int32_t reserved;
+};
+extern const M12ItemEntry g_items[M12_ITEM_ROW_COUNT + 1];
 int32_t gk_item_encyclopedia_count(void);
+// Row n, null outside the table.
+const M12ItemEntry *gk_item_encyclopedia_get(int32_t n);
 
 // The seven categories of the bestiary (0 all) and of the item
 // encyclopedia, and their names: "UNKNOWN" and "Unknown" outside 0-6.
 extern const char *const g_m12BestiaryCategories[7];
 extern const char *const g_m12ItemCategories[7];
 const char *M12_Bestiary_CategoryName(int32_t category);
-int32_t M12_Bestiary_TotalCount(void);  // creatures listed: none yet
+int32_t M12_Bestiary_TotalCount(void);  // 27
 const char *gk_item_category_name(int32_t category);

@@ -619,29 +619,46 @@ void handle_save_browser(M12StartupMenu *menu, uint32_t token) {
     }
 }
 
-void handle_items(M12StartupMenu *menu, uint32_t token) {
+// The item rows of the shown category, from `from` on in the direction.
+int32_t item_of_category(int32_t category, int32_t from, int32_t step) {
     const int32_t count = gk_item_encyclopedia_count();
+    for (int32_t i = from; i >= 0 && i < count; i += step) {
+        if (gk_item_encyclopedia_get(i)->category == category) return i;
+    }
+    return -1;
+}
+
+// The selection moves over the rows of the shown category only, so it is
+// always one of the rows the view lists; twelve rows are visible.
+void handle_items(M12StartupMenu *menu, uint32_t token) {
     int32_t &selected = menu->item_selected;
     int32_t &first = menu->item_first_visible;
+    const int32_t category = menu->item_category;
     switch (token) {
-    case M12_INPUT_UP:
-        if (selected >= 1) {
-            const int32_t old = selected--;
-            if (old <= first) first = selected;
-        }
+    case M12_INPUT_UP: {
+        const int32_t k = item_of_category(category, selected - 1, -1);
+        if (k < 0) break;
+        selected = k;
+        if (k < first) first = k;
         break;
-    case M12_INPUT_DOWN:
-        if (selected < (count > 0 ? count - 1 : 0)) {
-            const int32_t old = selected++;
-            if (old - first >= 11) first = old - 10;
-        }
+    }
+    case M12_INPUT_DOWN: {
+        const int32_t k = item_of_category(category, selected + 1, 1);
+        if (k < 0) break;
+        selected = k;
+        int32_t shown = 0;
+        for (int32_t i = first; i >= 0 && i <= k; i = item_of_category(category, i + 1, 1)) ++shown;
+        if (shown > 12) first = item_of_category(category, first + 1, 1);
         break;
+    }
     case M12_INPUT_LEFT:
-    case M12_INPUT_RIGHT:
+    case M12_INPUT_RIGHT: {
         menu->item_category = wrap(menu->item_category + (token == M12_INPUT_LEFT ? -1 : 1), 7);
-        selected = 0;
-        first = 0;
+        const int32_t k = item_of_category(menu->item_category, 0, 1);
+        selected = k < 0 ? 0 : k;
+        first = selected;
         break;
+    }
     case M12_INPUT_BACK: to_main_view(menu); break;
     default: break;
     }

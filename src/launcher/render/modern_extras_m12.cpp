@@ -210,6 +210,30 @@ void draw_bestiary_view(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_category_arrows(c);
     if (s.filtered_count <= 0) {
         draw_text(c, 96, 324, tr(menu, "(no creatures in this category)"), m12_ui_style(1, 1, M12_LAVENDER));
+        return;
+    }
+    // Ten rows 22 pixels apart from y 320, where a click finds them.
+    for (int32_t r = 0; r < M12_BESTIARY_VISIBLE_ROWS; ++r) {
+        const int32_t p = s.top_row + r;
+        const M12BestiaryEntry *e = M12_Bestiary_GetFiltered(&s, p);
+        if (!e) break;
+        const int32_t y = 320 + 22 * r;
+        const bool current = p == s.selected;
+        if (current) {
+            fill_rounded_rect(c, 72, y, c.width - 144, 22, 6, M12Color{40, 38, 72});
+            stroke_rounded_rect(c, 72, y, c.width - 144, 22, 6, M12_GOLD);
+        }
+        draw_text(c, 96, y + 4, e->name, m12_ui_style(1, 0, current ? M12_PALE_GOLD : M12_IVORY));
+        draw_text(c, 900, y + 4, M12_Bestiary_CategoryName(e->category), m12_ui_style(1, 0, M12_LAVENDER));
+        char health[32];
+        std::snprintf(health, sizeof health, "HP %d", (int)e->health_max);
+        draw_text(c, 1160, y + 4, health, m12_ui_style(1, 0, M12_GOLD));
+        static const char *const k_attacks[] = {"MELEE", "RANGED", "MAGIC", "POISON", "FIRE", "PC34 SOURCE"};
+        draw_text(c, 1340, y + 4, k_attacks[e->attack_kind >= 1 && e->attack_kind <= 5 ? e->attack_kind : 0],
+                  m12_ui_style(1, 0, M12_GOLD));
+    }
+    if (const M12BestiaryEntry *e = M12_Bestiary_GetSelected(&s)) {
+        draw_text(c, 96, 930, e->source, m12_ui_style(1, 0, M12_LAVENDER));
     }
 }
 
@@ -219,7 +243,31 @@ void draw_items_view(const M12Canvas &c, const M12StartupMenu *menu) {
                   (int)(menu->item_category + 1), 7);
     begin_extras_view(c, menu, tr(menu, "ITEM ENCYCLOPEDIA"), subtitle);
     draw_category_arrows(c);
-    if (gk_item_encyclopedia_count() < 1) {
+    int32_t shown = 0;
+    const int32_t count = gk_item_encyclopedia_count();
+    for (int32_t j = menu->item_first_visible < 0 ? 0 : menu->item_first_visible; j < count && shown < 12; ++j) {
+        const M12ItemEntry *e = gk_item_encyclopedia_get(j);
+        if (e->category != menu->item_category) continue;
+        const int32_t y = 320 + 22 * shown++;
+        const bool current = j == menu->item_selected;
+        if (current) {
+            fill_rounded_rect(c, 72, y, c.width - 144, 22, 6, M12Color{40, 38, 72});
+            stroke_rounded_rect(c, 72, y, c.width - 144, 22, 6, M12_GOLD);
+        }
+        draw_text(c, 96, y + 4, e->name, m12_ui_style(1, 0, current ? M12_PALE_GOLD : M12_IVORY));
+        char stats[32];
+        if (e->attack < 0 || e->defence < 0 || e->weight < 0) {
+            std::snprintf(stats, sizeof stats, "PC34 SOURCE");
+        } else if (e->attack) {
+            std::snprintf(stats, sizeof stats, "ATK %2d  WT %2d", (int)e->attack, (int)e->weight);
+        } else if (e->defence) {
+            std::snprintf(stats, sizeof stats, "DEF %2d  WT %2d", (int)e->defence, (int)e->weight);
+        } else {
+            std::snprintf(stats, sizeof stats, "WT %2d", (int)e->weight);
+        }
+        draw_text(c, 900, y + 4, stats, m12_ui_style(1, 0, M12_GOLD));
+    }
+    if (shown == 0) {
         draw_text(c, 96, 324, tr(menu, "(no items in this category)"), m12_ui_style(1, 1, M12_LAVENDER));
     }
 }
