@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "asset_loader_m11.h"
+#include "dungeon_builder.h"
 #include "fixture_game_view.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "golden.h"
+#include "pointer_dispatch_m11.h"
+#include "png_image.h"
 #include "indexed_draw_m11.h"
 #include "test_support.h"
 #include "tk1_frame_m11.h"
@@ -229,6 +233,36 @@ TEST_F(HallFrame, CaptureReceiptOnlyWhenEveryRouteIsProven) {
     v.debug_hud = 1;
     m11_tk1_runtime_capture_routes_open(&v);
     EXPECT_EQ(m11_tk1_runtime_capture_publish(&v, fb_.data(), W, H), 0);
+}
+
+// The whole road in the program's own frame: the party faces the fixture's
+// mirror, a click on it makes its champion the candidate, and the frame
+// shows the candidate's panel under the admission published for it.
+TEST(HallFrameGolden, TheCandidatePanelAfterAClickOnTheMirror) {
+    m11_tk1_hall_frame_records_reset();
+    gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
+    gktest::FixtureGameView f{{.edit = [](gktest::StandardDungeon &d) {
+        d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
+                        gktest::StandardDungeon::kMirrorY, 1);
+        d.builder.set_party(1, 2, 3);
+    }}};
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    ASSERT_EQ(M11_GameView_HandlePointerButton(&v, 112, 82, M11_POINTER_PRIMARY), 1);
+    ASSERT_EQ(v.mirror_candidate_pending, 1);
+    ASSERT_EQ(v.inventory_open, 1);
+
+    std::vector<uint8_t> fb((size_t)W * H, 0);
+    ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), W, H), 1);
+    const M11Tk1HocFrameAdmission &a = *m11_tk1_hoc_runtime_frame_admission();
+    EXPECT_EQ(a.owner, &v);
+    EXPECT_EQ(a.kind, 2);
+    EXPECT_EQ(a.tick, v.world.tick);
+    EXPECT_EQ(m11_tk1_runtime_capture_receipt()->mask & M11_CAPTURE_ROUTE_HALL_PANEL, M11_CAPTURE_ROUTE_HALL_PANEL);
+    static const auto palette = gktest::tk1_brightest_palette();
+    EXPECT_TRUE(gktest::matches_golden("tk1_hud/hall-candidate-panel",
+                                       gktest::Image::indexed(W, H, fb.data(), palette.data(), 256)));
+    m11_tk1_hall_frame_records_reset();
 }
 
 }  // namespace
