@@ -1,5 +1,7 @@
 #include "asset_zip_disk.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_prodos.h"
+#include "asset_scan_cache.h"
 #include "asset_zip.h"
 
 namespace {
@@ -101,6 +104,23 @@ int scan_inner_zip(const char *zip_path, const char *inner_name, const uint8_t *
     return newly;
 }
 
+// A zip without disk images or inner zips is remembered as such in the scan
+// cache, with its identity: every find of a scan asks, and reading the zip's
+// directory again for each cost a warm scan most of what it read.
+const char k_zip_no_disks[] = "@glimmerak-zip-no-disks-v1";
+const char k_zero_md5[] = "00000000000000000000000000000000";
+
+bool no_disks_key(const char *zip_path, char key[512], struct stat *st) {
+    const int n = std::snprintf(key, 512, "%s%s", zip_path, k_zip_no_disks);
+    return n > 0 && n < 512 && ::stat(zip_path, st) == 0 && S_ISREG(st->st_mode);
+}
+
+bool same_identity(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 }  // namespace
 
 int zip_extract_nested_disk_entry_to_path(const char *zip_path, const char *disk_member, const char *file_name,
@@ -122,15 +142,23 @@ int zip_extract_nested_disk_entry_to_path(const char *zip_path, const char *disk
 int scan_zip_nested_disk_by_md5_list(const char *zip_path, const char *const *md5s, int count,
                                      char (*out_paths)[512], int *found) {
     if (!zip_path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    AssetScanCache *cache = asset_scan_cache_active();
+    char key[512];
+    struct stat st;
+    const bool keyed = cache && no_disks_key(zip_path, key, &st);
+    char unused[33];
+    if (keyed && scache_lookup(cache, key, &st, unused)) return 0;
     MemberNames members;
     if (!read_member_names(zip_path, &members)) return 0;
     int newly = 0;
+    bool any = false;
     for (uint32_t i = 0; i < members.count && newly < count; ++i) {
         const char *name = members.names[i];
         // A name holding "::" would read back as a deeper path.
         if (has_cracked_member_marker(name) || std::strstr(name, "::")) continue;
         const bool zip = has_case_suffix(name, ".zip") != 0;
         if (!zip && !is_disk_member_name(name)) continue;
+        any = true;
         size_t n = 0;
         uint8_t *bytes = zip_load_entry_bytes(zip_path, name, &n);
         if (!bytes) continue;
@@ -155,5 +183,10 @@ int scan_zip_nested_disk_by_md5_list(const char *zip_path, const char *const *md
         std::free(bytes);
     }
     std::free(members.names);
+    // Only while the zip is still the file of that identity.
+    struct stat now;
+    if (keyed && !any && ::stat(zip_path, &now) == 0 && same_identity(now, st)) {
+        scache_put(cache, key, &st, k_zero_md5);
+    }
     return newly;
 }

@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "asset_find_md5.h"
 #include "asset_md5.h"
+#include "asset_scan_cache.h"
 #include "asset_vpath.h"
 #include "asset_zip_disk.h"
 #include "disk_image_builders.h"
@@ -30,6 +32,18 @@ std::string make_bytes(size_t n, uint32_t seed) {
 }
 
 using gktest::md5_of;
+
+// Read system calls this process has made so far; -1 when /proc/self/io
+// cannot be read.
+long long read_calls_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "syscr:") return value;
+    }
+    return -1;
+}
 
 // Every archive is made once for the suite: the CAPS image takes a while.
 struct ZipFixtures {
@@ -232,6 +246,31 @@ TEST_F(DisksInZips, SearchPassesOverMarkedMembersAndFluxStreams) {
     EXPECT_EQ(scan_zip_nested_disk_by_md5_list(file("outer.zip").c_str(), list, 1, slot, found), 0);
     EXPECT_STREQ(slot[0], "kept");
     EXPECT_EQ(scan_zip_nested_disk_by_md5_list(file("missing.zip").c_str(), list, 1, slot, found), 0);
+}
+
+// Every find of a scan asks each zip for disk images: the scan cache
+// remembers, with the zip's identity, one that holds none, so the later
+// finds do not read its directory again; a zip changed since is read anew.
+TEST_F(DisksInZips, AZipWithoutDisksIsReadOncePerIdentity) {
+    ASSERT_TRUE(sh("rm -f plain.zip && zip -q -X plain.zip dungeon.dat other.dat"));
+    struct Batch {
+        Batch() { asset_scan_cache_batch_begin(0); }
+        ~Batch() { asset_scan_cache_batch_end(0); }
+    } batch;
+    const std::string zip = file("plain.zip");
+    EXPECT_EQ(search(zip, {md5_of(dungeon)}).newly, 0);
+    // Reading the counter costs reads of its own: as many as between two
+    // readings with nothing done.
+    const long long first = read_calls_so_far();
+    const long long idle = read_calls_so_far() - first;
+    const long long before = read_calls_so_far();
+    EXPECT_EQ(search(zip, {md5_of(dungeon)}).newly, 0);
+    if (before >= 0) { EXPECT_EQ(read_calls_so_far() - before, idle) << "the zip was read again"; }
+
+    ASSERT_TRUE(sh("zip -q -X plain.zip disk.st"));
+    Search s = search(zip, {md5_of(dungeon)});
+    EXPECT_EQ(s.newly, 1);
+    EXPECT_EQ(s.paths[0], zip + "::disk.st::DUNGEON.DAT");
 }
 
 TEST_F(DisksInZips, MembersAbove16MiBAreNotRead) {
