@@ -94,3 +94,58 @@ int pc34_write_dungeon_chunk(uint8_t *destination, size_t room, const uint8_t *s
 // refuses or an empty export; 12 out of memory; 7 or 9 from the writer,
 // the previous file then kept as it was.
 int TK1_SaveGamePC34(const Tk1World *world, const char *path, uint32_t game_identity);
+
+// --- Round-trip readiness (the save browser) ------------------------------------
+
+struct Tk1Pc34RoundtripReadiness {
+    int32_t ready;
+    int32_t validate_code;   // a save/load code; 0 when the file is an original PC 3.4 save
+    int32_t roundtrip_code;  // -2 not valid, -4 out of memory, else the reload's hand-off code
+    int32_t core_passed;     // the reloaded export equals the file's world
+    uint32_t exported_bytes;
+    uint32_t tick;
+    int32_t map, x, y, direction;
+    int32_t events, groups;
+    char status[48];    // "PC34 SAVE READY" / "PC34 SAVE BLOCKED"
+    char summary[512];
+};
+// Loads the file, exports it again (with the manifest) and reloads that
+// export: ready when both loads hold and the two worlds hash alike. The
+// summary reads "VALIDATE=<error> PATH=<path>" for a file that is not an
+// original PC 3.4 save, "OUT OF MEMORY", or "RESULT=<name> CORE=<0|1>
+// BYTES=<n> TICK=<t> MAP=<m>:<x>,<y> DIR=<d> EVENTS=<e> GROUPS=<g>". 1 when
+// filled; 0 for a missing or empty path or no output.
+int TK1_BuildOriginalPC34RoundtripReceipt(const char *path, uint32_t game_identity, Tk1Pc34RoundtripReadiness *out);
+
+// --- Save and quit into the original save the game came from ---------------------
+
+struct Tk1SaveAndQuitRequest {
+    Tk1World *world;
+    const char *target_path;
+    const char *source_path;  // the original PC 3.4 save the game was started from
+    uint32_t game_identity;
+};
+struct Tk1SaveAndQuitReceipt {
+    int32_t source_verified;
+    uint32_t provenance_value;
+    int32_t exported;
+    uint32_t exported_bytes;
+    uint32_t exported_crc32;
+    int32_t temporary_verified;
+    int32_t backup_made;
+    int32_t backup_restored;
+    int32_t installed;
+};
+// Writes exactly the bytes to the path, synced, and reads them back: 1
+// when the file holds exactly those bytes; 0 (the file removed) otherwise
+// or for no path or no bytes.
+int tk1_save_and_quit_write_exact(const char *path, const uint8_t *bytes, size_t length);
+// The world written into the target as an original PC 3.4 save, only after
+// the source save has proven itself (its provenance side file and a round
+// trip) and the export has loaded back twice, from memory and from the
+// temporary file; the previous target is kept as "<target>.bak". A save
+// and load code: 1 arguments, 13 no source or one that does not prove
+// itself, 10 an export that fails, 14 an export that does not load back, 9
+// a write or rename that fails (the previous target put back), 12 memory.
+// On success the caller's world is replaced by the verified reload.
+int TK1_SaveAndQuitOriginalPC34(const Tk1SaveAndQuitRequest *request, Tk1SaveAndQuitReceipt *out);

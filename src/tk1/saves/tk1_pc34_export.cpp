@@ -3,21 +3,31 @@
 // written here back into the world word it came from.
 #include "tk1_pc34_export.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "asset_file_io.h"
 #include "gk_bytes.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_group_state.h"
 #include "tk1_inventory.h"
+#include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_handoff.h"
+#include "tk1_pc34_import.h"
 #include "tk1_pc34_save_format.h"
 #include "tk1_projectile.h"
 #include "tk1_savegame_services.h"
 #include "tk1_thing_pools.h"
 #include "tk1_world.h"
+#include "tk1_world_snapshot.h"
 
 namespace {
 
@@ -764,4 +774,248 @@ int TK1_SaveGamePC34(const Tk1World *world, const char *path, uint32_t game_iden
     }
     std::free(bytes);
     return result;
+}
+
+// --- Round-trip readiness ------------------------------------------------------------
+
+namespace {
+
+struct HeapWorld {
+    Tk1World *w = static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));
+    ~HeapWorld() {
+        if (w) F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+    HeapWorld() = default;
+    HeapWorld(const HeapWorld &) = delete;
+    HeapWorld &operator=(const HeapWorld &) = delete;
+};
+
+uint32_t hash_of(const Tk1World *w) {
+    uint32_t h = 0;
+    return F0891_ORCH_WorldHash_Compat(w, &h) == 1 ? h : 0;
+}
+
+uint32_t fnv_bytes(const uint8_t *p, size_t n) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+// The file's world, its export and that export's world: the code of the
+// second load (or of the first, or -4 for memory).
+struct RoundTrip {
+    HeapWorld first, second;
+    std::vector<uint8_t> exported;
+    int code = TK1_PC34_HANDOFF_FILE;
+    bool core = false;
+};
+
+void round_trip(const uint8_t *bytes, size_t size, uint32_t game_identity, RoundTrip *rt) {
+    if (!rt->first.w || !rt->second.w) return;
+    rt->code = tk1_v1_original_save_pc34_handoff_load_world_from_bytes(bytes, size, rt->first.w, nullptr, nullptr);
+    if (rt->code != 0) return;
+    rt->exported.resize(TK1_PC34_EXPORT_CAPACITY);
+    size_t n = 0;
+    if (F0802_SAVEGAME_ExportPC34FromWorld_Compat(rt->first.w, game_identity, rt->exported.data(),
+                                                  rt->exported.size(), &n) != 0 ||
+        n == 0) {
+        rt->exported.clear();
+        rt->code = TK1_PC34_HANDOFF_IMPORT;
+        return;
+    }
+    rt->exported.resize(n);
+    // The export's world runs on the file's dungeon when the file has none.
+    rt->second.w->dungeon_header = rt->first.w->dungeon_header;
+    rt->second.w->dungeon_things = rt->first.w->dungeon_things;
+    rt->second.w->dungeon_baseline = rt->first.w->dungeon_baseline;
+    rt->code = tk1_v1_original_save_pc34_handoff_load_world_from_bytes(rt->exported.data(), n, rt->second.w,
+                                                                       nullptr, nullptr);
+    const uint32_t a = hash_of(rt->first.w), b = hash_of(rt->second.w);
+    rt->core = rt->code == 0 && a != 0 && a == b;
+}
+
+}  // namespace
+
+int TK1_BuildOriginalPC34RoundtripReceipt(const char *path, uint32_t game_identity, Tk1Pc34RoundtripReadiness *out) {
+    if (!path || !path[0] || !out) return 0;
+    std::memset(out, 0, sizeof *out);
+    auto blocked = [&] { std::snprintf(out->status, sizeof out->status, "%s", "PC34 SAVE BLOCKED"); };
+    Tk1OriginalSaveClassification c;
+    int exists = 0;
+    if (!classify_file_at_path(path, &c, &exists) || !exists)
+        out->validate_code = TK1_SAVE_ERR_OPEN;
+    else if (c.kind != TK1_ORIGINAL_SAVE_KIND_PC34 || !c.part_envelope_proven)
+        out->validate_code = TK1_SAVE_ERR_PC34_VERIFICATION;
+    if (out->validate_code != 0) {
+        out->roundtrip_code = -2;
+        blocked();
+        std::snprintf(out->summary, sizeof out->summary, "VALIDATE=%s PATH=%s",
+                      TK1_SaveLoadErrorString(out->validate_code), path);
+        return 1;
+    }
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    auto rt = std::make_unique<RoundTrip>();
+    if (read_original_pc34_file_bytes(path, &bytes, &size) != 0) {
+        out->roundtrip_code = TK1_PC34_HANDOFF_FILE;
+    } else {
+        round_trip(bytes, size, game_identity, rt.get());
+        out->roundtrip_code = rt->code;
+    }
+    std::free(bytes);
+    if (out->roundtrip_code == TK1_PC34_HANDOFF_FILE && !rt->first.w) {
+        out->roundtrip_code = -4;
+        blocked();
+        std::snprintf(out->summary, sizeof out->summary, "%s", "OUT OF MEMORY");
+        return 1;
+    }
+    out->core_passed = rt->core ? 1 : 0;
+    out->exported_bytes = (uint32_t)rt->exported.size();
+    const Tk1World *w = out->roundtrip_code == 0 ? rt->second.w : rt->first.w;
+    out->tick = w->tick;
+    out->map = w->party.map;
+    out->x = w->party.x;
+    out->y = w->party.y;
+    out->direction = w->party.direction;
+    out->events = (int32_t)w->timeline.count;
+    out->groups = (int32_t)w->creature_ai_count;
+    out->ready = out->roundtrip_code == 0 && out->core_passed;
+    if (out->ready)
+        std::snprintf(out->status, sizeof out->status, "%s", "PC34 SAVE READY");
+    else
+        blocked();
+    std::snprintf(out->summary, sizeof out->summary,
+                  "RESULT=%s CORE=%d BYTES=%u TICK=%u MAP=%d:%d,%d DIR=%d EVENTS=%d GROUPS=%d",
+                  tk1_v1_original_save_pc34_handoff_result_name(out->roundtrip_code), out->core_passed,
+                  out->exported_bytes, out->tick, out->map, out->x, out->y, out->direction, out->events, out->groups);
+    return 1;
+}
+
+// --- Save and quit -------------------------------------------------------------------------
+
+int tk1_save_and_quit_write_exact(const char *path, const uint8_t *bytes, size_t length) {
+    if (!path || !path[0] || !bytes || length == 0) return 0;
+    FILE *fp = std::fopen(path, "wb");
+    if (!fp) return 0;
+    bool ok = std::fwrite(bytes, 1, length, fp) == length && std::fflush(fp) == 0 && ::fsync(::fileno(fp)) == 0;
+    ok = std::fclose(fp) == 0 && ok;
+    if (ok) {
+        uint8_t *back = nullptr;
+        size_t n = 0;
+        ok = asset_read_regular_file(path, length, length, &back, &n) && n == length &&
+             std::memcmp(back, bytes, length) == 0;
+        std::free(back);
+    }
+    if (!ok) std::remove(path);
+    return ok ? 1 : 0;
+}
+
+int TK1_SaveAndQuitOriginalPC34(const Tk1SaveAndQuitRequest *q, Tk1SaveAndQuitReceipt *out) {
+    Tk1SaveAndQuitReceipt r{};
+    auto finish = [&](int code) {
+        if (out) *out = r;
+        return code;
+    };
+    if (!q || !q->world || !q->target_path || !q->target_path[0]) return finish(TK1_SAVE_ERR_NULL_ARGUMENT);
+    char temporary[TK1_SAVE_PATH_SIZE], backup[TK1_SAVE_PATH_SIZE];
+    if (std::snprintf(temporary, sizeof temporary, "%s.tmp", q->target_path) >= 512 ||
+        std::snprintf(backup, sizeof backup, "%s.bak", q->target_path) >= 512)
+        return finish(TK1_SAVE_ERR_NULL_ARGUMENT);
+    if (!q->source_path || !q->source_path[0]) return finish(TK1_SAVE_ERR_CORPUS_REQUIRED);
+    // The source proves itself: an original save with its provenance that
+    // survives the round trip.
+    uint8_t *source = nullptr;
+    size_t source_size = 0;
+    if (read_original_pc34_file_bytes(q->source_path, &source, &source_size) != 0)
+        return finish(TK1_SAVE_ERR_CORPUS_REQUIRED);
+    const uint32_t source_fnv = fnv_bytes(source, source_size);
+    const bool provenance =
+        tk1_original_save_corpus_provenance_sidecar(q->source_path, (uint32_t)source_size, source_fnv, nullptr) == 1;
+    auto rt = std::make_unique<RoundTrip>();
+    if (provenance) round_trip(source, source_size, q->game_identity, rt.get());
+    std::free(source);
+    if (!provenance || rt->code != 0 || !rt->core || rt->exported.empty()) return finish(TK1_SAVE_ERR_CORPUS_REQUIRED);
+    r.source_verified = 1;
+    r.provenance_value = source_fnv ^ fnv_bytes(rt->exported.data(), rt->exported.size()) ^
+                         pc34_timeline_runtime_fingerprint(&rt->second.w->timeline);
+    std::vector<uint8_t> bytes(TK1_PC34_EXPORT_CAPACITY);
+    size_t n = 0;
+    if (F0803_SAVEGAME_ExportVanillaPC34FromWorld_Compat(q->world, q->game_identity, bytes.data(), bytes.size(), &n) !=
+            0 ||
+        n == 0)
+        return finish(TK1_SAVE_ERR_SERIALISE);
+    bytes.resize(n);
+    r.exported = 1;
+    r.exported_bytes = (uint32_t)n;
+    r.exported_crc32 = TK1_CRC32(bytes.data(), n);
+    // Loaded back from memory, on the world's own dungeon when it has none.
+    auto load_back = [&](const uint8_t *b, size_t size, HeapWorld &into) {
+        into.w->dungeon_header = q->world->dungeon_header;
+        into.w->dungeon_things = q->world->dungeon_things;
+        into.w->dungeon_baseline = q->world->dungeon_baseline;
+        const int code = tk1_v1_original_save_pc34_handoff_load_world_from_bytes(b, size, into.w, nullptr, nullptr);
+        if (code != 0 || into.w->dungeon_header == q->world->dungeon_header) {
+            // Never free the caller's dungeon with the scratch world.
+            if (into.w->dungeon_header == q->world->dungeon_header) {
+                into.w->dungeon_header = nullptr;
+                into.w->dungeon_things = nullptr;
+                into.w->owns_dungeon = 0;
+            }
+            if (into.w->dungeon_baseline == q->world->dungeon_baseline) {
+                into.w->dungeon_baseline = nullptr;
+                into.w->owns_dungeon_baseline = 0;
+            }
+        }
+        return code == 0;
+    };
+    {
+        HeapWorld check;
+        if (!check.w) return finish(TK1_SAVE_ERR_MEMORY);
+        if (!load_back(bytes.data(), n, check)) return finish(TK1_SAVE_ERR_PC34_VERIFICATION);
+    }
+    std::remove(temporary);
+    if (!tk1_save_and_quit_write_exact(temporary, bytes.data(), n)) return finish(TK1_SAVE_ERR_WRITE);
+    HeapWorld verified;
+    uint8_t *written = nullptr;
+    size_t written_size = 0;
+    const bool reread = verified.w && read_original_pc34_file_bytes(temporary, &written, &written_size) == 0;
+    const bool loads = reread && load_back(written, written_size, verified);
+    std::free(written);
+    if (!loads) {
+        std::remove(temporary);
+        return finish(TK1_SAVE_ERR_PC34_VERIFICATION);
+    }
+    r.temporary_verified = 1;
+    std::remove(backup);
+    if (FILE *fp = std::fopen(q->target_path, "rb")) {
+        std::fclose(fp);
+        if (std::rename(q->target_path, backup) != 0) {
+            std::remove(temporary);
+            return finish(TK1_SAVE_ERR_WRITE);
+        }
+        r.backup_made = 1;
+    }
+    if (std::rename(temporary, q->target_path) != 0) {
+        if (r.backup_made && std::rename(backup, q->target_path) == 0) r.backup_restored = 1;
+        std::remove(temporary);
+        return finish(TK1_SAVE_ERR_WRITE);
+    }
+    r.installed = 1;
+    // The verified reload replaces the caller's world; a dungeon it came
+    // without is the caller's own, which stays with the caller's owner.
+    Tk1World *w = q->world;
+    if (!verified.w->dungeon_header) {
+        verified.w->dungeon_header = w->dungeon_header;
+        verified.w->dungeon_things = w->dungeon_things;
+        verified.w->dungeon_baseline = w->dungeon_baseline;
+        verified.w->owns_dungeon = w->owns_dungeon;
+        verified.w->owns_dungeon_baseline = w->owns_dungeon_baseline;
+        w->owns_dungeon = 0;
+        w->owns_dungeon_baseline = 0;
+    }
+    F0883_WORLD_Free_Compat(w);
+    std::memcpy(w, verified.w, sizeof *w);
+    std::memset(verified.w, 0, sizeof *verified.w);
+    return finish(TK1_SAVE_OK);
 }

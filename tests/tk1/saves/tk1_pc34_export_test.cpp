@@ -447,3 +447,75 @@ TEST(Pc34SaveCommand, WritesThroughTheSaveWriterAndLoadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fnv_hex(const std::string &bytes) {
+    uint32_t h = 0x811C9DC5u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", h);
+    return text;
+}
+
+TEST(Pc34SaveCommand, RoundTripReadinessAndSaveAndQuit) {
+    gktest::TempDir dir;
+    const std::string source = dir.file("TKSAVE.DAT"), target = dir.file("OUT.DAT");
+    World a;
+    ASSERT_EQ(a.ok, 1);
+    add_champion(a.w, 0, "ALDA");
+    a.w->tick = 77;
+    ASSERT_EQ(TK1_SaveGamePC34(a.w, source.c_str(), 3), TK1_SAVE_OK);
+
+    Tk1Pc34RoundtripReadiness r{};
+    ASSERT_EQ(TK1_BuildOriginalPC34RoundtripReceipt(source.c_str(), 3, &r), 1);
+    EXPECT_EQ(r.ready, 1) << r.summary;
+    EXPECT_STREQ(r.status, "PC34 SAVE READY");
+    EXPECT_EQ(std::string(r.summary).rfind("RESULT=OK CORE=1 BYTES=", 0), 0u) << r.summary;
+    EXPECT_EQ(r.tick, 77u);
+    const std::string junk = dir.file("junk.dat");
+    ASSERT_TRUE(gktest::write_file(junk, std::string(600, 'j')));
+    ASSERT_EQ(TK1_BuildOriginalPC34RoundtripReceipt(junk.c_str(), 3, &r), 1);
+    EXPECT_EQ(r.ready, 0);
+    EXPECT_EQ(r.roundtrip_code, -2);
+    EXPECT_STREQ(r.status, "PC34 SAVE BLOCKED");
+    EXPECT_EQ(std::string(r.summary), std::string("VALIDATE=") + TK1_SaveLoadErrorString(r.validate_code) +
+                                          " PATH=" + junk);
+    EXPECT_EQ(TK1_BuildOriginalPC34RoundtripReceipt("", 3, &r), 0);
+
+    // Save and quit needs the source save and its provenance.
+    World b;
+    ASSERT_EQ(b.ok, 1);
+    add_champion(b.w, 0, "BRAM");
+    b.w->tick = 90;
+    ASSERT_TRUE(gktest::write_file(target, "the previous save"));
+    Tk1SaveAndQuitRequest q{b.w, target.c_str(), nullptr, 3};
+    Tk1SaveAndQuitReceipt receipt{};
+    EXPECT_EQ(TK1_SaveAndQuitOriginalPC34(&q, &receipt), TK1_SAVE_ERR_CORPUS_REQUIRED);
+    q.source_path = source.c_str();
+    EXPECT_EQ(TK1_SaveAndQuitOriginalPC34(&q, &receipt), TK1_SAVE_ERR_CORPUS_REQUIRED) << "no provenance";
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(source, &bytes));
+    ASSERT_TRUE(gktest::write_file(source + ".provenance",
+                                   "format=glimmerak-tk1-pc34-provenance-v1\norigin=original-pc34\n"
+                                   "source_url=dosbox://c/TKSAVE.DAT\nbyte_count=" +
+                                       std::to_string(bytes.size()) + "\nfnv1a32=" + fnv_hex(bytes) + "\n"));
+    ASSERT_EQ(TK1_SaveAndQuitOriginalPC34(&q, &receipt), TK1_SAVE_OK);
+    EXPECT_EQ(receipt.source_verified, 1);
+    EXPECT_EQ(receipt.temporary_verified, 1);
+    EXPECT_EQ(receipt.backup_made, 1);
+    EXPECT_EQ(receipt.installed, 1);
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(target + ".bak", &kept));
+    EXPECT_EQ(kept, "the previous save");
+    EXPECT_FALSE(gktest::file_exists(target + ".tmp"));
+    Tk1OriginalSaveClassification c;
+    ASSERT_EQ(tk1_v1_original_save_classify_file(target.c_str(), &c), 1);
+    EXPECT_EQ(c.kind, TK1_ORIGINAL_SAVE_KIND_PC34);
+    EXPECT_EQ(b.w->tick, 90u) << "the world is the verified reload";
+    EXPECT_EQ(b.w->party.champion_count, 1);
+    // The exact write refuses nothing to write.
+    EXPECT_EQ(tk1_save_and_quit_write_exact(target.c_str(), nullptr, 0), 0);
+}
+
+}  // namespace
