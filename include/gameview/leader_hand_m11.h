@@ -12,6 +12,7 @@
 // The hall of champions' menu route is not built yet (it belongs with the
 // hall's own receipts): m11_tk1_hoc_menu_route_blocks_normal_input answers 0.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct M11GameView;
@@ -87,7 +88,9 @@ int M11_GameView_GetSkillLevel(const M11GameView *view, int32_t champion, int32_
 // (its sound played): the world core's result, -1 without a view. The sum of
 // three attack terms less twice the champion's PARRY level (a negative level
 // counting as 0). An attack as the champion's SHOOT, or THROW, level makes
-// it.
+// it. A potion's name for the inventory's eye as the champion's PRIEST level
+// shows it (the thing type, power and icon of the potion, its name): 1 when
+// it fit the buffer.
 int M11_GameView_ProbeMaterializeCreatureFixedPossessionDrops(M11GameView *view, int32_t creature_type,
                                                               int32_t selector, int32_t map, int32_t x,
                                                               int32_t y);
@@ -95,6 +98,9 @@ int32_t M11_GameView_ProbeF0230ParryAdjustedAttack(const M11GameView *view, int3
                                                    int32_t b, int32_t c);
 int32_t M11_GameView_ProbeF0407ShootAttack(const M11GameView *view, int32_t champion, int32_t attack);
 int32_t M11_GameView_ProbeF0328ThrowAttack(const M11GameView *view, int32_t champion, int32_t attack);
+int M11_GameView_ProbeF0352PotionEyeDescription(const M11GameView *view, int32_t champion, int32_t potion_type,
+                                                int32_t power, int32_t name_index, const char *data, char *buffer,
+                                                size_t size);
 
 // The stored world hash brought up to date.
 void m11_refresh_hash(M11GameView *view);

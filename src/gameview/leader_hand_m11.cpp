@@ -16,6 +16,7 @@
 #include "tick_emissions_m11.h"
 #include "tk1_item_aspects.h"
 #include "tk1_launch_plans.h"
+#include "tk1_object_descriptions.h"
 #include "tk1_skills.h"
 #include "tk1_thing_mover.h"
 #include "tk1_thing_chains.h"
@@ -458,6 +459,14 @@ int32_t M11_GameView_ProbeF0407ShootAttack(const M11GameView *view, int32_t cham
 
 int32_t M11_GameView_ProbeF0328ThrowAttack(const M11GameView *view, int32_t champion, int32_t attack) {
     return tk1_v1_legacy_throw_attack_probe_pc34(attack, M11_GameView_GetSkillLevel(view, champion, TK1_SKILL_THROW));
+}
+
+int M11_GameView_ProbeF0352PotionEyeDescription(const M11GameView *view, int32_t champion, int32_t potion_type,
+                                                int32_t power, int32_t name_index, const char *data, char *buffer,
+                                                size_t size) {
+    return INVENTORY_Compat_FormatPotionEyeDescription(potion_type, name_index, power,
+                                                       M11_GameView_GetSkillLevel(view, champion, TK1_SKILL_PRIEST),
+                                                       data, buffer, size, nullptr);
 }
 
 void m11_refresh_hash(M11GameView *view) {

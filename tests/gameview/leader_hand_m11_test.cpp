@@ -345,6 +345,19 @@ TEST(ChampionQueries, DropAndAttackProbes) {
     EXPECT_EQ(M11_GameView_ProbeF0230ParryAdjustedAttack(&v, 3, 10, 20, 30), 60);
     EXPECT_EQ(M11_GameView_ProbeF0407ShootAttack(&v, 0, 40), 2 * (40 + M11_GameView_GetSkillLevel(&v, 0, 11)));
     EXPECT_EQ(M11_GameView_ProbeF0328ThrowAttack(&v, 0, 200), 255);
+
+    // The power symbol shows before a potion's name only for a priest above
+    // level 1, and never on the water flask (icon 163).
+    char text[32];
+    const bool priest = M11_GameView_GetSkillLevel(&v, 0, 2) > 1;
+    const char symbol = (char)(120 / 40 + 95);
+    ASSERT_EQ(M11_GameView_ProbeF0352PotionEyeDescription(&v, 0, TK1_THING_POTION, 120, 150, "KU", text, sizeof text), 1);
+    EXPECT_EQ(std::string(text), priest ? std::string(1, symbol) + " KU" : std::string("KU"));
+    ASSERT_EQ(M11_GameView_ProbeF0352PotionEyeDescription(&v, 0, TK1_THING_POTION, 120, 163, "FLASK", text, sizeof text), 1);
+    EXPECT_STREQ(text, "FLASK");
+    ASSERT_EQ(M11_GameView_ProbeF0352PotionEyeDescription(&v, 3, TK1_THING_POTION, 120, 150, "KU", text, sizeof text), 1);
+    EXPECT_STREQ(text, "KU");
+    EXPECT_EQ(M11_GameView_ProbeF0352PotionEyeDescription(&v, 0, TK1_THING_POTION, 120, 150, "KU", text, 2), 0);
 }
 
 }  // namespace
