@@ -14,6 +14,7 @@
 #include "asset_md5.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
+#include "zip_candidates_m12.h"
 
 namespace {
 
@@ -412,8 +413,7 @@ void find_title_hits(int game, const char roots[][M12_ASSET_PATH_SIZE], int root
                 put_path(hits->path[r][i], M12_ASSET_PATH_SIZE, graphics);
             } else if (rc < 0) {
                 hits->found[r][i] = 0;
-                std::fprintf(stderr, "glimmerak: media-discovery-incomplete game=tk2 path=%s reason=%s\n", roots[r],
-                             rc == -2 ? "candidate-limit" : "allocation");
+                m12_report_discovery_incomplete("tk2", roots[r], rc == -2 ? "candidate-limit" : "allocation");
             }
         }
     }
@@ -1027,10 +1027,18 @@ namespace {
 // A title's matching inside a full scan: editions, required files,
 // availability and runtime folder. 0 when cancelled.
 int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t *data_dir_chosen,
-                   int explicit_path, const M12ScanProgressContext *ctx) {
+                   int explicit_path, bool explicit_regular, const M12ScanProgressContext *ctx) {
     const char *game_id = M12_Catalogue_GameId(game);
+    if (game == M12_GAME_RQZ) {
+        m12_admit_rqz_fmtowns_archive(status, game, roots.paths, roots.count, ctx);
+        if (cancel_seen(status)) return 0;
+    }
     if (!m12_scan_progress_update(ctx, "matching game versions", game_id, status->data_dir, 1)) return 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, 0);
+    if (game == M12_GAME_TK2 && !explicit_regular &&
+        !m12_admit_tk2_directory_zips(status, roots.paths, roots.count, ctx)) {
+        return 0;
+    }
     bool plain_only = false;
     if (game == M12_GAME_RQZ) {
         const M12AssetVersionStatus *first = first_matched_slot(status, game);
@@ -1167,7 +1175,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
 
     int32_t data_dir_chosen = 0;
     for (int g = 0; g < M12_GAME_COUNT; ++g) {
-        if (!scan_one_title(status, g, roots, &data_dir_chosen, p[0] ? 1 : 0, &ctx)) return cancelled();
+        if (!scan_one_title(status, g, roots, &data_dir_chosen, p[0] ? 1 : 0, regular, &ctx)) return cancelled();
     }
 
     if (!m12_scan_progress_update(&ctx, "refreshing media metadata", "", status->data_dir, 1)) return cancelled();

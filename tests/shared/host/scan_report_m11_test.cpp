@@ -17,6 +17,7 @@
 #include "deps_md5.h"
 #include "fsp_paths.h"
 #include "test_support.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -285,6 +286,34 @@ TEST(ScanReport, DamagedArchivesAndUnreadableFilesAreNamed) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("External archive candidates skipped"), std::string::npos) << r.out;
+}
+
+// A folder of more zips than a title's candidate list takes is left out of
+// that title's zip search with one line each for titles B and C, and the
+// scan still reports every title.
+TEST(ScanReport, AFolderOfTooManyZipsIsReportedOncePerTitle) {
+    gktest::TempDir media;
+    const std::string zip = gktest::stored_zip({{"README.TXT", "x"}});
+    for (int i = 0; i < 257; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pack%03d.zip", i);
+        ASSERT_TRUE(gktest::write_file(media.file(name), zip));
+    }
+    const gktest::RunResult r = gktest::run_glimmerak({"--scan-data", "--data-dir", media.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const char *game : {"tk2", "rqz"}) {
+        const std::string line = std::string("glimmerak: media-discovery-incomplete game=") + game +
+                                 " path=" + media.path() + " reason=candidate-limit\n";
+        const size_t at = r.err.find(line);
+        EXPECT_NE(at, std::string::npos) << line << "in:\n" << r.err;
+        if (at != std::string::npos) {
+            EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
+        }
+    }
+    for (const char *block : {"\nTarkaneth ", "\nRekzaal ", "\nTarkaneth II: The Legend of Wendmoore ",
+                              "\nTarkaneth Zorva ", "\nVeskariad "}) {
+        EXPECT_NE(r.out.find(block), std::string::npos) << block << "in:\n" << r.out;
+    }
 }
 
 // The scan cache files a collection under its folder's resolved path: after

@@ -1,0 +1,62 @@
+// The zip packages a title's admission examines in a folder of the
+// collection: titles B and C list them, bounded, in a fixed order, and say
+// so when a folder holds more than the list can take.
+#pragma once
+
+#include <cstdint>
+
+#include "asset_status_m12.h"
+
+#define M12_ZIP_CANDIDATE_LIMIT 256
+
+struct M12ZipCandidates {
+    char paths[M12_ZIP_CANDIDATE_LIMIT][M12_ASSET_PATH_SIZE];
+    int32_t count;
+};
+// Title B's list of archive candidates.
+using M12RqzZipCandidates = M12ZipCandidates;
+
+// Prints "glimmerak: media-discovery-incomplete game=<game> path=<path>
+// reason=<reason>" on standard error: a folder the discovery had to leave
+// out, which the player should hear about.
+void m12_report_discovery_incomplete(const char *game_id, const char *path, const char *reason);
+
+// ------------------------------------------------------------ title B
+
+// 1 when the text from the last "." is ".zip" in any letter case.
+int m12_rqz_fmtowns_is_zip_name(const char *name);
+// Byte order of two candidate paths (for sorting).
+int m12_rqz_zip_candidate_compare(const char *a, const char *b);
+// Adds an existing regular zip file (or, with allow_rar, the named rar
+// package) once, compared in any letter case. 1 added or not applicable,
+// -2 the list is full, -3 a missing list or an empty path.
+int m12_rqz_fmtowns_add_archive_candidate(M12RqzZipCandidates *list, const char *path, int allow_rar);
+// Adds every zip of the folder (not of its sub-folders). 1 done (also for a
+// path that is no folder), 0 cancelled, -1 the folder could not be read,
+// -2 the list is full, -3 a path too long; on any answer but 1 the list is
+// cut back to its length before the call.
+int m12_rqz_fmtowns_collect_directory_zips(M12RqzZipCandidates *list, const char *folder,
+                                           const M12ScanProgressContext *progress);
+// The candidates of one folder: the named packages first in their fixed
+// order, then the folder's zips in byte order. The answer is the
+// collection's; on any answer but 1 the list keeps the named packages only.
+int m12_rqz_fmtowns_folder_candidates(M12RqzZipCandidates *list, const char *folder,
+                                      const M12ScanProgressContext *progress);
+// Title B's FM Towns package step: 1 when a language was admitted from a
+// package, 0 otherwise (also when cancelled; the progress record tells).
+int m12_admit_rqz_fmtowns_archive(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
+                                  int root_count, const M12ScanProgressContext *progress);
+
+// ------------------------------------------------------------ title C
+
+// Adds the folder's zips (not of its sub-folders, never a "PC-9821" one).
+// 1 done or a failure already reported (the folder is left out), 0
+// cancelled; the folder's additions are removed again on both.
+int m12_tk2_enumerate_zip_directory(M12ZipCandidates *list, const char *folder,
+                                    const M12ScanProgressContext *progress);
+// Byte order of two candidate paths.
+int m12_tk2_zip_candidate_compare(const char *a, const char *b);
+// Lists the zips of every root and its "tk2" folder and tries each in byte
+// order. 1 done, 0 cancelled.
+int m12_admit_tk2_directory_zips(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
+                                 const M12ScanProgressContext *progress);
