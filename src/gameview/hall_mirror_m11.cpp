@@ -131,6 +131,7 @@ void clear_candidate(M11GameView *view) {
     view->mirror_candidate_pending = 0;
     view->mirror_rename_active = 0;
     view->mirror_rename_gate = Tk1V1RenameGate{};
+    view->champion_candidate_panel = 0;
     view->inventory_open = 0;
     view->inventory_champion_ordinal = 0;
     if (s_candidate.owner == view) s_candidate = CandidateRecord{nullptr, -1, {}};
@@ -377,6 +378,9 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
     view->mirror_rename_active = 0;
     view->mirror_rename_gate = Tk1V1RenameGate{};
     view->mirror_name_in_use_count = 0;
+    // The inventory area shows the candidate's panel (resurrect,
+    // reincarnate, cancel) until the player chooses.
+    view->champion_candidate_panel = 1;
     view->inventory_open = 1;
     view->inventory_champion_ordinal = slot + 1;
     s_candidate = CandidateRecord{view, sensor_index, selection};

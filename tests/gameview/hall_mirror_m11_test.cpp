@@ -104,6 +104,7 @@ TEST(HallMirror, AClickOnTheMirrorAndThenOnResurrectRecruitsTheChampion) {
     EXPECT_EQ(v.hall_candidate_ordinal, 0);
     EXPECT_EQ(v.hall_party_index, 0);
     EXPECT_EQ(v.inventory_open, 1);
+    EXPECT_EQ(v.champion_candidate_panel, 1);  // the choice is shown
     EXPECT_EQ(h.party.champion_count, 1);
     EXPECT_STREQ(v.status_title, "MIRROR");
     EXPECT_STREQ(v.status_message, "RESURRECT OR REINCARNATE");
@@ -115,6 +116,7 @@ TEST(HallMirror, AClickOnTheMirrorAndThenOnResurrectRecruitsTheChampion) {
     EXPECT_EQ(v.mirror_candidate_pending, 0);
     EXPECT_EQ(v.hall_party_index, -1);
     EXPECT_EQ(v.inventory_open, 0);
+    EXPECT_EQ(v.champion_candidate_panel, 0);
     EXPECT_EQ(h.party.champion_count, 1);
     EXPECT_EQ(h.party.leader, 0);
     EXPECT_EQ(std::memcmp(h.party.champions[0].name, "HALDOR", 6), 0);
@@ -134,6 +136,7 @@ TEST(HallMirror, CancellingFreesTheSlotAndTheMirrorMayBeChosenAgain) {
     ASSERT_EQ(press(v, kMirrorX, kMirrorY), 1);
     EXPECT_EQ(press(v, kCancelX, kCancelY), 1);
     EXPECT_EQ(v.mirror_candidate_pending, 0);
+    EXPECT_EQ(v.champion_candidate_panel, 0);
     EXPECT_EQ(h.party.champion_count, 0);
     EXPECT_EQ(h.party.champions[0].present, 0);
     EXPECT_EQ(h.party.leader, -1);

@@ -220,7 +220,7 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     // The hall's candidate panel is up while a mirror's champion waits for
     // the player's choice.
     const bool title_a = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
-    const bool hall = title_a && view->mirror_candidate_pending;
+    const bool hall = title_a && view->champion_candidate_panel;
     t.add(" rqzViewportHash=%u rqzV22CellsPainted=%d tk1WorldTick=%u tk1HocCandidatePanel=%d "
           "tk1HocCandidateOrdinal=%d tk1HocCandidatePartyIndex=%d tk1InventoryPanel=%d "
           "tk1FoodWaterPanel=%d tk1FmtownsCddaPlaying=%d tk1FmtownsCddaTrack=%d "

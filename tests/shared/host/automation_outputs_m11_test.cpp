@@ -294,6 +294,7 @@ TEST(BootProbeReceipt, TheHallCandidateAndTheInventoryAreTheGameViews) {
     for (const Case &c : cases) {
         auto view = std::make_unique<M11GameView>(running_view("tk1", c.kind));
         view->mirror_candidate_pending = c.pending;
+        view->champion_candidate_panel = c.pending;
         view->hall_candidate_ordinal = c.ordinal;
         view->hall_party_index = c.slot;
         view->inventory_open = c.inventory;
