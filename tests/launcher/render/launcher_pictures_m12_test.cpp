@@ -51,9 +51,15 @@ struct LauncherRun {
 // Runs the program (or the test build with the synthetic title A edition)
 // on a script without media and reads the picture it presented last.
 LauncherRun run_launcher(const std::string &script, bool with_edition, const std::string &driver, bool golden_setup,
-                 bool under_xvfb = false) {
+                 bool under_xvfb = false, const std::vector<std::pair<std::string, std::string>> &files = {},
+                 std::vector<bool> *files_left = nullptr) {
     LauncherRun run;
     gktest::TempDir home;
+    // Files the player left in the home before the run (path below it, bytes).
+    for (const auto &[path, bytes] : files) {
+        std::filesystem::create_directories(std::filesystem::path(home.file(path)).parent_path());
+        EXPECT_TRUE(gktest::write_file(home.file(path), bytes));
+    }
     // The run ends a few frames after its script is spent, so the picture
     // presented last does not depend on how busy the machine is; the
     // duration only bounds a run that goes wrong.
@@ -104,6 +110,9 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     EXPECT_TRUE(run.ok) << "no presented picture: " << error << "\n" << run.result.err;
     EXPECT_EQ(run.picture.width, 1920);
     EXPECT_EQ(run.picture.height, 1080);
+    if (files_left) {
+        for (const auto &file : files) files_left->push_back(gktest::file_exists(home.file(file.first)));
+    }
     return run;
 }
 
@@ -336,6 +345,27 @@ TEST(LauncherPicturesExtras, ExtrasViewsMatchTheirGoldens) {
         EXPECT_TRUE(gktest::matches_golden(v.golden, half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     }
     M12_StartupMenu_Destroy(menu.get());
+}
+
+// Through the program: a damaged save in the per-user save folder opens the
+// save browser from its settings row instead of the "no saves" message; the
+// action key shows the delete prompt, Esc keeps the file, Enter deletes it.
+TEST(LauncherPictureProgram, SaveBrowserDeletesOnlyAfterItsPrompt) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {".local/share/Glimmerak/saves/tk1/TKGAME.DAT", std::string(100, 'x')}};
+    std::vector<bool> left;
+    const LauncherRun kept =
+        run_launcher(std::string(k_no_saves) + ",space,esc", false, "dummy", false, false, files, &left);
+    EXPECT_TRUE(contains(kept.result.err, "input=accept(9) view=1->11")) << kept.result.err;
+    EXPECT_TRUE(contains(kept.result.err, "input=back(10) view=11->11")) << kept.result.err;
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0]);
+    left.clear();
+    const LauncherRun deleted =
+        run_launcher(std::string(k_no_saves) + ",space,enter", false, "dummy", false, false, files, &left);
+    EXPECT_TRUE(contains(deleted.result.err, "input=accept(9) view=11->11")) << deleted.result.err;
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_FALSE(left[0]);
 }
 
 // Keys and clicks as issue-level checks: the highlight follows the cursor.
