@@ -21,6 +21,7 @@
 #include "tk1_pc34_save_format.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
+#include "tk1_tick.h"
 #include "tk1_world_snapshot.h"
 
 namespace {
@@ -516,6 +517,49 @@ TEST(Pc34SaveCommand, RoundTripReadinessAndSaveAndQuit) {
     EXPECT_EQ(b.w->party.champion_count, 1);
     // The exact write refuses nothing to write.
     EXPECT_EQ(tk1_save_and_quit_write_exact(target.c_str(), nullptr, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A game saved while a group fights the party resumes as it was saved, and
+// saving the resumed game again changes nothing.
+TEST(Pc34Export, SavedInTheMiddleOfAFight) {
+    World a;
+    ASSERT_EQ(a.ok, 1);
+    add_champion(a.w, 0, "ALDA");
+    add_champion(a.w, 1, "BRAM");
+    a.w->party.x = gktest::StandardDungeon::kGroup0X - 1;
+    a.w->party.y = gktest::StandardDungeon::kGroup0Y;
+    a.w->party.direction = 1;
+    auto fighting = [](const Tk1World *w) {
+        for (uint32_t i = 0; i < w->timeline.count; ++i)
+            if (w->timeline.events[i].kind == 19 && w->timeline.events[i].w8 >= 38 && w->timeline.events[i].w8 <= 41)
+                return true;
+        return false;
+    };
+    Tk1TickResult result{};
+    int ticks = 0;
+    for (; ticks < 600 && !fighting(a.w); ++ticks) {
+        Tk1TickInput input{};
+        input.tick = a.w->tick + 1;
+        ASSERT_NE(F0884_ORCH_AdvanceOneTick_Compat(a.w, &input, &result), 0);
+    }
+    ASSERT_TRUE(fighting(a.w)) << "no fight after " << ticks << " ticks";
+    int code = 1;
+    const Bytes saved = export_world(a.w, false, &code);
+    ASSERT_EQ(code, 0);
+    World b;
+    ASSERT_EQ(b.ok, 1);
+    ASSERT_EQ(b.load(saved), 0);
+    EXPECT_TRUE(fighting(b.w));
+    EXPECT_EQ(b.w->tick, a.w->tick);
+    const Bytes again = export_world(b.w, true);
+    World c;
+    ASSERT_EQ(c.ok, 1);
+    ASSERT_EQ(c.load(again), 0);
+    EXPECT_EQ(c.hash(), b.hash());
 }
 
 }  // namespace
