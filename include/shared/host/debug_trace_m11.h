@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
+struct M11GameView;
+struct M12StartupMenu;
+
 // Four lines about the machine and the display the run uses: "hardware",
 // "hardware-cpu-features", "hardware-macos" (its values from the Linux
 // system files here; what cannot be read prints "unavailable", core counts
@@ -16,3 +19,28 @@ void m11_debug_log_hardware_to(std::FILE *out);
 
 // The game-trace name of an input token 1-48; "other" for any other value.
 const char *m11_debug_input_name(uint32_t token);
+
+// The launch hand-off lines, only for the five titles: "launch" with the
+// run mode ("direct" or "menu") and the edition chosen in the launcher's
+// slot of the game ("unknown" without one), then "presentation" with the
+// requested mode (`requested_mode` when 0-3, else the slot's), the mode the
+// game view resolved and the presented size; a mode that differs says
+// " fallback=1" and why. The caller checks the run's debug flag.
+void m11_debug_log_launch_selection(const M12StartupMenu *menu, const M11GameView *view,
+                                    const char *run_mode, int32_t requested_mode);
+
+// One "game-action" line for a token the running game handled, with the
+// view's last action and outcome texts and the party. Silent unless the
+// view's debug switch is on and a game runs.
+void m11_debug_game_action(const M11GameView *view, uint32_t token, int result);
+// The same for a pointer press at source point (x, y); `event_name` names
+// the input ("pointer" when null or empty).
+void m11_debug_game_pointer(const M11GameView *view, const char *event_name, int x, int y,
+                            int result);
+// Title A's pointer line ("tk1" only, with the view's debug switch): an
+// unmapped press says "result=not-dispatched"; a mapped one gives the source
+// point, the button mask, the active champion before and after, the
+// champion count and the result.
+void m11_debug_pointer_dispatch(const M11GameView *view, const char *event_name, int window_x,
+                                int window_y, int mapped, int source_x, int source_y,
+                                uint32_t button_mask, int previous_active_champion, int result);

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "asset_status_m12.h"
+#include "game_view_m11.h"
 #include "glimmerak_version.h"
 #include "platform_core.h"
 #include "platform_video.h"
 #include "present_geometry_m11.h"
 #include "render_m11.h"
+#include "startup_menu_m12.h"
 
 namespace {
 
@@ -194,3 +197,132 @@ void m11_debug_log_hardware_to(std::FILE *out) {
 }
 
 void M11_Debug_LogHardware(void) { m11_debug_log_hardware_to(stderr); }
+
+namespace {
+
+const char *mode_name(int32_t mode) {
+    static const char *const kNames[4] = {"v1", "v20", "v21", "v22"};
+    return (mode >= 0 && mode <= 3) ? kNames[mode] : "unknown";
+}
+
+// Why a V2.2 request came down to V2.1, by title.
+const char *v22_fallback_reason(const char *game_id) {
+    static const struct {
+        const char *id;
+        const char *reason;
+    } kReasons[] = {
+        {"tk1", "approved-tk1-modern-art-unavailable"},
+        {"rqz", "approved-rqz-modern-art-unavailable"},
+        {"tk2", "tk2-modern-art-runtime-unavailable"},
+        {"veskar", "veskar-modern-art-runtime-unavailable"},
+        {"zorva", "zorva-modern-presentation-unavailable"},
+    };
+    for (const auto &r : kReasons) {
+        if (std::strcmp(game_id, r.id) == 0) return r.reason;
+    }
+    return "requested-mode-not-admitted-by-runtime";
+}
+
+bool game_traced(const M11GameView *view) { return view && view->debug && view->started; }
+
+const char *or_none(const char *text) { return text && *text ? text : "(none)"; }
+
+// Titles B and C act in their own runtimes; the shared world is not theirs.
+bool native_action_kind(int32_t kind) { return kind == 5 || kind == 7; }
+
+// The action line, with " point=x,y" after the input name for a pointer.
+void print_action(const M11GameView *view, const char *input, const int *point, int result) {
+    char at[40] = "";
+    if (point) std::snprintf(at, sizeof at, " point=%d,%d", point[0], point[1]);
+    if (native_action_kind(view->kind)) {
+        std::fprintf(stderr,
+                     "glimmerak: game-action game=%s tick=native input=%s%s result=%d "
+                     "last-ui-action=\"%s\" last-ui-outcome=\"%s\" "
+                     "compatibility-world=not-authoritative\n",
+                     view->game_id, input, at, result, or_none(view->status_title),
+                     or_none(view->status_message));
+        return;
+    }
+    const Tk1Party &party = view->world.party;
+    std::fprintf(stderr,
+                 "glimmerak: game-action game=%s tick=%u input=%s%s result=%d action=\"%s\" "
+                 "outcome=\"%s\" party=%d,%d dir=%d active-champion=%d\n",
+                 view->game_id, view->world.tick, input, at, result, or_none(view->status_title),
+                 or_none(view->status_message), party.x, party.y, party.direction, party.leader);
+}
+
+}  // namespace
+
+void m11_debug_log_launch_selection(const M12StartupMenu *menu, const M11GameView *view,
+                                    const char *run_mode, int32_t requested_mode) {
+    if (!view) return;
+    const char *game = view->game_id;
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game);
+    if (slot < 0) return;
+    const M12GameOptions *options = menu ? &menu->game_options[slot] : nullptr;
+    const M12AssetVersionStatus *edition =
+        options ? M12_StartupMenu_AssetVersion(menu, game, options->version_index) : nullptr;
+    const char *platform = "unknown";
+    const char *version = "unknown";
+    const char *source = "unknown";
+    // A row the scan did not match is no edition of this launch.
+    if (edition && edition->matched) {
+        platform = M12_Architecture_Label(
+            (uint32_t)M12_AssetStatus_GetVersionArchitecture(game, options->version_index));
+        if (!platform || !*platform) platform = "unknown";
+        if (edition->version_id && *edition->version_id) version = edition->version_id;
+        if (edition->matched_path[0]) source = edition->matched_path;
+    }
+    std::fprintf(stderr,
+                 "glimmerak: launch phase=game-handoff mode=%s game=%s platform=%s edition=%s "
+                 "source=%s\n",
+                 run_mode && *run_mode ? run_mode : "unknown", game, platform, version, source);
+
+    const int32_t requested = (requested_mode >= 0 && requested_mode <= 3) ? requested_mode
+                              : options                                    ? options->presentation_mode
+                                                                           : -1;
+    const int32_t resolved = view->presentation_mode;
+    std::string tail;
+    if (requested != resolved) {
+        tail = " fallback=1 fallback_reason=";
+        tail += (requested == 3 && resolved == 2) ? v22_fallback_reason(game)
+                                                  : "requested-mode-not-admitted-by-runtime";
+    }
+    std::fprintf(stderr,
+                 "glimmerak: presentation phase=game-handoff game=%s requested=%s resolved=%s "
+                 "framebuffer=%dx%d%s\n",
+                 game, mode_name(requested), mode_name(resolved), view->frame_width,
+                 view->frame_height, tail.c_str());
+}
+
+void m11_debug_game_action(const M11GameView *view, uint32_t token, int result) {
+    if (!game_traced(view)) return;
+    print_action(view, m11_debug_input_name(token), nullptr, result);
+}
+
+void m11_debug_game_pointer(const M11GameView *view, const char *event_name, int x, int y,
+                            int result) {
+    if (!game_traced(view)) return;
+    const int point[2] = {x, y};
+    print_action(view, event_name && *event_name ? event_name : "pointer", point, result);
+}
+
+void m11_debug_pointer_dispatch(const M11GameView *view, const char *event_name, int window_x,
+                                int window_y, int mapped, int source_x, int source_y,
+                                uint32_t button_mask, int previous_active_champion, int result) {
+    if (!game_traced(view) || std::strcmp(view->game_id, "tk1") != 0) return;
+    const char *event = event_name && *event_name ? event_name : "pointer";
+    if (!mapped) {
+        std::fprintf(stderr,
+                     "glimmerak: tk1-pointer event=%s window=%d,%d mapped=no button-mask=0x%x "
+                     "active-champion=%d result=not-dispatched\n",
+                     event, window_x, window_y, button_mask, previous_active_champion);
+        return;
+    }
+    std::fprintf(stderr,
+                 "glimmerak: tk1-pointer event=%s window=%d,%d source=%d,%d button-mask=0x%x "
+                 "active-champion=%d->%d champions=%d result=%d\n",
+                 event, window_x, window_y, source_x, source_y, button_mask,
+                 previous_active_champion, view->world.party.leader,
+                 view->world.party.champion_count, result);
+}

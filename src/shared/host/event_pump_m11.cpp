@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "debug_trace_m11.h"
 #include "game_frame_present_m11.h"
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
@@ -449,9 +450,18 @@ bool handle_mouse_down_in_game(M11GameView *view, const PLAT_Event &e, int *game
     int ends = 0;
     if (ops->pointer_down && ops->pointer_down(view, &e, game_result, &ends)) return ends != 0;
     int sx = 0, sy = 0;
-    if (!m11_map_window_pointer_to_game_source(view, (int)e.x, (int)e.y, &sx, &sy)) return false;
-    const int result =
-        M11_GameView_HandlePointerButton(view, sx, sy, button == PLAT_BUTTON_RIGHT ? 1 : 2);
+    const bool right = button == PLAT_BUTTON_RIGHT;
+    const uint32_t mask = right ? 1u : 2u;
+    const int leader_before = view ? view->world.party.leader : -1;
+    if (!m11_map_window_pointer_to_game_source(view, (int)e.x, (int)e.y, &sx, &sy)) {
+        m11_debug_pointer_dispatch(view, right ? "down-right" : "down-left", (int)e.x, (int)e.y,
+                                   0, 0, 0, mask, leader_before, 0);
+        return false;
+    }
+    const int result = M11_GameView_HandlePointerButton(view, sx, sy, (int)mask);
+    m11_debug_pointer_dispatch(view, right ? "down-right" : "down-left", (int)e.x, (int)e.y, 1,
+                               sx, sy, mask, leader_before, result);
+    m11_debug_game_pointer(view, right ? "pointer-right" : "pointer-left", sx, sy, result);
     set_result(game_result, result);
     return result != 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "debug_trace_m11.h"
 #include "asset_status_m12.h"
 #include "automation_outputs_m11.h"
 #include "config_m12.h"
@@ -106,6 +107,14 @@ int try_launches_from_menu(M11MainLoopState *s) {
 // After a launch from the launcher. 0 when the loop must end.
 int after_launch(M11MainLoopState *s) {
     mark_launched(s);
+    if (s->game_view) s->game_view->debug = s->debug ? 1 : 0;
+    if (s->debug && game_active(s->game_view)) {
+        // The command line's mode is the request it made; the slot's
+        // otherwise.
+        const int32_t requested =
+            s->menu && s->menu->run_overrides.presentation_mode ? s->menu->presentation_mode : -1;
+        m11_debug_log_launch_selection(s->menu, s->game_view, "menu", requested);
+    }
     if (s->debug) {
         m11_reset_debug_perf_window(&s->perf);
         s->perf_active = game_active(s->game_view) ? 1 : 0;
@@ -135,6 +144,7 @@ int restart_launch(M11MainLoopState *s) {
     TK1_V1_PendingMotionQueue_ClearPc34Compat(pending(s));
     if (m11_restart_current_launch(s->game_view, s->menu, &s->accumulator_ms, s->data_dir) &&
         game_active(s->game_view)) {
+        s->game_view->debug = s->debug ? 1 : 0;
         s->redraw = 1;
         mark_launched(s);
         return s->exit_after_launch ? 0 : 1;
@@ -625,6 +635,7 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
     m11_autotest_note_play(view);
     s->last_action_result = result;
     ++s->actions_handled;
+    m11_debug_game_action(view, token, result);
     if (s->debug && ops->trace_input) ops->trace_input(view, token, result);
     switch (result) {
     case 1:

@@ -963,6 +963,10 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                 return shutdown_run(run, M11_PHASEA_OK);
             }
             run.game_view.debug = o.debug ? 1 : 0;
+            if (o.debug) {
+                m11_debug_log_launch_selection(&menu, &run.game_view, "direct",
+                                               o.presentation_mode);
+            }
             if (o.boot_probe) {
                 return finish_boot_probe(run, m11_phase_a_run_boot_probe(&o, &run.game_view, &menu));
             }

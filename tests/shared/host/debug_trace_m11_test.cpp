@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "game_view_m11.h"
 
 #include "test_support.h"
 
@@ -62,6 +66,98 @@ TEST(DebugTrace, InputNames) {
         {49, "other"}, {0xFFFFFFFFu, "other"},
     };
     for (const auto &k : cases) EXPECT_STREQ(m11_debug_input_name(k.token), k.name) << k.token;
+}
+
+std::unique_ptr<M11GameView> traced_view(const char *game_id, int32_t kind) {
+    auto view = std::make_unique<M11GameView>();
+    view->started = 1;
+    view->debug = 1;
+    view->kind = kind;
+    std::snprintf(view->game_id, sizeof view->game_id, "%s", game_id);
+    view->frame_width = 320;
+    view->frame_height = 200;
+    return view;
+}
+
+TEST(DebugTrace, LaunchSelectionLines) {
+    struct {
+        const char *game;
+        int32_t requested;
+        int32_t resolved;
+        const char *presentation;
+    } cases[] = {
+        {"tk1", 3, 2,
+         "glimmerak: presentation phase=game-handoff game=tk1 requested=v22 resolved=v21 "
+         "framebuffer=320x200 fallback=1 fallback_reason=approved-tk1-modern-art-unavailable"},
+        {"tk2", 3, 2,
+         "glimmerak: presentation phase=game-handoff game=tk2 requested=v22 resolved=v21 "
+         "framebuffer=320x200 fallback=1 fallback_reason=tk2-modern-art-runtime-unavailable"},
+        {"rqz", 3, 0,
+         "glimmerak: presentation phase=game-handoff game=rqz requested=v22 resolved=v1 "
+         "framebuffer=320x200 fallback=1 fallback_reason=requested-mode-not-admitted-by-runtime"},
+        {"zorva", 1, 1,
+         "glimmerak: presentation phase=game-handoff game=zorva requested=v20 resolved=v20 "
+         "framebuffer=320x200"},
+        // Without a launcher and a mode of its own the request is unknown.
+        {"veskar", -1, 0,
+         "glimmerak: presentation phase=game-handoff game=veskar requested=unknown resolved=v1 "
+         "framebuffer=320x200 fallback=1 fallback_reason=requested-mode-not-admitted-by-runtime"},
+    };
+    for (const auto &c : cases) {
+        auto view = traced_view(c.game, 0);
+        view->presentation_mode = c.resolved;
+        testing::internal::CaptureStderr();
+        m11_debug_log_launch_selection(nullptr, view.get(), "direct", c.requested);
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string launch = std::string("glimmerak: launch phase=game-handoff mode=direct game=") +
+                                   c.game + " platform=unknown edition=unknown source=unknown\n";
+        EXPECT_EQ(err, launch + c.presentation + "\n") << c.game;
+    }
+    // Only the five titles are traced.
+    auto other = traced_view("launcher", 0);
+    testing::internal::CaptureStderr();
+    m11_debug_log_launch_selection(nullptr, other.get(), "menu", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(DebugTrace, ActionAndPointerLines) {
+    auto tk1 = traced_view("tk1", M11_GAME_KIND_TK1);
+    tk1->world.tick = 77;
+    tk1->world.party.x = 3;
+    tk1->world.party.y = 4;
+    tk1->world.party.direction = 2;
+    tk1->world.party.leader = 1;
+    tk1->world.party.champion_count = 2;
+    std::snprintf(tk1->status_title, sizeof tk1->status_title, "MOVE");
+    auto tk2 = traced_view("tk2", M11_GAME_KIND_TK2);
+    auto quiet = traced_view("tk1", M11_GAME_KIND_TK1);
+    quiet->debug = 0;
+
+    testing::internal::CaptureStderr();
+    m11_debug_game_action(tk1.get(), 1, 1);
+    m11_debug_game_pointer(tk1.get(), nullptr, 10, 20, 0);
+    m11_debug_game_action(tk2.get(), 49, 0);
+    m11_debug_game_pointer(tk2.get(), "pointer-left", 5, 6, 1);
+    m11_debug_pointer_dispatch(tk1.get(), "down-left", 640, 400, 1, 160, 100, 2, 0, 1);
+    m11_debug_pointer_dispatch(tk1.get(), "down-right", 2, 3, 0, 0, 0, 1, 1, 0);
+    m11_debug_pointer_dispatch(tk2.get(), "down-left", 2, 3, 0, 0, 0, 2, 0, 0);  // title A only
+    m11_debug_game_action(quiet.get(), 1, 1);
+    m11_debug_game_action(nullptr, 1, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: game-action game=tk1 tick=77 input=forward result=1 action=\"MOVE\" "
+              "outcome=\"(none)\" party=3,4 dir=2 active-champion=1\n"
+              "glimmerak: game-action game=tk1 tick=77 input=pointer point=10,20 result=0 "
+              "action=\"MOVE\" outcome=\"(none)\" party=3,4 dir=2 active-champion=1\n"
+              "glimmerak: game-action game=tk2 tick=native input=other result=0 "
+              "last-ui-action=\"(none)\" last-ui-outcome=\"(none)\" "
+              "compatibility-world=not-authoritative\n"
+              "glimmerak: game-action game=tk2 tick=native input=pointer-left point=5,6 result=1 "
+              "last-ui-action=\"(none)\" last-ui-outcome=\"(none)\" "
+              "compatibility-world=not-authoritative\n"
+              "glimmerak: tk1-pointer event=down-left window=640,400 source=160,100 "
+              "button-mask=0x2 active-champion=0->1 champions=2 result=1\n"
+              "glimmerak: tk1-pointer event=down-right window=2,3 mapped=no button-mask=0x1 "
+              "active-champion=1 result=not-dispatched\n");
 }
 
 }  // namespace

@@ -32,6 +32,31 @@ TEST(LaunchProgram, DirectLaunchOfTheFixture) {
     EXPECT_NE(line.find("dungeonPath=" + p.fix + "/DUNGEON.DAT"), std::string::npos) << line;
 }
 
+// With --debug the direct launch names its edition and presentation, and a
+// typed turn gives one game-action line with the party it left.
+TEST(LaunchProgram, DebugTraceOfTheFixtureLaunchAndAnAction) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const gktest::RunResult r = p.run(
+        {"--game", "tk1", "--data-dir", p.fix, "--debug", "--duration", "-1", "--script", "wait1,r"},
+        {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string &err = r.err;
+    const auto line_of = [&](const std::string &prefix) {
+        const size_t at = err.find(prefix);
+        return at == std::string::npos ? std::string() : err.substr(at, err.find('\n', at) - at);
+    };
+    const std::string launch = line_of("glimmerak: launch phase=game-handoff mode=direct game=tk1 ");
+    ASSERT_FALSE(launch.empty()) << err;
+    EXPECT_EQ(launch.find("platform=unknown"), std::string::npos) << launch;
+    EXPECT_NE(launch.find(" source=" + p.fix), std::string::npos) << launch;
+    const std::string presentation = line_of("glimmerak: presentation phase=game-handoff game=tk1 ");
+    EXPECT_NE(presentation.find(" framebuffer=320x200"), std::string::npos) << err;
+    const std::string action = line_of("glimmerak: game-action game=tk1 tick=");
+    EXPECT_NE(action.find(" input=turn-right result=1 "), std::string::npos) << err;
+    EXPECT_NE(action.find(" party=1,1 dir="), std::string::npos) << action;
+}
+
 TEST(LaunchProgram, BootProbeOfTheFixture) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
