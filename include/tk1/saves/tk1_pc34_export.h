@@ -149,3 +149,20 @@ int tk1_save_and_quit_write_exact(const char *path, const uint8_t *bytes, size_t
 // a write or rename that fails (the previous target put back), 12 memory.
 // On success the caller's world is replaced by the verified reload.
 int TK1_SaveAndQuitOriginalPC34(const Tk1SaveAndQuitRequest *request, Tk1SaveAndQuitReceipt *out);
+
+// --- Runtime fingerprints ----------------------------------------------------------
+
+// Plain FNV-1a over the words' little-endian bytes (the words as a file
+// stores them); 0 for no words.
+uint32_t original_pc34_u16_array_fingerprint(const uint16_t *words, size_t count);
+// The runtime forms of the party fingerprints the PC 3.4 hand-off records
+// from the file (in its record's order: metadata, state, status,
+// lifecycle, inventory), taken from the world's party as the export writes
+// it: equal to the recorded ones for a faithful load. 0 when they cannot
+// be taken (no world, a listed champion absent, a byte-42 value of 256 or
+// more).
+uint32_t original_pc34_runtime_party_metadata_fingerprint(const Tk1World *world);
+uint32_t original_pc34_runtime_party_state_fingerprint(const Tk1World *world);
+uint32_t original_pc34_runtime_party_c146_status_fingerprint(const Tk1World *world);
+uint32_t original_pc34_runtime_party_c080_lifecycle_fingerprint(const Tk1World *world);
+uint32_t original_pc34_runtime_party_inventory_active_fingerprint(const Tk1World *world);

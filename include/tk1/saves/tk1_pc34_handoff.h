@@ -127,6 +127,11 @@ struct Tk1Champion;
 // identity the slot number.
 void tk1_pc34_unpack_champion(const uint8_t *record, int slot, Tk1Champion *out);
 
+// The five party fingerprints of a 1,404-byte party part (metadata, state,
+// status, lifecycle, inventory) for the first `count` records: the
+// save-fingerprint scheme, 0 or 1 stored as 1.
+void tk1_pc34_party_fingerprints(const uint8_t *part, int count, int leader, uint32_t out[5]);
+
 // Checks the save part by part into `out` (cleared first, always filled
 // when given). 0, -1 no bytes or targets, -2 larger than 1 MiB or not a
 // PC 3.4 save, -3 any part refused (the record's status says -5 or -6).

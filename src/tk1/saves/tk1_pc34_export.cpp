@@ -1019,3 +1019,50 @@ int TK1_SaveAndQuitOriginalPC34(const Tk1SaveAndQuitRequest *q, Tk1SaveAndQuitRe
     std::memset(verified.w, 0, sizeof *verified.w);
     return finish(TK1_SAVE_OK);
 }
+
+// --- Runtime fingerprints ----------------------------------------------------------------
+
+uint32_t original_pc34_u16_array_fingerprint(const uint16_t *words, size_t count) {
+    if (!words || count == 0) return 0;
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < count; ++i) {
+        h = (h ^ (uint8_t)words[i]) * 16777619u;
+        h = (h ^ (uint8_t)(words[i] >> 8)) * 16777619u;
+    }
+    return h;
+}
+
+namespace {
+
+// The five party fingerprints over the party as the export writes it, so
+// that both sides hash the same bytes.
+bool runtime_party_fingerprints(const Tk1World *w, uint32_t out[5]) {
+    if (!w) return false;
+    const Tk1Party &p = w->party;
+    if (p.champion_count < 0 || p.champion_count > TK1_PARTY_SIZE) return false;
+    uint8_t part[kPartySize] = {};
+    for (int k = 0; k < p.champion_count; ++k) {
+        const Tk1Champion &c = p.champions[k];
+        if (!c.present || c.poison >= 256) return false;
+        pack_champion(c, part + kChampionSize * k);
+    }
+    tk1_pc34_party_fingerprints(part, p.champion_count, p.leader, out);
+    return true;
+}
+
+uint32_t runtime_party_fingerprint(const Tk1World *w, int which) {
+    uint32_t f[5];
+    return runtime_party_fingerprints(w, f) ? f[which] : 0;
+}
+
+}  // namespace
+
+uint32_t original_pc34_runtime_party_metadata_fingerprint(const Tk1World *w) { return runtime_party_fingerprint(w, 0); }
+uint32_t original_pc34_runtime_party_state_fingerprint(const Tk1World *w) { return runtime_party_fingerprint(w, 1); }
+uint32_t original_pc34_runtime_party_c146_status_fingerprint(const Tk1World *w) { return runtime_party_fingerprint(w, 2); }
+uint32_t original_pc34_runtime_party_c080_lifecycle_fingerprint(const Tk1World *w) {
+    return runtime_party_fingerprint(w, 3);
+}
+uint32_t original_pc34_runtime_party_inventory_active_fingerprint(const Tk1World *w) {
+    return runtime_party_fingerprint(w, 4);
+}

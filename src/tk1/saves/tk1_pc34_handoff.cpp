@@ -127,6 +127,45 @@ void tk1_pc34_unpack_champion(const uint8_t *c, int index, Tk1Champion *out) {
     out->load = s16(c + 271);
 }
 
+void tk1_pc34_party_fingerprints(const uint8_t *part, int count, int leader, uint32_t out[5]) {
+    const uint32_t leader1 = (uint32_t)(leader + 1);
+    Fingerprint meta, status, life, inv;
+    meta.u32((uint32_t)count);
+    meta.u32(leader1);
+    status.u32((uint32_t)count);
+    life.u32((uint32_t)count);
+    life.u32(leader1);
+    inv.u32((uint32_t)count);
+    inv.u32(leader1);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t *c = part + kChampionSize * k;
+        meta.bytes(c, 29);
+        meta.bytes(c + 211, 60);
+        status.byte(c[42]);
+        status.bytes(c + 50, 4);
+        status.bytes(c + 56, 2);
+        status.bytes(c + 60, 2);
+        life.u32((uint32_t)k);
+        life.bytes(c, 29);
+        inv.byte(c[28]);
+        inv.byte(c[32]);
+        inv.bytes(c + 211, 12);
+        inv.bytes(c + 271, 2);
+    }
+    Fingerprint state = meta;
+    for (int k = 0; k < count; ++k) {
+        const uint8_t *c = part + kChampionSize * k;
+        state.bytes(c + 50, 14);
+        state.bytes(c + 66, 4);
+        for (int s = 0; s < 6; ++s) state.bytes(c + 73 + 3 * s, 2);
+    }
+    out[0] = meta.done();
+    out[1] = state.done();
+    out[2] = status.done();
+    out[3] = life.done();
+    out[4] = inv.done();
+}
+
 namespace {
 
 int import_party_part(const uint8_t *part, size_t size, Tk1OriginalPc34Handoff *h,
@@ -162,42 +201,7 @@ int import_party_part(const uint8_t *part, size_t size, Tk1OriginalPc34Handoff *
     h->champion_slots = TK1_PARTY_SIZE;
     h->champion_count = (uint32_t)count;
     h->champion_count_times4 = (uint32_t)count * 4;
-    const uint32_t leader1 = (uint32_t)(party->leader + 1);
-    Fingerprint meta, status, life, inv;
-    meta.u32((uint32_t)count);
-    meta.u32(leader1);
-    status.u32((uint32_t)count);
-    life.u32((uint32_t)count);
-    life.u32(leader1);
-    inv.u32((uint32_t)count);
-    inv.u32(leader1);
-    for (int k = 0; k < count; ++k) {
-        const uint8_t *c = part + kChampionSize * k;
-        meta.bytes(c, 29);
-        meta.bytes(c + 211, 60);
-        status.byte(c[42]);
-        status.bytes(c + 50, 4);
-        status.bytes(c + 56, 2);
-        status.bytes(c + 60, 2);
-        life.u32((uint32_t)k);
-        life.bytes(c, 29);
-        inv.byte(c[28]);
-        inv.byte(c[32]);
-        inv.bytes(c + 211, 12);
-        inv.bytes(c + 271, 2);
-    }
-    Fingerprint state = meta;
-    for (int k = 0; k < count; ++k) {
-        const uint8_t *c = part + kChampionSize * k;
-        state.bytes(c + 50, 14);
-        state.bytes(c + 66, 4);
-        for (int s = 0; s < 6; ++s) state.bytes(c + 73 + 3 * s, 2);
-    }
-    h->source_fingerprints[0] = meta.done();
-    h->source_fingerprints[1] = state.done();
-    h->source_fingerprints[2] = status.done();
-    h->source_fingerprints[3] = life.done();
-    h->source_fingerprints[4] = inv.done();
+    tk1_pc34_party_fingerprints(part, count, party->leader, h->source_fingerprints);
     return 0;
 }
 

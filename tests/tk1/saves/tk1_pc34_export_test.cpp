@@ -563,3 +563,43 @@ TEST(Pc34Export, SavedInTheMiddleOfAFight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pc34Fingerprints, RuntimeFormsMatchTheSaveAfterAFaithfulLoad) {
+    Pc34SaveBuilder builder;
+    builder.champions.push_back(gktest::Pc34Champion::basic("ALDA").slot_box(3, 0xFFFF));
+    builder.champions.push_back(gktest::Pc34Champion::basic("BRAM").health(10, 60));
+    builder.leader = 1;
+    builder.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const Bytes bytes = builder.bytes();
+    World a;
+    ASSERT_EQ(a.ok, 1);
+    auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+    ASSERT_EQ(tk1_v1_original_save_pc34_handoff_load_world_from_bytes(bytes.data(), bytes.size(), a.w, nullptr, h.get()),
+              0);
+    uint32_t (*const runtime[5])(const Tk1World *) = {
+        original_pc34_runtime_party_metadata_fingerprint, original_pc34_runtime_party_state_fingerprint,
+        original_pc34_runtime_party_c146_status_fingerprint, original_pc34_runtime_party_c080_lifecycle_fingerprint,
+        original_pc34_runtime_party_inventory_active_fingerprint};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_GE(h->source_fingerprints[i], 1u) << i;
+        EXPECT_EQ(runtime[i](a.w), h->source_fingerprints[i]) << i;
+    }
+    // Food is state, not metadata.
+    a.w->party.champions[1].food = (int16_t)(a.w->party.champions[1].food - 1);
+    EXPECT_EQ(runtime[0](a.w), h->source_fingerprints[0]);
+    EXPECT_NE(runtime[1](a.w), h->source_fingerprints[1]);
+    // A listed champion that is absent, or no world, gives none.
+    a.w->party.champions[1].present = 0;
+    EXPECT_EQ(runtime[0](a.w), 0u);
+    EXPECT_EQ(runtime[0](nullptr), 0u);
+    const uint16_t words[2] = {0x0201, 0x0403};
+    const uint8_t stored[4] = {1, 2, 3, 4};
+    uint32_t fnv = 0x811C9DC5u;
+    for (uint8_t b : stored) fnv = (fnv ^ b) * 16777619u;
+    EXPECT_EQ(original_pc34_u16_array_fingerprint(words, 2), fnv);
+    EXPECT_EQ(original_pc34_u16_array_fingerprint(words, 0), 0u);
+}
+
+}  // namespace
