@@ -7,7 +7,8 @@
 // is. Of the saves' contents only title A's are read yet: the program's own
 // quick saves (by their 16-byte envelope) and own saves (by their checked
 // header) are listed as loadable title A saves; every other save file is
-// listed as "(corrupt/unreadable)", not loadable. Main thread only.
+// listed as "(corrupt/unreadable)", not loadable. A save is copied out or in
+// without ever replacing a file. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +89,21 @@ const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *bro
 // Deletes the selected file and its entry without the armed step; 0, or -1
 // when nothing is selected or the file cannot be removed.
 int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser);
+// Copies the selected save into the folder under its own file name; 0 with
+// the written path, -1 on failure. An existing file of that name is never
+// replaced (-1).
+int M12_SaveBrowser_ExportSelected(const M12SaveBrowser *browser, const char *folder, char *out_path,
+                                   size_t out_size);
+// Copies a save file from anywhere into the folder under its own name,
+// which must be a save name; 0 with the written path, -1 on failure. Title
+// A's original saves and the program's own files are taken as they are;
+// the other titles' saves are refused, their readers not being built. An
+// existing file is never replaced (-1).
+int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out_path, size_t out_size);
+// The copy both use: 0, or -1 with nothing left at the destination. It
+// writes a temporary file beside the destination, flushes it to the disk
+// and gives it the destination's name only when no file has that name.
+int m12_save_browser_copy_file(const char *source, const char *destination);
 // Writes the selected save as a title A PC 3.4 save file beside the data
 // folder; 0 with the written path, -1 on failure. Not available yet: -1.
 int M12_SaveBrowser_ExportSelectedAsTK1PC34(const M12SaveBrowser *browser, const char *data_dir, char *out_path,

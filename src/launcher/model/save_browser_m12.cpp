@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -337,6 +339,91 @@ const char *m12_save_browser_basename(const char *path) {
     const char *slash = std::strrchr(path, '/'), *back = std::strrchr(path, '\\');
     const char *last = !slash ? back : (!back ? slash : (slash > back ? slash : back));
     return last ? last + 1 : path;
+}
+
+// ------------------------------------------------------------ copies
+
+namespace {
+
+// Copies into a temporary file beside the destination, flushed to the disk,
+// then gives it the destination's name without ever replacing a file there
+// (a hard link fails on an existing name); the temporary file goes in every
+// case, so a failure leaves nothing behind.
+int copy_file_bytes(const char *source, const char *destination) {
+    if (!source || !destination || !*source || !*destination || std::strcmp(source, destination) == 0) return -1;
+    FILE *in = asset_open_regular_file(source);
+    if (!in) return -1;
+    char temp[600];
+    const int n = std::snprintf(temp, sizeof temp, "%s.XXXXXX", destination);
+    if (n < 0 || (size_t)n >= sizeof temp) {
+        std::fclose(in);
+        return -1;
+    }
+    const int fd = ::mkstemp(temp);
+    if (fd < 0) {
+        std::fclose(in);
+        return -1;
+    }
+    // The copy is the player's file like any other, not a private one.
+    bool ok = ::fchmod(fd, 0644) == 0;
+    uint8_t block[8192];
+    for (;;) {
+        const size_t got = std::fread(block, 1, sizeof block, in);
+        if (got == 0) break;
+        for (size_t done = 0; done < got && ok;) {
+            const ssize_t w = ::write(fd, block + done, got - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) ok = false;
+            else done += (size_t)w;
+        }
+        if (!ok) break;
+    }
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    if (::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::link(temp, destination) != 0) ok = false;
+    ::unlink(temp);
+    return ok ? 0 : -1;
+}
+
+bool is_regular_file(const char *path) {
+    struct stat st;
+    return path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int m12_save_browser_copy_file(const char *source, const char *destination) {
+    return copy_file_bytes(source, destination);
+}
+
+int M12_SaveBrowser_ExportSelected(const M12SaveBrowser *browser, const char *folder, char *out_path,
+                                   size_t out_size) {
+    if (out_path && out_size > 0) out_path[0] = '\0';
+    const M12SaveBrowserEntry *save = M12_SaveBrowser_GetSelected(browser);
+    if (!save || !folder || !*folder || !is_regular_file(save->path)) return -1;
+    char destination[512];
+    const int n = std::snprintf(destination, sizeof destination, "%s/%s", folder, save->file_name);
+    if (n < 0 || (size_t)n >= sizeof destination || copy_file_bytes(save->path, destination) != 0) return -1;
+    if (out_path && out_size > 0) std::snprintf(out_path, out_size, "%s", destination);
+    return 0;
+}
+
+int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out_path, size_t out_size) {
+    if (out_path && out_size > 0) out_path[0] = '\0';
+    if (!folder || !*folder || !is_regular_file(source)) return -1;
+    const char *name = m12_save_browser_basename(source);
+    if (!m12_save_browser_is_save_name(name)) return -1;
+    // Titles B, C and E have their files checked by their own readers
+    // before a copy; those readers are not built, so their saves are not
+    // taken in.
+    if (in_table(name, k_rqz_names) || is_tk2_slot(name) || is_zorva_slot(name)) return -1;
+    char destination[512];
+    const int n = std::snprintf(destination, sizeof destination, "%s/%s", folder, name);
+    if (n < 0 || (size_t)n >= sizeof destination || copy_file_bytes(source, destination) != 0) return -1;
+    if (out_path && out_size > 0) std::snprintf(out_path, out_size, "%s", destination);
+    return 0;
 }
 
 int M12_StartupMenu_ImportSaveManifestPath(M12StartupMenu *menu, const char *) {

@@ -4,11 +4,16 @@
 // the launcher's road through it (open, delete, resume).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fsp_paths.h"
 #include "launcher_model_fixture.h"
@@ -226,6 +231,76 @@ TEST_F(SaveBrowserFolders, ConfirmedDeletionsKeepTheSelectionInTheList) {
     EXPECT_FALSE(gktest::file_exists(data_.file("glimmerak-a.sav")));
     EXPECT_EQ(b->count, 0);
     EXPECT_EQ(b->selection, 0);
+}
+
+std::vector<std::string> files_in(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+TEST_F(SaveBrowserFolders, ExportsAndImportsNeverReplaceAFile) {
+    put(data_.file("glimmerak-tk1-quick.sav"), quick_save(40), 10);
+    auto b = scan(data_.path());
+    ASSERT_EQ(b->count, 1);
+    gktest::TempDir out;
+    char written[512];
+    ASSERT_EQ(M12_SaveBrowser_ExportSelected(b.get(), out.path().c_str(), written, sizeof written), 0);
+    EXPECT_EQ(std::string(written), out.file("glimmerak-tk1-quick.sav"));
+    std::string copied;
+    ASSERT_TRUE(gktest::read_file(written, &copied));
+    EXPECT_EQ(copied, quick_save(40));
+    // The player's file of that name stays as it is.
+    ASSERT_TRUE(gktest::write_file(written, "mine"));
+    EXPECT_EQ(M12_SaveBrowser_ExportSelected(b.get(), out.path().c_str(), written, sizeof written), -1);
+    EXPECT_STREQ(written, "");
+    ASSERT_TRUE(gktest::read_file(out.file("glimmerak-tk1-quick.sav"), &copied));
+    EXPECT_EQ(copied, "mine");
+    EXPECT_EQ(files_in(out.path()).size(), 1u);  // no temporary file left
+    EXPECT_EQ(M12_SaveBrowser_ExportSelected(b.get(), "", written, sizeof written), -1);
+    EXPECT_EQ(M12_SaveBrowser_ExportSelected(nullptr, out.path().c_str(), written, sizeof written), -1);
+    EXPECT_EQ(M12_SaveBrowser_ExportSelected(b.get(), out.file("missing").c_str(), written, sizeof written), -1);
+
+    gktest::TempDir from;
+    const struct {
+        const char *name;
+        int result;
+    } imports[] = {{"TKGAME.DAT", 0}, {"glimmerak-tk1-save.sav", 0}, {"RQZGAME.DAT", -1},
+                   {"WMSave01.dat", -1}, {"zorva_save_02.dat", -1}, {"notes.txt", -1}};
+    for (const auto &c : imports) {
+        ASSERT_TRUE(gktest::write_file(from.file(c.name), "save bytes"));
+        EXPECT_EQ(M12_SaveBrowser_ImportFile(out.path().c_str(), from.file(c.name).c_str(), written, sizeof written),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(gktest::file_exists(out.file(c.name)), c.result == 0) << c.name;
+    }
+    EXPECT_EQ(M12_SaveBrowser_ImportFile(out.path().c_str(), from.file("TKGAME.DAT").c_str(), written, sizeof written),
+              -1);
+    EXPECT_EQ(M12_SaveBrowser_ImportFile(out.path().c_str(), from.file("gone.sav").c_str(), written, sizeof written),
+              -1);
+    EXPECT_EQ(m12_save_browser_copy_file(from.file("TKGAME.DAT").c_str(), from.file("TKGAME.DAT").c_str()), -1);
+}
+
+// A write that fails part way (the file-size limit stands in for a full
+// disk) leaves neither the file nor its temporary file.
+TEST(SaveBrowserCopy, AFailedWriteLeavesNothingBehind) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("big.sav"), std::string(64 * 1024, 'b')));
+    std::filesystem::create_directories(dir.file("out"));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int result = m12_save_browser_copy_file(dir.file("big.sav").c_str(), dir.file("out/big.sav").c_str());
+        _exit(result == -1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(files_in(dir.file("out")).empty());
 }
 
 // The launcher's road: nothing saved shows the message; a listed save is
