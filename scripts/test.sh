@@ -55,7 +55,7 @@ fuzz_runs() {
     tar_reader | zip_reader | zip_disk_image | vpath_parser | v22_manifest_readers) echo 700 ;;
     settings_file | art_pack_picture_header) echo 700 ;;
     veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
-    tk1_world_ticks) echo 1000 ;;
+    tk1_world_ticks | tk1_view_projectiles) echo 1000 ;;
     launcher_typed_path_and_artpack) echo 1000 ;;
     asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
     graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
