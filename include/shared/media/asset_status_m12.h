@@ -129,6 +129,26 @@ struct M12RequiredFileStatus {
     char md5[M12_ASSET_MD5_SIZE];
 };
 
+// What the scan found out about title E's menu archive MENU.BPK.
+struct M12ZorvaBpkTrailer {
+    uint32_t refreshed;    // 1 after a refresh
+    uint32_t found;        // a MENU.BPK file was found
+    uint32_t parsed;       // it was read as an archive and its modes counted
+    uint32_t has_trailer;  // an entry of mode 10 (the trailer) exists
+    char path[M12_ASSET_PATH_SIZE];
+    uint32_t entry_count;
+    uint32_t prs3_count;
+    uint32_t stored_count;
+    uint32_t trailer_index;  // the last entry of mode 10
+    uint32_t mode6_count;
+    uint32_t mode14_count;
+    uint32_t mode22_count;
+    uint32_t mode30_count;
+    uint32_t mode10_count;
+    uint32_t trailer_word0;  // the trailer entry's first two big-endian words
+    uint32_t trailer_word1;
+};
+
 // The scan result. Owned by the caller and filled in place; reached through
 // the functions below. Arrays indexed by title use m12_game_index_from_id.
 struct M12AssetStatus {
@@ -150,6 +170,7 @@ struct M12AssetStatus {
     // Where each title is launched from: a folder, an archive or a CUE sheet.
     char runtime_data_dir[M12_GAME_COUNT][M12_ASSET_PATH_SIZE];
     GlimmerakVeskarMedia veskar_media;  // title D's disc as the scan found it
+    M12ZorvaBpkTrailer zorva_bpk_trailer;
     VeskarV1Track02Campaign veskar_campaign;
     VeskarV1Track02CaptureTargetPlan veskar_capture_plan;
     M12ScanProgress progress;
@@ -283,6 +304,10 @@ int m12_source_runtime_root(const char *path, char *out, size_t size);
 // both, the best-classifying file below a root.
 void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE],
                                      int root_count);
+// Title E's MENU.BPK: the first of root/MENU.BPK and root/zorva/MENU.BPK
+// over the roots in order, its entry counts and its trailer entry.
+void m12_refresh_zorva_bpk_trailer_metadata(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE],
+                                            int root_count);
 // Points the modern presentation at the data folder and records whether a
 // finished modern art pack is installed there.
 void m12_refresh_v22_modern_asset_status(M12AssetStatus *status);
@@ -338,6 +363,8 @@ int M12_AssetStatus_GameHasMatchedArchitecture(const M12AssetStatus *status, con
                                                int32_t architecture);
 // Title D's disc layout, or null for a null status.
 const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetStatus *status);
+// Title E's MENU.BPK facts, or null for a null status.
+const M12ZorvaBpkTrailer *M12_AssetStatus_GetZorvaBpkTrailerMetadata(const M12AssetStatus *status);
 // The media a matched title D edition (0-5) is launched from (the CUE sheet
 // of a verified campaign pair). Title D's campaign media are not bound yet:
 // always null.

@@ -177,10 +177,16 @@ void print_veskar_media(FILE *out, const M12AssetStatus *status) {
     std::fprintf(out, "\n");
 }
 
+// Title E's menu archive, when the scan read one with entries.
+void print_zorva_bpk_trailer(FILE *out, const M12AssetStatus *status) {
+    const M12ZorvaBpkTrailer *t = M12_AssetStatus_GetZorvaBpkTrailerMetadata(status);
+    if (!t || !t->found || !t->entry_count || !t->prs3_count) return;
+    std::fprintf(out, "  %-28s FOUND  entries=%u prs3=%u trailer[%u]=0x%08x,0x%08x  %s\n", "MENU.BPK trailer",
+                 t->entry_count, t->prs3_count, t->trailer_index, t->trailer_word0, t->trailer_word1, t->path);
+}
+
 }  // namespace
 
-// Title E's menu archive trailer joins the report once the scan result
-// carries it.
 int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id, const char *title,
                     int verbose) {
     if (!out) out = stdout;
@@ -192,6 +198,8 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
         if (!available && reason && reason[0]) std::fprintf(out, "  Launch blocked: %s\n", reason);
         print_verified_editions(out, status, game_id, "  Verified RQZ editions:");
         print_rqz_source_media(out, status);
+    } else if (is_game(game_id, "zorva")) {
+        print_zorva_bpk_trailer(out, status);
     } else if (is_game(game_id, "veskar")) {
         print_verified_editions(out, status, game_id, "  Verified Veskar editions:");
         print_veskar_media(out, status);

@@ -1180,6 +1180,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
 
     if (!m12_scan_progress_update(&ctx, "refreshing media metadata", "", status->data_dir, 1)) return cancelled();
     m12_refresh_veskar_media_status(status, roots.paths, roots.count);
+    m12_refresh_zorva_bpk_trailer_metadata(status, roots.paths, roots.count);
     m12_refresh_v22_modern_asset_status(status);
 
     scan_diagnostics(roots);
@@ -1273,6 +1274,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
         }
     }
     if (game == k_veskar) m12_refresh_veskar_media_status(status, roots.paths, roots.count);
+    if (game == M12_GAME_ZORVA) m12_refresh_zorva_bpk_trailer_metadata(status, roots.paths, roots.count);
     if (game == M12_GAME_TK1) m12_refresh_v22_modern_asset_status(status);
     m12_scan_progress_finish(status, 1, 0);
 }
@@ -1538,6 +1540,10 @@ int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const
 int M12_AssetStatus_PrepareTK1RuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
                                              size_t size) {
     return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "tk1", version_id, out, size);
+}
+
+const M12ZorvaBpkTrailer *M12_AssetStatus_GetZorvaBpkTrailerMetadata(const M12AssetStatus *status) {
+    return status ? &status->zorva_bpk_trailer : nullptr;
 }
 
 const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetStatus *status) {

@@ -18,6 +18,7 @@
 #include "fsp_paths.h"
 #include "test_support.h"
 #include "zip_builder.h"
+#include "zorva_bpk_builder.h"
 
 namespace {
 
@@ -313,6 +314,63 @@ TEST(ScanReport, AFolderOfTooManyZipsIsReportedOncePerTitle) {
     for (const char *block : {"\nTarkaneth ", "\nRekzaal ", "\nTarkaneth II: The Legend of Wendmoore ",
                               "\nTarkaneth Zorva ", "\nVeskariad "}) {
         EXPECT_NE(r.out.find(block), std::string::npos) << block << "in:\n" << r.out;
+    }
+}
+
+// Title E's MENU.BPK in the data folder adds its line to title E's block:
+// the entry counts and the mode-10 trailer entry's first two words.
+TEST(ScanReport, MenuBpkTrailerLineOfTheProgram) {
+    gktest::TempDir media;
+    ASSERT_TRUE(gktest::write_file(media.file("MENU.BPK"), gktest::menu_bpk_fixture()));
+    const gktest::RunResult r = gktest::run_glimmerak({"--scan-data", "--data-dir", media.path()});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string line = "Tarkaneth Zorva        MISSING\n"
+                             "  Launch requirements:\n"
+                             "  TK.BIN / Saturn data marker  MISSING\n"
+                             "  MENU.BPK trailer             FOUND  entries=3 prs3=1 trailer[2]=0x12345678,0x9abcdef0  " +
+                             media.file("MENU.BPK") + "\n";
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+}
+
+// The root's MENU.BPK wins over the one in its "zorva" folder; a damaged
+// or cut archive gives no line.
+TEST(ScanReport, MenuBpkTrailerComesFromTheRootAndNeedsAReadableArchive) {
+    const std::string good = gktest::menu_bpk_fixture();
+    std::string damaged = good;
+    damaged[0] = 'X';
+    struct Case {
+        const char *what;
+        std::string root_file;  // empty: none in the root
+        bool in_zorva;
+        std::string expect;  // the path's end, empty: no line
+    };
+    const Case cases[] = {
+        {"root and zorva", good, true, "/MENU.BPK\n"},
+        {"zorva only", "", true, "/zorva/MENU.BPK\n"},
+        {"damaged", damaged, false, ""},
+        {"cut short", good.substr(0, good.size() - 3), false, ""},
+    };
+    for (const Case &c : cases) {
+        gktest::TempDir media;
+        if (!c.root_file.empty()) {
+            ASSERT_TRUE(gktest::write_file(media.file("MENU.BPK"), c.root_file));
+        }
+        if (c.in_zorva) {
+            ASSERT_EQ(::mkdir(media.file("zorva").c_str(), 0755), 0);
+            ASSERT_TRUE(gktest::write_file(media.file("zorva/MENU.BPK"), good));
+        }
+        Capture out;
+        run_data_scan(out.fp(), media.path().c_str(), 0);
+        const std::string text = out.text();
+        const size_t at = text.find("  MENU.BPK trailer ");
+        if (c.expect.empty()) {
+            EXPECT_EQ(at, std::string::npos) << c.what << "\n" << text;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << text;
+        const std::string line = text.substr(at, text.find('\n', at) + 1 - at);
+        const std::string whole = media.path() + c.expect;
+        EXPECT_EQ(line.substr(line.size() - whole.size()), whole) << c.what;
     }
 }
 
