@@ -201,6 +201,36 @@ TEST(CreatureReaction, AStruckGroupsReactionIsScheduledOnItsSquare) {
     EXPECT_EQ(tl.count, before + 1);
 }
 
+// Hemmed in on three sides, a group turns back only now and then: the
+// reverse of its primary direction is tried on one draw in four.
+TEST(CreatureMoves, TurningBackIsTriedOneTimeInFour) {
+    gktest::HandGameView v;
+    Tk1World &w = v->world;
+    const StandardDungeon d = gktest::make_standard_dungeon();
+    uint8_t *squares = w.dungeon_header->map_squares[0].bytes;
+    const int32_t height = w.dungeon_header->maps[0].height;
+    const int32_t gx = StandardDungeon::kGroup0X, gy = StandardDungeon::kGroup0Y;
+    squares[gx * height + gy - 1] = 0;  // north and south walled up; east is rock
+    squares[gx * height + gy + 1] = 0;
+    w.creature_ai_count = 0;
+    w.random_state = 12345;
+    int back = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        int32_t x = -1, y = -1;
+        // Primary east, secondary north: only the west square is free.
+        if (!m11_creature_try_move_with_directions(v.get(), d.group0, gx, gy, 1, 0, &x, &y)) {
+            EXPECT_EQ(x, gx);
+            continue;
+        }
+        ++back;
+        ASSERT_EQ(x, gx - 1);
+        ASSERT_EQ(m11_creature_try_move_with_directions(v.get(), d.group0, x, y, 1, 1, &x, &y), 1);
+        ASSERT_EQ(x, gx);
+    }
+    EXPECT_GT(back, 60);
+    EXPECT_LT(back, 140);
+}
+
 TEST(CreatureMoves, DirectionsTowardsASquare) {
     gktest::HandGameView v;
     int32_t p = -1, s = -1;
