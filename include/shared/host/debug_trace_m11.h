@@ -44,3 +44,16 @@ void m11_debug_game_pointer(const M11GameView *view, const char *event_name, int
 void m11_debug_pointer_dispatch(const M11GameView *view, const char *event_name, int window_x,
                                 int window_y, int mapped, int source_x, int source_y,
                                 uint32_t button_mask, int previous_active_champion, int result);
+
+// The per-tick game lines, with the view's debug switch while a game runs:
+// title A ("tk1") its combat receipts; the other title A-engine kinds the
+// health changes of creatures and champions (from the second pass of a
+// launch on) and the last tick's emissions when they changed; titles D and
+// E that their native event stream is not available. Call after every tick,
+// action and pointer press.
+void m11_debug_game_events(const M11GameView *view);
+// Title A's runtime receipts published since the last call of this launch
+// (at most 128 at a time), with a gap line when the ring lost some.
+void m11_debug_tk1_combat_receipt(const M11GameView *view);
+// The trace name of a world emission kind 1-21; "unknown" otherwise.
+const char *m11_debug_emission_name(uint32_t kind);

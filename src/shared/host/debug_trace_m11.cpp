@@ -5,15 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "asset_status_m12.h"
 #include "game_view_m11.h"
 #include "glimmerak_version.h"
+#include "launch_handoff_m11.h"
 #include "platform_core.h"
 #include "platform_video.h"
 #include "present_geometry_m11.h"
 #include "render_m11.h"
 #include "startup_menu_m12.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_runtime_receipts.h"
 
 namespace {
 
@@ -298,6 +302,7 @@ void m11_debug_log_launch_selection(const M12StartupMenu *menu, const M11GameVie
 void m11_debug_game_action(const M11GameView *view, uint32_t token, int result) {
     if (!game_traced(view)) return;
     print_action(view, m11_debug_input_name(token), nullptr, result);
+    m11_debug_game_events(view);
 }
 
 void m11_debug_game_pointer(const M11GameView *view, const char *event_name, int x, int y,
@@ -305,6 +310,7 @@ void m11_debug_game_pointer(const M11GameView *view, const char *event_name, int
     if (!game_traced(view)) return;
     const int point[2] = {x, y};
     print_action(view, event_name && *event_name ? event_name : "pointer", point, result);
+    m11_debug_game_events(view);
 }
 
 void m11_debug_pointer_dispatch(const M11GameView *view, const char *event_name, int window_x,
@@ -325,4 +331,231 @@ void m11_debug_pointer_dispatch(const M11GameView *view, const char *event_name,
                  event, window_x, window_y, source_x, source_y, button_mask,
                  previous_active_champion, view->world.party.leader,
                  view->world.party.champion_count, result);
+    m11_debug_tk1_combat_receipt(view);
+}
+
+namespace {
+
+// Per-launch snapshots: each is dropped when it sees another launch serial.
+struct HealthEntry {
+    uint32_t type;
+    uint32_t hp[4];
+};
+struct HealthSnapshot {
+    uint32_t serial = 0;
+    bool valid = false;
+    int32_t map = 0, x = 0, y = 0;
+    std::vector<HealthEntry> groups;
+    int32_t champion_count = 0;
+    uint32_t champion_hp[4] = {};
+};
+HealthSnapshot s_health;
+
+struct EmissionSnapshot {
+    uint32_t serial = 0;
+    bool printed = false;
+    uint64_t hash = 0;
+};
+EmissionSnapshot s_emissions;
+
+struct ReceiptCursor {
+    uint32_t serial = 0;
+    bool seen = false;
+    uint64_t cursor = 0;
+};
+ReceiptCursor s_receipts;
+
+// Groups a world may hold at most, as the trace walks them.
+constexpr int32_t kMaxTracedGroups = 65536;
+
+void health_pass(const M11GameView *view) {
+    const Tk1World &w = view->world;
+    const uint32_t serial = g_m11_sync_launch_serial;
+    if (s_health.serial != serial) {
+        s_health = HealthSnapshot{};
+        s_health.serial = serial;
+    }
+    const Tk1DungeonThings *things = w.dungeon_things;
+    int32_t count = things && things->groups ? things->group_count : 0;
+    if (count < 0) count = 0;
+    if (count > kMaxTracedGroups) count = kMaxTracedGroups;
+    // Another square, map or group table: what was remembered no longer
+    // describes these groups.
+    if (s_health.valid &&
+        (s_health.map != w.party.map || s_health.x != w.party.x || s_health.y != w.party.y ||
+         (int32_t)s_health.groups.size() != count)) {
+        s_health.valid = false;
+    }
+    std::vector<HealthEntry> now((size_t)count);
+    for (int32_t g = 0; g < count; ++g) {
+        const Tk1ThingGroup &group = things->groups[g];
+        HealthEntry &e = now[(size_t)g];
+        e.type = group.creature_type;
+        const int creatures = (int)group.count_field + 1;
+        for (int c = 0; c < 4; ++c) e.hp[c] = c < creatures ? group.health[c] : 0;
+        if (!s_health.valid) continue;
+        const HealthEntry &before = s_health.groups[(size_t)g];
+        // A slot that now holds another creature type is another group.
+        if (before.type != e.type) continue;
+        for (int c = 0; c < 4; ++c) {
+            if (before.hp[c] == e.hp[c]) continue;
+            std::fprintf(stderr,
+                         "glimmerak: game-health game=%s tick=%u target=monster group=%d "
+                         "creature=%d type=%u hp=%u->%u delta=%+d\n",
+                         view->game_id, w.tick, (int)g, c, e.type, before.hp[c], e.hp[c],
+                         (int)e.hp[c] - (int)before.hp[c]);
+        }
+    }
+    int32_t champions = w.party.champion_count;
+    if (champions < 0) champions = 0;
+    if (champions > 4) champions = 4;
+    uint32_t champion_hp[4] = {};
+    for (int32_t i = 0; i < champions; ++i) {
+        champion_hp[i] = w.party.champions[i].health[0];
+        if (!s_health.valid || i >= s_health.champion_count) continue;
+        if (champion_hp[i] == s_health.champion_hp[i]) continue;
+        std::fprintf(stderr,
+                     "glimmerak: game-health game=%s tick=%u target=champion index=%d "
+                     "hp=%u->%u delta=%+d\n",
+                     view->game_id, w.tick, (int)i, s_health.champion_hp[i], champion_hp[i],
+                     (int)champion_hp[i] - (int)s_health.champion_hp[i]);
+    }
+    s_health.groups.swap(now);
+    s_health.map = w.party.map;
+    s_health.x = w.party.x;
+    s_health.y = w.party.y;
+    s_health.champion_count = champions;
+    std::memcpy(s_health.champion_hp, champion_hp, sizeof champion_hp);
+    s_health.valid = true;
+}
+
+uint64_t fnv1a64(uint64_t h, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        h ^= (value >> (8 * i)) & 0xFFu;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void emission_detail(const Tk1TickEmission &e, char *out, size_t size) {
+    const int a = (int)e.args[0], b = (int)e.args[1], c = (int)e.args[2], d = (int)e.args[3];
+    const char *format = nullptr;
+    switch (e.kind) {
+    case 1: format = "champion=%d group=%d amount-field=%d outcome-code=%d"; break;
+    case 5: format = "map-x=%d map-y=%d state=%d map=%d"; break;
+    case 10: format = "champion=%d target=%d outcome=%d packed-power-skill-xp=%d"; break;
+    case 14: format = "champion=%d ticks=%d action=%d slot=%d"; break;
+    case 15: format = "group=%d monster=%d damage-or-projectile=%d ranged=%d"; break;
+    case 16: format = "champion=%d cell=%d damage=%d wound-mask=%d"; break;
+    case 19: format = "champion=%d action=%d arg2=%d arg3=%d"; break;
+    case 20: format = "group=%d monster-type=%d map-x=%d map-y=%d"; break;
+    default: std::snprintf(out, size, "fields=see-payload"); return;
+    }
+    std::snprintf(out, size, format, a, b, c, d);
+}
+
+void emission_pass(const M11GameView *view) {
+    const uint32_t serial = g_m11_sync_launch_serial;
+    if (s_emissions.serial != serial) {
+        s_emissions = EmissionSnapshot{};
+        s_emissions.serial = serial;
+    }
+    const Tk1TickResult &r = view->last_tick_result;
+    int32_t count = r.emission_count;
+    if (count <= 0) return;
+    if (count > kTk1TickMaxEmissions) count = kTk1TickMaxEmissions;
+    uint64_t h = 1469598103934665603ull;
+    h = fnv1a64(h, (uint32_t)view->kind);
+    h = fnv1a64(h, r.tick_before);
+    h = fnv1a64(h, r.tick_after);
+    for (int32_t i = 0; i < count; ++i) {
+        const Tk1TickEmission &e = r.emissions[i];
+        h = fnv1a64(h, e.kind);
+        h = fnv1a64(h, e.payload_size);
+        for (uint32_t v : e.args) h = fnv1a64(h, v);
+    }
+    if (s_emissions.printed && s_emissions.hash == h) return;
+    s_emissions.printed = true;
+    s_emissions.hash = h;
+    const Tk1Party &party = view->world.party;
+    for (int32_t i = 0; i < count; ++i) {
+        const Tk1TickEmission &e = r.emissions[i];
+        char detail[160];
+        emission_detail(e, detail, sizeof detail);
+        std::fprintf(stderr,
+                     "glimmerak: game-event game=%s tick=%u type=%s detail={%s} "
+                     "payload=%d,%d,%d,%d action=\"%s\" outcome=\"%s\" party=%d,%d dir=%d "
+                     "champions=%d active-champion=%d\n",
+                     view->game_id, view->world.tick, m11_debug_emission_name(e.kind), detail,
+                     (int)e.args[0], (int)e.args[1], (int)e.args[2], (int)e.args[3],
+                     or_none(view->status_title), or_none(view->status_message), party.x,
+                     party.y, party.direction, party.champion_count, party.leader);
+    }
+}
+
+}  // namespace
+
+const char *m11_debug_emission_name(uint32_t kind) {
+    static const char *const kNames[22] = {
+        "unknown", "damage-dealt", "sound", "experience", "kill", "door-state",
+        "party-moved", "champion-down", "game-won", "party-dead", "spell-effect",
+        "party-fell", "party-teleported", "sensor", "action-disabled", "monster-attack",
+        "champion-damaged", "champion-damage-hidden", "message", "action-enabled",
+        "monster-moved", "level-up",
+    };
+    return (kind >= 1 && kind <= 21) ? kNames[kind] : "unknown";
+}
+
+void m11_debug_tk1_combat_receipt(const M11GameView *view) {
+    if (!game_traced(view) || std::strcmp(view->game_id, "tk1") != 0) return;
+    const uint32_t serial = g_m11_sync_launch_serial;
+    if (!s_receipts.seen || s_receipts.serial != serial) {
+        s_receipts = ReceiptCursor{};
+        s_receipts.serial = serial;
+        s_receipts.seen = true;
+    }
+    static Tk1RuntimeEventReceipt receipts[TK1_RUNTIME_RECEIPT_CAPACITY];
+    uint64_t missed = 0;
+    const size_t n = TK1_RuntimeEventReceiptsSince_Compat(&view->world, &s_receipts.cursor, receipts,
+                                                          TK1_RUNTIME_RECEIPT_CAPACITY, &missed);
+    if (missed) {
+        std::fprintf(stderr,
+                     "glimmerak: game-event game=tk1 type=runtime-receipt-gap "
+                     "source=corvex-derived-simulation dropped=%llu\n",
+                     (unsigned long long)missed);
+    }
+    static const char *const kKinds[6] = {"unknown", "player-attack", "monster-moved",
+                                          "monster-attack", "champion-damaged",
+                                          "monster-projectile-launch"};
+    for (size_t i = 0; i < n; ++i) {
+        const Tk1RuntimeEventReceipt &r = receipts[i];
+        std::fprintf(stderr,
+                     "glimmerak: game-event game=tk1 tick=%u type=%s "
+                     "source=corvex-derived-simulation sequence=%llu map=%d group=%d creature=%d "
+                     "creature-type=%d champion=%d outcome=%d attack-power=%d damage=%d "
+                     "hp=%d->%d from=%d,%d to=%d,%d\n",
+                     r.tick, kKinds[(r.type >= 1 && r.type <= 5) ? r.type : 0],
+                     (unsigned long long)r.sequence, r.map, r.group, r.creature, r.creature_type,
+                     r.champion, r.outcome, r.attack_power, r.damage, r.health_before,
+                     r.health_after, r.from_x, r.from_y, r.to_x, r.to_y);
+    }
+}
+
+void m11_debug_game_events(const M11GameView *view) {
+    if (!game_traced(view)) return;
+    if (std::strcmp(view->game_id, "tk1") == 0) {
+        m11_debug_tk1_combat_receipt(view);
+        return;
+    }
+    if (view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) {
+        health_pass(view);
+        emission_pass(view);
+        return;
+    }
+    if (view->kind == M11_GAME_KIND_ZORVA || view->kind == M11_GAME_KIND_VESKAR) {
+        std::fprintf(stderr,
+                     "glimmerak: game-event-stream game=%s source=native-runtime "
+                     "status=unavailable reason=compatibility-tick-result-is-not-authoritative\n",
+                     view->game_id);
+    }
 }

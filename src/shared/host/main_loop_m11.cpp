@@ -114,6 +114,7 @@ int after_launch(M11MainLoopState *s) {
         const int32_t requested =
             s->menu && s->menu->run_overrides.presentation_mode ? s->menu->presentation_mode : -1;
         m11_debug_log_launch_selection(s->menu, s->game_view, "menu", requested);
+        m11_debug_game_events(s->game_view);
     }
     if (s->debug) {
         m11_reset_debug_perf_window(&s->perf);
@@ -145,6 +146,7 @@ int restart_launch(M11MainLoopState *s) {
     if (m11_restart_current_launch(s->game_view, s->menu, &s->accumulator_ms, s->data_dir) &&
         game_active(s->game_view)) {
         s->game_view->debug = s->debug ? 1 : 0;
+        m11_debug_game_events(s->game_view);
         s->redraw = 1;
         mark_launched(s);
         return s->exit_after_launch ? 0 : 1;
@@ -570,6 +572,7 @@ uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
     while (game_active(view) && s->accumulator_ms >= interval) {
         const int changed = M11_GameView_AdvanceIdleTick(view);
         m11_autotest_note_play(view);
+        m11_debug_game_events(view);
         ++ticks;
         if (changed == 1) {
             // Title B's and title C's start-up screens draw once after the

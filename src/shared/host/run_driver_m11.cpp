@@ -964,6 +964,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             }
             run.game_view.debug = o.debug ? 1 : 0;
             if (o.debug) {
+                m11_debug_game_events(&run.game_view);
                 m11_debug_log_launch_selection(&menu, &run.game_view, "direct",
                                                o.presentation_mode);
             }

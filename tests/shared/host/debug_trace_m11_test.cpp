@@ -8,6 +8,9 @@
 #include <string>
 
 #include "game_view_m11.h"
+#include "launch_handoff_m11.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_runtime_receipts.h"
 
 #include "test_support.h"
 
@@ -158,6 +161,129 @@ TEST(DebugTrace, ActionAndPointerLines) {
               "button-mask=0x2 active-champion=0->1 champions=2 result=1\n"
               "glimmerak: tk1-pointer event=down-right window=2,3 mapped=no button-mask=0x1 "
               "active-champion=1 result=not-dispatched\n");
+}
+
+// Snapshots belong to a launch: each test starts one of its own.
+void new_launch() { ++g_m11_sync_launch_serial; }
+
+TEST(DebugTrace, HealthChangesFromTheSecondPassOfALaunch) {
+    new_launch();
+    auto view = traced_view("tk1-variant", M11_GAME_KIND_TK1_VARIANT);
+    Tk1ThingGroup groups[2] = {};
+    groups[0].creature_type = 9;
+    groups[0].count_field = 1;  // two creatures
+    groups[0].health[0] = 40;
+    groups[0].health[1] = 12;
+    groups[0].health[2] = 77;  // beyond the count: not a creature
+    groups[1].creature_type = 3;
+    groups[1].health[0] = 5;
+    Tk1DungeonThings things{};
+    things.groups = groups;
+    things.group_count = 2;
+    view->world.dungeon_things = &things;
+    view->world.tick = 5;
+    view->world.party.champion_count = 1;
+    view->world.party.champions[0].health[0] = 50;
+
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the first pass only remembers";
+
+    groups[0].health[0] = 31;
+    groups[0].health[2] = 10;
+    groups[1].creature_type = 4;  // another group in that slot
+    groups[1].health[0] = 1;
+    view->world.party.champions[0].health[0] = 55;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: game-health game=tk1-variant tick=5 target=monster group=0 creature=0 "
+              "type=9 hp=40->31 delta=-9\n"
+              "glimmerak: game-health game=tk1-variant tick=5 target=champion index=0 "
+              "hp=50->55 delta=+5\n");
+
+    // The party moved: the snapshot starts over.
+    view->world.party.x = 1;
+    groups[0].health[0] = 20;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // So does a new launch.
+    new_launch();
+    groups[0].health[0] = 2;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    view->world.dungeon_things = nullptr;
+}
+
+TEST(DebugTrace, EmissionsPrintOncePerChange) {
+    new_launch();
+    auto view = traced_view("tk1-variant", M11_GAME_KIND_TK1_VARIANT);
+    view->world.tick = 8;
+    Tk1TickResult &r = view->last_tick_result;
+    r.tick_before = 7;
+    r.tick_after = 8;
+    r.emission_count = 2;
+    r.emissions[0] = Tk1TickEmission{1, 0, 16, {2, 3, 40, 1}};
+    r.emissions[1] = Tk1TickEmission{22, 0, 16, {1, 2, 3, 4}};
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    m11_debug_game_events(view.get());  // the same emissions: nothing more
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: game-event game=tk1-variant tick=8 type=damage-dealt "
+              "detail={champion=2 group=3 amount-field=40 outcome-code=1} payload=2,3,40,1 "
+              "action=\"(none)\" outcome=\"(none)\" party=0,0 dir=0 champions=0 "
+              "active-champion=0\n"
+              "glimmerak: game-event game=tk1-variant tick=8 type=unknown "
+              "detail={fields=see-payload} payload=1,2,3,4 action=\"(none)\" "
+              "outcome=\"(none)\" party=0,0 dir=0 champions=0 active-champion=0\n");
+    for (uint32_t k = 0; k <= 22; ++k) {
+        EXPECT_EQ(std::string(m11_debug_emission_name(k)) == "unknown", k == 0 || k == 22) << k;
+    }
+    EXPECT_STREQ(m11_debug_emission_name(21), "level-up");
+    EXPECT_STREQ(m11_debug_emission_name(16), "champion-damaged");
+}
+
+TEST(DebugTrace, TitleAReceiptsAndOtherTitlesStreams) {
+    new_launch();
+    auto view = traced_view("tk1", M11_GAME_KIND_TK1);
+    Tk1RuntimeEventReceipt receipt{};
+    receipt.type = TK1_RECEIPT_PLAYER_ATTACK;
+    receipt.group = 4;
+    receipt.damage = 9;
+    receipt.health_before = 40;
+    receipt.health_after = 31;
+    view->world.tick = 3;
+    TK1_RuntimeEventReceiptPublish_Compat(&view->world, &receipt);
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    m11_debug_game_events(view.get());  // nothing new
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: game-event game=tk1 tick=3 type=player-attack "
+              "source=corvex-derived-simulation sequence=1 map=0 group=4 creature=0 "
+              "creature-type=0 champion=0 outcome=0 attack-power=0 damage=9 hp=40->31 "
+              "from=0,0 to=0,0\n");
+    // 129 more: the ring keeps 128, so one is reported lost.
+    for (int i = 0; i < 129; ++i) TK1_RuntimeEventReceiptPublish_Compat(&view->world, &receipt);
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("glimmerak: game-event game=tk1 type=runtime-receipt-gap "
+                        "source=corvex-derived-simulation dropped=1\n",
+                        0),
+              0u)
+        << err;
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: game-event game=tk1 tick=3 type=player-attack "), 128);
+
+    auto zorva = traced_view("zorva", M11_GAME_KIND_ZORVA);
+    auto rqz = traced_view("rqz", M11_GAME_KIND_RQZ);
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(zorva.get());
+    m11_debug_game_events(rqz.get());  // its runtime is not there to read yet
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: game-event-stream game=zorva source=native-runtime status=unavailable "
+              "reason=compatibility-tick-result-is-not-authoritative\n");
 }
 
 }  // namespace
