@@ -12,7 +12,8 @@
 // lenient) and the provenance side file's reader; a save the hand-off
 // loads is exported again, which must stay inside its buffer. Amiga saves
 // are checked into their receipt and built into a world without a dungeon,
-// which a refusal must leave as it was.
+// which a refusal must leave as it was. The sectioned container's reader
+// takes the bytes too, and a refusal leaves each of its targets alone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "tk1_original_save_classify.h"
 #include "tk1_fixture_dungeon.h"
 #include "tk1_own_save.h"
+#include "tk1_sectioned_save.h"
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_import.h"
@@ -231,6 +233,32 @@ void amiga_save(const uint8_t *data, size_t size) {
     F0883_WORLD_Free_Compat(w);
 }
 
+void sectioned(const uint8_t *data, size_t size) {
+    static Tk1Party party;
+    static Tk1MovementResultWords movement;
+    static Tk1SensorEffectList sensors;
+    static Tk1Timeline timeline;
+    static Tk1CombatState combat;
+    static Tk1MagicState magic;
+    static Tk1DungeonDelta delta;
+    Tk1SectionedSave s{};
+    F0775_SAVEGAME_InitEmpty_Compat(&s);
+    s.party = &party;
+    s.movement = &movement;
+    s.sensors = &sensors;
+    s.timeline = &timeline;
+    s.combat = &combat;
+    s.magic = &magic;
+    s.delta = &delta;
+    const Tk1Timeline before = timeline;
+    const int code = F0774_SAVEGAME_LoadFromBuffer_Compat(data, size, &s);
+    check(F0789_SAVEGAME_ErrorToString_Compat(code)[0] != '\0');
+    if (code != 0) check(std::memcmp(&before, &timeline, sizeof before) == 0);
+    if (code == 0) check(size == TK1_SECTIONED_SAVE_SIZE && timeline.count <= kTk1TimelineCapacity);
+    Tk1SectionedHeader h;
+    F0788_SAVEGAME_InspectHeader_Compat(data, size, &h);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -241,5 +269,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     pc34_handoff(data, size);
     import_and_manifest(data, size);
     amiga_save(data, size);
+    sectioned(data, size);
     return 0;
 }
