@@ -317,7 +317,7 @@ int m12_launcher_a11y_emit(const M12StartupMenu *menu, int32_t width, int32_t he
     case M12_VIEW_MANUAL: break;  // no documents are listed yet
     case M12_VIEW_CHANGELOG: emit_changelog_view(menu, e); break;
     case M12_VIEW_BESTIARY: {
-        // The bestiary has no creature rows yet: only its category tabs.
+        // Only the category tabs are described, not the creature rows.
         static char ids[7][32], values[7][16];
         emit_category_tabs(e, "BESTIARY_CAT_%d", g_m12BestiaryCategories, menu->bestiary.category, GK_AX_CATEGORY_TAB, ids,
                            values);
@@ -328,7 +328,7 @@ int m12_launcher_a11y_emit(const M12StartupMenu *menu, int32_t width, int32_t he
         emit_category_tabs(e, "ITEM_CAT_%d", g_m12ItemCategories, menu->item_category, GK_AX_CATEGORY_TAB, ids, values);
         break;
     }
-    case M12_VIEW_SCREENSHOTS: break;  // the gallery lists no pictures yet
+    case M12_VIEW_SCREENSHOTS: break;  // the gallery's pictures are not described yet
     default: emit_cards(menu, e); break;
     }
     return e.count;

@@ -54,6 +54,17 @@ void lit_text(uint8_t *p, int32_t W, int32_t H, int32_t x, int32_t y, const char
     m12_draw_text_at_f(p, W, H, x, y, text, 15);
 }
 
+// A list row's name: the selected one a scale larger over its shadow.
+void row_name(uint8_t *p, int32_t W, int32_t H, int32_t x, int32_t y, const char *text, bool selected) {
+    if (!text) return;
+    if (selected) {
+        m12_draw_text_raw(p, W, H, x + 1, y + 1, text, large_scale(), 1, 0);
+        m12_draw_text_raw(p, W, H, x, y, text, large_scale(), 1, 15);
+    } else {
+        m12_draw_text_at_f(p, W, H, x, y, text, 15);
+    }
+}
+
 const M12LauncherEntry *activated(const M12StartupMenu *menu, int32_t *index) {
     *index = menu->activated_entry;
     return *index >= 0 && *index < M12_LAUNCHER_ENTRY_COUNT ? &menu->entries[*index] : nullptr;
@@ -205,11 +216,26 @@ void m12_draw_bestiary_view_modern(const M12StartupMenu *menu, uint8_t *p, int32
     std::snprintf(title, sizeof title, "BESTIARY \xE2\x80\x94 %s",
                   M12_Bestiary_CategoryName(category));
     const ExtrasLayout l = begin_extras(menu, p, W, H, title);
-    // No creature rows exist yet: the filtered and total counts are 0.
-    std::snprintf(subtitle, sizeof subtitle, "%d OF %d CREATURES", 0, 0);
+    const M12BestiaryState *s = menu ? &menu->bestiary : nullptr;
+    const int32_t f = M12_Bestiary_FilteredCount(s);
+    std::snprintf(subtitle, sizeof subtitle, "%d OF %d CREATURES", (int)f, (int)M12_Bestiary_TotalCount());
     set_subtitle(subtitle, nullptr);
     const int32_t m = l.m, T = l.T;
     m12_draw_frame(p, W, H, m, T + 10, W - 2 * m, H - T - 38, 8, 0);
+    static const char *const k_attacks[] = {"MELEE", "RANGED", "MAGIC", "POISON", "FIRE", "PC34 SOURCE"};
+    for (int32_t r = 0; s && r < 10 && s->top_row + r < f; ++r) {
+        const M12BestiaryEntry *e = M12_Bestiary_GetFiltered(s, s->top_row + r);
+        if (!e) break;
+        const int32_t y = T + 24 + 22 * r;
+        if (y > H - 52) break;  // rows stop above the source line and the footer
+        row_name(p, W, H, m + 14, y, e->name, s->top_row + r == s->selected);
+        m12_draw_text_at_f(p, W, H, m + 200, y, k_attacks[e->attack_kind >= 1 && e->attack_kind <= 5 ? e->attack_kind : 0],
+                           11);
+        m12_draw_text_at_f(p, W, H, m + 280, y, e->notes ? e->notes : "", 15);
+    }
+    if (const M12BestiaryEntry *e = M12_Bestiary_GetSelected(s)) {
+        m12_draw_text_at_f(p, W, H, m + 14, H - 44, e->source, 15);
+    }
     m12_draw_text_at_f(p, W, H, m + 14, H - 24, "UP/DOWN SCROLL  LEFT/RIGHT CATEGORY  ESC BACK", 11);
 }
 
@@ -222,8 +248,31 @@ void m12_draw_item_encyclopedia_view_modern(const M12StartupMenu *menu, uint8_t 
     set_subtitle(subtitle, nullptr);
     const int32_t m = l.m, T = l.T;
     m12_draw_frame(p, W, H, m, T + 10, W - 2 * m, H - T - 38, 8, 0);
-    // No item rows exist yet (gk_item_encyclopedia_count is 0).
-    m12_draw_text_at_f(p, W, H, m + 14, T + 24, "(no items in this category)", 7);
+    const int32_t n = gk_item_encyclopedia_count(), si = menu ? menu->item_selected : 0;
+    const int32_t fi = menu ? menu->item_first_visible : 0;
+    int32_t shown = 0;
+    for (int32_t j = 0; j < n && shown < 12; ++j) {
+        const M12ItemEntry *e = gk_item_encyclopedia_get(j);
+        if (e->category != c || j < fi) continue;
+        const int32_t y = T + 24 + 22 * shown++;
+        if (y > H - 52) break;  // rows stop above the description and the footer
+        char stats[32];
+        if (e->attack < 0 || e->defence < 0 || e->weight < 0) {
+            std::snprintf(stats, sizeof stats, "PC34 SOURCE");
+        } else if (e->attack) {
+            std::snprintf(stats, sizeof stats, "ATK %2d  WT %2d", (int)e->attack, (int)e->weight);
+        } else if (e->defence) {
+            std::snprintf(stats, sizeof stats, "DEF %2d  WT %2d", (int)e->defence, (int)e->weight);
+        } else {
+            std::snprintf(stats, sizeof stats, "WT %2d", (int)e->weight);
+        }
+        row_name(p, W, H, m + 14, y, e->name, j == si);
+        m12_draw_text_at_f(p, W, H, m + 220, y, stats, 11);
+    }
+    if (shown == 0) m12_draw_text_at_f(p, W, H, m + 14, T + 24, "(no items in this category)", 7);
+    if (const M12ItemEntry *e = gk_item_encyclopedia_get(si)) {
+        if (e->description) m12_draw_text_at_f(p, W, H, m + 14, H - 44, e->description, 15);
+    }
     m12_draw_text_at_f(p, W, H, m + 14, H - 24, "UP/DOWN SCROLL  LEFT/RIGHT CATEGORY  ESC BACK", 11);
 }
 
@@ -240,10 +289,24 @@ void m12_draw_screenshot_gallery_view_modern(const M12StartupMenu *menu, uint8_t
     }
     const int32_t m = l.m, T = l.T;
     m12_draw_frame(p, W, H, m, T + 10, W - 2 * m, H - T - 38, 8, 0);
-    // The gallery lists no files yet, so its entries are never drawn.
     if (n <= 0) {
         m12_draw_text_at_f(p, W, H, m + 14, T + 24, "(no screenshots found in verification-screens/)", 7);
         m12_draw_text_at_f(p, W, H, m + 14, T + 46, "(run a verification probe to generate screens)", 7);
+    }
+    const M12ScreenshotGallery *g = menu ? &menu->screenshots : nullptr;
+    for (int32_t k = g && g->top > 0 ? g->top : 0; g && k < n && k < g->top + 12 && k < M12_SCREENSHOT_GALLERY_MAX; ++k) {
+        const M12ScreenshotEntry &e = g->entries[k];
+        const int32_t y = T + 24 + 22 * (k - g->top);
+        if (y > H - 40) break;  // rows stop above the footer
+        char size[32];
+        m12_format_screenshot_size(size, sizeof size, (long)e.size);
+        row_name(p, W, H, m + 14, y, e.file_name, k == g->selection);
+        m12_draw_text_at_f(p, W, H, m + 380, y, size, 11);
+        if (e.width > 0 && e.height > 0) {
+            char dims[32];
+            std::snprintf(dims, sizeof dims, "%dx%d", (int)e.width, (int)e.height);
+            m12_draw_text_at_f(p, W, H, m + 460, y, dims, 11);
+        }
     }
     m12_draw_text_at_f(p, W, H, m + 14, H - 24, "UP/DOWN SCROLL  ACCEPT OPEN  ESC BACK", 11);
 }
