@@ -126,8 +126,14 @@ int m11_tk2_mac_key_event_is_held_motion(const M11GameView *view, const PLAT_Eve
 
 // Title A's hall-of-champions rename and title B's FM Towns utility text
 // entry.
+// 1 while a running game renames a reincarnated mirror candidate.
 int m11_tk1_rename_text_input_active(const M11GameView *view);
+// Typed text, byte by byte, to the rename; 1 when every byte was taken (a
+// non-ASCII byte stops it with 0). The game result is 1 when the name or
+// title changed.
 int m11_tk1_rename_consume_text_input(M11GameView *view, const char *text, int *game_result);
+// Backspace and Escape step back, Return and keypad Enter end the name or
+// accept the title; 1 when the rename panel changed.
 int m11_tk1_rename_handle_keydown(M11GameView *view, int32_t key);
 int m11_rqz_fmtowns_utility_consume_text_input(M11GameView *view, const char *text,
                                                int *game_result);

@@ -172,10 +172,14 @@ void m11_sync_focus_pause(M11GameView *view, const M12StartupMenu *menu, int win
 // Points the touch-gesture gate at the running title and switches it on
 // or off from the launcher's touch settings.
 void m11_sync_touch_gesture_gate(const M11GameView *view, const M12StartupMenu *menu);
-// Starts or stops text input as the launcher in front asks; a game in
-// front never has it on.
+// Starts or stops text input as the launcher in front asks; with a game in
+// front it is stopped.
 void m11_sync_startup_text_input(M12StartupMenu *menu, int launcher_in_front,
                                  int32_t *text_input_active);
+// The same, except that a game in front has text input on while title A's
+// hall rename waits for typing.
+void m11_sync_text_input(const M11GameView *view, M12StartupMenu *menu, int launcher_in_front,
+                         int32_t *text_input_active);
 // Copies the settings a game's graphics popup may have saved back into the
 // launcher's values.
 void m11_sync_runtime_graphics_popup_to_menu(const M11GameView *view, M12StartupMenu *menu);

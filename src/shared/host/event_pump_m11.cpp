@@ -5,6 +5,7 @@
 
 #include "debug_trace_m11.h"
 #include "game_frame_present_m11.h"
+#include "hall_mirror_m11.h"
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
 #include "key_bindings_m11.h"
@@ -17,6 +18,7 @@
 #include "run_driver_m11.h"
 #include "startup_menu_render_m12.h"
 #include "tk1_input_queue.h"
+#include "tk1_resurrection.h"
 #include "tk2_v1_mac_input.h"
 #include "touch_layout_m12.h"
 
@@ -748,22 +750,52 @@ int m11_tk2_mac_key_event_is_held_motion(const M11GameView *view, const PLAT_Eve
     return t >= 1 && t <= 6 ? 1 : 0;
 }
 
-// The hall of champions and its rename panel come with title A's start-up
-// sequences; until then no rename can be open, and nothing is taken.
+// The hall's rename gate is on while a reincarnated candidate is renamed;
+// the candidate word is the pending mirror candidate.
 int m11_tk1_rename_text_input_active(const M11GameView *view) {
-    (void)view;
-    return 0;
+    if (!view) return 0;
+    return tk1_v1_resurrection_rename_ui_gate_host_active_pc34(game_running(view) ? 1 : 0, view->mirror_rename_active,
+                                                               view->mirror_candidate_pending);
 }
 
 int m11_tk1_rename_consume_text_input(M11GameView *view, const char *text, int *game_result) {
-    (void)game_result;
     if (!text || !m11_tk1_rename_text_input_active(view)) return 0;
-    return 0;
+    int changed = 0;
+    int taken = 1;
+    for (const unsigned char *p = (const unsigned char *)text; *p; ++p) {
+        Tk1V1RenameTextDecision d{};
+        if (!tk1_v1_resurrection_rename_ui_gate_host_text_byte_decision_pc34(
+                game_running(view) ? 1 : 0, view->mirror_rename_active, view->mirror_candidate_pending, *p, &d) ||
+            !d.accepted) {
+            taken = 0;
+            break;
+        }
+        if (M11_GameView_ApplyMirrorCandidateRenameAscii(view, d.byte)) changed = 1;
+    }
+    // Letters applied before a refused byte are on the panel already, so
+    // the frame is redrawn even when the text as a whole is not taken.
+    if (changed) set_result(game_result, 1);
+    return taken;
 }
 
 int m11_tk1_rename_handle_keydown(M11GameView *view, int32_t key) {
-    (void)key;
     if (!m11_tk1_rename_text_input_active(view)) return 0;
+    int32_t key_class = TK1_V1_RENAME_KEY_OTHER;
+    switch (key) {
+    case KEY_BACKSPACE: key_class = TK1_V1_RENAME_KEY_BACKSPACE; break;
+    case KEY_ESCAPE: key_class = TK1_V1_RENAME_KEY_ESCAPE; break;
+    case KEY_RETURN: key_class = TK1_V1_RENAME_KEY_RETURN; break;
+    case KEY_KP_ENTER: key_class = TK1_V1_RENAME_KEY_KEYPAD_ENTER; break;
+    default: break;
+    }
+    Tk1V1RenameKeyDecision d{};
+    if (!tk1_v1_resurrection_rename_ui_gate_host_keydown_route_pc34(game_running(view) ? 1 : 0,
+                                                                    view->mirror_rename_active,
+                                                                    view->mirror_candidate_pending,
+                                                                    &view->mirror_rename_gate, key_class, &d))
+        return 0;
+    if (d.is_text) return M11_GameView_ApplyMirrorCandidateRenameAscii(view, d.text_byte);
+    if (d.is_command) return M11_GameView_ApplyMirrorCandidateRenameCommand(view, d.command);
     return 0;
 }
 

@@ -451,7 +451,7 @@ int m11_main_loop_frame(M11MainLoopState *s) {
         token = m11_poll_menu_input(view, menu, s->gamepad_map, s->gamepad_status, 1, &game_result,
                                     s->quit_requested, &changed);
     }
-    m11_sync_startup_text_input(menu, !game_active(view), text_input_flag(s));
+    m11_sync_text_input(view, menu, !game_active(view), text_input_flag(s));
 
     if (!*s->quit_requested) {
         if (!game_active(view) && changed) {
@@ -808,6 +808,19 @@ void m11_sync_startup_text_input(M12StartupMenu *menu, int launcher_in_front,
         PLAT_StopTextInput(window);
         *text_input_active = 0;
     }
+}
+
+// Stopping text input in every game would leave the hall's rename panel
+// deaf to the keyboard (typed letters arrive only as text events), so the
+// rename keeps it on for as long as it is open.
+void m11_sync_text_input(const M11GameView *view, M12StartupMenu *menu, int launcher_in_front,
+                         int32_t *text_input_active) {
+    if (!text_input_active) return;
+    if (!launcher_in_front && m11_tk1_rename_text_input_active(view)) {
+        if (!*text_input_active && PLAT_StartTextInput(M11_Render_GetWindow())) *text_input_active = 1;
+        return;
+    }
+    m11_sync_startup_text_input(menu, launcher_in_front, text_input_active);
 }
 
 void m11_sync_runtime_graphics_popup_to_menu(const M11GameView *view, M12StartupMenu *menu) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "dungeon_builder.h"
+#include "fixture_game_view.h"
+#include "hall_mirror_m11.h"
 #include "key_bindings_m11.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
@@ -19,6 +22,7 @@
 #include "platform_video.h"
 #include "render_m11.h"
 #include "touch_layout_m12.h"
+#include "tk1_resurrection.h"
 
 namespace {
 
@@ -391,6 +395,133 @@ TEST_F(EventPump, LauncherTextFieldTakesTypedTextAndEditingKeys) {
     EXPECT_EQ(poll(), 0u);
     EXPECT_EQ(menu_.text_edit_active, 0);
     EXPECT_STREQ(menu_.retroachievements_user, "ab");
+}
+
+// A running view renaming a reincarnated candidate; no hall stands behind
+// it, so an accepted name finds no candidate and only closes the gate.
+void open_rename(M11GameView &view) {
+    view.mirror_candidate_pending = 1;
+    view.mirror_rename_active = 1;
+    tk1_v1_resurrection_rename_ui_gate_init_pc34(&view.mirror_rename_gate, 161);
+}
+
+TEST_F(EventPump, TypedTextRenamesTheHallCandidateWhileTheGateIsOpen) {
+    run_game("tk1", M11_GAME_KIND_TK1);
+    open_rename(view_);
+    ASSERT_EQ(m11_tk1_rename_text_input_active(&view_), 1);
+    drain();
+    PLAT_Event text{};
+    text.type = PLAT_EVENT_TEXT_INPUT;
+    std::snprintf(text.text, sizeof text.text, "bo");
+    push(text);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(game_result_, 1);
+    EXPECT_STREQ(view_.mirror_rename_gate.name, "BO");
+
+    // A byte outside 7-bit ASCII is refused: the text is not taken, though
+    // the letters before it are on the panel and ask for a frame.
+    int result = 0;
+    EXPECT_EQ(m11_tk1_rename_consume_text_input(&view_, "RÃ©", &result), 0);
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(view_.mirror_rename_gate.name, "BOR");
+    // Taken but changing nothing (no key of the panel): no frame.
+    result = 0;
+    EXPECT_EQ(m11_tk1_rename_consume_text_input(&view_, "!", &result), 1);
+    EXPECT_EQ(result, 0);
+
+    // Closed gate, no candidate or no running game: nothing is taken.
+    for (int which = 0; which < 3; ++which) {
+        M11GameView v = view_;
+        if (which == 0) v.mirror_rename_active = 0;
+        if (which == 1) v.mirror_candidate_pending = 0;
+        if (which == 2) v.started = 0;
+        result = 0;
+        EXPECT_EQ(m11_tk1_rename_text_input_active(&v), 0) << which;
+        EXPECT_EQ(m11_tk1_rename_consume_text_input(&v, "X", &result), 0) << which;
+        EXPECT_EQ(m11_tk1_rename_handle_keydown(&v, 8), 0) << which;
+        EXPECT_STREQ(v.mirror_rename_gate.name, "BOR") << which;
+    }
+}
+
+TEST_F(EventPump, RenameKeysReachTheGateAsItsCommands) {
+    run_game("tk1", M11_GAME_KIND_TK1);
+    open_rename(view_);
+    int result = 0;
+    ASSERT_EQ(m11_tk1_rename_consume_text_input(&view_, "ABC", &result), 1);
+    // Backspace and Escape each take a letter back.
+    for (int32_t key : {8, 27}) {
+        game_result_ = 0;
+        drain();
+        push_key(key, key == 8 ? 42 : 41);
+        EXPECT_EQ(poll(), 0u) << key;
+        EXPECT_EQ(game_result_, 1) << key;
+    }
+    EXPECT_STREQ(view_.mirror_rename_gate.name, "A");
+    // A key that is no command is swallowed while the panel is open.
+    game_result_ = 0;
+    drain();
+    push_key('w', 26);
+    EXPECT_EQ(poll(), 0u);
+    EXPECT_EQ(game_result_, 0);
+    EXPECT_STREQ(view_.mirror_rename_gate.name, "A");
+    // Return ends the name and moves to the title; keypad Enter there
+    // accepts the rename.
+    EXPECT_EQ(m11_tk1_rename_handle_keydown(&view_, 13), 1);
+    EXPECT_EQ(view_.mirror_rename_gate.field, 2);
+    ASSERT_EQ(m11_tk1_rename_consume_text_input(&view_, "KNIGHT", &result), 1);
+    const int32_t keypad_enter = 88 | kMask;
+    m11_tk1_rename_handle_keydown(&view_, keypad_enter);
+    EXPECT_EQ(view_.mirror_rename_active, 0);
+    EXPECT_EQ(m11_tk1_rename_text_input_active(&view_), 0);
+}
+
+// Letters reach a game only as text events, so text input stays on while
+// the rename is open, and goes off with it.
+TEST_F(EventPump, TextInputIsOnInAGameOnlyWhileTheRenameIsOpen) {
+    run_game("tk1", M11_GAME_KIND_TK1);
+    int32_t text_input = 0;
+    m11_sync_text_input(&view_, &menu_, 0, &text_input);
+    EXPECT_EQ(text_input, 0);
+    open_rename(view_);
+    m11_sync_text_input(&view_, &menu_, 0, &text_input);
+    EXPECT_EQ(text_input, 1);
+    m11_sync_text_input(&view_, &menu_, 0, &text_input);
+    EXPECT_EQ(text_input, 1);
+    view_.mirror_rename_active = 0;
+    m11_sync_text_input(&view_, &menu_, 0, &text_input);
+    EXPECT_EQ(text_input, 0);
+}
+
+// The fixture's mirror as a champion mirror in front of the party.
+void champion_mirror_in_front(gktest::StandardDungeon &d) {
+    d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
+                    gktest::StandardDungeon::kMirrorY, 1);
+    d.builder.set_party(1, 2, 3);
+}
+
+TEST(EventPumpRename, AReincarnatedChampionIsNamedByTyping) {
+    gktest::FixtureGameView f{{.edit = champion_mirror_in_front}};
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    ASSERT_EQ(M11_GameView_SelectFrontMirrorCandidate(&v), 1);
+    EXPECT_EQ(m11_tk1_rename_text_input_active(&v), 0);  // resurrect or reincarnate first
+    ASSERT_EQ(M11_GameView_BeginMirrorCandidateReincarnateRename(&v), 1);
+    ASSERT_EQ(m11_tk1_rename_text_input_active(&v), 1);
+    int result = 0;
+    EXPECT_EQ(m11_tk1_rename_consume_text_input(&v, "ida", &result), 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m11_tk1_rename_handle_keydown(&v, 13), 1);  // on to the title
+    EXPECT_EQ(m11_tk1_rename_consume_text_input(&v, "the bold", &result), 1);
+    EXPECT_EQ(m11_tk1_rename_handle_keydown(&v, 13), 1);  // accepted
+    EXPECT_EQ(v.mirror_rename_active, 0);
+    EXPECT_EQ(v.mirror_candidate_pending, 0);
+    EXPECT_STREQ(v.status_message, "REINCARNATED");
+    const Tk1Champion &c = v.world.party.champions[v.world.party.champion_count - 1];
+    EXPECT_EQ(std::memcmp(c.name, "IDA     ", 8), 0);
+    char title[24];
+    m11_format_champion_title(c.title, title, sizeof title);
+    EXPECT_STREQ(title, "THE BOLD");
+    EXPECT_EQ(m11_tk1_rename_text_input_active(&v), 0);
 }
 
 // Without a window: with one, the library passes pad input only to a
