@@ -85,6 +85,18 @@ struct M12CatalogueDigests {
     // The hash lock of title A's PC 3.4 TITLE animation: FNV-1a 32 of the
     // whole file (0: no file is canonical).
     uint32_t tk1_pc34_title_fnv1a32;
+    // Title A's default dungeons: of the Amiga 3.6 multilanguage edition
+    // (";"-list: the default, French and German ones) and its French and
+    // German ones alone, of the Amiga demo, of the PC 3.4 editions, of the
+    // PC 3.4 multilanguage edition in French and German, and the two FM
+    // Towns dungeons, which like the PC 3.4 one never pair with an Amiga or
+    // Atari ST graphics file.
+    const char *tk1_amiga36_dungeon_md5s;
+    const char *tk1_amiga36_language_dungeon_md5[2];
+    const char *tk1_amiga_demo_dungeon_md5;
+    const char *tk1_pc34_dungeon_md5;
+    const char *tk1_pc34_multi_language_dungeon_md5[2];
+    const char *tk1_fmtowns_dungeon_md5[2];
 };
 
 // The digests the game view's starts compare a launch against: title A's

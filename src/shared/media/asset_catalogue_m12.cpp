@@ -481,6 +481,12 @@ const M12CatalogueDigests k_builtInDigests = {
     0,
     {0, 0, 0},
     0xBCA252D5u,  // PC 3.4 TITLE, FNV-1a 32
+    "30028fb6a301ecb20127ef0b3af32b05;c0e1bf1b9c5578681879d624bb28e663;59e332cf47852d5c7c88a9538f0adcea",
+    {"c0e1bf1b9c5578681879d624bb28e663", "59e332cf47852d5c7c88a9538f0adcea"},
+    "78848e1a2d3d5a11e5954deb8c7b772b",
+    "766450c940651fc021c92fe5d0d0b3a6",
+    {"82c7802122e9cfb2dc117bc9d197f457", "b9487db563ff9e89605c77ee44d17d14"},
+    {"3dc0a932d0e0adfe59878f07c51700c5", "fe098f70ce83cfe3f2333565093daf35"},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -614,6 +620,21 @@ bool hex_text_ok(const char *text, int digits) {
 
 bool md5_text_ok(const char *md5) { return hex_text_ok(md5, 32); }
 
+// "" or 32-digit digests separated by ";".
+bool md5_list_ok(const char *list) {
+    if (!list) return false;
+    if (!list[0]) return true;
+    for (const char *p = list;; p += 33) {
+        char one[33];
+        if (std::strlen(p) < 32) return false;
+        std::memcpy(one, p, 32);
+        one[32] = '\0';
+        if (!hex_text_ok(one, 32) || !one[0]) return false;
+        if (p[32] == '\0') return true;
+        if (p[32] != ';') return false;
+    }
+}
+
 bool digests_ok(const M12CatalogueDigests *d) {
     if (!d) return false;
     const char *const md5s[] = {
@@ -625,7 +646,17 @@ bool digests_ok(const M12CatalogueDigests *d) {
     for (const char *md5 : md5s) {
         if (!hex_text_ok(md5, 32)) return false;
     }
-    return hex_text_ok(d->tk1_pc34_title_sha256, 64) && d->rqz_swsh_fnv1a64_known <= 1;
+    const char *const dungeons[] = {
+        d->tk1_amiga36_language_dungeon_md5[0], d->tk1_amiga36_language_dungeon_md5[1],
+        d->tk1_amiga_demo_dungeon_md5,          d->tk1_pc34_dungeon_md5,
+        d->tk1_pc34_multi_language_dungeon_md5[0], d->tk1_pc34_multi_language_dungeon_md5[1],
+        d->tk1_fmtowns_dungeon_md5[0],          d->tk1_fmtowns_dungeon_md5[1],
+    };
+    for (const char *md5 : dungeons) {
+        if (!hex_text_ok(md5, 32)) return false;
+    }
+    return md5_list_ok(d->tk1_amiga36_dungeon_md5s) && hex_text_ok(d->tk1_pc34_title_sha256, 64) &&
+           d->rqz_swsh_fnv1a64_known <= 1;
 }
 
 bool game_view_digests_ok(const M12GameViewDigests *d) {

@@ -14,6 +14,7 @@
 #include "asset_md5.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
+#include "tk1_dungeon_owner_m12.h"
 #include "zip_candidates_m12.h"
 
 namespace {
@@ -200,27 +201,6 @@ bool tk1_explicit_disk(const char *path) {
     const char *dot = std::strrchr(path, '.');
     if (!dot || !(ascii_ieq(dot, ".adf") || ascii_ieq(dot, ".po"))) return false;
     return FSP_FileExists(path) != 0;
-}
-
-// The file called `name` beside the file at `path`: the same folder of an
-// archive or disk image for a virtual path, else the one file of that name
-// (any letter case) in the folder.
-bool companion_path(const char *path, const char *name, char *out, size_t size) {
-    out[0] = '\0';
-    if (is_virtual(path)) {
-        const char *last_sep = nullptr;
-        for (const char *p = std::strstr(path, "::"); p; p = std::strstr(p + 2, "::")) last_sep = p;
-        const char *member = last_sep + 2;
-        const char *slash = std::strrchr(member, '/');
-        size_t keep = slash ? (size_t)(slash + 1 - path) : (size_t)(member - path);
-        if (keep + std::strlen(name) >= size) return false;
-        std::memcpy(out, path, keep);
-        std::memcpy(out + keep, name, std::strlen(name) + 1);
-        return true;
-    }
-    char folder[M12_ASSET_PATH_SIZE];
-    if (!FSP_ParentDir(folder, sizeof folder, path)) return false;
-    return FSP_FindUniqueFileIgnoreCase(folder, name, out, size) == 1;
 }
 
 // Whether a path may be read now: a member of an archive that only an
@@ -894,7 +874,7 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
             (std::strcmp(first->version_id, "amiga31-en") == 0 || std::strcmp(first->version_id, "amiga35-en") == 0)) {
             char companion[M12_ASSET_PATH_SIZE];
             char md5[33];
-            if (companion_path(first->matched_path, "DUNGEON.DAT", companion, sizeof companion) &&
+            if (rqz_v1_amiga_selected_companion(first->matched_path, "DUNGEON.DAT", companion, sizeof companion) &&
                 readable_without_forbidden_tools(companion) && asset_file_md5_hex(companion, md5) && std::strcmp(md5, k_rqz_amiga_companion_dungeon_md5) == 0) {
                 row.found = 1;
                 put_path(row.path, sizeof row.path, companion);
