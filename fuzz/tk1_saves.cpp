@@ -204,7 +204,10 @@ void import_and_manifest(const uint8_t *data, size_t size) {
     static Tk1Party party;
     static Tk1Timeline timeline;
     for (int strict = 0; strict < 2; ++strict) {
-        Tk1Pc34ImportTarget t{&party, &timeline, 0, 0};
+        Tk1SectionedSave t{};
+        F0775_SAVEGAME_InitEmpty_Compat(&t);
+        t.party = &party;
+        t.timeline = &timeline;
         const int code = F0796_SAVEGAME_ImportPC34_Compat(data, size, &t, strict);
         check(code <= 0 && code >= -8);
         if (code == 0) check(timeline.count <= kTk1TimelineCapacity);

@@ -12,6 +12,7 @@ struct Tk1Timeline;
 struct Tk1World;
 struct Tk1V1EventQueue;
 struct Tk1OriginalPc34Handoff;
+struct Tk1SectionedSave;
 
 // --- The export manifest ---------------------------------------------------------
 
@@ -31,27 +32,22 @@ int F0800_SAVEGAME_PC34ValidateGameCode_Compat(const uint8_t *bytes, size_t size
 
 // --- Import ----------------------------------------------------------------------
 
-// What the import fills. Either block may be missing: it is then skipped.
-struct Tk1Pc34ImportTarget {
-    Tk1Party *party;
-    Tk1Timeline *timeline;
-    uint32_t game_id;
-    uint16_t game_code;  // the manifest's, when one is used
-};
-
 // Reads a length-prefixed part at the cursor into `destination` (5,120
 // bytes of room), unscrambled, and moves the cursor past it: the length,
 // or -1 for a length word beyond the file, an odd length, one above 5,120
 // or a part running past the end. The checksum of the stored words out.
 int pc34_read_part(const uint8_t *bytes, size_t size, size_t *cursor, uint8_t *destination,
                    uint16_t key, uint16_t *out_checksum);
-// The party, its portraits and the timeline of a length-prefixed file. The
+// The party, its portraits and the timeline of a length-prefixed file into
+// a sectioned save record: its party block and timeline section when the
+// caller gave them (a missing one is skipped), the game id into its header
+// and the manifest's game code when one is used. The
 // codes of tk1_pc34_save_format.h: 0; -1 no bytes or target; -5 a size
 // outside 512 bytes to 1 MiB or a part that does not read; -7 an unknown
 // format byte; -3 another title's manifest; -6 a checksum that differs
 // (strict only); -2 a timeline part above 1,024 bytes. On failure the
 // blocks may be partly filled.
-int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1Pc34ImportTarget *target,
+int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1SectionedSave *target,
                                      int strict);
 
 // --- Provenance ----------------------------------------------------------------------

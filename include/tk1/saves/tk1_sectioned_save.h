@@ -94,6 +94,7 @@ struct Tk1SectionedSave {
     Tk1MagicState *magic;
     Tk1DungeonDelta *delta;
     int32_t failed_section;  // -1 none
+    uint16_t game_code;      // the exporting title's, from an imported PC save's manifest
 };
 
 // Cleared, no failed section.

@@ -12,6 +12,7 @@
 #include "tk1_champion.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_sectioned_save.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
@@ -169,7 +170,7 @@ int pc34_read_part(const uint8_t *bytes, size_t size, size_t *cursor, uint8_t *d
     return (int)n;
 }
 
-int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1Pc34ImportTarget *target, int strict) {
+int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1SectionedSave *target, int strict) {
     if (!bytes || !target) return TK1_PC34_NULL_ARGUMENT;
     if (size < kHeaderSize || size > (size_t)TK1_PC34_FILE_LIMIT) return TK1_PC34_BAD_FILE_SIZE;
     uint8_t header[kHeaderSize];
@@ -240,7 +241,7 @@ int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1Pc34I
             party->champions[k].portrait_present = 1;
         }
     }
-    target->game_id = game_id;
+    target->header.game_identity = game_id;
     if (used) target->game_code = m.game_code;
     return TK1_PC34_OK;
 }

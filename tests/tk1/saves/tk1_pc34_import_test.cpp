@@ -16,6 +16,7 @@
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_sectioned_save.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
@@ -122,7 +123,10 @@ TEST(Pc34Manifest, PeekValidateAndNames) {
 TEST(Pc34Import, PartyPortraitsEventsAndIdentities) {
     auto party = std::make_unique<Tk1Party>();
     auto timeline = std::make_unique<Tk1Timeline>();
-    Tk1Pc34ImportTarget t{party.get(), timeline.get(), 0, 0};
+    Tk1SectionedSave t{};
+    F0775_SAVEGAME_InitEmpty_Compat(&t);
+    t.party = party.get();
+    t.timeline = timeline.get();
     const Bytes whole = Pc34SaveBuilder().bytes();
     const Bytes header_only(whole.begin(), whole.begin() + 512);
     EXPECT_EQ(F0796_SAVEGAME_ImportPC34_Compat(header_only.data(), header_only.size(), &t, 0), TK1_PC34_BAD_FILE_SIZE);
@@ -143,7 +147,7 @@ TEST(Pc34Import, PartyPortraitsEventsAndIdentities) {
     gktest::Pc34SaveImage img = b.build();
     Bytes cut(img.bytes.begin(), img.bytes.begin() + (long)(img.portrait_offset + 2 * 464 + 100));
     ASSERT_EQ(F0796_SAVEGAME_ImportPC34_Compat(cut.data(), cut.size(), &t, 1), 0);
-    EXPECT_EQ(t.game_id, b.game_id);
+    EXPECT_EQ(F0791_SAVEGAME_GetGameID_Compat(&t), b.game_id);
     EXPECT_EQ(party->champion_count, 3);
     EXPECT_EQ(party->leader, 1);
     EXPECT_EQ(0, std::memcmp(party->champions[2].name, "CIRA", 4));
