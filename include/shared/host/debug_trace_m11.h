@@ -57,3 +57,24 @@ void m11_debug_game_events(const M11GameView *view);
 void m11_debug_tk1_combat_receipt(const M11GameView *view);
 // The trace name of a world emission kind 1-21; "unknown" otherwise.
 const char *m11_debug_emission_name(uint32_t kind);
+
+// What the start-up frame trace printed last, owned by the run driver (a
+// zeroed record starts a run's trace).
+struct M11DebugStartupTrace {
+    int32_t started;        // a line was printed this run
+    uint64_t first_ms;      // clock at the first line
+    uint64_t last_ms;       // clock at the last line
+    int32_t last_cpu_valid;
+    double last_cpu_seconds;
+    char last[512];         // the traced values of the last line
+};
+
+// One "startup-frame" line after a drawn frame when a traced start-up value
+// changed (source, phase, frame, animation, title frames, level, map, party,
+// champions): milliseconds since the run's first line, this process's share
+// of one core since the last line ("unavailable" on the first), its memory,
+// then the values. Only while one of the five titles runs; `game_id` names
+// it (the view's id when null or empty). The caller checks the run's debug
+// flag.
+void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameView *view,
+                                   const char *game_id);

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "debug_trace_m11.h"
 #include "game_view_m11.h"
 #include "gamepad_map_m12.h"
 #include "presentation_modes_m11.h"
@@ -105,6 +106,8 @@ struct M11MainLoopState {
     uint32_t perf_launch_serial;
     uint32_t perf_ticks_at_start;
     uint64_t perf_draws_this_frame;
+    // What the --debug start-up frame trace printed last.
+    M11DebugStartupTrace startup_trace;
     // Fallbacks for the driver-owned pointers above.
     Tk1V1PendingMotionQueue own_pending_motion;
     int32_t own_text_input_active;

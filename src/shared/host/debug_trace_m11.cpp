@@ -11,6 +11,7 @@
 #include "game_view_m11.h"
 #include "glimmerak_version.h"
 #include "launch_handoff_m11.h"
+#include "main_loop_m11.h"
 #include "platform_core.h"
 #include "platform_video.h"
 #include "present_geometry_m11.h"
@@ -558,4 +559,62 @@ void m11_debug_game_events(const M11GameView *view) {
                      "status=unavailable reason=compatibility-tick-result-is-not-authoritative\n",
                      view->game_id);
     }
+}
+
+void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameView *view,
+                                   const char *game_id) {
+    if (!trace || !view || !view->started) return;
+    if (M12_StartupMenu_GetGameOptionsSlot(view->game_id) < 0) return;
+    M11GameViewTraceReceipt trace_receipt;
+    M11BootProbeReceipt r;
+    if (!M11_GameView_GetStartupTraceReceipt(view, &trace_receipt) ||
+        !M11_GameView_GetBootProbeReceipt(view, &r)) {
+        return;
+    }
+    const auto text = [](const char *t, const char *empty) { return t && *t ? t : empty; };
+    // The values the line reports; an unchanged set prints nothing. Facts
+    // the game view does not hold yet (title A's phase flags, title C's
+    // intro and movie players) read as not started.
+    char values[sizeof trace->last];
+    std::snprintf(values, sizeof values,
+                  "source=%s phase=%s active=%d frame=%d animation=%s animation-active=%d "
+                  "title-frame=%d/%d title-ready=%d tk1-phases=%d%d%d%d "
+                  "tk2-platform-intro={platform:%s bound:%d finished:%d rejected:%d swoosh:%d "
+                  "frame:%u/%u ticks-remaining:%u} "
+                  "tk2-mac-movie={active:%d complete:%d rejected:%d frame:%u} level-loaded=%d "
+                  "map=%d party=%d,%d dir=%d champions=%d",
+                  text(trace_receipt.source_id, "unknown"), text(r.phase, "unknown"),
+                  trace_receipt.startup_active, r.startup_frame, text(r.startup_animation, "none"),
+                  r.startup_animation_active, r.title_frame, r.title_frame_max, r.title_ready, 0,
+                  0, 0, 0, "unknown", 0, 0, 0, 0, 0u, 0u, 0u, 0, 0, 0, 0u, r.level_loaded,
+                  r.map_index, r.party_x, r.party_y, r.party_direction, r.champion_count);
+    if (trace->started && std::strcmp(values, trace->last) == 0) return;
+
+    const uint64_t now = PLAT_GetTicks();
+    double cpu = 0.0;
+    const bool cpu_valid = m11_process_cpu_seconds(&cpu) != 0;
+    char share[32] = "unavailable";
+    if (trace->started && cpu_valid && trace->last_cpu_valid && now > trace->last_ms) {
+        std::snprintf(share, sizeof share, "%.1f",
+                      (cpu - trace->last_cpu_seconds) * 100000.0 / (double)(now - trace->last_ms));
+    }
+    if (!trace->started) trace->first_ms = now;
+    uint64_t rss = 0, virt = 0;
+    char rss_text[32] = "unavailable";
+    char virt_text[32] = "unavailable";
+    if (m11_process_memory_bytes(&rss, &virt)) {
+        std::snprintf(rss_text, sizeof rss_text, "%llu", (unsigned long long)rss);
+        std::snprintf(virt_text, sizeof virt_text, "%llu", (unsigned long long)virt);
+    }
+    std::fprintf(stderr,
+                 "glimmerak: startup-frame game=%s elapsed-ms=%llu "
+                 "process-cpu-of-one-core-percent=%s process-rss-bytes=%s "
+                 "process-virtual-bytes=%s %s\n",
+                 text(game_id, view->game_id), (unsigned long long)(now - trace->first_ms), share,
+                 rss_text, virt_text, values);
+    trace->started = 1;
+    trace->last_ms = now;
+    trace->last_cpu_valid = cpu_valid ? 1 : 0;
+    trace->last_cpu_seconds = cpu;
+    std::memcpy(trace->last, values, sizeof values);
 }

@@ -114,6 +114,7 @@ int after_launch(M11MainLoopState *s) {
         const int32_t requested =
             s->menu && s->menu->run_overrides.presentation_mode ? s->menu->presentation_mode : -1;
         m11_debug_log_launch_selection(s->menu, s->game_view, "menu", requested);
+        m11_debug_trace_startup_frame(&s->startup_trace, s->game_view, nullptr);
         m11_debug_game_events(s->game_view);
     }
     if (s->debug) {
@@ -280,6 +281,7 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
         }
         M11_GameView_RecordPresentedFrame(view, now_ms);
         if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+        if (s->debug) m11_debug_trace_startup_frame(&s->startup_trace, view, nullptr);
         const uint64_t stamp = view->clock.presentation_stamp;
         const uint64_t t0 = PLAT_GetPerformanceCounter();
         const int presented = m11_present_game_frame_and_publish_startup_capture(view, s->menu);

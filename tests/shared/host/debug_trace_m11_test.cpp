@@ -286,4 +286,39 @@ TEST(DebugTrace, TitleAReceiptsAndOtherTitlesStreams) {
               "reason=compatibility-tick-result-is-not-authoritative\n");
 }
 
+TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
+    auto view = traced_view("tk1", M11_GAME_KIND_TK1);
+    M11DebugStartupTrace trace{};
+    testing::internal::CaptureStderr();
+    m11_debug_trace_startup_frame(&trace, view.get(), nullptr);
+    m11_debug_trace_startup_frame(&trace, view.get(), nullptr);  // unchanged: nothing
+    const std::string first = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(count_lines_starting(first, "glimmerak: startup-frame game=tk1 elapsed-ms="), 1) << first;
+    EXPECT_NE(first.find(" process-cpu-of-one-core-percent=unavailable process-rss-bytes="),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find(" source=tk1 phase=unknown active=0 frame=0 animation=none "),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find(" level-loaded=0 map=0 party=0,0 dir=0 champions=0\n"), std::string::npos)
+        << first;
+
+    // Another game kind is another source: a second line, its CPU share
+    // measured once time has passed (else still unavailable).
+    view->kind = M11_GAME_KIND_RQZ;
+    std::snprintf(view->game_id, sizeof view->game_id, "rqz");
+    view->rqz.startup_active = 1;
+    testing::internal::CaptureStderr();
+    m11_debug_trace_startup_frame(&trace, view.get(), "rqz");
+    const std::string second = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_lines_starting(second, "glimmerak: startup-frame game=rqz elapsed-ms="), 1) << second;
+    EXPECT_NE(second.find(" source=rqz phase=unknown active=1 "), std::string::npos) << second;
+
+    // Not one of the five titles: nothing.
+    std::snprintf(view->game_id, sizeof view->game_id, "other");
+    testing::internal::CaptureStderr();
+    m11_debug_trace_startup_frame(&trace, view.get(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace

@@ -32,8 +32,9 @@ TEST(LaunchProgram, DirectLaunchOfTheFixture) {
     EXPECT_NE(line.find("dungeonPath=" + p.fix + "/DUNGEON.DAT"), std::string::npos) << line;
 }
 
-// With --debug the direct launch names its edition and presentation, and a
-// typed turn gives one game-action line with the party it left.
+// With --debug the direct launch names its edition and presentation, a
+// typed turn gives one game-action line with the party it left, and the
+// first drawn frame a start-up frame line.
 TEST(LaunchProgram, DebugTraceOfTheFixtureLaunchAndAnAction) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
@@ -55,6 +56,9 @@ TEST(LaunchProgram, DebugTraceOfTheFixtureLaunchAndAnAction) {
     const std::string action = line_of("glimmerak: game-action game=tk1 tick=");
     EXPECT_NE(action.find(" input=turn-right result=1 "), std::string::npos) << err;
     EXPECT_NE(action.find(" party=1,1 dir="), std::string::npos) << action;
+    const std::string frame = line_of("glimmerak: startup-frame game=tk1 elapsed-ms=");
+    EXPECT_NE(frame.find(" process-cpu-of-one-core-percent=unavailable "), std::string::npos) << err;
+    EXPECT_NE(frame.find(" source=tk1 "), std::string::npos) << frame;
 }
 
 TEST(LaunchProgram, BootProbeOfTheFixture) {
