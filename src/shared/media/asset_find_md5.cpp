@@ -993,11 +993,14 @@ struct PrehashJob {
     bool hashable = false;      // a size the finds hash whatever the kind
     bool need_digest = false;   // no cached digest for this identity
     bool need_members = false;  // a zip's or CD image's members are not all cached
+    bool need_7z = false;       // a 7z archive's members are not all cached
     // Filled by the worker.
     bool opened = false;
     bool same = false;  // still the file the listing saw
     bool digest_ok = false;
     bool members_listed = false;
+    bool seven_listed = false;  // every member of a plain 7z archive is in members
+    bool seven_dropped = false;  // one could not be kept
     int kind = -1;
     std::vector<ZipMember> zip_members;  // a zip's listing, kept for the finds
     char md5[33] = "";
@@ -1078,8 +1081,17 @@ void prehash_iso_member(const char *member, const char *md5, void *user) {
     }
 }
 
+void prehash_7z_member(const char *member, const char *md5, void *user) {
+    PrehashJob *j = static_cast<PrehashJob *>(user);
+    const size_t before = j->members.size();
+    prehash_iso_member(member, md5, user);
+    // A member left out here would be missing behind the completion marker.
+    if (j->members.size() == before) j->seven_dropped = true;
+}
+
 // Runs on a worker: opens the file once for its kind, its digest and, for a
-// zip or a CD image, its members. A CD image is hashed whole at any size,
+// zip or a CD image, its members; a 7z archive holding plain files only is
+// decoded once for all its members. A CD image is hashed whole at any size,
 // as the list finds' image search does.
 void prehash_work(uint32_t index, void *user) {
     PrehashJob *j = &static_cast<Prehash *>(user)->jobs[index];
@@ -1106,6 +1118,10 @@ void prehash_work(uint32_t index, void *user) {
         }
     }
     if (fd >= 0) ::close(fd);
+    if (same && j->need_7z && j->kind == ASSET_CONTAINER_EXTERNAL && j->members.empty()) {
+        j->seven_listed = native_7z_plain_member_digests(j->path, prehash_7z_member, j) == 1 && !j->seven_dropped;
+        if (!j->seven_listed) j->members.clear();
+    }
 }
 
 // Runs on the scanning thread, job by job in walk order.
@@ -1128,6 +1144,7 @@ int prehash_merge(uint32_t index, void *user) {
         if (j->members_listed && j->kind == ASSET_CONTAINER_ZIP) {
             zip_listing_keep(j->path, j->st, j->zip_members.data(), (uint32_t)j->zip_members.size());
         }
+        if (j->seven_listed) native_7z_mark_members_cached(j->path, &j->st);
     }
     std::vector<PrehashMember>().swap(j->members);
     std::vector<ZipMember>().swap(j->zip_members);
@@ -1168,11 +1185,13 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         j.need_digest = !scache_lookup(h->cache, path, &st, unused);
         char key[512];
         j.need_members = !members_complete_key(path, key) || !scache_lookup(h->cache, key, &st, unused);
+        j.need_7z = has_case_suffix(path, ".7z") && !native_7z_members_cached(path, &st);
         // A file the cache knows whole (digest, kind and, for a container
         // whose members are hashed here, its members) is not opened at all.
         int32_t kind = -1;
         if (!j.need_digest && scache_kind_lookup(h->cache, path, &st, &kind) &&
-            (!j.need_members || (kind != ASSET_CONTAINER_ZIP && kind != ASSET_CONTAINER_DISC_IMAGE))) {
+            (!j.need_members || (kind != ASSET_CONTAINER_ZIP && kind != ASSET_CONTAINER_DISC_IMAGE)) &&
+            (!j.need_7z || kind != ASSET_CONTAINER_EXTERNAL)) {
             AssetScanFileNote note{0, -1};
             walk_known_kind(path, &st, &note);
             h->jobs.pop_back();

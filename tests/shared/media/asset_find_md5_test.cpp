@@ -694,6 +694,23 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
                   0);
         digests.push_back(md5_of(on_iso));
     }
+    // A 7z archive of plain files is decoded ahead too, once for all its
+    // members; one holding a disk image is left to the finds.
+    const bool seven = tools_exist("7zz");
+    if (seven) {
+        const std::string a = make_bytes(4000, 593), b = make_bytes(900, 594);
+        put(dir.file("src/s/A.DAT"), a);
+        put(dir.file("src/s/B.DAT"), b);
+        put(dir.file("src/t/disk.adf"), make_bytes(2000, 595));
+        ::mkdir(dir.file("d3").c_str(), 0755);
+        ASSERT_EQ(gktest::run_program({"sh", "-c", "cd '" + dir.path() + "/src/s' && 7zz a -bd -bso0 -bsp0 -mx=5 "
+                                                   "../../d3/pack.7z A.DAT B.DAT && cd ../t && 7zz a -bd -bso0 "
+                                                   "-bsp0 ../../d3/disks.7z disk.adf && cd ../.. && rm -rf src"})
+                      .exit_code,
+                  0);
+        digests.push_back(md5_of(a));
+        digests.push_back(md5_of(b));
+    }
     digests.push_back("0123456789abcdef0123456789abcdef");
     const std::string root = dir.path();
     char roots[1][512] = {};
@@ -725,6 +742,21 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
         asset_work_pool_set_threads(threads);
         asset_find_batch_begin(0);
         EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+        if (seven) {
+            // Before any find: the plain archive's members are in, the other's not.
+            AssetScanCache *cache = asset_scan_cache_active();
+            ASSERT_NE(cache, nullptr);
+            for (const char *name : {"pack.7z", "disks.7z"}) {
+                struct stat st;
+                ASSERT_EQ(::stat(dir.file(std::string("d3/") + name).c_str(), &st), 0);
+                const std::string marker = dir.file(std::string("d3/") + name) + "@glimmerak-7z-complete-v1";
+                char got[33];
+                EXPECT_EQ(scache_lookup(cache, marker.c_str(), &st, got), name[0] == 'p' ? 1 : 0) << name;
+                EXPECT_EQ(scache_lookup(cache, (dir.file(std::string("d3/") + name) + "::A.DAT").c_str(), &st, got),
+                          name[0] == 'p' ? 1 : 0)
+                    << name;
+            }
+        }
         // The first walk finds every digest in the cache: it reads only the
         // directories of the zip and the CD image, besides /proc/self/io.
         const long long r0 = read_calls_so_far();
@@ -737,6 +769,10 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
         ASSERT_TRUE(gktest::read_file(cache_path, &cache));
         EXPECT_NE(cache.find(dir.file("d1/pack.zip") + "::A/M.DAT\t"), std::string::npos);
         if (iso) { EXPECT_NE(cache.find(dir.file("d2/disc.iso") + "::DATA/ISO.DAT\t"), std::string::npos); }
+        if (seven) {
+            EXPECT_NE(cache.find(dir.file("d3/pack.7z") + "::B.DAT\t"), std::string::npos);
+            EXPECT_NE(cache.find(dir.file("d3/pack.7z") + "@glimmerak-7z-complete-v1\t"), std::string::npos);
+        }
         EXPECT_EQ(cache.find("H.DAT"), std::string::npos);
         EXPECT_EQ(cache.find("small.dat"), std::string::npos);
         if (first_cache.empty()) first_cache = cache;

@@ -13,6 +13,7 @@
 // external programs when the player allows them; a damaged archive (cut
 // short, empty, a CRC mismatch) is not, as no program could read it.
 #pragma once
+#include <sys/stat.h>
 #include <cstddef>
 #include <cstdint>
 
@@ -88,6 +89,18 @@ int scan_native_7z_members_by_md5(const char *path, const char *md5, char *out, 
 // A list: the number of entries found, counting those found on entry.
 int scan_native_7z_members_by_md5_list(const char *path, const char *const *md5s, int count,
                                        char (*out_paths)[512], int *found, int *handled);
+// For hashing ahead of a scan on worker threads (it touches no scan cache):
+// when every member of the archive is a plain file (no disk image, Atari
+// disk, CUE sheet, flux track or numbered CD track payload), each member's
+// name and digest in storage order, one decode for the whole archive, and
+// 1; 0 (fn may have been called) otherwise or when the archive cannot be
+// read, which the searches then meet themselves.
+typedef void (*Native7zMemberDigestFn)(const char *member, const char *md5, void *user);
+int native_7z_plain_member_digests(const char *path, Native7zMemberDigestFn fn, void *user);
+// 1 when the scan cache holds every member of the archive of this identity
+// (its completion marker); marks it so, once the members are stored.
+int native_7z_members_cached(const char *path, const struct stat *st);
+int native_7z_mark_members_cached(const char *path, const struct stat *st);
 // An Atari ST disk image packed alone in a single-file LZMA2 archive:
 // "archive::image::file" of a file on it with the digest.
 int scan_native_7z_atari_stx_by_md5(const char *path, const char *md5, char *out, size_t out_size);

@@ -904,3 +904,56 @@ int scan_native_7z_atari_stx_by_md5_list(const char *path, const char *const *md
     std::free(cand);
     return newly;
 }
+
+// ------------------------------------------------------------ hashing ahead
+
+namespace {
+
+struct PlainDigests {
+    Native7zMemberDigestFn fn;
+    void *user;
+    bool plain;
+};
+
+int plain_digest_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
+    PlainDigests *p = static_cast<PlainDigests *>(user);
+    int track = -1;
+    // Members the searches treat apart are left to them, with the archive.
+    if (!external_archive_entry_may_match_md5(name, nullptr) || numbered_cd_track_payload_number(name, &track) ||
+        is_nested_disk_payload(name, bytes, size) || is_atari_disk_name(name)) {
+        p->plain = false;
+        return 1;
+    }
+    char got[33];
+    char vpath[512];
+    if (!asset_memory_md5_hex(bytes, size, got)) {
+        p->plain = false;
+        return 1;
+    }
+    // A name no virtual path can hold is never cached by the searches either.
+    if (format_vpath(vpath, "x", name, nullptr)) p->fn(name, got, p->user);
+    return 0;
+}
+
+}  // namespace
+
+int native_7z_plain_member_digests(const char *path, Native7zMemberDigestFn fn, void *user) {
+    if (!path || !fn) return 0;
+    PlainDigests p{fn, user, true};
+    return glimmerak_7z_visit_files_ex(path, plain_digest_visitor, &p, nullptr, 0) == GK7Z_OK && p.plain ? 1 : 0;
+}
+
+int native_7z_members_cached(const char *path, const struct stat *st) {
+    AssetScanCache *c = asset_scan_cache_active();
+    char marker[512];
+    const int n = path ? std::snprintf(marker, sizeof marker, "%s%s", path, k_7z_complete) : -1;
+    char got[33];
+    return c && st && n > 0 && (size_t)n < sizeof marker && scache_lookup(c, marker, st, got) ? 1 : 0;
+}
+
+int native_7z_mark_members_cached(const char *path, const struct stat *st) {
+    AssetScanCache *c = asset_scan_cache_active();
+    char marker[512];
+    const int n = path ? std::snprintf(marker, sizeof marker, "%s%s", path, k_7z_complete) : -1;
+    return c && st && n > 0 && (size_t)n < sizeof marker && scache_put(c, marker, st, k_zero_md5) ? 1 : 0;
+}
