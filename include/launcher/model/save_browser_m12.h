@@ -6,8 +6,10 @@
 // files whose names are save names, newest first, and tells of each what it
 // is. Of the saves' contents only title A's are read yet: the program's own
 // quick saves (by their 16-byte envelope) and own saves (by their checked
-// header) are listed as loadable title A saves; every other save file is
-// listed as "(corrupt/unreadable)", not loadable. A save is copied out or in
+// header), and the original PC 3.4 saves (read part by part, with the
+// party's map and names) and Amiga saves (checked whole) are listed as
+// loadable title A saves; every other save file is listed as
+// "(corrupt/unreadable)", not loadable. A save is copied out or in
 // without ever replacing a file. Main thread only.
 #pragma once
 #include <cstddef>

@@ -16,7 +16,10 @@
 #include "launcher_messages_m12.h"
 #include "quicksave_m11.h"
 #include "startup_menu_m12.h"
+#include "tk1_amiga_save.h"
+#include "tk1_champion.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_handoff.h"
 
 namespace {
 
@@ -100,8 +103,72 @@ bool is_quick_save(const char *path, uint64_t size) {
     return length != 0 && size == (uint64_t)length + M11_QUICKSAVE_HEADER_SIZE;
 }
 
-// Fills what the file itself tells: the program's own title A saves; any
-// other save is listed unreadable.
+// An 8-byte champion name as text: up to its last byte that is neither
+// NUL nor a space, inner spaces kept.
+void champion_name(const char *field, char out[TK1_CHAMPION_NAME_SIZE + 1]) {
+    size_t n = TK1_CHAMPION_NAME_SIZE;
+    while (n > 0 && (field[n - 1] == '\0' || field[n - 1] == ' ')) --n;
+    std::memcpy(out, field, n);
+    out[n] = '\0';
+}
+
+// An original save of title A, read as a resume reads it (at most 1 MiB):
+// a PC 3.4 save part by part, with its party's map and names; an Amiga
+// save whole, with its party's map and champion count.
+bool describe_original(M12SaveBrowserEntry *e, const char *id) {
+    if (e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return false;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(e->path, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) return false;
+    auto *party = static_cast<Tk1Party *>(std::calloc(1, sizeof(Tk1Party)));
+    bool pc34 = false, amiga = false;
+    Tk1AmigaSaveReceipt receipt{};
+    if (party) {
+        Tk1OriginalPc34HandoffTargets targets{};
+        targets.party = party;
+        pc34 = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, nullptr) == TK1_PC34_HANDOFF_OK;
+    }
+    if (!pc34) amiga = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK;
+    std::free(bytes);
+    char line[320];
+    if (pc34) {
+        e->level = party->map;
+        e->champion_count = party->champion_count;
+        size_t used = 0;
+        for (int32_t i = 0; i < party->champion_count && i < 4; ++i) {
+            char name[TK1_CHAMPION_NAME_SIZE + 1];
+            champion_name(party->champions[i].name, name);
+            if (!name[0]) continue;
+            const int n = std::snprintf(e->party_names + used, sizeof e->party_names - used, "%s%s",
+                                        used ? ", " : "", name);
+            if (n > 0) used += (size_t)n < sizeof e->party_names - used ? (size_t)n : sizeof e->party_names - used - 1;
+        }
+        if (e->level < 0) {
+            std::snprintf(line, sizeof line, "%s (original PC34 save)", id);
+        } else if (e->champion_count <= 0 || !e->party_names[0]) {
+            std::snprintf(line, sizeof line, "%s  L%d  (original PC34 save)", id, (int)e->level);
+        } else {
+            std::snprintf(line, sizeof line, "%s  L%d  [%s]  (original PC34 save)", id, (int)e->level,
+                          e->party_names);
+        }
+    } else if (amiga) {
+        e->level = (int16_t)receipt.map;
+        e->champion_count = (uint16_t)receipt.champion_count;
+        std::snprintf(line, sizeof line, "%s  L%d", id, (int)e->level);
+    }
+    std::free(party);
+    if (!pc34 && !amiga) return false;
+    e->loadable = 1;
+    // A long line is cut to the summary's field.
+    const size_t n = std::strlen(line) < sizeof e->title - 1 ? std::strlen(line) : sizeof e->title - 1;
+    std::memcpy(e->title, line, n);
+    e->title[n] = '\0';
+    return true;
+}
+
+// Fills what the file itself tells: the program's own title A saves and
+// quick saves, and the original PC 3.4 and Amiga saves; any other save is
+// listed unreadable.
 void describe(M12SaveBrowserEntry *e) {
     e->level = -1;
     e->champion_count = 0;
@@ -123,6 +190,10 @@ void describe(M12SaveBrowserEntry *e) {
         std::snprintf(e->title, sizeof e->title, "%s  L%d  (Glimmerak native save)", id, (int)e->level);
         return;
     }
+    if (tk1 && describe_original(e, id)) return;
+    e->level = -1;
+    e->champion_count = 0;
+    e->party_names[0] = '\0';
     std::snprintf(e->title, sizeof e->title, "%s (corrupt/unreadable)", id);
 }
 

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "dungeon_builder.h"
 #include "fsp_paths.h"
 #include "launcher_model_fixture.h"
+#include "pc34_save_builder.h"
 #include "save_browser_m12.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
@@ -301,6 +303,32 @@ TEST(SaveBrowserCopy, AFailedWriteLeavesNothingBehind) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(files_in(dir.file("out")).empty());
+}
+
+// An original PC 3.4 save lists its party; one whose dungeon part is
+// damaged is listed unreadable.
+TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.champions.push_back(gktest::Pc34Champion::basic("BORK"));
+    b.leader = 0;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    gktest::Pc34SaveImage img = b.build();
+    const std::string tk1 = user_saves("tk1");
+    put(tk1 + "/TKGAME.DAT", std::string(img.bytes.begin(), img.bytes.end()), 200);
+    b.tail.back() ^= 0x40;  // the dungeon tail's sum no longer holds
+    const auto damaged = b.bytes();
+    put(data_.file("TKSAVEG.DAT"), std::string(damaged.begin(), damaged.end()), 100);
+    const auto list = scan(data_.path());
+    ASSERT_EQ(list->count, 2);
+    const M12SaveBrowserEntry &good = list->saves[0];
+    EXPECT_EQ(good.loadable, 1);
+    EXPECT_EQ(good.champion_count, 2);
+    EXPECT_STREQ(good.party_names, "ALDA, BORK");
+    const std::string title = good.title;
+    EXPECT_EQ(title, "tk1  L" + std::to_string(good.level) + "  [ALDA, BORK]  (original PC34 save)");
+    EXPECT_EQ(list->saves[1].loadable, 0);
+    EXPECT_STREQ(list->saves[1].title, "tk1 (corrupt/unreadable)");
 }
 
 // The launcher's road: nothing saved shows the message; a listed save is
