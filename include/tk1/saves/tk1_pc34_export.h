@@ -36,6 +36,13 @@ int F0803_SAVEGAME_ExportVanillaPC34FromWorld_Compat(const Tk1World *world, uint
                                                      uint8_t *output, size_t capacity,
                                                      size_t *out_length);
 
+// A sectioned save record (its party block, timeline and magic state; no
+// world, no dungeon) with the manifest, at game tick 0, without active
+// groups or a dungeon tail. Nothing in the program calls it.
+struct Tk1SectionedSave;
+int F0795_SAVEGAME_ExportPC34_Compat(const Tk1SectionedSave *save, uint32_t game_id, uint8_t *output,
+                                     size_t capacity, size_t *out_length);
+
 // The world's active groups as 16-byte records into `records` (zeroed
 // first, room for 128): the number packed, and the part's capacity in
 // records (the larger of that number and the world's kept maximum). 1, or

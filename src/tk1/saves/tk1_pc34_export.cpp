@@ -25,6 +25,7 @@
 #include "tk1_pc34_save_format.h"
 #include "tk1_projectile.h"
 #include "tk1_savegame_services.h"
+#include "tk1_sectioned_save.h"
 #include "tk1_thing_pools.h"
 #include "tk1_world.h"
 #include "tk1_world_snapshot.h"
@@ -746,6 +747,20 @@ int F0802_SAVEGAME_ExportPC34FromWorld_Compat(const Tk1World *world, uint32_t ga
 int F0803_SAVEGAME_ExportVanillaPC34FromWorld_Compat(const Tk1World *world, uint32_t game_id, uint8_t *output,
                                                      size_t capacity, size_t *out_length) {
     return export_core(world, game_id, output, capacity, out_length, false);
+}
+
+int F0795_SAVEGAME_ExportPC34_Compat(const Tk1SectionedSave *save, uint32_t game_id, uint8_t *output,
+                                     size_t capacity, size_t *out_length) {
+    if (out_length) *out_length = 0;
+    if (!save || !save->party || !output || !out_length) return TK1_PC34_NULL_ARGUMENT;
+    auto w = static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));
+    if (!w) return kInternal;
+    w->party = *save->party;
+    if (save->timeline) w->timeline = *save->timeline;
+    if (save->magic) w->magic = *save->magic;
+    const int code = export_core(w, game_id, output, capacity, out_length, true);
+    std::free(w);
+    return code;
 }
 
 // --- The save command ----------------------------------------------------------------

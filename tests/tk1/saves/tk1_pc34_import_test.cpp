@@ -190,6 +190,18 @@ TEST(Pc34Import, PartyPortraitsEventsAndIdentities) {
     EXPECT_EQ(t.game_code, 209);
     EXPECT_EQ(party->champions[0].identity, 17);
     EXPECT_EQ(party->champions[1].identity, 4);
+    // A sectioned record exports with the manifest and imports back.
+    Tk1SectionedSave record{};
+    F0775_SAVEGAME_InitEmpty_Compat(&record);
+    record.party = &a.w->party;
+    Bytes from_record(TK1_PC34_EXPORT_CAPACITY);
+    size_t length = 0;
+    ASSERT_EQ(F0795_SAVEGAME_ExportPC34_Compat(&record, 9, from_record.data(), from_record.size(), &length), 0);
+    from_record.resize(length);
+    ASSERT_EQ(F0796_SAVEGAME_ImportPC34_Compat(from_record.data(), from_record.size(), &t, 1), 0);
+    EXPECT_EQ(party->champions[1].identity, 4);
+    EXPECT_EQ(F0795_SAVEGAME_ExportPC34_Compat(nullptr, 9, from_record.data(), from_record.size(), &length),
+              TK1_PC34_NULL_ARGUMENT);
     const Bytes plain = export_of(a.w, false);
     ASSERT_EQ(F0796_SAVEGAME_ImportPC34_Compat(plain.data(), plain.size(), &t, 1), 0);
     EXPECT_EQ(party->champions[0].identity, 0);
