@@ -97,6 +97,15 @@ struct M12CatalogueDigests {
     const char *tk1_pc34_dungeon_md5;
     const char *tk1_pc34_multi_language_dungeon_md5[2];
     const char *tk1_fmtowns_dungeon_md5[2];
+    // Title A's start-up companions: the "swoosh" beside the graphics of
+    // the Amiga demo, 2.0 English, 2.0 French, 2.0/2.2 German and 2.1/2.2
+    // English editions (in that order), the Amiga 3.6 video module
+    // "VDEO.HMX", the PC 3.4 multilanguage "SWOOSH" and the program "tk"
+    // of the German Amiga graphics paired with the German 3.6 dungeon.
+    const char *tk1_amiga_swoosh_md5[5];
+    const char *tk1_amiga36_video_md5;
+    const char *tk1_pc34_multi_swoosh_md5;
+    const char *tk1_amiga_german_tk_md5;
 };
 
 // The digests the game view's starts compare a launch against: title A's

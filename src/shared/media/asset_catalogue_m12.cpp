@@ -487,6 +487,11 @@ const M12CatalogueDigests k_builtInDigests = {
     "766450c940651fc021c92fe5d0d0b3a6",
     {"82c7802122e9cfb2dc117bc9d197f457", "b9487db563ff9e89605c77ee44d17d14"},
     {"3dc0a932d0e0adfe59878f07c51700c5", "fe098f70ce83cfe3f2333565093daf35"},
+    {"28d406007e99b0ae8da0c6f7fc7f183b", "a0ffbcc7ae8cecac03128ddb32887ef4", "1038138978975415571a878bb08f54be",
+     "916cb3cd462e7582d2a39c73e40b3339", "658db79c6bb87f3ab09eb7005cd91313"},
+    "d86f045085481448f6ae3db8d3d640d2",  // VDEO.HMX
+    "a66b607f3850e604b6703e90bbfb5189",  // PC 3.4 multilanguage SWOOSH
+    "e8fc5da52d69aa61b8b5ac7b2e294ebd",  // tk
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -651,6 +656,10 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->tk1_amiga_demo_dungeon_md5,          d->tk1_pc34_dungeon_md5,
         d->tk1_pc34_multi_language_dungeon_md5[0], d->tk1_pc34_multi_language_dungeon_md5[1],
         d->tk1_fmtowns_dungeon_md5[0],          d->tk1_fmtowns_dungeon_md5[1],
+        d->tk1_amiga_swoosh_md5[0],             d->tk1_amiga_swoosh_md5[1],
+        d->tk1_amiga_swoosh_md5[2],             d->tk1_amiga_swoosh_md5[3],
+        d->tk1_amiga_swoosh_md5[4],             d->tk1_amiga36_video_md5,
+        d->tk1_pc34_multi_swoosh_md5,           d->tk1_amiga_german_tk_md5,
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;

@@ -29,3 +29,19 @@ int m12_tk1_find_unique_root_dungeon(const char *graphics_path, const char *grap
 // The default dungeon of a graphics file: out_path (512) and out_md5 (33).
 int m12_tk1_default_dungeon_identity(const char *graphics_path, const char *graphics_md5, char *out_path,
                                      char *out_md5, int language);
+
+// The start-up companion a graphics file still lacks ("SWOOSH", "swoosh",
+// "VDEO.HMX" or "tk"), or null when none is missing or none is needed.
+const char *m12_tk1_missing_startup_companion(const char *graphics_path, const char *graphics_md5,
+                                              const char *dungeon_md5, int language);
+// 1 when the PC 3.4 multilanguage swoosh is present: above an "EUDATA"
+// folder, or anywhere below the folder of the file or archive.
+int m12_tk1_pc34_multi_has_startup_media(const char *graphics_path);
+// 1 when the Amiga 3.6 graphics, its video module and its default dungeon
+// are all present.
+int m12_tk1_amiga36_package_ready(const char *graphics_path, int language);
+// The default dungeon when no start-up companion is missing.
+int m12_tk1_default_dungeon_owner(const char *graphics_path, const char *graphics_md5, char *out_path,
+                                  char *out_md5, int language);
+int m12_tk1_complete_default_owner(const char *graphics_path, const char *graphics_md5, char *out_path,
+                                   int language);

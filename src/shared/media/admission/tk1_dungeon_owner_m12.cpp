@@ -244,3 +244,120 @@ int m12_tk1_default_dungeon_identity(const char *graphics_path, const char *grap
     std::memcpy(out_md5, md5, 33);
     return 1;
 }
+
+namespace {
+
+// The Amiga editions whose start-up plays the "swoosh" beside the graphics,
+// in the order of the digest block's swoosh digests.
+const char *const k_swoosh_versions[5] = {"amiga-demo-en", "amiga20-en", "amiga20-fr", "amiga20-de", "amiga21-en"};
+
+bool companion_has_md5(const char *graphics_path, const char *name, const char *md5) {
+    char path[M12_ASSET_PATH_SIZE];
+    char found[33];
+    return md5 && md5[0] && rqz_v1_amiga_selected_companion(graphics_path, name, path, sizeof path) &&
+           m12_path_md5_hex(path, found) && std::strcmp(found, md5) == 0;
+}
+
+}  // namespace
+
+int m12_tk1_pc34_multi_has_startup_media(const char *graphics_path) {
+    const char *swoosh = digests().tk1_pc34_multi_swoosh_md5;
+    if (!graphics_path || !graphics_path[0] || !swoosh || !swoosh[0]) return 0;
+    char base[M12_ASSET_PATH_SIZE];
+    const char *sep = std::strstr(graphics_path, "::");
+    const size_t n = sep ? (size_t)(sep - graphics_path) : std::strlen(graphics_path);
+    if (n == 0 || n >= sizeof base) return 0;
+    std::memcpy(base, graphics_path, n);
+    base[n] = '\0';
+    if (!FSP_FileExists(base)) return 0;
+    char folder[M12_ASSET_PATH_SIZE];
+    if (!FSP_ParentDir(folder, sizeof folder, base)) return 0;
+    // An installed multilanguage copy keeps its graphics in "EUDATA" and the
+    // swoosh in the folder above.
+    char above[M12_ASSET_PATH_SIZE];
+    char named[M12_ASSET_PATH_SIZE];
+    char md5[33];
+    if (!sep && ascii_ieq(m12_path_leaf(folder), "EUDATA") && FSP_ParentDir(above, sizeof above, folder) &&
+        FSP_FindUniqueFileIgnoreCase(above, "SWOOSH", named, sizeof named) == 1 && m12_path_md5_hex(named, md5) &&
+        std::strcmp(md5, swoosh) == 0) {
+        return 1;
+    }
+    const char *const list[] = {swoosh, nullptr};
+    char out[M12_ASSET_PATH_SIZE];
+    return asset_find_by_md5_list(folder, list, out, sizeof out, nullptr, M12_SCAN_SEARCH_DEPTH) == 1 ? 1 : 0;
+}
+
+int m12_tk1_amiga36_package_ready(const char *graphics_path, int language) {
+    const M12AssetVersion *row = tk1_row("amiga36-multi");
+    if (!graphics_path || !row || !row->md5 || !row->md5[0]) return 0;
+    char md5[33];
+    char dungeon[M12_ASSET_PATH_SIZE];
+    char dungeon_md5[33];
+    return m12_path_md5_hex(graphics_path, md5) && std::strcmp(md5, row->md5) == 0 &&
+                   companion_has_md5(graphics_path, "VDEO.HMX", digests().tk1_amiga36_video_md5) &&
+                   m12_tk1_default_dungeon_identity(graphics_path, row->md5, dungeon, dungeon_md5, language)
+               ? 1
+               : 0;
+}
+
+const char *m12_tk1_missing_startup_companion(const char *graphics_path, const char *graphics_md5,
+                                              const char *dungeon_md5, int language) {
+    if (!graphics_md5) return nullptr;
+    const char *path = graphics_path ? graphics_path : "";
+    // The hard-disk package starts without the swoosh.
+    if (is_version(graphics_md5, "amiga20-en") &&
+        std::strstr(path, "::Tarkaneth (1988)(HMX)[HD].zip::Tarkaneth (1988)(HMX)[HD].adf::")) {
+        return nullptr;
+    }
+    if (is_version(graphics_md5, "amiga36-multi")) {
+        return m12_tk1_amiga36_package_ready(path, language) ? nullptr : "VDEO.HMX";
+    }
+    if (is_version(graphics_md5, "pc34-multi")) return m12_tk1_pc34_multi_has_startup_media(path) ? nullptr : "SWOOSH";
+    const M12CatalogueDigests &d = digests();
+    for (int i = 0; i < 5; ++i) {
+        if (!is_version(graphics_md5, k_swoosh_versions[i])) continue;
+        char swoosh[M12_ASSET_PATH_SIZE];
+        char md5[33];
+        if (!rqz_v1_amiga_selected_companion(path, "swoosh", swoosh, sizeof swoosh) ||
+            !m12_path_md5_hex(swoosh, md5)) {
+            return "swoosh";
+        }
+        // The German graphics run with the German 3.6 dungeon from a copy
+        // whose swoosh is the French one; that copy also needs its program.
+        const char *german_dungeon = d.tk1_amiga36_language_dungeon_md5[1];
+        if (i == 3 && dungeon_md5 && german_dungeon && german_dungeon[0] &&
+            std::strcmp(dungeon_md5, german_dungeon) == 0 && d.tk1_amiga_swoosh_md5[2] &&
+            std::strcmp(md5, d.tk1_amiga_swoosh_md5[2]) == 0) {
+            return companion_has_md5(path, "tk", d.tk1_amiga_german_tk_md5) ? nullptr : "tk";
+        }
+        return d.tk1_amiga_swoosh_md5[i] && std::strcmp(md5, d.tk1_amiga_swoosh_md5[i]) == 0 ? nullptr : "swoosh";
+    }
+    return nullptr;
+}
+
+int m12_tk1_default_dungeon_owner(const char *graphics_path, const char *graphics_md5, char *out_path,
+                                  char *out_md5, int language) {
+    if (!m12_tk1_default_dungeon_identity(graphics_path, graphics_md5, out_path, out_md5, language)) return 0;
+    const char *accepted = m12_tk1_world_hashes(graphics_md5, language);
+    char md5[33];
+    if (m12_tk1_missing_startup_companion(graphics_path, graphics_md5, out_md5, language) ||
+        !m12_path_md5_hex(out_path, md5) || !m12_tk1_dungeon_compatible(graphics_md5, md5) ||
+        !in_list(accepted, md5)) {
+        out_path[0] = '\0';
+        out_md5[0] = '\0';
+        return 0;
+    }
+    std::memcpy(out_md5, md5, sizeof md5);
+    return 1;
+}
+
+int m12_tk1_complete_default_owner(const char *graphics_path, const char *graphics_md5, char *out_path,
+                                   int language) {
+    char md5[33];
+    if (!m12_tk1_default_dungeon_identity(graphics_path, graphics_md5, out_path, md5, language)) return 0;
+    if (m12_tk1_missing_startup_companion(graphics_path, graphics_md5, md5, language)) {
+        out_path[0] = '\0';
+        return 0;
+    }
+    return 1;
+}

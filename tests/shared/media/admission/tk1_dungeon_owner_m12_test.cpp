@@ -142,4 +142,85 @@ TEST(Tk1DungeonOwner, CompatibilityAndCompanionPaths) {
     EXPECT_EQ(rqz_v1_amiga_selected_companion("/c/a.zip::GRAPHICS.DAT", "DUNGEON.DAT", out, 20), 0);
 }
 
+const char *const k_amiga20_en = "6a2f135b53c2220f0251fa103e2a6e7e";
+const char *const k_amiga20_de = "0679e39da9dcc2e855cb33c6c64ddcb5";
+
+const char *name_or_none(const char *name) { return name ? name : "(none)"; }
+
+TEST(Tk1StartupCompanion, AmigaSwooshIsNeededLooseButNotInTheHardDiskPackage) {
+    const std::string swoosh(500, 's'), other(500, 'o');
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.tk1_amiga_swoosh_md5[1] = cat.md5(swoosh);
+    ASSERT_TRUE(cat.install());
+    struct Case {
+        const char *what;
+        const std::string *swoosh;  // null: no swoosh beside the graphics
+        const char *missing;
+    };
+    const Case cases[] = {
+        {"its own swoosh", &swoosh, "(none)"},
+        {"another swoosh", &other, "swoosh"},
+        {"no swoosh", nullptr, "swoosh"},
+    };
+    for (const Case &c : cases) {
+        gktest::TempDir dir;
+        ASSERT_TRUE(gktest::write_file(dir.file("GRAPHICS.DAT"), "g"));
+        if (c.swoosh) {
+            ASSERT_TRUE(gktest::write_file(dir.file("swoosh"), *c.swoosh));
+        }
+        EXPECT_STREQ(name_or_none(m12_tk1_missing_startup_companion(dir.file("GRAPHICS.DAT").c_str(), k_amiga20_en,
+                                                                    nullptr, 0)),
+                     c.missing)
+            << c.what;
+    }
+    // The same graphics inside the hard-disk package starts without one.
+    const char *packaged = "/c/set.zip::Tarkaneth (1988)(HMX)[HD].zip::Tarkaneth (1988)(HMX)[HD].adf::GRAPHICS.DAT";
+    EXPECT_EQ(m12_tk1_missing_startup_companion(packaged, k_amiga20_en, nullptr, 0), nullptr);
+    EXPECT_EQ(m12_tk1_missing_startup_companion(k_pc34_en, k_pc34_en, nullptr, 0), nullptr);
+}
+
+TEST(Tk1StartupCompanion, GermanGraphicsWithTheFrenchSwooshAndGermanDungeonNeedsItsProgram) {
+    const std::string french_swoosh(400, 'f'), german_dungeon(3000, 'G'), tk(900, 't');
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.tk1_amiga_swoosh_md5[2] = cat.md5(french_swoosh);
+    cat.digests.tk1_amiga36_language_dungeon_md5[1] = cat.md5(german_dungeon);
+    cat.digests.tk1_amiga_german_tk_md5 = cat.md5(tk);
+    ASSERT_TRUE(cat.install());
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("GRAPHICS.DAT"), "g"));
+    ASSERT_TRUE(gktest::write_file(dir.file("swoosh"), french_swoosh));
+    const std::string graphics = dir.file("GRAPHICS.DAT");
+    const char *german = cat.digests.tk1_amiga36_language_dungeon_md5[1];
+    EXPECT_STREQ(name_or_none(m12_tk1_missing_startup_companion(graphics.c_str(), k_amiga20_de, german, 2)), "tk");
+    // With another dungeon the French swoosh is simply the wrong one.
+    EXPECT_STREQ(name_or_none(m12_tk1_missing_startup_companion(graphics.c_str(), k_amiga20_de, "x", 2)), "swoosh");
+    ASSERT_TRUE(gktest::write_file(dir.file("tk"), tk));
+    EXPECT_EQ(m12_tk1_missing_startup_companion(graphics.c_str(), k_amiga20_de, german, 2), nullptr);
+}
+
+TEST(Tk1StartupCompanion, Pc34MultiOwnerNeedsItsSwoosh) {
+    const std::string dungeon(3000, 'd'), swoosh(700, 'w');
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.tk1_pc34_dungeon_md5 = cat.md5(dungeon);
+    cat.digests.tk1_pc34_multi_swoosh_md5 = cat.md5(swoosh);
+    ASSERT_TRUE(cat.install());
+    gktest::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("EUDATA").c_str(), 0755), 0);
+    const std::string graphics = dir.file("EUDATA/GRAPHICS.DAT");
+    ASSERT_TRUE(gktest::write_file(graphics, "g"));
+    ASSERT_TRUE(gktest::write_file(dir.file("EUDATA/DUNGEON.DAT"), dungeon));
+    char path[512], md5[33];
+    EXPECT_STREQ(name_or_none(m12_tk1_missing_startup_companion(graphics.c_str(), k_pc34_multi, nullptr, 0)),
+                 "SWOOSH");
+    EXPECT_EQ(m12_tk1_default_dungeon_owner(graphics.c_str(), k_pc34_multi, path, md5, 0), 0);
+    EXPECT_EQ(m12_tk1_complete_default_owner(graphics.c_str(), k_pc34_multi, path, 0), 0);
+    EXPECT_EQ(m12_tk1_default_dungeon_identity(graphics.c_str(), k_pc34_multi, path, md5, 0), 1);
+    ASSERT_TRUE(gktest::write_file(dir.file("Swoosh"), swoosh));
+    EXPECT_EQ(m12_tk1_missing_startup_companion(graphics.c_str(), k_pc34_multi, nullptr, 0), nullptr);
+    ASSERT_EQ(m12_tk1_default_dungeon_owner(graphics.c_str(), k_pc34_multi, path, md5, 0), 1);
+    EXPECT_EQ(std::string(path), dir.file("EUDATA/DUNGEON.DAT"));
+    EXPECT_STREQ(md5, cat.digests.tk1_pc34_dungeon_md5);
+    EXPECT_EQ(m12_tk1_complete_default_owner(graphics.c_str(), k_pc34_multi, path, 0), 1);
+}
+
 }  // namespace
