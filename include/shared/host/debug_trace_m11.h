@@ -78,3 +78,40 @@ struct M11DebugStartupTrace {
 // flag.
 void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameView *view,
                                    const char *game_id);
+
+// Title A's movement latency, from the key press to the screen: the source
+// outcome a movement produced is tracked from the event queue through the
+// draw to the present. Counter values are performance-counter stamps, 0
+// when not taken. Reset whenever it sees another launch serial.
+struct M11DebugMotion {
+    uint32_t launch_serial;
+    uint64_t outcome_serial;  // the tracked outcome, valid while pending
+    int32_t pending;
+    int32_t moved;
+    int32_t turned;
+    int32_t blocked;
+    uint32_t superseded;  // tracked outcomes replaced before one was presented
+    uint64_t input_event_counter;   // when the input event was queued
+    uint64_t input_polled_counter;  // when the host polled it
+    uint64_t outcome_counter;       // when the source produced the outcome
+    uint64_t draw_counter;          // when the tracked outcome was last drawn
+    uint64_t drawn_outcome_serial;  // the outcome the last draw showed, 0 none
+};
+extern M11DebugMotion g_m11_debug_motion;
+
+// A new source outcome of title A (`serial` counting up from 1): one that
+// carries a command becomes the tracked one (a tracked one not presented
+// yet counts as superseded); one without a command drops the tracked one
+// with a "tk1-motion-discard ... reason=new-source-outcome-without-command"
+// line. The input stamps are those the event pump noted for the token.
+void m11_debug_motion_source_outcome(uint64_t serial, int has_command, int moved, int turned,
+                                     int blocked, uint64_t input_event_counter,
+                                     uint64_t input_polled_counter, uint64_t counter_now);
+// A draw showed outcome `serial`: the tracked one's draw time is updated.
+void m11_debug_motion_drawn(uint64_t serial, uint64_t counter_now);
+// After a successful present, with the view's debug switch: a pending
+// outcome of this launch gives a "tk1-motion-present" line with its
+// latencies when title A runs and the last draw showed it, otherwise a
+// "tk1-motion-discard ... reason=new-source-outcome-after-draw" line; then
+// nothing is pending.
+void m11_debug_motion_presented(const M11GameView *view, uint64_t counter_now);

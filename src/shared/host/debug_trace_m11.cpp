@@ -15,6 +15,7 @@
 #include "platform_core.h"
 #include "platform_video.h"
 #include "present_geometry_m11.h"
+#include "present_m11.h"
 #include "render_m11.h"
 #include "startup_menu_m12.h"
 #include "tk1_dungeon_things.h"
@@ -617,4 +618,96 @@ void m11_debug_trace_startup_frame(M11DebugStartupTrace *trace, const M11GameVie
     trace->last_cpu_valid = cpu_valid ? 1 : 0;
     trace->last_cpu_seconds = cpu;
     std::memcpy(trace->last, values, sizeof values);
+}
+
+M11DebugMotion g_m11_debug_motion = {};
+
+namespace {
+
+// The motion record belongs to one launch.
+void motion_follow_launch() {
+    if (g_m11_debug_motion.launch_serial == g_m11_sync_launch_serial) return;
+    g_m11_debug_motion = M11DebugMotion{};
+    g_m11_debug_motion.launch_serial = g_m11_sync_launch_serial;
+}
+
+double counter_span_ms(uint64_t from, uint64_t to) {
+    const uint64_t frequency = PLAT_GetPerformanceFrequency();
+    if (!from || !to || to < from || !frequency) return 0.0;
+    return (double)(to - from) * 1000.0 / (double)frequency;
+}
+
+}  // namespace
+
+void m11_debug_motion_source_outcome(uint64_t serial, int has_command, int moved, int turned,
+                                     int blocked, uint64_t input_event_counter,
+                                     uint64_t input_polled_counter, uint64_t counter_now) {
+    motion_follow_launch();
+    M11DebugMotion &m = g_m11_debug_motion;
+    if (!has_command) {
+        if (m.pending) {
+            std::fprintf(stderr,
+                         "glimmerak: tk1-motion-discard outcome-serial=%llu "
+                         "reason=new-source-outcome-without-command\n",
+                         (unsigned long long)m.outcome_serial);
+        }
+        m.pending = 0;
+        m.superseded = 0;
+        return;
+    }
+    if (m.pending) ++m.superseded;
+    m.pending = 1;
+    m.outcome_serial = serial;
+    m.moved = moved ? 1 : 0;
+    m.turned = turned ? 1 : 0;
+    m.blocked = blocked ? 1 : 0;
+    m.input_event_counter = input_event_counter;
+    m.input_polled_counter = input_polled_counter;
+    m.outcome_counter = counter_now;
+    m.draw_counter = 0;
+}
+
+void m11_debug_motion_drawn(uint64_t serial, uint64_t counter_now) {
+    motion_follow_launch();
+    M11DebugMotion &m = g_m11_debug_motion;
+    m.drawn_outcome_serial = serial;
+    if (m.pending && serial == m.outcome_serial) m.draw_counter = counter_now;
+}
+
+void m11_debug_motion_presented(const M11GameView *view, uint64_t counter_now) {
+    M11DebugMotion &m = g_m11_debug_motion;
+    if (!view || !view->debug || !m.pending || m.launch_serial != g_m11_sync_launch_serial) return;
+    const bool title_a = view->started && std::strcmp(view->game_id, "tk1") == 0;
+    if (title_a && m.drawn_outcome_serial == m.outcome_serial && m.draw_counter) {
+        M11PresentTiming timing{};
+        const bool timed = M11_Render_GetLastPresentTiming(&timing) && timing.valid;
+        if (!timed) timing = M11PresentTiming{};
+        const bool input = m.input_event_counter != 0;
+        std::fprintf(
+            stderr,
+            "glimmerak: tk1-motion-present launch=%u outcome-serial=%llu moved=%d turned=%d "
+            "blocked=%d superseded-before-present=%u source-outcome-to-draw-ms=%.3f "
+            "draw-to-present-return-ms=%.3f source-outcome-to-present-return-ms=%.3f "
+            "input-event-timing=%d event-queue-age-ms=%.3f input-event-to-source-outcome-ms=%.3f "
+            "input-event-to-present-return-ms=%.3f present-timing=%s framebuffer-convert-ms=%.3f "
+            "texture-upload-ms=%.3f renderer-submit-ms=%.3f sdl-present-call-ms=%.3f "
+            "cpu-nearest-upscale=%d texture-size=%dx%d physical-scanout=unmeasured\n",
+            m.launch_serial, (unsigned long long)m.outcome_serial, m.moved, m.turned, m.blocked,
+            m.superseded, counter_span_ms(m.outcome_counter, m.draw_counter),
+            counter_span_ms(m.draw_counter, counter_now),
+            counter_span_ms(m.outcome_counter, counter_now), input ? 1 : 0,
+            input ? counter_span_ms(m.input_event_counter, m.input_polled_counter) : 0.0,
+            input ? counter_span_ms(m.input_event_counter, m.outcome_counter) : 0.0,
+            input ? counter_span_ms(m.input_event_counter, counter_now) : 0.0,
+            timed ? "available" : "unavailable", timing.framebuffer_convert_ms,
+            timing.texture_upload_ms, timing.renderer_submit_ms, timing.present_call_ms,
+            timing.cpu_nearest_upscale, timing.texture_width, timing.texture_height);
+    } else {
+        std::fprintf(stderr,
+                     "glimmerak: tk1-motion-discard outcome-serial=%llu "
+                     "reason=new-source-outcome-after-draw\n",
+                     (unsigned long long)m.outcome_serial);
+    }
+    m.pending = 0;
+    m.superseded = 0;
 }

@@ -286,10 +286,12 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
         const uint64_t t0 = PLAT_GetPerformanceCounter();
         const int presented = m11_present_game_frame_and_publish_startup_capture(view, s->menu);
         if (s->debug && presented) {
-            const double ms = counter_ms(t0, PLAT_GetPerformanceCounter());
+            const uint64_t after = PLAT_GetPerformanceCounter();
+            const double ms = counter_ms(t0, after);
             ++s->perf.frames_presented;
             s->perf.compose_present_ms_sum += ms;
             if (ms > s->perf.compose_present_ms_max) s->perf.compose_present_ms_max = ms;
+            m11_debug_motion_presented(view, after);
         }
         if (view->clock.follows_presentation) {
             const uint32_t now = (uint32_t)PLAT_GetTicks();

@@ -321,4 +321,50 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(DebugTrace, MotionLatencyFromOutcomeToPresent) {
+    new_launch();
+    auto view = traced_view("tk1", M11_GAME_KIND_TK1);
+    testing::internal::CaptureStderr();
+    // Outcome 1 replaced by 2 before any present, 2 drawn and presented.
+    m11_debug_motion_source_outcome(1, 1, 1, 0, 0, 0, 0, 100);
+    m11_debug_motion_source_outcome(2, 1, 0, 1, 0, 0, 0, 200);
+    m11_debug_motion_drawn(2, 300);
+    m11_debug_motion_presented(view.get(), 400);
+    m11_debug_motion_presented(view.get(), 500);  // nothing pending any more
+    // A new outcome after the draw: the frame on screen is not its.
+    m11_debug_motion_source_outcome(3, 1, 1, 0, 0, 0, 0, 600);
+    m11_debug_motion_drawn(3, 700);
+    m11_debug_motion_source_outcome(4, 1, 0, 0, 1, 0, 0, 800);
+    m11_debug_motion_presented(view.get(), 900);
+    // An outcome without a command drops the tracked one.
+    m11_debug_motion_source_outcome(5, 1, 1, 0, 0, 0, 0, 1000);
+    m11_debug_motion_source_outcome(6, 0, 0, 0, 0, 0, 0, 1100);
+    m11_debug_motion_presented(view.get(), 1200);
+    // Another launch: what was tracked before is not presented.
+    m11_debug_motion_source_outcome(7, 1, 1, 0, 0, 0, 0, 1300);
+    m11_debug_motion_drawn(7, 1400);
+    new_launch();
+    m11_debug_motion_presented(view.get(), 1500);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::string present = "glimmerak: tk1-motion-present launch=";
+    ASSERT_EQ(count_lines_starting(err, present.c_str()), 1) << err;
+    const size_t at = err.find(present);
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    EXPECT_NE(line.find(" outcome-serial=2 moved=0 turned=1 blocked=0 superseded-before-present=1 "),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find(" input-event-timing=0 event-queue-age-ms=0.000 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" physical-scanout=unmeasured"), std::string::npos) << line;
+    EXPECT_NE(err.find("glimmerak: tk1-motion-discard outcome-serial=4 "
+                       "reason=new-source-outcome-after-draw\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("glimmerak: tk1-motion-discard outcome-serial=5 "
+                       "reason=new-source-outcome-without-command\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: tk1-motion-"), 3) << err;
+}
+
 }  // namespace
