@@ -7,6 +7,7 @@
 // same picture and the same effects from the audio host, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,14 @@ protected:
 
 // Twice the same script: the world hash after every tick, the picture at
 // the end and the effects played agree.
-void expect_same_runs(const gktest::PlayResult &a, const gktest::PlayResult &b) {
+// `same_frame` false leaves the pictures out, for a run whose frame-rate box
+// (shown under --debug) follows the clock.
+void expect_same_runs(const gktest::PlayResult &a, const gktest::PlayResult &b, bool same_frame = true) {
     ASSERT_FALSE(a.hashes.empty()) << a.describe();
     ASSERT_EQ(a.hashes.size(), b.hashes.size());
     for (size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "play log line " << i;
     EXPECT_EQ(a.sounds, b.sounds);
+    if (!same_frame) return;
     ASSERT_TRUE(a.has_frame && b.has_frame);
     EXPECT_EQ(a.frame.pixels, b.frame.pixels);
 }
@@ -180,19 +184,34 @@ TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
 // The hall of champions south of the start room: a click on the first
 // mirror brings its champion's inventory up, resurrect lets BRAKKA join;
 // turned round, the mirror behind gives ORWENA, who is reincarnated and
-// named NOVA on the panel's keyboard. The top row shows both names.
-TEST_F(Tk1Play, TwoChampionsJoinFromTheHallMirrors) {
+// named NOVA on the panel's keyboard. The party ends in the hall at (3,5)
+// facing south.
+const std::vector<PlayStep> &hall_recruit_steps() {
     // Points of the 320x200 picture, shown 2.7 times as large from x 48 in
     // the window: the mirror at (111, 82), resurrect at (130, 110),
     // reincarnate at (190, 110), the keys N (131, 130), O (141, 130),
     // V (111, 140), A (111, 120) and the OK button (205, 151).
-    const std::vector<PlayStep> steps = {
+    static const std::vector<PlayStep> steps = {
         {"first-mirror-chosen", "tr,up,sl,up,up,up,tl,up,tl,click:348:221", "3,5,0", "0"},
         {"resurrected", "click:399:297", "3,5,0", "0"},
         {"second-reincarnated-as-nova",
          "tr,tr,click:348:221,click:561:297,click:402:351,click:429:351,click:348:378,click:348:324,click:604:408",
          "3,5,2", "0"},
     };
+    return steps;
+}
+
+// The script words of `steps`, in order.
+std::string script_of(const std::vector<PlayStep> &steps) {
+    std::string script;
+    for (const PlayStep &s : steps)
+        if (*s.script) script += (script.empty() ? "" : ",") + std::string(s.script);
+    return script;
+}
+
+// The hall's two mirrors through the program; the top row shows both names.
+TEST_F(Tk1Play, TwoChampionsJoinFromTheHallMirrors) {
+    const std::vector<PlayStep> &steps = hall_recruit_steps();
     std::vector<gktest::PlayResult> runs;
     play_steps("hall", steps, {}, &runs);
     ASSERT_EQ(runs.size(), steps.size());
@@ -206,6 +225,79 @@ TEST_F(Tk1Play, TwoChampionsJoinFromTheHallMirrors) {
         EXPECT_EQ(runs[i].field("tk1HocCandidateOrdinal"), expected[i].ordinal);
         EXPECT_EQ(runs[i].field("tk1HocCandidatePartyIndex"), expected[i].slot);
     }
+}
+
+// The lines of the program's --debug trace that start with `prefix`.
+std::vector<std::string> trace_lines(const gktest::PlayResult &r, const std::string &prefix) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < r.run.err.size()) {
+        size_t end = r.run.err.find('\n', at);
+        if (end == std::string::npos) end = r.run.err.size();
+        const std::string line = r.run.err.substr(at, end - at);
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The recruited party's first steps, in one run and its repeat: out of the
+// hall and over the plate through the door it opens, onto the floor objects;
+// the scroll into the ready hand, the armour left on the square behind, the
+// weapon into the action hand and the potion drunk from it; then back into
+// the start room, where the fixture's group has followed the party, and two
+// blows struck at it. The program's --debug trace names what each input did
+// and the damage each blow dealt.
+TEST_F(Tk1Play, ThePartysFirstSteps) {
+    // The leader's ready hand at (12, 18) and action hand at (32, 18) of the
+    // picture, in window coordinates.
+    const std::string ready = "click:80:49", action = "click:134:49";
+    const std::string script = script_of(hall_recruit_steps()) +
+                               // Out of the hall to the plate, which opens the door east.
+                               ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up"
+                               // The objects' square: scroll, armour, weapon, potion.
+                               ",g," + ready + ",g,down,p,up,g," + action + ",g," + action + ",use," + action +
+                               // Back west to the plate, facing the group south of it.
+                               ",tl,tl,up,up,up,tl,wait:6,space,wait:4,space";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    EXPECT_EQ(a.field("party"), "2,1,2") << a.receipt;
+    EXPECT_EQ(a.field("map"), "0");
+    EXPECT_EQ(a.field("champions"), "2");
+
+    // What each input did, in the order the script gave them.
+    std::vector<std::string> outcomes;
+    for (const std::string &l : trace_lines(a, "glimmerak: game-action")) {
+        const size_t at = l.find(" action=\"");
+        const size_t end = l.find(" party=");
+        if (at != std::string::npos && end != std::string::npos) outcomes.push_back(l.substr(at + 1, end - at - 1));
+    }
+    auto count = [&](const std::string &outcome) { return std::count(outcomes.begin(), outcomes.end(), outcome); };
+    EXPECT_EQ(count("action=\"PICKUP\" outcome=\"ITEM IN HAND\""), 4);
+    EXPECT_EQ(count("action=\"DROP\" outcome=\"ITEM DROPPED\""), 1);
+    EXPECT_EQ(count("action=\"USE\" outcome=\"POTION CONSUMED\""), 1);
+    EXPECT_EQ(count("action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 2);
+    EXPECT_EQ(count("action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\""), 0);
+
+    // Both blows landed on the group's creature and took health off it.
+    std::vector<std::string> blows;
+    for (const std::string &l : trace_lines(a, "glimmerak: game-event"))
+        if (l.find("type=player-attack") != std::string::npos) blows.push_back(l.substr(l.find(" damage=") + 1));
+    const std::vector<std::string> expected_blows = {"damage=2 hp=40->38 from=2,1 to=2,2",
+                                                     "damage=3 hp=38->35 from=2,1 to=2,2"};
+    EXPECT_EQ(blows, expected_blows) << a.run.err;
+    // The potion swallowed, and the strike of each blow.
+    ASSERT_GE(a.sounds.size(), 3u);
+    EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=114 index=8"), 1);
+    EXPECT_NE(a.sounds.back().find(" index=13"), std::string::npos) << a.sounds.back();
+
+    // Again without the trace (and its frame-rate box): the same world hash
+    // after every tick and the same sounds, and the picture at the end.
+    const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    expect_same_runs(a, b, false);
+    ASSERT_TRUE(b.has_frame) << b.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/first-steps-after-the-blows", b.frame));
 }
 
 // The tick a line of the play log names.

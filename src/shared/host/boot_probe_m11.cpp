@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "automation_outputs_m11.h"
+#include "debug_trace_m11.h"
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
 #include "input_maps_m11.h"
@@ -153,18 +154,37 @@ int apply_pointer_step(M11GameView *view, const M11ScriptStep &step) {
     m11_present_game_frame(view, nullptr);
     int sx = 0, sy = 0;
     if (!m11_map_window_pointer_to_game_source(view, step.x, step.y, &sx, &sy)) return 0;
+    const char *name = "pointer-move";
+    int result = 0;
     switch (step.kind) {
     case M11_SCRIPT_STEP_CLICK: {
         const int pressed = M11_GameView_HandlePointerButton(view, sx, sy, 2);
         const int released = M11_GameView_HandlePointerButtonRelease(view, sx, sy, 2);
-        return released ? released : pressed;
+        name = "pointer-left";
+        result = released ? released : pressed;
+        break;
     }
-    case M11_SCRIPT_STEP_LEFT_DOWN: return M11_GameView_HandlePointerButton(view, sx, sy, 2);
-    case M11_SCRIPT_STEP_RIGHT_DOWN: return M11_GameView_HandlePointerButton(view, sx, sy, 1);
-    case M11_SCRIPT_STEP_LEFT_UP: return M11_GameView_HandlePointerButtonRelease(view, sx, sy, 2);
-    case M11_SCRIPT_STEP_RIGHT_UP: return M11_GameView_HandlePointerButtonRelease(view, sx, sy, 1);
-    default: return M11_GameView_HandlePointerMove(view, sx, sy);
+    case M11_SCRIPT_STEP_LEFT_DOWN:
+        name = "pointer-left";
+        result = M11_GameView_HandlePointerButton(view, sx, sy, 2);
+        break;
+    case M11_SCRIPT_STEP_RIGHT_DOWN:
+        name = "pointer-right";
+        result = M11_GameView_HandlePointerButton(view, sx, sy, 1);
+        break;
+    case M11_SCRIPT_STEP_LEFT_UP:
+        name = "pointer-left-up";
+        result = M11_GameView_HandlePointerButtonRelease(view, sx, sy, 2);
+        break;
+    case M11_SCRIPT_STEP_RIGHT_UP:
+        name = "pointer-right-up";
+        result = M11_GameView_HandlePointerButtonRelease(view, sx, sy, 1);
+        break;
+    default: result = M11_GameView_HandlePointerMove(view, sx, sy); break;
     }
+    // A scripted click is traced under --debug as the player's own would be.
+    if (step.kind != M11_SCRIPT_STEP_MOVE) m11_debug_game_pointer(view, name, sx, sy, result);
+    return result;
 }
 
 // ------------------------------------------------------------- verdict
@@ -455,7 +475,9 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
                 // probe that saves can also be checked reloading.
                 result = M11_GameView_QuickLoad(view);
             } else {
-                result = M11_GameView_HandleInput(view, m11_boot_probe_key_token(view, step.keycode));
+                const uint32_t token = m11_boot_probe_key_token(view, step.keycode);
+                result = M11_GameView_HandleInput(view, token);
+                m11_debug_game_action(view, token, result);
             }
         } else if (is_pointer_step(step.kind)) {
             result = apply_pointer_step(view, step);
@@ -463,6 +485,8 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
             const uint32_t token = m11_map_script_token(step.text, step.length);
             if (token == 0) continue;  // event words and unknown words
             result = M11_GameView_HandleInput(view, token);
+            // Scripted input is traced under --debug as the keyboard's is.
+            m11_debug_game_action(view, token, result);
         }
         m11_autotest_note_play(view);
         ++applied;

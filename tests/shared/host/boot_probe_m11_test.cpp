@@ -197,6 +197,25 @@ TEST_F(BootProbeRunTest, PointerStepsCountAndAdvanceWhereverThePointFalls) {
     EXPECT_EQ(frames, 4);
 }
 
+// Under --debug each scripted input leaves the same action line the
+// keyboard and the mouse do; without it the script is silent.
+TEST_F(BootProbeRunTest, DebugTracesEveryScriptedInput) {
+    for (const int debug : {1, 0}) {
+        M11GameView view = running_view("tk1", M11_GAME_KIND_TK1);
+        view.debug = debug;
+        int32_t frames = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m11_phase_a_apply_boot_probe_script(&view, "tr,key:w,click:320:200,move:5:5", 1, &frames), 4);
+        const std::string err = testing::internal::GetCapturedStderr();
+        SCOPED_TRACE(err);
+        EXPECT_EQ(contains(err, "game-action game=tk1 tick=1 input=turn-right result=1"), debug == 1);
+        EXPECT_EQ(contains(err, "input=forward"), debug == 1);
+        EXPECT_EQ(contains(err, "input=pointer-left point="), debug == 1);
+        // A pointer move is no action.
+        EXPECT_FALSE(contains(err, "pointer-move"));
+    }
+}
+
 TEST_F(BootProbeRunTest, FrameAdvanceTicksOnlyARunningGame) {
     M11GameView view = running_view("veskar", M11_GAME_KIND_VESKAR);
     m11_phase_a_advance_boot_probe_frames(&view, 5);
