@@ -14,6 +14,8 @@ bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 M12ModernHit hit_main(const M12StartupMenu *menu, int x, int y) {
     const int32_t count = M12_StartupMenu_GetEntryCount();
+    // The quick-resume card above the museum button is entry -1.
+    if (menu->quick_resume_available && within(x, 66, 407) && within(y, 812, 869)) return hit_of(M12_HIT_ENTRY, -1);
     if (within(x, 66, 407) && within(y, 882, 939)) {
         for (int32_t i = 0; i < count; ++i) {
             const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, i);
@@ -258,6 +260,11 @@ int M12_ModernMenu_ApplyHit(M12StartupMenu *menu, M12ModernHit hit) {
     if (!menu) return 0;
     switch (hit.kind) {
     case M12_HIT_ENTRY:
+        if (hit.index == -1 && menu->quick_resume_available) {
+            menu->selected_entry = -1;
+            M12_StartupMenu_HandleInput(menu, M12_INPUT_ACCEPT);
+            return 1;
+        }
         if (hit.index < 0 || hit.index >= M12_StartupMenu_GetEntryCount()) return 0;
         step_toward(
             menu, [&] { return menu->selected_entry; }, hit.index, M12_INPUT_UP, M12_INPUT_DOWN);
@@ -367,6 +374,7 @@ int M12_ModernMenu_HandlePointer(M12StartupMenu *menu, int x, int y, int clicked
     };
     switch (hit.kind) {
     case M12_HIT_ENTRY:
+        if (hit.index == -1 && menu->quick_resume_available) return set(menu->selected_entry, -1);
         if (hit.index < 0 || hit.index >= M12_StartupMenu_GetEntryCount()) return 0;
         return set(menu->selected_entry, hit.index);
     case M12_HIT_MUSEUM_SECTION: return set(menu->museum_category, hit.index);

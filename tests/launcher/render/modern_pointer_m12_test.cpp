@@ -97,6 +97,20 @@ TEST_F(Pointer, EachViewHitsItsParts) {
     }
 }
 
+TEST_F(Pointer, TheQuickResumeCardIsHitOnlyWhileItIsShown) {
+    EXPECT_EQ(hit(100, 840), "0/0/0");
+    menu_.quick_resume_available = 1;
+    std::snprintf(menu_.launch_request.game_id, sizeof menu_.launch_request.game_id, "tk1");
+    EXPECT_EQ(hit(100, 840), "1/-1/0");
+    EXPECT_EQ(hit(100, 811), "0/0/0");
+    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 100, 840, 0, nullptr), 1);  // hover selects it
+    EXPECT_EQ(menu_.selected_entry, -1);
+    menu_.selected_entry = 2;
+    M12_ModernMenu_HandlePointer(&menu_, 100, 840, 1, nullptr);  // a click resumes
+    EXPECT_EQ(menu_.selected_entry, -1);
+    EXPECT_EQ(menu_.view, M12_VIEW_MESSAGE);  // title A is not found here: its popup
+}
+
 TEST_F(Pointer, GameOptionsHitCardsModeRowTilesAndLaunch) {
     options_step(0);
     const int32_t platforms = m12_hit_game_platform_card_count(&menu_);
