@@ -115,3 +115,12 @@ void m11_debug_motion_drawn(uint64_t serial, uint64_t counter_now);
 // "tk1-motion-discard ... reason=new-source-outcome-after-draw" line; then
 // nothing is pending.
 void m11_debug_motion_presented(const M11GameView *view, uint64_t counter_now);
+
+// The per-title state dump, with the view's debug switch while a game runs.
+// Title A ("tk1"): a "game-state" line with the party, the groups and the
+// timeline, one "game-entity" line per champion slot and per active
+// creature group on the party's map (at most 128), printed only when they
+// changed since the last dump of this launch; after an action
+// (`after_action` 1) also the "game-debug-capabilities" line. Other titles
+// print nothing yet: their runtimes are not there to read.
+void m11_debug_native_game_state(const M11GameView *view, int after_action);

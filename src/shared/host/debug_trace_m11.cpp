@@ -19,7 +19,9 @@
 #include "render_m11.h"
 #include "startup_menu_m12.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_creature_ai_state.h"
 #include "tk1_runtime_receipts.h"
+#include "tk1_timeline.h"
 
 namespace {
 
@@ -304,6 +306,7 @@ void m11_debug_log_launch_selection(const M12StartupMenu *menu, const M11GameVie
 void m11_debug_game_action(const M11GameView *view, uint32_t token, int result) {
     if (!game_traced(view)) return;
     print_action(view, m11_debug_input_name(token), nullptr, result);
+    m11_debug_native_game_state(view, 1);
     m11_debug_game_events(view);
 }
 
@@ -312,6 +315,7 @@ void m11_debug_game_pointer(const M11GameView *view, const char *event_name, int
     if (!game_traced(view)) return;
     const int point[2] = {x, y};
     print_action(view, event_name && *event_name ? event_name : "pointer", point, result);
+    m11_debug_native_game_state(view, 1);
     m11_debug_game_events(view);
 }
 
@@ -545,6 +549,7 @@ void m11_debug_tk1_combat_receipt(const M11GameView *view) {
 
 void m11_debug_game_events(const M11GameView *view) {
     if (!game_traced(view)) return;
+    m11_debug_native_game_state(view, 0);
     if (std::strcmp(view->game_id, "tk1") == 0) {
         m11_debug_tk1_combat_receipt(view);
         return;
@@ -710,4 +715,134 @@ void m11_debug_motion_presented(const M11GameView *view, uint64_t counter_now) {
     }
     m.pending = 0;
     m.superseded = 0;
+}
+
+namespace {
+
+struct StateSnapshot {
+    uint32_t serial = 0;
+    bool printed = false;
+    uint64_t hash = 0;
+};
+StateSnapshot s_tk1_state;
+
+uint64_t fnv1a64_text(uint64_t h, const char *text) {
+    for (; *text; ++text) {
+        h ^= (uint8_t)*text;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The creature AI records in use, bounded by the table.
+int32_t ai_slots(const Tk1World &w) {
+    const int32_t capacity = (int32_t)(sizeof w.creature_ai / sizeof w.creature_ai[0]);
+    return (int32_t)w.creature_ai_count < capacity ? (int32_t)w.creature_ai_count : capacity;
+}
+
+void tk1_state(const M11GameView *view, int after_action) {
+    if (s_tk1_state.serial != g_m11_sync_launch_serial) {
+        s_tk1_state = StateSnapshot{};
+        s_tk1_state.serial = g_m11_sync_launch_serial;
+    }
+    const Tk1World &w = view->world;
+    const Tk1Party &party = w.party;
+    int32_t champions = party.champion_count;
+    if (champions < 0) champions = 0;
+    if (champions > TK1_PARTY_SIZE) champions = TK1_PARTY_SIZE;
+    uint32_t present = 0, alive = 0;
+    for (int32_t i = 0; i < champions; ++i) {
+        if (party.champions[i].present) present |= 1u << i;
+        if (party.champions[i].present && party.champions[i].health[0] > 0) alive |= 1u << i;
+    }
+    const Tk1DungeonThings *things = w.dungeon_things;
+    const int32_t groups = things && things->groups ? things->group_count : 0;
+    int32_t active_source = 0, active_map = 0;
+    const int32_t slots = ai_slots(w);
+    for (int32_t i = 0; i < slots; ++i) {
+        const int32_t *words = w.creature_ai[i].words;
+        if (words[TK1_AI_WORD_GROUP_INDEX] < 0) continue;
+        ++active_source;
+        if (words[TK1_AI_WORD_MAP] == party.map) ++active_map;
+    }
+    int32_t events = (int32_t)w.timeline.count;
+    if (events > (int32_t)kTk1TimelineCapacity) events = (int32_t)kTk1TimelineCapacity;
+    int32_t creature_ticks = 0, reactions = 0, group_moves = 0;
+    for (int32_t i = 0; i < events; ++i) {
+        const int32_t kind = w.timeline.events[i].kind;
+        creature_ticks += kind == 1;
+        reactions += kind == 19;
+        group_moves += kind == 17 || kind == 18;
+    }
+
+    std::string dump;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "glimmerak: game-state game=tk1 source=corvex-derived-simulation tick=%u "
+                  "source-kind=%d platform={iigs:%d fmtowns:%d iigs-creature-profile:%d} map=%d "
+                  "party=%d,%d dir=%d champions=%d active-champion=%d present-mask=0x%x "
+                  "alive-mask=0x%x groups=%d active-source-groups=%d active-map-groups=%d "
+                  "timeline={count:%d creature-ticks:%d reactions:%d group-moves:%d}\n",
+                  w.tick, view->kind, view->tk1_iigs.source ? 1 : 0, view->fmtowns_edition ? 1 : 0,
+                  w.own_creature_profiles ? 1 : 0, party.map, party.x, party.y, party.direction,
+                  party.champion_count, party.leader, present, alive, groups, active_source,
+                  active_map, events, creature_ticks, reactions, group_moves);
+    dump += line;
+    for (int32_t i = 0; i < champions; ++i) {
+        const Tk1Champion &c = party.champions[i];
+        std::snprintf(line, sizeof line,
+                      "glimmerak: game-entity game=tk1 type=champion slot=%d present=%d "
+                      "hp=%u/%u stamina=%u/%u mana=%u/%u active=%d\n",
+                      (int)i, c.present ? 1 : 0, c.health[0], c.health[1], c.stamina[0],
+                      c.stamina[1], c.mana[0], c.mana[1], party.leader == i ? 1 : 0);
+        dump += line;
+    }
+    int32_t listed = 0;
+    for (int32_t i = 0; i < slots && listed < 128; ++i) {
+        const Tk1CreatureAiState &ai = w.creature_ai[i];
+        const int32_t *words = ai.words;
+        const int32_t index = words[TK1_AI_WORD_GROUP_INDEX];
+        if (index < 0 || words[TK1_AI_WORD_MAP] != party.map) continue;
+        ++listed;
+        uint32_t count = 0, hp = 0, behaviour = (uint32_t)words[TK1_AI_WORD_BEHAVIOUR];
+        if (things && things->groups && index < things->group_count) {
+            const Tk1ThingGroup &g = things->groups[index];
+            count = (uint32_t)g.count_field + 1;
+            for (uint32_t k = 0; k < count && k < 4; ++k) hp += g.health[k];
+            behaviour = g.behaviour;
+        }
+        // The state is the AI record's behaviour word; its other words have
+        // no one meaning every rule shares, so target and cooldowns print
+        // as unknown (-1).
+        std::snprintf(line, sizeof line,
+                      "glimmerak: game-entity game=tk1 type=monster group=%d creature-type=%d "
+                      "state=%d behavior=%u count=%u hp=%u map=%d at=%d,%d cells=0x%x "
+                      "target-champion=%d cooldown={move:%d attack:%d} "
+                      "aspect={%02x,%02x,%02x,%02x}\n",
+                      index, words[TK1_AI_WORD_CREATURE_TYPE], words[TK1_AI_WORD_BEHAVIOUR],
+                      behaviour, count, hp, words[TK1_AI_WORD_MAP], words[TK1_AI_WORD_X],
+                      words[TK1_AI_WORD_Y], (unsigned)words[TK1_AI_WORD_CELLS] & 0xFFu, -1, -1,
+                      -1, ai.bytes[0], ai.bytes[1], ai.bytes[2], ai.bytes[3]);
+        dump += line;
+    }
+    const uint64_t h = fnv1a64_text(1469598103934665603ull, dump.c_str());
+    if (!s_tk1_state.printed || s_tk1_state.hash != h) {
+        std::fputs(dump.c_str(), stderr);
+        s_tk1_state.printed = true;
+        s_tk1_state.hash = h;
+    }
+    if (after_action) {
+        std::fputs("glimmerak: game-debug-capabilities game=tk1 source=corvex-derived-simulation "
+                   "events=sequenced-runtime-receipts player-attack=F0231-mutation "
+                   "monster-attack=F0207-resolution monster-movement=F0209-commit "
+                   "champion-health=F0889-application monster-health=F0190-mutation\n",
+                   stderr);
+    }
+}
+
+}  // namespace
+
+void m11_debug_native_game_state(const M11GameView *view, int after_action) {
+    if (!game_traced(view)) return;
+    if (std::strcmp(view->game_id, "tk1") == 0) tk1_state(view, after_action);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "game_view_m11.h"
 #include "launch_handoff_m11.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_creature_ai_state.h"
 #include "tk1_runtime_receipts.h"
 
 #include "test_support.h"
@@ -69,6 +71,22 @@ TEST(DebugTrace, InputNames) {
         {49, "other"}, {0xFFFFFFFFu, "other"},
     };
     for (const auto &k : cases) EXPECT_STREQ(m11_debug_input_name(k.token), k.name) << k.token;
+}
+
+// The lines of `text` that start with one of the prefixes, in order.
+std::string lines_starting(const std::string &text, std::initializer_list<const char *> prefixes) {
+    std::istringstream in(text);
+    std::string line;
+    std::string kept;
+    while (std::getline(in, line)) {
+        for (const char *p : prefixes) {
+            if (line.rfind(p, 0) == 0) {
+                kept += line + "\n";
+                break;
+            }
+        }
+    }
+    return kept;
 }
 
 std::unique_ptr<M11GameView> traced_view(const char *game_id, int32_t kind) {
@@ -146,7 +164,9 @@ TEST(DebugTrace, ActionAndPointerLines) {
     m11_debug_pointer_dispatch(tk2.get(), "down-left", 2, 3, 0, 0, 0, 2, 0, 0);  // title A only
     m11_debug_game_action(quiet.get(), 1, 1);
     m11_debug_game_action(nullptr, 1, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    // The state dumps that follow each title A action are tested apart.
+    EXPECT_EQ(lines_starting(testing::internal::GetCapturedStderr(),
+                             {"glimmerak: game-action ", "glimmerak: tk1-pointer "}),
               "glimmerak: game-action game=tk1 tick=77 input=forward result=1 action=\"MOVE\" "
               "outcome=\"(none)\" party=3,4 dir=2 active-champion=1\n"
               "glimmerak: game-action game=tk1 tick=77 input=pointer point=10,20 result=0 "
@@ -259,7 +279,7 @@ TEST(DebugTrace, TitleAReceiptsAndOtherTitlesStreams) {
     testing::internal::CaptureStderr();
     m11_debug_game_events(view.get());
     m11_debug_game_events(view.get());  // nothing new
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(lines_starting(testing::internal::GetCapturedStderr(), {"glimmerak: game-event "}),
               "glimmerak: game-event game=tk1 tick=3 type=player-attack "
               "source=corvex-derived-simulation sequence=1 map=0 group=4 creature=0 "
               "creature-type=0 champion=0 outcome=0 attack-power=0 damage=9 hp=40->31 "
@@ -365,6 +385,77 @@ TEST(DebugTrace, MotionLatencyFromOutcomeToPresent) {
               std::string::npos)
         << err;
     EXPECT_EQ(count_lines_starting(err, "glimmerak: tk1-motion-"), 3) << err;
+}
+
+TEST(DebugTrace, TitleAStateDumpOnChange) {
+    new_launch();
+    auto view = traced_view("tk1", M11_GAME_KIND_TK1);
+    Tk1World &w = view->world;
+    w.tick = 12;
+    w.party.map = 1;
+    w.party.x = 4;
+    w.party.y = 5;
+    w.party.direction = 3;
+    w.party.leader = 0;
+    w.party.champion_count = 2;
+    w.party.champions[0].present = 1;
+    w.party.champions[0].health[0] = 30;
+    w.party.champions[0].health[1] = 60;
+    w.party.champions[1].present = 1;  // present but down
+    Tk1ThingGroup groups[3] = {};
+    groups[2].count_field = 1;
+    groups[2].health[0] = 10;
+    groups[2].health[1] = 15;
+    groups[2].behaviour = 6;
+    Tk1DungeonThings things{};
+    things.groups = groups;
+    things.group_count = 3;
+    w.dungeon_things = &things;
+    w.creature_ai_count = 3;
+    for (auto &ai : w.creature_ai) ai.words[TK1_AI_WORD_GROUP_INDEX] = -1;
+    int32_t *on_map = w.creature_ai[0].words;
+    on_map[TK1_AI_WORD_GROUP_INDEX] = 2;
+    on_map[TK1_AI_WORD_MAP] = 1;
+    on_map[TK1_AI_WORD_CREATURE_TYPE] = 7;
+    on_map[TK1_AI_WORD_X] = 6;
+    on_map[TK1_AI_WORD_Y] = 5;
+    on_map[TK1_AI_WORD_CELLS] = 255;
+    int32_t *elsewhere = w.creature_ai[1].words;
+    elsewhere[TK1_AI_WORD_GROUP_INDEX] = 0;
+    elsewhere[TK1_AI_WORD_MAP] = 0;
+    w.timeline.count = 4;
+    w.timeline.events[0].kind = 1;
+    w.timeline.events[1].kind = 19;
+    w.timeline.events[2].kind = 17;
+    w.timeline.events[3].kind = 18;
+
+    testing::internal::CaptureStderr();
+    m11_debug_native_game_state(view.get(), 0);
+    m11_debug_native_game_state(view.get(), 0);  // unchanged: nothing
+    const std::string first = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first,
+              "glimmerak: game-state game=tk1 source=corvex-derived-simulation tick=12 "
+              "source-kind=0 platform={iigs:0 fmtowns:0 iigs-creature-profile:0} map=1 "
+              "party=4,5 dir=3 champions=2 active-champion=0 present-mask=0x3 alive-mask=0x1 "
+              "groups=3 active-source-groups=2 active-map-groups=1 "
+              "timeline={count:4 creature-ticks:1 reactions:1 group-moves:2}\n"
+              "glimmerak: game-entity game=tk1 type=champion slot=0 present=1 hp=30/60 "
+              "stamina=0/0 mana=0/0 active=1\n"
+              "glimmerak: game-entity game=tk1 type=champion slot=1 present=1 hp=0/0 "
+              "stamina=0/0 mana=0/0 active=0\n"
+              "glimmerak: game-entity game=tk1 type=monster group=2 creature-type=7 state=0 "
+              "behavior=6 count=2 hp=25 map=1 at=6,5 cells=0xff target-champion=-1 "
+              "cooldown={move:-1 attack:-1} aspect={00,00,00,00}\n");
+
+    // A change reprints the dump; after an action the capabilities follow.
+    groups[2].health[0] = 1;
+    testing::internal::CaptureStderr();
+    m11_debug_native_game_state(view.get(), 1);
+    const std::string second = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_lines_starting(second, "glimmerak: game-state game=tk1 "), 1) << second;
+    EXPECT_NE(second.find(" count=2 hp=16 "), std::string::npos) << second;
+    EXPECT_EQ(count_lines_starting(second, "glimmerak: game-debug-capabilities game=tk1 "), 1);
+    w.dungeon_things = nullptr;
 }
 
 }  // namespace

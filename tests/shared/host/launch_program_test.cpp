@@ -56,6 +56,8 @@ TEST(LaunchProgram, DebugTraceOfTheFixtureLaunchAndAnAction) {
     const std::string action = line_of("glimmerak: game-action game=tk1 tick=");
     EXPECT_NE(action.find(" input=turn-right result=1 "), std::string::npos) << err;
     EXPECT_NE(action.find(" party=1,1 dir="), std::string::npos) << action;
+    const std::string state = line_of("glimmerak: game-state game=tk1 source=corvex-derived-simulation ");
+    EXPECT_NE(state.find(" party=1,1 "), std::string::npos) << err;
     const std::string frame = line_of("glimmerak: startup-frame game=tk1 elapsed-ms=");
     EXPECT_NE(frame.find(" process-cpu-of-one-core-percent=unavailable "), std::string::npos) << err;
     EXPECT_NE(frame.find(" source=tk1 "), std::string::npos) << frame;
