@@ -1,6 +1,7 @@
 // Title D in the host's loops: its tick counter, its keys and mouse (the
 // right button is the console pad's button II in the dungeon), and held
 // motion only in the dungeon, paced by ticks.
+#include "debug_trace_m11.h"
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
 #include "touch_gestures_m11.h"
@@ -58,6 +59,8 @@ int pointer_down(M11GameView *view, const PLAT_Event *e, int *game_result, int *
     // The original titles' mouse-button masks: 2 left, 1 right.
     const int result =
         M11_GameView_HandlePointerButton(view, sx, sy, button == PLAT_BUTTON_LEFT ? 2 : 1);
+    m11_debug_game_pointer(view, button == PLAT_BUTTON_LEFT ? "pointer-left" : "pointer-right", sx,
+                           sy, result);
     if (game_result) *game_result = result;
     *ends = result != 0;
     return 1;
