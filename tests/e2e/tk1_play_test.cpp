@@ -246,8 +246,9 @@ std::vector<std::string> trace_lines(const gktest::PlayResult &r, const std::str
 // the scroll into the ready hand, the armour left on the square behind, the
 // weapon into the action hand and the potion drunk from it; then back into
 // the start room, where the fixture's group has followed the party, and two
-// blows struck at it. The program's --debug trace names what each input did
-// and the damage each blow dealt.
+// blows struck at it; the second champion then takes the lead and casts by
+// runes while the group's blow kills the first. The program's --debug trace
+// names what each input did and the damage each blow dealt.
 TEST_F(Tk1Play, ThePartysFirstSteps) {
     // The leader's ready hand at (12, 18) and action hand at (32, 18) of the
     // picture, in window coordinates.
@@ -258,10 +259,13 @@ TEST_F(Tk1Play, ThePartysFirstSteps) {
                                // The objects' square: scroll, armour, weapon, potion.
                                ",g," + ready + ",g,down,p,up,g," + action + ",g," + action + ",use," + action +
                                // Back west to the plate, facing the group south of it.
-                               ",tl,tl,up,up,up,tl,wait:6,space,wait:4,space";
+                               ",tl,tl,up,up,up,tl,wait:6,space,wait:4,space"
+                               // NOVA leads and casts; the turn after it shows what the
+                               // ticks in between did.
+                               ",tab,rune1,rune4,rune4,cast,wait:8,tl";
     const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
     ASSERT_EQ(a.run.exit_code, 0) << a.describe();
-    EXPECT_EQ(a.field("party"), "2,1,2") << a.receipt;
+    EXPECT_EQ(a.field("party"), "2,1,1") << a.receipt;
     EXPECT_EQ(a.field("map"), "0");
     EXPECT_EQ(a.field("champions"), "2");
 
@@ -277,6 +281,8 @@ TEST_F(Tk1Play, ThePartysFirstSteps) {
     EXPECT_EQ(count("action=\"DROP\" outcome=\"ITEM DROPPED\""), 1);
     EXPECT_EQ(count("action=\"USE\" outcome=\"POTION CONSUMED\""), 1);
     EXPECT_EQ(count("action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 2);
+    EXPECT_EQ(count("action=\"CHAMP\" outcome=\"ACTIVE CHAMPION READY\""), 1);
+    EXPECT_EQ(count("action=\"CAST\" outcome=\"SPELL COMMITTED\""), 1);
     EXPECT_EQ(count("action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\""), 0);
 
     // Both blows landed on the group's creature and took health off it.
@@ -286,10 +292,17 @@ TEST_F(Tk1Play, ThePartysFirstSteps) {
     const std::vector<std::string> expected_blows = {"damage=2 hp=40->38 from=2,1 to=2,2",
                                                      "damage=3 hp=38->35 from=2,1 to=2,2"};
     EXPECT_EQ(blows, expected_blows) << a.run.err;
+    // The group's blows at the party: the first champion's death among them.
+    std::vector<std::string> wounds;
+    for (const std::string &l : trace_lines(a, "glimmerak: game-event"))
+        if (l.find("type=champion-damaged") != std::string::npos) wounds.push_back(l.substr(l.find(" tick=") + 1));
+    ASSERT_EQ(wounds.size(), 1u) << a.run.err;
+    EXPECT_NE(wounds[0].find(" champion=0 "), std::string::npos) << wounds[0];
+    EXPECT_NE(wounds[0].find(" hp=120->0 "), std::string::npos) << wounds[0];
     // The potion swallowed, and the strike of each blow.
-    ASSERT_GE(a.sounds.size(), 3u);
     EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=114 index=8"), 1);
-    EXPECT_NE(a.sounds.back().find(" index=13"), std::string::npos) << a.sounds.back();
+    EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=143 index=13"), 1);
+    EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=150 index=13"), 1);
 
     // Again without the trace (and its frame-rate box): the same world hash
     // after every tick and the same sounds, and the picture at the end.
@@ -297,7 +310,7 @@ TEST_F(Tk1Play, ThePartysFirstSteps) {
     ASSERT_EQ(b.run.exit_code, 0) << b.describe();
     expect_same_runs(a, b, false);
     ASSERT_TRUE(b.has_frame) << b.describe();
-    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/first-steps-after-the-blows", b.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/first-steps-after-the-spell", b.frame));
 }
 
 // The tick a line of the play log names.
