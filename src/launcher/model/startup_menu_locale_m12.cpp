@@ -412,7 +412,12 @@ void m12_append_string(char *buffer, size_t capacity, const char *text) {
     if (!buffer || !text || capacity == 0) return;
     const size_t have = std::strlen(buffer);
     if (have + 1 >= capacity) return;
-    std::snprintf(buffer + have, capacity - have, "%s", text);
+    // Cut to the room left on purpose; a copy says so to the optimiser,
+    // whose format check would otherwise warn about it in release builds.
+    size_t n = std::strlen(text);
+    if (n > capacity - have - 1) n = capacity - have - 1;
+    std::memcpy(buffer + have, text, n);
+    buffer[have + n] = '\0';
 }
 
 const char *m12_localized_main_label(int32_t index) {

@@ -202,7 +202,7 @@ int build_delta(const Tk1World &w, Tk1DungeonDelta *delta) {
     const Tk1DungeonThings &t = *w.dungeon_things, &bt = *w.dungeon_baseline->things;
     if (!same_shape(h, t, bh, bt)) return TK1_SNAPSHOT_ERR_DUNGEON_RESHAPED;
     DeltaWriter out{delta};
-    counts_record(h, t, out.next(kChangeCounts));
+    if (Tk1DungeonDeltaRecord *counts = out.next(kChangeCounts)) counts_record(h, t, counts);
     if (h.map_squares) {
         for (int m = 0; m < h.map_count; ++m)
             diff_chunks(out, kChangeSquares, m, h.map_squares[m].bytes, bh.map_squares[m].bytes,
