@@ -253,7 +253,9 @@ int command_switch(M11GameView *view, uint32_t token) {
 int title_a_route(M11GameView *view, uint32_t token) {
     if (m11_tk1_hoc_menu_route_blocks_normal_input(view)) return hall_route(view, token);
     if (view->endgame.active) return endgame_route(view, token);
-    if (view->party_wiped) return is_back(token) ? leave_game(view) : 0;
+    // The world's own flag is the one a death sets and a load restores: a
+    // dead party takes no more steps or turns, only the way out.
+    if (view->party_wiped || view->world.party_dead) return is_back(token) ? leave_game(view) : 0;
     if (view->resting) {
         if (token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_REST) {
             wake_up(view);

@@ -313,6 +313,52 @@ TEST_F(Tk1Play, ThePartysFirstSteps) {
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/first-steps-after-the-spell", b.frame));
 }
 
+// The recruited party waits on the plate until the group, which follows it
+// from the start, has killed both champions: the game-over box over the
+// view and the empty bars in the top row, and a turn after it refused.
+// The --debug trace gives each blow; the run without it the picture.
+TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
+    const std::string script = script_of(hall_recruit_steps()) + ",tr,up,tr,up,up,up,up,tr,wait:140,tl";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    EXPECT_EQ(a.field("party"), "2,1,1") << a.receipt;
+    EXPECT_EQ(a.field("map"), "0");
+    EXPECT_EQ(a.field("champions"), "2");
+    EXPECT_EQ(a.field("tk1WorldTick"), "219");
+
+    // The blows that wounded: BRAKKA twice, NOVA once, each champion's last
+    // leaving no health.
+    std::vector<std::string> wounds;
+    for (const std::string &l : trace_lines(a, "glimmerak: game-event"))
+        if (l.find("type=champion-damaged") != std::string::npos) {
+            const size_t at = l.find(" champion="), end = l.find(" from=");
+            wounds.push_back(l.substr(l.find(" tick=") + 1, l.find(" type=") - l.find(" tick=") - 1) +
+                             l.substr(at, end - at));
+        }
+    const std::vector<std::string> expected_wounds = {
+        "tick=96 champion=0 outcome=2 attack-power=0 damage=103 hp=120->17",
+        "tick=169 champion=0 outcome=2 attack-power=0 damage=149 hp=17->0",
+        "tick=202 champion=1 outcome=2 attack-power=0 damage=170 hp=39->0"};
+    EXPECT_EQ(wounds, expected_wounds) << a.run.err;
+    // The top row at the end: both champions present, none alive.
+    const std::vector<std::string> hud = trace_lines(a, "glimmerak: tk1-hud-state");
+    ASSERT_FALSE(hud.empty());
+    EXPECT_NE(hud.back().find(" present-mask=0x3 alive-mask=0x0 "), std::string::npos) << hud.back();
+    // The turn after the party's death is refused: the party still faces east.
+    const std::vector<std::string> actions = trace_lines(a, "glimmerak: game-action");
+    ASSERT_FALSE(actions.empty());
+    EXPECT_NE(actions.back().find(" tick=217 input=turn-left result=0 "), std::string::npos) << actions.back();
+    EXPECT_NE(actions.back().find(" party=2,1 dir=1 "), std::string::npos) << actions.back();
+
+    // Again without the trace (and its frame-rate box): the same world hash
+    // after every tick and the same sounds, and the game-over picture.
+    const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    expect_same_runs(a, b, false);
+    ASSERT_TRUE(b.has_frame) << b.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/party-dead-game-over", b.frame));
+}
+
 // The tick a line of the play log names.
 long tick_of(const std::string &line) { return std::stol(line.substr(line.find("tick=") + 5)); }
 
@@ -356,3 +402,4 @@ TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
 }
 
 }  // namespace
+

@@ -237,18 +237,32 @@ TEST(GameViewInput, LeaderCycleThroughTheToken) {
 }
 
 TEST(GameViewInput, UnusedTokensAndAWipedPartyChangeNothing) {
-    HandGameView v;
-    for (uint32_t token : {13u, 14u, 31u, 42u, 48u, 1000u}) {
-        SCOPED_TRACE(token);
-        EXPECT_EQ(M11_GameView_HandleInput(v.get(), token), 0);
+    {
+        HandGameView v;
+        for (uint32_t token : {13u, 14u, 31u, 42u, 48u, 1000u}) {
+            SCOPED_TRACE(token);
+            EXPECT_EQ(M11_GameView_HandleInput(v.get(), token), 0);
+        }
     }
-    v->party_wiped = 1;
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);
-    EXPECT_EQ(v->world.party.x, 1);
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 2);
-    EXPECT_STREQ(v->status_message, "BACK TO LAUNCHER");
-    v->started = 0;
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);
+    // Wiped by the movement rules, or dead in the world after the creatures'
+    // blows: either way no step and no turn, only the way back out.
+    for (int world_dead : {0, 1}) {
+        SCOPED_TRACE(world_dead);
+        HandGameView v;
+        if (world_dead)
+            v->world.party_dead = 1;
+        else
+            v->party_wiped = 1;
+        const int direction = v->world.party.direction;
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_UP), 0);
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_TURN_LEFT), 0);
+        EXPECT_EQ(v->world.party.x, 1);
+        EXPECT_EQ(v->world.party.direction, direction);
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 2);
+        EXPECT_STREQ(v->status_message, "BACK TO LAUNCHER");
+        v->started = 0;
+        EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);
+    }
 }
 
 TEST(GameViewInput, TitleEActionTogglesItsOwnPause) {
