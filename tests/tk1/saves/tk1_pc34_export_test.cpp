@@ -10,6 +10,7 @@
 
 #include "dungeon_builder.h"
 #include "gk_bytes.h"
+#include "owned_world.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
 #include "tk1_champion.h"
@@ -30,19 +31,7 @@ using Bytes = std::vector<uint8_t>;
 using gktest::Pc34SaveBuilder;
 
 // A world of its own on the standard fixture, as the game builds one.
-struct World {
-    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
-    int ok = 0;
-    World() {
-        const Bytes body = gktest::make_standard_dungeon().builder.with_checksum();
-        ok = w && F0882_WORLD_InitFromDungeonDatBuffer_Compat(body.data(), body.size(), 7, w);
-    }
-    ~World() {
-        F0883_WORLD_Free_Compat(w);
-        std::free(w);
-    }
-    World(const World &) = delete;
-    World &operator=(const World &) = delete;
+struct World : gktest::OwnedWorld {
     uint32_t hash() const {
         uint32_t h = 0;
         EXPECT_EQ(F0891_ORCH_WorldHash_Compat(w, &h), 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "owned_world.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
 #include "tk1_champion.h"
@@ -54,22 +55,7 @@ Parsed parse(const Bytes &bytes) {
     return p;
 }
 
-// A world built from the standard fixture's file, owning its dungeon as the
-// game's world does.
-struct OwnedWorld {
-    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
-    int ok = 0;
-    explicit OwnedWorld(const gktest::DungeonBuilder &b = gktest::make_standard_dungeon().builder) {
-        const Bytes body = b.with_checksum();
-        ok = w && F0882_WORLD_InitFromDungeonDatBuffer_Compat(body.data(), body.size(), 7, w);
-    }
-    ~OwnedWorld() {
-        F0883_WORLD_Free_Compat(w);
-        std::free(w);
-    }
-    OwnedWorld(const OwnedWorld &) = delete;
-    OwnedWorld &operator=(const OwnedWorld &) = delete;
-};
+using gktest::OwnedWorld;
 
 // Everything a failed load must leave alone: the record, the world hash and
 // every dungeon byte the world reaches.

@@ -10,6 +10,7 @@
 
 #include "dungeon_builder.h"
 #include "gk_bytes.h"
+#include "owned_world.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
 #include "tk1_champion.h"
@@ -27,20 +28,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using gktest::Pc34SaveBuilder;
 
-struct World {
-    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
-    int ok = 0;
-    World() {
-        const Bytes body = gktest::make_standard_dungeon().builder.with_checksum();
-        ok = w && F0882_WORLD_InitFromDungeonDatBuffer_Compat(body.data(), body.size(), 7, w);
-    }
-    ~World() {
-        F0883_WORLD_Free_Compat(w);
-        std::free(w);
-    }
-    World(const World &) = delete;
-    World &operator=(const World &) = delete;
-};
+using World = gktest::OwnedWorld;
 
 // A zeroed world record for the loaders to fill.
 struct Empty {
