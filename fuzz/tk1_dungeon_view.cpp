@@ -9,15 +9,12 @@
 // pan, presentation mode), 30 square bytes, then records of 6 bytes:
 // graphic (16-bit), width, height (0 meaning 256), pattern and step bytes.
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "asset_loader_m11.h"
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
-#include "tk1_fixture_dungeon.h"
-#include "tk1_world_construction.h"
+#include "tk1_fuzz_view.h"
 #include "view_schedule_m11.h"
 
 namespace {
@@ -28,23 +25,13 @@ constexpr size_t kSetup = 8 + 30;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < kSetup) return 0;
-    auto *view = static_cast<M11GameView *>(std::calloc(1, sizeof(M11GameView)));
+    M11GameView *view = fuzzview::start_fixture_view(data[1], data[2], data[3]);
     if (!view) return 0;
-    std::memcpy(view->game_id, "tk1", 4);
-    if (F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon, sizeof fuzzfixture::kDungeon, 61861,
-                                                    &view->world) != 1) {
-        std::free(view);
-        return 0;
-    }
     Tk1DungeonHeader *header = view->world.dungeon_header;
     Tk1MapSquares &squares = header->map_squares[0];
     for (int32_t i = 0; i < squares.size && i < 30; ++i) squares.bytes[i] = data[8 + i];
     header->maps[0].word_c_bits0_3 = data[4] & 3;
     header->maps[0].word_c_bits4_7 = data[4] >> 6;
-    view->world.party.map = 0;
-    view->world.party.x = (int16_t)((int)(data[1] % 8) - 1);
-    view->world.party.y = (int16_t)((int)(data[2] % 7) - 1);
-    view->world.party.direction = (int16_t)(data[3] & 3);
     view->tk1_v2_camera.pan_active = data[5] & 1;
     view->tk1_v2_camera.turn_pan_x = (int8_t)data[5] * 4;
     view->presentation_mode = data[6] & 3;
@@ -80,8 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         m11_draw_viewport(view, small.data(), 300, 180);
         m11_draw_viewport(view, nullptr, 320, 200);
     }
-    M11_AssetLoader_Shutdown(&view->asset_loader);
-    F0883_WORLD_Free_Compat(&view->world);
-    std::free(view);
+    fuzzview::free_fixture_view(view);
     return 0;
 }

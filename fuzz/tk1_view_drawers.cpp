@@ -21,6 +21,7 @@
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "tk1_fuzz_view.h"
 #include "tk1_viewport_3d_draw.h"
 #include "view_background_m11.h"
 #include "view_blits_m11.h"
@@ -77,9 +78,8 @@ struct Provider {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < kSetup) return 0;
-    auto *view = static_cast<M11GameView *>(std::calloc(1, sizeof(M11GameView)));
+    M11GameView *view = fuzzview::alloc_tk1_view();
     if (!view) return 0;
-    std::memcpy(view->game_id, "tk1", 4);
     Tk1MapDescriptor map{};
     map.word_c_bits0_3 = data[1] & 15;
     map.word_c_bits4_7 = data[2] & 15;

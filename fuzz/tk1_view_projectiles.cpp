@@ -7,17 +7,14 @@
 // records of 10 bytes, one projectile each: class, subtype, x, y, cell,
 // direction, kinetic energy, map, carried thing id (16-bit).
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "asset_loader_m11.h"
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
 #include "projectiles_m11.h"
-#include "tk1_fixture_dungeon.h"
+#include "tk1_fuzz_view.h"
 #include "tk1_projectile.h"
-#include "tk1_world_construction.h"
 #include "viewport_cell_m11.h"
 
 namespace {
@@ -29,19 +26,8 @@ constexpr size_t kRecord = 10;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < kSetup) return 0;
-    auto *view = static_cast<M11GameView *>(std::calloc(1, sizeof(M11GameView)));
+    M11GameView *view = fuzzview::start_fixture_view(data[0], data[1], data[2]);
     if (!view) return 0;
-    std::memcpy(view->game_id, "tk1", 4);
-    if (F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon, sizeof fuzzfixture::kDungeon, 61861,
-                                                    &view->world) != 1) {
-        std::free(view);
-        return 0;
-    }
-    view->started = 1;
-    view->world.party.map = 0;
-    view->world.party.x = (int16_t)((int)(data[0] % 8) - 1);
-    view->world.party.y = (int16_t)((int)(data[1] % 7) - 1);
-    view->world.party.direction = (int16_t)(data[2] & 3);
     if (M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "(fuzz)") == 1) {
         view->asset_loader_bound = data[3] & 1;
         // Every projectile and object picture, so that whatever is listed
@@ -79,8 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t random = view->world.random_state;
     m11_draw_viewport(view, fb.data(), 320, 200);
     view->world.random_state = random;
-    M11_AssetLoader_Shutdown(&view->asset_loader);
-    F0883_WORLD_Free_Compat(&view->world);
-    std::free(view);
+    fuzzview::free_fixture_view(view);
     return 0;
 }
