@@ -6,6 +6,7 @@
 // The changelog and the creature pictures have none yet: the changelog is
 // empty and the creature picture chooses nothing. Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum : int32_t {
@@ -105,6 +106,9 @@ extern const M12ItemEntry g_items[M12_ITEM_ROW_COUNT + 1];
 int32_t gk_item_encyclopedia_count(void);
 // Row n, null outside the table.
 const M12ItemEntry *gk_item_encyclopedia_get(int32_t n);
+// A row's stats as both launchers list them: "ATK 12  WT  3", "DEF ...",
+// "WT ..." or, while any value is unknown, "PC34 SOURCE".
+void gk_item_stats_text(const M12ItemEntry *e, char *out, size_t size);
 
 // The seven categories of the bestiary (0 all) and of the item
 // encyclopedia, and their names: "UNKNOWN" and "Unknown" outside 0-6.

@@ -78,6 +78,10 @@ int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir);
 int m12_save_browser_is_save_name(const char *name);
 // The game id a save name gives (empty when none); see the header text.
 void m12_save_browser_game_id(const char *name, char *out, size_t size);
+// 1 for the program's quick save: "GKM11QS1", a body length that is not 0,
+// and exactly that many bytes after the 16-byte envelope, size being the
+// file's size. Only the envelope is read.
+int m12_save_browser_is_quick_save(const char *path, uint64_t size);
 
 // One browser command: 1 up, 2 down (the list scrolls to keep the selection
 // among 8 rows), 5 confirm (1 when the selected save is loadable; with a

@@ -257,15 +257,7 @@ void m12_draw_item_encyclopedia_view_modern(const M12StartupMenu *menu, uint8_t 
         const int32_t y = T + 24 + 22 * shown++;
         if (y > H - 52) break;  // rows stop above the description and the footer
         char stats[32];
-        if (e->attack < 0 || e->defence < 0 || e->weight < 0) {
-            std::snprintf(stats, sizeof stats, "PC34 SOURCE");
-        } else if (e->attack) {
-            std::snprintf(stats, sizeof stats, "ATK %2d  WT %2d", (int)e->attack, (int)e->weight);
-        } else if (e->defence) {
-            std::snprintf(stats, sizeof stats, "DEF %2d  WT %2d", (int)e->defence, (int)e->weight);
-        } else {
-            std::snprintf(stats, sizeof stats, "WT %2d", (int)e->weight);
-        }
+        gk_item_stats_text(e, stats, sizeof stats);
         row_name(p, W, H, m + 14, y, e->name, j == si);
         m12_draw_text_at_f(p, W, H, m + 220, y, stats, 11);
     }

@@ -1,5 +1,7 @@
 #include "extras_m12.h"
 
+#include <cstdio>
+
 #include "glimmerak_version.h"
 
 namespace {
@@ -107,6 +109,18 @@ const char *M12_Bestiary_CategoryName(int32_t category) {
     return category >= 0 && category < 7 ? g_m12BestiaryCategories[category] : "UNKNOWN";
 }
 
+
+void gk_item_stats_text(const M12ItemEntry *e, char *out, size_t size) {
+    if (e->attack < 0 || e->defence < 0 || e->weight < 0) {
+        std::snprintf(out, size, "PC34 SOURCE");
+    } else if (e->attack) {
+        std::snprintf(out, size, "ATK %2d  WT %2d", (int)e->attack, (int)e->weight);
+    } else if (e->defence) {
+        std::snprintf(out, size, "DEF %2d  WT %2d", (int)e->defence, (int)e->weight);
+    } else {
+        std::snprintf(out, size, "WT %2d", (int)e->weight);
+    }
+}
 
 const char *gk_item_category_name(int32_t category) {
     return category >= 0 && category < 7 ? g_m12ItemCategories[category] : "Unknown";

@@ -11,6 +11,7 @@
 #include "config_m12.h"
 #include "gk_bytes.h"
 #include "quicksave_m11.h"
+#include "save_browser_m12.h"
 #include "startup_menu_m12.h"
 #include "tk1_amiga_save.h"
 #include "tk1_pc34_handoff.h"
@@ -58,19 +59,11 @@ bool is_zorva_slot(const char *name) {
     return number <= 7;
 }
 
-// The program's quick save: "GKM11QS1", a body length that is not 0, and
-// exactly that many bytes after the 16-byte envelope.
+// The program's quick save, as the save browser lists one.
 bool is_quick_save(const char *path) {
     struct stat st;
     if (::stat(path, &st) != 0) return false;
-    FILE *fp = asset_open_regular_file(path);
-    if (!fp) return false;
-    uint8_t head[M11_QUICKSAVE_HEADER_SIZE];
-    const bool read = std::fread(head, 1, sizeof head, fp) == sizeof head;
-    std::fclose(fp);
-    if (!read || std::memcmp(head, "GKM11QS1", 8) != 0) return false;
-    const uint32_t length = gk_le32(head + 8);
-    return length != 0 && (uint64_t)st.st_size == (uint64_t)length + M11_QUICKSAVE_HEADER_SIZE;
+    return m12_save_browser_is_quick_save(path, (uint64_t)st.st_size) == 1;
 }
 
 // The program's own save, checked whole without building a world; a file

@@ -89,20 +89,6 @@ uint16_t game_code_of(const char *game_id) {
     return 0;
 }
 
-// The program's quick save: "GKM11QS1", a body length that is not 0, and
-// exactly that many bytes after the 16-byte envelope. Only the envelope is
-// read.
-bool is_quick_save(const char *path, uint64_t size) {
-    FILE *fp = asset_open_regular_file(path);
-    if (!fp) return false;
-    uint8_t head[M11_QUICKSAVE_HEADER_SIZE];
-    const bool read = std::fread(head, 1, sizeof head, fp) == sizeof head;
-    std::fclose(fp);
-    if (!read || std::memcmp(head, "GKM11QS1", 8) != 0) return false;
-    const uint32_t length = gk_le32(head + 8);
-    return length != 0 && size == (uint64_t)length + M11_QUICKSAVE_HEADER_SIZE;
-}
-
 // An 8-byte champion name as text: up to its last byte that is neither
 // NUL nor a space, inner spaces kept.
 void champion_name(const char *field, char out[TK1_CHAMPION_NAME_SIZE + 1]) {
@@ -176,7 +162,7 @@ void describe(M12SaveBrowserEntry *e) {
     char id[sizeof e->game_id];
     std::memcpy(id, e->game_id, sizeof id);
     const bool tk1 = e->game_code == M12_SAVE_GAME_CODE_TK1;
-    if (tk1 && is_program_named(e->file_name) && is_quick_save(e->path, e->size)) {
+    if (tk1 && is_program_named(e->file_name) && m12_save_browser_is_quick_save(e->path, e->size)) {
         e->loadable = 1;
         std::snprintf(e->title, sizeof e->title, "%s (quick save)", id);
         return;
@@ -309,6 +295,17 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size) {
         }
     }
     std::snprintf(out, size, "%s", id);
+}
+
+int m12_save_browser_is_quick_save(const char *path, uint64_t size) {
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return 0;
+    uint8_t head[M11_QUICKSAVE_HEADER_SIZE];
+    const bool read = std::fread(head, 1, sizeof head, fp) == sizeof head;
+    std::fclose(fp);
+    if (!read || std::memcmp(head, "GKM11QS1", 8) != 0) return 0;
+    const uint32_t length = gk_le32(head + 8);
+    return length != 0 && size == (uint64_t)length + M11_QUICKSAVE_HEADER_SIZE;
 }
 
 int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir) {

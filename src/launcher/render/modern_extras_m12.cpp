@@ -256,15 +256,7 @@ void draw_items_view(const M12Canvas &c, const M12StartupMenu *menu) {
         }
         draw_text(c, 96, y + 4, e->name, m12_ui_style(1, 0, current ? M12_PALE_GOLD : M12_IVORY));
         char stats[32];
-        if (e->attack < 0 || e->defence < 0 || e->weight < 0) {
-            std::snprintf(stats, sizeof stats, "PC34 SOURCE");
-        } else if (e->attack) {
-            std::snprintf(stats, sizeof stats, "ATK %2d  WT %2d", (int)e->attack, (int)e->weight);
-        } else if (e->defence) {
-            std::snprintf(stats, sizeof stats, "DEF %2d  WT %2d", (int)e->defence, (int)e->weight);
-        } else {
-            std::snprintf(stats, sizeof stats, "WT %2d", (int)e->weight);
-        }
+        gk_item_stats_text(e, stats, sizeof stats);
         draw_text(c, 900, y + 4, stats, m12_ui_style(1, 0, M12_GOLD));
     }
     if (shown == 0) {
