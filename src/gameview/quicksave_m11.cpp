@@ -195,6 +195,14 @@ void load_side_files(M11GameView *v, const char *path) {
 
 // The end every successful load shares.
 void after_load(M11GameView *v) {
+    // The deaths already reported follow the loaded world, not the one it
+    // replaced: a party loaded alive can die (and its champions fall) again.
+    const Tk1Party &p = v->world.party;
+    v->fallen_champions_reported = 0;
+    for (int i = 0; i < p.champion_count && i < TK1_PARTY_SIZE; ++i)
+        if (p.champions[i].present && p.champions[i].health[0] <= 0) v->fallen_champions_reported |= 1u << i;
+    v->party_dead_reported = v->world.party_dead ? 1 : 0;
+    v->party_wiped = 0;
     std::memset(&v->last_tick_result, 0, sizeof v->last_tick_result);
     std::memset(&v->live_action_effects, 0, sizeof v->live_action_effects);
     m11_refresh_hash(v);

@@ -16,6 +16,7 @@
 #include "fixture_game_view.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
+#include "party_death_m11.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
 #include "tk1_dungeon_header.h"
@@ -120,6 +121,34 @@ TEST(QuickSave, SavedAndLoadedTheWorldIsAsItWas) {
     EXPECT_EQ((uint32_t)v.world_hash, saved_hash);
     EXPECT_EQ(v.world.tick, saved_tick);
     EXPECT_EQ(v.resume_source, 2);
+}
+
+// A party killed after the save and loaded back alive can die again: the
+// deaths reported before the load go with the world they happened in.
+TEST(QuickSave, APartyLoadedAliveAfterItsDeathCanDieAgain) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    Tk1Party &p = v.world.party;
+    p.champion_count = 1;
+    p.champions[0].present = 1;
+    p.champions[0].health[0] = p.champions[0].health[1] = 50;
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+
+    auto kill = [&] {
+        v.world.party.champions[0].health[0] = 0;
+        EXPECT_EQ(M11_GameView_ProbeCheckPartyDeath(&v), 1);
+        EXPECT_EQ(v.world.party_dead, 1);
+        EXPECT_STREQ(v.readout_heading, "GAME OVER");
+    };
+    kill();
+    ASSERT_EQ(M11_GameView_QuickLoad(&v), 1);
+    EXPECT_EQ(v.world.party_dead, 0);
+    EXPECT_EQ(v.world.party.champions[0].health[0], 50);
+    EXPECT_EQ(v.party_dead_reported, 0);
+    EXPECT_EQ(v.fallen_champions_reported, 0u);
+    EXPECT_EQ(M11_GameView_ProbeCheckPartyDeath(&v), 0);
+    kill();
 }
 
 TEST(QuickSave, ThePathWithoutTheVariable) {
