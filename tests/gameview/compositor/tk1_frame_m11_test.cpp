@@ -188,8 +188,12 @@ TEST_F(Tk1FrameTest, PartyDeadShowsGameOverAndRestingItsOwnBox) {
     EXPECT_EQ(px(61, 71), 0);
     const auto over = text_alone(80, 80, "GAME OVER", &kM11TextStyleLarge);
     EXPECT_TRUE(region_equal(over, 80, 80, 200, 96));
-    const auto load = text_alone(72, 108, "LOAD SAVE OR ESC TO MENU", &kM11TextStyleShadowed);
-    EXPECT_TRUE(region_equal(load, 72, 108, 258, 116));
+    // The line is centred inside the box and leaves its right border whole.
+    const char *line = "LOAD SAVE OR ESC TO MENU";
+    const int32_t line_x = 60 + (int32_t)(200 - m11_text_width_for_centering(line, &kM11TextStyleShadowed)) / 2;
+    const auto load = text_alone(line_x, 108, line, &kM11TextStyleShadowed);
+    EXPECT_TRUE(region_equal(load, 61, 108, 258, 116));
+    for (int y = 71; y < 129; ++y) EXPECT_EQ(px(259, y), 9) << y;
     EXPECT_NE(px(100, 70), 14);  // no resting box under game over
 
     fb_.assign((size_t)W * H, 0);
