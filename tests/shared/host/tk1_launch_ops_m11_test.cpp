@@ -290,15 +290,48 @@ std::unique_ptr<M12StartupMenu> multi_edition_launch(const gktest::TempDir &dir,
     return menu;
 }
 
-TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
+// The fixture folder written and served through the launch services for one
+// test (the title played by the host's own player unless `fake_title`);
+// the services and the folder are let go at the end of the scope.
+struct FixtureLaunch {
     gktest::TempDir dir;
-    ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
-    g_fixture_dir = &dir;
-    M11LaunchServices s{};
-    s.open_selected_entry = open_fixture_as_tk1;
-    s.prepare_runtime_version = prepare_fixture;
-    s.play_tk1_title_graphic = title_played;
-    m11_launch_set_services(&s);
+    M11LaunchServices services{};
+    bool written = false;
+    explicit FixtureLaunch(bool fake_title) {
+        written = gktest::write_fixture_folder(dir.path());
+        g_fixture_dir = &dir;
+        services.open_selected_entry = open_fixture_as_tk1;
+        services.prepare_runtime_version = prepare_fixture;
+        if (fake_title) services.play_tk1_title_graphic = title_played;
+        m11_launch_set_services(&services);
+    }
+    ~FixtureLaunch() {
+        m11_launch_set_services(nullptr);
+        g_fixture_dir = nullptr;
+    }
+    FixtureLaunch(const FixtureLaunch &) = delete;
+    FixtureLaunch &operator=(const FixtureLaunch &) = delete;
+};
+
+// The launcher's requested launch opened into a fresh view, with what it
+// wrote to stderr; the caller shuts the view down.
+struct LaunchRun {
+    std::unique_ptr<M11GameView> view = std::make_unique<M11GameView>();
+    int result = 0;
+    std::string err;
+};
+LaunchRun run_launch(M12StartupMenu *menu) {
+    LaunchRun run;
+    M11_GameView_Init(run.view.get());
+    testing::internal::CaptureStderr();
+    run.result = m11_open_requested_launch(run.view.get(), menu, nullptr, nullptr, 0);
+    run.err = testing::internal::GetCapturedStderr();
+    return run;
+}
+
+TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
+    FixtureLaunch f(true);
+    ASSERT_TRUE(f.written);
     g_m11_intro_delay_fast_forward = 0;
     PLAT_setenv("GLIMMERAK_AUTOTEST_ENTRANCE_INPUT", "key:return", 1);
 
@@ -315,7 +348,7 @@ TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto menu = multi_edition_launch(dir);
+        auto menu = multi_edition_launch(f.dir);
         ASSERT_TRUE(menu);
         if (c.resume_path[0]) {
             auto &r = menu->launch_request;
@@ -324,12 +357,10 @@ TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
             std::snprintf(r.game_id, sizeof r.game_id, "tk1");
             std::snprintf(r.save_path, sizeof r.save_path, "%s", c.resume_path);
         }
-        auto view = std::make_unique<M11GameView>();
-        M11_GameView_Init(view.get());
-        testing::internal::CaptureStderr();
-        const int result = m11_open_requested_launch(view.get(), menu.get(), nullptr, nullptr, 0);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(result, 1) << err;
+        const LaunchRun run = run_launch(menu.get());
+        M11GameView *view = run.view.get();
+        const std::string &err = run.err;
+        EXPECT_EQ(run.result, 1) << err;
         EXPECT_EQ(menu->quit_requested, 0);
         EXPECT_EQ(view->started, 1);
         EXPECT_EQ(view->startup_handoff_applied, 1) << err;
@@ -338,35 +369,26 @@ TEST_F(EntranceHost, TitleALaunchPassesThroughTheEntranceIntoTheHall) {
         EXPECT_NE(err.find(c.expect), std::string::npos) << err;
         EXPECT_NE(err.find("phase=entrance-door frame=31/31"), std::string::npos) << err;
         EXPECT_EQ(err.find("entrance transition skipped"), std::string::npos) << err;
-        M11_GameView_Shutdown(view.get());
+        M11_GameView_Shutdown(view);
     }
-    m11_launch_set_services(nullptr);
-    g_fixture_dir = nullptr;
 }
 
 // The same launch with the host's own title player: the title is drawn
 // from the edition's graphics, all 23 steps, and the launch goes on
 // through the entrance into the hall. Time runs fast forward.
 TEST_F(EntranceHost, TitleALaunchPlaysTheTitleFromTheEditionsGraphics) {
-    gktest::TempDir dir;
-    ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
-    g_fixture_dir = &dir;
-    M11LaunchServices s{};
-    s.open_selected_entry = open_fixture_as_tk1;
-    s.prepare_runtime_version = prepare_fixture;
-    m11_launch_set_services(&s);
+    FixtureLaunch f(false);
+    ASSERT_TRUE(f.written);
     g_m11_intro_delay_fast_forward = 1;
     const int debug = g_m11_debug_startup_detail;
     g_m11_debug_startup_detail = 1;
-    auto menu = multi_edition_launch(dir);
+    auto menu = multi_edition_launch(f.dir);
     ASSERT_TRUE(menu);
-    auto view = std::make_unique<M11GameView>();
-    M11_GameView_Init(view.get());
-    testing::internal::CaptureStderr();
-    const int result = m11_open_requested_launch(view.get(), menu.get(), nullptr, nullptr, 0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const LaunchRun run = run_launch(menu.get());
     g_m11_debug_startup_detail = debug;
-    EXPECT_EQ(result, 1) << err;
+    M11GameView *view = run.view.get();
+    const std::string &err = run.err;
+    EXPECT_EQ(run.result, 1) << err;
     EXPECT_EQ(menu->quit_requested, 0);
     EXPECT_EQ(view->started, 1);
     EXPECT_EQ(view->startup_handoff_applied, 1) << err;
@@ -375,34 +397,25 @@ TEST_F(EntranceHost, TitleALaunchPlaysTheTitleFromTheEditionsGraphics) {
         << err;
     // The title comes before the entrance.
     EXPECT_LT(err.find("phase=title-f0437 steps=23"), err.find("phase=entrance-door frame=31/31")) << err;
-    M11_GameView_Shutdown(view.get());
-    m11_launch_set_services(nullptr);
-    g_fixture_dir = nullptr;
+    M11_GameView_Shutdown(view);
 }
 
 // An Atari ST edition starts outside the transaction: the title from its
 // graphics with the Atari ST media receipt, the entrance (mouse only), and
 // the hand-off built from the entrance's answer. Time runs fast forward.
 TEST_F(EntranceHost, AtariStLaunchPlaysItsTitleAndEntrance) {
-    gktest::TempDir dir;
-    ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
-    g_fixture_dir = &dir;
-    M11LaunchServices s{};
-    s.open_selected_entry = open_fixture_as_tk1;
-    s.prepare_runtime_version = prepare_fixture;
-    m11_launch_set_services(&s);
+    FixtureLaunch f(false);
+    ASSERT_TRUE(f.written);
     g_m11_intro_delay_fast_forward = 1;
     const int debug = g_m11_debug_startup_detail;
     g_m11_debug_startup_detail = 1;
-    auto menu = multi_edition_launch(dir, "st12-en");
+    auto menu = multi_edition_launch(f.dir, "st12-en");
     ASSERT_TRUE(menu);
-    auto view = std::make_unique<M11GameView>();
-    M11_GameView_Init(view.get());
-    testing::internal::CaptureStderr();
-    const int result = m11_open_requested_launch(view.get(), menu.get(), nullptr, nullptr, 0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const LaunchRun run = run_launch(menu.get());
     g_m11_debug_startup_detail = debug;
-    EXPECT_EQ(result, 1) << err;
+    M11GameView *view = run.view.get();
+    const std::string &err = run.err;
+    EXPECT_EQ(run.result, 1) << err;
     EXPECT_EQ(menu->quit_requested, 0);
     EXPECT_EQ(view->started, 1);
     EXPECT_EQ(view->tk1_handoff.applied, 1) << err;
@@ -412,9 +425,7 @@ TEST_F(EntranceHost, AtariStLaunchPlaysItsTitleAndEntrance) {
     EXPECT_LT(title, err.find("phase=entrance-door frame=31/31")) << err;
     // No swoosh on this edition, and no capture of its frames.
     EXPECT_EQ(err.find("swsh-intro"), std::string::npos) << err;
-    M11_GameView_Shutdown(view.get());
-    m11_launch_set_services(nullptr);
-    g_fixture_dir = nullptr;
+    M11_GameView_Shutdown(view);
 }
 
 }  // namespace

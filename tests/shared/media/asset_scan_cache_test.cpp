@@ -70,6 +70,16 @@ protected:
         while (asset_scan_cache_batch_depth() > 0) asset_scan_cache_batch_end(0);
         scan_cache_end();
     }
+    // A folder "games" with a link "alias" to it: the folder's resolved
+    // path, empty when the set-up fails.
+    std::string games_with_alias() {
+        char real[4096];
+        if (mkdir(dir.file("games").c_str(), 0755) != 0 ||
+            symlink(dir.file("games").c_str(), dir.file("alias").c_str()) != 0 ||
+            realpath(dir.file("games").c_str(), real) == nullptr)
+            return {};
+        return real;
+    }
     gktest::TempDir dir;
 };
 
@@ -286,16 +296,14 @@ TEST_F(ScanCache, KindsAreKeptBesideTheDigestWhileTheFileIsTheSame) {
 // filed under the resolved folder or (by an older program) as spelled, and
 // the members stored since.
 TEST_F(ScanCache, EntriesInsideAnArchiveInEntryOrder) {
-    ASSERT_EQ(mkdir(dir.file("games").c_str(), 0755), 0);
-    ASSERT_EQ(symlink(dir.file("games").c_str(), dir.file("alias").c_str()), 0);
-    char real[4096];
-    ASSERT_NE(realpath(dir.file("games").c_str(), real), nullptr);
-    const std::string games = std::string(real) + "/x.zip", alias = dir.file("alias/x.zip");
+    const std::string real = games_with_alias();
+    ASSERT_FALSE(real.empty());
+    const std::string games = real + "/x.zip", alias = dir.file("alias/x.zip");
     ASSERT_TRUE(gktest::write_file(games, "not really a zip"));
     const std::string m(32, 'b');
     const std::string id = "\t1\t2\t3\t4\t5\t6\t7\t";
     std::string file;
-    for (const std::string &key : {games + "::A", alias + "::B", std::string(real) + "/y.zip::C", games + "::D",
+    for (const std::string &key : {games + "::A", alias + "::B", real + "/y.zip::C", games + "::D",
                                    games + "per::E", games + "::in.zip::F"}) {
         file += key + id + m + "\n";
     }
@@ -397,11 +405,8 @@ TEST_F(ScanCache, FullCacheLoadsTheFirstEntriesAndReplacesOneByHash) {
 // Keys name a file by its folder's resolved path, whatever the spelling;
 // its own name and what follows it stay as given.
 TEST_F(ScanCache, KeysResolveTheFolderAndKeepTheName) {
-    ASSERT_EQ(mkdir(dir.file("games").c_str(), 0755), 0);
-    ASSERT_EQ(symlink(dir.file("games").c_str(), dir.file("alias").c_str()), 0);
-    char real[4096];
-    ASSERT_NE(realpath(dir.file("games").c_str(), real), nullptr);
-    const std::string games = real;
+    const std::string games = games_with_alias();
+    ASSERT_FALSE(games.empty());
     struct Case {
         std::string path, want;
     } cases[] = {
