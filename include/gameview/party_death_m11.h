@@ -19,6 +19,11 @@ struct Tk1World;
 // it), hands on the lead and the caster, and reports a wiped party once. 1
 // when the party is now dead.
 int m11_check_party_death(M11GameView *view);
+
+// 1 when the whole party is dead: the world's own flag, which a death in the
+// world tick or here sets and a load restores, or the host's wipe flag.
+// Every input route of a running game asks this before it acts.
+int m11_party_is_dead(const M11GameView *view);
 int M11_GameView_ProbeCheckPartyDeath(M11GameView *view);
 
 // When every creature of the group standing on (map, x, y) is at health 0:

@@ -23,6 +23,7 @@
 #include "tk1_screen_zones.h"
 #include "use_items_m11.h"
 #include "viewport_cell_m11.h"
+#include "party_death_m11.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ int title_a_route(M11GameView *view, uint32_t token) {
     if (view->endgame.active) return endgame_route(view, token);
     // The world's own flag is the one a death sets and a load restores: a
     // dead party takes no more steps or turns, only the way out.
-    if (view->party_wiped || view->world.party_dead) return is_back(token) ? leave_game(view) : 0;
+    if (m11_party_is_dead(view)) return is_back(token) ? leave_game(view) : 0;
     if (view->resting) {
         if (token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_REST) {
             wake_up(view);

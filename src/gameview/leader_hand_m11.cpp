@@ -23,6 +23,7 @@
 #include "tk1_world_sensors.h"
 #include "tk1_world_snapshot.h"
 #include "viewport_clicks_m11.h"
+#include "party_death_m11.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ int32_t acting_leader(M11GameView *view, const char *title) {
 }
 
 bool commands_refused(const M11GameView *view) {
-    return !view || !view->started || view->party_wiped ||
+    return !view || !view->started || m11_party_is_dead(view) ||
            m11_tk1_hoc_menu_route_blocks_normal_input(view);
 }
 

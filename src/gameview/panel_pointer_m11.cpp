@@ -18,6 +18,7 @@
 #include "spell_panel_m11.h"
 #include "tk1_dialog_layout.h"
 #include "tk1_touch_click.h"
+#include "party_death_m11.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int select_caster_tab(M11GameView *view, int32_t x, int32_t y) {
 }  // namespace
 
 int m11_tk1_spell_panel_recant_last_rune(M11GameView *view) {
-    if (!view || !view->started || view->party_wiped || view->mirror_candidate_pending) return 0;
+    if (!view || !view->started || m11_party_is_dead(view) || view->mirror_candidate_pending) return 0;
     if (!view->spell_panel_open || view->spell_rune_count < 1) return 0;
     // Title C keeps its runes in its own runtime, which the view does not
     // hold: nothing can be taken back there.

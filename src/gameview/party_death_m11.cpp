@@ -228,6 +228,8 @@ int m11_check_party_death(M11GameView *view) {
 
 int M11_GameView_ProbeCheckPartyDeath(M11GameView *view) { return m11_check_party_death(view); }
 
+int m11_party_is_dead(const M11GameView *view) { return view && (view->party_wiped || view->world.party_dead) ? 1 : 0; }
+
 int m11_raw_group_record_matches_live(const Tk1DungeonThings *t, uint16_t group) {
     if (!t || group > 0xFFFD || tk1_thing_type(group) != TK1_THING_GROUP || !t->groups) return 0;
     const int index = tk1_thing_index(group);

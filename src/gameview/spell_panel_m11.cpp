@@ -24,6 +24,7 @@
 #include "tk1_skills.h"
 #include "tk1_spells.h"
 #include "tk1_tick.h"
+#include "party_death_m11.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool is_rqz(const M11GameView *view) {
 }
 
 bool input_allowed(const M11GameView *view) {
-    return view && view->started && !view->party_wiped && !view->mirror_candidate_pending;
+    return view && view->started && !m11_party_is_dead(view) && !view->mirror_candidate_pending;
 }
 
 Tk1Champion *party_champion(M11GameView *view, int32_t index) {

@@ -280,7 +280,7 @@ int m11_tick_v1_mouth_animation(M11GameView *view) {
 }
 
 int M11_GameView_UseItem(M11GameView *view) {
-    if (!view || view->mouth.active || !view->started || view->party_wiped ||
+    if (!view || view->mouth.active || !view->started || m11_party_is_dead(view) ||
         m11_tk1_hoc_menu_route_blocks_normal_input(view))
         return 0;
     Tk1Party &p = view->world.party;

@@ -182,10 +182,14 @@ TEST(LeaderHand, RefusalsAndASquareWithoutFloorObjects) {
     // A wiped party refuses silently.
     p.leader = 0;
     p.champions[0].health[0] = 10;
-    v.party_wiped = 1;
-    std::strcpy(v.status_message, "UNCHANGED");
-    EXPECT_EQ(M11_GameView_PickupItem(&v), 0);
-    EXPECT_STREQ(v.status_message, "UNCHANGED");
+    for (int world_dead : {0, 1}) {
+        SCOPED_TRACE(world_dead);
+        v.party_wiped = world_dead ? 0 : 1;
+        v.world.party_dead = world_dead;
+        std::strcpy(v.status_message, "UNCHANGED");
+        EXPECT_EQ(M11_GameView_PickupItem(&v), 0);
+        EXPECT_STREQ(v.status_message, "UNCHANGED");
+    }
 }
 
 TEST(LeaderHand, APreviewedMirrorCandidateKeepsTheObjectOnTheFloor) {

@@ -151,6 +151,9 @@ TEST(SpellAreaClicks, PressesOutsideItsBoxesOrRefusedAnswerZero) {
     ASSERT_EQ(m11_handle_tk1_spell_area_pointer(&v, rune_x(0), kRuneY), 1);
     v.party_wiped = 1;
     EXPECT_EQ(m11_tk1_spell_panel_recant_last_rune(&v), 0);
+    v.party_wiped = 0;
+    v.world.party_dead = 1;
+    EXPECT_EQ(m11_tk1_spell_panel_recant_last_rune(&v), 0);
     EXPECT_EQ(v.spell_rune_count, 1);
 }
 

@@ -128,6 +128,10 @@ TEST(SpellPanel, RefusalsWithoutAGameOrWithAWipedParty) {
     v.party_wiped = 1;
     EXPECT_EQ(M11_GameView_OpenSpellPanel(&v), 0);
     v.party_wiped = 0;
+    // Killed by the creatures' blows: only the world knows the party is dead.
+    v.world.party_dead = 1;
+    EXPECT_EQ(M11_GameView_OpenSpellPanel(&v), 0);
+    v.world.party_dead = 0;
     v.mirror_candidate_pending = 1;
     EXPECT_EQ(M11_GameView_CloseSpellPanel(&v), 0);
     EXPECT_EQ(M11_GameView_ClearSpell(&v), 0);
