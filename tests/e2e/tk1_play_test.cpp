@@ -362,6 +362,22 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
 // The tick a line of the play log names.
 long tick_of(const std::string &line) { return std::stol(line.substr(line.find("tick=") + 5)); }
 
+// The load in a play log is where the world's tick goes back; the hash it
+// gives must be the one the world had on that tick before the save.
+// `loaded_at` receives the load's line.
+void expect_load_gives_saved_hash(const std::vector<std::string> &log, size_t *loaded_at) {
+    size_t loaded = 0;
+    for (size_t i = 1; i < log.size() && !loaded; ++i)
+        if (tick_of(log[i]) <= tick_of(log[i - 1])) loaded = i;
+    ASSERT_NE(loaded, 0u) << "no load in the play log";
+    size_t saved = loaded;
+    for (size_t i = 0; i < loaded; ++i)
+        if (tick_of(log[i]) == tick_of(log[loaded])) saved = i;
+    ASSERT_LT(saved, loaded) << log[loaded];
+    EXPECT_EQ(log[saved].substr(0, log[saved].find(" hashes=")), log[loaded]);
+    *loaded_at = loaded;
+}
+
 // A quick save, a few moves, and the quick load: the world comes back with
 // the hash it had when it was saved, and so does the picture.
 TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
@@ -378,18 +394,9 @@ TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
     ASSERT_EQ(runs.size(), steps.size());
     ASSERT_TRUE(gktest::file_exists(save));
 
-    // The load is where the world's tick goes back; the hash it gives is the
-    // one the world had on that tick before the save.
     const std::vector<std::string> &log = runs[3].hashes;
     size_t loaded = 0;
-    for (size_t i = 1; i < log.size() && !loaded; ++i)
-        if (tick_of(log[i]) <= tick_of(log[i - 1])) loaded = i;
-    ASSERT_NE(loaded, 0u) << "no load in the play log";
-    size_t saved = loaded;
-    for (size_t i = 0; i < loaded; ++i)
-        if (tick_of(log[i]) == tick_of(log[loaded])) saved = i;
-    ASSERT_LT(saved, loaded) << log[loaded];
-    EXPECT_EQ(log[saved].substr(0, log[saved].find(" hashes=")), log[loaded]);
+    ASSERT_NO_FATAL_FAILURE(expect_load_gives_saved_hash(log, &loaded));
     // From there the world goes on as it went on after the save: the ticks
     // after the load are the ticks after the save, and so is the picture.
     const std::vector<std::string> &after_save = runs[1].hashes;
@@ -401,5 +408,44 @@ TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
     EXPECT_EQ(runs[1].frame.pixels, runs[3].frame.pixels);
 }
 
-}  // namespace
+// The recruited party on the floor objects' square: the scroll picked up
+// and thrown from the hand by a click in the view's upper half, then a
+// quick save, a step onto the chest's square and the quick load, which
+// brings back the party and the world as they were at the save.
+TEST_F(Tk1Play, ThePartyThrowsThenQuickLoadsTheSave) {
+    const std::string save = folder_.dir.file("quick.sav");
+    const std::vector<std::string> env = {"GLIMMERAK_QUICKSAVE_PATH=" + save};
+    // The throw's point (80, 60) of the picture, left of the view's middle,
+    // in window coordinates.
+    const std::string script = script_of(hall_recruit_steps()) +
+                               ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up"
+                               ",g,click:264:162,wait:2,key:f5,up,key:f9";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, env, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    EXPECT_EQ(a.field("party"), "5,1,1") << a.receipt;
+    EXPECT_EQ(a.field("map"), "0");
+    EXPECT_EQ(a.field("champions"), "2");
+    ASSERT_TRUE(gktest::file_exists(save));
 
+    std::vector<std::string> outcomes;
+    for (const std::string &l : trace_lines(a, "glimmerak: game-action")) {
+        const size_t at = l.find(" action=\""), end = l.find(" party=");
+        if (at != std::string::npos && end != std::string::npos) outcomes.push_back(l.substr(at + 1, end - at - 1));
+    }
+    auto count = [&](const std::string &outcome) { return std::count(outcomes.begin(), outcomes.end(), outcome); };
+    EXPECT_EQ(count("action=\"PICKUP\" outcome=\"ITEM IN HAND\""), 1) << a.run.err;
+    EXPECT_EQ(count("action=\"THROW\" outcome=\"THROWN LEFT\""), 1) << a.run.err;
+
+    size_t loaded = 0;
+    ASSERT_NO_FATAL_FAILURE(expect_load_gives_saved_hash(a.hashes, &loaded));
+
+    // Again without the trace (and its frame-rate box): the same world hash
+    // after every tick, and the picture after the load.
+    const gktest::PlayResult b = gktest::play_probe(display_, folder_, script, 2, env);
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    expect_same_runs(a, b, false);
+    ASSERT_TRUE(b.has_frame) << b.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/party-throw-quick-load", b.frame));
+}
+
+}  // namespace
