@@ -408,21 +408,25 @@ TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
     EXPECT_EQ(runs[1].frame.pixels, runs[3].frame.pixels);
 }
 
-// The recruited party on the floor objects' square: the scroll picked up
-// and thrown from the hand by a click in the view's upper half, then a
-// quick save, a step onto the chest's square and the quick load, which
-// brings back the party and the world as they were at the save.
-TEST_F(Tk1Play, ThePartyThrowsThenQuickLoadsTheSave) {
+// The recruited party on the chest's square: the chest picked up and
+// opened in the leader's action hand in the inventory, its first object
+// (the blade) taken out by a click on its slot and, the inventory closed,
+// thrown from the hand by a click in the view's upper half; then a quick
+// save, a step back and the quick load, which brings back the party and the
+// world as they were at the save.
+TEST_F(Tk1Play, ThePartyThrowsFromTheChestThenQuickLoadsTheSave) {
     const std::string save = folder_.dir.file("quick.sav");
     const std::vector<std::string> env = {"GLIMMERAK_QUICKSAVE_PATH=" + save};
-    // The throw's point (80, 60) of the picture, left of the view's middle,
-    // in window coordinates.
+    // Points of the picture in window coordinates: the inventory's action
+    // hand (70, 94), the chest's first slot (125, 100) and the throw (80, 60),
+    // left of the view's middle.
     const std::string script = script_of(hall_recruit_steps()) +
-                               ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up"
-                               ",g,click:264:162,wait:2,key:f5,up,key:f9";
+                               ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up,up"
+                               ",g,key:i,click:237:254,click:386:270,key:i,click:264:162,wait:2"
+                               ",key:f5,down,key:f9";
     const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, env, {"--debug"});
     ASSERT_EQ(a.run.exit_code, 0) << a.describe();
-    EXPECT_EQ(a.field("party"), "5,1,1") << a.receipt;
+    EXPECT_EQ(a.field("party"), "6,1,1") << a.receipt;
     EXPECT_EQ(a.field("map"), "0");
     EXPECT_EQ(a.field("champions"), "2");
     ASSERT_TRUE(gktest::file_exists(save));
@@ -433,6 +437,8 @@ TEST_F(Tk1Play, ThePartyThrowsThenQuickLoadsTheSave) {
         if (at != std::string::npos && end != std::string::npos) outcomes.push_back(l.substr(at + 1, end - at - 1));
     }
     auto count = [&](const std::string &outcome) { return std::count(outcomes.begin(), outcomes.end(), outcome); };
+    // One object picked up (the chest), yet one thrown: the hand held the
+    // chest's blade.
     EXPECT_EQ(count("action=\"PICKUP\" outcome=\"ITEM IN HAND\""), 1) << a.run.err;
     EXPECT_EQ(count("action=\"THROW\" outcome=\"THROWN LEFT\""), 1) << a.run.err;
 
@@ -445,7 +451,7 @@ TEST_F(Tk1Play, ThePartyThrowsThenQuickLoadsTheSave) {
     ASSERT_EQ(b.run.exit_code, 0) << b.describe();
     expect_same_runs(a, b, false);
     ASSERT_TRUE(b.has_frame) << b.describe();
-    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/party-throw-quick-load", b.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/party-chest-throw-quick-load", b.frame));
 }
 
 }  // namespace
