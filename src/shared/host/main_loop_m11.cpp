@@ -626,14 +626,25 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
 
     // Title A's source gate: a movement typed while the game is busy waits
     // in the pending queue for its source tick.
+    // A movement typed while others still wait goes behind them even when
+    // the source tick is ready: the oldest waiting one is played instead, so
+    // quick keys play in the order they were typed.
     const bool popup = token == 37 || view->graphics_popup_open;
     if (!popup && M11_GameView_InputConsumesTk1V1SourceTick(view, token) &&
-        !TK1_V1_InputMenuTokenIsImmediateTurnPc34Compat((int)token) &&
-        !M11_GameView_Tk1V1SourceTickReadyForInput(view) &&
-        (TK1_V1_PendingMotionQueue_CountPc34Compat(pending(s)) > 0 ||
-         !M11_GameView_Tk1V1FreshMotionClosesInputWait(view, token))) {
-        TK1_V1_PendingMotionQueue_PushPc34Compat(pending(s), (int32_t)token);
-        return 1;
+        !TK1_V1_InputMenuTokenIsImmediateTurnPc34Compat((int)token)) {
+        const bool ready = M11_GameView_Tk1V1SourceTickReadyForInput(view) != 0;
+        if (TK1_V1_PendingMotionQueue_CountPc34Compat(pending(s)) > 0) {
+            TK1_V1_PendingMotionQueue_PushPc34Compat(pending(s), (int32_t)token);
+            if (!ready) return 1;
+            int32_t oldest = 0;
+            while (oldest == 0 && TK1_V1_PendingMotionQueue_PopPc34Compat(pending(s), &oldest)) {
+            }
+            if (oldest == 0) return 1;
+            token = (uint32_t)oldest;
+        } else if (!ready && !M11_GameView_Tk1V1FreshMotionClosesInputWait(view, token)) {
+            TK1_V1_PendingMotionQueue_PushPc34Compat(pending(s), (int32_t)token);
+            return 1;
+        }
     }
     const M11HostTitleOps *ops = m11_host_title_ops(view);
     const uint32_t world_before = view->world.tick;

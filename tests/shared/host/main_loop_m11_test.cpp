@@ -274,6 +274,28 @@ TEST_F(GameTicks, ANewLaunchStartsWithAnEmptyAccumulatorAndQueue) {
     EXPECT_EQ(state_.seen_launch_serial, 7u);
 }
 
+// Movements typed quickly play in the order they were typed: one typed
+// while an older one waits goes behind it, even on a frame whose source
+// tick is ready, and the older one is played.
+TEST_F(GameTicks, AMovementTypedWhileOthersWaitGoesBehindThem) {
+    TK1_V1_PendingMotionQueue_PushPc34Compat(&state_.own_pending_motion, 5);  // strafe left
+    view_.tk1_vblank.ready = 1;
+    EXPECT_EQ(m11_main_loop_dispatch_token(&state_, 1), 1);  // forward
+    int32_t left = 0;
+    ASSERT_EQ(TK1_V1_PendingMotionQueue_CountPc34Compat(&state_.own_pending_motion), 1);
+    ASSERT_EQ(TK1_V1_PendingMotionQueue_PopPc34Compat(&state_.own_pending_motion, &left), 1);
+    EXPECT_EQ(left, 1);
+    // Not ready: the new one waits behind the old one, and both stay.
+    view_.tk1_vblank.ready = 0;
+    TK1_V1_PendingMotionQueue_PushPc34Compat(&state_.own_pending_motion, 5);
+    EXPECT_EQ(m11_main_loop_dispatch_token(&state_, 1), 1);
+    int32_t first = 0, second = 0;
+    ASSERT_EQ(TK1_V1_PendingMotionQueue_PopPc34Compat(&state_.own_pending_motion, &first), 1);
+    ASSERT_EQ(TK1_V1_PendingMotionQueue_PopPc34Compat(&state_.own_pending_motion, &second), 1);
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(GameTicks, FocusNeverPausesUnderTheDummyVideoDriver) {
     menu_.auto_pause = 1;
     m11_sync_focus_pause(&view_, &menu_, 0);
