@@ -382,13 +382,18 @@ int m11_apply_tk1_spell_failure_feedback_f0412(M11GameView *view, int32_t caster
     const char *skill_name = "";
     if (feedback->print_skill && skill >= 0 && skill <= 19)
         skill_name = gk_po_gettext_in_domain("tk1", tk1_skill_base_name(tk1_skill_get_base_index(skill)));
-    const char *before = feedback->before ? feedback->before : "";
     const char *after = feedback->after ? feedback->after : "";
+    // The world core's texts start without the blank that follows the name;
+    // the message area prints the parts as they are, so the blank goes in
+    // here for both.
+    const char *core_before = feedback->before ? feedback->before : "";
+    char spaced[80];
+    const bool named = champion_name && champion_name[0];
+    std::snprintf(spaced, sizeof spaced, "%s%s", named && core_before[0] != ' ' ? " " : "", core_before);
+    const char *before = spaced;
     char plain[80];
-    // The world core's texts start without the blank that follows the name.
-    if (champion_name && champion_name[0])
-        std::snprintf(plain, sizeof plain, "%s%s%s%s%s", champion_name, before[0] == ' ' ? "" : " ",
-                      before, skill_name, after);
+    if (named)
+        std::snprintf(plain, sizeof plain, "%s%s%s%s", champion_name, before, skill_name, after);
     else
         std::snprintf(plain, sizeof plain, "%s%s%s", before, skill_name, after);
     const char *key = code == 0   ? "{champion} NEEDS MORE PRACTICE WITH THIS {skill} SPELL."

@@ -97,6 +97,11 @@ TEST(SpellPanel, APowerRuneAloneMumblesAMeaninglessSpellAndClearsTheRunes) {
     ASSERT_EQ(M11_GameView_EnterRune(&v, 3), 1);  // EE
     EXPECT_EQ(M11_GameView_CastSpell(&v), 1);
     EXPECT_EQ(count_logged(v, "HALDOR MUMBLES A MEANINGLESS SPELL."), 2);
+    // The message area shows the name and the text apart, as the log does.
+    bool shown = false;
+    for (int r = 0; r < TK1_TEXT_ROW_COUNT; ++r)
+        shown = shown || std::strstr(tk1_v1_text_get_row(&v.text_area, r)->text, "HALDOR MUMBLES A") != nullptr;
+    EXPECT_TRUE(shown);
     EXPECT_STREQ(v.status_title, "CAST");
     EXPECT_STREQ(v.readout_heading, "SPELL FAILED");
     EXPECT_EQ(v.spell_rune_count, 0);
