@@ -274,8 +274,11 @@ TEST_F(StartupScan, ALanguageRescanAskedDuringTheStartupScanStartsOnceItsResultI
     EXPECT_EQ(menu_.language_rescan_queued, 1);
     EXPECT_EQ(menu_.data_dir_scan_job, nullptr);
     update_until_joined();
-    ASSERT_NE(menu_.data_dir_scan_job, nullptr);
-    EXPECT_EQ(menu_.data_dir_scan_active, 1);
+    // The update that adopts the start-up result starts the rescan, and on
+    // a fast worker the same update may already adopt the rescan too: what
+    // shows it ran is the French dungeon, which the English start-up scan
+    // cannot have given.
+    EXPECT_EQ(menu_.startup_scan_running, 0);
     while (menu_.data_dir_scan_job) M12_StartupMenu_Update(&menu_);
     EXPECT_EQ(menu_.language_rescan_queued, 0);
     EXPECT_EQ(menu_.asset_status.tk1_dungeon_language, 1);
