@@ -10,6 +10,17 @@
 
 namespace gktest {
 
+const std::vector<std::string> kViewRoom = {
+    "#########",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#.......#",  //
+    "#########",  //
+};
+
 int ViewScene::width() const {
     size_t w = 0;
     for (const std::string &r : rows) w = r.size() > w ? r.size() : w;

@@ -31,6 +31,10 @@ struct M11GameView;
 
 namespace gktest {
 
+// The view tests' room: 7 x 6 open squares inside a ring of walls (x 1-7,
+// y 1-6), deep enough for every depth the view draws from its south row.
+extern const std::vector<std::string> kViewRoom;
+
 struct ViewScene {
     std::vector<std::string> rows;
     int party_x = 0;

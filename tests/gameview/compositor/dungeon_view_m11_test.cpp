@@ -60,16 +60,7 @@ void operator delete[](void *p, const std::nothrow_t &) noexcept { counted_relea
 
 namespace {
 
-const std::vector<std::string> kRoom = {
-    "#########",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#########",  //
-};
+const std::vector<std::string> &kRoom = gktest::kViewRoom;
 
 M11Tk1F0128SchedulerReceipt draw_frame(gktest::SceneGameView &v, int32_t width = 320, int32_t height = 200) {
     M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();

@@ -24,16 +24,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
-    "#########",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#########",  //
-};
+const std::vector<std::string> &kRoom = gktest::kViewRoom;
 // The party stands at (4, 6) facing north: D1C is (4, 5), D2C (4, 4), D3C
 // (4, 3); lane -1 is x 3.
 constexpr int kPartyX = 4, kPartyY = 6;

@@ -23,16 +23,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
-    "#########",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#########",  //
-};
+const std::vector<std::string> &kRoom = gktest::kViewRoom;
 // The party at (4, 6) facing north: D1C (4, 5), D2C (4, 4), D2L (3, 4).
 constexpr int kPartyX = 4, kPartyY = 6;
 constexpr int kChampionMirror = 127;

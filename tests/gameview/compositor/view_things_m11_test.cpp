@@ -25,16 +25,7 @@
 
 namespace {
 
-const std::vector<std::string> kRoom = {
-    "#########",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#.......#",  //
-    "#########",  //
-};
+const std::vector<std::string> &kRoom = gktest::kViewRoom;
 
 constexpr int32_t kWeapon = 5;
 constexpr M11Tk1ViewFrame kFrames[4] = {{8, 41, 208, 120}, {34, 54, 156, 88}, {58, 68, 108, 58}, {78, 79, 68, 36}};
