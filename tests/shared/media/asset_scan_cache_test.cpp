@@ -80,6 +80,12 @@ protected:
             return {};
         return real;
     }
+    // The cache file's folder in the test's home, made for a test that
+    // writes the file itself.
+    static bool make_cache_folder() {
+        return mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755) == 0 &&
+               mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755) == 0;
+    }
     gktest::TempDir dir;
 };
 
@@ -187,8 +193,7 @@ TEST_F(ScanCache, LoadTakesOnlyWellFormedLinesAndTheFirstOfEqualKeys) {
     file += std::string(900, 'x') + "\n" + d + identity(d) + m1 + "\n";
     file += std::string(900, 'y') + d + identity(d) + m2 + "\n";  // a tail that looks like a line
     file += "no tabs at all\n";
-    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+    ASSERT_TRUE(make_cache_folder());
     ASSERT_TRUE(gktest::write_file(cache_path(), file));
 
     asset_scan_cache_batch_begin(0);
@@ -245,8 +250,7 @@ TEST_F(ScanCache, KindsAreKeptBesideTheDigestWhileTheFileIsTheSame) {
     file += paths[3] + identity(paths[3]) + m + "\tzip\n";
     file += paths[4] + identity(paths[4]) + m + "\t64\n";
     file += paths[5] + identity(paths[5]) + m + "\t-1\n";
-    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+    ASSERT_TRUE(make_cache_folder());
     ASSERT_TRUE(gktest::write_file(cache_path(), file));
 
     asset_scan_cache_batch_begin(0);
@@ -307,8 +311,7 @@ TEST_F(ScanCache, EntriesInsideAnArchiveInEntryOrder) {
                                    games + "per::E", games + "::in.zip::F"}) {
         file += key + id + m + "\n";
     }
-    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+    ASSERT_TRUE(make_cache_folder());
     ASSERT_TRUE(gktest::write_file(cache_path(), file));
 
     asset_scan_cache_batch_begin(0);
@@ -374,8 +377,7 @@ TEST_F(ScanCache, KeysThatWouldForgeLinesAreNotCached) {
 TEST_F(ScanCache, FullCacheLoadsTheFirstEntriesAndReplacesOneByHash) {
     const int limit = ASSET_SCAN_CACHE_MAX_ENTRIES;
     {
-        ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak").c_str(), 0755), 0);
-        ASSERT_EQ(mkdir((gktest::home_dir() + "/.glimmerak/cache").c_str(), 0755), 0);
+        ASSERT_TRUE(make_cache_folder());
         FILE *f = fopen(cache_path().c_str(), "wb");
         ASSERT_NE(f, nullptr);
         for (int i = 0; i <= limit; ++i) fprintf(f, "k%07d\t0\t0\t0\t0\t0\t0\t0\t%032d\n", i, i);
