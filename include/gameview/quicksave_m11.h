@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct M11GameView;
+struct Tk1World;
 
 enum : int {
     M11_QUICKSAVE_HEADER_SIZE = 16,
@@ -52,3 +53,13 @@ int m11_tk1_amiga_edition(const M11GameView *view);
 // The PC 3.4 tail kept beside a quick save: 1 with the tail (std::free it)
 // or, without a file, with none (null, 0); 0 for any damage.
 int m11_read_quicksave_pc34_tail(const char *path, uint8_t **out, size_t *out_size);
+
+// Writes a quick save as an original PC 3.4 save at the output path. The
+// snapshot holds no dungeon: a quick save that keeps a PC 3.4 tail is
+// written on the tail's dungeon; any other needs a world holding the
+// dungeon it was made in (dungeon_source, left as it is), without which it
+// is refused. The whole quick save is checked before anything is written,
+// and a failed write leaves any file at the output path as it was. 1 when
+// written.
+int M11_GameView_ExportQuickSaveAsTK1PC34(const char *quicksave_path, const char *output_path,
+                                          const Tk1World *dungeon_source);

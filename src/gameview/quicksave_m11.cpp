@@ -21,6 +21,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_world.h"
 #include "tk1_world_snapshot.h"
@@ -259,6 +260,64 @@ int load_amiga_save(M11GameView *v, const char *path, int *backup_used) {
     return 1;
 }
 
+
+// The header and body of a quick-save file, its size judged before
+// anything is allocated for it. Null when read, else the refusal;
+// other_file is set for a file that does not begin like a quick save, which
+// the other save loaders may take.
+const char *read_quick_save(const char *path, uint8_t header[M11_QUICKSAVE_HEADER_SIZE], Bytes *body,
+                            bool *other_file) {
+    *other_file = false;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return "NO QUICKSAVE FOUND";
+    const size_t got = std::fread(header, 1, M11_QUICKSAVE_HEADER_SIZE, fp);
+    if (got != M11_QUICKSAVE_HEADER_SIZE || std::memcmp(header, kMagic, 8) != 0) {
+        std::fclose(fp);
+        // A short file that begins like a quick save would come straight
+        // back here from the other loaders.
+        *other_file = !(got >= 8 && std::memcmp(header, kMagic, 8) == 0);
+        return "SAVE HEADER INVALID";
+    }
+    const int32_t body_size = (int32_t)gk_le32(header + 8);
+    if (body_size <= 0 || (size_t)body_size > M11_QUICKSAVE_BODY_LIMIT) {
+        std::fclose(fp);
+        return "SAVE SIZE INVALID";
+    }
+    long end = -1;
+    if (std::fseek(fp, 0, SEEK_END) != 0 || (end = std::ftell(fp)) < 0) {
+        std::fclose(fp);
+        return "SAVE SEEK FAILED";
+    }
+    if (end < M11_QUICKSAVE_HEADER_SIZE || end - M11_QUICKSAVE_HEADER_SIZE != body_size ||
+        std::fseek(fp, M11_QUICKSAVE_HEADER_SIZE, SEEK_SET) != 0) {
+        std::fclose(fp);
+        return "SAVE LENGTH MISMATCH";
+    }
+    body->p = static_cast<uint8_t *>(std::malloc((size_t)body_size));
+    if (!body->p) {
+        std::fclose(fp);
+        return "OUT OF MEMORY";
+    }
+    body->n = (size_t)body_size;
+    const bool read_whole = std::fread(body->p, 1, body->n, fp) == body->n;
+    if (std::fclose(fp) != 0 || !read_whole) return "READ FAILED";
+    if (body->n <= M11_QUICKSAVE_IDENTITY_SIZE) return "SAVE DATA INVALID";
+    return nullptr;
+}
+
+// A heap world released with everything it owns.
+struct ScratchWorld {
+    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+    ~ScratchWorld() {
+        if (!w) return;
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+};
+
+// The seed the export writes when the saved hash is 0 (the format wants a
+// non-zero one).
+constexpr uint32_t kExportSeed = 0x474B5153u;
 }  // namespace
 
 int m11_tk1_amiga_edition(const M11GameView *view) {
@@ -382,59 +441,12 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
     if (!view || !view->started || !path || !path[0]) return 0;
     if (std::strstr(path, "::")) return M11_GameView_LoadTk1SavePath(view, path, nullptr);
     if (!title_a(view)) return 0;
-    FILE *fp = asset_open_regular_file(path);
-    if (!fp) {
-        m11_set_status(view, "LOAD", "NO QUICKSAVE FOUND");
-        return 0;
-    }
     uint8_t header[M11_QUICKSAVE_HEADER_SIZE];
-    const size_t got = std::fread(header, 1, sizeof header, fp);
-    if (got != sizeof header || std::memcmp(header, kMagic, 8) != 0) {
-        std::fclose(fp);
-        // A short file that begins like a quick save would come straight
-        // back here from the other loaders.
-        if (got >= 8 && std::memcmp(header, kMagic, 8) == 0) {
-            m11_set_status(view, "LOAD", "SAVE HEADER INVALID");
-            return 0;
-        }
-        if (M11_GameView_LoadTk1SavePath(view, path, nullptr)) return 1;
-        m11_set_status(view, "LOAD", "SAVE HEADER INVALID");
-        return 0;
-    }
-    const int32_t body_size = (int32_t)gk_le32(header + 8);
-    // The size is judged before anything is allocated for it.
-    if (body_size <= 0 || (size_t)body_size > M11_QUICKSAVE_BODY_LIMIT) {
-        std::fclose(fp);
-        m11_set_status(view, "LOAD", "SAVE SIZE INVALID");
-        return 0;
-    }
-    long end = -1;
-    if (std::fseek(fp, 0, SEEK_END) != 0 || (end = std::ftell(fp)) < 0) {
-        std::fclose(fp);
-        m11_set_status(view, "LOAD", "SAVE SEEK FAILED");
-        return 0;
-    }
-    if (end < M11_QUICKSAVE_HEADER_SIZE || end - M11_QUICKSAVE_HEADER_SIZE != body_size ||
-        std::fseek(fp, M11_QUICKSAVE_HEADER_SIZE, SEEK_SET) != 0) {
-        std::fclose(fp);
-        m11_set_status(view, "LOAD", "SAVE LENGTH MISMATCH");
-        return 0;
-    }
     Bytes body;
-    body.p = static_cast<uint8_t *>(std::malloc((size_t)body_size));
-    if (!body.p) {
-        std::fclose(fp);
-        m11_set_status(view, "LOAD", "OUT OF MEMORY");
-        return 0;
-    }
-    body.n = (size_t)body_size;
-    const bool read_whole = std::fread(body.p, 1, body.n, fp) == body.n;
-    if (std::fclose(fp) != 0 || !read_whole) {
-        m11_set_status(view, "LOAD", "READ FAILED");
-        return 0;
-    }
-    if (body.n <= M11_QUICKSAVE_IDENTITY_SIZE) {
-        m11_set_status(view, "LOAD", "SAVE DATA INVALID");
+    bool other_file = false;
+    if (const char *refusal = read_quick_save(path, header, &body, &other_file)) {
+        if (other_file && M11_GameView_LoadTk1SavePath(view, path, nullptr)) return 1;
+        m11_set_status(view, "LOAD", refusal);
         return 0;
     }
     const size_t snapshot = body.n - M11_QUICKSAVE_IDENTITY_SIZE;
@@ -602,4 +614,34 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
     m11_set_inspect_readout(view, receipt.restored_tag, receipt.detail);
     if (out_backup_used) *out_backup_used = backup;
     return 1;
+}
+
+int M11_GameView_ExportQuickSaveAsTK1PC34(const char *quicksave_path, const char *output_path,
+                                          const Tk1World *dungeon_source) {
+    if (!quicksave_path || !quicksave_path[0] || !output_path || !output_path[0]) return 0;
+    uint8_t header[M11_QUICKSAVE_HEADER_SIZE];
+    Bytes body;
+    bool other_file = false;
+    if (read_quick_save(quicksave_path, header, &body, &other_file)) return 0;
+    // A damaged tail fails here, before anything is written.
+    Bytes tail;
+    if (!m11_read_quicksave_pc34_tail(quicksave_path, &tail.p, &tail.n)) return 0;
+    const bool source = dungeon_source && tk1_world_things_loaded(dungeon_source);
+    if (!tail.p && !source) return 0;
+    ScratchWorld scratch;
+    if (!scratch.w) return 0;
+    if (source && !tk1_world_clone_with_own_dungeon(dungeon_source, scratch.w)) return 0;
+    if (tail.p && original_pc34_install_dungeon_tail(scratch.w, tail.p, tail.n) != 0) return 0;
+    const size_t snapshot = body.n - M11_QUICKSAVE_IDENTITY_SIZE;
+    uint8_t identity[M11_QUICKSAVE_IDENTITY_SIZE];
+    identity_of(*scratch.w, identity);
+    size_t consumed = 0;
+    uint32_t hash = 0;
+    if (!same_dungeon(body.p + snapshot, identity) ||
+        tk1_world_snapshot_read(scratch.w, body.p, snapshot, &consumed) != 1 || consumed != snapshot ||
+        F0891_ORCH_WorldHash_Compat(scratch.w, &hash) != 1 || hash != gk_le32(header + 12))
+        return 0;
+    // Written through the save writer: a failure leaves whatever file was
+    // at the output path as it was, and no temporary file.
+    return TK1_SaveGamePC34(scratch.w, output_path, hash ? hash : kExportSeed) == TK1_SAVE_OK ? 1 : 0;
 }

@@ -21,6 +21,7 @@
 #include "test_support.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
 #include "tk1_world_construction.h"
 #include "tk1_world_snapshot.h"
@@ -315,6 +316,114 @@ TEST(QuickSave, TheTailFileReader) {
         if (c.result == 1) { EXPECT_EQ(Bytes(tail, tail + size), body) << c.what; }
         std::free(tail);
     }
+}
+
+// The tail side file for a quick save: its header ("GKM11TL1", length,
+// FNV-1a) and the bytes, the hash put off by hash_delta.
+Bytes tail_file(uint32_t length, const Bytes &body, int hash_delta = 0) {
+    Bytes b(16);
+    std::memcpy(b.data(), "GKM11TL1", 8);
+    gktest::put_le32(b, 8, length);
+    uint32_t h = 0x811C9DC5u;
+    for (uint8_t c : body) h = (h ^ c) * 16777619u;
+    gktest::put_le32(b, 12, h + (uint32_t)hash_delta);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+void expect_pc34_save(const std::string &path) {
+    Tk1OriginalSaveClassification c;
+    ASSERT_EQ(tk1_v1_original_save_classify_file(path.c_str(), &c), 1) << path;
+    EXPECT_EQ(c.kind, TK1_ORIGINAL_SAVE_KIND_PC34) << c.reason;
+    EXPECT_EQ(c.part_envelope_proven, 1) << c.reason;
+}
+
+TEST(QuickSaveExport, WritesAnOriginalSaveOrLeavesTheOutputAlone) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    v.world.party.x = 2;
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    const uint32_t tick = v.world.tick;
+    const int32_t x = v.world.party.x, y = v.world.party.y;
+    const std::string out = q.dir.file("export.sav");
+
+    EXPECT_EQ(M11_GameView_ExportQuickSaveAsTK1PC34(q.path.c_str(), "", &v.world), 0);
+    EXPECT_EQ(M11_GameView_ExportQuickSaveAsTK1PC34(q.path.c_str(), out.c_str(), nullptr), 0)
+        << "no tail and no dungeon to write it on";
+    EXPECT_FALSE(gktest::file_exists(out));
+
+    // The game goes on after the quick save; the export holds the game as
+    // it was saved, and a fresh game resumes from it.
+    change_the_world(v);
+    ASSERT_EQ(M11_GameView_ExportQuickSaveAsTK1PC34(q.path.c_str(), out.c_str(), &v.world), 1);
+    expect_pc34_save(out);
+    {
+        gktest::FixtureGameView fresh;
+        ASSERT_EQ(fresh.started, 1);
+        ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), out.c_str(), nullptr), 1)
+            << fresh.view().status_message;
+        EXPECT_EQ(fresh.view().world.tick, tick);
+        EXPECT_EQ(fresh.view().world.party.x, x);
+        EXPECT_EQ(fresh.view().world.party.y, y);
+    }
+
+    // Each refusal leaves the file already at the output path byte for byte,
+    // and no temporary file.
+    const Bytes before = read_bytes(out);
+    Bytes damaged = read_bytes(q.path);
+    damaged[16 + 3000] ^= 0x20;
+    const std::string damaged_path = q.dir.file("damaged.sav");
+    ASSERT_TRUE(gktest::write_bytes(damaged_path, damaged));
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        const std::string *from;
+    } cases[] = {
+        {"a 2-byte tail", [&] { gktest::write_bytes(q.path + ".pc34tail", tail_file(2, {1, 2})); }, &q.path},
+        {"a wrong FNV-1a", [&] { gktest::write_bytes(q.path + ".pc34tail", tail_file(3, {1, 2, 3}, 1)); }, &q.path},
+        {"a changed snapshot byte", [] {}, &damaged_path},
+        {"a write that fails",
+         [&] {
+             tk1_save_writer_fail_only_for(out.c_str());
+             tk1_save_writer_fail_at(TK1_SAVE_FAULT_HALF_WRITE);
+         },
+         &q.path},
+    };
+    for (const auto &c : cases) {
+        std::remove((q.path + ".pc34tail").c_str());
+        c.make();
+        EXPECT_EQ(M11_GameView_ExportQuickSaveAsTK1PC34(c.from->c_str(), out.c_str(), &v.world), 0) << c.what;
+        EXPECT_EQ(read_bytes(out), before) << c.what;
+        EXPECT_EQ(temporaries(q.dir.path()), 0) << c.what;
+        tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
+    }
+}
+
+TEST(QuickSaveExport, AQuickSaveWithATailIsWrittenOnItsOwnDungeon) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.champions[0].bytes[32] = 255;
+    b.leader = 0;
+    b.game_time = 777;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const std::string pc = q.dir.file("TKSAVE.DAT");
+    ASSERT_TRUE(gktest::write_bytes(pc, b.bytes()));
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, pc.c_str(), nullptr), 1);
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    ASSERT_TRUE(gktest::file_exists(q.path + ".pc34tail"));
+
+    const std::string out = q.dir.file("export.sav");
+    ASSERT_EQ(M11_GameView_ExportQuickSaveAsTK1PC34(q.path.c_str(), out.c_str(), nullptr), 1);
+    expect_pc34_save(out);
+    gktest::FixtureGameView fresh;
+    ASSERT_EQ(fresh.started, 1);
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), out.c_str(), nullptr), 1) << fresh.view().status_message;
+    EXPECT_EQ(fresh.view().world.tick, v.world.tick);
+    EXPECT_EQ(fresh.view().world.party.champion_count, 1);
 }
 
 TEST(QuickSave, OtherKindsCannotQuickSave) {
