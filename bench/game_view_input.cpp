@@ -1,63 +1,117 @@
-// Cost of one input dispatch on a started title A view (no dungeon, no
-// champion): an ignored token, a turn (queued and run through one pipeline
+// Cost of one input dispatch on the standard fixture started the way the
+// program starts a dungeon file (party at (1,1) facing east): an ignored
+// token, a turn (queued and run through one pipeline tick with its world
 // tick), a primary press on the dungeon view and a pointer motion. Each
-// reports nanoseconds per call and the heap allocations per call (counted by
-// this program's operator new), which should stay 0.
+// reports nanoseconds per call and the heap allocations per call, counted
+// by this program's own malloc, calloc and realloc (operator new takes its
+// memory from malloc too); the target is 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
+#include <string>
 
+#include "bench_support.h"
+#include "fixture_game_view.h"
 #include "game_view_m11.h"
+#include "title_services_m11.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_VIEW_INPUT_SANITIZED 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
+static uint64_t g_allocations = 0;
+
+#ifdef GAME_VIEW_INPUT_SANITIZED
+namespace {
+void on_malloc(const volatile void *, size_t) { ++g_allocations; }
+void on_free(const volatile void *) {}
+struct Hooks {
+    Hooks() { __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
+} g_hooks;
+}  // namespace
+#else
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
+extern "C" void *__libc_realloc(void *p, size_t size);
+extern "C" void *malloc(size_t size) noexcept {
+    ++g_allocations;
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(size_t count, size_t size) noexcept {
+    ++g_allocations;
+    return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *p, size_t size) noexcept {
+    ++g_allocations;
+    return __libc_realloc(p, size);
+}
+#endif
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
-
-struct RunningView {
-    std::unique_ptr<M11GameView> view = std::make_unique<M11GameView>();
-    RunningView() {
-        std::memset(view.get(), 0, sizeof *view);
-        M11_GameView_Init(view.get());
-        view->started = 1;
-        view->kind = M11_GAME_KIND_TK1;
-        std::strcpy(view->game_id, "tk1");
+// Runs `call` on a freshly started fixture view; false (and the benchmark
+// skipped) when the fixture did not start or `intact` says the calls took
+// the view somewhere the measure no longer means what it says.
+template <class Call, class Intact>
+void measure(benchmark::State &state, Call &&call, Intact &&intact) {
+    gktest::FixtureGameView f;
+    if (f.started != 1) {
+        state.SkipWithError("the fixture view did not start");
+        return;
     }
-    ~RunningView() { M11_GameView_Shutdown(view.get()); }
-};
-
-template <class Call>
-void measure(benchmark::State &state, Call &&call) {
-    RunningView v;
-    const uint64_t before = g_allocations.load();
-    for (auto _ : state) benchmark::DoNotOptimize(call(v.view.get()));
-    const uint64_t allocations = g_allocations.load() - before;
+    M11GameView *view = &f.view();
+    // One call before counting: first uses may fill caches once.
+    call(view);
+    const uint64_t before = g_allocations;
+    for (auto _ : state) benchmark::DoNotOptimize(call(view));
+    const uint64_t allocations = g_allocations - before;
+    if (!intact(view)) {
+        state.SkipWithError("the calls changed what is measured");
+        return;
+    }
     state.counters["allocs_per_call"] =
         state.iterations() ? (double)allocations / (double)state.iterations() : 0.0;
 }
 
+bool on_start_square(const M11GameView *view) {
+    return view->world.party.x == 1 && view->world.party.y == 1;
+}
+
 void BM_InputIgnoredToken(benchmark::State &state) {
-    measure(state, [](M11GameView *view) { return M11_GameView_HandleInput(view, 13); });
+    measure(state, [](M11GameView *view) { return M11_GameView_HandleInput(view, 13); },
+            on_start_square);
 }
 
+// Turning in place: each call runs one world tick, the party stays put.
 void BM_InputTurn(benchmark::State &state) {
-    measure(state, [](M11GameView *view) { return M11_GameView_HandleInput(view, 8); });
+    measure(state, [](M11GameView *view) { return M11_GameView_HandleInput(view, 8); },
+            on_start_square);
 }
 
+// A press on the ceiling of the dungeon view: the whole press dispatch
+// runs, and nothing is taken into the hand.
 void BM_PointerPress(benchmark::State &state) {
     measure(state,
-            [](M11GameView *view) { return M11_GameView_HandlePointerButton(view, 112, 100, 2); });
+            [](M11GameView *view) { return M11_GameView_HandlePointerButton(view, 112, 40, 2); },
+            [](const M11GameView *view) {
+                return on_start_square(view) && !view->leader_hand_present && !view->inventory_open;
+            });
 }
 
 void BM_PointerMotion(benchmark::State &state) {
     int x = 0;
-    measure(state, [&x](M11GameView *view) {
-        x = (x + 1) % 320;
-        return M11_GameView_HandlePointerMove(view, x, 100);
-    });
+    measure(
+        state,
+        [&x](M11GameView *view) {
+            x = (x + 1) % 320;
+            return M11_GameView_HandlePointerMove(view, x, 100);
+        },
+        on_start_square);
 }
 
 BENCHMARK(BM_InputIgnoredToken)->Unit(benchmark::kNanosecond);
@@ -67,21 +121,17 @@ BENCHMARK(BM_PointerMotion)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
-void *operator new(std::size_t size) {
-    ++g_allocations;
-    if (void *p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    const std::string home = benchsupport::make_temp_dir("gk-bench-input");
+    if (home.empty()) {
+        std::fprintf(stderr, "game_view_input: cannot make a home folder\n");
+        return 1;
+    }
+    setenv("HOME", home.c_str(), 1);
+    M11_InstallTitleServices();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::system(("rm -rf " + benchsupport::quoted(home)).c_str());
+    return 0;
 }
-
-void *operator new[](std::size_t size) { return operator new(size); }
-// The replacement new above takes its memory from malloc, so free is the
-// matching release; g++ cannot see that through the replacement.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-BENCHMARK_MAIN();

@@ -199,6 +199,20 @@ TEST(PointerDispatch, TouchCancelSwipeTapAndLongPress) {
     EXPECT_EQ(v->inventory_open, 1);
     EXPECT_EQ(v->slot_drag_active, 1);
 
+    // A tap whose press leaves the game (the last endgame screen) is not
+    // released into what follows: the drag it would consume stays.
+    {
+        HandGameView end;
+        end->endgame.active = 1;
+        end->endgame.done = 1;
+        end->endgame.phase = 3;
+        end->slot_drag_active = 1;
+        EXPECT_EQ(M11_GameView_HandleTouchEvent(end.get(), 1, 40, 50, 30000), 0);
+        EXPECT_EQ(M11_GameView_HandleTouchEvent(end.get(), 3, 41, 50, 30050), 2);
+        EXPECT_EQ(end->pointer_x, 41);
+        EXPECT_EQ(end->slot_drag_active, 1);
+    }
+
     // With the slot's gestures off, nothing reaches the game.
     gk_gesture_gate_set_enabled(GK_GESTURE_GAME_TK1, 0);
     EXPECT_EQ(M11_GameView_HandleTouchEvent(v.get(), 1, 160, 150, 20000), 0);

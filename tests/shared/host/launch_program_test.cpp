@@ -76,6 +76,31 @@ TEST(LaunchProgram, BootProbeOfTheFixture) {
     EXPECT_NE(line.find("levelLoaded=1 map=0 party=1,1,1"), std::string::npos) << line;
 }
 
+// A scripted key reaches the running game: "up" walks the party from its
+// start square (1,1) one square east, which the probe's receipt then shows;
+// a probe expecting a different facing fails with the probe's own code.
+TEST(LaunchProgram, BootProbeScriptedStepMovesTheParty) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const struct {
+        const char *expect;
+        int exit_code;
+    } cases[] = {{"2,1,1", 0}, {"2,1,0", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expect);
+        const gktest::RunResult r =
+            p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-frames", "2", "--script",
+                   "up", "--boot-probe-expect-party", c.expect});
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_NE(all.find(" party=2,1,1"), std::string::npos) << all;
+        if (c.exit_code == 0) continue;
+        EXPECT_NE(r.err.find("glimmerak: boot-probe expected party 2,1,0 but got 2,1,1\n"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("glimmerak: phase-a run failed (rc=4)\n"), std::string::npos) << r.err;
+    }
+}
+
 // The synthetic edition started directly as a boot probe reaches the
 // running dungeon with the party on its start square (1,1) facing east, no
 // champion yet; a probe that expects anything else says what it got, and
