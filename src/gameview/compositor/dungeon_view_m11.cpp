@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "asset_loader_m11.h"
+#include "debug_panels_m11.h"
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
 #include "ornament_cache_m11.h"
@@ -15,6 +16,7 @@
 #include "tk1_viewport_3d.h"
 #include "tk1_viewport_3d_draw.h"
 #include "view_background_m11.h"
+#include "view_inscription_m11.h"
 #include "view_schedule_m11.h"
 #include "view_things_m11.h"
 #include "view_walls_m11.h"
@@ -275,6 +277,7 @@ void m11_draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     if (!ok) return;
 
     m11_draw_viewport_background(view, fb, width, height);
+    m11_draw_viewport_debug_guides(view, fb, width, height);
 
     uint32_t content = 0;
     for (int32_t sq = TK1_V1_SQ_D3L2; sq <= TK1_V1_SQ_D1C; ++sq) {
@@ -290,10 +293,12 @@ void m11_draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     receipt.content_squares = content;
 
     run_passes(view, fb, width, height, cells, &schedule, &lanes);
+    m11_draw_viewport_debug_overlays(view, reinterpret_cast<const M11ViewportCell(*)[3]>(cells), fb, width, height);
 
     int32_t light = m11_compute_dungeon_palette_index(view);
     light = light < 0 ? 0 : light > 5 ? 5 : light;
     apply_light(fb, width, height, light);
+    m11_draw_tk1_front_wall_inscription(view, fb, width, height);
 
     if (view->presentation_mode == 3 && fb) m11_v22_inplace_render_pass(fb, width, height);
     apply_pan(fb, width, height, pan_shift(pan));

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "builtin_font_m11.h"
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
+#include "gk_po.h"
 #include "golden.h"
 #include "graphics_dat_builder.h"
 #include "ornament_layout_item.h"
@@ -24,6 +26,7 @@
 #include "view_ornaments_m11.h"
 #include "view_painter.h"
 #include "view_scene.h"
+#include "view_inscription_m11.h"
 #include "view_schedule_m11.h"
 
 // Every operator new of this program is counted, so a test can show that a
@@ -468,6 +471,216 @@ TEST(DungeonView, JapaneseFmTownsPlacementIsTwoRowsHigher) {
         EXPECT_GE(v.frame()[31 * 320 + x], 16) << x;
         EXPECT_GE(v.frame()[166 * 320 + x], 16) << x;
     }
+}
+
+// A wall with an inscription straight ahead: the party at (x, 6) facing
+// north, the text on the south face of (x, 5). Four texts come first, so
+// the inscription is text string 4.
+gktest::ViewScene inscription_scene(int x, const std::string &text, bool mirror = false) {
+    gktest::ViewScene scene{kRoom, x, 6, 0};
+    scene.rows[5][x] = '#';
+    scene.things = [x, text, mirror](gktest::DungeonBuilder &b) {
+        for (int i = 0; i < 4; ++i) b.add_text("UNUSED");
+        b.place(b.add_text(text), 0, x, 5, 2);
+        if (mirror) {
+            gktest::SensorFields m;
+            m.type = 127;
+            m.data = 10;
+            b.place(b.add_sensor(m), 0, x, 5, 2);
+        }
+    };
+    return scene;
+}
+
+// Loads the "tk1" catalogue with these entries (key, translation).
+void load_tk1_catalogue(const std::vector<std::pair<std::string, std::string>> &entries) {
+    auto quoted = [](const std::string &t) {
+        std::string q;
+        for (char c : t) q += c == '\n' ? std::string("\\n") : std::string(1, c);
+        return "\"" + q + "\"";
+    };
+    std::string po = "msgid \"\"\nmsgstr \"\"\n\n";
+    for (const auto &e : entries) po += "msgid " + quoted(e.first) + "\nmsgstr " + quoted(e.second) + "\n\n";
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("tk1.fr.po"), po));
+    ASSERT_GE(gk_po_load(dir.file("tk1.fr.po").c_str()), 0);
+}
+
+// The blocked view ahead with the wall strip behind the text repainted
+// from the front wall's picture and the lines drawn as the view font's
+// glyphs (UTF-8 letters outside the font as the built-in 5x7 glyphs in the
+// font's first ink colour), centred on column 112.
+std::vector<uint8_t> painted_inscription(const std::vector<std::string> &lines) {
+    const gktest::PainterPicture wall = gktest::painter_pc_picture(97);
+    const gktest::PainterPicture font = gktest::painter_pc_picture(258);
+    gktest::ViewPainter painter;
+    painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), false);
+    painter.copy(wall, 0, 0, 160, 111, 32, 42, false);
+    painter.copy(wall, 94, 28, 4, 26, 110, 70, false);
+    uint8_t ink = 0;
+    for (uint8_t c : font.pixels)
+        if (c != 10) {
+            ink = c;
+            break;
+        }
+    const int bottoms[4] = {48, 59, 75, 86};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int n = m11_count_visible_glyphs_utf8(lines[i].c_str());
+        int x = 112 - 4 * n;
+        const int y = bottoms[i] + 26;
+        for (const char *p = lines[i].c_str(); *p; x += 8) {
+            const uint8_t c = (uint8_t)*p;
+            if (c >= 'A' && c <= 'Z') painter.copy(font, 8 * (c - 'A'), 0, 8, 8, x, y, false, 10);
+            else if (c == ' ') painter.copy(font, 8 * 26, 0, 8, 8, x, y, false, 10);
+            if (c < 0x80) {
+                ++p;
+                continue;
+            }
+            int32_t consumed = 0, extended = 0;
+            uint8_t glyph[M11_GLYPH_ROWS];
+            m11_find_glyph_utf8(p, &consumed, glyph, &extended);
+            for (int r = 0; r < M11_GLYPH_ROWS; ++r)
+                for (int b = 0; b < 5; ++b)
+                    if ((glyph[r] >> (4 - b)) & 1) painter.frame()[(size_t)(y + r) * 320 + (size_t)(x + 1 + b)] = ink;
+            p += consumed;
+        }
+    }
+    return presented(painter.frame());
+}
+
+TEST(DungeonView, InscriptionOnTheWallAhead) {
+    gktest::SceneGameView v(inscription_scene(4, "ABC"));
+    ASSERT_TRUE(v.ok());
+    load_tk1_catalogue({});
+    draw_frame(v);
+    const std::vector<uint8_t> expected = painted_inscription({"ABC"});
+    EXPECT_EQ(v.frame_bytes(), expected);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/inscription-abc", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/inscription-abc", expected);
+
+    M11Tk1InscriptionPresentationReceipt r{};
+    ASSERT_EQ(M11_GameView_GetTk1InscriptionHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.drawn, 1);
+    EXPECT_EQ(r.ordinal, 4);
+    EXPECT_EQ(r.font_graphic, 258);
+    EXPECT_EQ(r.transparent, 10);
+    EXPECT_EQ(r.text_length, 3);
+    EXPECT_EQ(r.captured_codes, 3);
+    EXPECT_EQ(r.ink_pixels + r.transparent_pixels, 3 * 64);
+    EXPECT_NE(r.font_hash, 0u);
+    EXPECT_EQ(r.line_x[0], 100);
+    EXPECT_EQ(r.line_y[0], 74);
+    EXPECT_EQ(r.line_codes[0], 3);
+    EXPECT_EQ(r.line_codes[1], 0);
+}
+
+// The strip behind the text comes from the wall set's front wall, read
+// mirrored when the walls are; the glyphs cover rows 74-81 of it.
+TEST(DungeonView, InscriptionWallStripFollowsWallSetAndMirroring) {
+    struct Case {
+        int x, wall_set, first_column, step;
+    };
+    for (const Case c : {Case{4, 0, 94, 1}, Case{5, 0, 65, -1}, Case{4, 1, 94, 1}}) {
+        gktest::ViewScene scene = inscription_scene(c.x, "ABC");
+        scene.wall_set = c.wall_set;
+        gktest::SceneGameView v(scene);
+        ASSERT_TRUE(v.ok());
+        gktest::PainterPicture wall = gktest::painter_pc_picture(97);
+        if (c.wall_set == 1) {
+            for (size_t i = 0; i < wall.pixels.size(); ++i) wall.pixels[i] = (uint8_t)(i * 7 % 15);
+            ASSERT_TRUE(v.install(137, 160, 111, wall.pixels));
+        }
+        draw_frame(v);
+        for (int r = 0; r < 26; ++r) {
+            if (r >= 4 && r < 12) continue;
+            for (int k = 0; k < 4; ++k) {
+                const uint8_t want = wall.pixels[(size_t)(28 + r) * 160 + (size_t)(c.first_column + c.step * k)];
+                ASSERT_EQ(v.frame()[(70 + r) * 320 + 110 + k], 16 + (want & 15))
+                    << "x " << c.x << " set " << c.wall_set << " at " << 110 + k << "," << 70 + r;
+            }
+        }
+    }
+}
+
+// A champion mirror on the same face takes the wall: no strip, no text.
+TEST(DungeonView, InscriptionUnderAChampionMirrorIsNotDrawn) {
+    gktest::SceneGameView with_text(inscription_scene(4, "ABC", true));
+    ASSERT_TRUE(with_text.ok());
+    draw_frame(with_text);
+    M11Tk1InscriptionPresentationReceipt r{};
+    M11_GameView_GetTk1InscriptionHostPresentationReceipt(&r);
+    EXPECT_EQ(r.drawn, 0);
+    gktest::ViewScene mirror_only = inscription_scene(4, "ABC", true);
+    mirror_only.things = [](gktest::DungeonBuilder &b) {
+        for (int i = 0; i < 5; ++i) b.add_text("UNUSED");
+        gktest::SensorFields m;
+        m.type = 127;
+        m.data = 10;
+        b.place(b.add_sensor(m), 0, 4, 5, 2);
+    };
+    gktest::SceneGameView without(mirror_only);
+    ASSERT_TRUE(without.ok());
+    draw_frame(without);
+    EXPECT_EQ(with_text.frame_bytes(), without.frame_bytes());
+}
+
+// Under a modern presentation mode a translation replaces the stored
+// text when it fits the wall in the view font; otherwise, and always in
+// the classic mode, the stored codes are drawn.
+TEST(DungeonView, InscriptionTranslations) {
+    const std::string key = "tk1.pc34.inscription.4:";
+    struct Case {
+        const char *name;
+        std::string text;
+        int mode;
+        std::vector<std::pair<std::string, std::string>> catalogue;
+        std::vector<std::string> drawn;
+    };
+    const std::string line28(28, 'W'), line29(29, 'W');
+    const Case cases[] = {
+        {"classic mode", "ABC", 0, {{key + "ABC", "XYZ"}}, {"ABC"}},
+        {"keyed translation", "ABC", 1, {{key + "ABC", "XYZ"}}, {"XYZ"}},
+        {"plain text translation", "ABC", 1, {{"ABC", "XY"}}, {"XY"}},
+        {"no translation", "ABC", 1, {}, {"ABC"}},
+        {"hall of champions", "HALL OF\nCHAMPIONS", 2, {{key + "HALL OF\nCHAMPIONS", "SALLE DES\nCHAMPIONS"}},
+         {"SALLE DES", "CHAMPIONS"}},
+        {"28 characters", "ABC", 1, {{key + "ABC", line28}}, {line28}},
+        {"29 characters", "ABC", 1, {{key + "ABC", line29}}, {"ABC"}},
+        {"a fifth line", "ABC", 1, {{key + "ABC", "A\nB\nC\nD\nE"}}, {"ABC"}},
+        {"four lines", "ABC", 1, {{key + "ABC", "A\nB\nC\nD"}}, {"A", "B", "C", "D"}},
+        {"lower case", "ABC", 1, {{key + "ABC", "xyz"}}, {"ABC"}},
+        {"accented letter", "ABC", 3, {{key + "ABC", "CAF\xC3\x89"}}, {"CAF\xC3\x89"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load_tk1_catalogue(c.catalogue);
+        gktest::SceneGameView v(inscription_scene(4, c.text));
+        ASSERT_TRUE(v.ok());
+        v->presentation_mode = c.mode;
+        draw_frame(v);
+        if (c.mode == 3) {
+            // The modern art pass may retouch the view: only the text rows.
+            const std::vector<uint8_t> want = painted_inscription(c.drawn);
+            for (int y = 74; y < 82; ++y)
+                for (int x = 0; x < 224; ++x) ASSERT_EQ(v.frame()[y * 320 + x], want[(size_t)y * 320 + (size_t)x]) << x << "," << y;
+        } else {
+            EXPECT_EQ(v.frame_bytes(), painted_inscription(c.drawn));
+        }
+    }
+    load_tk1_catalogue({});
+}
+
+TEST(DungeonView, DebugHudAddsGuidesAndChips) {
+    gktest::SceneGameView v(inscription_scene(4, "ABC"));
+    ASSERT_TRUE(v.ok());
+    draw_frame(v);
+    const std::vector<uint8_t> plain = v.frame_bytes();
+    v->debug_hud = 1;
+    draw_frame(v);
+    // The guide frame around the view (the chips may cover parts of it).
+    for (int y = 31; y <= 170; ++y) EXPECT_EQ(v.frame()[y * 320 + 225], 11) << y;
+    for (int x = 0; x <= 225; ++x) EXPECT_EQ(v.frame()[170 * 320 + x], 11) << x;
+    EXPECT_NE(v.frame_bytes(), plain);
 }
 
 TEST(DungeonView, LeaderHandNameFillClearsOnlyItsZone) {
