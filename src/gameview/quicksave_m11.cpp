@@ -57,6 +57,14 @@ uint32_t fnv1a(const uint8_t *p, size_t n) {
     return h;
 }
 
+// The fingerprint a dungeon installed from an original save's tail gets:
+// its length and its byte sum without the closing sum word.
+uint32_t tail_fingerprint(const uint8_t *tail, size_t n) {
+    uint16_t sum = 0;
+    for (size_t i = 0; i + 2 < n; ++i) sum = (uint16_t)(sum + tail[i]);
+    return (uint32_t)n ^ ((uint32_t)sum << 16);
+}
+
 // The dungeon a quick save belongs to: its fingerprint and the sixteen
 // thing counts its file declared.
 void identity_of(const Tk1World &w, uint8_t out[M11_QUICKSAVE_IDENTITY_SIZE]) {
@@ -520,9 +528,12 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path) {
         m11_set_status(view, "LOAD", "SAVE ADOPTION FAILED");
         return 0;
     }
-    // The tail the quick save kept goes with the world it belongs to.
+    // The tail the quick save kept goes with the world it belongs to; one
+    // whose dungeon is not the save's (a stray file) is left out, or the
+    // next save would carry it as this world's dungeon.
     Tk1DungeonHeader *dh = view->world.dungeon_header;
-    if (tail && dh && !dh->imported_body_present) {
+    if (tail && dh && !dh->imported_body_present &&
+        tail_fingerprint(tail, tail_size) == gk_le32(saved_identity + 8)) {
         dh->imported_body = kept_tail_bytes.p;
         dh->imported_body_length = (int32_t)kept_tail_bytes.n;
         dh->imported_body_present = 1;

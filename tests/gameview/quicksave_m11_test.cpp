@@ -276,6 +276,29 @@ TEST(QuickSave, MissingSideFilesDoNotLeaveTheRunningGamesState) {
     for (int i = 0; i < 32; ++i) EXPECT_EQ(v.explored[i], i == x ? 1u << y : 0u) << i;
 }
 
+// A tail file that is not the saved game's dungeon (left by hand beside a
+// quick save of a game started from the dungeon file) is not taken for the
+// world's dungeon, so the next save does not carry it.
+TEST(QuickSave, AStrayTailIsNotTakenForTheWorldsDungeon) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    Bytes junk(16);
+    std::memcpy(junk.data(), "GKM11TL1", 8);
+    const Bytes body = {9, 8, 7, 6, 5};
+    gktest::put_le32(junk, 8, (uint32_t)body.size());
+    uint32_t h = 0x811C9DC5u;
+    for (uint8_t c : body) h = (h ^ c) * 16777619u;
+    gktest::put_le32(junk, 12, h);
+    junk.insert(junk.end(), body.begin(), body.end());
+    ASSERT_TRUE(gktest::write_bytes(q.path + ".pc34tail", junk));
+    ASSERT_EQ(M11_GameView_QuickLoad(&v), 1) << v.status_message;
+    EXPECT_EQ(v.world.dungeon_header->imported_body_present, 0);
+    ASSERT_EQ(M11_GameView_QuickSave(&v), 1);
+    EXPECT_FALSE(gktest::file_exists(q.path + ".pc34tail"));
+}
+
 TEST(QuickSave, TheTailFileReader) {
     gktest::TempDir dir;
     const std::string path = dir.file("q.sav");
