@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "fixture_game_view.h"
 
 #include "dungeon_builder.h"
@@ -44,6 +46,31 @@ FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11
                       ? 1
                       : 0;
         if (started) v.world.party.leader = 0;
+    }
+}
+
+void put_four_champions(M11GameView &v) {
+    v.hall_candidate_ordinal = -1;
+    v.hall_party_index = -1;
+    v.acting_champion = -1;
+    Tk1Party &party = v.world.party;
+    party.champion_count = 4;
+    party.leader = 0;
+    const char *names[4] = {"ALDA    ", "BORIN   ", "CELIA   ", "DORNWALD"};
+    for (int s = 0; s < 4; ++s) {
+        Tk1Champion &c = party.champions[s];
+        c.present = 1;
+        c.identity = s;
+        std::memcpy(c.name, names[s], 8);
+        c.facing = (uint8_t)s;
+        c.portrait_present = 1;
+        for (int i = 0; i < TK1_CHAMPION_PORTRAIT_SIZE; ++i) c.portrait[i] = (uint8_t)(i + s);
+        c.health[0] = 50;
+        c.health[1] = 100;
+        c.stamina[0] = c.stamina[1] = 100;
+        c.mana[0] = 0;
+        c.mana[1] = 10;
+        for (uint16_t &slot : c.slots) slot = 0xFFFF;
     }
 }
 

@@ -51,6 +51,13 @@ private:
     std::unique_ptr<M11GameView> view_;
 };
 
+// Puts four living champions into the view's party, as the top-row
+// pictures show them: "ALDA", "BORIN", "CELIA" and "DORNWALD" (eight
+// characters), each facing its slot number (north, east, south, west),
+// with health 50 of 100, full stamina, mana 0 of 10, empty hands and a
+// stored portrait of its own; slot 0 leads and nobody acts.
+void put_four_champions(M11GameView &view);
+
 // Writes the fixture's DUNGEON.DAT and the synthetic GRAPHICS.DAT into a
 // folder. False when a file cannot be written.
 bool write_fixture_folder(const std::string &folder);

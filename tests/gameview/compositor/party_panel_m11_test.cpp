@@ -10,6 +10,7 @@
 #include "font_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "fixture_game_view.h"
 #include "golden.h"
 #include "png_image.h"
 #include "test_support.h"
@@ -19,47 +20,13 @@ namespace {
 
 const gktest::ViewScene kScene{{"#####", "#...#", "#...#", "#####"}, 2, 2, 0};
 
-// Four living champions with health 50 of 100, full stamina and mana 0 of
-// 10, empty hands and stored portraits, over the synthetic PC graphics and
-// the font of the graphics file.
+// The four champions of the fixture's helper over the synthetic PC
+// graphics and the font of the graphics file.
 void fill_party(M11GameView *v) {
     ASSERT_EQ(M11_Font_LoadFromGraphicsDat(&v->font, v->asset_loader.stream, v->asset_loader.index), 1);
     v->font_loaded = 1;
-    v->hall_candidate_ordinal = -1;
-    v->hall_party_index = -1;
-    v->acting_champion = -1;
-    Tk1Party &party = v->world.party;
-    party.champion_count = 4;
-    party.leader = 0;
-    const char *names[4] = {"ALDA    ", "BORIN   ", "CELIA   ", "DORNWALD"};
-    for (int s = 0; s < 4; ++s) {
-        Tk1Champion &c = party.champions[s];
-        c.present = 1;
-        c.identity = s;
-        std::memcpy(c.name, names[s], 8);
-        c.facing = (uint8_t)s;
-        c.portrait_present = 1;
-        for (int i = 0; i < TK1_CHAMPION_PORTRAIT_SIZE; ++i) c.portrait[i] = (uint8_t)(i + s);
-        c.health[0] = 50;
-        c.health[1] = 100;
-        c.stamina[0] = c.stamina[1] = 100;
-        c.mana[0] = 0;
-        c.mana[1] = 10;
-        for (uint16_t &slot : c.slots) slot = 0xFFFF;
-    }
+    gktest::put_four_champions(*v);
 }
-
-// The title A frame as the compositor will draw it: the party panel, then
-// the icons when the top-row gate leaves them to the compositor.
-int draw_tk1(M11GameView *v, uint8_t *fb, int32_t w, int32_t h) {
-    m11_draw_party_panel(v, fb, w, h);
-    return 1;
-}
-
-struct ServicesGuard {
-    ServicesGuard() { m11_frame_services()->draw_tk1_frame = draw_tk1; }
-    ~ServicesGuard() { m11_frame_services_reset(); }
-};
 
 std::string reasons_of(const std::string &err) {
     std::string out;
@@ -72,28 +39,36 @@ uint8_t px(gktest::SceneGameView &v, int x, int y) { return v.frame()[(size_t)y 
 
 }  // namespace
 
+// The whole title A frame of the fixture game, started as the program
+// starts a dungeon file, with four champions put into its party: rows 0-28
+// are the top row. The program's own screenshot of the same party is held
+// against the same golden (top_row_program_test).
 TEST(PartyPanel, TopRowGoldenThroughTheFrame) {
-    gktest::SceneGameView v(kScene);
-    ASSERT_TRUE(v.ok());
-    fill_party(v.get());
-    ServicesGuard services;
-    v->debug = 1;
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    ASSERT_EQ(v.font_loaded, 1);
+    ASSERT_EQ(v.font.graphic, 557);
+    gktest::put_four_champions(v);
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    v.debug = 1;
     ::testing::internal::CaptureStderr();
-    ASSERT_EQ(M11_GameView_Draw(v.get(), v.frame(), 320, 200), 1);
+    ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), 320, 200), 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(reasons_of(err).find("pc34-top-row-presented"), std::string::npos) << err;
 
+    auto at = [&](int x, int y) { return fb[(size_t)y * 320 + x]; };
     const uint8_t kColour[4] = {7, 11, 8, 14};
     for (int s = 0; s < 4; ++s) {
         const int x = 69 * s;
-        EXPECT_EQ(px(v, x + 45, 20), 12) << "status box fill";
-        EXPECT_EQ(px(v, x + 42, 6), 1) << "name area";
-        for (int y = 2; y <= 14; ++y) ASSERT_EQ(px(v, x + 46, y), 12) << s << " health blank row " << y;
-        for (int y = 15; y <= 26; ++y) ASSERT_EQ(px(v, x + 46, y), kColour[s]) << s << " health row " << y;
-        for (int y = 2; y <= 26; ++y) ASSERT_EQ(px(v, x + 60, y), 12) << s << " mana row " << y;
+        EXPECT_EQ(at(x + 45, 20), 12) << "status box fill";
+        EXPECT_EQ(at(x + 42, 6), 1) << "name area";
+        for (int y = 2; y <= 14; ++y) ASSERT_EQ(at(x + 46, y), 12) << s << " health blank row " << y;
+        for (int y = 15; y <= 26; ++y) ASSERT_EQ(at(x + 46, y), kColour[s]) << s << " health row " << y;
+        for (int y = 2; y <= 26; ++y) ASSERT_EQ(at(x + 60, y), 12) << s << " mana row " << y;
     }
     static const auto palette = gktest::tk1_brightest_palette();
-    const gktest::Image rows = gktest::Image::indexed(320, 29, v.frame(), palette.data(), 256);
+    const gktest::Image rows = gktest::Image::indexed(320, 29, fb.data(), palette.data(), 256);
     EXPECT_TRUE(gktest::matches_golden("tk1_hud/top-row-four-champions", rows));
 }
 
