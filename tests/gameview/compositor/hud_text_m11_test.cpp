@@ -11,6 +11,7 @@
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "loaded_dungeon.h"
+#include "rqz_v1_gameplay_options.h"
 #include "test_support.h"
 #include "viewport_cell_m11.h"
 
@@ -178,6 +179,12 @@ TEST(HudTextFormats, SkillLevelNames) {
                           {9, "EXPERT"},      {2, "NEOPHYTE"},    {1, "NOVICE"},    {0, "NOVICE"},
                           {-4, "NOVICE"}};
     for (const Case &c : cases) EXPECT_STREQ(m11_tk1_v1_skill_level_name_pc34(c.level), c.name) << c.level;
+    // Title B's option names level 0 apart from level 1.
+    rqz_v1_neophyte_skills_mode_set(1);
+    EXPECT_STREQ(m11_tk1_v1_skill_level_name_pc34(0), "NEOPHYTE");
+    EXPECT_STREQ(m11_tk1_v1_skill_level_name_pc34(1), "NOVICE");
+    EXPECT_STREQ(m11_tk1_v1_skill_level_name_pc34(-1), "NOVICE");
+    rqz_v1_neophyte_skills_mode_set(0);
 }
 
 TEST(HudTextFormats, AppendStopsAtTheBuffer) {
