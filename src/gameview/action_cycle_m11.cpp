@@ -20,6 +20,7 @@
 #include "tk1_experience_awards.h"
 #include "tk1_launch_plans.h"
 #include "tk1_melee.h"
+#include "tk1_runtime_receipts.h"
 #include "tk1_tick.h"
 #include "tk1_timeline.h"
 #include "view_queries_m11.h"
@@ -298,6 +299,18 @@ void record_name(const Tk1Champion &c, char *out, size_t size) {
 
 // What follows every host-driven world tick: the creatures, the view
 // animation, the party's death and the explored square.
+// Whether a blow landed on a creature since the receipt count `before`: a
+// swing at empty air or a miss is no strike.
+bool struck_since(const Tk1World &world, uint64_t before) {
+    uint64_t cursor = before;
+    Tk1RuntimeEventReceipt receipts[TK1_RUNTIME_RECEIPT_CAPACITY];
+    const size_t n = TK1_RuntimeEventReceiptsSince_Compat(&world, &cursor, receipts, TK1_RUNTIME_RECEIPT_CAPACITY,
+                                                          nullptr);
+    for (size_t i = 0; i < n; ++i)
+        if (receipts[i].type == TK1_RECEIPT_PLAYER_ATTACK) return true;
+    return false;
+}
+
 void after_world_tick(M11GameView *view, int32_t map_before) {
     m11_process_creature_ticks(view);
     M11_GameView_TickAnimation(view);
@@ -310,11 +323,15 @@ void after_world_tick(M11GameView *view, int32_t map_before) {
 int m11_apply_tick_with_attack_action(M11GameView *view, int32_t command, const char *verb,
                                       int32_t action, int32_t champion) {
     if (!view || !view->started) return 0;
+    // The game ends with the party: the world the death screen shows stands
+    // still until a load or the way out.
+    if (m11_party_is_dead(view)) return 0;
     Tk1World &world = view->world;
     const char *title = verb ? verb : "";
     const Tk1Party before = world.party;
     const uint32_t tick_before = world.tick;
     const uint64_t hash_before = view->world_hash;
+    const uint64_t receipts_before = world.receipts.published;
     Tk1TickInput input{};
     input.tick = world.tick;
     input.command = static_cast<uint8_t>(command);
@@ -379,7 +396,7 @@ int m11_apply_tick_with_attack_action(M11GameView *view, int32_t command, const 
                 break;
             }
         }
-        m11_set_status(view, title, "STRIKE COMMITTED");
+        m11_set_status(view, title, struck_since(world, receipts_before) ? "STRIKE COMMITTED" : "NOTHING STRUCK");
         m11_format_presented_text(view, view->readout_heading, sizeof view->readout_heading,
                                   "%s ATTACKS", name);
         m11_format_presented_text(view, view->readout_detail, sizeof view->readout_detail,

@@ -6,6 +6,7 @@
 #include "action_cycle_m11.h"
 #include "game_view_clocks_m11.h"
 #include "game_view_m11.h"
+#include "party_death_m11.h"
 #include "use_items_m11.h"
 #include "pipeline_tick_m11.h"
 #include "platform_core.h"
@@ -97,6 +98,8 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
         return animation;
     default: break;
     }
+    // A dead party's world stands still: no queued step, no more ticks.
+    if (m11_party_is_dead(view)) return animation;
     if (tk1 && view->pipeline.input_queue.count > 0)
         return m11_process_tk1_v1_pipeline_tick(view, "MOVE QUEUE");
     return m11_apply_tick_with_attack_action(view, 0, "WAIT", -1, -1) ? 1 : animation;

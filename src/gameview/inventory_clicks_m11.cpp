@@ -122,7 +122,9 @@ int m11_finish_v1_eye_press(M11GameView *view) {
     return 1;
 }
 
-int m11_process_v1_status_hand_slot_box_click(M11GameView *view, int32_t box) {
+namespace {
+
+int status_hand_box_click(M11GameView *view, int32_t box) {
     if (!view || !view->started || box < 0 || box > 7 || view->kind == M11_GAME_KIND_RQZ) return 0;
     if (view->mirror_candidate_pending) return 0;
     Tk1Party &p = view->world.party;
@@ -156,6 +158,8 @@ int m11_process_v1_status_hand_slot_box_click(M11GameView *view, int32_t box) {
     m11_refresh_hash(view);
     return 1;
 }
+
+}  // namespace
 
 int m11_process_v1_mouth_click(M11GameView *view) {
     if (!view || !view->inventory_open) return 0;
@@ -327,9 +331,7 @@ int chest_slot_click(M11GameView *view, int32_t chest_slot) {
     return 1;
 }
 
-}  // namespace
-
-int m11_process_v1_inventory_slot_box_click(M11GameView *view, int32_t box) {
+int inventory_box_click(M11GameView *view, int32_t box) {
     if (!view || !view->started || !view->inventory_open || box < 8 || box > 45) return 0;
     // The Apple IIGS exchange and title B's runtime inventory are not held
     // by the view yet.
@@ -343,6 +345,36 @@ int m11_process_v1_inventory_slot_box_click(M11GameView *view, int32_t box) {
     if (!swap_with_hand(view, champion, slot, m11_v1_inventory_source_slot_box_mask(box))) return 0;
     m11_refresh_hash(view);
     return 1;
+}
+
+// A slot click says what it moved, so that what is traced and shown for the
+// click is its own outcome and not the one of the tick before.
+int slot_click_with_status(M11GameView *view, int32_t box, const char *title,
+                           int (*click)(M11GameView *, int32_t)) {
+    if (!view || !view->started) return 0;
+    // Title B's and the Apple IIGS edition's panels speak for themselves.
+    if (view->kind == M11_GAME_KIND_RQZ || view->tk1_iigs.source) return click(view, box);
+    const bool held_before = holds_object(view);
+    const int moved = click(view, box);
+    const bool held_after = holds_object(view);
+    const char *outcome = !moved         ? "NOTHING MOVED"
+                          : !held_before ? "ITEM TAKEN"
+                          : held_after   ? "ITEMS SWAPPED"
+                                         : "ITEM PLACED";
+    m11_set_status(view, title, outcome);
+    return moved;
+}
+
+}  // namespace
+
+int m11_process_v1_status_hand_slot_box_click(M11GameView *view, int32_t box) {
+    if (!view || box < 0 || box > 7) return 0;
+    return slot_click_with_status(view, box, "HAND SLOT", status_hand_box_click);
+}
+
+int m11_process_v1_inventory_slot_box_click(M11GameView *view, int32_t box) {
+    if (!view || !view->inventory_open || box < 8 || box > 45) return 0;
+    return slot_click_with_status(view, box, box >= 38 ? "CHEST SLOT" : "INVENTORY SLOT", inventory_box_click);
 }
 
 int m11_process_v1_inventory_pointer_target(M11GameView *view, int32_t x, int32_t y) {

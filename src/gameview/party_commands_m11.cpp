@@ -169,6 +169,8 @@ int M11_GameView_ToggleInventoryPanel(M11GameView *view) {
     m11_clear_v1_mouth_visual(view);
     view->statistics_view = 0;
     if (view->inventory_open) view->inventory_cursor = 0;
+    // The toggle's own outcome, not the tick's before it.
+    if (title_a_kind(view)) m11_set_status(view, "INVENTORY PANEL", view->inventory_open ? "OPENED" : "CLOSED");
     return view->inventory_open;
 }
 

@@ -324,7 +324,8 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
     EXPECT_EQ(a.field("party"), "2,1,1") << a.receipt;
     EXPECT_EQ(a.field("map"), "0");
     EXPECT_EQ(a.field("champions"), "2");
-    EXPECT_EQ(a.field("tk1WorldTick"), "219");
+    // The world stood still from the tick the last champion fell.
+    EXPECT_EQ(a.field("tk1WorldTick"), "203");
 
     // The blows that wounded: BRAKKA twice, NOVA once, each champion's last
     // leaving no health.
@@ -340,6 +341,15 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
         "tick=169 champion=0 outcome=2 attack-power=0 damage=149 hp=17->0",
         "tick=202 champion=1 outcome=2 attack-power=0 damage=170 hp=39->0"};
     EXPECT_EQ(wounds, expected_wounds) << a.run.err;
+    // The group's misses leave the champion's health as they found it.
+    int misses = 0;
+    for (const std::string &l : trace_lines(a, "glimmerak: game-event"))
+        if (l.find("type=monster-attack") != std::string::npos && l.find(" damage=0 ") != std::string::npos) {
+            ++misses;
+            const size_t at = l.find(" hp=") + 4, arrow = l.find("->", at);
+            EXPECT_EQ(l.substr(at, arrow - at), l.substr(arrow + 2, l.find(' ', arrow) - arrow - 2)) << l;
+        }
+    EXPECT_GT(misses, 0) << a.run.err;
     // The top row at the end: both champions present, none alive.
     const std::vector<std::string> hud = trace_lines(a, "glimmerak: tk1-hud-state");
     ASSERT_FALSE(hud.empty());
@@ -347,7 +357,7 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
     // The turn after the party's death is refused: the party still faces east.
     const std::vector<std::string> actions = trace_lines(a, "glimmerak: game-action");
     ASSERT_FALSE(actions.empty());
-    EXPECT_NE(actions.back().find(" tick=217 input=turn-left result=0 "), std::string::npos) << actions.back();
+    EXPECT_NE(actions.back().find(" tick=203 input=turn-left result=0 "), std::string::npos) << actions.back();
     EXPECT_NE(actions.back().find(" party=2,1 dir=1 "), std::string::npos) << actions.back();
 
     // Again without the trace (and its frame-rate box): the same world hash
@@ -441,6 +451,11 @@ TEST_F(Tk1Play, ThePartyThrowsFromTheChestThenQuickLoadsTheSave) {
     // chest's blade.
     EXPECT_EQ(count("action=\"PICKUP\" outcome=\"ITEM IN HAND\""), 1) << a.run.err;
     EXPECT_EQ(count("action=\"THROW\" outcome=\"THROWN LEFT\""), 1) << a.run.err;
+    // The inventory's clicks each traced with their own outcome.
+    EXPECT_EQ(count("action=\"INVENTORY PANEL\" outcome=\"OPENED\""), 1) << a.run.err;
+    EXPECT_EQ(count("action=\"INVENTORY SLOT\" outcome=\"ITEM PLACED\""), 1) << a.run.err;
+    EXPECT_EQ(count("action=\"CHEST SLOT\" outcome=\"ITEM TAKEN\""), 1) << a.run.err;
+    EXPECT_EQ(count("action=\"INVENTORY PANEL\" outcome=\"CLOSED\""), 1) << a.run.err;
 
     size_t loaded = 0;
     ASSERT_NO_FATAL_FAILURE(expect_load_gives_saved_hash(a.hashes, &loaded));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "dungeon_builder.h"
 #include "game_view_m11.h"
@@ -211,6 +212,49 @@ TEST(InventoryClicks, SlotBoxesSwapWithTheHandWhereTheObjectIsAllowed) {
     p.champion(0).health[0] = 0;
     EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), kReadyHandBox), 0);
     EXPECT_EQ(p.champion(0).slots[TK1_CHAMPION_SLOT_READY_HAND], p.sword);
+}
+
+// Each slot click leaves its own outcome as the status, whatever the tick
+// before it left there.
+TEST(InventoryClicks, EverySlotClickSaysWhatItMoved) {
+    Party p;
+    for (uint16_t &slot : p.champion(0).slots) slot = TK1_CHAMPION_EMPTY_SLOT;
+    p.get()->inventory_open = 1;
+    struct Click {
+        uint16_t hold;  // put in the hand first; 0 empties it, 1 keeps it
+        int box;
+        int moved;
+        const char *title, *outcome;
+    } clicks[] = {
+        {p.hat, kHeadBox, 1, "INVENTORY SLOT", "ITEM PLACED"},
+        {p.sword, kHeadBox, 0, "INVENTORY SLOT", "NOTHING MOVED"},
+        {1, kReadyHandBox, 1, "INVENTORY SLOT", "ITEM PLACED"},
+        {p.apple, kReadyHandBox, 1, "INVENTORY SLOT", "ITEMS SWAPPED"},
+        {0, kHeadBox, 1, "INVENTORY SLOT", "ITEM TAKEN"},
+        {0, 2, 0, "HAND SLOT", "NOTHING MOVED"},  // BRAN's empty ready hand
+        {p.potion, 2, 1, "HAND SLOT", "ITEM PLACED"},
+    };
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(std::to_string(c.box) + " " + c.outcome);
+        if (c.hold == 0) TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(p.get());
+        if (c.hold > 1) {
+            TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(p.get());
+            p.hold(c.hold);
+        }
+        std::strcpy(p.get()->status_title, "WAIT");
+        std::strcpy(p.get()->status_message, "IDLE TICK ADVANCED");
+        const int moved = c.box < 8 ? m11_process_v1_status_hand_slot_box_click(p.get(), c.box)
+                                    : m11_process_v1_inventory_slot_box_click(p.get(), c.box);
+        EXPECT_EQ(moved, c.moved);
+        EXPECT_STREQ(p.get()->status_title, c.title);
+        EXPECT_STREQ(p.get()->status_message, c.outcome);
+    }
+    // The chest's boxes answer as the chest's.
+    TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(p.get());
+    p.open_chest();
+    EXPECT_EQ(m11_process_v1_inventory_slot_box_click(p.get(), 38), 1);
+    EXPECT_STREQ(p.get()->status_title, "CHEST SLOT");
+    EXPECT_STREQ(p.get()->status_message, "ITEM TAKEN");
 }
 
 TEST(InventoryClicks, TheOpenChestGivesAndTakesObjectsThroughItsSlotBoxes) {

@@ -96,8 +96,12 @@ TEST(PartyCommands, InventoryPanelFollowsTheLeaderAndRefusesAPendingMirror) {
     EXPECT_EQ(M11_GameView_ToggleInventoryPanel(v.get()), 1);
     EXPECT_EQ(v->inventory_champion_ordinal, 2);
     EXPECT_EQ(m11_inventory_champion_index(v.get()), 1);
+    // The toggle says what it did, not what the tick before it did.
+    EXPECT_STREQ(v->status_title, "INVENTORY PANEL");
+    EXPECT_STREQ(v->status_message, "OPENED");
     EXPECT_EQ(M11_GameView_ToggleInventoryPanel(v.get()), 0);
     EXPECT_EQ(v->inventory_champion_ordinal, 0);
+    EXPECT_STREQ(v->status_message, "CLOSED");
     v->mirror_candidate_pending = 1;
     EXPECT_EQ(M11_GameView_ToggleInventoryPanel(v.get()), 0);
     EXPECT_EQ(v->inventory_open, 0);

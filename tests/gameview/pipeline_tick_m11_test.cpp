@@ -209,13 +209,30 @@ TEST_F(PipelineTest, EndgameCountdownsHoldTheWorld) {
     EXPECT_EQ(v().world.tick, 0u);
 }
 
+// The fixture has no creature: the blow's tick runs, and strikes nothing.
 TEST_F(PipelineTest, AttackTickWithoutChampionNamesTheLeader) {
     ASSERT_EQ(m11_apply_tick_with_attack_action(&v(), 16, "ATTACK", -1, -1), 1);
-    status_is("ATTACK", "STRIKE COMMITTED");
+    status_is("ATTACK", "NOTHING STRUCK");
     EXPECT_STREQ(v().readout_heading, "LEADER ATTACKS");
     EXPECT_EQ(v().world.tick, 1u);
     v().started = 0;
     EXPECT_EQ(m11_apply_tick_with_attack_action(&v(), 0, "WAIT", -1, -1), 0);
+}
+
+// Once the party has died its world stands still: neither the idle tick,
+// nor a queued step, nor an action's tick moves it on.
+TEST_F(PipelineTest, ADeadPartysWorldStandsStill) {
+    ASSERT_EQ(M11_GameView_AdvanceIdleTick(&v()), 1);
+    ASSERT_EQ(v().world.tick, 1u);
+    v().world.party_dead = 1;
+    const uint64_t hash = v().world_hash;
+    ASSERT_EQ(TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&v().pipeline, kForward, 0, 0), 1);
+    M11_GameView_AdvanceIdleTick(&v());
+    EXPECT_EQ(m11_apply_tick_with_attack_action(&v(), 0, "WAIT", -1, -1), 0);
+    EXPECT_EQ(m11_apply_tick_with_attack_action(&v(), 16, "ATTACK", -1, -1), 0);
+    EXPECT_EQ(v().world.tick, 1u);
+    EXPECT_EQ(v().world_hash, hash);
+    EXPECT_EQ(party().x, 1);
 }
 
 TEST(IdleTick, TitleCLeavesItsStartUpScreensWithTwo) {

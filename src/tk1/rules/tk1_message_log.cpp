@@ -26,6 +26,11 @@ constexpr const char *kInternalMarkers[] = {
     "TURN IGNORED",
     "MOVEMENT BLOCKED",
     "STRIKE COMMITTED",
+    "NOTHING STRUCK",
+    "HAND SLOT",
+    "INVENTORY SLOT",
+    "CHEST SLOT",
+    "INVENTORY PANEL",
     "SPELL COMMITTED",
     " FADES",
     " OUT OF BOUNDS",
@@ -35,7 +40,7 @@ constexpr const char *kInternalMarkers[] = {
     "REACHES THE PARTY",
     "CAST SPELL #",
 };
-static_assert(sizeof kInternalMarkers / sizeof kInternalMarkers[0] == 27);
+static_assert(sizeof kInternalMarkers / sizeof kInternalMarkers[0] == 32);
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -565,8 +565,11 @@ int orch_apply_f0207_creature_attack_compat(Tk1World *world, const Tk1TimelineEv
     receipt.outcome = blow.outcome;
     receipt.attack_power = 0;
     receipt.damage = blow.damage;
+    // A blow that lands is staged and taken at the end of the tick, where
+    // the champion-damaged receipt tells the health it left (-1 here: not
+    // known yet); a miss leaves the health as it was.
     receipt.health_before = target.health[0];
-    receipt.health_after = -1;
+    receipt.health_after = blow.damage > 0 ? -1 : target.health[0];
     receipt.from_x = event->x;
     receipt.from_y = event->y;
     receipt.to_x = world->party.x;

@@ -434,6 +434,31 @@ TEST(Tk1CreatureMoves, CreatureBlowStrikesAChampionInFront) {
                   result.emissions[i].args[3] == 0 &&
                   (int32_t)result.emissions[i].args[2] == receipts[0].damage;
     EXPECT_TRUE(attack);
+
+    // Blows from other generator states, until both a miss and a hit were
+    // seen: a miss leaves the health it found, a hit is taken at the end of
+    // the tick and its receipt cannot know the health it leaves yet.
+    bool missed = false, hit = false;
+    for (uint32_t seed = 1; seed <= 64 && !(missed && hit); ++seed) {
+        SCOPED_TRACE(seed);
+        w.random_state = seed * 2654435761u;
+        w.champion_combat_results[0] = {};
+        Tk1TickResult again{};
+        ASSERT_EQ(orch_apply_f0207_creature_attack_compat(&w, &e, &sc.group(), &c, &sc.view, &plan,
+                                                          &again),
+                  1);
+        Tk1RuntimeEventReceipt r{};
+        ASSERT_EQ(TK1_RuntimeEventReceiptsSince_Compat(&w, &cursor, &r, 1, nullptr), 1u);
+        EXPECT_EQ(r.health_before, w.party.champions[0].health[0]);
+        if (r.damage > 0) {
+            hit = true;
+            EXPECT_EQ(r.health_after, -1);
+        } else {
+            missed = true;
+            EXPECT_EQ(r.health_after, r.health_before);
+        }
+    }
+    EXPECT_TRUE(missed && hit);
 }
 
 }  // namespace
