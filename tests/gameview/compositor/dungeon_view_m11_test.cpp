@@ -14,6 +14,9 @@
 
 #include "builtin_font_m11.h"
 #include "dungeon_light_m11.h"
+#include "fixture_game_view.h"
+#include "frame_compositor_m11.h"
+#include "render_m11.h"
 #include "game_view_m11.h"
 #include "gk_po.h"
 #include "golden.h"
@@ -681,6 +684,22 @@ TEST(DungeonView, DebugHudAddsGuidesAndChips) {
     for (int y = 31; y <= 170; ++y) EXPECT_EQ(v.frame()[y * 320 + 225], 11) << y;
     for (int x = 0; x <= 225; ++x) EXPECT_EQ(v.frame()[170 * 320 + x], 11) << x;
     EXPECT_NE(v.frame_bytes(), plain);
+}
+
+// The standard fixture's first view: the party at (1, 1) facing east,
+// down the corridor to the door at (3, 1), in the colours the frame is
+// presented in. The program's own screenshot of this start must show the
+// same picture (LaunchProgram.BootProbeScreenshotIsTheFixturesFirstFrame).
+TEST(DungeonView, GoldenFixtureStartView) {
+    gktest::FixtureGameView fixture;
+    ASSERT_EQ(fixture.started, 1);
+    std::vector<uint8_t> frame(320 * 200, 0);
+    M11_GameView_Draw(&fixture.view(), frame.data(), 320, 200);
+    std::vector<uint8_t> rgba(224 * 136 * 4, 255);
+    for (int y = 0; y < 136; ++y)
+        for (int x = 0; x < 224; ++x)
+            m11_render_palette_color(frame[(size_t)(33 + y) * 320 + (size_t)x], &rgba[((size_t)y * 224 + (size_t)x) * 4]);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/fixture-start-view", gktest::Image::rgba(224, 136, rgba.data())));
 }
 
 TEST(DungeonView, LeaderHandNameFillClearsOnlyItsZone) {

@@ -12,6 +12,7 @@
 #include "game_view_m11.h"
 #include "fixture_game_view.h"
 #include "gk_bytes.h"
+#include "golden.h"
 #include "play_probe.h"
 #include "test_support.h"
 
@@ -188,6 +189,21 @@ TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
         }
     EXPECT_EQ(mismatched, 0);
     EXPECT_GE(indexes_in_view, 3) << "the dungeon view is not drawn";
+
+    // The view rectangle is the in-process golden of this start
+    // (DungeonView.GoldenFixtureStartView), colour for colour.
+    std::vector<uint8_t> view(224 * 136 * 4, 255);
+    for (int y = 0; y < 136; ++y)
+        for (int x = 0; x < 224; ++x) {
+            const uint32_t c = rgb(x, 33 + y);
+            uint8_t *q = &view[((size_t)y * 224 + (size_t)x) * 4];
+            q[0] = (uint8_t)(c >> 16);
+            q[1] = (uint8_t)(c >> 8);
+            q[2] = (uint8_t)c;
+        }
+    gktest::GoldenOptions options = gktest::golden_options();
+    options.rewrite = false;  // the golden is the in-process picture's to write
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/fixture-start-view", gktest::Image::rgba(224, 136, view.data()), options));
 }
 
 }  // namespace
