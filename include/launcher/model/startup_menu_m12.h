@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "asset_status_m12.h"
+#include "config_m12.h"
 #include "card_art_m12.h"
 #include "extras_m12.h"
 #include "launch_gate_m12.h"
@@ -31,7 +32,7 @@ enum : int32_t {
     M12_SETTINGS_ROW_COUNT = 59,       // row ids 0-58
     M12_SETTINGS_TAB_COUNT = 6,
     M12_OPTIONS_ROW_COUNT = 10,        // rows of the game-options list, 9 = launch
-    M12_RESOLUTION_COUNT = 10,
+    M12_RESOLUTION_COUNT = M12_CONFIG_RESOLUTION_COUNT,
 };
 
 enum M12LauncherEntryKind : uint32_t {
@@ -428,8 +429,6 @@ const char *M12_StartupMenu_GetPresentationModeLabel(const M12StartupMenu *menu)
 int32_t M12_StartupMenu_GetRenderPaletteLevel(const M12StartupMenu *menu);
 int32_t M12_StartupMenu_GetRendererBackend(const M12StartupMenu *menu);  // 0-4
 const char *M12_StartupMenu_GetRendererBackendStatusLabel(const M12StartupMenu *menu);
-// The preset's size, the index clamped to 0-9; null outputs are skipped. 1.
-int M12_Resolution_Dimensions(int32_t preset, int32_t *width, int32_t *height);
 int M12_GameOptions_SpeedHotkeysEnabled(const M12GameOptions *options);
 int M12_GameOptions_RowLockedByMode(const M12GameOptions *options, int32_t row);  // always 0
 

@@ -12,6 +12,7 @@
 
 enum : int {
     M12_CONFIG_GAME_SLOTS = 5,  // launcher title slots: tk1, rqz, tk2, zorva, veskar
+    M12_CONFIG_RESOLUTION_COUNT = 10,  // presets of the "game_%d_resolution" keys
     M12_CONFIG_PATH_SIZE = 512,
     M12_CONFIG_DEVICE_NAME_SIZE = 128,
     M12_CONFIG_LAST_SAVE_SIZE = 256,
@@ -187,6 +188,10 @@ const char *M12_Config_GetPath(const M12Config *config);
 // Loads a fresh record, stores `path` as the last save path (empty for NULL,
 // cut to 255 bytes) and saves it; returns the result of the save.
 int M12_Config_SetLastSavePath(const char *path);
+
+// The window size of resolution preset 0-9 (320x200 up to 3840x2160), the
+// index clamped into that range; null outputs are skipped. Always 1.
+int M12_Resolution_Dimensions(int32_t preset, int32_t *width, int32_t *height);
 
 // The launcher's language position (0 "en" ... 19 "id") for the system's
 // preferred language.

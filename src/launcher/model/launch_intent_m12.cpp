@@ -12,11 +12,6 @@ namespace {
 bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-const uint32_t g_resolutionSizes[M12_RESOLUTION_COUNT][2] = {
-    {320, 200},   {640, 400},   {800, 600},   {1024, 768},  {1280, 960},
-    {1600, 1000}, {1920, 1080}, {2560, 1440}, {3200, 2000}, {3840, 2160},
-};
-
 struct MultilangDungeon {
     const char *name;
     const char *amiga36_md5;
@@ -118,9 +113,10 @@ M12LaunchIntent M12_StartupMenu_GetLaunchIntent(const M12StartupMenu *menu) {
     if (tk1) options.language = m12_resolved_locale_index(options.language);
     // The modern presentations have no 320x200 picture: they start at 640x400.
     if (options.presentation_mode >= 1 && options.resolution <= 0) options.resolution = 1;
-    const int32_t resolution = clamp(options.resolution, 0, M12_RESOLUTION_COUNT - 1);
-    intent.resolution_width = g_resolutionSizes[resolution][0];
-    intent.resolution_height = g_resolutionSizes[resolution][1];
+    int32_t resolution_width = 0, resolution_height = 0;
+    M12_Resolution_Dimensions(options.resolution, &resolution_width, &resolution_height);
+    intent.resolution_width = (uint32_t)resolution_width;
+    intent.resolution_height = (uint32_t)resolution_height;
     intent.artpack_path = menu->artpack_path[0] ? menu->artpack_path : nullptr;
     M12_StartupMenu_ExportLauncherRuntimeOptions(menu, slot, &intent.runtime_options);
     intent.runtime_options.language = options.language;

@@ -70,10 +70,6 @@ namespace {
 
 const char *const k_slot_game_ids[M12_LAUNCHER_GAME_SLOTS] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
 
-const int32_t k_resolution_sizes[M12_RESOLUTION_COUNT][2] = {
-    {320, 200}, {640, 400}, {800, 600}, {1024, 768}, {1280, 960}, {1600, 1000},
-    {1920, 1080}, {2560, 1440}, {3200, 2000}, {3840, 2160}};
-
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 bool is_set(const char *path) { return m12_config_data_dir_is_set(path) != 0; }
 
@@ -288,13 +284,6 @@ int32_t M12_StartupMenu_GetRendererBackend(const M12StartupMenu *menu) {
 
 const char *M12_StartupMenu_GetRendererBackendStatusLabel(const M12StartupMenu *menu) {
     return menu ? g_rendererBackendAvailable[M12_StartupMenu_GetRendererBackend(menu)] : "AVAILABLE";
-}
-
-int M12_Resolution_Dimensions(int32_t preset, int32_t *width, int32_t *height) {
-    const int32_t i = clamp(preset, 0, M12_RESOLUTION_COUNT - 1);
-    if (width) *width = k_resolution_sizes[i][0];
-    if (height) *height = k_resolution_sizes[i][1];
-    return 1;
 }
 
 int M12_GameOptions_SpeedHotkeysEnabled(const M12GameOptions *options) {

@@ -650,6 +650,16 @@ const char *M12_Config_GetPath(const M12Config *config) {
     return config->config_path;
 }
 
+int M12_Resolution_Dimensions(int32_t preset, int32_t *width, int32_t *height) {
+    static const int32_t kSizes[M12_CONFIG_RESOLUTION_COUNT][2] = {
+        {320, 200},   {640, 400},   {800, 600},   {1024, 768},  {1280, 960},
+        {1600, 1000}, {1920, 1080}, {2560, 1440}, {3200, 2000}, {3840, 2160}};
+    const int32_t i = preset < 0 ? 0 : preset >= M12_CONFIG_RESOLUTION_COUNT ? M12_CONFIG_RESOLUTION_COUNT - 1 : preset;
+    if (width) *width = kSizes[i][0];
+    if (height) *height = kSizes[i][1];
+    return 1;
+}
+
 int M12_Config_SetLastSavePath(const char *path) {
     M12Config config;
     // A settings file that is there but unreadable is not replaced by a
