@@ -18,7 +18,12 @@ int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message
 // Closes the overlay and clears its flags, texts and choices (the result and
 // title B's selected choice are kept); 1 when one was open.
 int M11_GameView_DismissDialogOverlay(M11GameView *view);
-// The keyboard of the graphics-settings popup.
+// The keyboard of the graphics-settings popup: F10's token opens or closes
+// it on its first page (1); while it is closed every other token is left
+// to the game (0). Open, it takes every token: back closes it, the
+// champion key turns the page, up and down move over the page's rows with
+// wrap-around, left and previous-value lower the row's setting and
+// confirm, right and next-value raise it (the adjustment's answer).
 int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token);
 // The keyboard of the visible dialog overlay (title B disk menu, title A
 // save-disk menu, a plain message, the return confirmation), in that order.

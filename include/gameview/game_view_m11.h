@@ -836,6 +836,9 @@ void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffe
                                           int height);
 void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width,
                                        int height);
+// The graphics options popup (x 128-315, y 8-157) with the values the
+// settings file holds now, read afresh on every call; nothing while the
+// popup is closed.
 void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int width,
                                     int height);
 void M11_GameView_DrawFpsOverlay(M11GameView *view, uint8_t *framebuffer, int width, int height);

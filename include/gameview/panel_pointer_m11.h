@@ -28,6 +28,11 @@ int m11_resolve_action_icon_pointer(const M11GameView *view, int32_t x, int32_t 
 // press on a row selects it; a press on the selected row raises its
 // setting, or lowers it with the secondary button.
 int m11_graphics_popup_handle_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
+// The title slot of the per-title settings ("game_%d_..." keys) for a game
+// kind: 1 title B, 2 title C, 3 title E, 4 title D, else 0 (title A).
+int32_t m11_graphics_popup_title_slot(int32_t kind);
+// The name of presentation mode 1-3, "ORIGINAL (V1)" for any other.
+const char *m11_graphics_popup_mode_name(int32_t mode);
 // Rows of popup tab 0 (display), 1 (filters), 2 (effects) or 3 (cheats)
 // for the view's title.
 int32_t m11_graphics_popup_row_count(const M11GameView *view, int32_t tab);

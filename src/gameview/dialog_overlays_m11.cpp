@@ -9,6 +9,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_po.h"
+#include "panel_pointer_m11.h"
 #include "quicksave_m11.h"
 #include "tk1_own_save.h"
 #include "tk1_pc34_export.h"
@@ -161,9 +162,39 @@ int M11_GameView_DismissDialogOverlay(M11GameView *view) {
 }
 
 int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token) {
-    (void)view;
-    (void)token;
-    return 0;
+    if (!view) return 0;
+    if (token == M12_MENU_INPUT_GRAPHICS_POPUP) {
+        view->graphics_popup_open = view->graphics_popup_open ? 0 : 1;
+        view->graphics_popup_tab = 0;
+        view->graphics_popup_row = 0;
+        return 1;
+    }
+    if (!view->graphics_popup_open) return 0;
+    const int32_t rows = m11_graphics_popup_row_count(view, view->graphics_popup_tab);
+    switch (token) {
+    case M12_MENU_INPUT_BACK: view->graphics_popup_open = 0; return 1;
+    case M12_MENU_INPUT_CYCLE_CHAMPION:
+        view->graphics_popup_tab = (view->graphics_popup_tab + 1) % 4;
+        view->graphics_popup_row = 0;
+        return 1;
+    case M12_MENU_INPUT_UP:
+    case M12_MENU_INPUT_DOWN:
+        if (rows > 0) {
+            const int32_t step = token == M12_MENU_INPUT_UP ? rows - 1 : 1;
+            const int32_t at = view->graphics_popup_row % rows;
+            view->graphics_popup_row = ((at < 0 ? at + rows : at) + step) % rows;
+        }
+        return 1;
+    case M12_MENU_INPUT_LEFT:
+    case M12_MENU_INPUT_PREVIOUS_VALUE: return m11_graphics_popup_adjust(view, -1);
+    case M12_MENU_INPUT_ACCEPT:
+    case M12_MENU_INPUT_ACTION:
+    case M12_MENU_INPUT_RIGHT:
+    case M12_MENU_INPUT_NEXT_VALUE: return m11_graphics_popup_adjust(view, 1);
+    // While it is open the popup takes every key, so nothing moves the
+    // party behind it.
+    default: return 1;
+    }
 }
 
 int m11_dialog_overlay_handle_input(M11GameView *view, uint32_t token) {

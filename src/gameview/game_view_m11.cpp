@@ -293,14 +293,6 @@ void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffe
     (void)height;
 }
 
-void M11_GameView_DrawGraphicsPopup(M11GameView *view, uint8_t *framebuffer, int width,
-                                    int height) {
-    (void)view;
-    (void)framebuffer;
-    (void)width;
-    (void)height;
-}
-
 // Without a title runtime the receipt tells only what the view itself
 // knows: which title it runs, its presentation and its tick counter. No
 // start-up phase is known and no level is ever loaded.

@@ -132,16 +132,7 @@ namespace {
 
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// The number in the per-game settings keys ("game_%d_speed").
-int32_t settings_index(int32_t kind) {
-    switch (kind) {
-    case M11_GAME_KIND_RQZ: return 1;
-    case M11_GAME_KIND_TK2: return 2;
-    case M11_GAME_KIND_ZORVA: return 3;
-    case M11_GAME_KIND_VESKAR: return 4;
-    default: return 0;
-    }
-}
+int32_t settings_index(int32_t kind) { return m11_graphics_popup_title_slot(kind); }
 
 int32_t wrap(int32_t value, int32_t d, int32_t n) {
     const int32_t v = (value + d) % n;
@@ -166,14 +157,7 @@ int32_t highest_mode(int32_t kind) {
     }
 }
 
-const char *mode_name(int32_t mode) {
-    switch (mode) {
-    case 1: return "FILTERED (V2.0)";
-    case 2: return "UPSCALED (V2.1)";
-    case 3: return "MODERN ART (V2.2)";
-    default: return "ORIGINAL (V1)";
-    }
-}
+const char *mode_name(int32_t mode) { return m11_graphics_popup_mode_name(mode); }
 
 // The aspect setting 0-4 as the presentation's display modes.
 constexpr int32_t kDisplayAspectModes[5] = {2, 0, 1, 3, 4};
@@ -360,6 +344,25 @@ bool has_filter_pages(int32_t kind) {
 }
 
 }  // namespace
+
+int32_t m11_graphics_popup_title_slot(int32_t kind) {
+    switch (kind) {
+    case M11_GAME_KIND_RQZ: return 1;
+    case M11_GAME_KIND_TK2: return 2;
+    case M11_GAME_KIND_ZORVA: return 3;
+    case M11_GAME_KIND_VESKAR: return 4;
+    default: return 0;
+    }
+}
+
+const char *m11_graphics_popup_mode_name(int32_t mode) {
+    switch (mode) {
+    case 1: return "FILTERED (V2.0)";
+    case 2: return "UPSCALED (V2.1)";
+    case 3: return "MODERN ART (V2.2)";
+    default: return "ORIGINAL (V1)";
+    }
+}
 
 int32_t m11_graphics_popup_row_count(const M11GameView *view, int32_t tab) {
     const int32_t kind = view ? view->kind : -1;

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "config_m12.h"
 #include "fixture_game_view.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
+#include "panel_pointer_m11.h"
 #include "quicksave_m11.h"
 #include "test_support.h"
 #include "tk1_original_save_classify.h"
@@ -269,6 +271,85 @@ TEST(DialogOverlay, TitleBDiskMenuWrapsAndCancels) {
     EXPECT_STREQ(v.status_title, "SAVE DISK");
     EXPECT_STREQ(v.status_message, "CANCELLED");
     EXPECT_EQ(m11_rqz_cancel_save_disk_menu(&v), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The graphics popup's keys: the popup key opens and closes it on its first
+// page, the champion key turns the pages, up and down wrap over the page's
+// rows, and every other key is taken while it is open.
+TEST(GraphicsPopupKeys, OpenTurnPagesWrapRowsAndClose) {
+    gktest::FixtureGameView f;
+    M11GameView &v = f.view();
+    EXPECT_EQ(m11_graphics_popup_handle_input(&v, M12_MENU_INPUT_UP), 0);  // closed: nothing
+    v.graphics_popup_tab = 2;
+    v.graphics_popup_row = 3;
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_GRAPHICS_POPUP), 1);
+    EXPECT_EQ(v.graphics_popup_open, 1);
+    EXPECT_EQ(v.graphics_popup_tab, 0);
+    EXPECT_EQ(v.graphics_popup_row, 0);
+
+    const int32_t rows = m11_graphics_popup_row_count(&v, 0);
+    ASSERT_EQ(rows, 9);
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_UP), 1);
+    EXPECT_EQ(v.graphics_popup_row, rows - 1);
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_DOWN), 1);
+    EXPECT_EQ(v.graphics_popup_row, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_DOWN), 1);
+    EXPECT_EQ(v.graphics_popup_row, 1);
+
+    for (int32_t page : {1, 2, 3, 0}) {
+        EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_CYCLE_CHAMPION), 1);
+        EXPECT_EQ(v.graphics_popup_tab, page);
+        EXPECT_EQ(v.graphics_popup_row, 0);
+    }
+    // A key the popup has no use for is still taken from the game.
+    const int32_t x = v.world.party.x, y = v.world.party.y;
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_TURN_LEFT), 1);
+    EXPECT_EQ(v.world.party.x, x);
+    EXPECT_EQ(v.world.party.y, y);
+
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(v.graphics_popup_open, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_GRAPHICS_POPUP), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_GRAPHICS_POPUP), 1);
+    EXPECT_EQ(v.graphics_popup_open, 0);
+}
+
+// Left and previous-value lower the selected row's setting, right, next
+// value and the confirm keys raise it, and the change is in the settings
+// file the launcher reads.
+TEST(GraphicsPopupKeys, ValueKeysChangeTheSettingsFile) {
+    gktest::FixtureGameView f;
+    M11GameView &v = f.view();
+    M12Config cfg;
+    M12_Config_SetDefaults(&cfg);
+    cfg.scale_mode_index = 2;
+    ASSERT_EQ(M12_Config_Save(&cfg), 1);
+    auto scale = [] {
+        M12Config now;
+        M12_Config_Load(&now, nullptr);
+        return now.scale_mode_index;
+    };
+    ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_GRAPHICS_POPUP), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_DOWN), 1);  // SCALE
+    struct Step {
+        uint32_t token;
+        int32_t after;
+    };
+    for (const Step &s : {Step{M12_MENU_INPUT_LEFT, 1}, Step{M12_MENU_INPUT_PREVIOUS_VALUE, 0},
+                          Step{M12_MENU_INPUT_PREVIOUS_VALUE, 5}, Step{M12_MENU_INPUT_RIGHT, 0},
+                          Step{M12_MENU_INPUT_NEXT_VALUE, 1}, Step{M12_MENU_INPUT_ACCEPT, 2},
+                          Step{M12_MENU_INPUT_ACTION, 3}}) {
+        EXPECT_EQ(M11_GameView_HandleInput(&v, s.token), 1) << s.token;
+        EXPECT_EQ(scale(), s.after) << s.token;
+    }
+    // Closed, the popup leaves the keys to the game.
+    ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(m11_graphics_popup_handle_input(&v, M12_MENU_INPUT_RIGHT), 0);
+    EXPECT_EQ(scale(), 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gk_bytes.h"
 #include "golden.h"
 #include "play_probe.h"
+#include "png_image.h"
 #include "test_support.h"
 
 namespace {
@@ -204,6 +206,60 @@ TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
     gktest::GoldenOptions options = gktest::golden_options();
     options.rewrite = false;  // the golden is the in-process picture's to write
     EXPECT_TRUE(gktest::matches_golden("tk1_view/fixture-start-view", gktest::Image::rgba(224, 136, view.data()), options));
+}
+
+// F10 in a running game opens the graphics options: the screenshot taken
+// when the script ends shows the popup panel exactly as the game view draws
+// it in-process, with its title and four tabs.
+TEST(LaunchProgram, F10ShowsTheGraphicsPopup) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const std::string shots = p.dir.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script", "wait1,key:f10,wait1"},
+              {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string all = r.out + r.err;
+    const std::string tag = "AUTOTEST SCREENSHOT: ";
+    const size_t at = all.find(tag);
+    ASSERT_NE(at, std::string::npos) << all;
+    gktest::Image shot;
+    std::string error;
+    ASSERT_TRUE(gktest::read_bmp(all.substr(at + tag.size(), all.find('\n', at) - at - tag.size()), &shot, &error))
+        << error;
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 200);
+    auto rgb = [&](int x, int y) {
+        const uint8_t *q = shot.pixels.data() + ((size_t)y * 320 + (size_t)x) * 4;
+        return (uint32_t)q[0] << 16 | (uint32_t)q[1] << 8 | q[2];
+    };
+
+    // The same popup drawn in-process over a blank frame; the settings file
+    // is the one the program read.
+    gktest::FixtureGameView fixture;
+    ASSERT_EQ(fixture.started, 1);
+    M11GameView &v = fixture.view();
+    v.graphics_popup_open = 1;
+    std::vector<uint8_t> frame(320 * 200, 0);
+    M11_GameView_DrawGraphicsPopup(&v, frame.data(), 320, 200);
+    // One colour per index and one index per colour over the panel.
+    std::vector<int64_t> colour_of(256, -1);
+    std::map<uint32_t, int> index_of;
+    int mismatched = 0;
+    for (int y = 8; y <= 157; ++y)
+        for (int x = 128; x <= 315; ++x) {
+            const uint8_t index = frame[(size_t)y * 320 + (size_t)x];
+            const uint32_t c = rgb(x, y);
+            if (colour_of[index] < 0) colour_of[index] = c;
+            if (!index_of.count(c)) index_of[c] = index;
+            mismatched += colour_of[index] != (int64_t)c || index_of[c] != index;
+        }
+    EXPECT_EQ(mismatched, 0);
+    // Outline, title, plain labels, the current tab's box and label.
+    for (int index : {0, 14, 11, 15, 12, 7}) EXPECT_GE(colour_of[index], 0) << index;
+    EXPECT_EQ(rgb(128, 8), rgb(315, 157));
+    EXPECT_NE(rgb(128, 8), rgb(200, 100));
 }
 
 }  // namespace

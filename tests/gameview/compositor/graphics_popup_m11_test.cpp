@@ -1,0 +1,339 @@
+// The graphics options popup as drawn: its panel, title and tabs, and the
+// value every row shows for what the settings file holds.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config_m12.h"
+#include "game_view_m11.h"
+#include "indexed_draw_m11.h"
+
+namespace {
+
+constexpr int W = 320, H = 200;
+constexpr M11TextStyle kPlain = {1, 1, 15, 0, 0, 0};
+constexpr M11TextStyle kHighlight = {1, 1, 7, 0, 0, 0};
+constexpr M11TextStyle kTitle = {2, 1, 11, 1, 1, 0};
+
+struct Popup {
+    std::unique_ptr<M11GameView> view = std::make_unique<M11GameView>();
+    std::vector<uint8_t> fb = std::vector<uint8_t>((size_t)W * H, 5);
+
+    Popup(int32_t kind, int32_t mode, int32_t tab) {
+        std::memset(view.get(), 0, sizeof *view);
+        view->kind = kind;
+        view->presentation_mode = mode;
+        view->graphics_popup_open = 1;
+        view->graphics_popup_tab = tab;
+        view->graphics_popup_row = 99;  // no row highlighted unless a test says so
+    }
+    void draw() {
+        fb.assign((size_t)W * H, 5);
+        M11_GameView_DrawGraphicsPopup(view.get(), fb.data(), W, H);
+    }
+    uint8_t at(int x, int y) const { return fb[(size_t)y * W + x]; }
+
+    // Whether the box x0..x1, y0..y1 holds exactly `text` drawn at (x, y)
+    // on the black panel and nothing else.
+    ::testing::AssertionResult holds(int x0, int y0, int x1, int y1, int x, int y, const char *text,
+                                     const M11TextStyle &style) const {
+        std::vector<uint8_t> alone((size_t)W * H, 0);
+        m11_draw_text(alone.data(), W, H, x, y, text, &style);
+        for (int py = y0; py <= y1; ++py)
+            for (int px = x0; px <= x1; ++px)
+                if (alone[(size_t)py * W + px] != at(px, py))
+                    return ::testing::AssertionFailure()
+                           << "\"" << text << "\" differs at (" << px << ", " << py << ")";
+        return ::testing::AssertionSuccess();
+    }
+    // Row r's label and value, each alone in its column.
+    ::testing::AssertionResult row(int r, const char *label, const char *value,
+                                   const M11TextStyle &style = kPlain) const {
+        const int y = 50 + 10 * r;
+        ::testing::AssertionResult a = holds(136, y, 227, y + 6, 136, y, label, style);
+        if (!a) return a;
+        return holds(228, y, 314, y + 6, 228, y, value, style);
+    }
+};
+
+void settings(void (*edit)(M12Config &)) {
+    M12Config fresh;
+    M12_Config_SetDefaults(&fresh);
+    edit(fresh);
+    ASSERT_EQ(M12_Config_Save(&fresh), 1);
+}
+
+TEST(GraphicsPopupDraw, ClosedMissingOrEmptyPicturesDrawNothing) {
+    settings([](M12Config &) {});
+    Popup p(M11_GAME_KIND_TK1, 1, 0);
+    p.view->graphics_popup_open = 0;
+    p.draw();
+    EXPECT_EQ(std::count(p.fb.begin(), p.fb.end(), 5), W * H);
+    p.view->graphics_popup_open = 1;
+    M11_GameView_DrawGraphicsPopup(nullptr, p.fb.data(), W, H);
+    M11_GameView_DrawGraphicsPopup(p.view.get(), nullptr, W, H);
+    M11_GameView_DrawGraphicsPopup(p.view.get(), p.fb.data(), 0, H);
+    M11_GameView_DrawGraphicsPopup(p.view.get(), p.fb.data(), W, -1);
+    EXPECT_EQ(std::count(p.fb.begin(), p.fb.end(), 5), W * H);
+}
+
+// The panel covers x 128-315, y 8-157, outlined in colour 14; only the
+// close mark's "X" reaches over the right edge (x 315-316), as the popup
+// has always placed it; the current tab
+// sits in a filled box and its label is highlighted.
+TEST(GraphicsPopupDraw, PanelTitleAndTabs) {
+    settings([](M12Config &) {});
+    Popup p(M11_GAME_KIND_TK1, 1, 2);
+    p.draw();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool close_mark = x >= 315 && x <= 316 && y >= 16 && y <= 22;
+            if (close_mark) continue;
+            const bool inside = x >= 128 && x <= 315 && y >= 8 && y <= 157;
+            const bool edge = inside && (x == 128 || x == 315 || y == 8 || y == 157);
+            if (!inside) {
+                ASSERT_EQ(p.at(x, y), 5) << x << "," << y;
+            } else if (edge) {
+                ASSERT_EQ(p.at(x, y), 14) << x << "," << y;
+            }
+        }
+    EXPECT_TRUE(p.holds(129, 9, 280, 29, 134, 13, "GRAPHICS", kTitle));
+    EXPECT_TRUE(p.holds(281, 14, 314, 24, 282, 16, "F10  X", kPlain));
+    EXPECT_EQ(p.at(316, 16), 15);
+    // Tabs 0, 1 and 3 in the plain style; tab 2 in its box x 222-264.
+    EXPECT_TRUE(p.holds(134, 31, 177, 42, 135, 33, "DISPLAY", kPlain));
+    EXPECT_TRUE(p.holds(178, 31, 221, 42, 179, 33, "FILTERS", kPlain));
+    EXPECT_TRUE(p.holds(266, 31, 309, 42, 267, 33, "CHEATS", kPlain));
+    for (int y = 31; y <= 42; ++y) {
+        EXPECT_EQ(p.at(222, y), 14) << y;
+        EXPECT_EQ(p.at(264, y), 14) << y;
+    }
+    for (int x = 222; x <= 264; ++x) {
+        EXPECT_EQ(p.at(x, 31), 14) << x;
+        EXPECT_EQ(p.at(x, 42), 14) << x;
+    }
+    EXPECT_EQ(p.at(265, 36), 0);
+    std::vector<uint8_t> label((size_t)W * H, 0);
+    m11_draw_text(label.data(), W, H, 223, 33, "EFFECTS", &kHighlight);
+    int text = 0, box = 0;
+    for (int y = 32; y <= 41; ++y)
+        for (int x = 223; x <= 263; ++x) {
+            if (label[(size_t)y * W + x]) {
+                ++text;
+                EXPECT_EQ(p.at(x, y), 7) << x << "," << y;
+            } else {
+                box += p.at(x, y) == 12;
+            }
+        }
+    EXPECT_GT(text, 20);
+    EXPECT_GT(box, 200);
+}
+
+TEST(GraphicsPopupDraw, DisplayRowsShowTheSettingsValues) {
+    struct Case {
+        const char *what;
+        void (*edit)(M12Config &);
+        int32_t kind, mode, frame_w, frame_h, row;
+        const char *label, *value;
+    };
+    const Case cases[] = {
+        {"mode", [](M12Config &) {}, M11_GAME_KIND_TK1, 2, 0, 0, 0, "MODE", "UPSCALED (V2.1)"},
+        {"mode 0", [](M12Config &) {}, M11_GAME_KIND_TK1, 0, 0, 0, 0, "MODE", "ORIGINAL (V1)"},
+        {"scale 2", [](M12Config &c) { c.scale_mode_index = 2; }, M11_GAME_KIND_TK1, 1, 0, 0, 1, "SCALE", "3X"},
+        {"scale 5", [](M12Config &c) { c.scale_mode_index = 5; }, M11_GAME_KIND_TK1, 1, 0, 0, 1, "SCALE",
+         "FIT SMOOTH"},
+        {"scale 7", [](M12Config &c) { c.scale_mode_index = 7; }, M11_GAME_KIND_TK1, 1, 0, 0, 1, "SCALE", "FIT"},
+        {"nearest", [](M12Config &c) { c.scaling_filter_index = 0; }, M11_GAME_KIND_TK1, 1, 0, 0, 2, "FILTER",
+         "NEAREST"},
+        {"linear", [](M12Config &c) { c.scaling_filter_index = 1; }, M11_GAME_KIND_TK1, 1, 0, 0, 2, "FILTER",
+         "LINEAR"},
+        {"aspect 2", [](M12Config &c) { c.game_aspect_ratio[0] = 2; }, M11_GAME_KIND_TK1, 1, 0, 0, 3, "ASPECT",
+         "16:9"},
+        {"aspect 9", [](M12Config &c) { c.game_aspect_ratio[0] = 9; }, M11_GAME_KIND_TK1, 1, 0, 0, 3, "ASPECT",
+         "ORIGINAL"},
+        {"title B's aspect", [](M12Config &c) {
+             c.game_aspect_ratio[0] = 2;
+             c.game_aspect_ratio[1] = 1;
+         }, M11_GAME_KIND_RQZ, 1, 0, 0, 3, "ASPECT", "4:3"},
+        {"integer", [](M12Config &c) { c.integer_scaling = 1; }, M11_GAME_KIND_TK1, 1, 0, 0, 4, "INTEGER", "ON"},
+        {"vsync", [](M12Config &c) { c.vsync_index = 0; }, M11_GAME_KIND_TK1, 1, 0, 0, 5, "VSYNC", "OFF"},
+        {"fps", [](M12Config &c) { c.show_fps_overlay = 1; }, M11_GAME_KIND_TK1, 1, 0, 0, 6, "FPS", "ON"},
+        {"output size", [](M12Config &c) { c.game_resolution[0] = 3; }, M11_GAME_KIND_TK1, 1, 640, 400, 7, "RES",
+         "640X400"},
+        {"no output size", [](M12Config &c) { c.game_resolution[0] = 0; }, M11_GAME_KIND_TK1, 1, 0, 0, 7, "RES",
+         "320X200"},
+        {"negative height", [](M12Config &c) { c.game_resolution[0] = 3; }, M11_GAME_KIND_TK1, 1, 800, -1, 7,
+         "RES", "1024X768"},
+        {"window 0", [](M12Config &c) { c.window_mode_index = 0; }, M11_GAME_KIND_TK1, 1, 0, 0, 8, "WINDOW",
+         "WINDOW"},
+        {"window 1", [](M12Config &c) { c.window_mode_index = 1; }, M11_GAME_KIND_TK1, 1, 0, 0, 8, "WINDOW",
+         "MAXIMIZED"},
+        {"window 2", [](M12Config &c) { c.window_mode_index = 2; }, M11_GAME_KIND_TK1, 1, 0, 0, 8, "WINDOW",
+         "FULLSCREEN"},
+        {"window 5", [](M12Config &c) { c.window_mode_index = 5; }, M11_GAME_KIND_TK1, 1, 0, 0, 8, "WINDOW",
+         "FULLSCREEN"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings(c.edit);
+        Popup p(c.kind, c.mode, 0);
+        p.view->frame_width = c.frame_w;
+        p.view->frame_height = c.frame_h;
+        p.draw();
+        EXPECT_TRUE(p.row(c.row, c.label, c.value));
+    }
+}
+
+// The selected row is highlighted; the others stay plain.
+TEST(GraphicsPopupDraw, CurrentRowIsHighlighted) {
+    settings([](M12Config &c) { c.integer_scaling = 0; });
+    Popup p(M11_GAME_KIND_TK1, 1, 0);
+    p.view->graphics_popup_row = 4;
+    p.draw();
+    EXPECT_TRUE(p.row(4, "INTEGER", "OFF", kHighlight));
+    EXPECT_TRUE(p.row(3, "ASPECT", "ORIGINAL"));
+}
+
+// Only title A's first kind has the filter page, and titles B and D their
+// six rows; every other page that a title lacks shows one locked row.
+TEST(GraphicsPopupDraw, PagesATitleLacksShowOnlyTheLockedRow) {
+    settings([](M12Config &) {});
+    struct Case {
+        int32_t kind, tab;
+    };
+    for (const Case &c : {Case{M11_GAME_KIND_TK2, 1}, Case{M11_GAME_KIND_TK1_VARIANT, 1},
+                          Case{M11_GAME_KIND_TK1_DUNGEON_FILE, 1}, Case{M11_GAME_KIND_ZORVA, 2},
+                          Case{M11_GAME_KIND_TK2, 2}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " tab " << c.tab);
+        Popup p(c.kind, 1, c.tab);
+        p.draw();
+        EXPECT_TRUE(p.row(0, "SOURCE LOCKED", "REAL CHAIN NEEDED"));
+        EXPECT_TRUE(p.holds(129, 59, 314, 156, 0, 0, "", kPlain)) << "rows below the locked one";
+    }
+}
+
+TEST(GraphicsPopupDraw, FilterRowsOfTitlesABAndD) {
+    settings([](M12Config &c) {
+        c.tk1_v2_crt_scanline_strength = 55;
+        c.tk1_v2_palette_correction_enabled = 1;
+        c.tk1_v2_palette_gamma = 180;
+        c.tk1_v2_palette_brightness = -15;
+        c.tk1_v2_sharpening_strength = 30;
+        c.tk1_v2_color_preset = 4;
+        c.tk1_v2_smoothing_enabled = 1;
+        c.rqz_v2_scale_percent = 400;
+        c.rqz_v2_crt_scanline_strength = 70;
+        c.veskar_v2_scale_percent = 200;
+        c.veskar_v2_bilinear_enabled = 1;
+        c.veskar_v2_palette_correction_enabled = 0;
+    });
+    Popup a(M11_GAME_KIND_TK1, 1, 1);
+    a.draw();
+    EXPECT_TRUE(a.row(1, "SCAN %", "55%"));
+    EXPECT_TRUE(a.row(2, "PALETTE", "ON 100%"));
+    EXPECT_TRUE(a.row(3, "GAMMA", "180"));
+    EXPECT_TRUE(a.row(4, "BRIGHT", "-15"));
+    EXPECT_TRUE(a.row(8, "SHARP %", "30%"));
+    EXPECT_TRUE(a.row(9, "PRESET", "4"));
+    EXPECT_TRUE(a.row(10, "SMOOTH", "ON"));
+
+    Popup b(M11_GAME_KIND_RQZ, 1, 1);
+    b.draw();
+    EXPECT_TRUE(b.row(1, "SCAN %", "70%"));
+    EXPECT_TRUE(b.row(4, "EPX", "4X"));
+    EXPECT_TRUE(b.holds(129, 110, 314, 156, 0, 0, "", kPlain)) << "six rows only";
+
+    Popup d(M11_GAME_KIND_VESKAR, 1, 1);
+    d.draw();
+    EXPECT_TRUE(d.row(2, "PALETTE", "OFF"));
+    EXPECT_TRUE(d.row(4, "EPX", "2X"));
+    EXPECT_TRUE(d.row(5, "BILINEAR", "ON"));
+}
+
+// In the original presentation the filter and effect pages are locked: a
+// note under the tabs, and the unselected rows in the large style at the
+// plain rows' pitch.
+TEST(GraphicsPopupDraw, OriginalPresentationLocksEffectsInTheLargeStyle) {
+    settings([](M12Config &c) {
+        c.tk1_v2_smooth_turn_pan_enabled = 1;
+        c.tk1_v2_dynamic_lighting_enabled = 0;
+        c.tk1_v2_phosphor_persistence_enabled = 1;
+    });
+    Popup p(M11_GAME_KIND_TK1, 0, 2);
+    p.view->graphics_popup_row = 0;
+    p.draw();
+    EXPECT_TRUE(p.holds(134, 43, 240, 48, 134, 42, "V1: EFFECTS LOCKED", kPlain));
+    // Row 7 is drawn last, so it lies whole on top; row 6 shows above it.
+    std::vector<uint8_t> alone((size_t)W * H, 0);
+    m11_draw_text(alone.data(), W, H, 136, 120, "TURN PAN", &kTitle);
+    m11_draw_text(alone.data(), W, H, 228, 120, "ON", &kTitle);
+    int lit = 0;
+    for (int y = 120; y <= 136; ++y)
+        for (int x = 136; x <= 314; ++x)
+            if (alone[(size_t)y * W + x]) {
+                ++lit;
+                ASSERT_EQ(p.at(x, y), alone[(size_t)y * W + x]) << x << "," << y;
+            }
+    EXPECT_GT(lit, 100);
+    std::vector<uint8_t> six((size_t)W * H, 0);
+    m11_draw_text(six.data(), W, H, 136, 110, "LIGHT", &kTitle);
+    m11_draw_text(six.data(), W, H, 228, 110, "OFF", &kTitle);
+    for (int y = 110; y < 120; ++y)
+        for (int x = 136; x <= 314; ++x)
+            if (six[(size_t)y * W + x]) {
+                ASSERT_EQ(p.at(x, y), six[(size_t)y * W + x]) << x << "," << y;
+            }
+    // The current row keeps the plain highlight.
+    EXPECT_TRUE(p.holds(136, 50, 227, 57, 136, 50, "PHOSPHOR", kHighlight));
+}
+
+TEST(GraphicsPopupDraw, CheatRowsLockWithoutCheats) {
+    struct Case {
+        const char *what;
+        void (*edit)(M12Config &);
+        const char *god, *speed;
+    };
+    const Case cases[] = {
+        {"cheats off", [](M12Config &c) {
+             c.game_cheats_enabled[0] = 0;
+             c.game_god_mode[0] = 1;
+             c.game_speed[0] = 2;
+         }, "OFF", "LOCKED"},
+        {"faster", [](M12Config &c) {
+             c.game_cheats_enabled[0] = 1;
+             c.game_god_mode[0] = 1;
+             c.game_speed[0] = 2;
+         }, "ON", "FASTER"},
+        {"slower", [](M12Config &c) {
+             c.game_cheats_enabled[0] = 1;
+             c.game_speed[0] = 0;
+         }, "OFF", "SLOWER"},
+        {"out of range", [](M12Config &c) {
+             c.game_cheats_enabled[0] = 1;
+             c.game_speed[0] = 7;
+         }, "OFF", "NORMAL"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings(c.edit);
+        Popup p(M11_GAME_KIND_TK1, 1, 3);
+        p.draw();
+        EXPECT_TRUE(p.row(1, "GOD MODE", c.god));
+        EXPECT_TRUE(p.row(4, "SPEED", c.speed));
+    }
+    // Title E reads its own slot.
+    settings([](M12Config &c) {
+        c.game_cheats_enabled[3] = 1;
+        c.game_infinite_mana[3] = 1;
+    });
+    Popup e(M11_GAME_KIND_ZORVA, 1, 3);
+    e.draw();
+    EXPECT_TRUE(e.row(0, "CHEATS", "ON"));
+    EXPECT_TRUE(e.row(2, "INF MANA", "ON"));
+}
+
+}  // namespace
