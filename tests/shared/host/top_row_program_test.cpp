@@ -1,0 +1,97 @@
+// The champion top row as a player meets it: the test build resumes the
+// fixture game from a save of our own holding four champions, and the
+// framebuffer screenshot it leaves shows the same top row as the frame
+// drawn in-process (the golden of party_panel_m11_test).
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture_game_view.h"
+#include "golden.h"
+#include "png_image.h"
+#include "test_support.h"
+#include "tk1_own_save.h"
+#include "tk1_dungeon_things.h"
+#include "quicksave_m11.h"
+#include "vga_palette_tk1.h"
+
+namespace {
+
+// The screenshot's colours back to palette indexes: the first light level
+// whose 16 colours hold every pixel of the picture's `rows` top rows
+// (the program shows the dungeon's light, which the test does not fix).
+bool indexes_of(const gktest::Image &shot, int rows, std::vector<uint8_t> *out) {
+    for (int level = 0; level < 6; ++level) {
+        out->assign((size_t)shot.width * rows, 0);
+        bool all = true;
+        for (int i = 0; all && i < shot.width * rows; ++i) {
+            const uint8_t *p = &shot.pixels[(size_t)i * 4];
+            int found = -1;
+            for (int c = 0; c < 16 && found < 0; ++c) {
+                const uint8_t *rgb = F9010_VGA_GetColorRgb_Compat(c, level);
+                if (rgb && rgb[0] == p[0] && rgb[1] == p[1] && rgb[2] == p[2]) found = c;
+            }
+            if (found < 0) all = false;
+            else (*out)[(size_t)i] = (uint8_t)found;
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+std::vector<std::string> files_in(const std::string &folder) {
+    std::vector<std::string> names;
+    if (DIR *d = ::opendir(folder.c_str())) {
+        while (const dirent *e = ::readdir(d))
+            if (e->d_name[0] != '.') names.push_back(folder + "/" + e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+TEST(TopRowProgram, ResumedFourChampionsMatchTheInProcessGolden) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const std::string save = p.dir.file("four.sav");
+    {
+        gktest::FixtureGameView f;
+        ASSERT_EQ(f.started, 1);
+        gktest::put_four_champions(f.view());
+        // The save must be of the dungeon as the program runs it: the PC
+        // edition's start adds a fresh game's spare things to the dungeon,
+        // and reads the dungeon from memory, which leaves it no file
+        // fingerprint.
+        Tk1World &w = f.view().world;
+        ASSERT_EQ(F0506_DUNGEON_ReserveFreshPc34Pools_Compat(w.dungeon_header, w.dungeon_things), 1);
+        ASSERT_EQ(tk1_world_capture_dungeon_baseline(&w), 1);
+        w.dungeon_fingerprint = 0;
+        gktest::ScopedEnv path("GLIMMERAK_QUICKSAVE_PATH", save.c_str());
+        ASSERT_EQ(M11_GameView_QuickSave(&f.view()), 1) << f.view().status_message;
+    }
+    const std::string shots = p.dir.file("shots");
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--save", save,
+                                       "--boot-probe-frames", "1"},
+                                      {"GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("RESUME: loaded save from " + save + "\n"), std::string::npos) << r.err;
+    const std::vector<std::string> written = files_in(shots);
+    ASSERT_EQ(written.size(), 1u) << r.err;
+    gktest::Image shot;
+    std::string error;
+    ASSERT_TRUE(gktest::read_bmp(written[0], &shot, &error)) << error;
+    ASSERT_EQ(shot.width, 320);
+    ASSERT_EQ(shot.height, 200);
+
+    std::vector<uint8_t> rows;
+    ASSERT_TRUE(indexes_of(shot, 29, &rows)) << "the top row holds a colour of no title A palette";
+    static const auto palette = gktest::tk1_brightest_palette();
+    EXPECT_TRUE(gktest::matches_golden("tk1_hud/top-row-four-champions",
+                                       gktest::Image::indexed(320, 29, rows.data(), palette.data(), 256)));
+}
+
+}  // namespace
