@@ -83,7 +83,8 @@ const char *m11_action_name_for_state(const M11GameView *view, int32_t action) {
 }
 
 int32_t M11_GameView_GetActingChampionOrdinal(const M11GameView *view) {
-    return view ? view->acting_champion : 0;
+    // The view keeps the acting champion's index (-1 none); callers see 1-4.
+    return view && view->acting_champion >= 0 && view->acting_champion < 4 ? view->acting_champion + 1 : 0;
 }
 
 int32_t m11_resolve_action_set_for_champion(const M11GameView *view, int32_t champion) {
@@ -459,11 +460,11 @@ int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champio
     record_name(*c, name, sizeof name);
     const char *shown = m11_action_name_for_state(view, action);
     if (shown[0]) m11_log_event(view, 4, "T%u: %s: %s", world.tick, name, shown);
-    view->acting_champion = champion + 1;
+    view->acting_champion = champion;
     world.party.leader = champion;
     Tk1V1ActionBeginPlan begin{};
     if (!m11_apply_action_begin_plan_f0407(view, champion, action, &begin)) {
-        view->acting_champion = 0;
+        view->acting_champion = -1;
         return 0;
     }
     m11_write_rqz_runtime_champion_vitals(view, champion);
@@ -497,7 +498,7 @@ int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champio
                                            begin.stamina_cost, action_experience, &experience,
                                            begin.disabled_ticks);
     m11_award_action_xp_f0407(view, champion, action, experience);
-    view->acting_champion = 0;
+    view->acting_champion = -1;
     return result;
 }
 

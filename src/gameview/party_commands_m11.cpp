@@ -8,12 +8,15 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "inventory_clicks_m11.h"
+#include "non_melee_actions_m11.h"
 #include "ornament_cache_m11.h"
 #include "pipeline_tick_m11.h"
 #include "rqz_bridge_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_fmtowns_tables.h"
+#include "tk1_live_action_effects.h"
+#include "tk1_melee.h"
 #include "tk1_movement.h"
 #include "tk1_movement_pipeline.h"
 #include "tk1_tick.h"
@@ -64,6 +67,33 @@ void champion_name(const Tk1Champion &c, char *buffer, size_t size) {
 void store_world_hash(M11GameView *view) {
     uint32_t hash = 0;
     if (F0891_ORCH_WorldHash_Compat(&view->world, &hash) == 1) view->world_hash = hash;
+}
+
+// The creature a melee tick struck and the damage it took: the first
+// attack-outcome emission that reports damage names the group (argument 2)
+// and the damage (argument 4). The world's other attack notices (a blocked
+// blow) carry no damage; they and a tick without any leave no target (-1)
+// and no damage.
+struct MeleeTarget {
+    int32_t target = -1;
+    int32_t damage = 0;
+};
+
+MeleeTarget first_melee_hit(const M11GameView *view) {
+    MeleeTarget struck;
+    const Tk1TickResult &r = view->last_tick_result;
+    const int32_t count = r.emission_count < kTk1TickMaxEmissions ? r.emission_count : kTk1TickMaxEmissions;
+    for (int32_t i = 0; i < count; ++i) {
+        const Tk1TickEmission &e = r.emissions[i];
+        if (e.kind != TK1_EMIT_ATTACK_OUTCOME) continue;
+        const int32_t damage = static_cast<int32_t>(e.args[3]);
+        if (damage > 0) {
+            struck.target = static_cast<int32_t>(e.args[1]);
+            struck.damage = damage;
+        }
+        break;
+    }
+    return struck;
 }
 
 void reset_eye_and_mouth(M11GameView *view) {
@@ -272,13 +302,68 @@ int M11_GameView_TriggerActionRow(M11GameView *view, int32_t row) {
     }
     const int32_t action = indices[row];
     if (action == M11_ACTION_ROW_EMPTY) return 0;
+    char name[16];
+    champion_name(*c, name, sizeof name);
+    const char *shown = m11_action_name_for_state(view, action);
+    if (shown && shown[0]) m11_log_event(view, 4, "T%u: %s: %s", view->world.tick, name, shown);
     Tk1V1ActionBeginPlan plan{};
     if (!m11_apply_action_begin_plan_f0407(view, champion, action, &plan)) {
         M11_GameView_ClearActingChampion(view);
         return 0;
     }
+    m11_write_rqz_runtime_champion_vitals(view, champion);
+    int32_t experience_in = plan.experience;
+    int32_t performed = 0, climb_failed = 0, hit_outcome = 0;
+    int32_t disabled_ticks = plan.disabled_ticks;
+    int result = 0;
+    if (plan.melee_contact && view->kind == M11_GAME_KIND_RQZ) {
+        const int32_t melee = m11_perform_rqz_melee_action(view, champion, action);
+        const Tk1V1MeleeOutcomeInput input{action, plan.disabled_ticks, 0, melee - 1, 0, 0, 0};
+        Tk1V1MeleeOutcomePlan outcome{};
+        if (tk1_v1_melee_runtime_outcome_plan_f0407_f0231_pc34(&input, &outcome) && outcome.ok) {
+            performed = outcome.hit;
+            hit_outcome = outcome.halving;
+            disabled_ticks = outcome.ticks;
+            result = outcome.hit;
+        }
+    } else if (plan.melee_contact) {
+        const uint32_t tick = view->world.tick;
+        const uint32_t first_new_event = view->world.timeline.count;
+        m11_apply_tick_with_attack_action(view, 16, "ATTACK", action, champion);
+        const MeleeTarget struck = first_melee_hit(view);
+        int32_t door_result = 0;
+        const int32_t door =
+            m11_last_attack_tick_performed_closed_door_f0407(view, action, first_new_event, &door_result);
+        // The door answer stands where a parry would: a blow that meets a
+        // closed door counts as landed even without a creature struck.
+        const Tk1V1MeleeOutcomeInput input{action, plan.disabled_ticks, struck.damage, struck.target, 0, 0, door};
+        Tk1V1MeleeOutcomePlan outcome{};
+        const bool planned =
+            tk1_v1_melee_runtime_outcome_plan_f0407_f0231_pc34(&input, &outcome) && outcome.ok;
+        // The HUD shows the damage of a landed blow and a plain message
+        // otherwise.
+        const Tk1V1LiveActionInput effect{struck.damage > 0 ? 1 : 2, champion, action, struck.damage,
+                                          struck.target, 0, door, 1, tick};
+        tk1_v1_live_action_effect_materialize_pc34(&view->live_action_effects, &effect, nullptr);
+        if (planned) {
+            performed = outcome.hit;
+            hit_outcome = outcome.halving;
+            disabled_ticks = outcome.ticks;
+            result = outcome.hit;
+        }
+    } else {
+        result = m11_perform_non_melee_action(view, champion, action, name, &experience_in, &climb_failed);
+        m11_write_rqz_runtime_champion_vitals(view, champion);
+        if (!view->endgame.active) m11_apply_tick_with_attack_action(view, 0, "ACTION", action, champion);
+        performed = result ? 1 : 0;
+    }
+    int32_t experience = 0;
+    m11_apply_action_completion_plan_f0407(view, champion, action, performed, climb_failed, hit_outcome,
+                                           plan.stamina_cost, experience_in, &experience, disabled_ticks);
+    m11_write_rqz_runtime_champion_vitals(view, champion);
+    m11_award_action_xp_f0407(view, champion, action, experience);
     M11_GameView_ClearActingChampion(view);
-    return 0;
+    return result;
 }
 
 int m11_try_stairs_transition(M11GameView *view) {

@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "action_cycle_m11.h"
 #include "dungeon_builder.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
 #include "tk1_dungeon_header.h"
+#include "tk1_live_action_effects.h"
 
 namespace {
 
@@ -150,6 +152,75 @@ TEST(PartyCommands, ActingChampionWithAnEmptyHandHasTheEmptyHandSet) {
     EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), 0), 0);
 }
 
+// The live action effect of that kind the HUD shows for champion 0's
+// action, or null.
+const Tk1V1LiveActionEffect *action_effect(const M11GameView *view, int32_t kind, int32_t action) {
+    const Tk1V1LiveActionEffects &table = view->live_action_effects;
+    for (int32_t i = 0; i < table.count && i < TK1_LIVE_ACTION_EFFECT_SLOTS; ++i) {
+        const Tk1V1LiveActionEffect &e = table.effects[i];
+        if (e.kind == kind && e.champion == 0 && e.value1 == action) return &e;
+    }
+    return nullptr;
+}
+
+// An acting champion with an empty hand: PUNCH (row 0) at the fixture's
+// group, landing or missing by the world's generator; KICK (row 1) at
+// nothing; WAR CRY (row 2), performed by the host and followed by a plain
+// tick. Each runs one world tick, logs the champion and the action, charges
+// stamina and ends the choice; only a landed blow counts as performed, and
+// a miss halves the time the champion cannot act (a punch's one tick to
+// none).
+TEST(PartyCommands, ActionRowsStrikeShoutAndEndTheChoice) {
+    struct Case {
+        uint32_t seed;
+        int32_t row;
+        bool facing_group;
+        const char *line, *title;
+        int result;
+        int32_t action, disabled_ticks;
+        int32_t effect_kind, damage;  // the effect of a blow; 0: none
+    };
+    for (const Case &c : {Case{2, 0, true, "ALDA: PUNCH", "ATTACK", 1, 6, 1, 1, 2},
+                          Case{1, 0, true, "ALDA: PUNCH", "ATTACK", 0, 6, 0, 2, 0},
+                          Case{1, 1, false, "ALDA: KICK", "ATTACK", 0, 7, 2, 2, 0},
+                          Case{1, 2, true, "ALDA: WAR CRY", "ACTION", 0, 8, 3, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.line << " seed " << c.seed);
+        FixtureView v;
+        v.add_champion(0, "ALDA");
+        Tk1Champion &alda = v->world.party.champions[0];
+        alda.stamina[0] = alda.stamina[1] = 500;
+        if (c.facing_group) {
+            v->world.party.x = gktest::StandardDungeon::kGroup0X;
+            v->world.party.y = 1;
+            v->world.party.direction = 2;  // the group's square lies south
+            alda.facing = 2;
+        }
+        v->world.random_state = c.seed;
+        const uint32_t tick = v->world.tick;
+        ASSERT_EQ(M11_GameView_SetActingChampion(v.get(), 0), 1);
+        EXPECT_EQ(M11_GameView_GetActingChampionOrdinal(v.get()), 1);
+        EXPECT_EQ(M11_GameView_TriggerActionRow(v.get(), c.row), c.result);
+        EXPECT_EQ(v->world.tick, tick + 1);
+        EXPECT_TRUE(logged(v.get(), c.line));
+        EXPECT_STREQ(v->status_title, c.title);
+        EXPECT_EQ(v->acting_champion, -1);
+        EXPECT_EQ(M11_GameView_GetActingChampionOrdinal(v.get()), 0);
+        EXPECT_EQ(v->action_disabled_ticks[0], c.disabled_ticks);
+        EXPECT_EQ(v->pending_action_index[0], c.disabled_ticks ? c.action : 255);
+        EXPECT_LT(alda.stamina[0], 500);
+        if (c.effect_kind) {
+            const Tk1V1LiveActionEffect *effect = action_effect(v.get(), c.effect_kind, c.action);
+            ASSERT_NE(effect, nullptr);
+            EXPECT_EQ(effect->value2, c.damage);
+        } else {
+            EXPECT_EQ(action_effect(v.get(), 1, c.action), nullptr);
+            EXPECT_EQ(action_effect(v.get(), 2, c.action), nullptr);
+        }
+        // Until the champion may act again no new choice is taken.
+        EXPECT_EQ(M11_GameView_SetActingChampion(v.get(), 0), c.disabled_ticks ? 0 : 1);
+    }
+}
+
 TEST(PartyCommands, ActionSetTableRowsAreThoseOfTheTitle) {
     struct Row {
         int set;
@@ -277,5 +348,7 @@ TEST(PartyCommands, IigsFrontCellGroupTest) {
     v->world.party.direction = 1;
     EXPECT_EQ(m11_tk1_iigs_front_cell_has_group(v.get()), 0);
 }
+
+
 
 }  // namespace
