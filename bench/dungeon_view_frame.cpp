@@ -1,12 +1,20 @@
 // Cost of title A's dungeon view: one m11_draw_viewport into a 320x200
 // frame over the synthetic PC graphics, the world's generator put back
-// after every frame. Scenes: an empty corridor (open to depth 3, walled on
-// both sides), a busy scene (a door front at D2C, a teleporter field, walls
-// around) and a worst case (door fronts at D3C, D2C and D1L, fields, odd
-// parity). Prints frames per second with the median and 99th percentile
-// frame times, the cold first frame apart, and per frame the dispatches,
-// executed steps and sampler-visible work from the scheduler receipt; then
-// the cost of one wall at depths 1, 2 and 3 over the empty corridor.
+// after every frame. Scenes (the party facing east):
+// - an empty corridor: open to depth 3, walled on both sides, nothing on
+//   the squares;
+// - a busy scene: a door front at D2C, two groups of four creatures,
+//   object piles at D1C and D2L, a few projectiles, wall and floor
+//   ornaments;
+// - the worst case: door fronts at D3C, D2C and D1L, an alcove with items,
+//   four-creature groups on six squares, 60 projectiles in one cell,
+//   explosions, a visible field, the thieves' eye, odd parity.
+// Each prints frames per second with the median and 99th percentile frame
+// times, the cold first frame apart, and per frame the schedule
+// dispatches, the callbacks they make, the square samples, the pixels the
+// features leave over the bare background and the generator draws; then
+// the cost of one feature (a closed door, a group of four creatures) at
+// depths 1, 2 and 3 over the empty corridor.
 //
 // Then one whole title A frame (M11_GameView_Draw with a champion's top row
 // and the HUD, the title's font bound) over the same three scenes, its mean
@@ -22,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,11 +42,14 @@
 #include "game_view_m11.h"
 #include "party_panel_m11.h"
 #include "tk1_champion.h"
+#include "tk1_coord_tables.h"
 #include "tk1_frame_m11.h"
+#include "tk1_random.h"
 #include "tk1_top_row.h"
 #include "vga_palette_tk1.h"
 #include "view_scene.h"
 #include "view_schedule_m11.h"
+#include "viewport_cell_m11.h"
 
 // Heap allocations while a frame is being measured.
 namespace {
@@ -57,64 +69,196 @@ __attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept { 
 
 namespace {
 
+// A scene and what it puts into the world once the game view runs
+// (projectiles, explosions, square bits, the thieves' eye).
+struct BenchScene {
+    gktest::ViewScene scene;
+    std::function<void(gktest::SceneGameView &)> live = nullptr;
+};
+
+// A group of four creatures facing the party (which faces east).
+uint16_t four_creatures(gktest::DungeonBuilder &b) {
+    return b.add_group({.creature_type = 0, .cells = 0xE4, .health = {20, 20, 20, 20}, .count_field = 3,
+                        .direction = 3});
+}
+
+// ORs bits into a map square's byte.
+void set_bits(gktest::SceneGameView &v, int x, int y, uint8_t bits) {
+    Tk1DungeonHeader *h = v->world.dungeon_header;
+    h->map_squares[0].bytes[(size_t)x * (size_t)h->maps[0].height + (size_t)y] |= bits;
+}
+
+// Every wall may carry a wall ornament on any face and every corridor a
+// floor ornament (the map's own lists pick which, by position).
+void ornament_bits(gktest::SceneGameView &v) {
+    Tk1DungeonHeader *h = v->world.dungeon_header;
+    const int w = h->maps[0].width, hh = h->maps[0].height;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < hh; ++y) {
+            const uint8_t b = h->map_squares[0].bytes[(size_t)x * (size_t)hh + (size_t)y];
+            set_bits(v, x, y, (b >> 5) == 0 ? 0x0F : (b >> 5) == 1 ? 0x08 : 0);
+        }
+}
+
+uint16_t s_carried = 0xFFFF;  // a junk object the projectiles carry
+
+void projectile(gktest::SceneGameView &v, int slot, int x, int y, int cell) {
+    Tk1Projectile &p = v->world.projectiles.slots[slot];
+    p = Tk1Projectile{};
+    p.slot = slot;
+    p.live = 1;
+    p.associated_thing = s_carried;
+    p.x = x;
+    p.y = y;
+    p.cell = cell;
+    p.direction = slot & 3;
+    p.kinetic_energy = 100;
+}
+
+void explosion(gktest::SceneGameView &v, int slot, int type, int x, int y, int cell) {
+    Tk1Explosion &e = v->world.explosions.slots[slot];
+    e = Tk1Explosion{};
+    e.slot = slot;
+    e.live = 1;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.centred = cell < 0 ? 1 : 0;
+    e.cell = cell < 0 ? 255 : cell;
+    e.power = 120;
+}
+
 // Facing east along row 3; the party at (2, 3), even parity.
-gktest::ViewScene corridor() {
-    return gktest::ViewScene{{"##########",  //
-                              "##########",  //
-                              "#########.",  //
-                              "#.........",  //
-                              "##########",  //
-                              "##########"},
-                             2, 3, 1};
+BenchScene corridor() {
+    return {gktest::ViewScene{{"##########",  //
+                               "##########",  //
+                               "#########.",  //
+                               "#.........",  //
+                               "##########",  //
+                               "##########"},
+                              2, 3, 1}};
 }
 
-gktest::ViewScene busy() {
-    return gktest::ViewScene{{"##########",  //
-                              "#..T..####",  //
-                              "#.......##",  //
-                              "#..D.....#",  //
-                              "#.....T..#",  //
-                              "##########"},
-                             1, 3, 1};
+// The party at (1, 3): D1C is (2, 3), D2C (3, 3), D2L (3, 2), D1R (2, 4).
+BenchScene busy() {
+    BenchScene s{gktest::ViewScene{{"##########",  //
+                                    "#........#",  //
+                                    "#........#",  //
+                                    "#..D.....#",  //
+                                    "#........#",  //
+                                    "##########"},
+                                   1, 3, 1}};
+    s.scene.wall_ornaments = {1, 2};
+    s.scene.floor_ornaments = {1};
+    s.scene.things = [](gktest::DungeonBuilder &b) {
+        b.place(four_creatures(b), 0, 3, 4);  // D2R
+        b.place(four_creatures(b), 0, 2, 2);  // D1L
+        for (int cell : {0, 2, 2}) b.place(b.add_weapon({.type = cell}), 0, 2, 3, cell);
+        for (int cell : {1, 3}) b.place(b.add_junk({.type = cell}), 0, 3, 2, cell);
+        s_carried = b.add_junk({.type = 4});
+    };
+    s.live = [](gktest::SceneGameView &v) {
+        ornament_bits(v);
+        projectile(v, 0, 2, 3, 3);
+        projectile(v, 1, 3, 2, 1);
+        projectile(v, 2, 2, 4, 0);
+    };
+    return s;
 }
 
-// Door fronts at D1L, D2C and D3C, fields at D1R and D3R, odd parity
-// (1 + 3 + 1): every wall mirrored.
-gktest::ViewScene worst() {
-    return gktest::ViewScene{{"##########",  //
-                              "#.T..T...#",  //
-                              "#.D......#",  //
-                              "#..DD....#",  //
-                              "#.T.T....#",  //
-                              "##########"},
-                             1, 3, 1};
+// The party at (1, 3), odd parity (1 + 3 + 1): every wall mirrored. Door
+// fronts at D1L (2, 2), D2C (3, 3) and D3C (4, 3); an alcove on the wall
+// at D2R (3, 4) with items on its face; groups on D1C, D1R, D2L, D3L, D3R
+// and D3L2; a visible field at D1R.
+BenchScene worst() {
+    BenchScene s{gktest::ViewScene{{"##########",  //
+                                    "#........#",  //
+                                    "#.D......#",  //
+                                    "#..DD....#",  //
+                                    "#.T#.....#",  //
+                                    "##########"},
+                                   1, 3, 1}};
+    s.scene.wall_ornaments = {(uint8_t)tk1_v1_g0192_get_pc34(0), 1};
+    s.scene.floor_ornaments = {1};
+    s.scene.things = [](gktest::DungeonBuilder &b) {
+        for (const int xy : {23, 24, 32, 42, 44, 41}) b.place(four_creatures(b), 0, xy / 10, xy % 10);
+        for (int i = 0; i < 3; ++i) b.place(b.add_weapon({.type = i}), 0, 3, 4, 3);  // the alcove's face
+        s_carried = b.add_junk({.type = 4});
+    };
+    s.live = [](gktest::SceneGameView &v) {
+        ornament_bits(v);
+        set_bits(v, 2, 4, 0x0C);  // the field is visible
+        for (int slot = 0; slot < 60; ++slot) projectile(v, slot, 2, 3, 2);
+        explosion(v, 0, 0, 3, 2, -1);
+        explosion(v, 1, 7, 2, 3, 1);
+        explosion(v, 2, 0, 4, 4, 3);
+        v->world.lifecycle.thieves_eye = 1;
+    };
+    return s;
 }
 
 double micros_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count();
 }
 
-void run_scene(benchmark::State &state, const gktest::ViewScene &scene) {
-    gktest::SceneGameView v(scene);
+// Generator steps between two states (the draws one frame took); -1 past
+// a bound no frame comes near.
+int generator_draws(uint32_t from, uint32_t to) {
+    for (int n = 0; n <= 100000; ++n) {
+        if (from == to) return n;
+        F0732_COMBAT_RngRandom_Compat(&from, 2);
+    }
+    return -1;
+}
+
+void run_scene(benchmark::State &state, const BenchScene &bench) {
+    gktest::SceneGameView v(bench.scene);
     if (!v.ok()) {
         state.SkipWithError("no scene");
         return;
     }
+    // The bare background: the same frame with nothing but floor and
+    // ceiling, for the pixels the features leave over it.
+    std::vector<uint8_t> background;
+    {
+        gktest::ViewScene bare = bench.scene;
+        for (std::string &row : bare.rows) std::fill(row.begin(), row.end(), '.');
+        bare.things = nullptr;
+        gktest::SceneGameView b(bare);
+        if (b.ok()) {
+            const uint32_t random = b->world.random_state;
+            m11_draw_viewport(b.get(), b.frame(), 320, 200);
+            b->world.random_state = random;
+            background = b.frame_bytes();
+        }
+    }
+    if (bench.live) bench.live(v);
     const uint32_t random = v->world.random_state;
+    uint32_t after = random;
     auto frame = [&] {
         M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
         m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        after = v->world.random_state;
         v->world.random_state = random;
     };
+    const uint64_t samples_before = m11_viewport_cell_samples();
     const auto cold = std::chrono::steady_clock::now();
     frame();
     state.counters["cold_us"] = micros_since(cold);
+    state.counters["samples"] = (double)(m11_viewport_cell_samples() - samples_before);
+    state.counters["rng_draws"] = generator_draws(random, after);
     M11Tk1F0128SchedulerReceipt r{};
     M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&r);
     state.counters["steps"] = r.step_count;
     state.counters["dispatches"] = r.dispatches;
-    state.counters["executed"] = (double)r.dispatches * r.step_count;
-    state.counters["walls_drawn"] = r.walls;
+    // Each dispatch preflights and executes every step.
+    state.counters["callbacks"] = 2.0 * r.dispatches * r.step_count;
+    if (background.size() == v.frame_bytes().size()) {
+        int64_t changed = 0;
+        for (int y = 33; y <= 168; ++y)
+            for (int x = 0; x < 224; ++x) changed += v.frame()[y * 320 + x] != background[(size_t)y * 320 + (size_t)x];
+        state.counters["feature_pixels"] = (double)changed;
+    }
     std::vector<double> micros;
     micros.reserve(1 << 16);
     for (auto _ : state) {
@@ -131,10 +275,17 @@ void run_scene(benchmark::State &state, const gktest::ViewScene &scene) {
 void BM_EmptyCorridor(benchmark::State &state) { run_scene(state, corridor()); }
 void BM_BusyScene(benchmark::State &state) { run_scene(state, busy()); }
 void BM_WorstCase(benchmark::State &state) { run_scene(state, worst()); }
-// One wall at depth d in the corridor's centre lane.
-void BM_OneWallAtDepth(benchmark::State &state) {
-    gktest::ViewScene s = corridor();
-    s.rows[3][2 + (int)state.range(0)] = '#';
+// One closed door, or one group of four creatures, at depth d in the
+// corridor's centre lane.
+void BM_DoorAtDepth(benchmark::State &state) {
+    BenchScene s = corridor();
+    s.scene.rows[3][2 + (int)state.range(0)] = 'D';
+    run_scene(state, s);
+}
+void BM_GroupAtDepth(benchmark::State &state) {
+    BenchScene s = corridor();
+    const int x = 2 + (int)state.range(0);
+    s.scene.things = [x](gktest::DungeonBuilder &b) { b.place(four_creatures(b), 0, x, 3); };
     run_scene(state, s);
 }
 
@@ -175,12 +326,13 @@ bool ready_for_full_frame(gktest::SceneGameView &v) {
     return true;
 }
 
-void run_full_frame(benchmark::State &state, const gktest::ViewScene &scene) {
-    gktest::SceneGameView v(scene);
+void run_full_frame(benchmark::State &state, const BenchScene &bench) {
+    gktest::SceneGameView v(bench.scene);
     if (!v.ok() || !ready_for_full_frame(v)) {
         state.SkipWithError("no scene");
         return;
     }
+    if (bench.live) bench.live(v);
     m11_tk1_frame_hud_reset();
     M11Tk1FrameHud &hud = *m11_tk1_frame_hud();
     hud.draw_viewport = timed_viewport;
@@ -217,7 +369,7 @@ void BM_FullFrameBusyScene(benchmark::State &state) { run_full_frame(state, busy
 void BM_FullFrameWorstCase(benchmark::State &state) { run_full_frame(state, worst()); }
 
 void BM_PanelMaterialCheck(benchmark::State &state) {
-    gktest::SceneGameView v(corridor());
+    gktest::SceneGameView v(corridor().scene);
     if (!v.ok() || !ready_for_full_frame(v)) {
         state.SkipWithError("no scene");
         return;
@@ -233,7 +385,8 @@ void BM_PanelMaterialCheck(benchmark::State &state) {
 BENCHMARK(BM_EmptyCorridor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WorstCase)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneWallAtDepth)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DoorAtDepth)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupAtDepth)->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullFrameEmptyCorridor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullFrameBusyScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullFrameWorstCase)->Unit(benchmark::kMicrosecond);

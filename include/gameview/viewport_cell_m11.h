@@ -90,6 +90,9 @@ struct Tk1World;
 // in both cases (a failed sample keeps the start values, depth, lateral and
 // the square's coordinates).
 int m11_sample_viewport_cell(const M11GameView *view, int32_t depth, int32_t lane, M11ViewportCell *out);
+// Calls of m11_sample_viewport_cell since the program started (a running
+// count for measuring the view's cost; main thread only).
+uint64_t m11_viewport_cell_samples();
 // The square's first thing; 0xFFFE when it has none or lies off the map.
 uint16_t m11_get_viewport_static_first_thing(const Tk1World *world, int32_t map, int32_t x, int32_t y);
 // Things in the square's chain, at most 32.

@@ -276,7 +276,15 @@ int32_t m11_count_square_things(const Tk1World *world, int32_t map, int32_t x, i
     return n;
 }
 
+namespace {
+// Samples taken so far (main thread); read by the view benchmark.
+uint64_t s_samples = 0;
+}  // namespace
+
+uint64_t m11_viewport_cell_samples() { return s_samples; }
+
 int m11_sample_viewport_cell(const M11GameView *view, int32_t depth, int32_t lane, M11ViewportCell *out) {
+    ++s_samples;
     M11ViewportCell cell;
     M11ViewportCell *c = out ? out : &cell;
     start_values(c, depth, lane);
