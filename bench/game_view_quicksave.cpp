@@ -3,7 +3,13 @@
 // a quick load (the whole file proven on a scratch world, then read into
 // the running one). Median and 99th percentile of 25 repetitions; the goal
 // is one 16 ms frame.
+//
+// Each runs twice: "flush" writes to a folder on the disk, where the
+// writer's sync waits for the device; "no_flush" to a memory-backed folder
+// (/dev/shm), where the sync costs nothing, which leaves the work of the
+// program alone. Without /dev/shm the second folder is on the disk too.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,47 +29,72 @@ double p99(const std::vector<double> &v) {
     return s[std::min(s.size() - 1, (size_t)((double)(s.size() - 1) * 0.99 + 0.5))];
 }
 
+std::string memory_dir() {
+    if (access("/dev/shm", W_OK) != 0) return benchsupport::make_temp_dir("gk-bench-quicksave-mem");
+    std::string tmpl = "/dev/shm/gk-bench-quicksave-mem.XXXXXX";
+    return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
 struct QuickSaveBench {
+    // The quick save notes its path in the settings: they go to a HOME of
+    // the bench's own.
+    std::string home = benchsupport::make_temp_dir("gk-bench-quicksave-home");
+    bool home_set = !home.empty() && setenv("HOME", home.c_str(), 1) == 0;
     gktest::FixtureGameView f;
-    std::string dir = benchsupport::make_temp_dir("gk-bench-quicksave");
-    std::string path = dir + "/q.sav";
-    QuickSaveBench() { setenv("GLIMMERAK_QUICKSAVE_PATH", path.c_str(), 1); }
+    std::string dirs[2] = {memory_dir(), benchsupport::make_temp_dir("gk-bench-quicksave")};
+    ~QuickSaveBench() {
+        for (const std::string &d : {dirs[0], dirs[1], home})
+            if (!d.empty()) std::system(("rm -rf " + benchsupport::quoted(d)).c_str());
+    }
+    bool ready() const { return home_set && f.started == 1 && !dirs[0].empty() && !dirs[1].empty(); }
+    // Points F5 and F9 at the disk (flush 1) or at memory (flush 0).
+    void use(int64_t flush) {
+        setenv("GLIMMERAK_QUICKSAVE_PATH", (dirs[flush ? 1 : 0] + "/q.sav").c_str(), 1);
+    }
 };
 
 QuickSaveBench &bench() {
-    static QuickSaveBench *b = new QuickSaveBench;
-    return *b;
+    static QuickSaveBench b;
+    return b;
 }
 
 void BM_QuickSave(benchmark::State &state) {
     QuickSaveBench &b = bench();
-    if (b.f.started != 1 || b.dir.empty()) {
+    if (!b.ready()) {
         state.SkipWithError("no fixture game");
         return;
     }
+    b.use(state.range(0));
     for (auto _ : state)
         if (M11_GameView_QuickSave(&b.f.view()) != 1) state.SkipWithError("quick save failed");
 }
-BENCHMARK(BM_QuickSave)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(25)
-    ->ComputeStatistics("p99", p99)
-    ->ReportAggregatesOnly(true);
 
 void BM_QuickLoad(benchmark::State &state) {
     QuickSaveBench &b = bench();
-    if (b.f.started != 1 || M11_GameView_QuickSave(&b.f.view()) != 1) {
+    if (!b.ready()) {
+        state.SkipWithError("no fixture game");
+        return;
+    }
+    b.use(state.range(0));
+    if (M11_GameView_QuickSave(&b.f.view()) != 1) {
         state.SkipWithError("no quick save to load");
         return;
     }
     for (auto _ : state)
         if (M11_GameView_QuickLoad(&b.f.view()) != 1) state.SkipWithError("quick load failed");
 }
-BENCHMARK(BM_QuickLoad)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(25)
-    ->ComputeStatistics("p99", p99)
-    ->ReportAggregatesOnly(true);
+
+void with_and_without_flush(benchmark::internal::Benchmark *b) {
+    b->ArgName("flush")
+        ->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(25)
+        ->ComputeStatistics("p99", p99)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_QuickSave)->Apply(with_and_without_flush);
+BENCHMARK(BM_QuickLoad)->Apply(with_and_without_flush);
 
 }  // namespace
 
