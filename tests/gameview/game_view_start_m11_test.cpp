@@ -24,6 +24,7 @@
 
 namespace {
 
+using gktest::FixtureCatalogue;
 using gktest::FixtureGameView;
 
 struct View {
@@ -32,30 +33,6 @@ struct View {
     ~View() { M11_GameView_Shutdown(v.get()); }
     M11GameView *operator->() { return v.get(); }
     M11GameView *get() { return v.get(); }
-};
-
-// The catalogue the program's test build reads for the fixture folder: the
-// graphics file is the PC 3.4 English edition, the dungeon its dungeon.
-struct FixtureCatalogue {
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
-    std::string graphics_md5, dungeon_md5;
-    FixtureCatalogue() {
-        graphics_md5 = gktest::md5_hex(gktest::synthetic_edition_files().graphics);
-        dungeon_md5 = gktest::md5_hex(gktest::make_standard_dungeon().builder.body());
-        const std::string text = "edition tk1 pc34-en " + graphics_md5 + "\n" +
-                                 "gameview tk1-pc34-checked.1 " + graphics_md5 + "\n" +
-                                 "required tk1 dungeon " + dungeon_md5 + "\n" +
-                                 "gameview tk1-pc34-dungeon.1 " + dungeon_md5 + "\n" +
-                                 "gameview builtin-dungeon.2 " + dungeon_md5 + "\n";
-        gktest::TestCatalogue c;
-        std::string error;
-        EXPECT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        EXPECT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
-        EXPECT_NE(previous, nullptr);
-    }
-    ~FixtureCatalogue() { M12_Catalogue_SetProvider(previous); }
 };
 
 M11LaunchRequest tk1_request(const std::string &folder, const char *md5, const char *source) {
@@ -163,6 +140,7 @@ TEST(GameViewStart, GenericRouteDungeonPathCases) {
 
 TEST(GameViewStart, TitleARouteUnderTheFixtureCatalogue) {
     FixtureCatalogue catalogue;
+    ASSERT_TRUE(catalogue.ok);
     gktest::TempDir dir;
     ASSERT_TRUE(gktest::write_fixture_folder(dir.path()));
     const std::string graphics = dir.file("GRAPHICS.DAT");
@@ -208,6 +186,7 @@ void expect_refused_unchanged(M11LaunchRequest &r, const std::string &line) {
 
 TEST(GameViewStart, BufferedLoadRefusals) {
     FixtureCatalogue catalogue;
+    ASSERT_TRUE(catalogue.ok);
     gktest::TempDir dir;
     // A zip whose DUNGEON.DAT has one byte flipped.
     {
@@ -271,6 +250,21 @@ TEST(GameViewStart, OtherTitlesFailCleanly) {
             EXPECT_EQ(err.rfind("glimmerak: RQZ boot rejected: ", 0), 0u) << err;
             EXPECT_EQ(err.find('\n'), err.size() - 1);
         }
+    }
+}
+
+// The hint oracle starts from a reset view, so a running game never
+// survives it and a second start inherits nothing of the first.
+TEST(GameViewStart, HintOracleStartsFromAResetView) {
+    FixtureGameView running;
+    ASSERT_EQ(running.started, 1);
+    M11GameView &v = running.view();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(M11_GameView_StartRqzHintOracle(&v, running.folder().c_str(), nullptr), 0);
+        EXPECT_EQ(v.started, 0);
+        EXPECT_EQ(v.kind, 0);
+        EXPECT_EQ(v.world.dungeon_header, nullptr);
     }
 }
 

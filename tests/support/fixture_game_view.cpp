@@ -76,15 +76,33 @@ void put_four_champions(M11GameView &v) {
 
 FixtureGameView::~FixtureGameView() { M11_GameView_Shutdown(view_.get()); }
 
+std::string fixture_catalogue_text() {
+    const std::string graphics = md5_hex(synthetic_edition_files().graphics);
+    const std::string dungeon = md5_hex(make_standard_dungeon().builder.body());
+    return "edition tk1 pc34-en " + graphics + "\n" + "gameview tk1-pc34-checked.1 " + graphics + "\n" +
+           "required tk1 dungeon " + dungeon + "\n" + "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" +
+           "gameview builtin-dungeon.2 " + dungeon + "\n";
+}
+
+FixtureCatalogue::FixtureCatalogue() {
+    graphics_md5 = md5_hex(synthetic_edition_files().graphics);
+    dungeon_md5 = md5_hex(make_standard_dungeon().builder.body());
+    TestCatalogue c;
+    std::string error;
+    if (!test_catalogue_parse(fixture_catalogue_text(), &c, &error) || !provider.build(c, &error)) return;
+    previous = M12_Catalogue_SetProvider(provider.provider());
+    ok = previous != nullptr;
+}
+
+FixtureCatalogue::~FixtureCatalogue() {
+    if (ok) M12_Catalogue_SetProvider(previous);
+}
+
 FixtureProgram::FixtureProgram() {
     fix = dir.file("fix");
     if (::mkdir(fix.c_str(), 0755) != 0 || !write_fixture_folder(fix)) return;
-    const std::string graphics = md5_hex(synthetic_edition_files().graphics);
-    const std::string dungeon = md5_hex(make_standard_dungeon().builder.body());
     catalogue = dir.file("catalogue.txt");
-    ok = write_file(catalogue, "edition tk1 pc34-en " + graphics + "\n" + "gameview tk1-pc34-checked.1 " + graphics +
-                                   "\n" + "required tk1 dungeon " + dungeon + "\n" + "gameview tk1-pc34-dungeon.1 " +
-                                   dungeon + "\n" + "gameview builtin-dungeon.2 " + dungeon + "\n");
+    ok = write_file(catalogue, fixture_catalogue_text());
 }
 
 RunResult FixtureProgram::run(const std::vector<std::string> &args, std::vector<std::string> env) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game_view_m11.h"
+#include "test_catalogue_file.h"
 #include "test_support.h"
 
 namespace gktest {
@@ -61,6 +62,25 @@ void put_four_champions(M11GameView &view);
 // Writes the fixture's DUNGEON.DAT and the synthetic GRAPHICS.DAT into a
 // folder. False when a file cannot be written.
 bool write_fixture_folder(const std::string &folder);
+
+// The catalogue file's text that labels the fixture title A's PC 3.4
+// English edition: the "pc34-en" row and the game view's PC 3.4 set carry
+// the GRAPHICS.DAT digest; the "dungeon" required file, the PC 3.4 dungeon
+// digest and row 2 of the built-in dungeon table carry the DUNGEON.DAT one.
+std::string fixture_catalogue_text();
+
+// That catalogue installed in this process for the object's life (the
+// provider it replaced is put back). `ok` is false when it was refused.
+struct FixtureCatalogue {
+    TestCatalogueProvider provider;
+    const M12CatalogueProvider *previous = nullptr;
+    std::string graphics_md5, dungeon_md5;
+    bool ok = false;
+    FixtureCatalogue();
+    ~FixtureCatalogue();
+    FixtureCatalogue(const FixtureCatalogue &) = delete;
+    FixtureCatalogue &operator=(const FixtureCatalogue &) = delete;
+};
 
 // The fixture as a player's folder for the test build: `fix` holds its
 // files and `catalogue` a catalogue file naming its GRAPHICS.DAT as the PC

@@ -1,0 +1,134 @@
+// Opening the launcher's selected entry: title A found in the fixture
+// folder starts as a launcher game (runtime folder of the matched file,
+// session timer, launch path), and the refusals that leave a running view
+// as it was.
+#include "open_selected_entry_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "asset_status_m12.h"
+#include "fixture_game_view.h"
+#include "launch_intent_m12.h"
+#include "test_support.h"
+
+namespace {
+
+// A launcher whose selected entry is title A, its `version_id` edition
+// matched at `$FIX/GRAPHICS.DAT` with the fixture graphics' digest. The
+// launch is not activated: no launch intent is built.
+std::unique_ptr<M12StartupMenu> title_a_menu(const std::string &fix, const std::string &md5,
+                                             const char *version_id = "pc34-en") {
+    auto menu = std::make_unique<M12StartupMenu>();
+    const char *const ids[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+    for (int i = 0; i < 5; ++i) menu->entries[i] = M12LauncherEntry{ids[i], ids[i], M12_ENTRY_TITLE, 0, 1, 0};
+    menu->entries[0].label = "TARKANETH";
+    m12_init_version_metadata(&menu->asset_status);
+    for (const char *&line : menu->message_lines) line = "";
+    for (M12GameOptions &slot : menu->game_options) slot.version_index = -1;
+    menu->asset_status.available_tk1 = 1;
+    const int32_t index = M12_AssetStatus_FindVersionIndex("tk1", version_id);
+    if (index < 0) return nullptr;
+    M12AssetVersionStatus &v = menu->asset_status.versions[0][index];
+    v.matched = 1;
+    std::snprintf(v.matched_path, sizeof v.matched_path, "%s/GRAPHICS.DAT", fix.c_str());
+    std::snprintf(v.md5, sizeof v.md5, "%s", md5.c_str());
+    menu->game_options[0].version_index = index;
+    menu->game_options[0].architecture = M12_AssetStatus_GetVersionArchitecture("tk1", index);
+    menu->selected_entry = 0;
+    menu->activated_entry = -1;
+    return menu;
+}
+
+struct Opened {
+    gktest::FixtureCatalogue catalogue;
+    gktest::TempDir dir;
+    std::string fix = dir.path();
+    bool written = gktest::write_fixture_folder(fix);
+};
+
+TEST(OpenSelectedEntry, TitleAOpensAsALauncherGame) {
+    Opened o;
+    ASSERT_TRUE(o.catalogue.ok);
+    ASSERT_TRUE(o.written);
+    auto menu = title_a_menu(o.fix, o.catalogue.graphics_md5);
+    ASSERT_NE(menu, nullptr);
+    menu->session_timer_index = 2;
+    gktest::FixtureGameView running;  // the view a launch replaces
+    ASSERT_EQ(running.started, 1);
+    M11GameView &v = running.view();
+    ASSERT_EQ(M11_GameView_OpenSelectedMenuEntry(&v, menu.get()), 1);
+    // The game runs from the matched file's folder.
+    EXPECT_STREQ(v.dungeon_path, (o.fix + "/DUNGEON.DAT").c_str());
+    EXPECT_EQ(v.started, 1);
+    EXPECT_STREQ(v.title, "TARKANETH");
+    EXPECT_STREQ(v.game_id, "tk1");
+    EXPECT_STREQ(v.edition_md5, o.catalogue.graphics_md5.c_str());
+    EXPECT_EQ(v.object_names_loaded, 1);
+    EXPECT_EQ(v.session_timer.limit_minutes, M12_StartupMenu_SessionTimerLimitMinutes(menu.get()));
+    EXPECT_GT(v.session_timer.limit_minutes, 0);
+    // Opened from the launcher: the intro is not bypassed and the runtime
+    // hand-off is still to come.
+    EXPECT_EQ(v.started_from_launcher, 1);
+    EXPECT_EQ(v.intro_bypassed, 0);
+    EXPECT_EQ(v.startup_handoff_applied, 0);
+}
+
+TEST(OpenSelectedEntry, RefusalsLeaveTheRunningView) {
+    Opened o;
+    ASSERT_TRUE(o.catalogue.ok);
+    ASSERT_TRUE(o.written);
+    struct Case {
+        const char *name;
+        void (*change)(M12StartupMenu &);
+    };
+    const Case cases[] = {
+        {"no menu", nullptr},
+        {"entry not available", [](M12StartupMenu &m) { m.entries[0].available = 0; }},
+        {"entry without a game", [](M12StartupMenu &m) { m.entries[0].game_id = nullptr; }},
+        // Title D opens only through the launch intent.
+        {"title D without an intent", [](M12StartupMenu &m) { m.selected_entry = 4; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto menu = title_a_menu(o.fix, o.catalogue.graphics_md5);
+        ASSERT_NE(menu, nullptr);
+        if (c.change) c.change(*menu);
+        gktest::FixtureGameView running;
+        ASSERT_EQ(running.started, 1);
+        EXPECT_EQ(M11_GameView_OpenSelectedMenuEntry(&running.view(), c.change ? menu.get() : nullptr), 0);
+        EXPECT_EQ(running.view().started, 1);
+        EXPECT_STREQ(running.view().title, "FIXTURE");
+    }
+}
+
+// The Apple IIGS editions do not resume: a launch carrying the launcher's
+// quick resume is refused before anything starts.
+TEST(OpenSelectedEntry, AppleIigsRefusesAQuickResume) {
+    Opened o;
+    ASSERT_TRUE(o.catalogue.ok);
+    ASSERT_TRUE(o.written);
+    auto menu = title_a_menu(o.fix, o.catalogue.graphics_md5, "iigs20-en");
+    ASSERT_NE(menu, nullptr);
+    menu->activated_entry = 0;
+    menu->quick_resume_available = 1;
+    menu->launch_request.resume_requested = 1;
+    std::snprintf(menu->launch_request.game_id, sizeof menu->launch_request.game_id, "tk1");
+    const std::string save = o.fix + "/TKSAVE.DAT";
+    std::snprintf(menu->launch_request.save_path, sizeof menu->launch_request.save_path, "%s", save.c_str());
+    const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu.get());
+    ASSERT_EQ(intent.built, 1);
+    ASSERT_EQ(intent.launch_verified, 1);
+    ASSERT_NE(intent.quick_resume_save, nullptr);
+
+    gktest::FixtureGameView running;
+    ASSERT_EQ(running.started, 1);
+    EXPECT_EQ(M11_GameView_OpenSelectedMenuEntry(&running.view(), menu.get()), 0);
+    EXPECT_EQ(running.view().started, 1);
+    EXPECT_STREQ(running.view().title, "FIXTURE");
+}
+
+}  // namespace
