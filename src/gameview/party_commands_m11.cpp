@@ -19,6 +19,7 @@
 #include "tk1_melee.h"
 #include "tk1_movement.h"
 #include "tk1_movement_pipeline.h"
+#include "tk1_music.h"
 #include "tk1_tick.h"
 #include "tk1_world_snapshot.h"
 #include "viewport_cell_m11.h"
@@ -388,6 +389,13 @@ int m11_try_stairs_transition(M11GameView *view) {
             return 0;
         }
         m11_tk1_wire_current_map_alcove_list(view, world.party.map);
+    }
+    // The new level's music: the original score's track for that map and,
+    // on the FM Towns edition, its CD track.
+    if (view->music_enabled) tk1_v1_f0742_set_map_track_pc34(&view->song, &view->music, stairs.new_map, nullptr);
+    if (view->tk1_fmtowns_cdda_available) {
+        const int32_t track = static_cast<int32_t>(tk1_v1_fmtowns_cd_track_for_map(stairs.new_map));
+        if (track >= 1 && track != view->tk1_fmtowns_cdda_track) m11_tk1_dispatch_fmtowns_cdda(view, track);
     }
     std::memset(view->explored, 0, sizeof view->explored);
     const int32_t x = world.party.x, y = world.party.y;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "hand_game_view.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_live_action_effects.h"
+#include "tk1_music.h"
 
 namespace {
 
@@ -282,7 +284,23 @@ TEST(PartyCommands, StairsMoveThePartyToTheNextLevel) {
     s.builder.set_square(0, 1, 1, TK1_ELEMENT_STAIRS);
     FixtureView v(s.builder);
     v->explored[3] = 0xFF;
+    // A song record as a binding of the original song file leaves it (the
+    // file cannot be shipped): the music follows the party to its new level.
+    Tk1V1SongRecord &song = v->song;
+    song.bound = 1;
+    std::snprintf(song.md5, sizeof song.md5, "%s", kTk1V1SongDatMd5);
+    song.manifest.signature = 0x8001;
+    song.manifest.item_count = 10;
+    song.manifest.file_size = 162482;
+    song.sequence[0] = 1;
+    song.sequence[1] = 0x8000;
+    song.sequence_count = 2;
+    song.sequence_valid = 1;
+    ASSERT_EQ(tk1_v1_f0740_f0743_song_valid_pc34(&song), 1);
+    ASSERT_EQ(v->music_enabled, 1);
     ASSERT_EQ(m11_try_stairs_transition(v.get()), 1);
+    EXPECT_EQ(v->music.map_index, 1);
+    EXPECT_EQ(v->music.selected_track, kMapToTrackPc34[1]);
     EXPECT_EQ(v->world.party.map, 1);
     EXPECT_EQ(v->world.party.x, 1);
     EXPECT_EQ(v->world.party.y, 1);
