@@ -5,21 +5,70 @@
 // Atari ST graphics, with pictures of fuzzer-chosen sizes installed under
 // the view's graphic numbers; into a 320x200 frame and a smaller one.
 //
+// Things: the first text string's visibility and place in the text data
+// and two of its words, up to 60 projectiles in one cell and up to 32
+// explosions on one square, and the thieves' eye.
+//
 // Input: 8 bytes of set-up (edition, party x, y and facing, map sets, turn
-// pan, presentation mode), 30 square bytes, then records of 6 bytes:
-// graphic (16-bit), width, height (0 meaning 256), pattern and step bytes.
+// pan, presentation mode), 30 square bytes, 16 thing bytes, then records
+// of 6 bytes: graphic (16-bit), width, height (0 meaning 256), pattern and
+// step bytes.
 #include <cstdint>
 #include <vector>
 
 #include "asset_loader_m11.h"
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
+#include "tk1_projectile.h"
 #include "tk1_fuzz_view.h"
 #include "view_schedule_m11.h"
 
 namespace {
 
-constexpr size_t kSetup = 8 + 30;
+constexpr size_t kSquares = 8;
+constexpr size_t kThings = kSquares + 30;
+constexpr size_t kSetup = kThings + 16;
+
+void place_things(M11GameView *view, const uint8_t *t) {
+    Tk1World &w = view->world;
+    Tk1DungeonThings *d = w.dungeon_things;
+    if (d && d->text_string_count > 0 && d->text_words && d->text_word_count > 0) {
+        Tk1ThingTextString &text = d->text_strings[0];
+        text.visible = t[0] & 1;
+        text.text_offset = (uint16_t)(t[1] % d->text_word_count);
+        for (int i = 0; i < 2 && text.text_offset + i < d->text_word_count; ++i)
+            d->text_words[text.text_offset + i] = (uint16_t)(t[2 + 2 * i] | t[3 + 2 * i] << 8);
+    }
+    const int projectiles = t[6] % (kTk1ProjectileCapacity + 1);
+    for (int i = 0; i < projectiles; ++i) {
+        Tk1Projectile &p = w.projectiles.slots[i];
+        p = Tk1Projectile{};
+        p.slot = i;
+        p.live = 1;
+        p.projectile_class = (t[9] >> 4) & 1;
+        p.subtype = t[15] >> 1;
+        p.associated_thing = (t[9] & 0x80) ? 0xFFFF : (0x1400 | (t[15] & 3));
+        p.x = t[7] % 8;
+        p.y = t[8] % 7;
+        p.cell = t[9] & 3;
+        p.direction = (t[9] >> 2) & 3;
+        p.kinetic_energy = t[7];
+    }
+    const int explosions = t[10] % (kTk1ExplosionCapacity + 1);
+    for (int i = 0; i < explosions; ++i) {
+        Tk1Explosion &e = w.explosions.slots[i];
+        e = Tk1Explosion{};
+        e.slot = i;
+        e.live = 1;
+        e.type = (t[11] + i) & 0x7F;
+        e.x = t[12] % 8;
+        e.y = t[13] % 7;
+        e.centred = t[14] & 1;
+        e.cell = e.centred ? 255 : (t[14] >> 1) & 3;
+        e.power = t[14];
+    }
+    w.lifecycle.thieves_eye = t[15] & 1;
+}
 
 }  // namespace
 
@@ -29,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!view) return 0;
     Tk1DungeonHeader *header = view->world.dungeon_header;
     Tk1MapSquares &squares = header->map_squares[0];
-    for (int32_t i = 0; i < squares.size && i < 30; ++i) squares.bytes[i] = data[8 + i];
+    for (int32_t i = 0; i < squares.size && i < 30; ++i) squares.bytes[i] = data[kSquares + i];
+    place_things(view, data + kThings);
     header->maps[0].word_c_bits0_3 = data[4] & 3;
     header->maps[0].word_c_bits4_7 = data[4] >> 6;
     view->tk1_v2_camera.pan_active = data[5] & 1;
