@@ -15,6 +15,7 @@
 #include "dungeon_builder.h"
 #include "fixture_game_view.h"
 #include "fsp_paths.h"
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "party_death_m11.h"
 #include "pc34_save_builder.h"
@@ -109,9 +110,28 @@ TEST(QuickSave, SavedAndLoadedTheWorldIsAsItWas) {
     EXPECT_FALSE(gktest::file_exists(q.path + ".pc34tail"));
     EXPECT_EQ(temporaries(q.dir.path()), 0);
 
-    change_the_world(v);
+    // Play the quick load must undo: a walk onto the floor sensor, which
+    // changes the door, an object taken off its square and a group hurt.
+    Tk1World &w = v.world;
+    const uint8_t &door = w.dungeon_header->map_squares[0].bytes[StandardDungeon::kDoorX * 5 + StandardDungeon::kDoorY];
+    const uint8_t door_before = door;
+    ASSERT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_UP), 1);
+    EXPECT_EQ(w.party.x, StandardDungeon::kSensorX);
+    for (int i = 0; i < 8 && door == door_before; ++i) M11_GameView_AdvanceIdleTick(&v);
+    ASSERT_NE(door, door_before) << "the sensor moves the door";
+    Tk1DungeonThings &t = *w.dungeon_things;
+    ASSERT_GT(t.group_count, 0);
+    t.groups[0].health[0] = 1;
+    t.raw[TK1_THING_GROUP][8] = 1;
+    t.raw[TK1_THING_GROUP][9] = 0;
+    ASSERT_GT(t.first_thing_count, 0);
+    const uint16_t first_thing = t.first_things[0];
+    t.first_things[0] = TK1_THING_END_OF_LIST;
     ASSERT_NE(hash_of(v), saved_hash);
     ASSERT_EQ(M11_GameView_QuickLoad(&v), 1);
+    EXPECT_EQ(door, door_before);
+    EXPECT_EQ(t.first_things[0], first_thing);
+    EXPECT_NE(t.groups[0].health[0], 1);
     EXPECT_STREQ(v.status_title, "LOAD");
     EXPECT_STREQ(v.status_message, "QUICKSAVE RESTORED");
     EXPECT_STREQ(v.readout_heading, "RESTORED");
