@@ -135,6 +135,28 @@ int scache_note_lookup(const char *path, const struct stat *st, AssetScanFileNot
 // lose time).
 int scache_note_put(const char *path, const struct stat *st, const AssetScanFileNote *note);
 
+// A container whose members were all listed into the cache at once (a
+// zip's or a disc image's, through one read of the container) carries a
+// mark with its identity. A replayable listing also holds what its readers
+// need to search it in its stored order; while its mark holds they take the
+// members from the cache and do not open the container.
+// 1 when the container's mark holds for this identity; *replayable (when
+// given) tells which kind of listing it marks.
+int scache_members_complete(const AssetScanCache *cache, const char *container, const struct stat *st,
+                            int *replayable);
+// Sets the mark for this identity; 0 when the key would not fit.
+int scache_mark_members_complete(AssetScanCache *cache, const char *container, const struct stat *st,
+                                 int replayable);
+// Forgets the entries of every member directly inside the container
+// ("container::member" with no further "::", both spellings, every
+// identity), so a fresh listing is held in its stored order and nothing of
+// an older file stays behind. Only on the thread that owns the cache.
+void scache_forget_inside(AssetScanCache *cache, const char *container);
+// 1 when the file of this identity was seen readable during this
+// activation, or opens now (which is noted); 0 with the system's errno
+// otherwise. A cached digest is given only for a file that can be read.
+int scache_file_readable(const char *path, const struct stat *st);
+
 // Digests of members ("archive::member"), keyed with the archive's identity.
 // Both need an active cache, a path of at most 511 bytes and an archive part
 // of 1 to 511 bytes that can still be opened. The lookup clears out first.

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "asset_7z.h"
@@ -433,11 +434,70 @@ struct ZipOpen {
     ZipMember *owned = nullptr;
     const ZipMember *members = nullptr;
     uint32_t count = 0;
+    // The members came from the scan cache's replayable listing: they carry
+    // names only, and every digest is in the cache.
+    bool from_cache = false;
+    std::vector<ZipMember> cached;
     ~ZipOpen() {
         std::free(owned);
         if (fp) std::fclose(fp);
     }
 };
+
+// The members of an unchanged zip whose listing the scan cache holds whole,
+// in its stored order, without opening it. false when it does not.
+bool zip_cached_members(ZipOpen *z, const struct stat &st) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    int replayable = 0;
+    if (!cache || !scache_members_complete(cache, z->path, &st, &replayable) || !replayable) return false;
+    if (!walk_confirm_readable(z->path, &st)) return false;
+    char filed[512];
+    if (!asset_scan_cache_key(z->path, filed)) return false;
+    struct Visit {
+        ZipOpen *z;
+        const struct stat *st;
+        size_t skip;
+        bool ok;
+    } v{z, &st, std::strlen(z->path) + 2, true};
+    scache_visit_inside(
+        cache, z->path, filed,
+        [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
+            Visit *v = static_cast<Visit *>(user);
+            const char *name = spelled + v->skip;
+            // Deeper entries belong to disk images inside the zip.
+            if (std::strstr(name, "::")) return 1;
+            if (e->dev != (uint64_t)v->st->st_dev || e->ino != (uint64_t)v->st->st_ino ||
+                e->size != (int64_t)v->st->st_size || e->mtime_sec != (int64_t)v->st->st_mtim.tv_sec ||
+                e->mtime_nsec != (int64_t)v->st->st_mtim.tv_nsec || e->ctime_sec != (int64_t)v->st->st_ctim.tv_sec ||
+                e->ctime_nsec != (int64_t)v->st->st_ctim.tv_nsec) {
+                return 1;
+            }
+            ZipMember m{};
+            const size_t n = std::strlen(name);
+            if (n == 0 || n > ZIP_FIND_NAME_MAX) {
+                v->ok = false;
+                return 0;
+            }
+            std::memcpy(m.name, name, n + 1);
+            try {
+                v->z->cached.push_back(m);
+            } catch (...) {
+                v->ok = false;
+                return 0;
+            }
+            return 1;
+        },
+        &v);
+    if (!v.ok) {
+        z->cached.clear();
+        return false;
+    }
+    z->st = st;
+    z->from_cache = true;
+    z->members = z->cached.data();
+    z->count = (uint32_t)z->cached.size();
+    return true;
+}
 
 // The zip's open file; a zip listed by an earlier walk is opened on the
 // first member the cache does not hold, and only while it is the same file.
@@ -460,13 +520,14 @@ bool zip_file(ZipOpen *z) {
 bool zip_open(const char *path, ZipOpen *z) {
     z->path = path;
     struct stat st;
-    if (s_zip_listings && ::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (const ZipListing *l = zip_listing_for(path, st)) {
+    if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (const ZipListing *l = s_zip_listings ? zip_listing_for(path, st) : nullptr) {
             z->st = st;
             z->members = l->members.data();
             z->count = (uint32_t)l->members.size();
             return true;
         }
+        if (zip_cached_members(z, st)) return true;
     }
     z->fp = asset_open_regular_file(path);
     if (!z->fp) {
@@ -497,7 +558,8 @@ bool zip_member_md5(ZipOpen *z, const ZipMember &m, char out[33]) {
     bool keyed = kn > 0 && kn < (int)sizeof key;
     AssetScanCache *cache = asset_scan_cache_active();
     if (cache && keyed && scache_lookup(cache, key, &z->st, out)) return true;
-    if (!zip_file(z) || !zip_member_hash(z->fp, m, out)) return false;
+    // A member of a cached listing has no place in the file to read from.
+    if (z->from_cache || !zip_file(z) || !zip_member_hash(z->fp, m, out)) return false;
     if (cache && keyed) scache_put(cache, key, &z->st, out);
     return true;
 }
@@ -977,9 +1039,7 @@ int find_all_internal(const char *path, const char *const *md5s, char (*out_path
 
 enum : size_t { PREHASH_READ_BYTES = 1u << 20 };
 
-// Stored with a zip's or a CD image's identity once all its members that
-// could be hashed are in the cache.
-const char k_members_complete_marker[] = "@glimmerak-members-complete-v1";
+// The digest field of a CD image's directory records in the cache.
 const char k_no_digest[] = "00000000000000000000000000000000";
 
 struct PrehashMember {
@@ -999,6 +1059,9 @@ struct PrehashJob {
     bool same = false;  // still the file the listing saw
     bool digest_ok = false;
     bool members_listed = false;
+    // The listing can be replayed from the cache: every key fits, none
+    // repeats and a CD image's paths show their folders.
+    bool listing_whole = true;
     bool seven_listed = false;  // every member of a plain 7z archive is in members
     bool seven_dropped = false;  // one could not be kept
     int kind = -1;
@@ -1017,13 +1080,6 @@ struct Prehash {
     uint64_t merged = 0;
     DirStack stack;
 };
-
-// The marker key that says every member of the container that could be
-// hashed is in the cache; 0 when it does not fit a key.
-bool members_complete_key(const char *path, char key[512]) {
-    int n = std::snprintf(key, 512, "%s%s", path, k_members_complete_marker);
-    return n > 0 && n < 512;
-}
 
 // Digest of a whole open file, read in large pieces from its start.
 bool fd_md5(int fd, char out[33]) {
@@ -1069,24 +1125,40 @@ void prehash_zip_members(PrehashJob *j, FILE *fp) {
     std::free(list);
 }
 
-void prehash_iso_member(const char *member, const char *md5, void *user) {
-    PrehashJob *j = static_cast<PrehashJob *>(user);
+// Keeps one member's digest; false when it could not be kept.
+bool prehash_keep_member(PrehashJob *j, const char *member, const char *md5) {
     PrehashMember pm;
-    if (std::strlen(member) >= sizeof pm.name) return;
+    if (std::strlen(member) >= sizeof pm.name) return false;
     std::memcpy(pm.name, member, std::strlen(member) + 1);
     std::memcpy(pm.md5, md5, sizeof pm.md5);
     try {
         j->members.push_back(pm);
     } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// A CD image's record: a directory is kept as "path/" so the searches can
+// replay the walk from the cache. A name holding "/" or "::" would read back
+// as another folder, so such an image is searched from the image itself.
+void prehash_iso_record(const char *path, int depth, const char *md5, void *user) {
+    PrehashJob *j = static_cast<PrehashJob *>(user);
+    int slashes = 0;
+    for (const char *p = path; *p; ++p) slashes += *p == '/' ? 1 : 0;
+    if (slashes != depth || std::strstr(path, "::")) j->listing_whole = false;
+    char name[ZIP_FIND_NAME_MAX + 2];
+    const int n = std::snprintf(name, sizeof name, "%s%s", path, md5 ? "" : "/");
+    if (n < 0 || n >= (int)sizeof name - 1 || !prehash_keep_member(j, name, md5 ? md5 : k_no_digest)) {
+        j->listing_whole = false;
     }
 }
 
 void prehash_7z_member(const char *member, const char *md5, void *user) {
-    PrehashJob *j = static_cast<PrehashJob *>(user);
-    const size_t before = j->members.size();
-    prehash_iso_member(member, md5, user);
     // A member left out here would be missing behind the completion marker.
-    if (j->members.size() == before) j->seven_dropped = true;
+    if (!prehash_keep_member(static_cast<PrehashJob *>(user), member, md5)) {
+        static_cast<PrehashJob *>(user)->seven_dropped = true;
+    }
 }
 
 // Runs on a worker: opens the file once for its kind, its digest and, for a
@@ -1111,7 +1183,8 @@ void prehash_work(uint32_t index, void *user) {
             if (zip) {
                 prehash_zip_members(j, fp);
             } else {
-                iso_member_digests(fp, prehash_iso_member, j);
+                // Both sector layouts under one name cannot be replayed.
+                if (iso_member_digests(fp, prehash_iso_record, j) > 1) j->listing_whole = false;
                 j->members_listed = true;
             }
             std::fclose(fp);
@@ -1133,14 +1206,24 @@ int prehash_merge(uint32_t index, void *user) {
         scache_note_put(j->path, &j->st, &note);
         if (j->digest_ok) scache_put(h->cache, j->path, &j->st, j->md5);
         scache_kind_put(h->cache, j->path, &j->st, j->kind);
+        // A fresh listing replaces what the cache held of the container's
+        // members, so the cache holds it whole and in its stored order.
+        if (j->members_listed) scache_forget_inside(h->cache, j->path);
+        bool whole = j->members_listed && j->listing_whole;
+        std::unordered_set<std::string> keys;
         char key[512];
         for (const PrehashMember &m : j->members) {
             int n = std::snprintf(key, sizeof key, "%s::%s", j->path, m.name);
-            if (n > 0 && n < (int)sizeof key) scache_put(h->cache, key, &j->st, m.md5);
+            const bool stored = n > 0 && n < (int)sizeof key && scache_put(h->cache, key, &j->st, m.md5);
+            if (whole) {
+                try {
+                    whole = stored && keys.insert(key).second;
+                } catch (...) {
+                    whole = false;
+                }
+            }
         }
-        if (j->members_listed && members_complete_key(j->path, key)) {
-            scache_put(h->cache, key, &j->st, k_no_digest);
-        }
+        if (j->members_listed) scache_mark_members_complete(h->cache, j->path, &j->st, whole ? 1 : 0);
         if (j->members_listed && j->kind == ASSET_CONTAINER_ZIP) {
             zip_listing_keep(j->path, j->st, j->zip_members.data(), (uint32_t)j->zip_members.size());
         }
@@ -1183,8 +1266,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         char unused[33];
         j.hashable = hashable_size((uint64_t)st.st_size, false);
         j.need_digest = !scache_lookup(h->cache, path, &st, unused);
-        char key[512];
-        j.need_members = !members_complete_key(path, key) || !scache_lookup(h->cache, key, &st, unused);
+        j.need_members = !scache_members_complete(h->cache, path, &st, nullptr);
         j.need_7z = has_case_suffix(path, ".7z") && !native_7z_members_cached(path, &st);
         // A file the cache knows whole (digest, kind and, for a container
         // whose members are hashed here, its members) is not opened at all.

@@ -106,12 +106,9 @@ int file_md5(const char *path, char out[33]) {
     if (!cache || ::stat(path, &st) != 0) return file_md5_raw(path, out);
     if (!S_ISREG(st.st_mode)) return 0;
     if (scache_lookup(cache, path, &st, out)) {
-        // The digest is only as good as the file's readability now.
-        FILE *fp = asset_open_regular_file(path);
-        if (fp) {
-            std::fclose(fp);
-            return 1;
-        }
+        // The digest is only as good as the file's readability now (once
+        // proved, it holds for the rest of the scan while the file is the same).
+        if (scache_file_readable(path, &st)) return 1;
         md5_note_refusal(path, errno);
         out[0] = '\0';
         return 0;

@@ -777,3 +777,90 @@ int asset_scan_cache_store_virtual_md5(const char *virtual_path, const char *md5
     if (::stat(archive, &st) != 0) return 0;
     return scache_put(c, virtual_path, &st, md5);
 }
+
+// ------------------------------------------------------------ whole listings
+
+static const char k_members_complete[] = "@glimmerak-members-complete-v2";
+
+static int scache_members_complete_key(const char *container, char key[ASSET_SCAN_CACHE_KEY_BYTES]) {
+    const int n = std::snprintf(key, ASSET_SCAN_CACHE_KEY_BYTES, "%s%s", container, k_members_complete);
+    return n > 0 && n < (int)ASSET_SCAN_CACHE_KEY_BYTES;
+}
+
+// The mark's digest field tells the listing's kind.
+static const char k_listed_whole[] = "00000000000000000000000000000000";
+static const char k_listed_replayable[] = "00000000000000000000000000000001";
+
+int scache_members_complete(const AssetScanCache *c, const char *container, const struct stat *st,
+                            int *replayable) {
+    if (replayable) *replayable = 0;
+    char key[ASSET_SCAN_CACHE_KEY_BYTES];
+    char got[33];
+    if (!c || !container || !st || !scache_members_complete_key(container, key) || !scache_lookup(c, key, st, got)) {
+        return 0;
+    }
+    if (replayable) *replayable = std::strcmp(got, k_listed_replayable) == 0;
+    return 1;
+}
+
+int scache_mark_members_complete(AssetScanCache *c, const char *container, const struct stat *st,
+                                 int replayable) {
+    char key[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (!c || !container || !st || !scache_members_complete_key(container, key)) return 0;
+    return scache_put(c, key, st, replayable ? k_listed_replayable : k_listed_whole);
+}
+
+// A key of a member directly inside the archive: "archive::member", where
+// the member holds no "::" of its own (what lies deeper, in a disk image
+// inside the archive, is kept by its own readers).
+static bool scache_key_inside(const char *key, const char *archive, size_t n) {
+    return std::strncmp(key, archive, n) == 0 && key[n] == ':' && key[n + 1] == ':' && !std::strstr(key + n + 2, "::");
+}
+
+void scache_forget_inside(AssetScanCache *c, const char *container) {
+    if (!c || !container || !s_cache_owner || c != s_scan_cache) return;
+    char filed[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (!asset_scan_cache_key(container, filed)) return;
+    bool any = false;
+    scache_visit_inside(
+        c, container, filed,
+        [](const AssetScanCacheEntry *, const char *, void *user) {
+            *static_cast<bool *>(user) = true;
+            return 0;
+        },
+        &any);
+    if (!any) return;
+    const size_t an = std::strlen(container);
+    const size_t fn = std::strlen(filed);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < c->count; ++i) {
+        const char *key = c->entries[i].path;
+        if (scache_key_inside(key, container, an) || scache_key_inside(key, filed, fn)) continue;
+        if (kept != i) c->entries[kept] = c->entries[i];
+        ++kept;
+    }
+    c->count = kept;
+    scache_inside_forget();
+    scache_index_rebuild(c, c->count);
+    c->changed = 1;
+}
+
+int scache_file_readable(const char *path, const struct stat *st) {
+    if (!path || !st) return 0;
+    AssetScanFileNote note;
+    if (scache_note_lookup(path, st, &note) && note.opened) return 1;
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return 0;
+    struct stat now;
+    const bool same = ::fstat(fileno(fp), &now) == 0 && now.st_dev == st->st_dev && now.st_ino == st->st_ino &&
+                      now.st_size == st->st_size && now.st_mtim.tv_sec == st->st_mtim.tv_sec &&
+                      now.st_mtim.tv_nsec == st->st_mtim.tv_nsec && now.st_ctim.tv_sec == st->st_ctim.tv_sec &&
+                      now.st_ctim.tv_nsec == st->st_ctim.tv_nsec;
+    std::fclose(fp);
+    if (same) {
+        AssetScanFileNote held{1, -1};
+        if (scache_note_lookup(path, st, &note)) held.kind = note.kind;
+        scache_note_put(path, st, &held);
+    }
+    return 1;
+}

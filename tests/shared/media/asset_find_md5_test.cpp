@@ -834,6 +834,96 @@ TEST(AssetFindMd5, TouchingOneZipHashesOnlyItsMembersAgain) {
     EXPECT_LE(touched - warm, (cold - warm) / 2 + 4) << "the untouched zip was hashed again";
 }
 
+// A CD image and a zip that the hashing ahead listed whole are searched
+// from the scan cache alone: a warm find reads neither, and answers what a
+// walk of the image answers (the first directory to end with a match gives
+// its first path; a list stops once every entry is found; a collection
+// takes every match). A rewritten image is listed anew, and nothing of the
+// old one stays in the cache.
+TEST(AssetFindMd5, ContainersListedWholeAreSearchedFromTheCache) {
+    if (!tools_exist("genisoimage")) GTEST_SKIP() << "genisoimage is needed";
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    gktest::TempDir dir;
+    const std::string x = make_bytes(3000, 900), y = make_bytes(2500, 901), z = make_bytes(2000, 902),
+                      w = make_bytes(1500, 903);
+    // Records in stored order: A/ (B/ (P, Q), X1, X2), C/ (R), M, Z.
+    put(dir.file("src/M.DAT"), x);
+    put(dir.file("src/Z.DAT"), y);
+    put(dir.file("src/A/X1.DAT"), x);
+    put(dir.file("src/A/X2.DAT"), x);
+    put(dir.file("src/A/B/Q.DAT"), y);
+    put(dir.file("src/A/B/P.DAT"), z);
+    put(dir.file("src/C/R.DAT"), z);
+    auto make_image = [&]() {
+        ASSERT_EQ(gktest::run_program({"sh", "-c", "cd '" + dir.path() + "' && mkdir -p media && rm -f media/disc.iso"
+                                                   " && genisoimage -quiet -o media/disc.iso src"})
+                      .exit_code,
+                  0);
+    };
+    make_image();
+    put(dir.file("media/pack.zip"), make_zip({{"W.DAT", w, true}, {"K/V.DAT", make_bytes(1200, 904)}}));
+    const std::string root = dir.file("media");
+    const std::string image = dir.file("media/disc.iso");
+    auto answers = [&]() {
+        std::vector<std::string> out;
+        for (const std::string *d : {&x, &y, &z, &w}) out.push_back(find_one(root, md5_of(*d)));
+        int n = 0;
+        const std::string mx = md5_of(x), my = md5_of(y), mz = md5_of(z);
+        for (const std::string &hit : find_all(false, root, {mz.c_str(), my.c_str(), mx.c_str()}, -1, &n)) {
+            out.push_back(hit);
+        }
+        int r = 0;
+        for (const std::string &hit : collect(false, root, mx, 8, -1, &r)) out.push_back(hit);
+        return out;
+    };
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", root.c_str());
+    char cache_path[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+    auto list_ahead = [&]() {
+        asset_find_batch_begin(0);
+        EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+        asset_find_batch_end(0);
+    };
+
+    ::unlink(cache_path);
+    const std::vector<std::string> walked = answers();
+    ASSERT_EQ(walked.size(), 10u);
+    EXPECT_EQ(walked[0], image + "::A/X1.DAT") << "the fixture lost its point";
+    EXPECT_EQ(walked[1], image + "::A/B/Q.DAT");
+    EXPECT_EQ(walked[3], root + "/pack.zip::W.DAT");
+    EXPECT_EQ(walked[6], image + "::A/X1.DAT");
+
+    ::unlink(cache_path);
+    list_ahead();
+    asset_find_batch_begin(0);
+    const long long r0 = read_calls_so_far();
+    EXPECT_EQ(answers(), walked);
+    // Only /proc/self/io itself; reading the image's directory or the zip's
+    // would be more.
+    EXPECT_LE(read_calls_so_far() - r0, 3);
+    asset_find_batch_end(0);
+
+    // Renamed members in a rewritten image: the old names leave the cache.
+    ASSERT_EQ(::rename(dir.file("src/A/X1.DAT").c_str(), dir.file("src/A/X3.DAT").c_str()), 0);
+    ASSERT_EQ(::rename(dir.file("src/C").c_str(), dir.file("src/AA").c_str()), 0);
+    make_image();
+    list_ahead();
+    std::string cache;
+    ASSERT_TRUE(gktest::read_file(cache_path, &cache));
+    EXPECT_EQ(cache.find("::A/X1.DAT\t"), std::string::npos);
+    EXPECT_EQ(cache.find("::C/"), std::string::npos);
+    EXPECT_NE(cache.find("::AA/R.DAT\t"), std::string::npos);
+    asset_find_batch_begin(0);
+    const std::vector<std::string> replayed = answers();
+    asset_find_batch_end(0);
+    ::unlink(cache_path);
+    const std::vector<std::string> rewalked = answers();
+    EXPECT_EQ(replayed, rewalked);
+    EXPECT_EQ(rewalked[0], image + "::A/X2.DAT");
+    EXPECT_EQ(rewalked[2], image + "::A/B/P.DAT");
+}
+
 TEST(AssetFindMd5, RefusedFoldersAreListedAndSkipped) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     gktest::TempDir dir;

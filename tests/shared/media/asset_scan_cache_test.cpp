@@ -346,6 +346,43 @@ TEST_F(ScanCache, EntriesInsideAnArchiveInEntryOrder) {
     Seen nested;
     scache_visit_inside(cache, (games + "::in.zip").c_str(), (games + "::in.zip").c_str(), visit, &nested);
     EXPECT_EQ(nested.keys, (std::vector<std::string>{games + "::in.zip::F"}));
+
+    // A fresh listing starts by forgetting the members directly inside, in
+    // both spellings; what lies deeper and other files' entries stay, and
+    // are still found.
+    scache_forget_inside(cache, alias.c_str());
+    EXPECT_EQ(cache->count, 3);
+    ASSERT_EQ(scache_put(cache, (games + "::H").c_str(), &st, m.c_str()), 1);
+    Seen left;
+    scache_visit_inside(cache, games.c_str(), games.c_str(), visit, &left);
+    EXPECT_EQ(left.keys, (std::vector<std::string>{games + "::in.zip::F", games + "::H"}));
+    char got[33];
+    EXPECT_EQ(scache_lookup(cache, (games + "::H").c_str(), &st, got), 1);
+    EXPECT_EQ(cache->count, 4);
+    asset_scan_cache_batch_end(0);
+}
+
+// A container's completion mark holds for its identity and tells whether
+// its listing can be replayed.
+TEST_F(ScanCache, CompletionMarksFollowTheIdentity) {
+    const std::string zip = dir.file("x.zip");
+    ASSERT_TRUE(gktest::write_file(zip, "not really a zip"));
+    struct stat st;
+    ASSERT_EQ(stat(zip.c_str(), &st), 0);
+    asset_scan_cache_batch_begin(0);
+    AssetScanCache *cache = asset_scan_cache_active();
+    ASSERT_NE(cache, nullptr);
+    int replayable = 7;
+    EXPECT_EQ(scache_members_complete(cache, zip.c_str(), &st, &replayable), 0);
+    EXPECT_EQ(replayable, 0);
+    for (int kind : {1, 0}) {
+        ASSERT_EQ(scache_mark_members_complete(cache, zip.c_str(), &st, kind), 1);
+        EXPECT_EQ(scache_members_complete(cache, zip.c_str(), &st, &replayable), 1);
+        EXPECT_EQ(replayable, kind);
+    }
+    struct stat changed = st;
+    changed.st_mtim.tv_sec += 1;
+    EXPECT_EQ(scache_members_complete(cache, zip.c_str(), &changed, nullptr), 0);
     asset_scan_cache_batch_end(0);
 }
 

@@ -46,12 +46,14 @@ int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8
 int iso_extract_file(FILE *fp, int raw, uint32_t extent, uint32_t size, const char *output_path);
 // MD5 of a file's bytes as 32 lower-case hex digits, hashed sector by sector.
 int iso_file_md5(FILE *fp, int raw, uint32_t extent, uint32_t size, char out_hex[33]);
-// Every member a digest search of the image hashes (both sector layouts,
-// the searches' size gates and walk limits), in stored order:
-// fn(member path, digest). Reads the open image only and touches no
-// process-wide state, so it may run on a worker thread. 1 when the image
-// has a directory in either layout.
-typedef void (*AssetIsoMemberDigestFn)(const char *member, const char *md5, void *user);
+// Every record a digest search of the image meets (both sector layouts,
+// the searches' size gates and walk limits), in the order it meets them:
+// fn(path, depth, digest) for each member it hashes and fn(path, depth,
+// null) for each directory record, before that directory's own records.
+// depth is 0 for the root's records. Reads the open image only and touches
+// no process-wide state, so it may run on a worker thread. The number of
+// layouts (0 to 2) under which the image has a directory.
+typedef void (*AssetIsoMemberDigestFn)(const char *path, int depth, const char *md5, void *user);
 int iso_member_digests(FILE *fp, AssetIsoMemberDigestFn fn, void *user);
 // Reads the 2,048 user-data bytes of sector n. 1 or 0.
 int iso_read_sector(FILE *fp, int raw, uint32_t sector, uint8_t out[2048]);
@@ -63,7 +65,10 @@ int iso_root_directory(FILE *fp, int raw, uint32_t *extent, uint32_t *length);
 
 // Both searches take each member's digest from the scan cache, while one is
 // active, under "image::member" with the image file's identity, and store
-// what they hash there, so an unchanged image's members are read once.
+// what they hash there, so an unchanged image's members are read once. An
+// image the scan listed whole (its records under "image::path", a
+// directory's as "image::path/", and its completion mark, all with its
+// identity) is searched from the cache alone, without reading the image.
 //
 // One digest (32 lower-case hex digits): "image::member" of the matching
 // file whose path sorts first (ignoring case) in the first directory that

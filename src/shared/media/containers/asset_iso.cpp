@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "asset_container_kind.h"
 #include "asset_file_io.h"
@@ -220,33 +223,26 @@ int all_found(const ListScan *s) {
     return 1;
 }
 
-int scan_list(IsoWalk *w, ListScan *s, uint32_t extent, uint32_t length, int depth, const char *parent) {
-    char cand[ISO_LIST_TARGETS][ISO_MAX_PATH + 1];
-    for (auto &c : cand) c[0] = '\0';
-    int act = for_each_record(w, extent, length, depth, parent,
-                              [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
-                                  if (is_dir) {
-                                      if (scan_list(w, s, ext, size, depth + 1, path) == REC_STOP_ALL) {
-                                          return REC_STOP_ALL;
-                                      }
-                                      return all_found(s) ? REC_STOP_ALL : REC_CONTINUE;
-                                  }
-                                  if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
-                                  char got[33];
-                                  if (!member_md5(w, path, ext, size, got)) return REC_CONTINUE;
-                                  if (asset_path_collection_current()) {
-                                      collect_matching_path(got, s->image, path, nullptr);
-                                      return REC_CONTINUE;
-                                  }
-                                  int idx = md5_list_match_index(got, s->md5s, s->found, s->count);
-                                  // Only the first 16 entries of a list are matched inside an
-                                  // image: a quirk kept on purpose.
-                                  if (idx < 0 || idx >= (int)ISO_LIST_TARGETS) return REC_CONTINUE;
-                                  if (!cand[idx][0] || ascii_casecmp(path, cand[idx]) < 0) {
-                                      copy_text(cand[idx], sizeof cand[idx], path);
-                                  }
-                                  return REC_CONTINUE;
-                              });
+typedef char ListCandidates[ISO_LIST_TARGETS][ISO_MAX_PATH + 1];
+
+// A file of a directory being walked: its digest is offered to the path
+// collection, or becomes the candidate of the list entry it matches when its
+// path sorts first in the directory.
+void offer_list_candidate(ListScan *s, ListCandidates cand, const char *path, const char *got) {
+    if (asset_path_collection_current()) {
+        collect_matching_path(got, s->image, path, nullptr);
+        return;
+    }
+    int idx = md5_list_match_index(got, s->md5s, s->found, s->count);
+    // Only the first 16 entries of a list are matched inside an image: a
+    // quirk kept on purpose.
+    if (idx < 0 || idx >= (int)ISO_LIST_TARGETS) return;
+    if (!cand[idx][0] || ascii_casecmp(path, cand[idx]) < 0) copy_text(cand[idx], sizeof cand[idx], path);
+}
+
+// At a directory's end its candidates are given to their entries: a found
+// entry moves to a candidate whose path sorts first.
+void apply_candidates(ListScan *s, ListCandidates cand) {
     for (int i = 0; i < (int)ISO_LIST_TARGETS && i < s->count; ++i) {
         if (!cand[i][0]) continue;
         char vpath[512];
@@ -261,8 +257,180 @@ int scan_list(IsoWalk *w, ListScan *s, uint32_t extent, uint32_t length, int dep
             if (ascii_casecmp(cand[i], held) < 0) std::memcpy(s->out_paths[i], vpath, std::strlen(vpath) + 1);
         }
     }
+}
+
+int scan_list(IsoWalk *w, ListScan *s, uint32_t extent, uint32_t length, int depth, const char *parent) {
+    ListCandidates cand;
+    for (auto &c : cand) c[0] = '\0';
+    int act = for_each_record(w, extent, length, depth, parent,
+                              [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
+                                  if (is_dir) {
+                                      if (scan_list(w, s, ext, size, depth + 1, path) == REC_STOP_ALL) {
+                                          return REC_STOP_ALL;
+                                      }
+                                      return all_found(s) ? REC_STOP_ALL : REC_CONTINUE;
+                                  }
+                                  if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
+                                  char got[33];
+                                  if (member_md5(w, path, ext, size, got)) offer_list_candidate(s, cand, path, got);
+                                  return REC_CONTINUE;
+                              });
+    apply_candidates(s, cand);
     if (act == REC_STOP_ALL || all_found(s)) return REC_STOP_ALL;
     return REC_CONTINUE;
+}
+
+// ------------------------------------------------------------ from the scan cache
+//
+// An image whose members the scan listed whole carries a completion mark in
+// the scan cache: its directory records and its members' digests, in the
+// order a walk meets them, filed under "image::path" ("image::path/" for a
+// directory) with the image's identity. While the mark holds, the searches
+// replay that walk from the cache and read nothing of the image.
+
+struct CachedRecord {
+    std::string path;
+    bool dir;
+    char md5[33];
+};
+
+bool same_identity(const AssetScanCacheEntry *e, const struct stat &st) {
+    return e->dev == (uint64_t)st.st_dev && e->ino == (uint64_t)st.st_ino && e->size == (int64_t)st.st_size &&
+           e->mtime_sec == (int64_t)st.st_mtim.tv_sec && e->mtime_nsec == (int64_t)st.st_mtim.tv_nsec &&
+           e->ctime_sec == (int64_t)st.st_ctim.tv_sec && e->ctime_nsec == (int64_t)st.st_ctim.tv_nsec;
+}
+
+bool path_under(const std::string &path, const std::string &prefix) {
+    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The walk's records of an unchanged image, or false when the cache does not
+// hold them whole (the image is then read as always). Each record must lie
+// in the directory walked at its place, as a walk meets them.
+bool cached_listing(const char *image, std::vector<CachedRecord> *out) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    struct stat st;
+    if (!cache || ::stat(image, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int replayable = 0;
+    if (!scache_members_complete(cache, image, &st, &replayable) || !replayable ||
+        !scache_file_readable(image, &st)) {
+        return false;
+    }
+    char filed[512];
+    if (!asset_scan_cache_key(image, filed)) return false;
+    struct Visit {
+        const struct stat *st;
+        size_t skip;
+        std::vector<CachedRecord> *out;
+        bool ok;
+    } v{&st, std::strlen(image) + 2, out, true};
+    try {
+        scache_visit_inside(
+            cache, image, filed,
+            [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
+                Visit *v = static_cast<Visit *>(user);
+                // Deeper entries ("image::member::...") are no records of the walk.
+                if (!same_identity(e, *v->st) || std::strstr(spelled + v->skip, "::")) return 1;
+                CachedRecord r;
+                r.path.assign(spelled + v->skip);
+                r.dir = !r.path.empty() && r.path.back() == '/';
+                if (r.dir) r.path.pop_back();
+                std::memcpy(r.md5, e->md5, sizeof r.md5);
+                if (r.path.empty() || r.path.size() > ISO_MAX_PATH) {
+                    v->ok = false;
+                    return 0;
+                }
+                v->out->push_back(std::move(r));
+                return 1;
+            },
+            &v);
+        if (!v.ok) return false;
+        std::vector<std::string> open;
+        for (const CachedRecord &r : *out) {
+            while (!open.empty() && !path_under(r.path, open.back())) open.pop_back();
+            const size_t slash = r.path.rfind('/');
+            const std::string parent = slash == std::string::npos ? std::string() : r.path.substr(0, slash + 1);
+            if (parent != (open.empty() ? std::string() : open.back())) return false;
+            if (r.dir) open.push_back(r.path + "/");
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+struct CachedFrame {
+    std::string prefix;  // "dir/", or "" for the root
+    ListCandidates cand;
+    char best[ISO_MAX_PATH + 1];
+};
+
+// The list search of scan_list over the cached records: a directory's
+// candidates are given at its end, and the walk stops after a
+// subdirectory once every entry is found.
+void scan_list_cached(ListScan *s, const std::vector<CachedRecord> &records) {
+    std::vector<std::unique_ptr<CachedFrame>> frames;
+    auto push = [&](const std::string &prefix) {
+        frames.emplace_back(new CachedFrame());
+        frames.back()->prefix = prefix;
+        for (auto &c : frames.back()->cand) c[0] = '\0';
+    };
+    auto close_top = [&]() {
+        apply_candidates(s, frames.back()->cand);
+        frames.pop_back();
+    };
+    push("");
+    bool stopped = false;
+    for (const CachedRecord &r : records) {
+        while (frames.size() > 1 && !path_under(r.path, frames.back()->prefix)) {
+            close_top();
+            if (all_found(s)) {
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped) break;
+        if (r.dir) {
+            push(r.path + "/");
+        } else {
+            offer_list_candidate(s, frames.back()->cand, r.path.c_str(), r.md5);
+        }
+    }
+    while (!frames.empty()) close_top();
+}
+
+// The single search of scan_single over the cached records: the first
+// directory to end with a match gives its first path. 1 when found.
+int scan_single_cached(SingleScan *s, const std::vector<CachedRecord> &records) {
+    std::vector<std::unique_ptr<CachedFrame>> frames;
+    auto push = [&](const std::string &prefix) {
+        frames.emplace_back(new CachedFrame());
+        frames.back()->prefix = prefix;
+        frames.back()->best[0] = '\0';
+    };
+    // A directory's end: a match it holds is the result.
+    auto close_top = [&]() {
+        const char *best = frames.back()->best;
+        const bool hit = best[0] && copy_virtual_match_path(s->image, best, s->out, s->capacity);
+        frames.pop_back();
+        return hit;
+    };
+    push("");
+    for (const CachedRecord &r : records) {
+        while (frames.size() > 1 && !path_under(r.path, frames.back()->prefix)) {
+            if (close_top()) return 1;
+        }
+        if (r.dir) {
+            push(r.path + "/");
+        } else if (std::strcmp(r.md5, s->md5) == 0) {
+            char *best = frames.back()->best;
+            if (!best[0] || ascii_casecmp(r.path.c_str(), best) < 0) copy_text(best, ISO_MAX_PATH + 1, r.path.c_str());
+        }
+    }
+    while (!frames.empty()) {
+        if (close_top()) return 1;
+    }
+    return 0;
 }
 
 int is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -370,10 +538,13 @@ int visit_digests(IsoWalk *w, uint32_t extent, uint32_t length, int depth, const
                   AssetIsoMemberDigestFn fn, void *user) {
     return for_each_record(w, extent, length, depth, parent,
                            [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
-                               if (is_dir) return visit_digests(w, ext, size, depth + 1, path, fn, user);
+                               if (is_dir) {
+                                   fn(path, depth, nullptr, user);
+                                   return visit_digests(w, ext, size, depth + 1, path, fn, user);
+                               }
                                if (size < ISO_MIN_HASH_BYTES || size > ISO_READ_LIMIT) return REC_CONTINUE;
                                char got[33];
-                               if (iso_file_md5(w->fp, w->raw, ext, size, got)) fn(path, got, user);
+                               if (iso_file_md5(w->fp, w->raw, ext, size, got)) fn(path, depth, got, user);
                                return REC_CONTINUE;
                            });
 }
@@ -382,18 +553,18 @@ int visit_digests(IsoWalk *w, uint32_t extent, uint32_t length, int depth, const
 
 int iso_member_digests(FILE *fp, AssetIsoMemberDigestFn fn, void *user) {
     if (!fp || !fn) return 0;
-    int any = 0;
+    int layouts = 0;
     for (int raw = 0; raw <= 1; ++raw) {
         uint32_t extent = 0;
         uint32_t length = 0;
         if (!iso_root_directory(fp, raw, &extent, &length)) continue;
-        any = 1;
+        ++layouts;
         IsoWalk w;
         walk_start(&w, fp, raw);
         visit_digests(&w, extent, length, 0, "", fn, user);
         walk_end(&w);
     }
-    return any;
+    return layouts;
 }
 
 // ------------------------------------------------------------ by path
@@ -416,9 +587,16 @@ int iso_extract_entry_to_path(const char *image_path, const char *member_path, c
 
 int scan_iso_by_md5(const char *image_path, const char *md5, char *out_path, size_t capacity) {
     if (!image_path || !md5 || !out_path || capacity == 0) return 0;
+    SingleScan s{image_path, md5, out_path, capacity};
+    std::vector<CachedRecord> records;
+    if (cached_listing(image_path, &records)) {
+        if (scan_single_cached(&s, records)) return 1;
+        char whole[33];
+        return file_md5(image_path, whole) && std::strcmp(whole, md5) == 0 &&
+               copy_match_path(image_path, out_path, capacity);
+    }
     FILE *fp = asset_open_regular_file(image_path);
     if (!fp) return 0;
-    SingleScan s{image_path, md5, out_path, capacity};
     struct stat st;
     const bool identified = ::fstat(fileno(fp), &st) == 0;
     int found = 0;
@@ -442,7 +620,13 @@ int scan_iso_by_md5_list(const char *image_path, const char *const *md5s, int co
                          int *found) {
     if (!image_path || !md5s || count <= 0 || !out_paths || !found) return 0;
     ListScan s{image_path, md5s, count, out_paths, found, 0};
-    FILE *fp = asset_open_regular_file(image_path);
+    std::vector<CachedRecord> records;
+    FILE *fp = nullptr;
+    if (cached_listing(image_path, &records)) {
+        scan_list_cached(&s, records);
+    } else {
+        fp = asset_open_regular_file(image_path);
+    }
     if (fp) {
         struct stat st;
         const bool identified = ::fstat(fileno(fp), &st) == 0;
