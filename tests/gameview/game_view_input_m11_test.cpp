@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dialog_overlays_m11.h"
+#include "dungeon_builder.h"
 #include "game_view_clocks_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
@@ -298,6 +299,21 @@ TEST(GameViewInput, IigsBackLeavesAtOnceWithTheInventoryClosed) {
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 1);
     EXPECT_STREQ(v->status_title, "MOVE");
     EXPECT_EQ(v->world.party.x, 2);
+
+    // Action with a group in front: the leader strikes with its first
+    // melee row (an empty hand's PUNCH) in one world tick.
+    HandGameView g;
+    g.add_champion(0, "ALDA");
+    g->tk1_iigs.source = 1;
+    g->world.party.x = gktest::StandardDungeon::kGroup0X;
+    g->world.party.y = 1;
+    g->world.party.direction = 2;  // the group's square lies south
+    const uint32_t tick = g->world.tick;
+    EXPECT_EQ(M11_GameView_HandleInput(g.get(), 11), 1);
+    EXPECT_EQ(g->world.tick, tick + 1);
+    EXPECT_TRUE(logged(g.get(), "ALDA: PUNCH"));
+    EXPECT_STREQ(g->status_title, "ATTACK");
+    EXPECT_EQ(g->acting_champion, -1);
 }
 
 TEST(GameViewInput, TitleBTakesOnlyItsSpellAndBackTokensThroughTitleA) {
