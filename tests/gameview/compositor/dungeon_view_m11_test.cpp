@@ -29,6 +29,7 @@
 #include "view_ornaments_m11.h"
 #include "view_painter.h"
 #include "view_scene.h"
+#include "view_creatures_m11.h"
 #include "view_inscription_m11.h"
 #include "view_schedule_m11.h"
 
@@ -168,16 +169,29 @@ TEST(DungeonView, CorridorFrameReceipt) {
     EXPECT_EQ(r.walls, 0u);
 }
 
-// After a first frame (which may fill picture caches) a frame allocates
-// nothing, at either parity and with walls on every side.
+// After a first frame (which may fill picture caches: the mirrored walls,
+// the door scratch, the pictures derived for far creatures) a frame
+// allocates nothing, at either parity, with walls on every side, a door
+// front, creature groups at two depths and things in flight.
 TEST(DungeonView, WarmFrameAllocatesNothing) {
     for (const int x : {4, 5}) {
         gktest::ViewScene scene{kRoom, x, 6, 0};
-        scene.rows[4][x] = '#';
         scene.rows[5][x - 1] = '#';
         scene.rows[3][x + 1] = '#';
+        scene.rows[4][x - 1] = 'D';
+        scene.door.button = true;
+        scene.things = [x](gktest::DungeonBuilder &b) {
+            for (const int y : {4, 3})
+                b.place(b.add_group({.creature_type = 0, .cells = 0xE4, .health = {20, 20, 20, 20}, .count_field = 3,
+                                     .direction = 2}),
+                        0, x, y);
+            b.place(b.add_weapon({.type = 1}), 0, x, 5, 3);
+        };
         gktest::SceneGameView v(scene);
         ASSERT_TRUE(v.ok());
+        // Bit 3 turns the door across the party's way: a door front.
+        Tk1DungeonHeader *h = v->world.dungeon_header;
+        h->map_squares[0].bytes[(size_t)(x - 1) * (size_t)h->maps[0].height + 4] |= 0x08;
         M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
         m11_draw_viewport(v.get(), v.frame(), 320, 200);
         const long before = g_allocations.load();
@@ -186,6 +200,12 @@ TEST(DungeonView, WarmFrameAllocatesNothing) {
             m11_draw_viewport(v.get(), v.frame(), 320, 200);
         }
         EXPECT_EQ(g_allocations.load() - before, 0) << "parity " << (x & 1);
+        M11Tk1F0128SchedulerReceipt r{};
+        M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&r);
+        EXPECT_EQ(r.doors, 1u);
+        M11Tk1CreatureHostReceipt creature{};
+        M11_GameView_GetTk1CreatureHostPresentationReceipt(&creature);
+        EXPECT_EQ(creature.drawn, 1);
     }
 }
 
