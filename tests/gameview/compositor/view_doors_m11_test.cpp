@@ -21,6 +21,8 @@
 #include "view_painter.h"
 #include "view_scene.h"
 #include "view_schedule_m11.h"
+#include "tk1_item_aspects.h"
+#include "viewport_clicks_m11.h"
 
 namespace {
 
@@ -143,6 +145,96 @@ TEST(ViewDoors, GoldenClosedDoorAtD2C) {
     EXPECT_TRUE(region_is(v.frame_bytes(), 144, 75, 12, 6, mapped));
     EXPECT_TRUE(gktest::matches_golden("tk1_view/closed-door-d2c", gktest::view_frame_image(v.frame_bytes())));
     gktest::expect_golden_is_painted("tk1_view/closed-door-d2c", expected);
+}
+
+// A bashed door two squares ahead with a weapon in each of the square's
+// cells: the two behind the door (cells 0 and 1, drawn before it) show
+// only through the hole the bashed overlay cuts into the panel (colour 10
+// of the overlay), the two before it (cells 2 and 3) are drawn over it.
+// The items are solid pictures, so each is its drawn rectangle.
+TEST(ViewDoors, GoldenBashedDoorAtD2CWithThingsBeforeAndBehind) {
+    std::vector<uint16_t> placed;
+    gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+    scene.rows[4][4] = 'D';
+    scene.door.button = true;  // a bashed door shows no button
+    scene.things = [&placed](gktest::DungeonBuilder &b) {
+        for (int cell = 0; cell < 4; ++cell) placed.push_back(b.place(b.add_weapon({.type = 0}), 0, 4, 4, cell));
+    };
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    const std::vector<uint8_t> top = pattern(70, 3, 1), button = pattern(12, 6, 2), panel = pattern(64, 61, 3);
+    ASSERT_TRUE(v.install(92, 70, 3, top));
+    ASSERT_TRUE(v.install(315, 12, 6, button));
+    ASSERT_TRUE(v.install(247, 64, 61, panel));
+    // The overlay keeps the panel (colour 9) but for a hole (colour 10) in
+    // its lower right part, where the weapon of cell 1 lies behind.
+    std::vector<uint8_t> bashed = solid(96, 88, 9);
+    for (int y = 56; y < 88; ++y)
+        for (int x = 48; x < 96; ++x) bashed[(size_t)y * 96 + (size_t)x] = 10;
+    ASSERT_TRUE(v.install(439, 96, 88, bashed));
+    constexpr uint8_t kItem = 4;
+    const int32_t item = tk1_item_sprite_index(5, 0);
+    ASSERT_GT(item, 0);
+    ASSERT_TRUE(v.install(item, 16, 12, solid(16, 12, kItem)));
+    set_byte(v, 4, 4, (uint8_t)(TK1_ELEMENT_DOOR << 5 | 0x08 | 5));
+
+    M11_GameView_ClearTk1F0128PerSquareSchedulerReceipt();
+    {
+        gktest::SavedGenerator saved(v);
+        m11_draw_viewport(v.get(), v.frame(), 320, 200);
+    }
+    M11Tk1F0128SchedulerReceipt r{};
+    ASSERT_EQ(M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&r), 1);
+    EXPECT_EQ(r.door_things_first, 1u);
+    EXPECT_EQ(r.door_frames, 1u);
+    // The button step reaches its drawer, which finds the door open.
+    EXPECT_EQ(r.door_buttons, 1u);
+    EXPECT_EQ(r.doors, 1u);
+    EXPECT_EQ(r.walls, 0u);
+
+    // Where the view put each weapon.
+    ASSERT_EQ(s_m11_tk1_rendered_pile_target_count, 4);
+    const M11Tk1PileTarget *at[4] = {};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            if (s_m11_tk1_rendered_pile_targets[i].thing == placed[(size_t)k]) at[k] = &s_m11_tk1_rendered_pile_targets[i];
+    for (int k = 0; k < 4; ++k) ASSERT_NE(at[k], nullptr) << "cell " << k;
+    auto paint_item = [](gktest::ViewPainter &p, const M11Tk1PileTarget &t) {
+        for (int y = t.top; y < t.top + t.height; ++y)
+            for (int x = t.left; x < t.left + t.width; ++x)
+                if (x >= 0 && x < 224 && y >= 33 && y <= 168) p.frame()[(size_t)y * 320 + (size_t)x] = kItem;
+    };
+
+    gktest::ViewPainter painter;
+    painter.background(gktest::painter_pc_picture(79), gktest::painter_pc_picture(78), false);
+    paint_item(painter, *at[0]);
+    paint_item(painter, *at[1]);
+    painter.copy({70, 3, top}, 0, 0, 70, 3, 77, 54, false, 10);
+    const gktest::PainterPicture post = gktest::painter_pc_picture(88);
+    painter.copy(post, 0, 0, 18, 65, 65, 54, false, 10);
+    painter.copy(post, 0, 0, 18, 65, 141, 54, false, 10);
+    // The overlay shrunk to the panel, one source pixel per target pixel
+    // taken from the lower-left.
+    std::vector<uint8_t> composed = panel;
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t o = bashed[(size_t)(y * 88 / 61) * 96 + (size_t)(x * 96 / 64)];
+            if (o != 9) composed[(size_t)y * 64 + (size_t)x] = o;
+        }
+    painter.copy({64, 61, composed}, 0, 0, 64, 59, 80, 57, false, 10);
+    paint_item(painter, *at[2]);
+    paint_item(painter, *at[3]);
+    const std::vector<uint8_t> expected = presented(painter.frame());
+    EXPECT_EQ(v.frame_bytes(), expected);
+    // The hole shows something of a weapon behind the door.
+    int behind_seen = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int y = at[k]->top; y < at[k]->top + at[k]->height; ++y)
+            for (int x = at[k]->left; x < at[k]->left + at[k]->width; ++x)
+                behind_seen += x >= 112 && x < 144 && y >= 96 && y < 116 && v.frame()[y * 320 + x] == 16 + kItem;
+    EXPECT_GT(behind_seen, 0);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/bashed-door-d2c-things", gktest::view_frame_image(v.frame_bytes())));
+    gktest::expect_golden_is_painted("tk1_view/bashed-door-d2c-things", expected);
 }
 
 // Buttons on the centre line: a closed square nearer than the button hides
