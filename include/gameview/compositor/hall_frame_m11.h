@@ -74,6 +74,7 @@ void m11_clear_tk1_hoc_runtime_frame_zones(uint8_t *framebuffer, int32_t width, 
 
 enum : int32_t {
     M11_CAPTURE_ROUTE_HALL_PANEL = 2,
+    M11_CAPTURE_ROUTE_TOP_ROW = 4,
     M11_CAPTURE_ROUTE_ACTION_SPELL = 8,
     M11_CAPTURE_ROUTES = 7,  // bits 1, 2, 4 ... 64
 };

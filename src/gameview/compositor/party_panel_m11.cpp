@@ -7,8 +7,10 @@
 
 #include "asset_loader_blit_m11.h"
 #include "asset_loader_m11.h"
+#include "damage_number_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "hall_frame_m11.h"
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "object_icon_m11.h"
@@ -57,8 +59,10 @@ void blit_region(const Tk1V1TopRowCommand &c, const M11Picture *picture, uint8_t
 // Clears what a rejected row may have drawn: the status boxes and icons,
 // and the bars.
 void epilogue(const M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
-    // The capture-route record this would mark is not kept by the game
-    // view yet.
+    // The route is not marked seen here: a party without champions (the
+    // hall at the start of a game) is refused by the record chain every
+    // frame, and a route seen without proof would keep every such frame
+    // from its capture.
     m11_clear_tk1_v1_top_row_receipt_zones(view, fb, width, height);
     m11_clear_tk1_v1_status_bar_receipt_zones(fb, width, height);
 }
@@ -179,8 +183,9 @@ const char *redraw_pass(M11GameView *view, const Records &r, uint8_t *fb, int32_
         int32_t x = 0, y = 0;
         if (!tk1_v1_champion_damage_number_origin_variant_pc34(p.slot, p.value, p.graphic == 16 ? 1 : 0, &x, &y))
             return "pc34-top-row-damage-origin-rejected";
-        // The number itself is the message area's damage-number drawer,
-        // which the game view does not have yet; the indicator shows alone.
+        char text[8];
+        std::snprintf(text, sizeof text, "%d", (int)p.value);
+        m11_draw_v1_damage_number_text(fb, width, height, x, y, text);
     }
     return nullptr;
 }
@@ -311,6 +316,46 @@ void vertical_bars(int32_t slot, const Tk1Champion &c, uint8_t *fb, int32_t widt
     }
 }
 
+// The splash and number of a champion just hit. In the PC layout the
+// leader's indicator is the inventory's larger one while the inventory is
+// open, and its number is drawn only over a drawn splash; slice art always
+// shows the number, centred in the box.
+void damage_indicator(M11GameView *view, int32_t s, int32_t leader, bool slice, int32_t x, int32_t y, uint8_t *fb,
+                      int32_t width, int32_t height) {
+    const int32_t amount = view->champion_damage_amount[s];
+    const bool inventory = !slice && view->inventory_open && s == leader;
+    const bool font = view->kind == M11_GAME_KIND_RQZ || m11_tk1_pc34_hud_font_is_source_bound(view);
+    bool splash = false;
+    if (M11_AssetLoader_IsReady(&view->asset_loader) && font) {
+        const int32_t graphic = inventory ? 16 : 15, w = inventory ? 32 : 45, h = inventory ? 29 : 7;
+        if (const M11Picture *p = usable(view, graphic, w, h)) {
+            Tk1V1Rect r{x + (67 - w) / 2, y + (29 - h) / 2, w, h};
+            const bool placed = slice       ? true
+                                : inventory ? tk1_v1_champion_inventory_damage_indicator_rect_pc34(s, w, h, &r) != 0
+                                            : tk1_v1_champion_damage_indicator_rect_pc34(s, w, h, &r) != 0;
+            if (placed) {
+                blit_whole(p, fb, width, height, r.x, r.y, 10);
+                splash = true;
+            }
+        }
+    }
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", (int)amount);
+    if (slice) {
+        const int32_t scale = g_m11_font_scale_override > 0 ? g_m11_font_scale_override : 1;
+        const bool original = g_activeOriginalFont && M11_Font_IsLoaded(g_activeOriginalFont);
+        const int32_t text_width = original ? M11_Font_MeasureString(text) * scale
+                                            : (int32_t)std::strlen(text) * (5 * scale + 1);
+        const M11TextStyle plain{1, 1, 15, 0, 0, 0};
+        m11_draw_text(fb, width, height, x + 33 - text_width / 2, y + 11, text, &plain);
+        return;
+    }
+    int32_t ox = 0, oy = 0;
+    if (splash && fb && g_activeOriginalFont && M11_Font_IsLoaded(g_activeOriginalFont) &&
+        tk1_v1_champion_damage_number_origin_variant_pc34(s, amount, inventory ? 1 : 0, &ox, &oy))
+        m11_draw_v1_damage_number_text(fb, width, height, ox, oy, text);
+}
+
 void draw_fallback_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     const bool tk1 = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
     const bool rqz = view->kind == M11_GAME_KIND_RQZ;
@@ -407,8 +452,8 @@ void draw_fallback_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
             if (!slice) tk1_v1_champion_poison_label_rect_pc34(s, 96, 15, &r);
             blit_whole(label, fb, width, height, r.x, r.y, 0);
         }
-        // The damage indicator follows the game view's per-slot damage
-        // countdown, which the game view does not keep yet.
+        if (view->champion_damage_timer[s] > 0)
+            damage_indicator(view, s, leader, slice, x, y, fb, width, height);
     }
 }
 
@@ -448,8 +493,9 @@ void draw_source_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t heig
         return;
     }
     if (const char *why = redraw_pass(view, r, fb, width, height)) return reject(view, fb, width, height, why);
-    if (m11_tk1_v1_top_row_material_fnv1a(&r.presentation) == 0)
-        return reject(view, fb, width, height, "pc34-top-row-material-fingerprint-rejected");
+    const uint32_t fingerprint = m11_tk1_v1_top_row_material_fnv1a(&r.presentation);
+    if (fingerprint == 0) return reject(view, fb, width, height, "pc34-top-row-material-fingerprint-rejected");
+    m11_tk1_runtime_capture_route_evidence(view, M11_CAPTURE_ROUTE_TOP_ROW, 1, 1, acting_ordinal(view), fingerprint);
     m11_debug_tk1_hud_visibility(view, nullptr, "pc34-top-row-presented");
 }
 

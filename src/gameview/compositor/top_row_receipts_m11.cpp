@@ -293,9 +293,10 @@ int m11_tk1_v1_party_inventory_handoff_from_frame(M11GameView *view, const Tk1V1
         state.present[s] = c.present ? 1 : 0;
         state.health[s] = c.health[0];
         state.poison[s] = c.poison;
-        // The game view keeps no per-slot damage indicator yet: none shows.
-        state.damage_shown[s] = 0;
-        state.damage[s] = 0;
+        // A hit of 0 shows no indicator: the redraw list refuses an
+        // indicator without a number, which would clear the whole row.
+        state.damage_shown[s] = view->champion_damage_timer[s] >= 1 && view->champion_damage_amount[s] >= 1 ? 1 : 0;
+        state.damage[s] = state.damage_shown[s] ? view->champion_damage_amount[s] : 0;
     }
     if (!tk1_v1_champion_redraw_priority_from_top_row_pc34(frame, &state, overlays, handoff)) return 0;
     const Tk1V1InventoryHandoffRequest request{state.party_size, state.inventory_slot, state.inventory_slot};

@@ -12,6 +12,8 @@
 #include "game_view_m11.h"
 #include "fixture_game_view.h"
 #include "golden.h"
+#include "indexed_draw_m11.h"
+#include "tk1_status_box_layout.h"
 #include "png_image.h"
 #include "test_support.h"
 #include "view_scene.h"
@@ -200,4 +202,204 @@ TEST(PartyPanelFallback, BarGraphSwitchOnlyChangesTitleB) {
             EXPECT_EQ(px(v, 50, 26), 12) << "the status box fill below the bars";
         }
     }
+}
+
+namespace {
+
+struct ActiveFont {
+    explicit ActiveFont(const M11Font *font) { g_activeOriginalFont = font; }
+    ~ActiveFont() { g_activeOriginalFont = nullptr; }
+};
+
+// The frame of the scene's party panel, from a framebuffer of 0xEE.
+std::vector<uint8_t> panel(gktest::SceneGameView &v) {
+    std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0xEE);
+    m11_draw_party_panel(v.get(), v.frame(), 320, 200);
+    return v.frame_bytes();
+}
+
+struct Box {
+    int x, y, w, h;
+    bool holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// Holds the hit frame against the one without the hit: every changed pixel
+// lies in the splash or in the number's cells, the splash shows its
+// picture's visible pixels, and the number's cells are the damage font's
+// colour 8 blocks with colour 15 glyphs.
+void expect_indicator(gktest::SceneGameView &v, const std::vector<uint8_t> &plain, const std::vector<uint8_t> &hit,
+                      int graphic, const Box &splash, uint8_t transparent, const Box &digits, const char *what) {
+    const M11Picture *p = M11_AssetLoader_Load(&v->asset_loader, graphic);
+    ASSERT_NE(p, nullptr) << what;
+    ASSERT_EQ(p->width, splash.w) << what;
+    int glyph = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const size_t i = (size_t)y * 320 + x;
+            if (digits.holds(x, y)) {
+                ASSERT_TRUE(hit[i] == 8 || hit[i] == 15) << what << " digit cell " << x << "," << y;
+                glyph += hit[i] == 15;
+            } else if (splash.holds(x, y)) {
+                const uint8_t s = p->pixels[(size_t)(y - splash.y) * p->width + (x - splash.x)];
+                ASSERT_EQ(hit[i], s == transparent ? plain[i] : s) << what << " splash " << x << "," << y;
+            } else {
+                ASSERT_EQ(hit[i], plain[i]) << what << " outside the indicator " << x << "," << y;
+            }
+        }
+    EXPECT_GT(glyph, 0) << what << ": no digit drawn";
+}
+
+}  // namespace
+
+// A champion just hit shows the top-row splash (graphic 15) with the amount
+// over it, or, while its inventory is open, the larger one (graphic 16)
+// with the number placed for it. A hit of 0 shows nothing and keeps the row.
+TEST(PartyPanel, DamageIndicatorWithItsNumber) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    ActiveFont font(&v->font);
+    const std::vector<uint8_t> plain = panel(v);
+    ASSERT_EQ(plain[(size_t)26 * 320 + 69 + 46], 11) << "the row is drawn";
+
+    v->champion_damage_timer[1] = 3;
+    v->champion_damage_amount[1] = 27;
+    int ox = 0, oy = 0;
+    Tk1V1Rect r{};
+    ASSERT_EQ(tk1_v1_champion_damage_indicator_rect_pc34(1, 45, 7, &r), 1);
+    ASSERT_EQ(tk1_v1_champion_damage_number_origin_variant_pc34(1, 27, 0, &ox, &oy), 1);
+    expect_indicator(v, plain, panel(v), 15, {r.x, r.y, r.width, r.height}, 0, {ox, oy - 4, 12, 6}, "top row");
+
+    // Slot 1's inventory: the larger splash and its number.
+    v->inventory_open = 1;
+    v->inventory_champion_ordinal = 2;
+    const std::vector<uint8_t> inventory_plain = [&] {
+        v->champion_damage_timer[1] = 0;
+        return panel(v);
+    }();
+    v->champion_damage_timer[1] = 3;
+    ASSERT_EQ(tk1_v1_champion_inventory_damage_indicator_rect_pc34(1, 32, 29, &r), 1);
+    ASSERT_EQ(tk1_v1_champion_damage_number_origin_variant_pc34(1, 27, 1, &ox, &oy), 1);
+    expect_indicator(v, inventory_plain, panel(v), 16, {r.x, r.y, r.width, r.height}, 0, {ox, oy - 4, 12, 6},
+                     "inventory");
+
+    v->champion_damage_amount[1] = 0;
+    EXPECT_EQ(panel(v), inventory_plain) << "a hit of 0";
+}
+
+// The fallback row (here the PC layout under the debug HUD) draws the
+// splash with colour 10 transparent and the number only over a drawn
+// splash; slice art always shows the number, centred in the box.
+TEST(PartyPanelFallback, DamageSplashThenItsNumber) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    ActiveFont font(&v->font);
+    v->font_loaded = 1;
+    v->debug_hud = 1;
+    const std::vector<uint8_t> plain = panel(v);
+    v->champion_damage_timer[2] = 4;
+    v->champion_damage_amount[2] = 5;
+    int ox = 0, oy = 0;
+    Tk1V1Rect r{};
+    ASSERT_EQ(tk1_v1_champion_damage_indicator_rect_pc34(2, 45, 7, &r), 1);
+    ASSERT_EQ(tk1_v1_champion_damage_number_origin_variant_pc34(2, 5, 0, &ox, &oy), 1);
+    expect_indicator(v, plain, panel(v), 15, {r.x, r.y, r.width, r.height}, 10, {ox, oy - 4, 6, 6}, "PC layout");
+
+    // With the inventory open only the leader's slot takes the inventory's
+    // splash: slot 2 keeps the top-row one.
+    v->inventory_open = 1;
+    v->champion_damage_timer[2] = 0;
+    const std::vector<uint8_t> open_plain = panel(v);
+    v->champion_damage_timer[2] = 4;
+    expect_indicator(v, open_plain, panel(v), 15, {r.x, r.y, r.width, r.height}, 10, {ox, oy - 4, 6, 6},
+                     "inventory open, not the leader");
+    v->champion_damage_timer[2] = 0;
+    v->champion_damage_timer[0] = 4;
+    v->champion_damage_amount[0] = 5;
+    ASSERT_EQ(tk1_v1_champion_inventory_damage_indicator_rect_pc34(0, 32, 29, &r), 1);
+    ASSERT_EQ(tk1_v1_champion_damage_number_origin_variant_pc34(0, 5, 1, &ox, &oy), 1);
+    expect_indicator(v, open_plain, panel(v), 16, {r.x, r.y, r.width, r.height}, 10, {ox, oy - 4, 6, 6},
+                     "the leader's inventory");
+    v->inventory_open = 0;
+    v->champion_damage_timer[0] = 0;
+
+    // Without a splash of its size no number either.
+    v.install(15, 44, 7, std::vector<uint8_t>(44 * 7, 3));
+    v->champion_damage_timer[2] = 4;
+    EXPECT_EQ(panel(v), plain);
+
+    // Slice art: no splash, yet the number at (x + 33 - width / 2, y + 11).
+    gktest::ScopedEnv slice("GLIMMERAK_V2_VERTICAL_SLICE", "1");
+    v->champion_damage_timer[2] = 0;
+    const std::vector<uint8_t> slice_plain = panel(v);
+    v->champion_damage_timer[2] = 4;
+    const std::vector<uint8_t> slice_hit = panel(v);
+    const int x = 12 + 77 * 2 + 33 - M11_Font_MeasureString("5") / 2;
+    int changed = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int px = 0; px < 320; ++px) {
+            const size_t i = (size_t)y * 320 + px;
+            if (slice_hit[i] == slice_plain[i]) continue;
+            ++changed;
+            EXPECT_TRUE(px >= x && px < x + 8 && y >= 11 && y < 19) << px << "," << y;
+        }
+    EXPECT_GT(changed, 0);
+}
+
+// Which top row is drawn, chosen anew on every call: the source-graphics
+// row (it draws champion 0's icon from the strip at (281, 0)) or the
+// fallback (which leaves the icons to the compositor, or covers them with
+// the slice art's row).
+TEST(PartyPanel, PathChoiceTable) {
+    struct Case {
+        const char *what;
+        const char *chrome, *slice;
+        int mode, debug_hud, kind;
+        bool source;
+    };
+    const Case cases[] = {
+        {"defaults", nullptr, nullptr, 0, 0, 0, true},
+        {"debug HUD", nullptr, nullptr, 0, 1, 0, false},
+        {"chrome 0", "0", nullptr, 0, 0, 0, false},
+        {"slice 1", nullptr, "1", 0, 0, 0, false},
+        {"slice 00", nullptr, "00", 0, 0, 0, false},
+        {"mode 3", nullptr, nullptr, 3, 0, 0, false},
+        {"slice 0", nullptr, "0", 0, 0, 0, true},
+        {"slice empty", nullptr, "", 0, 0, 0, true},
+        {"mode 1", nullptr, nullptr, 1, 0, 0, true},
+        {"mode 2", nullptr, nullptr, 2, 0, 0, true},
+        {"title B", nullptr, nullptr, 0, 0, (int)M11_GAME_KIND_RQZ, false},
+    };
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    ActiveFont font(&v->font);
+    // Champion 0 faces the party's way: the strip's first frame.
+    const M11Picture *strip = M11_AssetLoader_Load(&v->asset_loader, 28);
+    ASSERT_NE(strip, nullptr);
+    const uint8_t icon = strip->pixels[(size_t)5 * strip->width + 4];
+    ASSERT_TRUE(icon != 1 && icon != 0xEE && icon != 12);
+    for (const Case &c : cases) {
+        gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", c.chrome);
+        gktest::ScopedEnv slice("GLIMMERAK_V2_VERTICAL_SLICE", c.slice);
+        v->presentation_mode = c.mode;
+        v->debug_hud = c.debug_hud;
+        v->kind = c.kind;
+        const std::vector<uint8_t> fb = panel(v);
+        EXPECT_EQ(fb[(size_t)5 * 320 + 285] == icon, c.source) << c.what;
+        EXPECT_NE(fb[(size_t)26 * 320 + 46], 0xEE) << c.what << ": a top row is drawn";
+    }
+}
+
+// The HUD-state lines go to standard error only with the debug log on.
+TEST(PartyPanel, ReasonLinesOnlyWithTheDebugLog) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    v->world.party.champion_count = 0;
+    for (Tk1Champion &c : v->world.party.champions) c.present = 0;
+    ::testing::internal::CaptureStderr();
+    panel(v);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
