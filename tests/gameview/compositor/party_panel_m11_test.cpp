@@ -403,3 +403,53 @@ TEST(PartyPanel, ReasonLinesOnlyWithTheDebugLog) {
     panel(v);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
+
+// The PC layout's texts and dead boxes: an empty slot under the debug HUD
+// is labelled "SLOT 4" and "EMPTY" in the title font (and not at all
+// without it, as every title A text); a dead champion's box is the dead
+// picture with its name in colour 13 and neither bars nor hand slots, and
+// title B, without a dead picture of its size, leaves a box of colour 0.
+// Slice art writes "DEAD" under the name.
+TEST(PartyPanelFallback, EmptySlotLabelsAndDeadChampions) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    v->debug_hud = 1;
+    Tk1Party &party = v->world.party;
+    party.champion_count = 3;
+    party.champions[3].present = 0;
+    party.champions[1].health[0] = 0;
+    auto ink = [](const std::vector<uint8_t> &fb, const Box &b, uint8_t colour) {
+        int n = 0;
+        for (int y = b.y; y < b.y + b.h; ++y)
+            for (int x = b.x; x < b.x + b.w; ++x) n += fb[(size_t)y * 320 + x] == colour;
+        return n;
+    };
+    const Box slot_label{211, 6, 40, 6}, empty_label{211, 16, 40, 6};
+    // Without the title font (a title A game being drawn) the box picture
+    // alone shows there.
+    M11GameView *const before = g_drawState;
+    g_drawState = v.get();
+    const std::vector<uint8_t> bare = panel(v);
+    g_drawState = before;
+    {
+        ActiveFont font(&v->font);
+        const std::vector<uint8_t> fb = panel(v);
+        EXPECT_GE(ink(fb, slot_label, 15), ink(bare, slot_label, 15) + 10) << "SLOT 4";
+        EXPECT_GE(ink(fb, empty_label, 15), ink(bare, empty_label, 15) + 10) << "EMPTY";
+        // The dead champion: its name in 13 over the name area's colour 1.
+        EXPECT_GT(ink(fb, {69, 0, 43, 7}, 13), 0);
+        EXPECT_EQ(ink(fb, {69 + 46, 2, 18, 25}, 7) + ink(fb, {69 + 46, 2, 18, 25}, 11), 0) << "no bars";
+    }
+
+    // Title B without a usable dead picture.
+    v->kind = M11_GAME_KIND_RQZ;
+    v.install(8, 66, 29, std::vector<uint8_t>(66 * 29, 3));
+    EXPECT_EQ(ink(panel(v), {69, 0, 67, 29}, 0), 67 * 29);
+
+    // Slice art: "DEAD" at (x + 4, y + 12) in colour 8.
+    v->kind = 0;
+    gktest::ScopedEnv slice("GLIMMERAK_V2_VERTICAL_SLICE", "1");
+    ActiveFont font(&v->font);
+    EXPECT_GT(ink(panel(v), {89 + 4, 12, 24, 6}, 8), 0);
+}
