@@ -473,6 +473,10 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
     // choices are not acted on by the view yet.
     if (view->rqz_disk_menu_open) return 1;
     const int32_t c = m11_dialog_choice_at_point(view, x, y);
+    // Title A's save disk menu acts on the choice clicked (save, save and
+    // quit, cancel) as its keys do; a click beside the choices leaves it
+    // waiting for one.
+    if (view->dialog_tk1_save_disk) return c >= 1 ? m11_tk1_handle_save_disk_choice(view, c) : 1;
     if (view->dialog_return_confirmation) {
         if (c == 1) {
             if (view->dialog_unsaved && !m11_save_before_return_to_menu(view)) return 1;

@@ -469,4 +469,75 @@ TEST_F(Tk1Play, ThePartyThrowsFromTheChestThenQuickLoadsTheSave) {
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/party-chest-throw-quick-load", b.frame));
 }
 
+// The actions of a --debug run, as `action="..." outcome="..."`, in order.
+std::vector<std::string> action_outcomes(const gktest::PlayResult &r) {
+    std::vector<std::string> outcomes;
+    for (const std::string &l : trace_lines(r, "glimmerak: game-action")) {
+        const size_t at = l.find(" action=\""), end = l.find(" party=");
+        if (at != std::string::npos && end != std::string::npos) outcomes.push_back(l.substr(at + 1, end - at - 1));
+    }
+    return outcomes;
+}
+
+// The recruited party on the floor objects' square: the scroll put in the
+// backpack and moved one box on, the armour and the weapon packed beside
+// it, the potion drunk by a click on the mouth and its flask packed; then
+// the inventory's disk saves the game and quits. Started again from the
+// command line with that save, the game is back on the same square at the
+// same tick, showing the same picture.
+TEST_F(Tk1Play, PackDrinkSaveAndQuitThenResumeFromTheCommandLine) {
+    const std::string first = folder_.dir.file("first.sav"), second = folder_.dir.file("second.sav");
+    // Points of the picture in window coordinates: backpack boxes 1-5 at
+    // (74, 74), (91, 57), (108, 57), (125, 57) and (142, 57), the mouth
+    // (64, 54), the disk (184, 40) and the menu's QUIT GAME (59, 145). The
+    // empty flask goes to the backpack before the save: the saved game has
+    // no place for an object held in the hand.
+    const std::string script = script_of(hall_recruit_steps()) +
+                               ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up"
+                               ",g,key:i,click:248:200,click:248:200,click:294:154,key:i"
+                               ",g,key:i,click:340:154,key:i,g,key:i,click:386:154,key:i"
+                               ",g,key:i,click:221:146,click:431:154,click:545:109,click:207:392";
+    const gktest::PlayResult a =
+        gktest::play_probe(display_, folder_, script, 2, {"GLIMMERAK_QUICKSAVE_PATH=" + first}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    EXPECT_EQ(a.field("party"), "5,1,1") << a.receipt;
+    const std::vector<std::string> outcomes = action_outcomes(a);
+    auto count = [&](const std::string &outcome) { return std::count(outcomes.begin(), outcomes.end(), outcome); };
+    EXPECT_EQ(count("action=\"PICKUP\" outcome=\"ITEM IN HAND\""), 4) << a.run.err;
+    EXPECT_EQ(count("action=\"INVENTORY SLOT\" outcome=\"ITEM PLACED\""), 5) << a.run.err;
+    EXPECT_EQ(count("action=\"INVENTORY SLOT\" outcome=\"ITEM TAKEN\""), 1) << a.run.err;
+    EXPECT_EQ(count("action=\"DRINK\" outcome=\"POTION CONSUMED\""), 1) << a.run.err;
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.back(), "action=\"SAVE\" outcome=\"GAME SAVED\"");
+    const std::vector<std::string> actions = trace_lines(a, "glimmerak: game-action");
+    EXPECT_NE(actions.back().find(" result=2 "), std::string::npos) << actions.back();
+    ASSERT_TRUE(gktest::file_exists(first));
+    const std::string tick = a.field("tk1WorldTick");
+
+    // Again without the trace: the same world after every tick, the same
+    // picture (the view as the menu closed) and the same save.
+    const gktest::PlayResult b =
+        gktest::play_probe(display_, folder_, script, 2, {"GLIMMERAK_QUICKSAVE_PATH=" + second});
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    expect_same_runs(a, b, false);
+    ASSERT_TRUE(b.has_frame) << b.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/pack-drink-save-and-quit", b.frame));
+    std::string first_bytes, second_bytes;
+    ASSERT_TRUE(gktest::read_file(first, &first_bytes));
+    ASSERT_TRUE(gktest::read_file(second, &second_bytes));
+    EXPECT_TRUE(first_bytes == second_bytes) << "the two runs saved different games";
+
+    // The save resumed from the command line, no frame run after it.
+    const gktest::PlayResult c = gktest::play_probe(display_, folder_, "", 0, {}, {"--save", first});
+    ASSERT_EQ(c.run.exit_code, 0) << c.describe();
+    EXPECT_NE(c.run.err.find("RESUME: loaded save from " + first + "\n"), std::string::npos) << c.run.err;
+    EXPECT_EQ(c.field("party"), "5,1,1") << c.receipt;
+    EXPECT_EQ(c.field("map"), "0");
+    EXPECT_EQ(c.field("champions"), "2");
+    EXPECT_EQ(c.field("tk1WorldTick"), tick);
+    // It shows what the game showed as it quit.
+    ASSERT_TRUE(c.has_frame) << c.describe();
+    EXPECT_EQ(c.frame.pixels, b.frame.pixels);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -241,6 +242,42 @@ TEST(DialogOverlay, TitleASaveDiskMenu) {
     ASSERT_EQ(fresh.started, 1);
     ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), s.path.c_str(), nullptr), 1);
     EXPECT_EQ(hash_of(fresh.view()), hash);
+}
+
+// The menu's choices clicked on the screen do what their keys do: a click
+// beside them leaves the menu waiting, cancel saves nothing, save saves and
+// stays, quit saves and leaves.
+TEST(DialogOverlay, TitleASaveDiskMenuTakesClickedChoices) {
+    SaveFolder s;
+    ASSERT_EQ(s.f.started, 1);
+    M11GameView &v = s.v();
+    v.world.tick = 300;
+    // The middles of the three choices (the upper row's full-width one, the
+    // lower row's halves) and a point of the view beside them.
+    struct Click {
+        int x, y;
+        int result, open;
+        const char *status;
+        bool saved;
+    } clicks[] = {
+        {5, 50, 1, 1, "READY", false},
+        {166, 145, 1, 0, "CANCELLED", false},
+        {112, 108, 1, 0, "GAME SAVED", true},
+        {59, 145, 2, 0, "GAME SAVED", true},
+    };
+    for (const Click &c : clicks) {
+        SCOPED_TRACE(c.status);
+        if (!v.dialog_overlay_open) {
+            ASSERT_EQ(m11_tk1_show_save_disk_menu(&v), 1);
+        }
+        std::remove(s.path.c_str());
+        EXPECT_EQ(m11_dialog_overlay_handle_pointer(&v, c.x, c.y, 1), c.result);
+        EXPECT_EQ(v.dialog_overlay_open, c.open);
+        EXPECT_STREQ(v.status_message, c.status);
+        EXPECT_EQ(gktest::file_exists(s.path), c.saved);
+    }
+    expect_pc34_save(s.path);
+    EXPECT_EQ(resumed(s.path), where(v));
 }
 
 TEST(DialogOverlay, TitleBDiskMenuWrapsAndCancels) {

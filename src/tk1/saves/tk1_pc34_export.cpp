@@ -66,17 +66,18 @@ uint16_t next_thing(const Tk1DungeonThings *t, uint16_t thing) {
     return F0512_DUNGEON_GetThingNext_Compat(t, thing);
 }
 
-// Exactly one group thing with the index lies on the square.
-bool group_alone_on_square(const Tk1World *w, int map, int x, int y, int group) {
+// How often the group appears on the square's thing list (-1 for a square
+// outside the dungeon).
+int group_on_square(const Tk1World *w, int map, int x, int y, int group) {
     const Tk1DungeonThings *t = w->dungeon_things;
-    if (!t || !inside(w, map, x, y)) return false;
+    if (!t || !inside(w, map, x, y)) return -1;
     uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(header_of(w), t, map, x, y);
     int found = 0;
     for (int n = 0; n < kSquareScanLimit && thing < 0xFFFE; ++n) {
         if (tk1_thing_type(thing) == TK1_THING_GROUP && tk1_thing_index(thing) == group) ++found;
         thing = next_thing(t, thing);
     }
-    return found == 1;
+    return found;
 }
 
 // The one explosion thing on the square that a kind-4 event stands for: its
@@ -267,8 +268,14 @@ int convert_event(const Tk1World *w, const Tk1TimelineEvent &e, Record *r) {
         if (e.w8 < 29 || e.w8 > 41) return 0;
         if ((e.w10 & 0x100) == 0 || e.w10 < 0 || e.w10 > 0xFFFF || !t || !t->groups || e.w6 < 0 ||
             e.w6 >= t->group_count || t->groups[e.w6].creature_type != e.w7 || (e.w9 >> 16) != 0 ||
-            !byte_range(e.x) || !byte_range(e.y) || !group_alone_on_square(w, e.map, e.x, e.y, e.w6))
+            !byte_range(e.x) || !byte_range(e.y))
             return -1;
+        // A reaction left behind on the square its group has walked off does
+        // nothing when it fires, and the format can only name a group by its
+        // square: it is left out rather than failing the whole save.
+        const int found = group_on_square(w, e.map, e.x, e.y, e.w6);
+        if (found == 0) return 0;
+        if (found != 1) return -1;
         r->type = (uint8_t)e.w8;
         r->priority = (uint8_t)e.w10;
         put16(r->b + 2, (uint32_t)e.w9);

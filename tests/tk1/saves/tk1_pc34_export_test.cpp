@@ -310,6 +310,17 @@ TEST(Pc34Export, EventConversionTable) {
     p = parts_of(a.w, &code);
     EXPECT_EQ(code, TK1_PC34_INTERNAL);
     ASSERT_EQ(tk1_dungeon_set_thing_next(t, s.group0, saved_link), 1);
+    // The group has walked off the square its reaction names: the reaction,
+    // which would do nothing when it fires, is left out and the rest saved.
+    Tk1TimelineEvent stale = reaction;
+    stale.x = gktest::StandardDungeon::kGroup0X - 1;
+    reset();
+    add(stale);
+    add(door);
+    p = parts_of(a.w, &code);
+    ASSERT_EQ(code, 0) << "a reaction its group has left does not fail the save";
+    ASSERT_EQ(p->slot_count, 1);
+    EXPECT_EQ(p->events[4], 1);
 
     // A projectile event for a slot above 59 fails the whole export.
     reset();
