@@ -625,6 +625,43 @@ TEST(DungeonView, InscriptionWallStripFollowsWallSetAndMirroring) {
     }
 }
 
+// Under the FM Towns graphics the text is drawn from that set's font (120)
+// and nothing is repainted behind it: its walls carry their own strip.
+TEST(DungeonView, FmTownsInscriptionUsesItsOwnFontAndNoRepaint) {
+    gktest::SceneGameView v(inscription_scene(4, "ABC"));
+    ASSERT_TRUE(v.ok());
+    std::vector<uint8_t> font(288 * 8, 10);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 288; x += 2) font[(size_t)y * 288 + (size_t)x] = 3;
+    ASSERT_TRUE(v.install(120, 288, 8, font));
+    // The set's front wall, which a repaint would read the strip from.
+    const std::vector<uint8_t> wall(160 * 111, 7);
+    ASSERT_TRUE(v.install(86, 160, 111, wall));
+    v->asset_loader.legacy = 1;
+    v->asset_loader.legacy_big_endian = 0;
+    draw_frame(v);
+    const std::vector<uint8_t> with_text = v.frame_bytes();
+    M11Tk1InscriptionPresentationReceipt r{};
+    M11_GameView_GetTk1InscriptionHostPresentationReceipt(&r);
+    v->asset_loader.legacy = 0;
+    EXPECT_EQ(r.drawn, 1);
+    EXPECT_EQ(r.font_graphic, 120);
+    // The glyph rows hold the font's ink on every other column.
+    for (int y = 74; y < 82; ++y)
+        for (int x = 100; x < 124; x += 2) EXPECT_EQ(with_text[(size_t)y * 320 + (size_t)x], 16 + 3) << x << "," << y;
+    // Below the glyphs the strip is the wall as drawn, not a repaint.
+    gktest::SceneGameView plain(inscription_scene(4, "ABC"));
+    ASSERT_TRUE(plain.ok());
+    ASSERT_TRUE(plain.install(120, 288, 8, font));
+    ASSERT_TRUE(plain.install(86, 160, 111, wall));
+    plain->asset_loader.legacy = 1;
+    plain->asset_loader.legacy_big_endian = 0;
+    plain->world.dungeon_things->text_strings[4].visible = 0;
+    draw_frame(plain);
+    for (int y = 82; y <= 95; ++y)
+        for (int x = 110; x <= 113; ++x) EXPECT_EQ(with_text[(size_t)y * 320 + (size_t)x], plain.frame()[y * 320 + x]) << x << "," << y;
+}
+
 // A champion mirror on the same face takes the wall: no strip, no text.
 TEST(DungeonView, InscriptionUnderAChampionMirrorIsNotDrawn) {
     gktest::SceneGameView with_text(inscription_scene(4, "ABC", true));
