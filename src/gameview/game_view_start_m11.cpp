@@ -206,16 +206,3 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
     }
     return m11_game_view_start_tk1_route(view, request);
 }
-
-int M11_GameView_StartIigs(M11GameView *view, const char *root, int32_t version) {
-    if (!view || !has_text(root) || std::strlen(root) >= 512) return 0;
-    m11_game_view_reset(view);
-    // The Apple IIGS edition's start is not part of the game view yet.
-    if (view->debug_hud) {
-        std::fprintf(stderr,
-                     "glimmerak: startup-source-rejected game=tk1 platform=apple-iigs stage=%s root=%s version=%d\n",
-                     "installation-discovery", root, (int)version);
-    }
-    M11_GameView_Shutdown(view);
-    return 0;
-}

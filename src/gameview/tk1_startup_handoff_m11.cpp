@@ -16,6 +16,7 @@
 #include "soundtrack_m11.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_graphics_dat.h"
+#include "tk1_iigs_graphics.h"
 #include "tk1_v1_gfx.h"
 #include "tk1_movement.h"
 #include "tk1_sensor_eval.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int32_t kObjectNamesItem = 694;
 constexpr int32_t kLegacyObjectNamesItem = 556;
+constexpr size_t kFontBitmapMax = 768;  // the original font bitmap is no larger
 constexpr int32_t kChainLimit = 63;
 
 bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
@@ -355,9 +357,15 @@ int m11_tk1_bind_original_font(M11GameView *view) {
     if (!view->asset_loader_bound) return 0;
     M11AssetLoader &loader = view->asset_loader;
     int loaded = 0;
-    if (loader.stream && loader.index && !loader.legacy) {
+    if (loader.iigs && loader.iigs_bytes) {
+        uint8_t raw[kFontBitmapMax];
+        size_t length = 0;
+        loaded = tk1_v1_iigs_graphics_read_raw(loader.iigs_bytes, (size_t)loader.iigs_size, TK1_IIGS_FONT_ITEM, raw,
+                                               sizeof raw, &length) &&
+                 M11_Font_LoadIigsFromRawBitmap(&view->font, raw, length);
+    } else if (loader.stream && loader.index && !loader.legacy) {
         loaded = M11_Font_LoadFromGraphicsDat(&view->font, loader.stream, loader.index);
-    } else if (loader.tk1_atari_st || loader.legacy || loader.iigs || loader.fmtowns) {
+    } else if (loader.tk1_atari_st || loader.legacy || loader.fmtowns) {
         // Those layouts keep the font as a raw bitmap the PC reader does
         // not know; their readers come with their editions.
         loaded = 0;
@@ -431,6 +439,20 @@ void m11_tk1_load_object_names_m564(M11GameView *view) {
     if (!view || !view->asset_loader_bound || !has_text(view->asset_loader.description)) return;
     view->object_names_loaded = 0;
     std::memset(view->object_names, 0, sizeof view->object_names);
+    const M11AssetLoader &loader = view->asset_loader;
+    if (loader.iigs && loader.iigs_bytes) {
+        // The IIGS graphics the source holds keep the names as a raw item.
+        const size_t capacity = (size_t)loader.iigs_size;
+        uint8_t *item = static_cast<uint8_t *>(std::malloc(capacity ? capacity : 1));
+        size_t length = 0;
+        if (item && tk1_v1_iigs_graphics_read_raw(loader.iigs_bytes, capacity, TK1_IIGS_OBJECT_NAMES_ITEM, item,
+                                                  capacity, &length)) {
+            view->object_names_loaded = m11_tk1_split_object_names(item, length, &view->object_names[0][0],
+                                                                   M11_OBJECT_NAME_ROWS, M11_OBJECT_NAME_SIZE);
+        }
+        std::free(item);
+        return;
+    }
     uint8_t *file = nullptr;
     size_t file_size = 0;
     if (!read_graphics_bytes(view, &file, &file_size)) return;

@@ -1,9 +1,11 @@
 #include "iigs_installation_builder.h"
 
+#include <map>
 #include <utility>
 
 #include "disk_image_builders.h"
 #include "dungeon_builder.h"
+#include "synthetic_graphics.h"
 #include "tk1_dungeon_header.h"
 
 namespace gktest {
@@ -26,6 +28,45 @@ IigsBytes iigs_graphics_game(uint8_t seed) {
     return g;
 }
 
+IigsBytes iigs_playable_graphics_game() {
+    const size_t items = 575, header = 2 + 4 * items, total = 398713;
+    std::map<size_t, IigsBytes> fixed;
+    for (size_t sheet = 42; sheet <= 48; ++sheet) {
+        // 256 x 32, then one long run of 8,192 pixels: 0xC0 | colour, n - 1.
+        fixed[sheet] = {0x00, 0x01, 0x20, 0x00, (uint8_t)(0xC0 | (1 + sheet - 42)), 0x1F, 0xFF};
+    }
+    for (size_t sample = 533; sample <= 537; ++sample) {
+        // 16 PCM bytes after their big-endian count.
+        IigsBytes pcm = {0x00, 0x10};
+        for (int i = 0; i < 16; ++i) pcm.push_back((uint8_t)(0x40 + 8 * i + sample));
+        fixed[sample] = pcm;
+    }
+    fixed[556] = synthetic_object_names_item(true);
+    fixed[557] = synthetic_font_bitmap();
+    size_t fixed_bytes = 0;
+    for (const auto &[item, bytes] : fixed) fixed_bytes += bytes.size();
+    const size_t body = total - header - fixed_bytes, others = items - fixed.size(), each = body / others;
+    IigsBytes g(header, 0);
+    g[0] = (uint8_t)items;
+    g[1] = (uint8_t)(items >> 8);
+    size_t other = 0;
+    for (size_t i = 0; i < items; ++i) {
+        IigsBytes item;
+        if (fixed.count(i)) {
+            item = fixed[i];
+        } else {
+            const size_t size = ++other < others ? each : body - each * (others - 1);
+            for (size_t k = 0; k < size; ++k) item.push_back((uint8_t)((g.size() + k) * 131));
+        }
+        for (size_t table : {(size_t)2, 2 + 2 * items}) {
+            g[table + 2 * i] = (uint8_t)item.size();
+            g[table + 2 * i + 1] = (uint8_t)(item.size() >> 8);
+        }
+        g.insert(g.end(), item.begin(), item.end());
+    }
+    return g;
+}
+
 IigsBytes iigs_program(size_t size) {
     IigsBytes b(size, 0);
     for (int i = 0; i < 16; ++i) b[57459 + i] = (uint8_t)i;  // identity colour map
@@ -37,6 +78,14 @@ IigsBytes iigs_program(size_t size) {
     for (int k = 0; k < 27; ++k) b[54803 + 12 * k + 4] = b[54803 + 12 * k + 5] = 1;  // appearance sizes
     for (int k = 0; k < 14; ++k) b[54319 + 6 * k + 2] = b[54319 + 6 * k + 3] = 1;   // table G sizes
     for (int k = 0; k < 27; ++k) b[45084 + 26 * k + 6] = b[45084 + 26 * k + 7] = 1;  // creature records
+    for (int s = 0; s < 34; ++s) {
+        // Sound table: sample item 533-537, a frequency step, volume bounds.
+        uint8_t *e = &b[59048 + 8 * (size_t)s];
+        e[0] = (uint8_t)(533 + s % 5);
+        e[1] = (uint8_t)((533 + s % 5) >> 8);
+        e[3] = (uint8_t)(s + 1);
+        e[7] = 1;
+    }
     // Code-like bytes outside the tables, so that the two sizes differ in
     // content as well.
     for (size_t i = 0; i < 40000; ++i) b[i] = (uint8_t)(i * 7 + size);

@@ -16,8 +16,15 @@ using IigsBytes = std::vector<uint8_t>;
 
 // 398,713 bytes; `seed` varies the item bytes (and so the digest).
 IigsBytes iigs_graphics_game(uint8_t seed = 0);
+// The same size with what a game needs from it: items 42-48 icon sheets of
+// 256 x 32 (one run of colour 1 + the item's distance from 42), item 556
+// the synthetic edition's 199 object names, item 557 its 768-byte font,
+// items 533-537 the sound samples the program's sound table names; the
+// other items share the rest of the bytes.
+IigsBytes iigs_playable_graphics_game();
 // A program of the given size (231,865 for 2.1, 232,158 for 2.0) whose
-// tables are all valid: zeros, except where a check needs a value.
+// tables are all valid: zeros, except where a check needs a value; its
+// sound table names samples 533-537.
 IigsBytes iigs_program(size_t size);
 // 14,603 bytes.
 IigsBytes iigs_start_program();

@@ -79,16 +79,12 @@ int read_whole(const char *path, uint8_t **out, size_t *size, bool member_reader
     return 1;
 }
 
-// The Apple IIGS graphics file is accepted only as the catalogue knows it;
-// the digest comes from the catalogue so that a test catalogue can stand in.
+// The Apple IIGS graphics file is accepted only as the catalogue knows it,
+// by the same digest the installation finder checks; it comes from the
+// catalogue so that a test catalogue can stand in.
 const char *iigs_graphics_md5() {
-    const M12GameEntry *tk1 = M12_Catalogue_GetGame(M12_Catalogue_GameIndex("tk1"));
-    if (!tk1) return nullptr;
-    for (uint64_t i = 0; i < tk1->version_count; ++i) {
-        const M12AssetVersion &row = tk1->versions[i];
-        if (row.architecture == M12_ARCH_APPLE_IIGS && row.md5 && row.md5[0]) return row.md5;
-    }
-    return nullptr;
+    const char *md5 = M12_Catalogue_Digests()->tk1_iigs_graphics_md5;
+    return md5 && md5[0] ? md5 : nullptr;
 }
 
 // The PC index as the header form the item selection reads.

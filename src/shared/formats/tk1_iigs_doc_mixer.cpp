@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "gk_bytes.h"
 #include "tk1_iigs_graphics.h"
 #include "tk1_iigs_metadata.h"
 
 namespace {
-
-const char k_graphics_md5[] = "1045a36952e64eb2bc7b4c7b2965b112";
 
 constexpr size_t k_sound_entries_at = 59048;
 constexpr size_t k_volume_table_at = 56021;
@@ -352,7 +351,10 @@ Tk1IigsDocMixer *tk1_v1_iigs_doc_mixer_create(const uint8_t *program, int64_t pr
     if (!program || !graphics || program_size <= 0 || graphics_size != (int64_t)TK1_IIGS_GRAPHICS_FILE_SIZE) {
         return nullptr;
     }
-    if (!asset_memory_matches_md5(graphics, (size_t)graphics_size, k_graphics_md5)) return nullptr;
+    // Only the graphics file the catalogue knows (the installation's own
+    // check): the digest comes from the catalogue, so a test one can stand in.
+    const char *md5 = M12_Catalogue_Digests()->tk1_iigs_graphics_md5;
+    if (!md5 || !md5[0] || !asset_memory_matches_md5(graphics, (size_t)graphics_size, md5)) return nullptr;
     Tk1IigsSoundTable table;
     if (!tk1_v1_iigs_audio_metadata_read(program, (size_t)program_size, &table)) return nullptr;
     return tk1_iigs_doc_mixer_create_from_table(&table, graphics, (size_t)graphics_size, clock_hz, clock_divisor,

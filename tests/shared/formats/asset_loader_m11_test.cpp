@@ -373,10 +373,9 @@ Bytes iigs_file(size_t size) {
     return gfxtest::legacy_file(items, false);
 }
 
-// The catalogue with every Apple IIGS row naming the given digest.
+// The catalogue whose Apple IIGS graphics digest is the given file's.
 struct IigsCatalogue {
-    std::vector<M12AssetVersion> tk1;
-    M12GameEntry games[M12_GAME_COUNT];
+    M12CatalogueDigests digests;
     M12CatalogueProvider provider;
     std::string md5;
     explicit IigsCatalogue(const Bytes &file) {
@@ -384,14 +383,10 @@ struct IigsCatalogue {
         char hex[33];
         asset_memory_md5_hex(file.data(), file.size(), hex);
         md5 = hex;
-        tk1.assign(builtin->games[0].versions, builtin->games[0].versions + builtin->games[0].version_count);
-        for (M12AssetVersion &row : tk1) {
-            if (row.architecture == M12_ARCH_APPLE_IIGS) row.md5 = md5.c_str();
-        }
-        for (int g = 0; g < M12_GAME_COUNT; ++g) games[g] = builtin->games[g];
-        games[0].versions = tk1.data();
+        digests = *builtin->digests;
+        digests.tk1_iigs_graphics_md5 = md5.c_str();
         provider = *builtin;
-        provider.games = games;
+        provider.digests = &digests;
     }
 };
 
