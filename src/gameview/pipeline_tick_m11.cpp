@@ -24,6 +24,7 @@
 #include "tk1_fmtowns_tables.h"
 #include "tk1_lifecycle.h"
 #include "tk1_movement.h"
+#include "tk1_music.h"
 #include "tk1_needs.h"
 #include "tk1_tick.h"
 #include "tk1_world_snapshot.h"
@@ -187,6 +188,8 @@ int hand_off_map(M11GameView *view, const Tk1Party &before) {
         return 0;  // the world follows the party: its groups are the party map's
     if (world.party.map != before.map) {
         m11_tk1_wire_current_map_alcove_list(view, world.party.map);
+        if (view->music_enabled)
+            tk1_v1_f0742_set_map_track_pc34(&view->song, &view->music, world.party.map, nullptr);
         if (view->tk1_fmtowns_cdda_available) {
             const int32_t track =
                 static_cast<int32_t>(tk1_v1_fmtowns_cd_track_for_map(world.party.map));
@@ -354,7 +357,10 @@ int m11_process_tk1_v1_pipeline_tick(M11GameView *view, const char *action) {
         F0890_ORCH_ApplyPeriodicEffects_Compat(&world);
         m11_tk1_refresh_carried_loads(view);
     }
-    // Title A's music state is not built yet; the CD track of the map is.
+    // The map's track starts once its countdown has run out; without this
+    // update a selected track would never play.
+    if (view->song.bound && view->music_enabled)
+        tk1_v1_f0743_update_music_pc34(&view->song, &view->music, &view->music_host, nullptr);
     if (view->tk1_fmtowns_cdda_available && !view->tk1_fmtowns_cdda_playing &&
         view->music_enabled) {
         const int32_t track = static_cast<int32_t>(tk1_v1_fmtowns_cd_track_for_map(world.party.map));

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "action_cycle_m11.h"
+#include "audio_music_m11.h"
 #include "game_view_status_m11.h"
 #include "fixture_game_view.h"
 #include "test_support.h"
 #include "tk1_movement_pipeline.h"
+#include "tk1_music.h"
 
 namespace {
 
@@ -102,6 +105,50 @@ TEST_F(PipelineTest, AQueueDrainedByIdleTicksFallsThroughThePit) {
     EXPECT_EQ(v().status_message, message_before);
     EXPECT_TRUE(explored(1, 3));
     EXPECT_EQ(explored_count(), 1);
+}
+
+// The pit takes the party to map 1; its track waits 100 pipeline ticks and
+// starts on the 101st update, the map-changing tick's own update being the
+// first. The song record is filled as a binding of the original song file
+// leaves it (that file cannot be shipped).
+TEST_F(PipelineTest, TheNewMapsTrackStartsAfterItsCountdown) {
+    Tk1V1SongRecord &song = v().song;
+    song.bound = 1;
+    std::snprintf(song.md5, sizeof song.md5, "%s", kTk1V1SongDatMd5);
+    song.manifest.signature = 0x8001;
+    song.manifest.item_count = 10;
+    song.manifest.file_size = 162482;
+    song.sequence[0] = 1;
+    song.sequence[1] = 0x8000;
+    song.sequence_count = 2;
+    song.sequence_valid = 1;
+    ASSERT_EQ(tk1_v1_f0740_f0743_song_valid_pc34(&song), 1);
+    ASSERT_EQ(v().audio.initialised, 1);
+    v().audio.requested_source_music_track = -1;
+
+    for (int32_t command : {kTurnRight, kForward, kForward})
+        ASSERT_EQ(TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&v().pipeline, command, 0, 0), 1);
+    for (int i = 0; i < 100 && party().map == 0; ++i) M11_GameView_AdvanceIdleTick(&v());
+    ASSERT_EQ(party().map, 1);
+    EXPECT_EQ(v().music.selected_track, kMapToTrackPc34[1]);
+    EXPECT_EQ(v().music.start_countdown, 99);
+
+    for (int i = 0; i < 99; ++i) step(kTurnLeft, "TURN LEFT");
+    EXPECT_EQ(v().music.start_countdown, 0);
+    EXPECT_EQ(v().music.playing_track, -1);
+    EXPECT_EQ(v().audio.requested_source_music_track, -1);
+
+    step(kTurnLeft, "TURN LEFT");  // the 101st update
+    EXPECT_EQ(v().music.playing_track, kMapToTrackPc34[1]);
+    EXPECT_EQ(v().audio.requested_source_music_track, kMapToTrackPc34[1]);
+    EXPECT_EQ(M11_Audio_TitleMusicEnabled(&v().audio), 1);
+
+    // With the music switched off the ticks leave the state alone.
+    v().music_enabled = 0;
+    v().audio.requested_source_music_track = -1;
+    for (int i = 0; i < 3; ++i) step(kTurnLeft, "TURN LEFT");
+    EXPECT_EQ(v().music.playing_track, kMapToTrackPc34[1]);
+    EXPECT_EQ(v().audio.requested_source_music_track, -1);
 }
 
 TEST_F(PipelineTest, AnEmptyQueueWaitsAndAPauseHoldsEverything) {
