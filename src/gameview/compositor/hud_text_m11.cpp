@@ -21,6 +21,7 @@
 #include "tk1_screen_zones.h"
 #include "tk1_thing_chains.h"
 #include "viewport_cell_m11.h"
+#include "view_schedule_m11.h"
 
 namespace {
 
@@ -335,7 +336,9 @@ void m11_draw_v1_leader_hand_object_name(M11GameView *view, uint8_t *framebuffer
     if (!view || !fb_ok(framebuffer, width, height)) return;
     if (view->debug_hud || !m11_v1_chrome_mode_enabled(view) || view->kind == M11_GAME_KIND_TK2) return;
     const Tk1V1Rect zone = tk1_v1_leader_hand_object_name_rect_pc34();
-    m11_fill_rect(framebuffer, width, height, zone.x, zone.y, zone.width, zone.height, 0);
+    M11Tk1FillTarget target{framebuffer, width, height};
+    const Tk1V1FillZoneRequest clear{&target, m11_tk1_f0035_fill_zone};
+    TK1_V1_F0035_OBJECT_ClearLeaderHandObjectNameIsolatedC91fPc34Compat(&clear);
     if (is_tk1(view) && !m11_tk1_pc34_hud_font_is_source_bound(view)) return;
     char name[16];
     TK1_V1_M11Runtime_GetLeaderHandObjectNamePc34Compat(view, name, sizeof name);
