@@ -573,10 +573,30 @@ int m11_read_quicksave_pc34_tail(const char *path, uint8_t **out, size_t *out_si
     return 1;
 }
 
+namespace {
+
+// Every refusal of a save leaves its reason on the status line, where the
+// program's resume reads it.
+int refuse_save(M11GameView *view, const char *reason) {
+    m11_set_status(view, "LOAD", reason);
+    return 0;
+}
+
+const char *load_code_reason(int code) {
+    switch (code) {
+    case TK1_SAVE_ERR_OPEN: return "SAVE NOT FOUND";
+    case TK1_SAVE_ERR_BAD_MAGIC: return "NOT A SAVE FILE";
+    default: return TK1_SaveLoadErrorString(code);
+    }
+}
+
+}  // namespace
+
 int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_backup_used) {
     if (out_backup_used) *out_backup_used = 0;
-    if (!view || !view->started || !path || !path[0] || !title_a(view)) return 0;
-    if (!TK1_SaveResumeSourceAllowed(view->game_id)) return 0;
+    if (!view || !view->started || !path || !path[0]) return 0;
+    if (!title_a(view) || !TK1_SaveResumeSourceAllowed(view->game_id))
+        return refuse_save(view, "SAVES NOT AVAILABLE FOR THIS GAME");
     if (!std::strstr(path, "::")) {
         FILE *fp = asset_open_regular_file(path);
         if (fp) {
@@ -586,7 +606,7 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
             if (got == 8 && std::memcmp(magic, kMagic, 8) == 0) return m11_game_view_load_quicksave_path(view, path);
         }
     }
-    if (view->champion_candidate_panel) return 0;
+    if (view->champion_candidate_panel) return refuse_save(view, "CHOOSE OR LEAVE THE CHAMPION FIRST");
     if (m11_tk1_amiga_edition(view)) {
         // The Amiga editions' own saves, or their backup when the save is
         // gone; anything else goes on to the other loaders.
@@ -598,24 +618,29 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
         }
     }
     Tk1OriginalSaveClassification c;
-    if (!tk1_v1_original_save_classify_file(path, &c)) return 0;
+    if (!tk1_v1_original_save_classify_file(path, &c)) return refuse_save(view, "SAVE NOT READABLE");
+    if (c.kind == TK1_ORIGINAL_SAVE_KIND_ABSENT) return refuse_save(view, "SAVE NOT FOUND");
     int music = view->music_enabled;
     int backup = 0;
     const bool pc34 = c.kind == TK1_ORIGINAL_SAVE_KIND_PC34;
     if (pc34) {
-        if (!m11_tk1_edition_holds_pc34(view) || !c.pc34_header || !c.part_envelope_proven) return 0;
+        if (!m11_tk1_edition_holds_pc34(view)) return refuse_save(view, "PC 3.4 SAVE NEEDS THE PC 3.4 EDITION");
+        if (!c.pc34_header || !c.part_envelope_proven) return refuse_save(view, "PC 3.4 SAVE DAMAGED");
         // The save writer's ".bak" copy stands in for a missing save.
         Tk1SaveHeader h{};
-        if (TK1_LoadGameWithBackup(path, &view->world, &h, &backup) != TK1_SAVE_OK) return 0;
+        const int code = TK1_LoadGameWithBackup(path, &view->world, &h, &backup);
+        if (code != TK1_SAVE_OK) return refuse_save(view, load_code_reason(code));
     } else {
-        if (c.kind == TK1_ORIGINAL_SAVE_KIND_FAMILY) return 0;
+        if (c.kind == TK1_ORIGINAL_SAVE_KIND_FAMILY) return refuse_save(view, "SAVE OF ANOTHER EDITION");
         Tk1SaveHeader h{};
-        if (TK1_LoadGameWithBackup(path, &view->world, &h, &backup) != TK1_SAVE_OK) return 0;
+        const int code = TK1_LoadGameWithBackup(path, &view->world, &h, &backup);
+        if (code != TK1_SAVE_OK) return refuse_save(view, load_code_reason(code));
         music = h.music;
     }
     Tk1SaveResumeRequest request{view->game_id, path, view->world.tick, music, backup};
     Tk1SaveResumeReceipt receipt{};
-    if (!TK1_BuildSaveResumeReceipt(&request, &receipt) || !receipt.valid || !receipt.tk1_source) return 0;
+    if (!TK1_BuildSaveResumeReceipt(&request, &receipt) || !receipt.valid || !receipt.tk1_source)
+        return refuse_save(view, "SAVE RESUME REFUSED");
     view->resume_source = pc34 ? 1 : 2;
     after_load(view);
     mark_party_square(view);

@@ -11,6 +11,9 @@
 #include "byte_builders.h"
 #include "test_support.h"
 #include "tk1_original_save_classify.h"
+#include "tk1_own_save.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_world.h"
 
 namespace {
 
@@ -94,13 +97,13 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
     struct Case {
         const char *label;
         std::string name, bytes;  // no bytes: the file is not there
-        const char *reason;       // the loader's reason, or "" when it gives none
+        const char *reason;       // the loader's reason
     };
     const std::vector<Case> cases = {
-        {"missing", "none.sav", "", ""},
-        {"a snapshot byte changed", "flipped.sav", flipped, "SAVE "},
-        {"neither a quick save nor a save", "junk.sav", std::string(700, 'x'), ""},
-        {"a quick save cut short", "short.sav", bytes.substr(0, 12), "SAVE HEADER INVALID"},
+        {"missing", "none.sav", "", ": SAVE NOT FOUND\n"},
+        {"a snapshot byte changed", "flipped.sav", flipped, ": SAVE "},
+        {"neither a quick save nor a save", "junk.sav", std::string(700, 'x'), ": NOT A SAVE FILE\n"},
+        {"a quick save cut short", "short.sav", bytes.substr(0, 12), ": SAVE HEADER INVALID"},
     };
     for (const Case &c : cases) {
         const std::string path = p.dir.file(c.name);
@@ -150,4 +153,46 @@ TEST(SavesProgram, SaveAndQuitWritesASaveThatResumes) {
     EXPECT_EQ(probe_field(all, "tk1WorldTick"), tick) << all;
 }
 
+// A save of the game's own format written in-process from the fixture.
+// The fixture view runs the dungeon file as a plain file; the program runs
+// it as the PC edition, whose start adds a fresh game's spare things and
+// reads the dungeon from memory. A save of the plain file is of another
+// dungeon as built and is refused, with its reason; one of the dungeon as
+// the edition builds it resumes on its square and tick.
+TEST(SavesProgram, OwnSaveWrittenInProcessResumesOrIsRefusedWithItsReason) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    for (const bool as_the_edition_builds_it : {false, true}) {
+        const std::string q = p.dir.file(as_the_edition_builds_it ? "edition.sav" : "plain.sav");
+        uint32_t tick = 0;
+        {
+            gktest::FixtureGameView f;
+            ASSERT_EQ(f.started, 1);
+            Tk1World &w = f.view().world;
+            if (as_the_edition_builds_it) {
+                ASSERT_EQ(F0506_DUNGEON_ReserveFreshPc34Pools_Compat(w.dungeon_header, w.dungeon_things), 1);
+                ASSERT_EQ(tk1_world_capture_dungeon_baseline(&w), 1);
+                w.dungeon_fingerprint = 0;
+            }
+            w.tick = tick = 77;
+            ASSERT_EQ(TK1_SaveGame(&w, q.c_str(), f.view().random_seed, 1, 0), TK1_SAVE_OK);
+        }
+        const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--save", q,
+                                           "--boot-probe-frames", "0"});
+        const std::string all = r.out + r.err;
+        if (!as_the_edition_builds_it) {
+            EXPECT_NE(r.exit_code, 0) << all;
+            EXPECT_NE(all.find("glimmerak: resume failed: " + q + " could not be loaded: SAVE IS FOR ANOTHER DUNGEON\n"),
+                      std::string::npos)
+                << all;
+            EXPECT_EQ(all.find("BOOT PROBE READY"), std::string::npos) << all;
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 0) << all;
+        EXPECT_NE(all.find("RESUME: loaded save from " + q + "\n"), std::string::npos) << all;
+        EXPECT_EQ(probe_field(all, "tk1WorldTick"), std::to_string(tick)) << all;
+    }
+}
+
 }  // namespace
+
