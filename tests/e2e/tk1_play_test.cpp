@@ -540,4 +540,60 @@ TEST_F(Tk1Play, PackDrinkSaveAndQuitThenResumeFromTheCommandLine) {
     EXPECT_EQ(c.frame.pixels, b.frame.pixels);
 }
 
+// The game's own clock: no frame between the script's steps, so each key
+// is pressed on the tick after the one before, faster than the party can
+// walk. A step keeps the next one back for as many ticks as the slowest
+// champion needs: none before anyone joined, two for the recruited party,
+// light as it is; a turn waits for nothing; a key pressed too early waits
+// in the queue (five at most) and is taken when the two ticks are up; the
+// bump into the north wall throws away what was still queued. The world's
+// tick counter shows it: the ticks of the trace, and the last one.
+TEST_F(Tk1Play, KeysFasterThanThePartyWalksFollowTheStepTicks) {
+    const std::string script = script_of(hall_recruit_steps()) + ",tr,up,tr,up,up,up,up,up,up,tr,up,up,wait:4";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 0, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    std::vector<std::string> walk;
+    for (const std::string &l : trace_lines(a, "glimmerak: game-action")) {
+        if (l.find(" input=pointer-") != std::string::npos) continue;
+        const size_t at = l.find(" tick="), end = l.find(" active-champion=");
+        walk.push_back(l.substr(at + 1, end - at - 1));
+    }
+    const std::vector<std::string> expected = {
+        // Nobody in the party yet: a step keeps nothing back.
+        "tick=1 input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=1,1 dir=2",
+        "tick=2 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=1,2 dir=2",
+        "tick=3 input=strafe-left result=1 action=\"STRAFE LEFT\" outcome=\"PARTY MOVED\" party=2,2 dir=2",
+        "tick=4 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=2,3 dir=2",
+        "tick=5 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=2,4 dir=2",
+        "tick=6 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=2,5 dir=2",
+        "tick=7 input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=2,5 dir=1",
+        "tick=8 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=3,5 dir=1",
+        "tick=9 input=turn-left result=1 action=\"TURN LEFT\" outcome=\"FACING UPDATED\" party=3,5 dir=0",
+        // The two mirrors' clicks, then two champions walk out of the hall.
+        "tick=10 input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=1",
+        "tick=11 input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=2",
+        "tick=12 input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=3,5 dir=3",
+        "tick=13 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=2,5 dir=3",
+        "tick=14 input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"FACING UPDATED\" party=2,5 dir=0",
+        "tick=15 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=2,4 dir=0",
+        "tick=16 input=forward result=0 action=\"FORWARD\" outcome=\"MOVEMENT COOLDOWN\" party=2,4 dir=0",
+        "tick=17 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=2,3 dir=0",
+        "tick=18 input=forward result=0 action=\"FORWARD\" outcome=\"MOVEMENT COOLDOWN\" party=2,3 dir=0",
+        "tick=19 input=forward result=1 action=\"FORWARD\" outcome=\"PARTY MOVED\" party=2,2 dir=0",
+        "tick=20 input=forward result=0 action=\"FORWARD\" outcome=\"MOVEMENT COOLDOWN\" party=2,2 dir=0",
+        // The press queued at 16 is taken now, before this turn.
+        "tick=21 input=turn-right result=1 action=\"TURN RIGHT\" outcome=\"PARTY MOVED\" party=2,1 dir=0",
+        "tick=22 input=forward result=0 action=\"FORWARD\" outcome=\"MOVEMENT COOLDOWN\" party=2,1 dir=0",
+        "tick=23 input=forward result=1 action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\" party=2,1 dir=0",
+    };
+    EXPECT_EQ(walk, expected) << a.run.err;
+    // The turn queued at 21 went with the bump: the party still faces north.
+    EXPECT_EQ(a.field("party"), "2,1,0") << a.receipt;
+    EXPECT_EQ(a.field("tk1WorldTick"), "27");
+
+    const gktest::PlayResult b = gktest::play_probe(display_, folder_, script, 0);
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    expect_same_runs(a, b, false);
+}
+
 }  // namespace
