@@ -327,6 +327,9 @@ int M11_GameView_EnterRune(M11GameView *view, int32_t rune) {
         // After the fourth rune the next entry starts a new line.
         view->spell_next_row = (row + 1) & 3;
         m11_tk1_spell_sync_legacy_to_caster(view);
+        // The symbol's own outcome, not the one of the tick before; the
+        // message area never shows it.
+        m11_set_status(view, "RUNE", "SYMBOL ENTERED");
         return 1;
     }
     // Title B pays its runes in its runtime, which the view does not hold.

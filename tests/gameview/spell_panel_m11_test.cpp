@@ -39,10 +39,14 @@ TEST(SpellPanel, RunesPayTheirManaAsEnteredAndAPoorCasterIsRefusedSilently) {
     EXPECT_EQ(M11_GameView_OpenSpellPanel(&v), 1);
     EXPECT_EQ(count_logged(v, "SPELL PANEL OPENED"), 1);
     EXPECT_EQ(v.spell.caster, 0);
+    const int log_count = M11_GameView_GetMessageLogCount(&v);
 
     // LO costs its base; YA after MON costs 2 x 28 / 8.
     EXPECT_EQ(M11_GameView_EnterRune(&v, 0), 1);  // LO
     EXPECT_EQ(s.haldor.mana[0], 99);
+    EXPECT_STREQ(v.status_title, "RUNE");
+    EXPECT_STREQ(v.status_message, "SYMBOL ENTERED");
+    EXPECT_EQ(M11_GameView_GetMessageLogCount(&v), log_count) << "the message area never shows it";
     EXPECT_EQ(M11_GameView_ClearSpell(&v), 1);
     EXPECT_EQ(M11_GameView_EnterRune(&v, 5), 1);  // MON
     EXPECT_EQ(s.haldor.mana[0], 93);
