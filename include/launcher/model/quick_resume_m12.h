@@ -25,8 +25,3 @@ int m12_infer_quick_resume_game_id(M12StartupMenu *menu, const char *path, char 
 // that title; an empty path never is.
 int m12_try_quick_resume_candidate(M12StartupMenu *menu, const char *game_id, const char *path,
                                    char *out_game_id);
-
-// Writes the title A quick-resume save as an original PC 3.4 save beside
-// it; 0 on success, -1 on failure. The export is not built yet: -1, with
-// the out path emptied.
-int M12_StartupMenu_ExportQuickResumeTK1PC34(M12StartupMenu *menu, char *out_path, size_t out_size);

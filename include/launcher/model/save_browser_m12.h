@@ -45,6 +45,8 @@ struct M12SaveBrowserEntry {
     int32_t loadable;       // the launcher may start a game from it
     int64_t modified;       // seconds since 1970; 0 when unknown
     uint64_t size;          // bytes; 0 when unknown
+    int32_t pc34_details;   // an original PC 3.4 save whose parts all read
+    uint32_t handoff_fingerprint;  // of that save's five party fingerprints; 0 otherwise
 };
 
 struct M12SaveBrowser {
@@ -110,10 +112,6 @@ int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out
 // writes a temporary file beside the destination, flushes it to the disk
 // and gives it the destination's name only when no file has that name.
 int m12_save_browser_copy_file(const char *source, const char *destination);
-// Writes the selected save as a title A PC 3.4 save file beside the data
-// folder; 0 with the written path, -1 on failure. Not available yet: -1.
-int M12_SaveBrowser_ExportSelectedAsTK1PC34(const M12SaveBrowser *browser, const char *data_dir, char *out_path,
-                                            size_t out_size);
 // Index of the first loadable title A save of the list, -1 when none.
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser);
 // The text after the last "/" or "\\" (the whole path without either); ""

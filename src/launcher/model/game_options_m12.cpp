@@ -8,6 +8,7 @@
 #include "fsp_paths.h"
 #include "launch_gate_m12.h"
 #include "launch_intent_m12.h"
+#include "pc34_export_m12.h"
 #include "quick_resume_m12.h"
 #include "save_browser_m12.h"
 

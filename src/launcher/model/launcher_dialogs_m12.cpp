@@ -13,6 +13,7 @@
 #include "launcher_settings_m12.h"
 #include "platform_core.h"
 #include "platform_dialog.h"
+#include "pc34_export_m12.h"
 #include "quick_resume_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"

@@ -174,8 +174,3 @@ void m12_probe_quick_resume(M12StartupMenu *menu) {
         menu->quick_resume_available = 1;
     }
 }
-
-int M12_StartupMenu_ExportQuickResumeTK1PC34(M12StartupMenu *, char *out_path, size_t out_size) {
-    if (out_path && out_size > 0) out_path[0] = '\0';
-    return -1;
-}

@@ -112,7 +112,17 @@ bool describe_original(M12SaveBrowserEntry *e, const char *id) {
     if (party) {
         Tk1OriginalPc34HandoffTargets targets{};
         targets.party = party;
-        pc34 = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, nullptr) == TK1_PC34_HANDOFF_OK;
+        Tk1OriginalPc34Handoff report{};
+        pc34 = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, &report) == TK1_PC34_HANDOFF_OK;
+        if (pc34) {
+            // The batch export's receipt folds this in for each save.
+            uint32_t h = 0x811C9DC5u;
+            for (uint32_t f : report.source_fingerprints) {
+                for (int k = 0; k < 4; ++k) h = (h ^ ((f >> (8 * k)) & 0xFFu)) * 16777619u;
+            }
+            e->pc34_details = 1;
+            e->handoff_fingerprint = h;
+        }
     }
     if (!pc34) amiga = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &receipt) == TK1_AMIGA_SAVE_OK;
     std::free(bytes);
@@ -384,13 +394,6 @@ const M12SaveBrowserEntry *M12_SaveBrowser_GetSelected(const M12SaveBrowser *bro
 
 int M12_SaveBrowser_DeleteSelected(M12SaveBrowser *browser) {
     return browser && delete_selected(browser) ? 0 : -1;
-}
-
-// The title A PC save writer is not reachable from here yet: the export
-// reports failure rather than leave a file the original could not read.
-int M12_SaveBrowser_ExportSelectedAsTK1PC34(const M12SaveBrowser *, const char *, char *out_path, size_t out_size) {
-    if (out_path && out_size) out_path[0] = '\0';
-    return -1;
 }
 
 int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser) {
