@@ -17,6 +17,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_graphics_dat.h"
 #include "tk1_iigs_graphics.h"
+#include "tk1_legacy_graphics.h"
 #include "tk1_v1_gfx.h"
 #include "tk1_movement.h"
 #include "tk1_sensor_eval.h"
@@ -363,13 +364,23 @@ int m11_tk1_bind_original_font(M11GameView *view) {
         loaded = tk1_v1_iigs_graphics_read_raw(loader.iigs_bytes, (size_t)loader.iigs_size, TK1_IIGS_FONT_ITEM, raw,
                                                sizeof raw, &length) &&
                  M11_Font_LoadIigsFromRawBitmap(&view->font, raw, length);
+    } else if (loader.tk1_atari_st && loader.tk1_atari_st_bytes) {
+        Tk1AtariStGraphics st{};
+        uint8_t raw[kFontBitmapMax];
+        loaded = tk1_v1_atari_st_graphics_open(loader.tk1_atari_st_bytes, (size_t)loader.tk1_atari_st_size, &st) &&
+                 tk1_v1_atari_st_graphics_read(&st, M11_FONT_ITEM, raw, sizeof raw) == sizeof raw &&
+                 M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, sizeof raw);
     } else if (loader.stream && loader.index && !loader.legacy) {
         loaded = M11_Font_LoadFromGraphicsDat(&view->font, loader.stream, loader.index);
-    } else if (loader.tk1_atari_st || loader.legacy || loader.fmtowns) {
-        // Those layouts keep the font as a raw bitmap the PC reader does
-        // not know; their readers come with their editions.
-        loaded = 0;
+    } else if (loader.legacy && loader.legacy_bytes) {
+        uint8_t raw[kFontBitmapMax];
+        size_t length = 0;
+        loaded = tk1_v1_legacy_graphics_read_raw(loader.legacy_bytes, (size_t)loader.legacy_size,
+                                                 loader.legacy_big_endian, M11_FONT_ITEM, raw, sizeof raw, &length) &&
+                 M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, length);
     }
+    // The FM Towns picture library keeps its font elsewhere; its reader
+    // comes with that edition's start.
     view->font_loaded = loaded ? 1 : 0;
     return view->font_loaded;
 }
@@ -440,18 +451,36 @@ void m11_tk1_load_object_names_m564(M11GameView *view) {
     view->object_names_loaded = 0;
     std::memset(view->object_names, 0, sizeof view->object_names);
     const M11AssetLoader &loader = view->asset_loader;
-    if (loader.iigs && loader.iigs_bytes) {
-        // The IIGS graphics the source holds keep the names as a raw item.
-        const size_t capacity = (size_t)loader.iigs_size;
+    // The IIGS, Atari ST and legacy graphics the source holds keep the
+    // names as a raw item; one item is never larger than its file.
+    const bool iigs = loader.iigs && loader.iigs_bytes;
+    const bool atari_st = loader.tk1_atari_st && loader.tk1_atari_st_bytes;
+    const bool legacy = loader.legacy && loader.legacy_bytes;
+    if (iigs || atari_st || legacy) {
+        const size_t capacity = (size_t)(iigs ? loader.iigs_size : atari_st ? loader.tk1_atari_st_size : loader.legacy_size);
         uint8_t *item = static_cast<uint8_t *>(std::malloc(capacity ? capacity : 1));
         size_t length = 0;
-        if (item && tk1_v1_iigs_graphics_read_raw(loader.iigs_bytes, capacity, TK1_IIGS_OBJECT_NAMES_ITEM, item,
-                                                  capacity, &length)) {
+        if (!item) return;
+        if (iigs) {
+            tk1_v1_iigs_graphics_read_raw(loader.iigs_bytes, capacity, TK1_IIGS_OBJECT_NAMES_ITEM, item, capacity,
+                                          &length);
+        } else if (atari_st) {
+            Tk1AtariStGraphics st{};
+            if (tk1_v1_atari_st_graphics_open(loader.tk1_atari_st_bytes, capacity, &st)) {
+                length = tk1_v1_atari_st_graphics_read(&st, kLegacyObjectNamesItem, item, capacity);
+            }
+        } else {
+            tk1_v1_legacy_graphics_read_raw(loader.legacy_bytes, capacity, loader.legacy_big_endian,
+                                            kLegacyObjectNamesItem, item, capacity, &length);
+        }
+        if (length > 0) {
             view->object_names_loaded = m11_tk1_split_object_names(item, length, &view->object_names[0][0],
                                                                    M11_OBJECT_NAME_ROWS, M11_OBJECT_NAME_SIZE);
         }
         std::free(item);
-        return;
+        // Legacy graphics whose item is missing are tried as a PC-layout
+        // file below, as any other graphics.
+        if (!legacy || view->object_names_loaded) return;
     }
     uint8_t *file = nullptr;
     size_t file_size = 0;

@@ -5,11 +5,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "asset_loader_m11.h"
 #include "dungeon_builder.h"
+#include "graphics_test_files.h"
 #include "fixture_game_view.h"
 #include "game_view_start_m11.h"
 #include "byte_builders.h"
@@ -238,6 +241,54 @@ TEST(Tk1StartupHandoff, GraphicsPathWithoutFolderBindsNoSong) {
     EXPECT_EQ(m11_apply_tk1_startup_graphics_bind_receipt(&v, &other, "00000000000000000000000000000000", 0), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("glimmerak: TK1 graphics source identity rejected: "),
               std::string::npos);
+}
+
+// The Amiga, FM Towns and Atari ST layouts keep the font and the object
+// names as raw items of the graphics the source holds.
+TEST(Tk1StartupHandoff, FontAndObjectNamesOfTheRawLayouts) {
+    const std::map<int, gfxtest::Bytes> items = {{556, gktest::synthetic_object_names_item(true)},
+                                                 {557, gktest::synthetic_font_bitmap()}};
+    using Items = std::map<int, gfxtest::Bytes>;
+    struct Case {
+        const char *name;
+        gfxtest::Bytes (*make)(const Items &);
+        int (*bind)(M11AssetLoader *, const uint8_t *, size_t);
+    };
+    const Case cases[] = {
+        {"legacy little-endian", [](const Items &i) { return gfxtest::legacy_file(i, false); },
+         [](M11AssetLoader *l, const uint8_t *b, size_t n) { return M11_AssetLoader_InitTk1LegacyFromBuffer(l, b, n, 0); }},
+        {"legacy big-endian", [](const Items &i) { return gfxtest::legacy_file(i, true); },
+         [](M11AssetLoader *l, const uint8_t *b, size_t n) { return M11_AssetLoader_InitTk1LegacyFromBuffer(l, b, n, 1); }},
+        {"Atari ST", [](const Items &i) { return gfxtest::atari_st_file(563, i); },
+         M11_AssetLoader_InitTk1AtariStFromBuffer},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::FixtureGameView f;
+        ASSERT_EQ(f.started, 1);
+        M11GameView &v = f.view();
+        const gfxtest::Bytes file = c.make(items);
+        M11_AssetLoader_Shutdown(&v.asset_loader);
+        ASSERT_EQ(c.bind(&v.asset_loader, file.data(), file.size()), 1);
+        std::snprintf(v.asset_loader.description, sizeof v.asset_loader.description, "%s", f.graphics_path().c_str());
+        v.font_loaded = 0;
+        EXPECT_EQ(m11_tk1_bind_original_font(&v), 1);
+        EXPECT_EQ(v.font_loaded, 1);
+        v.object_names_loaded = 0;
+        m11_tk1_load_object_names_m564(&v);
+        ASSERT_EQ(v.object_names_loaded, 1);
+        EXPECT_STREQ(v.object_names[0], gktest::synthetic_object_names()[0].c_str());
+        EXPECT_STREQ(v.object_names[198], gktest::synthetic_object_names()[198].c_str());
+
+        // A font item one byte short loads no font.
+        Items short_font = items;
+        short_font[557].pop_back();
+        const gfxtest::Bytes broken = c.make(short_font);
+        M11_AssetLoader_Shutdown(&v.asset_loader);
+        ASSERT_EQ(c.bind(&v.asset_loader, broken.data(), broken.size()), 1);
+        EXPECT_EQ(m11_tk1_bind_original_font(&v), 0);
+        EXPECT_EQ(v.font_loaded, 0);
+    }
 }
 
 TEST(Tk1StartupHandoff, Receipts) {

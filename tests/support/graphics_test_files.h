@@ -74,6 +74,21 @@ inline Bytes legacy_file(const std::map<int, Bytes> &items, bool big_endian,
     return out;
 }
 
+// Title A's Atari ST layout, which title B's Atari ST file shares: count,
+// stored sizes, expanded sizes (big-endian), items stored plainly.
+inline Bytes atari_st_file(int count, const std::map<int, Bytes> &items) {
+    Bytes out;
+    put16(&out, (uint32_t)count, true);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < count; ++i) {
+            auto it = items.find(i);
+            put16(&out, it == items.end() ? 0 : (uint32_t)it->second.size(), true);
+        }
+    }
+    for (const auto &[index, bytes] : items) out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
 // Packs codes of one width least significant bit first, as the LZW readers
 // take them while the width does not change.
 inline Bytes pack_codes(const std::vector<int> &codes, int width) {

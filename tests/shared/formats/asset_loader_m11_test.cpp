@@ -71,21 +71,6 @@ PcItem amiga_solid(uint16_t width, uint16_t height, uint8_t colour) {
     return item;
 }
 
-// Title A's Atari ST layout, which title B's Atari ST file shares: count,
-// stored sizes, expanded sizes (big-endian), items stored plainly.
-Bytes atari_st_file(int count, const std::map<int, Bytes> &items) {
-    Bytes out;
-    put16(&out, (uint32_t)count, true);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < count; ++i) {
-            auto it = items.find(i);
-            put16(&out, it == items.end() ? 0 : (uint32_t)it->second.size(), true);
-        }
-    }
-    for (const auto &[index, bytes] : items) out.insert(out.end(), bytes.begin(), bytes.end());
-    return out;
-}
-
 const Bytes kOddPixels = {1, 2, 3, 4, 5, 6};  // 3 x 2: the odd width exercises the padded rows
 
 Bytes sample_pc_file() {
@@ -421,7 +406,7 @@ TEST(AssetLoader, IigsSourceNeedsTheCatalogueFile) {
 }
 
 TEST(AssetLoader, AtariStSourcesOfBothTitles) {
-    const Bytes file = atari_st_file(563, {{0, legacy_solid(2, 2, 6, true)},
+    const Bytes file = gfxtest::atari_st_file(563, {{0, legacy_solid(2, 2, 6, true)},
                                            {21, legacy_solid(2, 1, 1, true)},
                                            {533, legacy_solid(2, 1, 1, true)}});
     {
@@ -454,7 +439,7 @@ TEST(AssetLoader, AtariStSourcesOfBothTitles) {
     EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 563), nullptr);
 
     const std::string short_path = dir.file("rqz-st-short.dat");
-    ASSERT_TRUE(gktest::write_file(short_path, as_string(atari_st_file(562, {{0, legacy_solid(2, 2, 6, true)}}))));
+    ASSERT_TRUE(gktest::write_file(short_path, as_string(gfxtest::atari_st_file(562, {{0, legacy_solid(2, 2, 6, true)}}))));
     EXPECT_EQ(M11_AssetLoader_InitRqzAtariStFromFile(loader.get(), short_path.c_str()), 0);
     EXPECT_EQ(M11_AssetLoader_IsReady(loader.get()), 0) << "cleared before its checks";
 }
