@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,15 +142,15 @@ TEST(LaunchProgram, BootProbeOfTheSyntheticEditionChecksItsStart) {
 }
 
 // What a player sees first: the program's own framebuffer, two frames after
-// a direct launch, holds the same dungeon view and HUD as the fixture game
-// drawn in-process.
+// a direct launch with the frame-rate box on, holds the same dungeon view,
+// HUD and box as the fixture game drawn in-process.
 TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
     const std::string shots = p.dir.file("shots");
     ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
     const gktest::RunResult r =
-        p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-frames", "2"},
+        p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-frames", "2", "--fps"},
               {"GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string all = r.out + r.err;
@@ -174,13 +175,19 @@ TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
 
     gktest::FixtureGameView fixture;
     ASSERT_EQ(fixture.started, 1);
+    fixture.view().show_fps = 1;
     std::vector<uint8_t> frame(320 * 200, 0);
     M11_GameView_Draw(&fixture.view(), frame.data(), 320, 200);
+    M11_GameView_DrawFpsOverlay(&fixture.view(), frame.data(), 320, 200);
+    // The rate's digits (after "FPS ") follow the clock: two frames more
+    // than 500 ms apart would count. Only they are left out.
+    auto digits = [](int x, int y) { return x >= 31 && x <= 50 && y >= 5 && y <= 13; };
     std::vector<int64_t> colour_of(256, -1);
     int mismatched = 0, indexes_in_view = 0;
     std::vector<bool> seen(256, false);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
+            if (digits(x, y)) continue;
             const uint8_t index = frame[(size_t)y * 320 + (size_t)x];
             if (colour_of[index] < 0) colour_of[index] = rgb(x, y);
             mismatched += colour_of[index] != (int64_t)rgb(x, y);
@@ -206,6 +213,32 @@ TEST(LaunchProgram, BootProbeScreenshotIsTheFixturesFirstFrame) {
     gktest::GoldenOptions options = gktest::golden_options();
     options.rewrite = false;  // the golden is the in-process picture's to write
     EXPECT_TRUE(gktest::matches_golden("tk1_view/fixture-start-view", gktest::Image::rgba(224, 136, view.data()), options));
+
+    // The whole screenshot is the in-process golden of this frame
+    // (DungeonView.GoldenFixtureStartFrameWithTheFrameRateBox), the digits
+    // taken from the golden.
+    gktest::Image golden;
+    std::string error;
+    ASSERT_TRUE(gktest::read_png(std::string(GK_SOURCE_DIR) + "/tests/goldens/tk1_hud/fixture-start-frame-fps.png",
+                                 &golden, &error))
+        << error;
+    ASSERT_EQ(golden.kind, gktest::Image::Kind::Rgba);
+    ASSERT_EQ(golden.pixels.size(), (size_t)320 * 200 * 4);
+    std::vector<uint8_t> shot(320 * 200 * 4, 255);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            uint8_t *q = &shot[((size_t)y * 320 + (size_t)x) * 4];
+            if (digits(x, y)) {
+                std::memcpy(q, &golden.pixels[((size_t)y * 320 + (size_t)x) * 4], 4);
+                continue;
+            }
+            const uint32_t c = rgb(x, y);
+            q[0] = (uint8_t)(c >> 16);
+            q[1] = (uint8_t)(c >> 8);
+            q[2] = (uint8_t)c;
+        }
+    EXPECT_TRUE(gktest::matches_golden("tk1_hud/fixture-start-frame-fps", gktest::Image::rgba(320, 200, shot.data()),
+                                       options));
 }
 
 // F10 in a running game opens the graphics options: the screenshot taken
