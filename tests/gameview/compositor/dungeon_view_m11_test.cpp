@@ -209,6 +209,30 @@ TEST(DungeonView, WarmFrameAllocatesNothing) {
     }
 }
 
+// The whole title A frame, top row and HUD included, with four champions
+// and the frame-rate box: once the picture caches are warm, a frame takes
+// nothing from the heap.
+TEST(DungeonView, WarmFullFrameAllocatesNothing) {
+    gktest::FixtureGameView fixture;
+    ASSERT_EQ(fixture.started, 1);
+    M11GameView &view = fixture.view();
+    gktest::put_four_champions(view);
+    view.show_fps = 1;
+    std::vector<uint8_t> frame(320 * 200, 0);
+    ASSERT_EQ(M11_GameView_Draw(&view, frame.data(), 320, 200), 1);
+    int top_row_lit = 0;
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 320; ++x) top_row_lit += frame[(size_t)y * 320 + (size_t)x] != 0;
+    ASSERT_GT(top_row_lit, 1000) << "the champions' top row is not drawn";
+    const long before = g_allocations.load();
+    for (int i = 0; i < 3; ++i) {
+        M11_GameView_Draw(&view, frame.data(), 320, 200);
+        M11_GameView_RecordPresentedFrame(&view, (uint64_t)i * 16);
+        M11_GameView_DrawFpsOverlay(&view, frame.data(), 320, 200);
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
 TEST(DungeonView, WithoutGraphicsTheViewStaysBlack) {
     gktest::ViewScene scene{kRoom, 4, 6, 0};
     for (int variant = 0; variant < 2; ++variant) {
