@@ -119,6 +119,9 @@ int32_t M12_SaveBrowser_FirstTk1Save(const M12SaveBrowser *browser);
 const char *m12_save_browser_basename(const char *path);
 
 // Reads the save manifest (the default file for a null path) into the
-// settings and the launcher; 1 when it was imported. Not available yet: the
-// message view reports the failure and the answer is 0.
+// settings file and takes its values into the launcher: the quick-resume
+// switch and save (probed again), each title's edition and language; a
+// data folder other than the one in use is handed to the folder-scan
+// worker, which adopts it when its scan succeeds. 1 with "SAVE MANIFEST
+// IMPORTED"; 0 with "IMPORT FAILED" for a missing or unreadable manifest.
 int M12_StartupMenu_ImportSaveManifestPath(M12StartupMenu *menu, const char *path);

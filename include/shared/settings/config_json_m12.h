@@ -40,8 +40,9 @@ int M12_Config_ImportJSON(M12Config *config, const char *path);
 
 // The save-export manifest. The path (given or default) must be shorter than
 // M12_MANIFEST_PATH_LIMIT bytes and hold no control byte; otherwise nothing
-// is touched. The import changes only quick_resume_enabled and
-// last_save_path.
+// is touched. The import changes quick_resume_enabled, last_save_path, the
+// data folder (when the manifest names one) and each title's edition and
+// language choice; a manifest that does not read changes nothing.
 int M12_Config_ExportSaveManifestJSON(const M12Config *config, const char *path);
 int M12_Config_ImportSaveManifestJSON(M12Config *config, const char *path);
 

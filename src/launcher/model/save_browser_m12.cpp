@@ -11,6 +11,9 @@
 #include <initializer_list>
 
 #include "asset_file_io.h"
+#include "config_json_m12.h"
+#include "config_m12.h"
+#include "data_dir_scan_m12.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
 #include "launcher_messages_m12.h"
@@ -497,9 +500,39 @@ int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out
     return 0;
 }
 
-int M12_StartupMenu_ImportSaveManifestPath(M12StartupMenu *menu, const char *) {
+int M12_StartupMenu_ImportSaveManifestPath(M12StartupMenu *menu, const char *path) {
     if (!menu) return 0;
+    M12Config config;
+    M12_Config_Load(&config, nullptr);
     m12_enter_message_view(menu);
-    m12_show_translated_message(menu, "IMPORT FAILED", "EXPORT A SAVE MANIFEST FIRST", "ESC RETURNS TO MENU");
-    return 0;
+    if (!M12_Config_ImportSaveManifestJSON(&config, path) || !M12_Config_Save(&config)) {
+        m12_show_translated_message(menu, "IMPORT FAILED", "EXPORT A SAVE MANIFEST FIRST", "ESC RETURNS TO MENU");
+        return 0;
+    }
+    // Only the manifest's values are taken: re-applying the whole settings
+    // file would rescan the media on this thread and change process-wide
+    // switches while a folder scan may be running.
+    menu->quick_resume_enabled = config.quick_resume_enabled ? 1 : 0;
+    menu->quick_resume_path_chosen = 0;  // the manifest's last save path stands
+    for (int32_t k = 0; k < M12_LAUNCHER_GAME_SLOTS && k < M12_CONFIG_GAME_SLOTS; ++k) {
+        M12GameOptions &slot = menu->game_options[k];
+        slot.version_index = config.game_version_index[k] < 0 ? 0 : config.game_version_index[k];
+        const int32_t language = config.game_language_index[k];
+        slot.language = language < 0 ? 0 : language > M12_LAUNCHER_LANGUAGE_AUTO ? M12_LAUNCHER_LANGUAGE_AUTO : language;
+    }
+    char current[512];
+    m12_copy_persisted_data_directory(menu->data_dir[0] ? menu->data_dir : M12_AssetStatus_GetDataDir(&menu->asset_status),
+                                      current);
+    char wanted[512];
+    m12_copy_persisted_data_directory(config.data_dir, wanted);
+    const bool new_folder = wanted[0] && std::strcmp(wanted, current) != 0;
+    // Entries, editions, card art, creature picture, quick resume and the
+    // launcher's settings, as after a scan of the folder in use; the data
+    // folder in the file stays the one in use until the new one is scanned.
+    m12_apply_completed_asset_scan(menu);
+    m12_show_translated_message(menu, "SAVE MANIFEST IMPORTED", "QUICK RESUME PATH UPDATED", "ESC RETURNS TO MENU");
+    // A new data folder is scanned by the folder job, which adopts it and
+    // stores it as the data folder when the scan succeeds.
+    if (new_folder) m12_begin_async_data_dir_scan(menu, config.data_dir, 0);
+    return 1;
 }

@@ -351,6 +351,42 @@ bool skip_manifest_value(std::FILE *f, const char *value) {
     return true;
 }
 
+// The manifest's "game_options" array after its "[": each element one
+// title slot in order, of which the edition and language choices are
+// taken; anything else in it, nested values too, is passed over.
+bool read_manifest_titles(std::FILE *f, M12Config *titles) {
+    char token[M12_JSON_TOKEN_SIZE];
+    int slot = 0;
+    for (;;) {
+        if (!m12_json_next_token(f, token)) return false;
+        if (std::strcmp(token, "]") == 0) return true;
+        if (std::strcmp(token, ",") == 0) continue;
+        if (std::strcmp(token, "{") != 0) {
+            if (!skip_manifest_value(f, token)) return false;
+            ++slot;
+            continue;
+        }
+        for (;;) {
+            if (!m12_json_next_token(f, token)) return false;
+            if (std::strcmp(token, "}") == 0) break;
+            if (std::strcmp(token, ",") == 0) continue;
+            if (!is_string_token(token)) return false;
+            char key[kKeySize];
+            key_name(token, key);
+            char value[M12_JSON_TOKEN_SIZE];
+            if (!m12_json_next_token(f, token) || std::strcmp(token, ":") != 0 || !m12_json_next_token(f, value))
+                return false;
+            int32_t v = 0;
+            const bool number = number_value(value, &v);
+            if (!number && !skip_manifest_value(f, value)) return false;
+            if (!number || slot >= M12_CONFIG_GAME_SLOTS) continue;
+            if (std::strcmp(key, "version_index") == 0) titles->game_version_index[slot] = v;
+            if (std::strcmp(key, "language_index") == 0) titles->game_language_index[slot] = v;
+        }
+        ++slot;
+    }
+}
+
 }  // namespace
 
 const char *M12_Config_GetExportPath(void) {
@@ -545,8 +581,13 @@ int M12_Config_ImportSaveManifestJSON(M12Config *config, const char *path) {
     int flag = config->quick_resume_enabled != 0 ? 1 : 0;
     char type[96] = "";
     char save_path[M12_CONFIG_LAST_SAVE_SIZE] = "";
+    char data_dir[M12_JSON_TOKEN_SIZE] = "";
     bool type_seen = false;
     bool path_seen = false;
+    bool data_dir_seen = false;
+    // The per-title choices are read into a scratch record; only the
+    // edition and language choices are taken from it.
+    M12Config titles = *config;
     bool ok = m12_json_next_token(f, token) && std::strcmp(token, "{") == 0;
     while (ok) {
         if (!m12_json_next_token(f, token) || std::strcmp(token, "}") == 0) break;
@@ -571,6 +612,11 @@ int M12_Config_ImportSaveManifestJSON(M12Config *config, const char *path) {
         } else if (std::strcmp(key, "last_save_path") == 0) {
             m12_json_read_string_content(value, save_path, sizeof save_path);
             path_seen = true;
+        } else if (std::strcmp(key, "data_dir") == 0 && is_string_token(value)) {
+            m12_json_read_string_content(value, data_dir, sizeof data_dir);
+            data_dir_seen = true;
+        } else if (std::strcmp(key, "game_options") == 0 && std::strcmp(value, "[") == 0) {
+            if (!read_manifest_titles(f, &titles)) ok = false;
         } else if (!skip_manifest_value(f, value)) {
             ok = false;
         }
@@ -579,7 +625,15 @@ int M12_Config_ImportSaveManifestJSON(M12Config *config, const char *path) {
     if (!ok || !type_seen || std::strcmp(type, kManifestType) != 0 || !path_seen) return 0;
     if (flag == 1 && !save_path[0]) return 0;
     if (save_path[0] && !m12_manifest_path_is_valid(save_path, M12_CONFIG_LAST_SAVE_SIZE)) return 0;
+    // A data folder that the record cannot hold whole, or with control
+    // bytes, refuses the manifest rather than point somewhere else.
+    if (data_dir_seen && data_dir[0] && !m12_manifest_path_is_valid(data_dir, sizeof config->data_dir)) return 0;
     config->quick_resume_enabled = flag;
     std::snprintf(config->last_save_path, sizeof config->last_save_path, "%s", save_path);
+    if (data_dir_seen && data_dir[0]) std::snprintf(config->data_dir, sizeof config->data_dir, "%s", data_dir);
+    for (int slot = 0; slot < M12_CONFIG_GAME_SLOTS; ++slot) {
+        config->game_version_index[slot] = titles.game_version_index[slot];
+        config->game_language_index[slot] = titles.game_language_index[slot];
+    }
     return 1;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "config_json_m12.h"
 #include "config_m12.h"
 #include "data_dir_scan_m12.h"
 #include "fsp_paths.h"
@@ -18,6 +19,7 @@
 #include "launcher_collection.h"
 #include "launcher_messages_m12.h"
 #include "platform_thread.h"
+#include "save_browser_m12.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
 
@@ -225,6 +227,65 @@ TEST_F(DataDirScan, AnUnreadableFolderAsksForAccessAndLeavingRaisesTheRescan) {
     }
     ::chmod(closed.c_str(), 0755);
     EXPECT_EQ(result, 0);
+}
+
+// A save manifest brings the quick-resume save, the data folder and the
+// per-title choices back; a new data folder goes to the folder worker
+// rather than a scan on this thread. A manifest that does not read changes
+// nothing.
+TEST_F(DataDirScan, AnImportedSaveManifestResumesAndScansItsFolderOnTheWorker) {
+    char canonical[512];
+    ASSERT_EQ(FSP_ResolvePhysicalPath(canonical, sizeof canonical, fix_.c_str()), 1);
+    const std::string quick = dir_.file("glimmerak-tk1-quick.sav");
+    std::string bytes = "GKM11QS1";
+    bytes += std::string("\x20\0\0\0", 4) + std::string(4, '\x5a') + std::string(32, '\x01');
+    ASSERT_TRUE(gktest::write_file(quick, bytes));
+    M12Config exported;
+    ASSERT_EQ(M12_Config_Load(&exported, nullptr), 1);
+    exported.quick_resume_enabled = 1;
+    std::snprintf(exported.last_save_path, sizeof exported.last_save_path, "%s", quick.c_str());
+    std::snprintf(exported.data_dir, sizeof exported.data_dir, "%s", canonical);
+    exported.game_version_index[1] = 2;
+    const std::string manifest = dir_.file("manifest.json");
+    ASSERT_EQ(M12_Config_ExportSaveManifestJSON(&exported, manifest.c_str()), 1);
+
+    const std::string not_object = dir_.file("list.json");
+    ASSERT_TRUE(gktest::write_file(not_object, "[1, 2]"));
+    const std::string long_path = dir_.path() + "/" + std::string(1023 - dir_.path().size(), 'm');
+    ASSERT_EQ(long_path.size(), 1024u);
+    for (const std::string &path : {dir_.file("missing.json"), not_object, long_path}) {
+        EXPECT_EQ(M12_StartupMenu_ImportSaveManifestPath(&menu_, path.c_str()), 0) << path;
+        EXPECT_EQ(menu_.view, M12_VIEW_MESSAGE);
+        EXPECT_EQ(line(0), "IMPORT FAILED");
+        EXPECT_EQ(line(1), "EXPORT A SAVE MANIFEST FIRST");
+        EXPECT_EQ(menu_.quick_resume_available, 0);
+        EXPECT_EQ(menu_.data_dir_scan_job, nullptr);
+    }
+    EXPECT_EQ(M12_StartupMenu_ImportSaveManifestPath(nullptr, manifest.c_str()), 0);
+
+    ASSERT_EQ(M12_StartupMenu_ImportSaveManifestPath(&menu_, manifest.c_str()), 1);
+    EXPECT_EQ(menu_.quick_resume_enabled, 1);
+    EXPECT_EQ(menu_.quick_resume_available, 1);
+    EXPECT_STREQ(menu_.launch_request.game_id, "tk1");
+    EXPECT_EQ(std::string(menu_.launch_request.save_path), quick);
+    EXPECT_EQ(menu_.game_options[1].version_index, 2);
+    // The new folder is the worker's: nothing of it is known yet.
+    ASSERT_NE(menu_.data_dir_scan_job, nullptr);
+    EXPECT_FALSE(available("tk1"));
+    update_until_done();
+    EXPECT_TRUE(available("tk1"));
+    EXPECT_EQ(std::string(menu_.data_dir), canonical);
+    M12Config saved;
+    ASSERT_EQ(M12_Config_Load(&saved, nullptr), 1);
+    EXPECT_STREQ(saved.data_dir, canonical);
+    EXPECT_EQ(std::string(saved.last_save_path), quick);
+    EXPECT_EQ(saved.quick_resume_enabled, 1);
+
+    // The same manifest again: the folder is the one in use, no scan.
+    ASSERT_EQ(M12_StartupMenu_ImportSaveManifestPath(&menu_, manifest.c_str()), 1);
+    EXPECT_EQ(menu_.data_dir_scan_job, nullptr);
+    EXPECT_EQ(line(0), "SAVE MANIFEST IMPORTED");
+    EXPECT_EQ(line(1), "QUICK RESUME PATH UPDATED");
 }
 
 }  // namespace

@@ -235,11 +235,18 @@ TEST(ConfigJson, SaveManifestExportWritesTheQuickResumeOnlyWithAUsablePath) {
 
     std::snprintf(c.last_save_path, sizeof c.last_save_path, "/saves/x.sav");
     ASSERT_EQ(M12_Config_ExportSaveManifestJSON(&c, path.c_str()), 1);
+    std::snprintf(c.data_dir, sizeof c.data_dir, "/games/originals");
+    ASSERT_EQ(M12_Config_ExportSaveManifestJSON(&c, path.c_str()), 1);
     M12Config back = defaults();
     back.quick_resume_enabled = 0;
     ASSERT_EQ(M12_Config_ImportSaveManifestJSON(&back, path.c_str()), 1);
     EXPECT_EQ(back.quick_resume_enabled, 1);
     EXPECT_STREQ(back.last_save_path, "/saves/x.sav");
+    EXPECT_STREQ(back.data_dir, "/games/originals");
+    for (int slot = 0; slot < M12_CONFIG_GAME_SLOTS; ++slot) {
+        EXPECT_EQ(back.game_version_index[slot], c.game_version_index[slot]) << slot;
+        EXPECT_EQ(back.game_language_index[slot], c.game_language_index[slot]) << slot;
+    }
 }
 
 TEST(ConfigJson, SaveManifestImportRules) {
@@ -270,7 +277,9 @@ TEST(ConfigJson, SaveManifestImportRules) {
         ASSERT_EQ(M12_Config_ImportSaveManifestJSON(&c, path.c_str()), k.result) << k.doc;
         if (k.result == 1) {
             EXPECT_STREQ(c.last_save_path, "/s/a.sav");
-            EXPECT_STREQ(c.data_dir, before.data_dir);
+            EXPECT_STREQ(c.data_dir, "/d");
+            EXPECT_EQ(c.game_version_index[0], 1);
+            EXPECT_EQ(c.game_version_index[1], before.game_version_index[1]);
         } else {
             EXPECT_EQ(std::memcmp(&before, &c, sizeof c), 0) << k.doc;
         }
