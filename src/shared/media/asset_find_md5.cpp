@@ -179,13 +179,22 @@ int walk_open(const char *path, const struct stat *st, bool *same) {
     return fd;
 }
 
+// Whether a walked file may be read, asked of the system; of the folder
+// being read (dir_fd and the entry's name) when the walk has it open, so
+// the whole path is not walked again.
+bool walk_may_read(const char *path, int dir_fd, const char *name) {
+    if (dir_fd >= 0 && name) return ::faccessat(dir_fd, name, R_OK, 0) == 0;
+    return ::access(path, R_OK) == 0;
+}
+
 // What an earlier scan learned of an unchanged file: its container kind is
 // kept beside its digest, so the file is not opened to read it again; the
 // system is only asked whether it may still be read. Noted as opened then.
-bool walk_known_kind(const char *path, const struct stat *st, AssetScanFileNote *note) {
+bool walk_known_kind(const char *path, const struct stat *st, AssetScanFileNote *note, int dir_fd = -1,
+                     const char *name = nullptr) {
     AssetScanCache *cache = asset_scan_cache_active();
     int32_t kind = -1;
-    if (!cache || !scache_kind_lookup(cache, path, st, &kind) || ::access(path, R_OK) != 0) return false;
+    if (!cache || !scache_kind_lookup(cache, path, st, &kind) || !walk_may_read(path, dir_fd, name)) return false;
     note->opened = 1;
     note->kind = kind;
     scache_note_put(path, st, note);
@@ -236,6 +245,46 @@ bool walk_file_md5(const char *path, const struct stat *st, char out[33]) {
     if (!file_md5_raw(path, out)) return false;
     scache_put(cache, path, st, out);
     return true;
+}
+
+// What the walks of one scan learned of a listed file, kept beside its entry
+// in the folder's listing: a later walk of the same listing takes the
+// digest and the kind from there instead of asking the cache and the notes
+// again. Only what succeeded is kept; a failure is met anew, so it is
+// listed as it always was.
+struct WalkMemo {
+    bool digest = false;
+    bool kind_known = false;
+    int32_t kind = -1;
+    char md5[33] = "";
+};
+
+bool walk_file_md5_memo(const char *path, const struct stat *st, WalkMemo *memo, char out[33]) {
+    if (memo && memo->digest) {
+        std::memcpy(out, memo->md5, sizeof memo->md5);
+        return true;
+    }
+    if (!walk_file_md5(path, st, out)) return false;
+    if (memo && asset_scan_cache_active()) {
+        std::memcpy(memo->md5, out, sizeof memo->md5);
+        memo->digest = true;
+    }
+    return true;
+}
+
+int walk_container_kind(const char *path, const struct stat *st);
+
+int walk_container_kind_memo(const char *path, const struct stat *st, WalkMemo *memo) {
+    if (memo && memo->kind_known) return memo->kind;
+    const int kind = walk_container_kind(path, st);
+    AssetScanFileNote note;
+    // Kept once it stands for this identity (a file that could not be
+    // opened has only its extension's kind, which is asked again).
+    if (memo && scache_note_lookup(path, st, &note) && note.kind == kind) {
+        memo->kind = kind;
+        memo->kind_known = true;
+    }
+    return kind;
 }
 
 // The container kind of a walked regular file, noted for the later walks.
@@ -653,8 +702,10 @@ struct ListedEntry {
     uint32_t name_at;  // offset of the name in the listing's names
     int32_t status_ok;  // 0: the status could not be read; read again on reuse
     uint32_t mode;
+    uint32_t uid;
     uint64_t dev, ino;
     int64_t size, mtime_sec, mtime_nsec, ctime_sec, ctime_nsec;
+    WalkMemo memo;
 };
 
 struct DirListing {
@@ -678,6 +729,7 @@ void listings_forget() {
 
 void listed_from_stat(ListedEntry *e, const struct stat &st) {
     e->mode = (uint32_t)st.st_mode;
+    e->uid = (uint32_t)st.st_uid;
     e->dev = (uint64_t)st.st_dev;
     e->ino = (uint64_t)st.st_ino;
     e->size = (int64_t)st.st_size;
@@ -690,6 +742,7 @@ void listed_from_stat(ListedEntry *e, const struct stat &st) {
 void listed_to_stat(const ListedEntry &e, struct stat *st) {
     std::memset(st, 0, sizeof *st);
     st->st_mode = (mode_t)e.mode;
+    st->st_uid = (uid_t)e.uid;
     st->st_dev = (dev_t)e.dev;
     st->st_ino = (ino_t)e.ino;
     st->st_size = (off_t)e.size;
@@ -704,8 +757,10 @@ void listed_to_stat(const ListedEntry &e, struct stat *st) {
 struct DirReader {
     const char *dir = nullptr;
     DIR *d = nullptr;                      // read from the system
-    const DirListing *shared = nullptr;    // or from an earlier walk's listing
+    DirListing *shared = nullptr;          // or from an earlier walk's listing
     size_t at = 0;
+    // The memo of the entry last given, until the next is asked for.
+    WalkMemo *memo = nullptr;
     bool recording = false;                // the live read is being listed
     bool quiet = false;                    // refusals are left for the finds to list
     DirListing made;
@@ -720,7 +775,7 @@ struct DirReader {
 bool listings_enabled() { return s_batch_depth > 0; }
 
 // The listing of a folder with this identity, or null.
-const DirListing *listing_for(const char *dir, const FolderId &id) {
+DirListing *listing_for(const char *dir, const FolderId &id) {
     try {
         auto it = s_listings->find(dir);
         if (it != s_listings->end() && folder_id_equal(it->second.id, id)) return &it->second;
@@ -756,12 +811,14 @@ enum { DIR_ENTRY_END = 0, DIR_ENTRY_OK = 1, DIR_ENTRY_LONG = 2, DIR_ENTRY_NO_STA
 // path would not fit a slot; DIR_ENTRY_NO_STATUS when its status could not
 // be read (a refusal is listed); DIR_ENTRY_END after the last.
 int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
+    r->memo = nullptr;
     if (r->shared) {
         if (r->at >= r->shared->entries.size()) return DIR_ENTRY_END;
-        const ListedEntry &e = r->shared->entries[r->at++];
+        ListedEntry &e = r->shared->entries[r->at++];
         if (!join_path(path, r->dir, r->shared->names.c_str() + e.name_at)) return DIR_ENTRY_LONG;
         if (e.status_ok) {
             listed_to_stat(e, st);
+            r->memo = &e.memo;
             return DIR_ENTRY_OK;
         }
         if (::stat(path, st) == 0) return DIR_ENTRY_OK;
@@ -771,7 +828,9 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
     while (struct dirent *ent = ::readdir(r->d)) {
         if (ent->d_name[0] == '.') continue;
         const bool fits = join_path(path, r->dir, ent->d_name);
-        const bool ok = fits && ::stat(path, st) == 0;
+        // Asked of the open folder, so the system does not walk the whole
+        // path again for every entry.
+        const bool ok = fits && ::fstatat(::dirfd(r->d), ent->d_name, st, 0) == 0;
         const int err = errno;
         if (r->recording) {
             try {
@@ -781,6 +840,7 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
                 if (ok) listed_from_stat(&e, *st);
                 r->made.names.append(ent->d_name, std::strlen(ent->d_name) + 1);
                 r->made.entries.push_back(e);
+                if (ok) r->memo = &r->made.entries.back().memo;
             } catch (...) {
                 // Without memory the walks only lose the shared listing.
                 r->recording = false;
@@ -836,11 +896,12 @@ int scan_dir(SingleWalk *w, const char *dir, int depth) {
         }
         if (!S_ISREG(st.st_mode) || !hashable_size((uint64_t)st.st_size, w->large_allowed)) continue;
         char got[33];
-        if (walk_file_md5(path, &st, got) && std::strcmp(got, w->md5) == 0) {
+        if (walk_file_md5_memo(path, &st, r.memo, got) && std::strcmp(got, w->md5) == 0) {
             // A match that does not fit ends this folder's walk only.
             return copy_match_path(path, w->out, w->out_size);
         }
-        if (scan_container_kind_by_md5(path, walk_container_kind(path, &st), w->md5, w->out, w->out_size)) {
+        if (scan_container_kind_by_md5(path, walk_container_kind_memo(path, &st, r.memo), w->md5, w->out,
+                                       w->out_size)) {
             return 1;
         }
     }
@@ -885,7 +946,8 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
         if (!S_ISREG(st.st_mode)) continue;
         bool given = false;
         char got[33];
-        if (hashable_size((uint64_t)st.st_size, w->large_allowed) && walk_file_md5(path, &st, got)) {
+        WalkMemo *memo = r.memo;
+        if (hashable_size((uint64_t)st.st_size, w->large_allowed) && walk_file_md5_memo(path, &st, memo, got)) {
             if (collection_running()) {
                 collect_matching_virtual_path(got, path);
             } else {
@@ -898,7 +960,7 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
             }
         }
         if (!given && w->containers) {
-            here += scan_container_kind_by_md5_list(path, walk_container_kind(path, &st), w->md5s, w->count,
+            here += scan_container_kind_by_md5_list(path, walk_container_kind_memo(path, &st, memo), w->md5s, w->count,
                                                     w->slots, w->found);
         }
     }
@@ -1275,7 +1337,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
             (!j.need_members || (kind != ASSET_CONTAINER_ZIP && kind != ASSET_CONTAINER_DISC_IMAGE)) &&
             (!j.need_7z || kind != ASSET_CONTAINER_EXTERNAL)) {
             AssetScanFileNote note{0, -1};
-            walk_known_kind(path, &st, &note);
+            walk_known_kind(path, &st, &note, r.d ? ::dirfd(r.d) : -1, path + std::strlen(dir) + 1);
             h->jobs.pop_back();
         }
     }
