@@ -168,6 +168,8 @@ struct AdfFindSingleContext {
     int found;
 };
 int adf_find_single_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx);
+// The same for a file whose digest is known.
+void adf_find_single_offer(AdfFindSingleContext *c, const char *name, const char *md5);
 
 struct NestedDiskFindListContext {
     const char *zip_path;

@@ -1679,15 +1679,19 @@ int scan_container_by_md5_list(const char *path, const char *const *md5s, int co
                                            found);
 }
 
-int adf_find_single_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
-    AdfFindSingleContext *c = static_cast<AdfFindSingleContext *>(ctx);
-    if (!c || !c->md5 || !name || (!bytes && size)) return 0;
-    char got[33];
-    if (!asset_memory_md5_hex(bytes, size, got) || std::strcmp(got, c->md5) != 0) return 0;
+void adf_find_single_offer(AdfFindSingleContext *c, const char *name, const char *md5) {
+    if (!c || !c->md5 || !name || !md5 || std::strcmp(md5, c->md5) != 0) return;
     if (std::strlen(name) < sizeof c->best && is_better_zip_entry(name, c->best)) {
         std::memcpy(c->best, name, std::strlen(name) + 1);
         c->found = 1;
     }
+}
+
+int adf_find_single_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    AdfFindSingleContext *c = static_cast<AdfFindSingleContext *>(ctx);
+    if (!c || !c->md5 || !name || (!bytes && size)) return 0;
+    char got[33];
+    if (asset_memory_md5_hex(bytes, size, got)) adf_find_single_offer(c, name, got);
     return 0;
 }
 

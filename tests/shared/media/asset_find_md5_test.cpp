@@ -23,6 +23,7 @@
 #include "asset_scan_diag.h"
 #include "asset_work_pool.h"
 #include "byte_builders.h"
+#include "disk_image_builders.h"
 #include "platform_thread.h"
 #include "test_support.h"
 
@@ -834,8 +835,8 @@ TEST(AssetFindMd5, TouchingOneZipHashesOnlyItsMembersAgain) {
     EXPECT_LE(touched - warm, (cold - warm) / 2 + 4) << "the untouched zip was hashed again";
 }
 
-// A CD image and a zip that the hashing ahead listed whole are searched
-// from the scan cache alone: a warm find reads neither, and answers what a
+// A CD image, a zip and a disk image listed whole are searched from the
+// scan cache alone: a warm find reads none of them, and answers what a
 // walk of the image answers (the first directory to end with a match gives
 // its first path; a list stops once every entry is found; a collection
 // takes every match). A rewritten image is listed anew, and nothing of the
@@ -862,6 +863,9 @@ TEST(AssetFindMd5, ContainersListedWholeAreSearchedFromTheCache) {
     };
     make_image();
     put(dir.file("media/pack.zip"), make_zip({{"W.DAT", w, true}, {"K/V.DAT", make_bytes(1200, 904)}}));
+    const std::string v = make_bytes(1800, 905);
+    put(dir.file("media/disk.adf"),
+        gktest::build_ofs_adf({{"B/SAME", v}, {"A/SAME2", v}, {"C", make_bytes(900, 906)}}).bytes);
     const std::string root = dir.file("media");
     const std::string image = dir.file("media/disc.iso");
     auto answers = [&]() {
@@ -874,33 +878,40 @@ TEST(AssetFindMd5, ContainersListedWholeAreSearchedFromTheCache) {
         }
         int r = 0;
         for (const std::string &hit : collect(false, root, mx, 8, -1, &r)) out.push_back(hit);
+        out.push_back(find_one(root, md5_of(v)));
+        const std::string mv = md5_of(v);
+        out.push_back(find_all(false, root, {mv.c_str()}, -1, &n)[0]);
         return out;
     };
     char roots[1][512] = {};
     std::snprintf(roots[0], 512, "%s", root.c_str());
     char cache_path[4096];
     ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+    // The hashing ahead lists the zip and the image; a disk image is listed
+    // by the first search that walks it.
     auto list_ahead = [&]() {
         asset_find_batch_begin(0);
         EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+        find_one(root, md5_of(v));
         asset_find_batch_end(0);
     };
 
     ::unlink(cache_path);
     const std::vector<std::string> walked = answers();
-    ASSERT_EQ(walked.size(), 10u);
+    ASSERT_EQ(walked.size(), 12u);
     EXPECT_EQ(walked[0], image + "::A/X1.DAT") << "the fixture lost its point";
     EXPECT_EQ(walked[1], image + "::A/B/Q.DAT");
     EXPECT_EQ(walked[3], root + "/pack.zip::W.DAT");
     EXPECT_EQ(walked[6], image + "::A/X1.DAT");
+    EXPECT_EQ(walked[10], root + "/disk.adf::SAME");
 
     ::unlink(cache_path);
     list_ahead();
     asset_find_batch_begin(0);
     const long long r0 = read_calls_so_far();
     EXPECT_EQ(answers(), walked);
-    // Only /proc/self/io itself; reading the image's directory or the zip's
-    // would be more.
+    // Only /proc/self/io itself; reading the image's directory, the zip's or
+    // the disk image would be more.
     EXPECT_LE(read_calls_so_far() - r0, 3);
     asset_find_batch_end(0);
 

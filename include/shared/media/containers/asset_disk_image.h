@@ -46,6 +46,8 @@ struct AdfFindListContext {
     int new_found;
 };
 int adf_find_list_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx);
+// The same for a file whose digest is known.
+void adf_find_list_offer(AdfFindListContext *c, const char *name, const char *md5);
 
 // Walks an image held in memory with the walker of image_kind (an
 // AssetContainerKind: ProDOS, Amiga, ST, STX, or MSA, which is decoded
@@ -75,3 +77,15 @@ int asset_disk_image_find_list(int image_kind, const uint8_t *bytes, size_t size
 // the path fits both 512 bytes and out_size.
 int asset_disk_image_find_single(int image_kind, const uint8_t *bytes, size_t size, const char *container,
                                  const char *md5, char *out, size_t out_size);
+
+// The searches above of an image file (read whole with adf_load_image and
+// walked as image_kind), through the scan cache while this thread holds an
+// active one: a walk that completes files every file's digest under
+// "image::file" with the image's identity, in the walk's order, and marks
+// the listing replayable; while that mark holds, a search replays the
+// listing and reads nothing of the image. A damaged image is walked anew
+// each time. Same results as the in-memory searches.
+int asset_disk_image_file_find_list(int image_kind, const char *image_path, const char *const *md5s, int count,
+                                    char (*out_paths)[512], int *found);
+int asset_disk_image_file_find_single(int image_kind, const char *image_path, const char *md5, char *out,
+                                      size_t out_size);

@@ -173,14 +173,7 @@ bool build_from_caps(const uint8_t *img, size_t size, Picture *pic) {
 // ------------------------------------------------------------ operations on files
 
 int scan_list_file(const char *image_path, const char *const *md5s, int count, char (*out_paths)[512], int *found) {
-    if (!image_path || !md5s || count <= 0 || !out_paths || !found) return 0;
-    size_t n = 0;
-    uint8_t *img = adf_load_image(image_path, &n);
-    if (!img) return 0;
-    int got = asset_disk_image_find_list(ASSET_CONTAINER_AMIGA_DISK, img, n, image_path, md5s, count, out_paths,
-                                         found);
-    std::free(img);
-    return got;
+    return asset_disk_image_file_find_list(ASSET_CONTAINER_AMIGA_DISK, image_path, md5s, count, out_paths, found);
 }
 
 }  // namespace
@@ -430,13 +423,7 @@ int external_adf_extract_entry_to_path(const char *archive, const char *member, 
 }
 
 int scan_adf_by_md5(const char *image_path, const char *md5, char *out, size_t out_size) {
-    if (!image_path || !md5 || !out || out_size == 0) return 0;
-    size_t n = 0;
-    uint8_t *img = adf_load_image(image_path, &n);
-    if (!img) return 0;
-    int ok = asset_disk_image_find_single(ASSET_CONTAINER_AMIGA_DISK, img, n, image_path, md5, out, out_size);
-    std::free(img);
-    return ok;
+    return asset_disk_image_file_find_single(ASSET_CONTAINER_AMIGA_DISK, image_path, md5, out, out_size);
 }
 
 int scan_adf_by_md5_list(const char *image_path, const char *const *md5s, int count, char (*out_paths)[512],

@@ -157,24 +157,12 @@ int extract_from_external(const char *archive, const char *member, int kind, con
 }
 
 int scan_single(const char *image_path, int kind, const char *md5, char *out_path, size_t capacity) {
-    if (!image_path || !md5 || !out_path || capacity == 0) return 0;
-    size_t n = 0;
-    uint8_t *img = adf_load_image(image_path, &n);
-    if (!img) return 0;
-    int ok = asset_disk_image_find_single(kind, img, n, image_path, md5, out_path, capacity);
-    std::free(img);
-    return ok;
+    return asset_disk_image_file_find_single(kind, image_path, md5, out_path, capacity);
 }
 
 int scan_list(const char *image_path, int kind, const char *const *md5s, int count, char (*out_paths)[512],
               int *found) {
-    if (!image_path || !md5s || count <= 0 || !out_paths || !found) return 0;
-    size_t n = 0;
-    uint8_t *img = adf_load_image(image_path, &n);
-    if (!img) return 0;
-    int got = asset_disk_image_find_list(kind, img, n, image_path, md5s, count, out_paths, found);
-    std::free(img);
-    return got;
+    return asset_disk_image_file_find_list(kind, image_path, md5s, count, out_paths, found);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "asset_amiga_adf.h"
 #include "asset_atari_st.h"
@@ -14,6 +17,7 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_prodos.h"
+#include "asset_scan_cache.h"
 
 namespace {
 
@@ -73,22 +77,26 @@ int adf_find_list_visitor(const char *name, const uint8_t *bytes, size_t size, v
     AdfFindListContext *c = static_cast<AdfFindListContext *>(ctx);
     if (!c || !c->container || !name || (!bytes && size)) return 0;
     char got[33];
-    if (!asset_memory_md5_hex(bytes, size, got)) return 0;
+    if (asset_memory_md5_hex(bytes, size, got)) adf_find_list_offer(c, name, got);
+    return 0;
+}
+
+void adf_find_list_offer(AdfFindListContext *c, const char *name, const char *got) {
+    if (!c || !c->container || !name || !got) return;
     if (c->inner) {
         collect_matching_path(got, c->container, c->inner, name);
     } else {
         collect_matching_path(got, c->container, name, nullptr);
     }
-    if (!c->md5s || c->count <= 0 || !c->out_paths || !c->found) return 0;
+    if (!c->md5s || c->count <= 0 || !c->out_paths || !c->found) return;
     int idx = md5_list_match_index(got, c->md5s, c->found, c->count);
-    if (idx < 0) return 0;
+    if (idx < 0) return;
     char path[512];
     int n = std::snprintf(path, sizeof path, "%s::%s", c->container, name);
-    if (n < 0 || n >= (int)sizeof path) return 0;
+    if (n < 0 || n >= (int)sizeof path) return;
     std::memcpy(c->out_paths[idx], path, (size_t)n + 1);
     c->found[idx] = 1;
     ++c->new_found;
-    return 0;
 }
 
 int asset_disk_image_visit(int image_kind, const uint8_t *bytes, size_t size, AssetDiskVisitor visit, void *ctx) {
@@ -160,6 +168,20 @@ int asset_disk_image_find_list(int image_kind, const uint8_t *bytes, size_t size
     return r >= 0 ? c.new_found : 0;
 }
 
+namespace {
+
+// The single search's answer, "container::best".
+int single_answer(const AdfFindSingleContext &c, const char *container, char *out, size_t out_size) {
+    if (!c.found) return 0;
+    char path[512];
+    int n = std::snprintf(path, sizeof path, "%s::%s", container, c.best);
+    if (n < 0 || n >= (int)sizeof path || (size_t)n >= out_size) return 0;
+    std::memcpy(out, path, (size_t)n + 1);
+    return 1;
+}
+
+}  // namespace
+
 int asset_disk_image_find_single(int image_kind, const uint8_t *bytes, size_t size, const char *container,
                                  const char *md5, char *out, size_t out_size) {
     if (!bytes || !container || !md5 || !out || out_size == 0) return 0;
@@ -170,10 +192,182 @@ int asset_disk_image_find_single(int image_kind, const uint8_t *bytes, size_t si
     c.best[0] = '\0';
     c.found = 0;
     int r = asset_disk_image_visit(image_kind, bytes, size, adf_find_single_visitor, &c);
-    if (r < 0 || !c.found) return 0;
-    char path[512];
-    int n = std::snprintf(path, sizeof path, "%s::%s", container, c.best);
-    if (n < 0 || n >= (int)sizeof path || (size_t)n >= out_size) return 0;
-    std::memcpy(out, path, (size_t)n + 1);
-    return 1;
+    if (r < 0) return 0;
+    return single_answer(c, container, out, out_size);
+}
+
+// ------------------------------------------------------------ image files
+
+namespace {
+
+struct DiskRecord {
+    std::string name;
+    char md5[33];
+};
+
+bool same_identity(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool entry_identity(const AssetScanCacheEntry *e, const struct stat &st) {
+    return e->dev == (uint64_t)st.st_dev && e->ino == (uint64_t)st.st_ino && e->size == (int64_t)st.st_size &&
+           e->mtime_sec == (int64_t)st.st_mtim.tv_sec && e->mtime_nsec == (int64_t)st.st_mtim.tv_nsec &&
+           e->ctime_sec == (int64_t)st.st_ctim.tv_sec && e->ctime_nsec == (int64_t)st.st_ctim.tv_nsec;
+}
+
+// The image's files as its last whole walk met them, from the scan cache;
+// false when the cache does not hold them for this identity.
+bool cached_files(const char *image, const struct stat &st, std::vector<DiskRecord> *out) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    int replayable = 0;
+    if (!cache || !scache_members_complete(cache, image, &st, &replayable) || !replayable ||
+        !scache_file_readable(image, &st)) {
+        return false;
+    }
+    char filed[512];
+    if (!asset_scan_cache_key(image, filed)) return false;
+    struct Visit {
+        const struct stat *st;
+        size_t skip;
+        std::vector<DiskRecord> *out;
+        bool ok;
+    } v{&st, std::strlen(image) + 2, out, true};
+    scache_visit_inside(
+        cache, image, filed,
+        [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
+            Visit *v = static_cast<Visit *>(user);
+            const char *name = spelled + v->skip;
+            if (!entry_identity(e, *v->st) || std::strstr(name, "::")) return 1;
+            try {
+                DiskRecord r;
+                r.name.assign(name);
+                std::memcpy(r.md5, e->md5, sizeof r.md5);
+                v->out->push_back(std::move(r));
+            } catch (...) {
+                v->ok = false;
+                return 0;
+            }
+            return 1;
+        },
+        &v);
+    return v.ok;
+}
+
+// A live walk's files kept for the cache, beside the search it serves.
+struct Recorder {
+    std::vector<DiskRecord> files;
+    bool whole = true;  // every file kept, and each can be filed and named back
+    AdfFindListContext *list = nullptr;
+    AdfFindSingleContext *single = nullptr;
+};
+
+int recording_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    Recorder *r = static_cast<Recorder *>(ctx);
+    if (!name || (!bytes && size)) return 0;
+    char got[33];
+    if (!asset_memory_md5_hex(bytes, size, got)) {
+        r->whole = false;
+        return 0;
+    }
+    // A name holding "::" would read back as a deeper path.
+    if (std::strstr(name, "::")) r->whole = false;
+    if (r->whole) {
+        try {
+            DiskRecord d;
+            d.name.assign(name);
+            std::memcpy(d.md5, got, sizeof d.md5);
+            r->files.push_back(std::move(d));
+        } catch (...) {
+            r->whole = false;
+        }
+    }
+    if (r->list) adf_find_list_offer(r->list, name, got);
+    if (r->single) adf_find_single_offer(r->single, name, got);
+    return 0;
+}
+
+// Files a completed walk's listing under the identity the image had before
+// it was read, when it still has it.
+void keep_listing(const char *image, const struct stat &before, const Recorder &r) {
+    AssetScanCache *cache = asset_scan_cache_active();
+    struct stat now;
+    if (!cache || !r.whole || ::stat(image, &now) != 0 || !same_identity(now, before)) return;
+    scache_forget_inside(cache, image);
+    try {
+        std::unordered_set<std::string> names;
+        for (const DiskRecord &d : r.files) {
+            char key[512];
+            const int n = std::snprintf(key, sizeof key, "%s::%s", image, d.name.c_str());
+            if (n < 0 || n >= (int)sizeof key || !names.insert(d.name).second ||
+                !scache_put(cache, key, &before, d.md5)) {
+                return;
+            }
+        }
+    } catch (...) {
+        return;
+    }
+    scache_mark_members_complete(cache, image, &before, 1);
+}
+
+// Reads and walks the image live for the search in r; false when it cannot
+// be read or the walk failed.
+bool walk_image_file(int image_kind, const char *image, Recorder *r) {
+    struct stat before;
+    const bool identified = asset_scan_cache_active() && ::stat(image, &before) == 0;
+    size_t n = 0;
+    uint8_t *img = adf_load_image(image, &n);
+    if (!img) return false;
+    const int rc = asset_disk_image_visit(image_kind, img, n, recording_visitor, r);
+    std::free(img);
+    if (rc < 0) return false;
+    if (identified) keep_listing(image, before, *r);
+    return true;
+}
+
+// The image's cached listing for the file it is now, or false.
+bool image_cached_files(const char *image, std::vector<DiskRecord> *out) {
+    struct stat st;
+    if (!asset_scan_cache_active() || ::stat(image, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    try {
+        return cached_files(image, st, out);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int asset_disk_image_file_find_list(int image_kind, const char *image_path, const char *const *md5s, int count,
+                                    char (*out_paths)[512], int *found) {
+    if (!image_path || !md5s || count <= 0 || !out_paths || !found) return 0;
+    AdfFindListContext c{image_path, nullptr, md5s, count, out_paths, found, 0};
+    std::vector<DiskRecord> files;
+    if (image_cached_files(image_path, &files)) {
+        for (const DiskRecord &d : files) adf_find_list_offer(&c, d.name.c_str(), d.md5);
+        return c.new_found;
+    }
+    Recorder r;
+    r.list = &c;
+    return walk_image_file(image_kind, image_path, &r) ? c.new_found : 0;
+}
+
+int asset_disk_image_file_find_single(int image_kind, const char *image_path, const char *md5, char *out,
+                                      size_t out_size) {
+    if (!image_path || !md5 || !out || out_size == 0) return 0;
+    char want[33];
+    if (!asset_md5_text_normalize(md5, want)) return 0;
+    AdfFindSingleContext c;
+    c.md5 = want;
+    c.best[0] = '\0';
+    c.found = 0;
+    std::vector<DiskRecord> files;
+    if (image_cached_files(image_path, &files)) {
+        for (const DiskRecord &d : files) adf_find_single_offer(&c, d.name.c_str(), d.md5);
+        return single_answer(c, image_path, out, out_size);
+    }
+    Recorder r;
+    r.single = &c;
+    return walk_image_file(image_kind, image_path, &r) ? single_answer(c, image_path, out, out_size) : 0;
 }
