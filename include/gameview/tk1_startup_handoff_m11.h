@@ -58,6 +58,16 @@ int tk1_v1_dungeon_is_pc_towns_original_bytes(const uint8_t *bytes, size_t size)
 int m11_tk1_expand_compressed_dungeon(const uint8_t *bytes, size_t size, uint8_t **out,
                                       size_t *out_size, size_t *declared);
 
+// The FM Towns release kept as a zip of its CD image: the archive's first
+// ".cue" member names the image member, whose ISO 9660 volume holds
+// `member` (a disc path such as "DATA/GRAPHICS.DAT", any case). 1 with the
+// file's bytes (owned by the caller); 0 with both outputs cleared.
+int m11_tk1_fmtowns_read_archive_member(const char *archive, const char *member, uint8_t **out,
+                                        size_t *out_size);
+// The FM Towns start-up receipt from such an archive: "AUTOEXEC.BAT", the
+// game program ("JTK.EXP" when `japanese`, else "ETK.EXP"), "TMENU.EXP",
+// "TMENU.ICN" and "TMENU.INF" must all be on the disc. 1 when built.
+int m11_tk1_fmtowns_startup_from_archive(const char *archive, int japanese, Tk1FmtownsStartupReceipt *receipt);
 // The title A world facts of the boot probe (level loaded, map, party,
 // champions, world tick) into the receipt.
 void m11_tk1_boot_probe_world_facts(const M11GameView *view, M11BootProbeReceipt *out);

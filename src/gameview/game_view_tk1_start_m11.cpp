@@ -174,6 +174,38 @@ void mark_explored(M11GameView *view) {
     if (x >= 0 && x < M11_EXPLORED_WORDS && y >= 0 && y < 32) view->explored[x] |= 1u << y;
 }
 
+// Little-endian legacy graphics are the FM Towns release's: it runs only
+// with its own launcher's files beside it (or on its disc), whose receipt
+// carries what the edition's start-up and timing need.
+bool start_fmtowns_native_launcher(M11GameView *view, const M11LaunchRequest *request) {
+    const int japanese = request->fmtowns_japanese ? 1 : 0;
+    const char *data_dir = text_or(request->data_dir, "");
+    std::memset(&view->fmtowns_receipt, 0, sizeof view->fmtowns_receipt);
+    char root[kPathSize];
+    std::snprintf(root, sizeof root, "%s", data_dir);
+    char parent[kPathSize], autoexec[kPathSize];
+    if (FSP_ParentDir(parent, sizeof parent, data_dir) && FSP_JoinPath(autoexec, sizeof autoexec, parent, "AUTOEXEC.BAT") &&
+        FSP_FileExists(autoexec)) {
+        std::snprintf(root, sizeof root, "%s", parent);
+    }
+    int built = 0;
+    if (FSP_DirExists(data_dir)) {
+        built = tk1_v1_fmtowns_startup_receipt_from_directory(root, japanese, &view->fmtowns_receipt);
+    } else if (has_text(request->data_dir)) {
+        built = m11_tk1_fmtowns_startup_from_archive(data_dir, japanese, &view->fmtowns_receipt);
+    }
+    view->fmtowns_edition = built ? 1 : 0;
+    if (!built || !tk1_v1_fmtowns_startup_receipt_is_native(&view->fmtowns_receipt)) {
+        std::fprintf(stderr, "glimmerak: TK1 FM Towns native launcher rejected: root=%s program=%s\n", root,
+                     japanese ? "JTK.EXP" : "ETK.EXP");
+        return false;
+    }
+    TK1_V1_VBlankTiming_ConfigureFmTowns(&view->tk1_vblank);
+    view->world.rules_edition_code = 3;
+    view->tk1_fmtowns_receipt_found = 1;
+    return true;
+}
+
 }  // namespace
 
 int m11_tk1_graphics_is_atari_st(const char *md5) {
@@ -275,12 +307,28 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
     char dungeon[kPathSize] = "";
     bool from_request = false;
 
-    if (request->fmtowns) {
-        // The FM Towns media readers are not part of this start yet.
-        std::fprintf(stderr, "glimmerak: TK1 FM Towns start not available: %s\n", text_or(request->data_dir, "(null)"));
-        return 0;
-    }
-    if (!e.explicit_path && has_text(source) &&
+    const bool fmtowns = request->fmtowns != 0;
+    const char *fmtowns_data = request->fmtowns_japanese ? "JDATA" : "DATA";
+    const bool data_folder = has_text(request->data_dir) && FSP_DirExists(request->data_dir);
+    if (fmtowns && has_text(request->data_dir)) {
+        if (data_folder) {
+            char folder[kPathSize];
+            if (!has_text(source) || is_virtual(source)) {
+                if (std::snprintf(folder, sizeof folder, "%s/%s", request->data_dir, fmtowns_data) >= (int)sizeof folder) {
+                    return 0;
+                }
+                if (!FSP_DirExists(folder)) std::snprintf(folder, sizeof folder, "%s", request->data_dir);
+            } else {
+                const size_t length = folder_length(source);
+                std::snprintf(folder, sizeof folder, "%.*s", (int)(length ? length - 1 : 0), source);
+                if (!length) std::snprintf(folder, sizeof folder, ".");
+            }
+            if (FSP_FindUniqueFileIgnoreCase(folder, "DUNGEON.DAT", dungeon, sizeof dungeon) != 1) return 0;
+        } else if (std::snprintf(dungeon, sizeof dungeon, "%s::%s/DUNGEON.DAT", request->data_dir, fmtowns_data) >=
+                   (int)sizeof dungeon) {
+            return 0;
+        }
+    } else if (!e.explicit_path && has_text(source) &&
         (is_virtual(source) || e.atari_st || e.amiga || (e.pc_checked && !has_text(request->dungeon_path)))) {
         const size_t folder = is_virtual(source) ? virtual_member_folder_length(source) : folder_length(source);
         if (!join(dungeon, sizeof dungeon, source, folder, e.dungeon_name)) return 0;
@@ -318,13 +366,13 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
             return 0;
         }
     }
-    if (is_virtual(request->data_dir) && is_virtual(source) && !e.explicit_path) {
+    if (!fmtowns && is_virtual(request->data_dir) && is_virtual(source) && !e.explicit_path) {
         const size_t folder = virtual_member_folder_length(source);
         if (!join(dungeon, sizeof dungeon, source, folder, e.dungeon_name)) return 0;
         from_request = false;
     }
 
-    const bool buffered = !from_request &&
+    const bool buffered = !from_request && !fmtowns &&
                           (is_virtual(dungeon) || e.atari_st || e.amiga || (e.pc_checked && !e.explicit_path));
     Buffer buffer;
     if (buffered && !load_buffered_dungeon(dungeon, e, &buffer)) return 0;
@@ -338,6 +386,15 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
     view->frame_height = request->frame_height;
     m11_apply_launcher_options_handoff(view, request);
     if (tk1) m11_apply_tk1_presentation_mode_resolution(view, request, "post-reinit");
+
+    if (fmtowns && has_text(request->data_dir) && !data_folder) {
+        // The graphics bind takes them from the view.
+        char member[32];
+        std::snprintf(member, sizeof member, "%s/GRAPHICS.DAT", fmtowns_data);
+        size_t size = 0;
+        if (!m11_tk1_fmtowns_read_archive_member(request->data_dir, member, &view->fmtowns_graphics, &size)) return 0;
+        view->fmtowns_graphics_size = (int64_t)size;
+    }
 
     if (buffered) {
         char graphics[kPathSize];
@@ -385,6 +442,23 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
             // the memory reader checks; the buffered load takes it too.
             built = F0882_WORLD_InitFromDungeonDatBuffer_Compat(buffer.bytes, buffer.size, kWorldSeed, &view->world);
         }
+    } else if (fmtowns) {
+        char member[32];
+        std::snprintf(member, sizeof member, "%s/DUNGEON.DAT", fmtowns_data);
+        const bool read = data_folder ? asset_read_path_alloc(dungeon, &buffer.bytes, &buffer.size) == 1
+                                      : m11_tk1_fmtowns_read_archive_member(request->data_dir, member, &buffer.bytes,
+                                                                            &buffer.size) == 1;
+        const int32_t slot = request->fmtowns_japanese ? M12_GVD_TK1_FMTOWNS_JA_DUNGEON : M12_GVD_TK1_FMTOWNS_EN_DUNGEON;
+        char md5[33] = "";
+        if (!read || asset_memory_md5_hex(buffer.bytes, buffer.size, md5) != 1 ||
+            !M12_Catalogue_GameViewDigestIn(slot, 1, md5)) {
+            std::fprintf(stderr, "glimmerak: TK1 FM Towns dungeon identity rejected: %s\n", dungeon);
+            return 0;
+        }
+        built = request->fmtowns_japanese
+                    ? F0882J_WORLD_InitFromDungeonDatBufferFmTownsJp_Compat(buffer.bytes, buffer.size, kWorldSeed,
+                                                                            &view->world)
+                    : F0882_WORLD_InitFromDungeonDatBuffer_Compat(buffer.bytes, buffer.size, kWorldSeed, &view->world);
     } else {
         std::printf("LOADING DUNGEON: [%s]\n", dungeon);
         std::fflush(stdout);
@@ -466,9 +540,9 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
                          (int)start.handled, (int)view->started, start.title);
             return 0;
         }
-        if (!m11_apply_tk1_startup_graphics_bind_receipt(view, &graphics, request->edition_md5, 0)) {
-            std::fprintf(stderr, "glimmerak: TK1 graphics bind failed fmtowns=%d path=%s bytes=%zu\n", 0,
-                         graphics.graphics_path, (size_t)0);
+        if (!m11_apply_tk1_startup_graphics_bind_receipt(view, &graphics, request->edition_md5, fmtowns ? 1 : 0)) {
+            std::fprintf(stderr, "glimmerak: TK1 graphics bind failed fmtowns=%d path=%s bytes=%zu\n", fmtowns ? 1 : 0,
+                         graphics.graphics_path, (size_t)view->fmtowns_graphics_size);
             M11_GameView_Shutdown(view);
             return 0;
         }
@@ -480,7 +554,8 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
                 return 0;
             }
         }
-        if (!has_text(request->resume_save_path) && !view->asset_loader.tk1_atari_st && !view->asset_loader.legacy) {
+        if (!has_text(request->resume_save_path) && !fmtowns && !view->asset_loader.tk1_atari_st &&
+            !view->asset_loader.legacy) {
             // The reserved records belong to the dungeon as built: saves
             // measure play's changes against it, and counts that grew after
             // it was kept would refuse every save of this game.
@@ -490,7 +565,7 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
                 return 0;
             }
         }
-        if (request->verbose) {
+        if (request->verbose && !fmtowns) {
             const char *handoff = view->asset_loader.tk1_atari_st ? "atari-st-tkrqz1"
                                   : view->asset_loader.tk1_amiga36 ? "amiga-a36-f0466"
                                   : view->asset_loader.legacy      ? "amiga-img2"
@@ -504,14 +579,22 @@ int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *req
         }
     }
 
+    if (tk1 && view->asset_loader.legacy && !view->asset_loader.legacy_big_endian &&
+        !start_fmtowns_native_launcher(view, request)) {
+        M11_GameView_Shutdown(view);
+        return 0;
+    }
+
     uint32_t hash = 0;
     if (F0891_ORCH_WorldHash_Compat(&view->world, &hash)) view->world_hash = hash;
     if (view->started) mark_explored(view);
     m11_log_event(view, 11, "T0: %s LOADED", view->title);
     // A game that silently ignored the save it was asked to resume would
     // not be the one asked for: a refused save fails the start.
-    if (has_text(request->resume_save_path) && !m11_game_view_load_quicksave_path(view, request->resume_save_path))
-        return 0;
+    if (has_text(request->resume_save_path)) {
+        if (!m11_game_view_load_quicksave_path(view, request->resume_save_path)) return 0;
+        m11_log_event(view, 4, "RESUMED: %s", request->resume_save_path);
+    }
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
+#include "asset_zip.h"
+#include "fmtowns_disc.h"
 #include "audio_music_m11.h"
 #include "audio_sfx_m11.h"
 #include "game_view_status_m11.h"
@@ -373,14 +375,14 @@ int m11_tk1_bind_original_font(M11GameView *view) {
     } else if (loader.stream && loader.index && !loader.legacy) {
         loaded = M11_Font_LoadFromGraphicsDat(&view->font, loader.stream, loader.index);
     } else if (loader.legacy && loader.legacy_bytes) {
+        // The FM Towns picture library is a legacy-layout file too: its font
+        // item is the same raw bitmap.
         uint8_t raw[kFontBitmapMax];
         size_t length = 0;
         loaded = tk1_v1_legacy_graphics_read_raw(loader.legacy_bytes, (size_t)loader.legacy_size,
                                                  loader.legacy_big_endian, M11_FONT_ITEM, raw, sizeof raw, &length) &&
                  M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, length);
     }
-    // The FM Towns picture library keeps its font elsewhere; its reader
-    // comes with that edition's start.
     view->font_loaded = loaded ? 1 : 0;
     return view->font_loaded;
 }
@@ -488,6 +490,80 @@ void m11_tk1_load_object_names_m564(M11GameView *view) {
     view->object_names_loaded = m11_tk1_object_names_from_graphics_bytes(
         file, file_size, &view->object_names[0][0], M11_OBJECT_NAME_ROWS, M11_OBJECT_NAME_SIZE);
     std::free(file);
+}
+
+// ------------------------------------------------------------ FM Towns archive
+
+namespace {
+
+// The CD image a zip of the FM Towns release holds, probed; owns the image.
+struct FmtownsArchiveDisc {
+    uint8_t *image = nullptr;
+    size_t size = 0;
+    int sector_mode = 0;
+    FmtownsDiscIndex index{};
+    ~FmtownsArchiveDisc() { std::free(image); }
+    bool open(const char *archive) {
+        if (!has_text(archive)) return false;
+        uint8_t *cue = nullptr;
+        uint64_t cue_size = 0;
+        if (glimmerak_zip_extract_by_suffix(archive, ".cue", &cue, &cue_size) != GLIMMERAK_ZIP_OK) return false;
+        char name[512];
+        const int named = fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, name, sizeof name);
+        std::free(cue);
+        uint64_t image_size = 0;
+        if (!named || glimmerak_zip_extract_by_name(archive, name, &image, &image_size) != GLIMMERAK_ZIP_OK) {
+            return false;
+        }
+        size = (size_t)image_size;
+        // Raw 2,352-byte sectors are the usual image; a cooked one is tried
+        // when they do not probe.
+        for (int mode : {1, 0}) {
+            if (fmtowns_disc_probe(image, size, mode, &index) == 0) {
+                sector_mode = mode;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool extract(const char *member, uint8_t **out, size_t *out_size) const {
+        const FmtownsDiscEntry *entry = fmtowns_disc_find(&index, member);
+        return entry && !entry->is_directory &&
+               fmtowns_disc_extract_alloc(image, size, sector_mode, entry, out, out_size) == 0;
+    }
+};
+
+}  // namespace
+
+int m11_tk1_fmtowns_read_archive_member(const char *archive, const char *member, uint8_t **out,
+                                        size_t *out_size) {
+    if (out) *out = nullptr;
+    if (out_size) *out_size = 0;
+    if (!out || !out_size || !has_text(member)) return 0;
+    FmtownsArchiveDisc disc;
+    if (!disc.open(archive) || !disc.extract(member, out, out_size)) {
+        std::free(*out);
+        *out = nullptr;
+        *out_size = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int m11_tk1_fmtowns_startup_from_archive(const char *archive, int japanese, Tk1FmtownsStartupReceipt *receipt) {
+    if (!receipt) return 0;
+    std::memset(receipt, 0, sizeof *receipt);
+    FmtownsArchiveDisc disc;
+    if (!disc.open(archive)) return 0;
+    const char *names[5] = {"AUTOEXEC.BAT", japanese ? "JTK.EXP" : "ETK.EXP", "TMENU.EXP", "TMENU.ICN", "TMENU.INF"};
+    uint8_t *files[5] = {};
+    size_t sizes[5] = {};
+    bool all = true;
+    for (int i = 0; i < 5 && all; ++i) all = disc.extract(names[i], &files[i], &sizes[i]);
+    const int built = all && tk1_v1_fmtowns_startup_receipt(files[0], sizes[0], files[1], sizes[1], files[2], sizes[2],
+                                                            files[3], sizes[3], files[4], sizes[4], receipt);
+    for (uint8_t *f : files) std::free(f);
+    return built ? 1 : 0;
 }
 
 // ------------------------------------------------------------ dungeon bytes
