@@ -67,6 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     rqz_v1_atari_f0133_fill_indexed_box(block.data(), pw, ph, units, start, frame.data(), fw, fh, head[9] % 200,
                                         head[10] % 200, box_width, rows, head[11] & 15,
                                         (head[12] & 1) ? block.data() + 100 : nullptr);
+    RqzAtariFluxcagePlan cage;
+    if (rqz_v1_atari_f0113_plan_fluxcage(50, head[13] % 13, head[14] % 3, 0, &cage) == 1) {
+        const int32_t tw = 16 * (1 + head[15] % 4), th = 1 + head[16] % 32;
+        const int32_t per_row = (cage.box_x2 - cage.box_x1) / 16 + 1;
+        const int32_t mask_w = (head[17] & 1) ? 16 * per_row : 16 * (1 + head[17] % 14);
+        const int32_t mask_h = cage.box_y2 - cage.box_y1 + 1;
+        std::vector<uint8_t> mask((size_t)mask_w * mask_h);
+        for (size_t i = 0; i < mask.size(); ++i) mask[i] = (block[i % block.size()] & 1) ? 15 : 0;
+        if (head[18] & 2) cage.x = (int8_t)head[19];
+        rqz_v1_atari_f0113_blit_fluxcage(&cage, block.data(), tw, th, (head[18] & 1) ? mask.data() : nullptr, mask_w,
+                                         mask_h, head[20] % 80, (int8_t)head[21] % 90, frame.data(), fw, fh,
+                                         (int8_t)head[22], (int8_t)head[23]);
+    }
     RqzAtariSpan span;
     rqz_v1_atari_f0132_visible_span((int16_t)(head[13] | head[14] << 8), head[15], (int16_t)(head[16] | head[17] << 8),
                                     &span);

@@ -129,6 +129,33 @@ struct RqzAtariExplosionPlan {
 // (drawn by its own pass), 0 nothing, -1 invalid.
 int rqz_v1_atari_f0115_plan_explosion(const RqzAtariExplosionInput *in, RqzAtariExplosionPlan *out);
 
+struct RqzAtariFluxcagePlan {
+    int32_t texture_picture;  // 74 + the aspect's offset
+    int32_t mask_picture;     // 69 + mask number, -1 without a mask
+    int32_t mask_flip;
+    int32_t transparent;
+    int32_t byte_width, height, width;
+    int32_t unit_base;
+    int32_t x;  // where the field's rows start, left of the box
+    int32_t box_x1, box_x2, box_y1, box_y2;  // view coordinates, inclusive
+};
+// A fluxcage (explosion type 50) on view square 1-11 outside door pass 1,
+// unless fluxcages are suppressed (the end of the game): 1 with its plan,
+// 0 when none is drawn, -1 for a view square out of range.
+int rqz_v1_atari_f0113_plan_fluxcage(int32_t type, int32_t view_square, int32_t door_pass, int32_t suppressed,
+                                     RqzAtariFluxcagePlan *out);
+// Draws the planned cage from a field texture of 16-pixel units (width a
+// multiple of 16) through an optional mask (16 x units-per-row wide, the
+// box's height, colours 0 and 15 only) into a frame whose view corner is at
+// (origin_x, origin_y): row i, column c takes unit (start + units-per-row x
+// i + c / 16) modulo `units` (-1: unit 0). The pixels written, or -1 before
+// writing anything when the sizes disagree.
+int32_t rqz_v1_atari_f0113_blit_fluxcage(const RqzAtariFluxcagePlan *plan, const uint8_t *texture, int32_t texture_width,
+                                         int32_t texture_height, const uint8_t *mask, int32_t mask_width,
+                                         int32_t mask_height, int32_t start, int32_t units, uint8_t *frame,
+                                         int32_t frame_width, int32_t frame_height, int32_t origin_x,
+                                         int32_t origin_y);
+
 struct RqzAtariSpan {
     int32_t source_skip, destination_start, length;
 };

@@ -54,6 +54,23 @@ constexpr int16_t kRebirthStep1[7][3] = {{112, 53, 15}, {24, 53, 15}, {194, 53, 
 constexpr int16_t kRebirthStep2[7][3] = {{113, 57, 12}, {24, 57, 12}, {195, 57, 12}, {111, 63, 16},
                                          {12, 63, 16},  {213, 63, 16}, {112, 76, 24}};
 
+// Per view square: the field aspect {texture offset, unit base,
+// transparent colour, mask (255 none; bit 7 flipped), byte width, height,
+// x, plane words} and the box {x1, x2, y1, y2, byte width, height, source
+// x, source y} the cage fills.
+constexpr uint8_t kFieldAspects[12][8] = {
+    {0, 63, 138, 255, 0, 0, 0, 64},  {0, 63, 10, 128, 48, 51, 11, 64}, {0, 63, 10, 0, 48, 51, 0, 64},
+    {0, 60, 138, 255, 0, 0, 0, 64},  {0, 63, 10, 129, 40, 71, 5, 64},  {0, 63, 10, 1, 40, 71, 0, 64},
+    {0, 61, 138, 255, 0, 0, 0, 64},  {0, 63, 10, 130, 32, 111, 0, 64}, {0, 63, 10, 2, 32, 111, 0, 64},
+    {0, 59, 138, 255, 0, 0, 0, 64},  {0, 63, 10, 131, 16, 136, 0, 64}, {0, 63, 10, 3, 16, 136, 0, 64},
+};
+constexpr uint8_t kFieldBoxes[12][8] = {
+    {74, 149, 25, 75, 64, 51, 18, 0},   {0, 83, 25, 75, 64, 51, 32, 0},     {139, 223, 25, 75, 64, 51, 0, 0},
+    {60, 163, 20, 90, 72, 71, 16, 0},   {0, 74, 20, 90, 72, 71, 61, 0},     {149, 223, 20, 90, 72, 71, 0, 0},
+    {32, 191, 9, 119, 128, 111, 48, 0}, {0, 63, 9, 119, 128, 111, 192, 0},  {160, 223, 9, 119, 128, 111, 0, 0},
+    {0, 223, 0, 135, 0, 0, 0, 0},       {0, 31, 0, 135, 16, 136, 0, 0},     {192, 223, 0, 135, 16, 136, 0, 0},
+};
+
 bool metadata_ok(const uint8_t *m, size_t size) { return m && size == RQZ_ATARI_METADATA_SIZE; }
 
 int32_t scaled(int32_t dimension, int32_t scale) { return (scale / 2 + scale * dimension) >> 5; }
@@ -281,6 +298,79 @@ int rqz_v1_atari_f0115_plan_explosion(const RqzAtariExplosionInput *in, RqzAtari
     out->flip_h = in->random_a & 1;
     out->flip_v = in->random_b & 1;
     return 1;
+}
+
+int rqz_v1_atari_f0113_plan_fluxcage(int32_t type, int32_t view_square, int32_t door_pass, int32_t suppressed,
+                                     RqzAtariFluxcagePlan *out) {
+    if (!out) return -1;
+    *out = RqzAtariFluxcagePlan{};
+    out->mask_picture = -1;
+    if (view_square < 0 || view_square > 11) return -1;
+    if (type != 50 || view_square < 1 || door_pass == 1 || suppressed) return 0;
+    const uint8_t *a = kFieldAspects[view_square];
+    const uint8_t *b = kFieldBoxes[view_square];
+    out->texture_picture = 74 + a[0];
+    if (a[3] != 255) {
+        out->mask_picture = 69 + (a[3] & 0x7F);
+        out->mask_flip = (a[3] & 0x80) ? 1 : 0;
+    }
+    out->transparent = a[2] & 0x7F;
+    out->byte_width = a[4];
+    out->height = a[5];
+    out->width = 2 * a[4];
+    out->unit_base = a[1];
+    out->x = a[6];
+    out->box_x1 = b[0];
+    out->box_x2 = b[1];
+    out->box_y1 = b[2];
+    out->box_y2 = b[3];
+    return 1;
+}
+
+int32_t rqz_v1_atari_f0113_blit_fluxcage(const RqzAtariFluxcagePlan *plan, const uint8_t *texture, int32_t texture_width,
+                                         int32_t texture_height, const uint8_t *mask, int32_t mask_width,
+                                         int32_t mask_height, int32_t start, int32_t units, uint8_t *frame,
+                                         int32_t frame_width, int32_t frame_height, int32_t origin_x,
+                                         int32_t origin_y) {
+    if (!plan || !texture || !frame || frame_width <= 0 || frame_height <= 0) return -1;
+    if (texture_width <= 0 || texture_height <= 0 || texture_width % 16 != 0) return -1;
+    if (plan->box_x1 < 0 || plan->box_x2 < plan->box_x1 || plan->box_x2 > 223 || plan->box_y1 < 0 ||
+        plan->box_y2 < plan->box_y1 || plan->box_y2 > 135)
+        return -1;
+    const int32_t per_row = (plan->box_x2 - plan->box_x1) / 16 + 1;
+    const int32_t rows = plan->box_y2 - plan->box_y1 + 1;
+    const int64_t texture_units = (int64_t)texture_width * texture_height / 16;
+    if (units < -1 || units == 0 || start < 0 || (units > 0 && (start >= units || units > texture_units))) return -1;
+    if (mask) {
+        if (mask_width != 16 * per_row || mask_height != rows) return -1;
+        for (int64_t i = 0; i < (int64_t)mask_width * mask_height; ++i)
+            if (mask[i] != 0 && mask[i] != 15) return -1;
+    }
+    RqzAtariSpan span{};
+    if (!rqz_v1_atari_f0132_visible_span(plan->box_x1 - plan->x, 224, 16 * per_row, &span)) return 0;
+    const int32_t texture_row_units = texture_width / 16;
+    int32_t written = 0;
+    for (int32_t i = 0; i < rows; ++i) {
+        const int64_t fy = (int64_t)origin_y + plan->box_y1 + i;
+        if (fy < 0 || fy >= frame_height) continue;
+        for (int32_t c = span.source_skip; c < span.source_skip + span.length; ++c) {
+            const int64_t view_x = (int64_t)plan->box_x1 - plan->x + c;
+            if (view_x > plan->box_x2) break;
+            const int64_t fx = (int64_t)origin_x + view_x;
+            if (fx < 0 || fx >= frame_width) continue;
+            if (mask) {
+                const int32_t mc = plan->mask_flip ? 16 * per_row - 1 - c : c;
+                if (mask[(size_t)i * (size_t)mask_width + (size_t)mc] != 15) continue;
+            }
+            const int64_t unit = units == -1 ? 0 : ((int64_t)start + (int64_t)per_row * i + c / 16) % units;
+            const int64_t tx = (unit % texture_row_units) * 16 + c % 16, ty = unit / texture_row_units;
+            const uint8_t v = texture[(size_t)ty * (size_t)texture_width + (size_t)tx] & 15;
+            if (v == plan->transparent) continue;
+            frame[(size_t)fy * (size_t)frame_width + (size_t)fx] = v;
+            ++written;
+        }
+    }
+    return written;
 }
 
 int rqz_v1_atari_f0132_visible_span(int32_t start, int32_t width, int32_t length, RqzAtariSpan *out) {

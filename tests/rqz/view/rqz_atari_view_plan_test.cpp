@@ -310,6 +310,89 @@ TEST(RqzAtariViewPlan, BoxFillWrapsItsUnitsFromTheStart) {
     }
 }
 
+TEST(RqzAtariViewPlan, FluxcagePlans) {
+    RqzAtariFluxcagePlan p{};
+    ASSERT_EQ(rqz_v1_atari_f0113_plan_fluxcage(50, 1, 0, 0, &p), 1);
+    EXPECT_EQ(p.texture_picture, 74);
+    EXPECT_EQ(p.mask_picture, 69);
+    EXPECT_EQ(p.mask_flip, 1);
+    EXPECT_EQ(p.transparent, 10);
+    EXPECT_EQ(p.width, 96);
+    EXPECT_EQ(p.height, 51);
+    EXPECT_EQ(p.x, 11);
+    EXPECT_EQ(p.box_x2, 83);
+    ASSERT_EQ(rqz_v1_atari_f0113_plan_fluxcage(50, 9, 2, 0, &p), 1);
+    EXPECT_EQ(p.mask_picture, -1);
+    EXPECT_EQ(p.unit_base, 59);
+    EXPECT_EQ(p.box_y2, 135);
+    ASSERT_EQ(rqz_v1_atari_f0113_plan_fluxcage(50, 5, 0, 0, &p), 1);
+    EXPECT_EQ(p.mask_picture, 70);
+    EXPECT_EQ(p.mask_flip, 0);
+    struct None {
+        int32_t type, view_square, door_pass, suppressed;
+    };
+    for (const None &c : {None{49, 1, 0, 0}, None{50, 0, 0, 0}, None{50, 1, 1, 0}, None{50, 1, 0, 1}})
+        EXPECT_EQ(rqz_v1_atari_f0113_plan_fluxcage(c.type, c.view_square, c.door_pass, c.suppressed, &p), 0);
+    EXPECT_EQ(rqz_v1_atari_f0113_plan_fluxcage(50, 12, 0, 0, &p), -1);
+    EXPECT_EQ(rqz_v1_atari_f0113_plan_fluxcage(50, 1, 0, 0, nullptr), -1);
+}
+
+TEST(RqzAtariViewPlan, FluxcageBlitWrapsUnitsAndFollowsItsMask) {
+    // A 32 x 32 field: two units a row, unit u filled with u mod 16 (10,
+    // the transparent colour, shown as 11).
+    std::vector<uint8_t> texture(32 * 32);
+    for (size_t i = 0; i < texture.size(); ++i) {
+        const size_t unit = (i / 32) * 2 + (i % 32) / 16;
+        texture[i] = (uint8_t)(unit % 16 == 10 ? 11 : unit % 16);
+    }
+    RqzAtariFluxcagePlan whole{};
+    ASSERT_EQ(rqz_v1_atari_f0113_plan_fluxcage(50, 9, 0, 0, &whole), 1);
+    std::vector<uint8_t> frame(320 * 200, 0xEE);
+    EXPECT_EQ(rqz_v1_atari_f0113_blit_fluxcage(&whole, texture.data(), 32, 32, nullptr, 0, 0, 5, 33, frame.data(), 320,
+                                               200, 48, 33),
+              224 * 136);
+    auto at = [&](int x, int y) { return frame[(size_t)(33 + y) * 320 + 48 + (size_t)x]; };
+    EXPECT_EQ(at(0, 0), 5);
+    EXPECT_EQ(at(16, 0), 6);
+    EXPECT_EQ(at(0, 1), 19 % 16);  // 14 units a row
+    EXPECT_EQ(at(0, 2), 0);        // (5 + 28) mod 33
+    EXPECT_EQ(frame[(size_t)33 * 320 + 47], 0xEE);
+    EXPECT_EQ(frame[(size_t)(33 + 136) * 320 + 48], 0xEE);
+
+    // The left D3 cage: its mask is read mirrored, and the field starts 11
+    // pixels left of the view.
+    RqzAtariFluxcagePlan left{};
+    ASSERT_EQ(rqz_v1_atari_f0113_plan_fluxcage(50, 1, 0, 0, &left), 1);
+    std::vector<uint8_t> mask(96 * 51, 15);
+    mask[84] = 0;  // row 0, mirrored column 11: the view's first column
+    std::fill(frame.begin(), frame.end(), 0xEE);
+    EXPECT_GT(rqz_v1_atari_f0113_blit_fluxcage(&left, texture.data(), 32, 32, mask.data(), 96, 51, 0, 64, frame.data(),
+                                               320, 200, 48, 33),
+              0);
+    EXPECT_EQ(at(0, 25), 0xEE);
+    EXPECT_NE(at(1, 25), 0xEE);
+    EXPECT_NE(at(0, 26), 0xEE);
+    EXPECT_EQ(at(84, 25), 0xEE);  // past the box
+
+    struct Bad {
+        const char *what;
+        int32_t mask_width, units, start;
+        uint8_t mask_colour;
+    };
+    for (const Bad &b : {Bad{"mask of another width", 80, 64, 0, 15}, Bad{"mask colour", 96, 64, 0, 7},
+                         Bad{"start past the count", 96, 64, 64, 15}, Bad{"count past the field", 96, 65, 0, 15},
+                         Bad{"count of 0", 96, 0, 0, 15}}) {
+        std::vector<uint8_t> m((size_t)b.mask_width * 51, 15);
+        m[3] = b.mask_colour;
+        std::fill(frame.begin(), frame.end(), 0xEE);
+        EXPECT_EQ(rqz_v1_atari_f0113_blit_fluxcage(&left, texture.data(), 32, 32, m.data(), b.mask_width, 51, b.start,
+                                                   b.units, frame.data(), 320, 200, 48, 33),
+                  -1)
+            << b.what;
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), 0xEE), 320 * 200) << b.what;
+    }
+}
+
 TEST(RqzAtariViewPlan, VisibleSpansAndClickBounds) {
     RqzAtariSpan s{};
     ASSERT_EQ(rqz_v1_atari_f0132_visible_span(-5, 224, 20, &s), 1);
