@@ -18,6 +18,12 @@ struct M11GameView;
 // HANDOFF REJECTED"; the last two put the party and the pipeline back).
 int m11_process_tk1_v1_pipeline_tick(M11GameView *view, const char *action);
 
+// One game tick of title A's music (a song bound and the music on): the
+// chosen map track counts down and starts. Every game tick runs it, the
+// pipeline's and the world's own waiting ticks alike, so a party standing
+// still on a new level still hears its track start.
+void m11_tk1_music_tick(M11GameView *view);
+
 // The per-title switches of the settings file (row 0 title A, 1 title B, 2
 // title C, 3 title E, 4 title D), read again only when the file changed
 // (size or modification time); every read is counted in the view.

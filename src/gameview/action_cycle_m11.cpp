@@ -417,6 +417,7 @@ int m11_apply_tick_with_attack_action(M11GameView *view, int32_t command, const 
         }
     }
     m11_tk1_refresh_carried_loads(view);
+    m11_tk1_music_tick(view);
     m11_decrement_action_disabled_ticks(view);
     TK1_V1_VBlankTiming_ResetForNewTick(&view->tk1_vblank);
     return 1;

@@ -287,6 +287,11 @@ void m11_mark_party_square_explored(M11GameView *view, int32_t previous_map) {
     view->explored[index / 32] |= 1u << (index % 32);
 }
 
+void m11_tk1_music_tick(M11GameView *view) {
+    if (!view || !is_tk1_kind(view) || !view->song.bound || !view->music_enabled) return;
+    tk1_v1_f0743_update_music_pc34(&view->song, &view->music, &view->music_host, nullptr);
+}
+
 int m11_process_tk1_v1_pipeline_tick(M11GameView *view, const char *action) {
     if (!view || !view->started) return 0;
     Tk1World &world = view->world;
@@ -357,10 +362,7 @@ int m11_process_tk1_v1_pipeline_tick(M11GameView *view, const char *action) {
         F0890_ORCH_ApplyPeriodicEffects_Compat(&world);
         m11_tk1_refresh_carried_loads(view);
     }
-    // The map's track starts once its countdown has run out; without this
-    // update a selected track would never play.
-    if (view->song.bound && view->music_enabled)
-        tk1_v1_f0743_update_music_pc34(&view->song, &view->music, &view->music_host, nullptr);
+    m11_tk1_music_tick(view);
     if (view->tk1_fmtowns_cdda_available && !view->tk1_fmtowns_cdda_playing &&
         view->music_enabled) {
         const int32_t track = static_cast<int32_t>(tk1_v1_fmtowns_cd_track_for_map(world.party.map));

@@ -107,9 +107,9 @@ TEST_F(PipelineTest, AQueueDrainedByIdleTicksFallsThroughThePit) {
     EXPECT_EQ(explored_count(), 1);
 }
 
-// The pit takes the party to map 1; its track waits 100 pipeline ticks and
+// The pit takes the party to map 1; its track waits 100 game ticks and
 // starts on the 101st update, the map-changing tick's own update being the
-// first. The song record is filled as a binding of the original song file
+// first. Turns and waiting ticks count alike. The song record is filled as a binding of the original song file
 // leaves it (that file cannot be shipped).
 TEST_F(PipelineTest, TheNewMapsTrackStartsAfterItsCountdown) {
     Tk1V1SongRecord &song = v().song;
@@ -133,12 +133,13 @@ TEST_F(PipelineTest, TheNewMapsTrackStartsAfterItsCountdown) {
     EXPECT_EQ(v().music.selected_track, kMapToTrackPc34[1]);
     EXPECT_EQ(v().music.start_countdown, 99);
 
-    for (int i = 0; i < 99; ++i) step(kTurnLeft, "TURN LEFT");
+    for (int i = 0; i < 50; ++i) step(kTurnLeft, "TURN LEFT");
+    for (int i = 0; i < 49; ++i) ASSERT_EQ(M11_GameView_AdvanceIdleTick(&v()), 1);
     EXPECT_EQ(v().music.start_countdown, 0);
     EXPECT_EQ(v().music.playing_track, -1);
     EXPECT_EQ(v().audio.requested_source_music_track, -1);
 
-    step(kTurnLeft, "TURN LEFT");  // the 101st update
+    M11_GameView_AdvanceIdleTick(&v());  // the 101st update
     EXPECT_EQ(v().music.playing_track, kMapToTrackPc34[1]);
     EXPECT_EQ(v().audio.requested_source_music_track, kMapToTrackPc34[1]);
     EXPECT_EQ(M11_Audio_TitleMusicEnabled(&v().audio), 1);
@@ -146,7 +147,8 @@ TEST_F(PipelineTest, TheNewMapsTrackStartsAfterItsCountdown) {
     // With the music switched off the ticks leave the state alone.
     v().music_enabled = 0;
     v().audio.requested_source_music_track = -1;
-    for (int i = 0; i < 3; ++i) step(kTurnLeft, "TURN LEFT");
+    step(kTurnLeft, "TURN LEFT");
+    M11_GameView_AdvanceIdleTick(&v());
     EXPECT_EQ(v().music.playing_track, kMapToTrackPc34[1]);
     EXPECT_EQ(v().audio.requested_source_music_track, -1);
 }
