@@ -8,6 +8,7 @@
 #include "inventory_clicks_m11.h"
 #include "leader_hand_m11.h"
 #include "panel_pointer_m11.h"
+#include "party_death_m11.h"
 #include "platform_core.h"
 #include "pointer_zones_m11.h"
 #include "rqz_bridge_m11.h"
@@ -129,6 +130,9 @@ int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button
     if (view->kind == M11_GAME_KIND_TK2 && view->inventory_open)
         return m11_tk2_handle_inventory_pointer(view, x, y, button_mask);
     if (view->endgame.active) return m11_endgame_handle_pointer(view, x, y, button_mask);
+    // A dead party acts no more, by click as by key: nothing is thrown,
+    // taken or cast over the game-over box.
+    if (view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE && m11_party_is_dead(view)) return 0;
     if (view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE || view->kind == M11_GAME_KIND_RQZ) {
         int taken = 0;
         result = m11_tk1_handle_interface_pointer(view, x, y, button_mask, &taken);

@@ -9,6 +9,7 @@
 #include "game_view_m11.h"
 #include "hand_game_view.h"
 #include "leader_hand_m11.h"
+#include "pointer_dispatch_m11.h"
 #include "viewport_cell_m11.h"
 #include "viewport_click_effects_m11.h"
 
@@ -108,6 +109,23 @@ TEST(ViewportClicks, ThrowingOverADoorInFront) {
                 c.find(3, 1, weapon) != 0xFFFF);
     // The leader's action hand is as it was before the throw.
     EXPECT_EQ(c.v->world.party.champions[0].slots[TK1_CHAMPION_SLOT_ACTION_HAND], TK1_CHAMPION_EMPTY_SLOT);
+}
+
+// The throw by a click goes through the pointer dispatch, which a dead
+// party no longer reaches: the object stays in the hand.
+TEST(ViewportClicks, ADeadPartyThrowsNothing) {
+    for (const bool dead : {true, false}) {
+        SCOPED_TRACE(dead ? "dead" : "alive");
+        ClickView c;
+        c.face(2, 1, 1);
+        const uint16_t weapon = c.v.tw.s.free_weapons[0];
+        c.hold(weapon);
+        c.v->world.party_dead = dead ? 1 : 0;
+        const uint32_t tick = c.v->world.tick;
+        EXPECT_EQ(M11_GameView_HandlePointerButton(c.v.get(), 100, 60, M11_POINTER_PRIMARY), dead ? 0 : 1);
+        EXPECT_EQ(c.v->leader_hand_present, dead ? 1 : 0);
+        EXPECT_EQ(c.v->world.tick, dead ? tick : tick + 1);
+    }
 }
 
 TEST(ViewportClicks, EmptyHandPicksTheDrawnPileOfTheCurrentMap) {
