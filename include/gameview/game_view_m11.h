@@ -427,6 +427,12 @@ struct M11GameView {
     // The mirrored Atari ST/Amiga wall cache (held by the asset loader):
     // 0 not tried, 1 allocated, -1 allocation failed (never tried again).
     int32_t media009_wall_cache_state;
+    // The world tick whose game frame of the view was drawn (valid once
+    // the flag is set) and the generator before it: later views of that
+    // tick draw with the same values and leave the generator alone.
+    int32_t view_game_frame_drawn;
+    uint32_t view_game_frame_tick;
+    uint32_t view_game_frame_random;
     // The Atari ST/Amiga placement tables (graphics item 558), read once per
     // graphics source: the source they came from, the result of that read
     // and a copy of the item.

@@ -214,6 +214,11 @@ void after_load(M11GameView *v) {
     v->party_wiped = 0;
     std::memset(&v->last_tick_result, 0, sizeof v->last_tick_result);
     std::memset(&v->live_action_effects, 0, sizeof v->live_action_effects);
+    // A save is taken after its tick's view was drawn: the loaded tick's
+    // view takes nothing more from the generator, as in the run that saved.
+    v->view_game_frame_drawn = 1;
+    v->view_game_frame_tick = v->world.tick;
+    v->view_game_frame_random = v->world.random_state;
     m11_refresh_hash(v);
 }
 

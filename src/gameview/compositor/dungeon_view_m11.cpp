@@ -225,11 +225,9 @@ int m11_tk1_f0128_schedule_inputs(M11GameView *view, const M11ViewportCell *cell
     return 1;
 }
 
-void m11_draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
-    if (!view) {
-        clear_view(fb, width, height);
-        return;
-    }
+namespace {
+
+void draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     M11Tk1F0128SchedulerReceipt &receipt = *m11_tk1_f0128_receipt();
     m11_tk1_view_things_begin_frame();
     const int32_t pan = tk1_v2_camera_turn_pan_offset_x(&view->tk1_v2_camera);
@@ -303,4 +301,32 @@ void m11_draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     if (view->presentation_mode == 3 && fb) m11_v22_inplace_render_pass(fb, width, height);
     apply_pan(fb, width, height, pan_shift(pan));
     present(view, fb, width, height);
+}
+
+}  // namespace
+
+void m11_draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    if (!view) {
+        clear_view(fb, width, height);
+        return;
+    }
+    // Animated doors and fields take values from the world's generator, as
+    // the original's one redraw per tick does. Only the first view of a
+    // tick is that game frame; every later one (presenting at the display's
+    // rate, pointer moves, overlays, a resized window, screenshots) draws
+    // with the values the game frame took and puts the generator back, so
+    // the picture holds still between ticks and how often the screen is
+    // redrawn never changes the game.
+    const uint32_t tick = view->world.tick;
+    if (view->view_game_frame_drawn && view->view_game_frame_tick == tick) {
+        const uint32_t saved = view->world.random_state;
+        view->world.random_state = view->view_game_frame_random;
+        draw_viewport(view, fb, width, height);
+        view->world.random_state = saved;
+        return;
+    }
+    view->view_game_frame_drawn = 1;
+    view->view_game_frame_tick = tick;
+    view->view_game_frame_random = view->world.random_state;
+    draw_viewport(view, fb, width, height);
 }

@@ -356,6 +356,37 @@ TEST(ViewDoors, AnimatedDoorTakesOneDrawWhenNotOpen) {
     }
 }
 
+// Only the first view of a world tick is the game frame that takes the
+// animated door's value from the generator: later views of the same tick
+// (the host presenting between ticks) show the same picture and leave the
+// generator as they found it, whatever was drawn from it meanwhile; the
+// next tick's view takes its own value.
+TEST(ViewDoors, OnlyTheFirstViewOfATickTakesGeneratorValues) {
+    gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+    scene.rows[4][4] = 'D';
+    scene.door_sets[0] = 3;
+    gktest::SceneGameView v(scene);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(v.install(248 + 3 * 3 - 1, 64, 61, pattern(64, 61, 4)));
+    set_byte(v, 4, 4, (uint8_t)(TK1_ELEMENT_DOOR << 5 | 0x08 | 4));
+    v->world.random_state = 12345;
+    m11_draw_viewport(v.get(), v.frame(), 320, 200);
+    const std::vector<uint8_t> game_frame = v.frame_bytes();
+    EXPECT_EQ(v->world.random_state, after_draws(12345, {4}));
+    // A rule draws from the generator between two presents of the tick.
+    F0732_COMBAT_RngRandom_Compat(&v->world.random_state, 16);
+    const uint32_t between = v->world.random_state;
+    for (int redraw = 0; redraw < 3; ++redraw) {
+        std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), 0);
+        m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        EXPECT_EQ(v->world.random_state, between) << redraw;
+        EXPECT_EQ(v.frame_bytes(), game_frame) << redraw;
+    }
+    ++v->world.tick;
+    m11_draw_viewport(v.get(), v.frame(), 320, 200);
+    EXPECT_EQ(v->world.random_state, after_draws(between, {4}));
+}
+
 // Side doors: a closed door on D2L is its D2 panel through the side plan;
 // behind a wall at D1L (lane not clear) nothing is drawn.
 TEST(ViewDoors, SideDoorNeedsAClearLane) {
