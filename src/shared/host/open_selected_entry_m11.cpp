@@ -108,6 +108,16 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
         request.options_present = 1;
         request.language = intent.runtime_options.language;
     }
+    // A quick resume the launcher holds for this title resumes it even when
+    // no launch intent carries it.
+    const M12LaunchRequest &pending = menu->launch_request;
+    if (pending.resume_requested && pending.save_path[0] && same(pending.game_id, game_id)) {
+        if (same(game_id, "rqz") || same(game_id, "tk2")) {
+            request.resume_save_path = pending.save_path;
+        } else {
+            request.second_save_path = pending.save_path;
+        }
+    }
     request.kind = M11_GAME_KIND_TK1;
 
     int started;

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "asset_status_m12.h"
+#include "catalogue_digests.h"
 #include "fixture_game_view.h"
+#include "iigs_installation_builder.h"
 #include "launch_intent_m12.h"
 #include "test_support.h"
 
@@ -42,6 +44,14 @@ std::unique_ptr<M12StartupMenu> title_a_menu(const std::string &fix, const std::
     menu->activated_entry = -1;
     return menu;
 }
+
+struct View {
+    std::unique_ptr<M11GameView> v{new M11GameView{}};
+    View() { M11_GameView_Init(v.get()); }
+    ~View() { M11_GameView_Shutdown(v.get()); }
+    M11GameView *operator->() { return v.get(); }
+    M11GameView *get() { return v.get(); }
+};
 
 struct Opened {
     gktest::FixtureCatalogue catalogue;
@@ -105,8 +115,64 @@ TEST(OpenSelectedEntry, RefusalsLeaveTheRunningView) {
     }
 }
 
+// A 2.1 installation on "disk.po", its files registered in the catalogue,
+// and a launcher whose title A entry is that edition matched there.
+struct IigsLaunch {
+    gktest::ScopedCatalogueDigests cat;
+    gktest::TempDir dir;
+    std::unique_ptr<M12StartupMenu> menu;
+    IigsLaunch() {
+        gktest::IigsInstallationFiles files = gktest::iigs_installation_files(TK1_IIGS_PROGRAM_SIZE_21);
+        files.graphics = gktest::iigs_playable_graphics_game();
+        cat.digests.tk1_iigs_graphics_md5 = cat.md5(files.graphics);
+        cat.digests.tk1_iigs_program_21_md5 = cat.md5(files.program);
+        cat.digests.tk1_iigs_start_md5 = cat.md5(files.start);
+        cat.digests.tk1_iigs_dungeon_md5 = cat.md5(files.dungeon);
+        EXPECT_TRUE(cat.install());
+        const std::string disk = dir.file("disk.po");
+        EXPECT_TRUE(gktest::write_file(disk, gktest::iigs_disk_image(files)));
+        menu = title_a_menu(dir.path(), cat.digests.tk1_iigs_graphics_md5, "iigs21-en");
+        if (menu) {
+            M12AssetVersionStatus &v = menu->asset_status.versions[0][menu->game_options[0].version_index];
+            std::snprintf(v.matched_path, sizeof v.matched_path, "%s::GRAPHICS.GAME", disk.c_str());
+        }
+    }
+};
+
+TEST(OpenSelectedEntry, AppleIigsOpensWithoutTheLaunchPath) {
+    IigsLaunch l;
+    ASSERT_NE(l.menu, nullptr);
+    View view;
+    testing::internal::CaptureStdout();
+    const int opened = M11_GameView_OpenSelectedMenuEntry(view.get(), l.menu.get());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(view->tk1_iigs.source, 1);
+    EXPECT_EQ(view->started_from_launcher, 1);
+    // Its own start bypasses the intro; the PC launch path does not apply.
+    EXPECT_EQ(view->intro_bypassed, 1);
+}
+
 // The Apple IIGS editions do not resume: a launch carrying the launcher's
-// quick resume is refused before anything starts.
+// quick resume, in the launch intent or held by the launcher alone, is
+// refused before anything starts.
+TEST(OpenSelectedEntry, AppleIigsRefusesAHeldQuickResume) {
+    IigsLaunch l;
+    ASSERT_NE(l.menu, nullptr);
+    l.menu->launch_request.resume_requested = 1;
+    std::snprintf(l.menu->launch_request.game_id, sizeof l.menu->launch_request.game_id, "tk1");
+    std::snprintf(l.menu->launch_request.save_path, sizeof l.menu->launch_request.save_path, "%s",
+                  l.dir.file("TKSAVE.DAT").c_str());
+    View view;
+    EXPECT_EQ(M11_GameView_OpenSelectedMenuEntry(view.get(), l.menu.get()), 0);
+    EXPECT_EQ(view->started, 0);
+    // The same launch for another title's save opens.
+    std::snprintf(l.menu->launch_request.game_id, sizeof l.menu->launch_request.game_id, "rqz");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(M11_GameView_OpenSelectedMenuEntry(view.get(), l.menu.get()), 1);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(OpenSelectedEntry, AppleIigsRefusesAQuickResume) {
     Opened o;
     ASSERT_TRUE(o.catalogue.ok);
