@@ -52,6 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                               (int16_t)(head[16] | head[17] << 8) % 300};
     RqzAtariProjectilePlan pp;
     rqz_v1_atari_f0115_plan_projectile(&p, &pp);
+    RqzAtariCreatureInput c{};
+    c.metadata = block.data();
+    c.metadata_size = block.size();
+    c.type = head[24] % 28;
+    c.last = head[25] % 5;
+    c.cells = head[26];
+    c.facings = head[27];
+    std::memcpy(c.aspects, head + 28, 4);
+    c.size = head[0] >> 6;
+    c.facing = head[1] & 3;
+    c.view_square = head[2] % 13;
+    c.view_cell = head[3] >> 4 & 7;
+    c.remaining = head[4] & 0x0F;
+    c.draw_here = head[5] & 1;
+    c.door_pass = head[6] % 3;
+    c.info = head[7] | (head[8] & 1) << 8;
+    RqzAtariCreaturePlan cp;
+    rqz_v1_atari_f0115_plan_creature(&c, &cp);
+    int32_t ordinal = 0;
+    rqz_v1_atari_creature_ordinal_in_cell(&c, head[9] % 5, &ordinal);
     RqzAtariExplosionInput e{block.data(), (head[0] & 2) ? block.size() : 4719, head[18] & 0x7F,
                              (int16_t)(head[19] | head[20] << 8) % 300, head[21] & 1, head[22] & 3, head[23] & 3,
                              head[24] & 3, (int8_t)head[25] % 14, head[26], head[27]};

@@ -101,6 +101,40 @@ struct RqzAtariProjectilePlan {
 // projectile picture, 0 hidden, -1 invalid.
 int rqz_v1_atari_f0115_plan_projectile(const RqzAtariProjectileInput *in, RqzAtariProjectilePlan *out);
 
+struct RqzAtariCreatureInput {
+    const uint8_t *metadata;
+    size_t metadata_size;
+    int32_t type;        // 0-26
+    int32_t last;        // creature count - 1, 0-3
+    uint8_t cells;       // 2 bits a creature; 255: the group stands in the centre
+    uint8_t facings;     // 2 bits a creature
+    uint8_t aspects[4];  // bit 7 attacking, bit 6 flipped
+    int32_t size;        // 0 quarter square, 1 half, 2 whole
+    int32_t facing;      // the party's
+    int32_t view_square;  // 0-11
+    int32_t view_cell;    // 0-3
+    uint32_t remaining;   // order bits left after this cell
+    int32_t draw_here;
+    int32_t door_pass;
+    int32_t info;  // bit 2 flip unless attacking, 3 side, 4 back, 5 attack, 7 special D2 front, 8 it flipped
+};
+
+struct RqzAtariCreaturePlan {
+    int32_t ordinal, cell, set, position;
+    int32_t x, y;  // anchor in the view
+    int32_t scale_class;  // 2 on D3 squares, 1 on D2, else 0
+    int32_t picture, byte_width, height;
+    int32_t transparent, mapped_transparent;
+    int32_t relative_facing;
+    int32_t mirror, attacking, side, back, special_front, scaled;
+};
+// 1 with the plan, 0 when nothing of the group is drawn in this cell and
+// pass, -1 invalid (also for a coordinate outside the view).
+int rqz_v1_atari_f0115_plan_creature(const RqzAtariCreatureInput *in, RqzAtariCreaturePlan *out);
+// The creature of the group standing in an absolute cell: 1 with its
+// ordinal, 0 when none stands there.
+int rqz_v1_atari_creature_ordinal_in_cell(const RqzAtariCreatureInput *in, int32_t cell, int32_t *ordinal);
+
 struct RqzAtariExplosionInput {
     const uint8_t *metadata;  // needed for the first rebirth step only
     size_t metadata_size;

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr size_t kCreatureCoordinates = 264;
+constexpr size_t kCreatureAspects = 832;
 constexpr size_t kObjectCoordinates = 1156;
 constexpr size_t kProjectileScales = 1494;
 constexpr size_t kProjectileAspects = 1558;
@@ -70,6 +72,9 @@ constexpr uint8_t kFieldBoxes[12][8] = {
     {32, 191, 9, 119, 128, 111, 48, 0}, {0, 63, 9, 119, 128, 111, 192, 0},  {160, 223, 9, 119, 128, 111, 0, 0},
     {0, 223, 0, 135, 0, 0, 0, 0},       {0, 31, 0, 135, 16, 136, 0, 0},     {192, 223, 0, 135, 16, 136, 0, 0},
 };
+
+constexpr uint8_t kCreatureTransparentD3[16] = {0, 12, 1, 3, 4, 3, 0, 6, 3, 0, 0, 11, 0, 2, 0, 13};
+constexpr uint8_t kCreatureTransparentD2[16] = {0, 1, 2, 3, 4, 3, 6, 7, 5, 0, 0, 11, 12, 13, 14, 15};
 
 bool metadata_ok(const uint8_t *m, size_t size) { return m && size == RQZ_ATARI_METADATA_SIZE; }
 
@@ -247,6 +252,152 @@ int rqz_v1_atari_f0115_plan_projectile(const RqzAtariProjectileInput *in, RqzAta
     out->height = scale ? scaled(aspect[3], scale) : aspect[3];
     out->palette_class = scale && p / 2 <= 1 ? p / 2 : -1;
     return out->byte_width > 0 && out->height > 0 ? 1 : 0;
+}
+
+namespace {
+
+bool creature_input_ok(const RqzAtariCreatureInput *in) {
+    return in && metadata_ok(in->metadata, in->metadata_size) && in->type >= 0 && in->type <= 26 && in->last >= 0 &&
+           in->last <= 3 && in->size >= 0 && in->size <= 2 && in->view_square >= 0 && in->view_square <= 11 &&
+           in->view_cell >= 0 && in->view_cell <= 3;
+}
+
+int32_t creature_cell(const RqzAtariCreatureInput *in, int32_t i) { return (in->cells >> (2 * i)) & 3; }
+
+// The last creature (from the back of the group) standing in the cell; a
+// half-square creature stands across two cells, from the one before its
+// own when that has the parity of the first creature's facing.
+int find_in_cell(const RqzAtariCreatureInput *in, int32_t cell, int32_t *ordinal) {
+    if (in->cells == 255) {
+        *ordinal = 0;
+        return 1;
+    }
+    for (int32_t i = in->last; i >= 0; --i) {
+        int32_t c = creature_cell(in, i);
+        if (in->size == 1) {
+            if ((c & 1) == (in->facings & 1)) c = (c + 3) & 3;
+            if (cell == c || cell == ((c + 1) & 3)) {
+                *ordinal = i;
+                return 1;
+            }
+        } else if (cell == c) {
+            *ordinal = i;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int rqz_v1_atari_creature_ordinal_in_cell(const RqzAtariCreatureInput *in, int32_t cell, int32_t *ordinal) {
+    if (!ordinal) return 0;
+    *ordinal = -1;
+    if (!creature_input_ok(in) || cell < 0 || cell > 3) return 0;
+    return find_in_cell(in, cell, ordinal);
+}
+
+int rqz_v1_atari_f0115_plan_creature(const RqzAtariCreatureInput *in, RqzAtariCreaturePlan *out) {
+    if (!out) return -1;
+    *out = RqzAtariCreaturePlan{};
+    if (!creature_input_ok(in)) return -1;
+    const int32_t vs = in->view_square;
+    if (vs == 9) return 0;
+    const int32_t cell = (in->view_cell + in->facing) & 3;
+    int32_t ordinal = 0;
+    const bool placed = find_in_cell(in, cell, &ordinal) != 0;
+    if (!placed) {
+        if (in->size != 1) return 0;
+        ordinal = 0;  // unplaced half-square creatures search from the first
+    }
+    const bool centred = in->cells == 255;
+    const int32_t creature_facing = (in->facings >> (2 * ordinal)) & 3;
+    const int32_t d = (in->facing - creature_facing) & 3;
+    const bool d_odd = (d & 1) != 0;
+
+    int32_t v = -1;
+    if (centred) {
+        // A centred group is drawn once, in the square's last pass.
+        if (in->remaining != 0 || in->door_pass == 1) return 0;
+        v = in->size == 1 && d_odd ? 3 : 4;
+    } else if (in->size == 0) {
+        v = in->view_cell;
+    } else if (in->size == 2) {
+        return 0;
+    } else if (in->draw_here && in->door_pass != 2) {
+        if (!placed || !d_odd) return 0;
+        v = 2;
+    } else {
+        if (in->remaining != 0 || (!in->draw_here && in->door_pass == 1)) return 0;
+        if (d_odd) {
+            if (!placed) return 0;
+            v = 4;
+        } else {
+            const int32_t own = creature_cell(in, ordinal);
+            v = own != (in->facing & 3) && own != ((in->facing + 3) & 3) ? 1 : 0;
+        }
+    }
+
+    const uint8_t *aspect = in->metadata + kCreatureAspects + 12 * in->type;
+    const int32_t first = aspect[0] << 8 | aspect[1];
+    const int32_t set = aspect[10] >> 4;
+    if (first > 116 || set >= 3) return -1;
+    const int32_t row = vs == 10 ? 9 : vs == 11 ? 10 : vs;
+    const uint8_t *point = in->metadata + kCreatureCoordinates + 2 * ((set * 11 + row) * 5 + v);
+    const int32_t x = point[0], y = point[1];
+    if (y == 0) return 0;
+    if (y > 135 || x >= 224) return -1;
+
+    const bool has_side = (in->info & 0x08) != 0, has_back = (in->info & 0x10) != 0;
+    const bool has_attack = (in->info & 0x20) != 0;
+    const uint8_t bits = in->aspects[ordinal & 3];
+    const bool flipped = (bits & 0x40) != 0;
+    const bool back = !(has_side && d_odd) && d == 0 && has_back;
+    const bool attacking = (bits & 0x80) && has_attack && !back;
+    const bool side = !attacking && has_side && d_odd;
+    int32_t pose = 0, bw = aspect[4], h = aspect[5], mirror = 0, special = 0;
+    if (attacking) {
+        pose = 1 + (has_side ? 1 : 0) + (has_back ? 1 : 0);
+        bw = aspect[8];
+        h = aspect[9];
+        mirror = flipped ? 1 : 0;
+    } else if (side) {
+        pose = 1;
+        bw = aspect[6];
+        h = aspect[7];
+        mirror = d == 1 ? 1 : 0;
+    } else if (back) {
+        pose = has_side ? 2 : 1;
+    } else {
+        mirror = flipped && (in->info & 0x04) ? 1 : 0;
+        if ((in->info & 0x80) && vs >= 3 && vs <= 5) {
+            special = 1;
+            mirror = (in->info & 0x100) ? 1 : 0;
+        }
+    }
+    const int32_t transparent = aspect[10] & 15;
+    out->ordinal = ordinal;
+    out->cell = cell;
+    out->set = set;
+    out->position = v;
+    out->x = x;
+    out->y = y;
+    out->scale_class = vs <= 2 ? 2 : vs <= 5 ? 1 : 0;
+    out->picture = 446 + first + pose;
+    out->byte_width = bw;
+    out->height = h;
+    out->transparent = transparent;
+    out->mapped_transparent = vs <= 2   ? kCreatureTransparentD3[transparent]
+                              : vs <= 5 ? kCreatureTransparentD2[transparent]
+                                        : transparent;
+    out->relative_facing = d;
+    out->mirror = mirror;
+    out->attacking = attacking ? 1 : 0;
+    out->side = side ? 1 : 0;
+    out->back = back ? 1 : 0;
+    out->special_front = special;
+    out->scaled = vs < 6 ? 1 : 0;
+    return 1;
 }
 
 int rqz_v1_atari_f0115_plan_explosion(const RqzAtariExplosionInput *in, RqzAtariExplosionPlan *out) {

@@ -211,6 +211,134 @@ std::vector<uint8_t> placement_block() {
     return m;
 }
 
+// Creature type 0 in the block: pictures from offset 4, front 16 x 20, side
+// 12 x 20, attack 20 x 24, coordinate set 0, transparent colour 4; every
+// creature point of set 0 at (20 + 40 x position, 60 + view square).
+std::vector<uint8_t> creature_block() {
+    std::vector<uint8_t> m = placement_block();
+    const uint8_t aspect[12] = {0, 4, 0, 0, 16, 20, 12, 20, 20, 24, 0x04, 0};
+    std::memcpy(&m[832], aspect, sizeof aspect);
+    for (int row = 0; row < 11; ++row)
+        for (int v = 0; v < 5; ++v) {
+            m[264 + 2 * (row * 5 + v)] = (uint8_t)(20 + 40 * v);
+            m[264 + 2 * (row * 5 + v) + 1] = (uint8_t)(60 + row);
+        }
+    return m;
+}
+
+RqzAtariCreatureInput creature_input(const std::vector<uint8_t> &m) {
+    RqzAtariCreatureInput in{};
+    in.metadata = m.data();
+    in.metadata_size = m.size();
+    in.view_square = 3;
+    return in;
+}
+
+TEST(RqzAtariViewPlan, CentredGroupIsDrawnOnlyInTheSquaresLastPass) {
+    const std::vector<uint8_t> m = creature_block();
+    RqzAtariCreatureInput in = creature_input(m);
+    in.cells = 255;
+    RqzAtariCreaturePlan p{};
+    in.remaining = 0x34;  // cells still to come
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 0);
+    in.remaining = 0;
+    ASSERT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 1);
+    EXPECT_EQ(p.position, 4);
+    EXPECT_EQ(p.x, 180);
+    EXPECT_EQ(p.y, 63);
+    EXPECT_EQ(p.picture, 450);
+    EXPECT_EQ(p.byte_width, 16);
+    EXPECT_EQ(p.scale_class, 1);
+    EXPECT_EQ(p.transparent, 4);
+    EXPECT_EQ(p.mapped_transparent, 4);
+    in.door_pass = 1;
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 0);
+    in.door_pass = 0;
+    in.view_square = 9;  // the party's own square shows no creature
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 0);
+    in.view_square = 1;
+    ASSERT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 1);
+    EXPECT_EQ(p.scale_class, 2);
+    EXPECT_EQ(p.mapped_transparent, 4);
+}
+
+TEST(RqzAtariViewPlan, CreaturesInCellsPosesAndMirrors) {
+    const std::vector<uint8_t> m = creature_block();
+    RqzAtariCreatureInput in = creature_input(m);
+    // Two quarter-square creatures: the first in cell 2, the second in 3.
+    in.last = 1;
+    in.cells = 2 | 3 << 2;
+    in.view_cell = 3;
+    RqzAtariCreaturePlan p{};
+    ASSERT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 1);
+    EXPECT_EQ(p.ordinal, 1);
+    EXPECT_EQ(p.position, 3);
+    in.view_cell = 0;
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 0);
+    in.facing = 2;  // view cell 0 is now absolute cell 2
+    ASSERT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 1);
+    EXPECT_EQ(p.ordinal, 0);
+
+    struct Case {
+        const char *what;
+        int32_t info;
+        uint8_t facings, aspect;
+        int32_t picture, byte_width, mirror, side, back, attacking;
+    };
+    // Party facing 2; the first creature's facing in the low bits.
+    for (const Case &c : {Case{"front", 0, 2, 0, 450, 16, 0, 0, 0, 0},
+                          Case{"front flipped", 0x04, 2, 0x40, 450, 16, 1, 0, 0, 0},
+                          Case{"side, d = 1", 0x08, 1, 0, 451, 12, 1, 1, 0, 0},
+                          Case{"side, d = 3", 0x08, 3, 0, 451, 12, 0, 1, 0, 0},
+                          Case{"back", 0x18, 2, 0, 452, 16, 0, 0, 1, 0},
+                          Case{"attack", 0x38, 1, 0xC0, 453, 20, 1, 0, 0, 1},
+                          Case{"attack seen from the back", 0x38, 2, 0x80, 452, 16, 0, 0, 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        in.info = c.info;
+        in.facings = c.facings;
+        in.aspects[0] = c.aspect;
+        ASSERT_EQ(rqz_v1_atari_f0115_plan_creature(&in, &p), 1);
+        EXPECT_EQ(p.picture, c.picture);
+        EXPECT_EQ(p.byte_width, c.byte_width);
+        EXPECT_EQ(p.mirror, c.mirror);
+        EXPECT_EQ(p.side, c.side);
+        EXPECT_EQ(p.back, c.back);
+        EXPECT_EQ(p.attacking, c.attacking);
+    }
+
+    // A half-square creature stands across two cells.
+    RqzAtariCreatureInput half = creature_input(m);
+    half.size = 1;
+    half.cells = 0;  // its own cell 0, moved back to 3 by its facing's parity
+    int32_t ordinal = -1;
+    EXPECT_EQ(rqz_v1_atari_creature_ordinal_in_cell(&half, 3, &ordinal), 1);
+    EXPECT_EQ(rqz_v1_atari_creature_ordinal_in_cell(&half, 0, &ordinal), 1);
+    EXPECT_EQ(ordinal, 0);
+    EXPECT_EQ(rqz_v1_atari_creature_ordinal_in_cell(&half, 1, &ordinal), 0);
+    // Seen from the side with the draw flag: position 2.
+    half.facings = 1;
+    half.cells = 1;  // parity 1 like its facing: cells 0 and 1
+    half.view_cell = 1;
+    half.draw_here = 1;
+    ASSERT_EQ(rqz_v1_atari_f0115_plan_creature(&half, &p), 1);
+    EXPECT_EQ(p.position, 2);
+    // A whole-square creature is never drawn in a cell.
+    half.size = 2;
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&half, &p), 0);
+
+    RqzAtariCreatureInput bad = creature_input(m);
+    bad.type = 27;
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&bad, &p), -1);
+    bad.type = 0;
+    bad.last = 4;
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&bad, &p), -1);
+    std::vector<uint8_t> far = m;
+    far[264 + 2 * (3 * 5 + 4) + 1] = 136;
+    RqzAtariCreatureInput low = creature_input(far);
+    low.cells = 255;
+    EXPECT_EQ(rqz_v1_atari_f0115_plan_creature(&low, &p), -1);
+}
+
 TEST(RqzAtariViewPlan, ProjectilePlans) {
     const std::vector<uint8_t> m = placement_block();
     RqzAtariProjectileInput in{m.data(), m.size(), -1, 9, 0, 0, 0, 2, 2, 255};
