@@ -2,9 +2,9 @@
 // the launcher keeps for the changelog, the bestiary, the creature picture
 // and the item encyclopedia.
 //
-// The museum, the bestiary and the item encyclopedia have their content.
-// The changelog and the creature pictures have none yet: the changelog is
-// empty and the creature picture chooses nothing. Main thread only.
+// The museum, the bestiary, the item encyclopedia and the changelog have
+// their content. The creature pictures have none yet: the creature picture
+// chooses nothing. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,8 @@ enum : int32_t {
     M12_BESTIARY_ROW_COUNT = 27,
     M12_BESTIARY_VISIBLE_ROWS = 10,
     M12_ITEM_ROW_COUNT = 150,
+    M12_CHANGELOG_LINE_COUNT = 736,
+    M12_CHANGELOG_VISIBLE_LINES = 12,
 };
 
 // The museum: per category its title, subtitle, three sections of a heading
@@ -50,7 +52,12 @@ struct M12CreatureArt {
     int32_t enabled;
 };
 
-// Changelog: empty, so Init gives 0 lines and Scroll stays on line 0.
+// Changelog: the program's release notes, newest release first: the title
+// "GLIMMERAK CHANGELOG", a rule, an empty line, then per release a header
+// "V<version>  (<year-month-day>)", its items ("  - ...") and an empty line.
+extern const char *const g_changelogLines[M12_CHANGELOG_LINE_COUNT];
+// Init: line 0 on top. Scroll moves the top line, kept within the lines
+// so that the 12 shown are all lines of the list (last top line 724).
 void M12_Changelog_Init(M12ChangelogState *state);
 void M12_Changelog_Scroll(M12ChangelogState *state, int32_t delta);
 int32_t M12_Changelog_LineCount(void);

@@ -79,13 +79,16 @@ void M12_Changelog_Scroll(M12ChangelogState *state, int32_t delta) {
     if (!state) return;
     int32_t top = state->top_line + delta;
     if (top < 0) top = 0;
-    const int32_t last = state->line_count >= 13 ? state->line_count - 12 : 0;
+    const int32_t last =
+        state->line_count > M12_CHANGELOG_VISIBLE_LINES ? state->line_count - M12_CHANGELOG_VISIBLE_LINES : 0;
     state->top_line = top > last ? last : top;
 }
 
-int32_t M12_Changelog_LineCount(void) { return 0; }
+int32_t M12_Changelog_LineCount(void) { return M12_CHANGELOG_LINE_COUNT; }
 
-const char *M12_Changelog_GetLine(int32_t) { return nullptr; }
+const char *M12_Changelog_GetLine(int32_t line) {
+    return line >= 0 && line < M12_CHANGELOG_LINE_COUNT ? g_changelogLines[line] : nullptr;
+}
 
 const char *M12_Changelog_VersionString(void) { return &GLIMMERAK_VERSION_STRING[1]; }
 

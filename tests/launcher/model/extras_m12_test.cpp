@@ -56,6 +56,64 @@ TEST(Bestiary, ScrollKeepsTheSelectionInTheListAndTenRowsAroundIt) {
     EXPECT_EQ(M12_Bestiary_GetSelected(nullptr), nullptr);
 }
 
+// The release notes keep their shape: title, rule and empty line, then per
+// release a header, items and an empty line, newest first.
+TEST(Changelog, ReleaseNotesKeepTheirShape) {
+    ASSERT_EQ(M12_Changelog_LineCount(), 736);
+    EXPECT_STREQ(M12_Changelog_GetLine(0), "GLIMMERAK CHANGELOG");
+    EXPECT_EQ(std::string(M12_Changelog_GetLine(1)), std::string(20, '='));
+    EXPECT_STREQ(M12_Changelog_GetLine(2), "");
+    EXPECT_STREQ(M12_Changelog_GetLine(3), "V3.0.426  (2026-11-03)");
+    EXPECT_EQ(M12_Changelog_GetLine(736), nullptr);
+    EXPECT_EQ(M12_Changelog_GetLine(-1), nullptr);
+    int empty = 0, releases = 0;
+    std::string last_header, last_date = "9999";
+    bool after_empty = true;  // line 2
+    for (int32_t n = 3; n < 736; ++n) {
+        const std::string line = M12_Changelog_GetLine(n);
+        if (line.empty()) {
+            ++empty;
+            after_empty = true;
+            continue;
+        }
+        if (after_empty) {
+            // "V<version>  (yyyy-mm-dd)", dates never rising down the list.
+            ASSERT_EQ(line[0], 'V') << n;
+            const size_t open = line.find("  (");
+            ASSERT_NE(open, std::string::npos) << line;
+            const std::string date = line.substr(open + 3, 10);
+            EXPECT_LE(date, last_date) << line;
+            last_date = date;
+            last_header = line;
+            ++releases;
+        } else {
+            EXPECT_EQ(line.rfind("  - ", 0), 0u) << n << ": " << line;
+            EXPECT_LE(line.size(), 886u) << n;
+        }
+        after_empty = false;
+    }
+    EXPECT_EQ(empty + 1, 116);
+    EXPECT_EQ(releases, 115);
+    EXPECT_EQ(last_header, "V0.8.0  (2026-02-28)");
+    EXPECT_STREQ(M12_Changelog_GetLine(735), "");
+    EXPECT_STREQ(M12_Changelog_VersionString(), "3.0.426");
+}
+
+TEST(Changelog, ScrollStopsAtTheLastTwelveLines) {
+    const struct {
+        int32_t from, delta, to;
+    } cases[] = {{720, 12, 724}, {5, -12, 0}, {0, -1, 0}, {723, 1, 724}, {724, 1, 724}, {100, 12, 112}};
+    for (const auto &c : cases) {
+        M12ChangelogState s;
+        M12_Changelog_Init(&s);
+        EXPECT_EQ(s.line_count, 736);
+        s.top_line = c.from;
+        M12_Changelog_Scroll(&s, c.delta);
+        EXPECT_EQ(s.top_line, c.to) << c.from << " by " << c.delta;
+    }
+    M12_Changelog_Scroll(nullptr, 1);
+}
+
 TEST(ItemEncyclopedia, HoldsTheObjectsByCategory) {
     EXPECT_EQ(gk_item_encyclopedia_count(), 150);
     EXPECT_EQ(gk_item_encyclopedia_get(150), nullptr);
