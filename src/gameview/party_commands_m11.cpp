@@ -21,6 +21,7 @@
 #include "tk1_movement_pipeline.h"
 #include "tk1_music.h"
 #include "tk1_tick.h"
+#include "tk1_tick_records.h"
 #include "tk1_world_snapshot.h"
 #include "viewport_cell_m11.h"
 
@@ -87,7 +88,7 @@ MeleeTarget first_melee_hit(const M11GameView *view) {
     for (int32_t i = 0; i < count; ++i) {
         const Tk1TickEmission &e = r.emissions[i];
         if (e.kind != TK1_EMIT_ATTACK_OUTCOME) continue;
-        const int32_t damage = static_cast<int32_t>(e.args[3]);
+        const int32_t damage = tk1_emission_blow_damage(e);
         if (damage > 0) {
             struck.target = static_cast<int32_t>(e.args[1]);
             struck.damage = damage;

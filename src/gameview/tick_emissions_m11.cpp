@@ -21,6 +21,7 @@
 #include "tk1_fmtowns_tables.h"
 #include "tk1_skills.h"
 #include "tk1_sound_state.h"
+#include "tk1_tick_records.h"
 
 namespace {
 
@@ -205,12 +206,14 @@ void apply_emission(M11GameView *view, const Tk1TickEmission &e) {
     char text[160];
     switch (e.kind) {
     case TK1_EMIT_ATTACK_OUTCOME: {
+        // The damage is the fourth word; the third is the blow's outcome.
+        const int32_t damage = tk1_emission_blow_damage(e);
         Tk1V1MeleeDamageEmissionPlan plan{};
-        tk1_v1_melee_damage_emission_plan_f0231_pc34(c, d, &plan);
-        if (c <= 0) break;
-        add_live_effect(view, 1, a, -1, c, d, 0, 0, 1);
-        m11_log_event(view, 9, "T%u: DAMAGE %d DEALT", tick, c);
-        M11_GameView_NotifyCreatureHit(view, c);
+        tk1_v1_melee_damage_emission_plan_f0231_pc34(damage, b, &plan);
+        if (!plan.damaged) break;
+        add_live_effect(view, 1, a, -1, damage, b, 0, 0, 1);
+        m11_log_event(view, 9, "T%u: DAMAGE %d DEALT", tick, damage);
+        M11_GameView_NotifyCreatureHit(view, damage);
         break;
     }
     case TK1_EMIT_EXPERIENCE: m11_log_event(view, 11, "T%u: EXPERIENCE GAINED", tick); break;

@@ -75,8 +75,37 @@ protected:
     gktest::FixtureGameView fv;
 };
 
+// The world's attack notices as it emits them: only a landed blow (outcome
+// 2 in the third word) deals damage, and the damage is the fourth word,
+// never the outcome.
+TEST_F(EmissionTest, OnlyALandedBlowLogsItsDamage) {
+    struct Case {
+        const char *what;
+        Tk1TickEmission e;
+        int damage;
+    };
+    const Case cases[] = {
+        {"landed blow", emission(TK1_EMIT_ATTACK_OUTCOME, 1, 3, 2, 41), 41},
+        {"landed blow of 2", emission(TK1_EMIT_ATTACK_OUTCOME, 0, 3, 2, 2), 2},
+        {"blocked blow", emission(TK1_EMIT_ATTACK_OUTCOME, 0, 3, 0, -1), 0},
+        {"swing at nothing", emission(TK1_EMIT_ATTACK_OUTCOME, 0, 3, 12345, 4), 0},
+    };
+    for (const Case &c : cases) {
+        const int before = M11_GameView_GetMessageLogCount(&v());
+        v().creature_hit_amount = 0;
+        run({c.e});
+        if (c.damage > 0) {
+            EXPECT_EQ(log().back(), "DAMAGE " + std::to_string(c.damage) + " DEALT") << c.what;
+            EXPECT_EQ(v().creature_hit_amount, c.damage) << c.what;
+        } else {
+            EXPECT_EQ(M11_GameView_GetMessageLogCount(&v()), before) << c.what;
+            EXPECT_EQ(v().creature_hit_amount, 0) << c.what;
+        }
+    }
+}
+
 TEST_F(EmissionTest, EachKindShowsWhatTheTableSays) {
-    run({emission(TK1_EMIT_ATTACK_OUTCOME, 0, 0, 7, -1)});
+    run({emission(TK1_EMIT_ATTACK_OUTCOME, 0, 1, 2, 7)});
     EXPECT_EQ(log().back(), "DAMAGE 7 DEALT");
     const char *entry = M11_GameView_GetMessageLogEntry(&v(), 0);
     EXPECT_EQ(static_cast<uint8_t>(entry[M11_MESSAGE_LOG_TEXT_SIZE]), 9);

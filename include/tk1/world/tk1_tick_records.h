@@ -55,6 +55,16 @@ struct Tk1TickEmission {
     uint32_t args[4];       // unused ones are 0
 };
 
+// A landed blow's kind-1 emission carries (champion, group, outcome 2 for
+// damage dealt, damage); the other kind-1 notices (a blocked blow, a swing
+// at nothing, a door closing on the party or a group) carry no damage in
+// their fourth word. The damage of a landed blow, else 0.
+inline int32_t tk1_emission_blow_damage(const Tk1TickEmission &e) {
+    const int32_t outcome = static_cast<int32_t>(e.args[2]);
+    const int32_t damage = static_cast<int32_t>(e.args[3]);
+    return e.kind == TK1_EMIT_ATTACK_OUTCOME && outcome == 2 && damage > 0 ? damage : 0;
+}
+
 struct Tk1TickResult {
     uint32_t tick_before;
     uint32_t tick_after;

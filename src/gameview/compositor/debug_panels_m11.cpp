@@ -10,6 +10,7 @@
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
 #include "tk1_item_aspects.h"
+#include "tk1_tick_records.h"
 #include "view_blits_m11.h"
 #include "viewport_cell_m11.h"
 
@@ -210,7 +211,7 @@ uint8_t m11_feedback_color(const M11GameView *view, const M11ViewportCell *focus
     bool hit = false, door = false, sound = false, moved = false;
     for (int32_t i = 0; i < n; ++i) {
         const Tk1TickEmission &e = r.emissions[i];
-        hit = hit || (e.kind == TK1_EMIT_ATTACK_OUTCOME && arg(e, 2) > 0);
+        hit = hit || tk1_emission_blow_damage(e) > 0;
         door = door || e.kind == TK1_EMIT_DOOR_STATE;
         sound = sound || e.kind == TK1_EMIT_SOUND;
         moved = moved || e.kind == TK1_EMIT_PARTY_MOVED;
@@ -236,7 +237,8 @@ void m11_draw_feedback_strip(uint8_t *fb, int32_t width, int32_t height, const M
         char piece[48] = "";
         switch (e.kind) {
         case TK1_EMIT_ATTACK_OUTCOME:
-            if (arg(e, 2) > 0) std::snprintf(piece, sizeof piece, "HIT %d", arg(e, 2));
+            if (tk1_emission_blow_damage(e) > 0)
+                std::snprintf(piece, sizeof piece, "HIT %d", tk1_emission_blow_damage(e));
             break;
         case TK1_EMIT_SOUND: std::snprintf(piece, sizeof piece, "FX %d", arg(e, 0)); break;
         case TK1_EMIT_CREATURE_KILLED: std::snprintf(piece, sizeof piece, "KILL"); break;

@@ -201,6 +201,7 @@ TEST(DebugPanels, FeedbackColourFromTheLastTick) {
     };
     const Case cases[] = {
         {TK1_EMIT_ATTACK_OUTCOME, 5, "", 9},     {TK1_EMIT_ATTACK_OUTCOME, 0, "", 11},
+        {TK1_EMIT_ATTACK_OUTCOME, 0xFFFFFFFFu, "", 11},
         {TK1_EMIT_DOOR_STATE, 0, "", 11},        {TK1_EMIT_SOUND, 0, "", 10},
         {TK1_EMIT_PARTY_MOVED, 0, "TURN LEFT", 11}, {TK1_EMIT_PARTY_MOVED, 0, "MOVE", 4},
     };
@@ -208,7 +209,8 @@ TEST(DebugPanels, FeedbackColourFromTheLastTick) {
         v->last_tick_result = Tk1TickResult{};
         v->last_tick_result.emission_count = 1;
         v->last_tick_result.emissions[0].kind = c.kind;
-        v->last_tick_result.emissions[0].args[2] = c.amount;
+        v->last_tick_result.emissions[0].args[2] = c.amount ? 2 : 0;  // the blow's outcome
+        v->last_tick_result.emissions[0].args[3] = c.amount;
         std::snprintf(v->status_title, sizeof v->status_title, "%s", c.action);
         EXPECT_EQ(m11_feedback_color(v.get(), &corridor), c.want) << (int)c.kind << " " << c.action;
     }

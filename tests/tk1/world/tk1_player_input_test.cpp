@@ -330,6 +330,8 @@ TEST(PlayerInput, AMeleeBlowHurtsTheGroupInFront) {
         EXPECT_EQ(notices[0].args[1], (uint32_t)group);
         const int damage = (int)notices[0].args[3];
         EXPECT_GT(damage, 0);
+        // What the host reads as the blow's damage is the damage taken.
+        EXPECT_EQ(tk1_emission_blow_damage(notices[0]), damage);
         const bool killed = !emitted(r, TK1_EMIT_CREATURE_KILLED).empty();
         if (!killed) { EXPECT_EQ(m.group_health(), before - damage); }
         ASSERT_EQ(w.receipts.published, receipts + 1);
@@ -376,6 +378,7 @@ TEST(PlayerInput, AMeleeBlowThatReachesNoCreature) {
         ASSERT_EQ(notices.size(), 1u);
         EXPECT_EQ(notices[0].args[1], (uint32_t)tk1_thing_index(m.s.group0));
         EXPECT_EQ(notices[0].args[3], 0xFFFFFFFFu);
+        EXPECT_EQ(tk1_emission_blow_damage(notices[0]), 0);
         EXPECT_EQ(m.group_health(), before);
     }
     {
