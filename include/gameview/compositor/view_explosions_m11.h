@@ -5,6 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include <cstddef>
+
+#include "asset_loader_m11.h"
 #include "viewport_cell_m11.h"
 
 struct M11GameView;
@@ -25,6 +28,27 @@ enum : int32_t {
 // own coordinates). 1 when drawn.
 int m11_draw_explosion_material(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
                                 int32_t w, int32_t h, const M11Tk1ExplosionEntry *entry, int32_t mode);
+// One explosion scaled by its blit plan around the centre of the rectangle
+// (x, y, w, h) of the target: its aspect's picture (486-488), the smoke's
+// only as picture 488 with its two warm colours turned grey. A
+// non-negative `transparent` replaces colour 10. The picture must pass the
+// scaled-blit material check at the planned size and, in title A, the
+// transparent-blit one; smoke also the smoke-surface one. 1 when drawn.
+int m11_draw_explosion_sprite_bound_ex(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t x,
+                                       int32_t y, int32_t w, int32_t h, const M11Tk1ExplosionEntry *entry,
+                                       int32_t transparent);
+
+// Whether a loaded picture may be drawn by the scaled, the transparent or
+// the smoke step: its material record (number, size, pixel count, the hash
+// of its pixels) and the colour changes asked for (none, or the smoke's 16)
+// go to that step's material receipt. 1 only when the receipt accepts both.
+int m11_tk1_v1_f0675_scaled_material_ready(const M11GameView *view, const M11Picture *picture, int32_t target_width,
+                                           int32_t target_height, const uint8_t *changes, size_t length);
+int m11_tk1_v1_f0682_transparent_material_ready(const M11GameView *view, const M11Picture *picture,
+                                                const uint8_t *changes, size_t length);
+int m11_tk1_v1_f0663_smoke_surface_ready(const M11GameView *view, const M11Picture *picture, const uint8_t *changes,
+                                         size_t length);
+
 // The explosions of the sampled square at view square 0-18 (the schedule's
 // numbering); the far outer squares and types 50, 100 and 101 are never
 // drawn here. 1 when any was drawn.

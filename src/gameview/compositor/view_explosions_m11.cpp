@@ -6,6 +6,7 @@
 #include "asset_loader_blit_m11.h"
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "tk1_material_receipts.h"
 #include "tk1_projectile.h"
 #include "tk1_projectile_aspects.h"
 #include "tk1_viewport_3d.h"
@@ -38,6 +39,18 @@ uint8_t s_scratch[kViewWidth * kViewHeight];
 const M11Picture *usable(const M11Picture *p) {
     return p && p->valid && p->pixels && p->width > 0 && p->height > 0 ? p : nullptr;
 }
+
+// The material record of a loaded picture; its stored hash is taken from
+// the pixels as they are now.
+bool material(const M11Picture *p, Tk1V1MaterialEntry *m) {
+    if (!usable(p)) return false;
+    const size_t n = (size_t)p->width * (size_t)p->height;
+    *m = Tk1V1MaterialEntry{1, p->graphic, p->width, p->height, (int32_t)n, p->pixels,
+                            tk1_v1_f0675_scaled_material_fnv1a_pc34(p->pixels, n)};
+    return true;
+}
+
+bool accepted(const Tk1V1MaterialReceipt &r) { return r.ok == 1 && r.valid == 1; }
 
 bool near_cell(int32_t cell, int32_t facing) {
     const int32_t r = (cell - facing) & 3;
@@ -85,6 +98,39 @@ int m11_draw_explosion_material(M11GameView *view, uint8_t *fb, int32_t width, i
         M11_AssetLoader_BlitScaled(p, fb, width, height, x, y, w, h, 10);
         return 1;
     }
+    return m11_draw_explosion_sprite_bound_ex(view, fb, width, height, x, y, w, h, entry, -1);
+}
+
+int m11_tk1_v1_f0675_scaled_material_ready(const M11GameView *view, const M11Picture *picture, int32_t target_width,
+                                           int32_t target_height, const uint8_t *changes, size_t length) {
+    Tk1V1MaterialEntry m;
+    Tk1V1MaterialReceipt r;
+    return view && material(picture, &m) &&
+           tk1_v1_f0675_scaled_material_receipt_pc34(&m, target_width, target_height, changes, length, &r) == 1 &&
+           accepted(r);
+}
+
+int m11_tk1_v1_f0682_transparent_material_ready(const M11GameView *view, const M11Picture *picture,
+                                                const uint8_t *changes, size_t length) {
+    Tk1V1MaterialEntry m;
+    Tk1V1MaterialReceipt r;
+    return view && material(picture, &m) &&
+           tk1_v1_f0682_transparent_material_receipt_pc34(&m, 0, changes, length, &r) == 1 && accepted(r);
+}
+
+int m11_tk1_v1_f0663_smoke_surface_ready(const M11GameView *view, const M11Picture *picture, const uint8_t *changes,
+                                         size_t length) {
+    Tk1V1MaterialEntry m;
+    Tk1V1MaterialReceipt r;
+    return view && material(picture, &m) &&
+           tk1_v1_f0663_smoke_surface_receipt_pc34(&m, picture->graphic, changes, length, &r) == 1 && accepted(r);
+}
+
+int m11_draw_explosion_sprite_bound_ex(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t x,
+                                       int32_t y, int32_t w, int32_t h, const M11Tk1ExplosionEntry *entry,
+                                       int32_t transparent) {
+    if (!view || !fb || !entry || !view->asset_loader_bound || w < 1 || h < 1) return 0;
+    const bool smoke = tk1_v1_explosion_is_smoke(entry->type) != 0;
     const int32_t graphic = tk1_v1_explosion_aspect_to_graphic(tk1_v1_explosion_type_to_aspect(entry->type));
     if (graphic < 0 || (smoke && graphic != kSmokePicture)) return 0;
     const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, graphic));
@@ -93,12 +139,19 @@ int m11_draw_explosion_material(M11GameView *view, uint8_t *fb, int32_t width, i
     if (!tk1_v1_explosion_sprite_blit_plan(&plan, 2, graphic, 0, -1, 0, entry->attack, entry->depth, x, y, w, h,
                                            p->width, p->height))
         return 0;
+    const uint8_t *changes = smoke ? tk1_v1_f0663_smoke_palette_changes_pc34() : nullptr;
+    const size_t length = smoke ? 16 : 0;
+    if (!m11_tk1_v1_f0675_scaled_material_ready(view, p, plan.width, plan.height, changes, length)) return 0;
+    const bool title_a = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
+    if (title_a && !m11_tk1_v1_f0682_transparent_material_ready(view, p, changes, length)) return 0;
+    const int32_t key = transparent >= 0 ? transparent : 10;
     if (smoke) {
         // The smoke picture is the fire's, its two warm colours turned grey.
-        M11_AssetLoader_BlitScaledReplace(p, fb, width, height, plan.x, plan.y, plan.width, plan.height, 10, 6, 12, 7,
+        if (!m11_tk1_v1_f0663_smoke_surface_ready(view, p, changes, length)) return 0;
+        M11_AssetLoader_BlitScaledReplace(p, fb, width, height, plan.x, plan.y, plan.width, plan.height, key, 6, 12, 7,
                                           1);
     } else {
-        M11_AssetLoader_BlitScaled(p, fb, width, height, plan.x, plan.y, plan.width, plan.height, 10);
+        M11_AssetLoader_BlitScaled(p, fb, width, height, plan.x, plan.y, plan.width, plan.height, key);
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
+#include "tk1_material_receipts.h"
 #include "tk1_projectile.h"
 #include "view_scene.h"
 
@@ -130,3 +131,91 @@ TEST(ViewExplosions, DrawnByTheViewInsideIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A loaded picture standing for graphic `graphic`.
+struct Loaded {
+    std::vector<uint8_t> px;
+    M11Picture p{};
+    Loaded(int graphic, int w, int h, uint8_t fill) : px((size_t)w * (size_t)h, fill) {
+        p.valid = 1;
+        p.graphic = graphic;
+        p.width = (uint16_t)w;
+        p.height = (uint16_t)h;
+        p.pixels = px.data();
+    }
+};
+
+}  // namespace
+
+// The material checks of the explosion steps: any picture may be scaled to
+// a positive size, with no colour changes or the smoke's; only 486-488 go
+// through the transparent step, and only 488 with the smoke's changes; the
+// smoke surface is 488 or 498-500 with the smoke's changes.
+TEST(ViewExplosions, MaterialChecksOfTheExplosionSteps) {
+    gktest::SceneGameView v(kCorridor, false);
+    ASSERT_TRUE(v.ok());
+    const uint8_t *smoke = tk1_v1_f0663_smoke_palette_changes_pc34();
+    uint8_t other[16];
+    std::copy(smoke, smoke + 16, other);
+    other[6] = 7;
+    const Loaded fire(486, 8, 8, 6), smoke488(488, 8, 8, 6), smoke499(499, 8, 8, 6), pattern(490, 8, 8, 6);
+    struct Case {
+        const char *name;
+        int result, expected;
+    };
+    const Case cases[] = {
+        {"scaled, plain", m11_tk1_v1_f0675_scaled_material_ready(v.get(), &pattern.p, 20, 10, nullptr, 0), 1},
+        {"scaled, smoke", m11_tk1_v1_f0675_scaled_material_ready(v.get(), &fire.p, 20, 10, smoke, 16), 1},
+        {"scaled, other changes", m11_tk1_v1_f0675_scaled_material_ready(v.get(), &fire.p, 20, 10, other, 16), 0},
+        {"scaled to nothing", m11_tk1_v1_f0675_scaled_material_ready(v.get(), &fire.p, 0, 10, nullptr, 0), 0},
+        {"scaled, no view", m11_tk1_v1_f0675_scaled_material_ready(nullptr, &fire.p, 20, 10, nullptr, 0), 0},
+        {"transparent 486", m11_tk1_v1_f0682_transparent_material_ready(v.get(), &fire.p, nullptr, 0), 1},
+        {"transparent 490", m11_tk1_v1_f0682_transparent_material_ready(v.get(), &pattern.p, nullptr, 0), 0},
+        {"transparent 488, smoke", m11_tk1_v1_f0682_transparent_material_ready(v.get(), &smoke488.p, smoke, 16), 1},
+        {"transparent 486, smoke", m11_tk1_v1_f0682_transparent_material_ready(v.get(), &fire.p, smoke, 16), 0},
+        {"surface 488", m11_tk1_v1_f0663_smoke_surface_ready(v.get(), &smoke488.p, smoke, 16), 1},
+        {"surface 499", m11_tk1_v1_f0663_smoke_surface_ready(v.get(), &smoke499.p, smoke, 16), 1},
+        {"surface 486", m11_tk1_v1_f0663_smoke_surface_ready(v.get(), &fire.p, smoke, 16), 0},
+        {"surface, other changes", m11_tk1_v1_f0663_smoke_surface_ready(v.get(), &smoke488.p, other, 16), 0},
+        {"no picture", m11_tk1_v1_f0663_smoke_surface_ready(v.get(), nullptr, smoke, 16), 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
+}
+
+// The bound drawer leaves colour 10 out unless the caller names another
+// colour; smoke is picture 488 with colours 6 and 7 turned to 12 and 1.
+TEST(ViewExplosions, BoundDrawerTransparencyAndSmoke) {
+    gktest::SceneGameView v(kCorridor, false);
+    ASSERT_TRUE(v.ok());
+    // Columns of colours 10, 6, 7 and 3, each 4 wide.
+    std::vector<uint8_t> px(16 * 16);
+    const uint8_t bands[4] = {10, 6, 7, 3};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) px[(size_t)y * 16 + (size_t)x] = bands[x / 4];
+    for (int g = 486; g <= 488; ++g) ASSERT_TRUE(v.install(g, 16, 16, px));
+    struct Case {
+        int type, transparent;
+        uint8_t want[4];  // per band, kSentinel where nothing is written
+    };
+    const Case cases[] = {
+        {kTk1ExplFireball, -1, {kSentinel, 6, 7, 3}},
+        {kTk1ExplFireball, 3, {10, 6, 7, kSentinel}},
+        {kTk1ExplSmoke, -1, {kSentinel, 12, 1, 3}},
+    };
+    for (const Case &c : cases) {
+        std::fill(v.frame_bytes().begin(), v.frame_bytes().end(), kSentinel);
+        const M11Tk1ExplosionEntry e{c.type, -1, 1, 0, 0};
+        // Depth 0, no strength: drawn at its own size, centred in 16 x 16.
+        ASSERT_EQ(m11_draw_explosion_sprite_bound_ex(v.get(), v.frame(), 320, 200, 100, 50, 16, 16, &e, c.transparent),
+                  1)
+            << c.type;
+        for (int band = 0; band < 4; ++band)
+            EXPECT_EQ(v.frame()[(size_t)58 * 320 + (size_t)(100 + 4 * band + 1)], c.want[band])
+                << c.type << " " << c.transparent << " band " << band;
+    }
+    // Nothing without a rectangle.
+    const M11Tk1ExplosionEntry fire{kTk1ExplFireball, -1, 1, 0, 0};
+    EXPECT_EQ(m11_draw_explosion_sprite_bound_ex(v.get(), v.frame(), 320, 200, 100, 50, 0, 16, &fire, -1), 0);
+}
