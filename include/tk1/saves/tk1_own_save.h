@@ -128,6 +128,10 @@ int tk1_save_load_bytes(const uint8_t *bytes, size_t size, Tk1World *world,
 // backup as they were: 7 when the temporary file cannot be made, else 9.
 int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const size_t *sizes,
                         int count);
+// The same with the previous file kept under `backup` (none, empty or the
+// path itself: not kept) instead of "<path>.bak".
+int tk1_save_write_file_keeping(const char *path, const char *backup, const uint8_t *const *pieces,
+                                const size_t *sizes, int count);
 
 // For tests of the writer: fail at the given step of the next writes (1
 // making the temporary file, 2 half-way through the writing, 3 the sync, 4

@@ -176,12 +176,20 @@ void tk1_save_writer_fail_only_for(const char *path) {
 
 int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const size_t *sizes,
                         int count) {
+    if (!path || !path[0]) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    char backup[TK1_SAVE_PATH_SIZE + 16];
+    if (!fits(std::snprintf(backup, sizeof backup, "%s.bak", path), sizeof backup)) return TK1_SAVE_ERR_OPEN;
+    return tk1_save_write_file_keeping(path, backup, pieces, sizes, count);
+}
+
+int tk1_save_write_file_keeping(const char *path, const char *backup, const uint8_t *const *pieces,
+                                const size_t *sizes, int count) {
     if (!path || !path[0] || (count > 0 && (!pieces || !sizes)) || count < 0)
         return TK1_SAVE_ERR_NULL_ARGUMENT;
-    char temp[TK1_SAVE_PATH_SIZE + 16], keep[TK1_SAVE_PATH_SIZE + 16], backup[TK1_SAVE_PATH_SIZE + 16];
+    if (backup && (!backup[0] || std::strcmp(backup, path) == 0)) backup = nullptr;
+    char temp[TK1_SAVE_PATH_SIZE + 16], keep[TK1_SAVE_PATH_SIZE + 16];
     if (!fits(std::snprintf(temp, sizeof temp, "%s.tmp", path), sizeof temp) ||
-        !fits(std::snprintf(keep, sizeof keep, "%s.bak.new", path), sizeof keep) ||
-        !fits(std::snprintf(backup, sizeof backup, "%s.bak", path), sizeof backup))
+        (backup && !fits(std::snprintf(keep, sizeof keep, "%s.new", backup), sizeof keep)))
         return TK1_SAVE_ERR_OPEN;
     const int fault = !g_fault_path[0] || std::strcmp(g_fault_path, path) == 0 ? g_fault_step : TK1_SAVE_FAULT_NONE;
     int fd = fault == TK1_SAVE_FAULT_TEMPORARY
@@ -212,7 +220,7 @@ int tk1_save_write_file(const char *path, const uint8_t *const *pieces, const si
     if (::close(fd) != 0) ok = false;
     // The previous file gets a second name first, so that the moment the new
     // file takes its place the backup already holds it.
-    bool had_previous = ok && ::access(path, F_OK) == 0;
+    bool had_previous = ok && backup && ::access(path, F_OK) == 0;
     if (had_previous && !keep_previous(path, keep)) ok = false;
     if (ok && (fault == TK1_SAVE_FAULT_RENAME || !FSP_ReplaceFile(temp, path))) ok = false;
     if (!ok) {
