@@ -2,8 +2,10 @@
 // size (temporary file, sync, backup link, move into place), an own save of
 // the standard fixture's world through it and its load, the classification
 // of a 1 MiB PC 3.4 save whose five parts are all checked, and the load of
-// a builder PC 3.4 save (with its dungeon tail) into a world. The median is
-// among the aggregates of the repetitions.
+// a builder PC 3.4 save (with its dungeon tail) into a world, the export of
+// that world as a PC 3.4 save and the reload of the export, and the
+// sectioned container of a world written and read in memory and through a
+// file. The median is among the aggregates of the repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,8 +19,10 @@
 #include "pc34_save_builder.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_sectioned_save.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
 
@@ -174,6 +178,108 @@ void BM_LoadBuilderPcSave(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_LoadBuilderPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+
+// The builder's PC 3.4 save (one champion, the fixture's dungeon as its
+// tail) loaded into a world, for the export and its reload.
+Bytes builder_pc34_save() {
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.leader = 0;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    return b.bytes();
+}
+
+void BM_ExportLoadedPcSave(benchmark::State &state) {
+    const Bytes save = builder_pc34_save();
+    FixtureWorld fw;
+    if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w, nullptr, nullptr) !=
+        0) {
+        state.SkipWithError("the builder's save did not load");
+        return;
+    }
+    Bytes out(TK1_PC34_FILE_LIMIT);
+    size_t n = 0;
+    for (auto _ : state) {
+        if (F0802_SAVEGAME_ExportPC34FromWorld_Compat(fw.w, 1, out.data(), out.size(), &n) != 0) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ExportLoadedPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ReloadExportedPcSave(benchmark::State &state) {
+    const Bytes save = builder_pc34_save();
+    FixtureWorld fw;
+    Bytes out(TK1_PC34_FILE_LIMIT);
+    size_t n = 0;
+    if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w, nullptr, nullptr) !=
+            0 ||
+        F0802_SAVEGAME_ExportPC34FromWorld_Compat(fw.w, 1, out.data(), out.size(), &n) != 0) {
+        state.SkipWithError("no export to reload");
+        return;
+    }
+    for (auto _ : state) {
+        if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(out.data(), n, fw.w, nullptr, nullptr) != 0) {
+            state.SkipWithError("the export did not load");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReloadExportedPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The sectioned container of the fixture's world: written to memory and to
+// a file through the save writer, and read back.
+struct ContainerOfAWorld {
+    FixtureWorld fw;
+    Tk1MovementResultWords movement{};
+    Tk1CombatState combat{};
+    Tk1SectionedSave s{};
+    ContainerOfAWorld() {
+        F0775_SAVEGAME_InitEmpty_Compat(&s);
+        s.party = &fw.w->party;
+        s.movement = &movement;
+        s.sensors = &fw.w->sensor_effects;
+        s.timeline = &fw.w->timeline;
+        s.combat = &combat;
+        s.magic = &fw.w->magic;
+        s.delta = &fw.w->dungeon_delta;
+    }
+};
+
+void BM_ContainerWriteAndRead(benchmark::State &state) {
+    ContainerOfAWorld c;
+    Bytes buffer(TK1_SECTIONED_SAVE_SIZE);
+    size_t n = 0;
+    for (auto _ : state) {
+        if (F0773_SAVEGAME_SaveToBuffer_Compat(&c.s, buffer.data(), buffer.size(), &n) != 0 ||
+            F0774_SAVEGAME_LoadFromBuffer_Compat(buffer.data(), n, &c.s) != 0) {
+            state.SkipWithError("the container did not go round");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ContainerWriteAndRead)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ContainerFile(benchmark::State &state) {
+    ContainerOfAWorld c;
+    TempFolder t;
+    if (!t.ok) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = t.file("own.sav");
+    for (auto _ : state) {
+        if (F0785_SAVEGAME_SaveToFile_Compat(path.c_str(), &c.s) != 0 ||
+            F0786_SAVEGAME_LoadFromFile_Compat(path.c_str(), &c.s) != 0) {
+            state.SkipWithError("the container file did not go round");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ContainerFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -173,3 +173,29 @@ uint32_t original_pc34_runtime_party_state_fingerprint(const Tk1World *world);
 uint32_t original_pc34_runtime_party_c146_status_fingerprint(const Tk1World *world);
 uint32_t original_pc34_runtime_party_c080_lifecycle_fingerprint(const Tk1World *world);
 uint32_t original_pc34_runtime_party_inventory_active_fingerprint(const Tk1World *world);
+
+// The forms that need the hand-off record of the load (its recorded
+// counts and values); 0 when the world does not hold what the record says
+// where the check below names it.
+struct Tk1OriginalPc34Handoff;
+struct Tk1V1EventQueue;
+// The fifteen values of each active group in use (a bare group index read
+// as the group thing of cell 0), from the world as the export packs them;
+// taken only when the record decoded at least the groups in use and at
+// most 128, the world runs exactly the groups in use and keeps the decoded
+// count as its maximum. The source form takes the record's decoded values.
+uint32_t original_pc34_active_group_runtime_fingerprint(const Tk1World *world, const Tk1OriginalPc34Handoff *handoff);
+uint32_t original_pc34_source_active_group_fingerprint(const Tk1OriginalPc34Handoff *handoff);
+// Tick, party map, position, direction, count, leader, the group count, the
+// record's group capacity, event slots and three group counters, and magic
+// words 0-3, 6 and 11; only when the current, pending and party maps agree
+// and count, leader, group count and tick are the recorded ones.
+uint32_t original_pc34_runtime_global_map_fingerprint(const Tk1World *world, const Tk1OriginalPc34Handoff *handoff);
+// Map and first-thing counts, the column and first-thing tables, each thing
+// type's count and raw table, the global map and the timeline; only for a
+// world owning the dungeon of a checked tail whose counts match the record.
+uint32_t original_pc34_runtime_world_layout_fingerprint(const Tk1World *world, const Tk1OriginalPc34Handoff *handoff);
+// File hash, world tick, queue tick, queue count, first unused slot,
+// timeline count and timeline fingerprint.
+uint32_t tk1_original_save_visible_runtime_epoch_fingerprint(const Tk1World *world, const Tk1V1EventQueue *queue,
+                                                             uint32_t file_hash);

@@ -97,6 +97,32 @@ struct Tk1OriginalPc34Handoff {
     uint16_t timeline[TK1_PC34_HANDOFF_EVENT_SLOTS];
 };
 
+// The save-fingerprint hash: FNV-1a's start, with the three multipliers
+// taken in turn so that a swapped pair of bytes changes it; values enter
+// low byte first. A result of 0 or 1 reads 1, so that 0 always means a
+// fingerprint that could not be taken.
+struct Tk1SaveFingerprint {
+    uint32_t h = 0x811C9DC5u;
+    int turn = 0;
+    void byte(uint8_t b) {
+        static constexpr uint32_t kPrimes[3] = {16777619u, 1055306571u, 1345077009u};
+        h = (h ^ b) * kPrimes[turn];
+        turn = (turn + 1) % 3;
+    }
+    void bytes(const uint8_t *p, size_t n) {
+        for (size_t i = 0; i < n; ++i) byte(p[i]);
+    }
+    void u16(uint32_t v) {
+        byte((uint8_t)v);
+        byte((uint8_t)(v >> 8));
+    }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) byte((uint8_t)(v >> (8 * i)));
+    }
+    static uint32_t finish(uint32_t raw) { return raw < 2 ? 1 : raw; }
+    uint32_t done() const { return finish(h); }
+};
+
 // Cleared, status -8, every membership diagnostic -1.
 void tk1_pc34_handoff_clear(Tk1OriginalPc34Handoff *handoff);
 

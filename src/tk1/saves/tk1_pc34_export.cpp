@@ -27,6 +27,7 @@
 #include "tk1_savegame_services.h"
 #include "tk1_sectioned_save.h"
 #include "tk1_thing_pools.h"
+#include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
 #include "tk1_world_snapshot.h"
 
@@ -1087,4 +1088,104 @@ uint32_t original_pc34_runtime_party_c080_lifecycle_fingerprint(const Tk1World *
 }
 uint32_t original_pc34_runtime_party_inventory_active_fingerprint(const Tk1World *w) {
     return runtime_party_fingerprint(w, 4);
+}
+
+namespace {
+
+// A group thing as the loader fills it: a bare index stands for a group
+// thing of cell 0.
+uint16_t group_thing_word(uint32_t value) {
+    const uint16_t w = (uint16_t)value;
+    return w < 1024 ? (uint16_t)(w | (TK1_THING_GROUP << 10)) : w;
+}
+
+void add_group_values(Tk1SaveFingerprint &f, uint16_t thing, const uint8_t bytes[14]) {
+    f.u16(group_thing_word(thing));
+    f.bytes(bytes, 14);
+}
+
+}  // namespace
+
+uint32_t original_pc34_source_active_group_fingerprint(const Tk1OriginalPc34Handoff *h) {
+    if (!h) return 0;
+    const uint32_t in_use = h->groups_in_use, decoded = h->groups_decoded;
+    if (decoded < in_use || decoded > TK1_PC34_HANDOFF_GROUP_SLOTS) return 0;
+    Tk1SaveFingerprint f;
+    f.u32(in_use);
+    for (uint32_t i = 0; i < in_use; ++i) {
+        uint8_t b[14];
+        for (int k = 0; k < 14; ++k) b[k] = (uint8_t)h->groups[i][1 + k];
+        add_group_values(f, (uint16_t)h->groups[i][0], b);
+    }
+    return f.done();
+}
+
+uint32_t original_pc34_active_group_runtime_fingerprint(const Tk1World *w, const Tk1OriginalPc34Handoff *h) {
+    if (!w || !h) return 0;
+    const uint32_t in_use = h->groups_in_use, decoded = h->groups_decoded;
+    if (decoded < in_use || decoded > TK1_PC34_HANDOFF_GROUP_SLOTS || w->creature_ai_count != in_use) return 0;
+    uint8_t records[128 * 16];
+    uint32_t count = 0, capacity = 0;
+    if (!pack_active_groups_from_world(w, records, &count, &capacity) || count != in_use || capacity != decoded)
+        return 0;
+    Tk1SaveFingerprint f;
+    f.u32(in_use);
+    for (uint32_t i = 0; i < in_use; ++i) add_group_values(f, gk_le16(records + 16 * i), records + 16 * i + 2);
+    return f.done();
+}
+
+uint32_t original_pc34_runtime_global_map_fingerprint(const Tk1World *w, const Tk1OriginalPc34Handoff *h) {
+    if (!w || !h) return 0;
+    const Tk1Party &p = w->party;
+    if ((int64_t)w->current_map != p.map || (w->pending_map >= 0 && w->pending_map != p.map) ||
+        p.champion_count != h->party_count || p.leader != h->party_leader ||
+        w->creature_ai_count != h->groups_in_use || w->tick != h->game_time)
+        return 0;
+    Tk1SaveFingerprint f;
+    for (uint32_t v : {w->tick, (uint32_t)p.map, (uint32_t)p.x, (uint32_t)p.y, (uint32_t)p.direction,
+                       (uint32_t)p.champion_count, (uint32_t)p.leader, w->creature_ai_count, h->group_capacity,
+                       h->event_slots, h->groups_decoded, h->groups_applied, h->groups_left_over})
+        f.u32(v);
+    const Tk1MagicState &m = w->magic;
+    for (int32_t v : {m.spell_shield, m.fire_shield, m.party_shield, m.light, m.status71_count, m.effect6_count})
+        f.u32((uint32_t)v);
+    return f.done();
+}
+
+uint32_t original_pc34_runtime_world_layout_fingerprint(const Tk1World *w, const Tk1OriginalPc34Handoff *h) {
+    if (!w || !h || !w->owns_dungeon || !h->tail_installed || !h->tail_sum_match) return 0;
+    const Tk1DungeonHeader *d = w->dungeon_header;
+    const Tk1DungeonThings *t = w->dungeon_things;
+    if (!d || !t || !tk1_world_things_loaded(w) || d->map_count != h->tail_map_count ||
+        (uint32_t)t->first_thing_count != h->tail_first_thing_count || !d->column_table || !t->first_things)
+        return 0;
+    const uint32_t global = original_pc34_runtime_global_map_fingerprint(w, h);
+    if (global == 0) return 0;
+    Tk1SaveFingerprint f;
+    f.u32(d->map_count);
+    f.u32((uint32_t)t->first_thing_count);
+    f.u32(original_pc34_u16_array_fingerprint(d->column_table, (size_t)(d->column_count > 0 ? d->column_count : 0)));
+    f.u32(original_pc34_u16_array_fingerprint(t->first_things, (size_t)t->first_thing_count));
+    for (int type = 0; type < TK1_THING_TYPE_COUNT; ++type) {
+        const int32_t n = t->thing_counts[type];
+        const int size = tk1_thing_record_size(type);
+        f.u32((uint32_t)n);
+        uint32_t table = 0x811C9DC5u;
+        if (n > 0 && size > 0 && t->raw[type])
+            for (size_t i = 0; i < (size_t)n * (size_t)size; ++i) table = (table ^ t->raw[type][i]) * 16777619u;
+        f.u32(table);
+    }
+    f.u32(global);
+    f.u32(pc34_timeline_runtime_fingerprint(&w->timeline));
+    return f.done();
+}
+
+uint32_t tk1_original_save_visible_runtime_epoch_fingerprint(const Tk1World *w, const Tk1V1EventQueue *queue,
+                                                             uint32_t file_hash) {
+    if (!w || !queue) return 0;
+    Tk1SaveFingerprint f;
+    for (uint32_t v : {file_hash, w->tick, queue->tick, queue->count, queue->first_free, w->timeline.count,
+                       pc34_timeline_runtime_fingerprint(&w->timeline)})
+        f.u32(v);
+    return f.done();
 }

@@ -38,28 +38,7 @@ constexpr size_t kThingSizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8
 
 int16_t s16(const uint8_t *p) { return (int16_t)gk_le16(p); }
 
-// The save-fingerprint hash: FNV-1a's start, with the three multipliers
-// taken in turn so that a swapped pair of bytes changes it.
-struct Fingerprint {
-    uint32_t h = 0x811C9DC5u;
-    int turn = 0;
-    void byte(uint8_t b) {
-        static constexpr uint32_t kPrimes[3] = {16777619u, 1055306571u, 1345077009u};
-        h = (h ^ b) * kPrimes[turn];
-        turn = (turn + 1) % 3;
-    }
-    void bytes(const uint8_t *p, size_t n) {
-        for (size_t i = 0; i < n; ++i) byte(p[i]);
-    }
-    void u16(uint32_t v) {
-        byte((uint8_t)v);
-        byte((uint8_t)(v >> 8));
-    }
-    void u32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) byte((uint8_t)(v >> (8 * i)));
-    }
-    uint32_t done() const { return h < 2 ? 1 : h; }
-};
+using Fingerprint = Tk1SaveFingerprint;
 
 uint32_t fnv(const uint8_t *p, size_t n) {
     uint32_t h = 0x811C9DC5u;

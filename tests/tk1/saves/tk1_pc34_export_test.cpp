@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
 #include "tk1_tick.h"
+#include "tk1_v1_event_queue.h"
 #include "tk1_world_snapshot.h"
 
 namespace {
@@ -600,6 +602,111 @@ TEST(Pc34Fingerprints, RuntimeFormsMatchTheSaveAfterAFaithfulLoad) {
     for (uint8_t b : stored) fnv = (fnv ^ b) * 16777619u;
     EXPECT_EQ(original_pc34_u16_array_fingerprint(words, 2), fnv);
     EXPECT_EQ(original_pc34_u16_array_fingerprint(words, 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A builder save with one active group and the fixture's dungeon as its
+// tail, loaded into a world with its queue and hand-off record.
+struct LoadedWithRecord {
+    Bytes bytes;
+    World world;
+    std::unique_ptr<Tk1V1EventQueue> queue = std::make_unique<Tk1V1EventQueue>();
+    std::unique_ptr<Tk1OriginalPc34Handoff> record = std::make_unique<Tk1OriginalPc34Handoff>();
+    int code = -99;
+    explicit LoadedWithRecord(bool tail) {
+        const gktest::StandardDungeon s = gktest::make_standard_dungeon();
+        Pc34SaveBuilder builder;
+        builder.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+        builder.leader = 0;
+        if (tail) builder.tail = s.builder.with_checksum();
+        std::array<uint8_t, 16> group{};
+        gk_put_le16(group.data(), s.group0);
+        group[2] = 0xE6;
+        group[4] = 4;
+        group[8] = gktest::StandardDungeon::kGroup0X;
+        group[9] = gktest::StandardDungeon::kGroup0Y;
+        group[10] = 9;
+        group[11] = 10;
+        builder.groups.push_back(group);
+        builder.events.push_back({600, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
+        builder.timeline = {0};
+        bytes = builder.bytes();
+        if (world.ok)
+            code = tk1_v1_original_save_pc34_handoff_load_world_from_bytes(bytes.data(), bytes.size(), world.w,
+                                                                           queue.get(), record.get());
+    }
+};
+
+TEST(Pc34Fingerprints, GroupsGlobalMapLayoutAndEpoch) {
+    LoadedWithRecord a(true);
+    ASSERT_EQ(a.code, 0);
+    Tk1World *w = a.world.w;
+    const Tk1OriginalPc34Handoff *h = a.record.get();
+    const uint32_t groups = original_pc34_active_group_runtime_fingerprint(w, h);
+    EXPECT_GE(groups, 1u);
+    EXPECT_EQ(groups, original_pc34_source_active_group_fingerprint(h)) << "a faithful load";
+    const uint32_t global = original_pc34_runtime_global_map_fingerprint(w, h);
+    EXPECT_GE(global, 1u);
+    const uint32_t layout = original_pc34_runtime_world_layout_fingerprint(w, h);
+    EXPECT_GE(layout, 1u);
+    const uint32_t epoch = tk1_original_save_visible_runtime_epoch_fingerprint(w, a.queue.get(), 0x1234);
+    EXPECT_GE(epoch, 1u);
+    // Each is a function of what it covers: the same world gives the same.
+    LoadedWithRecord b(true);
+    ASSERT_EQ(b.code, 0);
+    EXPECT_EQ(original_pc34_active_group_runtime_fingerprint(b.world.w, b.record.get()), groups);
+    EXPECT_EQ(original_pc34_runtime_world_layout_fingerprint(b.world.w, b.record.get()), layout);
+    EXPECT_EQ(tk1_original_save_visible_runtime_epoch_fingerprint(b.world.w, b.queue.get(), 0x1234), epoch);
+    EXPECT_NE(tk1_original_save_visible_runtime_epoch_fingerprint(b.world.w, b.queue.get(), 0x1235), epoch);
+
+    // A group's changed byte changes the group fingerprint only.
+    w->group_state.second[0] = 11;
+    EXPECT_NE(original_pc34_active_group_runtime_fingerprint(w, h), groups);
+    EXPECT_EQ(original_pc34_runtime_global_map_fingerprint(w, h), global);
+    w->group_state.second[0] = 9;
+    // A light spell changes the global map and so the layout.
+    w->magic.light += 1;
+    EXPECT_NE(original_pc34_runtime_global_map_fingerprint(w, h), global);
+    EXPECT_NE(original_pc34_runtime_world_layout_fingerprint(w, h), layout);
+    w->magic.light -= 1;
+
+    // What the world no longer holds as recorded gives none.
+    struct Case {
+        const char *label;
+        void (*change)(Tk1World *);
+        bool groups, global;  // whether each is still taken
+    };
+    const Case cases[] = {
+        {"a group count unlike the number in use", [](Tk1World *x) { x->creature_ai_count = 0; }, false, false},
+        {"another tick", [](Tk1World *x) { x->tick += 1; }, true, false},
+        {"another leader", [](Tk1World *x) { x->party.leader = -1; }, true, false},
+        {"a pending move to another map", [](Tk1World *x) { x->pending_map = x->party.map + 1; }, true, false},
+    };
+    for (const Case &c : cases) {
+        LoadedWithRecord x(true);
+        ASSERT_EQ(x.code, 0);
+        c.change(x.world.w);
+        EXPECT_EQ(original_pc34_active_group_runtime_fingerprint(x.world.w, x.record.get()) != 0, c.groups) << c.label;
+        EXPECT_EQ(original_pc34_runtime_global_map_fingerprint(x.world.w, x.record.get()) != 0, c.global) << c.label;
+        if (!c.global) {
+            EXPECT_EQ(original_pc34_runtime_world_layout_fingerprint(x.world.w, x.record.get()), 0u) << c.label;
+        }
+    }
+    // A save without a tail runs on the world's own dungeon: no layout.
+    LoadedWithRecord no_tail(false);
+    ASSERT_EQ(no_tail.code, 0);
+    EXPECT_EQ(original_pc34_runtime_world_layout_fingerprint(no_tail.world.w, no_tail.record.get()), 0u);
+    EXPECT_GE(original_pc34_runtime_global_map_fingerprint(no_tail.world.w, no_tail.record.get()), 1u);
+    EXPECT_EQ(original_pc34_active_group_runtime_fingerprint(nullptr, h), 0u);
+    EXPECT_EQ(tk1_original_save_visible_runtime_epoch_fingerprint(w, nullptr, 1), 0u);
+
+    // 0 is kept for "not taken": a raw 0 or 1 reads 1.
+    EXPECT_EQ(Tk1SaveFingerprint::finish(0), 1u);
+    EXPECT_EQ(Tk1SaveFingerprint::finish(1), 1u);
+    EXPECT_EQ(Tk1SaveFingerprint::finish(2), 2u);
 }
 
 }  // namespace
