@@ -77,12 +77,22 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
                 request.fmtowns_japanese = same(label, "fmtowns-ja");
             }
         } else if (same(game_id, "rqz")) {
+            const char *edition = has_text(version->version_id) ? version->version_id : "unknown";
+            if (request.verbose) {
+                std::fprintf(stderr, "glimmerak: selected-launch game=rqz edition=%s source=%s runtime=%s md5=%s\n",
+                             edition, version->matched_path, request.data_dir, version->md5);
+            }
             if (!has_text(version->version_id) ||
-                !M12_AssetStatus_ResolveRuntimeDataDirForVersion(&menu->asset_status, game_id, version->version_id,
-                                                                 prepared, sizeof prepared)) {
+                !M12_AssetStatus_PrepareRQZRuntimeVersion(&menu->asset_status, version->version_id, prepared,
+                                                          sizeof prepared)) {
                 return 0;
             }
             request.data_dir = prepared;
+            if (request.verbose) {
+                std::fprintf(stderr,
+                             "glimmerak: selected-launch-runtime game=rqz edition=%s source=%s runtime=%s md5=%s\n",
+                             edition, version->matched_path, request.data_dir, version->md5);
+            }
             request.rqz_japanese = same(version->version_id, "fmtowns-ja");
         }
     } else {

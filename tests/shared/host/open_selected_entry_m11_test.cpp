@@ -197,4 +197,36 @@ TEST(OpenSelectedEntry, AppleIigsRefusesAQuickResume) {
     EXPECT_STREQ(running.view().title, "FIXTURE");
 }
 
+// Title B's runtime folder is prepared from the matched edition, and a
+// verbose launch names it before and after; the title itself does not
+// start yet.
+TEST(OpenSelectedEntry, TitleBNamesItsRuntimeFolder) {
+    gktest::TempDir dir;
+    auto menu = title_a_menu(dir.path(), "");
+    ASSERT_NE(menu, nullptr);
+    const M12AssetVersion *row = M12_Catalogue_GetVersion("rqz", 0);
+    ASSERT_NE(row, nullptr);
+    M12AssetVersionStatus &v = menu->asset_status.versions[1][0];
+    v.matched = 1;
+    std::snprintf(v.matched_path, sizeof v.matched_path, "%s/GRAPHICS.DAT", dir.path().c_str());
+    std::snprintf(v.md5, sizeof v.md5, "%s", "0123456789abcdef0123456789abcdef");
+    menu->game_options[1].version_index = 0;
+    menu->selected_entry = 1;
+    g_m11_launch_verbose = 1;
+    View view;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(M11_GameView_OpenSelectedMenuEntry(view.get(), menu.get()), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    g_m11_launch_verbose = 0;
+    const std::string tail = std::string(" source=") + v.matched_path;
+    EXPECT_NE(err.find(std::string("glimmerak: selected-launch game=rqz edition=") + row->version_id + tail),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(std::string("glimmerak: selected-launch-runtime game=rqz edition=") + row->version_id + tail +
+                       " runtime=" + dir.path() + " md5=0123456789abcdef0123456789abcdef\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("glimmerak: RQZ boot rejected: "), std::string::npos) << err;
+}
+
 }  // namespace
