@@ -36,17 +36,18 @@ std::string text(const std::vector<uint8_t> &b) { return std::string(b.begin(), 
 // The English release's files: its graphics (a picture library holding the
 // font and the object names), the fixture dungeon and the launcher's five
 // files, by their paths on the disc.
-std::vector<std::pair<std::string, std::string>> release_files(bool launcher = true) {
+std::vector<std::pair<std::string, std::string>> release_files(bool launcher = true, bool japanese = false) {
+    const std::string data = japanese ? "JDATA/" : "DATA/";
     std::vector<std::pair<std::string, std::string>> files = {
-        {"DATA/GRAPHICS.DAT", text(gfxtest::legacy_file({{556, gktest::synthetic_object_names_item(true)},
+        {data + "GRAPHICS.DAT", text(gfxtest::legacy_file({{556, gktest::synthetic_object_names_item(true)},
                                                          {557, gktest::synthetic_font_bitmap()}},
                                                         false))},
-        {"DATA/DUNGEON.DAT", text(gktest::make_standard_dungeon().builder.with_checksum())},
+        {data + "DUNGEON.DAT", text(gktest::make_standard_dungeon().builder.with_checksum())},
     };
     if (launcher) {
-        const gktest::FmtownsLauncherFiles l = gktest::fmtowns_launcher_files();
+        const gktest::FmtownsLauncherFiles l = gktest::fmtowns_launcher_files({.japanese = japanese});
         files.insert(files.end(), {{"AUTOEXEC.BAT", text(l.autoexec)},
-                                   {"ETK.EXP", text(l.program)},
+                                   {japanese ? "JTK.EXP" : "ETK.EXP", text(l.program)},
                                    {"TMENU.EXP", text(l.tmenu_exp)},
                                    {"TMENU.ICN", text(l.tmenu_icn)},
                                    {"TMENU.INF", text(l.tmenu_inf)}});
@@ -54,19 +55,20 @@ std::vector<std::pair<std::string, std::string>> release_files(bool launcher = t
     return files;
 }
 
-// The catalogue that knows the fixture dungeon as the English release's,
-// and the launcher's files.
+// The catalogue that knows the fixture dungeon as the English (or
+// Japanese) release's, and the launcher's files.
 struct FmtownsCatalogue {
     gktest::ScopedCatalogueDigests cat;
-    explicit FmtownsCatalogue(bool knows_dungeon = true) {
-        const gktest::FmtownsLauncherFiles l = gktest::fmtowns_launcher_files();
+    explicit FmtownsCatalogue(bool knows_dungeon = true, bool japanese = false) {
+        const gktest::FmtownsLauncherFiles l = gktest::fmtowns_launcher_files({.japanese = japanese});
         cat.digests.tk1_fmtowns_autoexec_md5 = cat.md5(l.autoexec);
-        cat.digests.tk1_fmtowns_english_program_md5 = cat.md5(l.program);
+        (japanese ? cat.digests.tk1_fmtowns_japanese_program_md5 : cat.digests.tk1_fmtowns_english_program_md5) =
+            cat.md5(l.program);
         cat.digests.tk1_fmtowns_tmenu_exp_md5 = cat.md5(l.tmenu_exp);
         cat.digests.tk1_fmtowns_tmenu_icn_md5 = cat.md5(l.tmenu_icn);
         cat.digests.tk1_fmtowns_tmenu_inf_md5 = cat.md5(l.tmenu_inf);
         if (knows_dungeon) {
-            cat.game_view.md5[M12_GVD_TK1_FMTOWNS_EN_DUNGEON] =
+            cat.game_view.md5[japanese ? M12_GVD_TK1_FMTOWNS_JA_DUNGEON : M12_GVD_TK1_FMTOWNS_EN_DUNGEON] =
                 cat.md5(gktest::make_standard_dungeon().builder.with_checksum());
         }
         EXPECT_TRUE(cat.install());
@@ -85,7 +87,7 @@ M11LaunchRequest fmtowns_request(const std::string &data_dir) {
 }
 
 bool write_folder(const std::string &root, const std::vector<std::pair<std::string, std::string>> &files) {
-    if (::mkdir((root + "/DATA").c_str(), 0755) != 0) return false;
+    if (::mkdir((root + "/DATA").c_str(), 0755) != 0 || ::mkdir((root + "/JDATA").c_str(), 0755) != 0) return false;
     for (const auto &[path, bytes] : files) {
         if (!gktest::write_file(root + "/" + path, bytes)) return false;
     }
@@ -117,20 +119,24 @@ TEST(GameViewTk1Start, FmtownsReleaseFromItsFolder) {
 TEST(GameViewTk1Start, FmtownsRefusals) {
     struct Case {
         const char *name;
-        bool knows_dungeon, launcher;
+        bool knows_dungeon, launcher, japanese;
         std::string line;  // before the folder
     };
     const Case cases[] = {
-        {"unknown dungeon", false, true, "glimmerak: TK1 FM Towns dungeon identity rejected: "},
-        {"no launcher", true, false, "glimmerak: TK1 FM Towns native launcher rejected: root="},
+        {"unknown dungeon", false, true, false, "glimmerak: TK1 FM Towns dungeon identity rejected: "},
+        {"no launcher", true, false, false, "glimmerak: TK1 FM Towns native launcher rejected: root="},
+        // The Japanese release's dungeon is read from JDATA in its own
+        // layout, which the English fixture is not.
+        {"Japanese layout", true, true, true, "glimmerak: TK1 startup failed initializing world dungeon="},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FmtownsCatalogue catalogue(c.knows_dungeon);
+        FmtownsCatalogue catalogue(c.knows_dungeon, c.japanese);
         gktest::TempDir dir;
-        ASSERT_TRUE(write_folder(dir.path(), release_files(c.launcher)));
+        ASSERT_TRUE(write_folder(dir.path(), release_files(c.launcher, c.japanese)));
         View view;
         M11LaunchRequest r = fmtowns_request(dir.path());
+        r.fmtowns_japanese = c.japanese ? 1 : 0;
         testing::internal::CaptureStderr();
         EXPECT_EQ(M11_GameView_Start(view.get(), &r), 0);
         const std::string err = testing::internal::GetCapturedStderr();
