@@ -179,13 +179,29 @@ const Scene k_scenes[] = {
     {"launcher/options-presentation", "wait-scan-complete,enter,enter", true, {}, nullptr},
     {"launcher/options-detail", "wait-scan-complete,enter,enter,right,right,enter", true, {},
      "view=3->3 flow=1->2"},
+    // The extras menu's third row opens the bestiary, drawn as in-process.
+    {"launcher/bestiary", "wait-scan-complete,esc,up,up,enter,down,down,enter", false, {},
+     "input=accept(9) view=0->13"},
+    // A damaged save in the per-user save folder lists as unreadable; the
+    // action key asks before deleting it.
+    {"launcher/program-save-browser", k_no_saves, false, {}, "input=accept(9) view=1->11"},
+    {"launcher/program-save-browser-delete", "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,"
+     "down,enter,space", false, {}, "input=action(11) view=11->11"},
 };
+
+// The files a scene's home holds before the run.
+std::vector<std::pair<std::string, std::string>> files_of(const Scene &scene) {
+    if (std::string(scene.golden).rfind("launcher/program-save-browser", 0) == 0)
+        return {{".local/share/Glimmerak/saves/tk1/TKGAME.DAT", std::string(100, 'x')}};
+    return {};
+}
 
 class LauncherPictures : public ::testing::TestWithParam<std::tuple<int, const char *>> {};
 
 TEST_P(LauncherPictures, MatchGoldenAndShowTheirParts) {
     const Scene &scene = k_scenes[std::get<0>(GetParam())];
-    const LauncherRun run = run_launcher(scene.script, scene.with_edition, std::get<1>(GetParam()), true);
+    const LauncherRun run =
+        run_launcher(scene.script, scene.with_edition, std::get<1>(GetParam()), true, false, files_of(scene));
     ASSERT_TRUE(run.ok);
     for (const auto &[at, color] : scene.pixels) {
         EXPECT_EQ(rgb(run.picture, at.first, at.second), color) << scene.golden << " at " << at.first << "," << at.second;
