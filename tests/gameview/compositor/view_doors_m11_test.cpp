@@ -272,6 +272,46 @@ TEST(ViewDoors, CentreButtonsBehindAClosedSquareAreHidden) {
     EXPECT_EQ(m11_draw_tk1_center_door_buttons(v.get(), v.frame(), 320, 200, cells.data(), 1), 0);
 }
 
+// The button of a closed door at D3R fills its 6x4 frame at (199, 74) in
+// colours 16-31; an open door, a door without a button or a wall on the
+// lane to it shows none.
+TEST(ViewDoors, D3RButtonOnlyOfAClosedDoorInSight) {
+    struct Case {
+        const char *name;
+        char d3r;
+        bool button;
+        char d1r;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"closed", 'D', true, '.', true},      {"open", 'd', true, '.', false},
+        {"no button", 'D', false, '.', false}, {"wall on the lane", 'D', true, '#', false},
+    };
+    for (const Case &k : cases) {
+        gktest::ViewScene scene{kRoom, kPartyX, kPartyY, 0};
+        scene.rows[3][5] = k.d3r;
+        scene.rows[5][5] = k.d1r;
+        scene.door.button = k.button;
+        gktest::SceneGameView v(scene);
+        ASSERT_TRUE(v.ok());
+        ASSERT_TRUE(v.install(315, 12, 8, pattern(12, 8, 5)));
+        const std::vector<M11ViewportCell> cells = sampled(v);
+        const std::vector<uint8_t> before = v.frame_bytes();
+        EXPECT_EQ(m11_draw_tk1_d3r_door_button(v.get(), v.frame(), 320, 200, cells.data()) != 0, k.drawn) << k.name;
+        const Change c = changes(before, v.frame_bytes());
+        if (!k.drawn) {
+            EXPECT_EQ(c.count, 0) << k.name;
+            continue;
+        }
+        EXPECT_EQ(c.x0, 199) << k.name;
+        EXPECT_EQ(c.x1, 204) << k.name;
+        EXPECT_EQ(c.y0, 41 + 33) << k.name;
+        EXPECT_EQ(c.y1, 44 + 33) << k.name;
+        for (int y = c.y0; y <= c.y1; ++y)
+            for (int x = c.x0; x <= c.x1; ++x) EXPECT_EQ(v.frame()[(size_t)y * 320 + (size_t)x] & 0xF0, 16) << x << "," << y;
+    }
+}
+
 // A bashed D1C door with its ornament while the thieves' eye is open: the
 // ornament lies on the panel, the eye's hole (colour 10 of picture 440) and
 // the bashed overlay (439) over both; colour 9 of an overlay is left out.
