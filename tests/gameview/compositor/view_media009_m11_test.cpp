@@ -140,6 +140,71 @@ TEST(M11Media009, DoorStatesOrnamentsAndRandomFlips) {
     EXPECT_EQ(m11_draw_tk1_media009_door(a.v.get(), a.v.frame(), 320, 200, 1, 0, &bad), 0);
 }
 
+// Stairs take picture 90 + 18 x wall set + r by depth, column, direction
+// and whether they face the party, in the box of their square; squares
+// right of the centre are mirrored; a front-facing centre at depth 0 and
+// side-facing ones at depth 3 or in the centre draw nothing.
+TEST(M11Media009, StairsPictureAndBoxBySquare) {
+    using Table = const int32_t *(*)();
+    const uint8_t stairs = TK1_ELEMENT_STAIRS << 5;
+    const uint8_t front_up = stairs | 0x0C, front_down = stairs | 0x08, side_up = stairs | 0x04, side_down = stairs;
+    struct Case {
+        const char *name;
+        uint8_t square;
+        int depth, lateral;
+        int r;  // -1: nothing drawn
+        Table box;
+    };
+    const Case cases[] = {
+        {"front up D3C", front_up, 3, 0, 1, tk1_v1_g0111_table_pc34},
+        {"front up D1L", front_up, 1, -1, 4, tk1_v1_g0116_table_pc34},
+        {"front down D2R", front_down, 2, 1, 9, tk1_v1_g0126_table_pc34},
+        {"front up D0L", front_up, 0, -1, 6, tk1_v1_g0119_table_pc34},
+        {"front down D0R", front_down, 0, 1, 13, tk1_v1_g0131_table_pc34},
+        {"front up D0C", front_up, 0, 0, -1, nullptr},
+        {"side up D2L", side_up, 2, -1, 14, tk1_v1_g0132_table_pc34},
+        {"side up D1L", side_up, 1, -1, 15, tk1_v1_g0134_table_pc34},
+        {"side down D1R", side_down, 1, 1, 16, tk1_v1_g0137_table_pc34},
+        {"side down D0R", side_down, 0, 1, 17, tk1_v1_g0139_table_pc34},
+        {"side up D3L", side_up, 3, -1, -1, nullptr},
+        {"side up D1C", side_up, 1, 0, -1, nullptr},
+    };
+    {
+        const int wall_set = 1;
+        gktest::ViewScene scene{kRows, 2, 3, 0};
+        scene.wall_set = wall_set;
+        for (const Case &k : cases) {
+            AtariView a(scene);
+            ASSERT_TRUE(a.v.ok());
+            std::vector<uint8_t> px;
+            const int32_t *box = k.box ? k.box() : nullptr;
+            if (box) {
+                px = pattern(2 * box[4], box[5], k.r);
+                ASSERT_TRUE(a.v.install(90 + 18 * wall_set + k.r, 2 * box[4], box[5], px));
+            }
+            const int r = m11_draw_tk1_media009_stairs(a.v.get(), a.v.frame(), 320, 200, k.depth, k.lateral, k.square);
+            const long drawn = std::count_if(a.v.frame_bytes().begin(), a.v.frame_bytes().end(),
+                                             [](uint8_t b) { return b != 0; });
+            if (!box) {
+                EXPECT_EQ(r, 0) << k.name;
+                EXPECT_EQ(drawn, 0) << k.name;
+                continue;
+            }
+            EXPECT_EQ(r, 1) << k.name << " wall set " << wall_set;
+            EXPECT_GT(drawn, 0) << k.name;
+            // The box's first visible column shows the picture's first
+            // column, or its last one mirrored.
+            const int x = std::max(box[0], 0), y = box[2] + 33;
+            const int sx = x - box[0] + box[6];
+            if (x < 224 && y >= 33) {
+                EXPECT_EQ(a.v.frame()[(size_t)y * 320 + (size_t)x],
+                          px[(size_t)box[7] * (size_t)(2 * box[4]) + (size_t)(k.lateral > 0 ? 2 * box[4] - 1 - sx : sx)])
+                    << k.name;
+            }
+        }
+    }
+}
+
 TEST(M11Media009, DoorFramesCountTheirPieces) {
     gktest::ViewScene scene{kRows, 2, 3, 0};
     AtariView a(scene);
