@@ -3,7 +3,8 @@
 // the standard fixture's world through it and its load, the classification
 // of a 1 MiB PC 3.4 save whose five parts are all checked, and the load of
 // a builder PC 3.4 save (with its dungeon tail) into a world, the export of
-// that world as a PC 3.4 save and the reload of the export, and the
+// that world as a PC 3.4 save, the reload of the export and the whole
+// round trip (load, export, splice, reload and comparison), and the
 // sectioned container of a world written and read in memory and through a
 // file. The median is among the aggregates of the repetitions.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "tk1_own_save.h"
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
+#include "tk1_pc34_roundtrip.h"
 #include "tk1_pc34_save_format.h"
 #include "tk1_sectioned_save.h"
 #include "tk1_world.h"
@@ -229,6 +232,21 @@ void BM_ReloadExportedPcSave(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ReloadExportedPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RoundTripBuilderPcSave(benchmark::State &state) {
+    const Bytes save = builder_pc34_save();
+    Bytes out(TK1_PC34_FILE_LIMIT);
+    auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>();
+    size_t n = 0;
+    for (auto _ : state) {
+        if (tk1_v1_original_save_pc34_roundtrip_world_reload_bytes(save.data(), save.size(), 1, out.data(),
+                                                                   out.size(), &n, receipt.get()) != 0) {
+            state.SkipWithError("the round trip failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RoundTripBuilderPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The sectioned container of the fixture's world: written to memory and to
 // a file through the save writer, and read back.

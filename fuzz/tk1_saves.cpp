@@ -13,7 +13,8 @@
 // loads is exported again, which must stay inside its buffer. Amiga saves
 // are checked into their receipt and built into a world without a dungeon,
 // which a refusal must leave as it was. The sectioned container's reader
-// takes the bytes too, and a refusal leaves each of its targets alone.
+// takes the bytes too, and a refusal leaves each of its targets alone; and
+// the round trip (load, export, splice, reload, compare) runs on them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_import.h"
+#include "tk1_pc34_roundtrip.h"
 #include "tk1_pc34_save_format.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
@@ -236,6 +238,18 @@ void amiga_save(const uint8_t *data, size_t size) {
     F0883_WORLD_Free_Compat(w);
 }
 
+// The round trip builds its own worlds: whatever it answers, its output
+// stays inside the buffer, and a success is a save whose identity holds.
+void round_trip(const uint8_t *data, size_t size) {
+    static std::vector<uint8_t> out(TK1_PC34_EXPORT_CAPACITY);
+    static Tk1Pc34RoundtripReceipt receipt;
+    size_t written = 0;
+    const int code = tk1_v1_original_save_pc34_roundtrip_world_reload_bytes(data, size, 1, out.data(), out.size(),
+                                                                           &written, &receipt);
+    check(code <= 0);
+    if (code == 0) check(receipt.identity == 1 && written > 0 && written <= out.size());
+}
+
 void sectioned(const uint8_t *data, size_t size) {
     static Tk1Party party;
     static Tk1MovementResultWords movement;
@@ -273,5 +287,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     import_and_manifest(data, size);
     amiga_save(data, size);
     sectioned(data, size);
+    round_trip(data, size);
     return 0;
 }
