@@ -34,6 +34,9 @@ struct M11PlaySettings {
     int32_t smooth_turn_pan;
 };
 M11PlaySettings m11_play_settings(M11GameView *view, int32_t row);
+// The settings row of the running title (above); title A and the generic
+// starts use row 0.
+int32_t m11_play_settings_row(const M11GameView *view);
 
 // Marks the party's square explored (bit x * 32 + y, only below 1,024).
 // When the party's map is not `previous_map` the set belongs to another

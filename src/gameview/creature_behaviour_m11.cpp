@@ -43,15 +43,7 @@ constexpr int kRevorer = 2;
 constexpr int kFleeing = 5;
 
 // The settings row of the running title for the cheat switches.
-int32_t settings_row(const M11GameView *view) {
-    switch (view->kind) {
-    case M11_GAME_KIND_RQZ: return 1;
-    case M11_GAME_KIND_TK2: return 2;
-    case M11_GAME_KIND_ZORVA: return 3;
-    case M11_GAME_KIND_VESKAR: return 4;
-    default: return 0;
-    }
-}
+int32_t settings_row(const M11GameView *view) { return m11_play_settings_row(view); }
 
 bool title_a_proper(const M11GameView *view) {
     return view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE && std::strcmp(view->game_id, "tk1") == 0;

@@ -278,6 +278,17 @@ M11PlaySettings m11_play_settings(M11GameView *view, int32_t row) {
     return out;
 }
 
+int32_t m11_play_settings_row(const M11GameView *view) {
+    if (!view) return 0;
+    switch (view->kind) {
+    case M11_GAME_KIND_RQZ: return 1;
+    case M11_GAME_KIND_TK2: return 2;
+    case M11_GAME_KIND_ZORVA: return 3;
+    case M11_GAME_KIND_VESKAR: return 4;
+    default: return 0;
+    }
+}
+
 void m11_mark_party_square_explored(M11GameView *view, int32_t previous_map) {
     if (!view) return;
     const Tk1Party &party = view->world.party;

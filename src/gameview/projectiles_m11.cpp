@@ -2,6 +2,7 @@
 
 #include "game_view_m11.h"
 #include "leader_hand_m11.h"
+#include "pipeline_tick_m11.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_launch_plans.h"
@@ -75,6 +76,10 @@ int m11_advance_projectiles_v1(M11GameView *view, int32_t once) {
 int m11_advance_explosions_v1(M11GameView *view) {
     if (!view) return 0;
     ++view->explosion_advance_calls;
+    // The world's burns follow the god-mode switch of the running title,
+    // from the next tick on.
+    view->world.spare_party_from_burns =
+        m11_play_settings(view, m11_play_settings_row(view)).god_mode ? 1u : 0u;
     if (!running(view)) return 0;
     Tk1World &w = view->world;
     int handed = 0;

@@ -199,6 +199,16 @@ void print_dungeon_message(M11GameView *view, int32_t thing) {
     tk1_v1_text_print_message(&view->text_area, kTextColour, gk_po_gettext_in_domain("tk1", text));
 }
 
+const char *explosion_name(int32_t type) {
+    switch (type) {
+    case 0: return "FIREBALL";
+    case 2: return "LIGHTNING";
+    case 7: return "POISON CLOUD";
+    case 40: return "SMOKE";
+    default: return "EXPLOSION";
+    }
+}
+
 void apply_emission(M11GameView *view, const Tk1TickEmission &e) {
     const uint32_t tick = view->world.tick;
     const int32_t a = arg(e, 0), b = arg(e, 1), c = arg(e, 2), d = arg(e, 3);
@@ -303,6 +313,13 @@ void apply_emission(M11GameView *view, const Tk1TickEmission &e) {
     case TK1_EMIT_COOLDOWN_ENDED: complete_action(view, a, b); break;
     case TK1_EMIT_CREATURE_MOVED:
         if (!view->fmtowns_edition) m11_audio_emit_creature_movement_sound(view, b, c, d);
+        break;
+    case TK1_EMIT_EXPLOSION_BURN:
+        m11_log_event(view, 9, "T%u: %s BURNS PARTY FOR %d", tick, explosion_name(c), b);
+        break;
+    case TK1_EMIT_EXPLOSION_SEAR:
+        m11_log_event(view, 9, "T%u: %s SEARS %s", tick, explosion_name(c),
+                      m11_creature_name(view, b));
         break;
     case TK1_EMIT_LEVEL_GAINED:
         if (a < 0 || a > 3 || b < 0 || b > 3) break;

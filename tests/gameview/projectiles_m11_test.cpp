@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "dungeon_builder.h"
 #include "fixture_game_view.h"
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "pipeline_tick_m11.h"
 #include "tk1_projectile.h"
 #include "tk1_timeline.h"
 
@@ -99,6 +102,52 @@ TEST(HostExplosions, EntriesNoEventNamesAreHandedToTheTimelineOnce) {
     EXPECT_EQ(m11_advance_explosions_v1(&v), 2);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(events_for(w, 4, slots[i]), cases[i].due) << cases[i].type;
     EXPECT_EQ(m11_advance_explosions_v1(&v), 0);
+}
+
+// A fireball bursting on the party: the log names each burn; the health
+// stays only with both the cheats and god mode switched on for the title.
+TEST(HostExplosions, ABurnIsLoggedAndGodModeKeepsTheHealth) {
+    const struct {
+        int cheats, god_mode, kept;
+    } cases[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto &c : cases) {
+        gktest::FixtureGameView f({.champion = true});
+        ASSERT_EQ(f.started, 1);
+        M11GameView &v = f.view();
+        Tk1World &w = v.world;
+        Tk1Champion &champion = w.party.champions[0];
+        champion.health[0] = 30;
+        m11_play_settings(&v, 0);  // reads the settings file once
+        v.play_settings_cheats[0] = c.cheats;
+        v.play_settings_god_mode[0] = c.god_mode;
+        Tk1ExplosionRequest r{};
+        r.type = 0;
+        r.power = 200;
+        r.map = w.party.map;
+        r.x = w.party.x;
+        r.y = w.party.y;
+        r.cell = 255;
+        r.centred = 1;
+        r.start_tick = w.tick;
+        int32_t slot = -1;
+        Tk1TimelineEvent dropped{};
+        ASSERT_EQ(F0821_EXPLOSION_Create_Compat(&r, &w.explosions, &slot, &dropped), 1);
+        ASSERT_EQ(m11_advance_explosions_v1(&v), 1);
+        EXPECT_EQ(w.spare_party_from_burns, (uint32_t)c.kept);
+        int burned = 0;
+        for (int tick = 0; tick < 8 && !burned; ++tick) {
+            M11_GameView_AdvanceIdleTick(&v);
+            for (int i = 0; i < M11_GameView_GetMessageLogCount(&v); ++i) {
+                int n = 0;
+                if (std::sscanf(M11_GameView_GetMessageLogEntry(&v, i), "FIREBALL BURNS PARTY FOR %d",
+                                &n) == 1)
+                    burned += n;
+            }
+        }
+        ASSERT_GT(burned, 0) << c.cheats << c.god_mode;
+        EXPECT_EQ(champion.health[0], c.kept ? 30 : (burned >= 30 ? 0 : 30 - burned))
+            << c.cheats << c.god_mode;
+    }
 }
 
 // Handed over, a projectile takes one step a tick (its energy drops by one

@@ -166,6 +166,15 @@ TEST_F(EmissionTest, NamesOfChampionsAndCreatures) {
     EXPECT_EQ(lines[lines.size() - 2], "IAIDO HAS FALLEN");
     EXPECT_EQ(lines[lines.size() - 1], "CHAMPION HAS FALLEN");
 
+    run({emission(TK1_EMIT_EXPLOSION_BURN, 1, 12, 0, 0), emission(TK1_EMIT_EXPLOSION_BURN, 0, 3, 40, 0),
+         emission(TK1_EMIT_EXPLOSION_SEAR, 2, 0, 7, 0), emission(TK1_EMIT_EXPLOSION_SEAR, 2, 26, 99, 0)});
+    const std::vector<std::string> blasts = log();
+    ASSERT_GE(blasts.size(), 4u);
+    EXPECT_EQ(blasts[blasts.size() - 4], "FIREBALL BURNS PARTY FOR 12");
+    EXPECT_EQ(blasts[blasts.size() - 3], "SMOKE BURNS PARTY FOR 3");
+    EXPECT_EQ(blasts[blasts.size() - 2], "POISON CLOUD SEARS GIANT SCORPION");
+    EXPECT_EQ(blasts[blasts.size() - 1], "EXPLOSION SEARS GREY LORD");
+
     run({emission(TK1_EMIT_CREATURE_KILLED, 23), emission(TK1_EMIT_CREATURE_KILLED, 40),
          emission(TK1_EMIT_LEVEL_GAINED, 1, 2, 3, 4)});
     const std::vector<std::string> more = log();

@@ -36,6 +36,8 @@ enum : uint8_t {
     TK1_EMIT_COOLDOWN_ENDED = 19,
     TK1_EMIT_CREATURE_MOVED = 20,
     TK1_EMIT_LEVEL_GAINED = 21,
+    TK1_EMIT_EXPLOSION_BURN = 22,  // champion, damage, explosion type, map
+    TK1_EMIT_EXPLOSION_SEAR = 23,  // group, creature type, explosion type, map
 };
 
 struct Tk1TickInput {

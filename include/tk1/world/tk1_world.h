@@ -123,6 +123,10 @@ struct Tk1World {
     // matches its fingerprint and is not followed.
     uint32_t party_scent_fingerprint;
     uint32_t party_scent_published;
+    // Set by the host from its cheat switches (god mode): an explosion's
+    // burn still draws and reports its damage, but the burned champions
+    // keep their health. No snapshot carries it.
+    uint32_t spare_party_from_burns;
 };
 
 // A zero-filled world from the heap, or null. The caller frees it with

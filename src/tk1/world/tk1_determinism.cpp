@@ -89,6 +89,7 @@ int F0893_ORCH_VerifyResumeEquivalence_Compat(const Tk1World *world, const Tk1Ti
                 sizeof cw.edition_creature_profiles);
     cw.atari_st_rules = bw.atari_st_rules;
     cw.later_version_rules = bw.later_version_rules;
+    cw.spare_party_from_burns = bw.spare_party_from_burns;
     size_t consumed = 0;
     if (tk1_world_snapshot_read(c.get(), snapshot.data(), written, &consumed) != 1) {
         cw.dungeon_header = nullptr;

@@ -222,6 +222,45 @@ void door_destroyed(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *resul
 
 // --- Explosions ----------------------------------------------------------------
 
+// The party's burn through the original's fan-out (its draws unchanged),
+// then one notice per champion it burned, before the deaths it caused. With
+// the host's god-mode switch the burned keep their health, and so nobody
+// the burn would have killed has fallen.
+void burn_party(Tk1World *w, const Tk1Explosion &explosion, const Tk1DamageAction &party,
+                Tk1TickResult *result) {
+    uint16_t before[TK1_PARTY_SIZE];
+    for (int c = 0; c < TK1_PARTY_SIZE; ++c) before[c] = w->party.champions[c].health[0];
+    Tk1TickResult deaths{};
+    orch_apply_explosion_party_action_compat(w, &party, &deaths);
+    for (int c = 0; c < TK1_PARTY_SIZE; ++c) {
+        uint16_t &health = w->party.champions[c].health[0];
+        if (health >= before[c]) continue;
+        emit(result, TK1_EMIT_EXPLOSION_BURN, (uint32_t)c, (uint32_t)(before[c] - health),
+             (uint32_t)explosion.type, (uint32_t)explosion.map);
+        if (w->spare_party_from_burns) health = before[c];
+    }
+    if (w->spare_party_from_burns) return;
+    for (int32_t i = 0; i < deaths.emission_count && i < kTk1TickMaxEmissions; ++i) {
+        const Tk1TickEmission &e = deaths.emissions[i];
+        emit(result, e.kind, e.args[0], e.args[1], e.args[2], e.args[3]);
+    }
+}
+
+// The first group on the blast's square takes the damage; a notice names
+// it when the damage was applied.
+void sear_group(Tk1World *w, const Tk1Explosion &explosion, const Tk1DamageAction &group,
+                Tk1TickResult *result) {
+    int32_t index = -1;
+    const Tk1DungeonThings *t = w->dungeon_things;
+    const bool found =
+        orch_cmd_attack_find_group_on_square_compat(w, group.map, group.x, group.y, &index) == 1 &&
+        t && t->groups && index >= 0 && index < t->group_count;
+    const uint32_t creature_type = found ? t->groups[index].creature_type : 0;
+    if (orch_apply_explosion_group_action_compat(w, &group) == 1 && found)
+        emit(result, TK1_EMIT_EXPLOSION_SEAR, (uint32_t)index, creature_type,
+             (uint32_t)explosion.type, (uint32_t)explosion.map);
+}
+
 void explosion_step(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *result) {
     uint16_t source = TK1_THING_NONE;
     const bool found = orch_c25_find_source_thing_compat(w, &e, &source) == 1;
@@ -245,8 +284,8 @@ void explosion_step(Tk1World *w, const Tk1TimelineEvent &e, Tk1TickResult *resul
         working.alt_source_a = frame.event.w9;
         working.alt_source_b = frame.event.w10;
     }
-    if (frame.has_party_action) orch_apply_explosion_party_action_compat(w, &frame.party, result);
-    if (frame.has_group_action) orch_apply_explosion_group_action_compat(w, &frame.group);
+    if (frame.has_party_action) burn_party(w, slot, frame.party, result);
+    if (frame.has_group_action) sear_group(w, slot, frame.group, result);
     if (frame.outcome == kTk1ExplFinished || frame.despawn) {
         if (frame.has_door_event) schedule(w, frame.event);
         if (found && orch_unlink_thing_from_square_compat(w, e.map, e.x, e.y, source))

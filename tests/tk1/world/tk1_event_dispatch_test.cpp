@@ -512,3 +512,107 @@ TEST(EventDispatch, ATurnOnThePartyNeedsTheGroupAsItsActiveEntrySays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fireball bursting on (x, y) of map 0 in a built test world; its first
+// step's event is queued for tick 10.
+struct Blast {
+    gktest::TestWorld tw;
+    int32_t slot = -1;
+    Blast(int32_t x, int32_t y) {
+        Tk1World &w = tw.w();
+        Tk1ExplosionRequest r{};
+        r.type = 0;
+        r.power = 200;
+        r.map = 0;
+        r.x = x;
+        r.y = y;
+        r.cell = 255;
+        r.centred = 1;
+        r.start_tick = 10;
+        Tk1TimelineEvent first{};
+        if (F0821_EXPLOSION_Create_Compat(&r, &w.explosions, &slot, &first) == 1)
+            F0721_TIMELINE_Schedule_Compat(&w.timeline, &first);
+    }
+    // Dispatches ticks 10..29 and gathers their emissions.
+    std::vector<Tk1TickEmission> run() {
+        std::vector<Tk1TickEmission> out;
+        Tk1World &w = tw.w();
+        for (uint32_t tick = 10; tick < 30; ++tick) {
+            w.tick = tick;
+            Tk1TickResult r{};
+            F0887_ORCH_DispatchTimelineEvents_Compat(&w, &r);
+            for (int i = 0; i < r.emission_count; ++i) out.push_back(r.emissions[i]);
+        }
+        return out;
+    }
+};
+
+std::vector<Tk1TickEmission> kind_of(const std::vector<Tk1TickEmission> &all, int kind) {
+    std::vector<Tk1TickEmission> out;
+    for (const Tk1TickEmission &e : all)
+        if (e.kind == kind) out.push_back(e);
+    return out;
+}
+
+// A burst on the party's square burns every champion it reaches and says
+// by how much; with the host's god-mode switch the same draws report the
+// same burns but nobody loses health or falls.
+TEST(EventDispatch, ABlastOnThePartyReportsEachBurnAndGodModeSparesTheHealth) {
+    std::vector<uint32_t> burned[2];
+    for (int spared = 0; spared < 2; ++spared) {
+        Blast b(StandardDungeon::kStartX, StandardDungeon::kStartY);
+        ASSERT_EQ(b.tw.ok(), 1);
+        ASSERT_GE(b.slot, 0);
+        Tk1World &w = b.tw.w();
+        w.spare_party_from_burns = (uint32_t)spared;
+        for (int c = 0; c < 2; ++c) add_champion(w, c, 5);
+        const auto all = b.run();
+        const auto burns = kind_of(all, TK1_EMIT_EXPLOSION_BURN);
+        ASSERT_FALSE(burns.empty()) << spared;
+        int lost[2] = {0, 0};
+        for (const Tk1TickEmission &e : burns) {
+            ASSERT_LT(e.args[0], 2u);
+            EXPECT_GT(e.args[1], 0u);
+            EXPECT_EQ(e.args[2], 0u);  // the fireball
+            EXPECT_EQ(e.args[3], 0u);  // map 0
+            lost[e.args[0]] += (int)e.args[1];
+            burned[spared].push_back(e.args[0] << 16 | e.args[1]);
+        }
+        for (int c = 0; c < 2; ++c) {
+            const int health = w.party.champions[c].health[0];
+            if (spared) {
+                EXPECT_EQ(health, 5) << c;
+            } else {
+                EXPECT_EQ(health, 5 - lost[c] < 0 ? 0 : 5 - lost[c]) << c;
+            }
+        }
+        if (spared) { EXPECT_TRUE(kind_of(all, TK1_EMIT_CHAMPION_DIED).empty()); }
+    }
+    EXPECT_EQ(burned[0], burned[1]);
+}
+
+// A burst on a group's square sears that group and names it.
+TEST(EventDispatch, ABlastOnAGroupSearsIt) {
+    Blast b(StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y);
+    ASSERT_EQ(b.tw.ok(), 1);
+    Tk1World &w = b.tw.w();
+    const int index = tk1_thing_index(b.tw.s.group0);
+    const Tk1ThingGroup before = w.dungeon_things->groups[index];
+    // The group is active on its map.
+    w.creature_ai_count = 1;
+    int32_t *words = w.creature_ai[0].words;
+    words[TK1_AI_WORD_GROUP_INDEX] = index;
+    words[TK1_AI_WORD_MAP] = 0;
+    words[TK1_AI_WORD_X] = StandardDungeon::kGroup0X;
+    words[TK1_AI_WORD_Y] = StandardDungeon::kGroup0Y;
+    words[TK1_AI_WORD_CREATURE_TYPE] = before.creature_type;
+    const auto sears = kind_of(b.run(), TK1_EMIT_EXPLOSION_SEAR);
+    ASSERT_FALSE(sears.empty());
+    EXPECT_EQ(sears[0].args[0], (uint32_t)index);
+    EXPECT_EQ(sears[0].args[1], (uint32_t)before.creature_type);
+    EXPECT_EQ(sears[0].args[2], 0u);
+}
+
+}  // namespace
