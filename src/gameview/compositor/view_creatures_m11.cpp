@@ -81,8 +81,8 @@ int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t
     if (!view || !fb || !view->asset_loader_bound || type < 0) return 0;
     // Not built yet, so never taken here: the attack pose (the game view
     // keeps no attack cue yet), the picture derived from a nearer one when
-    // the native picture is missing, title B's runtime pictures with their
-    // native-size placement, and the creature presentation receipt.
+    // the native picture is missing, and title B's runtime pictures with
+    // their native-size placement.
     int32_t flip = 0;
     const int32_t graphic =
         tk1_creature_sprite_for_view(type, depth, view_facing, view->world.party.direction, 0, &flip);
@@ -108,6 +108,21 @@ int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t
     const int64_t y = zone_y + (zone_h - h) / 2;
     m11_blit_creature_pc34_palette(p, fb, width, height, (int32_t)x, (int32_t)y + 33, (int32_t)w, (int32_t)h,
                                    (flip ? 0x10000 : 0) | (transparent & 0xFFFF), palette);
+    M11Tk1CreatureHostReceipt &r = s_m11_tk1_creature_host_presentation_receipt;
+    r = M11Tk1CreatureHostReceipt{};
+    r.drawn = 1;
+    r.type = type;
+    r.depth = depth;
+    r.graphic = graphic;
+    r.transparent = transparent;
+    r.flip = flip;
+    r.x = (int32_t)x;
+    r.y = (int32_t)y + kViewTop;
+    r.width = (int32_t)w;
+    r.height = (int32_t)h;
+    const int64_t first = y < 0 ? 0 : y, last = y + h < kViewHeight ? y + h : kViewHeight;
+    r.visible_height = last > first ? (int32_t)(last - first) : 0;
+    r.palette_checksum = m11_creature_palette_checksum_pc34(palette);
     return 1;
 }
 

@@ -1,0 +1,79 @@
+// The single-element draw probes: each draws through the view's drawer and
+// leaves that drawer's receipt; the mirror probe knows only its ten
+// (depth, side) pairs.
+#include "view_probes_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tk1_creature_aspects.h"
+#include "tk1_item_aspects.h"
+#include "view_creatures_m11.h"
+#include "view_projectiles_m11.h"
+#include "view_scene.h"
+#include "view_sprites_m11.h"
+
+namespace {
+
+const gktest::ViewScene kRoom{{"#####", "#...#", "#...#", "#...#", "#####"}, 2, 3, 0};
+
+TEST(ViewProbes, FloorItemProjectileAndCreatureFillTheirReceipts) {
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    const int32_t item = tk1_item_sprite_index(5, 0);
+    ASSERT_TRUE(v.install(item, 16, 12, std::vector<uint8_t>(16 * 12, 1)));
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1FloorItemHostReceipt(v.get(), v.frame(), 320, 200, 5, 0, 2, 0), 1);
+    M11Tk1ItemHostReceipt floor{};
+    ASSERT_EQ(M11_GameView_GetTk1FloorItemHostPresentationReceipt(&floor), 1);
+    EXPECT_EQ(floor.valid, 1);
+    EXPECT_EQ(floor.floor, 1);
+    EXPECT_EQ(floor.graphic, item);
+    EXPECT_EQ(floor.changed, 1);
+    EXPECT_GE(floor.y, 33);
+
+    ASSERT_TRUE(v.install(454, 12, 12, std::vector<uint8_t>(144, 6)));
+    M11_GameView_ClearTk1ProjectileHostPresentationReceipt();
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1ProjectileForFloorItemReceipt(v.get(), v.frame(), 320, 200, 2, 1), 1);
+    M11Tk1ProjectileHostReceipt projectile{};
+    ASSERT_EQ(M11_GameView_GetTk1ProjectileHostPresentationReceipt(&projectile), 1);
+    EXPECT_EQ(projectile.valid, 1);
+    EXPECT_EQ(projectile.graphic, 454);
+
+    int32_t flip = 0;
+    const int32_t creature = tk1_creature_sprite_for_view(10, 1, 0, 0, 0, &flip);
+    ASSERT_GE(creature, 0);
+    const uint8_t colour = tk1_creature_transparent_color(10) == 4 ? 5 : 4;
+    ASSERT_TRUE(v.install(creature, 40, 40, std::vector<uint8_t>(1600, colour)));
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1CreatureHostReceipt(v.get(), v.frame(), 320, 200), 1);
+    M11Tk1CreatureHostReceipt drawn{};
+    ASSERT_EQ(M11_GameView_GetTk1CreatureHostPresentationReceipt(&drawn), 1);
+    EXPECT_EQ(drawn.drawn, 1);
+    EXPECT_EQ(drawn.type, 10);
+    EXPECT_EQ(drawn.transparent, tk1_creature_transparent_color(10));
+
+    // Without a view nothing is drawn and nothing recorded.
+    M11_GameView_ClearTk1CreatureHostPresentationReceipt();
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1CreatureHostReceipt(nullptr, v.frame(), 320, 200), 0);
+    ASSERT_EQ(M11_GameView_GetTk1CreatureHostPresentationReceipt(&drawn), 1);
+    EXPECT_EQ(drawn.drawn, 0);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1FloorItemHostReceipt(nullptr, v.frame(), 320, 200, 5, 0, 2, 0), 0);
+}
+
+TEST(ViewProbes, ChampionMirrorPairs) {
+    struct Pair {
+        int32_t depth, side, position;
+    };
+    for (const Pair &p : {Pair{1, -1, 10}, Pair{1, 1, 11}, Pair{2, -1, 5}, Pair{2, 0, 8}, Pair{2, 1, 9},
+                          Pair{3, -2, 13}, Pair{3, -1, 2}, Pair{3, 0, 3}, Pair{3, 1, 4}, Pair{3, 2, 14},
+                          Pair{1, 0, -1}, Pair{2, 2, -1}, Pair{0, 0, -1}, Pair{4, 0, -1}})
+        EXPECT_EQ(m11_tk1_champion_mirror_probe_position(p.depth, p.side), p.position) << p.depth << "," << p.side;
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1ChampionMirrorBackingHostReceipt(v.get(), v.frame(), 320, 200, 1, 0), 0);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1ChampionMirrorBackingHostReceipt(v.get(), v.frame(), 320, 200, 2, 2), 0);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1ChampionMirrorSideBackingHostReceipt(v.get(), v.frame(), 320, 200, 0), 0);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1ChampionMirrorBackingHostReceipt(nullptr, v.frame(), 320, 200, 1, -1), 0);
+}
+
+}  // namespace
