@@ -317,7 +317,14 @@ void m11_draw_viewport(M11GameView *view, uint8_t *fb, int32_t width, int32_t he
     // with the values the game frame took and puts the generator back, so
     // the picture holds still between ticks and how often the screen is
     // redrawn never changes the game.
+    // A view without a frame draws nothing and is no game frame either.
     const uint32_t tick = view->world.tick;
+    if (!fb) {
+        const uint32_t saved = view->world.random_state;
+        draw_viewport(view, fb, width, height);
+        view->world.random_state = saved;
+        return;
+    }
     if (view->view_game_frame_drawn && view->view_game_frame_tick == tick) {
         const uint32_t saved = view->world.random_state;
         view->world.random_state = view->view_game_frame_random;

@@ -410,6 +410,9 @@ TEST(ViewDoors, OnlyTheFirstViewOfATickTakesGeneratorValues) {
     ASSERT_TRUE(v.install(248 + 3 * 3 - 1, 64, 61, pattern(64, 61, 4)));
     set_byte(v, 4, 4, (uint8_t)(TK1_ELEMENT_DOOR << 5 | 0x08 | 4));
     v->world.random_state = 12345;
+    // A view drawn without a frame is not the tick's game frame.
+    m11_draw_viewport(v.get(), nullptr, 320, 200);
+    EXPECT_EQ(v->world.random_state, 12345u);
     m11_draw_viewport(v.get(), v.frame(), 320, 200);
     const std::vector<uint8_t> game_frame = v.frame_bytes();
     EXPECT_EQ(v->world.random_state, after_draws(12345, {4}));
