@@ -2,6 +2,8 @@
 // under each kind of save name in the data folder, then one scan. Every
 // file is listed once with a summary, and only a title A file may be
 // loadable; a program-named title A file that is a whole quick save is.
+// The quick-resume check of each file offers only title A's saves, and a
+// whole quick save under a program-named title A name.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "fuzz_file.h"
 #include "fuzz_home.h"
 #include "gk_bytes.h"
+#include "quick_resume_m12.h"
 #include "save_browser_m12.h"
 
 static const char *const k_names[] = {"TKGAME.DAT",        "glimmerak-tk1-save.sav", "glimmerak-tk1-tk1save.sav",
@@ -51,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (!e.valid || !e.title[0] || e.size != size) std::abort();
         if (e.loadable && std::strcmp(e.game_id, "tk1") != 0) std::abort();
         if (std::strncmp(e.file_name, "glimmerak-tk1", 13) == 0 && quick && !e.loadable) std::abort();
+        char id[32] = "junk";
+        const int resumable = m12_infer_quick_resume_game_id(nullptr, e.path, id);
+        if (resumable ? std::strcmp(id, "tk1") != 0 : id[0] != '\0') std::abort();
+        if (std::strncmp(e.file_name, "glimmerak-tk1", 13) == 0 && quick && !resumable) std::abort();
     }
     return 0;
 }

@@ -2,9 +2,7 @@
 // the launcher keeps for the changelog, the bestiary, the creature picture
 // and the item encyclopedia.
 //
-// The museum, the bestiary, the item encyclopedia and the changelog have
-// their content. The creature pictures have none yet: the creature picture
-// chooses nothing. Main thread only.
+// Main thread only; the content is constant.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +12,8 @@ enum : int32_t {
     M12_MUSEUM_SLOT_COUNT = 18,  // title, subtitle, 3 x (heading + 4 bullets), page count
     M12_MUSEUM_PAGE_COUNT = 3,
     M12_CREATURE_ART_SLOTS = 5,
+    M12_CREATURE_ART_WIDTH = 64,
+    M12_CREATURE_ART_HEIGHT = 42,
     M12_BESTIARY_ROW_COUNT = 27,
     M12_BESTIARY_VISIBLE_ROWS = 10,
     M12_ITEM_ROW_COUNT = 150,
@@ -42,8 +42,11 @@ struct M12BestiaryState {
     int32_t category;  // 0 all
     int32_t filtered_count;
 };
+// A creature picture: palette indexes row by row, 0 transparent, 1-12 the
+// title's 16-colour palette.
 struct M12CreatureArtSlot {
     const char *name;
+    uint8_t pixels[M12_CREATURE_ART_HEIGHT][M12_CREATURE_ART_WIDTH];
     int32_t loaded;
 };
 struct M12CreatureArt {
@@ -91,9 +94,26 @@ int32_t M12_Bestiary_FilteredCount(const M12BestiaryState *state);
 const M12BestiaryEntry *M12_Bestiary_GetFiltered(const M12BestiaryState *state, int32_t n);
 const M12BestiaryEntry *M12_Bestiary_GetSelected(const M12BestiaryState *state);
 
-// Creature picture: no pictures, so nothing is chosen.
+// Creature picture: five built-in pictures of the program's own, "GIANT
+// SCORPION", "RED DRAGON", "SKELETON", "STONE GOLEM" and "MUMMY", each a
+// table of 42 rows of 64 characters ("." transparent, "1"-"9", "a"-"c" the
+// indexes 1-12).
+extern const char *const g_creature_giant_scorpion_pixels[M12_CREATURE_ART_HEIGHT];
+extern const char *const g_creature_red_dragon_pixels[M12_CREATURE_ART_HEIGHT];
+extern const char *const g_creature_skeleton_pixels[M12_CREATURE_ART_HEIGHT];
+extern const char *const g_creature_stone_golem_pixels[M12_CREATURE_ART_HEIGHT];
+extern const char *const g_creature_mummy_pixels[M12_CREATURE_ART_HEIGHT];
+// Fills the five slots and chooses slot (seed * 3) % 5 (the data folder is
+// not used); the art is enabled.
 void M12_CreatureArt_Init(M12CreatureArt *art, const char *data_dir, uint32_t seed);
 int M12_CreatureArt_HasSelection(const M12CreatureArt *art);
+// The chosen slot's name; "" without one.
+const char *M12_CreatureArt_GetSelectedName(const M12CreatureArt *art);
+// Draws the chosen picture scaled to width x height at (x, y) into an
+// indexed buffer (pitch = its width); transparent pixels and the parts
+// outside the buffer are left alone.
+void M12_CreatureArt_Draw(const M12CreatureArt *art, uint8_t *buffer, int32_t buffer_width, int32_t buffer_height,
+                          int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Item encyclopedia: title A's 150 objects in the order of the original's
 // object names, with their category (0 weapons, 1 armour, 2 potions,

@@ -93,15 +93,6 @@ const char *M12_Changelog_GetLine(int32_t line) {
 const char *M12_Changelog_VersionString(void) { return &GLIMMERAK_VERSION_STRING[1]; }
 
 
-void M12_CreatureArt_Init(M12CreatureArt *art, const char *, uint32_t) {
-    if (!art) return;
-    *art = M12CreatureArt{};
-    art->selected = -1;
-}
-
-int M12_CreatureArt_HasSelection(const M12CreatureArt *art) {
-    return art && art->selected >= 0 && art->enabled ? 1 : 0;
-}
 
 
 const char *const g_m12BestiaryCategories[7] = {"ALL", "HUMANOID", "UNDEAD", "BEAST", "CONSTRUCT", "DEMON", "DRAGON"};

@@ -3,7 +3,10 @@
 // view's selection, which stays on the shown category.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "extras_m12.h"
 #include "launcher_model_fixture.h"
@@ -112,6 +115,71 @@ TEST(Changelog, ScrollStopsAtTheLastTwelveLines) {
         EXPECT_EQ(s.top_line, c.to) << c.from << " by " << c.delta;
     }
     M12_Changelog_Scroll(nullptr, 1);
+}
+
+TEST(CreatureArt, TheSeedChoosesOneOfFivePicturesOfIndexes1To12) {
+    auto art = std::make_unique<M12CreatureArt>();
+    const struct {
+        uint32_t seed;
+        const char *name;
+    } cases[] = {{0, "GIANT SCORPION"}, {7, "RED DRAGON"}, {4, "SKELETON"}, {1, "STONE GOLEM"}, {3, "MUMMY"},
+                 {0xFFFFFFFFu, "GIANT SCORPION"}};
+    for (const auto &c : cases) {
+        M12_CreatureArt_Init(art.get(), nullptr, c.seed);
+        EXPECT_EQ(M12_CreatureArt_HasSelection(art.get()), 1);
+        EXPECT_STREQ(M12_CreatureArt_GetSelectedName(art.get()), c.name) << c.seed;
+    }
+    for (const M12CreatureArtSlot &slot : art->slots) {
+        EXPECT_EQ(slot.loaded, 1);
+        int drawn = 0;
+        for (const auto &row : slot.pixels) {
+            for (uint8_t v : row) {
+                EXPECT_LE(v, 12) << slot.name;
+                drawn += v != 0;
+            }
+        }
+        EXPECT_GT(drawn, 300) << slot.name;
+    }
+    for (const char *const *rows : {g_creature_giant_scorpion_pixels, g_creature_red_dragon_pixels,
+                                    g_creature_skeleton_pixels, g_creature_stone_golem_pixels, g_creature_mummy_pixels}) {
+        for (int32_t y = 0; y < M12_CREATURE_ART_HEIGHT; ++y) EXPECT_EQ(std::strlen(rows[y]), 64u) << y;
+    }
+    art->enabled = 0;
+    EXPECT_EQ(M12_CreatureArt_HasSelection(art.get()), 0);
+    art->selected = 5;
+    EXPECT_STREQ(M12_CreatureArt_GetSelectedName(art.get()), "");
+    EXPECT_EQ(M12_CreatureArt_HasSelection(nullptr), 0);
+    EXPECT_STREQ(M12_CreatureArt_GetSelectedName(nullptr), "");
+}
+
+TEST(CreatureArt, DrawingScalesKeepsTransparencyAndStaysInTheBuffer) {
+    auto art = std::make_unique<M12CreatureArt>();
+    M12_CreatureArt_Init(art.get(), nullptr, 1);
+    const M12CreatureArtSlot &slot = art->slots[art->selected];
+    // Doubled: every source pixel covers a 2 x 2 block; 0 leaves the 0xEE.
+    std::vector<uint8_t> big(128 * 84, 0xEE);
+    M12_CreatureArt_Draw(art.get(), big.data(), 128, 84, 0, 0, 128, 84);
+    for (int y = 0; y < 84; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const uint8_t v = slot.pixels[y / 2][x / 2];
+            ASSERT_EQ(big[(size_t)y * 128 + x], v ? v : 0xEE) << x << "," << y;
+        }
+    }
+    // Half outside on the left and the top: only the inside part is drawn.
+    std::vector<uint8_t> small(40 * 30, 0xEE);
+    M12_CreatureArt_Draw(art.get(), small.data(), 40, 30, -32, -21, 64, 42);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const uint8_t v = y < 21 && x < 32 ? slot.pixels[y + 21][x + 32] : 0;
+            ASSERT_EQ(small[(size_t)y * 40 + x], v ? v : 0xEE) << x << "," << y;
+        }
+    }
+    const std::vector<uint8_t> before = small;
+    M12_CreatureArt_Draw(art.get(), small.data(), 40, 30, 0, 0, 0, 42);
+    M12_CreatureArt_Draw(art.get(), nullptr, 40, 30, 0, 0, 64, 42);
+    art->enabled = 0;
+    M12_CreatureArt_Draw(art.get(), small.data(), 40, 30, 0, 0, 64, 42);
+    EXPECT_EQ(small, before);
 }
 
 TEST(ItemEncyclopedia, HoldsTheObjectsByCategory) {
