@@ -1,7 +1,7 @@
 // The media scan over a generated mixed collection (loose files, zips, 7z
-// archives and ISO images) of 1,000, 5,000 and 20,000 files, side by side in
-// one run with the reference commands over the same contents unpacked:
-// `find -exec md5sum {} +` (one process hashing) and `xargs -P<cores>
+// archives, ISO images and floppy images) of 1,000, 5,000 and 20,000 files
+// (the 5,000 hold about 1.46 GB), side by side in one run with the
+// reference commands over the same contents unpacked: `find -exec md5sum {} +` (one process hashing) and `xargs -P<cores>
 // md5sum` (every core hashing). For each size it prints the median of the
 // runs of: the cold scan (no scan cache), the warm scan (the cache the cold
 // one left), both references, the ratios, the threads the scan hashed on and
@@ -9,8 +9,17 @@
 // (/proc/self/io "rchar": every read, the cache file's included, which is
 // also printed apart).
 //
+// Beside them, the launcher's start-up scan of the same folder: the scan on
+// the launcher's worker while the main thread updates and draws the
+// launcher with its progress bar at 60 frames a second (as the main loop
+// paces it; presenting is left out), from the scan's start to the frame
+// that joins the worker, against the scan the "--scan-data" option runs
+// (the folder as the root), both cold, taken in turns and compared pair by
+// pair.
+//
 // The machine may be shared: compare the ratios of one run, not times of
-// different runs. Needs 7zz and genisoimage.
+// different runs. Needs 7zz, genisoimage and zip, and about 9 GB of room
+// below /tmp.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,12 +33,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "asset_scan_cache.h"
 #include "asset_status_m12.h"
 #include "asset_work_pool.h"
 #include "bench_support.h"
+#include "disk_image_builders.h"
+#include "main_loop_m11.h"
+#include "startup_menu_m12.h"
+#include "startup_scan_m12.h"
 #include "title_services_m11.h"
 
 namespace {
@@ -57,24 +71,40 @@ long long read_bytes_so_far() {
 
 bool sh(const std::string &cmd) { return std::system(cmd.c_str()) == 0; }
 
-// Sizes of loose game files and floppy images: 4 KiB to 124 KiB, about
-// 64 KiB on average.
+// Sizes of files: 4 KiB to 580 KiB, about 292 KiB on average, so 5,000
+// files hold about 1.46 GB; files on a floppy image 4 KiB to 64 KiB.
 size_t sample_size(uint32_t n) {
     benchsupport::SampleBytes s(n);
-    return 4096 + (s.step() >> 8) % (120 * 1024);
+    return 4096 + (s.step() >> 8) % (576 * 1024);
+}
+
+size_t floppy_file_size(uint32_t n) {
+    benchsupport::SampleBytes s(n);
+    return 4096 + (s.step() >> 8) % (60 * 1024);
+}
+
+std::string sample_bytes(size_t n, uint32_t seed) {
+    benchsupport::SampleBytes bytes(seed);
+    std::string out(n, '\0');
+    for (char &c : out) c = bytes.next();
+    return out;
 }
 
 std::string root_of(int files) { return g_dir + "/c" + std::to_string(files); }
 std::string plain_of(int files) { return g_dir + "/p" + std::to_string(files); }
 
-// A collection of `files` files: nine in ten loose, in folders of 50; the
-// rest inside containers: a zip of 20 members, a 7z of 10 and an ISO of 10
-// for every 40 such files. The same contents, unpacked, go below the
-// reference folder.
+enum { kSetFiles = 500, kZipsPerSet = 5, kZipMembers = 6, kSevenMembers = 10, kIsoMembers = 10, kAdfFiles = 8 };
+
+// A collection of `files` files (a multiple of 500) in sets of 500: five
+// zips of 6 members, a 7z and an ISO image of 10, an Amiga floppy image of 8
+// files, and 442 loose files in folders of 50; so the 5,000 files hold 50
+// zips, 10 7z archives, 10 ISO images and 10 floppy images. The same
+// contents, unpacked, go below the reference folder.
 bool build_collection(int files) {
     const std::string root = root_of(files), plain = plain_of(files);
-    const int packed = files / 10;
-    const int loose = files - packed;
+    const int sets = files / kSetFiles;
+    const int packed_per_set = kZipsPerSet * kZipMembers + kSevenMembers + kIsoMembers + kAdfFiles;
+    const int loose = files - sets * packed_per_set;
     uint32_t seed = (uint32_t)files * 7919u;
     for (int i = 0; i < loose; ++i) {
         const std::string folder = "/t" + std::to_string((i / 50) % 5) + "/e" + std::to_string(i / 50);
@@ -85,21 +115,20 @@ bool build_collection(int files) {
         if (::link((root + name).c_str(), (plain + name).c_str()) != 0) return false;
     }
     const std::string work = g_dir + "/work";
-    for (int set = 0; set * 40 < packed; ++set) {
+    for (int set = 0; set < sets; ++set) {
         const std::string folder = "/archives/s" + std::to_string(set);
         if (!sh("mkdir -p " + quoted(root + folder) + " " + quoted(plain + folder))) return false;
         struct Kind {
-            const char *name;
+            std::string name;
             int members;
-            const char *command;  // run in the member folder, %s the archive
+            const char *command;  // run in the member folder, then the archive and "."
         };
-        const Kind kinds[] = {
-            {"zip", 20, "zip -q -r -X "},
-            {"7z", 10, "7zz a -bd -bso0 -bsp0 -mx=1 "},
-            {"iso", 10, "genisoimage -quiet -R -o "},
-        };
+        std::vector<Kind> kinds;
+        for (int z = 0; z < kZipsPerSet; ++z) kinds.push_back({"z" + std::to_string(z) + ".zip", kZipMembers, "zip -q -r -X "});
+        kinds.push_back({"pack.7z", kSevenMembers, "7zz a -bd -bso0 -bsp0 -mx=1 "});
+        kinds.push_back({"pack.iso", kIsoMembers, "genisoimage -quiet -R -o "});
         for (const Kind &k : kinds) {
-            const std::string members = plain + folder + "/" + k.name;
+            const std::string members = plain + folder + "/" + k.name + ".d";
             if (!sh("rm -rf " + quoted(work) + " && mkdir -p " + quoted(work) + " " + quoted(members))) return false;
             for (int m = 0; m < k.members; ++m) {
                 const std::string name = "/M" + std::to_string(m) + ".DAT";
@@ -107,10 +136,19 @@ bool build_collection(int files) {
                 if (!benchsupport::write_sample(work + name, sample_size(seed), seed)) return false;
                 if (!sh("cp " + quoted(work + name) + " " + quoted(members + name))) return false;
             }
-            const std::string archive = root + folder + "/pack." + k.name;
+            const std::string archive = root + folder + "/" + k.name;
             const std::string cmd = std::string(k.command) + quoted(archive) + " .";
             if (!sh("cd " + quoted(work) + " && " + cmd + " >/dev/null 2>&1")) return false;
         }
+        std::vector<gktest::AdfFile> floppy;
+        const std::string members = plain + folder + "/disk.adf.d";
+        if (!sh("mkdir -p " + quoted(members))) return false;
+        for (int f = 0; f < kAdfFiles; ++f) {
+            ++seed;
+            floppy.push_back({"F" + std::to_string(f), sample_bytes(floppy_file_size(seed), seed)});
+            if (!benchsupport::write_file(members + "/F" + std::to_string(f), floppy.back().bytes)) return false;
+        }
+        if (!benchsupport::write_file(root + folder + "/disk.adf", gktest::build_ofs_adf(floppy).bytes)) return false;
     }
     return sh("rm -rf " + quoted(work));
 }
@@ -119,6 +157,8 @@ bool prepare() {
     g_dir = benchsupport::make_temp_dir("gk-bench-collection");
     if (g_dir.empty()) return false;
     setenv("HOME", g_dir.c_str(), 1);
+    setenv("GLIMMERAK_CONFIG_PATH", (g_dir + "/settings.toml").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     unsetenv("GLIMMERAK_DATA");
     unsetenv("GLIMMERAK_ORIGINALS_DIR");
     char cache[4096];
@@ -141,6 +181,47 @@ double time_scan(int files) {
     int ok = M12_AssetStatus_Scan(status.get(), root_of(files).c_str());
     benchmark::DoNotOptimize(ok);
     return benchsupport::seconds_since(t0);
+}
+
+// The scan "--scan-data" runs for a folder, cold.
+double time_scan_data(int files) {
+    std::remove(g_cache_file.c_str());
+    std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
+    M12ScanOptions options{};
+    options.exact_root = 1;
+    const auto t0 = std::chrono::steady_clock::now();
+    int ok = M12_AssetStatus_ScanWithOptions(status.get(), root_of(files).c_str(), &options);
+    benchmark::DoNotOptimize(ok);
+    return benchsupport::seconds_since(t0);
+}
+
+// The launcher's start-up scan of the folder, cold, with the main thread
+// drawing a frame every 1/60 s until the frame that joins the worker.
+double time_launcher_scan(int files) {
+    std::remove(g_cache_file.c_str());
+    static std::vector<uint8_t> rgba((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4);
+    static std::vector<uint8_t> indexed((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT);
+    std::unique_ptr<M12StartupMenu> menu(new M12StartupMenu());
+    M12StartupMenuInitOptions options{};
+    options.skip_screenshot_scan = 1;
+    options.defer_startup_scan = 1;
+    options.scan_all_games = 1;
+    M12_StartupMenu_InitWithOptions(menu.get(), root_of(files).c_str(), nullptr, &options);
+    const auto t0 = std::chrono::steady_clock::now();
+    double seconds = -1;
+    if (M12_StartupMenu_BeginDeferredScan(menu.get())) {
+        auto next = t0;
+        while (menu->startup_scan_job) {
+            ++menu->animation_counter;
+            M12_StartupMenu_Update(menu.get());
+            m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 1);
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        seconds = benchsupport::seconds_since(t0);
+    }
+    M12_StartupMenu_Destroy(menu.get());
+    return seconds;
 }
 
 double time_command(const std::string &cmd) {
@@ -169,6 +250,11 @@ void BM_Collection(benchmark::State &state) {
             time_command("find " + quoted(plain) + " -type f -exec md5sum {} + >/dev/null"));
         times["xargs -P md5sum"].push_back(time_command("find " + quoted(plain) + " -type f -print0 | xargs -0 -P" +
                                                         std::to_string(cores) + " md5sum >/dev/null"));
+        const double scan_data = time_scan_data(files);
+        const double launcher = time_launcher_scan(files);
+        times["--scan-data cold"].push_back(scan_data);
+        times["launcher cold"].push_back(launcher);
+        if (scan_data > 0 && launcher > 0) times["launcher / --scan-data"].push_back(launcher / scan_data);
     }
     for (auto &t : times) g_median[files][t.first] = median(t.second);
 }
@@ -187,6 +273,9 @@ void report() {
         std::printf("  cold / xargs -P md5sum      = %.2f\n", m["cold"] / m["xargs -P md5sum"]);
         std::printf("  cold / find -exec md5sum    = %.2f\n", m["cold"] / m["find -exec md5sum"]);
         std::printf("  cold / warm                 = %.1f\n", m["cold"] / m["warm"]);
+        std::printf("  launcher start-up scan %.3f s, --scan-data %.3f s: launcher / --scan-data = %.2f (median of "
+                    "the pairs)\n",
+                    m["launcher cold"], m["--scan-data cold"], m["launcher / --scan-data"]);
         std::printf("  warm per file               = %.1f us\n", m["warm"] * 1e6 / files);
         std::printf("  bytes read: cold %lld, warm %lld\n", g_bytes[files]["cold"], g_bytes[files]["warm"]);
         // A warm scan reads the cache file whole; the rest is file content.

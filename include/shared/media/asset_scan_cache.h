@@ -105,6 +105,16 @@ int scache_kind_lookup(const AssetScanCache *cache, const char *key, const struc
 // Records the container kind (0 to 63) on the entry with this key and
 // identity; 0 when there is no such entry or the kind is out of range.
 int scache_kind_put(AssetScanCache *cache, const char *key, const struct stat *st, int32_t kind);
+// One lookup for a walked file: 1 and its digest when an entry has this key
+// and identity, with its kind in *kind (-1 when not known). Without such an
+// entry, *kind is the kind kept for a file the scan does not hash (see
+// scache_file_kind_put), or -1.
+int scache_file_lookup(const AssetScanCache *cache, const char *path, const struct stat *st, char out_md5[33],
+                       int32_t *kind);
+// Keeps a walked file's kind: on its digest's entry, or for a file without
+// one (too small or too large to be hashed) under a kind mark of its own, so
+// a rescan need not open it to learn the kind again.
+int scache_file_kind_put(AssetScanCache *cache, const char *path, const struct stat *st, int32_t kind);
 // Stores or updates an entry. 0 (nothing stored) for a key that is empty,
 // 512 bytes or longer, or holds a tab, CR or LF (it would forge lines of the
 // file), or for an MD5 that is not 32 hexadecimal digits.

@@ -130,8 +130,13 @@ void dir_stack_start(DirStack *stack, const char *root) {
 
 // Joins folder and name into a slot; 0 when the result would not fit.
 bool join_path(char out[512], const char *dir, const char *name) {
-    int n = std::snprintf(out, 512, "%s/%s", dir, name);
-    return n >= 0 && n < 512;
+    // Once per entry of every walk: copied, not formatted.
+    const size_t dn = std::strlen(dir), nn = std::strlen(name);
+    if (dn + 1 + nn >= 512) return false;
+    std::memcpy(out, dir, dn);
+    out[dn] = '/';
+    std::memcpy(out + dn + 1, name, nn + 1);
+    return true;
 }
 
 bool hashable_size(uint64_t size, bool large_allowed) {
@@ -179,22 +184,49 @@ int walk_open(const char *path, const struct stat *st, bool *same) {
     return fd;
 }
 
-// Whether a walked file may be read, asked of the system; of the folder
-// being read (dir_fd and the entry's name) when the walk has it open, so
-// the whole path is not walked again.
-bool walk_may_read(const char *path, int dir_fd, const char *name) {
+// Whether the process passes every file's read check (the capability to
+// bypass read permission in its effective set), asked once.
+bool reads_any_file() {
+    static const bool yes = [] {
+        FILE *fp = std::fopen("/proc/self/status", "r");
+        if (!fp) return false;
+        char line[256];
+        unsigned long long caps = 0;
+        bool seen = false;
+        while (!seen && std::fgets(line, sizeof line, fp)) {
+            seen = std::sscanf(line, "CapEff: %llx", &caps) == 1;
+        }
+        std::fclose(fp);
+        // CAP_DAC_OVERRIDE (1) and CAP_DAC_READ_SEARCH (2) both pass it.
+        return seen && (caps & 0x6ull) != 0;
+    }();
+    return yes;
+}
+
+// Whether a walked file whose digest the cache holds may still be read. Its
+// identity (change time included) is the one it was read with, so its mode
+// is too: a file the process owns with the owner's read bit, or any file
+// for a process that passes every read check, still may; any other is asked
+// of the system, of the folder being read (dir_fd and the entry's name)
+// when the walk has it open, so the whole path is not walked again.
+bool walk_may_read(const char *path, const struct stat *st, int dir_fd, const char *name) {
+    static const uid_t self = ::geteuid();
+    if (reads_any_file() || (st->st_uid == self && (st->st_mode & S_IRUSR))) return true;
     if (dir_fd >= 0 && name) return ::faccessat(dir_fd, name, R_OK, 0) == 0;
     return ::access(path, R_OK) == 0;
 }
 
 // What an earlier scan learned of an unchanged file: its container kind is
-// kept beside its digest, so the file is not opened to read it again; the
-// system is only asked whether it may still be read. Noted as opened then.
+// kept beside its digest, so the file is not opened to read it again; only
+// whether it may still be read is asked. Noted as opened then.
 bool walk_known_kind(const char *path, const struct stat *st, AssetScanFileNote *note, int dir_fd = -1,
                      const char *name = nullptr) {
     AssetScanCache *cache = asset_scan_cache_active();
     int32_t kind = -1;
-    if (!cache || !scache_kind_lookup(cache, path, st, &kind) || !walk_may_read(path, dir_fd, name)) return false;
+    char unused[33];
+    if (!cache) return false;
+    scache_file_lookup(cache, path, st, unused, &kind);
+    if (kind < 0 || !walk_may_read(path, st, dir_fd, name)) return false;
     note->opened = 1;
     note->kind = kind;
     scache_note_put(path, st, note);
@@ -204,7 +236,7 @@ bool walk_known_kind(const char *path, const struct stat *st, AssetScanFileNote 
 // Keeps a kind learned by opening the file beside its digest, when the cache
 // holds one for this identity.
 void walk_keep_kind(const char *path, const struct stat *st, int kind) {
-    if (AssetScanCache *cache = asset_scan_cache_active()) scache_kind_put(cache, path, st, kind);
+    if (AssetScanCache *cache = asset_scan_cache_active()) scache_file_kind_put(cache, path, st, kind);
 }
 
 // A cached digest is only as good as the file's readability now: the file
@@ -909,6 +941,19 @@ int scan_dir(SingleWalk *w, const char *dir, int depth) {
     return 0;
 }
 
+// The first four hexadecimal digits of a digest text as a number, -1 when
+// they are not lower-case hexadecimal.
+int md5_prefix16(const char *md5) {
+    int v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = md5[i];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
 struct ListWalk {
     const char *const *md5s;
     int count;
@@ -918,6 +963,13 @@ struct ListWalk {
     bool containers;
     bool large_allowed;
     DirStack stack;
+    // The list's digests by their first four digits: a file whose digest
+    // begins otherwise matches none, and the list is not searched for it.
+    uint64_t prefixes[65536 / 64];
+    bool may_match(const char *md5) const {
+        const int p = md5_prefix16(md5);
+        return p < 0 || (prefixes[p >> 6] >> (p & 63)) & 1u;
+    }
 };
 
 // The number of entries this folder and those below it found.
@@ -951,7 +1003,7 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
             if (collection_running()) {
                 collect_matching_virtual_path(got, path);
             } else {
-                int idx = md5_list_match_index(got, w->md5s, w->found, w->count);
+                int idx = w->may_match(got) ? md5_list_match_index(got, w->md5s, w->found, w->count) : -1;
                 if (idx >= 0 && copy_match_path(path, w->slots[idx], 512)) {
                     w->found[idx] = 1;
                     ++here;
@@ -960,8 +1012,11 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
             }
         }
         if (!given && w->containers) {
-            here += scan_container_kind_by_md5_list(path, walk_container_kind_memo(path, &st, memo), w->md5s, w->count,
-                                                    w->slots, w->found);
+            // A file that is no container holds nothing to search.
+            const int kind = walk_container_kind_memo(path, &st, memo);
+            if (kind != ASSET_CONTAINER_NONE) {
+                here += scan_container_kind_by_md5_list(path, kind, w->md5s, w->count, w->slots, w->found);
+            }
         }
     }
     dir_reader_finish(&r);
@@ -1043,6 +1098,11 @@ void list_walk(const char *path, KeptList *k, int max_depth, bool containers) {
     w.max_depth = max_depth;
     w.containers = containers;
     w.large_allowed = kept_any_large(k);
+    std::memset(w.prefixes, 0, sizeof w.prefixes);
+    for (int i = 0; i < k->count; ++i) {
+        const int p = md5_prefix16(k->ptrs[i]);
+        if (p >= 0) w.prefixes[p >> 6] |= 1ull << (p & 63);
+    }
     dir_stack_start(&w.stack, path);
     scan_dir_by_md5_list(&w, path, 0);
 }
@@ -1267,7 +1327,7 @@ int prehash_merge(uint32_t index, void *user) {
         AssetScanFileNote note{1, j->kind};
         scache_note_put(j->path, &j->st, &note);
         if (j->digest_ok) scache_put(h->cache, j->path, &j->st, j->md5);
-        scache_kind_put(h->cache, j->path, &j->st, j->kind);
+        scache_file_kind_put(h->cache, j->path, &j->st, j->kind);
         // A fresh listing replaces what the cache held of the container's
         // members, so the cache holds it whole and in its stored order.
         if (j->members_listed) scache_forget_inside(h->cache, j->path);
@@ -1325,21 +1385,36 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         PrehashJob &j = h->jobs.back();
         std::memcpy(j.path, path, sizeof j.path);
         j.st = st;
-        char unused[33];
-        j.hashable = hashable_size((uint64_t)st.st_size, false);
-        j.need_digest = !scache_lookup(h->cache, path, &st, unused);
-        j.need_members = !scache_members_complete(h->cache, path, &st, nullptr);
-        j.need_7z = has_case_suffix(path, ".7z") && !native_7z_members_cached(path, &st);
-        // A file the cache knows whole (digest, kind and, for a container
-        // whose members are hashed here, its members) is not opened at all.
+        char md5[33];
         int32_t kind = -1;
-        if (!j.need_digest && scache_kind_lookup(h->cache, path, &st, &kind) &&
-            (!j.need_members || (kind != ASSET_CONTAINER_ZIP && kind != ASSET_CONTAINER_DISC_IMAGE)) &&
-            (!j.need_7z || kind != ASSET_CONTAINER_EXTERNAL)) {
-            AssetScanFileNote note{0, -1};
-            walk_known_kind(path, &st, &note, r.d ? ::dirfd(r.d) : -1, path + std::strlen(dir) + 1);
-            h->jobs.pop_back();
+        j.hashable = hashable_size((uint64_t)st.st_size, false);
+        j.need_digest = !scache_file_lookup(h->cache, path, &st, md5, &kind);
+        // What this file still needs: its digest when the finds hash it, the
+        // members of a zip or CD image, a 7z archive's members.
+        const bool disc_or_unknown = kind < 0 || kind == ASSET_CONTAINER_DISC_IMAGE;
+        const bool digest = j.need_digest && (j.hashable || disc_or_unknown);
+        j.need_members = (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
+                         !scache_members_complete(h->cache, path, &st, nullptr);
+        j.need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) && has_case_suffix(path, ".7z") &&
+                    !native_7z_members_cached(path, &st);
+        if (kind < 0 || digest || j.need_members || j.need_7z) continue;
+        // A file the cache knows whole is not opened at all; what the later
+        // walks ask of it goes beside its entry in the folder's listing.
+        const bool have_digest = !j.need_digest;
+        h->jobs.pop_back();
+        const int dir_fd = r.d ? ::dirfd(r.d) : -1;
+        const char *name = path + std::strlen(dir) + 1;
+        if (r.memo && walk_may_read(path, &st, dir_fd, name)) {
+            r.memo->kind = kind;
+            r.memo->kind_known = true;
+            if (have_digest) {
+                std::memcpy(r.memo->md5, md5, sizeof md5);
+                r.memo->digest = true;
+            }
+            continue;
         }
+        AssetScanFileNote note{0, -1};
+        walk_known_kind(path, &st, &note, dir_fd, name);
     }
     dir_reader_finish(&r);
     return true;

@@ -393,6 +393,38 @@ int scache_kind_put(AssetScanCache *c, const char *key, const struct stat *st, i
     return 1;
 }
 
+static const char k_kind_mark[] = "@glimmerak-kind-v1";
+
+static int scache_kind_mark_key(const char *path, char key[ASSET_SCAN_CACHE_KEY_BYTES]) {
+    const int n = std::snprintf(key, ASSET_SCAN_CACHE_KEY_BYTES, "%s%s", path, k_kind_mark);
+    return n > 0 && n < (int)ASSET_SCAN_CACHE_KEY_BYTES;
+}
+
+int scache_file_lookup(const AssetScanCache *c, const char *path, const struct stat *st, char out_md5[33],
+                       int32_t *kind) {
+    if (kind) *kind = -1;
+    if (!c || !path || !st || !out_md5) return 0;
+    const int32_t pos = scache_entry_for(c, path, st);
+    if (pos >= 0) {
+        std::memcpy(out_md5, c->entries[pos].md5, 33);
+        if (kind) *kind = c->entries[pos].kind;
+        return 1;
+    }
+    char mark[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (kind && scache_kind_mark_key(path, mark)) scache_kind_lookup(c, mark, st, kind);
+    return 0;
+}
+
+int scache_file_kind_put(AssetScanCache *c, const char *path, const struct stat *st, int32_t kind) {
+    if (!c || !path || !st || kind < 0 || kind > 63) return 0;
+    if (scache_kind_put(c, path, st, kind)) return 1;
+    char mark[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (!scache_kind_mark_key(path, mark)) return 0;
+    int32_t held = -1;
+    if (scache_kind_lookup(c, mark, st, &held) && held == kind) return 1;
+    return scache_put(c, mark, st, "00000000000000000000000000000000") && scache_kind_put(c, mark, st, kind);
+}
+
 static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st) {
     if (c->index && c->index_size > 0) {
         int32_t pos = scache_find_key(c, key);

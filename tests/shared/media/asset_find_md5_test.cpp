@@ -775,7 +775,9 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
             EXPECT_NE(cache.find(dir.file("d3/pack.7z") + "@glimmerak-7z-complete-v1\t"), std::string::npos);
         }
         EXPECT_EQ(cache.find("H.DAT"), std::string::npos);
-        EXPECT_EQ(cache.find("small.dat"), std::string::npos);
+        // Too small to be hashed: only its kind is kept.
+        EXPECT_EQ(cache.find("small.dat\t"), std::string::npos);
+        EXPECT_NE(cache.find("small.dat@glimmerak-kind-v1\t"), std::string::npos);
         if (first_cache.empty()) first_cache = cache;
         EXPECT_EQ(cache, first_cache) << "the cache differs on " << threads << " threads";
     }
@@ -933,6 +935,37 @@ TEST(AssetFindMd5, ContainersListedWholeAreSearchedFromTheCache) {
     EXPECT_EQ(replayed, rewalked);
     EXPECT_EQ(rewalked[0], image + "::A/X2.DAT");
     EXPECT_EQ(rewalked[2], image + "::A/B/P.DAT");
+}
+
+// Files the finds never hash (too small, or larger than any whole file
+// they hash) keep their container kind in the scan cache too: a rescan
+// opens none of them.
+TEST(AssetFindMd5, FilesTooSmallOrLargeToHashAreNotOpenedAgain) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    gktest::TempDir dir;
+    for (int i = 0; i < 20; ++i) put(dir.file("t/S" + std::to_string(i) + ".DAT"), "tiny " + std::to_string(i));
+    for (int i = 0; i < 4; ++i) {
+        const std::string big = dir.file("b/L" + std::to_string(i) + ".DAT");
+        put(big, "PK big");
+        ASSERT_EQ(::truncate(big.c_str(), (off_t)ASSET_FIND_WHOLE_FILE_LIMIT + 4096), 0);
+    }
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
+    char cache_path[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
+    ::unlink(cache_path);
+    auto prehash_reads = [&]() {
+        asset_find_batch_begin(0);
+        const long long before = read_calls_so_far();
+        EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+        const long long reads = read_calls_so_far() - before;
+        asset_find_batch_end(0);
+        return reads;
+    };
+    const long long cold = prehash_reads();
+    const long long warm = prehash_reads();
+    EXPECT_GE(cold, 24) << "each file's kind should cost a read";
+    EXPECT_LE(warm, 3) << "the files were opened again";
 }
 
 TEST(AssetFindMd5, RefusedFoldersAreListedAndSkipped) {
