@@ -279,15 +279,14 @@ int title_a_route(M11GameView *view, uint32_t token) {
             return 1;
         }
         if (!view->inventory_open) return 0;
-        if (token == M12_MENU_INPUT_DOWN && view->inventory_cursor < 20) {
-            ++view->inventory_cursor;
-            return 1;
-        }
-        if (token == M12_MENU_INPUT_UP && view->inventory_cursor > 0) {
-            --view->inventory_cursor;
-            return 1;
-        }
-        return 0;
+        const int32_t step = token == M12_MENU_INPUT_DOWN && view->inventory_cursor < 20 ? 1
+                             : token == M12_MENU_INPUT_UP && view->inventory_cursor > 0 ? -1
+                                                                                        : 0;
+        if (step == 0) return 0;
+        view->inventory_cursor += step;
+        // The cursor's own outcome, not the one of the tick before.
+        m11_set_status(view, "INVENTORY PANEL", "CURSOR MOVED");
+        return 1;
     }
     return command_switch(view, token);
 }

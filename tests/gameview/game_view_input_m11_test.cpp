@@ -169,6 +169,8 @@ TEST(GameViewInput, InventoryCursorBackAndStairs) {
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);  // already at 0
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 2), 1);
     EXPECT_EQ(v->inventory_cursor, 1);
+    EXPECT_STREQ(v->status_title, "INVENTORY PANEL");
+    EXPECT_STREQ(v->status_message, "CURSOR MOVED");
     v->inventory_cursor = 20;
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 2), 0);
     EXPECT_EQ(v->inventory_cursor, 20);
