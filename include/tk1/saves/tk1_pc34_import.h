@@ -90,6 +90,30 @@ int original_pc34_runtime_queue_matches_world(const Tk1World *world, const Tk1V1
 int tk1_v1_original_save_pc34_handoff_adopt_runtime_state(Tk1World *live, Tk1V1EventQueue *live_queue,
                                                           Tk1World *loaded, Tk1V1EventQueue *loaded_queue);
 
+// --- Resume ---------------------------------------------------------------------
+
+// The three receipts a resumed save must give: every saved altar rebirth,
+// fluxcage and explosion event (types 13, 24, 25) stands for a distinct
+// world event with its object in place; the installed dungeon tail is the
+// one the record describes (column and first-thing tables, timeline); the
+// party is the saved one (metadata and state fingerprints, count, leader,
+// timeline). The last two hold at once for a save without a tail and
+// record their values in the hand-off record. 1 or 0.
+int tk1_original_save_special_events_adoptable(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
+int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
+int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
+// Materialises the bytes on the live world's dungeon, requires the three
+// receipts (-3), then adopts the world and its queue as the live ones. Any
+// failure leaves the live world and queue untouched.
+int tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(const uint8_t *bytes, size_t size, Tk1World *live,
+                                                                Tk1V1EventQueue *live_queue,
+                                                                Tk1OriginalPc34Handoff *out);
+// The same for a file that carries a valid ".provenance" side file (else
+// -3): -4 no file, -2 a file with the export manifest.
+int tk1_v1_original_save_pc34_handoff_resume_provenanced_file(const char *path, Tk1World *live,
+                                                              Tk1V1EventQueue *live_queue,
+                                                              Tk1OriginalPc34Handoff *out);
+
 // A resumed hall-of-champions selection: kept only when active, with a
 // value of 0 or more naming a present champion of the world; otherwise
 // value -1, inactive and invalid.

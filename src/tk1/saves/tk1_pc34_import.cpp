@@ -10,6 +10,10 @@
 #include "asset_file_io.h"
 #include "gk_bytes.h"
 #include "tk1_champion.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_pc34_export.h"
+#include "tk1_projectile.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
 #include "tk1_sectioned_save.h"
@@ -510,4 +514,191 @@ void tk1_v1_original_save_pc34_handoff_normalize_hoc_resume_state(const Tk1World
     s->value = -1;
     s->active = 0;
     s->valid = 0;
+}
+
+// --- Resume ---------------------------------------------------------------------------
+
+namespace {
+
+uint32_t fnv_words(const uint16_t *words, size_t count) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < count; ++i) {
+        h = (h ^ (uint8_t)words[i]) * 16777619u;
+        h = (h ^ (uint8_t)(words[i] >> 8)) * 16777619u;
+    }
+    return h;
+}
+
+bool special_type(uint8_t type) { return type == 13 || type == 24 || type == 25; }
+
+// The world event a saved special event stands for, or -1.
+int matching_world_event(const Tk1OriginalPc34Handoff &h, const Tk1Pc34HandoffEvent &e, const Tk1World &w,
+                         const bool *taken) {
+    const uint32_t fire = e.time_map & 0xFFFFFFu;
+    const int32_t map = (int32_t)(e.time_map >> 24);
+    const uint16_t c = (uint16_t)(e.c0 | (e.c1 << 8));
+    const Tk1DungeonThings *t = w.dungeon_things;
+    const Tk1ThingExplosion *thing = nullptr;
+    if (e.type != 13) {
+        if (!t || !t->explosions || tk1_thing_type(c) != TK1_THING_EXPLOSION ||
+            tk1_thing_index(c) >= t->thing_counts[TK1_THING_EXPLOSION])
+            return -1;
+        thing = &t->explosions[tk1_thing_index(c)];
+        if (e.type == 24 && thing->type != 50) return -1;
+    }
+    const uint32_t count = w.timeline.count < 256 ? w.timeline.count : 256;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (taken[i]) continue;
+        const Tk1TimelineEvent &x = w.timeline.events[i];
+        if (x.fire_tick != fire || x.map != map) continue;
+        if (e.type == 13) {
+            if (x.kind == 20 && x.x == e.b0 && x.y == e.b1 && x.w5 == e.c0 && x.w6 == 13 && x.w7 == e.c1 &&
+                x.w10 == e.priority)
+                return (int)i;
+            continue;
+        }
+        if (x.w6 < 0 || x.w6 > 31) continue;
+        const Tk1Explosion &slot = w.explosions.slots[x.w6];
+        if (!slot.live || slot.map != map || slot.x != e.b0 || slot.y != e.b1 || slot.power != thing->attack)
+            continue;
+        if (e.type == 25 && x.kind == 4 && x.w5 == (e.c1 >> 6) && x.w7 == thing->type && x.w7 == slot.type &&
+            x.w8 == slot.power && x.w10 == e.priority)
+            return (int)i;
+        if (e.type == 24 && x.kind == 14 && x.w5 == 0 && x.w7 == 50 && x.w8 == c && x.w10 == 0 && slot.type == 50)
+            return (int)i;
+    }
+    (void)h;
+    return -1;
+}
+
+}  // namespace
+
+int tk1_original_save_special_events_adoptable(const Tk1OriginalPc34Handoff *h, const Tk1World *w) {
+    if (!h || !w) return 0;
+    bool taken[256] = {};
+    const uint32_t saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
+                                                                          : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
+    const uint32_t listed = h->timeline_count < saved ? h->timeline_count : saved;
+    for (uint32_t i = 0; i < listed; ++i) {
+        const uint16_t slot = h->timeline[i];
+        if (slot >= saved) return 0;
+        const Tk1Pc34HandoffEvent &e = h->events[slot];
+        if (!special_type(e.type)) continue;
+        const int match = matching_world_event(*h, e, *w, taken);
+        if (match < 0) return 0;
+        taken[match] = true;
+    }
+    return 1;
+}
+
+int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *h, const Tk1World *w) {
+    if (!h || !w) return 0;
+    if (!h->tail_present) return 1;
+    const Tk1DungeonHeader *d = w->dungeon_header;
+    const Tk1DungeonThings *t = w->dungeon_things;
+    if (!h->tail_sum_match || !h->tail_columns_valid || !h->tail_installed || !w->owns_dungeon || !d || !t ||
+        (d->first_thing_count > 0 && !t->first_things) || d->map_count != h->tail_map_count ||
+        (uint32_t)d->column_count != h->tail_columns || (uint32_t)t->first_thing_count != h->tail_first_thing_count)
+        return 0;
+    const Tk1PartyPcSaveReceipt &r = w->party.pc_save_receipt;
+    if (!r.published || r.timeline_event_count != w->timeline.count) return 0;
+    const uint32_t columns = d->column_table ? fnv_words(d->column_table, (size_t)d->column_count) : 0;
+    const uint32_t firsts = t->first_things ? fnv_words(t->first_things, (size_t)t->first_thing_count) : 0;
+    const uint32_t timeline = pc34_timeline_runtime_fingerprint(&w->timeline);
+    if (columns == 0 || firsts == 0 || timeline == 0 || columns != h->tail_column_fingerprint ||
+        firsts != h->tail_first_thing_fingerprint || timeline != h->world_timeline_fingerprint ||
+        timeline != r.timeline_fingerprint)
+        return 0;
+    h->tail_runtime_fingerprints[0] = columns;
+    h->tail_runtime_fingerprints[1] = firsts;
+    h->tail_runtime_fingerprints[2] = timeline;
+    h->tail_runtime_valid = 1;
+    return 1;
+}
+
+int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *h, const Tk1World *w) {
+    if (!h || !w) return 0;
+    if (!h->tail_present) return 1;
+    const Tk1Party &p = w->party;
+    if (!h->tail_runtime_valid || !h->receipt_published || !w->owns_dungeon || h->source_fingerprints[0] == 0 ||
+        h->source_fingerprints[1] == 0 || p.champion_count != h->party_count || p.leader != h->party_leader)
+        return 0;
+    const uint32_t meta = original_pc34_runtime_party_metadata_fingerprint(w);
+    const uint32_t state = original_pc34_runtime_party_state_fingerprint(w);
+    const uint32_t timeline = pc34_timeline_runtime_fingerprint(&w->timeline);
+    if (meta == 0 || state == 0 || timeline == 0 || meta != h->source_fingerprints[0] ||
+        state != h->source_fingerprints[1] || timeline != h->world_timeline_fingerprint ||
+        timeline != p.pc_save_receipt.timeline_fingerprint)
+        return 0;
+    // Every altar rebirth names a present champion of the party.
+    const uint32_t saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
+                                                                          : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
+    for (uint32_t i = 0; i < h->timeline_count && i < saved; ++i) {
+        const uint16_t slot = h->timeline[i];
+        if (slot >= saved) return 0;
+        const Tk1Pc34HandoffEvent &e = h->events[slot];
+        if (e.type == 13 && (e.priority >= p.champion_count || !p.champions[e.priority].present)) return 0;
+    }
+    h->party_runtime_count = p.champion_count;
+    h->party_runtime_leader = p.leader;
+    h->party_runtime_fingerprints[0] = meta;
+    h->party_runtime_fingerprints[1] = state;
+    h->party_runtime_fingerprints[2] = timeline;
+    h->party_runtime_valid = 1;
+    return 1;
+}
+
+int tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(const uint8_t *bytes, size_t size, Tk1World *live,
+                                                                Tk1V1EventQueue *live_queue,
+                                                                Tk1OriginalPc34Handoff *out) {
+    if (!bytes || size == 0 || !live || !live_queue) return TK1_PC34_HANDOFF_ARGUMENT;
+    Tk1World *scratch = static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));
+    Tk1V1EventQueue *queue = static_cast<Tk1V1EventQueue *>(std::calloc(1, sizeof(Tk1V1EventQueue)));
+    Tk1OriginalPc34Handoff *h = static_cast<Tk1OriginalPc34Handoff *>(std::calloc(1, sizeof(Tk1OriginalPc34Handoff)));
+    auto finish = [&](int code) {
+        if (scratch) {
+            F0883_WORLD_Free_Compat(scratch);
+            std::free(scratch);
+        }
+        std::free(queue);
+        std::free(h);
+        return code;
+    };
+    if (!scratch || !queue || !h) return finish(TK1_PC34_HANDOFF_FILE);
+    int code = tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes, size, live, scratch, queue, h);
+    if (code != 0) {
+        if (out) *out = *h;
+        return finish(code);
+    }
+    if (!tk1_original_save_special_events_adoptable(h, scratch) || !validate_original_pc34_tail_runtime_receipt(h, scratch) ||
+        !validate_original_pc34_c13_party_runtime_receipt(h, scratch)) {
+        if (out) *out = *h;
+        return finish(TK1_PC34_HANDOFF_IMPORT);
+    }
+    code = tk1_v1_original_save_pc34_handoff_adopt_runtime_state(live, live_queue, scratch, queue);
+    if (out) *out = *h;
+    return finish(code);
+}
+
+int tk1_v1_original_save_pc34_handoff_resume_provenanced_file(const char *path, Tk1World *live,
+                                                              Tk1V1EventQueue *live_queue,
+                                                              Tk1OriginalPc34Handoff *out) {
+    if (!path || !live || !live_queue) return TK1_PC34_HANDOFF_ARGUMENT;
+    if (!path[0]) return TK1_PC34_HANDOFF_FILE;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    const int read = read_original_pc34_file_bytes(path, &bytes, &size);
+    if (read != 0) return read;
+    struct Release {
+        uint8_t *p;
+        ~Release() { std::free(p); }
+    } release{bytes};
+    uint16_t version = 0, game = 0;
+    uint32_t whole = 0;
+    const int peek = F0799_SAVEGAME_PC34PeekManifest_Compat(bytes, size, &version, &game, &whole);
+    if (peek == 1 || peek == -11) return TK1_PC34_HANDOFF_NOT_PC34;
+    uint32_t fnv = 0x811C9DC5u;
+    for (size_t i = 0; i < size; ++i) fnv = (fnv ^ bytes[i]) * 16777619u;
+    if (tk1_original_save_corpus_provenance_sidecar(path, (uint32_t)size, fnv, nullptr) != 1) return TK1_PC34_HANDOFF_IMPORT;
+    return tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(bytes, size, live, live_queue, out);
 }

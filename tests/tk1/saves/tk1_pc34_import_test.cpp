@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
+#include "tk1_world_snapshot.h"
 
 namespace {
 
@@ -331,6 +334,141 @@ TEST(Pc34Materialise, StateAdoptionChecksTheQueue) {
         EXPECT_EQ(s.valid, c.value >= 0 ? 1 : 0);
         EXPECT_EQ(s.active, c.value >= 0 ? 1 : 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A save with one champion, the fixture's dungeon as its tail, one active
+// group, a door's motion and a reaction of the group.
+Bytes save_with_tail() {
+    const gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.leader = 0;
+    b.tail = s.builder.with_checksum();
+    std::array<uint8_t, 16> group{};
+    gk_put_le16(group.data(), s.group0);
+    group[4] = 4;
+    group[8] = gktest::StandardDungeon::kGroup0X;
+    group[9] = gktest::StandardDungeon::kGroup0Y;
+    b.groups.push_back(group);
+    b.events.push_back({600, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
+    b.events.push_back({610, 0, 38, 0x20, gktest::StandardDungeon::kGroup0X, gktest::StandardDungeon::kGroup0Y, 2, 0});
+    b.timeline = {0, 1};
+    return b.bytes();
+}
+
+uint32_t world_hash(const Tk1World *w) {
+    uint32_t h = 0;
+    EXPECT_EQ(F0891_ORCH_WorldHash_Compat(w, &h), 1);
+    return h;
+}
+
+TEST(Pc34Resume, FromBytesWithItsThreeReceipts) {
+    const Bytes bytes = save_with_tail();
+    World live;
+    ASSERT_EQ(live.ok, 1);
+    auto live_q = std::make_unique<Tk1V1EventQueue>();
+    auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+    ASSERT_EQ(tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(bytes.data(), bytes.size(), live.w,
+                                                                          live_q.get(), h.get()),
+              0);
+    EXPECT_EQ(live.w->tick, h->game_time);
+    EXPECT_EQ(live_q->count, live.w->timeline.count);
+    EXPECT_EQ(live.w->timeline.count, 2u);
+    EXPECT_EQ(live.w->owns_dungeon, 1u);
+    EXPECT_EQ(h->tail_runtime_valid, 1u);
+    EXPECT_EQ(h->party_runtime_valid, 1u);
+    EXPECT_EQ(h->party_runtime_fingerprints[0], h->source_fingerprints[0]);
+    EXPECT_NE(h->tail_runtime_fingerprints[0], 0u);
+
+    // Each receipt fails on a world that no longer holds what the save said.
+    Empty loaded;
+    auto q = std::make_unique<Tk1V1EventQueue>();
+    auto r = std::make_unique<Tk1OriginalPc34Handoff>();
+    ASSERT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes.data(), bytes.size(), live.w,
+                                                                               loaded.w, q.get(), r.get()),
+              0);
+    EXPECT_EQ(tk1_original_save_special_events_adoptable(r.get(), loaded.w), 1);
+    EXPECT_EQ(validate_original_pc34_tail_runtime_receipt(r.get(), loaded.w), 1);
+    EXPECT_EQ(validate_original_pc34_c13_party_runtime_receipt(r.get(), loaded.w), 1);
+    loaded.w->party.champions[0].food = (int16_t)(loaded.w->party.champions[0].food + 1);
+    EXPECT_EQ(validate_original_pc34_c13_party_runtime_receipt(r.get(), loaded.w), 0) << "the state changed";
+    loaded.w->party.champions[0].food = (int16_t)(loaded.w->party.champions[0].food - 1);
+    loaded.w->dungeon_header->column_table[0] ^= 1;
+    EXPECT_EQ(validate_original_pc34_tail_runtime_receipt(r.get(), loaded.w), 0) << "the dungeon changed";
+    loaded.w->dungeon_header->column_table[0] ^= 1;
+    loaded.w->timeline.events[0].fire_tick += 1;
+    EXPECT_EQ(validate_original_pc34_tail_runtime_receipt(r.get(), loaded.w), 0) << "the timeline changed";
+
+    // A save that does not load leaves the live world as it was.
+    const uint32_t before = world_hash(live.w);
+    Bytes damaged = bytes;
+    damaged[700] ^= 0x40;
+    EXPECT_NE(tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(damaged.data(), damaged.size(), live.w,
+                                                                          live_q.get(), nullptr),
+              0);
+    EXPECT_EQ(world_hash(live.w), before);
+    EXPECT_EQ(tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(bytes.data(), bytes.size(), live.w, nullptr,
+                                                                          nullptr),
+              TK1_PC34_HANDOFF_ARGUMENT);
+
+    // A save without a tail runs on the live dungeon: its tail and party
+    // receipts hold at once.
+    Pc34SaveBuilder plain;
+    plain.champions.push_back(gktest::Pc34Champion::basic("BRAM"));
+    plain.leader = 0;
+    const Bytes no_tail = plain.bytes();
+    ASSERT_EQ(tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(no_tail.data(), no_tail.size(), live.w,
+                                                                          live_q.get(), h.get()),
+              0);
+    EXPECT_EQ(h->tail_runtime_valid, 0u);
+    EXPECT_EQ(live.w->party.champion_count, 1);
+}
+
+TEST(Pc34Resume, ProvenancedFile) {
+    const Bytes bytes = save_with_tail();
+    World live;
+    ASSERT_EQ(live.ok, 1);
+    auto live_q = std::make_unique<Tk1V1EventQueue>();
+    gktest::TempDir dir;
+    const std::string path = dir.file("TKSAVE.DAT");
+    ASSERT_TRUE(gktest::write_bytes(path, bytes));
+    EXPECT_EQ(tk1_v1_original_save_pc34_handoff_resume_provenanced_file(path.c_str(), live.w, live_q.get(), nullptr),
+              TK1_PC34_HANDOFF_IMPORT)
+        << "no side file";
+    uint32_t fnv = 0x811C9DC5u;
+    for (uint8_t b : bytes) fnv = (fnv ^ b) * 16777619u;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "format=glimmerak-tk1-pc34-provenance-v1\norigin=original-pc34\nsource_url=https://example.org/s\n"
+                  "byte_count=%zu\nfnv1a32=%08x\n",
+                  bytes.size(), fnv);
+    ASSERT_TRUE(gktest::write_file(path + ".provenance", text));
+    EXPECT_EQ(tk1_v1_original_save_pc34_handoff_resume_provenanced_file(path.c_str(), live.w, live_q.get(), nullptr), 0);
+    EXPECT_EQ(live.w->tick, 500u);
+    EXPECT_EQ(tk1_v1_original_save_pc34_handoff_resume_provenanced_file(dir.file("none").c_str(), live.w,
+                                                                        live_q.get(), nullptr),
+              TK1_PC34_HANDOFF_FILE);
+    EXPECT_EQ(tk1_v1_original_save_pc34_handoff_resume_provenanced_file("", live.w, live_q.get(), nullptr),
+              TK1_PC34_HANDOFF_FILE);
+    // The program's own save (export manifest) is not resumed this way.
+    const Bytes own = export_of(live.w, true);
+    const std::string own_path = dir.file("OWN.DAT");
+    ASSERT_TRUE(gktest::write_bytes(own_path, own));
+    EXPECT_EQ(tk1_v1_original_save_pc34_handoff_resume_provenanced_file(own_path.c_str(), live.w, live_q.get(),
+                                                                        nullptr),
+              TK1_PC34_HANDOFF_NOT_PC34);
+
+    // A hall selection naming champion 2 of two is cleared.
+    add_champion(live.w, 1, 5);
+    Tk1HocResumeSelection s{3, 2, 1, 1};
+    tk1_v1_original_save_pc34_handoff_normalize_hoc_resume_state(live.w, &s);
+    EXPECT_EQ(s.value, -1);
+    EXPECT_EQ(s.active, 0);
+    EXPECT_EQ(s.valid, 0);
 }
 
 }  // namespace
