@@ -94,6 +94,11 @@ TEST(GameViewStart, GenericRouteStartsTheFixture) {
     EXPECT_EQ(r.party_y, 1);
     EXPECT_EQ(r.party_direction, 1);
     EXPECT_EQ(r.champion_count, 0);
+    // The world's own tick, also after the world moved on.
+    v.world.tick = 1234;
+    ASSERT_EQ(M11_GameView_GetBootProbeReceipt(&v, &r), 1);
+    EXPECT_EQ(r.tk1_world_tick, 1234u);
+    EXPECT_EQ(r.runtime_tick, 1234);
 }
 
 TEST(GameViewStart, FixtureWithTheMirrorChampion) {
