@@ -14,6 +14,8 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
+#include "leader_hand_m11.h"
+#include "tk1_random.h"
 #include "tk1_spells.h"
 
 namespace {
@@ -113,6 +115,30 @@ TEST(SpellPanel, APowerRuneAloneMumblesAMeaninglessSpellAndClearsTheRunes) {
     EXPECT_EQ(v.spell_panel_open, 1);  // title A keeps the panel open
     // Mana paid for the rune stays paid.
     EXPECT_EQ(s.haldor.mana[0], 96);
+}
+
+// A cast whose probes fail for want of two levels still teaches: a quarter
+// of the spell's experience (its experience >> 2), drawn before the probes.
+TEST(SpellPanel, AFailedProbeTwoLevelsShortAwardsAQuarterOfTheExperience) {
+    SpellView s;
+    ASSERT_EQ(s.f.started, 1);
+    M11GameView &v = s.v;
+    Tk1World &w = v.world;
+    constexpr int kSkill = 16;  // the skill of the OH spell
+    for (Tk1LifecycleSkill &skill : w.lifecycle.slots[0].skills) skill = Tk1LifecycleSkill{};
+    s.haldor.stat_current[TK1_ATTR_WISDOM] = 0;
+    ASSERT_EQ(M11_GameView_GetSkillLevel(&v, 0, kSkill), 1);  // no experience yet
+    ASSERT_EQ(M11_GameView_OpenSpellPanel(&v), 1);
+    ASSERT_EQ(M11_GameView_EnterRune(&v, 1), 1);  // UM: power 2
+    ASSERT_EQ(M11_GameView_EnterRune(&v, 3), 1);  // OH: base level 1, so 1 + 2 - 1 = 2 levels short
+    w.random_state = 12345;
+    uint32_t state = w.random_state;
+    const int draw = F0732_COMBAT_RngRandom_Compat(&state, 8);
+    const int32_t experience = tk1_spell_experience(2, 1, draw);
+    const int32_t before = w.lifecycle.slots[0].skills[kSkill].experience;
+    EXPECT_EQ(M11_GameView_CastSpell(&v), 1);
+    EXPECT_STREQ(v.readout_heading, "SPELL FAILED");
+    EXPECT_EQ(w.lifecycle.slots[0].skills[kSkill].experience - before, experience >> 2);
 }
 
 TEST(SpellPanel, TheCastKeyCastsInTitleAAndNotForTheHintOracle) {
