@@ -61,3 +61,5 @@ struct M11Tk1ProjectileHostReceipt {
 };
 int M11_GameView_GetTk1ProjectileHostPresentationReceipt(M11Tk1ProjectileHostReceipt *out);
 void M11_GameView_ClearTk1ProjectileHostPresentationReceipt();
+// The drawers of other flying things (thrown objects) record theirs here.
+void m11_record_tk1_projectile_host_receipt(const M11Tk1ProjectileHostReceipt *receipt);

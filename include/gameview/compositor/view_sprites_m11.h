@@ -60,6 +60,12 @@ int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int
                                              int32_t graphic, int32_t cell, int32_t depth, int32_t lateral,
                                              int32_t direction);
 
+// A thrown object's picture through the thrown-object plan with its inputs
+// (object aspect, depth, view cell, flip request, C2900 row), recording the
+// projectile receipt. 1 if drawn.
+int m11_draw_thrown_object_plan(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t graphic,
+                                int32_t aspect, int32_t depth, int32_t cell, int32_t flip_request, int32_t row);
+
 // Up to five zone blits; pieces from `first_flipped` on take `flip` (bit 0
 // left-right, bit 1 upside down), the ones before it none.
 struct M11Tk1CenterDoorComposed {

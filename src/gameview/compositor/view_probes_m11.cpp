@@ -35,6 +35,13 @@ int M11_GameView_ProbeDrawTk1CreatureHostReceipt(M11GameView *view, uint8_t *fb,
                                                 tk1_creature_transparent_color(kProbeCreatureType));
 }
 
+int M11_GameView_ProbeDrawTk1ThrownObjectProjectileHostReceipt(M11GameView *view, uint8_t *fb, int32_t width,
+                                                               int32_t height) {
+    if (!view) return 0;
+    M11_GameView_ClearTk1ProjectileHostPresentationReceipt();
+    return m11_draw_thrown_object_plan(view, fb, width, height, 537, 38, 1, 2, 0, 2);
+}
+
 int32_t m11_tk1_champion_mirror_probe_position(int32_t depth, int32_t side) {
     // Kept as the table has always read: (2, -1) is a side wall while (2,
     // +1) is a front wall, unlike the symmetric rows at depths 1 and 3.

@@ -145,6 +145,10 @@ int m11_draw_tk1_d0c_projectile_pass(M11GameView *view, uint8_t *fb, int32_t wid
     return m11_draw_cell_projectiles(view, fb, width, height, &cell, -1, 15, 0, kViewTop, kViewWidth, kViewHeight);
 }
 
+void m11_record_tk1_projectile_host_receipt(const M11Tk1ProjectileHostReceipt *receipt) {
+    if (receipt) s_m11_tk1_projectile_host_presentation_receipt = *receipt;
+}
+
 int M11_GameView_GetTk1ProjectileHostPresentationReceipt(M11Tk1ProjectileHostReceipt *out) {
     if (!out) return 0;
     *out = s_m11_tk1_projectile_host_presentation_receipt;

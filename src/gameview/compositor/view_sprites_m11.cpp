@@ -9,6 +9,7 @@
 #include "tk1_item_aspects.h"
 #include "tk1_projectile_aspects.h"
 #include "tk1_viewport_3d.h"
+#include "view_projectiles_m11.h"
 #include "view_walls_m11.h"
 
 namespace {
@@ -147,10 +148,17 @@ int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int
     int32_t aspect = -1;
     for (int32_t a = 0; a < TK1_OBJECT_ASPECT_COUNT && aspect < 0; ++a)
         if (tk1_object_aspect_graphic_index(a) == graphic) aspect = a;
-    const M11Picture *p = aspect >= 0 ? load(view, graphic) : nullptr;
+    if (aspect < 0) return 0;
+    return m11_draw_thrown_object_plan(view, fb, width, height, graphic, aspect, depth, cell, direction, row);
+}
+
+int m11_draw_thrown_object_plan(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t graphic,
+                                int32_t aspect, int32_t depth, int32_t cell, int32_t flip_request, int32_t row) {
+    if (!view || !fb || !view->asset_loader_bound || graphic <= 497) return 0;
+    const M11Picture *p = load(view, graphic);
     if (!p) return 0;
     Tk1V1ThrownObjectBlitPlan plan;
-    if (!tk1_v1_thrown_object_projectile_blit_plan_pc34(&plan, graphic, aspect, depth, cell, direction, row, 0,
+    if (!tk1_v1_thrown_object_projectile_blit_plan_pc34(&plan, graphic, aspect, depth, cell, flip_request, row, 0,
                                                         kViewTop, 224, 136, p->width, p->height))
         return 0;
     if (plan.flip)
@@ -158,7 +166,20 @@ int m11_draw_thrown_object_projectile_sprite(M11GameView *view, uint8_t *fb, int
                                          plan.transparent);
     else
         M11_AssetLoader_BlitScaled(p, fb, width, height, plan.x, plan.y, plan.width, plan.height, plan.transparent);
-    // The projectile presentation receipt of the diagnostics is not kept yet.
+    M11Tk1ProjectileHostReceipt r{};
+    r.valid = 1;
+    r.graphic = graphic;
+    r.transparent = plan.transparent;
+    r.cell = cell;
+    r.flip = plan.flip;
+    r.scale_units = plan.scale_units;
+    r.x = plan.x;
+    r.y = plan.y;
+    r.width = plan.width;
+    r.height = plan.height;
+    r.source_width = p->width;
+    r.source_height = p->height;
+    m11_record_tk1_projectile_host_receipt(&r);
     return 1;
 }
 

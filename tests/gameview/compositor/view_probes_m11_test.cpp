@@ -60,6 +60,30 @@ TEST(ViewProbes, FloorItemProjectileAndCreatureFillTheirReceipts) {
     EXPECT_EQ(M11_GameView_ProbeDrawTk1FloorItemHostReceipt(nullptr, v.frame(), 320, 200, 5, 0, 2, 0), 0);
 }
 
+TEST(ViewProbes, ThrownObjectRecordsTheProjectileReceipt) {
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(v.install(537, 16, 16, std::vector<uint8_t>(256, 3)));
+    M11Tk1ProjectileHostReceipt r{};
+    r.valid = 1;
+    m11_record_tk1_projectile_host_receipt(&r);
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1ThrownObjectProjectileHostReceipt(v.get(), v.frame(), 320, 200), 1);
+    ASSERT_EQ(M11_GameView_GetTk1ProjectileHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.graphic, 537);
+    EXPECT_EQ(r.cell, 2);
+    EXPECT_EQ(r.source_width, 16);
+    EXPECT_GE(r.y, 33);
+    EXPECT_GT(r.width, 0);
+    // Without its picture nothing is drawn, and the receipt of the draw
+    // before is not left behind.
+    gktest::SceneGameView bare(kRoom, false);
+    ASSERT_TRUE(bare.ok());
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1ThrownObjectProjectileHostReceipt(bare.get(), bare.frame(), 320, 200), 0);
+    ASSERT_EQ(M11_GameView_GetTk1ProjectileHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.valid, 0);
+}
+
 TEST(ViewProbes, ChampionMirrorPairs) {
     struct Pair {
         int32_t depth, side, position;
