@@ -42,6 +42,9 @@ int main(int argc, char **argv) {
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The launcher's creature picture is the same in every test and every
+    // program a test starts.
+    setenv("GLIMMERAK_AUTOTEST_CREATURE_SEED", "0", 1);
     // The same wiring of the layers as the program's own start.
     M11_InstallTitleServices();
     ::testing::InitGoogleTest(&argc, argv);

@@ -107,6 +107,9 @@ extern const char *const g_creature_mummy_pixels[M12_CREATURE_ART_HEIGHT];
 // not used); the art is enabled.
 void M12_CreatureArt_Init(M12CreatureArt *art, const char *data_dir, uint32_t seed);
 int M12_CreatureArt_HasSelection(const M12CreatureArt *art);
+// The seed the launcher chooses with: the clock's seconds, or the value of
+// GLIMMERAK_AUTOTEST_CREATURE_SEED when set (tests).
+uint32_t m12_creature_seed(void);
 // The chosen slot's name; "" without one.
 const char *M12_CreatureArt_GetSelectedName(const M12CreatureArt *art);
 // Draws the chosen picture scaled to width x height at (x, y) into an

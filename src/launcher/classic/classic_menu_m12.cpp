@@ -241,7 +241,11 @@ void m12_draw_main_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_t W
     draw_button(p, W, H, m + 8, T + 42, L - 16, 20, T + 48, "MUSEUM OF LORE", false);
     draw_button(p, W, H, m + 8, T + 66, L - 16, 20, T + 72, "CREDITS", false);
     draw_button(p, W, H, m + 8, T + 90, L - 16, 24, T + 98, "SETTINGS", menu->selected_entry == 8);
-    // The creature picture has no content yet: nothing is ever selected.
+    if (M12_CreatureArt_HasSelection(&menu->creature_art) && B - T > 188) {
+        M12_CreatureArt_Draw(&menu->creature_art, p, W, H, m + 8, T + 120, L - 16, B - T - 168);
+        const char *name = M12_CreatureArt_GetSelectedName(&menu->creature_art);
+        if (name[0]) m12_draw_text_at_f(p, W, H, m + 8, B - 46, name, 7);
+    }
     m12_draw_text_at_f(p, W, H, m + 6, B - 24, m12_classic_tr(menu, "DATA DIR"), 7);
     m12_draw_language_flag(p, W, H, m + 6, B - 40, menu->language_index);
     m12_draw_text_at_f(p, W, H, m + 28, B - 37, "LAUNCHER", 7);

@@ -1,8 +1,11 @@
 // The launcher's creature picture: five small pictures of the program's
 // own, one chosen when the launcher starts or has scanned its media.
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "extras_m12.h"
+#include "platform_core.h"
 
 const char *const g_creature_giant_scorpion_pixels[M12_CREATURE_ART_HEIGHT] = {
     "................................................................",
@@ -266,6 +269,14 @@ void M12_CreatureArt_Init(M12CreatureArt *art, const char *, uint32_t seed) {
     // scorpion, seed 7 the dragon).
     art->selected = (int32_t)(((uint64_t)seed * 3u) % (uint64_t)M12_CREATURE_ART_SLOTS);
     art->enabled = 1;
+}
+
+uint32_t m12_creature_seed(void) {
+    // Tests pin the choice so that pictures of the main view stay the same
+    // from run to run.
+    const char *pinned = PLAT_getenv("GLIMMERAK_AUTOTEST_CREATURE_SEED");
+    if (pinned && *pinned >= '0' && *pinned <= '9') return (uint32_t)std::strtoul(pinned, nullptr, 10);
+    return (uint32_t)std::time(nullptr);
 }
 
 int M12_CreatureArt_HasSelection(const M12CreatureArt *art) {

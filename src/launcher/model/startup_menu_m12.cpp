@@ -120,7 +120,7 @@ void M12_StartupMenu_InitWithOptions(M12StartupMenu *menu, const char *data_dir,
     m12_apply_auto_platform_versions(menu);
     m12_sync_card_art(menu);
     M12_CreatureArt_Init(&menu->creature_art, M12_AssetStatus_GetDataDir(&menu->asset_status),
-                         (uint32_t)std::time(nullptr));
+                         m12_creature_seed());
     m12_probe_quick_resume(menu);
 
     const int32_t selected = game_id && *game_id ? m12_entry_index_for_game_id(menu, game_id) : -1;

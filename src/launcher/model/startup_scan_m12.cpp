@@ -497,7 +497,7 @@ int M12_StartupMenu_RunDeferredScan(M12StartupMenu *menu, M12ScanProgressCallbac
     for (int32_t k = 0; k < M12_LAUNCHER_GAME_SLOTS; ++k) m12_normalize_game_version_index(menu, k, p.cancelled ? 0 : 1);
     m12_sync_card_art(menu);
     M12_CreatureArt_Init(&menu->creature_art, M12_AssetStatus_GetDataDir(&menu->asset_status),
-                         (uint32_t)std::time(nullptr));
+                         m12_creature_seed());
     m12_probe_quick_resume(menu);
     m12_save_config(menu);
     return p.complete ? 1 : 0;

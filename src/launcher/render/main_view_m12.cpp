@@ -1,11 +1,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "extras_m12.h"
 #include "game_cards_m12.h"
 #include "modern_views_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
+#include "vga_palette_tk1.h"
 
 namespace {
 
@@ -158,6 +160,30 @@ void draw_rail_title(const M12Canvas &c) {
 
 }  // namespace
 
+// The creature picture at the top right, 420 x 136, as a faint tint of the
+// picture below it: each drawn pixel moves 14/51 of the way towards a
+// warmed, lightened version of its palette colour.
+void draw_creature(const M12Canvas &c, const M12CreatureArt &art) {
+    if (!M12_CreatureArt_HasSelection(&art) || art.selected >= M12_CREATURE_ART_SLOTS) return;
+    const M12CreatureArtSlot &slot = art.slots[art.selected];
+    const int32_t x0 = c.width - 460, y0 = 10, w = 420, h = 136;
+    for (int32_t j = 0; j < h; ++j) {
+        const int32_t y = y0 + j;
+        if (y < 0 || y >= c.height) continue;
+        const uint8_t *row = slot.pixels[j * M12_CREATURE_ART_HEIGHT / h];
+        for (int32_t k = 0; k < w; ++k) {
+            const int32_t x = x0 + k;
+            const uint8_t v = row[k * M12_CREATURE_ART_WIDTH / w];
+            if (!v || x < 0 || x >= c.width) continue;
+            const uint8_t *rgb = G9010_auc_VgaPaletteBrightest_Compat + 3 * (v & 15);
+            uint8_t *p = c.pixels + ((size_t)y * (size_t)c.width + (size_t)x) * 4;
+            p[0] = (uint8_t)((37 * p[0] + 14 * ((rgb[0] + 48) / 2)) / 51);
+            p[1] = (uint8_t)((37 * p[1] + 14 * ((rgb[1] + 32) / 2)) / 51);
+            p[2] = (uint8_t)((37 * p[2] + 14 * ((rgb[2] + 72) / 2)) / 51);
+        }
+    }
+}
+
 void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
     const int32_t W = c.width, H = c.height;
     const uint32_t frame = menu->animation_counter;
@@ -201,4 +227,5 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
         const int32_t x = 476 + (s % 3) * (L + 22), y = s < 3 ? 40 : K + 62;
         draw_card(c, menu, entry, x, y, L, K, menu->selected_entry == entry);
     }
+    draw_creature(c, menu->creature_art);
 }

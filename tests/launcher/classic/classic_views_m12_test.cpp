@@ -8,6 +8,7 @@
 
 #include "classic_fixture.h"
 #include "classic_views_m12.h"
+#include "extras_m12.h"
 #include "golden.h"
 #include "startup_menu_render_m12.h"
 
@@ -282,6 +283,29 @@ TEST_F(Views, GoldenPictures) {
     Picture scan(480, 270, 0xEE);
     M12_StartupMenu_DrawScanProgressLocalized(&progress, 0, scan.data(), 480, 270);
     EXPECT_TRUE(gktest::matches_golden("launcher/classic/scan-progress", as_image(scan)));
+}
+
+// On a tall window the rail shows the creature picture below its buttons,
+// with its name under it; nothing else of the picture changes.
+TEST_F(Views, TallMainViewShowsTheCreaturePictureAndItsName) {
+    M12_CreatureArt_Init(&menu_.creature_art, nullptr, 0);
+    const Picture with = draw(640, 1000);
+    menu_.creature_art.enabled = 0;
+    const Picture without = draw(640, 1000);
+    // Rail 153 wide from 21; top of the list 257 and bottom 487 at this size.
+    const int x0 = 29, y0 = 377, w = 137, h = 62, name_y = 441;
+    int inside = 0, name = 0, elsewhere = 0;
+    for (int y = 0; y < 1000; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (with.at(x, y) == without.at(x, y)) continue;
+            if (x >= x0 && x < x0 + w && y >= y0 && y < y0 + h) ++inside;
+            else if (y >= name_y && y < name_y + 8) ++name;
+            else ++elsewhere;
+        }
+    }
+    EXPECT_GT(inside, 500);
+    EXPECT_GT(name, 20);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 }  // namespace
