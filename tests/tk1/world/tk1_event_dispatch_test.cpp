@@ -593,13 +593,24 @@ TEST(EventDispatch, ABlastOnThePartyReportsEachBurnAndGodModeSparesTheHealth) {
     EXPECT_EQ(burned[0], burned[1]);
 }
 
-// A burst on a group's square sears that group and names it.
+// A burst on a square of two groups sears the first listed only, and
+// names it.
 TEST(EventDispatch, ABlastOnAGroupSearsIt) {
     Blast b(StandardDungeon::kGroup0X, StandardDungeon::kGroup0Y);
     ASSERT_EQ(b.tw.ok(), 1);
     Tk1World &w = b.tw.w();
     const int index = tk1_thing_index(b.tw.s.group0);
     const Tk1ThingGroup before = w.dungeon_things->groups[index];
+    const uint16_t second = b.tw.s.group1;
+    ASSERT_EQ(orch_unlink_thing_from_square_compat(&w, 1, StandardDungeon::kGroup1X,
+                                                   StandardDungeon::kGroup1Y, second),
+              1);
+    ASSERT_EQ(F0514_DUNGEON_LinkThingToList_Compat(w.dungeon_header, w.dungeon_things, second,
+                                                   TK1_THING_END_OF_LIST, 0,
+                                                   StandardDungeon::kGroup0X,
+                                                   StandardDungeon::kGroup0Y),
+              1);
+    const Tk1ThingGroup second_before = w.dungeon_things->groups[tk1_thing_index(second)];
     // The group is active on its map.
     w.creature_ai_count = 1;
     int32_t *words = w.creature_ai[0].words;
@@ -610,9 +621,11 @@ TEST(EventDispatch, ABlastOnAGroupSearsIt) {
     words[TK1_AI_WORD_CREATURE_TYPE] = before.creature_type;
     const auto sears = kind_of(b.run(), TK1_EMIT_EXPLOSION_SEAR);
     ASSERT_FALSE(sears.empty());
-    EXPECT_EQ(sears[0].args[0], (uint32_t)index);
+    for (const Tk1TickEmission &e : sears) EXPECT_EQ(e.args[0], (uint32_t)index);
     EXPECT_EQ(sears[0].args[1], (uint32_t)before.creature_type);
     EXPECT_EQ(sears[0].args[2], 0u);
+    const Tk1ThingGroup &untouched = w.dungeon_things->groups[tk1_thing_index(second)];
+    EXPECT_EQ(std::memcmp(untouched.health, second_before.health, sizeof untouched.health), 0);
 }
 
 }  // namespace
