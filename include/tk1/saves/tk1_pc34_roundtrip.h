@@ -54,6 +54,21 @@ struct Tk1Pc34RoundtripReceipt {
     Tk1Pc34RoundtripSection special_events;    // 11-byte rows of types 13, 24 and 25
     Tk1Pc34RoundtripSection group_reactions;   // types 29 to 41
     Tk1Pc34RoundtripSection door_square_events;  // types 1, 2, 5 to 10, 60 and 65
+    // Per counted champion (same count on both sides): direction, byte 32,
+    // the word at 271 and the first six slots (same leader too); status
+    // (byte 42, words 50, 52, 56, 60); lifecycle (bytes 0-28). Equal also
+    // needs equal non-zero fingerprints of the two records.
+    Tk1Pc34RoundtripSection inventory, status, lifecycle;
+    Tk1Pc34RoundtripSection rebirth_events;     // the type-13 events' records, sorted
+    Tk1Pc34RoundtripSection rebirth_champions;  // the records of the champions they name
+    Tk1Pc34RoundtripSection explosions, fluxcages;  // slot, location and C bytes of types 25 and 24
+    Tk1Pc34RoundtripSection sensor_launchers;   // index and 8 raw bytes of the tail's launcher sensors
+    // With altar rebirths in the save: whether every section they rest on
+    // matched, and a hash of them; and the source's events part as their input.
+    int32_t emission_present, emission_all_sections;
+    uint32_t emission_hash;
+    int32_t input_valid;
+    uint32_t input_file_size, input_file_fnv, input_events_offset, input_events_size, input_events_fnv;
 };
 
 // Load, export (with the given game code), splice, reload. The reload's
@@ -87,6 +102,11 @@ int tk1_v1_original_save_pc34_roundtrip_provenanced_file(const char *path, uint3
 // last first-half word that makes it come out as `target`.
 uint16_t original_pc34_header_first_half_checksum(const uint8_t header[512]);
 void original_pc34_fix_header_noise_checksum(uint8_t header[512], uint16_t target);
+// The tail's sensors of a launcher type (3, 4, 14-18) as 9-byte rows (the
+// index's low byte, then the 8 stored bytes) into `out_rows` (room for 512
+// rows, or none to count): 1, or 0 for no tail or a tail that does not read.
+int original_pc34_collect_sensor_launcher_rows(const uint8_t *bytes, size_t size, uint8_t *out_rows,
+                                               uint32_t *out_count);
 // 1 when the 16-bit sum of all the tail's bytes but the last two equals the
 // stored checksum (the last two, little-endian).
 int tk1_original_save_dungeon_tail_f0422_roundtrip_ok(const uint8_t *tail, size_t length, uint16_t stored);

@@ -1,5 +1,6 @@
 #include "tk1_pc34_roundtrip.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@ constexpr size_t kChampions = 4 * kChampion;  // 1,276
 constexpr size_t kPortraits = 4 * TK1_CHAMPION_PORTRAIT_SIZE;
 constexpr size_t kGroupRecord = 16;
 constexpr size_t kEventRecord = 10;
+constexpr size_t kTailHeader = 44;
 constexpr uint64_t kTwoGiB = 2ull * 1024 * 1024 * 1024;
 
 uint32_t fnv(const uint8_t *p, size_t n) {
@@ -146,6 +148,107 @@ void compare_rows(Tk1Pc34RoundtripSection *s, const FileParts &a, const FilePart
     compare_bytes(s, x.data(), x.size(), y.data(), y.size(), 11);
 }
 
+
+// Per counted champion, the bytes a member compares, when both sides have
+// the same count (and, where asked, the same leader); false otherwise.
+bool champion_bytes(const FileParts &f, int count, const size_t *at, const size_t *width, int fields,
+                    std::vector<uint8_t> *out) {
+    if (f.size[2] != kParty || count < 0 || count > 4) return false;
+    for (int k = 0; k < count; ++k) {
+        const uint8_t *c = f.plain[2].data() + kChampion * (size_t)k;
+        for (int i = 0; i < fields; ++i) out->insert(out->end(), c + at[i], c + at[i] + width[i]);
+    }
+    return true;
+}
+
+void compare_champion_fields(Tk1Pc34RoundtripSection *s, const FileParts &a, const FileParts &b,
+                             const Tk1OriginalPc34Handoff &h0, const Tk1OriginalPc34Handoff &h1, bool leader,
+                             const size_t *at, const size_t *width, int fields, int fingerprint) {
+    const int count = h0.party_count;
+    if (count != h1.party_count || (leader && h0.party_leader != h1.party_leader)) return;
+    std::vector<uint8_t> x, y;
+    if (!champion_bytes(a, count, at, width, fields, &x) || !champion_bytes(b, count, at, width, fields, &y)) return;
+    compare_bytes(s, x.data(), x.size(), y.data(), y.size(), 0);
+    s->rows[0] = s->rows[1] = (uint32_t)count;
+    const uint32_t f0 = h0.source_fingerprints[fingerprint], f1 = h1.source_fingerprints[fingerprint];
+    s->equal = s->equal && f0 != 0 && f0 == f1;
+}
+
+// The 10-byte records of the saved type-13 events, in byte order.
+std::vector<std::vector<uint8_t>> rebirth_rows(const FileParts &f) {
+    std::vector<std::vector<uint8_t>> rows;
+    const std::vector<uint8_t> &events = f.plain[3];
+    for (size_t at = 0; at + kEventRecord <= events.size(); at += kEventRecord)
+        if (events[at + 4] == 13) rows.emplace_back(events.begin() + (long)at, events.begin() + (long)(at + kEventRecord));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// For the events of one type, the location and C bytes paired by slot:
+// equal when both sides hold the same slots with the same bytes.
+void compare_by_slot(Tk1Pc34RoundtripSection *s, const FileParts &a, const FileParts &b, uint8_t type) {
+    std::vector<uint8_t> x, y;
+    const FileParts *sides[2] = {&a, &b};
+    std::vector<uint8_t> *rows[2] = {&x, &y};
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<uint8_t> &events = sides[i]->plain[3];
+        for (size_t slot = 0; (slot + 1) * kEventRecord <= events.size(); ++slot) {
+            const uint8_t *e = events.data() + slot * kEventRecord;
+            if (e[4] != type) continue;
+            const uint8_t row[6] = {(uint8_t)slot, (uint8_t)(slot >> 8), e[6], e[7], e[8], e[9]};
+            rows[i]->insert(rows[i]->end(), row, row + 6);
+        }
+    }
+    compare_bytes(s, x.data(), x.size(), y.data(), y.size(), 6);
+}
+
+}  // namespace
+
+int original_pc34_collect_sensor_launcher_rows(const uint8_t *bytes, size_t size, uint8_t *out_rows,
+                                               uint32_t *out_count) {
+    if (out_count) *out_count = 0;
+    if (!bytes || !out_count) return 0;
+    const size_t at = original_pc34_dungeon_tail_cursor(bytes, size);
+    if (at == 0 || at >= size || size - at < kTailHeader) return 0;
+    const uint8_t *tail = bytes + at;
+    const size_t length = size - at;
+    const int maps = tail[4];
+    const size_t sensors = gk_le16(tail + 18);
+    if (maps < 1 || maps > 32 || sensors > 512 || length < kTailHeader + 16u * (size_t)maps) return 0;
+    size_t columns = 0;
+    for (int m = 0; m < maps; ++m) columns += ((gk_le16(tail + kTailHeader + 16 * m + 8) >> 6) & 31) + 1;
+    size_t cursor = kTailHeader + 16u * (size_t)maps + 2 * columns + 2 * (size_t)gk_le16(tail + 10) +
+                    2 * (size_t)gk_le16(tail + 6);
+    for (int type = 0; type < 3; ++type)
+        cursor += (size_t)gk_le16(tail + 12 + 2 * type) * (size_t)tk1_thing_record_size(type);
+    if (cursor > length || length - cursor < 8 * sensors) return 0;
+    uint32_t n = 0;
+    for (size_t i = 0; i < sensors; ++i) {
+        const uint8_t *s = tail + cursor + 8 * i;
+        const int kind = s[2] & 0x7F;
+        if (kind != 3 && kind != 4 && (kind < 14 || kind > 18)) continue;
+        if (out_rows) {
+            out_rows[9 * n] = (uint8_t)i;
+            std::memcpy(out_rows + 9 * n + 1, s, 8);
+        }
+        ++n;
+    }
+    *out_count = n;
+    return 1;
+}
+
+namespace {
+
+void compare_sensor_launchers(Tk1Pc34RoundtripSection *s, const uint8_t *a, size_t an, const uint8_t *b,
+                              size_t bn) {
+    std::vector<uint8_t> x(9 * 512), y(9 * 512);
+    uint32_t nx = 0, ny = 0;
+    if (!original_pc34_collect_sensor_launcher_rows(a, an, x.data(), &nx) ||
+        !original_pc34_collect_sensor_launcher_rows(b, bn, y.data(), &ny))
+        return;
+    compare_bytes(s, x.data(), 9 * (size_t)nx, y.data(), 9 * (size_t)ny, 9);
+}
+
 void fill_receipt(const uint8_t *source, size_t source_size, const uint8_t *reload, size_t reload_size,
                   const Tk1OriginalPc34Handoff &h0, const Tk1OriginalPc34Handoff &h1, const Scratch &world,
                   Tk1Pc34RoundtripReceipt *r) {
@@ -261,6 +364,55 @@ void fill_receipt(const uint8_t *source, size_t source_size, const uint8_t *relo
     compare_rows(&r->special_events, a, b, kSpecial, sizeof kSpecial);
     compare_rows(&r->group_reactions, a, b, kReactions, sizeof kReactions);
     compare_rows(&r->door_square_events, a, b, kDoorSquare, sizeof kDoorSquare);
+    static const size_t kInventoryAt[] = {28, 32, 271, 211}, kInventoryWidth[] = {1, 1, 2, 12};
+    static const size_t kStatusAt[] = {42, 50, 52, 56, 60}, kStatusWidth[] = {1, 2, 2, 2, 2};
+    static const size_t kLifeAt[] = {0}, kLifeWidth[] = {29};
+    compare_champion_fields(&r->inventory, a, b, h0, h1, true, kInventoryAt, kInventoryWidth, 4, 4);
+    compare_champion_fields(&r->status, a, b, h0, h1, false, kStatusAt, kStatusWidth, 5, 2);
+    compare_champion_fields(&r->lifecycle, a, b, h0, h1, false, kLifeAt, kLifeWidth, 1, 3);
+
+    // Altar rebirths: their event rows, and the records of the champions
+    // they name.
+    const std::vector<std::vector<uint8_t>> ra = rebirth_rows(a), rb = rebirth_rows(b);
+    std::vector<uint8_t> fa, fb, ca, cb;
+    for (const auto &row : ra) fa.insert(fa.end(), row.begin(), row.end());
+    for (const auto &row : rb) fb.insert(fb.end(), row.begin(), row.end());
+    compare_bytes(&r->rebirth_events, fa.data(), fa.size(), fb.data(), fb.size(), kEventRecord);
+    if (a.size[2] == kParty && b.size[2] == kParty) {
+        for (const auto &row : ra) {
+            const int champion = row[5];
+            if (champion >= h0.party_count || champion > 3) continue;
+            const uint8_t *x = a.plain[2].data() + kChampion * (size_t)champion;
+            const uint8_t *y = b.plain[2].data() + kChampion * (size_t)champion;
+            ca.insert(ca.end(), x, x + kChampion);
+            cb.insert(cb.end(), y, y + kChampion);
+        }
+        compare_bytes(&r->rebirth_champions, ca.data(), ca.size(), cb.data(), cb.size(), kChampion);
+    }
+    compare_by_slot(&r->explosions, a, b, 25);
+    compare_by_slot(&r->fluxcages, a, b, 24);
+    compare_sensor_launchers(&r->sensor_launchers, source, source_size, reload, reload_size);
+
+    if (r->rebirth_events.rows[0] > 0) {
+        r->emission_present = 1;
+        r->emission_all_sections = r->rebirth_events.equal && r->header_values_equal && r->part_sizes_equal &&
+                                   r->champion_records.equal && r->party_info.equal && r->events.equal &&
+                                   r->timeline.equal && r->tail_bytes_equal;
+        Tk1SaveFingerprint mix;
+        for (uint32_t v : {r->rebirth_events.rows[0], r->events.fnv[0], r->timeline.fnv[0],
+                           r->champion_records.fnv[0], r->party_info.fnv[0], r->tail_fnv[0]})
+            mix.u32(v);
+        r->emission_hash = mix.done();
+    }
+    // The source's events part as the input the rebirths came from.
+    if (r->rebirth_events.rows[1] > 0 && source_size >= 640 && a.size[3] == b.size[3]) {
+        r->input_file_size = (uint32_t)source_size;
+        r->input_file_fnv = fnv(source, source_size);
+        r->input_events_offset = (uint32_t)a.offset[3];
+        r->input_events_size = (uint32_t)a.size[3];
+        r->input_events_fnv = fnv(source + a.offset[3], a.size[3]);
+        r->input_valid = r->input_file_fnv != 0 && r->input_events_fnv != 0;
+    }
 }
 
 // The source's own active-group and party parts over the export's, the

@@ -24,9 +24,13 @@ using Bytes = std::vector<uint8_t>;
 using gktest::Pc34SaveBuilder;
 
 // A save with one champion, one active group, a door's motion and a
-// reaction of the group, and (when asked) the fixture's dungeon as its tail.
+// reaction of the group, and (when asked) the fixture's dungeon, with one
+// launcher sensor more, as its tail.
 Bytes builder_save(bool tail) {
-    const gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    gktest::SensorFields launcher;
+    launcher.type = 14;
+    s.builder.add_sensor(launcher);
     Pc34SaveBuilder builder;
     builder.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
     builder.leader = 0;
@@ -83,6 +87,13 @@ TEST(Pc34Roundtrip, ABuilderSaveComesBackPartByPart) {
         {"party info", r.party_info},
         {"group reactions", r.group_reactions},
         {"door and square events", r.door_square_events},
+        {"inventory", r.inventory},
+        {"status", r.status},
+        {"lifecycle", r.lifecycle},
+        {"altar rebirths", r.rebirth_events},
+        {"explosions", r.explosions},
+        {"fluxcages", r.fluxcages},
+        {"sensor launchers", r.sensor_launchers},
     };
     for (const auto &c : sections) {
         EXPECT_EQ(c.s.present, 1) << c.what;
@@ -90,6 +101,14 @@ TEST(Pc34Roundtrip, ABuilderSaveComesBackPartByPart) {
         EXPECT_EQ(c.s.fnv[0], c.s.fnv[1]) << c.what;
     }
     EXPECT_EQ(r.group_reactions.rows[0], 1u);
+    EXPECT_EQ(r.inventory.rows[0], 1u);
+    EXPECT_EQ(r.rebirth_events.rows[0], 0u);
+    EXPECT_EQ(r.emission_present, 0) << "no altar rebirth";
+    EXPECT_EQ(r.input_valid, 0);
+    uint32_t launchers = 0;
+    ASSERT_EQ(original_pc34_collect_sensor_launcher_rows(save.data(), save.size(), nullptr, &launchers), 1);
+    EXPECT_EQ(r.sensor_launchers.rows[0], launchers);
+    EXPECT_EQ(launchers, 1u);
     EXPECT_EQ(r.door_square_events.rows[0], 1u);
     EXPECT_EQ(r.tail_present[0], 1);
     EXPECT_EQ(r.tail_facts_equal, 1);
@@ -127,6 +146,11 @@ TEST(Pc34Roundtrip, WithoutATailBothSidesHaveNone) {
     EXPECT_EQ(r.tail_facts_equal, 1);
     EXPECT_EQ(r.tail_bytes_equal, 1);
     EXPECT_EQ(r.tail_checked, 0);
+    const Bytes save = builder_save(false);
+    uint32_t launchers = 7;
+    EXPECT_EQ(original_pc34_collect_sensor_launcher_rows(save.data(), save.size(), nullptr, &launchers), 0);
+    EXPECT_EQ(launchers, 0u);
+    EXPECT_EQ(r.sensor_launchers.present, 0);
 }
 
 TEST(Pc34Roundtrip, RefusalsAndFiles) {
