@@ -73,7 +73,22 @@ struct M11Tk1CenterDoorComposed {
     M11Tk1Zone pieces[5];
     int32_t flip;
     int32_t first_flipped;
+    int32_t identity[3];  // the door's depth index, state and sideways flag
 };
-// 1 when every piece was drawn; stops at the first that was not.
+// 1 when every piece was drawn; stops at the first that was not. Records
+// the door receipt.
 int m11_draw_tk1_center_door_material_receipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                               const M11Tk1CenterDoorComposed *plan);
+
+// What the last composed centre door drew (diagnostics only): its
+// identity, the first flipped piece, the pieces drawn and each piece's
+// graphic and frame rectangle.
+struct M11Tk1DoorHostReceipt {
+    int32_t valid;
+    int32_t identity[3];
+    int32_t first_flipped;
+    int32_t drawn;
+    int32_t graphic[5], x[5], y[5], width[5], height[5];
+};
+// Copies the receipt out (1; 0 without a record).
+int M11_GameView_GetTk1DoorHostPresentationReceipt(M11Tk1DoorHostReceipt *out);

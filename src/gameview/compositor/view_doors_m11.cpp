@@ -237,6 +237,9 @@ int m11_draw_tk1_center_door_frames(M11GameView *view, uint8_t *fb, int32_t widt
         for (int32_t i = 0; i < plan.count && i < receipt.piece_count; ++i)
             composed.pieces[composed.count++] = zone_of(receipt.pieces[i]);
         composed.first_flipped = composed.count;
+        composed.identity[0] = depth_index;
+        composed.identity[1] = door_state(c);
+        composed.identity[2] = door_vertical(c) ? 0 : 1;
         result = m11_draw_tk1_center_door_material_receipt(view, fb, width, height, &composed);
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "tk1_creature_aspects.h"
 #include "tk1_entrance.h"
+#include "tk1_feature_plans.h"
 #include "view_creatures_m11.h"
 #include "view_projectiles_m11.h"
 #include "view_sprites_m11.h"
@@ -40,6 +41,22 @@ int M11_GameView_ProbeDrawTk1ThrownObjectProjectileHostReceipt(M11GameView *view
     if (!view) return 0;
     M11_GameView_ClearTk1ProjectileHostPresentationReceipt();
     return m11_draw_thrown_object_plan(view, fb, width, height, 537, 38, 1, 2, 0, 2);
+}
+
+int M11_GameView_ProbeDrawTk1CenterDoorHostReceipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    if (!view) return 0;
+    Tk1V1CenterDoorHostReceipt material{};
+    if (!tk1_v1_center_door_host_material_receipt_pc34(0, 4, 1, 248, &material) || !material.valid) return 0;
+    M11Tk1CenterDoorComposed composed{};
+    for (int32_t i = 0; i < material.piece_count && i < 5; ++i) {
+        const Tk1V1BlitPiece &p = material.pieces[i];
+        composed.pieces[composed.count++] = {p.graphic, p.src_x, p.src_y, p.dst_x, p.dst_y, p.width, p.height};
+    }
+    composed.first_flipped = composed.count;
+    composed.identity[0] = 0;
+    composed.identity[1] = 4;
+    composed.identity[2] = 1;
+    return m11_draw_tk1_center_door_material_receipt(view, fb, width, height, &composed);
 }
 
 int32_t m11_tk1_champion_mirror_probe_position(int32_t depth, int32_t side) {

@@ -22,6 +22,7 @@ constexpr int32_t kViewHeight = 136;
 constexpr int32_t kLastItemPicture = 583;
 
 M11Tk1ItemHostReceipt s_m11_tk1_floor_item_host_presentation_receipt;
+M11Tk1DoorHostReceipt s_m11_tk1_door_host_presentation_receipt;
 
 // Floor-item shading by distance, as the original's floor-ornament tables.
 constexpr uint8_t kFloorPaletteD2[16] = {0, 1, 2, 3, 4, 3, 6, 7, 5, 9, 10, 11, 12, 13, 14, 15};
@@ -186,10 +187,27 @@ int m11_draw_thrown_object_plan(M11GameView *view, uint8_t *fb, int32_t width, i
 int m11_draw_tk1_center_door_material_receipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                               const M11Tk1CenterDoorComposed *plan) {
     if (!view || !fb || !plan || plan->count < 0 || plan->count > 5) return 0;
-    // The door presentation receipt of the diagnostics is not kept yet.
+    M11Tk1DoorHostReceipt &r = s_m11_tk1_door_host_presentation_receipt;
+    r = M11Tk1DoorHostReceipt{};
+    r.valid = 1;
+    for (int32_t k = 0; k < 3; ++k) r.identity[k] = plan->identity[k];
+    r.first_flipped = plan->first_flipped;
     for (int32_t i = 0; i < plan->count; ++i) {
         const int32_t flip = i >= plan->first_flipped ? plan->flip : 0;
-        if (!m11_draw_tk1_zone_blit_maybe_flip(view, fb, width, height, &plan->pieces[i], flip)) return 0;
+        const M11Tk1Zone &z = plan->pieces[i];
+        if (!m11_draw_tk1_zone_blit_maybe_flip(view, fb, width, height, &z, flip)) return 0;
+        r.graphic[i] = z.graphic;
+        r.x[i] = z.dst_x;
+        r.y[i] = z.dst_y + kViewTop;
+        r.width[i] = z.width;
+        r.height[i] = z.height;
+        r.drawn = i + 1;
     }
+    return 1;
+}
+
+int M11_GameView_GetTk1DoorHostPresentationReceipt(M11Tk1DoorHostReceipt *out) {
+    if (!out) return 0;
+    *out = s_m11_tk1_door_host_presentation_receipt;
     return 1;
 }

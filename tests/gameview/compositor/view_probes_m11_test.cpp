@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tk1_creature_aspects.h"
+#include "tk1_feature_plans.h"
 #include "tk1_item_aspects.h"
 #include "view_creatures_m11.h"
 #include "view_projectiles_m11.h"
@@ -82,6 +83,33 @@ TEST(ViewProbes, ThrownObjectRecordsTheProjectileReceipt) {
     EXPECT_EQ(M11_GameView_ProbeDrawTk1ThrownObjectProjectileHostReceipt(bare.get(), bare.frame(), 320, 200), 0);
     ASSERT_EQ(M11_GameView_GetTk1ProjectileHostPresentationReceipt(&r), 1);
     EXPECT_EQ(r.valid, 0);
+}
+
+TEST(ViewProbes, CentreDoorRecordsEveryPieceDrawn) {
+    Tk1V1CenterDoorHostReceipt material{};
+    ASSERT_EQ(tk1_v1_center_door_host_material_receipt_pc34(0, 4, 1, 248, &material), 1);
+    ASSERT_EQ(material.valid, 1);
+    ASSERT_GT(material.piece_count, 0);
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    for (int32_t i = 0; i < material.piece_count; ++i) {
+        const Tk1V1BlitPiece &p = material.pieces[i];
+        const int w = p.src_x + p.width, h = p.src_y + p.height;
+        ASSERT_TRUE(v.install(p.graphic, w, h, std::vector<uint8_t>((size_t)w * h, 5))) << p.graphic;
+    }
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1CenterDoorHostReceipt(v.get(), v.frame(), 320, 200), 1);
+    M11Tk1DoorHostReceipt r{};
+    ASSERT_EQ(M11_GameView_GetTk1DoorHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.identity[0], 0);
+    EXPECT_EQ(r.identity[1], 4);
+    EXPECT_EQ(r.identity[2], 1);
+    EXPECT_EQ(r.drawn, material.piece_count);
+    EXPECT_EQ(r.first_flipped, material.piece_count);
+    EXPECT_EQ(r.graphic[0], material.pieces[0].graphic);
+    EXPECT_EQ(r.y[0], material.pieces[0].dst_y + 33);
+    EXPECT_EQ(r.width[0], material.pieces[0].width);
+    EXPECT_EQ(M11_GameView_GetTk1DoorHostPresentationReceipt(nullptr), 0);
 }
 
 TEST(ViewProbes, ChampionMirrorPairs) {
