@@ -547,6 +547,22 @@ int asset_scan_cache_file_path(char *out, size_t size) {
     return 1;
 }
 
+// A number field as strtoll and strtoull read it; the plain run of digits
+// every written field is, without their general parsing.
+static int64_t scache_field_int(const char *f) {
+    uint64_t v = 0;
+    int n = 0;
+    for (; f[n] >= '0' && f[n] <= '9' && n < 18; ++n) v = v * 10 + (uint64_t)(f[n] - '0');
+    return n > 0 && f[n] == '\0' ? (int64_t)v : (int64_t)std::strtoll(f, nullptr, 10);
+}
+
+static uint64_t scache_field_uint(const char *f) {
+    uint64_t v = 0;
+    int n = 0;
+    for (; f[n] >= '0' && f[n] <= '9' && n < 19; ++n) v = v * 10 + (uint64_t)(f[n] - '0');
+    return n > 0 && f[n] == '\0' ? v : (uint64_t)std::strtoull(f, nullptr, 10);
+}
+
 // Parses one line (terminators already removed) into e; 0 when it is not a
 // well-formed entry.
 static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
@@ -568,13 +584,13 @@ static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
     std::memset(e, 0, sizeof *e);
     std::memcpy(e->path, key, std::strlen(key) + 1);
     // A field that is not a number reads as 0, as the file has always been read.
-    e->mtime_sec = std::strtoll(fields[1], nullptr, 10);
-    e->mtime_nsec = std::strtoll(fields[2], nullptr, 10);
-    e->ctime_sec = std::strtoll(fields[3], nullptr, 10);
-    e->ctime_nsec = std::strtoll(fields[4], nullptr, 10);
-    e->size = std::strtoll(fields[5], nullptr, 10);
-    e->dev = std::strtoull(fields[6], nullptr, 10);
-    e->ino = std::strtoull(fields[7], nullptr, 10);
+    e->mtime_sec = scache_field_int(fields[1]);
+    e->mtime_nsec = scache_field_int(fields[2]);
+    e->ctime_sec = scache_field_int(fields[3]);
+    e->ctime_nsec = scache_field_int(fields[4]);
+    e->size = scache_field_int(fields[5]);
+    e->dev = scache_field_uint(fields[6]);
+    e->ino = scache_field_uint(fields[7]);
     for (int i = 0; i < 32; ++i) {
         char ch = fields[8][i];
         e->md5[i] = (ch >= 'A' && ch <= 'F') ? (char)(ch + ('a' - 'A')) : ch;
@@ -591,25 +607,57 @@ static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
     return 1;
 }
 
-static void scache_load(AssetScanCache *c, FILE *fp) {
+// Takes one line of at most 798 bytes (its terminator removed).
+static bool scache_load_line(AssetScanCache *c, const char *text, size_t n) {
     char line[800];
-    while (c->count < ASSET_SCAN_CACHE_MAX_ENTRIES && std::fgets(line, sizeof line, fp)) {
-        size_t n = std::strlen(line);
-        int complete = n > 0 && line[n - 1] == '\n';
-        if (!complete && !std::feof(fp)) {
-            // Longer than any valid line: drop it whole, so that its tail is
-            // not read as a line of its own.
-            int ch;
-            while ((ch = std::fgetc(fp)) != EOF && ch != '\n') {
+    if (n > 798 || std::memchr(text, '\0', n)) return true;  // no valid line: skipped
+    std::memcpy(line, text, n);
+    while (n > 0 && line[n - 1] == '\r') --n;
+    line[n] = '\0';
+    AssetScanCacheEntry e;
+    if (!scache_parse_line(line, &e)) return true;
+    if (c->count >= c->capacity && !scache_grow(c)) return false;
+    c->entries[c->count++] = e;
+    return true;
+}
+
+// Reads the file in large pieces and takes it line by line; a line longer
+// than any valid one is dropped whole.
+static void scache_load(AssetScanCache *c, FILE *fp) {
+    enum : size_t { PIECE = 1u << 20, KEEP = 800 };
+    char *buf = static_cast<char *>(std::malloc(PIECE + KEEP));
+    if (!buf) return;
+    size_t have = 0;
+    bool dropping = false;  // inside a line too long to be valid
+    for (bool more = true; more && c->count < ASSET_SCAN_CACHE_MAX_ENTRIES;) {
+        const size_t got = std::fread(buf + have, 1, PIECE + KEEP - have, fp);
+        more = got > 0;
+        have += got;
+        size_t start = 0;
+        for (const char *nl; (nl = static_cast<const char *>(std::memchr(buf + start, '\n', have - start)));) {
+            const size_t end = (size_t)(nl - buf);
+            if (!dropping && !scache_load_line(c, buf + start, end - start)) {
+                std::free(buf);
+                return;
             }
-            continue;
+            dropping = false;
+            start = end + 1;
+            if (c->count >= ASSET_SCAN_CACHE_MAX_ENTRIES) break;
         }
-        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
-        AssetScanCacheEntry e;
-        if (!scache_parse_line(line, &e)) continue;
-        if (c->count >= c->capacity && !scache_grow(c)) break;
-        c->entries[c->count++] = e;
+        if (!more) {
+            if (!dropping && start < have && c->count < ASSET_SCAN_CACHE_MAX_ENTRIES) {
+                scache_load_line(c, buf + start, have - start);
+            }
+            break;
+        }
+        if (have - start >= KEEP) {
+            dropping = true;
+            start = have;
+        }
+        std::memmove(buf, buf + start, have - start);
+        have -= start;
     }
+    std::free(buf);
 }
 
 void scan_cache_begin(void) {
