@@ -3,17 +3,20 @@
 # into a folder, with the test build's catalogue file beside it, for a
 # person who wants to look at the files or play them with the test build:
 #
-#   scripts/make-synthetic-edition.sh <folder> [<catalogue file>]
+#   scripts/make-synthetic-edition.sh [--skirmish] <folder> [<catalogue file>]
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --game tk1 --data-dir <folder>
 #
-# It uses a build folder that has the tests (GK_BUILD_DIR, else the first
+# --skirmish writes the variant with a weak group and a food item near the
+# start. It uses a build folder that has the tests (GK_BUILD_DIR, else the first
 # build-* folder configured with them, else a new build-synthetic) and
 # builds the tool and the test build there first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 <folder> [<catalogue file>]" >&2
+args=$#
+[ "${1:-}" = "--skirmish" ] && args=$((args - 1))
+if [ "$args" -lt 1 ] || [ "$args" -gt 2 ]; then
+  echo "usage: $0 [--skirmish] <folder> [<catalogue file>]" >&2
   exit 2
 fi
 build="${GK_BUILD_DIR:-}"

@@ -596,4 +596,113 @@ TEST_F(Tk1Play, KeysFasterThanThePartyWalksFollowTheStepTicks) {
     expect_same_runs(a, b, false);
 }
 
+// The skirmish variant of the synthetic edition: the same dungeon with a
+// group that dies in a couple of blows and an apple on the hall's west
+// square. Its scenarios share the standard one's hall and first steps.
+class Tk1SkirmishPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display_.ok()) << display_.error();
+        ASSERT_TRUE(folder_.ok);
+    }
+
+    gktest::XvfbDisplay display_;
+    gktest::PlayFolder folder_{gktest::SyntheticVariant::Skirmish};
+};
+
+// The lines of `r`'s play-probe trace that start with `prefix` and hold `part`.
+std::vector<std::string> trace_lines_with(const gktest::PlayResult &r, const std::string &prefix,
+                                          const std::string &part) {
+    std::vector<std::string> lines;
+    for (const std::string &l : trace_lines(r, prefix))
+        if (l.find(part) != std::string::npos) lines.push_back(l);
+    return lines;
+}
+
+// The recruited party arms its leader on the floor objects' square, goes
+// back to the plate and faces south, where the group has followed it; the
+// leader's blows take the group's last health and it is gone from its
+// square: no group left on the level, none in the view ahead.
+TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
+    const std::string ready = "click:80:49", action = "click:134:49";
+    const std::string script = script_of(hall_recruit_steps()) +
+                               // Out of the hall, over the plate to the floor objects.
+                               ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up"
+                               // Scroll into the ready hand, armour left behind, the
+                               // weapon into the action hand.
+                               ",g," + ready + ",g,down,p,up,g," + action +
+                               // Back to the plate facing south; blows until the group is
+                               // gone, and one more at the empty square.
+                               ",tl,tl,up,up,up,tl,wait:6,space,wait:4,space,wait:4,space,wait:4";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    EXPECT_EQ(a.field("party"), "2,1,2") << a.receipt;
+    EXPECT_EQ(a.field("map"), "0");
+    EXPECT_EQ(a.field("champions"), "2");
+
+    std::vector<std::string> blows;
+    for (const std::string &l : trace_lines_with(a, "glimmerak: game-event", "type=player-attack"))
+        blows.push_back(l.substr(l.find(" damage=") + 1));
+    const std::vector<std::string> expected_blows = {"damage=2 hp=5->3 from=2,1 to=2,2",
+                                                     "damage=3 hp=3->0 from=2,1 to=2,2"};
+    EXPECT_EQ(blows, expected_blows) << a.run.err;
+    // The swing after the kill strikes nothing.
+    const std::vector<std::string> outcomes = action_outcomes(a);
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), "action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 2)
+        << a.run.err;
+    // Before the last blow the group stood on the level; after it, neither
+    // the level's group count nor the creature list holds it.
+    const std::vector<std::string> states = trace_lines(a, "glimmerak: game-state");
+    ASSERT_FALSE(states.empty());
+    EXPECT_NE(states.back().find(" active-map-groups=0 "), std::string::npos) << states.back();
+    const std::vector<std::string> creatures = trace_lines(a, "glimmerak: game-entity game=tk1 type=monster");
+    ASSERT_FALSE(creatures.empty()) << a.run.err;
+    EXPECT_NE(creatures.back().find(" hp=3 "), std::string::npos) << creatures.back();
+    const size_t last_creature = a.run.err.rfind("glimmerak: game-entity game=tk1 type=monster");
+    const size_t killing_blow = a.run.err.find("hp=3->0");
+    ASSERT_NE(killing_blow, std::string::npos);
+    EXPECT_LT(last_creature, killing_blow);
+
+    // Again without the trace: the same world after every tick and the same
+    // sounds, and the empty square in front.
+    const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    expect_same_runs(a, b, false);
+    ASSERT_TRUE(b.has_frame) << b.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/skirmish-group-gone", b.frame));
+}
+
+// The recruited party enters the hall's west square, picks the apple up in
+// front of it and, in the inventory, feeds it to the leader by a click on
+// the mouth; a second click on the emptied mouth shows the food and water
+// bars. The apple is used up: the hand is empty after it.
+TEST_F(Tk1SkirmishPlay, TheLeaderEatsTheAppleFromTheHand) {
+    // The mouth at (64, 54) of the picture, in window coordinates.
+    const std::string mouth = "click:221:146";
+    const std::string script =
+        script_of(hall_recruit_steps()) + ",tr,up,g,key:i," + mouth + ",wait:4," + mouth + ",wait:2";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    EXPECT_EQ(a.field("party"), "2,5,3") << a.receipt;
+    const std::vector<std::string> outcomes = action_outcomes(a);
+    ASSERT_GE(outcomes.size(), 4u) << a.run.err;
+    const std::vector<std::string> last(outcomes.end() - 4, outcomes.end());
+    const std::vector<std::string> expected = {
+        "action=\"PICKUP\" outcome=\"ITEM IN HAND\"", "action=\"INVENTORY PANEL\" outcome=\"OPENED\"",
+        "action=\"EAT\" outcome=\"FOOD CONSUMED\"", "action=\"MOUTH\" outcome=\"FOOD/WATER\""};
+    EXPECT_EQ(last, expected) << a.run.err;
+    // The swallow, once, on the tick of the bite.
+    const std::vector<std::string> eat = trace_lines_with(a, "glimmerak: game-action", "action=\"EAT\"");
+    ASSERT_EQ(eat.size(), 1u);
+    const std::string tick = eat[0].substr(eat[0].find(" tick=") + 6, eat[0].find(" input=") - eat[0].find(" tick=") - 6);
+    EXPECT_EQ(a.sounds, std::vector<std::string>{"sound tick=" + tick + " index=8"});
+
+    const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    expect_same_runs(a, b, false);
+    ASSERT_TRUE(b.has_frame) << b.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/skirmish-apple-eaten", b.frame));
+}
+
 }  // namespace

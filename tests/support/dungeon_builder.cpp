@@ -164,6 +164,15 @@ uint16_t DungeonBuilder::add_sensor(const SensorFields &s) {
                                      ((s.target_x & 31) << 11))});
 }
 
+void DungeonBuilder::set_group_health(uint16_t group, int creature, uint16_t health) {
+    Record *r = record_of(group);
+    if (!r || r->type != 4 || creature < 0 || creature > 3) throw std::invalid_argument("group creature");
+    // Link, possessions and one word before the four health words.
+    const size_t at = 2 * (3 + (size_t)creature);
+    r->bytes[at] = (uint8_t)(health & 0xFF);
+    r->bytes[at + 1] = (uint8_t)(health >> 8);
+}
+
 uint16_t DungeonBuilder::add_group(const GroupFields &s) {
     uint16_t id = add_record(4, {s.possessions, 0, s.health[0], s.health[1], s.health[2], s.health[3],
                                  (uint16_t)((s.behaviour & 15) | ((s.count_field & 3) << 5) |

@@ -64,10 +64,11 @@ XvfbDisplay::~XvfbDisplay() {
     delete server_;
 }
 
-PlayFolder::PlayFolder() {
+PlayFolder::PlayFolder(SyntheticVariant variant) {
     edition = dir.file("tk1");
     catalogue = dir.file("catalogue.txt");
-    ok = write_synthetic_edition(edition) && write_synthetic_playable_catalogue(catalogue);
+    ok = write_synthetic_edition(edition, nullptr, variant) &&
+         write_synthetic_playable_catalogue(catalogue, nullptr, variant);
 }
 
 std::string PlayResult::field(const std::string &name) const {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "png_image.h"
+#include "synthetic_dungeon.h"
 #include "test_support.h"
 
 namespace gktest {
@@ -40,13 +41,14 @@ private:
     std::string name_, error_;
 };
 
-// The synthetic edition (synthetic_edition.h) in a folder of its own, with
-// the catalogue that lets the test build open its game.
+// The synthetic edition (synthetic_edition.h), standard or a variant, in a
+// folder of its own, with the catalogue that lets the test build open its
+// game.
 struct PlayFolder {
     TempDir dir;
     std::string edition, catalogue;
     bool ok = false;
-    PlayFolder();
+    explicit PlayFolder(SyntheticVariant variant = SyntheticVariant::Standard);
 };
 
 struct PlayResult {

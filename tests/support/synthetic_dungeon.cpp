@@ -12,7 +12,7 @@ constexpr int kNoSensorEffect = 0;      // a sensor of type 0 only shows its orn
 
 }  // namespace
 
-SyntheticDungeon make_synthetic_dungeon() {
+SyntheticDungeon make_synthetic_dungeon(SyntheticVariant variant) {
     SyntheticDungeon d;
     d.standard = make_standard_dungeon();
     DungeonBuilder &b = d.builder();
@@ -85,6 +85,11 @@ SyntheticDungeon make_synthetic_dungeon() {
                                           S::kMirrorX[i], S::kMirrorY[i], S::kMirrorFace[i]);
         d.mirror_texts[i + 1] =
             b.place(b.add_text(S::kMirrorTexts[i]), 0, S::kMirrorX[i], S::kMirrorY[i], S::kMirrorFace[i]);
+    }
+
+    if (variant == SyntheticVariant::Skirmish) {
+        b.set_group_health(f.group0, 0, S::kWeakGroupHealth);
+        d.food = b.place(b.add_junk({.type = S::kFoodType}), 0, S::kFoodX, S::kFoodY, S::kFoodCell);
     }
     return d;
 }

@@ -18,12 +18,19 @@
 //
 // Mirror texts are added in portrait order, so each mirror's sensor data
 // (its portrait) equals its champion's ordinal in the mirror catalogue.
+//
+// The skirmish variant is the same dungeon with a group a party can kill in
+// a few blows (the fixture's group of map 0 at 5 health instead of 40) and
+// a food item on the hall's west square, so that fighting to the end and
+// eating can be played; the standard one stays as every other test knows it.
 #pragma once
 #include <cstdint>
 
 #include "dungeon_builder.h"
 
 namespace gktest {
+
+enum class SyntheticVariant { Standard, Skirmish };
 
 struct SyntheticDungeon {
     StandardDungeon standard;  // builder and fixture ids; the builder holds everything
@@ -37,6 +44,7 @@ struct SyntheticDungeon {
     uint16_t scroll_text = 0;
     uint16_t mirror_sensors[5] = {};  // portrait 0 (the fixture's wall) to 4
     uint16_t mirror_texts[5] = {};
+    uint16_t food = 0;  // the skirmish variant's food item; 0 in the standard dungeon
 
     static constexpr int kWidth = 16, kHeight = 12;
     static constexpr int kButtonDoorX = 8, kButtonDoorY = 1;
@@ -48,6 +56,11 @@ struct SyntheticDungeon {
     static constexpr int kFloorObjectsX = 5, kFloorObjectsY = 1;
     static constexpr int kChestX = 6, kChestY = 1;
     static constexpr int kHallY = 5;  // the hall runs from x 2 to 7
+    // The skirmish variant: the weak group's health, and the food item (an
+    // apple, junk type 29) on the hall's west square, north-west cell: the
+    // one in front on the left of a party that enters the hall facing west.
+    static constexpr int kWeakGroupHealth = 5;
+    static constexpr int kFoodType = 29, kFoodX = 2, kFoodY = 5, kFoodCell = 0;
     // The four hall mirrors: x, y of the wall square and the face (cell) that
     // looks into the hall.
     static constexpr int kMirrorX[4] = {3, 5, 3, 5};
@@ -64,6 +77,6 @@ struct SyntheticDungeon {
     };
 };
 
-SyntheticDungeon make_synthetic_dungeon();
+SyntheticDungeon make_synthetic_dungeon(SyntheticVariant variant = SyntheticVariant::Standard);
 
 }  // namespace gktest

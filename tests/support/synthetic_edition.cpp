@@ -36,8 +36,8 @@ bool write_whole(const std::string &path, const Bytes &bytes, std::string *error
 
 }  // namespace
 
-const SyntheticEditionFiles &synthetic_edition_files() {
-    static const SyntheticEditionFiles files = [] {
+const SyntheticEditionFiles &synthetic_edition_files(SyntheticVariant variant) {
+    static const SyntheticEditionFiles standard = [] {
         SyntheticEditionFiles f;
         f.graphics = synthetic_graphics_dat();
         f.dungeon = make_synthetic_dungeon().builder().body();
@@ -46,7 +46,13 @@ const SyntheticEditionFiles &synthetic_edition_files() {
         f.title = synthetic_title_file();
         return f;
     }();
-    return files;
+    if (variant == SyntheticVariant::Standard) return standard;
+    static const SyntheticEditionFiles skirmish = [] {
+        SyntheticEditionFiles f = standard;
+        f.dungeon = make_synthetic_dungeon(SyntheticVariant::Skirmish).builder().body();
+        return f;
+    }();
+    return skirmish;
 }
 
 std::string md5_hex(const Bytes &bytes) {
@@ -55,22 +61,22 @@ std::string md5_hex(const Bytes &bytes) {
     return out;
 }
 
-bool write_synthetic_edition(const std::string &folder, std::string *error) {
+bool write_synthetic_edition(const std::string &folder, std::string *error, SyntheticVariant variant) {
     std::error_code ec;
     std::filesystem::create_directories(folder + "/DATA", ec);
     if (ec) {
         if (error) *error = "cannot make " + folder + "/DATA";
         return false;
     }
-    const SyntheticEditionFiles &f = synthetic_edition_files();
+    const SyntheticEditionFiles &f = synthetic_edition_files(variant);
     return write_whole(folder + "/SWOOSH", f.swoosh, error) && write_whole(folder + "/SELECTOR", f.selector, error) &&
            write_whole(folder + "/TITLE", f.title, error) &&
            write_whole(folder + "/DATA/GRAPHICS.DAT", f.graphics, error) &&
            write_whole(folder + "/DATA/DUNGEON.DAT", f.dungeon, error);
 }
 
-std::string synthetic_catalogue_text() {
-    const SyntheticEditionFiles &f = synthetic_edition_files();
+std::string synthetic_catalogue_text(SyntheticVariant variant) {
+    const SyntheticEditionFiles &f = synthetic_edition_files(variant);
     const std::string graphics = md5_hex(f.graphics), dungeon = md5_hex(f.dungeon);
     // Fingerprint codes: title A is game 1 and the PC is platform 3 in the
     // fingerprint table's own numbering; English 1; kinds 1 graphics file,
@@ -82,20 +88,20 @@ std::string synthetic_catalogue_text() {
            "known " + dungeon + " 1 3 1 11 3.4 TK PC 3.4 English DUNGEON.DAT (synthetic)\n";
 }
 
-bool write_synthetic_catalogue(const std::string &path, std::string *error) {
-    const std::string text = synthetic_catalogue_text();
+bool write_synthetic_catalogue(const std::string &path, std::string *error, SyntheticVariant variant) {
+    const std::string text = synthetic_catalogue_text(variant);
     return write_whole(path, Bytes(text.begin(), text.end()), error);
 }
 
-std::string synthetic_playable_catalogue_text() {
-    const SyntheticEditionFiles &f = synthetic_edition_files();
+std::string synthetic_playable_catalogue_text(SyntheticVariant variant) {
+    const SyntheticEditionFiles &f = synthetic_edition_files(variant);
     const std::string graphics = md5_hex(f.graphics), dungeon = md5_hex(f.dungeon);
-    return synthetic_catalogue_text() + "gameview tk1-pc34-checked.1 " + graphics + "\n" +
+    return synthetic_catalogue_text(variant) + "gameview tk1-pc34-checked.1 " + graphics + "\n" +
            "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" + "gameview builtin-dungeon.2 " + dungeon + "\n";
 }
 
-bool write_synthetic_playable_catalogue(const std::string &path, std::string *error) {
-    const std::string text = synthetic_playable_catalogue_text();
+bool write_synthetic_playable_catalogue(const std::string &path, std::string *error, SyntheticVariant variant) {
+    const std::string text = synthetic_playable_catalogue_text(variant);
     return write_whole(path, Bytes(text.begin(), text.end()), error);
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "graphics_dat_builder.h"  // Bytes
+#include "synthetic_dungeon.h"      // SyntheticVariant
 
 namespace gktest {
 
@@ -34,8 +35,9 @@ struct SyntheticEditionFiles {
     Bytes title;     // TITLE
 };
 
-// The files, built once per process and kept.
-const SyntheticEditionFiles &synthetic_edition_files();
+// The files, built once per process and variant and kept. The variant
+// changes the dungeon only.
+const SyntheticEditionFiles &synthetic_edition_files(SyntheticVariant variant = SyntheticVariant::Standard);
 
 // Lower-case hexadecimal MD5 of any bytes.
 std::string md5_hex(const Bytes &bytes);
@@ -43,20 +45,23 @@ std::string md5_hex(const Bytes &bytes);
 // Writes the edition into `folder` (created with its parents when missing),
 // each file through a temporary file renamed into place. False, with a reason
 // in `error` when given, when a file cannot be written.
-bool write_synthetic_edition(const std::string &folder, std::string *error = nullptr);
+bool write_synthetic_edition(const std::string &folder, std::string *error = nullptr,
+                             SyntheticVariant variant = SyntheticVariant::Standard);
 
 // The test build's catalogue text for these files: the "pc34-en" edition and
 // the fingerprint records carry the graphics file's MD5, the "dungeon"
 // required file and its fingerprint record the dungeon's.
-std::string synthetic_catalogue_text();
-bool write_synthetic_catalogue(const std::string &path, std::string *error = nullptr);
+std::string synthetic_catalogue_text(SyntheticVariant variant = SyntheticVariant::Standard);
+bool write_synthetic_catalogue(const std::string &path, std::string *error = nullptr,
+                               SyntheticVariant variant = SyntheticVariant::Standard);
 
 // The same catalogue plus the digests the game view's start compares
 // (`gameview` slots for the checked graphics file, the edition's dungeon and
 // the built-in dungeon), so that the test build's direct launch of the
 // edition opens the game instead of stopping at the hand-off.
-std::string synthetic_playable_catalogue_text();
-bool write_synthetic_playable_catalogue(const std::string &path, std::string *error = nullptr);
+std::string synthetic_playable_catalogue_text(SyntheticVariant variant = SyntheticVariant::Standard);
+bool write_synthetic_playable_catalogue(const std::string &path, std::string *error = nullptr,
+                                        SyntheticVariant variant = SyntheticVariant::Standard);
 
 // The PC 3.4 English edition's row, as the catalogue names it.
 inline constexpr const char *kSyntheticEditionId = "pc34-en";

@@ -188,4 +188,28 @@ TEST(SyntheticDungeonBuildTest, SameBytesEveryTime) {
     EXPECT_THROW(b.grow_map(m, 33, 4), std::invalid_argument);
 }
 
+// The skirmish variant: the same dungeon but for the weak group and the
+// apple in the hall, both as the readers see them; the standard dungeon has
+// neither.
+TEST(SyntheticDungeonVariantTest, SkirmishHasAWeakGroupAndAnApple) {
+    gktest::SyntheticDungeon standard = gktest::make_synthetic_dungeon();
+    gktest::SyntheticDungeon skirmish = gktest::make_synthetic_dungeon(gktest::SyntheticVariant::Skirmish);
+    const gktest::LoadedDungeon a(standard.builder()), b(skirmish.builder());
+    ASSERT_EQ(1, a.ok);
+    ASSERT_EQ(1, b.ok);
+    const int group = standard.standard.group0 & 0x3FF;
+    ASSERT_EQ(group, skirmish.standard.group0 & 0x3FF);
+    EXPECT_EQ(40, a.t.groups[group].health[0]);
+    EXPECT_EQ(S::kWeakGroupHealth, b.t.groups[group].health[0]);
+    EXPECT_EQ(a.t.groups[group].creature_type, b.t.groups[group].creature_type);
+
+    EXPECT_EQ(0, standard.food);
+    ASSERT_NE(0, skirmish.food);
+    EXPECT_EQ(S::kFoodCell, skirmish.food >> 14);
+    const uint16_t first = F0511_DUNGEON_GetSquareFirstThing_Compat(&b.h, &b.t, 0, S::kFoodX, S::kFoodY);
+    EXPECT_EQ(skirmish.food, first);
+    EXPECT_EQ(S::kFoodType, b.t.junk[skirmish.food & 0x3FF].type);
+    EXPECT_EQ(0xFFFE, F0511_DUNGEON_GetSquareFirstThing_Compat(&a.h, &a.t, 0, S::kFoodX, S::kFoodY));
+}
+
 }  // namespace
