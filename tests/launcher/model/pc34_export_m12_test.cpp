@@ -17,6 +17,7 @@
 #include "dungeon_builder.h"
 #include "fixture_game_view.h"
 #include "game_view_m11.h"
+#include "game_options_m12.h"
 #include "launcher_dialogs_m12.h"
 #include "launcher_model_fixture.h"
 #include "pc34_export_m12.h"
@@ -296,6 +297,32 @@ TEST_F(SaveBrowserPc34Export, TheBatchExportCountsWhatItWroteAndPassedOver) {
     EXPECT_EQ(M12_SaveBrowser_ExportTK1PC34CorpusReceipt(&others, "", &r), -1);
     EXPECT_EQ(r.fingerprint, M12_PC34_EXPORT_FINGERPRINT_START);
     EXPECT_EQ(M12_SaveBrowser_ExportTK1PC34CorpusReceipt(&others, data_.c_str(), nullptr), -1);
+}
+
+// The save browser's export input goes through the launcher: only while
+// the browser shows, into the data folder, and the message names the file.
+TEST_F(SaveBrowserPc34Export, TheLaunchersExportInputReportsTheWrittenFile) {
+    auto menu = gktest::make_launcher_model();
+    std::snprintf(menu->asset_status.data_dir, sizeof menu->asset_status.data_dir, "%s", data_.c_str());
+    menu->save_browser = *browser_;
+    menu->save_browser.selection = select("TKGAME.DAT");
+    M12Tk1Pc34CorpusReceipt r{};
+    char out[512];
+    menu->view = M12_VIEW_SETTINGS;
+    EXPECT_EQ(M12_StartupMenu_ExportSelectedSaveBrowserTK1PC34(menu.get(), out, sizeof out), -1);
+    EXPECT_EQ(M12_StartupMenu_ExportSaveBrowserTK1PC34CorpusReceipt(menu.get(), &r), -1);
+    EXPECT_EQ(M12_StartupMenu_ImportTK1PC34CorpusReceipt(menu.get(), "", &r), -1);
+
+    menu->view = M12_VIEW_SAVE_BROWSER;
+    m12_export_save_browser_settings_action(menu.get());
+    EXPECT_EQ(menu->view, M12_VIEW_MESSAGE);
+    EXPECT_STREQ(menu->message_lines[0], "TK1 PC34 SAVE EXPORTED");
+    EXPECT_STREQ(menu->message_lines[1], "TKGAME.DAT-pc34.sav");
+    EXPECT_TRUE(is_pc34_save(data_ + "/TKGAME.DAT-pc34.sav"));
+    menu->view = M12_VIEW_SAVE_BROWSER;
+    m12_export_save_browser_settings_action(menu.get());
+    EXPECT_STREQ(menu->message_lines[0], "PC34 EXPORT FAILED");
+    EXPECT_STREQ(menu->message_lines[1], "SELECT A VALID TK1 SAVE");
 }
 
 TEST(Pc34CorpusImport, TakesOriginalSavesOnceAndRefusesTheRest) {
