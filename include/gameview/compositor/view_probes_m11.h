@@ -11,6 +11,11 @@ struct M11GameView;
 // 65) 32 x 20, as a floor item: the floor-item receipt.
 int M11_GameView_ProbeDrawTk1FloorItemHostReceipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                                   int32_t type, int32_t subtype, int32_t cell, int32_t depth);
+// A weapon (type 5, subtype 0) planned as the alcove item of the D1C front
+// wall and drawn in the zone (32, 65) 32 x 20 as an alcove item: the
+// alcove-item receipt. 0 when the plan fails or places nothing.
+int M11_GameView_ProbeDrawTk1AlcoveItemForFloorItemReceipt(M11GameView *view, uint8_t *fb, int32_t width,
+                                                           int32_t height);
 // Magic projectile 454 at full energy in view cell `cell` at `depth`, in
 // the zone (48, 73) 24 x 16: the projectile receipt.
 int M11_GameView_ProbeDrawTk1ProjectileForFloorItemReceipt(M11GameView *view, uint8_t *fb, int32_t width,

@@ -33,7 +33,7 @@ int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_
                                           int32_t depth, int32_t source_zone, int32_t transparent,
                                           int32_t receipt_kind);
 
-// What the last floor item drew (diagnostics only; nothing drawn reads it):
+// What the last floor (or alcove) item drew (diagnostics only; nothing drawn reads it):
 // the target rectangle in frame coordinates and its hashes before and after
 // the draw. `changed` is 1 when both hashes are non-zero and differ.
 struct M11Tk1ItemHostReceipt {
@@ -52,6 +52,8 @@ struct M11Tk1ItemHostReceipt {
 };
 // Copies the receipt out (1; 0 without a record).
 int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out);
+// The same for the last item drawn in an alcove (`floor` 0).
+int M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out);
 void M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
 
 // A thrown object (graphic 498 or above) in cell 0-3 of the square at

@@ -3,6 +3,7 @@
 #include "tk1_creature_aspects.h"
 #include "tk1_entrance.h"
 #include "tk1_feature_plans.h"
+#include "tk1_item_aspects.h"
 #include "view_creatures_m11.h"
 #include "view_projectiles_m11.h"
 #include "view_sprites_m11.h"
@@ -20,6 +21,15 @@ int M11_GameView_ProbeDrawTk1FloorItemHostReceipt(M11GameView *view, uint8_t *fb
     if (!view) return 0;
     return m11_draw_item_sprite_material(view, fb, width, height, 32, 65, 32, 20, type, subtype, cell, depth, -1, -1,
                                          M11_ITEM_RECEIPT_FLOOR << 16);
+}
+
+int M11_GameView_ProbeDrawTk1AlcoveItemForFloorItemReceipt(M11GameView *view, uint8_t *fb, int32_t width,
+                                                           int32_t height) {
+    if (!view) return 0;
+    Tk1V1AlcoveItemMaterialPlan plan{};
+    if (!tk1_v1_f0115_alcove_item_material_plan_pc34(&plan, 5, 0, 1, 0, 2) || !plan.point_present) return 0;
+    return m11_draw_item_sprite_material(view, fb, width, height, 32, 65, 32, 20, 5, 0, 2, 1, plan.zone,
+                                         plan.transparent, M11_ITEM_RECEIPT_ALCOVE << 16 | 1);
 }
 
 int M11_GameView_ProbeDrawTk1ProjectileForFloorItemReceipt(M11GameView *view, uint8_t *fb, int32_t width,

@@ -23,6 +23,7 @@ constexpr int32_t kLastItemPicture = 583;
 
 M11Tk1ItemHostReceipt s_m11_tk1_floor_item_host_presentation_receipt;
 M11Tk1DoorHostReceipt s_m11_tk1_door_host_presentation_receipt;
+M11Tk1ItemHostReceipt s_m11_tk1_alcove_item_item_receipt;
 
 // Floor-item shading by distance, as the original's floor-ornament tables.
 constexpr uint8_t kFloorPaletteD2[16] = {0, 1, 2, 3, 4, 3, 6, 7, 5, 9, 10, 11, 12, 13, 14, 15};
@@ -84,7 +85,7 @@ int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_
     const int64_t last_row = std::min<int64_t>(height, kViewTop + kViewHeight);
     const int64_t last_col = std::min<int64_t>(width, kViewWidth);
     const int32_t kind = receipt_kind >> 16;
-    const bool receipt = kind == M11_ITEM_RECEIPT_FLOOR;
+    const bool receipt = kind == M11_ITEM_RECEIPT_FLOOR || kind == M11_ITEM_RECEIPT_ALCOVE;
     const uint32_t before =
         receipt ? m11_framebuffer_rect_fnv1a(fb, width, height, plan.x, plan.y + kViewTop, plan.width, plan.height) : 0;
     int written = 0;
@@ -105,10 +106,11 @@ int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_
         }
     }
     if (receipt) {
-        M11Tk1ItemHostReceipt &r = s_m11_tk1_floor_item_host_presentation_receipt;
+        M11Tk1ItemHostReceipt &r = kind == M11_ITEM_RECEIPT_FLOOR ? s_m11_tk1_floor_item_host_presentation_receipt
+                                                                  : s_m11_tk1_alcove_item_item_receipt;
         r = M11Tk1ItemHostReceipt{};
         r.valid = 1;
-        r.floor = 1;
+        r.floor = kind == M11_ITEM_RECEIPT_FLOOR ? 1 : 0;
         r.graphic = graphic;
         r.transparent = key;
         r.aspect = aspect;
@@ -125,8 +127,13 @@ int m11_draw_item_sprite_material_in_pile(M11GameView *view, uint8_t *fb, int32_
         r.hash_after = m11_framebuffer_rect_fnv1a(fb, width, height, r.x, r.y, r.width, r.height);
         r.changed = r.hash_before != 0 && r.hash_after != 0 && r.hash_before != r.hash_after ? 1 : 0;
     }
-    // The alcove presentation receipt of the diagnostics is not kept yet.
     return written;
+}
+
+int M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out) {
+    if (!out) return 0;
+    *out = s_m11_tk1_alcove_item_item_receipt;
+    return 1;
 }
 
 int M11_GameView_GetTk1FloorItemHostPresentationReceipt(M11Tk1ItemHostReceipt *out) {

@@ -61,6 +61,27 @@ TEST(ViewProbes, FloorItemProjectileAndCreatureFillTheirReceipts) {
     EXPECT_EQ(M11_GameView_ProbeDrawTk1FloorItemHostReceipt(nullptr, v.frame(), 320, 200, 5, 0, 2, 0), 0);
 }
 
+TEST(ViewProbes, AlcoveItemHasAReceiptOfItsOwn) {
+    Tk1V1AlcoveItemMaterialPlan plan{};
+    ASSERT_EQ(tk1_v1_f0115_alcove_item_material_plan_pc34(&plan, 5, 0, 1, 0, 2), 1);
+    ASSERT_EQ(plan.point_present, 1);
+    gktest::SceneGameView v(kRoom, false);
+    ASSERT_TRUE(v.ok());
+    const int32_t item = tk1_item_sprite_index(5, 0);
+    for (int32_t g : {item, item + 1}) ASSERT_TRUE(v.install(g, 16, 12, std::vector<uint8_t>(16 * 12, 2)));
+    M11_GameView_ClearTk1FloorItemHostPresentationReceipt();
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1AlcoveItemForFloorItemReceipt(v.get(), v.frame(), 320, 200), 1);
+    M11Tk1ItemHostReceipt alcove{}, floor{};
+    ASSERT_EQ(M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(&alcove), 1);
+    EXPECT_EQ(alcove.valid, 1);
+    EXPECT_EQ(alcove.floor, 0);
+    EXPECT_EQ(alcove.changed, 1);
+    EXPECT_NE(alcove.hash_before, alcove.hash_after);
+    ASSERT_EQ(M11_GameView_GetTk1FloorItemHostPresentationReceipt(&floor), 1);
+    EXPECT_EQ(floor.valid, 0);  // the floor item's receipt is its own
+    EXPECT_EQ(M11_GameView_GetTk1AlcoveItemHostPresentationReceipt(nullptr), 0);
+}
+
 TEST(ViewProbes, ThrownObjectRecordsTheProjectileReceipt) {
     gktest::SceneGameView v(kRoom, false);
     ASSERT_TRUE(v.ok());
