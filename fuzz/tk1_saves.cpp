@@ -14,7 +14,8 @@
 // are checked into their receipt and built into a world without a dungeon,
 // which a refusal must leave as it was. The sectioned container's reader
 // takes the bytes too, and a refusal leaves each of its targets alone; and
-// the round trip (load, export, splice, reload, compare) runs on them.
+// the round trip (load, export, splice, reload, compare) and the resume
+// with its receipts run on them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +168,25 @@ std::vector<uint8_t> dungeon_bytes(const Tk1World *w) {
     return out;
 }
 
+// A resume replaces the running world only whole: a refusal leaves the
+// world and its dungeon as they were.
+void resume(const uint8_t *data, size_t size) {
+    Tk1World *live = fixture_world();
+    static Tk1V1EventQueue queue;
+    const std::vector<uint8_t> dungeon = dungeon_bytes(live);
+    const std::vector<uint8_t> record(reinterpret_cast<uint8_t *>(live), reinterpret_cast<uint8_t *>(live) + sizeof *live);
+    const int code = tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(data, size, live, &queue, nullptr);
+    check(code <= 0 && code >= -4);
+    if (code != 0) {
+        check(std::memcmp(record.data(), live, sizeof *live) == 0);
+        check(dungeon_bytes(live) == dungeon);
+        return;
+    }
+    F0883_WORLD_Free_Compat(live);
+    check(F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon, sizeof fuzzfixture::kDungeon, 7, live) ==
+          1);
+}
+
 void pc34_handoff(const uint8_t *data, size_t size) {
     static Tk1OriginalPc34Handoff h;
     static Tk1Party party;
@@ -178,6 +198,7 @@ void pc34_handoff(const uint8_t *data, size_t size) {
     check(original_pc34_dungeon_tail_cursor(data, size) <= size);
     // Only inputs the parser takes can reach the world stages.
     if (parsed != 0) return;
+    resume(data, size);
     Tk1World *w = fixture_world();
     static Tk1V1EventQueue queue;
     static const std::vector<uint8_t> dungeon = dungeon_bytes(w);

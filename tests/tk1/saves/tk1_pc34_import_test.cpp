@@ -1,6 +1,7 @@
 #include "tk1_pc34_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -269,6 +270,17 @@ TEST(Pc34Materialise, FilesBackupsAndTheManifest) {
     EXPECT_EQ(h->backup_restored, 1);
     EXPECT_TRUE(gktest::file_exists(path));
     EXPECT_FALSE(gktest::file_exists(path + ".bak"));
+    // The save's name cannot be taken back (a folder holds it, as read-only
+    // media would refuse the rename): the copy is used where it is.
+    ASSERT_EQ(std::rename(path.c_str(), (path + ".bak").c_str()), 0);
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(path + "/inside", "x"));
+    ASSERT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_file(path.c_str(), live.w, loaded.w,
+                                                                              nullptr, h.get()),
+              0);
+    EXPECT_EQ(h->read_from_backup, 1);
+    EXPECT_EQ(h->backup_restored, 0);
+    EXPECT_TRUE(gktest::file_exists(path + ".bak"));
     EXPECT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_file(dir.file("none").c_str(), live.w,
                                                                               loaded.w, nullptr, nullptr),
               TK1_PC34_HANDOFF_FILE);
