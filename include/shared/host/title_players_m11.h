@@ -49,6 +49,18 @@ int m11_play_tk1_iigs_title_f0437(const M12AssetVersionStatus *version);
 // The launch services' slot: the same for the selected title A version.
 int m11_play_tk1_iigs_title_service(M12StartupMenu *menu, M11GameView *view);
 
+// Title A's FM Towns edition shows its own start-up pictures: the view runs
+// the edition from its native launcher files and their receipt is native.
+int m11_tk1_fmtowns_native_presentation(const M11GameView *view);
+// The FM Towns title: the presenter's strip, the logo zooming in 18 frames
+// and the whole title card (frame 19), each in its own palette from the
+// edition's program, one 60 Hz blank apart, with the title screen's CD
+// track; the card is held 1,200 ms. 1 when complete (*played set once a
+// frame was shown); 0 when the view is not the native FM Towns edition, the
+// title picture is missing or smaller than 320x200, or a frame cannot be
+// composed or shown; -1 when the player quit or the run's duration ran out.
+int m11_play_tk1_fmtowns_title_if_available(M11GameView *view, int *played);
+
 // Presents the renderer's framebuffer for the view's presentation mode:
 // mode 1 at 640x400, mode 2 doubled by EPX to the chosen size, modes 0 and
 // 3 at the chosen size when one is set, else 320x200. The special form

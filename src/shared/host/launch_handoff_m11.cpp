@@ -182,11 +182,6 @@ int default_run_entrance_transition(M11GameView *view, const M11EntranceRequest 
     return m11_entrance_run_source_transition(view, request->input_mode, entrance, media_detail(request->media),
                                               nullptr, nullptr, nullptr);
 }
-int default_play_tk1_fmtowns_title(M11GameView *, int *played) {
-    if (played) *played = 0;
-    return 0;
-}
-
 void default_draw(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     M11_GameView_Draw(view, framebuffer, width, height);
 }
@@ -222,7 +217,7 @@ const M11LaunchServices k_default_services = {
     default_play_tk1_iigs_entrance,
     default_run_entrance_transition,
     m11_play_tk1_title_graphic_service,
-    default_play_tk1_fmtowns_title,
+    m11_play_tk1_fmtowns_title_if_available,
 };
 
 M11LaunchServices s_services = k_default_services;

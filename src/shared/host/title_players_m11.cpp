@@ -23,7 +23,10 @@
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "screenshot_m11.h"
+#include "fmtowns_cd_audio_m11.h"
 #include "tk1_dos_pc34_files.h"
+#include "tk1_fmtowns_startup_receipt.h"
+#include "tk1_fmtowns_tables.h"
 #include "tk1_iigs_graphics.h"
 #include "tk1_iigs_installation.h"
 #include "tk1_intro_media.h"
@@ -637,4 +640,105 @@ int m11_play_tk1_iigs_title_service(M12StartupMenu *menu, M11GameView *) {
     const int32_t index = m11_selected_launch_version_index(menu, "tk1");
     if (index < 0) return 1;
     return m11_play_tk1_iigs_title_f0437(M12_StartupMenu_AssetVersion(menu, "tk1", index));
+}
+
+// ------------------------------------------------------------ FM Towns title
+
+int m11_tk1_fmtowns_native_presentation(const M11GameView *view) {
+    return view && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE && view->fmtowns_edition &&
+                   tk1_v1_fmtowns_startup_receipt_is_native(&view->fmtowns_receipt)
+               ? 1
+               : 0;
+}
+
+namespace {
+
+// The palette of frame 0-19, named for the part of the card it belongs to.
+const char *fmtowns_palette_label(uint32_t frame) {
+    return frame == 0 ? "presents" : frame == TK1_FMTOWNS_TITLE_FRAMES - 1 ? "master" : "dungeon";
+}
+
+}  // namespace
+
+int m11_play_tk1_fmtowns_title_if_available(M11GameView *view, int *played) {
+    if (played) *played = 0;
+    if (!m11_tk1_fmtowns_native_presentation(view)) return 0;
+    const Tk1FmtownsStartupReceipt &receipt = view->fmtowns_receipt;
+    if (!receipt.title_plan_valid || !receipt.title_palettes_valid) return 0;
+    const uint32_t graphic = receipt.title_plan[TK1_FMTOWNS_PLAN_TITLE_GRAPHIC];
+    const M11Picture *title =
+        view->asset_loader_bound ? M11_AssetLoader_Load(&view->asset_loader, (int32_t)graphic) : nullptr;
+    const bool loaded = title && title->valid && title->pixels;
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    if (!loaded || title->width < V1_TITLE_WIDTH || title->height < V1_TITLE_HEIGHT || !fb) {
+        if (debug()) {
+            std::fprintf(stderr,
+                         "glimmerak: startup-rejected game=tk1 platform=fm-towns phase=title-asset index=%u "
+                         "loaded=%d size=%ux%u framebuffer=%d\n",
+                         (unsigned)graphic, loaded ? 1 : 0, loaded ? (unsigned)title->width : 0u,
+                         loaded ? (unsigned)title->height : 0u, fb ? 1 : 0);
+        }
+        return 0;
+    }
+    m11_tk1_dispatch_fmtowns_cdda(view, (int32_t)tk1_v1_fmtowns_cd_track_for_event(0));
+
+    const uint64_t start = m11_intro_time_ms();
+    uint32_t blanks = 0;
+    // The n-th blank of the sequence ends round(1000 n / 60) ms after the
+    // start, so the 16 and 17 ms waits do not drift.
+    auto wait_blank = [&]() {
+        ++blanks;
+        return m11_delay_ms_with_intro_event_pump(tk1_v1_fmtowns_title_vblank_delay_ms(blanks)) ? -1 : 0;
+    };
+    auto show = [&](uint32_t frame) {
+        uint8_t palette[TK1_FMTOWNS_PALETTE_BYTES];
+        if (!tk1_v1_fmtowns_title_compose_frame(&receipt, title->pixels, (size_t)title->width, (size_t)title->height,
+                                                frame, fb, V1_TITLE_PIXELS) ||
+            !tk1_v1_fmtowns_title_palette_for_frame(&receipt, frame, palette)) {
+            return 0;
+        }
+        uint8_t rgb6[768] = {};
+        std::memcpy(rgb6, palette, sizeof palette);
+        if (M11_Render_SetIndexedPaletteRgb6(rgb6) != M11_RENDER_OK ||
+            M11_Render_PresentIndexed(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT) != M11_RENDER_OK) {
+            return 0;
+        }
+        if (played) *played = 1;
+        if (debug()) {
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=title frame=%u/%u "
+                         "palette=%s elapsed-ms=%llu source-wait-vblanks=%u\n",
+                         (unsigned)frame + 1, (unsigned)TK1_FMTOWNS_TITLE_FRAMES, fmtowns_palette_label(frame),
+                         (unsigned long long)(m11_intro_time_ms() - start),
+                         (unsigned)tk1_v1_fmtowns_title_frame_wait_vblanks(frame));
+        }
+        return 1;
+    };
+
+    bool quit_done = false;
+    for (uint32_t frame = 0; frame + 1 < TK1_FMTOWNS_TITLE_FRAMES; ++frame) {
+        if (!show(frame)) return 0;
+        if (frame == 0 && autotest_once("GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME", &quit_done)) {
+            PLAT_Event e{};
+            e.type = PLAT_EVENT_QUIT;
+            PLAT_PushEvent(&e);
+            std::fputs("AUTOTEST: TK1 FM Towns title quit injected after first rendered frame\n", stdout);
+            std::fflush(stdout);
+        }
+        if (tk1_v1_fmtowns_title_frame_wait_vblanks(frame) && wait_blank() < 0) return -1;
+    }
+    // Two more blanks before the whole card, one after it, then the hold.
+    if (wait_blank() < 0 || wait_blank() < 0) return -1;
+    if (!show(TK1_FMTOWNS_TITLE_FRAMES - 1)) return 0;
+    if (wait_blank() < 0) return -1;
+    constexpr uint32_t k_master_hold_ms = 1200;
+    if (m11_delay_ms_with_intro_event_pump(k_master_hold_ms)) return -1;
+    if (debug()) {
+        std::fprintf(stderr,
+                     "glimmerak: startup-source-complete game=tk1 platform=fm-towns phase=title frames=%u "
+                     "source-vblanks=%u master-hold-ms=%u elapsed-ms=%llu\n",
+                     (unsigned)TK1_FMTOWNS_TITLE_FRAMES, (unsigned)blanks, (unsigned)k_master_hold_ms,
+                     (unsigned long long)(m11_intro_time_ms() - start));
+    }
+    return 1;
 }

@@ -21,6 +21,7 @@
 #include "golden.h"
 #include "iigs_installation_builder.h"
 #include "tk1_iigs_graphics.h"
+#include "tk1_fmtowns_startup_receipt.h"
 #include "intro_waits_m11.h"
 #include "launch_handoff_m11.h"
 #include "platform_events.h"
@@ -441,4 +442,144 @@ TEST_F(IigsTitle, ADamagedTitleFailsTheLaunchAndAQuitQuits) {
     EXPECT_EQ(play(&err), -1) << err;
     EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
     EXPECT_EQ(err.find("startup-source-rejected"), std::string::npos) << err;
+}
+
+// ------------------------------------------------------------ FM Towns title
+
+namespace {
+
+// A view of the FM Towns edition run from its native launcher files: the
+// receipt as the edition's program gives it (the title plan and three
+// palettes of our own), and graphic 1 our title picture.
+class FmtownsTitle : public ::testing::Test {
+protected:
+    struct Played {
+        int result;
+        int played;
+        std::string out, err;
+    };
+    void SetUp() override {
+        ASSERT_EQ(M11_Render_InitWithWindowMode(320, 200, 4, 0), 0);
+        g_m11_debug_startup_detail = 1;
+        g_m11_intro_delay_fast_forward = 1;
+        view = std::make_unique<M11GameView>();
+        view->kind = M11_GAME_KIND_TK1;
+        view->fmtowns_edition = 1;
+        Tk1FmtownsStartupReceipt &r = view->fmtowns_receipt;
+        r.valid = 1;
+        r.native_kind = TK1_FMTOWNS_KIND_ENGLISH;
+        r.title_plan_valid = 1;
+        const uint16_t plan[TK1_FMTOWNS_PLAN_VALUES] = {1, 137, 80, 320, 80, 320, 80, 16, 4, 18};
+        std::memcpy(r.title_plan, plan, sizeof plan);
+        r.title_palettes_valid = 1;
+        for (int which = 0; which < 3; ++which) {
+            for (uint32_t i = 0; i < TK1_FMTOWNS_PALETTE_BYTES; ++i) {
+                r.title_palettes[which][i] = (uint8_t)((i * 5 + which * 21) % 64);
+            }
+        }
+        ASSERT_EQ(M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "fm towns test"), 1);
+        view->asset_loader_bound = 1;
+        picture = title_pixels();
+    }
+    void TearDown() override {
+        M11_AssetLoader_Shutdown(&view->asset_loader);
+        g_m11_debug_startup_detail = 0;
+        g_m11_intro_delay_fast_forward = 0;
+        g_m11_phase_duration_expired = 0;
+        g_m11_startup_intro_quit_requested = 0;
+        M11_Render_Shutdown();
+    }
+    void install_title(int width, int height) {
+        Bytes px((size_t)width * height, 0);
+        for (int y = 0; y < height && y < 200; ++y) std::memcpy(&px[(size_t)y * width], &picture[(size_t)y * 320], 320);
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, 1, px.data(), width, height), 1);
+    }
+    Played play() {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Played p{};
+        p.played = -7;
+        p.result = m11_play_tk1_fmtowns_title_if_available(view.get(), &p.played);
+        p.out = testing::internal::GetCapturedStdout();
+        p.err = testing::internal::GetCapturedStderr();
+        return p;
+    }
+
+    std::unique_ptr<M11GameView> view;
+    Bytes picture;
+};
+
+size_t count(const std::string &log, const std::string &tag) {
+    size_t n = 0;
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FmtownsTitle, PlaysTwentyFramesEachInItsPaletteAndHoldsTheCard) {
+    install_title(320, 200);
+    const Played p = play();
+    ASSERT_EQ(p.result, 1) << p.err;
+    EXPECT_EQ(p.played, 1);
+    EXPECT_EQ(count(p.err, "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=title frame="), 20u)
+        << p.err;
+    EXPECT_NE(p.err.find("phase=title frame=1/20 palette=presents "), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("phase=title frame=19/20 palette=dungeon "), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("phase=title frame=20/20 palette=master "), std::string::npos) << p.err;
+    EXPECT_NE(p.err.find("glimmerak: startup-source-complete game=tk1 platform=fm-towns phase=title frames=20 "
+                         "source-vblanks=21 master-hold-ms=1200 elapsed-ms="),
+              std::string::npos)
+        << p.err;
+
+    // The whole card stays: the strip at row 90, the title words at row
+    // 118, nothing else, in the master palette.
+    Bytes card(320 * 200, 0);
+    std::memcpy(&card[90 * 320], &picture[137 * 320], 16 * 320);
+    std::memcpy(&card[118 * 320], &picture[80 * 320], 57 * 320);
+    EXPECT_EQ(std::memcmp(M11_Render_GetFramebuffer(), card.data(), card.size()), 0);
+    uint8_t installed[768];
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    EXPECT_EQ(std::memcmp(installed, view->fmtowns_receipt.title_palettes[2], TK1_FMTOWNS_PALETTE_BYTES), 0);
+}
+
+TEST_F(FmtownsTitle, NothingToShowWithoutTheNativeEditionOrItsTitlePicture) {
+    // Another edition: nothing is said, the launch decides.
+    view->fmtowns_edition = 0;
+    Played p = play();
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.played, 0);
+    EXPECT_EQ(p.err, "");
+    view->fmtowns_edition = 1;
+
+    p = play();
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.err, "glimmerak: startup-rejected game=tk1 platform=fm-towns phase=title-asset index=1 loaded=0 "
+                     "size=0x0 framebuffer=1\n");
+    install_title(320, 150);
+    p = play();
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.played, 0);
+    EXPECT_EQ(p.err, "glimmerak: startup-rejected game=tk1 platform=fm-towns phase=title-asset index=1 loaded=1 "
+                     "size=320x150 framebuffer=1\n");
+}
+
+TEST_F(FmtownsTitle, EndsOnAQuitOrTheRunsDuration) {
+    install_title(320, 200);
+    {
+        gktest::ScopedEnv autotest("GLIMMERAK_AUTOTEST", "1");
+        gktest::ScopedEnv quit("GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME", "1");
+        const Played p = play();
+        EXPECT_EQ(p.result, -1) << p.err;
+        EXPECT_EQ(p.played, 1);
+        EXPECT_EQ(p.out, "AUTOTEST: TK1 FM Towns title quit injected after first rendered frame\n");
+        EXPECT_EQ(count(p.err, "phase=title frame="), 1u) << p.err;
+        EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
+    }
+    g_m11_startup_intro_quit_requested = 0;
+    g_m11_intro_delay_fast_forward = 0;
+    g_m11_phase_duration_expired = 1;
+    const Played p = play();
+    EXPECT_EQ(p.result, -1) << p.err;
+    EXPECT_EQ(p.err.find("startup-source-complete"), std::string::npos) << p.err;
 }
