@@ -1,0 +1,231 @@
+// The Amiga 3.6 entrance's layout data, the little dungeon behind its doors
+// and its driver's palette fades, over layouts and pictures of our own.
+#include "tk1_amiga36_entrance.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Rec {
+    uint16_t kind, parent;
+    int16_t x, y;
+};
+// Groups of consecutive records starting at the given id.
+using Groups = std::vector<std::pair<uint16_t, std::vector<Rec>>>;
+
+void put16(Bytes &b, uint32_t v) {
+    b.push_back((uint8_t)(v >> 8));
+    b.push_back((uint8_t)v);
+}
+
+Bytes layout_bytes(const Groups &groups) {
+    Bytes b;
+    put16(b, 0xFC0D);
+    put16(b, (uint32_t)groups.size());
+    for (const auto &g : groups) {
+        put16(b, g.first);
+        put16(b, (uint32_t)(g.first + g.second.size() - 1));
+    }
+    for (const auto &g : groups) {
+        for (const Rec &r : g.second) {
+            put16(b, r.kind);
+            put16(b, r.parent);
+            put16(b, (uint16_t)r.x);
+            put16(b, (uint16_t)r.y);
+        }
+    }
+    return b;
+}
+
+// The screen (record 1), a frame in it at (10, 20) (record 2), the view
+// frame (record 4, the walls' parent) and the wall placements 700-717.
+Groups entrance_layout() {
+    Groups g;
+    g.push_back({1, {{9, 0, 320, 200}, {1, 1, 10, 20}, {11, 2, 5, 6}, {1, 1, 0, 33}, {12, 2, -14, 0}}});
+    std::vector<Rec> walls;
+    for (uint16_t id = 700; id <= 717; ++id) walls.push_back({11, 4, 0, 0});
+    walls[0] = {11, 4, 0, 68};    // 700 floor
+    walls[1] = {11, 4, 0, 0};     // 701 ceiling
+    walls[2] = {11, 4, 0, 40};    // 702
+    walls[3] = {12, 4, 0, 40};    // 703 right-aligned
+    walls[16] = {14, 4, 0, 0};    // 716 bottom-aligned
+    walls[17] = {15, 4, 0, 50};   // 717 centred
+    g.push_back({700, walls});
+    return g;
+}
+
+struct Pictures {
+    std::map<int32_t, std::pair<Bytes, std::pair<int32_t, int32_t>>> by_graphic;
+    void add(int32_t graphic, int32_t w, int32_t h, uint8_t colour, bool transparent_hole = false) {
+        Bytes px((size_t)w * h, colour);
+        if (transparent_hole) px[0] = 10;
+        by_graphic[graphic] = {px, {w, h}};
+    }
+    static int serve(void *user, int32_t graphic, const uint8_t **pixels, int32_t *w, int32_t *h) {
+        auto *self = static_cast<Pictures *>(user);
+        const auto it = self->by_graphic.find(graphic);
+        if (it == self->by_graphic.end()) return 0;
+        *pixels = it->second.first.data();
+        *w = it->second.second.first;
+        *h = it->second.second.second;
+        return 1;
+    }
+};
+
+// Every picture the corridor needs, and the walls of the open squares too
+// (which must not be drawn).
+Pictures corridor_pictures() {
+    Pictures p;
+    p.add(79, 224, 68, 1);  // floor
+    p.add(78, 224, 68, 2);  // ceiling
+    for (int32_t g = 93; g <= 107; ++g) p.add(g, 8, 8, (uint8_t)(g - 80), true);
+    return p;
+}
+
+}  // namespace
+
+TEST(Tk1Amiga36Layout, ParsesGroupsAndRefusesBrokenData) {
+    const Bytes good = layout_bytes(entrance_layout());
+    Tk1V1Amiga36Layout layout;
+    ASSERT_EQ(tk1_v1_amiga36_layout_parse(good.data(), good.size(), &layout), 1);
+    EXPECT_EQ(layout.group_count, 2u);
+    Tk1V1Amiga36LayoutRecord r;
+    ASSERT_EQ(tk1_v1_amiga36_layout_record(&layout, 717, &r), 1);
+    EXPECT_EQ(r.kind, 15);
+    EXPECT_EQ(r.y, 50);
+    EXPECT_EQ(tk1_v1_amiga36_layout_record(&layout, 6, &r), 0);
+    EXPECT_EQ(tk1_v1_amiga36_layout_record(&layout, 699, &r), 0);
+
+    struct Case {
+        const char *what;
+        Bytes bytes;
+    };
+    Bytes bad_magic = good;
+    bad_magic[1] = 0x0E;
+    Bytes trailing = good;
+    trailing.push_back(0);
+    Bytes short_by_one(good.begin(), good.end() - 1);
+    Bytes no_groups = {0xFC, 0x0D, 0x00, 0x00};
+    Bytes too_many = {0xFC, 0x0D, 0x01, 0x01};
+    Bytes backwards = {0xFC, 0x0D, 0x00, 0x01, 0x00, 0x05, 0x00, 0x04};
+    const Case cases[] = {{"magic", bad_magic},       {"a byte after the last group", trailing},
+                          {"one byte short", short_by_one}, {"no group", no_groups},
+                          {"257 groups", too_many},   {"last id before the first", backwards},
+                          {"header cut", Bytes{0xFC, 0x0D, 0x00}}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(tk1_v1_amiga36_layout_parse(c.bytes.data(), c.bytes.size(), &layout), 0) << c.what;
+        EXPECT_EQ(layout.bytes, nullptr) << c.what;
+    }
+
+    // An id two groups claim has no meaning.
+    Groups twice = entrance_layout();
+    twice.push_back({3, {{11, 2, 0, 0}}});
+    const Bytes overlap = layout_bytes(twice);
+    ASSERT_EQ(tk1_v1_amiga36_layout_parse(overlap.data(), overlap.size(), &layout), 1);
+    EXPECT_EQ(tk1_v1_amiga36_layout_record(&layout, 3, &r), 0);
+    EXPECT_EQ(tk1_v1_amiga36_layout_record(&layout, 2, &r), 1);
+}
+
+TEST(Tk1Amiga36Layout, RectanglesFollowTheirFramesToTheScreen) {
+    const Bytes bytes = layout_bytes(entrance_layout());
+    Tk1V1Amiga36Layout layout;
+    ASSERT_EQ(tk1_v1_amiga36_layout_parse(bytes.data(), bytes.size(), &layout), 1);
+    Tk1V1Amiga36Rect rect;
+    // Record 3 sits at (5, 6) in the frame at (10, 20).
+    ASSERT_EQ(tk1_v1_amiga36_layout_rect(&layout, 3, 14, 13, &rect), 1);
+    EXPECT_EQ(rect.x, 15);
+    EXPECT_EQ(rect.y, 26);
+    EXPECT_EQ(rect.width, 14);
+    // Record 5 is right-aligned: -14 in the frame at 10 ends 4 pixels short
+    // of the screen's right edge.
+    ASSERT_EQ(tk1_v1_amiga36_layout_rect(&layout, 5, 50, 10, &rect), 1);
+    EXPECT_EQ(rect.x, 320 - 4 - 50);
+    EXPECT_EQ(rect.y, 20);
+    // Too big for the screen, a wall placement kind, the screen itself.
+    EXPECT_EQ(tk1_v1_amiga36_layout_rect(&layout, 3, 306, 13, &rect), 0);
+    EXPECT_EQ(tk1_v1_amiga36_layout_rect(&layout, 3, 14, 175, &rect), 0);
+    EXPECT_EQ(tk1_v1_amiga36_layout_rect(&layout, 717, 8, 8, &rect), 0);
+    EXPECT_EQ(tk1_v1_amiga36_layout_rect(&layout, 1, 8, 8, &rect), 0);
+
+    // Frames that lead in a circle, or to a screen of an impossible size.
+    Groups circle{{1, {{1, 2, 0, 0}, {1, 1, 0, 0}, {11, 1, 0, 0}}}};
+    const Bytes looped = layout_bytes(circle);
+    ASSERT_EQ(tk1_v1_amiga36_layout_parse(looped.data(), looped.size(), &layout), 1);
+    EXPECT_EQ(tk1_v1_amiga36_layout_rect(&layout, 3, 1, 1, &rect), 0);
+    Groups wide{{1, {{9, 0, 321, 200}, {11, 1, 0, 0}}}};
+    const Bytes screen = layout_bytes(wide);
+    ASSERT_EQ(tk1_v1_amiga36_layout_parse(screen.data(), screen.size(), &layout), 1);
+    EXPECT_EQ(tk1_v1_amiga36_layout_rect(&layout, 2, 1, 1, &rect), 0);
+}
+
+TEST(Tk1Amiga36Entrance, DrawsTheCorridorBehindTheDoors) {
+    const Bytes bytes = layout_bytes(entrance_layout());
+    Tk1V1Amiga36Layout layout;
+    ASSERT_EQ(tk1_v1_amiga36_layout_parse(bytes.data(), bytes.size(), &layout), 1);
+    Pictures pictures = corridor_pictures();
+    Bytes view(TK1_AMIGA36_VIEW_BYTES, 0xEE);
+    ASSERT_EQ(tk1_v1_amiga36_entrance_render_c255(&layout, Pictures::serve, &pictures, view.data(), view.size()), 1);
+    auto at = [&](int x, int y) { return view[(size_t)y * 224 + x]; };
+    EXPECT_EQ(at(100, 0), 2);     // ceiling
+    EXPECT_EQ(at(100, 100), 1);   // floor
+    EXPECT_EQ(at(0, 40), 2);      // wall 104's colour 10 leaves the ceiling seen
+    EXPECT_EQ(at(1, 41), 104 - 80);
+    EXPECT_EQ(at(223, 47), 103 - 80);  // right-aligned
+    EXPECT_EQ(at(1, 135), 94 - 80);    // bottom-aligned
+    EXPECT_EQ(at(109, 55), 93 - 80);   // centred: 112 - 4
+    EXPECT_EQ(at(107, 55), 2);
+
+    // One wall missing, or one of the open squares' walls drawn, and the
+    // picture is not the corridor.
+    Pictures missing = corridor_pictures();
+    missing.by_graphic.erase(99);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_render_c255(&layout, Pictures::serve, &missing, view.data(), view.size()), 0);
+    Groups moved = entrance_layout();
+    moved[1].second[5].parent = 2;  // 705's wall is no longer in the view
+    const Bytes other = layout_bytes(moved);
+    ASSERT_EQ(tk1_v1_amiga36_layout_parse(other.data(), other.size(), &layout), 1);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_render_c255(&layout, Pictures::serve, &pictures, view.data(), view.size()), 0);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_render_c255(&layout, Pictures::serve, &pictures, view.data(), 30463), 0);
+}
+
+TEST(Tk1Amiga36Entrance, FadesThroughTheDriversTables) {
+    // Row r moves a component whose distance is above r by one: column d
+    // adds up to d.
+    Tk1V1Amiga36FadeTables tables{};
+    for (uint32_t r = 0; r < 15; ++r) {
+        for (uint32_t d = 0; d < 16; ++d) tables.rows[r][d] = r < d ? 1 : 0;
+    }
+    ASSERT_EQ(tk1_v1_amiga36_fade_tables_valid(&tables), 1);
+    uint16_t black[16] = {}, target[16], out[16];
+    for (uint16_t &w : target) w = 0xFFF;
+    target[3] = 0x0F3;
+    ASSERT_EQ(tk1_v1_amiga36_entrance_fade_step(&tables, black, target, 1, out), 1);
+    EXPECT_EQ(out[0], 0x111);
+    EXPECT_EQ(out[3], 0x011);
+    ASSERT_EQ(tk1_v1_amiga36_entrance_fade_step(&tables, black, target, 4, out), 1);
+    EXPECT_EQ(out[3], 0x043);
+    ASSERT_EQ(tk1_v1_amiga36_entrance_fade_step(&tables, black, target, 15, out), 1);
+    EXPECT_EQ(std::vector<uint16_t>(out, out + 16), std::vector<uint16_t>(target, target + 16));
+    // Down as well as up.
+    ASSERT_EQ(tk1_v1_amiga36_entrance_fade_step(&tables, target, black, 2, out), 1);
+    EXPECT_EQ(out[0], 0xDDD);
+    EXPECT_EQ(out[3], 0x0D1);
+
+    EXPECT_EQ(tk1_v1_amiga36_entrance_fade_step(&tables, black, target, 0, out), 0);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_fade_step(&tables, black, target, 16, out), 0);
+    target[7] = 0x1000;
+    EXPECT_EQ(tk1_v1_amiga36_entrance_fade_step(&tables, black, target, 1, out), 0);
+
+    Tk1V1Amiga36FadeTables two = tables;
+    two.rows[0][1] = 2;
+    two.rows[1][1] = 0;  // column 1 still adds up to... 2
+    EXPECT_EQ(tk1_v1_amiga36_fade_tables_valid(&two), 0);
+    Tk1V1Amiga36FadeTables short_column = tables;
+    short_column.rows[0][15] = 0;
+    EXPECT_EQ(tk1_v1_amiga36_fade_tables_valid(&short_column), 0);
+}
