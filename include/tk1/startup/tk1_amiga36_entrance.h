@@ -24,6 +24,11 @@ enum : uint32_t {
     TK1_AMIGA36_VIEW_BYTES = 224 * 136,  // 30,464
     TK1_AMIGA36_C255_MASK = 0x1EB78003,
     TK1_AMIGA36_FADE_STEPS = 15,
+    TK1_AMIGA36_DRIVER_SIZE = 12554,
+    TK1_AMIGA36_DRIVER_ENTRY_SIZE = 846,
+    TK1_AMIGA36_DRIVER_PACKED_SIZE = 798,
+    TK1_AMIGA36_DRIVER_UNPACKED_SIZE = 1110,
+    TK1_AMIGA36_DRIVER_FADE_OFFSET = 584,
 };
 
 struct Tk1V1Amiga36LayoutGroup {
@@ -85,3 +90,12 @@ int tk1_v1_amiga36_fade_tables_valid(const Tk1V1Amiga36FadeTables *tables);
 // step 15 reaches the target. 1 when all 16 colours were computed.
 int tk1_v1_amiga36_entrance_fade_step(const Tk1V1Amiga36FadeTables *tables, const uint16_t start[16],
                                       const uint16_t target[16], uint32_t step, uint16_t out[16]);
+
+// The fade tables out of the display driver "VDEO.HMX": the 12,554-byte
+// file of the catalogue's digest, an HMX container holding an 846-byte entry
+// that begins 00 01 00 00, the packed length 798, 00 00 and 38 (big-endian
+// words), whose 798 packed bytes (from its 10th) unpack by zero runs to
+// exactly 1,110 bytes; the tables are the 240 bytes at 584. 1 with the
+// tables (and, when wanted, the file's MD5 text) when they keep their rule.
+int tk1_v1_amiga36_driver_fade_tables(const uint8_t *bytes, size_t size, Tk1V1Amiga36FadeTables *out,
+                                      char md5_text[33]);

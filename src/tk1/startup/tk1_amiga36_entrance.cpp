@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
+#include "asset_md5.h"
+#include "glimmerak_hmx_container.h"
+#include "glimmerak_hmx_hunk_data_zero_run.h"
+
 namespace {
 
 constexpr uint32_t k_header_bytes = 4;
@@ -170,4 +175,43 @@ int tk1_v1_amiga36_entrance_fade_step(const Tk1V1Amiga36FadeTables *tables, cons
         out[i] = word;
     }
     return 1;
+}
+
+int tk1_v1_amiga36_driver_fade_tables(const uint8_t *bytes, size_t size, Tk1V1Amiga36FadeTables *out,
+                                      char md5_text[33]) {
+    if (md5_text) md5_text[0] = '\0';
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!bytes || size != TK1_AMIGA36_DRIVER_SIZE) return 0;
+    const M12CatalogueDigests *digests = M12_Catalogue_Digests();
+    char hex[33] = "";
+    asset_memory_md5_hex(bytes, size, hex);
+    if (!digests || !digests->tk1_amiga36_video_md5 || std::strcmp(hex, digests->tk1_amiga36_video_md5) != 0) {
+        return 0;
+    }
+    GlimmerakHmxContainer container;
+    if (GlimmerakHmxContainer_Parse(bytes, size, &container) != 0) return 0;
+    for (uint32_t i = 0; i < container.hunk_count && i < GLIMMERAK_HMX_CONTAINER_MAX_SEGMENTS; ++i) {
+        const GlimmerakHmxContainerEntry &e = container.entries[i];
+        if (e.size != TK1_AMIGA36_DRIVER_ENTRY_SIZE || !e.bytes) continue;
+        const uint8_t *p = e.bytes;
+        if (p[0] != 0 || p[1] != 1 || p[2] != 0 || p[3] != 0 || be16(p + 4) != TK1_AMIGA36_DRIVER_PACKED_SIZE ||
+            p[6] != 0 || p[7] != 0 || be16(p + 8) != 38) {
+            continue;
+        }
+        uint8_t unpacked[TK1_AMIGA36_DRIVER_UNPACKED_SIZE];
+        uint64_t produced = 0;
+        if (GlimmerakHmxHunkData_DecompressZeroRun(p + 10, TK1_AMIGA36_DRIVER_PACKED_SIZE, sizeof unpacked, unpacked,
+                                                   &produced) != GLIMMERAK_HMX_HUNK_DATA_OK ||
+            produced != sizeof unpacked) {
+            return 0;
+        }
+        Tk1V1Amiga36FadeTables tables;
+        std::memcpy(tables.rows, unpacked + TK1_AMIGA36_DRIVER_FADE_OFFSET, sizeof tables.rows);
+        if (!tk1_v1_amiga36_fade_tables_valid(&tables)) return 0;
+        *out = tables;
+        if (md5_text) std::memcpy(md5_text, hex, sizeof hex);
+        return 1;
+    }
+    return 0;
 }

@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <map>
 #include <vector>
+
+#include "catalogue_digests.h"
+#include "glimmerak_hmx_container.h"
+#include "hmx_builder.h"
 
 namespace {
 
@@ -228,4 +235,73 @@ TEST(Tk1Amiga36Entrance, FadesThroughTheDriversTables) {
     Tk1V1Amiga36FadeTables short_column = tables;
     short_column.rows[0][15] = 0;
     EXPECT_EQ(tk1_v1_amiga36_fade_tables_valid(&short_column), 0);
+}
+
+namespace {
+
+// Fade tables that keep the rule: row r moves a distance above r by one.
+Tk1V1Amiga36FadeTables stepping_tables() {
+    Tk1V1Amiga36FadeTables t{};
+    for (uint32_t r = 0; r < 15; ++r) {
+        for (uint32_t d = 0; d < 16; ++d) t.rows[r][d] = r < d ? 1 : 0;
+    }
+    return t;
+}
+
+// A display driver of our own: the 1,110 unpacked bytes hold the tables at
+// 584; non-zero filler around them and a zero tail sized so that the
+// packed form is exactly 798 bytes; the entry's 10-byte head, the stream
+// and padding to 846 bytes; a second segment pads the file to 12,554.
+Bytes driver_file(const Tk1V1Amiga36FadeTables &tables, uint16_t head_value = 38) {
+    for (uint32_t literal = 0; literal <= 284; ++literal) {
+        Bytes unpacked(1110, 0x5A);
+        std::memcpy(unpacked.data() + 584, tables.rows, sizeof tables.rows);
+        std::fill(unpacked.begin() + 824 + literal, unpacked.end(), 0);
+        const Bytes stream = gktest::hmx_zero_run_stream(unpacked);
+        if (stream.size() != 798) continue;
+        Bytes entry = {0x00, 0x01, 0x00, 0x00, 0x03, 0x1E, 0x00, 0x00, (uint8_t)(head_value >> 8), (uint8_t)head_value};
+        entry.insert(entry.end(), stream.begin(), stream.end());
+        entry.resize(846, 0);
+        const Bytes pad(12554 - (20 + 2 * 12 + 846), 0x77);
+        return gktest::hmx_file({{GLIMMERAK_HUNK_DATA, 1, entry}, {GLIMMERAK_HUNK_CODE, 2, pad}});
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(Tk1Amiga36Entrance, TakesTheFadeTablesOutOfItsDisplayDriver) {
+    const Tk1V1Amiga36FadeTables want = stepping_tables();
+    const Bytes driver = driver_file(want);
+    ASSERT_EQ(driver.size(), 12554u);
+    Tk1V1Amiga36FadeTables got;
+    char md5[33];
+    // Not the catalogue's driver.
+    EXPECT_EQ(tk1_v1_amiga36_driver_fade_tables(driver.data(), driver.size(), &got, md5), 0);
+    EXPECT_STREQ(md5, "");
+
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.tk1_amiga36_video_md5 = cat.md5(driver.data(), driver.size());
+    ASSERT_TRUE(cat.install());
+    ASSERT_EQ(tk1_v1_amiga36_driver_fade_tables(driver.data(), driver.size(), &got, md5), 1);
+    EXPECT_EQ(std::memcmp(got.rows, want.rows, sizeof want.rows), 0);
+    EXPECT_STREQ(md5, cat.digests.tk1_amiga36_video_md5);
+    Bytes longer = driver;
+    longer.push_back(0);
+    EXPECT_EQ(tk1_v1_amiga36_driver_fade_tables(longer.data(), longer.size(), &got, nullptr), 0);
+
+    // Files the catalogue names but whose insides are not the driver's: a
+    // table entry of 2, a head that does not announce the tables' section.
+    Tk1V1Amiga36FadeTables broken = want;
+    broken.rows[0][1] = 2;
+    broken.rows[1][1] = 0;
+    const Bytes bad_table = driver_file(broken);
+    const Bytes bad_head = driver_file(want, 39);
+    for (const Bytes *file : {&bad_table, &bad_head}) {
+        ASSERT_EQ(file->size(), 12554u);
+        cat.digests.tk1_amiga36_video_md5 = cat.md5(file->data(), file->size());
+        ASSERT_TRUE(cat.install());
+        EXPECT_EQ(tk1_v1_amiga36_driver_fade_tables(file->data(), file->size(), &got, md5), 0);
+        EXPECT_STREQ(md5, "");
+    }
 }
