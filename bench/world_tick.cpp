@@ -1,9 +1,11 @@
-// Ticks of a title A world built with seed 61861, in three scenes: idle
+// Ticks of a title A world built with seed 61861, in four scenes: idle
 // (the standard test dungeon, no champion), active (the same with one
 // champion, the map's wandering group, a door opening and closing, a
 // fireball in flight) and stress (110 active groups on a larger map of the
 // test dungeon builder, a timeline near its 256 events, 60 projectiles in
-// the list).
+// the list); and edition, the synthetic edition's dungeon (the standard
+// fixture grown into two 16x12 levels with the hall, corridors, doors and
+// objects) with one champion at its start and its first level's group.
 // Each scene runs the whole tick with its hash and the tick's steps without
 // it (player input, transition passes, dispatch, pending damage, periodic
 // effects). Beside them: the hash alone, the snapshot's size and its write
@@ -21,6 +23,7 @@
 
 #include "../fuzz/tk1_fixture_dungeon.h"
 #include "dungeon_builder.h"
+#include "synthetic_dungeon.h"
 #include "tk1_determinism.h"
 #include "tk1_event_dispatch.h"
 #include "tk1_launch_plans.h"
@@ -62,7 +65,7 @@ namespace {
 
 uint64_t allocations() { return g_allocations; }
 
-enum Scene { kIdle = 0, kActive = 1, kStress = 2 };
+enum Scene { kIdle = 0, kActive = 1, kStress = 2, kEdition = 3 };
 
 struct World {
     Tk1World *w = static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));
@@ -94,15 +97,17 @@ const std::vector<uint8_t> &stress_dungeon() {
     return bytes;
 }
 
+const std::vector<uint8_t> &edition_dungeon() {
+    static const std::vector<uint8_t> bytes = gktest::make_synthetic_dungeon().builder().with_checksum();
+    return bytes;
+}
+
 bool build(Tk1World *w, Scene scene) {
     if (!w) return false;
-    const bool built =
-        scene == kStress
-            ? F0882_WORLD_InitFromDungeonDatBuffer_Compat(stress_dungeon().data(),
-                                                          stress_dungeon().size(), 61861, w) == 1
-            : F0882_WORLD_InitFromDungeonDatBuffer_Compat(fuzzfixture::kDungeon,
-                                                          sizeof fuzzfixture::kDungeon, 61861,
-                                                          w) == 1;
+    const std::vector<uint8_t> fixture(fuzzfixture::kDungeon, fuzzfixture::kDungeon + sizeof fuzzfixture::kDungeon);
+    const std::vector<uint8_t> &dungeon =
+        scene == kStress ? stress_dungeon() : scene == kEdition ? edition_dungeon() : fixture;
+    const bool built = F0882_WORLD_InitFromDungeonDatBuffer_Compat(dungeon.data(), dungeon.size(), 61861, w) == 1;
     if (!built) return false;
     if (scene == kIdle) return true;
     if (scene == kStress && w->creature_ai_count != (uint32_t)kStressGroups) return false;
@@ -277,7 +282,7 @@ void BM_Determinism100Ticks(benchmark::State &state) {
 }
 
 BENCHMARK(BM_Tick)
-    ->ArgsProduct({{kIdle, kActive, kStress}, {1, 0}})
+    ->ArgsProduct({{kIdle, kActive, kStress, kEdition}, {1, 0}})
     ->ArgNames({"scene", "hashed"})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
