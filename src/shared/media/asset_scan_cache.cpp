@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -264,9 +265,50 @@ void scache_visit_inside(const AssetScanCache *c, const char *archive, const cha
     }
 }
 
+// Entry positions by digest, for the inventory's answers: without it every
+// question went through the whole cache, and a scan asks one per digest of
+// every list it searches. Follows the count like the index of archives;
+// an entry whose digest changes in place is added to its new digest's
+// positions (the old ones are told apart by their digest when read).
+static std::unordered_map<std::string, std::vector<int32_t>> *s_md5_index = nullptr;
+static int32_t s_md5_indexed = 0;
+
+static void scache_md5_forget(void) {
+    delete s_md5_index;
+    s_md5_index = nullptr;
+    s_md5_indexed = 0;
+}
+
+static bool scache_md5_update(const AssetScanCache *c) {
+    try {
+        if (!s_md5_index) {
+            s_md5_index = new std::unordered_map<std::string, std::vector<int32_t>>();
+            s_md5_indexed = 0;
+        }
+        for (; s_md5_indexed < c->count; ++s_md5_indexed) {
+            (*s_md5_index)[c->entries[s_md5_indexed].md5].push_back(s_md5_indexed);
+        }
+        return true;
+    } catch (...) {
+        scache_md5_forget();
+        return false;
+    }
+}
+
+// An entry at pos took a new digest in place.
+static void scache_md5_moved(const AssetScanCache *c, int32_t pos) {
+    if (!s_md5_index || pos >= s_md5_indexed) return;
+    try {
+        (*s_md5_index)[c->entries[pos].md5].push_back(pos);
+    } catch (...) {
+        scache_md5_forget();
+    }
+}
+
 static void scache_notes_forget(void) {
     scache_resolved_forget();
     scache_inside_forget();
+    scache_md5_forget();
     for (uint32_t i = 0; i < s_notes_size; ++i) std::free(s_notes[i].path);
     std::free(s_notes);
     s_notes = nullptr;
@@ -459,6 +501,7 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
         const int32_t kind = scache_identity_equal(&c->entries[pos], st) ? c->entries[pos].kind : -1;
         scache_fill(&c->entries[pos], key, st, md5);
         c->entries[pos].kind = kind;
+        scache_md5_moved(c, pos);
         c->changed = 1;
         return 1;
     }
@@ -482,6 +525,7 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
     int32_t victim = (int32_t)(scache_djb_xor(key) % (uint64_t)c->count);
     scache_fill(&c->entries[victim], key, st, md5);
     scache_inside_forget();
+    scache_md5_forget();
     if (c->index) scache_index_rebuild(c, c->count);
     c->changed = 1;
     return 1;
@@ -506,7 +550,25 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
         const char *rest = key + n;
         return rest[0] == '\0' || rest[0] == '/' || (rest[0] == ':' && rest[1] == ':');
     };
-    for (int32_t i = c->count - 1; i >= 0; --i) {
+    // The positions holding this digest, newest first: through the index on
+    // the owning thread, else every entry.
+    std::vector<int32_t> positions;
+    bool indexed = false;
+    if (s_cache_owner && c == s_scan_cache && scache_md5_update(c)) {
+        try {
+            auto it = s_md5_index->find(md5);
+            if (it != s_md5_index->end()) positions = it->second;
+            std::sort(positions.begin(), positions.end(), std::greater<int32_t>());
+            positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+            indexed = true;
+        } catch (...) {
+            positions.clear();
+        }
+    }
+    const int32_t steps = indexed ? (int32_t)positions.size() : c->count;
+    for (int32_t step = 0; step < steps; ++step) {
+        const int32_t i = indexed ? positions[(size_t)step] : c->count - 1 - step;
+        if (i < 0 || i >= c->count) continue;
         const AssetScanCacheEntry *e = &c->entries[i];
         if (std::strcmp(e->md5, md5) != 0) continue;
         char answer[ASSET_SCAN_CACHE_KEY_BYTES * 2];
@@ -921,6 +983,7 @@ void scache_forget_inside(AssetScanCache *c, const char *container) {
     }
     c->count = kept;
     scache_inside_forget();
+    scache_md5_forget();
     scache_index_rebuild(c, c->count);
     c->changed = 1;
 }

@@ -533,6 +533,17 @@ TEST_F(ScanCache, InventoryFindsUnchangedPlainFilesUnderTheRoot) {
     }
     char tiny[8];
     EXPECT_EQ(scache_inventory_lookup(cache, dir.file("games").c_str(), md5.c_str(), tiny, sizeof tiny), 0);
+
+    // A digest stored anew over an entry answers by the new digest only.
+    const std::string other(32, 'e');
+    ASSERT_EQ(stat(in.c_str(), &st), 0);
+    ASSERT_EQ(scache_put(cache, in.c_str(), &st, other.c_str()), 1);
+    char out[512];
+    EXPECT_EQ(scache_inventory_lookup(cache, dir.file("games").c_str(), other.c_str(), out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), in);
+    EXPECT_EQ(scache_inventory_lookup(cache, dir.file("games").c_str(), md5.c_str(), out, sizeof out), 0);
+    EXPECT_EQ(scache_inventory_lookup(cache, "/", md5.c_str(), out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), beside);
     asset_scan_cache_batch_end(0);
 }
 
