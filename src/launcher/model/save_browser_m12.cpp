@@ -23,6 +23,7 @@
 #include "tk1_champion.h"
 #include "tk1_own_save.h"
 #include "tk1_pc34_handoff.h"
+#include "zorva_save.h"
 
 namespace {
 
@@ -190,6 +191,11 @@ void describe(M12SaveBrowserEntry *e) {
         return;
     }
     if (tk1 && describe_original(e, id)) return;
+    if (e->game_code == M12_SAVE_GAME_CODE_ZORVA && m12_zorva_save_readable(e->path, &e->level)) {
+        e->loadable = 1;
+        std::snprintf(e->title, sizeof e->title, "%s  L%d", id, (int)e->level);
+        return;
+    }
     e->level = -1;
     e->champion_count = 0;
     e->party_names[0] = '\0';
@@ -308,6 +314,22 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size) {
         }
     }
     std::snprintf(out, size, "%s", id);
+}
+
+int m12_zorva_save_readable(const char *path, int32_t *out_level) {
+    const size_t pool_size = zorva_v1_save_max_champion_pool_size(), world_size = zorva_v1_save_max_world_size();
+    auto *pool = static_cast<uint8_t *>(std::malloc(pool_size));
+    auto *world = static_cast<uint8_t *>(std::malloc(world_size));
+    ZorvaV1SaveHeader header{};
+    size_t pool_length = 0, world_length = 0;
+    char name[33];
+    const bool read = pool && world &&
+                      zorva_v1_load_from_path(path, &header, pool, pool_size, &pool_length, world, world_size,
+                                              &world_length, name, sizeof name) == 0;
+    std::free(pool);
+    std::free(world);
+    if (read && out_level) *out_level = header.level;
+    return read ? 1 : 0;
 }
 
 int m12_save_browser_is_quick_save(const char *path, uint64_t size) {
