@@ -1,13 +1,37 @@
 #include "title_services_m11.h"
 
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "asset_status_m12.h"
 #include "audio_m11.h"
 #include "open_selected_entry_m11.h"
 #include "swsh_compat.h"
 #include "tk1_game_view_ops.h"
+#include "tk1_iigs_admission_m12.h"
+#include "tk1_iigs_installation.h"
 #include "tk1_v22_manifest.h"
 #include "world_services_m11.h"
 #include "zorva_sound.h"
+
+namespace {
+
+int find_iigs_installation(const char *root, uint32_t version, M12Tk1IigsPaths *out) {
+    if (!out) return -1;
+    std::unique_ptr<Tk1IigsInstallation> found(new (std::nothrow) Tk1IigsInstallation);
+    if (!found) return -1;
+    const int r = tk1_v1_iigs_installation_find(root, version, found.get());
+    if (r != 1) return r;
+    static_assert(sizeof out->graphics == sizeof found->graphics_path, "one path size on both sides");
+    std::memcpy(out->graphics, found->graphics_path, sizeof out->graphics);
+    std::memcpy(out->program, found->program_path, sizeof out->program);
+    std::memcpy(out->start, found->start_path, sizeof out->start);
+    std::memcpy(out->dungeon, found->dungeon_path, sizeof out->dungeon);
+    return 1;
+}
+
+}  // namespace
 
 void M11_InstallTitleServices(void) {
     M12ModernAssetOps media{};
@@ -16,6 +40,10 @@ void M11_InstallTitleServices(void) {
     media.assets_available = m11_v22_modern_assets_available;
     media.set_installed = m11_v22_set_installed;
     M12_AssetStatus_SetModernAssetOps(&media);
+
+    M12Tk1IigsOps iigs{};
+    iigs.find_installation = find_iigs_installation;
+    M12_AssetStatus_SetTk1IigsOps(&iigs);
 
     M11AudioTitleOps audio{};
     audio.tk1_swsh_program_valid = SWSH_Compat_ValidatePc34DosoundProgram;

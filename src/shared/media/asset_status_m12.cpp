@@ -15,6 +15,7 @@
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
 #include "tk1_dungeon_owner_m12.h"
+#include "tk1_iigs_admission_m12.h"
 #include "zip_candidates_m12.h"
 
 namespace {
@@ -1156,6 +1157,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     int32_t data_dir_chosen = 0;
     for (int g = 0; g < M12_GAME_COUNT; ++g) {
         if (!scan_one_title(status, g, roots, &data_dir_chosen, p[0] ? 1 : 0, regular, &ctx)) return cancelled();
+        if (g == M12_GAME_TK1) m12_admit_tk1_iigs(status, roots.paths, roots.count, regular ? p : "", options);
     }
 
     if (!m12_scan_progress_update(&ctx, "refreshing media metadata", "", status->data_dir, 1)) return cancelled();
@@ -1247,6 +1249,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     m12_apply_required_game_availability(status, game, satisfied);
     if (satisfied) status->has_original_file_candidate = 1;
     if (!m12_prepare_runtime_media_owner(status, game)) m12_apply_required_game_availability(status, game, 0);
+    if (game == M12_GAME_TK1) m12_admit_tk1_iigs(status, roots.paths, roots.count, regular ? p : "", options);
     if (game == M12_GAME_TK2 && !is_virtual(status->runtime_data_dir[game])) {
         char physical[FSP_PATH_MAX];
         if (FSP_ResolvePhysicalPath(physical, sizeof physical, status->runtime_data_dir[game])) {
