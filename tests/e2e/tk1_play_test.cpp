@@ -181,6 +181,25 @@ TEST_F(Tk1Play, TheFrameRateBoxOverTheStartFrame) {
     }
 }
 
+// With GK_ACCESSIBILITY set, each drawn frame leaves its description in
+// $HOME/.glimmerak/accessibility.json; the start frame's opens with the
+// whole-frame region naming the state, the game as running and level 0.
+TEST_F(Tk1Play, TheAccessibilityManifestDescribesTheStartFrame) {
+    gktest::TempDir home;
+    const gktest::PlayResult r = gktest::play_probe(display_, folder_, "", 2,
+                                                    {"HOME=" + home.path(), "GK_ACCESSIBILITY=1"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    std::string text;
+    ASSERT_TRUE(gktest::read_file(home.path() + "/.glimmerak/accessibility.json", &text)) << r.describe();
+    const size_t first = text.find("\"elements\":[{");
+    ASSERT_NE(first, std::string::npos) << text;
+    const std::string root =
+        "\"elements\":[{\"id\":\"gameplay_root\",\"type\":\"region\",\"label\":"
+        "\"GLIMMERAK GAMEPLAY\",\"bounds\":{\"x\":0,\"y\":0,\"w\":320,\"h\":200},"
+        "\"enabled\":true, \"value\":\"state=gameplay;active=1;level=0\"}";
+    EXPECT_EQ(text.compare(first, root.size(), root), 0) << text;
+}
+
 // The hall of champions south of the start room: a click on the first
 // mirror brings its champion's inventory up, resurrect lets BRAKKA join;
 // turned round, the mirror behind gives ORWENA, who is reincarnated and

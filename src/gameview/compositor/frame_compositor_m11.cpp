@@ -7,6 +7,7 @@
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
+#include "screen_reader_m11.h"
 #include "session_timer_m11.h"
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
@@ -567,5 +568,8 @@ int M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int he
     }
     if (view->session_forced_pause) draw_forced_pause(view, framebuffer, width, height);
     restore_globals(previous);
+    // Only title A's frame has a description; it costs nothing while the
+    // accessibility manifest is off.
+    if (is_tk1(view->kind)) m11_screen_reader_update_ex(view, width, height);
     return 1;
 }
