@@ -639,9 +639,10 @@ std::vector<std::string> trace_lines_with(const gktest::PlayResult &r, const std
 }
 
 // The recruited party arms its leader on the floor objects' square, goes
-// back to the plate and faces south, where the group has followed it; the
-// leader's blows take the group's last health and it is gone from its
-// square: no group left on the level, none in the view ahead.
+// back to the plate and faces south, where the group follows it: the first
+// press finds nobody in front yet, the next two are blows that take the
+// group's health to nothing, and it is gone from its square: no group left
+// on the level, none in the view ahead.
 TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
     const std::string ready = "click:80:49", action = "click:134:49";
     const std::string script = script_of(hall_recruit_steps()) +
@@ -650,8 +651,8 @@ TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
                                // Scroll into the ready hand, armour left behind, the
                                // weapon into the action hand.
                                ",g," + ready + ",g,down,p,up,g," + action +
-                               // Back to the plate facing south; blows until the group is
-                               // gone, and one more at the empty square.
+                               // Back to the plate facing south, and three presses of the
+                               // action key.
                                ",tl,tl,up,up,up,tl,wait:6,space,wait:4,space,wait:4,space,wait:4";
     const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
     ASSERT_EQ(a.run.exit_code, 0) << a.describe();
@@ -665,11 +666,12 @@ TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
     const std::vector<std::string> expected_blows = {"damage=2 hp=5->3 from=2,1 to=2,2",
                                                      "damage=3 hp=3->0 from=2,1 to=2,2"};
     EXPECT_EQ(blows, expected_blows) << a.run.err;
-    // The swing after the kill strikes nothing.
     const std::vector<std::string> outcomes = action_outcomes(a);
-    ASSERT_FALSE(outcomes.empty());
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), "action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 2)
         << a.run.err;
+    // The strike of each blow.
+    EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=142 index=13"), 1);
+    EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=149 index=13"), 1);
     // Before the last blow the group stood on the level; after it, neither
     // the level's group count nor the creature list holds it.
     const std::vector<std::string> states = trace_lines(a, "glimmerak: game-state");
