@@ -99,3 +99,50 @@ int tk1_v1_amiga36_entrance_fade_step(const Tk1V1Amiga36FadeTables *tables, cons
 // tables (and, when wanted, the file's MD5 text) when they keep their rule.
 int tk1_v1_amiga36_driver_fade_tables(const uint8_t *bytes, size_t size, Tk1V1Amiga36FadeTables *out,
                                       char md5_text[33]);
+
+// What the 3.6 entrance needs of the edition's pictures and layout, in the
+// order it is built: the screen's 16 colours (0x0RGB, and as 8-bit
+// triplets), the picture sizes and their non-zero pixel counts, the door
+// step in pixels and the door frame count (8 and 31 until the layout is
+// bound, then 2 and half the wider door rounded up), the blanks after the
+// switch sound, the driver (ready flag, MD5 text, fade tables) and the
+// layout's rectangles.
+struct Tk1V1Amiga36EntranceReceipt {
+    uint32_t valid;
+    uint8_t palette_rgb[16][3];
+    int32_t entrance_width, entrance_height;
+    int32_t left_door_width, left_door_height;
+    int32_t right_door_width, right_door_height;
+    uint32_t entrance_pixels, left_door_pixels, right_door_pixels, buttons_pixels;
+    int32_t door_step_pixels;
+    int32_t door_frames;
+    int32_t blanks_after_switch;  // 20
+    uint32_t credits_present, buttons_present;
+    uint16_t palette[16];
+    uint32_t layout_bound;
+    uint32_t driver_ready;
+    char driver_md5[33];
+    Tk1V1Amiga36FadeTables fade;
+    Tk1V1Amiga36Rect left_door, right_door, view, enter_button, enter_pressed;
+};
+
+// The receipt from the pictures (entrance 4 at 320x200, doors 2 at 105x161
+// and 3 at 128x161, credits 5 and buttons 11 of any size, each with at
+// least one non-zero pixel where counted) and the layout data: record 428
+// the screen, 427 and 429 present, 430 and 431 the doors, 432 the view
+// (224x136), 435 and 436 the enter button and its pressed form (14x13).
+// 1 with the receipt; 0 (cleared) otherwise.
+int tk1_v1_amiga36_entrance_receipt_from_pictures(const uint8_t *layout_bytes, size_t layout_size,
+                                                  Tk1V1Amiga36PictureFn picture, void *user,
+                                                  Tk1V1Amiga36EntranceReceipt *out);
+// Binds the display driver's fade tables to a valid receipt (see
+// tk1_v1_amiga36_driver_fade_tables). 1 when bound.
+int tk1_v1_amiga36_entrance_bind_driver(Tk1V1Amiga36EntranceReceipt *receipt, const uint8_t *bytes, size_t size);
+// Door frame 0 (closed) to the frame count into a 320x200 screen: the
+// entrance, the corridor behind the doors once they open (frame above 0),
+// the doors drawn back by frame x step pixels, then for button state 0 or
+// 1 the enter button (row 13 x state of graphic 11, at least 14x26) in its
+// place; -1 draws no button. 1 when composed.
+int tk1_v1_amiga36_entrance_compose(const Tk1V1Amiga36EntranceReceipt *receipt, Tk1V1Amiga36PictureFn picture,
+                                    void *user, const uint8_t *corridor, size_t corridor_size, int32_t frame,
+                                    int32_t button, uint8_t *screen, size_t size);

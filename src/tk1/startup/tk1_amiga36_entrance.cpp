@@ -1,5 +1,6 @@
 #include "tk1_amiga36_entrance.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "asset_catalogue_m12.h"
@@ -214,4 +215,159 @@ int tk1_v1_amiga36_driver_fade_tables(const uint8_t *bytes, size_t size, Tk1V1Am
         return 1;
     }
     return 0;
+}
+
+namespace {
+
+// The entrance screen's colours (0x0RGB), the same in every Amiga edition.
+constexpr uint16_t k_entrance_palette[16] = {0x000, 0x666, 0x888, 0x840, 0xCA8, 0xC00, 0x080, 0x0A0,
+                                             0x864, 0xF00, 0xA86, 0x642, 0x444, 0xAAA, 0x620, 0xFFF};
+
+struct Pic {
+    const uint8_t *pixels = nullptr;
+    int32_t width = 0, height = 0;
+};
+
+bool fetch(Tk1V1Amiga36PictureFn picture, void *user, int32_t graphic, Pic *out) {
+    *out = Pic{};
+    return picture(user, graphic, &out->pixels, &out->width, &out->height) && out->pixels && out->width > 0 &&
+           out->height > 0;
+}
+
+uint32_t non_zero(const Pic &p) {
+    uint32_t n = 0;
+    for (size_t i = 0; i < (size_t)p.width * (size_t)p.height; ++i) n += p.pixels[i] != 0;
+    return n;
+}
+
+bool sized(const Pic &p, int32_t w, int32_t h) { return p.width == w && p.height == h; }
+
+bool inside(const Tk1V1Amiga36Rect &r, int32_t x, int32_t y) {
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+}  // namespace
+
+int tk1_v1_amiga36_entrance_receipt_from_pictures(const uint8_t *layout_bytes, size_t layout_size,
+                                                  Tk1V1Amiga36PictureFn picture, void *user,
+                                                  Tk1V1Amiga36EntranceReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!picture) return 0;
+    Pic entrance, left, right, credits, buttons;
+    if (!fetch(picture, user, 4, &entrance) || !sized(entrance, 320, 200) || !fetch(picture, user, 2, &left) ||
+        !sized(left, 105, 161) || !fetch(picture, user, 3, &right) || !sized(right, 128, 161) ||
+        !fetch(picture, user, 5, &credits) || !fetch(picture, user, 11, &buttons)) {
+        return 0;
+    }
+    Tk1V1Amiga36EntranceReceipt r;
+    std::memset(&r, 0, sizeof r);
+    for (uint32_t i = 0; i < 16; ++i) {
+        r.palette[i] = k_entrance_palette[i];
+        r.palette_rgb[i][0] = (uint8_t)(((k_entrance_palette[i] >> 8) & 15) * 17);
+        r.palette_rgb[i][1] = (uint8_t)(((k_entrance_palette[i] >> 4) & 15) * 17);
+        r.palette_rgb[i][2] = (uint8_t)((k_entrance_palette[i] & 15) * 17);
+    }
+    r.entrance_width = entrance.width;
+    r.entrance_height = entrance.height;
+    r.left_door_width = left.width;
+    r.left_door_height = left.height;
+    r.right_door_width = right.width;
+    r.right_door_height = right.height;
+    r.entrance_pixels = non_zero(entrance);
+    r.left_door_pixels = non_zero(left);
+    r.right_door_pixels = non_zero(right);
+    r.buttons_pixels = non_zero(buttons);
+    r.credits_present = non_zero(credits) ? 1 : 0;
+    r.buttons_present = r.buttons_pixels ? 1 : 0;
+    r.door_step_pixels = 8;
+    r.door_frames = 31;
+    r.blanks_after_switch = 20;
+
+    Tk1V1Amiga36Layout layout;
+    Tk1V1Amiga36LayoutRecord screen, record;
+    if (!tk1_v1_amiga36_layout_parse(layout_bytes, layout_size, &layout) ||
+        !tk1_v1_amiga36_layout_record(&layout, 428, &screen) || screen.kind != k_kind_screen || screen.x < 1 ||
+        screen.x > 320 || screen.y < 1 || screen.y > 200 || !tk1_v1_amiga36_layout_record(&layout, 427, &record) ||
+        !tk1_v1_amiga36_layout_record(&layout, 429, &record) ||
+        !tk1_v1_amiga36_layout_rect(&layout, 430, left.width, left.height, &r.left_door) ||
+        !tk1_v1_amiga36_layout_rect(&layout, 431, right.width, right.height, &r.right_door) ||
+        !tk1_v1_amiga36_layout_rect(&layout, 432, (int32_t)TK1_AMIGA36_VIEW_WIDTH, (int32_t)TK1_AMIGA36_VIEW_HEIGHT,
+                                    &r.view) ||
+        !tk1_v1_amiga36_layout_rect(&layout, 435, 14, 13, &r.enter_button) ||
+        !tk1_v1_amiga36_layout_rect(&layout, 436, 14, 13, &r.enter_pressed)) {
+        return 0;
+    }
+    r.layout_bound = 1;
+    r.door_step_pixels = 2;
+    r.door_frames = ((left.width > right.width ? left.width : right.width) + 1) / 2;
+    if (!r.entrance_pixels || !r.buttons_pixels) return 0;
+    r.valid = 1;
+    *out = r;
+    return 1;
+}
+
+int tk1_v1_amiga36_entrance_bind_driver(Tk1V1Amiga36EntranceReceipt *receipt, const uint8_t *bytes, size_t size) {
+    if (!receipt || !receipt->valid || !receipt->layout_bound) return 0;
+    Tk1V1Amiga36FadeTables tables;
+    char md5[33];
+    if (!tk1_v1_amiga36_driver_fade_tables(bytes, size, &tables, md5)) return 0;
+    receipt->fade = tables;
+    std::memcpy(receipt->driver_md5, md5, sizeof md5);
+    receipt->driver_ready = 1;
+    return 1;
+}
+
+int tk1_v1_amiga36_entrance_compose(const Tk1V1Amiga36EntranceReceipt *receipt, Tk1V1Amiga36PictureFn picture,
+                                    void *user, const uint8_t *corridor, size_t corridor_size, int32_t frame,
+                                    int32_t button, uint8_t *screen, size_t size) {
+    if (!receipt || !receipt->valid || !picture || !screen || size < 320u * 200u) return 0;
+    if (frame < 0 || frame > receipt->door_frames || button < -1 || button > 1) return 0;
+    if (frame > 0 && (!corridor || corridor_size < TK1_AMIGA36_VIEW_BYTES)) return 0;
+    Pic entrance, left, right, buttons;
+    if (!fetch(picture, user, 4, &entrance) || !sized(entrance, 320, 200) || !fetch(picture, user, 2, &left) ||
+        !sized(left, receipt->left_door_width, receipt->left_door_height) || !fetch(picture, user, 3, &right) ||
+        !sized(right, receipt->right_door_width, receipt->right_door_height) || !fetch(picture, user, 11, &buttons) ||
+        buttons.width < 14 || buttons.height < 26) {
+        return 0;
+    }
+    const Tk1V1Amiga36Rect &l = receipt->left_door, &r = receipt->right_door, &v = receipt->view;
+    if (l.width != left.width || l.height != left.height || r.width != right.width || r.height != right.height ||
+        v.width != (int32_t)TK1_AMIGA36_VIEW_WIDTH || v.height != (int32_t)TK1_AMIGA36_VIEW_HEIGHT) {
+        return 0;
+    }
+    std::memcpy(screen, entrance.pixels, 320u * 200u);
+    const int32_t shift = frame * receipt->door_step_pixels;
+    // The doors and the view behind them, each pixel from the topmost of
+    // them that covers it.
+    const int32_t x0 = std::min({l.x, r.x, v.x}), y0 = std::min({l.y, r.y, v.y});
+    const int32_t x1 = std::max({l.x + l.width, r.x + r.width, v.x + v.width});
+    const int32_t y1 = std::max({l.y + l.height, r.y + r.height, v.y + v.height});
+    for (int32_t y = y0; y < y1 && y < 200; ++y) {
+        for (int32_t x = x0; x < x1 && x < 320; ++x) {
+            if (x < 0 || y < 0) continue;
+            uint8_t *at = screen + (size_t)y * 320 + (size_t)x;
+            if (frame > 0 && inside(v, x, y)) {
+                *at = corridor[(size_t)(y - v.y) * TK1_AMIGA36_VIEW_WIDTH + (size_t)(x - v.x)];
+            }
+            if (inside(l, x, y) && x < l.x + l.width - shift) {
+                *at = left.pixels[(size_t)(y - l.y) * (size_t)left.width + (size_t)(x - l.x + shift)];
+            }
+            if (inside(r, x, y) && x >= r.x + shift) {
+                *at = right.pixels[(size_t)(y - r.y) * (size_t)right.width + (size_t)(x - r.x - shift)];
+            }
+        }
+    }
+    if (button >= 0) {
+        const Tk1V1Amiga36Rect &b = button == 0 ? receipt->enter_button : receipt->enter_pressed;
+        for (int32_t row = 0; row < 13; ++row) {
+            for (int32_t col = 0; col < 14; ++col) {
+                const int32_t x = b.x + col, y = b.y + row;
+                if (x < 0 || y < 0 || x >= 320 || y >= 200) continue;
+                screen[(size_t)y * 320 + (size_t)x] =
+                    buttons.pixels[(size_t)(13 * button + row) * (size_t)buttons.width + (size_t)col];
+            }
+        }
+    }
+    return 1;
 }

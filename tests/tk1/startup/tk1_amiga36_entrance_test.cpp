@@ -305,3 +305,140 @@ TEST(Tk1Amiga36Entrance, TakesTheFadeTablesOutOfItsDisplayDriver) {
         EXPECT_STREQ(md5, "");
     }
 }
+
+namespace {
+
+// The entrance's layout: the screen (428) and, placed on it, the region
+// records 427 and 429, the doors (430 at x 8, 431 right-aligned 79 short of
+// the right edge), the view (432 at 0, 33) and the enter button (435, 436).
+Bytes entrance_screen_layout() {
+    return layout_bytes({{427,
+                          {{11, 428, 0, 30},
+                           {9, 0, 320, 200},
+                           {11, 428, 0, 30},
+                           {11, 428, 0, 30},
+                           {12, 428, -79, 30},
+                           {11, 428, 0, 33},
+                           {11, 428, 0, 0},
+                           {11, 428, 0, 0},
+                           {11, 428, 244, 45},
+                           {11, 428, 244, 60}}}});
+}
+
+Pictures entrance_pictures() {
+    Pictures p;
+    p.add(4, 320, 200, 7);
+    p.add(2, 105, 161, 0);
+    for (int y = 0; y < 161; ++y) {
+        for (int x = 0; x < 105; ++x) p.by_graphic[2].first[(size_t)y * 105 + x] = (uint8_t)(x % 4 + 1);
+    }
+    p.add(3, 128, 161, 5);
+    p.by_graphic[3].first[0] = 6;
+    p.add(5, 320, 200, 1);
+    p.add(11, 14, 26, 8);
+    for (int i = 14 * 13; i < 14 * 26; ++i) p.by_graphic[11].first[(size_t)i] = 9;
+    return p;
+}
+
+}  // namespace
+
+TEST(Tk1Amiga36Entrance, BuildsItsReceiptFromThePicturesAndLayout) {
+    const Bytes layout = entrance_screen_layout();
+    Pictures pictures = entrance_pictures();
+    Tk1V1Amiga36EntranceReceipt r;
+    ASSERT_EQ(tk1_v1_amiga36_entrance_receipt_from_pictures(layout.data(), layout.size(), Pictures::serve,
+                                                            &pictures, &r),
+              1);
+    EXPECT_EQ(r.door_step_pixels, 2);
+    EXPECT_EQ(r.door_frames, 64);
+    EXPECT_EQ(r.blanks_after_switch, 20);
+    EXPECT_EQ(r.left_door.x, 0);
+    EXPECT_EQ(r.right_door.x, 320 - 79 - 128);
+    EXPECT_EQ(r.view.y, 33);
+    EXPECT_EQ(r.enter_pressed.y, 60);
+    EXPECT_EQ(r.palette[15], 0xFFF);
+    EXPECT_EQ(r.palette_rgb[4][0], 0xCC);
+    EXPECT_EQ(r.left_door_pixels, 105u * 161u);
+    EXPECT_EQ(r.driver_ready, 0u);
+
+    // The driver binds its fade tables to the receipt, and only to a valid one.
+    const Bytes driver = driver_file(stepping_tables());
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.tk1_amiga36_video_md5 = cat.md5(driver.data(), driver.size());
+    ASSERT_TRUE(cat.install());
+    Tk1V1Amiga36EntranceReceipt unbound{};
+    EXPECT_EQ(tk1_v1_amiga36_entrance_bind_driver(&unbound, driver.data(), driver.size()), 0);
+    ASSERT_EQ(tk1_v1_amiga36_entrance_bind_driver(&r, driver.data(), driver.size()), 1);
+    EXPECT_EQ(r.driver_ready, 1u);
+    EXPECT_STREQ(r.driver_md5, cat.digests.tk1_amiga36_video_md5);
+    EXPECT_EQ(r.fade.rows[14][15], 1);
+
+    // A door of another size, or a layout without one of its records.
+    Pictures narrow = entrance_pictures();
+    narrow.add(2, 104, 161, 3);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_receipt_from_pictures(layout.data(), layout.size(), Pictures::serve, &narrow,
+                                                            &r),
+              0);
+    EXPECT_EQ(r.valid, 0u);
+    const Bytes short_layout(layout.begin(), layout.end() - 8);
+    Bytes cut = short_layout;
+    cut[6] = 0x01;
+    cut[7] = 0xB3;  // the group now ends at 435
+    EXPECT_EQ(tk1_v1_amiga36_entrance_receipt_from_pictures(cut.data(), cut.size(), Pictures::serve, &pictures, &r),
+              0);
+}
+
+TEST(Tk1Amiga36Entrance, ComposesTheDoorsOpeningOverTheCorridor) {
+    const Bytes layout = entrance_screen_layout();
+    Pictures pictures = entrance_pictures();
+    Tk1V1Amiga36EntranceReceipt r;
+    ASSERT_EQ(tk1_v1_amiga36_entrance_receipt_from_pictures(layout.data(), layout.size(), Pictures::serve,
+                                                            &pictures, &r),
+              1);
+    const Bytes corridor(TK1_AMIGA36_VIEW_BYTES, 12);
+    Bytes screen(320 * 200, 0xEE);
+    auto at = [&](int x, int y) { return screen[(size_t)y * 320 + x]; };
+
+    // Closed, with the enter button up: the doors cover the view.
+    ASSERT_EQ(tk1_v1_amiga36_entrance_compose(&r, Pictures::serve, &pictures, nullptr, 0, 0, 0, screen.data(),
+                                              screen.size()),
+              1);
+    EXPECT_EQ(at(0, 30), 1);
+    EXPECT_EQ(at(1, 30), 2);
+    EXPECT_EQ(at(113, 30), 6);   // the right door's first pixel
+    EXPECT_EQ(at(110, 100), 7);  // between the doors: the entrance
+    EXPECT_EQ(at(244, 45), 8);
+    EXPECT_EQ(at(300, 199), 7);
+
+    // Frame 3: each door drawn back 6 pixels, the corridor in the gap, the
+    // button pressed.
+    ASSERT_EQ(tk1_v1_amiga36_entrance_compose(&r, Pictures::serve, &pictures, corridor.data(), corridor.size(), 3, 1,
+                                              screen.data(), screen.size()),
+              1);
+    EXPECT_EQ(at(0, 30), 3);      // left door pixel 6
+    EXPECT_EQ(at(98, 40), 1);     // its last pixel, 104, now at 98
+    EXPECT_EQ(at(99, 40), 12);    // the corridor
+    EXPECT_EQ(at(118, 40), 12);
+    EXPECT_EQ(at(119, 30), 6);    // the right door's first pixel moved 6 right
+    EXPECT_EQ(at(244, 60), 9);    // pressed
+    EXPECT_EQ(at(244, 45), 7);
+
+    // The last frame leaves only the corridor; past it, or without the
+    // corridor, nothing is composed.
+    ASSERT_EQ(tk1_v1_amiga36_entrance_compose(&r, Pictures::serve, &pictures, corridor.data(), corridor.size(), 64,
+                                              -1, screen.data(), screen.size()),
+              1);
+    EXPECT_EQ(at(50, 100), 12);
+    EXPECT_EQ(at(223, 100), 12);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_compose(&r, Pictures::serve, &pictures, corridor.data(), corridor.size(), 65,
+                                              -1, screen.data(), screen.size()),
+              0);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_compose(&r, Pictures::serve, &pictures, nullptr, 0, 1, -1, screen.data(),
+                                              screen.size()),
+              0);
+    Pictures small_buttons = entrance_pictures();
+    small_buttons.add(11, 14, 25, 8);
+    EXPECT_EQ(tk1_v1_amiga36_entrance_compose(&r, Pictures::serve, &small_buttons, nullptr, 0, 0, 0, screen.data(),
+                                              screen.size()),
+              0);
+}
