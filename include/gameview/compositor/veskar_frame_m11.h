@@ -1,0 +1,34 @@
+// Title D's pictures in the game view: the on-screen mouse controls drawn
+// over the running game (a 4 x 3 grid of labelled buttons at the right of
+// the screen, each standing for one input token). Every write is clipped
+// to the picture. Main thread only.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+enum : int32_t {
+    M11_VESKAR_CONTROL_ROWS = 4,
+    M11_VESKAR_CONTROL_COLUMNS = 3,
+    M11_VESKAR_CONTROL_COUNT = 12,
+};
+
+// A button: its label (a message id of the "veskar" domain) and the menu
+// input token it stands for.
+struct M11VeskarMouseControl {
+    const char *label;
+    int32_t token;
+};
+
+// The button of index row * 3 + column (0-11); null outside.
+const M11VeskarMouseControl *m11_veskar_mouse_control(int32_t index);
+
+// The index of the button under a point in 320 x 200 source coordinates
+// (x 182-313, y 123-198); -1 outside the grid.
+int32_t m11_veskar_mouse_control_at(int32_t source_x, int32_t source_y);
+
+// Draws the grid scaled to the picture, the button under the pointer
+// highlighted, while title D's runtime runs in the dungeon; 1 when drawn,
+// 0 (the picture left as it was) otherwise.
+int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                                   int32_t height);

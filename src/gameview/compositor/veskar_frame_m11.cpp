@@ -1,0 +1,71 @@
+#include "veskar_frame_m11.h"
+
+#include "game_view_m11.h"
+#include "gk_po.h"
+#include "indexed_draw_m11.h"
+
+namespace {
+
+constexpr M11VeskarMouseControl kControls[M11_VESKAR_CONTROL_COUNT] = {
+    {"TURN L", 7}, {"FORWARD", 1}, {"TURN R", 8},  //
+    {"STEP L", 5}, {"BACK", 2},    {"STEP R", 6},  //
+    {"NEXT", 12},  {"PICKUP", 17}, {"ITEM", 29},   //
+    {"DROP", 18},  {"USE", 27},    {"WAIT", 9},
+};
+
+// The grid in source coordinates: buttons 44 wide and 19 high from (182, 123).
+constexpr int32_t kLeft = 182, kTop = 123, kButtonW = 44, kButtonH = 19;
+
+int32_t utf8_characters(const char *text) {
+    int32_t n = 0;
+    for (const unsigned char *p = (const unsigned char *)text; *p; ++p) n += (*p & 0xC0u) != 0x80u;
+    return n;
+}
+
+}  // namespace
+
+const M11VeskarMouseControl *m11_veskar_mouse_control(int32_t index) {
+    return index >= 0 && index < M11_VESKAR_CONTROL_COUNT ? &kControls[index] : nullptr;
+}
+
+int32_t m11_veskar_mouse_control_at(int32_t source_x, int32_t source_y) {
+    if (source_x < kLeft || source_x >= kLeft + kButtonW * M11_VESKAR_CONTROL_COLUMNS) return -1;
+    if (source_y < kTop || source_y >= kTop + kButtonH * M11_VESKAR_CONTROL_ROWS) return -1;
+    return (source_y - kTop) / kButtonH * M11_VESKAR_CONTROL_COLUMNS +
+           (source_x - kLeft) / kButtonW;
+}
+
+int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                                   int32_t height) {
+    if (!view || !framebuffer || width < 1 || height < 1) return 0;
+    if (view->kind != M11_GAME_KIND_VESKAR ||
+        view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar.has_runtime) {
+        return 0;
+    }
+    int32_t v = height / 200 < width / 320 ? height / 200 : width / 320;
+    if (v < 1) v = 1;
+    const int32_t hot =
+        view->pointer_valid ? m11_veskar_mouse_control_at(view->pointer_x, view->pointer_y) : -1;
+    for (int32_t r = 0; r < M11_VESKAR_CONTROL_ROWS; ++r) {
+        for (int32_t c = 0; c < M11_VESKAR_CONTROL_COLUMNS; ++c) {
+            const int32_t index = r * M11_VESKAR_CONTROL_COLUMNS + c;
+            // Edges scaled one by one (64-bit: the picture's size is the caller's).
+            const int32_t top = (int32_t)((int64_t)(kTop + kButtonH * r) * height / 200);
+            const int32_t bottom = (int32_t)((int64_t)(kTop + kButtonH * (r + 1)) * height / 200);
+            const int32_t left = (int32_t)((int64_t)(kLeft + kButtonW * c) * width / 320);
+            const int32_t right = (int32_t)((int64_t)(kLeft + kButtonW * (c + 1)) * width / 320);
+            const int32_t w = right - left, h = bottom - top;
+            const bool lit = index == hot;
+            m11_fill_rect(framebuffer, width, height, left, top, w, h, lit ? 2 : 0);
+            m11_draw_rect(framebuffer, width, height, left, top, w, h, 2);
+            const char *label = gk_po_gettext_in_domain("veskar", kControls[index].label);
+            const M11TextStyle style = {v, 1, (uint8_t)(lit ? 0 : 15), 0, 0, 0};
+            // A translation wider than its button starts left of it; only
+            // the picture clips it.
+            m11_draw_text(framebuffer, width, height,
+                          left + (w - 6 * v * utf8_characters(label)) / 2, top + (h - 7 * v) / 2,
+                          label, &style);
+        }
+    }
+    return 1;
+}

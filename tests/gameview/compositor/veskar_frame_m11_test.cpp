@@ -1,0 +1,182 @@
+// Title D's mouse controls: the grid's hit test, where the buttons land in
+// pictures of other sizes, the highlighted button, the centred labels, and
+// that nothing is drawn outside the running game.
+#include "veskar_frame_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "frame_compositor_m11.h"
+#include "game_view_m11.h"
+
+namespace {
+
+TEST(VeskarMouseControls, ButtonUnderASourcePoint) {
+    struct Case {
+        int32_t x, y, index;
+    };
+    const Case cases[] = {
+        {182, 123, 0},  {181, 123, -1}, {182, 122, -1}, {225, 141, 0},  {226, 141, 1},
+        {226, 142, 4},  {313, 198, 11}, {314, 198, -1}, {313, 199, -1}, {270, 180, 11},
+        {269, 180, 10}, {269, 179, 7},  {-1, -1, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(m11_veskar_mouse_control_at(c.x, c.y), c.index) << c.x << "," << c.y;
+    }
+    const int32_t tokens[] = {7, 1, 8, 5, 2, 6, 12, 17, 29, 18, 27, 9};
+    for (int32_t i = 0; i < M11_VESKAR_CONTROL_COUNT; ++i) {
+        ASSERT_NE(m11_veskar_mouse_control(i), nullptr);
+        EXPECT_EQ(m11_veskar_mouse_control(i)->token, tokens[i]) << i;
+    }
+    EXPECT_STREQ(m11_veskar_mouse_control(11)->label, "WAIT");
+    EXPECT_EQ(m11_veskar_mouse_control(12), nullptr);
+    EXPECT_EQ(m11_veskar_mouse_control(-1), nullptr);
+}
+
+class VeskarMouseControlsDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view_.reset(new M11GameView{});
+        view_->started = 1;
+        view_->kind = M11_GAME_KIND_VESKAR;
+        view_->veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+        view_->veskar.has_runtime = 1;
+    }
+    std::vector<uint8_t> draw(int32_t w, int32_t h, int expect = 1) {
+        std::vector<uint8_t> fb((size_t)w * h, 4);
+        EXPECT_EQ(m11_veskar_draw_mouse_controls(view_.get(), fb.data(), w, h), expect);
+        return fb;
+    }
+    std::unique_ptr<M11GameView> view_;
+};
+
+// The bounding box of the pixels that differ from the untouched colour 4.
+struct Box {
+    int32_t x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Box drawn(const std::vector<uint8_t> &fb, int32_t w, int32_t h) {
+    Box b;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (fb[(size_t)y * w + x] != 4) {
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            }
+    return b;
+}
+
+TEST_F(VeskarMouseControlsDraw, GridCoversItsScaledRectangle) {
+    struct Case {
+        int32_t w, h, x0, y0, x1, y1;
+    };
+    // 320 x 200: x 182-313, y 123-198; 640 x 400: x 364-627, y 246-397.
+    const Case cases[] = {{320, 200, 182, 123, 313, 198}, {640, 400, 364, 246, 627, 397}};
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> fb = draw(c.w, c.h);
+        const Box b = drawn(fb, c.w, c.h);
+        EXPECT_EQ(b.x0, c.x0) << c.w;
+        EXPECT_EQ(b.y0, c.y0) << c.w;
+        EXPECT_EQ(b.x1, c.x1) << c.w;
+        EXPECT_EQ(b.y1, c.y1) << c.w;
+        // Outlines in colour 2 at the grid's corners.
+        EXPECT_EQ(fb[(size_t)c.y0 * c.w + c.x0], 2);
+        EXPECT_EQ(fb[(size_t)c.y1 * c.w + c.x1], 2);
+    }
+}
+
+// The label's first column: "FORWARD" (7 characters) centred in button 1
+// with 6 x scale pixels a character and 7 x scale rows.
+TEST_F(VeskarMouseControlsDraw, LabelsAreCentredAtThePictureScale) {
+    struct Case {
+        int32_t w, h, scale, left, top, bw, bh;
+    };
+    const Case cases[] = {{320, 200, 1, 226, 123, 44, 19}, {640, 400, 2, 452, 246, 88, 38}};
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> fb = draw(c.w, c.h);
+        int32_t first_x = c.w, first_y = c.h;
+        for (int32_t y = c.top + 1; y < c.top + c.bh - 1; ++y)
+            for (int32_t x = c.left + 1; x < c.left + c.bw - 1; ++x)
+                if (fb[(size_t)y * c.w + x] == 15)
+                    first_x = std::min(first_x, x), first_y = std::min(first_y, y);
+        EXPECT_EQ(first_x, c.left + (c.bw - 6 * c.scale * 7) / 2) << c.w;
+        EXPECT_EQ(first_y, c.top + (c.bh - 7 * c.scale) / 2) << c.w;
+    }
+}
+
+// Colours inside a button's outline: {background, label}.
+std::pair<int, int> inside(const std::vector<uint8_t> &fb, int32_t w, int32_t left, int32_t top,
+                           int32_t bw, int32_t bh) {
+    int background = -1, label = -1;
+    for (int32_t y = top + 1; y < top + bh - 1; ++y) {
+        for (int32_t x = left + 1; x < left + bw - 1; ++x) {
+            const int v = fb[(size_t)y * w + x];
+            if (background < 0)
+                background = v;
+            else if (v != background)
+                label = v;
+        }
+    }
+    return {background, label};
+}
+
+TEST_F(VeskarMouseControlsDraw, ThePointedButtonIsHighlighted) {
+    struct Case {
+        int32_t valid, x, y;
+        bool wait_lit;
+    };
+    const Case cases[] = {{1, 313, 198, true}, {1, 314, 198, false}, {0, 313, 198, false}};
+    for (const Case &c : cases) {
+        view_->pointer_valid = c.valid;
+        view_->pointer_x = c.x;
+        view_->pointer_y = c.y;
+        const std::vector<uint8_t> fb = draw(320, 200);
+        // "WAIT" is button 11 at (270, 180); "USE" beside it never lights.
+        const auto wait = inside(fb, 320, 270, 180, 44, 19);
+        const auto use = inside(fb, 320, 226, 180, 44, 19);
+        EXPECT_EQ(wait, c.wait_lit ? std::pair(2, 0) : std::pair(0, 15)) << c.x;
+        EXPECT_EQ(use, std::pair(0, 15)) << c.x;
+    }
+}
+
+TEST_F(VeskarMouseControlsDraw, NothingOutsideTheRunningGame) {
+    view_->veskar.has_runtime = 0;
+    EXPECT_EQ(drawn(draw(320, 200, 0), 320, 200).x1, -1);
+    view_->veskar.has_runtime = 1;
+    view_->veskar.startup_state = 3;
+    EXPECT_EQ(drawn(draw(320, 200, 0), 320, 200).x1, -1);
+    view_->veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    view_->kind = M11_GAME_KIND_ZORVA;
+    EXPECT_EQ(drawn(draw(320, 200, 0), 320, 200).x1, -1);
+    EXPECT_EQ(m11_veskar_draw_mouse_controls(nullptr, nullptr, 320, 200), 0);
+    std::vector<uint8_t> fb(10, 4);
+    view_->kind = M11_GAME_KIND_VESKAR;
+    EXPECT_EQ(m11_veskar_draw_mouse_controls(view_.get(), nullptr, 320, 200), 0);
+    EXPECT_EQ(m11_veskar_draw_mouse_controls(view_.get(), fb.data(), 0, 200), 0);
+}
+
+// A picture smaller than the source keeps scale 1: the buttons shrink to
+// x 91-159, y 61-98, and "TURN L", now wider than its 22-pixel button,
+// starts 7 pixels left of it.
+TEST_F(VeskarMouseControlsDraw, SmallPictureKeepsTheLabelsFullSize) {
+    const std::vector<uint8_t> fb = draw(160, 100);
+    const Box b = drawn(fb, 160, 100);
+    EXPECT_EQ(b.x0, 84);
+    EXPECT_EQ(b.y0, 61);
+    EXPECT_EQ(b.x1, 159);
+    EXPECT_EQ(b.y1, 98);
+}
+
+// The compositor's running-game frame: the runtime's render is not built,
+// so the frame is black with the controls over it.
+TEST_F(VeskarMouseControlsDraw, TheCompositorDrawsThemOverTheRunningGame) {
+    m11_frame_services_reset();
+    std::vector<uint8_t> fb((size_t)320 * 200, 4);
+    M11_GameView_Draw(view_.get(), fb.data(), 320, 200);
+    std::vector<uint8_t> want((size_t)320 * 200, 0);
+    ASSERT_EQ(m11_veskar_draw_mouse_controls(view_.get(), want.data(), 320, 200), 1);
+    EXPECT_EQ(fb, want);
+}
+
+}  // namespace
