@@ -31,6 +31,10 @@ int M11_GameView_ProbeDrawTk1ThrownObjectProjectileHostReceipt(M11GameView *view
 // graphic 248: every piece of its material drawn, recording the door
 // receipt. 0 when the material is incomplete.
 int M11_GameView_ProbeDrawTk1CenterDoorHostReceipt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height);
+// Clears the wall-ornament receipt, then resolves and draws the ornament
+// (global 0-59) at view position 0-14: the wall-ornament receipt.
+int M11_GameView_ProbeDrawTk1WallOrnamentAt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                            int32_t ornament, int32_t position);
 // The champion mirror seen at (depth, side): the wall position of that
 // pair (1,-1 10; 1,+1 11; 2,-1 5; 2,0 8; 2,+1 9; 3,-2 13; 3,-1 2; 3,0 3;
 // 3,+1 4; 3,+2 14), drawn when the mirror's projection there shows it

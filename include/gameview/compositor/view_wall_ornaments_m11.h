@@ -33,7 +33,24 @@ struct M11Tk1OrnamentMaterial {
 // 1 when a material was resolved; `record` is cleared first.
 int m11_tk1_ornament_material(M11GameView *view, int32_t ornament, int32_t position, int32_t text_lines,
                               M11Tk1OrnamentMaterial *record);
-// Draws a resolved material; the placement actually drawn is written back.
-// 1 if drawn.
+// Draws a resolved material; the placement actually drawn is written back
+// and the wall-ornament receipt recorded. 1 if drawn.
 int m11_draw_tk1_wall_ornament_host_material_receipt(M11GameView *view, uint8_t *fb, int32_t width,
                                                      int32_t height, M11Tk1OrnamentMaterial *record);
+
+// What the last wall ornament drew (diagnostics only): the frame rectangle,
+// whether it was scaled (view positions 0-9) with the colour map used, and
+// the two offsets of the near positions 10-12 (32 each, else 0).
+struct M11Tk1WallOrnamentHostReceipt {
+    int32_t valid;
+    int32_t ornament, position, graphic;
+    int32_t x, y, width, height;
+    int32_t transparent;
+    int32_t flip;
+    int32_t scaled;
+    uint8_t colour_map[16];
+    int32_t offset_x, offset_y;
+};
+// Copies the receipt out (1; 0 without a record).
+int M11_GameView_GetTk1WallOrnamentHostPresentationReceipt(M11Tk1WallOrnamentHostReceipt *out);
+void M11_GameView_ClearTk1WallOrnamentHostPresentationReceipt();

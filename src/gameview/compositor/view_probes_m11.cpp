@@ -69,6 +69,15 @@ int M11_GameView_ProbeDrawTk1CenterDoorHostReceipt(M11GameView *view, uint8_t *f
     return m11_draw_tk1_center_door_material_receipt(view, fb, width, height, &composed);
 }
 
+int M11_GameView_ProbeDrawTk1WallOrnamentAt(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
+                                            int32_t ornament, int32_t position) {
+    if (!view) return 0;
+    M11_GameView_ClearTk1WallOrnamentHostPresentationReceipt();
+    M11Tk1OrnamentMaterial material{};
+    if (!m11_tk1_ornament_material(view, ornament, position, 0, &material)) return 0;
+    return m11_draw_tk1_wall_ornament_host_material_receipt(view, fb, width, height, &material);
+}
+
 int32_t m11_tk1_champion_mirror_probe_position(int32_t depth, int32_t side) {
     // Kept as the table has always read: (2, -1) is a side wall while (2,
     // +1) is a front wall, unlike the symmetric rows at depths 1 and 3.

@@ -15,6 +15,9 @@
 
 namespace {
 
+M11Tk1WallOrnamentHostReceipt s_wall_ornament_receipt;
+
+
 constexpr uint8_t kTransparent = 10;
 
 const M11Picture *load(M11GameView *view, int32_t graphic) {
@@ -224,8 +227,38 @@ int m11_tk1_ornament_material(M11GameView *view, int32_t ornament, int32_t posit
 int m11_draw_tk1_wall_ornament_host_material_receipt(M11GameView *view, uint8_t *fb, int32_t width,
                                                      int32_t height, M11Tk1OrnamentMaterial *record) {
     if (!view || !fb || !record || !record->valid || !view->asset_loader_bound) return 0;
-    if (m11_is_tk1_media009(view)) return draw_media009(view, fb, width, height, record);
-    if ((pc_graphics(view) || fmtowns_graphics(view)) && width >= 224 && height >= 169)
-        return draw_zoned(view, fb, width, height, record);
-    return draw_placed(view, fb, width, height, record);
+    int drawn = 0;
+    if (m11_is_tk1_media009(view)) drawn = draw_media009(view, fb, width, height, record);
+    else if ((pc_graphics(view) || fmtowns_graphics(view)) && width >= 224 && height >= 169)
+        drawn = draw_zoned(view, fb, width, height, record);
+    else
+        drawn = draw_placed(view, fb, width, height, record);
+    if (!drawn) return 0;
+    M11Tk1WallOrnamentHostReceipt &r = s_wall_ornament_receipt;
+    r = M11Tk1WallOrnamentHostReceipt{};
+    r.valid = 1;
+    r.ornament = record->ornament;
+    r.position = record->position;
+    r.graphic = record->graphic;
+    r.x = record->x;
+    r.y = record->y + 33;
+    r.width = record->width;
+    r.height = record->height;
+    r.transparent = record->transparent;
+    r.flip = record->flip;
+    r.scaled = record->position >= 0 && record->position <= 9 ? 1 : 0;
+    if (r.scaled && record->has_colour_map) std::memcpy(r.colour_map, record->colour_map, sizeof r.colour_map);
+    const bool near = record->position >= 10 && record->position <= 12;
+    r.offset_x = r.offset_y = near ? 32 : 0;
+    return 1;
+}
+
+int M11_GameView_GetTk1WallOrnamentHostPresentationReceipt(M11Tk1WallOrnamentHostReceipt *out) {
+    if (!out) return 0;
+    *out = s_wall_ornament_receipt;
+    return 1;
+}
+
+void M11_GameView_ClearTk1WallOrnamentHostPresentationReceipt() {
+    s_wall_ornament_receipt = M11Tk1WallOrnamentHostReceipt{};
 }

@@ -13,6 +13,7 @@
 #include "media009_graphics.h"
 #include "ornament_layout_item.h"
 #include "tk1_coord_tables.h"
+#include "view_probes_m11.h"
 #include "view_scene.h"
 
 namespace {
@@ -86,6 +87,39 @@ TEST(M11WallOrnaments, AtariStInscriptionLinesCutTheBox) {
 // A PC ornament of coordinate set 0 at view position 12 goes through zone
 // 1018 of item 696 (type 5 at (190, 104): centred on x, top on y); without
 // the layout nothing is drawn.
+// The receipt of the last ornament drawn: its frame rectangle, a scaled
+// one's colour map, the near positions' offsets; the probe draws through
+// the same drawer.
+TEST(M11WallOrnaments, ReceiptOfTheLastOrnamentDrawn) {
+    AtariOrnament o;
+    M11Tk1OrnamentMaterial m;
+    ASSERT_EQ(o.draw(12, 0, &m), 1);
+    M11Tk1WallOrnamentHostReceipt r{};
+    ASSERT_EQ(M11_GameView_GetTk1WallOrnamentHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.position, 12);
+    EXPECT_EQ(r.graphic, 122);
+    EXPECT_EQ(r.x, m.x);
+    EXPECT_EQ(r.y, m.y + 33);
+    EXPECT_EQ(r.scaled, 0);
+    EXPECT_EQ(r.offset_x, 32);
+    EXPECT_EQ(r.offset_y, 32);
+    ASSERT_EQ(o.draw(5, 0, &m), 1);
+    ASSERT_EQ(M11_GameView_GetTk1WallOrnamentHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.scaled, 1);
+    EXPECT_EQ(r.offset_x, 0);
+    ASSERT_EQ(m.has_colour_map, 1);
+    EXPECT_EQ(std::vector<uint8_t>(r.colour_map, r.colour_map + 16), std::vector<uint8_t>(m.colour_map, m.colour_map + 16));
+
+    M11_GameView_ClearTk1WallOrnamentHostPresentationReceipt();
+    ASSERT_EQ(M11_GameView_ProbeDrawTk1WallOrnamentAt(o.v.get(), o.v.frame(), 320, 200, 0, 11), 1);
+    ASSERT_EQ(M11_GameView_GetTk1WallOrnamentHostPresentationReceipt(&r), 1);
+    EXPECT_EQ(r.position, 11);
+    EXPECT_EQ(r.flip, 1);
+    EXPECT_EQ(M11_GameView_ProbeDrawTk1WallOrnamentAt(nullptr, o.v.frame(), 320, 200, 0, 11), 0);
+    EXPECT_EQ(M11_GameView_GetTk1WallOrnamentHostPresentationReceipt(nullptr), 0);
+}
+
 TEST(M11WallOrnaments, PcOrnamentPlacedByTheZoneLayout) {
     int32_t ornament = -1;
     for (int32_t n = 0; n < 60 && ornament < 0; ++n)
