@@ -1,0 +1,95 @@
+// A folder of title A's original PC 3.4 saves checked as a whole: every
+// save the title itself wrote is parsed, round-tripped through the
+// program's own PC export and compared part by part, and the folder gets one
+// receipt (a row per classified file, an item per original save without the
+// export manifest, counters and two hashes). The launcher's batch import
+// reads it to choose the saves it copies.
+//
+// Per-file failures are counted in the receipt, not returned. Nothing is
+// kept between calls; the receipt is large (about 60 KiB): allocate it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "tk1_original_save_classify.h"
+
+enum : int {
+    TK1_PC34_CORPUS_VERDICT_SIZE = 96,
+    TK1_PC34_CORPUS_SLOTS = TK1_ORIGINAL_SAVE_CORPUS_CAPACITY,  // 32
+};
+
+// One classified file of the folder, in the classification's order.
+struct Tk1Pc34CorpusRow {
+    uint64_t size;
+    uint32_t prefix_fingerprint;
+    int32_t kind;
+    int32_t readiness;
+    uint16_t format_byte;
+    uint16_t word374, word376;
+    uint32_t game_id;
+    int32_t pc34_header;
+    int32_t part_envelope_proven;
+    uint32_t after_parts_offset;  // just after the fifth part, 0 unless all five verified
+    uint32_t bytes_after_parts;
+    int32_t no_manifest;
+    int32_t status;  // 0, or -2 for a file that is not an original save
+    char verdict[TK1_PC34_CORPUS_VERDICT_SIZE];
+    char path[TK1_ORIGINAL_SAVE_PATH_SIZE];
+};
+
+// One original save without the export manifest.
+struct Tk1Pc34CorpusItem {
+    char path[TK1_ORIGINAL_SAVE_PATH_SIZE];
+    uint64_t size;
+    uint32_t fnv1a;
+    uint32_t classification_hash;
+    // Filled by the provenanced walk.
+    int32_t provenance_present, provenance_valid;
+    char source_url[TK1_ORIGINAL_SAVE_PATH_SIZE];
+    // The parse into a hand-off record.
+    int32_t parse_code, parse_status;
+    uint32_t parts_read;
+    // The round trip with its comparison receipt.
+    int32_t roundtrip_code, identity;
+    uint32_t export_size, export_fnv1a;
+    int32_t header_present, header_values_equal, part_sizes_equal;
+    int32_t events_present, events_equal, timeline_present, timeline_equal;
+    int32_t tail_checked, tail_bytes_equal;
+    int32_t passed;
+};
+
+struct Tk1Pc34CorpusReceipt {
+    int32_t walk_done;
+    int32_t classification_failed;
+    uint32_t classified;      // taken over from the folder classification
+    uint32_t overflow;        // files beyond the 32 the classification keeps
+    uint32_t without_manifest;
+    uint32_t files_finished;
+    uint32_t passing, passing_again;  // the same count, kept twice
+    uint32_t roundtrip_failures;
+    uint32_t with_manifest;
+    uint32_t unreadable;  // unreadable, or neither with nor without the manifest
+    uint32_t provenance_absent, provenance_invalid, provenance_valid;
+    int32_t first_failure_code;
+    uint32_t corpus_hash;  // over the passing saves; 0 when none passed
+    uint32_t walk_hash;    // over every classified original file
+    uint32_t row_count;
+    Tk1Pc34CorpusRow rows[TK1_PC34_CORPUS_SLOTS];
+    uint32_t item_count;
+    Tk1Pc34CorpusItem items[TK1_PC34_CORPUS_SLOTS];
+    char first_without_manifest[TK1_ORIGINAL_SAVE_PATH_SIZE];
+    char first_passing[TK1_ORIGINAL_SAVE_PATH_SIZE];
+};
+
+// -1 for a missing or empty folder or receipt; -4 when the folder cannot be
+// classified or the 1 MiB export buffer cannot be had (classification_failed
+// set for the former); else 0.
+int tk1_v1_original_save_pc34_roundtrip_corpus_root(const char *folder, Tk1Pc34CorpusReceipt *out);
+// The walk, then each item's ".provenance" side file checked against its
+// size and FNV-1a. 0 only when at least one save was found, no round trip
+// failed and every item has a valid side file; else -3 (or the walk's code).
+int tk1_v1_original_save_pc34_roundtrip_provenanced_corpus_root(const char *folder, Tk1Pc34CorpusReceipt *out);
+// The provenanced walk over the configured corpus folder; -4 with the
+// receipt cleared, classification_failed set and the failure code -4 when
+// none is configured; -1 without a receipt.
+int tk1_v1_original_save_pc34_roundtrip_configured_corpus(Tk1Pc34CorpusReceipt *out);

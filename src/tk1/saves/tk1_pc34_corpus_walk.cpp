@@ -1,0 +1,258 @@
+#include "tk1_pc34_corpus_walk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "asset_file_io.h"
+#include "tk1_pc34_export.h"
+#include "tk1_pc34_handoff.h"
+#include "tk1_pc34_import.h"
+#include "tk1_pc34_roundtrip.h"
+#include "tk1_pc34_save_format.h"
+
+namespace {
+
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
+constexpr size_t kExportBuffer = 1024u * 1024u;
+
+uint32_t fnv1a(const uint8_t *bytes, size_t size) {
+    uint32_t h = kFnvBasis;
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+void mix(uint32_t *h, uint32_t v) {
+    for (int i = 0; i < 4; ++i) *h = (*h ^ (uint8_t)(v >> (8 * i))) * 16777619u;
+}
+
+void copy_text(char *out, size_t size, const char *text) { std::snprintf(out, size, "%s", text ? text : ""); }
+
+bool is_original(const Tk1OriginalSaveClassification &c) {
+    return c.kind == TK1_ORIGINAL_SAVE_KIND_PC34 || c.kind == TK1_ORIGINAL_SAVE_KIND_ORIGINAL;
+}
+
+// What the folder pass and the second look at the bytes must agree on.
+uint32_t classification_hash(const Tk1OriginalSaveClassification &c) {
+    uint32_t h = kFnvBasis;
+    mix(&h, (uint32_t)c.size);
+    mix(&h, c.game_id);
+    mix(&h, c.format_byte);
+    mix(&h, c.word374);
+    mix(&h, c.word376);
+    mix(&h, c.parts_verified);
+    mix(&h, c.verified_part_bytes);
+    mix(&h, c.after_parts_offset);
+    mix(&h, c.bytes_after_parts);
+    return h;
+}
+
+bool same_classification(const Tk1OriginalSaveClassification &a, const Tk1OriginalSaveClassification &b) {
+    return a.kind == b.kind && a.pc34_header == b.pc34_header && a.part_envelope_proven == b.part_envelope_proven &&
+           classification_hash(a) == classification_hash(b);
+}
+
+enum ManifestState { kUnreadable, kWithout, kWith, kOther };
+
+ManifestState manifest_state(const uint8_t *bytes, size_t size) {
+    uint16_t version = 0;
+    const int peek = F0799_SAVEGAME_PC34PeekManifest_Compat(bytes, size, &version, nullptr, nullptr);
+    if (peek == TK1_PC34_MANIFEST_ABSENT) return kWithout;
+    if (peek == 1 && version == 1) return kWith;
+    return kOther;
+}
+
+void fill_row(Tk1Pc34CorpusRow *row, const Tk1OriginalSaveClassification &c, const char *path) {
+    row->size = c.size;
+    row->prefix_fingerprint = c.prefix_fingerprint;
+    row->kind = c.kind;
+    row->readiness = c.readiness;
+    row->format_byte = c.format_byte;
+    row->word374 = c.word374;
+    row->word376 = c.word376;
+    row->game_id = c.game_id;
+    row->pc34_header = c.pc34_header;
+    row->part_envelope_proven = c.part_envelope_proven;
+    row->after_parts_offset = c.parts_verified == 5 ? c.after_parts_offset : 0u;
+    row->bytes_after_parts = c.bytes_after_parts;
+    copy_text(row->path, sizeof row->path, path);
+    if (!is_original(c)) {
+        row->status = -2;
+        copy_text(row->verdict, sizeof row->verdict, c.reason);
+        return;
+    }
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    ManifestState state = kUnreadable;
+    if (asset_read_regular_file(path, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) {
+        state = manifest_state(bytes, size);
+        std::free(bytes);
+    }
+    row->no_manifest = state == kWithout ? 1 : 0;
+    copy_text(row->verdict, sizeof row->verdict,
+              state == kWithout ? "external-original-pc34"
+              : state == kWith  ? "glimmerak-export-manifest"
+                                : "nonexternal-original-envelope");
+}
+
+// One save without the manifest: read, checked against the folder pass,
+// parsed and round-tripped. Its round-trip code (0 when it passed).
+int walk_item(Tk1Pc34CorpusItem *item, const Tk1OriginalSaveClassification &folder_pass, const uint8_t *bytes,
+              size_t size, uint8_t *export_buffer) {
+    item->size = size;
+    item->fnv1a = fnv1a(bytes, size);
+    auto again = std::make_unique<Tk1OriginalSaveClassification>();
+    if (!tk1_v1_original_save_classify_bytes(bytes, size, again.get()) ||
+        again->kind != TK1_ORIGINAL_SAVE_KIND_PC34 || !again->pc34_header || !again->part_envelope_proven ||
+        !same_classification(*again, folder_pass)) {
+        item->parse_code = -3;
+        return -3;
+    }
+    item->classification_hash = classification_hash(*again);
+
+    auto handoff = std::make_unique<Tk1OriginalPc34Handoff>();
+    Tk1OriginalPc34HandoffTargets targets{};
+    item->parse_code = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, handoff.get());
+    item->parse_status = handoff->status;
+    item->parts_read = handoff->parts_read;
+
+    auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>();
+    size_t written = 0;
+    // The export keeps the save's own game id, so that the header values
+    // can be compared side by side.
+    item->roundtrip_code = tk1_v1_original_save_pc34_roundtrip_world_reload_bytes(
+        bytes, size, again->game_id, export_buffer, kExportBuffer, &written, receipt.get());
+    const Tk1Pc34RoundtripReceipt &r = *receipt;
+    item->identity = r.identity;
+    if (item->roundtrip_code == 0) {
+        item->export_size = (uint32_t)written;
+        item->export_fnv1a = fnv1a(export_buffer, written);
+    }
+    item->header_present = r.header_present;
+    item->header_values_equal = r.header_values_equal;
+    item->part_sizes_equal = r.part_sizes_equal;
+    item->events_present = r.events.present;
+    item->events_equal = r.events.equal;
+    item->timeline_present = r.timeline.present;
+    item->timeline_equal = r.timeline.equal;
+    item->tail_checked = r.tail_checked;
+    item->tail_bytes_equal = r.tail_bytes_equal;
+    if (item->roundtrip_code != 0) return item->roundtrip_code;
+
+    const bool rows_shape = r.events.rows[0] * 10u == r.events.bytes[0] && r.events.rows[1] * 10u == r.events.bytes[1] &&
+                            r.timeline.rows[0] * 2u == r.timeline.bytes[0] &&
+                            r.timeline.rows[1] * 2u == r.timeline.bytes[1];
+    const bool tail_ok = !r.tail_present[0] || (r.tail_checked && r.tail_bytes_equal && r.tail_facts_equal);
+    // The parts carry length words, so the offset after the fifth part is the
+    // classification's, not the part bytes plus the header.
+    const uint32_t after = folder_pass.parts_verified == 5 ? folder_pass.after_parts_offset : 0u;
+    const bool envelope = after > 512u && (uint64_t)after + folder_pass.bytes_after_parts == size;
+    item->passed = r.identity == 1 && r.header_present && r.header_values_equal && r.part_sizes_equal &&
+                   r.events.present && r.events.equal && r.timeline.present && r.timeline.equal && rows_shape &&
+                   tail_ok && envelope;
+    return item->passed ? 0 : -3;
+}
+
+}  // namespace
+
+int tk1_v1_original_save_pc34_roundtrip_corpus_root(const char *folder, Tk1Pc34CorpusReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->corpus_hash = kFnvBasis;
+    out->walk_hash = kFnvBasis;
+    if (!folder || !folder[0]) return -1;
+    auto corpus = std::make_unique<Tk1OriginalSaveCorpus>();
+    if (!tk1_v1_original_save_classify_corpus_root(folder, corpus.get())) {
+        out->classification_failed = 1;
+        out->first_failure_code = -4;
+        out->corpus_hash = 0;
+        return -4;
+    }
+    out->classified = corpus->classified;
+    out->overflow = corpus->overflow;
+    const uint32_t count =
+        corpus->classified < (uint32_t)TK1_PC34_CORPUS_SLOTS ? corpus->classified : (uint32_t)TK1_PC34_CORPUS_SLOTS;
+    for (uint32_t i = 0; i < count; ++i) fill_row(&out->rows[i], corpus->entries[i], corpus->paths[i]);
+    out->row_count = count;
+
+    uint8_t *export_buffer = static_cast<uint8_t *>(std::malloc(kExportBuffer));
+    if (!export_buffer) {
+        out->first_failure_code = -4;
+        out->corpus_hash = 0;
+        return -4;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const Tk1OriginalSaveClassification &c = corpus->entries[i];
+        if (!is_original(c)) continue;
+        mix(&out->walk_hash, classification_hash(c));
+        mix(&out->walk_hash, (uint32_t)c.size);
+        mix(&out->walk_hash, c.game_id);
+        mix(&out->walk_hash, c.format_byte);
+        uint8_t *bytes = nullptr;
+        size_t size = 0;
+        const int read = asset_read_regular_file(corpus->paths[i], 1, TK1_PC34_FILE_LIMIT, &bytes, &size);
+        const ManifestState state = read ? manifest_state(bytes, size) : kUnreadable;
+        if (state == kWith) {
+            ++out->with_manifest;
+        } else if (state != kWithout || out->item_count >= (uint32_t)TK1_PC34_CORPUS_SLOTS) {
+            ++out->unreadable;
+        } else {
+            ++out->without_manifest;
+            if (!out->first_without_manifest[0])
+                copy_text(out->first_without_manifest, sizeof out->first_without_manifest, corpus->paths[i]);
+            Tk1Pc34CorpusItem &item = out->items[out->item_count++];
+            copy_text(item.path, sizeof item.path, corpus->paths[i]);
+            const int code = walk_item(&item, c, bytes, size, export_buffer);
+            ++out->files_finished;
+            if (code == 0) {
+                ++out->passing;
+                ++out->passing_again;
+                mix(&out->corpus_hash, item.classification_hash);
+                mix(&out->corpus_hash, item.fnv1a);
+                mix(&out->corpus_hash, item.export_fnv1a);
+                mix(&out->corpus_hash, item.export_size);
+                if (!out->first_passing[0]) copy_text(out->first_passing, sizeof out->first_passing, item.path);
+            } else {
+                ++out->roundtrip_failures;
+                if (!out->first_failure_code) out->first_failure_code = code;
+            }
+        }
+        std::free(bytes);
+    }
+    std::free(export_buffer);
+    if (!out->passing) out->corpus_hash = 0;
+    out->walk_done = 1;
+    return 0;
+}
+
+int tk1_v1_original_save_pc34_roundtrip_provenanced_corpus_root(const char *folder, Tk1Pc34CorpusReceipt *out) {
+    const int walk = tk1_v1_original_save_pc34_roundtrip_corpus_root(folder, out);
+    if (walk != 0) return walk;
+    uint32_t valid = 0;
+    for (uint32_t i = 0; i < out->item_count; ++i) {
+        Tk1Pc34CorpusItem &item = out->items[i];
+        const int side = tk1_original_save_corpus_provenance_sidecar(item.path, (uint32_t)item.size, item.fnv1a,
+                                                                     item.source_url);
+        item.provenance_present = side != 0 ? 1 : 0;
+        item.provenance_valid = side == 1 ? 1 : 0;
+        if (side == 0) ++out->provenance_absent;
+        else if (side == 1) ++out->provenance_valid, ++valid;
+        else ++out->provenance_invalid;
+    }
+    const bool complete = out->without_manifest > 0 && out->roundtrip_failures == 0 && valid == out->item_count &&
+                          out->item_count == out->without_manifest;
+    return complete ? 0 : -3;
+}
+
+int tk1_v1_original_save_pc34_roundtrip_configured_corpus(Tk1Pc34CorpusReceipt *out) {
+    if (!out) return -1;
+    char root[TK1_ORIGINAL_SAVE_PATH_SIZE];
+    if (!tk1_v1_original_save_resolve_configured_corpus_root(root) || !root[0]) {
+        std::memset(out, 0, sizeof *out);
+        out->classification_failed = 1;
+        out->first_failure_code = -4;
+        return -4;
+    }
+    return tk1_v1_original_save_pc34_roundtrip_provenanced_corpus_root(root, out);
+}

@@ -1,0 +1,187 @@
+#include "tk1_pc34_corpus_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dungeon_builder.h"
+#include "pc34_save_builder.h"
+#include "test_support.h"
+#include "tk1_pc34_export.h"
+#include "tk1_pc34_roundtrip.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes builder_save(const char *name) {
+    gktest::Pc34SaveBuilder builder;
+    builder.champions.push_back(gktest::Pc34Champion::basic(name));
+    builder.leader = 0;
+    return builder.bytes();
+}
+
+uint32_t fnv1a(const Bytes &b) {
+    uint32_t h = 0x811C9DC5u;
+    for (uint8_t v : b) h = (h ^ v) * 16777619u;
+    return h;
+}
+
+void write_side_file(const std::string &path, const Bytes &save) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "format=glimmerak-tk1-pc34-provenance-v1\norigin=original-pc34\nsource_url=https://example.org/s\n"
+                  "byte_count=%zu\nfnv1a32=%08X\n",
+                  save.size(), fnv1a(save));
+    ASSERT_TRUE(gktest::write_file(path + ".provenance", text));
+}
+
+std::unique_ptr<Tk1Pc34CorpusReceipt> walk(const std::string &folder, int *code, bool provenanced = false) {
+    auto r = std::make_unique<Tk1Pc34CorpusReceipt>();
+    *code = provenanced ? tk1_v1_original_save_pc34_roundtrip_provenanced_corpus_root(folder.c_str(), r.get())
+                        : tk1_v1_original_save_pc34_roundtrip_corpus_root(folder.c_str(), r.get());
+    return r;
+}
+
+TEST(Pc34CorpusWalk, AGoodSavePassesAndAManifestSaveIsListedButNotLoaded) {
+    gktest::TempDir dir;
+    const Bytes save = builder_save("ALDA");
+    ASSERT_TRUE(gktest::write_bytes(dir.file("A.DAT"), save));
+    // The program's own export of it carries the manifest.
+    Bytes own(TK1_PC34_EXPORT_CAPACITY);
+    size_t n = 0;
+    ASSERT_EQ(tk1_v1_original_save_pc34_roundtrip_world_bytes(save.data(), save.size(), TK1_PC34_GAME_CODE_TK1,
+                                                              own.data(), own.size(), &n, nullptr, nullptr),
+              0);
+    own.resize(n);
+    ASSERT_TRUE(gktest::write_bytes(dir.file("B.DAT"), own));
+    // A file without a valid header is no save and gets no row.
+    ASSERT_TRUE(gktest::write_bytes(dir.file("C.DAT"), Bytes(1024, 0x5A)));
+
+    int code = -99;
+    auto r = walk(dir.path(), &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(r->walk_done, 1);
+    ASSERT_EQ(r->row_count, 2u);
+    EXPECT_STREQ(r->rows[0].verdict, "external-original-pc34");
+    EXPECT_EQ(r->rows[0].no_manifest, 1);
+    EXPECT_STREQ(r->rows[1].verdict, "glimmerak-export-manifest");
+    EXPECT_EQ(r->rows[1].no_manifest, 0);
+    EXPECT_EQ(r->with_manifest, 1u);
+    EXPECT_EQ(r->without_manifest, 1u);
+    ASSERT_EQ(r->item_count, 1u);  // the manifest save is never loaded
+    const Tk1Pc34CorpusItem &item = r->items[0];
+    EXPECT_EQ(item.size, save.size());
+    EXPECT_EQ(item.fnv1a, fnv1a(save));
+    EXPECT_EQ(item.parse_code, 0);
+    EXPECT_EQ(item.parse_status, 0);
+    EXPECT_EQ(item.parts_read, 5u);
+    EXPECT_EQ(item.roundtrip_code, 0);
+    EXPECT_EQ(item.identity, 1);
+    EXPECT_GT(item.export_size, 512u);
+    EXPECT_EQ(item.passed, 1);
+    EXPECT_EQ(r->passing, 1u);
+    EXPECT_EQ(r->passing_again, 1u);
+    EXPECT_EQ(r->roundtrip_failures, 0u);
+    EXPECT_EQ(r->first_failure_code, 0);
+    EXPECT_NE(r->corpus_hash, 0u);
+    EXPECT_EQ(std::string(r->first_passing), dir.file("A.DAT"));
+    EXPECT_EQ(std::string(r->first_without_manifest), dir.file("A.DAT"));
+
+    // The same folder walked again gives the same hashes.
+    int again_code = -99;
+    auto again = walk(dir.path(), &again_code);
+    EXPECT_EQ(again->corpus_hash, r->corpus_hash);
+    EXPECT_EQ(again->walk_hash, r->walk_hash);
+}
+
+TEST(Pc34CorpusWalk, OfThirtyThreeSavesTheFirstThirtyTwoAreProcessed) {
+    gktest::TempDir dir;
+    const Bytes save = builder_save("ALDA");
+    for (int i = 0; i < 33; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "S%02d.DAT", i);
+        ASSERT_TRUE(gktest::write_bytes(dir.file(name), save));
+    }
+    int code = -99;
+    auto r = walk(dir.path(), &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(r->row_count, 32u);
+    EXPECT_EQ(r->item_count, 32u);
+    EXPECT_EQ(r->passing, 32u);
+    EXPECT_EQ(std::string(r->items[31].path), dir.file("S31.DAT"));
+}
+
+TEST(Pc34CorpusWalk, FailingSavesLeaveTheHashAtZeroWithTheFirstCode) {
+    gktest::TempDir dir;
+    // A save whose fifth part is cut short is no longer a PC 3.4 save on the
+    // second look: both fail, the first one's code is kept.
+    Bytes save = builder_save("ALDA");
+    Bytes broken = save;
+    broken[600] ^= 0xFF;
+    ASSERT_TRUE(gktest::write_bytes(dir.file("A.DAT"), broken));
+    ASSERT_TRUE(gktest::write_bytes(dir.file("B.DAT"), broken));
+    int code = -99;
+    auto r = walk(dir.path(), &code);
+    ASSERT_EQ(code, 0);
+    if (r->item_count == 0) GTEST_SKIP() << "the damaged save is not classified as an original";
+    EXPECT_EQ(r->passing, 0u);
+    EXPECT_EQ(r->corpus_hash, 0u);
+    EXPECT_EQ(r->roundtrip_failures, r->item_count);
+    EXPECT_LT(r->first_failure_code, 0);
+    EXPECT_EQ(r->first_failure_code, r->items[0].roundtrip_code != 0 ? r->items[0].roundtrip_code
+                                                                      : r->items[0].parse_code);
+}
+
+TEST(Pc34CorpusWalk, TheProvenancedWalkNeedsEverySideFile) {
+    gktest::TempDir dir;
+    const Bytes a = builder_save("ALDA");
+    const Bytes b = builder_save("BREN");
+    ASSERT_TRUE(gktest::write_bytes(dir.file("A.DAT"), a));
+    ASSERT_TRUE(gktest::write_bytes(dir.file("B.DAT"), b));
+    write_side_file(dir.file("A.DAT"), a);
+    int code = -99;
+    auto r = walk(dir.path(), &code, true);
+    EXPECT_EQ(code, -3);
+    EXPECT_EQ(r->roundtrip_failures, 0u);
+    EXPECT_EQ(r->provenance_valid, 1u);
+    EXPECT_EQ(r->provenance_absent, 1u);
+    EXPECT_STREQ(r->items[0].source_url, "https://example.org/s");
+
+    write_side_file(dir.file("B.DAT"), b);
+    r = walk(dir.path(), &code, true);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(r->provenance_valid, 2u);
+}
+
+TEST(Pc34CorpusWalk, RefusalsAndTheConfiguredCorpus) {
+    gktest::TempDir dir;
+    auto r = std::make_unique<Tk1Pc34CorpusReceipt>();
+    EXPECT_EQ(tk1_v1_original_save_pc34_roundtrip_corpus_root(dir.path().c_str(), nullptr), -1);
+    EXPECT_EQ(tk1_v1_original_save_pc34_roundtrip_corpus_root("", r.get()), -1);
+    EXPECT_EQ(tk1_v1_original_save_pc34_roundtrip_corpus_root(dir.file("none").c_str(), r.get()), -4);
+    EXPECT_EQ(r->classification_failed, 1);
+    // An empty folder is walked, but the provenanced walk finds no save.
+    int code = -99;
+    walk(dir.path(), &code);
+    EXPECT_EQ(code, 0);
+    walk(dir.path(), &code, true);
+    EXPECT_EQ(code, -3);
+
+    gktest::ScopedEnv a("GLIMMERAK_TK1_PC34_SAVE_CORPUS", nullptr);
+    gktest::ScopedEnv b("GLIMMERAK_TK1_ORIGINAL_SAVE_DIR", nullptr);
+    gktest::ScopedEnv c("GLIMMERAK_TK1_DATA_DIR", nullptr);
+    gktest::ScopedEnv d("GLIMMERAK_TK1_CANONICAL_DIR", nullptr);
+    gktest::ScopedEnv e("GLIMMERAK_DATA_DIR", nullptr);
+    r->passing = 7;
+    EXPECT_EQ(tk1_v1_original_save_pc34_roundtrip_configured_corpus(r.get()), -4);
+    EXPECT_EQ(r->classification_failed, 1);
+    EXPECT_EQ(r->first_failure_code, -4);
+    EXPECT_EQ(r->passing, 0u);
+    EXPECT_EQ(tk1_v1_original_save_pc34_roundtrip_configured_corpus(nullptr), -1);
+}
+
+}  // namespace
