@@ -396,6 +396,15 @@ struct M11GameView {
     Tk1V1MovementPipeline pipeline;
     uint64_t world_hash;
     uint64_t last_party_move_tick;
+    // Title A's movement outcomes, for the host's motion-latency lines: the
+    // serial rises with every pipeline tick that took a turn or move
+    // command or changed the party's place (from 0 at every start); the
+    // rest describe the last one.
+    uint64_t motion_outcome_serial;
+    int32_t motion_outcome_command;
+    int32_t motion_outcome_moved;
+    int32_t motion_outcome_turned;
+    int32_t motion_outcome_blocked;
 
     // Hall of Champions.
     Tk1MirrorCatalog mirror_catalog;

@@ -166,6 +166,11 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
     // Prologue: the working state of the last game goes before anything else.
     view->world_hash = 0;
     view->last_party_move_tick = 0;
+    view->motion_outcome_serial = 0;
+    view->motion_outcome_command = 0;
+    view->motion_outcome_moved = 0;
+    view->motion_outcome_turned = 0;
+    view->motion_outcome_blocked = 0;
     std::memset(view->ornament_cache, 0, sizeof view->ornament_cache);
     view->alcove_list_dungeon = nullptr;
     std::free(view->item_name_cache);

@@ -334,6 +334,13 @@ int m11_process_tk1_v1_pipeline_tick(M11GameView *view, const char *action) {
     }
     const Tk1V1MovementTickReceipt &r = view->pipeline_receipt;
     const bool moved_or_turned = r.turned || r.moved || r.position_changed;
+    if (r.processed || moved_or_turned) {
+        ++view->motion_outcome_serial;
+        view->motion_outcome_command = r.processed ? 1 : 0;
+        view->motion_outcome_moved = r.moved || r.position_changed ? 1 : 0;
+        view->motion_outcome_turned = r.turned ? 1 : 0;
+        view->motion_outcome_blocked = r.blocked ? 1 : 0;
+    }
 
     if (iigs && dungeon_loaded(view) && moved_or_turned) queue_iigs_sensor_cues(view, before);
     if (!iigs && r.queue_result.move && r.blocked) {

@@ -83,6 +83,14 @@ TEST_F(PipelineTest, ForwardTurnAndTheWall) {
     EXPECT_EQ(v().host_sound_plays, plays + 1);
     EXPECT_EQ(v().last_host_sound_index, 0);
     EXPECT_EQ(v().last_host_sound_volume, 3);
+    // Each of the three commands was one movement outcome for the host's
+    // motion-latency lines, the last a blocked step.
+    EXPECT_EQ(v().motion_outcome_serial, 3u);
+    EXPECT_EQ(v().motion_outcome_command, 1);
+    EXPECT_EQ(v().motion_outcome_moved, 0);
+    EXPECT_EQ(v().motion_outcome_blocked, 1);
+    m11_process_tk1_v1_pipeline_tick(&v(), "WAIT");  // no command, no move: no outcome
+    EXPECT_EQ(v().motion_outcome_serial, 3u);
 }
 
 TEST_F(PipelineTest, AQueueDrainedByIdleTicksFallsThroughThePit) {

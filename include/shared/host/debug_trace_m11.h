@@ -96,6 +96,7 @@ struct M11DebugMotion {
     uint64_t outcome_counter;       // when the source produced the outcome
     uint64_t draw_counter;          // when the tracked outcome was last drawn
     uint64_t drawn_outcome_serial;  // the outcome the last draw showed, 0 none
+    uint64_t seen_outcome_serial;   // the view's outcome serial last looked at
 };
 extern M11DebugMotion g_m11_debug_motion;
 
@@ -107,6 +108,13 @@ extern M11DebugMotion g_m11_debug_motion;
 void m11_debug_motion_source_outcome(uint64_t serial, int has_command, int moved, int turned,
                                      int blocked, uint64_t input_event_counter,
                                      uint64_t input_polled_counter, uint64_t counter_now);
+// Before a title A frame is drawn, with the view's debug switch: a movement
+// outcome the view reports under a serial not seen before goes to
+// m11_debug_motion_source_outcome with the event pump's input stamps (the
+// view's serial starts from 0 with every game start, as the record does
+// with every launch).
+void m11_debug_motion_note_view(const M11GameView *view, uint64_t input_event_counter,
+                                uint64_t input_polled_counter, uint64_t counter_now);
 // A draw showed outcome `serial`: the tracked one's draw time is updated.
 void m11_debug_motion_drawn(uint64_t serial, uint64_t counter_now);
 // After a successful present, with the view's debug switch: a pending

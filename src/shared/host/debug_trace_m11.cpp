@@ -672,6 +672,19 @@ void m11_debug_motion_source_outcome(uint64_t serial, int has_command, int moved
     m.draw_counter = 0;
 }
 
+void m11_debug_motion_note_view(const M11GameView *view, uint64_t input_event_counter,
+                                uint64_t input_polled_counter, uint64_t counter_now) {
+    if (!view || !view->debug || !view->started || std::strcmp(view->game_id, "tk1") != 0) return;
+    motion_follow_launch();
+    M11DebugMotion &m = g_m11_debug_motion;
+    const uint64_t serial = view->motion_outcome_serial;
+    if (serial == m.seen_outcome_serial) return;
+    m.seen_outcome_serial = serial;
+    m11_debug_motion_source_outcome(serial, view->motion_outcome_command, view->motion_outcome_moved,
+                                    view->motion_outcome_turned, view->motion_outcome_blocked,
+                                    input_event_counter, input_polled_counter, counter_now);
+}
+
 void m11_debug_motion_drawn(uint64_t serial, uint64_t counter_now) {
     motion_follow_launch();
     M11DebugMotion &m = g_m11_debug_motion;

@@ -772,8 +772,14 @@ void m11_draw_game_frame_for_loop(M11GameView *view, int debug, double *draw_ms_
     uint8_t *fb = M11_Render_GetFramebuffer();
     if (!view || !fb) return;
     const uint64_t t0 = debug ? PLAT_GetPerformanceCounter() : 0;
+    if (debug) {
+        m11_debug_motion_note_view(view, g_m11_debug_polled_event_counter, g_m11_debug_polled_at_counter, t0);
+    }
     M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
     M11_GameView_DrawZorvaPointerOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    if (debug && view->debug && std::strcmp(view->game_id, "tk1") == 0) {
+        m11_debug_motion_drawn(view->motion_outcome_serial, PLAT_GetPerformanceCounter());
+    }
     if (draw_count) ++*draw_count;
     if (debug && draw_ms_sum) *draw_ms_sum += counter_ms(t0, PLAT_GetPerformanceCounter());
 }

@@ -341,6 +341,49 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The loop looks at the view's movement outcomes before each draw: a new
+// serial with a command is tracked and, drawn, presented; one without a
+// command drops it.
+TEST(DebugTrace, MotionOutcomesReportedByTheView) {
+    new_launch();
+    auto view = traced_view("tk1", M11_GAME_KIND_TK1);
+    testing::internal::CaptureStderr();
+    m11_debug_motion_note_view(view.get(), 0, 0, 50);  // no outcome yet
+    m11_debug_motion_drawn(view->motion_outcome_serial, 60);
+    m11_debug_motion_presented(view.get(), 70);  // nothing tracked: silent
+    view->motion_outcome_serial = 10;
+    view->motion_outcome_command = 1;
+    view->motion_outcome_moved = 1;
+    view->motion_outcome_blocked = 0;
+    m11_debug_motion_note_view(view.get(), 80, 90, 100);
+    m11_debug_motion_note_view(view.get(), 0, 0, 110);  // the same serial again: nothing new
+    m11_debug_motion_drawn(view->motion_outcome_serial, 120);
+    m11_debug_motion_presented(view.get(), 130);
+    view->motion_outcome_serial = 11;
+    view->motion_outcome_turned = 1;
+    m11_debug_motion_note_view(view.get(), 0, 0, 140);
+    view->motion_outcome_serial = 12;
+    view->motion_outcome_command = 0;
+    m11_debug_motion_note_view(view.get(), 0, 0, 150);
+    // Another kind of view is not followed.
+    auto other = traced_view("rqz", M11_GAME_KIND_RQZ);
+    other->motion_outcome_serial = 1;
+    other->motion_outcome_command = 1;
+    m11_debug_motion_note_view(other.get(), 0, 0, 160);
+    m11_debug_motion_note_view(view.get(), 0, 0, 170);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: tk1-motion-present launch="), 1) << err;
+    EXPECT_NE(err.find(" outcome-serial=10 moved=1 turned=0 blocked=0 superseded-before-present=0 "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(" input-event-timing=1 "), std::string::npos) << err;
+    EXPECT_NE(err.find("glimmerak: tk1-motion-discard outcome-serial=11 "
+                       "reason=new-source-outcome-without-command\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: tk1-motion-discard"), 1) << err;
+}
+
 TEST(DebugTrace, MotionLatencyFromOutcomeToPresent) {
     new_launch();
     auto view = traced_view("tk1", M11_GAME_KIND_TK1);

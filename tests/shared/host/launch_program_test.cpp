@@ -38,12 +38,13 @@ TEST(LaunchProgram, DirectLaunchOfTheFixture) {
 
 // With --debug the direct launch names its edition and presentation, a
 // typed turn gives one game-action line with the party it left, and the
-// first drawn frame a start-up frame line.
+// first drawn frame a start-up frame line; the turn reaches the screen as
+// one motion-latency line.
 TEST(LaunchProgram, DebugTraceOfTheFixtureLaunchAndAnAction) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
     const gktest::RunResult r = p.run(
-        {"--game", "tk1", "--data-dir", p.fix, "--debug", "--duration", "-1", "--script", "wait1,r"},
+        {"--game", "tk1", "--data-dir", p.fix, "--debug", "--duration", "-1", "--script", "wait1,r,wait1"},
         {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string &err = r.err;
@@ -65,6 +66,10 @@ TEST(LaunchProgram, DebugTraceOfTheFixtureLaunchAndAnAction) {
     const std::string frame = line_of("glimmerak: startup-frame game=tk1 elapsed-ms=");
     EXPECT_NE(frame.find(" process-cpu-of-one-core-percent=unavailable "), std::string::npos) << err;
     EXPECT_NE(frame.find(" source=tk1 "), std::string::npos) << frame;
+    const std::string motion = line_of("glimmerak: tk1-motion-present launch=");
+    EXPECT_NE(motion.find(" moved=0 turned=1 blocked=0 superseded-before-present=0 "), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("glimmerak: tk1-motion-present", err.find(motion) + 1), std::string::npos) << err;
 }
 
 TEST(LaunchProgram, BootProbeOfTheFixture) {
