@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk1_action_spell_presentation.h"
 #include "tk1_live_action_effects.h"
 
 struct M11GameView;
@@ -30,3 +31,50 @@ uint32_t m11_tk1_v1_action_spell_material_fnv1a(const Tk1V1ActionHudMaterials *l
 // State 4 clears the action area (224, 77, 96 x 45), any other state the
 // spell area (224, 42, 96 x 33).
 void m11_clear_tk1_v1_action_spell_receipt_region(int32_t state, uint8_t *framebuffer, int32_t width, int32_t height);
+
+// What the final paint hands to the drawer: the box to clear, the area's
+// graphic and zone, and the two fingerprints of the checked commands
+// (apply, order). Both valid flags are set when it was consumed.
+struct M11Tk1ActionSpellConsumption {
+    int32_t valid[2];
+    int32_t hud_state;
+    int32_t box_x, box_y, box_width, box_height;
+    int32_t graphic, zone;
+    uint32_t fingerprints[2];
+    Tk1V1ActionSpellRuntimeCapture capture;
+};
+
+// Draws the action or spell area of the newest live action effect after
+// checking it against the loaded pictures. 1 presented and verified; 0 no
+// live effect applies (the caller draws the plain overlays); -1 a check
+// failed and the area was cleared to black. A redraw in the same tick of
+// the presentation already verified for that tick draws the area again
+// and answers 1 without new capture evidence.
+int m11_draw_tk1_v1_action_spell_receipt_frame(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                                               int32_t height);
+
+// Carries the checked presentation through the final paint and its chain
+// of host records; 1 with the consumption filled when every record agrees
+// and the area's picture is the one the commands were admitted against.
+// At most one paint per world tick: a second one in the same tick fails.
+int m11_tk1_v1_action_spell_final_paint_consume(M11GameView *view, const Tk1V1LiveActionEffect *effect,
+                                                const Tk1V1ActionHudPresentation *presentation,
+                                                const Tk1V1ActionSpellExecutionReceipt *receipt,
+                                                const Tk1V1ActionHudMaterials *materials,
+                                                const Tk1V1ActionSpellAdmitted *admitted,
+                                                const Tk1V1ActionSpellPresentation *state,
+                                                const Tk1V1ActionSpellFrameOrder *order,
+                                                M11Tk1ActionSpellConsumption *out);
+
+// Fills the consumption's box with colour 0 (clipped) when both its valid
+// flags are set.
+void m11_tk1_v1_action_spell_final_paint_clear_commands(const M11Tk1ActionSpellConsumption *consumption,
+                                                        uint8_t *framebuffer, int32_t width, int32_t height);
+
+// The presentation last chosen by the receipt frame (zeroed until one is).
+const Tk1V1ActionHudPresentation *m11_tk1_v1_action_spell_last_presentation(void);
+// Paints counted for the game view that painted last (0 after another
+// view takes over or after a reset).
+uint32_t m11_tk1_v1_action_spell_paint_count(void);
+// Forgets the process-wide paint state (as when another game view paints).
+void m11_tk1_v1_action_spell_frame_reset(void);

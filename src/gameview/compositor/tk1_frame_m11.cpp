@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "action_spell_areas_m11.h"
+#include "action_spell_frame_m11.h"
 #include "asset_loader_blit_m11.h"
 #include "asset_loader_m11.h"
 #include "damage_number_m11.h"
@@ -198,7 +199,7 @@ M11Tk1FrameHud default_hud() {
     s.top_row_receipt_required = m11_tk1_v1_top_row_receipt_required;
     s.draw_champion_icons = champion_icons;
     s.endgame_pictures = m11_tk1_f0444_endgame_material_bound;
-    s.draw_action_spell_frame = not_drawn;
+    s.draw_action_spell_frame = m11_draw_tk1_v1_action_spell_receipt_frame;
     s.draw_spell_area_overlay = spell_area;
     s.draw_action_area_overlay = action_area;
     s.draw_movement_arrows = movement_arrows;
