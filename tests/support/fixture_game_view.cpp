@@ -80,7 +80,8 @@ std::string fixture_catalogue_text() {
     const std::string graphics = md5_hex(synthetic_edition_files().graphics);
     const std::string dungeon = md5_hex(make_standard_dungeon().builder.body());
     return "edition tk1 pc34-en " + graphics + "\n" + "gameview tk1-pc34-checked.1 " + graphics + "\n" +
-           "required tk1 dungeon " + dungeon + "\n" + "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" +
+           "required tk1 dungeon " + dungeon + "\n" + "digest tk1-pc34-dungeon " + dungeon + "\n" +
+           "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" +
            "gameview builtin-dungeon.2 " + dungeon + "\n";
 }
 

@@ -83,7 +83,7 @@ std::string synthetic_catalogue_text(SyntheticVariant variant) {
     // 11 dungeon file.
     return "# The synthetic PC 3.4 English edition of title A (tests/support/synthetic_edition.h).\n"
            "edition tk1 " + std::string(kSyntheticEditionId) + " " + graphics + "\n" +
-           "required tk1 dungeon " + dungeon + "\n" +
+           "required tk1 dungeon " + dungeon + "\n" + "digest tk1-pc34-dungeon " + dungeon + "\n" +
            "known " + graphics + " 1 3 1 1 3.4 TK PC 3.4 English GRAPHICS.DAT (synthetic)\n" +
            "known " + dungeon + " 1 3 1 11 3.4 TK PC 3.4 English DUNGEON.DAT (synthetic)\n";
 }

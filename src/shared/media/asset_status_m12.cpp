@@ -16,6 +16,7 @@
 #include "fsp_paths.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_iigs_admission_m12.h"
+#include "tk1_selection_m12.h"
 #include "zip_candidates_m12.h"
 
 namespace {
@@ -197,12 +198,7 @@ const M12AssetVersionStatus *first_matched_slot(const M12AssetStatus *status, in
 }
 
 // Title A's explicit disk: a loose ".adf" or ".po" image named by the player.
-bool tk1_explicit_disk(const char *path) {
-    if (!path || is_virtual(path)) return false;
-    const char *dot = std::strrchr(path, '.');
-    if (!dot || !(ascii_ieq(dot, ".adf") || ascii_ieq(dot, ".po"))) return false;
-    return FSP_FileExists(path) != 0;
-}
+bool tk1_explicit_disk(const char *path) { return m12_tk1_explicit_disk(path) == 1; }
 
 // Whether a path may be read now: a member of an archive that only an
 // external program opens is read only when the player allows such programs
@@ -918,6 +914,8 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
 void m12_apply_required_game_availability(M12AssetStatus *status, int game, int satisfied) {
     if (!status || game < 0 || game >= M12_GAME_COUNT) return;
     int32_t flag = satisfied ? 1 : 0;
+    // Only the owner edition's own dungeon counts for title A.
+    if (game == M12_GAME_TK1) m12_publish_tk1_required_owner(status, game, 1);
     if (game == M12_GAME_TK1 && !all_required_found(status, M12_GAME_TK1)) flag = 0;
     *available_flag(status, game) = flag;
 }
@@ -1008,7 +1006,8 @@ namespace {
 // A title's matching inside a full scan: editions, required files,
 // availability and runtime folder. 0 when cancelled.
 int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t *data_dir_chosen,
-                   int explicit_path, bool explicit_regular, const M12ScanProgressContext *ctx) {
+                   const char *named, bool explicit_regular, const M12ScanProgressContext *ctx) {
+    const int explicit_path = named && named[0] ? 1 : 0;
     const char *game_id = M12_Catalogue_GameId(game);
     if (game == M12_GAME_RQZ) {
         m12_admit_rqz_fmtowns_archive(status, game, roots.paths, roots.count, ctx);
@@ -1016,6 +1015,8 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     }
     if (!m12_scan_progress_update(ctx, "matching game versions", game_id, status->data_dir, 1)) return 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, 0);
+    m12_select_tk1_archive_owner(status, game, named);
+    m12_select_tk1_loose_file(status, game, named);
     if (game == M12_GAME_TK2 && !explicit_regular &&
         !m12_admit_tk2_directory_zips(status, roots.paths, roots.count, ctx)) {
         return 0;
@@ -1028,6 +1029,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
                       std::strcmp(first->version_id, "fmtowns-ja") == 0);
     }
     const int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, plain_only ? 1 : 0);
+    m12_publish_tk1_required_owner(status, game, 0);
     if (!m12_scan_progress_update(ctx, "matching required files", game_id, status->data_dir, 1)) return 0;
     m12_apply_required_game_availability(status, game, satisfied);
     if (!status->has_original_file_candidate && any_required_found(status, game)) {
@@ -1037,6 +1039,8 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
         return 0;
     }
     if (!m12_prepare_runtime_media_owner(status, game)) m12_apply_required_game_availability(status, game, 0);
+    m12_preserve_tk1_game_data_root(status, game);
+    m12_report_tk1_selected_files(status, game, named);
     return 1;
 }
 
@@ -1156,7 +1160,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
 
     int32_t data_dir_chosen = 0;
     for (int g = 0; g < M12_GAME_COUNT; ++g) {
-        if (!scan_one_title(status, g, roots, &data_dir_chosen, p[0] ? 1 : 0, regular, &ctx)) return cancelled();
+        if (!scan_one_title(status, g, roots, &data_dir_chosen, p, regular, &ctx)) return cancelled();
         if (g == M12_GAME_TK1) m12_admit_tk1_iigs(status, roots.paths, roots.count, regular ? p : "", options);
     }
 
@@ -1245,10 +1249,15 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
 
     const int keep_fmtowns = (game == M12_GAME_RQZ && options && options->rqz_fmtowns_admitted) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
+    m12_select_tk1_archive_owner(status, game, p);
+    m12_select_tk1_loose_file(status, game, p);
     const int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns);
+    m12_publish_tk1_required_owner(status, game, 0);
     m12_apply_required_game_availability(status, game, satisfied);
     if (satisfied) status->has_original_file_candidate = 1;
     if (!m12_prepare_runtime_media_owner(status, game)) m12_apply_required_game_availability(status, game, 0);
+    m12_preserve_tk1_game_data_root(status, game);
+    m12_report_tk1_selected_files(status, game, p);
     if (game == M12_GAME_TK1) m12_admit_tk1_iigs(status, roots.paths, roots.count, regular ? p : "", options);
     if (game == M12_GAME_TK2 && !is_virtual(status->runtime_data_dir[game])) {
         char physical[FSP_PATH_MAX];

@@ -12,6 +12,7 @@
 #include "fixture_game_view.h"
 #include "golden.h"
 #include "png_image.h"
+#include "synthetic_edition.h"
 #include "test_support.h"
 
 namespace {
@@ -27,7 +28,10 @@ struct MultiProgram {
         const size_t at = text.find(from);
         if (at == std::string::npos) return;
         text.replace(at, from.size(), "edition tk1 pc34-multi ");
-        ok = gktest::write_file(p.catalogue, text);
+        // The multilanguage edition is playable only with its swoosh beside it.
+        const std::string swoosh = "swoosh of the multilanguage fixture";
+        text += "digest tk1-pc34-multi-swoosh " + gktest::md5_hex(gktest::Bytes(swoosh.begin(), swoosh.end())) + "\n";
+        ok = gktest::write_file(p.fix + "/SWOOSH", swoosh) && gktest::write_file(p.catalogue, text);
     }
 };
 

@@ -58,6 +58,13 @@ std::vector<std::string> fields(const std::string &line, size_t rest_after) {
     return out;
 }
 
+// The digest-block entries a catalogue file may name.
+const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
+    if (name == "tk1-pc34-dungeon") return &d->tk1_pc34_dungeon_md5;
+    if (name == "tk1-pc34-multi-swoosh") return &d->tk1_pc34_multi_swoosh_md5;
+    return nullptr;
+}
+
 bool fail(std::string *error, size_t line, const std::string &reason) {
     if (error) *error = "line " + std::to_string(line) + ": " + reason;
     return false;
@@ -108,6 +115,12 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             if (slot < 0) return fail(error, number, "unknown gameview slot " + head[1]);
             if (!is_md5(head[2])) return fail(error, number, "not a digest: " + head[2]);
             out->game_view.push_back({slot, head[2]});
+        } else if (what == "digest") {
+            if (head.size() != 3) return fail(error, number, "digest needs a name and a digest");
+            M12CatalogueDigests probe{};
+            if (!digest_slot(&probe, head[1])) return fail(error, number, "unknown digest " + head[1]);
+            if (!is_md5(head[2])) return fail(error, number, "not a digest: " + head[2]);
+            out->digests.push_back({head[1], head[2]});
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -136,6 +149,7 @@ struct TestCatalogueProvider::Tables {
     std::vector<M12RequiredFileSpec> required;
     std::vector<M12KnownFile> known;
     M12GameViewDigests game_view{};
+    M12CatalogueDigests digests{};
     M12CatalogueProvider provider{};
 
     const char *keep(const std::string &s) {
@@ -212,7 +226,11 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     t.provider.known_files = t.known.data();
     t.provider.known_file_count = t.known.size();
     t.provider.known_large_whole_file_md5s = base->known_large_whole_file_md5s;
-    t.provider.digests = base->digests;
+    t.digests = *base->digests;
+    for (const TestCatalogueDigest &d : c.digests) {
+        *digest_slot(&t.digests, d.name) = t.keep(d.md5);
+    }
+    t.provider.digests = &t.digests;
     t.game_view = *base->game_view;
     for (const TestCatalogueGameView &g : c.game_view) t.game_view.md5[g.slot] = t.keep(g.md5);
     t.provider.game_view = &t.game_view;

@@ -13,6 +13,10 @@
 //   gameview <slot> <md5>
 //       a digest the game view's starts compare against, by the slot's name
 //       ("tk1-pc34-checked.1", "builtin-dungeon.2"; asset_catalogue_m12.h)
+//   digest <name> <md5>
+//       a fixed digest the media rules check a file against, by name:
+//       "tk1-pc34-dungeon" (the PC 3.4 editions' default dungeon),
+//       "tk1-pc34-multi-swoosh" (the PC 3.4 multilanguage start-up swoosh)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -48,9 +52,14 @@ struct TestCatalogueGameView {
     std::string md5;
 };
 
+struct TestCatalogueDigest {
+    std::string name, md5;
+};
+
 struct TestCatalogue {
     std::vector<TestCatalogueEdition> editions;
     std::vector<TestCatalogueGameView> game_view;
+    std::vector<TestCatalogueDigest> digests;
     std::vector<TestCatalogueRequired> required;
     std::vector<TestCatalogueKnown> known;
 };
