@@ -162,6 +162,15 @@ int scache_mark_members_complete(AssetScanCache *cache, const char *container, c
 // identity), so a fresh listing is held in its stored order and nothing of
 // an older file stays behind. Only on the thread that owns the cache.
 void scache_forget_inside(AssetScanCache *cache, const char *container);
+// Replays a replayable listing: calls visit, in stored order, with the name
+// and digest of each member directly inside the container whose entry has
+// the container's identity, until visit answers 0. 1 when the container's
+// replayable mark holds for st and the container can still be read (its
+// members were then visited); 0 with nothing visited otherwise, and the
+// container is to be read as always.
+typedef int (*AssetScanCacheMemberVisit)(const char *member, const char md5[33], void *user);
+int scache_replay_members(const AssetScanCache *cache, const char *container, const struct stat *st,
+                          AssetScanCacheMemberVisit visit, void *user);
 // 1 when the file of this identity was seen readable during this
 // activation, or opens now (which is noted); 0 with the system's errno
 // otherwise. A cached digest is given only for a file that can be read.

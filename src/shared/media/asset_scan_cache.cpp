@@ -988,6 +988,35 @@ void scache_forget_inside(AssetScanCache *c, const char *container) {
     c->changed = 1;
 }
 
+int scache_replay_members(const AssetScanCache *c, const char *container, const struct stat *st,
+                          AssetScanCacheMemberVisit visit, void *user) {
+    int replayable = 0;
+    if (!c || !container || !st || !visit || !scache_members_complete(c, container, st, &replayable) ||
+        !replayable || !scache_file_readable(container, st)) {
+        return 0;
+    }
+    char filed[ASSET_SCAN_CACHE_KEY_BYTES];
+    if (!asset_scan_cache_key(container, filed)) return 0;
+    struct Replay {
+        const struct stat *st;
+        size_t skip;
+        AssetScanCacheMemberVisit visit;
+        void *user;
+    } r{st, std::strlen(container) + 2, visit, user};
+    scache_visit_inside(
+        c, container, filed,
+        [](const AssetScanCacheEntry *e, const char *spelled, void *u) {
+            const Replay *r = static_cast<const Replay *>(u);
+            const char *member = spelled + r->skip;
+            // Deeper entries ("container::member::...") belong to the
+            // member's own readers, and an older file's entries to nobody.
+            if (!scache_identity_equal(e, r->st) || std::strstr(member, "::")) return 1;
+            return r->visit(member, e->md5, r->user);
+        },
+        &r);
+    return 1;
+}
+
 int scache_file_readable(const char *path, const struct stat *st) {
     if (!path || !st) return 0;
     AssetScanFileNote note;

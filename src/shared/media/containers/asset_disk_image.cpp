@@ -211,48 +211,32 @@ bool same_identity(const struct stat &a, const struct stat &b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-bool entry_identity(const AssetScanCacheEntry *e, const struct stat &st) {
-    return e->dev == (uint64_t)st.st_dev && e->ino == (uint64_t)st.st_ino && e->size == (int64_t)st.st_size &&
-           e->mtime_sec == (int64_t)st.st_mtim.tv_sec && e->mtime_nsec == (int64_t)st.st_mtim.tv_nsec &&
-           e->ctime_sec == (int64_t)st.st_ctim.tv_sec && e->ctime_nsec == (int64_t)st.st_ctim.tv_nsec;
-}
-
 // The image's files as its last whole walk met them, from the scan cache;
 // false when the cache does not hold them for this identity.
 bool cached_files(const char *image, const struct stat &st, std::vector<DiskRecord> *out) {
-    AssetScanCache *cache = asset_scan_cache_active();
-    int replayable = 0;
-    if (!cache || !scache_members_complete(cache, image, &st, &replayable) || !replayable ||
-        !scache_file_readable(image, &st)) {
-        return false;
-    }
-    char filed[512];
-    if (!asset_scan_cache_key(image, filed)) return false;
-    struct Visit {
-        const struct stat *st;
-        size_t skip;
+    struct Replay {
         std::vector<DiskRecord> *out;
         bool ok;
-    } v{&st, std::strlen(image) + 2, out, true};
-    scache_visit_inside(
-        cache, image, filed,
-        [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
-            Visit *v = static_cast<Visit *>(user);
-            const char *name = spelled + v->skip;
-            if (!entry_identity(e, *v->st) || std::strstr(name, "::")) return 1;
-            try {
-                DiskRecord r;
-                r.name.assign(name);
-                std::memcpy(r.md5, e->md5, sizeof r.md5);
-                v->out->push_back(std::move(r));
-            } catch (...) {
-                v->ok = false;
-                return 0;
-            }
-            return 1;
-        },
-        &v);
-    return v.ok;
+    } r{out, true};
+    if (!scache_replay_members(
+            asset_scan_cache_active(), image, &st,
+            [](const char *member, const char md5[33], void *user) {
+                Replay *r = static_cast<Replay *>(user);
+                try {
+                    DiskRecord d;
+                    d.name.assign(member);
+                    std::memcpy(d.md5, md5, sizeof d.md5);
+                    r->out->push_back(std::move(d));
+                } catch (...) {
+                    r->ok = false;
+                    return 0;
+                }
+                return 1;
+            },
+            &r)) {
+        return false;
+    }
+    return r.ok;
 }
 
 // A live walk's files kept for the cache, beside the search it serves.

@@ -294,12 +294,6 @@ struct CachedRecord {
     char md5[33];
 };
 
-bool same_identity(const AssetScanCacheEntry *e, const struct stat &st) {
-    return e->dev == (uint64_t)st.st_dev && e->ino == (uint64_t)st.st_ino && e->size == (int64_t)st.st_size &&
-           e->mtime_sec == (int64_t)st.st_mtim.tv_sec && e->mtime_nsec == (int64_t)st.st_mtim.tv_nsec &&
-           e->ctime_sec == (int64_t)st.st_ctim.tv_sec && e->ctime_nsec == (int64_t)st.st_ctim.tv_nsec;
-}
-
 bool path_under(const std::string &path, const std::string &prefix) {
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
 }
@@ -311,39 +305,30 @@ bool cached_listing(const char *image, std::vector<CachedRecord> *out) {
     AssetScanCache *cache = asset_scan_cache_active();
     struct stat st;
     if (!cache || ::stat(image, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    int replayable = 0;
-    if (!scache_members_complete(cache, image, &st, &replayable) || !replayable ||
-        !scache_file_readable(image, &st)) {
-        return false;
-    }
-    char filed[512];
-    if (!asset_scan_cache_key(image, filed)) return false;
-    struct Visit {
-        const struct stat *st;
-        size_t skip;
+    struct Replay {
         std::vector<CachedRecord> *out;
         bool ok;
-    } v{&st, std::strlen(image) + 2, out, true};
+    } v{out, true};
     try {
-        scache_visit_inside(
-            cache, image, filed,
-            [](const AssetScanCacheEntry *e, const char *spelled, void *user) {
-                Visit *v = static_cast<Visit *>(user);
-                // Deeper entries ("image::member::...") are no records of the walk.
-                if (!same_identity(e, *v->st) || std::strstr(spelled + v->skip, "::")) return 1;
-                CachedRecord r;
-                r.path.assign(spelled + v->skip);
-                r.dir = !r.path.empty() && r.path.back() == '/';
-                if (r.dir) r.path.pop_back();
-                std::memcpy(r.md5, e->md5, sizeof r.md5);
-                if (r.path.empty() || r.path.size() > ISO_MAX_PATH) {
-                    v->ok = false;
-                    return 0;
-                }
-                v->out->push_back(std::move(r));
-                return 1;
-            },
-            &v);
+        if (!scache_replay_members(
+                cache, image, &st,
+                [](const char *member, const char md5[33], void *user) {
+                    Replay *v = static_cast<Replay *>(user);
+                    CachedRecord r;
+                    r.path.assign(member);
+                    r.dir = !r.path.empty() && r.path.back() == '/';
+                    if (r.dir) r.path.pop_back();
+                    std::memcpy(r.md5, md5, sizeof r.md5);
+                    if (r.path.empty() || r.path.size() > ISO_MAX_PATH) {
+                        v->ok = false;
+                        return 0;
+                    }
+                    v->out->push_back(std::move(r));
+                    return 1;
+                },
+                &v)) {
+            return false;
+        }
         if (!v.ok) return false;
         std::vector<std::string> open;
         for (const CachedRecord &r : *out) {
