@@ -1,11 +1,12 @@
 // Title D's pictures in the game view: the on-screen mouse controls drawn
 // over the running game (a 4 x 3 grid of labelled buttons at the right of
-// the screen, each standing for one input token). Every write is clipped
-// to the picture. Main thread only.
+// the screen, each standing for one input token) and the palette of its
+// captured screen. Every write is clipped to the picture. Main thread only.
 #pragma once
 #include <cstdint>
 
 struct M11GameView;
+struct VeskarVp;
 
 enum : int32_t {
     M11_VESKAR_CONTROL_ROWS = 4,
@@ -32,3 +33,9 @@ int32_t m11_veskar_mouse_control_at(int32_t source_x, int32_t source_y);
 // 0 (the picture left as it was) otherwise.
 int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int32_t width,
                                    int32_t height);
+
+// Installs the viewport's palette when its relation to the captured colour
+// table was proven: entry i the colour of the palette index colour_list[i]
+// as 6-bit components, entries past the list (and indices past the table)
+// black. 1 when installed; 0 leaves the current palette.
+int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport);

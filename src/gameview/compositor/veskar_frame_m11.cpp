@@ -3,6 +3,8 @@
 #include "game_view_m11.h"
 #include "gk_po.h"
 #include "indexed_draw_m11.h"
+#include "render_m11.h"
+#include "veskar_vp.h"
 
 namespace {
 
@@ -68,4 +70,22 @@ int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int3
         }
     }
     return 1;
+}
+
+int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport) {
+    if (!viewport || !viewport->palette_relation_verified) return 0;
+    uint8_t palette[768] = {};
+    const int32_t count = viewport->colour_count < VESKAR_VP_COLOUR_LIST ? viewport->colour_count
+                                                                         : VESKAR_VP_COLOUR_LIST;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t index = viewport->colour_list[i];
+        // The list holds 9-bit palette indices; anything past the table is
+        // shown black rather than read from beyond it.
+        if (index >= VKR_PALETTE_ENTRIES) continue;
+        const uint32_t colour = viewport->tile_set.palette[index].colour;
+        palette[i * 3 + 0] = (uint8_t)((colour >> 18) & 63u);
+        palette[i * 3 + 1] = (uint8_t)((colour >> 10) & 63u);
+        palette[i * 3 + 2] = (uint8_t)((colour >> 2) & 63u);
+    }
+    return M11_Render_SetIndexedPaletteRgb6(palette) == M11_RENDER_OK ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Title D's mouse controls: the grid's hit test, where the buttons land in
 // pictures of other sizes, the highlighted button, the centred labels, and
-// that nothing is drawn outside the running game.
+// that nothing is drawn outside the running game; the captured screen's
+// palette.
 #include "veskar_frame_m11.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "render_m11.h"
+#include "veskar_vp.h"
 
 namespace {
 
@@ -177,6 +180,43 @@ TEST_F(VeskarMouseControlsDraw, TheCompositorDrawsThemOverTheRunningGame) {
     std::vector<uint8_t> want((size_t)320 * 200, 0);
     ASSERT_EQ(m11_veskar_draw_mouse_controls(view_.get(), want.data(), 320, 200), 1);
     EXPECT_EQ(fb, want);
+}
+
+// The viewport's palette: each listed palette index's colour as 6-bit
+// components, entries past the list black, and nothing installed from a
+// viewport whose palette was not proven.
+TEST(VeskarVcePalette, ListedColoursInstalledAndTheRestBlack) {
+    M11_Render_ClearIndexedPaletteRgb6();
+    std::unique_ptr<VeskarVp> vp(new VeskarVp{});
+    vp->tile_set.palette[5].colour = 0xFFFC8004u;  // red 63, green 32, blue 1
+    vp->tile_set.palette[511].colour = 0x00081018u;
+    vp->tile_set.palette[0].colour = 0x00FFFFFFu;
+    vp->colour_list[0] = 5;
+    vp->colour_list[1] = 511;
+    vp->colour_list[2] = 600;  // past the table: black, nothing read beyond it
+    vp->colour_list[3] = 0;    // past the count
+    vp->colour_count = 3;
+    uint8_t installed[768];
+
+    EXPECT_EQ(m11_veskar_install_authenticated_vce_palette(vp.get()), 0);
+    EXPECT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 0)
+        << "an unproven palette is not installed";
+
+    vp->palette_relation_verified = 1;
+    ASSERT_EQ(m11_veskar_install_authenticated_vce_palette(vp.get()), 1);
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    const uint8_t head[9] = {63, 32, 1, 2, 4, 6, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(installed, installed + 9), std::vector<uint8_t>(head, head + 9));
+    EXPECT_EQ(std::vector<uint8_t>(installed + 9, installed + 768), std::vector<uint8_t>(759, 0));
+
+    // A count above the list's 256 entries takes the whole list.
+    vp->colour_count = 300;
+    for (auto &index : vp->colour_list) index = 0;
+    ASSERT_EQ(m11_veskar_install_authenticated_vce_palette(vp.get()), 1);
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    EXPECT_EQ(installed[765], 63);
+    EXPECT_EQ(m11_veskar_install_authenticated_vce_palette(nullptr), 0);
+    M11_Render_ClearIndexedPaletteRgb6();
 }
 
 }  // namespace
