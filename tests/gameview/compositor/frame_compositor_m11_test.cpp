@@ -75,6 +75,20 @@ TEST_F(FrameCompositorTest, UnusablePictureIsLeftAloneWithThePalette) {
     EXPECT_EQ(M11_GameView_Draw(nullptr, fb.data(), W, H), 0);
 }
 
+// Titles B to E with only the services that exist today: none of their
+// presenters has anything to draw from, so each frame comes out black.
+TEST_F(FrameCompositorTest, TitlesBToEWithoutTheirEnginesDrawBlack) {
+    for (const int32_t kind :
+         {M11_GAME_KIND_RQZ, M11_GAME_KIND_TK2, M11_GAME_KIND_VESKAR, M11_GAME_KIND_ZORVA}) {
+        view_.reset(new M11GameView{});
+        view().started = 1;
+        view().kind = kind;
+        std::vector<uint8_t> fb((size_t)W * H, 4);
+        EXPECT_EQ(M11_GameView_Draw(&view(), fb.data(), W, H), 1) << kind;
+        EXPECT_EQ(fb, black()) << kind;
+    }
+}
+
 TEST_F(FrameCompositorTest, IdleViewShowsNoGameViewAndNoSessionOverlays) {
     services().draw_ra_overlay = [](M11GameView *, uint8_t *, int32_t, int32_t) {
         g_calls.push_back("ra");
