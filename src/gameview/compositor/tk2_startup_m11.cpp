@@ -2,18 +2,11 @@
 
 #include <cstring>
 
+#include "picture_fit_m11.h"
+
 int m11_tk2_draw_scaled_picture(const uint8_t *source, int32_t pitch, const uint8_t *colour_map,
                                 uint8_t *framebuffer, int32_t width, int32_t height) {
-    if (!source || !framebuffer || width < 1 || height < 1 || pitch < 320) return 0;
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t *row = source + (size_t)((int64_t)y * 200 / height) * (size_t)pitch;
-        uint8_t *out = framebuffer + (size_t)y * (size_t)width;
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t v = row[(int64_t)x * 320 / width];
-            out[x] = colour_map && v < 16 ? colour_map[v] : v;
-        }
-    }
-    return 1;
+    return m11_fit_picture(source, 320, 200, pitch, colour_map, framebuffer, width, height);
 }
 
 int m11_tk2_credits_palette(const uint8_t *record, size_t size, const uint8_t *colour_map,
