@@ -512,6 +512,27 @@ const char *m11_debug_emission_name(uint32_t kind) {
     return (kind >= 1 && kind <= 21) ? kNames[kind] : "unknown";
 }
 
+// A creature's blow that lands is only staged: the tick adds up every blow a
+// champion took and applies them at its end, so the monster-attack receipt
+// cannot know the health it left and carries -1. The champion-damaged receipt
+// of the same tick for that champion follows it in the same batch and holds
+// the health the champion was left with; failing that, the champion's health
+// now. Health never goes below 0, and the trace must not say it did.
+static int32_t monster_blow_health_after(const Tk1World &world, const Tk1RuntimeEventReceipt *receipts,
+                                         size_t n, size_t i) {
+    const Tk1RuntimeEventReceipt &r = receipts[i];
+    if (r.type != TK1_RECEIPT_MONSTER_ATTACK || r.health_after >= 0) return r.health_after;
+    for (size_t j = i + 1; j < n; ++j) {
+        const Tk1RuntimeEventReceipt &later = receipts[j];
+        if (later.tick != r.tick) break;
+        if (later.type == TK1_RECEIPT_CHAMPION_DAMAGED && later.champion == r.champion)
+            return later.health_after;
+    }
+    if (r.champion >= 0 && r.champion <= 3 && world.party.champions[r.champion].present)
+        return world.party.champions[r.champion].health[0];
+    return r.health_after;
+}
+
 void m11_debug_tk1_combat_receipt(const M11GameView *view) {
     if (!game_traced(view) || std::strcmp(view->game_id, "tk1") != 0) return;
     const uint32_t serial = g_m11_sync_launch_serial;
@@ -535,6 +556,7 @@ void m11_debug_tk1_combat_receipt(const M11GameView *view) {
                                           "monster-projectile-launch"};
     for (size_t i = 0; i < n; ++i) {
         const Tk1RuntimeEventReceipt &r = receipts[i];
+        const int32_t health_after = monster_blow_health_after(view->world, receipts, n, i);
         std::fprintf(stderr,
                      "glimmerak: game-event game=tk1 tick=%u type=%s "
                      "source=corvex-derived-simulation sequence=%llu map=%d group=%d creature=%d "
@@ -543,7 +565,7 @@ void m11_debug_tk1_combat_receipt(const M11GameView *view) {
                      r.tick, kKinds[(r.type >= 1 && r.type <= 5) ? r.type : 0],
                      (unsigned long long)r.sequence, r.map, r.group, r.creature, r.creature_type,
                      r.champion, r.outcome, r.attack_power, r.damage, r.health_before,
-                     r.health_after, r.from_x, r.from_y, r.to_x, r.to_y);
+                     health_after, r.from_x, r.from_y, r.to_x, r.to_y);
     }
 }
 

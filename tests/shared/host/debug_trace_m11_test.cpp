@@ -306,6 +306,48 @@ TEST(DebugTrace, TitleAReceiptsAndOtherTitlesStreams) {
               "reason=compatibility-tick-result-is-not-authoritative\n");
 }
 
+TEST(DebugTrace, CreatureBlowShowsTheHealthTheChampionWasLeftWith) {
+    new_launch();
+    auto view = traced_view("tk1", M11_GAME_KIND_TK1);
+    view->world.party.champions[1].present = 1;
+    view->world.party.champions[1].health[0] = 0;
+    view->world.tick = 12;
+    // A heavy blow is staged (-1: not known when the receipt is made) and
+    // taken at the end of the tick, which clamps the health at 0.
+    Tk1RuntimeEventReceipt blow{};
+    blow.type = TK1_RECEIPT_MONSTER_ATTACK;
+    blow.champion = 1;
+    blow.damage = 50;
+    blow.health_before = 39;
+    blow.health_after = -1;
+    Tk1RuntimeEventReceipt taken = blow;
+    taken.type = TK1_RECEIPT_CHAMPION_DAMAGED;
+    taken.health_after = 0;
+    TK1_RuntimeEventReceiptPublish_Compat(&view->world, &blow);
+    TK1_RuntimeEventReceiptPublish_Compat(&view->world, &taken);
+    // A later tick whose damage receipt is not in this batch: the health now.
+    view->world.tick = 13;
+    view->world.party.champions[1].health[0] = 7;
+    blow.health_before = 20;
+    TK1_RuntimeEventReceiptPublish_Compat(&view->world, &blow);
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    const std::string out =
+        lines_starting(testing::internal::GetCapturedStderr(), {"glimmerak: game-event "});
+    EXPECT_EQ(out.find("hp=39->-1"), std::string::npos) << out;
+    EXPECT_EQ(count_lines_starting(out, "glimmerak: game-event game=tk1 tick=12 type=monster-attack "), 1);
+    EXPECT_NE(out.find("type=monster-attack source=corvex-derived-simulation sequence=1 map=0 group=0 "
+                       "creature=0 creature-type=0 champion=1 outcome=0 attack-power=0 damage=50 "
+                       "hp=39->0 "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("type=champion-damaged source=corvex-derived-simulation sequence=2 "), std::string::npos);
+    EXPECT_NE(out.find("sequence=3 map=0 group=0 creature=0 creature-type=0 champion=1 outcome=0 "
+                       "attack-power=0 damage=50 hp=20->7 "),
+              std::string::npos)
+        << out;
+}
+
 TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     auto view = traced_view("tk1", M11_GAME_KIND_TK1);
     M11DebugStartupTrace trace{};
