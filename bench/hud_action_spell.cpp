@@ -14,6 +14,7 @@
 #include "bench_support.h"
 
 #include "action_spell_areas_m11.h"
+#include "action_spell_frame_m11.h"
 #include "asset_loader_m11.h"
 #include "font_m11.h"
 #include "game_view_m11.h"
@@ -42,7 +43,7 @@ M11GameView *make_view() {
     std::vector<uint8_t> bits(768);
     for (size_t i = 0; i < bits.size(); ++i) bits[i] = (uint8_t)(i * 31 + 7);
     M11_Font_Init(&view->font);
-    M11_Font_LoadFromRawBitmap(&view->font, 557, bits.data(), bits.size());
+    M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_LATE_ITEM, bits.data(), bits.size());
     view->font_loaded = 1;
     Tk1Party &party = view->world.party;
     party.champion_count = 2;
@@ -87,6 +88,22 @@ void BM_PlainActionSpellOverlays(benchmark::State &state) {
     });
 }
 
+// The receipt-checked frame: the materials and their hash, the chain of
+// checks and the paint. Every iteration is a new world tick, so the whole
+// chain runs each time rather than the redraw of a verified paint.
+void BM_ReceiptCheckedActionSpellFrame(benchmark::State &state) {
+    m11_tk1_v1_action_spell_frame_reset();
+    timed(state, [](M11GameView *v, uint8_t *fb) {
+        if (v->live_action_effects.count == 0) {
+            v->live_action_effects.count = 1;
+            v->live_action_effects.effects[0] = Tk1V1LiveActionEffect{5, 0, 0, 40, 2, 0, 0, 20, 1, 1};
+        }
+        ++v->world.tick;
+        benchmark::DoNotOptimize(m11_draw_tk1_v1_action_spell_receipt_frame(v, fb, 320, 200));
+    });
+    m11_tk1_v1_action_spell_frame_reset();
+}
+
 void BM_MovementArrowPanel(benchmark::State &state) {
     timed(state, [](M11GameView *v, uint8_t *fb) { m11_draw_v1_movement_arrows(v, fb, 320, 200); });
 }
@@ -95,6 +112,7 @@ void BM_MessageArea(benchmark::State &state) {
     timed(state, [](M11GameView *v, uint8_t *fb) { m11_draw_v1_message_area(v, fb, 320, 200); });
 }
 
+BENCHMARK(BM_ReceiptCheckedActionSpellFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainActionSpellOverlays)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MovementArrowPanel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MessageArea)->Unit(benchmark::kMicrosecond);

@@ -294,10 +294,11 @@ int m11_draw_tk1_v1_action_spell_receipt_frame(M11GameView *view, uint8_t *frame
 
     Tk1V1ActionHudBinding binding{};
     if (!tk1_v1_live_action_effect_hud_bind_materials_pc34(&p, &list, &binding)) {
-        // The action menu's checked commands are laid out for the late
-        // font item; graphics files without it cannot be checked, and the
-        // menu is then drawn plainly rather than blanked.
-        if (hud_state == 4 && slots[3].graphic != M11_FONT_LATE_ITEM) return 0;
+        // The checked commands are laid out for a given font item (the late
+        // one for the menu); a graphics file with the other font cannot be
+        // checked, and the areas are then drawn plainly rather than blanked.
+        const int32_t wanted = hud_state == 4 ? M11_FONT_LATE_ITEM : p.font_graphic;
+        if (slots[3].graphic != wanted) return 0;
         return refuse(hud_state, framebuffer, width, height);
     }
     static Tk1V1ActionSpellSequence sequence;

@@ -283,6 +283,17 @@ TEST_F(ActionSpellReceiptFrame, AFailedCheckBlanksTheAreaWithoutEvidence) {
     EXPECT_EQ(route8().valid, 0);
 }
 
+TEST_F(ActionSpellReceiptFrame, AFontTheCommandsAreNotLaidOutForLeavesThePlainOverlays) {
+    std::vector<uint8_t> bits(768, 0x5A);
+    ASSERT_EQ(M11_Font_LoadFromRawBitmap(&view_->font, M11_FONT_ITEM, bits.data(), bits.size()), 1);
+    ASSERT_EQ(M11_GameView_SetActingChampion(view_.get(), 1), 1);
+    for (int kind : {5, 4}) {
+        add_effect(view_.get(), kind, 3 + (uint32_t)kind);
+        EXPECT_EQ(draw(), 0) << kind;
+        EXPECT_EQ(std::count(fb_.begin(), fb_.end(), 0xEE), 320 * 200) << kind;
+    }
+}
+
 TEST_F(ActionSpellReceiptFrame, TheActionMenuOfTheActingChampion) {
     ASSERT_EQ(M11_GameView_SetActingChampion(view_.get(), 1), 1);
     add_effect(view_.get(), 4, 3);
