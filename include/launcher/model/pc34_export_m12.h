@@ -28,8 +28,8 @@ struct M12Tk1Pc34CorpusReceipt {
     uint32_t operation;
     uint32_t checks[4];     // always 1
     int32_t total;          // export: entries of the list; import: regular files seen
-    int32_t title_count;    // export: title A entries; import: files without an export manifest
-    int32_t detail_count;   // export: entries with original PC details; import: files that loaded
+    int32_t title_count;    // export: title A entries; import: original saves without an export manifest
+    int32_t detail_count;   // export: entries with original PC details; import: saves that parsed whole
     int32_t exported;
     int32_t imported;
     int32_t passed_over;    // entries not exported / files refused, for any reason
@@ -71,7 +71,8 @@ int M12_SaveBrowser_ExportTK1PC34CorpusReceipt(const M12SaveBrowser *browser, co
 // both written on success, the passed-over count alone on failure.
 int M12_SaveBrowser_ExportTK1PC34Corpus(const M12SaveBrowser *browser, const char *folder, int32_t *out_exported,
                                         int32_t *out_passed_over);
-// Every original PC 3.4 save of the corpus folder that loads copied into
+// Every original PC 3.4 save of the corpus folder (walked as a save corpus,
+// at most four levels deep and 32 files) that parses whole copied into
 // "<data>/saves/tk1" under its own name (never over a file); 0 when at
 // least one was imported.
 int M12_SaveBrowser_ImportTK1PC34CorpusReceipt(const char *data_dir, const char *corpus_dir,

@@ -61,7 +61,8 @@ struct Tk1Pc34CorpusItem {
 struct Tk1Pc34CorpusReceipt {
     int32_t walk_done;
     int32_t classification_failed;
-    uint32_t classified;      // taken over from the folder classification
+    uint32_t files_seen;      // taken over from the folder classification
+    uint32_t classified;
     uint32_t overflow;        // files beyond the 32 the classification keeps
     uint32_t without_manifest;
     uint32_t files_finished;

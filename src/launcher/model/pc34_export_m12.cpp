@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "asset_file_io.h"
 #include "asset_status_m12.h"
@@ -18,6 +19,7 @@
 #include "startup_menu_m12.h"
 #include "tk1_own_save.h"
 #include "tk1_pc34_export.h"
+#include "tk1_pc34_corpus_walk.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_import.h"
 #include "tk1_world.h"
@@ -336,54 +338,33 @@ int M12_SaveBrowser_ImportTK1PC34CorpusReceipt(const char *data_dir, const char 
     fill_receipt(receipt, 2, M12_PC34_IMPORT_FINGERPRINT_START);
     if (!has_text(data_dir) || !has_text(corpus_dir)) return -1;
     M12Tk1Pc34CorpusReceipt &r = *receipt;
-    DIR *dir = ::opendir(corpus_dir);
-    if (!dir) return -1;
+    auto walk = std::make_unique<Tk1Pc34CorpusReceipt>();
+    if (tk1_v1_original_save_pc34_roundtrip_corpus_root(corpus_dir, walk.get()) != 0) return -1;
     char saves[512], target[512];
     const int n1 = std::snprintf(saves, sizeof saves, "%s/saves", data_dir);
     const int n2 = std::snprintf(target, sizeof target, "%s/saves/tk1", data_dir);
     const bool folders = n1 >= 1 && n1 <= 511 && n2 >= 1 && n2 <= 511 && make_dir_if_missing(saves) &&
                          make_dir_if_missing(target);
+    r.total = (int32_t)walk->files_seen;
+    // The program's own exports carry the manifest: they are never items.
+    r.title_count = (int32_t)walk->without_manifest;
     uint32_t h = M12_PC34_IMPORT_FINGERPRINT_START;
-    while (const dirent *d = ::readdir(dir)) {
-        char source[512];
-        const int n = std::snprintf(source, sizeof source, "%s/%s", corpus_dir, d->d_name);
-        if (n < 1 || n >= (int)sizeof source || !is_regular_file(source)) continue;
-        ++r.total;
-        uint8_t *bytes = nullptr;
-        size_t size = 0;
-        Tk1OriginalPc34HandoffTargets targets{};
-        Tk1OriginalPc34Handoff report{};
-        bool loaded = false, manifest = false;
-        if (asset_read_regular_file(source, 1, TK1_PC34_FILE_LIMIT, &bytes, &size)) {
-            // The program's own exports name their exporter in the header:
-            // they are the program's files, not original ones.
-            manifest = F0799_SAVEGAME_PC34PeekManifest_Compat(bytes, size, nullptr, nullptr, nullptr) !=
-                       TK1_PC34_MANIFEST_ABSENT;
-            loaded = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, &report) ==
-                         TK1_PC34_HANDOFF_OK &&
-                     report.status == 0 && report.classification.kind == TK1_ORIGINAL_SAVE_KIND_PC34;
-            std::free(bytes);
-        }
-        if (!manifest) ++r.title_count;
-        if (loaded) ++r.detail_count;
-        if (!loaded || manifest) {
-            ++r.passed_over;
-            continue;
-        }
+    for (uint32_t i = 0; i < walk->item_count; ++i) {
+        const Tk1Pc34CorpusItem &item = walk->items[i];
+        if (item.parse_code != 0 || item.parse_status != 0 || item.parts_read != 5) continue;
+        ++r.detail_count;
+        const char *slash = std::strrchr(item.path, '/');
+        const char *name = slash ? slash + 1 : item.path;
         char destination[600];
-        const int m = std::snprintf(destination, sizeof destination, "%s/%s", target, d->d_name);
+        const int m = std::snprintf(destination, sizeof destination, "%s/%s", target, name);
         if (!folders || m < 1 || m > 511 || anything_at(destination) ||
-            m12_save_browser_copy_file(source, destination) != 0) {
-            ++r.passed_over;
+            m12_save_browser_copy_file(item.path, destination) != 0)
             continue;
-        }
         ++r.imported;
-        uint32_t parts = 0;
-        for (uint32_t part : report.part_sizes) parts += part;
-        h = m12_pc34_receipt_step(h, (uint32_t)size);
-        h = m12_pc34_receipt_step(h, parts);
+        h = m12_pc34_receipt_step(h, (uint32_t)item.size);
+        h = m12_pc34_receipt_step(h, item.fnv1a);
     }
-    ::closedir(dir);
+    r.passed_over = r.total - r.imported;
     r.ok = r.imported > 0 ? 1 : 0;
     r.fingerprint = m12_pc34_receipt_step(m12_pc34_receipt_step(h, (uint32_t)r.imported), (uint32_t)r.passed_over);
     return r.ok ? 0 : -1;

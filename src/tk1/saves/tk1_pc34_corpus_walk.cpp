@@ -169,6 +169,7 @@ int tk1_v1_original_save_pc34_roundtrip_corpus_root(const char *folder, Tk1Pc34C
         out->corpus_hash = 0;
         return -4;
     }
+    out->files_seen = corpus->files_seen;
     out->classified = corpus->classified;
     out->overflow = corpus->overflow;
     const uint32_t count =
