@@ -11,42 +11,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "fuzz_file.h"
 #include "tk1_pc34_corpus_walk.h"
 
 namespace {
 
-const std::string &folder() {
-    static const std::string path = [] {
-        const char *tmp = std::getenv("TMPDIR");
-        char pid[16];
-        std::snprintf(pid, sizeof pid, "%010d", (int)getpid());
-        std::string p = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/corpus-walk." + pid;
-        ::mkdir(p.c_str(), 0700);
-        return p;
-    }();
-    return path;
+// Plain buffers: they outlive every exit handler.
+char g_folder[600];
+char g_save[640];
+
+void remove_scratch() {
+    ::unlink(g_save);
+    ::rmdir(g_folder);
 }
 
-void remove_folder() { ::rmdir(folder().c_str()); }
+bool make_scratch() {
+    const char *tmp = std::getenv("TMPDIR");
+    // A fixed-width process number keeps the paths' length the same from
+    // one smoke run to the next.
+    std::snprintf(g_folder, sizeof g_folder, "%s/corpus-walk.%010d", tmp && tmp[0] ? tmp : "/tmp", (int)getpid());
+    std::snprintf(g_save, sizeof g_save, "%s/TKSAVE.DAT", g_folder);
+    std::atexit(remove_scratch);
+    return ::mkdir(g_folder, 0700) == 0;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static const std::string save = [] {
-        const std::string p = folder() + "/TKSAVE.DAT";
-        // Handlers run in reverse: the file goes first, then its folder.
-        std::atexit(remove_folder);
-        std::atexit(fuzzfile::remove_scratch_files);
-        fuzzfile::scratch_files().push_back(p);
-        return p;
-    }();
-    if (!fuzzfile::put(save, data, size)) return 0;
+    static const bool ready = make_scratch();
+    if (!ready || !fuzzfile::put(g_save, data, size)) return 0;
     auto receipt = std::make_unique<Tk1Pc34CorpusReceipt>();
-    const int code = tk1_v1_original_save_pc34_roundtrip_corpus_root(folder().c_str(), receipt.get());
-    if (code != 0 && code != -4) std::abort();
+    const int code = tk1_v1_original_save_pc34_roundtrip_corpus_root(g_folder, receipt.get());
+    if (code != 0) std::abort();
     if (receipt->item_count > receipt->row_count || receipt->row_count > 1) std::abort();
     if ((receipt->corpus_hash != 0) != (receipt->passing > 0)) std::abort();
     if (receipt->passing + receipt->roundtrip_failures != receipt->files_finished) std::abort();
