@@ -17,40 +17,7 @@
 #include "game_view_m11.h"
 #include "title_services_m11.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAME_VIEW_INPUT_SANITIZED 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
-
-static uint64_t g_allocations = 0;
-
-#ifdef GAME_VIEW_INPUT_SANITIZED
-namespace {
-void on_malloc(const volatile void *, size_t) { ++g_allocations; }
-void on_free(const volatile void *) {}
-struct Hooks {
-    Hooks() { __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
-} g_hooks;
-}  // namespace
-#else
-extern "C" void *__libc_malloc(size_t size);
-extern "C" void *__libc_calloc(size_t count, size_t size);
-extern "C" void *__libc_realloc(void *p, size_t size);
-extern "C" void *malloc(size_t size) noexcept {
-    ++g_allocations;
-    return __libc_malloc(size);
-}
-extern "C" void *calloc(size_t count, size_t size) noexcept {
-    ++g_allocations;
-    return __libc_calloc(count, size);
-}
-extern "C" void *realloc(void *p, size_t size) noexcept {
-    ++g_allocations;
-    return __libc_realloc(p, size);
-}
-#endif
+#include "allocation_count.h"
 
 namespace {
 
@@ -67,9 +34,9 @@ void measure(benchmark::State &state, Call &&call, Intact &&intact) {
     M11GameView *view = &f.view();
     // One call before counting: first uses may fill caches once.
     call(view);
-    const uint64_t before = g_allocations;
+    const uint64_t before = benchsupport::allocations();
     for (auto _ : state) benchmark::DoNotOptimize(call(view));
-    const uint64_t allocations = g_allocations - before;
+    const uint64_t allocations = benchsupport::allocations() - before;
     if (!intact(view)) {
         state.SkipWithError("the calls changed what is measured");
         return;

@@ -34,36 +34,11 @@
 #include "tk1_world_construction.h"
 #include "tk1_world_snapshot.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WORLD_TICK_SANITIZED 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
-
-static uint64_t g_allocations = 0;
-
-#ifdef WORLD_TICK_SANITIZED
-namespace {
-void on_malloc(const volatile void *, size_t) { ++g_allocations; }
-void on_free(const volatile void *) {}
-struct Hooks {
-    Hooks() { __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free); }
-} g_hooks;
-}  // namespace
-#else
-// Without the sanitizer this program counts the C library's allocations
-// itself (operator new takes its memory from malloc too).
-extern "C" void *__libc_malloc(size_t size);
-extern "C" void *malloc(size_t size) noexcept {
-    ++g_allocations;
-    return __libc_malloc(size);
-}
-#endif
+#include "allocation_count.h"
 
 namespace {
 
-uint64_t allocations() { return g_allocations; }
+using benchsupport::allocations;
 
 enum Scene { kIdle = 0, kActive = 1, kStress = 2, kEdition = 3 };
 
