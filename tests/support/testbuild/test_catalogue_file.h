@@ -16,7 +16,9 @@
 //   digest <name> <md5>
 //       a fixed digest the media rules check a file against, by name:
 //       "tk1-pc34-dungeon" (the PC 3.4 editions' default dungeon),
-//       "tk1-pc34-multi-swoosh" (the PC 3.4 multilanguage start-up swoosh)
+//       "tk1-pc34-multi-swoosh" (the PC 3.4 multilanguage start-up swoosh),
+//       "tk1-iigs-graphics", "tk1-iigs-program-20", "tk1-iigs-program-21",
+//       "tk1-iigs-start", "tk1-iigs-dungeon" (the Apple IIGS installation)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

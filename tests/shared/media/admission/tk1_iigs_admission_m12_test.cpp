@@ -12,6 +12,7 @@
 #include "catalogue_digests.h"
 #include "iigs_installation_builder.h"
 #include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
 #include "title_services_m11.h"
 #include "tk1_iigs_installation.h"
 
@@ -143,6 +144,37 @@ TEST_F(IigsAdmission, ACancelledScanOrAnEmptyTableAdmitsNothing) {
     M11_InstallTitleServices();
     EXPECT_EQ(version("iigs21-en").matched, 0) << "without the table no installation is known";
     EXPECT_EQ(status->available_tk1, 0);
+}
+
+TEST_F(IigsAdmission, AMatchedPcEditionKeepsItsOwnFiles) {
+    image("a.po", v20);
+    const std::string graphics = "a PC graphics file beside the disk", dungeon = "its PC dungeon beside the disk";
+    ASSERT_TRUE(gktest::write_file(dir.file("GRAPHICS.DAT"), graphics) &&
+                gktest::write_file(dir.file("DUNGEON.DAT"), dungeon));
+    const std::string d = cat.md5(dungeon);
+    std::string text = "edition tk1 pc34-en " + std::string(cat.md5(graphics)) + "\nrequired tk1 dungeon " + d +
+                       "\ndigest tk1-pc34-dungeon " + d + "\n";
+    text += std::string("digest tk1-iigs-graphics ") + cat.digests.tk1_iigs_graphics_md5 + "\n" +
+            "digest tk1-iigs-program-20 " + cat.digests.tk1_iigs_program_20_md5 + "\n" +
+            "digest tk1-iigs-program-21 " + cat.digests.tk1_iigs_program_21_md5 + "\n" + "digest tk1-iigs-start " +
+            cat.digests.tk1_iigs_start_md5 + "\n" + "digest tk1-iigs-dungeon " + cat.digests.tk1_iigs_dungeon_md5 +
+            "\n";
+    gktest::TestCatalogue c;
+    gktest::TestCatalogueProvider provider;
+    std::string error;
+    ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
+    ASSERT_TRUE(provider.build(c, &error)) << error;
+    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
+    ASSERT_NE(previous, nullptr);
+    M12_AssetStatus_ScanGame(status.get(), dir.path().c_str(), "tk1");
+    M12_Catalogue_SetProvider(previous);
+
+    EXPECT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "tk1"));
+    EXPECT_EQ(version("iigs20-en").matched, 1) << "the installation is still admitted";
+    EXPECT_EQ(version("pc34-en").matched, 1);
+    EXPECT_EQ(required(), "graphics=GRAPHICS.DAT=" + dir.file("GRAPHICS.DAT") + "=" + cat.md5(graphics) + "\n" +
+                              "dungeon=DUNGEON.DAT=" + dir.file("DUNGEON.DAT") + "=" + d + "\n");
+    EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_TK1]), dir.path());
 }
 
 }  // namespace
