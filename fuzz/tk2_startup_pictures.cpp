@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to title C's start-up picture drawing: the credits'
 // palette record and colour map as read from the title's graphics file,
-// and a picture scaled to a fuzzer-chosen size so every write must stay in
-// the picture.
+// a picture scaled to a fuzzer-chosen size so every write must stay in the
+// picture, and the inventory panel's region copied at a fuzzer-chosen
+// placement.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "tk2_runtime_frame_m11.h"
 #include "tk2_startup_m11.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -25,5 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> fb((size_t)width * height, 0);
     m11_tk2_draw_scaled_picture(picture.data(), 320, (data[2] & 8) ? map : nullptr, fb.data(),
                                 width, height);
+    M11Tk2PanelPlacement placement;
+    std::memcpy(&placement, data + 3, 16);  // the first four fields from the map's bytes
+    placement.width = (int32_t)(int8_t)data[0];
+    placement.height = (int32_t)(int8_t)data[1];
+    m11_tk2_copy_inventory_panel_region(picture.data(), 320, 200, &placement, map, fb.data(), width,
+                                        height);
     return 0;
 }
