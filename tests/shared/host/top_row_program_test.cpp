@@ -22,14 +22,14 @@
 namespace {
 
 // The screenshot's colours back to palette indexes: the first light level
-// whose 16 colours hold every pixel of the picture's `rows` top rows
+// whose 16 colours hold every pixel of the rectangle
 // (the program shows the dungeon's light, which the test does not fix).
-bool indexes_of(const gktest::Image &shot, int rows, std::vector<uint8_t> *out) {
+bool indexes_of(const gktest::Image &shot, int x, int y, int w, int h, std::vector<uint8_t> *out) {
     for (int level = 0; level < 6; ++level) {
-        out->assign((size_t)shot.width * rows, 0);
+        out->assign((size_t)w * h, 0);
         bool all = true;
-        for (int i = 0; all && i < shot.width * rows; ++i) {
-            const uint8_t *p = &shot.pixels[(size_t)i * 4];
+        for (int i = 0; all && i < w * h; ++i) {
+            const uint8_t *p = &shot.pixels[((size_t)(y + i / w) * shot.width + (size_t)(x + i % w)) * 4];
             int found = -1;
             for (int c = 0; c < 16 && found < 0; ++c) {
                 const uint8_t *rgb = F9010_VGA_GetColorRgb_Compat(c, level);
@@ -53,14 +53,14 @@ std::vector<std::string> files_in(const std::string &folder) {
     return names;
 }
 
-TEST(TopRowProgram, ResumedFourChampionsMatchTheInProcessGolden) {
-    gktest::FixtureProgram p;
-    ASSERT_TRUE(p.ok);
-    const std::string save = p.dir.file("four.sav");
+// Resumes the fixture game from a save of the given party and reads the
+// framebuffer screenshot the program leaves.
+void resume_and_shoot(gktest::FixtureProgram &p, void (*party)(M11GameView &), gktest::Image *shot) {
+    const std::string save = p.dir.file("party.sav");
     {
         gktest::FixtureGameView f;
         ASSERT_EQ(f.started, 1);
-        gktest::put_four_champions(f.view());
+        party(f.view());
         // The save must be of the dungeon as the program runs it: the PC
         // edition's start adds a fresh game's spare things to the dungeon,
         // and reads the dungeon from memory, which leaves it no file
@@ -81,17 +81,49 @@ TEST(TopRowProgram, ResumedFourChampionsMatchTheInProcessGolden) {
     EXPECT_NE((r.out + r.err).find("RESUME: loaded save from " + save + "\n"), std::string::npos) << r.err;
     const std::vector<std::string> written = files_in(shots);
     ASSERT_EQ(written.size(), 1u) << r.err;
-    gktest::Image shot;
     std::string error;
-    ASSERT_TRUE(gktest::read_bmp(written[0], &shot, &error)) << error;
-    ASSERT_EQ(shot.width, 320);
-    ASSERT_EQ(shot.height, 200);
+    ASSERT_TRUE(gktest::read_bmp(written[0], shot, &error)) << error;
+    ASSERT_EQ(shot->width, 320);
+    ASSERT_EQ(shot->height, 200);
+}
+
+TEST(TopRowProgram, ResumedFourChampionsMatchTheInProcessGolden) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    gktest::Image shot;
+    resume_and_shoot(p, gktest::put_four_champions, &shot);
+    if (HasFatalFailure()) return;
 
     std::vector<uint8_t> rows;
-    ASSERT_TRUE(indexes_of(shot, 29, &rows)) << "the top row holds a colour of no title A palette";
+    ASSERT_TRUE(indexes_of(shot, 0, 0, 320, 29, &rows)) << "the top row holds a colour of no title A palette";
     static const auto palette = gktest::tk1_brightest_palette();
     EXPECT_TRUE(gktest::matches_golden("tk1_hud/top-row-four-champions",
                                        gktest::Image::indexed(320, 29, rows.data(), palette.data(), 256)));
+}
+
+// Two champions resumed from a save: the action cells of the right
+// column, the movement-arrow panel and the message area as the program
+// shows them.
+TEST(TopRowProgram, ResumedTwoChampionsShowTheirActionCellsArrowsAndMessages) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    gktest::Image shot;
+    resume_and_shoot(p, [](M11GameView &v) {
+        gktest::put_four_champions(v);
+        Tk1Party &party = v.world.party;
+        party.champion_count = 2;
+        party.champions[2].present = 0;
+        party.champions[3].present = 0;
+    }, &shot);
+    if (HasFatalFailure()) return;
+    static const auto palette = gktest::tk1_brightest_palette();
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(indexes_of(shot, 224, 86, 96, 83, &px)) << "the right column holds a colour of no title A palette";
+    EXPECT_TRUE(gktest::matches_golden("tk1_hud/two-champions-action-cells-and-arrows",
+                                       gktest::Image::indexed(96, 83, px.data(), palette.data(), 256)));
+    ASSERT_TRUE(indexes_of(shot, 0, 169, 320, 31, &px)) << "the message area holds a colour of no title A palette";
+    EXPECT_TRUE(gktest::matches_golden("tk1_hud/two-champions-message-area",
+                                       gktest::Image::indexed(320, 31, px.data(), palette.data(), 256)));
 }
 
 }  // namespace
