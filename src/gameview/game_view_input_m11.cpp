@@ -49,6 +49,20 @@ int mirror_candidate_answer(M11GameView *view, uint32_t token) {
     return 0;
 }
 
+// The action key's blow for the leader. A weapon strikes with no action
+// named, but the world lets an empty hand strike only when an action is
+// given: the bare hand names its first blow, or the key would do nothing.
+int32_t action_key_blow(const M11GameView *view) {
+    const Tk1Party &party = view->world.party;
+    const int32_t leader = party.leader;
+    if (leader < 0 || leader > 3 || !party.champions[leader].present ||
+        party.champions[leader].slots[TK1_CHAMPION_SLOT_ACTION_HAND] != TK1_CHAMPION_EMPTY_SLOT)
+        return -1;
+    for (const uint8_t action : M11_ACTION_SET_ACTIONS[M11_ACTION_SET_EMPTY_HAND])
+        if (action != 255 && tk1_v1_action_is_melee_contact_f0407_pc34(action)) return action;
+    return -1;
+}
+
 // Apple IIGS: action against a group in front attacks with the leader's
 // first melee row.
 int iigs_action(M11GameView *view) {
@@ -215,7 +229,7 @@ int command_switch(M11GameView *view, uint32_t token) {
     case M12_MENU_INPUT_BACK: return return_request(view);
     case M12_MENU_INPUT_ACTION:
         if (m11_front_cell_has_attack_target(view))
-            return m11_apply_tick_with_attack_action(view, 16, "ATTACK", -1, -1);
+            return m11_apply_tick_with_attack_action(view, 16, "ATTACK", action_key_blow(view), -1);
         if (m11_front_cell_is_door(view)) return m11_toggle_front_door(view);
         return wait_tick(view);
     case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;

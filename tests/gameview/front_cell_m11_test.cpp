@@ -98,6 +98,32 @@ TEST(FrontCell, KeyboardTokensReachTheDoor) {
     EXPECT_EQ(v->world.tick, tick);
 }
 
+// The action key with nothing in the leader's action hand throws a punch at
+// the group in front: the exchange draws and costs stamina whether or not it
+// lands, and blow after blow one lands.
+TEST(FrontCell, TheActionKeyStrikesBareHanded) {
+    auto s = gktest::make_standard_dungeon();
+    s.builder.place(s.builder.add_group({.creature_type = 3, .cells = 0xFF, .health = {200}}), 0, 2, 3);
+    HandGameView v(s.builder);
+    v.add_champion(0, "ALDA", 60);
+    Tk1Champion &c = v->world.party.champions[0];
+    ASSERT_EQ(c.slots[TK1_CHAMPION_SLOT_ACTION_HAND], TK1_CHAMPION_EMPTY_SLOT);
+    c.stamina[0] = c.stamina[1] = 2000;
+    for (int i = 0; i < TK1_CHAMPION_ATTRIBUTE_COUNT; ++i) c.stat_current[i] = c.stat_maximum[i] = 40;
+    face(v, 2, 2, 2);
+    c.facing = 2;  // a champion faces the way the party does
+    ASSERT_EQ(m11_front_cell_has_attack_target(v.get()), 1);
+    bool landed = false;
+    for (int n = 0; n < 40 && !landed; ++n) {
+        const uint16_t stamina = c.stamina[0];
+        ASSERT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACTION), 1);
+        EXPECT_STREQ(v->status_title, "ATTACK");
+        EXPECT_LT(c.stamina[0], stamina) << n;
+        landed = std::string(v->status_message) == "STRIKE COMMITTED";
+    }
+    EXPECT_TRUE(landed);
+}
+
 TEST(FrontCell, ToggleOpensTheClosedDoorWithATick) {
     HandGameView v;
     face(v, 2, 1, 1);
