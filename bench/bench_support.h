@@ -173,4 +173,22 @@ inline int run_main(int argc, char **argv, const BenchProgram &program) {
     return rc;
 }
 
+// Runs the benchmarks with HOME at a fresh folder "/tmp/<stem>.XXXXXX", for
+// programs whose code keeps settings there, after setup (when given); the
+// folder is removed afterwards.
+inline int run_in_temp_home(int argc, char **argv, const char *name, const char *stem, void (*setup)()) {
+    benchmark::Initialize(&argc, argv);
+    const std::string home = make_temp_dir(stem);
+    if (home.empty()) {
+        std::fprintf(stderr, "%s: cannot make a home folder\n", name);
+        return 1;
+    }
+    setenv("HOME", home.c_str(), 1);
+    if (setup) setup();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::system(("rm -rf " + quoted(home)).c_str());
+    return 0;
+}
+
 }  // namespace benchsupport

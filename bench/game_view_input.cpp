@@ -89,16 +89,5 @@ BENCHMARK(BM_PointerMotion)->Unit(benchmark::kNanosecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    const std::string home = benchsupport::make_temp_dir("gk-bench-input");
-    if (home.empty()) {
-        std::fprintf(stderr, "game_view_input: cannot make a home folder\n");
-        return 1;
-    }
-    setenv("HOME", home.c_str(), 1);
-    M11_InstallTitleServices();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::system(("rm -rf " + benchsupport::quoted(home)).c_str());
-    return 0;
+    return benchsupport::run_in_temp_home(argc, argv, "game_view_input", "gk-bench-input", M11_InstallTitleServices);
 }

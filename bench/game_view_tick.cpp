@@ -184,16 +184,5 @@ BENCHMARK(BM_BareWorldTick)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    const std::string home = benchsupport::make_temp_dir("gk-bench-tick");
-    if (home.empty()) {
-        std::fprintf(stderr, "game_view_tick: cannot make a home folder\n");
-        return 1;
-    }
-    setenv("HOME", home.c_str(), 1);
-    M11_InstallTitleServices();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::system(("rm -rf " + benchsupport::quoted(home)).c_str());
-    return 0;
+    return benchsupport::run_in_temp_home(argc, argv, "game_view_tick", "gk-bench-tick", M11_InstallTitleServices);
 }
