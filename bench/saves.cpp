@@ -6,7 +6,7 @@
 // that world as a PC 3.4 save, the reload of the export and the whole
 // round trip (load, export, splice, reload and comparison), and the
 // sectioned container of a world written and read in memory and through a
-// file. The median is among the aggregates of the repetitions.
+// file; and the corpus walk over a folder of 32 builder saves. The median is among the aggregates of the repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@
 #include "pc34_save_builder.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_corpus_walk.h"
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_roundtrip.h"
@@ -298,6 +299,39 @@ void BM_ContainerFile(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ContainerFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The corpus walk over a folder of 32 builder saves (each parsed, round-
+// tripped and compared): the time of the whole walk, and per save.
+void BM_CorpusWalkOf32Saves(benchmark::State &state) {
+    char dir[] = "/tmp/glimmerak-bench-corpus.XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    gktest::Pc34SaveBuilder builder;
+    builder.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    builder.leader = 0;
+    const Bytes save = builder.bytes();
+    std::vector<std::string> files;
+    for (int i = 0; i < 32; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/S%02d.DAT", dir, i);
+        files.emplace_back(name);
+        if (!gktest::write_bytes(name, save)) state.SkipWithError("could not write a save");
+    }
+    auto receipt = std::make_unique<Tk1Pc34CorpusReceipt>();
+    for (auto _ : state) {
+        if (tk1_v1_original_save_pc34_roundtrip_corpus_root(dir, receipt.get()) != 0 || receipt->passing != 32) {
+            state.SkipWithError("the corpus walk did not pass every save");
+            break;
+        }
+    }
+    state.counters["per_save"] =
+        benchmark::Counter(32, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (const std::string &f : files) std::remove(f.c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_CorpusWalkOf32Saves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
