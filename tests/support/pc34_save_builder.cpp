@@ -291,4 +291,17 @@ size_t Pc34SaveBuilder::damage_part(Pc34SaveImage &img, int part, size_t at) con
     return 0;
 }
 
+std::array<uint8_t, 16> pc34_standard_group0(const StandardDungeon &s) {
+    std::array<uint8_t, 16> group{};
+    group[0] = (uint8_t)(s.group0 & 0xFF);
+    group[1] = (uint8_t)(s.group0 >> 8);
+    group[2] = 0xE6;
+    group[4] = 4;
+    group[8] = StandardDungeon::kGroup0X;
+    group[9] = StandardDungeon::kGroup0Y;
+    group[10] = 9;
+    group[11] = 10;
+    return group;
+}
+
 }  // namespace gktest

@@ -141,4 +141,9 @@ public:
 // words, as the format defines them (written here apart from the program).
 uint16_t pc34_scramble(std::vector<uint8_t> &bytes, uint16_t key, ByteOrder order);
 
+// The saved record of the standard dungeon's first group at its square:
+// its thing, a whole directions byte (0xE6), byte 4 set to 4 and bytes 10
+// and 11 to 9 and 10; callers set any other byte themselves.
+std::array<uint8_t, 16> pc34_standard_group0(const StandardDungeon &s);
+
 }  // namespace gktest

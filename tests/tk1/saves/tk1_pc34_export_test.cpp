@@ -162,15 +162,8 @@ TEST(Pc34Export, AnOriginalSaveKeepsItsTailEventsAndGroups) {
     builder.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
     builder.leader = 0;
     builder.tail = s.builder.with_checksum();
-    std::array<uint8_t, 16> group{};
-    gk_put_le16(group.data(), s.group0);
-    group[2] = 0xE6;  // a whole directions byte
+    std::array<uint8_t, 16> group = gktest::pc34_standard_group0(s);
     group[3] = 0x21;
-    group[4] = 4;
-    group[8] = gktest::StandardDungeon::kGroup0X;
-    group[9] = gktest::StandardDungeon::kGroup0Y;
-    group[10] = 9;
-    group[11] = 10;
     group[12] = 0x80;
     builder.groups.push_back(group);
     // A door's motion and a reaction of the group.
@@ -622,15 +615,7 @@ struct LoadedWithRecord {
         builder.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
         builder.leader = 0;
         if (tail) builder.tail = s.builder.with_checksum();
-        std::array<uint8_t, 16> group{};
-        gk_put_le16(group.data(), s.group0);
-        group[2] = 0xE6;
-        group[4] = 4;
-        group[8] = gktest::StandardDungeon::kGroup0X;
-        group[9] = gktest::StandardDungeon::kGroup0Y;
-        group[10] = 9;
-        group[11] = 10;
-        builder.groups.push_back(group);
+        builder.groups.push_back(gktest::pc34_standard_group0(s));
         builder.events.push_back({600, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
         builder.timeline = {0};
         bytes = builder.bytes();

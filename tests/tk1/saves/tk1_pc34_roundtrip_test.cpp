@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "dungeon_builder.h"
-#include "gk_bytes.h"
 #include "owned_world.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
@@ -36,15 +35,7 @@ Bytes builder_save(bool tail) {
     builder.leader = 0;
     if (!tail) return builder.bytes();
     builder.tail = s.builder.with_checksum();
-    std::array<uint8_t, 16> group{};
-    gk_put_le16(group.data(), s.group0);
-    group[2] = 0xE6;
-    group[4] = 4;
-    group[8] = gktest::StandardDungeon::kGroup0X;
-    group[9] = gktest::StandardDungeon::kGroup0Y;
-    group[10] = 9;
-    group[11] = 10;
-    builder.groups.push_back(group);
+    builder.groups.push_back(gktest::pc34_standard_group0(s));
     builder.events.push_back({600, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
     builder.events.push_back({610, 0, 38, 0x20, gktest::StandardDungeon::kGroup0X, gktest::StandardDungeon::kGroup0Y, 2, 0});
     builder.timeline = {0, 1};
