@@ -12,6 +12,7 @@
 #include <string>
 
 #include "action_cycle_m11.h"
+#include "audio_fixtures.h"
 #include "dungeon_builder.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
@@ -287,15 +288,7 @@ TEST(PartyCommands, StairsMoveThePartyToTheNextLevel) {
     // A song record as a binding of the original song file leaves it (the
     // file cannot be shipped): the music follows the party to its new level.
     Tk1V1SongRecord &song = v->song;
-    song.bound = 1;
-    std::snprintf(song.md5, sizeof song.md5, "%s", kTk1V1SongDatMd5);
-    song.manifest.signature = 0x8001;
-    song.manifest.item_count = 10;
-    song.manifest.file_size = 162482;
-    song.sequence[0] = 1;
-    song.sequence[1] = 0x8000;
-    song.sequence_count = 2;
-    song.sequence_valid = 1;
+    song = gktest::bound_song_record({1, 0x8000});
     ASSERT_EQ(tk1_v1_f0740_f0743_song_valid_pc34(&song), 1);
     ASSERT_EQ(v->music_enabled, 1);
     ASSERT_EQ(m11_try_stairs_transition(v.get()), 1);

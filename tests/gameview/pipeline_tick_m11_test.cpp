@@ -11,6 +11,7 @@
 
 #include "action_cycle_m11.h"
 #include "audio_music_m11.h"
+#include "audio_fixtures.h"
 #include "game_view_status_m11.h"
 #include "fixture_game_view.h"
 #include "test_support.h"
@@ -121,15 +122,7 @@ TEST_F(PipelineTest, AQueueDrainedByIdleTicksFallsThroughThePit) {
 // leaves it (that file cannot be shipped).
 TEST_F(PipelineTest, TheNewMapsTrackStartsAfterItsCountdown) {
     Tk1V1SongRecord &song = v().song;
-    song.bound = 1;
-    std::snprintf(song.md5, sizeof song.md5, "%s", kTk1V1SongDatMd5);
-    song.manifest.signature = 0x8001;
-    song.manifest.item_count = 10;
-    song.manifest.file_size = 162482;
-    song.sequence[0] = 1;
-    song.sequence[1] = 0x8000;
-    song.sequence_count = 2;
-    song.sequence_valid = 1;
+    song = gktest::bound_song_record({1, 0x8000});
     ASSERT_EQ(tk1_v1_f0740_f0743_song_valid_pc34(&song), 1);
     ASSERT_EQ(v().audio.initialised, 1);
     v().audio.requested_source_music_track = -1;

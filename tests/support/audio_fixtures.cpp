@@ -1,5 +1,7 @@
 #include "audio_fixtures.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace gktest {
@@ -97,6 +99,19 @@ std::string pcm16(const std::vector<int16_t> &samples) {
     std::string out(samples.size() * 2, '\0');
     for (size_t i = 0; i < samples.size(); ++i) put_le16(out, 2 * i, (uint16_t)samples[i]);
     return out;
+}
+
+Tk1V1SongRecord bound_song_record(const std::vector<uint16_t> &sequence) {
+    Tk1V1SongRecord song{};
+    song.bound = 1;
+    std::snprintf(song.md5, sizeof song.md5, "%s", kTk1V1SongDatMd5);
+    song.manifest.signature = 0x8001;
+    song.manifest.item_count = 10;
+    song.manifest.file_size = 162482;
+    for (size_t i = 0; i < sequence.size() && i < V1_SONG_SEQUENCE_MAX; ++i) song.sequence[i] = sequence[i];
+    song.sequence_count = (int32_t)std::min(sequence.size(), (size_t)V1_SONG_SEQUENCE_MAX);
+    song.sequence_valid = 1;
+    return song;
 }
 
 }  // namespace gktest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "byte_builders.h"
+#include "tk1_music.h"
 
 namespace gktest {
 
@@ -39,5 +40,10 @@ struct WavSpec {
 std::string wav_file(const WavSpec &spec, const std::string &data);
 // 16-bit mono samples as WAV data bytes.
 std::string pcm16(const std::vector<int16_t> &samples);
+
+// A song record as a binding of the original SONG.DAT leaves it (the tests
+// cannot ship that file), with this play sequence; the checks the music
+// operations repeat all pass on it.
+Tk1V1SongRecord bound_song_record(const std::vector<uint16_t> &sequence);
 
 }  // namespace gktest

@@ -32,18 +32,7 @@ Tk1V1MusicHost host_for(HostLog &log) {
 // A record as a binding of the real file leaves it (the test cannot ship
 // that file): the checks the operations repeat all pass.
 Tk1V1SongRecord valid_song() {
-    Tk1V1SongRecord song{};
-    song.bound = 1;
-    std::snprintf(song.md5, sizeof song.md5, "%s", kTk1V1SongDatMd5);
-    song.manifest.signature = 0x8001;
-    song.manifest.item_count = 10;
-    song.manifest.file_size = 162482;
-    song.sequence[0] = 1;
-    song.sequence[1] = 2;
-    song.sequence[2] = 0x8000;
-    song.sequence_count = 3;
-    song.sequence_valid = 1;
-    return song;
+    return gktest::bound_song_record({1, 2, 0x8000});
 }
 
 TEST(Tk1Music, ASyntheticSongFileIsNotBound) {
