@@ -9,18 +9,13 @@
 #include "fixture_game_view.h"
 #include "game_view_start_m11.h"
 #include "iigs_installation_builder.h"
+#include "owned_game_view.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
 
 namespace {
 
-struct View {
-    std::unique_ptr<M11GameView> v{new M11GameView{}};
-    View() { M11_GameView_Init(v.get()); }
-    ~View() { M11_GameView_Shutdown(v.get()); }
-    M11GameView *operator->() { return v.get(); }
-    M11GameView *get() { return v.get(); }
-};
+using View = gktest::OwnedGameView;
 
 // A 2.1 installation on "disk.po" in a folder, its files registered in the
 // catalogue.

@@ -13,6 +13,7 @@
 #include "fixture_game_view.h"
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
+#include "owned_game_view.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
 #include "test_catalogue_file.h"
@@ -27,13 +28,7 @@ namespace {
 using gktest::FixtureCatalogue;
 using gktest::FixtureGameView;
 
-struct View {
-    std::unique_ptr<M11GameView> v{new M11GameView{}};
-    View() { M11_GameView_Init(v.get()); }
-    ~View() { M11_GameView_Shutdown(v.get()); }
-    M11GameView *operator->() { return v.get(); }
-    M11GameView *get() { return v.get(); }
-};
+using View = gktest::OwnedGameView;
 
 M11LaunchRequest tk1_request(const std::string &folder, const char *md5, const char *source) {
     M11LaunchRequest r{};

@@ -16,6 +16,7 @@
 #include "fmtowns_launcher_builder.h"
 #include "game_view_start_m11.h"
 #include "graphics_test_files.h"
+#include "owned_game_view.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
 #include "tk1_startup_handoff_m11.h"
@@ -23,13 +24,7 @@
 
 namespace {
 
-struct View {
-    std::unique_ptr<M11GameView> v{new M11GameView{}};
-    View() { M11_GameView_Init(v.get()); }
-    ~View() { M11_GameView_Shutdown(v.get()); }
-    M11GameView *operator->() { return v.get(); }
-    M11GameView *get() { return v.get(); }
-};
+using View = gktest::OwnedGameView;
 
 std::string text(const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); }
 

@@ -15,6 +15,7 @@
 #include "fixture_game_view.h"
 #include "iigs_installation_builder.h"
 #include "launch_intent_m12.h"
+#include "owned_game_view.h"
 #include "test_support.h"
 
 namespace {
@@ -45,13 +46,7 @@ std::unique_ptr<M12StartupMenu> title_a_menu(const std::string &fix, const std::
     return menu;
 }
 
-struct View {
-    std::unique_ptr<M11GameView> v{new M11GameView{}};
-    View() { M11_GameView_Init(v.get()); }
-    ~View() { M11_GameView_Shutdown(v.get()); }
-    M11GameView *operator->() { return v.get(); }
-    M11GameView *get() { return v.get(); }
-};
+using View = gktest::OwnedGameView;
 
 struct Opened {
     gktest::FixtureCatalogue catalogue;
