@@ -1,5 +1,7 @@
 #include "veskar_frame_m11.h"
 
+#include <algorithm>
+
 #include "game_view_m11.h"
 #include "gk_po.h"
 #include "indexed_draw_m11.h"
@@ -75,8 +77,7 @@ int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int3
 int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport) {
     if (!viewport || !viewport->palette_relation_verified) return 0;
     uint8_t palette[768] = {};
-    const int32_t count = viewport->colour_count < VESKAR_VP_COLOUR_LIST ? viewport->colour_count
-                                                                         : VESKAR_VP_COLOUR_LIST;
+    const int32_t count = std::min<int32_t>(viewport->colour_count, (int32_t)VESKAR_VP_COLOUR_LIST);
     for (int32_t i = 0; i < count; ++i) {
         const uint16_t index = viewport->colour_list[i];
         // The list holds 9-bit palette indices; anything past the table is
