@@ -14,6 +14,7 @@
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
+#include "party_death_m11.h"
 #include "status_queries_m11.h"
 #include "asset_vpath.h"
 #include "tk1_amiga_save.h"
@@ -373,6 +374,12 @@ int M11_GameView_QuickSave(M11GameView *view) {
     // Title E and the hint oracle have no title A world to write.
     if (!title_a(view)) {
         m11_set_status(view, "SAVE", "QUICKSAVE NOT AVAILABLE");
+        return 0;
+    }
+    // Only the way out and a load are left to a dead party; a save now would
+    // replace the one the player is told to load with a lost game.
+    if (m11_party_is_dead(view)) {
+        m11_set_status(view, "SAVE", "PARTY IS DEAD");
         return 0;
     }
     char path[kPathSize];

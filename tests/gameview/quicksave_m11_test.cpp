@@ -163,6 +163,12 @@ TEST(QuickSave, APartyLoadedAliveAfterItsDeathCanDieAgain) {
         EXPECT_STREQ(v.readout_heading, "GAME OVER");
     };
     kill();
+    // A quick save pressed out of habit after the death must not put the
+    // dead party over the last save the player can still go back to.
+    const Bytes saved = read_bytes(q.path);
+    EXPECT_EQ(M11_GameView_QuickSave(&v), 0);
+    EXPECT_STREQ(v.status_message, "PARTY IS DEAD");
+    EXPECT_EQ(read_bytes(q.path), saved);
     ASSERT_EQ(M11_GameView_QuickLoad(&v), 1);
     EXPECT_EQ(v.world.party_dead, 0);
     EXPECT_EQ(v.world.party.champions[0].health[0], 50);
