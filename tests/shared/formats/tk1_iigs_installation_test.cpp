@@ -7,6 +7,7 @@
 
 #include "catalogue_digests.h"
 #include "iigs_installation_builder.h"
+#include "iigs_installations_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -14,30 +15,12 @@ namespace {
 using gktest::IigsInstallationFiles;
 
 // Two installations, 2.1 and 2.0, whose four files the catalogue names.
-class IigsInstallation : public ::testing::Test {
+class IigsInstallation : public gktest::IigsInstallationsTest {
 protected:
-    void SetUp() override {
-        v21 = gktest::iigs_installation_files(TK1_IIGS_PROGRAM_SIZE_21);
-        v20 = gktest::iigs_installation_files(TK1_IIGS_PROGRAM_SIZE_20);
-        cat.digests.tk1_iigs_graphics_md5 = cat.md5(v21.graphics);
-        cat.digests.tk1_iigs_program_21_md5 = cat.md5(v21.program);
-        cat.digests.tk1_iigs_program_20_md5 = cat.md5(v20.program);
-        cat.digests.tk1_iigs_start_md5 = cat.md5(v21.start);
-        cat.digests.tk1_iigs_dungeon_md5 = cat.md5(v21.dungeon);
-        ASSERT_TRUE(cat.install());
-    }
-    std::string image(const std::string &name, const IigsInstallationFiles &files) {
-        std::string path = dir.file(name);
-        EXPECT_TRUE(gktest::write_file(path, gktest::iigs_disk_image(files)));
-        return path;
-    }
     int find(const std::string &root, uint32_t version = 0) {
         return tk1_v1_iigs_installation_find(root.c_str(), version, found.get());
     }
 
-    gktest::ScopedCatalogueDigests cat;
-    gktest::TempDir dir;
-    IigsInstallationFiles v21, v20;
     std::unique_ptr<Tk1IigsInstallation> found = std::make_unique<Tk1IigsInstallation>();
 };
 

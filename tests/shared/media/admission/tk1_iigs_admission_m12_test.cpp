@@ -11,6 +11,7 @@
 
 #include "catalogue_digests.h"
 #include "iigs_installation_builder.h"
+#include "iigs_installations_fixture.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "title_services_m11.h"
@@ -22,23 +23,8 @@ using gktest::IigsInstallationFiles;
 
 // A 2.0 and a 2.1 installation whose files the catalogue names; the scans
 // reach them through the table the test program's start-up fills.
-class IigsAdmission : public ::testing::Test {
+class IigsAdmission : public gktest::IigsInstallationsTest {
 protected:
-    void SetUp() override {
-        v21 = gktest::iigs_installation_files(TK1_IIGS_PROGRAM_SIZE_21);
-        v20 = gktest::iigs_installation_files(TK1_IIGS_PROGRAM_SIZE_20);
-        cat.digests.tk1_iigs_graphics_md5 = cat.md5(v21.graphics);
-        cat.digests.tk1_iigs_program_21_md5 = cat.md5(v21.program);
-        cat.digests.tk1_iigs_program_20_md5 = cat.md5(v20.program);
-        cat.digests.tk1_iigs_start_md5 = cat.md5(v21.start);
-        cat.digests.tk1_iigs_dungeon_md5 = cat.md5(v21.dungeon);
-        ASSERT_TRUE(cat.install());
-    }
-    std::string image(const std::string &name, const IigsInstallationFiles &files) {
-        std::string path = dir.file(name);
-        EXPECT_TRUE(gktest::write_file(path, gktest::iigs_disk_image(files)));
-        return path;
-    }
     const M12AssetVersionStatus &version(const char *id) {
         const int32_t count = M12_AssetStatus_GetVersionCount("tk1");
         for (int32_t i = 0; i < count; ++i) {
@@ -61,9 +47,6 @@ protected:
         return text;
     }
 
-    gktest::ScopedCatalogueDigests cat;
-    gktest::TempDir dir;
-    IigsInstallationFiles v21, v20;
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();
 };
 
