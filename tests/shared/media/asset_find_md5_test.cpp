@@ -171,6 +171,26 @@ long long read_calls_so_far() {
     return -1;
 }
 
+// Starts the next scan without a cache file, as on a first start.
+bool forget_scan_cache() {
+    char cache_path[4096];
+    if (asset_scan_cache_file_path(cache_path, sizeof cache_path) != 1) return false;
+    ::unlink(cache_path);
+    return true;
+}
+
+// Read system calls one batch's pre-hash of `root` makes.
+long long prehash_read_calls(const std::string &root) {
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", root.c_str());
+    asset_find_batch_begin(0);
+    const long long before = read_calls_so_far();
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    const long long reads = read_calls_so_far() - before;
+    asset_find_batch_end(0);
+    return reads;
+}
+
 // Gives a folder a time of its own, so that a change of its entries shows
 // in its identity even where the file system keeps coarse times.
 void retime_folder(const std::string &dir, time_t sec) {
@@ -813,19 +833,8 @@ TEST(AssetFindMd5, TouchingOneZipHashesOnlyItsMembersAgain) {
         for (int i = 0; i < 40; ++i) items.push_back({"M" + std::to_string(i) + ".DAT", make_bytes(6000, seed + i)});
         put(dir.file(name), make_zip(items));
     }
-    char roots[1][512] = {};
-    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
-    char cache_path[4096];
-    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
-    ::unlink(cache_path);
-    auto prehash_reads = [&]() {
-        asset_find_batch_begin(0);
-        const long long before = read_calls_so_far();
-        EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
-        const long long reads = read_calls_so_far() - before;
-        asset_find_batch_end(0);
-        return reads;
-    };
+    ASSERT_TRUE(forget_scan_cache());
+    auto prehash_reads = [&]() { return prehash_read_calls(dir.path()); };
     const long long cold = prehash_reads();
     const long long warm = prehash_reads();
     struct timespec ts[2] = {{1000000000, 0}, {1000000000, 0}};
@@ -949,19 +958,8 @@ TEST(AssetFindMd5, FilesTooSmallOrLargeToHashAreNotOpenedAgain) {
         put(big, "PK big");
         ASSERT_EQ(::truncate(big.c_str(), (off_t)ASSET_FIND_WHOLE_FILE_LIMIT + 4096), 0);
     }
-    char roots[1][512] = {};
-    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
-    char cache_path[4096];
-    ASSERT_EQ(asset_scan_cache_file_path(cache_path, sizeof cache_path), 1);
-    ::unlink(cache_path);
-    auto prehash_reads = [&]() {
-        asset_find_batch_begin(0);
-        const long long before = read_calls_so_far();
-        EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
-        const long long reads = read_calls_so_far() - before;
-        asset_find_batch_end(0);
-        return reads;
-    };
+    ASSERT_TRUE(forget_scan_cache());
+    auto prehash_reads = [&]() { return prehash_read_calls(dir.path()); };
     const long long cold = prehash_reads();
     const long long warm = prehash_reads();
     EXPECT_GE(cold, 24) << "each file's kind should cost a read";
