@@ -392,7 +392,7 @@ int m11_apply_tick_with_attack_action(M11GameView *view, int32_t command, const 
         int32_t roll = 0;
         for (int32_t i = 0; i < view->last_tick_result.emission_count; ++i) {
             const Tk1TickEmission &e = view->last_tick_result.emissions[i];
-            if (e.kind == TK1_EMIT_ATTACK_OUTCOME) {
+            if (e.kind == TK1_EMIT_ATTACK_OUTCOME && e.origin == TK1_EMIT_ORIGIN_RULE) {
                 roll = static_cast<int32_t>(e.args[2]);
                 break;
             }

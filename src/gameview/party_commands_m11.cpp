@@ -87,7 +87,8 @@ MeleeTarget first_melee_hit(const M11GameView *view) {
     const int32_t count = r.emission_count < kTk1TickMaxEmissions ? r.emission_count : kTk1TickMaxEmissions;
     for (int32_t i = 0; i < count; ++i) {
         const Tk1TickEmission &e = r.emissions[i];
-        if (e.kind != TK1_EMIT_ATTACK_OUTCOME) continue;
+        // A door closing in the same tick is no answer to the blow.
+        if (e.kind != TK1_EMIT_ATTACK_OUTCOME || e.origin != TK1_EMIT_ORIGIN_RULE) continue;
         const int32_t damage = tk1_emission_blow_damage(e);
         if (damage > 0) {
             struck.target = static_cast<int32_t>(e.args[1]);

@@ -48,6 +48,12 @@ Tk1TickEmission emission(uint8_t kind, int32_t a = 0, int32_t b = 0, int32_t c =
     return e;
 }
 
+Tk1TickEmission door_notice(int32_t a, int32_t b, int32_t c, int32_t d) {
+    Tk1TickEmission e = emission(TK1_EMIT_ATTACK_OUTCOME, a, b, c, d);
+    e.origin = TK1_EMIT_ORIGIN_DOOR;
+    return e;
+}
+
 // The fixture view, started as the program starts a dungeon file.
 class EmissionTest : public ::testing::Test {
 protected:
@@ -77,7 +83,7 @@ protected:
 
 // The world's attack notices as it emits them: only a landed blow (outcome
 // 2 in the third word) deals damage, and the damage is the fourth word,
-// never the outcome.
+// never the outcome; a closing door's notice never reads as a blow.
 TEST_F(EmissionTest, OnlyALandedBlowLogsItsDamage) {
     struct Case {
         const char *what;
@@ -89,6 +95,9 @@ TEST_F(EmissionTest, OnlyALandedBlowLogsItsDamage) {
         {"landed blow of 2", emission(TK1_EMIT_ATTACK_OUTCOME, 0, 3, 2, 2), 2},
         {"blocked blow", emission(TK1_EMIT_ATTACK_OUTCOME, 0, 3, 0, -1), 0},
         {"swing at nothing", emission(TK1_EMIT_ATTACK_OUTCOME, 0, 3, 12345, 4), 0},
+        // Words that look like a landed blow of 3: a party of two, map 3.
+        {"door closing on the party", door_notice(2, 15, 2, 3), 0},
+        {"door closing on group 2", door_notice(0, 4, 2, 1), 0},
     };
     for (const Case &c : cases) {
         const int before = M11_GameView_GetMessageLogCount(&v());

@@ -50,21 +50,34 @@ struct Tk1TickInput {
     uint32_t arg_word;
 };
 
+// Who appended an emission, where one kind has two senders whose words
+// cannot be told apart: a closing door's kind-1 notice carries (2, 15,
+// champion count, map) or (0, 4, group, map), which a party of two or a
+// third group on any map past the first would otherwise turn into a landed
+// blow of "map" damage.
+enum : uint8_t {
+    TK1_EMIT_ORIGIN_RULE = 0,
+    TK1_EMIT_ORIGIN_DOOR = 1,
+};
+
 struct Tk1TickEmission {
     uint8_t kind;
-    uint8_t reserved;       // 0
+    uint8_t origin;         // TK1_EMIT_ORIGIN_*
     uint16_t payload_size;  // always 16
     uint32_t args[4];       // unused ones are 0
 };
 
 // A landed blow's kind-1 emission carries (champion, group, outcome 2 for
 // damage dealt, damage); the other kind-1 notices (a blocked blow, a swing
-// at nothing, a door closing on the party or a group) carry no damage in
-// their fourth word. The damage of a landed blow, else 0.
+// at nothing) carry no damage in their fourth word, and a door's notice is
+// told by its origin. The damage of a landed blow, else 0.
 inline int32_t tk1_emission_blow_damage(const Tk1TickEmission &e) {
     const int32_t outcome = static_cast<int32_t>(e.args[2]);
     const int32_t damage = static_cast<int32_t>(e.args[3]);
-    return e.kind == TK1_EMIT_ATTACK_OUTCOME && outcome == 2 && damage > 0 ? damage : 0;
+    return e.kind == TK1_EMIT_ATTACK_OUTCOME && e.origin == TK1_EMIT_ORIGIN_RULE && outcome == 2 &&
+                   damage > 0
+               ? damage
+               : 0;
 }
 
 struct Tk1TickResult {

@@ -106,6 +106,15 @@ int group_creature_count(const Tk1World *w, int32_t group) {
     return (t->groups[group].count_field & 3) + 1;
 }
 
+// The closing door's kind-1 notice: the words are the report's, and the
+// origin keeps the host from reading them as a champion's landed blow.
+void emit_door_notice(Tk1TickResult *result, const Tk1DoorObstructionReport &report,
+                      int32_t count_or_group, int32_t map) {
+    if (emit(result, TK1_EMIT_ATTACK_OUTCOME, (uint32_t)report.passed_on[0],
+             (uint32_t)report.passed_on[1], (uint32_t)count_or_group, (uint32_t)map))
+        result->emissions[result->emission_count - 1].origin = TK1_EMIT_ORIGIN_DOOR;
+}
+
 // A closing door that finds the party or a creature group in its way. 1 when
 // the obstruction handled the event.
 bool door_obstruction(Tk1World *w, const Tk1TimelineEvent &e, const Tk1DoorStepReport &trial,
@@ -142,8 +151,7 @@ bool door_obstruction(Tk1World *w, const Tk1TimelineEvent &e, const Tk1DoorStepR
         }
         damage.kind = kTk1DamageOnParty;
         orch_apply_explosion_party_action_compat(w, &damage, result);
-        emit(result, TK1_EMIT_ATTACK_OUTCOME, (uint32_t)report.passed_on[0],
-             (uint32_t)report.passed_on[1], (uint32_t)p.champion_count, (uint32_t)e.map);
+        emit_door_notice(result, report, p.champion_count, e.map);
     } else if (report.action == 2) {
         Tk1DoorStepReport step{};
         F0712_DOOR_StepAnimation_Compat(h, e.map, e.x, e.y, 0, 1, &step);
@@ -156,8 +164,7 @@ bool door_obstruction(Tk1World *w, const Tk1TimelineEvent &e, const Tk1DoorStepR
             orch_schedule_group_reaction_compat(w, group, &w->dungeon_things->groups[group],
                                                 &damage, TK1_DOOR_DAMAGE_REACTION_CODE);
         }
-        emit(result, TK1_EMIT_ATTACK_OUTCOME, (uint32_t)report.passed_on[0],
-             (uint32_t)report.passed_on[1], (uint32_t)group, (uint32_t)e.map);
+        emit_door_notice(result, report, group, e.map);
     }
     uint8_t square = 0;
     const int32_t state = orch_read_square_byte_compat(h, e.map, e.x, e.y, &square)

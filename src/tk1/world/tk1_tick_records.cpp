@@ -64,7 +64,7 @@ int F0897b_TickEmission_Serialize_Compat(const Tk1TickEmission *emission, uint8_
                                          size_t size) {
     if (!emission || !out || size < kTk1TickEmissionSize) return 0;
     out[0] = emission->kind;
-    out[1] = emission->reserved;
+    out[1] = emission->origin;
     gk_put_le16(out + 2, emission->payload_size);
     for (int i = 0; i < 4; ++i) gk_put_le32(out + 4 + 4 * i, emission->args[i]);
     return 1;
@@ -74,7 +74,7 @@ int F0897b_TickEmission_Deserialize_Compat(Tk1TickEmission *emission, const uint
                                            size_t size) {
     if (!emission || !bytes || size < kTk1TickEmissionSize) return 0;
     emission->kind = bytes[0];
-    emission->reserved = bytes[1];
+    emission->origin = bytes[1];
     emission->payload_size = gk_le16(bytes + 2);
     for (int i = 0; i < 4; ++i) emission->args[i] = gk_le32(bytes + 4 + 4 * i);
     return 1;

@@ -178,6 +178,8 @@ TEST(EventDispatch, ADoorClosingOnThePartyGivesWay) {
     const auto attack = of_kind(r, TK1_EMIT_ATTACK_OUTCOME);
     ASSERT_EQ(attack.size(), 1u);
     EXPECT_EQ(attack[0].args[2], 1u);  // champion count
+    EXPECT_EQ(attack[0].origin, TK1_EMIT_ORIGIN_DOOR);
+    EXPECT_EQ(tk1_emission_blow_damage(attack[0]), 0);
     EXPECT_EQ(of_kind(r, TK1_EMIT_SOUND).size(), 1u);
     ASSERT_EQ(w.timeline.count, 1u);
     const Tk1TimelineEvent &again = w.timeline.events[0];
@@ -431,6 +433,7 @@ TEST(EventDispatch, ADoorClosingOnAGroupHurtsIt) {
     const auto attack = of_kind(r, TK1_EMIT_ATTACK_OUTCOME);
     ASSERT_EQ(attack.size(), 1u);
     EXPECT_EQ(attack[0].args[2], (uint32_t)index);
+    EXPECT_EQ(attack[0].origin, TK1_EMIT_ORIGIN_DOOR);
     EXPECT_LT(w.dungeon_things->groups[index].health[0], health);
     bool again = false;
     for (uint32_t i = 0; i < w.timeline.count; ++i) {

@@ -108,7 +108,7 @@ TEST(Tk1TickRecords, EmitKeepsTheFirst64AndClearsEachEmission) {
     EXPECT_EQ(r.emission_count, 64);
     const Tk1TickEmission &last = r.emissions[63];
     EXPECT_EQ(last.kind, TK1_EMIT_SOUND);
-    EXPECT_EQ(last.reserved, 0);
+    EXPECT_EQ(last.origin, TK1_EMIT_ORIGIN_RULE);
     EXPECT_EQ(last.payload_size, 16);
     EXPECT_EQ(last.args[0], 63u);
     EXPECT_EQ(last.args[3], 3u);
