@@ -19,6 +19,7 @@
 
 #include "asset_loader_m11.h"
 #include "audio_m11.h"
+#include "fmtowns_utility_m11.h"
 #include "font_m11.h"
 #include "glimmerak_retroachievements.h"
 #include "launcher_runtime_options_m11.h"
@@ -730,6 +731,7 @@ struct M11GameView {
     int32_t rqz_fmtowns_utility_mode;
     int32_t rqz_fmtowns_caret_phase;
     uint8_t rqz_fmtowns_caret_countdown;
+    M11RqzFmtownsUtility rqz_utility;
     // Title C: whether the last rendered frame was presented.
     int32_t tk2_frame_presented;
     // Title D: the data-track capture it needs is missing.
@@ -796,7 +798,8 @@ void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *s
 // folder the view is reset, and the answer is 0.
 int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
                                     const char *save_path);
-// Title B's FM Towns utility disk: 1 when entered. Nothing can run yet: 0.
+// Title B's FM Towns utility disk: 1 when entered. Its program does not run
+// here yet: 0 (fmtowns_utility_m11.h holds the editing state).
 int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view);
 
 

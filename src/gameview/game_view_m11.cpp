@@ -56,6 +56,7 @@ uint32_t M11_GameView_Init(M11GameView *view) {
     view->attack_cue_target = -1;
     view->last_host_sound_index = -1;
     view->inventory_cursor = -1;
+    view->rqz_utility.current_field = M11_RQZ_UTILITY_FIELD_NONE;
     // Without a limit until a game starts with the launcher's setting.
     SessionTimerRuntime_Init(&view->session_timer, 0);
 
@@ -103,6 +104,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_tk2_release_fmtowns_title(view);
     m11_rqz_release_fmtowns_title(view);
     m11_rqz_release_fmtowns_switch(view);
+    m11_rqz_release_fmtowns_utility(view);
 
     // Title A's graphics source and the world's dungeon.
     release(view->item_name_cache);
@@ -210,11 +212,6 @@ int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
     return 0;
 }
 
-int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
-    (void)view;
-    return 0;
-}
-
 
 int M11_GameView_GetStartupTraceReceipt(const M11GameView *view, M11GameViewTraceReceipt *out) {
     if (!view || !out) return 0;
@@ -240,33 +237,6 @@ int M11_GameView_GetTk2StartupMenuNewGameHitRect(const M11GameView *view, int *x
 
 int M11_GameView_Tk2PreselectionReady(const M11GameView *view) {
     (void)view;
-    return 0;
-}
-
-int M11_GameView_GetRqzFmtownsUtilityJapaneseFrame(const M11GameView *view,
-                                                   const uint8_t **frame, int *width,
-                                                   int *height) {
-    (void)view;
-    if (frame) *frame = nullptr;
-    if (width) *width = 0;
-    if (height) *height = 0;
-    return 0;
-}
-
-int M11_GameView_RqzFmtownsUtilityTextInputActive(const M11GameView *view) {
-    (void)view;
-    return 0;
-}
-
-int M11_GameView_ConsumeRqzFmtownsUtilityTextInput(M11GameView *view, const char *text) {
-    (void)view;
-    (void)text;
-    return 0;
-}
-
-int M11_GameView_HandleRqzFmtownsUtilityTextKey(M11GameView *view, int key) {
-    (void)view;
-    (void)key;
     return 0;
 }
 

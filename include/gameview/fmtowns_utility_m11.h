@@ -1,0 +1,76 @@
+// Title B FM Towns champion editor: the editing state the game view keeps
+// while the utility runs, typed text and editing keys turned into name and
+// title edits, and the portrait editor's pixel, fill, undo and revert.
+//
+// The utility's own menus, dialogs, font and drawing belong to the title's
+// utility program; until that program runs here, entering the utility
+// answers 0 and a redraw request is only counted.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct M11GameView;
+
+enum : int32_t {
+    M11_RQZ_UTILITY_CHAMPIONS = 4,
+    M11_RQZ_UTILITY_NAME_SIZE = 8,    // 7 characters and the terminator
+    M11_RQZ_UTILITY_TITLE_SIZE = 20,  // 19 characters and the terminator
+    M11_RQZ_UTILITY_PORTRAIT_SIZE = 464,
+    M11_RQZ_UTILITY_FILL_STACK = 928,
+    M11_RQZ_UTILITY_CARET_TICKS = 30,
+    M11_RQZ_UTILITY_FIELD_NONE = -1,
+    M11_RQZ_UTILITY_FIELD_NAME = 0,
+    M11_RQZ_UTILITY_FIELD_TITLE = 1,
+};
+
+struct M11RqzFmtownsUtility {
+    // The loaded game's party as the editor shows it.
+    char names[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_NAME_SIZE];
+    char titles[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_TITLE_SIZE];
+    int32_t champion_count;
+    // The Japanese edition's own 640x400 frame (owned).
+    uint8_t *japanese_frame;
+    int32_t japanese;
+    // Planar portraits, their copies as loaded, and one step of undo.
+    int32_t portrait_count;
+    uint8_t portraits[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_PORTRAIT_SIZE];
+    uint8_t unedited[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_PORTRAIT_SIZE];
+    uint8_t undo[M11_RQZ_UTILITY_PORTRAIT_SIZE];
+    uint8_t modified[M11_RQZ_UTILITY_CHAMPIONS];
+    uint8_t undo_saved_modified;
+    int32_t undo_available;
+    int16_t current_champion;
+    uint8_t current_colour;
+    int32_t file_picker_open;
+    int32_t game_source_dialog_open;
+    int32_t save_medium_dialog_open;
+    int32_t save_dialog_open;
+    int32_t load_dialog_open;
+    int32_t current_field;  // M11_RQZ_UTILITY_FIELD_*
+    uint8_t cursor;
+    // Redraws asked for since the utility was entered.
+    uint32_t redraw_requests;
+};
+
+// Frees the Japanese frame and clears the whole editing state.
+void m11_rqz_release_fmtowns_utility(M11GameView *view);
+// Asks for the utility's current screen to be drawn again. The utility's
+// renderer is not part of the game view yet: the request is counted and the
+// answer is 0.
+int m11_rqz_redraw_fmtowns_utility(M11GameView *view);
+
+// Portrait editing of the current champion (the first when the current one
+// has no portrait); x 0-31, y 0-28. 1 when done (and redrawn), 0 when
+// refused.
+int m11_rqz_fmtowns_utility_draw_portrait_pixel(M11GameView *view, int32_t x, int32_t y);
+int m11_rqz_fmtowns_utility_flood_fill_portrait(M11GameView *view, int32_t x, int32_t y);
+int m11_rqz_fmtowns_utility_undo_portrait(M11GameView *view);
+int m11_rqz_fmtowns_utility_revert_portrait(M11GameView *view);
+
+// The fill itself over 32x29 indexed pixels: paints (x, y) and every
+// 4-connected pixel of its colour with `colour`, keeping at most
+// `stack_capacity` pixels waiting. 1 when filled; 0 for a point outside,
+// a pixel that already has the colour, or a full stack, and then the
+// pixels are as they were.
+int m11_rqz_portrait_flood_fill(uint8_t *pixels, int32_t x, int32_t y, uint8_t colour,
+                                int32_t stack_capacity);

@@ -1,0 +1,276 @@
+// Title B FM Towns champion editor: typing into names and titles, the
+// editing keys, the blinking caret on the idle tick, and the portrait
+// editor's pixel, fill, undo and revert.
+#include "fmtowns_utility_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_view_m11.h"
+#include "rqz_v1_fmtowns_portrait.h"
+
+namespace {
+
+struct Editor {
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+    M11RqzFmtownsUtility &u = holder->rqz_utility;
+
+    Editor() {
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        // What the utility's program would have left after a game was
+        // loaded: the editor showing champion 1's name field.
+        view->started = 1;
+        view->kind = M11_GAME_KIND_RQZ;
+        view->rqz_fmtowns_utility_mode = 1;
+        u.champion_count = 2;
+        u.portrait_count = 2;
+        u.current_champion = 1;
+        u.current_field = M11_RQZ_UTILITY_FIELD_NAME;
+    }
+    ~Editor() { M11_GameView_Shutdown(view); }
+
+    std::string name() const { return u.names[1]; }
+    std::string title() const { return u.titles[1]; }
+    void set_name(const char *text, uint8_t cursor) {
+        std::snprintf(u.names[1], sizeof u.names[1], "%s", text);
+        u.cursor = cursor;
+    }
+    std::vector<uint8_t> pixels(int champion) const {
+        std::vector<uint8_t> out(928);
+        rqz_v1_fmtowns_portrait_decode_planar(u.portraits[champion], 464, out.data(), out.size());
+        return out;
+    }
+    void set_pixels(int champion, const std::vector<uint8_t> &pixels) {
+        rqz_v1_fmtowns_portrait_encode_planar(pixels.data(), pixels.size(), u.portraits[champion], 464);
+        std::memcpy(u.unedited[champion], u.portraits[champion], 464);
+    }
+};
+
+TEST(RqzFmtownsUtilityText, TypedTextIsUpperCasedFilteredAndInsertedAtTheCursor) {
+    struct Case {
+        const char *before;
+        uint8_t cursor;
+        const char *typed;
+        const char *after;
+        int cursor_after;
+        int taken;
+    };
+    const Case cases[] = {
+        {"", 0, "ab c", "AB C", 4, 1},
+        {"", 0, " x", "X", 1, 1},          // a blank typed first is ignored
+        {"", 0, "  ", "", 0, 0},
+        {"AB", 1, "9!-", "AB", 1, 0},      // nothing acceptable: no redraw
+        {"ABCDEFG", 3, "x", "ABCXDEF", 4, 1},  // a full name loses its last character
+        {"ABCDEFG", 7, "x", "ABCDEFG", 7, 0},  // a cursor at the limit takes nothing
+        {"AB", 9, ".;", "AB.;", 4, 1},     // a cursor past the end types at the end
+    };
+    for (const Case &c : cases) {
+        Editor e;
+        e.set_name(c.before, c.cursor);
+        const uint32_t redraws = e.u.redraw_requests;
+        EXPECT_EQ(M11_GameView_ConsumeRqzFmtownsUtilityTextInput(e.view, c.typed), c.taken) << c.typed;
+        EXPECT_EQ(e.name(), c.after) << c.before << " + " << c.typed;
+        EXPECT_EQ(e.u.cursor, c.cursor_after) << c.before << " + " << c.typed;
+        EXPECT_EQ(e.u.redraw_requests - redraws, (uint32_t)c.taken);
+    }
+}
+
+TEST(RqzFmtownsUtilityText, TitleFieldHoldsNineteenCharacters) {
+    Editor e;
+    e.u.current_field = M11_RQZ_UTILITY_FIELD_TITLE;
+    EXPECT_EQ(M11_GameView_ConsumeRqzFmtownsUtilityTextInput(e.view, "abcdefghijklmnopqrstuvwxyz"), 1);
+    EXPECT_EQ(e.title(), "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_EQ(e.u.cursor, 19);
+    EXPECT_EQ(e.name(), "");
+}
+
+TEST(RqzFmtownsUtilityText, NoInputWhileADialogIsOpenOrNoFieldIsChosen) {
+    Editor e;
+    EXPECT_EQ(M11_GameView_RqzFmtownsUtilityTextInputActive(e.view), 1);
+    e.u.save_dialog_open = 1;
+    EXPECT_EQ(M11_GameView_RqzFmtownsUtilityTextInputActive(e.view), 0);
+    EXPECT_EQ(M11_GameView_ConsumeRqzFmtownsUtilityTextInput(e.view, "A"), 0);
+    EXPECT_EQ(M11_GameView_HandleRqzFmtownsUtilityTextKey(e.view, 2), 0);
+    e.u.save_dialog_open = 0;
+    e.u.current_field = M11_RQZ_UTILITY_FIELD_NONE;
+    EXPECT_EQ(M11_GameView_RqzFmtownsUtilityTextInputActive(e.view), 0);
+    e.u.current_field = M11_RQZ_UTILITY_FIELD_NAME;
+    e.view->rqz_fmtowns_utility_mode = 0;
+    EXPECT_EQ(M11_GameView_RqzFmtownsUtilityTextInputActive(e.view), 0);
+    EXPECT_EQ(e.name(), "");
+}
+
+TEST(RqzFmtownsUtilityText, EditingKeys) {
+    struct Case {
+        int key;
+        int field;  // before
+        const char *name;
+        uint8_t cursor;
+        int handled;
+        const char *name_after;
+        int field_after;
+        int cursor_after;
+    };
+    const Case cases[] = {
+        {1, 0, "ABC", 2, 1, "AC", 0, 1},
+        {1, 0, "ABC", 0, 0, "ABC", 0, 0},
+        {2, 0, "ABC", 2, 1, "", 0, 0},
+        {3, 0, "ABC", 2, 1, "ABC", 0, 1},
+        {3, 0, "ABC", 0, 0, "ABC", 0, 0},
+        {4, 0, "ABC", 1, 1, "ABC", 0, 2},
+        {4, 0, "ABC", 3, 0, "ABC", 0, 3},  // at the end: refused, no redraw
+        {5, 0, "ABC", 2, 1, "ABC", 0, 0},
+        {6, 0, "ABC", 0, 1, "ABC", 0, 3},
+        {8, 0, "ABC", 1, 1, "ABC", 1, 4},  // to the title's end ("LORD")
+        {10, 0, "ABC", 1, 1, "ABC", 1, 0},
+        {7, 0, "ABC", 1, 0, "ABC", 0, 1},  // already in the name
+        {7, 1, "ABC", 1, 1, "ABC", 0, 3},
+        {9, 1, "ABC", 1, 1, "ABC", 0, 0},
+        {8, 1, "ABC", 1, 0, "ABC", 1, 1},
+        {11, 0, "ABC", 1, 0, "ABC", 0, 1},
+    };
+    for (const Case &c : cases) {
+        Editor e;
+        e.set_name(c.name, c.cursor);
+        std::snprintf(e.u.titles[1], sizeof e.u.titles[1], "LORD");
+        e.u.current_field = c.field;
+        const uint32_t redraws = e.u.redraw_requests;
+        EXPECT_EQ(M11_GameView_HandleRqzFmtownsUtilityTextKey(e.view, c.key), c.handled) << "key " << c.key;
+        EXPECT_EQ(e.name(), c.name_after) << "key " << c.key;
+        EXPECT_EQ(e.u.current_field, c.field_after) << "key " << c.key;
+        EXPECT_EQ(e.u.cursor, c.cursor_after) << "key " << c.key;
+        EXPECT_EQ(e.u.redraw_requests - redraws, (uint32_t)c.handled) << "key " << c.key;
+        if (c.handled) {
+            EXPECT_EQ(e.view->rqz_fmtowns_caret_phase, 1);
+        }
+    }
+}
+
+TEST(RqzFmtownsUtilityText, CaretTogglesEveryThirtyTicksWhileTyping) {
+    Editor e;
+    ASSERT_EQ(M11_GameView_ConsumeRqzFmtownsUtilityTextInput(e.view, "A"), 1);
+    ASSERT_EQ(e.view->rqz_fmtowns_caret_phase, 1);
+    std::vector<int> toggles;
+    for (int tick = 1; tick <= 90; ++tick) {
+        const int phase = e.view->rqz_fmtowns_caret_phase;
+        const int result = M11_GameView_AdvanceIdleTick(e.view);
+        if (e.view->rqz_fmtowns_caret_phase != phase) {
+            EXPECT_EQ(result, 1);
+            toggles.push_back(tick);
+        } else {
+            EXPECT_EQ(result, 0) << "tick " << tick;
+        }
+    }
+    EXPECT_EQ(toggles, (std::vector<int>{30, 60, 90}));
+    // Nothing blinks while a dialog takes the input.
+    e.u.load_dialog_open = 1;
+    const int phase = e.view->rqz_fmtowns_caret_phase;
+    for (int tick = 0; tick < 40; ++tick) EXPECT_EQ(M11_GameView_AdvanceIdleTick(e.view), 0);
+    EXPECT_EQ(e.view->rqz_fmtowns_caret_phase, phase);
+}
+
+TEST(RqzFmtownsUtilityPortrait, PixelThenUndoTwiceRestoresTheEdit) {
+    Editor e;
+    std::vector<uint8_t> start(928, 2);
+    e.set_pixels(1, start);
+    e.u.current_colour = 9;
+    ASSERT_EQ(m11_rqz_fmtowns_utility_draw_portrait_pixel(e.view, 31, 28), 1);
+    std::vector<uint8_t> edited = start;
+    edited[28 * 32 + 31] = 9;
+    EXPECT_EQ(e.pixels(1), edited);
+    EXPECT_EQ(e.u.modified[1], 1);
+    EXPECT_EQ(e.pixels(0), std::vector<uint8_t>(928, 0)) << "only the current champion's portrait";
+
+    ASSERT_EQ(m11_rqz_fmtowns_utility_undo_portrait(e.view), 1);
+    EXPECT_EQ(e.pixels(1), start);
+    EXPECT_EQ(e.u.modified[1], 0);
+    ASSERT_EQ(m11_rqz_fmtowns_utility_undo_portrait(e.view), 1);
+    EXPECT_EQ(e.pixels(1), edited);
+    EXPECT_EQ(e.u.modified[1], 1);
+
+    EXPECT_EQ(m11_rqz_fmtowns_utility_draw_portrait_pixel(e.view, 32, 0), 0);
+    EXPECT_EQ(m11_rqz_fmtowns_utility_draw_portrait_pixel(e.view, 0, 29), 0);
+}
+
+TEST(RqzFmtownsUtilityPortrait, RevertBringsTheLoadedPortraitBackAndCanBeUndone) {
+    Editor e;
+    std::vector<uint8_t> start(928, 4);
+    e.set_pixels(1, start);
+    EXPECT_EQ(m11_rqz_fmtowns_utility_revert_portrait(e.view), 0) << "nothing edited yet";
+    e.u.current_colour = 1;
+    ASSERT_EQ(m11_rqz_fmtowns_utility_flood_fill_portrait(e.view, 5, 5), 1);
+    const std::vector<uint8_t> filled = e.pixels(1);
+    EXPECT_EQ(filled, std::vector<uint8_t>(928, 1));
+    ASSERT_EQ(m11_rqz_fmtowns_utility_revert_portrait(e.view), 1);
+    EXPECT_EQ(e.pixels(1), start);
+    EXPECT_EQ(e.u.modified[1], 0);
+    ASSERT_EQ(m11_rqz_fmtowns_utility_undo_portrait(e.view), 1);
+    EXPECT_EQ(e.pixels(1), filled);
+    EXPECT_EQ(e.u.modified[1], 1);
+}
+
+TEST(RqzFmtownsUtilityPortrait, FillStopsAtOtherColoursAndRedrawsWhenNothingChanges) {
+    Editor e;
+    // A vertical wall of colour 3 at x = 10 splits the portrait.
+    std::vector<uint8_t> start(928, 0);
+    for (int y = 0; y < 29; ++y) start[y * 32 + 10] = 3;
+    e.set_pixels(1, start);
+    e.u.current_colour = 3;
+    const uint32_t redraws = e.u.redraw_requests;
+    EXPECT_EQ(m11_rqz_fmtowns_utility_flood_fill_portrait(e.view, 10, 4), 1);
+    EXPECT_EQ(e.u.redraw_requests, redraws + 1);
+    EXPECT_EQ(e.pixels(1), start);
+    EXPECT_EQ(e.u.modified[1], 0);
+    EXPECT_EQ(e.u.undo_available, 0);
+
+    e.u.current_colour = 7;
+    ASSERT_EQ(m11_rqz_fmtowns_utility_flood_fill_portrait(e.view, 0, 0), 1);
+    const std::vector<uint8_t> after = e.pixels(1);
+    for (int y = 0; y < 29; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const int expected = x < 10 ? 7 : x == 10 ? 3 : 0;
+            ASSERT_EQ(after[y * 32 + x], expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(RqzFmtownsUtilityPortrait, AFillThatOverflowsItsStackChangesNothing) {
+    // A comb of one-pixel teeth keeps many pixels waiting at once.
+    std::vector<uint8_t> pixels(928, 0);
+    for (int x = 1; x < 32; x += 2)
+        for (int y = 1; y < 29; ++y) pixels[y * 32 + x] = 5;
+    const std::vector<uint8_t> before = pixels;
+    EXPECT_EQ(m11_rqz_portrait_flood_fill(pixels.data(), 0, 0, 9, 4), 0);
+    EXPECT_EQ(pixels, before);
+    // The editor's stack holds every pixel of a portrait: the same fill
+    // goes through.
+    EXPECT_EQ(m11_rqz_portrait_flood_fill(pixels.data(), 0, 0, 9, M11_RQZ_UTILITY_FILL_STACK), 1);
+    for (size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], before[i] == 5 ? 5 : 9) << i;
+}
+
+TEST(RqzFmtownsUtility, EnteringIsNotAvailableAndTheJapaneseFrameOnlyShowsWhileActive) {
+    Editor e;
+    EXPECT_EQ(M11_GameView_EnterRqzFmtownsUtility(e.view), 0);
+    const uint8_t *frame = reinterpret_cast<const uint8_t *>(1);
+    int w = -1, h = -1;
+    EXPECT_EQ(M11_GameView_GetRqzFmtownsUtilityJapaneseFrame(e.view, &frame, &w, &h), 0);
+    EXPECT_EQ(frame, nullptr);
+    EXPECT_EQ(w, 0);
+    e.u.japanese = 1;
+    e.u.japanese_frame = static_cast<uint8_t *>(std::calloc(640 * 400, 1));
+    EXPECT_EQ(M11_GameView_GetRqzFmtownsUtilityJapaneseFrame(e.view, &frame, &w, &h), 1);
+    EXPECT_EQ(frame, e.u.japanese_frame);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 400);
+    // Shutdown frees the frame (the sanitizer build checks the leak).
+}
+
+}  // namespace
