@@ -39,3 +39,36 @@ int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int3
 // as 6-bit components, entries past the list (and indices past the table)
 // black. 1 when installed; 0 leaves the current palette.
 int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport);
+
+// The roster picture of a start-up screen: screen index 0-3 shows picture
+// 1, 2, 4 or 8; any other index picture 0 (none).
+int32_t m11_veskar_screen_picture_id(int32_t screen_index);
+
+// One picture of the start-up media's bitmap atlas: rows 256 bytes apart.
+struct M11VeskarAtlasPicture {
+    int32_t picture_id;
+    uint16_t width, height;
+    const uint8_t *rows;
+};
+
+// Draws every atlas picture of the screen's picture id centred across the
+// target at row `top` (8 when below 1), colour 0 transparent, clipped. A
+// picture without pixels, empty, or wider than its 256-byte rows is left
+// out. Returns the pictures drawn (none for a screen without a picture).
+int32_t m11_veskar_draw_roster_pictures(const M11VeskarAtlasPicture *atlas, int32_t count,
+                                        int32_t screen_index, int32_t top, uint8_t *framebuffer,
+                                        int32_t width, int32_t height);
+
+// The user data of title D's start-up render plan, and the three drawing
+// callbacks it is run with; each clips to the target and draws nothing
+// without one.
+struct M11VeskarStartupTarget {
+    uint8_t *pixels;
+    int32_t width;  // also the row pitch
+    int32_t height;
+};
+void m11_veskar_startup_exec_fill_rect(void *target, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, uint8_t colour);
+void m11_veskar_startup_exec_draw_rect(void *target, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, uint8_t colour);
+void m11_veskar_startup_exec_plot_pixel(void *target, int32_t x, int32_t y, uint8_t colour);

@@ -16,3 +16,83 @@ void m11_zorva_palette_rgb6(const uint32_t *palette256, uint8_t *out768);
 // for a missing argument or an empty picture.
 int m11_zorva_present_picture(const ZorvaFramebuffer *picture, int32_t install_palette,
                               uint8_t *framebuffer, int32_t width, int32_t height);
+
+// The level view's route as title E's viewport reports it after drawing.
+struct M11ZorvaRouteReceipt {
+    int32_t result;  // 0 when the report was made
+    int32_t valid;
+    int32_t error;
+    int32_t picture;
+    int32_t frame_presented;
+    int32_t picture_kind;  // 1: the viewport also supplies its colours
+};
+
+// Shows the viewport's picture when its route has one to show: a report
+// made, valid, without error, with a picture, and either a presented frame
+// or picture kind 1. The whole picture is cleared to 0 first and the view
+// copied into its top-left corner; kind 1 also installs its colours. 1
+// when drawn; 0 leaves the picture untouched.
+int m11_zorva_present_route(const M11ZorvaRouteReceipt *receipt, const ZorvaFramebuffer *view_picture,
+                            uint8_t *framebuffer, int32_t width, int32_t height);
+
+// One of title E's start-up presentation commands, as the callbacks read
+// it; kind 6 draws a boot title frame.
+enum : int32_t { M11_ZORVA_COMMAND_BOOT_TITLE_FRAME = 6 };
+struct M11ZorvaStartupCommand {
+    int32_t kind;
+    int32_t frame;
+};
+
+// What the boot title frame needs of title E's title screen: its state and
+// the engine's two drawers (either may be null: nothing drawn by it).
+struct M11ZorvaTitleScreen {
+    int32_t ready;
+    int32_t frame_counter;   // the start-up frame counter
+    int32_t warning_frames;  // boot-warning frames shown before the title
+    int32_t already_rendered;
+    int32_t menu_active;  // the retail title menu is drawn over the title
+    void *user;
+    void (*render_title)(void *user, ZorvaFramebuffer *picture);
+    void (*render_menu)(void *user, ZorvaFramebuffer *picture, int32_t frame);
+};
+
+// The user data every start-up callback is handed.
+struct M11ZorvaDrawContext {
+    const M11ZorvaTitleScreen *title;
+    uint8_t *framebuffer;
+    int32_t width, height;
+};
+
+using M11ZorvaStartupExecFn = int (*)(void *context, const M11ZorvaStartupCommand *command);
+
+// The callback table title E's start-up presentation runs its commands
+// through, in its own order.
+struct M11ZorvaStartupCallbacks {
+    void *user;
+    M11ZorvaStartupExecFn title_background;
+    M11ZorvaStartupExecFn fill_rect;
+    M11ZorvaStartupExecFn outline_rect;
+    M11ZorvaStartupExecFn text;
+    M11ZorvaStartupExecFn portrait;
+    M11ZorvaStartupExecFn boot_title_frame;
+    M11ZorvaStartupExecFn warning_background;
+};
+
+// Fills the table with the callbacks below and the context as user data.
+void m11_zorva_startup_callbacks(M11ZorvaDrawContext *context, M11ZorvaStartupCallbacks *out);
+
+// The boot title frame: only for command kind 6 with a ready title screen
+// whose frame counter equals its warning frames plus the command's frame.
+// The engine draws the title (unless it already was) and the menu over it
+// (while active) into a picture of its own, whose rows and colours are
+// then shown as m11_zorva_present_picture shows them. 1 when drawn.
+int m11_zorva_startup_exec_boot_title_frame(void *context, const M11ZorvaStartupCommand *command);
+
+// Title E's other start-up commands draw nothing in the game view: the
+// frame stays as the compositor cleared it. Each answers 1.
+int m11_zorva_startup_exec_title_background(void *context, const M11ZorvaStartupCommand *command);
+int m11_zorva_startup_exec_fill_rect(void *context, const M11ZorvaStartupCommand *command);
+int m11_zorva_startup_exec_outline_rect(void *context, const M11ZorvaStartupCommand *command);
+int m11_zorva_startup_exec_text(void *context, const M11ZorvaStartupCommand *command);
+int m11_zorva_startup_exec_portrait(void *context, const M11ZorvaStartupCommand *command);
+int m11_zorva_startup_exec_warning_background(void *context, const M11ZorvaStartupCommand *command);

@@ -90,3 +90,53 @@ int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport) {
     }
     return M11_Render_SetIndexedPaletteRgb6(palette) == M11_RENDER_OK ? 1 : 0;
 }
+
+int32_t m11_veskar_screen_picture_id(int32_t screen_index) {
+    return screen_index >= 0 && screen_index <= 3 ? 1 << screen_index : 0;
+}
+
+int32_t m11_veskar_draw_roster_pictures(const M11VeskarAtlasPicture *atlas, int32_t count,
+                                        int32_t screen_index, int32_t top, uint8_t *framebuffer,
+                                        int32_t width, int32_t height) {
+    const int32_t id = m11_veskar_screen_picture_id(screen_index);
+    if (!atlas || count < 1 || id == 0 || !framebuffer || width < 1 || height < 1) return 0;
+    if (top < 1) top = 8;
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const M11VeskarAtlasPicture &p = atlas[i];
+        if (p.picture_id != id || !p.rows || p.width == 0 || p.height == 0 || p.width > 256) continue;
+        const int32_t left = (width - p.width) / 2;
+        for (int32_t r = 0; r < p.height; ++r) {
+            const int64_t y = (int64_t)top + r;
+            if (y < 0 || y >= height) continue;
+            const uint8_t *src = p.rows + (size_t)r * 256;
+            for (int32_t c = 0; c < p.width; ++c) {
+                const int32_t x = left + c;
+                if (x < 0 || x >= width || src[c] == 0) continue;
+                framebuffer[(size_t)y * (size_t)width + (size_t)x] = src[c];
+            }
+        }
+        ++drawn;
+    }
+    return drawn;
+}
+
+void m11_veskar_startup_exec_fill_rect(void *target, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, uint8_t colour) {
+    const M11VeskarStartupTarget *t = (const M11VeskarStartupTarget *)target;
+    if (!t || !t->pixels) return;
+    m11_fill_rect(t->pixels, t->width, t->height, x, y, width, height, colour);
+}
+
+void m11_veskar_startup_exec_draw_rect(void *target, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, uint8_t colour) {
+    const M11VeskarStartupTarget *t = (const M11VeskarStartupTarget *)target;
+    if (!t || !t->pixels) return;
+    m11_draw_rect(t->pixels, t->width, t->height, x, y, width, height, colour);
+}
+
+void m11_veskar_startup_exec_plot_pixel(void *target, int32_t x, int32_t y, uint8_t colour) {
+    const M11VeskarStartupTarget *t = (const M11VeskarStartupTarget *)target;
+    if (!t || !t->pixels || x < 0 || y < 0 || x >= t->width || y >= t->height) return;
+    t->pixels[(size_t)y * (size_t)t->width + (size_t)x] = colour;
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -217,6 +218,62 @@ TEST(VeskarVcePalette, ListedColoursInstalledAndTheRestBlack) {
     EXPECT_EQ(installed[765], 63);
     EXPECT_EQ(m11_veskar_install_authenticated_vce_palette(nullptr), 0);
     M11_Render_ClearIndexedPaletteRgb6();
+}
+
+// The start-up screen's roster picture: screens 0-3 show pictures 1, 2, 4
+// and 8, centred at the frame's top, colour 0 letting the screen through.
+TEST(VeskarStartupScreen, RosterPictureOfTheScreenCentredAndNoneFromScreenFour) {
+    // Picture 4 (screen 2): 4 x 2, a transparent pixel in its corner;
+    // picture 8 (screen 3) wider than its rows can hold.
+    std::vector<uint8_t> rows4(256 * 2, 0), rows8(256 * 2, 3);
+    const uint8_t top[4] = {0, 7, 7, 7}, bottom[4] = {6, 6, 6, 6};
+    std::memcpy(rows4.data(), top, 4);
+    std::memcpy(rows4.data() + 256, bottom, 4);
+    std::vector<uint8_t> rows1(256, 2);
+    const M11VeskarAtlasPicture atlas[] = {
+        {1, 10, 1, rows1.data()}, {4, 4, 2, rows4.data()}, {8, 300, 2, rows8.data()}};
+    struct Case {
+        int32_t screen, top;
+        int32_t drawn;
+        int32_t row;  // where the picture lands
+    };
+    const Case cases[] = {{2, 20, 1, 20}, {2, 0, 1, 8}, {0, 5, 1, 5}, {3, 5, 0, -1}, {4, 5, 0, -1}, {-1, 5, 0, -1}};
+    for (const Case &c : cases) {
+        std::vector<uint8_t> fb((size_t)40 * 30, 9);
+        EXPECT_EQ(m11_veskar_draw_roster_pictures(atlas, 3, c.screen, c.top, fb.data(), 40, 30), c.drawn)
+            << c.screen;
+        if (c.screen == 2) {
+            EXPECT_EQ(fb[(size_t)c.row * 40 + 18], 9) << "transparent";
+            EXPECT_EQ(fb[(size_t)c.row * 40 + 19], 7);
+            EXPECT_EQ(fb[(size_t)(c.row + 1) * 40 + 18], 6);
+            EXPECT_EQ(fb[(size_t)(c.row + 1) * 40 + 22], 9);
+        } else if (c.screen == 0) {
+            EXPECT_EQ(fb[(size_t)c.row * 40 + 15], 2);
+            EXPECT_EQ(fb[(size_t)c.row * 40 + 14], 9);
+        } else {
+            EXPECT_EQ(fb, std::vector<uint8_t>((size_t)40 * 30, 9)) << c.screen;
+        }
+    }
+    EXPECT_EQ(m11_veskar_screen_picture_id(3), 8);
+    EXPECT_EQ(m11_veskar_screen_picture_id(4), 0);
+
+    // A picture reaching past the target is clipped, not written beyond it.
+    std::vector<uint8_t> small((size_t)2 * 9, 9);
+    EXPECT_EQ(m11_veskar_draw_roster_pictures(atlas, 3, 2, 8, small.data(), 2, 9), 1);
+    EXPECT_EQ(small[(size_t)8 * 2 + 0], 7);
+    EXPECT_EQ(small[(size_t)8 * 2 + 1], 7);
+
+    // The render plan's pixel callback stays inside its target.
+    std::vector<uint8_t> fb((size_t)4 * 3, 0);
+    M11VeskarStartupTarget target{fb.data(), 4, 3};
+    m11_veskar_startup_exec_plot_pixel(&target, 3, 2, 5);
+    m11_veskar_startup_exec_plot_pixel(&target, 4, 0, 5);
+    m11_veskar_startup_exec_plot_pixel(&target, -1, 0, 5);
+    m11_veskar_startup_exec_plot_pixel(&target, 0, 3, 5);
+    m11_veskar_startup_exec_fill_rect(&target, -2, -2, 3, 3, 1);
+    m11_veskar_startup_exec_draw_rect(nullptr, 0, 0, 4, 3, 1);
+    const std::vector<uint8_t> want = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
+    EXPECT_EQ(fb, want);
 }
 
 }  // namespace

@@ -70,4 +70,121 @@ TEST(ZorvaFrame, ColoursBecomeSixBitComponentsOnlyWhenAsked) {
     M11_Render_ClearIndexedPaletteRgb6();
 }
 
+TEST(ZorvaFrame, RouteShowsOnlyAPictureItMayPresent) {
+    auto source = patterned();
+    source->palette[1] = 0x00FCFCFCu;
+    struct Case {
+        const char *name;
+        M11ZorvaRouteReceipt receipt;
+        int drawn;
+        int palette;
+    };
+    const Case cases[] = {
+        {"presented frame", {0, 1, 0, 1, 1, 0}, 1, 0},
+        {"kind 1 without a presented frame", {0, 1, 0, 1, 0, 1}, 1, 1},
+        {"kind 0 without a presented frame", {0, 1, 0, 1, 0, 0}, 0, 0},
+        {"report failed", {-1, 1, 0, 1, 1, 1}, 0, 0},
+        {"not valid", {0, 0, 0, 1, 1, 1}, 0, 0},
+        {"error", {0, 1, 1, 1, 1, 1}, 0, 0},
+        {"no picture", {0, 1, 0, 0, 1, 1}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        M11_Render_ClearIndexedPaletteRgb6();
+        std::vector<uint8_t> fb((size_t)640 * 400, 9);
+        EXPECT_EQ(m11_zorva_present_route(&c.receipt, source.get(), fb.data(), 640, 400), c.drawn) << c.name;
+        if (c.drawn) {
+            EXPECT_EQ(fb[0], source->colour[0]) << c.name;
+            EXPECT_EQ(fb[(size_t)223 * 640 + 319], source->colour[223 * 320 + 319]) << c.name;
+            EXPECT_EQ(fb[(size_t)224 * 640], 0) << c.name << ": the rest is cleared";
+            EXPECT_EQ(fb[320], 0) << c.name;
+        } else {
+            EXPECT_EQ(fb, std::vector<uint8_t>((size_t)640 * 400, 9)) << c.name << ": untouched";
+        }
+        uint8_t installed[768];
+        EXPECT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), c.palette) << c.name;
+        if (c.palette) { EXPECT_EQ(installed[3], 63) << c.name; }
+    }
+    M11_Render_ClearIndexedPaletteRgb6();
+}
+
+// A title screen whose engine draws colour 5 over the title and writes the
+// menu's frame number into its first pixel.
+struct FakeTitle {
+    int titles = 0, menus = 0;
+    static void title(void *user, ZorvaFramebuffer *p) {
+        ++((FakeTitle *)user)->titles;
+        std::memset(p->colour, 5, sizeof p->colour);
+        p->palette[5] = 0x00400000u;
+    }
+    static void menu(void *user, ZorvaFramebuffer *p, int32_t frame) {
+        ++((FakeTitle *)user)->menus;
+        p->colour[0] = (uint8_t)frame;
+    }
+};
+
+TEST(ZorvaStartup, BootTitleFrameDrawsOnlyTheFrameDueAndTheOtherCommandsNothing) {
+    FakeTitle engine;
+    M11ZorvaTitleScreen title{1, 13, 10, 0, 1, &engine, FakeTitle::title, FakeTitle::menu};
+    std::vector<uint8_t> fb((size_t)320 * 200, 0);
+    M11ZorvaDrawContext ctx{&title, fb.data(), 320, 200};
+    M11ZorvaStartupCallbacks table;
+    m11_zorva_startup_callbacks(&ctx, &table);
+    ASSERT_EQ(table.user, &ctx);
+
+    // Counter 13 with 10 warning frames: frame 3 is due, no other.
+    M11ZorvaStartupCommand command{M11_ZORVA_COMMAND_BOOT_TITLE_FRAME, 2};
+    EXPECT_EQ(table.boot_title_frame(table.user, &command), 0);
+    EXPECT_EQ(engine.titles + engine.menus, 0);
+    EXPECT_EQ(fb, std::vector<uint8_t>((size_t)320 * 200, 0));
+    command.frame = 3;
+    M11_Render_ClearIndexedPaletteRgb6();
+    ASSERT_EQ(table.boot_title_frame(table.user, &command), 1);
+    EXPECT_EQ(fb[0], 3) << "the menu over the title";
+    EXPECT_EQ(fb[(size_t)199 * 320 + 319], 5);
+    uint8_t installed[768];
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    EXPECT_EQ(installed[15], 16);
+    M11_Render_ClearIndexedPaletteRgb6();
+
+    // Still within the warning frames, a title not ready, or another kind
+    // of command: nothing.
+    struct Case {
+        const char *name;
+        int32_t ready, counter, kind, frame;
+    };
+    const Case refused[] = {
+        {"warning", 1, 9, 6, -1}, {"not ready", 0, 13, 6, 3}, {"other kind", 1, 13, 5, 3}};
+    for (const Case &c : refused) {
+        std::fill(fb.begin(), fb.end(), 0);
+        title.ready = c.ready;
+        title.frame_counter = c.counter;
+        const M11ZorvaStartupCommand other{c.kind, c.frame};
+        EXPECT_EQ(m11_zorva_startup_exec_boot_title_frame(&ctx, &other), 0) << c.name;
+        EXPECT_EQ(fb, std::vector<uint8_t>((size_t)320 * 200, 0)) << c.name;
+    }
+
+    // The other six callbacks leave the cleared frame whatever they are given.
+    std::fill(fb.begin(), fb.end(), 0);
+    title = {1, 13, 10, 0, 1, &engine, FakeTitle::title, FakeTitle::menu};
+    const M11ZorvaStartupExecFn others[] = {table.title_background, table.fill_rect, table.outline_rect,
+                                            table.text, table.portrait, table.warning_background};
+    for (M11ZorvaStartupExecFn fn : others) {
+        for (int32_t kind = 0; kind < 8; ++kind) {
+            const M11ZorvaStartupCommand any{kind, 3};
+            EXPECT_EQ(fn(table.user, &any), 1);
+        }
+    }
+    EXPECT_EQ(fb, std::vector<uint8_t>((size_t)320 * 200, 0));
+
+    // A title already drawn is not drawn again: only the menu goes over the
+    // cleared picture.
+    title.already_rendered = 1;
+    engine = {};
+    ASSERT_EQ(table.boot_title_frame(table.user, &command), 1);
+    EXPECT_EQ(engine.titles, 0);
+    EXPECT_EQ(engine.menus, 1);
+    EXPECT_EQ(fb[1], 0);
+    M11_Render_ClearIndexedPaletteRgb6();
+}
+
 }  // namespace
