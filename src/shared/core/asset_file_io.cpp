@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fsp_paths.h"
+
 FILE *asset_open_regular_file(const char *path) {
     if (!path || !path[0]) {
         errno = EINVAL;
@@ -115,9 +117,12 @@ int asset_out_file_commit(AssetOutFile *out) {
     out->fp = nullptr;
     int ok = !out->failed;
     if (std::fflush(fp) != 0) ok = 0;
-    if (ok && out->durable && ::fsync(::fileno(fp)) != 0) ok = 0;
     if (std::fclose(fp) != 0) ok = 0;
-    if (ok && std::rename(out->temp, out->dest) != 0) ok = 0;
+    // A durable file takes the replace that flushes the bytes and the
+    // folder entry both.
+    if (ok && (out->durable ? !FSP_ReplaceFile(out->temp, out->dest)
+                            : std::rename(out->temp, out->dest) != 0))
+        ok = 0;
     if (!ok) ::unlink(out->temp);
     out->temp[0] = '\0';
     return ok;

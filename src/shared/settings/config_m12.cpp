@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "asset_file_io.h"
 #include "fsp_paths.h"
 #include "fsp_user_file.h"
 #include "gk_l10n.h"
@@ -631,18 +633,36 @@ int M12_Config_Save(const M12Config *config) {
         return 0;
     }
 
-    char temp_path[M12_CONFIG_PATH_SIZE + 8];
-    std::snprintf(temp_path, sizeof temp_path, "%s.tmp", config->config_path);
-    std::FILE *file = std::fopen(temp_path, "wb");
-    if (!file) return 0;
-    m12_write_all(file, config, data_dir);
-    bool write_failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0) write_failed = true;
-    if (write_failed || !FSP_ReplaceFile(temp_path, config->config_path)) {
-        std::remove(temp_path);
+    // The whole file is made in memory first: a start that changes nothing
+    // leaves the file (and its time) alone, where it used to be rewritten
+    // several times.
+    char *text = nullptr;
+    size_t text_size = 0;
+    std::FILE *memory = open_memstream(&text, &text_size);
+    if (!memory) return 0;
+    m12_write_all(memory, config, data_dir);
+    const bool render_failed = std::ferror(memory) != 0;
+    if (std::fclose(memory) != 0 || render_failed) {
+        std::free(text);
         return 0;
     }
-    return 1;
+    size_t old_size = 0;
+    char *old = FSP_ReadUserFile(config->config_path, "settings file",
+                                 FSP_USER_FILE_LIMIT_SETTINGS, &old_size, nullptr);
+    const bool unchanged = old && old_size == text_size && std::memcmp(old, text, text_size) == 0;
+    std::free(old);
+    int saved = 1;
+    if (!unchanged) {
+        // The file holds the achievements token: readable by its owner only.
+        AssetOutFile out;
+        saved = asset_out_file_open_ex(&out, config->config_path, 0600, 1) &&
+                        asset_out_file_write(&out, text, text_size) && asset_out_file_commit(&out)
+                    ? 1
+                    : 0;
+        if (!saved) asset_out_file_abort(&out);
+    }
+    std::free(text);
+    return saved;
 }
 
 const char *M12_Config_GetPath(const M12Config *config) {

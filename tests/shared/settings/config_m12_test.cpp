@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <cstring>
@@ -653,38 +659,72 @@ TEST_F(ConfigM12, AutomaticLanguageFollowsTheSystemUnlessChosen) {
     EXPECT_EQ(read_text(path_), before);
 }
 
+// A save that changes nothing leaves the file alone (its time included); a
+// changed one replaces it, readable by its owner only, since it holds the
+// achievements token.
+TEST_F(ConfigM12, SaveRewritesOnlyAChangedFileAndKeepsItPrivate) {
+    M12Config config;
+    M12_Config_SetDefaults(&config);
+    ASSERT_EQ(M12_Config_Save(&config), 1);
+    struct stat st {};
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const struct timespec old_times[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path_.c_str(), old_times, 0), 0);
+    ASSERT_EQ(M12_Config_Save(&config), 1);
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000) << "an unchanged save rewrote the file";
+
+    config.window_width = 1234;
+    ASSERT_EQ(M12_Config_Save(&config), 1);
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_NE(st.st_mtim.tv_sec, 1000000);
+    EXPECT_EQ(value_of(read_text(path_), "window_width"), "1234");
+}
+
 // A save that cannot finish returns 0 and leaves the previous file as it was,
 // with no temporary file left behind.
 TEST_F(ConfigM12, FailedSaveLeavesTheOldFile) {
     const std::string old_text = std::string(M12_CONFIG_HEADER_LINE) + "\nwindow_width = 1000\n";
-    const std::string tmp = path_ + ".tmp";
-    struct FailCase {
-        const char *name;
-        std::function<void()> arrange;
-        bool tmp_remains;  // the obstacle itself, not a half-written file
+    const auto leftovers = [&] {
+        int n = 0;
+        for (const auto &e : std::filesystem::directory_iterator(dir_.path()))
+            n += e.path().filename().string().rfind("startup-menu.toml.tmp", 0) == 0;
+        return n;
     };
-    const FailCase cases[] = {
-        {"temporary path is a folder", [&] { std::filesystem::create_directory(tmp); }, true},
-        {"disk full while writing",
-         [&] { std::filesystem::create_symlink("/dev/full", tmp); }, false},
-        {"no data folder can be produced",
-         [&] {
-             std::string too_long(2000, 'o');
-             setenv("GLIMMERAK_ORIGINALS_DIR", too_long.c_str(), 1);
-         },
-         false},
-    };
-    for (const FailCase &c : cases) {
+
+    // A full disk, as the file-size limit makes one, stops the write part-way.
+    ASSERT_TRUE(gktest::write_file(path_, old_text));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {512, 512};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        M12Config config;
+        M12_Config_SetDefaults(&config);
+        config.window_width = 2000;
+        _exit(M12_Config_Save(&config) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a save cut short reported success";
+    EXPECT_EQ(read_text(path_), old_text);
+    EXPECT_EQ(leftovers(), 0);
+
+    {
         ASSERT_TRUE(gktest::write_file(path_, old_text));
+        std::string too_long(2000, 'o');
+        setenv("GLIMMERAK_ORIGINALS_DIR", too_long.c_str(), 1);
         M12Config config;
         M12_Config_SetDefaults(&config);
         config.window_width = 2000;
         config.data_dir[0] = '\0';
-        c.arrange();
-        EXPECT_EQ(M12_Config_Save(&config), 0) << c.name;
-        EXPECT_EQ(read_text(path_), old_text) << c.name;
-        EXPECT_EQ(gktest::file_exists(tmp), c.tmp_remains) << c.name;
-        gktest::remove_tree(tmp);
+        EXPECT_EQ(M12_Config_Save(&config), 0) << "no data folder can be produced";
+        EXPECT_EQ(read_text(path_), old_text);
+        EXPECT_EQ(leftovers(), 0);
         setenv("GLIMMERAK_ORIGINALS_DIR", originals_.c_str(), 1);
     }
 
