@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstring>
 
+#include "achievement_toast_m11.h"
 #include "dungeon_light_m11.h"
+#include "edition_view_helpers_m11.h"
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
@@ -51,14 +53,14 @@ M11FrameServices default_services() {
     s.dungeon_light_level = m11_compute_dungeon_palette_index;
     s.forced_pause_layout = m11_forced_pause_dialog_layout_for;
     s.reset_view_diagnostics = no_view_diagnostics;
-    s.draw_ra_overlay = not_drawn;
+    s.draw_ra_overlay = m11_draw_ra_overlay;
     s.rqz_v22_set_palette = no_v22_palette;
     s.rqz_v22_clear_palette = no_v22_clear;
 
     s.draw_tk1_frame = m11_draw_tk1_frame;
     s.draw_iigs_first_world = not_drawn;
     s.iigs_current_map_valid = never;
-    s.tk1_atari_st_palette = no_palette;
+    s.tk1_atari_st_palette = m11_tk1_atari_st_dungeon_palette_rgb6;
 
     s.rqz_edition_variant = no_rqz_variant;
     s.rqz_hint_oracle_render = rqz_oracle_not_available;
