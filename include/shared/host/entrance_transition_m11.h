@@ -1,12 +1,15 @@
 // Title A's entrance as the host plays it: the entrance screen with its
 // closed doors, the wait for the player's command (enter, resume, credits,
 // quit) and the door opening onto the first view of the dungeon, step by
-// step after the entrance routine and its presentation commands. Main
-// thread only; the transition pumps events itself.
+// step after the entrance routine and its presentation commands. The FM
+// Towns edition lays its own corridor behind the doors, paces the doors by
+// its own clock and plays its entrance music from the CD. Main thread only;
+// the transition pumps events itself.
 #pragma once
 #include <cstdint>
 
 #include "audio_m11.h"
+#include "fmtowns_entrance_m11.h"
 #include "game_view_m11.h"
 #include "tk1_entrance.h"
 #include "tk1_intro_media.h"
@@ -47,6 +50,13 @@ int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
                                        const Tk1V1EntranceFullStartRender *entrance,
                                        const Tk1V1FullGraphicsMediaReceipt *media, const void *amiga,
                                        M11EntranceMusicCallback callback, void *user);
+
+// Lays the FM Towns entrance view (224 x 136, rows 224 bytes apart) into
+// the 320 x 200 framebuffer at the info's aperture. 0, leaving the
+// framebuffer as it was, for an invalid info, a missing piece or an
+// aperture not at x 0-96 and y 0-64.
+int m11_entrance_paste_fmtowns_view(uint8_t *framebuffer, const uint8_t *corridor,
+                                    const M11Tk1FmtownsEntranceInfo *info);
 
 // Entry points for hosts that embed the entrance.
 int M11_Entrance_RunSourceTransition(M11GameView *view, int32_t input_mode,

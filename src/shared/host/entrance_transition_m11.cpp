@@ -8,11 +8,15 @@
 #include "asset_loader_m11.h"
 #include "entrance_compat.h"
 #include "entrance_waits_m11.h"
+#include "fmtowns_cd_audio_m11.h"
+#include "fmtowns_entrance_m11.h"
 #include "intro_waits_m11.h"
 #include "launch_handoff_m11.h"
 #include "present_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "title_players_m11.h"
+#include "tk1_fmtowns_startup_receipt.h"
 
 M11EntranceMusicHook *g_m11_selector_music = nullptr;
 
@@ -24,6 +28,8 @@ constexpr size_t k_frame_size = (size_t)k_width * k_height;
 constexpr int32_t k_entrance_graphic = 4;
 constexpr int32_t k_left_door_graphic = 2;
 constexpr int32_t k_right_door_graphic = 3;
+// The FM Towns program plays its entrance music from this CD track.
+constexpr int32_t k_fmtowns_entrance_track = 5;
 
 // Restores the published hook and intro view on every return.
 struct HookScope {
@@ -89,14 +95,44 @@ int present(const uint8_t *framebuffer, const Tk1V1FullGraphicsMediaReceipt &med
     return M11_Render_PresentIndexed(framebuffer, k_width, k_height) == 0;
 }
 
+// The FM Towns edition draws the corridor before the doors from its own
+// layout pictures over the first view of the dungeon. 1 when laid.
+int lay_fmtowns_entrance_view(M11GameView *view, uint8_t *framebuffer) {
+    std::vector<uint8_t> corridor((size_t)M11_TK1_FMTOWNS_ENTRANCE_WIDTH * M11_TK1_FMTOWNS_ENTRANCE_HEIGHT, 0);
+    M11Tk1FmtownsEntranceInfo info{};
+    const int rendered = M11_GameView_RenderTk1FmtownsEntranceC255(view, corridor.data(), corridor.size(),
+                                                                   M11_TK1_FMTOWNS_ENTRANCE_WIDTH, &info);
+    const int laid = rendered && m11_entrance_paste_fmtowns_view(framebuffer, corridor.data(), &info);
+    if (g_m11_debug_startup_detail) {
+        const bool japanese = view->fmtowns_receipt.native_kind == TK1_FMTOWNS_KIND_JAPANESE;
+        const char *reason = !rendered ? "render-failed" : !laid ? "aperture-outside" : "none";
+        std::fprintf(stderr,
+                     "[tk1-fmtowns-c255] edition=%s language=%s result=%s valid=%d aperture=(%d,%d %dx%d) "
+                     "requested=0x%08x loaded=0x%08x missing=0x%08x source-records=0x%08x raster_fnv1a=0x%08x "
+                     "reason=%s\n",
+                     japanese ? "JTK" : "ETK", japanese ? "ja" : "en", laid ? "ok" : "failed", (int)info.valid,
+                     (int)info.aperture_x, (int)info.aperture_y, (int)M11_TK1_FMTOWNS_ENTRANCE_WIDTH,
+                     (int)M11_TK1_FMTOWNS_ENTRANCE_HEIGHT, (unsigned)info.requested, (unsigned)info.loaded,
+                     (unsigned)info.missing, (unsigned)info.source_records, (unsigned)info.raster_fnv1a, reason);
+    }
+    return laid;
+}
+
 // The PC, Atari ST and FM Towns path: the 38 routine steps.
 int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphicsMediaReceipt &media,
                     M11EntranceMusicHook &hook) {
     uint8_t *framebuffer = M11_Render_GetFramebuffer();
     if (!framebuffer || !view->asset_loader_bound) return 0;
+    const M11LaunchServices &services = *m11_launch_current_services();
+    const bool fmtowns = services.fmtowns_native_presentation(view) != 0;
+    if (fmtowns && !(view->tk1_fmtowns_cdda_playing && view->tk1_fmtowns_cdda_track == k_fmtowns_entrance_track)) {
+        // Without the edition's CD image beside it the entrance is silent.
+        m11_tk1_dispatch_fmtowns_cdda(view, k_fmtowns_entrance_track);
+    }
     // The first view of the dungeon behind the doors, drawn once.
     std::vector<uint8_t> base(k_frame_size, 0);
-    m11_launch_current_services()->draw(view, framebuffer, k_width, k_height);
+    services.draw(view, framebuffer, k_width, k_height);
+    if (fmtowns && !lay_fmtowns_entrance_view(view, framebuffer)) return 0;
     std::memcpy(base.data(), framebuffer, k_frame_size);
     const bool atari = media.edition_variant == TK1_V1_MEDIA_VARIANT_ATARI_ST;
     const int32_t steps = ENTRANCE_Compat_GetSourceAnimationStepCount();
@@ -111,6 +147,8 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
         if (!draw_command(view, framebuffer, base.data(), c)) return 0;
         const uint64_t presented_at = m11_intro_time_ms();
         if (!present(framebuffer, media, c)) return 0;
+        if (step == 3) m11_capture_tk1_startup_presented_frame("c004-closed", &media);
+        if (step == 7) m11_capture_tk1_startup_presented_frame("c004-door-step-1", &media);
         if (s.phase == ENTRANCE_PHASE_WAIT_COMMAND) {
             hook.stage = M11_ENTRANCE_STAGE_WAITING;
             const int path = m11_wait_for_corvex_entrance_command(input_mode, atari ? 1 : 0);
@@ -124,13 +162,29 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
             }
             hook.stage = M11_ENTRANCE_STAGE_ENTERED;
         }
-        const uint32_t wait = m11_startup_remaining_delay_ms(c.delay_ms, presented_at);
-        if (c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS && g_m11_debug_startup_detail) {
-            std::fprintf(stderr,
-                         "glimmerak: startup-source-frame game=tk1 platform=pc phase=entrance-door frame=%u/31 "
-                         "interval-ms=%llu requested-wait-ms=%u wait-ms=%u\n",
-                         (unsigned)c.door_frame, (unsigned long long)(m11_intro_time_ms() - presented_at),
-                         (unsigned)c.delay_ms, (unsigned)wait);
+        const bool door = c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS;
+        uint32_t wait;
+        if (door && fmtowns) {
+            // The FM Towns program paces its doors by three of its 60 Hz
+            // blanks a frame.
+            wait = m11_startup_remaining_delay_ms(tk1_v1_fmtowns_door_step_delay_ms((uint32_t)c.door_frame),
+                                                  presented_at);
+            if (g_m11_debug_startup_detail) {
+                std::fprintf(stderr,
+                             "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=entrance-door "
+                             "frame=%u/31 interval-ms=%llu wait-ms=%u\n",
+                             (unsigned)c.door_frame, (unsigned long long)(m11_intro_time_ms() - presented_at),
+                             (unsigned)wait);
+            }
+        } else {
+            wait = m11_startup_remaining_delay_ms(c.delay_ms, presented_at);
+            if (door && g_m11_debug_startup_detail) {
+                std::fprintf(stderr,
+                             "glimmerak: startup-source-frame game=tk1 platform=pc phase=entrance-door frame=%u/31 "
+                             "interval-ms=%llu requested-wait-ms=%u wait-ms=%u\n",
+                             (unsigned)c.door_frame, (unsigned long long)(m11_intro_time_ms() - presented_at),
+                             (unsigned)c.delay_ms, (unsigned)wait);
+            }
         }
         if (m11_delay_ms_with_intro_event_pump(wait)) return -1;
         if (M11_Render_PumpEvents()) {
@@ -143,6 +197,20 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
 }
 
 }  // namespace
+
+int m11_entrance_paste_fmtowns_view(uint8_t *framebuffer, const uint8_t *corridor,
+                                    const M11Tk1FmtownsEntranceInfo *info) {
+    if (!framebuffer || !corridor || !info || !info->valid || info->missing) return 0;
+    // The program's view lies in the left part of the screen between the
+    // champions' row and the message area; an aperture outside that is not
+    // the edition's.
+    if (info->aperture_x < 0 || info->aperture_x >= 97 || info->aperture_y < 0 || info->aperture_y > 64) return 0;
+    for (int32_t r = 0; r < M11_TK1_FMTOWNS_ENTRANCE_HEIGHT; ++r) {
+        std::memcpy(framebuffer + (size_t)(info->aperture_y + r) * k_width + (size_t)info->aperture_x,
+                    corridor + (size_t)r * M11_TK1_FMTOWNS_ENTRANCE_WIDTH, M11_TK1_FMTOWNS_ENTRANCE_WIDTH);
+    }
+    return 1;
+}
 
 void m11_entrance_set_music_stage(int32_t stage) {
     if (g_m11_selector_music) g_m11_selector_music->stage = stage;

@@ -79,7 +79,6 @@ int default_prepare_runtime_version(const M12AssetStatus *status, const char *ga
 int default_open_selected_entry(M11GameView *view, M12StartupMenu *menu) {
     return M11_GameView_OpenSelectedMenuEntry(view, menu);
 }
-int default_view_flag(const M11GameView *) { return 0; }
 const char *default_tk1_graphics_path(const M11GameView *view) {
     return view && view->asset_loader_bound ? view->asset_loader.description : "";
 }
@@ -199,7 +198,7 @@ const M11LaunchServices k_default_services = {
     M11_GameView_Shutdown,
     default_open_selected_entry,
     default_draw,
-    default_view_flag,
+    m11_tk1_fmtowns_native_presentation,
     default_tk1_graphics_path,
     default_load_tk1_save,
     default_view_op,

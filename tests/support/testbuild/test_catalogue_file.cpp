@@ -67,6 +67,14 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "tk1-iigs-program-21") return &d->tk1_iigs_program_21_md5;
     if (name == "tk1-iigs-start") return &d->tk1_iigs_start_md5;
     if (name == "tk1-iigs-dungeon") return &d->tk1_iigs_dungeon_md5;
+    if (name == "tk1-fmtowns-autoexec") return &d->tk1_fmtowns_autoexec_md5;
+    if (name == "tk1-fmtowns-english-program") return &d->tk1_fmtowns_english_program_md5;
+    if (name == "tk1-fmtowns-japanese-program") return &d->tk1_fmtowns_japanese_program_md5;
+    if (name == "tk1-fmtowns-tmenu-exp") return &d->tk1_fmtowns_tmenu_exp_md5;
+    if (name == "tk1-fmtowns-tmenu-icn") return &d->tk1_fmtowns_tmenu_icn_md5;
+    if (name == "tk1-fmtowns-tmenu-inf") return &d->tk1_fmtowns_tmenu_inf_md5;
+    if (name == "tk1-fmtowns-en-dungeon") return &d->tk1_fmtowns_dungeon_md5[0];
+    if (name == "tk1-fmtowns-ja-dungeon") return &d->tk1_fmtowns_dungeon_md5[1];
     return nullptr;
 }
 

@@ -18,7 +18,12 @@
 //       "tk1-pc34-dungeon" (the PC 3.4 editions' default dungeon),
 //       "tk1-pc34-multi-swoosh" (the PC 3.4 multilanguage start-up swoosh),
 //       "tk1-iigs-graphics", "tk1-iigs-program-20", "tk1-iigs-program-21",
-//       "tk1-iigs-start", "tk1-iigs-dungeon" (the Apple IIGS installation)
+//       "tk1-iigs-start", "tk1-iigs-dungeon" (the Apple IIGS installation),
+//       "tk1-fmtowns-autoexec", "tk1-fmtowns-english-program",
+//       "tk1-fmtowns-japanese-program", "tk1-fmtowns-tmenu-exp",
+//       "tk1-fmtowns-tmenu-icn", "tk1-fmtowns-tmenu-inf" (the FM Towns
+//       launcher's files), "tk1-fmtowns-en-dungeon", "tk1-fmtowns-ja-dungeon"
+//       (the FM Towns editions' dungeons)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

@@ -1,0 +1,103 @@
+// Title A's FM Towns start through the program: the test build started on
+// a synthetic FM Towns English edition (fmtowns_edition.h) plays the
+// edition's own title card, then its entrance with the corridor drawn from
+// the edition's layout pictures behind the doors, and a Return at the
+// entrance opens the doors onto the dungeon. No run is cut by time: the
+// start-up plays before the main loop, and a one-step script ends the
+// program once the game is up.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fmtowns_edition.h"
+#include "golden.h"
+#include "png_image.h"
+#include "test_support.h"
+
+namespace {
+
+struct FmtownsProgram {
+    gktest::TempDir dir;
+    std::string edition = dir.file("towns");
+    std::string catalogue = dir.file("catalogue.txt");
+    bool ok = gktest::write_fmtowns_edition(edition) &&
+              gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+    gktest::RunResult run(const std::vector<std::string> &args, std::vector<std::string> env = {}) {
+        env.push_back("GLIMMERAK_TEST_CATALOGUE=" + catalogue);
+        return gktest::run_testbuild(args, env);
+    }
+};
+
+// The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line names.
+std::string capture_path(const std::string &log, const std::string &name) {
+    const std::string tag = "TK1 STARTUP PRESENTED CAPTURE: " + name + " ";
+    const size_t at = log.find(tag);
+    if (at == std::string::npos) return "";
+    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
+}
+
+size_t count(const std::string &log, const std::string &tag) {
+    size_t n = 0;
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) ++n;
+    return n;
+}
+
+TEST(FmtownsStartupProgram, TitleAndEntranceOpenOntoTheDungeon) {
+    FmtownsProgram p;
+    ASSERT_TRUE(p.ok);
+    const std::string shots = p.dir.file("captures");
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script", "wait1"},
+              {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_ENTRANCE_INPUT=key:return",
+               "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + shots});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string &err = r.err;
+    EXPECT_NE(err.find("glimmerak: startup-source-complete game=tk1 platform=fm-towns phase=title frames=20 "
+                       "source-vblanks=21 master-hold-ms=1200 "),
+              std::string::npos)
+        << err;
+    // The corridor comes whole from the edition's pictures: floor, ceiling
+    // and the eight side walls, nothing missing.
+    EXPECT_NE(err.find("[tk1-fmtowns-c255] edition=ETK language=en result=ok valid=1 aperture=(0,33 224x136) "
+                       "requested=0x0000f43f loaded=0x0000f43f missing=0x00000000 "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("glimmerak: startup-input-source keyboard command=200"), std::string::npos) << err;
+    EXPECT_EQ(count(err, "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=entrance-door frame="), 31u)
+        << err;
+    EXPECT_NE(err.find("phase=entrance-door frame=31/31 "), std::string::npos) << err;
+    EXPECT_EQ(err.find("phase=entrance-door frame=1/31 interval-ms=0 requested-wait"), std::string::npos)
+        << "the doors keep the edition's pace, not the PC's";
+    EXPECT_EQ(err.find("entrance transition skipped"), std::string::npos) << err;
+    EXPECT_EQ(err.find("startup-rejected"), std::string::npos) << err;
+    EXPECT_NE(err.find("glimmerak: startup-cost game=tk1 result=1 "), std::string::npos) << err;
+    EXPECT_NE(err.find("platform={iigs:0 fmtowns:1 "), std::string::npos) << err;
+
+    // The first door step: the doors a little apart, the corridor between
+    // them.
+    const std::string path = capture_path(err, "c004-door-step-1");
+    ASSERT_FALSE(path.empty()) << err;
+    gktest::Image image;
+    ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
+    EXPECT_TRUE(gktest::matches_golden("tk1_startup/fmtowns-c004-door-step-1", image));
+}
+
+// Closing the window during the title card ends the program before the
+// entrance.
+TEST(FmtownsStartupProgram, AQuitDuringTheTitleEndsTheProgram) {
+    FmtownsProgram p;
+    ASSERT_TRUE(p.ok);
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script", "wait1"},
+              {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_TITLE_QUIT_AFTER_FRAME=1",
+               "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("AUTOTEST: TK1 FM Towns title quit injected after first rendered frame\n"),
+              std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(r.err.find("phase=title frames=20"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("tk1-fmtowns-c255"), std::string::npos) << r.err;
+}
+
+}  // namespace

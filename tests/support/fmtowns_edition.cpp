@@ -1,0 +1,132 @@
+#include "fmtowns_edition.h"
+
+#include <filesystem>
+#include <map>
+
+#include "dungeon_builder.h"
+#include "fmtowns_launcher_builder.h"
+#include "graphics_test_files.h"
+#include "synthetic_edition.h"
+#include "synthetic_graphics.h"
+#include "test_support.h"
+
+namespace gktest {
+
+namespace {
+
+// Colours 0-15. The corridor's walls avoid colour 10, the one the wall
+// blit leaves transparent.
+uint8_t title_colour(int x, int y) {
+    if (y >= 80 && y < 137) return (uint8_t)(1 + ((x / 20 + y / 8) % 14));  // the title words
+    if (y >= 137 && y < 153) return (uint8_t)(x % 32 < 16 ? 12 : 14);       // the strip
+    return 0;
+}
+uint8_t left_door_colour(int x, int) { return x % 15 == 14 ? 7 : 6; }
+uint8_t right_door_colour(int x, int) { return x % 15 == 0 ? 7 : 8; }
+uint8_t entrance_colour(int x, int y) {
+    if (x < 4 || x >= 316 || y < 4 || y >= 196) return 3;
+    return (uint8_t)(y < 30 ? 9 : 2);
+}
+uint8_t floor_colour(int x, int y) { return ((x / 16 + y / 10) & 1) ? 4 : 5; }
+uint8_t ceiling_colour(int x, int) { return x % 28 == 0 ? 9 : 1; }
+uint8_t wall_colour(int x, int y) { return ((y / 8) & 1) ? (x % 16 == 0 ? 13 : 11) : (x % 16 == 8 ? 13 : 12); }
+
+// The sizes the corridor's layout pictures have in the edition.
+struct Layout {
+    int item, width, height;
+};
+const Layout kLayouts[] = {{84, 32, 136}, {85, 32, 136}, {86, 248, 111}, {87, 136, 71}, {88, 117, 51}, {89, 16, 49}};
+
+
+}  // namespace
+
+std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, uint8_t (*colour)(int x, int y)) {
+    std::vector<uint8_t> out;
+    gfxtest::put16(&out, width, false);
+    gfxtest::put16(&out, height, false);
+    // Runs of one colour: up to 8 pixels in one byte, longer ones as a
+    // count word. Rows run on into each other; the decoder skips the
+    // padding itself.
+    auto flush = [&](uint8_t c, uint32_t n) {
+        if (n == 0) return;
+        if (n <= 8) {
+            out.push_back((uint8_t)(((n - 1) << 4) | c));
+        } else {
+            out.push_back((uint8_t)(0xC0 | c));
+            out.push_back((uint8_t)((n - 1) >> 8));
+            out.push_back((uint8_t)((n - 1) & 0xFF));
+        }
+    };
+    uint8_t run_colour = 0;
+    uint32_t run = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t c = (uint8_t)(colour(x, y) & 15);
+            if (run && (c != run_colour || run == 65536)) {
+                flush(run_colour, run);
+                run = 0;
+            }
+            run_colour = c;
+            ++run;
+        }
+    }
+    flush(run_colour, run);
+    return out;
+}
+
+const FmtownsEditionFiles &fmtowns_edition_files() {
+    static const FmtownsEditionFiles files = [] {
+        FmtownsEditionFiles f;
+        std::map<int, Bytes> items = {
+            {1, fmtowns_library_picture(320, 200, title_colour)},
+            {2, fmtowns_library_picture(105, 161, left_door_colour)},
+            {3, fmtowns_library_picture(127, 161, right_door_colour)},
+            {4, fmtowns_library_picture(320, 200, entrance_colour)},
+            {75, fmtowns_library_picture(224, 70, floor_colour)},
+            {76, fmtowns_library_picture(224, 29, ceiling_colour)},
+            {556, synthetic_object_names_item(true)},
+            {557, synthetic_font_bitmap()},
+        };
+        for (const Layout &l : kLayouts) {
+            items[l.item] = fmtowns_library_picture((uint16_t)l.width, (uint16_t)l.height, wall_colour);
+        }
+        f.graphics = gfxtest::legacy_file(items, false);
+        f.dungeon = make_standard_dungeon().builder.with_checksum();
+        const FmtownsLauncherFiles l = fmtowns_launcher_files();
+        f.autoexec = l.autoexec;
+        f.program = l.program;
+        f.tmenu_exp = l.tmenu_exp;
+        f.tmenu_icn = l.tmenu_icn;
+        f.tmenu_inf = l.tmenu_inf;
+        return f;
+    }();
+    return files;
+}
+
+bool write_fmtowns_edition(const std::string &folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/DATA", ec);
+    if (ec) return false;
+    const FmtownsEditionFiles &f = fmtowns_edition_files();
+    auto put = [&](const std::string &name, const Bytes &b) {
+        return write_file(folder + "/" + name, std::string(b.begin(), b.end()));
+    };
+    return put("DATA/GRAPHICS.DAT", f.graphics) && put("DATA/DUNGEON.DAT", f.dungeon) &&
+           put("AUTOEXEC.BAT", f.autoexec) && put("ETK.EXP", f.program) && put("TMENU.EXP", f.tmenu_exp) &&
+           put("TMENU.ICN", f.tmenu_icn) && put("TMENU.INF", f.tmenu_inf);
+}
+
+std::string fmtowns_edition_catalogue_text() {
+    const FmtownsEditionFiles &f = fmtowns_edition_files();
+    return "edition tk1 fmtowns-en " + md5_hex(f.graphics) + "\n" + "required tk1 dungeon " + md5_hex(f.dungeon) +
+           "\n" +
+           "gameview tk1-fmtowns-en-dungeon.1 " + md5_hex(f.dungeon) + "\n" + "digest tk1-fmtowns-en-dungeon " +
+           md5_hex(f.dungeon) + "\n" +
+           "digest tk1-fmtowns-autoexec " + md5_hex(f.autoexec) + "\n" +
+           "digest tk1-fmtowns-english-program " + md5_hex(f.program) + "\n" +
+           "digest tk1-fmtowns-tmenu-exp " + md5_hex(f.tmenu_exp) + "\n" +
+           "digest tk1-fmtowns-tmenu-icn " + md5_hex(f.tmenu_icn) + "\n" +
+           "digest tk1-fmtowns-tmenu-inf " + md5_hex(f.tmenu_inf) + "\n";
+}
+
+}  // namespace gktest
