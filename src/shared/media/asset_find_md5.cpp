@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -20,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "asset_7z.h"
@@ -1420,6 +1422,144 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
     return true;
 }
 
+// ------------------------------------------------------------ listing ahead
+//
+// On an unchanged collection the hashing ahead has nothing to hash, and its
+// walk is most of the rescan: a status read for every file, one after the
+// other. So the folders are listed first on the worker pool, a level of the
+// tree at a time, into the batch's shared listings; the walks then read
+// them as they read what an earlier walk listed (each still checks the
+// folder's identity). A folder is listed ahead once per identity, so a link
+// back up the tree ends there; what is not listed ahead is read live.
+
+struct AheadFolder {
+    std::string path;
+    int depth = 0;
+    bool held = false;   // the batch already holds a listing under this path
+    bool listed = false;  // made holds the whole listing (set by the worker)
+    DirListing made;
+};
+
+struct ListAhead {
+    std::vector<AheadFolder> level;
+    std::vector<AheadFolder> next;
+    std::vector<std::pair<uint64_t, uint64_t>> seen;  // folder identities listed or held, sorted
+    int max_depth = 0;
+    AssetPrehashProgress progress = nullptr;
+    void *user = nullptr;
+    uint64_t merged = 0;
+    bool failed = false;  // out of memory: the walks list the rest live
+};
+
+// Runs on a worker: reads one folder as dir_reader_next would, the status
+// of each entry asked of the open folder.
+void list_ahead_work(uint32_t index, void *user) {
+    AheadFolder &f = static_cast<ListAhead *>(user)->level[index];
+    if (f.held) return;
+    struct stat dst;
+    if (::stat(f.path.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) return;
+    DIR *d = ::opendir(f.path.c_str());
+    if (!d) return;
+    f.made.id = folder_id(dst);
+    try {
+        while (struct dirent *ent = ::readdir(d)) {
+            if (ent->d_name[0] == '.') continue;
+            struct stat st;
+            ListedEntry e{};
+            e.name_at = (uint32_t)f.made.names.size();
+            e.status_ok = ::fstatat(::dirfd(d), ent->d_name, &st, 0) == 0 ? 1 : 0;
+            if (e.status_ok) listed_from_stat(&e, st);
+            f.made.names.append(ent->d_name, std::strlen(ent->d_name) + 1);
+            f.made.entries.push_back(e);
+        }
+        f.listed = true;
+    } catch (...) {
+        f.made = DirListing();
+    }
+    ::closedir(d);
+}
+
+// True when the identity was not seen yet (and is now).
+bool list_ahead_first_sight(ListAhead *a, uint64_t dev, uint64_t ino) {
+    const std::pair<uint64_t, uint64_t> id{dev, ino};
+    auto at = std::lower_bound(a->seen.begin(), a->seen.end(), id);
+    if (at != a->seen.end() && *at == id) return false;
+    a->seen.insert(at, id);
+    return true;
+}
+
+// Runs on the scanning thread, folder by folder in order: keeps the listing
+// and takes its folders for the next level.
+int list_ahead_merge(uint32_t index, void *user) {
+    ListAhead *a = static_cast<ListAhead *>(user);
+    AheadFolder &f = a->level[index];
+    const DirListing *listing = nullptr;
+    try {
+        if (f.held) {
+            auto it = s_listings->find(f.path);
+            if (it != s_listings->end()) listing = &it->second;
+        } else if (f.listed && s_listed_entries + f.made.entries.size() <= (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES) {
+            if (!s_listings) s_listings = new DirListings();
+            const size_t n = f.made.entries.size();
+            DirListing &kept = (*s_listings)[f.path];
+            kept = std::move(f.made);
+            s_listed_entries += n;
+            listing = &kept;
+        }
+        if (listing && f.depth < a->max_depth) {
+            char path[512];
+            for (const ListedEntry &e : listing->entries) {
+                if (!e.status_ok || !S_ISDIR(e.mode)) continue;
+                if (!join_path(path, f.path.c_str(), listing->names.c_str() + e.name_at)) continue;
+                if (!list_ahead_first_sight(a, e.dev, e.ino)) continue;
+                AheadFolder sub;
+                sub.path = path;
+                sub.depth = f.depth + 1;
+                a->next.push_back(std::move(sub));
+            }
+        }
+    } catch (...) {
+        a->failed = true;
+    }
+    f.made = DirListing();
+    ++a->merged;
+    if ((a->merged & 63) == 0 && a->progress && !a->progress(0, 0, a->user)) return 0;
+    return 1;
+}
+
+// false when stopped.
+bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPrehashProgress progress,
+                void *user) {
+    if (!listings_enabled()) return true;
+    ListAhead a;
+    a.max_depth = max_depth;
+    a.progress = progress;
+    a.user = user;
+    try {
+        for (int r = 0; r < root_count; ++r) {
+            struct stat st;
+            if (!roots[r][0] || ::stat(roots[r], &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            if (!list_ahead_first_sight(&a, (uint64_t)st.st_dev, (uint64_t)st.st_ino)) continue;
+            AheadFolder f;
+            f.path = roots[r];
+            a.level.push_back(std::move(f));
+        }
+        while (!a.level.empty() && !a.failed) {
+            for (AheadFolder &f : a.level) f.held = s_listings && s_listings->count(f.path) != 0;
+            if (asset_work_pool_run((uint32_t)a.level.size(), asset_work_pool_threads(), list_ahead_work,
+                                    list_ahead_merge, &a) == 0) {
+                return false;
+            }
+            if (a.progress && !a.progress(0, 0, a.user)) return false;
+            a.level.swap(a.next);
+            a.next.clear();
+        }
+    } catch (...) {
+        // Without memory the walks list what is left themselves.
+    }
+    return true;
+}
+
 int compare_slots(const void *a, const void *b) {
     return std::strcmp(static_cast<const char *>(a), static_cast<const char *>(b));
 }
@@ -1962,6 +2102,7 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
     h.progress = progress;
     h.user = user;
     h.max_depth = max_depth_or_default(max_depth);
+    if (!list_ahead(roots, root_count, h.max_depth, progress, user)) return 0;
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
         dir_stack_start(&h.stack, roots[r]);

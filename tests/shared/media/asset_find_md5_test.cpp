@@ -474,13 +474,25 @@ TEST(AssetFindMd5, LinksBackUpTheTreeDoNotLoop) {
     // A link to a sibling is no loop and is followed.
     ASSERT_EQ(::symlink("a/b", dir.file("alias").c_str()), 0);
     std::string md5 = md5_of(bytes);
-    int r = 0;
-    EXPECT_EQ(collect(true, dir.path(), md5, 16, 200, &r),
-              (std::vector<std::string>{dir.file("a/b/F.DAT"), dir.file("alias/F.DAT")}));
-    EXPECT_EQ(r, 2);
-    EXPECT_EQ(find_one(dir.path(), "0123456789abcdef0123456789abcdef", 200), "");
-    int n = 0;
-    EXPECT_EQ(find_all(false, dir.path(), {"0123456789abcdef0123456789abcdef"}, 200, &n)[0], "");
+    // Alone, and inside a scan's batch whose hashing ahead listed the
+    // folders for the walks.
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "in a batch" : "alone");
+        if (batch) {
+            char roots[1][512] = {};
+            std::snprintf(roots[0], 512, "%s", dir.path().c_str());
+            asset_find_batch_begin(0);
+            EXPECT_EQ(asset_find_prehash_roots(roots, 1, 200, nullptr, nullptr), 1);
+        }
+        int r = 0;
+        EXPECT_EQ(collect(true, dir.path(), md5, 16, 200, &r),
+                  (std::vector<std::string>{dir.file("a/b/F.DAT"), dir.file("alias/F.DAT")}));
+        EXPECT_EQ(r, 2);
+        EXPECT_EQ(find_one(dir.path(), "0123456789abcdef0123456789abcdef", 200), "");
+        int n = 0;
+        EXPECT_EQ(find_all(false, dir.path(), {"0123456789abcdef0123456789abcdef"}, 200, &n)[0], "");
+        if (batch) asset_find_batch_end(0);
+    }
 }
 
 // Inside a scan's batch the walks after the first reuse what the first
