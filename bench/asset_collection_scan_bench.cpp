@@ -19,7 +19,9 @@
 //
 // The machine may be shared: compare the ratios of one run, not times of
 // different runs. Needs 7zz, genisoimage and zip, and about 9 GB of room
-// below /tmp.
+// below /tmp. With GK_BENCH_COLLECTION_DIR set, the collections are made
+// in that folder and kept, and a later run with the same setting reuses
+// them instead of building them again.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +53,7 @@ namespace {
 using benchsupport::quoted;
 
 const int kSizes[] = {1000, 5000, 20000};
-const int kRuns = 3;
+const int kRuns = 5;
 
 std::string g_dir;
 std::string g_cache_file;
@@ -153,8 +155,17 @@ bool build_collection(int files) {
     return sh("rm -rf " + quoted(work));
 }
 
+std::string g_remove_dir;  // the folder removed at the end: none when kept
+
 bool prepare() {
-    g_dir = benchsupport::make_temp_dir("gk-bench-collection");
+    const char *keep = std::getenv("GK_BENCH_COLLECTION_DIR");
+    const bool reuse = keep && keep[0] && ::access((std::string(keep) + "/built").c_str(), F_OK) == 0;
+    if (keep && keep[0]) {
+        g_dir = keep;
+        if (!reuse && !sh("mkdir -p " + quoted(g_dir))) return false;
+    } else {
+        g_dir = g_remove_dir = benchsupport::make_temp_dir("gk-bench-collection");
+    }
     if (g_dir.empty()) return false;
     setenv("HOME", g_dir.c_str(), 1);
     setenv("GLIMMERAK_CONFIG_PATH", (g_dir + "/settings.toml").c_str(), 1);
@@ -164,10 +175,11 @@ bool prepare() {
     char cache[4096];
     if (!asset_scan_cache_file_path(cache, sizeof cache)) return false;
     g_cache_file = cache;
+    if (reuse) return true;
     for (int files : kSizes) {
         if (!build_collection(files)) return false;
     }
-    return true;
+    return !(keep && keep[0]) || sh("touch " + quoted(g_dir + "/built"));
 }
 
 double median(std::vector<double> v) {
@@ -296,7 +308,7 @@ int main(int argc, char **argv) {
         "the collections",
         prepare,
         report,
-        &g_dir,
+        &g_remove_dir,
     };
     return benchsupport::run_main(argc, argv, program);
 }
