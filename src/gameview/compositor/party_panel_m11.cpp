@@ -125,19 +125,11 @@ const char *execute_commands(M11GameView *view, const Records &r, uint8_t *fb, i
             if (r.shield.ready) m11_draw_tk1_v1_f0659_shield_borders(view, &r.shield, fb, width, height, c.slot);
             break;
         case TK1_TOP_ROW_BLIT_DEAD_BOX:
-        case TK1_TOP_ROW_BLIT_HAND_BOX: {
             blit_region(c, m11_tk1_v1_top_row_receipt_source_slot(view, &source), fb, width, height, c.color);
-            if (c.kind != TK1_TOP_ROW_BLIT_HAND_BOX) break;
-            const int32_t hand = c.zone_id - 2 * c.slot - 211;
-            if (hand < 0 || hand > 1 || c.slot < 0 || c.slot >= party.champion_count) break;
-            const int32_t icon = m11_v1_status_hand_icon_index(view, c.slot, hand);
-            const Tk1Champion &ch = party.champions[c.slot];
-            Tk1V1Rect rect{};
-            if (ch.present && ch.health[0] != 0 && icon >= 0 &&
-                tk1_v1_champion_status_hand_icon_rect_pc34(c.slot, hand, &rect))
-                m11_draw_tk_object_icon_index(view, fb, width, height, icon, rect.x, rect.y, 0);
             break;
-        }
+        case TK1_TOP_ROW_BLIT_HAND_BOX:
+            m11_draw_tk1_v1_top_row_hand_slot(view, &c, fb, width, height);
+            break;
         case TK1_TOP_ROW_CLEAR_NAME:
             m11_fill_rect(fb, width, height, c.x, c.y, c.width, c.height, (uint8_t)c.color);
             break;
@@ -500,6 +492,24 @@ void draw_source_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t heig
 }
 
 }  // namespace
+
+void m11_draw_tk1_v1_top_row_hand_slot(M11GameView *view, const Tk1V1TopRowCommand *command, uint8_t *framebuffer,
+                                       int32_t width, int32_t height) {
+    if (!view || !command || command->kind != TK1_TOP_ROW_BLIT_HAND_BOX) return;
+    const Tk1V1TopRowCommand &c = *command;
+    const M11TopRowSourceSlot source = command_slot(c);
+    blit_region(c, m11_tk1_v1_top_row_receipt_source_slot(view, &source), framebuffer, width, height, c.color);
+    // The zone names the hand: 211 + 2 * slot the ready hand, one more the
+    // action hand. A zone of another slot is no hand of this one.
+    const Tk1Party &party = view->world.party;
+    const int32_t hand = c.zone_id - 2 * c.slot - 211;
+    if (hand < 0 || hand > 1 || c.slot < 0 || c.slot >= party.champion_count) return;
+    const int32_t icon = m11_v1_status_hand_icon_index(view, c.slot, hand);
+    const Tk1Champion &ch = party.champions[c.slot];
+    Tk1V1Rect rect{};
+    if (ch.present && ch.health[0] != 0 && icon >= 0 && tk1_v1_champion_status_hand_icon_rect_pc34(c.slot, hand, &rect))
+        m11_draw_tk_object_icon_index(view, framebuffer, width, height, icon, rect.x, rect.y, 0);
+}
 
 void m11_draw_party_panel(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view) return;

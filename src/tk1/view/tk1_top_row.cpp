@@ -35,6 +35,12 @@ const int32_t kAssetWidth[TK1_TOP_ROW_ASSET_COUNT] = {67, 76, 18, 18, 18};
 const int32_t kAssetHeight[TK1_TOP_ROW_ASSET_COUNT] = {29, 14, 18, 18, 18};
 enum { DEAD_BOX = 0, ICONS = 1 };
 
+int asset_index_of(int32_t graphic) {
+    for (int i = 0; i < TK1_TOP_ROW_ASSET_COUNT; ++i)
+        if (kAssetGraphic[i] == graphic) return i;
+    return -1;
+}
+
 uint32_t fnv1a(const uint8_t *bytes, size_t length) {
     if (!bytes || length == 0) return 0;
     return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, length);
@@ -52,9 +58,13 @@ int material(M11AssetLoader *loader, const M11Font *font, const uint8_t *palette
     for (const Required &r : table) {
         const M11Picture *p = M11_AssetLoader_Load(loader, r.graphic);
         if (!p || !p->valid || !p->pixels || p->graphic != r.graphic) return 0;
-        const bool size_ok = (p->width == r.width && p->height == r.height) ||
+        // The top-row pictures (dead box, icon strip, slot boxes) are sized
+        // by the top-row assets, checked right after the material, so a
+        // wrong one is refused as theirs; here they only need pixels.
+        const bool size_ok = asset_index_of(r.graphic) >= 0 ||
+                             (p->width == r.width && p->height == r.height) ||
                              (r.alt_width && p->width == r.alt_width && p->height == r.alt_height);
-        if (!size_ok || p->width == 0 || p->height == 0) return 0;
+        if (!size_ok || p->width <= 0 || p->height <= 0) return 0;
         const uint32_t h = fnv1a(p->pixels, (size_t)p->width * p->height);
         if (!h) return 0;
         accumulator = tk1_fnv1a32_fold(accumulator, h);
@@ -73,12 +83,6 @@ int material(M11AssetLoader *loader, const M11Font *font, const uint8_t *palette
 
 bool accepted(const Tk1V1TopRowAssets &assets, int index) {
     return assets.accepted[index] != 0;
-}
-
-int asset_index_of(int32_t graphic) {
-    for (int i = 0; i < TK1_TOP_ROW_ASSET_COUNT; ++i)
-        if (kAssetGraphic[i] == graphic) return i;
-    return -1;
 }
 
 bool append(Tk1V1TopRowPresentation *out, const Tk1V1TopRowCommand &c) {

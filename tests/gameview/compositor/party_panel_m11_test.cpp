@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "golden.h"
 #include "indexed_draw_m11.h"
 #include "tk1_status_box_layout.h"
+#include "tk1_top_row.h"
 #include "png_image.h"
 #include "test_support.h"
 #include "view_scene.h"
@@ -85,9 +87,9 @@ TEST(PartyPanel, RejectionsLeaveTheRowCleared) {
              v->world.party.champion_count = 0;
              for (Tk1Champion &c : v->world.party.champions) c.present = 0;
          }},
-        // The panel material checks the slot boxes' sizes before the
-        // top-row assets do.
         {"pc34-top-row-panel-material-load-rejected",
+         [](gktest::SceneGameView &v) { v.install(17, 223, 136, std::vector<uint8_t>(223 * 136, 3)); }},
+        {"pc34-top-row-assets-rejected",
          [](gktest::SceneGameView &v) { v.install(33, 17, 18, std::vector<uint8_t>(17 * 18, 3)); }},
         {"pc34-top-row-conditional-status-material-rejected",
          [](gktest::SceneGameView &v) {
@@ -114,6 +116,61 @@ TEST(PartyPanel, RejectionsLeaveTheRowCleared) {
         EXPECT_EQ(px(v, 319, 28), 0) << c.reason;
         EXPECT_EQ(px(v, 0, 29), 0xEE) << c.reason << ": nothing below the top row";
     }
+}
+
+// A hand-slot command names its hand by its zone (211 + 2 * slot, one more
+// for the action hand). One whose zone belongs to another slot still draws
+// its box, but no object icon.
+TEST(PartyPanel, HandSlotZoneOfAnotherSlotDrawsTheBoxWithoutAnIcon) {
+    gktest::SceneGameView v(kScene);
+    ASSERT_TRUE(v.ok());
+    fill_party(v.get());
+    auto assets = std::make_unique<Tk1V1TopRowAssets>();
+    auto frame = std::make_unique<Tk1V1TopRowFrame>();
+    auto presentation = std::make_unique<Tk1V1TopRowPresentation>();
+    ASSERT_EQ(tk1_v1_champion_top_row_assets_from_m11_loader_pc34(&v->asset_loader, assets.get()), 1);
+    ASSERT_EQ(tk1_v1_champion_top_row_frame_from_party_pc34(&v->world.party, 0, 0, assets.get(), frame.get()), 1);
+    ASSERT_EQ(tk1_v1_champion_top_row_presentation_from_frame_pc34(frame.get(), assets.get(), presentation.get()), 1);
+    const Tk1V1TopRowCommand *ready = nullptr;
+    for (int32_t i = 0; i < presentation->command_count && !ready; ++i) {
+        const Tk1V1TopRowCommand &c = presentation->commands[i];
+        if (c.kind == TK1_TOP_ROW_BLIT_HAND_BOX && c.slot == 1) ready = &c;
+    }
+    ASSERT_NE(ready, nullptr);
+    ASSERT_EQ(ready->zone_id, 213) << "slot 1's ready hand";
+    Tk1V1Rect icon{};
+    ASSERT_EQ(tk1_v1_champion_status_hand_icon_rect_pc34(1, 0, &icon), 1);
+
+    auto draw = [&](const Tk1V1TopRowCommand &c) {
+        std::vector<uint8_t> fb(320 * 200, 0xEE);
+        m11_draw_tk1_v1_top_row_hand_slot(v.get(), &c, fb.data(), 320, 200);
+        return fb;
+    };
+    const std::vector<uint8_t> with_icon = draw(*ready);
+    const M11Picture *box = M11_AssetLoader_Load(&v->asset_loader, ready->graphic);
+    ASSERT_NE(box, nullptr);
+    // Zones of slot 0's ready hand and of slot 2's action hand, and one
+    // beyond every hand.
+    for (int32_t zone : {211, 216, 219}) {
+        Tk1V1TopRowCommand other = *ready;
+        other.zone_id = zone;
+        const std::vector<uint8_t> fb = draw(other);
+        for (int y = 0; y < ready->height; ++y)
+            for (int x = 0; x < ready->width; ++x)
+                ASSERT_EQ(fb[(size_t)(ready->y + y) * 320 + ready->x + x], box->pixels[(size_t)y * box->width + x])
+                    << "zone " << zone << " at " << x << "," << y;
+        EXPECT_EQ(fb[(size_t)(ready->y + ready->height) * 320 + ready->x], 0xEE) << "nothing outside the box";
+    }
+    int differing = 0;
+    const std::vector<uint8_t> bare = [&] {
+        Tk1V1TopRowCommand other = *ready;
+        other.zone_id = 211;
+        return draw(other);
+    }();
+    for (int y = icon.y; y < icon.y + icon.height; ++y)
+        for (int x = icon.x; x < icon.x + icon.width; ++x)
+            differing += with_icon[(size_t)y * 320 + x] != bare[(size_t)y * 320 + x];
+    EXPECT_GT(differing, 0) << "its own zone shows the hand's icon";
 }
 
 TEST(PartyPanel, MissingViewOrFramebufferDrawsNothing) {
