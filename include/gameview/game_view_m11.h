@@ -41,6 +41,8 @@
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
 
+struct VeskarV1Track02SpawnSource;
+
 // Which title the view runs. Kinds 0-2 all mean title A: code that must
 // know whether title A runs tests for a kind of at most 2.
 enum M11GameKind : int32_t {
@@ -680,6 +682,8 @@ struct M11GameView {
     // Title D.
     uint32_t veskar_tick;
     M11GameViewVeskarInput veskar;
+    // Its world's spawn tables; null until title D's runtime exists.
+    const VeskarV1Track02SpawnSource *veskar_spawn_source;
 
     // Title B.
     M11GameViewRqzStartup rqz;

@@ -48,9 +48,10 @@ void m11_debug_pointer_dispatch(const M11GameView *view, const char *event_name,
 // The per-tick game lines, with the view's debug switch while a game runs:
 // title A ("tk1") its combat receipts; the other title A-engine kinds the
 // health changes of creatures and champions (from the second pass of a
-// launch on) and the last tick's emissions when they changed; titles D and
-// E that their native event stream is not available. Call after every tick,
-// action and pointer press.
+// launch on) and the last tick's emissions when they changed; title D its
+// world's spawn tables once per launch; titles D and E that their native
+// event stream is not available. Call after every tick, action and pointer
+// press.
 void m11_debug_game_events(const M11GameView *view);
 // Title A's runtime receipts published since the last call of this launch
 // (at most 128 at a time), with a gap line when the ring lost some.

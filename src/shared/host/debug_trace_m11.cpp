@@ -22,6 +22,7 @@
 #include "tk1_creature_ai_state.h"
 #include "tk1_runtime_receipts.h"
 #include "tk1_timeline.h"
+#include "veskar_track02_spawn.h"
 
 namespace {
 
@@ -371,6 +372,49 @@ struct ReceiptCursor {
 };
 ReceiptCursor s_receipts;
 
+// The launch whose title D spawn tables were printed.
+struct SpawnTablesPrinted {
+    uint32_t serial = 0;
+    bool printed = false;
+};
+SpawnTablesPrinted s_spawn_tables;
+
+// Title D's spawn tables, once per launch, when the world holds tables read
+// from an edition's own Track 02 (its MD5 known).
+void veskar_spawn_tables(const M11GameView *view) {
+    const VeskarV1Track02SpawnSource *s = view->veskar_spawn_source;
+    if (!s || s->valid != 1 || (s->edition != 1 && s->edition != 2)) return;
+    const void *end = std::memchr(s->track02_md5, 0, sizeof s->track02_md5);
+    if (!end || (const char *)end - s->track02_md5 != 32) return;
+    const uint32_t serial = g_m11_sync_launch_serial;
+    if (s_spawn_tables.printed && s_spawn_tables.serial == serial) return;
+    s_spawn_tables.printed = true;
+    s_spawn_tables.serial = serial;
+    std::fprintf(stderr,
+                 "glimmerak: veskar-source kind=spawn-tables status=authenticated region=%s "
+                 "track02_md5=%s layout=%s pointer_ud=0x%06x pointer_count=%u zone_count=%u "
+                 "semantics=opaque\n",
+                 s->edition == 1 ? "jp" : "us", s->track02_md5, s->raw ? "mode1-2352" : "mode1-2048",
+                 s->pointer_table_offset, (unsigned)VESKAR_SPAWN_POINTER_COUNT, (unsigned)VESKAR_SPAWN_ZONE_COUNT);
+    for (int32_t i = 0; i < VESKAR_SPAWN_POINTER_COUNT; ++i) {
+        const uint16_t *w = s->pointers[i];
+        int32_t zone = -1;
+        if (!veskar_v1_track02_spawn_zone_index_for_pointer(s, i, &zone)) zone = -1;
+        std::fprintf(stderr,
+                     "glimmerak: veskar-source kind=spawn-pointer index=%u source_ud=0x%06x "
+                     "raw_words=%04x,%04x,%04x,%04x static_zone_link=%d\n",
+                     (unsigned)i, s->pointer_table_offset + 8u * (uint32_t)i, w[0], w[1], w[2], w[3], zone);
+    }
+    for (int32_t i = 0; i < VESKAR_SPAWN_ZONE_COUNT; ++i) {
+        const VeskarV1Track02SpawnZone &z = s->zones[i];
+        std::fprintf(stderr,
+                     "glimmerak: veskar-source kind=spawn-zone index=%u source_ud=0x%06x raw_words=%04x,%04x "
+                     "raw_bytes=%02x,%02x,%02x,%02x\n",
+                     (unsigned)i, s->zone_offsets[i], z.words[0], z.words[1], z.bytes[0], z.bytes[1], z.bytes[2],
+                     z.bytes[3]);
+    }
+}
+
 // Groups a world may hold at most, as the trace walks them.
 constexpr int32_t kMaxTracedGroups = 65536;
 
@@ -572,6 +616,7 @@ void m11_debug_tk1_combat_receipt(const M11GameView *view) {
 void m11_debug_game_events(const M11GameView *view) {
     if (!game_traced(view)) return;
     m11_debug_native_game_state(view, 0);
+    if (view->kind == M11_GAME_KIND_VESKAR) veskar_spawn_tables(view);
     if (std::strcmp(view->game_id, "tk1") == 0) {
         m11_debug_tk1_combat_receipt(view);
         return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_creature_ai_state.h"
 #include "tk1_runtime_receipts.h"
+#include "veskar_track02_spawn.h"
 
 #include "test_support.h"
 
@@ -541,6 +543,95 @@ TEST(DebugTrace, TitleAStateDumpOnChange) {
     EXPECT_NE(second.find(" count=2 hp=16 "), std::string::npos) << second;
     EXPECT_EQ(count_lines_starting(second, "glimmerak: game-debug-capabilities game=tk1 "), 1);
     w.dungeon_things = nullptr;
+}
+
+// Title D's spawn tables, read through a stand-in of its world's record:
+// printed with the first game events of a launch and not again until the
+// next launch; a view without tables (every real launch until title D's
+// runtime exists) prints only that its event stream is not available.
+TEST(DebugTrace, TitleDSpawnTablesOncePerLaunch) {
+    VeskarV1Track02SpawnSource tables{};
+    tables.valid = 1;
+    tables.edition = 2;
+    tables.raw = 1;
+    std::snprintf(tables.track02_md5, sizeof tables.track02_md5, "%s", "0123456789abcdef0123456789abcdef");
+    tables.pointer_table_offset = 2572312;
+    const uint16_t third[8] = {88, 215, 258, 297, 336, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        tables.pointers[i][0] = (uint16_t)(370 + i);
+        tables.pointers[i][1] = 10122;
+        tables.pointers[i][2] = third[i];
+        tables.pointers[i][3] = 363;
+    }
+    for (int i = 0; i < 5; ++i) {
+        tables.zone_offsets[i] = 2572376u + 40u * (uint32_t)i;
+        tables.zones[i] = VeskarV1Track02SpawnZone{{(uint16_t)(47 - i), 44}, {3, 5, 14, (uint8_t)i}};
+    }
+    new_launch();
+    auto view = traced_view("veskar", M11_GAME_KIND_VESKAR);
+    view->veskar_spawn_source = &tables;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    m11_debug_game_events(view.get());
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string last;
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: veskar-source kind=spawn-tables status=authenticated region=us "
+                                        "track02_md5=0123456789abcdef0123456789abcdef layout=mode1-2352 "
+                                        "pointer_ud=0x274018 pointer_count=8 zone_count=5 semantics=opaque"),
+              1)
+        << err;
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: veskar-source kind=spawn-pointer ", &last), 8);
+    EXPECT_EQ(last, "glimmerak: veskar-source kind=spawn-pointer index=7 source_ud=0x274050 "
+                    "raw_words=0179,278a,0000,016b static_zone_link=-1");
+    EXPECT_NE(err.find("kind=spawn-pointer index=4 source_ud=0x274038 raw_words=0176,278a,0150,016b "
+                       "static_zone_link=4\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: veskar-source kind=spawn-zone ", &last), 5);
+    EXPECT_EQ(last, "glimmerak: veskar-source kind=spawn-zone index=4 source_ud=0x2740f8 raw_words=002b,002c "
+                    "raw_bytes=03,05,0e,04");
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: game-event-stream game=veskar "), 2);
+
+    new_launch();
+    tables.edition = 1;
+    tables.raw = 0;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_lines_starting(err, "glimmerak: veskar-source kind=spawn-tables status=authenticated region=jp ",
+                                   &last),
+              1)
+        << "again for the next launch";
+    EXPECT_NE(last.find(" layout=mode1-2048 "), std::string::npos) << last;
+
+    // Tables that are not an edition's own print nothing.
+    struct Case {
+        const char *what;
+        void (*spoil)(VeskarV1Track02SpawnSource &);
+    };
+    const Case unproven[] = {
+        {"not read", [](VeskarV1Track02SpawnSource &t) { t.valid = 0; }},
+        {"edition 3", [](VeskarV1Track02SpawnSource &t) { t.edition = 3; }},
+        {"short MD5", [](VeskarV1Track02SpawnSource &t) { t.track02_md5[31] = 0; }},
+        {"unended MD5", [](VeskarV1Track02SpawnSource &t) { std::memset(t.track02_md5, 'a', 33); }},
+    };
+    for (const Case &c : unproven) {
+        new_launch();
+        VeskarV1Track02SpawnSource spoilt = tables;
+        c.spoil(spoilt);
+        view->veskar_spawn_source = &spoilt;
+        testing::internal::CaptureStderr();
+        m11_debug_game_events(view.get());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "glimmerak: game-event-stream game=veskar source=native-runtime status=unavailable "
+                  "reason=compatibility-tick-result-is-not-authoritative\n")
+            << c.what;
+    }
+    new_launch();
+    view->veskar_spawn_source = nullptr;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    EXPECT_EQ(count_lines_starting(testing::internal::GetCapturedStderr(), "glimmerak: veskar-source"), 0);
 }
 
 }  // namespace
