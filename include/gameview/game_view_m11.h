@@ -42,6 +42,7 @@
 #include "tk1_world.h"
 
 struct VeskarV1Track02SpawnSource;
+struct ZorvaEngine;
 
 // Which title the view runs. Kinds 0-2 all mean title A: code that must
 // know whether title A runs tests for a kind of at most 2.
@@ -231,6 +232,7 @@ struct M11GameViewZorvaInput {
     int32_t pointer_rect[4];  // left, top, right, bottom
     int32_t pad_rect[4];      // movement pad: left, top, right, bottom
     int32_t pointer_mode;
+    int32_t pointer_shown;  // the game shows its pointer (in pointer mode)
     int32_t pointer_x;
     int32_t pointer_y;
     int32_t pointer_moved;
@@ -678,6 +680,8 @@ struct M11GameView {
     // Title E.
     uint32_t zorva_frame;
     M11GameViewZorvaInput zorva;
+    // Its engine; null until title E's engine exists.
+    const ZorvaEngine *zorva_engine;
 
     // Title D.
     uint32_t veskar_tick;
@@ -854,8 +858,15 @@ int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view);
 // Drawing into the 320x200 indexed framebuffer. M11_GameView_Draw (the
 // frame compositor, frame_compositor_m11.h) builds one whole frame.
 int M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int height);
-void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
-                                          int height);
+// Title E's own 16 x 16 pointer, centred on the pointer position, queued
+// as the renderer's overlay for the next present (M11_Render_
+// SetNextIndexedRgbaOverlay); the indexed picture itself is left alone.
+// Only for title E in pointer mode with its pointer shown, the position
+// inside the width x height picture and inside the engine's active pointer
+// area. 1 when queued; 0 when nothing is due (any other title, no engine
+// yet); the renderer's negative code when it refused the picture.
+int M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
+                                         int height);
 void M11_GameView_DrawLeaderHandCursor(M11GameView *view, uint8_t *framebuffer, int width,
                                        int height);
 // The graphics options popup (x 128-315, y 8-157) with the values the

@@ -7,9 +7,12 @@
 #include "audio_music_m11.h"
 #include "game_view_status_m11.h"
 #include "platform_core.h"
+#include "post_filters_m11.h"
+#include "render_m11.h"
 #include "rqz_v2_runtime.h"
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
+#include "zorva_engine.h"
 
 namespace {
 
@@ -255,12 +258,20 @@ int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view) {
     return -1;
 }
 
-void M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
-                                          int height) {
-    (void)view;
+int M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
+                                         int height) {
     (void)framebuffer;
-    (void)width;
-    (void)height;
+    if (!view || view->kind != M11_GAME_KIND_ZORVA || !view->zorva.pointer_mode || !view->zorva.pointer_shown)
+        return 0;
+    const int32_t x = view->zorva.pointer_x;
+    const int32_t y = view->zorva.pointer_y;
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    if (!zorva_pointer_area_holds(view->zorva_engine, x, y)) return 0;
+    uint8_t rgba[ZORVA_POINTER_RGBA_BYTES];
+    if (!zorva_pointer_rgba(view->zorva_engine, rgba, sizeof rgba)) return 0;
+    const int r = M11_Render_SetNextIndexedRgbaOverlay(rgba, ZORVA_POINTER_SIZE, ZORVA_POINTER_SIZE,
+                                                       x - ZORVA_POINTER_SIZE / 2, y - ZORVA_POINTER_SIZE / 2);
+    return r == M11_RENDER_OK ? 1 : r;
 }
 
 // Without a title runtime the receipt tells only what the view itself

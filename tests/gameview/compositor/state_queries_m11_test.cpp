@@ -7,9 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_view_m11.h"
+#include "post_filters_m11.h"
 #include "tk1_endgame.h"
+#include "zorva_engine.h"
 
 namespace {
 
@@ -102,6 +105,74 @@ TEST(StateQueries, TranslationKeepsAMessageWithoutCatalogueEntry) {
     }
     EXPECT_STREQ(m11_translate_for_state(nullptr, "NO SUCH MESSAGE 17"), "NO SUCH MESSAGE 17");
     EXPECT_STREQ(m11_translate_for_state(view.get(), nullptr), "");
+}
+
+// Title E's pointer: its own 16 x 16 picture, centred on the pointer, goes
+// to the renderer as the next present's overlay, only while the game is in
+// pointer mode with the pointer inside its engine's active pointer area.
+TEST(StateQueries, TitleEPointerOverlayOnlyInsideItsArea) {
+    ZorvaEngine engine{};
+    engine.interface_running = 1;
+    engine.pointer_area_mode = ZORVA_POINTER_AREA_ACTIVE;
+    engine.pointer_area[2] = 319;
+    engine.pointer_area[3] = 199;
+    engine.pointer_sprite[0] = 0x10;                             // (0, 0) colour 1
+    engine.pointer_sprite[15 * ZORVA_POINTER_ROW_BYTES + 7] = 0x02;  // (15, 15) colour 2
+    engine.pointer_palette[1] = 0x7FFF;
+    engine.pointer_palette[2] = 0x001F;
+    auto view = std::make_unique<M11GameView>();
+    const auto title_e = [&] {
+        *view = M11GameView{};
+        view->kind = M11_GAME_KIND_ZORVA;
+        view->zorva.pointer_mode = 1;
+        view->zorva.pointer_shown = 1;
+        view->zorva.pointer_x = 100;
+        view->zorva.pointer_y = 50;
+        view->zorva_engine = &engine;
+    };
+    const auto drop_overlay = [] { m11_post_filters_blend_next_overlay(nullptr, 0, 0, 0, 0); };
+    struct Case {
+        const char *what;
+        void (*change)(M11GameView &, ZorvaEngine &);
+        int result;
+    };
+    const Case cases[] = {
+        {"title E in its area", [](M11GameView &, ZorvaEngine &) {}, 1},
+        {"title A", [](M11GameView &v, ZorvaEngine &) { v.kind = M11_GAME_KIND_TK1; }, 0},
+        {"title D", [](M11GameView &v, ZorvaEngine &) { v.kind = M11_GAME_KIND_VESKAR; }, 0},
+        {"no pointer mode", [](M11GameView &v, ZorvaEngine &) { v.zorva.pointer_mode = 0; }, 0},
+        {"pointer hidden", [](M11GameView &v, ZorvaEngine &) { v.zorva.pointer_shown = 0; }, 0},
+        {"no engine yet", [](M11GameView &v, ZorvaEngine &) { v.zorva_engine = nullptr; }, 0},
+        {"outside the area", [](M11GameView &, ZorvaEngine &e) { e.pointer_area[2] = 99; }, 0},
+        {"area not active", [](M11GameView &, ZorvaEngine &e) { e.pointer_area_mode = 0; }, 0},
+        {"modal interface", [](M11GameView &, ZorvaEngine &e) { e.interface_modal = 1; }, 0},
+        {"outside the picture", [](M11GameView &v, ZorvaEngine &) { v.zorva.pointer_x = 320; }, 0},
+    };
+    std::vector<uint8_t> fb(320 * 200, 7);
+    for (const Case &c : cases) {
+        title_e();
+        const ZorvaEngine kept = engine;
+        c.change(*view, engine);
+        drop_overlay();
+        EXPECT_EQ(M11_GameView_DrawZorvaPointerOverlay(view.get(), fb.data(), 320, 200), c.result) << c.what;
+        EXPECT_EQ(M11_Render_HasNextIndexedRgbaOverlay(), c.result) << c.what;
+        engine = kept;
+    }
+    for (uint8_t b : fb) ASSERT_EQ(b, 7) << "the indexed picture is left alone";
+
+    title_e();
+    drop_overlay();
+    ASSERT_EQ(M11_GameView_DrawZorvaPointerOverlay(view.get(), fb.data(), 320, 200), 1);
+    std::vector<uint8_t> picture(320 * 200 * 4, 0);
+    m11_post_filters_blend_next_overlay(picture.data(), 320, 200, 320, 200);
+    const auto at = [&](int x, int y) {
+        const uint8_t *p = &picture[((size_t)y * 320 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(92, 42), (std::vector<int>{255, 255, 255})) << "the picture's corner at the pointer less 8";
+    EXPECT_EQ(at(107, 57), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(at(93, 42), (std::vector<int>{0, 0, 0})) << "pixel 0 is transparent";
+    EXPECT_EQ(M11_GameView_DrawZorvaPointerOverlay(nullptr, fb.data(), 320, 200), 0);
 }
 
 }  // namespace
