@@ -19,10 +19,12 @@
 
 #include "asset_loader_m11.h"
 #include "audio_m11.h"
+#include "boot_receipt_m11.h"
 #include "fmtowns_utility_m11.h"
 #include "font_m11.h"
 #include "glimmerak_retroachievements.h"
 #include "launcher_runtime_options_m11.h"
+#include "music_switches_m11.h"
 #include "session_timer_m11.h"
 #include "tk1_fmtowns_startup_receipt.h"
 #include "tk1_iigs_doc_mixer.h"
@@ -285,6 +287,11 @@ struct M11GameViewRqzStartup {
     M11RqzFmtownsSwitch fmtowns_switch;
     int32_t fmtowns_cdda_playing;
     int32_t fmtowns_cdda_track;
+    int32_t fmtowns_cdda_paused_by_switch;
+    int32_t variant;  // the boot profile's edition variant, 0 unknown
+    uint8_t swoosh[M11_RQZ_SWOOSH_SIZE];
+    int32_t swoosh_present;
+    uint32_t swoosh_hash;
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.
@@ -740,6 +747,7 @@ struct M11GameView {
     int32_t rqz_fmtowns_caret_phase;
     uint8_t rqz_fmtowns_caret_countdown;
     M11RqzFmtownsUtility rqz_utility;
+    M11RqzEntranceRasterReceipt rqz_entrance_raster;
     // Title C: whether the last rendered frame was presented.
     int32_t tk2_frame_presented;
     // Title D: the data-track capture it needs is missing.
@@ -915,7 +923,8 @@ struct M11BootProbeReceipt {
     const void *tk1_hoc_boot_summary;  // title A start-up's, null when none
 };
 
-// 1 when the receipt was filled (any view record; 0 for null).
+// 1 when the receipt was filled (m11_get_boot_receipt in probe mode,
+// boot_receipt_m11.h); 0 for null or an Apple IIGS view not yet loaded.
 int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceipt *out);
 // The thing in title A's leader's hand, 65535 when the hand is empty.
 uint32_t TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(const M11GameView *view);

@@ -68,6 +68,3 @@ int m11_tk1_fmtowns_read_archive_member(const char *archive, const char *member,
 // game program ("JTK.EXP" when `japanese`, else "ETK.EXP"), "TMENU.EXP",
 // "TMENU.ICN" and "TMENU.INF" must all be on the disc. 1 when built.
 int m11_tk1_fmtowns_startup_from_archive(const char *archive, int japanese, Tk1FmtownsStartupReceipt *receipt);
-// The title A world facts of the boot probe (level loaded, map, party,
-// champions, world tick) into the receipt.
-void m11_tk1_boot_probe_world_facts(const M11GameView *view, M11BootProbeReceipt *out);

@@ -216,18 +216,6 @@ int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
 }
 
 
-int M11_GameView_GetStartupTraceReceipt(const M11GameView *view, M11GameViewTraceReceipt *out) {
-    if (!view || !out) return 0;
-    *out = M11GameViewTraceReceipt{};
-    out->active = view->started ? 1 : 0;
-    out->source_kind = view->kind;
-    std::snprintf(out->source_id, sizeof out->source_id, "%s", view->game_id);
-    out->startup_active = view->rqz.startup_active || view->tk2.startup_screens_active ? 1 : 0;
-    // No level is ever loaded without a title runtime.
-    out->level_loaded = 0;
-    return 1;
-}
-
 int M11_GameView_GetTk2StartupMenuNewGameHitRect(const M11GameView *view, int *x, int *y, int *w,
                                                  int *h) {
     (void)view;
@@ -272,37 +260,6 @@ int M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer
     const int r = M11_Render_SetNextIndexedRgbaOverlay(rgba, ZORVA_POINTER_SIZE, ZORVA_POINTER_SIZE,
                                                        x - ZORVA_POINTER_SIZE / 2, y - ZORVA_POINTER_SIZE / 2);
     return r == M11_RENDER_OK ? 1 : r;
-}
-
-// Without a title runtime the receipt tells only what the view itself
-// knows: which title it runs, its presentation and its tick counter. No
-// start-up phase is known and no level is ever loaded.
-int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceipt *out) {
-    if (!view || !out) return 0;
-    *out = M11BootProbeReceipt{};
-    out->active = view->started ? 1 : 0;
-    out->source_kind = view->kind;
-    std::snprintf(out->source_id, sizeof out->source_id, "%s", view->game_id);
-    std::snprintf(out->asset_md5, sizeof out->asset_md5, "%s", view->edition_md5);
-    out->presentation_mode = view->presentation_mode;
-    out->presented_width = view->frame_width;
-    out->presented_height = view->frame_height;
-    out->startup_active = view->rqz.startup_active || view->tk2.startup_screens_active ? 1 : 0;
-    switch (view->kind) {
-    case M11_GAME_KIND_ZORVA: out->runtime_tick = (int32_t)view->zorva_frame; break;
-    case M11_GAME_KIND_VESKAR: out->runtime_tick = (int32_t)view->veskar_tick; break;
-    case M11_GAME_KIND_RQZ:
-    case M11_GAME_KIND_RQZ_HINT_ORACLE: out->runtime_tick = (int32_t)view->rqz.frame_counter; break;
-    case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; break;
-    default: out->runtime_tick = (int32_t)view->world.tick; break;
-    }
-    out->tk1_world_tick = view->world.tick;
-    if (view->started && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) m11_tk1_boot_probe_world_facts(view, out);
-    out->started_from_launcher = view->started_from_launcher;
-    out->intro_bypassed = view->intro_bypassed;
-    out->tk1_startup_handoff_executed = view->startup_handoff_applied;
-    std::snprintf(out->disk_path, sizeof out->disk_path, "%s", view->tk1_iigs.disk_path);
-    return 1;
 }
 
 uint32_t TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(const M11GameView *view) {

@@ -680,20 +680,3 @@ int M11_GameView_NormalizeTk1BigEndianDungeon(uint8_t **bytes, size_t *size) {
     return 1;
 }
 
-// ------------------------------------------------------------ boot probe
-
-void m11_tk1_boot_probe_world_facts(const M11GameView *view, M11BootProbeReceipt *out) {
-    if (!view || !out) return;
-    const Tk1World &world = view->world;
-    const bool loaded = world.dungeon_header && world.dungeon_things && world.dungeon_header->header_loaded;
-    out->level_loaded = loaded ? 1 : 0;
-    if (loaded) {
-        out->map_index = (int32_t)world.party.map;
-        out->party_x = world.party.x;
-        out->party_y = world.party.y;
-        out->party_direction = world.party.direction;
-        out->champion_count = world.party.champion_count;
-    }
-    out->runtime_tick = (int32_t)world.tick;
-    out->tk1_world_tick = world.tick;
-}

@@ -267,7 +267,7 @@ TEST(BootProbeVerdict, EveryFailedExpectationIsReportedInOrder) {
               "glimmerak: boot-probe expected party 1,2,3 but got 0,0,0\n"
               "glimmerak: boot-probe expected levelLoaded=1 but got 0\n"
               "glimmerak: boot-probe expected runtime tick >= 5 but got 0\n"
-              "glimmerak: boot-probe expected startup animation 'swoosh' but got ''\n");
+              "glimmerak: boot-probe expected startup animation 'swoosh' but got 'none'\n");
 
     M11PhaseAOptions none_loaded = probe_options("tk1");
     none_loaded.boot_probe_expect_level_loaded = 0;
@@ -281,12 +281,12 @@ TEST(BootProbeVerdict, ARuntimePhaseNameMustAlsoBeRuntimeReady) {
     EXPECT_EQ(judge(o, &view).verdict, 0);
     o.boot_probe_expect_phase = "tk1-runtime";
     Judged j = judge(o, &view);
-    EXPECT_EQ(j.lines, "glimmerak: boot-probe expected phase 'tk1-runtime' but got ''\n");
+    EXPECT_EQ(j.lines, "glimmerak: boot-probe expected phase 'tk1-runtime' but got 'inactive'\n");
     o.boot_probe_expect_runtime = 1;
     o.boot_probe_expect_phase = nullptr;
     j = judge(o, &view);
     EXPECT_EQ(j.lines,
-              "glimmerak: boot-probe expected runtime handoff but got phase='' startupActive=0 "
+              "glimmerak: boot-probe expected runtime handoff but got phase='inactive' startupActive=0 "
               "levelLoaded=0\n");
 }
 

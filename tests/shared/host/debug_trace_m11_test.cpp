@@ -361,7 +361,7 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     EXPECT_NE(first.find(" process-cpu-of-one-core-percent=unavailable process-rss-bytes="),
               std::string::npos)
         << first;
-    EXPECT_NE(first.find(" source=tk1 phase=unknown active=0 frame=0 animation=none "),
+    EXPECT_NE(first.find(" source=tk1 phase=inactive active=0 frame=0 animation=none "),
               std::string::npos)
         << first;
     EXPECT_NE(first.find(" level-loaded=0 map=0 party=0,0 dir=0 champions=0\n"), std::string::npos)
@@ -376,7 +376,7 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     m11_debug_trace_startup_frame(&trace, view.get(), "rqz");
     const std::string second = testing::internal::GetCapturedStderr();
     EXPECT_EQ(count_lines_starting(second, "glimmerak: startup-frame game=rqz elapsed-ms="), 1) << second;
-    EXPECT_NE(second.find(" source=rqz phase=unknown active=1 "), std::string::npos) << second;
+    EXPECT_NE(second.find(" source=rqz phase=inactive active=1 "), std::string::npos) << second;
 
     // Not one of the five titles: nothing.
     std::snprintf(view->game_id, sizeof view->game_id, "other");

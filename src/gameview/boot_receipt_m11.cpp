@@ -1,0 +1,133 @@
+// The boot-probe and start-up trace receipts: what the view knows of the
+// running title, with each title's own start-up facts where its runtime is
+// part of the view.
+#include "boot_receipt_m11.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "game_view_m11.h"
+#include "tk1_startup_handoff_m11.h"
+
+namespace {
+
+void set_text(char *out, size_t size, const char *text) { std::snprintf(out, size, "%s", text); }
+
+bool world_loaded(const M11GameView *view) {
+    const Tk1World &world = view->world;
+    return world.dungeon_header && world.dungeon_things && world.dungeon_header->header_loaded;
+}
+
+// Title A and every kind without start-up facts of its own: the world's.
+int world_facts(const M11GameView *view, M11BootProbeReceipt *out) {
+    const Tk1World &world = view->world;
+    const bool loaded = world_loaded(view);
+    out->level_loaded = loaded ? 1 : 0;
+    out->map_index = (int32_t)world.party.map;
+    out->party_x = world.party.x;
+    out->party_y = world.party.y;
+    out->party_direction = world.party.direction;
+    out->champion_count = world.party.champion_count;
+    out->runtime_tick = (int32_t)world.tick;
+    if (view->tk1_iigs.source) {
+        if (!view->started || !loaded || !view->tk1_iigs.resources_loaded) return 0;
+        set_text(out->phase, sizeof out->phase, "tk1-iigs-runtime");
+        set_text(out->startup_animation, sizeof out->startup_animation, "none");
+        return 1;
+    }
+    if (std::strcmp(view->game_id, "tk1") != 0) {
+        const char *phase = loaded ? "runtime" : "loading";
+        set_text(out->phase, sizeof out->phase, phase);
+        set_text(out->startup_animation, sizeof out->startup_animation, phase);
+        out->title_ready = loaded ? 1 : 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int probe_mode) {
+    (void)probe_mode;
+    if (!out) return 0;
+    *out = M11BootProbeReceipt{};
+    set_text(out->phase, sizeof out->phase, "inactive");
+    set_text(out->startup_animation, sizeof out->startup_animation, "none");
+    out->title_frame = -1;
+    out->title_ready = 1;
+    out->map_index = -1;
+    out->party_x = -1;
+    out->party_y = -1;
+    out->party_direction = -1;
+    out->champion_count = -1;
+    if (!view) return 0;
+
+    out->active = view->started ? 1 : 0;
+    out->source_kind = view->kind;
+    set_text(out->source_id, sizeof out->source_id, view->game_id);
+    set_text(out->asset_md5, sizeof out->asset_md5, view->edition_md5);
+    out->presentation_mode = view->presentation_mode;
+    out->presented_width = view->frame_width;
+    out->presented_height = view->frame_height;
+    out->started_from_launcher = view->started_from_launcher;
+    out->intro_bypassed = std::strcmp(view->game_id, "tk1") == 0 && view->intro_bypassed ? 1 : 0;
+    out->tk1_startup_handoff_executed = view->startup_handoff_applied;
+    out->tk1_world_tick = view->world.tick;
+    set_text(out->disk_path, sizeof out->disk_path, view->tk1_iigs.disk_path);
+    out->startup_active = view->rqz.startup_active || view->tk2.startup_screens_active ? 1 : 0;
+
+    // The runtimes of titles B to E are not part of the view yet: their
+    // receipts carry the view's own tick counter and the defaults.
+    switch (view->kind) {
+    case M11_GAME_KIND_ZORVA: out->runtime_tick = (int32_t)view->zorva_frame; return 1;
+    case M11_GAME_KIND_VESKAR: out->runtime_tick = (int32_t)view->veskar_tick; return 1;
+    case M11_GAME_KIND_RQZ:
+    case M11_GAME_KIND_RQZ_HINT_ORACLE: out->runtime_tick = (int32_t)view->rqz.frame_counter; return 1;
+    case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; return 1;
+    default: break;
+    }
+    return world_facts(view, out);
+}
+
+int M11_GameView_GetBootProbeReceipt(const M11GameView *view, M11BootProbeReceipt *out) {
+    return view ? m11_get_boot_receipt(view, out, 1) : 0;
+}
+
+int M11_GameView_GetStartupTraceReceipt(const M11GameView *view, M11GameViewTraceReceipt *out) {
+    if (!view || !out) return 0;
+    M11BootProbeReceipt facts;
+    if (!m11_get_boot_receipt(view, &facts, 0)) return 0;
+    *out = M11GameViewTraceReceipt{};
+    out->active = facts.active;
+    out->source_kind = facts.source_kind;
+    set_text(out->source_id, sizeof out->source_id, facts.source_id);
+    out->startup_active = facts.startup_active;
+    out->startup_frame = facts.startup_frame;
+    out->level_loaded = facts.level_loaded;
+    return 1;
+}
+
+int M11_GameView_SetRqzEntranceF0128Raster(M11GameView *view, const uint32_t *entrance,
+                                           const uint32_t *palette, const uint8_t *raster,
+                                           size_t raster_size, uint32_t frame,
+                                           uint32_t source_tick) {
+    if (!view) return 0;
+    M11RqzEntranceRasterReceipt &stored = view->rqz_entrance_raster;
+    std::memset(&stored, 0, sizeof stored);
+    if (!entrance || !palette || !raster || raster_size != M11_RQZ_ENTRANCE_RASTER_SIZE ||
+        frame == 0 || source_tick == 0)
+        return 0;
+    for (int word : {0, 1, 3, 5, 6, 7}) {
+        if (entrance[word] == 0) return 0;
+    }
+    if (palette[0] == 0 || palette[1] == 0 || palette[2] != 0 || palette[3] < 1 ||
+        palette[5] != entrance[3] || palette[6] == 0)
+        return 0;
+    std::memcpy(stored.entrance, entrance, sizeof stored.entrance);
+    std::memcpy(stored.palette, palette, sizeof stored.palette);
+    std::memcpy(stored.raster, raster, sizeof stored.raster);
+    stored.frame = frame;
+    stored.source_tick = source_tick;
+    stored.valid = 1;
+    return 1;
+}
