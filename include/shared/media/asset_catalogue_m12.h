@@ -106,6 +106,9 @@ struct M12CatalogueDigests {
     const char *tk1_amiga36_video_md5;
     const char *tk1_pc34_multi_swoosh_md5;
     const char *tk1_amiga_german_tk_md5;
+    // Title A's two known FM Towns package archives, found by content
+    // whatever their names.
+    const char *tk1_fmtowns_package_md5[2];
 };
 
 // The digests the game view's starts compare a launch against: title A's

@@ -384,8 +384,10 @@ int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *
 // The runtime media folder of a matched title B edition.
 int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
                                              size_t size);
-// The runtime media folder of a matched title A edition: the folder (or
-// archive) of its matched file.
+// The runtime media of a matched title A edition: the disk image or archive
+// holding an Amiga or Atari ST graphics file, the package of an FM Towns
+// edition, the installation of an Apple IIGS one, else the folder of its
+// matched file. 1 with out filled; 0 with out empty.
 int M12_AssetStatus_PrepareTK1RuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
                                              size_t size);
 

@@ -492,6 +492,7 @@ const M12CatalogueDigests k_builtInDigests = {
     "d86f045085481448f6ae3db8d3d640d2",  // VDEO.HMX
     "a66b607f3850e604b6703e90bbfb5189",  // PC 3.4 multilanguage SWOOSH
     "e8fc5da52d69aa61b8b5ac7b2e294ebd",  // tk
+    {"1fa2aaf81c1ed47ae6cf58d0bfda87f0", "1510d033f2e22686bf4b4e78e91390a5"},  // FM Towns packages
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -660,6 +661,7 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->tk1_amiga_swoosh_md5[2],             d->tk1_amiga_swoosh_md5[3],
         d->tk1_amiga_swoosh_md5[4],             d->tk1_amiga36_video_md5,
         d->tk1_pc34_multi_swoosh_md5,           d->tk1_amiga_german_tk_md5,
+        d->tk1_fmtowns_package_md5[0],          d->tk1_fmtowns_package_md5[1],
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;

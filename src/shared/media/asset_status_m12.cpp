@@ -16,6 +16,7 @@
 #include "fsp_paths.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_iigs_admission_m12.h"
+#include "tk1_package_admission_m12.h"
 #include "tk1_selection_m12.h"
 #include "zip_candidates_m12.h"
 
@@ -1003,6 +1004,26 @@ void m12_refresh_v22_modern_asset_status(M12AssetStatus *status) {
 
 namespace {
 
+// Title A's packages, read for what the digest matching cannot see; 1 when
+// an FM Towns package was admitted.
+int admit_tk1_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
+    if (game != M12_GAME_TK1) return 0;
+    const int towns = m12_admit_tk1_fmtowns_archive(status, game, roots.paths, roots.count, named);
+    m12_admit_tk1_amiga_archive_packages(status, game, roots.paths, roots.count, named);
+    m12_admit_explicit_tk1_atari_image(status, game, named);
+    m12_admit_tk1_atari_st_nested_archive(status, game, roots.paths, roots.count, named);
+    return towns;
+}
+
+// The packages again after the owner's files are published: a package's own
+// graphics and dungeon stand until the availability step publishes the
+// owner's. Answers whether every required file is now found.
+int readmit_tk1_packages(M12AssetStatus *status, const Roots &roots, const char *named) {
+    m12_admit_tk1_atari_st_nested_archive(status, M12_GAME_TK1, roots.paths, roots.count, named);
+    m12_admit_tk1_amiga_archive_packages(status, M12_GAME_TK1, roots.paths, roots.count, named);
+    return all_required_found(status, M12_GAME_TK1) ? 1 : 0;
+}
+
 // A title's matching inside a full scan: editions, required files,
 // availability and runtime folder. 0 when cancelled.
 int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t *data_dir_chosen,
@@ -1015,6 +1036,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     }
     if (!m12_scan_progress_update(ctx, "matching game versions", game_id, status->data_dir, 1)) return 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, 0);
+    admit_tk1_packages(status, game, roots, named);
     m12_select_tk1_archive_owner(status, game, named);
     m12_select_tk1_loose_file(status, game, named);
     if (game == M12_GAME_TK2 && !explicit_regular &&
@@ -1028,8 +1050,9 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
                      (std::strcmp(first->version_id, "fmtowns-en") == 0 ||
                       std::strcmp(first->version_id, "fmtowns-ja") == 0);
     }
-    const int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, plain_only ? 1 : 0);
+    int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, plain_only ? 1 : 0);
     m12_publish_tk1_required_owner(status, game, 0);
+    if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, named);
     if (!m12_scan_progress_update(ctx, "matching required files", game_id, status->data_dir, 1)) return 0;
     m12_apply_required_game_availability(status, game, satisfied);
     if (!status->has_original_file_candidate && any_required_found(status, game)) {
@@ -1249,10 +1272,13 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
 
     const int keep_fmtowns = (game == M12_GAME_RQZ && options && options->rqz_fmtowns_admitted) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
+    const int tk1_towns = admit_tk1_packages(status, game, roots, p);
     m12_select_tk1_archive_owner(status, game, p);
     m12_select_tk1_loose_file(status, game, p);
-    const int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns);
+    int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns || tk1_towns);
+    if (game == M12_GAME_TK1) m12_admit_tk1_amiga_archive_packages(status, game, roots.paths, roots.count, p);
     m12_publish_tk1_required_owner(status, game, 0);
+    if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, p);
     m12_apply_required_game_availability(status, game, satisfied);
     if (satisfied) status->has_original_file_candidate = 1;
     if (!m12_prepare_runtime_media_owner(status, game)) m12_apply_required_game_availability(status, game, 0);
@@ -1527,11 +1553,6 @@ int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *
 int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
                                              size_t size) {
     return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "rqz", version_id, out, size);
-}
-
-int M12_AssetStatus_PrepareTK1RuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
-                                             size_t size) {
-    return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "tk1", version_id, out, size);
 }
 
 const M12ZorvaBpkTrailer *M12_AssetStatus_GetZorvaBpkTrailerMetadata(const M12AssetStatus *status) {

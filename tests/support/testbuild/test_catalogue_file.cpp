@@ -75,6 +75,14 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "tk1-fmtowns-tmenu-inf") return &d->tk1_fmtowns_tmenu_inf_md5;
     if (name == "tk1-fmtowns-en-dungeon") return &d->tk1_fmtowns_dungeon_md5[0];
     if (name == "tk1-fmtowns-ja-dungeon") return &d->tk1_fmtowns_dungeon_md5[1];
+    if (name == "tk1-fmtowns-package-1") return &d->tk1_fmtowns_package_md5[0];
+    if (name == "tk1-fmtowns-package-2") return &d->tk1_fmtowns_package_md5[1];
+    if (name == "tk1-amiga36-video") return &d->tk1_amiga36_video_md5;
+    if (name == "tk1-amiga36-dungeons") return &d->tk1_amiga36_dungeon_md5s;
+    if (name == "tk1-amiga36-dungeon-fr") return &d->tk1_amiga36_language_dungeon_md5[0];
+    if (name == "tk1-amiga36-dungeon-de") return &d->tk1_amiga36_language_dungeon_md5[1];
+    if (name == "tk1-amiga20-en-swoosh") return &d->tk1_amiga_swoosh_md5[1];
+    if (name == "tk1-amiga21-en-swoosh") return &d->tk1_amiga_swoosh_md5[4];
     return nullptr;
 }
 

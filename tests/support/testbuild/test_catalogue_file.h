@@ -23,7 +23,12 @@
 //       "tk1-fmtowns-japanese-program", "tk1-fmtowns-tmenu-exp",
 //       "tk1-fmtowns-tmenu-icn", "tk1-fmtowns-tmenu-inf" (the FM Towns
 //       launcher's files), "tk1-fmtowns-en-dungeon", "tk1-fmtowns-ja-dungeon"
-//       (the FM Towns editions' dungeons)
+//       (the FM Towns editions' dungeons), "tk1-fmtowns-package-1",
+//       "tk1-fmtowns-package-2" (the FM Towns package archives),
+//       "tk1-amiga36-video", "tk1-amiga36-dungeons", "tk1-amiga36-dungeon-fr",
+//       "tk1-amiga36-dungeon-de" (the Amiga 3.6 video module, its default
+//       dungeon and its language dungeons), "tk1-amiga20-en-swoosh",
+//       "tk1-amiga21-en-swoosh"
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

@@ -26,6 +26,8 @@ struct M12Tk1IigsOps {
 };
 // Installs (a copy of) the table; null empties it.
 void M12_AssetStatus_SetTk1IigsOps(const M12Tk1IigsOps *ops);
+// The table's search; 0 (nothing found) while the table is empty.
+int m12_tk1_iigs_find_installation(const char *root, uint32_t version, M12Tk1IigsPaths *out);
 
 // The scan's last title A step. Searches explicit_path alone when it is not
 // empty, else every root in order, for a 2.0 and then a 2.1 installation;

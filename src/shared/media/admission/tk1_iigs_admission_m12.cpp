@@ -41,6 +41,11 @@ struct Look {
 
 void M12_AssetStatus_SetTk1IigsOps(const M12Tk1IigsOps *ops) { s_ops = ops ? *ops : M12Tk1IigsOps{}; }
 
+int m12_tk1_iigs_find_installation(const char *root, uint32_t version, M12Tk1IigsPaths *out) {
+    if (!root || !root[0] || !out || !s_ops.find_installation) return 0;
+    return s_ops.find_installation(root, version, out);
+}
+
 void m12_admit_tk1_iigs(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
                         const char *explicit_path, const M12ScanOptions *options) {
     if (!status || !s_ops.find_installation) return;
