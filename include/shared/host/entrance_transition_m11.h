@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "amiga36_entrance_m11.h"
 #include "audio_m11.h"
 #include "fmtowns_entrance_m11.h"
 #include "game_view_m11.h"
@@ -43,13 +44,14 @@ extern M11EntranceMusicHook *g_m11_selector_music;
 void m11_entrance_set_music_stage(int32_t stage);
 
 // 1 the doors opened (enter), 2 resume, -1 quit or interrupted, 0 failed
-// (missing data, a refused command, a failed present). `amiga` is the
-// Amiga entrance receipt, which this program does not build yet: with one
-// given the transition answers 0.
+// (missing data, a refused command, a failed present). With the Amiga 3.6
+// entrance receipt given, that edition's own entrance plays instead
+// (amiga36_entrance_m11.h).
 int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
                                        const Tk1V1EntranceFullStartRender *entrance,
-                                       const Tk1V1FullGraphicsMediaReceipt *media, const void *amiga,
-                                       M11EntranceMusicCallback callback, void *user);
+                                       const Tk1V1FullGraphicsMediaReceipt *media,
+                                       const M11Tk1Amiga36Entrance *amiga36, M11EntranceMusicCallback callback,
+                                       void *user);
 
 // Lays the FM Towns entrance view (224 x 136, rows 224 bytes apart) into
 // the 320 x 200 framebuffer at the info's aperture. 0, leaving the

@@ -23,7 +23,7 @@
 // title A's runtime hand-off; of the start-up pictures the swoosh (the
 // Amiga floppy editions' own too), the PC 3.4 title animation, the title
 // drawn from the graphics file, the Apple IIGS title and the entrance of
-// the Atari ST and FM Towns starts play (swoosh_player_m11.h,
+// the Atari ST, FM Towns and Amiga 3.6 starts play (swoosh_player_m11.h,
 // title_players_m11.h, entrance_transition_m11.h).
 // Tests install their own services.
 //

@@ -218,12 +218,14 @@ void m11_entrance_set_music_stage(int32_t stage) {
 
 int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
                                        const Tk1V1EntranceFullStartRender *entrance,
-                                       const Tk1V1FullGraphicsMediaReceipt *media, const void *amiga,
-                                       M11EntranceMusicCallback callback, void *user) {
+                                       const Tk1V1FullGraphicsMediaReceipt *media,
+                                       const M11Tk1Amiga36Entrance *amiga36, M11EntranceMusicCallback callback,
+                                       void *user) {
     if (!view) return 0;
     M11EntranceMusicHook hook{&view->audio, callback, user, 0, 0, 0, M11_ENTRANCE_STAGE_NOT_YET, 0};
     HookScope scope(&hook, view);
-    if (amiga || !view->started || !media || !media->valid) return 0;
+    if (amiga36) return view->started ? m11_play_tk1_amiga36_entrance(view, input_mode, amiga36) : 0;
+    if (!view->started || !media || !media->valid) return 0;
     const bool pc = media->edition_variant == TK1_V1_MEDIA_VARIANT_PC34;
     if (pc && !tk1_v1_startup_entrance_timing_receipt_valid_pc34(media)) return 0;
     if (!(media->entrance_palette_kind == 1 || (media->entrance_palette_kind == -1 && !pc))) return 0;

@@ -167,13 +167,33 @@ int default_tk1_runtime_handoff_receipt(const M11Tk1MediaReceipt *media, const M
     out->held = r.no_runtime;
     return 1;
 }
-int default_tk1_amiga36_entrance_receipt(M12StartupMenu *, M11Tk1Amiga36EntranceReceipt *) { return 0; }
+// The Amiga 3.6 entrance of the launch that runs (one at a time, on the
+// main thread), for the transition that follows.
+M11Tk1Amiga36Entrance s_amiga36_entrance{};
+
+int default_tk1_amiga36_entrance_receipt(M12StartupMenu *menu, M11Tk1Amiga36EntranceReceipt *out) {
+    if (!menu || !out) return 0;
+    *out = M11Tk1Amiga36EntranceReceipt{};
+    const M12LauncherEntry *entry =
+        menu->selected_entry >= 0 ? M12_StartupMenu_GetEntry(menu, menu->selected_entry) : nullptr;
+    if (!m11_tk1_amiga36_entrance_f0441_receipt_if_selected(menu, entry, g_m11_intro_game_view,
+                                                            &s_amiga36_entrance)) {
+        return 0;
+    }
+    *out = M11Tk1Amiga36EntranceReceipt{1, &s_amiga36_entrance};
+    return 1;
+}
 int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
 int default_play_tk1_iigs_entrance(M12StartupMenu *, const M12LauncherEntry *, M11GameView *, int) { return -1; }
-// The entrance the Atari ST and FM Towns starts play; the Amiga 3.6
-// entrance is not built, so its receipt gets no transition.
+// The entrance the Atari ST, FM Towns and Amiga 3.6 starts play.
 int default_run_entrance_transition(M11GameView *view, const M11EntranceRequest *request) {
-    if (!view || !request || request->amiga36) return 0;
+    if (!view || !request) return 0;
+    if (request->amiga36) {
+        const auto *amiga36 = static_cast<const M11Tk1Amiga36Entrance *>(request->amiga36->detail);
+        if (!request->amiga36->present || !amiga36) return 0;
+        return m11_entrance_run_source_transition(view, request->input_mode, nullptr, nullptr, amiga36, nullptr,
+                                                  nullptr);
+    }
     const Tk1V1EntranceFullStartRender *entrance =
         request->plan && request->plan->entrance_receipt_set
             ? static_cast<const Tk1V1EntranceFullStartRender *>(request->plan->entrance_receipt)

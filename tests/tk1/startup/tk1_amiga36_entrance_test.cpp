@@ -10,61 +10,18 @@
 #include <map>
 #include <vector>
 
+#include "amiga36_entrance_builder.h"
 #include "catalogue_digests.h"
-#include "glimmerak_hmx_container.h"
-#include "hmx_builder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Rec {
-    uint16_t kind, parent;
-    int16_t x, y;
-};
-// Groups of consecutive records starting at the given id.
-using Groups = std::vector<std::pair<uint16_t, std::vector<Rec>>>;
+using Rec = gktest::Amiga36Rec;
+using Groups = gktest::Amiga36Groups;
 
-void put16(Bytes &b, uint32_t v) {
-    b.push_back((uint8_t)(v >> 8));
-    b.push_back((uint8_t)v);
-}
-
-Bytes layout_bytes(const Groups &groups) {
-    Bytes b;
-    put16(b, 0xFC0D);
-    put16(b, (uint32_t)groups.size());
-    for (const auto &g : groups) {
-        put16(b, g.first);
-        put16(b, (uint32_t)(g.first + g.second.size() - 1));
-    }
-    for (const auto &g : groups) {
-        for (const Rec &r : g.second) {
-            put16(b, r.kind);
-            put16(b, r.parent);
-            put16(b, (uint16_t)r.x);
-            put16(b, (uint16_t)r.y);
-        }
-    }
-    return b;
-}
-
-// The screen (record 1), a frame in it at (10, 20) (record 2), the view
-// frame (record 4, the walls' parent) and the wall placements 700-717.
-Groups entrance_layout() {
-    Groups g;
-    g.push_back({1, {{9, 0, 320, 200}, {1, 1, 10, 20}, {11, 2, 5, 6}, {1, 1, 0, 33}, {12, 2, -14, 0}}});
-    std::vector<Rec> walls;
-    for (uint16_t id = 700; id <= 717; ++id) walls.push_back({11, 4, 0, 0});
-    walls[0] = {11, 4, 0, 68};    // 700 floor
-    walls[1] = {11, 4, 0, 0};     // 701 ceiling
-    walls[2] = {11, 4, 0, 40};    // 702
-    walls[3] = {12, 4, 0, 40};    // 703 right-aligned
-    walls[16] = {14, 4, 0, 0};    // 716 bottom-aligned
-    walls[17] = {15, 4, 0, 50};   // 717 centred
-    g.push_back({700, walls});
-    return g;
-}
+Bytes layout_bytes(const Groups &groups) { return gktest::amiga36_layout_bytes(groups); }
+Groups entrance_layout() { return gktest::amiga36_corridor_layout(); }
 
 struct Pictures {
     std::map<int32_t, std::pair<Bytes, std::pair<int32_t, int32_t>>> by_graphic;
@@ -239,33 +196,9 @@ TEST(Tk1Amiga36Entrance, FadesThroughTheDriversTables) {
 
 namespace {
 
-// Fade tables that keep the rule: row r moves a distance above r by one.
-Tk1V1Amiga36FadeTables stepping_tables() {
-    Tk1V1Amiga36FadeTables t{};
-    for (uint32_t r = 0; r < 15; ++r) {
-        for (uint32_t d = 0; d < 16; ++d) t.rows[r][d] = r < d ? 1 : 0;
-    }
-    return t;
-}
-
-// A display driver of our own: the 1,110 unpacked bytes hold the tables at
-// 584; non-zero filler around them and a zero tail sized so that the
-// packed form is exactly 798 bytes; the entry's 10-byte head, the stream
-// and padding to 846 bytes; a second segment pads the file to 12,554.
+Tk1V1Amiga36FadeTables stepping_tables() { return gktest::amiga36_stepping_tables(); }
 Bytes driver_file(const Tk1V1Amiga36FadeTables &tables, uint16_t head_value = 38) {
-    for (uint32_t literal = 0; literal <= 284; ++literal) {
-        Bytes unpacked(1110, 0x5A);
-        std::memcpy(unpacked.data() + 584, tables.rows, sizeof tables.rows);
-        std::fill(unpacked.begin() + 824 + literal, unpacked.end(), 0);
-        const Bytes stream = gktest::hmx_zero_run_stream(unpacked);
-        if (stream.size() != 798) continue;
-        Bytes entry = {0x00, 0x01, 0x00, 0x00, 0x03, 0x1E, 0x00, 0x00, (uint8_t)(head_value >> 8), (uint8_t)head_value};
-        entry.insert(entry.end(), stream.begin(), stream.end());
-        entry.resize(846, 0);
-        const Bytes pad(12554 - (20 + 2 * 12 + 846), 0x77);
-        return gktest::hmx_file({{GLIMMERAK_HUNK_DATA, 1, entry}, {GLIMMERAK_HUNK_CODE, 2, pad}});
-    }
-    return {};
+    return gktest::amiga36_driver_file(tables, head_value);
 }
 
 }  // namespace
@@ -308,22 +241,7 @@ TEST(Tk1Amiga36Entrance, TakesTheFadeTablesOutOfItsDisplayDriver) {
 
 namespace {
 
-// The entrance's layout: the screen (428) and, placed on it, the region
-// records 427 and 429, the doors (430 at x 8, 431 right-aligned 79 short of
-// the right edge), the view (432 at 0, 33) and the enter button (435, 436).
-Bytes entrance_screen_layout() {
-    return layout_bytes({{427,
-                          {{11, 428, 0, 30},
-                           {9, 0, 320, 200},
-                           {11, 428, 0, 30},
-                           {11, 428, 0, 30},
-                           {12, 428, -79, 30},
-                           {11, 428, 0, 33},
-                           {11, 428, 0, 0},
-                           {11, 428, 0, 0},
-                           {11, 428, 244, 45},
-                           {11, 428, 244, 60}}}});
-}
+Bytes entrance_screen_layout() { return gktest::amiga36_layout_bytes({gktest::amiga36_screen_group()}); }
 
 Pictures entrance_pictures() {
     Pictures p;
