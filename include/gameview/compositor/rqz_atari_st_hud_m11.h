@@ -17,3 +17,58 @@ int m11_rqz_draw_rqzwin_food_water_bar(uint8_t *composite, int32_t value, int32_
 // up only the last three digits show (the original's three-digit field).
 // Negative values show as 0.
 void m11_rqz_life_force_text(int32_t value, char out[4]);
+
+// The icon a title B inventory slot (0-29) shows: the thing's object icon
+// (`object_icon`, negative when it could not be resolved), or for an empty
+// slot (thing 0xFFFE or above) the slot's own picture: body slots 0-5 show
+// 212 + 2 x slot + the slot's wound bit, slots 10-13 show 208-211 and the
+// others 204. The right hand (slot 1) shows icons 144 and 30 as 145 and
+// 31; slot 0 is the left hand.
+// Negative for a slot out of range or an object without an icon.
+int32_t m11_rqz_rqzwin_slot_icon(int32_t slot, uint16_t thing, int32_t object_icon,
+                                 uint32_t wound_bits);
+
+// The part of the rqzwin layout the chest and inventory icons use.
+struct M11RqzwinLayout {
+    int32_t valid;
+    int16_t slot_x[38], slot_y[38];  // box positions; 8-13 the body slots
+    int16_t chest_x[8], chest_y[8];
+};
+
+// Where a 16 x 16 icon comes from (an icon sheet) and goes (relative to
+// the view's corner at (48, 33)).
+struct M11RqzwinIconMaterial {
+    int32_t valid;
+    int32_t sheet;
+    int32_t source_x, source_y;
+    int32_t x, y;
+};
+
+// What the HUD reads of the title's graphics and objects. Each may fail.
+struct M11RqzwinHudSource {
+    void *user;
+    // The installed picture of a graphic number; 1 with it.
+    int (*graphic)(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width,
+                   int32_t *height);
+    // A thing's object icon; negative when it has none.
+    int32_t (*object_icon)(void *user, uint16_t thing);
+    // The material of an icon shown in a slot of the layout; 1 with it.
+    int (*icon_material)(void *user, const M11RqzwinLayout *layout, int32_t slot, int32_t icon,
+                         M11RqzwinIconMaterial *out);
+};
+
+// The open chest the inventory shows: both thing fields name it.
+struct M11RqzwinChest {
+    int32_t open;
+    int32_t thing, thing_again;
+    uint16_t slots[8];
+};
+
+// The open chest over the inventory: graphic 25 (144 x 73, colour 8
+// transparent) at (128, 85) and its eight slots' icons, each placed as slot
+// 0 of the layout moved to that chest slot. 1 when no chest is open (both
+// fields differ or are -1) or all eight slots drew; 0 at the first that
+// could not (a missing or misshapen picture, an object without an icon):
+// the HUD is then not shown for that frame.
+int m11_rqz_compose_rqzwin_chest(const M11RqzwinChest *chest, const M11RqzwinLayout *layout,
+                                 const M11RqzwinHudSource *source, uint8_t *composite);

@@ -1,6 +1,7 @@
 #include "rqz_atari_st_hud_m11.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -32,4 +33,80 @@ void m11_rqz_life_force_text(int32_t value, char out[4]) {
     // The field holds three characters: from 1000 up the thousands digit
     // falls off, as it did in the original.
     std::snprintf(out, 4, value >= 1000 ? "%03d" : "%3d", (int)(value % 1000));
+}
+
+int32_t m11_rqz_rqzwin_slot_icon(int32_t slot, uint16_t thing, int32_t object_icon,
+                                 uint32_t wound_bits) {
+    if (slot < 0 || slot > 29) return -1;
+    if (thing >= 0xFFFE) {
+        if (slot <= 5) return 212 + 2 * slot + (int32_t)((wound_bits >> slot) & 1u);
+        return slot >= 10 && slot <= 13 ? 198 + slot : 204;
+    }
+    if (object_icon < 0) return -1;
+    if (slot == 1 && object_icon == 144) return 145;
+    if (slot == 1 && object_icon == 30) return 31;
+    return object_icon;
+}
+
+namespace {
+
+bool load(const M11RqzwinHudSource *source, int32_t graphic, const uint8_t **pixels, int32_t *w,
+          int32_t *h) {
+    *pixels = nullptr;
+    *w = *h = 0;
+    return source->graphic && source->graphic(source->user, graphic, pixels, w, h) && *pixels &&
+           *w > 0 && *h > 0;
+}
+
+// Copies a 16 x 16 icon of its sheet opaquely into the composite.
+bool copy_icon(const M11RqzwinHudSource *source, const M11RqzwinLayout *layout, int32_t slot,
+               int32_t icon, uint8_t *composite) {
+    M11RqzwinIconMaterial m{};
+    if (!source->icon_material || !source->icon_material(source->user, layout, slot, icon, &m) ||
+        !m.valid) {
+        return false;
+    }
+    const uint8_t *sheet = nullptr;
+    int32_t w = 0, h = 0;
+    if (!load(source, m.sheet, &sheet, &w, &h)) return false;
+    if (m.source_x < 0 || m.source_y < 0 || (int64_t)m.source_x + 16 > w ||
+        (int64_t)m.source_y + 16 > h) {
+        return false;
+    }
+    const int64_t x0 = (int64_t)m.x + 48, y0 = (int64_t)m.y + 33;
+    if (x0 < 0 || y0 < 0 || x0 + 16 > 320 || y0 + 16 > 200) return false;
+    for (int32_t r = 0; r < 16; ++r) {
+        std::memcpy(composite + (size_t)(y0 + r) * 320 + (size_t)x0,
+                    sheet + (size_t)(m.source_y + r) * (size_t)w + (size_t)m.source_x, 16);
+    }
+    return true;
+}
+
+}  // namespace
+
+int m11_rqz_compose_rqzwin_chest(const M11RqzwinChest *chest, const M11RqzwinLayout *layout,
+                                 const M11RqzwinHudSource *source, uint8_t *composite) {
+    if (!chest || !chest->open || chest->thing != chest->thing_again || chest->thing == -1) return 1;
+    if (!layout || !source || !composite) return 0;
+    const uint8_t *box = nullptr;
+    int32_t w = 0, h = 0;
+    if (!load(source, 25, &box, &w, &h) || w != 144 || h != 73) return 0;
+    for (int32_t r = 0; r < 73; ++r) {
+        for (int32_t c = 0; c < 144; ++c) {
+            const uint8_t v = box[r * 144 + c];
+            if (v != 8) composite[(size_t)(85 + r) * 320 + (size_t)(128 + c)] = v;
+        }
+    }
+    for (int32_t i = 0; i < 8; ++i) {
+        const uint16_t thing = chest->slots[i];
+        const int32_t icon =
+            thing >= 0xFFFE ? 204 : source->object_icon ? source->object_icon(source->user, thing) : -1;
+        if (icon < 0) return 0;
+        // The chest's slots reuse the first inventory slot's placement.
+        M11RqzwinLayout moved = *layout;
+        moved.slot_x[0] = layout->chest_x[i];
+        moved.slot_y[0] = layout->chest_y[i];
+        if (!copy_icon(source, &moved, 0, icon, composite)) return 0;
+    }
+    return 1;
 }

@@ -1,5 +1,6 @@
 // Title B's Atari ST food and water bars (width by value, colour by range,
-// clipping at the composite's bottom) and the inventory's life-force values.
+// clipping at the composite's bottom), the inventory's life-force values,
+// the icons its slots show and the open chest.
 #include "rqz_atari_st_hud_m11.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,115 @@ TEST(RqzLifeForce, ThreeCharactersRightAligned) {
         m11_rqz_life_force_text(c.value, out);
         EXPECT_EQ(std::string(out), c.text) << c.value;
     }
+}
+
+TEST(RqzwinSlotIcon, ObjectIconsAndTheEmptySlotsPictures) {
+    struct Case {
+        int32_t slot;
+        uint16_t thing;
+        int32_t object_icon;
+        uint32_t wounds;
+        int32_t icon;
+    };
+    const Case cases[] = {
+        {0, 0xFFFE, 0, 0, 212},     // an empty left hand
+        {0, 0xFFFE, 0, 1u, 213},    // ... wounded
+        {1, 0xFFFF, 0, 1u << 1, 215},  // the wounded right hand
+        {0, 0xFFFF, 0, 1u << 1, 212},  // another slot's wound
+        {5, 0xFFFE, 0, 1u << 5, 223},
+        {10, 0xFFFE, 0, 0, 208},
+        {13, 0xFFFE, 0, 0, 211},
+        {6, 0xFFFE, 0, 0, 204},
+        {29, 0xFFFE, 0, 0, 204},
+        {1, 0x1400, 144, 0, 145},  // the right hand shows these two turned
+        {1, 0x1400, 30, 0, 31},
+        {0, 0x1400, 144, 0, 144},
+        {7, 0x1400, 77, 0, 77},
+        {7, 0x1400, -1, 0, -1},  // an object without an icon
+        {30, 0xFFFE, 0, 0, -1},
+        {-1, 0xFFFE, 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(m11_rqz_rqzwin_slot_icon(c.slot, c.thing, c.object_icon, c.wounds), c.icon)
+            << "slot " << c.slot << " thing " << c.thing;
+    }
+}
+
+// A source whose icon sheet is graphic 200 (32 x 32, pixel value its
+// column) and whose chest box is graphic 25; object icons are the thing's
+// low byte, 0xEE having none.
+struct FakeHud {
+    std::vector<uint8_t> box = std::vector<uint8_t>(144 * 73, 8);
+    std::vector<uint8_t> sheet = std::vector<uint8_t>(32 * 32);
+    int32_t box_w = 144;
+    std::vector<int32_t> icons;
+    FakeHud() {
+        box[0] = 3;
+        for (int32_t i = 0; i < 32 * 32; ++i) sheet[(size_t)i] = (uint8_t)(i % 32 + 100);
+    }
+    M11RqzwinHudSource source() { return {this, graphic, object_icon, material}; }
+    static int graphic(void *user, int32_t n, const uint8_t **px, int32_t *w, int32_t *h) {
+        FakeHud *f = (FakeHud *)user;
+        if (n == 25) {
+            *px = f->box.data();
+            *w = f->box_w;
+            *h = 73;
+            return 1;
+        }
+        if (n != 200) return 0;
+        *px = f->sheet.data();
+        *w = *h = 32;
+        return 1;
+    }
+    static int32_t object_icon(void *, uint16_t thing) { return (thing & 0xFF) == 0xEE ? -1 : thing & 0xFF; }
+    static int material(void *user, const M11RqzwinLayout *layout, int32_t slot, int32_t icon,
+                        M11RqzwinIconMaterial *out) {
+        ((FakeHud *)user)->icons.push_back(icon);
+        *out = {1, 200, icon % 2 * 16, 0, layout->slot_x[slot], layout->slot_y[slot]};
+        return 1;
+    }
+};
+
+TEST(RqzwinChest, EightSlotsOverTheChestOrNothingWhenAnIconIsMissing) {
+    M11RqzwinLayout layout{};
+    layout.valid = 1;
+    layout.slot_x[0] = 1;
+    layout.slot_y[0] = 2;
+    for (int32_t i = 0; i < 8; ++i) {
+        layout.chest_x[i] = (int16_t)(100 + 17 * i);
+        layout.chest_y[i] = 60;
+    }
+    M11RqzwinChest chest{1, 0x2403, 0x2403, {}};
+    for (uint16_t &t : chest.slots) t = 0xFFFE;
+    chest.slots[2] = 0x1405;  // icon 5: the sheet's right half
+
+    FakeHud fake;
+    const M11RqzwinHudSource source = fake.source();
+    std::vector<uint8_t> composite((size_t)320 * 200, 0xAA);
+    ASSERT_EQ(m11_rqz_compose_rqzwin_chest(&chest, &layout, &source, composite.data()), 1);
+    EXPECT_EQ(fake.icons, (std::vector<int32_t>{204, 204, 5, 204, 204, 204, 204, 204}));
+    EXPECT_EQ(composite[(size_t)85 * 320 + 128], 3);
+    EXPECT_EQ(composite[(size_t)85 * 320 + 129], 0xAA) << "colour 8 of the chest is transparent";
+    // Chest slot 2 at (134 + 48, 60 + 33): the sheet's column 16 first.
+    EXPECT_EQ(composite[(size_t)93 * 320 + 182], 116);
+    EXPECT_EQ(composite[(size_t)108 * 320 + 197], 131);
+    EXPECT_EQ(composite[(size_t)93 * 320 + 148], 100) << "chest slot 0";
+
+    // No chest open, or its two fields disagree: nothing drawn, and fine.
+    const M11RqzwinChest closed[] = {{0, 1, 1, {}}, {1, 1, 2, {}}, {1, -1, -1, {}}};
+    for (const M11RqzwinChest &c : closed) {
+        std::vector<uint8_t> untouched((size_t)320 * 200, 0xAA);
+        EXPECT_EQ(m11_rqz_compose_rqzwin_chest(&c, &layout, &source, untouched.data()), 1);
+        EXPECT_EQ(untouched, std::vector<uint8_t>((size_t)320 * 200, 0xAA));
+    }
+
+    // An object whose icon cannot be found, or a chest picture of another
+    // size, stops the HUD for the frame.
+    chest.slots[6] = 0x14EE;
+    EXPECT_EQ(m11_rqz_compose_rqzwin_chest(&chest, &layout, &source, composite.data()), 0);
+    chest.slots[6] = 0xFFFE;
+    fake.box_w = 143;
+    EXPECT_EQ(m11_rqz_compose_rqzwin_chest(&chest, &layout, &source, composite.data()), 0);
 }
 
 }  // namespace
