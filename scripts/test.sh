@@ -60,6 +60,7 @@ fuzz_runs() {
     asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
     graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
     graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
+    iigs_first_world) echo 1500 ;;
     settings_json_documents | tk1_pc34_corpus_walk) echo 2000 ;;
     hud_text_cells) echo 70000 ;;
     hud_messages) echo 6000 ;;

@@ -106,9 +106,22 @@ struct M11Tk1StartupHandoff {
     M11Tk1PartyPlacement placement;
 };
 
+// Where the Apple IIGS game screen puts its interface pictures (corners
+// inclusive, x1, y1, x2, y2), the eight hand icons (two a champion) and the
+// thirty inventory slot icons (x and y within the dungeon view), in the
+// 320x200 frame. Nothing is drawn from a table that is not loaded.
+struct M11Tk1IigsLayout {
+    int32_t loaded;
+    int16_t interface_boxes[3][4];
+    int16_t hands[8][2];
+    int16_t slots[30][2];
+};
+
 // Title A's Apple IIGS source: set while the view runs that edition.
 struct M11GameViewTk1Iigs {
     int32_t source;
+    M11Tk1IigsLayout layout;
+    uint32_t frame_counter;  // IIGS frames drawn
     Tk1IigsInstallation installation;  // the located installation
     int32_t resources_loaded;  // every IIGS resource is loaded
     int32_t graphics_variant;  // 20 (G20) or 21 (G21), 0 unknown

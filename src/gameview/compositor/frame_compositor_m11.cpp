@@ -7,6 +7,7 @@
 #include "dungeon_light_m11.h"
 #include "edition_view_helpers_m11.h"
 #include "game_view_m11.h"
+#include "iigs_first_world_m11.h"
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
 #include "screen_reader_m11.h"
@@ -58,8 +59,8 @@ M11FrameServices default_services() {
     s.rqz_v22_clear_palette = no_v22_clear;
 
     s.draw_tk1_frame = m11_draw_tk1_frame;
-    s.draw_iigs_first_world = not_drawn;
-    s.iigs_current_map_valid = never;
+    s.draw_iigs_first_world = m11_iigs_draw_first_world;
+    s.iigs_current_map_valid = m11_iigs_current_map_valid;
     s.tk1_atari_st_palette = m11_tk1_atari_st_dungeon_palette_rgb6;
 
     s.rqz_edition_variant = no_rqz_variant;
