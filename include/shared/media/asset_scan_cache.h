@@ -176,6 +176,26 @@ int scache_replay_members(const AssetScanCache *cache, const char *container, co
 // otherwise. A cached digest is given only for a file that can be read.
 int scache_file_readable(const char *path, const struct stat *st);
 
+// The status of a container a walk hands to its reader: the status the
+// walk's folder listing gave the file while the walk holds it out (see
+// asset_scan_walked_hold), so every walk of a scan does not look the whole
+// path up again for each container it searches; stat() otherwise. Inside a
+// batch a file rewritten during the scan thus keeps, for that scan, the
+// status its listing gave it, as the walks' plain files do. Only for the
+// status a reader identifies the container by before it reads anything: a
+// check that the file is still the same after a read asks stat().
+int asset_scan_walked_stat(const char *path, struct stat *st);
+// Holds out a walked file's status for asset_scan_walked_stat on this
+// thread until released; holds nest, the newest one answering. Both path
+// and st must live until the release.
+struct AssetScanWalkedHold {
+    const char *path;
+    const struct stat *st;
+    const AssetScanWalkedHold *outer;
+};
+void asset_scan_walked_hold(AssetScanWalkedHold *hold, const char *path, const struct stat *st);
+void asset_scan_walked_release(const AssetScanWalkedHold *hold);
+
 // Digests of members ("archive::member"), keyed with the archive's identity.
 // Both need an active cache, a path of at most 511 bytes and an archive part
 // of 1 to 511 bytes that can still be opened. The lookup clears out first.

@@ -603,7 +603,7 @@ bool zip_file(ZipOpen *z) {
 bool zip_open(const char *path, ZipOpen *z) {
     z->path = path;
     struct stat st;
-    if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (asset_scan_walked_stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
         if (const ZipListing *l = s_zip_listings ? zip_listing_for(path, st) : nullptr) {
             z->st = st;
             z->members = l->members.data();
@@ -790,6 +790,7 @@ void listed_to_stat(const ListedEntry &e, struct stat *st) {
 // joined path and status.
 struct DirReader {
     const char *dir = nullptr;
+    size_t dir_len = 0;
     DIR *d = nullptr;                      // read from the system
     DirListing *shared = nullptr;          // or from an earlier walk's listing
     size_t at = 0;
@@ -821,6 +822,7 @@ DirListing *listing_for(const char *dir, const FolderId &id) {
 // false when the folder cannot be read (a refusal is listed).
 bool dir_reader_open(DirReader *r, const char *dir) {
     r->dir = dir;
+    r->dir_len = std::strlen(dir);
     struct stat dst;
     const bool identified = listings_enabled() && ::stat(dir, &dst) == 0 && S_ISDIR(dst.st_mode);
     if (identified && s_listings) {
@@ -841,15 +843,29 @@ bool dir_reader_open(DirReader *r, const char *dir) {
 
 enum { DIR_ENTRY_END = 0, DIR_ENTRY_OK = 1, DIR_ENTRY_LONG = 2, DIR_ENTRY_NO_STATUS = 3 };
 
+// Whether a walk may pass over a listed entry unseen: one the walks know
+// whole that would change nothing.
+typedef bool (*DirPassOver)(const ListedEntry &e, const void *walk);
+
 // The next entry: DIR_ENTRY_OK with path and st; DIR_ENTRY_LONG when the
 // path would not fit a slot; DIR_ENTRY_NO_STATUS when its status could not
-// be read (a refusal is listed); DIR_ENTRY_END after the last.
-int dir_reader_next(DirReader *r, char path[512], struct stat *st) {
+// be read (a refusal is listed); DIR_ENTRY_END after the last. Entries of
+// an earlier walk's listing that pass_over (may be null) answers for are
+// left out, unless their path would not fit (the walk is told that).
+int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver pass_over = nullptr,
+                    const void *walk = nullptr) {
     r->memo = nullptr;
     if (r->shared) {
-        if (r->at >= r->shared->entries.size()) return DIR_ENTRY_END;
-        ListedEntry &e = r->shared->entries[r->at++];
-        if (!join_path(path, r->dir, r->shared->names.c_str() + e.name_at)) return DIR_ENTRY_LONG;
+        const char *name = nullptr;
+        ListedEntry *found = nullptr;
+        while (!found) {
+            if (r->at >= r->shared->entries.size()) return DIR_ENTRY_END;
+            ListedEntry &e = r->shared->entries[r->at++];
+            name = r->shared->names.c_str() + e.name_at;
+            if (!pass_over || !pass_over(e, walk) || r->dir_len + 1 + std::strlen(name) >= 512) found = &e;
+        }
+        ListedEntry &e = *found;
+        if (!join_path(path, r->dir, name)) return DIR_ENTRY_LONG;
         if (e.status_ok) {
             listed_to_stat(e, st);
             r->memo = &e.memo;
@@ -934,10 +950,12 @@ int scan_dir(SingleWalk *w, const char *dir, int depth) {
             // A match that does not fit ends this folder's walk only.
             return copy_match_path(path, w->out, w->out_size);
         }
-        if (scan_container_kind_by_md5(path, walk_container_kind_memo(path, &st, r.memo), w->md5, w->out,
-                                       w->out_size)) {
-            return 1;
-        }
+        AssetScanWalkedHold hold;
+        asset_scan_walked_hold(&hold, path, &st);
+        const int hit =
+            scan_container_kind_by_md5(path, walk_container_kind_memo(path, &st, r.memo), w->md5, w->out, w->out_size);
+        asset_scan_walked_release(&hold);
+        if (hit) return 1;
     }
     dir_reader_finish(&r);
     return 0;
@@ -974,6 +992,18 @@ struct ListWalk {
     }
 };
 
+// A plain file whose digest and kind the walks already know, that is no
+// container to search and whose digest this list (or the running
+// collection) cannot take, is passed over without its path being made.
+bool list_walk_passes_over(const ListedEntry &e, const void *walk) {
+    const ListWalk *w = static_cast<const ListWalk *>(walk);
+    if (!e.status_ok || !S_ISREG((mode_t)e.mode)) return false;
+    if (w->containers && !(e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE)) return false;
+    if (!hashable_size((uint64_t)e.size, w->large_allowed)) return true;
+    if (!e.memo.digest) return false;
+    return collection_running() ? !collection_wants(e.memo.md5) : !w->may_match(e.memo.md5);
+}
+
 // The number of entries this folder and those below it found.
 int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
@@ -984,7 +1014,7 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
     struct stat st;
     for (;;) {
         if (here >= w->count || collection_stopped()) return here;
-        const int got_entry = dir_reader_next(&r, path, &st);
+        const int got_entry = dir_reader_next(&r, path, &st, list_walk_passes_over, w);
         if (got_entry == DIR_ENTRY_END) break;
         if (got_entry == DIR_ENTRY_LONG) {
             if (collection_running()) s_path_collection->status = -1;
@@ -1017,7 +1047,10 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
             // A file that is no container holds nothing to search.
             const int kind = walk_container_kind_memo(path, &st, memo);
             if (kind != ASSET_CONTAINER_NONE) {
+                AssetScanWalkedHold hold;
+                asset_scan_walked_hold(&hold, path, &st);
                 here += scan_container_kind_by_md5_list(path, kind, w->md5s, w->count, w->slots, w->found);
+                asset_scan_walked_release(&hold);
             }
         }
     }
@@ -1739,7 +1772,7 @@ static bool empty_archive(const char *path, int kind) {
     default: return false;
     }
     struct stat st;
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+    if (asset_scan_walked_stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
     record_damaged_archive(path, "the file is empty");
     return true;
 }

@@ -1036,3 +1036,30 @@ int scache_file_readable(const char *path, const struct stat *st) {
     }
     return 1;
 }
+
+// ------------------------------------------------------------ walked status
+
+static thread_local const AssetScanWalkedHold *s_walked = nullptr;
+
+void asset_scan_walked_hold(AssetScanWalkedHold *hold, const char *path, const struct stat *st) {
+    if (!hold) return;
+    hold->path = path;
+    hold->st = st;
+    hold->outer = s_walked;
+    s_walked = hold;
+}
+
+void asset_scan_walked_release(const AssetScanWalkedHold *hold) {
+    if (hold && s_walked == hold) s_walked = hold->outer;
+}
+
+int asset_scan_walked_stat(const char *path, struct stat *st) {
+    if (!path || !st) return -1;
+    for (const AssetScanWalkedHold *h = s_walked; h; h = h->outer) {
+        if (h->path && h->st && std::strcmp(h->path, path) == 0) {
+            *st = *h->st;
+            return 0;
+        }
+    }
+    return ::stat(path, st);
+}

@@ -552,6 +552,14 @@ TEST(AssetFindMd5, FindsInsideABatchAnswerAsFindsAlone) {
     asset_find_batch_end(0);
     EXPECT_EQ(first, alone);
     EXPECT_EQ(again, alone);
+    // A scan's batch hashes ahead first: its walks then read the folders
+    // listed ahead and pass over the files it learned whole.
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
+    asset_find_batch_begin(0);
+    EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    EXPECT_EQ(answers(), alone);
+    asset_find_batch_end(0);
 }
 
 // A scan repeats its walks; on a warm cache only the first walk of a batch

@@ -712,3 +712,36 @@ TEST_F(ScanCache, FileNotesHoldForOneActivationAndOneIdentity) {
 }
 
 }  // namespace
+
+// A container a walk hands to its reader is identified by the status the
+// walk listed while the walk holds it out; holds nest, and every other path
+// (and the same path once released) is asked of the system.
+TEST(AssetScanCache, WalkedStatusAnswersOnlyForTheHeldPath) {
+    gktest::TempDir dir;
+    const std::string a = dir.file("a.zip"), b = dir.file("b.zip");
+    ASSERT_TRUE(gktest::write_file(a, std::string(100, 'a')));
+    ASSERT_TRUE(gktest::write_file(b, std::string(200, 'b')));
+    struct stat listed_a {}, listed_b {};
+    listed_a.st_size = 7;
+    listed_a.st_mode = S_IFREG;
+    listed_b.st_size = 9;
+    listed_b.st_mode = S_IFREG;
+    auto size_of = [](const std::string &path) {
+        struct stat st {};
+        return asset_scan_walked_stat(path.c_str(), &st) == 0 ? (long long)st.st_size : -1LL;
+    };
+    EXPECT_EQ(size_of(a), 100);
+    AssetScanWalkedHold outer, inner;
+    asset_scan_walked_hold(&outer, a.c_str(), &listed_a);
+    EXPECT_EQ(size_of(a), 7);
+    EXPECT_EQ(size_of(b), 200);
+    asset_scan_walked_hold(&inner, b.c_str(), &listed_b);
+    EXPECT_EQ(size_of(a), 7);
+    EXPECT_EQ(size_of(b), 9);
+    asset_scan_walked_release(&inner);
+    EXPECT_EQ(size_of(b), 200);
+    EXPECT_EQ(size_of(a), 7);
+    asset_scan_walked_release(&outer);
+    EXPECT_EQ(size_of(a), 100);
+    EXPECT_EQ(size_of(dir.file("missing.zip")), -1);
+}

@@ -291,7 +291,7 @@ void walk_cached_members(const char *archive, CacheView *view, F &&each) {
     view->complete = false;
     AssetScanCache *c = nullptr;
     struct stat st;
-    if (!cache_open_with_room(&c) || ::stat(archive, &st) != 0) return;
+    if (!cache_open_with_room(&c) || asset_scan_walked_stat(archive, &st) != 0) return;
     char marker[512];
     int mn = std::snprintf(marker, sizeof marker, "%s%s", archive, k_7z_complete);
     char got[33];
@@ -828,7 +828,7 @@ const char k_7z_not_single[] = "@glimmerak-7z-not-single-v1";
 
 bool not_single_key(const char *path, char key[512], struct stat *st) {
     const int n = std::snprintf(key, 512, "%s%s", path, k_7z_not_single);
-    return n > 0 && n < 512 && ::stat(path, st) == 0;
+    return n > 0 && n < 512 && asset_scan_walked_stat(path, st) == 0;
 }
 
 int extract_single_noted(const char *path, uint8_t **bytes, size_t *size, char *name, size_t name_size) {

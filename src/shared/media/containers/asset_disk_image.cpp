@@ -313,7 +313,7 @@ bool walk_image_file(int image_kind, const char *image, Recorder *r) {
 // The image's cached listing for the file it is now, or false.
 bool image_cached_files(const char *image, std::vector<DiskRecord> *out) {
     struct stat st;
-    if (!asset_scan_cache_active() || ::stat(image, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!asset_scan_cache_active() || asset_scan_walked_stat(image, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     try {
         return cached_files(image, st, out);
     } catch (...) {

@@ -304,7 +304,7 @@ bool path_under(const std::string &path, const std::string &prefix) {
 bool cached_listing(const char *image, std::vector<CachedRecord> *out) {
     AssetScanCache *cache = asset_scan_cache_active();
     struct stat st;
-    if (!cache || ::stat(image, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!cache || asset_scan_walked_stat(image, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     struct Replay {
         std::vector<CachedRecord> *out;
         bool ok;

@@ -112,7 +112,7 @@ const char k_zero_md5[] = "00000000000000000000000000000000";
 
 bool no_disks_key(const char *zip_path, char key[512], struct stat *st) {
     const int n = std::snprintf(key, 512, "%s%s", zip_path, k_zip_no_disks);
-    return n > 0 && n < 512 && ::stat(zip_path, st) == 0 && S_ISREG(st->st_mode);
+    return n > 0 && n < 512 && asset_scan_walked_stat(zip_path, st) == 0 && S_ISREG(st->st_mode);
 }
 
 bool same_identity(const struct stat &a, const struct stat &b) {
