@@ -65,6 +65,7 @@ fuzz_runs() {
     hud_text_cells) echo 70000 ;;
     hud_messages) echo 6000 ;;
     tk1_tick_stream | fmtowns_release_archive) echo 2000 ;;
+    rqz_artpack_materialize | veskar_track01_handoff) echo 2000 ;;
     graphics_pc_bitmap_file | tk1_world_records) echo 2500 ;;
     gamepad_map_file | tk1_world_snapshot) echo 3000 ;;
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;

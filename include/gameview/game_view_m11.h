@@ -42,6 +42,7 @@
 #include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
+#include "veskar_track01_m11.h"
 
 struct VeskarV1Track02SpawnSource;
 struct ZorvaEngine;
@@ -706,6 +707,7 @@ struct M11GameView {
     // Title D.
     uint32_t veskar_tick;
     M11GameViewVeskarInput veskar;
+    M11VeskarTrack01 veskar_track01;
     // Its world's spawn tables; null until title D's runtime exists.
     const VeskarV1Track02SpawnSource *veskar_spawn_source;
 

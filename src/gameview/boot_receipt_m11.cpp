@@ -80,7 +80,10 @@ int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int 
     // receipts carry the view's own tick counter and the defaults.
     switch (view->kind) {
     case M11_GAME_KIND_ZORVA: out->runtime_tick = (int32_t)view->zorva_frame; return 1;
-    case M11_GAME_KIND_VESKAR: out->runtime_tick = (int32_t)view->veskar_tick; return 1;
+    case M11_GAME_KIND_VESKAR:
+        out->runtime_tick = (int32_t)view->veskar_tick;
+        out->veskar_track01_cdda_ready = view->veskar_track01.ready;
+        return 1;
     case M11_GAME_KIND_RQZ:
     case M11_GAME_KIND_RQZ_HINT_ORACLE: out->runtime_tick = (int32_t)view->rqz.frame_counter; return 1;
     case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; return 1;

@@ -108,6 +108,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_rqz_release_fmtowns_title(view);
     m11_rqz_release_fmtowns_switch(view);
     m11_rqz_release_fmtowns_utility(view);
+    m11_veskar_clear_track01_cdda_handoff(view);
 
     // Title A's graphics source and the world's dungeon.
     release(view->item_name_cache);
