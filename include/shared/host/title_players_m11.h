@@ -73,3 +73,6 @@ int m11_present_tk1_startup_special_palette(M11GameView *view, uint8_t *framebuf
 // into the folder "<dir>/<name>" and says so on standard error; only for a
 // valid media receipt that is not the Atari ST one.
 void m11_capture_tk1_startup_presented_frame(const char *name, const Tk1V1FullGraphicsMediaReceipt *media);
+// The same for the start-ups that have no such receipt (the Amiga 3.6
+// entrance).
+void m11_capture_tk1_startup_presented(const char *name);

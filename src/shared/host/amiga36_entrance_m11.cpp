@@ -13,6 +13,7 @@
 #include "launch_handoff_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "title_players_m11.h"
 #include "tk1_graphics_dat.h"
 
 const uint16_t g_m11_tk1_amiga36_credits_palette[16] = {0x006, 0x0AA, 0xFF6, 0x840, 0xFF8, 0x000, 0x080, 0xA00,
@@ -176,6 +177,7 @@ int m11_play_tk1_amiga36_entrance(M11GameView *view, int32_t input_mode, const M
         if (!compose(view, e, 0, 0, fb) || !present_palette(fb, k_black)) return 0;
         const int faded = m11_tk1_amiga36_fade(&r, k_black, r.palette, fb);
         if (faded != 1) return faded;
+        m11_capture_tk1_startup_presented("a36-closed");
         command = m11_wait_for_corvex_entrance_command(input_mode, 0);
         if (command != 3) break;
         const int credits = show_credits(view, e, fb);
@@ -191,6 +193,11 @@ int m11_play_tk1_amiga36_entrance(M11GameView *view, int32_t input_mode, const M
     for (int32_t frame = 1; frame <= r.door_frames; ++frame) {
         const uint64_t began = m11_intro_time_ms();
         if (!compose(view, e, frame, 0, fb) || !present_palette(fb, r.palette)) return 0;
+        if (frame == 1 || frame == r.door_frames / 2 || frame == r.door_frames) {
+            char name[32];
+            std::snprintf(name, sizeof name, "a36-door-%u", (unsigned)frame);
+            m11_capture_tk1_startup_presented(name);
+        }
         const uint32_t wait = frame < r.door_frames ? m11_startup_remaining_delay_ms(k_door_frame_ms, began) : 0;
         if (debug()) {
             std::fprintf(stderr,

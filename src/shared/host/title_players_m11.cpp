@@ -375,9 +375,13 @@ int m11_present_tk1_startup_special_palette(M11GameView *view, uint8_t *fb, int 
 }
 
 void m11_capture_tk1_startup_presented_frame(const char *name, const Tk1V1FullGraphicsMediaReceipt *media) {
+    if (!media || !media->valid || media->edition_variant == TK1_V1_MEDIA_VARIANT_ATARI_ST) return;
+    m11_capture_tk1_startup_presented(name);
+}
+
+void m11_capture_tk1_startup_presented(const char *name) {
     const char *dir = PLAT_getenv("GLIMMERAK_TK1_STARTUP_CAPTURE_DIR");
     if (!dir || !dir[0] || !name || !name[0]) return;
-    if (!media || !media->valid || media->edition_variant == TK1_V1_MEDIA_VARIANT_ATARI_ST) return;
     char folder[1024];
     const int n = std::snprintf(folder, sizeof folder, "%s/%s", dir, name);
     if (n < 0 || (size_t)n >= sizeof folder) {

@@ -21,6 +21,7 @@
 #include "platform_events.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "test_support.h"
 
 namespace {
 
@@ -121,10 +122,17 @@ TEST_F(Amiga36Entrance, EnteringFadesInAndDrawsTheDoorsBackOntoTheCorridor) {
     auto e = std::make_unique<M11Tk1Amiga36Entrance>();
     ASSERT_EQ(build(e.get(), graphics, driver), 1);
     // Fast forward: the headless wait enters by itself.
+    gktest::TempDir shots;
+    PLAT_setenv("GLIMMERAK_TK1_STARTUP_CAPTURE_DIR", shots.path().c_str(), 1);
     testing::internal::CaptureStderr();
     const int result = m11_play_tk1_amiga36_entrance(view.get(), -1, e.get());
     const std::string err = testing::internal::GetCapturedStderr();
+    PLAT_unsetenv("GLIMMERAK_TK1_STARTUP_CAPTURE_DIR");
     ASSERT_EQ(result, 1) << err;
+    // The closed doors, the first, middle and last door frames.
+    for (const char *name : {"a36-closed", "a36-door-1", "a36-door-32", "a36-door-64"}) {
+        EXPECT_EQ(count(err, std::string("TK1 STARTUP PRESENTED CAPTURE: ") + name + " "), 1u) << name << err;
+    }
     EXPECT_NE(err.find("glimmerak: startup-source-fade game=tk1 platform=amiga-v36 frames=15 driver=" +
                        std::string(cat.digests.tk1_amiga36_video_md5)),
               std::string::npos)
