@@ -22,3 +22,86 @@ int m11_tk2_draw_scaled_picture(const uint8_t *source, int32_t pitch, const uint
 // of place.
 int m11_tk2_credits_palette(const uint8_t *record, size_t size, const uint8_t *colour_map,
                             int32_t edition, uint8_t *out768, int32_t *bits);
+
+// ---------------------------------------------------------------------------
+// The start menu, drawn by title C's own draw commands through four
+// callbacks.
+
+enum : int32_t {
+    M11_TK2_IMAGE_TITLE = 1,
+    M11_TK2_IMAGE_MENU = 2,
+};
+
+// One draw command as the callbacks read it: an image names its graphics
+// entry, its target rectangle (a size of 0 or less: the image's own), its
+// transparent colour (below 0 none) and its kind (1 title, 2 menu); a
+// rectangle its kind and place; a text its kind, place and text.
+struct M11Tk2StartupCommand {
+    int32_t kind;
+    int32_t category, index, sub;
+    int32_t x, y, width, height;
+    int32_t transparent;
+    const char *text;
+};
+
+// The start-up frame's ownership receipt: whether the frame is drawn
+// elsewhere, and the raw-asset proof (value and byte length) recorded for
+// the title and the menu image.
+struct M11Tk2StartupReceipt {
+    int32_t owned_elsewhere;
+    uint32_t title_proof, title_length;
+    uint32_t menu_proof, menu_length;
+};
+
+// What the image callback reads of the title's graphics. Each may fail.
+struct M11Tk2StartupImages {
+    void *user;
+    // The raw-asset proof of an entry for an image kind; 1 with it.
+    int (*proof)(void *user, int32_t image_kind, int32_t category, int32_t index, int32_t sub,
+                 uint32_t *value, uint32_t *length);
+    // The interface palette (6-bit components) and its 16-entry colour map.
+    int (*interface_palette)(void *user, uint8_t rgb6[768], uint8_t colour_map[16]);
+    // The image's indexed pixels (released through `release`).
+    int (*fetch)(void *user, int32_t category, int32_t index, int32_t sub, uint8_t **pixels,
+                 int32_t *width, int32_t *height, int32_t *pitch);
+    void (*release)(void *user, uint8_t *pixels);
+};
+
+// One start-menu frame's drawing state.
+struct M11Tk2StartupDrawContext {
+    const M11Tk2StartupReceipt *receipt;
+    const M11Tk2StartupImages *images;
+    uint8_t *framebuffer;
+    int32_t width, height;
+    int32_t drawn;
+    int32_t title_images, menu_images;
+    int32_t failures;
+    int32_t allow_title_images, allow_menu_images;
+};
+
+// A context for the start menu: menu images allowed, title images not.
+M11Tk2StartupDrawContext m11_tk2_startup_menu_context(const M11Tk2StartupReceipt *receipt,
+                                                      const M11Tk2StartupImages *images,
+                                                      uint8_t *framebuffer, int32_t width,
+                                                      int32_t height);
+
+// An image command: kinds 1 and 2 only (another kind is a failure); a kind
+// the context does not allow is skipped without failing. The entry must
+// carry the proof the receipt recorded for its kind; the interface palette
+// is installed and the image drawn scaled into its rectangle, clipped,
+// its transparent colour skipped, a title image's values 0-15 through
+// the palette's colour map. Any failure counts one. 1 unless it failed.
+int m11_tk2_startup_exec_gdat_image(void *context, const M11Tk2StartupCommand *command);
+// Fills the rectangle, clipped: colour 8 for kind 4, 0 for the others.
+int m11_tk2_startup_exec_fill_rect(void *context, const M11Tk2StartupCommand *command);
+// The rectangle's outline in colour 15.
+int m11_tk2_startup_exec_outline_rect(void *context, const M11Tk2StartupCommand *command);
+// The text at (x, y): kinds 2 and 5 at scale 2 in colour 11, the others at
+// scale 1 in colour 15, each with a shadow one pixel down and right in 0.
+int m11_tk2_startup_exec_text(void *context, const M11Tk2StartupCommand *command);
+// None of the callbacks draws while the receipt says the frame is owned
+// elsewhere.
+
+// A start menu is shown (and its frame counted as consumed) only when no
+// command failed and exactly one menu image was drawn.
+int m11_tk2_startup_menu_accepted(const M11Tk2StartupDrawContext *context);

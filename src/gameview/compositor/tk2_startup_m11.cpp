@@ -1,8 +1,11 @@
 #include "tk2_startup_m11.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "indexed_draw_m11.h"
 #include "picture_fit_m11.h"
+#include "render_m11.h"
 
 int m11_tk2_draw_scaled_picture(const uint8_t *source, int32_t pitch, const uint8_t *colour_map,
                                 uint8_t *framebuffer, int32_t width, int32_t height) {
@@ -27,4 +30,125 @@ int m11_tk2_credits_palette(const uint8_t *record, size_t size, const uint8_t *c
     std::memcpy(out768, palette, sizeof palette);
     if (bits) *bits = eight ? 8 : 6;
     return 1;
+}
+
+M11Tk2StartupDrawContext m11_tk2_startup_menu_context(const M11Tk2StartupReceipt *receipt,
+                                                      const M11Tk2StartupImages *images,
+                                                      uint8_t *framebuffer, int32_t width,
+                                                      int32_t height) {
+    M11Tk2StartupDrawContext c{};
+    c.receipt = receipt;
+    c.images = images;
+    c.framebuffer = framebuffer;
+    c.width = width;
+    c.height = height;
+    c.allow_title_images = 0;
+    c.allow_menu_images = 1;
+    return c;
+}
+
+namespace {
+
+M11Tk2StartupDrawContext *drawable(void *context, const M11Tk2StartupCommand *command) {
+    M11Tk2StartupDrawContext *c = (M11Tk2StartupDrawContext *)context;
+    if (!c || !command || !c->receipt || c->receipt->owned_elsewhere) return nullptr;
+    if (!c->framebuffer || c->width < 1 || c->height < 1) return nullptr;
+    return c;
+}
+
+bool draw_image(M11Tk2StartupDrawContext *c, const M11Tk2StartupCommand *cmd) {
+    const M11Tk2StartupImages *img = c->images;
+    if (!img || !img->proof || !img->interface_palette || !img->fetch) return false;
+    const bool title = cmd->kind == M11_TK2_IMAGE_TITLE;
+    uint32_t value = 0, length = 0;
+    if (!img->proof(img->user, cmd->kind, cmd->category, cmd->index, cmd->sub, &value, &length))
+        return false;
+    if (value != (title ? c->receipt->title_proof : c->receipt->menu_proof) ||
+        length != (title ? c->receipt->title_length : c->receipt->menu_length)) {
+        return false;
+    }
+    uint8_t palette[768] = {}, colour_map[16] = {};
+    if (!img->interface_palette(img->user, palette, colour_map)) return false;
+    if (M11_Render_SetIndexedPaletteRgb6(palette) != M11_RENDER_OK) return false;
+    uint8_t *pixels = nullptr;
+    int32_t iw = 0, ih = 0, pitch = 0;
+    if (!img->fetch(img->user, cmd->category, cmd->index, cmd->sub, &pixels, &iw, &ih, &pitch)) {
+        return false;
+    }
+    const bool usable = pixels && iw > 0 && ih > 0 && pitch >= iw;
+    if (usable) {
+        const int32_t w = cmd->width > 0 ? cmd->width : iw;
+        const int32_t h = cmd->height > 0 ? cmd->height : ih;
+        // Only the rows and columns inside the frame are visited: the
+        // rectangle is the command's and may be of any size.
+        const int64_t r0 = cmd->y < 0 ? -(int64_t)cmd->y : 0;
+        const int64_t r1 = std::min<int64_t>(h, (int64_t)c->height - cmd->y);
+        const int64_t c0 = cmd->x < 0 ? -(int64_t)cmd->x : 0;
+        const int64_t c1 = std::min<int64_t>(w, (int64_t)c->width - cmd->x);
+        for (int64_t r = r0; r < r1; ++r) {
+            const int64_t y = (int64_t)cmd->y + r;
+            const uint8_t *row = pixels + (size_t)(r * ih / h) * (size_t)pitch;
+            for (int64_t col = c0; col < c1; ++col) {
+                const int64_t x = (int64_t)cmd->x + col;
+                uint8_t v = row[col * iw / w];
+                if (cmd->transparent >= 0 && v == cmd->transparent) continue;
+                if (title && v < 16) v = colour_map[v];
+                c->framebuffer[(size_t)y * (size_t)c->width + (size_t)x] = v;
+            }
+        }
+    }
+    if (img->release && pixels) img->release(img->user, pixels);
+    return usable;
+}
+
+}  // namespace
+
+int m11_tk2_startup_exec_gdat_image(void *context, const M11Tk2StartupCommand *command) {
+    M11Tk2StartupDrawContext *c = drawable(context, command);
+    if (!c) return 0;
+    if (command->kind != M11_TK2_IMAGE_TITLE && command->kind != M11_TK2_IMAGE_MENU) {
+        ++c->failures;
+        return 0;
+    }
+    const bool title = command->kind == M11_TK2_IMAGE_TITLE;
+    if (!(title ? c->allow_title_images : c->allow_menu_images)) return 1;
+    if (!draw_image(c, command)) {
+        ++c->failures;
+        return 0;
+    }
+    ++c->drawn;
+    ++(title ? c->title_images : c->menu_images);
+    return 1;
+}
+
+int m11_tk2_startup_exec_fill_rect(void *context, const M11Tk2StartupCommand *command) {
+    M11Tk2StartupDrawContext *c = drawable(context, command);
+    if (!c) return 0;
+    m11_fill_rect(c->framebuffer, c->width, c->height, command->x, command->y, command->width,
+                  command->height, command->kind == 4 ? 8 : 0);
+    ++c->drawn;
+    return 1;
+}
+
+int m11_tk2_startup_exec_outline_rect(void *context, const M11Tk2StartupCommand *command) {
+    M11Tk2StartupDrawContext *c = drawable(context, command);
+    if (!c) return 0;
+    m11_draw_rect(c->framebuffer, c->width, c->height, command->x, command->y, command->width,
+                  command->height, 15);
+    ++c->drawn;
+    return 1;
+}
+
+int m11_tk2_startup_exec_text(void *context, const M11Tk2StartupCommand *command) {
+    M11Tk2StartupDrawContext *c = drawable(context, command);
+    if (!c || !command->text) return 0;
+    const bool large = command->kind == 2 || command->kind == 5;
+    const M11TextStyle style = large ? M11TextStyle{2, 1, 11, 1, 1, 0} : M11TextStyle{1, 1, 15, 1, 1, 0};
+    m11_draw_text(c->framebuffer, c->width, c->height, command->x, command->y, command->text, &style);
+    ++c->drawn;
+    return 1;
+}
+
+int m11_tk2_startup_menu_accepted(const M11Tk2StartupDrawContext *context) {
+    return context && context->failures == 0 && context->menu_images == 1 ? 1 : 0;
 }

@@ -1,12 +1,15 @@
 // Title C's start-up pictures: nearest-neighbour scaling to pictures of
 // other sizes with and without a colour map, and the credits' palette
-// record, refused when an entry is out of place.
+// record, refused when an entry is out of place; the start menu's draw
+// commands and when a start menu is accepted.
 #include "tk2_startup_m11.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "render_m11.h"
 
 namespace {
 
@@ -110,6 +113,143 @@ TEST(Tk2CreditsPalette, RefusedWhenAnEntryIsOutOfPlaceOrTheRecordShort) {
     EXPECT_EQ(m11_tk2_credits_palette(record.data(), 64, nullptr, 3, out, nullptr), 0);
     EXPECT_EQ(out[0], 7);
     EXPECT_EQ(out[767], 7);
+}
+
+// Graphics whose every entry is a 4 x 2 image of values 0-7 (row-major);
+// the proof of an entry is 0xA1 (menu) or 0xB2 (title) over 100 bytes.
+struct FakeGraphics {
+    int fetched = 0, released = 0;
+    uint8_t image[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    M11Tk2StartupImages images() { return {this, proof, palette, fetch, release}; }
+    static int proof(void *, int32_t kind, int32_t, int32_t, int32_t, uint32_t *v, uint32_t *len) {
+        *v = kind == M11_TK2_IMAGE_MENU ? 0xA1 : 0xB2;
+        *len = 100;
+        return 1;
+    }
+    static int palette(void *, uint8_t rgb6[768], uint8_t map[16]) {
+        for (int32_t i = 0; i < 768; ++i) rgb6[i] = (uint8_t)(i % 64);
+        for (int32_t i = 0; i < 16; ++i) map[i] = (uint8_t)(i + 32);
+        return 1;
+    }
+    static int fetch(void *u, int32_t, int32_t, int32_t, uint8_t **px, int32_t *w, int32_t *h, int32_t *pitch) {
+        FakeGraphics *g = (FakeGraphics *)u;
+        ++g->fetched;
+        *px = g->image;
+        *w = 4;
+        *h = 2;
+        *pitch = 4;
+        return 1;
+    }
+    static void release(void *u, uint8_t *) { ++((FakeGraphics *)u)->released; }
+};
+
+// A stand-in for the title's executor: each command through the callback
+// of its kind of drawing.
+enum Op { kImage, kFill, kOutline, kText };
+struct Step {
+    Op op;
+    M11Tk2StartupCommand command;
+};
+void run(M11Tk2StartupDrawContext *ctx, const std::vector<Step> &steps) {
+    for (const Step &s : steps) {
+        switch (s.op) {
+        case kImage: m11_tk2_startup_exec_gdat_image(ctx, &s.command); break;
+        case kFill: m11_tk2_startup_exec_fill_rect(ctx, &s.command); break;
+        case kOutline: m11_tk2_startup_exec_outline_rect(ctx, &s.command); break;
+        case kText: m11_tk2_startup_exec_text(ctx, &s.command); break;
+        }
+    }
+}
+
+const Step kMenu = {kImage, {M11_TK2_IMAGE_MENU, 5, 0, 2, 2, 1, 8, 4, 0, nullptr}};
+const Step kTitle = {kImage, {M11_TK2_IMAGE_TITLE, 5, 0, 1, 0, 0, 0, 0, -1, nullptr}};
+
+TEST(Tk2StartMenu, AcceptedWithExactlyOneMenuImageAndNoFailure) {
+    const M11Tk2StartupReceipt receipt{0, 0xB2, 100, 0xA1, 100};
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        int accepted;
+    };
+    const Step wrong_kind = {kImage, {3, 5, 0, 2, 0, 0, 0, 0, -1, nullptr}};
+    const Case cases[] = {
+        {"one menu image, a title image skipped", {{kFill, {4, 0, 0, 0, 0, 0, 20, 10, 0, nullptr}}, kTitle, kMenu}, 1},
+        {"two menu images", {kMenu, kMenu}, 0},
+        {"no menu image", {kTitle, {kText, {1, 0, 0, 0, 0, 0, 0, 0, 0, "NEW"}}}, 0},
+        {"an image of another kind", {kMenu, wrong_kind}, 0},
+    };
+    for (const Case &c : cases) {
+        FakeGraphics g;
+        const M11Tk2StartupImages images = g.images();
+        std::vector<uint8_t> fb((size_t)20 * 10, 0xEE);
+        M11Tk2StartupDrawContext ctx = m11_tk2_startup_menu_context(&receipt, &images, fb.data(), 20, 10);
+        run(&ctx, c.steps);
+        EXPECT_EQ(m11_tk2_startup_menu_accepted(&ctx), c.accepted) << c.name;
+        EXPECT_EQ(ctx.title_images, 0) << c.name << ": title images are skipped";
+        EXPECT_EQ(g.fetched, g.released) << c.name;
+    }
+
+    // A menu image whose entry is not the one the receipt recorded fails.
+    const M11Tk2StartupReceipt other{0, 0xB2, 100, 0xA1, 99};
+    FakeGraphics g;
+    const M11Tk2StartupImages images = g.images();
+    std::vector<uint8_t> fb((size_t)20 * 10, 0xEE);
+    M11Tk2StartupDrawContext ctx = m11_tk2_startup_menu_context(&other, &images, fb.data(), 20, 10);
+    run(&ctx, {kMenu});
+    EXPECT_EQ(ctx.failures, 1);
+    EXPECT_EQ(m11_tk2_startup_menu_accepted(&ctx), 0);
+    EXPECT_EQ(g.fetched, 0);
+    EXPECT_EQ(fb, std::vector<uint8_t>((size_t)20 * 10, 0xEE));
+}
+
+TEST(Tk2StartMenu, CommandsDrawScaledClippedAndNothingWhenOwnedElsewhere) {
+    const M11Tk2StartupReceipt receipt{0, 0xB2, 100, 0xA1, 100};
+    FakeGraphics g;
+    const M11Tk2StartupImages images = g.images();
+    std::vector<uint8_t> fb((size_t)20 * 10, 0xEE);
+    M11Tk2StartupDrawContext ctx = m11_tk2_startup_menu_context(&receipt, &images, fb.data(), 20, 10);
+    M11_Render_ClearIndexedPaletteRgb6();
+    run(&ctx, {{kFill, {4, 0, 0, 0, -5, -5, 30, 30, 0, nullptr}}, kMenu, {kOutline, {0, 0, 0, 0, 15, 0, 5, 10, 0, nullptr}}});
+    EXPECT_EQ(ctx.drawn, 3);
+    // The 4 x 2 image as 8 x 4 from (2, 1): 2 x 2 blocks, colour 0 skipped.
+    EXPECT_EQ(fb[1 * 20 + 2], 8) << "transparent";
+    EXPECT_EQ(fb[1 * 20 + 4], 1);
+    EXPECT_EQ(fb[2 * 20 + 5], 1);
+    EXPECT_EQ(fb[4 * 20 + 9], 7);
+    EXPECT_EQ(fb[5 * 20 + 9], 8);
+    EXPECT_EQ(fb[0 * 20 + 15], 15) << "outline";
+    EXPECT_EQ(fb[5 * 20 + 17], 8) << "inside the outline";
+    uint8_t installed[768];
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    EXPECT_EQ(installed[65], 1);
+
+    // A title image where they are allowed: values 0-15 through the colour map.
+    ctx.allow_title_images = 1;
+    M11Tk2StartupCommand title = kTitle.command;
+    title.y = 8;
+    EXPECT_EQ(m11_tk2_startup_exec_gdat_image(&ctx, &title), 1);
+    EXPECT_EQ(fb[8 * 20 + 0], 32);
+    EXPECT_EQ(fb[9 * 20 + 3], 39);
+    EXPECT_EQ(ctx.title_images, 1);
+
+    // A large text: scale 2 in colour 11 with its shadow in 0.
+    std::vector<uint8_t> text_fb((size_t)40 * 20, 0xEE);
+    ctx.framebuffer = text_fb.data();
+    ctx.width = 40;
+    ctx.height = 20;
+    const M11Tk2StartupCommand large{5, 0, 0, 0, 1, 1, 0, 0, 0, "I"};
+    EXPECT_EQ(m11_tk2_startup_exec_text(&ctx, &large), 1);
+    EXPECT_NE(std::find(text_fb.begin(), text_fb.end(), 11), text_fb.end());
+    EXPECT_NE(std::find(text_fb.begin(), text_fb.end(), 0), text_fb.end());
+
+    // While the frame is owned elsewhere nothing is drawn.
+    const M11Tk2StartupReceipt elsewhere{1, 0xB2, 100, 0xA1, 100};
+    std::vector<uint8_t> untouched((size_t)20 * 10, 0xEE);
+    M11Tk2StartupDrawContext off = m11_tk2_startup_menu_context(&elsewhere, &images, untouched.data(), 20, 10);
+    run(&off, {kMenu, {kFill, {4, 0, 0, 0, 0, 0, 20, 10, 0, nullptr}}, {kText, {1, 0, 0, 0, 0, 0, 0, 0, 0, "A"}}});
+    EXPECT_EQ(untouched, std::vector<uint8_t>((size_t)20 * 10, 0xEE));
+    EXPECT_EQ(m11_tk2_startup_menu_accepted(&off), 0);
+    M11_Render_ClearIndexedPaletteRgb6();
 }
 
 }  // namespace
