@@ -105,3 +105,83 @@ int m11_tk2_startup_exec_text(void *context, const M11Tk2StartupCommand *command
 // A start menu is shown (and its frame counted as consumed) only when no
 // command failed and exactly one menu image was drawn.
 int m11_tk2_startup_menu_accepted(const M11Tk2StartupDrawContext *context);
+
+// ---------------------------------------------------------------------------
+// The Macintosh intro movie and the DOS intro.
+
+// The Macintosh movie while it plays; the game view keeps it.
+struct M11Tk2MacMovie {
+    int32_t playing;
+    int32_t finished;
+    int32_t started;  // the start time was taken
+    int64_t start_us;
+    int64_t frame_duration_us;  // 0: nothing to play
+    int32_t first_frame_shown;
+    int32_t frames_advanced;
+    int32_t decoder_ended;  // the last frame is held until the audio drains
+    int32_t purpose;        // 0 the intro before the menu, 3 the ending
+    int32_t skip_requested;
+    int32_t credits, credits_again;  // the ending clears both
+};
+
+// The movie's decoder and audio as the presenter uses them.
+struct M11Tk2MacMovieServices {
+    void *user;
+    int (*next)(void *user);  // decodes the next frame; 0 at the end
+    const uint8_t *(*frame)(void *user);  // the current 320 x 200 frame
+    void (*queue_audio)(void *user);      // the decoded audio to the movie stream
+    int (*audio_drained)(void *user);
+    void (*stop_audio)(void *user);
+    void (*queue_start_music)(void *user);  // the start menu's song
+    void (*close)(void *user);
+};
+
+// Moves the movie on at `now_us` and gives the frame to show. Unless
+// paused: the start time is taken on the first call (a movie without a
+// frame duration ends at once); the first frame is shown once as it is,
+// then the decoder advances whenever the next frame is due (at once in
+// instant mode), its audio queued. When the decoder has no more frames
+// the last one stays on screen until the movie audio drains (or at once
+// in instant mode or on a skip); then the audio stops, the movie ends, an
+// intro queues the start music while the start-up runs, an ending clears
+// both credits flags, and the decoder is closed. 1 with the frame to show
+// (also while paused), 0 once the movie ended.
+int m11_tk2_advance_mac_movie(M11Tk2MacMovie *movie, const M11Tk2MacMovieServices *services,
+                              int64_t now_us, int32_t paused, int32_t instant,
+                              int32_t startup_active, const uint8_t **frame);
+
+// The DOS intro's presenter and its state in the game view.
+struct M11Tk2DosIntroFrame {
+    const uint8_t *pixels;   // 320 x 200
+    const uint8_t *palette;  // 768 6-bit components
+    int32_t index;
+    int32_t ready;
+};
+struct M11Tk2DosIntro {
+    int32_t active, failed, finished;
+    int32_t error_code;
+    int32_t drawn;  // a delivered frame was drawn
+    int32_t drawn_index;
+};
+struct M11Tk2DosIntroServices {
+    void *user;
+    int (*advance)(void *user, int64_t time_us);  // -1 without a clock; negative on error
+    int32_t (*error_code)(void *user);
+    int (*at_final_frame)(void *user);
+    int (*final_frame_elapsed)(void *user, int64_t time_us);
+    int (*audio_idle)(void *user);  // nothing queued or available after a flush
+    int (*delivered)(void *user, M11Tk2DosIntroFrame *out);
+    void (*close)(void *user);
+};
+
+enum : int32_t { M11_TK2_DOS_INTRO_PALETTE_ERROR = 7 };
+
+// Moves the DOS intro on (unless paused) and draws its current frame
+// scaled: 1 drawn, 0 finished (its final frame shown long enough and its
+// audio played out, or at once in instant mode), -1 failed (an advance
+// error, or a frame without its palette: error 7); finishing or failing
+// closes the presenter. A frame already drawn is drawn again as it is, so
+// a paused intro keeps its picture in a frame the compositor cleared.
+int m11_tk2_present_dos_intro_frame(M11Tk2DosIntro *intro, const M11Tk2DosIntroServices *services,
+                                    int64_t now_us, int32_t paused, int32_t instant,
+                                    uint8_t *framebuffer, int32_t width, int32_t height);

@@ -152,3 +152,99 @@ int m11_tk2_startup_exec_text(void *context, const M11Tk2StartupCommand *command
 int m11_tk2_startup_menu_accepted(const M11Tk2StartupDrawContext *context) {
     return context && context->failures == 0 && context->menu_images == 1 ? 1 : 0;
 }
+
+namespace {
+
+// Ends the movie: audio stopped, what follows it queued, decoder closed.
+void end_movie(M11Tk2MacMovie *m, const M11Tk2MacMovieServices *s, int32_t startup_active) {
+    if (s->stop_audio) s->stop_audio(s->user);
+    m->playing = 0;
+    m->finished = 1;
+    if (m->purpose == 0 && startup_active && s->queue_start_music) s->queue_start_music(s->user);
+    if (m->purpose == 3) m->credits = m->credits_again = 0;
+    if (s->close) s->close(s->user);
+}
+
+}  // namespace
+
+int m11_tk2_advance_mac_movie(M11Tk2MacMovie *movie, const M11Tk2MacMovieServices *services,
+                              int64_t now_us, int32_t paused, int32_t instant,
+                              int32_t startup_active, const uint8_t **frame) {
+    if (frame) *frame = nullptr;
+    if (!movie || !services || !movie->playing) return 0;
+    M11Tk2MacMovie &m = *movie;
+    const M11Tk2MacMovieServices &s = *services;
+    if (!paused) {
+        if (!m.started) {
+            m.started = 1;
+            m.start_us = now_us;
+        }
+        if (m.frame_duration_us <= 0) {
+            end_movie(&m, &s, startup_active);
+            return 0;
+        }
+        if (!m.first_frame_shown) {
+            m.first_frame_shown = 1;
+        } else if (!m.decoder_ended) {
+            const int64_t due = (int64_t)(m.frames_advanced + 1) * m.frame_duration_us;
+            if (instant || now_us - m.start_us >= due) {
+                if (s.next && s.next(s.user)) {
+                    ++m.frames_advanced;
+                } else {
+                    m.decoder_ended = 1;
+                }
+                if (s.queue_audio) s.queue_audio(s.user);
+            }
+        }
+        if (m.decoder_ended &&
+            (instant || m.skip_requested || (s.audio_drained && s.audio_drained(s.user)))) {
+            end_movie(&m, &s, startup_active);
+            return 0;
+        }
+    }
+    const uint8_t *current = s.frame ? s.frame(s.user) : nullptr;
+    if (frame) *frame = current;
+    return 1;
+}
+
+int m11_tk2_present_dos_intro_frame(M11Tk2DosIntro *intro, const M11Tk2DosIntroServices *services,
+                                    int64_t now_us, int32_t paused, int32_t instant,
+                                    uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!intro || !services || !intro->active) return 0;
+    M11Tk2DosIntro &in = *intro;
+    const M11Tk2DosIntroServices &s = *services;
+    auto fail = [&](int32_t code) {
+        in.error_code = code;
+        if (s.close) s.close(s.user);
+        in.active = 0;
+        in.failed = 1;
+        return -1;
+    };
+    if (!paused) {
+        if (!(s.at_final_frame && s.at_final_frame(s.user))) {
+            if (!s.advance || s.advance(s.user, instant ? -1 : now_us) < 0) {
+                return fail(s.error_code ? s.error_code(s.user) : -1);
+            }
+        } else if (instant || (s.final_frame_elapsed && s.final_frame_elapsed(s.user, now_us) &&
+                               s.audio_idle && s.audio_idle(s.user))) {
+            if (s.close) s.close(s.user);
+            in.active = 0;
+            in.finished = 1;
+            return 0;
+        }
+    }
+    M11Tk2DosIntroFrame f{};
+    if (!s.delivered || !s.delivered(s.user, &f) || !f.ready || !f.pixels) return 1;
+    // The compositor cleared the picture: a frame shown before is shown
+    // again, or a paused intro would turn black.
+    const bool again = in.drawn && f.index == in.drawn_index;
+    if (!again) {
+        if (!f.palette || M11_Render_SetIndexedPaletteRgb6(f.palette) != M11_RENDER_OK) {
+            return fail(M11_TK2_DOS_INTRO_PALETTE_ERROR);
+        }
+    }
+    m11_tk2_draw_scaled_picture(f.pixels, 320, nullptr, framebuffer, width, height);
+    in.drawn = 1;
+    in.drawn_index = f.index;
+    return 1;
+}

@@ -1,7 +1,8 @@
 // Title C's start-up pictures: nearest-neighbour scaling to pictures of
 // other sizes with and without a colour map, and the credits' palette
 // record, refused when an entry is out of place; the start menu's draw
-// commands and when a start menu is accepted.
+// commands and when a start menu is accepted; the Macintosh and DOS intro
+// movies moved on against fake decoders.
 #include "tk2_startup_m11.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,209 @@ TEST(Tk2StartMenu, CommandsDrawScaledClippedAndNothingWhenOwnedElsewhere) {
     EXPECT_EQ(untouched, std::vector<uint8_t>((size_t)20 * 10, 0xEE));
     EXPECT_EQ(m11_tk2_startup_menu_accepted(&off), 0);
     M11_Render_ClearIndexedPaletteRgb6();
+}
+
+// A decoder of `frames` frames, frame i filled with i + 1; the movie audio
+// drains when the test says so.
+struct FakeMovie {
+    int32_t frames = 3;
+    int32_t current = 0;
+    bool drained = false;
+    int nexts = 0, queued = 0, stopped = 0, music = 0, closed = 0;
+    std::vector<std::vector<uint8_t>> pictures;
+    FakeMovie() {
+        for (int32_t i = 0; i < frames; ++i) pictures.emplace_back((size_t)320 * 200, (uint8_t)(i + 1));
+    }
+    M11Tk2MacMovieServices services() {
+        return {this,
+                [](void *u) {
+                    FakeMovie *m = (FakeMovie *)u;
+                    ++m->nexts;
+                    if (m->current + 1 >= m->frames) return 0;
+                    ++m->current;
+                    return 1;
+                },
+                [](void *u) -> const uint8_t * {
+                    FakeMovie *m = (FakeMovie *)u;
+                    return m->pictures[(size_t)m->current].data();
+                },
+                [](void *u) { ++((FakeMovie *)u)->queued; },
+                [](void *u) { return ((FakeMovie *)u)->drained ? 1 : 0; },
+                [](void *u) { ++((FakeMovie *)u)->stopped; },
+                [](void *u) { ++((FakeMovie *)u)->music; },
+                [](void *u) { ++((FakeMovie *)u)->closed; }};
+    }
+};
+
+M11Tk2MacMovie playing(int32_t purpose) {
+    M11Tk2MacMovie m{};
+    m.playing = 1;
+    m.frame_duration_us = 100;
+    m.purpose = purpose;
+    m.credits = m.credits_again = 1;
+    return m;
+}
+
+TEST(Tk2MacMovie, LastFrameHeldUntilTheAudioDrains) {
+    FakeMovie decoder;
+    const M11Tk2MacMovieServices services = decoder.services();
+    M11Tk2MacMovie movie = playing(0);
+    const uint8_t *frame = nullptr;
+    struct Step {
+        int64_t now;
+        int32_t paused;
+        bool drained;
+        int result;
+        int shown;  // the frame's fill, 0 none
+    };
+    const Step steps[] = {
+        {1000, 0, false, 1, 1},  // the first frame as it is
+        {1050, 0, false, 1, 1},  // the second not due yet
+        {1100, 0, false, 1, 2},
+        {1250, 1, false, 1, 2},  // paused: nothing moves
+        {1250, 0, false, 1, 3},
+        {1300, 0, false, 1, 3},  // no more frames: the last one held
+        {5000, 0, false, 1, 3},
+        {5100, 1, true, 1, 3},   // paused even once drained
+        {5200, 0, true, 0, 0},   // drained: the movie ends
+    };
+    for (const Step &st : steps) {
+        decoder.drained = st.drained;
+        EXPECT_EQ(m11_tk2_advance_mac_movie(&movie, &services, st.now, st.paused, 0, 1, &frame), st.result) << st.now;
+        EXPECT_EQ(frame ? frame[0] : 0, st.shown) << st.now;
+    }
+    EXPECT_EQ(movie.playing, 0);
+    EXPECT_EQ(movie.finished, 1);
+    EXPECT_EQ(decoder.stopped, 1);
+    EXPECT_EQ(decoder.closed, 1);
+    EXPECT_EQ(decoder.music, 1) << "the intro leads to the start menu's song";
+    EXPECT_EQ(movie.credits, 1);
+    EXPECT_EQ(m11_tk2_advance_mac_movie(&movie, &services, 6000, 0, 0, 1, &frame), 0);
+    EXPECT_EQ(decoder.closed, 1) << "closed once";
+}
+
+TEST(Tk2MacMovie, SkipInstantEndingAndEmptyMovies) {
+    struct Case {
+        const char *name;
+        int32_t purpose, instant, skip, startup;
+        int64_t duration;
+        int calls;  // calls until the movie ends
+        int music;
+        int32_t credits;
+    };
+    const Case cases[] = {
+        // Frames 1 (as is), 2, 3, then the end: the fourth call ends it.
+        {"skip", 0, 0, 1, 1, 100, 4, 1, 1},
+        {"instant", 0, 1, 0, 1, 100, 4, 1, 1},
+        {"ending", 3, 1, 0, 1, 100, 4, 0, 0},
+        {"intro after the start-up", 0, 1, 0, 0, 100, 4, 0, 1},
+        {"no frame duration", 0, 0, 0, 1, 0, 1, 1, 1},
+    };
+    for (const Case &c : cases) {
+        FakeMovie decoder;
+        const M11Tk2MacMovieServices services = decoder.services();
+        M11Tk2MacMovie movie = playing(c.purpose);
+        movie.skip_requested = c.skip;
+        movie.frame_duration_us = c.duration;
+        int calls = 0;
+        const uint8_t *frame = nullptr;
+        // 1 ms apart: every frame is due at once.
+        while (calls < 10 && m11_tk2_advance_mac_movie(&movie, &services, 1000 * calls, 0, c.instant, c.startup, &frame)) ++calls;
+        EXPECT_EQ(calls + 1, c.calls) << c.name;
+        EXPECT_EQ(movie.finished, 1) << c.name;
+        EXPECT_EQ(decoder.music, c.music) << c.name;
+        EXPECT_EQ(movie.credits, c.credits) << c.name;
+        EXPECT_EQ(decoder.closed, 1) << c.name;
+    }
+}
+
+// An intro of frames 0..final, frame i filled with 10 + i and shown with a
+// palette whose first component is i.
+struct FakeIntro {
+    int32_t index = 0, final_index = 2;
+    int advances = 0, closed = 0;
+    int advance_result = 0;
+    bool elapsed = false, idle = false, with_palette = true;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>((size_t)320 * 200, 10);
+    uint8_t palette[768] = {};
+    M11Tk2DosIntroServices services() {
+        return {this,
+                [](void *u, int64_t) {
+                    FakeIntro *f = (FakeIntro *)u;
+                    ++f->advances;
+                    if (f->advance_result < 0) return f->advance_result;
+                    ++f->index;
+                    std::fill(f->pixels.begin(), f->pixels.end(), (uint8_t)(10 + f->index));
+                    f->palette[0] = (uint8_t)f->index;
+                    return 0;
+                },
+                [](void *) { return (int32_t)42; },
+                [](void *u) { return ((FakeIntro *)u)->index >= ((FakeIntro *)u)->final_index ? 1 : 0; },
+                [](void *u, int64_t) { return ((FakeIntro *)u)->elapsed ? 1 : 0; },
+                [](void *u) { return ((FakeIntro *)u)->idle ? 1 : 0; },
+                [](void *u, M11Tk2DosIntroFrame *out) {
+                    FakeIntro *f = (FakeIntro *)u;
+                    *out = {f->pixels.data(), f->with_palette ? f->palette : nullptr, f->index, 1};
+                    return 1;
+                },
+                [](void *u) { ++((FakeIntro *)u)->closed; }};
+    }
+};
+
+TEST(Tk2DosIntro, PausedKeepsItsFrameAndTheEndWaitsForTheAudio) {
+    FakeIntro presenter;
+    const M11Tk2DosIntroServices services = presenter.services();
+    M11Tk2DosIntro intro{};
+    intro.active = 1;
+    std::vector<uint8_t> fb((size_t)320 * 200, 0);
+    ASSERT_EQ(m11_tk2_present_dos_intro_frame(&intro, &services, 0, 0, 0, fb.data(), 320, 200), 1);
+    EXPECT_EQ(fb[0], 11);
+    // Paused over two frames the compositor cleared: not advanced, still shown.
+    for (int i = 0; i < 2; ++i) {
+        std::fill(fb.begin(), fb.end(), 0);
+        ASSERT_EQ(m11_tk2_present_dos_intro_frame(&intro, &services, 5000, 1, 0, fb.data(), 320, 200), 1);
+        EXPECT_EQ(fb[(size_t)199 * 320 + 319], 11);
+    }
+    EXPECT_EQ(presenter.advances, 1);
+
+    // The final frame stays until its time has passed and the audio played out.
+    ASSERT_EQ(m11_tk2_present_dos_intro_frame(&intro, &services, 6000, 0, 0, fb.data(), 320, 200), 1);
+    EXPECT_EQ(fb[0], 12);
+    presenter.elapsed = true;
+    ASSERT_EQ(m11_tk2_present_dos_intro_frame(&intro, &services, 7000, 0, 0, fb.data(), 320, 200), 1);
+    EXPECT_EQ(presenter.advances, 2) << "not past the final frame";
+    presenter.idle = true;
+    EXPECT_EQ(m11_tk2_present_dos_intro_frame(&intro, &services, 8000, 0, 0, fb.data(), 320, 200), 0);
+    EXPECT_EQ(intro.active, 0);
+    EXPECT_EQ(intro.finished, 1);
+    EXPECT_EQ(presenter.closed, 1);
+    EXPECT_EQ(m11_tk2_present_dos_intro_frame(&intro, &services, 9000, 0, 0, fb.data(), 320, 200), 0);
+    EXPECT_EQ(presenter.closed, 1);
+}
+
+TEST(Tk2DosIntro, FailuresCloseThePresenter) {
+    struct Case {
+        const char *name;
+        int advance_result;
+        bool palette;
+        int32_t error;
+    };
+    const Case cases[] = {{"advance error", -3, true, 42}, {"frame without palette", 0, false, 7}};
+    for (const Case &c : cases) {
+        FakeIntro presenter;
+        presenter.advance_result = c.advance_result;
+        presenter.with_palette = c.palette;
+        const M11Tk2DosIntroServices services = presenter.services();
+        M11Tk2DosIntro intro{};
+        intro.active = 1;
+        std::vector<uint8_t> fb((size_t)320 * 200, 0);
+        EXPECT_EQ(m11_tk2_present_dos_intro_frame(&intro, &services, 0, 0, 0, fb.data(), 320, 200), -1) << c.name;
+        EXPECT_EQ(intro.failed, 1) << c.name;
+        EXPECT_EQ(intro.active, 0) << c.name;
+        EXPECT_EQ(intro.error_code, c.error) << c.name;
+        EXPECT_EQ(presenter.closed, 1) << c.name;
+        EXPECT_EQ(fb[0], 0) << c.name;
+    }
 }
 
 }  // namespace
