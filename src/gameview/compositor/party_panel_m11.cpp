@@ -8,6 +8,7 @@
 #include "asset_loader_blit_m11.h"
 #include "asset_loader_m11.h"
 #include "damage_number_m11.h"
+#include "fmtowns_top_row_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hall_frame_m11.h"
@@ -516,9 +517,9 @@ void m11_draw_party_panel(M11GameView *view, uint8_t *framebuffer, int32_t width
     if (!m11_tk1_v1_top_row_receipt_required(view)) return draw_fallback_row(view, framebuffer, width, height);
     if (!framebuffer || width <= 0 || height <= 0) return epilogue(view, nullptr, 0, 0);
     if (m11_tk1_fmtowns_pictures(view)) {
-        // The FM Towns top row is not built yet.
-        m11_debug_tk1_hud_visibility(view, nullptr, "fmtowns-top-row-rejected");
-        return epilogue(view, framebuffer, width, height);
+        if (!m11_draw_tk1_fmtowns_top_row_zones(view, framebuffer, width, height))
+            epilogue(view, framebuffer, width, height);
+        return;
     }
     draw_source_row(view, framebuffer, width, height);
 }
