@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ protected:
     const std::string swoosh20 = "amiga 2.0 swoosh", swoosh21 = "amiga 2.1 swoosh";
     const std::string amiga36 = "amiga 3.6 graphics", video = "amiga 3.6 video module";
     const std::string dungeon36 = "amiga 3.6 dungeon", dungeon36_de = "amiga 3.6 german dungeon";
+    const std::string st12 = "atari st 1.2 graphics", st_dungeon = "an atari st dungeon";
 
     void SetUp() override {
         const std::string text =
@@ -50,10 +52,11 @@ protected:
             md5_of(towns_ja_dungeon) + "\nedition tk1 amiga20-en " + md5_of(amiga20) + "\nedition tk1 amiga21-en " +
             md5_of(amiga21) + "\nedition tk1 amiga36-multi " + md5_of(amiga36) + "\nrequired tk1 dungeon " +
             md5_of(amiga_dungeon) + ";" + md5_of(pc_dungeon) + ";" + md5_of(dungeon36) + ";" + md5_of(dungeon36_de) +
+            ";" + md5_of(st_dungeon) +
             "\ndigest tk1-pc34-dungeon " + md5_of(pc_dungeon) + "\ndigest tk1-amiga20-en-swoosh " + md5_of(swoosh20) +
             "\ndigest tk1-amiga21-en-swoosh " + md5_of(swoosh21) + "\ndigest tk1-amiga36-video " + md5_of(video) +
             "\ndigest tk1-amiga36-dungeon-de " + md5_of(dungeon36_de) + "\ndigest tk1-amiga36-dungeons " +
-            md5_of(dungeon36) + "\n" + extra_catalogue;
+            md5_of(dungeon36) + "\nedition tk1 st12-en " + md5_of(st12) + "\n" + extra_catalogue;
         gktest::TestCatalogue c;
         std::string error;
         ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
@@ -289,6 +292,57 @@ TEST_F(Tk1Packages, TheAmiga36PackageTakesTheDungeonOfTheChosenLanguage) {
         EXPECT_EQ(matched("amiga36-multi"), c.dungeon.empty() ? "-" : inside + "GRAPHICS.DAT");
         EXPECT_EQ(required(), c.dungeon.empty() ? "" : "graphics=" + inside + "GRAPHICS.DAT\ndungeon=" + c.dungeon + "\n");
     }
+}
+
+// An STX image of the fixed layout holding an Atari ST graphics file and
+// this dungeon.
+std::string atari_stx(const std::string &graphics, const std::string &dungeon) {
+    return gktest::build_stx(gktest::stx_fixed_layout({{"GRAPHICSDAT", graphics, 0}, {"DUNGEON DAT", dungeon, 0}}));
+}
+
+TEST_F(Tk1Packages, AtariStPackagesAdmitEveryOneWhoseDungeonIsKnown) {
+    const std::string stx_name = "Tarkaneth (1987)(HMX)[!].stx", inner = "Tarkaneth (1987)(HMX)[!].zip";
+    const std::string v12_stx = "Floppy Disks STX/Tarkaneth for Atati ST v1.2 (English).stx";
+    const std::string plain = dir.file("Tarkaneth_Atari-ST_EN.zip"), v12 = dir.file("Tarkaneth_Atari-ST_EN_Version-12.zip");
+    const struct {
+        const char *name;
+        std::string plain_package, v12_package;
+        std::string owner;  // "" when nothing is admitted
+    } cases[] = {
+        {"the later package's files stand",
+         gktest::stored_zip({{inner, gktest::stored_zip({{stx_name, atari_stx(st12, st_dungeon)}})}}),
+         gktest::stored_zip({{inner, gktest::stored_zip({{v12_stx, atari_stx(st12, st_dungeon)}})}}),
+         v12 + "::" + inner + "::" + v12_stx + "::"},
+        // The 1.2 package read directly when it has no inner zip.
+        {"the 1.2 image read directly", "", gktest::stored_zip({{v12_stx, atari_stx(st12, st_dungeon)}}),
+         v12 + "::" + v12_stx + "::"},
+        {"the PC dungeon beside the graphics",
+         gktest::stored_zip({{inner, gktest::stored_zip({{stx_name, atari_stx(st12, pc_dungeon)}})}}), "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(plain.c_str());
+        ::unlink(v12.c_str());
+        if (!c.plain_package.empty()) ASSERT_TRUE(gktest::write_file(plain, c.plain_package));
+        if (!c.v12_package.empty()) ASSERT_TRUE(gktest::write_file(v12, c.v12_package));
+        fresh_status(0);
+        m12_admit_tk1_atari_st_nested_archive(status.get(), M12_GAME_TK1, roots, 1, nullptr);
+        EXPECT_EQ(matched("st12-en"), c.owner.empty() ? "-" : c.owner + "GRAPHICS.DAT");
+        EXPECT_EQ(required(), c.owner.empty() ? "" : "graphics=" + c.owner + "GRAPHICS.DAT\ndungeon=" + c.owner + "DUNGEON.DAT\n");
+    }
+}
+
+TEST_F(Tk1Packages, ANamedAtariStImageRunsFromItself) {
+    const std::string st = dir.file("game.stx");
+    ASSERT_TRUE(gktest::write_file(st, atari_stx(st12, st_dungeon)));
+    ASSERT_TRUE(gktest::write_file(dir.file("game.dsk"), atari_stx(st12, st_dungeon)));
+    m12_admit_explicit_tk1_atari_image(status.get(), M12_GAME_TK1, dir.file("game.dsk").c_str());
+    EXPECT_EQ(matched("st12-en"), "-") << "not an Atari ST name";
+    m12_admit_explicit_tk1_atari_image(status.get(), M12_GAME_TK1, st.c_str());
+    EXPECT_EQ(matched("st12-en"), st + "::GRAPHICS.DAT");
+    EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_TK1]), st);
+    EXPECT_EQ(required(), "graphics=" + st + "::GRAPHICS.DAT\n");
+    EXPECT_EQ(status->available_tk1, 1);
 }
 
 TEST_F(Tk1Packages, AnAmigaEditionOnADiskImageInAZipRunsFromTheImage) {
