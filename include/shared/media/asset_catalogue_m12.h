@@ -109,6 +109,10 @@ struct M12CatalogueDigests {
     // Title A's two known FM Towns package archives, found by content
     // whatever their names.
     const char *tk1_fmtowns_package_md5[2];
+    // Title E: the game tree's "TK.BIN", and per region (Japanese, English,
+    // French) its "RLOWFIX.BIN", "TITLE.BIN", "MENU.BPK" and "FONT256.S2D".
+    const char *zorva_tk_bin_md5;
+    const char *zorva_region_md5[3][4];
 };
 
 // The digests the game view's starts compare a launch against: title A's

@@ -493,6 +493,13 @@ const M12CatalogueDigests k_builtInDigests = {
     "a66b607f3850e604b6703e90bbfb5189",  // PC 3.4 multilanguage SWOOSH
     "e8fc5da52d69aa61b8b5ac7b2e294ebd",  // tk
     {"1fa2aaf81c1ed47ae6cf58d0bfda87f0", "1510d033f2e22686bf4b4e78e91390a5"},  // FM Towns packages
+    "e88d60859f65f08fa622e1992b02280f",  // title E's TK.BIN
+    {{"bb650a4e6f7b6374ba8aa86a61f8f523", "693e0f451da462072ff39dfec553c544", "c2776768ff25287c79013a1452253ca0",
+      "427735a9997e4324815867105788bf49"},
+     {"14c3a7e6fed2dc9e53a727640d4c9348", "0b293be24d06eb550b27442ac9e8924c", "a6f2272a4f6cb3c6b3b33012bc5b15ed",
+      "7bea3db1ccfe7cd8f32e364685cb0937"},
+     {"ecbecff383d6ee8330e68e38417be9c8", "5c917a7db5bb0409d5d84086886c9aa6", "fcf8a00fbb92593ed9ae908f8e285cda",
+      "fc1de196b359ae2f56a1c1fee94a6dbf"}},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -662,9 +669,15 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->tk1_amiga_swoosh_md5[4],             d->tk1_amiga36_video_md5,
         d->tk1_pc34_multi_swoosh_md5,           d->tk1_amiga_german_tk_md5,
         d->tk1_fmtowns_package_md5[0],          d->tk1_fmtowns_package_md5[1],
+        d->zorva_tk_bin_md5,
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;
+    }
+    for (const auto &region : d->zorva_region_md5) {
+        for (const char *md5 : region) {
+            if (!hex_text_ok(md5, 32)) return false;
+        }
     }
     return md5_list_ok(d->tk1_amiga36_dungeon_md5s) && hex_text_ok(d->tk1_pc34_title_sha256, 64) &&
            d->rqz_swsh_fnv1a64_known <= 1;

@@ -18,6 +18,7 @@
 #include "tk1_iigs_admission_m12.h"
 #include "tk1_package_admission_m12.h"
 #include "tk1_selection_m12.h"
+#include "zorva_media_m12.h"
 #include "zip_candidates_m12.h"
 
 namespace {
@@ -1004,6 +1005,42 @@ void m12_refresh_v22_modern_asset_status(M12AssetStatus *status) {
 
 namespace {
 
+// Title E named directly: its disc, sheet or folder publishes title E
+// alone. A sheet of the title's disc that cannot be used still ends the scan,
+// naming the sheet and offering no title. 1 when the scan is over.
+int zorva_direct_request(M12AssetStatus *status, const char *request, const char *data_source, bool tree_test) {
+    if (m12_scan_direct_zorva_request(status, request, data_source)) {
+        m12_scan_progress_finish(status, 1, 0);
+        return 1;
+    }
+    const bool sheet = tree_test ? m12_zorva_cue_has_game_tree(request) != 0
+                                 : (m12_zorva_path_has_cue_extension(request) && FSP_FileExists(request) &&
+                                    !FSP_DirExists(request));
+    if (!sheet) return 0;
+    m12_publish_rejected_direct_zorva_cue(status, request);
+    return 1;
+}
+
+// Title E's 7z package and CUE sheets of the collection, after its required
+// files: either found satisfies them.
+int admit_zorva_sources(M12AssetStatus *status, int game, const Roots &roots, int satisfied) {
+    if (game != M12_GAME_ZORVA) return satisfied;
+    if (m12_admit_zorva_7z_directory_source(status, game, roots.paths, roots.count)) {
+        const int32_t index = M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-fan-v2");
+        const M12AssetVersionStatus &slot = status->versions[game][index];
+        for (uint64_t i = 0; i < status->required_file_count[game] && i < M12_MAX_REQUIRED_FILES; ++i) {
+            M12RequiredFileStatus &row = status->required_files[game][i];
+            if (!row.key || std::strcmp(row.key, "data") != 0) continue;
+            row.found = 1;
+            put_path(row.path, sizeof row.path, slot.matched_path);
+            put_path(row.detail_path, sizeof row.detail_path, slot.matched_path);
+            put_path(row.md5, sizeof row.md5, slot.md5);
+        }
+        return 1;
+    }
+    return m12_admit_zorva_cue_directory_sources(status, game, roots.paths, roots.count) ? 1 : satisfied;
+}
+
 // Title A's packages, read for what the digest matching cannot see; 1 when
 // an FM Towns package was admitted.
 int admit_tk1_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
@@ -1051,6 +1088,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
                       std::strcmp(first->version_id, "fmtowns-ja") == 0);
     }
     int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, plain_only ? 1 : 0);
+    satisfied = admit_zorva_sources(status, game, roots, satisfied);
     m12_publish_tk1_required_owner(status, game, 0);
     if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, named);
     if (!m12_scan_progress_update(ctx, "matching required files", game_id, status->data_dir, 1)) return 0;
@@ -1093,6 +1131,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
         m12_scan_publish_cancelled_status(status, p, "");
         return 0;
     }
+    if (zorva_direct_request(status, p, nullptr, true)) return 1;
 
     if (has_case_suffix(p, ".zip") || tk1_explicit_disk(p)) {
         if (m12_scan_explicit_file_request(status, p, options)) {
@@ -1224,6 +1263,15 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     const char *p = p_copy;
     const M12ScanProgressContext ctx{status, options};
     const int32_t language = clean_language(options ? options->tk1_dungeon_language : 0);
+    if (game == M12_GAME_ZORVA) {
+        // The collection's title E folder, when there is one, is the request.
+        char request[M12_ASSET_PATH_SIZE];
+        if (!(FSP_DirExists(p) && FSP_JoinPath(request, sizeof request, p, "zorva") && FSP_DirExists(request))) {
+            copy_text(request, sizeof request, p);
+        }
+        status->tk1_dungeon_language = language;
+        if (zorva_direct_request(status, request, p, false)) return;
+    }
 
     const bool regular = p[0] && FSP_FileExists(p);
     const bool archive = m12_explicit_path_is_archive(p) || (game == M12_GAME_TK1 && tk1_explicit_disk(p));
@@ -1276,6 +1324,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     m12_select_tk1_archive_owner(status, game, p);
     m12_select_tk1_loose_file(status, game, p);
     int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns || tk1_towns);
+    satisfied = admit_zorva_sources(status, game, roots, satisfied);
     if (game == M12_GAME_TK1) m12_admit_tk1_amiga_archive_packages(status, game, roots.paths, roots.count, p);
     m12_publish_tk1_required_owner(status, game, 0);
     if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, p);

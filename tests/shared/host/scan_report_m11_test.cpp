@@ -14,6 +14,7 @@
 #include "asset_catalogue_m12.h"
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
+#include "cd_image_fixture.h"
 #include "deps_md5.h"
 #include "fsp_paths.h"
 #include "test_support.h"
@@ -315,6 +316,26 @@ TEST(ScanReport, AFolderOfTooManyZipsIsReportedOncePerTitle) {
                               "\nTarkaneth Zorva ", "\nVeskariad "}) {
         EXPECT_NE(r.out.find(block), std::string::npos) << block << "in:\n" << r.out;
     }
+}
+
+// A sheet of a disc holding title E's game tree whose files are not the
+// title's own: the scan ends at once, names the sheet and offers no title.
+TEST(ScanReport, AnUnusableSheetOfTheTitleEDiscIsTheDataFolderOfAnEmptyReport) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    gktest::TempDir media, work;
+    ASSERT_TRUE(cdfix::make_iso(work.path(), {{"TK.BIN", "other content"}, {"LEV01.DGN", "other level"}},
+                                media.file("disc.iso")));
+    const std::string sheet = media.file("disc.cue");
+    ASSERT_TRUE(gktest::write_file(sheet, "FILE \"disc.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"));
+    const gktest::RunResult r = gktest::run_glimmerak({"--scan-data", "--data-dir", sheet});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Data dir: " + sheet + "\n"), std::string::npos) << r.out;
+    for (const char *block : {"\nTarkaneth              MISSING\n", "\nRekzaal                MISSING\n",
+                              "\nTarkaneth II: The Legend of Wendmoore MISSING\n", "\nTarkaneth Zorva        MISSING\n",
+                              "\nVeskariad              MISSING\n"}) {
+        EXPECT_NE(r.out.find(block), std::string::npos) << block << "in:\n" << r.out;
+    }
+    EXPECT_EQ(r.out.find("FOUND"), std::string::npos) << r.out;
 }
 
 // Title E's MENU.BPK in the data folder adds its line to title E's block:

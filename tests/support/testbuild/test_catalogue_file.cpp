@@ -83,6 +83,14 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "tk1-amiga36-dungeon-de") return &d->tk1_amiga36_language_dungeon_md5[1];
     if (name == "tk1-amiga20-en-swoosh") return &d->tk1_amiga_swoosh_md5[1];
     if (name == "tk1-amiga21-en-swoosh") return &d->tk1_amiga_swoosh_md5[4];
+    if (name == "zorva-tk-bin") return &d->zorva_tk_bin_md5;
+    static const char *const regions[] = {"jp", "en", "fr"};
+    static const char *const files[] = {"rlowfix", "title", "menu", "font"};
+    for (int r = 0; r < 3; ++r) {
+        for (int f = 0; f < 4; ++f) {
+            if (name == std::string("zorva-") + regions[r] + "-" + files[f]) return &d->zorva_region_md5[r][f];
+        }
+    }
     return nullptr;
 }
 

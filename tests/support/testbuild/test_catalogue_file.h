@@ -28,7 +28,9 @@
 //       "tk1-amiga36-video", "tk1-amiga36-dungeons", "tk1-amiga36-dungeon-fr",
 //       "tk1-amiga36-dungeon-de" (the Amiga 3.6 video module, its default
 //       dungeon and its language dungeons), "tk1-amiga20-en-swoosh",
-//       "tk1-amiga21-en-swoosh"
+//       "tk1-amiga21-en-swoosh", "zorva-tk-bin" (title E's TK.BIN), and
+//       "zorva-<region>-<file>" with region "jp", "en" or "fr" and file
+//       "rlowfix", "title", "menu" or "font" (title E's region files)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

@@ -323,8 +323,12 @@ TEST_F(Tk1Packages, AtariStPackagesAdmitEveryOneWhoseDungeonIsKnown) {
         SCOPED_TRACE(c.name);
         ::unlink(plain.c_str());
         ::unlink(v12.c_str());
-        if (!c.plain_package.empty()) ASSERT_TRUE(gktest::write_file(plain, c.plain_package));
-        if (!c.v12_package.empty()) ASSERT_TRUE(gktest::write_file(v12, c.v12_package));
+        if (!c.plain_package.empty()) {
+            ASSERT_TRUE(gktest::write_file(plain, c.plain_package));
+        }
+        if (!c.v12_package.empty()) {
+            ASSERT_TRUE(gktest::write_file(v12, c.v12_package));
+        }
         fresh_status(0);
         m12_admit_tk1_atari_st_nested_archive(status.get(), M12_GAME_TK1, roots, 1, nullptr);
         EXPECT_EQ(matched("st12-en"), c.owner.empty() ? "-" : c.owner + "GRAPHICS.DAT");

@@ -1,0 +1,302 @@
+#include "zorva_iso.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "gk_bytes.h"
+
+namespace {
+
+constexpr uint32_t k_sector = 2048;
+constexpr uint32_t k_raw_sector = 2352;
+constexpr uint32_t k_raw_payload = 16;
+constexpr uint32_t k_pvd_sector = 16;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+bool ieq(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        if (lower(*a) != lower(*b)) return false;
+    }
+    return *a == *b;
+}
+
+void clear(ZorvaIso *iso) { std::memset(iso, 0, sizeof *iso); }
+
+// The 2,048 user bytes of one logical block.
+bool read_block(const ZorvaIso *iso, uint32_t block, uint8_t out[k_sector]) {
+    const uint64_t at = (uint64_t)block * iso->sector_stride + iso->payload_offset;
+    if (iso->memory) {
+        if (at > iso->memory_size || iso->memory_size - at < k_sector) return false;
+        std::memcpy(out, iso->memory + at, k_sector);
+        return true;
+    }
+    if (!iso->file || at > (uint64_t)INT64_MAX) return false;
+    if (fseeko(iso->file, (off_t)at, SEEK_SET) != 0) return false;
+    return std::fread(out, 1, k_sector, iso->file) == k_sector;
+}
+
+bool is_pvd(const uint8_t *b) { return b[0] == 1 && std::memcmp(b + 1, "CD001", 5) == 0; }
+
+bool walk(ZorvaIso *iso, uint32_t extent, uint32_t length, int depth) {
+    if (depth > (int)ZORVA_ISO_MAX_DEPTH) return false;
+    const uint32_t sectors = (uint32_t)(((uint64_t)length + k_sector - 1) / k_sector);
+    uint8_t block[k_sector];
+    for (uint32_t i = 0; i < sectors; ++i) {
+        if ((uint64_t)extent + i > 0xFFFFFFFFull) return false;
+        const uint32_t usable = length - i * k_sector < k_sector ? length - i * k_sector : k_sector;
+        if (!read_block(iso, extent + i, block)) return false;
+        uint32_t pos = 0;
+        while (iso->file_count < (int32_t)ZORVA_ISO_MAX_FILES && pos < usable) {
+            const uint32_t record = block[pos];
+            if (record == 0) break;
+            if (record < 34 || record > usable - pos) return false;
+            const uint8_t *r = block + pos;
+            const uint32_t name_length = r[32];
+            if (name_length > record - 33) return false;
+            pos += record;
+            if (name_length == 0 || r[33] == 0 || r[33] == 1) continue;
+            char name[ZORVA_ISO_NAME_BYTES];
+            uint32_t n = 0;
+            while (n < name_length && n < ZORVA_ISO_NAME_BYTES - 1 && r[33 + n] != ';') {
+                name[n] = (char)r[33 + n];
+                ++n;
+            }
+            name[n] = '\0';
+            const uint32_t child = gk_le32(r + 2), size = gk_le32(r + 10);
+            if (r[25] & 2) {
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || child == extent) continue;
+                if (!walk(iso, child, size, depth + 1)) return false;
+                continue;
+            }
+            ZorvaIsoEntry &e = iso->entries[iso->file_count++];
+            std::memcpy(e.name, name, n + 1);
+            e.extent = child;
+            e.size = size;
+            e.is_directory = 0;
+        }
+    }
+    return true;
+}
+
+// Finds the layout and walks the root; the reader is left open on success.
+int open_layout(ZorvaIso *iso) {
+    uint8_t pvd[k_sector];
+    iso->sector_stride = k_raw_sector;
+    iso->payload_offset = k_raw_payload;
+    bool found = read_block(iso, k_pvd_sector, pvd) && is_pvd(pvd);
+    if (!found) {
+        iso->sector_stride = k_sector;
+        iso->payload_offset = 0;
+        found = read_block(iso, k_pvd_sector, pvd) && is_pvd(pvd);
+    }
+    if (!found) return -1;
+    iso->file_count = 0;
+    if (!walk(iso, gk_le32(pvd + 158), gk_le32(pvd + 166), 0)) return -1;
+    iso->opened = 1;
+    return iso->file_count;
+}
+
+void keep_label(ZorvaIso *iso, const char *label) {
+    const size_t n = label ? strnlen(label, ZORVA_ISO_PATH_BYTES - 1) : 0;
+    if (n) std::memcpy(iso->source_path, label, n);
+    iso->source_path[n] = '\0';
+}
+
+// The folder part of a sheet's path, up to and including its last slash
+// (or, failing that, its last backslash).
+size_t folder_length(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    if (!slash) slash = std::strrchr(path, '\\');
+    return slash ? (size_t)(slash - path + 1) : 0;
+}
+
+// The path of a FILE line's file beside the sheet; false when it is no FILE
+// line or the path would reach the limit.
+enum class TrackPath { none, ok, too_long };
+TrackPath track_path(const char *cue_path, const char *line, char *out) {
+    char name[256];
+    if (!zorva_iso_cue_file_name(line, name)) return TrackPath::none;
+    const size_t folder = folder_length(cue_path), n = std::strlen(name);
+    if (folder + n >= ZORVA_ISO_CUE_PATH_LIMIT) return TrackPath::too_long;
+    std::memcpy(out, cue_path, folder);
+    std::memcpy(out + folder, name, n + 1);
+    return TrackPath::ok;
+}
+
+}  // namespace
+
+int zorva_iso_cue_file_name(const char *line, char out[256]) {
+    if (!line || !out) return 0;
+    out[0] = '\0';
+    const char *p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (lower(p[0]) != 'f' || lower(p[1]) != 'i' || lower(p[2]) != 'l' || lower(p[3]) != 'e') return 0;
+    p += 4;
+    if (*p != ' ' && *p != '\t') return 0;
+    while (*p == ' ' || *p == '\t') ++p;
+    const char *start, *end;
+    if (*p == '"') {
+        start = p + 1;
+        end = std::strchr(start, '"');
+        if (!end) return 0;
+    } else {
+        start = p;
+        end = p;
+        while (*end && *end != ' ' && *end != '\t' && *end != '\r' && *end != '\n') ++end;
+    }
+    const size_t n = (size_t)(end - start);
+    if (n == 0 || n > 255) return 0;
+    for (size_t i = 0; i < n; ++i) out[i] = start[i] == '\\' ? '/' : start[i];
+    out[n] = '\0';
+    return 1;
+}
+
+int zorva_iso_open(ZorvaIso *iso, const char *path) {
+    if (!iso) return -1;
+    clear(iso);
+    if (!path || !path[0]) return -1;
+    keep_label(iso, path);
+    iso->file = std::fopen(path, "rb");
+    if (!iso->file) return -1;
+    const int rc = open_layout(iso);
+    if (rc < 0) zorva_iso_close(iso);
+    return rc;
+}
+
+int zorva_iso_open_memory(ZorvaIso *iso, uint8_t *bytes, size_t size, const char *label) {
+    if (!iso || !bytes) {
+        std::free(bytes);
+        if (iso) clear(iso);
+        return -1;
+    }
+    clear(iso);
+    keep_label(iso, label);
+    iso->memory = bytes;
+    iso->memory_size = size;
+    const int rc = open_layout(iso);
+    if (rc < 0) zorva_iso_close(iso);
+    return rc;
+}
+
+int zorva_iso_open_cue(ZorvaIso *iso, const char *cue_path) {
+    if (!iso) return -1;
+    clear(iso);
+    if (!cue_path) return -1;
+    FILE *sheet = std::fopen(cue_path, "rb");
+    if (!sheet) return -1;
+    std::unique_ptr<ZorvaIso> track(new (std::nothrow) ZorvaIso);
+    if (!track) {
+        std::fclose(sheet);
+        return -1;
+    }
+    char line[512];
+    bool data_found = false, failed = false, any_line = false;
+    while (!failed && std::fgets(line, sizeof line, sheet)) {
+        any_line = true;
+        char path[ZORVA_ISO_CUE_PATH_LIMIT];
+        if (track_path(cue_path, line, path) != TrackPath::ok) continue;
+        if (zorva_iso_open(track.get(), path) < 1 || !zorva_iso_is_zorva(track.get())) {
+            zorva_iso_close(track.get());
+            continue;
+        }
+        if (data_found) {
+            // Two data tracks in one sheet: neither is the disc.
+            zorva_iso_close(track.get());
+            zorva_iso_close(iso);
+            failed = true;
+            break;
+        }
+        std::memcpy(iso, track.get(), sizeof *iso);
+        std::memset(track.get(), 0, sizeof *track);
+        data_found = true;
+    }
+    std::fclose(sheet);
+    if (failed || !any_line || !data_found) {
+        zorva_iso_close(iso);
+        return -1;
+    }
+    return iso->file_count;
+}
+
+int zorva_iso_is_zorva(const ZorvaIso *iso) {
+    return iso && iso->opened && zorva_iso_find(iso, "TK.BIN") && zorva_iso_find(iso, "LEV01.DGN") ? 1 : 0;
+}
+
+void zorva_iso_close(ZorvaIso *iso) {
+    if (!iso) return;
+    if (iso->file) std::fclose(iso->file);
+    std::free(iso->memory);
+    iso->file = nullptr;
+    iso->memory = nullptr;
+    iso->memory_size = 0;
+    iso->opened = 0;
+}
+
+const ZorvaIsoEntry *zorva_iso_find(const ZorvaIso *iso, const char *name) {
+    if (!iso || !name) return nullptr;
+    for (int32_t i = 0; i < iso->file_count && i < (int32_t)ZORVA_ISO_MAX_FILES; ++i) {
+        if (ieq(iso->entries[i].name, name)) return &iso->entries[i];
+    }
+    return nullptr;
+}
+
+int64_t zorva_iso_read_file_chunk(const ZorvaIso *iso, const ZorvaIsoEntry *entry, int64_t offset, uint8_t *out,
+                                  int64_t length) {
+    if (!iso || !entry || offset < 0 || length < 0 || (!iso->file && !iso->memory)) return -1;
+    if (offset > (int64_t)entry->size || length > (int64_t)entry->size - offset) return -1;
+    if (length == 0) return 0;
+    if (!out) return -1;
+    const uint64_t first = (uint64_t)entry->extent + (uint64_t)offset / k_sector;
+    uint32_t skip = (uint32_t)((uint64_t)offset % k_sector);
+    uint8_t block[k_sector];
+    int64_t done = 0;
+    for (uint64_t b = first; done < length; ++b) {
+        if (b > 0xFFFFFFFFull || !read_block(iso, (uint32_t)b, block)) return -1;
+        const int64_t take = (int64_t)(k_sector - skip) < length - done ? (int64_t)(k_sector - skip) : length - done;
+        std::memcpy(out + done, block + skip, (size_t)take);
+        done += take;
+        skip = 0;
+    }
+    return length;
+}
+
+int64_t zorva_iso_read_file(const ZorvaIso *iso, const ZorvaIsoEntry *entry, uint8_t *out, int64_t capacity) {
+    if (!iso || !entry || capacity < 0 || capacity < (int64_t)entry->size) return -1;
+    if (!iso->file && !iso->memory) return -1;
+    if (entry->size == 0) return 0;
+    return zorva_iso_read_file_chunk(iso, entry, 0, out, (int64_t)entry->size);
+}
+
+int zorva_iso_file_count(const ZorvaIso *iso) { return iso ? iso->file_count : 0; }
+
+int zorva_iso_cue_media_receipt(const char *cue_path, ZorvaCueMediaReceipt *receipt) {
+    if (receipt) std::memset(receipt, 0, sizeof *receipt);
+    if (!cue_path || !receipt) return -1;
+    FILE *sheet = std::fopen(cue_path, "rb");
+    if (!sheet) return -1;
+    char line[512];
+    int rc = 0;
+    while (std::fgets(line, sizeof line, sheet)) {
+        char path[ZORVA_ISO_CUE_PATH_LIMIT];
+        const TrackPath t = track_path(cue_path, line, path);
+        if (t == TrackPath::none) continue;
+        if (t == TrackPath::too_long) {
+            rc = -1;
+            break;
+        }
+        ++receipt->files_named;
+        if (FILE *f = std::fopen(path, "rb")) {
+            std::fclose(f);
+            ++receipt->files_present;
+        } else {
+            ++receipt->files_missing;
+        }
+    }
+    std::fclose(sheet);
+    if (rc < 0) return -1;
+    receipt->complete = receipt->files_named > 0 && receipt->files_missing == 0 ? 1 : 0;
+    return receipt->complete ? 0 : 1;
+}

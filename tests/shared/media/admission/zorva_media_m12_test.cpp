@@ -1,0 +1,202 @@
+#include "zorva_media_m12.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <unistd.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cd_image_fixture.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+
+namespace {
+
+using gktest::md5_of;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// Title E's files, made up here and named by a test catalogue: the game
+// tree's TK.BIN and LEV01.DGN and the four region files of the English and
+// Japanese discs.
+class ZorvaMedia : public ::testing::Test {
+protected:
+    const std::string tk = "the game's TK.BIN", lev = "level one";
+    const char *const names[4] = {"RLOWFIX.BIN", "TITLE.BIN", "MENU.BPK", "FONT256.S2D"};
+
+    std::string region_file(const char *region, int f) const { return std::string(region) + " " + names[f]; }
+    void SetUp() override {
+        std::string text = "digest zorva-tk-bin " + md5_of(tk) + "\n";
+        const char *const keys[4] = {"rlowfix", "title", "menu", "font"};
+        for (const char *region : {"jp", "en"}) {
+            for (int f = 0; f < 4; ++f) {
+                text += std::string("digest zorva-") + region + "-" + keys[f] + " " + md5_of(region_file(region, f)) + "\n";
+            }
+        }
+        gktest::TestCatalogue c;
+        std::string error;
+        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
+        ASSERT_TRUE(provider.build(c, &error)) << error;
+        previous = M12_Catalogue_SetProvider(provider.provider());
+    }
+    void TearDown() override {
+        if (previous) M12_Catalogue_SetProvider(previous);
+    }
+    // The game tree with the region's files (those of `files`, by index).
+    Files tree(const char *region, std::vector<int> files) const {
+        Files out = {{"TK.BIN", tk}, {"LEV01.DGN", lev}};
+        for (int f : files) out.push_back({names[f], region_file(region, f)});
+        return out;
+    }
+    static void write_tree(const std::string &folder, const Files &files) {
+        ASSERT_EQ(gktest::run_program({"mkdir", "-p", folder}).exit_code, 0);
+        for (const auto &f : files) ASSERT_TRUE(gktest::write_file(folder + "/" + f.first, f.second));
+    }
+    // A disc image of the files and a sheet naming it.
+    void write_disc(const std::string &folder, const std::string &sheet, const Files &files) {
+        gktest::TempDir work;
+        ASSERT_EQ(gktest::run_program({"mkdir", "-p", folder}).exit_code, 0);
+        ASSERT_TRUE(cdfix::make_iso(work.path(), files, folder + "/disc.iso"));
+        ASSERT_TRUE(gktest::write_file(folder + "/" + sheet, "FILE \"disc.iso\" BINARY\n  TRACK 01 MODE1/2048\n"));
+    }
+    const M12AssetVersionStatus &version(const char *id) const {
+        return status->versions[M12_GAME_ZORVA][M12_Catalogue_FindVersionIndex("zorva", id)];
+    }
+    std::string matched(const char *id) const { return version(id).matched ? version(id).matched_path : "-"; }
+
+    gktest::TestCatalogueProvider provider;
+    const M12CatalogueProvider *previous = nullptr;
+    gktest::TempDir dir;
+    std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();
+};
+
+TEST_F(ZorvaMedia, AnExtractedTreeNeedsTwoAgreeingRegionFiles) {
+    std::string wrong_font = "not the font";
+    const struct {
+        const char *name;
+        Files files;
+        int index;  // -1 when not recognised
+    } cases[] = {
+        {"RLOWFIX.BIN and one other", tree("en", {0, 1}), -1},
+        {"RLOWFIX.BIN and two others", tree("en", {0, 1, 2}), 5},
+        {"all four, Japanese", tree("jp", {0, 1, 2, 3}), 0},
+        {"a third of other content", [&] {
+             Files f = tree("en", {0, 1, 2});
+             f.push_back({"FONT256.S2D", wrong_font});
+             return f;
+         }(),
+         -1},
+        {"a region file of the other region", [&] {
+             Files f = tree("en", {0, 1});
+             f.push_back({"MENU.BPK", region_file("jp", 2)});
+             return f;
+         }(),
+         -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir folder;
+        write_tree(folder.path(), c.files);
+        int index = 7;
+        char path[M12_ASSET_PATH_SIZE], md5[33];
+        EXPECT_EQ(m12_zorva_resolve_extracted_profile(folder.path().c_str(), &index, path, md5), c.index >= 0 ? 1 : 0);
+        EXPECT_EQ(index, c.index);
+        if (c.index >= 0) {
+            EXPECT_EQ(std::string(path), folder.file("RLOWFIX.BIN"));
+            EXPECT_EQ(std::string(md5), md5_of(c.files[2].second));
+        }
+    }
+}
+
+TEST_F(ZorvaMedia, ASheetOfTheEnglishDiscGivenDirectlyIsLaunchedFromTheSheet) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    write_disc(dir.path(), "english.cue", tree("en", {0, 1, 2}));
+    const std::string sheet = dir.file("english.cue");
+    std::string sheet_bytes;
+    ASSERT_TRUE(gktest::read_file(sheet, &sheet_bytes));
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "title E alone" : "full scan");
+        if (alone) {
+            M12_AssetStatus_ScanGame(status.get(), sheet.c_str(), "zorva");
+        } else {
+            ASSERT_EQ(M12_AssetStatus_Scan(status.get(), sheet.c_str()), 1);
+        }
+        EXPECT_EQ(matched("zorva-saturn-en-cue"), sheet);
+        EXPECT_EQ(std::string(version("zorva-saturn-en-cue").md5), md5_of(sheet_bytes));
+        EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_ZORVA]), sheet);
+        EXPECT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
+        EXPECT_FALSE(M12_AssetStatus_GameAvailable(status.get(), "tk1"));
+        EXPECT_EQ(status->progress.complete, 1);
+    }
+}
+
+TEST_F(ZorvaMedia, ASheetOfTheDiscThatFailsItsRegionChecksOffersNoTitle) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    write_disc(dir.path(), "disc.cue", tree("en", {0}));  // one region file only
+    const std::string sheet = dir.file("disc.cue");
+    ASSERT_EQ(m12_zorva_cue_has_game_tree(sheet.c_str()), 1);
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), sheet.c_str()), 1);
+    EXPECT_EQ(std::string(status->data_dir), sheet);
+    EXPECT_EQ(status->progress.complete, 1);
+    for (const char *game : {"tk1", "rqz", "tk2", "zorva", "veskar"}) {
+        EXPECT_FALSE(M12_AssetStatus_GameAvailable(status.get(), game)) << game;
+    }
+    // Title E alone refuses any existing sheet it cannot use.
+    ASSERT_TRUE(gktest::write_file(dir.file("other.cue"), "REM not a disc\n"));
+    M12_AssetStatus_ScanGame(status.get(), dir.file("other.cue").c_str(), "zorva");
+    EXPECT_EQ(std::string(status->data_dir), dir.file("other.cue"));
+    EXPECT_FALSE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
+}
+
+TEST_F(ZorvaMedia, OnlyTheRegionFoldersOfTheExtrasAreExaminedDirectly) {
+    for (const char *name : {"saturn-jp", "SATURN-JA", "saturn-us"}) {
+        SCOPED_TRACE(name);
+        gktest::TempDir root;
+        const std::string folder = root.file(std::string("zorva-extras/") + name);
+        write_tree(folder, tree("jp", {0, 1, 3}));
+        GlimmerakVeskarMedia_Init(&status->veskar_media);
+        const int found = m12_scan_direct_zorva_request(status.get(), folder.c_str(), nullptr);
+        EXPECT_EQ(found, std::string(name) == "saturn-us" ? 0 : 1);
+        if (found) {
+            EXPECT_EQ(matched("zorva-saturn-jp"), folder + "/RLOWFIX.BIN");
+            EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_ZORVA]), folder);
+            EXPECT_EQ(std::string(status->data_dir), folder);
+        }
+    }
+}
+
+TEST_F(ZorvaMedia, TwoSheetsOfOneDiscMatchNothing) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    const std::string zorva = dir.file("zorva");
+    write_disc(zorva, "a.cue", tree("en", {0, 1, 2}));
+    ASSERT_TRUE(gktest::write_file(zorva + "/b.cue", "FILE \"disc.iso\" BINARY\n"));
+    char path[M12_ASSET_PATH_SIZE], md5[33];
+    int index = 0;
+    EXPECT_EQ(m12_zorva_unique_cue_source_in_directory(zorva.c_str(), path, md5, &index), 0);
+    EXPECT_EQ(std::string(path), "");
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), zorva.c_str()), 1);
+    EXPECT_EQ(matched("zorva-saturn-en-cue"), "-");
+    EXPECT_FALSE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
+    // One sheet left: the collection's sheet is matched.
+    ASSERT_EQ(::unlink((zorva + "/b.cue").c_str()), 0);
+    M12_AssetStatus_ScanGame(status.get(), dir.path().c_str(), "zorva");
+    EXPECT_EQ(matched("zorva-saturn-en-cue"), zorva + "/a.cue");
+    EXPECT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
+}
+
+TEST(ZorvaMediaRules, IndexesOfVersionsRegionsAndDigests) {
+    EXPECT_EQ(m12_zorva_extracted_profile_index("zorva-saturn-jp"), 0);
+    EXPECT_EQ(m12_zorva_extracted_profile_index("zorva-saturn-fr-cue"), 9);
+    EXPECT_EQ(m12_zorva_extracted_profile_index("zorva3"), -1);
+    EXPECT_EQ(m12_zorva_extracted_profile_index(nullptr), -1);
+    EXPECT_EQ(m12_zorva_cue_version_index_for_region(1), 8);
+    EXPECT_EQ(m12_zorva_cue_version_index_for_region(3), -1);
+    EXPECT_EQ(m12_zorva_version_index_for_md5("cf158b32f342c168fc570d36a0f1c637"), 3);
+    EXPECT_EQ(m12_zorva_version_index_for_md5("2efb0e8c41f01dea3faa41328ce87f46"), 4);
+    EXPECT_EQ(m12_zorva_version_index_for_md5(""), -1);
+    EXPECT_EQ(m12_zorva_path_has_cue_extension("a.CuE"), 1);
+    EXPECT_EQ(m12_zorva_path_has_cue_extension("a.cue.bin"), 0);
+}
+
+}  // namespace
