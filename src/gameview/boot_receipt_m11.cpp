@@ -8,6 +8,8 @@
 #include <initializer_list>
 
 #include "game_view_m11.h"
+#include "tk1_hoc_boot_m11.h"
+#include "tk1_hoc_boot_receipts.h"
 #include "tk1_startup_handoff_m11.h"
 
 namespace {
@@ -41,7 +43,17 @@ int world_facts(const M11GameView *view, M11BootProbeReceipt *out) {
         set_text(out->phase, sizeof out->phase, phase);
         set_text(out->startup_animation, sizeof out->startup_animation, phase);
         out->title_ready = loaded ? 1 : 0;
+    } else {
+        Tk1V1BootProbeFacts facts{};
+        facts.game_id = "tk1";
+        facts.runtime_reached = view->started && loaded ? 1 : 0;
+        facts.intro_bypassed = view->intro_bypassed;
+        Tk1V1BootProbeReceipt receipt{};
+        if (tk1_v1_startup_boot_probe_receipt_from_facts_pc34(&facts, &receipt) == 1 && receipt.valid) {
+            set_text(out->phase, sizeof out->phase, receipt.phase);
+        }
     }
+    out->tk1_hoc_boot_summary = m11_tk1_hoc_boot_summary(view);
     return 1;
 }
 

@@ -22,7 +22,7 @@ enum : int32_t {
     M11_BOOT_PROBE_FAIL = 4,
     M11_BOOT_PROBE_HOC_MODE_FULL_GRAPHICS = 1,
     M11_BOOT_PROBE_HOC_MODE_RELEASE_CAPTURE = 2,
-    M11_BOOT_PROBE_REASON_SIZE = 160,
+    M11_BOOT_PROBE_REASON_SIZE = 1536,  // the longest hall expectation line
 };
 
 // Title A start-up's judgements of a probe, as the verdict and the receipt
@@ -52,10 +52,11 @@ struct M11BootProbeStartupOps {
     int (*hoc_log_receipt)(const void *hoc_boot_summary, char *out, size_t size);
 };
 
-// Title A's start-up judgements are not built yet. The defaults answer as a
-// probe without them: it belongs to the selected game when the running
-// source is that game, no title rule covers its source kind, and the hall
-// of champions can be neither judged nor summarised.
+// The defaults: a probe belongs to the selected game when the running source
+// is that game and no title rule covers its source kind (title A's
+// selection judgements are not built yet); the hall of champions is judged
+// and summarised by title A's boot summary (tk1_hoc_boot_receipts.h), whose
+// missing summary fails every hall expectation.
 const M11BootProbeStartupOps *m11_boot_probe_default_startup_ops(void);
 const M11BootProbeStartupOps *m11_boot_probe_startup_ops(void);
 // Installs (a copy of) the ops; a null member falls back to the default,

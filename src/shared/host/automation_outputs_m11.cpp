@@ -11,11 +11,12 @@
 #include "platform_core.h"
 #include "render_m11.h"
 #include "screenshot_m11.h"
+#include "tk1_hoc_boot_receipts.h"
 #include "tk2_v1_runtime.h"
 
 namespace {
 
-enum : size_t { k_hoc_summary_size = 2048 };
+enum : size_t { k_hoc_summary_size = TK1_HOC_LOG_LINE_SIZE };
 
 // Bounded text building: once anything does not fit, the whole result is
 // refused rather than cut.

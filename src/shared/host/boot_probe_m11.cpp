@@ -1,5 +1,6 @@
 #include "boot_probe_m11.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "automation_outputs_m11.h"
@@ -12,6 +13,8 @@
 #include "render_m11.h"
 #include "rqz_v1_keyboard_command.h"
 #include "script_input_m11.h"
+#include "tk1_hoc_boot_m11.h"
+#include "tk1_hoc_boot_receipts.h"
 
 namespace {
 
@@ -69,14 +72,24 @@ int default_selected_source_kind(const char *game_id, int32_t source_kind, int32
     return 1;
 }
 
-int default_hoc_expectation(const void *, int32_t, M11Tk1HocExpectationDiagnostic *out) {
-    if (out) *out = M11Tk1HocExpectationDiagnostic{};
-    return 0;
+int default_hoc_expectation(const void *summary, int32_t mode, M11Tk1HocExpectationDiagnostic *out) {
+    if (!out) return 0;
+    *out = M11Tk1HocExpectationDiagnostic{};
+    static Tk1V1HocBootExpectation e;
+    const int pass = tk1_v1_startup_hoc_boot_probe_expectation_receipt_pc34(
+        static_cast<const Tk1V1HocBootProbeSummary *>(summary), mode, &e);
+    out->ready = pass == 1 && e.pass ? 1 : 0;
+    std::snprintf(out->reason, sizeof out->reason, "%s", e.line);
+    return 1;
 }
 
-int default_hoc_log_receipt(const void *, char *out, size_t size) {
-    if (out && size) out[0] = '\0';
-    return 0;
+int default_hoc_log_receipt(const void *summary, char *out, size_t size) {
+    if (!summary) {
+        if (out && size) out[0] = '\0';
+        return 0;
+    }
+    return tk1_v1_startup_hoc_boot_probe_log_receipt_pc34(static_cast<const Tk1V1HocBootProbeSummary *>(summary),
+                                                          out, size);
 }
 
 const M11BootProbeStartupOps k_default_ops = {
@@ -89,6 +102,24 @@ const M11BootProbeStartupOps k_default_ops = {
 M11BootProbeStartupOps s_ops = k_default_ops;
 
 // ------------------------------------------------------------- drawing
+
+// Title A's hall summary is built from the frame the probe presented: its
+// picture through the palette in force, as the window shows it, the
+// probe's one capture.
+void publish_hoc_host_facts(M11GameView *view, const uint8_t *fb) {
+    if (!view || !fb || view->kind < M11_GAME_KIND_TK1 || view->kind > M11_GAME_KIND_TK1_DUNGEON_FILE) return;
+    constexpr int32_t w = M11_FRAMEBUFFER_WIDTH, h = M11_FRAMEBUFFER_HEIGHT;
+    static uint8_t rgba[(size_t)w * h * 4];
+    for (size_t i = 0; i < (size_t)w * h; ++i) {
+        m11_render_palette_color(fb[i], rgba + i * 4);
+        rgba[i * 4 + 3] = 255;
+    }
+    Tk1V1HocHostFacts facts{};
+    facts.game_id = "tk1";
+    facts.host_window = M11_Render_HasHostPresentationWindow() ? 1 : 0;
+    tk1_v1_startup_hoc_capture_facts_set_presented_rgba_pc34(&facts.presented, rgba, w, h, 1);
+    m11_tk1_hoc_boot_summary_update(view, &facts);
+}
 
 void draw_frame(M11GameView *view) {
     uint8_t *fb = M11_Render_GetFramebuffer();
@@ -537,6 +568,7 @@ int m11_phase_a_run_boot_probe(const M11PhaseAOptions *options, M11GameView *vie
         M11_GameView_RecordPresentedFrame(view, PLAT_GetTicks());
         if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
         m11_present_game_frame_and_publish_startup_capture(view, menu);
+        publish_hoc_host_facts(view, fb);
     }
     m11_phase_a_print_boot_probe_receipt(view, menu, options->game_id, frames, inputs,
                                          script_frames);

@@ -281,12 +281,13 @@ TEST(BootProbeVerdict, ARuntimePhaseNameMustAlsoBeRuntimeReady) {
     EXPECT_EQ(judge(o, &view).verdict, 0);
     o.boot_probe_expect_phase = "tk1-runtime";
     Judged j = judge(o, &view);
-    EXPECT_EQ(j.lines, "glimmerak: boot-probe expected phase 'tk1-runtime' but got 'inactive'\n");
+    // A title A view whose dungeon is not loaded is still loading.
+    EXPECT_EQ(j.lines, "glimmerak: boot-probe expected phase 'tk1-runtime' but got 'tk1-loading'\n");
     o.boot_probe_expect_runtime = 1;
     o.boot_probe_expect_phase = nullptr;
     j = judge(o, &view);
     EXPECT_EQ(j.lines,
-              "glimmerak: boot-probe expected runtime handoff but got phase='inactive' startupActive=0 "
+              "glimmerak: boot-probe expected runtime handoff but got phase='tk1-loading' startupActive=0 "
               "levelLoaded=0\n");
 }
 
@@ -298,10 +299,10 @@ TEST(BootProbeVerdict, HallOfChampionsExpectationsUseTitleAStartUpsDiagnostic) {
     Judged j = judge(o, &view);
     EXPECT_EQ(j.verdict, 4);
     EXPECT_EQ(j.lines,
-              "glimmerak: boot-probe expected TK1 HoC complete support but got missing TK1 "
-              "expectation diagnostic\n"
-              "glimmerak: boot-probe expected TK1 HoC release-app host capture but got missing TK1 "
-              "expectation diagnostic\n");
+              "glimmerak: boot-probe expected TK1 HoC complete support but got missing TK1 HoC boot "
+              "summary\n"
+              "glimmerak: boot-probe expected TK1 HoC release-app host capture but got missing TK1 HoC "
+              "boot summary\n");
 
     M11BootProbeStartupOps ops{};
     ops.hoc_expectation = [](const void *, int32_t mode, M11Tk1HocExpectationDiagnostic *out) {

@@ -361,7 +361,7 @@ TEST(DebugTrace, StartupFrameLinesOnlyWhenAValueChanged) {
     EXPECT_NE(first.find(" process-cpu-of-one-core-percent=unavailable process-rss-bytes="),
               std::string::npos)
         << first;
-    EXPECT_NE(first.find(" source=tk1 phase=inactive active=0 frame=0 animation=none "),
+    EXPECT_NE(first.find(" source=tk1 phase=tk1-loading active=0 frame=0 animation=none "),
               std::string::npos)
         << first;
     EXPECT_NE(first.find(" level-loaded=0 map=0 party=0,0 dir=0 champions=0\n"), std::string::npos)

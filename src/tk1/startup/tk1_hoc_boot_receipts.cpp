@@ -1,0 +1,341 @@
+#include "tk1_hoc_boot_receipts.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "tk1_pc34_corpus_walk.h"
+
+namespace {
+
+constexpr uint32_t k_basis = 0x811C9DC5u;
+constexpr uint32_t k_prime = 16777619u;
+// Tells a chain fingerprint from a frame fingerprint of the same values.
+constexpr uint32_t k_chain_tag = 0x484F4331u;
+
+bool is_tk1(const char *game_id) { return game_id && std::strcmp(game_id, "tk1") == 0; }
+
+uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * k_prime; }
+
+bool frame_size_ok(int32_t width, int32_t height) {
+    return width >= 320 && width <= 8192 && height >= 200 && height <= 8192;
+}
+
+bool covers(int32_t width, int32_t height, uint32_t bytes) {
+    return width > 0 && height > 0 && (uint64_t)bytes >= (uint64_t)width * (uint64_t)height * 4u;
+}
+
+const char *configured_corpus_folder() {
+    static const char *const k_names[] = {"GLIMMERAK_TK1_PC34_SAVE_CORPUS", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR"};
+    for (const char *name : k_names) {
+        const char *v = std::getenv(name);
+        if (v && *v) return v;
+    }
+    return nullptr;
+}
+
+void corpus_facts(Tk1V1HocBootProbeSummary &s) {
+    const char *folder = configured_corpus_folder();
+    if (!folder) return;
+    std::unique_ptr<Tk1Pc34CorpusReceipt> walk(new (std::nothrow) Tk1Pc34CorpusReceipt);
+    if (!walk) return;
+    tk1_v1_original_save_pc34_roundtrip_corpus_root(folder, walk.get());
+    for (uint32_t i = 0; i < walk->row_count && i < TK1_PC34_CORPUS_SLOTS; ++i) {
+        const Tk1Pc34CorpusRow &row = walk->rows[i];
+        if (row.status != 0) continue;
+        ++s.corpus_original;
+        if (row.pc34_header) ++s.corpus_pc34;
+        if (row.part_envelope_proven) ++s.corpus_part_envelope;
+    }
+    s.corpus_verified = (int32_t)walk->passing;
+    s.corpus_failed = (int32_t)walk->roundtrip_failures;
+    s.corpus_roundtrip = walk->passing > 0 && walk->roundtrip_failures == 0 ? 1 : 0;
+    s.corpus_hash = walk->corpus_hash;
+    s.corpus_rejected = (int32_t)walk->unreadable;
+    s.corpus_truncated = (int32_t)walk->overflow;
+    std::snprintf(s.first_pc34_path, sizeof s.first_pc34_path, "%s", walk->first_without_manifest);
+}
+
+bool corpus_ready(const Tk1V1HocBootProbeSummary &s) {
+    return s.corpus_pc34 > 0 && s.corpus_roundtrip && s.corpus_verified > 0;
+}
+
+// Appends to a fixed buffer, cutting what does not fit.
+struct Line {
+    char *out;
+    size_t size;
+    size_t used = 0;
+    void add(const char *format, ...) __attribute__((format(printf, 2, 3))) {
+        if (!out || used + 1 >= size) return;
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(out + used, size - used, format, args);
+        va_end(args);
+        if (n > 0) used += (size_t)n < size - used ? (size_t)n : size - used - 1;
+    }
+};
+
+void capture_pairs(Line &l, const Tk1V1HocBootProbeSummary &s) {
+    l.add("mac=%d release=%d hostWindow=%d presented=%d presentedGeometry=%d presentedPixels=%d "
+          "presentedHash=%08x presentedChain=%d presentedChainHash=%08x route=%d ownership=%d "
+          "hostRender=%d m11Consumer=%d launchPath=%d requiredAssets=%d receiptOnly=%d helpers=%d "
+          "ownedHostDraw=%d backingAsset=%d rejectBackingFallback=%d noFallback=%d",
+          s.mac, s.release, s.host_window, s.presented, s.presented_geometry, s.presented_pixels,
+          s.presented_hash, s.presented_chain, s.presented_chain_hash, s.route, s.ownership, s.host_render,
+          s.m11_consumer, s.launch_path, s.required_assets, s.receipt_only, s.helpers, s.owned_host_draw,
+          s.backing_asset, s.reject_backing_fallback, s.no_fallback);
+}
+
+const char k_provenance[] =
+    "title A hall start: first frame, host render plan, capture proof, runtime apply, consumer";
+
+}  // namespace
+
+uint32_t tk1_v1_startup_hoc_presented_rgba_hash_pc34(const uint8_t *rgba, int32_t width, int32_t height,
+                                                     uint32_t *bytes_out) {
+    if (bytes_out) *bytes_out = 0;
+    if (!rgba || !frame_size_ok(width, height)) return 0;
+    const uint32_t bytes = (uint32_t)width * (uint32_t)height * 4u;
+    uint32_t h = k_basis;
+    for (uint32_t i = 0; i < bytes; ++i) h = fold(h, rgba[i]);
+    h = fold(fold(h, (uint32_t)width), (uint32_t)height);
+    if (bytes_out) *bytes_out = bytes;
+    return h ? h : 1u;
+}
+
+uint32_t tk1_v1_startup_hoc_presented_capture_chain_hash_pc34(int32_t width, int32_t height, uint32_t bytes,
+                                                              uint32_t frame_hash, uint32_t fifth) {
+    uint32_t h = k_basis;
+    h = fold(h, (uint32_t)width);
+    h = fold(h, (uint32_t)height);
+    h = fold(h, bytes);
+    h = fold(h, frame_hash);
+    h = fold(h, fifth);
+    h ^= k_chain_tag;
+    return h ? h : 1u;
+}
+
+int tk1_v1_startup_hoc_capture_facts_set_presented_rgba_pc34(Tk1V1PresentedCaptureFacts *out, const uint8_t *rgba,
+                                                             int32_t width, int32_t height, uint32_t serial) {
+    if (!out) return 0;
+    uint32_t bytes = 0;
+    const uint32_t hash = tk1_v1_startup_hoc_presented_rgba_hash_pc34(rgba, width, height, &bytes);
+    return tk1_v1_startup_hoc_capture_facts_set_presented_hash_pc34(out, width, height, bytes, hash, serial);
+}
+
+int tk1_v1_startup_hoc_capture_facts_set_presented_hash_pc34(Tk1V1PresentedCaptureFacts *out, int32_t width,
+                                                             int32_t height, uint32_t bytes, uint32_t frame_hash,
+                                                             uint32_t serial) {
+    if (!out) return 0;
+    *out = Tk1V1PresentedCaptureFacts{};
+    out->width = width;
+    out->height = height;
+    out->serial = serial;
+    if (width < 320 || height < 200 || !covers(width, height, bytes) || !frame_hash || !serial) return 1;
+    out->valid = 1;
+    out->bytes = bytes;
+    out->frame_hash = frame_hash;
+    out->chain_hash = tk1_v1_startup_hoc_presented_capture_chain_hash_pc34(width, height, bytes, frame_hash, serial);
+    return 1;
+}
+
+int tk1_v1_startup_boot_probe_receipt_from_facts_pc34(const Tk1V1BootProbeFacts *facts, Tk1V1BootProbeReceipt *out) {
+    if (!out) return 0;
+    *out = Tk1V1BootProbeReceipt{};
+    if (!facts) return 0;
+    if (!is_tk1(facts->game_id)) return 1;
+    out->valid = 1;
+    std::snprintf(out->game_id, sizeof out->game_id, "%s", facts->game_id);
+    out->intro_bypassed = facts->intro_bypassed ? 1 : 0;
+    const char *phase = !facts->runtime_reached ? "tk1-loading"
+                        : facts->intro_bypassed ? "tk1-runtime-direct"
+                                                : "tk1-runtime";
+    std::snprintf(out->phase, sizeof out->phase, "%s", phase);
+    std::snprintf(out->title_phase, sizeof out->title_phase, "%s",
+                  facts->intro_bypassed ? "tk1-title-bypassed" : "tk1-title");
+    static const int32_t k_title_counts[4] = {0, 23, 23, 1};
+    std::memcpy(out->title_counts, k_title_counts, sizeof out->title_counts);
+    out->runtime_reached = facts->runtime_reached ? 1 : 0;
+    std::memcpy(out->runtime_block16, facts->runtime_block16, sizeof out->runtime_block16);
+    std::memcpy(out->runtime_block8, facts->runtime_block8, sizeof out->runtime_block8);
+    out->runtime_word = facts->runtime_word;
+    return 1;
+}
+
+int tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(const Tk1V1HocHostFacts *facts,
+                                                               Tk1V1HocBootProbeSummary *out) {
+    if (!out) return 0;
+    *out = Tk1V1HocBootProbeSummary{};
+    if (!facts) return 0;
+    if (!is_tk1(facts->game_id)) return 1;
+    Tk1V1HocBootProbeSummary &s = *out;
+    s.valid = 1;
+    const Tk1V1PresentedCaptureFacts &p = facts->presented;
+    s.mac = facts->mac_window ? 1 : 0;
+    s.release = facts->release_app ? 1 : 0;
+    s.host_window = facts->host_window ? 1 : 0;
+    s.presented = p.valid ? 1 : 0;
+    s.presented_width = p.width;
+    s.presented_height = p.height;
+    s.presented_bytes = p.bytes;
+    s.presented_geometry = p.width >= 320 && p.height >= 200 ? 1 : 0;
+    s.presented_pixels = p.valid && covers(p.width, p.height, p.bytes) && p.frame_hash ? 1 : 0;
+    s.presented_hash = p.frame_hash;
+    s.presented_chain_hash = p.chain_hash;
+    s.presented_chain =
+        p.valid && p.chain_hash == tk1_v1_startup_hoc_presented_capture_chain_hash_pc34(p.width, p.height, p.bytes,
+                                                                                          p.frame_hash, p.serial)
+            ? 1
+            : 0;
+    s.route = s.mac && s.release && s.host_window ? 1 : 0;
+    s.map_width = facts->map_width;
+    s.map_height = facts->map_height;
+    s.commands = facts->render_command_count;
+    // The hall's proof chain (first frame to owned capture) is not built:
+    // its stages stay not ready, and so do the routes that need them.
+    corpus_facts(s);
+    s.save_corpus = corpus_ready(s) ? 1 : 0;
+    s.original_save = s.corpus_roundtrip;
+    s.complete = s.source && s.entrance && s.render_route && s.host_app && s.save_corpus && s.original_save ? 1 : 0;
+    return 1;
+}
+
+int tk1_v1_startup_hoc_boot_probe_complete_support_ready_pc34(const Tk1V1HocBootProbeSummary *s) {
+    return s && s->valid && s->complete && s->source && s->entrance && s->render_route && s->host_app &&
+                   s->save_corpus && s->original_save
+               ? 1
+               : 0;
+}
+
+int tk1_v1_startup_hoc_boot_probe_release_app_capture_ready_pc34(const Tk1V1HocBootProbeSummary *s) {
+    if (!tk1_v1_startup_hoc_boot_probe_complete_support_ready_pc34(s)) return 0;
+    return s->mac && s->release && s->host_window && s->presented && s->presented_geometry && s->presented_pixels &&
+                   s->presented_chain && s->route && s->ownership && s->host_render && s->m11_consumer &&
+                   s->launch_path && s->required_assets && s->receipt_only && s->helpers && s->owned_host_draw &&
+                   s->backing_asset && s->reject_backing_fallback
+               ? 1
+               : 0;
+}
+
+int tk1_v1_startup_hoc_boot_probe_expectation_receipt_pc34(const Tk1V1HocBootProbeSummary *summary,
+                                                           int32_t expectation, Tk1V1HocBootExpectation *out) {
+    if (!out) return 0;
+    *out = Tk1V1HocBootExpectation{};
+    out->provenance = k_provenance;
+    Line l{out->line, sizeof out->line};
+    if (!summary) {
+        l.add("missing TK1 HoC boot summary");
+        return 0;
+    }
+    const Tk1V1HocBootProbeSummary &s = *summary;
+    out->valid = 1;
+    out->complete = tk1_v1_startup_hoc_boot_probe_complete_support_ready_pc34(summary);
+    out->capture_ready = tk1_v1_startup_hoc_boot_probe_release_app_capture_ready_pc34(summary);
+    out->corpus_ready = corpus_ready(s) ? 1 : 0;
+    switch (expectation) {
+    case TK1_HOC_EXPECT_COMPLETE:
+        out->pass = out->complete;
+        l.add("complete=%d source=%d entrance=%d renderRoute=%d hostApp=%d saveCorpus=%d originalSave=%d "
+              "ready=%d render=%d proof=%d apply=%d consumer=%d real=%d ",
+              out->complete, s.source, s.entrance, s.render_route, s.host_app, s.save_corpus, s.original_save,
+              s.ready, s.render, s.proof, s.apply, s.consumer, s.real);
+        capture_pairs(l, s);
+        l.add(" hocAsset=%d opened=%d mirrors=%d block=%d commands=%d", s.hoc_asset, s.opened, s.mirrors, s.block,
+              s.commands);
+        break;
+    case TK1_HOC_EXPECT_RELEASE_CAPTURE:
+        out->pass = out->capture_ready;
+        capture_pairs(l, s);
+        break;
+    case TK1_HOC_EXPECT_SAVE_CORPUS:
+        out->pass = out->corpus_ready;
+        l.add("originalSave=%d pc34=%d partEnvelope=%d roundtrip=%d runtime=%d verified=%d failed=%d "
+              "runtimeAttempted=%d runtimeAdopted=%d runtimeFailed=%d hash=%08x rejected=%d truncated=%d "
+              "firstPath=%s",
+              s.corpus_original, s.corpus_pc34, s.corpus_part_envelope, s.corpus_roundtrip, s.corpus_runtime,
+              s.corpus_verified, s.corpus_failed, s.runtime_attempted, s.runtime_adopted, s.runtime_failed,
+              s.corpus_hash, s.corpus_rejected, s.corpus_truncated, s.first_pc34_path);
+        break;
+    default:
+        l.add("unknown TK1 HoC boot expectation=%d", expectation);
+        return 0;
+    }
+    return out->pass;
+}
+
+int tk1_v1_startup_hoc_boot_probe_log_receipt_pc34(const Tk1V1HocBootProbeSummary *summary, char *out,
+                                                   size_t size) {
+    if (!out || !size) return 0;
+    out[0] = '\0';
+    Line l{out, size};
+    if (!summary) {
+        l.add("tk1HoCBootSummary=missing");
+        return 0;
+    }
+    const Tk1V1HocBootProbeSummary &s = *summary;
+    const int complete = tk1_v1_startup_hoc_boot_probe_complete_support_ready_pc34(summary);
+    l.add("tk1HoCFullGraphicsReady=%d tk1HoCHostRenderPlanReady=%d tk1HoCCaptureProofPassed=%d "
+          "tk1HoCRuntimeApplyReady=%d tk1HoCProductionConsumerReady=%d tk1HoCNoHostFallbackVisuals=%d "
+          "tk1HoCRealAssetCapture=%d tk1HoCMacWindowCapture=%d tk1HoCReleaseAppCapture=%d "
+          "tk1HoCHostCaptureRouteMatches=%d tk1HoCReleaseCaptureOwnershipReady=%d tk1HoCHostRenderConsumer=%d "
+          "tk1HoCM11BootProbeConsumer=%d tk1HoCLaunchPathReady=%d tk1HoCRequiredAssetCapture=%d "
+          "tk1HoCReceiptOnlyConsumerReady=%d tk1HoCLowerLevelHelpersReady=%d tk1HoCHostDrawUsesOwnedReceipt=%d "
+          "tk1HoCHostDrawConsumesBackingAsset=%d tk1HoCHostDrawRejectsBackingFallback=%d "
+          "tk1HoCHoCAssetCapture=%d tk1HoCHostWindowCapture=%d tk1HoCPresentedCapture=%d ",
+          s.ready, s.render, s.proof, s.apply, s.consumer, s.no_fallback, s.real, s.mac, s.release, s.route,
+          s.ownership, s.host_render, s.m11_consumer, s.launch_path, s.required_assets, s.receipt_only, s.helpers,
+          s.owned_host_draw, s.backing_asset, s.reject_backing_fallback, s.hoc_asset, s.host_window, s.presented);
+    l.add("tk1HoCPresentedCaptureSize=%dx%d tk1HoCPresentedCaptureGeometry=%d tk1HoCPresentedCapturePixels=%d "
+          "tk1HoCPresentedCaptureBytes=%u tk1HoCPresentedCaptureHash=%08x tk1HoCPresentedCaptureChain=%d "
+          "tk1HoCPresentedCaptureConsumerMask=%x tk1HoCPresentedCaptureChainHash=%08x ",
+          s.presented_width, s.presented_height, s.presented_geometry, s.presented_pixels, s.presented_bytes,
+          s.presented_hash, s.presented_chain, s.consumer_mask, s.presented_chain_hash);
+    l.add("tk1HoCOpenedEntranceFrame=%d tk1HoCHallMirrorOverlay=%d tk1HoCBlockedEnterUntilChampion=%d "
+          "tk1HoCMap=%dx%d tk1HoCRenderCommandCount=%d ",
+          s.opened, s.mirrors, s.block, s.map_width, s.map_height, s.commands);
+    l.add("tk1CompleteSupportReady=%d tk1CompleteSourceVisibleStartup=%d tk1CompleteEntranceToHoC=%d "
+          "tk1CompleteHoCRenderRoute=%d tk1CompleteHostAppCaptureRoute=%d tk1CompleteSaveCorpusRoute=%d "
+          "tk1CompleteOriginalSaveRoundtripRoute=%d ",
+          complete, s.source, s.entrance, s.render_route, s.host_app, s.save_corpus, s.original_save);
+    l.add("tk1UserSaveCorpusPC34=%d tk1UserSaveCorpusPartEnvelope=%d tk1UserSaveCorpusRoundtripReady=%d "
+          "tk1UserSaveCorpusRoundtripVerified=%d tk1UserSaveCorpusRoundtripFailed=%d "
+          "tk1UserSaveCorpusRoundtripHash=%08x tk1UserSaveCorpusRuntimeReady=%d tk1UserSaveCorpusRuntimeAdopted=%d "
+          "tk1UserSaveCorpusRuntimeFailed=%d tk1UserSaveCorpusFirstPC34Path=%s",
+          s.corpus_pc34, s.corpus_part_envelope, s.corpus_roundtrip, s.corpus_verified, s.corpus_failed,
+          s.corpus_hash, s.corpus_runtime, s.runtime_adopted, s.runtime_failed, s.first_pc34_path);
+    return 1;
+}
+
+int tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34(const char *game_id, const int32_t flags[4],
+                                                              int32_t route, int32_t width, int32_t height,
+                                                              uint32_t bytes, uint32_t frame_hash,
+                                                              Tk1V1HocCapturePublish *out) {
+    if (!out) return 0;
+    *out = Tk1V1HocCapturePublish{};
+    if (!flags) return 0;
+    if (!is_tk1(game_id)) return 1;
+    out->valid = 1;
+    bool all_flags = true;
+    for (int i = 0; i < 4; ++i) {
+        out->flags[i] = flags[i] ? 1 : 0;
+        all_flags = all_flags && flags[i];
+    }
+    // The host reports a capture without a route as the whole route.
+    out->route = route == 0 ? TK1_HOC_CAPTURE_ROUTE_ALL : route;
+    out->width = width;
+    out->height = height;
+    out->bytes = bytes;
+    out->frame_hash = frame_hash;
+    out->geometry_ok = width >= 320 && height >= 200 ? 1 : 0;
+    out->pixels_ok = covers(width, height, bytes) && frame_hash ? 1 : 0;
+    out->chain_hash =
+        tk1_v1_startup_hoc_presented_capture_chain_hash_pc34(width, height, bytes, frame_hash, (uint32_t)out->route);
+    out->published = out->chain_hash && out->route == TK1_HOC_CAPTURE_ROUTE_ALL && out->geometry_ok &&
+                             out->pixels_ok && all_flags
+                         ? 1
+                         : 0;
+    return 1;
+}
