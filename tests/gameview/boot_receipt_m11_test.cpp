@@ -68,9 +68,14 @@ TEST(BootReceipt, TitleAReportsItsWorldAndOtherGameIdsTheirRuntimePhase) {
     EXPECT_EQ(r.level_loaded, 1);
     EXPECT_EQ(r.party_x, f.view().world.party.x);
     EXPECT_EQ(r.party_direction, f.view().world.party.direction);
-    // Title A keeps the default phase until its start-up facts say more.
+    // Title A's phase is its start-up's: the runtime once the dungeon is
+    // loaded, "direct" when the intro was bypassed.
     ASSERT_STREQ(f.view().game_id, "tk1");
-    EXPECT_STREQ(r.phase, "inactive");
+    EXPECT_STREQ(r.phase, "tk1-runtime");
+    f.view().intro_bypassed = 1;
+    ASSERT_EQ(M11_GameView_GetBootProbeReceipt(&f.view(), &r), 1);
+    EXPECT_STREQ(r.phase, "tk1-runtime-direct");
+    f.view().intro_bypassed = 0;
     // Any other game id on title A's world reports whether it runs.
     std::snprintf(f.view().game_id, sizeof f.view().game_id, "custom");
     ASSERT_EQ(M11_GameView_GetBootProbeReceipt(&f.view(), &r), 1);
