@@ -2,8 +2,8 @@
 // build started on the fixture folder, named by its catalogue as the PC 3.4
 // multilanguage edition, whose start goes through the launch transaction
 // (swoosh, title, entrance). A boot probe runs the start-up fast forward
-// into the dungeon, capturing the title's frames on the way; a quit after
-// the title's first frame ends the program.
+// into the dungeon, capturing the title's frames and the closed entrance on
+// the way; a quit after the title's first frame ends the program.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,12 @@ TEST(TitleGraphicProgram, ABootProbePlaysTheTitleOnItsWayIntoTheDungeon) {
     gktest::Image image;
     ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
     EXPECT_TRUE(gktest::matches_golden("tk1_startup/synthetic-c001-zoom-full", image));
+    // The entrance as it waits for the player: the edition's entrance
+    // picture with both doors closed.
+    const std::string closed = capture_path(r.err, "c004-closed");
+    ASSERT_FALSE(closed.empty()) << r.err;
+    ASSERT_TRUE(gktest::read_bmp(closed, &image)) << closed;
+    EXPECT_TRUE(gktest::matches_golden("tk1_startup/synthetic-c004-closed", image));
 }
 
 TEST(TitleGraphicProgram, AQuitDuringTheTitleEndsTheProgram) {
