@@ -1,6 +1,6 @@
-// Game view: title A's FM Towns CD audio, read straight from the player's
-// CD image (a cue sheet and the raw image beside it, loose or in a zip
-// archive).
+// Game view: the FM Towns CD audio of titles A and B, read straight from
+// the player's CD image (a cue sheet and the raw image beside it, loose or
+// in a zip archive).
 //
 // The cue sheet is the player's file: its track starts decide which bytes
 // of the image are played, so the range is computed in 64 bits and checked
@@ -34,3 +34,16 @@ int m11_read_loose_fmtowns_cue_media(const char *folder, int search_parent, uint
 // are handed to the CD-audio stream. Nothing without the FM Towns edition.
 // 1 when the track plays.
 int m11_tk1_dispatch_fmtowns_cdda(M11GameView *view, int32_t track);
+
+// Title B's FM Towns CD track `track` (2-31) of the edition's disc: the
+// single ".cue" file of the edition folder (no parent folder searched) and
+// the image it names, or a zip holding both. The sheet must list exactly
+// the disc's 30 tracks. Whatever title B track plays is stopped first; the
+// track plays once, and its remaining time is counted in 55 ms steps.
+// Nothing for other editions. 1 when the track plays.
+int m11_rqz_dispatch_fmtowns_cdda_track(M11GameView *view, int32_t track);
+// Stops title B's FM Towns CD track when one plays.
+void m11_rqz_stop_fmtowns_cdda(M11GameView *view);
+// The one ".cue" file of a folder, in any letter case: 1 with its path; 0
+// when there is none or more than one.
+int m11_find_single_cue_file(const char *folder, char *out, size_t size);

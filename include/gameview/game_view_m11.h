@@ -25,6 +25,7 @@
 #include "glimmerak_retroachievements.h"
 #include "launcher_runtime_options_m11.h"
 #include "music_switches_m11.h"
+#include "rqz_v1_boot_startup.h"
 #include "session_timer_m11.h"
 #include "tk1_fmtowns_startup_receipt.h"
 #include "tk1_iigs_doc_mixer.h"
@@ -303,6 +304,20 @@ struct M11GameViewRqzStartup {
     int32_t fmtowns_cdda_track;
     int32_t fmtowns_cdda_paused_by_switch;
     int32_t variant;  // the boot profile's edition variant, 0 unknown
+    int32_t fmtowns_cdda_remaining;  // 55 ms steps left of the playing track
+    // The start: the boot profile (owned), the start-up package identity,
+    // the edition's data path, the start-up stages the edition start set,
+    // and the facts its hand-off is checked by.
+    RqzV1BootProfile *boot_profile;
+    uint32_t package_identity;
+    char data_path[512];
+    int32_t title_stage;
+    int32_t entrance_stage;
+    int32_t startup_sequence;
+    uint8_t *amiga_titl;  // owned
+    size_t amiga_titl_size;
+    uint32_t fmtowns_game_hash;
+    uint32_t fmtowns_title_hash;
     uint8_t swoosh[M11_RQZ_SWOOSH_SIZE];
     int32_t swoosh_present;
     uint32_t swoosh_hash;

@@ -1,8 +1,10 @@
 // Game view: the keyboard of the start-up screens of titles B to E and
 // their in-game key layers (title B's own keyboard, title D's mouse
 // controls).
-// 
-// Not built yet: no start-up screen takes a token; every route answers 0.
+//
+// The start-up screens are not built yet: every start-up route answers 0.
+// Title D's control pad is (M11_GameView_MapVeskarPresentedControlPointToSource,
+// game_view_m11.h, maps a presented point onto it).
 #pragma once
 #include <cstdint>
 
@@ -18,6 +20,7 @@ int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handl
 int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token);
 // Title C's start-up screens.
 int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token);
-// Title D's mouse-control token under a source point in the dungeon, 0 for
-// none.
+// Title D's on-screen control pad (g_m11_veskar_mouse_inputs,
+// pointer_dispatch_m11.h): the token under a source point, 0 outside the pad
+// (the view is not needed).
 uint32_t m11_veskar_mouse_control_input_at(const M11GameView *view, int32_t x, int32_t y);

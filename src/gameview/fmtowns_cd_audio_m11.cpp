@@ -11,11 +11,12 @@
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
+#include "game_view_start_m11.h"
 
 namespace {
 
 constexpr size_t kMaxCueSize = 65536;
-constexpr int kTrackTableSize = 24;
+constexpr int kTrackTableSize = 100;  // every track a disc can have
 constexpr int kMinTracks = 20;
 constexpr uint64_t kDataSectorSize = 2048;
 constexpr uint64_t kAudioSectorSize = 2352;
@@ -29,8 +30,9 @@ bool has_cue_suffix(const char *name) {
            (tail[2] == 'u' || tail[2] == 'U') && (tail[3] == 'e' || tail[3] == 'E');
 }
 
-// The one ".cue" file of a folder; 0 when there is none or more than one.
-int find_single_cue_file(const char *folder, char *out, size_t size) {
+}  // namespace
+
+int m11_find_single_cue_file(const char *folder, char *out, size_t size) {
     DIR *dir = opendir(folder);
     if (!dir) return 0;
     int found = 0;
@@ -44,6 +46,8 @@ int find_single_cue_file(const char *folder, char *out, size_t size) {
     closedir(dir);
     return found == 1 ? 1 : 0;
 }
+
+namespace {
 
 void release(uint8_t *&bytes, size_t &size) {
     std::free(bytes);
@@ -115,10 +119,10 @@ int m11_read_loose_fmtowns_cue_media(const char *folder, int search_parent, uint
     *image_size = 0;
     if (!folder || !folder[0]) return 0;
     char cue_path[1024];
-    if (!find_single_cue_file(folder, cue_path, sizeof cue_path)) {
+    if (!m11_find_single_cue_file(folder, cue_path, sizeof cue_path)) {
         char parent[1024];
         if (!search_parent || !FSP_ParentDir(parent, sizeof parent, folder) ||
-            !find_single_cue_file(parent, cue_path, sizeof cue_path))
+            !m11_find_single_cue_file(parent, cue_path, sizeof cue_path))
             return 0;
     }
     uint8_t *sheet = nullptr;
@@ -186,5 +190,64 @@ int m11_tk1_dispatch_fmtowns_cdda(M11GameView *view, int32_t track) {
     if (played != 1) return 0;
     view->tk1_fmtowns_cdda_playing = 1;
     view->tk1_fmtowns_cdda_track = track;
+    return 1;
+}
+
+namespace {
+
+constexpr int kRqzDiscTracks = 30;
+constexpr int kAllTracks = 100;
+constexpr uint64_t kBytesPerStep = 9702;  // 55 ms of 44.1 kHz 16-bit stereo
+
+bool rqz_fmtowns_variant(const M11GameView *view) {
+    return view->rqz.variant == 9 || view->rqz.variant == 10;
+}
+
+}  // namespace
+
+void m11_rqz_stop_fmtowns_cdda(M11GameView *view) {
+    if (!view || !view->rqz.fmtowns_cdda_playing) return;
+    M11_Audio_StopCdda(&view->audio);
+    view->rqz.fmtowns_cdda_playing = 0;
+    view->rqz.fmtowns_cdda_track = 0;
+    view->rqz.fmtowns_cdda_remaining = 0;
+    view->rqz.fmtowns_cdda_paused_by_switch = 0;
+}
+
+int m11_rqz_dispatch_fmtowns_cdda_track(M11GameView *view, int32_t track) {
+    if (!view || track < 2 || track > 31 || !rqz_fmtowns_variant(view)) return 0;
+    m11_rqz_stop_fmtowns_cdda(view);
+    const char *path = view->rqz.data_path;
+    if (!path[0]) return 0;
+    uint8_t *cue = nullptr;
+    uint8_t *image = nullptr;
+    size_t cue_size = 0;
+    size_t image_size = 0;
+    if (FSP_DirExists(path) || !FSP_FileExists(path)) {
+        if (!m11_read_loose_fmtowns_cue_media(path, 0, &cue, &cue_size, &image, &image_size)) return 0;
+    } else if (!m11_path_has_extension(path, ".zip") ||
+               !read_archived_cue_media(path, &cue, &cue_size, &image, &image_size)) {
+        return 0;
+    }
+    int played = 0;
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    uint32_t starts[kAllTracks] = {};
+    const char *sheet = reinterpret_cast<const char *>(cue);
+    // The edition's disc has exactly 30 tracks; a sheet of any other disc
+    // plays nothing.
+    if (cue_size <= kMaxCueSize &&
+        fmtowns_cue_parse_track_starts(sheet, cue_size, starts, kAllTracks) == kRqzDiscTracks + 1 &&
+        m11_fmtowns_cd_track_range(sheet, cue_size, image_size, track, &offset, &length)) {
+        length &= ~uint64_t{3};
+        played = M11_Audio_PlayCdda(&view->audio, image + offset, static_cast<int64_t>(length), 0);
+    }
+    release(cue, cue_size);
+    release(image, image_size);
+    if (played != 1) return 0;
+    view->rqz.fmtowns_cdda_playing = 1;
+    view->rqz.fmtowns_cdda_track = track;
+    const uint64_t steps = (length + kBytesPerStep - 1) / kBytesPerStep;
+    view->rqz.fmtowns_cdda_remaining = steps < 1 ? 1 : (int32_t)steps;
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio_music_m11.h"
+#include "fmtowns_cd_audio_m11.h"
 #include "game_view_status_m11.h"
 #include "platform_core.h"
 #include "post_filters_m11.h"
@@ -109,6 +110,10 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_rqz_release_fmtowns_switch(view);
     m11_rqz_release_fmtowns_utility(view);
     m11_veskar_clear_track01_cdda_handoff(view);
+    rqz_v1_boot_profile_free(view->rqz.boot_profile);
+    view->rqz.boot_profile = nullptr;
+    release(view->rqz.amiga_titl);
+    view->rqz.amiga_titl_size = 0;
 
     // Title A's graphics source and the world's dungeon.
     release(view->item_name_cache);
@@ -162,11 +167,7 @@ void m11_tk2_release_fmtowns_title(M11GameView *view) {
 
 void m11_rqz_release_fmtowns_title(M11GameView *view) {
     if (!view) return;
-    if (view->rqz.fmtowns_cdda_playing) {
-        M11_Audio_StopCdda(&view->audio);
-        view->rqz.fmtowns_cdda_playing = 0;
-    }
-    view->rqz.fmtowns_cdda_track = 0;
+    m11_rqz_stop_fmtowns_cdda(view);
     M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
     std::free(title.animation);
     std::memset(&title, 0, sizeof title);
@@ -229,16 +230,6 @@ int M11_GameView_GetTk2StartupMenuNewGameHitRect(const M11GameView *view, int *x
 
 int M11_GameView_Tk2PreselectionReady(const M11GameView *view) {
     (void)view;
-    return 0;
-}
-
-int M11_GameView_MapVeskarPresentedControlPointToSource(const M11GameView *view, int x, int y,
-                                                        int *source_x, int *source_y) {
-    (void)view;
-    (void)x;
-    (void)y;
-    (void)source_x;
-    (void)source_y;
     return 0;
 }
 

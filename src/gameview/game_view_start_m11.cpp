@@ -13,7 +13,9 @@
 #include "game_view_clocks_m11.h"
 #include "game_view_status_m11.h"
 #include "qol_runtime_m11.h"
+#include "rqz_start_m11.h"
 #include "tk1_current_map.h"
+#include "zorva_bridge_m11.h"
 
 namespace {
 
@@ -199,13 +201,31 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
             m11_set_status(view, "ZORVA STARTUP", "ZORVA DATA ERROR");
             return 0;
         }
-        return start_not_available(view, request, nullptr);
+        if (!M11_GameView_StartZorva(view, folder, request->verbose)) return 0;
+        m11_apply_launcher_options_handoff(view, request);
+        std::snprintf(view->edition_md5, sizeof view->edition_md5, "%s",
+                      has_text(request->edition_md5) ? request->edition_md5 : "");
+        if (has_text(request->resume_save_path) &&
+            !m11_zorva_resume_from_save_path(view, request->resume_save_path)) {
+            view->zorva_engine = nullptr;
+            view->started = 0;
+            view->started_from_launcher = 0;
+            view->kind = 0;
+            return 0;
+        }
+        view->presentation_mode = request->presentation_mode == 3 ? 2 : request->presentation_mode;
+        view->frame_width = request->frame_width;
+        view->frame_height = request->frame_height;
+        return 1;
     }
-    if (same(id, "rqz")) {
-        return start_not_available(view, request, "glimmerak: RQZ boot rejected: runtime not available\n");
-    }
+    if (same(id, "rqz")) return m11_game_view_start_rqz_route(view, request);
     if (same(id, "tk2")) {
         reset_for_start(view, request);
+        // Title C has no V2.2 presentation: it runs in V2.1.
+        view->presentation_mode = request->presentation_mode == 3 ? 2 : request->presentation_mode;
+        view->frame_width = request->frame_width;
+        view->frame_height = request->frame_height;
+        // Its start-up launch is not part of the game view yet.
         m11_set_status(view, nullptr, nullptr);
         return 0;
     }

@@ -1,5 +1,10 @@
 #include "startup_keyboard_m11.h"
 
+#include "game_view_m11.h"
+#include "pointer_dispatch_m11.h"
+#include "presentation_modes_m11.h"
+#include "render_m11.h"
+
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided) {
     (void)view;
     (void)token;
@@ -28,7 +33,47 @@ int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token) {
 
 uint32_t m11_veskar_mouse_control_input_at(const M11GameView *view, int32_t x, int32_t y) {
     (void)view;
-    (void)x;
-    (void)y;
-    return 0;
+    return m11_veskar_mouse_grid_input_at(x, y);
+}
+
+namespace {
+
+// Title D's on-screen control pad (g_m11_veskar_mouse_inputs): its top left
+// corner and its cells.
+constexpr int32_t kPadLeft = 182;
+constexpr int32_t kPadTop = 123;
+constexpr int32_t kCellWidth = 44;
+constexpr int32_t kCellHeight = 19;
+
+// One coordinate from the presentation target through the presented
+// picture to the source picture; -1 when it falls outside.
+int32_t target_to_source(int32_t t, int32_t target, int32_t presented, int32_t source) {
+    if (t < 0 || t >= target || presented <= 0) return -1;
+    const int64_t scaled = ((int64_t)presented * (t + 1) + target - 1) / target - 1;
+    if (scaled > presented) return -1;
+    const int64_t s = (int64_t)source * scaled / presented;
+    return s < source ? (int32_t)s : -1;
+}
+
+}  // namespace
+
+int M11_GameView_MapVeskarPresentedControlPointToSource(const M11GameView *view, int x, int y,
+                                                        int *source_x, int *source_y) {
+    if (!view || !source_x || !source_y || view->kind != M11_GAME_KIND_VESKAR ||
+        view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon)
+        return 0;
+    int32_t target_w = M11_FRAMEBUFFER_WIDTH;
+    int32_t target_h = M11_FRAMEBUFFER_HEIGHT;
+    M11_GameView_PresentationTarget(view->presentation_mode, view->frame_width, view->frame_height,
+                                    &target_w, &target_h);
+    int presented_w = 0;
+    int presented_h = 0;
+    if (!M11_Render_GetPresentedSize(&presented_w, &presented_h)) return 0;
+    const int32_t sx = target_to_source(x, target_w, presented_w, M11_FRAMEBUFFER_WIDTH);
+    const int32_t sy = target_to_source(y, target_h, presented_h, M11_FRAMEBUFFER_HEIGHT);
+    if (sx < 0 || sy < 0 || !m11_veskar_mouse_control_input_at(view, sx, sy)) return 0;
+    // The centre of the cell, which the pad's own hit test then reads back.
+    *source_x = sx - (sx - kPadLeft) % kCellWidth + 22;
+    *source_y = sy - (sy - kPadTop) % kCellHeight + 9;
+    return 1;
 }

@@ -240,12 +240,21 @@ TEST(GameViewStart, OtherTitlesFailCleanly) {
         r.game_id = id;
         r.data_dir = dir.path().c_str();
         r.language = -1;
+        r.presentation_mode = 3;
         testing::internal::CaptureStderr();
         EXPECT_EQ(M11_GameView_Start(view.get(), &r), 0);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(view->started, 0);
         EXPECT_EQ(view->kind, 0);
-        EXPECT_STREQ(view->status_title, std::strcmp(id, "tk2") == 0 ? "NONE" : "BOOT");
+        const char *status = std::strcmp(id, "tk2") == 0     ? "NONE"
+                             : std::strcmp(id, "rqz") == 0   ? "RQZ STARTUP"
+                             : std::strcmp(id, "zorva") == 0 ? "ZORVA STARTUP"
+                                                             : "BOOT";
+        EXPECT_STREQ(view->status_title, status);
+        // Title C has no V2.2 presentation and runs in V2.1.
+        if (std::strcmp(id, "tk2") == 0) {
+            EXPECT_EQ(view->presentation_mode, 2);
+        }
         if (std::strcmp(id, "rqz") == 0) {
             EXPECT_EQ(err.rfind("glimmerak: RQZ boot rejected: ", 0), 0u) << err;
             EXPECT_EQ(err.find('\n'), err.size() - 1);

@@ -1,0 +1,230 @@
+#include "rqz_start_m11.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fsp_paths.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
+#include "presentation_modes_m11.h"
+
+namespace {
+
+int default_start_edition(M11GameView *view) {
+    m11_set_status(view, "RQZ STARTUP", "RUNTIME NOT AVAILABLE");
+    return 0;
+}
+
+const M11RqzStartupLayerOps k_layer = {
+    rqz_v1_boot_startup_launch_alloc_with_variant_pc34,
+    rqz_v1_boot_startup_launch_alloc_with_verified_graphics_pc34,
+    rqz_v1_boot_startup_launch_detach_runtime,
+    rqz_v1_boot_startup_launch_free,
+    default_start_edition,
+};
+M11RqzStartupLayerOps s_layer = k_layer;
+
+bool has_text(const char *s) { return s && *s; }
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+const char *text_or(const char *s, const char *fallback) { return has_text(s) ? s : fallback; }
+
+uint32_t fnv1a(uint32_t h, const void *data, size_t size) {
+    const uint8_t *p = static_cast<const uint8_t *>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 16777619u;
+    }
+    return h;
+}
+
+constexpr uint32_t kFnvStart = 0x811C9DC5u;
+
+// The start-up hand-off each edition must have made before its game runs.
+struct Handoff {
+    bool ok;
+    bool quiet;  // a failure without a line
+    const char *variant_name;
+    const char *name;
+    uint32_t hash;
+    const char *failure;
+};
+
+Handoff check_handoff(const M11GameView *view, int32_t variant, bool resume) {
+    const M11GameViewRqzStartup &rqz = view->rqz;
+    const RqzV1BootProfile *profile = rqz.boot_profile;
+    const uint32_t profile_hash = profile ? profile->startup_handoff_hash : 0;
+    Handoff h{true, false, "source-verified", "none", 0, nullptr};
+    switch (variant) {
+    case 3:
+    case 4:
+        h = {profile_hash != 0, false, "rqz-st20-21-en", "atari-st-animate-hmxcode", profile_hash,
+             "glimmerak: RQZ Atari ST package handoff rejected\n"};
+        break;
+    case 11:
+        h = {rqz.entrance_stage && !rqz.startup_sequence && profile_hash != 0, false, "rqz-amiga-a31e",
+             "a31e-appb-bjeload-c03", profile_hash, "glimmerak: RQZ Amiga A31E C03 handoff rejected\n"};
+        break;
+    case 12: {
+        const uint32_t hash = rqz.amiga_titl_size ? fnv1a(kFnvStart, rqz.amiga_titl, rqz.amiga_titl_size) : 0;
+        h = {rqz.startup_sequence && rqz.amiga_titl_size > 0 && hash != 0, rqz.amiga_titl_size == 0 || hash == 0,
+             "rqz-amiga-a31m", "a31m-titl-dat", hash,
+             "glimmerak: RQZ Amiga A31M/A33M TITL.DAT handoff rejected\n"};
+        break;
+    }
+    case 9:
+    case 10: {
+        const char *name = variant == 9 ? "rqz-fmtowns-en" : "rqz-fmtowns-ja";
+        if (resume) {
+            h = {rqz.fmtowns_game_hash != 0, false, name, "f31-f0435-resume", rqz.fmtowns_game_hash,
+                 "glimmerak: RQZ FM Towns F0435 handoff rejected\n"};
+        } else {
+            const bool bound = rqz.fmtowns_title.bound && rqz.fmtowns_title_hash != 0;
+            h = {bound, false, name, "f31-title-anm", rqz.fmtowns_title_hash,
+                 "glimmerak: RQZ FM Towns TITLE.ANM handoff rejected\n"};
+        }
+        break;
+    }
+    default: break;
+    }
+    return h;
+}
+
+}  // namespace
+
+void M11_GameView_SetRqzStartupLayer(const M11RqzStartupLayerOps *ops) {
+    s_layer = ops ? *ops : k_layer;
+    if (!s_layer.alloc_with_variant) s_layer.alloc_with_variant = k_layer.alloc_with_variant;
+    if (!s_layer.alloc_with_verified_graphics)
+        s_layer.alloc_with_verified_graphics = k_layer.alloc_with_verified_graphics;
+    if (!s_layer.detach_runtime) s_layer.detach_runtime = k_layer.detach_runtime;
+    if (!s_layer.free_launch) s_layer.free_launch = k_layer.free_launch;
+    if (!s_layer.start_edition) s_layer.start_edition = k_layer.start_edition;
+}
+
+int32_t m11_rqz_variant_for_edition(const char *md5, int japanese) {
+    int32_t variant = japanese ? 10 : 0;
+    if (!has_text(md5)) return variant;
+    if (!japanese) {
+        if (same(md5, "761d6fc588b31aeaaa9caf3725e111b9")) variant = 10;
+        else if (same(md5, "405b757038eea3c263e60f240854d6de")) variant = 9;
+        else if (same(md5, "ebf6a57af3f27782e358c0490bfd2f2e") ||
+                 same(md5, "e0ce7ac5160ca5540e90cf09ab9fad49"))
+            variant = 4;
+    }
+    if (same(md5, "21197b1d4994fd835c403d5a33dcac2b")) variant = 11;
+    else if (same(md5, "61fbfd56887c94adc26888a9491c6611")) variant = 12;
+    else if (same(md5, "291e1bc6803e3dc4b974c60117ca5d68")) variant = 5;
+    return variant;
+}
+
+uint32_t m11_rqz_package_identity(const char *media_md5, const char *edition) {
+    uint32_t h = kFnvStart;
+    if (media_md5) h = fnv1a(h, media_md5, std::strlen(media_md5));
+    if (edition) h = fnv1a(h, edition, std::strlen(edition));
+    return h <= 1 ? 1 : h;
+}
+
+int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest *request,
+                                       RqzV1BootRuntimeReceipt *receipt) {
+    if (!view || !request || !receipt || !receipt->profile) return 0;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    rqz.package_identity = m11_rqz_package_identity(receipt->media_md5, receipt->edition);
+    const int32_t mode = request->presentation_mode >= 0 && request->presentation_mode <= 3
+                             ? request->presentation_mode
+                             : 0;
+    rqz_v2_presentation_mode_set_m12(mode);
+    view->started = 1;
+    view->kind = M11_GAME_KIND_RQZ;
+    std::snprintf(view->edition_md5, sizeof view->edition_md5, "%s", receipt->media_md5);
+    view->presentation_mode = mode;
+    view->frame_width = request->frame_width;
+    view->frame_height = request->frame_height;
+    std::snprintf(view->title, sizeof view->title, "%s",
+                  text_or(receipt->title, text_or(request->title, "REKZAAL")));
+    std::snprintf(view->game_id, sizeof view->game_id, "%s",
+                  text_or(receipt->game_id, text_or(request->game_id, "rqz")));
+    std::snprintf(rqz.data_path, sizeof rqz.data_path, "%s", receipt->data_path);
+    // The profile is the view's from here on, whatever follows.
+    rqz.boot_profile = receipt->profile;
+    receipt->profile = nullptr;
+    rqz.variant = rqz.boot_profile->variant;
+    if (has_text(request->resume_save_path)) {
+        // Title B's saves are read by its runtime, which is not built yet.
+        const bool fmtowns = rqz.variant == 9 || rqz.variant == 10;
+        m11_set_status(view, fmtowns ? "RQZ FM TOWNS" : "RQZ STARTUP", "SAVE HANDOFF FAILED");
+        return 0;
+    }
+    return s_layer.start_edition(view) == 1 ? 1 : 0;
+}
+
+int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *request) {
+    char data_dir[FSP_PATH_MAX] = "";
+    if (has_text(request->data_dir)) {
+        std::snprintf(data_dir, sizeof data_dir, "%s", request->data_dir);
+    } else if (!FSP_ResolveDataDir(data_dir, sizeof data_dir, nullptr)) {
+        data_dir[0] = '\0';
+    }
+    char second_root[FSP_PATH_MAX] = "";
+    if (has_text(request->scan_dir) && !same(request->scan_dir, data_dir)) {
+        std::snprintf(second_root, sizeof second_root, "%s", request->scan_dir);
+    } else if (data_dir[0] && FSP_DirExists(data_dir)) {
+        FSP_ParentDir(second_root, sizeof second_root, data_dir);
+    }
+    m11_game_view_reset(view);
+    m11_apply_launcher_options_handoff(view, request);
+
+    const int32_t variant = m11_rqz_variant_for_edition(request->edition_md5, request->rqz_japanese);
+    const RqzV1BootStartupRequest args = {
+        data_dir[0] ? data_dir : nullptr, second_root[0] ? second_root : nullptr,
+        request->resume_save_path, request->rqz_extra_path, request->second_save_path, variant,
+        request->source_path, request->edition_md5,
+    };
+    const bool verified = has_text(request->source_path) &&
+                          (variant == 4 || variant == 5 || variant == 11 || variant == 12);
+    char reason[256] = "";
+    RqzV1BootStartupLaunch *launch =
+        verified ? s_layer.alloc_with_verified_graphics(&args, reason, sizeof reason)
+                 : s_layer.alloc_with_variant(&args, reason, sizeof reason);
+    if (!launch) {
+        std::fprintf(stderr, "glimmerak: RQZ boot rejected: %s\n", text_or(reason, "unknown failure"));
+        m11_set_status(view, "RQZ STARTUP", "BOOT REJECTED");
+        return 0;
+    }
+    RqzV1BootRuntimeReceipt receipt;
+    std::memset(&receipt, 0, sizeof receipt);
+    if (!s_layer.detach_runtime(launch, &receipt) || !receipt.profile) {
+        std::fputs("glimmerak: RQZ boot could not detach runtime receipt\n", stderr);
+        rqz_v1_boot_profile_free(receipt.profile);
+        s_layer.free_launch(launch);
+        return 0;
+    }
+    const int applied = m11_rqz_apply_boot_runtime_receipt(view, request, &receipt);
+    rqz_v1_boot_profile_free(receipt.profile);  // left only when the view did not take it
+    s_layer.free_launch(launch);
+    if (!applied) {
+        std::fputs("glimmerak: RQZ runtime handoff rejected\n", stderr);
+        // The status says why; the view does not count as running.
+        view->started = 0;
+        return 0;
+    }
+
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    const bool resume = has_text(request->resume_save_path);
+    const Handoff h = check_handoff(view, profile ? profile->variant : variant, resume);
+    if (!h.ok) {
+        if (!h.quiet) std::fputs(h.failure, stderr);
+        // A title B that never made its hand-off does not stay half started.
+        m11_game_view_reset(view);
+        return 0;
+    }
+    if (request->verbose) {
+        std::printf("RQZ READY: gameId=rqz dataDir=%s variant=%s route=%s handoff=%s handoffHash=%08x "
+                    "graphicsPath=%s dungeonPath=%s\n",
+                    data_dir[0] ? data_dir : "(null)", h.variant_name, resume ? "f0435-resume" : "startup",
+                    h.name, h.hash, profile ? profile->graphics_path : "", profile ? profile->dungeon_path : "");
+        std::fflush(stdout);
+    }
+    return 1;
+}

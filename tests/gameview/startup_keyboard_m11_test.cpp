@@ -1,0 +1,93 @@
+// Title D's on-screen control pad: the token under a source point, and a
+// point of the presented picture mapped to the centre of its pad cell.
+#include "startup_keyboard_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "game_view_m11.h"
+#include "present_m11.h"
+#include "render_m11.h"
+
+namespace {
+
+TEST(VeskarControlPad, TokenUnderASourcePoint) {
+    struct Case {
+        int32_t x, y;
+        uint32_t token;
+    };
+    const Case cases[] = {
+        {181, 123, 0}, {182, 123, 7},  {225, 141, 7},  {226, 141, 1},  {313, 123, 8},
+        {182, 142, 5}, {270, 142, 6},  {182, 161, 12}, {226, 161, 17}, {313, 179, 29},
+        {182, 180, 18}, {226, 198, 27}, {270, 198, 9}, {313, 199, 0},  {314, 150, 0},
+        {200, 122, 0}, {-1, -1, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(m11_veskar_mouse_control_input_at(nullptr, c.x, c.y), c.token) << c.x << "," << c.y;
+    }
+}
+
+class VeskarPresentedPad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        M11_Render_Shutdown();
+        ASSERT_EQ(M11_Render_Init(960, 600, 4), 0);
+        std::memset(view, 0, sizeof *view);
+        view->kind = M11_GAME_KIND_VESKAR;
+        view->started = 1;
+        view->veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+        view->veskar_in_dungeon = 1;
+        view->presentation_mode = 0;
+    }
+    void TearDown() override { M11_Render_Shutdown(); }
+    // A picture presented as it is: its size is the presented size.
+    void present(int width, int height) {
+        std::vector<uint8_t> frame((size_t)width * height * 4, 0);
+        ASSERT_EQ(M11_Render_PresentRGBA(frame.data(), width, height), 0);
+        int w = 0, h = 0;
+        ASSERT_EQ(M11_Render_GetPresentedSize(&w, &h), 1);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, height);
+    }
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+};
+
+TEST_F(VeskarPresentedPad, AtSourceSizeAPointGoesToItsCellsCentre) {
+    present(320, 200);
+    int x = -1, y = -1;
+    ASSERT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 240, 130, &x, &y), 1);
+    EXPECT_EQ(x, 248);  // the forward cell, row 0 column 1
+    EXPECT_EQ(y, 132);
+    EXPECT_EQ(m11_veskar_mouse_control_input_at(view, x, y), 1u);
+    // Outside the pad, or outside the dungeon, the host maps the point itself.
+    EXPECT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 100, 100, &x, &y), 0);
+    EXPECT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 320, 130, &x, &y), 0);
+    view->veskar_in_dungeon = 0;
+    EXPECT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 240, 130, &x, &y), 0);
+    view->veskar_in_dungeon = 1;
+    view->kind = M11_GAME_KIND_ZORVA;
+    EXPECT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 240, 130, &x, &y), 0);
+    view->kind = M11_GAME_KIND_VESKAR;
+    EXPECT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 240, 130, nullptr, &y), 0);
+}
+
+TEST_F(VeskarPresentedPad, ALargerTargetIsScaledBackToTheSourcePicture) {
+    // A 960x600 target presented at that size: a third of each coordinate.
+    view->frame_width = 960;
+    view->frame_height = 600;
+    present(960, 600);
+    int x = -1, y = -1;
+    // Target (900, 590) is source (300, 196): the accept cell, centre (292, 189).
+    ASSERT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 900, 590, &x, &y), 1);
+    EXPECT_EQ(x, 292);
+    EXPECT_EQ(y, 189);
+    EXPECT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 960, 590, &x, &y), 0);
+}
+
+}  // namespace
