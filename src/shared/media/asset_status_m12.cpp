@@ -398,6 +398,54 @@ void find_title_hits(int game, const char roots[][M12_ASSET_PATH_SIZE], int root
     }
 }
 
+// An extracted title E tree under a root was copied from one disc: the
+// other discs' hits under that root are its leftovers, not copies.
+void keep_extracted_trees_disc(const char roots[][M12_ASSET_PATH_SIZE], int root_count, MatchHits *hits) {
+    static const char *const discs[] = {"zorva", "zorva-saturn-en-fan-v2", "zorva-saturn-fr-fan"};
+    for (int r = 0; r < root_count; ++r) {
+        char owner[M12_ASSET_PATH_SIZE];
+        int profile = -1;
+        if (!m12_zorva_find_extracted_owner_root(roots[r], owner) ||
+            !m12_zorva_resolve_extracted_profile(owner, &profile, nullptr, nullptr)) {
+            continue;
+        }
+        const char *mapped = profile == m12_zorva_extracted_profile_index("zorva-saturn-jp")             ? discs[0]
+                             : profile == m12_zorva_extracted_profile_index("zorva-saturn-en-extracted") ? discs[1]
+                                                                                                          : discs[2];
+        for (const char *disc : discs) {
+            const int32_t i = M12_Catalogue_FindVersionIndex("zorva", disc);
+            if (i >= 0 && i < M12_MAX_GAME_VERSIONS && std::strcmp(disc, mapped) != 0) hits->found[r][i] = 0;
+        }
+    }
+}
+
+// The first root holding an extracted title E tree of an edition not yet
+// matched matches it, run from the tree's folder.
+bool match_extracted_tree(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
+                          int32_t *data_dir_chosen, int explicit_path) {
+    for (int r = 0; r < root_count; ++r) {
+        char owner[M12_ASSET_PATH_SIZE], path[M12_ASSET_PATH_SIZE], md5[33];
+        int index = -1;
+        if (!m12_zorva_find_extracted_owner_root(roots[r], owner) ||
+            !m12_zorva_resolve_extracted_profile(owner, &index, path, md5) || index < 0 ||
+            index >= row_count(M12_GAME_ZORVA) || index >= M12_MAX_GAME_VERSIONS) {
+            continue;
+        }
+        M12AssetVersionStatus &slot = status->versions[M12_GAME_ZORVA][index];
+        if (slot.matched) continue;
+        slot.matched = 1;
+        put_path(slot.matched_path, sizeof slot.matched_path, path);
+        put_path(slot.md5, sizeof slot.md5, md5);
+        copy_text(status->runtime_data_dir[M12_GAME_ZORVA], M12_ASSET_PATH_SIZE, owner);
+        if (data_dir_chosen && !*data_dir_chosen && !explicit_path) {
+            copy_text(status->data_dir, sizeof status->data_dir, roots[r]);
+            *data_dir_chosen = 1;
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ================================================================ catalogue
@@ -695,6 +743,7 @@ void m12_fill_game_versions(M12AssetStatus *status, int game, const char roots[]
     // The editions' own known places are not probed first: the search below
     // decides every hit, and the probe would only warm the scan cache.
     find_title_hits(game, roots, root_count, hits.get());
+    if (game == M12_GAME_ZORVA) keep_extracted_trees_disc(roots, root_count, hits.get());
 
     bool available = false;
     const int32_t count = row_count(game);
@@ -731,6 +780,9 @@ void m12_fill_game_versions(M12AssetStatus *status, int game, const char roots[]
         }
     }
 
+    if (game == M12_GAME_ZORVA && match_extracted_tree(status, roots, root_count, data_dir_chosen, explicit_path)) {
+        available = true;
+    }
     if (kept) {
         for (int32_t i = 0; i < count; ++i) {
             const M12AssetVersionStatus &old = kept[i];

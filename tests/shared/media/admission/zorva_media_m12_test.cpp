@@ -185,6 +185,21 @@ TEST_F(ZorvaMedia, TwoSheetsOfOneDiscMatchNothing) {
     EXPECT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
 }
 
+TEST_F(ZorvaMedia, ACollectionsExtractedTreeIsMatchedAndRunsFromItsFolder) {
+    write_tree(dir.file("zorva"), tree("en", {0, 2, 3}));
+    write_tree(dir.file("tk1"), {{"README.TXT", "another title's folder"}});
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), dir.path().c_str()), 1);
+    EXPECT_EQ(matched("zorva-saturn-en-extracted"), dir.file("zorva") + "/RLOWFIX.BIN");
+    EXPECT_EQ(std::string(version("zorva-saturn-en-extracted").md5), md5_of(region_file("en", 0)));
+    EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_ZORVA]), dir.file("zorva"));
+    EXPECT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
+    // A tree whose region files disagree is no edition.
+    ASSERT_TRUE(gktest::write_file(dir.file("zorva/MENU.BPK"), region_file("jp", 2)));
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), dir.path().c_str()), 1);
+    EXPECT_EQ(matched("zorva-saturn-en-extracted"), "-");
+    EXPECT_FALSE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
+}
+
 TEST(ZorvaMediaRules, IndexesOfVersionsRegionsAndDigests) {
     EXPECT_EQ(m12_zorva_extracted_profile_index("zorva-saturn-jp"), 0);
     EXPECT_EQ(m12_zorva_extracted_profile_index("zorva-saturn-fr-cue"), 9);
