@@ -117,6 +117,7 @@ TEST_F(FmtownsTopRow, InventoryPortraitTakesThePlaceOfTheName) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        TearDown();
         SetUp();
         view_->inventory_open = 1;
         view_->inventory_champion_ordinal = c.ordinal;
@@ -129,7 +130,6 @@ TEST_F(FmtownsTopRow, InventoryPortraitTakesThePlaceOfTheName) {
         ASSERT_EQ(draw(), 1);
         for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(name_drawn(s), s != c.shown) << s;
         if (c.shown >= 0) EXPECT_EQ(portrait_drawn(c.shown), c.portrait_drawn);
-        TearDown();
     }
 }
 
