@@ -290,6 +290,23 @@ struct M11RqzFmtownsSwitch {
     int32_t pages;
 };
 
+// Title B's view pictures decoded for its viewport renderer: floor and
+// ceiling for one floor set, the walls 93-107 for one wall set (each slot
+// malloc'd, freed when its set changes and at shutdown). The keys are the
+// sets plus one, 0 before anything was cached.
+struct M11RqzViewPicture {
+    uint8_t *pixels;
+    int32_t width;
+    int32_t height;
+};
+struct M11RqzViewCache {
+    int32_t floor_key;
+    int32_t wall_key;
+    M11RqzViewPicture floor;
+    M11RqzViewPicture ceiling;
+    M11RqzViewPicture walls[15];
+};
+
 // Title B's start-up state.
 struct M11GameViewRqzStartup {
     int32_t startup_active;
@@ -728,6 +745,7 @@ struct M11GameView {
 
     // Title B.
     M11GameViewRqzStartup rqz;
+    M11RqzViewCache rqz_view_cache;
 
     // Title C.
     M11GameViewTk2Startup tk2;

@@ -11,6 +11,7 @@
 #include "post_filters_m11.h"
 #include "render_m11.h"
 #include "rqz_v2_runtime.h"
+#include "rqz_view_providers_m11.h"
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
 #include "zorva_engine.h"
@@ -109,6 +110,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_rqz_release_fmtowns_title(view);
     m11_rqz_release_fmtowns_switch(view);
     m11_rqz_release_fmtowns_utility(view);
+    m11_rqz_view_cache_release(view);
     m11_veskar_clear_track01_cdda_handoff(view);
     rqz_v1_boot_profile_free(view->rqz.boot_profile);
     view->rqz.boot_profile = nullptr;

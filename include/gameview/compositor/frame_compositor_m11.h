@@ -77,6 +77,10 @@ struct M11FrameServices {
 
     // Title B (kind 5) and its hint oracle (kind 6).
     M11FrameQueryFn rqz_edition_variant;  // -1 without a boot profile
+    // Decodes a picture of title B's active graphics file into a malloc'd
+    // block; 1 with pixels, width and height set.
+    int (*rqz_decode_active_source_graphic)(M11GameView *view, int32_t graphic, uint8_t **pixels,
+                                            int32_t *width, int32_t *height);
     // Renders the oracle screen into a picture of `size` bytes and gives its
     // 16 colours; 0 on success, negative on error.
     int (*rqz_hint_oracle_render)(M11GameView *view, uint8_t *framebuffer, int32_t size,
