@@ -13,6 +13,7 @@
 #include "launch_handoff_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "tick_emissions_m11.h"
 #include "title_players_m11.h"
 #include "tk1_graphics_dat.h"
 
@@ -24,6 +25,8 @@ namespace {
 constexpr uint32_t k_blank_ms = 20;
 constexpr uint32_t k_door_frame_ms = 40;  // two 50 Hz blanks
 constexpr uint32_t k_credits_blanks = 1800;
+constexpr int k_switch_sound = 1;
+constexpr int k_door_sound = 3;
 constexpr size_t k_screen = 320u * 200u;
 const uint16_t k_black[16] = {};
 
@@ -188,11 +191,14 @@ int m11_play_tk1_amiga36_entrance(M11GameView *view, int32_t input_mode, const M
     // The switch: the button as the chosen command leaves it, then the
     // blanks the program waits before it moves the doors.
     if (!compose(view, e, 0, command == 2 ? 1 : 0, fb) || !present_palette(fb, r.palette)) return 0;
+    m11_audio_emit_source_sound(view, k_switch_sound, 0);
     if (m11_delay_ms_with_intro_event_pump((uint32_t)r.blanks_after_switch * k_blank_ms)) return -1;
     if (command == 2) return 2;
     for (int32_t frame = 1; frame <= r.door_frames; ++frame) {
         const uint64_t began = m11_intro_time_ms();
         if (!compose(view, e, frame, 0, fb) || !present_palette(fb, r.palette)) return 0;
+        // The doors' rumble is started again every 20 frames.
+        if (frame % 20 == 1) m11_audio_emit_source_sound(view, k_door_sound, 0);
         if (frame == 1 || frame == r.door_frames / 2 || frame == r.door_frames) {
             char name[32];
             std::snprintf(name, sizeof name, "a36-door-%u", (unsigned)frame);

@@ -15,6 +15,7 @@
 #include "present_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "tick_emissions_m11.h"
 #include "title_players_m11.h"
 #include "tk1_fmtowns_startup_receipt.h"
 
@@ -143,6 +144,10 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
         if (!tk1_v1_startup_entrance_render_audio_command_pc34(&media, step, s.phase, s.vblanks, s.wait_one_blank,
                                                                &c)) {
             return 0;
+        }
+        // The door rattles as it moves (the command's cue names the sound).
+        if (c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS && c.sound_cue[0]) {
+            m11_audio_emit_source_sound(view, c.sound_cue[2], 0);
         }
         if (!draw_command(view, framebuffer, base.data(), c)) return 0;
         const uint64_t presented_at = m11_intro_time_ms();

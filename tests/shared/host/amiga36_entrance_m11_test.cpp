@@ -129,6 +129,9 @@ TEST_F(Amiga36Entrance, EnteringFadesInAndDrawsTheDoorsBackOntoTheCorridor) {
     const std::string err = testing::internal::GetCapturedStderr();
     PLAT_unsetenv("GLIMMERAK_TK1_STARTUP_CAPTURE_DIR");
     ASSERT_EQ(result, 1) << err;
+    // The switch, then the doors' sound at frames 1, 21, 41 and 61.
+    EXPECT_EQ(view->host_sound_plays, 5u);
+    EXPECT_EQ(view->last_host_sound_index, 3);
     // The closed doors, the first, middle and last door frames.
     for (const char *name : {"a36-closed", "a36-door-1", "a36-door-32", "a36-door-64"}) {
         EXPECT_EQ(count(err, std::string("TK1 STARTUP PRESENTED CAPTURE: ") + name + " "), 1u) << name << err;

@@ -219,10 +219,14 @@ TEST_F(EntranceHost, EntranceOverTheFixtureOpensTheDoorsOntoTheDungeonView) {
         std::snprintf(r.game_id, sizeof r.game_id, "%s", c.game);
         std::snprintf(r.save_path, sizeof r.save_path, "%s", c.path);
         int32_t command = 99;
+        const auto sounds_before = view.host_sound_plays;
         testing::internal::CaptureStderr();
         ASSERT_EQ(m11_tk1_handoff_play_entrance(&host, "tk1", 0, &command), 1) << c.name;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(command, c.command) << c.name;
+        // The door rattles on steps 1, 4, ..., 31.
+        EXPECT_EQ(view.host_sound_plays - sounds_before, 11u) << c.name;
+        EXPECT_EQ(view.last_host_sound_index, 2) << c.name;
         EXPECT_NE(err.find("reason=explicit-fast-forward"), std::string::npos) << err;
         EXPECT_NE(err.find("phase=entrance-door frame=31/31"), std::string::npos) << err;
     }
