@@ -108,10 +108,18 @@ static int scache_identity_equal(const AssetScanCacheEntry *e, const struct stat
 // activation, on the thread that owns it.
 
 static std::unordered_map<std::string, std::string> *s_resolved_dirs = nullptr;
+// The folder asked last and its answer: a walk asks for every file of a
+// folder in turn, so most keys are made without the table.
+static std::string *s_last_dir = nullptr;
+static std::string *s_last_resolved = nullptr;
 
 static void scache_resolved_forget(void) {
     delete s_resolved_dirs;
     s_resolved_dirs = nullptr;
+    delete s_last_dir;
+    s_last_dir = nullptr;
+    delete s_last_resolved;
+    s_last_resolved = nullptr;
 }
 
 // Length of a key's file part: up to its first "::" or marker.
@@ -139,6 +147,26 @@ static std::string scache_resolve_dir(const std::string &dir) {
     return resolved;
 }
 
+// The resolved form of the folder part path[0, name) ("." when empty) in
+// *out; false when it cannot be resolved.
+static bool scache_resolve_dir_of(const char *path, size_t name, std::string *out) {
+    if (s_cache_owner && s_last_dir && s_last_dir->size() == name && std::memcmp(s_last_dir->data(), path, name) == 0) {
+        *out = *s_last_resolved;
+        return !out->empty();
+    }
+    const std::string dir = name == 0 ? std::string(".") : std::string(path, name);
+    *out = scache_resolve_dir(dir);
+    if (s_cache_owner) {
+        if (!s_last_dir) {
+            s_last_dir = new std::string();
+            s_last_resolved = new std::string();
+        }
+        s_last_dir->assign(path, name);
+        *s_last_resolved = *out;
+    }
+    return !out->empty();
+}
+
 int asset_scan_cache_key(const char *path, char out[ASSET_SCAN_CACHE_KEY_BYTES]) {
     if (!path || !out) return 0;
     const size_t n = std::strlen(path);
@@ -146,16 +174,16 @@ int asset_scan_cache_key(const char *path, char out[ASSET_SCAN_CACHE_KEY_BYTES])
         const size_t file = scache_file_part(path);
         size_t name = file;
         while (name > 0 && path[name - 1] != '/') --name;
-        if (name < file) {
-            const std::string dir = name == 0 ? std::string(".") : std::string(path, name);
-            std::string key = scache_resolve_dir(dir);
-            if (!key.empty()) {
-                if (key.back() != '/') key += '/';
-                key.append(path + name);
-                if (key.size() < ASSET_SCAN_CACHE_KEY_BYTES) {
-                    std::memcpy(out, key.c_str(), key.size() + 1);
-                    return 1;
-                }
+        // Kept for the thread: the key is made without allocating.
+        thread_local std::string resolved;
+        if (name < file && scache_resolve_dir_of(path, name, &resolved)) {
+            const size_t slash = resolved.back() != '/' ? 1 : 0;
+            const size_t len = resolved.size() + slash + (n - name);
+            if (len < ASSET_SCAN_CACHE_KEY_BYTES) {
+                std::memcpy(out, resolved.data(), resolved.size());
+                if (slash) out[resolved.size()] = '/';
+                std::memcpy(out + resolved.size() + slash, path + name, n - name + 1);
+                return 1;
             }
         }
     } catch (...) {
@@ -625,25 +653,23 @@ static uint64_t scache_field_uint(const char *f) {
     return n > 0 && f[n] == '\0' ? v : (uint64_t)std::strtoull(f, nullptr, 10);
 }
 
-// Parses one line (terminators already removed) into e; 0 when it is not a
-// well-formed entry.
+// Parses one line (terminators already removed, its fields split in
+// place) into e; 0 when it is not a well-formed entry. Only the key's own
+// bytes are written: a warm scan reads every line, and the rest of the key
+// field is never read.
 static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
     char *fields[10];
     int nf = 0;
     char *p = line;
     fields[nf++] = p;
-    while (*p && nf < 10) {
-        if (*p == '\t') {
-            *p = '\0';
-            fields[nf++] = p + 1;
-        }
-        ++p;
+    while (nf < 10 && (p = std::strchr(p, '\t')) != nullptr) {
+        *p++ = '\0';
+        fields[nf++] = p;
     }
     if (nf < 9) return 0;
     const char *key = fields[0];
     if (!scache_key_ok(key)) return 0;
     if (!scache_is_hex32(fields[8], 0)) return 0;
-    std::memset(e, 0, sizeof *e);
     std::memcpy(e->path, key, std::strlen(key) + 1);
     // A field that is not a number reads as 0, as the file has always been read.
     e->mtime_sec = scache_field_int(fields[1]);
@@ -669,17 +695,14 @@ static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
     return 1;
 }
 
-// Takes one line of at most 798 bytes (its terminator removed).
-static bool scache_load_line(AssetScanCache *c, const char *text, size_t n) {
-    char line[800];
+// Takes one line of at most 798 bytes (its terminator removed), parsed in
+// place into the next entry.
+static bool scache_load_line(AssetScanCache *c, char *text, size_t n) {
     if (n > 798 || std::memchr(text, '\0', n)) return true;  // no valid line: skipped
-    std::memcpy(line, text, n);
-    while (n > 0 && line[n - 1] == '\r') --n;
-    line[n] = '\0';
-    AssetScanCacheEntry e;
-    if (!scache_parse_line(line, &e)) return true;
+    while (n > 0 && text[n - 1] == '\r') --n;
+    text[n] = '\0';
     if (c->count >= c->capacity && !scache_grow(c)) return false;
-    c->entries[c->count++] = e;
+    if (scache_parse_line(text, &c->entries[c->count])) ++c->count;
     return true;
 }
 
@@ -687,7 +710,8 @@ static bool scache_load_line(AssetScanCache *c, const char *text, size_t n) {
 // than any valid one is dropped whole.
 static void scache_load(AssetScanCache *c, FILE *fp) {
     enum : size_t { PIECE = 1u << 20, KEEP = 800 };
-    char *buf = static_cast<char *>(std::malloc(PIECE + KEEP));
+    // One byte more than is read, so the last line can be ended in place.
+    char *buf = static_cast<char *>(std::malloc(PIECE + KEEP + 1));
     if (!buf) return;
     size_t have = 0;
     bool dropping = false;  // inside a line too long to be valid
