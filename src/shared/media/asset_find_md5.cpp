@@ -1579,8 +1579,10 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
         }
         while (!a.level.empty() && !a.failed) {
             for (AheadFolder &f : a.level) f.held = s_listings && s_listings->count(f.path) != 0;
-            if (asset_work_pool_run((uint32_t)a.level.size(), asset_work_pool_threads(), list_ahead_work,
-                                    list_ahead_merge, &a) == 0) {
+            // A thread is started only for a few folders' worth of status
+            // reads: fewer would cost more to start than they save.
+            const int threads = std::min(asset_work_pool_threads(), (int)((a.level.size() + 3) / 4));
+            if (asset_work_pool_run((uint32_t)a.level.size(), threads, list_ahead_work, list_ahead_merge, &a) == 0) {
                 return false;
             }
             if (a.progress && !a.progress(0, 0, a.user)) return false;
