@@ -274,6 +274,18 @@ TEST_F(MessageArea, TitleBClearsItsBoxAndHasNoRuntimeSourceYet) {
         draw();
         EXPECT_EQ(at(0, 173), kUntouched);
     }
+    // Only an exact "0" turns the chrome off, and a vertical slice of "0"
+    // is no slice: the box is still drawn.
+    const struct {
+        const char *name;
+        const char *value;
+    } kept[] = {{"GLIMMERAK_V1_CHROME", "00"}, {"GLIMMERAK_V2_VERTICAL_SLICE", "0"}};
+    for (const auto &c : kept) {
+        gktest::ScopedEnv env(c.name, c.value);
+        reset(320);
+        draw();
+        EXPECT_EQ(at(0, 173), 0) << c.name << "=" << c.value;
+    }
     view_->kind = M11_GAME_KIND_TK1;
     reset(320);
     m11_clear_rqz_v1_message_area_source_owned(view_.get(), fb_.data(), 320, 200);
