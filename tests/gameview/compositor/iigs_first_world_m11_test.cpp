@@ -13,6 +13,8 @@
 #include "owned_game_view.h"
 #include "render_m11.h"
 #include "synthetic_graphics.h"
+#include "test_world.h"
+#include "tk1_dungeon_access.h"
 
 namespace {
 
@@ -247,6 +249,46 @@ TEST(IigsFirstWorld, ChampionBoxesShowTrimmedNamesOrEmpty) {
     M11_Font_DrawIigsString(&s.v->font, want.data(), 320, 200, 70, 5, "EMPTY", 13, 0);
     for (int32_t y = 0; y < 33; ++y)
         for (int32_t x = 0; x < 320; ++x) ASSERT_EQ(at(fb, x, y), want[(size_t)y * 320 + x]) << x << "," << y;
+}
+
+TEST(IigsFirstWorld, ThingIconsComeFromTheirSheetOpaqueAndClipped) {
+    gktest::TestWorld tw;
+    ASSERT_EQ(tw.ok(), 1);
+    IigsScene s;
+    s.v->world.dungeon_things = tw.w().dungeon_things;
+    const uint16_t thing = tw.s.carried_weapon;
+    const int icon = tk1_v1_dungeon_get_object_icon_index_pc34(tw.w().dungeon_things, thing, 0);
+    ASSERT_GE(icon, 0);
+    // The icon is the 4th of the third sheet (graphic 44): each sheet pixel
+    // holds its icon position (column / 16 + 16 * (row / 16)) mod 16, the
+    // icon's top-left pixel 0 (transparent elsewhere) to show it is opaque.
+    uint8_t *starts = reinterpret_cast<uint8_t *>(s.v->tk1_iigs.installation.metadata.icon_sheet_starts);
+    const int first = icon - 3;
+    const int sheet_starts[7] = {first - 64, first - 32, first, first + 32, first + 64, first + 96, first + 128};
+    for (int i = 0; i < 7; ++i) {
+        starts[2 * i] = (uint8_t)(sheet_starts[i] < 0 ? 0 : sheet_starts[i]);
+        starts[2 * i + 1] = (uint8_t)((sheet_starts[i] < 0 ? 0 : sheet_starts[i]) >> 8);
+    }
+    s.add(44, 256, 32, [](int32_t x, int32_t y) {
+        return (uint8_t)((x % 16 == 0 && y % 16 == 0) ? 0 : (x / 16 + 16 * (y / 16)) % 16);
+    });
+    std::vector<uint8_t> fb(320 * 200, 0x77);
+    s.v->world.party.direction = 0;
+    m11_iigs_draw_thing_icon_from(s.v.get(), &s.sources, fb.data(), thing, 100, 50);
+    EXPECT_EQ(at(fb, 100, 50), 0) << "drawn opaque";
+    EXPECT_EQ(at(fb, 101, 50), 3);
+    EXPECT_EQ(at(fb, 115, 65), 3);
+    EXPECT_EQ(at(fb, 116, 50), 0x77);
+    EXPECT_EQ(at(fb, 100, 66), 0x77);
+    // Clipped at the frame's right and bottom edges.
+    m11_iigs_draw_thing_icon_from(s.v.get(), &s.sources, fb.data(), thing, 312, 192);
+    EXPECT_EQ(at(fb, 319, 199), 3);
+    // An empty hand, or a sheet of another size, draws nothing.
+    std::vector<uint8_t> before = fb;
+    m11_iigs_draw_thing_icon_from(s.v.get(), &s.sources, fb.data(), 0xFFFF, 0, 0);
+    s.add(44, 256, 31, [](int32_t, int32_t) { return (uint8_t)5; });
+    m11_iigs_draw_thing_icon_from(s.v.get(), &s.sources, fb.data(), thing, 0, 0);
+    EXPECT_EQ(before, fb);
 }
 
 TEST(IigsFirstWorld, LightAboveLevelFiveBlackensPictureAndPalette) {
