@@ -278,6 +278,9 @@ struct M11RqzFmtownsTitle {
     int32_t finished;
     uint32_t frame_index;
     uint32_t frame_count;
+    uint32_t accumulator;  // time toward the next animation step
+    uint32_t hold;         // steps the current frame is still shown
+    int32_t is_ending;
 };
 
 struct M11RqzFmtownsSwitch {
@@ -335,6 +338,21 @@ struct M11GameViewRqzStartup {
     size_t amiga_titl_size;
     uint32_t fmtowns_game_hash;
     uint32_t fmtowns_title_hash;
+    // Atari ST: the title animation's V-blank clock and the hand-off it
+    // waits for.
+    uint32_t vblank_count;
+    uint32_t waited_vblanks;
+    uint16_t vblank_remainder;  // in thousandths of a V-blank
+    int32_t vblank_running;
+    int32_t handoff_requested;
+    int32_t atari_handoff_done;
+    int32_t runtime_entered;
+    // Amiga: the credits words, and the entrance door's steps.
+    int32_t credits[2];
+    int32_t entrance_running;
+    int32_t entrance_accumulator;
+    int32_t entrance_step;
+    int32_t entrance_done;
     uint8_t swoosh[M11_RQZ_SWOOSH_SIZE];
     int32_t swoosh_present;
     uint32_t swoosh_hash;
@@ -349,6 +367,12 @@ struct M11Tk2FmtownsTitle {
     uint32_t frame_index;
     uint32_t frame_count;
     uint8_t work[M11_TK2_FMTOWNS_WORK_SIZE];
+    uint32_t accumulator_us;  // time toward the next frame period
+    uint32_t hold;            // periods the current frame is still shown
+    int32_t swoosh_phase;
+    int32_t end_animation;
+    int32_t end_finished;
+    int32_t failed;
 };
 
 // Title C's start-up state and boot record facts.
@@ -383,7 +407,7 @@ struct M11GameViewTk2Startup {
     int32_t startup_finished;
 };
 
-enum : int32_t { M11_TK2_EDITION_MACINTOSH = 4 };
+enum : int32_t { M11_TK2_EDITION_FMTOWNS = 3, M11_TK2_EDITION_MACINTOSH = 4, M11_TK2_EDITION_AMIGA = 6 };
 
 struct M11OrnamentCacheMap {
     int32_t wall[16];

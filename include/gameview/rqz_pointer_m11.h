@@ -2,9 +2,10 @@
 // the inventory eye and mouth, the top rows, inventory slots and command
 // geometry, the inert top strip, the Amiga language hand-off and the slot
 // boxes under a release.
-// 
-// Title B's runtime is not built yet: nothing claims a point (-1 for the slot
-// box).
+//
+// Title B's runtime and start-up dispatcher are not built yet: the Amiga
+// credits and entrance and the three editions' top rows answer; the rest
+// claims nothing (-1 for the slot box).
 #pragma once
 #include <cstdint>
 
@@ -22,3 +23,16 @@ int m11_rqz_handle_amiga_appb_pointer_release(M11GameView *view, int32_t x, int3
 // Title B's inventory slot box under a point (Atari ST, then FM Towns),
 // -1 for none.
 int m11_rqz_inventory_slot_box_at(const M11GameView *view, int32_t x, int32_t y);
+
+// The top rows of the Atari ST, Amiga and FM Towns editions (y 0-28, each
+// only for its own edition): 1 when the row claims the point, with *value
+// the result the dispatch ends with (0 for a claimed point without a box);
+// 0 with *value 0 when it does not.
+int m11_rqz_atari_st_top_row_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons,
+                                     int32_t *value);
+int m11_rqz_amiga_top_row_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons,
+                                  int32_t *value);
+int m11_rqz_fmtowns_top_row_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons,
+                                    int32_t *value);
+// Plays title B's Amiga entrance sound (sound 1 of the Amiga graphics file).
+void m11_rqz_emit_amiga_entrance_sound(M11GameView *view);

@@ -9,6 +9,8 @@
 #include "party_death_m11.h"
 #include "use_items_m11.h"
 #include "pipeline_tick_m11.h"
+#include "rqz_startup_clocks_m11.h"
+#include "tk2_title_animation_m11.h"
 #include "platform_core.h"
 #include "tick_emissions_m11.h"
 
@@ -42,8 +44,12 @@ int tk2_startup_tick(M11GameView *view) {
         return 1;
     }
     if (s.startup_finished) return 1;
-    // Title C's start-up runtime is not built: its screens do not advance.
-    return s.start_menu ? 1 : 0;
+    // Title C's start-up runtime is not built: before its start menu its
+    // screens do not advance.
+    if (!s.start_menu) return 0;
+    m11_tk2_advance_fmtowns_title(view, s.edition == M11_TK2_EDITION_AMIGA ? M11_TK2_TITLE_CALL_AMIGA_US
+                                                                          : M11_TK2_TITLE_CALL_US);
+    return 1;
 }
 
 }  // namespace
@@ -92,6 +98,8 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
     case M11_GAME_KIND_ZORVA: ++view->zorva_frame; return animation;
     case M11_GAME_KIND_VESKAR: ++view->veskar_tick; return animation;
     case M11_GAME_KIND_RQZ:
+        ++view->rqz.frame_counter;
+        return m11_rqz_startup_idle_tick(view, animation);
     case M11_GAME_KIND_RQZ_HINT_ORACLE: ++view->rqz.frame_counter; return animation;
     case M11_GAME_KIND_TK2:
         if (view->tk2.startup_screens_active) return tk2_startup_tick(view);

@@ -1,20 +1,205 @@
 #include "rqz_pointer_m11.h"
 
-int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided) {
+#include "audio_players_m11.h"
+#include "game_view_m11.h"
+#include "inventory_clicks_m11.h"
+#include "party_commands_m11.h"
+#include "pointer_dispatch_m11.h"
+#include "rqz_v1_audio_runtime.h"
+
+namespace {
+
+bool in(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+bool atari_st(int32_t variant) { return variant == 3 || variant == 4; }
+bool amiga(int32_t variant) { return variant == 5 || variant == 6 || variant == 11 || variant == 12; }
+bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
+
+int32_t variant_of(const M11GameView *view) {
+    return view->rqz.boot_profile ? view->rqz.boot_profile->variant : 0;
+}
+
+enum : int32_t { kZoneEnter = 200, kZoneCredits = 203 };
+
+// The entrance zones of title B's Amiga entrance (primary button only).
+int32_t amiga_entrance_zone(int32_t x, int32_t y, int32_t buttons) {
+    if (!(buttons & M11_POINTER_PRIMARY)) return 0;
+    if (in(x, 244, 298) && in(y, 45, 58)) return kZoneEnter;
+    if (in(x, 248, 293) && in(y, 186, 199)) return kZoneCredits;
+    return 0;
+}
+
+// The Amiga credits and entrance; *decided when they took the press.
+int amiga_startup_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided) {
+    M11GameViewRqzStartup &rqz = view->rqz;
+    if (rqz.credits[0]) {
+        *decided = 1;
+        if (!(buttons & M11_POINTER_PRIMARY)) return 0;
+        rqz.credits[0] = 0;
+        rqz.credits[1] = 0;
+        return 1;
+    }
+    if (!rqz.entrance_stage) return 0;
+    *decided = 1;
+    // The door is already opening: a second press changes nothing.
+    if (rqz.entrance_running) return 0;
+    switch (amiga_entrance_zone(x, y, buttons)) {
+    case kZoneCredits:
+        rqz.credits[0] = 1;
+        rqz.credits[1] = 0;
+        return 1;
+    case kZoneEnter:
+        m11_rqz_emit_amiga_entrance_sound(view);
+        rqz.entrance_running = 1;
+        rqz.entrance_step = 1;
+        return 1;
+    default: return 0;
+    }
+}
+
+// The click on one of the four native champion icons: title B's formation
+// rule runs on its runtime, which is not loaded here yet, so the click is
+// refused and not handled.
+int native_champion_icon(M11GameView *view, int32_t icon) {
     (void)view;
-    (void)x;
-    (void)y;
-    (void)buttons;
+    (void)icon;
+    return 0;
+}
+
+struct TopRow {
+    int32_t (*accepts)(int32_t variant);
+    int32_t icons_left;       // the left icons' first column (to 299)
+    const int32_t (*inventory)[2];
+    const int32_t *claimed_primary;  // single columns, -1 ends
+    const int32_t *claimed_secondary;
+    int32_t claimed_from;  // every column from here to 319
+};
+
+int32_t row_atari_st(int32_t v) { return atari_st(v); }
+int32_t row_amiga(int32_t v) { return amiga(v); }
+int32_t row_fmtowns(int32_t v) { return fmtowns(v); }
+
+const int32_t kLeaderBoxes[4][2] = {{0, 42}, {69, 111}, {138, 180}, {207, 249}};
+const int32_t kAtariInventory[4][2] = {{44, 66}, {113, 135}, {182, 204}, {251, 273}};
+const int32_t kOtherInventory[4][2] = {{43, 66}, {112, 135}, {181, 204}, {250, 273}};
+const int32_t kSecondaryBoxes[4][2] = {{0, 66}, {69, 135}, {138, 204}, {207, 273}};
+const int32_t kAtariClaimed[] = {43, 67, 68, 112, 136, 137, 181, 205, 206, 250, -1};
+const int32_t kAtariSecondaryClaimed[] = {67, 68, 136, 137, 205, 206, -1};
+const int32_t kNone[] = {-1};
+
+const TopRow kAtariRow = {row_atari_st, 274, kAtariInventory, kAtariClaimed, kAtariSecondaryClaimed, 274};
+const TopRow kAmigaRow = {row_amiga, 274, kOtherInventory, kNone, kNone, 274};
+const TopRow kFmtownsRow = {row_fmtowns, 281, kOtherInventory, kNone, kNone, 281};
+
+bool listed(const int32_t *columns, int32_t x) {
+    for (; *columns >= 0; ++columns) {
+        if (*columns == x) return true;
+    }
+    return false;
+}
+
+int top_row(const TopRow &row, M11GameView *view, int32_t x, int32_t y, int32_t buttons,
+            int32_t *value) {
+    *value = 0;
+    if (view->kind != M11_GAME_KIND_RQZ || y < 0 || y > 28 || x < 0 || x > 319 ||
+        !row.accepts(variant_of(view)))
+        return 0;
+    if (buttons & M11_POINTER_PRIMARY) {
+        if (y != 14 && in(x, row.icons_left, 319) && x != 300) {
+            const bool left = x < 300;
+            const int32_t icon = y < 14 ? (left ? 0 : 1) : (left ? 3 : 2);
+            *value = native_champion_icon(view, icon);
+            return 1;
+        }
+        for (int32_t i = 0; i < 4; ++i) {
+            if (in(x, kLeaderBoxes[i][0], kLeaderBoxes[i][1])) {
+                *value = m11_set_active_champion(view, i);
+                return 1;
+            }
+            if (in(x, row.inventory[i][0], row.inventory[i][1])) {
+                *value = m11_toggle_champion_inventory(view, i);
+                return 1;
+            }
+        }
+        return listed(row.claimed_primary, x) || x >= row.claimed_from ? 1 : 0;
+    }
+    if (buttons & M11_POINTER_SECONDARY) {
+        for (int32_t i = 0; i < 4; ++i) {
+            if (in(x, kSecondaryBoxes[i][0], kSecondaryBoxes[i][1])) {
+                *value = m11_toggle_champion_inventory(view, i);
+                return 1;
+            }
+        }
+        return listed(row.claimed_secondary, x) || x >= 274 ? 1 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void m11_rqz_emit_amiga_entrance_sound(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ || !amiga(variant_of(view))) return;
+    const char *graphics = view->rqz.boot_profile->graphics_path;
+    if (!graphics[0]) return;
+    RqzV1SoundPayload payload{};
+    if (rqz_v1_audio_runtime_load_amiga_sound_payload(graphics, 1, &payload) && payload.bytes &&
+        payload.length > 0 && payload.length <= INT32_MAX) {
+        uint32_t hash = 0x811C9DC5u;
+        for (int64_t i = 0; i < payload.length; ++i) {
+            hash ^= payload.bytes[i];
+            hash *= 16777619u;
+        }
+        M11_Audio_PlayRqzAmigaRuntimePcmAtPaulaVolume(&view->audio, reinterpret_cast<const int8_t *>(payload.bytes),
+                                                      (int)payload.length, payload.row.frequency, hash, 64);
+    }
+    rqz_v1_audio_runtime_amiga_sound_payload_free(&payload);
+}
+
+int m11_rqz_atari_st_top_row_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons,
+                                     int32_t *value) {
+    int32_t ignored = 0;
+    return view ? top_row(kAtariRow, view, x, y, buttons, value ? value : &ignored) : 0;
+}
+
+int m11_rqz_amiga_top_row_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons,
+                                  int32_t *value) {
+    int32_t ignored = 0;
+    return view ? top_row(kAmigaRow, view, x, y, buttons, value ? value : &ignored) : 0;
+}
+
+int m11_rqz_fmtowns_top_row_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons,
+                                    int32_t *value) {
+    int32_t ignored = 0;
+    return view ? top_row(kFmtownsRow, view, x, y, buttons, value ? value : &ignored) : 0;
+}
+
+int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided) {
     if (decided) *decided = 0;
+    if (!view || !decided || view->kind != M11_GAME_KIND_RQZ) return 0;
+    const int32_t variant = variant_of(view);
+    if (amiga(variant)) {
+        const int result = amiga_startup_press(view, x, y, buttons, decided);
+        if (*decided) return result;
+    }
+    // The rest of the start-up screens answer through title B's start-up
+    // dispatcher, which is not built yet: while a start-up stage shows,
+    // nothing else takes the press.
+    if (view->rqz.title_stage || view->rqz.entrance_stage) {
+        *decided = 1;
+        return 0;
+    }
     return 0;
 }
 
 int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided) {
-    (void)view;
-    (void)x;
-    (void)y;
-    (void)buttons;
     if (decided) *decided = 0;
+    if (!view || !decided) return 0;
+    int32_t value = 0;
+    if (m11_rqz_atari_st_top_row_pointer(view, x, y, buttons, &value) ||
+        m11_rqz_amiga_top_row_pointer(view, x, y, buttons, &value) ||
+        m11_rqz_fmtowns_top_row_pointer(view, x, y, buttons, &value)) {
+        *decided = 1;
+        return value;
+    }
     return 0;
 }
 

@@ -1,0 +1,32 @@
+// Title B's start-up clocks on the game view's idle tick: the Atari ST
+// V-blank clock of the title animation and its runtime hand-off, the Amiga
+// entrance steps, and the FM Towns title animation's frame timing.
+//
+// The animations' decoders and the runtime belong to title B's start-up
+// layer, which is not built yet: a frame that would need decoding ends the
+// animation, and the Atari ST hand-off waits for a runtime.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+enum : uint32_t {
+    M11_RQZ_FMTOWNS_TITLE_STEP = 16632,  // per animation step
+    M11_RQZ_FMTOWNS_TITLE_CALL = 16000,  // per idle call
+};
+
+// Delivers the V-blanks `ms` milliseconds cover at 50 Hz, keeping the rest
+// of a V-blank for the next call. Returns the number delivered.
+uint32_t m11_rqz_advance_atari_st_vblank(M11GameView *view, uint32_t ms);
+// The V-blank emulation's periodic callback: one V-blank counted.
+void m11_rqz_atari_st_vblank_original_handler(void *view);
+// Once the waited V-blanks are counted, hands the start-up over to the
+// runtime (once). 0 while no runtime exists.
+int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view);
+// One idle step of the FM Towns title animation: 16,000 more of time, and
+// one animation step for each 16,632 of it.
+void m11_rqz_advance_fmtowns_title(M11GameView *view);
+// Title B's start-up part of the idle tick, for a view holding a boot
+// profile: 1 when the start-up stepped (a redraw is due); otherwise
+// `animation`, the tick's result so far.
+int m11_rqz_startup_idle_tick(M11GameView *view, int animation);

@@ -1,0 +1,113 @@
+#include "rqz_startup_clocks_m11.h"
+
+#include "fmtowns_cd_audio_m11.h"
+#include "game_view_m11.h"
+
+namespace {
+
+constexpr uint32_t kVblankHz = 50;
+constexpr uint32_t kStartupStepMs = 20;
+constexpr int32_t kEntranceSteps = 32;
+constexpr int32_t kEntranceStepCost = 40;
+
+bool atari_st(int32_t variant) { return variant == 3 || variant == 4; }
+bool amiga(int32_t variant) { return variant == 5 || variant == 6 || variant == 11 || variant == 12; }
+bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
+
+// The title or ending animation ran out of frames: the ending stops its CD
+// track and stays finished; the title would hand over to the switch
+// screens, whose program is not part of the game view yet.
+void end_fmtowns_animation(M11GameView *view) {
+    M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
+    if (title.is_ending) m11_rqz_stop_fmtowns_cdda(view);
+    title.finished = 1;
+}
+
+// One animation step: a held frame counts down, and the step that brings
+// the count from 1 advances to the next frame. The next frame is the
+// animation player's to decode, which is not part of the game view yet:
+// the animation ends there.
+void fmtowns_title_step(M11GameView *view) {
+    M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
+    if (title.hold > 1) {
+        --title.hold;
+        return;
+    }
+    title.hold = 0;
+    end_fmtowns_animation(view);
+}
+
+}  // namespace
+
+uint32_t m11_rqz_advance_atari_st_vblank(M11GameView *view, uint32_t ms) {
+    if (!view) return 0;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    uint32_t remainder = rqz.vblank_remainder + ms * kVblankHz;
+    const uint32_t due = remainder / 1000;
+    rqz.vblank_remainder = (uint16_t)(remainder % 1000);
+    for (uint32_t i = 0; i < due; ++i) m11_rqz_atari_st_vblank_original_handler(view);
+    return due;
+}
+
+void m11_rqz_atari_st_vblank_original_handler(void *view) {
+    if (view) ++static_cast<M11GameView *>(view)->rqz.vblank_count;
+}
+
+int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view) {
+    if (!view || !view->rqz.boot_profile) return 0;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    if (rqz.atari_handoff_done || rqz.waited_vblanks == 0 || rqz.vblank_count < rqz.waited_vblanks ||
+        !atari_st(rqz.variant))
+        return 0;
+    // The runtime that would take over is not built yet: the title
+    // animation keeps running.
+    return 0;
+}
+
+void m11_rqz_advance_fmtowns_title(M11GameView *view) {
+    if (!view) return;
+    M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
+    if (!title.active || title.finished) return;
+    title.accumulator += M11_RQZ_FMTOWNS_TITLE_CALL;
+    while (title.accumulator >= M11_RQZ_FMTOWNS_TITLE_STEP && !title.finished) {
+        title.accumulator -= M11_RQZ_FMTOWNS_TITLE_STEP;
+        fmtowns_title_step(view);
+    }
+}
+
+int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
+    if (!view || !view->rqz.boot_profile) return animation;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    const int32_t variant = rqz.variant;
+    if (atari_st(variant)) {
+        const bool startup = rqz.title_stage || rqz.entrance_stage;
+        const uint32_t tick = rqz.boot_profile->tick_ms ? rqz.boot_profile->tick_ms : 55;
+        if (!rqz.vblank_running) rqz.vblank_running = 1;
+        m11_rqz_advance_atari_st_vblank(view, startup ? kStartupStepMs : tick);
+        if (rqz.title_stage && !rqz.runtime_entered) {
+            rqz.handoff_requested = 1;
+            m11_rqz_complete_atari_st_runtime_handoff(view);
+            return 1;
+        }
+    }
+    if (amiga(variant) && rqz.entrance_stage) {
+        if (!rqz.entrance_running) return 1;
+        rqz.entrance_accumulator += kStartupStepMs;
+        while (rqz.entrance_accumulator >= kEntranceStepCost && rqz.entrance_step < kEntranceSteps) {
+            rqz.entrance_accumulator -= kEntranceStepCost;
+            ++rqz.entrance_step;
+        }
+        if (rqz.entrance_step >= kEntranceSteps) {
+            rqz.entrance_running = 0;
+            rqz.entrance_stage = 0;
+            rqz.entrance_done = 1;
+        }
+        return 1;
+    }
+    if (fmtowns(variant) && (rqz.title_stage || rqz.fmtowns_title.active) && rqz.fmtowns_title.bound) {
+        m11_rqz_advance_fmtowns_title(view);
+        return 1;
+    }
+    // Past its start-up, title B runs on its runtime, which is not built yet.
+    return animation;
+}
