@@ -18,6 +18,7 @@
 #include "tk1_iigs_admission_m12.h"
 #include "tk1_package_admission_m12.h"
 #include "tk1_selection_m12.h"
+#include "veskar_direct_m12.h"
 #include "zorva_media_m12.h"
 #include "zip_candidates_m12.h"
 
@@ -1057,6 +1058,25 @@ void m12_refresh_v22_modern_asset_status(M12AssetStatus *status) {
 
 namespace {
 
+// Title D alone: its verified result, the path named directly, then the
+// places a collection keeps it, then any known Track 02 below the folder.
+bool veskar_direct_requests(M12AssetStatus *status, const char *p) {
+    if (m12_reuse_verified_veskar_refresh(status, p) || m12_scan_direct_veskar_request(status, p, p)) return true;
+    if (!FSP_DirExists(p)) return false;
+    for (const char *region : {"japan", "usa"}) {
+        char extras[M12_ASSET_PATH_SIZE];
+        const int n = std::snprintf(extras, sizeof extras, "%s/veskar-extras/%s", p, region);
+        if (n > 0 && (size_t)n < sizeof extras && FSP_DirExists(extras) &&
+            m12_scan_direct_veskar_request(status, extras, p)) {
+            return true;
+        }
+    }
+    return m12_scan_veskar_child_dir(status, p, "veskar", nullptr) ||
+           m12_scan_veskar_child_dir(status, p, "veskar", "jp") ||
+           m12_scan_veskar_child_dir(status, p, "veskar", "us") ||
+           m12_scan_veskar_arbitrary_direct_launch_root(status, p);
+}
+
 // Title E named directly: its disc, sheet or folder publishes title E
 // alone. A sheet of the title's disc that cannot be used still ends the scan,
 // naming the sheet and offering no title. 1 when the scan is over.
@@ -1177,9 +1197,25 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
         return 0;
     }
     const char *p = p_copy;
-    if (!m12_scan_progress_update(&ctx, "checking cached resume paths", "", p, 0) ||
-        !m12_scan_progress_update(&ctx, "checking direct launch path", "veskar", p, 0) ||
-        !m12_scan_progress_update(&ctx, "checking direct launch path", "zorva", p, 0)) {
+    if (!m12_scan_progress_update(&ctx, "checking cached resume paths", "", p, 0)) {
+        m12_scan_publish_cancelled_status(status, p, "");
+        return 0;
+    }
+    // Title D's verified result for this very path, or title D named
+    // directly, ends the scan.
+    if (m12_reuse_verified_veskar_refresh(status, p)) {
+        m12_scan_progress_finish(status, 1, 0);
+        return 1;
+    }
+    if (!m12_scan_progress_update(&ctx, "checking direct launch path", "veskar", p, 0)) {
+        m12_scan_publish_cancelled_status(status, p, "");
+        return 0;
+    }
+    if (m12_scan_direct_veskar_request(status, p, p)) {
+        m12_scan_progress_finish(status, 1, 0);
+        return 1;
+    }
+    if (!m12_scan_progress_update(&ctx, "checking direct launch path", "zorva", p, 0)) {
         m12_scan_publish_cancelled_status(status, p, "");
         return 0;
     }
@@ -1279,6 +1315,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     }
 
     if (!m12_scan_progress_update(&ctx, "refreshing media metadata", "", status->data_dir, 1)) return cancelled();
+    m12_scan_veskar_cue_packages(status, roots.paths, roots.count);
     m12_refresh_veskar_media_status(status, roots.paths, roots.count);
     m12_refresh_zorva_bpk_trailer_metadata(status, roots.paths, roots.count);
     m12_refresh_v22_modern_asset_status(status);
@@ -1315,6 +1352,13 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     const char *p = p_copy;
     const M12ScanProgressContext ctx{status, options};
     const int32_t language = clean_language(options ? options->tk1_dungeon_language : 0);
+    if (game == k_veskar) {
+        status->tk1_dungeon_language = language;
+        if (veskar_direct_requests(status, p)) {
+            m12_scan_progress_finish(status, 1, 0);
+            return;
+        }
+    }
     if (game == M12_GAME_ZORVA) {
         // The collection's title E folder, when there is one, is the request.
         char request[M12_ASSET_PATH_SIZE];
