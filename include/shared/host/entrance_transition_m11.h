@@ -42,6 +42,17 @@ struct M11EntranceMusicHook {
 extern M11EntranceMusicHook *g_m11_selector_music;
 // Sets the running transition's stage (nothing without one).
 void m11_entrance_set_music_stage(int32_t stage);
+// The intro waits' turn of the running transition's hook, once a stage is
+// set: it notes when the hook started, starts the bound title music 857 ms
+// later and keeps it fed until the player entered, then calls the hook's
+// callback.
+void m11_entrance_music_hook_step(void);
+
+// Binds the title music file "SONG.DAT" beside a graphics file named
+// exactly "GRAPHICS.DAT" (with a folder; at most 515 characters) to the
+// audio state, when it is the edition's known song. Any song bound before
+// is dropped first. Nonzero when bound.
+int M11_BindIntroSongForSelectedGraphics(M11AudioState *audio, const char *graphics_path);
 
 // 1 the doors opened (enter), 2 resume, -1 quit or interrupted, 0 failed
 // (missing data, a refused command, a failed present). With the Amiga 3.6

@@ -6,6 +6,7 @@
 
 #include "asset_loader_blit_m11.h"
 #include "asset_loader_m11.h"
+#include "audio_music_m11.h"
 #include "entrance_compat.h"
 #include "entrance_waits_m11.h"
 #include "fmtowns_cd_audio_m11.h"
@@ -17,6 +18,7 @@
 #include "run_driver_m11.h"
 #include "tick_emissions_m11.h"
 #include "title_players_m11.h"
+#include "tk1_music.h"
 #include "tk1_fmtowns_startup_receipt.h"
 
 M11EntranceMusicHook *g_m11_selector_music = nullptr;
@@ -32,16 +34,19 @@ constexpr int32_t k_right_door_graphic = 3;
 // The FM Towns program plays its entrance music from this CD track.
 constexpr int32_t k_fmtowns_entrance_track = 5;
 
-// Restores the published hook and intro view on every return.
+// Restores the published hook and intro view on every return, and stops
+// the title music the entrance bound.
 struct HookScope {
+    M11EntranceMusicHook *hook;
     M11EntranceMusicHook *saved_hook;
     M11GameView *saved_view;
-    HookScope(M11EntranceMusicHook *hook, M11GameView *view)
-        : saved_hook(g_m11_selector_music), saved_view(g_m11_intro_game_view) {
-        g_m11_selector_music = hook;
+    HookScope(M11EntranceMusicHook *h, M11GameView *view)
+        : hook(h), saved_hook(g_m11_selector_music), saved_view(g_m11_intro_game_view) {
+        g_m11_selector_music = h;
         g_m11_intro_game_view = view;
     }
     ~HookScope() {
+        if (hook->song_bound) M11_Audio_RequestSourceMusicTrack(hook->audio, 0);
         g_m11_selector_music = saved_hook;
         g_m11_intro_game_view = saved_view;
     }
@@ -166,6 +171,7 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
                 continue;
             }
             hook.stage = M11_ENTRANCE_STAGE_ENTERED;
+            if (hook.song_bound) M11_Audio_RequestSourceMusicTrack(hook.audio, 0);
         }
         const bool door = c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS;
         uint32_t wait;
@@ -217,6 +223,47 @@ int m11_entrance_paste_fmtowns_view(uint8_t *framebuffer, const uint8_t *corrido
     return 1;
 }
 
+int M11_BindIntroSongForSelectedGraphics(M11AudioState *audio, const char *graphics_path) {
+    if (!audio || !audio->initialised) return 0;
+    M11_Audio_BindOriginalSongPath(audio, nullptr);
+    static const char k_graphics[] = "GRAPHICS.DAT";
+    static const char k_song[] = "SONG.DAT";
+    constexpr size_t k_name = sizeof k_graphics - 1;
+    const size_t length = graphics_path ? std::strlen(graphics_path) : 0;
+    // A bare name has no folder to find the song in.
+    if (length <= k_name || length > 515 || std::strcmp(graphics_path + length - k_name, k_graphics) != 0) return 0;
+    char song_path[520];
+    std::memcpy(song_path, graphics_path, length - k_name);
+    std::memcpy(song_path + length - k_name, k_song, sizeof k_song);
+    Tk1V1SongRecord song{};
+    if (!tk1_v1_f0740_f0743_bind_song_dat_pc34(song_path, &song)) return 0;
+    return M11_Audio_BindOriginalSongPath(audio, song_path);
+}
+
+void m11_entrance_music_hook_step(void) {
+    M11EntranceMusicHook *hook = g_m11_selector_music;
+    if (!hook || hook->stage == M11_ENTRANCE_STAGE_NOT_YET) return;
+    const uint64_t now = m11_intro_time_ms();
+    if (!hook->started) {
+        hook->started = 1;
+        hook->start_ms = now;
+    }
+    const uint64_t elapsed = now - hook->start_ms;
+    if (hook->song_bound && hook->stage != M11_ENTRANCE_STAGE_ENTERED) {
+        // The original starts its music a moment after the entrance shows.
+        if (!hook->title_music_started && elapsed > 857) {
+            M11_Audio_PlayTitleMusic(hook->audio);
+            hook->title_music_started = 1;
+        } else if (hook->title_music_started) {
+            M11_Audio_PumpTitleMusic(hook->audio);
+        }
+    }
+    if (hook->callback) {
+        hook->callback(hook->user, hook->stage, elapsed > 0xFFFFFFFFull ? 0xFFFFFFFFu : (uint32_t)elapsed,
+                       hook->audio);
+    }
+}
+
 void m11_entrance_set_music_stage(int32_t stage) {
     if (g_m11_selector_music) g_m11_selector_music->stage = stage;
 }
@@ -231,6 +278,15 @@ int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
     HookScope scope(&hook, view);
     if (amiga36) return view->started ? m11_play_tk1_amiga36_entrance(view, input_mode, amiga36) : 0;
     if (!view->started || !media || !media->valid) return 0;
+    // The PC editions play their title music while the entrance waits; the
+    // Atari ST and FM Towns ones have music of their own.
+    if (media->edition_variant != TK1_V1_MEDIA_VARIANT_ATARI_ST &&
+        !m11_launch_current_services()->fmtowns_native_presentation(view) && std::strcmp(view->game_id, "tk1") == 0) {
+        hook.song_bound =
+            M11_BindIntroSongForSelectedGraphics(&view->audio, m11_launch_current_services()->tk1_graphics_path(view))
+                ? 1
+                : 0;
+    }
     const bool pc = media->edition_variant == TK1_V1_MEDIA_VARIANT_PC34;
     if (pc && !tk1_v1_startup_entrance_timing_receipt_valid_pc34(media)) return 0;
     if (!(media->entrance_palette_kind == 1 || (media->entrance_palette_kind == -1 && !pc))) return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio_m11.h"
+#include "entrance_transition_m11.h"
 #include "game_view_clocks_m11.h"
 #include "launch_handoff_m11.h"
 #include "platform_core.h"
@@ -50,7 +51,10 @@ int m11_phase_duration_expired(void) {
 }
 
 int m11_intro_wait_for_focus(void) {
-    if (!focus_wait_applies()) return 0;
+    if (!focus_wait_applies()) {
+        m11_entrance_music_hook_step();
+        return 0;
+    }
     const uint64_t started = PLAT_GetTicks();
     if (g_m11_intro_local_audio) M11_Audio_SetHostPaused(g_m11_intro_local_audio, 1);
     if (g_m11_intro_game_view) M11_GameView_SetPauseReason(g_m11_intro_game_view, 2, 1);
@@ -69,6 +73,7 @@ int m11_intro_wait_for_focus(void) {
     g_m11_intro_paused_ms += (uint32_t)(PLAT_GetTicks() - started);
     if (g_m11_intro_local_audio) M11_Audio_SetHostPaused(g_m11_intro_local_audio, 0);
     if (g_m11_intro_game_view) M11_GameView_SetPauseReason(g_m11_intro_game_view, 2, 0);
+    if (!interrupted) m11_entrance_music_hook_step();
     return interrupted;
 }
 

@@ -1,11 +1,18 @@
 // Laying the FM Towns entrance view into the screen: only at an aperture
-// inside the program's view area, and only a whole view.
+// inside the program's view area, and only a whole view. The title music
+// of the entrance: which graphics paths lead to a song, and the intro
+// waits' turn of the entrance's music hook.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "audio_m11.h"
 #include "entrance_transition_m11.h"
+#include "intro_waits_m11.h"
+#include "platform_core.h"
+#include "test_support.h"
 
 namespace {
 
@@ -55,6 +62,82 @@ TEST(EntranceTransition, TheFmtownsViewIsLaidOnlyAtItsAperture) {
     EXPECT_EQ(m11_entrance_paste_fmtowns_view(nullptr, corridor.data(), &info), 0);
     EXPECT_EQ(m11_entrance_paste_fmtowns_view(fb.data(), nullptr, &info), 0);
     EXPECT_EQ(m11_entrance_paste_fmtowns_view(fb.data(), corridor.data(), nullptr), 0);
+}
+
+TEST(EntranceTransition, OnlyASongBesideAGraphicsFileNamedSoIsBound) {
+    M11AudioState silent{};
+    EXPECT_EQ(M11_BindIntroSongForSelectedGraphics(&silent, "/d/GRAPHICS.DAT"), 0) << "no audio";
+    EXPECT_EQ(M11_BindIntroSongForSelectedGraphics(nullptr, "/d/GRAPHICS.DAT"), 0);
+
+    M11AudioState audio{};
+    M11_Audio_Init(&audio);
+    ASSERT_EQ(audio.initialised, 1);
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("GRAPHICS.DAT"), "graphics"));
+    ASSERT_TRUE(gktest::write_file(dir.file("SONG.DAT"), "not the edition's song"));
+    const std::string beside = dir.file("GRAPHICS.DAT");
+    const std::string too_long = "/" + std::string(503, 'd') + "/GRAPHICS.DAT";  // 516 characters
+    for (const char *path : {(const char *)nullptr, "", "GRAPHICS.DAT", "/d/graphics.dat", "/d/GRAPHICS.DATA",
+                             too_long.c_str(), beside.c_str()}) {
+        SCOPED_TRACE(path ? path : "(none)");
+        EXPECT_EQ(M11_BindIntroSongForSelectedGraphics(&audio, path), 0);
+        EXPECT_EQ(audio.song_available, 0);
+    }
+    M11_Audio_Shutdown(&audio);
+}
+
+struct HookCalls {
+    int calls = 0;
+    int32_t stage = -1;
+    static void record(void *user, int32_t stage, uint32_t, M11AudioState *) {
+        auto *self = static_cast<HookCalls *>(user);
+        ++self->calls;
+        self->stage = stage;
+    }
+};
+
+TEST(EntranceTransition, TheWaitsTurnTheMusicHookOnceItHasAStage) {
+    HookCalls calls;
+    M11AudioState audio{};
+    M11EntranceMusicHook hook{&audio, HookCalls::record, &calls, 0, 0, 1, M11_ENTRANCE_STAGE_NOT_YET, 0};
+    M11EntranceMusicHook *const saved = g_m11_selector_music;
+    g_m11_selector_music = &hook;
+
+    // Before the entrance shows, nothing.
+    EXPECT_EQ(m11_intro_wait_for_focus(), 0);
+    EXPECT_EQ(calls.calls, 0);
+    EXPECT_EQ(hook.started, 0);
+
+    // Waiting: the hook starts its clock and calls back; the music waits
+    // for its moment.
+    hook.stage = M11_ENTRANCE_STAGE_WAITING;
+    EXPECT_EQ(m11_intro_wait_for_focus(), 0);
+    EXPECT_EQ(calls.calls, 1);
+    EXPECT_EQ(calls.stage, M11_ENTRANCE_STAGE_WAITING);
+    EXPECT_EQ(hook.started, 1);
+    EXPECT_EQ(hook.title_music_started, 0);
+
+    // More than 857 ms after the hook started the title music starts. The
+    // hook is made to have started at intro time 0, which lies that far
+    // back once the clock has passed 858 ms.
+    while (m11_intro_time_ms() <= 858) PLAT_Delay(10);
+    hook.start_ms = 0;
+    m11_entrance_music_hook_step();
+    EXPECT_EQ(hook.title_music_started, 1);
+
+    // Entered: no music is started any more.
+    hook.title_music_started = 0;
+    hook.stage = M11_ENTRANCE_STAGE_ENTERED;
+    m11_entrance_music_hook_step();
+    EXPECT_EQ(hook.title_music_started, 0);
+    EXPECT_EQ(calls.stage, M11_ENTRANCE_STAGE_ENTERED);
+
+    // Without a bound song the music never starts.
+    hook.stage = M11_ENTRANCE_STAGE_WAITING;
+    hook.song_bound = 0;
+    m11_entrance_music_hook_step();
+    EXPECT_EQ(hook.title_music_started, 0);
+    g_m11_selector_music = saved;
 }
 
 }  // namespace
