@@ -117,3 +117,33 @@ int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
 // The Amiga running frame's palette for a light level (clamped to 0-5):
 // the level's 16 colours as 4-bit components over all 256 entries.
 void m11_rqz_amiga_light_palette(int32_t light, uint8_t out768[768]);
+
+// What the Amiga editions' running frame is drawn from.
+struct M11RqzAmigaSurfaceSource {
+    int32_t edition;        // 5, 6, 11 and 12 the Amiga editions
+    int32_t runtime_state;  // 3 once the start-up handed the runtime over
+    int32_t graphics_verified, graphics_named;
+    int32_t amiga_source;  // the asset loader reads the Amiga pictures
+    int32_t arrows_known;  // the movement arrows' rectangle below is known
+    int32_t arrows_x, arrows_y, arrows_w, arrows_h;
+    int32_t light_level;  // the dungeon's, before clamping
+    int32_t rename, candidate_panel, inventory, spell_panel, acting;
+    int32_t portrait_index, portrait_slot;  // the candidate's
+    void *user;
+    // Installs and loads a picture; 1 with its pixels.
+    int (*picture)(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width,
+                   int32_t *height);
+    // Draws the dungeon view into the frame; 1 when drawn.
+    int (*render_view)(void *user, uint8_t *framebuffer, int32_t width, int32_t height);
+};
+
+// The whole running frame of the Amiga editions: the light palette, then
+// the dungeon view with the action (graphic 10, a champion acting) or
+// arrow picture (13), or the inventory (17) with the rename (27) or
+// candidate (40) panel and the candidate's portrait, and the spell lines
+// (9) while the spell panel is open. Every picture must have its size.
+// The runtime view hash is zeroed. 1 drawn; 0 before anything is cleared
+// when a picture, a fact or the palette is missing.
+int m11_rqz_compose_amiga_runtime_surface(const M11RqzAmigaSurfaceSource *source,
+                                          uint32_t *view_hash, uint8_t *target, int32_t width,
+                                          int32_t height);

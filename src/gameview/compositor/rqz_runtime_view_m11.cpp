@@ -5,6 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "indexed_draw_m11.h"
+#include "render_m11.h"
+
 namespace {
 
 constexpr M11RqzAtariViewPosition kPositions[M11_RQZ_ATARI_VIEW_POSITIONS] = {
@@ -257,4 +260,92 @@ void m11_rqz_amiga_light_palette(int32_t light, uint8_t out768[768]) {
     for (int32_t i = 0; i < 256; ++i) {
         for (int32_t c = 0; c < 3; ++c) out768[i * 3 + c] = kAmigaLight[light][i & 15][c];
     }
+}
+
+namespace {
+
+struct Sized {
+    const uint8_t *pixels = nullptr;
+    int32_t width = 0, height = 0;
+};
+
+bool sized(const M11RqzAmigaSurfaceSource &s, int32_t graphic, int32_t w, int32_t h, Sized *out) {
+    *out = Sized{};
+    return s.picture && s.picture(s.user, graphic, &out->pixels, &out->width, &out->height) &&
+           out->pixels && out->width == w && out->height == h;
+}
+
+// Copies rows x cols of a picture (from its column sx, row sy) to (x, y),
+// skipping `transparent` (-1 none); the caller keeps it inside the target.
+void copy(const Sized &p, int32_t sx, int32_t sy, int32_t cols, int32_t rows, uint8_t *target,
+          int32_t width, int32_t x, int32_t y, int32_t transparent) {
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint8_t *src = p.pixels + (size_t)(sy + r) * (size_t)p.width + (size_t)sx;
+        uint8_t *dst = target + (size_t)(y + r) * (size_t)width + (size_t)x;
+        for (int32_t c = 0; c < cols; ++c) {
+            if (src[c] != transparent) dst[c] = src[c];
+        }
+    }
+}
+
+}  // namespace
+
+int m11_rqz_compose_amiga_runtime_surface(const M11RqzAmigaSurfaceSource *source,
+                                          uint32_t *view_hash, uint8_t *target, int32_t width,
+                                          int32_t height) {
+    if (!source || !target || width < 320 || height < 200) return 0;
+    const M11RqzAmigaSurfaceSource &s = *source;
+    const bool amiga = s.edition == 5 || s.edition == 6 || s.edition == 11 || s.edition == 12;
+    if (!amiga || s.runtime_state != 3 || !s.graphics_verified || !s.graphics_named ||
+        !s.amiga_source || !s.arrows_known) {
+        return 0;
+    }
+    // The panel picture, by what the player has open.
+    const bool panel = s.rename || s.candidate_panel;
+    int32_t graphic, pw, ph, px, py;
+    if (s.rename) {
+        graphic = 27, pw = 144, ph = 73, px = 80, py = 85;
+    } else if (s.candidate_panel) {
+        graphic = 40, pw = 144, ph = 73, px = 80, py = 85;
+    } else if (s.inventory) {
+        graphic = 17, pw = 224, ph = 136, px = 0, py = 33;
+    } else if (s.acting) {
+        graphic = 10, pw = 87, ph = 45, px = 233, py = 77;
+    } else {
+        graphic = 13, pw = 87, ph = 45, px = 233, py = 124;
+    }
+    Sized chosen, inventory, sheet, spells;
+    if (!sized(s, graphic, pw, ph, &chosen)) return 0;
+    if (view_hash) *view_hash = 0;
+    if (panel) {
+        if (!sized(s, 17, 224, 136, &inventory)) return 0;
+        if (s.portrait_index < 0 || s.portrait_index > 23 || s.portrait_slot < 0 || s.portrait_slot > 3)
+            return 0;
+        if (!sized(s, 26, 256, 87, &sheet)) return 0;
+    }
+    const bool spell_lines = s.spell_panel && !s.inventory && !panel;
+    if (spell_lines && !sized(s, 9, 87, 25, &spells)) return 0;
+
+    uint8_t palette[768];
+    m11_rqz_amiga_light_palette(s.light_level, palette);
+    if (M11_Render_SetIndexedPaletteRgb4(palette) != M11_RENDER_OK) return 0;
+
+    std::memset(target, 0, (size_t)width * (size_t)height);
+    if (!s.inventory && !panel) {
+        if (s.render_view) s.render_view(s.user, target, width, height);
+        // The arrows' rectangle comes from the title's tables: clipped.
+        m11_fill_rect(target, width, height, s.arrows_x, s.arrows_y, s.arrows_w, s.arrows_h, 0);
+        copy(chosen, 0, 0, pw, ph, target, width, px, py, -1);
+    } else if (!panel) {
+        copy(chosen, 0, 0, 224, 136, target, width, 0, 33, -1);
+    } else {
+        copy(inventory, 0, 0, 224, 136, target, width, 0, 33, -1);
+        copy(chosen, 0, 0, pw, ph, target, width, px, py, s.rename ? 4 : 6);
+    }
+    if (spell_lines) copy(spells, 0, 0, 87, 25, target, width, 233, 42, -1);
+    if (panel) {
+        copy(sheet, 32 * (s.portrait_index % 8), 29 * (s.portrait_index / 8), 32, 29, target, width,
+             7 + 69 * s.portrait_slot, 0, -1);
+    }
+    return 1;
 }

@@ -1,6 +1,7 @@
 // Title B's Atari ST running view: which squares are drawn with what and
 // in which order, its gates and where it lands, from a fake title whose
-// drawers only note what they were asked; and the Amiga light palettes.
+// drawers only note what they were asked; and the Amiga editions' running
+// frame with its light palettes.
 #include "rqz_runtime_view_m11.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,150 @@ TEST(RqzAmigaLightPalette, LevelsClampedAndRepeatedOverAllEntries) {
         EXPECT_EQ(M11_Render_SetIndexedPaletteRgb4(palette), M11_RENDER_OK);
     }
     M11_Render_ClearIndexedPaletteRgb6();
+}
+
+// Pictures filled with their graphic number (the portrait sheet with the
+// portrait's number + 100; the candidate panel with a colour 6 hole).
+struct FakeAmiga {
+    std::map<int32_t, std::vector<uint8_t>> pictures;
+    std::map<int32_t, std::pair<int32_t, int32_t>> sizes;
+    int views = 0;
+    FakeAmiga() {
+        const int32_t list[][3] = {{9, 87, 25}, {10, 87, 45}, {13, 87, 45}, {17, 224, 136},
+                                   {27, 144, 73}, {40, 144, 73}, {26, 256, 87}};
+        for (const auto &l : list) {
+            sizes[l[0]] = {l[1], l[2]};
+            pictures[l[0]].assign((size_t)l[1] * l[2], (uint8_t)l[0]);
+        }
+        for (int32_t y = 0; y < 87; ++y)
+            for (int32_t x = 0; x < 256; ++x) pictures[26][(size_t)y * 256 + x] = (uint8_t)(100 + y / 29 * 8 + x / 32);
+        pictures[40][0] = 6;
+        pictures[27][1] = 4;
+    }
+    M11RqzAmigaSurfaceSource source() {
+        M11RqzAmigaSurfaceSource s{};
+        s.edition = 6;
+        s.runtime_state = 3;
+        s.graphics_verified = s.graphics_named = s.amiga_source = s.arrows_known = 1;
+        s.arrows_x = 230;
+        s.arrows_y = 120;
+        s.arrows_w = 90;
+        s.arrows_h = 52;
+        s.user = this;
+        s.picture = [](void *u, int32_t g, const uint8_t **px, int32_t *w, int32_t *h) {
+            FakeAmiga *f = (FakeAmiga *)u;
+            auto it = f->pictures.find(g);
+            if (it == f->pictures.end()) return 0;
+            *px = it->second.data();
+            *w = f->sizes[g].first;
+            *h = f->sizes[g].second;
+            return 1;
+        };
+        s.render_view = [](void *u, uint8_t *fb, int32_t w, int32_t h) {
+            ++((FakeAmiga *)u)->views;
+            std::memset(fb, 50, (size_t)w * h);
+            return 1;
+        };
+        return s;
+    }
+};
+
+TEST(RqzAmigaSurface, LightLevelsClampedIntoTheFramePalette) {
+    struct Case {
+        int32_t light;
+        uint8_t white;  // colour 15's red, as 6-bit
+    };
+    for (const Case c : {Case{7, 16}, Case{-2, 60}, Case{2, 40}}) {
+        FakeAmiga fake;
+        M11RqzAmigaSurfaceSource source = fake.source();
+        source.light_level = c.light;
+        Frame f;
+        uint32_t hash = 9;
+        M11_Render_ClearIndexedPaletteRgb6();
+        ASSERT_EQ(m11_rqz_compose_amiga_runtime_surface(&source, &hash, f.fb.data(), 320, 200), 1) << c.light;
+        EXPECT_EQ(hash, 0u);
+        uint8_t installed[768];
+        ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+        EXPECT_EQ(installed[15 * 3], c.white) << c.light;
+        EXPECT_EQ(installed[31 * 3], c.white) << c.light;
+    }
+    M11_Render_ClearIndexedPaletteRgb6();
+}
+
+TEST(RqzAmigaSurface, PicturesByWhatIsOpen) {
+    {  // The dungeon: the view, the arrows' box cleared, the arrows.
+        FakeAmiga fake;
+        const M11RqzAmigaSurfaceSource source = fake.source();
+        Frame f;
+        ASSERT_EQ(m11_rqz_compose_amiga_runtime_surface(&source, nullptr, f.fb.data(), 320, 200), 1);
+        EXPECT_EQ(fake.views, 1);
+        EXPECT_EQ(f.at(0, 0), 50);
+        EXPECT_EQ(f.at(231, 121), 0);
+        EXPECT_EQ(f.at(233, 124), 13);
+        EXPECT_EQ(f.at(319, 168), 13);
+        EXPECT_EQ(f.at(233, 42), 50) << "no spell lines";
+    }
+    {  // A champion acting, with the spell panel open.
+        FakeAmiga fake;
+        M11RqzAmigaSurfaceSource source = fake.source();
+        source.acting = 1;
+        source.spell_panel = 1;
+        Frame f;
+        ASSERT_EQ(m11_rqz_compose_amiga_runtime_surface(&source, nullptr, f.fb.data(), 320, 200), 1);
+        EXPECT_EQ(f.at(233, 77), 10);
+        EXPECT_EQ(f.at(233, 124), 0) << "the arrows' box stays cleared";
+        EXPECT_EQ(f.at(233, 42), 9);
+        EXPECT_EQ(f.at(319, 66), 9);
+    }
+    {  // The candidate panel over the inventory with portrait 21 in slot 2.
+        FakeAmiga fake;
+        M11RqzAmigaSurfaceSource source = fake.source();
+        source.candidate_panel = 1;
+        source.spell_panel = 1;
+        source.portrait_index = 21;
+        source.portrait_slot = 2;
+        Frame f;
+        ASSERT_EQ(m11_rqz_compose_amiga_runtime_surface(&source, nullptr, f.fb.data(), 320, 200), 1);
+        EXPECT_EQ(fake.views, 0);
+        EXPECT_EQ(f.at(0, 33), 17);
+        EXPECT_EQ(f.at(80, 85), 17) << "colour 6 of the candidate panel is transparent";
+        EXPECT_EQ(f.at(81, 85), 40);
+        EXPECT_EQ(f.at(145, 0), 121);
+        EXPECT_EQ(f.at(176, 28), 121);
+        EXPECT_EQ(f.at(177, 0), 0);
+        EXPECT_EQ(f.at(233, 42), 0) << "no spell lines over a panel";
+    }
+
+    struct Case {
+        const char *name;
+        void (*change)(M11RqzAmigaSurfaceSource &, FakeAmiga &);
+    };
+    const Case refused[] = {
+        {"Atari ST edition", [](M11RqzAmigaSurfaceSource &s, FakeAmiga &) { s.edition = 3; }},
+        {"runtime not handed over", [](M11RqzAmigaSurfaceSource &s, FakeAmiga &) { s.runtime_state = 2; }},
+        {"arrows of another size", [](M11RqzAmigaSurfaceSource &, FakeAmiga &f) { f.sizes[13].second = 44; }},
+        {"portrait 24", [](M11RqzAmigaSurfaceSource &s, FakeAmiga &) {
+             s.rename = 1;
+             s.portrait_index = 24;
+         }},
+        {"no portraits", [](M11RqzAmigaSurfaceSource &s, FakeAmiga &f) {
+             s.candidate_panel = 1;
+             f.pictures.erase(26);
+         }},
+        {"no spell lines", [](M11RqzAmigaSurfaceSource &s, FakeAmiga &f) {
+             s.spell_panel = 1;
+             f.pictures.erase(9);
+         }},
+    };
+    for (const Case &c : refused) {
+        FakeAmiga fake;
+        M11RqzAmigaSurfaceSource source = fake.source();
+        c.change(source, fake);
+        Frame f;
+        uint32_t hash = 9;
+        EXPECT_EQ(m11_rqz_compose_amiga_runtime_surface(&source, &hash, f.fb.data(), 320, 200), 0) << c.name;
+        EXPECT_EQ(f.fb, Frame().fb) << c.name;
+    }
 }
 
 }  // namespace
