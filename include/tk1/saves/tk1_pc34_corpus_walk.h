@@ -1,5 +1,6 @@
 // A folder of title A's original PC 3.4 saves checked as a whole: every
-// save the title itself wrote is parsed, round-tripped through the
+// save the title itself wrote is parsed, loaded into a world, adopted as a
+// running game, resumed and advanced by one tick, round-tripped through the
 // program's own PC export and compared part by part, and the folder gets one
 // receipt (a row per classified file, an item per original save without the
 // export manifest, counters and two hashes). The launcher's batch import
@@ -56,6 +57,18 @@ struct Tk1Pc34CorpusItem {
     int32_t events_present, events_equal, timeline_present, timeline_equal;
     int32_t tail_checked, tail_bytes_equal;
     int32_t passed;
+    // The runtime stage: the save loaded into a world of its own (its load
+    // code), judged by its special-event, tail and party receipts, adopted
+    // as a running game, resumed from its bytes and advanced by one tick.
+    // A stage not reached keeps its flags at 0.
+    int32_t runtime_attempted, load_code, runtime_verdict;
+    int32_t special_events_ok, tail_ok, party_ok;
+    uint32_t loaded_timeline_count, loaded_queue_count;
+    int32_t adoption_attempted, adopt_code, adopted;
+    int32_t resume_attempted, resume_code, resumed_queue_matches;
+    uint32_t resumed_tick;
+    int32_t advanced, advanced_queue_matches;
+    uint32_t advanced_tick, advanced_timeline_count;
 };
 
 struct Tk1Pc34CorpusReceipt {
@@ -71,6 +84,11 @@ struct Tk1Pc34CorpusReceipt {
     uint32_t with_manifest;
     uint32_t unreadable;  // unreadable, or neither with nor without the manifest
     uint32_t provenance_absent, provenance_invalid, provenance_valid;
+    // The runtime stage over the saves without the manifest: taken, whose
+    // verdict held, failed after a good load, failed at the load; adoptions
+    // attempted, held, failed.
+    uint32_t runtime_attempted, runtime_passed, runtime_failed_after_load, runtime_failed_at_load;
+    uint32_t adoptions_attempted, adoptions_passed, adoptions_failed;
     int32_t first_failure_code;
     uint32_t corpus_hash;  // over the passing saves; 0 when none passed
     uint32_t walk_hash;    // over every classified original file

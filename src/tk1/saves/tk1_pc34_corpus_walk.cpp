@@ -11,6 +11,8 @@
 #include "tk1_pc34_import.h"
 #include "tk1_pc34_roundtrip.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_v1_event_queue.h"
+#include "tk1_world.h"
 
 namespace {
 
@@ -96,10 +98,97 @@ void fill_row(Tk1Pc34CorpusRow *row, const Tk1OriginalSaveClassification &c, con
                                 : "nonexternal-original-envelope");
 }
 
+// A world from the heap, freed with what it owns.
+struct WorldDeleter {
+    void operator()(Tk1World *w) const {
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+};
+using WorldPtr = std::unique_ptr<Tk1World, WorldDeleter>;
+
+WorldPtr new_world() { return WorldPtr(F0880_WORLD_AllocDefault_Compat()); }
+
+// The runtime stage of one parsed save. Its outcome is recorded and counted,
+// never returned: a save passes or fails by its round trip.
+void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uint8_t *bytes, size_t size) {
+    item->runtime_attempted = 1;
+    ++out->runtime_attempted;
+    WorldPtr loaded = new_world();
+    auto queue = std::make_unique<Tk1V1EventQueue>();
+    auto handoff = std::make_unique<Tk1OriginalPc34Handoff>();
+    if (!loaded) {
+        item->load_code = TK1_PC34_HANDOFF_FILE;
+        ++out->runtime_failed_at_load;
+        return;
+    }
+    item->load_code = tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes, size, nullptr,
+                                                                                       loaded.get(), queue.get(),
+                                                                                       handoff.get());
+    if (item->load_code != 0) {
+        ++out->runtime_failed_at_load;
+        return;
+    }
+    item->loaded_timeline_count = loaded->timeline.count;
+    item->loaded_queue_count = queue->count;
+    auto judge = [&](const Tk1World *w, int32_t *special, int32_t *tail, int32_t *party) {
+        *special = tk1_original_save_special_events_adoptable(handoff.get(), w);
+        *tail = validate_original_pc34_tail_runtime_receipt(handoff.get(), w);
+        *party = validate_original_pc34_c13_party_runtime_receipt(handoff.get(), w);
+        return w->owns_dungeon && *special && *tail && *party;
+    };
+    item->runtime_verdict = judge(loaded.get(), &item->special_events_ok, &item->tail_ok, &item->party_ok) ? 1 : 0;
+    if (!item->runtime_verdict) {
+        ++out->runtime_failed_after_load;
+        return;
+    }
+    ++out->runtime_passed;
+
+    // Adopted as the running game: every receipt must hold again there.
+    item->adoption_attempted = 1;
+    ++out->adoptions_attempted;
+    WorldPtr running = new_world();
+    auto running_queue = std::make_unique<Tk1V1EventQueue>();
+    item->adopt_code = running ? tk1_v1_original_save_pc34_handoff_adopt_runtime_state(
+                                     running.get(), running_queue.get(), loaded.get(), queue.get())
+                               : TK1_PC34_HANDOFF_FILE;
+    int32_t special = 0, tail = 0, party = 0;
+    item->adopted = item->adopt_code == 0 && judge(running.get(), &special, &tail, &party) &&
+                            original_pc34_runtime_queue_matches_world(running.get(), running_queue.get())
+                        ? 1
+                        : 0;
+    if (!item->adopted) {
+        ++out->adoptions_failed;
+        return;
+    }
+    ++out->adoptions_passed;
+
+    // Resumed from its bytes, then one tick later on a copy.
+    item->resume_attempted = 1;
+    WorldPtr resumed = new_world();
+    auto resumed_queue = std::make_unique<Tk1V1EventQueue>();
+    if (!resumed) return;
+    item->resume_code = tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(
+        bytes, size, resumed.get(), resumed_queue.get(), handoff.get());
+    if (item->resume_code != 0) return;
+    item->resumed_queue_matches = original_pc34_runtime_queue_matches_world(resumed.get(), resumed_queue.get());
+    item->resumed_tick = resumed->tick;
+    WorldPtr next = new_world();
+    if (!next || !F0880b_WORLD_Clone_Compat(resumed.get(), next.get())) return;
+    auto next_queue = std::make_unique<Tk1V1EventQueue>(*resumed_queue);
+    ++next->tick;
+    ++next->timeline.clock;
+    tk1v1_event_advance_tick(next_queue.get());
+    item->advanced = 1;
+    item->advanced_tick = next->tick;
+    item->advanced_timeline_count = next->timeline.count;
+    item->advanced_queue_matches = original_pc34_runtime_queue_matches_world(next.get(), next_queue.get());
+}
+
 // One save without the manifest: read, checked against the folder pass,
 // parsed and round-tripped. Its round-trip code (0 when it passed).
-int walk_item(Tk1Pc34CorpusItem *item, const Tk1OriginalSaveClassification &folder_pass, const uint8_t *bytes,
-              size_t size, uint8_t *export_buffer) {
+int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1OriginalSaveClassification &folder_pass,
+              const uint8_t *bytes, size_t size, uint8_t *export_buffer) {
     item->size = size;
     item->fnv1a = fnv1a(bytes, size);
     auto again = std::make_unique<Tk1OriginalSaveClassification>();
@@ -116,6 +205,7 @@ int walk_item(Tk1Pc34CorpusItem *item, const Tk1OriginalSaveClassification &fold
     item->parse_code = tk1_v1_original_save_pc34_handoff_bytes(bytes, size, &targets, handoff.get());
     item->parse_status = handoff->status;
     item->parts_read = handoff->parts_read;
+    if (item->parse_code == 0) runtime_stage(item, out, bytes, size);
 
     auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>();
     size_t written = 0;
@@ -204,7 +294,7 @@ int tk1_v1_original_save_pc34_roundtrip_corpus_root(const char *folder, Tk1Pc34C
                 copy_text(out->first_without_manifest, sizeof out->first_without_manifest, corpus->paths[i]);
             Tk1Pc34CorpusItem &item = out->items[out->item_count++];
             copy_text(item.path, sizeof item.path, corpus->paths[i]);
-            const int code = walk_item(&item, c, bytes, size, export_buffer);
+            const int code = walk_item(&item, out, c, bytes, size, export_buffer);
             ++out->files_finished;
             if (code == 0) {
                 ++out->passing;

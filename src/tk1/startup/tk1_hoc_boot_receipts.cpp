@@ -53,6 +53,11 @@ void corpus_facts(Tk1V1HocBootProbeSummary &s) {
     s.corpus_verified = (int32_t)walk->passing;
     s.corpus_failed = (int32_t)walk->roundtrip_failures;
     s.corpus_roundtrip = walk->passing > 0 && walk->roundtrip_failures == 0 ? 1 : 0;
+    s.runtime_attempted = (int32_t)walk->runtime_attempted;
+    s.runtime_adopted = (int32_t)walk->adoptions_passed;
+    s.runtime_failed =
+        (int32_t)(walk->runtime_failed_at_load + walk->runtime_failed_after_load + walk->adoptions_failed);
+    s.corpus_runtime = walk->adoptions_passed > 0 && walk->adoptions_failed == 0 ? 1 : 0;
     s.corpus_hash = walk->corpus_hash;
     s.corpus_rejected = (int32_t)walk->unreadable;
     s.corpus_truncated = (int32_t)walk->overflow;

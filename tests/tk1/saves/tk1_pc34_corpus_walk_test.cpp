@@ -98,6 +98,55 @@ TEST(Pc34CorpusWalk, AGoodSavePassesAndAManifestSaveIsListedButNotLoaded) {
     EXPECT_EQ(again->walk_hash, r->walk_hash);
 }
 
+// A save that carries its dungeon goes through the whole runtime stage:
+// loaded with its receipts holding, adopted as the running game, resumed
+// and advanced by one tick; one without a dungeon has nothing to run on and
+// fails at the load, yet passes by its round trip.
+TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
+    gktest::TempDir dir;
+    gktest::Pc34SaveBuilder with_tail;
+    with_tail.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    with_tail.leader = 0;
+    with_tail.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    ASSERT_TRUE(gktest::write_bytes(dir.file("A.DAT"), with_tail.bytes()));
+    ASSERT_TRUE(gktest::write_bytes(dir.file("B.DAT"), builder_save("BREN")));
+    int code = -99;
+    auto r = walk(dir.path(), &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(r->item_count, 2u);
+    const Tk1Pc34CorpusItem &a = r->items[0];
+    EXPECT_EQ(a.runtime_attempted, 1);
+    EXPECT_EQ(a.load_code, 0);
+    EXPECT_EQ(a.special_events_ok, 1);
+    EXPECT_EQ(a.tail_ok, 1);
+    EXPECT_EQ(a.party_ok, 1);
+    EXPECT_EQ(a.runtime_verdict, 1);
+    EXPECT_EQ(a.adoption_attempted, 1);
+    EXPECT_EQ(a.adopt_code, 0);
+    EXPECT_EQ(a.adopted, 1);
+    EXPECT_EQ(a.resume_code, 0);
+    EXPECT_EQ(a.resumed_queue_matches, 1);
+    EXPECT_EQ(a.advanced, 1);
+    EXPECT_EQ(a.advanced_tick, a.resumed_tick + 1);
+    EXPECT_EQ(a.advanced_queue_matches, 1);
+    EXPECT_EQ(a.advanced_timeline_count, a.loaded_timeline_count);
+    EXPECT_EQ(a.passed, 1);
+
+    const Tk1Pc34CorpusItem &b = r->items[1];
+    EXPECT_EQ(b.runtime_attempted, 1);
+    EXPECT_NE(b.load_code, 0);
+    EXPECT_EQ(b.adoption_attempted, 0);
+    EXPECT_EQ(b.passed, 1);
+
+    EXPECT_EQ(r->runtime_attempted, 2u);
+    EXPECT_EQ(r->runtime_passed, 1u);
+    EXPECT_EQ(r->runtime_failed_at_load, 1u);
+    EXPECT_EQ(r->runtime_failed_after_load, 0u);
+    EXPECT_EQ(r->adoptions_attempted, 1u);
+    EXPECT_EQ(r->adoptions_passed, 1u);
+    EXPECT_EQ(r->passing, 2u);
+}
+
 TEST(Pc34CorpusWalk, OfThirtyThreeSavesTheFirstThirtyTwoAreProcessed) {
     gktest::TempDir dir;
     const Bytes save = builder_save("ALDA");

@@ -338,6 +338,10 @@ TEST(Tk1HocBootSummary, AConfiguredCorpusWithAGoodSaveIsReady) {
     EXPECT_EQ(s.save_corpus, 1);
     EXPECT_EQ(s.original_save, 1);
     EXPECT_EQ(s.complete, 0);
+    // Without its dungeon the save has nothing to run on.
+    EXPECT_EQ(s.runtime_attempted, 1);
+    EXPECT_EQ(s.runtime_failed, 1);
+    EXPECT_EQ(s.corpus_runtime, 0);
     EXPECT_EQ(std::string(s.first_pc34_path), dir.file("TKSAVE.DAT"));
     Tk1V1HocBootExpectation e{};
     EXPECT_EQ(tk1_v1_startup_hoc_boot_probe_expectation_receipt_pc34(&s, 3, &e), 1);
