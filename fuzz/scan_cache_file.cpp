@@ -81,18 +81,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         before.push_back({e.path, e.md5, e.size, e.ino});
     }
     // A file may hold one key on several lines: all are kept, and a lookup
-    // answers from the first of them (and misses for another identity).
+    // answers from the first of them (and misses for another identity). A
+    // key spelled otherwise than its folder resolves (an older program's
+    // line) answers from the line of the resolved spelling first, when that
+    // one is of the same file.
+    auto first_with = [c](const char *key) {
+        for (int32_t k = 0; k < c->count; ++k) {
+            if (std::strcmp(c->entries[k].path, key) == 0) return k;
+        }
+        return (int32_t)-1;
+    };
     for (int32_t i = 0; i < c->count; ++i) {
         const AssetScanCacheEntry &e = c->entries[i];
-        int32_t first = 0;
-        while (std::strcmp(c->entries[first].path, e.path) != 0) ++first;
-        const AssetScanCacheEntry &f = c->entries[first];
         struct stat st = identity_of(e);
         char out[33];
         int hit = scache_lookup(c, e.path, &st, out);
-        // (Only the index stops at the first; a search without one, after a
-        // failed allocation, goes on to equal identities further down.)
-        if (same_identity(e, f) ? !hit || std::strcmp(out, f.md5) != 0 : hit && c->index) std::abort();
+        // A search without the index, after a failed allocation, goes on to
+        // equal identities further down: it finds this line at the latest.
+        if (!c->index) {
+            if (!hit) std::abort();
+            continue;
+        }
+        char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
+        int32_t expected = -1;
+        if (asset_scan_cache_key(e.path, canonical) && std::strcmp(canonical, e.path) != 0) {
+            const int32_t k = first_with(canonical);
+            if (k >= 0 && same_identity(e, c->entries[k])) expected = k;
+        }
+        if (expected < 0) {
+            const int32_t first = first_with(e.path);
+            if (same_identity(e, c->entries[first])) expected = first;
+        }
+        if (expected >= 0 ? !hit || std::strcmp(out, c->entries[expected].md5) != 0 : hit) std::abort();
     }
     char found[512];
     if (!before.empty()) scache_inventory_lookup(c, "/", before[0].md5.c_str(), found, sizeof found);
