@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -464,6 +465,11 @@ bool same_file_identity(const struct stat &a, const struct stat &b) {
 struct ZipListing {
     struct stat st;
     std::vector<ZipMember> members;
+    // Each member's digest once a walk learned it ("" until then), so the
+    // later walks do not make and look up its key again.
+    std::vector<std::array<char, 33>> digests;
+    // Taken from the scan cache's replayable listing: names only.
+    bool from_cache = false;
 };
 
 using ZipListings = std::unordered_map<std::string, ZipListing>;
@@ -483,13 +489,15 @@ void zip_listing_keep(const char *path, const struct stat &st, const ZipMember *
         ZipListing &l = (*s_zip_listings)[path];
         l.st = st;
         l.members.assign(members, members + count);
+        l.digests.assign(count, std::array<char, 33>{});
+        l.from_cache = false;
     } catch (...) {
         // Without memory the walks only read the directory again.
     }
 }
 
 // The zip's listing for this identity, when it was opened in this batch.
-const ZipListing *zip_listing_for(const char *path, const struct stat &st) {
+ZipListing *zip_listing_for(const char *path, const struct stat &st) {
     if (s_batch_depth == 0 || !s_zip_listings) return nullptr;
     AssetScanFileNote note;
     if (!scache_note_lookup(path, &st, &note) || !note.opened) return nullptr;
@@ -521,6 +529,8 @@ struct ZipOpen {
     // names only, and every digest is in the cache.
     bool from_cache = false;
     std::vector<ZipMember> cached;
+    // The batch's listing the members are from, where digests are kept.
+    ZipListing *listing = nullptr;
     ~ZipOpen() {
         std::free(owned);
         if (fp) std::fclose(fp);
@@ -579,6 +589,20 @@ bool zip_cached_members(ZipOpen *z, const struct stat &st) {
     z->from_cache = true;
     z->members = z->cached.data();
     z->count = (uint32_t)z->cached.size();
+    // The later walks of the batch take the listing from there.
+    if (s_batch_depth > 0) {
+        try {
+            if (!s_zip_listings) s_zip_listings = new ZipListings();
+            ZipListing &l = (*s_zip_listings)[z->path];
+            l.st = st;
+            l.members = z->cached;
+            l.digests.assign(z->count, std::array<char, 33>{});
+            l.from_cache = true;
+            z->listing = &l;
+        } catch (...) {
+            // Without memory the walks only ask the cache again.
+        }
+    }
     return true;
 }
 
@@ -604,10 +628,12 @@ bool zip_open(const char *path, ZipOpen *z) {
     z->path = path;
     struct stat st;
     if (asset_scan_walked_stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (const ZipListing *l = s_zip_listings ? zip_listing_for(path, st) : nullptr) {
+        if (ZipListing *l = s_zip_listings ? zip_listing_for(path, st) : nullptr) {
             z->st = st;
             z->members = l->members.data();
             z->count = (uint32_t)l->members.size();
+            z->from_cache = l->from_cache;
+            z->listing = l;
             return true;
         }
         if (zip_cached_members(z, st)) return true;
@@ -635,7 +661,7 @@ bool zip_member_hash(FILE *fp, const ZipMember &m, char out[33]) {
 
 // Digest of one member, through the scan cache under "zip::member" with the
 // zip's identity.
-bool zip_member_md5(ZipOpen *z, const ZipMember &m, char out[33]) {
+bool zip_member_md5_keyed(ZipOpen *z, const ZipMember &m, char out[33]) {
     char key[512];
     int kn = std::snprintf(key, sizeof key, "%s::%s", z->path, m.name);
     bool keyed = kn > 0 && kn < (int)sizeof key;
@@ -647,13 +673,27 @@ bool zip_member_md5(ZipOpen *z, const ZipMember &m, char out[33]) {
     return true;
 }
 
+// Digest of member i: as the batch's listing keeps it, else through the
+// scan cache (and then kept).
+bool zip_member_md5(ZipOpen *z, uint32_t i, char out[33]) {
+    std::array<char, 33> *kept =
+        z->listing && z->listing->digests.size() == z->count && i < z->count ? &z->listing->digests[i] : nullptr;
+    if (kept && (*kept)[0]) {
+        std::memcpy(out, kept->data(), 33);
+        return true;
+    }
+    if (!zip_member_md5_keyed(z, z->members[i], out)) return false;
+    if (kept) std::memcpy(kept->data(), out, 33);
+    return true;
+}
+
 int scan_zip_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
     ZipOpen z;
     if (!zip_open(path, &z)) return 0;
     char best[ZIP_FIND_NAME_MAX + 1] = "";
     for (uint32_t i = 0; i < z.count; ++i) {
         char got[33];
-        if (!zip_member_md5(&z, z.members[i], got)) continue;
+        if (!zip_member_md5(&z, i, got)) continue;
         if (std::strcmp(got, md5) == 0 && is_better_zip_entry(z.members[i].name, best)) {
             std::memcpy(best, z.members[i].name, std::strlen(z.members[i].name) + 1);
         }
@@ -677,7 +717,7 @@ int scan_zip_by_md5_list(const char *path, const char *const *md5s, int count, c
     for (uint32_t i = 0; i < z.count; ++i) {
         const ZipMember &m = z.members[i];
         char got[33];
-        if (!zip_member_md5(&z, m, got)) continue;
+        if (!zip_member_md5(&z, i, got)) continue;
         if (collection_running()) {
             collect_matching_path(got, path, m.name, nullptr);
             continue;
@@ -1579,9 +1619,11 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
         }
         while (!a.level.empty() && !a.failed) {
             for (AheadFolder &f : a.level) f.held = s_listings && s_listings->count(f.path) != 0;
-            // A thread is started only for a few folders' worth of status
-            // reads: fewer would cost more to start than they save.
-            const int threads = std::min(asset_work_pool_threads(), (int)((a.level.size() + 3) / 4));
+            // A thread is started only for several folders' worth of status
+            // reads: fewer would cost more to start and to wait for (on a
+            // busy machine a new thread may wait long for a core) than
+            // they save.
+            const int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 16)));
             if (asset_work_pool_run((uint32_t)a.level.size(), threads, list_ahead_work, list_ahead_merge, &a) == 0) {
                 return false;
             }
