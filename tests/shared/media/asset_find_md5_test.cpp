@@ -495,6 +495,42 @@ TEST(AssetFindMd5, LinksBackUpTheTreeDoNotLoop) {
     }
 }
 
+// A level of the tree wide enough is listed ahead on several threads: the
+// walks then answer as a walk alone does, whatever the number of threads.
+TEST(AssetFindMd5, FoldersListedAheadOnManyThreadsAnswerAsWalksAlone) {
+    gktest::TempDir dir;
+    std::vector<std::string> digests;
+    for (int f = 0; f < 40; ++f) {
+        const std::string bytes = make_bytes(100 + (size_t)f, 300 + (uint32_t)f);
+        put(dir.file("w/d" + std::to_string(f) + "/F.DAT"), bytes);
+        put(dir.file("w/d" + std::to_string(f) + "/e/G" + std::to_string(f) + ".DAT"), bytes);
+        digests.push_back(md5_of(bytes));
+    }
+    auto answers = [&]() {
+        std::vector<std::string> out;
+        for (const std::string &md5 : digests) {
+            int r = 0;
+            for (const std::string &p : collect(true, dir.path(), md5, 8, -1, &r)) out.push_back(p);
+            out.push_back(find_one(dir.path(), md5));
+        }
+        return out;
+    };
+    const std::vector<std::string> alone = answers();
+    ASSERT_EQ(alone.size(), 3 * digests.size());
+    EXPECT_EQ(alone[0], dir.file("w/d0/F.DAT"));
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
+    for (int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        asset_work_pool_set_threads(threads);
+        asset_find_batch_begin(0);
+        EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+        EXPECT_EQ(answers(), alone);
+        asset_find_batch_end(0);
+    }
+    asset_work_pool_set_threads(0);
+}
+
 // Inside a scan's batch the walks after the first reuse what the first
 // learned (folder listings, open checks, container kinds): every kind of
 // find must still answer as it does alone, on the first pass and the next.
