@@ -11,8 +11,9 @@
 struct M11GameView;
 
 // Title B's start-up keyboard routes (the Atari ST title skip of boot-probe
-// runs, the Amiga credits and entrance, the FM Towns entrance, the start-up
-// dispatcher); *decided is 1 when one of them took the token.
+// runs, the Amiga credits and entrance, the FM Towns switch screens; the FM
+// Towns entrance and the start-up dispatcher are not built yet); *decided is
+// 1 when one of them took the token.
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided);
 // Title B's own keyboard; *handled is 1 when it handled the token.
 int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handled);

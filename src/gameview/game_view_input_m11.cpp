@@ -396,7 +396,7 @@ int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
         m11_mark_v1_movement_arrow_visual(view, token);
 
     const bool rqz_kind = view->kind == M11_GAME_KIND_RQZ;
-    if (rqz_kind && view->rqz.has_runtime) {
+    if (rqz_kind && view->rqz.boot_profile) {
         int decided = 0;
         const int result = m11_rqz_handle_startup_keyboard(view, token, &decided);
         if (decided) return result;

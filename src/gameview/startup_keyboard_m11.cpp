@@ -1,14 +1,52 @@
 #include "startup_keyboard_m11.h"
 
 #include "game_view_m11.h"
+#include "game_view_input_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_pointer_m11.h"
+#include "rqz_startup_clocks_m11.h"
 #include "presentation_modes_m11.h"
 #include "render_m11.h"
 
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided) {
-    (void)view;
-    (void)token;
     if (decided) *decided = 0;
+    if (!view || !decided || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile) return 0;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    const int32_t variant = rqz.boot_profile->variant;
+    const bool confirm = token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION;
+    if ((variant == 3 || variant == 4) && rqz.title_stage && confirm) {
+        *decided = 1;
+        // Only scripted boot-probe runs may skip the title animation.
+        if (!view->tk2.boot_probe_mode || rqz.waited_vblanks == 0) return 0;
+        rqz.vblank_running = 1;
+        rqz.vblank_count = rqz.waited_vblanks;
+        rqz.vblank_remainder = 0;
+        return m11_rqz_complete_atari_st_runtime_handoff(view);
+    }
+    if (variant == 5 || variant == 6 || variant == 11 || variant == 12) {
+        if (rqz.credits[0]) {
+            *decided = 1;
+            if (token == 0) return 0;
+            rqz.credits[0] = 0;
+            rqz.credits[1] = 0;
+            return 1;
+        }
+        if (rqz.entrance_stage) {
+            *decided = 1;
+            if (!confirm || rqz.entrance_running) return 0;
+            m11_rqz_emit_amiga_entrance_sound(view);
+            rqz.entrance_running = 1;
+            rqz.entrance_step = 1;
+            return 1;
+        }
+    }
+    if ((variant == 9 || variant == 10) && rqz.fmtowns_switch.active && rqz.title_stage) {
+        // The switch screens take the pointer only.
+        *decided = 1;
+        return 0;
+    }
+    // The FM Towns game entrance and the start-up keyboard dispatcher answer
+    // through title B's start-up layer, which is not built yet.
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "present_m11.h"
 #include "render_m11.h"
@@ -88,6 +89,62 @@ TEST_F(VeskarPresentedPad, ALargerTargetIsScaledBackToTheSourcePicture) {
     EXPECT_EQ(x, 292);
     EXPECT_EQ(y, 189);
     EXPECT_EQ(M11_GameView_MapVeskarPresentedControlPointToSource(view, 960, 590, &x, &y), 0);
+}
+
+struct RqzView {
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+    explicit RqzView(int32_t variant) {
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        view->started = 1;
+        view->kind = M11_GAME_KIND_RQZ;
+        view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        view->rqz.boot_profile->variant = variant;
+        view->rqz.variant = variant;
+    }
+    ~RqzView() { M11_GameView_Shutdown(view); }
+};
+
+TEST(RqzStartupKeyboard, AmigaEntranceOpensOnTheFirstReturnOnly) {
+    RqzView v(11);
+    v.view->rqz.entrance_stage = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, 5), 0) << "only a confirm token opens the door";
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, 9), 1);
+    EXPECT_EQ(v.view->rqz.entrance_running, 1);
+    EXPECT_EQ(v.view->rqz.entrance_step, 1);
+    v.view->rqz.entrance_step = 7;
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, 9), 0);
+    EXPECT_EQ(v.view->rqz.entrance_step, 7);
+    // The credits take any token but 0, which they ignore.
+    v.view->rqz.credits[0] = 1;
+    v.view->rqz.credits[1] = 1;
+    int decided = 0;
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 0, &decided), 0);
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(v.view->rqz.credits[0], 1);
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 2, &decided), 1);
+    EXPECT_EQ(v.view->rqz.credits[0], 0);
+    EXPECT_EQ(v.view->rqz.credits[1], 0);
+}
+
+TEST(RqzStartupKeyboard, AtariStTitleSkipsOnlyInBootProbes) {
+    RqzView v(3);
+    v.view->rqz.title_stage = 1;
+    v.view->rqz.waited_vblanks = 40;
+    int decided = 0;
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 9, &decided), 0);
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(v.view->rqz.vblank_count, 0u);
+    M11_GameView_SetBootProbeMode(v.view, 1);
+    v.view->rqz.vblank_remainder = 300;
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 9, &decided), 0) << "no runtime takes over yet";
+    EXPECT_EQ(v.view->rqz.vblank_count, 40u);
+    EXPECT_EQ(v.view->rqz.vblank_remainder, 0);
+    EXPECT_EQ(v.view->rqz.vblank_running, 1);
+    // Other tokens are not the skip.
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 2, &decided), 0);
+    EXPECT_EQ(decided, 0);
 }
 
 }  // namespace
