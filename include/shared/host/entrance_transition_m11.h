@@ -12,6 +12,7 @@
 #include "audio_m11.h"
 #include "fmtowns_entrance_m11.h"
 #include "game_view_m11.h"
+#include "startup_menu_m12.h"
 #include "tk1_entrance.h"
 #include "tk1_intro_media.h"
 
@@ -53,6 +54,11 @@ void m11_entrance_music_hook_step(void);
 // audio state, when it is the edition's known song. Any song bound before
 // is dropped first. Nonzero when bound.
 int M11_BindIntroSongForSelectedGraphics(M11AudioState *audio, const char *graphics_path);
+// Gives an intro's own audio state the launcher's volumes (all 0 while the
+// launcher is muted; the fourth volume follows the effects). 0 without an
+// initialised audio state, 1 without a launcher, else what setting the
+// volumes answered.
+int M11_ApplyIntroAudioPreferences(M11AudioState *audio, const M12StartupMenu *menu);
 
 // 1 the doors opened (enter), 2 resume, -1 quit or interrupted, 0 failed
 // (missing data, a refused command, a failed present). With the Amiga 3.6

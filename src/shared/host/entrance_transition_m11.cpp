@@ -240,6 +240,15 @@ int M11_BindIntroSongForSelectedGraphics(M11AudioState *audio, const char *graph
     return M11_Audio_BindOriginalSongPath(audio, song_path);
 }
 
+int M11_ApplyIntroAudioPreferences(M11AudioState *audio, const M12StartupMenu *menu) {
+    if (!audio || !audio->initialised) return 0;
+    if (!menu) return 1;
+    const bool muted = menu->muted != 0;
+    const int effects = muted ? 0 : menu->sfx_volume;
+    return M11_Audio_SetVolumes(audio, muted ? 0 : menu->master_volume, effects, muted ? 0 : menu->music_volume,
+                                effects);
+}
+
 void m11_entrance_music_hook_step(void) {
     M11EntranceMusicHook *hook = g_m11_selector_music;
     if (!hook || hook->stage == M11_ENTRANCE_STAGE_NOT_YET) return;

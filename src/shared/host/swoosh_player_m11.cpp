@@ -9,6 +9,7 @@
 #include "asset_vpath.h"
 #include "audio_m11.h"
 #include "audio_players_m11.h"
+#include "entrance_transition_m11.h"
 #include "intro_media_finders_m11.h"
 #include "intro_waits_m11.h"
 #include "launch_handoff_m11.h"
@@ -90,6 +91,7 @@ int play_common(M12StartupMenu *menu, const char *data_dir, const char *game_id,
         s.audio = new (std::nothrow) M11AudioState{};
         if (s.audio && M11_Audio_Init(s.audio)) {
             g_m11_intro_local_audio = s.audio;
+            M11_ApplyIntroAudioPreferences(s.audio, g_m11_intro_menu);
             size_t length = 0;
             const uint8_t *program = SWSH_Compat_GetPc34DosoundProgram(&length);
             if (!M11_Audio_PlayTk1SwshDosoundProgram(s.audio, program, (int)length, (int)kDefaultVblankMs)) {
@@ -299,6 +301,7 @@ int m11_play_tk1_amiga_swsh(const M12AssetVersionStatus *v, int skip) {
     s.audio = new (std::nothrow) M11AudioState{};
     if (s.audio && M11_Audio_Init(s.audio)) {
         g_m11_intro_local_audio = s.audio;
+        M11_ApplyIntroAudioPreferences(s.audio, g_m11_intro_menu);
         sounding = swsh.sound && swsh.sound_length &&
                    M11_Audio_PlayAmigaDmaPcmAtPaulaVolume(s.audio, reinterpret_cast<const int8_t *>(swsh.sound),
                                                           (int)swsh.sound_length, kAmigaSwshPeriod,

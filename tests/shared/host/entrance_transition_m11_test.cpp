@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,37 @@ TEST(EntranceTransition, TheWaitsTurnTheMusicHookOnceItHasAStage) {
     m11_entrance_music_hook_step();
     EXPECT_EQ(hook.title_music_started, 0);
     g_m11_selector_music = saved;
+}
+
+TEST(EntranceTransition, AnIntrosAudioTakesTheLaunchersVolumes) {
+    M11AudioState silent{};
+    EXPECT_EQ(M11_ApplyIntroAudioPreferences(&silent, nullptr), 0) << "not initialised";
+    EXPECT_EQ(M11_ApplyIntroAudioPreferences(nullptr, nullptr), 0);
+
+    M11AudioState audio{};
+    M11_Audio_Init(&audio);
+    ASSERT_EQ(audio.initialised, 1);
+    int master = 0, effects = 0, music = 0, fourth = 0;
+    EXPECT_EQ(M11_ApplyIntroAudioPreferences(&audio, nullptr), 1);
+    M11_Audio_GetVolumes(&audio, &master, &effects, &music, &fourth);
+    EXPECT_EQ(master, 128) << "without a launcher the volumes stay";
+
+    auto menu = std::make_unique<M12StartupMenu>();
+    menu->master_volume = 96;
+    menu->sfx_volume = 64;
+    menu->music_volume = 32;
+    EXPECT_EQ(M11_ApplyIntroAudioPreferences(&audio, menu.get()), 1);
+    M11_Audio_GetVolumes(&audio, &master, &effects, &music, &fourth);
+    EXPECT_EQ(master, 96);
+    EXPECT_EQ(effects, 64);
+    EXPECT_EQ(music, 32);
+    EXPECT_EQ(fourth, 64);
+
+    menu->muted = 1;
+    EXPECT_EQ(M11_ApplyIntroAudioPreferences(&audio, menu.get()), 1);
+    M11_Audio_GetVolumes(&audio, &master, &effects, &music, &fourth);
+    EXPECT_EQ(master + effects + music + fourth, 0);
+    M11_Audio_Shutdown(&audio);
 }
 
 }  // namespace
