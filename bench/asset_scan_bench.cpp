@@ -5,12 +5,17 @@
 //
 // Both scans read from the page cache (the files were just written); "first"
 // means without our scan cache, not without the system's.
+//
+// A second collection, one folder of 300 zips beside an FM Towns package (a
+// zip holding a CUE sheet and its raw CD image), is scanned cold and warm
+// too; the program prints both times and the bytes each scan read.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +129,108 @@ void BM_ScanAgain(benchmark::State &state) {
 BENCHMARK(BM_ScanFirst)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_ScanAgain)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+// ------------------------------------------------------------ zips
+
+std::string g_zip_root;
+uint64_t g_cd_image_bytes = 0;
+
+// Bytes this process has read so far.
+long long bytes_read() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+// 300 small zips of distinct content and an FM Towns package whose raw CD
+// image holds a DATA folder (made with genisoimage and zip).
+bool prepare_zips() {
+    g_zip_root = g_dir + "/zips";
+    const std::string work = g_dir + "/zipwork";
+    if (std::system(("mkdir -p " + quoted(g_zip_root) + " " + quoted(work + "/tree/DATA")).c_str()) != 0) return false;
+    for (int i = 0; i < 300; ++i) {
+        const std::string member = work + "/M" + std::to_string(i) + ".DAT";
+        if (!write_sample(member, 100000u + (uint32_t)i)) return false;
+        const std::string zip = g_zip_root + "/pack" + std::to_string(i) + ".zip";
+        if (std::system(("zip -q -j -0 " + quoted(zip) + " " + quoted(member) + " && rm " + quoted(member)).c_str()) !=
+            0) {
+            return false;
+        }
+    }
+    if (!write_sample(work + "/tree/DATA/GRAPHICS.DAT", 200001) || !write_sample(work + "/tree/DATA/DUNGEON.DAT", 200002)) {
+        return false;
+    }
+    const std::string iso = work + "/disc.iso";
+    if (std::system(("genisoimage -quiet -o " + quoted(iso) + " " + quoted(work + "/tree")).c_str()) != 0) return false;
+    // Raw 2,352-byte sectors: sync, header, the 2,048 user bytes, zeros.
+    FILE *in = std::fopen(iso.c_str(), "rb");
+    FILE *out = std::fopen((work + "/TK.BIN").c_str(), "wb");
+    bool ok = in && out;
+    char sector[2352];
+    for (uint32_t lba = 150; ok; ++lba) {
+        std::memset(sector, 0, sizeof sector);
+        const size_t n = std::fread(sector + 16, 1, 2048, in);
+        if (n == 0) break;
+        std::memset(sector + 1, 0xFF, 10);
+        sector[12] = (char)(((lba / 4500) / 10) << 4 | (lba / 4500) % 10);
+        sector[13] = (char)(((lba / 75 % 60) / 10) << 4 | (lba / 75 % 60) % 10);
+        sector[14] = (char)(((lba % 75) / 10) << 4 | (lba % 75) % 10);
+        sector[15] = 1;
+        ok = std::fwrite(sector, 1, sizeof sector, out) == sizeof sector;
+        g_cd_image_bytes += sizeof sector;
+    }
+    if (in) std::fclose(in);
+    if (out && std::fclose(out) != 0) ok = false;
+    FILE *cue = ok ? std::fopen((work + "/TK.CUE").c_str(), "wb") : nullptr;
+    ok = cue && std::fputs("FILE \"TK.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", cue) >= 0;
+    if (cue && std::fclose(cue) != 0) ok = false;
+    return ok && std::system(("cd " + quoted(work) + " && zip -q -0 " +
+                              quoted(g_zip_root + "/Tarkaneth_FM-Towns_JA-EN.zip") + " TK.CUE TK.BIN")
+                                 .c_str()) == 0;
+}
+
+std::map<std::string, long long> g_bytes;
+
+double time_zip_scan(long long *read) {
+    std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
+    const long long before = bytes_read();
+    auto t0 = std::chrono::steady_clock::now();
+    int ok = M12_AssetStatus_Scan(status.get(), g_zip_root.c_str());
+    benchmark::DoNotOptimize(ok);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    *read = bytes_read() - before;
+    return seconds;
+}
+
+void BM_ZipFolderCold(benchmark::State &state) {
+    double total = 0;
+    long long read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::remove(g_cache_file.c_str());
+        state.ResumeTiming();
+        total += time_zip_scan(&read);
+    }
+    note_time(state, "zips cold", total);
+    g_bytes["zips cold"] = read;
+}
+
+void BM_ZipFolderWarm(benchmark::State &state) {
+    std::remove(g_cache_file.c_str());
+    long long read = 0;
+    time_zip_scan(&read);  // leaves the cache file
+    double total = 0;
+    for (auto _ : state) total += time_zip_scan(&read);
+    note_time(state, "zips warm", total);
+    g_bytes["zips warm"] = read;
+}
+
+BENCHMARK(BM_ZipFolderCold)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ZipFolderWarm)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -132,7 +239,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     int rc = 0;
-    if (!prepare()) {
+    if (!prepare() || !prepare_zips()) {
         std::fprintf(stderr, "asset_scan_bench: could not prepare the collection in %s\n", g_dir.c_str());
         rc = 1;
     } else {
@@ -144,6 +251,17 @@ int main(int argc, char **argv) {
             const double ratio = first->second / again->second;
             std::printf("\nratio first scan / second scan = %.1f  (%.1f ms vs %.1f ms; the aim is 20 or more)\n",
                         ratio, first->second * 1e3, again->second * 1e3);
+        }
+        for (const char *name : {"zips cold", "zips warm"}) {
+            auto t = g_seconds.find(name);
+            if (t == g_seconds.end()) continue;
+            std::printf("300 zips and an FM Towns package, %s full scan: %.1f ms, %lld bytes read\n", name + 5,
+                        t->second * 1e3, g_bytes[name]);
+        }
+        if (g_bytes.count("zips warm")) {
+            std::printf("(the package's CD image is %llu bytes; a warm scan answers the package from the scan "
+                        "cache)\n",
+                        (unsigned long long)g_cd_image_bytes);
         }
     }
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
+#include "asset_scan_cache.h"
 #include "asset_vpath.h"
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
@@ -188,24 +189,56 @@ struct TownsPackage {
     }
 };
 
+// What a package's image holds, kept in the scan cache with the package's
+// identity so that a rescan of an unchanged package reads no CD image: one
+// receipt per file and language, the file's digest, or the digest of no
+// bytes for a file that is missing or empty (which never matches).
+constexpr char k_no_bytes_md5[] = "d41d8cd98f00b204e9800998ecf8427e";
+
+bool towns_receipt_key(const char *package, const char *folder, const char *file, char *out) {
+    const int n = std::snprintf(out, k_path, "%s::@glimmerak-tk1-towns/%s/%s", package, folder, file);
+    return n > 0 && (size_t)n < k_path;
+}
+
 // Admits each language whose graphics and dungeon the package's image
 // holds; true when one was admitted.
 bool admit_towns_package(M12AssetStatus *status, const char *package) {
-    TownsPackage disc;
-    if (!disc.open(package)) return false;
     static const struct {
         const char *version_id, *folder;
         int dungeon;
     } k_languages[] = {{"fmtowns-en", "DATA", 0}, {"fmtowns-ja", "JDATA", 1}};
+    char md5s[2][2][33];
+    bool cached = true;
+    for (int l = 0; l < 2 && cached; ++l) {
+        for (int f = 0; f < 2 && cached; ++f) {
+            char key[k_path];
+            cached = towns_receipt_key(package, k_languages[l].folder, f ? "DUNGEON.DAT" : "GRAPHICS.DAT", key) &&
+                     asset_scan_cache_lookup_virtual_md5(key, md5s[l][f]) == 1;
+        }
+    }
+    if (!cached) {
+        std::unique_ptr<TownsPackage> disc(new (std::nothrow) TownsPackage);
+        if (!disc || !disc->open(package)) return false;
+        for (int l = 0; l < 2; ++l) {
+            for (int f = 0; f < 2; ++f) {
+                const char *file = f ? "DUNGEON.DAT" : "GRAPHICS.DAT";
+                char member[k_path], key[k_path];
+                std::snprintf(member, sizeof member, "%s/%s", k_languages[l].folder, file);
+                if (!disc->md5_of(member, md5s[l][f])) copy_text(md5s[l][f], k_no_bytes_md5);
+                if (towns_receipt_key(package, k_languages[l].folder, file, key)) {
+                    asset_scan_cache_store_virtual_md5(key, md5s[l][f]);
+                }
+            }
+        }
+    }
     bool admitted = false;
-    for (const auto &language : k_languages) {
-        char graphics[k_path], dungeon[k_path], graphics_md5[33], dungeon_md5[33];
-        std::snprintf(graphics, sizeof graphics, "%s/GRAPHICS.DAT", language.folder);
-        std::snprintf(dungeon, sizeof dungeon, "%s/DUNGEON.DAT", language.folder);
-        if (!disc.md5_of(graphics, graphics_md5) || !disc.md5_of(dungeon, dungeon_md5)) continue;
+    for (int l = 0; l < 2; ++l) {
+        const auto &language = k_languages[l];
+        const char *graphics_md5 = md5s[l][0], *dungeon_md5 = md5s[l][1];
         const char *expected_dungeon = M12_Catalogue_Digests()->tk1_fmtowns_dungeon_md5[language.dungeon];
         int32_t index = 0;
-        if (!tk1_row_index(language.version_id, &index) || !same(graphics_md5, edition_md5(language.version_id)) ||
+        if (same(graphics_md5, k_no_bytes_md5) || same(dungeon_md5, k_no_bytes_md5) ||
+            !tk1_row_index(language.version_id, &index) || !same(graphics_md5, edition_md5(language.version_id)) ||
             !expected_dungeon || !same(dungeon_md5, expected_dungeon)) {
             continue;
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_find_md5.h"
 #include "cd_image_fixture.h"
 #include "disk_image_builders.h"
 #include "test_support.h"
@@ -203,6 +204,33 @@ TEST_F(Tk1Packages, ATownsPackageFoundByNameAndByDigestIsExaminedOnce) {
     const long long both = step_reads();
     ASSERT_GT(by_name, (long long)package.size() / 2) << "the image is read when examined";
     EXPECT_LT(both, by_name + (long long)package.size() / 2);
+}
+
+TEST_F(Tk1Packages, AnUnchangedTownsPackageIsNotReadAgainWithinTheScanCache) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    const std::string zip = dir.file("Tarkaneth_FM-Towns_JA-EN.zip");
+    const std::string package = towns_package({{"DATA/GRAPHICS.DAT", towns_en},
+                                               {"DATA/DUNGEON.DAT", towns_en_dungeon},
+                                               {"DATA/FILLER.BIN", std::string(300000, 'f')}});
+    ASSERT_TRUE(gktest::write_file(zip, package));
+    auto step_reads = [&]() {
+        fresh_status(0);
+        const long long before = bytes_read_so_far();
+        EXPECT_EQ(m12_admit_tk1_fmtowns_archive(status.get(), M12_GAME_TK1, roots, 1, nullptr), 1);
+        EXPECT_EQ(matched("fmtowns-en"), zip + "::DATA/GRAPHICS.DAT");
+        return bytes_read_so_far() - before;
+    };
+    asset_find_batch_begin(0);
+    const long long first = step_reads();
+    const long long again = step_reads();
+    asset_find_batch_end(0);
+    EXPECT_GT(first, (long long)package.size() / 2);
+    EXPECT_LT(again, (long long)package.size() / 4) << "the image was read again";
+    // A touched package is read again.
+    ASSERT_TRUE(gktest::write_file(zip, package + std::string(10, '\0')));
+    asset_find_batch_begin(0);
+    EXPECT_GT(step_reads(), (long long)package.size() / 2);
+    asset_find_batch_end(0);
 }
 
 TEST_F(Tk1Packages, ANamedTownsPackageIsFoundByItsDigestWhateverItsName) {
