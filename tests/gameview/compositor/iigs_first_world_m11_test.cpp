@@ -10,7 +10,9 @@
 
 #include "font_m11.h"
 #include "game_view_m11.h"
+#include "golden.h"
 #include "owned_game_view.h"
+#include "png_image.h"
 #include "render_m11.h"
 #include "synthetic_graphics.h"
 #include "test_world.h"
@@ -289,6 +291,50 @@ TEST(IigsFirstWorld, ThingIconsComeFromTheirSheetOpaqueAndClipped) {
     s.add(44, 256, 31, [](int32_t, int32_t) { return (uint8_t)5; });
     m11_iigs_draw_thing_icon_from(s.v.get(), &s.sources, fb.data(), thing, 0, 0);
     EXPECT_EQ(before, fb);
+}
+
+TEST(IigsFirstWorld, GoldenCorridorWithTwoChampions) {
+    IigsScene s;
+    auto &m = s.v->tk1_iigs.installation.metadata;
+    for (int i = 0; i < 16; ++i) {
+        // Interface greys and a brown-green dungeon ramp, stored little-endian.
+        const uint16_t grey = (uint16_t)(i * 0x111), ramp = (uint16_t)((i << 8) | ((i * 3 / 4) << 4) | (i / 3));
+        std::memcpy(&m.palettes[2][i], &grey, 2);
+        std::memcpy(&m.palettes[3][i], &ramp, 2);
+    }
+    const auto bitmap = gktest::synthetic_font_bitmap();
+    ASSERT_EQ(M11_Font_LoadIigsFromRawBitmap(&s.v->font, bitmap.data(), bitmap.size()), 1);
+    s.add(78, 224, 29, [](int32_t x, int32_t y) { return (uint8_t)(4 + y / 8 + (x < 40 ? 1 : 0)); });
+    s.add(77, 224, 70, [](int32_t x, int32_t y) { return (uint8_t)(6 + y / 12 + ((x / 28 + y / 14) & 1)); });
+    auto bricks = [](int32_t x, int32_t y) { return (uint8_t)((y % 12 == 0 || (x + (y / 12) * 8) % 16 == 0) ? 2 : 11 + (x / 40) % 3); };
+    s.add(13 + 78, 256, 111, bricks);
+    s.add(13 + 79, 144, 71, bricks);
+    s.add(13 + 80, 128, 51, bricks);
+    s.add(13 + 84, 32, 136, [](int32_t x, int32_t y) { return (uint8_t)(x < 28 ? 9 + (y / 17) % 2 : 3); });
+    s.add(13 + 85, 32, 136, [](int32_t x, int32_t y) { return (uint8_t)(x > 3 ? 9 + (y / 17) % 2 : 3); });
+    s.add(13 + 89, 16, 49, [](int32_t, int32_t y) { return (uint8_t)(8 + (y / 7) % 2); });
+    s.add(7, 67, 29, [](int32_t x, int32_t y) { return (uint8_t)(x == 0 || y == 28 ? 15 : 6); });
+    Tk1Party &party = s.v->world.party;
+    party.champion_count = 2;
+    party.champions[0].present = 1;
+    std::memcpy(party.champions[0].name, "HALK    ", 8);
+    party.champions[1].present = 1;
+    std::memcpy(party.champions[1].name, "SYRA    ", 8);
+    // Facing north up a corridor of x = 3 with side openings at depth 2.
+    s.place(3, 6, 0);
+    for (int32_t y = 0; y < 8; ++y) {
+        s.wall(2, y);
+        s.wall(4, y);
+    }
+    s.wall(2, 4, 0x20);
+    s.wall(3, 2);
+    s.wall(1, 3);
+    s.wall(5, 3);
+    const auto fb = s.draw();
+    uint8_t rgb6[768], rgb8[768];
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(rgb6), 1);
+    for (int i = 0; i < 768; ++i) rgb8[i] = (uint8_t)(rgb6[i] * 255 / 63);
+    EXPECT_TRUE(gktest::matches_golden("tk1_view/iigs-first-world", gktest::Image::indexed(320, 200, fb.data(), rgb8, 256)));
 }
 
 TEST(IigsFirstWorld, LightAboveLevelFiveBlackensPictureAndPalette) {
