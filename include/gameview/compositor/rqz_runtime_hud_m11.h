@@ -95,3 +95,14 @@ int m11_rqz_fmtowns_copy_action_menu(int32_t japanese, const uint8_t *picture, i
 int m11_rqz_fmtowns_copy_movement(int32_t japanese, const uint8_t *picture, int32_t width,
                                   int32_t height, uint8_t *target, int32_t target_width,
                                   int32_t target_height);
+
+// The FM Towns picture the dungeon view's drawers get for a requested
+// graphic, on a level of floor set and wall set 0-15 (the wall set counts
+// as 0 while the entrance's small view is drawn): most numbers as they
+// are, the wall pictures 86-107 moved by 40 per wall set, the stairs
+// 108-125 through `stairs` (the edition's stairs picture of a wall set, 0
+// none), the floor -1 and ceiling -2 by floor set. 0 for any other number
+// (258 among them) or a set out of range.
+int32_t m11_rqz_fmtowns_viewport_picture(int32_t requested, int32_t floor_set, int32_t wall_set,
+                                         int32_t entrance_micro,
+                                         int32_t (*stairs)(int32_t requested, int32_t wall_set));

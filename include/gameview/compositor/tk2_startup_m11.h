@@ -185,3 +185,10 @@ enum : int32_t { M11_TK2_DOS_INTRO_PALETTE_ERROR = 7 };
 int m11_tk2_present_dos_intro_frame(M11Tk2DosIntro *intro, const M11Tk2DosIntroServices *services,
                                     int64_t now_us, int32_t paused, int32_t instant,
                                     uint8_t *framebuffer, int32_t width, int32_t height);
+
+// The FM Towns title picture: 16 colours of 4-bit components repeated over
+// all 256 entries and installed, and the 320 x 200 picture of 4-bit pixels
+// (160 bytes a row, the high nibble first) scaled to the target. 1 when
+// drawn; 0 without a palette, a picture or a target.
+int m11_tk2_present_fmtowns_title_picture(const uint8_t colours48[48], const uint8_t *picture,
+                                          uint8_t *framebuffer, int32_t width, int32_t height);

@@ -147,3 +147,24 @@ int m11_rqz_fmtowns_copy_movement(int32_t japanese, const uint8_t *picture, int3
     }
     return 1;
 }
+
+int32_t m11_rqz_fmtowns_viewport_picture(int32_t requested, int32_t floor_set, int32_t wall_set,
+                                         int32_t entrance_micro,
+                                         int32_t (*stairs)(int32_t requested, int32_t wall_set)) {
+    if (floor_set < 0 || floor_set >= 16 || wall_set < 0 || wall_set >= 16) return 0;
+    // The entrance's small view is built from the first wall set whatever
+    // the level holds.
+    if (entrance_micro) wall_set = 0;
+    if (requested == 41 || (requested >= 49 && requested <= 77) ||
+        (requested >= 126 && requested <= 257) || (requested >= 259 && requested <= 453)) {
+        return requested;
+    }
+    if (requested >= 86 && requested <= 107) return requested + 40 * wall_set;
+    if (requested >= 108 && requested <= 125) {
+        const int32_t picture = stairs ? stairs(requested, wall_set) : 0;
+        return picture > 0 ? picture : 0;
+    }
+    if (requested == -1) return 78 + 2 * floor_set;
+    if (requested == -2) return 79 + 2 * floor_set;
+    return 0;
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "indexed_draw_m11.h"
 #include "picture_fit_m11.h"
@@ -247,4 +249,21 @@ int m11_tk2_present_dos_intro_frame(M11Tk2DosIntro *intro, const M11Tk2DosIntroS
     in.drawn = 1;
     in.drawn_index = f.index;
     return 1;
+}
+
+int m11_tk2_present_fmtowns_title_picture(const uint8_t colours48[48], const uint8_t *picture,
+                                          uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!colours48 || !picture || !framebuffer || width < 1 || height < 1) return 0;
+    uint8_t palette[768];
+    for (int32_t i = 0; i < 256; ++i) {
+        for (int32_t c = 0; c < 3; ++c) palette[i * 3 + c] = colours48[(i & 15) * 3 + c];
+    }
+    if (M11_Render_SetIndexedPaletteRgb4(palette) != M11_RENDER_OK) return 0;
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[320 * 200]);
+    if (!pixels) return 0;
+    for (int32_t i = 0; i < 160 * 200; ++i) {
+        pixels[(size_t)i * 2] = (uint8_t)(picture[i] >> 4);
+        pixels[(size_t)i * 2 + 1] = (uint8_t)(picture[i] & 15);
+    }
+    return m11_tk2_draw_scaled_picture(pixels.get(), 320, nullptr, framebuffer, width, height);
 }

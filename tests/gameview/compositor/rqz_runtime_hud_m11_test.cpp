@@ -1,6 +1,6 @@
 // Title B's running HUD: the candidate panel's hand-over and the first
 // movement after it, the HUD pictures installed once per HUD session, and
-// the FM Towns action menu and arrows.
+// the FM Towns action menu, arrows and view pictures.
 #include "rqz_runtime_hud_m11.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +194,28 @@ TEST(RqzFmtownsHud, ActionMenuAndArrowsByEdition) {
         if (a.y + a.h < 200) { EXPECT_EQ(fb[(size_t)(a.y + a.h) * 320 + 233], 0xEE); }
         EXPECT_EQ(m11_rqz_fmtowns_copy_movement(a.japanese, arrows.data(), a.w, a.h, fb.data(), 319, 200), 0);
     }
+}
+
+TEST(RqzFmtownsHud, ViewportPictureNumbers) {
+    // An edition whose stairs picture is 500 + the wall set, for 108 only.
+    auto stairs = [](int32_t requested, int32_t wall_set) { return requested == 108 ? 500 + wall_set : 0; };
+    struct Case {
+        int32_t requested, floor_set, wall_set, micro;
+        int32_t picture;
+    };
+    const Case cases[] = {
+        {41, 0, 3, 0, 41},     {49, 0, 3, 0, 49},     {77, 0, 3, 0, 77},   {78, 0, 3, 0, 0},
+        {86, 0, 3, 0, 206},    {107, 0, 2, 0, 187},   {86, 0, 3, 1, 86},   {108, 0, 3, 0, 503},
+        {108, 0, 3, 1, 500},   {109, 0, 3, 0, 0},     {126, 0, 3, 0, 126}, {257, 0, 3, 0, 257},
+        {258, 0, 3, 0, 0},     {259, 0, 3, 0, 259},   {453, 0, 3, 0, 453}, {454, 0, 3, 0, 0},
+        {-1, 4, 3, 0, 86},     {-2, 4, 3, 0, 87},     {-3, 4, 3, 0, 0},    {40, 0, 0, 0, 0},
+        {41, 16, 0, 0, 0},     {41, 0, 16, 1, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(m11_rqz_fmtowns_viewport_picture(c.requested, c.floor_set, c.wall_set, c.micro, stairs), c.picture)
+            << c.requested << " floor " << c.floor_set << " wall " << c.wall_set << " micro " << c.micro;
+    }
+    EXPECT_EQ(m11_rqz_fmtowns_viewport_picture(108, 0, 3, 0, nullptr), 0);
 }
 
 }  // namespace

@@ -456,4 +456,27 @@ TEST(Tk2DosIntro, FailuresCloseThePresenter) {
     }
 }
 
+TEST(Tk2FmtownsTitle, FourBitPictureAndItsSixteenColours) {
+    // Row y, byte b: high nibble b % 16, low nibble y % 16.
+    std::vector<uint8_t> picture((size_t)160 * 200);
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t b = 0; b < 160; ++b) picture[(size_t)y * 160 + b] = (uint8_t)((b % 16) << 4 | (y % 16));
+    uint8_t colours[48];
+    for (int32_t i = 0; i < 48; ++i) colours[i] = (uint8_t)(i / 3);
+    std::vector<uint8_t> fb((size_t)640 * 400, 0xEE);
+    M11_Render_ClearIndexedPaletteRgb6();
+    ASSERT_EQ(m11_tk2_present_fmtowns_title_picture(colours, picture.data(), fb.data(), 640, 400), 1);
+    // Source pixel (2b, y) is byte b's high nibble, (2b + 1, y) its low
+    // one; each a 2 x 2 block here.
+    EXPECT_EQ(fb[(size_t)(2 * 3) * 640 + 2 * 20], 10);
+    EXPECT_EQ(fb[(size_t)(2 * 3 + 1) * 640 + 2 * 21 + 1], 3);
+    EXPECT_EQ(fb[(size_t)399 * 640 + 639], 199 % 16);
+    uint8_t installed[768];
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    EXPECT_EQ(installed[7 * 3], 7 * 4) << "4-bit components";
+    EXPECT_EQ(installed[(16 + 7) * 3], 7 * 4) << "repeated over all 256";
+    EXPECT_EQ(m11_tk2_present_fmtowns_title_picture(nullptr, picture.data(), fb.data(), 640, 400), 0);
+    M11_Render_ClearIndexedPaletteRgb6();
+}
+
 }  // namespace
