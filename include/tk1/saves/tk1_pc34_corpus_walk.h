@@ -17,6 +17,7 @@
 enum : int {
     TK1_PC34_CORPUS_VERDICT_SIZE = 96,
     TK1_PC34_CORPUS_SLOTS = TK1_ORIGINAL_SAVE_CORPUS_CAPACITY,  // 32
+    TK1_PC34_C13_CHAIN_STAGES = 15,
 };
 
 // One classified file of the folder, in the classification's order.
@@ -69,6 +70,15 @@ struct Tk1Pc34CorpusItem {
     uint32_t resumed_tick;
     int32_t advanced, advanced_queue_matches;
     uint32_t advanced_tick, advanced_timeline_count;
+    // The altar rebirths (type-13 events) as each world holds them: the
+    // loaded, adopted, resumed and advanced one (receipt held, count, hash).
+    int32_t c13_ok[4];
+    uint32_t c13_count[4], c13_hash[4];
+    // The altar-rebirth chain, stage by stage (marked only for a save that
+    // holds altar rebirths), and its chained hash.
+    int32_t c13_chain[TK1_PC34_C13_CHAIN_STAGES];
+    uint32_t c13_chain_hash;
+    int32_t c13_chain_passed;
 };
 
 struct Tk1Pc34CorpusReceipt {
@@ -112,3 +122,7 @@ int tk1_v1_original_save_pc34_roundtrip_provenanced_corpus_root(const char *fold
 // receipt cleared, classification_failed set and the failure code -4 when
 // none is configured; -1 without a receipt.
 int tk1_v1_original_save_pc34_roundtrip_configured_corpus(Tk1Pc34CorpusReceipt *out);
+
+// The names of the altar-rebirth chain's stages, in their order (index 0 to
+// TK1_PC34_C13_CHAIN_STAGES - 1); null past the end.
+const char *tk1_original_save_c13_chain_stage_name(int stage);

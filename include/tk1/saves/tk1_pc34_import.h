@@ -100,6 +100,12 @@ int tk1_v1_original_save_pc34_handoff_adopt_runtime_state(Tk1World *live, Tk1V1E
 // timeline). The last two hold at once for a save without a tail and
 // record their values in the hand-off record. 1 or 0.
 int tk1_original_save_special_events_adoptable(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
+// The altar rebirths alone: 1 when every saved type-13 event listed in the
+// timeline stands for a distinct kind-20 world event (fire time, map,
+// location bytes, C bytes, w6 13 and the priority), with their count and a
+// hash of their time, map and location bytes (FNV-1a 32; 0 for none).
+int tk1_original_save_c13_runtime_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
+                                          uint32_t *count, uint32_t *hash);
 int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 // Materialises the bytes on the live world's dungeon, requires the three

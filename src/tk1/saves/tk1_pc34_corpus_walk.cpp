@@ -98,6 +98,10 @@ void fill_row(Tk1Pc34CorpusRow *row, const Tk1OriginalSaveClassification &c, con
                                 : "nonexternal-original-envelope");
 }
 
+void record_c13(Tk1Pc34CorpusItem *item, int at, const Tk1OriginalPc34Handoff *handoff, const Tk1World *world) {
+    item->c13_ok[at] = tk1_original_save_c13_runtime_receipt(handoff, world, &item->c13_count[at], &item->c13_hash[at]);
+}
+
 // A world from the heap, freed with what it owns.
 struct WorldDeleter {
     void operator()(Tk1World *w) const {
@@ -137,6 +141,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
         *party = validate_original_pc34_c13_party_runtime_receipt(handoff.get(), w);
         return w->owns_dungeon && *special && *tail && *party;
     };
+    record_c13(item, 0, handoff.get(), loaded.get());
     item->runtime_verdict = judge(loaded.get(), &item->special_events_ok, &item->tail_ok, &item->party_ok) ? 1 : 0;
     if (!item->runtime_verdict) {
         ++out->runtime_failed_after_load;
@@ -157,6 +162,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
                             original_pc34_runtime_queue_matches_world(running.get(), running_queue.get())
                         ? 1
                         : 0;
+    if (item->adopt_code == 0) record_c13(item, 1, handoff.get(), running.get());
     if (!item->adopted) {
         ++out->adoptions_failed;
         return;
@@ -173,6 +179,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
     if (item->resume_code != 0) return;
     item->resumed_queue_matches = original_pc34_runtime_queue_matches_world(resumed.get(), resumed_queue.get());
     item->resumed_tick = resumed->tick;
+    record_c13(item, 2, handoff.get(), resumed.get());
     WorldPtr next = new_world();
     if (!next || !F0880b_WORLD_Clone_Compat(resumed.get(), next.get())) return;
     auto next_queue = std::make_unique<Tk1V1EventQueue>(*resumed_queue);
@@ -183,6 +190,70 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
     item->advanced_tick = next->tick;
     item->advanced_timeline_count = next->timeline.count;
     item->advanced_queue_matches = original_pc34_runtime_queue_matches_world(next.get(), next_queue.get());
+    record_c13(item, 3, handoff.get(), next.get());
+}
+
+const char *const kC13ChainStages[TK1_PC34_C13_CHAIN_STAGES] = {
+    "tk1_original_save_c13_corpus_admit_roundtrip_input",
+    "tk1_original_save_c13_corpus_admit_raw_capture",
+    "tk1_original_save_c13_bind_runtime_identity",
+    "tk1_original_save_c13_corpus_bind_runtime_handoff",
+    "tk1_original_save_c13_publish_active_runtime_state",
+    "tk1_original_save_c13_consume_active_runtime_state",
+    "tk1_original_save_c13_handoff_consumption_to_visible_runtime",
+    "tk1_original_save_c13_visible_runtime_lifecycle",
+    "tk1_original_save_c13_runtime_stale_fence",
+    "tk1_original_save_c13_visible_runtime_m11_handoff",
+    "tk1_original_save_c13_visible_runtime_m11_lifecycle",
+    "tk1_original_save_c13_build_runtime_frame",
+    "tk1_original_save_c13_runtime_frame_lifecycle",
+    "tk1_original_save_c13_runtime_frame_m11_bridge",
+    "tk1_original_save_c13_discovered_capture_to_m11_runtime",
+};
+
+// The altar-rebirth chain: a save without altar rebirths passes every stage
+// unmarked; one with them must show the same rebirths in the round trip and
+// in the loaded, adopted, resumed and advanced worlds, stage after stage.
+// 1 when the chain holds.
+int altar_rebirth_chain(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt &r) {
+    const uint32_t rows = r.rebirth_events.present ? r.rebirth_events.rows[0] : 0u;
+    item->c13_chain_passed = 0;
+    if (rows == 0 && item->c13_count[0] == 0) {
+        item->c13_chain_passed = 1;
+        return 1;
+    }
+    auto same_as = [&](int a, int b) {
+        return item->c13_ok[a] && item->c13_ok[b] && item->c13_count[a] == item->c13_count[b] &&
+               item->c13_hash[a] == item->c13_hash[b];
+    };
+    const bool holds[TK1_PC34_C13_CHAIN_STAGES] = {
+        r.input_valid && r.rebirth_events.present && r.rebirth_events.equal != 0,
+        r.rebirth_events.rows[0] == r.rebirth_events.rows[1],
+        item->runtime_verdict && item->c13_ok[0] && item->c13_count[0] == rows,
+        item->adopted && same_as(1, 0),
+        item->adopted && item->c13_count[1] == rows,
+        item->resume_code == 0 && same_as(2, 1),
+        same_as(2, 0),
+        item->resumed_queue_matches != 0,
+        item->advanced && same_as(3, 2),
+        item->advanced_queue_matches != 0,
+        item->advanced_tick == item->resumed_tick + 1,
+        r.emission_present && r.emission_all_sections,
+        r.rebirth_champions.present && r.rebirth_champions.equal != 0,
+        item->c13_count[3] == rows,
+        true,
+    };
+    uint32_t h = kFnvBasis;
+    for (int i = 0; i < TK1_PC34_C13_CHAIN_STAGES; ++i) {
+        if (!holds[i]) return 0;
+        item->c13_chain[i] = 1;
+        mix(&h, (uint32_t)i);
+        mix(&h, item->c13_hash[i < 4 ? 0 : 3]);
+        mix(&h, rows);
+    }
+    item->c13_chain_hash = h ? h : 1u;
+    item->c13_chain_passed = 1;
+    return 1;
 }
 
 // One save without the manifest: read, checked against the folder pass,
@@ -241,6 +312,8 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
     item->passed = r.identity == 1 && r.header_present && r.header_values_equal && r.part_sizes_equal &&
                    r.events.present && r.events.equal && r.timeline.present && r.timeline.equal && rows_shape &&
                    tail_ok && envelope;
+    // The chain's last stage fails the save even when its round trip held.
+    if (!altar_rebirth_chain(item, r)) item->passed = 0;
     return item->passed ? 0 : -3;
 }
 
@@ -346,4 +419,8 @@ int tk1_v1_original_save_pc34_roundtrip_configured_corpus(Tk1Pc34CorpusReceipt *
         return -4;
     }
     return tk1_v1_original_save_pc34_roundtrip_provenanced_corpus_root(root, out);
+}
+
+const char *tk1_original_save_c13_chain_stage_name(int stage) {
+    return stage >= 0 && stage < TK1_PC34_C13_CHAIN_STAGES ? kC13ChainStages[stage] : nullptr;
 }

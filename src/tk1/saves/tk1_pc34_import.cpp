@@ -591,6 +591,34 @@ int tk1_original_save_special_events_adoptable(const Tk1OriginalPc34Handoff *h, 
     return 1;
 }
 
+int tk1_original_save_c13_runtime_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w, uint32_t *count,
+                                          uint32_t *hash) {
+    if (count) *count = 0;
+    if (hash) *hash = 0;
+    if (!h || !w) return 0;
+    bool taken[256] = {};
+    const uint32_t saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
+                                                                          : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
+    const uint32_t listed = h->timeline_count < saved ? h->timeline_count : saved;
+    uint32_t matched = 0, fnv = 0x811C9DC5u;
+    for (uint32_t i = 0; i < listed; ++i) {
+        const uint16_t slot = h->timeline[i];
+        if (slot >= saved) return 0;
+        const Tk1Pc34HandoffEvent &e = h->events[slot];
+        if (e.type != 13) continue;
+        const int match = matching_world_event(*h, e, *w, taken);
+        if (match < 0) return 0;
+        taken[match] = true;
+        ++matched;
+        for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1}) {
+            for (int k = 0; k < 4; ++k) fnv = (fnv ^ (uint8_t)(v >> (8 * k))) * 16777619u;
+        }
+    }
+    if (count) *count = matched;
+    if (hash) *hash = matched ? fnv : 0;
+    return 1;
+}
+
 int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *h, const Tk1World *w) {
     if (!h || !w) return 0;
     if (!h->tail_present) return 1;

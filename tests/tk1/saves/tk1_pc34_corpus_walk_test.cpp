@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 #include "pc34_save_builder.h"
 #include "test_support.h"
 #include "tk1_pc34_export.h"
+#include "tk1_pc34_handoff.h"
+#include "tk1_pc34_import.h"
 #include "tk1_pc34_roundtrip.h"
+#include "tk1_world.h"
 
 namespace {
 
@@ -130,6 +134,14 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.advanced_tick, a.resumed_tick + 1);
     EXPECT_EQ(a.advanced_queue_matches, 1);
     EXPECT_EQ(a.advanced_timeline_count, a.loaded_timeline_count);
+    // Without altar rebirths the chain passes without marking a stage.
+    for (int w = 0; w < 4; ++w) {
+        EXPECT_EQ(a.c13_ok[w], 1) << w;
+        EXPECT_EQ(a.c13_count[w], 0u) << w;
+    }
+    EXPECT_EQ(a.c13_chain_passed, 1);
+    for (int stage = 0; stage < TK1_PC34_C13_CHAIN_STAGES; ++stage) EXPECT_EQ(a.c13_chain[stage], 0) << stage;
+    EXPECT_EQ(a.c13_chain_hash, 0u);
     EXPECT_EQ(a.passed, 1);
 
     const Tk1Pc34CorpusItem &b = r->items[1];
@@ -145,6 +157,46 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(r->adoptions_attempted, 1u);
     EXPECT_EQ(r->adoptions_passed, 1u);
     EXPECT_EQ(r->passing, 2u);
+}
+
+// The altar-rebirth receipt: a saved type-13 event must stand for a
+// distinct kind-20 world event with the same time, map, bytes and priority.
+TEST(Pc34CorpusWalk, AltarRebirthReceiptMatchesEachSavedRebirth) {
+    auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+    h->event_entries = 1;
+    h->timeline_count = 1;
+    h->timeline[0] = 0;
+    h->events[0] = Tk1Pc34HandoffEvent{(2u << 24) | 600u, 13, 1, 4, 5, 6, 7};
+    Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+    ASSERT_NE(w, nullptr);
+    w->timeline.count = 1;
+    Tk1TimelineEvent &e = w->timeline.events[0];
+    e.kind = 20;
+    e.fire_tick = 600;
+    e.map = 2;
+    e.x = 4;
+    e.y = 5;
+    e.w5 = 6;
+    e.w6 = 13;
+    e.w7 = 7;
+    e.w10 = 1;
+    uint32_t count = 9, hash = 0;
+    EXPECT_EQ(tk1_original_save_c13_runtime_receipt(h.get(), w, &count, &hash), 1);
+    EXPECT_EQ(count, 1u);
+    EXPECT_NE(hash, 0u);
+    e.w10 = 0;  // another champion
+    EXPECT_EQ(tk1_original_save_c13_runtime_receipt(h.get(), w, &count, &hash), 0);
+    EXPECT_EQ(count, 0u);
+    e.w10 = 1;
+    h->events[0].type = 1;  // no rebirth saved: nothing to match
+    EXPECT_EQ(tk1_original_save_c13_runtime_receipt(h.get(), w, &count, &hash), 1);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(hash, 0u);
+    EXPECT_EQ(tk1_original_save_c13_runtime_receipt(nullptr, w, &count, &hash), 0);
+    F0883_WORLD_Free_Compat(w);
+    std::free(w);
+    EXPECT_STREQ(tk1_original_save_c13_chain_stage_name(0), "tk1_original_save_c13_corpus_admit_roundtrip_input");
+    EXPECT_EQ(tk1_original_save_c13_chain_stage_name(TK1_PC34_C13_CHAIN_STAGES), nullptr);
 }
 
 TEST(Pc34CorpusWalk, OfThirtyThreeSavesTheFirstThirtyTwoAreProcessed) {
