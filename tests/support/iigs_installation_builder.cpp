@@ -28,9 +28,9 @@ IigsBytes iigs_graphics_game(uint8_t seed) {
     return g;
 }
 
-IigsBytes iigs_playable_graphics_game() {
+IigsBytes iigs_playable_graphics_game(const std::map<size_t, IigsBytes> &extra) {
     const size_t items = 575, header = 2 + 4 * items, total = 398713;
-    std::map<size_t, IigsBytes> fixed;
+    std::map<size_t, IigsBytes> fixed = extra;
     for (size_t sheet = 42; sheet <= 48; ++sheet) {
         // 256 x 32, then one long run of 8,192 pixels: 0xC0 | colour, n - 1.
         fixed[sheet] = {0x00, 0x01, 0x20, 0x00, (uint8_t)(0xC0 | (1 + sheet - 42)), 0x1F, 0xFF};

@@ -6,7 +6,9 @@
 // tests register the files' digests in the catalogue (catalogue_digests.h),
 // since no original file exists here.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,8 @@ IigsBytes iigs_graphics_game(uint8_t seed = 0);
 // the synthetic edition's 199 object names, item 557 its 768-byte font,
 // items 533-537 the sound samples the program's sound table names; the
 // other items share the rest of the bytes.
-IigsBytes iigs_playable_graphics_game();
+// `extra` puts further items in, by number (pictures for a start-up screen).
+IigsBytes iigs_playable_graphics_game(const std::map<size_t, IigsBytes> &extra = {});
 // A program of the given size (231,865 for 2.1, 232,158 for 2.0) whose
 // tables are all valid: zeros, except where a check needs a value; its
 // sound table names samples 533-537.

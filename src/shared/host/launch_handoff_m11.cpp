@@ -7,6 +7,7 @@
 #include "entrance_transition_m11.h"
 #include "fsp_paths.h"
 #include "gk_l10n.h"
+#include "iigs_entrance_m11.h"
 #include "launch_intent_m12.h"
 #include "launcher_messages_m12.h"
 #include "main_loop_m11.h"
@@ -184,7 +185,6 @@ int default_tk1_amiga36_entrance_receipt(M12StartupMenu *menu, M11Tk1Amiga36Entr
     return 1;
 }
 int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
-int default_play_tk1_iigs_entrance(M12StartupMenu *, const M12LauncherEntry *, M11GameView *, int) { return -1; }
 // The entrance the Atari ST, FM Towns and Amiga 3.6 starts play.
 int default_run_entrance_transition(M11GameView *view, const M11EntranceRequest *request) {
     if (!view || !request) return 0;
@@ -233,7 +233,7 @@ const M11LaunchServices k_default_services = {
     m11_play_tk1_i34e_title_service,
     default_play_not_available,
     m11_play_tk1_iigs_title_service,
-    default_play_tk1_iigs_entrance,
+    m11_play_tk1_iigs_entrance_f0441,
     default_run_entrance_transition,
     m11_play_tk1_title_graphic_service,
     m11_play_tk1_fmtowns_title_if_available,
