@@ -18,6 +18,7 @@
 #include "render_m11.h"
 #include "session_timer_m11.h"
 #include "tk1_viewport_3d.h"
+#include "tk2_runtime_frame_m11.h"
 
 namespace {
 
@@ -445,6 +446,39 @@ TEST_F(FrameCompositorTest, TitleCRuntimeThatDoesNotRunIsTracedAndBlack) {
     EXPECT_EQ(fb, std::vector<uint8_t>((size_t)W * H, 6));
     EXPECT_EQ(view().tk2_frame_presented, 1);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"trace -1", "palette 9", "trace 0"}));
+}
+
+uint8_t g_inventory_pixel = 0;
+
+// The inventory panel's copy stops at a pixel above 15, part of it drawn:
+// the compositor then shows a black frame, not half a panel.
+TEST_F(FrameCompositorTest, TitleCInventoryThatFailsToCopyLeavesABlackFrame) {
+    services().tk2_runtime_running = [](const M11GameView *) { return 1; };
+    services().tk2_render_frame = [](M11GameView *, uint8_t *fb2, int32_t w, int32_t h) {
+        std::memset(fb2, 6, (size_t)w * h);
+        return 0;
+    };
+    services().tk2_frame_should_present = [](M11GameView *, int32_t *) { return 1; };
+    services().draw_tk2_inventory_panel = [](M11GameView *, uint8_t *fb2, int32_t w, int32_t h) {
+        std::vector<uint8_t> picture((size_t)40 * 30, 3);
+        picture[(size_t)20 * 40 + 5] = g_inventory_pixel;  // 16: the copy stops here
+        uint8_t map[16];
+        for (int32_t i = 0; i < 16; ++i) map[i] = (uint8_t)(i + 100);
+        const M11Tk2PanelPlacement placement{0, 0, 10, 10, 40, 30};
+        return m11_tk2_copy_inventory_panel_region(picture.data(), 40, 30, &placement, map, fb2, w, h);
+    };
+    view().started = 1;
+    view().kind = M11_GAME_KIND_TK2;
+    view().inventory_open = 1;
+    std::vector<uint8_t> fb((size_t)W * H, 4);
+    g_inventory_pixel = 16;
+    M11_GameView_Draw(&view(), fb.data(), W, H);
+    EXPECT_EQ(fb, black());
+    g_inventory_pixel = 15;
+    M11_GameView_Draw(&view(), fb.data(), W, H);
+    EXPECT_EQ(fb[(size_t)10 * W + 10], 103);
+    EXPECT_EQ(fb[(size_t)30 * W + 15], 115);
+    EXPECT_EQ(fb[0], 6);
 }
 
 TEST_F(FrameCompositorTest, TitleCPreselectionHoldKeepsThePreviousPicture) {
