@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue_digests.h"
 #include "fixture_game_view.h"
 #include "game_view_start_m11.h"
+#include "iigs_first_world_m11.h"
 #include "iigs_installation_builder.h"
 #include "owned_game_view.h"
 #include "synthetic_graphics.h"
@@ -80,6 +82,31 @@ TEST(GameViewIigsStart, StartsTheInstallation) {
     EXPECT_EQ(view->world.party.x, 1);
     EXPECT_EQ(view->world.party.y, 1);
     EXPECT_EQ(view->world.party.direction, 2);
+}
+
+// The started game's frames come from the edition's own renderer: the
+// dungeon band in the dungeon colours, the champion-free top left in the
+// interface's; the entrance corridor renders over the same view and leaves
+// the party where it stood.
+TEST(GameViewIigsStart, FramesAndTheEntranceComeFromTheIigsRenderer) {
+    Installation inst;
+    View view;
+    ASSERT_EQ(M11_GameView_StartIigs(view.get(), inst.dir.path().c_str(), 21), 1);
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    const uint32_t frames = view->tk1_iigs.frame_counter;
+    M11_GameView_Draw(view.get(), fb.data(), 320, 200);
+    EXPECT_EQ(view->tk1_iigs.frame_counter, frames + 1);
+    for (uint8_t v : fb) ASSERT_LT(v, 32) << "only interface and dungeon colours";
+    EXPECT_GE(fb[(size_t)100 * 320 + 112], 16);
+    EXPECT_EQ(fb[(size_t)10 * 320 + 300], 0);
+
+    std::vector<uint8_t> out(224 * 136, 0xEE);
+    ASSERT_EQ(M11_GameView_RenderTk1IigsEntranceC255(view.get(), out.data(), out.size(), 224), 1);
+    for (uint8_t v : out) ASSERT_GE(v, 16);
+    EXPECT_EQ(view->world.party.x, 1);
+    EXPECT_EQ(view->world.party.y, 1);
+    EXPECT_EQ(view->world.party.direction, 2);
+    EXPECT_EQ(view->tk1_iigs.frame_counter, frames + 1);
 }
 
 // An item's size in the graphics file's second size table (the tables are
