@@ -67,6 +67,16 @@ int m11_rqz_fmtowns_utility_flood_fill_portrait(M11GameView *view, int32_t x, in
 int m11_rqz_fmtowns_utility_undo_portrait(M11GameView *view);
 int m11_rqz_fmtowns_utility_revert_portrait(M11GameView *view);
 
+// A press on the utility (English points of its 320x200 frame, Japanese
+// ones of its 640x400 frame): the game-source, save-medium, save and load
+// dialogs, the file picker, or the editor's fields, champion tabs, palette
+// and portrait (primary draws, secondary fills). Loading and saving need
+// title B's runtime and are refused with the utility's messages; leaving
+// closes the utility (0, the switch screens cannot be bound yet). 1 when
+// the press was taken; a route that ends with a redraw answers whether it
+// drew.
+int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
+
 // The fill itself over 32x29 indexed pixels: paints (x, y) and every
 // 4-connected pixel of its colour with `colour`, keeping at most
 // `stack_capacity` pixels waiting. 1 when filled; 0 for a point outside,

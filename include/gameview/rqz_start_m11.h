@@ -43,5 +43,11 @@ uint32_t m11_rqz_package_identity(const char *media_md5, const char *edition);
 // and starts the edition: 1 when title B runs, 0 with the status set.
 int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest *request,
                                        RqzV1BootRuntimeReceipt *receipt);
+// The start-up package identity is current (title B with a non-zero
+// identity, of an edition that starts without an entrance record: the
+// Atari ST and FM Towns editions), and the start-up capture is active (a
+// current identity with the title or entrance stage showing). 1 or 0.
+int m11_rqz_startup_package_identity_current(const M11GameView *view);
+int m11_rqz_boot_startup_active_from_capture(const M11GameView *view);
 // The route of M11_GameView_Start for game id "rqz".
 int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *request);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "pointer_dispatch_m11.h"
 #include "rqz_v1_fmtowns_portrait.h"
 
 namespace {
@@ -292,4 +294,128 @@ int m11_rqz_fmtowns_utility_revert_portrait(M11GameView *view) {
     u.modified[index] = 0;
     m11_rqz_redraw_fmtowns_utility(view);
     return 1;
+}
+
+namespace {
+
+bool in_box(int32_t x, int32_t y, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
+
+// A route that ends with a redraw answers whether the redraw happened.
+int redrawn(M11GameView *view) { return m11_rqz_redraw_fmtowns_utility(view) ? 1 : 0; }
+
+void status(M11GameView *view, const char *message) { m11_set_status(view, "RQZ FM TOWNS", message); }
+
+// Leaving the utility goes back to the switch screens, whose program is not
+// part of the game view yet: the utility closes and the answer is 0.
+int leave_utility(M11GameView *view) {
+    m11_rqz_release_fmtowns_utility(view);
+    view->rqz_fmtowns_utility_mode = 0;
+    return 0;
+}
+
+int editor_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
+    M11RqzFmtownsUtility &u = utility(view);
+    if (in_box(x, y, 157, 252, 60, 146)) {
+        const int32_t px = (x - 157) / 3;
+        const int32_t py = (y - 60) / 3;
+        return (buttons & M11_POINTER_SECONDARY) ? m11_rqz_fmtowns_utility_flood_fill_portrait(view, px, py)
+                                                 : m11_rqz_fmtowns_utility_draw_portrait_pixel(view, px, py);
+    }
+    if (!(buttons & M11_POINTER_PRIMARY)) return 1;
+    const bool name = in_box(x, y, 15, 59, 87, 95);
+    if (name || in_box(x, y, 15, 131, 100, 108)) {
+        u.current_field = name ? M11_RQZ_UTILITY_FIELD_NAME : M11_RQZ_UTILITY_FIELD_TITLE;
+        size_t limit = 0;
+        const char *text = current_text(view, &limit);
+        const size_t length = bounded_length(text, limit);
+        const size_t column = (size_t)((x - 16) / 6 > 0 ? (x - 16) / 6 : 0);
+        u.cursor = (uint8_t)(column < length ? column : length);
+        view->rqz_fmtowns_caret_phase = 1;
+        view->rqz_fmtowns_caret_countdown = M11_RQZ_UTILITY_CARET_TICKS;
+        return redrawn(view);
+    }
+    static const int32_t kTabs[4][2] = {{4, 48}, {71, 115}, {138, 182}, {205, 249}};
+    for (int32_t tab = 0; tab < 4; ++tab) {
+        if (!in_box(x, y, kTabs[tab][0], kTabs[tab][1], 3, 42)) continue;
+        if (tab >= u.champion_count) return 1;
+        u.current_champion = (int16_t)tab;
+        return redrawn(view);
+    }
+    if (in_box(x, y, 286, 303, 43, 169)) {
+        u.current_colour = (uint8_t)((y - 43) / 8);
+        return redrawn(view);
+    }
+    // The utility's menu is its program's, which is not part of the game
+    // view yet: no action.
+    return 1;
+}
+
+}  // namespace
+
+int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
+    if (!view) return 0;
+    if (!(buttons & (M11_POINTER_PRIMARY | M11_POINTER_SECONDARY)) || !view->rqz_fmtowns_utility_mode ||
+        !view->rqz.boot_profile)
+        return 1;
+    M11RqzFmtownsUtility &u = utility(view);
+    const bool primary = (buttons & M11_POINTER_PRIMARY) != 0;
+    if (u.game_source_dialog_open) {
+        if (!primary) return 1;
+        if (u.japanese) {
+            if (in_box(x, y, 160, 474, 176, 194)) status(view, "TARKANETH MEDIA REQUIRED");
+            else if (in_box(x, y, 160, 474, 216, 234)) status(view, "RQZ SAVE MEDIA REQUIRED");
+            else if (in_box(x, y, 160, 474, 256, 274)) return leave_utility(view);
+            return 1;
+        }
+        if (in_box(x, y, 80, 237, 88, 96)) {
+            status(view, "TARKANETH MEDIA REQUIRED");
+            return 1;
+        }
+        if (in_box(x, y, 80, 237, 108, 116)) {
+            u.game_source_dialog_open = 0;
+            u.save_medium_dialog_open = 1;
+            return redrawn(view);
+        }
+        if (in_box(x, y, 80, 237, 128, 136)) return leave_utility(view);
+        return 1;
+    }
+    // The game media and the saves are read by title B's runtime, which is
+    // not part of the game view yet: every load and save is refused with
+    // the utility's own message.
+    if (u.save_medium_dialog_open) {
+        if (!primary) return 1;
+        if (in_box(x, y, 80, 148, 128, 136)) {
+            status(view, "GAME SAVE DISK REQUIRED");
+            return 1;
+        }
+        if (in_box(x, y, 165, 237, 128, 136)) {
+            u.save_medium_dialog_open = 0;
+            u.game_source_dialog_open = 1;
+            return redrawn(view);
+        }
+        return 1;
+    }
+    if (u.save_dialog_open || u.load_dialog_open) {
+        if (!primary) return 1;
+        const bool saving = u.save_dialog_open != 0;
+        if (in_box(x, y, 80, 148, 108, 116)) {
+            status(view, saving ? "GAME SAVE REJECTED" : "GAME LOAD REJECTED");
+        } else if (in_box(x, y, 165, 237, 108, 116)) {
+            if (!saving) {
+                u.load_dialog_open = 0;
+                status(view, "CMP CATALOG UNAVAILABLE");
+                return 0;
+            }
+            status(view, "CMP SAVE REJECTED");
+        } else if (!in_box(x, y, 123, 196, 128, 136)) {
+            return 1;
+        }
+        u.save_dialog_open = 0;
+        u.load_dialog_open = 0;
+        return redrawn(view);
+    }
+    if (u.file_picker_open) return 1;
+    return editor_press(view, x, y, buttons);
 }

@@ -1,6 +1,7 @@
 #include "rqz_pointer_m11.h"
 
 #include "audio_players_m11.h"
+#include "fmtowns_utility_m11.h"
 #include "game_view_m11.h"
 #include "inventory_clicks_m11.h"
 #include "party_commands_m11.h"
@@ -179,6 +180,10 @@ int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int3
     if (amiga(variant)) {
         const int result = amiga_startup_press(view, x, y, buttons, decided);
         if (*decided) return result;
+    }
+    if (fmtowns(variant) && view->rqz.title_stage && view->rqz_fmtowns_utility_mode) {
+        *decided = 1;
+        return m11_rqz_handle_fmtowns_utility_pointer(view, x, y, buttons);
     }
     // The rest of the start-up screens answer through title B's start-up
     // dispatcher, which is not built yet: while a start-up stage shows,

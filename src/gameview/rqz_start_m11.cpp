@@ -228,3 +228,19 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
     }
     return 1;
 }
+
+int m11_rqz_startup_package_identity_current(const M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz.package_identity == 0) return 0;
+    // The start-up entrance record that would carry the identity for the
+    // other editions is title B's start-up layer's, which is not built yet:
+    // only the editions that start without one have a current identity.
+    const int32_t v = view->rqz.variant;
+    return v == 3 || v == 4 || v == 9 || v == 10 ? 1 : 0;
+}
+
+int m11_rqz_boot_startup_active_from_capture(const M11GameView *view) {
+    return m11_rqz_startup_package_identity_current(view) &&
+                   (view->rqz.title_stage || view->rqz.entrance_stage)
+               ? 1
+               : 0;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game_view_m11.h"
+#include "pointer_dispatch_m11.h"
 #include "rqz_v1_fmtowns_portrait.h"
 
 namespace {
@@ -271,6 +272,83 @@ TEST(RqzFmtownsUtility, EnteringIsNotAvailableAndTheJapaneseFrameOnlyShowsWhileA
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 400);
     // Shutdown frees the frame (the sanitizer build checks the leak).
+}
+
+TEST(RqzFmtownsUtilityPointer, EditorZones) {
+    Editor e;
+    e.view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    e.view->rqz.boot_profile->variant = 9;
+    e.set_name("ABCDEFG", 0);
+    std::snprintf(e.u.titles[1], sizeof e.u.titles[1], "LORD");
+    e.u.current_field = M11_RQZ_UTILITY_FIELD_NONE;
+    constexpr int32_t kPrimary = M11_POINTER_PRIMARY;
+    constexpr int32_t kSecondary = M11_POINTER_SECONDARY;
+
+    // The name field puts the cursor under the press, the title field too
+    // but never past the text.
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 15, 90, kPrimary);
+    EXPECT_EQ(e.u.current_field, M11_RQZ_UTILITY_FIELD_NAME);
+    EXPECT_EQ(e.u.cursor, 0);
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 40, 90, kPrimary);
+    EXPECT_EQ(e.u.cursor, 4);
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 104, kPrimary);
+    EXPECT_EQ(e.u.current_field, M11_RQZ_UTILITY_FIELD_TITLE);
+    EXPECT_EQ(e.u.cursor, 4);
+    EXPECT_EQ(M11_GameView_RqzFmtownsUtilityTextInputActive(e.view), 1);
+
+    // Champion tabs below the party's count select; others do nothing.
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 10, 10, kPrimary);
+    EXPECT_EQ(e.u.current_champion, 0);
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 210, 10, kPrimary), 1);
+    EXPECT_EQ(e.u.current_champion, 0);
+
+    // The palette picks the colour, the portrait takes pixels and fills.
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 290, 43 + 8 * 5 + 3, kPrimary);
+    EXPECT_EQ(e.u.current_colour, 5);
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 157 + 3 * 10 + 2, 60 + 3 * 7, kPrimary), 1);
+    EXPECT_EQ(e.pixels(0)[7 * 32 + 10], 5);
+    e.u.current_colour = 2;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 157, 60, kSecondary), 1);
+    EXPECT_EQ(e.pixels(0)[0], 2);
+    EXPECT_EQ(e.pixels(0)[7 * 32 + 10], 5);
+
+    // A press with neither button is taken and changes nothing.
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 290, 50, 0), 1);
+    EXPECT_EQ(e.u.current_colour, 2);
+}
+
+TEST(RqzFmtownsUtilityPointer, DialogsAndLeaving) {
+    Editor e;
+    e.view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    e.view->rqz.boot_profile->variant = 9;
+    e.u.current_field = M11_RQZ_UTILITY_FIELD_NONE;
+    e.u.game_source_dialog_open = 1;
+    constexpr int32_t kPrimary = M11_POINTER_PRIMARY;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 90, kPrimary), 1);
+    EXPECT_STREQ(e.view->status_message, "TARKANETH MEDIA REQUIRED");
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 110, kPrimary);
+    EXPECT_EQ(e.u.game_source_dialog_open, 0);
+    EXPECT_EQ(e.u.save_medium_dialog_open, 1);
+    // No save can be read here yet: the player is asked for the save disk.
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 130, kPrimary), 1);
+    EXPECT_STREQ(e.view->status_message, "GAME SAVE DISK REQUIRED");
+    EXPECT_EQ(e.u.save_medium_dialog_open, 1);
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 130, kPrimary);
+    EXPECT_EQ(e.u.game_source_dialog_open, 1);
+    // Leaving closes the utility.
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 130, kPrimary), 0);
+    EXPECT_EQ(e.view->rqz_fmtowns_utility_mode, 0);
+
+    Editor s;
+    s.view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    s.u.save_dialog_open = 1;
+    m11_rqz_handle_fmtowns_utility_pointer(s.view, 200, 110, kPrimary);
+    EXPECT_STREQ(s.view->status_message, "CMP SAVE REJECTED");
+    EXPECT_EQ(s.u.save_dialog_open, 0);
+    s.u.load_dialog_open = 1;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(s.view, 200, 110, kPrimary), 0);
+    EXPECT_STREQ(s.view->status_message, "CMP CATALOG UNAVAILABLE");
+    EXPECT_EQ(s.u.load_dialog_open, 0);
 }
 
 }  // namespace

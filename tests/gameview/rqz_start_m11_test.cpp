@@ -188,6 +188,20 @@ TEST_F(RqzStart, WithoutTheTitlesOwnLayerNothingStarts) {
     EXPECT_EQ(view->started, 0);
 }
 
+TEST_F(RqzStart, ThePackageIdentityIsCurrentForEditionsWithoutAnEntranceRecord) {
+    EXPECT_EQ(m11_rqz_startup_package_identity_current(view), 0);
+    g_fake.profile_variant = 4;
+    g_fake.handoff_hash = 7;
+    ASSERT_EQ(start(nullptr), 1);
+    EXPECT_EQ(m11_rqz_startup_package_identity_current(view), 1);
+    EXPECT_EQ(m11_rqz_boot_startup_active_from_capture(view), 0);
+    view->rqz.title_stage = 1;
+    EXPECT_EQ(m11_rqz_boot_startup_active_from_capture(view), 1);
+    g_fake.profile_variant = 0;
+    ASSERT_EQ(start(nullptr), 1);
+    EXPECT_EQ(m11_rqz_startup_package_identity_current(view), 0);
+}
+
 TEST(RqzPackageIdentity, IsNeverZero) {
     EXPECT_NE(m11_rqz_package_identity("a", "b"), m11_rqz_package_identity("b", "a"));
     EXPECT_EQ(m11_rqz_package_identity("ab", ""), m11_rqz_package_identity("a", "b"));
