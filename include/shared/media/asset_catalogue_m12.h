@@ -113,6 +113,9 @@ struct M12CatalogueDigests {
     // French) its "RLOWFIX.BIN", "TITLE.BIN", "MENU.BPK" and "FONT256.S2D".
     const char *zorva_tk_bin_md5;
     const char *zorva_region_md5[3][4];
+    // Title B's FM Towns CD: the English and Japanese dungeons and "MINI.DAT".
+    const char *rqz_fmtowns_dungeon_md5[2];
+    const char *rqz_fmtowns_mini_md5[2];
 };
 
 // The digests the game view's starts compare a launch against: title A's

@@ -500,6 +500,8 @@ const M12CatalogueDigests k_builtInDigests = {
       "7bea3db1ccfe7cd8f32e364685cb0937"},
      {"ecbecff383d6ee8330e68e38417be9c8", "5c917a7db5bb0409d5d84086886c9aa6", "fcf8a00fbb92593ed9ae908f8e285cda",
       "fc1de196b359ae2f56a1c1fee94a6dbf"}},
+    {"83c56cf1b779e7460a55c9299ebeb04b", "7ca51c17ef8bd542ca5f0273672ec1a5"},  // title B FM Towns dungeons
+    {"a5a82d0bda4c6ac7d55f63a7b4ca3862", "dcac9931a5a1f1fd5fbb99ebb89e68d0"},  // title B FM Towns MINI.DAT
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -670,6 +672,8 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->tk1_pc34_multi_swoosh_md5,           d->tk1_amiga_german_tk_md5,
         d->tk1_fmtowns_package_md5[0],          d->tk1_fmtowns_package_md5[1],
         d->zorva_tk_bin_md5,
+        d->rqz_fmtowns_dungeon_md5[0],          d->rqz_fmtowns_dungeon_md5[1],
+        d->rqz_fmtowns_mini_md5[0],             d->rqz_fmtowns_mini_md5[1],
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;

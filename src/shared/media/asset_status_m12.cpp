@@ -1113,6 +1113,15 @@ int admit_zorva_sources(M12AssetStatus *status, int game, const Roots &roots, in
     return m12_admit_zorva_cue_directory_sources(status, game, roots.paths, roots.count) ? 1 : satisfied;
 }
 
+// Title B's FM Towns CD copy, loose or packaged, ahead of its matching: 1
+// when either admitted an edition, which the matching then keeps.
+int admit_rqz_towns(M12AssetStatus *status, int game, const Roots &roots, const M12ScanProgressContext *ctx) {
+    if (game != M12_GAME_RQZ) return 0;
+    const int loose = m12_admit_rqz_fmtowns_loose_tree(status, game, roots.paths, roots.count);
+    const int packaged = m12_admit_rqz_fmtowns_archive(status, game, roots.paths, roots.count, ctx);
+    return loose || packaged ? 1 : 0;
+}
+
 // Title A's packages, read for what the digest matching cannot see; 1 when
 // an FM Towns package was admitted.
 int admit_tk1_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
@@ -1139,12 +1148,10 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
                    const char *named, bool explicit_regular, const M12ScanProgressContext *ctx) {
     const int explicit_path = named && named[0] ? 1 : 0;
     const char *game_id = M12_Catalogue_GameId(game);
-    if (game == M12_GAME_RQZ) {
-        m12_admit_rqz_fmtowns_archive(status, game, roots.paths, roots.count, ctx);
-        if (cancel_seen(status)) return 0;
-    }
+    const int rqz_towns = admit_rqz_towns(status, game, roots, ctx);
+    if (game == M12_GAME_RQZ && cancel_seen(status)) return 0;
     if (!m12_scan_progress_update(ctx, "matching game versions", game_id, status->data_dir, 1)) return 0;
-    m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, 0);
+    m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, rqz_towns);
     admit_tk1_packages(status, game, roots, named);
     m12_select_tk1_archive_owner(status, game, named);
     m12_select_tk1_loose_file(status, game, named);
@@ -1163,6 +1170,10 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     satisfied = admit_zorva_sources(status, game, roots, satisfied);
     m12_publish_tk1_required_owner(status, game, 0);
     if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, named);
+    if (game == M12_GAME_RQZ) {
+        m12_publish_rqz_fmtowns_required_files(status, game, 0);
+        satisfied = all_required_found(status, game) ? 1 : 0;
+    }
     if (!m12_scan_progress_update(ctx, "matching required files", game_id, status->data_dir, 1)) return 0;
     m12_apply_required_game_availability(status, game, satisfied);
     if (!status->has_original_file_candidate && any_required_found(status, game)) {
@@ -1414,13 +1425,19 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
         return;
     }
 
-    const int keep_fmtowns = (game == M12_GAME_RQZ && options && options->rqz_fmtowns_admitted) ? 1 : 0;
+    const int rqz_towns = admit_rqz_towns(status, game, roots, &ctx);
+    if (game == M12_GAME_RQZ && cancel_seen(status)) return;
+    const int keep_fmtowns = (game == M12_GAME_RQZ && ((options && options->rqz_fmtowns_admitted) || rqz_towns)) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
     const int tk1_towns = admit_tk1_packages(status, game, roots, p);
     m12_select_tk1_archive_owner(status, game, p);
     m12_select_tk1_loose_file(status, game, p);
     int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns || tk1_towns);
     satisfied = admit_zorva_sources(status, game, roots, satisfied);
+    if (game == M12_GAME_RQZ) {
+        m12_publish_rqz_fmtowns_required_files(status, game, rqz_towns);
+        satisfied = all_required_found(status, game) ? 1 : 0;
+    }
     if (game == M12_GAME_TK1) m12_admit_tk1_amiga_archive_packages(status, game, roots.paths, roots.count, p);
     m12_publish_tk1_required_owner(status, game, 0);
     if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, p);

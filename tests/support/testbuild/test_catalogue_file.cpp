@@ -84,6 +84,10 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "tk1-amiga20-en-swoosh") return &d->tk1_amiga_swoosh_md5[1];
     if (name == "tk1-amiga21-en-swoosh") return &d->tk1_amiga_swoosh_md5[4];
     if (name == "zorva-tk-bin") return &d->zorva_tk_bin_md5;
+    if (name == "rqz-fmtowns-en-dungeon") return &d->rqz_fmtowns_dungeon_md5[0];
+    if (name == "rqz-fmtowns-ja-dungeon") return &d->rqz_fmtowns_dungeon_md5[1];
+    if (name == "rqz-fmtowns-en-mini") return &d->rqz_fmtowns_mini_md5[0];
+    if (name == "rqz-fmtowns-ja-mini") return &d->rqz_fmtowns_mini_md5[1];
     static const char *const regions[] = {"jp", "en", "fr"};
     static const char *const files[] = {"rlowfix", "title", "menu", "font"};
     for (int r = 0; r < 3; ++r) {

@@ -30,7 +30,9 @@
 //       dungeon and its language dungeons), "tk1-amiga20-en-swoosh",
 //       "tk1-amiga21-en-swoosh", "zorva-tk-bin" (title E's TK.BIN), and
 //       "zorva-<region>-<file>" with region "jp", "en" or "fr" and file
-//       "rlowfix", "title", "menu" or "font" (title E's region files)
+//       "rlowfix", "title", "menu" or "font" (title E's region files),
+//       "rqz-fmtowns-en-dungeon", "rqz-fmtowns-ja-dungeon",
+//       "rqz-fmtowns-en-mini", "rqz-fmtowns-ja-mini" (title B's FM Towns CD)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

@@ -42,8 +42,25 @@ int m12_rqz_fmtowns_collect_directory_zips(M12RqzZipCandidates *list, const char
 // collection's; on any answer but 1 the list keeps the named packages only.
 int m12_rqz_fmtowns_folder_candidates(M12RqzZipCandidates *list, const char *folder,
                                       const M12ScanProgressContext *progress);
+// Title B's loose FM Towns CD copy (the root, its "rqz" and its
+// "rqz/fmtowns_iso" folders): 1 when both languages were admitted from one
+// folder; an English side admitted alone stays admitted.
+int m12_admit_rqz_fmtowns_loose_tree(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
+                                     int root_count);
+// Admits a language's edition from a package: its graphics digest the
+// language's, its dungeon one of title B's. 1 when admitted.
+int m12_rqz_fmtowns_publish_language(M12AssetStatus *status, int game, const char *candidate, int language,
+                                     const char *graphics_md5, const char *dungeon_md5);
+// The image extraction's progress: raises the step percentage; 0 (abort,
+// the scan marked cancelled) when a cancellation was asked for.
+int m12_rqz_fmtowns_zip_progress(uint64_t done, uint64_t total, void *progress);
+// Fills "graphics" and "dungeon" from an FM Towns owner (with
+// prefer_fmtowns, an FM Towns edition before any other matched one).
+void m12_publish_rqz_fmtowns_required_files(M12AssetStatus *status, int game, int prefer_fmtowns);
 // Title B's FM Towns package step: 1 when a language was admitted from a
-// package, 0 otherwise (also when cancelled; the progress record tells).
+// package, 0 otherwise (also when cancelled; the progress record tells). An
+// examined package leaves a receipt in the scan cache, so an unchanged one
+// is not read again.
 int m12_admit_rqz_fmtowns_archive(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
                                   int root_count, const M12ScanProgressContext *progress);
 

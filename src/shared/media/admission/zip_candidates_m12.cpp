@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "asset_catalogue_m12.h"
+#include "asset_md5.h"
+#include "asset_scan_cache.h"
+#include "asset_vpath.h"
+#include "asset_zip.h"
+#include "fmtowns_disc.h"
 #include "fsp_paths.h"
 
 namespace {
@@ -79,6 +86,308 @@ void m12_report_discovery_incomplete(const char *game_id, const char *path, cons
 }
 
 // ================================================================ title B
+
+// ================================================================ title B
+
+namespace {
+
+const char *const k_rqz_folders[2] = {"CDATA", "CJDATA"};
+const char *const k_rqz_programs[2] = {"VRTWE.EXP", "VRTWJ.EXP"};
+const char *const k_rqz_versions[2] = {"fmtowns-en", "fmtowns-ja"};
+// The fixed marker of a complete receipt.
+constexpr char k_rqz_receipt_marker[] = "52515a464d544f574e535245434549f1";
+constexpr char k_rqz_no_file[] = "00000000000000000000000000000000";
+
+const char *rqz_edition_md5(int language) {
+    const M12AssetVersion *row =
+        M12_Catalogue_GetVersion("rqz", M12_Catalogue_FindVersionIndex("rqz", k_rqz_versions[language]));
+    return row && row->md5 ? row->md5 : "";
+}
+
+bool rqz_known_dungeon(const char *md5) {
+    for (const M12RequiredFileSpec *spec = M12_Catalogue_RequiredFiles(); spec && spec->game_id; ++spec) {
+        if (std::strcmp(spec->game_id, "rqz") != 0 || std::strcmp(spec->key, "dungeon") != 0) continue;
+        const char *list = spec->md5_alternatives;
+        const size_t n = std::strlen(md5);
+        for (const char *p = list; p && n && (p = std::strstr(p, md5)) != nullptr; ++p) {
+            if ((p == list || p[-1] == ';') && (p[n] == '\0' || p[n] == ';')) return true;
+        }
+    }
+    return false;
+}
+
+bool receipt_key(const char *candidate, const char *image, const char *what, char *out) {
+    const int n = std::snprintf(out, M12_ASSET_PATH_SIZE, "%s::%s::glimmerak-rqz-fmtowns-v1::%s", candidate, image, what);
+    return n > 0 && n < (int)M12_ASSET_PATH_SIZE;
+}
+
+// The image a package's CD image member, mapped or read whole.
+struct RqzImage {
+    uint8_t *bytes = nullptr;
+    uint64_t size = 0;
+    bool mapped = false;
+    ~RqzImage() {
+        if (mapped) {
+            glimmerak_zip_free_mapped(bytes, size);
+        } else {
+            std::free(bytes);
+        }
+    }
+};
+
+// Reads the package's CUE sheet and the image member it names (out 512).
+bool rqz_image_member(const char *candidate, char *member) {
+    uint8_t *cue = nullptr;
+    uint64_t cue_size = 0;
+    if (glimmerak_zip_extract_by_suffix(candidate, ".cue", &cue, &cue_size) != GLIMMERAK_ZIP_OK) {
+        char path[600];
+        size_t n = 0;
+        std::snprintf(path, sizeof path, "%s::Rekzaal for FM-Towns.cue", candidate);
+        if (std::strlen(path) > 575 || asset_read_virtual_path_alloc(path, &cue, &n) != 1) return false;
+        cue_size = n;
+    }
+    const int named = fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, member, M12_ASSET_PATH_SIZE);
+    std::free(cue);
+    return named == 1;
+}
+
+bool read_rqz_image(const char *candidate, const char *member, const M12ScanProgressContext *progress,
+                    RqzImage *image, bool *aborted) {
+    const int rc = glimmerak_zip_extract_by_name_mapped_with_progress(
+        candidate, member, &image->bytes, &image->size, m12_rqz_fmtowns_zip_progress, (void *)progress);
+    if (rc == GLIMMERAK_ZIP_OK) {
+        image->mapped = true;
+        return true;
+    }
+    if (rc == -2) {
+        *aborted = true;
+        return false;
+    }
+    char path[600];
+    size_t n = 0;
+    std::snprintf(path, sizeof path, "%s::%s", candidate, member);
+    if (std::strlen(path) <= 575 && asset_read_virtual_path_alloc(path, &image->bytes, &n) == 1) {
+        image->size = n;
+        return true;
+    }
+    // A sheet naming "X.BIN" for a member stored as "X.bin".
+    const size_t length = std::strlen(member);
+    if (length < 4 || member[length - 4] != '.') return false;
+    char lower[M12_ASSET_PATH_SIZE];
+    std::memcpy(lower, member, length + 1);
+    bool changed = false;
+    for (size_t i = length - 3; i < length; ++i) {
+        if (lower[i] >= 'A' && lower[i] <= 'Z') {
+            lower[i] = (char)(lower[i] - 'A' + 'a');
+            changed = true;
+        }
+    }
+    std::snprintf(path, sizeof path, "%s::%s", candidate, lower);
+    if (!changed || std::strlen(path) > 575 || asset_read_virtual_path_alloc(path, &image->bytes, &n) != 1) {
+        return false;
+    }
+    image->size = n;
+    return true;
+}
+
+// 1 admitted, 0 nothing, -1 cancelled.
+int examine_rqz_package(M12AssetStatus *status, int game, const char *candidate,
+                        const M12ScanProgressContext *progress) {
+    char member[M12_ASSET_PATH_SIZE];
+    if (!rqz_image_member(candidate, member)) return 0;
+    const char *what[5] = {"CDATA/GRAPHICS.DAT", "CDATA/DUNGEON.DAT", "CJDATA/GRAPHICS.DAT", "CJDATA/DUNGEON.DAT",
+                           "complete"};
+    char md5s[5][33];
+    bool cached = true;
+    for (int i = 0; i < 5 && cached; ++i) {
+        char key[M12_ASSET_PATH_SIZE];
+        cached = receipt_key(candidate, member, what[i], key) && asset_scan_cache_lookup_virtual_md5(key, md5s[i]) == 1;
+    }
+    cached = cached && std::strcmp(md5s[4], k_rqz_receipt_marker) == 0;
+    int admitted = 0;
+    if (cached) {
+        if (!m12_scan_progress_update(progress, "reusing verified FM Towns media receipt", "rqz", candidate, 0)) {
+            return -1;
+        }
+        for (int l = 0; l < 2; ++l) {
+            admitted |= m12_rqz_fmtowns_publish_language(status, game, candidate, l, md5s[2 * l], md5s[2 * l + 1]);
+        }
+        return admitted;
+    }
+    if (!m12_scan_progress_update(progress, "authenticating RQZ FM Towns image", "rqz", candidate, 0)) return -1;
+    RqzImage image;
+    bool aborted = false;
+    if (!read_rqz_image(candidate, member, progress, &image, &aborted)) return aborted ? -1 : 0;
+    FmtownsDiscIndex disc{};
+    int mode = -1;
+    // Raw 2,352-byte sectors first, as the CD's own image keeps them.
+    for (int m : {1, 0}) {
+        if (mode < 0 && image.size > 39983 && fmtowns_disc_probe(image.bytes, (size_t)image.size, m, &disc) == 0) {
+            mode = m;
+        }
+    }
+    if (mode < 0) return 0;
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(md5s[i], k_rqz_no_file, sizeof k_rqz_no_file);
+        const FmtownsDiscEntry *entry = fmtowns_disc_find(&disc, what[i]);
+        uint8_t *bytes = nullptr;
+        size_t n = 0;
+        if (!entry || entry->is_directory || entry->size == 0 ||
+            fmtowns_disc_extract_alloc(image.bytes, (size_t)image.size, mode, entry, &bytes, &n) != 0) {
+            continue;
+        }
+        if (asset_memory_md5_hex(bytes, n, md5s[i]) != 1) std::memcpy(md5s[i], k_rqz_no_file, sizeof k_rqz_no_file);
+        std::free(bytes);
+    }
+    for (int l = 0; l < 2; ++l) {
+        admitted |= m12_rqz_fmtowns_publish_language(status, game, candidate, l, md5s[2 * l], md5s[2 * l + 1]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        char key[M12_ASSET_PATH_SIZE];
+        if (receipt_key(candidate, member, what[i], key)) asset_scan_cache_store_virtual_md5(key, md5s[i]);
+    }
+    char key[M12_ASSET_PATH_SIZE];
+    if (receipt_key(candidate, member, what[4], key)) asset_scan_cache_store_virtual_md5(key, k_rqz_receipt_marker);
+    return admitted;
+}
+
+}  // namespace
+
+int m12_rqz_fmtowns_publish_language(M12AssetStatus *status, int game, const char *candidate, int language,
+                                     const char *graphics_md5, const char *dungeon_md5) {
+    if (!status || game != M12_GAME_RQZ || !candidate || !graphics_md5 || !dungeon_md5 || language < 0 ||
+        language > 1) {
+        return 0;
+    }
+    const char *expected = rqz_edition_md5(language);
+    if (!expected[0] || std::strcmp(graphics_md5, expected) != 0 || !rqz_known_dungeon(dungeon_md5)) return 0;
+    const int32_t index = M12_Catalogue_FindVersionIndex("rqz", k_rqz_versions[language]);
+    if (index < 0 || index >= M12_MAX_GAME_VERSIONS) return 0;
+    char path[M12_ASSET_PATH_SIZE];
+    const int n = std::snprintf(path, sizeof path, "%s::%s/GRAPHICS.DAT", candidate, k_rqz_folders[language]);
+    if (n < 0 || (size_t)n >= sizeof path) return 0;
+    M12AssetVersionStatus &slot = status->versions[M12_GAME_RQZ][index];
+    slot.matched = 1;
+    std::memcpy(slot.matched_path, path, (size_t)n + 1);
+    std::snprintf(slot.md5, sizeof slot.md5, "%s", graphics_md5);
+    return 1;
+}
+
+int m12_rqz_fmtowns_zip_progress(uint64_t done, uint64_t total, void *user) {
+    const M12ScanProgressContext *progress = static_cast<const M12ScanProgressContext *>(user);
+    if (total == 0 || !progress || !progress->status) return 1;
+    M12ScanProgress &p = progress->status->progress;
+    const uint64_t percent = std::min<uint64_t>(100, done * 100 / total);
+    if (percent <= p.step_percent) return 1;
+    p.step_percent = (uint32_t)percent;
+    const M12ScanOptions *o = progress->options;
+    if (o && o->cancel_flag && *o->cancel_flag) p.cancel_requested = 1;
+    if (o && o->progress_callback && !o->progress_callback(&p, o->user_data)) p.cancel_requested = 1;
+    if (!p.cancel_requested) return 1;
+    p.active = 0;
+    p.cancelled = 1;
+    return 0;
+}
+
+int m12_admit_rqz_fmtowns_loose_tree(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
+                                     int root_count) {
+    if (!status || game != M12_GAME_RQZ || !roots) return 0;
+    const M12CatalogueDigests &d = *M12_Catalogue_Digests();
+    for (int r = 0; r < root_count; ++r) {
+        if (!roots[r][0]) continue;
+        char folders[3][M12_ASSET_PATH_SIZE];
+        int count = 0;
+        std::snprintf(folders[count++], M12_ASSET_PATH_SIZE, "%s", roots[r]);
+        if (FSP_JoinPath(folders[count], M12_ASSET_PATH_SIZE, roots[r], "rqz") && FSP_DirExists(folders[count])) {
+            ++count;
+            if (FSP_JoinPath(folders[count], M12_ASSET_PATH_SIZE, folders[1], "fmtowns_iso") &&
+                FSP_DirExists(folders[count])) {
+                ++count;
+            }
+        }
+        for (int f = 0; f < count; ++f) {
+            int admitted = 0;
+            for (int l = 0; l < 2; ++l) {
+                char side[M12_ASSET_PATH_SIZE], graphics[M12_ASSET_PATH_SIZE], dungeon[M12_ASSET_PATH_SIZE],
+                    mini[M12_ASSET_PATH_SIZE], program[M12_ASSET_PATH_SIZE];
+                char g[33], dg[33], mi[33];
+                const char *want_dungeon = d.rqz_fmtowns_dungeon_md5[l], *want_mini = d.rqz_fmtowns_mini_md5[l];
+                const bool ok = FSP_JoinPath(side, sizeof side, folders[f], k_rqz_folders[l]) &&
+                                FSP_JoinPath(graphics, sizeof graphics, side, "GRAPHICS.DAT") &&
+                                FSP_JoinPath(dungeon, sizeof dungeon, side, "DUNGEON.DAT") &&
+                                FSP_JoinPath(mini, sizeof mini, side, "MINI.DAT") &&
+                                FSP_JoinPath(program, sizeof program, folders[f], k_rqz_programs[l]) &&
+                                FSP_FileExists(program) && !FSP_DirExists(program) &&
+                                asset_file_md5_hex(graphics, g) && asset_file_md5_hex(dungeon, dg) &&
+                                asset_file_md5_hex(mini, mi) && std::strcmp(g, rqz_edition_md5(l)) == 0 &&
+                                want_dungeon && std::strcmp(dg, want_dungeon) == 0 && want_mini &&
+                                std::strcmp(mi, want_mini) == 0;
+                if (!ok) break;
+                const int32_t index = M12_Catalogue_FindVersionIndex("rqz", k_rqz_versions[l]);
+                if (index < 0 || index >= M12_MAX_GAME_VERSIONS) break;
+                M12AssetVersionStatus &slot = status->versions[M12_GAME_RQZ][index];
+                slot.matched = 1;
+                std::snprintf(slot.matched_path, sizeof slot.matched_path, "%s", graphics);
+                std::snprintf(slot.md5, sizeof slot.md5, "%s", g);
+                ++admitted;
+            }
+            if (admitted == 2) return 1;
+        }
+    }
+    return 0;
+}
+
+void m12_publish_rqz_fmtowns_required_files(M12AssetStatus *status, int game, int prefer_fmtowns) {
+    if (!status || game != M12_GAME_RQZ) return;
+    const M12AssetVersionStatus *owner = nullptr;
+    for (int pass = prefer_fmtowns ? 0 : 1; pass < 2 && !owner; ++pass) {
+        for (const M12AssetVersionStatus &slot : status->versions[M12_GAME_RQZ]) {
+            if (!slot.matched || !slot.version_id) continue;
+            const bool towns = std::strcmp(slot.version_id, "fmtowns-en") == 0 ||
+                               std::strcmp(slot.version_id, "fmtowns-ja") == 0;
+            if (pass == 0 && !towns) continue;
+            owner = &slot;
+            break;
+        }
+    }
+    if (!owner) return;
+    int language = -1;
+    if (std::strcmp(owner->version_id, "fmtowns-en") == 0) language = 0;
+    if (std::strcmp(owner->version_id, "fmtowns-ja") == 0) language = 1;
+    if (language < 0) return;
+    const char *dungeon_md5 = M12_Catalogue_Digests()->rqz_fmtowns_dungeon_md5[language];
+    if (!dungeon_md5) return;
+    char graphics[M12_ASSET_PATH_SIZE], dungeon[M12_ASSET_PATH_SIZE], found_md5[33] = "";
+    if (const char *sep = std::strstr(owner->matched_path, "::")) {
+        const int n = (int)(sep - owner->matched_path);
+        const int a = std::snprintf(graphics, sizeof graphics, "%.*s::%s/%s", n, owner->matched_path,
+                                    k_rqz_folders[language], "GRAPHICS.DAT");
+        const int b = std::snprintf(dungeon, sizeof dungeon, "%.*s::%s/%s", n, owner->matched_path,
+                                    k_rqz_folders[language], "DUNGEON.DAT");
+        if (a < 0 || b < 0 || a >= (int)sizeof graphics || b >= (int)sizeof dungeon) return;
+        std::snprintf(found_md5, sizeof found_md5, "%s", dungeon_md5);
+    } else {
+        char folder[M12_ASSET_PATH_SIZE];
+        std::snprintf(graphics, sizeof graphics, "%s", owner->matched_path);
+        if (!FSP_ParentDir(folder, sizeof folder, owner->matched_path) ||
+            !FSP_JoinPath(dungeon, sizeof dungeon, folder, "DUNGEON.DAT") || !asset_file_md5_hex(dungeon, found_md5)) {
+            return;
+        }
+    }
+    for (uint64_t i = 0; i < status->required_file_count[M12_GAME_RQZ] && i < M12_MAX_REQUIRED_FILES; ++i) {
+        M12RequiredFileStatus &row = status->required_files[M12_GAME_RQZ][i];
+        if (!row.key) continue;
+        if (std::strcmp(row.key, "graphics") == 0) {
+            row.found = 1;
+            std::snprintf(row.path, sizeof row.path, "%s", graphics);
+            std::snprintf(row.md5, sizeof row.md5, "%s", owner->md5);
+        } else if (std::strcmp(row.key, "dungeon") == 0 && std::strcmp(found_md5, dungeon_md5) == 0) {
+            row.found = 1;
+            std::snprintf(row.path, sizeof row.path, "%s", dungeon);
+            std::snprintf(row.md5, sizeof row.md5, "%s", found_md5);
+        }
+    }
+}
 
 int m12_rqz_fmtowns_is_zip_name(const char *name) {
     if (!name) return 0;
@@ -160,6 +469,7 @@ int m12_admit_rqz_fmtowns_archive(M12AssetStatus *status, int game, const char r
     if (!status || game != M12_GAME_RQZ || !roots || root_count <= 0) return 0;
     std::unique_ptr<M12RqzZipCandidates> list(new (std::nothrow) M12RqzZipCandidates);
     if (!list) return 0;
+    int answer = 0;
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
         char folders[2][M12_ASSET_PATH_SIZE];
@@ -176,7 +486,7 @@ int m12_admit_rqz_fmtowns_archive(M12AssetStatus *status, int game, const char r
                 m12_rqz_fmtowns_add_archive_candidate(list.get(), folder, 1);
             } else {
                 const int rc = m12_rqz_fmtowns_folder_candidates(list.get(), folder, progress);
-                if (rc == 0) return 0;
+                if (rc == 0) return answer;
                 // A folder too full to list would otherwise be passed over
                 // in silence: the player hears why the package there was
                 // not examined, and the named packages are still tried.
@@ -184,15 +494,18 @@ int m12_admit_rqz_fmtowns_archive(M12AssetStatus *status, int game, const char r
             }
             for (int32_t c = 0; c < list->count; ++c) {
                 if (!m12_scan_progress_update(progress, "authenticating ZIP candidate", "rqz", list->paths[c], 0)) {
-                    return 0;
+                    return answer;
                 }
-                // Reading the package's CD image is not built yet: until it
-                // is, a listed package admits nothing.
-                if (cancel_seen(progress)) return 0;
+                const int rc = examine_rqz_package(status, game, list->paths[c], progress);
+                if (rc < 0) return answer;
+                if (rc > 0) answer = 1;
+                if (answer) break;
+                if (cancel_seen(progress)) return answer;
             }
+            if (answer) break;
         }
     }
-    return 0;
+    return answer;
 }
 
 // ================================================================ title C

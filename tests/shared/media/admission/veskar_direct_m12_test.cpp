@@ -149,7 +149,9 @@ TEST_F(VeskarDirect, CuePackagesOfKnownTracksAreMatchedFirstFoundFirst) {
     EXPECT_EQ(status->available_veskar, 1);
     for (int i = 0; i < 6; ++i) {
         const M12AssetVersionStatus &v = status->versions[M12_GAME_VESKAR][i];
-        if (v.matched) EXPECT_EQ(std::string(v.matched_path), first) << "the unknown track matches nothing";
+        if (v.matched) {
+            EXPECT_EQ(std::string(v.matched_path), first) << "the unknown track matches nothing";
+        }
     }
 }
 

@@ -1,0 +1,193 @@
+// Title B's FM Towns CD: the loose copy and the package with its receipt in
+// the scan cache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset_find_md5.h"
+#include "asset_scan_cache.h"
+#include "cd_image_fixture.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zip_builder.h"
+#include "zip_candidates_m12.h"
+
+namespace {
+
+using gktest::md5_of;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+long long bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+class RqzFmtowns : public ::testing::Test {
+protected:
+    const std::string en = "rqz towns english graphics", en_dungeon = "rqz towns english dungeon",
+                      en_mini = "rqz english mini";
+    const std::string ja = "rqz towns japanese graphics", ja_dungeon = "rqz towns japanese dungeon",
+                      ja_mini = "rqz japanese mini";
+
+    void SetUp() override {
+        const std::string text = "edition rqz fmtowns-en " + md5_of(en) + "\nedition rqz fmtowns-ja " + md5_of(ja) +
+                                 "\nrequired rqz dungeon " + md5_of(en_dungeon) + ";" + md5_of(ja_dungeon) +
+                                 "\ndigest rqz-fmtowns-en-dungeon " + md5_of(en_dungeon) +
+                                 "\ndigest rqz-fmtowns-ja-dungeon " + md5_of(ja_dungeon) + "\ndigest rqz-fmtowns-en-mini " +
+                                 md5_of(en_mini) + "\ndigest rqz-fmtowns-ja-mini " + md5_of(ja_mini) + "\n";
+        gktest::TestCatalogue c;
+        std::string error;
+        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
+        ASSERT_TRUE(provider.build(c, &error)) << error;
+        previous = M12_Catalogue_SetProvider(provider.provider());
+        fresh();
+    }
+    void TearDown() override {
+        if (previous) M12_Catalogue_SetProvider(previous);
+    }
+    void fresh() {
+        std::memset(status.get(), 0, sizeof *status);
+        m12_init_version_metadata(status.get());
+        m12_init_required_file_skeleton(status.get());
+        std::snprintf(roots[0], sizeof roots[0], "%s", dir.path().c_str());
+    }
+    std::string matched(const char *id) const {
+        const M12AssetVersionStatus &v = status->versions[M12_GAME_RQZ][M12_Catalogue_FindVersionIndex("rqz", id)];
+        return v.matched ? v.matched_path : "-";
+    }
+    void put(const std::string &relative, const std::string &bytes) {
+        const std::string path = dir.file(relative);
+        ASSERT_EQ(gktest::run_program({"mkdir", "-p", path.substr(0, path.rfind('/'))}).exit_code, 0);
+        ASSERT_TRUE(gktest::write_file(path, bytes));
+    }
+    std::string package(const Files &files) {
+        gktest::TempDir work;
+        std::string iso;
+        if (!cdfix::make_iso(work.path(), files, work.file("d.iso")) || !gktest::read_file(work.file("d.iso"), &iso)) {
+            return "";
+        }
+        return gktest::stored_zip(
+            {{"REKZAAL.CUE", "FILE \"REKZAAL.BIN\" BINARY\n  TRACK 01 MODE1/2352\n"}, {"REKZAAL.BIN", cdfix::to_raw(iso)}});
+    }
+
+    gktest::TestCatalogueProvider provider;
+    const M12CatalogueProvider *previous = nullptr;
+    gktest::TempDir dir;
+    char roots[1][M12_ASSET_PATH_SIZE] = {};
+    std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();
+};
+
+TEST_F(RqzFmtowns, ALooseCopyNeedsItsEnglishSideAndMayLieInFmtownsIso) {
+    put("CJDATA/GRAPHICS.DAT", ja);
+    put("CJDATA/DUNGEON.DAT", ja_dungeon);
+    put("CJDATA/MINI.DAT", ja_mini);
+    put("VRTWJ.EXP", "program");
+    EXPECT_EQ(m12_admit_rqz_fmtowns_loose_tree(status.get(), M12_GAME_RQZ, roots, 1), 0);
+    EXPECT_EQ(matched("fmtowns-ja"), "-") << "the Japanese side alone is refused";
+
+    const std::string base = "rqz/fmtowns_iso/";
+    for (const auto &f : Files{{"CDATA/GRAPHICS.DAT", en}, {"CDATA/DUNGEON.DAT", en_dungeon}, {"CDATA/MINI.DAT", en_mini},
+                               {"VRTWE.EXP", "e"}, {"CJDATA/GRAPHICS.DAT", ja}, {"CJDATA/DUNGEON.DAT", ja_dungeon},
+                               {"CJDATA/MINI.DAT", ja_mini}, {"VRTWJ.EXP", "j"}}) {
+        put(base + f.first, f.second);
+    }
+    fresh();
+    EXPECT_EQ(m12_admit_rqz_fmtowns_loose_tree(status.get(), M12_GAME_RQZ, roots, 1), 1);
+    EXPECT_EQ(matched("fmtowns-en"), dir.file(base + "CDATA/GRAPHICS.DAT"));
+    EXPECT_EQ(matched("fmtowns-ja"), dir.file(base + "CJDATA/GRAPHICS.DAT"));
+}
+
+TEST_F(RqzFmtowns, APackageIsReadOnceAndItsReceiptReusedUntilItIsTouched) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    const std::string bytes = package({{"CDATA/GRAPHICS.DAT", en},
+                                       {"CDATA/DUNGEON.DAT", en_dungeon},
+                                       {"CDATA/FILLER.BIN", std::string(300000, 'f')}});
+    const std::string zip = dir.file("Tarkaneth-Rekzaal-Expansion-Set-1_FM-Towns_JA-EN.zip");
+    ASSERT_TRUE(gktest::write_file(zip, bytes));
+    std::vector<std::string> tasks;
+    M12ScanOptions options{};
+    options.user_data = &tasks;
+    options.progress_callback = [](const M12ScanProgress *p, void *user) {
+        static_cast<std::vector<std::string> *>(user)->push_back(p->task);
+        return 1;
+    };
+    const M12ScanProgressContext ctx{status.get(), &options};
+    auto step = [&](long long *read) {
+        fresh();
+        status->progress.active = 1;
+        tasks.clear();
+        const long long before = bytes_read_so_far();
+        const int answer = m12_admit_rqz_fmtowns_archive(status.get(), M12_GAME_RQZ, roots, 1, &ctx);
+        *read = bytes_read_so_far() - before;
+        return answer;
+    };
+    auto posted = [&](const char *task) {
+        for (const std::string &t : tasks) {
+            if (t == task) return true;
+        }
+        return false;
+    };
+    asset_find_batch_begin(0);
+    long long first = 0, again = 0, touched = 0;
+    EXPECT_EQ(step(&first), 1);
+    EXPECT_EQ(matched("fmtowns-en"), zip + "::CDATA/GRAPHICS.DAT");
+    EXPECT_EQ(matched("fmtowns-ja"), "-") << "an English-only package";
+    EXPECT_TRUE(posted("authenticating RQZ FM Towns image"));
+    char md5[33];
+    ASSERT_EQ(asset_scan_cache_lookup_virtual_md5(
+                  (zip + "::REKZAAL.BIN::glimmerak-rqz-fmtowns-v1::CJDATA/GRAPHICS.DAT").c_str(), md5),
+              1);
+    EXPECT_EQ(std::string(md5), std::string(32, '0')) << "the receipt stores zeros for the Japanese side";
+
+    EXPECT_EQ(step(&again), 1);
+    EXPECT_EQ(matched("fmtowns-en"), zip + "::CDATA/GRAPHICS.DAT");
+    EXPECT_TRUE(posted("reusing verified FM Towns media receipt"));
+    EXPECT_FALSE(posted("authenticating RQZ FM Towns image"));
+    EXPECT_LT(again, (long long)bytes.size() / 4) << "the image was read again";
+
+    ASSERT_TRUE(gktest::write_file(zip, bytes + std::string(10, '\0')));
+    EXPECT_EQ(step(&touched), 1);
+    EXPECT_TRUE(posted("authenticating RQZ FM Towns image"));
+    EXPECT_GT(touched, (long long)bytes.size() / 2);
+    asset_find_batch_end(0);
+
+    // The owner's files for the report: graphics and dungeon in the package.
+    m12_publish_rqz_fmtowns_required_files(status.get(), M12_GAME_RQZ, 1);
+    const M12RequiredFileStatus *g = M12_AssetStatus_GetRequiredFile(status.get(), "rqz", 0);
+    const M12RequiredFileStatus *d = M12_AssetStatus_GetRequiredFile(status.get(), "rqz", 1);
+    ASSERT_TRUE(g && d);
+    EXPECT_EQ(std::string(g->path), zip + "::CDATA/GRAPHICS.DAT");
+    EXPECT_EQ(std::string(d->path), zip + "::CDATA/DUNGEON.DAT");
+    EXPECT_EQ(d->found, 1);
+}
+
+TEST_F(RqzFmtowns, ALanguageNeedsItsGraphicsAndAKnownDungeon) {
+    const struct {
+        int language;
+        std::string graphics, dungeon;
+        int expected;
+    } cases[] = {
+        {0, md5_of(en), md5_of(en_dungeon), 1},
+        {0, md5_of(en), md5_of(ja_dungeon), 1},  // another known dungeon of the title
+        {0, md5_of(ja), md5_of(ja_dungeon), 0},
+        {1, md5_of(ja), std::string(32, '0'), 0},
+        {2, md5_of(ja), md5_of(ja_dungeon), 0},
+    };
+    for (const auto &c : cases) {
+        fresh();
+        EXPECT_EQ(m12_rqz_fmtowns_publish_language(status.get(), M12_GAME_RQZ, "p.zip", c.language, c.graphics.c_str(),
+                                                   c.dungeon.c_str()),
+                  c.expected);
+    }
+}
+
+}  // namespace
