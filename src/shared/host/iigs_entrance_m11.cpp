@@ -18,6 +18,7 @@
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "tick_emissions_m11.h"
+#include "title_players_m11.h"
 #include "tk1_iigs_installation.h"
 
 namespace {
@@ -94,6 +95,7 @@ int m11_tk1_iigs_entrance_play(M11GameView *view, int32_t version, const char *g
     M11_Render_SetV2PresentationActive(0);
     M11_Render_SetModernPresentationActive(0);
     if (!present(fb, palette)) return 0;
+    m11_capture_tk1_startup_presented("iigs-entrance-closed");
     if (debug()) {
         std::fputs("glimmerak: startup-source-frame game=tk1 platform=apple-iigs phase=entrance-f0441 state=closed "
                    "input=mouse-only viewport=f0439-c255 source=F0441+C004+C002+C003\n",
@@ -123,6 +125,7 @@ int m11_tk1_iigs_entrance_play(M11GameView *view, int32_t version, const char *g
         }
         if (step.rattle) m11_audio_emit_source_sound(view, k_door_sound, 0);
         if (!present(fb, palette)) return 0;
+        if (i == 16) m11_capture_tk1_startup_presented("iigs-entrance-door-16");
         if (debug() && (i == 1 || i == 16 || i == steps)) {
             std::fprintf(stderr,
                          "glimmerak: startup-source-frame game=tk1 platform=apple-iigs phase=entrance-door "

@@ -1,0 +1,125 @@
+// Title A's Apple IIGS start through the program: the test build started
+// on a made 2.1 installation (its files named in the test catalogue) plays
+// the title zoom, then the entrance with the corridor behind the closed
+// doors; the headless run enters by itself, the doors open and the game
+// starts. A one-step script ends the program once the game is up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "iigs_installation_builder.h"
+#include "png_image.h"
+#include "synthetic_edition.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// One colour above row `split`, another below.
+Bytes picture(uint16_t w, uint16_t h, uint16_t split, uint8_t above, uint8_t below) {
+    Bytes p = {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8)};
+    for (const auto &[pixels, colour] : {std::pair<uint32_t, uint8_t>{(uint32_t)w * split, above},
+                                         std::pair<uint32_t, uint8_t>{(uint32_t)w * (uint32_t)(h - split), below}}) {
+        if (!pixels) continue;
+        p.insert(p.end(), {(uint8_t)(0xC0 | colour), (uint8_t)((pixels - 1) >> 8), (uint8_t)(pixels - 1)});
+    }
+    return p;
+}
+
+struct IigsProgram {
+    gktest::TempDir dir;
+    std::string edition = dir.file("iigs");
+    std::string catalogue = dir.file("catalogue.txt");
+    bool ok = write();
+
+    bool write() {
+        gktest::IigsInstallationFiles files = gktest::iigs_installation_files(231865);
+        files.graphics = gktest::iigs_playable_graphics_game({{1, picture(320, 200, 80, 3, 0)},
+                                                              {4, picture(320, 200, 33, 9, 7)},
+                                                              {2, picture(128, 161, 0, 0, 1)},
+                                                              {3, picture(128, 161, 0, 0, 5)}});
+        // The program's interface palette (2) and brightest dungeon palette
+        // (3), little-endian 0x0RGB words from byte 57,615: the entrance's
+        // colours red, green, grey and ochre, the corridor's a grey ramp.
+        auto put = [&](int palette, int colour, uint16_t word) {
+            const size_t at = 57615 + 32 * (size_t)palette + 2 * (size_t)colour;
+            files.program[at] = (uint8_t)word;
+            files.program[at + 1] = (uint8_t)(word >> 8);
+        };
+        put(2, 1, 0xF00);
+        put(2, 5, 0x0F0);
+        put(2, 7, 0x888);
+        put(2, 9, 0xCA2);
+        for (int c = 0; c < 16; ++c) put(3, c, (uint16_t)(0x111 * c));
+        const std::string text = "digest tk1-iigs-graphics " + gktest::md5_hex(files.graphics) + "\n" +
+                                 "digest tk1-iigs-program-21 " + gktest::md5_hex(files.program) + "\n" +
+                                 "digest tk1-iigs-start " + gktest::md5_hex(files.start) + "\n" +
+                                 "digest tk1-iigs-dungeon " + gktest::md5_hex(files.dungeon) + "\n";
+        std::error_code ec;
+        return std::filesystem::create_directories(edition, ec) && gktest::write_file(edition + "/disk.po", gktest::iigs_disk_image(files)) &&
+               gktest::write_file(catalogue, text);
+    }
+    gktest::RunResult run(const std::vector<std::string> &args, std::vector<std::string> env = {}) {
+        env.push_back("GLIMMERAK_TEST_CATALOGUE=" + catalogue);
+        return gktest::run_testbuild(args, env);
+    }
+};
+
+// The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line names.
+std::string capture_path(const std::string &log, const std::string &name) {
+    const std::string tag = "TK1 STARTUP PRESENTED CAPTURE: " + name + " ";
+    const size_t at = log.find(tag);
+    if (at == std::string::npos) return "";
+    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
+}
+
+size_t count(const std::string &log, const std::string &tag) {
+    size_t n = 0;
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) ++n;
+    return n;
+}
+
+TEST(IigsStartupProgram, TitleThenEntranceOpenOntoTheGame) {
+    IigsProgram p;
+    ASSERT_TRUE(p.ok);
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script", "wait1"},
+              {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+               "GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + p.dir.file("captures")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string &err = r.err;
+    const size_t title = err.find("glimmerak: startup-source-complete game=tk1 platform=apple-iigs phase=title-f0437 "
+                                  "frames=18 ");
+    const size_t closed = err.find("glimmerak: startup-source-frame game=tk1 platform=apple-iigs "
+                                   "phase=entrance-f0441 state=closed input=mouse-only");
+    const size_t handoff = err.find("glimmerak: startup-f0441-authenticated-handoff game=tk1 platform=apple-iigs "
+                                    "version=21 graphics=" +
+                                    p.edition + "/disk.po::GRAPHICS.GAME input=mouse-only doors=31\n");
+    ASSERT_NE(title, std::string::npos) << err;
+    ASSERT_NE(closed, std::string::npos) << err;
+    ASSERT_NE(handoff, std::string::npos) << err;
+    EXPECT_LT(title, closed);
+    EXPECT_LT(closed, handoff);
+    EXPECT_EQ(count(err, "platform=apple-iigs phase=entrance-door frame="), 3u) << err;
+    EXPECT_NE(err.find("glimmerak: startup-input-autoenter game=tk1 phase=entrance reason=headless-timeout"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("startup-rejected"), std::string::npos) << err;
+    EXPECT_NE(err.find("glimmerak: startup-cost game=tk1 result=1 "), std::string::npos) << err;
+    EXPECT_NE(err.find("platform={iigs:1 "), std::string::npos) << err;
+
+    // Halfway: the doors drawn back onto the corridor, in the entrance's
+    // own colours.
+    const std::string path = capture_path(err, "iigs-entrance-door-16");
+    ASSERT_FALSE(path.empty()) << err;
+    gktest::Image image;
+    ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
+    EXPECT_TRUE(gktest::matches_golden("tk1_startup/iigs-entrance-door-16", image));
+}
+
+}  // namespace
