@@ -1,9 +1,11 @@
 // Title D's pictures in the game view: the on-screen mouse controls drawn
 // over the running game (a 4 x 3 grid of labelled buttons at the right of
-// the screen, each standing for one input token) and the palette of its
-// captured screen. Every write is clipped to the picture. Main thread only.
+// the screen, each standing for one input token), the palette of its
+// captured screen, and the start-up screen's pieces. Every write is clipped to the picture. Main thread only.
 #pragma once
 #include <cstdint>
+
+#include "indexed_draw_m11.h"
 
 struct M11GameView;
 struct VeskarVp;
@@ -72,3 +74,29 @@ void m11_veskar_startup_exec_fill_rect(void *target, int32_t x, int32_t y, int32
 void m11_veskar_startup_exec_draw_rect(void *target, int32_t x, int32_t y, int32_t width,
                                        int32_t height, uint8_t colour);
 void m11_veskar_startup_exec_plot_pixel(void *target, int32_t x, int32_t y, uint8_t colour);
+
+// One menu row of the start-up screen: its place, style kind and text.
+struct M11VeskarStartupRow {
+    int32_t x, y;
+    int32_t kind;
+    const char *text;
+};
+
+// The colour of a row kind drawn with the disc's own font: kinds 0 and 1
+// colour 15, 2 and 3 colour 11, 4 colour 12, 5 colour 7, others 15.
+uint8_t m11_veskar_media_row_colour(int32_t kind);
+// The game view's text style for a row kind when the disc's font is
+// missing.
+M11TextStyle m11_veskar_fallback_row_style(int32_t kind);
+
+// Draws the rows with the disc's 8 x 8 font (one byte a pixel, non-zero
+// set, tiles for characters 16-111 in order): 8 pixels a character, a
+// character outside the font drawing nothing but still taking its place,
+// each set pixel in the row kind's colour, clipped. Returns the rows drawn.
+int32_t m11_veskar_draw_media_font_rows(const M11VeskarStartupRow *rows, int32_t count,
+                                        const uint8_t *font_tiles, uint8_t *framebuffer,
+                                        int32_t width, int32_t height);
+
+// Installs the start-up media's 16 colours (8-bit components, each / 4)
+// with entries 16-255 black. 1 when installed.
+int m11_veskar_install_media_palette(const uint8_t colours48[48]);

@@ -140,3 +140,59 @@ void m11_veskar_startup_exec_plot_pixel(void *target, int32_t x, int32_t y, uint
     if (!t || !t->pixels || x < 0 || y < 0 || x >= t->width || y >= t->height) return;
     t->pixels[(size_t)y * (size_t)t->width + (size_t)x] = colour;
 }
+
+uint8_t m11_veskar_media_row_colour(int32_t kind) {
+    switch (kind) {
+    case 2:
+    case 3: return 11;
+    case 4: return 12;
+    case 5: return 7;
+    default: return 15;
+    }
+}
+
+M11TextStyle m11_veskar_fallback_row_style(int32_t kind) {
+    switch (kind) {
+    case 1: return {1, 1, 15, 1, 1, 0};
+    case 2: return {2, 1, 11, 1, 1, 0};
+    case 3: return {1, 1, 11, 1, 1, 0};
+    case 4: return {1, 1, 12, 0, 0, 0};
+    case 5: return {1, 1, 7, 1, 1, 0};
+    default: return {1, 1, 2, 0, 0, 0};
+    }
+}
+
+int32_t m11_veskar_draw_media_font_rows(const M11VeskarStartupRow *rows, int32_t count,
+                                        const uint8_t *font_tiles, uint8_t *framebuffer,
+                                        int32_t width, int32_t height) {
+    if (!rows || !font_tiles || !framebuffer || width < 1 || height < 1) return 0;
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const M11VeskarStartupRow &row = rows[i];
+        if (!row.text) continue;
+        const uint8_t colour = m11_veskar_media_row_colour(row.kind);
+        int64_t x = row.x;
+        for (const unsigned char *p = (const unsigned char *)row.text; *p; ++p, x += 8) {
+            if (*p < 16 || *p > 111) continue;
+            const uint8_t *tile = font_tiles + (size_t)(*p - 16) * 64;
+            for (int32_t ty = 0; ty < 8; ++ty) {
+                const int64_t y = (int64_t)row.y + ty;
+                if (y < 0 || y >= height) continue;
+                for (int32_t tx = 0; tx < 8; ++tx) {
+                    const int64_t px = x + tx;
+                    if (px < 0 || px >= width || !tile[ty * 8 + tx]) continue;
+                    framebuffer[y * width + px] = colour;
+                }
+            }
+        }
+        ++drawn;
+    }
+    return drawn;
+}
+
+int m11_veskar_install_media_palette(const uint8_t colours48[48]) {
+    if (!colours48) return 0;
+    uint8_t palette[768] = {};
+    for (int32_t i = 0; i < 48; ++i) palette[i] = (uint8_t)(colours48[i] / 4);
+    return M11_Render_SetIndexedPaletteRgb6(palette) == M11_RENDER_OK ? 1 : 0;
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -274,6 +275,44 @@ TEST(VeskarStartupScreen, RosterPictureOfTheScreenCentredAndNoneFromScreenFour) 
     m11_veskar_startup_exec_draw_rect(nullptr, 0, 0, 4, 3, 1);
     const std::vector<uint8_t> want = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
     EXPECT_EQ(fb, want);
+}
+
+TEST(VeskarStartupScreen, RowsInTheDiscsFontAndItsPalette) {
+    // Tiles for characters 16-111; "A" (65) a diagonal, "B" (66) full.
+    std::vector<uint8_t> font((size_t)96 * 64, 0);
+    for (int32_t i = 0; i < 8; ++i) font[(size_t)(65 - 16) * 64 + (size_t)i * 9] = 1;
+    std::fill(font.begin() + (66 - 16) * 64, font.begin() + (67 - 16) * 64, 1);
+    // "p" (112) lies past the font: nothing drawn, its place kept.
+    const M11VeskarStartupRow rows[] = {{0, 0, 2, "ApA"}, {30, 10, 4, "BB"}, {0, 20, 9, nullptr}};
+    std::vector<uint8_t> fb((size_t)40 * 20, 0);
+    EXPECT_EQ(m11_veskar_draw_media_font_rows(rows, 3, font.data(), fb.data(), 40, 20), 2);
+    auto at = [&](int32_t x, int32_t y) { return fb[(size_t)y * 40 + x]; };
+    EXPECT_EQ(at(0, 0), 11);
+    EXPECT_EQ(at(7, 7), 11);
+    EXPECT_EQ(at(1, 0), 0);
+    for (int32_t x = 8; x < 16; ++x) EXPECT_EQ(at(x, x - 8), 0) << "the character past the font";
+    EXPECT_EQ(at(16, 0), 11) << "the third character in the third place";
+    EXPECT_EQ(at(30, 10), 12);
+    EXPECT_EQ(at(39, 17), 12) << "the second B clipped at the right edge";
+
+    const M11TextStyle large = m11_veskar_fallback_row_style(2), other = m11_veskar_fallback_row_style(9);
+    EXPECT_EQ(large.scale, 2);
+    EXPECT_EQ(large.colour, 11);
+    EXPECT_EQ(other.colour, 2);
+    EXPECT_EQ(other.shadowDx, 0);
+    EXPECT_EQ(m11_veskar_media_row_colour(0), 15);
+    EXPECT_EQ(m11_veskar_media_row_colour(5), 7);
+
+    uint8_t colours[48];
+    for (int32_t i = 0; i < 48; ++i) colours[i] = (uint8_t)(255 - i);
+    M11_Render_ClearIndexedPaletteRgb6();
+    ASSERT_EQ(m11_veskar_install_media_palette(colours), 1);
+    uint8_t installed[768];
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    EXPECT_EQ(installed[0], 63);
+    EXPECT_EQ(installed[47], 208 / 4);
+    EXPECT_EQ(std::vector<uint8_t>(installed + 48, installed + 768), std::vector<uint8_t>(720, 0));
+    M11_Render_ClearIndexedPaletteRgb6();
 }
 
 }  // namespace
