@@ -52,11 +52,11 @@ struct M11BootProbeStartupOps {
     int (*hoc_log_receipt)(const void *hoc_boot_summary, char *out, size_t size);
 };
 
-// The defaults: a probe belongs to the selected game when the running source
-// is that game and no title rule covers its source kind (title A's
-// selection judgements are not built yet); the hall of champions is judged
-// and summarised by title A's boot summary (tk1_hoc_boot_receipts.h), whose
-// missing summary fails every hall expectation.
+// The defaults are title A's boot receipts (tk1_hoc_boot_receipts.h): a
+// probe belongs to the selected game when the running source is that game
+// (no verified media asked for); title A's rule on the source kind applies
+// to "tk1" only; the hall of champions is judged and summarised by title
+// A's boot summary, whose missing summary fails every hall expectation.
 const M11BootProbeStartupOps *m11_boot_probe_default_startup_ops(void);
 const M11BootProbeStartupOps *m11_boot_probe_startup_ops(void);
 // Installs (a copy of) the ops; a null member falls back to the default,

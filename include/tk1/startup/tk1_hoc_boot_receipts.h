@@ -79,6 +79,34 @@ struct Tk1V1BootProbeReceipt {
 // For a game other than "tk1" the receipt stays cleared (answer 1).
 int tk1_v1_startup_boot_probe_receipt_from_facts_pc34(const Tk1V1BootProbeFacts *facts, Tk1V1BootProbeReceipt *out);
 
+// The selected entry of a boot probe: whether the launched game is the one
+// asked for and, for title A with verified media required, whether it was
+// launched from the edition's own media.
+extern const char kTk1BootProbeVerifiedMediaMd5[33];
+struct Tk1V1SelectedBootProbeReceipt {
+    int32_t valid;
+    int32_t pass;  // launched, the same game and the media accepted
+    int32_t media_accepted;
+    int32_t same_game;
+    int32_t started_from_launcher;
+    int32_t launched;
+};
+int tk1_v1_startup_selected_boot_probe_receipt_pc34(const char *requested_game_id, const char *active_game_id,
+                                                    int32_t started_from_launcher, int32_t launched,
+                                                    int32_t verified_media_required, const char *media_md5,
+                                                    Tk1V1SelectedBootProbeReceipt *out);
+// The source kind of a probe: title A's must be the expected kind; any
+// other game's is accepted here.
+struct Tk1V1SelectedBootProbeSourceKindReceipt {
+    int32_t title_a;
+    int32_t kind_accepted;
+    int32_t expected_kind;
+    int32_t kind;
+};
+int tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34(const char *game_id, int32_t source_kind,
+                                                                int32_t expected_kind,
+                                                                Tk1V1SelectedBootProbeSourceKindReceipt *out);
+
 // What the host presented and knows when the summary is asked for.
 struct Tk1V1HocHostFacts {
     const char *game_id;

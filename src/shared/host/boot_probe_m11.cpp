@@ -51,24 +51,29 @@ bool running(const M11GameView *view) { return view && view->started; }
 
 // --------------------------------------------------------- start-up ops
 
+// The probe asks for no verified media: a direct launch is judged by the
+// game it started.
 int default_selected_receipt(const char *game_id, const char *source_id, int32_t active,
                              int32_t started_from_launcher, int32_t intro_bypassed,
                              const char *asset_md5, M11Tk1SelectedBootProbeReceipt *out) {
-    (void)started_from_launcher;
     (void)intro_bypassed;
-    (void)asset_md5;
     if (!out) return 0;
-    out->ready = active && same(game_id, source_id) ? 1 : 0;
+    Tk1V1SelectedBootProbeReceipt r{};
+    tk1_v1_startup_selected_boot_probe_receipt_pc34(game_id, source_id, started_from_launcher, active, 0, asset_md5,
+                                                    &r);
+    out->ready = r.pass;
     return 1;
 }
 
+// Title A's rule: the source kind of "tk1" itself; other games fall back to
+// the kinds by game id.
 int default_selected_source_kind(const char *game_id, int32_t source_kind, int32_t *applies,
                                  int32_t *matches, int32_t *expected_kind) {
-    (void)game_id;
-    (void)source_kind;
-    if (applies) *applies = 0;
-    if (matches) *matches = 0;
-    if (expected_kind) *expected_kind = 0;
+    Tk1V1SelectedBootProbeSourceKindReceipt r{};
+    tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34(game_id, source_kind, M11_GAME_KIND_TK1, &r);
+    if (applies) *applies = r.title_a;
+    if (matches) *matches = r.title_a && r.kind_accepted ? 1 : 0;
+    if (expected_kind) *expected_kind = r.title_a ? r.expected_kind : 0;
     return 1;
 }
 

@@ -170,6 +170,38 @@ int tk1_v1_startup_boot_probe_receipt_from_facts_pc34(const Tk1V1BootProbeFacts 
     return 1;
 }
 
+const char kTk1BootProbeVerifiedMediaMd5[33] = "7f9458e4a3972d06e649a6fa85a7f34b";
+
+int tk1_v1_startup_selected_boot_probe_receipt_pc34(const char *requested_game_id, const char *active_game_id,
+                                                    int32_t started_from_launcher, int32_t launched,
+                                                    int32_t verified_media_required, const char *media_md5,
+                                                    Tk1V1SelectedBootProbeReceipt *out) {
+    if (!out) return 0;
+    *out = Tk1V1SelectedBootProbeReceipt{};
+    out->valid = 1;
+    out->launched = launched ? 1 : 0;
+    out->started_from_launcher = started_from_launcher ? 1 : 0;
+    out->same_game = requested_game_id && active_game_id && std::strcmp(requested_game_id, active_game_id) == 0;
+    out->media_accepted = !is_tk1(requested_game_id) || !verified_media_required ||
+                                  (launched && media_md5 && std::strcmp(media_md5, kTk1BootProbeVerifiedMediaMd5) == 0)
+                              ? 1
+                              : 0;
+    out->pass = out->launched && out->same_game && out->media_accepted ? 1 : 0;
+    return 1;
+}
+
+int tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34(const char *game_id, int32_t source_kind,
+                                                                int32_t expected_kind,
+                                                                Tk1V1SelectedBootProbeSourceKindReceipt *out) {
+    if (!out) return 0;
+    *out = Tk1V1SelectedBootProbeSourceKindReceipt{};
+    out->title_a = is_tk1(game_id) ? 1 : 0;
+    out->kind_accepted = !out->title_a || source_kind == expected_kind ? 1 : 0;
+    out->expected_kind = expected_kind;
+    out->kind = source_kind;
+    return 1;
+}
+
 int tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(const Tk1V1HocHostFacts *facts,
                                                                Tk1V1HocBootProbeSummary *out) {
     if (!out) return 0;

@@ -351,3 +351,50 @@ TEST(Tk1HocBootSummary, AConfiguredCorpusWithAGoodSaveIsReady) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tk1SelectedBootProbe, TheSelectedGameAndItsMedia) {
+    struct Case {
+        const char *requested, *active;
+        int32_t launched, verify;
+        const char *md5;
+        int32_t pass, media, same;
+    };
+    const char *own = kTk1BootProbeVerifiedMediaMd5;
+    const Case cases[] = {
+        {"tk1", "tk1", 1, 0, "", 1, 1, 1},
+        {"tk1", "tk1", 1, 1, own, 1, 1, 1},
+        {"tk1", "tk1", 1, 1, "00000000000000000000000000000000", 0, 0, 1},
+        {"tk1", "tk1", 0, 1, own, 0, 0, 1},  // not launched
+        {"tk1", "rqz", 1, 0, "", 0, 1, 0},
+        {"rqz", "rqz", 1, 1, "", 1, 1, 1},    // verification is title A's
+        {"tk1", nullptr, 1, 0, "", 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.requested) + "/" + (c.active ? c.active : "null") + "/" + std::to_string(c.verify));
+        Tk1V1SelectedBootProbeReceipt r{};
+        ASSERT_EQ(tk1_v1_startup_selected_boot_probe_receipt_pc34(c.requested, c.active, 1, c.launched, c.verify, c.md5,
+                                                                  &r),
+                  1);
+        EXPECT_EQ(r.valid, 1);
+        EXPECT_EQ(r.pass, c.pass);
+        EXPECT_EQ(r.media_accepted, c.media);
+        EXPECT_EQ(r.same_game, c.same);
+        EXPECT_EQ(r.started_from_launcher, 1);
+    }
+    EXPECT_EQ(tk1_v1_startup_selected_boot_probe_receipt_pc34("tk1", "tk1", 0, 1, 0, "", nullptr), 0);
+
+    Tk1V1SelectedBootProbeSourceKindReceipt k{};
+    ASSERT_EQ(tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34("tk1", 2, 0, &k), 1);
+    EXPECT_EQ(k.title_a, 1);
+    EXPECT_EQ(k.kind_accepted, 0);
+    EXPECT_EQ(k.kind, 2);
+    ASSERT_EQ(tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34("tk1", 0, 0, &k), 1);
+    EXPECT_EQ(k.kind_accepted, 1);
+    ASSERT_EQ(tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34("tk2", 7, 0, &k), 1);
+    EXPECT_EQ(k.title_a, 0);
+    EXPECT_EQ(k.kind_accepted, 1);
+}
+
+}  // namespace
