@@ -93,8 +93,11 @@ int asset_find_batch_end(int value);
 int asset_find_lock_held_elsewhere(void);
 
 // Hashing ahead of a scan's finds, inside a batch this thread holds (else
-// nothing is done and the answer is 1). One walk of the roots (the walk
-// rules above, to max_depth) lists every regular file; the worker pool
+// nothing is done and the answer is 1). The folders below the roots are
+// first listed with their entries' status on the worker pool, a level of
+// the tree at a time, into the batch's shared listings (a folder identity
+// once, so a link back up the tree ends there). One walk of the roots (the
+// walk rules above, to max_depth) then lists every regular file; the worker pool
 // (asset_work_pool.h) opens each once for its container kind, hashes the
 // ones of a hashable size (16 bytes to 32 MiB) and CD images of any size,
 // and every member of each zip and CD image whose members are not cached
