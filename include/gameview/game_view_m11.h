@@ -265,6 +265,7 @@ struct M11GameViewVeskarInput {
     int32_t button_ii_held;  // the right mouse button serves as button II
     int32_t startup_state;   // 4 in the dungeon
     int32_t has_runtime;
+    char forcefield[40];     // why the forcefield is locked, empty when it is not
 };
 
 enum : int32_t { M11_VESKAR_STATE_DUNGEON = 4 };
