@@ -122,4 +122,17 @@ TEST(IigsStartupProgram, TitleThenEntranceOpenOntoTheGame) {
     EXPECT_TRUE(gktest::matches_golden("tk1_startup/iigs-entrance-door-16", image));
 }
 
+// A run that only checks the launch goes on past the entrance without
+// showing it.
+TEST(IigsStartupProgram, ExitAfterLaunchSkipsTheEntrance) {
+    IigsProgram p;
+    ASSERT_TRUE(p.ok);
+    const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1"},
+                                      {"GLIMMERAK_EXIT_AFTER_LAUNCH=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("phase=entrance-f0441"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("phase=entrance-door"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: startup-cost game=tk1 result=1 "), std::string::npos) << r.err;
+}
+
 }  // namespace
