@@ -116,6 +116,8 @@ struct M12CatalogueDigests {
     // Title B's FM Towns CD: the English and Japanese dungeons and "MINI.DAT".
     const char *rqz_fmtowns_dungeon_md5[2];
     const char *rqz_fmtowns_mini_md5[2];
+    // Title C's FM Towns Japanese dungeon.
+    const char *tk2_fmtowns_dungeon_md5;
 };
 
 // The digests the game view's starts compare a launch against: title A's

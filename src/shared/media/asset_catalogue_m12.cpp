@@ -502,6 +502,7 @@ const M12CatalogueDigests k_builtInDigests = {
       "fc1de196b359ae2f56a1c1fee94a6dbf"}},
     {"83c56cf1b779e7460a55c9299ebeb04b", "7ca51c17ef8bd542ca5f0273672ec1a5"},  // title B FM Towns dungeons
     {"a5a82d0bda4c6ac7d55f63a7b4ca3862", "dcac9931a5a1f1fd5fbb99ebb89e68d0"},  // title B FM Towns MINI.DAT
+    "74c7549f174574201988bf936385841a",  // title C FM Towns dungeon
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -674,6 +675,7 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->zorva_tk_bin_md5,
         d->rqz_fmtowns_dungeon_md5[0],          d->rqz_fmtowns_dungeon_md5[1],
         d->rqz_fmtowns_mini_md5[0],             d->rqz_fmtowns_mini_md5[1],
+        d->tk2_fmtowns_dungeon_md5,
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;

@@ -1159,6 +1159,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
         !m12_admit_tk2_directory_zips(status, roots.paths, roots.count, ctx)) {
         return 0;
     }
+    m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, named);
     bool plain_only = false;
     if (game == M12_GAME_RQZ) {
         const M12AssetVersionStatus *first = first_matched_slot(status, game);
@@ -1430,6 +1431,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     const int keep_fmtowns = (game == M12_GAME_RQZ && ((options && options->rqz_fmtowns_admitted) || rqz_towns)) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
     const int tk1_towns = admit_tk1_packages(status, game, roots, p);
+    m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, p);
     m12_select_tk1_archive_owner(status, game, p);
     m12_select_tk1_loose_file(status, game, p);
     int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns || tk1_towns);

@@ -88,6 +88,7 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "rqz-fmtowns-ja-dungeon") return &d->rqz_fmtowns_dungeon_md5[1];
     if (name == "rqz-fmtowns-en-mini") return &d->rqz_fmtowns_mini_md5[0];
     if (name == "rqz-fmtowns-ja-mini") return &d->rqz_fmtowns_mini_md5[1];
+    if (name == "tk2-fmtowns-dungeon") return &d->tk2_fmtowns_dungeon_md5;
     static const char *const regions[] = {"jp", "en", "fr"};
     static const char *const files[] = {"rlowfix", "title", "menu", "font"};
     for (int r = 0; r < 3; ++r) {

@@ -32,7 +32,8 @@
 //       "zorva-<region>-<file>" with region "jp", "en" or "fr" and file
 //       "rlowfix", "title", "menu" or "font" (title E's region files),
 //       "rqz-fmtowns-en-dungeon", "rqz-fmtowns-ja-dungeon",
-//       "rqz-fmtowns-en-mini", "rqz-fmtowns-ja-mini" (title B's FM Towns CD)
+//       "rqz-fmtowns-en-mini", "rqz-fmtowns-ja-mini" (title B's FM Towns CD),
+//       "tk2-fmtowns-dungeon" (title C's FM Towns dungeon)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

@@ -21,6 +21,12 @@ int m12_tk1_requested_loose_owner(const char *path);
 // for anything else.
 int m12_tk1_towns_graphics_language(const char *md5);
 
+// Opens an FM Towns package (a zip holding a CUE sheet and the CD image it
+// names, raw or cooked sectors) and gives the digest of each named file of
+// its disc ("" for a file that is missing or empty). 1 when the disc opened.
+// Titles A and C read their packages through it.
+int m12_fmtowns_package_file_md5s(const char *package, const char *const *files, int count, char (*md5s)[33]);
+
 // The FM Towns package: admits "fmtowns-en" and/or "fmtowns-ja" from the
 // first package whose CD image holds a language's graphics and dungeon,
 // with "<package>::DATA/GRAPHICS.DAT" (or JDATA). 1 when a language was

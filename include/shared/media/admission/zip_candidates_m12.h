@@ -77,3 +77,10 @@ int m12_tk2_zip_candidate_compare(const char *a, const char *b);
 // order. 1 done, 0 cancelled.
 int m12_admit_tk2_directory_zips(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
                                  const M12ScanProgressContext *progress);
+
+// Title C's FM Towns package ("Tarkaneth-II-Wendmoore_FM-Towns_JA.zip" in a
+// root, its "tk2" folder, or named by the player): the first whose disc
+// holds the Japanese graphics and dungeon admits "fmtowns-ja" at
+// "<package>::DATA/GRAPHICS.DAT" and runs from the package.
+void m12_admit_tk2_fmtowns_archive(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
+                                   int root_count, const char *explicit_path);

@@ -217,14 +217,15 @@ bool admit_towns_package(M12AssetStatus *status, const char *package) {
         }
     }
     if (!cached) {
-        std::unique_ptr<TownsPackage> disc(new (std::nothrow) TownsPackage);
-        if (!disc || !disc->open(package)) return false;
+        const char *const files[4] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT", "JDATA/GRAPHICS.DAT",
+                                      "JDATA/DUNGEON.DAT"};
+        char found[4][33];
+        if (!m12_fmtowns_package_file_md5s(package, files, 4, found)) return false;
         for (int l = 0; l < 2; ++l) {
             for (int f = 0; f < 2; ++f) {
                 const char *file = f ? "DUNGEON.DAT" : "GRAPHICS.DAT";
-                char member[k_path], key[k_path];
-                std::snprintf(member, sizeof member, "%s/%s", k_languages[l].folder, file);
-                if (!disc->md5_of(member, md5s[l][f])) copy_text(md5s[l][f], k_no_bytes_md5);
+                char key[k_path];
+                copy_text(md5s[l][f], found[2 * l + f][0] ? found[2 * l + f] : k_no_bytes_md5);
                 if (towns_receipt_key(package, k_languages[l].folder, file, key)) {
                     asset_scan_cache_store_virtual_md5(key, md5s[l][f]);
                 }
@@ -395,6 +396,17 @@ void admit_atari_package(M12AssetStatus *status, const char *candidate) {
 }
 
 }  // namespace
+
+int m12_fmtowns_package_file_md5s(const char *package, const char *const *files, int count, char (*md5s)[33]) {
+    for (int i = 0; md5s && i < count; ++i) md5s[i][0] = '\0';
+    if (!package || !files || !md5s || count < 0) return 0;
+    std::unique_ptr<TownsPackage> disc(new (std::nothrow) TownsPackage);
+    if (!disc || !disc->open(package)) return 0;
+    for (int i = 0; i < count; ++i) {
+        if (!files[i] || !disc->md5_of(files[i], md5s[i])) md5s[i][0] = '\0';
+    }
+    return 1;
+}
 
 int m12_tk1_requested_loose_owner(const char *path) {
     if (!regular_file(path) || m12_explicit_path_is_archive(path)) return 0;

@@ -16,6 +16,7 @@
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
+#include "tk1_package_admission_m12.h"
 
 namespace {
 
@@ -592,4 +593,56 @@ int m12_admit_tk2_directory_zips(M12AssetStatus *status, const char roots[][M12_
         // built yet: until it is, a listed zip admits no edition.
     }
     return 1;
+}
+
+void m12_admit_tk2_fmtowns_archive(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
+                                   int root_count, const char *explicit_path) {
+    if (!status || game != M12_GAME_TK2) return;
+    const int32_t index = M12_Catalogue_FindVersionIndex("tk2", "fmtowns-ja");
+    const M12AssetVersion *row = M12_Catalogue_GetVersion("tk2", index);
+    if (!row || !row->md5 || !row->md5[0] || index >= M12_MAX_GAME_VERSIONS) return;
+    M12AssetVersionStatus &slot = status->versions[M12_GAME_TK2][index];
+    // A match inside a package stands: telling whether the package itself
+    // owns it needs title C's media discovery, which is not built yet.
+    if (slot.matched && std::strstr(slot.matched_path, "::")) return;
+    if (!roots || root_count <= 0) return;
+    const char *dungeon_md5 = M12_Catalogue_Digests()->tk2_fmtowns_dungeon_md5;
+    if (!dungeon_md5 || !dungeon_md5[0]) return;
+    static const char k_package[] = "Tarkaneth-II-Wendmoore_FM-Towns_JA.zip";
+    const bool named = explicit_path && explicit_path[0] && std::strstr(explicit_path, k_package);
+    for (int r = 0; r < root_count; ++r) {
+        char candidates[3][M12_ASSET_PATH_SIZE];
+        int count = 0;
+        if (named && std::strlen(explicit_path) < M12_ASSET_PATH_SIZE) {
+            std::memcpy(candidates[count++], explicit_path, std::strlen(explicit_path) + 1);
+        }
+        int n = std::snprintf(candidates[count], M12_ASSET_PATH_SIZE, "%s/%s", roots[r], k_package);
+        if (n > 0 && n < (int)M12_ASSET_PATH_SIZE) ++count;
+        n = std::snprintf(candidates[count], M12_ASSET_PATH_SIZE, "%s/tk2/%s", roots[r], k_package);
+        if (n > 0 && n < (int)M12_ASSET_PATH_SIZE) ++count;
+        for (int c = 0; c < count; ++c) {
+            const char *candidate = candidates[c];
+            const char *const files[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
+            char md5s[2][33];
+            if (!FSP_FileExists(candidate) || !m12_fmtowns_package_file_md5s(candidate, files, 2, md5s) ||
+                std::strcmp(md5s[0], row->md5) != 0 || std::strcmp(md5s[1], dungeon_md5) != 0) {
+                continue;
+            }
+            char path[M12_ASSET_PATH_SIZE];
+            n = std::snprintf(path, sizeof path, "%s::DATA/GRAPHICS.DAT", candidate);
+            if (n < 0 || n >= (int)sizeof path) continue;
+            if (named && std::strcmp(candidate, explicit_path) == 0) {
+                for (M12AssetVersionStatus &other : status->versions[M12_GAME_TK2]) {
+                    other.matched = 0;
+                    other.matched_path[0] = '\0';
+                    other.md5[0] = '\0';
+                }
+            }
+            slot.matched = 1;
+            std::memcpy(slot.matched_path, path, (size_t)n + 1);
+            std::snprintf(slot.md5, sizeof slot.md5, "%s", md5s[0]);
+            std::memcpy(status->runtime_data_dir[M12_GAME_TK2], candidate, strnlen(candidate, M12_ASSET_PATH_SIZE - 1) + 1);
+            return;
+        }
+    }
 }
