@@ -28,11 +28,24 @@ void m11_rqz_life_force_text(int32_t value, char out[4]);
 int32_t m11_rqz_rqzwin_slot_icon(int32_t slot, uint16_t thing, int32_t object_icon,
                                  uint32_t wound_bits);
 
-// The part of the rqzwin layout the chest and inventory icons use.
+// A rectangle of the screen, both ends inclusive.
+struct M11RqzwinRect {
+    int16_t x1, x2, y1, y2;
+};
+
+enum : int32_t {
+    M11_RQZWIN_FOOD_PANEL = 0,
+    M11_RQZWIN_FOOD_LABEL = 1,
+    M11_RQZWIN_WATER_LABEL = 2,
+    M11_RQZWIN_POISONED_LABEL = 3,
+};
+
+// The part of the rqzwin layout the inventory's pieces use.
 struct M11RqzwinLayout {
     int32_t valid;
     int16_t slot_x[38], slot_y[38];  // box positions; 8-13 the body slots
     int16_t chest_x[8], chest_y[8];
+    M11RqzwinRect food_water[4];  // M11_RQZWIN_* pieces
 };
 
 // Where a 16 x 16 icon comes from (an icon sheet) and goes (relative to
@@ -55,6 +68,8 @@ struct M11RqzwinHudSource {
     // The material of an icon shown in a slot of the layout; 1 with it.
     int (*icon_material)(void *user, const M11RqzwinLayout *layout, int32_t slot, int32_t icon,
                          M11RqzwinIconMaterial *out);
+    // Whether the layout may place the graphic in the rectangle.
+    int (*rect_valid)(void *user, const M11RqzwinRect *rect, int32_t graphic);
 };
 
 // The open chest the inventory shows: both thing fields name it.
@@ -72,3 +87,28 @@ struct M11RqzwinChest {
 // the HUD is then not shown for that frame.
 int m11_rqz_compose_rqzwin_chest(const M11RqzwinChest *chest, const M11RqzwinLayout *layout,
                                  const M11RqzwinHudSource *source, uint8_t *composite);
+
+// Copies the top-left corner of a graphic opaquely over a rectangle of
+// the composite: rows y1..y2 of x2 - x1 + 1 pixels. The rectangle must lie
+// on the screen and be one the layout allows for the graphic, and the
+// graphic wider and taller than its spans. 1 copied, 0 not.
+int m11_rqz_copy_rqzwin_graphic_to_rect(const M11RqzwinHudSource *source, int32_t graphic,
+                                        const M11RqzwinRect *rect, uint8_t *composite);
+
+// The inventory champion as the food and water panel reads it.
+struct M11RqzwinFoodWater {
+    int32_t present;
+    int32_t health;
+    int32_t food, water;
+    int32_t poisoned;
+};
+
+// The food and water panel while the inventory shows it for a living
+// champion: the panel (graphic 20), the food (30) and water (31) labels
+// and, when poisoned, the poisoned label (32), stopping at the first that
+// cannot be copied; then the food bar (y 69, colour 5) and, only when it
+// was drawn, the water bar (y 92, colour 14).
+void m11_rqz_draw_rqzwin_food_water_panel(const M11RqzwinLayout *layout,
+                                          const M11RqzwinHudSource *source, int32_t panel_shown,
+                                          int32_t inventory_open,
+                                          const M11RqzwinFoodWater *champion, uint8_t *composite);

@@ -110,3 +110,46 @@ int m11_rqz_compose_rqzwin_chest(const M11RqzwinChest *chest, const M11RqzwinLay
     }
     return 1;
 }
+
+int m11_rqz_copy_rqzwin_graphic_to_rect(const M11RqzwinHudSource *source, int32_t graphic,
+                                        const M11RqzwinRect *rect, uint8_t *composite) {
+    if (!source || !rect || !composite) return 0;
+    const M11RqzwinRect &r = *rect;
+    // The layout comes from the title's graphics file: never trusted to
+    // stay on the composite.
+    if (r.x1 < 0 || r.y1 < 0 || r.x1 > r.x2 || r.y1 > r.y2 || r.x2 >= 320 || r.y2 >= 200) return 0;
+    if (!source->rect_valid || !source->rect_valid(source->user, rect, graphic)) return 0;
+    const uint8_t *pixels = nullptr;
+    int32_t w = 0, h = 0;
+    if (!load(source, graphic, &pixels, &w, &h)) return 0;
+    const int32_t span_w = r.x2 - r.x1, span_h = r.y2 - r.y1;
+    if (w <= span_w || h <= span_h) return 0;
+    for (int32_t row = 0; row <= span_h; ++row) {
+        std::memcpy(composite + (size_t)(r.y1 + row) * 320 + (size_t)r.x1,
+                    pixels + (size_t)row * (size_t)w, (size_t)span_w + 1);
+    }
+    return 1;
+}
+
+void m11_rqz_draw_rqzwin_food_water_panel(const M11RqzwinLayout *layout,
+                                          const M11RqzwinHudSource *source, int32_t panel_shown,
+                                          int32_t inventory_open,
+                                          const M11RqzwinFoodWater *champion, uint8_t *composite) {
+    if (!layout || !layout->valid || !panel_shown || !inventory_open || !champion ||
+        !champion->present || champion->health == 0) {
+        return;
+    }
+    const int32_t pieces[3][2] = {{20, M11_RQZWIN_FOOD_PANEL}, {30, M11_RQZWIN_FOOD_LABEL}, {31, M11_RQZWIN_WATER_LABEL}};
+    for (const auto &piece : pieces) {
+        if (!m11_rqz_copy_rqzwin_graphic_to_rect(source, piece[0], &layout->food_water[piece[1]], composite))
+            return;
+    }
+    if (champion->poisoned &&
+        !m11_rqz_copy_rqzwin_graphic_to_rect(source, 32, &layout->food_water[M11_RQZWIN_POISONED_LABEL],
+                                             composite)) {
+        return;
+    }
+    if (m11_rqz_draw_rqzwin_food_water_bar(composite, champion->food, 69, 5)) {
+        m11_rqz_draw_rqzwin_food_water_bar(composite, champion->water, 92, 14);
+    }
+}

@@ -1,10 +1,11 @@
 // Title B's Atari ST food and water bars (width by value, colour by range,
 // clipping at the composite's bottom), the inventory's life-force values,
-// the icons its slots show and the open chest.
+// the icons its slots show, the open chest, and the food and water panel.
 #include "rqz_atari_st_hud_m11.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,7 @@ struct FakeHud {
         box[0] = 3;
         for (int32_t i = 0; i < 32 * 32; ++i) sheet[(size_t)i] = (uint8_t)(i % 32 + 100);
     }
-    M11RqzwinHudSource source() { return {this, graphic, object_icon, material}; }
+    M11RqzwinHudSource source() { return {this, graphic, object_icon, material, nullptr}; }
     static int graphic(void *user, int32_t n, const uint8_t **px, int32_t *w, int32_t *h) {
         FakeHud *f = (FakeHud *)user;
         if (n == 25) {
@@ -196,6 +197,76 @@ TEST(RqzwinChest, EightSlotsOverTheChestOrNothingWhenAnIconIsMissing) {
     chest.slots[6] = 0xFFFE;
     fake.box_w = 143;
     EXPECT_EQ(m11_rqz_compose_rqzwin_chest(&chest, &layout, &source, composite.data()), 0);
+}
+
+// Label pictures 8 x 4 filled with their number; the layout refuses one.
+struct FakeLabels {
+    std::map<int32_t, std::vector<uint8_t>> pictures;
+    int32_t refused = -1;
+    FakeLabels() {
+        for (int32_t g : {20, 30, 31, 32}) pictures[g].assign(8 * 4, (uint8_t)g);
+    }
+    M11RqzwinHudSource source() {
+        M11RqzwinHudSource s{};
+        s.user = this;
+        s.graphic = [](void *u, int32_t g, const uint8_t **px, int32_t *w, int32_t *h) {
+            FakeLabels *f = (FakeLabels *)u;
+            auto it = f->pictures.find(g);
+            if (it == f->pictures.end()) return 0;
+            *px = it->second.data();
+            *w = 8;
+            *h = 4;
+            return 1;
+        };
+        s.rect_valid = [](void *u, const M11RqzwinRect *, int32_t g) { return g != ((FakeLabels *)u)->refused ? 1 : 0; };
+        return s;
+    }
+};
+
+TEST(RqzwinFoodWaterPanel, LabelsThenBothBars) {
+    M11RqzwinLayout layout{};
+    layout.valid = 1;
+    layout.food_water[M11_RQZWIN_FOOD_PANEL] = {10, 17, 150, 153};
+    layout.food_water[M11_RQZWIN_FOOD_LABEL] = {20, 26, 150, 152};
+    layout.food_water[M11_RQZWIN_WATER_LABEL] = {30, 36, 150, 152};
+    layout.food_water[M11_RQZWIN_POISONED_LABEL] = {40, 46, 150, 152};
+    struct Case {
+        const char *name;
+        M11RqzwinFoodWater champion;
+        int32_t refused;
+        bool panel, poisoned_label, food_bar, water_bar;
+    };
+    const Case cases[] = {
+        {"fed", {1, 50, 2048, 0, 0}, -1, true, false, true, true},
+        {"poisoned", {1, 50, 2048, 0, 1}, -1, true, true, true, true},
+        {"food out of range", {1, 50, 2049, 0, 0}, -1, true, false, false, false},
+        {"water label refused", {1, 50, 2048, 0, 1}, 31, true, false, false, false},
+        {"dead", {1, 0, 2048, 0, 0}, -1, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        FakeLabels labels;
+        labels.refused = c.refused;
+        const M11RqzwinHudSource source = labels.source();
+        std::vector<uint8_t> composite((size_t)320 * 200, 0xAA);
+        m11_rqz_draw_rqzwin_food_water_panel(&layout, &source, 1, 1, &c.champion, composite.data());
+        auto at = [&](int32_t x, int32_t y) { return composite[(size_t)y * 320 + x]; };
+        EXPECT_EQ(at(10, 150) == 20, c.panel) << c.name;
+        EXPECT_EQ(at(17, 153), c.panel ? 20 : 0xAA) << c.name << ": both ends of the rectangle";
+        EXPECT_EQ(at(18, 150), 0xAA) << c.name;
+        EXPECT_EQ(at(46, 152) == 32, c.poisoned_label) << c.name;
+        EXPECT_EQ(at(113, 69) == 5, c.food_bar) << c.name;
+        EXPECT_EQ(at(113, 92) == 14, c.water_bar) << c.name;
+    }
+
+    // A rectangle off the composite, or wider than its picture, copies nothing.
+    FakeLabels labels;
+    const M11RqzwinHudSource source = labels.source();
+    std::vector<uint8_t> composite((size_t)320 * 200, 0xAA);
+    const M11RqzwinRect off{315, 320, 10, 11}, wide{0, 8, 0, 1}, reversed{5, 4, 0, 1};
+    EXPECT_EQ(m11_rqz_copy_rqzwin_graphic_to_rect(&source, 20, &off, composite.data()), 0);
+    EXPECT_EQ(m11_rqz_copy_rqzwin_graphic_to_rect(&source, 20, &wide, composite.data()), 0);
+    EXPECT_EQ(m11_rqz_copy_rqzwin_graphic_to_rect(&source, 20, &reversed, composite.data()), 0);
+    EXPECT_EQ(composite, std::vector<uint8_t>((size_t)320 * 200, 0xAA));
 }
 
 }  // namespace
