@@ -116,6 +116,7 @@ int start_stages(M11GameView *view, const char *root, int32_t version, const cha
     view->tk1_iigs.installation = *found;
     view->tk1_iigs.source = 1;
     view->tk1_iigs.graphics_variant = version;
+    std::snprintf(view->tk1_iigs.disk_path, sizeof view->tk1_iigs.disk_path, "%s", root);
     view->kind = M11_GAME_KIND_TK1;
     view->presentation_mode = 0;
     view->frame_width = 320;
@@ -155,6 +156,7 @@ int start_stages(M11GameView *view, const char *root, int32_t version, const cha
     view->song_bound = 0;
     view->music_enabled = 0;
 
+    view->tk1_iigs.resources_loaded = 1;
     std::printf("TK1 IIGS READY: version=%d graphicsPath=%s dungeonPath=%s programPath=%s map=%d x=%d y=%d dir=%d "
                 "audio=doc-stereo-bound intro=deferred\n",
                 (int)version, found->graphics_path, found->dungeon_path, found->program_path,

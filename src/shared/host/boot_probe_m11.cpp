@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "automation_outputs_m11.h"
 #include "debug_trace_m11.h"
 #include "event_pump_m11.h"
@@ -17,8 +18,6 @@
 #include "tk1_hoc_boot_receipts.h"
 
 namespace {
-
-const char k_iigs_asset_md5[] = "1045a36952e64eb2bc7b4c7b2965b112";
 
 constexpr int32_t key_of(int32_t scancode) { return scancode | PLAT_KEY_SCANCODE_MASK; }
 
@@ -444,7 +443,7 @@ int m11_boot_probe_iigs_source_ready(const M11GameView *view, const M11BootProbe
     }
     return receipt->active && receipt->level_loaded && receipt->source_kind == 0 &&
                    std::strcmp(receipt->source_id, "tk1") == 0 &&
-                   std::strcmp(receipt->asset_md5, k_iigs_asset_md5) == 0 &&
+                   std::strcmp(receipt->asset_md5, M12_Catalogue_Digests()->tk1_iigs_graphics_md5) == 0 &&
                    std::strcmp(receipt->disk_path, iigs.disk_path) == 0
                ? 1
                : 0;

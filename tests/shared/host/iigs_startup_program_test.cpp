@@ -136,3 +136,22 @@ TEST(IigsStartupProgram, ExitAfterLaunchSkipsTheEntrance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boot probe on the made installation reaches the edition's runtime,
+// takes scripted steps and passes its verdict: the IIGS readiness is judged
+// against the catalogue's graphics digest, not one edition's fixed digest.
+TEST(IigsStartupProgram, BootProbePlaysAndPasses) {
+    IigsProgram p;
+    ASSERT_TRUE(p.ok);
+    const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.edition,
+                                       "--boot-probe-frames", "2", "--script", "tr,up,click:480:270,sl"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("GLIMMERAK BOOT PROBE READY: gameId=tk1 "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" phase=tk1-iigs-runtime "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" inputs=4 "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("could not read runtime receipt"), std::string::npos) << r.err;
+}
+
+}  // namespace
