@@ -1,34 +1,105 @@
-// Writes the synthetic title A edition into a folder, with the test build's
+// Writes a synthetic title A edition into a folder, with the test build's
 // catalogue file beside it (one that also lets the test build open the
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --iigs | --fmtowns] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
-// start (synthetic_dungeon.h). The catalogue file defaults to
-// "<folder>.catalogue". Exit 0 when both are written, 1 when a file cannot
-// be written, 2 for a wrong command line.
+// start (synthetic_dungeon.h); --iigs an Apple IIGS 2.1 installation as a
+// ProDOS volume "disk.po" with a title picture, doors and entrance screen;
+// --fmtowns the FM Towns English edition (fmtowns_edition.h). The catalogue
+// file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
+// when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 
+#include "fmtowns_edition.h"
+#include "iigs_installation_builder.h"
 #include "synthetic_edition.h"
+#include "test_support.h"
+
+namespace {
+
+// A picture in the IIGS library's code: one colour above row `split`,
+// another below.
+gktest::IigsBytes iigs_picture(uint16_t w, uint16_t h, uint16_t split, uint8_t above, uint8_t below) {
+    gktest::IigsBytes p = {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8)};
+    for (const auto &[pixels, colour] : {std::pair<uint32_t, uint8_t>{(uint32_t)w * split, above},
+                                         std::pair<uint32_t, uint8_t>{(uint32_t)w * (uint32_t)(h - split), below}}) {
+        if (!pixels) continue;
+        p.insert(p.end(), {(uint8_t)(0xC0 | colour), (uint8_t)((pixels - 1) >> 8), (uint8_t)(pixels - 1)});
+    }
+    return p;
+}
+
+bool write_iigs(const std::string &folder, const std::string &catalogue) {
+    gktest::IigsInstallationFiles files = gktest::iigs_installation_files(231865);
+    files.graphics = gktest::iigs_playable_graphics_game({{1, iigs_picture(320, 200, 80, 3, 0)},
+                                                          {4, iigs_picture(320, 200, 33, 9, 7)},
+                                                          {2, iigs_picture(128, 161, 0, 0, 1)},
+                                                          {3, iigs_picture(128, 161, 0, 0, 5)}});
+    // The program's interface palette (2) and brightest dungeon palette
+    // (3), little-endian 0x0RGB words from byte 57,615.
+    auto put = [&](int palette, int colour, uint16_t word) {
+        const size_t at = 57615 + 32 * (size_t)palette + 2 * (size_t)colour;
+        files.program[at] = (uint8_t)word;
+        files.program[at + 1] = (uint8_t)(word >> 8);
+    };
+    put(2, 1, 0xF00);
+    put(2, 5, 0x0F0);
+    put(2, 7, 0x888);
+    put(2, 9, 0xCA2);
+    for (int c = 0; c < 16; ++c) put(3, c, (uint16_t)(0x111 * c));
+    const std::string text = "digest tk1-iigs-graphics " + gktest::md5_hex(files.graphics) + "\n" +
+                             "digest tk1-iigs-program-21 " + gktest::md5_hex(files.program) + "\n" +
+                             "digest tk1-iigs-start " + gktest::md5_hex(files.start) + "\n" +
+                             "digest tk1-iigs-dungeon " + gktest::md5_hex(files.dungeon) + "\n";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return gktest::write_file(folder + "/disk.po", gktest::iigs_disk_image(files)) &&
+           gktest::write_file(catalogue, text);
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
-    gktest::SyntheticVariant variant = gktest::SyntheticVariant::Standard;
-    if (argc > 1 && std::strcmp(argv[1], "--skirmish") == 0) {
-        variant = gktest::SyntheticVariant::Skirmish;
+    enum class Kind { Standard, Skirmish, Iigs, Fmtowns } kind = Kind::Standard;
+    if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
+        if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
+        else if (std::strcmp(argv[1], "--iigs") == 0) kind = Kind::Iigs;
+        else if (std::strcmp(argv[1], "--fmtowns") == 0) kind = Kind::Fmtowns;
+        else argc = 0;
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
-        std::fputs("usage: make-synthetic-edition [--skirmish] <folder> [<catalogue file>]\n", stderr);
+        std::fputs("usage: make-synthetic-edition [--skirmish | --iigs | --fmtowns] <folder> [<catalogue file>]\n",
+                   stderr);
         return 2;
     }
     std::string folder = argv[1];
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string catalogue = argc == 3 ? argv[2] : folder + ".catalogue";
+    if (kind == Kind::Iigs || kind == Kind::Fmtowns) {
+        const bool ok = kind == Kind::Iigs ? write_iigs(folder, catalogue)
+                                           : gktest::write_fmtowns_edition(folder) &&
+                                                 gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+        if (!ok) {
+            std::fprintf(stderr, "make-synthetic-edition: cannot write %s or %s\n", folder.c_str(), catalogue.c_str());
+            return 1;
+        }
+        std::printf("edition:   %s\n", folder.c_str());
+        std::printf("catalogue: %s\n", catalogue.c_str());
+        std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game tk1 --data-dir %s\n",
+                    catalogue.c_str(), folder.c_str());
+        return 0;
+    }
+    const gktest::SyntheticVariant variant =
+        kind == Kind::Skirmish ? gktest::SyntheticVariant::Skirmish : gktest::SyntheticVariant::Standard;
     std::string error;
     if (!gktest::write_synthetic_edition(folder, &error, variant) ||
         !gktest::write_synthetic_playable_catalogue(catalogue, &error, variant)) {

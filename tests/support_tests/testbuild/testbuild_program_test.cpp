@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "fmtowns_edition.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
@@ -130,6 +131,30 @@ TEST(SyntheticEditionTest, ToolWritesTheEditionAndItsCatalogue) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(2, gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH}).exit_code);
+}
+
+// The other editions the tool writes: their files and a catalogue that
+// names them; an unknown option is a wrong command line.
+TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
+    struct Case {
+        const char *option, *file, *catalogue_line;
+    };
+    const Case cases[] = {
+        {"--iigs", "ed/disk.po", "digest tk1-iigs-graphics "},
+        {"--fmtowns", "ed/DATA/GRAPHICS.DAT", nullptr},
+    };
+    for (const Case &c : cases) {
+        gktest::TempDir dir;
+        const gktest::RunResult r = gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH, c.option, dir.file("ed")});
+        EXPECT_EQ(0, r.exit_code) << c.option << r.err;
+        EXPECT_TRUE(gktest::file_exists(dir.file(c.file))) << c.option;
+        std::string catalogue;
+        ASSERT_TRUE(gktest::read_file(dir.file("ed.catalogue"), &catalogue)) << c.option;
+        if (c.catalogue_line) EXPECT_NE(catalogue.find(c.catalogue_line), std::string::npos) << catalogue;
+        else EXPECT_EQ(gktest::fmtowns_edition_catalogue_text(), catalogue);
+    }
+    gktest::TempDir dir;
+    EXPECT_EQ(2, gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH, "--towns", dir.file("ed")}).exit_code);
 }
 
 }  // namespace
