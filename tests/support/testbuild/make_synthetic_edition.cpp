@@ -7,7 +7,8 @@
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start (synthetic_dungeon.h); --iigs an Apple IIGS 2.1 installation as a
-// ProDOS volume "disk.po" with a title picture, doors and entrance screen;
+// ProDOS volume "disk.po" with a title picture, doors, entrance screen and
+// the corridor's floor, ceiling and side walls;
 // --fmtowns the FM Towns English edition (fmtowns_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
@@ -41,7 +42,13 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
     files.graphics = gktest::iigs_playable_graphics_game({{1, iigs_picture(320, 200, 80, 3, 0)},
                                                           {4, iigs_picture(320, 200, 33, 9, 7)},
                                                           {2, iigs_picture(128, 161, 0, 0, 1)},
-                                                          {3, iigs_picture(128, 161, 0, 0, 5)}});
+                                                          {3, iigs_picture(128, 161, 0, 0, 5)},
+                                                          // The corridor: floor, ceiling, near and far side walls.
+                                                          {75, iigs_picture(224, 70, 35, 4, 6)},
+                                                          {76, iigs_picture(224, 29, 14, 10, 12)},
+                                                          {84, iigs_picture(32, 136, 68, 8, 9)},
+                                                          {85, iigs_picture(32, 136, 68, 8, 9)},
+                                                          {89, iigs_picture(16, 49, 24, 11, 13)}});
     // The program's interface palette (2) and brightest dungeon palette
     // (3), little-endian 0x0RGB words from byte 57,615.
     auto put = [&](int palette, int colour, uint16_t word) {
@@ -53,7 +60,10 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
     put(2, 5, 0x0F0);
     put(2, 7, 0x888);
     put(2, 9, 0xCA2);
-    for (int c = 0; c < 16; ++c) put(3, c, (uint16_t)(0x111 * c));
+    // The dungeon's six light levels: a grey ramp, dimmer with each level.
+    for (int level = 0; level < 6; ++level) {
+        for (int c = 0; c < 16; ++c) put(3 + level, c, (uint16_t)(0x111 * (c * (6 - level) / 6)));
+    }
     const std::string text = "digest tk1-iigs-graphics " + gktest::md5_hex(files.graphics) + "\n" +
                              "digest tk1-iigs-program-21 " + gktest::md5_hex(files.program) + "\n" +
                              "digest tk1-iigs-start " + gktest::md5_hex(files.start) + "\n" +
