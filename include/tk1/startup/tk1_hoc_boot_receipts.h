@@ -185,3 +185,23 @@ int tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34(const char *game_i
                                                               int32_t route, int32_t width, int32_t height,
                                                               uint32_t bytes, uint32_t frame_hash,
                                                               Tk1V1HocCapturePublish *out);
+
+// The host's export of a presented capture: exportable when published, all
+// four flags set, at least 320 x 200, route 7, a byte count covering the
+// frame, a fingerprint, and a chain fingerprint that recomputes from the
+// frame values and the route.
+struct Tk1V1HocCaptureHostExport {
+    int32_t valid;
+    int32_t exportable;
+    int32_t flags[4];
+    int32_t width, height;
+    uint32_t bytes, frame_hash;
+    int32_t route;
+    uint32_t chain_hash;
+};
+int tk1_v1_startup_hoc_presented_capture_host_export_receipt_pc34(const Tk1V1HocCapturePublish *publish,
+                                                                  Tk1V1HocCaptureHostExport *out);
+// The same from a boot summary: its presented frame with the capture
+// route's three bits and the summary's presented flag as the four flags.
+int tk1_v1_startup_hoc_presented_capture_host_export_from_boot_summary_pc34(const Tk1V1HocBootProbeSummary *summary,
+                                                                            Tk1V1HocCaptureHostExport *out);

@@ -376,3 +376,50 @@ int tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34(const char *game_i
                          : 0;
     return 1;
 }
+
+int tk1_v1_startup_hoc_presented_capture_host_export_receipt_pc34(const Tk1V1HocCapturePublish *publish,
+                                                                  Tk1V1HocCaptureHostExport *out) {
+    if (!out) return 0;
+    *out = Tk1V1HocCaptureHostExport{};
+    if (!publish) return 0;
+    const Tk1V1HocCapturePublish &p = *publish;
+    if (!p.valid) return 1;
+    out->valid = 1;
+    bool all_flags = true;
+    for (int i = 0; i < 4; ++i) {
+        out->flags[i] = p.flags[i];
+        all_flags = all_flags && p.flags[i];
+    }
+    out->width = p.width;
+    out->height = p.height;
+    out->bytes = p.bytes;
+    out->frame_hash = p.frame_hash;
+    out->route = p.route;
+    out->chain_hash = p.chain_hash;
+    const bool chain = p.chain_hash == tk1_v1_startup_hoc_presented_capture_chain_hash_pc34(
+                                           p.width, p.height, p.bytes, p.frame_hash, (uint32_t)p.route);
+    out->exportable = p.published && all_flags && p.width >= 320 && p.height >= 200 &&
+                              p.route == TK1_HOC_CAPTURE_ROUTE_ALL && covers(p.width, p.height, p.bytes) &&
+                              p.frame_hash && chain
+                          ? 1
+                          : 0;
+    return 1;
+}
+
+int tk1_v1_startup_hoc_presented_capture_host_export_from_boot_summary_pc34(const Tk1V1HocBootProbeSummary *summary,
+                                                                            Tk1V1HocCaptureHostExport *out) {
+    if (!out) return 0;
+    *out = Tk1V1HocCaptureHostExport{};
+    if (!summary) return 0;
+    const Tk1V1HocBootProbeSummary &s = *summary;
+    if (!s.valid) return 1;
+    const int32_t flags[4] = {s.mac, s.release, s.host_window, s.presented};
+    const int32_t route = (s.mac ? 1 : 0) | (s.release ? 2 : 0) | (s.host_window ? 4 : 0);
+    Tk1V1HocCapturePublish publish{};
+    // A route of 0 would read as the whole route: a summary without any of
+    // the three bits has none.
+    tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34("tk1", flags, route ? route : -1, s.presented_width,
+                                                              s.presented_height, s.presented_bytes, s.presented_hash,
+                                                              &publish);
+    return tk1_v1_startup_hoc_presented_capture_host_export_receipt_pc34(&publish, out);
+}

@@ -398,3 +398,43 @@ TEST(Tk1SelectedBootProbe, TheSelectedGameAndItsMedia) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tk1HocCaptureExport, OnlyAPublishedWholeRouteCaptureIsExportable) {
+    const int32_t all[4] = {1, 1, 1, 1};
+    Tk1V1HocCapturePublish p{};
+    ASSERT_EQ(tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34("tk1", all, 0, 320, 200, 256000, 0xABCD, &p), 1);
+    ASSERT_EQ(p.published, 1);
+    Tk1V1HocCaptureHostExport e{};
+    ASSERT_EQ(tk1_v1_startup_hoc_presented_capture_host_export_receipt_pc34(&p, &e), 1);
+    EXPECT_EQ(e.valid, 1);
+    EXPECT_EQ(e.exportable, 1);
+    EXPECT_EQ(e.route, 7);
+    // A chain fingerprint that no longer recomputes.
+    Tk1V1HocCapturePublish forged = p;
+    forged.chain_hash ^= 1;
+    ASSERT_EQ(tk1_v1_startup_hoc_presented_capture_host_export_receipt_pc34(&forged, &e), 1);
+    EXPECT_EQ(e.exportable, 0);
+    EXPECT_EQ(tk1_v1_startup_hoc_presented_capture_host_export_receipt_pc34(nullptr, &e), 0);
+
+    // From a boot summary of a frame shown in the host window only: the
+    // route is not whole, so nothing is exported.
+    NoCorpus none;
+    const std::vector<uint8_t> px = frame(320, 200, 7);
+    const Tk1V1HocHostFacts facts = presented_facts(px);
+    Tk1V1HocBootProbeSummary s{};
+    ASSERT_EQ(tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(&facts, &s), 1);
+    ASSERT_EQ(tk1_v1_startup_hoc_presented_capture_host_export_from_boot_summary_pc34(&s, &e), 1);
+    EXPECT_EQ(e.valid, 1);
+    EXPECT_EQ(e.route, 4);
+    EXPECT_EQ(e.exportable, 0);
+    // With all three bits it would be.
+    s.mac = s.release = 1;
+    ASSERT_EQ(tk1_v1_startup_hoc_presented_capture_host_export_from_boot_summary_pc34(&s, &e), 1);
+    EXPECT_EQ(e.route, 7);
+    EXPECT_EQ(e.exportable, 1);
+    EXPECT_EQ(e.frame_hash, s.presented_hash);
+}
+
+}  // namespace
