@@ -9,6 +9,7 @@
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
+#include "rqz_v2_runtime.h"
 
 namespace {
 
@@ -135,6 +136,11 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
                              ? request->presentation_mode
                              : 0;
     rqz_v2_presentation_mode_set_m12(mode);
+    // The modern presentation runtime starts afresh for the game: V2.1 at
+    // its own level, V2.2 at level 4; the original picture keeps it off.
+    rqz_v2_runtime_cleanup();
+    if (mode == 2) rqz_v2_runtime_init(2);
+    if (mode == 3) rqz_v2_runtime_init(4);
     view->started = 1;
     view->kind = M11_GAME_KIND_RQZ;
     std::snprintf(view->edition_md5, sizeof view->edition_md5, "%s", receipt->media_md5);

@@ -12,6 +12,7 @@
 
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
+#include "rqz_v2_runtime.h"
 #include "test_support.h"
 
 namespace {
@@ -176,6 +177,30 @@ TEST_F(RqzStart, AReadyStartSaysSoWhenVerbose) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
                   "variant=rqz-st20-21-en route=startup handoff=atari-st-animate-hmxcode handoffHash=abcd1234 "),
               std::string::npos);
+}
+
+TEST_F(RqzStart, TheModernRuntimeStartsAtThePresentationsLevel) {
+    struct Case {
+        int32_t mode;
+        int32_t level;  // 0: not started
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 4}, {7, 0}};
+    for (const Case &c : cases) {
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = dir.path().c_str();
+        r.presentation_mode = c.mode;
+        ASSERT_EQ(M11_GameView_Start(view, &r), 1) << c.mode;
+        const RqzV2Viewport *viewport = rqz_v2_runtime_get_viewport();
+        if (c.level == 0) {
+            EXPECT_EQ(viewport, nullptr) << c.mode;
+        } else {
+            ASSERT_NE(viewport, nullptr) << c.mode;
+            EXPECT_EQ(viewport->level, c.level) << c.mode;
+        }
+        EXPECT_EQ(view->presentation_mode, c.mode == 7 ? 0 : c.mode);
+    }
 }
 
 TEST_F(RqzStart, WithoutTheTitlesOwnLayerNothingStarts) {
