@@ -1152,6 +1152,8 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     if (game == M12_GAME_RQZ && cancel_seen(status)) return 0;
     if (!m12_scan_progress_update(ctx, "matching game versions", game_id, status->data_dir, 1)) return 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, rqz_towns);
+    if (game == M12_GAME_RQZ) m12_admit_rqz_atari_directory_zips(status, game, roots.paths, roots.count, ctx);
+    if (game == M12_GAME_RQZ && cancel_seen(status)) return 0;
     admit_tk1_packages(status, game, roots, named);
     m12_select_tk1_archive_owner(status, game, named);
     m12_select_tk1_loose_file(status, game, named);
@@ -1173,6 +1175,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, named);
     if (game == M12_GAME_RQZ) {
         m12_publish_rqz_fmtowns_required_files(status, game, 0);
+        m12_publish_rqz_atari_required_files(status, game);
         satisfied = all_required_found(status, game) ? 1 : 0;
     }
     if (!m12_scan_progress_update(ctx, "matching required files", game_id, status->data_dir, 1)) return 0;
@@ -1430,6 +1433,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     if (game == M12_GAME_RQZ && cancel_seen(status)) return;
     const int keep_fmtowns = (game == M12_GAME_RQZ && ((options && options->rqz_fmtowns_admitted) || rqz_towns)) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
+    if (game == M12_GAME_RQZ) m12_admit_explicit_rqz_atari_image(status, game, p);
     const int tk1_towns = admit_tk1_packages(status, game, roots, p);
     m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, p);
     m12_select_tk1_archive_owner(status, game, p);
@@ -1438,6 +1442,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     satisfied = admit_zorva_sources(status, game, roots, satisfied);
     if (game == M12_GAME_RQZ) {
         m12_publish_rqz_fmtowns_required_files(status, game, rqz_towns);
+        m12_publish_rqz_atari_required_files(status, game);
         satisfied = all_required_found(status, game) ? 1 : 0;
     }
     if (game == M12_GAME_TK1) m12_admit_tk1_amiga_archive_packages(status, game, roots.paths, roots.count, p);
@@ -1712,11 +1717,6 @@ int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *
     status->veskar_campaign = VeskarV1Track02Campaign{};
     status->veskar_capture_plan = VeskarV1Track02CaptureTargetPlan{};
     return 0;
-}
-
-int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
-                                             size_t size) {
-    return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "rqz", version_id, out, size);
 }
 
 const M12ZorvaBpkTrailer *M12_AssetStatus_GetZorvaBpkTrailerMetadata(const M12AssetStatus *status) {

@@ -57,6 +57,18 @@ int m12_rqz_fmtowns_zip_progress(uint64_t done, uint64_t total, void *progress);
 // Fills "graphics" and "dungeon" from an FM Towns owner (with
 // prefer_fmtowns, an FM Towns edition before any other matched one).
 void m12_publish_rqz_fmtowns_required_files(M12AssetStatus *status, int game, int prefer_fmtowns);
+// A named Atari ST image or zip (".st", ".ST", ".stx", ".STX", ".msa",
+// ".MSA", ".zip", ".ZIP" exactly) holding a title B Atari ST graphics file
+// admits the first such edition, run from that path. 1 when admitted.
+int m12_admit_explicit_rqz_atari_image(M12AssetStatus *status, int game, const char *path);
+// The zips of the roots (or their "rqz" folders), in byte order, tried as
+// Atari ST images until one admits; nothing when an Atari ST edition is
+// already matched.
+void m12_admit_rqz_atari_directory_zips(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
+                                        int root_count, const M12ScanProgressContext *progress);
+// Fills "graphics" and "dungeon" from an Atari ST owner inside an image,
+// its dungeon beside its graphics.
+void m12_publish_rqz_atari_required_files(M12AssetStatus *status, int game);
 // Title B's FM Towns package step: 1 when a language was admitted from a
 // package, 0 otherwise (also when cancelled; the progress record tells). An
 // examined package leaves a receipt in the scan cache, so an unchanged one

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "asset_catalogue_m12.h"
+#include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "asset_vpath.h"
@@ -388,6 +389,128 @@ void m12_publish_rqz_fmtowns_required_files(M12AssetStatus *status, int game, in
             std::snprintf(row.md5, sizeof row.md5, "%s", found_md5);
         }
     }
+}
+
+int m12_admit_explicit_rqz_atari_image(M12AssetStatus *status, int game, const char *path) {
+    if (!status || game != M12_GAME_RQZ || !path || !path[0] || !FSP_FileExists(path) || FSP_DirExists(path)) {
+        return 0;
+    }
+    const char *dot = std::strrchr(path, '.');
+    bool named = false;
+    for (const char *ext : {".st", ".ST", ".stx", ".STX", ".msa", ".MSA", ".zip", ".ZIP"}) {
+        if (dot && std::strcmp(dot, ext) == 0) named = true;
+    }
+    if (!named) return 0;
+    const int32_t count = M12_Catalogue_VersionCount("rqz");
+    for (int32_t i = 0; i < count && i < M12_MAX_GAME_VERSIONS; ++i) {
+        const M12AssetVersion *row = M12_Catalogue_GetVersion("rqz", i);
+        if (!row || row->architecture != M12_ARCH_ATARI_ST || !row->md5 || !row->md5[0]) continue;
+        char found[M12_ASSET_PATH_SIZE];
+        if (asset_find_by_md5(path, row->md5, found, sizeof found, 0) != 1) continue;
+        M12AssetVersionStatus &slot = status->versions[M12_GAME_RQZ][i];
+        slot.matched = 1;
+        std::memcpy(slot.matched_path, found, sizeof found);
+        std::snprintf(slot.md5, sizeof slot.md5, "%s", row->md5);
+        if (std::strlen(path) < M12_ASSET_PATH_SIZE) {
+            std::memcpy(status->runtime_data_dir[M12_GAME_RQZ], path, std::strlen(path) + 1);
+        }
+        status->available_rqz = 1;
+        return 1;
+    }
+    return 0;
+}
+
+void m12_admit_rqz_atari_directory_zips(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
+                                        int root_count, const M12ScanProgressContext *progress) {
+    if (!status || game != M12_GAME_RQZ || !roots) return;
+    const int32_t count = M12_Catalogue_VersionCount("rqz");
+    for (int32_t i = 0; i < count && i < M12_MAX_GAME_VERSIONS; ++i) {
+        const M12AssetVersion *row = M12_Catalogue_GetVersion("rqz", i);
+        if (row && row->architecture == M12_ARCH_ATARI_ST && status->versions[M12_GAME_RQZ][i].matched) return;
+    }
+    std::unique_ptr<M12RqzZipCandidates> list(new (std::nothrow) M12RqzZipCandidates);
+    if (!list) return;
+    list->count = 0;
+    for (int r = 0; r < root_count; ++r) {
+        if (!roots[r][0]) continue;
+        char folder[M12_ASSET_PATH_SIZE];
+        std::snprintf(folder, sizeof folder, "%s", roots[r]);
+        char sub[M12_ASSET_PATH_SIZE];
+        if (FSP_DirExists(roots[r]) && FSP_JoinPath(sub, sizeof sub, roots[r], "rqz") && FSP_DirExists(sub)) {
+            std::memcpy(folder, sub, sizeof sub);
+        }
+        const int rc = m12_rqz_fmtowns_collect_directory_zips(list.get(), folder, progress);
+        if (rc <= 0 && cancel_seen(progress)) return;
+    }
+    sort_from(list.get(), 0);
+    for (int32_t c = 0; c < list->count; ++c) {
+        if (!m12_scan_progress_update(progress, "authenticating Atari ZIP", "rqz", list->paths[c], 0)) return;
+        if (m12_admit_explicit_rqz_atari_image(status, game, list->paths[c])) return;
+    }
+}
+
+void m12_publish_rqz_atari_required_files(M12AssetStatus *status, int game) {
+    if (!status || game != M12_GAME_RQZ) return;
+    const int32_t index = M12_AssetStatus_FindFirstMatchedVersionForArchitecture(status, "rqz", M12_ARCH_AUTO);
+    if (index < 0 || index >= M12_MAX_GAME_VERSIONS) return;
+    const M12AssetVersionStatus &owner = status->versions[M12_GAME_RQZ][index];
+    if (!owner.version_id ||
+        (std::strcmp(owner.version_id, "st20-21-en") != 0 && std::strcmp(owner.version_id, "st20-21-hd-en") != 0)) {
+        return;
+    }
+    const size_t n = std::strlen(owner.matched_path);
+    if (!std::strstr(owner.matched_path, "::") || n < 12 || std::strcmp(owner.matched_path + n - 12, "GRAPHICS.DAT") != 0) {
+        return;
+    }
+    char dungeon[M12_ASSET_PATH_SIZE];
+    const int w = std::snprintf(dungeon, sizeof dungeon, "%.*sDUNGEON.DAT", (int)(n - 12), owner.matched_path);
+    if (w < 0 || w >= (int)sizeof dungeon) return;
+    char md5[33];
+    if (!asset_file_md5_hex(dungeon, md5) || !rqz_known_dungeon(md5)) return;
+    for (uint64_t i = 0; i < status->required_file_count[M12_GAME_RQZ] && i < M12_MAX_REQUIRED_FILES; ++i) {
+        M12RequiredFileStatus &row = status->required_files[M12_GAME_RQZ][i];
+        if (!row.key) continue;
+        const bool graphics = std::strcmp(row.key, "graphics") == 0;
+        if (!graphics && std::strcmp(row.key, "dungeon") != 0) continue;
+        row.found = 1;
+        std::snprintf(row.path, sizeof row.path, "%s", graphics ? owner.matched_path : dungeon);
+        std::snprintf(row.detail_path, sizeof row.detail_path, "%s", graphics ? owner.matched_path : dungeon);
+        std::snprintf(row.md5, sizeof row.md5, "%s", graphics ? owner.md5 : md5);
+    }
+    status->available_rqz = 1;
+    status->has_original_file_candidate = 1;
+}
+
+int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
+                                             size_t size) {
+    if (out && size) out[0] = '\0';
+    if (!status || !version_id || !out || size == 0) return 0;
+    const int32_t index = M12_Catalogue_FindVersionIndex("rqz", version_id);
+    const M12AssetVersion *row = M12_Catalogue_GetVersion("rqz", index);
+    if (!row || index >= M12_MAX_GAME_VERSIONS) return 0;
+    const M12AssetVersionStatus &slot = status->versions[M12_GAME_RQZ][index];
+    if (!slot.matched || !slot.matched_path[0]) return 0;
+    const char *p = slot.matched_path;
+    const bool virtual_path = std::strstr(p, "::") != nullptr;
+    if (row->architecture == M12_ARCH_FM_TOWNS && !virtual_path) {
+        char folder[M12_ASSET_PATH_SIZE];
+        if (!FSP_ParentDir(folder, sizeof folder, p)) return 0;
+        // A copy of the CD keeps each language's files in a folder of its
+        // own beside the program: the game runs from the CD's root.
+        if (ascii_ieq(m12_path_leaf(folder), "CDATA") || ascii_ieq(m12_path_leaf(folder), "CJDATA")) {
+            return FSP_ParentDir(out, size, folder) ? 1 : 0;
+        }
+        if (std::strlen(folder) >= size) return 0;
+        std::memcpy(out, folder, std::strlen(folder) + 1);
+        return 1;
+    }
+    if (row->architecture == M12_ARCH_ATARI_ST && !virtual_path && FSP_FileExists(p) && !FSP_DirExists(p)) {
+        if (std::strlen(p) >= size) return 0;
+        std::memcpy(out, p, std::strlen(p) + 1);
+        return 1;
+    }
+    if (!virtual_path) return M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "rqz", version_id, out, size);
+    return m12_source_runtime_root(p, out, size);
 }
 
 int m12_rqz_fmtowns_is_zip_name(const char *name) {

@@ -191,3 +191,66 @@ TEST_F(RqzFmtowns, ALanguageNeedsItsGraphicsAndAKnownDungeon) {
 }
 
 }  // namespace
+
+namespace {
+
+// Title B's Atari ST edition on a floppy image made by mtools, and the
+// folders its editions run from.
+TEST(RqzAtari, AnImageIsTakenByItsExactExtensionAndRunsFromWhereItLies) {
+    const std::string graphics = "rqz atari graphics " + std::string(3000, 'a');
+    gktest::TestCatalogue c;
+    std::string error;
+    ASSERT_TRUE(gktest::test_catalogue_parse("edition rqz st20-21-en " + md5_of(graphics) + "\n", &c, &error)) << error;
+    gktest::TestCatalogueProvider provider;
+    ASSERT_TRUE(provider.build(c, &error)) << error;
+    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("graphics.dat"), graphics));
+    const gktest::RunResult made = gktest::run_program(
+        {"sh", "-c", "cd '" + dir.path() + "' && mformat -C -f 720 -i disk.ST :: && mcopy -i disk.ST graphics.dat ::GRAPHICS.DAT"},
+        {"MTOOLS_SKIP_CHECK=1"});
+    ASSERT_EQ(made.exit_code, 0) << made.err << "(mtools comes from scripts/setup.sh)";
+    std::string image;
+    ASSERT_TRUE(gktest::read_file(dir.file("disk.ST"), &image));
+    ASSERT_TRUE(gktest::write_file(dir.file("disk.St"), image));
+    auto status = std::make_unique<M12AssetStatus>();
+    const int32_t index = M12_Catalogue_FindVersionIndex("rqz", "st20-21-en");
+    for (const char *name : {"disk.ST", "disk.St"}) {
+        SCOPED_TRACE(name);
+        std::memset(status.get(), 0, sizeof *status);
+        m12_init_version_metadata(status.get());
+        const bool taken = std::string(name) == "disk.ST";
+        EXPECT_EQ(m12_admit_explicit_rqz_atari_image(status.get(), M12_GAME_RQZ, dir.file(name).c_str()), taken ? 1 : 0);
+        EXPECT_EQ(status->versions[M12_GAME_RQZ][index].matched, taken ? 1 : 0);
+        if (taken) {
+            EXPECT_EQ(std::string(status->versions[M12_GAME_RQZ][index].matched_path), dir.file(name) + "::GRAPHICS.DAT");
+            EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_RQZ]), dir.file(name));
+        }
+    }
+    // Where each edition runs from.
+    ASSERT_EQ(gktest::run_program({"mkdir", "-p", dir.file("cd/cdata")}).exit_code, 0);
+    ASSERT_TRUE(gktest::write_file(dir.file("cd/cdata/GRAPHICS.DAT"), "g"));
+    const struct {
+        const char *version;
+        std::string matched, runtime;
+    } cases[] = {
+        {"st20-21-en", dir.file("pack.zip") + "::disk.st::GRAPHICS.DAT", dir.file("pack.zip")},
+        {"st20-21-en", dir.file("disk.ST"), dir.file("disk.ST")},
+        {"fmtowns-en", dir.file("cd/cdata/GRAPHICS.DAT"), dir.file("cd")},
+        {"fmtowns-ja", dir.file("p.zip") + "::CJDATA/GRAPHICS.DAT", dir.file("p.zip")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.matched);
+        std::memset(status.get(), 0, sizeof *status);
+        m12_init_version_metadata(status.get());
+        M12AssetVersionStatus &v = status->versions[M12_GAME_RQZ][M12_Catalogue_FindVersionIndex("rqz", k.version)];
+        v.matched = 1;
+        std::snprintf(v.matched_path, sizeof v.matched_path, "%s", k.matched.c_str());
+        char out[M12_ASSET_PATH_SIZE];
+        EXPECT_EQ(M12_AssetStatus_PrepareRQZRuntimeVersion(status.get(), k.version, out, sizeof out), 1);
+        EXPECT_EQ(std::string(out), k.runtime);
+    }
+    M12_Catalogue_SetProvider(previous);
+}
+
+}  // namespace
