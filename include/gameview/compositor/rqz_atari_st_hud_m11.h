@@ -112,3 +112,22 @@ void m11_rqz_draw_rqzwin_food_water_panel(const M11RqzwinLayout *layout,
                                           const M11RqzwinHudSource *source, int32_t panel_shown,
                                           int32_t inventory_open,
                                           const M11RqzwinFoodWater *champion, uint8_t *composite);
+
+// The inventory champion's life forces as the inventory shows them.
+struct M11RqzwinLifeForces {
+    int32_t present;
+    int32_t health, max_health;
+    int32_t stamina, max_stamina;  // in tenths, as the party block holds them
+    int32_t mana, max_mana;
+};
+
+struct M11Font;
+
+// "HEALTH", "STAMINA" and "MANA" at (53, y) with the current value at
+// (103, y), "/" at (121, y) and the maximum at (127, y), for y 145, 153
+// and 161, in colour 13 on the composite's own background; stamina shown
+// in whole points. Drawn only with the title's own font (graphic 557)
+// active and for a living champion.
+void m11_rqz_draw_rqzwin_inventory_life_forces(const M11Font *font, int32_t original_font_active,
+                                               const M11RqzwinLifeForces *champion,
+                                               uint8_t *composite);

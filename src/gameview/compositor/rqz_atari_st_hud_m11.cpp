@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "font_m11.h"
+#include "hud_text_m11.h"
+
 namespace {
 
 void fill_rows(uint8_t *composite, int32_t x, int32_t y, int32_t w, int32_t rows, uint8_t colour) {
@@ -151,5 +154,30 @@ void m11_rqz_draw_rqzwin_food_water_panel(const M11RqzwinLayout *layout,
     }
     if (m11_rqz_draw_rqzwin_food_water_bar(composite, champion->food, 69, 5)) {
         m11_rqz_draw_rqzwin_food_water_bar(composite, champion->water, 92, 14);
+    }
+}
+
+void m11_rqz_draw_rqzwin_inventory_life_forces(const M11Font *font, int32_t original_font_active,
+                                               const M11RqzwinLifeForces *champion,
+                                               uint8_t *composite) {
+    if (!font || !original_font_active || !font->loaded || font->graphic != 557 || !champion ||
+        !champion->present || champion->health == 0 || !composite) {
+        return;
+    }
+    const char *labels[3] = {"HEALTH", "STAMINA", "MANA"};
+    const int32_t current[3] = {champion->health, champion->stamina / 10, champion->mana};
+    const int32_t maximum[3] = {champion->max_health, champion->max_stamina / 10, champion->max_mana};
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t y = 145 + 8 * i;
+        char now[4], most[4];
+        m11_rqz_life_force_text(current[i], now);
+        m11_rqz_life_force_text(maximum[i], most);
+        // The layout's places are 6 pixels a character apart ("STAMINA"
+        // ends before the value, three digits before the "/"): the title
+        // font's 6 x 6 cells, not the 8-pixel string advance.
+        m11_draw_v1_m653_text_top(font, composite, 320, 200, 53, y, labels[i], 13);
+        m11_draw_v1_m653_text_top(font, composite, 320, 200, 103, y, now, 13);
+        m11_draw_v1_m653_text_top(font, composite, 320, 200, 121, y, "/", 13);
+        m11_draw_v1_m653_text_top(font, composite, 320, 200, 127, y, most, 13);
     }
 }

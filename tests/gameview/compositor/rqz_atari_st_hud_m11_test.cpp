@@ -1,6 +1,7 @@
 // Title B's Atari ST food and water bars (width by value, colour by range,
 // clipping at the composite's bottom), the inventory's life-force values,
-// the icons its slots show, the open chest, and the food and water panel.
+// the icons its slots show, the open chest, the food and water panel and
+// the life forces drawn.
 #include "rqz_atari_st_hud_m11.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "font_m11.h"
 
 namespace {
 
@@ -267,6 +270,58 @@ TEST(RqzwinFoodWaterPanel, LabelsThenBothBars) {
     EXPECT_EQ(m11_rqz_copy_rqzwin_graphic_to_rect(&source, 20, &wide, composite.data()), 0);
     EXPECT_EQ(m11_rqz_copy_rqzwin_graphic_to_rect(&source, 20, &reversed, composite.data()), 0);
     EXPECT_EQ(composite, std::vector<uint8_t>((size_t)320 * 200, 0xAA));
+}
+
+// A font whose every printable glyph is a solid 6 x 6 block.
+std::vector<uint8_t> block_font_bitmap() {
+    std::vector<uint8_t> bits(768, 0);
+    for (int code = 33; code < 127; ++code)
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) {
+                const int x = 8 * code + 3 + c;
+                bits[(size_t)r * 128 + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+            }
+    return bits;
+}
+
+TEST(RqzLifeForce, ThreeLinesRightAlignedInTheTitlesFont) {
+    const std::vector<uint8_t> bits = block_font_bitmap();
+    M11Font font;
+    M11_Font_Init(&font);
+    ASSERT_EQ(M11_Font_LoadFromRawBitmap(&font, 557, bits.data(), bits.size()), 1);
+    // Health 1234 of 1500, stamina 55 of 950 (in tenths), mana 7 of 20.
+    const M11RqzwinLifeForces champion{1, 1234, 1500, 55, 950, 7, 20};
+    std::vector<uint8_t> composite((size_t)320 * 200, 0xAA);
+    m11_rqz_draw_rqzwin_inventory_life_forces(&font, 1, &champion, composite.data());
+    // Which of the six-pixel cells from x on a line hold ink.
+    auto inked = [&](int32_t x, int32_t y, int32_t cells) {
+        std::string s;
+        for (int32_t c = 0; c < cells; ++c) {
+            bool ink = false;
+            for (int32_t r = y; r < y + 8; ++r)
+                for (int32_t p = x + 6 * c; p < x + 6 * c + 6; ++p) ink |= composite[(size_t)r * 320 + p] == 13;
+            s += ink ? '#' : '.';
+        }
+        return s;
+    };
+    EXPECT_EQ(inked(103, 145, 3), "###") << "234: three digits";
+    EXPECT_EQ(inked(103, 153, 3), "..#") << "5 whole stamina points, right-aligned";
+    EXPECT_EQ(inked(127, 153, 3), ".##") << " 95";
+    EXPECT_EQ(inked(103, 161, 3), "..#");
+    EXPECT_EQ(inked(127, 161, 3), ".##");
+    EXPECT_EQ(inked(53, 153, 8), "#######.") << "STAMINA, clear of the value";
+    EXPECT_EQ(inked(121, 145, 1), "#") << "/";
+    EXPECT_EQ(composite[(size_t)145 * 320 + 52], 0xAA) << "the background is kept";
+
+    // Another font, the font not active, or a dead champion: nothing.
+    const M11RqzwinLifeForces dead{1, 0, 1500, 55, 950, 7, 20};
+    M11Font other = font;
+    other.graphic = 695;
+    std::vector<uint8_t> untouched((size_t)320 * 200, 0xAA);
+    m11_rqz_draw_rqzwin_inventory_life_forces(&font, 1, &dead, untouched.data());
+    m11_rqz_draw_rqzwin_inventory_life_forces(&font, 0, &champion, untouched.data());
+    m11_rqz_draw_rqzwin_inventory_life_forces(&other, 1, &champion, untouched.data());
+    EXPECT_EQ(untouched, std::vector<uint8_t>((size_t)320 * 200, 0xAA));
 }
 
 }  // namespace
