@@ -70,6 +70,9 @@ struct Tk1Pc34CorpusItem {
     uint32_t resumed_tick;
     int32_t advanced, advanced_queue_matches;
     uint32_t advanced_tick, advanced_timeline_count;
+    // Whether the loaded and the adopted world keep the events and timeline
+    // the load published.
+    int32_t events_timeline_ok[2];
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];

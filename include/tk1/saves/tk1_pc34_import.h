@@ -106,6 +106,11 @@ int tk1_original_save_special_events_adoptable(const Tk1OriginalPc34Handoff *han
 // hash of their time, map and location bytes (FNV-1a 32; 0 for none).
 int tk1_original_save_c13_runtime_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
                                           uint32_t *count, uint32_t *hash);
+// The events and timeline the load published: 1 when the record's event
+// and timeline lengths and fingerprints, its world timeline count and
+// fingerprint are the ones the world keeps in its carry-over block and
+// party receipt (both published), else 0.
+int tk1_original_save_c03_c04_world_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 // Materialises the bytes on the live world's dungeon, requires the three

@@ -135,14 +135,16 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
     }
     item->loaded_timeline_count = loaded->timeline.count;
     item->loaded_queue_count = queue->count;
-    auto judge = [&](const Tk1World *w, int32_t *special, int32_t *tail, int32_t *party) {
+    auto judge = [&](const Tk1World *w, int32_t *special, int32_t *tail, int32_t *party, int32_t *events) {
         *special = tk1_original_save_special_events_adoptable(handoff.get(), w);
         *tail = validate_original_pc34_tail_runtime_receipt(handoff.get(), w);
         *party = validate_original_pc34_c13_party_runtime_receipt(handoff.get(), w);
-        return w->owns_dungeon && *special && *tail && *party;
+        *events = tk1_original_save_c03_c04_world_receipt(handoff.get(), w);
+        return w->owns_dungeon && *special && *tail && *party && *events;
     };
     record_c13(item, 0, handoff.get(), loaded.get());
-    item->runtime_verdict = judge(loaded.get(), &item->special_events_ok, &item->tail_ok, &item->party_ok) ? 1 : 0;
+    item->runtime_verdict = judge(loaded.get(), &item->special_events_ok, &item->tail_ok, &item->party_ok,
+                                 &item->events_timeline_ok[0]) ? 1 : 0;
     if (!item->runtime_verdict) {
         ++out->runtime_failed_after_load;
         return;
@@ -158,7 +160,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
                                      running.get(), running_queue.get(), loaded.get(), queue.get())
                                : TK1_PC34_HANDOFF_FILE;
     int32_t special = 0, tail = 0, party = 0;
-    item->adopted = item->adopt_code == 0 && judge(running.get(), &special, &tail, &party) &&
+    item->adopted = item->adopt_code == 0 && judge(running.get(), &special, &tail, &party, &item->events_timeline_ok[1]) &&
                             original_pc34_runtime_queue_matches_world(running.get(), running_queue.get())
                         ? 1
                         : 0;

@@ -591,6 +591,19 @@ int tk1_original_save_special_events_adoptable(const Tk1OriginalPc34Handoff *h, 
     return 1;
 }
 
+int tk1_original_save_c03_c04_world_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w) {
+    if (!h || !w || !h->receipt_published) return 0;
+    const Tk1PcSaveCarryOver &c = w->pc_save_carry_over;
+    const Tk1PartyPcSaveReceipt &r = w->party.pc_save_receipt;
+    return c.present == 1 && c.first_length == h->events_bytes && c.second_length == h->timeline_bytes &&
+                   c.words[0] == h->events_fingerprint && c.words[1] == h->timeline_fingerprint &&
+                   c.count == h->world_timeline_count && r.published == 1 &&
+                   r.timeline_event_count == h->world_timeline_count &&
+                   r.timeline_fingerprint == h->world_timeline_fingerprint && h->world_timeline_fingerprint != 0
+               ? 1
+               : 0;
+}
+
 int tk1_original_save_c13_runtime_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w, uint32_t *count,
                                           uint32_t *hash) {
     if (count) *count = 0;

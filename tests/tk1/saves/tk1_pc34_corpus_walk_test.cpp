@@ -15,6 +15,7 @@
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_import.h"
 #include "tk1_pc34_roundtrip.h"
+#include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
 
 namespace {
@@ -124,10 +125,12 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.special_events_ok, 1);
     EXPECT_EQ(a.tail_ok, 1);
     EXPECT_EQ(a.party_ok, 1);
+    EXPECT_EQ(a.events_timeline_ok[0], 1);
     EXPECT_EQ(a.runtime_verdict, 1);
     EXPECT_EQ(a.adoption_attempted, 1);
     EXPECT_EQ(a.adopt_code, 0);
     EXPECT_EQ(a.adopted, 1);
+    EXPECT_EQ(a.events_timeline_ok[1], 1);
     EXPECT_EQ(a.resume_code, 0);
     EXPECT_EQ(a.resumed_queue_matches, 1);
     EXPECT_EQ(a.advanced, 1);
@@ -157,6 +160,50 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(r->adoptions_attempted, 1u);
     EXPECT_EQ(r->adoptions_passed, 1u);
     EXPECT_EQ(r->passing, 2u);
+}
+
+// The events-and-timeline receipt: the world must still keep, in its
+// carry-over block and party receipt, what the load published; any one
+// value changed after the load breaks it.
+TEST(Pc34CorpusWalk, EventsAndTimelineReceiptNeedsWhatTheLoadPublished) {
+    gktest::Pc34SaveBuilder save;
+    save.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    save.leader = 0;
+    save.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const Bytes bytes = save.bytes();
+    struct Case {
+        const char *name;
+        void (*spoil)(Tk1World *, Tk1OriginalPc34Handoff *);
+    };
+    const Case cases[] = {
+        {"untouched", [](Tk1World *, Tk1OriginalPc34Handoff *) {}},
+        {"not published", [](Tk1World *, Tk1OriginalPc34Handoff *h) { h->receipt_published = 0; }},
+        {"carry-over absent", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->pc_save_carry_over.present = 0; }},
+        {"events length", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->pc_save_carry_over.first_length += 10; }},
+        {"timeline length", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->pc_save_carry_over.second_length += 2; }},
+        {"events words", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->pc_save_carry_over.words[0] ^= 1u; }},
+        {"timeline words", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->pc_save_carry_over.words[1] ^= 1u; }},
+        {"carried count", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->pc_save_carry_over.count; }},
+        {"party receipt", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->party.pc_save_receipt.published = 0; }},
+        {"party count", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->party.pc_save_receipt.timeline_event_count; }},
+        {"party fingerprint",
+         [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->party.pc_save_receipt.timeline_fingerprint ^= 1u; }},
+    };
+    for (const Case &c : cases) {
+        Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+        ASSERT_NE(w, nullptr);
+        auto queue = std::make_unique<Tk1V1EventQueue>();
+        auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+        ASSERT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes.data(), bytes.size(), nullptr,
+                                                                                   w, queue.get(), h.get()),
+                  0);
+        c.spoil(w, h.get());
+        EXPECT_EQ(tk1_original_save_c03_c04_world_receipt(h.get(), w), &c == &cases[0] ? 1 : 0) << c.name;
+        EXPECT_EQ(tk1_original_save_c03_c04_world_receipt(nullptr, w), 0);
+        EXPECT_EQ(tk1_original_save_c03_c04_world_receipt(h.get(), nullptr), 0);
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
 }
 
 // The altar-rebirth receipt: a saved type-13 event must stand for a
