@@ -104,7 +104,8 @@ struct M11RqzAtariViewState {
 };
 
 // Composes the view and places it at (48, 33) of a target of at least
-// 320 x 200; outside entrance mode (the start-up's small view behind the
+// 320 x 200 (the pointer's click zones of the last view cleared first,
+// whatever the outcome); outside entrance mode (the start-up's small view behind the
 // doors) the rest of the target is cleared first, in entrance mode it is
 // left alone. The first rejection of the runtime gate, the profile, the
 // material plan (a floor or wall set of 16 or more among its causes) or

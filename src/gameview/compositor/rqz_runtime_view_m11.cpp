@@ -6,6 +6,7 @@
 #include <new>
 
 #include "indexed_draw_m11.h"
+#include "rqz_atari_st_view_m11.h"
 #include "render_m11.h"
 
 namespace {
@@ -173,6 +174,10 @@ uint32_t m11_rqz_atari_st_view_hash(const uint8_t *view) {
 int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
                                           M11RqzAtariViewState *state, uint8_t *target,
                                           int32_t width, int32_t height, int32_t entrance_mode) {
+    // The pointer's click zones describe the view being drawn: none are
+    // left from the last one, drawn or not.
+    m11_rqz_atari_c05_clear_zone();
+    rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
     if (!source) return 0;
     const M11RqzAtariViewSource &s = *source;
     if (!target || width < 320 || height < 200 || (!entrance_mode && !s.handoff_complete) ||

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "render_m11.h"
+#include "rqz_atari_st_view_m11.h"
 
 namespace {
 
@@ -235,6 +236,13 @@ TEST(RqzAtariStView, RejectionsLeaveTheTargetAndAreToldOnce) {
             EXPECT_EQ(err, "") << c.name;
         }
     }
+    // The last view's click zones go whatever the outcome.
+    m11_rqz_atari_c05_set_zone(1, 5, 1, 5);
+    ASSERT_EQ(rqz_v1_atari_f0115_click_bounds_add(m11_rqz_atari_floor_click_bounds(), 2, 0, 0, 4, 4), 1);
+    ASSERT_EQ(m11_rqz_compose_atari_st_runtime_view(nullptr, nullptr, nullptr, 320, 200, 0), 0);
+    EXPECT_EQ(m11_rqz_atari_c05_zone().used, 0);
+    EXPECT_EQ(m11_rqz_atari_floor_click_bounds()[2].used, 0);
+
     // Quiet without the verbose flag.
     FakeTitle title;
     M11RqzAtariViewSource source = title.source();
