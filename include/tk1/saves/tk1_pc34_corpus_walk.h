@@ -73,6 +73,11 @@ struct Tk1Pc34CorpusItem {
     // Whether the loaded and the adopted world keep the events and timeline
     // the load published.
     int32_t events_timeline_ok[2];
+    // The active groups of the loaded and the adopted world: their runtime
+    // fingerprint, and the link receipt (held, groups, hash).
+    uint32_t active_group_fingerprint[2];
+    int32_t active_group_link_ok[2];
+    uint32_t active_group_link_count[2], active_group_link_hash[2];
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];

@@ -111,6 +111,16 @@ int tk1_original_save_c13_runtime_receipt(const Tk1OriginalPc34Handoff *handoff,
 // fingerprint are the ones the world keeps in its carry-over block and
 // party receipt (both published), else 0.
 int tk1_original_save_c03_c04_world_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
+// The active groups as the running world links them: 1 when their runtime
+// fingerprint can be taken, the world runs the groups the load applied, the
+// party's map lies in the dungeon, the events-and-timeline receipt holds,
+// and each group runs on the current map at its saved square and cells,
+// that square holding exactly one group: its own. Gives the number of
+// groups and a hash of each one's index, thing, map, square, cells and
+// record index with the active-group, global map and timeline
+// fingerprints (0 and 0 on failure).
+int tk1_original_save_active_group_runtime_link_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
+                                                        uint32_t *count, uint32_t *hash);
 int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 // Materialises the bytes on the live world's dungeon, requires the three

@@ -142,9 +142,17 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
         *events = tk1_original_save_c03_c04_world_receipt(handoff.get(), w);
         return w->owns_dungeon && *special && *tail && *party && *events;
     };
+    auto link = [&](const Tk1World *w, int at) {
+        item->active_group_fingerprint[at] = original_pc34_active_group_runtime_fingerprint(w, handoff.get());
+        item->active_group_link_ok[at] = tk1_original_save_active_group_runtime_link_receipt(
+            handoff.get(), w, &item->active_group_link_count[at], &item->active_group_link_hash[at]);
+        return item->active_group_fingerprint[at] != 0;
+    };
     record_c13(item, 0, handoff.get(), loaded.get());
-    item->runtime_verdict = judge(loaded.get(), &item->special_events_ok, &item->tail_ok, &item->party_ok,
-                                 &item->events_timeline_ok[0]) ? 1 : 0;
+    const bool judged = judge(loaded.get(), &item->special_events_ok, &item->tail_ok, &item->party_ok,
+                              &item->events_timeline_ok[0]);
+    const bool groups = link(loaded.get(), 0);
+    item->runtime_verdict = judged && groups ? 1 : 0;
     if (!item->runtime_verdict) {
         ++out->runtime_failed_after_load;
         return;
@@ -160,10 +168,14 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
                                      running.get(), running_queue.get(), loaded.get(), queue.get())
                                : TK1_PC34_HANDOFF_FILE;
     int32_t special = 0, tail = 0, party = 0;
-    item->adopted = item->adopt_code == 0 && judge(running.get(), &special, &tail, &party, &item->events_timeline_ok[1]) &&
-                            original_pc34_runtime_queue_matches_world(running.get(), running_queue.get())
-                        ? 1
-                        : 0;
+    if (item->adopt_code == 0) {
+        // The adopted world must hold every receipt again, the active
+        // groups' link among them.
+        const bool held = judge(running.get(), &special, &tail, &party, &item->events_timeline_ok[1]);
+        const bool linked = link(running.get(), 1) && item->active_group_link_ok[1];
+        item->adopted =
+            held && linked && original_pc34_runtime_queue_matches_world(running.get(), running_queue.get()) ? 1 : 0;
+    }
     if (item->adopt_code == 0) record_c13(item, 1, handoff.get(), running.get());
     if (!item->adopted) {
         ++out->adoptions_failed;

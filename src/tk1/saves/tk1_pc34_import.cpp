@@ -19,6 +19,7 @@
 #include "tk1_sectioned_save.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
+#include "tk1_thing_chains.h"
 #include "tk1_world.h"
 
 namespace {
@@ -602,6 +603,66 @@ int tk1_original_save_c03_c04_world_receipt(const Tk1OriginalPc34Handoff *h, con
                    r.timeline_fingerprint == h->world_timeline_fingerprint && h->world_timeline_fingerprint != 0
                ? 1
                : 0;
+}
+
+namespace {
+
+// The group things on a square, counted; `only` receives the last one.
+int groups_on_square(const Tk1World *w, int32_t map, int32_t x, int32_t y, int *only) {
+    *only = -1;
+    if (!orch_read_square_byte_compat(w->dungeon_header, map, x, y, nullptr)) return 0;
+    const Tk1DungeonThings *t = w->dungeon_things;
+    int groups = 0;
+    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(w->dungeon_header, t, map, x, y);
+    // A bounded walk: a looping chain must not hang the check.
+    for (int walked = 0; walked < 1024 && thing <= 0xFFFD; ++walked) {
+        if (tk1_thing_type(thing) == TK1_THING_GROUP) {
+            ++groups;
+            *only = tk1_thing_index(thing);
+        }
+        thing = F0512_DUNGEON_GetThingNext_Compat(t, thing);
+    }
+    return groups;
+}
+
+}  // namespace
+
+int tk1_original_save_active_group_runtime_link_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w,
+                                                        uint32_t *count, uint32_t *hash) {
+    if (count) *count = 0;
+    if (hash) *hash = 0;
+    if (!h || !w || !w->dungeon_header || !tk1_world_things_loaded(w)) return 0;
+    const uint32_t active = original_pc34_active_group_runtime_fingerprint(w, h);
+    const uint32_t global = original_pc34_runtime_global_map_fingerprint(w, h);
+    const uint32_t timeline = pc34_timeline_runtime_fingerprint(&w->timeline);
+    if (active == 0 || global == 0 || w->creature_ai_count != h->groups_applied ||
+        w->creature_ai_count > TK1_PC34_HANDOFF_GROUP_SLOTS || w->party.map < 0 ||
+        w->party.map >= (int32_t)w->dungeon_header->map_count || !tk1_original_save_c03_c04_world_receipt(h, w))
+        return 0;
+    Tk1SaveFingerprint f;
+    f.u32(active);
+    f.u32(global);
+    f.u32(timeline);
+    for (uint32_t i = 0; i < w->creature_ai_count; ++i) {
+        const int32_t *words = w->creature_ai[i].words;
+        const int32_t *g = h->groups[i];
+        const int32_t map = words[TK1_AI_WORD_MAP], x = words[TK1_AI_WORD_X], y = words[TK1_AI_WORD_Y];
+        const int32_t index = words[TK1_AI_WORD_GROUP_INDEX];
+        int on_square = -1;
+        if (map != (int32_t)w->current_map || x != g[7] || y != g[8] || words[TK1_AI_WORD_CELLS] != g[2] ||
+            groups_on_square(w, map, x, y, &on_square) != 1 || on_square != index)
+            return 0;
+        f.u32(i);
+        f.u16((uint32_t)g[0]);
+        f.u32((uint32_t)map);
+        f.byte((uint8_t)x);
+        f.byte((uint8_t)y);
+        f.byte((uint8_t)words[TK1_AI_WORD_CELLS]);
+        f.u16((uint32_t)index);
+    }
+    if (count) *count = w->creature_ai_count;
+    if (hash) *hash = f.done();
+    return 1;
 }
 
 int tk1_original_save_c13_runtime_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w, uint32_t *count,

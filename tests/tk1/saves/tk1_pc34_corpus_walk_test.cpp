@@ -112,7 +112,9 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     gktest::Pc34SaveBuilder with_tail;
     with_tail.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
     with_tail.leader = 0;
-    with_tail.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
+    with_tail.tail = dungeon.builder.with_checksum();
+    with_tail.groups.push_back(gktest::pc34_standard_group0(dungeon));
     ASSERT_TRUE(gktest::write_bytes(dir.file("A.DAT"), with_tail.bytes()));
     ASSERT_TRUE(gktest::write_bytes(dir.file("B.DAT"), builder_save("BREN")));
     int code = -99;
@@ -131,6 +133,14 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.adopt_code, 0);
     EXPECT_EQ(a.adopted, 1);
     EXPECT_EQ(a.events_timeline_ok[1], 1);
+    // The standard dungeon's one group, linked on its square in both worlds.
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_NE(a.active_group_fingerprint[w], 0u) << w;
+        EXPECT_EQ(a.active_group_link_ok[w], 1) << w;
+        EXPECT_EQ(a.active_group_link_count[w], 1u) << w;
+        EXPECT_NE(a.active_group_link_hash[w], 0u) << w;
+    }
+    EXPECT_EQ(a.active_group_link_hash[1], a.active_group_link_hash[0]);
     EXPECT_EQ(a.resume_code, 0);
     EXPECT_EQ(a.resumed_queue_matches, 1);
     EXPECT_EQ(a.advanced, 1);
@@ -201,6 +211,55 @@ TEST(Pc34CorpusWalk, EventsAndTimelineReceiptNeedsWhatTheLoadPublished) {
         EXPECT_EQ(tk1_original_save_c03_c04_world_receipt(h.get(), w), &c == &cases[0] ? 1 : 0) << c.name;
         EXPECT_EQ(tk1_original_save_c03_c04_world_receipt(nullptr, w), 0);
         EXPECT_EQ(tk1_original_save_c03_c04_world_receipt(h.get(), nullptr), 0);
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+}
+
+// The active-group link: each running group must stand on its saved
+// square, alone there, on the party's map in the dungeon.
+TEST(Pc34CorpusWalk, ActiveGroupLinkNeedsEachGroupOnItsOwnSquare) {
+    const gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
+    gktest::Pc34SaveBuilder save;
+    save.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    save.leader = 0;
+    save.tail = dungeon.builder.with_checksum();
+    save.groups.push_back(gktest::pc34_standard_group0(dungeon));
+    const Bytes bytes = save.bytes();
+    struct Case {
+        const char *name;
+        void (*spoil)(Tk1World *, Tk1OriginalPc34Handoff *);
+    };
+    const Case cases[] = {
+        {"untouched", [](Tk1World *, Tk1OriginalPc34Handoff *) {}},
+        {"moved off its square", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->creature_ai[0].words[TK1_AI_WORD_X]; }},
+        {"other cells", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->creature_ai[0].words[TK1_AI_WORD_CELLS] ^= 1; }},
+        {"another map", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->creature_ai[0].words[TK1_AI_WORD_MAP]; }},
+        {"another group", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->creature_ai[0].words[TK1_AI_WORD_GROUP_INDEX]; }},
+        {"fewer applied", [](Tk1World *, Tk1OriginalPc34Handoff *h) { h->groups_applied = 0; }},
+        {"party off the dungeon", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->party.map = 200; }},
+        {"events receipt", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->pc_save_carry_over.words[0] ^= 1u; }},
+    };
+    for (const Case &c : cases) {
+        Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+        ASSERT_NE(w, nullptr);
+        auto queue = std::make_unique<Tk1V1EventQueue>();
+        auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+        ASSERT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes.data(), bytes.size(), nullptr,
+                                                                                   w, queue.get(), h.get()),
+                  0);
+        c.spoil(w, h.get());
+        uint32_t count = 9, hash = 9;
+        const int held = tk1_original_save_active_group_runtime_link_receipt(h.get(), w, &count, &hash);
+        if (&c == &cases[0]) {
+            EXPECT_EQ(held, 1);
+            EXPECT_EQ(count, 1u);
+            EXPECT_NE(hash, 0u);
+        } else {
+            EXPECT_EQ(held, 0) << c.name;
+            EXPECT_EQ(count, 0u) << c.name;
+            EXPECT_EQ(hash, 0u) << c.name;
+        }
         F0883_WORLD_Free_Compat(w);
         std::free(w);
     }
