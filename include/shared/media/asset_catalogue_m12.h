@@ -118,6 +118,13 @@ struct M12CatalogueDigests {
     const char *rqz_fmtowns_mini_md5[2];
     // Title C's FM Towns Japanese dungeon.
     const char *tk2_fmtowns_dungeon_md5;
+    // Title B's Amiga editions: the dungeon of the Amiga and Atari ST
+    // editions; the English 3.1 and 3.5 program packages' "APPB.HMX" and
+    // "BJELoad_R"; the 3.1 multilanguage start-up's "APPA.HMX", "ANIM.HMX",
+    // "APPB.HMX" and its two known "VRAG.HMX".
+    const char *rqz_amiga_dungeon_md5;
+    const char *rqz_amiga_english_md5[2][2];
+    const char *rqz_amiga31_multi_md5[5];
 };
 
 // The digests the game view's starts compare a launch against: title A's

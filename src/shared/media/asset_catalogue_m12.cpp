@@ -503,6 +503,11 @@ const M12CatalogueDigests k_builtInDigests = {
     {"83c56cf1b779e7460a55c9299ebeb04b", "7ca51c17ef8bd542ca5f0273672ec1a5"},  // title B FM Towns dungeons
     {"a5a82d0bda4c6ac7d55f63a7b4ca3862", "dcac9931a5a1f1fd5fbb99ebb89e68d0"},  // title B FM Towns MINI.DAT
     "74c7549f174574201988bf936385841a",  // title C FM Towns dungeon
+    "6695d2acebce49f95db1d8f3a5c733de",  // title B Amiga and Atari ST dungeon
+    {{"af50ff33c61c22e20784d74266d81d1e", "2788ef63f246b4d3c74c64dff9dcdbde"},
+     {"11d8d059cd8f241d6f68ec09c5c8b66d", "6aec320606f014a149548e664719cf5b"}},
+    {"8d68df400f71672df4d0339c806c6a25", "60ffbbe31830f2fe262cb8dee862b7fc", "35987d3f0278c6036fcc24786d4a75d7",
+     "dbb79832c9cc3db82886ba8d3f72748a", "dc2f97e177843046a969ebc2d7b74778"},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -675,7 +680,12 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->zorva_tk_bin_md5,
         d->rqz_fmtowns_dungeon_md5[0],          d->rqz_fmtowns_dungeon_md5[1],
         d->rqz_fmtowns_mini_md5[0],             d->rqz_fmtowns_mini_md5[1],
-        d->tk2_fmtowns_dungeon_md5,
+        d->tk2_fmtowns_dungeon_md5,             d->rqz_amiga_dungeon_md5,
+        d->rqz_amiga_english_md5[0][0],         d->rqz_amiga_english_md5[0][1],
+        d->rqz_amiga_english_md5[1][0],         d->rqz_amiga_english_md5[1][1],
+        d->rqz_amiga31_multi_md5[0],            d->rqz_amiga31_multi_md5[1],
+        d->rqz_amiga31_multi_md5[2],            d->rqz_amiga31_multi_md5[3],
+        d->rqz_amiga31_multi_md5[4],
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;

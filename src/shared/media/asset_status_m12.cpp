@@ -1157,6 +1157,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     admit_tk1_packages(status, game, roots, named);
     m12_select_tk1_archive_owner(status, game, named);
     m12_select_tk1_loose_file(status, game, named);
+    m12_select_rqz_english_loose_file(status, game, named);
     if (game == M12_GAME_TK2 && !explicit_regular &&
         !m12_admit_tk2_directory_zips(status, roots.paths, roots.count, ctx)) {
         return 0;
@@ -1438,6 +1439,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, p);
     m12_select_tk1_archive_owner(status, game, p);
     m12_select_tk1_loose_file(status, game, p);
+    m12_select_rqz_english_loose_file(status, game, p);
     int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns || tk1_towns);
     satisfied = admit_zorva_sources(status, game, roots, satisfied);
     if (game == M12_GAME_RQZ) {

@@ -33,7 +33,12 @@
 //       "rlowfix", "title", "menu" or "font" (title E's region files),
 //       "rqz-fmtowns-en-dungeon", "rqz-fmtowns-ja-dungeon",
 //       "rqz-fmtowns-en-mini", "rqz-fmtowns-ja-mini" (title B's FM Towns CD),
-//       "tk2-fmtowns-dungeon" (title C's FM Towns dungeon)
+//       "tk2-fmtowns-dungeon" (title C's FM Towns dungeon),
+//       "rqz-amiga-dungeon", "rqz-amiga35-en-appb", "rqz-amiga35-en-bjeload",
+//       "rqz-amiga31-multi-appa", "rqz-amiga31-multi-anim",
+//       "rqz-amiga31-multi-appb", "rqz-amiga31-multi-vrag-1",
+//       "rqz-amiga31-multi-vrag-2" (title B's
+//       Amiga dungeon and companions)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

@@ -69,6 +69,15 @@ void m12_admit_rqz_atari_directory_zips(M12AssetStatus *status, int game, const 
 // Fills "graphics" and "dungeon" from an Atari ST owner inside an image,
 // its dungeon beside its graphics.
 void m12_publish_rqz_atari_required_files(M12AssetStatus *status, int game);
+// 1 when the English Amiga program package of "amiga31-en" or "amiga35-en"
+// ("APPB.HMX", "BJELoad_R" and the dungeon) sits beside path.
+int rqz_v1_amiga_english_package_ready(const char *path, const char *version_id);
+// 1 when the dungeon and the start-up companions of "amiga31-en" or
+// "amiga31-multi" sit beside path with their known digests.
+int m12_rqz_amiga31_startup_media_ready(const char *path, const char *version_id);
+// A named English Amiga graphics file admits its edition (when its
+// companions are there) and clears every other.
+void m12_select_rqz_english_loose_file(M12AssetStatus *status, int game, const char *explicit_path);
 // Title B's FM Towns package step: 1 when a language was admitted from a
 // package, 0 otherwise (also when cancelled; the progress record tells). An
 // examined package leaves a receipt in the scan cache, so an unchanged one

@@ -17,6 +17,7 @@
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
+#include "tk1_dungeon_owner_m12.h"
 #include "tk1_package_admission_m12.h"
 
 namespace {
@@ -479,6 +480,86 @@ void m12_publish_rqz_atari_required_files(M12AssetStatus *status, int game) {
     }
     status->available_rqz = 1;
     status->has_original_file_candidate = 1;
+}
+
+namespace {
+
+bool companion_md5(const char *path, const char *name, char *md5) {
+    char companion[M12_ASSET_PATH_SIZE];
+    return rqz_v1_amiga_selected_companion(path, name, companion, sizeof companion) &&
+           asset_file_md5_hex(companion, md5);
+}
+
+bool same_text(const char *a, const char *b) { return a && b && a[0] && std::strcmp(a, b) == 0; }
+
+}  // namespace
+
+int rqz_v1_amiga_english_package_ready(const char *path, const char *version_id) {
+    if (!path || !path[0] || !version_id) return 0;
+    const int which = std::strcmp(version_id, "amiga31-en") == 0 ? 0 : std::strcmp(version_id, "amiga35-en") == 0 ? 1 : -1;
+    if (which < 0) return 0;
+    const M12CatalogueDigests &d = *M12_Catalogue_Digests();
+    char md5[33];
+    return companion_md5(path, "APPB.HMX", md5) && same_text(md5, d.rqz_amiga_english_md5[which][0]) &&
+                   companion_md5(path, "BJELoad_R", md5) && same_text(md5, d.rqz_amiga_english_md5[which][1]) &&
+                   companion_md5(path, "DUNGEON.DAT", md5) && same_text(md5, d.rqz_amiga_dungeon_md5)
+               ? 1
+               : 0;
+}
+
+int m12_rqz_amiga31_startup_media_ready(const char *path, const char *version_id) {
+    if (!path || !path[0] || !version_id) return 0;
+    const bool english = std::strcmp(version_id, "amiga31-en") == 0;
+    if (!english && std::strcmp(version_id, "amiga31-multi") != 0) return 0;
+    const M12CatalogueDigests &d = *M12_Catalogue_Digests();
+    char md5[33];
+    if (!companion_md5(path, "DUNGEON.DAT", md5) || !same_text(md5, d.rqz_amiga_dungeon_md5)) return 0;
+    if (english) {
+        return companion_md5(path, "APPB.HMX", md5) && same_text(md5, d.rqz_amiga_english_md5[0][0]) &&
+                       companion_md5(path, "BJELoad_R", md5) && same_text(md5, d.rqz_amiga_english_md5[0][1])
+                   ? 1
+                   : 0;
+    }
+    const char *const names[3] = {"APPA.HMX", "ANIM.HMX", "APPB.HMX"};
+    for (int i = 0; i < 3; ++i) {
+        if (!companion_md5(path, names[i], md5) || !same_text(md5, d.rqz_amiga31_multi_md5[i])) return 0;
+    }
+    // Two releases of the video module are known; either starts the game.
+    return companion_md5(path, "VRAG.HMX", md5) &&
+                   (same_text(md5, d.rqz_amiga31_multi_md5[3]) || same_text(md5, d.rqz_amiga31_multi_md5[4]))
+               ? 1
+               : 0;
+}
+
+void m12_select_rqz_english_loose_file(M12AssetStatus *status, int game, const char *explicit_path) {
+    if (!status || game != M12_GAME_RQZ || !explicit_path || !explicit_path[0] || std::strstr(explicit_path, "::") ||
+        !FSP_FileExists(explicit_path) || FSP_DirExists(explicit_path) || std::strlen(explicit_path) >= M12_ASSET_PATH_SIZE) {
+        return;
+    }
+    char md5[33];
+    if (!asset_file_md5_hex(explicit_path, md5)) return;
+    const char *named = nullptr;
+    for (const char *id : {"amiga31-en", "amiga35-en"}) {
+        const M12AssetVersion *row = M12_Catalogue_GetVersion("rqz", M12_Catalogue_FindVersionIndex("rqz", id));
+        if (row && same_text(row->md5, md5)) named = id;
+    }
+    if (!named) return;
+    for (M12AssetVersionStatus &slot : status->versions[M12_GAME_RQZ]) {
+        if (slot.version_id && std::strcmp(slot.version_id, named) == 0) continue;
+        slot.matched = 0;
+        slot.matched_path[0] = slot.md5[0] = '\0';
+    }
+    const int32_t index = M12_Catalogue_FindVersionIndex("rqz", named);
+    if (index < 0 || index >= M12_MAX_GAME_VERSIONS) return;
+    M12AssetVersionStatus &slot = status->versions[M12_GAME_RQZ][index];
+    const bool english31 = std::strcmp(named, "amiga31-en") == 0;
+    const bool ready = rqz_v1_amiga_english_package_ready(explicit_path, named) &&
+                       (!english31 || m12_rqz_amiga31_startup_media_ready(explicit_path, named));
+    slot.matched = ready ? 1 : 0;
+    slot.matched_path[0] = slot.md5[0] = '\0';
+    if (!ready) return;
+    std::memcpy(slot.matched_path, explicit_path, std::strlen(explicit_path) + 1);
+    std::memcpy(slot.md5, md5, sizeof md5);
 }
 
 int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -250,6 +251,63 @@ TEST(RqzAtari, AnImageIsTakenByItsExactExtensionAndRunsFromWhereItLies) {
         EXPECT_EQ(M12_AssetStatus_PrepareRQZRuntimeVersion(status.get(), k.version, out, sizeof out), 1);
         EXPECT_EQ(std::string(out), k.runtime);
     }
+    M12_Catalogue_SetProvider(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// Title B's Amiga companions, made up here and named by a test catalogue.
+TEST(RqzAmiga, ANamedEnglishGraphicsWithItsCompanionsAdmitsItsEditionAlone) {
+    const std::string g35 = "amiga 3.5 english graphics", dungeon = "rqz amiga dungeon", appb = "appb", bje = "bjeload";
+    const std::string appa = "appa", anim = "anim", appb31 = "appb 3.1", vrag1 = "vrag one", vrag2 = "vrag two";
+    gktest::TestCatalogue c;
+    std::string error;
+    ASSERT_TRUE(gktest::test_catalogue_parse(
+                    "edition rqz amiga35-en " + md5_of(g35) + "\ndigest rqz-amiga-dungeon " + md5_of(dungeon) +
+                        "\ndigest rqz-amiga35-en-appb " + md5_of(appb) + "\ndigest rqz-amiga35-en-bjeload " +
+                        md5_of(bje) + "\ndigest rqz-amiga31-multi-appa " + md5_of(appa) +
+                        "\ndigest rqz-amiga31-multi-anim " + md5_of(anim) + "\ndigest rqz-amiga31-multi-appb " +
+                        md5_of(appb31) + "\ndigest rqz-amiga31-multi-vrag-1 " + md5_of(vrag1) +
+                        "\ndigest rqz-amiga31-multi-vrag-2 " + md5_of(vrag2) + "\n",
+                    &c, &error))
+        << error;
+    gktest::TestCatalogueProvider provider;
+    ASSERT_TRUE(provider.build(c, &error)) << error;
+    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
+    gktest::TempDir dir;
+    for (const auto &f : Files{{"GRAPHICS.DAT", g35}, {"DUNGEON.DAT", dungeon}, {"APPB.HMX", appb}, {"BJELoad_R", bje}}) {
+        ASSERT_TRUE(gktest::write_file(dir.file(f.first), f.second));
+    }
+    const std::string named = dir.file("GRAPHICS.DAT");
+    auto status = std::make_unique<M12AssetStatus>();
+    const int32_t index = M12_Catalogue_FindVersionIndex("rqz", "amiga35-en");
+    const int32_t st = M12_Catalogue_FindVersionIndex("rqz", "st20-21-en");
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "with its companions" : "without BJELoad_R");
+        if (!complete) {
+            ASSERT_EQ(::unlink(dir.file("BJELoad_R").c_str()), 0);
+        }
+        std::memset(status.get(), 0, sizeof *status);
+        m12_init_version_metadata(status.get());
+        status->versions[M12_GAME_RQZ][st].matched = 1;  // another edition found elsewhere
+        m12_select_rqz_english_loose_file(status.get(), M12_GAME_RQZ, named.c_str());
+        EXPECT_EQ(status->versions[M12_GAME_RQZ][index].matched, complete ? 1 : 0);
+        if (complete) {
+            EXPECT_EQ(std::string(status->versions[M12_GAME_RQZ][index].matched_path), named);
+        }
+        EXPECT_EQ(status->versions[M12_GAME_RQZ][st].matched, 0) << "the others are cleared";
+    }
+    // The 3.1 multilanguage start-up takes either known video module.
+    for (const auto &f : Files{{"APPA.HMX", appa}, {"ANIM.HMX", anim}, {"APPB.HMX", appb31}}) {
+        ASSERT_TRUE(gktest::write_file(dir.file(f.first), f.second));
+    }
+    for (const auto &v : std::vector<std::pair<std::string, int>>{{vrag1, 1}, {vrag2, 1}, {"other", 0}}) {
+        ASSERT_TRUE(gktest::write_file(dir.file("VRAG.HMX"), v.first));
+        EXPECT_EQ(m12_rqz_amiga31_startup_media_ready(named.c_str(), "amiga31-multi"), v.second) << v.first;
+    }
+    EXPECT_EQ(m12_rqz_amiga31_startup_media_ready(named.c_str(), "amiga35-en"), 0);
     M12_Catalogue_SetProvider(previous);
 }
 
