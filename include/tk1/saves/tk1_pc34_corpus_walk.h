@@ -78,6 +78,10 @@ struct Tk1Pc34CorpusItem {
     uint32_t active_group_fingerprint[2];
     int32_t active_group_link_ok[2];
     uint32_t active_group_link_count[2], active_group_link_hash[2];
+    // The group reactions of the loaded and the adopted world (receipt
+    // held, count, hash).
+    int32_t group_reaction_ok[2];
+    uint32_t group_reaction_count[2], group_reaction_hash[2];
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];

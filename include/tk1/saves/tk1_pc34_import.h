@@ -121,6 +121,14 @@ int tk1_original_save_c03_c04_world_receipt(const Tk1OriginalPc34Handoff *handof
 // fingerprints (0 and 0 on failure).
 int tk1_original_save_active_group_runtime_link_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
                                                         uint32_t *count, uint32_t *hash);
+// The group reactions (saved types 29-41 listed in the timeline): 1 when
+// the active groups' runtime fingerprint can be taken and each reaction's
+// square holds exactly one group, which runs as an active group and owns a
+// distinct kind-19 world event with the reaction's fire time, map, square,
+// creature type, type, C0 and priority + 1280. Gives the number matched and
+// a hash of their time, map, square and type (0 for none).
+int tk1_original_save_group_reaction_runtime_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
+                                                     uint32_t *count, uint32_t *hash);
 int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 // Materialises the bytes on the live world's dungeon, requires the three

@@ -627,6 +627,55 @@ int groups_on_square(const Tk1World *w, int32_t map, int32_t x, int32_t y, int *
 
 }  // namespace
 
+int tk1_original_save_group_reaction_runtime_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w,
+                                                     uint32_t *count, uint32_t *hash) {
+    if (count) *count = 0;
+    if (hash) *hash = 0;
+    if (!h || !w || !w->dungeon_header || !tk1_world_things_loaded(w) ||
+        original_pc34_active_group_runtime_fingerprint(w, h) == 0)
+        return 0;
+    const Tk1DungeonThings *t = w->dungeon_things;
+    bool taken[kTk1TimelineCapacity] = {};
+    const uint32_t world_events = w->timeline.count < (uint32_t)kTk1TimelineCapacity ? w->timeline.count
+                                                                                      : (uint32_t)kTk1TimelineCapacity;
+    const uint32_t saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
+                                                                                    : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
+    const uint32_t listed = h->timeline_count < saved ? h->timeline_count : saved;
+    uint32_t matched = 0, fnv = 0x811C9DC5u;
+    for (uint32_t i = 0; i < listed; ++i) {
+        const uint16_t slot = h->timeline[i];
+        if (slot >= saved) return 0;
+        const Tk1Pc34HandoffEvent &e = h->events[slot];
+        if (e.type < 29 || e.type > 41) continue;
+        const uint32_t fire = e.time_map & 0xFFFFFFu;
+        const int32_t map = (int32_t)(e.time_map >> 24);
+        int group = -1;
+        if (groups_on_square(w, map, e.b0, e.b1, &group) != 1 || group < 0 || group >= t->group_count || !t->groups)
+            return 0;
+        bool active = false;
+        for (uint32_t g = 0; g < w->creature_ai_count && g < (uint32_t)TK1_WORLD_CREATURE_AI_SLOTS; ++g)
+            active = active || w->creature_ai[g].words[TK1_AI_WORD_GROUP_INDEX] == group;
+        if (!active) return 0;
+        const int32_t creature = t->groups[group].creature_type;
+        int match = -1;
+        for (uint32_t k = 0; k < world_events && match < 0; ++k) {
+            const Tk1TimelineEvent &x = w->timeline.events[k];
+            if (!taken[k] && x.kind == 19 && x.fire_tick == fire && x.map == map && x.x == e.b0 && x.y == e.b1 &&
+                x.w6 == group && x.w7 == creature && x.w8 == (int32_t)e.type && x.w9 == (int32_t)e.c0 &&
+                x.w10 == (int32_t)e.priority + 1280)
+                match = (int)k;
+        }
+        if (match < 0) return 0;
+        taken[match] = true;
+        ++matched;
+        for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1, (uint32_t)e.type})
+            for (int k = 0; k < 4; ++k) fnv = (fnv ^ (uint8_t)(v >> (8 * k))) * 16777619u;
+    }
+    if (count) *count = matched;
+    if (hash) *hash = matched ? fnv : 0;
+    return 1;
+}
+
 int tk1_original_save_active_group_runtime_link_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w,
                                                         uint32_t *count, uint32_t *hash) {
     if (count) *count = 0;

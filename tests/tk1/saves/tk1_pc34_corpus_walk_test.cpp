@@ -115,6 +115,10 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     const gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
     with_tail.tail = dungeon.builder.with_checksum();
     with_tail.groups.push_back(gktest::pc34_standard_group0(dungeon));
+    // One group reaction, on the group's square.
+    with_tail.events.push_back(
+        {610, 0, 38, 0x20, gktest::StandardDungeon::kGroup0X, gktest::StandardDungeon::kGroup0Y, 2, 0});
+    with_tail.timeline = {0};
     ASSERT_TRUE(gktest::write_bytes(dir.file("A.DAT"), with_tail.bytes()));
     ASSERT_TRUE(gktest::write_bytes(dir.file("B.DAT"), builder_save("BREN")));
     int code = -99;
@@ -141,6 +145,12 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
         EXPECT_NE(a.active_group_link_hash[w], 0u) << w;
     }
     EXPECT_EQ(a.active_group_link_hash[1], a.active_group_link_hash[0]);
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(a.group_reaction_ok[w], 1) << w;
+        EXPECT_EQ(a.group_reaction_count[w], 1u) << w;
+        EXPECT_NE(a.group_reaction_hash[w], 0u) << w;
+    }
+    EXPECT_EQ(a.group_reaction_hash[1], a.group_reaction_hash[0]);
     EXPECT_EQ(a.resume_code, 0);
     EXPECT_EQ(a.resumed_queue_matches, 1);
     EXPECT_EQ(a.advanced, 1);
@@ -260,6 +270,70 @@ TEST(Pc34CorpusWalk, ActiveGroupLinkNeedsEachGroupOnItsOwnSquare) {
             EXPECT_EQ(count, 0u) << c.name;
             EXPECT_EQ(hash, 0u) << c.name;
         }
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+}
+
+// The group-reaction receipt: a saved reaction must stand for a distinct
+// kind-19 world event of the one group on its square, word for word.
+TEST(Pc34CorpusWalk, GroupReactionReceiptMatchesEachSavedReaction) {
+    const gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
+    gktest::Pc34SaveBuilder save;
+    save.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    save.leader = 0;
+    save.tail = dungeon.builder.with_checksum();
+    save.groups.push_back(gktest::pc34_standard_group0(dungeon));
+    save.events.push_back(
+        {610, 0, 38, 0x20, gktest::StandardDungeon::kGroup0X, gktest::StandardDungeon::kGroup0Y, 2, 0});
+    save.timeline = {0};
+    const Bytes bytes = save.bytes();
+    struct Case {
+        const char *name;
+        void (*spoil)(Tk1World *, Tk1OriginalPc34Handoff *);
+        int held;
+        uint32_t count;
+    };
+    auto reaction = [](Tk1World *w) -> Tk1TimelineEvent & {
+        for (uint32_t i = 0; i < w->timeline.count; ++i)
+            if (w->timeline.events[i].kind == 19) return w->timeline.events[i];
+        return w->timeline.events[0];
+    };
+    const Case cases[] = {
+        {"untouched", [](Tk1World *, Tk1OriginalPc34Handoff *) {}, 1, 1},
+        {"no reaction saved", [](Tk1World *, Tk1OriginalPc34Handoff *h) { h->events[0].type = 1; }, 1, 0},
+        {"fire time", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[0].fire_tick; }, 0, 0},
+        {"creature type", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[0].w7; }, 0, 0},
+        {"type", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[0].w8; }, 0, 0},
+        {"C0", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[0].w9; }, 0, 0},
+        {"priority", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->timeline.events[0].w10 -= 1280; }, 0, 0},
+        {"kind", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->timeline.events[0].kind = 20; }, 0, 0},
+        {"group not active",
+         [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->creature_ai[0].words[TK1_AI_WORD_GROUP_INDEX] = -1; }, 0, 0},
+        {"the same event twice",
+         [](Tk1World *, Tk1OriginalPc34Handoff *h) {
+             h->event_entries = 2;
+             h->events[1] = h->events[0];
+             h->timeline_count = 2;
+             h->timeline[1] = 1;
+         },
+         0, 0},
+    };
+    for (const Case &c : cases) {
+        Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+        ASSERT_NE(w, nullptr);
+        auto queue = std::make_unique<Tk1V1EventQueue>();
+        auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+        ASSERT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes.data(), bytes.size(), nullptr,
+                                                                                   w, queue.get(), h.get()),
+                  0);
+        ASSERT_EQ(w->timeline.count, 1u);
+        ASSERT_EQ(&reaction(w), &w->timeline.events[0]);
+        c.spoil(w, h.get());
+        uint32_t count = 9, hash = 9;
+        EXPECT_EQ(tk1_original_save_group_reaction_runtime_receipt(h.get(), w, &count, &hash), c.held) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_EQ(hash != 0, c.count != 0) << c.name;
         F0883_WORLD_Free_Compat(w);
         std::free(w);
     }
