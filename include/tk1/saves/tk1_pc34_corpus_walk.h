@@ -82,6 +82,10 @@ struct Tk1Pc34CorpusItem {
     // held, count, hash).
     int32_t group_reaction_ok[2];
     uint32_t group_reaction_count[2], group_reaction_hash[2];
+    // The door and square events of the loaded and the adopted world
+    // (receipt held, count, hash).
+    int32_t door_square_ok[2];
+    uint32_t door_square_count[2], door_square_hash[2];
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];

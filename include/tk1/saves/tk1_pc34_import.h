@@ -129,6 +129,15 @@ int tk1_original_save_active_group_runtime_link_receipt(const Tk1OriginalPc34Han
 // a hash of their time, map, square and type (0 for none).
 int tk1_original_save_group_reaction_runtime_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
                                                      uint32_t *count, uint32_t *hash);
+// The door and square events (saved types 1, 2, 5-10, 60 and 65): 1 when
+// each is listed in the saved timeline and stands for a distinct world
+// event of its kind with its fire time, map, square and type in w8, and
+// what its kind keeps of it (C0 and C1 of a square event, C1 of a door
+// animation, the C word of a group move, w6 1 of a generator). Gives the
+// number matched and a hash of their time, map, square and type (0 for
+// none).
+int tk1_original_save_door_square_event_runtime_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
+                                                        uint32_t *count, uint32_t *hash);
 int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 // Materialises the bytes on the live world's dungeon, requires the three

@@ -676,6 +676,67 @@ int tk1_original_save_group_reaction_runtime_receipt(const Tk1OriginalPc34Handof
     return 1;
 }
 
+namespace {
+
+bool door_or_square_type(uint32_t type) {
+    return type == 1 || type == 2 || (type >= 5 && type <= 10) || type == 60 || type == 65;
+}
+
+// What the world event keeps of a saved door or square event beyond its
+// time, map, square and type.
+bool keeps_its_words(const Tk1Pc34HandoffEvent &e, const Tk1TimelineEvent &x) {
+    switch (e.type) {
+    case 1: return x.w7 == (int32_t)e.c1;
+    // A fake wall's event carries no C0: its loader never reads it.
+    case 7: return x.w7 == (int32_t)e.c1;
+    case 5: case 6: case 8: case 9: case 10: return x.w5 == (int32_t)e.c0 && x.w7 == (int32_t)e.c1;
+    case 60: return x.w7 == (int32_t)(e.c0 | (e.c1 << 8));
+    case 65: return x.w6 == 1;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+int tk1_original_save_door_square_event_runtime_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w,
+                                                        uint32_t *count, uint32_t *hash) {
+    if (count) *count = 0;
+    if (hash) *hash = 0;
+    if (!h || !w) return 0;
+    bool taken[kTk1TimelineCapacity] = {};
+    const uint32_t world_events = w->timeline.count < (uint32_t)kTk1TimelineCapacity ? w->timeline.count
+                                                                                      : (uint32_t)kTk1TimelineCapacity;
+    const uint32_t saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
+                                                                                    : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
+    const uint32_t listed = h->timeline_count < saved ? h->timeline_count : saved;
+    uint32_t matched = 0, fnv = 0x811C9DC5u;
+    for (uint32_t slot = 0; slot < saved; ++slot) {
+        const Tk1Pc34HandoffEvent &e = h->events[slot];
+        if (!door_or_square_type(e.type)) continue;
+        bool in_timeline = false;
+        for (uint32_t i = 0; i < listed && !in_timeline; ++i) in_timeline = h->timeline[i] == slot;
+        if (!in_timeline) return 0;
+        const int32_t kind = timeline_kind_from_original_pc34_event_type((int32_t)e.type);
+        const uint32_t fire = e.time_map & 0xFFFFFFu;
+        const int32_t map = (int32_t)(e.time_map >> 24);
+        int match = -1;
+        for (uint32_t k = 0; k < world_events && match < 0; ++k) {
+            const Tk1TimelineEvent &x = w->timeline.events[k];
+            if (!taken[k] && x.kind == kind && x.fire_tick == fire && x.map == map && x.x == e.b0 && x.y == e.b1 &&
+                x.w8 == (int32_t)e.type && keeps_its_words(e, x))
+                match = (int)k;
+        }
+        if (match < 0) return 0;
+        taken[match] = true;
+        ++matched;
+        for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1, (uint32_t)e.type})
+            for (int k = 0; k < 4; ++k) fnv = (fnv ^ (uint8_t)(v >> (8 * k))) * 16777619u;
+    }
+    if (count) *count = matched;
+    if (hash) *hash = matched ? fnv : 0;
+    return 1;
+}
+
 int tk1_original_save_active_group_runtime_link_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w,
                                                         uint32_t *count, uint32_t *hash) {
     if (count) *count = 0;

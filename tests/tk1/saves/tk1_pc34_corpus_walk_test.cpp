@@ -115,10 +115,11 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     const gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
     with_tail.tail = dungeon.builder.with_checksum();
     with_tail.groups.push_back(gktest::pc34_standard_group0(dungeon));
-    // One group reaction, on the group's square.
+    // A door animation, and a group reaction on the group's square.
+    with_tail.events.push_back({600, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
     with_tail.events.push_back(
         {610, 0, 38, 0x20, gktest::StandardDungeon::kGroup0X, gktest::StandardDungeon::kGroup0Y, 2, 0});
-    with_tail.timeline = {0};
+    with_tail.timeline = {0, 1};
     ASSERT_TRUE(gktest::write_bytes(dir.file("A.DAT"), with_tail.bytes()));
     ASSERT_TRUE(gktest::write_bytes(dir.file("B.DAT"), builder_save("BREN")));
     int code = -99;
@@ -151,6 +152,11 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
         EXPECT_NE(a.group_reaction_hash[w], 0u) << w;
     }
     EXPECT_EQ(a.group_reaction_hash[1], a.group_reaction_hash[0]);
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(a.door_square_ok[w], 1) << w;
+        EXPECT_EQ(a.door_square_count[w], 1u) << w;
+        EXPECT_NE(a.door_square_hash[w], 0u) << w;
+    }
     EXPECT_EQ(a.resume_code, 0);
     EXPECT_EQ(a.resumed_queue_matches, 1);
     EXPECT_EQ(a.advanced, 1);
@@ -332,6 +338,65 @@ TEST(Pc34CorpusWalk, GroupReactionReceiptMatchesEachSavedReaction) {
         c.spoil(w, h.get());
         uint32_t count = 9, hash = 9;
         EXPECT_EQ(tk1_original_save_group_reaction_runtime_receipt(h.get(), w, &count, &hash), c.held) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_EQ(hash != 0, c.count != 0) << c.name;
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+}
+
+// The door-and-square receipt: each saved door or square event must be in
+// the saved timeline and stand for a distinct world event of its kind with
+// the words that kind keeps.
+TEST(Pc34CorpusWalk, DoorAndSquareReceiptMatchesEachSavedEvent) {
+    const gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
+    gktest::Pc34SaveBuilder save;
+    save.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    save.leader = 0;
+    save.tail = dungeon.builder.with_checksum();
+    // A door animation (C1 1) and a square event (type 5, C0 2, C1 1).
+    save.events.push_back({600, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
+    save.events.push_back({620, 0, 5, 0, 2, 2, 2, 1});
+    save.timeline = {0, 1};
+    const Bytes bytes = save.bytes();
+    struct Case {
+        const char *name;
+        void (*spoil)(Tk1World *, Tk1OriginalPc34Handoff *);
+        int held;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"untouched", [](Tk1World *, Tk1OriginalPc34Handoff *) {}, 1, 2},
+        {"none saved",
+         [](Tk1World *, Tk1OriginalPc34Handoff *h) { h->events[0].type = h->events[1].type = 70; }, 1, 0},
+        {"not in the timeline", [](Tk1World *, Tk1OriginalPc34Handoff *h) { h->timeline_count = 1; }, 0, 0},
+        {"door C1", [](Tk1World *w, Tk1OriginalPc34Handoff *) { w->timeline.events[0].w7 ^= 1; }, 0, 0},
+        {"door square", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[0].x; }, 0, 0},
+        {"type word", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[0].w8; }, 0, 0},
+        {"square C0", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[1].w5; }, 0, 0},
+        {"square C1", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[1].w7; }, 0, 0},
+        {"fire time", [](Tk1World *w, Tk1OriginalPc34Handoff *) { ++w->timeline.events[1].fire_tick; }, 0, 0},
+        {"one world event for two",
+         [](Tk1World *, Tk1OriginalPc34Handoff *h) {
+             h->events[1] = h->events[0];
+         },
+         0, 0},
+    };
+    for (const Case &c : cases) {
+        Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+        ASSERT_NE(w, nullptr);
+        auto queue = std::make_unique<Tk1V1EventQueue>();
+        auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+        ASSERT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes.data(), bytes.size(), nullptr,
+                                                                                   w, queue.get(), h.get()),
+                  0);
+        ASSERT_EQ(w->timeline.count, 2u);
+        // The world keeps them in fire order: the door first.
+        ASSERT_EQ(w->timeline.events[0].kind, 2);
+        ASSERT_EQ(w->timeline.events[1].kind, 11);
+        c.spoil(w, h.get());
+        uint32_t count = 9, hash = 9;
+        EXPECT_EQ(tk1_original_save_door_square_event_runtime_receipt(h.get(), w, &count, &hash), c.held) << c.name;
         EXPECT_EQ(count, c.count) << c.name;
         EXPECT_EQ(hash != 0, c.count != 0) << c.name;
         F0883_WORLD_Free_Compat(w);
