@@ -86,6 +86,10 @@ struct Tk1Pc34CorpusItem {
     // (receipt held, count, hash).
     int32_t door_square_ok[2];
     uint32_t door_square_count[2], door_square_hash[2];
+    // The launcher sensors of the loaded and the adopted world (receipt
+    // held, count, hash).
+    int32_t sensor_launcher_ok[2];
+    uint32_t sensor_launcher_count[2], sensor_launcher_hash[2];
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];

@@ -138,6 +138,13 @@ int tk1_original_save_group_reaction_runtime_receipt(const Tk1OriginalPc34Handof
 // none).
 int tk1_original_save_door_square_event_runtime_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
                                                         uint32_t *count, uint32_t *hash);
+// The launcher sensors (types 3, 4 and 14-18): 1 when the events-and-
+// timeline receipt holds, every sensor whose stored or decoded type is a
+// launcher's has the same type in both, and there are at most 512 of them.
+// Gives their number and a hash of each one's index and 8 stored bytes with
+// the timeline and global map fingerprints (never 0 when it holds).
+int tk1_original_save_sensor_launcher_runtime_receipt(const Tk1OriginalPc34Handoff *handoff, const Tk1World *world,
+                                                      uint32_t *count, uint32_t *hash);
 int validate_original_pc34_tail_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 int validate_original_pc34_c13_party_runtime_receipt(Tk1OriginalPc34Handoff *handoff, const Tk1World *world);
 // Materialises the bytes on the live world's dungeon, requires the three

@@ -150,7 +150,10 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
             handoff.get(), w, &item->group_reaction_count[at], &item->group_reaction_hash[at]);
         item->door_square_ok[at] = tk1_original_save_door_square_event_runtime_receipt(
             handoff.get(), w, &item->door_square_count[at], &item->door_square_hash[at]);
-        return item->active_group_fingerprint[at] != 0 && item->group_reaction_ok[at] && item->door_square_ok[at];
+        item->sensor_launcher_ok[at] = tk1_original_save_sensor_launcher_runtime_receipt(
+            handoff.get(), w, &item->sensor_launcher_count[at], &item->sensor_launcher_hash[at]);
+        return item->active_group_fingerprint[at] != 0 && item->group_reaction_ok[at] && item->door_square_ok[at] &&
+               item->sensor_launcher_ok[at];
     };
     record_c13(item, 0, handoff.get(), loaded.get());
     const bool judged = judge(loaded.get(), &item->special_events_ok, &item->tail_ok, &item->party_ok,

@@ -737,6 +737,34 @@ int tk1_original_save_door_square_event_runtime_receipt(const Tk1OriginalPc34Han
     return 1;
 }
 
+int tk1_original_save_sensor_launcher_runtime_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w,
+                                                      uint32_t *count, uint32_t *hash) {
+    if (count) *count = 0;
+    if (hash) *hash = 0;
+    if (!h || !w || !tk1_world_things_loaded(w) || !tk1_original_save_c03_c04_world_receipt(h, w)) return 0;
+    const Tk1DungeonThings *t = w->dungeon_things;
+    const uint8_t *raw = t->raw[TK1_THING_SENSOR];
+    const int32_t sensors = t->sensor_count;
+    if (sensors > 0 && (!raw || !t->sensors || sensors > t->thing_counts[TK1_THING_SENSOR])) return 0;
+    auto launcher = [](int type) { return type == 3 || type == 4 || (type >= 14 && type <= 18); };
+    Tk1SaveFingerprint f;
+    f.u32(pc34_timeline_runtime_fingerprint(&w->timeline));
+    f.u32(original_pc34_runtime_global_map_fingerprint(w, h));
+    uint32_t rows = 0;
+    for (int32_t i = 0; i < sensors; ++i) {
+        const uint8_t *r = raw + 8 * (size_t)i;
+        const int stored = gk_le16(r + 2) & 127, decoded = t->sensors[i].sensor_type;
+        if (!launcher(stored) && !launcher(decoded)) continue;
+        if (stored != decoded || ++rows > 512u) return 0;
+        f.byte((uint8_t)i);
+        f.bytes(r, 8);
+    }
+    f.u32(rows);
+    if (count) *count = rows;
+    if (hash) *hash = f.done();
+    return 1;
+}
+
 int tk1_original_save_active_group_runtime_link_receipt(const Tk1OriginalPc34Handoff *h, const Tk1World *w,
                                                         uint32_t *count, uint32_t *hash) {
     if (count) *count = 0;

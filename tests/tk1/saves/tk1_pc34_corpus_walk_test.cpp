@@ -112,7 +112,10 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     gktest::Pc34SaveBuilder with_tail;
     with_tail.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
     with_tail.leader = 0;
-    const gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
+    gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
+    gktest::SensorFields launcher;
+    launcher.type = 14;
+    dungeon.builder.add_sensor(launcher);
     with_tail.tail = dungeon.builder.with_checksum();
     with_tail.groups.push_back(gktest::pc34_standard_group0(dungeon));
     // A door animation, and a group reaction on the group's square.
@@ -152,6 +155,12 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
         EXPECT_NE(a.group_reaction_hash[w], 0u) << w;
     }
     EXPECT_EQ(a.group_reaction_hash[1], a.group_reaction_hash[0]);
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(a.sensor_launcher_ok[w], 1) << w;
+        EXPECT_EQ(a.sensor_launcher_count[w], 1u) << w;
+        EXPECT_NE(a.sensor_launcher_hash[w], 0u) << w;
+    }
+    EXPECT_EQ(a.sensor_launcher_hash[1], a.sensor_launcher_hash[0]);
     for (int w = 0; w < 2; ++w) {
         EXPECT_EQ(a.door_square_ok[w], 1) << w;
         EXPECT_EQ(a.door_square_count[w], 1u) << w;
@@ -402,6 +411,51 @@ TEST(Pc34CorpusWalk, DoorAndSquareReceiptMatchesEachSavedEvent) {
         F0883_WORLD_Free_Compat(w);
         std::free(w);
     }
+}
+
+// The sensor-launcher receipt: a launcher sensor's stored and decoded
+// types must agree; its stored bytes enter the hash.
+TEST(Pc34CorpusWalk, SensorLauncherReceiptNeedsStoredAndDecodedTypesToAgree) {
+    gktest::StandardDungeon dungeon = gktest::make_standard_dungeon();
+    gktest::SensorFields launcher;
+    launcher.type = 14;
+    const uint16_t thing = dungeon.builder.add_sensor(launcher);
+    const int index = thing & 0x3FF;
+    gktest::Pc34SaveBuilder save;
+    save.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    save.leader = 0;
+    save.tail = dungeon.builder.with_checksum();
+    const Bytes bytes = save.bytes();
+    uint32_t untouched_hash = 0;
+    for (int spoil = 0; spoil < 4; ++spoil) {
+        Tk1World *w = F0880_WORLD_AllocDefault_Compat();
+        ASSERT_NE(w, nullptr);
+        auto queue = std::make_unique<Tk1V1EventQueue>();
+        auto h = std::make_unique<Tk1OriginalPc34Handoff>();
+        ASSERT_EQ(tk1_v1_original_save_pc34_handoff_materialize_runtime_from_bytes(bytes.data(), bytes.size(), nullptr,
+                                                                                   w, queue.get(), h.get()),
+                  0);
+        ASSERT_LT(index, w->dungeon_things->sensor_count);
+        uint8_t *raw = w->dungeon_things->raw[TK1_THING_SENSOR] + 8 * (size_t)index;
+        if (spoil == 1) w->dungeon_things->sensors[index].sensor_type = 15;  // decoded differently
+        if (spoil == 2) raw[2] = (uint8_t)((raw[2] & 0x80) | 3);             // stored as another launcher
+        if (spoil == 3) raw[6] ^= 0x40;                                      // a byte beyond the type
+        uint32_t count = 9, hash = 0;
+        const int held = tk1_original_save_sensor_launcher_runtime_receipt(h.get(), w, &count, &hash);
+        if (spoil == 0) untouched_hash = hash;
+        EXPECT_EQ(held, spoil == 1 || spoil == 2 ? 0 : 1) << spoil;
+        EXPECT_EQ(count, spoil == 1 || spoil == 2 ? 0u : 1u) << spoil;
+        if (spoil == 3) {
+            EXPECT_NE(hash, untouched_hash);
+        }
+        if (spoil == 0) {
+            w->pc_save_carry_over.words[1] ^= 1u;  // the events-and-timeline receipt broken
+            EXPECT_EQ(tk1_original_save_sensor_launcher_runtime_receipt(h.get(), w, &count, &hash), 0);
+        }
+        F0883_WORLD_Free_Compat(w);
+        std::free(w);
+    }
+    EXPECT_NE(untouched_hash, 0u);
 }
 
 // The altar-rebirth receipt: a saved type-13 event must stand for a
