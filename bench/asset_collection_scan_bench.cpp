@@ -61,16 +61,6 @@ std::string g_cache_file;
 std::map<int, std::map<std::string, double>> g_median;
 std::map<int, std::map<std::string, long long>> g_bytes;
 
-long long read_bytes_so_far() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = -1;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    return -1;
-}
-
 bool sh(const std::string &cmd) { return std::system(cmd.c_str()) == 0; }
 
 // Sizes of files: 4 KiB to 580 KiB, about 292 KiB on average, so 5,000
@@ -249,11 +239,11 @@ void BM_Collection(benchmark::State &state) {
     std::map<std::string, std::vector<double>> times;
     for (auto _ : state) {
         std::remove(g_cache_file.c_str());
-        long long b0 = read_bytes_so_far();
+        long long b0 = benchsupport::bytes_read_so_far();
         times["cold"].push_back(time_scan(files));
-        long long b1 = read_bytes_so_far();
+        long long b1 = benchsupport::bytes_read_so_far();
         times["warm"].push_back(time_scan(files));
-        long long b2 = read_bytes_so_far();
+        long long b2 = benchsupport::bytes_read_so_far();
         g_bytes[files]["cold"] = b1 - b0;
         g_bytes[files]["warm"] = b2 - b1;
         struct stat cache_st;

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "asset_scan_cache.h"
+#include "bench_support.h"
 #include "asset_status_m12.h"
 #include "title_services_m11.h"
 
@@ -134,17 +135,6 @@ BENCHMARK(BM_ScanAgain)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 std::string g_zip_root;
 uint64_t g_cd_image_bytes = 0;
 
-// Bytes this process has read so far.
-long long bytes_read() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = -1;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    return -1;
-}
-
 // 300 small zips of distinct content and an FM Towns package whose raw CD
 // image holds a DATA folder (made with genisoimage and zip).
 bool prepare_zips() {
@@ -196,12 +186,12 @@ std::map<std::string, long long> g_bytes;
 
 double time_zip_scan(long long *read) {
     std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
-    const long long before = bytes_read();
+    const long long before = benchsupport::bytes_read_so_far();
     auto t0 = std::chrono::steady_clock::now();
     int ok = M12_AssetStatus_Scan(status.get(), g_zip_root.c_str());
     benchmark::DoNotOptimize(ok);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    *read = bytes_read() - before;
+    *read = benchsupport::bytes_read_so_far() - before;
     return seconds;
 }
 

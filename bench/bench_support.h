@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +81,23 @@ inline void print_ratio(const char *what, const char *ours, const char *theirs) 
 }
 
 // The text in single quotes for the shell (fixture paths hold no quote).
+// Bytes this process has read through read() and its kin so far
+// (/proc/self/io), -1 when unknown.
+inline long long bytes_read_so_far() {
+    std::FILE *io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    char key[32];
+    long long value = -1, found = -1;
+    while (std::fscanf(io, "%31s %lld", key, &value) == 2) {
+        if (std::strcmp(key, "rchar:") == 0) {
+            found = value;
+            break;
+        }
+    }
+    std::fclose(io);
+    return found;
+}
+
 inline std::string quoted(const std::string &s) { return "'" + s + "'"; }
 
 // Runs a shell command and reads its standard output to the end, into *out

@@ -265,4 +265,14 @@ RunResult run_glimmerak_unprivileged(const std::vector<std::string> &args, const
     return run_program(argv, all_env);
 }
 
+long long bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
 }  // namespace gktest

@@ -32,6 +32,10 @@ std::string md5_of(const std::string &bytes);
 bool read_file(const std::string &path, std::string *out);
 bool file_exists(const std::string &path);
 void remove_tree(const std::string &path);
+// Bytes this process has read through read() and its kin so far
+// (/proc/self/io), -1 when unknown: how a test shows a scan left a file
+// unread.
+long long bytes_read_so_far();
 
 struct RunResult {
     int exit_code = -1;  // -1 when the process did not exit normally

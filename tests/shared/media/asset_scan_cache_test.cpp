@@ -33,16 +33,7 @@ std::string make_bytes(size_t n, uint32_t seed) {
     return s;
 }
 
-// Bytes this process has read through read() and friends so far.
-long long bytes_read_so_far() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = -1;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    return -1;
-}
+using gktest::bytes_read_so_far;
 
 std::vector<std::string> lines_of(const std::string &path) {
     std::vector<std::string> out;

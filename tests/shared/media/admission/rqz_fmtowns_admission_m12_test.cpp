@@ -22,15 +22,7 @@ namespace {
 using gktest::md5_of;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-long long bytes_read_so_far() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = -1;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    return -1;
-}
+using gktest::bytes_read_so_far;
 
 class RqzFmtowns : public ::testing::Test {
 protected:

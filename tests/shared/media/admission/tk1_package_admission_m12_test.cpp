@@ -21,16 +21,7 @@ namespace {
 
 using gktest::md5_of;
 
-// Bytes this process has read so far (/proc/self/io); -1 when unknown.
-long long bytes_read_so_far() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long long value = -1;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    return -1;
-}
+using gktest::bytes_read_so_far;
 
 // Made-up title A files named by a test catalogue: FM Towns graphics and
 // dungeons of both languages, Amiga 2.0, 2.1 and 3.6 graphics with their
