@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
 
 namespace {
@@ -14,13 +15,6 @@ M12Tk1IigsOps s_ops{};
 bool cancelled(const M12AssetStatus *status, const M12ScanOptions *options) {
     return status->progress.cancel_requested || status->progress.cancelled ||
            (options && options->cancel_flag && *options->cancel_flag);
-}
-
-template <size_t N>
-void copy_text(char (&out)[N], const char *text) {
-    const size_t length = text ? strnlen(text, N - 1) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = '\0';
 }
 
 M12AssetVersionStatus *version_slot(M12AssetStatus *status, const char *version_id) {
@@ -80,8 +74,8 @@ void m12_admit_tk1_iigs(M12AssetStatus *status, const char roots[][M12_ASSET_PAT
         M12AssetVersionStatus *slot = version_slot(status, looks[v].version_id);
         if (!slot) continue;
         slot->matched = 1;
-        copy_text(slot->matched_path, looks[v].paths.graphics);
-        copy_text(slot->md5, d->tk1_iigs_graphics_md5);
+        m12_copy_text(slot->matched_path, looks[v].paths.graphics);
+        m12_copy_text(slot->md5, d->tk1_iigs_graphics_md5);
     }
     status->has_original_file_candidate = 1;
     status->available_tk1 = 1;
@@ -120,10 +114,10 @@ void m12_admit_tk1_iigs(M12AssetStatus *status, const char roots[][M12_ASSET_PAT
         row.label = f.label;
         row.required = 1;
         row.found = 1;
-        copy_text(row.path, f.path);
-        copy_text(row.detail_path, f.path);
-        copy_text(row.md5, f.md5);
+        m12_copy_text(row.path, f.path);
+        m12_copy_text(row.detail_path, f.path);
+        m12_copy_text(row.md5, f.md5);
     }
     status->required_file_count[M12_GAME_TK1] = 4;
-    copy_text(status->runtime_data_dir[M12_GAME_TK1], look->paths.graphics);
+    m12_copy_text(status->runtime_data_dir[M12_GAME_TK1], look->paths.graphics);
 }

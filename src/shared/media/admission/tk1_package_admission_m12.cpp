@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
@@ -24,26 +25,6 @@ constexpr size_t k_path = M12_ASSET_PATH_SIZE;
 // Nested package paths are built in a buffer of their own; only those that
 // fit a path slot can be recorded.
 constexpr size_t k_nested_path = 1024;
-
-template <size_t N>
-void copy_text(char (&out)[N], const char *text) {
-    const size_t length = text ? strnlen(text, N - 1) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
-bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
-
-bool has_suffix(const char *text, const char *suffix) {
-    const size_t n = std::strlen(text), m = std::strlen(suffix);
-    if (n < m) return false;
-    for (size_t i = 0; i < m; ++i) {
-        char c = text[n - m + i];
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
 
 bool regular_file(const char *path) {
     return path && path[0] && !std::strstr(path, "::") && FSP_FileExists(path) && !FSP_DirExists(path);
@@ -72,7 +53,7 @@ bool tk1_row_index(const char *version_id, int32_t *out) {
 
 const char *known_dungeon_list() {
     for (const M12RequiredFileSpec *spec = M12_Catalogue_RequiredFiles(); spec && spec->game_id; ++spec) {
-        if (same(spec->game_id, "tk1") && same(spec->key, "dungeon")) return spec->md5_alternatives;
+        if (m12_same_text(spec->game_id, "tk1") && m12_same_text(spec->key, "dungeon")) return spec->md5_alternatives;
     }
     return nullptr;
 }
@@ -87,18 +68,18 @@ bool package_dungeon_ok(const char *graphics_md5, const char *dungeon_md5) {
 void admit(M12AssetStatus *status, int32_t index, const char *path, const char *md5) {
     M12AssetVersionStatus &slot = status->versions[M12_GAME_TK1][index];
     slot.matched = 1;
-    copy_text(slot.matched_path, path);
-    copy_text(slot.md5, md5);
+    m12_copy_text(slot.matched_path, path);
+    m12_copy_text(slot.md5, md5);
 }
 
 void fill(M12AssetStatus *status, const char *key, const char *path, const char *md5) {
     for (uint64_t i = 0; i < status->required_file_count[M12_GAME_TK1] && i < M12_MAX_REQUIRED_FILES; ++i) {
         M12RequiredFileStatus &row = status->required_files[M12_GAME_TK1][i];
-        if (!same(row.key, key)) continue;
+        if (!m12_same_text(row.key, key)) continue;
         row.found = 1;
-        copy_text(row.path, path);
-        copy_text(row.detail_path, path);
-        copy_text(row.md5, md5);
+        m12_copy_text(row.path, path);
+        m12_copy_text(row.detail_path, path);
+        m12_copy_text(row.md5, md5);
     }
 }
 
@@ -225,7 +206,7 @@ bool admit_towns_package(M12AssetStatus *status, const char *package) {
             for (int f = 0; f < 2; ++f) {
                 const char *file = f ? "DUNGEON.DAT" : "GRAPHICS.DAT";
                 char key[k_path];
-                copy_text(md5s[l][f], found[2 * l + f][0] ? found[2 * l + f] : k_no_bytes_md5);
+                m12_copy_text(md5s[l][f], found[2 * l + f][0] ? found[2 * l + f] : k_no_bytes_md5);
                 if (towns_receipt_key(package, k_languages[l].folder, file, key)) {
                     asset_scan_cache_store_virtual_md5(key, md5s[l][f]);
                 }
@@ -238,9 +219,9 @@ bool admit_towns_package(M12AssetStatus *status, const char *package) {
         const char *graphics_md5 = md5s[l][0], *dungeon_md5 = md5s[l][1];
         const char *expected_dungeon = M12_Catalogue_Digests()->tk1_fmtowns_dungeon_md5[language.dungeon];
         int32_t index = 0;
-        if (same(graphics_md5, k_no_bytes_md5) || same(dungeon_md5, k_no_bytes_md5) ||
-            !tk1_row_index(language.version_id, &index) || !same(graphics_md5, edition_md5(language.version_id)) ||
-            !expected_dungeon || !same(dungeon_md5, expected_dungeon)) {
+        if (m12_same_text(graphics_md5, k_no_bytes_md5) || m12_same_text(dungeon_md5, k_no_bytes_md5) ||
+            !tk1_row_index(language.version_id, &index) || !m12_same_text(graphics_md5, edition_md5(language.version_id)) ||
+            !expected_dungeon || !m12_same_text(dungeon_md5, expected_dungeon)) {
             continue;
         }
         char path[k_path];
@@ -315,7 +296,7 @@ bool admit_amiga_package(M12AssetStatus *status, const char *candidate) {
     const int32_t count = M12_Catalogue_VersionCount("tk1");
     for (int32_t i = 0; i < count && i < M12_MAX_GAME_VERSIONS; ++i) {
         const M12AssetVersion *row = M12_Catalogue_GetVersion("tk1", i);
-        if (!row || row->architecture != M12_ARCH_AMIGA || !same(row->md5, graphics_md5)) continue;
+        if (!row || row->architecture != M12_ARCH_AMIGA || !m12_same_text(row->md5, graphics_md5)) continue;
         char owner[k_path], owner_md5[33];
         if (m12_tk1_default_dungeon_identity(graphics, graphics_md5, owner, owner_md5, language) != 1 ||
             m12_tk1_missing_startup_companion(graphics, graphics_md5, owner_md5, language)) {
@@ -360,7 +341,7 @@ bool admit_atari_graphics(M12AssetStatus *status, const char *graphics) {
     const int32_t count = M12_Catalogue_VersionCount("tk1");
     for (int32_t i = 0; i < count && i < M12_MAX_GAME_VERSIONS; ++i) {
         const M12AssetVersion *row = M12_Catalogue_GetVersion("tk1", i);
-        if (!row || row->architecture != M12_ARCH_ATARI_ST || !same(row->md5, graphics_md5)) continue;
+        if (!row || row->architecture != M12_ARCH_ATARI_ST || !m12_same_text(row->md5, graphics_md5)) continue;
         admit(status, i, graphics, graphics_md5);
         fill(status, "graphics", graphics, graphics_md5);
         fill(status, "dungeon", dungeon, dungeon_md5);
@@ -373,7 +354,7 @@ bool admit_atari_graphics(M12AssetStatus *status, const char *graphics) {
 
 void admit_atari_package(M12AssetStatus *status, const char *candidate) {
     if (!regular_file(candidate)) return;
-    const bool seven = has_suffix(candidate, ".7z");
+    const bool seven = m12_has_suffix_ci(candidate, ".7z");
     const bool version12 = std::strcmp(m12_path_leaf(candidate), "Tarkaneth_Atari-ST_EN_Version-12.zip") == 0;
     const char *stx = version12 ? "Floppy Disks STX/Tarkaneth for Atati ST v1.2 (English).stx"
                       : seven   ? "Floppy Disks STX/Tarkaneth for Atati ST v1.1 (English).stx"
@@ -417,8 +398,8 @@ int m12_tk1_requested_loose_owner(const char *path) {
 
 int m12_tk1_towns_graphics_language(const char *md5) {
     if (!md5 || !md5[0]) return -1;
-    if (same(md5, edition_md5("fmtowns-en"))) return 0;
-    if (same(md5, edition_md5("fmtowns-ja"))) return 1;
+    if (m12_same_text(md5, edition_md5("fmtowns-en"))) return 0;
+    if (m12_same_text(md5, edition_md5("fmtowns-ja"))) return 1;
     return -1;
 }
 
@@ -476,8 +457,8 @@ void m12_admit_tk1_amiga_archive_packages(M12AssetStatus *status, int game,
 
 void m12_admit_explicit_tk1_atari_image(M12AssetStatus *status, int game, const char *explicit_path) {
     if (!status || game != M12_GAME_TK1 || !regular_file(explicit_path)) return;
-    if (!has_suffix(explicit_path, ".st") && !has_suffix(explicit_path, ".stx") &&
-        !has_suffix(explicit_path, ".msa") && !has_suffix(explicit_path, ".zip")) {
+    if (!m12_has_suffix_ci(explicit_path, ".st") && !m12_has_suffix_ci(explicit_path, ".stx") &&
+        !m12_has_suffix_ci(explicit_path, ".msa") && !m12_has_suffix_ci(explicit_path, ".zip")) {
         return;
     }
     const int32_t count = M12_Catalogue_VersionCount("tk1");
@@ -487,14 +468,14 @@ void m12_admit_explicit_tk1_atari_image(M12AssetStatus *status, int game, const 
         char found[k_path];
         if (asset_find_by_md5(explicit_path, row->md5, found, sizeof found, 0) != 1) continue;
         admit(status, i, found, row->md5);
-        copy_text(status->runtime_data_dir[M12_GAME_TK1], explicit_path);
+        m12_copy_text(status->runtime_data_dir[M12_GAME_TK1], explicit_path);
         for (uint64_t r = 0; r < status->required_file_count[M12_GAME_TK1] && r < M12_MAX_REQUIRED_FILES; ++r) {
             M12RequiredFileStatus &required = status->required_files[M12_GAME_TK1][r];
-            if (!same(required.key, "graphics")) continue;
+            if (!m12_same_text(required.key, "graphics")) continue;
             required.found = 1;
-            copy_text(required.path, found);
-            copy_text(required.detail_path, found);
-            copy_text(required.md5, row->md5);
+            m12_copy_text(required.path, found);
+            m12_copy_text(required.detail_path, found);
+            m12_copy_text(required.md5, row->md5);
             break;
         }
         status->available_tk1 = 1;
@@ -518,7 +499,7 @@ int M12_AssetStatus_MaterializeTK1FmtownsRuntimeVersion(const M12AssetStatus *st
                                                          char *out, size_t out_size) {
     if (out && out_size) out[0] = '\0';
     if (!status || !version_id || !out || out_size == 0) return 0;
-    if (!same(version_id, "fmtowns-en") && !same(version_id, "fmtowns-ja")) return 0;
+    if (!m12_same_text(version_id, "fmtowns-en") && !m12_same_text(version_id, "fmtowns-ja")) return 0;
     int32_t index = 0;
     if (!tk1_row_index(version_id, &index)) return 0;
     const M12AssetVersionStatus &slot = status->versions[M12_GAME_TK1][index];
@@ -542,16 +523,16 @@ int M12_AssetStatus_PrepareTK1RuntimeVersion(const M12AssetStatus *status, const
         out[length] = '\0';
         return 1;
     };
-    if (same(version_id, "iigs20-en") || same(version_id, "iigs21-en")) {
+    if (m12_same_text(version_id, "iigs20-en") || m12_same_text(version_id, "iigs21-en")) {
         M12Tk1IigsPaths paths{};
-        const uint32_t version = same(version_id, "iigs20-en") ? 20 : 21;
-        if (m12_tk1_iigs_find_installation(p, version, &paths) != 1 || !same(paths.graphics, p)) return 0;
+        const uint32_t version = m12_same_text(version_id, "iigs20-en") ? 20 : 21;
+        if (m12_tk1_iigs_find_installation(p, version, &paths) != 1 || !m12_same_text(paths.graphics, p)) return 0;
         return put(p, std::strlen(p));
     }
-    if (same(version_id, "amiga36-multi") && !m12_tk1_amiga36_package_ready(p, status->tk1_dungeon_language)) {
+    if (m12_same_text(version_id, "amiga36-multi") && !m12_tk1_amiga36_package_ready(p, status->tk1_dungeon_language)) {
         return 0;
     }
-    if (same(version_id, "fmtowns-en") || same(version_id, "fmtowns-ja")) {
+    if (m12_same_text(version_id, "fmtowns-en") || m12_same_text(version_id, "fmtowns-ja")) {
         return M12_AssetStatus_MaterializeTK1FmtownsRuntimeVersion(status, version_id, out, size);
     }
     const char *last = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
@@ -17,26 +18,6 @@ namespace {
 
 constexpr size_t k_path = M12_ASSET_PATH_SIZE;
 
-template <size_t N>
-void copy_text(char (&out)[N], const char *text) {
-    const size_t length = text ? strnlen(text, N - 1) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
-bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
-
-bool has_suffix(const char *text, const char *suffix) {
-    const size_t n = std::strlen(text), m = std::strlen(suffix);
-    if (n < m) return false;
-    for (size_t i = 0; i < m; ++i) {
-        char c = text[n - m + i];
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
-
 // The catalogue digest of one of title A's editions ("" when unknown).
 const char *edition_md5(const char *version_id) {
     const M12AssetVersion *row = M12_Catalogue_GetVersion("tk1", M12_Catalogue_FindVersionIndex("tk1", version_id));
@@ -44,11 +25,11 @@ const char *edition_md5(const char *version_id) {
 }
 
 bool fmtowns_graphics_md5(const char *md5) {
-    return md5 && md5[0] && (same(md5, edition_md5("fmtowns-en")) || same(md5, edition_md5("fmtowns-ja")));
+    return md5 && md5[0] && (m12_same_text(md5, edition_md5("fmtowns-en")) || m12_same_text(md5, edition_md5("fmtowns-ja")));
 }
 
 bool multilanguage_graphics_md5(const char *md5) {
-    return md5 && md5[0] && (same(md5, edition_md5("pc34-multi")) || same(md5, edition_md5("amiga36-multi")));
+    return md5 && md5[0] && (m12_same_text(md5, edition_md5("pc34-multi")) || m12_same_text(md5, edition_md5("amiga36-multi")));
 }
 
 bool regular_file(const char *path) {
@@ -64,11 +45,11 @@ void clear_version(M12AssetVersionStatus *slot) {
 void fill(M12AssetStatus *status, const char *key, const char *path, const char *md5) {
     for (uint64_t i = 0; i < status->required_file_count[M12_GAME_TK1] && i < M12_MAX_REQUIRED_FILES; ++i) {
         M12RequiredFileStatus &row = status->required_files[M12_GAME_TK1][i];
-        if (!same(row.key, key)) continue;
+        if (!m12_same_text(row.key, key)) continue;
         row.found = 1;
-        copy_text(row.path, path);
-        copy_text(row.detail_path, path);
-        copy_text(row.md5, md5);
+        m12_copy_text(row.path, path);
+        m12_copy_text(row.detail_path, path);
+        m12_copy_text(row.md5, md5);
     }
 }
 
@@ -78,10 +59,10 @@ void admit_only(M12AssetStatus *status, const char *path, const char *md5) {
     for (int32_t i = 0; i < count && i < M12_MAX_GAME_VERSIONS; ++i) {
         const M12AssetVersion *row = M12_Catalogue_GetVersion("tk1", i);
         M12AssetVersionStatus &slot = status->versions[M12_GAME_TK1][i];
-        if (row && same(row->md5, md5)) {
+        if (row && m12_same_text(row->md5, md5)) {
             slot.matched = 1;
-            copy_text(slot.matched_path, path);
-            copy_text(slot.md5, md5);
+            m12_copy_text(slot.matched_path, path);
+            m12_copy_text(slot.md5, md5);
         } else {
             clear_version(&slot);
         }
@@ -96,7 +77,7 @@ void clear_all(M12AssetStatus *status) {
 
 int m12_tk1_explicit_disk(const char *path) {
     if (!path || std::strstr(path, "::")) return 0;
-    if (!has_suffix(path, ".adf") && !has_suffix(path, ".po")) return 0;
+    if (!m12_has_suffix_ci(path, ".adf") && !m12_has_suffix_ci(path, ".po")) return 0;
     return FSP_FileExists(path) ? 1 : 0;
 }
 
@@ -138,17 +119,17 @@ void m12_publish_tk1_required_owner(M12AssetStatus *status, int game, int clear)
     fill(status, "graphics", owner.matched_path, owner.md5);
 
     const char *list = m12_tk1_loose_dungeon_md5(owner.md5);
-    const bool fmtowns_en = same(owner.version_id, "fmtowns-en");
-    const bool fmtowns = fmtowns_en || same(owner.version_id, "fmtowns-ja");
-    if (same(owner.version_id, "pc34-en") && !same(owner.md5, edition_md5("pc34-en"))) return;
-    if (same(owner.version_id, "pc34-multi") && !same(owner.md5, edition_md5("pc34-multi"))) return;
+    const bool fmtowns_en = m12_same_text(owner.version_id, "fmtowns-en");
+    const bool fmtowns = fmtowns_en || m12_same_text(owner.version_id, "fmtowns-ja");
+    if (m12_same_text(owner.version_id, "pc34-en") && !m12_same_text(owner.md5, edition_md5("pc34-en"))) return;
+    if (m12_same_text(owner.version_id, "pc34-multi") && !m12_same_text(owner.md5, edition_md5("pc34-multi"))) return;
     if (!list && !fmtowns) return;
 
     const int language = status->tk1_dungeon_language;
     M12RequiredFileStatus *rows = status->required_files[M12_GAME_TK1];
     const uint64_t count = status->required_file_count[M12_GAME_TK1];
     for (uint64_t i = 0; i < count && i < M12_MAX_REQUIRED_FILES; ++i) {
-        if (!same(rows[i].key, "dungeon")) continue;
+        if (!m12_same_text(rows[i].key, "dungeon")) continue;
         if (list && language && multilanguage_graphics_md5(owner.md5)) {
             const char *name = m12_tk1_world_name(owner.md5, language);
             if (name) rows[i].label = name;
@@ -178,7 +159,7 @@ void m12_publish_tk1_required_owner(M12AssetStatus *status, int game, int clear)
                 return;
             }
         }
-        copy_text(dungeon_md5, expected);
+        m12_copy_text(dungeon_md5, expected);
     }
     fill(status, "dungeon", dungeon, dungeon_md5);
 }
@@ -193,7 +174,7 @@ void m12_preserve_tk1_game_data_root(M12AssetStatus *status, int game) {
     if (!slash) return;
     const size_t n = (size_t)(slash - runtime);
     if (std::strlen(status->data_dir) == n && std::strncmp(runtime, status->data_dir, n) == 0) {
-        copy_text(status->runtime_data_dir[M12_GAME_TK1], status->data_dir);
+        m12_copy_text(status->runtime_data_dir[M12_GAME_TK1], status->data_dir);
     }
 }
 
@@ -232,7 +213,7 @@ int m12_tk1_selected_report_graphics(const char *path, char *out_path, char *out
         char md5[33];
         asset_memory_md5_hex(bytes, size, md5);
         std::free(bytes);
-        if (!same(md5, md5s[i])) continue;
+        if (!m12_same_text(md5, md5s[i])) continue;
         const size_t length = strnlen(hit, k_path - 1);
         std::memcpy(out_path, hit, length);
         out_path[length] = '\0';
@@ -250,14 +231,14 @@ void m12_report_tk1_selected_files(M12AssetStatus *status, int game, const char 
     uint64_t &count = status->required_file_count[M12_GAME_TK1];
     M12RequiredFileStatus *graphics_row = nullptr, *dungeon_row = nullptr;
     for (uint64_t i = 0; i < count && i < M12_MAX_REQUIRED_FILES; ++i) {
-        if (!graphics_row && same(rows[i].key, "graphics")) graphics_row = &rows[i];
-        if (!dungeon_row && same(rows[i].key, "dungeon")) dungeon_row = &rows[i];
+        if (!graphics_row && m12_same_text(rows[i].key, "graphics")) graphics_row = &rows[i];
+        if (!dungeon_row && m12_same_text(rows[i].key, "dungeon")) dungeon_row = &rows[i];
     }
     if (graphics_row) {
         graphics_row->found = 1;
-        copy_text(graphics_row->path, graphics);
-        copy_text(graphics_row->detail_path, graphics);
-        copy_text(graphics_row->md5, md5);
+        m12_copy_text(graphics_row->path, graphics);
+        m12_copy_text(graphics_row->detail_path, graphics);
+        m12_copy_text(graphics_row->md5, md5);
     }
     status->has_original_file_candidate = 1;
     if (!m12_tk1_loose_dungeon_md5(md5)) return;
@@ -273,9 +254,9 @@ void m12_report_tk1_selected_files(M12AssetStatus *status, int game, const char 
         dungeon_row->found = found ? 1 : 0;
         dungeon_row->path[0] = dungeon_row->detail_path[0] = dungeon_row->md5[0] = '\0';
         if (found) {
-            copy_text(dungeon_row->path, dungeon);
-            copy_text(dungeon_row->detail_path, dungeon);
-            copy_text(dungeon_row->md5, dungeon_md5);
+            m12_copy_text(dungeon_row->path, dungeon);
+            m12_copy_text(dungeon_row->detail_path, dungeon);
+            m12_copy_text(dungeon_row->md5, dungeon_md5);
         }
     }
     if (!found) return;
@@ -288,5 +269,5 @@ void m12_report_tk1_selected_files(M12AssetStatus *status, int game, const char 
     row.label = missing;
     row.required = 1;
     row.found = 0;
-    copy_text(row.detail_path, graphics);
+    m12_copy_text(row.detail_path, graphics);
 }

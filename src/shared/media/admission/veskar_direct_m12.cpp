@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
@@ -17,15 +18,6 @@ constexpr size_t k_path = M12_ASSET_PATH_SIZE;
 constexpr int k_veskar = M12_GAME_VESKAR;
 constexpr int k_editions = 6;
 constexpr int k_package_sheets = 64;
-
-template <size_t N>
-void copy_text(char (&out)[N], const char *text) {
-    const size_t length = text ? strnlen(text, N - 1) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
-bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
 bool leaf_is(const char *path, const char *name) { return ascii_ieq(m12_path_leaf(path), name) != 0; }
 
@@ -57,7 +49,7 @@ int m12_veskar_version_index_for_md5(const char *md5) {
     if (!md5 || !md5[0]) return -1;
     for (int i = 0; i < k_editions; ++i) {
         const M12AssetVersion *row = edition(i);
-        if (row && row->md5 && row->md5[0] && same(row->md5, md5)) return i;
+        if (row && row->md5 && row->md5[0] && m12_same_text(row->md5, md5)) return i;
     }
     return -1;
 }
@@ -72,7 +64,7 @@ int m12_derive_veskar_runtime_root_for_file(const char *path, char *out) {
         std::memcpy(file, path, n);
         file[n] = '\0';
     } else {
-        copy_text(file, path);
+        m12_copy_text(file, path);
     }
     char folder[k_path], parent[k_path], grand[k_path];
     if (!parent_of(file, folder)) return 0;
@@ -110,24 +102,24 @@ int m12_publish_direct_veskar_match(M12AssetStatus *status, const char *track02,
     std::memset(status, 0, sizeof *status);
     status->tk1_dungeon_language = language;
     GlimmerakVeskarMedia_Init(&status->veskar_media);
-    copy_text(status->data_dir, source && source[0] ? source : root);
+    m12_copy_text(status->data_dir, source && source[0] ? source : root);
     char resolved[FSP_PATH_MAX];
-    if (FSP_ResolveDataDir(resolved, sizeof resolved, nullptr)) copy_text(status->legacy_fallback_dir, resolved);
-    for (char(&runtime)[M12_ASSET_PATH_SIZE] : status->runtime_data_dir) copy_text(runtime, status->data_dir);
+    if (FSP_ResolveDataDir(resolved, sizeof resolved, nullptr)) m12_copy_text(status->legacy_fallback_dir, resolved);
+    for (char(&runtime)[M12_ASSET_PATH_SIZE] : status->runtime_data_dir) m12_copy_text(runtime, status->data_dir);
     m12_init_version_metadata(status);
     m12_init_required_file_skeleton(status);
     M12AssetVersionStatus &slot = status->versions[k_veskar][index];
     slot.matched = 1;
-    copy_text(slot.matched_path, track02);
-    copy_text(slot.md5, md5);
-    copy_text(status->runtime_data_dir[k_veskar], root);
+    m12_copy_text(slot.matched_path, track02);
+    m12_copy_text(slot.md5, md5);
+    m12_copy_text(status->runtime_data_dir[k_veskar], root);
     status->has_original_file_candidate = 1;
     for (uint64_t i = 0; i < status->required_file_count[k_veskar] && i < M12_MAX_REQUIRED_FILES; ++i) {
         M12RequiredFileStatus &row = status->required_files[k_veskar][i];
-        if (!same(row.key, "track02")) continue;
+        if (!m12_same_text(row.key, "track02")) continue;
         row.found = 1;
-        copy_text(row.path, track02);
-        copy_text(row.md5, md5);
+        m12_copy_text(row.path, track02);
+        m12_copy_text(row.md5, md5);
     }
     m12_apply_required_game_availability(status, k_veskar, 1);
     if (!m12_prepare_runtime_media_owner(status, k_veskar)) {
@@ -135,7 +127,7 @@ int m12_publish_direct_veskar_match(M12AssetStatus *status, const char *track02,
         return 0;
     }
     // The owner is the folder the request derived, not the image's own.
-    copy_text(status->runtime_data_dir[k_veskar], root);
+    m12_copy_text(status->runtime_data_dir[k_veskar], root);
     status->zorva_bpk_trailer = M12ZorvaBpkTrailer{};
     status->zorva_bpk_trailer.refreshed = 1;
 
@@ -144,7 +136,7 @@ int m12_publish_direct_veskar_match(M12AssetStatus *status, const char *track02,
         GlimmerakVeskarMedia_Init(media.get());
         char folder[k_path];
         bool kept = source && source[0] && GlimmerakVeskarMedia_ClassifyPath(source, media.get()) == 0 &&
-                    same(media->track02_path, track02);
+                    m12_same_text(media->track02_path, track02);
         if (!kept) {
             kept = parent_of(track02, folder) && !std::strstr(track02, "::") &&
                    GlimmerakVeskarMedia_FindCuePairForTrack02(folder, track02, media.get()) == 0;
@@ -162,7 +154,7 @@ int m12_publish_direct_veskar_match(M12AssetStatus *status, const char *track02,
 }
 
 int m12_reuse_verified_veskar_refresh(M12AssetStatus *status, const char *path) {
-    if (!status || !path || !path[0] || !same(path, status->data_dir) || !status->available_veskar) return 0;
+    if (!status || !path || !path[0] || !m12_same_text(path, status->data_dir) || !status->available_veskar) return 0;
     const M12AssetVersionStatus *first = nullptr;
     for (int i = 0; i < k_editions && !first; ++i) {
         if (status->versions[k_veskar][i].matched) first = &status->versions[k_veskar][i];
@@ -175,8 +167,8 @@ int m12_reuse_verified_veskar_refresh(M12AssetStatus *status, const char *path) 
     bool verified = false;
     for (uint64_t i = 0; i < status->required_file_count[k_veskar] && i < M12_MAX_REQUIRED_FILES; ++i) {
         const M12RequiredFileStatus &row = status->required_files[k_veskar][i];
-        if (same(row.key, "track02") && row.found && same(row.path, first->matched_path) &&
-            same(row.md5, first->md5)) {
+        if (m12_same_text(row.key, "track02") && row.found && m12_same_text(row.path, first->matched_path) &&
+            m12_same_text(row.md5, first->md5)) {
             verified = true;
         }
     }
@@ -201,7 +193,7 @@ int m12_scan_direct_veskar_request(M12AssetStatus *status, const char *request, 
     }
     if (!m12_path_is_veskar_specific_dir(request)) return 0;
     char roots[1][M12_ASSET_PATH_SIZE];
-    copy_text(roots[0], request);
+    m12_copy_text(roots[0], request);
     for (int i = 0; i < k_editions && index < 0; ++i) {
         const M12AssetVersion *row = edition(i);
         int root_index = 0;
@@ -215,7 +207,7 @@ int m12_scan_direct_veskar_request(M12AssetStatus *status, const char *request, 
         if (row && row->md5 && row->md5[0] &&
             asset_find_by_md5(request, row->md5, track02, sizeof track02, M12_SCAN_SEARCH_DEPTH) == 1) {
             index = i;
-            copy_text(md5, row->md5);
+            m12_copy_text(md5, row->md5);
         }
     }
     if (index < 0) return 0;
@@ -260,15 +252,15 @@ void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12
             M12AssetVersionStatus &slot = status->versions[k_veskar][index];
             if (slot.matched) continue;
             slot.matched = 1;
-            copy_text(slot.matched_path, track02);
-            copy_text(slot.md5, md5);
+            m12_copy_text(slot.matched_path, track02);
+            m12_copy_text(slot.md5, md5);
             for (uint64_t i = 0; i < status->required_file_count[k_veskar] && i < M12_MAX_REQUIRED_FILES; ++i) {
                 M12RequiredFileStatus &row = status->required_files[k_veskar][i];
-                if (!same(row.key, "track02") || row.found) continue;
+                if (!m12_same_text(row.key, "track02") || row.found) continue;
                 row.found = 1;
-                copy_text(row.path, track02);
-                copy_text(row.detail_path, sheets[s]);
-                copy_text(row.md5, md5);
+                m12_copy_text(row.path, track02);
+                m12_copy_text(row.detail_path, sheets[s]);
+                m12_copy_text(row.md5, md5);
                 break;
             }
             status->has_original_file_candidate = 1;

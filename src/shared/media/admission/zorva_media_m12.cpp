@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
@@ -84,15 +85,6 @@ const char *const k_cue_versions[M12_ZORVA_REGION_COUNT] = {"zorva-saturn-jp-cue
 const char k_7z_package[] = "Tarkaneth Zorva for Sega Saturn Japanese, English and French.7z";
 const char k_7z_english_iso[] = "Tarkaneth Zorva (English).iso";
 
-bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
-
-template <size_t N>
-void copy_text(char (&out)[N], const char *text) {
-    const size_t length = text ? strnlen(text, N - 1) : 0;
-    if (length) std::memcpy(out, text, length);
-    out[length] = '\0';
-}
-
 void put(char *out, size_t size, const char *text) {
     if (!out || size == 0) return;
     const size_t n = text ? strnlen(text, size - 1) : 0;
@@ -113,7 +105,7 @@ bool file_in(const char *folder, const char *name, char *out) {
 int region_of(const char *rlowfix_md5) {
     for (int r = 0; r < M12_ZORVA_REGION_COUNT; ++r) {
         const char *md5 = digests().zorva_region_md5[r][0];
-        if (md5 && md5[0] && same(md5, rlowfix_md5)) return r;
+        if (md5 && md5[0] && m12_same_text(md5, rlowfix_md5)) return r;
     }
     return -1;
 }
@@ -123,7 +115,7 @@ bool extracted_tree(const char *folder) {
     char tk[k_path], lev[k_path], md5[33];
     const char *expected = digests().zorva_tk_bin_md5;
     return folder && FSP_DirExists(folder) && file_in(folder, "TK.BIN", tk) && file_in(folder, "LEV01.DGN", lev) &&
-           expected && expected[0] && asset_file_md5_hex(tk, md5) && same(md5, expected);
+           expected && expected[0] && asset_file_md5_hex(tk, md5) && m12_same_text(md5, expected);
 }
 
 bool leaf_is(const char *path, const char *name) { return ascii_ieq(m12_path_leaf(path), name) != 0; }
@@ -145,7 +137,7 @@ int m12_zorva_extracted_profile_index(const char *version_id) {
                                       "zorva-saturn-fr-extracted", "zorva-saturn-jp-cue",
                                       "zorva-saturn-en-cue",       "zorva-saturn-fr-cue"};
     for (int i = 0; version_id && i < 10; ++i) {
-        if (same(version_id, ids[i])) return i;
+        if (m12_same_text(version_id, ids[i])) return i;
     }
     return -1;
 }
@@ -154,7 +146,7 @@ int m12_zorva_version_index_for_md5(const char *md5) {
     if (!md5 || !md5[0]) return -1;
     for (const char *id : {"zorva", "zorva-saturn-en-fan-v2", "zorva-saturn-fr-fan"}) {
         const M12AssetVersion *row = M12_Catalogue_GetVersion("zorva", M12_Catalogue_FindVersionIndex("zorva", id));
-        if (row && row->md5 && row->md5[0] && same(row->md5, md5)) return m12_zorva_extracted_profile_index(id);
+        if (row && row->md5 && row->md5[0] && m12_same_text(row->md5, md5)) return m12_zorva_extracted_profile_index(id);
     }
     return -1;
 }
@@ -195,7 +187,7 @@ int m12_zorva_resolve_cue_profile(const char *cue_path, int *out_index, char *ou
         zorva_iso_cue_media_receipt(cue_path, &receipt) == 0) {
         char md5[33];
         const char *tk = digests().zorva_tk_bin_md5;
-        const int region = m12_zorva_iso_member_md5(iso.get(), "TK.BIN", md5) && tk && tk[0] && same(md5, tk) &&
+        const int region = m12_zorva_iso_member_md5(iso.get(), "TK.BIN", md5) && tk && tk[0] && m12_same_text(md5, tk) &&
                                    m12_zorva_iso_member_md5(iso.get(), "RLOWFIX.BIN", md5)
                                ? region_of(md5)
                                : -1;
@@ -204,7 +196,7 @@ int m12_zorva_resolve_cue_profile(const char *cue_path, int *out_index, char *ou
         for (int f = 1; agree && f < 4; ++f) {
             if (!zorva_iso_find(iso.get(), k_region_files[f])) continue;
             agree = m12_zorva_iso_member_md5(iso.get(), k_region_files[f], md5) &&
-                    same(md5, digests().zorva_region_md5[region][f]);
+                    m12_same_text(md5, digests().zorva_region_md5[region][f]);
             ++present;
         }
         if (agree && present >= 2) index = m12_zorva_cue_version_index_for_region(region);
@@ -230,7 +222,7 @@ int m12_zorva_resolve_extracted_profile(const char *folder, int *out_index, char
     for (int f = 1; f < 4; ++f) {
         char path[k_path], other[33];
         if (!file_in(folder, k_region_files[f], path)) continue;
-        if (!asset_file_md5_hex(path, other) || !same(other, digests().zorva_region_md5[region][f])) return 0;
+        if (!asset_file_md5_hex(path, other) || !m12_same_text(other, digests().zorva_region_md5[region][f])) return 0;
         ++present;
     }
     if (present < 2) return 0;
@@ -325,25 +317,25 @@ void publish_direct(M12AssetStatus *status, const DirectFind &found, const char 
     std::memset(status, 0, sizeof *status);
     status->tk1_dungeon_language = language;
     GlimmerakVeskarMedia_Init(&status->veskar_media);
-    copy_text(status->data_dir, source && source[0] ? source : found.runtime);
+    m12_copy_text(status->data_dir, source && source[0] ? source : found.runtime);
     char resolved[FSP_PATH_MAX];
-    if (FSP_ResolveDataDir(resolved, sizeof resolved, nullptr)) copy_text(status->legacy_fallback_dir, resolved);
-    for (char(&runtime)[M12_ASSET_PATH_SIZE] : status->runtime_data_dir) copy_text(runtime, status->data_dir);
+    if (FSP_ResolveDataDir(resolved, sizeof resolved, nullptr)) m12_copy_text(status->legacy_fallback_dir, resolved);
+    for (char(&runtime)[M12_ASSET_PATH_SIZE] : status->runtime_data_dir) m12_copy_text(runtime, status->data_dir);
     m12_init_version_metadata(status);
     m12_init_required_file_skeleton(status);
     M12AssetVersionStatus &slot = status->versions[k_zorva][found.index];
     slot.matched = 1;
-    copy_text(slot.matched_path, found.path);
-    copy_text(slot.md5, found.md5);
-    copy_text(status->runtime_data_dir[k_zorva], found.runtime);
+    m12_copy_text(slot.matched_path, found.path);
+    m12_copy_text(slot.md5, found.md5);
+    m12_copy_text(status->runtime_data_dir[k_zorva], found.runtime);
     status->has_original_file_candidate = 1;
     for (uint64_t i = 0; i < status->required_file_count[k_zorva] && i < M12_MAX_REQUIRED_FILES; ++i) {
         M12RequiredFileStatus &row = status->required_files[k_zorva][i];
-        if (!same(row.key, "data")) continue;
+        if (!m12_same_text(row.key, "data")) continue;
         row.found = 1;
-        copy_text(row.path, found.path);
-        copy_text(row.detail_path, found.path);
-        copy_text(row.md5, found.md5);
+        m12_copy_text(row.path, found.path);
+        m12_copy_text(row.detail_path, found.path);
+        m12_copy_text(row.md5, found.md5);
     }
     m12_apply_required_game_availability(status, k_zorva, 1);
     status->zorva_bpk_trailer = M12ZorvaBpkTrailer{};
@@ -353,12 +345,12 @@ void publish_direct(M12AssetStatus *status, const DirectFind &found, const char 
 
 // The edition a folder holds, in the order of preference.
 bool examine_folder(const char *folder, DirectFind *found) {
-    copy_text(found->runtime, folder);
+    m12_copy_text(found->runtime, folder);
     if (extracted_tree(folder)) {
         return m12_zorva_resolve_extracted_profile(folder, &found->index, found->path, found->md5) == 1;
     }
     char roots[1][M12_ASSET_PATH_SIZE];
-    copy_text(roots[0], folder);
+    m12_copy_text(roots[0], folder);
     for (const char *id : {"zorva-saturn-en-fan-v2", "zorva-saturn-fr-fan"}) {
         const M12AssetVersion *row = M12_Catalogue_GetVersion("zorva", M12_Catalogue_FindVersionIndex("zorva", id));
         int root_index = 0;
@@ -372,7 +364,7 @@ bool examine_folder(const char *folder, DirectFind *found) {
         if (row && row->md5 && row->md5[0] &&
             asset_find_by_md5(folder, row->md5, found->path, sizeof found->path, M12_SCAN_SEARCH_DEPTH) == 1) {
             found->index = m12_zorva_extracted_profile_index(id);
-            copy_text(found->md5, row->md5);
+            m12_copy_text(found->md5, row->md5);
             return true;
         }
     }
@@ -383,12 +375,12 @@ bool examine_folder(const char *folder, DirectFind *found) {
         if (!row || !row->md5 || !row->md5[0]) continue;
         if (asset_find_by_md5(folder, row->md5, found->path, sizeof found->path, M12_SCAN_SEARCH_DEPTH) == 1) {
             found->index = i;
-            copy_text(found->md5, row->md5);
+            m12_copy_text(found->md5, row->md5);
             return true;
         }
     }
     if (m12_zorva_unique_cue_source_in_directory(folder, found->path, found->md5, &found->index)) {
-        copy_text(found->runtime, found->path);
+        m12_copy_text(found->runtime, found->path);
         return true;
     }
     found->index = -1;
@@ -405,8 +397,8 @@ int m12_scan_direct_zorva_request(M12AssetStatus *status, const char *request, c
     if (regular_file(request)) {
         if (m12_zorva_path_has_cue_extension(request)) {
             if (!m12_zorva_resolve_cue_profile(request, &found->index, found->md5)) return 0;
-            copy_text(found->path, request);
-            copy_text(found->runtime, request);
+            m12_copy_text(found->path, request);
+            m12_copy_text(found->runtime, request);
             publish_direct(status, *found, source);
             return 1;
         }
@@ -415,13 +407,13 @@ int m12_scan_direct_zorva_request(M12AssetStatus *status, const char *request, c
             const int index = m12_zorva_version_index_for_md5(md5);
             if (index >= 0) {
                 found->index = index;
-                copy_text(found->path, request);
-                copy_text(found->md5, md5);
+                m12_copy_text(found->path, request);
+                m12_copy_text(found->md5, md5);
                 const char *dot = std::strrchr(request, '.');
                 if (dot && ascii_ieq(dot, ".zip")) {
-                    copy_text(found->runtime, request);
+                    m12_copy_text(found->runtime, request);
                 } else if (!parent_of(request, found->runtime)) {
-                    copy_text(found->runtime, ".");
+                    m12_copy_text(found->runtime, ".");
                 }
                 publish_direct(status, *found, source);
                 return 1;
@@ -429,16 +421,16 @@ int m12_scan_direct_zorva_request(M12AssetStatus *status, const char *request, c
             const char *dot = std::strrchr(request, '.');
             if (dot && ascii_ieq(dot, ".iso")) return 0;
         }
-        if (!parent_of(request, folder)) copy_text(folder, ".");
+        if (!parent_of(request, folder)) m12_copy_text(folder, ".");
     } else {
         if (!FSP_DirExists(request)) return 0;
         char parent[k_path];
         if (leaf_is(request, "zorva")) {
-            copy_text(folder, request);
+            m12_copy_text(folder, request);
         } else if (parent_of(request, parent) && (FSP_DirExists(parent) || FSP_FileExists(parent)) &&
                    (leaf_is(request, "saturn-ja") || leaf_is(request, "saturn-jp")) &&
                    leaf_is(parent, "zorva-extras")) {
-            copy_text(folder, request);
+            m12_copy_text(folder, request);
         } else {
             return 0;
         }
@@ -456,9 +448,9 @@ void m12_publish_rejected_direct_zorva_cue(M12AssetStatus *status, const char *p
     GlimmerakVeskarMedia_Init(&status->veskar_media);
     status->progress.active = 1;
     status->progress.total_steps = M12_SCAN_TOTAL_STEPS;
-    copy_text(status->progress.task, "starting");
-    copy_text(status->data_dir, path ? path : "");
-    for (char(&runtime)[M12_ASSET_PATH_SIZE] : status->runtime_data_dir) copy_text(runtime, status->data_dir);
+    m12_copy_text(status->progress.task, "starting");
+    m12_copy_text(status->data_dir, path ? path : "");
+    for (char(&runtime)[M12_ASSET_PATH_SIZE] : status->runtime_data_dir) m12_copy_text(runtime, status->data_dir);
     m12_init_version_metadata(status);
     m12_init_required_file_skeleton(status);
     status->available_zorva = 0;
@@ -479,7 +471,7 @@ int m12_admit_zorva_cue_directory_sources(M12AssetStatus *status, int game, cons
         for (int i = 0; i < folder_count; ++i) {
             if (std::strcmp(folders[i], folder) == 0) return;
         }
-        copy_text(folders[folder_count++], folder);
+        m12_copy_text(folders[folder_count++], folder);
     };
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
@@ -499,8 +491,8 @@ int m12_admit_zorva_cue_directory_sources(M12AssetStatus *status, int game, cons
             char md5[33];
             if (!m12_zorva_resolve_cue_profile(sheets[i], &index, md5) || index < 0 || index >= editions) continue;
             if (seen[index]++ == 0) {
-                copy_text(first[index].path, sheets[i]);
-                copy_text(first[index].md5, md5);
+                m12_copy_text(first[index].path, sheets[i]);
+                m12_copy_text(first[index].md5, md5);
             }
         }
     }
@@ -511,18 +503,18 @@ int m12_admit_zorva_cue_directory_sources(M12AssetStatus *status, int game, cons
         if (seen[i] != 1) continue;
         M12AssetVersionStatus &slot = status->versions[k_zorva][i];
         slot.matched = 1;
-        copy_text(slot.matched_path, first[i].path);
-        copy_text(slot.md5, first[i].md5);
-        copy_text(status->runtime_data_dir[k_zorva], first[i].path);
+        m12_copy_text(slot.matched_path, first[i].path);
+        m12_copy_text(slot.md5, first[i].md5);
+        m12_copy_text(status->runtime_data_dir[k_zorva], first[i].path);
         status->has_original_file_candidate = 1;
         if (!any) {
             for (uint64_t r = 0; r < status->required_file_count[k_zorva] && r < M12_MAX_REQUIRED_FILES; ++r) {
                 M12RequiredFileStatus &row = status->required_files[k_zorva][r];
-                if (!same(row.key, "data")) continue;
+                if (!m12_same_text(row.key, "data")) continue;
                 row.found = 1;
-                copy_text(row.path, first[i].path);
-                copy_text(row.detail_path, first[i].path);
-                copy_text(row.md5, first[i].md5);
+                m12_copy_text(row.path, first[i].path);
+                m12_copy_text(row.detail_path, first[i].path);
+                m12_copy_text(row.md5, first[i].md5);
             }
         }
         any = true;
@@ -557,9 +549,9 @@ int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const 
         if (!tree) continue;
         M12AssetVersionStatus &slot = status->versions[k_zorva][index];
         slot.matched = 1;
-        copy_text(slot.matched_path, member);
-        copy_text(slot.md5, row->md5);
-        copy_text(status->runtime_data_dir[k_zorva], package);
+        m12_copy_text(slot.matched_path, member);
+        m12_copy_text(slot.md5, row->md5);
+        m12_copy_text(status->runtime_data_dir[k_zorva], package);
         return 1;
     }
     return 0;
