@@ -112,8 +112,11 @@ TEST(Fluxcage, TheThirdCageAroundTheFinalEnemyPutsHimInDanger) {
     }
     // The reaction is the danger's (-3), whose plan sends the group's
     // step-aside reaction (29).
-    for (uint32_t i = 0; i < v->world.timeline.count; ++i)
-        if (v->world.timeline.events[i].kind == 19) EXPECT_EQ(v->world.timeline.events[i].w8, 29);
+    for (uint32_t i = 0; i < v->world.timeline.count; ++i) {
+        if (v->world.timeline.events[i].kind == 19) {
+            EXPECT_EQ(v->world.timeline.events[i].w8, 29);
+        }
+    }
     // A cage with no final enemy beside it schedules nothing.
     EXPECT_EQ(m11_schedule_fluxcage_danger_reaction_f0224(v.get(), 0, 1, 1), 0);
 }

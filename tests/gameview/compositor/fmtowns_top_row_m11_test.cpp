@@ -129,7 +129,9 @@ TEST_F(FmtownsTopRow, InventoryPortraitTakesThePlaceOfTheName) {
         }
         ASSERT_EQ(draw(), 1);
         for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(name_drawn(s), s != c.shown) << s;
-        if (c.shown >= 0) EXPECT_EQ(portrait_drawn(c.shown), c.portrait_drawn);
+        if (c.shown >= 0) {
+            EXPECT_EQ(portrait_drawn(c.shown), c.portrait_drawn);
+        }
     }
 }
 
