@@ -90,6 +90,17 @@ struct Tk1Pc34CorpusItem {
     // held, count, hash).
     int32_t sensor_launcher_ok[2];
     uint32_t sensor_launcher_count[2], sensor_launcher_hash[2];
+    // The timeline fingerprint of the loaded and the adopted world.
+    uint32_t timeline_fingerprint[2];
+    // Bindings of the adopted world to the loaded one and to the round trip
+    // (checked, held, hash), and the active groups' fence (checked, held,
+    // stale, hash). A binding not checked keeps its flags at 0.
+    int32_t events_timeline_bind_checked, events_timeline_bound;
+    uint32_t events_timeline_bind_hash;
+    int32_t active_group_bind_checked, active_group_bound;
+    uint32_t active_group_bind_hash;
+    int32_t active_group_fence_checked, active_group_fence_held, active_group_fence_stale;
+    uint32_t active_group_fence_hash;
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];
@@ -146,3 +157,14 @@ int tk1_v1_original_save_pc34_roundtrip_configured_corpus(Tk1Pc34CorpusReceipt *
 // The names of the altar-rebirth chain's stages, in their order (index 0 to
 // TK1_PC34_C13_CHAIN_STAGES - 1); null past the end.
 const char *tk1_original_save_c13_chain_stage_name(int stage);
+// The bindings and fences on one walked item, against its round trip. Each
+// applies only when the round trip holds its section and the item was
+// adopted (else 1, nothing marked); it marks itself checked and holds when
+// the loaded and the adopted world and both sides of the round trip give
+// equal, non-zero values. 1 or 0.
+struct Tk1Pc34RoundtripReceipt;
+int tk1_original_save_c03_c04_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_active_group_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+// The fence also needs its binding to hold; a failed fence is marked stale.
+int tk1_original_save_active_group_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+

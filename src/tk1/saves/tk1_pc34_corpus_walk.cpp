@@ -143,6 +143,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
         return w->owns_dungeon && *special && *tail && *party && *events;
     };
     auto link = [&](const Tk1World *w, int at) {
+        item->timeline_fingerprint[at] = pc34_timeline_runtime_fingerprint(&w->timeline);
         item->active_group_fingerprint[at] = original_pc34_active_group_runtime_fingerprint(w, handoff.get());
         item->active_group_link_ok[at] = tk1_original_save_active_group_runtime_link_receipt(
             handoff.get(), w, &item->active_group_link_count[at], &item->active_group_link_hash[at]);
@@ -333,6 +334,15 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
     item->passed = r.identity == 1 && r.header_present && r.header_values_equal && r.part_sizes_equal &&
                    r.events.present && r.events.equal && r.timeline.present && r.timeline.equal && rows_shape &&
                    tail_ok && envelope;
+    // A broken binding fails the save however its round trip went.
+    const bool bound = tk1_original_save_c03_c04_bind_runtime_adoption(item, &r) &&
+                       tk1_original_save_active_group_bind_runtime_adoption(item, &r) &&
+                       tk1_original_save_active_group_runtime_stale_fence(item, &r);
+    if (!bound) {
+        item->roundtrip_code = -3;
+        item->passed = 0;
+    }
+    if (item->adoption_attempted && !item->events_timeline_bound) item->passed = 0;
     // The chain's last stage fails the save even when its round trip held.
     if (!altar_rebirth_chain(item, r)) item->passed = 0;
     return item->passed ? 0 : -3;
@@ -440,6 +450,74 @@ int tk1_v1_original_save_pc34_roundtrip_configured_corpus(Tk1Pc34CorpusReceipt *
         return -4;
     }
     return tk1_v1_original_save_pc34_roundtrip_provenanced_corpus_root(root, out);
+}
+
+namespace {
+
+// Both sides of a round-trip section hashed alike and equal.
+bool section_holds(const Tk1Pc34RoundtripSection &s) {
+    return s.present && s.equal && s.fnv[0] != 0 && s.fnv[0] == s.fnv[1];
+}
+
+bool same_pair(const uint32_t v[2]) { return v[0] != 0 && v[0] == v[1]; }
+
+uint32_t finish(uint32_t h) { return h < 2 ? 1u : h; }
+
+}  // namespace
+
+int tk1_original_save_c03_c04_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!r->events.present || !r->timeline.present || !item->adoption_attempted) return 1;
+    item->events_timeline_bind_checked = 1;
+    item->events_timeline_bound = section_holds(r->events) && section_holds(r->timeline) &&
+                                          item->events_timeline_ok[0] && item->events_timeline_ok[1] &&
+                                          same_pair(item->timeline_fingerprint)
+                                      ? 1
+                                      : 0;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {r->events.fnv[0], r->events.fnv[1], r->timeline.fnv[0], r->timeline.fnv[1],
+                       item->timeline_fingerprint[0], item->timeline_fingerprint[1]})
+        mix(&h, v);
+    item->events_timeline_bind_hash = finish(h);
+    return item->events_timeline_bound;
+}
+
+int tk1_original_save_active_group_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!r->active_groups.present || !item->adoption_attempted) return 1;
+    item->active_group_bind_checked = 1;
+    item->active_group_bound = section_holds(r->active_groups) && same_pair(item->active_group_fingerprint) &&
+                                       item->active_group_link_ok[0] && item->active_group_link_ok[1] &&
+                                       same_pair(item->active_group_link_hash)
+                                   ? 1
+                                   : 0;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {r->active_groups.fnv[0], r->active_groups.fnv[1], item->active_group_fingerprint[0],
+                       item->active_group_fingerprint[1], item->active_group_link_hash[0],
+                       item->active_group_link_hash[1]})
+        mix(&h, v);
+    item->active_group_bind_hash = finish(h);
+    return item->active_group_bound;
+}
+
+int tk1_original_save_active_group_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!r->active_groups.present || !item->adoption_attempted) return 1;
+    item->active_group_fence_checked = 1;
+    // The link counts must also agree: a group lost between the two worlds
+    // leaves the fence stale even when a hash collided.
+    item->active_group_fence_held = item->active_group_bound && item->active_group_bind_hash != 0 &&
+                                            item->active_group_link_count[0] == item->active_group_link_count[1]
+                                        ? 1
+                                        : 0;
+    item->active_group_fence_stale = item->active_group_fence_held ? 0 : 1;
+    uint32_t h = kFnvBasis;
+    mix(&h, item->active_group_bind_hash);
+    mix(&h, item->active_group_link_count[0]);
+    mix(&h, item->active_group_link_count[1]);
+    mix(&h, r->active_groups.rows[0]);
+    item->active_group_fence_hash = finish(h);
+    return item->active_group_fence_held;
 }
 
 const char *tk1_original_save_c13_chain_stage_name(int stage) {

@@ -161,6 +161,16 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
         EXPECT_NE(a.sensor_launcher_hash[w], 0u) << w;
     }
     EXPECT_EQ(a.sensor_launcher_hash[1], a.sensor_launcher_hash[0]);
+    // The adopted world is bound to the loaded one and to the round trip.
+    EXPECT_EQ(a.events_timeline_bind_checked, 1);
+    EXPECT_EQ(a.events_timeline_bound, 1);
+    EXPECT_NE(a.events_timeline_bind_hash, 0u);
+    EXPECT_EQ(a.active_group_bind_checked, 1);
+    EXPECT_EQ(a.active_group_bound, 1);
+    EXPECT_EQ(a.active_group_fence_checked, 1);
+    EXPECT_EQ(a.active_group_fence_held, 1);
+    EXPECT_EQ(a.active_group_fence_stale, 0);
+    EXPECT_NE(a.active_group_fence_hash, 0u);
     for (int w = 0; w < 2; ++w) {
         EXPECT_EQ(a.door_square_ok[w], 1) << w;
         EXPECT_EQ(a.door_square_count[w], 1u) << w;
@@ -186,6 +196,8 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(b.runtime_attempted, 1);
     EXPECT_NE(b.load_code, 0);
     EXPECT_EQ(b.adoption_attempted, 0);
+    EXPECT_EQ(b.events_timeline_bind_checked, 0);  // nothing adopted to bind
+    EXPECT_EQ(b.active_group_fence_checked, 0);
     EXPECT_EQ(b.passed, 1);
 
     EXPECT_EQ(r->runtime_attempted, 2u);
@@ -456,6 +468,68 @@ TEST(Pc34CorpusWalk, SensorLauncherReceiptNeedsStoredAndDecodedTypesToAgree) {
         std::free(w);
     }
     EXPECT_NE(untouched_hash, 0u);
+}
+
+// The bindings compare the loaded world, the adopted one and both sides of
+// the round trip: a difference anywhere breaks them, and the fence then
+// reads stale; without an adoption they pass unmarked.
+TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
+    auto r = std::make_unique<Tk1Pc34RoundtripReceipt>();
+    for (Tk1Pc34RoundtripSection *s : {&r->events, &r->timeline, &r->active_groups}) {
+        s->present = 1;
+        s->equal = 1;
+        s->fnv[0] = s->fnv[1] = 0x1234u;
+    }
+    auto good = std::make_unique<Tk1Pc34CorpusItem>();
+    good->adoption_attempted = 1;
+    for (int w = 0; w < 2; ++w) {
+        good->events_timeline_ok[w] = 1;
+        good->timeline_fingerprint[w] = 77u;
+        good->active_group_fingerprint[w] = 88u;
+        good->active_group_link_ok[w] = 1;
+        good->active_group_link_count[w] = 1u;
+        good->active_group_link_hash[w] = 99u;
+    }
+    struct Case {
+        const char *name;
+        void (*spoil)(Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *);
+        int events_bound, groups_bound, fence;
+    };
+    const Case cases[] = {
+        {"all agree", [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *) {}, 1, 1, 1},
+        {"reloaded events", [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *x) { x->events.fnv[1] ^= 1u; }, 0, 1, 1},
+        {"adopted timeline", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->timeline_fingerprint[1] = 1u; },
+         0, 1, 1},
+        {"adopted events receipt", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->events_timeline_ok[1] = 0; },
+         0, 1, 1},
+        {"reloaded groups",
+         [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *x) { x->active_groups.equal = 0; }, 1, 0, 0},
+        {"adopted group fingerprint",
+         [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->active_group_fingerprint[1] = 0u; }, 1, 0, 0},
+        {"adopted link", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->active_group_link_hash[1] = 5u; }, 1,
+         0, 0},
+        {"a group lost", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->active_group_link_count[1] = 0u; }, 1,
+         1, 0},
+    };
+    for (const Case &c : cases) {
+        auto item = std::make_unique<Tk1Pc34CorpusItem>(*good);
+        auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>(*r);
+        c.spoil(item.get(), receipt.get());
+        EXPECT_EQ(tk1_original_save_c03_c04_bind_runtime_adoption(item.get(), receipt.get()), c.events_bound) << c.name;
+        EXPECT_EQ(tk1_original_save_active_group_bind_runtime_adoption(item.get(), receipt.get()), c.groups_bound)
+            << c.name;
+        EXPECT_EQ(tk1_original_save_active_group_runtime_stale_fence(item.get(), receipt.get()), c.fence) << c.name;
+        EXPECT_EQ(item->events_timeline_bind_checked, 1) << c.name;
+        EXPECT_EQ(item->active_group_fence_stale, c.fence ? 0 : 1) << c.name;
+        EXPECT_NE(item->active_group_fence_hash, 0u) << c.name;
+    }
+    // Without an adoption nothing is checked and everything passes.
+    auto unadopted = std::make_unique<Tk1Pc34CorpusItem>();
+    r->events.fnv[1] ^= 1u;
+    EXPECT_EQ(tk1_original_save_c03_c04_bind_runtime_adoption(unadopted.get(), r.get()), 1);
+    EXPECT_EQ(tk1_original_save_active_group_runtime_stale_fence(unadopted.get(), r.get()), 1);
+    EXPECT_EQ(unadopted->events_timeline_bind_checked, 0);
+    EXPECT_EQ(unadopted->active_group_fence_checked, 0);
 }
 
 // The altar-rebirth receipt: a saved type-13 event must stand for a
