@@ -275,4 +275,17 @@ long long bytes_read_so_far() {
     return -1;
 }
 
+int count_of(const std::string &text, const std::string &part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::string startup_capture_path(const std::string &log, const std::string &name) {
+    const std::string tag = "TK1 STARTUP PRESENTED CAPTURE: " + name + " ";
+    const size_t at = log.find(tag);
+    if (at == std::string::npos) return "";
+    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
+}
+
 }  // namespace gktest

@@ -36,6 +36,11 @@ void remove_tree(const std::string &path);
 // (/proc/self/io), -1 when unknown: how a test shows a scan left a file
 // unread.
 long long bytes_read_so_far();
+// How many times `part` stands in `text`, overlapping ones included.
+int count_of(const std::string &text, const std::string &part);
+// The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line of a
+// program's log names; "" when there is none.
+std::string startup_capture_path(const std::string &log, const std::string &name);
 
 struct RunResult {
     int exit_code = -1;  // -1 when the process did not exit normally

@@ -13,6 +13,8 @@
 
 namespace {
 
+using gktest::count_of;
+
 std::string str(M12ModernHit h) {
     return std::to_string(h.kind) + "/" + std::to_string(h.index) + "/" + std::to_string(h.delta);
 }
@@ -202,13 +204,6 @@ TEST_F(Pointer, ClicksActThroughTheLauncherInput) {
     }
     EXPECT_EQ(M12_ModernMenu_ApplyHit(nullptr, M12ModernHit{M12_HIT_MESSAGE, 0, 0}), 0);
     EXPECT_EQ(M12_ModernMenu_HandlePointer(nullptr, 10, 10, 1, nullptr), 0);
-}
-
-// The tokens a pointer call sends, read from the launcher's action lines.
-int count_of(const std::string &text, const std::string &part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 TEST_F(Pointer, GameOptionClicksMoveTheFocusAndSendSteps) {

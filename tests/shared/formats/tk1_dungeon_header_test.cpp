@@ -17,6 +17,8 @@
 
 namespace {
 
+using gktest::count_of;
+
 using gktest::ByteOrder;
 using gktest::DungeonBuilder;
 using gktest::StandardDungeon;
@@ -483,12 +485,6 @@ struct Overfilled {
     }
     int loaded = 0;
 };
-
-int count_of(const std::string &text, const std::string &what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 TEST(DungeonOverfill, SurplusAndMissingInputs) {
     Overfilled fits(5, 5), spare(5, 9);

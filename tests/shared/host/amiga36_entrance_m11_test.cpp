@@ -25,6 +25,8 @@
 
 namespace {
 
+using gktest::count_of;
+
 using Bytes = std::vector<uint8_t>;
 
 class Amiga36Entrance : public ::testing::Test {
@@ -86,12 +88,6 @@ protected:
     gktest::ScopedCatalogueDigests cat;
 };
 
-size_t count(const std::string &log, const std::string &tag) {
-    size_t n = 0;
-    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(Amiga36Entrance, TheReceiptNeedsTheLayoutItemTheDriverAndTheEditionsPictures) {
     auto e = std::make_unique<M11Tk1Amiga36Entrance>();
     ASSERT_EQ(build(e.get(), graphics, driver), 1);
@@ -134,14 +130,14 @@ TEST_F(Amiga36Entrance, EnteringFadesInAndDrawsTheDoorsBackOntoTheCorridor) {
     EXPECT_EQ(view->last_host_sound_index, 3);
     // The closed doors, the first, middle and last door frames.
     for (const char *name : {"a36-closed", "a36-door-1", "a36-door-32", "a36-door-64"}) {
-        EXPECT_EQ(count(err, std::string("TK1 STARTUP PRESENTED CAPTURE: ") + name + " "), 1u) << name << err;
+        EXPECT_EQ(count_of(err, std::string("TK1 STARTUP PRESENTED CAPTURE: ") + name + " "), 1u) << name << err;
     }
     EXPECT_NE(err.find("glimmerak: startup-source-fade game=tk1 platform=amiga-v36 frames=15 driver=" +
                        std::string(cat.digests.tk1_amiga36_video_md5)),
               std::string::npos)
         << err;
     EXPECT_NE(err.find("glimmerak: startup-input-autoenter game=tk1 phase=entrance "), std::string::npos) << err;
-    EXPECT_EQ(count(err, "glimmerak: startup-source-frame game=tk1 platform=amiga-v36 phase=entrance-door frame="),
+    EXPECT_EQ(count_of(err, "glimmerak: startup-source-frame game=tk1 platform=amiga-v36 phase=entrance-door frame="),
               64u);
     EXPECT_NE(err.find("phase=entrance-door frame=1/64 step-pixels=2 vblanks=2 wait-ms="), std::string::npos)
         << err;

@@ -17,6 +17,9 @@
 
 namespace {
 
+using gktest::startup_capture_path;
+using gktest::count_of;
+
 struct FmtownsProgram {
     gktest::TempDir dir;
     std::string edition = dir.file("towns");
@@ -28,20 +31,6 @@ struct FmtownsProgram {
         return gktest::run_testbuild(args, env);
     }
 };
-
-// The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line names.
-std::string capture_path(const std::string &log, const std::string &name) {
-    const std::string tag = "TK1 STARTUP PRESENTED CAPTURE: " + name + " ";
-    const size_t at = log.find(tag);
-    if (at == std::string::npos) return "";
-    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
-}
-
-size_t count(const std::string &log, const std::string &tag) {
-    size_t n = 0;
-    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) ++n;
-    return n;
-}
 
 TEST(FmtownsStartupProgram, TitleAndEntranceOpenOntoTheDungeon) {
     FmtownsProgram p;
@@ -64,7 +53,7 @@ TEST(FmtownsStartupProgram, TitleAndEntranceOpenOntoTheDungeon) {
               std::string::npos)
         << err;
     EXPECT_NE(err.find("glimmerak: startup-input-source keyboard command=200"), std::string::npos) << err;
-    EXPECT_EQ(count(err, "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=entrance-door frame="), 31u)
+    EXPECT_EQ(count_of(err, "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=entrance-door frame="), 31u)
         << err;
     EXPECT_NE(err.find("phase=entrance-door frame=31/31 "), std::string::npos) << err;
     EXPECT_EQ(err.find("phase=entrance-door frame=1/31 interval-ms=0 requested-wait"), std::string::npos)
@@ -76,7 +65,7 @@ TEST(FmtownsStartupProgram, TitleAndEntranceOpenOntoTheDungeon) {
 
     // The first door step: the doors a little apart, the corridor between
     // them.
-    const std::string path = capture_path(err, "c004-door-step-1");
+    const std::string path = startup_capture_path(err, "c004-door-step-1");
     ASSERT_FALSE(path.empty()) << err;
     gktest::Image image;
     ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;

@@ -18,6 +18,9 @@
 
 namespace {
 
+using gktest::startup_capture_path;
+using gktest::count_of;
+
 using Bytes = std::vector<uint8_t>;
 
 // One colour above row `split`, another below.
@@ -70,20 +73,6 @@ struct IigsProgram {
     }
 };
 
-// The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line names.
-std::string capture_path(const std::string &log, const std::string &name) {
-    const std::string tag = "TK1 STARTUP PRESENTED CAPTURE: " + name + " ";
-    const size_t at = log.find(tag);
-    if (at == std::string::npos) return "";
-    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
-}
-
-size_t count(const std::string &log, const std::string &tag) {
-    size_t n = 0;
-    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) ++n;
-    return n;
-}
-
 TEST(IigsStartupProgram, TitleThenEntranceOpenOntoTheGame) {
     IigsProgram p;
     ASSERT_TRUE(p.ok);
@@ -105,7 +94,7 @@ TEST(IigsStartupProgram, TitleThenEntranceOpenOntoTheGame) {
     ASSERT_NE(handoff, std::string::npos) << err;
     EXPECT_LT(title, closed);
     EXPECT_LT(closed, handoff);
-    EXPECT_EQ(count(err, "platform=apple-iigs phase=entrance-door frame="), 3u) << err;
+    EXPECT_EQ(count_of(err, "platform=apple-iigs phase=entrance-door frame="), 3u) << err;
     EXPECT_NE(err.find("glimmerak: startup-input-autoenter game=tk1 phase=entrance reason=headless-timeout"),
               std::string::npos)
         << err;
@@ -115,7 +104,7 @@ TEST(IigsStartupProgram, TitleThenEntranceOpenOntoTheGame) {
 
     // Halfway: the doors drawn back onto the corridor, in the entrance's
     // own colours.
-    const std::string path = capture_path(err, "iigs-entrance-door-16");
+    const std::string path = startup_capture_path(err, "iigs-entrance-door-16");
     ASSERT_FALSE(path.empty()) << err;
     gktest::Image image;
     ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;

@@ -17,6 +17,8 @@
 
 namespace {
 
+using gktest::startup_capture_path;
+
 // The fixture program with its edition renamed to the multilanguage one.
 struct MultiProgram {
     gktest::FixtureProgram p;
@@ -35,14 +37,6 @@ struct MultiProgram {
     }
 };
 
-// The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line names.
-std::string capture_path(const std::string &log, const std::string &name) {
-    const std::string tag = "TK1 STARTUP PRESENTED CAPTURE: " + name + " ";
-    const size_t at = log.find(tag);
-    if (at == std::string::npos) return "";
-    return log.substr(at + tag.size(), log.find('\n', at) - at - tag.size());
-}
-
 TEST(TitleGraphicProgram, ABootProbePlaysTheTitleOnItsWayIntoTheDungeon) {
     MultiProgram m;
     ASSERT_TRUE(m.ok);
@@ -56,14 +50,14 @@ TEST(TitleGraphicProgram, ABootProbePlaysTheTitleOnItsWayIntoTheDungeon) {
         << r.err;
     EXPECT_NE(r.err.find("GLIMMERAK BOOT PROBE READY: gameId=tk1 "), std::string::npos) << r.err;
     // The full zoom of the edition's title picture, as the window showed it.
-    const std::string path = capture_path(r.err, "c001-zoom-full");
+    const std::string path = startup_capture_path(r.err, "c001-zoom-full");
     ASSERT_FALSE(path.empty()) << r.err;
     gktest::Image image;
     ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
     EXPECT_TRUE(gktest::matches_golden("tk1_startup/synthetic-c001-zoom-full", image));
     // The entrance as it waits for the player: the edition's entrance
     // picture with both doors closed.
-    const std::string closed = capture_path(r.err, "c004-closed");
+    const std::string closed = startup_capture_path(r.err, "c004-closed");
     ASSERT_FALSE(closed.empty()) << r.err;
     ASSERT_TRUE(gktest::read_bmp(closed, &image)) << closed;
     EXPECT_TRUE(gktest::matches_golden("tk1_startup/synthetic-c004-closed", image));

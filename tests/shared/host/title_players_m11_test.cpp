@@ -33,6 +33,8 @@
 
 namespace {
 
+using gktest::count_of;
+
 using loadertest::Bytes;
 
 // Our title picture: a logo of diagonal bands on rows 0-79, words of
@@ -509,12 +511,6 @@ protected:
     Bytes picture;
 };
 
-size_t count(const std::string &log, const std::string &tag) {
-    size_t n = 0;
-    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST_F(FmtownsTitle, PlaysTwentyFramesEachInItsPaletteAndHoldsTheCard) {
@@ -522,7 +518,7 @@ TEST_F(FmtownsTitle, PlaysTwentyFramesEachInItsPaletteAndHoldsTheCard) {
     const Played p = play();
     ASSERT_EQ(p.result, 1) << p.err;
     EXPECT_EQ(p.played, 1);
-    EXPECT_EQ(count(p.err, "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=title frame="), 20u)
+    EXPECT_EQ(count_of(p.err, "glimmerak: startup-source-frame game=tk1 platform=fm-towns phase=title frame="), 20u)
         << p.err;
     EXPECT_NE(p.err.find("phase=title frame=1/20 palette=presents "), std::string::npos) << p.err;
     EXPECT_NE(p.err.find("phase=title frame=19/20 palette=dungeon "), std::string::npos) << p.err;
@@ -573,7 +569,7 @@ TEST_F(FmtownsTitle, EndsOnAQuitOrTheRunsDuration) {
         EXPECT_EQ(p.result, -1) << p.err;
         EXPECT_EQ(p.played, 1);
         EXPECT_EQ(p.out, "AUTOTEST: TK1 FM Towns title quit injected after first rendered frame\n");
-        EXPECT_EQ(count(p.err, "phase=title frame="), 1u) << p.err;
+        EXPECT_EQ(count_of(p.err, "phase=title frame="), 1u) << p.err;
         EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
     }
     g_m11_startup_intro_quit_requested = 0;
