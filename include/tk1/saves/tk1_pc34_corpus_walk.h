@@ -101,6 +101,13 @@ struct Tk1Pc34CorpusItem {
     uint32_t active_group_bind_hash;
     int32_t active_group_fence_checked, active_group_fence_held, active_group_fence_stale;
     uint32_t active_group_fence_hash;
+    // The group reactions' and the door and square events' bindings and
+    // fences, checked when the round trip found such events (checked, bound,
+    // fence held, stale, fence hash).
+    int32_t group_reaction_bind_checked, group_reaction_bound, group_reaction_fence_held, group_reaction_fence_stale;
+    uint32_t group_reaction_fence_hash;
+    int32_t door_square_bind_checked, door_square_bound, door_square_fence_held, door_square_fence_stale;
+    uint32_t door_square_fence_hash;
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];

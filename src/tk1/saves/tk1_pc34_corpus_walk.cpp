@@ -278,6 +278,31 @@ int altar_rebirth_chain(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt &
     return 1;
 }
 
+// Binds the event receipts of the loaded and the adopted world to the
+// round trip's section of the same events, then fences them; applies only
+// when the round trip found such events and the save was adopted. 1 when
+// both hold.
+int bind_and_fence_events(const Tk1Pc34RoundtripSection &s, const int32_t ok[2], const uint32_t count[2],
+                          const uint32_t hash[2], int adopted, int32_t *checked, int32_t *bound, int32_t *held,
+                          int32_t *stale, uint32_t *fence_hash) {
+    if (!s.present || s.rows[0] == 0 || !adopted) return 1;
+    *checked = 1;
+    *bound = s.equal && s.fnv[0] != 0 && s.fnv[0] == s.fnv[1] && ok[0] && ok[1] && count[0] != 0 &&
+                     count[0] == count[1] && hash[0] != 0 && hash[0] == hash[1]
+                 ? 1
+                 : 0;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {s.fnv[0], s.fnv[1], count[0], count[1], hash[0], hash[1]}) mix(&h, v);
+    const uint32_t bind_hash = h < 2 ? 1u : h;
+    // Every saved event the round trip kept must be one the worlds matched.
+    *held = *bound && count[0] == s.rows[0] && count[0] == s.rows[1] ? 1 : 0;
+    *stale = *held ? 0 : 1;
+    mix(&h, bind_hash);
+    mix(&h, s.rows[0]);
+    *fence_hash = h < 2 ? 1u : h;
+    return *held;
+}
+
 // One save without the manifest: read, checked against the folder pass,
 // parsed and round-tripped. Its round-trip code (0 when it passed).
 int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1OriginalSaveClassification &folder_pass,
@@ -337,7 +362,17 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
     // A broken binding fails the save however its round trip went.
     const bool bound = tk1_original_save_c03_c04_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_active_group_bind_runtime_adoption(item, &r) &&
-                       tk1_original_save_active_group_runtime_stale_fence(item, &r);
+                       tk1_original_save_active_group_runtime_stale_fence(item, &r) &&
+                       bind_and_fence_events(r.group_reactions, item->group_reaction_ok, item->group_reaction_count,
+                                             item->group_reaction_hash, item->adoption_attempted,
+                                             &item->group_reaction_bind_checked, &item->group_reaction_bound,
+                                             &item->group_reaction_fence_held, &item->group_reaction_fence_stale,
+                                             &item->group_reaction_fence_hash) &&
+                       bind_and_fence_events(r.door_square_events, item->door_square_ok, item->door_square_count,
+                                             item->door_square_hash, item->adoption_attempted,
+                                             &item->door_square_bind_checked, &item->door_square_bound,
+                                             &item->door_square_fence_held, &item->door_square_fence_stale,
+                                             &item->door_square_fence_hash);
     if (!bound) {
         item->roundtrip_code = -3;
         item->passed = 0;

@@ -171,6 +171,15 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.active_group_fence_held, 1);
     EXPECT_EQ(a.active_group_fence_stale, 0);
     EXPECT_NE(a.active_group_fence_hash, 0u);
+    EXPECT_EQ(a.group_reaction_bind_checked, 1);
+    EXPECT_EQ(a.group_reaction_bound, 1);
+    EXPECT_EQ(a.group_reaction_fence_held, 1);
+    EXPECT_EQ(a.group_reaction_fence_stale, 0);
+    EXPECT_EQ(a.door_square_bind_checked, 1);
+    EXPECT_EQ(a.door_square_bound, 1);
+    EXPECT_EQ(a.door_square_fence_held, 1);
+    EXPECT_EQ(a.door_square_fence_stale, 0);
+    EXPECT_NE(a.door_square_fence_hash, 0u);
     for (int w = 0; w < 2; ++w) {
         EXPECT_EQ(a.door_square_ok[w], 1) << w;
         EXPECT_EQ(a.door_square_count[w], 1u) << w;
