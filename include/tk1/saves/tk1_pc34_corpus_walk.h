@@ -108,6 +108,12 @@ struct Tk1Pc34CorpusItem {
     uint32_t group_reaction_fence_hash;
     int32_t door_square_bind_checked, door_square_bound, door_square_fence_held, door_square_fence_stale;
     uint32_t door_square_fence_hash;
+    // The party of the loaded and the adopted world (state fingerprint,
+    // global map fingerprint), and the champion records' binding (checked,
+    // held, hash).
+    uint32_t party_state_fingerprint[2], global_map_fingerprint[2];
+    int32_t champion_bind_checked, champion_bound;
+    uint32_t champion_bind_hash;
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];
@@ -172,6 +178,9 @@ const char *tk1_original_save_c13_chain_stage_name(int stage);
 struct Tk1Pc34RoundtripReceipt;
 int tk1_original_save_c03_c04_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 int tk1_original_save_active_group_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+// The champion records: the round trip's header and champion records, the
+// party receipts and state fingerprints of both worlds, and their global map.
+int tk1_original_save_c2_m516_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 // The fence also needs its binding to hold; a failed fence is marked stale.
 int tk1_original_save_active_group_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 

@@ -144,6 +144,8 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
     };
     auto link = [&](const Tk1World *w, int at) {
         item->timeline_fingerprint[at] = pc34_timeline_runtime_fingerprint(&w->timeline);
+        item->party_state_fingerprint[at] = original_pc34_runtime_party_state_fingerprint(w);
+        item->global_map_fingerprint[at] = original_pc34_runtime_global_map_fingerprint(w, handoff.get());
         item->active_group_fingerprint[at] = original_pc34_active_group_runtime_fingerprint(w, handoff.get());
         item->active_group_link_ok[at] = tk1_original_save_active_group_runtime_link_receipt(
             handoff.get(), w, &item->active_group_link_count[at], &item->active_group_link_hash[at]);
@@ -360,7 +362,8 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
                    r.events.present && r.events.equal && r.timeline.present && r.timeline.equal && rows_shape &&
                    tail_ok && envelope;
     // A broken binding fails the save however its round trip went.
-    const bool bound = tk1_original_save_c03_c04_bind_runtime_adoption(item, &r) &&
+    const bool bound = tk1_original_save_c2_m516_bind_runtime_adoption(item, &r) &&
+                       tk1_original_save_c03_c04_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_active_group_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_active_group_runtime_stale_fence(item, &r) &&
                        bind_and_fence_events(r.group_reactions, item->group_reaction_ok, item->group_reaction_count,
@@ -377,7 +380,7 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
         item->roundtrip_code = -3;
         item->passed = 0;
     }
-    if (item->adoption_attempted && !item->events_timeline_bound) item->passed = 0;
+    if (item->adoption_attempted && (!item->events_timeline_bound || !item->champion_bound)) item->passed = 0;
     // The chain's last stage fails the save even when its round trip held.
     if (!altar_rebirth_chain(item, r)) item->passed = 0;
     return item->passed ? 0 : -3;
@@ -499,6 +502,24 @@ bool same_pair(const uint32_t v[2]) { return v[0] != 0 && v[0] == v[1]; }
 uint32_t finish(uint32_t h) { return h < 2 ? 1u : h; }
 
 }  // namespace
+
+int tk1_original_save_c2_m516_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!r->header_present || !r->champion_records.present || !item->adoption_attempted) return 1;
+    item->champion_bind_checked = 1;
+    item->champion_bound = r->header_values_equal && r->part_sizes_equal && section_holds(r->champion_records) &&
+                                   item->party_ok && same_pair(item->party_state_fingerprint) &&
+                                   same_pair(item->global_map_fingerprint) && r->party_count[0] == r->party_count[1]
+                               ? 1
+                               : 0;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {r->champion_records.fnv[0], r->champion_records.fnv[1], item->party_state_fingerprint[0],
+                       item->party_state_fingerprint[1], item->global_map_fingerprint[0],
+                       item->global_map_fingerprint[1], (uint32_t)r->party_count[0]})
+        mix(&h, v);
+    item->champion_bind_hash = finish(h);
+    return item->champion_bound;
+}
 
 int tk1_original_save_c03_c04_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
     if (!item || !r) return 0;

@@ -171,6 +171,8 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.active_group_fence_held, 1);
     EXPECT_EQ(a.active_group_fence_stale, 0);
     EXPECT_NE(a.active_group_fence_hash, 0u);
+    EXPECT_EQ(a.champion_bind_checked, 1);
+    EXPECT_EQ(a.champion_bound, 1);
     EXPECT_EQ(a.group_reaction_bind_checked, 1);
     EXPECT_EQ(a.group_reaction_bound, 1);
     EXPECT_EQ(a.group_reaction_fence_held, 1);
@@ -484,7 +486,8 @@ TEST(Pc34CorpusWalk, SensorLauncherReceiptNeedsStoredAndDecodedTypesToAgree) {
 // reads stale; without an adoption they pass unmarked.
 TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
     auto r = std::make_unique<Tk1Pc34RoundtripReceipt>();
-    for (Tk1Pc34RoundtripSection *s : {&r->events, &r->timeline, &r->active_groups}) {
+    r->header_present = r->header_values_equal = r->part_sizes_equal = 1;
+    for (Tk1Pc34RoundtripSection *s : {&r->events, &r->timeline, &r->active_groups, &r->champion_records}) {
         s->present = 1;
         s->equal = 1;
         s->fnv[0] = s->fnv[1] = 0x1234u;
@@ -498,11 +501,14 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
         good->active_group_link_ok[w] = 1;
         good->active_group_link_count[w] = 1u;
         good->active_group_link_hash[w] = 99u;
+        good->party_state_fingerprint[w] = 55u;
+        good->global_map_fingerprint[w] = 66u;
     }
+    good->party_ok = 1;
     struct Case {
         const char *name;
         void (*spoil)(Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *);
-        int events_bound, groups_bound, fence;
+        int events_bound, groups_bound, fence, champions = 1;
     };
     const Case cases[] = {
         {"all agree", [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *) {}, 1, 1, 1},
@@ -519,6 +525,12 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
          0, 0},
         {"a group lost", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->active_group_link_count[1] = 0u; }, 1,
          1, 0},
+        {"adopted party", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->party_state_fingerprint[1] = 5u; },
+         1, 1, 1, 0},
+        {"reloaded champions",
+         [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *x) { x->champion_records.fnv[1] ^= 1u; }, 1, 1, 1, 0},
+        {"adopted global map", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->global_map_fingerprint[1] = 0u; },
+         1, 1, 1, 0},
     };
     for (const Case &c : cases) {
         auto item = std::make_unique<Tk1Pc34CorpusItem>(*good);
@@ -528,6 +540,7 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
         EXPECT_EQ(tk1_original_save_active_group_bind_runtime_adoption(item.get(), receipt.get()), c.groups_bound)
             << c.name;
         EXPECT_EQ(tk1_original_save_active_group_runtime_stale_fence(item.get(), receipt.get()), c.fence) << c.name;
+        EXPECT_EQ(tk1_original_save_c2_m516_bind_runtime_adoption(item.get(), receipt.get()), c.champions) << c.name;
         EXPECT_EQ(item->events_timeline_bind_checked, 1) << c.name;
         EXPECT_EQ(item->active_group_fence_stale, c.fence ? 0 : 1) << c.name;
         EXPECT_NE(item->active_group_fence_hash, 0u) << c.name;
