@@ -114,6 +114,11 @@ struct Tk1Pc34CorpusItem {
     uint32_t party_state_fingerprint[2], global_map_fingerprint[2];
     int32_t champion_bind_checked, champion_bound;
     uint32_t champion_bind_hash;
+    // The special events' receipt on the adopted world, and their binding
+    // and fence (checked, bound, fence held, stale, hashes).
+    int32_t adopted_special_events_ok;
+    int32_t special_bind_checked, special_bound, special_fence_held, special_fence_stale;
+    uint32_t special_bind_hash, special_fence_hash;
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];
@@ -181,6 +186,12 @@ int tk1_original_save_active_group_bind_runtime_adoption(Tk1Pc34CorpusItem *item
 // The champion records: the round trip's header and champion records, the
 // party receipts and state fingerprints of both worlds, and their global map.
 int tk1_original_save_c2_m516_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+// The special events (types 13, 24, 25): the round trip's rows of them and
+// of the explosions and fluxcages, their receipts in both worlds, and the
+// global map, party state and timeline; applies when the round trip found
+// such events.
+int tk1_original_save_c13_c24_c25_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 // The fence also needs its binding to hold; a failed fence is marked stale.
 int tk1_original_save_active_group_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_c13_c24_c25_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 

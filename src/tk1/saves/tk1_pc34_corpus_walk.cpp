@@ -182,6 +182,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
         // The adopted world must hold every receipt again, the active
         // groups' link among them.
         const bool held = judge(running.get(), &special, &tail, &party, &item->events_timeline_ok[1]);
+        item->adopted_special_events_ok = special;
         const bool linked = link(running.get(), 1) && item->active_group_link_ok[1];
         item->adopted =
             held && linked && original_pc34_runtime_queue_matches_world(running.get(), running_queue.get()) ? 1 : 0;
@@ -362,7 +363,9 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
                    r.events.present && r.events.equal && r.timeline.present && r.timeline.equal && rows_shape &&
                    tail_ok && envelope;
     // A broken binding fails the save however its round trip went.
-    const bool bound = tk1_original_save_c2_m516_bind_runtime_adoption(item, &r) &&
+    const bool bound = tk1_original_save_c13_c24_c25_bind_runtime_adoption(item, &r) &&
+                       tk1_original_save_c13_c24_c25_runtime_stale_fence(item, &r) &&
+                       tk1_original_save_c2_m516_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_c03_c04_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_active_group_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_active_group_runtime_stale_fence(item, &r) &&
@@ -502,6 +505,55 @@ bool same_pair(const uint32_t v[2]) { return v[0] != 0 && v[0] == v[1]; }
 uint32_t finish(uint32_t h) { return h < 2 ? 1u : h; }
 
 }  // namespace
+
+namespace {
+
+// A section the round trip may leave empty: absent or without rows, or equal.
+bool optional_section_holds(const Tk1Pc34RoundtripSection &s) {
+    return !s.present || (s.rows[0] == 0 && s.rows[1] == 0) || section_holds(s);
+}
+
+bool special_events_apply(const Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    return r->special_events.present && r->special_events.rows[0] > 0 && item->adoption_attempted;
+}
+
+}  // namespace
+
+int tk1_original_save_c13_c24_c25_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!special_events_apply(item, r)) return 1;
+    item->special_bind_checked = 1;
+    item->special_bound = section_holds(r->special_events) && optional_section_holds(r->explosions) &&
+                                  optional_section_holds(r->fluxcages) && item->special_events_ok &&
+                                  item->adopted_special_events_ok && item->c13_count[0] == item->c13_count[1] &&
+                                  item->c13_hash[0] == item->c13_hash[1] && same_pair(item->global_map_fingerprint) &&
+                                  same_pair(item->party_state_fingerprint) && same_pair(item->timeline_fingerprint)
+                              ? 1
+                              : 0;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {r->special_events.fnv[0], r->special_events.fnv[1], r->explosions.fnv[0], r->fluxcages.fnv[0],
+                       item->c13_count[0], item->c13_hash[0], item->global_map_fingerprint[0],
+                       item->party_state_fingerprint[0], item->timeline_fingerprint[0]})
+        mix(&h, v);
+    item->special_bind_hash = finish(h);
+    return item->special_bound;
+}
+
+int tk1_original_save_c13_c24_c25_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!special_events_apply(item, r)) return 1;
+    uint32_t h = kFnvBasis;
+    mix(&h, item->special_bind_hash);
+    mix(&h, r->special_events.rows[0]);
+    mix(&h, r->special_events.rows[1]);
+    item->special_fence_hash = finish(h);
+    item->special_fence_held =
+        item->special_bound && item->special_bind_hash != 0 && r->special_events.rows[0] == r->special_events.rows[1]
+            ? 1
+            : 0;
+    item->special_fence_stale = item->special_fence_held ? 0 : 1;
+    return item->special_fence_held;
+}
 
 int tk1_original_save_c2_m516_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
     if (!item || !r) return 0;

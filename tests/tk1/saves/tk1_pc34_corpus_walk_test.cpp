@@ -487,10 +487,11 @@ TEST(Pc34CorpusWalk, SensorLauncherReceiptNeedsStoredAndDecodedTypesToAgree) {
 TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
     auto r = std::make_unique<Tk1Pc34RoundtripReceipt>();
     r->header_present = r->header_values_equal = r->part_sizes_equal = 1;
-    for (Tk1Pc34RoundtripSection *s : {&r->events, &r->timeline, &r->active_groups, &r->champion_records}) {
+    for (Tk1Pc34RoundtripSection *s : {&r->events, &r->timeline, &r->active_groups, &r->champion_records, &r->special_events}) {
         s->present = 1;
         s->equal = 1;
         s->fnv[0] = s->fnv[1] = 0x1234u;
+        s->rows[0] = s->rows[1] = 1u;
     }
     auto good = std::make_unique<Tk1Pc34CorpusItem>();
     good->adoption_attempted = 1;
@@ -505,16 +506,17 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
         good->global_map_fingerprint[w] = 66u;
     }
     good->party_ok = 1;
+    good->special_events_ok = good->adopted_special_events_ok = 1;
     struct Case {
         const char *name;
         void (*spoil)(Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *);
-        int events_bound, groups_bound, fence, champions = 1;
+        int events_bound, groups_bound, fence, champions = 1, special = 1;
     };
     const Case cases[] = {
         {"all agree", [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *) {}, 1, 1, 1},
         {"reloaded events", [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *x) { x->events.fnv[1] ^= 1u; }, 0, 1, 1},
         {"adopted timeline", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->timeline_fingerprint[1] = 1u; },
-         0, 1, 1},
+         0, 1, 1, 1, 0},
         {"adopted events receipt", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->events_timeline_ok[1] = 0; },
          0, 1, 1},
         {"reloaded groups",
@@ -526,11 +528,21 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
         {"a group lost", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->active_group_link_count[1] = 0u; }, 1,
          1, 0},
         {"adopted party", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->party_state_fingerprint[1] = 5u; },
-         1, 1, 1, 0},
+         1, 1, 1, 0, 0},
         {"reloaded champions",
          [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *x) { x->champion_records.fnv[1] ^= 1u; }, 1, 1, 1, 0},
         {"adopted global map", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->global_map_fingerprint[1] = 0u; },
-         1, 1, 1, 0},
+         1, 1, 1, 0, 0},
+        {"adopted special events",
+         [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->adopted_special_events_ok = 0; }, 1, 1, 1, 1, 0},
+        {"adopted altar rebirths", [](Tk1Pc34CorpusItem *i, Tk1Pc34RoundtripReceipt *) { i->c13_hash[1] = 3u; }, 1, 1,
+         1, 1, 0},
+        {"reloaded explosions",
+         [](Tk1Pc34CorpusItem *, Tk1Pc34RoundtripReceipt *x) {
+             x->explosions.present = 1;
+             x->explosions.rows[0] = x->explosions.rows[1] = 1;
+         },
+         1, 1, 1, 1, 0},
     };
     for (const Case &c : cases) {
         auto item = std::make_unique<Tk1Pc34CorpusItem>(*good);
@@ -541,6 +553,9 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
             << c.name;
         EXPECT_EQ(tk1_original_save_active_group_runtime_stale_fence(item.get(), receipt.get()), c.fence) << c.name;
         EXPECT_EQ(tk1_original_save_c2_m516_bind_runtime_adoption(item.get(), receipt.get()), c.champions) << c.name;
+        EXPECT_EQ(tk1_original_save_c13_c24_c25_bind_runtime_adoption(item.get(), receipt.get()), c.special) << c.name;
+        EXPECT_EQ(tk1_original_save_c13_c24_c25_runtime_stale_fence(item.get(), receipt.get()), c.special) << c.name;
+        EXPECT_EQ(item->special_fence_stale, c.special ? 0 : 1) << c.name;
         EXPECT_EQ(item->events_timeline_bind_checked, 1) << c.name;
         EXPECT_EQ(item->active_group_fence_stale, c.fence ? 0 : 1) << c.name;
         EXPECT_NE(item->active_group_fence_hash, 0u) << c.name;
