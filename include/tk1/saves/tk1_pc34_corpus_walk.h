@@ -119,6 +119,10 @@ struct Tk1Pc34CorpusItem {
     int32_t adopted_special_events_ok;
     int32_t special_bind_checked, special_bound, special_fence_held, special_fence_stale;
     uint32_t special_bind_hash, special_fence_hash;
+    // The launcher sensors' fence (checked, held, stale, hash); a stale one
+    // is reported only.
+    int32_t sensor_launcher_fence_checked, sensor_launcher_fence_held, sensor_launcher_fence_stale;
+    uint32_t sensor_launcher_fence_hash;
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];
@@ -194,4 +198,8 @@ int tk1_original_save_c13_c24_c25_bind_runtime_adoption(Tk1Pc34CorpusItem *item,
 // The fence also needs its binding to hold; a failed fence is marked stale.
 int tk1_original_save_active_group_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 int tk1_original_save_c13_c24_c25_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+// The launcher sensors' fence: their counts and hashes in both worlds and
+// the round trip's rows, the global map, timeline and active-group
+// fingerprints. A stale fence is marked but returns 1 like a held one.
+int tk1_original_save_sensor_launcher_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 

@@ -363,6 +363,7 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
                    r.events.present && r.events.equal && r.timeline.present && r.timeline.equal && rows_shape &&
                    tail_ok && envelope;
     // A broken binding fails the save however its round trip went.
+    tk1_original_save_sensor_launcher_runtime_stale_fence(item, &r);
     const bool bound = tk1_original_save_c13_c24_c25_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_c13_c24_c25_runtime_stale_fence(item, &r) &&
                        tk1_original_save_c2_m516_bind_runtime_adoption(item, &r) &&
@@ -553,6 +554,28 @@ int tk1_original_save_c13_c24_c25_runtime_stale_fence(Tk1Pc34CorpusItem *item, c
             : 0;
     item->special_fence_stale = item->special_fence_held ? 0 : 1;
     return item->special_fence_held;
+}
+
+int tk1_original_save_sensor_launcher_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!r->sensor_launchers.present || !item->adoption_attempted) return 1;
+    item->sensor_launcher_fence_checked = 1;
+    item->sensor_launcher_fence_held =
+        optional_section_holds(r->sensor_launchers) && item->sensor_launcher_ok[0] && item->sensor_launcher_ok[1] &&
+                item->sensor_launcher_count[0] == item->sensor_launcher_count[1] &&
+                item->sensor_launcher_count[0] == r->sensor_launchers.rows[0] &&
+                same_pair(item->sensor_launcher_hash) && same_pair(item->global_map_fingerprint) &&
+                same_pair(item->timeline_fingerprint) && same_pair(item->active_group_fingerprint)
+            ? 1
+            : 0;
+    item->sensor_launcher_fence_stale = item->sensor_launcher_fence_held ? 0 : 1;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {item->sensor_launcher_count[0], item->sensor_launcher_hash[0], item->sensor_launcher_hash[1],
+                       r->sensor_launchers.fnv[0], item->global_map_fingerprint[0], item->timeline_fingerprint[0],
+                       item->active_group_fingerprint[0]})
+        mix(&h, v);
+    item->sensor_launcher_fence_hash = finish(h);
+    return 1;
 }
 
 int tk1_original_save_c2_m516_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {

@@ -171,6 +171,9 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.active_group_fence_held, 1);
     EXPECT_EQ(a.active_group_fence_stale, 0);
     EXPECT_NE(a.active_group_fence_hash, 0u);
+    EXPECT_EQ(a.sensor_launcher_fence_checked, 1);
+    EXPECT_EQ(a.sensor_launcher_fence_held, 1);
+    EXPECT_EQ(a.sensor_launcher_fence_stale, 0);
     EXPECT_EQ(a.champion_bind_checked, 1);
     EXPECT_EQ(a.champion_bound, 1);
     EXPECT_EQ(a.group_reaction_bind_checked, 1);
@@ -559,6 +562,24 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
         EXPECT_EQ(item->events_timeline_bind_checked, 1) << c.name;
         EXPECT_EQ(item->active_group_fence_stale, c.fence ? 0 : 1) << c.name;
         EXPECT_NE(item->active_group_fence_hash, 0u) << c.name;
+    }
+    // A launcher sensor lost between the worlds leaves its fence stale, yet
+    // the fence only reports it.
+    {
+        auto item = std::make_unique<Tk1Pc34CorpusItem>(*good);
+        auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>(*r);
+        receipt->sensor_launchers = receipt->special_events;
+        for (int w = 0; w < 2; ++w) {
+            item->sensor_launcher_ok[w] = 1;
+            item->sensor_launcher_count[w] = 1u;
+            item->sensor_launcher_hash[w] = 44u;
+        }
+        EXPECT_EQ(tk1_original_save_sensor_launcher_runtime_stale_fence(item.get(), receipt.get()), 1);
+        EXPECT_EQ(item->sensor_launcher_fence_held, 1);
+        item->sensor_launcher_count[1] = 0u;
+        EXPECT_EQ(tk1_original_save_sensor_launcher_runtime_stale_fence(item.get(), receipt.get()), 1);
+        EXPECT_EQ(item->sensor_launcher_fence_held, 0);
+        EXPECT_EQ(item->sensor_launcher_fence_stale, 1);
     }
     // Without an adoption nothing is checked and everything passes.
     auto unadopted = std::make_unique<Tk1Pc34CorpusItem>();
