@@ -123,6 +123,13 @@ struct Tk1Pc34CorpusItem {
     // is reported only.
     int32_t sensor_launcher_fence_checked, sensor_launcher_fence_held, sensor_launcher_fence_stale;
     uint32_t sensor_launcher_fence_hash;
+    // The world layout of the loaded and the adopted world, the adopted
+    // world's tail receipt, and the layout's binding and fence (reported
+    // only: checked, held, stale, hashes).
+    uint32_t world_layout_fingerprint[2];
+    int32_t adopted_tail_ok;
+    int32_t world_layout_bind_checked, world_layout_bound, world_layout_fence_held, world_layout_fence_stale;
+    uint32_t world_layout_bind_hash, world_layout_fence_hash;
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];
@@ -202,4 +209,9 @@ int tk1_original_save_c13_c24_c25_runtime_stale_fence(Tk1Pc34CorpusItem *item, c
 // the round trip's rows, the global map, timeline and active-group
 // fingerprints. A stale fence is marked but returns 1 like a held one.
 int tk1_original_save_sensor_launcher_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+// The world layout: the round trip's tail facts and bytes, the tail
+// receipts and layout, global map and timeline fingerprints of both worlds.
+// Reported only: both return 1 when they apply.
+int tk1_original_save_world_layout_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_world_layout_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 

@@ -145,6 +145,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
     auto link = [&](const Tk1World *w, int at) {
         item->timeline_fingerprint[at] = pc34_timeline_runtime_fingerprint(&w->timeline);
         item->party_state_fingerprint[at] = original_pc34_runtime_party_state_fingerprint(w);
+        item->world_layout_fingerprint[at] = original_pc34_runtime_world_layout_fingerprint(w, handoff.get());
         item->global_map_fingerprint[at] = original_pc34_runtime_global_map_fingerprint(w, handoff.get());
         item->active_group_fingerprint[at] = original_pc34_active_group_runtime_fingerprint(w, handoff.get());
         item->active_group_link_ok[at] = tk1_original_save_active_group_runtime_link_receipt(
@@ -183,6 +184,7 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
         // groups' link among them.
         const bool held = judge(running.get(), &special, &tail, &party, &item->events_timeline_ok[1]);
         item->adopted_special_events_ok = special;
+        item->adopted_tail_ok = tail;
         const bool linked = link(running.get(), 1) && item->active_group_link_ok[1];
         item->adopted =
             held && linked && original_pc34_runtime_queue_matches_world(running.get(), running_queue.get()) ? 1 : 0;
@@ -364,6 +366,8 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
                    tail_ok && envelope;
     // A broken binding fails the save however its round trip went.
     tk1_original_save_sensor_launcher_runtime_stale_fence(item, &r);
+    tk1_original_save_world_layout_bind_runtime_adoption(item, &r);
+    tk1_original_save_world_layout_runtime_stale_fence(item, &r);
     const bool bound = tk1_original_save_c13_c24_c25_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_c13_c24_c25_runtime_stale_fence(item, &r) &&
                        tk1_original_save_c2_m516_bind_runtime_adoption(item, &r) &&
@@ -575,6 +579,38 @@ int tk1_original_save_sensor_launcher_runtime_stale_fence(Tk1Pc34CorpusItem *ite
                        item->active_group_fingerprint[0]})
         mix(&h, v);
     item->sensor_launcher_fence_hash = finish(h);
+    return 1;
+}
+
+int tk1_original_save_world_layout_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!r->tail_present[0] || !item->adoption_attempted) return 1;
+    item->world_layout_bind_checked = 1;
+    item->world_layout_bound = r->tail_checked && r->tail_bytes_equal && r->tail_facts_equal && item->tail_ok &&
+                                       item->adopted_tail_ok && same_pair(item->world_layout_fingerprint) &&
+                                       same_pair(item->global_map_fingerprint) && item->events_timeline_ok[0] &&
+                                       item->events_timeline_ok[1] && same_pair(item->timeline_fingerprint)
+                                   ? 1
+                                   : 0;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {r->tail_fnv[0], r->tail_fnv[1], item->world_layout_fingerprint[0],
+                       item->world_layout_fingerprint[1], item->global_map_fingerprint[0],
+                       item->timeline_fingerprint[0]})
+        mix(&h, v);
+    item->world_layout_bind_hash = finish(h);
+    return 1;
+}
+
+int tk1_original_save_world_layout_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    if (!item || !r) return 0;
+    if (!r->tail_present[0] || !item->adoption_attempted) return 1;
+    item->world_layout_fence_held = item->world_layout_bound && r->tail_length[0] == r->tail_length[1] ? 1 : 0;
+    item->world_layout_fence_stale = item->world_layout_fence_held ? 0 : 1;
+    uint32_t h = kFnvBasis;
+    mix(&h, item->world_layout_bind_hash);
+    mix(&h, r->tail_length[0]);
+    mix(&h, r->tail_length[1]);
+    item->world_layout_fence_hash = finish(h);
     return 1;
 }
 

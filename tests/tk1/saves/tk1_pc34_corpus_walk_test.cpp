@@ -174,6 +174,10 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.sensor_launcher_fence_checked, 1);
     EXPECT_EQ(a.sensor_launcher_fence_held, 1);
     EXPECT_EQ(a.sensor_launcher_fence_stale, 0);
+    EXPECT_EQ(a.world_layout_bind_checked, 1);
+    EXPECT_EQ(a.world_layout_bound, 1);
+    EXPECT_EQ(a.world_layout_fence_held, 1);
+    EXPECT_EQ(a.world_layout_fence_stale, 0);
     EXPECT_EQ(a.champion_bind_checked, 1);
     EXPECT_EQ(a.champion_bound, 1);
     EXPECT_EQ(a.group_reaction_bind_checked, 1);
@@ -580,6 +584,24 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
         EXPECT_EQ(tk1_original_save_sensor_launcher_runtime_stale_fence(item.get(), receipt.get()), 1);
         EXPECT_EQ(item->sensor_launcher_fence_held, 0);
         EXPECT_EQ(item->sensor_launcher_fence_stale, 1);
+    }
+    // A changed layout in the adopted world is reported stale, not refused.
+    {
+        auto item = std::make_unique<Tk1Pc34CorpusItem>(*good);
+        auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>(*r);
+        receipt->tail_present[0] = receipt->tail_present[1] = 1;
+        receipt->tail_checked = receipt->tail_bytes_equal = receipt->tail_facts_equal = 1;
+        item->tail_ok = item->adopted_tail_ok = 1;
+        item->world_layout_fingerprint[0] = item->world_layout_fingerprint[1] = 33u;
+        EXPECT_EQ(tk1_original_save_world_layout_bind_runtime_adoption(item.get(), receipt.get()), 1);
+        EXPECT_EQ(tk1_original_save_world_layout_runtime_stale_fence(item.get(), receipt.get()), 1);
+        EXPECT_EQ(item->world_layout_bound, 1);
+        EXPECT_EQ(item->world_layout_fence_stale, 0);
+        item->world_layout_fingerprint[1] = 34u;
+        EXPECT_EQ(tk1_original_save_world_layout_bind_runtime_adoption(item.get(), receipt.get()), 1);
+        EXPECT_EQ(tk1_original_save_world_layout_runtime_stale_fence(item.get(), receipt.get()), 1);
+        EXPECT_EQ(item->world_layout_bound, 0);
+        EXPECT_EQ(item->world_layout_fence_stale, 1);
     }
     // Without an adoption nothing is checked and everything passes.
     auto unadopted = std::make_unique<Tk1Pc34CorpusItem>();
