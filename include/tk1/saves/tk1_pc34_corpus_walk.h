@@ -130,6 +130,12 @@ struct Tk1Pc34CorpusItem {
     int32_t adopted_tail_ok;
     int32_t world_layout_bind_checked, world_layout_bound, world_layout_fence_held, world_layout_fence_stale;
     uint32_t world_layout_bind_hash, world_layout_fence_hash;
+    // The party's inventory, status and lifecycle fingerprints of the loaded
+    // and the adopted world, and their bindings and fences (reported only;
+    // [0] inventory, [1] status, [2] lifecycle).
+    uint32_t party_fingerprints[3][2];
+    int32_t party_bind_checked[3], party_bound[3], party_fence_stale[3];
+    uint32_t party_bind_hash[3], party_fence_hash[3];
     // The altar rebirths (type-13 events) as each world holds them: the
     // loaded, adopted, resumed and advanced one (receipt held, count, hash).
     int32_t c13_ok[4];
@@ -214,4 +220,16 @@ int tk1_original_save_sensor_launcher_runtime_stale_fence(Tk1Pc34CorpusItem *ite
 // Reported only: both return 1 when they apply.
 int tk1_original_save_world_layout_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
 int tk1_original_save_world_layout_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+// The party's inventory (with the leader), status and lifecycle: the round
+// trip's section and the fingerprints of both worlds. Reported only.
+int tk1_original_save_party_inventory_active_bind_runtime_adoption(Tk1Pc34CorpusItem *item,
+                                                                   const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_party_inventory_active_runtime_stale_fence(Tk1Pc34CorpusItem *item,
+                                                                 const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_party_c146_status_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_party_c146_status_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_party_c080_lifecycle_bind_runtime_adoption(Tk1Pc34CorpusItem *item,
+                                                                 const Tk1Pc34RoundtripReceipt *r);
+int tk1_original_save_party_c080_lifecycle_runtime_stale_fence(Tk1Pc34CorpusItem *item,
+                                                               const Tk1Pc34RoundtripReceipt *r);
 

@@ -146,6 +146,9 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
         item->timeline_fingerprint[at] = pc34_timeline_runtime_fingerprint(&w->timeline);
         item->party_state_fingerprint[at] = original_pc34_runtime_party_state_fingerprint(w);
         item->world_layout_fingerprint[at] = original_pc34_runtime_world_layout_fingerprint(w, handoff.get());
+        item->party_fingerprints[0][at] = original_pc34_runtime_party_inventory_active_fingerprint(w);
+        item->party_fingerprints[1][at] = original_pc34_runtime_party_c146_status_fingerprint(w);
+        item->party_fingerprints[2][at] = original_pc34_runtime_party_c080_lifecycle_fingerprint(w);
         item->global_map_fingerprint[at] = original_pc34_runtime_global_map_fingerprint(w, handoff.get());
         item->active_group_fingerprint[at] = original_pc34_active_group_runtime_fingerprint(w, handoff.get());
         item->active_group_link_ok[at] = tk1_original_save_active_group_runtime_link_receipt(
@@ -368,6 +371,12 @@ int walk_item(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const Tk1Origi
     tk1_original_save_sensor_launcher_runtime_stale_fence(item, &r);
     tk1_original_save_world_layout_bind_runtime_adoption(item, &r);
     tk1_original_save_world_layout_runtime_stale_fence(item, &r);
+    tk1_original_save_party_inventory_active_bind_runtime_adoption(item, &r);
+    tk1_original_save_party_inventory_active_runtime_stale_fence(item, &r);
+    tk1_original_save_party_c146_status_bind_runtime_adoption(item, &r);
+    tk1_original_save_party_c146_status_runtime_stale_fence(item, &r);
+    tk1_original_save_party_c080_lifecycle_bind_runtime_adoption(item, &r);
+    tk1_original_save_party_c080_lifecycle_runtime_stale_fence(item, &r);
     const bool bound = tk1_original_save_c13_c24_c25_bind_runtime_adoption(item, &r) &&
                        tk1_original_save_c13_c24_c25_runtime_stale_fence(item, &r) &&
                        tk1_original_save_c2_m516_bind_runtime_adoption(item, &r) &&
@@ -612,6 +621,56 @@ int tk1_original_save_world_layout_runtime_stale_fence(Tk1Pc34CorpusItem *item, 
     mix(&h, r->tail_length[1]);
     item->world_layout_fence_hash = finish(h);
     return 1;
+}
+
+namespace {
+
+int party_bind(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripSection &s, int which) {
+    if (!item) return 0;
+    if (!s.present || !item->adoption_attempted) return 1;
+    item->party_bind_checked[which] = 1;
+    item->party_bound[which] = section_holds(s) && same_pair(item->party_fingerprints[which]) ? 1 : 0;
+    uint32_t h = kFnvBasis;
+    for (uint32_t v : {s.fnv[0], s.fnv[1], item->party_fingerprints[which][0], item->party_fingerprints[which][1]})
+        mix(&h, v);
+    item->party_bind_hash[which] = finish(h);
+    return 1;
+}
+
+int party_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripSection &s, int which) {
+    if (!item) return 0;
+    if (!s.present || !item->adoption_attempted) return 1;
+    item->party_fence_stale[which] = item->party_bound[which] && s.rows[0] == s.rows[1] ? 0 : 1;
+    uint32_t h = kFnvBasis;
+    mix(&h, item->party_bind_hash[which]);
+    mix(&h, s.rows[0]);
+    item->party_fence_hash[which] = finish(h);
+    return 1;
+}
+
+}  // namespace
+
+int tk1_original_save_party_inventory_active_bind_runtime_adoption(Tk1Pc34CorpusItem *item,
+                                                                   const Tk1Pc34RoundtripReceipt *r) {
+    return r ? party_bind(item, r->inventory, 0) : 0;
+}
+int tk1_original_save_party_inventory_active_runtime_stale_fence(Tk1Pc34CorpusItem *item,
+                                                                 const Tk1Pc34RoundtripReceipt *r) {
+    return r ? party_fence(item, r->inventory, 0) : 0;
+}
+int tk1_original_save_party_c146_status_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    return r ? party_bind(item, r->status, 1) : 0;
+}
+int tk1_original_save_party_c146_status_runtime_stale_fence(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {
+    return r ? party_fence(item, r->status, 1) : 0;
+}
+int tk1_original_save_party_c080_lifecycle_bind_runtime_adoption(Tk1Pc34CorpusItem *item,
+                                                                 const Tk1Pc34RoundtripReceipt *r) {
+    return r ? party_bind(item, r->lifecycle, 2) : 0;
+}
+int tk1_original_save_party_c080_lifecycle_runtime_stale_fence(Tk1Pc34CorpusItem *item,
+                                                               const Tk1Pc34RoundtripReceipt *r) {
+    return r ? party_fence(item, r->lifecycle, 2) : 0;
 }
 
 int tk1_original_save_c2_m516_bind_runtime_adoption(Tk1Pc34CorpusItem *item, const Tk1Pc34RoundtripReceipt *r) {

@@ -174,6 +174,11 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.sensor_launcher_fence_checked, 1);
     EXPECT_EQ(a.sensor_launcher_fence_held, 1);
     EXPECT_EQ(a.sensor_launcher_fence_stale, 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(a.party_bind_checked[k], 1) << k;
+        EXPECT_EQ(a.party_bound[k], 1) << k;
+        EXPECT_EQ(a.party_fence_stale[k], 0) << k;
+    }
     EXPECT_EQ(a.world_layout_bind_checked, 1);
     EXPECT_EQ(a.world_layout_bound, 1);
     EXPECT_EQ(a.world_layout_fence_held, 1);
@@ -602,6 +607,20 @@ TEST(Pc34CorpusWalk, BindingsNeedTheSameValuesEverywhere) {
         EXPECT_EQ(tk1_original_save_world_layout_runtime_stale_fence(item.get(), receipt.get()), 1);
         EXPECT_EQ(item->world_layout_bound, 0);
         EXPECT_EQ(item->world_layout_fence_stale, 1);
+    }
+    // A champion's status changed by the adoption is reported stale.
+    {
+        auto item = std::make_unique<Tk1Pc34CorpusItem>(*good);
+        auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>(*r);
+        receipt->status = receipt->special_events;
+        item->party_fingerprints[1][0] = 21u;
+        item->party_fingerprints[1][1] = 22u;
+        EXPECT_EQ(tk1_original_save_party_c146_status_bind_runtime_adoption(item.get(), receipt.get()), 1);
+        EXPECT_EQ(tk1_original_save_party_c146_status_runtime_stale_fence(item.get(), receipt.get()), 1);
+        EXPECT_EQ(item->party_bind_checked[1], 1);
+        EXPECT_EQ(item->party_bound[1], 0);
+        EXPECT_EQ(item->party_fence_stale[1], 1);
+        EXPECT_EQ(item->party_bind_checked[0], 0);  // no inventory section: not checked
     }
     // Without an adoption nothing is checked and everything passes.
     auto unadopted = std::make_unique<Tk1Pc34CorpusItem>();
