@@ -18,6 +18,8 @@ void m12_select_tk1_archive_owner(M12AssetStatus *status, int game, const char *
 void m12_select_tk1_loose_file(M12AssetStatus *status, int game, const char *explicit_path);
 // Fills "graphics" and "dungeon" from the owner edition; with clear set, the
 // "dungeon" entries are emptied first, so only the owner's dungeon counts.
+// Marks title A's required-file row of `key` found at `path` with its digest.
+void m12_fill_tk1_required_file(M12AssetStatus *status, const char *key, const char *path, const char *md5);
 void m12_publish_tk1_required_owner(M12AssetStatus *status, int game, int clear);
 // A runtime folder directly inside the data folder becomes the data folder.
 void m12_preserve_tk1_game_data_root(M12AssetStatus *status, int game);

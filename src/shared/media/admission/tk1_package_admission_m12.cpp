@@ -72,17 +72,6 @@ void admit(M12AssetStatus *status, int32_t index, const char *path, const char *
     m12_copy_text(slot.md5, md5);
 }
 
-void fill(M12AssetStatus *status, const char *key, const char *path, const char *md5) {
-    for (uint64_t i = 0; i < status->required_file_count[M12_GAME_TK1] && i < M12_MAX_REQUIRED_FILES; ++i) {
-        M12RequiredFileStatus &row = status->required_files[M12_GAME_TK1][i];
-        if (!m12_same_text(row.key, key)) continue;
-        row.found = 1;
-        m12_copy_text(row.path, path);
-        m12_copy_text(row.detail_path, path);
-        m12_copy_text(row.md5, md5);
-    }
-}
-
 // Reads a path (virtual or plain) whole and gives its digest; an empty file
 // has none.
 bool read_md5(const char *path, char md5[33]) {
@@ -303,8 +292,8 @@ bool admit_amiga_package(M12AssetStatus *status, const char *candidate) {
             continue;
         }
         admit(status, i, graphics, graphics_md5);
-        fill(status, "graphics", graphics, graphics_md5);
-        fill(status, "dungeon", dungeon, dungeon_md5);
+        m12_fill_tk1_required_file(status, "graphics", graphics, graphics_md5);
+        m12_fill_tk1_required_file(status, "dungeon", dungeon, dungeon_md5);
         status->available_tk1 = 1;
         status->has_original_file_candidate = 1;
         return true;
@@ -343,8 +332,8 @@ bool admit_atari_graphics(M12AssetStatus *status, const char *graphics) {
         const M12AssetVersion *row = M12_Catalogue_GetVersion("tk1", i);
         if (!row || row->architecture != M12_ARCH_ATARI_ST || !m12_same_text(row->md5, graphics_md5)) continue;
         admit(status, i, graphics, graphics_md5);
-        fill(status, "graphics", graphics, graphics_md5);
-        fill(status, "dungeon", dungeon, dungeon_md5);
+        m12_fill_tk1_required_file(status, "graphics", graphics, graphics_md5);
+        m12_fill_tk1_required_file(status, "dungeon", dungeon, dungeon_md5);
         status->available_tk1 = 1;
         status->has_original_file_candidate = 1;
         admitted = true;

@@ -42,17 +42,6 @@ void clear_version(M12AssetVersionStatus *slot) {
     slot->md5[0] = '\0';
 }
 
-void fill(M12AssetStatus *status, const char *key, const char *path, const char *md5) {
-    for (uint64_t i = 0; i < status->required_file_count[M12_GAME_TK1] && i < M12_MAX_REQUIRED_FILES; ++i) {
-        M12RequiredFileStatus &row = status->required_files[M12_GAME_TK1][i];
-        if (!m12_same_text(row.key, key)) continue;
-        row.found = 1;
-        m12_copy_text(row.path, path);
-        m12_copy_text(row.detail_path, path);
-        m12_copy_text(row.md5, md5);
-    }
-}
-
 // Admits every edition whose catalogue digest is md5 with path, clears the rest.
 void admit_only(M12AssetStatus *status, const char *path, const char *md5) {
     const int32_t count = M12_Catalogue_VersionCount("tk1");
@@ -116,7 +105,7 @@ void m12_publish_tk1_required_owner(M12AssetStatus *status, int game, int clear)
     const int32_t index = M12_AssetStatus_FindFirstMatchedVersionForArchitecture(status, "tk1", M12_ARCH_AUTO);
     if (index < 0 || index >= M12_MAX_GAME_VERSIONS) return;
     const M12AssetVersionStatus &owner = status->versions[M12_GAME_TK1][index];
-    fill(status, "graphics", owner.matched_path, owner.md5);
+    m12_fill_tk1_required_file(status, "graphics", owner.matched_path, owner.md5);
 
     const char *list = m12_tk1_loose_dungeon_md5(owner.md5);
     const bool fmtowns_en = m12_same_text(owner.version_id, "fmtowns-en");
@@ -161,7 +150,7 @@ void m12_publish_tk1_required_owner(M12AssetStatus *status, int game, int clear)
         }
         m12_copy_text(dungeon_md5, expected);
     }
-    fill(status, "dungeon", dungeon, dungeon_md5);
+    m12_fill_tk1_required_file(status, "dungeon", dungeon, dungeon_md5);
 }
 
 void m12_preserve_tk1_game_data_root(M12AssetStatus *status, int game) {
@@ -270,4 +259,15 @@ void m12_report_tk1_selected_files(M12AssetStatus *status, int game, const char 
     row.required = 1;
     row.found = 0;
     m12_copy_text(row.detail_path, graphics);
+}
+
+void m12_fill_tk1_required_file(M12AssetStatus *status, const char *key, const char *path, const char *md5) {
+    for (uint64_t i = 0; i < status->required_file_count[M12_GAME_TK1] && i < M12_MAX_REQUIRED_FILES; ++i) {
+        M12RequiredFileStatus &row = status->required_files[M12_GAME_TK1][i];
+        if (!m12_same_text(row.key, key)) continue;
+        row.found = 1;
+        m12_copy_text(row.path, path);
+        m12_copy_text(row.detail_path, path);
+        m12_copy_text(row.md5, md5);
+    }
 }
