@@ -607,6 +607,42 @@ int tk1_original_save_c03_c04_world_receipt(const Tk1OriginalPc34Handoff *h, con
 
 namespace {
 
+// Pairs saved events with the world's timeline events, each world event at
+// most once, and folds each paired saved event's time, square and type.
+struct SavedEventPairing {
+    explicit SavedEventPairing(const Tk1World *world)
+        : w(world),
+          world_events(world->timeline.count < (uint32_t)kTk1TimelineCapacity ? world->timeline.count
+                                                                               : (uint32_t)kTk1TimelineCapacity) {}
+    template <class Same>
+    bool pair(const Tk1Pc34HandoffEvent &e, Same same) {
+        for (uint32_t k = 0; k < world_events; ++k) {
+            if (taken[k] || !same(w->timeline.events[k])) continue;
+            taken[k] = true;
+            ++matched;
+            for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1, (uint32_t)e.type})
+                for (int b = 0; b < 4; ++b) fnv = (fnv ^ (uint8_t)(v >> (8 * b))) * 16777619u;
+            return true;
+        }
+        return false;
+    }
+    void publish(uint32_t *count, uint32_t *hash) const {
+        if (count) *count = matched;
+        if (hash) *hash = matched ? fnv : 0;
+    }
+    const Tk1World *w;
+    uint32_t world_events;
+    bool taken[kTk1TimelineCapacity] = {};
+    uint32_t matched = 0, fnv = 0x811C9DC5u;
+};
+
+// The saved events the handoff holds, and how many of them its timeline lists.
+void saved_event_bounds(const Tk1OriginalPc34Handoff *h, uint32_t *saved, uint32_t *listed) {
+    *saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
+                                                                      : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
+    *listed = h->timeline_count < *saved ? h->timeline_count : *saved;
+}
+
 // The group things on a square, counted; `only` receives the last one.
 int groups_on_square(const Tk1World *w, int32_t map, int32_t x, int32_t y, int *only) {
     *only = -1;
@@ -635,13 +671,9 @@ int tk1_original_save_group_reaction_runtime_receipt(const Tk1OriginalPc34Handof
         original_pc34_active_group_runtime_fingerprint(w, h) == 0)
         return 0;
     const Tk1DungeonThings *t = w->dungeon_things;
-    bool taken[kTk1TimelineCapacity] = {};
-    const uint32_t world_events = w->timeline.count < (uint32_t)kTk1TimelineCapacity ? w->timeline.count
-                                                                                      : (uint32_t)kTk1TimelineCapacity;
-    const uint32_t saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
-                                                                                    : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
-    const uint32_t listed = h->timeline_count < saved ? h->timeline_count : saved;
-    uint32_t matched = 0, fnv = 0x811C9DC5u;
+    SavedEventPairing pairing(w);
+    uint32_t saved = 0, listed = 0;
+    saved_event_bounds(h, &saved, &listed);
     for (uint32_t i = 0; i < listed; ++i) {
         const uint16_t slot = h->timeline[i];
         if (slot >= saved) return 0;
@@ -657,22 +689,14 @@ int tk1_original_save_group_reaction_runtime_receipt(const Tk1OriginalPc34Handof
             active = active || w->creature_ai[g].words[TK1_AI_WORD_GROUP_INDEX] == group;
         if (!active) return 0;
         const int32_t creature = t->groups[group].creature_type;
-        int match = -1;
-        for (uint32_t k = 0; k < world_events && match < 0; ++k) {
-            const Tk1TimelineEvent &x = w->timeline.events[k];
-            if (!taken[k] && x.kind == 19 && x.fire_tick == fire && x.map == map && x.x == e.b0 && x.y == e.b1 &&
-                x.w6 == group && x.w7 == creature && x.w8 == (int32_t)e.type && x.w9 == (int32_t)e.c0 &&
-                x.w10 == (int32_t)e.priority + 1280)
-                match = (int)k;
-        }
-        if (match < 0) return 0;
-        taken[match] = true;
-        ++matched;
-        for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1, (uint32_t)e.type})
-            for (int k = 0; k < 4; ++k) fnv = (fnv ^ (uint8_t)(v >> (8 * k))) * 16777619u;
+        const bool paired = pairing.pair(e, [&](const Tk1TimelineEvent &x) {
+            return x.kind == 19 && x.fire_tick == fire && x.map == map && x.x == e.b0 && x.y == e.b1 &&
+                   x.w6 == group && x.w7 == creature && x.w8 == (int32_t)e.type && x.w9 == (int32_t)e.c0 &&
+                   x.w10 == (int32_t)e.priority + 1280;
+        });
+        if (!paired) return 0;
     }
-    if (count) *count = matched;
-    if (hash) *hash = matched ? fnv : 0;
+    pairing.publish(count, hash);
     return 1;
 }
 
@@ -703,13 +727,9 @@ int tk1_original_save_door_square_event_runtime_receipt(const Tk1OriginalPc34Han
     if (count) *count = 0;
     if (hash) *hash = 0;
     if (!h || !w) return 0;
-    bool taken[kTk1TimelineCapacity] = {};
-    const uint32_t world_events = w->timeline.count < (uint32_t)kTk1TimelineCapacity ? w->timeline.count
-                                                                                      : (uint32_t)kTk1TimelineCapacity;
-    const uint32_t saved = h->event_entries < (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS ? h->event_entries
-                                                                                    : (uint32_t)TK1_PC34_HANDOFF_EVENT_SLOTS;
-    const uint32_t listed = h->timeline_count < saved ? h->timeline_count : saved;
-    uint32_t matched = 0, fnv = 0x811C9DC5u;
+    SavedEventPairing pairing(w);
+    uint32_t saved = 0, listed = 0;
+    saved_event_bounds(h, &saved, &listed);
     for (uint32_t slot = 0; slot < saved; ++slot) {
         const Tk1Pc34HandoffEvent &e = h->events[slot];
         if (!door_or_square_type(e.type)) continue;
@@ -719,21 +739,13 @@ int tk1_original_save_door_square_event_runtime_receipt(const Tk1OriginalPc34Han
         const int32_t kind = timeline_kind_from_original_pc34_event_type((int32_t)e.type);
         const uint32_t fire = e.time_map & 0xFFFFFFu;
         const int32_t map = (int32_t)(e.time_map >> 24);
-        int match = -1;
-        for (uint32_t k = 0; k < world_events && match < 0; ++k) {
-            const Tk1TimelineEvent &x = w->timeline.events[k];
-            if (!taken[k] && x.kind == kind && x.fire_tick == fire && x.map == map && x.x == e.b0 && x.y == e.b1 &&
-                x.w8 == (int32_t)e.type && keeps_its_words(e, x))
-                match = (int)k;
-        }
-        if (match < 0) return 0;
-        taken[match] = true;
-        ++matched;
-        for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1, (uint32_t)e.type})
-            for (int k = 0; k < 4; ++k) fnv = (fnv ^ (uint8_t)(v >> (8 * k))) * 16777619u;
+        const bool paired = pairing.pair(e, [&](const Tk1TimelineEvent &x) {
+            return x.kind == kind && x.fire_tick == fire && x.map == map && x.x == e.b0 && x.y == e.b1 &&
+                   x.w8 == (int32_t)e.type && keeps_its_words(e, x);
+        });
+        if (!paired) return 0;
     }
-    if (count) *count = matched;
-    if (hash) *hash = matched ? fnv : 0;
+    pairing.publish(count, hash);
     return 1;
 }
 
