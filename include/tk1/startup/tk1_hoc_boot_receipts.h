@@ -9,9 +9,7 @@
 // only for a missing output or input; a stage whose facts are not there is
 // reported as not ready through its fields, never by failing.
 //
-// The steps from the hall's first frame to the owned capture are not built
-// yet: their flags stay 0 in the summary, so "complete support" and the
-// release-application capture are never claimed.
+// The hall's proof chain behind the summary is tk1_hoc_proof_chain.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -111,9 +109,18 @@ int tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34(const char *game
 struct Tk1V1HocHostFacts {
     const char *game_id;
     Tk1V1PresentedCaptureFacts presented;
-    int32_t mac_window, release_app, host_window;  // the capture route's three bits
-    int32_t map_width, map_height;
-    int32_t render_command_count;
+    // The capture route's three bits: the frame was read back from what the
+    // window presented, by the program's own run driver, with a host window.
+    int32_t mac_window, release_app, host_window;
+    int32_t map_width, map_height;  // the map the presented frame shows
+    int32_t render_command_count;   // the hall's render steps the frame was drawn with
+    int32_t outcome;                // the launch's hand-off outcome (TK1_V1_OUTCOME_*)
+    int32_t hall_steps;             // the hall start steps presented: entrance, hall, champion wait
+    int32_t party_count;            // the party when the frame was presented
+    int32_t mirror_selected;        // a mirror's candidate was open
+    int32_t hall_map_width, hall_map_height;  // the map the party starts on
+    int32_t thing_lanes[4];  // things over the hall frame: objects, creatures, projectiles, explosions
+    const char *resume_path;  // the save a resume would load, or null
 };
 
 struct Tk1V1HocBootProbeSummary {
@@ -135,8 +142,8 @@ struct Tk1V1HocBootProbeSummary {
     int32_t corpus_rejected, corpus_truncated;
     char first_pc34_path[512];
 };
-// Builds the summary from the host's facts: the presented frame's checks,
-// and, when GLIMMERAK_TK1_PC34_SAVE_CORPUS or GLIMMERAK_TK1_ORIGINAL_SAVE_DIR
+// Builds the summary from the host's facts: the hall's proof chain, the
+// presented frame's checks, and, when GLIMMERAK_TK1_PC34_SAVE_CORPUS or GLIMMERAK_TK1_ORIGINAL_SAVE_DIR
 // names a folder, the round trip of its original saves. For a game other
 // than "tk1" the summary stays cleared (answer 1).
 int tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(const Tk1V1HocHostFacts *facts,

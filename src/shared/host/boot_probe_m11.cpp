@@ -120,6 +120,11 @@ void publish_hoc_host_facts(M11GameView *view, const uint8_t *fb) {
     }
     Tk1V1HocHostFacts facts{};
     facts.game_id = "tk1";
+    // The frame is read back from what the window was just handed, by the
+    // program's own run driver; a host window exists unless the video
+    // driver is the dummy one.
+    facts.mac_window = 1;
+    facts.release_app = 1;
     facts.host_window = M11_Render_HasHostPresentationWindow() ? 1 : 0;
     tk1_v1_startup_hoc_capture_facts_set_presented_rgba_pc34(&facts.presented, rgba, w, h, 1);
     m11_tk1_hoc_boot_summary_update(view, &facts);

@@ -2,12 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "tk1_pc34_corpus_walk.h"
+#include "tk1_hoc_proof_chain.h"
 
 namespace {
 
@@ -28,40 +27,29 @@ bool covers(int32_t width, int32_t height, uint32_t bytes) {
     return width > 0 && height > 0 && (uint64_t)bytes >= (uint64_t)width * (uint64_t)height * 4u;
 }
 
-const char *configured_corpus_folder() {
-    static const char *const k_names[] = {"GLIMMERAK_TK1_PC34_SAVE_CORPUS", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR"};
-    for (const char *name : k_names) {
-        const char *v = std::getenv(name);
-        if (v && *v) return v;
+// The entrance command that gives a launch outcome.
+int32_t entrance_command_of(int32_t outcome) {
+    switch (outcome) {
+    case TK1_V1_OUTCOME_ENTER: return TK1_V1_ENTRANCE_ENTER;
+    case TK1_V1_OUTCOME_RESUME: return TK1_V1_ENTRANCE_RESUME;
+    case TK1_V1_OUTCOME_QUIT: return TK1_V1_ENTRANCE_QUIT;
+    case TK1_V1_OUTCOME_SKIPPED: return TK1_V1_ENTRANCE_SKIPPED;
+    default: return 99;
     }
-    return nullptr;
 }
 
-void corpus_facts(Tk1V1HocBootProbeSummary &s) {
-    const char *folder = configured_corpus_folder();
-    if (!folder) return;
-    std::unique_ptr<Tk1Pc34CorpusReceipt> walk(new (std::nothrow) Tk1Pc34CorpusReceipt);
-    if (!walk) return;
-    tk1_v1_original_save_pc34_roundtrip_corpus_root(folder, walk.get());
-    for (uint32_t i = 0; i < walk->row_count && i < TK1_PC34_CORPUS_SLOTS; ++i) {
-        const Tk1Pc34CorpusRow &row = walk->rows[i];
-        if (row.status != 0) continue;
-        ++s.corpus_original;
-        if (row.pc34_header) ++s.corpus_pc34;
-        if (row.part_envelope_proven) ++s.corpus_part_envelope;
+// The hall route of the entrance model for the party the host presented.
+void hall_route(const Tk1V1HocHostFacts &facts, Tk1V1EntranceMenuRoute *out) {
+    Tk1V1Entrance entrance;
+    TK1_V1_Entrance_InitPc34Compat(&entrance);
+    entrance.party_count = facts.party_count;
+    entrance.state = TK1_V1_ENTRANCE_HALL;
+    if (facts.mirror_selected) {
+        const int32_t slot = TK1_V1_Entrance_AddMirrorPc34Compat(&entrance, 0, 0, 0, 0, 0);
+        entrance.selected_mirror = slot;
+        entrance.state = TK1_V1_ENTRANCE_LIVE_CHAMPION;
     }
-    s.corpus_verified = (int32_t)walk->passing;
-    s.corpus_failed = (int32_t)walk->roundtrip_failures;
-    s.corpus_roundtrip = walk->passing > 0 && walk->roundtrip_failures == 0 ? 1 : 0;
-    s.runtime_attempted = (int32_t)walk->runtime_attempted;
-    s.runtime_adopted = (int32_t)walk->adoptions_passed;
-    s.runtime_failed =
-        (int32_t)(walk->runtime_failed_at_load + walk->runtime_failed_after_load + walk->adoptions_failed);
-    s.corpus_runtime = walk->adoptions_passed > 0 && walk->adoptions_failed == 0 ? 1 : 0;
-    s.corpus_hash = walk->corpus_hash;
-    s.corpus_rejected = (int32_t)walk->unreadable;
-    s.corpus_truncated = (int32_t)walk->overflow;
-    std::snprintf(s.first_pc34_path, sizeof s.first_pc34_path, "%s", walk->first_without_manifest);
+    TK1_V1_Entrance_BuildMenuRouteReceiptPc34Compat(&entrance, out);
 }
 
 bool corpus_ready(const Tk1V1HocBootProbeSummary &s) {
@@ -227,16 +215,84 @@ int tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(const Tk1V1HocHos
                                                                                           p.frame_hash, p.serial)
             ? 1
             : 0;
-    s.route = s.mac && s.release && s.host_window ? 1 : 0;
     s.map_width = facts->map_width;
     s.map_height = facts->map_height;
     s.commands = facts->render_command_count;
-    // The hall's proof chain (first frame to owned capture) is not built:
-    // its stages stay not ready, and so do the routes that need them.
-    corpus_facts(s);
-    s.save_corpus = corpus_ready(s) ? 1 : 0;
-    s.original_save = s.corpus_roundtrip;
-    s.complete = s.source && s.entrance && s.render_route && s.host_app && s.save_corpus && s.original_save ? 1 : 0;
+
+    std::unique_ptr<Tk1V1HocBootCompleteSupport> chain(new (std::nothrow) Tk1V1HocBootCompleteSupport);
+    if (!chain) return 1;
+    Tk1V1HocProbeFacts probe{};
+    probe.game_id = "tk1";
+    tk1_v1_startup_handoff_outcome_from_entrance_command_pc34(1, entrance_command_of(facts->outcome), &probe.outcome);
+    hall_route(*facts, &probe.hall_route);
+    probe.launch.hall_map_width = facts->hall_map_width;
+    probe.launch.hall_map_height = facts->hall_map_height;
+    probe.capture.presented = p;
+    probe.capture.route = facts->hall_steps;
+    probe.capture.map_width = facts->map_width;
+    probe.capture.map_height = facts->map_height;
+    probe.capture.render_commands = facts->render_command_count;
+    std::memcpy(probe.viewport.thing_lanes, facts->thing_lanes, sizeof probe.viewport.thing_lanes);
+    probe.viewport.map_width = facts->map_width;
+    probe.viewport.map_height = facts->map_height;
+    probe.viewport.render_commands = facts->render_command_count;
+    if (!tk1_v1_startup_hoc_boot_complete_support_from_host_facts_pc34(&probe, facts->mac_window, facts->release_app,
+                                                                       facts->host_window, facts->resume_path,
+                                                                       chain.get())) {
+        return 1;
+    }
+    const Tk1V1HocBootCompleteSupport &c = *chain;
+    const Tk1V1HocHostProbe &h = c.probe;
+    s.ready = c.full_graphics.ready;
+    s.render = h.render_plan.ready;
+    s.proof = h.capture_proof.passed;
+    s.apply = h.apply.ready;
+    s.consumer = h.consumer.ready;
+    s.no_fallback = c.fallback.ready;
+    s.real = h.capture_proof.passed && h.capture_proof.pixels ? 1 : 0;
+    s.route = c.ownership.route_matches;
+    s.ownership = c.ownership.ready;
+    s.host_render = c.render_consumer.ready;
+    s.m11_consumer = h.ready;
+    s.launch_path = h.first_frame.ready;
+    s.required_assets = h.proof.ready;
+    s.receipt_only = h.hook.ready;
+    s.helpers = c.owned.helpers_ready;
+    s.owned_host_draw = c.owned.ready;
+    s.backing_asset = c.fallback.consumes_backing_asset;
+    s.reject_backing_fallback = c.fallback.rejects_fallback;
+    s.hoc_asset = h.suppression.ready;
+    s.opened = h.first_frame.render_ready;
+    s.mirrors = h.first_frame.route_ready;
+    s.block = h.first_frame.blocked_until_champion;
+    // Which consumers took the presented frame: the capture proof, the
+    // runtime apply, the production consumer, the render consumer and the
+    // capture ownership, one bit each.
+    s.consumer_mask = (h.capture_proof.passed ? 1u : 0u) | (h.apply.ready ? 2u : 0u) | (h.consumer.ready ? 4u : 0u) |
+                      (c.render_consumer.ready ? 8u : 0u) | (c.ownership.ready ? 16u : 0u);
+    const Tk1V1HocCorpusFacts &k = c.corpus;
+    s.corpus_original = k.original;
+    s.corpus_pc34 = k.pc34;
+    s.corpus_part_envelope = k.part_envelope;
+    s.corpus_roundtrip = k.roundtrip;
+    s.corpus_runtime = k.runtime;
+    s.corpus_verified = k.verified;
+    s.corpus_failed = k.failed;
+    s.runtime_attempted = k.runtime_attempted;
+    s.runtime_adopted = k.runtime_adopted;
+    s.runtime_failed = k.runtime_failed;
+    s.corpus_hash = k.hash;
+    s.corpus_rejected = k.rejected;
+    s.corpus_truncated = k.truncated;
+    std::snprintf(s.first_pc34_path, sizeof s.first_pc34_path, "%s", k.first_pc34_path);
+    const Tk1V1CompleteSupportFacts &r = c.complete.routes;
+    s.source = r.source_visible_startup;
+    s.entrance = r.entrance_to_hoc;
+    s.render_route = r.hoc_render_route;
+    s.host_app = r.host_app_capture_route;
+    s.save_corpus = r.save_corpus_route && corpus_ready(s) ? 1 : 0;
+    s.original_save = r.original_save_roundtrip_route;
+    s.complete = c.complete.ready && s.save_corpus ? 1 : 0;
     return 1;
 }
 

@@ -1,12 +1,14 @@
 // The hall-of-champions boot expectations through the program: a direct
-// boot probe of the fixture has presented its frame, but complete support
-// needs the hall's proof chain (and a configured save corpus), so the probe
-// fails with the summary's line; the receipt line carries the summary.
+// boot probe of the fixture reaches the hall and presents its first frame.
+// Without a configured corpus of original saves complete support is not
+// claimed and the probe fails with the summary's line; with one, and a real
+// window to capture from, both hall expectations pass.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fixture_game_view.h"
+#include "pc34_save_builder.h"
 #include "test_support.h"
 
 namespace {
@@ -18,7 +20,7 @@ TEST(HocBootProbeProgram, FullGraphicsExpectationFailsWithTheSummaryLine) {
         p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix, "--boot-probe-expect-tk1-hoc-full-graphics"},
               {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR="});
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    const std::string expected = "glimmerak: boot-probe expected TK1 HoC complete support but got complete=0 source=0 ";
+    const std::string expected = "glimmerak: boot-probe expected TK1 HoC complete support but got complete=0 source=1 ";
     const size_t at = r.err.find(expected);
     ASSERT_NE(at, std::string::npos) << r.err;
     const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
@@ -35,6 +37,57 @@ TEST(HocBootProbeProgram, FullGraphicsExpectationFailsWithTheSummaryLine) {
     EXPECT_NE(receipt_line.find(" tk1HoCFullGraphicsReady=0 "), std::string::npos) << receipt_line;
     EXPECT_NE(receipt_line.find(" tk1HoCPresentedCaptureSize=320x200 "), std::string::npos) << receipt_line;
     EXPECT_EQ(receipt_line.find("tk1HoCBootSummary=missing"), std::string::npos) << receipt_line;
+}
+
+// The line's value of `key`, or "" when it is not there.
+std::string value_of(const std::string &line, const std::string &key) {
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+TEST(HocBootProbeProgram, AHallStartWithAProvenCorpusPassesBothExpectations) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    gktest::TempDir corpus;
+    gktest::Pc34SaveBuilder builder;
+    builder.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    builder.leader = 0;
+    ASSERT_TRUE(gktest::write_bytes(corpus.file("TKSAVE.DAT"), builder.bytes()));
+    const std::vector<std::string> args = {"--boot-probe",
+                                           "--game",
+                                           "tk1",
+                                           "--data-dir",
+                                           p.fix,
+                                           "--boot-probe-expect-tk1-hoc-full-graphics",
+                                           "--boot-probe-expect-tk1-hoc-release-app-capture"};
+    // The offscreen video driver gives the program a window of its own.
+    const gktest::RunResult r = p.run(args, {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=" + corpus.path(),
+                                             "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR=", "SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("boot-probe expected TK1 HoC"), std::string::npos) << r.err;
+    const std::string all = r.out + r.err;
+    const size_t receipt = all.find("GLIMMERAK BOOT PROBE READY: gameId=tk1 ");
+    ASSERT_NE(receipt, std::string::npos) << all;
+    const std::string line = all.substr(receipt, all.find('\n', receipt) - receipt);
+    for (const char *key : {"tk1HoCFullGraphicsReady", "tk1HoCCaptureProofPassed", "tk1HoCReleaseCaptureOwnershipReady",
+                            "tk1HoCHostWindowCapture", "tk1HoCLaunchPathReady", "tk1HoCHoCAssetCapture",
+                            "tk1CompleteSupportReady", "tk1CompleteSaveCorpusRoute"}) {
+        EXPECT_EQ(value_of(line, key), "1") << key << ": " << line;
+    }
+    EXPECT_EQ(value_of(line, "tk1HoCRenderCommandCount"), "3") << line;
+    EXPECT_EQ(value_of(line, "tk1UserSaveCorpusFirstPC34Path"), corpus.file("TKSAVE.DAT")) << line;
+
+    // The same start under the dummy video driver has no window: the
+    // capture is not owned and both expectations fail.
+    const gktest::RunResult dummy = p.run(args, {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=" + corpus.path(),
+                                                 "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR=", "SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(dummy.exit_code, 1) << dummy.err;
+    EXPECT_NE(dummy.err.find("glimmerak: boot-probe expected TK1 HoC release-app host capture but got mac=1 "
+                             "release=1 hostWindow=0 "),
+              std::string::npos)
+        << dummy.err;
 }
 
 }  // namespace

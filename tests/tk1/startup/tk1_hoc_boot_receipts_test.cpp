@@ -210,7 +210,7 @@ TEST(Tk1HocBootSummary, WithoutASummaryOrWithAnUnknownExpectation) {
     EXPECT_EQ(tk1_v1_startup_hoc_boot_probe_expectation_receipt_pc34(&s, 1, nullptr), 0);
 }
 
-TEST(Tk1HocBootSummary, ThePresentedFrameIsCheckedButSupportIsNeverClaimed) {
+TEST(Tk1HocBootSummary, ThePresentedFrameIsCheckedButWithoutAHallStartNothingIsClaimed) {
     NoCorpus none;
     const std::vector<uint8_t> px = frame(320, 200, 4);
     const Tk1V1HocHostFacts facts = presented_facts(px);
@@ -266,7 +266,7 @@ TEST(Tk1HocBootSummary, TheResultLinesCarryTheirKeysInOrder) {
         const char *starts;
     };
     const Case cases[] = {
-        {1, complete, "complete=0 source=0 "},
+        {1, complete, "complete=0 source=1 entrance=0 "},
         {2, capture, "mac=0 release=0 hostWindow=1 presented=1 "},
         {3,
          "originalSave pc34 partEnvelope roundtrip runtime verified failed runtimeAttempted runtimeAdopted "
@@ -315,8 +315,8 @@ TEST(Tk1HocBootSummary, TheResultLinesCarryTheirKeysInOrder) {
 }
 
 // A configured folder holding one original save the title wrote: its round
-// trip passes, so the corpus is ready and expectation 3 passes, while
-// complete support still needs the hall's chain.
+// trip passes, so the corpus is ready and expectation 3 passes, while the
+// resume route and complete support still need the hall's owned capture.
 TEST(Tk1HocBootSummary, AConfiguredCorpusWithAGoodSaveIsReady) {
     gktest::TempDir dir;
     gktest::Pc34SaveBuilder builder;
@@ -335,7 +335,7 @@ TEST(Tk1HocBootSummary, AConfiguredCorpusWithAGoodSaveIsReady) {
     EXPECT_EQ(s.corpus_roundtrip, 1);
     EXPECT_EQ(s.corpus_verified, 1);
     EXPECT_NE(s.corpus_hash, 0u);
-    EXPECT_EQ(s.save_corpus, 1);
+    EXPECT_EQ(s.save_corpus, 0);
     EXPECT_EQ(s.original_save, 1);
     EXPECT_EQ(s.complete, 0);
     // Without its dungeon the save has nothing to run on.
