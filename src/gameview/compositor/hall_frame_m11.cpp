@@ -5,6 +5,7 @@
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
+#include "tk1_hoc_candidate_receipts.h"
 #include "tk1_screen_zones.h"
 
 namespace {
@@ -83,6 +84,32 @@ int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view) {
         source.x + source.width > aw || source.y + source.height > ah) {
         return 0;
     }
+    // The candidate's receipts and the pictures the host would draw the
+    // panel from must name the same candidate, tick and pictures.
+    const uint32_t tick = view->world.tick;
+    const uint32_t identity[3] = {(uint32_t)view->hall_candidate_ordinal, (uint32_t)view->hall_party_index,
+                                  (uint32_t)(uint16_t)view->hall_party_index};
+    Tk1V1HocFrameBridgeReceipt bridge{};
+    bridge.complete = 1;
+    bridge.tick = tick;
+    for (int i = 0; i < 3; ++i) bridge.identity[i] = identity[i];
+    bridge.panel_hash = panel_hash;
+    bridge.portrait_hash = portrait_hash;
+    Tk1V1HocHostRenderReceipt render{};
+    render.complete = 1;
+    render.tick = tick;
+    for (int i = 0; i < 3; ++i) render.identity[i] = identity[i];
+    render.panel_graphic = kPanelGraphic;
+    render.portrait_graphic = kPortraitGraphic;
+    render.kind_words[0] = 2;
+    render.kind_words[1] = 3;
+    render.panel_hash[0] = render.panel_hash[1] = picture_hash(view, kPanelGraphic, &pw, &ph);
+    render.portrait_hash[0] = render.portrait_hash[1] = picture_hash(view, kPortraitGraphic, &aw, &ah);
+    Tk1V1HocRuntimeFrameAdmission admitted{};
+    if (!TK1_V1_HocCandidateRuntimeFrameAdmission_BuildReceiptPc34(&bridge, &render, tick, &admitted) ||
+        !admitted.admitted) {
+        return 0;
+    }
     M11Tk1HocFrameAdmission a{};
     a.owner = view;
     a.valid[0] = a.valid[1] = a.valid[2] = a.valid[3] = 1;
@@ -125,16 +152,22 @@ int m11_tk1_hoc_final_runtime_capture_current(M11GameView *view, const M11Tk1Hoc
     c.tick = a->tick;
     c.panel_hash = picture_hash(view, kPanelGraphic, &c.panel_width, &c.panel_height);
     c.portrait_hash = picture_hash(view, kPortraitGraphic, &c.portrait_width, &c.portrait_height);
-    // The capture belongs to the candidate being looked at, and its
-    // pictures are still the ones admitted.
-    c.live = a->owner == view && candidate_shown(view) ? 1 : 0;
-    const bool admitted = c.live && c.panel_hash && c.portrait_hash && c.panel_width > 0 &&
-                          c.panel_height > 0 && c.portrait_width > 0 && c.portrait_height > 0;
-    if (!admitted) {
+    // The capture belongs to the view that published the admission, and
+    // shows the candidate still being looked at.
+    Tk1V1HocLiveCaptureFacts facts{};
+    facts.lifecycle = a->owner;
+    facts.current_lifecycle = view;
+    facts.panel = Tk1V1HocCaptureMaterial{kPanelGraphic, c.panel_width, c.panel_height, c.panel_hash};
+    facts.portrait = Tk1V1HocCaptureMaterial{kPortraitGraphic, c.portrait_width, c.portrait_height, c.portrait_hash};
+    const int32_t shown = candidate_shown(view) ? 1 : 0;
+    facts.panel_drawn = facts.portrait_drawn = facts.sensor_enabled = shown;
+    Tk1V1HocLiveFinalCapture receipt{};
+    if (!TK1_V1_HocLiveFinalRuntimeCapture_BuildReceiptPc34(&facts, &receipt) || !receipt.admitted) {
         c.rejected = 1;
         *out = c;
         return 0;
     }
+    c.live = receipt.live;
     for (int32_t &v : c.valid) v = 1;
     *out = c;
     return c.panel_hash == a->panel_hash && c.portrait_hash == a->portrait_hash && c.tick == a->tick ? 1 : 0;
