@@ -62,9 +62,18 @@ TEST(HocBootProbeProgram, AHallStartWithAProvenCorpusPassesBothExpectations) {
                                            p.fix,
                                            "--boot-probe-expect-tk1-hoc-full-graphics",
                                            "--boot-probe-expect-tk1-hoc-release-app-capture"};
-    // The offscreen video driver gives the program a window of its own.
-    const gktest::RunResult r = p.run(args, {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=" + corpus.path(),
-                                             "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR=", "SDL_VIDEODRIVER=offscreen"});
+    // The offscreen video driver gives the program a window of its own. Where
+    // a GPU driver loads, its libraries keep allocations until exit (and a
+    // session-bus connection a buffer): they are the system's, so the
+    // software renderer is asked for and a sanitizer build's leak checker
+    // lets the bus buffer be.
+    gktest::TempDir work;
+    ASSERT_TRUE(gktest::write_file(work.file("lsan.supp"), "leak:libdbus-1.so\n"));
+    const gktest::RunResult r =
+        p.run(args, {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=" + corpus.path(), "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR=",
+                     "SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                     "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                     "LSAN_OPTIONS=print_suppressions=0:suppressions=" + work.file("lsan.supp")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.err.find("boot-probe expected TK1 HoC"), std::string::npos) << r.err;
     const std::string all = r.out + r.err;
