@@ -202,7 +202,8 @@ double time_scan_data(int files) {
 }
 
 // The launcher's start-up scan of the folder, cold, with the main thread
-// drawing a frame every 1/60 s until the frame that joins the worker.
+// drawing a frame every 1/60 s until the update that joins the worker and
+// adopts its result.
 double time_launcher_scan(int files) {
     std::remove(g_cache_file.c_str());
     static std::vector<uint8_t> rgba((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4);
@@ -220,6 +221,9 @@ double time_launcher_scan(int files) {
         while (menu->startup_scan_job) {
             ++menu->animation_counter;
             M12_StartupMenu_Update(menu.get());
+            // The update that joined the worker has adopted the result: the
+            // scan ends there, not after that frame's picture and wait.
+            if (!menu->startup_scan_job) break;
             m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 1);
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
