@@ -13,9 +13,10 @@
 // the launcher's worker while the main thread updates and draws the
 // launcher with its progress bar at 60 frames a second (as the main loop
 // paces it; presenting is left out), from the scan's start to the frame
-// that joins the worker, against the scan the "--scan-data" option runs
-// (the folder as the root), both cold, taken in turns and compared pair by
-// pair.
+// that joins the worker, against what the "--scan-data" option runs (the
+// scan with the folder as the root, and its report), both cold, in one
+// process, taken in turns and compared pair by pair: the program's own
+// start-up (its intro) is left out of both.
 //
 // The machine may be shared: compare the ratios of one run, not times of
 // different runs. Needs 7zz, genisoimage and zip, and about 9 GB of room
@@ -44,6 +45,7 @@
 #include "bench_support.h"
 #include "disk_image_builders.h"
 #include "main_loop_m11.h"
+#include "scan_report_m11.h"
 #include "startup_menu_m12.h"
 #include "startup_scan_m12.h"
 #include "title_services_m11.h"
@@ -185,20 +187,23 @@ double time_scan(int files) {
     return benchsupport::seconds_since(t0);
 }
 
-// The scan "--scan-data" runs for a folder, cold.
+// What "--scan-data" runs for a folder, cold: the scan and its report
+// (written to /dev/null).
 double time_scan_data(int files) {
     std::remove(g_cache_file.c_str());
-    std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
-    M12ScanOptions options{};
-    options.exact_root = 1;
+    FILE *out = std::fopen("/dev/null", "w");
+    if (!out) return -1;
     const auto t0 = std::chrono::steady_clock::now();
-    int ok = M12_AssetStatus_ScanWithOptions(status.get(), root_of(files).c_str(), &options);
-    benchmark::DoNotOptimize(ok);
-    return benchsupport::seconds_since(t0);
+    int rc = run_data_scan(out, root_of(files).c_str(), 0);
+    benchmark::DoNotOptimize(rc);
+    const double seconds = benchsupport::seconds_since(t0);
+    std::fclose(out);
+    return seconds;
 }
 
 // The launcher's start-up scan of the folder, cold, with the main thread
-// drawing a frame every 1/60 s until the frame that joins the worker.
+// drawing a frame every 1/60 s until the update that joins the worker and
+// adopts its result.
 double time_launcher_scan(int files) {
     std::remove(g_cache_file.c_str());
     static std::vector<uint8_t> rgba((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4);
@@ -216,6 +221,9 @@ double time_launcher_scan(int files) {
         while (menu->startup_scan_job) {
             ++menu->animation_counter;
             M12_StartupMenu_Update(menu.get());
+            // The update that joined the worker has adopted the result: the
+            // scan ends there, not after that frame's picture and wait.
+            if (!menu->startup_scan_job) break;
             m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 1);
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
@@ -262,6 +270,27 @@ void BM_Collection(benchmark::State &state) {
 }
 
 BENCHMARK(BM_Collection)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(kRuns)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The warm scan alone, repeated as often as the harness needs for a steady
+// figure: a warm scan of 1,000 files takes a few milliseconds, too little
+// for five runs to tell a fixed cost per scan from noise. "per_file" is the
+// time of one scan over the number of files.
+void BM_WarmScan(benchmark::State &state) {
+    const int files = (int)state.range(0);
+    // The cache the timed scans find: one cold scan before them, untimed,
+    // so it holds this collection alone.
+    std::remove(g_cache_file.c_str());
+    time_scan(files);
+    for (auto _ : state) {
+        std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
+        int ok = M12_AssetStatus_Scan(status.get(), root_of(files).c_str());
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["per_file"] =
+        benchmark::Counter((double)files, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_WarmScan)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void report() {
     std::printf("scan threads: %d (logical cores %ld)\n", asset_work_pool_threads(), sysconf(_SC_NPROCESSORS_ONLN));

@@ -301,9 +301,10 @@ int m12_prepare_runtime_media_owner(M12AssetStatus *status, int game);
 // a plain file. 1 on success.
 int m12_source_runtime_root(const char *path, char *out, size_t size);
 // Title D's disc layout from its matched Track 02, its CUE pair or, failing
-// both, the best-classifying file below a root.
+// both, the best-classifying file below a root. `walked` (may be null)
+// holds each root's walk, listed beforehand.
 void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE],
-                                     int root_count);
+                                     int root_count, const GlimmerakVeskarWalkedFiles *walked = nullptr);
 // Title E's MENU.BPK: the first of root/MENU.BPK and root/zorva/MENU.BPK
 // over the roots in order, its entry counts and its trailer entry.
 void m12_refresh_zorva_bpk_trailer_metadata(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE],

@@ -107,6 +107,20 @@ struct DirStack {
     dev_t dev[MAX];
     ino_t ino[MAX];
     int n = 0;
+    // The walk's root, opened when a folder below it is first looked up:
+    // each walk asks every folder's status again, and asking it below the
+    // open root spares the system the root's part of the path every time.
+    const char *root = nullptr;
+    size_t root_len = 0;
+    int root_fd = -1;  // -2: could not be opened
+    DirStack() = default;
+    DirStack(const DirStack &) = delete;
+    DirStack &operator=(const DirStack &) = delete;
+    ~DirStack() { close_root(); }
+    void close_root() {
+        if (root_fd >= 0) ::close(root_fd);
+        root_fd = -1;
+    }
     bool contains(const struct stat &st) const {
         for (int i = 0; i < n; ++i) {
             if (dev[i] == st.st_dev && ino[i] == st.st_ino) return true;
@@ -127,8 +141,24 @@ struct DirStack {
 // the root is seen as a loop.
 void dir_stack_start(DirStack *stack, const char *root) {
     stack->n = 0;
+    stack->close_root();
+    stack->root = root;
+    stack->root_len = std::strlen(root);
     struct stat st;
     if (::stat(root, &st) == 0 && S_ISDIR(st.st_mode)) stack->push(st);
+}
+
+// A folder's status, asked below the walk's open root when it lies there.
+int folder_stat(DirStack *stack, const char *dir, struct stat *st) {
+    if (stack && stack->root && stack->root_len > 0 && std::strncmp(dir, stack->root, stack->root_len) == 0 &&
+        dir[stack->root_len] == '/' && dir[stack->root_len + 1] && stack->root[stack->root_len - 1] != '/') {
+        if (stack->root_fd == -1) {
+            stack->root_fd = ::open(stack->root, O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (stack->root_fd < 0) stack->root_fd = -2;
+        }
+        if (stack->root_fd >= 0) return ::fstatat(stack->root_fd, dir + stack->root_len + 1, st, 0);
+    }
+    return ::stat(dir, st);
 }
 
 // Joins folder and name into a slot; 0 when the result would not fit.
@@ -860,11 +890,11 @@ DirListing *listing_for(const char *dir, const FolderId &id) {
 }
 
 // false when the folder cannot be read (a refusal is listed).
-bool dir_reader_open(DirReader *r, const char *dir) {
+bool dir_reader_open(DirReader *r, const char *dir, DirStack *stack) {
     r->dir = dir;
     r->dir_len = std::strlen(dir);
     struct stat dst;
-    const bool identified = listings_enabled() && ::stat(dir, &dst) == 0 && S_ISDIR(dst.st_mode);
+    const bool identified = listings_enabled() && folder_stat(stack, dir, &dst) == 0 && S_ISDIR(dst.st_mode);
     if (identified && s_listings) {
         r->shared = listing_for(dir, folder_id(dst));
         if (r->shared) return true;
@@ -972,7 +1002,7 @@ struct SingleWalk {
 int scan_dir(SingleWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
     DirReader r;
-    if (!dir_reader_open(&r, dir)) return 0;
+    if (!dir_reader_open(&r, dir, &w->stack)) return 0;
     char path[512];
     struct stat st;
     for (int got_entry; (got_entry = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {
@@ -1048,7 +1078,7 @@ bool list_walk_passes_over(const ListedEntry &e, const void *walk) {
 int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
     DirReader r;
-    if (!dir_reader_open(&r, dir)) return 0;
+    if (!dir_reader_open(&r, dir, &w->stack)) return 0;
     int here = 0;
     char path[512];
     struct stat st;
@@ -1438,7 +1468,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
     if (depth > h->max_depth) return true;
     DirReader r;
     r.quiet = true;
-    if (!dir_reader_open(&r, dir)) return true;
+    if (!dir_reader_open(&r, dir, &h->stack)) return true;
     char path[512];
     struct stat st;
     for (int got; (got = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {

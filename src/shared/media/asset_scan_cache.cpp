@@ -569,10 +569,24 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
     size_t rn = std::strlen(root);
     while (rn > 1 && root[rn - 1] == '/') --rn;
     const int any = (rn == 1 && root[0] == '/');
-    char resolved[4096];
-    const bool resolvable = !any && FSP_ResolvePhysicalPath(resolved, sizeof resolved, root) != 0;
-    size_t cn = resolvable ? std::strlen(resolved) : 0;
-    while (cn > 1 && resolved[cn - 1] == '/') --cn;
+    // The root is resolved only for an entry of this digest not under it as
+    // spelled: most digests a scan asks for are in no entry, and the finds
+    // ask for each one apart.
+    std::string resolved;
+    bool resolve_tried = false;
+    size_t cn = 0;
+    auto resolve_root = [&]() {
+        if (resolve_tried) return;
+        resolve_tried = true;
+        if (any) return;
+        try {
+            resolved = scache_resolve_dir(root);
+        } catch (...) {
+            resolved.clear();
+        }
+        cn = resolved.size();
+        while (cn > 1 && resolved[cn - 1] == '/') --cn;
+    };
     auto under = [](const char *key, const char *prefix, size_t n) {
         if (std::strncmp(key, prefix, n) != 0) return false;
         const char *rest = key + n;
@@ -603,7 +617,7 @@ int scache_inventory_lookup(const AssetScanCache *c, const char *root, const cha
         int n = -1;
         if (any || under(e->path, root, rn)) {
             n = std::snprintf(answer, sizeof answer, "%s", e->path);
-        } else if (resolvable && under(e->path, resolved, cn)) {
+        } else if ((resolve_root(), cn > 0) && under(e->path, resolved.c_str(), cn)) {
             const char *rest = e->path + cn;
             if (rest[0] == '/') {
                 n = std::snprintf(answer, sizeof answer, "%s/%s", root, rest + 1);

@@ -994,7 +994,7 @@ int m12_prepare_runtime_media_owner(M12AssetStatus *status, int game) {
 }
 
 void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE],
-                                     int root_count) {
+                                     int root_count, const GlimmerakVeskarWalkedFiles *walked) {
     if (!status) return;
     GlimmerakVeskarMedia *media = &status->veskar_media;
     GlimmerakVeskarMedia_Init(media);
@@ -1021,7 +1021,9 @@ void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][
     }
     for (int r = 0; roots && r < root_count && media->layout == VESKAR_MEDIA_LAYOUT_UNKNOWN; ++r) {
         if (!roots[r][0]) continue;
-        if (GlimmerakVeskarMedia_ClassifyDirectory(roots[r], found.get()) == 0) {
+        const int classified = walked ? GlimmerakVeskarMedia_ClassifyWalkedFiles(&walked[r], found.get())
+                                      : GlimmerakVeskarMedia_ClassifyDirectory(roots[r], found.get());
+        if (classified == 0) {
             *media = *found;
             status->has_original_file_candidate = 1;
         }
@@ -1331,8 +1333,18 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     }
 
     if (!m12_scan_progress_update(&ctx, "refreshing media metadata", "", status->data_dir, 1)) return cancelled();
-    m12_scan_veskar_cue_packages(status, roots.paths, roots.count);
-    m12_refresh_veskar_media_status(status, roots.paths, roots.count);
+    {
+        // Title D's sheet collection and folder classification walk the
+        // same files below each root: they are listed once for both.
+        std::unique_ptr<GlimmerakVeskarWalkedFiles[]> walked(new (std::nothrow)
+                                                                 GlimmerakVeskarWalkedFiles[M12_MAX_SEARCH_ROOTS]);
+        for (int r = 0; walked && r < roots.count && r < M12_MAX_SEARCH_ROOTS; ++r) {
+            walked[r].count = -1;
+            if (roots.paths[r][0]) GlimmerakVeskarMedia_WalkFiles(roots.paths[r], &walked[r]);
+        }
+        m12_scan_veskar_cue_packages(status, roots.paths, roots.count, walked.get());
+        m12_refresh_veskar_media_status(status, roots.paths, roots.count, walked.get());
+    }
     m12_refresh_zorva_bpk_trailer_metadata(status, roots.paths, roots.count);
     m12_refresh_v22_modern_asset_status(status);
 

@@ -80,6 +80,22 @@ int GlimmerakVeskarMedia_ClassifyZip(const char *zip_path, GlimmerakVeskarMedia 
 // The best-scoring file below a folder (three levels, 160 files).
 int GlimmerakVeskarMedia_ClassifyDirectory(const char *folder, GlimmerakVeskarMedia *media);
 
+// The files the folder walk examines, in the order it meets them. The
+// classification and the sheet collection walk the same files: a scan lists
+// them once and gives both the list.
+struct GlimmerakVeskarWalkedFiles {
+    int32_t count;  // -1: the path is no folder
+    char paths[VESKAR_MEDIA_WALK_FILES][VESKAR_MEDIA_PATH_SIZE];
+};
+// Lists the walk's files below a folder; returns their count, -1 when the
+// path is no folder.
+int GlimmerakVeskarMedia_WalkFiles(const char *folder, GlimmerakVeskarWalkedFiles *files);
+// GlimmerakVeskarMedia_ClassifyDirectory over a listed walk.
+int GlimmerakVeskarMedia_ClassifyWalkedFiles(const GlimmerakVeskarWalkedFiles *files, GlimmerakVeskarMedia *media);
+// GlimmerakVeskarMedia_CollectCuePaths over a listed walk.
+int GlimmerakVeskarMedia_CollectWalkedCuePaths(const GlimmerakVeskarWalkedFiles *files,
+                                              char (*paths)[VESKAR_MEDIA_PATH_SIZE], int capacity);
+
 // Usable CUE sheets (a single data track naming a Track 02 file) below a
 // folder, into `capacity` path buffers. Returns how many were written.
 int GlimmerakVeskarMedia_CollectCuePaths(const char *folder, char (*paths)[VESKAR_MEDIA_PATH_SIZE],

@@ -30,4 +30,6 @@ int m12_scan_veskar_child_dir(M12AssetStatus *status, const char *folder, const 
 int m12_scan_veskar_arbitrary_direct_launch_root(M12AssetStatus *status, const char *folder);
 // The collection's CUE sheets: each names a Track 02 whose digest gives an
 // edition not yet matched; the first sheet of an edition is recorded.
-void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count);
+// `walked` (may be null) holds each root's walk, listed beforehand.
+void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
+                                  const GlimmerakVeskarWalkedFiles *walked = nullptr);

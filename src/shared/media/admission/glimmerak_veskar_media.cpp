@@ -550,14 +550,26 @@ struct Walk {
 void walk_folder(Walk *w, const char *dir, int depth) {
     DIR *d = ::opendir(dir);
     if (!d) return;
+    // Once one entry's status could be read the folder is searchable, and
+    // an entry the listing calls a regular file needs no status of its own:
+    // the walk asks only whether an entry is a folder.
+    bool searchable = false;
     while (!w->stopped) {
         struct dirent *ent = ::readdir(d);
         if (!ent) break;
         if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
         char path[VESKAR_MEDIA_PATH_SIZE];
         if (!FSP_JoinPath(path, sizeof path, dir, ent->d_name)) continue;
+        // A status is asked of the open folder: the system need not walk
+        // the whole path again for every entry.
         struct stat st;
-        if (::stat(path, &st) != 0) continue;
+        if (searchable && ent->d_type == DT_REG) {
+            st.st_mode = S_IFREG;
+        } else if (::fstatat(::dirfd(d), ent->d_name, &st, 0) != 0) {
+            continue;
+        } else {
+            searchable = true;
+        }
         if (S_ISDIR(st.st_mode)) {
             if (depth < (int)VESKAR_MEDIA_WALK_DEPTH) walk_folder(w, path, depth + 1);
             continue;
@@ -576,6 +588,25 @@ void walk_folder(Walk *w, const char *dir, int depth) {
 void walk(const char *folder, bool cue_only, FileVisitor visit, void *ctx) {
     Walk w{visit, ctx, cue_only, 0, false};
     walk_folder(&w, folder, 0);
+}
+
+// Keeps each examined file; the walk's own budget stops it at the list's
+// size.
+bool record_visitor(const char *path, void *ctx) {
+    GlimmerakVeskarWalkedFiles *files = static_cast<GlimmerakVeskarWalkedFiles *>(ctx);
+    if (files->count >= (int32_t)VESKAR_MEDIA_WALK_FILES ||
+        !put(files->paths[files->count], VESKAR_MEDIA_PATH_SIZE, path)) {
+        return false;
+    }
+    ++files->count;
+    return true;
+}
+
+// A listed walk visited again, as the live walk would have visited it.
+void replay(const GlimmerakVeskarWalkedFiles *files, FileVisitor visit, void *ctx) {
+    for (int32_t i = 0; i < files->count; ++i) {
+        if (!visit(files->paths[i], ctx)) return;
+    }
 }
 
 struct BestContext {
@@ -800,22 +831,47 @@ int GlimmerakVeskarMedia_ClassifyZip(const char *zip_path, GlimmerakVeskarMedia 
     return 0;
 }
 
-int GlimmerakVeskarMedia_ClassifyDirectory(const char *folder, GlimmerakVeskarMedia *media) {
+int GlimmerakVeskarMedia_WalkFiles(const char *folder, GlimmerakVeskarWalkedFiles *files) {
+    if (!files) return -1;
+    files->count = -1;
+    if (!folder || !FSP_DirExists(folder)) return -1;
+    files->count = 0;
+    walk(folder, false, record_visitor, files);
+    return files->count;
+}
+
+int GlimmerakVeskarMedia_ClassifyWalkedFiles(const GlimmerakVeskarWalkedFiles *files, GlimmerakVeskarMedia *media) {
     if (!media) return -1;
     GlimmerakVeskarMedia_Init(media);
-    if (!folder || !FSP_DirExists(folder)) return -1;
+    if (!files || files->count < 0) return -1;
     BestContext c{media, 0};
-    walk(folder, false, best_visitor, &c);
+    replay(files, best_visitor, &c);
     if (c.best_score > 0) return 0;
     GlimmerakVeskarMedia_Init(media);
     return -1;
 }
 
-int GlimmerakVeskarMedia_CollectCuePaths(const char *folder, char (*paths)[VESKAR_MEDIA_PATH_SIZE], int capacity) {
-    if (!folder || !paths || capacity <= 0 || !FSP_DirExists(folder)) return 0;
+int GlimmerakVeskarMedia_CollectWalkedCuePaths(const GlimmerakVeskarWalkedFiles *files,
+                                              char (*paths)[VESKAR_MEDIA_PATH_SIZE], int capacity) {
+    if (!files || files->count < 0 || !paths || capacity <= 0) return 0;
     CollectContext c{paths, capacity, 0};
-    walk(folder, false, collect_visitor, &c);
+    replay(files, collect_visitor, &c);
     return c.count;
+}
+
+int GlimmerakVeskarMedia_ClassifyDirectory(const char *folder, GlimmerakVeskarMedia *media) {
+    if (!media) return -1;
+    GlimmerakVeskarMedia_Init(media);
+    std::unique_ptr<GlimmerakVeskarWalkedFiles> files(new (std::nothrow) GlimmerakVeskarWalkedFiles);
+    if (!files || GlimmerakVeskarMedia_WalkFiles(folder, files.get()) < 0) return -1;
+    return GlimmerakVeskarMedia_ClassifyWalkedFiles(files.get(), media);
+}
+
+int GlimmerakVeskarMedia_CollectCuePaths(const char *folder, char (*paths)[VESKAR_MEDIA_PATH_SIZE], int capacity) {
+    if (!folder || !paths || capacity <= 0) return 0;
+    std::unique_ptr<GlimmerakVeskarWalkedFiles> files(new (std::nothrow) GlimmerakVeskarWalkedFiles);
+    if (!files || GlimmerakVeskarMedia_WalkFiles(folder, files.get()) < 0) return 0;
+    return GlimmerakVeskarMedia_CollectWalkedCuePaths(files.get(), paths, capacity);
 }
 
 int GlimmerakVeskarMedia_FindCuePairForTrack02(const char *folder, const char *track02_path,

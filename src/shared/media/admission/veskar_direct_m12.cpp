@@ -238,13 +238,15 @@ int m12_scan_veskar_arbitrary_direct_launch_root(M12AssetStatus *status, const c
     return 0;
 }
 
-void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count) {
+void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
+                                  const GlimmerakVeskarWalkedFiles *walked) {
     if (!status || !roots) return;
     std::unique_ptr<char[][VESKAR_MEDIA_PATH_SIZE]> sheets(new (std::nothrow) char[k_package_sheets][VESKAR_MEDIA_PATH_SIZE]);
     if (!sheets) return;
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
-        const int count = GlimmerakVeskarMedia_CollectCuePaths(roots[r], sheets.get(), k_package_sheets);
+        const int count = walked ? GlimmerakVeskarMedia_CollectWalkedCuePaths(&walked[r], sheets.get(), k_package_sheets)
+                                 : GlimmerakVeskarMedia_CollectCuePaths(roots[r], sheets.get(), k_package_sheets);
         for (int s = 0; s < count; ++s) {
             char track02[k_path], md5[33];
             int index = -1;

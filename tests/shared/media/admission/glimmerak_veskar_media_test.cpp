@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,52 @@ TEST(VeskarMedia, FolderWalkStopsAfterItsFileBudget) {
     }
     std::vector<char[VESKAR_MEDIA_PATH_SIZE]> paths(300);
     EXPECT_EQ(GlimmerakVeskarMedia_CollectCuePaths(dir.path().c_str(), paths.data(), 300), 160);
+}
+
+// A scan lists the walk once and classifies and collects over the list:
+// both must answer as the folder functions do, with a folder reached
+// through a link followed, hidden names counted, and the budget kept.
+TEST(VeskarMedia, AListedWalkAnswersAsTheFolderWalks) {
+    TempDir dir;
+    TempDir outside;
+    ASSERT_TRUE(write_file(outside.file("game.cue"), kPairSheet));
+    ASSERT_TRUE(write_file(outside.file("track02.bin"), std::string(2352, 'd')));
+    ASSERT_EQ(::symlink(outside.path().c_str(), dir.file("linked").c_str()), 0);
+    ASSERT_TRUE(write_file(dir.file(".hidden.iso"), iso_image()));
+    ASSERT_TRUE(write_file(dir.file("plain.dat"), "x"));
+
+    std::unique_ptr<GlimmerakVeskarWalkedFiles> files(new GlimmerakVeskarWalkedFiles);
+    ASSERT_EQ(GlimmerakVeskarMedia_WalkFiles(dir.path().c_str(), files.get()), 4);
+    std::vector<std::string> listed(files->paths, files->paths + files->count);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{dir.file(".hidden.iso"), dir.file("linked/game.cue"),
+                                                dir.file("linked/track02.bin"), dir.file("plain.dat")}));
+
+    GlimmerakVeskarMedia live, replayed;
+    ASSERT_EQ(GlimmerakVeskarMedia_ClassifyDirectory(dir.path().c_str(), &live), 0);
+    ASSERT_EQ(GlimmerakVeskarMedia_ClassifyWalkedFiles(files.get(), &replayed), 0);
+    EXPECT_EQ(replayed.layout, VESKAR_MEDIA_LAYOUT_BIN_CUE);
+    EXPECT_EQ(live.layout, replayed.layout);
+    EXPECT_STREQ(live.cue_path, replayed.cue_path);
+    EXPECT_STREQ(live.track02_path, replayed.track02_path);
+    EXPECT_STREQ(replayed.cue_path, dir.file("linked/game.cue").c_str());
+    char live_paths[4][VESKAR_MEDIA_PATH_SIZE], replayed_paths[4][VESKAR_MEDIA_PATH_SIZE];
+    ASSERT_EQ(GlimmerakVeskarMedia_CollectCuePaths(dir.path().c_str(), live_paths, 4), 1);
+    ASSERT_EQ(GlimmerakVeskarMedia_CollectWalkedCuePaths(files.get(), replayed_paths, 4), 1);
+    EXPECT_STREQ(replayed_paths[0], dir.file("linked/game.cue").c_str());
+    EXPECT_STREQ(live_paths[0], replayed_paths[0]);
+    EXPECT_EQ(GlimmerakVeskarMedia_CollectWalkedCuePaths(files.get(), replayed_paths, 0), 0);
+
+    // The budget: 200 files below, 160 listed.
+    TempDir many;
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(write_file(many.file("f" + std::to_string(i)), "x"));
+    EXPECT_EQ(GlimmerakVeskarMedia_WalkFiles(many.path().c_str(), files.get()), 160);
+
+    // No folder: nothing listed, nothing classified.
+    EXPECT_EQ(GlimmerakVeskarMedia_WalkFiles(dir.file("plain.dat").c_str(), files.get()), -1);
+    EXPECT_EQ(files->count, -1);
+    EXPECT_EQ(GlimmerakVeskarMedia_ClassifyWalkedFiles(files.get(), &replayed), -1);
+    EXPECT_EQ(GlimmerakVeskarMedia_CollectWalkedCuePaths(files.get(), replayed_paths, 4), 0);
 }
 
 TEST(VeskarMedia, CuePairAndPackageSearches) {
