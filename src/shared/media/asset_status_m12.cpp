@@ -14,6 +14,7 @@
 #include "asset_md5.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
+#include "rqz_amiga_admission_m12.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_iigs_admission_m12.h"
 #include "tk1_package_admission_m12.h"
@@ -1122,6 +1123,15 @@ int admit_rqz_towns(M12AssetStatus *status, int game, const Roots &roots, const 
     return loose || packaged ? 1 : 0;
 }
 
+// Title B's Amiga editions, kept only with the program files that start
+// them beside their graphics.
+void admit_rqz_amiga_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
+    if (game != M12_GAME_RQZ) return;
+    m12_admit_rqz_amiga31_english_program_package(status, game, roots.paths, roots.count, named);
+    m12_admit_rqz_amiga31_title_package(status, game, roots.paths, roots.count);
+    m12_require_rqz_amiga31_package_identity(status, game);
+}
+
 // Title A's packages, read for what the digest matching cannot see; 1 when
 // an FM Towns package was admitted.
 int admit_tk1_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
@@ -1154,6 +1164,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, rqz_towns);
     if (game == M12_GAME_RQZ) m12_admit_rqz_atari_directory_zips(status, game, roots.paths, roots.count, ctx);
     if (game == M12_GAME_RQZ && cancel_seen(status)) return 0;
+    admit_rqz_amiga_packages(status, game, roots, named);
     admit_tk1_packages(status, game, roots, named);
     m12_select_tk1_archive_owner(status, game, named);
     m12_select_tk1_loose_file(status, game, named);
@@ -1435,6 +1446,7 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     const int keep_fmtowns = (game == M12_GAME_RQZ && ((options && options->rqz_fmtowns_admitted) || rqz_towns)) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
     if (game == M12_GAME_RQZ) m12_admit_explicit_rqz_atari_image(status, game, p);
+    admit_rqz_amiga_packages(status, game, roots, p);
     const int tk1_towns = admit_tk1_packages(status, game, roots, p);
     m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, p);
     m12_select_tk1_archive_owner(status, game, p);

@@ -17,6 +17,7 @@
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
+#include "rqz_amiga_admission_m12.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_package_admission_m12.h"
 
@@ -503,30 +504,6 @@ int rqz_v1_amiga_english_package_ready(const char *path, const char *version_id)
     return companion_md5(path, "APPB.HMX", md5) && same_text(md5, d.rqz_amiga_english_md5[which][0]) &&
                    companion_md5(path, "BJELoad_R", md5) && same_text(md5, d.rqz_amiga_english_md5[which][1]) &&
                    companion_md5(path, "DUNGEON.DAT", md5) && same_text(md5, d.rqz_amiga_dungeon_md5)
-               ? 1
-               : 0;
-}
-
-int m12_rqz_amiga31_startup_media_ready(const char *path, const char *version_id) {
-    if (!path || !path[0] || !version_id) return 0;
-    const bool english = std::strcmp(version_id, "amiga31-en") == 0;
-    if (!english && std::strcmp(version_id, "amiga31-multi") != 0) return 0;
-    const M12CatalogueDigests &d = *M12_Catalogue_Digests();
-    char md5[33];
-    if (!companion_md5(path, "DUNGEON.DAT", md5) || !same_text(md5, d.rqz_amiga_dungeon_md5)) return 0;
-    if (english) {
-        return companion_md5(path, "APPB.HMX", md5) && same_text(md5, d.rqz_amiga_english_md5[0][0]) &&
-                       companion_md5(path, "BJELoad_R", md5) && same_text(md5, d.rqz_amiga_english_md5[0][1])
-                   ? 1
-                   : 0;
-    }
-    const char *const names[3] = {"APPA.HMX", "ANIM.HMX", "APPB.HMX"};
-    for (int i = 0; i < 3; ++i) {
-        if (!companion_md5(path, names[i], md5) || !same_text(md5, d.rqz_amiga31_multi_md5[i])) return 0;
-    }
-    // Two releases of the video module are known; either starts the game.
-    return companion_md5(path, "VRAG.HMX", md5) &&
-                   (same_text(md5, d.rqz_amiga31_multi_md5[3]) || same_text(md5, d.rqz_amiga31_multi_md5[4]))
                ? 1
                : 0;
 }
