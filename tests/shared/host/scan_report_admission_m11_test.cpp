@@ -32,8 +32,9 @@ std::string report_of(const std::string &folder, int verbose = 0) {
 
 // The block of one title, from its heading to the next title's.
 std::string block_of(const std::string &report, const std::string &heading) {
-    const size_t at = report.find(heading);
-    if (at == std::string::npos) return "";
+    const size_t line = report.find("\n" + heading + " ");
+    if (line == std::string::npos) return "";
+    const size_t at = line + 1;
     size_t end = at + 1;
     while ((end = report.find('\n', end)) != std::string::npos && end + 1 < report.size() &&
            report[end + 1] == ' ') {
@@ -83,14 +84,16 @@ TEST(ScanReportAdmission, TitleCTriesTheCollectionsPcZipsInByteOrder) {
             media.file(z.first), gktest::stored_zip({{"data/graphics.dat", z.second}, {"data/dungeon.dat", pc_dungeon}})));
     }
     const std::string report = report_of(media.path(), 1);
-    const size_t a = report.find("authenticating ZIP candidate 0%: " + media.file("a-french.zip"));
-    const size_t b = report.find("authenticating ZIP candidate 0%: " + media.file("b-english.zip"));
-    EXPECT_NE(a, std::string::npos) << report;
-    EXPECT_NE(b, std::string::npos);
-    EXPECT_LT(a, b);
-    EXPECT_EQ(report.find("authenticating ZIP candidate 0%: " + media.file("x-PC-9821.zip")), std::string::npos);
+    // Title C's progress lines name each zip it examines.
+    std::vector<std::string> tried;
+    const std::string mark = "Wendmoore] authenticating ZIP candidate ";
+    for (size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1)) {
+        const size_t from = report.find(": ", at) + 2, end = report.find('\n', at);
+        tried.push_back(report.substr(from, end - from));
+    }
+    EXPECT_EQ(tried, (std::vector<std::string>{media.file("a-french.zip"), media.file("b-english.zip")})) << report;
     // The first matched edition in catalogue order, English, owns the files.
-    const std::string block = block_of(report, "Tarkaneth II");
+    const std::string block = block_of(report, "Tarkaneth II: The Legend of Wendmoore");
     EXPECT_NE(block.find("READY"), std::string::npos) << block;
     EXPECT_NE(block.find("FOUND  " + media.file("b-english.zip") + "::data/graphics.dat"), std::string::npos) << block;
     EXPECT_NE(block.find("FOUND  " + media.file("b-english.zip") + "::data/dungeon.dat"), std::string::npos) << block;
@@ -108,7 +111,7 @@ TEST(ScanReportAdmission, TitleCsFmtownsPackageIsReadThroughItsDisc) {
     const std::string zip = media.file("Tarkaneth-II-Wendmoore_FM-Towns_JA.zip");
     ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"TK2.CUE", "FILE \"TK2.BIN\" BINARY\n  TRACK 01 MODE1/2352\n"},
                                                             {"TK2.BIN", cdfix::to_raw(iso)}})));
-    const std::string block = block_of(report_of(media.path()), "Tarkaneth II");
+    const std::string block = block_of(report_of(media.path()), "Tarkaneth II: The Legend of Wendmoore");
     EXPECT_NE(block.find("READY"), std::string::npos) << block;
     EXPECT_NE(block.find("FOUND  " + zip + "::DATA/GRAPHICS.DAT"), std::string::npos) << block;
     EXPECT_NE(block.find("FOUND  " + zip + "::DATA/DUNGEON.DAT"), std::string::npos) << block;

@@ -98,6 +98,40 @@ void fill_profile(M12Tk2MediaProfile *profile, int pair, const char *graphics, c
     m12_copy_text(profile->dungeon_md5, dungeon_md5);
 }
 
+// A zip member's digest, remembered in the scan cache with the zip's
+// identity so that an unchanged zip is not inflated again.
+bool member_md5(const char *path, char md5[33]) {
+    if (asset_scan_cache_lookup_virtual_md5(path, md5) == 1) return true;
+    if (!asset_file_md5_hex(path, md5)) return false;
+    asset_scan_cache_store_virtual_md5(path, md5);
+    return true;
+}
+
+constexpr char k_no_file[] = "00000000000000000000000000000000";
+
+// The digests of two files of a zip's FM Towns disc, with a receipt in the
+// scan cache: every zip of the collection is tried as a disc, and an
+// unchanged one (a disc of another title included) is not inflated on every
+// scan. 1 with the digests (32 zeros for a file the disc lacks), 0 when the
+// zip holds no disc, -2 when the progress callback stopped the extraction.
+int towns_disc_md5s(const char *zip, const char *const files[2], char (*md5s)[33], GlimmerakZipProgress progress,
+                    void *user) {
+    char keys[2][M12_ASSET_PATH_SIZE];
+    bool cached = true;
+    for (int i = 0; i < 2; ++i) {
+        cached = format_path(keys[i], "%s::glimmerak-tk2-fmtowns-v1::%s", zip, files[i]) &&
+                 asset_scan_cache_lookup_virtual_md5(keys[i], md5s[i]) == 1 && cached;
+    }
+    if (cached) return std::strcmp(md5s[0], k_no_file) == 0 && std::strcmp(md5s[1], k_no_file) == 0 ? 0 : 1;
+    const int rc = m12_fmtowns_package_file_md5s_with_progress(zip, files, 2, md5s, progress, user);
+    if (rc == -2) return -2;
+    for (int i = 0; i < 2; ++i) {
+        if (rc != 1 || !md5s[i][0]) m12_copy_text(md5s[i], k_no_file);
+        asset_scan_cache_store_virtual_md5(keys[i], md5s[i]);
+    }
+    return rc == 1 ? 1 : 0;
+}
+
 // The three packages under their fixed names: the player's named path when
 // it holds the name, then the root's and its "tk2" folder's copy.
 int package_candidates(const char *root, const char *package, const char *explicit_path,
@@ -213,8 +247,7 @@ int m12_tk2_discover_zip_media(const char *zip, M12Tk2MediaProfile *profile, Gli
     char graphics[M12_ASSET_PATH_SIZE], dungeon[M12_ASSET_PATH_SIZE], g[33], d[33];
     // The PC editions keep both files in the installation's "data" folder.
     if (format_path(graphics, "%s::%s", zip, "data/graphics.dat") &&
-        format_path(dungeon, "%s::%s", zip, "data/dungeon.dat") && asset_file_md5_hex(graphics, g) &&
-        asset_file_md5_hex(dungeon, d)) {
+        format_path(dungeon, "%s::%s", zip, "data/dungeon.dat") && member_md5(graphics, g) && member_md5(dungeon, d)) {
         const int pair = graphics_pair(g);
         if (pair >= 0 && pair <= 2 && md5_matches(d, pair_md5(0, 1))) {
             fill_profile(profile, pair, graphics, dungeon, g, d);
@@ -223,7 +256,7 @@ int m12_tk2_discover_zip_media(const char *zip, M12Tk2MediaProfile *profile, Gli
     }
     const char *const files[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
     char md5s[2][33];
-    const int rc = m12_fmtowns_package_file_md5s_with_progress(zip, files, 2, md5s, progress, user);
+    const int rc = towns_disc_md5s(zip, files, md5s, progress, user);
     if (rc == -2) return -2;
     if (rc == 1 && md5_matches(md5s[0], pair_md5(k_pair_fmtowns, 0)) &&
         md5_matches(md5s[1], pair_md5(k_pair_fmtowns, 1)) && format_path(graphics, "%s::%s", zip, files[0]) &&
