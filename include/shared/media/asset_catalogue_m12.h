@@ -125,6 +125,12 @@ struct M12CatalogueDigests {
     const char *rqz_amiga_dungeon_md5;
     const char *rqz_amiga_english_md5[2][2];
     const char *rqz_amiga31_multi_md5[5];
+    // Title B's Amiga 3.1 multilanguage title file "TITL.DAT".
+    const char *rqz_amiga31_title_md5;
+    // Title C's eight known graphics and dungeon pairs, in the order the
+    // editions are told apart: PC English, French and jewel case, FM Towns
+    // Japanese, two Macintosh English, Amiga English, Mega CD Japanese.
+    const char *tk2_pairs[8][2];
 };
 
 // The digests the game view's starts compare a launch against: title A's

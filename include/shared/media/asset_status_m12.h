@@ -385,6 +385,9 @@ int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *
 // The runtime media folder of a matched title B edition.
 int M12_AssetStatus_PrepareRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
                                              size_t size);
+// The same answer; title B's media are never extracted for a launch.
+int M12_AssetStatus_MaterializeRQZRuntimeVersion(const M12AssetStatus *status, const char *version_id, char *out,
+                                                 size_t size);
 // The runtime media of a matched title A edition: the disk image or archive
 // holding an Amiga or Atari ST graphics file, the package of an FM Towns
 // edition, the installation of an Apple IIGS one, else the folder of its

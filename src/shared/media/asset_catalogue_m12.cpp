@@ -508,6 +508,15 @@ const M12CatalogueDigests k_builtInDigests = {
      {"11d8d059cd8f241d6f68ec09c5c8b66d", "6aec320606f014a149548e664719cf5b"}},
     {"8d68df400f71672df4d0339c806c6a25", "60ffbbe31830f2fe262cb8dee862b7fc", "35987d3f0278c6036fcc24786d4a75d7",
      "dbb79832c9cc3db82886ba8d3f72748a", "dc2f97e177843046a969ebc2d7b74778"},
+    "5b590ea3a6f5eed513b5678b01468ee4",  // title B Amiga 3.1 TITL.DAT
+    {{"25247ede4dabb6a71e5dabdfbcd5907d", "6caccd7875009e82fe2e28e7f6d6adc0"},
+     {"b4d733576ea60c41737f79f212faf528", "6caccd7875009e82fe2e28e7f6d6adc0"},
+     {"e52ab5e01715042b16a4dcff02052e5d", "6caccd7875009e82fe2e28e7f6d6adc0"},
+     {"027ff3b8ddc2c4c4cdda7ada0b0bc46c", "74c7549f174574201988bf936385841a"},
+     {"5cab25f6b975957eae4a203174e7f2a6", "719ae78bc124027806c65491a256827d"},
+     {"4bf28b3d84e6799d7686c6aaf96cbf23", "c9c909cb8cc2ed68def20211b8c1caf6"},
+     {"1c940ea95703eaea0ecdf84d17e954b9", "719ae78bc124027806c65491a256827d"},
+     {"a654ba19e9a6919f46818ecd23d7ea9d", "92f83c251fec69e01c594bc01ce5cd51"}},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -685,10 +694,13 @@ bool digests_ok(const M12CatalogueDigests *d) {
         d->rqz_amiga_english_md5[1][0],         d->rqz_amiga_english_md5[1][1],
         d->rqz_amiga31_multi_md5[0],            d->rqz_amiga31_multi_md5[1],
         d->rqz_amiga31_multi_md5[2],            d->rqz_amiga31_multi_md5[3],
-        d->rqz_amiga31_multi_md5[4],
+        d->rqz_amiga31_multi_md5[4],            d->rqz_amiga31_title_md5,
     };
     for (const char *md5 : dungeons) {
         if (!hex_text_ok(md5, 32)) return false;
+    }
+    for (const auto &pair : d->tk2_pairs) {
+        if (!hex_text_ok(pair[0], 32) || !hex_text_ok(pair[1], 32)) return false;
     }
     for (const auto &region : d->zorva_region_md5) {
         for (const char *md5 : region) {

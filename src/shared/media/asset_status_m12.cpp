@@ -14,10 +14,12 @@
 #include "asset_md5.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
+#include "rqz_amiga_admission_m12.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_iigs_admission_m12.h"
 #include "tk1_package_admission_m12.h"
 #include "tk1_selection_m12.h"
+#include "tk2_admission_m12.h"
 #include "veskar_direct_m12.h"
 #include "zorva_media_m12.h"
 #include "zip_candidates_m12.h"
@@ -213,16 +215,6 @@ bool readable_without_forbidden_tools(const char *path) {
     return external_archive_tools_allowed() != 0;
 }
 
-// Title C's boot discovery pairs a loose graphics file with the dungeon
-// file beside it. It belongs to title C's start-up code, which is not built
-// yet; until it is, no pair is ever reported and the catalogue's own hit
-// stands unchanged.
-int tk2_find_loose_pair(const char *, const char *, int, char *graphics_out, char *dungeon_out) {
-    graphics_out[0] = '\0';
-    dungeon_out[0] = '\0';
-    return 0;
-}
-
 // ------------------------------------------------------------ progress
 
 void progress_reset(M12ScanProgress *p) {
@@ -388,7 +380,7 @@ void find_title_hits(int game, const char roots[][M12_ASSET_PATH_SIZE], int root
             if (!hits->found[r][i]) continue;
             char graphics[M12_ASSET_PATH_SIZE];
             char dungeon[M12_ASSET_PATH_SIZE];
-            const int rc = tk2_find_loose_pair(roots[r], md5s[i], M12_SCAN_SEARCH_DEPTH, graphics, dungeon);
+            const int rc = tk2_v1_boot_find_loose_pair(roots[r], md5s[i], M12_SCAN_SEARCH_DEPTH, graphics, dungeon);
             if (rc == 1) {
                 put_path(hits->path[r][i], M12_ASSET_PATH_SIZE, graphics);
             } else if (rc < 0) {
@@ -987,6 +979,11 @@ int m12_prepare_runtime_media_owner(M12AssetStatus *status, int game) {
     if (!status || game < 0 || game >= M12_GAME_COUNT) return 0;
     const M12AssetVersionStatus *first = first_matched_slot(status, game);
     if (!first || !first->matched_path[0]) return 0;
+    // Title C launches from a package only while discovery still finds the
+    // matched edition in it.
+    if (game == M12_GAME_TK2 && is_virtual(first->matched_path) && !m12_tk2_virtual_path_has_native_owner(first)) {
+        return 0;
+    }
     char root[M12_ASSET_PATH_SIZE];
     if (!m12_source_runtime_root(first->matched_path, root, sizeof root)) return 0;
     copy_text(status->runtime_data_dir[game], M12_ASSET_PATH_SIZE, root);
@@ -1124,6 +1121,36 @@ int admit_rqz_towns(M12AssetStatus *status, int game, const Roots &roots, const 
     return loose || packaged ? 1 : 0;
 }
 
+// Title B's Amiga editions, kept only with the program files that start
+// them beside their graphics.
+void admit_rqz_amiga_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
+    if (game != M12_GAME_RQZ) return;
+    m12_admit_rqz_amiga31_english_program_package(status, game, roots.paths, roots.count, named);
+    m12_admit_rqz_amiga31_title_package(status, game, roots.paths, roots.count);
+    m12_require_rqz_amiga31_package_identity(status, game);
+}
+
+// Title C's fixed packages, then the loose file the player named.
+void admit_tk2_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
+    if (game != M12_GAME_TK2) return;
+    m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, named);
+    m12_admit_tk2_amiga_archive(status, game, roots.paths, roots.count, named);
+    m12_admit_tk2_mac_archive(status, game, roots.paths, roots.count, named);
+}
+
+// Title C's graphics and dungeon inside the chosen edition's package, and
+// the loose PC files it prefers to launch from. Answers whether every
+// required file is now found.
+int publish_tk2_packages(M12AssetStatus *status, int game, int satisfied) {
+    if (game != M12_GAME_TK2) return satisfied;
+    m12_publish_tk2_pc_dos_required_files(status, game);
+    m12_publish_tk2_fmtowns_required_files(status, game);
+    m12_publish_tk2_mac_required_files(status, game);
+    m12_publish_tk2_amiga_required_files(status, game);
+    m12_prefer_tk2_loose_graphics_runtime_dir(status, game);
+    return all_required_found(status, game) ? 1 : 0;
+}
+
 // Title A's packages, read for what the digest matching cannot see; 1 when
 // an FM Towns package was admitted.
 int admit_tk1_packages(M12AssetStatus *status, int game, const Roots &roots, const char *named) {
@@ -1156,6 +1183,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     m12_fill_game_versions(status, game, roots.paths, roots.count, data_dir_chosen, explicit_path, rqz_towns);
     if (game == M12_GAME_RQZ) m12_admit_rqz_atari_directory_zips(status, game, roots.paths, roots.count, ctx);
     if (game == M12_GAME_RQZ && cancel_seen(status)) return 0;
+    admit_rqz_amiga_packages(status, game, roots, named);
     admit_tk1_packages(status, game, roots, named);
     m12_select_tk1_archive_owner(status, game, named);
     m12_select_tk1_loose_file(status, game, named);
@@ -1164,7 +1192,8 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
         !m12_admit_tk2_directory_zips(status, roots.paths, roots.count, ctx)) {
         return 0;
     }
-    m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, named);
+    admit_tk2_packages(status, game, roots, named);
+    m12_select_tk2_loose_file(status, game, named);
     bool plain_only = false;
     if (game == M12_GAME_RQZ) {
         const M12AssetVersionStatus *first = first_matched_slot(status, game);
@@ -1174,6 +1203,7 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
     }
     int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, plain_only ? 1 : 0);
     satisfied = admit_zorva_sources(status, game, roots, satisfied);
+    satisfied = publish_tk2_packages(status, game, satisfied);
     m12_publish_tk1_required_owner(status, game, 0);
     if (game == M12_GAME_TK1) satisfied = readmit_tk1_packages(status, roots, named);
     if (game == M12_GAME_RQZ) {
@@ -1190,6 +1220,8 @@ int scan_one_title(M12AssetStatus *status, int game, const Roots &roots, int32_t
         return 0;
     }
     if (!m12_prepare_runtime_media_owner(status, game)) m12_apply_required_game_availability(status, game, 0);
+    m12_prefer_tk2_loose_graphics_runtime_dir(status, game);
+    m12_normalize_tk2_runtime_owner(status, game);
     m12_preserve_tk1_game_data_root(status, game);
     m12_report_tk1_selected_files(status, game, named);
     return 1;
@@ -1447,13 +1479,21 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     const int keep_fmtowns = (game == M12_GAME_RQZ && ((options && options->rqz_fmtowns_admitted) || rqz_towns)) ? 1 : 0;
     m12_fill_game_versions(status, game, roots.paths, roots.count, nullptr, p[0] ? 1 : 0, keep_fmtowns);
     if (game == M12_GAME_RQZ) m12_admit_explicit_rqz_atari_image(status, game, p);
+    admit_rqz_amiga_packages(status, game, roots, p);
     const int tk1_towns = admit_tk1_packages(status, game, roots, p);
-    m12_admit_tk2_fmtowns_archive(status, game, roots.paths, roots.count, p);
+    if (game == M12_GAME_TK2 && regular && has_case_suffix(p, ".zip")) {
+        if (m12_admit_tk2_zip_profile(status, game, p, 1, &ctx) < 0) return;
+    } else if (game == M12_GAME_TK2 && !regular) {
+        if (!m12_admit_tk2_directory_zips(status, roots.paths, roots.count, &ctx)) return;
+        admit_tk2_packages(status, game, roots, p);
+    }
+    m12_select_tk2_loose_file(status, game, p);
     m12_select_tk1_archive_owner(status, game, p);
     m12_select_tk1_loose_file(status, game, p);
     m12_select_rqz_english_loose_file(status, game, p);
     int satisfied = m12_fill_required_files(status, game, roots.paths, roots.count, keep_fmtowns || tk1_towns);
     satisfied = admit_zorva_sources(status, game, roots, satisfied);
+    satisfied = publish_tk2_packages(status, game, satisfied);
     if (game == M12_GAME_RQZ) {
         m12_publish_rqz_fmtowns_required_files(status, game, rqz_towns);
         m12_publish_rqz_atari_required_files(status, game);
@@ -1465,15 +1505,11 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     m12_apply_required_game_availability(status, game, satisfied);
     if (satisfied) status->has_original_file_candidate = 1;
     if (!m12_prepare_runtime_media_owner(status, game)) m12_apply_required_game_availability(status, game, 0);
+    m12_prefer_tk2_loose_graphics_runtime_dir(status, game);
     m12_preserve_tk1_game_data_root(status, game);
     m12_report_tk1_selected_files(status, game, p);
     if (game == M12_GAME_TK1) m12_admit_tk1_iigs(status, roots.paths, roots.count, regular ? p : "", options);
-    if (game == M12_GAME_TK2 && !is_virtual(status->runtime_data_dir[game])) {
-        char physical[FSP_PATH_MAX];
-        if (FSP_ResolvePhysicalPath(physical, sizeof physical, status->runtime_data_dir[game])) {
-            put_path(status->runtime_data_dir[game], M12_ASSET_PATH_SIZE, physical);
-        }
-    }
+    m12_normalize_tk2_runtime_owner(status, game);
     if (game == k_veskar) m12_refresh_veskar_media_status(status, roots.paths, roots.count);
     if (game == M12_GAME_ZORVA) m12_refresh_zorva_bpk_trailer_metadata(status, roots.paths, roots.count);
     if (game == M12_GAME_TK1) m12_refresh_v22_modern_asset_status(status);

@@ -92,6 +92,7 @@ struct TestCatalogue {
 
     std::vector<M12AssetVersion> rqz, tk2, veskar;
     std::vector<M12RequiredFileSpec> required;
+    M12CatalogueDigests digests;
     M12GameEntry games[M12_GAME_COUNT];
     M12CatalogueProvider provider;
     const M12CatalogueProvider *previous = nullptr;
@@ -106,7 +107,7 @@ struct TestCatalogue {
         rqz = rows(1);
         tk2 = rows(2);
         veskar = rows(4);
-        rqz[3].md5 = h_rqz_graphics.c_str();  // "amiga31-multi", Amiga
+        rqz[7].md5 = h_rqz_graphics.c_str();  // "amiga35-multi", Amiga
         rqz[4].md5 = h_rqz_x68k.c_str();      // "st20-21-en", made X68000 here
         rqz[4].architecture = M12_ARCH_X68000;
         tk2[1].md5 = h_tk2_graphics.c_str();  // "pc-en"
@@ -129,6 +130,11 @@ struct TestCatalogue {
         provider = *builtin;
         provider.games = games;
         provider.required_files = required.data();
+        // Title C's English PC pair, as its media discovery knows it.
+        digests = *builtin->digests;
+        digests.tk2_pairs[0][0] = h_tk2_graphics.c_str();
+        digests.tk2_pairs[0][1] = h_tk2_dungeon.c_str();
+        provider.digests = &digests;
         previous = M12_Catalogue_SetProvider(&provider);
         EXPECT_NE(previous, nullptr) << "the test catalogue was refused";
     }
@@ -575,7 +581,7 @@ TEST(AssetScanProgress, CancellationPublishesAnEmptyCatalogue) {
         const M12ScanOptions options = options_with(&log);
         EXPECT_EQ(M12_AssetStatus_ScanWithOptions(status.get(), media.path().c_str(), &options), 0);
         EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 0);
-        EXPECT_EQ(status->versions[1][3].matched, 0);
+        EXPECT_EQ(status->versions[1][7].matched, 0);
         EXPECT_STREQ(status->progress.task, "cancelled");
         // A request made while the callback runs counts at that very update.
         EXPECT_EQ(log.entries.back().task, "matching game versions");
@@ -712,12 +718,12 @@ TEST(AssetScanMatching, GeneratedEditionFilesMakeTitlesAvailable) {
     EXPECT_EQ(status.has_original_file_candidate, 1);
 
     EXPECT_EQ(M12_AssetStatus_GameAvailable(&status, "rqz"), 1);
-    EXPECT_EQ(std::string(status.versions[1][3].matched_path), media.file("stuff/rqz/gfx.bin"));
+    EXPECT_EQ(std::string(status.versions[1][7].matched_path), media.file("stuff/rqz/gfx.bin"));
     EXPECT_EQ(std::string(M12_AssetStatus_GetRequiredFile(&status, "rqz", 1)->path), media.file("stuff/dun.bin"));
     // The X68000 row is matched like any other, but never offered.
     EXPECT_EQ(status.versions[1][4].matched, 1);
     EXPECT_EQ(M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&status, "rqz", M12_ARCH_X68000), -1);
-    EXPECT_EQ(M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&status, "rqz", 0), 3);
+    EXPECT_EQ(M12_AssetStatus_FindFirstMatchedVersionForArchitecture(&status, "rqz", 0), 7);
 
     for (const char *id : {"tk1", "zorva", "veskar"}) {
         EXPECT_EQ(M12_AssetStatus_GameAvailable(&status, id), 0) << id;
@@ -938,7 +944,7 @@ TEST(AssetScanThreads, ReportIsTheSameOnOneThreadAndOnMany) {
     auto status = new_status();
     ASSERT_EQ(M12_AssetStatus_Scan(status.get(), media.path().c_str()), 1);
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "tk2"), 1) << "the collection lost its point";
-    EXPECT_EQ(std::string(status->versions[1][3].matched_path), media.file("stuff/rqz/amiga.zip") + "::GRAPHICS.DAT");
+    EXPECT_EQ(std::string(status->versions[1][7].matched_path), media.file("stuff/rqz/amiga.zip") + "::GRAPHICS.DAT");
 }
 
 // The launcher cancels its scan worker from the main thread while the
@@ -1031,17 +1037,19 @@ TEST(AssetScanExplicit, NamedZipHoldsOneTitle) {
     }
     TestCatalogue catalogue;
     TempDir media;
-    ASSERT_TRUE(write_file(media.file("GRAPHICS.DAT"), catalogue.tk2_graphics));
-    ASSERT_TRUE(write_file(media.file("DUNGEON.DAT"), catalogue.tk2_dungeon));
+    // Title C's PC installation keeps both files in its "data" folder.
+    ASSERT_TRUE(sh(media.path(), "mkdir -p data"));
+    ASSERT_TRUE(write_file(media.file("data/graphics.dat"), catalogue.tk2_graphics));
+    ASSERT_TRUE(write_file(media.file("data/dungeon.dat"), catalogue.tk2_dungeon));
     ASSERT_TRUE(write_file(media.file("README"), "nothing to see here"));
-    ASSERT_TRUE(sh(media.path(), "zip -q -D tk2.zip GRAPHICS.DAT DUNGEON.DAT && zip -q -D other.zip README && "
-                                 "rm GRAPHICS.DAT DUNGEON.DAT"));
+    ASSERT_TRUE(sh(media.path(), "zip -q -D tk2.zip data/graphics.dat data/dungeon.dat && zip -q -D other.zip README && "
+                                 "rm -r data"));
 
     auto status = new_status();
     ASSERT_EQ(M12_AssetStatus_Scan(status.get(), media.file("tk2.zip").c_str()), 1);
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "tk2"), 1);
     EXPECT_EQ(std::string(M12_AssetStatus_GetRuntimeDataDir(status.get(), "tk2")), media.file("tk2.zip"));
-    EXPECT_EQ(std::string(status->versions[2][1].matched_path), media.file("tk2.zip") + "::GRAPHICS.DAT");
+    EXPECT_EQ(std::string(status->versions[2][1].matched_path), media.file("tk2.zip") + "::data/graphics.dat");
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "tk1"), 0);
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 0);
     EXPECT_EQ(status->progress.complete, 1);

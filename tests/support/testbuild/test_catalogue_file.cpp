@@ -90,6 +90,9 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "rqz-fmtowns-ja-mini") return &d->rqz_fmtowns_mini_md5[1];
     if (name == "tk2-fmtowns-dungeon") return &d->tk2_fmtowns_dungeon_md5;
     if (name == "rqz-amiga-dungeon") return &d->rqz_amiga_dungeon_md5;
+    if (name == "rqz-amiga31-en-appb") return &d->rqz_amiga_english_md5[0][0];
+    if (name == "rqz-amiga31-en-bjeload") return &d->rqz_amiga_english_md5[0][1];
+    if (name == "rqz-amiga31-title") return &d->rqz_amiga31_title_md5;
     if (name == "rqz-amiga35-en-appb") return &d->rqz_amiga_english_md5[1][0];
     if (name == "rqz-amiga35-en-bjeload") return &d->rqz_amiga_english_md5[1][1];
     if (name == "rqz-amiga31-multi-appa") return &d->rqz_amiga31_multi_md5[0];
@@ -97,6 +100,10 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "rqz-amiga31-multi-appb") return &d->rqz_amiga31_multi_md5[2];
     if (name == "rqz-amiga31-multi-vrag-1") return &d->rqz_amiga31_multi_md5[3];
     if (name == "rqz-amiga31-multi-vrag-2") return &d->rqz_amiga31_multi_md5[4];
+    for (int pair = 0; pair < 8; ++pair) {
+        if (name == "tk2-pair-" + std::to_string(pair + 1) + "-graphics") return &d->tk2_pairs[pair][0];
+        if (name == "tk2-pair-" + std::to_string(pair + 1) + "-dungeon") return &d->tk2_pairs[pair][1];
+    }
     static const char *const regions[] = {"jp", "en", "fr"};
     static const char *const files[] = {"rlowfix", "title", "menu", "font"};
     for (int r = 0; r < 3; ++r) {

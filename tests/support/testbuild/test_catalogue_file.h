@@ -37,8 +37,11 @@
 //       "rqz-amiga-dungeon", "rqz-amiga35-en-appb", "rqz-amiga35-en-bjeload",
 //       "rqz-amiga31-multi-appa", "rqz-amiga31-multi-anim",
 //       "rqz-amiga31-multi-appb", "rqz-amiga31-multi-vrag-1",
-//       "rqz-amiga31-multi-vrag-2" (title B's
-//       Amiga dungeon and companions)
+//       "rqz-amiga31-multi-vrag-2", "rqz-amiga31-en-appb",
+//       "rqz-amiga31-en-bjeload", "rqz-amiga31-title" (title B's
+//       Amiga dungeon, companions and title file),
+//       "tk2-pair-<n>-graphics", "tk2-pair-<n>-dungeon" with n 1 to 8
+//       (title C's known graphics and dungeon pairs)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "asset_status_m12.h"
+#include "asset_zip.h"
 
 // 1 for an existing regular file (no "::", not an archive) whose digest is
 // a title A graphics file with a default dungeon (PC, Amiga, Atari ST) or
@@ -26,6 +27,10 @@ int m12_tk1_towns_graphics_language(const char *md5);
 // its disc ("" for a file that is missing or empty). 1 when the disc opened.
 // Titles A and C read their packages through it.
 int m12_fmtowns_package_file_md5s(const char *package, const char *const *files, int count, char (*md5s)[33]);
+// The same, handing progress to the zip reader while it inflates the image:
+// -2 when the progress callback stopped it.
+int m12_fmtowns_package_file_md5s_with_progress(const char *package, const char *const *files, int count,
+                                                char (*md5s)[33], GlimmerakZipProgress progress, void *user);
 
 // The FM Towns package: admits "fmtowns-en" and/or "fmtowns-ja" from the
 // first package whose CD image holds a language's graphics and dungeon,

@@ -72,9 +72,6 @@ void m12_publish_rqz_atari_required_files(M12AssetStatus *status, int game);
 // 1 when the English Amiga program package of "amiga31-en" or "amiga35-en"
 // ("APPB.HMX", "BJELoad_R" and the dungeon) sits beside path.
 int rqz_v1_amiga_english_package_ready(const char *path, const char *version_id);
-// 1 when the dungeon and the start-up companions of "amiga31-en" or
-// "amiga31-multi" sit beside path with their known digests.
-int m12_rqz_amiga31_startup_media_ready(const char *path, const char *version_id);
 // A named English Amiga graphics file admits its edition (when its
 // companions are there) and clears every other.
 void m12_select_rqz_english_loose_file(M12AssetStatus *status, int game, const char *explicit_path);

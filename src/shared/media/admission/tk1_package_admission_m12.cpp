@@ -123,14 +123,19 @@ struct TownsPackage {
     ~TownsPackage() {
         if (image) glimmerak_zip_free_mapped(image, size);
     }
-    bool open(const char *package) {
+    bool stopped = false;  // the progress callback stopped the extraction
+    bool open(const char *package, GlimmerakZipProgress progress = nullptr, void *user = nullptr) {
         uint8_t *cue = nullptr;
         uint64_t cue_size = 0;
         if (glimmerak_zip_extract_by_suffix(package, ".cue", &cue, &cue_size) != GLIMMERAK_ZIP_OK) return false;
         char member[k_path];
         const int named = fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, member, sizeof member);
         std::free(cue);
-        if (!named || glimmerak_zip_extract_by_name_mapped(package, member, &image, &size) != GLIMMERAK_ZIP_OK) {
+        const int rc = named ? glimmerak_zip_extract_by_name_mapped_with_progress(package, member, &image, &size,
+                                                                                  progress, user)
+                             : GLIMMERAK_ZIP_OK - 1;
+        if (rc != GLIMMERAK_ZIP_OK) {
+            stopped = rc == -2;
             image = nullptr;
             size = 0;
             return false;
@@ -368,10 +373,16 @@ void admit_atari_package(M12AssetStatus *status, const char *candidate) {
 }  // namespace
 
 int m12_fmtowns_package_file_md5s(const char *package, const char *const *files, int count, char (*md5s)[33]) {
+    return m12_fmtowns_package_file_md5s_with_progress(package, files, count, md5s, nullptr, nullptr);
+}
+
+int m12_fmtowns_package_file_md5s_with_progress(const char *package, const char *const *files, int count,
+                                                char (*md5s)[33], GlimmerakZipProgress progress, void *user) {
     for (int i = 0; md5s && i < count; ++i) md5s[i][0] = '\0';
     if (!package || !files || !md5s || count < 0) return 0;
     std::unique_ptr<TownsPackage> disc(new (std::nothrow) TownsPackage);
-    if (!disc || !disc->open(package)) return 0;
+    if (!disc) return 0;
+    if (!disc->open(package, progress, user)) return disc->stopped ? -2 : 0;
     for (int i = 0; i < count; ++i) {
         if (!files[i] || !disc->md5_of(files[i], md5s[i])) md5s[i][0] = '\0';
     }

@@ -17,8 +17,10 @@
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
+#include "rqz_amiga_admission_m12.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_package_admission_m12.h"
+#include "tk2_admission_m12.h"
 
 namespace {
 
@@ -507,30 +509,6 @@ int rqz_v1_amiga_english_package_ready(const char *path, const char *version_id)
                : 0;
 }
 
-int m12_rqz_amiga31_startup_media_ready(const char *path, const char *version_id) {
-    if (!path || !path[0] || !version_id) return 0;
-    const bool english = std::strcmp(version_id, "amiga31-en") == 0;
-    if (!english && std::strcmp(version_id, "amiga31-multi") != 0) return 0;
-    const M12CatalogueDigests &d = *M12_Catalogue_Digests();
-    char md5[33];
-    if (!companion_md5(path, "DUNGEON.DAT", md5) || !same_text(md5, d.rqz_amiga_dungeon_md5)) return 0;
-    if (english) {
-        return companion_md5(path, "APPB.HMX", md5) && same_text(md5, d.rqz_amiga_english_md5[0][0]) &&
-                       companion_md5(path, "BJELoad_R", md5) && same_text(md5, d.rqz_amiga_english_md5[0][1])
-                   ? 1
-                   : 0;
-    }
-    const char *const names[3] = {"APPA.HMX", "ANIM.HMX", "APPB.HMX"};
-    for (int i = 0; i < 3; ++i) {
-        if (!companion_md5(path, names[i], md5) || !same_text(md5, d.rqz_amiga31_multi_md5[i])) return 0;
-    }
-    // Two releases of the video module are known; either starts the game.
-    return companion_md5(path, "VRAG.HMX", md5) &&
-                   (same_text(md5, d.rqz_amiga31_multi_md5[3]) || same_text(md5, d.rqz_amiga31_multi_md5[4]))
-               ? 1
-               : 0;
-}
-
 void m12_select_rqz_english_loose_file(M12AssetStatus *status, int game, const char *explicit_path) {
     if (!status || game != M12_GAME_RQZ || !explicit_path || !explicit_path[0] || std::strstr(explicit_path, "::") ||
         !FSP_FileExists(explicit_path) || FSP_DirExists(explicit_path) || std::strlen(explicit_path) >= M12_ASSET_PATH_SIZE) {
@@ -790,11 +768,10 @@ int m12_admit_tk2_directory_zips(M12AssetStatus *status, const char roots[][M12_
         if (!m12_tk2_enumerate_zip_directory(list.get(), child, progress)) return 0;
     }
     sort_from(list.get(), 0);
-    (void)status;
     for (int32_t c = 0; c < list->count; ++c) {
         if (!m12_scan_progress_update(progress, "authenticating ZIP candidate", "tk2", list->paths[c], 0)) return 0;
-        // Title C's media discovery, which authenticates a zip, is not
-        // built yet: until it is, a listed zip admits no edition.
+        // Every zip is tried: a later one may hold another edition.
+        if (m12_admit_tk2_zip_profile(status, M12_GAME_TK2, list->paths[c], 0, progress) < 0) return 0;
     }
     return 1;
 }
@@ -806,9 +783,13 @@ void m12_admit_tk2_fmtowns_archive(M12AssetStatus *status, int game, const char 
     const M12AssetVersion *row = M12_Catalogue_GetVersion("tk2", index);
     if (!row || !row->md5 || !row->md5[0] || index >= M12_MAX_GAME_VERSIONS) return;
     M12AssetVersionStatus &slot = status->versions[M12_GAME_TK2][index];
-    // A match inside a package stands: telling whether the package itself
-    // owns it needs title C's media discovery, which is not built yet.
-    if (slot.matched && std::strstr(slot.matched_path, "::")) return;
+    // A match inside a package stands while discovery still finds it there
+    // (a digest remembered for a zip since changed does not).
+    if (slot.matched && std::strstr(slot.matched_path, "::")) {
+        if (m12_tk2_virtual_path_has_native_owner(&slot)) return;
+        slot.matched = 0;
+        slot.matched_path[0] = slot.md5[0] = '\0';
+    }
     if (!roots || root_count <= 0) return;
     const char *dungeon_md5 = M12_Catalogue_Digests()->tk2_fmtowns_dungeon_md5;
     if (!dungeon_md5 || !dungeon_md5[0]) return;

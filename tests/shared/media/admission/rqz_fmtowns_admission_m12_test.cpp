@@ -12,6 +12,7 @@
 #include "asset_find_md5.h"
 #include "asset_scan_cache.h"
 #include "cd_image_fixture.h"
+#include "rqz_amiga_admission_m12.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "zip_builder.h"

@@ -1,0 +1,144 @@
+// The --scan-data report of collections that titles B and C admit from
+// their packages: made-up editions named by a test catalogue, scanned the
+// way the program scans a data folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cd_image_fixture.h"
+#include "scan_report_m11.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zip_builder.h"
+
+namespace {
+
+using gktest::md5_of;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+std::string report_of(const std::string &folder, int verbose = 0) {
+    FILE *fp = std::tmpfile();
+    if (!fp) return "";
+    run_data_scan(fp, folder.c_str(), verbose);
+    std::string text;
+    std::rewind(fp);
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, fp)) text.append(buf, n);
+    std::fclose(fp);
+    return text;
+}
+
+// The block of one title, from its heading to the next title's.
+std::string block_of(const std::string &report, const std::string &heading) {
+    const size_t line = report.find("\n" + heading + " ");
+    if (line == std::string::npos) return "";
+    const size_t at = line + 1;
+    size_t end = at + 1;
+    while ((end = report.find('\n', end)) != std::string::npos && end + 1 < report.size() &&
+           report[end + 1] == ' ') {
+        ++end;
+    }
+    return report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+class ScopedCatalogue {
+public:
+    explicit ScopedCatalogue(const std::string &text) {
+        gktest::TestCatalogue c;
+        std::string error;
+        ok = gktest::test_catalogue_parse(text, &c, &error) && provider.build(c, &error);
+        if (ok) previous = M12_Catalogue_SetProvider(provider.provider());
+        if (!error.empty()) ADD_FAILURE() << error;
+    }
+    ~ScopedCatalogue() {
+        if (previous) M12_Catalogue_SetProvider(previous);
+    }
+    bool ok = false;
+
+private:
+    gktest::TestCatalogueProvider provider;
+    const M12CatalogueProvider *previous = nullptr;
+};
+
+const std::string pc_en = "title c pc english graphics", pc_fr = "title c pc french graphics",
+                  pc_dungeon = "title c pc dungeon file", towns = "title c towns graphics",
+                  towns_dungeon = "title c towns dungeon";
+
+std::string tk2_catalogue() {
+    return "edition tk2 pc-en " + md5_of(pc_en) + "\nedition tk2 pc-fr " + md5_of(pc_fr) +
+           "\nedition tk2 fmtowns-ja " + md5_of(towns) + "\nrequired tk2 dungeon " + md5_of(pc_dungeon) +
+           "\ndigest tk2-pair-1-graphics " + md5_of(pc_en) + "\ndigest tk2-pair-1-dungeon " + md5_of(pc_dungeon) +
+           "\ndigest tk2-pair-2-graphics " + md5_of(pc_fr) + "\ndigest tk2-pair-2-dungeon " + md5_of(pc_dungeon) +
+           "\ndigest tk2-pair-4-graphics " + md5_of(towns) + "\ndigest tk2-pair-4-dungeon " + md5_of(towns_dungeon) +
+           "\ndigest tk2-fmtowns-dungeon " + md5_of(towns_dungeon) + "\n";
+}
+
+TEST(ScanReportAdmission, TitleCTriesTheCollectionsPcZipsInByteOrder) {
+    ScopedCatalogue cat(tk2_catalogue());
+    ASSERT_TRUE(cat.ok);
+    gktest::TempDir media;
+    for (const auto &z : Files{{"b-english.zip", pc_en}, {"a-french.zip", pc_fr}, {"x-PC-9821.zip", pc_en}}) {
+        ASSERT_TRUE(gktest::write_file(
+            media.file(z.first), gktest::stored_zip({{"data/graphics.dat", z.second}, {"data/dungeon.dat", pc_dungeon}})));
+    }
+    const std::string report = report_of(media.path(), 1);
+    // Title C's progress lines name each zip it examines.
+    std::vector<std::string> tried;
+    const std::string mark = "Wendmoore] authenticating ZIP candidate ";
+    for (size_t at = report.find(mark); at != std::string::npos; at = report.find(mark, at + 1)) {
+        const size_t from = report.find(": ", at) + 2, end = report.find('\n', at);
+        tried.push_back(report.substr(from, end - from));
+    }
+    EXPECT_EQ(tried, (std::vector<std::string>{media.file("a-french.zip"), media.file("b-english.zip")})) << report;
+    // The first matched edition in catalogue order, English, owns the files.
+    const std::string block = block_of(report, "Tarkaneth II: The Legend of Wendmoore");
+    EXPECT_NE(block.find("READY"), std::string::npos) << block;
+    EXPECT_NE(block.find("FOUND  " + media.file("b-english.zip") + "::data/graphics.dat"), std::string::npos) << block;
+    EXPECT_NE(block.find("FOUND  " + media.file("b-english.zip") + "::data/dungeon.dat"), std::string::npos) << block;
+}
+
+TEST(ScanReportAdmission, TitleCsFmtownsPackageIsReadThroughItsDisc) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    ScopedCatalogue cat(tk2_catalogue());
+    ASSERT_TRUE(cat.ok);
+    gktest::TempDir media, work;
+    std::string iso;
+    ASSERT_TRUE(cdfix::make_iso(work.path(), {{"DATA/GRAPHICS.DAT", towns}, {"DATA/DUNGEON.DAT", towns_dungeon}},
+                                work.file("d.iso")));
+    ASSERT_TRUE(gktest::read_file(work.file("d.iso"), &iso));
+    const std::string zip = media.file("Tarkaneth-II-Wendmoore_FM-Towns_JA.zip");
+    ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"TK2.CUE", "FILE \"TK2.BIN\" BINARY\n  TRACK 01 MODE1/2352\n"},
+                                                            {"TK2.BIN", cdfix::to_raw(iso)}})));
+    const std::string block = block_of(report_of(media.path()), "Tarkaneth II: The Legend of Wendmoore");
+    EXPECT_NE(block.find("READY"), std::string::npos) << block;
+    EXPECT_NE(block.find("FOUND  " + zip + "::DATA/GRAPHICS.DAT"), std::string::npos) << block;
+    EXPECT_NE(block.find("FOUND  " + zip + "::DATA/DUNGEON.DAT"), std::string::npos) << block;
+}
+
+TEST(ScanReportAdmission, TitleBListsAnAmigaMultilanguageCopyOnlyWithItsStartUpFiles) {
+    auto content = [](const std::string &what) { return "title b amiga file: " + what; };
+    const std::string graphics = content("3.1 multi graphics"), dungeon = content("dungeon"), appa = content("appa"),
+                      anim = content("anim"), appb = content("appb"), vrag = content("vrag"), title = content("titl");
+    ScopedCatalogue cat("edition rqz amiga31-multi " + md5_of(graphics) + "\ndigest rqz-amiga-dungeon " +
+                        md5_of(dungeon) + "\ndigest rqz-amiga31-multi-appa " + md5_of(appa) +
+                        "\ndigest rqz-amiga31-multi-anim " + md5_of(anim) + "\ndigest rqz-amiga31-multi-appb " +
+                        md5_of(appb) + "\ndigest rqz-amiga31-multi-vrag-2 " + md5_of(vrag) +
+                        "\ndigest rqz-amiga31-title " + md5_of(title) + "\n");
+    ASSERT_TRUE(cat.ok);
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "complete" : "without ANIM.HMX");
+        gktest::TempDir media;
+        ASSERT_EQ(gktest::run_program({"mkdir", "-p", media.file("rqz/amiga")}).exit_code, 0);
+        Files files{{"TITL.DAT", title}, {"Graphics.DAT", graphics}, {"DUNGEON.DAT", dungeon},
+                    {"APPA.HMX", appa}, {"APPB.HMX", appb},          {"VRAG.HMX", vrag}};
+        if (complete) files.push_back({"ANIM.HMX", anim});
+        for (const auto &f : files) ASSERT_TRUE(gktest::write_file(media.file("rqz/amiga/" + f.first), f.second));
+        const std::string block = block_of(report_of(media.path()), "Rekzaal");
+        const std::string line = "Amiga 3.1/3.3 Multilanguage FOUND  " + media.file("rqz/amiga/Graphics.DAT");
+        EXPECT_EQ(block.find(line) != std::string::npos, complete) << block;
+    }
+}
+
+}  // namespace
