@@ -5,6 +5,7 @@
 // launch's refusal of a view whose graphics are not the edition's file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,12 +13,15 @@
 
 #include "amiga_startup_m11.h"
 #include "asset_loader_m11.h"
+#include "catalogue_digests.h"
 #include "entrance_transition_m11.h"
+#include "graphics_test_files.h"
 #include "launch_handoff_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
+#include "startup_program_builders.h"
 #include "swoosh_player_m11.h"
 #include "test_support.h"
 #include "title_players_m11.h"
@@ -267,8 +271,46 @@ TEST_F(AmigaStartup, TheReceiptTurnsIntoTheTransitionsForm) {
     EXPECT_EQ(out.palette[15], 0xFFF);
 }
 
+TEST_F(AmigaStartup, TitleZoomOpensOnAClearedFrameUnlessTheSwooshLeftItsColours) {
+    Bytes picture(320 * 200, 9);
+    Tk1AmigaGraphicsReceipt g{};
+    g.valid = 1;
+    g.edition = 2;
+    g.variant = 1;
+    Tk1V1AmigaTitleReceipt r{};
+    ASSERT_EQ(tk1_v1_amiga_title_f0437_receipt_from_parts(&g, "0123456789abcdef0123456789abcdef", picture.data(), 320,
+                                                          200, &r),
+              1);
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    for (const bool swoosh_kept : {false, true}) {
+        SCOPED_TRACE(swoosh_kept ? "swoosh colours kept" : "no swoosh colours");
+        // The swoosh's logo still on screen; a quit ends the title at its
+        // first wait.
+        std::memset(fb, 0xEE, 320 * 200);
+        for (int i = 0; i < 16; ++i) g_m11_tk1_amiga_swsh_palette[i] = 0x0F0;
+        g_m11_tk1_amiga_swsh_palette_valid = swoosh_kept ? 1 : 0;
+        g_m11_startup_intro_quit_requested = 0;
+        PLAT_Event e{};
+        e.type = PLAT_EVENT_QUIT;
+        PLAT_PushEvent(&e);
+        uint32_t fades = 9;
+        EXPECT_EQ(m11_play_tk1_amiga_title_zoom(&r, picture.data(), "amiga-v21", &fades), 0);
+        EXPECT_EQ(g_m11_startup_intro_quit_requested, 1);
+        EXPECT_EQ(fades, 0u);
+        const Bytes rgb6 = installed_palette();
+        if (swoosh_kept) {
+            EXPECT_EQ(fb[0], 0xEE) << "the logo stays for its fade";
+            EXPECT_EQ(rgb6[3 * 5 + 1], 63) << "in the swoosh's green";
+        } else {
+            EXPECT_EQ(fb[0], 0) << "cleared";
+            EXPECT_EQ(fb[320 * 200 - 1], 0);
+            EXPECT_EQ(rgb6[3 * 5 + 1], 0) << "the receipt's first palette, black";
+        }
+    }
+}
+
 // A launcher whose selected title A edition is `version_id` at `path`.
-std::unique_ptr<M12StartupMenu> selected(const char *version_id, const char *path) {
+std::unique_ptr<M12StartupMenu> selected(const char *version_id, const char *path, const char *md5 = "") {
     auto menu = std::make_unique<M12StartupMenu>();
     const char *const ids[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
     for (int i = 0; i < 5; ++i) menu->entries[i] = M12LauncherEntry{ids[i], ids[i], M12_ENTRY_TITLE, 0, 1, 0};
@@ -280,6 +322,7 @@ std::unique_ptr<M12StartupMenu> selected(const char *version_id, const char *pat
     M12AssetVersionStatus &v = menu->asset_status.versions[0][index];
     v.matched = 1;
     std::snprintf(v.matched_path, sizeof v.matched_path, "%s", path);
+    std::snprintf(v.md5, sizeof v.md5, "%s", md5);
     menu->game_options[0].version_index = index;
     menu->game_options[0].architecture = M12_AssetStatus_GetVersionArchitecture("tk1", index);
     menu->selected_entry = 0;
@@ -326,6 +369,57 @@ TEST_F(AmigaStartup, TheLaunchPlaysOnlyTheFloppyEditionsOwnFiles) {
         EXPECT_EQ(receipt.valid, 0u) << c.version;
     }
     EXPECT_EQ(m11_tk1_amiga_floppy_title_version(nullptr, nullptr), nullptr);
+}
+
+TEST_F(AmigaStartup, TheLaunchPlaysTheTitleAndBuildsTheEntranceFromTheEditionsFiles) {
+    // The demo's graphics file and swoosh, of our own and named so.
+    using gfxtest::hex;
+    using gfxtest::picture_item;
+    const Bytes graphics = gfxtest::legacy_file(
+        {
+            {1, picture_item(320, 200, hex("C963FF CD473F CF13FF C03ABF"), true)},
+            {2, picture_item(128, 161, hex("C2507F"), true)},
+            {3, picture_item(128, 161, hex("C3507F"), true)},
+            {4, picture_item(320, 200, hex("C4F9FF"), true)},
+        },
+        true);
+    const Bytes swoosh = gktest::amiga_swoosh_program(gktest::amiga_swoosh_good_events());
+    gktest::ScopedCatalogueDigests cat;
+    cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0] = cat.md5(swoosh);
+    cat.game_view.md5[M12_GVD_TK1_AMIGA + 5] = cat.md5(graphics);
+    ASSERT_TRUE(cat.install());
+    gktest::TempDir dir;
+    const std::string path = dir.file("GRAPHICS.DAT");
+    ASSERT_TRUE(gktest::write_file(path, std::string(graphics.begin(), graphics.end())));
+    ASSERT_TRUE(gktest::write_file(dir.file("swoosh"), std::string(swoosh.begin(), swoosh.end())));
+    services.tk1_graphics_path = view_graphics;
+    m11_launch_set_services(&services);
+    g_view_graphics = path.c_str();
+    auto menu = selected("amiga-demo-en", path.c_str(), cat.game_view.md5[M12_GVD_TK1_AMIGA + 5]);
+    ASSERT_TRUE(menu);
+    const M12LauncherEntry *entry = &menu->entries[0];
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_play_tk1_amiga_title(menu.get(), entry, view.get()), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("platform=amiga-demo phase=title-f0437 frames=18 palette-fades=4 source=" +
+                       std::string(cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0]) +
+                       " graphics=" + cat.game_view.md5[M12_GVD_TK1_AMIGA + 5]),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(M11_Render_GetFramebuffer()[118 * 320], 13) << "the lower words laid";
+
+    Tk1V1AmigaEntranceReceipt receipt{};
+    ASSERT_EQ(m11_tk1_amiga_entrance_receipt_if_selected(menu.get(), entry, view.get(), &receipt), 1);
+    EXPECT_EQ(receipt.door_steps, 31);
+    M11Tk1AmigaEntrance form{};
+    m11_tk1_amiga_entrance_for_transition(&receipt, &form);
+    EXPECT_EQ(transition(&form, &media), 1);
+
+    // Without the swoosh beside it there is nothing to check the files by.
+    ASSERT_EQ(std::remove(dir.file("swoosh").c_str()), 0);
+    EXPECT_EQ(m11_play_tk1_amiga_title(menu.get(), entry, view.get()), 0);
+    EXPECT_EQ(m11_tk1_amiga_entrance_receipt_if_selected(menu.get(), entry, view.get(), &receipt), 0);
 }
 
 }  // namespace

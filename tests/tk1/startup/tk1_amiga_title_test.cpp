@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "catalogue_digests.h"
+#include "graphics_test_files.h"
+#include "startup_program_builders.h"
+#include "tk1_amiga_entrance.h"
 
 namespace {
 
@@ -219,4 +223,67 @@ TEST(Tk1AmigaTitle, FileReceiptsRefuseUnknownMedia) {
     EXPECT_EQ(tk1_v1_amiga_title_f0437_receipt_for_startup(&files, &r), 0);
     EXPECT_EQ(r.valid, 0u);
     EXPECT_EQ(tk1_v1_amiga_title_f0437_receipt_for_startup(nullptr, &r), 0);
+}
+
+TEST(Tk1AmigaTitle, TheEditionsOwnFilesGiveTheTitleAndEntranceReceipts) {
+    // An older Amiga graphics file of our own: the title picture 1 (logo
+    // rows in 9, lower words in 13, the strip in 15), the doors 2 and 3 and
+    // the entrance 4, each a run of colour in the legacy picture code.
+    using gfxtest::hex;
+    using gfxtest::picture_item;
+    const std::map<int, Bytes> items = {
+        {1, picture_item(320, 200, hex("C963FF CD473F CF13FF C03ABF"), true)},
+        {2, picture_item(128, 161, hex("C2507F"), true)},
+        {3, picture_item(128, 161, hex("C3507F"), true)},
+        {4, picture_item(320, 200, hex("C4F9FF"), true)},
+    };
+    const Bytes graphics = gfxtest::legacy_file(items, true);
+    const Bytes swoosh = gktest::amiga_swoosh_program(gktest::amiga_swoosh_good_events());
+    Tk1V1AmigaTitleReceipt title;
+    Tk1V1AmigaEntranceReceipt entrance;
+    EXPECT_EQ(tk1_v1_amiga_title_f0437_receipt(graphics.data(), graphics.size(), swoosh.data(), swoosh.size(), &title),
+              0)
+        << "files the catalogue does not know";
+
+    // Named as the demo's graphics and swoosh (the swoosh builder lays out
+    // the first profile's program, the demo's).
+    gktest::ScopedCatalogueDigests cat;
+    cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0] = cat.md5(swoosh);
+    cat.game_view.md5[M12_GVD_TK1_AMIGA + 5] = cat.md5(graphics);
+    ASSERT_TRUE(cat.install());
+    ASSERT_EQ(tk1_v1_amiga_title_f0437_receipt(graphics.data(), graphics.size(), swoosh.data(), swoosh.size(), &title),
+              1);
+    EXPECT_STREQ(title.swoosh_md5, cat.game_view.md5[M12_GVD_TK1_AMIGA_SWOOSH + 0]);
+    EXPECT_STREQ(title.graphics_md5, cat.game_view.md5[M12_GVD_TK1_AMIGA + 5]);
+    EXPECT_EQ(title.logo_pixels, 320u * 80u);
+    EXPECT_EQ(title.words_pixels, 320u * 57u);
+    EXPECT_EQ(title.strip_pixels, 320u * 16u);
+    ASSERT_EQ(
+        tk1_v1_amiga_entrance_f0441_receipt(graphics.data(), graphics.size(), swoosh.data(), swoosh.size(), &entrance),
+        1);
+    EXPECT_EQ(entrance.entrance_pixels, 64000u);
+    EXPECT_EQ(entrance.right_door_pixels, 128u * 161u);
+    EXPECT_EQ(entrance.door_steps, 31);
+
+    // The same graphics named as another edition's: not the demo's swoosh.
+    cat.game_view.md5[M12_GVD_TK1_AMIGA + 5] = "";
+    cat.game_view.md5[M12_GVD_TK1_AMIGA + 0] = cat.md5(graphics);
+    ASSERT_TRUE(cat.install());
+    EXPECT_EQ(tk1_v1_amiga_title_f0437_receipt(graphics.data(), graphics.size(), swoosh.data(), swoosh.size(), &title),
+              0);
+    EXPECT_EQ(
+        tk1_v1_amiga_entrance_f0441_receipt(graphics.data(), graphics.size(), swoosh.data(), swoosh.size(), &entrance),
+        0);
+
+    // A door of another width makes no entrance receipt, the title still
+    // holds.
+    std::map<int, Bytes> narrow = items;
+    narrow[3] = picture_item(127, 161, hex("C34FDE"), true);
+    const Bytes other = gfxtest::legacy_file(narrow, true);
+    cat.game_view.md5[M12_GVD_TK1_AMIGA + 0] = "";
+    cat.game_view.md5[M12_GVD_TK1_AMIGA + 5] = cat.md5(other);
+    ASSERT_TRUE(cat.install());
+    EXPECT_EQ(tk1_v1_amiga_title_f0437_receipt(other.data(), other.size(), swoosh.data(), swoosh.size(), &title), 1);
+    EXPECT_EQ(tk1_v1_amiga_entrance_f0441_receipt(other.data(), other.size(), swoosh.data(), swoosh.size(), &entrance),
+              0);
 }
