@@ -72,6 +72,7 @@ fuzz_runs() {
     graphics_snd3_reader) echo 7000 ;;
     swoosh_logo) echo 6000 ;;
     title_animation | amiga36_entrance_layout) echo 4000 ;;
+    amiga_startup_receipts) echo 1000 ;;
     pc_ornament_layout) echo 7000 ;;
     graphics_fmtowns_library) echo 9000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;

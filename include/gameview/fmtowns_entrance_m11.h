@@ -37,3 +37,9 @@ int m11_tk1_fmtowns_entrance_graphic_provider(void *view, int16_t graphic, const
 // or filled but not valid when a picture is missing or the wrong size.
 int M11_GameView_RenderTk1FmtownsEntranceC255(M11GameView *view, uint8_t *buffer, size_t capacity, int32_t pitch,
                                               M11Tk1FmtownsEntranceInfo *out);
+
+// Loads the FM Towns edition's menu font (768 bytes of its picture
+// library) into the view, from the library copy the view holds, else from
+// the file its asset loader was opened on. 1 when the font is (or already
+// was) loaded; 0 for another edition or a library without the font.
+int M11_GameView_LoadTk1FmtownsMenuFontIfAvailable(M11GameView *view);

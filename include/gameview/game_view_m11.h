@@ -508,6 +508,8 @@ struct M11GameView {
     int64_t fmtowns_graphics_size;
     Tk1FmtownsStartupReceipt fmtowns_receipt;
     int32_t fmtowns_edition;  // 1 once that receipt was built
+    uint8_t tk1_fmtowns_menu_font[768];  // the edition's menu font, once loaded
+    int32_t tk1_fmtowns_menu_font_loaded;
 
     // Graphics source.
     M11AssetLoader asset_loader;

@@ -2,6 +2,7 @@
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "tk1_fmtowns_pic_library.h"
 #include "tk1_fmtowns_startup_receipt.h"
 #include "tk1_fmtowns_walls.h"
 
@@ -48,4 +49,27 @@ int M11_GameView_RenderTk1FmtownsEntranceC255(M11GameView *view, uint8_t *buffer
     out->aperture_x = 0;
     out->aperture_y = r.view_row;
     return out->valid && !out->missing ? 1 : 0;
+}
+
+int M11_GameView_LoadTk1FmtownsMenuFontIfAvailable(M11GameView *view) {
+    if (!view) return 0;
+    if (view->tk1_fmtowns_menu_font_loaded) return 1;
+    if (!view->fmtowns_edition) return 0;
+    Tk1FmtownsPicLibrary library{};
+    int opened;
+    if (view->fmtowns_graphics && view->fmtowns_graphics_size > 0) {
+        opened = tk1_v1_fmtowns_pic_library_load_from_bytes_pc34(view->fmtowns_graphics,
+                                                                 (size_t)view->fmtowns_graphics_size, &library);
+    } else if (view->asset_loader_bound && view->asset_loader.description[0]) {
+        opened = tk1_v1_fmtowns_pic_library_load_from_file_pc34(view->asset_loader.description, &library);
+    } else {
+        return 0;
+    }
+    if (opened != TK1_FMTOWNS_PIC_OK) return 0;
+    const int read = tk1_v1_fmtowns_pic_library_load_menu_font_pc34(&library, view->tk1_fmtowns_menu_font,
+                                                                     sizeof view->tk1_fmtowns_menu_font);
+    tk1_v1_fmtowns_pic_library_release_pc34(&library);
+    if (read != TK1_FMTOWNS_PIC_OK) return 0;
+    view->tk1_fmtowns_menu_font_loaded = 1;
+    return 1;
 }

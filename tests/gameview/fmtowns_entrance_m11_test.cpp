@@ -4,6 +4,7 @@
 // another edition or a buffer too narrow draws nothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "asset_loader_m11.h"
@@ -13,6 +14,7 @@
 #include "game_view_start_m11.h"
 #include "owned_game_view.h"
 #include "test_support.h"
+#include "tk1_fmtowns_pic_library.h"
 
 namespace {
 
@@ -105,6 +107,43 @@ TEST(FmtownsEntrance, TheProviderServesOnlyTheCorridorsPictures) {
         SCOPED_TRACE(g);
         EXPECT_EQ(m11_tk1_fmtowns_entrance_graphic_provider(e.view.get(), g, &pixels, &w, &h), 0);
     }
+}
+
+TEST(FmtownsEntrance, TheMenuFontComesFromTheEditionsLibraryOnce) {
+    StartedEdition e;
+    ASSERT_EQ(e.started, 1);
+    M11GameView *view = e.view.get();
+    ASSERT_EQ(view->tk1_fmtowns_menu_font_loaded, 0);
+    ASSERT_EQ(M11_GameView_LoadTk1FmtownsMenuFontIfAvailable(view), 1);
+    EXPECT_EQ(view->tk1_fmtowns_menu_font_loaded, 1);
+    // The 768 bytes of the library's font item.
+    const std::vector<uint8_t> &graphics = gktest::fmtowns_edition_files().graphics;
+    Tk1FmtownsPicLibrary library{};
+    ASSERT_EQ(tk1_v1_fmtowns_pic_library_load_from_bytes_pc34(graphics.data(), graphics.size(), &library),
+              TK1_FMTOWNS_PIC_OK);
+    uint8_t font[TK1_FMTOWNS_PIC_FONT_SIZE];
+    ASSERT_EQ(tk1_v1_fmtowns_pic_library_load_menu_font_pc34(&library, font, sizeof font), TK1_FMTOWNS_PIC_OK);
+    tk1_v1_fmtowns_pic_library_release_pc34(&library);
+    EXPECT_EQ(std::memcmp(view->tk1_fmtowns_menu_font, font, sizeof font), 0);
+    // Loaded once: asked again it answers at once, whatever the view holds.
+    view->fmtowns_edition = 0;
+    EXPECT_EQ(M11_GameView_LoadTk1FmtownsMenuFontIfAvailable(view), 1);
+
+    // Another edition, or no view: nothing.
+    view->tk1_fmtowns_menu_font_loaded = 0;
+    EXPECT_EQ(M11_GameView_LoadTk1FmtownsMenuFontIfAvailable(view), 0);
+    EXPECT_EQ(M11_GameView_LoadTk1FmtownsMenuFontIfAvailable(nullptr), 0);
+    // A held copy that is no picture library: nothing loaded.
+    view->fmtowns_edition = 1;
+    uint8_t *const held = view->fmtowns_graphics;
+    const int64_t held_size = view->fmtowns_graphics_size;
+    uint8_t junk[64] = {1, 2, 3};
+    view->fmtowns_graphics = junk;
+    view->fmtowns_graphics_size = sizeof junk;
+    EXPECT_EQ(M11_GameView_LoadTk1FmtownsMenuFontIfAvailable(view), 0);
+    EXPECT_EQ(view->tk1_fmtowns_menu_font_loaded, 0);
+    view->fmtowns_graphics = held;
+    view->fmtowns_graphics_size = held_size;
 }
 
 }  // namespace

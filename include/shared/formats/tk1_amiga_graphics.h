@@ -33,8 +33,10 @@ struct Tk1AmigaGraphicsReceipt {
     uint8_t md5[16];
 };
 
+// The six Amiga graphics files the catalogue knows, in the order of its
+// Amiga graphics digests (M12_GVD_TK1_AMIGA + row): 2.0 English, French and
+// German, 2.1 English, 3.6, the demo.
 struct Tk1AmigaKnownGraphics {
-    uint8_t md5[16];
     uint32_t variant;
     uint32_t edition;
 };

@@ -60,15 +60,32 @@ int M11_BindIntroSongForSelectedGraphics(M11AudioState *audio, const char *graph
 // volumes answered.
 int M11_ApplyIntroAudioPreferences(M11AudioState *audio, const M12StartupMenu *menu);
 
+// An Amiga floppy edition's entrance as the transition plays it: the door
+// steps (31) and their width in pixels, whether the credits button is
+// taken (it only redraws the closed entrance, and the entrance listens to
+// the mouse alone), a flag that together with it refuses the receipt, the
+// blanks held after the switch sound and the entrance's 16 colours.
+struct M11Tk1AmigaEntrance {
+    int32_t valid;
+    int32_t door_steps;
+    int32_t door_step_pixels;
+    int32_t credits_allowed;
+    int32_t credits_forbidden;
+    int32_t hold_blanks;
+    uint16_t palette[16];
+};
+
 // 1 the doors opened (enter), 2 resume, -1 quit or interrupted, 0 failed
 // (missing data, a refused command, a failed present). With the Amiga 3.6
 // entrance receipt given, that edition's own entrance plays instead
-// (amiga36_entrance_m11.h).
+// (amiga36_entrance_m11.h). With a valid Amiga floppy receipt (and a media
+// receipt) the 38 steps run the Amiga way: doors 40 ms a frame, every
+// frame in the receipt's colours; an invalid one is played as the PC's.
 int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
                                        const Tk1V1EntranceFullStartRender *entrance,
                                        const Tk1V1FullGraphicsMediaReceipt *media,
-                                       const M11Tk1Amiga36Entrance *amiga36, M11EntranceMusicCallback callback,
-                                       void *user);
+                                       const M11Tk1Amiga36Entrance *amiga36, const M11Tk1AmigaEntrance *amiga,
+                                       M11EntranceMusicCallback callback, void *user);
 
 // Lays the FM Towns entrance view (224 x 136, rows 224 bytes apart) into
 // the 320 x 200 framebuffer at the info's aperture. 0, leaving the

@@ -69,6 +69,21 @@ int m11_play_tk1_fmtowns_title_if_available(M11GameView *view, int *played);
 int m11_present_tk1_startup_base_palette(M11GameView *view, uint8_t *framebuffer);
 int m11_present_tk1_startup_special_palette(M11GameView *view, uint8_t *framebuffer, int palette);
 
+// Amiga palettes: 16 words 0x0RGB. As 6-bit entries each component c is
+// c x 4 + c / 4 (15 gives 63); entries 16-255 are 0.
+void m11_tk1_amiga_palette_rgb6(const uint16_t palette[16], uint8_t out768[768]);
+// Installs the palette and presents the framebuffer plainly. 1 when shown.
+int m11_tk1_amiga_present_title_palette(const uint16_t palette[16], uint8_t *framebuffer);
+// Fades from one palette to another in the Amiga's 8 steps, one every
+// 20 ms of intro time. 1 after the 8th; 0 when a step failed or the wait
+// was interrupted (*quit set for a quit).
+int m11_tk1_amiga_fade_title_palette(const uint16_t from[16], const uint16_t to[16], uint8_t *framebuffer,
+                                     int *quit);
+// Shows the framebuffer in an entrance palette, without the modern
+// presentation, at the view's target size. With the view's Amiga pictures
+// bound the 16 colours repeat over all 256 entries. 1 when presented.
+int m11_tk1_amiga_present_entrance_palette(M11GameView *view, const uint16_t palette[16], uint8_t *framebuffer);
+
 // With GLIMMERAK_TK1_STARTUP_CAPTURE_DIR set, writes the presented picture
 // into the folder "<dir>/<name>" and says so on standard error; only for a
 // valid media receipt that is not the Atari ST one.

@@ -3,26 +3,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "deps_md5.h"
 #include "gk_bytes.h"
 #include "tk1_legacy_graphics.h"
 #include "tk1_legacy_picture.h"
 #include "tk1_v1_gfx.h"
 
-// One row per title A Amiga graphics file of the catalogue, by its MD5.
+// One row per title A Amiga graphics file of the catalogue; its digest is
+// the catalogue's, so that a file made for a test can stand in for one.
 const Tk1AmigaKnownGraphics tk1_amiga_known[6] = {
-    // Amiga 2.0 English
-    {{0x6a, 0x2f, 0x13, 0x5b, 0x53, 0xc2, 0x22, 0x0f, 0x02, 0x51, 0xfa, 0x10, 0x3e, 0x2a, 0x6e, 0x7e}, 1, 1},
-    // Amiga 2.0 French
-    {{0xdd, 0x37, 0x39, 0x54, 0xb3, 0xfb, 0x12, 0x7d, 0xb7, 0x38, 0x79, 0x46, 0x13, 0x1e, 0xa3, 0x22}, 2, 1},
-    // Amiga 2.0/2.2 German
-    {{0x06, 0x79, 0xe3, 0x9d, 0xa9, 0xdc, 0xc2, 0xe8, 0x55, 0xcb, 0x33, 0xc6, 0xc6, 0x4d, 0xdc, 0xb5}, 3, 1},
-    // Amiga 2.1/2.2 English
-    {{0xb3, 0x59, 0x31, 0xb5, 0x5d, 0xb6, 0x49, 0xa1, 0xbd, 0x2d, 0x41, 0x5b, 0x61, 0xb2, 0x98, 0x01}, 1, 2},
-    // Amiga 3.6 Multilanguage
-    {{0x7f, 0x94, 0x58, 0xe4, 0xa3, 0x97, 0x2d, 0x06, 0xe6, 0x49, 0xa6, 0xfa, 0x85, 0xa7, 0xf3, 0x4b}, 4, 4},
-    // Amiga demo English
-    {{0x49, 0x1c, 0xa9, 0x39, 0xf9, 0xab, 0xb3, 0x3c, 0xee, 0xb2, 0x66, 0x19, 0xb8, 0x41, 0xfe, 0x91}, 1, 5},
+    {1, 1},  // Amiga 2.0 English
+    {2, 1},  // Amiga 2.0 French
+    {3, 1},  // Amiga 2.0/2.2 German
+    {1, 2},  // Amiga 2.1/2.2 English
+    {4, 4},  // Amiga 3.6 Multilanguage
+    {1, 5},  // Amiga demo English
 };
 
 namespace {
@@ -174,9 +170,12 @@ int tk1_v1_amiga_graphics_receipt(const uint8_t *bytes, size_t size, Tk1AmigaGra
         std::memset(receipt, 0, sizeof *receipt);
         return -1;
     }
+    char hex[33];
+    deps_md5_hex(receipt->md5, hex);
     int row = -1;
     for (int i = 0; i < 6; ++i) {
-        if (std::memcmp(tk1_amiga_known[i].md5, receipt->md5, 16) == 0) row = i;
+        const char *known = M12_Catalogue_GameViewDigest(M12_GVD_TK1_AMIGA + i);
+        if (known && known[0] && std::strcmp(known, hex) == 0) row = i;
     }
     if (row >= 0) {
         receipt->variant = tk1_amiga_known[row].variant;

@@ -7,6 +7,7 @@
 
 #include "asset_loader_m11.h"
 #include "asset_vpath.h"
+#include "entrance_transition_m11.h"
 #include "entrance_waits_m11.h"
 #include "intro_media_finders_m11.h"
 #include "intro_waits_m11.h"
@@ -181,6 +182,7 @@ int m11_play_tk1_amiga36_entrance(M11GameView *view, int32_t input_mode, const M
         const int faded = m11_tk1_amiga36_fade(&r, k_black, r.palette, fb);
         if (faded != 1) return faded;
         m11_capture_tk1_startup_presented("a36-closed");
+        m11_entrance_set_music_stage(M11_ENTRANCE_STAGE_WAITING);
         command = m11_wait_for_corvex_entrance_command(input_mode, 0);
         if (command != 3) break;
         const int credits = show_credits(view, e, fb);

@@ -124,9 +124,39 @@ int lay_fmtowns_entrance_view(M11GameView *view, uint8_t *framebuffer) {
     return laid;
 }
 
-// The PC, Atari ST and FM Towns path: the 38 routine steps.
+constexpr uint32_t k_blank_ms = 20;
+constexpr uint32_t k_amiga_door_frame_ms = 40;  // two 50 Hz blanks
+constexpr int32_t k_amiga_door_sound = 2;
+constexpr int32_t k_amiga_switch_sound = 1;
+
+// A routine step as the Amiga floppy editions show it: every frame in the
+// entrance colours, the doors two blanks a frame.
+int amiga_command(int32_t step, const EntranceSourceAnimationStep &s, Tk1V1EntranceCommand *c) {
+    *c = Tk1V1EntranceCommand{};
+    c->step = step;
+    c->reference_palette = 1;
+    c->delay_ms = (uint32_t)s.vblanks * k_blank_ms;
+    switch (s.phase) {
+    case ENTRANCE_PHASE_DOOR:
+        if (!ENTRANCE_Compat_GetDoorAnimationStep(step - 6, &c->door)) return 0;
+        c->render_mode = TK1_V1_ENTRANCE_RENDER_DOORS;
+        c->door_frame = step - 6;
+        if (c->door.rattle) c->sound_cue[0] = 1, c->sound_cue[2] = k_amiga_door_sound;
+        c->delay_ms = k_amiga_door_frame_ms;
+        return 1;
+    case ENTRANCE_PHASE_FADE: c->render_mode = TK1_V1_ENTRANCE_RENDER_MICRO_DUNGEON; return 1;
+    case ENTRANCE_PHASE_MICRO_DUNGEON:
+    case ENTRANCE_PHASE_FINAL_VIEW: c->render_mode = TK1_V1_ENTRANCE_RENDER_PLAIN; return 1;
+    default:
+        c->render_mode = TK1_V1_ENTRANCE_RENDER_SCREEN;
+        if (s.phase == ENTRANCE_PHASE_SWITCH_SOUND) c->sound_cue[0] = 1, c->sound_cue[2] = k_amiga_switch_sound;
+        return 1;
+    }
+}
+
+// The PC, Atari ST, FM Towns and Amiga floppy path: the 38 routine steps.
 int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphicsMediaReceipt &media,
-                    M11EntranceMusicHook &hook) {
+                    const M11Tk1AmigaEntrance *amiga, M11EntranceMusicHook &hook) {
     uint8_t *framebuffer = M11_Render_GetFramebuffer();
     if (!framebuffer || !view->asset_loader_bound) return 0;
     const M11LaunchServices &services = *m11_launch_current_services();
@@ -146,23 +176,34 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
         EntranceSourceAnimationStep s;
         if (!ENTRANCE_Compat_GetSourceAnimationStep(step, &s)) return 0;
         Tk1V1EntranceCommand c;
-        if (!tk1_v1_startup_entrance_render_audio_command_pc34(&media, step, s.phase, s.vblanks, s.wait_one_blank,
-                                                               &c)) {
+        if (amiga ? !amiga_command(step, s, &c)
+                  : !tk1_v1_startup_entrance_render_audio_command_pc34(&media, step, s.phase, s.vblanks,
+                                                                       s.wait_one_blank, &c)) {
             return 0;
         }
         // The door rattles as it moves (the command's cue names the sound).
-        if (c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS && c.sound_cue[0]) {
+        if (!amiga && c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS && c.sound_cue[0]) {
             m11_audio_emit_source_sound(view, c.sound_cue[2], 0);
         }
         if (!draw_command(view, framebuffer, base.data(), c)) return 0;
         const uint64_t presented_at = m11_intro_time_ms();
-        if (!present(framebuffer, media, c)) return 0;
+        if (amiga ? !m11_tk1_amiga_present_entrance_palette(view, amiga->palette, framebuffer)
+                  : !present(framebuffer, media, c)) {
+            return 0;
+        }
         if (step == 3) m11_capture_tk1_startup_presented_frame("c004-closed", &media);
         if (step == 7) m11_capture_tk1_startup_presented_frame("c004-door-step-1", &media);
         if (s.phase == ENTRANCE_PHASE_WAIT_COMMAND) {
             hook.stage = M11_ENTRANCE_STAGE_WAITING;
-            const int path = m11_wait_for_corvex_entrance_command(input_mode, atari ? 1 : 0);
+            const int path =
+                m11_wait_for_corvex_entrance_command(input_mode, amiga ? amiga->credits_allowed : atari ? 1 : 0);
             if (path == ENTRANCE_PATH_RESUME || path == ENTRANCE_PATH_QUIT) return path;
+            if (path == ENTRANCE_PATH_CREDITS && amiga && amiga->credits_allowed) {
+                // The floppy editions have no credits screen: the button
+                // leaves the closed entrance where it is.
+                step = 2;
+                continue;
+            }
             if (path == ENTRANCE_PATH_CREDITS) {
                 if (m11_show_corvex_entrance_credits(view, framebuffer, &media) == -1) return -1;
                 // Back from the credits the routine starts over with the
@@ -174,8 +215,18 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
             if (hook.song_bound) M11_Audio_RequestSourceMusicTrack(hook.audio, 0);
         }
         const bool door = c.render_mode == TK1_V1_ENTRANCE_RENDER_DOORS;
+        if (amiga && c.sound_cue[0]) m11_audio_emit_source_sound(view, c.sound_cue[2], 0);
         uint32_t wait;
-        if (door && fmtowns) {
+        if (door && amiga) {
+            wait = m11_startup_remaining_delay_ms(k_amiga_door_frame_ms, presented_at);
+            if (g_m11_debug_startup_detail) {
+                std::fprintf(stderr,
+                             "glimmerak: startup-source-frame game=tk1 platform=amiga phase=entrance-door "
+                             "frame=%u/31 interval-ms=%llu wait-ms=%u\n",
+                             (unsigned)c.door_frame, (unsigned long long)(m11_intro_time_ms() - presented_at),
+                             (unsigned)wait);
+            }
+        } else if (door && fmtowns) {
             // The FM Towns program paces its doors by three of its 60 Hz
             // blanks a frame.
             wait = m11_startup_remaining_delay_ms(tk1_v1_fmtowns_door_step_delay_ms((uint32_t)c.door_frame),
@@ -204,6 +255,7 @@ int run_common_path(M11GameView *view, int32_t input_mode, const Tk1V1FullGraphi
         }
     }
     std::memcpy(framebuffer, base.data(), k_frame_size);
+    if (amiga) return m11_tk1_amiga_present_entrance_palette(view, amiga->palette, framebuffer);
     return M11_Render_PresentIndexed(framebuffer, k_width, k_height) == 0 ? 1 : 0;
 }
 
@@ -280,12 +332,24 @@ void m11_entrance_set_music_stage(int32_t stage) {
 int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
                                        const Tk1V1EntranceFullStartRender *entrance,
                                        const Tk1V1FullGraphicsMediaReceipt *media,
-                                       const M11Tk1Amiga36Entrance *amiga36, M11EntranceMusicCallback callback,
-                                       void *user) {
+                                       const M11Tk1Amiga36Entrance *amiga36, const M11Tk1AmigaEntrance *amiga,
+                                       M11EntranceMusicCallback callback, void *user) {
     if (!view) return 0;
     M11EntranceMusicHook hook{&view->audio, callback, user, 0, 0, 0, M11_ENTRANCE_STAGE_NOT_YET, 0};
     HookScope scope(&hook, view);
     if (amiga36) return view->started ? m11_play_tk1_amiga36_entrance(view, input_mode, amiga36) : 0;
+    if (amiga) {
+        if (!view->started || !media) return 0;
+        if (amiga->valid) {
+            if (amiga->door_steps != ENTRANCE_Compat_GetDoorAnimationStepCount() ||
+                (amiga->credits_allowed && amiga->credits_forbidden)) {
+                return 0;
+            }
+            // The floppy editions bind no title music here; their colours
+            // come from the receipt.
+            return run_common_path(view, input_mode, *media, amiga, hook);
+        }
+    }
     if (!view->started || !media || !media->valid) return 0;
     // The PC editions play their title music while the entrance waits; the
     // Atari ST and FM Towns ones have music of their own.
@@ -300,14 +364,14 @@ int m11_entrance_run_source_transition(M11GameView *view, int32_t input_mode,
     if (pc && !tk1_v1_startup_entrance_timing_receipt_valid_pc34(media)) return 0;
     if (!(media->entrance_palette_kind == 1 || (media->entrance_palette_kind == -1 && !pc))) return 0;
     if (pc && (!entrance || !entrance->valid)) return 0;
-    return run_common_path(view, input_mode, *media, hook);
+    return run_common_path(view, input_mode, *media, nullptr, hook);
 }
 
 int M11_Entrance_RunSourceTransition(M11GameView *view, int32_t input_mode,
                                      const Tk1V1EntranceFullStartRender *entrance,
                                      const Tk1V1FullGraphicsMediaReceipt *media, M11EntranceMusicCallback callback,
                                      void *user) {
-    return m11_entrance_run_source_transition(view, input_mode, entrance, media, nullptr, callback, user);
+    return m11_entrance_run_source_transition(view, input_mode, entrance, media, nullptr, nullptr, callback, user);
 }
 
 int32_t M11_Entrance_DispatchSourceLockedKeyCommand(int32_t key) {

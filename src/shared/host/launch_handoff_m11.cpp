@@ -86,7 +86,6 @@ const char *default_tk1_graphics_path(const M11GameView *view) {
 int default_load_tk1_save(M11GameView *view, const char *path, int *used_backup) {
     return M11_GameView_LoadTk1SavePath(view, path, used_backup);
 }
-int default_view_op(M11GameView *) { return 0; }
 // The transaction's receipt as the game view's hand-off reads it: a held
 // launch is not ready, so it is refused there.
 int default_apply_runtime_handoff(M11GameView *view, const M11Tk1RuntimeHandoffReceipt *receipt) {
@@ -192,14 +191,14 @@ int default_run_entrance_transition(M11GameView *view, const M11EntranceRequest 
         const auto *amiga36 = static_cast<const M11Tk1Amiga36Entrance *>(request->amiga36->detail);
         if (!request->amiga36->present || !amiga36) return 0;
         return m11_entrance_run_source_transition(view, request->input_mode, nullptr, nullptr, amiga36, nullptr,
-                                                  nullptr);
+                                                  nullptr, nullptr);
     }
     const Tk1V1EntranceFullStartRender *entrance =
         request->plan && request->plan->entrance_receipt_set
             ? static_cast<const Tk1V1EntranceFullStartRender *>(request->plan->entrance_receipt)
             : nullptr;
     return m11_entrance_run_source_transition(view, request->input_mode, entrance, media_detail(request->media),
-                                              nullptr, nullptr, nullptr);
+                                              nullptr, nullptr, nullptr, nullptr);
 }
 void default_draw(M11GameView *view, uint8_t *framebuffer, int width, int height) {
     M11_GameView_Draw(view, framebuffer, width, height);
@@ -221,7 +220,7 @@ const M11LaunchServices k_default_services = {
     m11_tk1_fmtowns_native_presentation,
     default_tk1_graphics_path,
     default_load_tk1_save,
-    default_view_op,
+    M11_GameView_LoadTk1FmtownsMenuFontIfAvailable,
     default_apply_runtime_handoff,
     default_tk1_route_receipt,
     default_run_tk1_transaction,

@@ -27,6 +27,7 @@
 #include "tk1_dos_pc34_files.h"
 #include "tk1_fmtowns_startup_receipt.h"
 #include "tk1_fmtowns_tables.h"
+#include "tk1_amiga_entrance.h"
 #include "tk1_iigs_graphics.h"
 #include "tk1_iigs_installation.h"
 #include "tk1_intro_media.h"
@@ -370,6 +371,83 @@ int m11_present_tk1_startup_special_palette(M11GameView *view, uint8_t *fb, int 
     } else {
         rc = M11_Render_PresentIndexedToResolutionWithSpecialPalette(fb, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, w, h,
                                                                      palette);
+    }
+    return rc == M11_RENDER_OK ? 1 : 0;
+}
+
+void m11_tk1_amiga_palette_rgb6(const uint16_t palette[16], uint8_t out768[768]) {
+    std::memset(out768, 0, 768);
+    for (int n = 0; n < 16; ++n) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = (palette[n] >> (8 - 4 * c)) & 15;
+            out768[3 * n + c] = (uint8_t)(v * 4 + v / 4);
+        }
+    }
+}
+
+int m11_tk1_amiga_present_title_palette(const uint16_t palette[16], uint8_t *framebuffer) {
+    if (!palette || !framebuffer) return 0;
+    uint8_t rgb6[768];
+    m11_tk1_amiga_palette_rgb6(palette, rgb6);
+    return M11_Render_SetIndexedPaletteRgb6(rgb6) == M11_RENDER_OK &&
+                   M11_Render_PresentIndexed(framebuffer, V1_TITLE_WIDTH, V1_TITLE_HEIGHT) == M11_RENDER_OK
+               ? 1
+               : 0;
+}
+
+int m11_tk1_amiga_fade_title_palette(const uint16_t from[16], const uint16_t to[16], uint8_t *framebuffer,
+                                     int *quit) {
+    if (quit) *quit = 0;
+    if (!from || !to || !framebuffer) return 0;
+    const Tk1V1AmigaPaletteRecord start{from, 16, 1, 1, 1}, target{to, 16, 1, 1, 1};
+    Tk1V1AmigaPaletteFade fade{};
+    if (!tk1_v1_amiga_palette_fade_begin(&fade, &start, &target)) return 0;
+    const uint64_t began = m11_intro_time_ms();
+    for (uint64_t n = 1; n <= 8; ++n) {
+        int quit_seen = 0;
+        if (m11_wait_for_intro_active_tick(began + 20 * n, &quit_seen)) {
+            if (quit) *quit = quit_seen;
+            return 0;
+        }
+        Tk1V1AmigaPaletteFadeStep step{};
+        if (!tk1_v1_amiga_palette_fade_step(&fade, &step) || !m11_tk1_amiga_present_title_palette(step.palette, framebuffer)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int m11_tk1_amiga_present_entrance_palette(M11GameView *view, const uint16_t palette[16], uint8_t *framebuffer) {
+    if (!view || !palette || !framebuffer) return 0;
+    const M11AssetLoader &loader = view->asset_loader;
+    int installed;
+    if (view->asset_loader_bound && loader.legacy && loader.legacy_big_endian) {
+        // The Amiga pictures index their 16 colours whatever the bank.
+        uint8_t rgb4[768];
+        for (int i = 0; i < 256; ++i) {
+            const uint16_t w = palette[i & 15];
+            rgb4[3 * i + 0] = (uint8_t)((w >> 8) & 15);
+            rgb4[3 * i + 1] = (uint8_t)((w >> 4) & 15);
+            rgb4[3 * i + 2] = (uint8_t)(w & 15);
+        }
+        installed = M11_Render_SetIndexedPaletteRgb4(rgb4) == M11_RENDER_OK;
+    } else {
+        uint8_t rgb6[768];
+        m11_tk1_amiga_palette_rgb6(palette, rgb6);
+        installed = M11_Render_SetIndexedPaletteRgb6(rgb6) == M11_RENDER_OK;
+    }
+    if (!installed) return 0;
+    int32_t w = V1_TITLE_WIDTH, h = V1_TITLE_HEIGHT;
+    startup_target(view, &w, &h);
+    M11_Render_SetV2PresentationActive(0);
+    M11_Render_SetModernPresentationActive(0);
+    int rc;
+    if (view->presentation_mode == 2) {
+        rc = M11_Render_PresentEpxIndexedToResolution(framebuffer, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, w, h);
+    } else if (w == (int32_t)V1_TITLE_WIDTH && h == (int32_t)V1_TITLE_HEIGHT) {
+        rc = M11_Render_PresentIndexed(framebuffer, V1_TITLE_WIDTH, V1_TITLE_HEIGHT);
+    } else {
+        rc = M11_Render_PresentIndexedToResolution(framebuffer, V1_TITLE_WIDTH, V1_TITLE_HEIGHT, w, h);
     }
     return rc == M11_RENDER_OK ? 1 : 0;
 }

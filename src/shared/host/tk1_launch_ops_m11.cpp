@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "amiga_startup_m11.h"
 #include "entrance_compat.h"
 #include "entrance_transition_m11.h"
 #include "fsp_paths.h"
@@ -109,6 +110,21 @@ int32_t m11_tk1_handoff_play_title(void *user, const char *game_id, int32_t *pla
     if (played) *played = 0;
     if (!h) return 0;
     if (!tk1_v1_startup_source_visible_handoff_required_pc34(game_id)) return 0;
+    if (const M12AssetVersionStatus *v = m11_tk1_amiga_floppy_title_version(h->menu, h->entry)) {
+        g_m11_startup_intro_quit_requested = 0;
+        const int result = m11_play_tk1_amiga_title(h->menu, h->entry, h->view);
+        if (g_m11_startup_intro_quit_requested) {
+            h->title_quit = 1;
+        } else if (!result && g_m11_debug_startup_detail) {
+            const char *graphics = h->view ? m11_launch_current_services()->tk1_graphics_path(h->view) : nullptr;
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-rejected game=tk1 phase=title-f0437 edition=%s assets=%d "
+                         "graphics=%s\n",
+                         v->version_id, h->view ? (int)h->view->asset_loader_bound : 0, or_none(graphics));
+        }
+        if (played) *played = result;
+        return result;
+    }
     M11Tk1MediaReceipt media{};
     if (h->post_launch_active && h->post_launch_plan.media.valid) {
         media.valid = 1;
@@ -130,9 +146,27 @@ int32_t m11_tk1_handoff_play_entrance(void *user, const char *, int32_t input_mo
     if (!h || !h->view || !command) return 0;
     const Tk1V1PostLaunchPlan &plan = h->post_launch_plan;
     if (!h->post_launch_active || !plan.entrance_render.valid || plan.entrance_parameter != input_mode) return 0;
-    if (!tk1_v1_startup_entrance_timing_receipt_valid_pc34(&plan.media)) return 0;
-    const int result = m11_entrance_run_source_transition(h->view, input_mode, &plan.entrance_render, &plan.media,
-                                                          nullptr, nullptr, nullptr);
+    int result;
+    if (const M12AssetVersionStatus *v = m11_tk1_amiga_floppy_title_version(h->menu, h->entry)) {
+        Tk1V1AmigaEntranceReceipt receipt{};
+        if (!plan.media.valid || !m11_tk1_amiga_entrance_receipt_if_selected(h->menu, h->entry, h->view, &receipt)) {
+            return 0;
+        }
+        M11Tk1AmigaEntrance amiga{};
+        m11_tk1_amiga_entrance_for_transition(&receipt, &amiga);
+        result = m11_entrance_run_source_transition(h->view, input_mode, &plan.entrance_render, &plan.media, nullptr,
+                                                    &amiga, nullptr, nullptr);
+        if (result > 0 && g_m11_debug_startup_detail) {
+            std::fprintf(stderr,
+                         "glimmerak: startup-source-complete game=tk1 platform=%s phase=entrance-f0441 steps=%u "
+                         "graphics=%s input=mouse-only palette=rgb4\n",
+                         v->version_id, (unsigned)ENTRANCE_Compat_GetSourceAnimationStepCount(), receipt.graphics_md5);
+        }
+    } else {
+        if (!tk1_v1_startup_entrance_timing_receipt_valid_pc34(&plan.media)) return 0;
+        result = m11_entrance_run_source_transition(h->view, input_mode, &plan.entrance_render, &plan.media, nullptr,
+                                                    nullptr, nullptr, nullptr);
+    }
     int32_t chosen;
     switch (result) {
     case 1: chosen = TK1_V1_ENTRANCE_ENTER; break;

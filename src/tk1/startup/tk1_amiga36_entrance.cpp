@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tk1_amiga_title.h"
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "glimmerak_hmx_container.h"
@@ -220,8 +221,7 @@ int tk1_v1_amiga36_driver_fade_tables(const uint8_t *bytes, size_t size, Tk1V1Am
 namespace {
 
 // The entrance screen's colours (0x0RGB), the same in every Amiga edition.
-constexpr uint16_t k_entrance_palette[16] = {0x000, 0x666, 0x888, 0x840, 0xCA8, 0xC00, 0x080, 0x0A0,
-                                             0x864, 0xF00, 0xA86, 0x642, 0x444, 0xAAA, 0x620, 0xFFF};
+const uint16_t *const k_entrance_palette = tk1_v1_amiga_startup_palette;
 
 struct Pic {
     const uint8_t *pixels = nullptr;

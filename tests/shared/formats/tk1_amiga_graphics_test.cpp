@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "catalogue_digests.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +134,16 @@ TEST(AmigaGraphicsFile, ProbeAndReceipt) {
     uint8_t digest[16];
     ASSERT_EQ(deps_md5_buffer(older.data(), older.size(), digest), 1);
     EXPECT_EQ(Bytes(r.md5, r.md5 + 16), Bytes(digest, digest + 16));
+    {
+        // The editions are the catalogue's: the same file named as the
+        // French 2.0 one is that edition.
+        gktest::ScopedCatalogueDigests cat;
+        cat.game_view.md5[M12_GVD_TK1_AMIGA + 1] = cat.md5(older);
+        ASSERT_TRUE(cat.install());
+        ASSERT_EQ(tk1_v1_amiga_graphics_receipt(older.data(), older.size(), &r), 0);
+        EXPECT_EQ(r.variant, 2u);
+        EXPECT_EQ(r.edition, 1u);
+    }
 
     Bytes form36(TK1_AMIGA36_GRAPHICS_SIZE, 0);
     form36[0] = 0x80;

@@ -12,6 +12,7 @@
 
 #include "amiga36_entrance_builder.h"
 #include "amiga36_entrance_m11.h"
+#include "entrance_transition_m11.h"
 #include "asset_loader_m11.h"
 #include "catalogue_digests.h"
 #include "graphics_dat_builder.h"
@@ -19,6 +20,7 @@
 #include "launch_handoff_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
+#include "present_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "test_support.h"
@@ -181,6 +183,46 @@ TEST_F(Amiga36Entrance, AQuitDuringTheFadeOrAReceiptWithoutItsCorridorEndsIt) {
     e->view_ready = 0;
     EXPECT_EQ(m11_play_tk1_amiga36_entrance(view.get(), -1, e.get()), 0);
     EXPECT_EQ(m11_play_tk1_amiga36_entrance(view.get(), -1, nullptr), 0);
+}
+
+// Pushes one left click on the entrance's resume button once the entrance
+// waits for the player (the hook's stage), as a player's click after the
+// doors showed.
+struct ResumeClick {
+    int pushed = 0;
+    static void push(void *user, int32_t stage, uint32_t, M11AudioState *) {
+        auto *self = static_cast<ResumeClick *>(user);
+        if (self->pushed || stage != M11_ENTRANCE_STAGE_WAITING) return;
+        int w = 0, h = 0;
+        if (!M11_Render_GetPresentedSize(&w, &h) || w <= 0 || h <= 0) return;
+        const double s = (double)h / 200 < (double)w / 320 ? (double)h / 200 : (double)w / 320;
+        PLAT_Event e{};
+        e.type = PLAT_EVENT_MOUSE_BUTTON_DOWN;
+        e.button = PLAT_BUTTON_LEFT;
+        e.x = (float)((w - 320 * s) / 2 + 260 * s);
+        e.y = (float)((h - 200 * s) / 2 + 85 * s);
+        PLAT_PushEvent(&e);
+        self->pushed = 1;
+    }
+};
+
+TEST_F(Amiga36Entrance, ResumeShowsThePressedButtonAndOpensNoDoor) {
+    auto e = std::make_unique<M11Tk1Amiga36Entrance>();
+    ASSERT_EQ(build(e.get(), graphics, driver), 1);
+    g_m11_intro_delay_fast_forward = 0;
+    ResumeClick click;
+    testing::internal::CaptureStderr();
+    const int result = m11_entrance_run_source_transition(view.get(), -1, nullptr, nullptr, e.get(), nullptr,
+                                                          ResumeClick::push, &click);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(click.pushed, 1);
+    ASSERT_EQ(result, 2) << err;
+    EXPECT_EQ(err.find("phase=entrance-door"), std::string::npos) << err;
+    EXPECT_EQ(view->host_sound_plays, 1u) << "the switch only";
+    EXPECT_EQ(view->last_host_sound_index, 1);
+    // The closed doors with the pressed enter button (row 13 of graphic 11).
+    const uint8_t *fb = M11_Render_GetFramebuffer();
+    EXPECT_EQ(fb[(size_t)e->receipt.enter_pressed.y * 320 + (size_t)e->receipt.enter_pressed.x], 9);
 }
 
 }  // namespace

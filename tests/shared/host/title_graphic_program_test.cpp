@@ -77,4 +77,26 @@ TEST(TitleGraphicProgram, AQuitDuringTheTitleEndsTheProgram) {
     EXPECT_EQ(r.err.find("phase=entrance"), std::string::npos) << r.err;
 }
 
+TEST(TitleGraphicProgram, ReturnAtTheEntranceOpensTheDoorsIntoTheHall) {
+    MultiProgram m;
+    ASSERT_TRUE(m.ok);
+    const gktest::RunResult r =
+        m.p.run({"--game", "tk1", "--data-dir", m.p.fix, "--debug", "--duration", "-1", "--script", "wait1"},
+                {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_ENTRANCE_INPUT=key:return",
+                 "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string &err = r.err;
+    EXPECT_NE(err.find("phase=title-f0437 steps=23 "), std::string::npos) << err;
+    EXPECT_NE(err.find("glimmerak: startup-input-source keyboard command=200"), std::string::npos) << err;
+    // The PC doors, one timer tick a step.
+    EXPECT_EQ(gktest::count_of(err, "glimmerak: startup-source-frame game=tk1 platform=pc phase=entrance-door frame="),
+              31u)
+        << err;
+    EXPECT_NE(err.find("phase=entrance-door frame=31/31 "), std::string::npos) << err;
+    EXPECT_NE(err.find("requested-wait-ms=55 "), std::string::npos) << err;
+    EXPECT_EQ(err.find("entrance transition skipped"), std::string::npos) << err;
+    EXPECT_EQ(err.find("RESUME:"), std::string::npos) << err;
+    EXPECT_NE(err.find("glimmerak: startup-cost game=tk1 result=1 "), std::string::npos) << err;
+}
+
 }  // namespace
