@@ -2,8 +2,6 @@
 // return-to-launcher question, the save-disk menus) and title A's save
 // written from it.
 //
-// Title C's open-game pages and the graphics-settings popup's keyboard are
-// not built: nothing opens them, and the popup's route answers 0 (ignored).
 // The input routes answer 0 (ignored), 1 (handled, redraw) or 2 (return to
 // the launcher).
 #pragma once
@@ -25,9 +23,13 @@ int M11_GameView_DismissDialogOverlay(M11GameView *view);
 // wrap-around, left and previous-value lower the row's setting and
 // confirm, right and next-value raise it (the adjustment's answer).
 int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token);
-// The keyboard of the visible dialog overlay (title B disk menu, title A
-// save-disk menu, a plain message, the return confirmation), in that order.
+// The keyboard of the visible dialog overlay (title C's open-game page,
+// title B disk menu, title A save-disk menu, a plain message, the return
+// confirmation), in that order.
 int m11_dialog_overlay_handle_input(M11GameView *view, uint32_t token);
+// The choice (1 to count) after moving the selection one up or down over
+// `count` choices (a count below 1 taken as 1), wrapping around.
+int32_t m11_dialog_step_selection(int32_t selected, int32_t count, int down);
 // Opens title A's save-disk menu; 1 when opened.
 int m11_tk1_show_save_disk_menu(M11GameView *view);
 // Title A's save-disk menu: choice 1 saves, 2 saves and quits, any other

@@ -406,6 +406,13 @@ struct M11GameViewTk2Startup {
     int32_t waiting;
     int32_t wait_countdown;
     int32_t startup_finished;
+    // The Macintosh edition's open-game pages of original saves: the
+    // edition's original-save folder (empty: none), the page's open flag
+    // and index, and whether an original save was loaded.
+    char original_save_folder[512];
+    int32_t open_game;
+    int32_t open_game_page;
+    int32_t original_save_loaded;
 };
 
 enum : int32_t { M11_TK2_EDITION_FMTOWNS = 3, M11_TK2_EDITION_MACINTOSH = 4, M11_TK2_EDITION_AMIGA = 6 };

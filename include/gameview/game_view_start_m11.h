@@ -18,6 +18,18 @@
 
 #include "game_view_m11.h"
 #include "launcher_runtime_options_m11.h"
+#include "veskar_track02_trace.h"
+
+// Title D's trace receipts a launch carries, each null when absent.
+struct M11VeskarLaunchReceipts {
+    const VeskarV1SrmCampaignReplay *srm_replay;
+    const VeskarV1SrmLaunchDiscovery *srm_discovery;
+    const VeskarV1LaunchTraceIdentity *trace_identity;
+    const VeskarV1TraceBundle *trace_bundle;
+    const VeskarV1SectorRecordCorpus *sector_corpus;
+    const VeskarV1DungeonCapturePlan *dungeon_plan;
+    const VeskarV1Track02HandoffArtifact *handoff_artifact;
+};
 
 // What a launch asks for. Texts are borrowed for the call, may be null; the
 // view copies what it keeps.
@@ -32,10 +44,10 @@ struct M11LaunchRequest {
     const char *edition_md5;   // 32 lower-case hex digits
     const char *tk2_language;
     const void *veskar_loader_receipt;
-    const void *veskar_campaign_media;
-    const void *veskar_capture_plan;
+    const VeskarV1Track02Campaign *veskar_campaign_media;
+    const VeskarV1Track02CaptureTargetPlan *veskar_capture_plan;
     uint32_t veskar_campaign_serial;
-    const void *veskar_receipts[7];
+    M11VeskarLaunchReceipts veskar_receipts;
     const char *capture_manifest_path;
     const char *resume_save_path;
     const char *second_save_path;  // title A: the launcher's resume save
@@ -106,6 +118,15 @@ int m11_tk1_graphics_is_amiga(const char *md5);
 // path (at most 511 characters) in `out`.
 int m11_resolve_builtin_dungeon_path(char *out, size_t size, const char *data_dir,
                                      const char *game_id, const char *edition_md5);
+// Title D's start admits a request only when every receipt it carries
+// belongs to the request's media: the save-RAM launch discovery and the
+// launch trace identity naming its edition MD5, the trace bundle traced
+// under that identity and carrying the capture plan's identity, the sector
+// corpus naming the MD5 (twice) and the identity's trace, and campaign
+// media and capture plan both absent, or both present with a serial and
+// the campaign ready, naming the source path and the MD5, read directly
+// with its companion tracks and bound to the plan. 1 or 0.
+int m11_veskar_launch_receipts_admitted(const M11LaunchRequest *request);
 // The title A and generic routes of M11_GameView_Start, after its prologue.
 int m11_game_view_start_tk1_route(M11GameView *view, const M11LaunchRequest *request);
 // Asks the modern presentation gate (title A only) and takes its mode.

@@ -133,6 +133,19 @@ struct VeskarV1LaterRouteCandidateIndex {
     VeskarV1LaterRouteCandidateEntry entries[VESKAR_LATER_ROUTE_MAX];
 };
 
+// A record's own checks, before it is tied to any media or launcher state:
+// the discovery and the bundle complete (kind 2) with no error, the trace
+// identity with every part and no error, the sector corpus complete with
+// both inner records and no error. 1 or 0 (0 for null).
+int veskar_v1_srm_launch_discovery_admitted(const VeskarV1SrmLaunchDiscovery *record);
+int veskar_v1_launch_trace_identity_valid(const VeskarV1LaunchTraceIdentity *record);
+int veskar_v1_trace_bundle_admitted(const VeskarV1TraceBundle *record);
+int veskar_v1_sector_record_corpus_admitted(const VeskarV1SectorRecordCorpus *record);
+// 1 when the bundle was traced under that identity: same route key, trace
+// and second identity.
+int veskar_v1_trace_bundle_bound_to_identity(const VeskarV1TraceBundle *bundle,
+                                             const VeskarV1LaunchTraceIdentity *identity);
+
 // 1 when the media and the plan name the same Track 02 path, digest,
 // layout and track set.
 int veskar_v1_track02_campaign_media_bind_capture_plan(const VeskarV1Track02Campaign *media,

@@ -11,6 +11,7 @@
 #include "gk_po.h"
 #include "panel_pointer_m11.h"
 #include "quicksave_m11.h"
+#include "tk2_mac_open_game_m11.h"
 #include "tk1_own_save.h"
 #include "tk1_pc34_export.h"
 
@@ -79,14 +80,10 @@ int rqz_cancel(M11GameView *view) {
 }
 
 int rqz_disk_menu_input(M11GameView *view, uint32_t token) {
-    const int32_t n = view->dialog_choice_count > 0 ? view->dialog_choice_count : 1;
-    const int32_t c = view->dialog_selected_choice;
-    if (token == M12_MENU_INPUT_UP) {
-        view->dialog_selected_choice = ((c - 2 + n) % n + n) % n + 1;
-        return 1;
-    }
-    if (token == M12_MENU_INPUT_DOWN) {
-        view->dialog_selected_choice = ((c + n) % n + n) % n + 1;
+    if (token == M12_MENU_INPUT_UP || token == M12_MENU_INPUT_DOWN) {
+        view->dialog_selected_choice = m11_dialog_step_selection(view->dialog_selected_choice,
+                                                                 view->dialog_choice_count,
+                                                                 token == M12_MENU_INPUT_DOWN);
         return 1;
     }
     if (is_back(token)) return rqz_cancel(view);
@@ -119,6 +116,12 @@ int return_confirmation_input(M11GameView *view, uint32_t token) {
 
 }  // namespace
 
+int32_t m11_dialog_step_selection(int32_t selected, int32_t count, int down) {
+    const int32_t n = count > 0 ? count : 1;
+    const int32_t c = selected;
+    return down ? ((c + n) % n + n) % n + 1 : ((c - 2 + n) % n + n) % n + 1;
+}
+
 int M11_GameView_ShowDialogOverlayChoices(M11GameView *view, const char *message, const char *choice1,
                                           const char *choice2, const char *choice3, const char *choice4) {
     if (!view || !message) return 0;
@@ -146,6 +149,7 @@ int M11_GameView_DismissDialogOverlay(M11GameView *view) {
     view->dialog_tk1_save_disk = 0;
     view->rqz_disk_menu_open = 0;
     view->rqz_disk_menu_kind = 0;
+    view->tk2.open_game = 0;
     view->dialog_choice_count = 0;
     view->dialog_message[0] = '\0';
     std::memset(view->dialog_choices, 0, sizeof view->dialog_choices);
@@ -199,6 +203,7 @@ int m11_graphics_popup_handle_input(M11GameView *view, uint32_t token) {
 
 int m11_dialog_overlay_handle_input(M11GameView *view, uint32_t token) {
     if (!view || !view->dialog_overlay_open) return 0;
+    if (view->tk2.open_game) return m11_tk2_mac_open_game_handle_input(view, token);
     if (rqz_disk_menu(view)) return rqz_disk_menu_input(view, token);
     if (view->dialog_tk1_save_disk) {
         if (is_back(token)) return m11_tk1_handle_save_disk_choice(view, 3);

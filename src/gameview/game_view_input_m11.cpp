@@ -24,6 +24,7 @@
 #include "use_items_m11.h"
 #include "viewport_cell_m11.h"
 #include "party_death_m11.h"
+#include "tk2_mac_open_game_m11.h"
 
 namespace {
 
@@ -330,7 +331,12 @@ int tk2_route(M11GameView *view, uint32_t token) {
     if (m11_tk2_intro_blocks_input(view)) return 0;
     if (view->tk2.startup_screens_active) return m11_tk2_startup_handle_input(view, token);
     if (!m11_tk2_game_prepared(view)) return 0;
-    // The game's own keys belong to title C's runtime.
+    if (token == M12_MENU_INPUT_OPEN_GAME) {
+        if (view->tk2.edition != M11_TK2_EDITION_MACINTOSH) return 0;
+        view->tk2.open_game_page = 0;
+        return m11_tk2_mac_open_game_show_page(view);
+    }
+    // The game's other keys belong to title C's runtime.
     return 0;
 }
 

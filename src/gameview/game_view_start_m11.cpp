@@ -162,6 +162,44 @@ int M11_GameView_ResolveZorvaRuntimeDataDir(const M11LaunchRequest *request, cha
     return has_text(request->data_dir) && copy_out(out, size, request->data_dir, std::strlen(request->data_dir));
 }
 
+int m11_veskar_launch_receipts_admitted(const M11LaunchRequest *request) {
+    if (!request) return 0;
+    const char *md5 = request->edition_md5;
+    const auto names = [md5](const char *text) { return has_text(md5) && same(text, md5); };
+    const M11VeskarLaunchReceipts &r = request->veskar_receipts;
+    if (r.srm_discovery &&
+        !(veskar_v1_srm_launch_discovery_admitted(r.srm_discovery) && names(r.srm_discovery->track02_md5))) {
+        return 0;
+    }
+    if (r.trace_identity &&
+        !(veskar_v1_launch_trace_identity_valid(r.trace_identity) && names(r.trace_identity->track02_md5))) {
+        return 0;
+    }
+    const VeskarV1Track02CaptureTargetPlan *plan = request->veskar_capture_plan;
+    if (r.trace_bundle) {
+        const uint32_t identity = plan ? veskar_v1_track02_capture_target_plan_identity(plan) : 0;
+        if (!veskar_v1_trace_bundle_admitted(r.trace_bundle) || !r.trace_identity ||
+            !veskar_v1_trace_bundle_bound_to_identity(r.trace_bundle, r.trace_identity) || identity == 0 ||
+            r.trace_bundle->plan_identity != identity) {
+            return 0;
+        }
+    }
+    if (r.sector_corpus &&
+        !(veskar_v1_sector_record_corpus_admitted(r.sector_corpus) && names(r.sector_corpus->track02_md5) &&
+          names(r.sector_corpus->track02_md5_copy) &&
+          (!r.trace_identity || same(r.sector_corpus->trace, r.trace_identity->trace)))) {
+        return 0;
+    }
+    const VeskarV1Track02Campaign *media = request->veskar_campaign_media;
+    if (!media && !plan) return 1;
+    return media && plan && request->veskar_campaign_serial != 0 && veskar_v1_track02_campaign_ready(media) &&
+                   same(media->track02_path, request->source_path) && names(media->track02_md5) &&
+                   media->layout == VESKAR_CAMPAIGN_LAYOUT_DIRECT && media->companion_path[0] &&
+                   veskar_v1_track02_campaign_media_bind_capture_plan(media, plan)
+               ? 1
+               : 0;
+}
+
 int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
     if (!view || !request || !has_text(request->title)) return 0;
 
@@ -190,9 +228,10 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
     if (same(id, "tk1")) m11_apply_tk1_presentation_mode_resolution(view, request, "initial");
 
     if (same(id, "veskar")) {
-        // Title D's runtime is not part of the game view yet; its receipts
-        // are checked only once it is.
-        if (!has_text(request->data_dir)) return 0;
+        // Receipts of other media are refused before the running game is
+        // touched; past them, title D's runtime is not part of the game
+        // view yet.
+        if (!has_text(request->data_dir) || !m11_veskar_launch_receipts_admitted(request)) return 0;
         return start_not_available(view, request, nullptr);
     }
     if (same(id, "zorva")) {

@@ -19,6 +19,7 @@
 #include "tk1_dialog_layout.h"
 #include "tk1_touch_click.h"
 #include "party_death_m11.h"
+#include "tk2_mac_open_game_m11.h"
 
 namespace {
 
@@ -469,10 +470,11 @@ int m11_dialog_choice_at_point(const M11GameView *view, int32_t x, int32_t y) {
 int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
     (void)buttons;
     if (!view) return 0;
+    const int32_t c = m11_dialog_choice_at_point(view, x, y);
+    if (view->tk2.open_game) return c < 1 ? 1 : m11_tk2_mac_open_game_handle_choice(view, c);
     // Title B's disk menu keeps the press to itself; its load and save
     // choices are not acted on by the view yet.
     if (view->rqz_disk_menu_open) return 1;
-    const int32_t c = m11_dialog_choice_at_point(view, x, y);
     // Title A's save disk menu acts on the choice clicked (save, save and
     // quit, cancel) as its keys do; a click beside the choices leaves it
     // waiting for one.

@@ -2,6 +2,55 @@
 
 #include <cstring>
 
+namespace {
+
+bool all_set(const int32_t *words, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!words[i]) return false;
+    }
+    return true;
+}
+
+bool all_zero(const uint32_t *words, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (words[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int veskar_v1_srm_launch_discovery_admitted(const VeskarV1SrmLaunchDiscovery *r) {
+    return r && r->kind == 2 && r->error == 0 && all_zero(r->words, 2) && all_set(r->present, 3) ? 1 : 0;
+}
+
+int veskar_v1_launch_trace_identity_valid(const VeskarV1LaunchTraceIdentity *r) {
+    return r && all_set(r->present, 4) && r->trace[0] && r->second_identity[0] && r->route_key && r->value32 &&
+                   r->value64 && all_zero(r->errors, 5)
+               ? 1
+               : 0;
+}
+
+int veskar_v1_trace_bundle_admitted(const VeskarV1TraceBundle *r) {
+    return r && r->kind == 2 && r->error == 0 && r->version == 1 && r->size ? 1 : 0;
+}
+
+int veskar_v1_sector_record_corpus_admitted(const VeskarV1SectorRecordCorpus *r) {
+    return r && r->kind == 2 && r->version == 1 && r->inner_kind[0] == 2 && r->inner_kind[1] == 2 &&
+                   all_set(r->present, 3) && all_zero(r->errors, 5)
+               ? 1
+               : 0;
+}
+
+int veskar_v1_trace_bundle_bound_to_identity(const VeskarV1TraceBundle *bundle,
+                                             const VeskarV1LaunchTraceIdentity *identity) {
+    return bundle && identity && bundle->route_key == identity->route_key &&
+                   std::strcmp(bundle->trace, identity->trace) == 0 &&
+                   std::strcmp(bundle->second_identity, identity->second_identity) == 0
+               ? 1
+               : 0;
+}
+
 int veskar_v1_track02_campaign_media_bind_capture_plan(const VeskarV1Track02Campaign *media,
                                                        const VeskarV1Track02CaptureTargetPlan *plan) {
     if (!media || !plan || !plan->built || !media->track02_path[0]) return 0;

@@ -4,6 +4,7 @@
 // the buffered dungeon load, the title B-E stand-ins and the small tables.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -259,6 +260,160 @@ TEST(GameViewStart, OtherTitlesFailCleanly) {
             EXPECT_EQ(err.rfind("glimmerak: RQZ boot rejected: ", 0), 0u) << err;
             EXPECT_EQ(err.find('\n'), err.size() - 1);
         }
+    }
+}
+
+// Title D's receipts, all of one disc: a start checks them against the
+// request before anything of the running view changes.
+struct VeskarReceipts {
+    static constexpr const char *kMd5 = "f23601102138f87c33025877767ebf76";
+    static constexpr const char *kTrack02 = "/discs/vk/Track 02.bin";
+    VeskarV1SrmLaunchDiscovery discovery{};
+    VeskarV1LaunchTraceIdentity identity{};
+    VeskarV1SectorRecordCorpus corpus{};
+    VeskarV1Track02Campaign media{};
+    VeskarV1Track02CaptureTargetPlan plan{};
+    VeskarReceipts() {
+        discovery.kind = 2;
+        discovery.present[0] = discovery.present[1] = discovery.present[2] = 1;
+        std::snprintf(discovery.track02_md5, sizeof discovery.track02_md5, "%s", kMd5);
+        for (int32_t &p : identity.present) p = 1;
+        std::snprintf(identity.trace, sizeof identity.trace, "trace-1");
+        std::snprintf(identity.second_identity, sizeof identity.second_identity, "second-1");
+        identity.route_key = 7;
+        identity.value32 = 9;
+        identity.value64 = 11;
+        std::snprintf(identity.track02_md5, sizeof identity.track02_md5, "%s", kMd5);
+        corpus.kind = 2;
+        corpus.version = 1;
+        corpus.inner_kind[0] = corpus.inner_kind[1] = 2;
+        corpus.present[0] = corpus.present[1] = corpus.present[2] = 1;
+        std::snprintf(corpus.track02_md5, sizeof corpus.track02_md5, "%s", kMd5);
+        std::snprintf(corpus.track02_md5_copy, sizeof corpus.track02_md5_copy, "%s", kMd5);
+        std::snprintf(corpus.trace, sizeof corpus.trace, "trace-1");
+        media.state = VESKAR_CAMPAIGN_STATE_COMPLETE;
+        media.media_present = media.track02_present = 1;
+        std::snprintf(media.track02_md5, sizeof media.track02_md5, "%s", kMd5);
+        std::snprintf(media.track02_path, sizeof media.track02_path, "%s", kTrack02);
+        std::snprintf(media.companion_path, sizeof media.companion_path, "/discs/vk/Track 01.bin");
+        media.layout = VESKAR_CAMPAIGN_LAYOUT_DIRECT;
+        media.track_count = 3;
+        plan.built = 1;
+        std::snprintf(plan.track02_path, sizeof plan.track02_path, "%s", kTrack02);
+        std::snprintf(plan.track02_md5, sizeof plan.track02_md5, "%s", kMd5);
+        plan.layout = VESKAR_CAMPAIGN_LAYOUT_DIRECT;
+        plan.track_count = 3;
+    }
+    M11LaunchRequest request(const char *data_dir) const {
+        M11LaunchRequest r{};
+        r.title = "VESKARIAD";
+        r.game_id = "veskar";
+        r.data_dir = data_dir;
+        r.source_path = kTrack02;
+        r.edition_md5 = kMd5;
+        r.veskar_receipts.srm_discovery = &discovery;
+        r.veskar_receipts.trace_identity = &identity;
+        r.veskar_receipts.sector_corpus = &corpus;
+        r.veskar_campaign_media = &media;
+        r.veskar_capture_plan = &plan;
+        r.veskar_campaign_serial = 3;
+        return r;
+    }
+};
+
+TEST(GameViewStart, TitleDReceiptsOfOtherMediaLeaveTheViewAsItWas) {
+    const char *other = "ceb02343868f80cec899e9b239aff2da";
+    struct Case {
+        const char *what;
+        void (*change)(VeskarReceipts &, M11LaunchRequest &, const char *other);
+    };
+    const Case cases[] = {
+        {"discovery of another disc",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *o) {
+             std::snprintf(v.discovery.track02_md5, sizeof v.discovery.track02_md5, "%s", o);
+         }},
+        {"discovery with an error",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.discovery.error = 1; }},
+        {"trace identity of another disc",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *o) {
+             std::snprintf(v.identity.track02_md5, sizeof v.identity.track02_md5, "%s", o);
+         }},
+        {"corpus naming another disc once",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *o) {
+             std::snprintf(v.corpus.track02_md5_copy, sizeof v.corpus.track02_md5_copy, "%s", o);
+         }},
+        {"corpus of another trace",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *) {
+             std::snprintf(v.corpus.trace, sizeof v.corpus.trace, "trace-2");
+         }},
+        {"campaign of another disc",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *o) {
+             std::snprintf(v.media.track02_md5, sizeof v.media.track02_md5, "%s", o);
+             std::snprintf(v.plan.track02_md5, sizeof v.plan.track02_md5, "%s", o);
+         }},
+        {"request of another edition",
+         [](VeskarReceipts &, M11LaunchRequest &r, const char *o) { r.edition_md5 = o; }},
+        {"campaign of another Track 02 path",
+         [](VeskarReceipts &, M11LaunchRequest &r, const char *) { r.source_path = "/discs/other.bin"; }},
+        {"campaign without its plan",
+         [](VeskarReceipts &, M11LaunchRequest &r, const char *) { r.veskar_capture_plan = nullptr; }},
+        {"campaign without a serial",
+         [](VeskarReceipts &, M11LaunchRequest &r, const char *) { r.veskar_campaign_serial = 0; }},
+        {"campaign without its companion tracks",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.media.companion_path[0] = '\0'; }},
+        {"campaign read from inside an archive",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.media.archive_words[0] = 1; }},
+        {"a trace bundle the plan cannot vouch for",
+         [](VeskarReceipts &, M11LaunchRequest &r, const char *) {
+             static VeskarV1TraceBundle bundle{};
+             bundle.kind = 2;
+             bundle.version = 1;
+             bundle.size = 64;
+             bundle.route_key = 7;
+             std::snprintf(bundle.trace, sizeof bundle.trace, "trace-1");
+             std::snprintf(bundle.second_identity, sizeof bundle.second_identity, "second-1");
+             r.veskar_receipts.trace_bundle = &bundle;
+         }},
+    };
+    gktest::TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VeskarReceipts receipts;
+        M11LaunchRequest r = receipts.request(dir.path().c_str());
+        c.change(receipts, r, other);
+        EXPECT_EQ(m11_veskar_launch_receipts_admitted(&r), 0);
+        View view;
+        view->started = 1;
+        view->kind = M11_GAME_KIND_ZORVA;
+        m11_set_status(view.get(), "KEPT", "RUNNING");
+        EXPECT_EQ(M11_GameView_Start(view.get(), &r), 0);
+        EXPECT_EQ(view->started, 1);
+        EXPECT_EQ(view->kind, M11_GAME_KIND_ZORVA);
+        EXPECT_STREQ(view->status_title, "KEPT");
+        view->started = 0;
+        view->kind = 0;
+    }
+
+    // Receipts of the request's own disc, or none, reach the title's start,
+    // which begins with a reset; its runtime is not here, so it stops there.
+    for (bool with_receipts : {true, false}) {
+        SCOPED_TRACE(with_receipts ? "receipts of the disc" : "no receipts");
+        VeskarReceipts receipts;
+        M11LaunchRequest r = receipts.request(dir.path().c_str());
+        if (!with_receipts) {
+            r.veskar_receipts = M11VeskarLaunchReceipts{};
+            r.veskar_campaign_media = nullptr;
+            r.veskar_capture_plan = nullptr;
+        }
+        EXPECT_EQ(m11_veskar_launch_receipts_admitted(&r), 1);
+        View view;
+        view->started = 1;
+        view->kind = M11_GAME_KIND_ZORVA;
+        m11_set_status(view.get(), "KEPT", "RUNNING");
+        EXPECT_EQ(M11_GameView_Start(view.get(), &r), 0);
+        EXPECT_EQ(view->started, 0);
+        EXPECT_EQ(view->kind, 0);
+        EXPECT_STRNE(view->status_title, "KEPT");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game_view_clocks_m11.h"
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "hand_game_view.h"
 #include "test_support.h"
@@ -78,6 +79,36 @@ TEST(PointerDispatch, TitleDHoverRedrawsWhenTheControlUnderThePointerChanges) {
     EXPECT_EQ(m11_veskar_mouse_grid_input_at(313, 198), 9u);
     EXPECT_EQ(m11_veskar_mouse_grid_input_at(250, 170), 17u);
     EXPECT_EQ(m11_veskar_mouse_grid_input_at(314, 198), 0u);
+}
+
+// Title D takes a secondary press, and on a touch screen a long press, as
+// "back" and a tap as "accept", in the dungeon and on its start-up screens.
+TEST(PointerDispatch, TitleDSecondaryPressIsBackAndATapAccepts) {
+    for (bool in_dungeon : {true, false}) {
+        SCOPED_TRACE(in_dungeon ? "dungeon" : "start-up");
+        HandGameView v;
+        v->kind = M11_GAME_KIND_VESKAR;
+        v->veskar.startup_state = in_dungeon ? M11_VESKAR_STATE_DUNGEON : 0;
+        v->veskar_in_dungeon = in_dungeon ? 1 : 0;
+        v->last_input = -1;
+        M11_GameView_HandlePointerButton(v.get(), 250, 150, M11_POINTER_SECONDARY);
+        EXPECT_EQ(v->last_input, (int32_t)M12_MENU_INPUT_BACK);
+        EXPECT_EQ(v->pointer_x, 250);
+
+        gk_gesture_gate_init();
+        gk_gesture_gate_set_enabled(GK_GESTURE_GAME_VESKAR, 1);
+        gk_gesture_gate_set_active_game(GK_GESTURE_GAME_VESKAR);
+        gk_gesture_recognizer_reset();
+        v->last_input = -1;
+        M11_GameView_HandleTouchEvent(v.get(), 1, 40, 50, 1000);
+        M11_GameView_HandleTouchEvent(v.get(), 3, 41, 50, 1050);
+        EXPECT_EQ(v->last_input, (int32_t)M12_MENU_INPUT_ACCEPT);
+        v->last_input = -1;
+        M11_GameView_HandleTouchEvent(v.get(), 1, 70, 80, 9000);
+        M11_GameView_HandleTouchEvent(v.get(), 3, 72, 80, 9700);
+        EXPECT_EQ(v->last_input, (int32_t)M12_MENU_INPUT_BACK);
+        gk_gesture_gate_shutdown();
+    }
 }
 
 TEST(PointerDispatch, ViewportRectAndPartyPanelGeometry) {

@@ -52,3 +52,8 @@ struct VeskarV1Track02CaptureTargetPlan {
     uint32_t track_count;
     VeskarV1Track02CaptureTarget entries[VESKAR_CAPTURE_PLAN_ENTRIES];
 };
+
+// 1 when the campaign is launch-ready: complete, read straight from the
+// player's media (not from inside an archive), with its Track 02 found at
+// a path. 0 for null.
+int veskar_v1_track02_campaign_ready(const VeskarV1Track02Campaign *media);

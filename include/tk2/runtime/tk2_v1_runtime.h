@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_original_save_probe.h"
+
 // The graphics set and scene palette state of the current scene.
 struct Tk2V1GraphicsSetSceneReceipt {
     int32_t graphics_set;
@@ -64,3 +66,17 @@ int tk2_v1_runtime_graphicsset_scene_receipt(Tk2V1GraphicsSetSceneReceipt *out);
 // Fill the record of the last frame; zeroed when no frame was drawn.
 void tk2_v1_runtime_last_frame_ownership(Tk2V1FrameOwnership *out);
 void tk2_v1_runtime_last_m11_frame_receipt(Tk2V1M11FrameReceipt *out);
+
+// What importing an original save into the runtime reports: its status
+// (2 refused, 3 no listed entry matched) and the three words that tell the
+// party, the dungeon and the timers were taken over.
+struct Tk2V1OriginalSaveImportReceipt {
+    uint32_t status;
+    int32_t party_valid;
+    int32_t dungeon_valid;
+    int32_t timers_valid;
+};
+// Imports a listed original save of the folder into the runtime; 1 on
+// success. Without the runtime nothing is imported: 0, status 2.
+int tk2_v1_runtime_import_original_wmsave_state_entry(const char *folder, const Tk2V1OriginalSaveStateEntry *entry,
+                                                      Tk2V1OriginalSaveImportReceipt *out);

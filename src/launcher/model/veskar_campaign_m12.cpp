@@ -226,17 +226,14 @@ int M12_StartupMenu_BindVeskarSrmCampaignReplay(M12StartupMenu *menu, const Vesk
 
 int M12_StartupMenu_BindVeskarSrmLaunchDiscovery(M12StartupMenu *menu, const VeskarV1SrmLaunchDiscovery *r) {
     if (!menu) return 0;
-    const bool ok = r && r->kind == 2 && r->error == 0 && r->words[0] == 0 && r->words[1] == 0 &&
-                    all_set(r->present, 3) && media_names(menu, r->variant, r->track02_md5);
+    const bool ok = veskar_v1_srm_launch_discovery_admitted(r) && media_names(menu, r->variant, r->track02_md5);
     M12VeskarBindings &b = menu->veskar_bindings;
     return store(b.srm_launch_discovery, b.srm_launch_discovery_valid, r, ok);
 }
 
 int M12_StartupMenu_BindVeskarLaunchTraceIdentity(M12StartupMenu *menu, const VeskarV1LaunchTraceIdentity *r) {
     if (!menu) return 0;
-    const bool ok = r && all_set(r->present, 4) && r->trace[0] && r->second_identity[0] && r->route_key &&
-                    r->value32 && r->value64 && media_names(menu, r->variant, r->track02_md5) &&
-                    all_zero(r->errors, 5);
+    const bool ok = veskar_v1_launch_trace_identity_valid(r) && media_names(menu, r->variant, r->track02_md5);
     M12VeskarBindings &b = menu->veskar_bindings;
     return store(b.trace_identity, b.trace_identity_valid, r, ok);
 }
@@ -245,18 +242,15 @@ int M12_StartupMenu_BindVeskarTraceBundle(M12StartupMenu *menu, const VeskarV1Tr
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
     const uint32_t identity = plan_identity(menu);
-    const bool ok = r && r->kind == 2 && r->error == 0 && r->version == 1 && r->size && b.trace_identity_valid &&
-                    identity && identity == r->plan_identity && r->route_key == b.trace_identity.route_key &&
-                    eq(r->trace, b.trace_identity.trace) && eq(r->second_identity, b.trace_identity.second_identity);
+    const bool ok = veskar_v1_trace_bundle_admitted(r) && b.trace_identity_valid && identity &&
+                    identity == r->plan_identity && veskar_v1_trace_bundle_bound_to_identity(r, &b.trace_identity);
     return store(b.trace_bundle, b.trace_bundle_valid, r, ok);
 }
 
 int M12_StartupMenu_BindVeskarSectorRecordCorpusDiscovery(M12StartupMenu *menu, const VeskarV1SectorRecordCorpus *r) {
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
-    const bool ok = r && r->kind == 2 && r->version == 1 && r->inner_kind[0] == 2 && r->inner_kind[1] == 2 &&
-                    all_set(r->present, 3) && all_zero(r->errors, 5) &&
-                    M12_AssetStatus_VeskarCampaignMediaLaunchReady(&menu->asset_status) &&
+    const bool ok = veskar_v1_sector_record_corpus_admitted(r) && M12_AssetStatus_VeskarCampaignMediaLaunchReady(&menu->asset_status) &&
                     media_names(menu, r->variant, r->track02_md5) &&
                     eq(r->track02_md5_copy, media_of(menu).track02_md5) &&
                     (!b.trace_identity_valid || eq(r->trace, b.trace_identity.trace));

@@ -8,6 +8,7 @@
 #include "game_view_start_m11.h"
 #include "launch_intent_m12.h"
 #include "tk1_startup_handoff_m11.h"
+#include "veskar_campaign_m12.h"
 
 int32_t g_m11_launch_verbose = 0;
 
@@ -102,7 +103,32 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
         request.source_path = source->matched_path;
         request.edition_md5 = source->md5;
     }
-    if (same(game_id, "veskar") && !intent.built) return 0;
+    if (same(game_id, "veskar")) {
+        if (!intent.built) return 0;
+        // A plain disc path is launched only on the campaign the launcher
+        // bound; the campaign then names the Track 02 the start checks.
+        const bool virtual_source = request.source_path && std::strstr(request.source_path, "::");
+        if (!virtual_source) {
+            if (!M12_StartupMenu_ValidateVeskarCampaignLaunchIntent(menu, &intent) &&
+                !M12_StartupMenu_ValidateVeskarCampaignCaptureRequiredIntent(menu, &intent)) {
+                return 0;
+            }
+            const M12VeskarBindings &b = intent.bindings;
+            request.source_path = intent.campaign_media.track02_path;
+            request.edition_md5 = intent.campaign_media.track02_md5;
+            request.veskar_campaign_media = &intent.campaign_media;
+            request.veskar_capture_plan = &intent.capture_plan;
+            request.veskar_campaign_serial = intent.campaign_serial;
+            M11VeskarLaunchReceipts &r = request.veskar_receipts;
+            r.srm_replay = b.srm_replay_valid ? &b.srm_replay : nullptr;
+            r.srm_discovery = b.srm_launch_discovery_valid ? &b.srm_launch_discovery : nullptr;
+            r.trace_identity = b.trace_identity_valid ? &b.trace_identity : nullptr;
+            r.trace_bundle = b.trace_bundle_valid ? &b.trace_bundle : nullptr;
+            r.sector_corpus = b.sector_corpus_valid ? &b.sector_corpus : nullptr;
+            r.dungeon_plan = b.dungeon_capture_plan_valid ? &b.dungeon_capture_plan : nullptr;
+            r.handoff_artifact = b.handoff_artifact_valid ? &b.handoff_artifact : nullptr;
+        }
+    }
 
     if (intent.built) {
         if (tk1) {

@@ -1750,13 +1750,15 @@ const VeskarV1Track02CaptureTargetPlan *M12_AssetStatus_GetVeskarCaptureTargetPl
     return status ? &status->veskar_capture_plan : nullptr;
 }
 
-int M12_AssetStatus_VeskarCampaignMediaLaunchReady(const M12AssetStatus *status) {
-    if (!status) return 0;
-    const VeskarV1Track02Campaign &m = status->veskar_campaign;
-    return m.state == VESKAR_CAMPAIGN_STATE_COMPLETE && m.media_present && m.track02_present &&
-                   !m.archive_words[0] && !m.archive_words[1] && !m.archive_words[2] && m.track02_path[0]
+int veskar_v1_track02_campaign_ready(const VeskarV1Track02Campaign *m) {
+    return m && m->state == VESKAR_CAMPAIGN_STATE_COMPLETE && m->media_present && m->track02_present &&
+                   !m->archive_words[0] && !m->archive_words[1] && !m->archive_words[2] && m->track02_path[0]
                ? 1
                : 0;
+}
+
+int M12_AssetStatus_VeskarCampaignMediaLaunchReady(const M12AssetStatus *status) {
+    return status ? veskar_v1_track02_campaign_ready(&status->veskar_campaign) : 0;
 }
 
 // The campaign discovery on a disc is not built: whatever an earlier scan
