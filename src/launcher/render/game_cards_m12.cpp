@@ -134,7 +134,10 @@ void draw_settings_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t 
     const int32_t mode = menu->presentation_mode < 0 ? 0 : (menu->presentation_mode > 3 ? 3 : menu->presentation_mode);
     const M12TextStyleRGBA gold = m12_ui_style(1, 1, M12_GOLD);
     draw_text(c, x + 64, y + h - 90, code, gold);
-    draw_text(c, x + 86, y + h - 92, grf[mode], gold);
+    // A four-letter code ("AUTO") is wider than the room the two-letter
+    // ones leave: the presentation mode goes after it, not over it.
+    const int32_t after_code = x + 64 + m12_text_width(code, gold) + 12;
+    draw_text(c, after_code > x + 86 ? after_code : x + 86, y + h - 92, grf[mode], gold);
     draw_text(c, x + 16, y + h - 32, M12_StartupMenu_Translate(menu, "OPEN GLIMMERAK SETTINGS AND CREDITS"),
               m12_ui_style(0, 0, M12_DIM_VIOLET));
 }

@@ -192,7 +192,8 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
     if (H > 180) draw_rail_glow(c, frame);
     draw_embers(c, frame);
     draw_rail_title(c);
-    draw_text_centered(c, 237, H - 150, M12_StartupMenu_Translate(menu, M12_PROJECT_ADDRESS),
+    // Below the museum button (H - 198 to H - 140), which would hide it.
+    draw_text_centered(c, 237, H - 126, M12_StartupMenu_Translate(menu, M12_PROJECT_ADDRESS),
                        m12_ui_style(1, 1, M12_LAVENDER));
     stroke_rounded_rect(c, 42, 40, 390, H - 132, 22, k_rail_border);
 

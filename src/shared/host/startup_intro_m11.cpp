@@ -27,6 +27,7 @@ namespace {
 uint64_t s_trace_first_ms = 0;
 uint64_t s_trace_last_ms = 0;
 M12ScanProgress s_trace_last{};
+bool s_trace_last_ended = false;  // the last record logged ended its scan
 
 const char *const k_backdrop_names[2] = {"glimmerak-startup-dungeon-v2.ppm",
                                          "glimmerak-startup-intro.ppm"};
@@ -199,7 +200,10 @@ void m11_draw_intro_progress_bar(uint8_t *rgba, int width, int height,
 void m11_debug_log_scan_progress(const M12ScanProgress *progress, int32_t language_index) {
     if (!progress || !g_m11_debug_startup_detail) return;
     const bool ends = progress->complete || progress->cancelled;
-    if (g_m11_debug_scan_progress_trace && same_record(*progress, s_trace_last)) {
+    // A finished scan's record is drawn again every frame until its worker
+    // is collected: its end was logged once.
+    const bool ended_again = ends && s_trace_last_ended;
+    if ((g_m11_debug_scan_progress_trace || ended_again) && same_record(*progress, s_trace_last)) {
         if (ends) g_m11_debug_scan_progress_trace = 0;
         return;
     }
@@ -217,6 +221,7 @@ void m11_debug_log_scan_progress(const M12ScanProgress *progress, int32_t langua
                  progress->task, M12_StartupMenu_ScanTaskDisplayForLocale(language_index, progress->task),
                  progress->current_path[0] ? progress->current_path : "(none)");
     s_trace_last = *progress;
+    s_trace_last_ended = ends;
     s_trace_last_ms = now;
     g_m11_debug_scan_progress_trace = ends ? 0 : 1;
 }
@@ -226,6 +231,7 @@ void m11_debug_scan_progress_reset(void) {
     g_m11_debug_intro_scan_label_logged = 0;
     s_trace_first_ms = s_trace_last_ms = 0;
     s_trace_last = M12ScanProgress{};
+    s_trace_last_ended = false;
 }
 
 int m11_play_glimmerak_startup_intro(M12StartupMenu *menu) {

@@ -245,15 +245,53 @@ TEST_F(ModernMenu, MainViewPlacesCardsAndAnimatesTheRail) {
     EXPECT_EQ(p.rgb(81, 216), blended(M12Color{next[0], next[1], next[2]}, M12Color{255, 210, 108}, 17));
 }
 
+// Texts of the main view stay readable: the project address is not under
+// the museum button, and on the settings card the presentation mode stands
+// apart from the language code, "AUTO" included.
+TEST_F(ModernMenu, MainViewTextsAreNotDrawnOverEachOther) {
+    auto count = [](const Picture &p, int x0, int y0, int x1, int y1, M12Color c) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += p.rgb(x, y) == rgb(c);
+        return n;
+    };
+    // Column groups of the colour in a band, split by gaps of 8 columns or more.
+    auto groups = [](const Picture &p, int x0, int y0, int x1, int y1, M12Color c) {
+        int n = 0, gap = 8;
+        for (int x = x0; x < x1; ++x) {
+            bool any = false;
+            for (int y = y0; y < y1 && !any; ++y) any = p.rgb(x, y) == rgb(c);
+            if (any && gap >= 8) ++n;
+            gap = any ? 0 : gap + 1;
+        }
+        return n;
+    };
+    for (const bool explicit_language : {false, true}) {
+        SCOPED_TRACE(explicit_language ? "language EN" : "language AUTO");
+        menu_.language_explicit = explicit_language ? 1 : 0;
+        menu_.language_index = 0;
+        const Picture p = render();
+        // The museum button spans x 66-407, y 882-939; the address is
+        // lavender text centred on x 237 below it, inside the rail, whole:
+        // not cut off where the button ends.
+        EXPECT_EQ(count(p, 66, 882, 408, 944, M12_LAVENDER), 0);
+        EXPECT_GT(count(p, 100, 944, 374, 988, M12_LAVENDER), 20);
+        // The settings card at (1420, 506), 450 x 444: its code and mode
+        // row near its foot, right of the flag.
+        EXPECT_EQ(groups(p, 1476, 850, 1700, 880, M12_GOLD), 2);
+    }
+}
+
 TEST_F(ModernMenu, RailGlowNeedsRoomAndThePictureNeedsARow) {
     // With H = 180 the rail picture fills rows 43-84 and no glow is drawn
-    // (its rows 64 to H - 117 = 63 are none); at H = 200 row 64 glows.
+    // (its rows 64 to H - 117 = 63 are none); at H = 200 row 70 glows. (Row
+    // 70 lies between the project address's rows at both heights.)
     auto rail_pixel = [](int x, int y, int h) {
         const uint8_t *s = g_m12GlimmerakRailRgb + ((size_t)((y - 43) * 778 / (h - 138)) * 320 + (x - 45) * 320 / 384) * 3;
         return std::to_string(s[0]) + "," + std::to_string(s[1]) + "," + std::to_string(s[2]);
     };
-    EXPECT_EQ(render(1920, 180).rgb(237, 64), rail_pixel(237, 64, 180));
-    EXPECT_NE(render(1920, 200).rgb(237, 64), rail_pixel(237, 64, 200));
+    EXPECT_EQ(render(1920, 180).rgb(237, 70), rail_pixel(237, 70, 180));
+    EXPECT_NE(render(1920, 200).rgb(237, 70), rail_pixel(237, 70, 200));
     // With H = 138 nothing of the picture is drawn; one row more draws row 43.
     EXPECT_NE(render(1920, 138).rgb(237, 43), rail_pixel(237, 43, 139));
     EXPECT_EQ(render(1920, 139).rgb(237, 43), rail_pixel(237, 43, 139));

@@ -204,6 +204,9 @@ TEST_F(IntroPanelTest, LoggerPrintsChangesOnlyAndRestartsItsClockAfterTheEnd) {
     m11_debug_log_scan_progress(&a, 0);  // unchanged: no line
     m11_debug_log_scan_progress(&b, 0);
     m11_debug_log_scan_progress(&done, 0);
+    // The finished scan shown on every frame until its worker is collected.
+    m11_debug_log_scan_progress(&done, 0);
+    m11_debug_log_scan_progress(&done, 0);
     m11_debug_log_scan_progress(&a, 0);  // a new scan
     const std::string err = testing::internal::GetCapturedStderr();
     std::vector<std::string> lines;

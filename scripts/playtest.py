@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""Plays title A's synthetic edition with long random input scripts, each
+made from a seed (the same seed, the same script), and reports the runs
+that went wrong: a crash or non-zero exit, a sanitizer report, a hang, a
+black last frame, a second run of the same script that ends on another
+world, or a quick load that does not bring back the world of its save.
+
+    GK_BUILD_DIR=build-dev scripts/make-synthetic-edition.sh /tmp/ed
+    python3 scripts/playtest.py --exe build-dev/glimmerak-testbuild --edition /tmp/ed \\
+        [--first 1] [--count 50] [--length 300] [--jobs 2] [--mode play|saveload|launcher]
+    python3 scripts/playtest.py --print 17      # the script of seed 17
+
+play: the boot probe (one tick a frame, so a script is repeatable) runs
+each script twice; a sanitizer build (its path holds "asan") once.
+saveload: a script, a quick save, moves that cannot save, a quick load;
+the world after the load must be the one after the save (a dead party's
+save is refused, and such a run is passed over). launcher: the program
+without --game, keys and clicks over the whole window, under the real
+main loop. Each run has a home folder of its own; failed runs keep it.
+"""
+import argparse
+import hashlib
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+# The hall's two mirrors: BRAKKA resurrected, ORWENA reincarnated as NOVA
+# (window points of the 960x540 window, picture scaled 2.7 from x 48).
+RECRUIT = ("tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,tr,tr,click:348:221,click:561:297,"
+           "click:402:351,click:429:351,click:348:378,click:348:324,click:604:408")
+# Out of the hall over the plate and through the door it opens.
+WALK_OUT = "tr,up,tr,up,up,up,up,tr,wait:6,up,up,up"
+MENU = ["up", "down", "sl", "sr", "tl", "tr", "space", "enter", "tab", "rest", "stairs", "g", "p", "use",
+        "rune1", "rune2", "rune3", "rune4", "rune5", "rune6", "cast", "clear"]
+KEYS = ["up", "down", "left", "right", "home", "end", "enter", "kp-enter", "space", "tab", "f1", "f5", "f9",
+        "f10", "f11", "comma", "period", "kp-1", "kp-2", "kp-3", "kp-4", "kp-5", "kp-6", "kp-8", "kp-9"] + \
+    list("123456acdegijklmpqrsuvwxz")
+# Inputs that cannot save, quit or load.
+SAFE = ["up", "down", "sl", "sr", "tl", "tr", "space", "tab", "rest", "g", "p", "use",
+        "rune1", "rune2", "rune3", "rune4", "rune5", "rune6", "cast", "clear", "key:i", "key:m"]
+LAUNCHER_KEYS = ["up", "down", "left", "right", "enter", "esc", "tab", "space", "home", "end", "f1", "f5", "f9",
+                 "f10", "comma", "period", "kp-enter"] + list("123456acdegijklmpqrsuvwxz")
+
+
+def window_point(px, py):
+    """A point of the 320x200 picture in the 960x540 window."""
+    return int(48 + px * 2.7), int(py * 2.7)
+
+
+def play_script(seed, length):
+    r = random.Random(seed)
+    steps = []
+    if r.random() < 0.75:
+        steps.append(RECRUIT)
+        if r.random() < 0.5:
+            steps.append(WALK_OUT)
+    for _ in range(length):
+        k = r.random()
+        if k < 0.35:
+            steps.append(r.choice(MENU))
+        elif k < 0.55:
+            steps.append("key:" + r.choice(KEYS))
+        elif k < 0.80:
+            if r.random() < 0.85:
+                x, y = window_point(r.randrange(320), r.randrange(200))
+            else:
+                x, y = r.randrange(-20, 1000), r.randrange(-20, 560)
+            kind = r.random()
+            if kind < 0.6:
+                steps.append(f"click:{x}:{y}")
+            elif kind < 0.75:
+                steps += [f"rightdown:{x}:{y}", f"rightup:{x}:{y}"]
+            elif kind < 0.85:
+                x2, y2 = window_point(r.randrange(320), r.randrange(200))
+                steps += [f"leftdown:{x}:{y}", f"move:{x2}:{y2}", f"leftup:{x2}:{y2}"]
+            else:
+                steps.append(f"move:{x}:{y}")
+        elif k < 0.88:
+            steps.append(f"wait:{r.randrange(1, 40)}")
+        elif k < 0.93:
+            steps.append("key:i")
+            for _ in range(r.randrange(1, 5)):
+                x, y = window_point(r.randrange(0, 230), r.randrange(30, 170))
+                steps.append(f"click:{x}:{y}")
+            steps.append("key:i")
+        elif k < 0.97:
+            steps += [f"rune{r.randrange(1, 7)}" for _ in range(r.randrange(1, 5))] + ["cast"]
+        else:
+            # Esc leaves the game, which ends the script: seldom.
+            steps.append(r.choice(["key:f5", "key:f9", "rest", "rest,wait:30,rest", "key:f5,key:f9"] +
+                                  (["esc"] if r.random() < 0.05 else [])))
+    return ",".join(steps)
+
+
+def saveload_scripts(seed, length):
+    r = random.Random(seed * 7919 + 1)
+    prefix = play_script(seed, length) + ",key:f5"
+    moves = ",".join(r.choice(SAFE) if r.random() < 0.85 else f"wait:{r.randrange(1, 30)}"
+                     for _ in range(r.randrange(5, 60)))
+    return prefix, prefix + "," + moves + ",key:f9"
+
+
+def launcher_script(seed, length):
+    r = random.Random(seed)
+    steps = ["wait:2"]
+    for _ in range(length):
+        k = r.random()
+        if k < 0.4:
+            steps.append(r.choice(["up", "down", "left", "right", "enter", "esc", "tab", "space"]))
+        elif k < 0.6:
+            steps.append("key:" + r.choice(LAUNCHER_KEYS))
+        elif k < 0.9:
+            steps.append(f"click:{r.randrange(960)}:{r.randrange(540)}")
+        else:
+            steps.append(f"wait:{r.randrange(1, 10)}")
+    return ",".join(steps)
+
+
+def run(args, script, launcher=False):
+    d = tempfile.mkdtemp(prefix="gk-playtest-")
+    os.mkdir(os.path.join(d, "home"))
+    os.mkdir(os.path.join(d, "shots"))
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.path.join(d, "home"),
+           "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy",
+           "GLIMMERAK_TEST_CATALOGUE": args.edition.rstrip("/") + ".catalogue",
+           "GLIMMERAK_QUICKSAVE_PATH": os.path.join(d, "quick.sav"),
+           "ASAN_OPTIONS": "detect_leaks=1", "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1"}
+    if launcher:
+        env.update({"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT": "1",
+                    "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR": os.path.join(d, "shots")})
+        argv = [args.exe, "--data-dir", args.edition, "--duration", "-1", "--script", script]
+    else:
+        env.update({"GLIMMERAK_AUTOTEST_PLAY_LOG": os.path.join(d, "play.log"),
+                    "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR": os.path.join(d, "shots")})
+        argv = [args.exe, "--boot-probe", "--game", "tk1", "--data-dir", args.edition, "--boot-probe-frames", "2",
+                "--script", script]
+    started = time.time()
+    try:
+        p = subprocess.run(argv, env=env, capture_output=True, timeout=args.timeout, cwd=d)
+        code, err = p.returncode, p.stderr.decode("latin1")
+    except subprocess.TimeoutExpired as e:
+        code, err = "hang", (e.stderr or b"").decode("latin1")
+    res = {"code": code, "seconds": round(time.time() - started, 1), "dir": d, "err": err}
+    receipt = next((l.split(": ", 1)[1] for l in err.splitlines()
+                    if l.startswith("GLIMMERAK BOOT PROBE READY: ")), "")
+    res["fields"] = dict(kv.split("=", 1) for kv in receipt.split() if "=" in kv)
+    log = os.path.join(d, "play.log")
+    res["log"] = open(log, "rb").read() if os.path.exists(log) else b""
+    res["sanitizer"] = [l for l in err.splitlines() if "runtime error" in l or "Sanitizer" in l][:5]
+    shots = os.listdir(os.path.join(d, "shots"))
+    res["black"] = None
+    if shots:
+        data = open(os.path.join(d, "shots", shots[0]), "rb").read()
+        pixels = data[int.from_bytes(data[10:14], "little"):]
+        res["black"] = not any(pixels)
+        res["frame"] = hashlib.md5(pixels).hexdigest()
+    return res
+
+
+def faults_of(res):
+    faults = []
+    if res["code"] != 0:
+        faults.append(f"exit {res['code']}")
+    if res["sanitizer"]:
+        faults.append("sanitizer")
+    if res["black"]:
+        faults.append("black frame")
+    if res["black"] is None and res["code"] == 0:
+        faults.append("no frame")
+    return faults
+
+
+def world_of(res):
+    f = res["fields"]
+    ticks = [l for l in res["log"].decode("latin1").splitlines() if l.startswith("tick=")]
+    return (f.get("tk1WorldTick"), f.get("party"), f.get("map"), f.get("champions"), ticks[-1:] or None)
+
+
+def check(args, seed):
+    if args.mode == "launcher":
+        res = run(args, launcher_script(seed, args.length), launcher=True)
+        return seed, faults_of(res), [res]
+    if args.mode == "saveload":
+        saved, loaded = saveload_scripts(seed, args.length)
+        a, b = run(args, saved), run(args, loaded)
+        faults = faults_of(a) + faults_of(b)
+        if not faults and world_of(a) != world_of(b):
+            # A dead party's world stands still, and its save is refused.
+            still = run(args, saved + ",wait:5")
+            if world_of(still)[0] != world_of(a)[0]:
+                faults.append(f"load gave {world_of(b)[:4]}, save had {world_of(a)[:4]}")
+            shutil.rmtree(still["dir"], ignore_errors=True)
+        return seed, faults, [a, b]
+    script = play_script(seed, args.length)
+    a = run(args, script)
+    faults = faults_of(a)
+    runs = [a]
+    if "asan" not in os.path.basename(os.path.dirname(os.path.abspath(args.exe))):
+        b = run(args, script)
+        runs.append(b)
+        if (a["log"], a.get("frame"), world_of(a)) != (b["log"], b.get("frame"), world_of(b)):
+            faults.append("two runs of one script differ")
+    return seed, faults, runs
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--exe")
+    ap.add_argument("--edition")
+    ap.add_argument("--first", type=int, default=1)
+    ap.add_argument("--count", type=int, default=20)
+    ap.add_argument("--length", type=int, default=300)
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--timeout", type=int, default=300)
+    ap.add_argument("--mode", choices=["play", "saveload", "launcher"], default="play")
+    ap.add_argument("--print", type=int, metavar="SEED", help="print the script of a seed and stop")
+    args = ap.parse_args()
+    if args.print is not None:
+        print(launcher_script(args.print, args.length) if args.mode == "launcher"
+              else play_script(args.print, args.length))
+        return 0
+    if not args.exe or not args.edition:
+        ap.error("--exe and --edition are needed")
+    failed = 0
+    with ThreadPoolExecutor(max(1, args.jobs)) as pool:
+        for seed, faults, runs in pool.map(lambda s: check(args, s), range(args.first, args.first + args.count)):
+            line = {"seed": seed, "faults": faults, "seconds": [r["seconds"] for r in runs]}
+            if faults:
+                failed += 1
+                line["dirs"] = [r["dir"] for r in runs]
+                line["err"] = runs[0]["err"][-1500:]
+            else:
+                for r in runs:
+                    shutil.rmtree(r["dir"], ignore_errors=True)
+            print(json.dumps(line), flush=True)
+    print(f"{args.count - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
