@@ -859,13 +859,18 @@ TEST_F(ConfigM12, DefaultUnicodeFontComesFromTheEnvironmentWhenItExists) {
     M12_Config_SetDefaults(&config);
     EXPECT_EQ(std::string(config.unicode_font_path), font);
 
-    // Too small a buffer, a folder or a missing file does not count.
+    // Too small a buffer, a folder or a missing file does not count. The
+    // machine's own fonts may still answer after them (a CJK fallback font
+    // comes with some Debian packages), so only the environment's path is
+    // checked to be passed over.
     EXPECT_EQ(M12_Config_FindDefaultUnicodeFontPath(out, 4), 0);
     EXPECT_STREQ(out, "");
     setenv("GLIMMERAK_UI_FONT", dir_.path().c_str(), 1);
-    EXPECT_EQ(M12_Config_FindDefaultUnicodeFontPath(out, sizeof out), 0);
+    M12_Config_FindDefaultUnicodeFontPath(out, sizeof out);
+    EXPECT_NE(std::string(out), dir_.path());
     setenv("GLIMMERAK_UI_FONT", dir_.file("missing.ttf").c_str(), 1);
-    EXPECT_EQ(M12_Config_FindDefaultUnicodeFontPath(out, sizeof out), 0);
+    M12_Config_FindDefaultUnicodeFontPath(out, sizeof out);
+    EXPECT_NE(std::string(out), dir_.file("missing.ttf"));
     EXPECT_EQ(M12_Config_FindDefaultUnicodeFontPath(nullptr, 8), 0);
     EXPECT_EQ(M12_Config_FindDefaultUnicodeFontPath(out, 0), 0);
 }
