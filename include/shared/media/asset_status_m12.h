@@ -173,6 +173,7 @@ struct M12AssetStatus {
     M12ZorvaBpkTrailer zorva_bpk_trailer;
     VeskarV1Track02Campaign veskar_campaign;
     VeskarV1Track02CaptureTargetPlan veskar_capture_plan;
+    VeskarV1Track02LoaderReceipt veskar_track02_loader_receipt;
     M12ScanProgress progress;
 };
 
@@ -366,11 +367,15 @@ int M12_AssetStatus_GameHasMatchedArchitecture(const M12AssetStatus *status, con
 const GlimmerakVeskarMedia *M12_AssetStatus_GetVeskarMediaStatus(const M12AssetStatus *status);
 // Title E's MENU.BPK facts, or null for a null status.
 const M12ZorvaBpkTrailer *M12_AssetStatus_GetZorvaBpkTrailerMetadata(const M12AssetStatus *status);
-// The media a matched title D edition (0-5) is launched from (the CUE sheet
-// of a verified campaign pair). Title D's campaign media are not bound yet:
-// always null.
+// The media a matched title D edition (0-5) is launched from: the CUE sheet
+// of its campaign or of the disc pair the scan found for its Track 02, else
+// the Track 02 itself. Null for an edition not matched.
 const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetStatus *status,
                                                                int32_t version_index);
+// The same for the first matched edition.
+const char *M12_AssetStatus_GetVeskarLaunchMediaPath(const M12AssetStatus *status);
+// Title D's Track 02 loader receipt, or null for a null status.
+const VeskarV1Track02LoaderReceipt *M12_AssetStatus_GetVeskarTrack02LoaderReceipt(const M12AssetStatus *status);
 
 // Title D's campaign media of the scan result (null for a null status).
 const VeskarV1Track02Campaign *M12_AssetStatus_GetVeskarCampaignMedia(const M12AssetStatus *status);

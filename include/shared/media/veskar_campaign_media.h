@@ -57,3 +57,68 @@ struct VeskarV1Track02CaptureTargetPlan {
 // player's media (not from inside an archive), with its Track 02 found at
 // a path. 0 for null.
 int veskar_v1_track02_campaign_ready(const VeskarV1Track02Campaign *media);
+
+// The IPL loader of title D's Track 02 as the loader search finds it: where
+// the boot program and its second stage lie on the raw track and what they
+// do. Title D's boot validation compares these fields one by one with a
+// fresh search, so the record is kept whole.
+struct VeskarV1Track02IplLoader {
+    uint32_t found;
+    uint32_t variant;
+    uint64_t track_base;  // raw sector of CD record 0
+    uint64_t ipl_sector;
+    uint64_t ipl_loader_sector;
+    uint64_t ipl_loader_sector_count;
+    uint64_t ipl_loader_bytes;
+    uint32_t ipl_loader_hash;  // FNV-1a 32 of the loader's user bytes
+    uint32_t ipl_loader_record;
+    uint16_t load_address;
+    uint16_t exec_address;
+    uint64_t pattern_offset;
+    uint16_t stage2_read_call_site;
+    uint16_t stage2_read_routine;
+    uint32_t stage2_read_call_found;
+    uint16_t stage2_destination;
+    uint16_t exec_call_site;
+    uint32_t exec_routine;
+    uint32_t stage2_record;
+    uint8_t stage2_sectors;
+    uint32_t stage2_read_found;
+    uint16_t stage2_load_address;
+    uint16_t stage2_exec_address;
+    uint64_t stage2_sector;
+    uint64_t stage2_bytes;
+    uint32_t stage2_hash;
+    uint16_t dynamic_read_call_site;
+    uint8_t dynamic_read_sectors;
+    uint32_t dynamic_read_found;
+    uint16_t dynamic_read_destination;
+    uint64_t dynamic_read_record;
+    uint64_t dynamic_read_sector;
+    uint32_t dynamic_read_flags[2];
+    uint8_t state;
+    uint32_t final_flags[3];
+    uint32_t final_word;
+};
+
+// The loader receipt the scan keeps for title D's start-up: made only for a
+// raw Track 02 paired with its CUE sheet whose IPL loader was found. All
+// five flags are 1 in a receipt and 0 otherwise.
+struct VeskarV1Track02LoaderReceipt {
+    uint32_t flags[5];
+    char cue_path[1024];
+    char track02_path[1024];
+    char md5[33];
+    VeskarV1Track02IplLoader ipl_loader;
+};
+
+// What the disc classifier makes of a path offered as title D's media: kind
+// 0 nothing examined, 1 examined and refused, 2 a Track 02 of a known
+// edition.
+struct VeskarV1Track02Intake {
+    int32_t kind;
+    int32_t from_cue;  // the path was a CUE sheet
+    char md5[33];
+    char source_path[512];
+    char data_track_path[512];  // plain, member or slice path of the data
+};

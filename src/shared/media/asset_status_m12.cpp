@@ -1003,6 +1003,26 @@ void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][
     }
     if (first && first->matched_path[0]) {
         const char *track02 = first->matched_path;
+        // A Track 02 matched through a CUE package: the sheet it came from
+        // is its pair, even where the track is a slice of a one-file image
+        // that no search for a sheet naming the file would find.
+        const M12RequiredFileStatus *entry = nullptr;
+        for (uint64_t i = 0; i < status->required_file_count[k_veskar] && i < M12_MAX_REQUIRED_FILES && !entry; ++i) {
+            const M12RequiredFileStatus &row = status->required_files[k_veskar][i];
+            if (row.key && std::strcmp(row.key, "track02") == 0 && row.found && row.detail_path[0]) entry = &row;
+        }
+        if (entry && has_case_suffix(entry->detail_path, ".cue")) {
+            std::unique_ptr<VeskarV1Track02Intake> intake(new (std::nothrow) VeskarV1Track02Intake);
+            if (intake && veskar_v1_track02_raw_media_intake_discover(entry->detail_path, intake.get()) &&
+                intake->kind == 2 && std::strcmp(intake->md5, first->md5) == 0 &&
+                GlimmerakVeskarMedia_ClassifyPath(entry->detail_path, found.get()) == 0 && found->pair_complete &&
+                found->single_data_track) {
+                *media = *found;
+                copy_text(media->track02_path, sizeof media->track02_path, intake->data_track_path);
+                copy_text(media->data_path, sizeof media->data_path, intake->data_track_path);
+                return;
+            }
+        }
         char folder[M12_ASSET_PATH_SIZE];
         bool paired = FSP_ParentDir(folder, sizeof folder, track02) &&
                       GlimmerakVeskarMedia_FindCuePairForTrack02(folder, track02, found.get()) == 0;
@@ -1377,6 +1397,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
         m12_scan_veskar_cue_packages(status, roots.paths, roots.count, walked.get());
         m12_refresh_veskar_media_status(status, roots.paths, roots.count, walked.get());
     }
+    m12_refresh_veskar_track02_loader_receipt(status);
     m12_refresh_zorva_bpk_trailer_metadata(status, roots.paths, roots.count);
     m12_refresh_v22_modern_asset_status(status);
 
@@ -1510,7 +1531,10 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     m12_report_tk1_selected_files(status, game, p);
     if (game == M12_GAME_TK1) m12_admit_tk1_iigs(status, roots.paths, roots.count, regular ? p : "", options);
     m12_normalize_tk2_runtime_owner(status, game);
-    if (game == k_veskar) m12_refresh_veskar_media_status(status, roots.paths, roots.count);
+    if (game == k_veskar) {
+        m12_refresh_veskar_media_status(status, roots.paths, roots.count);
+        m12_refresh_veskar_track02_loader_receipt(status);
+    }
     if (game == M12_GAME_ZORVA) m12_refresh_zorva_bpk_trailer_metadata(status, roots.paths, roots.count);
     if (game == M12_GAME_TK1) m12_refresh_v22_modern_asset_status(status);
     m12_scan_progress_finish(status, 1, 0);
@@ -1736,10 +1760,6 @@ int32_t M12_AssetStatus_FindFirstMatchedVersionForArchitecture(const M12AssetSta
 int M12_AssetStatus_GameHasMatchedArchitecture(const M12AssetStatus *status, const char *game_id,
                                                int32_t architecture) {
     return M12_AssetStatus_FindFirstMatchedVersionForArchitecture(status, game_id, architecture) >= 0 ? 1 : 0;
-}
-
-const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetStatus *, int32_t) {
-    return nullptr;
 }
 
 const VeskarV1Track02Campaign *M12_AssetStatus_GetVeskarCampaignMedia(const M12AssetStatus *status) {

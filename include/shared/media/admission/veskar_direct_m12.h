@@ -33,3 +33,25 @@ int m12_scan_veskar_arbitrary_direct_launch_root(M12AssetStatus *status, const c
 // `walked` (may be null) holds each root's walk, listed beforehand.
 void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
                                   const GlimmerakVeskarWalkedFiles *walked = nullptr);
+
+// The Track 02 a path holds, by the disc classifier: a sheet, image or
+// package whose data track hashes to a known edition gives kind 2 with its
+// digest and data path; anything else kind 1. 1 whenever out is given.
+int veskar_v1_track02_raw_media_intake_discover(const char *path, VeskarV1Track02Intake *out);
+
+// Title D's loader search lives with its engine. While no search is
+// installed the receipt stays empty: the loader is not available.
+struct M12VeskarLoaderOps {
+    // Raw Track 02 bytes (a whole number of 2,352-byte sectors) and the
+    // digest of the whole track: 1 found with out filled, 0 not found,
+    // negative for bad arguments or an edition without a known loader.
+    int (*find_ipl_loader)(const uint8_t *bytes, size_t size, const char *md5, VeskarV1Track02IplLoader *out);
+};
+void M12_AssetStatus_SetVeskarLoaderOps(const M12VeskarLoaderOps *ops);
+// Bytes of a raw Track 02 that its loader search reads, by the edition of
+// the digest; 0 for an edition with no raw loader (the ISO editions).
+size_t m12_veskar_track02_loader_read_length(const char *md5);
+// Makes the receipt afresh: only for the first matched edition whose raw
+// Track 02 the disc record pairs with its CUE sheet and whose loader the
+// search finds.
+void m12_refresh_veskar_track02_loader_receipt(M12AssetStatus *status);

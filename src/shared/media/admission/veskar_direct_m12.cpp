@@ -1,6 +1,7 @@
 #include "veskar_direct_m12.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,6 +10,7 @@
 #include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
+#include "asset_vpath.h"
 #include "fsp_paths.h"
 #include "glimmerak_veskar_media.h"
 
@@ -25,17 +27,41 @@ bool parent_of(const char *path, char *out) { return FSP_ParentDir(out, k_path, 
 
 const M12AssetVersion *edition(int index) { return M12_Catalogue_GetVersion("veskar", index); }
 
-// The Track 02 a file or package holds, by the disc classifier: its data
-// path and digest. Only a Track 02 of a known edition counts.
+// The data track the classifier names for a path: a sheet's single data
+// track, or an image given by itself.
+bool classified_data_track(const char *path, GlimmerakVeskarMedia *media) {
+    GlimmerakVeskarMedia_Init(media);
+    return GlimmerakVeskarMedia_ClassifyPath(path, media) == 0 && media->data_path[0] &&
+           (media->single_data_track || (!media->from_cue && media->has_data_track));
+}
+
+// The Track 02 of a path named directly: the raw intake first (not for a
+// zip, whose sheet the classifier reads below), then the classifier's data
+// path, or the file itself, hashed. Only a Track 02 of a known edition
+// counts.
 bool known_track02(const char *path, char *track02, char *md5, int *index) {
+    const size_t n = std::strlen(path);
+    const bool zip = n >= 4 && (std::strcmp(path + n - 4, ".zip") == 0 || std::strcmp(path + n - 4, ".ZIP") == 0);
+    std::unique_ptr<VeskarV1Track02Intake> intake(new (std::nothrow) VeskarV1Track02Intake);
     std::unique_ptr<GlimmerakVeskarMedia> media(new (std::nothrow) GlimmerakVeskarMedia);
-    if (!media) return false;
-    GlimmerakVeskarMedia_Init(media.get());
+    if (!intake || !media) return false;
+    *intake = VeskarV1Track02Intake{};
+    if (!zip) {
+        veskar_v1_track02_raw_media_intake_discover(path, intake.get());
+        if (intake->kind == 2) {
+            *index = m12_veskar_version_index_for_md5(intake->md5);
+            std::memcpy(md5, intake->md5, 33);
+            std::memcpy(track02, intake->data_track_path, k_path);
+            return *index >= 0;
+        }
+    }
     const char *data = path;
     if (GlimmerakVeskarMedia_ClassifyPath(path, media.get()) == 0 && media->single_data_track && media->data_path[0] &&
         (std::strstr(media->data_path, "::") || FSP_FileExists(media->data_path))) {
         data = media->data_path;
     }
+    // The intake already hashed this very file and found no edition.
+    if (m12_same_text(data, intake->data_track_path)) return false;
     if (!asset_file_md5_hex(data, md5)) return false;
     *index = m12_veskar_version_index_for_md5(md5);
     if (*index < 0) return false;
@@ -44,6 +70,23 @@ bool known_track02(const char *path, char *track02, char *md5, int *index) {
 }
 
 }  // namespace
+
+int veskar_v1_track02_raw_media_intake_discover(const char *path, VeskarV1Track02Intake *out) {
+    if (!out) return 0;
+    *out = VeskarV1Track02Intake{};
+    if (!path || !path[0] || std::strlen(path) >= sizeof out->source_path) return 1;
+    m12_copy_text(out->source_path, path);
+    out->kind = 1;
+    std::unique_ptr<GlimmerakVeskarMedia> media(new (std::nothrow) GlimmerakVeskarMedia);
+    if (!media || !classified_data_track(path, media.get())) return 1;
+    out->from_cue = media->from_cue;
+    m12_copy_text(out->data_track_path, media->data_path);
+    char md5[33];
+    if (!asset_file_md5_hex(media->data_path, md5) || m12_veskar_version_index_for_md5(md5) < 0) return 1;
+    m12_copy_text(out->md5, md5);
+    out->kind = 2;
+    return 1;
+}
 
 int m12_veskar_version_index_for_md5(const char *md5) {
     if (!md5 || !md5[0]) return -1;
@@ -242,15 +285,18 @@ void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12
                                   const GlimmerakVeskarWalkedFiles *walked) {
     if (!status || !roots) return;
     std::unique_ptr<char[][VESKAR_MEDIA_PATH_SIZE]> sheets(new (std::nothrow) char[k_package_sheets][VESKAR_MEDIA_PATH_SIZE]);
-    if (!sheets) return;
+    std::unique_ptr<VeskarV1Track02Intake> intake(new (std::nothrow) VeskarV1Track02Intake);
+    if (!sheets || !intake) return;
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
         const int count = walked ? GlimmerakVeskarMedia_CollectWalkedCuePaths(&walked[r], sheets.get(), k_package_sheets)
                                  : GlimmerakVeskarMedia_CollectCuePaths(roots[r], sheets.get(), k_package_sheets);
         for (int s = 0; s < count; ++s) {
-            char track02[k_path], md5[33];
-            int index = -1;
-            if (!known_track02(sheets[s], track02, md5, &index)) continue;
+            veskar_v1_track02_raw_media_intake_discover(sheets[s], intake.get());
+            if (intake->kind != 2) continue;
+            const int index = m12_veskar_version_index_for_md5(intake->md5);
+            if (index < 0) continue;
+            const char *track02 = intake->data_track_path, *md5 = intake->md5;
             M12AssetVersionStatus &slot = status->versions[k_veskar][index];
             if (slot.matched) continue;
             slot.matched = 1;
@@ -270,4 +316,119 @@ void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12
             status->available_veskar = 1;
         }
     }
+}
+
+// ================================================================ loader receipt
+
+namespace {
+
+M12VeskarLoaderOps s_loader_ops{};
+
+// Raw sectors of Track 02 the loader search reads, by edition: the
+// Japanese and English BIN editions and the English CloneCD image. The ISO
+// editions hold no raw sectors to search.
+struct LoaderReach {
+    const char *version_id;
+    size_t sectors;
+};
+constexpr LoaderReach k_loader_reach[] = {{"pce-jp", 1240}, {"pce-en", 1241}, {"pce-en-clonecd", 1016}};
+constexpr size_t k_raw_sector = 2352;
+
+const M12AssetVersionStatus *first_matched(const M12AssetStatus *status) {
+    for (int i = 0; i < k_editions; ++i) {
+        if (status->versions[k_veskar][i].matched) return &status->versions[k_veskar][i];
+    }
+    return nullptr;
+}
+
+// The first `length` bytes of a Track 02 path, read as a slice so that a
+// track far above the whole-file limit is still read only as far as the
+// search looks. A path that is already a slice is narrowed, not nested.
+bool read_track_prefix(const char *path, size_t length, uint8_t **out, size_t *size) {
+    char slice[k_path];
+    size_t base = 0;
+    uint64_t offset = 0, have = 0;
+    const int parsed = asset_vpath_parse_slice(path, &base, &offset, &have);
+    int n = -1;
+    if (parsed < 0) return false;
+    if (parsed > 0) {
+        if (have < length) return false;
+        n = std::snprintf(slice, sizeof slice, "%.*s::slice@%llu:%zu", (int)base, path, (unsigned long long)offset,
+                          length);
+    } else {
+        n = std::snprintf(slice, sizeof slice, "%s::slice@0:%zu", path, length);
+    }
+    if (n < 0 || (size_t)n >= sizeof slice) return false;
+    return asset_read_path_alloc(slice, out, size) == 1 && *size == length;
+}
+
+}  // namespace
+
+void M12_AssetStatus_SetVeskarLoaderOps(const M12VeskarLoaderOps *ops) { s_loader_ops = ops ? *ops : M12VeskarLoaderOps{}; }
+
+size_t m12_veskar_track02_loader_read_length(const char *md5) {
+    const M12AssetVersion *row = edition(m12_veskar_version_index_for_md5(md5));
+    if (!row || !row->version_id) return 0;
+    for (const LoaderReach &reach : k_loader_reach) {
+        if (std::strcmp(reach.version_id, row->version_id) == 0) return reach.sectors * k_raw_sector;
+    }
+    return 0;
+}
+
+void m12_refresh_veskar_track02_loader_receipt(M12AssetStatus *status) {
+    if (!status) return;
+    VeskarV1Track02LoaderReceipt &receipt = status->veskar_track02_loader_receipt;
+    receipt = VeskarV1Track02LoaderReceipt{};
+    const M12AssetVersionStatus *first = first_matched(status);
+    const GlimmerakVeskarMedia &media = status->veskar_media;
+    if (!first || !media.pair_complete || media.data_sector_size != (int32_t)k_raw_sector || !media.cue_path[0] ||
+        !media.track02_path[0] || !m12_same_text(media.track02_path, first->matched_path)) {
+        return;
+    }
+    const size_t length = m12_veskar_track02_loader_read_length(first->md5);
+    if (length == 0 || !s_loader_ops.find_ipl_loader) return;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    VeskarV1Track02IplLoader loader{};
+    if (read_track_prefix(first->matched_path, length, &bytes, &size) &&
+        s_loader_ops.find_ipl_loader(bytes, size, first->md5, &loader) == 1) {
+        for (uint32_t &flag : receipt.flags) flag = 1;
+        m12_copy_text(receipt.cue_path, media.cue_path);
+        m12_copy_text(receipt.track02_path, first->matched_path);
+        m12_copy_text(receipt.md5, first->md5);
+        receipt.ipl_loader = loader;
+    }
+    std::free(bytes);
+}
+
+const VeskarV1Track02LoaderReceipt *M12_AssetStatus_GetVeskarTrack02LoaderReceipt(const M12AssetStatus *status) {
+    return status ? &status->veskar_track02_loader_receipt : nullptr;
+}
+
+// ================================================================ launch media
+
+const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetStatus *status, int32_t index) {
+    if (!status || index < 0 || index >= k_editions) return nullptr;
+    const M12AssetVersionStatus &slot = status->versions[k_veskar][index];
+    if (!slot.matched || !slot.matched_path[0]) return nullptr;
+    // The player's own sheet of a campaign of this very edition.
+    const VeskarV1Track02Campaign &campaign = status->veskar_campaign;
+    if (campaign.state == VESKAR_CAMPAIGN_STATE_COMPLETE && campaign.cue_path[0] &&
+        m12_has_suffix_ci(campaign.cue_path, ".cue") && m12_same_text(campaign.track02_md5, slot.md5)) {
+        return campaign.cue_path;
+    }
+    const GlimmerakVeskarMedia &media = status->veskar_media;
+    if (media.pair_complete && media.cue_path[0] && media.track02_path[0] &&
+        m12_same_text(media.track02_path, slot.matched_path)) {
+        return media.cue_path;
+    }
+    return slot.matched_path;
+}
+
+const char *M12_AssetStatus_GetVeskarLaunchMediaPath(const M12AssetStatus *status) {
+    if (!status) return nullptr;
+    for (int i = 0; i < k_editions; ++i) {
+        if (status->versions[k_veskar][i].matched) return M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(status, i);
+    }
+    return nullptr;
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
@@ -153,6 +156,129 @@ TEST_F(VeskarDirect, CuePackagesOfKnownTracksAreMatchedFirstFoundFirst) {
             EXPECT_EQ(std::string(v.matched_path), first) << "the unknown track matches nothing";
         }
     }
+}
+
+// A Track 02 paired with its sheet launches from the sheet: as a track
+// file of its own, and as a slice of a one-file image that only the sheet
+// names. A track without a sheet launches from itself.
+TEST_F(VeskarDirect, AnEditionFoundThroughACuePairLaunchesFromTheSheet) {
+    const std::string audio(2352 * 2, 'A');
+    const std::string split = "FILE \"track01.ogg\" OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                              "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n";
+    const std::string one_file = "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                 "  TRACK 02 MODE1/2352\n    INDEX 01 00:00:02\n"
+                                 "  TRACK 03 AUDIO\n    INDEX 01 00:00:05\n";
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string track, launch;  // relative to the collection
+    } cases[] = {
+        {"track files", {{"disc/vk.cue", split}, {"disc/track01.ogg", "ogg"}, {"disc/track02.bin", jp}},
+         "disc/track02.bin", "disc/vk.cue"},
+        {"one image", {{"disc/vk.cue", one_file}, {"disc/disc.bin", audio + jp + audio}},
+         "disc/disc.bin::slice@4704:7056", "disc/vk.cue"},
+        {"no sheet", {{"disc/track02.bin", jp}}, "disc/track02.bin", "disc/track02.bin"},
+    };
+    const int jp_index = M12_Catalogue_FindVersionIndex("veskar", "pce-jp");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::remove_tree(dir.file("disc"));
+        for (const auto &f : c.files) put(f.first, f.second);
+        ASSERT_EQ(M12_AssetStatus_Scan(status.get(), dir.path().c_str()), 1);
+        ASSERT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "veskar"));
+        EXPECT_EQ(matched("pce-jp"), dir.file(c.track));
+        const char *launch = M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(status.get(), jp_index);
+        ASSERT_NE(launch, nullptr);
+        EXPECT_EQ(std::string(launch), dir.file(c.launch));
+        EXPECT_STREQ(M12_AssetStatus_GetVeskarLaunchMediaPath(status.get()), launch);
+    }
+    const int en_index = M12_Catalogue_FindVersionIndex("veskar", "pce-en");
+    EXPECT_EQ(M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(status.get(), en_index), nullptr) << "not matched";
+    EXPECT_EQ(M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(status.get(), 6), nullptr);
+    EXPECT_EQ(M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(nullptr, jp_index), nullptr);
+    EXPECT_EQ(M12_AssetStatus_GetVeskarLaunchMediaPath(nullptr), nullptr);
+}
+
+// The loader search of title D's engine, as a test installs it: it records
+// what it was given and finds a loader in any bytes.
+struct LoaderSearchSeen {
+    int calls = 0;
+    size_t size = 0;
+    std::string md5;
+} g_search;
+
+int search_any(const uint8_t *, size_t size, const char *md5, VeskarV1Track02IplLoader *out) {
+    ++g_search.calls;
+    g_search.size = size;
+    g_search.md5 = md5;
+    *out = VeskarV1Track02IplLoader{};
+    out->found = 1;
+    out->ipl_loader_record = 931;
+    return 1;
+}
+
+// The receipt is made from a raw Track 02 paired with its sheet, reading
+// only as many bytes as its edition's loader search looks at.
+TEST(VeskarLoaderReceipt, OnlyARawPairedTrackLongEnoughForItsEditionGetsAReceipt) {
+    constexpr size_t jp_reach = 1240 * 2352;
+    const std::string sheet = "FILE \"track01.ogg\" OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                              "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n";
+    const struct {
+        const char *name, *edition;
+        size_t track_bytes;
+        bool with_sheet, with_search, receipt;
+    } cases[] = {
+        {"Japanese BIN, longer than the search reads", "pce-jp", jp_reach + 60 * 2352, true, true, true},
+        {"Japanese BIN one byte short", "pce-jp", jp_reach - 1, true, true, false},
+        {"English ISO edition", "pce-en-iso", jp_reach, true, true, false},
+        {"no sheet", "pce-jp", jp_reach, false, true, false},
+        {"no loader search", "pce-jp", jp_reach, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string track(c.track_bytes, '\0');
+        for (size_t i = 0; i < track.size(); ++i) track[i] = (char)(i * 7 + i / 2352);
+        gktest::TestCatalogue catalogue;
+        gktest::TestCatalogueProvider provider;
+        std::string error;
+        ASSERT_TRUE(gktest::test_catalogue_parse(std::string("edition veskar ") + c.edition + " " + md5_of(track) + "\n",
+                                                 &catalogue, &error))
+            << error;
+        ASSERT_TRUE(provider.build(catalogue, &error)) << error;
+        const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
+        gktest::TempDir dir;
+        ASSERT_EQ(::mkdir(dir.file("veskar").c_str(), 0755), 0);
+        ASSERT_TRUE(gktest::write_file(dir.file("veskar/track02.bin"), track));
+        if (c.with_sheet) {
+            ASSERT_TRUE(gktest::write_file(dir.file("veskar/vk.cue"), sheet));
+            ASSERT_TRUE(gktest::write_file(dir.file("veskar/track01.ogg"), "ogg"));
+        }
+        const M12VeskarLoaderOps ops{search_any};
+        M12_AssetStatus_SetVeskarLoaderOps(c.with_search ? &ops : nullptr);
+        g_search = LoaderSearchSeen{};
+        auto status = std::make_unique<M12AssetStatus>();
+        EXPECT_EQ(M12_AssetStatus_Scan(status.get(), dir.path().c_str()), 1);
+        M12_AssetStatus_SetVeskarLoaderOps(nullptr);
+        M12_Catalogue_SetProvider(previous);
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "veskar"), 1);
+        const VeskarV1Track02LoaderReceipt *receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
+        ASSERT_NE(receipt, nullptr);
+        if (!c.receipt) {
+            const VeskarV1Track02LoaderReceipt empty{};
+            EXPECT_EQ(std::memcmp(receipt, &empty, sizeof empty), 0);
+            EXPECT_EQ(g_search.calls, 0);
+            continue;
+        }
+        EXPECT_EQ(g_search.calls, 1);
+        EXPECT_EQ(g_search.size, jp_reach);
+        EXPECT_EQ(g_search.md5, md5_of(track));
+        for (uint32_t flag : receipt->flags) EXPECT_EQ(flag, 1u);
+        EXPECT_EQ(std::string(receipt->cue_path), dir.file("veskar/vk.cue"));
+        EXPECT_EQ(std::string(receipt->track02_path), dir.file("veskar/track02.bin"));
+        EXPECT_EQ(std::string(receipt->md5), md5_of(track));
+        EXPECT_EQ(receipt->ipl_loader.ipl_loader_record, 931u);
+    }
+    EXPECT_EQ(M12_AssetStatus_GetVeskarTrack02LoaderReceipt(nullptr), nullptr);
 }
 
 TEST(VeskarDirectRules, TheEditionOfATrackDigest) {
