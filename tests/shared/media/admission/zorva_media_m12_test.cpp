@@ -200,6 +200,49 @@ TEST_F(ZorvaMedia, ACollectionsExtractedTreeIsMatchedAndRunsFromItsFolder) {
     EXPECT_FALSE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
 }
 
+// The fan translations' 7z package: its English image holding the game
+// tree gives the English fan translation under the catalogue's digest (the
+// image itself is not hashed) and title E runs from the package; an image
+// without the tree gives nothing.
+TEST_F(ZorvaMedia, TheFanTranslationPackageIsRecognisedByItsEnglishImage) {
+    if (!cdfix::have_iso_tool() || !cdfix::have("7zz")) GTEST_SKIP() << "no ISO 9660 tool or 7zz";
+    const std::string package = "Tarkaneth Zorva for Sega Saturn Japanese, English and French.7z";
+    const std::string image = "Tarkaneth Zorva (English).iso";
+    const struct {
+        const char *name;
+        Files files;
+        bool matched;
+    } cases[] = {
+        {"the game tree", tree("en", {}), true},
+        {"no LEV01.DGN", {{"TK.BIN", tk}}, false},
+    };
+    const M12AssetVersion *row =
+        M12_Catalogue_GetVersion("zorva", M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-fan-v2"));
+    ASSERT_NE(row, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir root, work;
+        ASSERT_TRUE(cdfix::make_iso(work.path(), c.files, work.file(image)));
+        ASSERT_TRUE(cdfix::sh(work.path(), "7zz a -t7z '" + root.file(package) + "' '" + image + "'"));
+        std::string iso;
+        ASSERT_TRUE(gktest::read_file(work.file(image), &iso));
+        ASSERT_EQ(M12_AssetStatus_Scan(status.get(), root.path().c_str()), 1);
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "zorva"), c.matched ? 1 : 0);
+        if (!c.matched) {
+            EXPECT_EQ(matched("zorva-saturn-en-fan-v2"), "-");
+            continue;
+        }
+        EXPECT_EQ(matched("zorva-saturn-en-fan-v2"), root.file(package) + "::" + image);
+        EXPECT_EQ(std::string(version("zorva-saturn-en-fan-v2").md5), row->md5);
+        EXPECT_NE(std::string(row->md5), md5_of(iso));
+        EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_ZORVA]), root.file(package));
+        const M12RequiredFileStatus *data = M12_AssetStatus_GetRequiredFile(status.get(), "zorva", 0);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->found, 1);
+        EXPECT_EQ(std::string(data->path), root.file(package) + "::" + image);
+    }
+}
+
 TEST(ZorvaMediaRules, IndexesOfVersionsRegionsAndDigests) {
     EXPECT_EQ(m12_zorva_extracted_profile_index("zorva-saturn-jp"), 0);
     EXPECT_EQ(m12_zorva_extracted_profile_index("zorva-saturn-fr-cue"), 9);
