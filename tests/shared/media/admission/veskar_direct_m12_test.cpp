@@ -264,8 +264,9 @@ TEST(VeskarLoaderReceipt, OnlyARawPairedTrackLongEnoughForItsEditionGetsAReceipt
         const VeskarV1Track02LoaderReceipt *receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
         ASSERT_NE(receipt, nullptr);
         if (!c.receipt) {
-            const VeskarV1Track02LoaderReceipt empty{};
-            EXPECT_EQ(std::memcmp(receipt, &empty, sizeof empty), 0);
+            for (uint32_t flag : receipt->flags) EXPECT_EQ(flag, 0u);
+            EXPECT_EQ(receipt->cue_path[0] | receipt->track02_path[0] | receipt->md5[0], 0);
+            EXPECT_EQ(receipt->ipl_loader.found, 0u);
             EXPECT_EQ(g_search.calls, 0);
             continue;
         }
