@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "asset_catalogue_m12.h"
 #include "asset_scan_cache.h"
@@ -393,6 +395,53 @@ TEST(ScanReport, MenuBpkTrailerComesFromTheRootAndNeedsAReadableArchive) {
         const std::string whole = media.path() + c.expect;
         EXPECT_EQ(line.substr(line.size() - whole.size()), whole) << c.what;
     }
+}
+
+// Titles D and E found in one collection by the test build of the program,
+// whose catalogue file names our own files: title D's Track 02 paired with
+// its sheet, title E's extracted tree in its "zorva" folder with the menu
+// archive there as one of its region files.
+TEST(ScanReport, TheTestBuildFindsTitlesDAndEInACollection) {
+    gktest::TempDir media;
+    const std::string track(2352 * 4, 'J'), tk = "the game's TK.BIN", rlowfix = "english RLOWFIX.BIN",
+                      title = "english TITLE.BIN", menu = gktest::menu_bpk_fixture();
+    ASSERT_EQ(::mkdir(media.file("veskar").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(media.file("zorva").c_str(), 0755), 0);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"veskar/vk.cue", "FILE \"track01.ogg\" OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                          "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n"},
+        {"veskar/track01.ogg", "ogg"},
+        {"veskar/track02.bin", track},
+        {"zorva/TK.BIN", tk},
+        {"zorva/LEV01.DGN", "level one"},
+        {"zorva/RLOWFIX.BIN", rlowfix},
+        {"zorva/TITLE.BIN", title},
+        {"zorva/MENU.BPK", menu},
+    };
+    for (const auto &f : files) ASSERT_TRUE(gktest::write_file(media.file(f.first), f.second));
+    gktest::TempDir work;
+    const std::string catalogue = work.file("catalogue.txt");
+    ASSERT_TRUE(gktest::write_file(catalogue, "edition veskar pce-jp " + gktest::md5_of(track) +
+                                                  "\ndigest zorva-tk-bin " + gktest::md5_of(tk) +
+                                                  "\ndigest zorva-en-rlowfix " + gktest::md5_of(rlowfix) +
+                                                  "\ndigest zorva-en-title " + gktest::md5_of(title) +
+                                                  "\ndigest zorva-en-menu " + gktest::md5_of(menu) + "\n"));
+    const gktest::RunResult r = gktest::run_testbuild({"--scan-data", "--data-dir", media.path()},
+                                                      {"GLIMMERAK_TEST_CATALOGUE=" + catalogue});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const std::string &line :
+         {std::string("\nVeskariad              READY\n"),
+          "  Media layout                 " + std::string(GlimmerakVeskarMedia_LayoutLabel(VESKAR_MEDIA_LAYOUT_BIN_CUE)) +
+              "  TRACK02-CANDIDATE  " + media.file("veskar/track02.bin") + "\n",
+          std::string("\nTarkaneth Zorva        READY\n"),
+          "  MENU.BPK trailer             FOUND  entries=3 prs3=1 trailer[2]=0x12345678,0x9abcdef0  " +
+              media.file("zorva/MENU.BPK") + "\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "in:\n" << r.out;
+    }
+    // The shipped program knows none of these files.
+    const gktest::RunResult shipped = gktest::run_glimmerak({"--scan-data", "--data-dir", media.path()});
+    EXPECT_EQ(shipped.exit_code, 0) << shipped.err;
+    EXPECT_EQ(shipped.out.find("READY"), std::string::npos) << shipped.out;
 }
 
 // The scan cache files a collection under its folder's resolved path: after
