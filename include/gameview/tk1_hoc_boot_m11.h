@@ -3,7 +3,7 @@
 // boot-probe receipt. One process-wide record that belongs to the view that
 // built it last; another view finds none. Main thread only.
 #pragma once
-#include "tk1_hoc_boot_receipts.h"
+#include "tk1_hoc_proof_chain.h"
 
 struct M11GameView;
 
@@ -13,4 +13,7 @@ struct M11GameView;
 int m11_tk1_hoc_boot_summary_update(const M11GameView *view, const Tk1V1HocHostFacts *facts);
 // The view's summary, or null when it has none.
 const Tk1V1HocBootProbeSummary *m11_tk1_hoc_boot_summary(const M11GameView *view);
+// The ownership receipt of the capture the summary was built from, or null
+// when the view has no summary.
+const Tk1V1HocCaptureOwnership *m11_tk1_hoc_capture_ownership(const M11GameView *view);
 void m11_tk1_hoc_boot_summary_reset(void);

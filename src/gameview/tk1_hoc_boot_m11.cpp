@@ -1,5 +1,8 @@
 #include "tk1_hoc_boot_m11.h"
 
+#include <memory>
+#include <new>
+
 #include "game_view_m11.h"
 #include "leader_hand_m11.h"
 #include "tk1_startup_handoff.h"
@@ -9,6 +12,7 @@ namespace {
 
 const M11GameView *s_owner = nullptr;
 Tk1V1HocBootProbeSummary s_summary;
+Tk1V1HocCaptureOwnership s_ownership;
 
 bool title_a(const M11GameView *view) {
     return view && view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
@@ -73,10 +77,13 @@ int m11_tk1_hoc_boot_summary_update(const M11GameView *view, const Tk1V1HocHostF
     f.hall_steps = (opened ? 1 : 0) + (hall ? 1 : 0) + (waiting ? 1 : 0);
     if (f.render_command_count == 0) f.render_command_count = f.hall_steps;
     things_in_view(view, f.thing_lanes);
-    if (tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(&f, &s_summary) != 1 || !s_summary.valid) {
+    std::unique_ptr<Tk1V1HocBootCompleteSupport> chain(new (std::nothrow) Tk1V1HocBootCompleteSupport);
+    if (!chain || tk1_v1_startup_hoc_boot_probe_summary_with_chain_pc34(&f, &s_summary, chain.get()) != 1 ||
+        !s_summary.valid) {
         s_summary = Tk1V1HocBootProbeSummary{};
         return 0;
     }
+    s_ownership = chain->ownership;
     s_owner = view;
     return 1;
 }
@@ -85,7 +92,12 @@ const Tk1V1HocBootProbeSummary *m11_tk1_hoc_boot_summary(const M11GameView *view
     return view && view == s_owner ? &s_summary : nullptr;
 }
 
+const Tk1V1HocCaptureOwnership *m11_tk1_hoc_capture_ownership(const M11GameView *view) {
+    return view && view == s_owner ? &s_ownership : nullptr;
+}
+
 void m11_tk1_hoc_boot_summary_reset(void) {
     s_owner = nullptr;
     s_summary = Tk1V1HocBootProbeSummary{};
+    s_ownership = Tk1V1HocCaptureOwnership{};
 }

@@ -19,14 +19,14 @@ struct M12AssetVersionStatus;
 
 struct M12StartupMenu;
 
-// The title A hall-of-champions capture receipt the host hands over when
-// the running title has presented it.
+// The title A hall-of-champions capture the host hands over when the
+// running title has presented the hall: what it published, the ownership
+// receipt of that capture, and the launcher's import of it.
 struct M12Tk1HocCaptureReceipt {
     int32_t present;
-    int32_t flags[4];
-    uint8_t identity[16];
-    uint64_t flag_word;
-    int32_t extra;
+    Tk1V1HocCapturePublish publish;
+    Tk1V1HocCaptureOwnership ownership;
+    Tk1V1HocCaptureImport import;
 };
 
 struct M12BootReadiness {

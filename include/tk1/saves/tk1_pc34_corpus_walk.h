@@ -70,6 +70,16 @@ struct Tk1Pc34CorpusItem {
     uint32_t resumed_tick;
     int32_t advanced, advanced_queue_matches;
     uint32_t advanced_tick, advanced_timeline_count;
+    // The resumed world's visible runtime epoch fingerprint, and the
+    // advanced copy's timeline and epoch fingerprints.
+    uint32_t resumed_epoch_fingerprint;
+    uint32_t advanced_timeline_fingerprint, advanced_epoch_fingerprint;
+    // Whether the loaded and the adopted world hold the record's party
+    // count, leader, group count and tick, with the global map fingerprint
+    // the same when taken again; and how many altar-rebirth (kind 20)
+    // events each world's timeline holds.
+    int32_t record_counts_ok[2];
+    uint32_t kind20_events[2];
     // Whether the loaded and the adopted world keep the events and timeline
     // the load published.
     int32_t events_timeline_ok[2];

@@ -1,54 +1,52 @@
-// Title A's hall-of-champions capture proof, as the launcher asks about it:
-// whether a start-up can own a capture of the hall, and whether a receipt
-// the running title handed back proves that capture.
-//
-// The start-up sequences that produce these proofs are not built yet: both
-// questions answer 0 with zeroed records, so no capture is ever claimed.
+// Title A's hall-of-champions capture as the launcher takes it over: the
+// import of a capture the host published after presenting the hall, and the
+// fields of the launcher's own capture package, derived from the capture's
+// ownership receipt (tk1_hoc_proof_chain.h).
 #pragma once
 #include <cstdint>
 
-// What the launcher knows when it asks for the capture fields.
+#include "tk1_hoc_proof_chain.h"
+
+struct Tk1V1HocCaptureImport {
+    int32_t valid;
+    int32_t imported;  // published, chained over the whole route, and the chain expected
+    int32_t published, published_again;
+    int32_t flag_one;
+    int32_t flags[4];
+    int32_t width, height;
+    uint32_t bytes, frame_hash;
+    int32_t route;
+    uint32_t chain_hash;
+    uint32_t expected_chain;
+    int32_t chain_matches;
+    int32_t zero;
+};
+// For "tk1": valid, imported as above. For another game the import stays
+// cleared (answer 1); 0 without the publish receipt or an output.
+int tk1_v1_startup_hoc_presented_capture_m12_import_receipt_pc34(const char *game_id,
+                                                                 const Tk1V1HocCapturePublish *publish,
+                                                                 uint32_t expected_chain, Tk1V1HocCaptureImport *out);
+
+// What the launcher knows when it builds its capture package.
 struct Tk1HocCaptureInput {
     const char *game_id;
     int32_t media_verified;
     int32_t startup_path_ready;
-    int32_t file0_ready;
-    int32_t file1_ready;
-    int32_t both_files_ready;
-    int32_t receipt_present;
-    int32_t receipt_flags[4];
-    uint8_t receipt_identity[16];
-    uint64_t receipt_flag_word;
-    int32_t receipt_flag_bits[3];  // bits 0-2 of the flag word
+    int32_t file0_ready, file1_ready;
+    const Tk1V1HocCaptureOwnership *ownership;  // null: no capture handed over
+    const Tk1V1HocCaptureImport *import;
 };
-
 // The capture fields the launcher copies into its readiness record.
 struct Tk1HocCaptureFields {
-    int32_t owner;
+    int32_t owner;  // the capture's ownership receipt is ready
     int32_t complete;
     int32_t media_ready;
     int32_t startup_ready;
-    int32_t receipt_accepted;
+    int32_t receipt_accepted;  // the imported capture is the owned one
     int32_t presented;
-    uint32_t identity_hash;
+    int32_t route;
+    uint32_t identity_hash;  // the owned capture's chain over the whole route
 };
-
-// A presented-capture receipt as the running title reports it.
-struct Tk1HocReceiptInput {
-    const char *game_id;
-    int32_t flags[4];
-    uint8_t identity[16];
-    uint64_t flag_word;
-};
-struct Tk1HocReceiptResult {
-    int32_t imported;
-    int32_t accepted;
-};
-
-// 1 with the fields filled when a capture ownership can be built; else 0
-// and zeroed fields.
+// 1 with the fields filled for "tk1" (cleared for another game); 0 without
+// an input or an output.
 int tk1_v1_startup_hoc_m12_capture_fields_pc34(const Tk1HocCaptureInput *input, Tk1HocCaptureFields *out);
-// 1 when the receipt was checked; out->accepted says whether it proves the
-// capture. 0 (and a zeroed result) when it could not be checked.
-int tk1_v1_startup_hoc_presented_capture_m12_import_receipt_pc34(const Tk1HocReceiptInput *input,
-                                                                 Tk1HocReceiptResult *out);

@@ -291,3 +291,9 @@ int tk1_v1_startup_hoc_boot_complete_support_from_host_facts_pc34(const Tk1V1Hoc
                                                                   int32_t mac_window, int32_t release_app,
                                                                   int32_t host_window, const char *resume_path,
                                                                   Tk1V1HocBootCompleteSupport *out);
+
+// The boot summary of tk1_hoc_boot_receipts.h, also handing back the whole
+// chain it was built from (when `chain` is given; cleared first).
+int tk1_v1_startup_hoc_boot_probe_summary_with_chain_pc34(const Tk1V1HocHostFacts *facts,
+                                                          Tk1V1HocBootProbeSummary *out,
+                                                          Tk1V1HocBootCompleteSupport *chain);

@@ -163,18 +163,10 @@ void m12_apply_tk1_hoc_startup_capture_package(const M12StartupMenu *menu, M12Bo
     in.startup_path_ready = r->startup_path_ready;
     in.file0_ready = file0;
     in.file1_ready = file1;
-    in.both_files_ready = file0 && file1;
     const M12Tk1HocCaptureReceipt &receipt = menu->tk1_hoc_capture_receipt;
     if (receipt.present) {
-        in.receipt_present = 1;
-        for (int i = 0; i < 4; ++i) {
-            // The presentation flags count only once the start-up path holds.
-            const bool needs_path = i >= 2;
-            in.receipt_flags[i] = receipt.flags[i] && (!needs_path || r->startup_path_ready) ? 1 : 0;
-        }
-        std::memcpy(in.receipt_identity, receipt.identity, sizeof in.receipt_identity);
-        in.receipt_flag_word = receipt.flag_word;
-        for (int bit = 0; bit < 3; ++bit) in.receipt_flag_bits[bit] = (receipt.flag_word >> bit) & 1u ? 1 : 0;
+        in.ownership = &receipt.ownership;
+        in.import = &receipt.import;
     }
     Tk1HocCaptureFields fields{};
     tk1_v1_startup_hoc_m12_capture_fields_pc34(&in, &fields);
@@ -420,13 +412,14 @@ int M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(M12StartupMenu *menu, const
     if (!menu) return 0;
     menu->tk1_hoc_capture_receipt = M12Tk1HocCaptureReceipt{};
     if (!receipt || !receipt->present) return 1;
-    Tk1HocReceiptInput in{};
-    in.game_id = "tk1";
-    for (int i = 0; i < 4; ++i) in.flags[i] = receipt->flags[i];
-    std::memcpy(in.identity, receipt->identity, sizeof in.identity);
-    in.flag_word = receipt->flag_word;
-    Tk1HocReceiptResult result{};
-    if (!tk1_v1_startup_hoc_presented_capture_m12_import_receipt_pc34(&in, &result) || !result.accepted) return 0;
-    menu->tk1_hoc_capture_receipt = *receipt;
+    // Only a capture published over the whole route whose chain is the one
+    // its ownership receipt owns is kept.
+    M12Tk1HocCaptureReceipt kept = *receipt;
+    if (!tk1_v1_startup_hoc_presented_capture_m12_import_receipt_pc34("tk1", &receipt->publish,
+                                                                      receipt->ownership.chain_hash, &kept.import) ||
+        !kept.import.imported || !receipt->ownership.ready) {
+        return 0;
+    }
+    menu->tk1_hoc_capture_receipt = kept;
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
 #include "input_maps_m11.h"
+#include "launch_gate_m12.h"
 #include "platform_core.h"
 #include "platform_events.h"
 #include "render_m11.h"
@@ -128,6 +129,26 @@ void publish_hoc_host_facts(M11GameView *view, const uint8_t *fb) {
     facts.host_window = M11_Render_HasHostPresentationWindow() ? 1 : 0;
     tk1_v1_startup_hoc_capture_facts_set_presented_rgba_pc34(&facts.presented, rgba, w, h, 1);
     m11_tk1_hoc_boot_summary_update(view, &facts);
+}
+
+// The presented hall capture, when the summary can export it, goes to the
+// launcher with the ownership receipt it was proven by.
+void hand_hoc_capture_to_launcher(const M11GameView *view, M12StartupMenu *menu) {
+    const Tk1V1HocBootProbeSummary *summary = m11_tk1_hoc_boot_summary(view);
+    const Tk1V1HocCaptureOwnership *ownership = m11_tk1_hoc_capture_ownership(view);
+    if (!menu || !summary || !ownership) return;
+    Tk1V1HocCaptureHostExport exported{};
+    if (!tk1_v1_startup_hoc_presented_capture_host_export_from_boot_summary_pc34(summary, &exported) ||
+        !exported.exportable) {
+        return;
+    }
+    M12Tk1HocCaptureReceipt receipt{};
+    receipt.present = 1;
+    tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34("tk1", exported.flags, exported.route, exported.width,
+                                                              exported.height, exported.bytes, exported.frame_hash,
+                                                              &receipt.publish);
+    receipt.ownership = *ownership;
+    M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(menu, &receipt);
 }
 
 void draw_frame(M11GameView *view) {
@@ -578,6 +599,7 @@ int m11_phase_a_run_boot_probe(const M11PhaseAOptions *options, M11GameView *vie
         if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
         m11_present_game_frame_and_publish_startup_capture(view, menu);
         publish_hoc_host_facts(view, fb);
+        hand_hoc_capture_to_launcher(view, menu);
     }
     m11_phase_a_print_boot_probe_receipt(view, menu, options->game_id, frames, inputs,
                                          script_frames);

@@ -98,6 +98,14 @@ void fill_row(Tk1Pc34CorpusRow *row, const Tk1OriginalSaveClassification &c, con
                                 : "nonexternal-original-envelope");
 }
 
+uint32_t kind20_events(const Tk1Timeline &timeline) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < timeline.count && i < kTk1TimelineCapacity; ++i) {
+        if (timeline.events[i].kind == 20) ++n;
+    }
+    return n;
+}
+
 void record_c13(Tk1Pc34CorpusItem *item, int at, const Tk1OriginalPc34Handoff *handoff, const Tk1World *world) {
     item->c13_ok[at] = tk1_original_save_c13_runtime_receipt(handoff, world, &item->c13_count[at], &item->c13_hash[at]);
 }
@@ -149,7 +157,19 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
         item->party_fingerprints[0][at] = original_pc34_runtime_party_inventory_active_fingerprint(w);
         item->party_fingerprints[1][at] = original_pc34_runtime_party_c146_status_fingerprint(w);
         item->party_fingerprints[2][at] = original_pc34_runtime_party_c080_lifecycle_fingerprint(w);
-        item->global_map_fingerprint[at] = original_pc34_runtime_global_map_fingerprint(w, handoff.get());
+        const uint32_t global_map = original_pc34_runtime_global_map_fingerprint(w, handoff.get());
+        // The adopted world keeps the loaded world's global map or none.
+        item->global_map_fingerprint[at] =
+            at == 0 || global_map == item->global_map_fingerprint[0] ? global_map : 0u;
+        const Tk1OriginalPc34Handoff &h = *handoff;
+        item->record_counts_ok[at] = w->party.champion_count == h.party_count && w->party.leader == h.party_leader &&
+                                             w->creature_ai_count == h.groups_in_use && w->tick == h.game_time &&
+                                             global_map != 0 &&
+                                             original_pc34_runtime_global_map_fingerprint(w, handoff.get()) ==
+                                                 global_map
+                                         ? 1
+                                         : 0;
+        item->kind20_events[at] = kind20_events(w->timeline);
         item->active_group_fingerprint[at] = original_pc34_active_group_runtime_fingerprint(w, handoff.get());
         item->active_group_link_ok[at] = tk1_original_save_active_group_runtime_link_receipt(
             handoff.get(), w, &item->active_group_link_count[at], &item->active_group_link_hash[at]);
@@ -209,6 +229,8 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
     if (item->resume_code != 0) return;
     item->resumed_queue_matches = original_pc34_runtime_queue_matches_world(resumed.get(), resumed_queue.get());
     item->resumed_tick = resumed->tick;
+    item->resumed_epoch_fingerprint =
+        tk1_original_save_visible_runtime_epoch_fingerprint(resumed.get(), resumed_queue.get(), item->fnv1a);
     record_c13(item, 2, handoff.get(), resumed.get());
     WorldPtr next = new_world();
     if (!next || !F0880b_WORLD_Clone_Compat(resumed.get(), next.get())) return;
@@ -220,6 +242,9 @@ void runtime_stage(Tk1Pc34CorpusItem *item, Tk1Pc34CorpusReceipt *out, const uin
     item->advanced_tick = next->tick;
     item->advanced_timeline_count = next->timeline.count;
     item->advanced_queue_matches = original_pc34_runtime_queue_matches_world(next.get(), next_queue.get());
+    item->advanced_timeline_fingerprint = pc34_timeline_runtime_fingerprint(&next->timeline);
+    item->advanced_epoch_fingerprint =
+        tk1_original_save_visible_runtime_epoch_fingerprint(next.get(), next_queue.get(), item->fnv1a);
     record_c13(item, 3, handoff.get(), next.get());
 }
 

@@ -192,6 +192,13 @@ int tk1_v1_startup_selected_boot_probe_source_kind_receipt_pc34(const char *game
 
 int tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(const Tk1V1HocHostFacts *facts,
                                                                Tk1V1HocBootProbeSummary *out) {
+    return tk1_v1_startup_hoc_boot_probe_summary_with_chain_pc34(facts, out, nullptr);
+}
+
+int tk1_v1_startup_hoc_boot_probe_summary_with_chain_pc34(const Tk1V1HocHostFacts *facts,
+                                                          Tk1V1HocBootProbeSummary *out,
+                                                          Tk1V1HocBootCompleteSupport *chain_out) {
+    if (chain_out) *chain_out = Tk1V1HocBootCompleteSupport{};
     if (!out) return 0;
     *out = Tk1V1HocBootProbeSummary{};
     if (!facts) return 0;
@@ -242,6 +249,7 @@ int tk1_v1_startup_hoc_boot_probe_summary_from_host_facts_pc34(const Tk1V1HocHos
         return 1;
     }
     const Tk1V1HocBootCompleteSupport &c = *chain;
+    if (chain_out) *chain_out = c;
     const Tk1V1HocHostProbe &h = c.probe;
     s.ready = c.full_graphics.ready;
     s.render = h.render_plan.ready;

@@ -209,16 +209,70 @@ TEST(LaunchGate, ArchitecturesThatCanBeLaunched) {
     }
 }
 
-TEST(LaunchGate, ARefusedCaptureReceiptIsNotKept) {
+// A hall capture the host published over the whole route, with the
+// ownership receipt that owns its chain.
+M12Tk1HocCaptureReceipt owned_capture() {
+    M12Tk1HocCaptureReceipt r{};
+    r.present = 1;
+    const int32_t flags[4] = {1, 1, 1, 1};
+    tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34("tk1", flags, 7, 320, 200, 256000, 0x1234u, &r.publish);
+    r.ownership.valid = r.ownership.ready = r.ownership.presented = 1;
+    r.ownership.route = 7;
+    r.ownership.chain_hash = r.publish.chain_hash;
+    return r;
+}
+
+TEST(LaunchGate, OnlyAnOwnedWholeRouteCaptureIsKept) {
     auto menu = collection();
-    M12Tk1HocCaptureReceipt receipt{};
-    receipt.present = 1;
-    receipt.flags[0] = 1;
-    // Nothing can prove a capture yet: the receipt is refused and cleared.
-    EXPECT_EQ(M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(menu.get(), &receipt), 0);
-    EXPECT_EQ(menu->tk1_hoc_capture_receipt.present, 0);
+    const M12Tk1HocCaptureReceipt good = owned_capture();
+    ASSERT_EQ(good.publish.published, 1);
+    ASSERT_EQ(M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(menu.get(), &good), 1);
+    const M12Tk1HocCaptureReceipt &kept = menu->tk1_hoc_capture_receipt;
+    EXPECT_EQ(kept.present, 1);
+    EXPECT_EQ(kept.import.imported, 1);
+    EXPECT_EQ(kept.import.chain_matches, 1);
+    EXPECT_EQ(kept.import.expected_chain, good.publish.chain_hash);
+    M12BootReadiness r{};
+    ASSERT_EQ(M12_StartupMenu_GetBootReadiness(menu.get(), kTk1, &r), 1);
+    EXPECT_EQ(r.capture_facts.owner, 1);
+    EXPECT_EQ(r.capture_facts.receipt_accepted, 1);
+    EXPECT_EQ(r.capture_facts.route, 7);
+    EXPECT_EQ(r.capture_facts.identity_hash, good.publish.chain_hash);
+
+    struct Case {
+        const char *name;
+        void (*damage)(M12Tk1HocCaptureReceipt &);
+    };
+    const Case refused[] = {
+        {"another chain owned", [](M12Tk1HocCaptureReceipt &c) { c.ownership.chain_hash ^= 1; }},
+        {"a part of the route",
+         [](M12Tk1HocCaptureReceipt &c) {
+             const int32_t flags[4] = {1, 1, 1, 1};
+             tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34("tk1", flags, 3, 320, 200, 256000, 0x1234u,
+                                                                       &c.publish);
+             c.ownership.chain_hash = c.publish.chain_hash;
+         }},
+        {"the ownership not proven", [](M12Tk1HocCaptureReceipt &c) { c.ownership.ready = 0; }},
+        {"a frame too small",
+         [](M12Tk1HocCaptureReceipt &c) {
+             const int32_t flags[4] = {1, 1, 1, 1};
+             tk1_v1_startup_hoc_presented_capture_publish_receipt_pc34("tk1", flags, 7, 319, 200, 255200, 0x1234u,
+                                                                       &c.publish);
+             c.ownership.chain_hash = c.publish.chain_hash;
+         }},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        M12Tk1HocCaptureReceipt receipt = owned_capture();
+        c.damage(receipt);
+        EXPECT_EQ(M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(menu.get(), &receipt), 0);
+        EXPECT_EQ(menu->tk1_hoc_capture_receipt.present, 0);
+        ASSERT_EQ(M12_StartupMenu_GetBootReadiness(menu.get(), kTk1, &r), 1);
+        EXPECT_EQ(r.capture_facts.owner, 0);
+        EXPECT_EQ(r.capture_ready, 0);
+    }
     EXPECT_EQ(M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(menu.get(), nullptr), 1);
-    EXPECT_EQ(M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(nullptr, &receipt), 0);
+    EXPECT_EQ(M12_StartupMenu_SetTK1HoCPresentedCaptureReceipt(nullptr, &good), 0);
     EXPECT_EQ(text(gate_of(*menu, kTk1).detail), "TK1 HOC CAPTURE WILL BE PROVEN AFTER FIRST PRESENT");
 }
 

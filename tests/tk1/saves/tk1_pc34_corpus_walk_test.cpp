@@ -205,6 +205,17 @@ TEST(Pc34CorpusWalk, ASaveWithItsDungeonPassesEveryRuntimeStage) {
     EXPECT_EQ(a.advanced_tick, a.resumed_tick + 1);
     EXPECT_EQ(a.advanced_queue_matches, 1);
     EXPECT_EQ(a.advanced_timeline_count, a.loaded_timeline_count);
+    // Both worlds hold the record's counts; the epoch moves with the tick.
+    for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(a.record_counts_ok[w], 1) << w;
+        EXPECT_NE(a.global_map_fingerprint[w], 0u) << w;
+        EXPECT_EQ(a.kind20_events[w], 0u) << w;
+    }
+    EXPECT_EQ(a.global_map_fingerprint[1], a.global_map_fingerprint[0]);
+    EXPECT_NE(a.resumed_epoch_fingerprint, 0u);
+    EXPECT_NE(a.advanced_epoch_fingerprint, 0u);
+    EXPECT_NE(a.advanced_epoch_fingerprint, a.resumed_epoch_fingerprint);
+    EXPECT_NE(a.advanced_timeline_fingerprint, 0u);
     // Without altar rebirths the chain passes without marking a stage.
     for (int w = 0; w < 4; ++w) {
         EXPECT_EQ(a.c13_ok[w], 1) << w;
