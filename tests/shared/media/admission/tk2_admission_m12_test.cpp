@@ -3,6 +3,7 @@
 // editions named by a test catalogue.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
