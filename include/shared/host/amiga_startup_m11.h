@@ -21,6 +21,10 @@
 const M12AssetVersionStatus *m11_tk1_amiga_floppy_title_version(const M12StartupMenu *menu,
                                                                  const M12LauncherEntry *entry);
 
+// The edition's name in the start-up log: "amiga-demo", "amiga-v21" or
+// "amiga-v20".
+const char *m11_tk1_amiga_platform_label(const M12AssetVersionStatus *version);
+
 // The zoom over graphic 1's pixels (320x200) as the receipt lays it out,
 // opening on the swoosh's last palette when it is kept, else on black.
 // `platform` names the edition in the log. 1 when shown to the end; 0 when

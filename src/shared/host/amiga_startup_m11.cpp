@@ -88,13 +88,13 @@ bool fade(const uint16_t from[16], const uint16_t to[16], uint8_t *fb, uint32_t 
 // A wait that ends the title when it is interrupted.
 bool wait(uint32_t ms) { return m11_delay_ms_with_intro_event_pump(ms) == 0; }
 
-const char *platform_of(const M12AssetVersionStatus *v) {
-    if (same(v->version_id, "amiga-demo-en")) return "amiga-demo";
-    if (same(v->version_id, "amiga21-en")) return "amiga-v21";
+}  // namespace
+
+const char *m11_tk1_amiga_platform_label(const M12AssetVersionStatus *version) {
+    if (version && same(version->version_id, "amiga-demo-en")) return "amiga-demo";
+    if (version && same(version->version_id, "amiga21-en")) return "amiga-v21";
     return "amiga-v20";
 }
-
-}  // namespace
 
 const M12AssetVersionStatus *m11_tk1_amiga_floppy_title_version(const M12StartupMenu *menu,
                                                                  const M12LauncherEntry *entry) {
@@ -241,7 +241,7 @@ int m11_play_tk1_amiga_title(M12StartupMenu *menu, const M12LauncherEntry *entry
         w != k_width || h != k_height) {
         return 0;
     }
-    return m11_play_tk1_amiga_title_zoom(&receipt, picture.data(), platform_of(v), nullptr);
+    return m11_play_tk1_amiga_title_zoom(&receipt, picture.data(), m11_tk1_amiga_platform_label(v), nullptr);
 }
 
 int m11_tk1_amiga_entrance_receipt_if_selected(M12StartupMenu *menu, const M12LauncherEntry *entry,

@@ -160,7 +160,8 @@ int32_t m11_tk1_handoff_play_entrance(void *user, const char *, int32_t input_mo
             std::fprintf(stderr,
                          "glimmerak: startup-source-complete game=tk1 platform=%s phase=entrance-f0441 steps=%u "
                          "graphics=%s input=mouse-only palette=rgb4\n",
-                         v->version_id, (unsigned)ENTRANCE_Compat_GetSourceAnimationStepCount(), receipt.graphics_md5);
+                         m11_tk1_amiga_platform_label(v), (unsigned)ENTRANCE_Compat_GetSourceAnimationStepCount(),
+                         receipt.graphics_md5);
         }
     } else {
         if (!tk1_v1_startup_entrance_timing_receipt_valid_pc34(&plan.media)) return 0;

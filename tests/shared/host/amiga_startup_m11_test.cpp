@@ -25,6 +25,7 @@
 #include "swoosh_player_m11.h"
 #include "test_support.h"
 #include "title_players_m11.h"
+#include "tk1_launch_ops_m11.h"
 
 namespace {
 
@@ -416,10 +417,45 @@ TEST_F(AmigaStartup, TheLaunchPlaysTheTitleAndBuildsTheEntranceFromTheEditionsFi
     m11_tk1_amiga_entrance_for_transition(&receipt, &form);
     EXPECT_EQ(transition(&form, &media), 1);
 
-    // Without the swoosh beside it there is nothing to check the files by.
+    // The transaction's operations take the Amiga way for this edition.
+    auto host = std::make_unique<M11Tk1LaunchHost>();
+    host->menu = menu.get();
+    host->entry = entry;
+    host->view = view.get();
+    Tk1V1PostLaunchPlan plan{};
+    plan.entrance_parameter = -1;
+    plan.entrance_render.valid = 1;
+    plan.media.valid = 1;
+    ASSERT_EQ(m11_tk1_handoff_begin_post_launch_plan(host.get(), &plan), 1);
+    int32_t played = 0, command = 9;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_tk1_handoff_play_title(host.get(), "tk1", &played), 1);
+    EXPECT_EQ(played, 1);
+    EXPECT_EQ(m11_tk1_handoff_play_entrance(host.get(), "tk1", -1, &command), 1);
+    std::string ops = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(command, TK1_V1_ENTRANCE_ENTER);
+    EXPECT_NE(ops.find("glimmerak: startup-source-complete game=tk1 platform=amiga-demo phase=entrance-f0441 "
+                       "steps=38 graphics=" +
+                       std::string(cat.game_view.md5[M12_GVD_TK1_AMIGA + 5]) + " input=mouse-only palette=rgb4"),
+              std::string::npos)
+        << ops;
+
+    // Without the swoosh beside it there is nothing to check the files by:
+    // the title is refused with its reason and the entrance cannot run.
     ASSERT_EQ(std::remove(dir.file("swoosh").c_str()), 0);
     EXPECT_EQ(m11_play_tk1_amiga_title(menu.get(), entry, view.get()), 0);
     EXPECT_EQ(m11_tk1_amiga_entrance_receipt_if_selected(menu.get(), entry, view.get(), &receipt), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_tk1_handoff_play_title(host.get(), "tk1", &played), 0);
+    EXPECT_EQ(played, 0);
+    EXPECT_EQ(m11_tk1_handoff_play_entrance(host.get(), "tk1", -1, &command), 0);
+    ops = testing::internal::GetCapturedStderr();
+    EXPECT_NE(ops.find("glimmerak: startup-source-rejected game=tk1 phase=title-f0437 edition=amiga-demo-en assets=1 "
+                       "graphics=" +
+                       path),
+              std::string::npos)
+        << ops;
+    EXPECT_EQ(host->title_quit, 0);
 }
 
 }  // namespace
