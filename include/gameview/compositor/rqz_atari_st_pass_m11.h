@@ -47,6 +47,15 @@ struct M11RqzAtariGroupSlot {
     uint8_t aspects[4];
 };
 
+// A map's wall ornaments as the ornament drawer reads them.
+struct M11RqzAtariMapOrnaments {
+    int32_t random_count;  // random ornaments allowed, 1-30 (else none)
+    int32_t count;         // ordinals 1..count name entries of `indices`
+    const uint8_t *indices;  // ornament index of each ordinal - 1 (1-3 alcoves)
+    int32_t width_field, height_field;  // as the map record holds them
+    int32_t seed;                       // the dungeon's ornament seed
+};
+
 struct M11RqzAtariPassSource {
     const uint8_t *metadata;  // graphics item 558, 4,720 bytes
     size_t metadata_size;
@@ -96,6 +105,11 @@ struct M11RqzAtariPassSource {
     int32_t (*random_bit)(void *user);
     // Installs and loads a picture; 1 with its pixels (row stride = width).
     int (*picture)(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height);
+    // The wall ornaments of a map; 1 when known.
+    int (*map_ornaments)(void *user, int32_t map, M11RqzAtariMapOrnaments *out);
+    // The door panel picture of the map's door set for a door type (0/1)
+    // and depth class (0 near, 1 middle, 2 far); negative without one.
+    int32_t (*door_panel_graphic)(void *user, int32_t map, int32_t door_type, int32_t depth_class);
     // Draws a picture through one of the caller's boxes into the 224 x 136
     // view, flipped on request; 1 when drawn.
     int (*blit)(void *user, uint8_t *view, int32_t graphic, int32_t box, int32_t flip);
@@ -129,3 +143,23 @@ int m11_rqz_atari_st_draw_ceiling_pit(const M11RqzAtariPassSource *source, int32
 // thing list.
 int32_t m11_rqz_atari_st_draw_alcove_objects(const M11RqzAtariPassSource *source, uint8_t *view_rows,
                                              int32_t forward, int32_t lateral);
+
+// A door square's panel: its state (square bits 0-2), whether it slides up,
+// whether it has a button, and the picture of its door set.
+struct M11RqzAtariDoorPanel {
+    int32_t state, vertical, button, graphic;
+};
+// The door at (forward, lateral) seen at depth class 0-2: 1 with its panel,
+// 0 (zeroed) when there is no door in a state 0-5 with its record first in
+// the square's list, or no panel picture.
+int m11_rqz_atari_st_resolve_door_panel(const M11RqzAtariPassSource *source, int32_t forward, int32_t lateral,
+                                        int32_t depth_class, M11RqzAtariDoorPanel *out);
+
+// The wall ornament the wall at (forward, lateral) shows at view position
+// 0-12 (a random one by the square's bits, or the one a visible text or a
+// sensor on the side seen names), scaled into its box of item 558 in the
+// 224-wide view rows. A drawn ornament sets zone C05 to its box; an alcove
+// on a front face then shows its objects. 1 when handled (drawn or nothing
+// to draw), 0 on failure.
+int m11_rqz_atari_st_draw_wall_ornament(const M11RqzAtariPassSource *source, uint8_t *view_rows, int32_t forward,
+                                        int32_t lateral, int32_t position);

@@ -1,5 +1,6 @@
 #include "rqz_atari_st_pass_m11.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -497,6 +498,60 @@ std::unique_ptr<uint8_t[]> scratch_frame() {
 
 }  // namespace
 
+namespace {
+
+// Per view position 0-12: the wall side seen (1 the right face of a wall
+// on the left, 2 the front, 3 the left face of one on the right), the
+// position whose box gives the picture's own size, and whether the front
+// picture (the one after the side picture) is drawn.
+constexpr uint8_t kOrnamentSide[13] = {1, 3, 2, 2, 2, 1, 3, 2, 2, 2, 1, 3, 2};
+constexpr uint8_t kOrnamentNative[13] = {10, 11, 12, 12, 12, 10, 11, 12, 12, 12, 10, 11, 12};
+constexpr uint8_t kOrnamentFront[13] = {0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
+// The random-ornament bit of a square for each facing and side seen.
+constexpr uint8_t kRandomMasks[16] = {0, 4, 2, 1, 0, 2, 1, 8, 0, 1, 8, 4, 0, 8, 4, 2};
+constexpr uint8_t kOrnamentMapD3[16] = {0, 0, 12, 3, 4, 3, 0, 6, 3, 9, 10, 11, 0, 1, 0, 2};
+constexpr uint8_t kOrnamentMapD2[16] = {0, 12, 1, 3, 4, 3, 6, 7, 5, 9, 10, 11, 0, 2, 14, 13};
+constexpr int32_t kWallBoxes = 2410, kWallSets = 3146;
+
+// The ornament ordinal a wall shows on the side seen; 0 none.
+int32_t ornament_ordinal(const Source &s, const M11RqzAtariMapOrnaments &m, int32_t square, int32_t map,
+                         int32_t x, int32_t y, int32_t side, bool *broken) {
+    int32_t ordinal = 0;
+    const int32_t facing = s.facing & 3;
+    if ((square & kRandomMasks[4 * facing + side]) && m.random_count >= 1 && m.random_count <= 30) {
+        const int64_t a = ((facing + side) & 3) + 1;
+        const int64_t mixed = (((int64_t)y * a + a + 32 * (int64_t)x + 2000) * 31417 >> 1) & 0x7FFF;
+        const int64_t r =
+            ((((int64_t)m.width_field + 64 * (int64_t)map + m.height_field) * 11 + mixed + m.seed + 33000) >> 2 &
+             0x3FFF) %
+            30;
+        if (r < m.random_count && r < m.count && m.indices) {
+            const int32_t ornament = m.indices[r];
+            if (ornament != 0 && (ornament < 1 || ornament > 3)) ordinal = (int32_t)r + 1;
+        }
+    }
+    const int32_t cell = (facing + side) & 3;
+    int32_t steps = 0;
+    for (uint16_t t = s.first_thing(s.user, map, x, y); t < kEnd; t = s.next_thing(s.user, t)) {
+        if (++steps > kAlcoveWalk) {
+            *broken = true;
+            return 0;
+        }
+        if (thing_cell(t) != cell) continue;
+        const int32_t type = thing_type(t);
+        if (type == 2) {
+            const uint8_t *rec = record_of(s, t, 4);
+            if (rec && (rec[2] & 1)) ordinal = m.count + 1;
+        } else if (type == 3) {
+            const uint8_t *rec = record_of(s, t, 6);
+            if (rec && rec[5] > 15) ordinal = rec[5] >> 4;
+        }
+    }
+    return ordinal;
+}
+
+}  // namespace
+
 int32_t m11_rqz_atari_st_draw_f0115_pass(const M11RqzAtariPassSource *source, uint8_t *frame, int32_t forward,
                                          int32_t lateral, int32_t view_square, uint32_t word) {
     RqzAtariPassEvent events[14];
@@ -619,4 +674,89 @@ int32_t m11_rqz_atari_st_draw_alcove_objects(const M11RqzAtariPassSource *source
     }
     rows_out(view_rows, frame.get());
     return 0;
+}
+
+int m11_rqz_atari_st_resolve_door_panel(const M11RqzAtariPassSource *source, int32_t forward, int32_t lateral,
+                                        int32_t depth_class, M11RqzAtariDoorPanel *out) {
+    if (!out) return 0;
+    *out = M11RqzAtariDoorPanel{};
+    if (!source || !lists_ok(*source) || depth_class < 0 || depth_class > 2) return 0;
+    const Source &s = *source;
+    int32_t map = 0, x = 0, y = 0;
+    const int32_t square = s.relative_square ? s.relative_square(s.user, forward, lateral, &map, &x, &y) : -1;
+    if (square < 0 || ((square >> 5) & 7) != 4 || (square & 7) > 5) return 0;
+    const uint16_t door = s.first_thing(s.user, map, x, y);
+    if (door >= kEnd || thing_type(door) != 0) return 0;
+    const uint8_t *rec = record_of(s, door, 4);
+    if (!rec) return 0;
+    const int32_t graphic = s.door_panel_graphic ? s.door_panel_graphic(s.user, map, rec[2] & 1, depth_class) : -1;
+    if (graphic < 0) return 0;
+    *out = M11RqzAtariDoorPanel{square & 7, (rec[2] >> 5) & 1, (rec[2] >> 6) & 1, graphic};
+    return 1;
+}
+
+int m11_rqz_atari_st_draw_wall_ornament(const M11RqzAtariPassSource *source, uint8_t *view_rows, int32_t forward,
+                                        int32_t lateral, int32_t position) {
+    if (!source || !view_rows || position < 0 || position > 12 || !metadata_ok(*source) || !lists_ok(*source))
+        return 0;
+    const Source &s = *source;
+    int32_t map = 0, x = 0, y = 0;
+    const int32_t square = s.relative_square ? s.relative_square(s.user, forward, lateral, &map, &x, &y) : -1;
+    if (square < 0 || ((square >> 5) & 7) != 0) return 1;
+    M11RqzAtariMapOrnaments m{};
+    if (!s.map_ornaments || !s.map_ornaments(s.user, map, &m) || m.count < 0) return 0;
+    bool broken = false;
+    const int32_t ordinal = ornament_ordinal(s, m, square, map, x, y, kOrnamentSide[position], &broken);
+    if (broken) return 0;
+    if (ordinal == 0) return 1;
+    int32_t ornament = 0;  // the inscription, one past the map's ornaments
+    if (ordinal > m.count + 1) return 0;
+    if (ordinal <= m.count) {
+        if (!m.indices) return 0;
+        ornament = m.indices[ordinal - 1];
+        if (ornament >= 60) return 0;
+    }
+    const uint8_t *meta = s.metadata;
+    const int32_t set = meta[kWallSets + ornament];
+    const uint8_t *box = meta + kWallBoxes + 6 * (13 * set + position);
+    const uint8_t *native = meta + kWallBoxes + 6 * (13 * set + kOrnamentNative[position]);
+    Picture p;
+    if (!load(s, 259 + 2 * ornament + kOrnamentFront[position], &p)) return 0;
+    const int32_t x1 = box[0], x2 = box[1], y1 = box[2], height = box[5];
+    if (x2 < x1 || height < 1) return 0;
+    // Positions 7 and 9 show the two ends of a picture as wide as
+    // position 8's box; position 7 its right part.
+    int32_t reference = x2 - x1 + 1, skip = 0;
+    if (position == 7 || position == 9) {
+        const uint8_t *middle = meta + kWallBoxes + 6 * (13 * set + 8);
+        reference = middle[1] - middle[0] + 1;
+        if (reference < 1) return 0;
+        if (position == 7) skip = reference - (x2 - x1) - 1;
+    }
+    RqzAtariSpan span{};
+    const int32_t source_h = std::min<int32_t>(native[5], p.height);
+    const int32_t source_w = std::min<int32_t>(2 * native[4], p.width);
+    if (source_h < 1 || source_w < 1) return 0;
+    const uint8_t *colours = position <= 4 ? kOrnamentMapD3 : kOrnamentMapD2;
+    const bool mirror = position == 1 || position == 6 || position == 11;
+    if (rqz_v1_atari_f0132_visible_span(x1, kViewW, x2 - x1 + 1, &span)) {
+        for (int32_t i = 0; i < height; ++i) {
+            const int32_t vy = y1 + i;
+            if (vy >= kViewH) break;
+            const int32_t sr = source_h * i / height;
+            for (int32_t j = 0; j < span.length; ++j) {
+                int32_t sc = (skip + span.source_skip + j) * source_w / reference;
+                if (sc >= source_w) continue;
+                if (mirror) sc = source_w - 1 - sc;
+                const uint8_t v = p.pixels[(size_t)sr * (size_t)p.width + (size_t)sc] & 15;
+                if (v == kTransparent) continue;
+                view_rows[(size_t)vy * kViewW + (size_t)(span.destination_start + j)] = colours[v];
+            }
+        }
+    }
+    m11_rqz_atari_c05_set_zone(x1, x2, y1, y1 + height - 1);
+    if (ornament >= 1 && ornament <= 3 && kOrnamentFront[position] &&
+        m11_rqz_atari_st_draw_alcove_objects(&s, view_rows, forward, lateral) < 0)
+        return 0;
+    return 1;
 }

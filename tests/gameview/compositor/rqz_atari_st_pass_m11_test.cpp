@@ -85,6 +85,8 @@ struct StandIn {
     std::vector<std::string> randoms;  // "mod 4", "mask 63", "bit"
     std::vector<int32_t> random_values;
     std::vector<std::vector<int32_t>> blits;  // graphic, box, flip
+    M11RqzAtariMapOrnaments ornaments{0, 2, nullptr, 4, 5, 0};
+    std::vector<uint8_t> ornament_indices = {5, 1};  // ordinal 2 an alcove
     int32_t party_x = 2, party_y = 4, facing = 0;
     int creature = quarter_creature_type();
 
@@ -171,6 +173,16 @@ struct StandIn {
             *w = it->second.w;
             *h = it->second.h;
             return 1;
+        };
+        s.map_ornaments = [](void *u, int32_t map, M11RqzAtariMapOrnaments *out) {
+            StandIn &t = of(u);
+            if (map != 0) return 0;
+            *out = t.ornaments;
+            out->indices = t.ornament_indices.data();
+            return 1;
+        };
+        s.door_panel_graphic = [](void *, int32_t, int32_t type, int32_t depth_class) {
+            return 100 + 10 * type + depth_class;
         };
         s.blit = [](void *u, uint8_t *, int32_t g, int32_t box, int32_t flip) {
             of(u).blits.push_back({g, box, flip});
@@ -423,6 +435,107 @@ TEST(RqzAtariStPass, AlcoveObjectsLandInTheViewAndStayInsideIt) {
     EXPECT_GE(left, 84);
     EXPECT_LE(right, 116);
     EXPECT_LE(left, right);
+}
+
+TEST(RqzAtariStPass, DoorPanels) {
+    struct Case {
+        const char *what;
+        int element, state;
+        bool door_first;
+        int ok;
+    };
+    const Case cases[] = {
+        {"a door", TK1_ELEMENT_DOOR, 3, true, 1},
+        {"a destroyed door", TK1_ELEMENT_DOOR, 5, true, 1},
+        {"a door in state 6", TK1_ELEMENT_DOOR, 6, true, 0},
+        {"an object first", TK1_ELEMENT_DOOR, 3, false, 0},
+        {"a corridor", TK1_ELEMENT_CORRIDOR, 3, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn t;
+        t.b.set_square(0, 2, 2, c.element, c.state);
+        if (!c.door_first) t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 2);
+        t.b.place(t.b.add_door({.door_type = 1, .vertical = true, .button = true}), 0, 2, 2);
+        t.load();
+        const M11RqzAtariPassSource s = t.source();
+        M11RqzAtariDoorPanel panel{7, 7, 7, 7};
+        ASSERT_EQ(m11_rqz_atari_st_resolve_door_panel(&s, 2, 0, 1, &panel), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(panel.state, c.state);
+            EXPECT_EQ(panel.vertical, 1);
+            EXPECT_EQ(panel.button, 1);
+            EXPECT_EQ(panel.graphic, 111);
+        } else {
+            EXPECT_EQ(panel.state + panel.vertical + panel.button + panel.graphic, 0);
+        }
+    }
+}
+
+TEST(RqzAtariStPass, WallOrnamentsBySensorTextOrChanceAndTheirZone) {
+    struct Case {
+        const char *what;
+        int thing;  // 0 none, 1 a sensor naming ordinal 1, 2 a visible text, 3 an invisible text, 4 ordinal 2
+        int random_bit;
+        int32_t picture;  // -1 nothing drawn
+    };
+    const Case cases[] = {
+        {"plain wall", 0, 0, -1},
+        {"sensor", 1, 0, 259 + 2 * 5 + 1},
+        {"visible text", 2, 0, 259 + 1},
+        {"invisible text", 3, 0, -1},
+        // x 2, y 3, map 0, fields 4 and 5, seed 0, front side while facing
+        // north: the formula gives 16, so ordinal 17 and its ornament 7.
+        {"by chance", 0, 2, 259 + 2 * 7 + 1},
+        {"alcove", 4, 0, 259 + 2 * 1 + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn t;
+        t.b.set_square(0, 2, 3, TK1_ELEMENT_WALL, c.random_bit);
+        // The side seen from the south is cell 2.
+        if (c.thing == 1 || c.thing == 4) t.b.place(t.b.add_sensor({.ornament = c.thing == 1 ? 1 : 2}), 0, 2, 3, 2);
+        if (c.thing == 2 || c.thing == 3) t.b.place(t.b.add_text("HI", c.thing == 2), 0, 2, 3, 2);
+        const uint16_t w = t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 3, 2);
+        t.load();
+        if (c.random_bit) {
+            t.ornaments.random_count = 30;
+            t.ornaments.count = 20;
+            t.ornament_indices.assign(20, 0);
+            t.ornament_indices[16] = 7;
+        }
+        if (c.picture >= 0) t.picture(c.picture, 16, 16, 9);
+        t.picture(360 + t.aspects[tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w)] % 80, 16, 12, 1);
+        const M11RqzAtariPassSource s = t.source();
+        m11_rqz_atari_c05_clear_zone();
+        const std::vector<uint8_t> before = background();
+        std::vector<uint8_t> view = before;
+        ASSERT_EQ(m11_rqz_atari_st_draw_wall_ornament(&s, view.data(), 1, 0, 12), 1);
+        const RqzAtariClickBounds zone = m11_rqz_atari_c05_zone();
+        if (c.picture < 0) {
+            EXPECT_EQ(view, before);
+            EXPECT_FALSE(zone.used);
+            continue;
+        }
+        EXPECT_TRUE(std::find(t.loads.begin(), t.loads.end(), c.picture) != t.loads.end());
+        // Every wall box of the standard item is x 50-65, y 40-55.
+        EXPECT_EQ(zone.used, 1);
+        EXPECT_EQ(zone.x1 * 1000000 + zone.x2 * 10000 + zone.y1 * 100 + zone.y2, 50 * 1000000 + 65 * 10000 + 4055);
+        // Near positions map their colours through the D2 row.
+        static const uint8_t d2[16] = {0, 12, 1, 3, 4, 3, 6, 7, 5, 9, 10, 11, 0, 2, 14, 13};
+        const uint8_t source = t.pictures[c.picture].pixels[0] & 15;
+        EXPECT_EQ(view[(size_t)40 * kViewW + 50], d2[source]);
+        EXPECT_EQ(view[(size_t)39 * kViewW + 50], before[(size_t)39 * kViewW + 50]);
+        EXPECT_EQ(object_loads(t) > 0, c.thing == 4) << "only an alcove shows its objects";
+    }
+    // An ordinal past the inscription fails.
+    StandIn t;
+    t.b.set_square(0, 2, 3, TK1_ELEMENT_WALL);
+    t.b.place(t.b.add_sensor({.ornament = 4}), 0, 2, 3, 2);
+    t.load();
+    const M11RqzAtariPassSource s = t.source();
+    std::vector<uint8_t> view = background();
+    EXPECT_EQ(m11_rqz_atari_st_draw_wall_ornament(&s, view.data(), 1, 0, 12), 0);
 }
 
 }  // namespace
