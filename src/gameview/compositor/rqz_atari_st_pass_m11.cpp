@@ -746,7 +746,8 @@ int m11_rqz_atari_st_draw_wall_ornament(const M11RqzAtariPassSource *source, uin
             const int32_t sr = source_h * i / height;
             for (int32_t j = 0; j < span.length; ++j) {
                 int32_t sc = (skip + span.source_skip + j) * source_w / reference;
-                if (sc >= source_w) continue;
+                // Boxes of a damaged item can be wider than the reference.
+                if (sc < 0 || sc >= source_w) continue;
                 if (mirror) sc = source_w - 1 - sc;
                 const uint8_t v = p.pixels[(size_t)sr * (size_t)p.width + (size_t)sc] & 15;
                 if (v == kTransparent) continue;
