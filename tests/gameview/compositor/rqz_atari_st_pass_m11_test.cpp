@@ -410,6 +410,31 @@ TEST(RqzAtariStPass, ExplosionOnThePartysSquareFillsTheViewFromARandomUnit) {
     }
 }
 
+TEST(RqzAtariStPass, FluxcageIsCastFromItsTextureUnlessTheGameHasEnded) {
+    for (int suppressed : {0, 1}) {
+        SCOPED_TRACE(suppressed);
+        StandIn t;
+        const uint16_t e = t.b.place(t.b.add_explosion({.type = 50, .attack = 200}), 0, 2, 3, 0);
+        t.load();
+        t.explosions.push_back({1, (uint16_t)(e & 1023), 50, 0, 2, 3, 0, 200});
+        t.picture(74, 32, 32, 4);
+        t.random_values = {1, 5};
+        M11RqzAtariPassSource s = t.source();
+        s.fluxcages_suppressed = suppressed;
+        const std::vector<uint8_t> before = background();
+        std::vector<uint8_t> view = before;
+        ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 0), 0);
+        if (suppressed) {
+            EXPECT_EQ(view, before);
+            EXPECT_TRUE(t.randoms.empty());
+            continue;
+        }
+        // The unit count first (the base plus a bit), then the start.
+        EXPECT_EQ(t.randoms, (std::vector<std::string>{"bit", "mask 31"}));
+        EXPECT_NE(view, before);
+    }
+}
+
 TEST(RqzAtariStPass, AlcoveObjectsLandInTheViewAndStayInsideIt) {
     StandIn t;
     t.b.set_square(0, 2, 3, TK1_ELEMENT_WALL);
