@@ -28,6 +28,10 @@ enum : int32_t {
 // same source is read once, a failure included.
 int m11_tk1_media009_metadata(M11GameView *view);
 
+// 1 when the 4,720 bytes of an item 558 hold tables every drawer accepts
+// (palette rows of colours x 10, aspects and sets in range).
+int m11_media009_item_tables_ok(const uint8_t *item);
+
 // Accessors; each needs m11_tk1_media009_metadata to have succeeded and
 // answers null or -1 out of range.
 const uint8_t *m11_tk1_media009_object_aspect(M11GameView *view, int32_t aspect);

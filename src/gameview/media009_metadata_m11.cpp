@@ -74,6 +74,12 @@ int read_item(const M11AssetLoader &l, uint8_t *out) {
     return ok;
 }
 
+}  // namespace
+
+int m11_media009_item_tables_ok(const uint8_t *item) { return item && tables_ok(item) ? 1 : 0; }
+
+namespace {
+
 const uint8_t *item(M11GameView *view) { return m11_tk1_media009_metadata(view) ? view->media009.item : nullptr; }
 
 }  // namespace

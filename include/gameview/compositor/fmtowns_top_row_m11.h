@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk1_fmtowns_hud.h"
+
 struct M11GameView;
 
 // Draws the row. 1 when presented (also when the start-up data it needs is
@@ -12,3 +14,8 @@ struct M11GameView;
 // blit fails: the caller then clears the row. Each outcome is reported to
 // the HUD diagnostic.
 int m11_draw_tk1_fmtowns_top_row_zones(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+
+// Whether a 16 x 16 hand cell of the layout is drawn in a frame of this
+// size: not when it touches the frame's left or top edge or ends within 16
+// pixels of its right or bottom edge. 1 when drawn.
+int m11_tk1_fmtowns_hand_cell_fits(const Tk1FmtownsHudRect *cell, int32_t width, int32_t height);

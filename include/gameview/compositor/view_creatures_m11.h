@@ -8,7 +8,9 @@
 struct M11GameView;
 
 // Depth class 1 (D2) or 2 (D3): the creature palette of that distance with
-// the type's replacement colours in entries 9 and 10. 1 on success.
+// the type's replacement colours in entries 9 and 10; a title B view then
+// applies its current map's replacement colours, and fails while its
+// runtime cannot. 1 on success.
 int m11_creature_palette_for_depth(const M11GameView *view, int32_t type, int32_t depth_class, uint8_t out[16]);
 // The creature's sprite for its depth and facing, fitted into the zone less
 // 4 pixels, centred and drawn through the depth's colour map. 1 if drawn.

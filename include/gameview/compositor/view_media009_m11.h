@@ -48,6 +48,29 @@ int m11_tk1_door_ornament_info(M11GameView *view, int32_t ordinal, int32_t *out_
 // in the left column too when `footprints_flip`. 1 if drawn.
 int m11_draw_tk1_media009_floor_ornament(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                          int32_t ornament, int32_t view_square, int32_t footprints_flip);
+// An object as the item-558 object drawer takes it: the tables (4,720
+// bytes, checked by the caller), the pictures (360 + the aspect's offset,
+// installed and loaded on request), where the view's column 0 lies in the
+// frame (its row 0 is frame row 33), and the object.
+struct M11Media009ObjectDraw {
+    const uint8_t *item;
+    void *user;
+    int (*picture)(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height);
+    int32_t origin_x;
+    int32_t cell, pile, depth, lateral, in_alcove;
+    int32_t projectile_aspect;  // >= 0: a thrown object in flight
+    int32_t aspect;             // the object's aspect 0-84 otherwise
+};
+// The frame rectangle the drawer wrote into (used 0 when nothing).
+struct M11Media009DrawnRect {
+    int32_t used;
+    int32_t x, y, width, height;
+};
+// Draws the object (see below) and reports its rectangle; 1 when a pixel
+// was written.
+int m11_media009_draw_object(const M11Media009ObjectDraw *in, uint8_t *fb, int32_t width, int32_t height,
+                             M11Media009DrawnRect *drawn);
+
 // An object in cell 0-3 (the alcove when `in_alcove`) of the square at
 // (depth 0-3, lateral -1..1): its aspect is the projectile aspect when that
 // is not negative (a thrown object in flight), else the override, else the

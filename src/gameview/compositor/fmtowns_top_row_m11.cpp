@@ -136,8 +136,7 @@ bool draw_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
                 if (g < 1) continue;
                 Tk1FmtownsHudRect r{};
                 if (!element(variant, 211 + 2 * s + hand, 16, 16, &r)) continue;
-                // Cells at the frame's edges are skipped, as the original does.
-                if (r.x < 1 || r.y < 1 || r.x + 16 >= width || r.y + 16 >= height) continue;
+                if (!m11_tk1_fmtowns_hand_cell_fits(&r, width, height)) continue;
                 const M11Picture *box = usable(view, g, 18, 18);
                 if (!box) continue;
                 M11_AssetLoader_BlitRegion(box, 0, 0, 18, 18, fb, width, height, r.x - 1, r.y - 1, 12);
@@ -154,6 +153,12 @@ bool draw_row(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 }
 
 }  // namespace
+
+int m11_tk1_fmtowns_hand_cell_fits(const Tk1FmtownsHudRect *cell, int32_t width, int32_t height) {
+    // Cells at the frame's edges are skipped, as the original does: the
+    // box drawn around a cell reaches one pixel beyond it on every side.
+    return cell && cell->x >= 1 && cell->y >= 1 && cell->x + 16 < width && cell->y + 16 < height ? 1 : 0;
+}
 
 int m11_draw_tk1_fmtowns_top_row_zones(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !framebuffer || width < 1 || height < 1) return 0;

@@ -32,6 +32,7 @@ void no_v22_palette(const uint8_t *) {}
 void no_v22_clear(int32_t) {}
 int no_rqz_variant(const M11GameView *) { return -1; }
 int rqz_no_active_graphics(M11GameView *, int32_t, uint8_t **, int32_t *, int32_t *) { return 0; }
+int rqz_no_replacement_palette(const M11GameView *, int32_t, uint8_t *) { return 0; }
 int rqz_oracle_not_available(M11GameView *, uint8_t *, int32_t, uint8_t *) { return -1; }
 int rqz_nothing_consumed(M11GameView *) { return 0; }
 int tk2_not_shown(M11GameView *, int32_t *) { return 0; }
@@ -66,6 +67,7 @@ M11FrameServices default_services() {
 
     s.rqz_edition_variant = no_rqz_variant;
     s.rqz_decode_active_source_graphic = rqz_no_active_graphics;
+    s.rqz_apply_replacement_palette = rqz_no_replacement_palette;
     s.rqz_hint_oracle_render = rqz_oracle_not_available;
     s.rqz_atari_st_runtime_palette = no_palette;
     s.rqz_atari_st_initial_palette = no_palette;

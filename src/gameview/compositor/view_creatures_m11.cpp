@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asset_loader_m11.h"
+#include "frame_compositor_m11.h"
 #include "game_view_m11.h"
 #include "tk1_creature_aspects.h"
 #include "view_blits_m11.h"
@@ -62,7 +63,7 @@ int draw_planned_creatures(M11GameView *view, uint8_t *fb, int32_t width, int32_
 
 }  // namespace
 
-int m11_creature_palette_for_depth(const M11GameView *, int32_t type, int32_t depth_class, uint8_t out[16]) {
+int m11_creature_palette_for_depth(const M11GameView *view, int32_t type, int32_t depth_class, uint8_t out[16]) {
     if (!out || type < 0) return 0;
     const uint8_t *base = depth_class < 2 ? tk1_creature_palette_d2() : tk1_creature_palette_d3();
     if (!base) return 0;
@@ -72,7 +73,16 @@ int m11_creature_palette_for_depth(const M11GameView *, int32_t type, int32_t de
         if (c9 <= 15) out[9] = c9;
         if (c10 <= 15) out[10] = c10;
     }
-    return 1;
+    if (!view || view->kind != M11_GAME_KIND_RQZ) return 1;
+    // Title B recolours its creatures per map, through its runtime.
+    const M11FrameServices *s = m11_frame_services();
+    const int32_t variant = s->rqz_edition_variant(view);
+    int32_t edition_class = 0;
+    if (variant == 5 || variant == 6 || variant == 9 || variant == 10 || variant == 11 || variant == 12)
+        edition_class = 2;
+    else if (variant == 3 || variant == 4 || variant == 7 || variant == 8)
+        edition_class = 1;
+    return s->rqz_apply_replacement_palette && s->rqz_apply_replacement_palette(view, edition_class, out) ? 1 : 0;
 }
 
 int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

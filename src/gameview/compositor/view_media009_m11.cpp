@@ -300,6 +300,11 @@ constexpr int32_t kObjectScale[3] = {32, 20, 16};
 
 int32_t scaled(int32_t dimension, int32_t scale) { return (dimension * scale + scale / 2) >> 5; }
 
+// Offsets of the object tables in graphics item 558.
+constexpr int32_t kItemObjectPoints = 1156;
+constexpr int32_t kItemPaletteRows = 1518;
+constexpr int32_t kItemObjectAspects = 1642;
+
 // Source index of destination index i when a picture of `source` pixels
 // is drawn `target` wide; 64 bits, as the factor times the index passes 2^31.
 int64_t sample(int64_t i, int64_t source, int64_t target) {
@@ -329,36 +334,41 @@ int m11_draw_tk1_media009_floor_ornament(M11GameView *view, uint8_t *fb, int32_t
     return m11_tk1_media009_blit_pixels(p->pixels, p->width, p->height, &box, flip, fb, width, height);
 }
 
-int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, uint16_t thing,
-                                 int32_t map, int32_t cell, int32_t pile, int32_t depth, int32_t lateral,
-                                 int32_t in_alcove, int32_t projectile_aspect, int32_t aspect_override) {
-    (void)map;
-    if (!ready(view) || !fb || depth < 0 || depth > 3 || lateral < -1 || lateral > 1 || cell < 0 || cell > 3) return 0;
+int m11_media009_draw_object(const M11Media009ObjectDraw *in, uint8_t *fb, int32_t width, int32_t height,
+                             M11Media009DrawnRect *drawn) {
+    if (drawn) *drawn = M11Media009DrawnRect{};
+    if (!in || !in->item || !in->picture || !fb || width < 1 || height < 1) return 0;
+    const int32_t depth = in->depth, lateral = in->lateral;
+    int32_t cell = in->cell;
+    if (depth < 0 || depth > 3 || lateral < -1 || lateral > 1 || cell < 0 || cell > 3) return 0;
     if (depth == 0 && lateral != 0) return 0;
     const int32_t column = lateral == 0 ? 0 : lateral < 0 ? 1 : 2;
     const int32_t square = depth == 0 ? 9 : 3 * (3 - depth) + column;
-    if (in_alcove) cell = 4;
-    const bool projectile = projectile_aspect >= 0;
-    int32_t aspect = projectile ? projectile_aspect : aspect_override;
-    if (aspect < 0) {
-        const Tk1DungeonThings *things = view->world.dungeon_things;
-        const int32_t subtype = things ? tk1_v1_dungeon_get_object_subtype_pc34(things, thing) : -1;
-        if (subtype < 0) return 0;
-        aspect = tk1_item_aspect_index((thing >> 10) & 15, subtype);
-    }
-    const uint8_t *a = m11_tk1_media009_object_aspect(view, aspect);
-    if (!a) return 0;
+    if (in->in_alcove) cell = 4;
+    const bool projectile = in->projectile_aspect >= 0;
+    const int32_t aspect = projectile ? in->projectile_aspect : in->aspect;
+    if (aspect < 0 || aspect > 84) return 0;
+    const uint8_t *a = in->item + kItemObjectAspects + 6 * aspect;
+    const auto point = [&](int32_t set, int32_t *x, int32_t *y) {
+        if (set < 0 || set > 2) return false;
+        const uint8_t *p = in->item + kItemObjectPoints + 2 * ((set * 10 + square) * 5 + cell);
+        *x = p[0];
+        *y = p[1];
+        return true;
+    };
     int32_t x = 0, y = 0;
     if (projectile) {
-        if (!m11_tk1_media009_object_point(view, 0, square, cell, &x, &y) || x == 0) return 0;
+        if (!point(0, &x, &y) || x == 0) return 0;
         y = 47;
-    } else if (!m11_tk1_media009_object_point(view, a[5], square, cell, &x, &y) || y == 0) {
+    } else if (!point(a[5], &x, &y) || y == 0) {
         return 0;
     }
     const bool alcove_picture = cell == 4 && column == 0 && (a[4] & 0x10) != 0;
-    const M11Picture *p = load(view, 360 + a[0] + (alcove_picture ? 1 : 0));
+    const uint8_t *pixels = nullptr;
+    int32_t pw = 0, ph = 0;
+    if (!in->picture(in->user, 360 + a[0] + (alcove_picture ? 1 : 0), &pixels, &pw, &ph) || !pixels) return 0;
     const int32_t byte_width = a[2], source_height = a[3];
-    if (!p || p->width != 2 * byte_width || p->height != source_height) return 0;
+    if (pw != 2 * byte_width || ph != source_height) return 0;
     bool flip = false;
     if ((a[4] & 1) && !alcove_picture) flip = column == 0 ? (cell == 1 || cell == 2) : column == 2;
     // Cells 2 and 3 and the alcove of a depth-1 square stand nearest the
@@ -368,11 +378,11 @@ int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, 
     else if (depth == 1 || (depth == 2 && cell >= 2)) shift_index = 1;
     else shift_index = 2;
     const int32_t scale = kObjectScale[shift_index];
-    const uint8_t *palette = shift_index ? m11_tk1_media009_object_palette(view, shift_index) : nullptr;
-    if (shift_index && !palette) return 0;
+    // Palette rows: far (D3) first, then near (D2); entries are colours x 10.
+    const uint8_t *palette = shift_index ? in->item + kItemPaletteRows + (shift_index == 2 ? 0 : 16) : nullptr;
     if (!projectile) {
         int32_t sx = 0, sy = 0;
-        tk1_viewport_3d_object_pile_shift_indices(pile, &sx, &sy);
+        tk1_viewport_3d_object_pile_shift_indices(in->pile, &sx, &sy);
         x += tk1_viewport_3d_object_source_shift_value(shift_index, sx);
         y += tk1_viewport_3d_object_source_shift_value(shift_index, sy);
     }
@@ -401,15 +411,58 @@ int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, 
             if (column_index < 0 || column_index >= drawn_width) continue;
             const int64_t col = sample(column_index, 2 * byte_width, drawn_width);
             if (col < 0 || col >= 2 * byte_width) continue;
-            uint8_t v = p->pixels[(size_t)row * (size_t)p->width + (size_t)col];
+            uint8_t v = pixels[(size_t)row * (size_t)pw + (size_t)col];
             if (palette) v = (uint8_t)(palette[v & 15] / 10);
             if (v == kTransparent) continue;
-            if (c >= width) continue;
-            fb[(size_t)fy * (size_t)width + (size_t)c] = v;
+            const int32_t fx = c + in->origin_x;
+            if (fx < 0 || fx >= width) continue;
+            fb[(size_t)fy * (size_t)width + (size_t)fx] = v;
             written = 1;
         }
     }
+    if (written && drawn) *drawn = M11Media009DrawnRect{1, left + in->origin_x, top + kViewTop, right - left + 1,
+                                                        bottom - top + 1};
+    return written;
+}
+
+namespace {
+
+int load_for_object(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height) {
+    const M11Picture *p = load(static_cast<M11GameView *>(user), graphic);
+    if (!p) return 0;
+    *pixels = p->pixels;
+    *width = p->width;
+    *height = p->height;
+    return 1;
+}
+
+}  // namespace
+
+int m11_draw_tk1_media009_object(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, uint16_t thing,
+                                 int32_t map, int32_t cell, int32_t pile, int32_t depth, int32_t lateral,
+                                 int32_t in_alcove, int32_t projectile_aspect, int32_t aspect_override) {
+    (void)map;
+    if (!ready(view) || !m11_tk1_media009_metadata(view)) return 0;
+    int32_t aspect = aspect_override;
+    if (projectile_aspect < 0 && aspect < 0) {
+        const Tk1DungeonThings *things = view->world.dungeon_things;
+        const int32_t subtype = things ? tk1_v1_dungeon_get_object_subtype_pc34(things, thing) : -1;
+        if (subtype < 0) return 0;
+        aspect = tk1_item_aspect_index((thing >> 10) & 15, subtype);
+    }
+    M11Media009ObjectDraw in{};
+    in.item = view->media009.item;
+    in.user = view;
+    in.picture = load_for_object;
+    in.origin_x = 0;
+    in.cell = cell;
+    in.pile = pile;
+    in.depth = depth;
+    in.lateral = lateral;
+    in.in_alcove = in_alcove;
+    in.projectile_aspect = projectile_aspect;
+    in.aspect = aspect;
     // The floor-item, alcove-item and projectile presentation receipts of
     // the diagnostics are not kept yet.
-    return written;
+    return m11_media009_draw_object(&in, fb, width, height, nullptr);
 }

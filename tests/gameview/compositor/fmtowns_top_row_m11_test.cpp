@@ -168,6 +168,33 @@ TEST_F(FmtownsTopRow, DeadChampionGetsTheDeadBoxEmptyBarsAndNoHands) {
     EXPECT_GT(count(rect(211, 16, 16), 33), 0);
 }
 
+TEST(FmtownsHandCell, CellsAtTheFramesEdgesAreSkipped) {
+    struct Case {
+        int32_t x, y, width, height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1, 1, 320, 200, true},     {0, 10, 320, 200, false},   {10, 0, 320, 200, false},
+        {303, 10, 320, 200, true},  {304, 10, 320, 200, false}, {10, 183, 320, 200, true},
+        {10, 184, 320, 200, false}, {-5, 10, 320, 200, false},
+    };
+    for (const Case &c : cases) {
+        const Tk1FmtownsHudRect r{c.x, c.y, 16, 16};
+        EXPECT_EQ(m11_tk1_fmtowns_hand_cell_fits(&r, c.width, c.height), c.fits ? 1 : 0) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(m11_tk1_fmtowns_hand_cell_fits(nullptr, 320, 200), 0);
+}
+
+TEST_F(FmtownsTopRow, HandCellsInTheShortestFrameTheBarsAllow) {
+    // The bars end a row below the hand cells, so the shortest frame that
+    // keeps the row still shows every living champion's hands.
+    const Tk1FmtownsHudRect bar = rect(195, 4, 25), hand = rect(212, 16, 16);
+    ASSERT_EQ(bar.y + bar.height, hand.y + 16 + 1);
+    ASSERT_EQ(draw(320, bar.y + bar.height), 1);
+    EXPECT_GT(count(hand, 33), 0);
+    EXPECT_EQ(draw(320, bar.y + bar.height - 1), 0);
+}
+
 TEST_F(FmtownsTopRow, LanguageChoosesTheLayoutVariant) {
     for (uint32_t kind : {1u, 2u}) {
         view_->fmtowns_receipt.native_kind = kind;

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "owned_game_view.h"
 #include "tk1_creature_aspects.h"
 #include "view_blits_m11.h"
 #include "view_scene.h"
@@ -27,6 +29,36 @@ TEST(M11ViewCreatures, PaletteForDepthTakesTheReplacementColours) {
     ASSERT_EQ(m11_creature_palette_for_depth(nullptr, 6, 2, map), 1);
     EXPECT_EQ(0, std::memcmp(map, tk1_creature_palette_d3(), 16));
     EXPECT_EQ(m11_creature_palette_for_depth(nullptr, -1, 2, map), 0);
+}
+
+TEST(M11ViewCreatures, TitleBAppliesItsMapsReplacementColoursByEditionClass) {
+    gktest::OwnedGameView v;
+    v->kind = M11_GAME_KIND_RQZ;
+    static int32_t variant = 0, seen_class = -1;
+    M11FrameServices *s = m11_frame_services();
+    uint8_t map[16];
+    // Without title B's runtime there is nothing to apply: not available.
+    EXPECT_EQ(m11_creature_palette_for_depth(v.get(), 19, 1, map), 0);
+    s->rqz_edition_variant = [](const M11GameView *) { return variant; };
+    s->rqz_apply_replacement_palette = [](const M11GameView *, int32_t edition_class, uint8_t m[16]) {
+        seen_class = edition_class;
+        m[3] = 14;
+        return 1;
+    };
+    const int32_t classes[][2] = {{3, 1}, {8, 1}, {5, 2}, {10, 2}, {12, 2}, {0, 0}, {2, 0}};
+    for (const auto &c : classes) {
+        variant = c[0];
+        ASSERT_EQ(m11_creature_palette_for_depth(v.get(), 19, 1, map), 1) << c[0];
+        EXPECT_EQ(seen_class, c[1]) << c[0];
+        EXPECT_EQ(map[3], 14);
+        EXPECT_EQ(map[9], 6) << "the type's own colours come first";
+    }
+    // Title A never asks.
+    v->kind = M11_GAME_KIND_TK1;
+    seen_class = -1;
+    ASSERT_EQ(m11_creature_palette_for_depth(v.get(), 19, 1, map), 1);
+    EXPECT_EQ(seen_class, -1);
+    m11_frame_services_reset();
 }
 
 TEST(M11ViewCreatures, SpriteIsFittedIntoTheZoneLessFourAndCentred) {

@@ -1,0 +1,566 @@
+// Title B's Atari ST square pass over a stand-in of the title's runtime: a
+// small dungeon written by the dungeon builder, live slots for groups,
+// projectiles and explosions, a scripted random generator and synthetic
+// pictures, with the placement tables of a synthetic graphics item 558.
+#include "rqz_atari_st_pass_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "loaded_dungeon.h"
+#include "media009_graphics.h"
+#include "png_image.h"
+#include "rqz_atari_st_view_m11.h"
+#include "tk1_creature_ai.h"
+#include "tk1_dungeon_access.h"
+#include "tk1_dungeon_header.h"
+
+namespace {
+
+constexpr int kViewW = 224, kViewH = 136;
+constexpr int kCreatureCoordinates = 264, kCreatureAspects = 832;
+constexpr int kProjectileScales = 1494, kProjectileAspects = 1558;
+
+// The first creature type of the quarter-square size.
+int quarter_creature_type() {
+    for (int t = 0; t <= 26; ++t) {
+        const Tk1CreatureProfile *p = CREATURE_GetProfile_Compat(t);
+        if (p && (p->attributes & 3) == 0) return t;
+    }
+    return -1;
+}
+
+// Item 558 with title A's standard object tables, valid projectile tables
+// (aspect a: picture offset 5, 4 bytes x 6 rows, never rotated) and
+// creature tables for `creature` (picture 446, 12 bytes x 20 rows, set 0,
+// transparent colour 0; every creature point (150, 90)).
+std::vector<uint8_t> item_558(int creature) {
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    // D1C's far left and near right cells apart from the rest.
+    item.object_points[0][6][0][0] = 60;
+    item.object_points[0][6][0][1] = 80;
+    item.object_points[0][6][2][0] = 130;
+    item.object_points[0][6][2][1] = 115;
+    std::vector<uint8_t> b = item.bytes();
+    const uint8_t scales[7] = {13, 16, 19, 22, 25, 28, 32};
+    std::memcpy(&b[kProjectileScales], scales, 7);
+    for (int a = 0; a < 14; ++a) {
+        const uint8_t aspect[6] = {5, 0, 4, 6, 0, 3};
+        std::memcpy(&b[kProjectileAspects + 6 * a], aspect, 6);
+    }
+    for (int i = 0; i < 3 * 11 * 5; ++i) {
+        b[kCreatureCoordinates + 2 * i] = 150;
+        b[kCreatureCoordinates + 2 * i + 1] = 90;
+    }
+    uint8_t *c = &b[kCreatureAspects + 12 * creature];
+    std::memset(c, 0, 12);
+    c[4] = 12;
+    c[5] = 20;
+    return b;
+}
+
+struct Pic {
+    std::vector<uint8_t> pixels;
+    int32_t w = 0, h = 0;
+};
+
+// Party at (2, 4) of a 5 x 6 corridor map facing north: D1C is (2, 3), D0C
+// (2, 4). Map 1 lies one level above map 0, square for square.
+struct StandIn {
+    gktest::DungeonBuilder b;
+    std::unique_ptr<gktest::LoadedDungeon> d;
+    std::vector<uint8_t> item;
+    std::map<int32_t, Pic> pictures;
+    std::vector<int32_t> loads;
+    uint8_t aspects[180] = {};
+    std::vector<M11RqzAtariGroupSlot> groups;
+    std::vector<M11RqzAtariProjectileSlot> projectiles;
+    std::vector<M11RqzAtariExplosionSlot> explosions;
+    std::vector<std::string> randoms;  // "mod 4", "mask 63", "bit"
+    std::vector<int32_t> random_values;
+    std::vector<std::vector<int32_t>> blits;  // graphic, box, flip
+    M11RqzAtariMapOrnaments ornaments{0, 2, nullptr, 4, 5, 0};
+    std::vector<uint8_t> ornament_indices = {5, 1};  // ordinal 2 an alcove
+    int32_t party_x = 2, party_y = 4, facing = 0;
+    int creature = quarter_creature_type();
+
+    StandIn() {
+        for (int m = 0; m < 2; ++m) {
+            b.add_map(5, 6, m == 0 ? 1 : 0);
+            for (int x = 0; x < 5; ++x)
+                for (int y = 0; y < 6; ++y) b.set_square(m, x, y, TK1_ELEMENT_CORRIDOR);
+        }
+        b.set_party(party_x, party_y, facing);
+        item = item_558(creature);
+        for (int i = 0; i < 180; ++i) aspects[i] = (uint8_t)(i % 85);
+    }
+    void load() { d = std::make_unique<gktest::LoadedDungeon>(b); }
+    void picture(int32_t g, int32_t w, int32_t h, int seed) {
+        pictures[g] = Pic{gktest::media009_pattern(w, h, seed), w, h};
+    }
+
+    static StandIn &of(void *u) { return *static_cast<StandIn *>(u); }
+
+    M11RqzAtariPassSource source() {
+        M11RqzAtariPassSource s{};
+        s.metadata = item.data();
+        s.metadata_size = item.size();
+        s.map = 0;
+        s.facing = facing;
+        s.projectiles = projectiles.data();
+        s.projectile_count = (int32_t)projectiles.size();
+        s.explosions = explosions.data();
+        s.explosion_count = (int32_t)explosions.size();
+        s.groups = groups.data();
+        s.group_count = (int32_t)groups.size();
+        s.object_aspects = aspects;
+        s.user = this;
+        s.relative_square = [](void *u, int32_t forward, int32_t lateral, int32_t *map, int32_t *x, int32_t *y) {
+            StandIn &t = of(u);
+            static const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+            const int f = t.facing & 3, r = (t.facing + 1) & 3;
+            *map = 0;
+            *x = t.party_x + forward * dx[f] + lateral * dx[r];
+            *y = t.party_y + forward * dy[f] + lateral * dy[r];
+            return square_at(t, 0, *x, *y);
+        };
+        s.square = [](void *u, int32_t map, int32_t x, int32_t y) { return square_at(of(u), map, x, y); };
+        s.level_change = [](void *, int32_t map, int32_t x, int32_t y, int32_t delta, int32_t *om, int32_t *ox,
+                            int32_t *oy) {
+            if (map != 0 || delta != -1) return 0;
+            *om = 1;
+            *ox = x;
+            *oy = y;
+            return 1;
+        };
+        s.first_thing = [](void *u, int32_t map, int32_t x, int32_t y) {
+            StandIn &t = of(u);
+            return F0511_DUNGEON_GetSquareFirstThing_Compat(&t.d->h, &t.d->t, map, x, y);
+        };
+        s.next_thing = [](void *u, uint16_t thing) { return F0512_DUNGEON_GetThingNext_Compat(&of(u).d->t, thing); };
+        s.thing_record = [](void *u, uint16_t thing, int32_t *size) -> const uint8_t * {
+            const int type = tk1_thing_type(thing);
+            *size = tk1_thing_record_size(type);
+            return tk1_thing_stored_record(&of(u).d->t, type, tk1_thing_index(thing));
+        };
+        s.object_info = [](void *u, uint16_t thing, int32_t *info) {
+            *info = tk1_v1_dungeon_get_object_info_index_pc34(&of(u).d->t, thing);
+            return *info >= 0 ? 1 : 0;
+        };
+        s.door_is_facing = [](void *, int32_t square) { return (square & 8) == 0 ? 1 : 0; };
+        s.group_info = [](void *u, uint16_t thing, int32_t *type, int32_t *count) {
+            const uint8_t *r = tk1_thing_stored_record(&of(u).d->t, 4, tk1_thing_index(thing));
+            if (!r) return 0;
+            *type = r[4];
+            *count = ((r[14] >> 5) & 3) + 1;
+            return 1;
+        };
+        s.random_mod = [](void *u, int32_t n) { return next_random(of(u), "mod " + std::to_string(n)); };
+        s.random_mask = [](void *u, int32_t mask) { return next_random(of(u), "mask " + std::to_string(mask)); };
+        s.random_bit = [](void *u) { return next_random(of(u), "bit"); };
+        s.picture = [](void *u, int32_t g, const uint8_t **px, int32_t *w, int32_t *h) {
+            StandIn &t = of(u);
+            t.loads.push_back(g);
+            auto it = t.pictures.find(g);
+            if (it == t.pictures.end()) return 0;
+            *px = it->second.pixels.data();
+            *w = it->second.w;
+            *h = it->second.h;
+            return 1;
+        };
+        s.map_ornaments = [](void *u, int32_t map, M11RqzAtariMapOrnaments *out) {
+            StandIn &t = of(u);
+            if (map != 0) return 0;
+            *out = t.ornaments;
+            out->indices = t.ornament_indices.data();
+            return 1;
+        };
+        s.door_panel_graphic = [](void *, int32_t, int32_t type, int32_t depth_class) {
+            return 100 + 10 * type + depth_class;
+        };
+        s.blit = [](void *u, uint8_t *, int32_t g, int32_t box, int32_t flip) {
+            of(u).blits.push_back({g, box, flip});
+            return 1;
+        };
+        return s;
+    }
+
+    static int32_t square_at(StandIn &t, int32_t map, int32_t x, int32_t y) {
+        if (map < 0 || map >= t.d->h.map_count) return -1;
+        const Tk1MapDescriptor &m = t.d->h.maps[map];
+        if (x < 0 || y < 0 || x >= m.width || y >= m.height) return -1;
+        return t.d->h.map_squares[map].bytes[x * m.height + y];
+    }
+    static int32_t next_random(StandIn &t, const std::string &what) {
+        t.randoms.push_back(what);
+        if (t.random_values.empty()) return 0;
+        const int32_t v = t.random_values.front();
+        t.random_values.erase(t.random_values.begin());
+        return v;
+    }
+};
+
+std::vector<uint8_t> background() {
+    std::vector<uint8_t> v((size_t)kViewW * kViewH);
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x) v[(size_t)y * kViewW + x] = (uint8_t)(1 + ((x / 16 + y / 16) & 1));
+    return v;
+}
+
+TEST(RqzAtariStPass, GoldenSquareWithObjectsACreatureAndAProjectile) {
+    StandIn t;
+    ASSERT_GE(t.creature, 0);
+    // Two objects in the near right cell of D1C, one in the far left.
+    const uint16_t w1 = t.b.add_weapon({.type = 4});
+    const uint16_t w2 = t.b.add_weapon({.type = 9});
+    const uint16_t w3 = t.b.add_weapon({.type = 20});
+    t.b.place(w1, 0, 2, 3, 2);
+    t.b.place(w2, 0, 2, 3, 2);
+    t.b.place(w3, 0, 2, 3, 0);
+    // One creature facing the party from the near left cell.
+    const uint16_t group = t.b.place(t.b.add_group({.creature_type = t.creature, .cells = 3, .health = {10, 0, 0, 0},
+                                                    .direction = 2}),
+                                     0, 2, 3);
+    // A spell flying away in the far right cell.
+    const uint16_t spell = t.b.add_explosion({.type = 0});
+    const uint16_t projectile = t.b.add_projectile({.object = spell, .kinetic_energy = 90, .attack = 7});
+    t.b.place(projectile, 0, 2, 3, 1);
+    t.load();
+    t.groups.push_back({1, group, 0, 2, 3, 3, 2, {0, 0, 0, 0}});
+    t.projectiles.push_back({1, (uint16_t)(projectile & 1023), 0, 2, 3, 1, 0, {90, 7}, spell});
+    for (int32_t info : {tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w1),
+                         tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w2),
+                         tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w3)})
+        t.picture(360 + (t.aspects[info] % 80), 16, 12, info);
+    t.picture(446, 24, 20, 7);
+    t.picture(321, 8, 6, 3);
+
+    const M11RqzAtariPassSource s = t.source();
+    rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
+    std::vector<uint8_t> view = background();
+    const std::vector<uint8_t> before = view;
+    ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 0), 0);
+    EXPECT_NE(view, before);
+    // Every object drawn left its cell a click rectangle inside the view.
+    const RqzAtariClickBounds *bounds = m11_rqz_atari_floor_click_bounds();
+    for (int cell : {0, 2}) {
+        ASSERT_TRUE(bounds[cell].used) << cell;
+        EXPECT_GE(bounds[cell].x1, 0);
+        EXPECT_LE(bounds[cell].x2, kViewW - 1);
+        EXPECT_LE(bounds[cell].y2, kViewH - 1);
+    }
+    EXPECT_FALSE(bounds[1].used);
+    static const auto palette = gktest::tk1_brightest_palette();
+    EXPECT_TRUE(gktest::matches_golden("rqz_view/atari-st-square-pass",
+                                       gktest::Image::indexed(kViewW, kViewH, view.data(), palette.data(), 256)));
+}
+
+// Pictures asked for among the objects' (360-445).
+int object_loads(const StandIn &t) {
+    return (int)std::count_if(t.loads.begin(), t.loads.end(), [](int32_t g) { return g >= 360 && g < 446; });
+}
+
+TEST(RqzAtariStPass, SeventhObjectOfACellIsTheLastDrawn) {
+    StandIn t;
+    std::vector<uint16_t> weapons;
+    for (int i = 0; i < 8; ++i) weapons.push_back(t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 3, 2));
+    t.load();
+    const int32_t info = tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, weapons[0]);
+    t.picture(360 + t.aspects[info] % 80, 16, 12, 1);
+    const M11RqzAtariPassSource s = t.source();
+    std::vector<uint8_t> view = background();
+    ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 0), 0);
+    EXPECT_EQ(object_loads(t), 7);
+}
+
+TEST(RqzAtariStPass, ObjectAtTheLeftEdgeClicksFromViewColumnZero) {
+    StandIn t;
+    gktest::Media009Item558 item = gktest::Media009Item558::standard();
+    item.object_points[0][7][2][0] = 2;  // D1L, near right cell
+    const std::vector<uint8_t> bytes = item.bytes();
+    std::copy(bytes.begin() + 1156, bytes.begin() + 1456, t.item.begin() + 1156);
+    const uint16_t w = t.b.place(t.b.add_weapon({.type = 4}), 0, 1, 3, 2);
+    t.load();
+    t.picture(360 + t.aspects[tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w)] % 80, 16, 12, 1);
+    const M11RqzAtariPassSource s = t.source();
+    rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
+    std::vector<uint8_t> view = background();
+    ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 122, 0), 0);
+    const RqzAtariClickBounds &b = m11_rqz_atari_floor_click_bounds()[2];
+    ASSERT_TRUE(b.used);
+    EXPECT_EQ(b.x1, 0);
+    EXPECT_LT(b.x2, 16);
+    const std::vector<uint8_t> before = background();
+    bool column_zero = false;
+    for (int y = 0; y < kViewH; ++y) column_zero |= view[(size_t)y * kViewW] != before[(size_t)y * kViewW];
+    EXPECT_TRUE(column_zero);
+}
+
+TEST(RqzAtariStPass, ProjectileInABackCellOfThePartysSquareIsNotDrawn) {
+    for (int cell : {0, 2}) {
+        SCOPED_TRACE(cell);
+        StandIn t;
+        const uint16_t spell = t.b.add_explosion({.type = 0});
+        const uint16_t p = t.b.place(t.b.add_projectile({.object = spell, .kinetic_energy = 90, .attack = 7}), 0, 2,
+                                     4, cell);
+        t.load();
+        t.projectiles.push_back({1, (uint16_t)(p & 1023), 0, 2, 4, cell, 0, {90, 7}, spell});
+        t.picture(321, 8, 6, 3);
+        M11RqzAtariPassSource s = t.source();
+        s.debug = 1;
+        std::vector<uint8_t> frame(320 * 200, 0);
+        testing::internal::CaptureStderr();
+        // The near cells first, then the back ones.
+        ASSERT_EQ(m11_rqz_atari_st_draw_f0115_pass(&s, frame.data(), 0, 0, 9, 0x4321), 0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        const bool drawn = std::count(frame.begin(), frame.end(), 0) != (long)frame.size();
+        EXPECT_EQ(drawn, cell == 0);
+        EXPECT_EQ(log.find("status=plan-rejected") != std::string::npos, cell == 2) << log;
+    }
+}
+
+TEST(RqzAtariStPass, CeilingPitOnlyUnderAnOpenPitAbove) {
+    struct Case {
+        const char *what;
+        int element, low_bits, position;
+        bool blit;
+    };
+    const Case cases[] = {
+        {"open pit above", TK1_ELEMENT_PIT, 8, 8, true},
+        {"closed pit above", TK1_ELEMENT_PIT, 0, 8, false},
+        {"corridor above", TK1_ELEMENT_CORRIDOR, 8, 8, false},
+        {"position without a ceiling pit", TK1_ELEMENT_PIT, 8, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn t;
+        t.b.set_square(1, 2, 3, c.element, c.low_bits);
+        t.load();
+        const M11RqzAtariPassSource s = t.source();
+        std::vector<uint8_t> view = background();
+        ASSERT_EQ(m11_rqz_atari_st_draw_ceiling_pit(&s, c.position, 1, 0, view.data()), 1);
+        if (c.blit) {
+            ASSERT_EQ(t.blits.size(), 1u);
+            EXPECT_EQ(t.blits[0], (std::vector<int32_t>{65, 5, 0}));
+        } else {
+            EXPECT_TRUE(t.blits.empty());
+        }
+    }
+    // The level above has no level above it.
+    StandIn t;
+    t.load();
+    M11RqzAtariPassSource s = t.source();
+    s.level_change = [](void *, int32_t, int32_t, int32_t, int32_t, int32_t *, int32_t *, int32_t *) { return 0; };
+    std::vector<uint8_t> view = background();
+    EXPECT_EQ(m11_rqz_atari_st_draw_ceiling_pit(&s, 8, 1, 0, view.data()), 1);
+    EXPECT_TRUE(t.blits.empty());
+}
+
+TEST(RqzAtariStPass, SquaresThatDrawNothingAndAFailedPass) {
+    StandIn t;
+    t.b.set_square(0, 2, 2, TK1_ELEMENT_WALL);
+    const uint16_t w = t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 2, 0);
+    const uint16_t group =
+        t.b.place(t.b.add_group({.creature_type = t.creature, .cells = 0, .health = {10, 0, 0, 0}, .direction = 2}),
+                  0, 2, 3);
+    t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 3, 0);
+    t.load();
+    t.groups.push_back({1, group, 0, 2, 3, 0, 2, {0, 0, 0, 0}});
+    t.picture(360 + t.aspects[tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w)] % 80, 16, 12, 1);
+    const M11RqzAtariPassSource s = t.source();
+    const std::vector<uint8_t> before = background();
+    std::vector<uint8_t> view = before;
+    EXPECT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 115, 0), -1) << "a depth-4 square";
+    EXPECT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 121, 0), 0) << "a wall";
+    EXPECT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 1), 0) << "no door on D1C";
+    EXPECT_EQ(view, before);
+    // D1C's creature picture is missing: the pass fails and none of the
+    // square's things appear, its object neither.
+    EXPECT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 0), -1);
+    EXPECT_EQ(view, before);
+    EXPECT_GT(object_loads(t), 0);
+    t.picture(446, 24, 20, 7);
+    EXPECT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 0), 0);
+    EXPECT_NE(view, before);
+}
+
+TEST(RqzAtariStPass, ExplosionOnThePartysSquareFillsTheViewFromARandomUnit) {
+    StandIn t;
+    const uint16_t e = t.b.place(t.b.add_explosion({.type = 0, .attack = 40}), 0, 2, 4, 0);
+    t.load();
+    t.explosions.push_back({1, (uint16_t)(e & 1023), 0, 0, 2, 4, 0, 40});
+    t.picture(352, 16, 96, 5);  // 96 units of 16 x 1
+    t.random_values = {2, 17};
+    const M11RqzAtariPassSource s = t.source();
+    std::vector<uint8_t> view = background();
+    ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 127, 0), 0);
+    EXPECT_EQ(t.randoms, (std::vector<std::string>{"mod 4", "mask 63"}));
+    const std::vector<uint8_t> &pic = t.pictures[352].pixels;
+    // Unit 17 first; 89 units, so the view's unit 72 (row 5, third unit)
+    // starts over at unit 0.
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(view[(size_t)i], pic[(size_t)17 * 16 + i] & 15) << i;
+        EXPECT_EQ(view[(size_t)5 * kViewW + 32 + i], pic[(size_t)i] & 15) << i;
+    }
+}
+
+TEST(RqzAtariStPass, FluxcageIsCastFromItsTextureUnlessTheGameHasEnded) {
+    for (int suppressed : {0, 1}) {
+        SCOPED_TRACE(suppressed);
+        StandIn t;
+        const uint16_t e = t.b.place(t.b.add_explosion({.type = 50, .attack = 200}), 0, 2, 3, 0);
+        t.load();
+        t.explosions.push_back({1, (uint16_t)(e & 1023), 50, 0, 2, 3, 0, 200});
+        t.picture(74, 32, 32, 4);
+        t.random_values = {1, 5};
+        M11RqzAtariPassSource s = t.source();
+        s.fluxcages_suppressed = suppressed;
+        const std::vector<uint8_t> before = background();
+        std::vector<uint8_t> view = before;
+        ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 0), 0);
+        if (suppressed) {
+            EXPECT_EQ(view, before);
+            EXPECT_TRUE(t.randoms.empty());
+            continue;
+        }
+        // The unit count first (the base plus a bit), then the start.
+        EXPECT_EQ(t.randoms, (std::vector<std::string>{"bit", "mask 31"}));
+        EXPECT_NE(view, before);
+    }
+}
+
+TEST(RqzAtariStPass, AlcoveObjectsLandInTheViewAndStayInsideIt) {
+    StandIn t;
+    t.b.set_square(0, 2, 3, TK1_ELEMENT_WALL);
+    // The side facing a party looking north is the wall's south side.
+    const uint16_t w = t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 3, 2);
+    t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 3, 0);
+    t.load();
+    t.picture(360 + t.aspects[tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w)] % 80, 16, 12, 1);
+    const M11RqzAtariPassSource s = t.source();
+    const std::vector<uint8_t> before = background();
+    std::vector<uint8_t> view = before;
+    ASSERT_EQ(m11_rqz_atari_st_draw_alcove_objects(&s, view.data(), 1, 0), 0);
+    EXPECT_EQ(object_loads(t), 1);
+    int left = kViewW, right = -1;
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x)
+            if (view[(size_t)y * kViewW + x] != before[(size_t)y * kViewW + x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    // The alcove point is x 100, the picture 16 wide and a pile shifts it a
+    // little: the view's own columns, not shifted by the frame's 48.
+    EXPECT_GE(left, 84);
+    EXPECT_LE(right, 116);
+    EXPECT_LE(left, right);
+}
+
+TEST(RqzAtariStPass, DoorPanels) {
+    struct Case {
+        const char *what;
+        int element, state;
+        bool door_first;
+        int ok;
+    };
+    const Case cases[] = {
+        {"a door", TK1_ELEMENT_DOOR, 3, true, 1},
+        {"a destroyed door", TK1_ELEMENT_DOOR, 5, true, 1},
+        {"a door in state 6", TK1_ELEMENT_DOOR, 6, true, 0},
+        {"an object first", TK1_ELEMENT_DOOR, 3, false, 0},
+        {"a corridor", TK1_ELEMENT_CORRIDOR, 3, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn t;
+        t.b.set_square(0, 2, 2, c.element, c.state);
+        if (!c.door_first) t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 2);
+        t.b.place(t.b.add_door({.door_type = 1, .vertical = true, .button = true}), 0, 2, 2);
+        t.load();
+        const M11RqzAtariPassSource s = t.source();
+        M11RqzAtariDoorPanel panel{7, 7, 7, 7};
+        ASSERT_EQ(m11_rqz_atari_st_resolve_door_panel(&s, 2, 0, 1, &panel), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(panel.state, c.state);
+            EXPECT_EQ(panel.vertical, 1);
+            EXPECT_EQ(panel.button, 1);
+            EXPECT_EQ(panel.graphic, 111);
+        } else {
+            EXPECT_EQ(panel.state + panel.vertical + panel.button + panel.graphic, 0);
+        }
+    }
+}
+
+TEST(RqzAtariStPass, WallOrnamentsBySensorTextOrChanceAndTheirZone) {
+    struct Case {
+        const char *what;
+        int thing;  // 0 none, 1 a sensor naming ordinal 1, 2 a visible text, 3 an invisible text, 4 ordinal 2
+        int random_bit;
+        int32_t picture;  // -1 nothing drawn
+    };
+    const Case cases[] = {
+        {"plain wall", 0, 0, -1},
+        {"sensor", 1, 0, 259 + 2 * 5 + 1},
+        {"visible text", 2, 0, 259 + 1},
+        {"invisible text", 3, 0, -1},
+        // x 2, y 3, map 0, fields 4 and 5, seed 0, front side while facing
+        // north: the formula gives 16, so ordinal 17 and its ornament 7.
+        {"by chance", 0, 2, 259 + 2 * 7 + 1},
+        {"alcove", 4, 0, 259 + 2 * 1 + 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn t;
+        t.b.set_square(0, 2, 3, TK1_ELEMENT_WALL, c.random_bit);
+        // The side seen from the south is cell 2.
+        if (c.thing == 1 || c.thing == 4) t.b.place(t.b.add_sensor({.ornament = c.thing == 1 ? 1 : 2}), 0, 2, 3, 2);
+        if (c.thing == 2 || c.thing == 3) t.b.place(t.b.add_text("HI", c.thing == 2), 0, 2, 3, 2);
+        const uint16_t w = t.b.place(t.b.add_weapon({.type = 4}), 0, 2, 3, 2);
+        t.load();
+        if (c.random_bit) {
+            t.ornaments.random_count = 30;
+            t.ornaments.count = 20;
+            t.ornament_indices.assign(20, 0);
+            t.ornament_indices[16] = 7;
+        }
+        if (c.picture >= 0) t.picture(c.picture, 16, 16, 9);
+        t.picture(360 + t.aspects[tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w)] % 80, 16, 12, 1);
+        const M11RqzAtariPassSource s = t.source();
+        m11_rqz_atari_c05_clear_zone();
+        const std::vector<uint8_t> before = background();
+        std::vector<uint8_t> view = before;
+        ASSERT_EQ(m11_rqz_atari_st_draw_wall_ornament(&s, view.data(), 1, 0, 12), 1);
+        const RqzAtariClickBounds zone = m11_rqz_atari_c05_zone();
+        if (c.picture < 0) {
+            EXPECT_EQ(view, before);
+            EXPECT_FALSE(zone.used);
+            continue;
+        }
+        EXPECT_TRUE(std::find(t.loads.begin(), t.loads.end(), c.picture) != t.loads.end());
+        // Every wall box of the standard item is x 50-65, y 40-55.
+        EXPECT_EQ(zone.used, 1);
+        EXPECT_EQ(zone.x1 * 1000000 + zone.x2 * 10000 + zone.y1 * 100 + zone.y2, 50 * 1000000 + 65 * 10000 + 4055);
+        // Near positions map their colours through the D2 row.
+        static const uint8_t d2[16] = {0, 12, 1, 3, 4, 3, 6, 7, 5, 9, 10, 11, 0, 2, 14, 13};
+        const uint8_t source = t.pictures[c.picture].pixels[0] & 15;
+        EXPECT_EQ(view[(size_t)40 * kViewW + 50], d2[source]);
+        EXPECT_EQ(view[(size_t)39 * kViewW + 50], before[(size_t)39 * kViewW + 50]);
+        EXPECT_EQ(object_loads(t) > 0, c.thing == 4) << "only an alcove shows its objects";
+    }
+    // An ordinal past the inscription fails.
+    StandIn t;
+    t.b.set_square(0, 2, 3, TK1_ELEMENT_WALL);
+    t.b.place(t.b.add_sensor({.ornament = 4}), 0, 2, 3, 2);
+    t.load();
+    const M11RqzAtariPassSource s = t.source();
+    std::vector<uint8_t> view = background();
+    EXPECT_EQ(m11_rqz_atari_st_draw_wall_ornament(&s, view.data(), 1, 0, 12), 0);
+}
+
+}  // namespace
