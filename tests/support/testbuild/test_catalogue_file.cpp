@@ -286,6 +286,21 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     return true;
 }
 
+ScopedTestCatalogue::~ScopedTestCatalogue() {
+    if (previous_) M12_Catalogue_SetProvider(previous_);
+}
+
+bool ScopedTestCatalogue::install(const std::string &text, std::string *error) {
+    // The provider is rebuilt only while the catalogue does not point at it.
+    if (previous_) M12_Catalogue_SetProvider(previous_);
+    previous_ = nullptr;
+    TestCatalogue catalogue;
+    if (!test_catalogue_parse(text, &catalogue, error) || !provider_.build(catalogue, error)) return false;
+    previous_ = M12_Catalogue_SetProvider(provider_.provider());
+    if (!previous_ && error) *error = "the catalogue refused the provider";
+    return previous_ != nullptr;
+}
+
 bool test_catalogue_install_file(const std::string &path, std::string *error) {
     std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!f) {

@@ -111,6 +111,23 @@ private:
     Tables *tables_;
 };
 
+// A catalogue text installed for one scope, with the provider before it put
+// back at the end of the scope.
+class ScopedTestCatalogue {
+public:
+    ScopedTestCatalogue() = default;
+    ~ScopedTestCatalogue();
+    ScopedTestCatalogue(const ScopedTestCatalogue &) = delete;
+    ScopedTestCatalogue &operator=(const ScopedTestCatalogue &) = delete;
+    // False with a reason (a parse fault, a name the built-in tables lack, a
+    // provider the catalogue refuses). A second install replaces the first.
+    bool install(const std::string &text, std::string *error);
+
+private:
+    TestCatalogueProvider provider_;
+    const M12CatalogueProvider *previous_ = nullptr;
+};
+
 // Reads, parses and installs the file for the rest of the process. False
 // with a reason (the file cannot be read, a parse fault, a provider the
 // catalogue refuses).

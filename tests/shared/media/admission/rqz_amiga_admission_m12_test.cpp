@@ -39,15 +39,9 @@ protected:
             "\ndigest rqz-amiga31-multi-appa " + md5_of(appa) + "\ndigest rqz-amiga31-multi-anim " + md5_of(anim) +
             "\ndigest rqz-amiga31-multi-appb " + md5_of(appbm) + "\ndigest rqz-amiga31-multi-vrag-1 " + md5_of(vrag) +
             "\ndigest rqz-amiga31-title " + md5_of(title) + "\n";
-        gktest::TestCatalogue c;
         std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        ASSERT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
         fresh();
-    }
-    void TearDown() override {
-        if (previous) M12_Catalogue_SetProvider(previous);
     }
     void fresh() {
         std::memset(status.get(), 0, sizeof *status);
@@ -73,8 +67,7 @@ protected:
                 {"ANIM.HMX", anim},  {"APPB.HMX", appbm},      {"VRAG.HMX", vrag}};
     }
 
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
+    gktest::ScopedTestCatalogue catalogue;
     gktest::TempDir dir;
     char roots[1][M12_ASSET_PATH_SIZE] = {};
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();

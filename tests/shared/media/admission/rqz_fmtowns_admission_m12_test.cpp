@@ -38,15 +38,9 @@ protected:
                                  "\ndigest rqz-fmtowns-en-dungeon " + md5_of(en_dungeon) +
                                  "\ndigest rqz-fmtowns-ja-dungeon " + md5_of(ja_dungeon) + "\ndigest rqz-fmtowns-en-mini " +
                                  md5_of(en_mini) + "\ndigest rqz-fmtowns-ja-mini " + md5_of(ja_mini) + "\n";
-        gktest::TestCatalogue c;
         std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        ASSERT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
         fresh();
-    }
-    void TearDown() override {
-        if (previous) M12_Catalogue_SetProvider(previous);
     }
     void fresh() {
         std::memset(status.get(), 0, sizeof *status);
@@ -73,8 +67,7 @@ protected:
             {{"REKZAAL.CUE", "FILE \"REKZAAL.BIN\" BINARY\n  TRACK 01 MODE1/2352\n"}, {"REKZAAL.BIN", cdfix::to_raw(iso)}});
     }
 
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
+    gktest::ScopedTestCatalogue catalogue;
     gktest::TempDir dir;
     char roots[1][M12_ASSET_PATH_SIZE] = {};
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();

@@ -49,16 +49,9 @@ protected:
             "\ndigest tk1-amiga21-en-swoosh " + md5_of(swoosh21) + "\ndigest tk1-amiga36-video " + md5_of(video) +
             "\ndigest tk1-amiga36-dungeon-de " + md5_of(dungeon36_de) + "\ndigest tk1-amiga36-dungeons " +
             md5_of(dungeon36) + "\nedition tk1 st12-en " + md5_of(st12) + "\n" + extra_catalogue;
-        gktest::TestCatalogue c;
         std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        ASSERT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
-        ASSERT_NE(previous, nullptr);
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
         fresh_status(0);
-    }
-    void TearDown() override {
-        if (previous) M12_Catalogue_SetProvider(previous);
     }
 
     // An empty scan result, as a scan starts it.
@@ -111,8 +104,7 @@ protected:
     }
 
     std::string extra_catalogue;
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
+    gktest::ScopedTestCatalogue catalogue;
     gktest::TempDir dir;
     char roots[1][M12_ASSET_PATH_SIZE] = {};
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();
@@ -190,7 +182,6 @@ TEST_F(Tk1Packages, ATownsPackageFoundByNameAndByDigestIsExaminedOnce) {
     };
     const long long by_name = step_reads();
     extra_catalogue = "digest tk1-fmtowns-package-2 " + md5_of(package) + "\n";
-    TearDown();
     SetUp();
     const long long both = step_reads();
     ASSERT_GT(by_name, (long long)package.size() / 2) << "the image is read when examined";
@@ -233,7 +224,6 @@ TEST_F(Tk1Packages, ANamedTownsPackageIsFoundByItsDigestWhateverItsName) {
     ASSERT_TRUE(gktest::write_file(zip, package));
     EXPECT_EQ(m12_admit_tk1_fmtowns_archive(status.get(), M12_GAME_TK1, roots, 1, nullptr), 0) << "unknown digest";
     extra_catalogue = "digest tk1-fmtowns-package-1 " + md5_of(package) + "\n";
-    TearDown();
     SetUp();
     EXPECT_EQ(m12_admit_tk1_fmtowns_archive(status.get(), M12_GAME_TK1, roots, 1, nullptr), 1);
     EXPECT_EQ(matched("fmtowns-ja"), zip + "::JDATA/GRAPHICS.DAT");

@@ -26,17 +26,10 @@ protected:
     void SetUp() override {
         const std::string text = "edition tk1 pc34-multi " + md5_of(graphics) + "\n" + "required tk1 dungeon " +
                                  md5_of(dungeon) + "\n" + "digest tk1-pc34-dungeon " + md5_of(dungeon) + "\n" + "digest tk1-pc34-multi-swoosh " + md5_of(swoosh) + "\n";
-        gktest::TestCatalogue c;
         std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        ASSERT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
-        ASSERT_NE(previous, nullptr);
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
         ASSERT_TRUE(gktest::write_file(dir.file("GRAPHICS.DAT"), graphics));
         ASSERT_TRUE(gktest::write_file(dir.file("DUNGEON.DAT"), dungeon));
-    }
-    void TearDown() override {
-        if (previous) M12_Catalogue_SetProvider(previous);
     }
     // key:label:found:path lines of title A's required files.
     std::string required() const {
@@ -53,8 +46,7 @@ protected:
         return M12_AssetStatus_GetVersion(status.get(), "tk1", i)->matched != 0;
     }
 
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
+    gktest::ScopedTestCatalogue catalogue;
     gktest::TempDir dir;
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();
 };

@@ -39,15 +39,9 @@ protected:
             md5_of(towns_dungeon) + "\ndigest tk2-pair-5-graphics " + md5_of(mac) + "\ndigest tk2-pair-5-dungeon " +
             md5_of(mac_dungeon) + "\ndigest tk2-pair-7-graphics " + md5_of(amiga) + "\ndigest tk2-pair-7-dungeon " +
             md5_of(mac_dungeon) + "\ndigest tk2-fmtowns-dungeon " + md5_of(towns_dungeon) + "\n";
-        gktest::TestCatalogue c;
         std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        ASSERT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
         fresh();
-    }
-    void TearDown() override {
-        if (previous) M12_Catalogue_SetProvider(previous);
     }
     void fresh() {
         std::memset(status.get(), 0, sizeof *status);
@@ -79,8 +73,7 @@ protected:
         return "no row";
     }
 
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
+    gktest::ScopedTestCatalogue catalogue;
     gktest::TempDir dir;
     char roots[1][M12_ASSET_PATH_SIZE] = {};
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();

@@ -26,14 +26,8 @@ protected:
 
     void SetUp() override {
         const std::string text = "edition veskar pce-jp " + md5_of(jp) + "\nedition veskar pce-en " + md5_of(en) + "\n";
-        gktest::TestCatalogue c;
         std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        ASSERT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
-    }
-    void TearDown() override {
-        if (previous) M12_Catalogue_SetProvider(previous);
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
     }
     void put(const std::string &relative, const std::string &bytes) {
         const std::string path = dir.file(relative);
@@ -51,8 +45,7 @@ protected:
         return M12_AssetStatus_GameAvailable(status.get(), "veskar") != 0;
     }
 
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
+    gktest::ScopedTestCatalogue catalogue;
     gktest::TempDir dir;
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();
 };

@@ -34,14 +34,8 @@ protected:
                 text += std::string("digest zorva-") + region + "-" + keys[f] + " " + md5_of(region_file(region, f)) + "\n";
             }
         }
-        gktest::TestCatalogue c;
         std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-        ASSERT_TRUE(provider.build(c, &error)) << error;
-        previous = M12_Catalogue_SetProvider(provider.provider());
-    }
-    void TearDown() override {
-        if (previous) M12_Catalogue_SetProvider(previous);
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
     }
     // The game tree with the region's files (those of `files`, by index).
     Files tree(const char *region, std::vector<int> files) const {
@@ -65,8 +59,7 @@ protected:
     }
     std::string matched(const char *id) const { return version(id).matched ? version(id).matched_path : "-"; }
 
-    gktest::TestCatalogueProvider provider;
-    const M12CatalogueProvider *previous = nullptr;
+    gktest::ScopedTestCatalogue catalogue;
     gktest::TempDir dir;
     std::unique_ptr<M12AssetStatus> status = std::make_unique<M12AssetStatus>();
 };
