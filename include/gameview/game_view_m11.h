@@ -26,6 +26,7 @@
 #include "launcher_runtime_options_m11.h"
 #include "music_switches_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_viewport_drawers.h"
 #include "session_timer_m11.h"
 #include "tk1_fmtowns_startup_receipt.h"
 #include "tk1_iigs_doc_mixer.h"
@@ -309,6 +310,22 @@ struct M11RqzViewCache {
     M11RqzViewPicture floor;
     M11RqzViewPicture ceiling;
     M11RqzViewPicture walls[15];
+};
+
+// Title B pictures (0-1023) installed into the asset loader from the
+// running game's graphics session, and those that could not be, a bit
+// each; both forgotten when the session changes.
+struct M11RqzInstalledPictures {
+    uint32_t session;
+    uint8_t installed[128];
+    uint8_t failed[128];
+};
+
+// What title B's view renderer drew in the last frame, and the hash of the
+// view it left (0 until one was drawn).
+struct M11RqzOverlayStats {
+    RqzV1ViewportDrawCounts counts;
+    uint32_t view_hash;
 };
 
 // Title B's start-up state.
@@ -780,6 +797,8 @@ struct M11GameView {
     // Title B.
     M11GameViewRqzStartup rqz;
     M11RqzViewCache rqz_view_cache;
+    M11RqzInstalledPictures rqz_installed;
+    M11RqzOverlayStats rqz_overlay;
 
     // Title C.
     M11GameViewTk2Startup tk2;

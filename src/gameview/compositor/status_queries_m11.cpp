@@ -1,10 +1,13 @@
 #include "status_queries_m11.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "frame_compositor_m11.h"
+#include "rqz_runtime_queries_m11.h"
 #include "tk1_champion_panel.h"
 #include "tk1_chest.h"
 #include "tk1_dungeon_access.h"
@@ -63,14 +66,44 @@ int M11_GameView_GetTk2LeaderHandObjectCursorIconZone(const M11GameView *, int32
 uint32_t M11_GameView_GetTk2LeaderHandObject(const M11GameView *) { return 0; }
 uint32_t M11_GameView_GetTk2InventoryObject(const M11GameView *, int32_t, int32_t) { return 0; }
 
-// Title B's runtime is not part of the game view yet: no names, no pictures.
+// Title B's runtime is not part of the game view yet: no names.
 int m11_rqz_runtime_object_name_for_thing(const M11GameView *, uint16_t, char *buffer,
                                           size_t size) {
     if (buffer && size) buffer[0] = '\0';
     return 0;
 }
 
-int m11_rqz_install_runtime_source_graphic(M11GameView *, int32_t) { return 0; }
+int m11_rqz_install_runtime_source_graphic(M11GameView *view, int32_t picture) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ || !view->asset_loader.ready || picture < 0 || picture > 1023)
+        return 0;
+    uint32_t session = 0;
+    const auto ask = m11_rqz_runtime_queries()->runtime_graphics_session;
+    if (!ask || !ask(view, &session)) return 0;
+    M11RqzInstalledPictures &seen = view->rqz_installed;
+    if (seen.session != session) {
+        seen = M11RqzInstalledPictures{};
+        seen.session = session;
+    }
+    const uint8_t bit = (uint8_t)(1u << (picture & 7));
+    uint8_t &installed = seen.installed[picture >> 3];
+    uint8_t &failed = seen.failed[picture >> 3];
+    if (installed & bit) return 1;
+    if (failed & bit) return 0;
+    M11AssetLoader &loader = view->asset_loader;
+    int ok = 0;
+    if (loader.rqz_atari_st || loader.rqz_amiga || loader.rqz_fmtowns) {
+        const M11Picture *p = M11_AssetLoader_Load(&loader, picture);
+        ok = p && p->pixels && p->width > 0 && p->height > 0;
+    } else if (const auto decode = m11_frame_services()->rqz_decode_active_source_graphic) {
+        uint8_t *pixels = nullptr;
+        int32_t w = 0, h = 0;
+        if (decode(view, picture, &pixels, &w, &h) && pixels && w > 0 && h > 0 && w < 65536 && h < 65536)
+            ok = M11_AssetLoader_InstallDecodedPixels(&loader, picture, pixels, w, h) ? 1 : 0;
+        std::free(pixels);
+    }
+    (ok ? installed : failed) |= bit;
+    return ok;
+}
 
 int32_t TK1_V1_M11Runtime_GetLeaderHandObjectIconIndexPc34Compat(const M11GameView *view) {
     if (!view || view->kind == M11_GAME_KIND_TK2) return -1;

@@ -7,16 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "asset_loader_m11.h"
+#include "frame_compositor_m11.h"
+#include "game_view_m11.h"
 #include "golden.h"
 #include "loaded_dungeon.h"
 #include "media009_graphics.h"
+#include "owned_game_view.h"
 #include "png_image.h"
+#include "rqz_atari_st_runtime_m11.h"
 #include "rqz_atari_st_view_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "status_queries_m11.h"
 #include "tk1_creature_ai.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
@@ -213,21 +222,19 @@ std::vector<uint8_t> background() {
     return v;
 }
 
-TEST(RqzAtariStPass, GoldenSquareWithObjectsACreatureAndAProjectile) {
-    StandIn t;
-    ASSERT_GE(t.creature, 0);
-    // Two objects in the near right cell of D1C, one in the far left.
+// Two objects in the near right cell of D1C, one in the far left, a
+// creature facing the party from the near left cell and a spell flying
+// away in the far right cell, with every picture they need.
+void golden_scene(StandIn &t) {
     const uint16_t w1 = t.b.add_weapon({.type = 4});
     const uint16_t w2 = t.b.add_weapon({.type = 9});
     const uint16_t w3 = t.b.add_weapon({.type = 20});
     t.b.place(w1, 0, 2, 3, 2);
     t.b.place(w2, 0, 2, 3, 2);
     t.b.place(w3, 0, 2, 3, 0);
-    // One creature facing the party from the near left cell.
     const uint16_t group = t.b.place(t.b.add_group({.creature_type = t.creature, .cells = 3, .health = {10, 0, 0, 0},
                                                     .direction = 2}),
                                      0, 2, 3);
-    // A spell flying away in the far right cell.
     const uint16_t spell = t.b.add_explosion({.type = 0});
     const uint16_t projectile = t.b.add_projectile({.object = spell, .kinetic_energy = 90, .attack = 7});
     t.b.place(projectile, 0, 2, 3, 1);
@@ -240,6 +247,14 @@ TEST(RqzAtariStPass, GoldenSquareWithObjectsACreatureAndAProjectile) {
         t.picture(360 + (t.aspects[info] % 80), 16, 12, info);
     t.picture(446, 24, 20, 7);
     t.picture(321, 8, 6, 3);
+}
+
+const char *const kSquarePassGolden = "rqz_view/atari-st-square-pass";
+
+TEST(RqzAtariStPass, GoldenSquareWithObjectsACreatureAndAProjectile) {
+    StandIn t;
+    ASSERT_GE(t.creature, 0);
+    golden_scene(t);
 
     const M11RqzAtariPassSource s = t.source();
     rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
@@ -257,7 +272,7 @@ TEST(RqzAtariStPass, GoldenSquareWithObjectsACreatureAndAProjectile) {
     }
     EXPECT_FALSE(bounds[1].used);
     static const auto palette = gktest::tk1_brightest_palette();
-    EXPECT_TRUE(gktest::matches_golden("rqz_view/atari-st-square-pass",
+    EXPECT_TRUE(gktest::matches_golden(kSquarePassGolden,
                                        gktest::Image::indexed(kViewW, kViewH, view.data(), palette.data(), 256)));
 }
 
@@ -564,3 +579,287 @@ TEST(RqzAtariStPass, WallOrnamentsBySensorTextOrChanceAndTheirZone) {
 }
 
 }  // namespace
+
+// The running game as the program asks it: the game view's title B runtime
+// queries answered by the stand-in, pictures from the game view's asset
+// loader once the game's graphics session lets them be installed.
+struct RunningGame {
+    static RunningGame *current;
+    StandIn &t;
+    M11RqzAtariPassSource s;
+    gktest::OwnedGameView v;
+    uint32_t session = 7;
+    bool session_ready = true;
+    std::vector<std::vector<int32_t>> packs;  // width, height
+    std::vector<std::vector<int32_t>> projections;  // row size, width, height, box x1, flip
+    size_t pack_size_error = 0;
+
+    explicit RunningGame(StandIn &stand_in) : t(stand_in), s(stand_in.source()) {
+        current = this;
+        v->kind = M11_GAME_KIND_RQZ;
+        EXPECT_EQ(M11_AssetLoader_InitDecodedOnly(&v->asset_loader, "rqz-atari-st"), 1);
+        v->asset_loader_bound = 1;
+        v->asset_loader.rqz_atari_st = 1;
+        for (const auto &[g, p] : t.pictures)
+            EXPECT_EQ(M11_AssetLoader_InstallDecodedPixels(&v->asset_loader, g, p.pixels.data(), p.w, p.h), 1);
+        M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
+        q.party = [](M11GameView *, int32_t *map, int32_t *x, int32_t *y, int32_t *facing) {
+            *map = 0;
+            *x = cur().t.party_x;
+            *y = cur().t.party_y;
+            *facing = cur().t.facing;
+            return 1;
+        };
+        q.runtime_graphics_session = [](M11GameView *, uint32_t *id) {
+            *id = cur().session;
+            return cur().session_ready ? 1 : 0;
+        };
+        q.dungeon_f0152_get_relative_square = [](M11GameView *, int32_t f, int32_t l, int32_t *m, int32_t *x,
+                                                 int32_t *y) { return cur().s.relative_square(user(), f, l, m, x, y); };
+        q.dungeon_f0151_get_square = [](M11GameView *, int32_t m, int32_t x, int32_t y) {
+            return cur().s.square(user(), m, x, y);
+        };
+        q.dungeon_f0154_get_location_after_level_change = [](M11GameView *, int32_t m, int32_t x, int32_t y,
+                                                             int32_t d, int32_t *om, int32_t *ox, int32_t *oy) {
+            return cur().s.level_change(user(), m, x, y, d, om, ox, oy);
+        };
+        q.dungeon_get_first_thing = [](M11GameView *, int32_t m, int32_t x, int32_t y) {
+            return cur().s.first_thing(user(), m, x, y);
+        };
+        q.dungeon_f0159_get_next_thing = [](M11GameView *, uint16_t th) { return cur().s.next_thing(user(), th); };
+        q.dungeon_get_thing_record = [](M11GameView *, uint16_t th, int32_t *size) {
+            return cur().s.thing_record(user(), th, size);
+        };
+        q.dungeon_wall_ornaments = [](M11GameView *, int32_t m, M11RqzAtariMapOrnaments *out) {
+            return cur().s.map_ornaments(user(), m, out);
+        };
+        q.runtime_f0141_g0209_object_info = [](M11GameView *, uint16_t th, int32_t *info) {
+            return cur().s.object_info(user(), th, info);
+        };
+        q.runtime_group_overlay_info = [](M11GameView *, uint16_t th, int32_t *type, int32_t *count) {
+            return cur().s.group_info(user(), th, type, count);
+        };
+        q.runtime_main_random_mod = [](M11GameView *, int32_t n) { return cur().s.random_mod(user(), n); };
+        q.runtime_main_random_mask = [](M11GameView *, int32_t m) { return cur().s.random_mask(user(), m); };
+        q.runtime_main_random_bit = [](M11GameView *) { return cur().s.random_bit(user()); };
+        q.runtime_projectile_slots = [](M11GameView *, M11RqzAtariProjectileSlot *out, int32_t cap) {
+            return copy_out(cur().t.projectiles, out, cap);
+        };
+        q.runtime_explosion_slots = [](M11GameView *, M11RqzAtariExplosionSlot *out, int32_t cap) {
+            return copy_out(cur().t.explosions, out, cap);
+        };
+        q.runtime_group_slots = [](M11GameView *, M11RqzAtariGroupSlot *out, int32_t cap) {
+            return copy_out(cur().t.groups, out, cap);
+        };
+        q.runtime_view_tables = [](M11GameView *, const uint8_t **item, const uint8_t **aspects,
+                                   const uint8_t **weapons, int32_t *count) {
+            *item = cur().t.item.data();
+            *aspects = cur().t.aspects;
+            *weapons = nullptr;
+            *count = 0;
+            return 1;
+        };
+        q.rqzwin_viewport_door_is_facing = [](M11GameView *, int32_t square, int32_t) {
+            return cur().s.door_is_facing(user(), square);
+        };
+        q.rqzwin_door_panel_graphic_index = [](M11GameView *, int32_t m, int32_t type, int32_t depth) {
+            return cur().s.door_panel_graphic(user(), m, type, depth);
+        };
+        // The packed form: one byte per pixel pair is not the title's, but
+        // only its size is checked here.
+        q.rqzwin_planar_bitmap_pack_indexed = [](const uint8_t *, int32_t w, int32_t h, uint8_t **out,
+                                                 size_t *size) {
+            cur().packs.push_back({w, h});
+            *size = (size_t)(((w + 15) / 16) * 8) * (size_t)h + cur().pack_size_error;
+            *out = static_cast<uint8_t *>(std::calloc(*size, 1));
+            return *out ? 1 : 0;
+        };
+        q.rqzwin_planar_bitmap_blit_wall_projection = [](const uint8_t *, int32_t row, int32_t w, int32_t h,
+                                                         const Tk1Viewport3DFrameBox *box, int32_t flip,
+                                                         uint8_t *view, int32_t vw, int32_t vh) {
+            cur().projections.push_back({row, w, h, box->left, flip});
+            view[(size_t)box->top * (size_t)vw + box->left] = 15;
+            return vh == kViewH ? 1 : 0;
+        };
+        m11_frame_services()->rqz_apply_replacement_palette = [](const M11GameView *, int32_t, uint8_t *) {
+            return 1;
+        };
+    }
+    ~RunningGame() {
+        m11_rqz_runtime_queries_reset();
+        m11_frame_services_reset();
+        current = nullptr;
+    }
+    static RunningGame &cur() { return *current; }
+    static void *user() { return current->s.user; }
+    template <typename Slot>
+    static int32_t copy_out(const std::vector<Slot> &slots, Slot *out, int32_t cap) {
+        const int32_t n = std::min<int32_t>((int32_t)slots.size(), cap);
+        std::copy(slots.begin(), slots.begin() + n, out);
+        return n;
+    }
+};
+RunningGame *RunningGame::current = nullptr;
+
+TEST(RqzAtariStRuntime, TheSquarePassThroughTheRunningGameDrawsTheSameView) {
+    StandIn t;
+    golden_scene(t);
+    RunningGame g(t);
+    auto binding = std::make_unique<M11RqzAtariPassBinding>();
+    ASSERT_EQ(m11_rqz_atari_st_bind_pass(g.v.get(), nullptr, 0, binding.get()), 1);
+    EXPECT_EQ(binding->source.group_count, 1);
+    EXPECT_EQ(binding->source.projectile_count, 1);
+    rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
+    std::vector<uint8_t> view = background();
+    ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&binding->source, view.data(), 124, 0), 0);
+    static const auto palette = gktest::tk1_brightest_palette();
+    EXPECT_TRUE(gktest::matches_golden(kSquarePassGolden,
+                                       gktest::Image::indexed(kViewW, kViewH, view.data(), palette.data(), 256)));
+
+}
+
+TEST(RqzAtariStRuntime, NothingIsBoundWhileTheGameDoesNotAnswer) {
+    struct Case {
+        const char *what;
+        void (*change)(M11GameView *view);
+    };
+    const Case cases[] = {
+        {"no game running", [](M11GameView *) { m11_rqz_runtime_queries()->party = nullptr; }},
+        {"the game refuses", [](M11GameView *) {
+             m11_rqz_runtime_queries()->party = [](M11GameView *, int32_t *, int32_t *, int32_t *, int32_t *) {
+                 return 0;
+             };
+         }},
+        {"no placement tables", [](M11GameView *) { m11_rqz_runtime_queries()->runtime_view_tables = nullptr; }},
+        {"not title B", [](M11GameView *view) { view->kind = M11_GAME_KIND_TK1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn t;
+        golden_scene(t);
+        RunningGame g(t);
+        c.change(g.v.get());
+        auto binding = std::make_unique<M11RqzAtariPassBinding>();
+        binding->source.map = 3;
+        EXPECT_EQ(m11_rqz_atari_st_bind_pass(g.v.get(), nullptr, 0, binding.get()), 0);
+        EXPECT_EQ(binding->source.map, 0) << "emptied";
+        std::vector<uint8_t> view = background();
+        m11_rqz_atari_st_draw_scheduled_cell(&binding->source, view.data(), 124, 0);
+        EXPECT_EQ(view, background());
+    }
+    // Bound, but the game's graphics session is not ready: no picture can
+    // be installed, so no object and no creature appear.
+    StandIn t;
+    golden_scene(t);
+    RunningGame g(t);
+    g.session_ready = false;
+    auto binding = std::make_unique<M11RqzAtariPassBinding>();
+    ASSERT_EQ(m11_rqz_atari_st_bind_pass(g.v.get(), nullptr, 0, binding.get()), 1);
+    std::vector<uint8_t> view = background();
+    EXPECT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&binding->source, view.data(), 124, 0), -1);
+    EXPECT_EQ(view, background());
+}
+
+TEST(RqzAtariStRuntime, CeilingPitIsPackedAndProjectedThroughItsBox) {
+    // Position 8 shows graphic 65 through box 5 of the caller's table.
+    Tk1Viewport3DFrameBox boxes[6] = {};
+    for (int i = 0; i < 6; ++i) boxes[i] = Tk1Viewport3DFrameBox{(uint8_t)(10 * i), (uint8_t)(10 * i + 9), 2, 11,
+                                                                 8, 10, 0, 0};
+    struct Case {
+        int width;
+        int row_size;
+    };
+    for (const Case &c : {Case{16, 8}, Case{17, 16}, Case{24, 16}, Case{33, 24}}) {
+        SCOPED_TRACE(c.width);
+        StandIn t;
+        t.b.set_square(1, 2, 3, TK1_ELEMENT_PIT, 8);
+        t.load();
+        t.picture(65, c.width, 10, 2);
+        RunningGame g(t);
+        auto binding = std::make_unique<M11RqzAtariPassBinding>();
+        ASSERT_EQ(m11_rqz_atari_st_bind_pass(g.v.get(), boxes, 6, binding.get()), 1);
+        std::vector<uint8_t> view = background();
+        ASSERT_EQ(m11_rqz_atari_st_draw_ceiling_pit(&binding->source, 8, 1, 0, view.data()), 1);
+        EXPECT_EQ(g.packs, (std::vector<std::vector<int32_t>>{{c.width, 10}}));
+        EXPECT_EQ(g.projections, (std::vector<std::vector<int32_t>>{{c.row_size, c.width, 10, 50, 0}}));
+        EXPECT_EQ(view[(size_t)2 * kViewW + 50], 15);
+    }
+}
+
+TEST(RqzAtariStRuntime, ViewportGraphicRefusals) {
+    const Tk1Viewport3DFrameBox box{0, 15, 0, 9, 8, 10, 0, 0};
+    struct Case {
+        const char *what;
+        void (*change)(RunningGame &g);
+    };
+    const Case cases[] = {
+        {"drawn", [](RunningGame &) {}},
+        {"packed to another size", [](RunningGame &g) { g.pack_size_error = 1; }},
+        {"no packing", [](RunningGame &) { m11_rqz_runtime_queries()->rqzwin_planar_bitmap_pack_indexed = nullptr; }},
+        {"no projection", [](RunningGame &) {
+             m11_rqz_runtime_queries()->rqzwin_planar_bitmap_blit_wall_projection = nullptr;
+         }},
+        {"graphics session not ready", [](RunningGame &g) { g.session_ready = false; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIn t;
+        t.load();
+        t.picture(70, 16, 10, 1);
+        RunningGame g(t);
+        c.change(g);
+        std::vector<uint8_t> view = background();
+        const int want = std::string(c.what) == "drawn" ? 1 : 0;
+        EXPECT_EQ(m11_rqz_blit_atari_st_viewport_graphic(g.v.get(), 70, 1, &box, view.data()), want);
+        EXPECT_EQ(g.projections.size(), (size_t)want);
+        if (want) {
+            EXPECT_EQ(g.projections[0][4], 1) << "flipped on request";
+        }
+        // A picture the game's graphics do not have.
+        EXPECT_EQ(m11_rqz_blit_atari_st_viewport_graphic(g.v.get(), 71, 0, &box, view.data()), 0);
+    }
+}
+
+// The stand-in of the game's graphics when the asset loader has no title B
+// file of its own: pictures decoded on request, counted.
+std::vector<int32_t> g_runtime_decodes;
+int decode_runtime_graphic(M11GameView *, int32_t graphic, uint8_t **pixels, int32_t *width, int32_t *height) {
+    g_runtime_decodes.push_back(graphic);
+    if (graphic == 13) return 0;
+    *pixels = static_cast<uint8_t *>(std::malloc(4));
+    std::memset(*pixels, graphic, 4);
+    *width = *height = 2;
+    return 1;
+}
+
+TEST(RqzRuntimeGraphics, PicturesAreInstalledOncePerGraphicsSession) {
+    StandIn t;
+    t.load();
+    RunningGame g(t);
+    M11GameView *view = g.v.get();
+    view->asset_loader.rqz_atari_st = 0;  // decoded through the game's graphics
+    m11_frame_services()->rqz_decode_active_source_graphic = decode_runtime_graphic;
+    g_runtime_decodes.clear();
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 12), 1);
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 12), 1);
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 13), 0);
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 13), 0);
+    EXPECT_EQ(g_runtime_decodes, (std::vector<int32_t>{12, 13})) << "each decided once";
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, 12);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pixels[0], 12);
+    // A new session decides afresh.
+    g.session = 8;
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 13), 0);
+    EXPECT_EQ(g_runtime_decodes.size(), 3u);
+    // Out of range, no session, not title B.
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 1024), 0);
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, -1), 0);
+    g.session_ready = false;
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 12), 0);
+    g.session_ready = true;
+    view->kind = M11_GAME_KIND_TK1;
+    EXPECT_EQ(m11_rqz_install_runtime_source_graphic(view, 12), 0);
+    view->kind = M11_GAME_KIND_RQZ;
+    EXPECT_EQ(g_runtime_decodes.size(), 3u);
+}
