@@ -71,7 +71,7 @@ fuzz_runs() {
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
     graphics_snd3_reader) echo 7000 ;;
     swoosh_logo) echo 6000 ;;
-    title_animation | amiga36_entrance_layout | rqz_atari_st_pass) echo 4000 ;;
+    title_animation | amiga36_entrance_layout | rqz_atari_st_pass | rqz_inscription_item) echo 4000 ;;
     amiga_startup_receipts) echo 1000 ;;
     pc_ornament_layout) echo 7000 ;;
     graphics_fmtowns_library) echo 9000 ;;
