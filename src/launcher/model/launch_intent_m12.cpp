@@ -85,7 +85,7 @@ const char *tk1_v1_amiga36_multilang_dungeon_md5(const char *code) {
     default: {
         // The default dungeon heads the edition's list of dungeons.
         static thread_local char first[33];
-        std::snprintf(first, sizeof first, "%.32s", d.tk1_amiga36_dungeon_md5s);
+        std::snprintf(first, sizeof first, "%.32s", d.tk1_amiga36_dungeon_md5s ? d.tk1_amiga36_dungeon_md5s : "");
         return first;
     }
     }
