@@ -519,11 +519,23 @@ Bytes synthetic_title_file() {
     return out;
 }
 
-Bytes amiga_swoosh_program(const std::vector<std::pair<uint16_t, uint16_t>> &events) {
-    Bytes p(4640 + 8 + 73404 + 20, 0);
-    for (size_t i = 0; i < 4640; ++i) p[i] = (uint8_t)(i * 7);
-    uint8_t *hunk = p.data() + 4640;
-    const uint32_t words[2] = {0x3EA, 73404 / 4};
+Bytes amiga_swoosh_program(const std::vector<std::pair<uint16_t, uint16_t>> &events, int profile) {
+    // Where each profile's program keeps its data hunk and, inside the
+    // hunk's data, the palette events, the logo and the sound.
+    struct Layout {
+        uint32_t hunk, length, logo, sound;
+    };
+    static const Layout kLayouts[5] = {{4640, 73404, 308, 32314},
+                                       {5000, 73456, 360, 32366},
+                                       {5088, 73456, 360, 32366},
+                                       {5088, 73456, 360, 32366},
+                                       {5104, 73456, 360, 32366}};
+    if (profile < 0 || profile > 4) throw std::invalid_argument("swoosh profile");
+    const Layout &l = kLayouts[profile];
+    Bytes p(l.hunk + 8 + l.length + 20, 0);
+    for (size_t i = 0; i < l.hunk; ++i) p[i] = (uint8_t)(i * 7);
+    uint8_t *hunk = p.data() + l.hunk;
+    const uint32_t words[2] = {0x3EA, l.length / 4};
     for (int w = 0; w < 2; ++w) {
         for (int b = 0; b < 4; ++b) hunk[4 * w + b] = (uint8_t)(words[w] >> (24 - 8 * b));
     }
@@ -538,11 +550,11 @@ Bytes amiga_swoosh_program(const std::vector<std::pair<uint16_t, uint16_t>> &eve
     for (int y = 0; y < 200; y += 2) {
         for (int x = 0; x < 320; ++x) {
             for (int k = 0; k < 4; ++k) {
-                if ((x & 15) >> k & 1) data[308 + k * 8000 + y * 40 + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+                if ((x & 15) >> k & 1) data[l.logo + k * 8000 + y * 40 + x / 8] |= (uint8_t)(0x80 >> (x % 8));
             }
         }
     }
-    for (int i = 0; i < 9078; ++i) data[32314 + i] = (uint8_t)(i * 13);
+    for (int i = 0; i < 9078; ++i) data[l.sound + i] = (uint8_t)(i * 13);
     return p;
 }
 

@@ -65,13 +65,15 @@ Bytes synthetic_title_file();
 // record is applied.
 std::vector<Bytes> synthetic_title_frames();
 
-// An Amiga floppy edition's "swoosh" program laid out as the first swoosh
-// profile describes it (the test registers its digest in that slot): a data
-// hunk at 4,640 of 73,404 bytes, the 27 palette events (colour index or
-// 0xFFFF for a wait, then the colour 0x0RGB or the blanks) at 200, the logo
-// at 308 (four planes; pixel (x, y) has colour x & 15 on even rows, 0 on
-// odd ones), the 9,078-byte sound at 32,314.
-Bytes amiga_swoosh_program(const std::vector<std::pair<uint16_t, uint16_t>> &events);
+// An Amiga floppy edition's "swoosh" program laid out as a swoosh profile
+// (0-4) describes it (the test registers its digest in that slot); for the
+// first: a data hunk at 4,640 of 73,404 bytes, the 27 palette events (colour
+// index or 0xFFFF for a wait, then the colour 0x0RGB or the blanks) at 200,
+// the logo at 308 (four planes; pixel (x, y) has colour x & 15 on even rows,
+// 0 on odd ones), the 9,078-byte sound at 32,314. The other profiles move
+// the hunk and the logo and sound inside it. Throws std::invalid_argument
+// for another profile.
+Bytes amiga_swoosh_program(const std::vector<std::pair<uint16_t, uint16_t>> &events, int profile = 0);
 // Events that pass every check: colours 0x0FFF and waits of 3 blanks in
 // turn, 14 colours and 13 waits.
 std::vector<std::pair<uint16_t, uint16_t>> amiga_swoosh_good_events();

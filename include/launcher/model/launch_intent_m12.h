@@ -43,6 +43,8 @@ int32_t m12_resolved_locale_index(int32_t language);
 // Title A's multi-language dungeon file for a language code: exactly "DE"
 // or "FR"; any other code (or null) gives the English file.
 const char *tk1_v1_multilang_dungeon_name(const char *code);
+// Its digest as the catalogue in force names it ("" when not known); the
+// text stays valid until the next call on the same thread.
 const char *tk1_v1_amiga36_multilang_dungeon_md5(const char *code);
 const char *tk1_v1_pc34_multilang_dungeon_md5(const char *code);
 

@@ -18,6 +18,8 @@
 //   _TK1_TITLE_QUIT_AFTER_FRAME, _TK1_TITLE_MOUSE_AFTER_FRAME
 //                                                title A intro injections
 //   GLIMMERAK_AUTOTEST_ENTRANCE_INPUT, _SELECTOR_INPUT   title A entrance and selector input
+//                                                ("key:return", "key:return-repeat",
+//                                                "mouse:enter", "mouse:resume" at the entrance)
 //   GLIMMERAK_AUTOTEST_CLOSE_AFTER_POLL          close after an event poll
 //   GLIMMERAK_AUTOTEST_LAUNCHER_FRAME            the launcher's animation clock, pinned
 //                                                to this number in every launcher picture

@@ -79,8 +79,8 @@ int tk1_v1_startup_boot_probe_receipt_from_facts_pc34(const Tk1V1BootProbeFacts 
 
 // The selected entry of a boot probe: whether the launched game is the one
 // asked for and, for title A with verified media required, whether it was
-// launched from the edition's own media.
-extern const char kTk1BootProbeVerifiedMediaMd5[33];
+// launched from the edition's own media: the graphics file the catalogue
+// names for the Amiga 3.6 edition.
 struct Tk1V1SelectedBootProbeReceipt {
     int32_t valid;
     int32_t pass;  // launched, the same game and the media accepted

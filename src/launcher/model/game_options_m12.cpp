@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "fsp_paths.h"
@@ -34,10 +35,6 @@ const char *leaf_of(const char *path, size_t *length) {
 
 // Non-negative modulo, so a step below 0 wraps to the top.
 int32_t wrap_mod(int32_t value, int32_t n) { return ((value % n) + n) % n; }
-
-// The digests of the two multilingual editions' identifying files.
-const char k_pc34_multi_md5[] = "f934d97e43e1ba6e5159839acbcd0611";
-const char k_amiga36_multi_md5[] = "7f9458e4a3972d06e649a6fa85a7f34b";
 
 // The last "::" of a virtual path, or null for a plain path.
 const char *last_virtual_separator(const char *path) {
@@ -246,8 +243,10 @@ const char *m12_missing_tk1_language_file(const M12StartupMenu *menu, const M12A
                 : M12_AssetStatus_GetFirstMatchedVersion(&menu->asset_status, "tk1");
     }
     if (!v || !v->matched) return nullptr;
-    const bool amiga = std::strcmp(v->md5, k_amiga36_multi_md5) == 0;
-    if (!amiga && std::strcmp(v->md5, k_pc34_multi_md5) != 0) return nullptr;
+    // The two multilingual editions, by the catalogue's digests of their
+    // identifying files.
+    const bool amiga = M12_Catalogue_GameViewDigestIn(M12_GVD_TK1_AMIGA36_MULTI, 1, v->md5) != 0;
+    if (!amiga && !M12_Catalogue_GameViewDigestIn(M12_GVD_TK1_PC34_CHECKED + 1, 1, v->md5)) return nullptr;
     const int32_t language = m12_resolved_locale_index(menu->game_options[0].language);
     const char *code = g_languages[language];
     const char *name = tk1_v1_multilang_dungeon_name(code);

@@ -1,7 +1,9 @@
 #include "launch_intent_m12.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "game_options_m12.h"
 #include "gk_l10n.h"
 #include "launch_gate_m12.h"
@@ -12,22 +14,16 @@ namespace {
 bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-struct MultilangDungeon {
-    const char *name;
-    const char *amiga36_md5;
-    const char *pc34_md5;
-};
-const MultilangDungeon k_dungeons[3] = {
-    {"DUNGEON.DAT", "30028fb6a301ecb20127ef0b3af32b05", "766450c940651fc021c92fe5d0d0b3a6"},
-    {"DUNGEONG.DAT", "59e332cf47852d5c7c88a9538f0adcea", "b9487db563ff9e89605c77ee44d17d14"},
-    {"DUNGEONF.DAT", "c0e1bf1b9c5578681879d624bb28e663", "82c7802122e9cfb2dc117bc9d197f457"},
-};
+// The language dungeons of the two multilingual editions: the default, the
+// German and the French file. The digests are the catalogue's.
+enum { kDefaultDungeon, kGermanDungeon, kFrenchDungeon };
+const char *const k_dungeon_names[3] = {"DUNGEON.DAT", "DUNGEONG.DAT", "DUNGEONF.DAT"};
 
 // The code is matched exactly: "de" or "DEU" are not the German file's.
-const MultilangDungeon &dungeon_for(const char *code) {
-    if (same(code, "DE")) return k_dungeons[1];
-    if (same(code, "FR")) return k_dungeons[2];
-    return k_dungeons[0];
+int dungeon_for(const char *code) {
+    if (same(code, "DE")) return kGermanDungeon;
+    if (same(code, "FR")) return kFrenchDungeon;
+    return kDefaultDungeon;
 }
 
 // The scan status of the edition the launch takes, and its index.
@@ -79,9 +75,30 @@ int32_t m12_resolved_locale_index(int32_t language) {
     return 0;
 }
 
-const char *tk1_v1_multilang_dungeon_name(const char *code) { return dungeon_for(code).name; }
-const char *tk1_v1_amiga36_multilang_dungeon_md5(const char *code) { return dungeon_for(code).amiga36_md5; }
-const char *tk1_v1_pc34_multilang_dungeon_md5(const char *code) { return dungeon_for(code).pc34_md5; }
+const char *tk1_v1_multilang_dungeon_name(const char *code) { return k_dungeon_names[dungeon_for(code)]; }
+
+const char *tk1_v1_amiga36_multilang_dungeon_md5(const char *code) {
+    const M12CatalogueDigests &d = *M12_Catalogue_Digests();
+    switch (dungeon_for(code)) {
+    case kGermanDungeon: return d.tk1_amiga36_language_dungeon_md5[1];
+    case kFrenchDungeon: return d.tk1_amiga36_language_dungeon_md5[0];
+    default: {
+        // The default dungeon heads the edition's list of dungeons.
+        static thread_local char first[33];
+        std::snprintf(first, sizeof first, "%.32s", d.tk1_amiga36_dungeon_md5s ? d.tk1_amiga36_dungeon_md5s : "");
+        return first;
+    }
+    }
+}
+
+const char *tk1_v1_pc34_multilang_dungeon_md5(const char *code) {
+    const M12CatalogueDigests &d = *M12_Catalogue_Digests();
+    switch (dungeon_for(code)) {
+    case kGermanDungeon: return d.tk1_pc34_multi_language_dungeon_md5[1];
+    case kFrenchDungeon: return d.tk1_pc34_multi_language_dungeon_md5[0];
+    default: return d.tk1_pc34_dungeon_md5;
+    }
+}
 
 M12LaunchIntent M12_StartupMenu_GetLaunchIntent(const M12StartupMenu *menu) {
     M12LaunchIntent intent;

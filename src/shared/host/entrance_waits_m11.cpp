@@ -21,10 +21,11 @@ constexpr uint32_t k_entrance_sleep_ms = 16;
 constexpr int32_t k_screen_width = 320;
 constexpr int32_t k_screen_height = 200;
 constexpr int32_t k_credits_graphic = 5;
-// The source point of the enter button that an automated mouse entry
-// clicks.
-constexpr int32_t k_enter_click_x = 270;
+// The source points of the enter and resume buttons that an automated
+// mouse entry clicks.
+constexpr int32_t k_button_click_x = 270;
 constexpr int32_t k_enter_click_y = 52;
+constexpr int32_t k_resume_click_y = 85;
 
 bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
@@ -48,7 +49,10 @@ void inject_automation(int mouse_only) {
         e.key = PLAT_KEY_RETURN;
         e.repeat = 1;
         PLAT_PushEvent(&e);
-    } else if (same(input, "mouse:enter") && mouse_only) {
+    } else if ((same(input, "mouse:enter") && mouse_only) || same(input, "mouse:resume")) {
+        // Resume has no key in either input mode, so its click is pushed in
+        // both.
+        const int32_t y = same(input, "mouse:enter") ? k_enter_click_y : k_resume_click_y;
         int w = 0, h = 0;
         if (!M11_Render_GetPresentedSize(&w, &h) || w <= 0 || h <= 0) return;
         const double s = (double)h / k_screen_height < (double)w / k_screen_width ? (double)h / k_screen_height
@@ -56,8 +60,8 @@ void inject_automation(int mouse_only) {
         PLAT_Event e{};
         e.type = PLAT_EVENT_MOUSE_BUTTON_DOWN;
         e.button = PLAT_BUTTON_LEFT;
-        e.x = (float)((w - k_screen_width * s) / 2 + k_enter_click_x * s);
-        e.y = (float)((h - k_screen_height * s) / 2 + k_enter_click_y * s);
+        e.x = (float)((w - k_screen_width * s) / 2 + k_button_click_x * s);
+        e.y = (float)((h - k_screen_height * s) / 2 + y * s);
         PLAT_PushEvent(&e);
     }
 }

@@ -432,6 +432,27 @@ void apply_language(const M11LaunchServices &s, const M12StartupMenu *menu, cons
     m11_load_po_domain(game_id, code, data_dir);
 }
 
+// Resume chosen on an entrance the launch plays itself: the save the
+// entrance names is loaded as the launch transaction loads it for the other
+// editions, and one that cannot be found starts a new game after saying so.
+// Failing the launch instead would answer the player's resume with a load
+// error while a game was ready to start.
+bool resume_from_entrance(const M11LaunchContext &ctx) {
+    M11Tk1LaunchHost host{};
+    host.menu = ctx.menu;
+    host.entry = ctx.entry;
+    host.view = ctx.view;
+    host.accumulator_ms = ctx.accumulator_ms;
+    host.data_dir = ctx.data_dir;
+    host.boot_probe = ctx.boot_probe;
+    M11Tk1LaunchTables tables;
+    m11_tk1_launch_tables_init(&host, &tables);
+    Tk1V1HandoffOutcome outcome{};
+    Tk1V1OutcomeApplication application{};
+    return tk1_v1_startup_handoff_outcome_from_entrance_command_pc34(1, TK1_V1_ENTRANCE_RESUME, &outcome) &&
+           tk1_v1_startup_apply_handoff_outcome_pc34(&outcome, "tk1", &tables.outcome, &application);
+}
+
 // Title A's direct-path edition steps after the entry was opened. Returns
 // -1 when the launch goes on, else the launch's result.
 int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
@@ -462,7 +483,11 @@ int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
             M11EntranceRequest request{-1, nullptr, nullptr, &receipt, 3u};
             const int result = s.run_entrance_transition(view, &request);
             if (result == -1) return reset_and_quit(s, view, menu);
-            if (result != 1) return reset_and_fail(s, view, menu);
+            if (result == 2) {
+                if (!resume_from_entrance(ctx)) return reset_and_fail(s, view, menu);
+            } else if (result != 1) {
+                return reset_and_fail(s, view, menu);
+            }
             if (diagnostics) {
                 std::fprintf(stderr,
                              "glimmerak: startup-f0441-authenticated-handoff game=tk1 platform=amiga-v36 "

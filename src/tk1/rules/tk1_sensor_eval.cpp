@@ -2,34 +2,26 @@
 
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "tk1_dungeon_access.h"
 
 namespace {
 
 struct PolicyRow {
-    const char *md5;
+    const char *version_id;
     Tk1SensorEditionPolicy policy;
 };
 
-// Edition policies by the MD5 of the edition's graphics file.
+// Edition policies by the catalogue row of the edition's graphics file; the
+// digest is the catalogue's, so a file made for a test can stand in for one.
+// Both Apple IIGS rows carry the same digest.
 constexpr PolicyRow kPolicies[] = {
-    {"fa6b1aa29e191418713bf2cda93d962e", {1, 1, 20, 0}},  // pc34-en
-    {"f934d97e43e1ba6e5159839acbcd0611", {1, 1, 20, 0}},  // pc34-multi
-    {"b3cfd84e44cdf07ce2eeba47e87f772b", {0, 0, 0, 0}},   // st10a-en
-    {"7eee396993745e8af212f44d75ff6c1a", {0, 0, 0, 0}},   // st10b-en
-    {"5095a13692702235d2e74f6b2b1367a9", {0, 0, 0, 0}},   // st11-en
-    {"9ce2eaf7a9e78620e3f17594437caffa", {0, 0, 0, 0}},   // st12-en
-    {"2bdc5f431f84c0ece738f54dbd787c3b", {0, 0, 0, 0}},   // st12-de
-    {"0d7af44dd14f383464288abdcec76afc", {0, 0, 0, 0}},   // st13-fr
-    {"6a2f135b53c2220f0251fa103e2a6e7e", {0, 1, 20, 0}},  // amiga20-en
-    {"dd373954b3fb127db7387946131ea322", {0, 1, 20, 0}},  // amiga20-fr
-    {"0679e39da9dcc2e855cb33c6c64ddcb5", {0, 1, 20, 0}},  // amiga20-de
-    {"491ca939f9abb33ceeb26619b841fe91", {0, 1, 20, 0}},  // amiga-demo-en
-    {"c10c512f63461ebe79b5ac365115b61b", {0, 1, 20, 0}},  // fmtowns-en
-    {"edf47d7da5de8184604d6d80477ef01f", {0, 1, 20, 0}},  // fmtowns-ja
-    {"b35931b55db649a1bd2d415b61b29801", {0, 1, 21, 0}},  // amiga21-en
-    {"7f9458e4a3972d06e649a6fa85a7f34b", {1, 1, 36, 1}},  // amiga36-multi
-    {"1045a36952e64eb2bc7b4c7b2965b112", {1, 1, 34, 0}},  // iigs20-en, iigs21-en
+    {"pc34-en", {1, 1, 20, 0}},       {"pc34-multi", {1, 1, 20, 0}},     {"st10a-en", {0, 0, 0, 0}},
+    {"st10b-en", {0, 0, 0, 0}},       {"st11-en", {0, 0, 0, 0}},         {"st12-en", {0, 0, 0, 0}},
+    {"st12-de", {0, 0, 0, 0}},        {"st13-fr", {0, 0, 0, 0}},         {"amiga20-en", {0, 1, 20, 0}},
+    {"amiga20-fr", {0, 1, 20, 0}},    {"amiga20-de", {0, 1, 20, 0}},     {"amiga-demo-en", {0, 1, 20, 0}},
+    {"fmtowns-en", {0, 1, 20, 0}},    {"fmtowns-ja", {0, 1, 20, 0}},     {"amiga21-en", {0, 1, 21, 0}},
+    {"amiga36-multi", {1, 1, 36, 1}}, {"iigs20-en", {1, 1, 34, 0}},
 };
 
 constexpr int kSquareTypeToEventType[7] = {6, 5, 9, 0, 10, 8, 7};
@@ -163,7 +155,9 @@ int TK1_V1_SensorEditionPolicy_ResolveGraphicsMd5_Compat(const char *md5,
     if (out) *out = Tk1SensorEditionPolicy{0, 0, 0, 0};
     if (!md5 || !out) return 0;
     for (const PolicyRow &row : kPolicies) {
-        if (std::strcmp(row.md5, md5) == 0) {
+        const int32_t index = M12_Catalogue_FindVersionIndex("tk1", row.version_id);
+        const M12AssetVersion *edition = M12_Catalogue_GetVersion("tk1", index);
+        if (edition && edition->md5 && edition->md5[0] && std::strcmp(edition->md5, md5) == 0) {
             *out = row.policy;
             return 1;
         }

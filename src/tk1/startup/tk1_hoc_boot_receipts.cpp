@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "asset_catalogue_m12.h"
 #include "tk1_hoc_proof_chain.h"
 
 namespace {
@@ -158,8 +159,6 @@ int tk1_v1_startup_boot_probe_receipt_from_facts_pc34(const Tk1V1BootProbeFacts 
     return 1;
 }
 
-const char kTk1BootProbeVerifiedMediaMd5[33] = "7f9458e4a3972d06e649a6fa85a7f34b";
-
 int tk1_v1_startup_selected_boot_probe_receipt_pc34(const char *requested_game_id, const char *active_game_id,
                                                     int32_t started_from_launcher, int32_t launched,
                                                     int32_t verified_media_required, const char *media_md5,
@@ -171,7 +170,7 @@ int tk1_v1_startup_selected_boot_probe_receipt_pc34(const char *requested_game_i
     out->started_from_launcher = started_from_launcher ? 1 : 0;
     out->same_game = requested_game_id && active_game_id && std::strcmp(requested_game_id, active_game_id) == 0;
     out->media_accepted = !is_tk1(requested_game_id) || !verified_media_required ||
-                                  (launched && media_md5 && std::strcmp(media_md5, kTk1BootProbeVerifiedMediaMd5) == 0)
+                                  (launched && M12_Catalogue_GameViewDigestIn(M12_GVD_TK1_AMIGA36_MULTI, 1, media_md5))
                               ? 1
                               : 0;
     out->pass = out->launched && out->same_game && out->media_accepted ? 1 : 0;

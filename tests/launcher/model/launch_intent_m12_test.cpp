@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "catalogue_digests.h"
 #include "launch_intent_m12.h"
 #include "launcher_model_fixture.h"
 #include "test_support.h"
@@ -105,6 +106,19 @@ TEST(LaunchIntent, MultilingualDungeonFilesByExactCode) {
         EXPECT_STREQ(tk1_v1_amiga36_multilang_dungeon_md5(c.code), c.amiga) << text(c.code);
         EXPECT_STREQ(tk1_v1_pc34_multilang_dungeon_md5(c.code), c.pc) << text(c.code);
     }
+}
+
+// The digests are the catalogue's: the default is the head of the Amiga
+// 3.6 edition's dungeon list.
+TEST(LaunchIntent, MultilingualDungeonDigestsAreTheCataloguesInForce) {
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.tk1_amiga36_dungeon_md5s = "0000000000000000000000000000000a;0000000000000000000000000000000b";
+    cat.digests.tk1_amiga36_language_dungeon_md5[1] = "0000000000000000000000000000000c";
+    cat.digests.tk1_pc34_dungeon_md5 = "0000000000000000000000000000000d";
+    ASSERT_TRUE(cat.install());
+    EXPECT_STREQ(tk1_v1_amiga36_multilang_dungeon_md5("EN"), "0000000000000000000000000000000a");
+    EXPECT_STREQ(tk1_v1_amiga36_multilang_dungeon_md5("DE"), "0000000000000000000000000000000c");
+    EXPECT_STREQ(tk1_v1_pc34_multilang_dungeon_md5(nullptr), "0000000000000000000000000000000d");
 }
 
 TEST(LaunchIntent, AMissingLanguageDungeonStopsARequestedLaunch) {

@@ -641,13 +641,21 @@ TEST_F(LaunchHandoff, AmigaThreeSixEntrance) {
         {"entered", 1, 1, 1, 0, 0},
         {"quit", 1, -1, 1, 1, 1},
         {"transition failed", 1, 0, 0, 0, 1},
+        // Resume with no save to load: said so, then a new game.
+        {"resumed without a save", 1, 2, 1, 0, 0},
     };
     for (const Case &c : cases) {
         reset();
         select("tk1", "amiga36-multi", "/m/a36.zip::GRAPHICS.DAT");
         fakes_.amiga36_receipt = c.receipt;
         fakes_.transition = c.transition;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(launch(), c.want) << c.label;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("RESUME: no save found at glimmerak-tk1-tk1save.sav, starting new game\n") !=
+                      std::string::npos,
+                  c.transition == 2)
+            << c.label << err;
         EXPECT_EQ(menu_->quit_requested, c.quit) << c.label;
         EXPECT_EQ(fakes_.shutdowns, c.reset) << c.label;
         if (c.want && !c.quit) {

@@ -18,6 +18,7 @@
 #include "startup_scan_m12.h"
 #include "launch_handoff_m11.h"
 #include "platform_core.h"
+#include "present_m11.h"
 #include "render_m11.h"
 #include "run_driver_m11.h"
 #include "test_support.h"
@@ -169,6 +170,17 @@ TEST_F(EntranceHost, HeadlessEntranceWaitEntersByItselfOrTakesTheInjectedKey) {
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("reason=key-repeat key=13"), std::string::npos) << err;
     EXPECT_NE(err.find("reason=headless-timeout"), std::string::npos) << err;
+
+    // A click on the resume button of the picture on screen, in either
+    // input mode.
+    ASSERT_EQ(M11_Render_Present(), 0);
+    PLAT_setenv("GLIMMERAK_AUTOTEST_ENTRANCE_INPUT", "mouse:resume", 1);
+    for (int mouse_only = 0; mouse_only <= 1; ++mouse_only) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m11_wait_for_corvex_entrance_command(10000, mouse_only), 2) << mouse_only;
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("glimmerak: startup-input-source mouse "), std::string::npos) << err;
+    }
 }
 
 TEST_F(EntranceHost, EveryWaitEndsOnceTheRunsTimeIsOut) {

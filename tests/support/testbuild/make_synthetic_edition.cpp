@@ -3,13 +3,15 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --iigs | --fmtowns] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start (synthetic_dungeon.h); --iigs an Apple IIGS 2.1 installation as a
 // ProDOS volume "disk.po" with a title picture, doors, entrance screen and
 // the corridor's floor, ceiling and side walls;
-// --fmtowns the FM Towns English edition (fmtowns_edition.h). The catalogue
+// --fmtowns the FM Towns English edition (fmtowns_edition.h); --amiga36 the
+// Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
+// edition (amiga_editions.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "amiga_editions.h"
 #include "fmtowns_edition.h"
 #include "iigs_installation_builder.h"
 #include "synthetic_edition.h"
@@ -77,27 +80,43 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, Iigs, Fmtowns } kind = Kind::Standard;
+    enum class Kind { Standard, Skirmish, Iigs, Fmtowns, Amiga36, Amiga20 } kind = Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
         else if (std::strcmp(argv[1], "--iigs") == 0) kind = Kind::Iigs;
         else if (std::strcmp(argv[1], "--fmtowns") == 0) kind = Kind::Fmtowns;
+        else if (std::strcmp(argv[1], "--amiga36") == 0) kind = Kind::Amiga36;
+        else if (std::strcmp(argv[1], "--amiga20") == 0) kind = Kind::Amiga20;
         else argc = 0;
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
-        std::fputs("usage: make-synthetic-edition [--skirmish | --iigs | --fmtowns] <folder> [<catalogue file>]\n",
+        std::fputs("usage: make-synthetic-edition [--skirmish | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> "
+                   "[<catalogue file>]\n",
                    stderr);
         return 2;
     }
     std::string folder = argv[1];
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string catalogue = argc == 3 ? argv[2] : folder + ".catalogue";
-    if (kind == Kind::Iigs || kind == Kind::Fmtowns) {
-        const bool ok = kind == Kind::Iigs ? write_iigs(folder, catalogue)
-                                           : gktest::write_fmtowns_edition(folder) &&
-                                                 gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+    if (kind != Kind::Standard && kind != Kind::Skirmish) {
+        bool ok = false;
+        switch (kind) {
+        case Kind::Iigs: ok = write_iigs(folder, catalogue); break;
+        case Kind::Fmtowns:
+            ok = gktest::write_fmtowns_edition(folder) &&
+                 gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+            break;
+        case Kind::Amiga36:
+            ok = gktest::write_amiga36_edition(folder) &&
+                 gktest::write_file(catalogue, gktest::amiga36_edition_catalogue_text());
+            break;
+        default:
+            ok = gktest::write_amiga_floppy_edition(folder) &&
+                 gktest::write_file(catalogue, gktest::amiga_floppy_edition_catalogue_text());
+            break;
+        }
         if (!ok) {
             std::fprintf(stderr, "make-synthetic-edition: cannot write %s or %s\n", folder.c_str(), catalogue.c_str());
             return 1;

@@ -142,6 +142,8 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
     const Case cases[] = {
         {"--iigs", "ed/disk.po", "digest tk1-iigs-graphics "},
         {"--fmtowns", "ed/DATA/GRAPHICS.DAT", nullptr},
+        {"--amiga36", "ed/VDEO.HMX", "edition tk1 amiga36-multi "},
+        {"--amiga20", "ed/swoosh", "edition tk1 amiga20-en "},
     };
     for (const Case &c : cases) {
         gktest::TempDir dir;

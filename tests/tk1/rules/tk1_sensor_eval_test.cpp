@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dungeon_builder.h"
 #include "loaded_dungeon.h"
+#include "test_catalogue_file.h"
 
 namespace {
 
@@ -96,6 +98,20 @@ TEST(Tk1SensorEval, EditionPolicyByGraphicsMd5) {
         EXPECT_EQ(p.version, 0u);
     }
     EXPECT_EQ(TK1_V1_SensorEditionPolicy_ResolveGraphicsMd5_Compat(nullptr, &p), 0);
+}
+
+// The policy belongs to the edition, whatever digest the catalogue in force
+// gives its graphics file: a file made for a test takes the 3.6 rules.
+TEST(Tk1SensorEval, EditionPolicyFollowsTheCataloguesDigest) {
+    const char *own = "0123456789abcdef0123456789abcdef";
+    gktest::ScopedTestCatalogue cat;
+    std::string error;
+    ASSERT_TRUE(cat.install("edition tk1 amiga36-multi 0123456789abcdef0123456789abcdef\n", &error)) << error;
+    Tk1SensorEditionPolicy p;
+    ASSERT_EQ(TK1_V1_SensorEditionPolicy_ResolveGraphicsMd5_Compat(own, &p), 1);
+    EXPECT_EQ(p.version, 36u);
+    EXPECT_EQ(TK1_V1_SensorEditionPolicy_ResolveGraphicsMd5_Compat("7f9458e4a3972d06e649a6fa85a7f34b", &p), 0);
+    EXPECT_EQ(TK1_V1_SensorEditionPolicy_ResolveGraphicsMd5_Compat(kPc34En, &p), 1);
 }
 
 TEST(Tk1SensorEval, SmallTables) {

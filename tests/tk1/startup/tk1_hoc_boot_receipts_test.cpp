@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_catalogue_m12.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
 
@@ -361,7 +362,7 @@ TEST(Tk1SelectedBootProbe, TheSelectedGameAndItsMedia) {
         const char *md5;
         int32_t pass, media, same;
     };
-    const char *own = kTk1BootProbeVerifiedMediaMd5;
+    const char *own = M12_Catalogue_GameViewDigest(M12_GVD_TK1_AMIGA36_MULTI);
     const Case cases[] = {
         {"tk1", "tk1", 1, 0, "", 1, 1, 1},
         {"tk1", "tk1", 1, 1, own, 1, 1, 1},
