@@ -16,6 +16,12 @@
 
 enum : int32_t { VESKAR_LATER_ROUTE_MAX = 16 };
 
+// The records' presence flags and error words, as every check of them reads
+// them: 1 when each of the first n flags is set / each of the first n words
+// is 0 (so also for n of 0).
+int veskar_v1_flags_all_set(const int32_t *flags, int n);
+int veskar_v1_words_all_zero(const uint32_t *words, int n);
+
 struct VeskarV1SrmCampaignReplay {
     uint32_t lead[4];
     uint32_t fields[7];

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "asset_vpath.h"
-#include "asset_zip.h"
 #include "audio_music_m11.h"
 #include "fmtowns_disc.h"
+#include "fmtowns_package.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
@@ -55,30 +55,35 @@ void release(uint8_t *&bytes, size_t &size) {
     size = 0;
 }
 
-// The cue sheet and image of an archive: the first ".cue" member and the
-// member it names.
-int read_archived_cue_media(const char *archive, uint8_t **cue, size_t *cue_size,
-                            uint8_t **image, size_t *image_size) {
-    uint8_t *sheet = nullptr;
-    uint64_t sheet_size = 0;
-    if (glimmerak_zip_extract_by_suffix(archive, ".cue", &sheet, &sheet_size) != 0 || !sheet)
-        return 0;
-    char member[512];
-    uint8_t *data = nullptr;
-    uint64_t data_size = 0;
-    if (!fmtowns_cue_parse_image_member(reinterpret_cast<const char *>(sheet),
-                                        static_cast<size_t>(sheet_size), member, sizeof member) ||
-        glimmerak_zip_extract_by_name(archive, member, &data, &data_size) != 0 || !data) {
-        std::free(sheet);
-        std::free(data);
-        return 0;
+// The cue sheet and disc image a track is played from: a package's, or a
+// loose pair read into the heap.
+struct CueMedia {
+    FmtownsPackage package{};
+    uint8_t *cue = nullptr;
+    size_t cue_size = 0;
+    uint8_t *image = nullptr;
+    size_t image_size = 0;
+    ~CueMedia() {
+        if (package.image) {
+            fmtowns_package_close(&package);
+        } else {
+            std::free(cue);
+            std::free(image);
+        }
     }
-    *cue = sheet;
-    *cue_size = static_cast<size_t>(sheet_size);
-    *image = data;
-    *image_size = static_cast<size_t>(data_size);
-    return 1;
-}
+    bool open_package(const char *archive) {
+        if (!fmtowns_package_open_image(&package, archive, nullptr, nullptr)) return false;
+        cue = package.cue;
+        cue_size = package.cue_size;
+        image = package.image;
+        image_size = static_cast<size_t>(package.image_size);
+        return true;
+    }
+    bool open_loose(const char *folder, int search_parent) {
+        return m11_read_loose_fmtowns_cue_media(folder, search_parent, &cue, &cue_size, &image,
+                                                &image_size) != 0;
+    }
+};
 
 }  // namespace
 
@@ -156,10 +161,7 @@ int m11_tk1_dispatch_fmtowns_cdda(M11GameView *view, int32_t track) {
         view->tk1_fmtowns_cdda_playing = 0;
         view->tk1_fmtowns_cdda_track = 0;
     }
-    uint8_t *cue = nullptr;
-    uint8_t *image = nullptr;
-    size_t cue_size = 0;
-    size_t image_size = 0;
+    CueMedia media;
     const char *path = view->dungeon_path;
     if (const char *member = std::strstr(path, "::")) {
         const size_t n = static_cast<size_t>(member - path);
@@ -167,26 +169,24 @@ int m11_tk1_dispatch_fmtowns_cdda(M11GameView *view, int32_t track) {
         char archive[kArchivePathSize];
         std::memcpy(archive, path, n);
         archive[n] = '\0';
-        if (!read_archived_cue_media(archive, &cue, &cue_size, &image, &image_size)) return 0;
+        if (!media.open_package(archive)) return 0;
     } else {
         char folder[1024];
-        if (!path[0] || !FSP_ParentDir(folder, sizeof folder, path) ||
-            !m11_read_loose_fmtowns_cue_media(folder, 1, &cue, &cue_size, &image, &image_size))
+        if (!path[0] || !FSP_ParentDir(folder, sizeof folder, path) || !media.open_loose(folder, 1))
             return 0;
     }
     int played = 0;
     uint64_t offset = 0;
     uint64_t length = 0;
-    if (m11_fmtowns_cd_track_range(reinterpret_cast<const char *>(cue), cue_size, image_size,
-                                   track, &offset, &length)) {
+    if (m11_fmtowns_cd_track_range(reinterpret_cast<const char *>(media.cue), media.cue_size,
+                                   media.image_size, track, &offset, &length)) {
         // The stream keeps its own copy of the PCM it is given and takes
         // whole 16-bit stereo frames only: a last track cut short by the
         // image end loses its partial frame.
         const uint64_t frames = length & ~uint64_t{3};
-        played = M11_Audio_PlayCdda(&view->audio, image + offset, static_cast<int64_t>(frames), 0);
+        played =
+            M11_Audio_PlayCdda(&view->audio, media.image + offset, static_cast<int64_t>(frames), 0);
     }
-    release(cue, cue_size);
-    release(image, image_size);
     if (played != 1) return 0;
     view->tk1_fmtowns_cdda_playing = 1;
     view->tk1_fmtowns_cdda_track = track;
@@ -219,31 +219,28 @@ int m11_rqz_dispatch_fmtowns_cdda_track(M11GameView *view, int32_t track) {
     m11_rqz_stop_fmtowns_cdda(view);
     const char *path = view->rqz.data_path;
     if (!path[0]) return 0;
-    uint8_t *cue = nullptr;
-    uint8_t *image = nullptr;
-    size_t cue_size = 0;
-    size_t image_size = 0;
+    CueMedia media;
     if (FSP_DirExists(path) || !FSP_FileExists(path)) {
-        if (!m11_read_loose_fmtowns_cue_media(path, 0, &cue, &cue_size, &image, &image_size)) return 0;
-    } else if (!m11_path_has_extension(path, ".zip") ||
-               !read_archived_cue_media(path, &cue, &cue_size, &image, &image_size)) {
+        if (!media.open_loose(path, 0)) return 0;
+    } else if (!m11_path_has_extension(path, ".zip") || !media.open_package(path)) {
         return 0;
     }
     int played = 0;
     uint64_t offset = 0;
     uint64_t length = 0;
     uint32_t starts[kAllTracks] = {};
-    const char *sheet = reinterpret_cast<const char *>(cue);
+    const char *sheet = reinterpret_cast<const char *>(media.cue);
     // The edition's disc has exactly 30 tracks; a sheet of any other disc
     // plays nothing.
-    if (cue_size <= kMaxCueSize &&
-        fmtowns_cue_parse_track_starts(sheet, cue_size, starts, kAllTracks) == kRqzDiscTracks + 1 &&
-        m11_fmtowns_cd_track_range(sheet, cue_size, image_size, track, &offset, &length)) {
+    if (media.cue_size <= kMaxCueSize &&
+        fmtowns_cue_parse_track_starts(sheet, media.cue_size, starts, kAllTracks) ==
+            kRqzDiscTracks + 1 &&
+        m11_fmtowns_cd_track_range(sheet, media.cue_size, media.image_size, track, &offset,
+                                   &length)) {
         length &= ~uint64_t{3};
-        played = M11_Audio_PlayCdda(&view->audio, image + offset, static_cast<int64_t>(length), 0);
+        played =
+            M11_Audio_PlayCdda(&view->audio, media.image + offset, static_cast<int64_t>(length), 0);
     }
-    release(cue, cue_size);
-    release(image, image_size);
     if (played != 1) return 0;
     view->rqz.fmtowns_cdda_playing = 1;
     view->rqz.fmtowns_cdda_track = track;

@@ -8,10 +8,9 @@
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
-#include "asset_zip.h"
-#include "fmtowns_disc.h"
 #include "audio_music_m11.h"
 #include "audio_sfx_m11.h"
+#include "fmtowns_package.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "hmx_dungeon.h"
@@ -20,9 +19,9 @@
 #include "tk1_graphics_dat.h"
 #include "tk1_iigs_graphics.h"
 #include "tk1_legacy_graphics.h"
-#include "tk1_v1_gfx.h"
 #include "tk1_movement.h"
 #include "tk1_sensor_eval.h"
+#include "tk1_v1_gfx.h"
 #include "tk1_world_sensors.h"
 #include "tk1_world_snapshot.h"
 
@@ -498,38 +497,13 @@ namespace {
 
 // The CD image a zip of the FM Towns release holds, probed; owns the image.
 struct FmtownsArchiveDisc {
-    uint8_t *image = nullptr;
-    size_t size = 0;
-    int sector_mode = 0;
-    FmtownsDiscIndex index{};
-    ~FmtownsArchiveDisc() { std::free(image); }
+    FmtownsPackage package{};
+    ~FmtownsArchiveDisc() { fmtowns_package_close(&package); }
     bool open(const char *archive) {
-        if (!has_text(archive)) return false;
-        uint8_t *cue = nullptr;
-        uint64_t cue_size = 0;
-        if (glimmerak_zip_extract_by_suffix(archive, ".cue", &cue, &cue_size) != GLIMMERAK_ZIP_OK) return false;
-        char name[512];
-        const int named = fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, name, sizeof name);
-        std::free(cue);
-        uint64_t image_size = 0;
-        if (!named || glimmerak_zip_extract_by_name(archive, name, &image, &image_size) != GLIMMERAK_ZIP_OK) {
-            return false;
-        }
-        size = (size_t)image_size;
-        // Raw 2,352-byte sectors are the usual image; a cooked one is tried
-        // when they do not probe.
-        for (int mode : {1, 0}) {
-            if (fmtowns_disc_probe(image, size, mode, &index) == 0) {
-                sector_mode = mode;
-                return true;
-            }
-        }
-        return false;
+        return fmtowns_package_open_disc(&package, archive, nullptr, nullptr) != 0;
     }
     bool extract(const char *member, uint8_t **out, size_t *out_size) const {
-        const FmtownsDiscEntry *entry = fmtowns_disc_find(&index, member);
-        return entry && !entry->is_directory &&
-               fmtowns_disc_extract_alloc(image, size, sector_mode, entry, out, out_size) == 0;
+        return fmtowns_package_extract(&package, member, out, out_size) != 0;
     }
 };
 

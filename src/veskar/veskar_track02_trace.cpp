@@ -2,31 +2,31 @@
 
 #include <cstring>
 
-namespace {
-
-bool all_set(const int32_t *words, int n) {
+int veskar_v1_flags_all_set(const int32_t *flags, int n) {
     for (int i = 0; i < n; ++i) {
-        if (!words[i]) return false;
+        if (!flags[i]) return 0;
     }
-    return true;
+    return 1;
 }
 
-bool all_zero(const uint32_t *words, int n) {
+int veskar_v1_words_all_zero(const uint32_t *words, int n) {
     for (int i = 0; i < n; ++i) {
-        if (words[i]) return false;
+        if (words[i]) return 0;
     }
-    return true;
+    return 1;
 }
-
-}  // namespace
 
 int veskar_v1_srm_launch_discovery_admitted(const VeskarV1SrmLaunchDiscovery *r) {
-    return r && r->kind == 2 && r->error == 0 && all_zero(r->words, 2) && all_set(r->present, 3) ? 1 : 0;
+    return r && r->kind == 2 && r->error == 0 && veskar_v1_words_all_zero(r->words, 2) &&
+                   veskar_v1_flags_all_set(r->present, 3)
+               ? 1
+               : 0;
 }
 
 int veskar_v1_launch_trace_identity_valid(const VeskarV1LaunchTraceIdentity *r) {
-    return r && all_set(r->present, 4) && r->trace[0] && r->second_identity[0] && r->route_key && r->value32 &&
-                   r->value64 && all_zero(r->errors, 5)
+    return r && veskar_v1_flags_all_set(r->present, 4) && r->trace[0] && r->second_identity[0] &&
+                   r->route_key && r->value32 && r->value64 &&
+                   veskar_v1_words_all_zero(r->errors, 5)
                ? 1
                : 0;
 }
@@ -37,7 +37,7 @@ int veskar_v1_trace_bundle_admitted(const VeskarV1TraceBundle *r) {
 
 int veskar_v1_sector_record_corpus_admitted(const VeskarV1SectorRecordCorpus *r) {
     return r && r->kind == 2 && r->version == 1 && r->inner_kind[0] == 2 && r->inner_kind[1] == 2 &&
-                   all_set(r->present, 3) && all_zero(r->errors, 5)
+                   veskar_v1_flags_all_set(r->present, 3) && veskar_v1_words_all_zero(r->errors, 5)
                ? 1
                : 0;
 }

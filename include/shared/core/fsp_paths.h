@@ -56,6 +56,12 @@ int FSP_CreateDirectoryRecursive(const char *path);
 // Writers put the new contents in "<to>.tmp" first, then call this.
 int FSP_ReplaceFile(const char *from, const char *to);
 
+// Moves the file at `path` aside to "<path><suffix>", or "<path><suffix>-2"
+// up to "-99" when that name is taken, in one rename that never replaces
+// anything already there. 1 with the new name in out; 0 when nothing was
+// moved (no file, every name taken, or the rename failed).
+int FSP_MoveAside(const char *path, const char *suffix, char *out, size_t size);
+
 // Finds the one regular file in `folder` whose name equals `name` ignoring
 // ASCII case and writes its full path. 1 found, 0 none or does not fit,
 // FSP_FIND_AMBIGUOUS, FSP_FIND_BAD_ARGUMENT. The buffer is emptied first.

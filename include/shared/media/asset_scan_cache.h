@@ -65,6 +65,14 @@ AssetScanCache *asset_scan_cache_active(void);
 // Depth of the open batches (0 when none).
 int asset_scan_cache_batch_depth(void);
 
+// Names a search root that a scan of this activation walked to its end
+// (never one it stopped early). When the cache is written, the entries of
+// files under such a root that are gone from the disk are dropped, so the
+// file does not grow with every file ever deleted; entries under roots not
+// walked this time, and of files still there, stay. Only on the thread
+// that owns the cache; a root that is not a folder now is ignored.
+void asset_scan_cache_note_complete_root(const char *root);
+
 // The cache file's path; 0 when HOME is not set or the path does not fit.
 int asset_scan_cache_file_path(char *out, size_t size);
 

@@ -21,18 +21,6 @@ uint32_t plan_identity(const M12StartupMenu *menu) {
 bool media_names(const M12StartupMenu *menu, int32_t variant, const char *md5) {
     return variant == media_of(menu).variant && eq(md5, media_of(menu).track02_md5);
 }
-bool all_set(const int32_t *words, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (!words[i]) return false;
-    }
-    return true;
-}
-bool all_zero(const uint32_t *words, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (words[i]) return false;
-    }
-    return true;
-}
 
 // Stores the record in its binding and sets the flag, or clears both.
 template <typename T>
@@ -59,7 +47,7 @@ void clear_media_bindings(M12VeskarBindings &b) {
 }
 
 bool trace_complete(const VeskarV1LaunchTraceIdentity &t) {
-    return all_set(t.present, 4) && t.route_key && t.track02_md5[0];
+    return veskar_v1_flags_all_set(t.present, 4) && t.route_key && t.track02_md5[0];
 }
 
 // The intent's and the launcher's bindings agree, record by record.
@@ -106,9 +94,11 @@ bool bindings_agree(const M12StartupMenu *menu, const M12LaunchIntent &intent, b
     if (a.sector_corpus_valid != b.sector_corpus_valid) return false;
     if (a.sector_corpus_valid) {
         const VeskarV1SectorRecordCorpus &x = a.sector_corpus, &y = b.sector_corpus;
-        if (x.kind != 2 || y.kind != 2 || x.version != 1 || y.version != 1 || !all_set(x.present, 3) ||
-            !all_set(y.present, 3) || !eq(x.identity, y.identity) || !eq(x.track02_md5, media.track02_md5) ||
-            !eq(x.track02_md5_copy, media.track02_md5) || std::memcmp(x.words, y.words, sizeof x.words) != 0) {
+        if (x.kind != 2 || y.kind != 2 || x.version != 1 || y.version != 1 ||
+            !veskar_v1_flags_all_set(x.present, 3) || !veskar_v1_flags_all_set(y.present, 3) ||
+            !eq(x.identity, y.identity) || !eq(x.track02_md5, media.track02_md5) ||
+            !eq(x.track02_md5_copy, media.track02_md5) ||
+            std::memcmp(x.words, y.words, sizeof x.words) != 0) {
             return false;
         }
         if (b.trace_identity_valid && !eq(x.trace, b.trace_identity.trace)) return false;
@@ -217,7 +207,7 @@ int M12_StartupMenu_ValidateVeskarCampaignCaptureRequiredIntent(const M12Startup
 
 int M12_StartupMenu_BindVeskarSrmCampaignReplay(M12StartupMenu *menu, const VeskarV1SrmCampaignReplay *r) {
     if (!menu) return 0;
-    bool ok = r && all_zero(r->errors, 2);
+    bool ok = r && veskar_v1_words_all_zero(r->errors, 2);
     for (int i = 0; ok && i < 4; ++i) ok = r->lead[i] != 0;
     for (int i = 0; ok && i < 7; ++i) ok = r->fields[i] != 0;
     M12VeskarBindings &b = menu->veskar_bindings;
@@ -261,8 +251,9 @@ int M12_StartupMenu_BindVeskarLevelObjectDescriptorCaptureIntake(
     M12StartupMenu *menu, const VeskarV1LevelObjectDescriptorCaptureIntake *r) {
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
-    const bool ok = r && r->kind == 2 && all_set(r->present, 2) && r->serial == menu->veskar_campaign_serial &&
-                    b.trace_identity_valid && r->route_key == b.trace_identity.route_key &&
+    const bool ok = r && r->kind == 2 && veskar_v1_flags_all_set(r->present, 2) &&
+                    r->serial == menu->veskar_campaign_serial && b.trace_identity_valid &&
+                    r->route_key == b.trace_identity.route_key &&
                     eq(r->trace, b.trace_identity.trace);
     if (!ok) return store(b.sector_corpus, b.sector_corpus_valid, (const VeskarV1SectorRecordCorpus *)nullptr, false);
     return M12_StartupMenu_BindVeskarSectorRecordCorpusDiscovery(menu, &r->corpus);
@@ -271,8 +262,9 @@ int M12_StartupMenu_BindVeskarLevelObjectDescriptorCaptureIntake(
 int M12_StartupMenu_BindVeskarDungeonCapturePlan(M12StartupMenu *menu, const VeskarV1DungeonCapturePlan *r) {
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
-    bool ok = r && (r->kind == 2 || r->kind == 3) && all_set(r->present, 2) &&
-              r->serial == menu->veskar_campaign_serial && media_names(menu, r->variant, r->track02_md5);
+    bool ok = r && (r->kind == 2 || r->kind == 3) && veskar_v1_flags_all_set(r->present, 2) &&
+              r->serial == menu->veskar_campaign_serial &&
+              media_names(menu, r->variant, r->track02_md5);
     if (ok && r->kind == 3) ok = b.trace_identity_valid && r->route_key == b.trace_identity.route_key;
     return store(b.dungeon_capture_plan, b.dungeon_capture_plan_valid, r, ok);
 }
@@ -291,8 +283,9 @@ int M12_StartupMenu_BindVeskarHandoffArtifactCorpus(M12StartupMenu *menu, const 
 int M12_StartupMenu_BindVeskarLaterRouteCandidate(M12StartupMenu *menu, const VeskarV1LaterRouteCandidate *r) {
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
-    const bool ok = r && r->kind == 2 && all_set(r->present, 2) && r->serial_a == r->serial_b &&
-                    b.trace_identity_valid && r->route_key == b.trace_identity.route_key;
+    const bool ok = r && r->kind == 2 && veskar_v1_flags_all_set(r->present, 2) &&
+                    r->serial_a == r->serial_b && b.trace_identity_valid &&
+                    r->route_key == b.trace_identity.route_key;
     return store(b.later_route, b.later_route_valid, r, ok);
 }
 
@@ -313,11 +306,12 @@ int M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
     const VeskarV1Track02Campaign &media = media_of(menu);
     const uint32_t identity = plan_identity(menu);
     VeskarV1Track02HandoffImportResult result{};
-    const bool ready = plan_of(menu).built && media.state == VESKAR_CAMPAIGN_STATE_COMPLETE && media.media_present &&
-                       media.track02_present && menu->veskar_campaign_serial && identity && b.trace_identity_valid &&
-                       b.sector_corpus_valid && source && source->kind == 3 && all_set(source->present, 2) &&
-                       source->plan_identity == identity && eq(source->track02_md5, media.track02_md5) &&
-                       eq(source->trace, b.trace_identity.trace);
+    const bool ready =
+        plan_of(menu).built && media.state == VESKAR_CAMPAIGN_STATE_COMPLETE &&
+        media.media_present && media.track02_present && menu->veskar_campaign_serial && identity &&
+        b.trace_identity_valid && b.sector_corpus_valid && source && source->kind == 3 &&
+        veskar_v1_flags_all_set(source->present, 2) && source->plan_identity == identity &&
+        eq(source->track02_md5, media.track02_md5) && eq(source->trace, b.trace_identity.trace);
     if (ready && veskar_v1_track02_handoff_artifact_corpus_import(source, &plan_of(menu), records, count, &result) &&
         veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(&result.artifact, &b.sector_corpus,
                                                                         &plan_of(menu), b.trace_identity.trace) &&

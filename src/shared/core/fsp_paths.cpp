@@ -267,6 +267,39 @@ int FSP_ReplaceFile(const char *from, const char *to) {
     return 1;
 }
 
+int FSP_MoveAside(const char *path, const char *suffix, char *out, size_t size) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    if (!path || !path[0] || !suffix) return 0;
+    char name[FSP_PATH_MAX];
+    for (int n = 1; n <= 99; ++n) {
+        const int len = n == 1 ? std::snprintf(name, sizeof name, "%s%s", path, suffix)
+                               : std::snprintf(name, sizeof name, "%s%s-%d", path, suffix, n);
+        if (len < 0 || (size_t)len >= sizeof name || (size_t)len >= size) return 0;
+        // An older file kept aside under the same name is the player's too:
+        // the rename must not replace it.
+        if (::renameat2(AT_FDCWD, path, AT_FDCWD, name, RENAME_NOREPLACE) == 0) {
+            std::memcpy(out, name, (size_t)len + 1);
+            return 1;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return 0;
+        // A file system without the no-replace rename: a hard link claims
+        // the name only when it is free, then the old name goes.
+        if (::link(path, name) != 0) {
+            if (errno == EEXIST) continue;
+            return 0;
+        }
+        if (::unlink(path) != 0) {
+            ::unlink(name);
+            return 0;
+        }
+        std::memcpy(out, name, (size_t)len + 1);
+        return 1;
+    }
+    return 0;
+}
+
 int FSP_FindUniqueFileIgnoreCase(const char *folder, const char *name, char *out, size_t size) {
     if (!out || size == 0) return FSP_FIND_BAD_ARGUMENT;
     out[0] = '\0';

@@ -333,7 +333,17 @@ static void scache_md5_moved(const AssetScanCache *c, int32_t pos) {
     }
 }
 
+// Roots walked to their end during this activation, as spelled and as
+// resolved (see asset_scan_cache_note_complete_root).
+static std::vector<std::string> *s_complete_roots = nullptr;
+
+static void scache_complete_roots_forget(void) {
+    delete s_complete_roots;
+    s_complete_roots = nullptr;
+}
+
 static void scache_notes_forget(void) {
+    scache_complete_roots_forget();
     scache_resolved_forget();
     scache_inside_forget();
     scache_md5_forget();
@@ -778,8 +788,73 @@ void scan_cache_begin(void) {
     s_cache_owner = 1;
 }
 
+void asset_scan_cache_note_complete_root(const char *root) {
+    if (!s_cache_owner || !root || !root[0] || !FSP_DirExists(root)) return;
+    try {
+        if (!s_complete_roots) s_complete_roots = new std::vector<std::string>();
+        std::string spelled(root);
+        while (spelled.size() > 1 && spelled.back() == '/') spelled.pop_back();
+        s_complete_roots->push_back(spelled);
+        char resolved[4096];
+        if (FSP_ResolvePhysicalPath(resolved, sizeof resolved, root) && spelled != resolved) {
+            s_complete_roots->push_back(resolved);
+        }
+    } catch (...) {
+        // Without memory nothing is dropped: the file only stays larger.
+        scache_complete_roots_forget();
+    }
+}
+
+static bool scache_under_complete_root(const char *file, size_t n) {
+    for (const std::string &root : *s_complete_roots) {
+        if (root == "/") return n > 0 && file[0] == '/';
+        if (n >= root.size() && std::memcmp(file, root.data(), root.size()) == 0 &&
+            (n == root.size() || file[root.size()] == '/')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Drops the entries whose file (the key's file part: the plain file, or the
+// archive a member or mark lies in) is under a root walked to its end and
+// no longer exists. A file that is there but was not reached keeps its
+// entries: only what is certainly gone goes.
+static void scache_prune_gone(AssetScanCache *c) {
+    if (!c || !s_complete_roots || s_complete_roots->empty()) return;
+    char file[ASSET_SCAN_CACHE_KEY_BYTES];
+    char last[ASSET_SCAN_CACHE_KEY_BYTES] = "";
+    bool last_gone = false;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < c->count; ++i) {
+        const char *key = c->entries[i].path;
+        const size_t n = scache_file_part(key);
+        bool gone = false;
+        if (n > 0 && n < sizeof file && scache_under_complete_root(key, n)) {
+            std::memcpy(file, key, n);
+            file[n] = '\0';
+            if (std::strcmp(file, last) != 0) {
+                struct stat st;
+                last_gone = ::stat(file, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+                std::memcpy(last, file, n + 1);
+            }
+            gone = last_gone;
+        }
+        if (gone) continue;
+        if (kept != i) c->entries[kept] = c->entries[i];
+        ++kept;
+    }
+    if (kept == c->count) return;
+    c->count = kept;
+    scache_inside_forget();
+    scache_md5_forget();
+    scache_index_rebuild(c, c->count);
+    c->changed = 1;
+}
+
 void scan_cache_end(void) {
     if (!s_cache_owner) return;
+    scache_prune_gone(s_scan_cache);
     scache_save(s_scan_cache);
     scache_notes_forget();
     s_scan_cache = nullptr;

@@ -12,6 +12,7 @@
 #include "asset_file_io.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
+#include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
 #include "rqz_amiga_admission_m12.h"
@@ -1402,6 +1403,9 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     m12_refresh_v22_modern_asset_status(status);
 
     scan_diagnostics(roots);
+    // Only a scan that ran to its end may tell the cache which files are
+    // gone: a stopped one has not looked at everything.
+    for (int r = 0; r < roots.count && r < M12_MAX_SEARCH_ROOTS; ++r) asset_scan_cache_note_complete_root(roots.paths[r]);
     m12_scan_progress_finish(status, 1, 0);
     return 1;
 }

@@ -362,13 +362,21 @@ bool m12_read_per_title(M12Config *config, const char *key, const char *value) {
     return false;
 }
 
-void m12_read_line(M12Config *config, char *line) {
+// What a line of the file was, to tell a settings file from some other text.
+enum M12LineKind {
+    kLineBlank,    // empty or a comment
+    kLineKnown,    // a key this record has
+    kLineUnknown,  // "key = value" with a key it does not have
+    kLineNotSetting,  // no "=", or nothing before it
+};
+
+M12LineKind m12_read_line(M12Config *config, char *line) {
     char *text = m12_settings_trim(line);
-    if (m12_settings_line_is_blank(text)) return;
+    if (m12_settings_line_is_blank(text)) return kLineBlank;
     char *key = nullptr;
     char *value = nullptr;
-    if (!m12_settings_split(text, &key, &value)) return;
-    if (m12_read_per_title(config, key, value)) return;
+    if (!m12_settings_split(text, &key, &value) || !key[0]) return kLineNotSetting;
+    if (m12_read_per_title(config, key, value)) return kLineKnown;
     for (const M12KeyDef &def : kKeys) {
         if (def.kind == kKindPerTitle || std::strcmp(key, def.key) != 0) continue;
         switch (def.kind) {
@@ -384,8 +392,9 @@ void m12_read_line(M12Config *config, char *line) {
         case kKindPerTitle:
             break;
         }
-        return;
+        return kLineKnown;
     }
+    return kLineUnknown;
 }
 
 // Strings go out in double quotes with '"' and '\' escaped. Control bytes
@@ -502,7 +511,20 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     M12SettingsLines lines;
     m12_settings_lines_from_file(&lines, file);
     char line[kLineSize];
-    while (m12_settings_next_line(&lines, line, sizeof line)) m12_read_line(config, line);
+    int line_number = 0;
+    int first_foreign_line = 0;
+    int known_lines = 0;
+    int key_lines = 0;
+    while (m12_settings_next_line(&lines, line, sizeof line)) {
+        ++line_number;
+        // A byte-order mark an editor put in front of the first line.
+        char *text = line;
+        if (line_number == 1 && std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+        const M12LineKind kind = m12_read_line(config, text);
+        if (kind == kLineKnown) ++known_lines;
+        if (kind == kLineKnown || kind == kLineUnknown) ++key_lines;
+        if (kind == kLineNotSetting && !first_foreign_line) first_foreign_line = line_number;
+    }
     bool read_failed = std::ferror(file) != 0;
     std::fclose(file);
     if (read_failed) {
@@ -510,6 +532,37 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
         // and leave the file alone.
         m12_reset_with_override(config, override_dir);
         return kLoadUnreadable;
+    }
+    // Text that is not settings (a damaged file, a hand edit gone wrong,
+    // some other program's file) would be dropped at the next save, and
+    // with it whatever the player had there. The file is moved aside
+    // first, and said so. A file with no setting at all then counts as no
+    // file and is never saved over when it cannot be moved; one that also
+    // held settings is read as always.
+    bool must_save = false;
+    if (first_foreign_line || (key_lines > 0 && known_lines == 0)) {
+        const int where = first_foreign_line ? first_foreign_line : 1;
+        char kept[FSP_PATH_MAX];
+        const bool moved = FSP_MoveAside(config->config_path, ".unreadable", kept, sizeof kept) != 0;
+        if (moved) {
+            std::fprintf(stderr, "glimmerak: settings file %s has text that is not settings (line %d); kept as %s\n",
+                         config->config_path, where, kept);
+        } else {
+            std::fprintf(stderr,
+                         "glimmerak: settings file %s has text that is not settings (line %d) and could not be "
+                         "kept aside\n",
+                         config->config_path, where);
+        }
+        if (known_lines == 0) {
+            m12_reset_with_override(config, override_dir);
+            if (!moved) return kLoadUnreadable;
+            if (!m12_data_dir_is_set(config->data_dir)) m12_config_resolve_persisted_data_dir(config->data_dir);
+            M12_Config_Save(config);
+            return kLoadMissing;
+        }
+        // The settings read must not wait for a change to be written back:
+        // the file is no longer at its place.
+        must_save = moved;
     }
 
     bool changed = false;
@@ -543,11 +596,11 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
             m12_copy_cut(config->data_dir, sizeof config->data_dir, env);
             changed = true;
         }
-        if (changed) M12_Config_Save(config);
+        if (changed || must_save) M12_Config_Save(config);
         return kLoadRead;
     }
     if (m12_data_dir_is_set(config->data_dir)) {
-        if (changed) M12_Config_Save(config);
+        if (changed || must_save) M12_Config_Save(config);
         return kLoadRead;
     }
     m12_config_resolve_persisted_data_dir(config->data_dir);

@@ -209,6 +209,21 @@ TEST(RunDriverProgram, CommandLineWindowSizeIsSavedAtExitAndUsedNextTime) {
     }
 }
 
+TEST(RunDriverProgram, ABrokenSettingsFileIsKeptAsideAndSaidSo) {
+    Sandbox box;
+    const std::string broken("\x7f" "ELF\x02\x01 not settings at all\n\x00\xff", 30);
+    ASSERT_TRUE(gktest::write_file(box.settings(), broken));
+    const gktest::RunResult r = box.run({"--width", "800", "--height", "600", "--duration", "0"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "settings file " + box.settings() + " has text that is not settings")) << r.err;
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(box.settings() + ".unreadable", &kept));
+    EXPECT_EQ(kept, broken);
+    // The new file is whole settings, with this run's window size.
+    EXPECT_EQ(box.read_settings().rfind(std::string(k_header) + "\n", 0), 0u);
+    EXPECT_EQ(settings_map(box.read_settings())["window_width"], "800");
+}
+
 TEST(RunDriverProgram, ClosingTheWindowDuringTheStartUpScanEndsNormally) {
     gktest::TempDir media;
     const std::vector<std::string> args = {"--game", "tk1", "--data-dir", media.path()};

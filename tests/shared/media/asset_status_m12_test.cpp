@@ -1029,6 +1029,61 @@ TEST(AssetScanWarm, EverySpellingOfTheFolderFindsTheSameEntries) {
     ASSERT_EQ(::chdir(cwd), 0);
 }
 
+// The cache forgets a file that is gone once a scan of its folder has run
+// to the end; a stopped scan and a scan of another folder forget nothing.
+TEST(AssetScanWarm, EntriesOfDeletedFilesLeaveTheCacheAfterACompleteScan) {
+    TestCatalogue catalogue;
+    TempDir media;
+    TempDir elsewhere;
+    write_threaded_collection(catalogue, media);
+    ASSERT_TRUE(write_file(media.file("f0/GONE.DAT"), std::string(5000, 'g')));
+    ASSERT_TRUE(sh(media.path() + "/f1", "cp ../f0/F0.DAT MEMBER.DAT && zip -q -X gone.zip MEMBER.DAT && rm MEMBER.DAT"));
+    ASSERT_TRUE(write_file(elsewhere.file("AWAY.DAT"), std::string(5000, 'a')));
+    gktest::remove_tree(gktest::home_dir() + "/.glimmerak/cache");
+    char cache_file[4096];
+    ASSERT_EQ(asset_scan_cache_file_path(cache_file, sizeof cache_file), 1);
+    auto cache_holds = [&](const std::string &name) {
+        std::string cache;
+        gktest::read_file(cache_file, &cache);
+        return cache.find("/" + name) != std::string::npos;
+    };
+
+    auto away = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(away.get(), elsewhere.path().c_str()), 1);
+    auto first = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(first.get(), media.path().c_str()), 1);
+    for (const char *name : {"GONE.DAT\t", "gone.zip\t", "gone.zip::MEMBER.DAT\t", "AWAY.DAT\t"}) {
+        ASSERT_TRUE(cache_holds(name)) << name;
+    }
+    ASSERT_EQ(std::remove(media.file("f0/GONE.DAT").c_str()), 0);
+    ASSERT_EQ(std::remove(media.file("f1/gone.zip").c_str()), 0);
+    ASSERT_EQ(std::remove(elsewhere.file("AWAY.DAT").c_str()), 0);
+
+    // Stopped after its hashing, with a new file to write the cache for.
+    ASSERT_TRUE(write_file(media.file("f2/NEW.DAT"), std::string(5000, 'n')));
+    {
+        auto stopped = new_status();
+        ProgressLog log;
+        log.stop_task = "matching game versions";
+        log.stop_game = "tk2";
+        const M12ScanOptions options = options_with(&log);
+        ASSERT_EQ(M12_AssetStatus_ScanWithOptions(stopped.get(), media.path().c_str(), &options), 0);
+        ASSERT_TRUE(cache_holds("NEW.DAT\t")) << "the stopped scan wrote no cache";
+        for (const char *name : {"GONE.DAT\t", "gone.zip::MEMBER.DAT\t", "AWAY.DAT\t"}) {
+            EXPECT_TRUE(cache_holds(name)) << name << " forgotten by a stopped scan";
+        }
+    }
+
+    auto again = new_status();
+    ASSERT_EQ(M12_AssetStatus_Scan(again.get(), media.path().c_str()), 1);
+    EXPECT_EQ(scan_result_text(*again), scan_result_text(*first));
+    EXPECT_FALSE(cache_holds("GONE.DAT\t"));
+    EXPECT_FALSE(cache_holds("gone.zip"));
+    EXPECT_TRUE(cache_holds("NEW.DAT\t"));
+    EXPECT_TRUE(cache_holds("F0.DAT\t"));
+    EXPECT_TRUE(cache_holds("AWAY.DAT\t")) << "a folder not scanned this time lost its entries";
+}
+
 // ------------------------------------------------------------ explicit files
 
 TEST(AssetScanExplicit, NamedZipHoldsOneTitle) {

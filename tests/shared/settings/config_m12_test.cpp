@@ -789,6 +789,65 @@ TEST_F(ConfigM12, UnreadableExistingFileIsNotOverwritten) {
     }
 }
 
+TEST_F(ConfigM12, TextThatIsNotSettingsIsKeptAsideBeforeTheDefaultsReplaceIt) {
+    struct Case {
+        const char *name;
+        std::string text;
+        int loaded;           // what the load returns
+        int32_t window_width;  // what it reads
+    };
+    const Case cases[] = {
+        {"binary bytes", std::string("PK\x03\x04\x00\x01\xff garbage\n\x00\x00", 18), 0, 960},
+        {"another program's file", "[window]\nwidth = 1000\n", 0, 960},
+        {"only keys this program does not have", "colour = \"red\"\nwidth = 1000\n", 0, 960},
+        {"settings with a broken line", "layout_migration_version = 2\nwindow_width = 1000\n<<<<<<< mine\n", 1, 1000},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(gktest::write_file(path_, c.text));
+        M12Config config;
+        EXPECT_EQ(M12_Config_Load(&config, nullptr), c.loaded) << c.name;
+        EXPECT_EQ(config.window_width, c.window_width) << c.name;
+        EXPECT_EQ(read_text(path_ + ".unreadable"), c.text) << c.name;
+        // The new file is settings again: read as it is, nothing more kept aside.
+        EXPECT_EQ(read_text(path_).rfind(std::string(M12_CONFIG_HEADER_LINE) + "\n", 0), 0u) << c.name;
+        EXPECT_EQ(M12_Config_Load(&config, nullptr), 1) << c.name;
+        EXPECT_EQ(config.window_width, c.window_width) << c.name;
+        EXPECT_FALSE(gktest::file_exists(path_ + ".unreadable-2")) << c.name;
+        gktest::remove_tree(path_ + ".unreadable");
+    }
+
+    // An earlier file kept aside is not replaced by a later one.
+    ASSERT_TRUE(gktest::write_file(path_ + ".unreadable", "first"));
+    ASSERT_TRUE(gktest::write_file(path_, "second\n"));
+    M12Config config;
+    EXPECT_EQ(M12_Config_Load(&config, nullptr), 0);
+    EXPECT_EQ(read_text(path_ + ".unreadable"), "first");
+    EXPECT_EQ(read_text(path_ + ".unreadable-2"), "second\n");
+    gktest::remove_tree(path_ + ".unreadable");
+    gktest::remove_tree(path_ + ".unreadable-2");
+
+    // Empty files, comments and files of settings alone are no reason.
+    for (const char *text : {"", "\n\n", "# only a comment\n", "\xEF\xBB\xBF# Glimmerak startup menu config\nwindow_width = 1000\n"}) {
+        ASSERT_TRUE(gktest::write_file(path_, text));
+        M12_Config_Load(&config, nullptr);
+        EXPECT_FALSE(gktest::file_exists(path_ + ".unreadable")) << text;
+    }
+}
+
+TEST_F(ConfigM12, TextThatIsNotSettingsIsNeverSavedOverWhenItCannotBeKeptAside) {
+    // Every name a file could be kept under is taken.
+    ASSERT_TRUE(gktest::write_file(path_ + ".unreadable", "kept"));
+    for (int n = 2; n <= 99; ++n) ASSERT_TRUE(gktest::write_file(path_ + ".unreadable-" + std::to_string(n), "kept"));
+    ASSERT_TRUE(gktest::write_file(path_, "not settings\n"));
+    M12Config config;
+    EXPECT_EQ(M12_Config_Load(&config, nullptr), 0);
+    EXPECT_EQ(config.window_width, 960);
+    EXPECT_EQ(M12_Config_Save(&config), 0);
+    EXPECT_EQ(M12_Config_SetLastSavePath("/saves/q.sav"), 0);
+    EXPECT_EQ(read_text(path_), "not settings\n");
+    EXPECT_EQ(read_text(path_ + ".unreadable-99"), "kept");
+}
+
 TEST_F(ConfigM12, LastSavePathIsStoredWithoutTouchingOtherKeys) {
     write_settings({"window_width = 1000", "mystery = 1"});
     EXPECT_EQ(M12_Config_SetLastSavePath("/saves/slot \"1\".sav"), 1);

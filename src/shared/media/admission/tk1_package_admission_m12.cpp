@@ -14,6 +14,7 @@
 #include "asset_vpath.h"
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
+#include "fmtowns_package.h"
 #include "fsp_paths.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_iigs_admission_m12.h"
@@ -116,47 +117,13 @@ void add_named(Candidates *list, const char *root, const char *name) {
 
 // A package's CD image, held in memory as long as its files are read.
 struct TownsPackage {
-    uint8_t *image = nullptr;
-    uint64_t size = 0;
-    int sector_mode = 0;
-    FmtownsDiscIndex index{};
-    ~TownsPackage() {
-        if (image) glimmerak_zip_free_mapped(image, size);
-    }
-    bool stopped = false;  // the progress callback stopped the extraction
-    bool open(const char *package, GlimmerakZipProgress progress = nullptr, void *user = nullptr) {
-        uint8_t *cue = nullptr;
-        uint64_t cue_size = 0;
-        if (glimmerak_zip_extract_by_suffix(package, ".cue", &cue, &cue_size) != GLIMMERAK_ZIP_OK) return false;
-        char member[k_path];
-        const int named = fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, member, sizeof member);
-        std::free(cue);
-        const int rc = named ? glimmerak_zip_extract_by_name_mapped_with_progress(package, member, &image, &size,
-                                                                                  progress, user)
-                             : GLIMMERAK_ZIP_OK - 1;
-        if (rc != GLIMMERAK_ZIP_OK) {
-            stopped = rc == -2;
-            image = nullptr;
-            size = 0;
-            return false;
-        }
-        // Raw 2,352-byte sectors are the usual image; a cooked one is tried
-        // when they do not probe.
-        for (int mode : {1, 0}) {
-            if (fmtowns_disc_probe(image, (size_t)size, mode, &index) == 0) {
-                sector_mode = mode;
-                return true;
-            }
-        }
-        return false;
-    }
+    FmtownsPackage package{};
+    ~TownsPackage() { fmtowns_package_close(&package); }
     bool md5_of(const char *file, char md5[33]) const {
         md5[0] = '\0';
-        const FmtownsDiscEntry *entry = fmtowns_disc_find(&index, file);
-        if (!entry || entry->is_directory) return false;
         uint8_t *bytes = nullptr;
         size_t n = 0;
-        if (fmtowns_disc_extract_alloc(image, (size_t)size, sector_mode, entry, &bytes, &n) != 0) return false;
+        if (!fmtowns_package_extract(&package, file, &bytes, &n)) return false;
         const bool ok = n > 0 && asset_memory_md5_hex(bytes, n, md5) == 1;
         std::free(bytes);
         if (!ok) md5[0] = '\0';
@@ -382,7 +349,8 @@ int m12_fmtowns_package_file_md5s_with_progress(const char *package, const char 
     if (!package || !files || !md5s || count < 0) return 0;
     std::unique_ptr<TownsPackage> disc(new (std::nothrow) TownsPackage);
     if (!disc) return 0;
-    if (!disc->open(package, progress, user)) return disc->stopped ? -2 : 0;
+    if (!fmtowns_package_open_disc(&disc->package, package, progress, user))
+        return disc->package.stopped ? -2 : 0;
     for (int i = 0; i < count; ++i) {
         if (!files[i] || !disc->md5_of(files[i], md5s[i])) md5s[i][0] = '\0';
     }

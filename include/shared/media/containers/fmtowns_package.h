@@ -1,0 +1,39 @@
+// A zip of an FM Towns CD release: its first ".cue" member names the disc
+// image member next to it. The one way every reader opens such a package:
+// the sheet is read, the image it names is extracted into memory (a
+// private mapping, released by the close), and, for readers of the disc's
+// files, the image is probed as raw 2,352-byte sectors and then as cooked
+// 2,048-byte ones.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "asset_zip.h"
+#include "fmtowns_disc.h"
+
+struct FmtownsPackage {
+    uint8_t *cue;  // the sheet's bytes (heap)
+    size_t cue_size;
+    uint8_t *image;  // the disc image (mapped)
+    uint64_t image_size;
+    int sector_mode;         // after a probe: 1 raw, 0 cooked
+    int stopped;             // the progress callback stopped the extraction
+    FmtownsDiscIndex index;  // valid after a probe
+};
+
+// Reads the sheet and the image it names; the record is cleared first. 1 on
+// success; 0 otherwise, with nothing held and `stopped` set when the
+// progress callback (may be null) stopped the image's extraction.
+int fmtowns_package_open_image(FmtownsPackage *package, const char *zip,
+                               GlimmerakZipProgress progress, void *user);
+// The same, and the image must probe as a disc: 1 when it does; 0 otherwise
+// (what was read stays held until the close).
+int fmtowns_package_open_disc(FmtownsPackage *package, const char *zip,
+                              GlimmerakZipProgress progress, void *user);
+// Copies the disc's file (a path as fmtowns_disc_find takes it; never a
+// folder) into a new heap block; 1 on success, 0 with nothing allocated.
+int fmtowns_package_extract(const FmtownsPackage *package, const char *file, uint8_t **out,
+                            size_t *out_size);
+// Releases what the package holds and clears it; a null or cleared record
+// is fine.
+void fmtowns_package_close(FmtownsPackage *package);
