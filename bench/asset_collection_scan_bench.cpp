@@ -10,10 +10,10 @@
 // also printed apart).
 //
 // Beside them, the launcher's start-up scan of the same folder: the scan on
-// the launcher's worker while the main thread updates and draws the
-// launcher with its progress bar at 60 frames a second (as the main loop
-// paces it; presenting is left out), from the scan's start to the frame
-// that joins the worker, against what the "--scan-data" option runs (the
+// the launcher's worker while the main thread updates the launcher 60
+// times a second and draws with its progress bar the frames the main loop
+// draws (as the main loop paces it; presenting is left out), from the
+// scan's start to the frame that joins the worker, against what the "--scan-data" option runs (the
 // scan with the folder as the root, and its report), both cold, in one
 // process, taken in turns and compared pair by pair: the program's own
 // start-up (its intro) is left out of both.
@@ -202,8 +202,8 @@ double time_scan_data(int files) {
 }
 
 // The launcher's start-up scan of the folder, cold, with the main thread
-// drawing a frame every 1/60 s until the update that joins the worker and
-// adopts its result.
+// running a launcher frame every 1/60 s until the update that joins the
+// worker and adopts its result.
 double time_launcher_scan(int files) {
     std::remove(g_cache_file.c_str());
     static std::vector<uint8_t> rgba((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4);
@@ -224,7 +224,7 @@ double time_launcher_scan(int files) {
             // The update that joined the worker has adopted the result: the
             // scan ends there, not after that frame's picture and wait.
             if (!menu->startup_scan_job) break;
-            m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 1);
+            if (m11_launcher_frame_drawn(menu.get(), 0)) m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 1);
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }

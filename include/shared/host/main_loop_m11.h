@@ -161,6 +161,15 @@ int M11_RunDurationHasElapsed(int32_t duration_ms, uint32_t start_ms, uint32_t n
 // launcher's value is set. 0 for null, else the brightness result.
 int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu);
 
+// Whether the launcher frame of the animation clock's current count is
+// drawn and presented (answered: the launcher took input this frame).
+// While a scan runs beside the launcher only the frames of even counts
+// are, unless the player's input is answered: the picture keeps its pace
+// of animation (the backdrop changes every second count anyway) and every
+// key shows at once, and the scan's workers keep the core that a
+// 1920x1080 picture every 16 ms would take from them. 1 otherwise.
+int m11_launcher_frame_drawn(const M12StartupMenu *menu, int answered);
+
 // Draws the launcher: the modern 1920x1080 RGBA picture with the modern
 // flag, else the classic 480x270 indexed one. Null menu: nothing.
 void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern);

@@ -92,6 +92,17 @@ int asset_find_batch_end(int value);
 // 1 while another thread holds the finds' lock (a find or a batch).
 int asset_find_lock_held_elsewhere(void);
 
+// A stop check for the walks of this thread's finds, so that a scan of a
+// folder too large to wait for (a whole system tree) still hears its cancel
+// request while it walks. While set, a walk asks it after every 64 entries
+// it meets and after every 4 MiB it hashes; once it answers 0, every walk
+// of this thread ends at once, reporting what it had found, and so does
+// every later one until the check is set again or cleared (null).
+typedef int (*AssetFindWalkPoll)(void *user);
+void asset_find_set_walk_poll(AssetFindWalkPoll poll, void *user);
+// 1 when this thread's walk poll answered 0 since it was set.
+int asset_find_walk_poll_stopped(void);
+
 // Hashing ahead of a scan's finds, inside a batch this thread holds (else
 // nothing is done and the answer is 1). The folders below the roots are
 // first listed with their entries' status on the worker pool, a level of

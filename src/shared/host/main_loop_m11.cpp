@@ -75,13 +75,16 @@ double counter_ms(uint64_t from, uint64_t to) {
     return (double)(to - from) * 1000.0 / (double)freq;
 }
 
-void present_launcher(M11MainLoopState *s) {
-    if (!s->launcher_rgba) return;
+// 1 when the launcher picture was drawn and presented.
+int present_launcher(M11MainLoopState *s, int answered) {
+    if (!s->launcher_rgba) return 0;
     if (s->menu) ++s->menu->animation_counter;  // the launcher's animation clock
     if (M12_StartupMenu_Update(s->menu)) M11_ApplyStartupMenuRuntime(s->menu);
+    if (!m11_launcher_frame_drawn(s->menu, answered)) return 0;
     m11_draw_launcher(s->menu, s->launcher_indexed, s->launcher_rgba, 1);
     M11_Render_SetPresentationFillWindow(1);
     M11_Render_PresentRGBA(s->launcher_rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    return 1;
 }
 
 void mark_launched(M11MainLoopState *s) {
@@ -259,8 +262,8 @@ uint32_t held_motion_token(M11MainLoopState *s) {
     return m11_held_motion_input_from_gamepad(view, s->gamepad_status, s->gamepad_map);
 }
 
-// Draw and present.
-void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
+// Draw and present. answered: the launcher took input this frame.
+void draw_and_present(M11MainLoopState *s, uint32_t now_ms, int answered) {
     M11GameView *view = s->game_view;
     if (game_active(view)) {
         if (!(s->redraw || s->debug_full_redraw)) return;
@@ -305,8 +308,8 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms) {
     }
     const uint32_t step_start = (uint32_t)PLAT_GetTicks();
     const uint64_t t0 = PLAT_GetPerformanceCounter();
-    present_launcher(s);
-    if (s->debug) {
+    const int presented = present_launcher(s, answered);
+    if (s->debug && presented) {
         const double ms = counter_ms(t0, PLAT_GetPerformanceCounter());
         ++s->perf_draws_this_frame;
         ++s->perf.frames_presented;
@@ -472,7 +475,7 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     }
 
     m11_main_loop_run_game_ticks(s);
-    if (!*s->quit_requested) draw_and_present(s, (uint32_t)PLAT_GetTicks());
+    if (!*s->quit_requested) draw_and_present(s, (uint32_t)PLAT_GetTicks(), token != 0 || changed);
     return 1;
 }
 
@@ -737,6 +740,12 @@ int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu) {
         return M11_Render_SetGlobalBrightness(menu->brightness);
     }
     return 0;
+}
+
+int m11_launcher_frame_drawn(const M12StartupMenu *menu, int answered) {
+    if (!menu || answered) return 1;
+    const bool scanning = menu->startup_scan_running || menu->data_dir_scan_active;
+    return !scanning || menu->animation_counter % 2 == 0 ? 1 : 0;
 }
 
 void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern) {

@@ -295,18 +295,24 @@ bool walk_confirm_readable(const char *path, const struct stat *st) {
     return true;
 }
 
+void walk_poll_charge(uint64_t units);
+
 // The digest of a walked regular file whose status st the walk just read:
 // the scan cache's when it holds one for this identity, else read and
 // stored. (The general file digest would read the status a second time and
 // open the file once more each walk.)
 bool walk_file_md5(const char *path, const struct stat *st, char out[33]) {
     AssetScanCache *cache = asset_scan_cache_active();
-    if (!cache) return file_md5_raw(path, out) != 0;
+    if (!cache) {
+        walk_poll_charge((uint64_t)st->st_size >> 16);
+        return file_md5_raw(path, out) != 0;
+    }
     if (scache_lookup(cache, path, st, out)) {
         if (walk_confirm_readable(path, st)) return true;
         out[0] = '\0';
         return false;
     }
+    walk_poll_charge((uint64_t)st->st_size >> 16);
     if (!file_md5_raw(path, out)) return false;
     scache_put(cache, path, st, out);
     return true;
@@ -427,6 +433,33 @@ bool collection_wants(const char *md5) {
 bool collection_running() { return s_path_collection != nullptr; }
 
 bool collection_stopped() { return s_path_collection && s_path_collection->status != 0; }
+
+// This thread's walk poll (asset_find_set_walk_poll). Walking costs one
+// unit an entry, hashing one a 64 KiB piece: the poll is asked once 64
+// units have been spent since it was last asked.
+struct WalkPoll {
+    AssetFindWalkPoll poll = nullptr;
+    void *user = nullptr;
+    uint64_t spent = 0;
+    bool stopped = false;
+};
+thread_local WalkPoll s_walk_poll;
+
+void walk_poll_charge(uint64_t units) {
+    if (s_walk_poll.poll) s_walk_poll.spent += units;
+}
+
+// true when the walk must end here: its collection stopped, or the poll
+// said stop (now or before).
+bool walk_stopped() {
+    if (collection_stopped()) return true;
+    WalkPoll &w = s_walk_poll;
+    if (!w.poll || w.stopped) return w.stopped;
+    if (++w.spent < 64) return false;
+    w.spent = 0;
+    w.stopped = w.poll(w.user) == 0;
+    return w.stopped;
+}
 
 // ------------------------------------------------------------ zip members
 
@@ -1006,6 +1039,7 @@ int scan_dir(SingleWalk *w, const char *dir, int depth) {
     char path[512];
     struct stat st;
     for (int got_entry; (got_entry = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {
+        if (walk_stopped()) return 0;
         if (got_entry != DIR_ENTRY_OK) continue;
         if (S_ISDIR(st.st_mode)) {
             if (w->stack.contains(st) || !w->stack.push(st)) continue;
@@ -1083,7 +1117,7 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
     char path[512];
     struct stat st;
     for (;;) {
-        if (here >= w->count || collection_stopped()) return here;
+        if (here >= w->count || walk_stopped()) return here;
         const int got_entry = dir_reader_next(&r, path, &st, list_walk_passes_over, w);
         if (got_entry == DIR_ENTRY_END) break;
         if (got_entry == DIR_ENTRY_LONG) {
@@ -1239,7 +1273,7 @@ int find_all_internal(const char *path, const char *const *md5s, char (*out_path
         scan_container_by_md5_list(path, k.ptrs, k.count, k.slots, k.found);
     }
     if (kept_missing(&k) > 0) list_try_path_itself(path, &k);
-    if (kept_missing(&k) > 0 && !collection_stopped()) list_walk(path, &k, max_depth, containers);
+    if (kept_missing(&k) > 0 && !walk_stopped()) list_walk(path, &k, max_depth, containers);
     int n = 0;
     for (int i = 0; i < k.count; ++i) {
         if (!k.found[i]) continue;
@@ -2198,6 +2232,10 @@ int asset_find_batch_end(int value) {
 }
 
 int asset_find_lock_held_elsewhere(void) { return s_lock_depth == 0 && s_lock_held.load() ? 1 : 0; }
+
+void asset_find_set_walk_poll(AssetFindWalkPoll poll, void *user) { s_walk_poll = WalkPoll{poll, user, 0, false}; }
+
+int asset_find_walk_poll_stopped(void) { return s_walk_poll.poll && s_walk_poll.stopped ? 1 : 0; }
 
 int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_depth,
                              AssetPrehashProgress progress, void *user) {

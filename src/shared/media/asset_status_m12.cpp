@@ -1410,10 +1410,25 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     return 1;
 }
 
+namespace {
+
+// Scans of the whole collection running on this thread. Their walks are
+// covered by the hashing ahead, which asks for the cancel request itself.
+thread_local int t_collection_scans = 0;
+
+int walk_poll(void *user) { return progress_poll(static_cast<const M12ScanProgressContext *>(user)); }
+
+void scan_game(M12AssetStatus *status, const char *path, const char *game_id, const M12ScanOptions *options);
+
+}  // namespace
+
 int M12_AssetStatus_ScanWithOptions(M12AssetStatus *status, const char *path, const M12ScanOptions *options) {
     if (!status) return 0;
     asset_find_batch_begin(0);
-    return asset_find_batch_end(M12_AssetStatus_ScanWithOptionsImpl(status, path, options));
+    ++t_collection_scans;
+    const int done = M12_AssetStatus_ScanWithOptionsImpl(status, path, options);
+    --t_collection_scans;
+    return asset_find_batch_end(done);
 }
 
 int M12_AssetStatus_Scan(M12AssetStatus *status, const char *path) {
@@ -1427,6 +1442,29 @@ void M12_AssetStatus_ScanGame(M12AssetStatus *status, const char *path, const ch
 void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *path, const char *game_id,
                                          const M12ScanOptions *options) {
     if (!status) return;
+    const bool asks = options && (options->progress_callback || options->cancel_flag);
+    if (!asks || t_collection_scans > 0 || M12_Catalogue_GameIndex(game_id) < 0) {
+        scan_game(status, path, game_id, options);
+        return;
+    }
+    // Nothing hashes ahead of one title's finds: over a folder as large as a
+    // whole system tree they walk for minutes, so the walks themselves ask
+    // for the cancel request (and the progress callback, which hears the
+    // player quit). A scan stopped there keeps nothing it found.
+    const M12ScanProgressContext ctx{status, options};
+    asset_find_set_walk_poll(walk_poll, (void *)&ctx);
+    scan_game(status, path, game_id, options);
+    if (asset_find_walk_poll_stopped()) {
+        char data_dir[M12_ASSET_PATH_SIZE];
+        copy_text(data_dir, sizeof data_dir, status->data_dir);
+        m12_scan_publish_cancelled_status(status, data_dir, "");
+    }
+    asset_find_set_walk_poll(nullptr, nullptr);
+}
+
+namespace {
+
+void scan_game(M12AssetStatus *status, const char *path, const char *game_id, const M12ScanOptions *options) {
     const int game = M12_Catalogue_GameIndex(game_id);
     if (game < 0) {
         M12_AssetStatus_ScanWithOptions(status, path, options);
@@ -1543,6 +1581,8 @@ void M12_AssetStatus_ScanGameWithOptions(M12AssetStatus *status, const char *pat
     if (game == M12_GAME_TK1) m12_refresh_v22_modern_asset_status(status);
     m12_scan_progress_finish(status, 1, 0);
 }
+
+}  // namespace
 
 int m12_scan_explicit_file_request(M12AssetStatus *status, const char *given, const M12ScanOptions *options) {
     char path[M12_ASSET_PATH_SIZE];

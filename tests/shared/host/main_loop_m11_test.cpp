@@ -382,6 +382,57 @@ TEST_F(MainLoop, LaunchersQuitRequestEndsTheLoop) {
     EXPECT_EQ(m11_run_main_loop(nullptr), 0);
 }
 
+// While a scan runs beside the launcher, the picture of every second count
+// of the animation clock is drawn and presented, and any frame that
+// answers the player's input; without a scan every frame is.
+TEST_F(MainLoop, AScanBesideTheLauncherPresentsEverySecondFrameAndEachAnswer) {
+    const struct {
+        const char *name;
+        int startup_scan, data_dir_scan, keys;
+        uint64_t presented;  // of six frames; with keys, what the answers add
+    } cases[] = {
+        {"no scan", 0, 0, 0, 6},
+        {"start-up scan", 1, 0, 0, 3},
+        {"data folder scan", 0, 1, 0, 3},
+        {"start-up scan, keys", 1, 0, 1, 0},
+    };
+    start_duration(-1);
+    state_.debug = 1;
+    for (const auto &c : cases) {
+        menu_ = M12StartupMenu{};
+        menu_.startup_scan_running = c.startup_scan;
+        menu_.data_dir_scan_active = c.data_dir_scan;
+        menu_.debug_logging = 1;
+        m11_main_loop_begin(&state_);
+        int odd_answered = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            if (c.keys) {
+                PLAT_Event e{};
+                e.type = PLAT_EVENT_KEY_DOWN;
+                e.key = frame % 2 ? 0x40000052 : 0x40000051;  // up, down
+                e.scancode = frame % 2 ? 82 : 81;
+                ASSERT_EQ(PLAT_PushEvent(&e), 1);
+            }
+            const uint64_t before = state_.perf.frames_presented;
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(m11_main_loop_frame(&state_), 1) << c.name;
+            const bool answered = last_launcher_token(testing::internal::GetCapturedStderr()) > 0;
+            const bool even = menu_.animation_counter % 2 == 0;
+            if (c.keys) {
+                EXPECT_EQ(state_.perf.frames_presented - before, even || answered ? 1u : 0u) << frame;
+                odd_answered += !even && answered ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(menu_.animation_counter, 6u) << c.name;
+        if (c.keys) {
+            EXPECT_GE(odd_answered, 1);
+        } else {
+            EXPECT_EQ(state_.perf.frames_presented, c.presented) << c.name;
+        }
+    }
+    EXPECT_EQ(m11_launcher_frame_drawn(nullptr, 0), 1);
+}
+
 TEST(MainLoopProgram, DebugRunReportsItsPacingOnceAWindowHasPassed) {
     gktest::TempDir home;
     // The report comes once five seconds of frames have passed. The run has

@@ -154,6 +154,7 @@ struct ProgressLog {
     int stop_at = -1;         // answer 0 on this call
     std::string stop_task;    // or on the first call of this task and game
     std::string stop_game;
+    int stop_task_pass = 0;  // calls of that task answered 1 first
     M12AssetStatus *cancel_from_inside = nullptr;
 };
 
@@ -162,6 +163,7 @@ int log_progress(const M12ScanProgress *p, void *user) {
     log->entries.push_back({p->task, p->game_id, p->current_path, p->completed_steps, p->step_percent});
     if ((int)log->entries.size() - 1 == log->stop_at) return 0;
     if (!log->stop_task.empty() && log->stop_task == p->task && log->stop_game == p->game_id) {
+        if (log->stop_task_pass-- > 0) return 1;
         if (log->cancel_from_inside) {
             M12_AssetStatus_RequestCancel(log->cancel_from_inside);
             return 1;
@@ -1147,6 +1149,81 @@ TEST(AssetScanExplicit, SingleTitleScanSearchesItsOwnSubFolder) {
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "tk2"), 1);
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 1);
     M12_AssetStatus_ScanGame(nullptr, media.path().c_str(), "tk2");
+}
+
+// One title's scan has no hashing ahead: its finds walk the folder
+// themselves, and over a whole system tree that takes minutes. The walks
+// ask for the cancel request as they go, so the player's quit (heard by
+// the progress callback) or the caller's flag ends the scan inside a walk,
+// with nothing of what it found.
+TEST(AssetScanExplicit, SingleTitleScanHearsItsCancelRequestInsideAWalk) {
+    TestCatalogue catalogue;
+    TempDir media;
+    ASSERT_TRUE(sh(media.path(), "mkdir -p rqz/filler"));
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(write_file(media.file("rqz/filler/F" + std::to_string(i)), "filler file " + std::to_string(i)));
+    }
+    ASSERT_TRUE(write_file(media.file("rqz/GRAPHICS.DAT"), catalogue.rqz_graphics));
+    ASSERT_TRUE(write_file(media.file("rqz/DUNGEON.DAT"), catalogue.rqz_dungeon));
+
+    // Unstopped, the walks ask the callback again and again inside the step
+    // that matches the editions, and title B is found.
+    const auto walk_polls = [](const ProgressLog &log) {
+        int n = 0;
+        for (const auto &e : log.entries) n += e.task == "matching editions" ? 1 : 0;
+        return n - 1;
+    };
+    {
+        auto status = new_status();
+        ProgressLog log;
+        const M12ScanOptions options = options_with(&log);
+        M12_AssetStatus_ScanGameWithOptions(status.get(), media.path().c_str(), "rqz", &options);
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 1);
+        EXPECT_EQ(status->progress.complete, 1);
+        EXPECT_GE(walk_polls(log), 4);
+    }
+    // Stopped by the callback at the walks' first or third question: the
+    // callback is not asked again, and the scan is cancelled, not complete.
+    for (int pass : {1, 3}) {
+        auto status = new_status();
+        ProgressLog log;
+        log.stop_task = "matching editions";
+        log.stop_game = "rqz";
+        log.stop_task_pass = pass;
+        const M12ScanOptions options = options_with(&log);
+        M12_AssetStatus_ScanGameWithOptions(status.get(), media.path().c_str(), "rqz", &options);
+        EXPECT_EQ(walk_polls(log), pass) << pass;
+        EXPECT_EQ(status->progress.cancelled, 1) << pass;
+        EXPECT_EQ(status->progress.complete, 0) << pass;
+        EXPECT_STREQ(status->progress.task, "cancelled");
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 0) << pass;
+        EXPECT_EQ(std::string(status->data_dir), media.path());
+    }
+    // The caller's cancel flag, set once the walks began, is heard at their
+    // next question (which still shows the callback the record).
+    {
+        auto status = new_status();
+        struct Raise {
+            int32_t flag = 0;
+            int calls = 0;
+        } raise;
+        M12ScanOptions options{};
+        options.progress_callback = [](const M12ScanProgress *, void *user) {
+            Raise *r = static_cast<Raise *>(user);
+            if (++r->calls == 3) r->flag = 1;
+            return 1;
+        };
+        options.user_data = &raise;
+        options.cancel_flag = &raise.flag;
+        M12_AssetStatus_ScanGameWithOptions(status.get(), media.path().c_str(), "rqz", &options);
+        EXPECT_EQ(raise.calls, 4);
+        EXPECT_EQ(status->progress.cancelled, 1);
+        EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 0);
+    }
+    // A later scan on the same thread walks again in full.
+    auto status = new_status();
+    M12_AssetStatus_ScanGame(status.get(), media.path().c_str(), "rqz");
+    EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 1);
 }
 
 TEST(AssetScanExplicit, ScanDataReportRunsOverAGeneratedCollection) {
