@@ -7,7 +7,8 @@ TEST(PlatformCore, ClocksAdvanceAndDelayIsNotShort) {
     PLAT_DelayPrecise(3000000u);
     uint64_t b = PLAT_GetTicksNS();
     EXPECT_GE(b - a, 3000000u);
-    EXPECT_LE(PLAT_GetTicks(), b / 1000000u);
+    // Read after b, so the millisecond clock can only be at or past it.
+    EXPECT_GE(PLAT_GetTicks(), b / 1000000u);
 }
 
 TEST(PlatformCore, EnvironmentRoundTrip) {

@@ -179,7 +179,7 @@ TEST(FmtownsHandCell, CellsAtTheFramesEdgesAreSkipped) {
         {10, 184, 320, 200, false}, {-5, 10, 320, 200, false},
     };
     for (const Case &c : cases) {
-        const Tk1FmtownsHudRect r{c.x, c.y, 16, 16};
+        const Tk1FmtownsHudRect r{c.x, c.y, 16, 16, 0, 0};
         EXPECT_EQ(m11_tk1_fmtowns_hand_cell_fits(&r, c.width, c.height), c.fits ? 1 : 0) << c.x << "," << c.y;
     }
     EXPECT_EQ(m11_tk1_fmtowns_hand_cell_fits(nullptr, 320, 200), 0);
