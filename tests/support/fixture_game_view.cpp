@@ -22,7 +22,9 @@ bool write_folder(const std::string &folder, void (*edit)(StandardDungeon &)) {
 
 }  // namespace
 
-bool write_fixture_folder(const std::string &folder) { return write_folder(folder, nullptr); }
+bool write_fixture_folder(const std::string &folder, void (*edit)(StandardDungeon &)) {
+    return write_folder(folder, edit);
+}
 
 FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11GameView{}) {
     M11_GameView_Init(view_.get());
@@ -76,9 +78,11 @@ void put_four_champions(M11GameView &v) {
 
 FixtureGameView::~FixtureGameView() { M11_GameView_Shutdown(view_.get()); }
 
-std::string fixture_catalogue_text() {
+std::string fixture_catalogue_text(void (*edit)(StandardDungeon &)) {
     const std::string graphics = md5_hex(synthetic_edition_files().graphics);
-    const std::string dungeon = md5_hex(make_standard_dungeon().builder.body());
+    StandardDungeon d = make_standard_dungeon();
+    if (edit) edit(d);
+    const std::string dungeon = md5_hex(d.builder.body());
     return "edition tk1 pc34-en " + graphics + "\n" + "gameview tk1-pc34-checked.1 " + graphics + "\n" +
            "required tk1 dungeon " + dungeon + "\n" + "digest tk1-pc34-dungeon " + dungeon + "\n" +
            "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" +
@@ -99,11 +103,11 @@ FixtureCatalogue::~FixtureCatalogue() {
     if (ok) M12_Catalogue_SetProvider(previous);
 }
 
-FixtureProgram::FixtureProgram() {
+FixtureProgram::FixtureProgram(void (*edit)(StandardDungeon &)) {
     fix = dir.file("fix");
-    if (::mkdir(fix.c_str(), 0755) != 0 || !write_fixture_folder(fix)) return;
+    if (::mkdir(fix.c_str(), 0755) != 0 || !write_fixture_folder(fix, edit)) return;
     catalogue = dir.file("catalogue.txt");
-    ok = write_file(catalogue, fixture_catalogue_text());
+    ok = write_file(catalogue, fixture_catalogue_text(edit));
 }
 
 RunResult FixtureProgram::run(const std::vector<std::string> &args, std::vector<std::string> env) {
