@@ -22,9 +22,7 @@ bool write_folder(const std::string &folder, void (*edit)(StandardDungeon &)) {
 
 }  // namespace
 
-bool write_fixture_folder(const std::string &folder, void (*edit)(StandardDungeon &)) {
-    return write_folder(folder, edit);
-}
+bool write_fixture_folder(const std::string &folder) { return write_folder(folder, nullptr); }
 
 FixtureGameView::FixtureGameView(FixtureGameViewOptions options) : view_(new M11GameView{}) {
     M11_GameView_Init(view_.get());
@@ -78,11 +76,9 @@ void put_four_champions(M11GameView &v) {
 
 FixtureGameView::~FixtureGameView() { M11_GameView_Shutdown(view_.get()); }
 
-std::string fixture_catalogue_text(void (*edit)(StandardDungeon &)) {
+std::string fixture_catalogue_text() {
     const std::string graphics = md5_hex(synthetic_edition_files().graphics);
-    StandardDungeon d = make_standard_dungeon();
-    if (edit) edit(d);
-    const std::string dungeon = md5_hex(d.builder.body());
+    const std::string dungeon = md5_hex(make_standard_dungeon().builder.body());
     return "edition tk1 pc34-en " + graphics + "\n" + "gameview tk1-pc34-checked.1 " + graphics + "\n" +
            "required tk1 dungeon " + dungeon + "\n" + "digest tk1-pc34-dungeon " + dungeon + "\n" +
            "gameview tk1-pc34-dungeon.1 " + dungeon + "\n" +
@@ -103,11 +99,11 @@ FixtureCatalogue::~FixtureCatalogue() {
     if (ok) M12_Catalogue_SetProvider(previous);
 }
 
-FixtureProgram::FixtureProgram(void (*edit)(StandardDungeon &)) {
+FixtureProgram::FixtureProgram() {
     fix = dir.file("fix");
-    if (::mkdir(fix.c_str(), 0755) != 0 || !write_fixture_folder(fix, edit)) return;
+    if (::mkdir(fix.c_str(), 0755) != 0 || !write_fixture_folder(fix)) return;
     catalogue = dir.file("catalogue.txt");
-    ok = write_file(catalogue, fixture_catalogue_text(edit));
+    ok = write_file(catalogue, fixture_catalogue_text());
 }
 
 RunResult FixtureProgram::run(const std::vector<std::string> &args, std::vector<std::string> env) {

@@ -59,16 +59,15 @@ private:
 // stored portrait of its own; slot 0 leads and nobody acts.
 void put_four_champions(M11GameView &view);
 
-// Writes the fixture's DUNGEON.DAT (changed by `edit` when given) and the
-// synthetic GRAPHICS.DAT into a folder. False when a file cannot be written.
-bool write_fixture_folder(const std::string &folder, void (*edit)(StandardDungeon &) = nullptr);
+// Writes the fixture's DUNGEON.DAT and the synthetic GRAPHICS.DAT into a
+// folder. False when a file cannot be written.
+bool write_fixture_folder(const std::string &folder);
 
 // The catalogue file's text that labels the fixture title A's PC 3.4
 // English edition: the "pc34-en" row and the game view's PC 3.4 set carry
 // the GRAPHICS.DAT digest; the "dungeon" required file, the PC 3.4 dungeon
 // digest and row 2 of the built-in dungeon table carry the DUNGEON.DAT one.
-// With `edit`, the dungeon digests are those of that variant.
-std::string fixture_catalogue_text(void (*edit)(StandardDungeon &) = nullptr);
+std::string fixture_catalogue_text();
 
 // That catalogue installed in this process for the object's life (the
 // provider it replaced is put back). `ok` is false when it was refused.
@@ -85,14 +84,13 @@ struct FixtureCatalogue {
 
 // The fixture as a player's folder for the test build: `fix` holds its
 // files and `catalogue` a catalogue file naming its GRAPHICS.DAT as the PC
-// 3.4 English edition and its DUNGEON.DAT (a variant when `edit` is given)
-// as that edition's dungeon. `ok` is false when a file could not be
-// written.
+// 3.4 English edition and its DUNGEON.DAT as that edition's dungeon. `ok`
+// is false when a file could not be written.
 struct FixtureProgram {
     TempDir dir;
     std::string fix, catalogue;
     bool ok = false;
-    explicit FixtureProgram(void (*edit)(StandardDungeon &) = nullptr);
+    FixtureProgram();
     // Runs the test build with the catalogue named, plus `env`.
     RunResult run(const std::vector<std::string> &args, std::vector<std::string> env = {});
 };

@@ -4,8 +4,7 @@
 // with the item number written into its top-left corner in a 3x5 digit font,
 // at the item's size and with its transparent colour around the pattern, so
 // that a frame shows at a glance which item was drawn where. Sounds are
-// short square-wave tones, one pitch per sound. The ornament layout (item
-// 696) is the standard zone table of ornament_layout_item.h.
+// short square-wave tones, one pitch per sound.
 #pragma once
 #include <string>
 #include <vector>

@@ -18,6 +18,8 @@
 #include "pointer_dispatch_m11.h"
 #include "png_image.h"
 #include "indexed_draw_m11.h"
+#include "ornament_layout_item.h"
+#include "synthetic_graphics.h"
 #include "test_support.h"
 #include "tk1_frame_m11.h"
 
@@ -280,6 +282,13 @@ TEST(HallPresentedFrame, TheMirrorAheadIsTheFramesMaterial) {
     }}};
     ASSERT_EQ(f.started, 1);
     M11GameView &v = f.view();
+    // The synthetic graphics with an ornament zone table, without which the
+    // PC graphics place no wall ornament, the mirror among them.
+    gktest::GraphicsDatBuilder builder = gktest::synthetic_graphics_builder();
+    builder.set_raw(696, gktest::ornament_layout_item(gktest::standard_ornament_zones()));
+    const gktest::Bytes file = builder.build();
+    M11_AssetLoader_Shutdown(&v.asset_loader);
+    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v.asset_loader, file.data(), file.size()), 1);
     std::vector<uint8_t> fb((size_t)W * H, 0);
     ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), W, H), 1);
     Tk1V1HocPresentedFrameConsumer r{};

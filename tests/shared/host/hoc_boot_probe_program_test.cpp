@@ -5,10 +5,10 @@
 // window to capture from, both hall expectations pass.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "dungeon_builder.h"
 #include "fixture_game_view.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
@@ -102,39 +102,26 @@ TEST(HocBootProbeProgram, AHallStartWithAProvenCorpusPassesBothExpectations) {
 }
 
 // The test build reports the hall's presented-frame consumer receipt of the
-// probe's last frame: with a champion mirror on the wall ahead of the
-// party it is admitted with the mirror as its material and a hash; the
-// standard fixture's wall ahead holds no champion, so its frame carries no
-// material and no hash.
+// probe's last frame: the game view built it for every frame it drew. The
+// fixture's wall ahead holds no champion (and the synthetic graphics place
+// no wall ornament), so the frame carries no material and no hash.
 TEST(HocBootProbeProgram, TheLastHallFrameReportsItsPresentedFrameConsumer) {
-    const auto report = [](const std::string &err) {
-        const std::string key = "TESTBUILD HOC PRESENTED FRAME CONSUMER: ";
-        const size_t at = err.find(key);
-        return at == std::string::npos ? std::string() : err.substr(at + key.size(), err.find('\n', at) - at - key.size());
-    };
-    const std::vector<std::string> env = {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR=",
-                                          "GLIMMERAK_TEST_REPORT_HOC_CONSUMER=1"};
-
-    gktest::FixtureProgram plain;
-    ASSERT_TRUE(plain.ok);
-    const gktest::RunResult r = plain.run({"--boot-probe", "--game", "tk1", "--data-dir", plain.fix}, env);
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const gktest::RunResult r =
+        p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix},
+              {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR=", "GLIMMERAK_TEST_REPORT_HOC_CONSUMER=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::string none = report(r.err);
-    EXPECT_NE(none.find("valid=1 admitted=0 mirror=0 "), std::string::npos) << r.err;
-    EXPECT_NE(none.find(" hash=00000000"), std::string::npos) << none;
-
-    gktest::FixtureProgram hall([](gktest::StandardDungeon &d) {
-        d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
-                        gktest::StandardDungeon::kMirrorY, 1);
-        d.builder.set_party(1, 2, 3);
-    });
-    ASSERT_TRUE(hall.ok);
-    const gktest::RunResult m = hall.run({"--boot-probe", "--game", "tk1", "--data-dir", hall.fix}, env);
-    EXPECT_EQ(m.exit_code, 0) << m.err;
-    const std::string mirror = report(m.err);
-    EXPECT_NE(mirror.find("valid=1 admitted=1 mirror=1 "), std::string::npos) << m.err;
-    EXPECT_EQ(mirror.find(" hash=00000000"), std::string::npos) << mirror;
-    EXPECT_NE(mirror.find(" hash="), std::string::npos) << mirror;
+    const std::string key = "TESTBUILD HOC PRESENTED FRAME CONSUMER: valid=1 admitted=0 mirror=0 serial=";
+    const size_t at = r.err.find(key);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string rest = r.err.substr(at + key.size(), r.err.find('\n', at) - at - key.size());
+    EXPECT_GT(std::atoi(rest.c_str()), 0) << rest;
+    EXPECT_NE(rest.find(" hash=00000000"), std::string::npos) << rest;
+    // Without the request nothing is reported.
+    const gktest::RunResult quiet = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix},
+                                          {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR="});
+    EXPECT_EQ(quiet.err.find("TESTBUILD HOC PRESENTED FRAME CONSUMER"), std::string::npos) << quiet.err;
 }
 
 }  // namespace
