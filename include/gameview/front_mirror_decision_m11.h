@@ -29,6 +29,9 @@ struct M11Tk1FrontMirrorDecision {
     uint8_t palette_map[16];
     // What the drawing is checked against before anything is drawn.
     Tk1V1ChampionMirrorHostMaterial material;
+    // The whole decision it came from, which a click on the mirror is
+    // admitted against.
+    Tk1V1ChampionMirrorRuntimeDecision decision;
 };
 
 // Clears the decision and fills it for a front cell whose wall carries a

@@ -64,8 +64,9 @@ int m11_build_tk1_hoc_front_mirror_runtime_decision(M11GameView *view, const M11
     r.portrait_height = m.height;
     r.portrait_x = m.dest_x;
     r.portrait_y = m.dest_y;
-    // The portraits fill their cells: nothing of them is left out.
-    r.portrait_transparent = -1;
+    // The champion is seen through the mirror's glass: like every picture
+    // of the view, the portrait leaves its colour 10 out.
+    r.portrait_transparent = kTransparent;
     r.backing_graphic = m.mirror_graphic;
     r.backing_src_x = 0;
     r.backing_src_y = 0;
@@ -75,5 +76,6 @@ int m11_build_tk1_hoc_front_mirror_runtime_decision(M11GameView *view, const M11
     r.backing_y = m.mirror_y;
     r.backing_transparent = kTransparent;
     r.material = m;
+    r.decision = d;
     return 1;
 }

@@ -6,19 +6,23 @@
 
 #include "asset_loader_m11.h"
 #include "front_cell_m11.h"
+#include "front_mirror_decision_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "leader_hand_m11.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_entrance.h"
+#include "tk1_hoc_candidate_receipts.h"
 #include "tk1_mirror.h"
 #include "tk1_resurrection.h"
+#include "view_blits_m11.h"
 #include "viewport_cell_m11.h"
 
 namespace {
 
 constexpr int32_t kPortraitsGraphic = 26;
+constexpr int32_t kCandidatePanelGraphic = 40;
 
 // The party occupies exactly slots 0 to count - 1, the only layout the
 // hall appends a champion to.
@@ -120,8 +124,12 @@ struct CandidateRecord {
     const M11GameView *owner;
     int32_t sensor_index;
     Tk1V1CandidateSelection selection;
+    // How the click on the mirror was admitted.
+    Tk1V1HocClickPresentationReceipt presentation;
+    Tk1V1HocClickAdmissionReceipt admission;
+    Tk1V1HocSelectionReceipt selection_state;
 };
-CandidateRecord s_candidate{nullptr, -1, {}};
+CandidateRecord s_candidate{nullptr, -1, {}, {}, {}, {}};
 
 bool title_a(const M11GameView *view) { return view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE; }
 
@@ -134,7 +142,7 @@ void clear_candidate(M11GameView *view) {
     view->champion_candidate_panel = 0;
     view->inventory_open = 0;
     view->inventory_champion_ordinal = 0;
-    if (s_candidate.owner == view) s_candidate = CandidateRecord{nullptr, -1, {}};
+    if (s_candidate.owner == view) s_candidate = CandidateRecord{nullptr, -1, {}, {}, {}, {}};
 }
 
 void repair_dead_leader(Tk1Party &p) {
@@ -265,6 +273,92 @@ int after_rename_input(M11GameView *view, int taken) {
     return 1;
 }
 
+// A picture the click is admitted against, with its hash; not present
+// when it is not loaded under its own number.
+Tk1V1HocMaterial loaded_material(M11GameView *view, int32_t graphic, uint32_t *hash) {
+    Tk1V1HocMaterial m{};
+    m.graphic = graphic;
+    *hash = 0;
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    if (!p || !p->valid || !p->pixels || p->graphic != graphic || p->width <= 0 || p->height <= 0) return m;
+    *hash = m11_framebuffer_rect_fnv1a(p->pixels, p->width, p->height, 0, 0, p->width, p->height);
+    m.present = *hash != 0;
+    m.width = p->width;
+    m.height = p->height;
+    return m;
+}
+
+// The click on the mirror, as the candidate panel would show it, checked
+// against this frame's drawing decision of the mirror and the pictures of
+// the portrait and the panel before the candidate may join: 1 with the
+// three receipts filled when every one of them admits it.
+int admit_mirror_click(M11GameView *view, const M11ViewportCell &cell, int32_t ordinal, int32_t slot,
+                       const Tk1V1MirrorClickFacts &click, const Tk1V1CandidateSelection &selection,
+                       int32_t have_record, int32_t atlas, CandidateRecord *out) {
+    M11Tk1FrontMirrorDecision front{};
+    m11_build_tk1_hoc_front_mirror_runtime_decision(view, &cell, &front);
+    const Tk1V1ChampionMirrorRuntimeDecision &d = front.decision;
+    if (!front.ready || !d.valid || !d.drawn || d.sensor.portrait_number != ordinal) return 0;
+    uint32_t portrait_hash = 0, panel_hash = 0;
+    Tk1V1HocMaterial portrait = loaded_material(view, kPortraitsGraphic, &portrait_hash);
+    const Tk1V1HocMaterial panel = loaded_material(view, kCandidatePanelGraphic, &panel_hash);
+    // The portrait is the candidate's cell of the atlas, where the mirror
+    // shows it.
+    if (portrait.present) {
+        portrait.width = d.material.width;
+        portrait.height = d.material.height;
+        portrait.source_x = d.material.source_x;
+        portrait.source_y = d.material.source_y;
+        portrait.dest_x = d.material.dest_x;
+        portrait.dest_y = d.material.dest_y;
+    }
+
+    Tk1V1HocClickPresentationFacts f{};
+    // The click stands for the mirror as a whole: the middle of its box.
+    f.x = (d.render.box_left + d.render.box_right) / 2;
+    f.y = (d.render.box_top + d.render.box_bottom) / 2;
+    f.inside_view = 1;
+    f.sensor_type = kMirrorSensorType;
+    f.sensor_data = ordinal;
+    f.portrait_ordinal = ordinal;
+    f.wall_side = cell.mirror_cell;
+    f.party_side = cell.mirror_cell;
+    f.candidate_slot = slot;
+    f.expected_slot = view->world.party.champion_count;
+    Tk1V1CandidateRuntimeFacts &r = f.runtime;
+    r.click = click;
+    r.runtime_ready = 1;
+    r.candidate_flag = 1;
+    r.candidate_open = view->mirror_candidate_pending ? 1 : 0;
+    r.panel_ready = panel.present;
+    r.mirror_copied = have_record;
+    r.atlas_ready = atlas;
+    f.panel.kind = TK1_HOC_PANEL_OPENED;
+    f.panel.runtime = F0873_RESURRECTION_BuildHocMirrorCandidateRuntimeReceipt_Compat(&r, kClickCommand);
+    f.panel.portrait_ordinal = ordinal;
+    f.panel.panel_ready = panel.present;
+    f.panel.portrait_ready = portrait.present && atlas;
+    TK1_V1_HocCandidateClickPresentation_BuildReceiptPc34(&f, &out->presentation);
+    if (!out->presentation.admitted) return 0;
+
+    TK1_V1_HocMirrorCandidateClickAdmission_BuildFromRuntimeDecisionPc34(&d, &out->presentation, &portrait, &panel,
+                                                                         &out->admission);
+    if (!out->admission.admitted || out->admission.candidate_slot != slot) return 0;
+
+    Tk1V1HocSelectionFacts s{};
+    s.state_complete = selection.valid && selection.accepted ? 1 : 0;
+    s.candidate_open_before = view->mirror_candidate_pending ? 1 : 0;
+    s.rename_busy = view->mirror_rename_active ? 1 : 0;
+    s.panel_busy = view->champion_candidate_panel ? 1 : 0;
+    s.portrait_ordinal = ordinal;
+    s.state_portrait_ordinal = (int32_t)selection.sensor_data;
+    s.party_count_after = (int32_t)selection.party_count_after;
+    s.candidate_ordinal = (int32_t)selection.candidate_ordinal;
+    s.slot = slot;
+    TK1_V1_HocCandidateSelectionState_BuildReceiptPc34(&s, &out->selection_state);
+    return out->selection_state.admitted ? 1 : 0;
+}
+
 }  // namespace
 
 void m11_format_champion_title(const char *title, char *buffer, size_t size) {
@@ -370,6 +464,10 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
         m11_set_inspect_readout(view, "CHAMPION MIRROR", "ORIGINAL RECORD AND C026 PORTRAIT ARE REQUIRED");
         return 0;
     }
+    CandidateRecord admitted{view, sensor_index, selection, {}, {}, {}};
+    if (!admit_mirror_click(view, cell, ordinal, slot, facts, selection, have_record ? 1 : 0, atlas ? 1 : 0,
+                            &admitted))
+        return 0;
     if (M11_GameView_RecruitChampionByMirrorOrdinal(view, ordinal) != 1 || p.champion_count != slot + 1) return 0;
 
     view->hall_candidate_ordinal = ordinal;
@@ -383,7 +481,7 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
     view->champion_candidate_panel = 1;
     view->inventory_open = 1;
     view->inventory_champion_ordinal = slot + 1;
-    s_candidate = CandidateRecord{view, sensor_index, selection};
+    s_candidate = admitted;
     if (slot == 0) view->first_recruit_tick = view->world.tick;
 
     char name[16], title[32];

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "asset_loader_m11.h"
 #include "dungeon_builder.h"
 #include "fixture_game_view.h"
 #include "game_view_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "synthetic_edition.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_things.h"
 
@@ -148,6 +152,51 @@ TEST(HallMirror, CancellingFreesTheSlotAndTheMirrorMayBeChosenAgain) {
     EXPECT_EQ(M11_GameView_CancelMirrorCandidate(&v), 1);
     EXPECT_EQ(M11_GameView_CancelMirrorCandidate(&v), 0);
     EXPECT_EQ(M11_GameView_ConfirmMirrorCandidate(&v, 0), 0);
+}
+
+// The synthetic graphics file with one picture taken out of its index
+// (width and height 0), so that it no longer loads.
+std::vector<uint8_t> graphics_without(int item) {
+    std::vector<uint8_t> g = gktest::synthetic_edition_files().graphics;
+    if (g.size() < 4 || g[0] != 0x01 || g[1] != 0x80) return {};
+    const size_t count = (size_t)g[2] | (size_t)g[3] << 8;
+    // The word, the count, the stored and the expanded sizes, then a width
+    // and a height per item.
+    const size_t at = 4 + 4 * count + 4 * (size_t)item;
+    if (item < 0 || (size_t)item >= count || at + 4 > g.size()) return {};
+    std::fill(g.begin() + (long)at, g.begin() + (long)at + 4, 0);
+    return g;
+}
+
+TEST(HallMirror, AClickJoinsOnlyWhenTheCandidatePanelCanBeShown) {
+    HallView h;
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.v;
+    // The mirror and the portraits are there, the candidate panel is not:
+    // the selection itself would pass, the click's presentation is refused
+    // and nobody joins.
+    const std::vector<uint8_t> without_panel = graphics_without(40);
+    ASSERT_FALSE(without_panel.empty());
+    M11_AssetLoader_Shutdown(&v.asset_loader);
+    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v.asset_loader, without_panel.data(), without_panel.size()), 1);
+    ASSERT_EQ(M11_AssetLoader_Load(&v.asset_loader, 40), nullptr);
+    ASSERT_NE(M11_AssetLoader_Load(&v.asset_loader, 26), nullptr);
+    ASSERT_EQ(m11_front_cell_mirror_ordinal(&v), 0);
+    EXPECT_EQ(M11_GameView_SelectFrontMirrorCandidate(&v), 0);
+    EXPECT_EQ(h.party.champion_count, 0);
+    EXPECT_EQ(v.mirror_candidate_pending, 0);
+    EXPECT_EQ(v.champion_candidate_panel, 0);
+    EXPECT_EQ(v.inventory_open, 0);
+
+    // With the panel back the same click is admitted.
+    const std::vector<uint8_t> &whole = gktest::synthetic_edition_files().graphics;
+    M11_AssetLoader_Shutdown(&v.asset_loader);
+    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v.asset_loader, whole.data(), whole.size()), 1);
+    EXPECT_EQ(press(v, kMirrorX, kMirrorY), 1);
+    EXPECT_EQ(h.party.champion_count, 1);
+    EXPECT_EQ(v.mirror_candidate_pending, 1);
+    EXPECT_EQ(v.hall_candidate_ordinal, 0);
+    EXPECT_EQ(v.champion_candidate_panel, 1);
 }
 
 TEST(HallMirror, AFullPartyOrAChampionAlreadyThereIsRefusedWithItsMessage) {

@@ -312,9 +312,17 @@ TEST(Tk1StartupHandoff, Receipts) {
     EXPECT_STREQ(graphics.graphics_path, "/a.zip::DATA/GRAPHICS.DAT");
     EXPECT_STREQ(start.title, "TARKANETH");
     EXPECT_STREQ(start.game_id, "launcher");
-    facts.dungeon_path = "DUNGEON.DAT";
+    facts.dungeon_path = "/a.zip::DUNGEON.DAT";
     ASSERT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&facts, &start, &graphics), 1);
-    EXPECT_STREQ(graphics.graphics_path, "GRAPHICS.DAT");
+    EXPECT_STREQ(graphics.graphics_path, "/a.zip::GRAPHICS.DAT");
+    facts.dungeon_path = "games\\tk\\DUNGEON.DAT";
+    ASSERT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&facts, &start, &graphics), 1);
+    EXPECT_STREQ(graphics.graphics_path, "games\\tk\\GRAPHICS.DAT");
+    // A bare file name gives no graphics path, and so no ready runtime.
+    facts.dungeon_path = "DUNGEON.DAT";
+    EXPECT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&facts, &start, &graphics), 0);
+    EXPECT_STREQ(graphics.graphics_path, "");
+    facts.dungeon_path = "/d/DUNGEON.DAT";
     facts.game_id = "fixture";
     EXPECT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&facts, &start, &graphics), 0);
 

@@ -20,6 +20,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk1_hoc_candidate_receipts.h"
+
 struct M11GameView;
 
 struct M11Tk1HocZone {
@@ -107,6 +109,14 @@ void m11_tk1_runtime_capture_route_evidence(const M11GameView *view, int32_t rou
 // remembers each route's publication. 1 when published.
 int m11_tk1_runtime_capture_publish(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 const M11Tk1RuntimeCaptureReceipt *m11_tk1_runtime_capture_receipt(void);
-// Forgets every record (the admission, the routes, the receipt and the
-// last publications).
+// The materials of the frame being composed that a consumer of the hall's
+// presented frame checks: the champion mirror drawn on the wall ahead (its
+// picture and the portrait over it, both with colour 10 left out), under
+// the frame's serial (counted from 1 per composed frame, never 0). Built
+// after the dungeon view; a frame without a mirror drawn carries no
+// material, so its receipt is valid but not admitted.
+void m11_tk1_hoc_build_presented_frame_consumer(M11GameView *view);
+void M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(Tk1V1HocPresentedFrameConsumer *out);
+// Forgets every record (the admission, the routes, the receipt, the last
+// publications and the presented frame's consumer receipt).
 void m11_tk1_hall_frame_records_reset(void);

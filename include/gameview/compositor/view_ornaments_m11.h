@@ -50,7 +50,8 @@ struct M11Tk1HocMirrorHostPresentationReceipt {
     int32_t backing_x, backing_y;  // frame row
     int32_t backing_scaled;
     int32_t has_palette_map;
-    int32_t reserved[5];
+    int32_t backing_transparent;
+    int32_t reserved[4];
 };
 
 struct M11Tk1UnreadableInscriptionReceipt {

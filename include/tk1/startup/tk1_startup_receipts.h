@@ -118,9 +118,10 @@ int tk1_v1_startup_dungeon_path_receipt_pc34(const char *game_id, const char *da
 // "BOOT" with "GAME DATA LOADED" or "FAILED TO LOAD DUNGEON.DAT".
 int tk1_v1_startup_dungeon_load_receipt_pc34(const char *game_id, int loaded,
                                              Tk1V1DungeonLoadReceipt *out);
-// Both parts, or 0 (both cleared) for another game id or no dungeon path.
-// The graphics path is the "GRAPHICS.DAT" beside the dungeon file, or
-// beside the last member folder of a virtual path.
+// Both parts, or 0 (both cleared) for another game id, no dungeon path or
+// a bare file name without a folder. The graphics path is the
+// "GRAPHICS.DAT" beside the dungeon file, or beside the last member folder
+// of a virtual path.
 int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts,
                                               Tk1V1RuntimeStartReceipt *start,
                                               Tk1V1GraphicsBindReceipt *graphics);

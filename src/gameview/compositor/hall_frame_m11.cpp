@@ -7,6 +7,8 @@
 #include "indexed_draw_m11.h"
 #include "tk1_hoc_candidate_receipts.h"
 #include "tk1_screen_zones.h"
+#include "view_blits_m11.h"
+#include "view_ornaments_m11.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ M11Tk1HocFrameAdmission s_admission{};
 CaptureRoutes s_routes{};
 EvidenceBridge s_bridge{};
 M11Tk1RuntimeCaptureReceipt s_receipt{};
+Tk1V1HocPresentedFrameConsumer s_consumer{};
+uint32_t s_frame_serial = 0;
 
 uint32_t fnv1a32(const uint8_t *bytes, size_t size) {
     uint32_t h = 0x811C9DC5u;
@@ -59,6 +63,16 @@ int32_t route_index(int32_t route) {
         if (route == (1 << i)) return i;
     }
     return -1;
+}
+
+// The hash of a region of a loaded picture, 0 when it is not loaded under
+// its own number or the region does not lie inside it.
+uint32_t region_hash(const M11Picture *p, int32_t graphic, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (!p || !p->valid || !p->pixels || p->graphic != graphic || x < 0 || y < 0 || (int64_t)x + w > p->width ||
+        (int64_t)y + h > p->height) {
+        return 0;
+    }
+    return m11_framebuffer_rect_fnv1a(p->pixels, p->width, p->height, x, y, w, h);
 }
 
 bool candidate_shown(const M11GameView *view) {
@@ -238,7 +252,44 @@ int m11_tk1_runtime_capture_publish(M11GameView *view, uint8_t *fb, int32_t widt
 
 const M11Tk1RuntimeCaptureReceipt *m11_tk1_runtime_capture_receipt(void) { return &s_receipt; }
 
+void m11_tk1_hoc_build_presented_frame_consumer(M11GameView *view) {
+    if (++s_frame_serial == 0) s_frame_serial = 1;
+    Tk1V1HocPresentedFrameFacts facts{};
+    facts.serial = s_frame_serial;
+    M11Tk1HocMirrorHostPresentationReceipt mirror{};
+    M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&mirror);
+    if (view && view->asset_loader_bound && mirror.drawn) {
+        // The hashes are of the pictures as loaded: the mirror whole, the
+        // portrait's cell of the atlas.
+        const M11Picture *glass = M11_AssetLoader_Load(&view->asset_loader, mirror.backing_graphic);
+        const uint32_t glass_hash =
+            glass ? region_hash(glass, mirror.backing_graphic, 0, 0, glass->width, glass->height) : 0;
+        const uint32_t face_hash =
+            region_hash(M11_AssetLoader_Load(&view->asset_loader, mirror.portrait_graphic), mirror.portrait_graphic,
+                        mirror.portrait_src_x, mirror.portrait_src_y, mirror.portrait_width, mirror.portrait_height);
+        auto &m = facts.mirror;
+        m.present = 1;
+        m.ornament_graphic = mirror.backing_graphic;
+        m.portrait_graphic = mirror.portrait_graphic;
+        m.sizes[0] = mirror.backing_width;
+        m.sizes[1] = mirror.backing_height;
+        m.sizes[2] = mirror.portrait_width;
+        m.sizes[3] = mirror.portrait_height;
+        m.transparent[0] = mirror.backing_transparent;
+        m.transparent[1] = mirror.portrait_transparent;
+        m.hash[0] = glass_hash;
+        m.hash[1] = face_hash;
+    }
+    tk1_v1_hoc_presented_frame_consumer_build_receipt_pc34(&facts, &s_consumer);
+}
+
+void M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(Tk1V1HocPresentedFrameConsumer *out) {
+    if (out) *out = s_consumer;
+}
+
 void m11_tk1_hall_frame_records_reset(void) {
+    s_consumer = Tk1V1HocPresentedFrameConsumer{};
+    s_frame_serial = 0;
     s_admission = M11Tk1HocFrameAdmission{};
     s_routes = CaptureRoutes{};
     s_bridge = EvidenceBridge{};

@@ -45,7 +45,6 @@ namespace {
 
 int go_on(M11GameView *) { return 1; }
 void no_capture(M11GameView *) {}
-int not_drawn(M11GameView *, uint8_t *, int32_t, int32_t) { return 0; }
 int viewport(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     m11_draw_viewport(view, fb, w, h);
     return 1;
@@ -120,6 +119,11 @@ int clear_hall_frame_zones(M11GameView *view, uint8_t *fb, int32_t w, int32_t h)
     m11_clear_tk1_hoc_runtime_frame_zones(fb, w, h, admission->owner == view ? admission : nullptr);
     return 1;
 }
+// The frame's diagnostic receipts of what the dungeon view drew.
+int capture_receipts(M11GameView *view, uint8_t *, int32_t, int32_t) {
+    m11_tk1_hoc_build_presented_frame_consumer(view);
+    return 1;
+}
 int capture_publish(M11GameView *view, uint8_t *fb, int32_t w, int32_t h) {
     return m11_tk1_runtime_capture_publish(view, fb, w, h);
 }
@@ -186,7 +190,7 @@ M11Tk1FrameHud default_hud() {
     M11Tk1FrameHud s{};
     s.handoff_gate = go_on;
     s.capture_begin = no_capture;
-    s.capture_receipts = not_drawn;
+    s.capture_receipts = capture_receipts;
     s.capture_publish = capture_publish;
     s.draw_viewport = viewport;
     s.draw_ui_frame_assets = ui_frame_assets;

@@ -165,6 +165,7 @@ void m11_publish_tk1_hoc_mirror_host_presentation(const M11Tk1FrontMirrorDecisio
     r.backing_y = m->backing_y + kViewTop;
     r.backing_scaled = m->backing_scaled;
     r.has_palette_map = m->has_palette_map;
+    r.backing_transparent = m->backing_transparent;
 }
 
 int32_t m11_tk1_unreadable_inscription_box_height(int32_t view_wall, int32_t lines) {

@@ -75,6 +75,9 @@ int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts,
         folder_length = (size_t)(slash - path) + 1;
     } else if (members) {
         folder_length = (size_t)(last_member - path);
+    } else {
+        // A bare file name says nothing of where its graphics lie.
+        return 0;
     }
     if (folder_length + std::strlen("GRAPHICS.DAT") >= sizeof graphics->graphics_path) return 0;
     if (std::strlen(path) >= sizeof start->dungeon_path) return 0;

@@ -18,6 +18,8 @@
 #include "pointer_dispatch_m11.h"
 #include "png_image.h"
 #include "indexed_draw_m11.h"
+#include "ornament_layout_item.h"
+#include "synthetic_graphics.h"
 #include "test_support.h"
 #include "tk1_frame_m11.h"
 
@@ -262,6 +264,59 @@ TEST(HallFrameGolden, TheCandidatePanelAfterAClickOnTheMirror) {
     static const auto palette = gktest::tk1_brightest_palette();
     EXPECT_TRUE(gktest::matches_golden("tk1_hud/hall-candidate-panel",
                                        gktest::Image::indexed(W, H, fb.data(), palette.data(), 256)));
+    m11_tk1_hall_frame_records_reset();
+}
+
+// The presented frame's consumer receipt of the hall: the mirror on the
+// wall ahead is its material (the mirror's picture and the champion's
+// portrait cell, both with colour 10 left out) and its hash folds the
+// frame's serial with the two pictures' hashes; a frame turned away from
+// the mirror has no material and no hash.
+TEST(HallPresentedFrame, TheMirrorAheadIsTheFramesMaterial) {
+    m11_tk1_hall_frame_records_reset();
+    gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
+    gktest::FixtureGameView f{{.edit = [](gktest::StandardDungeon &d) {
+        d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
+                        gktest::StandardDungeon::kMirrorY, 1);
+        d.builder.set_party(1, 2, 3);
+    }}};
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    // The synthetic graphics with an ornament zone table, without which the
+    // PC graphics place no wall ornament, the mirror among them.
+    gktest::GraphicsDatBuilder builder = gktest::synthetic_graphics_builder();
+    builder.set_raw(696, gktest::ornament_layout_item(gktest::standard_ornament_zones()));
+    const gktest::Bytes file = builder.build();
+    M11_AssetLoader_Shutdown(&v.asset_loader);
+    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v.asset_loader, file.data(), file.size()), 1);
+    std::vector<uint8_t> fb((size_t)W * H, 0);
+    ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), W, H), 1);
+    Tk1V1HocPresentedFrameConsumer r{};
+    M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.admitted, 1);
+    EXPECT_EQ(r.mirror, 1);
+    EXPECT_EQ(r.inscription + r.floor_objects + r.lanes + r.palette + r.draw_order, 0);
+    EXPECT_EQ(r.serial, 1u);
+
+    const M11Picture *glass = M11_AssetLoader_Load(&v.asset_loader, 346);
+    const M11Picture *atlas = M11_AssetLoader_Load(&v.asset_loader, 26);
+    ASSERT_TRUE(glass && atlas);
+    const std::vector<uint8_t> glass_pixels(glass->pixels, glass->pixels + (size_t)glass->width * glass->height);
+    std::vector<uint8_t> cell;
+    for (int y = 0; y < 29; ++y) cell.insert(cell.end(), atlas->pixels + (size_t)y * atlas->width,
+                                             atlas->pixels + (size_t)y * atlas->width + 32);
+    auto fold = [](uint32_t h, uint32_t word) { return (h ^ word) * 16777619u; };
+    EXPECT_EQ(r.hash, fold(fold(fold(0x811C9DC5u, 1u), fnv(glass_pixels)), fnv(cell)));
+
+    v.world.party.direction = 0;
+    ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), W, H), 1);
+    M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.serial, 2u);
+    EXPECT_EQ(r.admitted, 0);
+    EXPECT_EQ(r.mirror, 0);
+    EXPECT_EQ(r.hash, 0u);
     m11_tk1_hall_frame_records_reset();
 }
 

@@ -38,6 +38,13 @@ std::vector<uint8_t> pattern(int w, int h, int seed) {
     return px;
 }
 
+// A portrait atlas 87 rows high whose every seventh pixel is colour 10.
+std::vector<uint8_t> portraits(int width) {
+    std::vector<uint8_t> px = pattern(width, 87, 4);
+    for (size_t i = 0; i < px.size(); i += 7) px[i] = 10;
+    return px;
+}
+
 // A scene game view whose graphics file holds the standard ornament zone
 // layout and nothing else; the pictures a test needs are installed.
 struct OrnamentScene {
@@ -168,7 +175,7 @@ TEST(ViewOrnaments, FrontMirrorRoute) {
             ASSERT_TRUE(o.v.install(346, 48, 40, pattern(48, 40, 3)));
         }
         if (k.atlas_width) {
-            ASSERT_TRUE(o.v.install(26, k.atlas_width, 87, pattern(k.atlas_width, 87, 4)));
+            ASSERT_TRUE(o.v.install(26, k.atlas_width, 87, portraits(k.atlas_width)));
         }
         M11_GameView_ClearTk1ViewOrnamentReceipts();
         const std::vector<M11ViewportCell> cells = sampled(o.v);
@@ -176,6 +183,10 @@ TEST(ViewOrnaments, FrontMirrorRoute) {
         ASSERT_EQ(m11_build_tk1_hoc_front_mirror_runtime_decision(o.v.get(), &cells[1], &d), 1) << k.name;
         EXPECT_EQ(d.ready, k.ready ? 1 : 0) << k.name;
         const std::vector<uint8_t> before = o.v.frame_bytes();
+        // What the mirror alone leaves on the wall.
+        std::vector<uint8_t> glass_only = before;
+        M11Tk1FrontMirrorDecision glass = d;
+        m11_draw_tk1_front_mirror_backing_host_receipt(o.v.get(), &glass, glass_only.data(), 320, 200);
         EXPECT_EQ(m11_draw_tk1_front_mirror_route(o.v.get(), &d, o.v.frame(), 320, 200), k.drawn ? 1 : 0) << k.name;
         M11Tk1HocMirrorHostPresentationReceipt host;
         M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&host);
@@ -184,15 +195,23 @@ TEST(ViewOrnaments, FrontMirrorRoute) {
             EXPECT_EQ(changed(before, o.v.frame_bytes()), 0) << k.name;
             continue;
         }
-        // Portrait 23: the last cell of the third row, whole, at (96, 35).
+        // Portrait 23: the last cell of the third row at (96, 35), its
+        // colour 10 showing the mirror behind it.
         EXPECT_EQ(d.portrait_src_x, 224);
         EXPECT_EQ(d.portrait_src_y, 58);
-        const std::vector<uint8_t> atlas = pattern(k.atlas_width, 87, 4);
+        EXPECT_EQ(d.portrait_transparent, 10);
+        EXPECT_EQ(host.portrait_transparent, 10);
+        EXPECT_EQ(host.backing_transparent, 10);
+        const std::vector<uint8_t> atlas = portraits(k.atlas_width);
+        int see_through = 0;
         for (int y = 0; y < 29; ++y)
-            for (int x = 0; x < 32; ++x)
-                ASSERT_EQ(o.v.frame()[(size_t)(35 + 33 + y) * 320 + (size_t)(96 + x)],
-                          atlas[(size_t)(58 + y) * (size_t)k.atlas_width + (size_t)(224 + x)])
-                    << k.name << " at " << x << "," << y;
+            for (int x = 0; x < 32; ++x) {
+                const size_t at = (size_t)(35 + 33 + y) * 320 + (size_t)(96 + x);
+                const uint8_t face = atlas[(size_t)(58 + y) * (size_t)k.atlas_width + (size_t)(224 + x)];
+                see_through += face == 10;
+                ASSERT_EQ(o.v.frame()[at], face == 10 ? glass_only[at] : face) << k.name << " at " << x << "," << y;
+            }
+        EXPECT_GT(see_through, 0);
         // The mirror is drawn around it, through its ornament zone.
         EXPECT_GT(changed(before, o.v.frame_bytes()), 32 * 29) << k.name;
         M11Tk1HocMirrorFrameReceipt r;

@@ -5,7 +5,9 @@
 // window to capture from, both hall expectations pass.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fixture_game_view.h"
 #include "pc34_save_builder.h"
@@ -97,6 +99,29 @@ TEST(HocBootProbeProgram, AHallStartWithAProvenCorpusPassesBothExpectations) {
                              "release=1 hostWindow=0 "),
               std::string::npos)
         << dummy.err;
+}
+
+// The test build reports the hall's presented-frame consumer receipt of the
+// probe's last frame: the game view built it for every frame it drew. The
+// fixture's wall ahead holds no champion (and the synthetic graphics place
+// no wall ornament), so the frame carries no material and no hash.
+TEST(HocBootProbeProgram, TheLastHallFrameReportsItsPresentedFrameConsumer) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const gktest::RunResult r =
+        p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix},
+              {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR=", "GLIMMERAK_TEST_REPORT_HOC_CONSUMER=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string key = "TESTBUILD HOC PRESENTED FRAME CONSUMER: valid=1 admitted=0 mirror=0 serial=";
+    const size_t at = r.err.find(key);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string rest = r.err.substr(at + key.size(), r.err.find('\n', at) - at - key.size());
+    EXPECT_GT(std::atoi(rest.c_str()), 0) << rest;
+    EXPECT_NE(rest.find(" hash=00000000"), std::string::npos) << rest;
+    // Without the request nothing is reported.
+    const gktest::RunResult quiet = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.fix},
+                                          {"GLIMMERAK_TK1_PC34_SAVE_CORPUS=", "GLIMMERAK_TK1_ORIGINAL_SAVE_DIR="});
+    EXPECT_EQ(quiet.err.find("TESTBUILD HOC PRESENTED FRAME CONSUMER"), std::string::npos) << quiet.err;
 }
 
 }  // namespace
