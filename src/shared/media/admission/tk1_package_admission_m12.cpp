@@ -152,11 +152,13 @@ struct TownsPackage {
     }
     bool md5_of(const char *file, char md5[33]) const {
         md5[0] = '\0';
-        const FmtownsDiscEntry *entry = fmtowns_disc_find(&index, file);
-        if (!entry || entry->is_directory) return false;
+        // Looked up by its path, not in the probe's listing: that stops at
+        // 32 entries, and a disc's DATA folder may come after more files.
+        FmtownsDiscEntry entry;
+        if (fmtowns_disc_locate(image, (size_t)size, sector_mode, file, &entry) != 0 || entry.is_directory) return false;
         uint8_t *bytes = nullptr;
         size_t n = 0;
-        if (fmtowns_disc_extract_alloc(image, (size_t)size, sector_mode, entry, &bytes, &n) != 0) return false;
+        if (fmtowns_disc_extract_alloc(image, (size_t)size, sector_mode, &entry, &bytes, &n) != 0) return false;
         const bool ok = n > 0 && asset_memory_md5_hex(bytes, n, md5) == 1;
         std::free(bytes);
         if (!ok) md5[0] = '\0';

@@ -234,11 +234,13 @@ int examine_rqz_package(M12AssetStatus *status, int game, const char *candidate,
     if (mode < 0) return 0;
     for (int i = 0; i < 4; ++i) {
         std::memcpy(md5s[i], k_rqz_no_file, sizeof k_rqz_no_file);
-        const FmtownsDiscEntry *entry = fmtowns_disc_find(&disc, what[i]);
+        // By path: the probe's listing stops at 32 entries, and the
+        // Japanese folder comes after the whole English one.
+        FmtownsDiscEntry entry;
         uint8_t *bytes = nullptr;
         size_t n = 0;
-        if (!entry || entry->is_directory || entry->size == 0 ||
-            fmtowns_disc_extract_alloc(image.bytes, (size_t)image.size, mode, entry, &bytes, &n) != 0) {
+        if (fmtowns_disc_locate(image.bytes, (size_t)image.size, mode, what[i], &entry) != 0 || entry.is_directory ||
+            entry.size == 0 || fmtowns_disc_extract_alloc(image.bytes, (size_t)image.size, mode, &entry, &bytes, &n) != 0) {
             continue;
         }
         if (asset_memory_md5_hex(bytes, n, md5s[i]) != 1) std::memcpy(md5s[i], k_rqz_no_file, sizeof k_rqz_no_file);
