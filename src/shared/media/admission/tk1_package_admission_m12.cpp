@@ -114,57 +114,32 @@ void add_named(Candidates *list, const char *root, const char *name) {
 
 // ------------------------------------------------------------ FM Towns
 
-// A package's CD image, held in memory as long as its files are read.
-struct TownsPackage {
-    uint8_t *image = nullptr;
-    uint64_t size = 0;
-    int sector_mode = 0;
-    FmtownsDiscIndex index{};
-    ~TownsPackage() {
-        if (image) glimmerak_zip_free_mapped(image, size);
+// The sector mode in which an image probes as an FM Towns disc: raw
+// 2,352-byte sectors are the usual image, a cooked one is tried when they
+// do not probe. -1 for neither.
+int towns_sector_mode(const uint8_t *image, uint64_t size) {
+    for (int mode : {1, 0}) {
+        FmtownsDiscIndex index;
+        if (fmtowns_disc_probe(image, (size_t)size, mode, &index) == 0) return mode;
     }
-    bool stopped = false;  // the progress callback stopped the extraction
-    bool open(const char *package, GlimmerakZipProgress progress = nullptr, void *user = nullptr) {
-        uint8_t *cue = nullptr;
-        uint64_t cue_size = 0;
-        if (glimmerak_zip_extract_by_suffix(package, ".cue", &cue, &cue_size) != GLIMMERAK_ZIP_OK) return false;
-        char member[k_path];
-        const int named = fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, member, sizeof member);
-        std::free(cue);
-        const int rc = named ? glimmerak_zip_extract_by_name_mapped_with_progress(package, member, &image, &size,
-                                                                                  progress, user)
-                             : GLIMMERAK_ZIP_OK - 1;
-        if (rc != GLIMMERAK_ZIP_OK) {
-            stopped = rc == -2;
-            image = nullptr;
-            size = 0;
-            return false;
-        }
-        // Raw 2,352-byte sectors are the usual image; a cooked one is tried
-        // when they do not probe.
-        for (int mode : {1, 0}) {
-            if (fmtowns_disc_probe(image, (size_t)size, mode, &index) == 0) {
-                sector_mode = mode;
-                return true;
-            }
-        }
-        return false;
-    }
-    bool md5_of(const char *file, char md5[33]) const {
-        md5[0] = '\0';
-        // Looked up by its path, not in the probe's listing: that stops at
-        // 32 entries, and a disc's DATA folder may come after more files.
-        FmtownsDiscEntry entry;
-        if (fmtowns_disc_locate(image, (size_t)size, sector_mode, file, &entry) != 0 || entry.is_directory) return false;
-        uint8_t *bytes = nullptr;
-        size_t n = 0;
-        if (fmtowns_disc_extract_alloc(image, (size_t)size, sector_mode, &entry, &bytes, &n) != 0) return false;
-        const bool ok = n > 0 && asset_memory_md5_hex(bytes, n, md5) == 1;
-        std::free(bytes);
-        if (!ok) md5[0] = '\0';
-        return ok;
-    }
-};
+    return -1;
+}
+
+// The digest of one file of the disc; false for a file that is missing, a
+// folder or empty. Looked up by its path, not in the probe's listing: that
+// stops at 32 entries, and a disc's DATA folder may come after more files.
+bool towns_file_md5(const uint8_t *image, uint64_t size, int sector_mode, const char *file, char md5[33]) {
+    md5[0] = '\0';
+    FmtownsDiscEntry entry;
+    if (fmtowns_disc_locate(image, (size_t)size, sector_mode, file, &entry) != 0 || entry.is_directory) return false;
+    uint8_t *bytes = nullptr;
+    size_t n = 0;
+    if (fmtowns_disc_extract_alloc(image, (size_t)size, sector_mode, &entry, &bytes, &n) != 0) return false;
+    const bool ok = n > 0 && asset_memory_md5_hex(bytes, n, md5) == 1;
+    std::free(bytes);
+    if (!ok) md5[0] = '\0';
+    return ok;
+}
 
 // What a package's image holds, kept in the scan cache with the package's
 // identity so that a rescan of an unchanged package reads no CD image: one
@@ -382,11 +357,45 @@ int m12_fmtowns_package_file_md5s_with_progress(const char *package, const char 
                                                 char (*md5s)[33], GlimmerakZipProgress progress, void *user) {
     for (int i = 0; md5s && i < count; ++i) md5s[i][0] = '\0';
     if (!package || !files || !md5s || count < 0) return 0;
-    std::unique_ptr<TownsPackage> disc(new (std::nothrow) TownsPackage);
-    if (!disc) return 0;
-    if (!disc->open(package, progress, user)) return disc->stopped ? -2 : 0;
+    uint8_t *image = nullptr;
+    uint64_t size = 0;
+    const int rc = m12_fmtowns_package_image(package, &image, &size, progress, user);
+    if (rc != 1) return rc;
+    const int opened = m12_fmtowns_image_file_md5s(image, size, files, count, md5s);
+    glimmerak_zip_free_mapped(image, size);
+    return opened;
+}
+
+int m12_fmtowns_package_image(const char *package, uint8_t **image, uint64_t *size, GlimmerakZipProgress progress,
+                              void *user) {
+    if (image) *image = nullptr;
+    if (size) *size = 0;
+    if (!package || !image || !size) return 0;
+    uint8_t *cue = nullptr;
+    uint64_t cue_size = 0;
+    if (glimmerak_zip_extract_by_suffix(package, ".cue", &cue, &cue_size) != GLIMMERAK_ZIP_OK) {
+        std::free(cue);
+        return 0;
+    }
+    char member[k_path];
+    const int named = fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, member, sizeof member);
+    std::free(cue);
+    if (named != 1) return 0;
+    const int rc = glimmerak_zip_extract_by_name_mapped_with_progress(package, member, image, size, progress, user);
+    if (rc == GLIMMERAK_ZIP_OK) return 1;
+    *image = nullptr;
+    *size = 0;
+    return rc == -2 ? -2 : 0;
+}
+
+int m12_fmtowns_image_file_md5s(const uint8_t *image, uint64_t size, const char *const *files, int count,
+                                char (*md5s)[33]) {
+    for (int i = 0; md5s && i < count; ++i) md5s[i][0] = '\0';
+    if (!image || !files || !md5s || count < 0) return 0;
+    const int mode = towns_sector_mode(image, size);
+    if (mode < 0) return 0;
     for (int i = 0; i < count; ++i) {
-        if (!files[i] || !disc->md5_of(files[i], md5s[i])) md5s[i][0] = '\0';
+        if (!files[i] || !towns_file_md5(image, size, mode, files[i], md5s[i])) md5s[i][0] = '\0';
     }
     return 1;
 }

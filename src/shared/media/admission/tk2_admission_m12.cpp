@@ -12,6 +12,7 @@
 #include "asset_scan_cache.h"
 #include "fsp_paths.h"
 #include "tk1_package_admission_m12.h"
+#include "tk2_mac_media.h"
 
 namespace {
 
@@ -108,28 +109,63 @@ bool member_md5(const char *path, char md5[33]) {
 }
 
 constexpr char k_no_file[] = "00000000000000000000000000000000";
+const char *const k_towns_files[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
+const char *const k_mac_files[2] = {"Graphics.dat", "Dungeon.dat"};
 
-// The digests of two files of a zip's FM Towns disc, with a receipt in the
-// scan cache: every zip of the collection is tried as a disc, and an
-// unchanged one (a disc of another title included) is not inflated on every
-// scan. 1 with the digests (32 zeros for a file the disc lacks), 0 when the
-// zip holds no disc, -2 when the progress callback stopped the extraction.
-int towns_disc_md5s(const char *zip, const char *const files[2], char (*md5s)[33], GlimmerakZipProgress progress,
-                    void *user) {
-    char keys[2][M12_ASSET_PATH_SIZE];
+// Looks up a receipt of two files of a zip in the scan cache (keys out):
+// true with both digests when both are recorded.
+bool lookup_receipt(const char *zip, const char *tag, const char *const files[2], char (*md5s)[33],
+                    char (*keys)[M12_ASSET_PATH_SIZE]) {
     bool cached = true;
     for (int i = 0; i < 2; ++i) {
-        cached = format_path(keys[i], "%s::glimmerak-tk2-fmtowns-v1::%s", zip, files[i]) &&
-                 asset_scan_cache_lookup_virtual_md5(keys[i], md5s[i]) == 1 && cached;
+        const int n = std::snprintf(keys[i], M12_ASSET_PATH_SIZE, "%s::%s::%s", zip, tag, files[i]);
+        cached = n > 0 && n < (int)M12_ASSET_PATH_SIZE && asset_scan_cache_lookup_virtual_md5(keys[i], md5s[i]) == 1 &&
+                 cached;
     }
-    if (cached) return std::strcmp(md5s[0], k_no_file) == 0 && std::strcmp(md5s[1], k_no_file) == 0 ? 0 : 1;
-    const int rc = m12_fmtowns_package_file_md5s_with_progress(zip, files, 2, md5s, progress, user);
-    if (rc == -2) return -2;
+    return cached;
+}
+
+void store_receipt(char (*keys)[M12_ASSET_PATH_SIZE], char (*md5s)[33]) {
     for (int i = 0; i < 2; ++i) {
-        if (rc != 1 || !md5s[i][0]) m12_copy_text(md5s[i], k_no_file);
+        if (!md5s[i][0]) m12_copy_text(md5s[i], k_no_file);
         asset_scan_cache_store_virtual_md5(keys[i], md5s[i]);
     }
-    return rc == 1 ? 1 : 0;
+}
+
+// The digests of the graphics and dungeon files of the Macintosh volume
+// and of the FM Towns disc a zip may hold (32 zeros for a file not there),
+// each with a receipt in the scan cache: every zip of the collection is
+// tried, and an unchanged one (a disc of another title included) is not
+// inflated on every scan. The CD image the zip's sheet names is read once
+// for both. 1 done, -2 when the progress callback stopped the extraction.
+int disc_md5s(const char *zip, char (*mac)[33], char (*towns)[33], GlimmerakZipProgress progress, void *user) {
+    char mac_keys[2][M12_ASSET_PATH_SIZE], towns_keys[2][M12_ASSET_PATH_SIZE];
+    const bool mac_cached = lookup_receipt(zip, "glimmerak-tk2-mac-v1", k_mac_files, mac, mac_keys);
+    const bool towns_cached = lookup_receipt(zip, "glimmerak-tk2-fmtowns-v1", k_towns_files, towns, towns_keys);
+    if (mac_cached && towns_cached) return 1;
+    uint8_t *image = nullptr;
+    uint64_t size = 0;
+    if (m12_fmtowns_package_image(zip, &image, &size, progress, user) == -2) return -2;
+    if (!mac_cached) {
+        mac[0][0] = mac[1][0] = '\0';
+        Tk2MacMedia media;
+        const int read = image ? tk2_v1_mac_media_read_image(image, (size_t)size, &media)
+                               : tk2_v1_mac_media_read_zip(zip, &media);
+        if (read == 0 && (asset_memory_md5_hex(media.graphics, (size_t)media.graphics_size, mac[0]) != 1 ||
+                          asset_memory_md5_hex(media.dungeon, (size_t)media.dungeon_size, mac[1]) != 1)) {
+            mac[0][0] = mac[1][0] = '\0';
+        }
+        tk2_v1_mac_media_free(&media);
+        store_receipt(mac_keys, mac);
+    }
+    if (!towns_cached) {
+        if (!image || m12_fmtowns_image_file_md5s(image, size, k_towns_files, 2, towns) != 1) {
+            towns[0][0] = towns[1][0] = '\0';
+        }
+        store_receipt(towns_keys, towns);
+    }
+    if (image) glimmerak_zip_free_mapped(image, size);
+    return 1;
 }
 
 // The three packages under their fixed names: the player's named path when
@@ -254,14 +290,19 @@ int m12_tk2_discover_zip_media(const char *zip, M12Tk2MediaProfile *profile, Gli
             return 0;
         }
     }
-    const char *const files[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
-    char md5s[2][33];
-    const int rc = towns_disc_md5s(zip, files, md5s, progress, user);
-    if (rc == -2) return -2;
-    if (rc == 1 && md5_matches(md5s[0], pair_md5(k_pair_fmtowns, 0)) &&
-        md5_matches(md5s[1], pair_md5(k_pair_fmtowns, 1)) && format_path(graphics, "%s::%s", zip, files[0]) &&
-        format_path(dungeon, "%s::%s", zip, files[1])) {
-        fill_profile(profile, k_pair_fmtowns, graphics, dungeon, md5s[0], md5s[1]);
+    char mac[2][33], towns[2][33];
+    if (disc_md5s(zip, mac, towns, progress, user) == -2) return -2;
+    // The Macintosh volume counts with either of its editions' pairs.
+    const int mac_pair = graphics_pair(mac[0]);
+    if ((mac_pair == k_pair_mac || mac_pair == k_pair_mac + 1) && md5_matches(mac[1], pair_md5(mac_pair, 1)) &&
+        format_path(graphics, "%s::%s", zip, "HFS/TKFiles/Graphics.dat") &&
+        format_path(dungeon, "%s::%s", zip, "HFS/TKFiles/Dungeon.dat")) {
+        fill_profile(profile, mac_pair, graphics, dungeon, mac[0], mac[1]);
+        return 0;
+    }
+    if (md5_matches(towns[0], pair_md5(k_pair_fmtowns, 0)) && md5_matches(towns[1], pair_md5(k_pair_fmtowns, 1)) &&
+        format_path(graphics, "%s::%s", zip, k_towns_files[0]) && format_path(dungeon, "%s::%s", zip, k_towns_files[1])) {
+        fill_profile(profile, k_pair_fmtowns, graphics, dungeon, towns[0], towns[1]);
         return 0;
     }
     return -1;

@@ -176,6 +176,50 @@ TEST_F(Tk2Admission, AnFmtownsPackageIsAnsweredFromTheScanCacheOnceItWasRead) {
     asset_find_batch_end(0);
 }
 
+// The Macintosh CD as players keep it: its raw image, with the HFS volume
+// inside, in a zip beside the sheet that names it.
+TEST_F(Tk2Admission, MacintoshPackagesAreReadThroughTheirVolume) {
+    if (!cdfix::have("genisoimage")) GTEST_SKIP() << "no genisoimage";
+    gktest::TempDir work;
+    std::string iso;
+    ASSERT_TRUE(cdfix::make_hfs_iso(work.path(), {{"TKFiles/Graphics.dat", mac}, {"TKFiles/Dungeon.dat", mac_dungeon}},
+                                    work.file("m.iso")));
+    ASSERT_TRUE(gktest::read_file(work.file("m.iso"), &iso));
+    const std::string package = gktest::stored_zip(
+        {{"TK2.CUE", "FILE \"TK2.BIN\" BINARY\n  TRACK 01 MODE1/2352\n"}, {"TK2.BIN", cdfix::to_raw(iso)}});
+    const std::string first = dir.file("Tarkaneth-II-Wendmoore_Mac_EN.zip");
+    const std::string second = dir.file("Tarkaneth-II-Wendmoore_Mac_EN (1).zip");
+    ASSERT_TRUE(gktest::write_file(first, package));
+    m12_admit_tk2_mac_archive(status.get(), M12_GAME_TK2, roots, 1, nullptr);
+    EXPECT_EQ(matched("mac-en-retail"), first + "::HFS/TKFiles/Graphics.dat");
+    EXPECT_EQ(std::string(slot("mac-en-retail").md5), md5_of(mac));
+    EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_TK2]), first);
+    EXPECT_EQ(m12_tk2_virtual_path_has_native_owner(&slot("mac-en-retail")), 1);
+
+    // Of two good packages in one folder the later is recorded.
+    ASSERT_TRUE(gktest::write_file(second, package));
+    fresh();
+    m12_admit_tk2_mac_archive(status.get(), M12_GAME_TK2, roots, 1, nullptr);
+    EXPECT_EQ(matched("mac-en-retail"), second + "::HFS/TKFiles/Graphics.dat");
+
+    // Among the collection's zips, a Macintosh CD under any name is known
+    // too, and a disc of the wrong dungeon is not.
+    gktest::TempDir other;
+    ASSERT_TRUE(gktest::write_file(other.file("mac cd.zip"), package));
+    ASSERT_TRUE(cdfix::make_hfs_iso(work.path(), {{"TKFiles/Graphics.dat", mac}, {"TKFiles/Dungeon.dat", pc_dungeon}},
+                                    work.file("w.iso")));
+    ASSERT_TRUE(gktest::read_file(work.file("w.iso"), &iso));
+    ASSERT_TRUE(gktest::write_file(other.file("wrong.zip"),
+                                   gktest::stored_zip({{"W.CUE", "FILE \"W.BIN\" BINARY\n"}, {"W.BIN", cdfix::to_raw(iso)}})));
+    for (const char *zip : {"mac cd.zip", "wrong.zip"}) {
+        SCOPED_TRACE(zip);
+        fresh();
+        const bool good = std::strcmp(zip, "wrong.zip") != 0;
+        EXPECT_EQ(m12_admit_tk2_zip_profile(status.get(), M12_GAME_TK2, other.file(zip).c_str(), 0, nullptr), good ? 1 : 0);
+        EXPECT_EQ(matched("mac-en-retail"), good ? other.file(zip) + "::HFS/TKFiles/Graphics.dat" : "-");
+    }
+}
+
 TEST_F(Tk2Admission, ANamedLooseFrenchGraphicsLeavesExactlyThatEdition) {
     ASSERT_TRUE(gktest::write_file(dir.file("GRAPHICS.DAT"), pc_fr));
     set_matched("pc-en", dir.file("elsewhere.zip::data/graphics.dat"), md5_of(pc_en));
