@@ -1,6 +1,7 @@
 #include "tk2_admission_m12.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,7 +12,9 @@
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "fsp_paths.h"
+#include "asset_amiga_adf.h"
 #include "tk1_package_admission_m12.h"
+#include "tk2_amiga_lzx.h"
 #include "tk2_mac_media.h"
 
 namespace {
@@ -168,6 +171,91 @@ int disc_md5s(const char *zip, char (*mac)[33], char (*towns)[33], GlimmerakZipP
     return 1;
 }
 
+// The Amiga installer: six disks, each a zip inside the zip holding one
+// disk image with one part of the LZX archive ("tk2_arcsplit1" to "6").
+struct AmigaParts {
+    uint8_t *bytes[6] = {};
+    size_t sizes[6] = {};
+    ~AmigaParts() {
+        for (uint8_t *b : bytes) std::free(b);
+    }
+};
+
+struct PartCapture {
+    const char *name;
+    uint8_t **bytes;
+    size_t *size;
+};
+
+int capture_part(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    PartCapture *c = static_cast<PartCapture *>(ctx);
+    const char *slash = std::strrchr(name, '/');
+    if (*c->bytes || std::strcmp(slash ? slash + 1 : name, c->name) != 0 || size == 0) return 0;
+    *c->bytes = static_cast<uint8_t *>(std::malloc(size));
+    if (!*c->bytes) return -1;
+    std::memcpy(*c->bytes, bytes, size);
+    *c->size = size;
+    return 1;
+}
+
+bool read_installer_disk(const char *zip, unsigned n, uint8_t **part, size_t *part_size) {
+    char suffix[64], name[32];
+    std::snprintf(suffix, sizeof suffix, "(AGA)(M3)(Disk %u of 6)[HD].zip", n);
+    std::snprintf(name, sizeof name, "tk2_arcsplit%u", n);
+    uint8_t *inner = nullptr, *disk = nullptr;
+    uint64_t inner_size = 0, disk_size = 0;
+    if (glimmerak_zip_extract_by_suffix(zip, suffix, &inner, &inner_size) != GLIMMERAK_ZIP_OK) {
+        std::free(inner);
+        return false;
+    }
+    const int rc = glimmerak_zip_extract_memory_by_suffix(inner, (size_t)inner_size, ".adf", &disk, &disk_size);
+    std::free(inner);
+    if (rc != GLIMMERAK_ZIP_OK) {
+        std::free(disk);
+        return false;
+    }
+    PartCapture capture{name, part, part_size};
+    const int walked = glimmerak_amiga_adf_visit_ofs_files(disk, (size_t)disk_size, capture_part, &capture);
+    std::free(disk);
+    return walked >= 0 && *part;
+}
+
+// The digests of the graphics and dungeon files the installer's archive
+// holds (32 zeros when it holds none), with a receipt in the scan cache.
+void amiga_installer_md5s(const char *zip, char (*md5s)[33]) {
+    static const char *const k_files[2] = {"GRAPHICS.DAT", "DUNGEON.DAT"};
+    char keys[2][M12_ASSET_PATH_SIZE];
+    if (lookup_receipt(zip, "glimmerak-tk2-amiga-v1", k_files, md5s, keys)) return;
+    md5s[0][0] = md5s[1][0] = '\0';
+    std::unique_ptr<AmigaParts> parts(new (std::nothrow) AmigaParts);
+    std::unique_ptr<Tk2AmigaLzxArchive> archive(new (std::nothrow) Tk2AmigaLzxArchive);
+    bool read = parts && archive;
+    for (unsigned n = 1; read && n <= 6; ++n) read = read_installer_disk(zip, n, &parts->bytes[n - 1], &parts->sizes[n - 1]);
+    uint8_t *joined = nullptr;
+    size_t joined_size = 0;
+    Tk2AmigaLzxParts list{};
+    for (int i = 0; read && i < 6; ++i) {
+        list.bytes[i] = parts->bytes[i];
+        list.sizes[i] = parts->sizes[i];
+    }
+    if (read && tk2_v1_amiga_lzx_join_parts(&list, &joined, &joined_size) == 1 &&
+        tk2_v1_amiga_lzx_parse(archive.get(), joined, joined_size) == 1 &&
+        tk2_v1_amiga_lzx_has_install_payload(archive.get())) {
+        for (int i = 0; i < 2; ++i) {
+            uint8_t *file = nullptr;
+            size_t size = 0;
+            const Tk2AmigaLzxEntry *entry = tk2_v1_amiga_lzx_find(archive.get(), k_files[i]);
+            if (tk2_v1_amiga_lzx_extract_entry(archive.get(), joined, entry, &file, &size) != 1 ||
+                asset_memory_md5_hex(file, size, md5s[i]) != 1) {
+                md5s[i][0] = '\0';
+            }
+            tk2_v1_amiga_lzx_free(file);
+        }
+    }
+    tk2_v1_amiga_lzx_free(joined);
+    store_receipt(keys, md5s);
+}
+
 // The three packages under their fixed names: the player's named path when
 // it holds the name, then the root's and its "tk2" folder's copy.
 int package_candidates(const char *root, const char *package, const char *explicit_path,
@@ -303,6 +391,14 @@ int m12_tk2_discover_zip_media(const char *zip, M12Tk2MediaProfile *profile, Gli
     if (md5_matches(towns[0], pair_md5(k_pair_fmtowns, 0)) && md5_matches(towns[1], pair_md5(k_pair_fmtowns, 1)) &&
         format_path(graphics, "%s::%s", zip, k_towns_files[0]) && format_path(dungeon, "%s::%s", zip, k_towns_files[1])) {
         fill_profile(profile, k_pair_fmtowns, graphics, dungeon, towns[0], towns[1]);
+        return 0;
+    }
+    char amiga[2][33];
+    amiga_installer_md5s(zip, amiga);
+    if (md5_matches(amiga[0], pair_md5(k_pair_amiga, 0)) && md5_matches(amiga[1], pair_md5(k_pair_amiga, 1)) &&
+        format_path(graphics, "%s::%s", zip, "TK2_archive.LZX/GRAPHICS.DAT") &&
+        format_path(dungeon, "%s::%s", zip, "TK2_archive.LZX/DUNGEON.DAT")) {
+        fill_profile(profile, k_pair_amiga, graphics, dungeon, amiga[0], amiga[1]);
         return 0;
     }
     return -1;
