@@ -624,10 +624,12 @@ void m12_publish_tk2_amiga_required_files(M12AssetStatus *status, int game) {
     if (!status || game != M12_GAME_TK2) return;
     static const char *const family[] = {"amiga-en"};
     char base[M12_ASSET_PATH_SIZE];
-    // The installer's archive is the launch folder the package step set.
-    if (packaged_owner(status, family, 1, base) && status->runtime_data_dir[M12_GAME_TK2][0]) {
-        publish_members(status, status->runtime_data_dir[M12_GAME_TK2], "TK2_archive.LZX/GRAPHICS.DAT",
-                        "TK2_archive.LZX/DUNGEON.DAT", pair_md5(k_pair_amiga, 0), pair_md5(k_pair_amiga, 1));
+    // The files lie in the package the match names, as for the other
+    // families: the launch folder is not the package when the collection's
+    // zips admitted it before the package step ran.
+    if (packaged_owner(status, family, 1, base)) {
+        publish_members(status, base, "TK2_archive.LZX/GRAPHICS.DAT", "TK2_archive.LZX/DUNGEON.DAT",
+                        pair_md5(k_pair_amiga, 0), pair_md5(k_pair_amiga, 1));
     }
 }
 
