@@ -133,6 +133,7 @@ BENCHMARK(BM_ScanAgain)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 // ------------------------------------------------------------ zips
 
 std::string g_zip_root;
+std::string g_zip_root_without;  // the same 300 zips, without the package
 uint64_t g_cd_image_bytes = 0;
 
 // 300 small zips of distinct content and an FM Towns package whose raw CD
@@ -177,18 +178,23 @@ bool prepare_zips() {
     FILE *cue = ok ? std::fopen((work + "/TK.CUE").c_str(), "wb") : nullptr;
     ok = cue && std::fputs("FILE \"TK.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n", cue) >= 0;
     if (cue && std::fclose(cue) != 0) ok = false;
-    return ok && std::system(("cd " + quoted(work) + " && zip -q -0 " +
-                              quoted(g_zip_root + "/Tarkaneth_FM-Towns_JA-EN.zip") + " TK.CUE TK.BIN")
-                                 .c_str()) == 0;
+    // The copy is made before any scan: linking a file changes its status
+    // time, which the scan cache keys on.
+    g_zip_root_without = g_dir + "/zips-without";
+    return ok &&
+           std::system(("cp -al " + quoted(g_zip_root) + " " + quoted(g_zip_root_without)).c_str()) == 0 &&
+           std::system(("cd " + quoted(work) + " && zip -q -0 " +
+                        quoted(g_zip_root + "/Tarkaneth_FM-Towns_JA-EN.zip") + " TK.CUE TK.BIN")
+                           .c_str()) == 0;
 }
 
 std::map<std::string, long long> g_bytes;
 
-double time_zip_scan(long long *read) {
+double time_zip_scan(long long *read, const std::string &root = g_zip_root) {
     std::unique_ptr<M12AssetStatus> status(new M12AssetStatus());
     const long long before = benchsupport::bytes_read_so_far();
     auto t0 = std::chrono::steady_clock::now();
-    int ok = M12_AssetStatus_Scan(status.get(), g_zip_root.c_str());
+    int ok = M12_AssetStatus_Scan(status.get(), root.c_str());
     benchmark::DoNotOptimize(ok);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     *read = benchsupport::bytes_read_so_far() - before;
@@ -249,9 +255,14 @@ int main(int argc, char **argv) {
                         t->second * 1e3, g_bytes[name]);
         }
         if (g_bytes.count("zips warm")) {
-            std::printf("(the package's CD image is %llu bytes; a warm scan answers the package from the scan "
-                        "cache)\n",
-                        (unsigned long long)g_cd_image_bytes);
+            // What the package adds to a warm scan: the same zips scanned
+            // warm without it, against a warm scan with it.
+            long long with = 0, without = 0;
+            time_zip_scan(&without, g_zip_root_without);
+            time_zip_scan(&without, g_zip_root_without);
+            time_zip_scan(&with);
+            std::printf("a warm scan reads %lld bytes for the FM Towns package; its CD image is %llu bytes\n",
+                        with - without, (unsigned long long)g_cd_image_bytes);
         }
     }
     benchmark::Shutdown();

@@ -47,6 +47,8 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then fuzz_fixed_addresses=(setarch
 fuzz_runs() {
   case "$1" in
     tk1_dungeon_view) echo 60 ;;
+    fmtowns_package_admission) echo 100 ;;
+    zorva_cue_sheet) echo 500 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;
@@ -75,6 +77,7 @@ fuzz_runs() {
     amiga_startup_receipts) echo 1000 ;;
     pc_ornament_layout) echo 7000 ;;
     graphics_fmtowns_library) echo 9000 ;;
+    tk2_mac_volume | tk2_amiga_lzx) echo 10000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     *) echo 20000 ;;

@@ -45,6 +45,22 @@ inline bool make_iso(const std::string &work, const std::vector<std::pair<std::s
 
 inline uint8_t bcd(int v) { return (uint8_t)(((v / 10) << 4) | (v % 10)); }
 
+// The same tree as a hybrid image that also holds an HFS volume (the
+// Macintosh's own file system, names and letter case kept as written), made
+// by genisoimage alone.
+inline bool make_hfs_iso(const std::string &work, const std::vector<std::pair<std::string, std::string>> &files,
+                         const std::string &iso_path) {
+    std::string tree = work + "/tree";
+    gktest::remove_tree(tree);
+    if (!sh(work, "mkdir -p tree")) return false;
+    for (const auto &f : files) {
+        std::string path = tree + "/" + f.first;
+        if (!sh(work, "mkdir -p '" + path.substr(0, path.rfind('/')) + "'")) return false;
+        if (!gktest::write_file(path, f.second)) return false;
+    }
+    return sh(work, "genisoimage -quiet -hfs -D -no-pad -o '" + iso_path + "' tree");
+}
+
 // Mode-1 raw sectors: sync pattern, address header, the 2,048 user bytes,
 // then error-detection and correction bytes (left zero: no reader checks them).
 inline std::string to_raw(const std::string &iso) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "amiga_lzx_builder.h"
 #include "cd_image_fixture.h"
 #include "scan_report_m11.h"
 #include "test_support.h"
@@ -64,7 +65,8 @@ private:
 
 const std::string pc_en = "title c pc english graphics", pc_fr = "title c pc french graphics",
                   pc_dungeon = "title c pc dungeon file", towns = "title c towns graphics",
-                  towns_dungeon = "title c towns dungeon";
+                  towns_dungeon = "title c towns dungeon", mac = "title c mac graphics",
+                  mac_dungeon = "title c mac and amiga dungeon", amiga = "title c amiga graphics";
 
 std::string tk2_catalogue() {
     return "edition tk2 pc-en " + md5_of(pc_en) + "\nedition tk2 pc-fr " + md5_of(pc_fr) +
@@ -72,7 +74,10 @@ std::string tk2_catalogue() {
            "\ndigest tk2-pair-1-graphics " + md5_of(pc_en) + "\ndigest tk2-pair-1-dungeon " + md5_of(pc_dungeon) +
            "\ndigest tk2-pair-2-graphics " + md5_of(pc_fr) + "\ndigest tk2-pair-2-dungeon " + md5_of(pc_dungeon) +
            "\ndigest tk2-pair-4-graphics " + md5_of(towns) + "\ndigest tk2-pair-4-dungeon " + md5_of(towns_dungeon) +
-           "\ndigest tk2-fmtowns-dungeon " + md5_of(towns_dungeon) + "\n";
+           "\ndigest tk2-fmtowns-dungeon " + md5_of(towns_dungeon) + "\nedition tk2 mac-en-retail " + md5_of(mac) +
+           "\nedition tk2 amiga-en " + md5_of(amiga) + "\ndigest tk2-pair-5-graphics " + md5_of(mac) +
+           "\ndigest tk2-pair-5-dungeon " + md5_of(mac_dungeon) + "\ndigest tk2-pair-7-graphics " + md5_of(amiga) +
+           "\ndigest tk2-pair-7-dungeon " + md5_of(mac_dungeon) + "\n";
 }
 
 TEST(ScanReportAdmission, TitleCTriesTheCollectionsPcZipsInByteOrder) {
@@ -115,6 +120,52 @@ TEST(ScanReportAdmission, TitleCsFmtownsPackageIsReadThroughItsDisc) {
     EXPECT_NE(block.find("READY"), std::string::npos) << block;
     EXPECT_NE(block.find("FOUND  " + zip + "::DATA/GRAPHICS.DAT"), std::string::npos) << block;
     EXPECT_NE(block.find("FOUND  " + zip + "::DATA/DUNGEON.DAT"), std::string::npos) << block;
+}
+
+// The Macintosh CD's raw image with its volume, and the Amiga installer's
+// six disk zips carrying its archive, each under its fixed name.
+TEST(ScanReportAdmission, TitleCsMacintoshAndAmigaPackagesAreReadThroughTheirVolumeAndDisks) {
+    if (!cdfix::have("genisoimage")) GTEST_SKIP() << "no genisoimage";
+    ScopedCatalogue cat(tk2_catalogue());
+    ASSERT_TRUE(cat.ok);
+    gktest::TempDir work;
+    std::string iso;
+    ASSERT_TRUE(cdfix::make_hfs_iso(work.path(), {{"TKFiles/Graphics.dat", mac}, {"TKFiles/Dungeon.dat", mac_dungeon}},
+                                    work.file("m.iso")));
+    ASSERT_TRUE(gktest::read_file(work.file("m.iso"), &iso));
+    const std::string mac_package = gktest::stored_zip(
+        {{"TK2.CUE", "FILE \"TK2.BIN\" BINARY\n  TRACK 01 MODE1/2352\n"}, {"TK2.BIN", cdfix::to_raw(iso)}});
+    const std::string archive = gktest::lzx_archive(
+        {gktest::lzx_stored("GRAPHICS.DAT", amiga), gktest::lzx_stored("DUNGEON.DAT", mac_dungeon),
+         gktest::lzx_stored("CD.DAT", std::string(176, 'c')), gktest::lzx_stored("music/WM00.MOD", "m0"),
+         gktest::lzx_stored("music/WM09.MOD", "m9")});
+    std::vector<gktest::ZipMember> disks;
+    for (int n = 1; n <= 6; ++n) {
+        const size_t piece = (archive.size() + 5) / 6;
+        const std::string adf =
+            gktest::build_ofs_adf({{"tk2_arcsplit" + std::to_string(n), archive.substr((size_t)(n - 1) * piece, piece)}})
+                .bytes;
+        const std::string disk = "Tarkaneth II (AGA)(M3)(Disk " + std::to_string(n) + " of 6)[HD]";
+        disks.push_back({disk + ".zip", gktest::stored_zip({{disk + ".adf", adf}})});
+    }
+    const struct {
+        const char *package;
+        std::string bytes, graphics, dungeon;
+    } cases[] = {
+        {"Tarkaneth-II-Wendmoore_Mac_EN.zip", mac_package, "HFS/TKFiles/Graphics.dat", "HFS/TKFiles/Dungeon.dat"},
+        {"Tarkaneth-II-Wendmoore_Amiga_EN.zip", gktest::stored_zip(disks), "TK2_archive.LZX/GRAPHICS.DAT",
+         "TK2_archive.LZX/DUNGEON.DAT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.package);
+        gktest::TempDir media;
+        const std::string zip = media.file(c.package);
+        ASSERT_TRUE(gktest::write_file(zip, c.bytes));
+        const std::string block = block_of(report_of(media.path()), "Tarkaneth II: The Legend of Wendmoore");
+        EXPECT_NE(block.find("READY"), std::string::npos) << block;
+        EXPECT_NE(block.find("FOUND  " + zip + "::" + c.graphics), std::string::npos) << block;
+        EXPECT_NE(block.find("FOUND  " + zip + "::" + c.dungeon), std::string::npos) << block;
+    }
 }
 
 TEST(ScanReportAdmission, TitleBListsAnAmigaMultilanguageCopyOnlyWithItsStartUpFiles) {

@@ -31,6 +31,15 @@ int m12_fmtowns_package_file_md5s(const char *package, const char *const *files,
 // -2 when the progress callback stopped it.
 int m12_fmtowns_package_file_md5s_with_progress(const char *package, const char *const *files, int count,
                                                 char (*md5s)[33], GlimmerakZipProgress progress, void *user);
+// The CD image a package's sheet names, as a mapping (release it with
+// glimmerak_zip_free_mapped): 1, 0 when there is none, -2 when the progress
+// callback stopped its extraction.
+int m12_fmtowns_package_image(const char *package, uint8_t **image, uint64_t *size, GlimmerakZipProgress progress,
+                              void *user);
+// The digests of named files of an image already in memory, as above: 1
+// when it probed as an FM Towns disc.
+int m12_fmtowns_image_file_md5s(const uint8_t *image, uint64_t size, const char *const *files, int count,
+                                char (*md5s)[33]);
 
 // The FM Towns package: admits "fmtowns-en" and/or "fmtowns-ja" from the
 // first package whose CD image holds a language's graphics and dungeon,

@@ -36,11 +36,14 @@ int tk2_v1_boot_asset_hash_pair_supported(const char *graphics_md5, const char *
 int tk2_v1_boot_find_loose_pair(const char *folder, const char *graphics_md5, int depth, char *graphics_out,
                                 char *dungeon_out);
 
-// Title C's discovery in one zip: the PC layout ("data/graphics.dat" and
-// "data/dungeon.dat") and the FM Towns CD image named by the zip's CUE
-// sheet. 0 found, -1 nothing (a PC-9821 package is refused outright), -2
-// the progress callback stopped the image's extraction. The Amiga installer
-// and the Macintosh volume need readers of title C's own and are not found.
+// Title C's discovery in one zip, in this order: the PC layout
+// ("data/graphics.dat" and "data/dungeon.dat"), the Macintosh volume (the
+// raw CD image the zip's CUE sheet names, else the CD's files as members,
+// known as "HFS/TKFiles/Graphics.dat" and "HFS/TKFiles/Dungeon.dat") and the
+// FM Towns disc (the same image) and the Amiga installer (six disk zips,
+// whose images carry the LZX archive "TK2_archive.LZX"). 0 found, -1
+// nothing (a PC-9821 package is refused outright), -2 the progress callback
+// stopped the image's extraction.
 int m12_tk2_discover_zip_media(const char *zip, M12Tk2MediaProfile *profile, GlimmerakZipProgress progress,
                                void *user);
 // 1 when the profile holds a known pair of an edition a zip may own (the

@@ -44,6 +44,13 @@ int fmtowns_disc_probe(const uint8_t *image, size_t image_size, int sector_mode,
 // The first entry (walk order) whose path equals path ignoring ASCII case,
 // or null.
 const FmtownsDiscEntry *fmtowns_disc_find(const FmtownsDiscIndex *disc, const char *path);
+// Looks one file or folder up by its path (components joined with "/",
+// each compared ignoring ASCII case and the ";1" version), walking from the
+// root one folder per component: it finds what the 32-entry listing leaves
+// out on a disc with many files. 0 with the entry filled, -1 otherwise
+// (the entry is cleared).
+int fmtowns_disc_locate(const uint8_t *image, size_t image_size, int sector_mode, const char *path,
+                        FmtownsDiscEntry *entry);
 // Copies an entry's bytes into a new heap block (caller frees). A size of 0
 // gives an empty block (not null). Every sector touched must lie wholly
 // inside the image.

@@ -30,10 +30,18 @@ int fmtowns_package_open_image(FmtownsPackage *package, const char *zip,
 // (what was read stays held until the close).
 int fmtowns_package_open_disc(FmtownsPackage *package, const char *zip,
                               GlimmerakZipProgress progress, void *user);
-// Copies the disc's file (a path as fmtowns_disc_find takes it; never a
+// Copies the disc's file (a path as fmtowns_disc_locate takes it; never a
 // folder) into a new heap block; 1 on success, 0 with nothing allocated.
 int fmtowns_package_extract(const FmtownsPackage *package, const char *file, uint8_t **out,
                             size_t *out_size);
+// The same two steps for an image already in memory: the sector mode it
+// probes in (1 raw, 0 cooked, -1 neither; `index` may be null), and a copy
+// of one of its files. A file is looked up by its path rather than in the
+// probe's listing, which stops at 32 entries: a disc's DATA folder may come
+// after more files than that.
+int fmtowns_image_sector_mode(const uint8_t *image, uint64_t image_size, FmtownsDiscIndex *index);
+int fmtowns_image_extract(const uint8_t *image, uint64_t image_size, int sector_mode, const char *file,
+                          uint8_t **out, size_t *out_size);
 // Releases what the package holds and clears it; a null or cleared record
 // is fine.
 void fmtowns_package_close(FmtownsPackage *package);

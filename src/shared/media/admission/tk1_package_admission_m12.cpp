@@ -115,21 +115,18 @@ void add_named(Candidates *list, const char *root, const char *name) {
 
 // ------------------------------------------------------------ FM Towns
 
-// A package's CD image, held in memory as long as its files are read.
-struct TownsPackage {
-    FmtownsPackage package{};
-    ~TownsPackage() { fmtowns_package_close(&package); }
-    bool md5_of(const char *file, char md5[33]) const {
-        md5[0] = '\0';
-        uint8_t *bytes = nullptr;
-        size_t n = 0;
-        if (!fmtowns_package_extract(&package, file, &bytes, &n)) return false;
-        const bool ok = n > 0 && asset_memory_md5_hex(bytes, n, md5) == 1;
-        std::free(bytes);
-        if (!ok) md5[0] = '\0';
-        return ok;
-    }
-};
+// The digest of one file of the disc; false for a file that is missing, a
+// folder or empty.
+bool towns_file_md5(const uint8_t *image, uint64_t size, int sector_mode, const char *file, char md5[33]) {
+    md5[0] = '\0';
+    uint8_t *bytes = nullptr;
+    size_t n = 0;
+    if (!fmtowns_image_extract(image, size, sector_mode, file, &bytes, &n)) return false;
+    const bool ok = n > 0 && asset_memory_md5_hex(bytes, n, md5) == 1;
+    std::free(bytes);
+    if (!ok) md5[0] = '\0';
+    return ok;
+}
 
 // What a package's image holds, kept in the scan cache with the package's
 // identity so that a rescan of an unchanged package reads no CD image: one
@@ -347,12 +344,39 @@ int m12_fmtowns_package_file_md5s_with_progress(const char *package, const char 
                                                 char (*md5s)[33], GlimmerakZipProgress progress, void *user) {
     for (int i = 0; md5s && i < count; ++i) md5s[i][0] = '\0';
     if (!package || !files || !md5s || count < 0) return 0;
-    std::unique_ptr<TownsPackage> disc(new (std::nothrow) TownsPackage);
-    if (!disc) return 0;
-    if (!fmtowns_package_open_disc(&disc->package, package, progress, user))
-        return disc->package.stopped ? -2 : 0;
+    uint8_t *image = nullptr;
+    uint64_t size = 0;
+    const int rc = m12_fmtowns_package_image(package, &image, &size, progress, user);
+    if (rc != 1) return rc;
+    const int opened = m12_fmtowns_image_file_md5s(image, size, files, count, md5s);
+    glimmerak_zip_free_mapped(image, size);
+    return opened;
+}
+
+int m12_fmtowns_package_image(const char *package, uint8_t **image, uint64_t *size, GlimmerakZipProgress progress,
+                              void *user) {
+    if (image) *image = nullptr;
+    if (size) *size = 0;
+    if (!package || !image || !size) return 0;
+    FmtownsPackage opened;
+    if (!fmtowns_package_open_image(&opened, package, progress, user)) return opened.stopped ? -2 : 0;
+    // The caller keeps the image; the sheet goes with the record.
+    *image = opened.image;
+    *size = opened.image_size;
+    opened.image = nullptr;
+    opened.image_size = 0;
+    fmtowns_package_close(&opened);
+    return 1;
+}
+
+int m12_fmtowns_image_file_md5s(const uint8_t *image, uint64_t size, const char *const *files, int count,
+                                char (*md5s)[33]) {
+    for (int i = 0; md5s && i < count; ++i) md5s[i][0] = '\0';
+    if (!image || !files || !md5s || count < 0) return 0;
+    const int mode = fmtowns_image_sector_mode(image, size, nullptr);
+    if (mode < 0) return 0;
     for (int i = 0; i < count; ++i) {
-        if (!files[i] || !disc->md5_of(files[i], md5s[i])) md5s[i][0] = '\0';
+        if (!files[i] || !towns_file_md5(image, size, mode, files[i], md5s[i])) md5s[i][0] = '\0';
     }
     return 1;
 }

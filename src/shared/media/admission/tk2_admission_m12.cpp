@@ -1,6 +1,7 @@
 #include "tk2_admission_m12.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,7 +12,10 @@
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "fsp_paths.h"
+#include "asset_amiga_adf.h"
 #include "tk1_package_admission_m12.h"
+#include "tk2_amiga_lzx.h"
+#include "tk2_mac_media.h"
 
 namespace {
 
@@ -108,28 +112,148 @@ bool member_md5(const char *path, char md5[33]) {
 }
 
 constexpr char k_no_file[] = "00000000000000000000000000000000";
+const char *const k_towns_files[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
+const char *const k_mac_files[2] = {"Graphics.dat", "Dungeon.dat"};
 
-// The digests of two files of a zip's FM Towns disc, with a receipt in the
-// scan cache: every zip of the collection is tried as a disc, and an
-// unchanged one (a disc of another title included) is not inflated on every
-// scan. 1 with the digests (32 zeros for a file the disc lacks), 0 when the
-// zip holds no disc, -2 when the progress callback stopped the extraction.
-int towns_disc_md5s(const char *zip, const char *const files[2], char (*md5s)[33], GlimmerakZipProgress progress,
-                    void *user) {
-    char keys[2][M12_ASSET_PATH_SIZE];
+// Looks up a receipt of two files of a zip in the scan cache (keys out):
+// true with both digests when both are recorded.
+bool lookup_receipt(const char *zip, const char *tag, const char *const files[2], char (*md5s)[33],
+                    char (*keys)[M12_ASSET_PATH_SIZE]) {
     bool cached = true;
     for (int i = 0; i < 2; ++i) {
-        cached = format_path(keys[i], "%s::glimmerak-tk2-fmtowns-v1::%s", zip, files[i]) &&
-                 asset_scan_cache_lookup_virtual_md5(keys[i], md5s[i]) == 1 && cached;
+        const int n = std::snprintf(keys[i], M12_ASSET_PATH_SIZE, "%s::%s::%s", zip, tag, files[i]);
+        cached = n > 0 && n < (int)M12_ASSET_PATH_SIZE && asset_scan_cache_lookup_virtual_md5(keys[i], md5s[i]) == 1 &&
+                 cached;
     }
-    if (cached) return std::strcmp(md5s[0], k_no_file) == 0 && std::strcmp(md5s[1], k_no_file) == 0 ? 0 : 1;
-    const int rc = m12_fmtowns_package_file_md5s_with_progress(zip, files, 2, md5s, progress, user);
-    if (rc == -2) return -2;
+    return cached;
+}
+
+void store_receipt(char (*keys)[M12_ASSET_PATH_SIZE], char (*md5s)[33]) {
     for (int i = 0; i < 2; ++i) {
-        if (rc != 1 || !md5s[i][0]) m12_copy_text(md5s[i], k_no_file);
+        if (!md5s[i][0]) m12_copy_text(md5s[i], k_no_file);
         asset_scan_cache_store_virtual_md5(keys[i], md5s[i]);
     }
-    return rc == 1 ? 1 : 0;
+}
+
+// The digests of the graphics and dungeon files of the Macintosh volume
+// and of the FM Towns disc a zip may hold (32 zeros for a file not there),
+// each with a receipt in the scan cache: every zip of the collection is
+// tried, and an unchanged one (a disc of another title included) is not
+// inflated on every scan. The CD image the zip's sheet names is read once
+// for both. 1 done, -2 when the progress callback stopped the extraction.
+int disc_md5s(const char *zip, char (*mac)[33], char (*towns)[33], GlimmerakZipProgress progress, void *user) {
+    char mac_keys[2][M12_ASSET_PATH_SIZE], towns_keys[2][M12_ASSET_PATH_SIZE];
+    const bool mac_cached = lookup_receipt(zip, "glimmerak-tk2-mac-v1", k_mac_files, mac, mac_keys);
+    const bool towns_cached = lookup_receipt(zip, "glimmerak-tk2-fmtowns-v1", k_towns_files, towns, towns_keys);
+    if (mac_cached && towns_cached) return 1;
+    uint8_t *image = nullptr;
+    uint64_t size = 0;
+    if (m12_fmtowns_package_image(zip, &image, &size, progress, user) == -2) return -2;
+    if (!mac_cached) {
+        mac[0][0] = mac[1][0] = '\0';
+        Tk2MacMedia media;
+        const int read = image ? tk2_v1_mac_media_read_image(image, (size_t)size, &media)
+                               : tk2_v1_mac_media_read_zip(zip, &media);
+        if (read == 0 && (asset_memory_md5_hex(media.graphics, (size_t)media.graphics_size, mac[0]) != 1 ||
+                          asset_memory_md5_hex(media.dungeon, (size_t)media.dungeon_size, mac[1]) != 1)) {
+            mac[0][0] = mac[1][0] = '\0';
+        }
+        tk2_v1_mac_media_free(&media);
+        store_receipt(mac_keys, mac);
+    }
+    if (!towns_cached) {
+        if (!image || m12_fmtowns_image_file_md5s(image, size, k_towns_files, 2, towns) != 1) {
+            towns[0][0] = towns[1][0] = '\0';
+        }
+        store_receipt(towns_keys, towns);
+    }
+    if (image) glimmerak_zip_free_mapped(image, size);
+    return 1;
+}
+
+// The Amiga installer: six disks, each a zip inside the zip holding one
+// disk image with one part of the LZX archive ("tk2_arcsplit1" to "6").
+struct AmigaParts {
+    uint8_t *bytes[6] = {};
+    size_t sizes[6] = {};
+    ~AmigaParts() {
+        for (uint8_t *b : bytes) std::free(b);
+    }
+};
+
+struct PartCapture {
+    const char *name;
+    uint8_t **bytes;
+    size_t *size;
+};
+
+int capture_part(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
+    PartCapture *c = static_cast<PartCapture *>(ctx);
+    const char *slash = std::strrchr(name, '/');
+    if (*c->bytes || std::strcmp(slash ? slash + 1 : name, c->name) != 0 || size == 0) return 0;
+    *c->bytes = static_cast<uint8_t *>(std::malloc(size));
+    if (!*c->bytes) return -1;
+    std::memcpy(*c->bytes, bytes, size);
+    *c->size = size;
+    return 1;
+}
+
+bool read_installer_disk(const char *zip, unsigned n, uint8_t **part, size_t *part_size) {
+    char suffix[64], name[32];
+    std::snprintf(suffix, sizeof suffix, "(AGA)(M3)(Disk %u of 6)[HD].zip", n);
+    std::snprintf(name, sizeof name, "tk2_arcsplit%u", n);
+    uint8_t *inner = nullptr, *disk = nullptr;
+    uint64_t inner_size = 0, disk_size = 0;
+    if (glimmerak_zip_extract_by_suffix(zip, suffix, &inner, &inner_size) != GLIMMERAK_ZIP_OK) {
+        std::free(inner);
+        return false;
+    }
+    const int rc = glimmerak_zip_extract_memory_by_suffix(inner, (size_t)inner_size, ".adf", &disk, &disk_size);
+    std::free(inner);
+    if (rc != GLIMMERAK_ZIP_OK) {
+        std::free(disk);
+        return false;
+    }
+    PartCapture capture{name, part, part_size};
+    const int walked = glimmerak_amiga_adf_visit_ofs_files(disk, (size_t)disk_size, capture_part, &capture);
+    std::free(disk);
+    return walked >= 0 && *part;
+}
+
+// The digests of the graphics and dungeon files the installer's archive
+// holds (32 zeros when it holds none), with a receipt in the scan cache.
+void amiga_installer_md5s(const char *zip, char (*md5s)[33]) {
+    static const char *const k_files[2] = {"GRAPHICS.DAT", "DUNGEON.DAT"};
+    char keys[2][M12_ASSET_PATH_SIZE];
+    if (lookup_receipt(zip, "glimmerak-tk2-amiga-v1", k_files, md5s, keys)) return;
+    md5s[0][0] = md5s[1][0] = '\0';
+    std::unique_ptr<AmigaParts> parts(new (std::nothrow) AmigaParts);
+    std::unique_ptr<Tk2AmigaLzxArchive> archive(new (std::nothrow) Tk2AmigaLzxArchive);
+    bool read = parts && archive;
+    for (unsigned n = 1; read && n <= 6; ++n) read = read_installer_disk(zip, n, &parts->bytes[n - 1], &parts->sizes[n - 1]);
+    uint8_t *joined = nullptr;
+    size_t joined_size = 0;
+    Tk2AmigaLzxParts list{};
+    for (int i = 0; read && i < 6; ++i) {
+        list.bytes[i] = parts->bytes[i];
+        list.sizes[i] = parts->sizes[i];
+    }
+    if (read && tk2_v1_amiga_lzx_join_parts(&list, &joined, &joined_size) == 1 &&
+        tk2_v1_amiga_lzx_parse(archive.get(), joined, joined_size) == 1 &&
+        tk2_v1_amiga_lzx_has_install_payload(archive.get())) {
+        for (int i = 0; i < 2; ++i) {
+            uint8_t *file = nullptr;
+            size_t size = 0;
+            const Tk2AmigaLzxEntry *entry = tk2_v1_amiga_lzx_find(archive.get(), k_files[i]);
+            if (tk2_v1_amiga_lzx_extract_entry(archive.get(), joined, entry, &file, &size) != 1 ||
+                asset_memory_md5_hex(file, size, md5s[i]) != 1) {
+                md5s[i][0] = '\0';
+            }
+            tk2_v1_amiga_lzx_free(file);
+        }
+    }
+    tk2_v1_amiga_lzx_free(joined);
+    store_receipt(keys, md5s);
 }
 
 // The three packages under their fixed names: the player's named path when
@@ -254,14 +378,27 @@ int m12_tk2_discover_zip_media(const char *zip, M12Tk2MediaProfile *profile, Gli
             return 0;
         }
     }
-    const char *const files[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
-    char md5s[2][33];
-    const int rc = towns_disc_md5s(zip, files, md5s, progress, user);
-    if (rc == -2) return -2;
-    if (rc == 1 && md5_matches(md5s[0], pair_md5(k_pair_fmtowns, 0)) &&
-        md5_matches(md5s[1], pair_md5(k_pair_fmtowns, 1)) && format_path(graphics, "%s::%s", zip, files[0]) &&
-        format_path(dungeon, "%s::%s", zip, files[1])) {
-        fill_profile(profile, k_pair_fmtowns, graphics, dungeon, md5s[0], md5s[1]);
+    char mac[2][33], towns[2][33];
+    if (disc_md5s(zip, mac, towns, progress, user) == -2) return -2;
+    // The Macintosh volume counts with either of its editions' pairs.
+    const int mac_pair = graphics_pair(mac[0]);
+    if ((mac_pair == k_pair_mac || mac_pair == k_pair_mac + 1) && md5_matches(mac[1], pair_md5(mac_pair, 1)) &&
+        format_path(graphics, "%s::%s", zip, "HFS/TKFiles/Graphics.dat") &&
+        format_path(dungeon, "%s::%s", zip, "HFS/TKFiles/Dungeon.dat")) {
+        fill_profile(profile, mac_pair, graphics, dungeon, mac[0], mac[1]);
+        return 0;
+    }
+    if (md5_matches(towns[0], pair_md5(k_pair_fmtowns, 0)) && md5_matches(towns[1], pair_md5(k_pair_fmtowns, 1)) &&
+        format_path(graphics, "%s::%s", zip, k_towns_files[0]) && format_path(dungeon, "%s::%s", zip, k_towns_files[1])) {
+        fill_profile(profile, k_pair_fmtowns, graphics, dungeon, towns[0], towns[1]);
+        return 0;
+    }
+    char amiga[2][33];
+    amiga_installer_md5s(zip, amiga);
+    if (md5_matches(amiga[0], pair_md5(k_pair_amiga, 0)) && md5_matches(amiga[1], pair_md5(k_pair_amiga, 1)) &&
+        format_path(graphics, "%s::%s", zip, "TK2_archive.LZX/GRAPHICS.DAT") &&
+        format_path(dungeon, "%s::%s", zip, "TK2_archive.LZX/DUNGEON.DAT")) {
+        fill_profile(profile, k_pair_amiga, graphics, dungeon, amiga[0], amiga[1]);
         return 0;
     }
     return -1;
@@ -487,10 +624,12 @@ void m12_publish_tk2_amiga_required_files(M12AssetStatus *status, int game) {
     if (!status || game != M12_GAME_TK2) return;
     static const char *const family[] = {"amiga-en"};
     char base[M12_ASSET_PATH_SIZE];
-    // The installer's archive is the launch folder the package step set.
-    if (packaged_owner(status, family, 1, base) && status->runtime_data_dir[M12_GAME_TK2][0]) {
-        publish_members(status, status->runtime_data_dir[M12_GAME_TK2], "TK2_archive.LZX/GRAPHICS.DAT",
-                        "TK2_archive.LZX/DUNGEON.DAT", pair_md5(k_pair_amiga, 0), pair_md5(k_pair_amiga, 1));
+    // The files lie in the package the match names, as for the other
+    // families: the launch folder is not the package when the collection's
+    // zips admitted it before the package step ran.
+    if (packaged_owner(status, family, 1, base)) {
+        publish_members(status, base, "TK2_archive.LZX/GRAPHICS.DAT", "TK2_archive.LZX/DUNGEON.DAT",
+                        pair_md5(k_pair_amiga, 0), pair_md5(k_pair_amiga, 1));
     }
 }
 

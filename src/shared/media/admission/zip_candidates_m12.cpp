@@ -16,6 +16,7 @@
 #include "asset_vpath.h"
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
+#include "fmtowns_package.h"
 #include "fsp_paths.h"
 #include "rqz_amiga_admission_m12.h"
 #include "tk1_dungeon_owner_m12.h"
@@ -223,25 +224,17 @@ int examine_rqz_package(M12AssetStatus *status, int game, const char *candidate,
     RqzImage image;
     bool aborted = false;
     if (!read_rqz_image(candidate, member, progress, &image, &aborted)) return aborted ? -1 : 0;
-    FmtownsDiscIndex disc{};
-    int mode = -1;
     // Raw 2,352-byte sectors first, as the CD's own image keeps them.
-    for (int m : {1, 0}) {
-        if (mode < 0 && image.size > 39983 && fmtowns_disc_probe(image.bytes, (size_t)image.size, m, &disc) == 0) {
-            mode = m;
-        }
-    }
+    const int mode = image.size > 39983 ? fmtowns_image_sector_mode(image.bytes, image.size, nullptr) : -1;
     if (mode < 0) return 0;
     for (int i = 0; i < 4; ++i) {
         std::memcpy(md5s[i], k_rqz_no_file, sizeof k_rqz_no_file);
-        const FmtownsDiscEntry *entry = fmtowns_disc_find(&disc, what[i]);
+        // The Japanese folder comes after the whole English one.
         uint8_t *bytes = nullptr;
         size_t n = 0;
-        if (!entry || entry->is_directory || entry->size == 0 ||
-            fmtowns_disc_extract_alloc(image.bytes, (size_t)image.size, mode, entry, &bytes, &n) != 0) {
-            continue;
-        }
-        if (asset_memory_md5_hex(bytes, n, md5s[i]) != 1) std::memcpy(md5s[i], k_rqz_no_file, sizeof k_rqz_no_file);
+        if (!fmtowns_image_extract(image.bytes, image.size, mode, what[i], &bytes, &n)) continue;
+        if (n == 0 || asset_memory_md5_hex(bytes, n, md5s[i]) != 1)
+            std::memcpy(md5s[i], k_rqz_no_file, sizeof k_rqz_no_file);
         std::free(bytes);
     }
     for (int l = 0; l < 2; ++l) {

@@ -111,6 +111,66 @@ int fmtowns_disc_probe(const uint8_t *image, size_t image_size, int sector_mode,
     return 0;
 }
 
+int fmtowns_disc_locate(const uint8_t *image, size_t image_size, int sector_mode, const char *path,
+                        FmtownsDiscEntry *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!image || !path || !path[0]) return -1;
+    uint64_t off = 0;
+    const size_t need = sector_mode == 1 ? 16u * FMTOWNS_RAW_SECTOR_BYTES + 16 + FMTOWNS_SECTOR_BYTES
+                                         : 17u * FMTOWNS_SECTOR_BYTES;
+    if (image_size < need || !sector_span(image_size, sector_mode, 16, &off)) return -1;
+    const uint8_t *pvd = image + off;
+    if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0) return -1;
+    uint32_t extent = gk_le32(pvd + 158), length = gk_le32(pvd + 166), budget = FMTOWNS_LIST_SECTOR_BUDGET;
+    bool is_dir = true;
+    const char *part = path;
+    for (int depth = 0; part[0]; ++depth) {
+        const char *slash = std::strchr(part, '/');
+        const size_t want = slash ? (size_t)(slash - part) : std::strlen(part);
+        // Only a folder is entered, never deeper than the listing goes.
+        if (!is_dir || want == 0 || depth > (int)FMTOWNS_MAX_DIR_DEPTH) return -1;
+        bool found = false;
+        uint64_t remaining = length;
+        for (uint64_t s = extent; remaining > 33 && !found; ++s) {
+            if (budget == 0 || !sector_span(image_size, sector_mode, s, &off)) return -1;
+            --budget;
+            const uint8_t *d = image + off;
+            const size_t used = remaining < FMTOWNS_SECTOR_BYTES ? (size_t)remaining : (size_t)FMTOWNS_SECTOR_BYTES;
+            for (size_t pos = 0; pos + 33 < used;) {
+                const size_t reclen = d[pos];
+                if (reclen == 0 || pos + reclen > used) break;
+                const uint8_t *r = d + pos;
+                const size_t idlen = r[32];
+                if (idlen > reclen - 33) break;
+                pos += reclen;
+                size_t n = 0;
+                while (n < idlen && r[33 + n] != ';') ++n;
+                while (n > 0 && r[33 + n - 1] == ' ') --n;
+                if (idlen <= 1 || n != want) continue;
+                size_t i = 0;
+                while (i < n && ascii_lower(r[33 + i]) == ascii_lower((unsigned char)part[i])) ++i;
+                if (i != n) continue;
+                extent = gk_le32(r + 2);
+                length = gk_le32(r + 10);
+                is_dir = (r[25] & 0x02) != 0;
+                found = true;
+                break;
+            }
+            remaining -= used;
+        }
+        if (!found) return -1;
+        part += want;
+        if (*part == '/') ++part;
+    }
+    const size_t pn = std::strlen(path) < sizeof out->path - 1 ? std::strlen(path) : sizeof out->path - 1;
+    std::memcpy(out->path, path, pn);
+    out->extent = extent;
+    out->size = length;
+    out->is_directory = is_dir ? 1u : 0u;
+    return 0;
+}
+
 const FmtownsDiscEntry *fmtowns_disc_find(const FmtownsDiscIndex *disc, const char *path) {
     if (!disc || !path) return nullptr;
     int n = disc->entry_count;
@@ -134,6 +194,13 @@ int fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size, int sect
     if (out_size) *out_size = 0;
     if (!image || !entry || !out_data || !out_size) return -1;
     uint32_t size = entry->size;
+    // The last sector is checked before anything is allocated: a damaged
+    // record may claim up to 4 GiB of a disc a few sectors long.
+    uint64_t last = 0;
+    if (size > 0 && !sector_span(image_size, sector_mode, (uint64_t)entry->extent + (size - 1) / FMTOWNS_SECTOR_BYTES,
+                                 &last)) {
+        return -1;
+    }
     uint8_t *buf = static_cast<uint8_t *>(std::malloc(size ? size : 1));
     if (!buf) return -1;
     uint32_t done = 0;

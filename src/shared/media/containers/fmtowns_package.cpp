@@ -37,35 +37,47 @@ int fmtowns_package_open_image(FmtownsPackage *package, const char *zip,
     return 1;
 }
 
-int fmtowns_package_open_disc(FmtownsPackage *package, const char *zip,
-                              GlimmerakZipProgress progress, void *user) {
-    if (!fmtowns_package_open_image(package, zip, progress, user)) return 0;
+int fmtowns_image_sector_mode(const uint8_t *image, uint64_t image_size, FmtownsDiscIndex *index) {
+    FmtownsDiscIndex scratch;
     for (int mode : {1, 0}) {
-        if (fmtowns_disc_probe(package->image, (size_t)package->image_size, mode,
-                               &package->index) == 0) {
-            package->sector_mode = mode;
-            return 1;
-        }
+        if (fmtowns_disc_probe(image, (size_t)image_size, mode, index ? index : &scratch) == 0) return mode;
     }
-    return 0;
+    return -1;
 }
 
-int fmtowns_package_extract(const FmtownsPackage *package, const char *file, uint8_t **out,
-                            size_t *out_size) {
+int fmtowns_image_extract(const uint8_t *image, uint64_t image_size, int sector_mode, const char *file,
+                          uint8_t **out, size_t *out_size) {
     if (!out || !out_size) return 0;
     *out = nullptr;
     *out_size = 0;
-    if (!package || !file || !package->index.valid) return 0;
-    const FmtownsDiscEntry *entry = fmtowns_disc_find(&package->index, file);
-    if (!entry || entry->is_directory) return 0;
-    if (fmtowns_disc_extract_alloc(package->image, (size_t)package->image_size,
-                                   package->sector_mode, entry, out, out_size) != 0) {
+    if (!image || !file) return 0;
+    FmtownsDiscEntry entry;
+    if (fmtowns_disc_locate(image, (size_t)image_size, sector_mode, file, &entry) != 0 || entry.is_directory)
+        return 0;
+    if (fmtowns_disc_extract_alloc(image, (size_t)image_size, sector_mode, &entry, out, out_size) != 0) {
         std::free(*out);
         *out = nullptr;
         *out_size = 0;
         return 0;
     }
     return 1;
+}
+
+int fmtowns_package_open_disc(FmtownsPackage *package, const char *zip,
+                              GlimmerakZipProgress progress, void *user) {
+    if (!fmtowns_package_open_image(package, zip, progress, user)) return 0;
+    const int mode = fmtowns_image_sector_mode(package->image, package->image_size, &package->index);
+    if (mode < 0) return 0;
+    package->sector_mode = mode;
+    return 1;
+}
+
+int fmtowns_package_extract(const FmtownsPackage *package, const char *file, uint8_t **out,
+                            size_t *out_size) {
+    if (out) *out = nullptr;
+    if (out_size) *out_size = 0;
+    if (!package || !package->index.valid) return 0;
+    return fmtowns_image_extract(package->image, package->image_size, package->sector_mode, file, out, out_size);
 }
 
 void fmtowns_package_close(FmtownsPackage *package) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "fsp_paths.h"
 #include "gk_bytes.h"
 
 namespace {
@@ -159,6 +160,9 @@ int zorva_iso_open(ZorvaIso *iso, const char *path) {
     clear(iso);
     if (!path || !path[0]) return -1;
     keep_label(iso, path);
+    // A sheet may name anything: a pipe or a device would block the scan
+    // on its open or its reads.
+    if (!FSP_FileExists(path)) return -1;
     iso->file = std::fopen(path, "rb");
     if (!iso->file) return -1;
     const int rc = open_layout(iso);
@@ -288,7 +292,8 @@ int zorva_iso_cue_media_receipt(const char *cue_path, ZorvaCueMediaReceipt *rece
             break;
         }
         ++receipt->files_named;
-        if (FILE *f = std::fopen(path, "rb")) {
+        FILE *f = FSP_FileExists(path) ? std::fopen(path, "rb") : nullptr;
+        if (f) {
             std::fclose(f);
             ++receipt->files_present;
         } else {

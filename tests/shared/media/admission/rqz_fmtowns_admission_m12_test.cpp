@@ -157,6 +157,20 @@ TEST_F(RqzFmtowns, APackageIsReadOnceAndItsReceiptReusedUntilItIsTouched) {
     EXPECT_EQ(d->found, 1);
 }
 
+// The disc's English folder holds many files, as the real one does: the
+// Japanese side behind it is still read.
+TEST_F(RqzFmtowns, BothSidesOfAPackageAreAdmittedBehindAFullEnglishFolder) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    Files files = {{"CDATA/GRAPHICS.DAT", en}, {"CDATA/DUNGEON.DAT", en_dungeon}, {"CJDATA/GRAPHICS.DAT", ja},
+                   {"CJDATA/DUNGEON.DAT", ja_dungeon}};
+    for (int i = 0; i < 40; ++i) files.push_back({"CDATA/A" + std::to_string(100 + i) + ".HMX", "hunk"});
+    const std::string zip = dir.file("Tarkaneth-Rekzaal-Expansion-Set-1_FM-Towns_JA-EN.zip");
+    ASSERT_TRUE(gktest::write_file(zip, package(files)));
+    EXPECT_EQ(m12_admit_rqz_fmtowns_archive(status.get(), M12_GAME_RQZ, roots, 1, nullptr), 1);
+    EXPECT_EQ(matched("fmtowns-en"), zip + "::CDATA/GRAPHICS.DAT");
+    EXPECT_EQ(matched("fmtowns-ja"), zip + "::CJDATA/GRAPHICS.DAT");
+}
+
 TEST_F(RqzFmtowns, ALanguageNeedsItsGraphicsAndAKnownDungeon) {
     const struct {
         int language;

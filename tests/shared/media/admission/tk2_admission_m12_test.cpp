@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "amiga_lzx_builder.h"
 #include "asset_find_md5.h"
 #include "cd_image_fixture.h"
 #include "test_support.h"
@@ -174,6 +175,86 @@ TEST_F(Tk2Admission, AnFmtownsPackageIsAnsweredFromTheScanCacheOnceItWasRead) {
         }
     }
     asset_find_batch_end(0);
+}
+
+// The Macintosh CD as players keep it: its raw image, with the HFS volume
+// inside, in a zip beside the sheet that names it.
+TEST_F(Tk2Admission, MacintoshPackagesAreReadThroughTheirVolume) {
+    if (!cdfix::have("genisoimage")) GTEST_SKIP() << "no genisoimage";
+    gktest::TempDir work;
+    std::string iso;
+    ASSERT_TRUE(cdfix::make_hfs_iso(work.path(), {{"TKFiles/Graphics.dat", mac}, {"TKFiles/Dungeon.dat", mac_dungeon}},
+                                    work.file("m.iso")));
+    ASSERT_TRUE(gktest::read_file(work.file("m.iso"), &iso));
+    const std::string package = gktest::stored_zip(
+        {{"TK2.CUE", "FILE \"TK2.BIN\" BINARY\n  TRACK 01 MODE1/2352\n"}, {"TK2.BIN", cdfix::to_raw(iso)}});
+    const std::string first = dir.file("Tarkaneth-II-Wendmoore_Mac_EN.zip");
+    const std::string second = dir.file("Tarkaneth-II-Wendmoore_Mac_EN (1).zip");
+    ASSERT_TRUE(gktest::write_file(first, package));
+    m12_admit_tk2_mac_archive(status.get(), M12_GAME_TK2, roots, 1, nullptr);
+    EXPECT_EQ(matched("mac-en-retail"), first + "::HFS/TKFiles/Graphics.dat");
+    EXPECT_EQ(std::string(slot("mac-en-retail").md5), md5_of(mac));
+    EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_TK2]), first);
+    EXPECT_EQ(m12_tk2_virtual_path_has_native_owner(&slot("mac-en-retail")), 1);
+
+    // Of two good packages in one folder the later is recorded.
+    ASSERT_TRUE(gktest::write_file(second, package));
+    fresh();
+    m12_admit_tk2_mac_archive(status.get(), M12_GAME_TK2, roots, 1, nullptr);
+    EXPECT_EQ(matched("mac-en-retail"), second + "::HFS/TKFiles/Graphics.dat");
+
+    // Among the collection's zips, a Macintosh CD under any name is known
+    // too, and a disc of the wrong dungeon is not.
+    gktest::TempDir other;
+    ASSERT_TRUE(gktest::write_file(other.file("mac cd.zip"), package));
+    ASSERT_TRUE(cdfix::make_hfs_iso(work.path(), {{"TKFiles/Graphics.dat", mac}, {"TKFiles/Dungeon.dat", pc_dungeon}},
+                                    work.file("w.iso")));
+    ASSERT_TRUE(gktest::read_file(work.file("w.iso"), &iso));
+    ASSERT_TRUE(gktest::write_file(other.file("wrong.zip"),
+                                   gktest::stored_zip({{"W.CUE", "FILE \"W.BIN\" BINARY\n"}, {"W.BIN", cdfix::to_raw(iso)}})));
+    for (const char *zip : {"mac cd.zip", "wrong.zip"}) {
+        SCOPED_TRACE(zip);
+        fresh();
+        const bool good = std::strcmp(zip, "wrong.zip") != 0;
+        EXPECT_EQ(m12_admit_tk2_zip_profile(status.get(), M12_GAME_TK2, other.file(zip).c_str(), 0, nullptr), good ? 1 : 0);
+        EXPECT_EQ(matched("mac-en-retail"), good ? other.file(zip) + "::HFS/TKFiles/Graphics.dat" : "-");
+    }
+}
+
+// The Amiga installer package: six disk zips inside it, each disk image
+// holding one part of the installer's LZX archive.
+TEST_F(Tk2Admission, TheAmigaInstallerIsReadThroughItsSixDisks) {
+    auto package = [&](const std::string &graphics, int disks) {
+        const std::string archive = gktest::lzx_archive(
+            {gktest::lzx_stored("GRAPHICS.DAT", graphics), gktest::lzx_stored("DUNGEON.DAT", mac_dungeon),
+             gktest::lzx_stored("CD.DAT", std::string(176, 'c')), gktest::lzx_stored("music/WM00.MOD", "m0"),
+             gktest::lzx_stored("music/WM09.MOD", "m9")});
+        std::vector<gktest::ZipMember> members = {{"readme.txt", "six disks"}};
+        const size_t piece = (archive.size() + 5) / 6;
+        for (int n = 1; n <= disks; ++n) {
+            const std::string part = archive.substr((size_t)(n - 1) * piece, piece);
+            const std::string adf = gktest::build_ofs_adf({{"tk2_arcsplit" + std::to_string(n), part}}).bytes;
+            const std::string disk = "Tarkaneth II (AGA)(M3)(Disk " + std::to_string(n) + " of 6)[HD]";
+            members.push_back({disk + ".zip", gktest::stored_zip({{disk + ".adf", adf}})});
+        }
+        return gktest::stored_zip(members);
+    };
+    const std::string zip = dir.file("Tarkaneth-II-Wendmoore_Amiga_EN.zip");
+    ASSERT_TRUE(gktest::write_file(zip, package(amiga, 6)));
+    m12_admit_tk2_amiga_archive(status.get(), M12_GAME_TK2, roots, 1, nullptr);
+    EXPECT_EQ(matched("amiga-en"), zip + "::TK2_archive.LZX/GRAPHICS.DAT");
+    EXPECT_EQ(std::string(slot("amiga-en").md5), md5_of(amiga));
+    EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_TK2]), zip);
+    EXPECT_EQ(m12_tk2_virtual_path_has_native_owner(&slot("amiga-en")), 1);
+
+    for (const auto &[what, bytes] : std::vector<std::pair<const char *, std::string>>{
+             {"a disk missing", package(amiga, 5)}, {"another graphics file", package(pc_en, 6)}}) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(gktest::write_file(zip, bytes));
+        fresh();
+        m12_admit_tk2_amiga_archive(status.get(), M12_GAME_TK2, roots, 1, nullptr);
+        EXPECT_EQ(matched("amiga-en"), "-");
+    }
 }
 
 TEST_F(Tk2Admission, ANamedLooseFrenchGraphicsLeavesExactlyThatEdition) {

@@ -196,7 +196,8 @@ TEST_F(ZorvaMedia, ACollectionsExtractedTreeIsMatchedAndRunsFromItsFolder) {
 // The fan translations' 7z package: its English image holding the game
 // tree gives the English fan translation under the catalogue's digest (the
 // image itself is not hashed) and title E runs from the package; an image
-// without the tree gives nothing.
+// without the tree gives nothing, and so does one that unpacks to more than
+// the 7z reader takes (its padding of zeros packs to a few kilobytes).
 TEST_F(ZorvaMedia, TheFanTranslationPackageIsRecognisedByItsEnglishImage) {
     if (!cdfix::have_iso_tool() || !cdfix::have("7zz")) GTEST_SKIP() << "no ISO 9660 tool or 7zz";
     const std::string package = "Tarkaneth Zorva for Sega Saturn Japanese, English and French.7z";
@@ -205,9 +206,11 @@ TEST_F(ZorvaMedia, TheFanTranslationPackageIsRecognisedByItsEnglishImage) {
         const char *name;
         Files files;
         bool matched;
+        bool past_limits;  // the image padded with zeros to 33 MiB
     } cases[] = {
-        {"the game tree", tree("en", {}), true},
-        {"no LEV01.DGN", {{"TK.BIN", tk}}, false},
+        {"the game tree", tree("en", {}), true, false},
+        {"no LEV01.DGN", {{"TK.BIN", tk}}, false, false},
+        {"the game tree in an image above 32 MiB", tree("en", {}), false, true},
     };
     const M12AssetVersion *row =
         M12_Catalogue_GetVersion("zorva", M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-fan-v2"));
@@ -216,15 +219,21 @@ TEST_F(ZorvaMedia, TheFanTranslationPackageIsRecognisedByItsEnglishImage) {
         SCOPED_TRACE(c.name);
         gktest::TempDir root, work;
         ASSERT_TRUE(cdfix::make_iso(work.path(), c.files, work.file(image)));
-        ASSERT_TRUE(cdfix::sh(work.path(), "7zz a -t7z '" + root.file(package) + "' '" + image + "'"));
-        std::string iso;
-        ASSERT_TRUE(gktest::read_file(work.file(image), &iso));
+        if (c.past_limits) {
+            ASSERT_TRUE(cdfix::sh(work.path(), "truncate -s 33M '" + image + "'"));
+        }
+        ASSERT_TRUE(cdfix::sh(work.path(), "7zz a -t7z -mx1 -mmt=1 '" + root.file(package) + "' '" + image + "'"));
         ASSERT_EQ(M12_AssetStatus_Scan(status.get(), root.path().c_str()), 1);
         EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "zorva"), c.matched ? 1 : 0);
+        char roots[1][M12_ASSET_PATH_SIZE] = {};
+        std::snprintf(roots[0], sizeof roots[0], "%s", root.path().c_str());
+        EXPECT_EQ(m12_admit_zorva_7z_directory_source(status.get(), M12_GAME_ZORVA, roots, 1), c.matched ? 1 : 0);
         if (!c.matched) {
             EXPECT_EQ(matched("zorva-saturn-en-fan-v2"), "-");
             continue;
         }
+        std::string iso;
+        ASSERT_TRUE(gktest::read_file(work.file(image), &iso));
         EXPECT_EQ(matched("zorva-saturn-en-fan-v2"), root.file(package) + "::" + image);
         EXPECT_EQ(std::string(version("zorva-saturn-en-fan-v2").md5), row->md5);
         EXPECT_NE(std::string(row->md5), md5_of(iso));

@@ -93,6 +93,56 @@ TEST(FmtownsDisc, ListsOnlyTheFirst32EntriesAndRefusesEntriesPastTheImage) {
     EXPECT_EQ(fmtowns_cdda_extract(bytes(iso), iso.size(), (uint32_t)(iso.size() / 2352), 1, &p, &n), -1);
 }
 
+// The package readers look a file up by its path: what the 32-entry
+// listing leaves out (the Japanese folder after a full English one) is
+// found, in either sector mode; a file is never entered as a folder.
+TEST(FmtownsDisc, LocatesFilesTheListingLeavesOut) {
+    REQUIRE_ISO_TOOL();
+    gktest::TempDir dir;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 40; ++i) files.push_back({"CDATA/F" + std::to_string(100 + i) + ".DAT", "english"});
+    files.push_back({"CJDATA/GRAPHICS.DAT", "japanese graphics"});
+    ASSERT_TRUE(cdfix::make_iso(dir.path(), files, dir.file("two.iso")));
+    std::string iso;
+    ASSERT_TRUE(gktest::read_file(dir.file("two.iso"), &iso));
+    const std::string raw = cdfix::to_raw(iso);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        const std::string &image = mode == 1 ? raw : iso;
+        FmtownsDiscIndex disc;
+        ASSERT_EQ(fmtowns_disc_probe(bytes(image), image.size(), mode, &disc), 0);
+        EXPECT_EQ(fmtowns_disc_find(&disc, "CJDATA/GRAPHICS.DAT"), nullptr);
+        FmtownsDiscEntry e;
+        ASSERT_EQ(fmtowns_disc_locate(bytes(image), image.size(), mode, "cjdata/graphics.dat", &e), 0);
+        EXPECT_STREQ(e.path, "cjdata/graphics.dat");
+        EXPECT_EQ(e.is_directory, 0u);
+        uint8_t *p = nullptr;
+        size_t n = 0;
+        ASSERT_EQ(fmtowns_disc_extract_alloc(bytes(image), image.size(), mode, &e, &p, &n), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(p), n), "japanese graphics");
+        std::free(p);
+        ASSERT_EQ(fmtowns_disc_locate(bytes(image), image.size(), mode, "CDATA", &e), 0);
+        EXPECT_EQ(e.is_directory, 1u);
+        for (const char *missing : {"CJDATA/DUNGEON.DAT", "CDATA/F100.DAT/X", "GRAPHICS.DAT", "CJDATA//GRAPHICS.DAT", ""}) {
+            SCOPED_TRACE(missing);
+            EXPECT_EQ(fmtowns_disc_locate(bytes(image), image.size(), mode, missing, &e), -1);
+            EXPECT_EQ(e.path[0], '\0');
+        }
+    }
+    FmtownsDiscEntry e;
+    EXPECT_EQ(fmtowns_disc_locate(bytes(iso), iso.size(), 1, "CJDATA/GRAPHICS.DAT", &e), -1);
+
+    // A record claiming far more than the disc holds is refused before any
+    // block of that size is asked for.
+    FmtownsDiscEntry huge{};
+    huge.extent = 20;
+    huge.size = 0xFFFFFFF0u;
+    uint8_t *p = nullptr;
+    size_t n = 0;
+    EXPECT_EQ(fmtowns_disc_extract_alloc(bytes(iso), iso.size(), 0, &huge, &p, &n), -1);
+    EXPECT_EQ(p, nullptr);
+}
+
 // A folder record pointing back at the root would list the root again and
 // again without end.
 TEST(FmtownsDisc, FolderPointingBackAtTheRootEndsTheListing) {

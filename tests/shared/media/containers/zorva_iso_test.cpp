@@ -118,6 +118,8 @@ TEST_F(ZorvaIsoDisc, AMemoryImageTooShortForItsDescriptorIsRefused) {
 
 TEST_F(ZorvaIsoDisc, ASheetOpensItsOneDataTrack) {
     ASSERT_TRUE(gktest::write_file(work.file("audio.bin"), std::string(60000, '\x11')));
+    // A named pipe that nothing writes to would hold an open for ever.
+    ASSERT_EQ(gktest::run_program({"mkfifo", work.file("pipe.bin")}).exit_code, 0);
     const struct {
         const char *name, *sheet;
         int expected;
@@ -126,6 +128,7 @@ TEST_F(ZorvaIsoDisc, ASheetOpensItsOneDataTrack) {
         {"indented, backslashes", "\t  file \".\\disc.iso\" BINARY\n", 4},
         {"two copies of the data track", "FILE disc.iso BINARY\nFILE \"disc.iso\" BINARY\n", -1},
         {"audio only", "FILE audio.bin BINARY\n  TRACK 01 AUDIO\n", -1},
+        {"a pipe before the data track", "FILE pipe.bin BINARY\nFILE disc.iso BINARY\n", 4},
         {"no FILE keyword", "FILES disc.iso BINARY\n", -1},
         {"empty", "", -1},
     };
@@ -166,6 +169,10 @@ TEST(ZorvaIsoCue, FileLinesAndTheMediaReceipt) {
     ASSERT_TRUE(gktest::write_file(dir.file("b.bin"), "b"));
     EXPECT_EQ(zorva_iso_cue_media_receipt(dir.file("s.cue").c_str(), &receipt), 0);
     EXPECT_EQ(receipt.complete, 1u);
+    ASSERT_EQ(gktest::run_program({"mkfifo", dir.file("p.bin")}).exit_code, 0);
+    ASSERT_TRUE(gktest::write_file(dir.file("s.cue"), "FILE a.bin BINARY\nFILE p.bin BINARY\n"));
+    EXPECT_EQ(zorva_iso_cue_media_receipt(dir.file("s.cue").c_str(), &receipt), 1) << "a pipe is no track file";
+    EXPECT_EQ(receipt.files_missing, 1u);
     ASSERT_TRUE(gktest::write_file(dir.file("s.cue"), "REM nothing\n"));
     EXPECT_EQ(zorva_iso_cue_media_receipt(dir.file("s.cue").c_str(), &receipt), 1);
     EXPECT_EQ(zorva_iso_cue_media_receipt(dir.file("none.cue").c_str(), &receipt), -1);
