@@ -515,6 +515,7 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     int first_foreign_line = 0;
     int known_lines = 0;
     int key_lines = 0;
+    size_t nul_bytes_before = 0;
     while (m12_settings_next_line(&lines, line, sizeof line)) {
         ++line_number;
         // A byte-order mark an editor put in front of the first line.
@@ -523,7 +524,12 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
         const M12LineKind kind = m12_read_line(config, text);
         if (kind == kLineKnown) ++known_lines;
         if (kind == kLineKnown || kind == kLineUnknown) ++key_lines;
-        if (kind == kLineNotSetting && !first_foreign_line) first_foreign_line = line_number;
+        // A NUL byte cuts the line short where it is read: whatever
+        // follows it would go unseen, so it marks text that is not settings.
+        const bool cut = lines.nul_bytes > nul_bytes_before;
+        nul_bytes_before = lines.nul_bytes;
+        if ((kind == kLineNotSetting || cut) && !first_foreign_line)
+            first_foreign_line = line_number;
     }
     bool read_failed = std::ferror(file) != 0;
     std::fclose(file);

@@ -798,9 +798,12 @@ TEST_F(ConfigM12, TextThatIsNotSettingsIsKeptAsideBeforeTheDefaultsReplaceIt) {
     };
     const Case cases[] = {
         {"binary bytes", std::string("PK\x03\x04\x00\x01\xff garbage\n\x00\x00", 18), 0, 960},
+        {"text behind a NUL", std::string("\x00\x00the player's notes\n", 21), 0, 960},
+        {"a file of NULs", std::string(64, '\0'), 0, 960},
         {"another program's file", "[window]\nwidth = 1000\n", 0, 960},
         {"only keys this program does not have", "colour = \"red\"\nwidth = 1000\n", 0, 960},
-        {"settings with a broken line", "layout_migration_version = 2\nwindow_width = 1000\n<<<<<<< mine\n", 1, 1000},
+        {"settings with a broken line",
+         "layout_migration_version = 2\nwindow_width = 1000\n<<<<<<< mine\n", 1, 1000},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(gktest::write_file(path_, c.text));
