@@ -483,6 +483,10 @@ void m12_reset_with_override(M12Config *config, const char *override_dir) {
     }
 }
 
+// The settings file last named as not settings and not movable aside.
+// Main thread only, like every load.
+char s_not_kept_reported[M12_CONFIG_PATH_SIZE];
+
 int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     m12_reset_with_override(config, override_dir);
     if (!config->config_path[0]) return kLoadUnreadable;
@@ -553,11 +557,14 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
         if (moved) {
             std::fprintf(stderr, "glimmerak: settings file %s has text that is not settings (line %d); kept as %s\n",
                          config->config_path, where, kept);
-        } else {
+        } else if (std::strcmp(s_not_kept_reported, config->config_path) != 0) {
+            // The file stays, and the game view loads the settings every
+            // tick: said once, not on every load.
             std::fprintf(stderr,
                          "glimmerak: settings file %s has text that is not settings (line %d) and could not be "
                          "kept aside\n",
                          config->config_path, where);
+            m12_copy_cut(s_not_kept_reported, sizeof s_not_kept_reported, config->config_path);
         }
         if (known_lines == 0) {
             m12_reset_with_override(config, override_dir);
