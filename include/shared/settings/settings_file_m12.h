@@ -16,6 +16,7 @@ struct M12SettingsLines {
     size_t size;
     size_t pos;
     std::FILE *file;
+    size_t nul_bytes;  // NUL bytes met so far: a text file holds none
 };
 
 void m12_settings_lines_from_text(M12SettingsLines *lines, const char *text, size_t size);

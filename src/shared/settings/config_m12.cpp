@@ -483,6 +483,10 @@ void m12_reset_with_override(M12Config *config, const char *override_dir) {
     }
 }
 
+// The settings file last named as not settings and not movable aside.
+// Main thread only, like every load.
+char s_not_kept_reported[M12_CONFIG_PATH_SIZE];
+
 int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     m12_reset_with_override(config, override_dir);
     if (!config->config_path[0]) return kLoadUnreadable;
@@ -515,6 +519,7 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     int first_foreign_line = 0;
     int known_lines = 0;
     int key_lines = 0;
+    size_t nul_bytes_before = 0;
     while (m12_settings_next_line(&lines, line, sizeof line)) {
         ++line_number;
         // A byte-order mark an editor put in front of the first line.
@@ -523,7 +528,12 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
         const M12LineKind kind = m12_read_line(config, text);
         if (kind == kLineKnown) ++known_lines;
         if (kind == kLineKnown || kind == kLineUnknown) ++key_lines;
-        if (kind == kLineNotSetting && !first_foreign_line) first_foreign_line = line_number;
+        // A NUL byte cuts the line short where it is read: whatever
+        // follows it would go unseen, so it marks text that is not settings.
+        const bool cut = lines.nul_bytes > nul_bytes_before;
+        nul_bytes_before = lines.nul_bytes;
+        if ((kind == kLineNotSetting || cut) && !first_foreign_line)
+            first_foreign_line = line_number;
     }
     bool read_failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -547,11 +557,14 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
         if (moved) {
             std::fprintf(stderr, "glimmerak: settings file %s has text that is not settings (line %d); kept as %s\n",
                          config->config_path, where, kept);
-        } else {
+        } else if (std::strcmp(s_not_kept_reported, config->config_path) != 0) {
+            // The file stays, and the game view loads the settings every
+            // tick: said once, not on every load.
             std::fprintf(stderr,
                          "glimmerak: settings file %s has text that is not settings (line %d) and could not be "
                          "kept aside\n",
                          config->config_path, where);
+            m12_copy_cut(s_not_kept_reported, sizeof s_not_kept_reported, config->config_path);
         }
         if (known_lines == 0) {
             m12_reset_with_override(config, override_dir);

@@ -21,12 +21,12 @@ int next_byte(M12SettingsLines *lines) {
 
 void m12_settings_lines_from_text(M12SettingsLines *lines, const char *text, size_t size) {
     if (!lines) return;
-    *lines = {text ? text : "", text ? size : 0, 0, nullptr};
+    *lines = {text ? text : "", text ? size : 0, 0, nullptr, 0};
 }
 
 void m12_settings_lines_from_file(M12SettingsLines *lines, std::FILE *file) {
     if (!lines) return;
-    *lines = {nullptr, 0, 0, file};
+    *lines = {nullptr, 0, 0, file, 0};
 }
 
 int m12_settings_next_line(M12SettingsLines *lines, char *line, size_t size) {
@@ -39,6 +39,7 @@ int m12_settings_next_line(M12SettingsLines *lines, char *line, size_t size) {
     while ((c = next_byte(lines)) != EOF) {
         any = true;
         if (c == '\n') break;
+        if (c == 0) ++lines->nul_bytes;
         if (len + 1 < size) line[len++] = static_cast<char>(c);
     }
     line[len] = '\0';

@@ -798,9 +798,12 @@ TEST_F(ConfigM12, TextThatIsNotSettingsIsKeptAsideBeforeTheDefaultsReplaceIt) {
     };
     const Case cases[] = {
         {"binary bytes", std::string("PK\x03\x04\x00\x01\xff garbage\n\x00\x00", 18), 0, 960},
+        {"text behind a NUL", std::string("\x00\x00the player's notes\n", 21), 0, 960},
+        {"a file of NULs", std::string(64, '\0'), 0, 960},
         {"another program's file", "[window]\nwidth = 1000\n", 0, 960},
         {"only keys this program does not have", "colour = \"red\"\nwidth = 1000\n", 0, 960},
-        {"settings with a broken line", "layout_migration_version = 2\nwindow_width = 1000\n<<<<<<< mine\n", 1, 1000},
+        {"settings with a broken line",
+         "layout_migration_version = 2\nwindow_width = 1000\n<<<<<<< mine\n", 1, 1000},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(gktest::write_file(path_, c.text));
@@ -840,7 +843,15 @@ TEST_F(ConfigM12, TextThatIsNotSettingsIsNeverSavedOverWhenItCannotBeKeptAside) 
     for (int n = 2; n <= 99; ++n) ASSERT_TRUE(gktest::write_file(path_ + ".unreadable-" + std::to_string(n), "kept"));
     ASSERT_TRUE(gktest::write_file(path_, "not settings\n"));
     M12Config config;
-    EXPECT_EQ(M12_Config_Load(&config, nullptr), 0);
+    testing::internal::CaptureStderr();
+    // The game view loads on every tick: the file is named once.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(M12_Config_Load(&config, nullptr), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "settings file " + path_ +
+        " has text that is not settings (line 1) and could not be kept aside\n";
+    ASSERT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
     EXPECT_EQ(config.window_width, 960);
     EXPECT_EQ(M12_Config_Save(&config), 0);
     EXPECT_EQ(M12_Config_SetLastSavePath("/saves/q.sav"), 0);
