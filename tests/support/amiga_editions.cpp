@@ -35,27 +35,6 @@ size_t run_at(const std::vector<uint8_t> &pixels, size_t at, size_t limit) {
     return n;
 }
 
-// A file appears whole or not at all: written beside its place, then renamed.
-bool write_whole(const std::string &path, const std::vector<uint8_t> &bytes, std::string *error) {
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (f) f.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-        if (f) f.flush();
-        if (!f) {
-            std::remove(temp.c_str());
-            if (error) *error = "cannot write " + path;
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 std::vector<uint8_t> edition_graphics() {
     GraphicsDatBuilder b = synthetic_graphics_builder();
     for (Pc34Item item : pc34_graphics_items()) {

@@ -11,9 +11,6 @@
 
 namespace gktest {
 
-namespace {
-
-// A file appears whole or not at all: written beside its place, then renamed.
 bool write_whole(const std::string &path, const Bytes &bytes, std::string *error) {
     const std::string temp = path + ".tmp";
     {
@@ -33,8 +30,6 @@ bool write_whole(const std::string &path, const Bytes &bytes, std::string *error
     }
     return true;
 }
-
-}  // namespace
 
 const SyntheticEditionFiles &synthetic_edition_files(SyntheticVariant variant) {
     static const SyntheticEditionFiles standard = [] {

@@ -27,6 +27,10 @@
 
 namespace gktest {
 
+// Writes a file whole or not at all: beside its place, then renamed; the
+// path goes into `error` when it fails.
+bool write_whole(const std::string &path, const Bytes &bytes, std::string *error);
+
 struct SyntheticEditionFiles {
     Bytes graphics;  // DATA/GRAPHICS.DAT
     Bytes dungeon;   // DATA/DUNGEON.DAT
