@@ -9,35 +9,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "bench_support.h"
 
-#include "asset_loader_m11.h"
+#include "dungeon_builder.h"
+#include "fixture_game_view.h"
 #include "game_view_m11.h"
 #include "hall_frame_m11.h"
+#include "hall_mirror_m11.h"
 
 namespace {
 
-void install(M11GameView *view, int graphic, int w, int h) {
-    std::vector<uint8_t> px((size_t)w * h);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = (uint8_t)(1 + (i * 7 + (size_t)graphic) % 15);
-    M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, graphic, px.data(), w, h);
-}
-
-M11GameView *make_view() {
-    auto *view = new M11GameView{};
-    M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "bench");
-    install(view, 40, 144, 73);   // the candidate panel
-    install(view, 26, 256, 87);   // the portrait sheet
-    std::snprintf(view->game_id, sizeof view->game_id, "tk1");
-    view->started = 1;
-    view->hall_candidate_ordinal = 0;
-    view->hall_party_index = 0;
-    view->mirror_candidate_pending = 1;
-    view->inventory_open = 1;
-    return view;
+// The fixture game with the party facing a champion mirror, whose champion
+// is selected: the candidate whose panel each frame admits.
+void place_mirror(gktest::StandardDungeon &d) {
+    d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
+                    gktest::StandardDungeon::kMirrorY, 1);
+    d.builder.set_party(1, 2, 3);
 }
 
 // One frame's hall checks and publish; false when a step refused.
@@ -55,19 +44,21 @@ bool frame(M11GameView *view, std::vector<uint8_t> &picture) {
 
 void BM_HallChecksAndCapturePublish(benchmark::State &state) {
     m11_tk1_hall_frame_records_reset();
-    std::unique_ptr<M11GameView> view(make_view());
+    gktest::FixtureGameView f({.edit = place_mirror});
+    M11GameView *view = f.started ? &f.view() : nullptr;
     std::vector<uint8_t> picture(320 * 200);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = (uint8_t)(i * 13);
-    if (!frame(view.get(), picture)) {
+    if (!view || M11_GameView_SelectFrontMirrorCandidate(view) != 1) {
+        state.SkipWithError("the fixture's mirror champion could not be selected");
+    } else if (!frame(view, picture)) {
         state.SkipWithError("the hall frame was not admitted and published");
     } else {
         bool ok = true;
-        benchsupport::timed_percentiles(state, [&] { ok = frame(view.get(), picture) && ok; });
+        benchsupport::timed_percentiles(state, [&] { ok = frame(view, picture) && ok; });
         if (!ok) state.SkipWithError("a frame was not published");
     }
     benchmark::DoNotOptimize(m11_tk1_runtime_capture_receipt()->hash);
     m11_tk1_hall_frame_records_reset();
-    M11_AssetLoader_Shutdown(&view->asset_loader);
 }
 
 BENCHMARK(BM_HallChecksAndCapturePublish)->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,10 @@ int M11_GameView_BeginMirrorCandidateReincarnateRename(M11GameView *view);
 int M11_GameView_ApplyMirrorCandidateRenameCommand(M11GameView *view, int32_t command);
 int M11_GameView_ApplyMirrorCandidateRenameAscii(M11GameView *view, int32_t character);
 int M11_GameView_HandleMirrorCandidateRenameClick(M11GameView *view, int32_t x, int32_t y);
+// The candidate store's two chain words (the receipts stored so far, and
+// their identities folded one into the next), which a frame admitted for
+// the candidate names. 1 when the store is this view's; else 0 and zeros.
+int m11_tk1_hoc_candidate_chain_words(const M11GameView *view, uint32_t out[2]);
 // The hall's menu route for the view's state; 1 when one applies.
 int M11_GameView_GetTk1HocMenuRouteReceipt(const M11GameView *view, Tk1V1EntranceMenuRoute *receipt);
 // At most 20 characters of a title, unprintable ones as spaces, trailing

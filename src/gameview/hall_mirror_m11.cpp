@@ -120,16 +120,41 @@ enum : int32_t {
 // cancellation: the view that holds the candidate, the mirror's first
 // sensor and the selection receipt. One candidate is open in the program
 // at a time; a view that finds the record another's takes it over.
+//
+// The two chain words tie every receipt to the one before it: the first
+// counts the receipts stored (never 0 once one is), the second folds each
+// stored receipt's identity into the one before. A frame admitted for a
+// candidate names them, so an admission left from an earlier selection of
+// the same mirror, slot and tick is still told apart from the current one.
 struct CandidateRecord {
     const M11GameView *owner;
     int32_t sensor_index;
+    uint32_t chain[2];
     Tk1V1CandidateSelection selection;
     // How the click on the mirror was admitted.
     Tk1V1HocClickPresentationReceipt presentation;
     Tk1V1HocClickAdmissionReceipt admission;
     Tk1V1HocSelectionReceipt selection_state;
+    int32_t selection_published;
+    // How the last candidate left the panel.
+    Tk1V1HocPresentationReceipt outcome;
 };
-CandidateRecord s_candidate{nullptr, -1, {}, {}, {}, {}};
+CandidateRecord s_candidate{nullptr, -1, {0, 0}, {}, {}, {}, {}, 0, {}};
+
+// The store as this view's: another view's is reset and taken over.
+CandidateRecord &own_store(const M11GameView *view) {
+    if (s_candidate.owner != view) s_candidate = CandidateRecord{view, -1, {0, 0}, {}, {}, {}, {}, 0, {}};
+    return s_candidate;
+}
+
+// The chain words after a receipt with these identity words.
+void chain_next(const uint32_t before[2], const uint32_t *identity, int32_t count, uint32_t after[2]) {
+    after[0] = before[0] + 1 ? before[0] + 1 : 1;
+    uint32_t h = (2166136261u ^ before[1]) * 16777619u;
+    h = (h ^ after[0]) * 16777619u;
+    for (int32_t i = 0; i < count; ++i) h = (h ^ identity[i]) * 16777619u;
+    after[1] = h;
+}
 
 bool title_a(const M11GameView *view) { return view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE; }
 
@@ -142,7 +167,45 @@ void clear_candidate(M11GameView *view) {
     view->champion_candidate_panel = 0;
     view->inventory_open = 0;
     view->inventory_champion_ordinal = 0;
-    if (s_candidate.owner == view) s_candidate = CandidateRecord{nullptr, -1, {}, {}, {}, {}};
+    // The chain words and the last outcome stay for the next candidate.
+    if (s_candidate.owner == view) {
+        s_candidate.sensor_index = -1;
+        s_candidate.selection = Tk1V1CandidateSelection{};
+        s_candidate.presentation = Tk1V1HocClickPresentationReceipt{};
+        s_candidate.admission = Tk1V1HocClickAdmissionReceipt{};
+        s_candidate.selection_state = Tk1V1HocSelectionReceipt{};
+        s_candidate.selection_published = 0;
+    }
+}
+
+// How the candidate left the panel (the command applied, nothing open any
+// more), checked and stored with the next chain words. 1 when stored.
+int publish_outcome(M11GameView *view, int32_t command, int32_t ordinal, int32_t retired_before,
+                    int32_t retired_after) {
+    if (s_candidate.owner != view) return 0;
+    Tk1V1HocPresentationFacts f{};
+    f.command = command;
+    f.candidate_open = view->mirror_candidate_pending ? 1 : 0;
+    f.panel_open = view->champion_candidate_panel ? 1 : 0;
+    f.portrait_ordinal = ordinal;
+    f.state_portrait_ordinal = ordinal;
+    f.party_count = view->world.party.champion_count;
+    f.state_party_count = view->world.party.champion_count;
+    f.retired_before = retired_before;
+    f.retired_after = retired_after;
+    // A kept champion's mirror goes dark; a cancelled one shows its
+    // portrait again.
+    f.portrait_drawn = command == kCancelCommand ? 1 : 0;
+    Tk1V1HocPresentationReceipt r{};
+    if (!TK1_V1_HocCandidatePresentation_BuildReceiptPc34(&f, &r) || !r.admitted) {
+        s_candidate.outcome = Tk1V1HocPresentationReceipt{};
+        return 0;
+    }
+    const uint32_t identity[4] = {(uint32_t)command, (uint32_t)ordinal, (uint32_t)r.party_count,
+                                  (uint32_t)r.retired_count};
+    chain_next(s_candidate.chain, identity, 4, s_candidate.chain);
+    s_candidate.outcome = r;
+    return 1;
 }
 
 void repair_dead_leader(Tk1Party &p) {
@@ -168,7 +231,7 @@ Tk1Champion *candidate(M11GameView *view) {
 
 // The confirmation and cancellation stand on the selection this view made.
 bool selection_current(const M11GameView *view, int32_t command) {
-    if (s_candidate.owner != view || !s_candidate.selection.valid) return false;
+    if (s_candidate.owner != view || !s_candidate.selection_published || !s_candidate.selection.valid) return false;
     const Tk1V1CandidateSelection &s = s_candidate.selection;
     const int32_t slot = view->hall_party_index, count = view->world.party.champion_count;
     // The receipt numbers the candidate from 1 by its party slot and keeps
@@ -224,14 +287,17 @@ void apply_reincarnation(M11GameView *view, int32_t slot, Tk1Champion &c) {
     }
 }
 
-// The mirror's sensor goes dark once its champion has joined.
-void retire_sensor(M11GameView *view, int32_t index) {
+// The mirror's sensor goes dark once its champion has joined. 1 when one
+// was retired.
+int retire_sensor(M11GameView *view, int32_t index) {
     Tk1DungeonThings *t = view->world.dungeon_things;
-    if (!t || !t->sensors || index < 0 || index >= t->sensor_count) return;
+    if (!t || !t->sensors || index < 0 || index >= t->sensor_count) return 0;
+    const int was_live = t->sensors[index].sensor_type != 0;
     t->sensors[index].sensor_type = 0;
     // Bits 0-6 of the stored record's first data word hold the type.
     uint8_t *raw = tk1_thing_stored_record(t, TK1_THING_SENSOR, index);
     if (raw) raw[2] = (uint8_t)(raw[2] & 0x80);
+    return was_live;
 }
 
 void display_name(const M11GameView *view, char *out, size_t size) {
@@ -361,6 +427,15 @@ int admit_mirror_click(M11GameView *view, const M11ViewportCell &cell, int32_t o
 
 }  // namespace
 
+int m11_tk1_hoc_candidate_chain_words(const M11GameView *view, uint32_t out[2]) {
+    const bool own = view && s_candidate.owner == view;
+    if (out) {
+        out[0] = own ? s_candidate.chain[0] : 0;
+        out[1] = own ? s_candidate.chain[1] : 0;
+    }
+    return own ? 1 : 0;
+}
+
 void m11_format_champion_title(const char *title, char *buffer, size_t size) {
     if (!buffer || size == 0) return;
     size_t n = 0;
@@ -464,7 +539,10 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
         m11_set_inspect_readout(view, "CHAMPION MIRROR", "ORIGINAL RECORD AND C026 PORTRAIT ARE REQUIRED");
         return 0;
     }
-    CandidateRecord admitted{view, sensor_index, selection, {}, {}, {}};
+    // The click is presented on the chain of the store it joins.
+    CandidateRecord admitted = own_store(view);
+    admitted.sensor_index = sensor_index;
+    admitted.selection = selection;
     if (!admit_mirror_click(view, cell, ordinal, slot, facts, selection, have_record ? 1 : 0, atlas ? 1 : 0,
                             &admitted))
         return 0;
@@ -481,6 +559,10 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
     view->champion_candidate_panel = 1;
     view->inventory_open = 1;
     view->inventory_champion_ordinal = slot + 1;
+    const uint32_t identity[5] = {(uint32_t)ordinal, (uint32_t)(slot + 1), (uint32_t)p.champion_count,
+                                  (uint32_t)admitted.presentation.candidate_slot_plus_one, view->world.tick};
+    chain_next(admitted.chain, identity, 5, admitted.chain);
+    admitted.selection_published = 1;
     s_candidate = admitted;
     if (slot == 0) view->first_recruit_tick = view->world.tick;
 
@@ -524,8 +606,10 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
     view->fallen_champions_reported &= ~(1u << slot);
     repair_dead_leader(p);
     if (p.champion_count == 1) p.leader = 0;
-    retire_sensor(view, s_candidate.sensor_index);
+    const int32_t ordinal = view->hall_candidate_ordinal;
+    const int32_t retired = retire_sensor(view, s_candidate.sensor_index);
     clear_candidate(view);
+    publish_outcome(view, reincarnate ? kReincarnateCommand : kResurrectCommand, ordinal, 0, retired);
     m11_refresh_hash(view);
     m11_set_status(view, "MIRROR", reincarnate ? "REINCARNATED" : "RESURRECTED");
     char heading[M11_READOUT_HEADING_SIZE];
@@ -544,7 +628,9 @@ int M11_GameView_CancelMirrorCandidate(M11GameView *view) {
     F0643_PARTY_ClearChampionSlot_Compat(&p, view->hall_party_index);
     if (p.champion_count == 0) p.leader = -1;
     // The mirror's sensor stays: the champion can be chosen again.
+    const int32_t ordinal = view->hall_candidate_ordinal;
     clear_candidate(view);
+    publish_outcome(view, kCancelCommand, ordinal, 0, 0);
     m11_refresh_hash(view);
     m11_set_status(view, "MIRROR", "CANCELLED");
     m11_set_inspect_readout(view, "CHAMPION MIRROR", "SELECTION CANCELLED");

@@ -34,7 +34,7 @@ struct M11Tk1HocFrameAdmission {
     int32_t valid[4];
     int32_t kind;  // 2 the candidate panel
     uint16_t candidate;  // the candidate's party slot
-    int32_t source[2];   // the mirror's portrait and the candidate's party slot
+    uint32_t source[2];  // the candidate store's two chain words
     uint32_t tick;
     M11Tk1HocZone panel;     // by default the inventory panel 80, 52, 144 x 73
     M11Tk1HocZone portrait;  // by default 96, 35, 32 x 29
@@ -55,13 +55,15 @@ struct M11Tk1HocFinalCapture {
 // The published admission (process-wide).
 const M11Tk1HocFrameAdmission *m11_tk1_hoc_runtime_frame_admission(void);
 // Clears the admission and publishes it again for this frame: with a
-// candidate pending and not being renamed, its slot set, the inventory
+// candidate pending and not being renamed, its slot set, the candidate
+// store this view's (the admission names its chain words), the inventory
 // panel zone known, graphic 40 of the panel's size and graphic 26 a
 // portrait sheet that holds the candidate's portrait. 1 when published.
 int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view);
 // 1 when no admission is needed (no candidate, or its panel not in the
-// plain view) or the published one is this view's, of this tick and of the
-// current candidate (copied to `out` when given); else 0.
+// plain view) or the published one is this view's, of this tick, of the
+// candidate's slot and of the candidate store's current chain words
+// (copied to `out` when given); else 0.
 int m11_tk1_hoc_runtime_frame_admission_current(const M11GameView *view, M11Tk1HocFrameAdmission *out);
 // 1 when the candidate's capture is built from the admission and echoes
 // it: the admission valid, of kind 2 and this tick, graphics 40 and 26
@@ -110,11 +112,16 @@ void m11_tk1_runtime_capture_route_evidence(const M11GameView *view, int32_t rou
 int m11_tk1_runtime_capture_publish(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
 const M11Tk1RuntimeCaptureReceipt *m11_tk1_runtime_capture_receipt(void);
 // The materials of the frame being composed that a consumer of the hall's
-// presented frame checks: the champion mirror drawn on the wall ahead (its
-// picture and the portrait over it, both with colour 10 left out), under
-// the frame's serial (counted from 1 per composed frame, never 0). Built
-// after the dungeon view; a frame without a mirror drawn carries no
-// material, so its receipt is valid but not admitted.
+// presented frame checks, under the frame's serial (counted from 1 per
+// composed frame, never 0). A hall frame is one whose dungeon view shows a
+// champion mirror; its materials are what the view drew: the mirror ahead
+// (its picture and the portrait over it, both with colour 10 left out),
+// the inscription written on the wall ahead, the floor items (the last one
+// drawn standing for them) and the squares they lie on, the 16 colours the
+// view was presented in and the view's drawing order (the schedule's steps,
+// the steps its census ran, its hash). Built after the dungeon view; any
+// other frame carries no material, so its receipt is valid but not
+// admitted.
 void m11_tk1_hoc_build_presented_frame_consumer(M11GameView *view);
 void M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(Tk1V1HocPresentedFrameConsumer *out);
 // Forgets every record (the admission, the routes, the receipt, the last

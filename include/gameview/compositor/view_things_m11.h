@@ -26,6 +26,14 @@ int m11_tk1_cell_has_marker(const M11ViewportCell *cell);
 // last frame.
 void m11_tk1_view_things_begin_frame();
 
+// The floor items the frame's thing passes drew (diagnostics only).
+struct M11Tk1FrameFloorObjects {
+    int32_t items;
+    uint32_t squares;     // bit depth * 5 + lateral + 2 (depth 0-3) for each square with one
+    uint32_t order_hash;  // FNV-1a 32 folded over each item's depth, lateral, view cell and thing, as drawn
+};
+const M11Tk1FrameFloorObjects *m11_tk1_view_frame_floor_objects();
+
 // Things of the centre square at depth index 0-2 (depth 1-3) inside the
 // depth's corridor frame (frame coordinates). The square must be sampled
 // and open. 1 when something was drawn.

@@ -1,14 +1,22 @@
 #include "hall_frame_m11.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "asset_loader_m11.h"
+#include "dungeon_view_m11.h"
 #include "game_view_m11.h"
+#include "hall_mirror_m11.h"
 #include "indexed_draw_m11.h"
 #include "tk1_hoc_candidate_receipts.h"
 #include "tk1_screen_zones.h"
 #include "view_blits_m11.h"
+#include "view_inscription_m11.h"
 #include "view_ornaments_m11.h"
+#include "view_schedule_m11.h"
+#include "view_sprites_m11.h"
+#include "view_things_m11.h"
+#include "vga_palette_tk1.h"
 
 namespace {
 
@@ -79,13 +87,131 @@ bool candidate_shown(const M11GameView *view) {
     return view->mirror_candidate_pending && view->hall_candidate_ordinal >= 0 && !view->mirror_rename_active;
 }
 
+// The champion mirror ahead: its picture whole and the portrait's cell of
+// the atlas, as loaded.
+void gather_mirror(M11GameView *view, const M11Tk1HocMirrorHostPresentationReceipt &mirror,
+                   Tk1V1HocPresentedFrameFacts *facts) {
+    const M11Picture *glass = M11_AssetLoader_Load(&view->asset_loader, mirror.backing_graphic);
+    auto &m = facts->mirror;
+    m.present = 1;
+    m.ornament_graphic = mirror.backing_graphic;
+    m.portrait_graphic = mirror.portrait_graphic;
+    m.sizes[0] = mirror.backing_width;
+    m.sizes[1] = mirror.backing_height;
+    m.sizes[2] = mirror.portrait_width;
+    m.sizes[3] = mirror.portrait_height;
+    m.transparent[0] = mirror.backing_transparent;
+    m.transparent[1] = mirror.portrait_transparent;
+    m.hash[0] = glass ? region_hash(glass, mirror.backing_graphic, 0, 0, glass->width, glass->height) : 0;
+    m.hash[1] = region_hash(M11_AssetLoader_Load(&view->asset_loader, mirror.portrait_graphic),
+                            mirror.portrait_graphic, mirror.portrait_src_x, mirror.portrait_src_y,
+                            mirror.portrait_width, mirror.portrait_height);
+}
+
+// The inscription written on the wall ahead: its text, layout and glyphs
+// as the receipt of its drawing names them, and the font it was read from.
+void gather_inscription(M11GameView *view, Tk1V1HocPresentedFrameFacts *facts) {
+    M11Tk1InscriptionPresentationReceipt r{};
+    if (!M11_GameView_GetTk1InscriptionHostPresentationReceipt(&r) || !r.drawn) return;
+    const M11Picture *font = M11_AssetLoader_Load(&view->asset_loader, r.font_graphic);
+    auto &in = facts->inscription;
+    in.present = 1;
+    in.material = TK1_HOC_INSCRIPTION_MATERIAL;
+    const int32_t sizes[7] = {r.text_length,  r.line_count,   r.word_count, r.captured_codes,
+                              r.glyph_width,  r.glyph_height, font && font->valid ? font->width : 0};
+    for (int i = 0; i < 7; ++i) in.sizes[i] = sizes[i];
+    in.hash[0] = r.word_hash;
+    in.hash[1] = r.glyph_code_hash;
+    in.hash[2] = r.font_hash;
+    in.hash[3] = r.capture_hash;
+}
+
+// The floor items the view drew, described by the last one drawn, and the
+// squares (lanes) they lie on.
+void gather_floor_objects(Tk1V1HocPresentedFrameFacts *facts) {
+    const M11Tk1FrameFloorObjects &objects = *m11_tk1_view_frame_floor_objects();
+    M11Tk1ItemHostReceipt last{};
+    if (objects.items <= 0 || !M11_GameView_GetTk1FloorItemHostPresentationReceipt(&last) || !last.valid ||
+        !last.floor) {
+        return;
+    }
+    auto &fl = facts->floor_objects;
+    fl.present = 1;
+    fl.count = objects.items;
+    fl.transparent = last.transparent;
+    fl.position = last.view_cell;
+    fl.sizes[0] = last.width;
+    fl.sizes[1] = last.height;
+    fl.sizes[2] = last.source_width;
+    fl.sizes[3] = last.source_height;
+    fl.hash = last.hash_after;
+    int32_t squares = 0, depths = 0;
+    for (int32_t depth = 0; depth <= 3; ++depth) {
+        const uint32_t row = (objects.squares >> (depth * 5)) & 31u;
+        if (row) ++depths;
+        for (uint32_t bits = row; bits; bits &= bits - 1) ++squares;
+    }
+    auto &ln = facts->lanes;
+    ln.present = 1;
+    ln.counts[0] = squares;
+    ln.counts[1] = depths;
+    ln.hash = objects.order_hash;
+}
+
+// The 16 colours the view was presented in: the FM Towns edition's own
+// palette of the light level when it has them, else the VGA palette's.
+void gather_palette(const M11GameView *view, Tk1V1HocPresentedFrameFacts *facts) {
+    const int32_t level = m11_tk1_view_presented_palette();
+    if (level < 0 || level > 5) return;
+    uint8_t rgb[48];
+    if (view->tk1_fmtowns_dungeon_palettes) {
+        std::memcpy(rgb, view->tk1_fmtowns_level_palettes[level], sizeof rgb);
+    } else {
+        for (int c = 0; c < 16; ++c) std::memcpy(rgb + 3 * c, F9010_VGA_GetColorRgb_Compat(c, level), 3);
+    }
+    auto &pa = facts->palette;
+    pa.present = 1;
+    pa.entries = 16;
+    pa.hash = fnv1a32(rgb, sizeof rgb);
+}
+
+// A hall frame is one that shows a champion mirror: its materials are the
+// mirror ahead, the inscription, the floor items and their squares, the
+// palette and the drawing order of the view. Any other frame carries none.
+void gather_hall_material(M11GameView *view, Tk1V1HocPresentedFrameFacts *facts) {
+    M11Tk1F0128SchedulerReceipt schedule{};
+    if (!M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&schedule) || !schedule.census_ran) return;
+    M11Tk1HocMirrorHostPresentationReceipt mirror{};
+    M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&mirror);
+    M11Tk1HocMirrorFrameReceipt mirrors{};
+    M11_GameView_GetTk1HocMirrorFrameReceipt(&mirrors);
+    bool hall = mirror.drawn != 0;
+    for (int32_t i = 0; i < mirrors.count && i < M11_TK1_MIRROR_FRAME_ENTRIES; ++i)
+        if (mirrors.entries[i].used && mirrors.entries[i].drawn) hall = true;
+    if (!hall) return;
+    if (mirror.drawn) gather_mirror(view, mirror, facts);
+    gather_inscription(view, facts);
+    gather_floor_objects(facts);
+    gather_palette(view, facts);
+    // The schedule's steps, the ones its census ran, and its hash.
+    auto &order = facts->draw_order;
+    order.present = 1;
+    order.words[0] = (int32_t)schedule.step_count;
+    order.words[1] = (int32_t)schedule.census_steps;
+    order.words[2] = (int32_t)schedule.hash_lo;
+}
+
 }  // namespace
 
 const M11Tk1HocFrameAdmission *m11_tk1_hoc_runtime_frame_admission(void) { return &s_admission; }
 
 int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view) {
     s_admission = M11Tk1HocFrameAdmission{};
-    if (!view || !candidate_shown(view) || view->hall_party_index < 0) return 0;
+    uint32_t chain[2] = {0, 0};
+    if (!view || !candidate_shown(view) || view->hall_party_index < 0 ||
+        !m11_tk1_hoc_candidate_chain_words(view, chain)) {
+        return 0;
+    }
     const Tk1V1Rect panel = tk1_v1_inventory_panel_rect_pc34();
     if (panel.width <= 0 || panel.height <= 0) return 0;
     int32_t pw = 0, ph = 0, aw = 0, ah = 0;
@@ -101,8 +227,7 @@ int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view) {
     // The candidate's receipts and the pictures the host would draw the
     // panel from must name the same candidate, tick and pictures.
     const uint32_t tick = view->world.tick;
-    const uint32_t identity[3] = {(uint32_t)view->hall_candidate_ordinal, (uint32_t)view->hall_party_index,
-                                  (uint32_t)(uint16_t)view->hall_party_index};
+    const uint32_t identity[3] = {(uint32_t)view->hall_candidate_ordinal, chain[0], chain[1]};
     Tk1V1HocFrameBridgeReceipt bridge{};
     bridge.complete = 1;
     bridge.tick = tick;
@@ -129,8 +254,8 @@ int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view) {
     a.valid[0] = a.valid[1] = a.valid[2] = a.valid[3] = 1;
     a.kind = 2;
     a.candidate = (uint16_t)view->hall_party_index;
-    a.source[0] = view->hall_candidate_ordinal;
-    a.source[1] = view->hall_party_index;
+    a.source[0] = chain[0];
+    a.source[1] = chain[1];
     a.tick = view->world.tick;
     a.panel = M11Tk1HocZone{panel.x, panel.y, panel.width, panel.height};
     a.portrait = kDefaultPortrait;
@@ -144,9 +269,11 @@ int m11_tk1_hoc_runtime_frame_admission_current(const M11GameView *view, M11Tk1H
     if (!view) return 0;
     if (view->hall_candidate_ordinal < 0 || !view->mirror_candidate_pending || view->mirror_rename_active) return 1;
     const M11Tk1HocFrameAdmission &a = s_admission;
+    uint32_t chain[2] = {0, 0};
+    if (!m11_tk1_hoc_candidate_chain_words(view, chain)) return 0;
     if (a.owner != view || !a.valid[0] || !a.valid[1] || !a.valid[2] || !a.valid[3] || a.kind != 2 ||
-        a.tick != view->world.tick || a.candidate != (uint16_t)view->hall_party_index ||
-        a.source[0] != view->hall_candidate_ordinal || a.source[1] != view->hall_party_index) {
+        a.tick != view->world.tick || a.candidate != (uint16_t)view->hall_party_index || a.source[0] != chain[0] ||
+        a.source[1] != chain[1]) {
         return 0;
     }
     if (out) *out = a;
@@ -256,30 +383,7 @@ void m11_tk1_hoc_build_presented_frame_consumer(M11GameView *view) {
     if (++s_frame_serial == 0) s_frame_serial = 1;
     Tk1V1HocPresentedFrameFacts facts{};
     facts.serial = s_frame_serial;
-    M11Tk1HocMirrorHostPresentationReceipt mirror{};
-    M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&mirror);
-    if (view && view->asset_loader_bound && mirror.drawn) {
-        // The hashes are of the pictures as loaded: the mirror whole, the
-        // portrait's cell of the atlas.
-        const M11Picture *glass = M11_AssetLoader_Load(&view->asset_loader, mirror.backing_graphic);
-        const uint32_t glass_hash =
-            glass ? region_hash(glass, mirror.backing_graphic, 0, 0, glass->width, glass->height) : 0;
-        const uint32_t face_hash =
-            region_hash(M11_AssetLoader_Load(&view->asset_loader, mirror.portrait_graphic), mirror.portrait_graphic,
-                        mirror.portrait_src_x, mirror.portrait_src_y, mirror.portrait_width, mirror.portrait_height);
-        auto &m = facts.mirror;
-        m.present = 1;
-        m.ornament_graphic = mirror.backing_graphic;
-        m.portrait_graphic = mirror.portrait_graphic;
-        m.sizes[0] = mirror.backing_width;
-        m.sizes[1] = mirror.backing_height;
-        m.sizes[2] = mirror.portrait_width;
-        m.sizes[3] = mirror.portrait_height;
-        m.transparent[0] = mirror.backing_transparent;
-        m.transparent[1] = mirror.portrait_transparent;
-        m.hash[0] = glass_hash;
-        m.hash[1] = face_hash;
-    }
+    if (view && view->asset_loader_bound) gather_hall_material(view, &facts);
     tk1_v1_hoc_presented_frame_consumer_build_receipt_pc34(&facts, &s_consumer);
 }
 

@@ -60,6 +60,17 @@ void record_pile_target(const M11GameView *view, const M11Tk1FloorItem &item) {
     }
 }
 
+M11Tk1FrameFloorObjects s_frame_floor_objects{0, 0, 2166136261u};
+
+void record_frame_floor_object(const M11Tk1FloorItem &item) {
+    M11Tk1FrameFloorObjects &f = s_frame_floor_objects;
+    ++f.items;
+    if (item.depth >= 0 && item.depth <= 3 && item.lateral >= -2 && item.lateral <= 2)
+        f.squares |= 1u << (item.depth * 5 + item.lateral + 2);
+    const int32_t words[4] = {item.depth, item.lateral, item.view_cell, (int32_t)item.thing};
+    for (const int32_t word : words) f.order_hash = (f.order_hash ^ (uint32_t)word) * 16777619u;
+}
+
 // The floor items of a sampled square whose view cells pass the order (and
 // `cell_mask`, a bit per view cell), in the zone given in frame
 // coordinates. 1 when any was drawn.
@@ -127,7 +138,12 @@ int m11_tk1_cell_has_marker(const M11ViewportCell *cell) {
                : 0;
 }
 
-void m11_tk1_view_things_begin_frame() { s_m11_tk1_rendered_pile_target_count = 0; }
+void m11_tk1_view_things_begin_frame() {
+    s_m11_tk1_rendered_pile_target_count = 0;
+    s_frame_floor_objects = M11Tk1FrameFloorObjects{0, 0, 2166136261u};
+}
+
+const M11Tk1FrameFloorObjects *m11_tk1_view_frame_floor_objects() { return &s_frame_floor_objects; }
 
 int m11_draw_tk1_f0115_floor_item_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                          const M11Tk1FloorItem *item) {
@@ -151,7 +167,10 @@ int m11_draw_tk1_f0115_floor_item_sprite(M11GameView *view, uint8_t *fb, int32_t
                                                       it.pile, it.depth, it.zone_row, 10,
                                                       (M11_ITEM_RECEIPT_FLOOR << 16) | 1);
     }
-    if (drawn) record_pile_target(view, it);
+    if (drawn) {
+        record_pile_target(view, it);
+        record_frame_floor_object(it);
+    }
     return drawn ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
 #include "golden.h"
+#include "hall_mirror_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "png_image.h"
 #include "indexed_draw_m11.h"
@@ -22,6 +24,11 @@
 #include "synthetic_graphics.h"
 #include "test_support.h"
 #include "tk1_frame_m11.h"
+#include "vga_palette_tk1.h"
+#include "dungeon_view_m11.h"
+#include "view_schedule_m11.h"
+#include "view_sprites_m11.h"
+#include "view_things_m11.h"
 
 namespace {
 
@@ -46,15 +53,20 @@ protected:
         m11_tk1_hall_frame_records_reset();
     }
     M11GameView &view() { return f_.view(); }
-    // The mirror champion of slot 0 looked at as the candidate.
+    // The party faces the fixture's mirror and selects its champion, who
+    // joins as slot 0 and is looked at as the candidate.
     void look_at_candidate() {
         M11GameView &v = view();
-        v.hall_candidate_ordinal = 0;
-        v.hall_party_index = 0;
-        v.mirror_candidate_pending = 1;
-        v.mirror_rename_active = 0;
-        v.inventory_open = 1;
         v.world.tick = 40;
+        ASSERT_EQ(M11_GameView_SelectFrontMirrorCandidate(&v), 1);
+        ASSERT_EQ(v.hall_candidate_ordinal, 0);
+        ASSERT_EQ(v.hall_party_index, 0);
+        ASSERT_EQ(v.inventory_open, 1);
+    }
+    static void place_mirror(gktest::StandardDungeon &d) {
+        d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
+                        gktest::StandardDungeon::kMirrorY, 1);
+        d.builder.set_party(1, 2, 3);
     }
     bool zone_is(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour) const {
         for (int32_t j = y; j < y + h; ++j)
@@ -63,7 +75,7 @@ protected:
         return true;
     }
     gktest::ScopedEnv chrome_{"GLIMMERAK_V1_CHROME", nullptr};
-    gktest::FixtureGameView f_{{.champion = true}};
+    gktest::FixtureGameView f_{{.edit = place_mirror}};
     std::vector<uint8_t> fb_;
 };
 
@@ -103,10 +115,6 @@ TEST_F(HallFrame, ACandidatesAdmissionIsCurrentForItsTickAndPictures) {
     EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), &copy), 0);
     EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), &copy, &capture), 0);
     view().world.tick = 40;
-    // Another candidate than the admitted one.
-    view().hall_candidate_ordinal = 1;
-    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), &copy), 0);
-    view().hall_candidate_ordinal = 0;
     // The portrait sheet changed since the admission: its capture no longer
     // echoes it.
     const M11Picture *sheet = M11_AssetLoader_Load(&view().asset_loader, 26);
@@ -118,6 +126,66 @@ TEST_F(HallFrame, ACandidatesAdmissionIsCurrentForItsTickAndPictures) {
     EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), &copy, &capture), 0);
     EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), nullptr, &capture), 0);
     EXPECT_EQ(m11_tk1_hoc_final_runtime_capture_current(&view(), &copy, nullptr), 0);
+}
+
+// The admission names the candidate store's two chain words: one that
+// names other words, even by a single bit, is not current.
+TEST_F(HallFrame, TheAdmissionIsCurrentOnlyForTheStoresChainWords) {
+    look_at_candidate();
+    ASSERT_EQ(m11_tk1_hoc_publish_runtime_frame_admission(&view()), 1);
+    uint32_t chain[2] = {};
+    ASSERT_EQ(m11_tk1_hoc_candidate_chain_words(&view(), chain), 1);
+    EXPECT_NE(chain[0], 0u);
+    const M11Tk1HocFrameAdmission published = *m11_tk1_hoc_runtime_frame_admission();
+    EXPECT_EQ(published.source[0], chain[0]);
+    EXPECT_EQ(published.source[1], chain[1]);
+    ASSERT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), nullptr), 1);
+
+    // The record is process-wide; the cases spoil it in place, as a stale
+    // or foreign publication would leave it.
+    auto &record = const_cast<M11Tk1HocFrameAdmission &>(*m11_tk1_hoc_runtime_frame_admission());
+    struct Case {
+        const char *name;
+        void (*spoil)(M11Tk1HocFrameAdmission &);
+    };
+    const Case cases[] = {
+        {"first chain word, lowest bit", [](M11Tk1HocFrameAdmission &a) { a.source[0] ^= 1u; }},
+        {"second chain word, highest bit", [](M11Tk1HocFrameAdmission &a) { a.source[1] ^= 0x80000000u; }},
+        {"candidate slot", [](M11Tk1HocFrameAdmission &a) { a.candidate ^= 1u; }},
+        {"tick", [](M11Tk1HocFrameAdmission &a) { ++a.tick; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        record = published;
+        c.spoil(record);
+        M11Tk1HocFrameAdmission out{};
+        out.kind = 99;
+        EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), &out), 0);
+        EXPECT_EQ(out.kind, 99);
+    }
+    record = published;
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), nullptr), 1);
+
+    // Cancelled and chosen again at the same tick: the same mirror, slot
+    // and tick, but the chain has moved on, so the admission of the first
+    // choice is not the current one until the frame publishes again.
+    ASSERT_EQ(M11_GameView_CancelMirrorCandidate(&view()), 1);
+    uint32_t after_cancel[2] = {};
+    ASSERT_EQ(m11_tk1_hoc_candidate_chain_words(&view(), after_cancel), 1);
+    EXPECT_EQ(after_cancel[0], chain[0] + 1);
+    look_at_candidate();
+    uint32_t again[2] = {};
+    ASSERT_EQ(m11_tk1_hoc_candidate_chain_words(&view(), again), 1);
+    EXPECT_EQ(again[0], chain[0] + 2);
+    EXPECT_NE(again[1], chain[1]);
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), nullptr), 0);
+    ASSERT_EQ(m11_tk1_hoc_publish_runtime_frame_admission(&view()), 1);
+    EXPECT_EQ(m11_tk1_hoc_runtime_frame_admission_current(&view(), nullptr), 1);
+
+    // Another view's store is not this one's: nothing to admit on.
+    const auto other = std::make_unique<M11GameView>();
+    EXPECT_EQ(m11_tk1_hoc_candidate_chain_words(other.get(), chain), 0);
+    EXPECT_EQ(chain[0], 0u);
 }
 
 TEST_F(HallFrame, RenamingOrAMissingPanelPictureIsNotPublished) {
@@ -171,7 +239,7 @@ TEST_F(HallFrame, TheFrameDrawsThePanelOnlyWhileItsAdmissionHolds) {
     EXPECT_EQ(panels, 1);
     const M11Tk1RuntimeCaptureReceipt &r = *m11_tk1_runtime_capture_receipt();
     EXPECT_EQ(r.owner, &view());
-    EXPECT_EQ(r.mask, M11_CAPTURE_ROUTE_HALL_PANEL);
+    EXPECT_EQ(r.mask & M11_CAPTURE_ROUTE_HALL_PANEL, M11_CAPTURE_ROUTE_HALL_PANEL);
     EXPECT_EQ(r.hash, fnv(fb_));
 
     // An admission that went stale before the panel was to be drawn.
@@ -267,57 +335,146 @@ TEST(HallFrameGolden, TheCandidatePanelAfterAClickOnTheMirror) {
     m11_tk1_hall_frame_records_reset();
 }
 
-// The presented frame's consumer receipt of the hall: the mirror on the
-// wall ahead is its material (the mirror's picture and the champion's
-// portrait cell, both with colour 10 left out) and its hash folds the
-// frame's serial with the two pictures' hashes; a frame turned away from
-// the mirror has no material and no hash.
-TEST(HallPresentedFrame, TheMirrorAheadIsTheFramesMaterial) {
-    m11_tk1_hall_frame_records_reset();
-    gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
-    gktest::FixtureGameView f{{.edit = [](gktest::StandardDungeon &d) {
+// The presented frame's consumer receipt of the hall. A frame that shows a
+// champion mirror is a hall frame: its materials are the mirror ahead (the
+// mirror's picture and the champion's portrait cell, both with colour 10
+// left out), the floor items drawn and their squares, the 16 colours the
+// view was presented in and the view's drawing order, and the hash folds
+// the frame's serial with them in that order. A frame turned away from the
+// mirror has no material and no hash.
+class HallPresentedFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m11_tk1_hall_frame_records_reset();
+        ASSERT_EQ(f_.started, 1);
+        // The synthetic graphics with an ornament zone table, without which
+        // the PC graphics place no wall ornament, the mirror among them.
+        gktest::GraphicsDatBuilder builder = gktest::synthetic_graphics_builder();
+        builder.set_raw(696, gktest::ornament_layout_item(gktest::standard_ornament_zones()));
+        file_ = builder.build();
+        M11GameView &v = f_.view();
+        M11_AssetLoader_Shutdown(&v.asset_loader);
+        ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v.asset_loader, file_.data(), file_.size()), 1);
+    }
+    void TearDown() override { m11_tk1_hall_frame_records_reset(); }
+    static void mirror_and_items(gktest::StandardDungeon &d) {
         d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
                         gktest::StandardDungeon::kMirrorY, 1);
         d.builder.set_party(1, 2, 3);
-    }}};
-    ASSERT_EQ(f.started, 1);
-    M11GameView &v = f.view();
-    // The synthetic graphics with an ornament zone table, without which the
-    // PC graphics place no wall ornament, the mirror among them.
-    gktest::GraphicsDatBuilder builder = gktest::synthetic_graphics_builder();
-    builder.set_raw(696, gktest::ornament_layout_item(gktest::standard_ornament_zones()));
-    const gktest::Bytes file = builder.build();
-    M11_AssetLoader_Shutdown(&v.asset_loader);
-    ASSERT_EQ(M11_AssetLoader_InitFromBuffer(&v.asset_loader, file.data(), file.size()), 1);
-    std::vector<uint8_t> fb((size_t)W * H, 0);
-    ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), W, H), 1);
-    Tk1V1HocPresentedFrameConsumer r{};
-    M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
+        // Junk on every cell of the party's own square: the near ones are
+        // drawn at the foot of the view.
+        for (int cell = 0; cell < 4; ++cell) d.builder.place(d.free_junk[cell], 0, 1, 2, cell);
+    }
+    Tk1V1HocPresentedFrameConsumer draw() {
+        EXPECT_EQ(M11_GameView_Draw(&f_.view(), fb_.data(), W, H), 1);
+        Tk1V1HocPresentedFrameConsumer r{};
+        M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
+        return r;
+    }
+    static uint32_t fold(uint32_t h, uint32_t word) { return (h ^ word) * 16777619u; }
+    // The combined hash this frame's material gives under a serial, from
+    // the pictures, the palette and the receipts of what the view drew.
+    uint32_t expected_hash(uint32_t serial) {
+        M11GameView &v = f_.view();
+        const M11Picture *glass = M11_AssetLoader_Load(&v.asset_loader, 346);
+        const M11Picture *atlas = M11_AssetLoader_Load(&v.asset_loader, 26);
+        EXPECT_TRUE(glass && atlas);
+        if (!glass || !atlas) return 0;
+        const std::vector<uint8_t> glass_pixels(glass->pixels,
+                                                glass->pixels + (size_t)glass->width * glass->height);
+        std::vector<uint8_t> cell;
+        for (int y = 0; y < 29; ++y)
+            cell.insert(cell.end(), atlas->pixels + (size_t)y * atlas->width,
+                        atlas->pixels + (size_t)y * atlas->width + 32);
+        uint32_t h = fold(fold(fold(0x811C9DC5u, serial), fnv(glass_pixels)), fnv(cell));
+        M11Tk1ItemHostReceipt item{};
+        EXPECT_EQ(M11_GameView_GetTk1FloorItemHostPresentationReceipt(&item), 1);
+        const M11Tk1FrameFloorObjects &objects = *m11_tk1_view_frame_floor_objects();
+        h = fold(h, item.hash_after);
+        h = fold(fold(fold(h, objects.order_hash), 1u), 1u);  // one square, one depth
+        std::vector<uint8_t> rgb;
+        const int32_t level = m11_tk1_view_presented_palette();
+        for (int c = 0; c < 16; ++c) {
+            const uint8_t *colour = F9010_VGA_GetColorRgb_Compat(c, level);
+            rgb.insert(rgb.end(), colour, colour + 3);
+        }
+        h = fold(h, fnv(rgb));
+        M11Tk1F0128SchedulerReceipt schedule{};
+        M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&schedule);
+        EXPECT_GT(schedule.step_count, 0u);
+        EXPECT_EQ(schedule.census_steps, schedule.step_count);
+        return fold(fold(fold(h, schedule.step_count), schedule.census_steps), schedule.hash_lo);
+    }
+    gktest::ScopedEnv chrome_{"GLIMMERAK_V1_CHROME", nullptr};
+    gktest::FixtureGameView f_{{.edit = mirror_and_items}};
+    gktest::Bytes file_;
+    std::vector<uint8_t> fb_ = std::vector<uint8_t>((size_t)W * H, 0);
+};
+
+TEST_F(HallPresentedFrame, TheHallFramesMaterialIsWhatTheViewDrew) {
+    const Tk1V1HocPresentedFrameConsumer r = draw();
     EXPECT_EQ(r.valid, 1);
     EXPECT_EQ(r.admitted, 1);
-    EXPECT_EQ(r.mirror, 1);
-    EXPECT_EQ(r.inscription + r.floor_objects + r.lanes + r.palette + r.draw_order, 0);
     EXPECT_EQ(r.serial, 1u);
+    EXPECT_EQ(r.mirror, 1);
+    EXPECT_EQ(r.floor_objects, 1);
+    EXPECT_EQ(r.lanes, 1);
+    EXPECT_EQ(r.palette, 1);
+    EXPECT_EQ(r.draw_order, 1);
+    EXPECT_EQ(r.inscription, 0);  // the mirror's wall carries no written text
+    const M11Tk1FrameFloorObjects &objects = *m11_tk1_view_frame_floor_objects();
+    EXPECT_GE(objects.items, 1);
+    EXPECT_EQ(objects.squares, 1u << 2);  // the party's own square, depth 0
+    EXPECT_EQ(r.hash, expected_hash(1));
 
-    const M11Picture *glass = M11_AssetLoader_Load(&v.asset_loader, 346);
-    const M11Picture *atlas = M11_AssetLoader_Load(&v.asset_loader, 26);
-    ASSERT_TRUE(glass && atlas);
-    const std::vector<uint8_t> glass_pixels(glass->pixels, glass->pixels + (size_t)glass->width * glass->height);
-    std::vector<uint8_t> cell;
-    for (int y = 0; y < 29; ++y) cell.insert(cell.end(), atlas->pixels + (size_t)y * atlas->width,
-                                             atlas->pixels + (size_t)y * atlas->width + 32);
-    auto fold = [](uint32_t h, uint32_t word) { return (h ^ word) * 16777619u; };
-    EXPECT_EQ(r.hash, fold(fold(fold(0x811C9DC5u, 1u), fnv(glass_pixels)), fnv(cell)));
-
-    v.world.party.direction = 0;
-    ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), W, H), 1);
-    M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
-    EXPECT_EQ(r.valid, 1);
-    EXPECT_EQ(r.serial, 2u);
-    EXPECT_EQ(r.admitted, 0);
-    EXPECT_EQ(r.mirror, 0);
-    EXPECT_EQ(r.hash, 0u);
+    // The same frame again: the same material under the next serial.
+    const Tk1V1HocPresentedFrameConsumer again = draw();
+    EXPECT_EQ(again.serial, 2u);
+    EXPECT_EQ(again.hash, expected_hash(2));
+    // And from a fresh start the very same receipt.
     m11_tk1_hall_frame_records_reset();
+    const Tk1V1HocPresentedFrameConsumer fresh = draw();
+    EXPECT_EQ(fresh.serial, 1u);
+    EXPECT_EQ(fresh.hash, r.hash);
+}
+
+// A picture the frame draws from changed by one pixel: the receipt of the
+// same frame carries another hash.
+TEST_F(HallPresentedFrame, AChangedPictureChangesTheHash) {
+    struct Case {
+        const char *name;
+        int32_t graphic;
+        int32_t x, y;  // the pixel changed
+    };
+    for (const Case &c : {Case{"the portrait's cell", 26, 5, 5}, Case{"the mirror's picture", 346, 3, 3}}) {
+        SCOPED_TRACE(c.name);
+        m11_tk1_hall_frame_records_reset();
+        const uint32_t before = draw().hash;
+        ASSERT_NE(before, 0u);
+        M11GameView &v = f_.view();
+        const M11Picture *p = M11_AssetLoader_Load(&v.asset_loader, c.graphic);
+        ASSERT_TRUE(p && p->pixels);
+        std::vector<uint8_t> pixels(p->pixels, p->pixels + (size_t)p->width * p->height);
+        uint8_t &px = pixels[(size_t)c.y * p->width + c.x];
+        px = px == 10 ? 11 : (uint8_t)(px ^ 1);
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&v.asset_loader, c.graphic, pixels.data(), p->width,
+                                                       p->height),
+                  1);
+        m11_tk1_hall_frame_records_reset();
+        const Tk1V1HocPresentedFrameConsumer r = draw();
+        EXPECT_EQ(r.admitted, 1);
+        EXPECT_NE(r.hash, before);
+    }
+}
+
+TEST_F(HallPresentedFrame, AFrameAwayFromTheMirrorHasNoMaterial) {
+    f_.view().world.party.direction = 0;
+    const Tk1V1HocPresentedFrameConsumer r = draw();
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.serial, 1u);
+    EXPECT_EQ(r.admitted, 0);
+    EXPECT_EQ(r.mirror + r.inscription + r.floor_objects + r.lanes + r.palette + r.draw_order, 0);
+    EXPECT_EQ(r.hash, 0u);
 }
 
 }  // namespace

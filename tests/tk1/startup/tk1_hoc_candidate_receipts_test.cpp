@@ -479,4 +479,80 @@ TEST(HocPresentedFrame, MaterialsAndTheirCombinedHash) {
     EXPECT_EQ(r.valid, 0);
 }
 
+// Every material of a full hall frame, each word distinct.
+Tk1V1HocPresentedFrameFacts presented_full_frame() {
+    Tk1V1HocPresentedFrameFacts f = presented_mirror_and_palette();
+    f.inscription.present = 1;
+    f.inscription.material = TK1_HOC_INSCRIPTION_MATERIAL;
+    for (int i = 0; i < 7; ++i) f.inscription.sizes[i] = 1 + i;
+    for (int i = 0; i < 4; ++i) f.inscription.hash[i] = 0x40u + (uint32_t)i;
+    f.floor_objects.present = 1;
+    f.floor_objects.count = 2;
+    f.floor_objects.transparent = 10;
+    f.floor_objects.position = 0;
+    for (int32_t &v : f.floor_objects.sizes) v = 8;
+    f.floor_objects.hash = 0x50;
+    f.lanes.present = 1;
+    f.lanes.counts[0] = 2;
+    f.lanes.counts[1] = 1;
+    f.lanes.hash = 0x60;
+    f.draw_order.present = 1;
+    f.draw_order.words[0] = 40;
+    f.draw_order.words[1] = 40;
+    f.draw_order.words[2] = 0x70;
+    return f;
+}
+
+// The combined hash folds the serial, then the materials in their fixed
+// order (mirror, inscription, floor objects, lanes with their counts,
+// palette, draw order); a change of any one word of it changes the hash.
+TEST(HocPresentedFrame, EveryMaterialWordFeedsTheCombinedHash) {
+    const Tk1V1HocPresentedFrameFacts f = presented_full_frame();
+    Tk1V1HocPresentedFrameConsumer r{};
+    ASSERT_EQ(tk1_v1_hoc_presented_frame_consumer_build_receipt_pc34(&f, &r), 1);
+    ASSERT_EQ(r.admitted, 1);
+    EXPECT_EQ(r.mirror + r.inscription + r.floor_objects + r.lanes + r.palette + r.draw_order, 6);
+    uint32_t h = (2166136261u ^ 5u) * 16777619u;
+    for (uint32_t w : {0x11u, 0x22u, 0x40u, 0x41u, 0x42u, 0x43u, 0x50u, 0x60u, 2u, 1u, 0x33u, 40u, 40u, 0x70u})
+        h = (h ^ w) * 16777619u;
+    EXPECT_EQ(r.hash, h);
+    const uint32_t whole = r.hash;
+
+    struct Case {
+        const char *name;
+        void (*change)(Tk1V1HocPresentedFrameFacts &);
+    };
+    const Case cases[] = {
+        {"serial", [](Tk1V1HocPresentedFrameFacts &g) { g.serial = 6; }},
+        {"mirror picture", [](Tk1V1HocPresentedFrameFacts &g) { g.mirror.hash[0] ^= 1; }},
+        {"mirror portrait", [](Tk1V1HocPresentedFrameFacts &g) { g.mirror.hash[1] ^= 0x80000000u; }},
+        {"inscription words", [](Tk1V1HocPresentedFrameFacts &g) { g.inscription.hash[0] ^= 1; }},
+        {"inscription captured glyphs", [](Tk1V1HocPresentedFrameFacts &g) { g.inscription.hash[3] ^= 1; }},
+        {"floor objects", [](Tk1V1HocPresentedFrameFacts &g) { g.floor_objects.hash ^= 1; }},
+        {"lanes", [](Tk1V1HocPresentedFrameFacts &g) { g.lanes.hash ^= 1; }},
+        {"lanes' first count", [](Tk1V1HocPresentedFrameFacts &g) { g.lanes.counts[0] = 3; }},
+        {"lanes' second count", [](Tk1V1HocPresentedFrameFacts &g) { g.lanes.counts[1] = 2; }},
+        {"palette", [](Tk1V1HocPresentedFrameFacts &g) { g.palette.hash ^= 1; }},
+        {"draw order steps", [](Tk1V1HocPresentedFrameFacts &g) { g.draw_order.words[0] = 41; }},
+        {"draw order census", [](Tk1V1HocPresentedFrameFacts &g) { g.draw_order.words[1] = 39; }},
+        {"draw order hash", [](Tk1V1HocPresentedFrameFacts &g) { g.draw_order.words[2] ^= 1; }},
+        {"no inscription", [](Tk1V1HocPresentedFrameFacts &g) { g.inscription.present = 0; }},
+        {"no floor objects", [](Tk1V1HocPresentedFrameFacts &g) { g.floor_objects.present = 0; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk1V1HocPresentedFrameFacts g = f;
+        c.change(g);
+        ASSERT_EQ(tk1_v1_hoc_presented_frame_consumer_build_receipt_pc34(&g, &r), 1);
+        EXPECT_EQ(r.admitted, 1);
+        EXPECT_NE(r.hash, whole);
+    }
+    // Words that are checked but not folded leave the hash as it was.
+    Tk1V1HocPresentedFrameFacts g = f;
+    g.floor_objects.count = 3;
+    g.inscription.sizes[6] = 288;
+    ASSERT_EQ(tk1_v1_hoc_presented_frame_consumer_build_receipt_pc34(&g, &r), 1);
+    EXPECT_EQ(r.hash, whole);
+}
+
 }  // namespace
