@@ -113,15 +113,15 @@ int m11_tk1_runtime_capture_publish(M11GameView *view, uint8_t *framebuffer, int
 const M11Tk1RuntimeCaptureReceipt *m11_tk1_runtime_capture_receipt(void);
 // The materials of the frame being composed that a consumer of the hall's
 // presented frame checks, under the frame's serial (counted from 1 per
-// composed frame, never 0). A hall frame is one whose dungeon view shows a
-// champion mirror; its materials are what the view drew: the mirror ahead
-// (its picture and the portrait over it, both with colour 10 left out),
-// the inscription written on the wall ahead, the floor items (the last one
-// drawn standing for them) and the squares they lie on, the 16 colours the
-// view was presented in and the view's drawing order (the schedule's steps,
-// the steps its census ran, its hash). Built after the dungeon view; any
-// other frame carries no material, so its receipt is valid but not
-// admitted.
+// composed frame, never 0). A hall frame is one drawn on the party's map
+// when that map holds champion mirrors (sensors of type 127); its materials
+// are what the view drew: the mirror ahead (its picture and the portrait
+// over it, both with colour 10 left out), the inscription written on the
+// wall ahead, the floor items (the last one drawn standing for them) and
+// the squares they lie on, the 16 colours the view was presented in and
+// the view's drawing order (the schedule's steps, the steps its census
+// ran, its hash). Built after the dungeon view; any other frame carries no
+// material, so its receipt is valid but not admitted.
 void m11_tk1_hoc_build_presented_frame_consumer(M11GameView *view);
 void M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(Tk1V1HocPresentedFrameConsumer *out);
 // Forgets every record (the admission, the routes, the receipt, the last

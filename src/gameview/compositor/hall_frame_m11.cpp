@@ -8,6 +8,8 @@
 #include "game_view_m11.h"
 #include "hall_mirror_m11.h"
 #include "indexed_draw_m11.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
 #include "tk1_hoc_candidate_receipts.h"
 #include "tk1_screen_zones.h"
 #include "view_blits_m11.h"
@@ -25,6 +27,8 @@ constexpr int32_t kPortraitGraphic = 26;
 constexpr int32_t kViewTop = 33;
 constexpr M11Tk1HocZone kDefaultPanel = {80, 52, 144, 73};
 constexpr M11Tk1HocZone kDefaultPortrait = {96, 35, 32, 29};
+constexpr int32_t kChampionMirrorSensor = 127;
+constexpr int32_t kThingChainLimit = 1024;
 
 struct CaptureRoutes {
     const M11GameView *owner;
@@ -175,20 +179,43 @@ void gather_palette(const M11GameView *view, Tk1V1HocPresentedFrameFacts *facts)
     pa.hash = fnv1a32(rgb, sizeof rgb);
 }
 
-// A hall frame is one that shows a champion mirror: its materials are the
+// The hall is the map whose walls hold champion mirrors: the sensors of
+// type 127 on any of its squares.
+bool party_map_holds_champion_mirror(const M11GameView *view) {
+    const Tk1World &w = view->world;
+    const Tk1DungeonHeader *header = w.dungeon_header;
+    const Tk1DungeonThings *things = w.dungeon_things;
+    const int32_t map = w.party.map;
+    if (!header || !header->maps || !things || !things->sensors || map < 0 || map >= header->map_count) {
+        return false;
+    }
+    const Tk1MapDescriptor &m = header->maps[map];
+    for (int32_t x = 0; x < m.width; ++x) {
+        for (int32_t y = 0; y < m.height; ++y) {
+            uint16_t t = F0511_DUNGEON_GetSquareFirstThing_Compat(header, things, map, x, y);
+            for (int32_t n = 0; n < kThingChainLimit && t < 0xFFFE; ++n) {
+                if (tk1_thing_type(t) == TK1_THING_SENSOR && tk1_thing_index(t) < things->sensor_count &&
+                    things->sensors[tk1_thing_index(t)].sensor_type == kChampionMirrorSensor) {
+                    return true;
+                }
+                t = F0512_DUNGEON_GetThingNext_Compat(things, t);
+            }
+        }
+    }
+    return false;
+}
+
+// A hall frame is one drawn on the hall's map: its materials are the
 // mirror ahead, the inscription, the floor items and their squares, the
 // palette and the drawing order of the view. Any other frame carries none.
 void gather_hall_material(M11GameView *view, Tk1V1HocPresentedFrameFacts *facts) {
     M11Tk1F0128SchedulerReceipt schedule{};
-    if (!M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&schedule) || !schedule.census_ran) return;
+    if (!M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&schedule) || !schedule.census_ran ||
+        !party_map_holds_champion_mirror(view)) {
+        return;
+    }
     M11Tk1HocMirrorHostPresentationReceipt mirror{};
     M11_GameView_GetTk1HocMirrorHostPresentationReceipt(&mirror);
-    M11Tk1HocMirrorFrameReceipt mirrors{};
-    M11_GameView_GetTk1HocMirrorFrameReceipt(&mirrors);
-    bool hall = mirror.drawn != 0;
-    for (int32_t i = 0; i < mirrors.count && i < M11_TK1_MIRROR_FRAME_ENTRIES; ++i)
-        if (mirrors.entries[i].used && mirrors.entries[i].drawn) hall = true;
-    if (!hall) return;
     if (mirror.drawn) gather_mirror(view, mirror, facts);
     gather_inscription(view, facts);
     gather_floor_objects(facts);

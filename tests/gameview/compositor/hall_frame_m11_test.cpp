@@ -24,6 +24,8 @@
 #include "synthetic_graphics.h"
 #include "test_support.h"
 #include "tk1_frame_m11.h"
+#include "view_inscription_m11.h"
+#include "view_ornaments_m11.h"
 #include "vga_palette_tk1.h"
 #include "dungeon_view_m11.h"
 #include "view_schedule_m11.h"
@@ -335,13 +337,12 @@ TEST(HallFrameGolden, TheCandidatePanelAfterAClickOnTheMirror) {
     m11_tk1_hall_frame_records_reset();
 }
 
-// The presented frame's consumer receipt of the hall. A frame that shows a
-// champion mirror is a hall frame: its materials are the mirror ahead (the
-// mirror's picture and the champion's portrait cell, both with colour 10
-// left out), the floor items drawn and their squares, the 16 colours the
-// view was presented in and the view's drawing order, and the hash folds
-// the frame's serial with them in that order. A frame turned away from the
-// mirror has no material and no hash.
+// The presented frame's consumer receipt of the hall (the map that holds
+// champion mirrors). Facing the mirror, its materials are the mirror ahead
+// (the mirror's picture and the champion's portrait cell, both with colour
+// 10 left out), the floor items drawn and their squares, the 16 colours
+// the view was presented in and the view's drawing order, and the hash
+// folds the frame's serial with them in that order.
 class HallPresentedFrame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -467,14 +468,84 @@ TEST_F(HallPresentedFrame, AChangedPictureChangesTheHash) {
     }
 }
 
-TEST_F(HallPresentedFrame, AFrameAwayFromTheMirrorHasNoMaterial) {
+// Turned away from the mirror, the frame is still the hall's, without the
+// mirror among its materials.
+TEST_F(HallPresentedFrame, AFrameAwayFromTheMirrorShowsTheRestOfTheHall) {
     f_.view().world.party.direction = 0;
     const Tk1V1HocPresentedFrameConsumer r = draw();
     EXPECT_EQ(r.valid, 1);
-    EXPECT_EQ(r.serial, 1u);
-    EXPECT_EQ(r.admitted, 0);
-    EXPECT_EQ(r.mirror + r.inscription + r.floor_objects + r.lanes + r.palette + r.draw_order, 0);
-    EXPECT_EQ(r.hash, 0u);
+    EXPECT_EQ(r.admitted, 1);
+    EXPECT_EQ(r.mirror, 0);
+    EXPECT_EQ(r.palette, 1);
+    EXPECT_EQ(r.draw_order, 1);
+    EXPECT_NE(r.hash, 0u);
+}
+
+// A map without champion mirrors is not the hall: its frames carry no
+// material, and their receipts are valid, not admitted and without a hash.
+TEST(HallPresentedFrameElsewhere, AFrameOutsideTheHallHasNoMaterial) {
+    m11_tk1_hall_frame_records_reset();
+    gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
+    gktest::FixtureGameView f{{.edit = [](gktest::StandardDungeon &d) { d.builder.set_party(1, 2, 3); }}};
+    ASSERT_EQ(f.started, 1);
+    std::vector<uint8_t> fb((size_t)W * H, 0);
+    for (uint32_t serial : {1u, 2u}) {
+        ASSERT_EQ(M11_GameView_Draw(&f.view(), fb.data(), W, H), 1);
+        Tk1V1HocPresentedFrameConsumer r{};
+        M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
+        EXPECT_EQ(r.valid, 1);
+        EXPECT_EQ(r.serial, serial);
+        EXPECT_EQ(r.admitted, 0);
+        EXPECT_EQ(r.mirror + r.inscription + r.floor_objects + r.lanes + r.palette + r.draw_order, 0);
+        EXPECT_EQ(r.hash, 0u);
+    }
+    m11_tk1_hall_frame_records_reset();
+}
+
+// In the hall, a wall ahead that carries written text instead of a mirror:
+// the inscription the view wrote is the frame's material, with the hashes
+// and sizes its drawing recorded.
+TEST(HallPresentedFrameInscription, TheTextWrittenAheadIsMaterial) {
+    m11_tk1_hall_frame_records_reset();
+    gktest::ScopedEnv chrome("GLIMMERAK_V1_CHROME", nullptr);
+    gktest::FixtureGameView f{{.edit = [](gktest::StandardDungeon &d) {
+        d.builder.place(d.builder.add_sensor({.type = 127, .data = 0}), 0, gktest::StandardDungeon::kMirrorX,
+                        gktest::StandardDungeon::kMirrorY, 1);
+        d.builder.place(d.builder.add_text("HALL OF\nCHAMPIONS"), 0, 0, 1, 1);
+        d.builder.set_party(1, 1, 3);
+    }}};
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    std::vector<uint8_t> fb((size_t)W * H, 0);
+    ASSERT_EQ(M11_GameView_Draw(&v, fb.data(), W, H), 1);
+    M11Tk1InscriptionPresentationReceipt ins{};
+    ASSERT_EQ(M11_GameView_GetTk1InscriptionHostPresentationReceipt(&ins), 1);
+    ASSERT_EQ(ins.drawn, 1);
+    Tk1V1HocPresentedFrameConsumer r{};
+    M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
+    EXPECT_EQ(r.admitted, 1);
+    EXPECT_EQ(r.inscription, 1);
+    EXPECT_EQ(r.mirror, 0);
+    EXPECT_EQ(r.palette, 1);
+    EXPECT_EQ(r.draw_order, 1);
+    // Nothing lies on the floor in view.
+    EXPECT_EQ(r.floor_objects + r.lanes, 0);
+
+    // The hash folds the inscription's four words between the serial and
+    // the palette.
+    M11Tk1F0128SchedulerReceipt schedule{};
+    M11_GameView_GetTk1F0128PerSquareSchedulerReceipt(&schedule);
+    std::vector<uint8_t> rgb;
+    for (int c = 0; c < 16; ++c) {
+        const uint8_t *colour = F9010_VGA_GetColorRgb_Compat(c, m11_tk1_view_presented_palette());
+        rgb.insert(rgb.end(), colour, colour + 3);
+    }
+    uint32_t h = (0x811C9DC5u ^ r.serial) * 16777619u;
+    for (uint32_t w : {ins.word_hash, ins.glyph_code_hash, ins.font_hash, ins.capture_hash, fnv(rgb),
+                       schedule.step_count, schedule.census_steps, schedule.hash_lo})
+        h = (h ^ w) * 16777619u;
+    EXPECT_EQ(r.hash, h);
+    m11_tk1_hall_frame_records_reset();
 }
 
 }  // namespace
