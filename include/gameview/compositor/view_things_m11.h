@@ -48,7 +48,10 @@ int m11_draw_tk1_side_contents_at_depth(M11GameView *view, uint8_t *fb, int32_t 
                                         const M11Tk1ViewFrame *frames, const M11ViewportCell *cells,
                                         int32_t depth_index, int32_t lane, const Tk1ViewportLaneVisibility *lanes,
                                         int32_t lane_word, int32_t order);
-// Things of the far outer squares D3L2 (lane -2) and D3R2 (lane 2).
+// Things of the far outer squares D3L2 (lane -2) and D3R2 (lane 2): floor
+// items of their front cells, creatures at the D3 side points of their
+// side in their D3 pictures and colours, and projectiles, each filtered by
+// the cell order.
 int m11_draw_tk1_d3_outer_f0115_objects(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,
                                         int32_t lane, int32_t order);
 // Creatures on the squares beside the party (lane -1 or 1).

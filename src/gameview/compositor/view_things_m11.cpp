@@ -118,6 +118,16 @@ int32_t media009_pile_index(const M11GameView *view, const M11Tk1FloorItem &item
     return -1;
 }
 
+// The D3 squares' depth index: far pictures and the D3 colour map.
+constexpr int32_t kFarDepthIndex = 2;
+
+// The creature table has no rows of its own for D3L2 and D3R2; their
+// creatures stand at the D3 side points of their own side (side 0 left,
+// 1 right), as the shared view places creatures on these squares. Their
+// object row (3 or 4) read as a creature row would name the D2 rows and put
+// the creature in the corridor a square nearer.
+int32_t far_outer_creature_zone_type(int32_t lane) { return lane < 0 ? 1 : 2; }
+
 }  // namespace
 
 int m11_tk1_cell_order_has_cell(int32_t order, int32_t view_cell) {
@@ -235,6 +245,8 @@ int m11_draw_tk1_d3_outer_f0115_objects(M11GameView *view, uint8_t *fb, int32_t 
     int drawn = 0;
     // Only the front cells of these squares show between the D3 walls.
     drawn |= draw_cell_items(view, fb, width, height, cell, order, 0x0C, 0, kViewTop, kViewWidth, kViewHeight);
+    drawn |= m11_draw_tk1_cell_creatures(view, fb, width, height, &cell, order, M11_CREATURE_PLAN_RAW, kFarDepthIndex,
+                                     far_outer_creature_zone_type(lane), 0, 0, kViewWidth, kViewHeight);
     drawn |= m11_draw_cell_projectiles(view, fb, width, height, &cell, order, 15, 0, kViewTop, kViewWidth, kViewHeight);
     return drawn;
 }

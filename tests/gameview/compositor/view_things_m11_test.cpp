@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tk1_creature_aspects.h"
 #include "tk1_item_aspects.h"
 #include "tk1_projectile.h"
+#include "view_blits_m11.h"
 #include "view_creatures_m11.h"
 #include "view_scene.h"
 #include "view_schedule_m11.h"
@@ -288,6 +290,101 @@ TEST(ViewThings, CreaturesThroughTheView) {
         if (c.depth_index > 0) {
             EXPECT_EQ(r.graphic, tk1_creature_sprite_for_view(kCreature, c.depth_index, 2, 0, 0, nullptr));
         }
+    }
+}
+
+// The far outer squares D3L2 and D3R2 (party at (4, 6) facing north: (2, 3)
+// and (6, 3)) show their creatures at the D3 side points of their own side
+// (side 0 left, side 1 right) of the type's coordinate set, in the D3
+// picture (the native 48x40 scaled by 14/32 to 21x18) and the D3 colour
+// map, hung from the point. The boxes are frame rows and columns.
+TEST(ViewThings, CreaturesOnTheFarOuterSquares) {
+    struct Case {
+        const char *name;
+        int x;
+        int32_t type;  // coordinate set 1, 0, 2 for types 0, 1, 3
+        int count;
+        int anchor_x, anchor_y;  // the last creature's point
+        int left, right, top, bottom;
+    };
+    const Case cases[] = {
+        {"D3L2, set 1", 2, 0, 1, 150, 75, 140, 160, 57 + 33, 74 + 33},
+        {"D3R2, set 1", 6, 0, 1, 73, 75, 63, 83, 57 + 33, 74 + 33},
+        // Three creatures: cells 0 and 1 at their own points, the third at
+        // the single point: (66, 75), (104, 75), (73, 75).
+        {"D3R2, three of set 1", 6, 0, 3, 73, 75, 56, 114, 57 + 33, 74 + 33},
+        {"D3L2, set 0", 2, 1, 1, 145, 72, 135, 155, 54 + 33, 71 + 33},
+        {"D3R2, set 2", 6, 3, 1, 79, 60, 69, 89, 42 + 33, 59 + 33},
+    };
+    // The same room without the group: what the creatures change.
+    gktest::SceneGameView empty(gktest::ViewScene{kRoom, 4, 6, 0}, false);
+    ASSERT_TRUE(empty.ok());
+    m11_draw_viewport(empty.get(), empty.frame(), 320, 200);
+    for (const Case &c : cases) {
+        gktest::ViewScene scene{kRoom, 4, 6, 0};
+        scene.things = [&c](gktest::DungeonBuilder &b) {
+            b.place(b.add_group({.creature_type = c.type, .health = {20, 20, 20, 20}, .count_field = c.count - 1,
+                                 .direction = 2}),
+                    0, c.x, 3);
+        };
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        const int32_t native = tk1_creature_native_sprite_for_view(c.type, 2, 0, 0);
+        const uint8_t colour = tk1_creature_transparent_color(c.type) == 4 ? 5 : 4;
+        ASSERT_TRUE(v.install(native, 48, 40, std::vector<uint8_t>(48 * 40, colour)));
+        M11_GameView_ClearTk1CreatureHostPresentationReceipt();
+        m11_draw_viewport(v.get(), v.frame(), 320, 200);
+        M11Tk1CreatureHostReceipt r{};
+        ASSERT_EQ(M11_GameView_GetTk1CreatureHostPresentationReceipt(&r), 1);
+        ASSERT_EQ(r.drawn, 1) << c.name;
+        EXPECT_EQ(r.type, c.type) << c.name;
+        EXPECT_EQ(r.depth, 2) << c.name;
+        EXPECT_EQ(r.graphic, tk1_creature_sprite_for_view(c.type, 2, 2, 0, 0, nullptr)) << c.name;
+        EXPECT_EQ(r.width, 21) << c.name;
+        EXPECT_EQ(r.height, 18) << c.name;
+        EXPECT_EQ(r.x, c.anchor_x - 10) << c.name;
+        EXPECT_EQ(r.y, c.anchor_y - 18 + 33) << c.name;
+        uint8_t d3[16];
+        std::memcpy(d3, tk1_creature_palette_d3(), 16);
+        uint8_t c9 = 9, c10 = 10;
+        if (tk1_creature_replacement_colors(c.type, &c9, &c10)) d3[9] = c9, d3[10] = c10;
+        EXPECT_EQ(r.palette_checksum, m11_creature_palette_checksum_pc34(d3)) << c.name;
+        int left = 320, right = -1, top = 200, bottom = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (v.frame()[y * 320 + x] != empty.frame()[y * 320 + x]) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(left, c.left) << c.name;
+        EXPECT_EQ(right, c.right) << c.name;
+        EXPECT_EQ(top, c.top) << c.name;
+        EXPECT_EQ(bottom, c.bottom) << c.name;
+        // The view is shown in colours 16-31: the D3 map's colour, moved up.
+        EXPECT_EQ(v.frame()[c.bottom * 320 + c.left], 16 + tk1_creature_palette_d3()[colour]) << c.name;
+    }
+}
+
+// The far outer pass draws a creature only when its cell passes the step's
+// cell order: the door's second pass (cells 2 and 3) leaves a group in the
+// back-left cell out.
+TEST(ViewThings, FarOuterCreaturesFollowTheCellOrder) {
+    struct Case {
+        int cell;
+        int32_t order;
+        int drawn;
+    };
+    const Case cases[] = {{0, 0x3421, 1}, {0, 0x0349, 0}, {3, 0x0349, 1}, {2, 0x0218, 0}, {1, 0x0218, 1}};
+    for (const Case &c : cases) {
+        gktest::ViewScene scene{kRoom, 4, 6, 0};
+        scene.things = [&c](gktest::DungeonBuilder &b) {
+            b.place(b.add_group({.creature_type = 0, .health = {20}, .direction = 2}), 0, 2, 3, c.cell);
+        };
+        gktest::SceneGameView v(scene, false);
+        ASSERT_TRUE(v.ok());
+        ASSERT_TRUE(install_creature_picture(v, 48, 40));
+        EXPECT_EQ(m11_draw_tk1_d3_outer_f0115_objects(v.get(), v.frame(), 320, 200, -2, c.order), c.drawn)
+            << "cell " << c.cell << " order " << std::hex << c.order;
     }
 }
 
