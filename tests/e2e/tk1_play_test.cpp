@@ -618,6 +618,22 @@ TEST_F(Tk1Play, KeysFasterThanThePartyWalksFollowTheStepTicks) {
 // The skirmish variant of the synthetic edition: the same dungeon with a
 // group that dies in a couple of blows and an apple on the hall's west
 // square. Its scenarios share the standard one's hall and first steps.
+// The party starts in a room of its own facing north, with a group three
+// squares ahead on each side two squares out: both groups show in the start
+// frame in their far pictures (scaled from the near ones) and far colours.
+TEST(Tk1FarSidePlay, TheStartFrameShowsTheGroupsOnTheFarSideSquares) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    gktest::PlayFolder folder{gktest::SyntheticVariant::FarSide};
+    ASSERT_TRUE(folder.ok);
+    const gktest::PlayResult r = gktest::play_probe(display, folder, "");
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    EXPECT_EQ(r.field("party"), "12,10,0") << r.receipt;
+    EXPECT_EQ(r.field("map"), "0") << r.receipt;
+    ASSERT_TRUE(r.has_frame) << r.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/far-side-groups", r.frame));
+}
+
 class Tk1SkirmishPlay : public ::testing::Test {
 protected:
     void SetUp() override {

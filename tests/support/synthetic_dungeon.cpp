@@ -87,6 +87,16 @@ SyntheticDungeon make_synthetic_dungeon(SyntheticVariant variant) {
             b.place(b.add_text(S::kMirrorTexts[i]), 0, S::kMirrorX[i], S::kMirrorY[i], S::kMirrorFace[i]);
     }
 
+    if (variant == SyntheticVariant::FarSide) {
+        for (int x = S::kFarRoomLeft; x <= S::kFarRoomRight; ++x)
+            for (int y = S::kFarRoomTop; y <= S::kFarRoomBottom; ++y) b.set_square(0, x, y, kCorridor);
+        b.set_party(S::kFarStartX, S::kFarStartY, 0);
+        // Both face south, towards the party.
+        for (int i = 0; i < 2; ++i)
+            d.far_side_groups[i] = b.place(
+                b.add_group({.creature_type = S::kFarGroupType[i], .health = {40}, .direction = 2}), 0,
+                S::kFarGroupX[i], S::kFarGroupY);
+    }
     if (variant == SyntheticVariant::Skirmish) {
         b.set_group_health(f.group0, 0, S::kWeakGroupHealth);
         d.food = b.place(b.add_junk({.type = S::kFoodType}), 0, S::kFoodX, S::kFoodY, S::kFoodCell);

@@ -23,6 +23,11 @@
 // a few blows (the fixture's group of map 0 at 5 health instead of 40) and
 // a food item on the hall's west square, so that fighting to the end and
 // eating can be played; the standard one stays as every other test knows it.
+//
+// The far-side variant starts the party in a room of its own in the rock
+// south-east of the hall, facing north, with a group on each of the two
+// squares three ahead and two to the side (the view's far side squares),
+// so the start frame shows creatures there. Nothing else changes.
 #pragma once
 #include <cstdint>
 
@@ -30,7 +35,7 @@
 
 namespace gktest {
 
-enum class SyntheticVariant { Standard, Skirmish };
+enum class SyntheticVariant { Standard, Skirmish, FarSide };
 
 struct SyntheticDungeon {
     StandardDungeon standard;  // builder and fixture ids; the builder holds everything
@@ -45,6 +50,7 @@ struct SyntheticDungeon {
     uint16_t mirror_sensors[5] = {};  // portrait 0 (the fixture's wall) to 4
     uint16_t mirror_texts[5] = {};
     uint16_t food = 0;  // the skirmish variant's food item; 0 in the standard dungeon
+    uint16_t far_side_groups[2] = {};  // the far-side variant's groups, left then right; 0 elsewhere
 
     static constexpr int kWidth = 16, kHeight = 12;
     static constexpr int kButtonDoorX = 8, kButtonDoorY = 1;
@@ -61,6 +67,13 @@ struct SyntheticDungeon {
     // one in front on the left of a party that enters the hall facing west.
     static constexpr int kWeakGroupHealth = 5;
     static constexpr int kFoodType = 29, kFoodX = 2, kFoodY = 5, kFoodCell = 0;
+    // The far-side variant: the room (x 10-14, y 6-10), the party's start
+    // in it (facing north) and the two groups' squares with their creature
+    // types (coordinate sets 1 and 0).
+    static constexpr int kFarRoomLeft = 10, kFarRoomTop = 6, kFarRoomRight = 14, kFarRoomBottom = 10;
+    static constexpr int kFarStartX = 12, kFarStartY = 10;
+    static constexpr int kFarGroupX[2] = {10, 14}, kFarGroupY = 7;
+    static constexpr int kFarGroupType[2] = {9, 12};
     // The four hall mirrors: x, y of the wall square and the face (cell) that
     // looks into the hall.
     static constexpr int kMirrorX[4] = {3, 5, 3, 5};

@@ -47,7 +47,13 @@ const SyntheticEditionFiles &synthetic_edition_files(SyntheticVariant variant) {
         f.dungeon = make_synthetic_dungeon(SyntheticVariant::Skirmish).builder().body();
         return f;
     }();
-    return skirmish;
+    if (variant == SyntheticVariant::Skirmish) return skirmish;
+    static const SyntheticEditionFiles far_side = [] {
+        SyntheticEditionFiles f = standard;
+        f.dungeon = make_synthetic_dungeon(SyntheticVariant::FarSide).builder().body();
+        return f;
+    }();
+    return far_side;
 }
 
 std::string md5_hex(const Bytes &bytes) {

@@ -212,4 +212,22 @@ TEST(SyntheticDungeonVariantTest, SkirmishHasAWeakGroupAndAnApple) {
     EXPECT_EQ(0xFFFE, F0511_DUNGEON_GetSquareFirstThing_Compat(&a.h, &a.t, 0, S::kFoodX, S::kFoodY));
 }
 
+// The far-side variant: the party starts facing north in its room, and its
+// two groups stand three squares ahead, two to the left and two to the right.
+TEST(SyntheticDungeonVariantTest, FarSideGroupsStandOnTheFarSideSquares) {
+    gktest::SyntheticDungeon far = gktest::make_synthetic_dungeon(gktest::SyntheticVariant::FarSide);
+    const gktest::LoadedDungeon d(far.builder());
+    ASSERT_EQ(1, d.ok);
+    int direction = 9, x = 99, y = 99;
+    F0501_DUNGEON_DecodePartyLocation_Compat(d.h.party_location, &direction, &y, &x);
+    EXPECT_EQ(0, direction);
+    for (int i = 0; i < 2; ++i) {
+        const int lateral = i == 0 ? -2 : 2;
+        const uint16_t first = F0511_DUNGEON_GetSquareFirstThing_Compat(&d.h, &d.t, 0, x + lateral, y - 3);
+        EXPECT_EQ(far.far_side_groups[i], first) << lateral;
+        EXPECT_EQ(S::kFarGroupType[i], d.t.groups[first & 0x3FF].creature_type) << lateral;
+    }
+    EXPECT_EQ(0, gktest::make_synthetic_dungeon().far_side_groups[0]);
+}
+
 }  // namespace
