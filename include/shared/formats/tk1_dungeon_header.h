@@ -16,6 +16,7 @@ enum : int {
     TK1_DUNGEON_MAP_RECORD_SIZE = 16,
     TK1_DUNGEON_MAX_MAPS = 32,
     TK1_DUNGEON_MAX_TRAILING_BYTES = 16,
+    TK1_DUNGEON_MAX_ORNAMENT_LIST_BYTES = 45,  // three lists of at most 15
     TK1_DUNGEON_PATH_SIZE = 512,
 };
 
@@ -53,6 +54,13 @@ struct Tk1MapDescriptor {
     uint8_t trailing_byte_count;  // word B bits 4-7
     uint8_t word_b_bits12_15;     // 0 means a fully lit map to the world core
     uint8_t trailing_bytes[TK1_DUNGEON_MAX_TRAILING_BYTES];
+    // The wall, floor and door ornament lists that follow the trailing
+    // bytes (word A bits 0-3 and 8-11, word B bits 0-3 count them), as the
+    // squares loader found them: nothing in play changes them, and a
+    // dungeon written back must carry them. Left empty (count 0) when the
+    // map data ends before them.
+    uint8_t ornament_list_bytes[TK1_DUNGEON_MAX_ORNAMENT_LIST_BYTES];
+    uint8_t ornament_list_byte_count;
     uint8_t word_c_bits0_3;
     uint8_t word_c_bits4_7;
     uint8_t word_c_bits8_11;
@@ -70,6 +78,9 @@ struct Tk1MapTraits {
 };
 // Zeroes without a map.
 Tk1MapTraits tk1_dungeon_map_traits(const Tk1MapDescriptor *map);
+
+// How many ornament list bytes follow the map's trailing bytes (0-45).
+int32_t tk1_dungeon_map_ornament_list_length(const Tk1MapDescriptor *map);
 
 struct Tk1MapSquares {
     uint8_t *bytes;  // column order: (x, y) at x * height + y

@@ -211,6 +211,10 @@ void tk1_dungeon_unpack_map_record(const uint8_t *record, Tk1MapDescriptor *map)
     map->word_c_bits12_15 = (uint8_t)(map->word_c >> 12);
 }
 
+int32_t tk1_dungeon_map_ornament_list_length(const Tk1MapDescriptor *map) {
+    return map ? (int32_t)map->wall_ornament_count + map->word_a_bits8_11 + map->word_b_bits0_3 : 0;
+}
+
 Tk1MapTraits tk1_dungeon_map_traits(const Tk1MapDescriptor *map) {
     Tk1MapTraits t{};
     if (!map) return t;
@@ -321,9 +325,11 @@ int F0502_DUNGEON_LoadTileData_Compat(const char *path, Tk1DungeonHeader *header
     int map_count = header->map_count;
     int64_t square_data_offset = tk1_dungeon_square_data_offset(header, header->column_count);
     Tk1MapSquares *squares = (Tk1MapSquares *)std::calloc((size_t)map_count, sizeof(Tk1MapSquares));
-    // Trailing bytes are gathered aside so a failed load leaves the
-    // descriptors as they were.
+    // Trailing bytes and ornament lists are gathered aside so a failed
+    // load leaves the descriptors as they were.
     uint8_t trailing[TK1_DUNGEON_MAX_MAPS][TK1_DUNGEON_MAX_TRAILING_BYTES] = {};
+    uint8_t lists[TK1_DUNGEON_MAX_MAPS][TK1_DUNGEON_MAX_ORNAMENT_LIST_BYTES] = {};
+    int32_t list_lengths[TK1_DUNGEON_MAX_MAPS] = {};
     bool ok = squares != nullptr;
     for (int m = 0; ok && m < map_count; ++m) {
         const Tk1MapDescriptor &map = header->maps[m];
@@ -336,6 +342,11 @@ int F0502_DUNGEON_LoadTileData_Compat(const char *path, Tk1DungeonHeader *header
         int count = map.trailing_byte_count;
         if (count > TK1_DUNGEON_MAX_TRAILING_BYTES) count = TK1_DUNGEON_MAX_TRAILING_BYTES;
         if (ok) ok = dungeon_read(fp, trailing[m], (size_t)count);
+        // Lists past the map data are not the map's: kept empty, as before.
+        const int32_t length = tk1_dungeon_map_ornament_list_length(&map);
+        if (ok && (int64_t)map.square_data_offset + n + count + length <= header->map_data_byte_count &&
+            dungeon_read(fp, lists[m], (size_t)length))
+            list_lengths[m] = length;
     }
     std::fclose(fp);
     if (!ok) {
@@ -347,6 +358,8 @@ int F0502_DUNGEON_LoadTileData_Compat(const char *path, Tk1DungeonHeader *header
         int count = header->maps[m].trailing_byte_count;
         if (count > TK1_DUNGEON_MAX_TRAILING_BYTES) count = TK1_DUNGEON_MAX_TRAILING_BYTES;
         std::memcpy(header->maps[m].trailing_bytes, trailing[m], (size_t)count);
+        std::memcpy(header->maps[m].ornament_list_bytes, lists[m], (size_t)list_lengths[m]);
+        header->maps[m].ornament_list_byte_count = (uint8_t)list_lengths[m];
     }
     header->map_squares = squares;
     header->square_data_offset = square_data_offset;

@@ -393,6 +393,11 @@ bool parse_body(const uint8_t *body, size_t len, Tk1DungeonHeader *h, Tk1Dungeon
         const uint8_t *src = body + square_data + map.square_data_offset;
         std::memcpy(h->map_squares[m].bytes, src, n);
         std::memcpy(map.trailing_bytes, src + n, trailing);
+        const size_t lists = (size_t)tk1_dungeon_map_ornament_list_length(&map);
+        if (map.square_data_offset + n + trailing + lists <= map_bytes) {
+            std::memcpy(map.ornament_list_bytes, src + n + trailing, lists);
+            map.ornament_list_byte_count = (uint8_t)lists;
+        }
     }
     if (!things_build_unpacked(t)) return false;
     h->square_data_offset = (int64_t)square_data;

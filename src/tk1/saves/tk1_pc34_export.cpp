@@ -728,10 +728,20 @@ int pc34_write_dungeon_tail(uint8_t *d, size_t room, const Tk1DungeonHeader *h, 
         at += n;
     }
     uint8_t *squares = d + at;
-    if (kept)
+    if (kept) {
         std::memcpy(squares, kept + at, map_bytes);
-    else
+    } else {
         std::memset(squares, 0, map_bytes);
+        // The ornament lists as loaded, before any squares: where a map's
+        // lists overlap the next map's squares (a record counting more
+        // than it stores), the live squares win.
+        for (int m = 0; m < h->map_count; ++m) {
+            const Tk1MapDescriptor &map = h->maps[m];
+            const size_t at_lists = (size_t)map.square_data_offset + h->map_squares[m].size + map.trailing_byte_count;
+            if (at_lists + map.ornament_list_byte_count <= map_bytes)
+                std::memcpy(squares + at_lists, map.ornament_list_bytes, map.ornament_list_byte_count);
+        }
+    }
     for (int m = 0; m < h->map_count; ++m) {
         const Tk1MapDescriptor &map = h->maps[m];
         uint8_t *p = squares + map.square_data_offset;

@@ -115,6 +115,7 @@ TEST(DungeonHeader, MapWordsAndTrailingBytesAreUnpacked) {
     b.set_square_byte(1, 0, 0, 0x21);
     b.set_square_byte(1, 1, 1, 0xC5);
     b.set_trailing_bytes(1, {0x5A});
+    b.set_ornament_lists(1, {7}, {}, {8});
     std::string path = dir.file("words.dat");
     ASSERT_TRUE(gktest::write_bytes(path, b.body()));
 
@@ -156,6 +157,13 @@ TEST(DungeonHeader, MapWordsAndTrailingBytesAreUnpacked) {
     EXPECT_EQ(hd.h.map_squares[1].bytes[0], 0x21);
     EXPECT_EQ(hd.h.map_squares[1].bytes[3], 0xC5);
     EXPECT_EQ(hd.h.maps[1].trailing_bytes[0], 0x5A);
+    // The ornament lists after the trailing bytes are kept as loaded; the
+    // first map's counts reach past the map data, so it keeps none.
+    ASSERT_EQ(hd.h.maps[1].ornament_list_byte_count, 2);
+    EXPECT_EQ(hd.h.maps[1].ornament_list_bytes[0], 7);
+    EXPECT_EQ(hd.h.maps[1].ornament_list_bytes[1], 8);
+    EXPECT_EQ(tk1_dungeon_map_ornament_list_length(&m), 1 + 3 + 12);
+    EXPECT_EQ(m.ornament_list_byte_count, 0);
 }
 
 TEST(DungeonHeader, RefusesBadMapCountsAndShortFiles) {

@@ -375,9 +375,14 @@ TEST(Pc34Export, CapacityGroupsAndManifest) {
 
 TEST(Pc34Export, DungeonTailLayout) {
     // A 32 x 32 map stores 31 in both size fields; each column entry counts
-    // the thing squares of all earlier columns.
+    // the thing squares of all earlier columns. The maps' creature types and
+    // ornament lists come back as they were loaded.
     gktest::DungeonBuilder d;
     d.add_map(32, 32);
+    d.add_map(2, 3);
+    d.set_trailing_bytes(0, {9});
+    d.set_ornament_lists(0, {12, 1}, {4}, {9, 10});
+    d.set_ornament_lists(1, {33}, {}, {});
     d.set_square(0, 3, 4, TK1_ELEMENT_CORRIDOR);
     d.place(d.add_raw(TK1_THING_JUNK, {0xFF, 0xFF, 1, 0}), 0, 3, 4);
     d.add_spare_first_things(1);
@@ -391,8 +396,8 @@ TEST(Pc34Export, DungeonTailLayout) {
     EXPECT_EQ(out, body);
     EXPECT_EQ((gk_le16(out.data() + 44 + 8) >> 6) & 31, 31);
     EXPECT_EQ(gk_le16(out.data() + 44 + 8) >> 11, 31);
-    EXPECT_EQ(gk_le16(out.data() + 60 + 2 * 3), 0);
-    EXPECT_EQ(gk_le16(out.data() + 60 + 2 * 4), 1);
+    EXPECT_EQ(gk_le16(out.data() + 76 + 2 * 3), 0);
+    EXPECT_EQ(gk_le16(out.data() + 76 + 2 * 4), 1);
     EXPECT_EQ(pc34_write_dungeon_tail(out.data(), size - 1, &h, &t), -1);
     F0504_DUNGEON_FreeThingData_Compat(&t);
     F0500_DUNGEON_FreeDatHeader_Compat(&h);
