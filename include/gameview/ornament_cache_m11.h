@@ -12,6 +12,10 @@ struct Tk1SensorEffectList;
 
 // Fills the map's wall, floor and door tables once (maps 0-31).
 void m11_ensure_ornament_cache(M11GameView *view, int32_t map);
+// Forgets every map's tables and the wired alcove list's dungeon: a game
+// that starts or loads a save may run on another dungeon, read afresh when
+// next asked.
+void m11_forget_ornament_cache(M11GameView *view);
 // Wires the dungeon view's alcove list from the map's wall ornaments, or
 // clears it when the map's lists cannot be had.
 void m11_tk1_wire_current_map_alcove_list(M11GameView *view, int32_t map);

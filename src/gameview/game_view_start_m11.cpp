@@ -12,6 +12,7 @@
 #include "fsp_paths.h"
 #include "game_view_clocks_m11.h"
 #include "game_view_status_m11.h"
+#include "ornament_cache_m11.h"
 #include "qol_runtime_m11.h"
 #include "rqz_start_m11.h"
 #include "tk1_current_map.h"
@@ -211,8 +212,7 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
     view->motion_outcome_moved = 0;
     view->motion_outcome_turned = 0;
     view->motion_outcome_blocked = 0;
-    std::memset(view->ornament_cache, 0, sizeof view->ornament_cache);
-    view->alcove_list_dungeon = nullptr;
+    m11_forget_ornament_cache(view);
     std::free(view->item_name_cache);
     view->item_name_cache = nullptr;
     view->item_name_count = 0;

@@ -47,9 +47,16 @@ ListCounts counts_of(const Tk1MapDescriptor &m) {
     return ListCounts{m.trailing_byte_count, m.wall_ornament_count, m.word_a_bits8_11, m.word_b_bits0_3};
 }
 
-// The dungeon file's body as the squares were read: expanded when the file
-// is compressed.
+// The dungeon's body as the squares were read: expanded when the file is
+// compressed. A game resumed from an original save runs on the dungeon that
+// save carried, whose map data lies at other offsets than in the launch's
+// dungeon file (its thing lists grew in play): its lists are read from that
+// body.
 bool read_body(const M11GameView *view, const Tk1DungeonHeader *h, std::vector<uint8_t> *body) {
+    if (h->imported_body_present && h->imported_body && h->imported_body_length > 0) {
+        body->assign(h->imported_body, h->imported_body + h->imported_body_length);
+        return true;
+    }
     uint8_t *bytes = nullptr;
     size_t size = 0;
     if (!view->dungeon_path[0] || !asset_read_path_alloc(view->dungeon_path, &bytes, &size) || !bytes) return false;
@@ -104,6 +111,12 @@ void m11_ensure_ornament_cache(M11GameView *view, int32_t map) {
     p += n.floors;
     for (int32_t i = 0; i < n.doors && i < 16; ++i) c.door[i] = p[i];
     c.lists_valid = 1;
+}
+
+void m11_forget_ornament_cache(M11GameView *view) {
+    if (!view) return;
+    std::memset(view->ornament_cache, 0, sizeof view->ornament_cache);
+    view->alcove_list_dungeon = nullptr;
 }
 
 void m11_tk1_wire_current_map_alcove_list(M11GameView *view, int32_t map) {

@@ -14,6 +14,7 @@
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
+#include "ornament_cache_m11.h"
 #include "party_death_m11.h"
 #include "status_queries_m11.h"
 #include "asset_vpath.h"
@@ -220,6 +221,9 @@ void after_load(M11GameView *v) {
     v->view_game_frame_drawn = 1;
     v->view_game_frame_tick = v->world.tick;
     v->view_game_frame_random = v->world.random_state;
+    // The loaded world may run on another dungeon (one an original save
+    // carried), whose ornament lists and alcoves are its own.
+    m11_forget_ornament_cache(v);
     m11_refresh_hash(v);
 }
 

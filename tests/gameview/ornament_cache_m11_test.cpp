@@ -6,14 +6,19 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "fixture_game_view.h"
 #include "game_view_m11.h"
 #include "hand_game_view.h"
 #include "tk1_world_sensors.h"
 #include "loaded_dungeon.h"
 #include "ornament_cache_m11.h"
+#include "pc34_save_builder.h"
+#include "quicksave_m11.h"
 #include "test_support.h"
 #include "tk1_coord_tables.h"
 #include "tk1_feature_plans.h"
+#include "tk1_own_save.h"
+#include "tk1_pc34_export.h"
 
 namespace {
 
@@ -106,6 +111,94 @@ TEST(OrnamentCache, AlcoveListFollowsTheCurrentMap) {
     std::unique_ptr<M11GameView> bare(new M11GameView{});
     m11_tk1_wire_current_map_alcove_list(bare.get(), 0);
     EXPECT_EQ(tk1_v1_wall_ornament_current_map_alcove_list_map_pc34(), 1);
+}
+
+// The fixture with map 0's lists of two_maps(): wall ordinal 2 the alcove.
+void with_ornament_lists(gktest::StandardDungeon &d) {
+    d.builder.set_ornament_lists(0, {12, (uint8_t)tk1_v1_g0192_get_pc34(0), 30}, {4}, {9, 10});
+}
+
+// An original PC save of one champion whose dungeon tail is `dungeon`.
+std::string write_pc34_save(const gktest::TempDir &dir, const char *name, const gktest::DungeonBuilder &dungeon) {
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.champions[0].bytes[32] = 255;
+    b.leader = 0;
+    b.tail = dungeon.with_checksum();
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(gktest::write_bytes(path, b.bytes()));
+    return path;
+}
+
+// A save carries the dungeon its game runs on, whose thing lists grow in
+// play: its squares and ornament lists lie further on than in the launch's
+// dungeon file. Resumed, the game reads its lists there; and a save loaded
+// into a running game brings its own lists and alcoves, not those read
+// before it.
+TEST(OrnamentCache, AResumedGameReadsTheListsOfTheSavesDungeon) {
+    gktest::TempDir dir;
+    gktest::StandardDungeon grown = gktest::make_standard_dungeon();
+    with_ornament_lists(grown);
+    grown.builder.add_spare_first_things(40);
+    const std::string saved = write_pc34_save(dir, "TKSAVE.DAT", grown.builder);
+
+    gktest::FixtureGameView resumed({.edit = with_ornament_lists});
+    ASSERT_EQ(resumed.started, 1);
+    M11GameView &v = resumed.view();
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, saved.c_str(), nullptr), 1) << v.status_message;
+    m11_ensure_ornament_cache(&v, 0);
+    const M11OrnamentCacheMap &c = v.ornament_cache[0];
+    ASSERT_EQ(c.lists_valid, 1);
+    EXPECT_EQ(c.wall[0], 12);
+    EXPECT_EQ(c.wall[1], tk1_v1_g0192_get_pc34(0));
+    EXPECT_EQ(c.wall[3], 0);
+    EXPECT_EQ(c.floor[0], 4);
+    EXPECT_EQ(c.door[1], 10);
+    m11_tk1_wire_current_map_alcove_list(&v, 0);
+    EXPECT_EQ(tk1_v1_wall_ornament_is_alcove_local_ordinal_pc34(2), 1);
+
+    // Another dungeon's save: map 0 with one wall ornament and no alcove.
+    gktest::StandardDungeon other = gktest::make_standard_dungeon();
+    other.builder.set_ornament_lists(0, {40}, {}, {});
+    const std::string pc = write_pc34_save(dir, "OTHER.DAT", other.builder);
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, pc.c_str(), nullptr), 1) << v.status_message;
+    m11_ensure_ornament_cache(&v, 0);
+    ASSERT_EQ(c.lists_valid, 1);
+    EXPECT_EQ(c.wall[0], 40);
+    EXPECT_EQ(c.wall[1], 0);
+    EXPECT_EQ(c.floor[0], -1);
+    m11_tk1_wire_current_map_alcove_list(&v, 0);
+    EXPECT_EQ(v.current_wall_ornaments[0], 40);
+    EXPECT_EQ(tk1_v1_wall_ornament_is_alcove_local_ordinal_pc34(2), 0);
+    tk1_v1_wall_ornament_clear_current_map_alcove_list_pc34();
+}
+
+// The game saved as an original PC save and started again from it: the
+// save carries the lists, so the resumed game has the same ornaments and
+// alcoves.
+TEST(OrnamentCache, AGameResumedFromItsOwnSaveKeepsItsLists) {
+    gktest::TempDir dir;
+    const std::string saved = dir.file("TKSAVE.DAT");
+    {
+        gktest::FixtureGameView quitting({.champion = true, .edit = with_ornament_lists});
+        ASSERT_EQ(quitting.started, 1);
+        ASSERT_EQ(TK1_SaveGamePC34(&quitting.view().world, saved.c_str(), 1), TK1_SAVE_OK);
+    }
+    gktest::FixtureGameView resumed({.edit = with_ornament_lists});
+    ASSERT_EQ(resumed.started, 1);
+    M11GameView &v = resumed.view();
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&v, saved.c_str(), nullptr), 1) << v.status_message;
+    ASSERT_EQ(v.world.dungeon_header->imported_body_present, 1u);
+    m11_ensure_ornament_cache(&v, 0);
+    const M11OrnamentCacheMap &c = v.ornament_cache[0];
+    ASSERT_EQ(c.lists_valid, 1);
+    EXPECT_EQ(c.wall[0], 12);
+    EXPECT_EQ(c.wall[2], 30);
+    EXPECT_EQ(c.floor[0], 4);
+    EXPECT_EQ(c.door[0], 9);
+    m11_tk1_wire_current_map_alcove_list(&v, 0);
+    EXPECT_EQ(tk1_v1_wall_ornament_is_alcove_local_ordinal_pc34(2), 1);
+    tk1_v1_wall_ornament_clear_current_map_alcove_list_pc34();
 }
 
 // Sensor effects on a title A view assembled over the standard fixture
