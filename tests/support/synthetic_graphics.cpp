@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ornament_layout_item.h"
+
 namespace gktest {
 
 namespace {
@@ -231,8 +233,12 @@ GraphicsDatBuilder synthetic_graphics_builder() {
             } else if (item.item == 698) {
                 for (int i = 0; i < 96; ++i) data.push_back((uint8_t)("SYNTHETIC "[i % 10]));
                 b.set_compressed(item.item, data);
+            } else if (item.item == 696) {
+                // The ornament zones, so that wall ornaments and the hall's
+                // champion mirrors are drawn.
+                b.set_raw(item.item, ornament_layout_item(standard_ornament_zones()));
             } else {
-                const int size = item.item == 696 ? 64 : item.item == 697 ? 32 : 16;
+                const int size = item.item == 697 ? 32 : 16;
                 for (int i = 0; i < size; ++i) data.push_back((uint8_t)(i * 3 + item.item));
                 b.set_raw(item.item, data);
             }

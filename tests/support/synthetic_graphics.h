@@ -4,7 +4,9 @@
 // with the item number written into its top-left corner in a 3x5 digit font,
 // at the item's size and with its transparent colour around the pattern, so
 // that a frame shows at a glance which item was drawn where. Sounds are
-// short square-wave tones, one pitch per sound.
+// short square-wave tones, one pitch per sound. The ornament layout (item
+// 696) is the standard zone table of ornament_layout_item.h, so walls show
+// their ornaments and the hall its champion mirrors.
 #pragma once
 #include <string>
 #include <vector>
