@@ -353,7 +353,39 @@ void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, 
 
 // ------------------------------------------------------------ backdrop
 
-void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
+namespace {
+
+// The doorway's top, above the picture's middle row: no stage of the
+// backdrop after the grain touches a row above it.
+constexpr int32_t k_doorway_top = 172;
+
+// Every channel of the RGBA pixels in the bytes x 137 / 255; alpha keeps
+// its byte. The product stays below 65535, where (x + 1 + (x >> 8)) >> 8
+// is x / 255 exactly, and 255 x 137 + 1 + 136 fits 16 bits: so sixteen
+// bytes at a time are eight 16-bit lanes of two bytes each, in whatever
+// byte order, worked on by the compiler's vector types.
+void darken_pixels(uint8_t *p, size_t bytes) {
+    typedef uint16_t Lanes __attribute__((vector_size(16)));
+    auto dark = [](auto x) { return (x + 1 + (x >> 8)) >> 8; };
+    const uint8_t alpha_bytes[16] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+    Lanes alpha;
+    std::memcpy(&alpha, alpha_bytes, 16);
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        Lanes x;
+        std::memcpy(&x, p + i, 16);
+        const Lanes low = dark((x & 0xFF) * 137), high = dark((x >> 8) * 137);
+        x = ((low | (high << 8)) & ~alpha) | (x & alpha);
+        std::memcpy(p + i, &x, 16);
+    }
+    for (; i < bytes; ++i) {
+        if ((i & 3) != 3) p[i] = (uint8_t)dark((uint32_t)p[i] * 137u);
+    }
+}
+
+// m12_backdrop_base, with the rows above dark_rows darkened as they are
+// drawn: nothing else draws there, and the picture is not read twice.
+void backdrop_base(const M12Canvas &c, uint32_t frame, int32_t dark_rows) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
     const int32_t W = c.width, H = c.height;
     const int32_t cx = W / 2, cy = H / 2;
@@ -419,6 +451,7 @@ void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
             } else {
                 for (int32_t i = 0; i < n; ++i) out[i] = tile[i] + (light ? light[k + l0 + i] : light_at(k + l0 + i));
             }
+            if (k < dark_rows) darken_pixels(reinterpret_cast<uint8_t *>(out), (size_t)n * 4);
             std::memcpy(row + (size_t)l0 * 4, out, (size_t)n * 4);
         }
     }
@@ -450,8 +483,8 @@ void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
     }
 
     // 4. Doorway.
-    fill_rounded_rect(c, cx + 32, cy - 172, 236, 276, 28, M12Color{8, 7, 14});
-    stroke_rounded_rect(c, cx + 32, cy - 172, 236, 276, 28, M12Color{94, 70, 54});
+    fill_rounded_rect(c, cx + 32, cy - k_doorway_top, 236, 276, 28, M12Color{8, 7, 14});
+    stroke_rounded_rect(c, cx + 32, cy - k_doorway_top, 236, 276, 28, M12Color{94, 70, 54});
 
     // 5. Light spilling from the doorway.
     for (int32_t m = 0; m <= 147; ++m) {
@@ -472,6 +505,10 @@ void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
     // 6a. The torches' posts.
     for (int32_t t = 0; t < 2; ++t) fill_rect(c, m12_backdrop_torch_column(W, t) - 10, cy - 66, 19, 120, M12Color{30, 22, 16});
 }
+
+}  // namespace
+
+void m12_backdrop_base(const M12Canvas &c, uint32_t frame) { backdrop_base(c, frame, 0); }
 
 int32_t m12_backdrop_torch_column(int32_t width, int32_t torch) { return torch == 0 ? width / 2 - 180 : width / 2 + 480; }
 
@@ -497,37 +534,20 @@ void m12_backdrop_torch_glow(const M12Canvas &c, int32_t g, int32_t cy, int32_t 
 
 void m12_backdrop_darken(const M12Canvas &c) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
-    // old x 137 / 255: the product stays below 65535, where
-    // (x + 1 + (x >> 8)) >> 8 is x / 255 exactly. Alpha keeps its byte.
-    // Blocks of a fixed 16 pixels, so that the compiler works on many bytes
-    // at once.
-    // In 16 bits: 255 x 137 + 1 + 136 still fits.
-    auto dark = [](uint8_t v) {
-        const uint16_t x = (uint16_t)(v * 137u);
-        return (uint8_t)((uint16_t)(x + 1 + (x >> 8)) >> 8);
-    };
-    uint8_t *p = c.pixels;
-    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
-    constexpr size_t k_block = 64;
-    size_t i = 0;
-    for (; i + k_block <= bytes; i += k_block) {
-        uint8_t block[k_block];
-        std::memcpy(block, p + i, k_block);
-        for (int j = 0; j < (int)k_block; ++j) block[j] = (j & 3) == 3 ? block[j] : dark(block[j]);
-        std::memcpy(p + i, block, k_block);
-    }
-    for (; i < bytes; ++i) {
-        if ((i & 3) != 3) p[i] = dark(p[i]);
-    }
+    darken_pixels(c.pixels, (size_t)c.width * (size_t)c.height * 4);
 }
 
 void draw_background(const M12Canvas &c, uint32_t frame) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
-    m12_backdrop_base(c, frame);
+    // The rows above the doorway are darkened as the grain is drawn.
+    const int32_t top = c.height / 2 - k_doorway_top;
+    const int32_t dark_rows = top < 0 ? 0 : top;
+    backdrop_base(c, frame, dark_rows);
     // 6b. The torches' flickering glows.
     for (int32_t t = 0; t < 2; ++t) m12_backdrop_torch_glow(c, m12_backdrop_torch_column(c.width, t), c.height / 2, t, frame);
-    // 7. The whole picture darkened.
-    m12_backdrop_darken(c);
+    // 7. The whole picture darkened: the rows below the grain's own.
+    const size_t row_bytes = (size_t)c.width * 4;
+    darken_pixels(c.pixels + (size_t)dark_rows * row_bytes, (size_t)(c.height - dark_rows) * row_bytes);
 }
 
 // ------------------------------------------------------------ elements
