@@ -16,7 +16,9 @@
 // scan's start to the frame that joins the worker, against what the "--scan-data" option runs (the
 // scan with the folder as the root, and its report), both cold, in one
 // process, taken in turns and compared pair by pair: the program's own
-// start-up (its intro) is left out of both.
+// start-up (its intro) is left out of both. Each launcher run starts with
+// the launcher picture's caches empty, as the program does, and the main
+// thread's CPU time of updating and drawing is printed beside it.
 //
 // The machine may be shared: compare the ratios of one run, not times of
 // different runs. Needs 7zz, genisoimage and zip, and about 9 GB of room
@@ -32,6 +34,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -47,6 +50,7 @@
 #include "main_loop_m11.h"
 #include "scan_report_m11.h"
 #include "startup_menu_m12.h"
+#include "startup_menu_render_m12.h"
 #include "startup_scan_m12.h"
 #include "title_services_m11.h"
 
@@ -201,11 +205,31 @@ double time_scan_data(int files) {
     return seconds;
 }
 
+// CPU seconds of the calling thread so far.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+// What the main thread spent of its CPU during the last launcher scan:
+// updating the launcher, drawing its pictures, and drawing the first one
+// (the fonts, the card art and the backdrop's first look are loaded or
+// built there).
+struct LauncherCpu {
+    double update = 0, draw = 0, first_draw = 0;
+    int frames = 0, drawn = 0;
+};
+LauncherCpu g_launcher_cpu;
+
 // The launcher's start-up scan of the folder, cold, with the main thread
 // running a launcher frame every 1/60 s until the update that joins the
 // worker and adopts its result.
 double time_launcher_scan(int files) {
     std::remove(g_cache_file.c_str());
+    // The program starts with no backdrop kept: each run draws its first
+    // frames as a start-up does, not with what the runs before it kept.
+    m12_modern_reset_caches();
     static std::vector<uint8_t> rgba((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4);
     static std::vector<uint8_t> indexed((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT);
     std::unique_ptr<M12StartupMenu> menu(new M12StartupMenu());
@@ -216,21 +240,32 @@ double time_launcher_scan(int files) {
     M12_StartupMenu_InitWithOptions(menu.get(), root_of(files).c_str(), nullptr, &options);
     const auto t0 = std::chrono::steady_clock::now();
     double seconds = -1;
+    LauncherCpu cpu;
     if (M12_StartupMenu_BeginDeferredScan(menu.get())) {
         auto next = t0;
         while (menu->startup_scan_job) {
             ++menu->animation_counter;
+            ++cpu.frames;
+            const double u0 = thread_cpu_seconds();
             M12_StartupMenu_Update(menu.get());
+            const double u1 = thread_cpu_seconds();
+            cpu.update += u1 - u0;
             // The update that joined the worker has adopted the result: the
             // scan ends there, not after that frame's picture and wait.
             if (!menu->startup_scan_job) break;
-            if (m11_launcher_frame_drawn(menu.get(), 0)) m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 1);
+            if (m11_launcher_frame_drawn(menu.get(), 0)) {
+                m11_draw_launcher(menu.get(), indexed.data(), rgba.data(), 1);
+                const double d = thread_cpu_seconds() - u1;
+                if (cpu.drawn++ == 0) cpu.first_draw = d;
+                cpu.draw += d;
+            }
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }
         seconds = benchsupport::seconds_since(t0);
     }
     M12_StartupMenu_Destroy(menu.get());
+    g_launcher_cpu = cpu;
     return seconds;
 }
 
@@ -264,6 +299,11 @@ void BM_Collection(benchmark::State &state) {
         const double launcher = time_launcher_scan(files);
         times["--scan-data cold"].push_back(scan_data);
         times["launcher cold"].push_back(launcher);
+        times["launcher update cpu"].push_back(g_launcher_cpu.update);
+        times["launcher draw cpu"].push_back(g_launcher_cpu.draw);
+        times["launcher first draw cpu"].push_back(g_launcher_cpu.first_draw);
+        times["launcher frames"].push_back(g_launcher_cpu.frames);
+        times["launcher drawn"].push_back(g_launcher_cpu.drawn);
         if (scan_data > 0 && launcher > 0) times["launcher / --scan-data"].push_back(launcher / scan_data);
     }
     for (auto &t : times) g_median[files][t.first] = median(t.second);
@@ -307,6 +347,10 @@ void report() {
         std::printf("  launcher start-up scan %.3f s, --scan-data %.3f s: launcher / --scan-data = %.2f (median of "
                     "the pairs)\n",
                     m["launcher cold"], m["--scan-data cold"], m["launcher / --scan-data"]);
+        std::printf("    its main thread: %.0f frames, %.0f drawn; CPU %.1f ms updating, %.1f ms drawing (the first "
+                    "picture %.1f ms)\n",
+                    m["launcher frames"], m["launcher drawn"], m["launcher update cpu"] * 1e3,
+                    m["launcher draw cpu"] * 1e3, m["launcher first draw cpu"] * 1e3);
         std::printf("  warm per file               = %.1f us\n", m["warm"] * 1e6 / files);
         std::printf("  bytes read: cold %lld, warm %lld\n", g_bytes[files]["cold"], g_bytes[files]["warm"]);
         // A warm scan reads the cache file whole; the rest is file content.

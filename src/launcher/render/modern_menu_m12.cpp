@@ -32,6 +32,13 @@ namespace {
 // the glows of its own frame on top. The picture is exactly the backdrop of
 // the frame bucket's first frame, without redrawing the whole backdrop
 // every second frame. Kept for the process, rebuilt when the size changes.
+//
+// While a scan runs beside the launcher no look is built: a frame whose
+// look is missing draws its whole backdrop into the picture instead. A new
+// look is a fresh picture-sized block of memory, and touching such a block
+// for the first time can cost many times what drawing the backdrop into
+// memory already in use does; the main thread would take that from the
+// scan's workers. The missing looks are built once no scan runs.
 constexpr int32_t k_grain_looks = 8;
 constexpr int32_t k_glow_width = 78, k_glow_height = 80;
 
@@ -80,7 +87,8 @@ void copy_glow(const M12Canvas &c, int32_t torch, uint8_t *rect, bool into_rect)
     }
 }
 
-GrainLook *grain_look(const M12Canvas &c, uint32_t frame) {
+// The look of the frame; with build 0 only one already built, else null.
+GrainLook *grain_look(const M12Canvas &c, uint32_t frame, bool build) {
     BackgroundCache &cache = s_background;
     if (cache.width != c.width || cache.height != c.height) {
         drop_looks();
@@ -88,6 +96,7 @@ GrainLook *grain_look(const M12Canvas &c, uint32_t frame) {
         cache.height = c.height;
     }
     GrainLook *&look = cache.looks[(frame % 16) / 2];
+    if (!build) return look && look->pixels && look->valid ? look : nullptr;
     if (!look) look = new (std::nothrow) GrainLook;
     if (!look) return nullptr;
     if (!look->pixels) {
@@ -106,11 +115,13 @@ GrainLook *grain_look(const M12Canvas &c, uint32_t frame) {
     return look;
 }
 
+bool scan_active(const M12StartupMenu *menu) { return menu->data_dir_scan_active || menu->startup_scan_running; }
+
 void draw_backdrop(const M12Canvas &c, const M12StartupMenu *menu) {
     // A bucket's backdrop is always its first frame's, so the picture of a
     // frame never depends on which frames were drawn before it.
     const uint32_t frame = menu->animation_counter / 2 * 2;
-    GrainLook *look = s_caching ? grain_look(c, frame) : nullptr;
+    GrainLook *look = s_caching ? grain_look(c, frame, !scan_active(menu)) : nullptr;
     if (!look) {
         ++s_background_draws;
         draw_background(c, frame);
@@ -149,8 +160,6 @@ const char k_hint_category_list[] = "UP/DOWN SCROLL  LEFT/RIGHT CATEGORY  ESC BA
 const char *tr(const M12StartupMenu *menu, const char *text) { return M12_StartupMenu_Translate(menu, text); }
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-bool scan_active(const M12StartupMenu *menu) { return menu->data_dir_scan_active || menu->startup_scan_running; }
 
 // The scan whose progress the launcher shows, null when none runs.
 const M12ScanProgress *active_progress(const M12StartupMenu *menu) {

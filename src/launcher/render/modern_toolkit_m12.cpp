@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "color_presets_m11.h"
 #include "startup_menu_locale_m12.h"
@@ -351,14 +353,51 @@ void draw_panel(const M12Canvas &c, int32_t x, int32_t y, int32_t w, int32_t h, 
 
 // ------------------------------------------------------------ backdrop
 
-void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
+namespace {
+
+// The doorway's top, above the picture's middle row: no stage of the
+// backdrop after the grain touches a row above it.
+constexpr int32_t k_doorway_top = 172;
+
+// Every channel of the RGBA pixels in the bytes x 137 / 255; alpha keeps
+// its byte. The product stays below 65535, where (x + 1 + (x >> 8)) >> 8
+// is x / 255 exactly, and 255 x 137 + 1 + 136 fits 16 bits: so sixteen
+// bytes at a time are eight 16-bit lanes of two bytes each, in whatever
+// byte order, worked on by the compiler's vector types.
+void darken_pixels(uint8_t *p, size_t bytes) {
+    typedef uint16_t Lanes __attribute__((vector_size(16)));
+    auto dark = [](auto x) { return (x + 1 + (x >> 8)) >> 8; };
+    const uint8_t alpha_bytes[16] = {0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF};
+    Lanes alpha;
+    std::memcpy(&alpha, alpha_bytes, 16);
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        Lanes x;
+        std::memcpy(&x, p + i, 16);
+        const Lanes low = dark((x & 0xFF) * 137), high = dark((x >> 8) * 137);
+        x = ((low | (high << 8)) & ~alpha) | (x & alpha);
+        std::memcpy(p + i, &x, 16);
+    }
+    for (; i < bytes; ++i) {
+        if ((i & 3) != 3) p[i] = (uint8_t)dark((uint32_t)p[i] * 137u);
+    }
+}
+
+// m12_backdrop_base, with the rows above dark_rows darkened as they are
+// drawn: nothing else draws there, and the picture is not read twice.
+void backdrop_base(const M12Canvas &c, uint32_t frame, int32_t dark_rows) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
     const int32_t W = c.width, H = c.height;
     const int32_t cx = W / 2, cy = H / 2;
 
     // 1. Gradient with an animated grain and a diagonal light. The grain
-    // repeats every 32 rows and columns, so its three channel offsets come
-    // from 32-entry tables.
+    // repeats every 32 rows and columns (its index takes the low five bits
+    // of row and column), so each row is a 32-pixel tile of gradient and
+    // grain; the light depends on the diagonal (row + column) alone, so it
+    // is one table over the diagonals. A pixel is the tile's word plus the
+    // light's word, byte by byte: red stays below 39 + 14, green below
+    // 18 + 14, blue below 65 + 7 and alpha 255 + 0, so no byte carries into
+    // the next and no channel needs the 0-255 clamp.
     int32_t grain_r[32], grain_g[32], grain_b[32];
     for (int32_t i = 0; i < 32; ++i) {
         const int32_t n = i - 16;
@@ -368,23 +407,52 @@ void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
     }
     const int32_t S = W + H, quarter = S / 4, half = S / 2;
     const int32_t phase = (int32_t)(frame % 16) * 23;
+    auto word = [](int32_t r, int32_t g, int32_t b, int32_t a) {
+        const uint8_t bytes[4] = {(uint8_t)r, (uint8_t)g, (uint8_t)b, (uint8_t)a};
+        uint32_t w;
+        std::memcpy(&w, bytes, 4);
+        return w;
+    };
+    auto light_at = [&](int32_t diagonal) {
+        const int32_t d = diagonal - quarter;
+        const int32_t light = (d > 0 && d < half) ? 14 * d / half : 0;
+        return word(light, light, light / 2, 0);
+    };
+    // The launcher's size fits the stack; a bigger picture takes the heap,
+    // and without it each pixel works its light out alone.
+    uint32_t stack_light[4096];
+    std::unique_ptr<uint32_t[]> heap_light;
+    uint32_t *light = stack_light;
+    if ((size_t)S > sizeof stack_light / sizeof stack_light[0]) {
+        heap_light.reset(new (std::nothrow) uint32_t[(size_t)S]);
+        light = heap_light.get();
+    }
+    if (light) {
+        for (int32_t e = 0; e < S; ++e) light[e] = light_at(e);
+    }
     for (int32_t k = 0; k < H; ++k) {
         const int32_t br = H == 1 ? 9 : 9 + 29 * k / (H - 1);
         const int32_t bg = H == 1 ? 10 : 10 + 7 * k / (H - 1);
         const int32_t bb = H == 1 ? 28 : 28 + 34 * k / (H - 1);
-        uint8_t *p = at(c, 0, k);
         const int32_t row_e = phase + 5 * k;
-        for (int32_t l = 0; l < W; ++l, p += 4) {
-            const int32_t idx = (((k ^ l) * 17 + row_e + 3 * l) & 31);
-            const int32_t d = k + l - quarter;
-            const int32_t light = (d > 0 && d < half) ? 14 * d / half : 0;
-            const int32_t r = br + grain_r[idx] + light;
-            const int32_t g = bg + light + grain_g[idx];
-            const int32_t b = bb + grain_b[idx] + light / 2;
-            p[0] = (uint8_t)(r < 0 ? 0 : (r > 255 ? 255 : r));
-            p[1] = (uint8_t)(g < 0 ? 0 : (g > 255 ? 255 : g));
-            p[2] = (uint8_t)(b < 0 ? 0 : (b > 255 ? 255 : b));
-            p[3] = 255;
+        uint32_t tile[32];
+        for (int32_t i = 0; i < 32; ++i) {
+            const int32_t idx = ((((k & 31) ^ i) * 17 + row_e + 3 * i) & 31);
+            tile[i] = word(br + grain_r[idx], bg + grain_g[idx], bb + grain_b[idx], 255);
+        }
+        uint8_t *row = at(c, 0, k);
+        for (int32_t l0 = 0; l0 < W; l0 += 32) {
+            const int32_t n = W - l0 < 32 ? W - l0 : 32;
+            uint32_t out[32];
+            if (light && n == 32) {
+                // A whole tile: a fixed count the compiler can widen.
+                const uint32_t *lw = light + k + l0;
+                for (int32_t i = 0; i < 32; ++i) out[i] = tile[i] + lw[i];
+            } else {
+                for (int32_t i = 0; i < n; ++i) out[i] = tile[i] + (light ? light[k + l0 + i] : light_at(k + l0 + i));
+            }
+            if (k < dark_rows) darken_pixels(reinterpret_cast<uint8_t *>(out), (size_t)n * 4);
+            std::memcpy(row + (size_t)l0 * 4, out, (size_t)n * 4);
         }
     }
 
@@ -415,8 +483,8 @@ void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
     }
 
     // 4. Doorway.
-    fill_rounded_rect(c, cx + 32, cy - 172, 236, 276, 28, M12Color{8, 7, 14});
-    stroke_rounded_rect(c, cx + 32, cy - 172, 236, 276, 28, M12Color{94, 70, 54});
+    fill_rounded_rect(c, cx + 32, cy - k_doorway_top, 236, 276, 28, M12Color{8, 7, 14});
+    stroke_rounded_rect(c, cx + 32, cy - k_doorway_top, 236, 276, 28, M12Color{94, 70, 54});
 
     // 5. Light spilling from the doorway.
     for (int32_t m = 0; m <= 147; ++m) {
@@ -437,6 +505,10 @@ void m12_backdrop_base(const M12Canvas &c, uint32_t frame) {
     // 6a. The torches' posts.
     for (int32_t t = 0; t < 2; ++t) fill_rect(c, m12_backdrop_torch_column(W, t) - 10, cy - 66, 19, 120, M12Color{30, 22, 16});
 }
+
+}  // namespace
+
+void m12_backdrop_base(const M12Canvas &c, uint32_t frame) { backdrop_base(c, frame, 0); }
 
 int32_t m12_backdrop_torch_column(int32_t width, int32_t torch) { return torch == 0 ? width / 2 - 180 : width / 2 + 480; }
 
@@ -462,25 +534,20 @@ void m12_backdrop_torch_glow(const M12Canvas &c, int32_t g, int32_t cy, int32_t 
 
 void m12_backdrop_darken(const M12Canvas &c) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
-    // old x 137 / 255: the product stays below 65535, where
-    // (x + 1 + (x >> 8)) >> 8 is x / 255 exactly.
-    uint8_t *p = c.pixels;
-    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
-    for (size_t i = 0; i < bytes; i += 4) {
-        for (int ch = 0; ch < 3; ++ch) {
-            const uint32_t x = (uint32_t)p[i + ch] * 137u;
-            p[i + ch] = (uint8_t)((x + 1 + (x >> 8)) >> 8);
-        }
-    }
+    darken_pixels(c.pixels, (size_t)c.width * (size_t)c.height * 4);
 }
 
 void draw_background(const M12Canvas &c, uint32_t frame) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
-    m12_backdrop_base(c, frame);
+    // The rows above the doorway are darkened as the grain is drawn.
+    const int32_t top = c.height / 2 - k_doorway_top;
+    const int32_t dark_rows = top < 0 ? 0 : top;
+    backdrop_base(c, frame, dark_rows);
     // 6b. The torches' flickering glows.
     for (int32_t t = 0; t < 2; ++t) m12_backdrop_torch_glow(c, m12_backdrop_torch_column(c.width, t), c.height / 2, t, frame);
-    // 7. The whole picture darkened.
-    m12_backdrop_darken(c);
+    // 7. The whole picture darkened: the rows below the grain's own.
+    const size_t row_bytes = (size_t)c.width * 4;
+    darken_pixels(c.pixels + (size_t)dark_rows * row_bytes, (size_t)(c.height - dark_rows) * row_bytes);
 }
 
 // ------------------------------------------------------------ elements

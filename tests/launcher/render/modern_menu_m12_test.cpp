@@ -114,6 +114,32 @@ TEST_F(ModernMenu, BackdropIsDrawnOncePerTwoFramesAndEachGrainLookOnce) {
     EXPECT_EQ(m12_modern_background_draws(), 4u);
 }
 
+// While a scan runs, a frame whose grain look is missing draws its
+// backdrop afresh and keeps no look; a look built before the scan is used.
+// Once the scan has ended the looks are built again as frames need them.
+TEST_F(ModernMenu, AScanBuildsNoGrainLookAndUsesTheLooksBuilt) {
+    menu_.view = M12_VIEW_GAME_OPTIONS;
+    menu_.activated_entry = 8;
+    const struct {
+        uint32_t frame;
+        int32_t startup_scan, data_dir_scan;
+        uint32_t draws;  // backdrop drawings so far
+    } steps[] = {
+        {12, 0, 0, 1},  // look of 12 built
+        {14, 1, 0, 2}, {15, 1, 0, 3}, {16, 0, 1, 4},  // no look built: each frame draws
+        {12, 1, 0, 4}, {13, 0, 1, 4},                 // the look built before the scan
+        {14, 0, 0, 5}, {15, 0, 0, 5}, {16, 0, 0, 6},  // scan over: looks built again
+    };
+    for (const auto &s : steps) {
+        menu_.animation_counter = s.frame;
+        menu_.startup_scan_running = s.startup_scan;
+        menu_.data_dir_scan_active = s.data_dir_scan;
+        render();
+        EXPECT_EQ(m12_modern_background_draws(), s.draws) << s.frame;
+    }
+    menu_.startup_scan_running = menu_.data_dir_scan_active = 0;
+}
+
 TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
     const Picture main = render();
     EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
@@ -370,7 +396,8 @@ TEST(ModernMenuColours, DistinctColoursAreCountedUpToTheLimitAndTheTable) {
 }
 
 // 240 frames with views, selections and hover changing, drawn through the
-// caches and drawn afresh layer by layer: the same picture every time.
+// caches and drawn afresh layer by layer, with and without a scan running:
+// the same picture every time.
 TEST_F(ModernMenu, CachedAndFreshPicturesAgreeFrameByFrame) {
     Picture cached(1920, 1080), fresh(1920, 1080);
     const int32_t views[] = {M12_VIEW_MAIN, M12_VIEW_SETTINGS, M12_VIEW_MAIN, M12_VIEW_MESSAGE,
@@ -385,6 +412,9 @@ TEST_F(ModernMenu, CachedAndFreshPicturesAgreeFrameByFrame) {
         menu_.selected_entry = (int32_t)(f / 3) % 9;
         menu_.settings_tab = (int32_t)(f / 11) % 6;
         menu_.museum_category = (int32_t)(f / 5) % 5;
+        // A scan beside the launcher: the backdrop drawn without the looks.
+        menu_.startup_scan_running = (f / 13) % 3 == 1;
+        menu_.data_dir_scan_active = (f / 13) % 3 == 2;
         // Hover: moving over the cards and rows changes highlights directly.
         M12_ModernMenu_HandlePointer(&menu_, 500 + (int)(f * 37) % 1400, 60 + (int)(f * 53) % 900, 0, nullptr);
         m12_modern_set_caching(1);
@@ -393,6 +423,7 @@ TEST_F(ModernMenu, CachedAndFreshPicturesAgreeFrameByFrame) {
         M12_ModernMenu_Render(&menu_, fresh.px.data(), 1920, 1080);
         ASSERT_EQ(cached.px, fresh.px) << "frame " << f << " view " << menu_.view;
     }
+    menu_.startup_scan_running = menu_.data_dir_scan_active = 0;
 }
 
 }  // namespace

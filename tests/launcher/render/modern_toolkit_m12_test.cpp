@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_md5.h"
 #include "color_presets_m11.h"
 #include "glimmerak_font_cache.h"
 #include "modern_toolkit_m12.h"
@@ -125,6 +126,50 @@ TEST(ModernToolkit, GradientAndPanelFollowTheirFormulas) {
     EXPECT_EQ(p.color(30, 41).r, (218 * 100 + 37 * 6) / 255);
     EXPECT_EQ(p.color(30, 41).b, (218 * 100 + 37 * 14) / 255);
     EXPECT_EQ(p.color(30, 52).r, 100);  // past the tenth ring
+}
+
+// The backdrop's bytes are pinned: every stage of it is tuned for speed, so
+// a change of the drawing code must not move a pixel. Per size, the digest
+// of the digests of each frame's whole picture: every grain phase (the
+// frames modulo 16) and the torches' flicker (period 36) at the small
+// sizes, where the doorway, the floor and a torch lie across the edges;
+// the launcher's own size at frames of different phases and flicker.
+TEST(ModernToolkit, BackdropKeepsItsPixelsAtEverySizeAndFrame) {
+    const struct {
+        int32_t w, h;
+        std::vector<uint32_t> frames;
+        const char *digest;
+    } cases[] = {
+        {1, 1, {0, 1, 2, 15}, "ddfd547f677550a783ae995007a7ddf0"},
+        {16, 16, {0, 7, 30}, "7318c1718f8ab08f98dd2b46e18fb2e6"},
+        {97, 61, {0, 1, 2, 3, 5, 8, 13, 21, 34}, "835b68d551f4920caec9c76743626a9e"},
+        {480, 270, {}, "854ddf26f327f2af01e0939342f37f65"},
+        {641, 479, {4, 11, 35}, "7188a0d66d4ce77cff9cb0f0434aeaf6"},
+        {1920, 1080, {0, 6, 13, 22, 35}, "080fe77c0d50cabe556843a1fd29b359"},
+    };
+    for (const auto &c : cases) {
+        std::vector<uint32_t> frames = c.frames;
+        if (frames.empty()) {
+            for (uint32_t f = 0; f < 36; ++f) frames.push_back(f);
+        }
+        std::string digests;
+        for (uint32_t frame : frames) {
+            // The base alone too: the darkening maps neighbouring values to
+            // one, so it could hide a base that is one off.
+            Picture base(c.w, c.h, 0x33), whole(c.w, c.h, 0x33);
+            m12_backdrop_base(base.canvas(), frame);
+            draw_background(whole.canvas(), frame);
+            for (const Picture *p : {&base, &whole}) {
+                ASSERT_TRUE(p->guards_intact()) << c.w << "x" << c.h << " frame " << frame;
+                char hex[33];
+                ASSERT_EQ(asset_memory_md5_hex(p->at(0, 0), (size_t)c.w * c.h * 4, hex), 1);
+                digests += hex;
+            }
+        }
+        char all[33];
+        ASSERT_EQ(asset_memory_md5_hex(digests.data(), digests.size(), all), 1);
+        EXPECT_STREQ(all, c.digest) << c.w << "x" << c.h;
+    }
 }
 
 TEST(ModernToolkit, Utf8DecodingTakesWholeSequencesAndStepsOverBrokenBytes) {
