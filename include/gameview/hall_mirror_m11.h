@@ -26,7 +26,10 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal);
 int M11_GameView_SelectFrontMirrorCandidate(M11GameView *view);
 // Confirms the pending candidate (0 resurrect, 1 reincarnate: halved
 // vitals, no skills, fresh statistic points); the mirror is retired. 1 on
-// success.
+// success. The confirmation, the bridge to the party and the application
+// are checked first against this view's stored selection and chain words;
+// a stale one is refused ("SOURCE RECEIPT STALE"), as is a cancel whose
+// mirror is no longer live.
 int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate);
 // Cancels the pending mirror candidate: its slot is freed and the mirror
 // may be chosen again. 1 when one was cancelled.

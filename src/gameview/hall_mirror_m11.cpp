@@ -16,6 +16,7 @@
 #include "tk1_hoc_candidate_receipts.h"
 #include "tk1_mirror.h"
 #include "tk1_resurrection.h"
+#include "tk1_screen_zones.h"
 #include "view_blits_m11.h"
 #include "viewport_cell_m11.h"
 
@@ -130,6 +131,7 @@ struct CandidateRecord {
     const M11GameView *owner;
     int32_t sensor_index;
     uint32_t chain[2];
+    uint32_t selection_chain[2];  // the chain words the selection left
     Tk1V1CandidateSelection selection;
     // How the click on the mirror was admitted.
     Tk1V1HocClickPresentationReceipt presentation;
@@ -139,11 +141,11 @@ struct CandidateRecord {
     // How the last candidate left the panel.
     Tk1V1HocPresentationReceipt outcome;
 };
-CandidateRecord s_candidate{nullptr, -1, {0, 0}, {}, {}, {}, {}, 0, {}};
+CandidateRecord s_candidate{nullptr, -1, {0, 0}, {0, 0}, {}, {}, {}, {}, 0, {}};
 
 // The store as this view's: another view's is reset and taken over.
 CandidateRecord &own_store(const M11GameView *view) {
-    if (s_candidate.owner != view) s_candidate = CandidateRecord{view, -1, {0, 0}, {}, {}, {}, {}, 0, {}};
+    if (s_candidate.owner != view) s_candidate = CandidateRecord{view, -1, {0, 0}, {0, 0}, {}, {}, {}, {}, 0, {}};
     return s_candidate;
 }
 
@@ -175,6 +177,7 @@ void clear_candidate(M11GameView *view) {
         s_candidate.admission = Tk1V1HocClickAdmissionReceipt{};
         s_candidate.selection_state = Tk1V1HocSelectionReceipt{};
         s_candidate.selection_published = 0;
+        s_candidate.selection_chain[0] = s_candidate.selection_chain[1] = 0;
     }
 }
 
@@ -229,19 +232,110 @@ Tk1Champion *candidate(M11GameView *view) {
     return p.champions[slot].present ? &p.champions[slot] : nullptr;
 }
 
-// The confirmation and cancellation stand on the selection this view made.
-bool selection_current(const M11GameView *view, int32_t command) {
-    if (s_candidate.owner != view || !s_candidate.selection_published || !s_candidate.selection.valid) return false;
-    const Tk1V1CandidateSelection &s = s_candidate.selection;
-    const int32_t slot = view->hall_party_index, count = view->world.party.champion_count;
-    // The receipt numbers the candidate from 1 by its party slot and keeps
-    // the mirror's portrait as the sensor's data.
-    if (s.party_slot != slot || s.party_count_after != slot + 1 || s.candidate_ordinal != slot + 1 ||
-        s.sensor_data != view->hall_candidate_ordinal)
-        return false;
-    const uint32_t packed = ((uint32_t)count << 16) | (uint32_t)(slot + 1);
-    const Tk1V1CandidateCommand c = F0867_RESURRECTION_ProcessCandidatePanelCommand_Compat(packed, command);
-    return c.valid && c.candidate_index == slot;
+// The receipts a confirmation or cancellation stands on, each built from
+// the one before and the store's chain words.
+struct PreparedCommand {
+    Tk1V1HocCandidateConfirmationReceipt confirmation;
+    Tk1V1HocApplyBridgeReceipt bridge;
+    Tk1V1HocApplyReceipt apply;
+};
+
+bool picture_at_least(M11GameView *view, int32_t graphic, int32_t width, int32_t height, bool exact) {
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    if (!p || !p->valid || !p->pixels) return false;
+    return exact ? p->width == width && p->height == height : p->width >= width && p->height >= height;
+}
+
+// The command (160, 161 or 162) on the selection this view made: its
+// confirmation, the bridge to the party as it will be, and the
+// application, projected before anything changes. `sensor_index` is the
+// mirror's sensor a kept champion retires (-1 none). 1 when all three
+// admit it for the candidate's slot.
+int prepare_command(M11GameView *view, int32_t command, int32_t sensor_index, PreparedCommand *out) {
+    *out = PreparedCommand{};
+    const CandidateRecord &store = s_candidate;
+    if (store.owner != view || !store.selection_published) return 0;
+    const int32_t ordinal = view->hall_candidate_ordinal, slot = view->hall_party_index;
+    const int32_t count = view->world.party.champion_count;
+    if (ordinal < 0 || slot < 0 || slot >= count) return 0;
+    const Tk1V1CandidateSelection &sel = store.selection;
+    if (sel.party_count_after != count || sel.candidate_ordinal != slot + 1 || (int32_t)sel.sensor_data != ordinal) {
+        return 0;
+    }
+    const Tk1V1Rect panel = tk1_v1_inventory_panel_rect_pc34();
+    if (!picture_at_least(view, kPortraitsGraphic, 256, 87, false) ||
+        !picture_at_least(view, kCandidatePanelGraphic, panel.width, panel.height, true)) {
+        return 0;
+    }
+    const bool cancel = command == kCancelCommand;
+    const bool complete = sel.valid && sel.accepted;
+
+    // The chain the selection left must still be the store's: its words
+    // stand in the confirmation's tick and generation.
+    Tk1V1HocConfirmationFacts c{};
+    c.state_complete = complete ? 1 : 0;
+    c.candidate_ordinal = slot + 1;
+    c.party_count = count;
+    c.state_candidate_ordinal = sel.candidate_ordinal;
+    c.state_party_count = sel.party_count_after;
+    c.portrait_ordinal = ordinal;
+    c.state_portrait_ordinal = (int32_t)sel.sensor_data;
+    c.tick = store.chain[1];
+    c.state_tick = store.selection_chain[1];
+    c.generation = store.chain[0];
+    c.state_generation = store.selection_chain[0];
+    c.command = command;
+    c.packed = ((uint32_t)count << 16) | (uint32_t)(slot + 1);
+    // A reincarnation is done once the candidate bears a name again (the
+    // rename blanks it first, and a name never starts with a space).
+    const char first = (char)view->world.party.champions[slot].name[0];
+    c.rename_done = command != kReincarnateCommand || (first != 0 && first != ' ') ? 1 : 0;
+    if (!TK1_V1_HocCandidateConfirmation_BuildReceiptPc34(&c, &out->confirmation) || !out->confirmation.admitted ||
+        out->confirmation.candidate_index != slot) {
+        return 0;
+    }
+
+    // The party with the candidate is the list after; a kept champion's
+    // mirror will be one more retired sensor.
+    const bool retires = !cancel && sensor_index >= 0;
+    Tk1V1HocApplyBridgeFacts b{};
+    b.confirmation = &out->confirmation;
+    b.portrait_ordinal = ordinal;
+    b.candidate_ordinal = slot + 1;
+    b.party_count = count;
+    b.list_count = count;
+    b.count = slot;
+    b.retired = 0;
+    b.list_retired = retires ? 1 : 0;
+    b.kept_marked = cancel ? 0 : 1;
+    b.cancel_marked = cancel ? 1 : 0;
+    if (!TK1_V1_HocCandidateConfirmationApplyBridge_BuildReceiptPc34(&b, &out->bridge) || !out->bridge.admitted) {
+        return 0;
+    }
+
+    // A cancel needs the mirror still live: the panel shown and the
+    // selection's sensor still a champion mirror.
+    const Tk1DungeonThings *things = view->world.dungeon_things;
+    const int32_t mirror_sensor = store.sensor_index;
+    const bool sensor_live = things && things->sensors && mirror_sensor >= 0 &&
+                             mirror_sensor < things->sensor_count &&
+                             things->sensors[mirror_sensor].sensor_type == kMirrorSensorType;
+    const bool shown = view->mirror_candidate_pending && view->champion_candidate_panel;
+    Tk1V1HocApplyFacts a{};
+    a.state_complete = complete ? 1 : 0;
+    a.apply_pending = 0;
+    a.portrait_ordinal = ordinal;
+    a.state_portrait_ordinal = (int32_t)sel.sensor_data;
+    a.candidate_ordinal = slot + 1;
+    a.party_count = count;
+    a.catalogue_index = ordinal;
+    a.catalogue_count = view->mirror_catalog_built ? view->mirror_catalog.count : 0;
+    a.command = command;
+    a.sensor_retired = retires ? 1 : 0;
+    a.mirror_live = a.portrait_live = a.panel_live = cancel && shown ? 1 : 0;
+    a.sensor_live = cancel && sensor_live ? 1 : 0;
+    if (!TK1_V1_HocCandidateApply_BuildReceiptPc34(&a, &out->apply) || !out->apply.admitted) return 0;
+    return 1;
 }
 
 // A candidate whose record lost its vitals takes them from the catalogue.
@@ -562,6 +656,8 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
     const uint32_t identity[5] = {(uint32_t)ordinal, (uint32_t)(slot + 1), (uint32_t)p.champion_count,
                                   (uint32_t)admitted.presentation.candidate_slot_plus_one, view->world.tick};
     chain_next(admitted.chain, identity, 5, admitted.chain);
+    admitted.selection_chain[0] = admitted.chain[0];
+    admitted.selection_chain[1] = admitted.chain[1];
     admitted.selection_published = 1;
     s_candidate = admitted;
     if (slot == 0) view->first_recruit_tick = view->world.tick;
@@ -587,7 +683,9 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
     if (!view || !view->started || !view->mirror_candidate_pending || view->mirror_rename_active) return 0;
     Tk1Champion *c = candidate(view);
     if (!c) return 0;
-    if (!selection_current(view, reincarnate ? kReincarnateCommand : kResurrectCommand)) {
+    PreparedCommand prepared{};
+    const int32_t sensor_index = s_candidate.owner == view ? s_candidate.sensor_index : -1;
+    if (!prepare_command(view, reincarnate ? kReincarnateCommand : kResurrectCommand, sensor_index, &prepared)) {
         m11_set_status(view, "MIRROR", "SOURCE RECEIPT STALE");
         return 0;
     }
@@ -620,7 +718,9 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
 
 int M11_GameView_CancelMirrorCandidate(M11GameView *view) {
     if (!view || !view->started || !view->mirror_candidate_pending) return 0;
-    if (!candidate(view) || !selection_current(view, kCancelCommand)) {
+    PreparedCommand prepared{};
+    if (!candidate(view) || !prepare_command(view, kCancelCommand, -1, &prepared) ||
+        view->hall_party_index + 1 != view->world.party.champion_count) {
         m11_set_status(view, "MIRROR", "SOURCE RECEIPT STALE");
         return 0;
     }

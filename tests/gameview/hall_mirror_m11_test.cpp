@@ -259,4 +259,42 @@ TEST(HallMirror, AReincarnatedChampionNeedsANameNoOtherChampionBears) {
     EXPECT_EQ(h.sensor_type(), 0);
 }
 
+// A confirmation or cancellation is prepared from the selection's receipts
+// before anything changes: a cancel needs the mirror still live, and a view
+// whose candidate store another view has taken over confirms nothing.
+TEST(HallMirror, ConfirmationsStandOnTheSelectionsReceipts) {
+    HallView h;
+    ASSERT_EQ(h.f.started, 1);
+    M11GameView &v = h.v;
+    ASSERT_EQ(press(v, kMirrorX, kMirrorY), 1);
+    ASSERT_EQ(v.mirror_candidate_pending, 1);
+
+    // The mirror's sensor gone dark while its champion waits: the cancel
+    // would give back a portrait the mirror no longer shows.
+    Tk1DungeonThings *t = v.world.dungeon_things;
+    ASSERT_TRUE(t && t->sensor_count > 1);
+    t->sensors[1].sensor_type = 0;
+    EXPECT_EQ(M11_GameView_CancelMirrorCandidate(&v), 0);
+    EXPECT_STREQ(v.status_message, "SOURCE RECEIPT STALE");
+    EXPECT_EQ(v.mirror_candidate_pending, 1);
+    EXPECT_EQ(h.party.champion_count, 1);
+    t->sensors[1].sensor_type = 127;
+
+    // Another view selects a candidate of its own and takes the store
+    // over: this view's selection is no longer the stored one.
+    HallView other;
+    ASSERT_EQ(other.f.started, 1);
+    ASSERT_EQ(press(other.v, kMirrorX, kMirrorY), 1);
+    uint32_t chain[2] = {};
+    EXPECT_EQ(m11_tk1_hoc_candidate_chain_words(&v, chain), 0);
+    EXPECT_EQ(M11_GameView_ConfirmMirrorCandidate(&v, 0), 0);
+    EXPECT_STREQ(v.status_message, "SOURCE RECEIPT STALE");
+    EXPECT_EQ(M11_GameView_CancelMirrorCandidate(&v), 0);
+    EXPECT_EQ(v.mirror_candidate_pending, 1);
+    EXPECT_EQ(h.sensor_type(), 127);
+    // The other view's candidate joins.
+    EXPECT_EQ(M11_GameView_ConfirmMirrorCandidate(&other.v, 0), 1);
+    EXPECT_EQ(other.sensor_type(), 0);
+}
+
 }  // namespace
