@@ -8,6 +8,7 @@
 
 #include "amiga36_entrance_builder.h"
 #include "amiga36_entrance_m11.h"
+#include "corridor_picture_colours.h"
 #include "graphics_test_files.h"
 #include "startup_program_builders.h"
 #include "synthetic_dungeon.h"
@@ -60,24 +61,11 @@ std::vector<uint8_t> edition_graphics() {
 // swoosh profile it pairs with.
 constexpr int kFloppySwooshProfile = 1;
 
-// Colours 0-15 of the floppy edition's pictures. The title's zoom logo,
-// words and strip each light their band; the corridor's walls avoid colour
-// 10, the one the wall blit leaves transparent.
+// The floppy edition's title adds its zoom logo above the words.
 uint8_t title_colour(int x, int y) {
-    if (y < 80) return (uint8_t)((x / 20) % 2 ? 5 : 0);                      // the zoom logo
-    if (y < 137) return (uint8_t)(1 + ((x / 20 + y / 8) % 14));              // the words
-    if (y < 153) return (uint8_t)(x % 32 < 16 ? 12 : 14);                    // the strip
-    return 0;
+    if (y < 80) return (uint8_t)((x / 20) % 2 ? 5 : 0);  // the zoom logo
+    return corridor_title_words_colour(x, y);
 }
-uint8_t left_door_colour(int x, int) { return x % 15 == 14 ? 7 : 6; }
-uint8_t right_door_colour(int x, int) { return x % 15 == 0 ? 7 : 8; }
-uint8_t entrance_colour(int x, int y) {
-    if (x < 4 || x >= 316 || y < 4 || y >= 196) return 3;
-    return (uint8_t)(y < 30 ? 9 : 2);
-}
-uint8_t floor_colour(int x, int y) { return ((x / 16 + y / 10) & 1) ? 4 : 5; }
-uint8_t ceiling_colour(int x, int) { return x % 28 == 0 ? 9 : 1; }
-uint8_t wall_colour(int x, int y) { return ((y / 8) & 1) ? (x % 16 == 0 ? 13 : 11) : (x % 16 == 8 ? 13 : 12); }
 
 std::vector<uint8_t> floppy_picture(int width, int height, uint8_t (*colour)(int, int)) {
     std::vector<uint8_t> pixels((size_t)width * height);
@@ -90,19 +78,16 @@ std::vector<uint8_t> floppy_picture(int width, int height, uint8_t (*colour)(int
 std::vector<uint8_t> floppy_graphics() {
     std::map<int, std::vector<uint8_t>> items = {
         {1, floppy_picture(320, 200, title_colour)},
-        {2, floppy_picture(128, 161, left_door_colour)},
-        {3, floppy_picture(128, 161, right_door_colour)},
-        {4, floppy_picture(320, 200, entrance_colour)},
-        {75, floppy_picture(224, 70, floor_colour)},
-        {76, floppy_picture(224, 29, ceiling_colour)},
+        {2, floppy_picture(128, 161, corridor_left_door_colour)},
+        {3, floppy_picture(128, 161, corridor_right_door_colour)},
+        {4, floppy_picture(320, 200, corridor_entrance_colour)},
+        {75, floppy_picture(224, 70, corridor_floor_colour)},
+        {76, floppy_picture(224, 29, corridor_ceiling_colour)},
         {556, synthetic_object_names_item(true)},
         {557, synthetic_font_bitmap()},
     };
-    // The corridor's side and far walls at the sizes their layout gives.
-    const struct {
-        int item, width, height;
-    } walls[] = {{84, 32, 136}, {85, 32, 136}, {86, 248, 111}, {87, 136, 71}, {88, 117, 51}, {89, 16, 49}};
-    for (const auto &w : walls) items[w.item] = floppy_picture(w.width, w.height, wall_colour);
+    for (const CorridorWallItem &w : kCorridorWallItems)
+        items[w.item] = floppy_picture(w.width, w.height, corridor_wall_colour);
     return gfxtest::legacy_file(items, true);
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "corridor_picture_colours.h"
 #include "dungeon_builder.h"
 #include "fmtowns_launcher_builder.h"
 #include "graphics_test_files.h"
@@ -11,34 +12,6 @@
 #include "test_support.h"
 
 namespace gktest {
-
-namespace {
-
-// Colours 0-15. The corridor's walls avoid colour 10, the one the wall
-// blit leaves transparent.
-uint8_t title_colour(int x, int y) {
-    if (y >= 80 && y < 137) return (uint8_t)(1 + ((x / 20 + y / 8) % 14));  // the title words
-    if (y >= 137 && y < 153) return (uint8_t)(x % 32 < 16 ? 12 : 14);       // the strip
-    return 0;
-}
-uint8_t left_door_colour(int x, int) { return x % 15 == 14 ? 7 : 6; }
-uint8_t right_door_colour(int x, int) { return x % 15 == 0 ? 7 : 8; }
-uint8_t entrance_colour(int x, int y) {
-    if (x < 4 || x >= 316 || y < 4 || y >= 196) return 3;
-    return (uint8_t)(y < 30 ? 9 : 2);
-}
-uint8_t floor_colour(int x, int y) { return ((x / 16 + y / 10) & 1) ? 4 : 5; }
-uint8_t ceiling_colour(int x, int) { return x % 28 == 0 ? 9 : 1; }
-uint8_t wall_colour(int x, int y) { return ((y / 8) & 1) ? (x % 16 == 0 ? 13 : 11) : (x % 16 == 8 ? 13 : 12); }
-
-// The sizes the corridor's layout pictures have in the edition.
-struct Layout {
-    int item, width, height;
-};
-const Layout kLayouts[] = {{84, 32, 136}, {85, 32, 136}, {86, 248, 111}, {87, 136, 71}, {88, 117, 51}, {89, 16, 49}};
-
-
-}  // namespace
 
 std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, uint8_t (*colour)(int x, int y)) {
     std::vector<uint8_t> out;
@@ -78,17 +51,17 @@ const FmtownsEditionFiles &fmtowns_edition_files() {
     static const FmtownsEditionFiles files = [] {
         FmtownsEditionFiles f;
         std::map<int, Bytes> items = {
-            {1, fmtowns_library_picture(320, 200, title_colour)},
-            {2, fmtowns_library_picture(105, 161, left_door_colour)},
-            {3, fmtowns_library_picture(127, 161, right_door_colour)},
-            {4, fmtowns_library_picture(320, 200, entrance_colour)},
-            {75, fmtowns_library_picture(224, 70, floor_colour)},
-            {76, fmtowns_library_picture(224, 29, ceiling_colour)},
+            {1, fmtowns_library_picture(320, 200, corridor_title_words_colour)},
+            {2, fmtowns_library_picture(105, 161, corridor_left_door_colour)},
+            {3, fmtowns_library_picture(127, 161, corridor_right_door_colour)},
+            {4, fmtowns_library_picture(320, 200, corridor_entrance_colour)},
+            {75, fmtowns_library_picture(224, 70, corridor_floor_colour)},
+            {76, fmtowns_library_picture(224, 29, corridor_ceiling_colour)},
             {556, synthetic_object_names_item(true)},
             {557, synthetic_font_bitmap()},
         };
-        for (const Layout &l : kLayouts) {
-            items[l.item] = fmtowns_library_picture((uint16_t)l.width, (uint16_t)l.height, wall_colour);
+        for (const CorridorWallItem &l : kCorridorWallItems) {
+            items[l.item] = fmtowns_library_picture((uint16_t)l.width, (uint16_t)l.height, corridor_wall_colour);
         }
         f.graphics = gfxtest::legacy_file(items, false);
         f.dungeon = make_standard_dungeon().builder.with_checksum();

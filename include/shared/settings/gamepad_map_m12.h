@@ -8,7 +8,8 @@
 // (platform_gamepad.h): buttons 0-20, -1 for none; axes 0-5.
 //
 // Results: 1 success, 0 failure, negative for a refused profile name (see
-// M12_GamepadProfile_NameProblem). Nothing here prints. Main thread only.
+// M12_GamepadProfile_NameProblem). Nothing here prints but the line that
+// names a file kept aside. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -103,10 +104,16 @@ M12GamepadMap *M12_GamepadMap_SetDefaults(M12GamepadMap *map);
 
 // Defaults first, then "gamepad.toml" from the per-user configuration
 // folder. 1 when the file was read, 0 when it could not be opened (no file
-// is created). Damaged lines keep what was there before them.
+// is created). Damaged lines keep what was there before them. A file that
+// holds text that is not a gamepad map is kept aside as
+// "gamepad.toml.unreadable" and named on standard error (settings_file_m12.h);
+// one without any binding then reads as no file (0), and the bindings of
+// one that had some are written back in its place.
 int M12_GamepadMap_Load(M12GamepadMap *map);
 // Writes the map through "<path>.tmp" and a rename, creating the per-user
-// folder first. 1 written, 0 for null or a failed write (the old file stays).
+// folder first. 1 written, 0 for null or a failed write (the old file stays);
+// 0 too over a file whose text is not a gamepad map (one that could not be
+// kept aside).
 int M12_GamepadMap_Save(const M12GamepadMap *map);
 
 int M12_GamepadMap_GetButton(const M12GamepadMap *map, int action);

@@ -61,10 +61,15 @@ const char *M11_Input_ScancodeName(int32_t scancode);
 // returns "<HOME>/.glimmerak/keybinds.ini" in a static buffer.
 const char *M11_Input_GetConfigPath(void);
 // Reads the file over the current bindings. 1, or 0 when it cannot be
-// opened (the bindings stay as they were).
+// opened (the bindings stay as they were). A file that holds text that is
+// not key bindings is kept aside as "keybinds.ini.unreadable" and named on
+// standard error (settings_file_m12.h); one without any binding then reads
+// as no file (0), and the bindings of one that had some are written back in
+// its place.
 int M11_Input_Load(void);
 // Writes every binding through "<path>.tmp" and a rename. 1, or 0 when the
-// file cannot be written (the old file stays).
+// file cannot be written (the old file stays), also over a file whose text
+// is not key bindings (one that could not be kept aside).
 int M11_Input_Save(void);
 
 // The reader behind Load over text in memory: each line of `text` is read

@@ -4,7 +4,8 @@
 // presets or from "touch-layout.toml" in the per-user configuration folder.
 // The editor moves, resizes, hides and deletes zones and draws them.
 //
-// Results: 1 success, 0 failure. Nothing here prints. Main thread only.
+// Results: 1 success, 0 failure. Nothing here prints but the line that
+// names a file kept aside. Main thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -71,10 +72,15 @@ const char *M12_TouchLayout_PresetName(int preset);  // "Unknown" outside 0-2
 // Reads "touch-layout.toml" over the layout. 1 when read; 0 for null or a
 // file that cannot be opened, and then the layout is left exactly as it was
 // (no file is created). An existing file replaces every zone, so an empty
-// file leaves no zones.
+// file leaves no zones. A file that holds text that is not a layout is kept
+// aside as "touch-layout.toml.unreadable" and named on standard error
+// (settings_file_m12.h); one without any layout line then reads as no file
+// (0, the layout untouched), and the layout read from one that had some is
+// written back in its place.
 int M12_TouchLayout_Load(M12TouchLayout *layout);
 // Writes through "<path>.tmp" and a rename; the folder must exist. 1 when
-// written, 0 for null or a failed write (the old file stays).
+// written, 0 for null or a failed write (the old file stays); 0 too over a
+// file whose text is not a layout (one that could not be kept aside).
 int M12_TouchLayout_Save(const M12TouchLayout *layout);
 
 // Index of the last visible zone holding the point, -1 for none.

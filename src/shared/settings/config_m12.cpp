@@ -362,21 +362,16 @@ bool m12_read_per_title(M12Config *config, const char *key, const char *value) {
     return false;
 }
 
-// What a line of the file was, to tell a settings file from some other text.
-enum M12LineKind {
-    kLineBlank,    // empty or a comment
-    kLineKnown,    // a key this record has
-    kLineUnknown,  // "key = value" with a key it does not have
-    kLineNotSetting,  // no "=", or nothing before it
-};
-
-M12LineKind m12_read_line(M12Config *config, char *line) {
+// What a line of the file was (M12_SETTINGS_LINE_*), to tell a settings
+// file from some other text. The file has no sections: a "[...]" line is
+// no setting.
+int32_t m12_read_line(M12Config *config, char *line) {
     char *text = m12_settings_trim(line);
-    if (m12_settings_line_is_blank(text)) return kLineBlank;
+    if (m12_settings_line_is_blank(text)) return M12_SETTINGS_LINE_BLANK;
     char *key = nullptr;
     char *value = nullptr;
-    if (!m12_settings_split(text, &key, &value) || !key[0]) return kLineNotSetting;
-    if (m12_read_per_title(config, key, value)) return kLineKnown;
+    if (!m12_settings_split(text, &key, &value) || !key[0]) return M12_SETTINGS_LINE_NOT_SETTING;
+    if (m12_read_per_title(config, key, value)) return M12_SETTINGS_LINE_KNOWN;
     for (const M12KeyDef &def : kKeys) {
         if (def.kind == kKindPerTitle || std::strcmp(key, def.key) != 0) continue;
         switch (def.kind) {
@@ -392,9 +387,9 @@ M12LineKind m12_read_line(M12Config *config, char *line) {
         case kKindPerTitle:
             break;
         }
-        return kLineKnown;
+        return M12_SETTINGS_LINE_KNOWN;
     }
-    return kLineUnknown;
+    return M12_SETTINGS_LINE_UNKNOWN;
 }
 
 // Strings go out in double quotes with '"' and '\' escaped. Control bytes
@@ -483,10 +478,6 @@ void m12_reset_with_override(M12Config *config, const char *override_dir) {
     }
 }
 
-// The settings file last named as not settings and not movable aside.
-// Main thread only, like every load.
-char s_not_kept_reported[M12_CONFIG_PATH_SIZE];
-
 int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     m12_reset_with_override(config, override_dir);
     if (!config->config_path[0]) return kLoadUnreadable;
@@ -515,25 +506,12 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     M12SettingsLines lines;
     m12_settings_lines_from_file(&lines, file);
     char line[kLineSize];
-    int line_number = 0;
-    int first_foreign_line = 0;
-    int known_lines = 0;
-    int key_lines = 0;
-    size_t nul_bytes_before = 0;
+    M12SettingsTally tally{};
     while (m12_settings_next_line(&lines, line, sizeof line)) {
-        ++line_number;
         // A byte-order mark an editor put in front of the first line.
         char *text = line;
-        if (line_number == 1 && std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
-        const M12LineKind kind = m12_read_line(config, text);
-        if (kind == kLineKnown) ++known_lines;
-        if (kind == kLineKnown || kind == kLineUnknown) ++key_lines;
-        // A NUL byte cuts the line short where it is read: whatever
-        // follows it would go unseen, so it marks text that is not settings.
-        const bool cut = lines.nul_bytes > nul_bytes_before;
-        nul_bytes_before = lines.nul_bytes;
-        if ((kind == kLineNotSetting || cut) && !first_foreign_line)
-            first_foreign_line = line_number;
+        if (tally.line_number == 0 && std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+        m12_settings_tally_line(&tally, &lines, m12_read_line(config, text));
     }
     bool read_failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -543,30 +521,15 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
         m12_reset_with_override(config, override_dir);
         return kLoadUnreadable;
     }
-    // Text that is not settings (a damaged file, a hand edit gone wrong,
-    // some other program's file) would be dropped at the next save, and
-    // with it whatever the player had there. The file is moved aside
-    // first, and said so. A file with no setting at all then counts as no
-    // file and is never saved over when it cannot be moved; one that also
-    // held settings is read as always.
+    // Text that is not settings would be dropped at the next save, and with
+    // it whatever the player had there: the file is moved aside first. A
+    // file with no setting at all then counts as no file and is never saved
+    // over when it cannot be moved; one that also held settings is read as
+    // always.
     bool must_save = false;
-    if (first_foreign_line || (key_lines > 0 && known_lines == 0)) {
-        const int where = first_foreign_line ? first_foreign_line : 1;
-        char kept[FSP_PATH_MAX];
-        const bool moved = FSP_MoveAside(config->config_path, ".unreadable", kept, sizeof kept) != 0;
-        if (moved) {
-            std::fprintf(stderr, "glimmerak: settings file %s has text that is not settings (line %d); kept as %s\n",
-                         config->config_path, where, kept);
-        } else if (std::strcmp(s_not_kept_reported, config->config_path) != 0) {
-            // The file stays, and the game view loads the settings every
-            // tick: said once, not on every load.
-            std::fprintf(stderr,
-                         "glimmerak: settings file %s has text that is not settings (line %d) and could not be "
-                         "kept aside\n",
-                         config->config_path, where);
-            m12_copy_cut(s_not_kept_reported, sizeof s_not_kept_reported, config->config_path);
-        }
-        if (known_lines == 0) {
+    if (const int32_t where = m12_settings_tally_foreign_line(&tally)) {
+        const bool moved = m12_settings_keep_unreadable(config->config_path, "settings file", where, nullptr, 0) != 0;
+        if (tally.known_lines == 0) {
             m12_reset_with_override(config, override_dir);
             if (!moved) return kLoadUnreadable;
             if (!m12_data_dir_is_set(config->data_dir)) m12_config_resolve_persisted_data_dir(config->data_dir);

@@ -107,9 +107,10 @@ const char *cut_part(char *out, size_t max, const char *begin, const char *end) 
 
 enum class Section { None, General, Buttons, Axes };
 
-void apply_line(M12GamepadMap *map, Section *section, char *raw) {
+// Reads one line into the map; what the line was (M12_SETTINGS_LINE_*).
+int32_t apply_line(M12GamepadMap *map, Section *section, char *raw) {
     char *line = m12_settings_trim(raw);
-    if (m12_settings_line_is_blank(line)) return;
+    if (m12_settings_line_is_blank(line)) return M12_SETTINGS_LINE_BLANK;
     if (line[0] == '[') {
         // Loose section matching as the original reader did: a header that
         // merely contains the name selects it.
@@ -122,15 +123,17 @@ void apply_line(M12GamepadMap *map, Section *section, char *raw) {
         } else {
             *section = Section::None;
         }
-        return;
+        return M12_SETTINGS_LINE_BLANK;
     }
     char *key = nullptr;
     char *value = nullptr;
-    if (!m12_settings_split(line, &key, &value) || *section == Section::None) return;
+    if (!m12_settings_split(line, &key, &value) || !key[0]) return M12_SETTINGS_LINE_NOT_SETTING;
+    if (*section == Section::None) return M12_SETTINGS_LINE_UNKNOWN;
 
     if (*section == Section::General) {
-        if (std::strcmp(key, "enabled") == 0) map->enabled = leading_int(value, 1);
-        return;
+        if (std::strcmp(key, "enabled") != 0) return M12_SETTINGS_LINE_UNKNOWN;
+        map->enabled = leading_int(value, 1);
+        return M12_SETTINGS_LINE_KNOWN;
     }
     if (*section == Section::Buttons) {
         int action = -1;
@@ -140,7 +143,7 @@ void apply_line(M12GamepadMap *map, Section *section, char *raw) {
                 break;
             }
         }
-        if (action < 0) return;
+        if (action < 0) return M12_SETTINGS_LINE_UNKNOWN;
         char primary[64], secondary[64];
         const char *comma = std::strchr(value, ',');
         const char *p = nullptr;
@@ -153,11 +156,11 @@ void apply_line(M12GamepadMap *map, Section *section, char *raw) {
         }
         map->actions[action].primary = button_from_file_name(p);
         map->actions[action].secondary = s ? button_from_file_name(s) : -1;
-        return;
+        return M12_SETTINGS_LINE_KNOWN;
     }
     // Axes: "<axis>.<property>".
     const char *dot = std::strchr(key, '.');
-    if (!dot) return;
+    if (!dot) return M12_SETTINGS_LINE_UNKNOWN;
     int axis = -1;
     const size_t axis_len = (size_t)(dot - key);
     for (int i = 0; i < M12_GAMEPAD_AXIS_COUNT; ++i) {
@@ -167,7 +170,7 @@ void apply_line(M12GamepadMap *map, Section *section, char *raw) {
             break;
         }
     }
-    if (axis < 0) return;
+    if (axis < 0) return M12_SETTINGS_LINE_UNKNOWN;
     const char *property = dot + 1;
     M12GamepadAxisConfig &cfg = map->axes[axis];
     if (std::strcmp(property, "role") == 0) {
@@ -181,15 +184,21 @@ void apply_line(M12GamepadMap *map, Section *section, char *raw) {
         cfg.sensitivity = clamp(leading_int(value, 5), 1, 10);
     } else if (std::strcmp(property, "inverted") == 0) {
         cfg.inverted = leading_int(value, 0) != 0 ? 1 : 0;
+    } else {
+        return M12_SETTINGS_LINE_UNKNOWN;
     }
+    return M12_SETTINGS_LINE_KNOWN;
 }
 
-void parse_text(M12GamepadMap *map, const char *text, size_t size) {
+M12SettingsTally parse_text(M12GamepadMap *map, const char *text, size_t size) {
     Section section = Section::None;
     M12SettingsLines lines;
     m12_settings_lines_from_text(&lines, text, size);
     char line[k_line_size];
-    while (m12_settings_next_line(&lines, line, sizeof line)) apply_line(map, &section, line);
+    M12SettingsTally tally{};
+    while (m12_settings_next_line(&lines, line, sizeof line))
+        m12_settings_tally_line(&tally, &lines, apply_line(map, &section, line));
+    return tally;
 }
 
 bool config_path_for(char *out, size_t size, const char *file_name) {
@@ -201,7 +210,16 @@ void make_config_dir() {
     if (FSP_GetUserConfigDir(dir, sizeof dir)) FSP_CreateDirectoryRecursive(dir);
 }
 
+M12SettingsTally tally_text(const char *text, size_t size) {
+    M12GamepadMap scratch;
+    M12_GamepadMap_SetDefaults(&scratch);
+    return parse_text(&scratch, text, size);
+}
+
 bool write_replace(const char *path, const std::string &content) {
+    // A file whose text is not a gamepad map and that could not be kept
+    // aside is the player's: it is never saved over.
+    if (m12_settings_file_holds_foreign_text(path, "gamepad map", FSP_USER_FILE_LIMIT_GAMEPAD, tally_text)) return false;
     return m12_settings_write_replace(path, content.data(), content.size()) == 1;
 }
 
@@ -251,8 +269,17 @@ int load_path(M12GamepadMap *map, const char *path) {
     size_t size = 0;
     char *text = m12_settings_read_file(path, "gamepad map", FSP_USER_FILE_LIMIT_GAMEPAD, &size);
     if (!text) return 0;
-    parse_text(map, text, size);
+    const M12SettingsTally tally = parse_text(map, text, size);
     std::free(text);
+    const int32_t foreign = m12_settings_tally_foreign_line(&tally);
+    if (!foreign) return 1;
+    // Text that is not a gamepad map would be lost at the next save: it is
+    // kept aside first. A file with no binding of ours then counts as no
+    // file; the bindings read from one that had some stay in force, written
+    // back in place of the file kept aside.
+    const bool moved = m12_settings_keep_unreadable(path, "gamepad map", foreign, nullptr, 0) != 0;
+    if (tally.known_lines == 0) return 0;
+    if (moved) (void)write_replace(path, render(map));
     return 1;
 }
 

@@ -4,12 +4,15 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fsp_paths.h"
 #include "fsp_user_file.h"
 #include "platform_core.h"
 #include "platform_events.h"
+#include "settings_file_m12.h"
 
 namespace {
 
@@ -183,71 +186,103 @@ const char *M11_Input_GetConfigPath(void) {
     return s_config_path;
 }
 
-int m11_input_parse(const char *text, size_t size) {
-    ensure_defaults();
-    if (!text) return 0;
+namespace {
+
+// Reads the lines of `text` into the bindings (each cut to its first
+// piece: a longer line is one damaged line, and its tail is never read as a
+// line of its own, so text deep inside a comment can never become a
+// binding) and tallies what they were. Returns the number of bindings set.
+int parse_text(const char *text, size_t size, M12SettingsTally *tally) {
+    M12SettingsLines lines;
+    m12_settings_lines_from_text(&lines, text, size);
+    char line[k_line_piece + 1];
     int set = 0;
-    const char *p = text;
-    const char *end = text + size;
-    while (p < end) {
-        const char *line_end = static_cast<const char *>(std::memchr(p, '\n', (size_t)(end - p)));
-        if (!line_end) line_end = end;
-        // Only the first piece of a long line is read, as from the file.
-        const char *limit = (size_t)(line_end - p) > k_line_piece ? p + k_line_piece : line_end;
-        set += parse_line(p, limit);
-        p = line_end + (line_end < end ? 1 : 0);
+    while (m12_settings_next_line(&lines, line, sizeof line)) {
+        const char *end = line + std::strlen(line);
+        const int bound = parse_line(line, end);
+        set += bound;
+        int32_t kind = M12_SETTINGS_LINE_KNOWN;
+        if (!bound) {
+            const char *p = line;
+            skip_space(p, end);
+            const char *eq = static_cast<const char *>(std::memchr(p, '=', (size_t)(end - p)));
+            if (p == end || *p == '#' || *p == ';') {
+                kind = M12_SETTINGS_LINE_BLANK;
+            } else {
+                kind = eq && eq != p ? M12_SETTINGS_LINE_UNKNOWN : M12_SETTINGS_LINE_NOT_SETTING;
+            }
+        }
+        m12_settings_tally_line(tally, &lines, kind);
     }
     return set;
 }
 
+std::string render() {
+    std::string text = "# Glimmerak engine key bindings (M11)\n"
+                       "# Format: action = primary_scancode[,secondary_scancode]\n"
+                       "# Scancode values are SDL_Scancode integers (see SDL_scancode.h).\n"
+                       "\n";
+    char line[k_name_max + 32];
+    for (int32_t a = 0; a < M11_KEY_ACTION_COUNT; ++a) {
+        const M11KeyBinding &b = s_bindings[a];
+        if (b.secondary != 0) {
+            std::snprintf(line, sizeof line, "%s = %d,%d\n", s_defs[a].file_name, (int)b.primary, (int)b.secondary);
+        } else {
+            std::snprintf(line, sizeof line, "%s = %d\n", s_defs[a].file_name, (int)b.primary);
+        }
+        text += line;
+    }
+    return text;
+}
+
+M12SettingsTally tally_text(const char *text, size_t size) {
+    // Read into a copy: the bindings in force stay as they are.
+    M11KeyBinding saved[M11_KEY_ACTION_COUNT];
+    std::memcpy(saved, s_bindings, sizeof saved);
+    M12SettingsTally tally{};
+    parse_text(text, size, &tally);
+    std::memcpy(s_bindings, saved, sizeof saved);
+    return tally;
+}
+
+}  // namespace
+
+int m11_input_parse(const char *text, size_t size) {
+    ensure_defaults();
+    if (!text) return 0;
+    M12SettingsTally tally{};
+    return parse_text(text, size, &tally);
+}
+
 int M11_Input_Load(void) {
     ensure_defaults();
-    std::FILE *f = nullptr;
-    if (FSP_OpenUserFile(M11_Input_GetConfigPath(), "key bindings file", FSP_USER_FILE_LIMIT_KEY_BINDINGS, &f) !=
-        FSP_USER_FILE_OPENED) {
-        return 0;
+    const char *path = M11_Input_GetConfigPath();
+    if (!path[0]) return 0;
+    size_t size = 0;
+    char *text = m12_settings_read_file(path, "key bindings file", FSP_USER_FILE_LIMIT_KEY_BINDINGS, &size);
+    if (!text) return 0;
+    M12SettingsTally tally{};
+    parse_text(text, size, &tally);
+    std::free(text);
+    if (const int32_t foreign = m12_settings_tally_foreign_line(&tally)) {
+        // Text that is not key bindings would be lost at the next save: it
+        // is kept aside first, and the bindings read from it are written
+        // back in its place.
+        if (m12_settings_keep_unreadable(path, "key bindings file", foreign, nullptr, 0) && tally.known_lines > 0)
+            (void)M11_Input_Save();
+        if (tally.known_lines == 0) return 0;
     }
-    char piece[k_line_piece + 1];
-    bool continuing = false;
-    while (std::fgets(piece, sizeof piece, f)) {
-        const size_t len = std::strlen(piece);
-        const bool whole = len > 0 && piece[len - 1] == '\n';
-        // A line longer than a piece is one damaged line: its later pieces
-        // are not read as lines of their own, so text deep inside a comment
-        // can never become a binding.
-        if (!continuing) parse_line(piece, piece + len);
-        continuing = !whole;
-    }
-    std::fclose(f);
     return 1;
 }
 
 int M11_Input_Save(void) {
     ensure_defaults();
     const char *path = M11_Input_GetConfigPath();
-    // A file refused when it was read is the player's, left alone.
-    if (!path[0] || FSP_UserFileRefused(path)) return 0;
-    char tmp[sizeof s_config_path + 8];
-    if (std::snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp) return 0;
-    std::FILE *f = std::fopen(tmp, "w");
-    if (!f) return 0;
-    bool ok = std::fputs("# Glimmerak engine key bindings (M11)\n"
-                         "# Format: action = primary_scancode[,secondary_scancode]\n"
-                         "# Scancode values are SDL_Scancode integers (see SDL_scancode.h).\n"
-                         "\n",
-                         f) >= 0;
-    for (int32_t a = 0; ok && a < M11_KEY_ACTION_COUNT; ++a) {
-        const M11KeyBinding &b = s_bindings[a];
-        const int written = b.secondary != 0
-                                ? std::fprintf(f, "%s = %d,%d\n", s_defs[a].file_name,
-                                               (int)b.primary, (int)b.secondary)
-                                : std::fprintf(f, "%s = %d\n", s_defs[a].file_name, (int)b.primary);
-        ok = written > 0;
-    }
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || !FSP_ReplaceFile(tmp, path)) {
-        std::remove(tmp);
+    if (!path[0]) return 0;
+    // A file whose text is not key bindings and that could not be kept
+    // aside is the player's: it is never saved over.
+    if (m12_settings_file_holds_foreign_text(path, "key bindings file", FSP_USER_FILE_LIMIT_KEY_BINDINGS, tally_text))
         return 0;
-    }
-    return 1;
+    const std::string text = render();
+    return m12_settings_write_replace(path, text.data(), text.size());
 }

@@ -120,9 +120,16 @@ struct Reader {
     bool in_zone;  // a [[zone]] section has begun (even an ignored one)
 };
 
-void apply_line(Reader *r, char *raw) {
+bool is_zone_key(const char *key) {
+    for (const char *k : {"label", "action", "x", "y", "w", "h", "opacity", "visible"})
+        if (std::strcmp(key, k) == 0) return true;
+    return false;
+}
+
+// Reads one line into the layout; what the line was (M12_SETTINGS_LINE_*).
+int32_t apply_line(Reader *r, char *raw) {
     char *line = m12_settings_trim(raw);
-    if (m12_settings_line_is_blank(line)) return;
+    if (m12_settings_line_is_blank(line)) return M12_SETTINGS_LINE_BLANK;
     if (std::strcmp(line, "[[zone]]") == 0) {
         r->in_zone = true;
         if (r->layout->zone_count < M12_TOUCH_MAX_ZONES) {
@@ -134,11 +141,11 @@ void apply_line(Reader *r, char *raw) {
         } else {
             r->current = nullptr;  // extra zones and their keys are dropped
         }
-        return;
+        return M12_SETTINGS_LINE_BLANK;
     }
-    if (line[0] == '[') return;
+    if (line[0] == '[') return M12_SETTINGS_LINE_BLANK;
     char *eq = std::strchr(line, '=');
-    if (!eq) return;
+    if (!eq) return M12_SETTINGS_LINE_NOT_SETTING;
     *eq = '\0';
     char key_buf[k_key_max + 1];
     char value_buf[k_value_max + 1];
@@ -147,6 +154,7 @@ void apply_line(Reader *r, char *raw) {
     // Both sides are cut to their buffers before they are trimmed.
     const char *key = m12_settings_trim(key_buf);
     char *value = m12_settings_trim(value_buf);
+    if (!key[0]) return M12_SETTINGS_LINE_NOT_SETTING;
     const size_t vn = std::strlen(value);
     if (vn >= 2 && value[0] == '"' && value[vn - 1] == '"') {
         value[vn - 1] = '\0';
@@ -156,11 +164,14 @@ void apply_line(Reader *r, char *raw) {
     if (!r->in_zone) {
         if (std::strcmp(key, "preset") == 0) {
             copy_cut(r->layout->preset_name, sizeof r->layout->preset_name, value);
+            return M12_SETTINGS_LINE_KNOWN;
         }
-        return;
+        // Written for the reader's eyes; the zones themselves say how many.
+        return std::strcmp(key, "zone_count") == 0 ? M12_SETTINGS_LINE_KNOWN : M12_SETTINGS_LINE_UNKNOWN;
     }
+    if (!is_zone_key(key)) return M12_SETTINGS_LINE_UNKNOWN;
     M12TouchZone *z = r->current;
-    if (!z) return;
+    if (!z) return M12_SETTINGS_LINE_KNOWN;
     if (std::strcmp(key, "label") == 0) {
         copy_cut(z->label, sizeof z->label, value);
     } else if (std::strcmp(key, "action") == 0) {
@@ -175,18 +186,26 @@ void apply_line(Reader *r, char *raw) {
         z->height = m12_tl_parse_int(value, 80);
     } else if (std::strcmp(key, "opacity") == 0) {
         z->opacity = m12_tl_parse_float(value, 0.5f);
-    } else if (std::strcmp(key, "visible") == 0) {
+    } else {
         z->visible = m12_tl_parse_int(value, 1);
     }
+    return M12_SETTINGS_LINE_KNOWN;
 }
 
-void parse_text(M12TouchLayout *layout, const char *text, size_t size) {
+M12SettingsTally parse_text(M12TouchLayout *layout, const char *text, size_t size) {
     std::memset(layout, 0, sizeof *layout);
     Reader r = {layout, nullptr, false};
     M12SettingsLines lines;
     m12_settings_lines_from_text(&lines, text, size);
     char line[k_line_size];
-    while (m12_settings_next_line(&lines, line, sizeof line)) apply_line(&r, line);
+    M12SettingsTally tally{};
+    while (m12_settings_next_line(&lines, line, sizeof line)) m12_settings_tally_line(&tally, &lines, apply_line(&r, line));
+    return tally;
+}
+
+M12SettingsTally tally_text(const char *text, size_t size) {
+    M12TouchLayout scratch;
+    return parse_text(&scratch, text, size);
 }
 
 void layout_path(char *out, size_t size) {
@@ -323,8 +342,22 @@ int M12_TouchLayout_Load(M12TouchLayout *layout) {
     size_t size = 0;
     char *text = m12_settings_read_file(path, "touch layout", FSP_USER_FILE_LIMIT_TOUCH, &size);
     if (!text) return 0;
-    parse_text(layout, text, size);
+    M12TouchLayout read;
+    const M12SettingsTally tally = parse_text(&read, text, size);
     std::free(text);
+    if (const int32_t foreign = m12_settings_tally_foreign_line(&tally)) {
+        // Text that is not a layout would be lost at the next save, and
+        // would leave the screen without controls: it is kept aside first.
+        // A file with no layout line then counts as no file, so the
+        // caller's layout stays; the layout read from one that had some is
+        // written back in place of the file kept aside.
+        const bool moved = m12_settings_keep_unreadable(path, "touch layout", foreign, nullptr, 0) != 0;
+        if (tally.known_lines == 0) return 0;
+        *layout = read;
+        if (moved) (void)M12_TouchLayout_Save(layout);
+        return 1;
+    }
+    *layout = read;
     return 1;
 }
 
@@ -332,6 +365,9 @@ int M12_TouchLayout_Save(const M12TouchLayout *layout) {
     if (!layout) return 0;
     char path[FSP_PATH_MAX];
     layout_path(path, sizeof path);
+    // A file whose text is not a layout and that could not be kept aside is
+    // the player's: it is never saved over.
+    if (m12_settings_file_holds_foreign_text(path, "touch layout", FSP_USER_FILE_LIMIT_TOUCH, tally_text)) return 0;
     const std::string text = render(layout);
     return m12_settings_write_replace(path, text.data(), text.size());
 }

@@ -72,6 +72,33 @@ TEST(LaunchProgram, DebugTraceOfTheFixtureLaunchAndAnAction) {
     EXPECT_EQ(err.find("glimmerak: tk1-motion-present", err.find(motion) + 1), std::string::npos) << err;
 }
 
+// The touch layout is read at the first touch in a game; a file in its
+// place that is not a layout is kept aside and said, and the on-screen
+// controls keep their defaults.
+TEST(LaunchProgram, ABrokenTouchLayoutIsKeptAsideAtTheFirstTouch) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    gktest::TempDir home;
+    const std::string folder = home.path() + "/.config/Glimmerak";
+    ASSERT_EQ(::mkdir((home.path() + "/.config").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string layout = folder + "/touch-layout.toml";
+    const std::string broken("\x89PNG\r\n\x1a\n\x00\x00 not a layout\n", 24);
+    ASSERT_TRUE(gktest::write_file(layout, broken));
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script", "wait1,touch-swipe-up,wait1"},
+              {"HOME=" + home.path(), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: touch layout " + layout + " has text that is not settings (line 1); kept as " +
+                         layout + ".unreadable\n"),
+              std::string::npos)
+        << r.err;
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(layout + ".unreadable", &kept));
+    EXPECT_EQ(kept, broken);
+    EXPECT_FALSE(gktest::file_exists(layout));
+}
+
 TEST(LaunchProgram, BootProbeOfTheFixture) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);

@@ -4,6 +4,8 @@
 // platform choices, the saved window size) called directly.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -222,6 +224,39 @@ TEST(RunDriverProgram, ABrokenSettingsFileIsKeptAsideAndSaidSo) {
     // The new file is whole settings, with this run's window size.
     EXPECT_EQ(box.read_settings().rfind(std::string(k_header) + "\n", 0), 0u);
     EXPECT_EQ(settings_map(box.read_settings())["window_width"], "800");
+}
+
+// The gamepad map is read at every start; a file in its place that is not
+// a map is kept aside and said, and the bindings it held stay in force.
+TEST(RunDriverProgram, ABrokenGamepadMapIsKeptAsideAndSaidSo) {
+    const struct {
+        const char *name;
+        std::string text;
+        bool rewritten;  // it held bindings, written back in its place
+    } cases[] = {
+        {"binary bytes", std::string("\x7f" "ELF\x02\x01 not a map\n\x00\xff", 19), false},
+        {"a map with a broken line", "[buttons]\naccept = east\n<<<<<<< mine\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        const std::string folder = box.dir.path() + "/.config/Glimmerak";
+        ASSERT_EQ(::mkdir((box.dir.path() + "/.config").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        const std::string map = folder + "/gamepad.toml";
+        ASSERT_TRUE(gktest::write_file(map, c.text));
+        const gktest::RunResult r = box.run({"--duration", "0"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(contains(r.err, "glimmerak: gamepad map " + map + " has text that is not settings (line ")) << r.err;
+        std::string kept;
+        ASSERT_TRUE(gktest::read_file(map + ".unreadable", &kept));
+        EXPECT_EQ(kept, c.text);
+        std::string now;
+        EXPECT_EQ(gktest::read_file(map, &now), c.rewritten);
+        if (c.rewritten) {
+            EXPECT_TRUE(contains(now, "\naccept = east\n")) << now;
+        }
+    }
 }
 
 TEST(RunDriverProgram, ClosingTheWindowDuringTheStartUpScanEndsNormally) {
