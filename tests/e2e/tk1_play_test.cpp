@@ -246,6 +246,37 @@ TEST_F(Tk1Play, TwoChampionsJoinFromTheHallMirrors) {
     }
 }
 
+// The hall's presented frame as the test build reports it at exit: in front
+// of a champion's mirror the frame carries the mirror's material and is
+// admitted with its combined hash; turned along the hall, no mirror is ahead.
+TEST_F(Tk1Play, TheHallFrameBeforeAMirrorIsAdmittedWithItsHash) {
+    const struct {
+        const char *script, *party;
+        bool mirror;
+    } cases[] = {
+        {"tr,up,sl,up,up,up,tl,up,tl", "3,5,0", true},
+        {"tr,up,sl,up,up,up,tl,up", "3,5,1", false},
+    };
+    const std::string key = "TESTBUILD HOC PRESENTED FRAME CONSUMER: ";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const gktest::PlayResult r =
+            gktest::play_probe(display_, folder_, c.script, 2, {"GLIMMERAK_TEST_REPORT_HOC_CONSUMER=1"});
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_EQ(r.field("party"), c.party) << r.receipt;
+        const size_t at = r.run.err.find(key);
+        ASSERT_NE(at, std::string::npos) << r.run.err;
+        const std::string report = r.run.err.substr(at + key.size(), r.run.err.find('\n', at) - at - key.size());
+        if (!c.mirror) {
+            EXPECT_NE(report.find(" mirror=0 "), std::string::npos) << report;
+            continue;
+        }
+        EXPECT_EQ(report.rfind("valid=1 admitted=1 mirror=1 ", 0), 0u) << report;
+        EXPECT_EQ(report.find(" hash=00000000"), std::string::npos) << report;
+        EXPECT_NE(report.find(" hash="), std::string::npos) << report;
+    }
+}
+
 // The lines of the program's --debug trace that start with `prefix`.
 std::vector<std::string> trace_lines(const gktest::PlayResult &r, const std::string &prefix) {
     std::vector<std::string> lines;
