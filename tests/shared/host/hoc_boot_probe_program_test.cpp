@@ -103,8 +103,9 @@ TEST(HocBootProbeProgram, AHallStartWithAProvenCorpusPassesBothExpectations) {
 
 // The test build reports the hall's presented-frame consumer receipt of the
 // probe's last frame: the game view built it for every frame it drew. The
-// fixture's wall ahead holds no champion (and the synthetic graphics place
-// no wall ornament), so the frame carries no material and no hash.
+// fixture's map holds no champion mirror, so the frame carries no material
+// and no hash (the synthetic edition's hall in front of a mirror is played
+// in tests/e2e).
 TEST(HocBootProbeProgram, TheLastHallFrameReportsItsPresentedFrameConsumer) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
