@@ -30,9 +30,8 @@ SyntheticDungeon make_synthetic_dungeon(SyntheticVariant variant) {
     b.set_square(1, S::kStairsX, S::kStairsY, kStairs, kStairsUp);
 
     // The wall ornaments map 0 uses: ordinal 1 the alcove, ordinal 2 the
-    // fountain. Word A bits 0-3 count them; the list follows the squares.
-    b.set_map_words(0, 0, 0, 2, 0, 0);
-    b.set_trailing_bytes(0, {(uint8_t)S::kAlcoveOrnament, (uint8_t)S::kFountainOrnament});
+    // fountain, in the map's wall ornament list after its squares.
+    b.set_ornament_lists(0, {(uint8_t)S::kAlcoveOrnament, (uint8_t)S::kFountainOrnament}, {}, {});
 
     // The door with a button, and the plate in front of it that opens it.
     b.set_square(0, S::kButtonDoorX, S::kButtonDoorY, kDoor, kClosedDoor);

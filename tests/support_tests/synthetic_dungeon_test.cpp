@@ -55,10 +55,11 @@ TEST_F(SyntheticDungeonTest, LoadsFromTheFileAsTheWorldLoadsIt) {
         EXPECT_EQ(m, h.maps[m].level);
     }
     // Map 0 names its two wall ornaments: the alcove, then the fountain.
-    EXPECT_EQ(2, h.maps[0].word_a & 15);
-    ASSERT_EQ(2, h.maps[0].trailing_byte_count);
-    EXPECT_EQ(S::kAlcoveOrnament, h.maps[0].trailing_bytes[0]);
-    EXPECT_EQ(S::kFountainOrnament, h.maps[0].trailing_bytes[1]);
+    EXPECT_EQ(2, h.maps[0].wall_ornament_count);
+    EXPECT_EQ(0, h.maps[0].trailing_byte_count);
+    ASSERT_EQ(2, h.maps[0].ornament_list_byte_count);
+    EXPECT_EQ(S::kAlcoveOrnament, h.maps[0].ornament_list_bytes[0]);
+    EXPECT_EQ(S::kFountainOrnament, h.maps[0].ornament_list_bytes[1]);
     F0502_DUNGEON_FreeTileData_Compat(&h);
     F0500_DUNGEON_FreeDatHeader_Compat(&h);
     F0504_DUNGEON_FreeThingData_Compat(&t);
