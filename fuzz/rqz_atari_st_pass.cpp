@@ -28,7 +28,7 @@ struct World {
     uint8_t records[kThings][16] = {};
     uint8_t ornament_indices[32] = {};
     std::map<int32_t, std::vector<uint8_t>> pictures;
-    std::map<int32_t, int32_t> widths;
+    std::map<int32_t, int32_t> widths, heights;
     int32_t facing = 0;
     const uint8_t *item = nullptr;
 
@@ -262,11 +262,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::vector<uint8_t> pixels((size_t)width * height);
             for (uint8_t &p : pixels) p = t.byte();
             t.widths[g] = width;
+            t.heights[g] = height;
             it = t.pictures.emplace(g, std::move(pixels)).first;
         }
         *px = it->second.data();
         *pw = t.widths[g];
-        *ph = (int32_t)(it->second.size() / (size_t)t.widths[g]);
+        // The size comes from the fuzzed item table and may be empty: the
+        // drawers get it as it is, never a size worked out from it.
+        *ph = t.heights[g];
         return 1;
     };
     s.map_ornaments = [](void *u, int32_t, M11RqzAtariMapOrnaments *out) {
