@@ -227,6 +227,8 @@ def main():
         return 0
     if not args.exe or not args.edition:
         ap.error("--exe and --edition are needed")
+    # Each run has its own working folder, so relative paths would not be found.
+    args.exe, args.edition = os.path.abspath(args.exe), os.path.abspath(args.edition)
     failed = 0
     with ThreadPoolExecutor(max(1, args.jobs)) as pool:
         for seed, faults, runs in pool.map(lambda s: check(args, s), range(args.first, args.first + args.count)):
