@@ -22,8 +22,18 @@ inline std::string &config_file() {
     return path;
 }
 
+// The loaders keep a file holding text that is not settings beside it as
+// "<file>.unreadable" (then "-2" … "-99"); the fuzzer clears them after each
+// input, so every input meets the same empty folder and the names never run
+// out.
+inline void remove_kept_aside(const std::string &file) {
+    unlink((file + ".unreadable").c_str());
+    for (int n = 2; n <= 99; ++n) unlink((file + ".unreadable-" + std::to_string(n)).c_str());
+}
+
 inline void remove_home() {
     char dir[FSP_PATH_MAX];
+    remove_kept_aside(config_file());
     unlink(config_file().c_str());
     unlink((config_file() + ".tmp").c_str());
     if (FSP_GetUserConfigDir(dir, sizeof dir)) rmdir(dir);

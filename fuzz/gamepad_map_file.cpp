@@ -46,8 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     M12GamepadMap from_file;
-    if (M12_GamepadMap_Load(&from_file) != 1) std::abort();
+    const int loaded = M12_GamepadMap_Load(&from_file);
+    if (loaded != 1) {
+        // Only a file with no binding of ours, kept aside, reads as no
+        // file: the defaults stand.
+        M12GamepadMap defaults;
+        M12_GamepadMap_SetDefaults(&defaults);
+        if (loaded != 0 || std::memcmp(&defaults, &from_file, sizeof from_file) != 0) std::abort();
+        fuzzhome::remove_kept_aside(s_file);
+        return 0;
+    }
     if (std::memcmp(&from_memory, &from_file, sizeof from_file) != 0) std::abort();
+    fuzzhome::remove_kept_aside(s_file);
 
     if (M12_GamepadMap_Save(&from_file) != 1) std::abort();
     M12GamepadMap again;

@@ -15,7 +15,16 @@
 static std::string s_home;
 static std::string s_file;
 
+// A file holding text that is not key bindings is kept beside it as
+// "<file>.unreadable" (then "-2" … "-99"); they are cleared after each
+// input, so the names never run out.
+static void remove_kept_aside() {
+    unlink((s_file + ".unreadable").c_str());
+    for (int n = 2; n <= 99; ++n) unlink((s_file + ".unreadable-" + std::to_string(n)).c_str());
+}
+
 static void remove_home() {
+    remove_kept_aside();
     unlink(s_file.c_str());
     unlink((s_file + ".tmp").c_str());
     rmdir((s_home + "/.glimmerak").c_str());
@@ -65,7 +74,16 @@ static bool same(const Bindings &x, const Bindings &y) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!fuzzfile::put(s_file, data, size)) return 0;
     M11_Input_SetDefaults();
-    if (M11_Input_Load() != 1) std::abort();
+    const Bindings defaults = current();
+    const int read = M11_Input_Load();
+    if (read != 1) {
+        // Only a file with no binding of ours, kept aside, reads as no
+        // file: the defaults stand.
+        if (read != 0 || !same(defaults, current())) std::abort();
+        remove_kept_aside();
+        return 0;
+    }
+    remove_kept_aside();
     const Bindings loaded = current();
     if (M11_Input_Save() != 1) std::abort();
     M11_Input_SetDefaults();

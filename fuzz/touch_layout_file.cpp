@@ -46,8 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::fclose(f);
     M12TouchLayout from_file;
     M12_TouchLayout_SetDefaults(&from_file);
-    if (M12_TouchLayout_Load(&from_file) != 1) std::abort();
+    const int loaded = M12_TouchLayout_Load(&from_file);
+    if (loaded != 1) {
+        // Only a file with no layout line, kept aside, reads as no file:
+        // the caller's layout stands.
+        M12TouchLayout defaults;
+        M12_TouchLayout_SetDefaults(&defaults);
+        if (loaded != 0 || std::memcmp(&defaults, &from_file, sizeof from_file) != 0) std::abort();
+        fuzzhome::remove_kept_aside(s_file);
+        return 0;
+    }
     if (std::memcmp(&from_memory, &from_file, sizeof from_file) != 0) std::abort();
+    fuzzhome::remove_kept_aside(s_file);
 
     if (M12_TouchLayout_Save(&from_file) != 1) std::abort();
     M12TouchLayout again;
