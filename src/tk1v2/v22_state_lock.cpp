@@ -1,7 +1,9 @@
 #include "v22_state_lock.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -16,8 +18,11 @@ V22StateLock::V22StateLock() { state_mutex().lock(); }
 V22StateLock::~V22StateLock() { state_mutex().unlock(); }
 
 const char *v22_state_copy_for_thread(int slot, const char *text) {
-    thread_local char copies[V22_STATE_COPY_SLOTS][1024];
+    // Made on the thread's first copy, not with every thread the program starts.
+    thread_local std::unique_ptr<char[][1024]> copies;
     if (slot < 0 || slot >= V22_STATE_COPY_SLOTS) return "";
+    if (!copies) copies.reset(new (std::nothrow) char[V22_STATE_COPY_SLOTS][1024]);
+    if (!copies) return "";
     std::snprintf(copies[slot], sizeof copies[slot], "%s", text ? text : "");
     return copies[slot];
 }

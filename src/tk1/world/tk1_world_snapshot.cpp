@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "gk_bytes.h"
 #include "tk1_dungeon_header.h"
@@ -704,12 +705,14 @@ int write_snapshot(const Tk1World *world, Tk1DungeonDelta *delta, uint8_t *buffe
 
 // The hash runs on every tick. Its snapshot bytes and dungeon delta (about
 // 140 KB together) live in one scratch per thread: too large for the stack,
-// and a tick must not allocate.
+// and a tick must not allocate. It is made on the thread's first hash, not
+// with the thread: every thread of the program (the scan's many short-lived
+// workers among them) would otherwise clear 140 KB as it starts.
 struct HashScratch {
     Tk1DungeonDelta delta;
     uint8_t bytes[TK1_SNAPSHOT_FIXED_SIZE + kAiState * kAiSlots];
 };
-thread_local HashScratch t_hash_scratch;
+thread_local std::unique_ptr<HashScratch> t_hash_scratch;
 
 }  // namespace
 
@@ -807,7 +810,9 @@ int orch_pc34_c25_snapshot_admissible(const Tk1World *world) {
 
 int F0891_ORCH_WorldHash_Compat(const Tk1World *world, uint32_t *out_hash) {
     if (!world || !out_hash) return 0;
-    HashScratch &scratch = t_hash_scratch;
+    if (!t_hash_scratch) t_hash_scratch.reset(new (std::nothrow) HashScratch());
+    if (!t_hash_scratch) return 0;
+    HashScratch &scratch = *t_hash_scratch;
     size_t written = 0;
     if (write_snapshot(world, &scratch.delta, scratch.bytes, sizeof scratch.bytes, &written) != 1)
         return 0;
