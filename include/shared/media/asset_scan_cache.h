@@ -37,6 +37,10 @@ struct AssetScanCacheEntry {
     // the entry's, so a rescan need not open the file to learn it again;
     // -1 when not known (and always for members and markers).
     int32_t kind;
+    // Held in memory only: 1 once a lookup of this activation matched the
+    // entry's identity, so the file holding it was there during the scan
+    // and need not be looked for again before the cache is written.
+    int32_t seen;
 };
 
 struct AssetScanCache {

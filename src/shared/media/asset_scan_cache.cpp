@@ -138,8 +138,23 @@ static std::string scache_resolve_dir(const std::string &dir) {
         auto it = s_resolved_dirs->find(dir);
         if (it != s_resolved_dirs->end()) return it->second;
     }
+    std::string resolved;
+    // A folder that is no link, inside a folder resolved before, is that
+    // folder's answer and its own name: one status read, where resolving
+    // the whole path again would read the status of every folder above it.
+    size_t end = dir.size();
+    while (end > 1 && dir[end - 1] == '/') --end;
+    const std::string folder = dir.substr(0, end);
+    const size_t slash = folder.rfind('/');
+    const std::string name = slash == std::string::npos ? std::string() : folder.substr(slash + 1);
+    struct stat st;
+    if (s_cache_owner && slash != std::string::npos && slash > 0 && !name.empty() && name != "." && name != ".." &&
+        ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const std::string parent = scache_resolve_dir(folder.substr(0, slash));
+        if (!parent.empty()) resolved = parent + (parent.back() == '/' ? "" : "/") + name;
+    }
     char buf[4096];
-    std::string resolved = FSP_ResolvePhysicalPath(buf, sizeof buf, dir.c_str()) ? std::string(buf) : std::string();
+    if (resolved.empty() && FSP_ResolvePhysicalPath(buf, sizeof buf, dir.c_str())) resolved = buf;
     if (s_cache_owner) {
         if (!s_resolved_dirs) s_resolved_dirs = new std::unordered_map<std::string, std::string>();
         (*s_resolved_dirs)[dir] = resolved;
@@ -439,11 +454,15 @@ static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, con
 // resolved then) still answer.
 static int32_t scache_entry_for(const AssetScanCache *c, const char *key, const struct stat *st) {
     char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
+    int32_t pos = -1;
     if (asset_scan_cache_key(key, canonical) && std::strcmp(canonical, key) != 0) {
-        const int32_t pos = scache_lookup_filed(c, canonical, st);
-        if (pos >= 0) return pos;
+        pos = scache_lookup_filed(c, canonical, st);
     }
-    return scache_lookup_filed(c, key, st);
+    if (pos < 0) pos = scache_lookup_filed(c, key, st);
+    // The status asked now matched: the file is there, and pruning need not
+    // ask for it again.
+    if (pos >= 0) c->entries[pos].seen = 1;
+    return pos;
 }
 
 int scache_lookup(const AssetScanCache *c, const char *key, const struct stat *st, char out_md5[33]) {
@@ -521,6 +540,7 @@ static void scache_fill(AssetScanCacheEntry *e, const char *key, const struct st
     std::memcpy(e->path, key, n + 1);
     scache_identity_from_stat(e, st);
     e->kind = -1;
+    e->seen = 0;
     for (int i = 0; i < 32; ++i) {
         char ch = md5[i];
         e->md5[i] = (ch >= 'A' && ch <= 'F') ? (char)(ch + ('a' - 'A')) : ch;
@@ -711,6 +731,7 @@ static int scache_parse_line(char *line, AssetScanCacheEntry *e) {
     // The kind is only a saving: one that does not read as a kind is not
     // known, and the file is opened once to learn it.
     e->kind = -1;
+    e->seen = 0;
     if (nf == 10) {
         char *end = nullptr;
         const long kind = std::strtol(fields[9], &end, 10);
@@ -733,7 +754,10 @@ static bool scache_load_line(AssetScanCache *c, char *text, size_t n) {
 // Reads the file in large pieces and takes it line by line; a line longer
 // than any valid one is dropped whole.
 static void scache_load(AssetScanCache *c, FILE *fp) {
-    enum : size_t { PIECE = 1u << 20, KEEP = 800 };
+    // A piece small enough to come from the heap as it is: a larger one is
+    // mapped fresh for every load, and its first touch costs more than the
+    // extra reads.
+    enum : size_t { PIECE = 1u << 16, KEEP = 800 };
     // One byte more than is read, so the last line can be ended in place.
     char *buf = static_cast<char *>(std::malloc(PIECE + KEEP + 1));
     if (!buf) return;
@@ -819,7 +843,9 @@ static bool scache_under_complete_root(const char *file, size_t n) {
 // Drops the entries whose file (the key's file part: the plain file, or the
 // archive a member or mark lies in) is under a root walked to its end and
 // no longer exists. A file that is there but was not reached keeps its
-// entries: only what is certainly gone goes.
+// entries: only what is certainly gone goes. A file a lookup of this scan
+// found with its identity is there: its status is not asked again, which on
+// an unchanged collection would be most of a rescan's system calls.
 static void scache_prune_gone(AssetScanCache *c) {
     if (!c || !s_complete_roots || s_complete_roots->empty()) return;
     char file[ASSET_SCAN_CACHE_KEY_BYTES];
@@ -830,12 +856,14 @@ static void scache_prune_gone(AssetScanCache *c) {
         const char *key = c->entries[i].path;
         const size_t n = scache_file_part(key);
         bool gone = false;
-        if (n > 0 && n < sizeof file && scache_under_complete_root(key, n)) {
+        if (n > 0 && n < sizeof file && !c->entries[i].seen && scache_under_complete_root(key, n)) {
             std::memcpy(file, key, n);
             file[n] = '\0';
             if (std::strcmp(file, last) != 0) {
+                const int32_t own = key[n] && c->index ? scache_find_key(c, file) : -1;
                 struct stat st;
-                last_gone = ::stat(file, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+                last_gone = !(own >= 0 && c->entries[own].seen) && ::stat(file, &st) != 0 &&
+                            (errno == ENOENT || errno == ENOTDIR);
                 std::memcpy(last, file, n + 1);
             }
             gone = last_gone;

@@ -437,6 +437,11 @@ TEST_F(ScanCache, FullCacheLoadsTheFirstEntriesAndReplacesOneByHash) {
 TEST_F(ScanCache, KeysResolveTheFolderAndKeepTheName) {
     const std::string games = games_with_alias();
     ASSERT_FALSE(games.empty());
+    // Folders below a link, and a link below a real folder: an active cache
+    // resolves a folder from the one above it, and must still see links.
+    ASSERT_EQ(mkdir(dir.file("games/sub").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("games/sub/deep").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(dir.file("games/sub").c_str(), dir.file("games/inner").c_str()), 0);
     struct Case {
         std::string path, want;
     } cases[] = {
@@ -447,13 +452,22 @@ TEST_F(ScanCache, KeysResolveTheFolderAndKeepTheName) {
         {dir.file("alias/x.zip::A/B.DAT"), games + "/x.zip::A/B.DAT"},
         {dir.file("alias/x.7z@glimmerak-7z-complete-v1"), games + "/x.7z@glimmerak-7z-complete-v1"},
         {dir.file("alias/link.bin"), games + "/link.bin"},  // the name itself is never resolved
+        {dir.file("alias/sub/deep/x.bin"), games + "/sub/deep/x.bin"},
+        {dir.file("games/inner/deep/x.bin"), games + "/sub/deep/x.bin"},
+        {dir.file("games/inner/x.bin"), games + "/sub/x.bin"},
+        {dir.file("games/sub/deep/../x.bin"), games + "/sub/x.bin"},
+        {dir.file("games/inner/deep//x.bin"), games + "/sub/deep/x.bin"},
         {"/no/such/folder/x.bin", "/no/such/folder/x.bin"},
         {"/", "/"},
     };
     char out[512];
-    for (const Case &c : cases) {
-        EXPECT_EQ(asset_scan_cache_key(c.path.c_str(), out), 1) << c.path;
-        EXPECT_EQ(std::string(out), c.want) << c.path;
+    for (int active = 0; active < 2; ++active) {
+        if (active) asset_scan_cache_batch_begin(0);
+        for (const Case &c : cases) {
+            EXPECT_EQ(asset_scan_cache_key(c.path.c_str(), out), 1) << c.path << " active " << active;
+            EXPECT_EQ(std::string(out), c.want) << c.path << " active " << active;
+        }
+        if (active) asset_scan_cache_batch_end(0);
     }
     EXPECT_EQ(asset_scan_cache_key(std::string(512, 'k').c_str(), out), 0);
     EXPECT_STREQ(out, "");
