@@ -107,20 +107,9 @@ struct DirStack {
     dev_t dev[MAX];
     ino_t ino[MAX];
     int n = 0;
-    // The walk's root, opened when a folder below it is first looked up:
-    // each walk asks every folder's status again, and asking it below the
-    // open root spares the system the root's part of the path every time.
-    const char *root = nullptr;
-    size_t root_len = 0;
-    int root_fd = -1;  // -2: could not be opened
     DirStack() = default;
     DirStack(const DirStack &) = delete;
     DirStack &operator=(const DirStack &) = delete;
-    ~DirStack() { close_root(); }
-    void close_root() {
-        if (root_fd >= 0) ::close(root_fd);
-        root_fd = -1;
-    }
     bool contains(const struct stat &st) const {
         for (int i = 0; i < n; ++i) {
             if (dev[i] == st.st_dev && ino[i] == st.st_ino) return true;
@@ -141,24 +130,8 @@ struct DirStack {
 // the root is seen as a loop.
 void dir_stack_start(DirStack *stack, const char *root) {
     stack->n = 0;
-    stack->close_root();
-    stack->root = root;
-    stack->root_len = std::strlen(root);
     struct stat st;
     if (::stat(root, &st) == 0 && S_ISDIR(st.st_mode)) stack->push(st);
-}
-
-// A folder's status, asked below the walk's open root when it lies there.
-int folder_stat(DirStack *stack, const char *dir, struct stat *st) {
-    if (stack && stack->root && stack->root_len > 0 && std::strncmp(dir, stack->root, stack->root_len) == 0 &&
-        dir[stack->root_len] == '/' && dir[stack->root_len + 1] && stack->root[stack->root_len - 1] != '/') {
-        if (stack->root_fd == -1) {
-            stack->root_fd = ::open(stack->root, O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (stack->root_fd < 0) stack->root_fd = -2;
-        }
-        if (stack->root_fd >= 0) return ::fstatat(stack->root_fd, dir + stack->root_len + 1, st, 0);
-    }
-    return ::stat(dir, st);
 }
 
 // Joins folder and name into a slot; 0 when the result would not fit.
@@ -813,26 +786,11 @@ int scan_zip_by_md5_list(const char *path, const char *const *md5s, int count, c
 //
 // Inside a scan's batch every walk of a folder after the first reads the
 // listing the first one made: the entries in the system's order with their
-// status. A listing is reused only while the folder's own identity (device,
-// inode, times) is what it was when read, so entries added, removed or
-// renamed during a scan are seen; a file rewritten in place keeps the status
-// it had for the rest of that scan. Listings are forgotten when the batch
-// ends and are never made outside a batch.
-
-struct FolderId {
-    uint64_t dev, ino;
-    int64_t mtime_sec, mtime_nsec, ctime_sec, ctime_nsec;
-};
-
-FolderId folder_id(const struct stat &st) {
-    return FolderId{(uint64_t)st.st_dev,          (uint64_t)st.st_ino,          (int64_t)st.st_mtim.tv_sec,
-                    (int64_t)st.st_mtim.tv_nsec, (int64_t)st.st_ctim.tv_sec, (int64_t)st.st_ctim.tv_nsec};
-}
-
-bool folder_id_equal(const FolderId &a, const FolderId &b) {
-    return a.dev == b.dev && a.ino == b.ino && a.mtime_sec == b.mtime_sec && a.mtime_nsec == b.mtime_nsec &&
-           a.ctime_sec == b.ctime_sec && a.ctime_nsec == b.ctime_nsec;
-}
+// status. So a scan sees one picture of each folder: an entry added,
+// removed or renamed, or a file rewritten in place, while a scan runs is
+// seen by the next scan, as a rescan of an unchanged collection asks the
+// system nothing twice. Listings are forgotten when the batch ends and are
+// never made outside a batch.
 
 // What a walk uses of an entry's status.
 struct ListedEntry {
@@ -846,7 +804,6 @@ struct ListedEntry {
 };
 
 struct DirListing {
-    FolderId id;
     std::vector<ListedEntry> entries;
     std::string names;  // each name followed by a zero
 };
@@ -912,24 +869,25 @@ struct DirReader {
 
 bool listings_enabled() { return s_batch_depth > 0; }
 
-// The listing of a folder with this identity, or null.
-DirListing *listing_for(const char *dir, const FolderId &id) {
+// The batch's listing of the folder so spelled, or null.
+DirListing *listing_for(const char *dir) {
     try {
         auto it = s_listings->find(dir);
-        if (it != s_listings->end() && folder_id_equal(it->second.id, id)) return &it->second;
+        if (it != s_listings->end()) return &it->second;
     } catch (...) {
     }
     return nullptr;
 }
 
 // false when the folder cannot be read (a refusal is listed).
-bool dir_reader_open(DirReader *r, const char *dir, DirStack *stack) {
+bool dir_reader_open(DirReader *r, const char *dir) {
     r->dir = dir;
     r->dir_len = std::strlen(dir);
-    struct stat dst;
-    const bool identified = listings_enabled() && folder_stat(stack, dir, &dst) == 0 && S_ISDIR(dst.st_mode);
-    if (identified && s_listings) {
-        r->shared = listing_for(dir, folder_id(dst));
+    // A folder listed earlier in the batch is read as listed, as its files
+    // keep the status their listing gave them: the scan sees one picture of
+    // the collection, and its later walks ask the system nothing again.
+    if (listings_enabled() && s_listings) {
+        r->shared = listing_for(dir);
         if (r->shared) return true;
     }
     r->d = ::opendir(dir);
@@ -937,10 +895,7 @@ bool dir_reader_open(DirReader *r, const char *dir, DirStack *stack) {
         if (!r->quiet && access_refused(errno)) record_access_denied_directory(dir);
         return false;
     }
-    if (identified && s_listed_entries < (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES) {
-        r->recording = true;
-        r->made.id = folder_id(dst);
-    }
+    r->recording = listings_enabled() && s_listed_entries < (size_t)ASSET_SCAN_CACHE_MAX_ENTRIES;
     return true;
 }
 
@@ -1031,14 +986,25 @@ struct SingleWalk {
     DirStack stack;
 };
 
+// A file the walks know whole that is neither the digest sought nor a
+// container to search is passed over without its path being made: without
+// this a search for one digest would visit every file of the collection.
+bool single_walk_passes_over(const ListedEntry &e, const void *walk) {
+    const SingleWalk *w = static_cast<const SingleWalk *>(walk);
+    if (!e.status_ok || !S_ISREG((mode_t)e.mode)) return false;
+    if (!hashable_size((uint64_t)e.size, w->large_allowed)) return true;
+    if (!(e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE) || !e.memo.digest) return false;
+    return std::strcmp(e.memo.md5, w->md5) != 0;
+}
+
 // 1 when found (the path is in out); 0 otherwise.
 int scan_dir(SingleWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
     DirReader r;
-    if (!dir_reader_open(&r, dir, &w->stack)) return 0;
+    if (!dir_reader_open(&r, dir)) return 0;
     char path[512];
     struct stat st;
-    for (int got_entry; (got_entry = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {
+    for (int got_entry; (got_entry = dir_reader_next(&r, path, &st, single_walk_passes_over, w)) != DIR_ENTRY_END;) {
         if (walk_stopped()) return 0;
         if (got_entry != DIR_ENTRY_OK) continue;
         if (S_ISDIR(st.st_mode)) {
@@ -1112,7 +1078,7 @@ bool list_walk_passes_over(const ListedEntry &e, const void *walk) {
 int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
     DirReader r;
-    if (!dir_reader_open(&r, dir, &w->stack)) return 0;
+    if (!dir_reader_open(&r, dir)) return 0;
     int here = 0;
     char path[512];
     struct stat st;
@@ -1502,7 +1468,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
     if (depth > h->max_depth) return true;
     DirReader r;
     r.quiet = true;
-    if (!dir_reader_open(&r, dir, &h->stack)) return true;
+    if (!dir_reader_open(&r, dir)) return true;
     char path[512];
     struct stat st;
     for (int got; (got = dir_reader_next(&r, path, &st)) != DIR_ENTRY_END;) {
@@ -1565,8 +1531,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
 // walk is most of the rescan: a status read for every file, one after the
 // other. So the folders are listed first on the worker pool, a level of the
 // tree at a time, into the batch's shared listings; the walks then read
-// them as they read what an earlier walk listed (each still checks the
-// folder's identity). A folder is listed ahead once per identity, so a link
+// them as they read what an earlier walk listed. A folder is listed ahead once per identity, so a link
 // back up the tree ends there; what is not listed ahead is read live.
 
 struct AheadFolder {
@@ -1593,11 +1558,8 @@ struct ListAhead {
 void list_ahead_work(uint32_t index, void *user) {
     AheadFolder &f = static_cast<ListAhead *>(user)->level[index];
     if (f.held) return;
-    struct stat dst;
-    if (::stat(f.path.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) return;
     DIR *d = ::opendir(f.path.c_str());
     if (!d) return;
-    f.made.id = folder_id(dst);
     try {
         while (struct dirent *ent = ::readdir(d)) {
             if (ent->d_name[0] == '.') continue;
@@ -1683,11 +1645,12 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
         }
         while (!a.level.empty() && !a.failed) {
             for (AheadFolder &f : a.level) f.held = s_listings && s_listings->count(f.path) != 0;
-            // A thread is started only for several folders' worth of status
-            // reads: fewer would cost more to start and to wait for (on a
-            // busy machine a new thread may wait long for a core) than
-            // they save.
-            const int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 16)));
+            // A thread for every four folders: a folder's status reads cost
+            // more than starting a thread, but status reads on many cores
+            // at once gain less with every core added. The caller lists its
+            // share too, so a thread slow to get a core delays nothing the
+            // others can take over.
+            const int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 4)));
             if (asset_work_pool_run((uint32_t)a.level.size(), threads, list_ahead_work, list_ahead_merge, &a) == 0) {
                 return false;
             }

@@ -601,8 +601,9 @@ TEST(AssetFindMd5, FindsInsideABatchAnswerAsFindsAlone) {
 // A scan repeats its walks; on a warm cache only the first walk of a batch
 // opens a file (to prove a cached digest still readable and learn its
 // container kind, in two reads at most), and the later walks read nothing.
-// A folder whose entries change between walks is listed again.
-TEST(AssetFindMd5, WalksInABatchReadEachFileOnceAndSeeFolderChanges) {
+// The batch sees one picture of each folder: a file added or moved while it
+// runs is found by the next batch, where it now is.
+TEST(AssetFindMd5, WalksInABatchReadEachFileOnceAndTheNextBatchSeesFolderChanges) {
     if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
     gktest::TempDir dir;
     const int kFiles = 30;
@@ -630,10 +631,16 @@ TEST(AssetFindMd5, WalksInABatchReadEachFileOnceAndSeeFolderChanges) {
     const std::string added = make_bytes(500, 399);
     put(dir.file("sub1/NEW.DAT"), added);
     retime_folder(dir.file("sub1"), 1000000000);
+    EXPECT_EQ(find_one(dir.path(), md5_of(added)), "") << "a folder changed during the batch was listed again";
+    asset_find_batch_end(0);
+
+    asset_find_batch_begin(0);
     EXPECT_EQ(find_one(dir.path(), md5_of(added)), dir.file("sub1/NEW.DAT"));
+    asset_find_batch_end(0);
     ASSERT_EQ(::rename(dir.file("sub1/NEW.DAT").c_str(), dir.file("sub2/MOVED.DAT").c_str()), 0);
     retime_folder(dir.file("sub1"), 1000000001);
     retime_folder(dir.file("sub2"), 1000000001);
+    asset_find_batch_begin(0);
     int r = 0;
     EXPECT_EQ(collect(true, dir.path(), md5_of(added), 4, -1, &r),
               std::vector<std::string>{dir.file("sub2/MOVED.DAT")});
