@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the scan cache as its file, then checks that every
 // loaded entry is found as the cache's rules say and that what was loaded
-// survives a write and a second load unchanged.
+// survives a write and a second load (and parse) unchanged.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Force a write of exactly what was loaded.
     c->changed = 1;
     scan_cache_end();
+    // A file holding the text just written would be taken as already parsed;
+    // an empty line more, which a load skips, makes the load parse it again.
+    f = std::fopen(s_file.c_str(), "ab");
+    if (!f) std::abort();
+    std::fputc('\n', f);
+    std::fclose(f);
 
     scan_cache_begin();
     c = asset_scan_cache_active();

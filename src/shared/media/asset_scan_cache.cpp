@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,13 @@
 #include "platform_core.h"
 
 static AssetScanCache s_scan_cache_storage;
+// The cache file's text as last read or written, while the entries are that
+// text parsed and nothing else: a later activation that finds the file
+// holding the same text takes the entries as they are instead of parsing
+// it again (a rescan in the same process reads the file, and only compares
+// it). Null when the entries may differ from the file.
+static std::string *s_file_text = nullptr;
+enum : size_t { SCACHE_KEPT_TEXT_MAX = 16u << 20 };
 static AssetScanCache *s_scan_cache = nullptr;
 static int s_scan_cache_batch_depth = 0;
 // The cache belongs to the thread that activated it: only that thread sees
@@ -751,62 +759,80 @@ static bool scache_load_line(AssetScanCache *c, char *text, size_t n) {
     return true;
 }
 
-// Reads the file in large pieces and takes it line by line; a line longer
-// than any valid one is dropped whole.
-static void scache_load(AssetScanCache *c, FILE *fp) {
-    // A piece small enough to come from the heap as it is: a larger one is
-    // mapped fresh for every load, and its first touch costs more than the
-    // extra reads.
-    enum : size_t { PIECE = 1u << 16, KEEP = 800 };
-    // One byte more than is read, so the last line can be ended in place.
-    char *buf = static_cast<char *>(std::malloc(PIECE + KEEP + 1));
-    if (!buf) return;
-    size_t have = 0;
-    bool dropping = false;  // inside a line too long to be valid
-    for (bool more = true; more && c->count < ASSET_SCAN_CACHE_MAX_ENTRIES;) {
-        const size_t got = std::fread(buf + have, 1, PIECE + KEEP - have, fp);
-        more = got > 0;
-        have += got;
-        size_t start = 0;
-        for (const char *nl; (nl = static_cast<const char *>(std::memchr(buf + start, '\n', have - start)));) {
-            const size_t end = (size_t)(nl - buf);
-            if (!dropping && !scache_load_line(c, buf + start, end - start)) {
-                std::free(buf);
-                return;
-            }
-            dropping = false;
-            start = end + 1;
-            if (c->count >= ASSET_SCAN_CACHE_MAX_ENTRIES) break;
-        }
-        if (!more) {
-            if (!dropping && start < have && c->count < ASSET_SCAN_CACHE_MAX_ENTRIES) {
-                scache_load_line(c, buf + start, have - start);
-            }
-            break;
-        }
-        if (have - start >= KEEP) {
-            dropping = true;
-            start = have;
-        }
-        std::memmove(buf, buf + start, have - start);
-        have -= start;
+// Takes the text line by line; a line longer than any valid one is dropped
+// whole. The text is split in place and must have a writable byte past its
+// end.
+static void scache_parse_text(AssetScanCache *c, char *text, size_t size) {
+    size_t start = 0;
+    while (start < size && c->count < ASSET_SCAN_CACHE_MAX_ENTRIES) {
+        const char *nl = static_cast<const char *>(std::memchr(text + start, '\n', size - start));
+        const size_t end = nl ? (size_t)(nl - text) : size;
+        if (!scache_load_line(c, text + start, end - start)) return;
+        start = end + 1;
     }
-    std::free(buf);
+}
+
+// The whole file in *text; false when it could not be read to its end.
+static bool scache_read_text(FILE *fp, std::string *text) {
+    try {
+        char piece[1 << 16];
+        for (size_t got; (got = std::fread(piece, 1, sizeof piece, fp)) > 0;) text->append(piece, got);
+    } catch (...) {
+        return false;
+    }
+    return !std::ferror(fp);
+}
+
+static void scache_text_forget(void) {
+    delete s_file_text;
+    s_file_text = nullptr;
+}
+
+// Keeps the text the entries now hold, when it is small enough to keep.
+static void scache_text_keep(std::string &&text) {
+    scache_text_forget();
+    if (text.size() > SCACHE_KEPT_TEXT_MAX) return;
+    s_file_text = new (std::nothrow) std::string();
+    if (!s_file_text) return;
+    try {
+        *s_file_text = std::move(text);
+    } catch (...) {
+        scache_text_forget();
+    }
 }
 
 void scan_cache_begin(void) {
     if (s_cache_owner) return;
     AssetScanCache *c = &s_scan_cache_storage;
-    scache_clear(c);
+    std::string text;
+    bool read = false;
     char path[4096];
     if (asset_scan_cache_file_path(path, sizeof path)) {
         FILE *fp = nullptr;
         if (FSP_OpenUserFile(path, "scan cache", FSP_USER_FILE_LIMIT_SCAN_CACHE, &fp) == FSP_USER_FILE_OPENED) {
-            scache_load(c, fp);
+            read = scache_read_text(fp, &text);
             std::fclose(fp);
         }
     }
-    scache_index_rebuild(c, c->count);
+    if (read && s_file_text && c->index && *s_file_text == text) {
+        scache_notes_forget();
+        for (int32_t i = 0; i < c->count; ++i) c->entries[i].seen = 0;
+    } else {
+        scache_clear(c);
+        scache_text_forget();
+        if (read) {
+            std::string parsed;
+            try {
+                parsed = text;
+            } catch (...) {
+                read = false;
+            }
+            // What could be read is taken, as a damaged file always was.
+            scache_parse_text(c, text.data(), text.size());
+            if (read) scache_text_keep(std::move(parsed));
+        }
+        scache_index_rebuild(c, c->count);
+    }
     c->changed = 0;
     s_scan_cache = c;
     s_cache_owner = 1;
@@ -884,6 +910,7 @@ void scan_cache_end(void) {
     if (!s_cache_owner) return;
     scache_prune_gone(s_scan_cache);
     scache_save(s_scan_cache);
+    if (s_scan_cache->changed) scache_text_forget();
     scache_notes_forget();
     s_scan_cache = nullptr;
     s_cache_owner = 0;
@@ -911,20 +938,33 @@ int scache_save(AssetScanCache *c) {
     // A cache file refused when it was read (a FIFO, a device, far too
     // large) is left as it is.
     if (FSP_UserFileRefused(path)) return 0;
+    std::string text;
+    try {
+        text.reserve((size_t)c->count * 160);
+        char line[ASSET_SCAN_CACHE_KEY_BYTES + 256];
+        for (int32_t i = 0; i < c->count; ++i) {
+            const AssetScanCacheEntry *e = &c->entries[i];
+            int n = std::snprintf(line, sizeof line,
+                                  "%s\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRIu64
+                                  "\t%" PRIu64 "\t%s",
+                                  e->path, e->mtime_sec, e->mtime_nsec, e->ctime_sec, e->ctime_nsec, e->size, e->dev,
+                                  e->ino, e->md5);
+            if (n > 0 && e->kind >= 0 && (size_t)n < sizeof line) {
+                n += std::snprintf(line + n, sizeof line - (size_t)n, "\t%d", (int)e->kind);
+            }
+            if (n <= 0 || (size_t)n >= sizeof line - 1) continue;
+            line[n++] = '\n';
+            text.append(line, (size_t)n);
+        }
+    } catch (...) {
+        return 0;
+    }
     AssetOutFile out;
     if (!asset_out_file_open(&out, path)) return 0;
-    for (int32_t i = 0; i < c->count; ++i) {
-        const AssetScanCacheEntry *e = &c->entries[i];
-        std::fprintf(out.fp, "%s\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRId64 "\t%" PRIu64
-                             "\t%" PRIu64 "\t%s",
-                     e->path, e->mtime_sec, e->mtime_nsec, e->ctime_sec, e->ctime_nsec, e->size, e->dev, e->ino,
-                     e->md5);
-        if (e->kind >= 0) std::fprintf(out.fp, "\t%d", (int)e->kind);
-        std::fputc('\n', out.fp);
-    }
-    if (std::ferror(out.fp)) out.failed = 1;
+    if (std::fwrite(text.data(), 1, text.size(), out.fp) != text.size() || std::ferror(out.fp)) out.failed = 1;
     if (!asset_out_file_commit(&out)) return 0;
     c->changed = 0;
+    scache_text_keep(std::move(text));
     return 1;
 }
 

@@ -100,6 +100,66 @@ TEST_F(ScanCache, LinesHoldKeyIdentityAndDigest) {
     EXPECT_EQ(raw, std::string(want) + "\n");
 }
 
+// A later activation in the same process takes what it parsed before only
+// while the file holds the very text it read or wrote: a file rewritten
+// behind its back, even to the same size within the same clock tick, is
+// read again, and so is one an unsaved change left behind.
+TEST_F(ScanCache, ALaterActivationReadsTheFileAgainUnlessItsTextIsTheSame) {
+    std::string p = dir.file("DUNGEON.DAT");
+    ASSERT_TRUE(gktest::write_file(p, "dungeon bytes"));
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    char md5[33];
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(file_md5(p.c_str(), md5), 1);
+    asset_scan_cache_batch_end(0);
+    std::string written;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &written));
+    const std::string real = md5_of("dungeon bytes");
+    const std::string other = md5_of("something else");
+    ASSERT_EQ(real.size(), other.size());
+
+    struct Step {
+        const char *what;
+        std::string file;  // the text put in the file before the activation
+        std::string want;  // the digest the activation gives, "" for none
+    } steps[] = {
+        {"the file as written", written, real},
+        {"the same text again", written, real},
+        {"rewritten to the same size", written.substr(0, written.find(real)) + other + "\n", other},
+        {"the first text back", written, real},
+        {"emptied", "", ""},
+    };
+    for (const Step &step : steps) {
+        ASSERT_TRUE(gktest::write_file(cache_path(), step.file)) << step.what;
+        asset_scan_cache_batch_begin(0);
+        AssetScanCache *cache = asset_scan_cache_active();
+        ASSERT_NE(cache, nullptr);
+        char out[33] = "";
+        EXPECT_EQ(scache_lookup(cache, p.c_str(), &st, out), step.want.empty() ? 0 : 1) << step.what;
+        EXPECT_EQ(std::string(out), step.want) << step.what;
+        asset_scan_cache_batch_end(0);
+    }
+
+    // A change the cache could not write (here: no home to write it in)
+    // leaves the file to be read again.
+    ASSERT_TRUE(gktest::write_file(cache_path(), written));
+    asset_scan_cache_batch_begin(0);
+    ASSERT_EQ(scache_put(asset_scan_cache_active(), p.c_str(), &st, other.c_str()), 1);
+    const std::string home = std::getenv("HOME");
+    ASSERT_EQ(unsetenv("HOME"), 0);
+    asset_scan_cache_batch_end(0);
+    ASSERT_EQ(setenv("HOME", home.c_str(), 1), 0);
+    std::string now;
+    ASSERT_TRUE(gktest::read_file(cache_path(), &now));
+    ASSERT_EQ(now, written);
+    asset_scan_cache_batch_begin(0);
+    char out[33] = "";
+    EXPECT_EQ(scache_lookup(asset_scan_cache_active(), p.c_str(), &st, out), 1);
+    EXPECT_EQ(std::string(out), real) << "an unsaved change outlived its activation";
+    asset_scan_cache_batch_end(0);
+}
+
 TEST_F(ScanCache, SecondScanOfUnchangedFilesReadsNoContent) {
     if (bytes_read_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
     const size_t kSize = 1 << 20;
