@@ -880,9 +880,9 @@ static void scache_prune_gone(AssetScanCache *c) {
     int32_t kept = 0;
     for (int32_t i = 0; i < c->count; ++i) {
         const char *key = c->entries[i].path;
-        const size_t n = scache_file_part(key);
+        const size_t n = c->entries[i].seen ? 0 : scache_file_part(key);
         bool gone = false;
-        if (n > 0 && n < sizeof file && !c->entries[i].seen && scache_under_complete_root(key, n)) {
+        if (n > 0 && n < sizeof file && scache_under_complete_root(key, n)) {
             std::memcpy(file, key, n);
             file[n] = '\0';
             if (std::strcmp(file, last) != 0) {
