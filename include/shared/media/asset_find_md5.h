@@ -20,9 +20,9 @@
 // once, not once per walk, to prove a cached digest still readable and to
 // read its container kind (both kept, by path and identity, in the cache's
 // notes). Inside a batch the walks also share folder listings: a folder is
-// read from the system once and listed again only when its own identity
-// changes, so a file rewritten in place during a scan keeps, for the rest
-// of that scan, the status its folder's listing gave it.
+// read from the system once, and the batch sees it as then listed, so a
+// file added, removed or rewritten in place during a scan is seen by the
+// next scan.
 //
 // Every digest of a plain file or a zip member goes through the scan cache.
 // A find activates the cache when no batch holds it and writes it back at
