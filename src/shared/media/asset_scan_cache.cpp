@@ -775,6 +775,10 @@ static void scache_parse_text(AssetScanCache *c, char *text, size_t size) {
 // The whole file in *text; false when it could not be read to its end.
 static bool scache_read_text(FILE *fp, std::string *text) {
     try {
+        struct stat st;
+        if (::fstat(fileno(fp), &st) == 0 && st.st_size > 0 && (uint64_t)st.st_size <= FSP_USER_FILE_LIMIT_SCAN_CACHE) {
+            text->reserve((size_t)st.st_size);
+        }
         char piece[1 << 16];
         for (size_t got; (got = std::fread(piece, 1, sizeof piece, fp)) > 0;) text->append(piece, got);
     } catch (...) {
