@@ -1531,8 +1531,9 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
 // walk is most of the rescan: a status read for every file, one after the
 // other. So the folders are listed first on the worker pool, a level of the
 // tree at a time, into the batch's shared listings; the walks then read
-// them as they read what an earlier walk listed. A folder is listed ahead once per identity, so a link
-// back up the tree ends there; what is not listed ahead is read live.
+// them as they read what an earlier walk listed. A folder is listed ahead
+// once per identity, so a link back up the tree ends there; what is not
+// listed ahead is read live.
 
 struct AheadFolder {
     std::string path;
@@ -1647,9 +1648,9 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
             for (AheadFolder &f : a.level) f.held = s_listings && s_listings->count(f.path) != 0;
             // A thread for every four folders: a folder's status reads cost
             // more than starting a thread, but status reads on many cores
-            // at once gain less with every core added. The caller lists its
-            // share too, so a thread slow to get a core delays nothing the
-            // others can take over.
+            // at once gain less with every core added. The caller lists
+            // folders too, so none waits for a thread slow to start; only
+            // the end of the level waits for that thread to finish.
             const int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 4)));
             if (asset_work_pool_run((uint32_t)a.level.size(), threads, list_ahead_work, list_ahead_merge, &a) == 0) {
                 return false;

@@ -825,15 +825,17 @@ void scan_cache_begin(void) {
         scache_clear(c);
         scache_text_forget();
         if (read) {
+            // Parsing splits the text in place: what is kept is a copy.
             std::string parsed;
+            bool keep = text.size() <= SCACHE_KEPT_TEXT_MAX;
             try {
-                parsed = text;
+                if (keep) parsed = text;
             } catch (...) {
-                read = false;
+                keep = false;
             }
             // What could be read is taken, as a damaged file always was.
             scache_parse_text(c, text.data(), text.size());
-            if (read) scache_text_keep(std::move(parsed));
+            if (keep) scache_text_keep(std::move(parsed));
         }
         scache_index_rebuild(c, c->count);
     }
