@@ -36,6 +36,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct stat;
+
 enum : int32_t {
     ASSET_FIND_SLOT_BYTES = 512,      // result slot: 511 bytes and a zero
     ASSET_FIND_DEFAULT_DEPTH = 3,
@@ -91,6 +93,18 @@ int asset_find_batch_begin(int value);
 int asset_find_batch_end(int value);
 // 1 while another thread holds the finds' lock (a find or a batch).
 int asset_find_lock_held_elsewhere(void);
+
+// What the picture this thread's batch holds of the folders says of path,
+// the answer the walks go by: 1 with its listed status in *st (may be
+// null), 0 when nothing stands there (the folder above it, or one further
+// up, was listed whole and holds no entry of that name), -1 when the
+// listings cannot tell: outside a batch, a folder not listed, a hidden name
+// (listings leave those out), a status that could not be read. A scan
+// probes many fixed names that are not there; this answers them without
+// asking the system.
+int asset_find_listed_status(const char *path, struct stat *st);
+// 1 when asset_find_listed_status answers 0.
+int asset_find_listed_absent(const char *path);
 
 // A stop check for the walks of this thread's finds, so that a scan of a
 // folder too large to wait for (a whole system tree) still hears its cancel

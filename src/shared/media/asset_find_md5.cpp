@@ -131,7 +131,9 @@ struct DirStack {
 void dir_stack_start(DirStack *stack, const char *root) {
     stack->n = 0;
     struct stat st;
-    if (::stat(root, &st) == 0 && S_ISDIR(st.st_mode)) stack->push(st);
+    const int listed = asset_find_listed_status(root, &st);
+    if (listed == 0) return;
+    if ((listed == 1 || ::stat(root, &st) == 0) && S_ISDIR(st.st_mode)) stack->push(st);
 }
 
 // Joins folder and name into a slot; 0 when the result would not fit.
@@ -806,6 +808,11 @@ struct ListedEntry {
 struct DirListing {
     std::vector<ListedEntry> entries;
     std::string names;  // each name followed by a zero
+    // Entry positions in name order, made on the first question of a name.
+    std::vector<uint32_t> by_name;
+    // The folder's own status, when its listing ahead read it.
+    bool self_known = false;
+    ListedEntry self{};
 };
 
 using DirListings = std::unordered_map<std::string, DirListing>;
@@ -877,6 +884,23 @@ DirListing *listing_for(const char *dir) {
     } catch (...) {
     }
     return nullptr;
+}
+
+// The listing's entry of that name, or null.
+const ListedEntry *listing_entry_named(DirListing *l, const char *name) {
+    const char *names = l->names.c_str();
+    if (l->by_name.size() != l->entries.size()) {
+        l->by_name.resize(l->entries.size());
+        for (uint32_t i = 0; i < (uint32_t)l->by_name.size(); ++i) l->by_name[i] = i;
+        std::sort(l->by_name.begin(), l->by_name.end(), [&](uint32_t a, uint32_t b) {
+            return std::strcmp(names + l->entries[a].name_at, names + l->entries[b].name_at) < 0;
+        });
+    }
+    auto at = std::lower_bound(l->by_name.begin(), l->by_name.end(), name, [&](uint32_t i, const char *n) {
+        return std::strcmp(names + l->entries[i].name_at, n) < 0;
+    });
+    if (at == l->by_name.end() || std::strcmp(names + l->entries[*at].name_at, name) != 0) return nullptr;
+    return &l->entries[*at];
 }
 
 // false when the folder cannot be read (a refusal is listed).
@@ -1537,6 +1561,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
 
 struct AheadFolder {
     std::string path;
+    ListedEntry self{};  // the folder's own status
     int depth = 0;
     bool held = false;   // the batch already holds a listing under this path
     bool listed = false;  // made holds the whole listing (set by the worker)
@@ -1603,6 +1628,8 @@ int list_ahead_merge(uint32_t index, void *user) {
             const size_t n = f.made.entries.size();
             DirListing &kept = (*s_listings)[f.path];
             kept = std::move(f.made);
+            kept.self = f.self;
+            kept.self_known = true;
             s_listed_entries += n;
             listing = &kept;
         }
@@ -1614,6 +1641,7 @@ int list_ahead_merge(uint32_t index, void *user) {
                 if (!list_ahead_first_sight(a, e.dev, e.ino)) continue;
                 AheadFolder sub;
                 sub.path = path;
+                sub.self = e;
                 sub.depth = f.depth + 1;
                 a->next.push_back(std::move(sub));
             }
@@ -1642,6 +1670,8 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
             if (!list_ahead_first_sight(&a, (uint64_t)st.st_dev, (uint64_t)st.st_ino)) continue;
             AheadFolder f;
             f.path = roots[r];
+            f.self.status_ok = 1;
+            listed_from_stat(&f.self, st);
             a.level.push_back(std::move(f));
         }
         while (!a.level.empty() && !a.failed) {
@@ -1674,6 +1704,42 @@ int compare_slots(const void *a, const void *b) {
 // ------------------------------------------------------------ shared operations
 
 AssetPathCollection *asset_path_collection_current(void) { return s_path_collection; }
+
+int asset_find_listed_status(const char *path, struct stat *st) {
+    if (!path || !listings_enabled() || !s_listings) return -1;
+    char dir[512];
+    const size_t n = std::strlen(path);
+    if (n == 0 || n >= sizeof dir) return -1;
+    std::memcpy(dir, path, n + 1);
+    try {
+        auto self = s_listings->find(dir);
+        if (self != s_listings->end()) {
+            if (!self->second.self_known) return -1;
+            if (st) listed_to_stat(self->second.self, st);
+            return 1;
+        }
+        // Up the path until a listed folder answers for the next name down:
+        // a name missing there means nothing below it can be there either.
+        for (bool leaf = true;; leaf = false) {
+            char *slash = std::strrchr(dir, '/');
+            if (!slash || slash == dir) return -1;
+            const char *name = slash + 1;
+            if (!name[0] || name[0] == '.') return -1;
+            *slash = '\0';
+            auto it = s_listings->find(dir);
+            if (it == s_listings->end()) continue;
+            const ListedEntry *e = listing_entry_named(&it->second, name);
+            if (!e) return 0;
+            if (!leaf || !e->status_ok) return -1;
+            if (st) listed_to_stat(*e, st);
+            return 1;
+        }
+    } catch (...) {
+        return -1;
+    }
+}
+
+int asset_find_listed_absent(const char *path) { return asset_find_listed_status(path, nullptr) == 0 ? 1 : 0; }
 
 int asset_md5_text_normalize(const char *md5, char norm[33]) {
     if (!md5) return 0;
@@ -1904,9 +1970,18 @@ static int scan_container_kind_by_md5(const char *path, int kind, const char *md
     }
 }
 
+// The container kind of a searched path. A search usually starts at a
+// folder the scan has listed: a folder is no file to open, so only its
+// name's extension can give it a kind.
+static int searched_path_kind(const char *path) {
+    struct stat st;
+    if (asset_find_listed_status(path, &st) == 1 && !S_ISREG(st.st_mode)) return asset_container_kind_for_fd(path, -1);
+    return asset_container_kind_for_path(path);
+}
+
 int scan_container_by_md5(const char *path, const char *md5, char *out, size_t out_size) {
     if (!path || !md5 || !out || out_size == 0) return 0;
-    return scan_container_kind_by_md5(path, asset_container_kind_for_path(path), md5, out, out_size);
+    return scan_container_kind_by_md5(path, searched_path_kind(path), md5, out, out_size);
 }
 
 static int count_found(const int *found, int count) {
@@ -1995,8 +2070,7 @@ static int scan_container_kind_by_md5_list(const char *path, int kind, const cha
 int scan_container_by_md5_list(const char *path, const char *const *md5s, int count, char (*out_paths)[512],
                                int *found) {
     if (!path || !md5s || count <= 0 || !out_paths || !found) return 0;
-    return scan_container_kind_by_md5_list(path, asset_container_kind_for_path(path), md5s, count, out_paths,
-                                           found);
+    return scan_container_kind_by_md5_list(path, searched_path_kind(path), md5s, count, out_paths, found);
 }
 
 void adf_find_single_offer(AdfFindSingleContext *c, const char *name, const char *md5) {

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "asset_file_io.h"
+#include "asset_find_md5.h"
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "asset_vpath.h"
@@ -103,7 +104,12 @@ int file_md5(const char *path, char out[33]) {
     if (!path) return 0;
     AssetScanCache *cache = asset_scan_cache_active();
     struct stat st;
-    if (!cache || ::stat(path, &st) != 0) return file_md5_raw(path, out);
+    // Inside a scan the file is taken as its listing shows it, as the walks
+    // take it; the scans ask for some files many times and for many that
+    // are not there.
+    const int listed = asset_find_listed_status(path, &st);
+    if (listed == 0) return 0;
+    if (!cache || (listed < 0 && ::stat(path, &st) != 0)) return file_md5_raw(path, out);
     if (!S_ISREG(st.st_mode)) return 0;
     if (scache_lookup(cache, path, &st, out)) {
         // The digest is only as good as the file's readability now (once

@@ -626,15 +626,16 @@ int m12_scan_original_candidates(M12AssetStatus *status, const char roots[][M12_
             const bool usable = subdirs[s][0] ? FSP_JoinPath(folder, sizeof folder, roots[r], subdirs[s])
                                               : put_path(folder, sizeof folder, roots[r]);
             // A folder that is not there holds none of the names: its probes
-            // all fail without asking the file system for each one.
-            if (!usable || !FSP_DirExists(folder)) {
+            // all fail without asking the file system for each one. Neither
+            // is asked for what the scan's listings already say is not there.
+            if (!usable || asset_find_listed_absent(folder) || !FSP_DirExists(folder)) {
                 probes += name_count;
                 if (!m12_scan_progress_step_percent(ctx, probes, total)) return 0;
                 continue;
             }
             for (uint64_t n = 0; n < name_count; ++n) {
                 char path[M12_ASSET_PATH_SIZE];
-                if (FSP_JoinPath(path, sizeof path, folder, names[n])) {
+                if (FSP_JoinPath(path, sizeof path, folder, names[n]) && !asset_find_listed_absent(path)) {
                     if (FILE *fp = asset_open_regular_file(path)) {
                         std::fclose(fp);
                         status->has_original_file_candidate = 1;

@@ -12,6 +12,7 @@
 #include "asset_disk_image.h"
 #include "asset_external_archive.h"
 #include "asset_file_io.h"
+#include "asset_find_md5.h"
 #include "asset_gzip.h"
 #include "asset_iso.h"
 #include "asset_lha.h"
@@ -419,7 +420,10 @@ int asset_read_path_alloc(const char *path, uint8_t **out, size_t *out_size) {
     vpath_clear(out, out_size);
     if (!path || !out || !out_size) return 0;
     const char *sep = std::strstr(path, "::");
-    if (!sep) return vpath_read_plain(path, out, out_size);
+    // The scans probe many fixed names that are not there; a name their
+    // listings say is missing is not asked of the system (twice for an
+    // archive: once for its kind, once to open it).
+    if (!sep) return asset_find_listed_absent(path) ? 0 : vpath_read_plain(path, out, out_size);
     if (std::strncmp(sep + 2, k_concat_marker, k_concat_marker_len) == 0) return vpath_read_concat(path, out, out_size);
     size_t base_len = 0;
     uint64_t offset = 0;
@@ -430,7 +434,7 @@ int asset_read_path_alloc(const char *path, uint8_t **out, size_t *out_size) {
     char archive[512];
     if (!vpath_part(archive, path, (size_t)(sep - path))) return 0;
     const char *member = sep + 2;
-    if (!member[0]) return 0;
+    if (!member[0] || asset_find_listed_absent(archive)) return 0;
     int kind = asset_container_kind_for_path(archive);
     if (std::strstr(member, "::") || vpath_is_disk_image_name(archive) || kind == ASSET_CONTAINER_DISC_IMAGE ||
         kind == ASSET_CONTAINER_AMIGA_DISK || kind == ASSET_CONTAINER_PRODOS_DISK) {
@@ -516,7 +520,7 @@ int asset_extract_virtual_path(const char *path, const char *dest) {
     char archive[512];
     if (!vpath_part(archive, path, (size_t)(sep - path))) return 0;
     const char *member = sep + 2;
-    if (!member[0]) return 0;
+    if (!member[0] || asset_find_listed_absent(archive)) return 0;
     int kind = asset_container_kind_for_path(archive);
     if (kind != ASSET_CONTAINER_ZIP) return vpath_extract_other(archive, kind, member, dest);
     const char *q = std::strstr(member, "::");

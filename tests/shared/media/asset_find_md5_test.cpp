@@ -21,6 +21,7 @@
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
+#include "asset_vpath.h"
 #include "asset_work_pool.h"
 #include "byte_builders.h"
 #include "disk_image_builders.h"
@@ -644,6 +645,65 @@ TEST(AssetFindMd5, WalksInABatchReadEachFileOnceAndTheNextBatchSeesFolderChanges
     int r = 0;
     EXPECT_EQ(collect(true, dir.path(), md5_of(added), 4, -1, &r),
               std::vector<std::string>{dir.file("sub2/MOVED.DAT")});
+    asset_find_batch_end(0);
+}
+
+TEST(AssetFindMd5, ABatchAnswersForPathsFromItsListings) {
+    gktest::TempDir dir;
+    const std::string bytes = make_bytes(4000, 77);
+    put(dir.file("sub/GAME.DAT"), bytes);
+    put(dir.file("sub/.hidden"), bytes);
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
+    const std::string missing = dir.file("sub/ABSENT.DAT");
+    struct stat st;
+    EXPECT_EQ(asset_find_listed_status(dir.file("sub/GAME.DAT").c_str(), &st), -1) << "outside a batch";
+
+    asset_find_batch_begin(0);
+    ASSERT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    struct Case {
+        std::string path;
+        int want;
+    } cases[] = {
+        {dir.file("sub/GAME.DAT"), 1},
+        {missing, 0},
+        {dir.file("gone/deeper/X.DAT"), 0},   // below a folder that is not there
+        {dir.file("sub/GAME.DAT/X"), -1},     // below a file: the system says why not
+        {dir.file("sub/.hidden"), -1},        // never listed
+        {dir.file("sub/./GAME.DAT"), -1},     // another spelling
+        {dir.path(), 1},                      // a root is a listed folder
+        {dir.file("sub"), 1},
+    };
+    for (const Case &c : cases) {
+        std::memset(&st, 0, sizeof st);
+        EXPECT_EQ(asset_find_listed_status(c.path.c_str(), &st), c.want) << c.path;
+        EXPECT_EQ(asset_find_listed_absent(c.path.c_str()), c.want == 0 ? 1 : 0) << c.path;
+    }
+    ASSERT_EQ(asset_find_listed_status(dir.file("sub/GAME.DAT").c_str(), &st), 1);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, (off_t)bytes.size());
+    ASSERT_EQ(asset_find_listed_status(dir.file("sub").c_str(), &st), 1);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+
+    // A file added while the batch runs is not in its picture, for the
+    // digest and the path readers alike; the next batch sees it.
+    put(missing, bytes);
+    char got[33];
+    uint8_t *data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(file_md5(missing.c_str(), got), 0);
+    EXPECT_EQ(asset_read_path_alloc(missing.c_str(), &data, &size), 0);
+    EXPECT_EQ(asset_read_path_alloc((missing + "::MEMBER").c_str(), &data, &size), 0);
+    EXPECT_EQ(file_md5(dir.file("sub/GAME.DAT").c_str(), got), 1);
+    EXPECT_EQ(std::string(got), md5_of(bytes));
+    asset_find_batch_end(0);
+
+    EXPECT_EQ(asset_find_listed_status(missing.c_str(), &st), -1);
+    asset_find_batch_begin(0);
+    EXPECT_EQ(file_md5(missing.c_str(), got), 1);
+    ASSERT_EQ(asset_read_path_alloc(missing.c_str(), &data, &size), 1);
+    EXPECT_EQ(std::string((const char *)data, size), bytes);
+    std::free(data);
     asset_find_batch_end(0);
 }
 
