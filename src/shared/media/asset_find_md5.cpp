@@ -813,6 +813,14 @@ struct DirListing {
     // The folder's own status, when its listing ahead read it.
     bool self_known = false;
     ListedEntry self{};
+    // Plain files whose digest and kind (none) the walks know are set apart,
+    // so that a walk seeking none of their digests reads only the others:
+    // `others` holds the positions of the other entries in order,
+    // `plain_prefixes` the plain files' digest prefixes, sorted. Remade once
+    // an entry of `others` has become plain.
+    bool summary_made = false;
+    std::vector<uint32_t> others;
+    std::vector<uint16_t> plain_prefixes;
 };
 
 using DirListings = std::unordered_map<std::string, DirListing>;
@@ -861,6 +869,8 @@ struct DirReader {
     DIR *d = nullptr;                      // read from the system
     DirListing *shared = nullptr;          // or from an earlier walk's listing
     size_t at = 0;
+    // Only these positions of the shared listing, when set.
+    const std::vector<uint32_t> *only = nullptr;
     // The memo of the entry last given, until the next is asked for.
     WalkMemo *memo = nullptr;
     bool recording = false;                // the live read is being listed
@@ -941,8 +951,8 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver p
         const char *name = nullptr;
         ListedEntry *found = nullptr;
         while (!found) {
-            if (r->at >= r->shared->entries.size()) return DIR_ENTRY_END;
-            ListedEntry &e = r->shared->entries[r->at++];
+            if (r->at >= (r->only ? r->only->size() : r->shared->entries.size())) return DIR_ENTRY_END;
+            ListedEntry &e = r->shared->entries[r->only ? (*r->only)[r->at++] : r->at++];
             name = r->shared->names.c_str() + e.name_at;
             if (!pass_over || !pass_over(e, walk) || r->dir_len + 1 + std::strlen(name) >= 512) found = &e;
         }
@@ -1001,6 +1011,59 @@ void dir_reader_finish(DirReader *r) {
 
 // ------------------------------------------------------------ folder walks
 
+// The first four hexadecimal digits of a digest text as a number, -1 when
+// they are not lower-case hexadecimal.
+int md5_prefix16(const char *md5) {
+    int v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = md5[i];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// A plain file of a listing: regular, no container, its digest known, and
+// its path fits a slot (a walk is told of every path that does not).
+bool listed_plain(const DirListing &l, const ListedEntry &e, size_t dir_len) {
+    return e.status_ok && S_ISREG((mode_t)e.mode) && e.memo.kind_known && e.memo.kind == ASSET_CONTAINER_NONE &&
+           e.memo.digest && md5_prefix16(e.memo.md5) >= 0 &&
+           dir_len + 1 + std::strlen(l.names.c_str() + e.name_at) < 512;
+}
+
+// Makes the listing's plain files' summary, or remakes it once a walk has
+// learned an entry whole since; false without memory.
+bool listing_summary(DirListing *l, size_t dir_len) {
+    if (l->summary_made) {
+        bool stale = false;
+        for (uint32_t i : l->others) stale = stale || listed_plain(*l, l->entries[i], dir_len);
+        if (!stale) return true;
+    }
+    try {
+        l->others.clear();
+        l->plain_prefixes.clear();
+        for (uint32_t i = 0; i < (uint32_t)l->entries.size(); ++i) {
+            const ListedEntry &e = l->entries[i];
+            if (listed_plain(*l, e, dir_len)) {
+                l->plain_prefixes.push_back((uint16_t)md5_prefix16(e.memo.md5));
+            } else {
+                l->others.push_back(i);
+            }
+        }
+        std::sort(l->plain_prefixes.begin(), l->plain_prefixes.end());
+        l->plain_prefixes.erase(std::unique(l->plain_prefixes.begin(), l->plain_prefixes.end()),
+                                l->plain_prefixes.end());
+        l->summary_made = true;
+        return true;
+    } catch (...) {
+        l->summary_made = false;
+        l->others.clear();
+        l->plain_prefixes.clear();
+        return false;
+    }
+}
+
 struct SingleWalk {
     const char *md5;
     char *out;
@@ -1026,6 +1089,13 @@ int scan_dir(SingleWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
     DirReader r;
     if (!dir_reader_open(&r, dir)) return 0;
+    // As in the list walks: a listing none of whose plain files can be the
+    // one sought is read for its other entries alone.
+    const int sought = md5_prefix16(w->md5);
+    if (r.shared && sought >= 0 && listing_summary(r.shared, r.dir_len) &&
+        !std::binary_search(r.shared->plain_prefixes.begin(), r.shared->plain_prefixes.end(), (uint16_t)sought)) {
+        r.only = &r.shared->others;
+    }
     char path[512];
     struct stat st;
     for (int got_entry; (got_entry = dir_reader_next(&r, path, &st, single_walk_passes_over, w)) != DIR_ENTRY_END;) {
@@ -1055,19 +1125,6 @@ int scan_dir(SingleWalk *w, const char *dir, int depth) {
     return 0;
 }
 
-// The first four hexadecimal digits of a digest text as a number, -1 when
-// they are not lower-case hexadecimal.
-int md5_prefix16(const char *md5) {
-    int v = 0;
-    for (int i = 0; i < 4; ++i) {
-        const char c = md5[i];
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (d < 0) return -1;
-        v = v * 16 + d;
-    }
-    return v;
-}
-
 struct ListWalk {
     const char *const *md5s;
     int count;
@@ -1083,6 +1140,12 @@ struct ListWalk {
     bool may_match(const char *md5) const {
         const int p = md5_prefix16(md5);
         return p < 0 || (prefixes[p >> 6] >> (p & 63)) & 1u;
+    }
+    bool may_match_any(const std::vector<uint16_t> &ps) const {
+        for (uint16_t p : ps) {
+            if ((prefixes[p >> 6] >> (p & 63)) & 1u) return true;
+        }
+        return false;
     }
 };
 
@@ -1103,6 +1166,13 @@ int scan_dir_by_md5_list(ListWalk *w, const char *dir, int depth) {
     if (depth > w->max_depth) return 0;
     DirReader r;
     if (!dir_reader_open(&r, dir)) return 0;
+    // A listing whose plain files all begin otherwise than every digest
+    // sought is read for its other entries alone: those files would only
+    // be passed over one by one.
+    if (r.shared && !collection_running() && listing_summary(r.shared, r.dir_len) &&
+        !w->may_match_any(r.shared->plain_prefixes)) {
+        r.only = &r.shared->others;
+    }
     int here = 0;
     char path[512];
     struct stat st;
@@ -1681,7 +1751,7 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
             // at once gain less with every core added. The caller lists
             // folders too, so none waits for a thread slow to start; only
             // the end of the level waits for that thread to finish.
-            const int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 4)));
+            int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 4)));
             if (asset_work_pool_run((uint32_t)a.level.size(), threads, list_ahead_work, list_ahead_merge, &a) == 0) {
                 return false;
             }
