@@ -1,6 +1,6 @@
-// Threads, mutexes and atomic integers of the platform layer, shaped like the
-// calls the launcher's background work makes. Built on std::thread,
-// std::mutex and std::atomic; the rest of the program never sees those
+// Threads, mutexes, condition variables and atomic integers of the platform
+// layer, shaped like the calls the launcher's background work makes. Built on
+// std::thread, std::mutex, std::condition_variable and std::atomic; the rest of the program never sees those
 // directly, so the workers can move to another platform's threads by
 // changing this file pair alone.
 //
@@ -15,6 +15,7 @@
 
 struct PLAT_Thread;
 struct PLAT_Mutex;
+struct PLAT_Condition;
 
 // An integer that any thread may read and change; zero-initialised.
 struct PLAT_AtomicInt {
@@ -41,6 +42,18 @@ PLAT_Mutex *PLAT_CreateMutex(void);
 void PLAT_DestroyMutex(PLAT_Mutex *mutex);
 void PLAT_LockMutex(PLAT_Mutex *mutex);
 void PLAT_UnlockMutex(PLAT_Mutex *mutex);
+
+// A condition variable; null when it could not be made. Wait unlocks the
+// mutex (which the caller holds), sleeps until signalled and locks it again
+// before returning; it may also return without a signal, so callers wait in
+// a loop on their own condition. Signal wakes one waiter, Broadcast all; with
+// no waiter neither is remembered. A null condition or mutex makes Wait
+// return at once and Signal and Broadcast do nothing.
+PLAT_Condition *PLAT_CreateCondition(void);
+void PLAT_DestroyCondition(PLAT_Condition *cond);
+void PLAT_WaitCondition(PLAT_Condition *cond, PLAT_Mutex *mutex);
+void PLAT_SignalCondition(PLAT_Condition *cond);
+void PLAT_BroadcastCondition(PLAT_Condition *cond);
 
 // Sequentially consistent reads and changes. Set and Add return the value
 // held before. A null pointer reads 0 and changes nothing.

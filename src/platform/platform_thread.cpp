@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -24,6 +25,10 @@ struct PLAT_Thread {
 
 struct PLAT_Mutex {
     std::mutex mutex;
+};
+
+struct PLAT_Condition {
+    std::condition_variable cond;
 };
 
 namespace {
@@ -101,6 +106,26 @@ void PLAT_LockMutex(PLAT_Mutex *mutex) {
 
 void PLAT_UnlockMutex(PLAT_Mutex *mutex) {
     if (mutex) mutex->mutex.unlock();
+}
+
+PLAT_Condition *PLAT_CreateCondition(void) { return new (std::nothrow) PLAT_Condition; }
+
+void PLAT_DestroyCondition(PLAT_Condition *cond) { delete cond; }
+
+void PLAT_WaitCondition(PLAT_Condition *cond, PLAT_Mutex *mutex) {
+    if (!cond || !mutex) return;
+    // The caller keeps owning the mutex: the lock only lends it to the wait.
+    std::unique_lock<std::mutex> lock(mutex->mutex, std::adopt_lock);
+    cond->cond.wait(lock);
+    lock.release();
+}
+
+void PLAT_SignalCondition(PLAT_Condition *cond) {
+    if (cond) cond->cond.notify_one();
+}
+
+void PLAT_BroadcastCondition(PLAT_Condition *cond) {
+    if (cond) cond->cond.notify_all();
 }
 
 int PLAT_GetAtomicInt(PLAT_AtomicInt *atomic) { return atomic ? atomic->value.load() : 0; }

@@ -1,4 +1,4 @@
-// Threads, mutexes and atomics of the platform layer, and the environment
+// Threads, mutexes, condition variables and atomics of the platform layer, and the environment
 // changes that wait while a thread runs. No test waits by time: threads
 // are held and released through mutexes and atomics, and joined.
 #include <gtest/gtest.h>
@@ -99,6 +99,81 @@ TEST(PlatformThread, AtomicsAndDetachedThreads) {
     PLAT_DetachThread(nullptr);
     PLAT_LockMutex(nullptr);
     PLAT_UnlockMutex(nullptr);
+}
+
+struct Turns {
+    PLAT_Mutex *mutex = PLAT_CreateMutex();
+    PLAT_Condition *cond = PLAT_CreateCondition();
+    int turn = 0;     // even: the test's turn, odd: the thread's
+    bool go = false;  // for the broadcast
+    int gone = 0;     // threads past the broadcast
+    ~Turns() {
+        PLAT_DestroyCondition(cond);
+        PLAT_DestroyMutex(mutex);
+    }
+};
+
+// Takes every odd turn; a lost signal would leave both sides asleep.
+int odd_turns(void *data) {
+    Turns *t = static_cast<Turns *>(data);
+    PLAT_LockMutex(t->mutex);
+    for (int i = 0; i < 500; ++i) {
+        while (t->turn % 2 == 0) PLAT_WaitCondition(t->cond, t->mutex);
+        ++t->turn;
+        PLAT_SignalCondition(t->cond);
+    }
+    PLAT_UnlockMutex(t->mutex);
+    return 0;
+}
+
+int wait_for_go(void *data) {
+    Turns *t = static_cast<Turns *>(data);
+    PLAT_LockMutex(t->mutex);
+    ++t->turn;
+    PLAT_BroadcastCondition(t->cond);
+    while (!t->go) PLAT_WaitCondition(t->cond, t->mutex);
+    ++t->gone;
+    PLAT_UnlockMutex(t->mutex);
+    return 0;
+}
+
+// A signal wakes the waiter, a broadcast every waiter, and the waits give
+// the mutex back each time (else the other side could never take a turn).
+TEST(PlatformThread, ConditionsWakeOneWaiterOrAll) {
+    Turns t;
+    ASSERT_NE(t.mutex, nullptr);
+    ASSERT_NE(t.cond, nullptr);
+    PLAT_Thread *th = PLAT_CreateThread(odd_turns, "turns", &t);
+    ASSERT_NE(th, nullptr);
+    PLAT_LockMutex(t.mutex);
+    for (int i = 0; i < 500; ++i) {
+        while (t.turn % 2 == 1) PLAT_WaitCondition(t.cond, t.mutex);
+        ++t.turn;
+        PLAT_SignalCondition(t.cond);
+    }
+    PLAT_UnlockMutex(t.mutex);
+    PLAT_WaitThread(th, nullptr);
+    EXPECT_EQ(t.turn, 1000);
+
+    Turns b;
+    PLAT_Thread *waiting[3];
+    for (PLAT_Thread *&w : waiting) {
+        w = PLAT_CreateThread(wait_for_go, "go", &b);
+        ASSERT_NE(w, nullptr);
+    }
+    PLAT_LockMutex(b.mutex);
+    while (b.turn < 3) PLAT_WaitCondition(b.cond, b.mutex);
+    b.go = true;
+    PLAT_BroadcastCondition(b.cond);
+    PLAT_UnlockMutex(b.mutex);
+    for (PLAT_Thread *w : waiting) PLAT_WaitThread(w, nullptr);
+    EXPECT_EQ(b.gone, 3);
+
+    PLAT_WaitCondition(nullptr, b.mutex);  // returns at once
+    PLAT_WaitCondition(b.cond, nullptr);
+    PLAT_SignalCondition(nullptr);
+    PLAT_BroadcastCondition(nullptr);
+    PLAT_DestroyCondition(nullptr);
 }
 
 // The C library's environment must not change while another thread may

@@ -22,8 +22,22 @@ typedef int (*AssetWorkMergeFn)(uint32_t index, void *user);
 // 1 means one, above the maximum the maximum); threads that cannot be
 // started leave their share to the others. 1 when every job was run and
 // merged; 0 when a merge stopped the run; -1 for a null function. Returns
-// after every worker has ended.
+// after every worker has ended, or under a hold of this thread once every
+// held worker that took part has finished its jobs and gone back to wait.
 int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user);
+
+// Keeps up to `threads` threads (the caller's among them) for the runs this
+// thread makes until the matching release, so a scan of many small runs
+// starts its threads once instead of once per run. A run under the hold
+// uses as many of the held threads as it asks for; asking for more than
+// are held uses what is held. Holds nest: the first takes the threads, its
+// release ends and joins them. The threads start one after another (each
+// starts the next), so the caller pays for one and goes on working
+// meanwhile; threads that cannot be started leave the work to the others
+// and the caller. While another thread holds the pool, or without memory
+// for the hold, it changes nothing and runs start their own threads.
+void asset_work_pool_hold(int threads);
+void asset_work_pool_release(void);
 
 // Threads a scan hashes on: the set count (asset_work_pool_set_threads),
 // else one per logical core, at most the maximum.

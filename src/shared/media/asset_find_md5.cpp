@@ -2350,6 +2350,14 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
     // Only for a batch this thread holds: the cache and listings are its own.
     AssetScanCache *cache = asset_scan_cache_active();
     if (!roots || root_count <= 0 || s_batch_depth == 0 || s_lock_depth == 0 || !cache) return 1;
+    // One set of threads for every level listed ahead and the hashing, let
+    // go on every way out.
+    struct PoolHold {
+        PoolHold() { asset_work_pool_hold(asset_work_pool_threads()); }
+        ~PoolHold() { asset_work_pool_release(); }
+        PoolHold(const PoolHold &) = delete;
+        PoolHold &operator=(const PoolHold &) = delete;
+    } pool_hold;
     Prehash h;
     h.cache = cache;
     h.progress = progress;

@@ -1,5 +1,6 @@
 #include "asset_work_pool.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -38,7 +39,120 @@ int worker_main(void *data) {
     return 0;
 }
 
+// The workers of a hold. They park on `wake` between runs; a run is open to
+// them while `run` is set, and the caller closes it and waits on `idle` for
+// the workers that joined it, never for one still asleep: a worker that
+// wakes after the close finds no run (or a later one) and parks again, so
+// it never touches a run whose state has left the caller's stack.
+struct Held {
+    PLAT_Mutex *mutex = nullptr;
+    PLAT_Condition *wake = nullptr;
+    PLAT_Condition *idle = nullptr;
+    // Guarded by the mutex:
+    int planned = 0;      // workers started or still to be started
+    bool quit = false;    // the release is ending them
+    Pool *run = nullptr;  // the open run
+    uint32_t serial = 0;  // of the open run; 0 is none
+    int wanted = 0;       // workers the open run still takes
+    int joined = 0;       // workers in the open run
+    // Worker i's handle is written by the thread that started it (the
+    // holder for the first, the worker before otherwise) before that one
+    // parks, and read by the release once that one has been joined.
+    PLAT_Thread *threads[ASSET_WORK_POOL_MAX_THREADS] = {};
+};
+
+Held s_held;
+PLAT_AtomicInt s_held_taken;  // 1 while a thread owns s_held
+thread_local int t_hold_depth = 0;
+thread_local bool t_hold_owner = false;
+thread_local bool t_in_held_run = false;
+
+int held_worker_main(void *data) {
+    Held &h = s_held;
+    PLAT_Thread **slot = static_cast<PLAT_Thread **>(data);
+    const int i = (int)(slot - h.threads);
+    PLAT_LockMutex(h.mutex);
+    const bool more = !h.quit && i + 1 < h.planned;
+    PLAT_UnlockMutex(h.mutex);
+    // Starting the next worker here spares the holder its cost, and the
+    // holder works on meanwhile.
+    if (more) {
+        slot[1] = PLAT_CreateThread(held_worker_main, "gk-scan-hash", slot + 1);
+        if (!slot[1]) {
+            PLAT_LockMutex(h.mutex);
+            h.planned = i + 1;
+            PLAT_UnlockMutex(h.mutex);
+        }
+    }
+    uint32_t last = 0;  // the run this worker last took part in
+    PLAT_LockMutex(h.mutex);
+    while (!h.quit) {
+        if (!h.run || h.wanted <= 0 || h.serial == last) {
+            PLAT_WaitCondition(h.wake, h.mutex);
+            continue;
+        }
+        Pool *p = h.run;
+        last = h.serial;
+        --h.wanted;
+        ++h.joined;
+        PLAT_UnlockMutex(h.mutex);
+        while (take_and_run(p)) {
+        }
+        PLAT_LockMutex(h.mutex);
+        if (--h.joined == 0) PLAT_SignalCondition(h.idle);
+    }
+    PLAT_UnlockMutex(h.mutex);
+    return 0;
+}
+
 }  // namespace
+
+void asset_work_pool_hold(int threads) {
+    if (t_hold_depth++ > 0) return;
+    t_hold_owner = false;
+    if (PLAT_SetAtomicInt(&s_held_taken, 1) != 0) return;
+    Held &h = s_held;
+    h.mutex = PLAT_CreateMutex();
+    h.wake = PLAT_CreateCondition();
+    h.idle = PLAT_CreateCondition();
+    if (!h.mutex || !h.wake || !h.idle) {
+        PLAT_DestroyCondition(h.idle);
+        PLAT_DestroyCondition(h.wake);
+        PLAT_DestroyMutex(h.mutex);
+        h = Held();
+        PLAT_SetAtomicInt(&s_held_taken, 0);
+        return;
+    }
+    t_hold_owner = true;
+    if (threads > ASSET_WORK_POOL_MAX_THREADS) threads = ASSET_WORK_POOL_MAX_THREADS;
+    h.planned = threads > 1 ? threads - 1 : 0;
+    if (h.planned > 0) {
+        h.threads[0] = PLAT_CreateThread(held_worker_main, "gk-scan-hash", &h.threads[0]);
+        if (!h.threads[0]) h.planned = 0;
+    }
+}
+
+void asset_work_pool_release(void) {
+    if (t_hold_depth <= 0 || --t_hold_depth > 0 || !t_hold_owner) return;
+    t_hold_owner = false;
+    Held &h = s_held;
+    PLAT_LockMutex(h.mutex);
+    h.quit = true;
+    PLAT_BroadcastCondition(h.wake);
+    PLAT_UnlockMutex(h.mutex);
+    // In the order they were started: once a worker is joined, the handle
+    // of the one it started is in place.
+    for (PLAT_Thread *&t : h.threads) {
+        if (!t) break;
+        PLAT_WaitThread(t, nullptr);
+        t = nullptr;
+    }
+    PLAT_DestroyCondition(h.idle);
+    PLAT_DestroyCondition(h.wake);
+    PLAT_DestroyMutex(h.mutex);
+    h = Held();
+    PLAT_SetAtomicInt(&s_held_taken, 0);
+}
 
 int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user) {
     if (!work || !merge) return -1;
@@ -55,7 +169,21 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
     if (!p.done) threads = 1;
     PLAT_Thread *workers[ASSET_WORK_POOL_MAX_THREADS] = {};
     int started = 0;
-    for (int t = 1; t < threads && p.done; ++t) {
+    // A run made from a merge of a held run starts its own threads: the
+    // held ones belong to the outer run until it ends.
+    Held &h = s_held;
+    const bool held = t_hold_owner && !t_in_held_run && threads > 1;
+    if (held) {
+        t_in_held_run = true;
+        PLAT_LockMutex(h.mutex);
+        h.run = &p;
+        if (++h.serial == 0) h.serial = 1;
+        h.wanted = std::min(threads - 1, h.planned);
+        h.joined = 0;
+        for (int t = 0; t < h.wanted; ++t) PLAT_SignalCondition(h.wake);
+        PLAT_UnlockMutex(h.mutex);
+    }
+    for (int t = 1; t < threads && !held; ++t) {
         workers[started] = PLAT_CreateThread(worker_main, "gk-scan-hash", &p);
         if (workers[started]) ++started;
     }
@@ -78,6 +206,14 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
     }
     if (!ok) PLAT_SetAtomicInt(&p.stop, 1);
     for (int t = 0; t < started; ++t) PLAT_WaitThread(workers[t], nullptr);
+    if (held) {
+        PLAT_LockMutex(h.mutex);
+        h.run = nullptr;
+        h.wanted = 0;
+        while (h.joined > 0) PLAT_WaitCondition(h.idle, h.mutex);
+        PLAT_UnlockMutex(h.mutex);
+        t_in_held_run = false;
+    }
     // Every job taken has ended now; the rest are merged in order.
     while (ok && merged < count && PLAT_GetAtomicInt(&p.done[merged])) ok = merge(merged++, user) != 0;
     return ok && merged == count ? 1 : 0;

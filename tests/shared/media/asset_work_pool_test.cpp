@@ -1,8 +1,10 @@
 // The scan's worker pool: every job runs once, the caller receives them in
 // number order whatever the number of threads, a merge that answers 0 stops
-// the run, and threads that cannot start leave the work to the caller.
+// the run, and threads that cannot start leave the work to the caller. Held
+// threads keep all of that across runs and are gone after the release.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -87,6 +89,130 @@ TEST(AssetWorkPool, WithoutThreadsTheCallerDoesTheWork) {
     EXPECT_EQ(result, 1);
     ASSERT_EQ(r.merged.size(), 50u);
     for (uint32_t i = 0; i < 50; ++i) EXPECT_EQ(r.merged[i], i);
+}
+
+// Runs n jobs and checks each ran once and was merged in order with its own
+// result, which is the same whatever the threads.
+void expect_run_in_order(uint32_t n, int threads, const char *what) {
+    PoolRun r(n);
+    ASSERT_EQ(asset_work_pool_run(n, threads, work, merge, &r), 1) << what << " n=" << n << " threads=" << threads;
+    ASSERT_EQ(r.merged.size(), n) << what;
+    PoolRun alone(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(r.merged[i], i) << what;
+        EXPECT_EQ(PLAT_GetAtomicInt(&r.runs[i]), 1) << what << " job " << i;
+        work(i, &alone);
+    }
+    EXPECT_EQ(r.seen, alone.result) << what << " n=" << n << " threads=" << threads;
+}
+
+TEST(AssetWorkPool, HeldThreadsRunManyRunsLikeFreshOnesAndEndOnRelease) {
+    const int before = PLAT_GetRunningThreadCount();
+    for (int held : {1, 2, 8}) {
+        asset_work_pool_hold(held);
+        // Runs asking for fewer, as many and more threads than are held,
+        // and many small runs back to back, as the levels of a scan make.
+        for (int threads : {1, 2, 8, 64}) expect_run_in_order(500, threads, "held");
+        for (uint32_t n = 0; n < 300; ++n) expect_run_in_order(n % 40, 1 + (int)(n % 9), "small");
+        // A stopped run leaves the held threads ready for the next one.
+        PoolRun r(400);
+        r.stop_after = 10;
+        EXPECT_EQ(asset_work_pool_run(400, 8, work, merge, &r), 0) << held;
+        ASSERT_EQ(r.merged.size(), 11u) << held;
+        for (PLAT_AtomicInt &c : r.runs) EXPECT_LE(PLAT_GetAtomicInt(&c), 1);
+        expect_run_in_order(500, 8, "after a stop");
+        asset_work_pool_release();
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), before) << held;
+    }
+    asset_work_pool_release();  // without a hold: nothing
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
+}
+
+std::atomic<int> s_next_thread_id{0};
+thread_local int t_thread_id = -1;
+
+struct Ids {
+    PLAT_AtomicInt seen[64];
+};
+
+void note_thread(uint32_t, void *user) {
+    if (t_thread_id < 0) t_thread_id = s_next_thread_id.fetch_add(1);
+    if (t_thread_id < 64) PLAT_SetAtomicInt(&static_cast<Ids *>(user)->seen[t_thread_id], 1);
+}
+
+int merge_all(uint32_t, void *) { return 1; }
+
+TEST(AssetWorkPool, AHeldRunUsesNoMoreThreadsThanItAsksFor) {
+    asset_work_pool_hold(8);
+    for (int threads : {1, 2, 3}) {
+        Ids ids;
+        ASSERT_EQ(asset_work_pool_run(2000, threads, note_thread, merge_all, &ids), 1);
+        int used = 0;
+        for (PLAT_AtomicInt &a : ids.seen) used += PLAT_GetAtomicInt(&a);
+        EXPECT_GE(used, 1);
+        EXPECT_LE(used, threads);
+        // One thread is the caller's alone.
+        if (threads == 1) { EXPECT_EQ(PLAT_GetAtomicInt(&ids.seen[t_thread_id]), 1); }
+    }
+    asset_work_pool_release();
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
+}
+
+struct Nested {
+    PoolRun outer{200};
+    bool inner_ok = false;
+};
+
+int merge_with_inner_run(uint32_t i, void *user) {
+    Nested *n = static_cast<Nested *>(user);
+    if (i == 5) {
+        PoolRun inner(100);
+        n->inner_ok = asset_work_pool_run(100, 4, work, merge, &inner) == 1 && inner.merged.size() == 100;
+    }
+    return merge(i, &n->outer);
+}
+
+void work_outer(uint32_t i, void *user) { work(i, &static_cast<Nested *>(user)->outer); }
+
+int hold_and_run_elsewhere(void *) {
+    asset_work_pool_hold(4);
+    expect_run_in_order(300, 4, "other thread");
+    asset_work_pool_release();
+    return 0;
+}
+
+// Holds nest; a run made inside a held run's merge, and a hold on another
+// thread while one is held, get threads of their own.
+TEST(AssetWorkPool, HoldsNestAndOtherRunsStillGetThreads) {
+    asset_work_pool_hold(4);
+    asset_work_pool_hold(2);
+    asset_work_pool_release();
+    // The outer hold still keeps its first thread.
+    EXPECT_GE(PLAT_GetRunningThreadCount(), 1);
+    Nested n;
+    ASSERT_EQ(asset_work_pool_run(200, 4, work_outer, merge_with_inner_run, &n), 1);
+    EXPECT_TRUE(n.inner_ok);
+    EXPECT_EQ(n.outer.merged.size(), 200u);
+    PLAT_Thread *t = PLAT_CreateThread(hold_and_run_elsewhere, "other", nullptr);
+    ASSERT_NE(t, nullptr);
+    PLAT_WaitThread(t, nullptr);
+    expect_run_in_order(300, 4, "after the other thread");
+    asset_work_pool_release();
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
+}
+
+TEST(AssetWorkPool, AHoldWithoutThreadsLeavesTheWorkToTheCaller) {
+    PLAT_SetThreadCreationFailsForTesting(1);
+    asset_work_pool_hold(8);
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
+    expect_run_in_order(200, 8, "no threads");
+    PoolRun r(50);
+    r.stop_after = 3;
+    EXPECT_EQ(asset_work_pool_run(50, 8, work, merge, &r), 0);
+    EXPECT_EQ(r.merged.size(), 4u);
+    asset_work_pool_release();
+    PLAT_SetThreadCreationFailsForTesting(0);
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
 }
 
 TEST(AssetWorkPool, ThreadCountIsOnePerCoreUnlessSet) {
