@@ -30,12 +30,13 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
 // thread makes until the matching release, so a scan of many small runs
 // starts its threads once instead of once per run. A run under the hold
 // uses as many of the held threads as it asks for; asking for more than
-// are held uses what is held. Holds nest: the first takes the threads, its
-// release ends and joins them. The threads start one after another (each
-// starts the next), so the caller pays for one and goes on working
-// meanwhile; threads that cannot be started leave the work to the others
-// and the caller. While another thread holds the pool, or without memory
-// for the hold, it changes nothing and runs start their own threads.
+// the hold allows uses what it allows. The threads start when a run first
+// asks for them, one after another (the caller starts one, each started
+// one the next), so the caller pays for one start and works on meanwhile;
+// threads that cannot be started leave the work to the others and the
+// caller. Holds nest: the first takes the threads, its release ends and
+// joins them. While another thread holds the pool, or without memory for
+// the hold, it changes nothing and runs start their own threads.
 void asset_work_pool_hold(int threads);
 void asset_work_pool_release(void);
 

@@ -39,25 +39,30 @@ int worker_main(void *data) {
     return 0;
 }
 
-// The workers of a hold. They park on `wake` between runs; a run is open to
-// them while `run` is set, and the caller closes it and waits on `idle` for
-// the workers that joined it, never for one still asleep: a worker that
-// wakes after the close finds no run (or a later one) and parks again, so
-// it never touches a run whose state has left the caller's stack.
+// The workers of a hold. They start when a run first asks for them, one
+// after another: whoever starts one (the caller for the first, a free
+// worker after that) lets the next free worker start the next, so the
+// caller pays for one start and works on meanwhile. They park on `wake`
+// between runs. A run is open to them while `run` is set; the caller closes
+// it and waits on `idle` for the workers that joined it, never for one still
+// asleep: a worker that wakes after the close finds no run (or a later one)
+// and parks again, so it never touches a run whose state has left the
+// caller's stack.
 struct Held {
     PLAT_Mutex *mutex = nullptr;
     PLAT_Condition *wake = nullptr;
     PLAT_Condition *idle = nullptr;
+    int limit = 0;  // workers the hold may have
     // Guarded by the mutex:
-    int planned = 0;      // workers started or still to be started
-    bool quit = false;    // the release is ending them
-    Pool *run = nullptr;  // the open run
-    uint32_t serial = 0;  // of the open run; 0 is none
-    int wanted = 0;       // workers the open run still takes
-    int joined = 0;       // workers in the open run
-    // Worker i's handle is written by the thread that started it (the
-    // holder for the first, the worker before otherwise) before that one
-    // parks, and read by the release once that one has been joined.
+    int planned = 0;        // workers wanted so far (the largest run's)
+    int started = 0;        // workers running, their handles in `threads`
+    bool starting = false;  // a worker is being started
+    bool broken = false;    // a start failed: no more are tried
+    bool quit = false;      // the release is ending them
+    Pool *run = nullptr;    // the open run
+    uint32_t serial = 0;    // of the open run; 0 is none
+    int wanted = 0;         // workers the open run still takes
+    int joined = 0;         // workers in the open run
     PLAT_Thread *threads[ASSET_WORK_POOL_MAX_THREADS] = {};
 };
 
@@ -67,26 +72,37 @@ thread_local int t_hold_depth = 0;
 thread_local bool t_hold_owner = false;
 thread_local bool t_in_held_run = false;
 
-int held_worker_main(void *data) {
-    Held &h = s_held;
-    PLAT_Thread **slot = static_cast<PLAT_Thread **>(data);
-    const int i = (int)(slot - h.threads);
-    PLAT_LockMutex(h.mutex);
-    const bool more = !h.quit && i + 1 < h.planned;
+int held_worker_main(void *data);
+
+bool chain_wants_more(const Held &h) { return !h.quit && !h.starting && !h.broken && h.started < h.planned; }
+
+// Starts one worker; entered and left with the mutex held.
+void start_next_locked(Held &h) {
+    h.starting = true;
+    const int slot = h.started;
     PLAT_UnlockMutex(h.mutex);
-    // Starting the next worker here spares the holder its cost, and the
-    // holder works on meanwhile.
-    if (more) {
-        slot[1] = PLAT_CreateThread(held_worker_main, "gk-scan-hash", slot + 1);
-        if (!slot[1]) {
-            PLAT_LockMutex(h.mutex);
-            h.planned = i + 1;
-            PLAT_UnlockMutex(h.mutex);
-        }
+    PLAT_Thread *t = PLAT_CreateThread(held_worker_main, "gk-scan-hash", nullptr);
+    PLAT_LockMutex(h.mutex);
+    h.starting = false;
+    if (t) {
+        h.threads[slot] = t;
+        ++h.started;
+    } else {
+        h.broken = true;
     }
+    if (chain_wants_more(h)) PLAT_SignalCondition(h.wake);
+    if (h.quit) PLAT_SignalCondition(h.idle);
+}
+
+int held_worker_main(void *) {
+    Held &h = s_held;
     uint32_t last = 0;  // the run this worker last took part in
     PLAT_LockMutex(h.mutex);
     while (!h.quit) {
+        if (chain_wants_more(h)) {
+            start_next_locked(h);
+            continue;
+        }
         if (!h.run || h.wanted <= 0 || h.serial == last) {
             PLAT_WaitCondition(h.wake, h.mutex);
             continue;
@@ -103,6 +119,29 @@ int held_worker_main(void *data) {
     }
     PLAT_UnlockMutex(h.mutex);
     return 0;
+}
+
+// Opens the run to the held workers, starting them if this run is the
+// first to want so many.
+void open_held_run(Held &h, Pool *p, int threads) {
+    const int workers = threads - 1;
+    PLAT_LockMutex(h.mutex);
+    h.run = p;
+    if (++h.serial == 0) h.serial = 1;
+    h.planned = std::max(h.planned, workers);
+    h.wanted = h.broken ? std::min(workers, h.started) : workers;
+    h.joined = 0;
+    for (int t = 0; t < h.wanted && t < h.started; ++t) PLAT_SignalCondition(h.wake);
+    if (h.started == 0 && chain_wants_more(h)) start_next_locked(h);
+    PLAT_UnlockMutex(h.mutex);
+}
+
+void close_held_run(Held &h) {
+    PLAT_LockMutex(h.mutex);
+    h.run = nullptr;
+    h.wanted = 0;
+    while (h.joined > 0) PLAT_WaitCondition(h.idle, h.mutex);
+    PLAT_UnlockMutex(h.mutex);
 }
 
 }  // namespace
@@ -125,11 +164,7 @@ void asset_work_pool_hold(int threads) {
     }
     t_hold_owner = true;
     if (threads > ASSET_WORK_POOL_MAX_THREADS) threads = ASSET_WORK_POOL_MAX_THREADS;
-    h.planned = threads > 1 ? threads - 1 : 0;
-    if (h.planned > 0) {
-        h.threads[0] = PLAT_CreateThread(held_worker_main, "gk-scan-hash", &h.threads[0]);
-        if (!h.threads[0]) h.planned = 0;
-    }
+    h.limit = threads > 1 ? threads - 1 : 0;
 }
 
 void asset_work_pool_release(void) {
@@ -139,14 +174,10 @@ void asset_work_pool_release(void) {
     PLAT_LockMutex(h.mutex);
     h.quit = true;
     PLAT_BroadcastCondition(h.wake);
+    while (h.starting) PLAT_WaitCondition(h.idle, h.mutex);
+    const int started = h.started;
     PLAT_UnlockMutex(h.mutex);
-    // In the order they were started: once a worker is joined, the handle
-    // of the one it started is in place.
-    for (PLAT_Thread *&t : h.threads) {
-        if (!t) break;
-        PLAT_WaitThread(t, nullptr);
-        t = nullptr;
-    }
+    for (int t = 0; t < started; ++t) PLAT_WaitThread(h.threads[t], nullptr);
     PLAT_DestroyCondition(h.idle);
     PLAT_DestroyCondition(h.wake);
     PLAT_DestroyMutex(h.mutex);
@@ -172,16 +203,12 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
     // A run made from a merge of a held run starts its own threads: the
     // held ones belong to the outer run until it ends.
     Held &h = s_held;
-    const bool held = t_hold_owner && !t_in_held_run && threads > 1;
+    const bool owned = t_hold_owner && !t_in_held_run;
+    if (owned && threads > h.limit + 1) threads = h.limit + 1;
+    const bool held = owned && threads > 1;
     if (held) {
         t_in_held_run = true;
-        PLAT_LockMutex(h.mutex);
-        h.run = &p;
-        if (++h.serial == 0) h.serial = 1;
-        h.wanted = std::min(threads - 1, h.planned);
-        h.joined = 0;
-        for (int t = 0; t < h.wanted; ++t) PLAT_SignalCondition(h.wake);
-        PLAT_UnlockMutex(h.mutex);
+        open_held_run(h, &p, threads);
     }
     for (int t = 1; t < threads && !held; ++t) {
         workers[started] = PLAT_CreateThread(worker_main, "gk-scan-hash", &p);
@@ -207,11 +234,7 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
     if (!ok) PLAT_SetAtomicInt(&p.stop, 1);
     for (int t = 0; t < started; ++t) PLAT_WaitThread(workers[t], nullptr);
     if (held) {
-        PLAT_LockMutex(h.mutex);
-        h.run = nullptr;
-        h.wanted = 0;
-        while (h.joined > 0) PLAT_WaitCondition(h.idle, h.mutex);
-        PLAT_UnlockMutex(h.mutex);
+        close_held_run(h);
         t_in_held_run = false;
     }
     // Every job taken has ended now; the rest are merged in order.

@@ -128,34 +128,46 @@ TEST(AssetWorkPool, HeldThreadsRunManyRunsLikeFreshOnesAndEndOnRelease) {
     EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
 }
 
-std::atomic<int> s_next_thread_id{0};
-thread_local int t_thread_id = -1;
+// Counts the threads that ran a run's jobs: each takes a number the first
+// time it runs a job of that run.
+std::atomic<int> s_runs{0};
+thread_local int t_run = -1;
+thread_local int t_number = -1;
 
 struct Ids {
-    PLAT_AtomicInt seen[64];
+    const int run = s_runs.fetch_add(1);
+    std::atomic<int> threads{0};
 };
 
 void note_thread(uint32_t, void *user) {
-    if (t_thread_id < 0) t_thread_id = s_next_thread_id.fetch_add(1);
-    if (t_thread_id < 64) PLAT_SetAtomicInt(&static_cast<Ids *>(user)->seen[t_thread_id], 1);
+    Ids *ids = static_cast<Ids *>(user);
+    if (t_run == ids->run) return;
+    t_run = ids->run;
+    t_number = ids->threads.fetch_add(1);
 }
 
 int merge_all(uint32_t, void *) { return 1; }
 
-TEST(AssetWorkPool, AHeldRunUsesNoMoreThreadsThanItAsksFor) {
-    asset_work_pool_hold(8);
-    for (int threads : {1, 2, 3}) {
-        Ids ids;
-        ASSERT_EQ(asset_work_pool_run(2000, threads, note_thread, merge_all, &ids), 1);
-        int used = 0;
-        for (PLAT_AtomicInt &a : ids.seen) used += PLAT_GetAtomicInt(&a);
-        EXPECT_GE(used, 1);
-        EXPECT_LE(used, threads);
-        // One thread is the caller's alone.
-        if (threads == 1) { EXPECT_EQ(PLAT_GetAtomicInt(&ids.seen[t_thread_id]), 1); }
+// A run under a hold uses no more threads than it asks for, nor more than
+// the hold allows.
+TEST(AssetWorkPool, AHeldRunUsesNoMoreThreadsThanItAsksForOrAreHeld) {
+    const struct {
+        int hold, ask, most;
+    } cases[] = {{8, 1, 1}, {8, 2, 2}, {8, 3, 3}, {3, 8, 3}, {1, 8, 1}};
+    for (const auto &c : cases) {
+        asset_work_pool_hold(c.hold);
+        for (int round = 0; round < 3; ++round) {
+            Ids ids;
+            ASSERT_EQ(asset_work_pool_run(2000, c.ask, note_thread, merge_all, &ids), 1);
+            const int used = ids.threads.load();
+            EXPECT_GE(used, 1);
+            EXPECT_LE(used, c.most) << "hold " << c.hold << " ask " << c.ask;
+            // One thread is the caller's.
+            if (c.most == 1) { EXPECT_EQ(t_run, ids.run); }
+        }
+        asset_work_pool_release();
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
     }
-    asset_work_pool_release();
-    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
 }
 
 struct Nested {
@@ -186,13 +198,15 @@ int hold_and_run_elsewhere(void *) {
 TEST(AssetWorkPool, HoldsNestAndOtherRunsStillGetThreads) {
     asset_work_pool_hold(4);
     asset_work_pool_hold(2);
-    asset_work_pool_release();
-    // The outer hold still keeps its first thread.
-    EXPECT_GE(PLAT_GetRunningThreadCount(), 1);
+    // Threads start when a run first wants them.
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
     Nested n;
     ASSERT_EQ(asset_work_pool_run(200, 4, work_outer, merge_with_inner_run, &n), 1);
     EXPECT_TRUE(n.inner_ok);
     EXPECT_EQ(n.outer.merged.size(), 200u);
+    asset_work_pool_release();
+    // The outer hold keeps at least the thread the run started itself.
+    EXPECT_GE(PLAT_GetRunningThreadCount(), 1);
     PLAT_Thread *t = PLAT_CreateThread(hold_and_run_elsewhere, "other", nullptr);
     ASSERT_NE(t, nullptr);
     PLAT_WaitThread(t, nullptr);
