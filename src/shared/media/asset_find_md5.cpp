@@ -1319,10 +1319,30 @@ int find_all_internal(const char *path, const char *const *md5s, char (*out_path
     if (k.count == 0) return 0;
     max_depth = max_depth_or_default(max_depth);
     if (containers && !collection_running()) {
-        for (int i = 0; i < k.count; ++i) {
-            int seen = 0;
-            for (int j = 0; j < k.count; ++j) seen += std::strcmp(k.md5[i], k.md5[j]) == 0 ? 1 : 0;
-            if (seen != 1) continue;
+        // Only a digest the list holds once is answered from the inventory.
+        // A list may hold one digest hundreds of times (a slot for each
+        // copy of a file), so the copies are told by sorting, not by
+        // comparing every pair.
+        std::vector<int> once;
+        try {
+            std::vector<int> order((size_t)k.count);
+            for (int i = 0; i < k.count; ++i) order[(size_t)i] = i;
+            std::sort(order.begin(), order.end(), [&](int a, int b) {
+                const int c = std::strcmp(k.md5[a], k.md5[b]);
+                return c != 0 ? c < 0 : a < b;
+            });
+            for (size_t at = 0; at < order.size();) {
+                size_t end = at + 1;
+                while (end < order.size() && std::strcmp(k.md5[order[at]], k.md5[order[end]]) == 0) ++end;
+                if (end == at + 1) once.push_back(order[at]);
+                at = end;
+            }
+            std::sort(once.begin(), once.end());
+        } catch (...) {
+            // Without memory the walk alone answers.
+            once.clear();
+        }
+        for (const int i : once) {
             if (inventory_lookup(path, k.md5[i], max_depth, is_known_large_whole_file_hash(k.md5[i]), k.slots[i],
                                  512)) {
                 k.found[i] = 1;
