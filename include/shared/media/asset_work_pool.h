@@ -30,9 +30,8 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
 // thread makes until the matching release, so a scan of many small runs
 // starts its threads once instead of once per run. A run under the hold
 // uses as many of the held threads as it asks for; asking for more than
-// the hold allows uses what it allows. The threads start when a run first
-// asks for them, one after another (the caller starts one, each started
-// one the next), so the caller pays for one start and works on meanwhile;
+// the hold allows uses what it allows. A thread starts when a run first
+// wants it, so a scan whose runs are all small starts none;
 // threads that cannot be started leave the work to the others and the
 // caller. Holds nest: the first takes the threads, its release ends and
 // joins them. While another thread holds the pool, or without memory for

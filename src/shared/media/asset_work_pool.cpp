@@ -39,10 +39,12 @@ int worker_main(void *data) {
     return 0;
 }
 
-// The workers of a hold. They start when a run first asks for them, one
-// after another: whoever starts one (the caller for the first, a free
-// worker after that) lets the next free worker start the next, so the
-// caller pays for one start and works on meanwhile. They park on `wake`
+// The workers of a hold. The first run that wants more of them than are
+// running starts the missing ones, as a run without a hold does; a run that
+// wants no more pays no start at all. (Measured on a loaded 8-core machine,
+// letting workers start each other, one after the other or doubling, was
+// slower than the caller starting them: the last worker came in later, and
+// the caller ran more jobs itself meanwhile.) They park on `wake`
 // between runs. A run is open to them while `run` is set; the caller closes
 // it and waits on `idle` for the workers that joined it, never for one still
 // asleep: a worker that wakes after the close finds no run (or a later one)
@@ -53,16 +55,14 @@ struct Held {
     PLAT_Condition *wake = nullptr;
     PLAT_Condition *idle = nullptr;
     int limit = 0;  // workers the hold may have
-    // Guarded by the mutex:
-    int planned = 0;        // workers wanted so far (the largest run's)
-    int started = 0;        // workers running, their handles in `threads`
-    bool starting = false;  // a worker is being started
-    bool broken = false;    // a start failed: no more are tried
-    bool quit = false;      // the release is ending them
-    Pool *run = nullptr;    // the open run
-    uint32_t serial = 0;    // of the open run; 0 is none
-    int wanted = 0;         // workers the open run still takes
-    int joined = 0;         // workers in the open run
+    // Changed with the mutex held:
+    int started = 0;      // workers running, their handles in `threads`
+    bool broken = false;  // a start failed: no more are tried
+    bool quit = false;    // the release is ending them
+    Pool *run = nullptr;  // the open run
+    uint32_t serial = 0;  // of the open run; 0 is none
+    int wanted = 0;       // workers the open run still takes
+    int joined = 0;       // workers in the open run
     PLAT_Thread *threads[ASSET_WORK_POOL_MAX_THREADS] = {};
 };
 
@@ -72,37 +72,11 @@ thread_local int t_hold_depth = 0;
 thread_local bool t_hold_owner = false;
 thread_local bool t_in_held_run = false;
 
-int held_worker_main(void *data);
-
-bool chain_wants_more(const Held &h) { return !h.quit && !h.starting && !h.broken && h.started < h.planned; }
-
-// Starts one worker; entered and left with the mutex held.
-void start_next_locked(Held &h) {
-    h.starting = true;
-    const int slot = h.started;
-    PLAT_UnlockMutex(h.mutex);
-    PLAT_Thread *t = PLAT_CreateThread(held_worker_main, "gk-scan-hash", nullptr);
-    PLAT_LockMutex(h.mutex);
-    h.starting = false;
-    if (t) {
-        h.threads[slot] = t;
-        ++h.started;
-    } else {
-        h.broken = true;
-    }
-    if (chain_wants_more(h)) PLAT_SignalCondition(h.wake);
-    if (h.quit) PLAT_SignalCondition(h.idle);
-}
-
 int held_worker_main(void *) {
     Held &h = s_held;
     uint32_t last = 0;  // the run this worker last took part in
     PLAT_LockMutex(h.mutex);
     while (!h.quit) {
-        if (chain_wants_more(h)) {
-            start_next_locked(h);
-            continue;
-        }
         if (!h.run || h.wanted <= 0 || h.serial == last) {
             PLAT_WaitCondition(h.wake, h.mutex);
             continue;
@@ -121,18 +95,28 @@ int held_worker_main(void *) {
     return 0;
 }
 
-// Opens the run to the held workers, starting them if this run is the
-// first to want so many.
+// Opens the run to the held workers, first starting those it wants beyond
+// the ones running. Only the holder starts them, so `started` and `threads`
+// change on its thread alone; the mutex is let go while one starts so those
+// already running can join the run meanwhile.
 void open_held_run(Held &h, Pool *p, int threads) {
     const int workers = threads - 1;
     PLAT_LockMutex(h.mutex);
     h.run = p;
     if (++h.serial == 0) h.serial = 1;
-    h.planned = std::max(h.planned, workers);
-    h.wanted = h.broken ? std::min(workers, h.started) : workers;
+    h.wanted = workers;
     h.joined = 0;
-    for (int t = 0; t < h.wanted && t < h.started; ++t) PLAT_SignalCondition(h.wake);
-    if (h.started == 0 && chain_wants_more(h)) start_next_locked(h);
+    for (int t = 0; t < workers && t < h.started; ++t) PLAT_SignalCondition(h.wake);
+    while (h.started < workers && !h.broken) {
+        PLAT_UnlockMutex(h.mutex);
+        PLAT_Thread *t = PLAT_CreateThread(held_worker_main, "gk-scan-hash", nullptr);
+        PLAT_LockMutex(h.mutex);
+        if (t) {
+            h.threads[h.started++] = t;
+        } else {
+            h.broken = true;
+        }
+    }
     PLAT_UnlockMutex(h.mutex);
 }
 
@@ -174,10 +158,8 @@ void asset_work_pool_release(void) {
     PLAT_LockMutex(h.mutex);
     h.quit = true;
     PLAT_BroadcastCondition(h.wake);
-    while (h.starting) PLAT_WaitCondition(h.idle, h.mutex);
-    const int started = h.started;
     PLAT_UnlockMutex(h.mutex);
-    for (int t = 0; t < started; ++t) PLAT_WaitThread(h.threads[t], nullptr);
+    for (int t = 0; t < h.started; ++t) PLAT_WaitThread(h.threads[t], nullptr);
     PLAT_DestroyCondition(h.idle);
     PLAT_DestroyCondition(h.wake);
     PLAT_DestroyMutex(h.mutex);

@@ -165,6 +165,8 @@ TEST(AssetWorkPool, AHeldRunUsesNoMoreThreadsThanItAsksForOrAreHeld) {
             // One thread is the caller's.
             if (c.most == 1) { EXPECT_EQ(t_run, ids.run); }
         }
+        // The held threads are the ones the runs wanted, started once.
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), c.most - 1) << "hold " << c.hold << " ask " << c.ask;
         asset_work_pool_release();
         EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
     }
