@@ -942,6 +942,8 @@ TEST(AssetFindMd5, HashingAheadFillsTheCacheAlikeOnAnyNumberOfThreads) {
     auto stop_at_third = [](uint64_t, uint64_t, void *user) { return ++*static_cast<int *>(user) < 3 ? 1 : 0; };
     EXPECT_EQ(asset_find_prehash_roots(roots, 1, -1, stop_at_third, &calls), 0);
     EXPECT_EQ(calls, 3);
+    // The threads it held are ended on the way out.
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
     asset_find_batch_end(0);
 }
 
