@@ -38,6 +38,13 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
 // the hold, it changes nothing and runs start their own threads.
 void asset_work_pool_hold(int threads);
 void asset_work_pool_release(void);
+// Lets this thread's held threads end now, while it goes on with other
+// work; the release then only joins them. Waking a parked thread to end
+// costs about as much as it takes that thread to start, so a scan lets
+// them go before the walk that follows its last level, instead of waking
+// them when it is done. Runs after it start their own threads, as without
+// a hold. Does nothing without a hold of this thread or inside a held run.
+void asset_work_pool_let_go(void);
 
 // Threads a scan hashes on: the set count (asset_work_pool_set_threads),
 // else one per logical core, at most the maximum.

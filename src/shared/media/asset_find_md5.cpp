@@ -2384,6 +2384,10 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
     h.user = user;
     h.max_depth = max_depth_or_default(max_depth);
     if (!list_ahead(roots, root_count, h.max_depth, progress, user)) return 0;
+    // The held threads end while this thread walks: on an unchanged
+    // collection nothing is left to hash, and a hashing run starts threads
+    // of its own (a start is small beside the hashing it then does).
+    asset_work_pool_let_go();
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
         dir_stack_start(&h.stack, roots[r]);

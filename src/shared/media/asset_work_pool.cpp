@@ -151,6 +151,15 @@ void asset_work_pool_hold(int threads) {
     h.limit = threads > 1 ? threads - 1 : 0;
 }
 
+void asset_work_pool_let_go(void) {
+    if (!t_hold_owner || t_in_held_run) return;
+    Held &h = s_held;
+    PLAT_LockMutex(h.mutex);
+    h.quit = true;
+    PLAT_BroadcastCondition(h.wake);
+    PLAT_UnlockMutex(h.mutex);
+}
+
 void asset_work_pool_release(void) {
     if (t_hold_depth <= 0 || --t_hold_depth > 0 || !t_hold_owner) return;
     t_hold_owner = false;
@@ -185,7 +194,8 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
     // A run made from a merge of a held run starts its own threads: the
     // held ones belong to the outer run until it ends.
     Held &h = s_held;
-    const bool owned = t_hold_owner && !t_in_held_run;
+    // Only the owner sets quit, so it reads it here without the lock.
+    const bool owned = t_hold_owner && !t_in_held_run && !s_held.quit;
     if (owned && threads > h.limit + 1) threads = h.limit + 1;
     const bool held = owned && threads > 1;
     if (held) {

@@ -217,6 +217,25 @@ TEST(AssetWorkPool, HoldsNestAndOtherRunsStillGetThreads) {
     EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
 }
 
+// Held threads let go end on their own; the runs after that start threads
+// of their own, and the release leaves none running.
+TEST(AssetWorkPool, HeldThreadsLetGoEndAndLaterRunsStartTheirOwn) {
+    const int before = PLAT_GetRunningThreadCount();
+    asset_work_pool_hold(8);
+    expect_run_in_order(500, 4, "held");
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), before + 3);
+    asset_work_pool_let_go();
+    for (int threads : {1, 4, 8}) expect_run_in_order(500, threads, "let go");
+    Ids ids;
+    ASSERT_EQ(asset_work_pool_run(2000, 3, note_thread, merge_all, &ids), 1);
+    EXPECT_LE(ids.threads.load(), 3);
+    asset_work_pool_let_go();  // again: nothing more
+    asset_work_pool_release();
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
+    asset_work_pool_let_go();  // without a hold: nothing
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
+}
+
 TEST(AssetWorkPool, AHoldWithoutThreadsLeavesTheWorkToTheCaller) {
     PLAT_SetThreadCreationFailsForTesting(1);
     asset_work_pool_hold(8);
