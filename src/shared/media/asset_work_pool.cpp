@@ -58,7 +58,7 @@ struct Held {
     // Changed with the mutex held:
     int started = 0;      // workers running, their handles in `threads`
     bool broken = false;  // a start failed: no more are tried
-    bool quit = false;    // the release is ending them
+    bool quit = false;    // let go or released: they end
     Pool *run = nullptr;  // the open run
     uint32_t serial = 0;  // of the open run; 0 is none
     int wanted = 0;       // workers the open run still takes
