@@ -9,7 +9,8 @@
 // Opens a regular file for binary reading. A FIFO, device, socket or folder
 // named by a player's path is refused without blocking (errno EINVAL);
 // other failures keep the system's errno (EACCES and EPERM matter to the
-// scan diagnostics). Null on failure.
+// scan diagnostics). A path the listed-status table (fsp_paths.h) says is
+// not there fails with ENOENT without asking the system. Null on failure.
 FILE *asset_open_regular_file(const char *path);
 
 // Reads a regular file (opened as above) whole when its size lies in

@@ -1,8 +1,9 @@
 // Portable layer over paths, folders and the few environment variables that
 // choose the program's folders. Every operation works on caller-owned buffers
-// with an explicit size, keeps no state and never prints, so the launcher's
-// scan worker thread may call it alongside the main thread (FSP_SetEnv and
-// FSP_UnsetEnv excepted: they change the process environment).
+// with an explicit size, keeps no state (but the listed-status table below,
+// filled once at start-up) and never prints, so the launcher's scan worker
+// thread may call it alongside the main thread (FSP_SetEnv and FSP_UnsetEnv
+// excepted: they change the process environment).
 //
 // Paths are plain byte strings. Both '/' and '\' count as separators when a
 // path is split; '/' is the separator written.
@@ -12,6 +13,8 @@
 // may be the same as a path argument (joining or taking the parent in place).
 #pragma once
 #include <cstddef>
+
+struct stat;
 
 // Joined parts and created paths must stay below this many bytes; callers
 // pass buffers of this size for the derived folders.
@@ -43,6 +46,22 @@ int FSP_ResolvePhysicalPath(char *out, size_t size, const char *path);
 
 int FSP_FileExists(const char *path);  // regular file, links followed
 int FSP_DirExists(const char *path);   // folder, links followed
+
+// A collection scan lists every folder of the tree it walks, and then asks
+// of dozens of fixed names (packages, data files, folders of each title)
+// whether they are there: a question the listing already answers. The
+// media layer, which holds the listings, fills this table at start-up;
+// FSP_FileExists, FSP_DirExists and asset_open_regular_file ask it first.
+// While it is empty, or when it cannot tell, the system is asked.
+struct FspListedStatusOps {
+    // 1 with the path's status (links followed) in *st; 0 when nothing
+    // stands at the path; -1 when the answer is not known.
+    int (*status)(const char *path, struct stat *st);
+};
+// Installs (a copy of) the table; null empties it.
+void FSP_SetListedStatusOps(const FspListedStatusOps *ops);
+// The table's answer for a non-empty path, -1 while it is empty.
+int FSP_ListedStatus(const char *path, struct stat *st);
 int FSP_PathExists(const char *path);  // anything at the path
 
 // 1 when the folder was made (0777 before the umask) or something already

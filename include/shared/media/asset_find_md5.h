@@ -99,9 +99,12 @@ int asset_find_lock_held_elsewhere(void);
 // null), 0 when nothing stands there (the folder above it, or one further
 // up, was listed whole and holds no entry of that name), -1 when the
 // listings cannot tell: outside a batch, a folder not listed, a hidden name
-// (listings leave those out), a status that could not be read. A scan
-// probes many fixed names that are not there; this answers them without
-// asking the system.
+// (listings leave those out), a status that could not be read, and a name
+// missing from a listing that a case-folding file system might still find
+// (one listed with other letter cases, bytes beyond ASCII, a folder whose
+// entries' status was refused). A scan probes many fixed names that are
+// not there; this answers them without asking the system. The program
+// installs it as the path layer's listed-status table (fsp_paths.h).
 int asset_find_listed_status(const char *path, struct stat *st);
 // 1 when asset_find_listed_status answers 0.
 int asset_find_listed_absent(const char *path);

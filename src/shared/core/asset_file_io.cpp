@@ -15,6 +15,12 @@ FILE *asset_open_regular_file(const char *path) {
         errno = EINVAL;
         return nullptr;
     }
+    // A name a scan's listing says is not there fails as the open would.
+    struct stat listed;
+    if (FSP_ListedStatus(path, &listed) == 0) {
+        errno = ENOENT;
+        return nullptr;
+    }
     // Non-blocking so that opening a FIFO returns at once instead of waiting
     // for a writer; regular files ignore the flag.
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

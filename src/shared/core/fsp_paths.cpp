@@ -1,5 +1,6 @@
-// Path layer. No state and no allocation beyond realpath(), so the media
-// scan's worker thread can use it while the main thread does too.
+// Path layer. No state (but the listed-status table, set at start-up) and
+// no allocation beyond realpath(), so the media scan's worker thread can use
+// it while the main thread does too.
 #include "fsp_paths.h"
 
 #include <dirent.h>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -200,16 +202,40 @@ int FSP_ResolvePhysicalPath(char *out, size_t size, const char *path) {
     return ok;
 }
 
+namespace {
+
+// Set at start-up, read by every thread that asks for a path's status.
+std::atomic<int (*)(const char *, struct stat *)> s_listed_status{nullptr};
+
+// The listed status, else the system's; false when nothing is there.
+bool status_of(const char *path, struct stat *st) {
+    if (!path || !path[0]) return false;
+    const int listed = FSP_ListedStatus(path, st);
+    if (listed >= 0) return listed == 1;
+    return ::stat(path, st) == 0;
+}
+
+}  // namespace
+
+void FSP_SetListedStatusOps(const FspListedStatusOps *ops) {
+    s_listed_status.store(ops ? ops->status : nullptr, std::memory_order_release);
+}
+
+int FSP_ListedStatus(const char *path, struct stat *st) {
+    auto status = s_listed_status.load(std::memory_order_acquire);
+    if (!status || !path || !path[0] || !st) return -1;
+    const int r = status(path, st);
+    return r == 0 || r == 1 ? r : -1;
+}
+
 int FSP_FileExists(const char *path) {
     struct stat st;
-    if (!path || !path[0] || ::stat(path, &st) != 0) return 0;
-    return S_ISREG(st.st_mode) ? 1 : 0;
+    return status_of(path, &st) && S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 int FSP_DirExists(const char *path) {
     struct stat st;
-    if (!path || !path[0] || ::stat(path, &st) != 0) return 0;
-    return S_ISDIR(st.st_mode) ? 1 : 0;
+    return status_of(path, &st) && S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
 int FSP_PathExists(const char *path) {

@@ -4,8 +4,10 @@
 #include <memory>
 #include <new>
 
+#include "asset_find_md5.h"
 #include "asset_status_m12.h"
 #include "audio_m11.h"
+#include "fsp_paths.h"
 #include "open_selected_entry_m11.h"
 #include "swsh_compat.h"
 #include "tk1_game_view_ops.h"
@@ -34,6 +36,10 @@ int find_iigs_installation(const char *root, uint32_t version, M12Tk1IigsPaths *
 }  // namespace
 
 void M11_InstallTitleServices(void) {
+    FspListedStatusOps listed{};
+    listed.status = asset_find_listed_status;
+    FSP_SetListedStatusOps(&listed);
+
     M12ModernAssetOps media{};
     media.set_manifest_path = m11_v22_set_manifest_path;
     media.get_manifest_path = m11_v22_get_manifest_path;

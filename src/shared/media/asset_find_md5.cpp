@@ -808,8 +808,11 @@ struct ListedEntry {
 struct DirListing {
     std::vector<ListedEntry> entries;
     std::string names;  // each name followed by a zero
-    // Entry positions in name order, made on the first question of a name.
+    // Entry positions in name order, made on the first question of a name:
+    // names equal but for the case of ASCII letters sit together.
     std::vector<uint32_t> by_name;
+    // Some entry's status could not be read (made with by_name).
+    bool some_refused = false;
     // The folder's own status, when its listing ahead read it.
     bool self_known = false;
     ListedEntry self{};
@@ -896,21 +899,64 @@ DirListing *listing_for(const char *dir) {
     return nullptr;
 }
 
-// The listing's entry of that name, or null.
-const ListedEntry *listing_entry_named(DirListing *l, const char *name) {
+unsigned char ascii_fold(char c) {
+    const unsigned char u = (unsigned char)c;
+    return (u >= 'A' && u <= 'Z') ? (unsigned char)(u - 'A' + 'a') : u;
+}
+
+// Byte order of the names with ASCII letters folded, then plain byte order.
+int listing_name_order(const char *a, const char *b) {
+    for (size_t i = 0;; ++i) {
+        const unsigned char x = ascii_fold(a[i]), y = ascii_fold(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+        if (!x) return std::strcmp(a, b);
+    }
+}
+
+bool same_folded(const char *a, const char *b) {
+    for (size_t i = 0;; ++i) {
+        if (ascii_fold(a[i]) != ascii_fold(b[i])) return false;
+        if (!a[i]) return true;
+    }
+}
+
+enum NameLookup { NAME_LISTED, NAME_ABSENT, NAME_UNSURE };
+
+// The listing's entry of that name. A name the listing lacks is absent only
+// where every file system would agree: one that folds case or normalises
+// letters (a FAT stick, a case-folded folder) finds "GAME.DAT" when
+// "game.dat" is listed, and a folder whose entries' status was refused
+// refuses the missing name too rather than saying it is not there. So
+// NAME_UNSURE when an entry's name differs only in case, when the name has
+// bytes beyond ASCII, or when an entry's status was refused.
+NameLookup listing_entry_named(DirListing *l, const char *name, const ListedEntry **out) {
+    *out = nullptr;
     const char *names = l->names.c_str();
     if (l->by_name.size() != l->entries.size()) {
         l->by_name.resize(l->entries.size());
-        for (uint32_t i = 0; i < (uint32_t)l->by_name.size(); ++i) l->by_name[i] = i;
+        l->some_refused = false;
+        for (uint32_t i = 0; i < (uint32_t)l->by_name.size(); ++i) {
+            l->by_name[i] = i;
+            if (!l->entries[i].status_ok) l->some_refused = true;
+        }
         std::sort(l->by_name.begin(), l->by_name.end(), [&](uint32_t a, uint32_t b) {
-            return std::strcmp(names + l->entries[a].name_at, names + l->entries[b].name_at) < 0;
+            return listing_name_order(names + l->entries[a].name_at, names + l->entries[b].name_at) < 0;
         });
     }
     auto at = std::lower_bound(l->by_name.begin(), l->by_name.end(), name, [&](uint32_t i, const char *n) {
-        return std::strcmp(names + l->entries[i].name_at, n) < 0;
+        return listing_name_order(names + l->entries[i].name_at, n) < 0;
     });
-    if (at == l->by_name.end() || std::strcmp(names + l->entries[*at].name_at, name) != 0) return nullptr;
-    return &l->entries[*at];
+    if (at != l->by_name.end() && std::strcmp(names + l->entries[*at].name_at, name) == 0) {
+        *out = &l->entries[*at];
+        return NAME_LISTED;
+    }
+    if (l->some_refused) return NAME_UNSURE;
+    for (const char *c = name; *c; ++c) {
+        if ((unsigned char)*c >= 0x80) return NAME_UNSURE;
+    }
+    if (at != l->by_name.end() && same_folded(names + l->entries[*at].name_at, name)) return NAME_UNSURE;
+    if (at != l->by_name.begin() && same_folded(names + l->entries[*(at - 1)].name_at, name)) return NAME_UNSURE;
+    return NAME_ABSENT;
 }
 
 // false when the folder cannot be read (a refusal is listed).
@@ -1818,8 +1864,10 @@ int asset_find_listed_status(const char *path, struct stat *st) {
             *slash = '\0';
             auto it = s_listings->find(dir);
             if (it == s_listings->end()) continue;
-            const ListedEntry *e = listing_entry_named(&it->second, name);
-            if (!e) return 0;
+            const ListedEntry *e = nullptr;
+            const NameLookup found = listing_entry_named(&it->second, name, &e);
+            if (found == NAME_ABSENT) return 0;
+            if (found == NAME_UNSURE) return -1;
             if (!leaf || !e->status_ok) return -1;
             if (st) listed_to_stat(*e, st);
             return 1;

@@ -1081,6 +1081,13 @@ static int scache_archive_readable(const char *archive) {
     return 0;
 }
 
+// An archive's status as the running scan listed it, else the system's.
+static int scache_archive_status(const char *archive, struct stat *st) {
+    const int listed = FSP_ListedStatus(archive, st);
+    if (listed >= 0) return listed == 1 ? 0 : -1;
+    return ::stat(archive, st);
+}
+
 int asset_scan_cache_lookup_virtual_md5(const char *virtual_path, char out_md5[33]) {
     if (!out_md5) return 0;
     out_md5[0] = '\0';
@@ -1088,7 +1095,7 @@ int asset_scan_cache_lookup_virtual_md5(const char *virtual_path, char out_md5[3
     char archive[ASSET_SCAN_CACHE_KEY_BYTES];
     if (!c || !scache_virtual_archive(virtual_path, archive)) return 0;
     struct stat st;
-    if (::stat(archive, &st) != 0) return 0;
+    if (scache_archive_status(archive, &st) != 0) return 0;
     if (!scache_lookup(c, virtual_path, &st, out_md5)) return 0;
     if (!scache_archive_readable(archive)) {
         out_md5[0] = '\0';
@@ -1103,7 +1110,7 @@ int asset_scan_cache_store_virtual_md5(const char *virtual_path, const char *md5
     if (!c || !scache_is_hex32(md5, 1) || !scache_virtual_archive(virtual_path, archive)) return 0;
     if (!scache_archive_readable(archive)) return 0;
     struct stat st;
-    if (::stat(archive, &st) != 0) return 0;
+    if (scache_archive_status(archive, &st) != 0) return 0;
     return scache_put(c, virtual_path, &st, md5);
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "asset_catalogue_m12.h"
+#include "asset_file_io.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
@@ -25,6 +27,7 @@
 #include "asset_work_pool.h"
 #include "byte_builders.h"
 #include "disk_image_builders.h"
+#include "fsp_paths.h"
 #include "platform_thread.h"
 #include "test_support.h"
 
@@ -653,6 +656,8 @@ TEST(AssetFindMd5, ABatchAnswersForPathsFromItsListings) {
     const std::string bytes = make_bytes(4000, 77);
     put(dir.file("sub/GAME.DAT"), bytes);
     put(dir.file("sub/.hidden"), bytes);
+    put(dir.file("odd/FILE.DAT"), bytes);
+    ASSERT_EQ(::symlink("nowhere", dir.file("odd/dangling").c_str()), 0);
     char roots[1][512] = {};
     std::snprintf(roots[0], 512, "%s", dir.path().c_str());
     const std::string missing = dir.file("sub/ABSENT.DAT");
@@ -671,6 +676,12 @@ TEST(AssetFindMd5, ABatchAnswersForPathsFromItsListings) {
         {dir.file("sub/GAME.DAT/X"), -1},     // below a file: the system says why not
         {dir.file("sub/.hidden"), -1},        // never listed
         {dir.file("sub/./GAME.DAT"), -1},     // another spelling
+        // Where a file system that folds names could still find it.
+        {dir.file("sub/game.dat"), -1},       // listed in other letter cases
+        {dir.file("SUB/ABSENT.DAT"), -1},
+        {dir.file("sub/GAM\xc3\x89.DAT"), -1},  // bytes beyond ASCII
+        {dir.file("odd/ABSENT.DAT"), -1},     // beside an entry whose status was refused
+        {dir.file("odd/FILE.DAT"), 1},
         {dir.path(), 1},                      // a root is a listed folder
         {dir.file("sub"), 1},
     };
@@ -705,6 +716,64 @@ TEST(AssetFindMd5, ABatchAnswersForPathsFromItsListings) {
     EXPECT_EQ(std::string((const char *)data, size), bytes);
     std::free(data);
     asset_find_batch_end(0);
+}
+
+// The path layer asks a batch's listings first: inside the batch a path is
+// what its listing saw, whatever happened to it since; names the listings
+// leave out, other threads and every question after the batch go to the
+// system.
+TEST(AssetFindMd5, ThePathLayerAnswersFromABatchsListings) {
+    gktest::TempDir dir;
+    const std::string bytes = make_bytes(3000, 78);
+    const std::string file = dir.file("sub/GAME.DAT");
+    const std::string folder = dir.file("sub/SAVES");
+    const std::string added = dir.file("sub/NEW.DAT");
+    const std::string hidden = dir.file("sub/.late");
+    put(file, bytes);
+    put(folder + "/SLOT0.DAT", bytes);
+    char roots[1][512] = {};
+    std::snprintf(roots[0], 512, "%s", dir.path().c_str());
+    struct Case {
+        std::string path;
+        int file, folder;
+    };
+
+    asset_find_batch_begin(0);
+    ASSERT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
+    // The collection changes under the running scan.
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    gktest::remove_tree(folder);
+    put(added, bytes);
+    put(hidden, bytes);
+    const Case in_batch[] = {
+        {file, 1, 0},
+        {folder, 0, 1},
+        {added, 0, 0},
+        {dir.file("gone/NEW.DAT"), 0, 0},
+        {hidden, 1, 0},  // never listed
+        {dir.path(), 0, 1},
+    };
+    for (const Case &c : in_batch) {
+        EXPECT_EQ(FSP_FileExists(c.path.c_str()), c.file) << c.path;
+        EXPECT_EQ(FSP_DirExists(c.path.c_str()), c.folder) << c.path;
+    }
+    errno = 0;
+    EXPECT_EQ(asset_open_regular_file(added.c_str()), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    int elsewhere = -1;
+    std::thread other([&] { elsewhere = FSP_FileExists(added.c_str()); });
+    other.join();
+    EXPECT_EQ(elsewhere, 1) << "another thread's question is not the batch's";
+    asset_find_batch_end(0);
+
+    const Case after[] = {{file, 0, 0}, {folder, 0, 0}, {added, 1, 0}, {hidden, 1, 0}};
+    for (const Case &c : after) {
+        EXPECT_EQ(FSP_FileExists(c.path.c_str()), c.file) << c.path;
+        EXPECT_EQ(FSP_DirExists(c.path.c_str()), c.folder) << c.path;
+    }
+    FILE *fp = asset_open_regular_file(added.c_str());
+    ASSERT_NE(fp, nullptr);
+    std::fclose(fp);
 }
 
 TEST(AssetFindMd5, ProviderDigestsReachTheFinds) {
