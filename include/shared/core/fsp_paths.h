@@ -51,17 +51,38 @@ int FSP_DirExists(const char *path);   // folder, links followed
 // of dozens of fixed names (packages, data files, folders of each title)
 // whether they are there: a question the listing already answers. The
 // media layer, which holds the listings, fills this table at start-up;
-// FSP_FileExists, FSP_DirExists and asset_open_regular_file ask it first.
+// FSP_FileExists, FSP_DirExists, FSP_FolderNamesOpen and
+// asset_open_regular_file ask it first.
 // While it is empty, or when it cannot tell, the system is asked.
 struct FspListedStatusOps {
     // 1 with the path's status (links followed) in *st; 0 when nothing
     // stands at the path; -1 when the answer is not known.
     int (*status)(const char *path, struct stat *st);
+    // 1 with every name of the folder ("." and ".." left out), each
+    // followed by a zero, in the order the system listed them (*names
+    // allocated, free with free(); *bytes their length); -1 when not known.
+    int (*names)(const char *folder, char **names, size_t *bytes);
 };
 // Installs (a copy of) the table; null empties it.
 void FSP_SetListedStatusOps(const FspListedStatusOps *ops);
 // The table's answer for a non-empty path, -1 while it is empty.
 int FSP_ListedStatus(const char *path, struct stat *st);
+
+// A folder's names in the order the system gives them, "." and ".." left
+// out: the listed-status table's when it holds them, else read from the
+// system.
+struct FspFolderNames {
+    void *dir;        // the open folder, when read from the system
+    char *listed;     // else the table's names
+    size_t listed_bytes;
+    size_t at;
+};
+// 1 when the folder can be read; 0 with errno set when it cannot.
+int FSP_FolderNamesOpen(FspFolderNames *r, const char *folder);
+// The next name; null at the end (errno 0) or on a read failure (errno set).
+const char *FSP_FolderNamesNext(FspFolderNames *r);
+// 0, or -1 when closing the folder failed. Safe on a reader that did not open.
+int FSP_FolderNamesClose(FspFolderNames *r);
 int FSP_PathExists(const char *path);  // anything at the path
 
 // 1 when the folder was made (0777 before the umask) or something already

@@ -108,6 +108,12 @@ int asset_find_lock_held_elsewhere(void);
 int asset_find_listed_status(const char *path, struct stat *st);
 // 1 when asset_find_listed_status answers 0.
 int asset_find_listed_absent(const char *path);
+// Every name of a folder as this thread's batch listed it: 1 with a copy of
+// the names (each followed by a zero, in the system's order; free with
+// free()) and their length in bytes; -1 when the batch has not listed the
+// folder under that spelling, or the folder held hidden names (listings
+// leave those out), or outside a batch.
+int asset_find_listed_names(const char *folder, char **names, size_t *bytes);
 
 // A stop check for the walks of this thread's finds, so that a scan of a
 // folder too large to wait for (a whole system tree) still hears its cancel

@@ -206,6 +206,7 @@ namespace {
 
 // Set at start-up, read by every thread that asks for a path's status.
 std::atomic<int (*)(const char *, struct stat *)> s_listed_status{nullptr};
+std::atomic<int (*)(const char *, char **, size_t *)> s_listed_names{nullptr};
 
 // The listed status, else the system's; false when nothing is there.
 bool status_of(const char *path, struct stat *st) {
@@ -219,6 +220,58 @@ bool status_of(const char *path, struct stat *st) {
 
 void FSP_SetListedStatusOps(const FspListedStatusOps *ops) {
     s_listed_status.store(ops ? ops->status : nullptr, std::memory_order_release);
+    s_listed_names.store(ops ? ops->names : nullptr, std::memory_order_release);
+}
+
+int FSP_FolderNamesOpen(FspFolderNames *r, const char *folder) {
+    if (!r) {
+        errno = EINVAL;
+        return 0;
+    }
+    *r = FspFolderNames{};
+    if (!folder || !folder[0]) {
+        errno = ENOENT;
+        return 0;
+    }
+    if (auto names = s_listed_names.load(std::memory_order_acquire)) {
+        char *listed = nullptr;
+        size_t bytes = 0;
+        if (names(folder, &listed, &bytes) == 1) {
+            r->listed = listed;
+            r->listed_bytes = bytes;
+            return 1;
+        }
+    }
+    r->dir = ::opendir(folder);
+    return r->dir ? 1 : 0;
+}
+
+const char *FSP_FolderNamesNext(FspFolderNames *r) {
+    errno = 0;
+    if (!r) return nullptr;
+    if (r->listed) {
+        if (r->at >= r->listed_bytes) return nullptr;
+        const char *name = r->listed + r->at;
+        r->at += std::strlen(name) + 1;
+        return name;
+    }
+    if (!r->dir) return nullptr;
+    while (const struct dirent *ent = ::readdir(static_cast<DIR *>(r->dir))) {
+        const char *name = ent->d_name;
+        if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]))) continue;
+        return name;
+    }
+    return nullptr;
+}
+
+int FSP_FolderNamesClose(FspFolderNames *r) {
+    if (!r) return 0;
+    std::free(r->listed);
+    r->listed = nullptr;
+    int rc = 0;
+    if (r->dir && ::closedir(static_cast<DIR *>(r->dir)) != 0) rc = -1;
+    r->dir = nullptr;
+    return rc;
 }
 
 int FSP_ListedStatus(const char *path, struct stat *st) {
@@ -331,20 +384,18 @@ int FSP_FindUniqueFileIgnoreCase(const char *folder, const char *name, char *out
     out[0] = '\0';
     if (!folder || !name || !name[0] || std::strpbrk(name, "/\\:")) return FSP_FIND_BAD_ARGUMENT;
     size_t nlen = std::strlen(name);
-    DIR *dir = ::opendir(folder);
-    if (!dir) return FSP_FIND_BAD_ARGUMENT;
+    FspFolderNames dir;
+    if (!FSP_FolderNamesOpen(&dir, folder)) return FSP_FIND_BAD_ARGUMENT;
     char found[FSP_PATH_MAX];
     char candidate[FSP_PATH_MAX];
     bool have = false;
     int rc = 0;
     for (;;) {
-        errno = 0;
-        struct dirent *ent = ::readdir(dir);
-        if (!ent) {
+        const char *en = FSP_FolderNamesNext(&dir);
+        if (!en) {
             if (errno != 0) rc = FSP_FIND_BAD_ARGUMENT;
             break;
         }
-        const char *en = ent->d_name;
         if (std::strlen(en) != nlen) continue;
         bool same = true;
         for (size_t i = 0; i < nlen && same; ++i) {
@@ -364,7 +415,7 @@ int FSP_FindUniqueFileIgnoreCase(const char *folder, const char *name, char *out
         std::memcpy(found, candidate, std::strlen(candidate) + 1);
         have = true;
     }
-    ::closedir(dir);
+    FSP_FolderNamesClose(&dir);
     if (rc != 0) return rc;
     if (!have) return 0;
     return copy_whole(out, size, found);

@@ -38,6 +38,7 @@ int find_iigs_installation(const char *root, uint32_t version, M12Tk1IigsPaths *
 void M11_InstallTitleServices(void) {
     FspListedStatusOps listed{};
     listed.status = asset_find_listed_status;
+    listed.names = asset_find_listed_names;
     FSP_SetListedStatusOps(&listed);
 
     M12ModernAssetOps media{};

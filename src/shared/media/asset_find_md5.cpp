@@ -813,6 +813,8 @@ struct DirListing {
     std::vector<uint32_t> by_name;
     // Some entry's status could not be read (made with by_name).
     bool some_refused = false;
+    // The folder held no hidden name: the entries are every name in it.
+    bool names_whole = false;
     // The folder's own status, when its listing ahead read it.
     bool self_known = false;
     ListedEntry self{};
@@ -877,6 +879,7 @@ struct DirReader {
     // The memo of the entry last given, until the next is asked for.
     WalkMemo *memo = nullptr;
     bool recording = false;                // the live read is being listed
+    bool hidden_seen = false;              // the live read passed a hidden name
     bool quiet = false;                    // refusals are left for the finds to list
     DirListing made;
     DirReader() = default;
@@ -888,6 +891,8 @@ struct DirReader {
 };
 
 bool listings_enabled() { return s_batch_depth > 0; }
+
+bool dot_or_dotdot(const char *name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
 
 // The batch's listing of the folder so spelled, or null.
 DirListing *listing_for(const char *dir) {
@@ -1014,7 +1019,10 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver p
         return DIR_ENTRY_NO_STATUS;
     }
     while (struct dirent *ent = ::readdir(r->d)) {
-        if (ent->d_name[0] == '.') continue;
+        if (ent->d_name[0] == '.') {
+            if (!dot_or_dotdot(ent->d_name)) r->hidden_seen = true;
+            continue;
+        }
         const bool fits = join_path(path, r->dir, ent->d_name);
         // Asked of the open folder, so the system does not walk the whole
         // path again for every entry.
@@ -1049,6 +1057,7 @@ void dir_reader_finish(DirReader *r) {
     try {
         if (!s_listings) s_listings = new DirListings();
         const size_t n = r->made.entries.size();
+        r->made.names_whole = !r->hidden_seen;
         (*s_listings)[r->dir] = std::move(r->made);
         s_listed_entries += n;
     } catch (...) {
@@ -1723,8 +1732,12 @@ void list_ahead_work(uint32_t index, void *user) {
     DIR *d = ::opendir(f.path.c_str());
     if (!d) return;
     try {
+        bool hidden_seen = false;
         while (struct dirent *ent = ::readdir(d)) {
-            if (ent->d_name[0] == '.') continue;
+            if (ent->d_name[0] == '.') {
+                if (!dot_or_dotdot(ent->d_name)) hidden_seen = true;
+                continue;
+            }
             struct stat st;
             ListedEntry e{};
             e.name_at = (uint32_t)f.made.names.size();
@@ -1733,6 +1746,7 @@ void list_ahead_work(uint32_t index, void *user) {
             f.made.names.append(ent->d_name, std::strlen(ent->d_name) + 1);
             f.made.entries.push_back(e);
         }
+        f.made.names_whole = !hidden_seen;
         f.listed = true;
     } catch (...) {
         f.made = DirListing();
@@ -1878,6 +1892,19 @@ int asset_find_listed_status(const char *path, struct stat *st) {
 }
 
 int asset_find_listed_absent(const char *path) { return asset_find_listed_status(path, nullptr) == 0 ? 1 : 0; }
+
+int asset_find_listed_names(const char *folder, char **names, size_t *bytes) {
+    if (!folder || !names || !bytes || !listings_enabled() || !s_listings) return -1;
+    DirListing *l = listing_for(folder);
+    if (!l || !l->names_whole) return -1;
+    const size_t n = l->names.size();
+    char *copy = static_cast<char *>(std::malloc(n ? n : 1));
+    if (!copy) return -1;
+    if (n) std::memcpy(copy, l->names.data(), n);
+    *names = copy;
+    *bytes = n;
+    return 1;
+}
 
 int asset_md5_text_normalize(const char *md5, char norm[33]) {
     if (!md5) return 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -731,12 +732,24 @@ TEST(AssetFindMd5, ThePathLayerAnswersFromABatchsListings) {
     const std::string hidden = dir.file("sub/.late");
     put(file, bytes);
     put(folder + "/SLOT0.DAT", bytes);
+    put(dir.file("keep/.hidden"), bytes);  // a listing leaves it out
     char roots[1][512] = {};
     std::snprintf(roots[0], 512, "%s", dir.path().c_str());
     struct Case {
         std::string path;
         int file, folder;
     };
+    auto names_of = [](const std::string &folder) {
+        std::vector<std::string> names;
+        FspFolderNames r;
+        if (!FSP_FolderNamesOpen(&r, folder.c_str())) return names;
+        while (const char *name = FSP_FolderNamesNext(&r)) names.emplace_back(name);
+        EXPECT_EQ(errno, 0);
+        EXPECT_EQ(FSP_FolderNamesClose(&r), 0);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    using Names = std::vector<std::string>;
 
     asset_find_batch_begin(0);
     ASSERT_EQ(asset_find_prehash_roots(roots, 1, -1, nullptr, nullptr), 1);
@@ -760,6 +773,12 @@ TEST(AssetFindMd5, ThePathLayerAnswersFromABatchsListings) {
     errno = 0;
     EXPECT_EQ(asset_open_regular_file(added.c_str()), nullptr);
     EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(names_of(dir.file("sub")), (Names{"GAME.DAT", "SAVES"}));
+    char found[FSP_PATH_MAX];
+    EXPECT_EQ(FSP_FindUniqueFileIgnoreCase(dir.file("sub").c_str(), "game.dat", found, sizeof found), 1);
+    EXPECT_EQ(std::string(found), file);
+    put(dir.file("keep/LATE.DAT"), bytes);
+    EXPECT_EQ(names_of(dir.file("keep")), (Names{".hidden", "LATE.DAT"})) << "a folder with hidden names is read again";
     int elsewhere = -1;
     std::thread other([&] { elsewhere = FSP_FileExists(added.c_str()); });
     other.join();
@@ -774,6 +793,8 @@ TEST(AssetFindMd5, ThePathLayerAnswersFromABatchsListings) {
     FILE *fp = asset_open_regular_file(added.c_str());
     ASSERT_NE(fp, nullptr);
     std::fclose(fp);
+    EXPECT_EQ(names_of(dir.file("sub")), (Names{".late", "NEW.DAT"}));
+    EXPECT_EQ(FSP_FindUniqueFileIgnoreCase(dir.file("sub").c_str(), "game.dat", found, sizeof found), 0);
 }
 
 TEST(AssetFindMd5, ProviderDigestsReachTheFinds) {

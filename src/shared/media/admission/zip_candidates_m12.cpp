@@ -1,7 +1,5 @@
 #include "zip_candidates_m12.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -594,13 +592,11 @@ int m12_rqz_fmtowns_collect_directory_zips(M12RqzZipCandidates *list, const char
     if (!list || !folder) return -3;
     if (!FSP_DirExists(folder)) return 1;
     const int32_t before = list->count;
-    DIR *dir = ::opendir(folder);
-    if (!dir) return -1;
+    FspFolderNames dir;
+    if (!FSP_FolderNamesOpen(&dir, folder)) return -1;
     int answer = 1;
     uint64_t zips = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    while (const char *name = FSP_FolderNamesNext(&dir)) {
         const bool zip = m12_rqz_fmtowns_is_zip_name(name) != 0;
         if (zip) ++zips;
         if ((zip && zips % 32 == 0) || external_cancel_set(progress)) {
@@ -622,7 +618,7 @@ int m12_rqz_fmtowns_collect_directory_zips(M12RqzZipCandidates *list, const char
             break;
         }
     }
-    if (::closedir(dir) != 0 && answer == 1) answer = -1;
+    if (FSP_FolderNamesClose(&dir) != 0 && answer == 1) answer = -1;
     if (answer != 1) list->count = before;
     return answer;
 }
@@ -694,16 +690,14 @@ int m12_tk2_enumerate_zip_directory(M12ZipCandidates *list, const char *folder,
     if (!m12_scan_progress_update(progress, "enumerating ZIP candidates", "tk2", folder, 0)) return 0;
     if (!FSP_DirExists(folder)) return 1;
     const int32_t before = list->count;
-    DIR *dir = ::opendir(folder);
+    FspFolderNames dir;
     const char *reason = nullptr;
     bool cancelled = false;
-    if (!dir) {
+    if (!FSP_FolderNamesOpen(&dir, folder)) {
         reason = "directory-io";
     } else {
         uint64_t n = 0;
-        while (const dirent *entry = ::readdir(dir)) {
-            const char *name = entry->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        while (const char *name = FSP_FolderNamesNext(&dir)) {
             ++n;
             char path[M12_ASSET_PATH_SIZE];
             const bool joined = FSP_JoinPath(path, sizeof path, folder, name) != 0;
@@ -730,7 +724,7 @@ int m12_tk2_enumerate_zip_directory(M12ZipCandidates *list, const char *folder,
             }
             std::memcpy(list->paths[list->count++], path, std::strlen(path) + 1);
         }
-        if (::closedir(dir) != 0 && !reason && !cancelled) reason = "directory-io";
+        if (FSP_FolderNamesClose(&dir) != 0 && !reason && !cancelled) reason = "directory-io";
     }
     if (!cancelled && !reason) return 1;
     list->count = before;

@@ -1,8 +1,6 @@
 // Title E's media facts that the scan records beside its editions.
 #include "zorva_media_m12.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -235,23 +233,23 @@ int m12_zorva_resolve_extracted_profile(const char *folder, int *out_index, char
 int m12_zorva_collect_cue_paths(const char *folder, char (*paths)[M12_ASSET_PATH_SIZE], int *out_count) {
     if (out_count) *out_count = 0;
     if (!folder || !paths || !out_count) return 0;
-    DIR *dir = ::opendir(folder);
-    if (!dir) return 0;
+    FspFolderNames dir;
+    if (!FSP_FolderNamesOpen(&dir, folder)) return 0;
     int count = 0;
     bool failed = false;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!m12_zorva_path_has_cue_extension(entry->d_name)) continue;
+    while (const char *name = FSP_FolderNamesNext(&dir)) {
+        if (!m12_zorva_path_has_cue_extension(name)) continue;
         char path[k_path];
         // A folder too full to judge, or a sheet that is no file, leaves
         // the folder unused rather than half read.
-        if (count >= M12_ZORVA_CUE_SHEET_LIMIT || !FSP_JoinPath(path, sizeof path, folder, entry->d_name) ||
+        if (count >= M12_ZORVA_CUE_SHEET_LIMIT || !FSP_JoinPath(path, sizeof path, folder, name) ||
             FSP_DirExists(path) || !FSP_FileExists(path)) {
             failed = true;
             break;
         }
         std::memcpy(paths[count++], path, sizeof path);
     }
-    if (::closedir(dir) != 0) failed = true;
+    if (FSP_FolderNamesClose(&dir) != 0) failed = true;
     if (failed) return 0;
     for (int i = 1; i < count; ++i) {
         for (int j = i; j > 0 && std::strcmp(paths[j - 1], paths[j]) > 0; --j) {
