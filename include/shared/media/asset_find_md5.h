@@ -91,6 +91,11 @@ int asset_collect_files_by_md5(const char *path, const char *md5, char (*out_pat
 // nothing.
 int asset_find_batch_begin(int value);
 int asset_find_batch_end(int value);
+// A number naming the batch this thread holds open (nested pairs share
+// it), 0 outside one; no two batches of a process share a number. What a
+// caller learns of the system inside a batch may be kept while the number
+// stays the same, and is then asked again: the next scan sees a change.
+uint64_t asset_find_batch_serial(void);
 // 1 while another thread holds the finds' lock (a find or a batch).
 int asset_find_lock_held_elsewhere(void);
 
@@ -99,7 +104,7 @@ int asset_find_lock_held_elsewhere(void);
 // null), 0 when nothing stands there (the folder above it, or one further
 // up, was listed whole and holds no entry of that name), -1 when the
 // listings cannot tell: outside a batch, a folder not listed, a hidden name
-// (listings leave those out), a status that could not be read, and a name
+// (the walks leave those out), a status that could not be read, and a name
 // missing from a listing that a case-folding file system might still find
 // (one listed with other letter cases, bytes beyond ASCII, a folder whose
 // entries' status was refused). A scan probes many fixed names that are
@@ -111,9 +116,25 @@ int asset_find_listed_absent(const char *path);
 // Every name of a folder as this thread's batch listed it: 1 with a copy of
 // the names (each followed by a zero, in the system's order; free with
 // free()) and their length in bytes; -1 when the batch has not listed the
-// folder under that spelling, or the folder held hidden names (listings
+// folder under that spelling, or the folder held hidden names (the walks
 // leave those out), or outside a batch.
 int asset_find_listed_names(const char *folder, char **names, size_t *bytes);
+
+// A folder's entry as this thread's batch listed it.
+struct AssetListedName {
+    const char *name;  // valid during the visit only
+    int status;        // 1: mode is its status (links followed); 0: unreadable;
+                       // -1: not read (a hidden name): type is the system's
+    uint32_t mode;
+    uint8_t type;      // the entry type the system listed (DT_*), for status -1
+};
+typedef int (*AssetListedNameVisit)(const AssetListedName *entry, void *user);
+// Visits every entry of the batch's listing of dir, hidden names included,
+// in the order the system listed them ("." and ".." left out), until visit
+// answers 0. 1 when the batch holds a listing of dir (so spelled); -1 when
+// not (outside a batch, a folder not listed): the caller reads the folder.
+// visit must not start finds or walks.
+int asset_find_listed_entries(const char *dir, AssetListedNameVisit visit, void *user);
 
 // A stop check for the walks of this thread's finds, so that a scan of a
 // folder too large to wait for (a whole system tree) still hears its cancel

@@ -53,6 +53,9 @@ namespace {
 // whole batch and calls the finds inside.
 std::recursive_mutex s_find_lock;
 thread_local int s_batch_depth = 0;
+// This thread's open batch, 0 outside one; drawn from a process-wide count.
+thread_local uint64_t s_batch_serial = 0;
+std::atomic<uint64_t> s_batch_serials{0};
 // How deep this thread holds the lock, and whether any thread does.
 thread_local int s_lock_depth = 0;
 std::atomic<int> s_lock_held{0};
@@ -805,9 +808,18 @@ struct ListedEntry {
     WalkMemo memo;
 };
 
+// A name beginning with '.', which the walks leave out: title D's media
+// walk counts them, and reads the listing too rather than the folder again.
+struct HiddenName {
+    uint32_t name_at;  // offset of the name in the listing's names
+    uint32_t before;   // entries listed ahead of it in the system's order
+    uint8_t type;      // the system's entry type (DT_*); its status is not read
+};
+
 struct DirListing {
     std::vector<ListedEntry> entries;
     std::string names;  // each name followed by a zero
+    std::vector<HiddenName> hidden;
     // Entry positions in name order, made on the first question of a name:
     // names equal but for the case of ASCII letters sit together.
     std::vector<uint32_t> by_name;
@@ -839,6 +851,14 @@ void listings_forget() {
     s_listings = nullptr;
     s_listed_entries = 0;
     zip_listings_forget();
+}
+
+// Keeps a hidden name of a folder being listed (not "." or "..").
+void listing_keep_hidden(DirListing *l, const struct dirent *ent) {
+    const char *n = ent->d_name;
+    HiddenName h{(uint32_t)l->names.size(), (uint32_t)l->entries.size(), (uint8_t)ent->d_type};
+    l->names.append(n, std::strlen(n) + 1);
+    l->hidden.push_back(h);
 }
 
 void listed_from_stat(ListedEntry *e, const struct stat &st) {
@@ -1020,7 +1040,15 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver p
     }
     while (struct dirent *ent = ::readdir(r->d)) {
         if (ent->d_name[0] == '.') {
-            if (!dot_or_dotdot(ent->d_name)) r->hidden_seen = true;
+            if (dot_or_dotdot(ent->d_name)) continue;
+            r->hidden_seen = true;
+            if (r->recording) {
+                try {
+                    listing_keep_hidden(&r->made, ent);
+                } catch (...) {
+                    r->recording = false;
+                }
+            }
             continue;
         }
         const bool fits = join_path(path, r->dir, ent->d_name);
@@ -1735,7 +1763,10 @@ void list_ahead_work(uint32_t index, void *user) {
         bool hidden_seen = false;
         while (struct dirent *ent = ::readdir(d)) {
             if (ent->d_name[0] == '.') {
-                if (!dot_or_dotdot(ent->d_name)) hidden_seen = true;
+                if (!dot_or_dotdot(ent->d_name)) {
+                    hidden_seen = true;
+                    listing_keep_hidden(&f.made, ent);
+                }
                 continue;
             }
             struct stat st;
@@ -1903,6 +1934,25 @@ int asset_find_listed_names(const char *folder, char **names, size_t *bytes) {
     if (n) std::memcpy(copy, l->names.data(), n);
     *names = copy;
     *bytes = n;
+    return 1;
+}
+
+int asset_find_listed_entries(const char *dir, AssetListedNameVisit visit, void *user) {
+    if (!dir || !visit || !listings_enabled() || !s_listings) return -1;
+    const DirListing *l = listing_for(dir);
+    if (!l) return -1;
+    const char *names = l->names.c_str();
+    size_t h = 0;
+    for (size_t i = 0; i <= l->entries.size(); ++i) {
+        for (; h < l->hidden.size() && l->hidden[h].before <= i; ++h) {
+            AssetListedName n{names + l->hidden[h].name_at, -1, 0, l->hidden[h].type};
+            if (!visit(&n, user)) return 1;
+        }
+        if (i == l->entries.size()) break;
+        const ListedEntry &e = l->entries[i];
+        AssetListedName n{names + e.name_at, e.status_ok ? 1 : 0, e.status_ok ? e.mode : 0u, DT_UNKNOWN};
+        if (!visit(&n, user)) return 1;
+    }
     return 1;
 }
 
@@ -2419,7 +2469,10 @@ int asset_collect_files_by_md5(const char *path, const char *md5, char (*out_pat
 int asset_find_batch_begin(int value) {
     s_find_lock.lock();
     lock_taken();
-    if (s_batch_depth == 0) listings_forget();
+    if (s_batch_depth == 0) {
+        listings_forget();
+        s_batch_serial = ++s_batch_serials;
+    }
     ++s_batch_depth;
     return asset_scan_cache_batch_begin(value);
 }
@@ -2428,11 +2481,16 @@ int asset_find_batch_end(int value) {
     if (s_batch_depth <= 0) return value;
     value = asset_scan_cache_batch_end(value);
     --s_batch_depth;
-    if (s_batch_depth == 0) listings_forget();
+    if (s_batch_depth == 0) {
+        listings_forget();
+        s_batch_serial = 0;
+    }
     lock_released();
     s_find_lock.unlock();
     return value;
 }
+
+uint64_t asset_find_batch_serial(void) { return s_batch_serial; }
 
 int asset_find_lock_held_elsewhere(void) { return s_lock_depth == 0 && s_lock_held.load() ? 1 : 0; }
 

@@ -9,10 +9,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "asset_container_kind.h"
 #include "asset_external_archive.h"
 #include "asset_file_io.h"
+#include "asset_find_md5.h"
 #include "asset_iso.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
@@ -547,7 +550,83 @@ struct Walk {
     bool stopped;
 };
 
+void walk_folder(Walk *w, const char *dir, int depth);
+
+// An entry of a folder by its status: folders are walked, files visited.
+void walk_entry(Walk *w, const char *path, const char *name, mode_t mode, int depth) {
+    if (S_ISDIR(mode)) {
+        if (depth < (int)VESKAR_MEDIA_WALK_DEPTH) walk_folder(w, path, depth + 1);
+        return;
+    }
+    if (w->cue_only && !has_case_suffix(name, ".cue")) return;
+    if (w->examined >= (int)VESKAR_MEDIA_WALK_FILES) {
+        w->stopped = true;
+        return;
+    }
+    ++w->examined;
+    if (!w->visit(path, w->ctx)) w->stopped = true;
+}
+
+// A folder as the scan's batch listed it, copied out before it is walked
+// (the visitors may run finds of their own).
+struct ListedFolder {
+    struct Entry {
+        uint32_t name_at;
+        int status;
+        uint32_t mode;
+        uint8_t type;
+    };
+    std::string names;
+    std::vector<Entry> entries;
+    bool failed = false;
+};
+
+int keep_listed(const AssetListedName *e, void *user) {
+    ListedFolder *l = static_cast<ListedFolder *>(user);
+    try {
+        l->entries.push_back(ListedFolder::Entry{(uint32_t)l->names.size(), e->status, e->mode, e->type});
+        l->names.append(e->name, std::strlen(e->name) + 1);
+        return 1;
+    } catch (...) {
+        l->failed = true;
+        return 0;
+    }
+}
+
+// Inside a scan the folders were listed ahead with their entries' status:
+// the walk reads that listing (the same picture the scan's finds see) as it
+// would read the folder. false when the batch holds none: read it live.
+bool walk_listed_folder(Walk *w, const char *dir, int depth) {
+    ListedFolder l;
+    if (asset_find_listed_entries(dir, keep_listed, &l) != 1 || l.failed) return false;
+    bool searchable = false;
+    for (const ListedFolder::Entry &e : l.entries) {
+        if (w->stopped) break;
+        const char *name = l.names.c_str() + e.name_at;
+        char path[VESKAR_MEDIA_PATH_SIZE];
+        if (!FSP_JoinPath(path, sizeof path, dir, name)) continue;
+        mode_t mode = 0;
+        if (e.status == 1) {
+            mode = (mode_t)e.mode;
+            searchable = true;
+        } else if (e.status == 0) {
+            continue;
+        } else if (searchable && e.type == DT_REG) {
+            // A hidden name, not read by the listing: as the live walk does.
+            mode = S_IFREG;
+        } else {
+            struct stat st;
+            if (::stat(path, &st) != 0) continue;
+            mode = st.st_mode;
+            searchable = true;
+        }
+        walk_entry(w, path, name, mode, depth);
+    }
+    return true;
+}
+
 void walk_folder(Walk *w, const char *dir, int depth) {
+    if (walk_listed_folder(w, dir, depth)) return;
     DIR *d = ::opendir(dir);
     if (!d) return;
     // Once one entry's status could be read the folder is searchable, and
@@ -570,17 +649,7 @@ void walk_folder(Walk *w, const char *dir, int depth) {
         } else {
             searchable = true;
         }
-        if (S_ISDIR(st.st_mode)) {
-            if (depth < (int)VESKAR_MEDIA_WALK_DEPTH) walk_folder(w, path, depth + 1);
-            continue;
-        }
-        if (w->cue_only && !has_case_suffix(ent->d_name, ".cue")) continue;
-        if (w->examined >= (int)VESKAR_MEDIA_WALK_FILES) {
-            w->stopped = true;
-            break;
-        }
-        ++w->examined;
-        if (!w->visit(path, w->ctx)) w->stopped = true;
+        walk_entry(w, path, ent->d_name, st.st_mode, depth);
     }
     ::closedir(d);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "glimmerak_veskar_media.h"
@@ -325,6 +326,79 @@ TEST(VeskarMedia, AListedWalkAnswersAsTheFolderWalks) {
     EXPECT_EQ(files->count, -1);
     EXPECT_EQ(GlimmerakVeskarMedia_ClassifyWalkedFiles(files.get(), &replayed), -1);
     EXPECT_EQ(GlimmerakVeskarMedia_CollectWalkedCuePaths(files.get(), replayed_paths, 4), 0);
+}
+
+std::vector<std::string> walked(const std::string &folder, int *count) {
+    std::unique_ptr<GlimmerakVeskarWalkedFiles> files(new GlimmerakVeskarWalkedFiles);
+    *count = GlimmerakVeskarMedia_WalkFiles(folder.c_str(), files.get());
+    return std::vector<std::string>(files->paths, files->paths + std::max(0, files->count));
+}
+
+// Inside a scan the walk reads the folders the scan listed ahead rather
+// than the system: it must meet the same files in the same order, hidden
+// names (which the scan's own walks leave out) and hidden folders
+// included, links followed, and the depth and file budget kept.
+TEST(VeskarMedia, AWalkInsideAScanReadsItsListingsAsTheFolders) {
+    TempDir dir;
+    TempDir outside;
+    ASSERT_TRUE(write_file(outside.file("game.cue"), kPairSheet));
+    ASSERT_TRUE(write_file(outside.file("track02.bin"), std::string(2352, 'd')));
+    ASSERT_EQ(::symlink(outside.path().c_str(), dir.file("linked").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.file("game.cue").c_str(), dir.file(".linked.cue").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("gone").c_str(), dir.file(".dangling").c_str()), 0);
+    for (const char *folder : {".hidden", "sub", "sub/d1", "sub/d1/d2", "sub/d1/d2/d3", "sub/d1/d2/d3/d4", "many"}) {
+        ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+    }
+    ASSERT_TRUE(write_file(dir.file(".hidden.iso"), iso_image()));
+    ASSERT_TRUE(write_file(dir.file(".hidden/inner.bin"), "inner"));
+    ASSERT_TRUE(write_file(dir.file("a.cue"), kPairSheet));
+    ASSERT_TRUE(write_file(dir.file("sub/b.bin"), "b"));
+    ASSERT_TRUE(write_file(dir.file("sub/.dot.ogg"), "ogg"));
+    ASSERT_TRUE(write_file(dir.file("sub/d1/d2/deepest.bin"), "3"));
+    ASSERT_TRUE(write_file(dir.file("sub/d1/d2/d3/third.bin"), "3"));
+    ASSERT_TRUE(write_file(dir.file("sub/d1/d2/d3/d4/below.bin"), "4"));
+    for (int i = 0; i < 90; ++i) {
+        ASSERT_TRUE(write_file(dir.file("many/f" + std::to_string(i)), "x"));
+        ASSERT_TRUE(write_file(dir.file("many/.h" + std::to_string(i)), "x"));
+    }
+
+    struct Case {
+        std::string folder;
+        int count;  // the live walk's
+    };
+    const Case cases[] = {
+        {dir.path(), 160},                // the file budget, met in the hidden-heavy folder
+        {dir.file("sub"), 4},             // a hidden file; three levels deep and no further
+        {dir.file("linked"), 2},          // a folder reached through a link
+        {dir.file("a.cue"), -1},          // no folder
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        int live_count = 0;
+        const std::vector<std::string> live = walked(c.folder, &live_count);
+        ASSERT_EQ(live_count, c.count);
+
+        char roots[1][512] = {};
+        std::snprintf(roots[0], sizeof roots[0], "%s", dir.path().c_str());
+        asset_find_batch_begin(0);
+        ASSERT_EQ(asset_find_prehash_roots(roots, 1, ASSET_FIND_DEFAULT_DEPTH, nullptr, nullptr), 1);
+        int listed_count = 0;
+        EXPECT_EQ(walked(c.folder, &listed_count), live);
+        EXPECT_EQ(listed_count, live_count);
+        // The walk goes by the scan's picture: names that appear once the
+        // folders were listed wait for the next scan.
+        ASSERT_TRUE(write_file(dir.file("sub/late.bin"), "late"));
+        ASSERT_TRUE(write_file(dir.file("sub/.late.bin"), "late"));
+        EXPECT_EQ(walked(c.folder, &listed_count), live);
+        asset_find_batch_end(0);
+        ASSERT_EQ(::unlink(dir.file("sub/late.bin").c_str()), 0);
+        ASSERT_EQ(::unlink(dir.file("sub/.late.bin").c_str()), 0);
+    }
+    int count = 0;
+    const std::vector<std::string> sub = walked(dir.file("sub"), &count);
+    EXPECT_NE(std::find(sub.begin(), sub.end(), dir.file("sub/.dot.ogg")), sub.end());
+    EXPECT_EQ(std::find(sub.begin(), sub.end(), dir.file("sub/d1/d2/d3/d4/below.bin")), sub.end());
 }
 
 TEST(VeskarMedia, CuePairAndPackageSearches) {
