@@ -62,6 +62,12 @@ int m11_v22_file_opens(const char *path);
 
 // --- manifest paths shared by the title A and title B gates and manifests ---
 
+// FSP_ResolveGameModernAssetDir. Inside a scan's batch an answer is kept
+// until the batch ends: a scan's refreshes ask it several times each, and
+// every ask resolves both paths and probes the manifest; a manifest added
+// between scans is seen by the next scan.
+int m11_v22_modern_asset_dir(char *out, size_t size, const char *data_path, const char *game_id);
+
 // <modern art folder of the game for the data path>/modern_asset_manifest.json
 // into out. 1 when set; otherwise out is left empty.
 int m11_v22_manifest_path_for_game(char *out, size_t size, const char *data_path,

@@ -181,7 +181,7 @@ int tk1_v22_fpr_set_receipt_path(const char *data_path) {
     g_receipt_manifest_path[0] = '\0';
     char folder[FSP_PATH_MAX];
     if (!data_path || !data_path[0] ||
-        !FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, "tk1") ||
+        !m11_v22_modern_asset_dir(folder, sizeof folder, data_path, "tk1") ||
         !FSP_JoinPath(g_receipt_path, sizeof g_receipt_path, folder, "finish_receipt.json") ||
         !FSP_JoinPath(g_receipt_manifest_path, sizeof g_receipt_manifest_path, folder,
                       "modern_asset_manifest.json")) {

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "asset_find_md5.h"
 #include "fsp_paths.h"
 #include "fsp_user_file.h"
 
@@ -277,13 +280,64 @@ int m11_v22_file_opens(const char *path) {
     return 1;
 }
 
+namespace {
+
+// One answer of the modern-art folder, with what it was asked of: the
+// default originals folder (from the environment) decides it too.
+struct ModernDirAnswer {
+    std::string data_path, game_id, originals, folder;
+    int result;
+};
+
+// Answers kept for this thread's open batch; a scan runs on one thread.
+struct ModernDirMemo {
+    uint64_t batch = 0;
+    std::vector<ModernDirAnswer> answers;
+};
+thread_local ModernDirMemo t_modern_dirs;
+
+}  // namespace
+
+int m11_v22_modern_asset_dir(char *out, size_t size, const char *data_path, const char *game_id) {
+    const uint64_t batch = asset_find_batch_serial();
+    if (batch == 0 && t_modern_dirs.batch != 0) t_modern_dirs = ModernDirMemo{};  // that scan is over
+    char originals[FSP_PATH_MAX];
+    if (batch == 0 || !out || size == 0 || !data_path || !game_id ||
+        !FSP_GetDefaultOriginalsDir(originals, sizeof originals)) {
+        return FSP_ResolveGameModernAssetDir(out, size, data_path, game_id);
+    }
+    ModernDirMemo &memo = t_modern_dirs;
+    if (memo.batch != batch) {
+        memo.answers.clear();
+        memo.batch = batch;
+    }
+    const ModernDirAnswer *known = nullptr;
+    for (const ModernDirAnswer &a : memo.answers) {
+        if (a.data_path == data_path && a.game_id == game_id && a.originals == originals) known = &a;
+    }
+    if (!known) {
+        char folder[FSP_PATH_MAX];
+        const int result = FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, game_id);
+        try {
+            memo.answers.push_back(ModernDirAnswer{data_path, game_id, originals, folder, result});
+            known = &memo.answers.back();
+        } catch (...) {
+            return FSP_ResolveGameModernAssetDir(out, size, data_path, game_id);
+        }
+    }
+    // A buffer too short for the answer gets the resolver's own refusal.
+    if (known->folder.size() >= size) return FSP_ResolveGameModernAssetDir(out, size, data_path, game_id);
+    std::memcpy(out, known->folder.c_str(), known->folder.size() + 1);
+    return known->result;
+}
+
 int m11_v22_manifest_path_for_game(char *out, size_t size, const char *data_path,
                                    const char *game_id) {
     if (!out || size == 0) return 0;
     out[0] = '\0';
     char folder[FSP_PATH_MAX];
     if (!data_path || !data_path[0] ||
-        !FSP_ResolveGameModernAssetDir(folder, sizeof folder, data_path, game_id)) {
+        !m11_v22_modern_asset_dir(folder, sizeof folder, data_path, game_id)) {
         return 0;
     }
     return FSP_JoinPath(out, size, folder, "modern_asset_manifest.json");
