@@ -1,9 +1,14 @@
 #include "v22_json_m11.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 
+#include "asset_find_md5.h"
+#include "fsp_paths.h"
 #include "test_support.h"
 
 TEST(V22Json, DocumentMustBeOneObjectOfTheAcceptedSubset) {
@@ -120,4 +125,46 @@ TEST(V22Json, WholeFileReadRefusesOversizeAndFolders) {
     EXPECT_EQ(m11_v22_file_opens(path.c_str()), 1);
     EXPECT_EQ(m11_v22_file_opens(dir.path().c_str()), 0);
     EXPECT_EQ(m11_v22_file_opens(""), 0);
+}
+
+// A scan's refreshes ask for the modern-art folder again and again: the
+// answer is kept for the scan alone, so a manifest added while it runs is
+// seen by the next scan, and outside a scan every ask goes to the system.
+TEST(V22Json, ModernArtFolderIsKeptForOneScanOnly) {
+    gktest::TempDir tmp;
+    char real_tmp[FSP_PATH_MAX];
+    ASSERT_NE(::realpath(tmp.path().c_str(), real_tmp), nullptr);
+    const std::string base = real_tmp;
+    gktest::ScopedEnv originals("GLIMMERAK_ORIGINALS_DIR", nullptr);
+    ASSERT_EQ(FSP_CreateDirectoryRecursive((base + "/real/one/two/data").c_str()), 1);
+    ASSERT_EQ(FSP_CreateDirectoryRecursive((base + "/links").c_str()), 1);
+    const std::string link = base + "/links/data";
+    ASSERT_EQ(::symlink((base + "/real/one/two/data").c_str(), link.c_str()), 0);
+    const std::string by_text = base + "/assets/tk1/modern";
+    const std::string by_real = base + "/real/one/assets/tk1/modern";
+    auto folder = [&](const char *game) {
+        char out[FSP_PATH_MAX] = "junk";
+        EXPECT_EQ(m11_v22_modern_asset_dir(out, sizeof out, link.c_str(), game), 1);
+        return std::string(out);
+    };
+
+    asset_find_batch_begin(0);
+    EXPECT_EQ(folder("tk1"), by_text);
+    // The resolved path's candidate gains a manifest during the scan.
+    ASSERT_EQ(FSP_CreateDirectoryRecursive(by_real.c_str()), 1);
+    ASSERT_TRUE(gktest::write_file(by_real + "/modern_asset_manifest.json", "{}"));
+    EXPECT_EQ(folder("tk1"), by_text);
+    char manifest[FSP_PATH_MAX];
+    ASSERT_EQ(m11_v22_manifest_path_for_game(manifest, sizeof manifest, link.c_str(), "tk1"), 1);
+    EXPECT_EQ(std::string(manifest), by_text + "/modern_asset_manifest.json");
+    char small[8] = "junk";
+    EXPECT_EQ(m11_v22_modern_asset_dir(small, sizeof small, link.c_str(), "tk1"), 0);
+    // Another question is its own.
+    EXPECT_EQ(folder("rqz"), base + "/assets/rqz/modern");
+    asset_find_batch_end(0);
+
+    EXPECT_EQ(folder("tk1"), by_real);
+    asset_find_batch_begin(0);
+    EXPECT_EQ(folder("tk1"), by_real);
+    asset_find_batch_end(0);
 }
