@@ -1,6 +1,6 @@
 // Threads, mutexes, condition variables and atomic integers of the platform
 // layer, shaped like the calls the launcher's background work makes. Built on
-// std::thread, std::mutex, std::condition_variable and std::atomic; the rest of the program never sees those
+// the system's threads, std::mutex, std::condition_variable and std::atomic; the rest of the program never sees those
 // directly, so the workers can move to another platform's threads by
 // changing this file pair alone.
 //
@@ -11,6 +11,7 @@
 // reads it.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct PLAT_Thread;
@@ -27,6 +28,10 @@ typedef int (*PLAT_ThreadFunction)(void *data);
 // Starts fn(data) on a new thread named `name` (may be null). Null when the
 // thread could not be started (PLAT_GetError tells why); fn then never runs.
 PLAT_Thread *PLAT_CreateThread(PLAT_ThreadFunction fn, const char *name, void *data);
+// As PLAT_CreateThread, with a stack of stack_size bytes (rounded up to what
+// the system accepts); 0 is the system's default size.
+PLAT_Thread *PLAT_CreateThreadWithStackSize(PLAT_ThreadFunction fn, const char *name, size_t stack_size,
+                                            void *data);
 // Waits for the thread to end, stores fn's result in *status when status is
 // not null, and releases the handle. A null thread does nothing.
 void PLAT_WaitThread(PLAT_Thread *thread, int *status);

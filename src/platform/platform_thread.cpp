@@ -1,19 +1,21 @@
 #include "platform_thread.h"
 
 #include <SDL.h>
+#include <limits.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "platform_private.h"
 
 struct PLAT_Thread {
-    std::thread thread;
+    pthread_t thread{};
+    bool joinable = false;
     PLAT_ThreadFunction fn = nullptr;
     void *data = nullptr;
     int result = 0;
@@ -36,7 +38,8 @@ namespace {
 std::atomic<int> s_running{0};
 std::atomic<int> s_fail_creation{0};
 
-void run_thread(PLAT_Thread *t) {
+void *run_thread(void *arg) {
+    PLAT_Thread *t = static_cast<PLAT_Thread *>(arg);
     // The system keeps 15 characters of a thread's name and refuses longer
     // ones, so the name is cut before it is given.
     if (t->name[0]) pthread_setname_np(pthread_self(), t->name);
@@ -45,11 +48,17 @@ void run_thread(PLAT_Thread *t) {
     // any more except its own record.
     s_running.fetch_sub(1);
     if (t->ends.fetch_add(1) == 1) delete t;
+    return nullptr;
 }
 
 }  // namespace
 
 PLAT_Thread *PLAT_CreateThread(PLAT_ThreadFunction fn, const char *name, void *data) {
+    return PLAT_CreateThreadWithStackSize(fn, name, 0, data);
+}
+
+PLAT_Thread *PLAT_CreateThreadWithStackSize(PLAT_ThreadFunction fn, const char *name, size_t stack_size,
+                                            void *data) {
     if (!fn) {
         SDL_SetError("no thread function");
         return nullptr;
@@ -58,8 +67,26 @@ PLAT_Thread *PLAT_CreateThread(PLAT_ThreadFunction fn, const char *name, void *d
         SDL_SetError("thread creation disabled for a test");
         return nullptr;
     }
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) {
+        SDL_SetError("thread not started: no attributes");
+        return nullptr;
+    }
+    if (stack_size > 0) {
+        // The system refuses sizes below its least one and may want whole
+        // pages; both are rounded up rather than failing the start.
+        const size_t page = (size_t)sysconf(_SC_PAGESIZE) > 0 ? (size_t)sysconf(_SC_PAGESIZE) : 4096;
+        size_t size = stack_size < (size_t)PTHREAD_STACK_MIN ? (size_t)PTHREAD_STACK_MIN : stack_size;
+        size = (size + page - 1) / page * page;
+        if (pthread_attr_setstacksize(&attr, size) != 0) {
+            pthread_attr_destroy(&attr);
+            SDL_SetError("thread not started: stack size %zu refused", stack_size);
+            return nullptr;
+        }
+    }
     PLAT_Thread *t = new (std::nothrow) PLAT_Thread;
     if (!t) {
+        pthread_attr_destroy(&attr);
         SDL_SetError("out of memory");
         return nullptr;
     }
@@ -67,11 +94,14 @@ PLAT_Thread *PLAT_CreateThread(PLAT_ThreadFunction fn, const char *name, void *d
     t->data = data;
     if (name) std::snprintf(t->name, sizeof t->name, "%s", name);
     s_running.fetch_add(1);
-    try {
-        t->thread = std::thread(run_thread, t);
-    } catch (const std::system_error &e) {
+    // Set before the start: the record may not be written once the thread
+    // runs.
+    t->joinable = true;
+    const int rc = pthread_create(&t->thread, &attr, run_thread, t);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
         s_running.fetch_sub(1);
-        SDL_SetError("thread not started: %s", e.what());
+        SDL_SetError("thread not started: %s", std::strerror(rc));
         delete t;
         return nullptr;
     }
@@ -80,7 +110,7 @@ PLAT_Thread *PLAT_CreateThread(PLAT_ThreadFunction fn, const char *name, void *d
 
 void PLAT_WaitThread(PLAT_Thread *thread, int *status) {
     if (!thread) return;
-    if (thread->thread.joinable()) thread->thread.join();
+    if (thread->joinable) pthread_join(thread->thread, nullptr);
     if (status) *status = thread->result;
     delete thread;
     plat_env_apply_deferred();
@@ -88,7 +118,7 @@ void PLAT_WaitThread(PLAT_Thread *thread, int *status) {
 
 void PLAT_DetachThread(PLAT_Thread *thread) {
     if (!thread) return;
-    if (thread->thread.joinable()) thread->thread.detach();
+    if (thread->joinable) pthread_detach(thread->thread);
     if (thread->ends.fetch_add(1) == 1) delete thread;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,6 +55,40 @@ TEST(PlatformThread, RunsNamedJoinsWithItsResultAndCountsWhileRunning) {
     EXPECT_STREQ(g.name, "m12-startup-sca");
     EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
     PLAT_WaitThread(nullptr, &status);  // nothing
+}
+
+int report_stack_size(void *data) {
+    pthread_attr_t attr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    }
+    *static_cast<size_t *>(data) = size;
+    return 7;
+}
+
+TEST(PlatformThread, AStackSizeIsGivenRoundedUpToWhatTheSystemTakes) {
+    const struct {
+        size_t asked;
+        size_t least;
+        size_t most;
+    } cases[] = {
+        {1u << 20, 1u << 20, (1u << 20) + 4096},
+        // Below the system's least size and not a whole page: still starts.
+        {1, (size_t)PTHREAD_STACK_MIN, (size_t)PTHREAD_STACK_MIN + 4096},
+        {(1u << 20) + 1, (1u << 20) + 1, (1u << 20) + 4096},
+    };
+    for (const auto &c : cases) {
+        size_t got = 0;
+        PLAT_Thread *t = PLAT_CreateThreadWithStackSize(report_stack_size, "stack", c.asked, &got);
+        ASSERT_NE(t, nullptr) << c.asked;
+        int status = 0;
+        PLAT_WaitThread(t, &status);
+        EXPECT_EQ(status, 7);
+        EXPECT_GE(got, c.least) << c.asked;
+        EXPECT_LE(got, c.most) << c.asked;
+    }
 }
 
 TEST(PlatformThread, CreationCanBeMadeToFailForTests) {

@@ -11,6 +11,15 @@ namespace {
 
 PLAT_AtomicInt s_set_threads;
 
+// The workers' stack. The system's default (8 MiB here) is far more than a
+// job needs: the deepest paths (inflating a zip member, an ISO's folder
+// tree, eight levels at most) use about 100 KiB, their buffers beyond that
+// live on the heap. With the default, the C library keeps too few stacks of
+// ended threads for the next scan's workers, and every scan maps and unmaps
+// them afresh, which on a virtual machine cost about as much as the rest of
+// starting the threads.
+constexpr size_t kWorkerStackBytes = 1u << 20;
+
 struct Pool {
     uint32_t count = 0;
     AssetWorkFn work = nullptr;
@@ -109,7 +118,7 @@ void open_held_run(Held &h, Pool *p, int threads) {
     for (int t = 0; t < workers && t < h.started; ++t) PLAT_SignalCondition(h.wake);
     while (h.started < workers && !h.broken) {
         PLAT_UnlockMutex(h.mutex);
-        PLAT_Thread *t = PLAT_CreateThread(held_worker_main, "gk-scan-hash", nullptr);
+        PLAT_Thread *t = PLAT_CreateThreadWithStackSize(held_worker_main, "gk-scan-hash", kWorkerStackBytes, nullptr);
         PLAT_LockMutex(h.mutex);
         if (t) {
             h.threads[h.started++] = t;
@@ -203,7 +212,7 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
         open_held_run(h, &p, threads);
     }
     for (int t = 1; t < threads && !held; ++t) {
-        workers[started] = PLAT_CreateThread(worker_main, "gk-scan-hash", &p);
+        workers[started] = PLAT_CreateThreadWithStackSize(worker_main, "gk-scan-hash", kWorkerStackBytes, &p);
         if (workers[started]) ++started;
     }
     uint32_t merged = 0;
