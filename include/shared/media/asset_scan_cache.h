@@ -23,8 +23,10 @@ enum : int32_t {
     ASSET_SCAN_CACHE_KEY_BYTES = 512,  // key text of at most 511 bytes
 };
 
+// The fields a lookup reads (the identity, then the digest and the key)
+// lie side by side at the start of an entry, so a lookup touches a few
+// neighbouring cache lines rather than both ends of a 600-byte record.
 struct AssetScanCacheEntry {
-    char path[ASSET_SCAN_CACHE_KEY_BYTES];
     int64_t mtime_sec;
     int64_t mtime_nsec;
     int64_t ctime_sec;
@@ -32,7 +34,6 @@ struct AssetScanCacheEntry {
     int64_t size;
     uint64_t dev;
     uint64_t ino;
-    char md5[33];
     // The file's container kind (AssetContainerKind) while its identity is
     // the entry's, so a rescan need not open the file to learn it again;
     // -1 when not known (and always for members and markers).
@@ -41,13 +42,23 @@ struct AssetScanCacheEntry {
     // entry's identity, so the file holding it was there during the scan
     // and need not be looked for again before the cache is written.
     int32_t seen;
+    char md5[33];
+    char path[ASSET_SCAN_CACHE_KEY_BYTES];
+};
+
+// A slot of the key index: the entry's position + 1 (0: empty) and its
+// key's hash, so a probe passes over other keys without reading their
+// entries.
+struct AssetScanCacheSlot {
+    int32_t at;
+    uint32_t hash;
 };
 
 struct AssetScanCache {
     AssetScanCacheEntry *entries;
     int32_t count;
     int32_t capacity;
-    int32_t *index;  // 0 empty, else entry position + 1; null when absent
+    AssetScanCacheSlot *index;  // null when absent
     int32_t index_size;
     int changed;
 };

@@ -53,13 +53,23 @@ static const char k_cache_file_name[] = "asset_scan_cache_v2.dat";
 
 // ---------------------------------------------------------------- helpers
 
-static uint32_t scache_fnv1a(const char *key) {
-    uint32_t h = 2166136261u;
-    for (const unsigned char *p = (const unsigned char *)key; *p; ++p) {
-        h ^= *p;
-        h *= 16777619u;
+// The hash of the key index and the notes: eight bytes a step, where a
+// byte a step made the hash most of a lookup's own work.
+static uint32_t scache_key_hash(const char *key) {
+    const size_t n = std::strlen(key);
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ (uint64_t)n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, key + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
     }
-    return h;
+    uint64_t tail = 0;
+    if (i < n) std::memcpy(&tail, key + i, n - i);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 32;
+    return (uint32_t)h;
 }
 
 static uint64_t scache_djb_xor(const char *key) {
@@ -403,13 +413,19 @@ static int scache_grow(AssetScanCache *c) {
 static int32_t scache_find_key(const AssetScanCache *c, const char *key) {
     if (!c || !key || c->count <= 0) return -1;
     if (c->index && c->index_size > 0) {
-        uint32_t mask = (uint32_t)c->index_size - 1;
-        uint32_t start = scache_fnv1a(key) & mask;
-        uint32_t slot = start;
+        const uint32_t mask = (uint32_t)c->index_size - 1;
+        const uint32_t hash = scache_key_hash(key);
+        uint32_t slot = hash & mask;
+        const uint32_t start = slot;
         do {
-            int32_t v = c->index[slot];
-            if (v == 0) return -1;
-            if (std::strcmp(c->entries[v - 1].path, key) == 0) return v - 1;
+            const AssetScanCacheSlot &v = c->index[slot];
+            if (v.at == 0) return -1;
+            if (v.hash == hash) {
+                // The identity the caller reads next lies before the key:
+                // both are fetched at once.
+                __builtin_prefetch(&c->entries[v.at - 1]);
+                if (std::strcmp(c->entries[v.at - 1].path, key) == 0) return v.at - 1;
+            }
             slot = (slot + 1) & mask;
         } while (slot != start);
         return -1;
@@ -418,6 +434,22 @@ static int32_t scache_find_key(const AssetScanCache *c, const char *key) {
         if (std::strcmp(c->entries[i].path, key) == 0) return i;
     }
     return -1;
+}
+
+// Places entry `at` in the index unless an equal key is there already: of
+// equal keys only the first is placed, so the first is the one found.
+static void scache_index_place(AssetScanCache *c, int32_t at) {
+    const uint32_t mask = (uint32_t)c->index_size - 1;
+    const char *key = c->entries[at].path;
+    const uint32_t hash = scache_key_hash(key);
+    uint32_t slot = hash & mask;
+    while (c->index[slot].at != 0) {
+        const AssetScanCacheSlot &v = c->index[slot];
+        if (v.hash == hash && std::strcmp(c->entries[v.at - 1].path, key) == 0) return;
+        slot = (slot + 1) & mask;
+    }
+    c->index[slot].at = at + 1;
+    c->index[slot].hash = hash;
 }
 
 int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
@@ -432,24 +464,11 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
         size *= 2;
         if (size > ((int64_t)1 << 30)) return 0;
     }
-    int32_t *idx = static_cast<int32_t *>(std::calloc((size_t)size, sizeof(int32_t)));
+    AssetScanCacheSlot *idx = static_cast<AssetScanCacheSlot *>(std::calloc((size_t)size, sizeof *idx));
     if (!idx) return 0;
-    uint32_t mask = (uint32_t)size - 1;
-    for (int32_t i = 0; i < c->count; ++i) {
-        uint32_t slot = scache_fnv1a(c->entries[i].path) & mask;
-        // Of equal keys only the first is placed, so the first is the one found.
-        int dup = 0;
-        while (idx[slot] != 0) {
-            if (std::strcmp(c->entries[idx[slot] - 1].path, c->entries[i].path) == 0) {
-                dup = 1;
-                break;
-            }
-            slot = (slot + 1) & mask;
-        }
-        if (!dup) idx[slot] = i + 1;
-    }
     c->index = idx;
     c->index_size = (int32_t)size;
+    for (int32_t i = 0; i < c->count; ++i) scache_index_place(c, i);
     return 1;
 }
 
@@ -575,10 +594,7 @@ int scache_put(AssetScanCache *c, const char *key, const struct stat *st, const 
         int32_t at = c->count++;
         scache_fill(&c->entries[at], key, st, md5);
         if (c->index && c->count <= c->index_size / 2) {
-            uint32_t mask = (uint32_t)c->index_size - 1;
-            uint32_t slot = scache_fnv1a(key) & mask;
-            while (c->index[slot] != 0) slot = (slot + 1) & mask;
-            c->index[slot] = at + 1;
+            scache_index_place(c, at);
         } else if (c->index) {
             // A failed rebuild leaves no index; the cache then works by search.
             scache_index_rebuild(c, c->count);
@@ -1009,7 +1025,7 @@ static int scache_note_identity_equal(const ScacheNoteSlot *n, const struct stat
 // The slot holding the path, or the empty slot where it would go.
 static ScacheNoteSlot *scache_note_slot(ScacheNoteSlot *table, uint32_t size, const char *path) {
     uint32_t mask = size - 1;
-    for (uint32_t slot = scache_fnv1a(path) & mask;; slot = (slot + 1) & mask) {
+    for (uint32_t slot = scache_key_hash(path) & mask;; slot = (slot + 1) & mask) {
         ScacheNoteSlot *n = &table[slot];
         if (!n->path || std::strcmp(n->path, path) == 0) return n;
     }
