@@ -150,6 +150,35 @@ int scache_inventory_lookup(const AssetScanCache *cache, const char *root, const
 // Builds a new index for plan_count entries; 0 (and no index) when it cannot.
 int scache_index_rebuild(AssetScanCache *cache, int32_t plan_count);
 
+// The resolved form of a folder, as asset_scan_cache_key files the folder
+// part of a key; 0 when it cannot be resolved or does not fit.
+int asset_scan_cache_folder_key(const char *dir, char out[ASSET_SCAN_CACHE_KEY_BYTES]);
+
+// What the scan's first walk asks of the cache about a plain file, answered
+// on any thread while the thread owning the cache changes nothing: the
+// lookups of scache_file_lookup, scache_members_complete and, when `marker`
+// is given, scache_lookup of the path followed by it. `folder_key` is
+// the resolved form of the file's folder (asset_scan_cache_folder_key),
+// `path` the file as spelled, `name_at` where its name begins. The entries
+// matched are not marked seen here: the owning thread gives `matched` to
+// scache_mark_seen.
+struct AssetScanFileFacts {
+    int32_t digest;  // 1: the cache holds the file's digest, in md5
+    char md5[33];
+    int32_t kind;              // as scache_file_lookup tells it
+    int32_t members_complete;  // the container's members mark holds
+    int32_t marked;            // the entry of path + marker holds
+    int32_t matched[4];
+    int32_t matched_count;
+};
+// 0 when it cannot answer (a name holding "::" or a marker, a key too
+// long): the caller then asks as the owning thread does.
+int scache_file_facts(const AssetScanCache *cache, const char *folder_key, const char *path, size_t name_at,
+                      const struct stat *st, const char *marker, AssetScanFileFacts *out);
+// Marks the entries at these positions seen, as a lookup on the owning
+// thread would have.
+void scache_mark_seen(AssetScanCache *cache, const int32_t *positions, int32_t count);
+
 // Notes on plain files learned while the cache is active, kept in memory
 // only (the file's line format has no room for them) and forgotten when the
 // cache is activated or deactivated. A note holds for the path only while

@@ -806,6 +806,15 @@ struct ListedEntry {
     uint64_t dev, ino;
     int64_t size, mtime_sec, mtime_nsec, ctime_sec, ctime_nsec;
     WalkMemo memo;
+    // A folder entry that is no link, as its listing ahead saw it.
+    bool plain_folder = false;
+};
+
+// What the listing ahead learned of a plain file from the scan cache, for
+// the walk that hashes ahead; `known` when it could ask.
+struct AheadFacts {
+    bool known = false;
+    AssetScanFileFacts facts{};
 };
 
 // A name beginning with '.', which the walks leave out: title D's media
@@ -838,6 +847,9 @@ struct DirListing {
     bool summary_made = false;
     std::vector<uint32_t> others;
     std::vector<uint16_t> plain_prefixes;
+    // Beside the entries, from the listing ahead until the walk that
+    // hashes ahead has read them; empty otherwise.
+    std::vector<AheadFacts> facts;
 };
 
 using DirListings = std::unordered_map<std::string, DirListing>;
@@ -898,6 +910,8 @@ struct DirReader {
     const std::vector<uint32_t> *only = nullptr;
     // The memo of the entry last given, until the next is asked for.
     WalkMemo *memo = nullptr;
+    // And what the listing ahead learned of it, when it did.
+    const AheadFacts *facts = nullptr;
     bool recording = false;                // the live read is being listed
     bool hidden_seen = false;              // the live read passed a hidden name
     bool quiet = false;                    // refusals are left for the finds to list
@@ -1018,12 +1032,15 @@ typedef bool (*DirPassOver)(const ListedEntry &e, const void *walk);
 int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver pass_over = nullptr,
                     const void *walk = nullptr) {
     r->memo = nullptr;
+    r->facts = nullptr;
     if (r->shared) {
         const char *name = nullptr;
         ListedEntry *found = nullptr;
+        size_t index = 0;
         while (!found) {
             if (r->at >= (r->only ? r->only->size() : r->shared->entries.size())) return DIR_ENTRY_END;
-            ListedEntry &e = r->shared->entries[r->only ? (*r->only)[r->at++] : r->at++];
+            index = r->only ? (*r->only)[r->at++] : r->at++;
+            ListedEntry &e = r->shared->entries[index];
             name = r->shared->names.c_str() + e.name_at;
             if (!pass_over || !pass_over(e, walk) || r->dir_len + 1 + std::strlen(name) >= 512) found = &e;
         }
@@ -1032,6 +1049,7 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver p
         if (e.status_ok) {
             listed_to_stat(e, st);
             r->memo = &e.memo;
+            if (index < r->shared->facts.size() && r->shared->facts[index].known) r->facts = &r->shared->facts[index];
             return DIR_ENTRY_OK;
         }
         if (::stat(path, st) == 0) return DIR_ENTRY_OK;
@@ -1679,31 +1697,49 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
             continue;
         }
         if (!S_ISREG(st.st_mode)) continue;
-        try {
-            h->jobs.emplace_back();
-        } catch (...) {
-            return false;
-        }
-        PrehashJob &j = h->jobs.back();
-        std::memcpy(j.path, path, sizeof j.path);
-        j.st = st;
         char md5[33];
         int32_t kind = -1;
-        j.hashable = hashable_size((uint64_t)st.st_size, false);
-        j.need_digest = !scache_file_lookup(h->cache, path, &st, md5, &kind);
+        const bool hashable = hashable_size((uint64_t)st.st_size, false);
+        bool need_digest, need_members, need_7z;
+        const bool seven = has_case_suffix(path, ".7z");
+        if (r.facts) {
+            // Asked of the cache on the worker that listed the folder.
+            const AssetScanFileFacts &f = r.facts->facts;
+            scache_mark_seen(h->cache, f.matched, f.matched_count);
+            need_digest = !f.digest;
+            if (f.digest) std::memcpy(md5, f.md5, sizeof md5);
+            kind = f.kind;
+            need_members = (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
+                           !f.members_complete;
+            need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) && seven && !f.marked;
+        } else {
+            need_digest = !scache_file_lookup(h->cache, path, &st, md5, &kind);
+            need_members = (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
+                           !scache_members_complete(h->cache, path, &st, nullptr);
+            need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) && seven && !native_7z_members_cached(path, &st);
+        }
         // What this file still needs: its digest when the finds hash it, the
         // members of a zip or CD image, a 7z archive's members.
         const bool disc_or_unknown = kind < 0 || kind == ASSET_CONTAINER_DISC_IMAGE;
-        const bool digest = j.need_digest && (j.hashable || disc_or_unknown);
-        j.need_members = (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
-                         !scache_members_complete(h->cache, path, &st, nullptr);
-        j.need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) && has_case_suffix(path, ".7z") &&
-                    !native_7z_members_cached(path, &st);
-        if (kind < 0 || digest || j.need_members || j.need_7z) continue;
+        const bool digest = need_digest && (hashable || disc_or_unknown);
+        if (kind < 0 || digest || need_members || need_7z) {
+            try {
+                h->jobs.emplace_back();
+            } catch (...) {
+                return false;
+            }
+            PrehashJob &j = h->jobs.back();
+            std::memcpy(j.path, path, sizeof j.path);
+            j.st = st;
+            j.hashable = hashable;
+            j.need_digest = need_digest;
+            j.need_members = need_members;
+            j.need_7z = need_7z;
+            continue;
+        }
         // A file the cache knows whole is not opened at all; what the later
         // walks ask of it goes beside its entry in the folder's listing.
-        const bool have_digest = !j.need_digest;
-        h->jobs.pop_back();
+        const bool have_digest = !need_digest;
         const int dir_fd = r.d ? ::dirfd(r.d) : -1;
         const char *name = path + std::strlen(dir) + 1;
         if (r.memo && walk_may_read(path, &st, dir_fd, name)) {
@@ -1739,6 +1775,9 @@ struct AheadFolder {
     bool held = false;   // the batch already holds a listing under this path
     bool listed = false;  // made holds the whole listing (set by the worker)
     DirListing made;
+    // The folder's resolved form as the scan cache files it; empty when not
+    // known (below a link), and its files are then asked of the cache later.
+    std::string key;
 };
 
 struct ListAhead {
@@ -1750,11 +1789,35 @@ struct ListAhead {
     void *user = nullptr;
     uint64_t merged = 0;
     bool failed = false;  // out of memory: the walks list the rest live
+    // Read by the workers while the scanning thread leaves it unchanged.
+    const AssetScanCache *cache = nullptr;
 };
+
+// Runs on a worker: what the walk that hashes ahead will ask of the cache
+// about each plain file of a folder just listed, asked here so that the
+// lookups, most of that walk, are shared among the workers.
+void list_ahead_facts(const ListAhead *a, AheadFolder &f) {
+    if (!a->cache || f.key.empty()) return;
+    f.made.facts.resize(f.made.entries.size());
+    char path[512];
+    const char *seven = native_7z_members_cached_marker();
+    for (size_t i = 0; i < f.made.entries.size(); ++i) {
+        const ListedEntry &e = f.made.entries[i];
+        if (!e.status_ok || !S_ISREG((mode_t)e.mode)) continue;
+        const char *name = f.made.names.c_str() + e.name_at;
+        if (!join_path(path, f.path.c_str(), name)) continue;
+        struct stat st;
+        listed_to_stat(e, &st);
+        AheadFacts &out = f.made.facts[i];
+        out.known = scache_file_facts(a->cache, f.key.c_str(), path, std::strlen(path) - std::strlen(name), &st,
+                                      has_case_suffix(path, ".7z") ? seven : nullptr, &out.facts) == 1;
+    }
+}
 
 // Runs on a worker: reads one folder as dir_reader_next would, the status
 // of each entry asked of the open folder.
 void list_ahead_work(uint32_t index, void *user) {
+    const ListAhead *a = static_cast<ListAhead *>(user);
     AheadFolder &f = static_cast<ListAhead *>(user)->level[index];
     if (f.held) return;
     DIR *d = ::opendir(f.path.c_str());
@@ -1774,10 +1837,12 @@ void list_ahead_work(uint32_t index, void *user) {
             e.name_at = (uint32_t)f.made.names.size();
             e.status_ok = ::fstatat(::dirfd(d), ent->d_name, &st, 0) == 0 ? 1 : 0;
             if (e.status_ok) listed_from_stat(&e, st);
+            e.plain_folder = ent->d_type == DT_DIR;
             f.made.names.append(ent->d_name, std::strlen(ent->d_name) + 1);
             f.made.entries.push_back(e);
         }
         f.made.names_whole = !hidden_seen;
+        list_ahead_facts(a, f);
         f.listed = true;
     } catch (...) {
         f.made = DirListing();
@@ -1824,6 +1889,15 @@ int list_ahead_merge(uint32_t index, void *user) {
                 sub.path = path;
                 sub.self = e;
                 sub.depth = f.depth + 1;
+                // A folder that is no link resolves as its parent's
+                // resolved form and its name, as the cache's own key making
+                // would resolve it.
+                if (e.plain_folder && !f.key.empty()) {
+                    sub.key = f.key;
+                    if (sub.key.back() != '/') sub.key += '/';
+                    sub.key += listing->names.c_str() + e.name_at;
+                    if (sub.key.size() >= (size_t)ASSET_SCAN_CACHE_KEY_BYTES) sub.key.clear();
+                }
                 a->next.push_back(std::move(sub));
             }
         }
@@ -1841,6 +1915,7 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
                 void *user) {
     if (!listings_enabled()) return true;
     ListAhead a;
+    a.cache = asset_scan_cache_active();
     a.max_depth = max_depth;
     a.progress = progress;
     a.user = user;
@@ -1853,6 +1928,8 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
             f.path = roots[r];
             f.self.status_ok = 1;
             listed_from_stat(&f.self, st);
+            char key[ASSET_SCAN_CACHE_KEY_BYTES];
+            if (a.cache && asset_scan_cache_folder_key(roots[r], key)) f.key = key;
             a.level.push_back(std::move(f));
         }
         while (!a.level.empty() && !a.failed) {
@@ -2516,6 +2593,17 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
     h.progress = progress;
     h.user = user;
     h.max_depth = max_depth_or_default(max_depth);
+    // What the listing ahead learned of the cache holds only until this
+    // walk has read it: the hashing that follows changes the cache.
+    struct FactsForget {
+        FactsForget() = default;
+        ~FactsForget() {
+            if (!s_listings) return;
+            for (auto &l : *s_listings) std::vector<AheadFacts>().swap(l.second.facts);
+        }
+        FactsForget(const FactsForget &) = delete;
+        FactsForget &operator=(const FactsForget &) = delete;
+    } facts_forget;
     if (!list_ahead(roots, root_count, h.max_depth, progress, user)) return 0;
     // The held threads end while this thread walks: on an unchanged
     // collection nothing is left to hash, and a hashing run starts threads

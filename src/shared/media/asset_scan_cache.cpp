@@ -230,6 +230,19 @@ int asset_scan_cache_key(const char *path, char out[ASSET_SCAN_CACHE_KEY_BYTES])
     return 1;
 }
 
+int asset_scan_cache_folder_key(const char *dir, char out[ASSET_SCAN_CACHE_KEY_BYTES]) {
+    if (!dir || !out) return 0;
+    out[0] = '\0';
+    try {
+        const std::string resolved = scache_resolve_dir(dir[0] ? std::string(dir) : std::string("."));
+        if (resolved.empty() || resolved.size() >= ASSET_SCAN_CACHE_KEY_BYTES) return 0;
+        std::memcpy(out, resolved.c_str(), resolved.size() + 1);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
 int asset_scan_cache_inside(const char *key, const char *archive, const char *filed,
                             char out[ASSET_SCAN_CACHE_KEY_BYTES]) {
     if (!key || !archive || !filed || !out) return 0;
@@ -520,6 +533,7 @@ int scache_kind_put(AssetScanCache *c, const char *key, const struct stat *st, i
 }
 
 static const char k_kind_mark[] = "@glimmerak-kind-v1";
+static const char k_members_complete[] = "@glimmerak-members-complete-v2";
 
 static int scache_kind_mark_key(const char *path, char key[ASSET_SCAN_CACHE_KEY_BYTES]) {
     const int n = std::snprintf(key, ASSET_SCAN_CACHE_KEY_BYTES, "%s%s", path, k_kind_mark);
@@ -539,6 +553,80 @@ int scache_file_lookup(const AssetScanCache *c, const char *path, const struct s
     char mark[ASSET_SCAN_CACHE_KEY_BYTES];
     if (kind && scache_kind_mark_key(path, mark)) scache_kind_lookup(c, mark, st, kind);
     return 0;
+}
+
+// scache_entry_for without its memo of resolved folders and without
+// marking: the key in its filed form is given.
+static int32_t scache_entry_for_filed(const AssetScanCache *c, const char *filed, const char *spelled,
+                                      const struct stat *st) {
+    int32_t pos = scache_lookup_filed(c, filed, st);
+    if (pos < 0 && std::strcmp(filed, spelled) != 0) pos = scache_lookup_filed(c, spelled, st);
+    return pos;
+}
+
+int scache_file_facts(const AssetScanCache *c, const char *folder_key, const char *path, size_t name_at,
+                      const struct stat *st, const char *marker, AssetScanFileFacts *out) {
+    if (!c || !folder_key || !path || !st || !out) return 0;
+    const char *name = path + name_at;
+    const size_t path_len = std::strlen(path);
+    if (name_at > path_len || !name[0] || std::strstr(name, "::") || std::strstr(name, "@glimmerak-")) return 0;
+    const size_t dir_len = std::strlen(folder_key);
+    const size_t slash = dir_len > 0 && folder_key[dir_len - 1] != '/' ? 1 : 0;
+    const size_t name_len = path_len - name_at;
+    char filed[ASSET_SCAN_CACHE_KEY_BYTES];
+    char spelled[ASSET_SCAN_CACHE_KEY_BYTES];
+    // Key and spelling with a suffix; false when either would not fit, as
+    // the owning thread's own key making then keys otherwise.
+    auto keys = [&](const char *suffix) {
+        const size_t sn = std::strlen(suffix);
+        if (dir_len + slash + name_len + sn >= ASSET_SCAN_CACHE_KEY_BYTES || path_len + sn >= ASSET_SCAN_CACHE_KEY_BYTES) {
+            return false;
+        }
+        std::memcpy(filed, folder_key, dir_len);
+        if (slash) filed[dir_len] = '/';
+        std::memcpy(filed + dir_len + slash, name, name_len);
+        std::memcpy(filed + dir_len + slash + name_len, suffix, sn + 1);
+        std::memcpy(spelled, path, path_len);
+        std::memcpy(spelled + path_len, suffix, sn + 1);
+        return true;
+    };
+    *out = AssetScanFileFacts{};
+    out->kind = -1;
+    auto keep = [&](int32_t pos) {
+        if (pos >= 0 && out->matched_count < 4) out->matched[out->matched_count++] = pos;
+    };
+    if (!keys("")) return 0;
+    int32_t pos = scache_entry_for_filed(c, filed, spelled, st);
+    keep(pos);
+    if (pos >= 0) {
+        out->digest = 1;
+        std::memcpy(out->md5, c->entries[pos].md5, 33);
+        out->kind = c->entries[pos].kind;
+    } else if (keys(k_kind_mark)) {
+        pos = scache_entry_for_filed(c, filed, spelled, st);
+        keep(pos);
+        if (pos >= 0 && c->entries[pos].kind >= 0) out->kind = c->entries[pos].kind;
+    } else {
+        return 0;
+    }
+    if (!keys(k_members_complete)) return 0;
+    pos = scache_entry_for_filed(c, filed, spelled, st);
+    keep(pos);
+    out->members_complete = pos >= 0 ? 1 : 0;
+    if (marker) {
+        if (!keys(marker)) return 0;
+        pos = scache_entry_for_filed(c, filed, spelled, st);
+        keep(pos);
+        out->marked = pos >= 0 ? 1 : 0;
+    }
+    return 1;
+}
+
+void scache_mark_seen(AssetScanCache *c, const int32_t *positions, int32_t count) {
+    if (!c || !positions) return;
+    for (int32_t i = 0; i < count; ++i) {
+        if (positions[i] >= 0 && positions[i] < c->count) c->entries[positions[i]].seen = 1;
+    }
 }
 
 int scache_file_kind_put(AssetScanCache *c, const char *path, const struct stat *st, int32_t kind) {
@@ -1132,7 +1220,6 @@ int asset_scan_cache_store_virtual_md5(const char *virtual_path, const char *md5
 
 // ------------------------------------------------------------ whole listings
 
-static const char k_members_complete[] = "@glimmerak-members-complete-v2";
 
 static int scache_members_complete_key(const char *container, char key[ASSET_SCAN_CACHE_KEY_BYTES]) {
     const int n = std::snprintf(key, ASSET_SCAN_CACHE_KEY_BYTES, "%s%s", container, k_members_complete);

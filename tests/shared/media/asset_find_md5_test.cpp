@@ -1061,6 +1061,34 @@ TEST(AssetFindMd5, TouchingOneZipHashesOnlyItsMembersAgain) {
     EXPECT_LE(touched - warm, (cold - warm) / 2 + 4) << "the untouched zip was hashed again";
 }
 
+// The listing ahead asks the cache about each file on the worker that
+// listed its folder, keyed by the folder's resolved form: wherever a file
+// lies (deep, below a link to a folder elsewhere, under a name the cache
+// keys otherwise, reached by another spelling of the root), a warm hashing
+// ahead finds it in the cache and reads nothing of it.
+TEST(AssetFindMd5, AWarmHashingAheadReadsNoFileWhereverItLies) {
+    if (read_calls_so_far() < 0) GTEST_SKIP() << "/proc/self/io is not readable here";
+    gktest::TempDir dir;
+    const std::string root = dir.file("root");
+    int seed = 900;
+    auto file = [&](const std::string &path) { put(path, make_bytes(3000, (uint32_t)++seed)); };
+    for (int i = 0; i < 6; ++i) file(root + "/plain/P" + std::to_string(i) + ".DAT");
+    for (int i = 0; i < 6; ++i) file(root + "/deep/x/y/z/D" + std::to_string(i) + ".DAT");
+    for (int i = 0; i < 6; ++i) file(dir.file("elsewhere/E" + std::to_string(i) + ".DAT"));
+    ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), (root + "/linked").c_str()), 0);
+    file(root + "/odd/A::B.DAT");
+    file(root + "/odd/C@glimmerak-kind-v1.DAT");
+    for (int i = 0; i < 6; ++i) put(root + "/tiny/T" + std::to_string(i), "tiny");
+    put(root + "/plain/pack.zip", make_zip({{"M.DAT", make_bytes(5000, 990), true}}));
+    ASSERT_TRUE(forget_scan_cache());
+    const long long cold = prehash_read_calls(root);
+    const long long warm = prehash_read_calls(root);
+    const long long respelled = prehash_read_calls(root + "/./");
+    EXPECT_GE(cold, 27) << "each file should cost a read when the cache is empty";
+    EXPECT_LE(warm, 3) << "files were read again";
+    EXPECT_LE(respelled, 3) << "files were read again through another spelling of the root";
+}
+
 // A CD image, a zip and a disk image listed whole are searched from the
 // scan cache alone: a warm find reads none of them, and answers what a
 // walk of the image answers (the first directory to end with a match gives

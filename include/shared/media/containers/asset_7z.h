@@ -101,6 +101,9 @@ int native_7z_plain_member_digests(const char *path, Native7zMemberDigestFn fn, 
 // (its completion marker); marks it so, once the members are stored.
 int native_7z_members_cached(const char *path, const struct stat *st);
 int native_7z_mark_members_cached(const char *path, const struct stat *st);
+// The suffix of that mark's key (the archive's path followed by it), for
+// readers that look it up themselves.
+const char *native_7z_members_cached_marker(void);
 // An Atari ST disk image packed alone in a single-file LZMA2 archive:
 // "archive::image::file" of a file on it with the digest.
 int scan_native_7z_atari_stx_by_md5(const char *path, const char *md5, char *out, size_t out_size);

@@ -951,6 +951,8 @@ int native_7z_members_cached(const char *path, const struct stat *st) {
     return c && st && n > 0 && (size_t)n < sizeof marker && scache_lookup(c, marker, st, got) ? 1 : 0;
 }
 
+const char *native_7z_members_cached_marker(void) { return k_7z_complete; }
+
 int native_7z_mark_members_cached(const char *path, const struct stat *st) {
     AssetScanCache *c = asset_scan_cache_active();
     char marker[512];
