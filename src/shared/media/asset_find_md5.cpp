@@ -1939,7 +1939,7 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
             // at once gain less with every core added. The caller lists
             // folders too, so none waits for a thread slow to start; only
             // the end of the level waits for that thread to finish.
-            int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 4)));
+            const int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 4)));
             if (asset_work_pool_run((uint32_t)a.level.size(), threads, list_ahead_work, list_ahead_merge, &a) == 0) {
                 return false;
             }

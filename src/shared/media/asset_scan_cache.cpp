@@ -489,16 +489,21 @@ int scache_index_rebuild(AssetScanCache *c, int32_t plan_count) {
 
 static int32_t scache_lookup_filed(const AssetScanCache *c, const char *key, const struct stat *st);
 
+// The entry of this key, filed (its folder resolved) or as spelled; the
+// filed form is given, so no folder is resolved here and nothing marked.
+static int32_t scache_entry_for_filed(const AssetScanCache *c, const char *filed, const char *spelled,
+                                      const struct stat *st) {
+    int32_t pos = scache_lookup_filed(c, filed, st);
+    if (pos < 0 && std::strcmp(filed, spelled) != 0) pos = scache_lookup_filed(c, spelled, st);
+    return pos;
+}
+
 // The entry of this key and identity, or -1. Entries filed under the key
 // as spelled (by an older program, or for a folder that could not be
 // resolved then) still answer.
 static int32_t scache_entry_for(const AssetScanCache *c, const char *key, const struct stat *st) {
     char canonical[ASSET_SCAN_CACHE_KEY_BYTES];
-    int32_t pos = -1;
-    if (asset_scan_cache_key(key, canonical) && std::strcmp(canonical, key) != 0) {
-        pos = scache_lookup_filed(c, canonical, st);
-    }
-    if (pos < 0) pos = scache_lookup_filed(c, key, st);
+    const int32_t pos = scache_entry_for_filed(c, asset_scan_cache_key(key, canonical) ? canonical : key, key, st);
     // The status asked now matched: the file is there, and pruning need not
     // ask for it again.
     if (pos >= 0) c->entries[pos].seen = 1;
@@ -553,15 +558,6 @@ int scache_file_lookup(const AssetScanCache *c, const char *path, const struct s
     char mark[ASSET_SCAN_CACHE_KEY_BYTES];
     if (kind && scache_kind_mark_key(path, mark)) scache_kind_lookup(c, mark, st, kind);
     return 0;
-}
-
-// scache_entry_for without its memo of resolved folders and without
-// marking: the key in its filed form is given.
-static int32_t scache_entry_for_filed(const AssetScanCache *c, const char *filed, const char *spelled,
-                                      const struct stat *st) {
-    int32_t pos = scache_lookup_filed(c, filed, st);
-    if (pos < 0 && std::strcmp(filed, spelled) != 0) pos = scache_lookup_filed(c, spelled, st);
-    return pos;
 }
 
 int scache_file_facts(const AssetScanCache *c, const char *folder_key, const char *path, size_t name_at,
