@@ -58,3 +58,7 @@ struct PLAT_CpuFacts {
     int sse2, sse3, sse41, avx, avx2, avx512f, neon;
 };
 void PLAT_GetCpuFacts(PLAT_CpuFacts *out);
+// The logical cores alone (at least 1), for a caller that asks often: the
+// facts above ask the processor for its cache line on every call, which a
+// virtual machine answers slowly.
+int PLAT_GetNumLogicalCPUCores(void);

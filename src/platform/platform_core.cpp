@@ -179,6 +179,11 @@ const char *PLAT_GetBasePath(void) {
 
 const char *PLAT_GetCurrentVideoDriver(void) { return SDL_GetCurrentVideoDriver(); }
 
+int PLAT_GetNumLogicalCPUCores(void) {
+    const int n = SDL_GetCPUCount();
+    return n > 0 ? n : 1;
+}
+
 void PLAT_GetCpuFacts(PLAT_CpuFacts *out) {
     if (!out) return;
     const char *platform = SDL_GetPlatform();

@@ -22,6 +22,13 @@ TEST(PlatformCore, EnvironmentRoundTrip) {
     EXPECT_EQ(PLAT_setenv(nullptr, "v", 1), 0);
 }
 
+TEST(PlatformCore, LogicalCoresAgreeWithTheFacts) {
+    PLAT_CpuFacts facts{};
+    PLAT_GetCpuFacts(&facts);
+    EXPECT_GE(PLAT_GetNumLogicalCPUCores(), 1);
+    EXPECT_EQ(PLAT_GetNumLogicalCPUCores(), facts.logical_cpus > 0 ? facts.logical_cpus : 1);
+}
+
 TEST(PlatformCore, BasePathEndsWithSlash) {
     const char *base = PLAT_GetBasePath();
     ASSERT_NE(base, nullptr);

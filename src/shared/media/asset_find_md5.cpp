@@ -1355,7 +1355,13 @@ bool kept_list_build(KeptList *k, const char *const *md5s, int limit) {
     k->found = static_cast<int *>(std::calloc(n, sizeof *k->found));
     if (!k->md5 || !k->ptrs || !k->pos || !k->slots || !k->found) return false;
     for (int i = 0; i < k->total; ++i) {
-        if (!asset_md5_text_normalize(md5s[i], k->md5[k->count])) continue;
+        // A collect passes one digest hundreds of times (a slot for each
+        // copy it may find); a digest repeated is copied, not read again.
+        if (k->count > 0 && md5s[i] == md5s[k->pos[k->count - 1]]) {
+            std::memcpy(k->md5[k->count], k->md5[k->count - 1], sizeof *k->md5);
+        } else if (!asset_md5_text_normalize(md5s[i], k->md5[k->count])) {
+            continue;
+        }
         k->ptrs[k->count] = k->md5[k->count];
         k->pos[k->count] = i;
         ++k->count;
@@ -1371,6 +1377,7 @@ int kept_missing(const KeptList *k) {
 
 bool kept_any_large(const KeptList *k) {
     for (int i = 0; i < k->count; ++i) {
+        if (i > 0 && std::strcmp(k->ptrs[i], k->ptrs[i - 1]) == 0) continue;  // asked just before
         if (is_known_large_whole_file_hash(k->ptrs[i])) return true;
     }
     return false;

@@ -245,11 +245,7 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
 
 int asset_work_pool_threads(void) {
     int n = PLAT_GetAtomicInt(&s_set_threads);
-    if (n <= 0) {
-        PLAT_CpuFacts facts{};
-        PLAT_GetCpuFacts(&facts);
-        n = facts.logical_cpus;
-    }
+    if (n <= 0) n = PLAT_GetNumLogicalCPUCores();
     if (n < 1) n = 1;
     return n > ASSET_WORK_POOL_MAX_THREADS ? (int)ASSET_WORK_POOL_MAX_THREADS : n;
 }

@@ -432,6 +432,10 @@ TEST(AssetFindMd5, ListFindReportsFirstFoundInListOrder) {
     std::vector<std::string> all = find_all(false, dir.path(), {m1.c_str(), "bad", m2.c_str(), absent}, -1, &n);
     EXPECT_EQ(n, 2);
     EXPECT_EQ(all, (std::vector<std::string>{dir.file("x/one.dat"), "", dir.file("two.dat"), ""}));
+    // One digest given twice, as a collect does: one copy fills one entry.
+    all = find_all(false, dir.path(), {m1.c_str(), "bad", m1.c_str(), m2.c_str()}, -1, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(all, (std::vector<std::string>{dir.file("x/one.dat"), "", "", dir.file("two.dat")}));
 }
 
 TEST(AssetFindMd5, CollectionsAreSortedAndReportOverflow) {
