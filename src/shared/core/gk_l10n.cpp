@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gk_ascii.h"
+
 namespace {
 
 // One process-wide value; atomic so a text drawn on another thread never
@@ -163,8 +165,6 @@ constexpr const char *g_strings[GK_L10N_LANGUAGE_COUNT][GK_L10N_KEY_COUNT] = {
      "Aktif", "Nonaktif"},
 };
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // "C" and "POSIX", also with a codeset or modifier ("C.UTF-8"), name no
 // language and must not hide a real one further down the list.
 bool is_neutral_locale(const char *s, size_t len) {
@@ -206,8 +206,8 @@ const char *gk_l10n_language_name(int32_t index) {
 
 int32_t gk_l10n_language_from_locale(const char *locale) {
     if (!locale || !locale[0] || !locale[1]) return 0;
-    char a = ascii_lower(locale[0]);
-    char b = ascii_lower(locale[1]);
+    char a = static_cast<char>(gk_ascii_lower((unsigned char)locale[0]));
+    char b = static_cast<char>(gk_ascii_lower((unsigned char)locale[1]));
     for (int32_t i = 0; i < GK_L10N_LANGUAGE_COUNT; ++i) {
         for (const char *prefix : k_languages[i].prefixes) {
             if (prefix && prefix[0] == a && prefix[1] == b) return i;

@@ -39,6 +39,7 @@
 #include "asset_tar.h"
 #include "asset_work_pool.h"
 #include "asset_zip.h"
+#include "gk_ascii.h"
 
 static int scan_container_kind_by_md5(const char *path, int kind, const char *md5, char *out, size_t out_size);
 static int scan_container_kind_by_md5_list(const char *path, int kind, const char *const *md5s, int count,
@@ -938,24 +939,12 @@ DirListing *listing_for(const char *dir) {
     return nullptr;
 }
 
-unsigned char ascii_fold(char c) {
-    const unsigned char u = (unsigned char)c;
-    return (u >= 'A' && u <= 'Z') ? (unsigned char)(u - 'A' + 'a') : u;
-}
-
 // Byte order of the names with ASCII letters folded, then plain byte order.
 int listing_name_order(const char *a, const char *b) {
     for (size_t i = 0;; ++i) {
-        const unsigned char x = ascii_fold(a[i]), y = ascii_fold(b[i]);
+        const int x = gk_ascii_lower((unsigned char)a[i]), y = gk_ascii_lower((unsigned char)b[i]);
         if (x != y) return x < y ? -1 : 1;
         if (!x) return std::strcmp(a, b);
-    }
-}
-
-bool same_folded(const char *a, const char *b) {
-    for (size_t i = 0;; ++i) {
-        if (ascii_fold(a[i]) != ascii_fold(b[i])) return false;
-        if (!a[i]) return true;
     }
 }
 
@@ -993,8 +982,8 @@ NameLookup listing_entry_named(DirListing *l, const char *name, const ListedEntr
     for (const char *c = name; *c; ++c) {
         if ((unsigned char)*c >= 0x80) return NAME_UNSURE;
     }
-    if (at != l->by_name.end() && same_folded(names + l->entries[*at].name_at, name)) return NAME_UNSURE;
-    if (at != l->by_name.begin() && same_folded(names + l->entries[*(at - 1)].name_at, name)) return NAME_UNSURE;
+    if (at != l->by_name.end() && gk_ascii_equal_nocase(names + l->entries[*at].name_at, name)) return NAME_UNSURE;
+    if (at != l->by_name.begin() && gk_ascii_equal_nocase(names + l->entries[*(at - 1)].name_at, name)) return NAME_UNSURE;
     return NAME_ABSENT;
 }
 

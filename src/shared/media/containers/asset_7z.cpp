@@ -19,6 +19,7 @@
 #include "asset_7z_archive.h"
 #include "deps_inflate.h"
 #include "deps_lzma2.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 
 namespace {
@@ -29,15 +30,6 @@ const char k_zero_md5[] = "00000000000000000000000000000000";
 
 void set_reason(char *reason, size_t size, const char *text) {
     if (reason && size) std::snprintf(reason, size, "%s", text);
-}
-
-int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-bool equal_nocase(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (ascii_lower((unsigned char)*a) != ascii_lower((unsigned char)*b)) return false;
-    }
-    return *a == *b;
 }
 
 int map_archive_error(int rc) {
@@ -655,7 +647,7 @@ int glimmerak_7z_read_member_ex(const char *path, const char *member, uint8_t **
             result = GK7Z_ERR_UNSAFE_NAME;
             break;
         }
-        if (!equal_nocase(e->name, member)) continue;
+        if (!gk_ascii_equal_nocase(e->name, member)) continue;
         const uint8_t *bytes = nullptr;
         size_t n = 0;
         int x = asset_7z_archive_extract_alone(&ar, i, &bytes, &n);

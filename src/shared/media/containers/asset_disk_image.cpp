@@ -18,17 +18,9 @@
 #include "asset_md5.h"
 #include "asset_prodos.h"
 #include "asset_scan_cache.h"
+#include "gk_ascii.h"
 
 namespace {
-
-int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-int names_equal_nocase(const char *a, const char *b) {
-    for (;; ++a, ++b) {
-        if (ascii_lower((unsigned char)*a) != ascii_lower((unsigned char)*b)) return 0;
-        if (!*a) return 1;
-    }
-}
 
 }  // namespace
 
@@ -61,7 +53,7 @@ uint8_t *adf_load_image(const char *path, size_t *out_size) {
 int adf_extract_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
     AdfExtractContext *c = static_cast<AdfExtractContext *>(ctx);
     if (!c || !c->wanted || !c->out_path || !name || (!bytes && size)) return 0;
-    if (!names_equal_nocase(name, c->wanted)) return 0;
+    if (!gk_ascii_equal_nocase(name, c->wanted)) return 0;
     AssetOutFile o;
     if (!asset_out_file_open(&o, c->out_path)) return -1;
     if (!asset_out_file_write(&o, bytes, size)) {

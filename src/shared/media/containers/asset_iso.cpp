@@ -14,11 +14,11 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 
 namespace {
 
-int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 // Copies text that is known to fit (the callers bound its length).
 void copy_text(char *dst, size_t cap, const char *src) {
@@ -26,14 +26,6 @@ void copy_text(char *dst, size_t cap, const char *src) {
     if (n >= cap) n = cap - 1;
     std::memcpy(dst, src, n);
     dst[n] = '\0';
-}
-
-int ascii_casecmp(const char *a, const char *b) {
-    for (;; ++a, ++b) {
-        int x = ascii_lower((unsigned char)*a);
-        int y = ascii_lower((unsigned char)*b);
-        if (x != y || !x) return x - y;
-    }
 }
 
 // One walk over an image: the open file, its layout and the guards that
@@ -151,7 +143,7 @@ int find_by_path(IsoWalk *w, PathFind *pf, uint32_t extent, uint32_t length, int
     return for_each_record(w, extent, length, depth, parent,
                            [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
                                if (is_dir) return find_by_path(w, pf, ext, size, depth + 1, path);
-                               if (ascii_casecmp(path, pf->member) != 0) return REC_CONTINUE;
+                               if (gk_ascii_casecmp(path, pf->member) != 0) return REC_CONTINUE;
                                int ok = pf->dest ? iso_extract_file(w->fp, w->raw, ext, size, pf->dest)
                                                  : iso_read_file_alloc(w->fp, w->raw, ext, size, pf->out,
                                                                        pf->out_size);
@@ -195,7 +187,7 @@ int scan_single(IsoWalk *w, SingleScan *s, uint32_t extent, uint32_t length, int
                                   char got[33];
                                   if (!member_md5(w, path, ext, size, got)) return REC_CONTINUE;
                                   if (std::strcmp(got, s->md5) == 0 &&
-                                      (!best[0] || ascii_casecmp(path, best) < 0)) {
+                                      (!best[0] || gk_ascii_casecmp(path, best) < 0)) {
                                       copy_text(best, sizeof best, path);
                                   }
                                   return REC_CONTINUE;
@@ -237,7 +229,7 @@ void offer_list_candidate(ListScan *s, ListCandidates cand, const char *path, co
     // Only the first 16 entries of a list are matched inside an image: a
     // quirk kept on purpose.
     if (idx < 0 || idx >= (int)ISO_LIST_TARGETS) return;
-    if (!cand[idx][0] || ascii_casecmp(path, cand[idx]) < 0) copy_text(cand[idx], sizeof cand[idx], path);
+    if (!cand[idx][0] || gk_ascii_casecmp(path, cand[idx]) < 0) copy_text(cand[idx], sizeof cand[idx], path);
 }
 
 // At a directory's end its candidates are given to their entries: a found
@@ -254,7 +246,7 @@ void apply_candidates(ListScan *s, ListCandidates cand) {
         } else {
             const char *held = std::strstr(s->out_paths[i], "::");
             held = held ? held + 2 : s->out_paths[i];
-            if (ascii_casecmp(cand[i], held) < 0) std::memcpy(s->out_paths[i], vpath, std::strlen(vpath) + 1);
+            if (gk_ascii_casecmp(cand[i], held) < 0) std::memcpy(s->out_paths[i], vpath, std::strlen(vpath) + 1);
         }
     }
 }
@@ -409,7 +401,7 @@ int scan_single_cached(SingleScan *s, const std::vector<CachedRecord> &records) 
             push(r.path + "/");
         } else if (std::strcmp(r.md5, s->md5) == 0) {
             char *best = frames.back()->best;
-            if (!best[0] || ascii_casecmp(r.path.c_str(), best) < 0) copy_text(best, ISO_MAX_PATH + 1, r.path.c_str());
+            if (!best[0] || gk_ascii_casecmp(r.path.c_str(), best) < 0) copy_text(best, ISO_MAX_PATH + 1, r.path.c_str());
         }
     }
     while (!frames.empty()) {
@@ -420,16 +412,9 @@ int scan_single_cached(SingleScan *s, const std::vector<CachedRecord> &records) 
 
 int is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-int has_nocase_prefix(const char *text, const char *word) {
-    for (; *word; ++word, ++text) {
-        if (ascii_lower((unsigned char)*text) != ascii_lower((unsigned char)*word)) return 0;
-    }
-    return 1;
-}
-
 int contains_nocase(const char *text, const char *word) {
     for (; *text; ++text) {
-        if (has_nocase_prefix(text, word)) return 1;
+        if (gk_ascii_has_prefix_nocase(text, word)) return 1;
     }
     return 0;
 }
@@ -649,7 +634,7 @@ int cue_extract_file_name(const char *line, char out_name[512]) {
     if (!line || !out_name) return 0;
     const char *p = line;
     while (*p && is_space((unsigned char)*p)) ++p;
-    if (!has_nocase_prefix(p, "FILE") || !is_space((unsigned char)p[4])) return 0;
+    if (!gk_ascii_has_prefix_nocase(p, "FILE") || !is_space((unsigned char)p[4])) return 0;
     p += 4;
     while (*p && is_space((unsigned char)*p)) ++p;
     size_t n = 0;
@@ -672,7 +657,7 @@ int cue_track_is_data(const char *line) {
     if (!line) return 0;
     const char *p = line;
     while (*p && is_space((unsigned char)*p)) ++p;
-    if (!has_nocase_prefix(p, "TRACK") || !(p[5] == '\0' || is_space((unsigned char)p[5]))) return 0;
+    if (!gk_ascii_has_prefix_nocase(p, "TRACK") || !(p[5] == '\0' || is_space((unsigned char)p[5]))) return 0;
     return contains_nocase(line, "MODE1/2048") || contains_nocase(line, "MODE1/2352") ||
            contains_nocase(line, "MODE2/2048") || contains_nocase(line, "MODE2/2352");
 }

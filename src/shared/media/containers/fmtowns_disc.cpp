@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "asset_iso.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 
 namespace {
 
-int ascii_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 // Byte offset of a sector's user data, and whether the whole 2,048 bytes
 // lie inside the image.
@@ -149,7 +149,7 @@ int fmtowns_disc_locate(const uint8_t *image, size_t image_size, int sector_mode
                 while (n > 0 && r[33 + n - 1] == ' ') --n;
                 if (idlen <= 1 || n != want) continue;
                 size_t i = 0;
-                while (i < n && ascii_lower(r[33 + i]) == ascii_lower((unsigned char)part[i])) ++i;
+                while (i < n && gk_ascii_lower(r[33 + i]) == gk_ascii_lower((unsigned char)part[i])) ++i;
                 if (i != n) continue;
                 extent = gk_le32(r + 2);
                 length = gk_le32(r + 10);
@@ -177,13 +177,7 @@ const FmtownsDiscEntry *fmtowns_disc_find(const FmtownsDiscIndex *disc, const ch
     if (n < 0) n = 0;
     if (n > (int)FMTOWNS_DISC_MAX_ENTRIES) n = FMTOWNS_DISC_MAX_ENTRIES;
     for (int i = 0; i < n; ++i) {
-        const char *a = disc->entries[i].path;
-        const char *b = path;
-        while (*a && ascii_lower((unsigned char)*a) == ascii_lower((unsigned char)*b)) {
-            ++a;
-            ++b;
-        }
-        if (*a == '\0' && *b == '\0') return &disc->entries[i];
+        if (gk_ascii_equal_nocase(disc->entries[i].path, path)) return &disc->entries[i];
     }
     return nullptr;
 }
@@ -286,7 +280,7 @@ int fmtowns_cue_parse_image_member(const char *text, size_t length, char *out_na
         if (end - p < 5) continue;
         const char *kw = "FILE";
         size_t k = 0;
-        while (k < 4 && ascii_lower((unsigned char)text[p + k]) == ascii_lower((unsigned char)kw[k])) ++k;
+        while (k < 4 && gk_ascii_lower((unsigned char)text[p + k]) == gk_ascii_lower((unsigned char)kw[k])) ++k;
         if (k < 4 || (text[p + 4] != ' ' && text[p + 4] != '\t')) continue;
         p += 4;
         while (p < end && (text[p] == ' ' || text[p] == '\t')) ++p;
@@ -302,7 +296,7 @@ int fmtowns_cue_parse_image_member(const char *text, size_t length, char *out_na
         const char *bin = "binary";
         if (end - p < 6) continue;
         k = 0;
-        while (k < 6 && ascii_lower((unsigned char)text[p + k]) == bin[k]) ++k;
+        while (k < 6 && gk_ascii_lower((unsigned char)text[p + k]) == bin[k]) ++k;
         if (k < 6) continue;
         if (p + 6 < end && text[p + 6] != ' ' && text[p + 6] != '\t') continue;
         std::memcpy(out_name, text + name_start, name_len);
