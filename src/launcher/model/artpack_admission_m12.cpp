@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "asset_file_io.h"
+#include "gk_ascii.h"
 
 namespace {
 
@@ -15,18 +16,9 @@ int answer(M12ArtpackAdmission *result, int32_t status) {
     return status == M12_ARTPACK_ACCEPTED_GKAR || status == M12_ARTPACK_ACCEPTED_ZIP ? 1 : 0;
 }
 
-// The text from the last "." on, cut to 7 characters, in lower case.
 bool has_gkart_extension(const char *path) {
     const char *dot = std::strrchr(path, '.');
-    if (!dot) return false;
-    char ext[8];
-    size_t n = 0;
-    for (; dot[n] && n < sizeof ext - 1; ++n) {
-        const char c = dot[n];
-        ext[n] = c >= 'A' && c <= 'Z' ? (char)(c + 32) : c;
-    }
-    ext[n] = '\0';
-    return std::strcmp(ext, ".gkart") == 0;
+    return dot && gk_ascii_equal_nocase(dot, ".gkart");
 }
 
 }  // namespace

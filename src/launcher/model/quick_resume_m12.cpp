@@ -9,6 +9,7 @@
 
 #include "asset_file_io.h"
 #include "config_m12.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 #include "quicksave_m11.h"
 #include "save_browser_m12.h"
@@ -27,18 +28,9 @@ const char *const k_rqz_names[] = {"MINI.DAT",     "MINIF.DAT",    "MINIG.DAT", 
                                    "RQZGAME2.DAT", "RQZGAME2.BAK", "RQZGAME3.DAT",   "RQZGAME3.BAK",
                                    "RQZGAME4.DAT", "RQZGAME4.BAK", "TKSAVE.DAT",     "TKSAVE.BAK"};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (lower(*a) != lower(*b)) return false;
-    }
-    return *a == *b;
-}
-
 bool is_rqz_original_name(const char *name) {
     for (const char *n : k_rqz_names) {
-        if (same_ignoring_case(name, n)) return true;
+        if (gk_ascii_equal_nocase(name, n)) return true;
     }
     return false;
 }
@@ -52,7 +44,7 @@ bool is_zorva_slot(const char *name) {
         if (p == '#') {
             if (c < '0' || c > '9') return false;
             number = number * 10 + (c - '0');
-        } else if (p >= 'a' && p <= 'z' ? lower(c) != p : c != p) {
+        } else if (p >= 'a' && p <= 'z' ? gk_ascii_lower((unsigned char)c) != p : c != p) {
             return false;
         }
     }

@@ -15,6 +15,7 @@
 #include "config_m12.h"
 #include "data_dir_scan_m12.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 #include "launcher_messages_m12.h"
 #include "quicksave_m11.h"
@@ -35,19 +36,10 @@ const char *const k_rqz_names[] = {"MINI.DAT",     "RQZGAME.DAT",  "RQZGAME.BAK"
                                    "RQZGAME2.DAT", "RQZGAME2.BAK", "RQZGAME3.DAT", "RQZGAME3.BAK", "RQZGAME4.DAT",
                                    "RQZGAME4.BAK", "TKSAVE.DAT",   "TKSAVE.BAK"};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (lower(*a) != lower(*b)) return false;
-    }
-    return *a == *b;
-}
-
 template <size_t N>
 bool in_table(const char *name, const char *const (&table)[N]) {
     for (const char *t : table) {
-        if (same_ignoring_case(name, t)) return true;
+        if (gk_ascii_equal_nocase(name, t)) return true;
     }
     return false;
 }
@@ -61,7 +53,7 @@ int32_t slot_number(const char *name, const char *pattern) {
         if (*pattern == '#') {
             if (*name < '0' || *name > '9') return -1;
             number = number * 10 + (*name - '0');
-        } else if ((*pattern >= 'a' && *pattern <= 'z') ? lower(*name) != *pattern : *name != *pattern) {
+        } else if ((*pattern >= 'a' && *pattern <= 'z') ? gk_ascii_lower((unsigned char)*name) != *pattern : *name != *pattern) {
             return -1;
         }
     }
@@ -69,7 +61,7 @@ int32_t slot_number(const char *name, const char *pattern) {
 }
 
 bool is_tk2_slot(const char *name) {
-    if (same_ignoring_case(name, "WMSave.dat") || same_ignoring_case(name, "WMSave.bak")) return true;
+    if (gk_ascii_equal_nocase(name, "WMSave.dat") || gk_ascii_equal_nocase(name, "WMSave.bak")) return true;
     const int32_t n = slot_number(name, "wmsave##.dat");
     return n >= 0 && n <= 9;
 }

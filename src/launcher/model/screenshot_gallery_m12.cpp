@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "asset_file_io.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 #include "platform_core.h"
 #include "screenshot_m11.h"
@@ -15,13 +16,11 @@
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
 // The last three characters, folded to lower case, equal `ext`.
 bool ends_with_ext(const char *name, size_t n, const char *ext) {
     if (n < 3) return false;
     for (size_t i = 0; i < 3; ++i) {
-        if (lower(name[n - 3 + i]) != ext[i]) return false;
+        if (gk_ascii_lower((unsigned char)name[n - 3 + i]) != (unsigned char)ext[i]) return false;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gk_ascii.h"
 #include "platform_core.h"
 
 namespace {
@@ -383,7 +384,6 @@ int FSP_FindUniqueFileIgnoreCase(const char *folder, const char *name, char *out
     if (!out || size == 0) return FSP_FIND_BAD_ARGUMENT;
     out[0] = '\0';
     if (!folder || !name || !name[0] || std::strpbrk(name, "/\\:")) return FSP_FIND_BAD_ARGUMENT;
-    size_t nlen = std::strlen(name);
     FspFolderNames dir;
     if (!FSP_FolderNamesOpen(&dir, folder)) return FSP_FIND_BAD_ARGUMENT;
     char found[FSP_PATH_MAX];
@@ -396,16 +396,7 @@ int FSP_FindUniqueFileIgnoreCase(const char *folder, const char *name, char *out
             if (errno != 0) rc = FSP_FIND_BAD_ARGUMENT;
             break;
         }
-        if (std::strlen(en) != nlen) continue;
-        bool same = true;
-        for (size_t i = 0; i < nlen && same; ++i) {
-            unsigned char a = static_cast<unsigned char>(en[i]);
-            unsigned char b = static_cast<unsigned char>(name[i]);
-            if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
-            if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-            same = (a == b);
-        }
-        if (!same) continue;
+        if (!gk_ascii_equal_nocase(en, name)) continue;
         if (!FSP_JoinPath(candidate, sizeof candidate, folder, en)) continue;
         if (!FSP_FileExists(candidate)) continue;
         if (have) {

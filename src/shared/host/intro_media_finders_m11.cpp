@@ -12,6 +12,7 @@
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "platform_core.h"
 #include "run_driver_m11.h"
 #include "swsh_compat.h"
@@ -430,12 +431,5 @@ int m11_tk1_amiga_read_startup_companions(const M12AssetVersionStatus *version, 
 }
 
 int veskar_v1_track02_media_ieq(const char *a, const char *b) {
-    if (!a || !b) return 0;
-    for (;; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z') x = (char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = (char)(y - 'A' + 'a');
-        if (x != y) return 0;
-        if (!x) return 1;
-    }
+    return a && b && gk_ascii_equal_nocase(a, b) ? 1 : 0;
 }

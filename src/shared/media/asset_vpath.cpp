@@ -20,6 +20,7 @@
 #include "asset_tar.h"
 #include "asset_zip.h"
 #include "asset_zip_disk.h"
+#include "gk_ascii.h"
 
 static const char k_slice_marker[] = "::slice@";
 static const size_t k_slice_marker_len = sizeof k_slice_marker - 1;
@@ -179,15 +180,7 @@ static int vpath_read_plain_slice(const char *path, uint64_t offset, uint64_t le
 int asset_read_virtual_visitor(const char *name, const uint8_t *bytes, size_t size, void *ctx) {
     AssetReadVirtualContext *c = static_cast<AssetReadVirtualContext *>(ctx);
     if (!c || !c->wanted || !name || !c->out || !c->out_size) return 0;
-    size_t n = std::strlen(name);
-    if (n != std::strlen(c->wanted)) return 0;
-    for (size_t i = 0; i < n; ++i) {
-        int a = (unsigned char)name[i];
-        int b = (unsigned char)c->wanted[i];
-        if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
-        if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
-        if (a != b) return 0;
-    }
+    if (!gk_ascii_equal_nocase(name, c->wanted)) return 0;
     uint8_t *copy = static_cast<uint8_t *>(std::malloc(size ? size : 1));
     if (!copy) return -1;
     if (size) std::memcpy(copy, bytes, size);

@@ -21,6 +21,7 @@
 #include "asset_vpath.h"
 #include "asset_zip.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 
 namespace {
 
@@ -43,27 +44,12 @@ const RarEdition k_rar_editions[] = {
 
 // ------------------------------------------------------------ text helpers
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-bool starts_nocase(const char *text, const char *prefix) {
-    for (; *prefix; ++text, ++prefix) {
-        if (lower(*text) != lower(*prefix)) return false;
-    }
-    return true;
-}
-
-bool equal_nocase(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (lower(*a) != lower(*b)) return false;
-    }
-    return *a == *b;
-}
 
 // The keyword followed by a blank; the text after that blank, else null.
 const char *after_keyword(const char *line, const char *keyword) {
     size_t n = std::strlen(keyword);
-    if (!starts_nocase(line, keyword) || !is_blank(line[n])) return nullptr;
+    if (!gk_ascii_has_prefix_nocase(line, keyword) || !is_blank(line[n])) return nullptr;
     return line + n + 1;
 }
 
@@ -76,7 +62,7 @@ const char *skip_blanks(const char *p) {
 // end or a blank.
 bool word_is(const char *text, const char *word) {
     size_t n = std::strlen(word);
-    return starts_nocase(text, word) && (text[n] == '\0' || is_blank(text[n]));
+    return gk_ascii_has_prefix_nocase(text, word) && (text[n] == '\0' || is_blank(text[n]));
 }
 
 // Copies when the whole text fits; otherwise leaves the slot alone.
@@ -245,16 +231,16 @@ bool cue_track_line(CueState *s, const char *rest) {
         if (number == 3) put(m->track03_path, sizeof m->track03_path, s->file);
         return true;
     }
-    if (number == 2 && (starts_nocase(type, "MODE1/") || starts_nocase(type, "MODE2/"))) {
+    if (number == 2 && (gk_ascii_has_prefix_nocase(type, "MODE1/") || gk_ascii_has_prefix_nocase(type, "MODE2/"))) {
         if (!s->file_binary) return false;
         m->has_data_track = 1;
         m->data_track_number = 2;
         put(m->data_path, sizeof m->data_path, s->file);
         put(m->track02_path, sizeof m->track02_path, s->file);
-        if (starts_nocase(type, "MODE1/2352")) {
+        if (gk_ascii_has_prefix_nocase(type, "MODE1/2352")) {
             ++s->mode1_tracks;
             s->mode1_sector = 2352;
-        } else if (starts_nocase(type, "MODE1/2048")) {
+        } else if (gk_ascii_has_prefix_nocase(type, "MODE1/2048")) {
             ++s->mode1_tracks;
             s->mode1_sector = 2048;
         }
@@ -266,7 +252,7 @@ bool cue_track_line(CueState *s, const char *rest) {
 
 bool cue_index_line(CueState *s, const char *line) {
     if (s->track == 0) return false;
-    if (!starts_nocase(line, "INDEX 01")) return true;
+    if (!gk_ascii_has_prefix_nocase(line, "INDEX 01")) return true;
     uint64_t sector = 0;
     bool ok = parse_time(skip_blanks(line + 8), &sector);
     GlimmerakVeskarMedia *m = s->m;
@@ -382,7 +368,7 @@ int classify_rar(const char *path, const char *track02_md5, GlimmerakVeskarMedia
                      : -1;
         std::free(bytes);
         if (rc != 0 || !parsed.single_data_track || parsed.data_sector_size != 2048 ||
-            !equal_nocase(parsed.track02_path, row.track02_member)) {
+            !gk_ascii_equal_nocase(parsed.track02_path, row.track02_member)) {
             continue;
         }
         if (!asset_file_matches_md5(joined, row.md5)) continue;
@@ -822,11 +808,11 @@ static int classify_path_impl(const char *path, const char *track02_md5, Glimmer
     GlimmerakVeskarMedia_Init(media);
     if (!path || !path[0]) return -1;
     const char *ext = extension_of(path);
-    if (equal_nocase(ext, ".rar")) return classify_rar(path, track02_md5, media);
-    if (equal_nocase(ext, ".zip")) return GlimmerakVeskarMedia_ClassifyZip(path, media) == 0 ? 0 : fail(media);
-    if (equal_nocase(ext, ".cue")) return classify_cue_file(path, media);
-    if (equal_nocase(ext, ".iso") || equal_nocase(ext, ".bin")) {
-        const bool iso = equal_nocase(ext, ".iso");
+    if (gk_ascii_equal_nocase(ext, ".rar")) return classify_rar(path, track02_md5, media);
+    if (gk_ascii_equal_nocase(ext, ".zip")) return GlimmerakVeskarMedia_ClassifyZip(path, media) == 0 ? 0 : fail(media);
+    if (gk_ascii_equal_nocase(ext, ".cue")) return classify_cue_file(path, media);
+    if (gk_ascii_equal_nocase(ext, ".iso") || gk_ascii_equal_nocase(ext, ".bin")) {
+        const bool iso = gk_ascii_equal_nocase(ext, ".iso");
         media->layout = iso ? VESKAR_MEDIA_LAYOUT_ISO : VESKAR_MEDIA_LAYOUT_RAW_BIN;
         if (iso) media->iso_file_count = 1;
         else media->bin_file_count = 1;
@@ -837,7 +823,7 @@ static int classify_path_impl(const char *path, const char *track02_md5, Glimmer
         if (!put(media->data_path, sizeof media->data_path, path)) return fail(media);
         return 0;
     }
-    if (equal_nocase(ext, ".ogg")) {
+    if (gk_ascii_equal_nocase(ext, ".ogg")) {
         media->layout = VESKAR_MEDIA_LAYOUT_OGG_ONLY;
         media->audio_track_count = 1;
         media->ogg_file_count = 1;

@@ -10,6 +10,7 @@
 #include "asset_md5_m12.h"
 #include "asset_status_m12.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 
 namespace {
 
@@ -63,11 +64,9 @@ bool in_list(const char *list, const char *md5) {
 }
 
 bool ieq_char(char a, char b) {
-    if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
     if (a == '\\') a = '/';
     if (b == '\\') b = '/';
-    return a == b;
+    return gk_ascii_lower((unsigned char)a) == gk_ascii_lower((unsigned char)b);
 }
 
 // The graphics folder: the path before its last separator.

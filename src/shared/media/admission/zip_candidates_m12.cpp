@@ -16,6 +16,7 @@
 #include "fmtowns_disc.h"
 #include "fmtowns_package.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "rqz_amiga_admission_m12.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_package_admission_m12.h"
@@ -34,17 +35,8 @@ bool cancel_seen(const M12ScanProgressContext *progress) {
 
 // Whether the name contains the needle, ASCII letters compared without case.
 bool contains_ignore_case(const char *name, const char *needle) {
-    const size_t n = std::strlen(needle);
     for (const char *p = name; *p; ++p) {
-        size_t i = 0;
-        while (i < n && p[i]) {
-            char a = p[i], b = needle[i];
-            if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
-            if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
-            if (a != b) break;
-            ++i;
-        }
-        if (i == n) return true;
+        if (gk_ascii_has_prefix_nocase(p, needle)) return true;
     }
     return false;
 }
@@ -181,10 +173,9 @@ bool read_rqz_image(const char *candidate, const char *member, const M12ScanProg
     std::memcpy(lower, member, length + 1);
     bool changed = false;
     for (size_t i = length - 3; i < length; ++i) {
-        if (lower[i] >= 'A' && lower[i] <= 'Z') {
-            lower[i] = (char)(lower[i] - 'A' + 'a');
-            changed = true;
-        }
+        const char folded = (char)gk_ascii_lower((unsigned char)lower[i]);
+        changed = changed || folded != lower[i];
+        lower[i] = folded;
     }
     std::snprintf(path, sizeof path, "%s::%s", candidate, lower);
     if (!changed || std::strlen(path) > 575 || asset_read_virtual_path_alloc(path, &image->bytes, &n) != 1) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "asset_file_io.h"
+#include "gk_ascii.h"
 
 static const char *const k_zip_exts[] = {".zip", ".cbz", ".zipx", ".gkart", ".pk3", ".jar", ".apk",
                                          ".ipa", ".xpi", ".whl", ".wsz", ".kmz", ".pk4", ".nupkg"};
@@ -22,18 +23,12 @@ static const char *const k_external_exts[] = {
     ".sub", ".cso",  ".isz", ".ecm", ".mds", ".mdx",  ".b5t", ".b6t", ".bwt", ".pdi",  ".gdi",
     ".toc"};
 
-static int kind_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
 int has_case_suffix(const char *text, const char *suffix) {
     if (!text || !suffix) return 0;
     size_t n = std::strlen(text);
     size_t m = std::strlen(suffix);
     if (m > n) return 0;
-    const char *t = text + (n - m);
-    for (size_t i = 0; i < m; ++i) {
-        if (kind_lower((unsigned char)t[i]) != kind_lower((unsigned char)suffix[i])) return 0;
-    }
-    return 1;
+    return gk_ascii_equal_nocase(text + (n - m), suffix) ? 1 : 0;
 }
 
 // Paths shorter than 4 bytes are only tested against the two-letter

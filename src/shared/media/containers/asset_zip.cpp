@@ -11,6 +11,7 @@
 #include "asset_vpath.h"
 #include "deps_inflate.h"
 #include "deps_md5.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 
 enum : uint32_t {
@@ -214,29 +215,19 @@ static int zip_sizes_plausible(uint16_t method, uint32_t csize, uint64_t usize) 
     return method != 8 || usize <= (uint64_t)csize * 1032u;
 }
 
-static int zip_lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-static int zip_equal_nocase(const char *a, size_t an, const char *b, size_t bn) {
-    if (an != bn) return 0;
-    for (size_t i = 0; i < an; ++i) {
-        if (zip_lower((unsigned char)a[i]) != zip_lower((unsigned char)b[i])) return 0;
-    }
-    return 1;
-}
-
 static int zip_base_name_matches(const ZipEntry *e, const char *key) {
     const char *base = e->name;
     for (uint32_t i = 0; i < e->name_len; ++i) {
         if (e->name[i] == '/') base = e->name + i + 1;
     }
     size_t bn = e->name_len - (size_t)(base - e->name);
-    return zip_equal_nocase(base, bn, key, std::strlen(key));
+    return gk_ascii_equal_nocase_n(base, bn, key, std::strlen(key)) ? 1 : 0;
 }
 
 static int zip_suffix_matches(const ZipEntry *e, const char *suffix) {
     size_t m = std::strlen(suffix);
     if (m > e->name_len) return 0;
-    return zip_equal_nocase(e->name + (e->name_len - m), m, suffix, m);
+    return gk_ascii_equal_nocase_n(e->name + (e->name_len - m), m, suffix, m) ? 1 : 0;
 }
 
 static int zip_exact_matches(const ZipEntry *e, const char *name) {

@@ -7,6 +7,7 @@
 
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 
 namespace {
@@ -76,17 +77,6 @@ struct FileRecord {
     Extent data[3];
 };
 
-bool same_name(const uint8_t *name, size_t n, const char *wanted) {
-    if (std::strlen(wanted) != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char a = (char)name[i], b = wanted[i];
-        if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
 // The first file record of that name in any leaf node, in file order (the
 // tree's index is not used).
 bool find_file(const uint8_t *catalog, uint64_t size, const char *wanted, FileRecord *out) {
@@ -105,7 +95,7 @@ bool find_file(const uint8_t *catalog, uint64_t size, const char *wanted, FileRe
             uint32_t record = key + 1 + key_length;
             record += record & 1;
             if (record + 98 > k_node || node[record] != 2) continue;
-            if (!same_name(node + key + 7, name_length, wanted)) continue;
+            if (!gk_ascii_equal_nocase_n((const char *)(node + key + 7), name_length, wanted, std::strlen(wanted))) continue;
             out->data_length = gk_be32(node + record + 26);
             for (int e = 0; e < 3; ++e) {
                 out->data[e] = Extent{gk_be16(node + record + 74 + 4 * e), gk_be16(node + record + 76 + 4 * e)};

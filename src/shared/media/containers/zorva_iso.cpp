@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 
 namespace {
@@ -14,15 +15,6 @@ constexpr uint32_t k_sector = 2048;
 constexpr uint32_t k_raw_sector = 2352;
 constexpr uint32_t k_raw_payload = 16;
 constexpr uint32_t k_pvd_sector = 16;
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-bool ieq(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        if (lower(*a) != lower(*b)) return false;
-    }
-    return *a == *b;
-}
 
 void clear(ZorvaIso *iso) { std::memset(iso, 0, sizeof *iso); }
 
@@ -134,7 +126,7 @@ int zorva_iso_cue_file_name(const char *line, char out[256]) {
     out[0] = '\0';
     const char *p = line;
     while (*p == ' ' || *p == '\t') ++p;
-    if (lower(p[0]) != 'f' || lower(p[1]) != 'i' || lower(p[2]) != 'l' || lower(p[3]) != 'e') return 0;
+    if (!gk_ascii_has_prefix_nocase(p, "file")) return 0;
     p += 4;
     if (*p != ' ' && *p != '\t') return 0;
     while (*p == ' ' || *p == '\t') ++p;
@@ -242,7 +234,7 @@ void zorva_iso_close(ZorvaIso *iso) {
 const ZorvaIsoEntry *zorva_iso_find(const ZorvaIso *iso, const char *name) {
     if (!iso || !name) return nullptr;
     for (int32_t i = 0; i < iso->file_count && i < (int32_t)ZORVA_ISO_MAX_FILES; ++i) {
-        if (ieq(iso->entries[i].name, name)) return &iso->entries[i];
+        if (gk_ascii_equal_nocase(iso->entries[i].name, name)) return &iso->entries[i];
     }
     return nullptr;
 }
