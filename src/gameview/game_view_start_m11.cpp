@@ -4,7 +4,6 @@
 // helpers the starts share.
 #include "game_view_start_m11.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "fsp_paths.h"
 #include "game_view_clocks_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_ascii.h"
 #include "ornament_cache_m11.h"
 #include "qol_runtime_m11.h"
 #include "rqz_start_m11.h"
@@ -51,11 +51,7 @@ int start_not_available(M11GameView *view, const M11LaunchRequest *request, cons
 
 bool ends_with_ignoring_case(const char *text, size_t length, const char *ending) {
     const size_t n = std::strlen(ending);
-    if (n > length) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (std::tolower((unsigned char)text[length - n + i]) != std::tolower((unsigned char)ending[i])) return false;
-    }
-    return true;
+    return n <= length && gk_ascii_equal_nocase_n(text + length - n, n, ending, n);
 }
 
 bool copy_out(char *out, size_t size, const char *text, size_t length) {
@@ -85,10 +81,7 @@ int m11_path_tail_equals_ascii(const char *path, const char *name) {
     for (const char *p = path; *p; ++p) {
         if (*p == '/' || *p == '\\') tail = p + 1;
     }
-    for (; *tail && *name; ++tail, ++name) {
-        if (std::tolower((unsigned char)*tail) != std::tolower((unsigned char)*name)) return 0;
-    }
-    return *tail == '\0' && *name == '\0' ? 1 : 0;
+    return gk_ascii_equal_nocase(tail, name) ? 1 : 0;
 }
 
 int m11_path_has_extension(const char *path, const char *ending) {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "asset_vpath.h"
 #include "audio_music_m11.h"
 #include "deps_sha256.h"
 #include "game_view_m11.h"
+#include "gk_ascii.h"
 #include "glimmerak_veskar_media.h"
 
 namespace {
@@ -57,7 +57,7 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 
 bool ends_with_nocase(const char *text, size_t length, const char *ending) {
     const size_t n = std::strlen(ending);
-    return length >= n && strncasecmp(text + length - n, ending, n) == 0;
+    return length >= n && gk_ascii_equal_nocase_n(text + length - n, n, ending, n);
 }
 
 // "<archive>::<member>" with an archive part of 1-1,023 characters ending
@@ -114,7 +114,7 @@ int m11_veskar_bind_track01_from_sheet(M11GameView *view, const char *archive,
     if (GlimmerakVeskarMedia_ParseCue(cue_text, cue_size, &sheet) != 0) return 0;
     if (!sheet.track01_ok || !sheet.single_data_track || sheet.audio_track_count != 2 ||
         sheet.data_sector_size != expect->data_sector_size ||
-        strcasecmp(sheet.track02_path, data_member) != 0 ||
+        !gk_ascii_equal_nocase(sheet.track02_path, data_member) ||
         std::strcmp(sheet.track01_path, expect->track01_name) != 0)
         return 0;
     char audio_path[M11_VESKAR_TRACK01_PATH_SIZE];

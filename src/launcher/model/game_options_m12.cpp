@@ -7,6 +7,7 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "launch_gate_m12.h"
 #include "launch_intent_m12.h"
 #include "pc34_export_m12.h"
@@ -43,23 +44,13 @@ const char *last_virtual_separator(const char *path) {
     return found;
 }
 
-bool ascii_ieq_n(const char *a, size_t n, const char *b) {
-    if (std::strlen(b) != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? (char)(a[i] + 32) : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? (char)(b[i] + 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int m12_startup_data_dir_leaf_matches(const char *path, const char *name) {
     if (!path || !*path || !name) return 0;
     size_t length = 0;
     const char *leaf = leaf_of(path, &length);
-    return ascii_ieq_n(leaf, length, name) ? 1 : 0;
+    return gk_ascii_equal_nocase_n(leaf, length, name, std::strlen(name)) ? 1 : 0;
 }
 
 const char *m12_startup_game_id_for_data_dir(const char *path) {

@@ -1,12 +1,12 @@
 #include "startup_menu_locale_m12.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "fsp_paths.h"
 #include "fsp_user_file.h"
+#include "gk_ascii.h"
 #include "gk_l10n.h"
 #include "platform_core.h"
 #include "startup_menu_m12.h"
@@ -154,7 +154,7 @@ void load_catalog(int32_t locale) {
     char name[64];
     char code[8];
     std::snprintf(code, sizeof code, "%s", g_languages[locale]);
-    for (char *c = code; *c; ++c) *c = (char)std::tolower((unsigned char)*c);
+    for (char *c = code; *c; ++c) *c = (char)gk_ascii_lower((unsigned char)*c);
     std::snprintf(name, sizeof name, "startup-menu.%s.po", code);
     std::FILE *f = open_catalog_file(name);
     if (!f) return;

@@ -12,6 +12,7 @@
 #include "audio_sfx_m11.h"
 #include "audio_wav_m11.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "glimmerak_audio_device.h"
 #include "platform_core.h"
 #include "tk1_iigs_doc_mixer.h"
@@ -386,11 +387,7 @@ int m11_path_has_zip_suffix(const char *path) {
     if (!path || std::strstr(path, "::")) return 0;
     const char *dot = std::strrchr(path, '.');
     if (!dot) return 0;
-    const char *ext = dot + 1;
-    return std::strlen(ext) == 3 && (ext[0] | 0x20) == 'z' && (ext[1] | 0x20) == 'i' &&
-                   (ext[2] | 0x20) == 'p'
-               ? 1
-               : 0;
+    return gk_ascii_equal_nocase(dot + 1, "zip") ? 1 : 0;
 }
 
 int m11_v22_file_exists(const char *path) {

@@ -12,6 +12,7 @@
 #include "asset_status_m12.h"
 #include "deps_md5.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "glimmerak_veskar_media.h"
 #include "glimmerak_version.h"
 
@@ -264,8 +265,7 @@ const char *veskar_row_md5(const char *version_id) {
 
 bool has_rar_extension(const char *path) {
     const size_t n = std::strlen(path);
-    return n >= 4 && path[n - 4] == '.' && (path[n - 3] | 0x20) == 'r' && (path[n - 2] | 0x20) == 'a' &&
-           (path[n - 1] | 0x20) == 'r';
+    return n >= 4 && gk_ascii_equal_nocase(path + n - 4, ".rar");
 }
 
 bool copy_result(char *out, size_t out_size, const char *path) {

@@ -15,6 +15,7 @@
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
 #include "rqz_amiga_admission_m12.h"
 #include "tk1_dungeon_owner_m12.h"
 #include "tk1_iigs_admission_m12.h"
@@ -1860,11 +1861,5 @@ int m12_path_tail_equals(const char *path, const char *name) {
 }
 
 int ascii_ieq(const char *a, const char *b) {
-    if (!a || !b) return 0;
-    for (; *a && *b; ++a, ++b) {
-        char ca = (*a >= 'A' && *a <= 'Z') ? (char)(*a - 'A' + 'a') : *a;
-        char cb = (*b >= 'A' && *b <= 'Z') ? (char)(*b - 'A' + 'a') : *b;
-        if (ca != cb) return 0;
-    }
-    return *a == *b ? 1 : 0;
+    return a && b && gk_ascii_equal_nocase(a, b) ? 1 : 0;
 }

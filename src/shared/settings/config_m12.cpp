@@ -8,6 +8,7 @@
 #include "asset_file_io.h"
 #include "fsp_paths.h"
 #include "fsp_user_file.h"
+#include "gk_ascii.h"
 #include "gk_l10n.h"
 #include "platform_core.h"
 #include "settings_file_m12.h"
@@ -327,7 +328,7 @@ void m12_read_presentation_name(M12Config *config, const char *value) {
     }
     char *trimmed = m12_settings_trim(name);
     for (char *p = trimmed; *p; ++p) {
-        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+        *p = static_cast<char>(gk_ascii_lower(static_cast<unsigned char>(*p)));
         if (*p == '_') *p = '-';
     }
     for (const M12ModeName &entry : kModeNames) {

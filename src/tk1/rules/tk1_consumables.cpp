@@ -1,8 +1,8 @@
 #include "tk1_consumables.h"
 
-#include <cctype>
 #include <cstring>
 
+#include "gk_ascii.h"
 #include "tk1_sound_state.h"
 
 namespace {
@@ -57,7 +57,7 @@ int tk1_inventory_statistic_rules_for_graphics_md5_pc34(const char *checksum) {
     for (const RuleSetChecksum &r : kRuleSets) {
         bool same = true;
         for (int i = 0; i < 32 && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(checksum[i])) == r.md5[i];
+            same = gk_ascii_lower(static_cast<unsigned char>(checksum[i])) == r.md5[i];
         if (same) return r.rule_set;
     }
     return 0;

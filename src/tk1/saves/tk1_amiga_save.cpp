@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <strings.h>
 
+#include "gk_ascii.h"
 #include "gk_bytes.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_pc34_handoff.h"
@@ -65,7 +65,7 @@ char *tk1_v1_original_save_amiga_backup_sibling_path(const char *path) {
     const char *last = path + name;
     bool match = false;
     for (const char *s : {"TKGAME.DAT", "TKGAMEF.DAT", "TKGAMEG.DAT"})
-        if (std::strlen(s) == n - name && strncasecmp(last, s, n - name) == 0) match = true;
+        if (gk_ascii_equal_nocase_n(last, n - name, s, std::strlen(s))) match = true;
     if (!match) return nullptr;
     char *out = static_cast<char *>(std::malloc(n + 1));
     if (!out) return nullptr;
