@@ -1,5 +1,6 @@
 // Text helpers the admission rules share: bounded copies into their fixed
-// record fields, exact comparison and a file-type suffix test.
+// record fields and exact comparison. A file-type suffix is tested with
+// has_case_suffix.
 #pragma once
 #include <cstddef>
 #include <cstring>
@@ -15,16 +16,4 @@ inline void m12_copy_text(char (&out)[N], const char *text) {
 // Equal bytes; false when either is null.
 inline bool m12_same_text(const char *a, const char *b) {
     return a && b && std::strcmp(a, b) == 0;
-}
-
-// `text` ends with `suffix` (given in lower case), ignoring ASCII case.
-inline bool m12_has_suffix_ci(const char *text, const char *suffix) {
-    const size_t n = std::strlen(text), m = std::strlen(suffix);
-    if (n < m) return false;
-    for (size_t i = 0; i < m; ++i) {
-        char c = text[n - m + i];
-        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
 }

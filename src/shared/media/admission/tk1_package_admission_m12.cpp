@@ -8,6 +8,7 @@
 
 #include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
+#include "asset_container_kind.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
@@ -312,7 +313,7 @@ bool admit_atari_graphics(M12AssetStatus *status, const char *graphics) {
 
 void admit_atari_package(M12AssetStatus *status, const char *candidate) {
     if (!regular_file(candidate)) return;
-    const bool seven = m12_has_suffix_ci(candidate, ".7z");
+    const bool seven = has_case_suffix(candidate, ".7z");
     const bool version12 = std::strcmp(m12_path_leaf(candidate), "Tarkaneth_Atari-ST_EN_Version-12.zip") == 0;
     const char *stx = version12 ? "Floppy Disks STX/Tarkaneth for Atati ST v1.2 (English).stx"
                       : seven   ? "Floppy Disks STX/Tarkaneth for Atati ST v1.1 (English).stx"
@@ -449,8 +450,8 @@ void m12_admit_tk1_amiga_archive_packages(M12AssetStatus *status, int game,
 
 void m12_admit_explicit_tk1_atari_image(M12AssetStatus *status, int game, const char *explicit_path) {
     if (!status || game != M12_GAME_TK1 || !regular_file(explicit_path)) return;
-    if (!m12_has_suffix_ci(explicit_path, ".st") && !m12_has_suffix_ci(explicit_path, ".stx") &&
-        !m12_has_suffix_ci(explicit_path, ".msa") && !m12_has_suffix_ci(explicit_path, ".zip")) {
+    if (!has_case_suffix(explicit_path, ".st") && !has_case_suffix(explicit_path, ".stx") &&
+        !has_case_suffix(explicit_path, ".msa") && !has_case_suffix(explicit_path, ".zip")) {
         return;
     }
     const int32_t count = M12_Catalogue_VersionCount("tk1");

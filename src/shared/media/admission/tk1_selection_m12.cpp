@@ -8,6 +8,7 @@
 
 #include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
+#include "asset_container_kind.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
@@ -66,7 +67,7 @@ void clear_all(M12AssetStatus *status) {
 
 int m12_tk1_explicit_disk(const char *path) {
     if (!path || std::strstr(path, "::")) return 0;
-    if (!m12_has_suffix_ci(path, ".adf") && !m12_has_suffix_ci(path, ".po")) return 0;
+    if (!has_case_suffix(path, ".adf") && !has_case_suffix(path, ".po")) return 0;
     return FSP_FileExists(path) ? 1 : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
+#include "asset_container_kind.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
@@ -63,7 +64,7 @@ bool archive_part(const char *path, char *out) {
 
 bool regular_file(const char *path) { return path && path[0] && FSP_FileExists(path) && !FSP_DirExists(path); }
 
-bool zip_name(const char *path) { return path && m12_has_suffix_ci(path, ".zip"); }
+bool zip_name(const char *path) { return path && has_case_suffix(path, ".zip"); }
 
 void clear_version(M12AssetVersionStatus &slot) {
     slot.matched = 0;
