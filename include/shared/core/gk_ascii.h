@@ -16,14 +16,17 @@ inline int gk_ascii_casecmp(const char *a, const char *b) {
     }
 }
 
-inline bool gk_ascii_equal_nocase(const char *a, const char *b) { return gk_ascii_casecmp(a, b) == 0; }
+inline bool gk_ascii_equal_nocase(const char *a, const char *b) {
+    return gk_ascii_casecmp(a, b) == 0;
+}
 
 // Names stored with a length rather than an ending zero (archive and catalog
 // records, a slice of a longer path): every byte counts, a zero byte too.
 inline bool gk_ascii_equal_nocase_n(const char *a, size_t a_size, const char *b, size_t b_size) {
     if (a_size != b_size) return false;
     for (size_t i = 0; i < a_size; ++i) {
-        if (gk_ascii_lower((unsigned char)a[i]) != gk_ascii_lower((unsigned char)b[i])) return false;
+        if (gk_ascii_lower((unsigned char)a[i]) != gk_ascii_lower((unsigned char)b[i]))
+            return false;
     }
     return true;
 }
@@ -31,7 +34,8 @@ inline bool gk_ascii_equal_nocase_n(const char *a, size_t a_size, const char *b,
 // True when `text` begins with `word`, letters folded.
 inline bool gk_ascii_has_prefix_nocase(const char *text, const char *word) {
     for (; *word; ++word, ++text) {
-        if (gk_ascii_lower((unsigned char)*text) != gk_ascii_lower((unsigned char)*word)) return false;
+        if (gk_ascii_lower((unsigned char)*text) != gk_ascii_lower((unsigned char)*word))
+            return false;
     }
     return true;
 }

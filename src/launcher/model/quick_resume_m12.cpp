@@ -15,8 +15,8 @@
 #include "save_browser_m12.h"
 #include "startup_menu_m12.h"
 #include "tk1_amiga_save.h"
-#include "tk1_pc34_handoff.h"
 #include "tk1_own_save.h"
+#include "tk1_pc34_handoff.h"
 
 namespace {
 

@@ -53,7 +53,9 @@ int32_t slot_number(const char *name, const char *pattern) {
         if (*pattern == '#') {
             if (*name < '0' || *name > '9') return -1;
             number = number * 10 + (*name - '0');
-        } else if ((*pattern >= 'a' && *pattern <= 'z') ? gk_ascii_lower((unsigned char)*name) != *pattern : *name != *pattern) {
+        } else if ((*pattern >= 'a' && *pattern <= 'z')
+                       ? gk_ascii_lower((unsigned char)*name) != *pattern
+                       : *name != *pattern) {
             return -1;
         }
     }
@@ -61,7 +63,8 @@ int32_t slot_number(const char *name, const char *pattern) {
 }
 
 bool is_tk2_slot(const char *name) {
-    if (gk_ascii_equal_nocase(name, "WMSave.dat") || gk_ascii_equal_nocase(name, "WMSave.bak")) return true;
+    if (gk_ascii_equal_nocase(name, "WMSave.dat") || gk_ascii_equal_nocase(name, "WMSave.bak"))
+        return true;
     const int32_t n = slot_number(name, "wmsave##.dat");
     return n >= 0 && n <= 9;
 }

@@ -137,7 +137,8 @@ int m11_tk1_amiga36_entrance_f0441_receipt_if_selected(M12StartupMenu *menu, con
     const int32_t index = m11_selected_tk1_launch_version_index(menu, entry);
     const M12AssetVersionStatus *v = index >= 0 ? M12_StartupMenu_AssetVersion(menu, "tk1", index) : nullptr;
     const char *graphics_path = m11_launch_current_services()->tk1_graphics_path(view);
-    if (!v || !v->matched || !graphics_path || !graphics_path[0] || !gk_ascii_equal_nocase(graphics_path, v->matched_path)) {
+    if (!v || !v->matched || !graphics_path || !graphics_path[0] ||
+        !gk_ascii_equal_nocase(graphics_path, v->matched_path)) {
         return 0;
     }
     char driver_path[1024];

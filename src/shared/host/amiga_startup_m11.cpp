@@ -55,7 +55,9 @@ const M12AssetVersionStatus *read_files(M12StartupMenu *menu, const M12LauncherE
     const M12AssetVersionStatus *v = m11_tk1_amiga_floppy_title_version(menu, entry);
     if (!v || !view || !view->asset_loader_bound) return nullptr;
     const char *graphics_path = m11_launch_current_services()->tk1_graphics_path(view);
-    if (!graphics_path || !graphics_path[0] || !gk_ascii_equal_nocase(graphics_path, v->matched_path)) return nullptr;
+    if (!graphics_path || !graphics_path[0] ||
+        !gk_ascii_equal_nocase(graphics_path, v->matched_path))
+        return nullptr;
     char swoosh_path[1024];
     if (!m11_tk1_amiga_sibling_path(v, "swoosh", swoosh_path) ||
         !asset_read_path_alloc(v->matched_path, &files->graphics, &files->graphics_size) ||

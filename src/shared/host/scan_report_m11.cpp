@@ -13,8 +13,8 @@
 #include "deps_md5.h"
 #include "fsp_paths.h"
 #include "gk_ascii.h"
-#include "glimmerak_veskar_media.h"
 #include "glimmerak_version.h"
+#include "glimmerak_veskar_media.h"
 
 namespace {
 

@@ -982,8 +982,11 @@ NameLookup listing_entry_named(DirListing *l, const char *name, const ListedEntr
     for (const char *c = name; *c; ++c) {
         if ((unsigned char)*c >= 0x80) return NAME_UNSURE;
     }
-    if (at != l->by_name.end() && gk_ascii_equal_nocase(names + l->entries[*at].name_at, name)) return NAME_UNSURE;
-    if (at != l->by_name.begin() && gk_ascii_equal_nocase(names + l->entries[*(at - 1)].name_at, name)) return NAME_UNSURE;
+    if (at != l->by_name.end() && gk_ascii_equal_nocase(names + l->entries[*at].name_at, name))
+        return NAME_UNSURE;
+    if (at != l->by_name.begin() &&
+        gk_ascii_equal_nocase(names + l->entries[*(at - 1)].name_at, name))
+        return NAME_UNSURE;
     return NAME_ABSENT;
 }
 

@@ -23,8 +23,8 @@
 #include "tk1_selection_m12.h"
 #include "tk2_admission_m12.h"
 #include "veskar_direct_m12.h"
-#include "zorva_media_m12.h"
 #include "zip_candidates_m12.h"
+#include "zorva_media_m12.h"
 
 namespace {
 

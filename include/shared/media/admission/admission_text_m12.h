@@ -14,6 +14,4 @@ inline void m12_copy_text(char (&out)[N], const char *text) {
 }
 
 // Equal bytes; false when either is null.
-inline bool m12_same_text(const char *a, const char *b) {
-    return a && b && std::strcmp(a, b) == 0;
-}
+inline bool m12_same_text(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }

@@ -231,7 +231,8 @@ bool cue_track_line(CueState *s, const char *rest) {
         if (number == 3) put(m->track03_path, sizeof m->track03_path, s->file);
         return true;
     }
-    if (number == 2 && (gk_ascii_has_prefix_nocase(type, "MODE1/") || gk_ascii_has_prefix_nocase(type, "MODE2/"))) {
+    if (number == 2 && (gk_ascii_has_prefix_nocase(type, "MODE1/") ||
+                        gk_ascii_has_prefix_nocase(type, "MODE2/"))) {
         if (!s->file_binary) return false;
         m->has_data_track = 1;
         m->data_track_number = 2;
@@ -809,7 +810,8 @@ static int classify_path_impl(const char *path, const char *track02_md5, Glimmer
     if (!path || !path[0]) return -1;
     const char *ext = extension_of(path);
     if (gk_ascii_equal_nocase(ext, ".rar")) return classify_rar(path, track02_md5, media);
-    if (gk_ascii_equal_nocase(ext, ".zip")) return GlimmerakVeskarMedia_ClassifyZip(path, media) == 0 ? 0 : fail(media);
+    if (gk_ascii_equal_nocase(ext, ".zip"))
+        return GlimmerakVeskarMedia_ClassifyZip(path, media) == 0 ? 0 : fail(media);
     if (gk_ascii_equal_nocase(ext, ".cue")) return classify_cue_file(path, media);
     if (gk_ascii_equal_nocase(ext, ".iso") || gk_ascii_equal_nocase(ext, ".bin")) {
         const bool iso = gk_ascii_equal_nocase(ext, ".iso");

@@ -7,13 +7,13 @@
 #include <new>
 
 #include "admission_text_m12.h"
+#include "asset_amiga_adf.h"
 #include "asset_catalogue_m12.h"
 #include "asset_container_kind.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "fsp_paths.h"
-#include "asset_amiga_adf.h"
 #include "tk1_package_admission_m12.h"
 #include "tk2_amiga_lzx.h"
 #include "tk2_mac_media.h"

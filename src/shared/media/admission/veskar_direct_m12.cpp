@@ -415,7 +415,8 @@ const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetSta
     // The player's own sheet of a campaign of this very edition.
     const VeskarV1Track02Campaign &campaign = status->veskar_campaign;
     if (campaign.state == VESKAR_CAMPAIGN_STATE_COMPLETE && campaign.cue_path[0] &&
-        has_case_suffix(campaign.cue_path, ".cue") && m12_same_text(campaign.track02_md5, slot.md5)) {
+        has_case_suffix(campaign.cue_path, ".cue") &&
+        m12_same_text(campaign.track02_md5, slot.md5)) {
         return campaign.cue_path;
     }
     const GlimmerakVeskarMedia &media = status->veskar_media;

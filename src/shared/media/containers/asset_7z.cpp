@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_7z_archive.h"
 #include "asset_amiga_adf.h"
 #include "asset_container_kind.h"
 #include "asset_external_archive.h"
@@ -16,7 +17,6 @@
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "asset_zip.h"
-#include "asset_7z_archive.h"
 #include "deps_inflate.h"
 #include "deps_lzma2.h"
 #include "gk_ascii.h"

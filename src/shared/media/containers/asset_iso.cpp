@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // Copies text that is known to fit (the callers bound its length).
 void copy_text(char *dst, size_t cap, const char *src) {
     size_t n = std::strlen(src);
@@ -229,7 +228,8 @@ void offer_list_candidate(ListScan *s, ListCandidates cand, const char *path, co
     // Only the first 16 entries of a list are matched inside an image: a
     // quirk kept on purpose.
     if (idx < 0 || idx >= (int)ISO_LIST_TARGETS) return;
-    if (!cand[idx][0] || gk_ascii_casecmp(path, cand[idx]) < 0) copy_text(cand[idx], sizeof cand[idx], path);
+    if (!cand[idx][0] || gk_ascii_casecmp(path, cand[idx]) < 0)
+        copy_text(cand[idx], sizeof cand[idx], path);
 }
 
 // At a directory's end its candidates are given to their entries: a found
@@ -246,7 +246,8 @@ void apply_candidates(ListScan *s, ListCandidates cand) {
         } else {
             const char *held = std::strstr(s->out_paths[i], "::");
             held = held ? held + 2 : s->out_paths[i];
-            if (gk_ascii_casecmp(cand[i], held) < 0) std::memcpy(s->out_paths[i], vpath, std::strlen(vpath) + 1);
+            if (gk_ascii_casecmp(cand[i], held) < 0)
+                std::memcpy(s->out_paths[i], vpath, std::strlen(vpath) + 1);
         }
     }
 }
@@ -401,7 +402,8 @@ int scan_single_cached(SingleScan *s, const std::vector<CachedRecord> &records) 
             push(r.path + "/");
         } else if (std::strcmp(r.md5, s->md5) == 0) {
             char *best = frames.back()->best;
-            if (!best[0] || gk_ascii_casecmp(r.path.c_str(), best) < 0) copy_text(best, ISO_MAX_PATH + 1, r.path.c_str());
+            if (!best[0] || gk_ascii_casecmp(r.path.c_str(), best) < 0)
+                copy_text(best, ISO_MAX_PATH + 1, r.path.c_str());
         }
     }
     while (!frames.empty()) {
@@ -657,7 +659,8 @@ int cue_track_is_data(const char *line) {
     if (!line) return 0;
     const char *p = line;
     while (*p && is_space((unsigned char)*p)) ++p;
-    if (!gk_ascii_has_prefix_nocase(p, "TRACK") || !(p[5] == '\0' || is_space((unsigned char)p[5]))) return 0;
+    if (!gk_ascii_has_prefix_nocase(p, "TRACK") || !(p[5] == '\0' || is_space((unsigned char)p[5])))
+        return 0;
     return contains_nocase(line, "MODE1/2048") || contains_nocase(line, "MODE1/2352") ||
            contains_nocase(line, "MODE2/2048") || contains_nocase(line, "MODE2/2352");
 }

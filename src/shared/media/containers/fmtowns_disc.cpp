@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Byte offset of a sector's user data, and whether the whole 2,048 bytes
 // lie inside the image.
 bool sector_span(size_t image_size, int sector_mode, uint64_t sector, uint64_t *offset) {
@@ -149,7 +148,8 @@ int fmtowns_disc_locate(const uint8_t *image, size_t image_size, int sector_mode
                 while (n > 0 && r[33 + n - 1] == ' ') --n;
                 if (idlen <= 1 || n != want) continue;
                 size_t i = 0;
-                while (i < n && gk_ascii_lower(r[33 + i]) == gk_ascii_lower((unsigned char)part[i])) ++i;
+                while (i < n && gk_ascii_lower(r[33 + i]) == gk_ascii_lower((unsigned char)part[i]))
+                    ++i;
                 if (i != n) continue;
                 extent = gk_le32(r + 2);
                 length = gk_le32(r + 10);
@@ -280,7 +280,9 @@ int fmtowns_cue_parse_image_member(const char *text, size_t length, char *out_na
         if (end - p < 5) continue;
         const char *kw = "FILE";
         size_t k = 0;
-        while (k < 4 && gk_ascii_lower((unsigned char)text[p + k]) == gk_ascii_lower((unsigned char)kw[k])) ++k;
+        while (k < 4 &&
+               gk_ascii_lower((unsigned char)text[p + k]) == gk_ascii_lower((unsigned char)kw[k]))
+            ++k;
         if (k < 4 || (text[p + 4] != ' ' && text[p + 4] != '\t')) continue;
         p += 4;
         while (p < end && (text[p] == ' ' || text[p] == '\t')) ++p;

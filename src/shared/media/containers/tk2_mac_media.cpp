@@ -95,7 +95,9 @@ bool find_file(const uint8_t *catalog, uint64_t size, const char *wanted, FileRe
             uint32_t record = key + 1 + key_length;
             record += record & 1;
             if (record + 98 > k_node || node[record] != 2) continue;
-            if (!gk_ascii_equal_nocase_n((const char *)(node + key + 7), name_length, wanted, std::strlen(wanted))) continue;
+            if (!gk_ascii_equal_nocase_n((const char *)(node + key + 7), name_length, wanted,
+                                         std::strlen(wanted)))
+                continue;
             out->data_length = gk_be32(node + record + 26);
             for (int e = 0; e < 3; ++e) {
                 out->data[e] = Extent{gk_be16(node + record + 74 + 4 * e), gk_be16(node + record + 76 + 4 * e)};
