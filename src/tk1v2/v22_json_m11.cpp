@@ -313,7 +313,10 @@ int m11_v22_modern_asset_dir(char *out, size_t size, const char *data_path, cons
     }
     const ModernDirAnswer *known = nullptr;
     for (const ModernDirAnswer &a : memo.answers) {
-        if (a.data_path == data_path && a.game_id == game_id && a.originals == originals) known = &a;
+        if (a.data_path == data_path && a.game_id == game_id && a.originals == originals) {
+            known = &a;
+            break;
+        }
     }
     if (!known) {
         char folder[FSP_PATH_MAX];

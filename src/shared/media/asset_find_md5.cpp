@@ -1699,24 +1699,24 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         char md5[33];
         int32_t kind = -1;
         const bool hashable = hashable_size((uint64_t)st.st_size, false);
-        bool need_digest, need_members, need_7z;
-        const bool seven = has_case_suffix(path, ".7z");
-        if (r.facts) {
-            // Asked of the cache on the worker that listed the folder.
-            const AssetScanFileFacts &f = r.facts->facts;
-            scache_mark_seen(h->cache, f.matched, f.matched_count);
-            need_digest = !f.digest;
-            if (f.digest) std::memcpy(md5, f.md5, sizeof md5);
-            kind = f.kind;
-            need_members = (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
-                           !f.members_complete;
-            need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) && seven && !f.marked;
+        // Asked of the cache on the worker that listed the folder, when it
+        // could; else here, each lookup only when the one before needs it.
+        const AssetScanFileFacts *f = r.facts ? &r.facts->facts : nullptr;
+        bool need_digest;
+        if (f) {
+            scache_mark_seen(h->cache, f->matched, f->matched_count);
+            need_digest = !f->digest;
+            if (f->digest) std::memcpy(md5, f->md5, sizeof md5);
+            kind = f->kind;
         } else {
             need_digest = !scache_file_lookup(h->cache, path, &st, md5, &kind);
-            need_members = (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
-                           !scache_members_complete(h->cache, path, &st, nullptr);
-            need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) && seven && !native_7z_members_cached(path, &st);
         }
+        const bool need_members =
+            (kind < 0 || kind == ASSET_CONTAINER_ZIP || kind == ASSET_CONTAINER_DISC_IMAGE) &&
+            !(f ? f->members_complete : scache_members_complete(h->cache, path, &st, nullptr));
+        const bool need_7z = (kind < 0 || kind == ASSET_CONTAINER_EXTERNAL) &&
+                             has_case_suffix(path, ".7z") &&
+                             !(f ? f->marked : native_7z_members_cached(path, &st));
         // What this file still needs: its digest when the finds hash it, the
         // members of a zip or CD image, a 7z archive's members.
         const bool disc_or_unknown = kind < 0 || kind == ASSET_CONTAINER_DISC_IMAGE;

@@ -1216,7 +1216,6 @@ int asset_scan_cache_store_virtual_md5(const char *virtual_path, const char *md5
 
 // ------------------------------------------------------------ whole listings
 
-
 static int scache_members_complete_key(const char *container, char key[ASSET_SCAN_CACHE_KEY_BYTES]) {
     const int n = std::snprintf(key, ASSET_SCAN_CACHE_KEY_BYTES, "%s%s", container, k_members_complete);
     return n > 0 && n < (int)ASSET_SCAN_CACHE_KEY_BYTES;
