@@ -37,8 +37,15 @@ PLAT_Thread *PLAT_CreateThreadWithStackSize(PLAT_ThreadFunction fn, const char *
 void PLAT_WaitThread(PLAT_Thread *thread, int *status);
 // Lets the thread end on its own and releases the handle.
 void PLAT_DetachThread(PLAT_Thread *thread);
-// Threads started here that have not yet returned from fn.
+// Threads started here that have not yet returned from fn, less those
+// parked (PLAT_SetThreadParked).
 int PLAT_GetRunningThreadCount(void);
+// Marks the calling thread, when it was started here, as parked (non-zero)
+// or running again (0); on any other thread it does nothing. A parked
+// thread only waits for work and reads nothing of the environment, so
+// environment changes need not wait for it. A thread wakes into running
+// only for work that a running thread (or the main thread) hands it.
+void PLAT_SetThreadParked(int parked);
 // Test hook: while set to non-zero, PLAT_CreateThread fails.
 void PLAT_SetThreadCreationFailsForTesting(int fail);
 

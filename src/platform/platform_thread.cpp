@@ -37,16 +37,19 @@ namespace {
 
 std::atomic<int> s_running{0};
 std::atomic<int> s_fail_creation{0};
+thread_local bool t_ours = false;
+thread_local bool t_parked = false;
 
 void *run_thread(void *arg) {
     PLAT_Thread *t = static_cast<PLAT_Thread *>(arg);
     // The system keeps 15 characters of a thread's name and refuses longer
     // ones, so the name is cut before it is given.
     if (t->name[0]) pthread_setname_np(pthread_self(), t->name);
+    t_ours = true;
     t->result = t->fn(t->data);
     // Once the count is down the thread touches nothing of the program's
     // any more except its own record.
-    s_running.fetch_sub(1);
+    if (!t_parked) s_running.fetch_sub(1);
     if (t->ends.fetch_add(1) == 1) delete t;
     return nullptr;
 }
@@ -123,6 +126,16 @@ void PLAT_DetachThread(PLAT_Thread *thread) {
 }
 
 int PLAT_GetRunningThreadCount(void) { return s_running.load(); }
+
+void PLAT_SetThreadParked(int parked) {
+    if (!t_ours || t_parked == (parked != 0)) return;
+    t_parked = parked != 0;
+    if (t_parked) {
+        s_running.fetch_sub(1);
+    } else {
+        s_running.fetch_add(1);
+    }
+}
 
 void PLAT_SetThreadCreationFailsForTesting(int fail) { s_fail_creation.store(fail ? 1 : 0); }
 

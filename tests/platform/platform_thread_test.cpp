@@ -246,4 +246,57 @@ TEST(PlatformThread, EnvironmentChangesWaitWhileAThreadRuns) {
     PLAT_unsetenv("GK_THREAD_TEST_ENV");
 }
 
+struct Parking {
+    PLAT_AtomicInt step;
+    bool end_parked = false;
+};
+
+void wait_for_step(PLAT_AtomicInt *step, int value) {
+    while (PLAT_GetAtomicInt(step) != value) {
+    }
+}
+
+// Parks, then runs again, each time until the test has looked; may end
+// parked.
+int park_and_run(void *data) {
+    Parking *p = static_cast<Parking *>(data);
+    PLAT_SetThreadParked(1);
+    PLAT_SetThreadParked(1);  // twice is once
+    PLAT_SetAtomicInt(&p->step, 1);
+    wait_for_step(&p->step, 2);
+    PLAT_SetThreadParked(0);
+    PLAT_SetAtomicInt(&p->step, 3);
+    wait_for_step(&p->step, 4);
+    if (p->end_parked) PLAT_SetThreadParked(1);
+    return 0;
+}
+
+// A parked thread is not counted, so environment changes go through at
+// once; running again it is counted and they wait. Ending parked or not,
+// the count comes back to where it was.
+TEST(PlatformThread, AParkedThreadIsNotCountedAndEnvironmentChangesGoThrough) {
+    PLAT_SetThreadParked(1);  // not a thread started here: nothing
+    const int before = PLAT_GetRunningThreadCount();
+    for (bool end_parked : {false, true}) {
+        Parking p;
+        p.end_parked = end_parked;
+        PLAT_Thread *t = PLAT_CreateThread(park_and_run, "park", &p);
+        ASSERT_NE(t, nullptr);
+        wait_for_step(&p.step, 1);
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
+        ASSERT_EQ(PLAT_setenv("GK_THREAD_TEST_PARKED", "parked", 1), 1);
+        EXPECT_STREQ(std::getenv("GK_THREAD_TEST_PARKED"), "parked");
+        PLAT_SetAtomicInt(&p.step, 2);
+        wait_for_step(&p.step, 3);
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), before + 1);
+        ASSERT_EQ(PLAT_setenv("GK_THREAD_TEST_PARKED", "running", 1), 1);
+        EXPECT_STREQ(std::getenv("GK_THREAD_TEST_PARKED"), "parked");
+        PLAT_SetAtomicInt(&p.step, 4);
+        PLAT_WaitThread(t, nullptr);
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), before) << end_parked;
+        EXPECT_STREQ(std::getenv("GK_THREAD_TEST_PARKED"), "running");
+    }
+    PLAT_unsetenv("GK_THREAD_TEST_PARKED");
+}
+
 }  // namespace

@@ -23,28 +23,26 @@ typedef int (*AssetWorkMergeFn)(uint32_t index, void *user);
 // started leave their share to the others. 1 when every job was run and
 // merged; 0 when a merge stopped the run; -1 for a null function. Returns
 // after every worker has ended, or under a hold of this thread once every
-// held worker that took part has finished its jobs and gone back to wait.
+// held worker that took part has finished its jobs and parked again.
 int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user);
 
 // Keeps up to `threads` threads (the caller's among them) for the runs this
 // thread makes until the matching release, so a scan of many small runs
-// starts its threads once instead of once per run. A run under the hold
-// uses as many of the held threads as it asks for; asking for more than
-// the hold allows uses what it allows. A thread starts when a run first
-// wants it, so a scan whose runs are all small starts none;
-// threads that cannot be started leave the work to the others and the
-// caller. Holds nest: the first takes the threads, its release ends and
-// joins them. While another thread holds the pool, or without memory for
-// the hold, it changes nothing and runs start their own threads.
+// wakes its threads instead of starting them for every run. A run under
+// the hold uses as many of the held threads as it asks for; asking for more
+// than the hold allows uses what it allows. A thread starts when a run
+// first wants it, so a scan whose runs are all small starts none; threads
+// that cannot be started leave the work to the others and the caller.
+// Started threads are kept, parked, for the holds that follow (on any
+// thread) until the process ends, and are not counted as running while
+// parked (PLAT_GetRunningThreadCount). Holds nest: the first takes the
+// threads, its release gives them back. While another thread holds them,
+// or without memory for the hold, it changes nothing and runs start their
+// own threads.
 void asset_work_pool_hold(int threads);
 void asset_work_pool_release(void);
-// Lets this thread's held threads end now, while it goes on with other
-// work; the release then only joins them. Waking a parked thread to end
-// costs about as much as it takes that thread to start, so a scan lets
-// them go before the walk that follows its last level, instead of waking
-// them when it is done. Runs after it start their own threads, as without
-// a hold. Does nothing without a hold of this thread or inside a held run.
-void asset_work_pool_let_go(void);
+// Threads kept for holds: started so far, parked or in a run.
+int asset_work_pool_kept_threads(void);
 
 // Threads a scan hashes on: the set count (asset_work_pool_set_threads),
 // else one per logical core, at most the maximum.

@@ -1933,12 +1933,13 @@ bool list_ahead(const char (*roots)[512], int root_count, int max_depth, AssetPr
         }
         while (!a.level.empty() && !a.failed) {
             for (AheadFolder &f : a.level) f.held = s_listings && s_listings->count(f.path) != 0;
-            // A thread for every four folders: a folder's status reads cost
-            // more than starting a thread, but status reads on many cores
-            // at once gain less with every core added. The caller lists
-            // folders too, so none waits for a thread slow to start; only
-            // the end of the level waits for that thread to finish.
-            const int threads = std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 4)));
+            // A thread for every two folders: a folder's status reads cost
+            // more than waking a kept thread, but status reads on many
+            // cores at once gain less with every core added. The caller
+            // lists folders too, so none waits for a thread slow to come;
+            // only the end of the level waits for that thread to finish.
+            const int threads =
+                std::min(asset_work_pool_threads(), std::max(1, (int)(a.level.size() / 2)));
             if (asset_work_pool_run((uint32_t)a.level.size(), threads, list_ahead_work, list_ahead_merge, &a) == 0) {
                 return false;
             }
@@ -2579,8 +2580,8 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
     // Only for a batch this thread holds: the cache and listings are its own.
     AssetScanCache *cache = asset_scan_cache_active();
     if (!roots || root_count <= 0 || s_batch_depth == 0 || s_lock_depth == 0 || !cache) return 1;
-    // One set of threads for every level listed ahead and the hashing, let
-    // go on every way out.
+    // One set of threads for every level listed ahead and the hashing,
+    // given back on every way out.
     struct PoolHold {
         PoolHold() { asset_work_pool_hold(asset_work_pool_threads()); }
         ~PoolHold() { asset_work_pool_release(); }
@@ -2604,10 +2605,6 @@ int asset_find_prehash_roots(const char (*roots)[512], int root_count, int max_d
         FactsForget &operator=(const FactsForget &) = delete;
     } facts_forget;
     if (!list_ahead(roots, root_count, h.max_depth, progress, user)) return 0;
-    // The held threads end while this thread walks: on an unchanged
-    // collection nothing is left to hash, and a hashing run starts threads
-    // of its own (a start is small beside the hashing it then does).
-    asset_work_pool_let_go();
     for (int r = 0; r < root_count; ++r) {
         if (!roots[r][0]) continue;
         dir_stack_start(&h.stack, roots[r]);

@@ -15,9 +15,9 @@ PLAT_AtomicInt s_set_threads;
 // job needs: the deepest paths (inflating a zip member, an ISO's folder
 // tree, eight levels at most) use about 100 KiB, their buffers beyond that
 // live on the heap. With the default, the C library keeps too few stacks of
-// ended threads for the next scan's workers, and every scan maps and unmaps
-// them afresh, which on a virtual machine cost about as much as the rest of
-// starting the threads.
+// ended threads for the next run's own workers, and every such run maps and
+// unmaps them afresh, which on a virtual machine cost about as much as the
+// rest of starting the threads.
 constexpr size_t kWorkerStackBytes = 1u << 20;
 
 struct Pool {
@@ -48,35 +48,41 @@ int worker_main(void *data) {
     return 0;
 }
 
-// The workers of a hold. The first run that wants more of them than are
-// running starts the missing ones, as a run without a hold does; a run that
-// wants no more pays no start at all. (Measured on a loaded 8-core machine,
-// letting workers start each other, one after the other or doubling, was
-// slower than the caller starting them: the last worker came in later, and
-// the caller ran more jobs itself meanwhile.) They park on `wake`
-// between runs. A run is open to them while `run` is set; the caller closes
-// it and waits on `idle` for the workers that joined it, never for one still
-// asleep: a worker that wakes after the close finds no run (or a later one)
-// and parks again, so it never touches a run whose state has left the
-// caller's stack.
+// The workers of holds. The first run that wants more of them than have
+// been started starts the missing ones, as a run without a hold does; a run
+// that wants no more pays no start at all. (Measured on a loaded 8-core
+// machine, letting workers start each other, one after the other or
+// doubling, was slower than the caller starting them: the last worker came
+// in later, and the caller ran more jobs itself meanwhile.) They are kept
+// for the whole process, parked on `wake` between runs and between holds,
+// so a rescan wakes the threads of the scan before instead of starting its
+// own: on a virtual machine a thread's start and end cost its starter
+// about as much as a small folder's status reads. A run is open to them
+// while `run` is set; the caller closes it and waits on `idle` for the
+// workers that joined it and for any it started that has not come to its
+// loop yet, never for one asleep: a worker that wakes after the close
+// finds no run (or a later one) and parks again, so it never touches a run
+// whose state has left the caller's stack. Parked, a worker is not counted
+// as running, so environment changes need not wait for the kept threads.
 struct Held {
     PLAT_Mutex *mutex = nullptr;
     PLAT_Condition *wake = nullptr;
     PLAT_Condition *idle = nullptr;
-    int limit = 0;  // workers the hold may have
+    // The owner's alone:
+    int limit = 0;        // workers the current hold may use
+    bool broken = false;  // a start failed in this hold: no more are tried
     // Changed with the mutex held:
-    int started = 0;      // workers running, their handles in `threads`
-    bool broken = false;  // a start failed: no more are tried
-    bool quit = false;    // let go or released: they end
+    int started = 0;      // workers started, by every hold
+    int arrived = 0;      // workers that have come to their loop
     Pool *run = nullptr;  // the open run
     uint32_t serial = 0;  // of the open run; 0 is none
     int wanted = 0;       // workers the open run still takes
     int joined = 0;       // workers in the open run
-    PLAT_Thread *threads[ASSET_WORK_POOL_MAX_THREADS] = {};
 };
 
 Held s_held;
 PLAT_AtomicInt s_held_taken;  // 1 while a thread owns s_held
+PLAT_AtomicInt s_kept;        // workers started, for anyone to read
 thread_local int t_hold_depth = 0;
 thread_local bool t_hold_owner = false;
 thread_local bool t_in_held_run = false;
@@ -85,11 +91,17 @@ int held_worker_main(void *) {
     Held &h = s_held;
     uint32_t last = 0;  // the run this worker last took part in
     PLAT_LockMutex(h.mutex);
-    while (!h.quit) {
+    ++h.arrived;
+    for (;;) {
         if (!h.run || h.wanted <= 0 || h.serial == last) {
+            // Parked before the caller can see this worker out of the run,
+            // so that once a run has returned no kept worker counts.
+            PLAT_SetThreadParked(1);
+            if (h.joined == 0) PLAT_SignalCondition(h.idle);
             PLAT_WaitCondition(h.wake, h.mutex);
             continue;
         }
+        PLAT_SetThreadParked(0);
         Pool *p = h.run;
         last = h.serial;
         --h.wanted;
@@ -98,16 +110,14 @@ int held_worker_main(void *) {
         while (take_and_run(p)) {
         }
         PLAT_LockMutex(h.mutex);
-        if (--h.joined == 0) PLAT_SignalCondition(h.idle);
+        --h.joined;
     }
-    PLAT_UnlockMutex(h.mutex);
-    return 0;
 }
 
 // Opens the run to the held workers, first starting those it wants beyond
-// the ones running. Only the holder starts them, so `started` and `threads`
-// change on its thread alone; the mutex is let go while one starts so those
-// already running can join the run meanwhile.
+// the ones started. Only the holder starts them, so `started` grows on its
+// thread alone; the mutex is let go while one starts so those already
+// running can join the run meanwhile.
 void open_held_run(Held &h, Pool *p, int threads) {
     const int workers = threads - 1;
     PLAT_LockMutex(h.mutex);
@@ -119,9 +129,12 @@ void open_held_run(Held &h, Pool *p, int threads) {
     while (h.started < workers && !h.broken) {
         PLAT_UnlockMutex(h.mutex);
         PLAT_Thread *t = PLAT_CreateThreadWithStackSize(held_worker_main, "gk-scan-hash", kWorkerStackBytes, nullptr);
+        // Kept until the process ends: nothing waits for it.
+        PLAT_DetachThread(t);
         PLAT_LockMutex(h.mutex);
         if (t) {
-            h.threads[h.started++] = t;
+            ++h.started;
+            PLAT_AddAtomicInt(&s_kept, 1);
         } else {
             h.broken = true;
         }
@@ -133,7 +146,7 @@ void close_held_run(Held &h) {
     PLAT_LockMutex(h.mutex);
     h.run = nullptr;
     h.wanted = 0;
-    while (h.joined > 0) PLAT_WaitCondition(h.idle, h.mutex);
+    while (h.joined > 0 || h.arrived < h.started) PLAT_WaitCondition(h.idle, h.mutex);
     PLAT_UnlockMutex(h.mutex);
 }
 
@@ -144,46 +157,28 @@ void asset_work_pool_hold(int threads) {
     t_hold_owner = false;
     if (PLAT_SetAtomicInt(&s_held_taken, 1) != 0) return;
     Held &h = s_held;
-    h.mutex = PLAT_CreateMutex();
-    h.wake = PLAT_CreateCondition();
-    h.idle = PLAT_CreateCondition();
+    // Made by the first hold and kept with the workers; a later owner sees
+    // them through s_held_taken.
+    if (!h.mutex) h.mutex = PLAT_CreateMutex();
+    if (!h.wake) h.wake = PLAT_CreateCondition();
+    if (!h.idle) h.idle = PLAT_CreateCondition();
     if (!h.mutex || !h.wake || !h.idle) {
-        PLAT_DestroyCondition(h.idle);
-        PLAT_DestroyCondition(h.wake);
-        PLAT_DestroyMutex(h.mutex);
-        h = Held();
         PLAT_SetAtomicInt(&s_held_taken, 0);
         return;
     }
     t_hold_owner = true;
     if (threads > ASSET_WORK_POOL_MAX_THREADS) threads = ASSET_WORK_POOL_MAX_THREADS;
     h.limit = threads > 1 ? threads - 1 : 0;
-}
-
-void asset_work_pool_let_go(void) {
-    if (!t_hold_owner || t_in_held_run) return;
-    Held &h = s_held;
-    PLAT_LockMutex(h.mutex);
-    h.quit = true;
-    PLAT_BroadcastCondition(h.wake);
-    PLAT_UnlockMutex(h.mutex);
+    h.broken = false;
 }
 
 void asset_work_pool_release(void) {
     if (t_hold_depth <= 0 || --t_hold_depth > 0 || !t_hold_owner) return;
     t_hold_owner = false;
-    Held &h = s_held;
-    PLAT_LockMutex(h.mutex);
-    h.quit = true;
-    PLAT_BroadcastCondition(h.wake);
-    PLAT_UnlockMutex(h.mutex);
-    for (int t = 0; t < h.started; ++t) PLAT_WaitThread(h.threads[t], nullptr);
-    PLAT_DestroyCondition(h.idle);
-    PLAT_DestroyCondition(h.wake);
-    PLAT_DestroyMutex(h.mutex);
-    h = Held();
     PLAT_SetAtomicInt(&s_held_taken, 0);
 }
+
+int asset_work_pool_kept_threads(void) { return PLAT_GetAtomicInt(&s_kept); }
 
 int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user) {
     if (!work || !merge) return -1;
@@ -203,8 +198,7 @@ int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWork
     // A run made from a merge of a held run starts its own threads: the
     // held ones belong to the outer run until it ends.
     Held &h = s_held;
-    // Only the owner sets quit, so it reads it here without the lock.
-    const bool owned = t_hold_owner && !t_in_held_run && !s_held.quit;
+    const bool owned = t_hold_owner && !t_in_held_run;
     if (owned && threads > h.limit + 1) threads = h.limit + 1;
     const bool held = owned && threads > 1;
     if (held) {

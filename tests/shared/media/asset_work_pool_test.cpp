@@ -1,14 +1,18 @@
 // The scan's worker pool: every job runs once, the caller receives them in
 // number order whatever the number of threads, a merge that answers 0 stops
 // the run, and threads that cannot start leave the work to the caller. Held
-// threads keep all of that across runs and are gone after the release.
+// threads keep all of that across runs and holds, and once a run has
+// returned they are parked and not counted as running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "asset_work_pool.h"
+#include "platform_core.h"
 #include "platform_thread.h"
 
 namespace {
@@ -106,7 +110,7 @@ void expect_run_in_order(uint32_t n, int threads, const char *what) {
     EXPECT_EQ(r.seen, alone.result) << what << " n=" << n << " threads=" << threads;
 }
 
-TEST(AssetWorkPool, HeldThreadsRunManyRunsLikeFreshOnesAndEndOnRelease) {
+TEST(AssetWorkPool, HeldThreadsRunManyRunsLikeFreshOnesAndParkAfterEach) {
     const int before = PLAT_GetRunningThreadCount();
     for (int held : {1, 2, 8}) {
         asset_work_pool_hold(held);
@@ -121,6 +125,7 @@ TEST(AssetWorkPool, HeldThreadsRunManyRunsLikeFreshOnesAndEndOnRelease) {
         ASSERT_EQ(r.merged.size(), 11u) << held;
         for (PLAT_AtomicInt &c : r.runs) EXPECT_LE(PLAT_GetAtomicInt(&c), 1);
         expect_run_in_order(500, 8, "after a stop");
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), before) << held;
         asset_work_pool_release();
         EXPECT_EQ(PLAT_GetRunningThreadCount(), before) << held;
     }
@@ -155,6 +160,7 @@ TEST(AssetWorkPool, AHeldRunUsesNoMoreThreadsThanItAsksForOrAreHeld) {
         int hold, ask, most;
     } cases[] = {{8, 1, 1}, {8, 2, 2}, {8, 3, 3}, {3, 8, 3}, {1, 8, 1}};
     for (const auto &c : cases) {
+        const int kept = asset_work_pool_kept_threads();
         asset_work_pool_hold(c.hold);
         for (int round = 0; round < 3; ++round) {
             Ids ids;
@@ -165,8 +171,11 @@ TEST(AssetWorkPool, AHeldRunUsesNoMoreThreadsThanItAsksForOrAreHeld) {
             // One thread is the caller's.
             if (c.most == 1) { EXPECT_EQ(t_run, ids.run); }
         }
-        // The held threads are the ones the runs wanted, started once.
-        EXPECT_EQ(PLAT_GetRunningThreadCount(), c.most - 1) << "hold " << c.hold << " ask " << c.ask;
+        // The threads kept are those an earlier hold started and those the
+        // runs wanted beyond them, each started once.
+        EXPECT_EQ(asset_work_pool_kept_threads(), std::max(kept, c.most - 1))
+            << "hold " << c.hold << " ask " << c.ask;
+        EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
         asset_work_pool_release();
         EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
     }
@@ -208,7 +217,7 @@ TEST(AssetWorkPool, HoldsNestAndOtherRunsStillGetThreads) {
     EXPECT_EQ(n.outer.merged.size(), 200u);
     asset_work_pool_release();
     // The outer hold keeps at least the thread the run started itself.
-    EXPECT_GE(PLAT_GetRunningThreadCount(), 1);
+    EXPECT_GE(asset_work_pool_kept_threads(), 1);
     PLAT_Thread *t = PLAT_CreateThread(hold_and_run_elsewhere, "other", nullptr);
     ASSERT_NE(t, nullptr);
     PLAT_WaitThread(t, nullptr);
@@ -217,25 +226,39 @@ TEST(AssetWorkPool, HoldsNestAndOtherRunsStillGetThreads) {
     EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
 }
 
-// Held threads let go end on their own; the runs after that start threads
-// of their own, and the release leaves none running.
-TEST(AssetWorkPool, HeldThreadsLetGoEndAndLaterRunsStartTheirOwn) {
-    const int before = PLAT_GetRunningThreadCount();
-    asset_work_pool_hold(8);
-    expect_run_in_order(500, 4, "held");
-    EXPECT_EQ(PLAT_GetRunningThreadCount(), before + 3);
-    asset_work_pool_let_go();
-    for (int threads : {1, 4, 8}) expect_run_in_order(500, threads, "let go");
-    Ids ids;
-    ASSERT_EQ(asset_work_pool_run(2000, 3, note_thread, merge_all, &ids), 1);
-    EXPECT_LE(ids.threads.load(), 3);
-    asset_work_pool_let_go();  // again: nothing more
+int hold_and_note_threads(void *data) {
+    asset_work_pool_hold(4);
+    Ids *ids = static_cast<Ids *>(data);
+    const int ok = asset_work_pool_run(2000, 4, note_thread, merge_all, ids);
     asset_work_pool_release();
-    EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
-    asset_work_pool_let_go();  // without a hold: nothing
-    EXPECT_EQ(PLAT_GetRunningThreadCount(), before);
+    return ok;
 }
 
+// A later hold, on another thread too, wakes the threads an earlier one
+// started instead of starting its own; between runs they are parked, so an
+// environment change goes through at once.
+TEST(AssetWorkPool, KeptThreadsServeTheNextHoldAndLetTheEnvironmentChange) {
+    asset_work_pool_hold(4);
+    expect_run_in_order(500, 4, "first hold");
+    asset_work_pool_release();
+    const int kept = asset_work_pool_kept_threads();
+    EXPECT_GE(kept, 3);
+    Ids ids;
+    PLAT_Thread *t = PLAT_CreateThread(hold_and_note_threads, "other", &ids);
+    ASSERT_NE(t, nullptr);
+    int ok = 0;
+    PLAT_WaitThread(t, &ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_LE(ids.threads.load(), 4);
+    EXPECT_EQ(asset_work_pool_kept_threads(), kept);
+    EXPECT_EQ(PLAT_GetRunningThreadCount(), 0);
+    ASSERT_EQ(PLAT_setenv("GK_POOL_TEST_ENV", "now", 1), 1);
+    EXPECT_STREQ(std::getenv("GK_POOL_TEST_ENV"), "now");
+    PLAT_unsetenv("GK_POOL_TEST_ENV");
+}
+
+// No thread can start: the hold runs on the threads kept (if any) and the
+// caller.
 TEST(AssetWorkPool, AHoldWithoutThreadsLeavesTheWorkToTheCaller) {
     PLAT_SetThreadCreationFailsForTesting(1);
     asset_work_pool_hold(8);
