@@ -71,8 +71,10 @@ struct Held {
     // The owner's alone:
     int limit = 0;        // workers the current hold may use
     bool broken = false;  // a start failed in this hold: no more are tried
+    // Workers started, by every hold: grown by the owner alone, with the
+    // mutex held, and read by anyone.
+    PLAT_AtomicInt started;
     // Changed with the mutex held:
-    int started = 0;      // workers started, by every hold
     int arrived = 0;      // workers that have come to their loop
     Pool *run = nullptr;  // the open run
     uint32_t serial = 0;  // of the open run; 0 is none
@@ -82,7 +84,6 @@ struct Held {
 
 Held s_held;
 PLAT_AtomicInt s_held_taken;  // 1 while a thread owns s_held
-PLAT_AtomicInt s_kept;        // workers started, for anyone to read
 thread_local int t_hold_depth = 0;
 thread_local bool t_hold_owner = false;
 thread_local bool t_in_held_run = false;
@@ -125,16 +126,16 @@ void open_held_run(Held &h, Pool *p, int threads) {
     if (++h.serial == 0) h.serial = 1;
     h.wanted = workers;
     h.joined = 0;
-    for (int t = 0; t < workers && t < h.started; ++t) PLAT_SignalCondition(h.wake);
-    while (h.started < workers && !h.broken) {
+    int started = PLAT_GetAtomicInt(&h.started);
+    for (int t = 0; t < workers && t < started; ++t) PLAT_SignalCondition(h.wake);
+    while (started < workers && !h.broken) {
         PLAT_UnlockMutex(h.mutex);
         PLAT_Thread *t = PLAT_CreateThreadWithStackSize(held_worker_main, "gk-scan-hash", kWorkerStackBytes, nullptr);
         // Kept until the process ends: nothing waits for it.
         PLAT_DetachThread(t);
         PLAT_LockMutex(h.mutex);
         if (t) {
-            ++h.started;
-            PLAT_AddAtomicInt(&s_kept, 1);
+            started = PLAT_AddAtomicInt(&h.started, 1) + 1;
         } else {
             h.broken = true;
         }
@@ -146,7 +147,8 @@ void close_held_run(Held &h) {
     PLAT_LockMutex(h.mutex);
     h.run = nullptr;
     h.wanted = 0;
-    while (h.joined > 0 || h.arrived < h.started) PLAT_WaitCondition(h.idle, h.mutex);
+    while (h.joined > 0 || h.arrived < PLAT_GetAtomicInt(&h.started))
+        PLAT_WaitCondition(h.idle, h.mutex);
     PLAT_UnlockMutex(h.mutex);
 }
 
@@ -178,7 +180,7 @@ void asset_work_pool_release(void) {
     PLAT_SetAtomicInt(&s_held_taken, 0);
 }
 
-int asset_work_pool_kept_threads(void) { return PLAT_GetAtomicInt(&s_kept); }
+int asset_work_pool_kept_threads(void) { return PLAT_GetAtomicInt(&s_held.started); }
 
 int asset_work_pool_run(uint32_t count, int threads, AssetWorkFn work, AssetWorkMergeFn merge, void *user) {
     if (!work || !merge) return -1;
