@@ -2,7 +2,7 @@
 // the event pump do differently for that title. The loops look the running
 // title's table up once (m11_host_title_ops) and call it instead of testing
 // the kind; how a title paces its ticks, pauses, or turns keys and mouse
-// into tokens is changed in its own table (src/shared/host/titles/). The
+// into tokens is changed in its own table (src/host/titles/). The
 // tables read the game view's per-title blocks, which is why they live with
 // the host rather than below the game view with the titles.
 //
