@@ -3,6 +3,7 @@
 #include <lzma.h>
 
 #include <cstring>
+#include "gk_bytes.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ struct Chain {
     lzma_filter filters[3];
     bool x86_alone;
 };
-
-uint32_t le32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 uint32_t clamp_dict(uint64_t dict, uint64_t cap) {
     if (dict > cap) dict = cap;
@@ -43,7 +40,7 @@ bool make_lz(Chain *c, const DepsLzmaRawCoder &k, uint64_t out_size, uint64_t di
         c->lzma.pb = d / 5;
         // The library decodes only streams with lc + lp of at most 4.
         if (c->lzma.lc + c->lzma.lp > LZMA_LCLP_MAX) return false;
-        c->lzma.dict_size = clamp_dict(le32(k.props + 1), dict_cap);
+        c->lzma.dict_size = clamp_dict(gk_le32(k.props + 1), dict_cap);
         c->lzma.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
         c->lzma.ext_size_low = (uint32_t)out_size;
         c->lzma.ext_size_high = (uint32_t)(out_size >> 32);
@@ -65,7 +62,7 @@ bool make_lz(Chain *c, const DepsLzmaRawCoder &k, uint64_t out_size, uint64_t di
 
 bool make_x86(Chain *c, const DepsLzmaRawCoder &k, lzma_filter *f) {
     if (k.kind != DEPS_LZMA_RAW_X86 || !props_ok(k) || (k.props_size != 0 && k.props_size != 4)) return false;
-    c->bcj.start_offset = k.props_size == 4 ? le32(k.props) : 0;
+    c->bcj.start_offset = k.props_size == 4 ? gk_le32(k.props) : 0;
     f->id = LZMA_FILTER_X86;
     f->options = &c->bcj;
     return true;

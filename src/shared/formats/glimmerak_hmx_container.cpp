@@ -1,11 +1,9 @@
 #include "glimmerak_hmx_container.h"
 
 #include <cstring>
+#include "gk_bytes.h"
 
 namespace {
-
-uint16_t be16(const uint8_t *p) { return (uint16_t)(p[0] << 8 | p[1]); }
-uint32_t be32(const uint8_t *p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
 
 bool is_compressed_code(const uint8_t *segment, size_t size) {
     return size >= 2 && segment[0] == 0x52 && segment[1] == 0x23;  // "R#"
@@ -17,26 +15,26 @@ int GlimmerakHmxContainer_Parse(const uint8_t *bytes, size_t size, GlimmerakHmxC
     if (!container) return -1;
     std::memset(container, 0, sizeof *container);
     container->bss_index = container->data_index = container->code_index = -1;
-    if (!bytes || size < GLIMMERAK_HMX_HEADER_SIZE || be16(bytes) != GLIMMERAK_HMX_MAGIC) return -1;
-    const uint16_t count = be16(bytes + 18);
+    if (!bytes || size < GLIMMERAK_HMX_HEADER_SIZE || gk_be16(bytes) != GLIMMERAK_HMX_MAGIC) return -1;
+    const uint16_t count = gk_be16(bytes + 18);
     if (count < 1 || count > GLIMMERAK_HMX_CONTAINER_MAX_SEGMENTS) return -1;
     if (GLIMMERAK_HMX_HEADER_SIZE + (uint64_t)GLIMMERAK_HMX_ENTRY_SIZE * count > size) return -1;
 
     GlimmerakHmxContainer c;
     std::memset(&c, 0, sizeof c);
     c.bss_index = c.data_index = c.code_index = -1;
-    c.header.magic = be16(bytes);
-    c.header.checksum = be16(bytes + 2);
-    c.header.unknown1 = be16(bytes + 4);
+    c.header.magic = gk_be16(bytes);
+    c.header.checksum = gk_be16(bytes + 2);
+    c.header.unknown1 = gk_be16(bytes + 4);
     std::memcpy(c.header.bytes_6_17, bytes + 6, 12);
     c.header.segment_count = count;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t *e = bytes + GLIMMERAK_HMX_HEADER_SIZE + GLIMMERAK_HMX_ENTRY_SIZE * i;
         GlimmerakHmxContainerEntry &entry = c.entries[i];
-        entry.type = be16(e);
-        entry.id = be16(e + 2);
-        entry.offset = be32(e + 4);
-        entry.size = be32(e + 8);
+        entry.type = gk_be16(e);
+        entry.id = gk_be16(e + 2);
+        entry.offset = gk_be32(e + 4);
+        entry.size = gk_be32(e + 8);
         // In 64 bits, so that a wrapping sum cannot pass.
         if ((uint64_t)entry.offset + entry.size > size) return -1;
         entry.bytes = bytes + entry.offset;
@@ -49,8 +47,8 @@ int GlimmerakHmxContainer_Parse(const uint8_t *bytes, size_t size, GlimmerakHmxC
     c.hunk_count = count;
     if (c.bss_index >= 0 && c.entries[c.bss_index].size >= GLIMMERAK_HMX_BSS_METADATA_SIZE) {
         const uint8_t *m = c.entries[c.bss_index].bytes;
-        for (int i = 0; i < 7; ++i) c.bss_u32[i] = be32(m + 4 * i);
-        for (int i = 0; i < 6; ++i) c.bss_u16[i] = be16(m + 28 + 2 * i);
+        for (int i = 0; i < 7; ++i) c.bss_u32[i] = gk_be32(m + 4 * i);
+        for (int i = 0; i < 6; ++i) c.bss_u16[i] = gk_be16(m + 28 + 2 * i);
         c.has_bss_metadata = 1;
     }
     *container = c;
@@ -73,7 +71,7 @@ uint16_t GlimmerakHmxContainer_BssChecksum(const uint8_t *segment, size_t size) 
     if (!segment) return 0;
     uint16_t sum = 0;
     for (size_t at = 0; at + 1 < size; at += 2) {
-        if (at != GLIMMERAK_HMX_BSS_CHECKSUM_OFFSET) sum = (uint16_t)(sum + be16(segment + at));
+        if (at != GLIMMERAK_HMX_BSS_CHECKSUM_OFFSET) sum = (uint16_t)(sum + gk_be16(segment + at));
     }
     return sum;
 }

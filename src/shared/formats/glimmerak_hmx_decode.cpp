@@ -5,11 +5,9 @@
 
 #include "glimmerak_hmx_container.h"
 #include "glimmerak_hmx_hunk_data_zero_run.h"
+#include "gk_bytes.h"
 
 namespace {
-
-uint16_t be16(const uint8_t *p) { return (uint16_t)(p[0] << 8 | p[1]); }
-uint32_t be32(const uint8_t *p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
 
 bool is_compressed_code(const uint8_t *segment, size_t size) {
     return size >= 2 && segment[0] == 0x52 && segment[1] == 0x23;  // "R#"
@@ -68,12 +66,12 @@ bool expand_data(GlimmerakHmx *hmx) {
         return false;
     }
     const uint8_t *seg = hmx->hunk_data_raw;
-    const uint64_t length = be32(seg + 2);
-    const uint64_t trailing = be32(seg + 6);
+    const uint64_t length = gk_be32(seg + 2);
+    const uint64_t trailing = gk_be32(seg + 6);
     if (trailing % 2 != 0 || GLIMMERAK_HMX_DATA_HEADER_SIZE + length + trailing != hmx->hunk_data_raw_size) {
         return false;
     }
-    const uint64_t expanded = be32(hmx->hunk_bss + 4);
+    const uint64_t expanded = gk_be32(hmx->hunk_bss + 4);
     // The declared size is checked against what the stream can give before
     // anything is allocated.
     uint64_t total = 0;
@@ -103,16 +101,16 @@ int GlimmerakHmx_Parse(const uint8_t *bytes, size_t size, GlimmerakHmx *hmx) {
     std::memset(hmx, 0, sizeof *hmx);
     if (!bytes || size < GLIMMERAK_HMX_HEADER_SIZE) return -1;
     GlimmerakHmxHeader &h = hmx->header;
-    h.magic = be16(bytes);
-    h.checksum = be16(bytes + 2);
-    h.unknown1 = be16(bytes + 4);
+    h.magic = gk_be16(bytes);
+    h.checksum = gk_be16(bytes + 2);
+    h.unknown1 = gk_be16(bytes + 4);
     h.c_6 = bytes[6];
     h.c_7 = bytes[7];
-    h.word_8 = be16(bytes + 8);
+    h.word_8 = gk_be16(bytes + 8);
     std::memcpy(h.bytes_10, bytes + 10, 4);
-    h.word_14 = be16(bytes + 14);
-    h.word_16 = be16(bytes + 16);
-    h.segment_count = be16(bytes + 18);
+    h.word_14 = gk_be16(bytes + 14);
+    h.word_16 = gk_be16(bytes + 16);
+    h.segment_count = gk_be16(bytes + 18);
     if (h.magic != GLIMMERAK_HMX_MAGIC) return -2;
     if (h.unknown1 != 2 || h.c_6 != 1 || h.c_7 != 0) return -3;
     const uint32_t count = h.segment_count;
@@ -123,10 +121,10 @@ int GlimmerakHmx_Parse(const uint8_t *bytes, size_t size, GlimmerakHmx *hmx) {
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t *e = bytes + GLIMMERAK_HMX_HEADER_SIZE + GLIMMERAK_HMX_ENTRY_SIZE * i;
         GlimmerakHmxSegment &s = hmx->segments[i];
-        s.type = be16(e);
-        s.id = be16(e + 2);
-        s.offset = be32(e + 4);
-        s.size = be32(e + 8);
+        s.type = gk_be16(e);
+        s.id = gk_be16(e + 2);
+        s.offset = gk_be32(e + 4);
+        s.size = gk_be32(e + 8);
         for (uint32_t k = 0; k < i; ++k) {
             if (hmx->segments[k].type == s.type && hmx->segments[k].id == s.id) return -5;
         }
@@ -186,7 +184,7 @@ int decode_hunk_code(const uint8_t *segment, size_t size, uint8_t **out, size_t 
     if (out_size) *out_size = 0;
     if (!segment || !out || !out_size) return -1;
     if (size < GLIMMERAK_HMX_CODE_HEADER_SIZE || !is_compressed_code(segment, size)) return -1;
-    const uint64_t words = be32(segment + 4);
+    const uint64_t words = gk_be32(segment + 4);
     const uint64_t stream_bytes = size - GLIMMERAK_HMX_CODE_HEADER_SIZE;
     // Every code takes at least two nibbles, so a count the stream cannot
     // hold is refused here, before the output is allocated.
@@ -229,7 +227,7 @@ int GlimmerakHmx_HunkCodeDiagnose(const uint8_t *segment, size_t size, Glimmerak
         diagnosis->status = GLIMMERAK_HUNK_CODE_TRUNCATED;
         return 0;
     }
-    const uint64_t words = be32(segment + 4);
+    const uint64_t words = gk_be32(segment + 4);
     const uint64_t stream_bytes = size - GLIMMERAK_HMX_CODE_HEADER_SIZE;
     diagnosis->declared_word_count = (uint32_t)words;
     diagnosis->stream_byte_size = stream_bytes;

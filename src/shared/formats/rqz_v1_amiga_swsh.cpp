@@ -5,11 +5,9 @@
 #include "asset_catalogue_m12.h"
 #include "glimmerak_hmx_container.h"
 #include "glimmerak_hmx_decode.h"
+#include "gk_bytes.h"
 
 namespace {
-
-uint16_t be16(const uint8_t *p) { return (uint16_t)(p[0] << 8 | p[1]); }
-uint32_t be32(const uint8_t *p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
 
 // Places in the expanded data.
 enum : size_t {
@@ -36,8 +34,8 @@ bool container_ok(const uint8_t *bytes, size_t size) {
 }
 
 bool fixed_fields_ok(const uint8_t *d) {
-    return be16(d + k_picture) == 320 && be16(d + k_picture + 2) == 200 && be16(d + k_period) == RQZ_V1_SWSH_PERIOD &&
-           be32(d + k_sample_length) == RQZ_V1_SWSH_SAMPLE_SIZE;
+    return gk_be16(d + k_picture) == 320 && gk_be16(d + k_picture + 2) == 200 && gk_be16(d + k_period) == RQZ_V1_SWSH_PERIOD &&
+           gk_be32(d + k_sample_length) == RQZ_V1_SWSH_SAMPLE_SIZE;
 }
 
 bool digests_ok(const uint8_t *d) {
@@ -54,7 +52,7 @@ bool digests_ok(const uint8_t *d) {
 
 bool read_steps(const uint8_t *d, RqzV1AmigaSwoosh *out) {
     for (uint32_t i = 0; i < RQZ_V1_SWSH_PALETTE_STEPS; ++i) {
-        const uint16_t what = be16(d + k_steps + 4 * i), value = be16(d + k_steps + 4 * i + 2);
+        const uint16_t what = gk_be16(d + k_steps + 4 * i), value = gk_be16(d + k_steps + 4 * i + 2);
         const bool colour = what <= 15 && value < 4096;
         const bool pause = what == RQZ_V1_SWSH_PAUSE_STEP && value <= 60;
         if (!colour && !pause) return false;

@@ -9,6 +9,7 @@
 #include "asset_md5.h"
 #include "fsp_paths.h"
 #include "tk1_fmtowns_tables.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ struct Span {
     const uint8_t *bytes;
     size_t size;
 };
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t *p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
 
 bool contains(Span s, const void *needle, size_t length) {
     const uint8_t *n = static_cast<const uint8_t *>(needle);
@@ -57,25 +55,25 @@ struct P3Header {
 bool read_p3(Span s, P3Header *h) {
     const uint8_t *p = s.bytes;
     const uint64_t size = s.size;
-    if (size < 128 || p[0] != 'P' || p[1] != '3' || le16(p + 2) != 1) return false;
-    const uint64_t header = le16(p + 4);
-    const uint64_t image_end = le32(p + 6);
+    if (size < 128 || p[0] != 'P' || p[1] != '3' || gk_le16(p + 2) != 1) return false;
+    const uint64_t header = gk_le16(p + 4);
+    const uint64_t image_end = gk_le32(p + 6);
     if (header < 128 || header > size || image_end == 0 || image_end > size) return false;
-    const uint64_t block1 = le32(p + 12), block1_size = le32(p + 16);
+    const uint64_t block1 = gk_le32(p + 12), block1_size = gk_le32(p + 16);
     if (block1 < header || block1 + block1_size > size) return false;
-    const uint64_t block2 = le32(p + 20), block2_size = le32(p + 24);
+    const uint64_t block2 = gk_le32(p + 20), block2_size = gk_le32(p + 24);
     if ((block2_size != 0 && block2 < header) || block2 + block2_size > size) return false;
-    const uint64_t image = le32(p + 38), image_size = le32(p + 42);
+    const uint64_t image = gk_le32(p + 38), image_size = gk_le32(p + 42);
     if (image < header || image + image_size > size || image + image_size > image_end) return false;
-    const uint64_t symbols = le32(p + 46), symbols_size = le32(p + 50);
+    const uint64_t symbols = gk_le32(p + 46), symbols_size = gk_le32(p + 50);
     if (symbols != 0 && (symbols < header || symbols + symbols_size > size)) return false;
-    if (!(le32(p + 104) < le32(p + 116)) || le32(p + 116) < image_size) return false;
+    if (!(gk_le32(p + 104) < gk_le32(p + 116)) || gk_le32(p + 116) < image_size) return false;
     h->header_size = (uint32_t)header;
     h->image_offset = (uint32_t)image;
     h->image_size = (uint32_t)image_size;
     h->symbol_offset = (uint32_t)symbols;
     h->symbol_size = (uint32_t)symbols_size;
-    h->value_104 = le32(p + 104);
+    h->value_104 = gk_le32(p + 104);
     return true;
 }
 
@@ -111,7 +109,7 @@ Symbols read_symbols(Span program, const P3Header &h) {
         for (uint32_t k = 0; k < TK1_FMTOWNS_SYM_COUNT; ++k) {
             if (std::strlen(k_symbol_names[k]) == length && std::memcmp(name, k_symbol_names[k], length) == 0) {
                 sym.found[k] = true;
-                sym.values[k] = le32(t + pos + 1 + length);
+                sym.values[k] = gk_le32(t + pos + 1 + length);
             }
         }
         pos += length + 7;
@@ -162,7 +160,7 @@ bool read_title_plan(Span image, const ImagePlaces &places, Tk1FmtownsStartupRec
     for (int i = 0; i < 3; ++i) {
         if (places.rects[i] + 8 > image.size) return false;
         for (int k = 0; k < 4; ++k) {
-            if ((int16_t)le16(image.bytes + places.rects[i] + 2 * k) != k_title_rects[i][k]) return false;
+            if ((int16_t)gk_le16(image.bytes + places.rects[i] + 2 * k) != k_title_rects[i][k]) return false;
         }
     }
     std::memcpy(r->title_plan, k_title_plan, sizeof k_title_plan);

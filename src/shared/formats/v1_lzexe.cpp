@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "gk_bytes.h"
 
 namespace {
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 // The packed stream: flag words and data bytes interleaved in one run of
 // bytes, read forward up to the packer's header.
@@ -38,7 +37,7 @@ private:
     // bit asked of a missing word is an error.
     bool fetch_flags() {
         if (pos_ > size_ || size_ - pos_ < 2) return false;
-        flags_ = le16(bytes_ + pos_);
+        flags_ = gk_le16(bytes_ + pos_);
         pos_ += 2;
         bits_left_ = 16;
         return true;
@@ -101,12 +100,12 @@ private:
 bool packed_stream_span(const uint8_t *p, size_t size, size_t *start, size_t *end) {
     if (size < 64) return false;
     if (!((p[0] == 'M' && p[1] == 'Z') || (p[0] == 'Z' && p[1] == 'M'))) return false;
-    if (le16(p + 24) != 28 || le16(p + 26) != 0 || std::memcmp(p + 28, "LZ91", 4) != 0) return false;
-    const uint64_t header_paragraphs = le16(p + 8);
-    const uint64_t initial_cs = le16(p + 22);
+    if (gk_le16(p + 24) != 28 || gk_le16(p + 26) != 0 || std::memcmp(p + 28, "LZ91", 4) != 0) return false;
+    const uint64_t header_paragraphs = gk_le16(p + 8);
+    const uint64_t initial_cs = gk_le16(p + 22);
     const uint64_t packer_header = 16 * (header_paragraphs + initial_cs);
     if (packer_header + 16 > size) return false;
-    const uint64_t packed_paragraphs = le16(p + packer_header + 8);
+    const uint64_t packed_paragraphs = gk_le16(p + packer_header + 8);
     if (packed_paragraphs > initial_cs) return false;
     *start = (size_t)(packer_header - 16 * packed_paragraphs);
     *end = (size_t)packer_header;

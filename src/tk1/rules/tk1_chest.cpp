@@ -4,13 +4,12 @@
 
 #include "tk1_dungeon_things.h"
 #include "tk1_thing_digest.h"
+#include "gk_bytes.h"
 
 namespace {
 
 constexpr const char *kChestSource =
     "chest open (F0333) walks the container chain; close (F0334) relinks it from the chest slots";
-
-uint16_t rd16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void reset(Tk1V1ChestContents *c) {
     std::memset(c, 0, sizeof *c);
@@ -39,7 +38,7 @@ bool container_ok(const Tk1DungeonThings *t, uint16_t container, Tk1V1ChestConte
     const uint8_t *stored = tk1_thing_stored_record(t, container, &size);
     if (!stored || size != 8) return false;
     const Tk1ThingContainer &expanded = t->containers[index];
-    if (expanded.link != rd16(stored) || expanded.contents != rd16(stored + 2)) return false;
+    if (expanded.link != gk_le16(stored) || expanded.contents != gk_le16(stored + 2)) return false;
     c->container = container;
     c->container_digest = tk1_thing_digest(t, container);
     return true;

@@ -8,6 +8,7 @@
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_thing_digest.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -83,16 +84,14 @@ bool inside(int x, int y, int ox, int oy, int w, int h) {
     return x >= ox && x < ox + w && y >= oy && y < oy + h;
 }
 
-uint16_t rd16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // A weapon's stored record and its unpacked one must agree on what the light
 // depends on.
 bool weapon_agrees(const Tk1DungeonThings *t, uint16_t thing, const uint8_t *stored) {
     const int index = tk1_thing_index(thing);
     if (!t->weapons || index >= t->weapon_count) return false;
     const Tk1ThingWeapon &w = t->weapons[index];
-    const uint16_t word = rd16(stored + 2);
-    return w.link == rd16(stored) && w.type == (word & 127) && w.charge_count == ((word >> 10) & 15) &&
+    const uint16_t word = gk_le16(stored + 2);
+    return w.link == gk_le16(stored) && w.type == (word & 127) && w.charge_count == ((word >> 10) & 15) &&
            w.bit15 == (word >> 15);
 }
 

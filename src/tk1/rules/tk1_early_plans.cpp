@@ -6,6 +6,7 @@
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_random.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ int plan_refill(const uint16_t *slots, int champion_index, int target_slot,
     }
     return 1;
 }
-
-uint16_t rd16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -184,8 +183,8 @@ int TK1_V1_F0259_ApplyQuiverRefillFromDungeonPc34Compat(uint16_t slots[30], int 
     // The unpacked record must agree with the stored one in every field, or
     // one of them has been changed behind the other's back.
     const Tk1ThingWeapon &w = things->weapons[index];
-    const uint16_t word = rd16(stored + 2);
-    const bool agree = w.link == rd16(stored) && w.type == (word & 127) && w.bit7 == ((word >> 7) & 1) &&
+    const uint16_t word = gk_le16(stored + 2);
+    const bool agree = w.link == gk_le16(stored) && w.type == (word & 127) && w.bit7 == ((word >> 7) & 1) &&
                        w.cursed == ((word >> 8) & 1) && w.poisoned == ((word >> 9) & 1) &&
                        w.charge_count == ((word >> 10) & 15) && w.broken == ((word >> 14) & 1) &&
                        w.bit15 == (word >> 15);

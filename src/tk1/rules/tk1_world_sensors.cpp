@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tk1_dungeon_access.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -10,17 +11,6 @@ constexpr int kMaxWalk = 64;
 constexpr int kEffectHold = 3;
 constexpr int kLocalActionExperience = 10;
 constexpr int kOutsideSquareType = 255;
-
-void put_u32(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
-
-uint32_t get_u32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 bool same_thing(uint16_t a, uint16_t b) { return (a & 0x3FFF) == (b & 0x3FFF); }
 
@@ -108,17 +98,17 @@ const Tk1ThingSensor *sensor_of(const Tk1DungeonThings *t, int index) {
 
 void write_effect(const Tk1SensorEffect &e, uint8_t *p) {
     const int32_t words[7] = {e.kind, e.sensor_type, e.map, e.x, e.y, e.cell, e.action};
-    for (int i = 0; i < 7; ++i) put_u32(p + 4 * i, (uint32_t)words[i]);
+    for (int i = 0; i < 7; ++i) gk_put_le32(p + 4 * i, (uint32_t)words[i]);
 }
 
 void read_effect(const uint8_t *p, Tk1SensorEffect &e) {
-    e.kind = (int32_t)get_u32(p);
-    e.sensor_type = (int32_t)get_u32(p + 4);
-    e.map = (int32_t)get_u32(p + 8);
-    e.x = (int32_t)get_u32(p + 12);
-    e.y = (int32_t)get_u32(p + 16);
-    e.cell = (int32_t)get_u32(p + 20);
-    e.action = (int32_t)get_u32(p + 24);
+    e.kind = (int32_t)gk_le32(p);
+    e.sensor_type = (int32_t)gk_le32(p + 4);
+    e.map = (int32_t)gk_le32(p + 8);
+    e.x = (int32_t)gk_le32(p + 12);
+    e.y = (int32_t)gk_le32(p + 16);
+    e.cell = (int32_t)gk_le32(p + 20);
+    e.action = (int32_t)gk_le32(p + 24);
 }
 
 }  // namespace
@@ -441,7 +431,7 @@ int F0713_SENSOR_ListSerialize_Compat(const Tk1SensorEffectList *list, uint8_t *
     if (!list || !out || size < (size_t)TK1_SENSOR_LIST_SAVED_SIZE) return 0;
     if (list->count < 0 || list->count > TK1_SENSOR_EFFECT_CAPACITY) return 0;
     std::memset(out, 0, TK1_SENSOR_LIST_SAVED_SIZE);
-    put_u32(out, (uint32_t)list->count);
+    gk_put_le32(out, (uint32_t)list->count);
     for (int i = 0; i < list->count; ++i)
         write_effect(list->effects[i], out + 4 + TK1_SENSOR_EFFECT_SAVED_SIZE * i);
     return 1;
@@ -452,7 +442,7 @@ int F0714_SENSOR_ListDeserialize_Compat(Tk1SensorEffectList *list, const uint8_t
     if (!list) return 0;
     std::memset(list, 0, sizeof *list);
     if (!bytes || size < (size_t)TK1_SENSOR_LIST_SAVED_SIZE) return 0;
-    const uint32_t count = get_u32(bytes);
+    const uint32_t count = gk_le32(bytes);
     if (count > (uint32_t)TK1_SENSOR_EFFECT_CAPACITY) return 0;
     list->count = (int32_t)count;
     for (uint32_t i = 0; i < count; ++i)

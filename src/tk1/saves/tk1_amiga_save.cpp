@@ -25,11 +25,6 @@ constexpr size_t kPortraitBlock = 1856;
 constexpr size_t kTailHeader = 44;
 constexpr size_t kThingSizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
 
-void put_le16(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
 // The event types whose B word (bytes 6-7) or C word (bytes 8-9) is one
 // 16-bit value rather than two bytes, so its bytes turn over with the
 // machine's order.
@@ -195,12 +190,12 @@ int tk1_v1_original_save_amiga_to_pc34(const uint8_t *bytes, size_t size, std::v
     }
     std::vector<uint8_t> g(kGlobalSize, 0);
     const uint8_t *a = parts[0].data();
-    for (size_t i = 0; i < kGlobalSize; i += 2) put_le16(g.data() + i, gk_be16(a + i));
+    for (size_t i = 0; i < kGlobalSize; i += 2) gk_put_le16(g.data() + i, gk_be16(a + i));
     for (size_t at : {0, 4, 32, 36}) gk_put_le32(g.data() + at, gk_be32(a + at));
     parts[0] = g;
     for (size_t i = 0; i < parts[1].size(); i += 16) {
         uint8_t *p = parts[1].data() + i;
-        put_le16(p, gk_be16(p));
+        gk_put_le16(p, gk_be16(p));
         gk_put_le32(p + 12, gk_be32(p + 12));
     }
     std::vector<uint8_t> party(1404, 0);
@@ -208,23 +203,23 @@ int tk1_v1_original_save_amiga_to_pc34(const uint8_t *bytes, size_t size, std::v
         const uint8_t *s = parts[2].data() + TK1_AMIGA_SAVE_CHAMPION_SIZE * c;
         uint8_t *d = party.data() + 319 * c;
         std::memcpy(d, s, 93);
-        for (size_t w = 50; w < 70; w += 2) put_le16(d + w, gk_be16(s + w));
+        for (size_t w = 50; w < 70; w += 2) gk_put_le16(d + w, gk_be16(s + w));
         for (int k = 0; k < 4; ++k) gk_put_le32(d + 93 + 6 * k, gk_be32(s + 94 + 6 * k));
-        for (int j = 0; j < 30; ++j) put_le16(d + 211 + 2 * j, gk_be16(s + 212 + 2 * j));
-        put_le16(d + 271, gk_be16(s + 272));
+        for (int j = 0; j < 30; ++j) gk_put_le16(d + 211 + 2 * j, gk_be16(s + 212 + 2 * j));
+        gk_put_le16(d + 271, gk_be16(s + 272));
     }
     const uint8_t *info = parts[2].data() + TK1_AMIGA_SAVE_PARTY_INFO_OFFSET;
     uint8_t *to = party.data() + 1276;
     std::memcpy(to, info, 128);
-    for (size_t w : {0, 4, 6, 8}) put_le16(to + w, gk_be16(info + w));
+    for (size_t w : {0, 4, 6, 8}) gk_put_le16(to + w, gk_be16(info + w));
     parts[2] = party;
     for (size_t i = 0; i < parts[3].size(); i += 10) {
         uint8_t *e = parts[3].data() + i;
         gk_put_le32(e, gk_be32(e));
-        if (b_is_word(e[4])) put_le16(e + 6, gk_be16(e + 6));
-        if (c_is_word(e[4])) put_le16(e + 8, gk_be16(e + 8));
+        if (b_is_word(e[4])) gk_put_le16(e + 6, gk_be16(e + 6));
+        if (c_is_word(e[4])) gk_put_le16(e + 8, gk_be16(e + 8));
     }
-    for (size_t i = 0; i < parts[4].size(); i += 2) put_le16(parts[4].data() + i, gk_be16(parts[4].data() + i));
+    for (size_t i = 0; i < parts[4].size(); i += 2) gk_put_le16(parts[4].data() + i, gk_be16(parts[4].data() + i));
 
     const size_t tail_body = r.tail_length - 2;
     size_t total = kHeaderSize + 10 + kPortraitBlock + r.tail_length;
@@ -245,17 +240,17 @@ int tk1_v1_original_save_amiga_to_pc34(const uint8_t *bytes, size_t size, std::v
     std::memcpy(tail, bytes + r.tail_offset, tail_body);
     tk1_dungeon_body_to_little_endian(tail, tail_body);
     // Turning words over keeps every byte, so the byte sum stays.
-    put_le16(tail + tail_body, r.tail_computed_sum);
+    gk_put_le16(tail + tail_body, r.tail_computed_sum);
     uint8_t plain[kHeaderSize] = {};
     plain[TK1_PC34_HEADER_BYTE298] = 1;
     plain[TK1_PC34_HEADER_FORMAT] = 5;
     gk_put_le32(plain + TK1_PC34_HEADER_GAME_ID, r.classification.game_id);
     for (int k = 0; k < 5; ++k) {
-        put_le16(plain + TK1_PC34_HEADER_KEYS + 2 * k, pc_keys[k]);
-        put_le16(plain + TK1_PC34_HEADER_CHECKSUMS + 2 * k, sums[k]);
+        gk_put_le16(plain + TK1_PC34_HEADER_KEYS + 2 * k, pc_keys[k]);
+        gk_put_le16(plain + TK1_PC34_HEADER_CHECKSUMS + 2 * k, sums[k]);
     }
-    put_le16(plain + TK1_PC34_HEADER_WORD374, 9);
-    put_le16(plain + TK1_PC34_HEADER_WORD376, 10);
+    gk_put_le16(plain + TK1_PC34_HEADER_WORD374, 9);
+    gk_put_le16(plain + TK1_PC34_HEADER_WORD376, 10);
     size_t cursor = 0;
     if (!tk1_v1_original_save_pc34_f0430_write_obfuscated_header(out->data(), total, &cursor, plain, kHeaderSize,
                                                                  filler, 127))

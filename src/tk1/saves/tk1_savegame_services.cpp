@@ -3,36 +3,26 @@
 #include <cstring>
 
 #include "deps_inflate.h"
+#include "gk_bytes.h"
 
 namespace {
 
-void put_u32(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-    p[2] = (uint8_t)(v >> 16);
-    p[3] = (uint8_t)(v >> 24);
-}
-
-uint32_t get_u32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
 void write_record(const Tk1DungeonDeltaRecord &r, uint8_t *slot) {
-    put_u32(slot + 0, (uint32_t)r.kind);
-    for (int i = 0; i < 7; ++i) put_u32(slot + 4 + 4 * i, (uint32_t)r.values[i]);
-    put_u32(slot + 32, (uint32_t)r.value8);
+    gk_put_le32(slot + 0, (uint32_t)r.kind);
+    for (int i = 0; i < 7; ++i) gk_put_le32(slot + 4 + 4 * i, (uint32_t)r.values[i]);
+    gk_put_le32(slot + 32, (uint32_t)r.value8);
     slot[36] = (uint8_t)(r.small_value & tk1_dungeon_delta_small_value_mask(r.kind));
-    put_u32(slot + 40, (uint32_t)r.value10);
-    put_u32(slot + 44, (uint32_t)r.value11);
+    gk_put_le32(slot + 40, (uint32_t)r.value10);
+    gk_put_le32(slot + 44, (uint32_t)r.value11);
 }
 
 void read_record(const uint8_t *slot, Tk1DungeonDeltaRecord &r) {
-    r.kind = (int32_t)get_u32(slot + 0);
-    for (int i = 0; i < 7; ++i) r.values[i] = (int32_t)get_u32(slot + 4 + 4 * i);
-    r.value8 = (int32_t)get_u32(slot + 32);
-    r.small_value = (int32_t)get_u32(slot + 36) & tk1_dungeon_delta_small_value_mask(r.kind);
-    r.value10 = (int32_t)get_u32(slot + 40);
-    r.value11 = (int32_t)get_u32(slot + 44);
+    r.kind = (int32_t)gk_le32(slot + 0);
+    for (int i = 0; i < 7; ++i) r.values[i] = (int32_t)gk_le32(slot + 4 + 4 * i);
+    r.value8 = (int32_t)gk_le32(slot + 32);
+    r.small_value = (int32_t)gk_le32(slot + 36) & tk1_dungeon_delta_small_value_mask(r.kind);
+    r.value10 = (int32_t)gk_le32(slot + 40);
+    r.value11 = (int32_t)gk_le32(slot + 44);
 }
 
 bool byte_word(int32_t v) { return v >= 0 && v <= 255; }
@@ -59,7 +49,7 @@ int F0782_SAVEGAME_SerializeDungeonDelta_Compat(const Tk1DungeonDelta *delta, ui
     if (capacity < (size_t)TK1_DUNGEON_DELTA_SIZE) return TK1_SAVEGAME_BUFFER_TOO_SMALL;
     if (delta->count > (uint32_t)TK1_DUNGEON_DELTA_CAPACITY) return TK1_SAVEGAME_DESERIALISE_FAILED;
     std::memset(out, 0, TK1_DUNGEON_DELTA_SIZE);
-    put_u32(out, delta->count);
+    gk_put_le32(out, delta->count);
     for (uint32_t i = 0; i < delta->count; ++i)
         write_record(delta->records[i], out + 4 + (size_t)i * TK1_DUNGEON_DELTA_RECORD_SIZE);
     *out_length = TK1_DUNGEON_DELTA_SIZE;
@@ -71,7 +61,7 @@ int F0782b_SAVEGAME_DeserializeDungeonDelta_Compat(Tk1DungeonDelta *delta, const
     if (!delta || !bytes) return TK1_SAVEGAME_NULL_ARGUMENT;
     if (size < (size_t)TK1_DUNGEON_DELTA_SIZE) return TK1_SAVEGAME_BUFFER_TOO_SMALL;
     std::memset(delta, 0, sizeof *delta);
-    const uint32_t count = get_u32(bytes);
+    const uint32_t count = gk_le32(bytes);
     if (count > (uint32_t)TK1_DUNGEON_DELTA_CAPACITY) return TK1_SAVEGAME_DESERIALISE_FAILED;
     delta->count = count;
     // Every slot is read, as the block was written; a damaged block's slots

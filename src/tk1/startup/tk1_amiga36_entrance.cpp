@@ -8,6 +8,7 @@
 #include "asset_md5.h"
 #include "glimmerak_hmx_container.h"
 #include "glimmerak_hmx_hunk_data_zero_run.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ constexpr uint16_t k_kind_centre = 15;
 constexpr uint32_t k_max_links = 16;
 constexpr uint32_t k_view_parent = 4;
 constexpr uint8_t k_wall_transparent = 10;
-
-uint16_t be16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
 
 struct Piece {
     int32_t graphic;
@@ -46,14 +45,14 @@ constexpr Piece k_pieces[] = {
 int tk1_v1_amiga36_layout_parse(const uint8_t *bytes, size_t size, Tk1V1Amiga36Layout *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    if (!bytes || size < k_header_bytes || be16(bytes) != TK1_AMIGA36_LAYOUT_MAGIC) return 0;
-    const uint32_t groups = be16(bytes + 2);
+    if (!bytes || size < k_header_bytes || gk_be16(bytes) != TK1_AMIGA36_LAYOUT_MAGIC) return 0;
+    const uint32_t groups = gk_be16(bytes + 2);
     if (groups < 1 || groups > TK1_AMIGA36_LAYOUT_MAX_GROUPS) return 0;
     uint64_t offset = k_header_bytes + (uint64_t)groups * k_group_bytes;
     if (offset > size) return 0;
     for (uint32_t g = 0; g < groups; ++g) {
         const uint8_t *p = bytes + k_header_bytes + g * k_group_bytes;
-        const uint16_t first = be16(p), last = be16(p + 2);
+        const uint16_t first = gk_be16(p), last = gk_be16(p + 2);
         if (last < first) return 0;
         out->groups[g] = Tk1V1Amiga36LayoutGroup{first, last, (uint32_t)offset};
         offset += (uint64_t)(last - first + 1) * k_record_bytes;
@@ -76,8 +75,8 @@ int tk1_v1_amiga36_layout_record(const Tk1V1Amiga36Layout *layout, uint32_t id, 
         found = layout->bytes + group.offset + (size_t)(id - group.first) * k_record_bytes;
     }
     if (!found) return 0;
-    *out = Tk1V1Amiga36LayoutRecord{be16(found), be16(found + 2), (int16_t)be16(found + 4),
-                                    (int16_t)be16(found + 6)};
+    *out = Tk1V1Amiga36LayoutRecord{gk_be16(found), gk_be16(found + 2), (int16_t)gk_be16(found + 4),
+                                    (int16_t)gk_be16(found + 6)};
     return 1;
 }
 
@@ -197,8 +196,8 @@ int tk1_v1_amiga36_driver_fade_tables(const uint8_t *bytes, size_t size, Tk1V1Am
         const GlimmerakHmxContainerEntry &e = container.entries[i];
         if (e.size != TK1_AMIGA36_DRIVER_ENTRY_SIZE || !e.bytes) continue;
         const uint8_t *p = e.bytes;
-        if (p[0] != 0 || p[1] != 1 || p[2] != 0 || p[3] != 0 || be16(p + 4) != TK1_AMIGA36_DRIVER_PACKED_SIZE ||
-            p[6] != 0 || p[7] != 0 || be16(p + 8) != 38) {
+        if (p[0] != 0 || p[1] != 1 || p[2] != 0 || p[3] != 0 || gk_be16(p + 4) != TK1_AMIGA36_DRIVER_PACKED_SIZE ||
+            p[6] != 0 || p[7] != 0 || gk_be16(p + 8) != 38) {
             continue;
         }
         uint8_t unpacked[TK1_AMIGA36_DRIVER_UNPACKED_SIZE];

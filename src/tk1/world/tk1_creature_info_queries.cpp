@@ -6,6 +6,7 @@
 #include "tk1_combat_snapshots.h"
 #include "tk1_creature_aspects.h"
 #include "tk1_world.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -32,10 +33,6 @@ constexpr uint16_t kAnimationTicks[kTypes] = {
 
 static_assert(sizeof(Tk1CreatureProfile) ==
               sizeof(uint32_t) * TK1_WORLD_CREATURE_PROFILE_WORDS);
-
-uint32_t u16_at(const uint8_t *entry, int offset) {
-    return (uint32_t)entry[offset] | (uint32_t)entry[offset + 1] << 8;
-}
 
 }  // namespace
 
@@ -83,8 +80,8 @@ int F0890d_ORCH_GetCreatureInfoForWorld_Compat(const Tk1World *world, int type,
     *info = Tk1CreatureInfo{};
     info->aspect_index = e[0];
     info->attack_sound = e[1];
-    info->attributes = u16_at(e, 2);
-    info->graphic_info = u16_at(e, 4);
+    info->attributes = gk_le16(e + 2);
+    info->graphic_info = gk_le16(e + 4);
     info->movement_ticks = e[6];
     info->attack_ticks = e[7];
     info->defence = e[8];
@@ -92,11 +89,11 @@ int F0890d_ORCH_GetCreatureInfoForWorld_Compat(const Tk1World *world, int type,
     info->attack = e[10];
     info->poison_attack = e[11];
     info->dexterity = e[12];
-    info->ranges = u16_at(e, 14);
-    info->properties = u16_at(e, 16);
-    info->resistances = u16_at(e, 18);
-    info->animation_ticks = u16_at(e, 20);
-    info->wound_probabilities = u16_at(e, 22);
+    info->ranges = gk_le16(e + 14);
+    info->properties = gk_le16(e + 16);
+    info->resistances = gk_le16(e + 18);
+    info->animation_ticks = gk_le16(e + 20);
+    info->wound_probabilities = gk_le16(e + 22);
     info->attack_type = e[24];
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "tk1_savegame_services.h"
 #include "tk1_thing_digest.h"
 #include "tk1_world.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -34,14 +35,10 @@ void clear(Tk1V1GroupStateReceipt *r, const char *name) {
     r->name = name;
 }
 
-void put_le32(uint8_t *p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = (uint8_t)(v >> (8 * i));
-}
-
 uint32_t hash_words(uint32_t hash, const int32_t *words, int count) {
     for (int i = 0; i < count; ++i) {
         uint8_t b[4];
-        put_le32(b, (uint32_t)words[i]);
+        gk_put_le32(b, (uint32_t)words[i]);
         hash = tk1_fnv1a32_update(hash, b, 4);
     }
     return hash;
@@ -58,8 +55,6 @@ const uint8_t *raw_group(const Tk1DungeonThings *t, int index) {
         return nullptr;
     return t->raw[TK1_THING_GROUP] + (size_t)index * 16;
 }
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 // A group index valid in both the decoded and the stored arrays.
 bool group_in_both(const Tk1DungeonThings *t, int index) {
@@ -150,7 +145,7 @@ int tk1_v1_group_state_apply_save_handoff_pc34(Tk1World *world, const Tk1SavedAc
         s.words[10] = g.words[0];
         s.words[11] = g.words[1];
         s.words[TK1_AI_WORD_GROUP_INDEX] = index;
-        put_le32(s.bytes, (uint32_t)g.aspect);
+        gk_put_le32(s.bytes, (uint32_t)g.aspect);
         directions[i] = (uint8_t)g.directions;
         second[i] = (uint8_t)g.byte_tables[0];
         third[i] = (uint8_t)g.byte_tables[1];
@@ -360,7 +355,7 @@ int tk1_v1_group_stop_attacking_f0182_pc34(Tk1World *world, int32_t slot, int32_
     const Tk1DungeonThings *t = world->dungeon_things;
     if (!group_in_both(t, index)) return 0;
     const uint16_t link = t->groups[index].link;
-    if (link != le16(raw_group(t, index)) || link == TK1_THING_NONE) return 0;
+    if (link != gk_le16(raw_group(t, index)) || link == TK1_THING_NONE) return 0;
     if (!tile_data(world) || tk1_movement_square_byte(world->dungeon_header, map, x, y) < 0)
         return 0;
     Tk1Timeline &tl = world->timeline;
@@ -446,8 +441,8 @@ int tk1_v1_group_los_direction_admit_f0227_f0228_pc34(const Tk1V1LosAdmissionInp
         return 1;
     const uint8_t *raw = raw_group(t, index);
     const Tk1ThingGroup &g = t->groups[index];
-    if (g.link != le16(raw) || g.possessions != le16(raw + 2) || g.creature_type != raw[4] ||
-        g.cells != raw[5] || g.direction != ((le16(raw + 14) >> 8) & 3) ||
+    if (g.link != gk_le16(raw) || g.possessions != gk_le16(raw + 2) || g.creature_type != raw[4] ||
+        g.cells != raw[5] || g.direction != ((gk_le16(raw + 14) >> 8) & 3) ||
         g.direction != input->direction)
         return 1;
     uint32_t copy = *input->generator_state;
@@ -456,8 +451,8 @@ int tk1_v1_group_los_direction_admit_f0227_f0228_pc34(const Tk1V1LosAdmissionInp
         e->x, e->y, input->target_x, input->target_y, &copy, &primary, &secondary);
     if (primary < 0 || primary > 3 || secondary < 0 || secondary > 3) return 1;
     uint8_t state[4], after[4];
-    put_le32(state, *input->generator_state);
-    put_le32(after, copy);
+    gk_put_le32(state, *input->generator_state);
+    gk_put_le32(after, copy);
     const uint32_t hashes[4] = {tk1_fnv1a32_update(kTk1FnvOffsetBasis, raw, 16), hash_event(*e),
                                 tk1_fnv1a32_update(kTk1FnvOffsetBasis, state, 4),
                                 tk1_fnv1a32_update(kTk1FnvOffsetBasis, after, 4)};

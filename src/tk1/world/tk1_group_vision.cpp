@@ -11,6 +11,7 @@
 #include "tk1_random.h"
 #include "tk1_thing_digest.h"
 #include "tk1_world.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -70,8 +71,6 @@ int active_groups(const Tk1World *w) {
     const uint32_t slots = TK1_WORLD_CREATURE_AI_SLOTS;
     return (int)(w->creature_ai_count < slots ? w->creature_ai_count : slots);
 }
-
-uint16_t u16_of(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 // The first door thing of the square's list (at most 64 things), or -1.
 int first_door_index(const Tk1World *w, int32_t map, int32_t x, int32_t y) {
@@ -165,8 +164,8 @@ int F0890b_ORCH_AdmitF0231ReactionSource_Compat(const Tk1World *world, int32_t g
     if (!active) return 0;
     const Tk1ThingGroup &g = t->groups[group_index];
     const uint8_t *raw = t->raw[TK1_THING_GROUP] + (size_t)group_index * 16;
-    if (g.link == TK1_THING_NONE || g.link != u16_of(raw) ||
-        g.possessions != u16_of(raw + 2) || g.creature_type != raw[4])
+    if (g.link == TK1_THING_NONE || g.link != gk_le16(raw) ||
+        g.possessions != gk_le16(raw + 2) || g.creature_type != raw[4])
         return 0;
     uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(h, t, map, x, y);
     if (thing > 0xFFFD) return 0;

@@ -9,6 +9,7 @@
 #include "tk1_movement.h"
 #include "tk1_thing_pools.h"
 #include "tk1_world.h"
+#include "gk_bytes.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ constexpr int kProjectileMoveKind = 3;
 constexpr int kFluxcageType = 50;
 constexpr size_t kRawProjectileSize = 8;
 constexpr int32_t kRebirthExplosion = 100;
-
-uint16_t le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-
-void put_le16(uint8_t *p, uint16_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
 
 // -1 for bad input, 0 when the projectile has no record to compare (or the
 // arrays are missing), 1 when both records are there.
@@ -38,8 +32,8 @@ int projectile_records(const Tk1DungeonThings *t, int32_t projectile) {
 bool records_agree(const Tk1DungeonThings *t, int32_t projectile) {
     const Tk1ThingProjectile &d = t->projectiles[projectile];
     const uint8_t *r = t->raw[TK1_THING_PROJECTILE] + (size_t)projectile * kRawProjectileSize;
-    return le16(r) == d.link && le16(r + 2) == d.object && r[4] == d.kinetic_energy &&
-           r[5] == d.attack && le16(r + 6) == d.event_index;
+    return gk_le16(r) == d.link && gk_le16(r + 2) == d.object && r[4] == d.kinetic_energy &&
+           r[5] == d.attack && gk_le16(r + 6) == d.event_index;
 }
 
 // The group's slot in the world's active group array, or -1.
@@ -124,11 +118,11 @@ int orch_write_raw_projectile_f0219_compat(Tk1DungeonThings *things, int32_t pro
     if (r <= 0) return r < 0 ? 0 : 1;
     const Tk1ThingProjectile &d = things->projectiles[projectile];
     uint8_t *raw = things->raw[TK1_THING_PROJECTILE] + (size_t)projectile * kRawProjectileSize;
-    put_le16(raw, d.link);
-    put_le16(raw + 2, d.object);
+    gk_put_le16(raw, d.link);
+    gk_put_le16(raw + 2, d.object);
     raw[4] = d.kinetic_energy;
     raw[5] = d.attack;
-    put_le16(raw + 6, d.event_index);
+    gk_put_le16(raw + 6, d.event_index);
     return 1;
 }
 

@@ -1,0 +1,25 @@
+# Fails when a source file outside the core defines its own 16- or 32-bit
+# byte-order reader or writer: gk_bytes.h is the one place for them, and
+# private copies drift (sign extension, operator precedence) unseen.
+#   cmake -DROOT=<folder holding src/ and include/> -P check_byte_order_helpers.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+file(GLOB_RECURSE files ${ROOT}/src/*.cpp ${ROOT}/src/*.c ${ROOT}/src/*.h ${ROOT}/include/*.h)
+set(ws "[ \t]")
+set(helper "^${ws}*(static${ws}+|inline${ws}+|constexpr${ws}+)*(std::)?(uint16_t|uint32_t|unsigned|int|uint|void)${ws}+[A-Za-z_0-9]*(le|be|rd|u|LE|BE)_?(16|32)[A-Za-z_0-9]*${ws}*\\(${ws}*(const${ws}+)?(std::)?(uint8_t|unsigned char)${ws}*\\*")
+set(found "")
+foreach(f IN LISTS files)
+  if(f MATCHES "/(src|include)/shared/core/")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "${helper}")
+  foreach(line IN LISTS lines)
+    file(RELATIVE_PATH rel ${ROOT} ${f})
+    string(APPEND found "  ${rel}: ${line}\n")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "byte-order helpers outside gk_bytes.h (call gk_le16/gk_be32/gk_put_le16 … instead):\n${found}")
+endif()
+message(STATUS "no private byte-order helpers")
