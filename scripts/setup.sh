@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  cmake ninja-build g++ clang lld llvm-14 libclang-rt-14-dev pkg-config git python3
+  cmake ninja-build g++ clang lld llvm-14 libclang-rt-14-dev pkg-config git python3 ccache
   # libraries
   libsdl2-dev libsdl2-ttf-dev libssl-dev zlib1g-dev libarchive-dev liblzma-dev
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev fonts-dejavu-core

@@ -8,11 +8,26 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 
+# A compiler cache outside the clone: a second run on the same machine
+# compiles only what changed, while a fresh machine builds everything and
+# reaches the same verdict. Paths below the clone are hashed relative to it,
+# so another clone of the same commit (CI's own) hits the same entries.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/glimmerak-ccache}"
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+  # The tests' precompiled header is rebuilt in every build folder; these
+  # let the compiles that use it be cached all the same.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  ccache --zero-stats >/dev/null
+fi
+
 # The program and the benchmarks must build warning-free with g++; the tests
 # themselves are compiled by the sanitizer build below.
 echo "== warning check (g++, -Werror)"
 cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON >/dev/null
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON "${launcher[@]}" >/dev/null
 ninja -C "$root/build-gcc" -j "$jobs"
 
 # The clang builds link several hundred programs, ninja running them side by
@@ -22,7 +37,7 @@ ninja -C "$root/build-gcc" -j "$jobs"
 # its own file; and each test program runs once, not once per test case: a
 # sanitized process start costs more than most test cases.
 clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
-  -DGK_LINK_ONE_THREAD=ON -DGK_BUILD_SHARED=ON -DGK_CTEST_PER_PROGRAM=ON)
+  -DGK_LINK_ONE_THREAD=ON -DGK_BUILD_SHARED=ON -DGK_CTEST_PER_PROGRAM=ON "${launcher[@]}")
 
 echo "== sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
