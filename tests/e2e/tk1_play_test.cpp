@@ -5,6 +5,7 @@
 // on is compared with its golden, the receipt with the party's place. The
 // whole script run twice gives the same world hash after every tick, the
 // same picture and the same effects from the audio host, in order.
+#include "build_paths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -18,9 +18,6 @@ set_target_properties(glimmerak_testbuild PROPERTIES OUTPUT_NAME glimmerak-testb
 target_link_libraries(glimmerak_testbuild PRIVATE gk_testbuild_catalogue gk_host)
 
 target_link_libraries(gk_test_support PUBLIC gk_testbuild_catalogue)
-target_compile_definitions(gk_test_support PUBLIC
-  GK_TESTBUILD_EXE_PATH="$<TARGET_FILE:glimmerak_testbuild>"
-  GK_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
 add_dependencies(gk_test_support glimmerak_testbuild)
 
 # Writes the synthetic edition for a person to look at
@@ -28,8 +25,6 @@ add_dependencies(gk_test_support glimmerak_testbuild)
 add_executable(make_synthetic_edition ${GK_TESTBUILD_DIR}/make_synthetic_edition.cpp)
 set_target_properties(make_synthetic_edition PROPERTIES OUTPUT_NAME make-synthetic-edition)
 target_link_libraries(make_synthetic_edition PRIVATE gk_test_support)
-target_compile_definitions(gk_test_support PUBLIC
-  GK_MAKE_SYNTHETIC_EDITION_EXE_PATH="$<TARGET_FILE:make_synthetic_edition>")
 # The tool links the support library, so the one test that runs it waits
 # for it by name.
 if(TARGET test_support_tests_testbuild_testbuild_program_test)
@@ -45,6 +40,21 @@ endif()
 # A stand-in that writes the program's receipts from a tiny scripted world,
 # for the replay helper's own tests.
 add_executable(replay_fixture_program ${GK_TESTBUILD_DIR}/replay_fixture_program.cpp)
-target_compile_definitions(gk_test_support PUBLIC
-  GK_REPLAY_FIXTURE_EXE_PATH="$<TARGET_FILE:replay_fixture_program>")
 add_dependencies(gk_test_support replay_fixture_program)
+
+# The folders above reach the tests through one generated file
+# (build_paths.h), not through compiler definitions: a test's compile command
+# then names no folder of this checkout, and a compiler cache keyed relative
+# to the checkout serves another clone of the same code.
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/build_paths.cpp CONTENT
+"#include \"build_paths.h\"
+namespace gktest {
+const char *build_source_dir() { return \"${CMAKE_SOURCE_DIR}\"; }
+const char *build_exe_path() { return \"$<TARGET_FILE:glimmerak>\"; }
+const char *build_testbuild_exe_path() { return \"$<TARGET_FILE:glimmerak_testbuild>\"; }
+const char *build_test_output_dir() { return \"${CMAKE_BINARY_DIR}/test-output\"; }
+const char *build_make_synthetic_edition_exe_path() { return \"$<TARGET_FILE:make_synthetic_edition>\"; }
+const char *build_replay_fixture_exe_path() { return \"$<TARGET_FILE:replay_fixture_program>\"; }
+}  // namespace gktest
+")
+target_sources(gk_test_support PRIVATE ${CMAKE_BINARY_DIR}/generated/build_paths.cpp)

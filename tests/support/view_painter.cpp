@@ -1,3 +1,4 @@
+#include "build_paths.h"
 #include "view_painter.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // the built-in text with its glyph tables, UTF-8 decoding, fitting a text
 // into a width, TrueType fitting, and the glyph coverage of every language
 // name and catalogue text.
+#include "build_paths.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
