@@ -6,6 +6,26 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
+
+# Each stage says what it took, wall and processor time (its own and its
+# children's), so scripts/ci-budget.sh can show where a run's time goes.
+stage_name="" stage_wall=0 stage_cpu=0
+cpu_seconds() { # user + system of this shell and its waited-for children
+  times | tr -d 's' | awk '{ split($1, a, "m"); split($2, b, "m"); t += a[1] * 60 + a[2] + b[1] * 60 + b[2] } END { printf "%.1f", t }'
+}
+stage() {
+  local now cpu
+  now="$(date +%s.%N)" cpu="$(cpu_seconds)"
+  if [ -n "$stage_name" ]; then
+    awk -v n="$stage_name" -v w0="$stage_wall" -v w1="$now" -v c0="$stage_cpu" -v c1="$cpu" \
+      'BEGIN { printf "== stage time: %s: wall %.0f s, cpu %.0f s\n", n, w1 - w0, c1 - c0 }'
+  fi
+  stage_name="${1:-}" stage_wall="$now" stage_cpu="$cpu"
+  if [ -n "$stage_name" ]; then echo "== $stage_name"; fi
+}
+trap 'stage' EXIT
+
+stage "setup"
 bash "$root/scripts/setup.sh"
 
 # A compiler cache outside the clone: a second run on the same machine
@@ -25,7 +45,7 @@ fi
 
 # The program and the benchmarks must build warning-free with g++; the tests
 # themselves are compiled by the sanitizer build below.
-echo "== warning check (g++, -Werror)"
+stage "warning check (g++, -Werror)"
 cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON "${launcher[@]}" >/dev/null
 ninja -C "$root/build-gcc" -j "$jobs"
@@ -39,7 +59,7 @@ ninja -C "$root/build-gcc" -j "$jobs"
 clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
   -DGK_LINK_ONE_THREAD=ON -DGK_BUILD_SHARED=ON -DGK_CTEST_PER_PROGRAM=ON "${launcher[@]}")
 
-echo "== sanitizer build (clang, ASan + UBSan)"
+stage "sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
   "${clang_ci_flags[@]}" -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON >/dev/null
@@ -101,7 +121,7 @@ fuzz_runs() {
 shopt -s nullglob
 fuzzers=("$root"/build-asan/fuzz_*)
 if [ ${#fuzzers[@]} -gt 0 ]; then
-  echo "== fuzz smoke (seed $fuzz_seed, fixed run counts)"
+  stage "fuzz smoke (seed $fuzz_seed, fixed run counts)"
   fuzz_work="$(mktemp -d)"
   export root fuzz_seed fuzz_work
   export fuzz_fixed="${fuzz_fixed_addresses[*]}"
@@ -129,13 +149,13 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
   rm -rf "$fuzz_work"
 fi
 
-echo "== tests"
+stage "tests"
 cd "$root/build-asan"
 ctest -j "$jobs" --output-on-failure --timeout 900
 
 # The tests of the worker threads and what they share with the main thread,
 # once more under ThreadSanitizer.
-echo "== thread sanitizer (clang, the worker-thread tests)"
+stage "thread sanitizer (clang, the worker-thread tests)"
 tsan_tests=(
   test_platform_platform_thread_test
   test_platform_platform_dialog_test

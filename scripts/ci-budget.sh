@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs CI (.ci/run) the way CI does, from a clean clone of a commit, pinned
+# to a set of cores, and prints the wall and processor time of each stage:
+#
+#   scripts/ci-budget.sh [--cores 0,1] [--fresh-cache] [--load] [<commit>]
+#
+# --cores        the cores to run on (taskset list; default 0,1: the smallest
+#                CI machine)
+# --fresh-cache  an empty compiler cache, as on a machine that never built
+#                the project (default: the user's cache, as a second CI run
+#                on the same machine has it)
+# --load         one busy loop per core of the set beside the run, to show
+#                that the verdict does not depend on the machine's load
+# <commit>       what to clone (default HEAD)
+#
+# The budget: under 45 minutes on two cores from a fresh cache, under 15
+# with a warm cache after a one-file change; the limit on any CI run is 90.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cores="0,1" fresh=0 load=0 commit="HEAD"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cores) cores="$2"; shift 2 ;;
+    --fresh-cache) fresh=1; shift ;;
+    --load) load=1; shift ;;
+    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
+    -*) echo "unknown option: $1" >&2; exit 2 ;;
+    *) commit="$1"; shift ;;
+  esac
+done
+command -v taskset >/dev/null || { echo "taskset is missing (util-linux)" >&2; exit 2; }
+sha="$(git -C "$root" rev-parse --verify "$commit^{commit}")"
+work="$(mktemp -d "${TMPDIR:-/tmp}/ci-budget.XXXXXX")"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+git clone -q --no-local "$root" "$work/clone"
+git -C "$work/clone" checkout -q "$sha"
+if [ "$fresh" -eq 1 ]; then export CCACHE_DIR="$work/ccache"; fi
+if [ "$load" -eq 1 ]; then
+  IFS=, read -r -a list <<<"$cores"
+  for c in "${list[@]}"; do
+    taskset -c "$c" sh -c 'while :; do :; done' &
+    pids+=($!)
+  done
+fi
+echo "ci-budget: commit ${sha:0:12}, cores $cores, $([ "$fresh" -eq 1 ] && echo fresh || echo warm) cache$([ "$load" -eq 1 ] && echo ', under load' || true)"
+start="$(date +%s)"
+set +e
+CI=true taskset -c "$cores" bash "$work/clone/.ci/run" </dev/null >"$work/log" 2>&1
+rc=$?
+set -e
+end="$(date +%s)"
+grep -E '^== stage time:|tests passed|tests failed' "$work/log" || true
+if [ "$rc" -ne 0 ]; then
+  echo "--- the run failed (exit $rc); its last lines:"
+  tail -n 40 "$work/log"
+fi
+echo "ci-budget: exit $rc, wall $(((end - start) / 60)) min $(((end - start) % 60)) s"
+exit "$rc"
