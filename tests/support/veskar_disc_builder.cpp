@@ -328,7 +328,7 @@ const Disc &disc() {
             RegionMap map;
             add_structural_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
-            if (!map.build(kStreamSectors * kUserSector, &stream, &error)) {
+            if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;
             }
         }

@@ -28,7 +28,12 @@ inline constexpr size_t kRawSector = 2352;
 inline constexpr size_t kUserSector = 2048;
 inline constexpr size_t kUsPregap = 225;   // Track 02 sectors before INDEX 01, US BIN
 inline constexpr size_t kJpPregap = 224;   // Japanese BIN
-inline constexpr size_t kStreamSectors = 3221;  // user-data sectors of both editions
+// User-data sectors: the Japanese joined ISO is 3,221 sectors (its Track 19
+// and 149 zero sectors); the US stream is a whole number of raw sectors too
+// (3,234 x 2,048 = 2,816 x 2,352), so that a US ISO misnamed ".bin" meets the
+// layout check rather than the sector alignment.
+inline constexpr size_t kUsStreamSectors = 3234;
+inline constexpr size_t kJpStreamSectors = 3221;
 inline constexpr size_t kUsTrack19Sectors = 2922;
 inline constexpr size_t kJpTrack19Sectors = 3072;
 inline constexpr size_t kTrack19Postgap = 150;  // US raw Track 19 only

@@ -93,7 +93,8 @@ TEST(VeskarRegionMap, FnvForceReachesTargetsOverEachAlphabet) {
 
 TEST(VeskarDisc, EveryShapeDerivesFromTheOneStream) {
     const vk::Disc &d = vk::disc();
-    ASSERT_EQ(d.us_stream.size(), vk::kStreamSectors * vk::kUserSector);
+    ASSERT_EQ(d.us_stream.size(), vk::kUsStreamSectors * vk::kUserSector);
+    ASSERT_EQ(d.jp_stream.size(), vk::kJpStreamSectors * vk::kUserSector);
     EXPECT_EQ(d.us_track19_iso + d.us_end, d.us_stream);
     EXPECT_EQ(d.us_track19_iso.size(), vk::kUsTrack19Sectors * vk::kUserSector);
     EXPECT_EQ(d.jp_track19_iso + d.jp_end, d.jp_stream);
