@@ -266,6 +266,10 @@ bool RegionMap::build(size_t length, std::string *stream, std::string *error) co
 void add_structural_regions(RegionMap &map, Edition edition) {
     const uint64_t key = edition == Edition::Us ? 0x5553 : 0x4A50;
     const std::string tag = edition == Edition::Us ? "us " : "jp ";
+    // The initial-level envelope's header: big-endian 0x0020, 0x001B,
+    // 0x0108E938, 0x0026.
+    map.add(tag + "initial envelope header", kEnvelopeHeader,
+            std::string("\x00\x20\x00\x1B\x01\x08\xE9\x38\x00\x26", 10));
     for (size_t a = 0; a < 3; ++a) {
         const std::string n = std::to_string(a);
         map.add(tag + "descriptor " + n, kDescriptorAnchors[a], descriptor_pattern());

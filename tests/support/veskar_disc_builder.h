@@ -48,6 +48,8 @@ inline constexpr size_t kUsBinDescriptorAnchors[3] = {7388678, 7398086, 7407876}
 inline constexpr size_t kUsBinSpanAnchors[3] = {2970592, 4706368, 7415872};
 inline constexpr size_t kCloneCdDescriptorAnchors[3] = {6859478, 6868886, 6878676};
 inline constexpr size_t kCloneCdSpanAnchors[3] = {2441392, 4177168, 6886672};
+// The initial-level envelope's header (user-data sector 2,898, byte 276).
+inline constexpr size_t kEnvelopeHeader = 5935380;
 // A bank's nine windows start 5,508 bytes before its table.
 inline constexpr size_t kBankLead = 5508;
 inline constexpr size_t kBankWindows = 9;

@@ -314,3 +314,49 @@ TEST_F(VeskarIntake, IdentityTimesAndWholeImageOperations) {
     EXPECT_STREQ(veskar_v1_track02_block_status_name(7), "UNKNOWN");
     EXPECT_STREQ(veskar_v1_track02_media_failure_reason_id(12), "none");
 }
+
+TEST_F(VeskarIntake, RawSheetAdmissionAndInitialEnvelopeSelections) {
+    const vk::Disc &d = vk::disc();
+    const int32_t yes[2] = {1, 1}, no[2] = {1, 0};
+    const std::string us = veskar_v1_track02_md5_for_variant(2), jp = veskar_v1_track02_md5_for_variant(1);
+    const uint8_t *us_bin = (const uint8_t *)d.us_bin.data(), *jp_bin = (const uint8_t *)d.jp_bin.data();
+    const struct {
+        const char *name;
+        VeskarV1Track02RawCueInput input;
+        int result;
+    } admissions[] = {
+        {"us", {yes, 1, 225, 1, us_bin, d.us_bin.size(), us.c_str()}, 1},
+        {"jp", {yes, 1, 224, 1, jp_bin, d.jp_bin.size(), jp.c_str()}, 1},
+        {"us at 224", {yes, 1, 224, 1, us_bin, d.us_bin.size(), us.c_str()}, 0},
+        {"sheet flag", {no, 1, 225, 1, us_bin, d.us_bin.size(), us.c_str()}, 0},
+        {"part sector", {yes, 1, 225, 1, us_bin, d.us_bin.size() - 1, us.c_str()}, 0},
+        {"other bytes", {yes, 1, 224, 1, us_bin, d.us_bin.size(), jp.c_str()}, 0},
+    };
+    for (const auto &a : admissions) {
+        VeskarV1Track02RawCueAdmission out;
+        EXPECT_EQ(veskar_v1_track02_raw_cue_admit(&a.input, &out), a.result) << a.name;
+        EXPECT_EQ(out.flags[4], a.result) << a.name;
+        if (a.result) {
+            EXPECT_STREQ(out.label, "raw_track02_bin_cue_admitted_iso_blocked_no_fallback");
+        }
+    }
+    VeskarV1InitialEnvelopeSelection sel;
+    const VeskarV1InitialEnvelopeRawInput raw = {yes, 1, us.c_str(), us_bin, d.us_bin.size(), 225};
+    ASSERT_EQ(veskar_v1_dungeon_handoff_select_initial_level(&raw, &sel), 1);
+    EXPECT_EQ(sel.raw_sector, 3123);
+    EXPECT_EQ(sel.user_data_sector, 2898);
+    EXPECT_EQ(sel.header_long, 0x0108E938u);
+    EXPECT_STREQ(sel.label, "raw_track02_initial_envelope");
+    const VeskarV1InitialEnvelopeRawInput jp_raw = {yes, 1, jp.c_str(), jp_bin, d.jp_bin.size(), 224};
+    ASSERT_EQ(veskar_v1_dungeon_handoff_select_initial_level(&jp_raw, &sel), 1);
+    EXPECT_EQ(sel.raw_sector, 3122);
+    const std::string jp_iso = veskar_v1_track02_md5_for_variant(4);
+    const VeskarV1InitialEnvelopeIsoInput iso = {(const uint8_t *)d.jp_stream.data(), d.jp_stream.size(), jp_iso.c_str()};
+    ASSERT_EQ(veskar_v1_dungeon_handoff_select_initial_level_jp_cue_iso(&iso, &sel), 1);
+    EXPECT_EQ(sel.header_offset, 5935380);
+    EXPECT_EQ(sel.raw_form, 0);
+    const VeskarV1InitialEnvelopeIsoInput us_iso = {(const uint8_t *)d.us_stream.data(), d.us_stream.size(),
+                                                    veskar_v1_track02_md5_for_variant(5)};
+    EXPECT_EQ(veskar_v1_dungeon_handoff_select_initial_level_jp_cue_iso(&us_iso, &sel), 0);
+    EXPECT_EQ(sel.found, 0);
+}
