@@ -183,3 +183,23 @@ TEST(VeskarDisc, CatalogueTextNamesEveryImageByItsDigest) {
         EXPECT_NE(text.find(line + gktest::md5_of(*bytes) + "\n"), std::string::npos) << line;
     }
 }
+
+// A real tool that splits a BIN/CUE image into tracks reads the one-BIN
+// sheet as we do: its data track is exactly the synthetic US ISO, its audio
+// tracks WAVE files.
+TEST(VeskarDisc, ATrackSplittingToolReadsTheOneBinSheetAsTheIso) {
+    if (gktest::run_program({"sh", "-c", "command -v bchunk"}).exit_code != 0) GTEST_SKIP() << "bchunk is not installed";
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_one_bin(dir.path()));
+    const gktest::RunResult r = gktest::run_program(
+        {"sh", "-c", "cd '" + dir.path() + "' && bchunk -w '" + vk::kOneBin + "' '" + vk::kOneBinCue + "' track"});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::string iso, wav1, wav3;
+    ASSERT_TRUE(gktest::read_file(dir.file("track02.iso"), &iso));
+    EXPECT_TRUE(iso == vk::disc().us_stream) << iso.size();
+    ASSERT_TRUE(gktest::read_file(dir.file("track01.wav"), &wav1));
+    ASSERT_TRUE(gktest::read_file(dir.file("track03.wav"), &wav3));
+    EXPECT_EQ(wav1.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav1.substr(44), vk::disc().track01);
+    EXPECT_EQ(wav3.substr(44), vk::disc().track03);
+}
