@@ -286,7 +286,10 @@ TEST_F(VeskarTrack02, MediaPathsResolveToTheDataTrackFile) {
     for (const auto &s : sheets) {
         ASSERT_TRUE(gktest::write_file(dir.file("us/s.cue"), s.sheet));
         EXPECT_EQ(veskar_v1_track02_resolve_media_path(dir.file("us/s.cue").c_str(), out), s.result) << s.name;
-        if (s.result == 1) EXPECT_EQ(std::string(out), dir.file("us/track.bin"));
-        else EXPECT_STREQ(out, "") << s.name;
+        if (s.result == 1) {
+            EXPECT_EQ(std::string(out), dir.file("us/track.bin"));
+        } else {
+            EXPECT_STREQ(out, "") << s.name;
+        }
     }
 }

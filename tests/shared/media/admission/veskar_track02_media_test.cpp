@@ -139,8 +139,12 @@ TEST_F(VeskarIntake, SheetsThatBreakARuleAreRefusedWithTheirReason) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.reason, c.reason) << veskar_v1_track02_media_failure_reason_id(r.reason);
         EXPECT_EQ(r.from_cue, 1);
-        if (c.reason == 8) EXPECT_EQ(std::string(r.track02_path), dir.file("us/") + vk::kUsTrack02);
-        if (c.reason) EXPECT_EQ(r.variant, 0);
+        if (c.reason == 8) {
+            EXPECT_EQ(std::string(r.track02_path), dir.file("us/") + vk::kUsTrack02);
+        }
+        if (c.reason) {
+            EXPECT_EQ(r.variant, 0);
+        }
     }
 }
 
@@ -279,7 +283,9 @@ TEST_F(VeskarIntake, IdentityTimesAndWholeImageOperations) {
     for (const auto &t : times) {
         uint32_t frames = 7;
         EXPECT_EQ(veskar_v1_track02_media_parse_msf(t.text, &frames), t.ok) << t.text;
-        if (t.ok) EXPECT_EQ(frames, t.frames) << t.text;
+        if (t.ok) {
+            EXPECT_EQ(frames, t.frames) << t.text;
+        }
     }
     uint32_t frames = 0;
     EXPECT_EQ(veskar_v1_track02_media_parse_index01("index 01 00:03:00", &frames), 1);
