@@ -249,6 +249,20 @@ TEST_F(VeskarIntake, SplitSetsJoinIntoTheCacheOnceAndLeaveNoTemporary) {
     EXPECT_TRUE(veskar_v1_track02_md5_is_variant_4a(jp.track02_md5));
     EXPECT_EQ(names_in(cache).size(), 2u) << "only the two joined images";
 
+    // A join that does not hash to the catalogue's image is thrown away,
+    // temporary and all, and the first file's own digest decides.
+    {
+        gktest::ScopedTestCatalogue other;
+        std::string error;
+        ASSERT_TRUE(other.install(vk::catalogue_text() + "edition veskar pce-en-iso " + std::string(32, 'a') + "\n",
+                                  &error))
+            << error;
+        const VeskarV1Track02Intake refused = intake(dir.file("split/VKUS02.iso"));
+        EXPECT_EQ(refused.reason, 6);
+        EXPECT_EQ(std::string(refused.track02_path), dir.file("split/VKUS02.iso"));
+        EXPECT_EQ(names_in(cache).size(), 2u) << "no temporary left behind";
+    }
+
     // Without its Track 19 the first file's own digest decides.
     ASSERT_EQ(std::remove(dir.file("split/VKUS19.iso").c_str()), 0);
     const VeskarV1Track02Intake alone = intake(dir.file("split/VKUS02.iso"));
