@@ -4,9 +4,13 @@
 // knows only the real digests, verifies none of them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "asset_catalogue_m12.h"
+#include "asset_status_m12.h"
 #include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
 
 namespace vk = gktest::veskar;
@@ -55,5 +59,38 @@ TEST(VeskarDiscScan, TestBuildVerifiesEachUsShapeAndTheShippedProgramNone) {
         const std::string block = veskar_block(shipped.out);
         EXPECT_NE(block.find("Veskariad              MISSING"), std::string::npos) << block;
         EXPECT_EQ(block.find("FOUND"), std::string::npos) << block;
+    }
+}
+
+// What the report stands on: the scan's disc record names the BIN/CUE
+// layout with its sheet, and the matched row is the one labelled "TG16 US".
+TEST(VeskarDiscScan, TheScanPairsTheUsTrackWithItsSheet) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("bincue")));
+    ASSERT_TRUE(vk::write_us_iso(dir.file("iso")));
+    const struct {
+        const char *folder, *sheet, *short_label;
+        int32_t layout;
+    } cases[] = {{"bincue", vk::kUsCue, "TG16 US", VESKAR_MEDIA_LAYOUT_BIN_CUE},
+                 {"iso", vk::kUsIsoCue, "TG16 US ISO", VESKAR_MEDIA_LAYOUT_ISO_AUDIO}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        auto status = std::make_unique<M12AssetStatus>();
+        ASSERT_EQ(M12_AssetStatus_Scan(status.get(), dir.file(c.folder).c_str()), 1);
+        const GlimmerakVeskarMedia *media = M12_AssetStatus_GetVeskarMediaStatus(status.get());
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(media->layout, c.layout);
+        EXPECT_STREQ(GlimmerakVeskarMedia_LayoutId(media->layout), c.layout == VESKAR_MEDIA_LAYOUT_BIN_CUE ? "bin-cue"
+                                                                                                       : "iso-ogg-cue");
+        EXPECT_EQ(std::string(media->cue_path), dir.file(c.folder) + "/" + c.sheet);
+        int matched = -1;
+        for (int i = 0; i < M12_Catalogue_VersionCount("veskar"); ++i) {
+            if (status->versions[M12_GAME_VESKAR][i].matched) matched = i;
+        }
+        ASSERT_GE(matched, 0);
+        EXPECT_STREQ(M12_Catalogue_GetVersion("veskar", matched)->short_label, c.short_label);
     }
 }
