@@ -2,7 +2,9 @@
 // images, each installed under its own digest as the US BIN (variant 2),
 // the US ISO (variant 5) and the Japanese joined ISO (variant 4) through a
 // catalogue of this target's own: answers stay within their codes and every
-// anchor the record names lies inside the image.
+// anchor the record names lies inside the image. The whole-image operations
+// of the intake (raw sheet admission, initial-envelope selections, quest
+// blocks) take the same images.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
+#include "veskar_track02_media.h"
 #include "veskar_v1_track02.h"
 
 namespace {
@@ -66,6 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (copied > sizeof out) std::abort();
         const uint64_t at = size > 8 ? data[0] | (uint64_t)data[1] << 8 : 0;
         track02_copy_startup_bitmap_bytes(data, size, catalogue.md5, at, 64, out, sizeof out, &user);
+
+        const int32_t flags[2] = {1, 1};
+        const int32_t start = size > 1 && data[1] & 1 ? 224 : 225;
+        const VeskarV1Track02RawCueInput cue = {flags, 1, start, 1, data, size, catalogue.md5};
+        VeskarV1Track02RawCueAdmission admission;
+        if (veskar_v1_track02_raw_cue_admit(&cue, &admission) == 1 && admission.variant != 2) std::abort();
+        const VeskarV1InitialEnvelopeRawInput raw = {flags, 1, catalogue.md5, data, size, start};
+        VeskarV1InitialEnvelopeSelection selection;
+        if (veskar_v1_dungeon_handoff_select_initial_level(&raw, &selection) == 1 && size < 7343236 + 876) std::abort();
+        const VeskarV1InitialEnvelopeIsoInput iso = {data, size, catalogue.md5};
+        if (veskar_v1_dungeon_handoff_select_initial_level_jp_cue_iso(&iso, &selection) == 1) std::abort();
+        static uint8_t block[VESKAR_QUEST_BLOCK_BYTES];
+        const int got = veskar_v1_track02_extract_quest_block(data, size, veskar_v1_track02_variant_for_md5(catalogue.md5),
+                                                              data[0] % 8, block, sizeof block);
+        if (got != 1 && got != -1 && got != -2 && got != -3) std::abort();
     }
     M12_Catalogue_SetProvider(nullptr);
     return 0;
