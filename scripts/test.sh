@@ -115,6 +115,8 @@ fuzz_runs() {
     tk2_mac_volume | tk2_amiga_lzx) echo 10000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
+    veskar_track02_intake) echo 700 ;;
+    veskar_bank_signal) echo 6000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -131,6 +131,19 @@ struct M12CatalogueDigests {
     // editions are told apart: PC English, French and jewel case, FM Towns
     // Japanese, two Macintosh English, Amiga English, Mega CD Japanese.
     const char *tk2_pairs[8][2];
+    // Title D: the Track 19 images (M12_VESKAR_TRACK19_*) and the End files
+    // of the US and Japanese split sets (the Japanese one is all zero bytes).
+    const char *veskar_track19_md5[4];
+    const char *veskar_split_end_md5[2];
+};
+
+enum : int32_t {
+    M12_VESKAR_TRACK19_US_ISO = 0,
+    M12_VESKAR_TRACK19_JP_ISO = 1,
+    M12_VESKAR_TRACK19_US_RAW = 2,
+    M12_VESKAR_TRACK19_JP_RAW = 3,
+    M12_VESKAR_SPLIT_US = 0,
+    M12_VESKAR_SPLIT_JP = 1,
 };
 
 // The digests the game view's starts compare a launch against: title A's

@@ -111,14 +111,3 @@ struct VeskarV1Track02LoaderReceipt {
     char md5[33];
     VeskarV1Track02IplLoader ipl_loader;
 };
-
-// What the disc classifier makes of a path offered as title D's media: kind
-// 0 nothing examined, 1 examined and refused, 2 a Track 02 of a known
-// edition.
-struct VeskarV1Track02Intake {
-    int32_t kind;
-    int32_t from_cue;  // the path was a CUE sheet
-    char md5[33];
-    char source_path[512];
-    char data_track_path[512];  // plain, member or slice path of the data
-};

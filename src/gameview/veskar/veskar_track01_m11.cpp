@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "asset_vpath.h"
 #include "audio_music_m11.h"
 #include "deps_sha256.h"
@@ -17,13 +18,21 @@ constexpr size_t kSheetLimit = 64 * 1024;
 constexpr size_t kTrackLimit = 16u * 1024 * 1024;
 constexpr size_t kRawSector = 2352;
 
-const char kUsa7zMd5[] = "f23601102138f87c33025877767ebf76";
-const char kJapan7zMd5[] = "b7afb338ad31be1025b53f9aff12d73a";
-const char kUsaRarMd5[] = "ceb02343868f80cec899e9b239aff2da";
-const char kJapanRarMd5[] = "62a39bbf43415c9739c41c2481080a49";
+// The Track 02 each package carries, by its catalogue row.
+const char kUsa7zRow[] = "pce-en";
+const char kJapan7zRow[] = "pce-jp";
+const char kUsaRarRow[] = "pce-en-iso";
+const char kJapanRarRow[] = "pce-jp-cue-iso";
+
+// 1 when the digest is the one the catalogue names for the row.
+bool row_is(const char *version_id, const char *md5) {
+    const M12AssetVersion *row =
+        M12_Catalogue_GetVersion("veskar", M12_Catalogue_FindVersionIndex("veskar", version_id));
+    return row && row->md5 && row->md5[0] && md5 && std::strcmp(row->md5, md5) == 0;
+}
 
 struct SevenZipSet {
-    const char *md5;
+    const char *row;
     const char *cue;
     const char *track01;
     const char *sha256;
@@ -31,15 +40,15 @@ struct SevenZipSet {
 };
 
 const SevenZipSet kSevenZipSets[] = {
-    {kUsa7zMd5, "Tarkaneth - Veskariad (USA).cue", "Tarkaneth - Veskariad (USA) (Track 01).bin",
+    {kUsa7zRow, "Tarkaneth - Veskariad (USA).cue", "Tarkaneth - Veskariad (USA) (Track 01).bin",
      "8c5603906ff0428f62046e47add6b6f9f9fd0c4bd787ede1fd67cff42bd99e48", M11_VESKAR_TRACK01_USA},
-    {kJapan7zMd5, "Tarkaneth - Veskariad (Japan).cue",
+    {kJapan7zRow, "Tarkaneth - Veskariad (Japan).cue",
      "Tarkaneth - Veskariad (Japan) (Track 01).bin",
      "b30dc3c2355a4213424a2d06e224ef8c0a421ff2c070f5db71c49dd3fd7fed59", M11_VESKAR_TRACK01_JAPAN},
 };
 
 struct RarPackage {
-    const char *md5;
+    const char *row;
     const char *wav;
     const char *ogg;
     const char *sha256;
@@ -47,13 +56,12 @@ struct RarPackage {
 };
 
 const RarPackage kRarPackages[] = {
-    {kUsaRarMd5, "VKUS01.wav", "VKUS01.ogg",
+    {kUsaRarRow, "VKUS01.wav", "VKUS01.ogg",
      "c2b296a82898a749503b10edab2523cbb5e7e165ef8c95abafe348fe36bc9c3e", M11_VESKAR_TRACK01_USA},
-    {kJapanRarMd5, "VKJP01.wav", "VKJP01.ogg",
+    {kJapanRarRow, "VKJP01.wav", "VKJP01.ogg",
      "bfac627f0e1ee7debd5bb356065d11f1b3542402e8831b1634d1eab3e119a619", M11_VESKAR_TRACK01_JAPAN},
 };
 
-bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
 bool ends_with_nocase(const char *text, size_t length, const char *ending) {
     const size_t n = std::strlen(ending);
@@ -146,7 +154,7 @@ int m11_veskar_bind_7z_track01_cdda(M11GameView *view, const char *virtual_path,
                                     const char *track02_md5) {
     const SevenZipSet *set = nullptr;
     for (const SevenZipSet &s : kSevenZipSets) {
-        if (same(track02_md5, s.md5)) set = &s;
+        if (row_is(s.row, track02_md5)) set = &s;
     }
     char archive[1024];
     const char *member = nullptr;
@@ -173,7 +181,7 @@ int m11_veskar_bind_archive_track01_cdda(M11GameView *view, const char *virtual_
                                          const char *track02_md5) {
     const RarPackage *package = nullptr;
     for (const RarPackage &p : kRarPackages) {
-        if (same(track02_md5, p.md5)) package = &p;
+        if (row_is(p.row, track02_md5)) package = &p;
     }
     char archive[1024];
     const char *member = nullptr;

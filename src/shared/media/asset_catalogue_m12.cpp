@@ -517,6 +517,11 @@ const M12CatalogueDigests k_builtInDigests = {
      {"4bf28b3d84e6799d7686c6aaf96cbf23", "c9c909cb8cc2ed68def20211b8c1caf6"},
      {"1c940ea95703eaea0ecdf84d17e954b9", "719ae78bc124027806c65491a256827d"},
      {"a654ba19e9a6919f46818ecd23d7ea9d", "92f83c251fec69e01c594bc01ce5cd51"}},
+    // Title D's Track 19: US ISO, Japanese ISO, US raw, Japanese raw.
+    {"51b40a17b92a30339957ba564aa0015c", "f9f069a5e489b91207f3156059b756f1", "fd45d13690a214b17b48a6b7c05b93b4",
+     "27d54f58154662885bb67d5967e5111e"},
+    // Title D's split-set End files: US, Japanese.
+    {"3d8b78571dcd0e6eb8eb4b01eeb7fbba", "397039af02d50d15c70b74088eb8a1cb"},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -701,6 +706,12 @@ bool digests_ok(const M12CatalogueDigests *d) {
     }
     for (const auto &pair : d->tk2_pairs) {
         if (!hex_text_ok(pair[0], 32) || !hex_text_ok(pair[1], 32)) return false;
+    }
+    for (const char *md5 : d->veskar_track19_md5) {
+        if (!hex_text_ok(md5, 32)) return false;
+    }
+    for (const char *md5 : d->veskar_split_end_md5) {
+        if (!hex_text_ok(md5, 32)) return false;
     }
     for (const auto &region : d->zorva_region_md5) {
         for (const char *md5 : region) {

@@ -23,6 +23,7 @@
 #include "tk1_selection_m12.h"
 #include "tk2_admission_m12.h"
 #include "veskar_direct_m12.h"
+#include "veskar_track02_media.h"
 #include "zip_candidates_m12.h"
 #include "zorva_media_m12.h"
 
@@ -1017,12 +1018,12 @@ void m12_refresh_veskar_media_status(M12AssetStatus *status, const char roots[][
         if (entry && has_case_suffix(entry->detail_path, ".cue")) {
             std::unique_ptr<VeskarV1Track02Intake> intake(new (std::nothrow) VeskarV1Track02Intake);
             if (intake && veskar_v1_track02_raw_media_intake_discover(entry->detail_path, intake.get()) &&
-                intake->kind == 2 && std::strcmp(intake->md5, first->md5) == 0 &&
+                intake->status == VESKAR_TRACK02_INTAKE_VERIFIED && std::strcmp(intake->track02_md5, first->md5) == 0 &&
                 GlimmerakVeskarMedia_ClassifyPath(entry->detail_path, found.get()) == 0 && found->pair_complete &&
                 found->single_data_track) {
                 *media = *found;
-                copy_text(media->track02_path, sizeof media->track02_path, intake->data_track_path);
-                copy_text(media->data_path, sizeof media->data_path, intake->data_track_path);
+                copy_text(media->track02_path, sizeof media->track02_path, intake->track02_path);
+                copy_text(media->data_path, sizeof media->data_path, intake->track02_path);
                 return;
             }
         }

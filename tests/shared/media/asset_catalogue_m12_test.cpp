@@ -353,7 +353,7 @@ TEST(AssetCatalogue, DigestBlock) {
         const char *name;
         M12CatalogueDigests digests;
     };
-    std::vector<Bad> bad(5, Bad{"", *builtin->digests});
+    std::vector<Bad> bad(7, Bad{"", *builtin->digests});
     bad[0].name = "upper-case MD5";
     bad[0].digests.tk1_iigs_dungeon_md5 = "E10959DE5CE74E48A17E2CC84D1C0B92";
     bad[1].name = "31 digits";
@@ -364,6 +364,10 @@ TEST(AssetCatalogue, DigestBlock) {
     bad[3].digests.tk1_iigs_program_20_md5 = nullptr;
     bad[4].name = "known flag 2";
     bad[4].digests.rqz_swsh_fnv1a64_known = 2;
+    bad[5].name = "title D Track 19 digest cut short";
+    bad[5].digests.veskar_track19_md5[M12_VESKAR_TRACK19_JP_RAW] = "27d54f58154662885bb67d5967e5111";
+    bad[6].name = "title D End digest missing";
+    bad[6].digests.veskar_split_end_md5[M12_VESKAR_SPLIT_US] = nullptr;
     for (Bad &b : bad) {
         M12CatalogueProvider p = *builtin;
         p.digests = &b.digests;

@@ -12,7 +12,9 @@
 // the corridor's floor, ceiling and side walls;
 // --fmtowns the FM Towns English edition (fmtowns_edition.h); --amiga36 the
 // Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
-// edition (amiga_editions.h). The catalogue
+// edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
+// synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
+// Japanese disc (veskar_disc_builder.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "iigs_installation_builder.h"
 #include "synthetic_edition.h"
 #include "test_support.h"
+#include "veskar_disc_builder.h"
 
 namespace {
 
@@ -81,7 +84,8 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20 } kind = Kind::Standard;
+    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp } kind =
+        Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
         else if (std::strcmp(argv[1], "--far-side") == 0) kind = Kind::FarSide;
@@ -89,12 +93,16 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--fmtowns") == 0) kind = Kind::Fmtowns;
         else if (std::strcmp(argv[1], "--amiga36") == 0) kind = Kind::Amiga36;
         else if (std::strcmp(argv[1], "--amiga20") == 0) kind = Kind::Amiga20;
+        else if (std::strcmp(argv[1], "--veskar") == 0) kind = Kind::Veskar;
+        else if (std::strcmp(argv[1], "--veskar-iso") == 0) kind = Kind::VeskarIso;
+        else if (std::strcmp(argv[1], "--veskar-jp") == 0) kind = Kind::VeskarJp;
         else argc = 0;
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
-        std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> "
+        std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | "
+                   "--veskar | --veskar-iso | --veskar-jp] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -109,6 +117,14 @@ int main(int argc, char **argv) {
         case Kind::Fmtowns:
             ok = gktest::write_fmtowns_edition(folder) &&
                  gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+            break;
+        case Kind::Veskar:
+        case Kind::VeskarIso:
+        case Kind::VeskarJp:
+            ok = (kind == Kind::Veskar      ? gktest::veskar::write_us_bin_cue(folder)
+                  : kind == Kind::VeskarIso ? gktest::veskar::write_us_iso(folder)
+                                            : gktest::veskar::write_jp(folder)) &&
+                 gktest::write_file(catalogue, gktest::veskar::catalogue_text());
             break;
         case Kind::Amiga36:
             ok = gktest::write_amiga36_edition(folder) &&
@@ -125,6 +141,12 @@ int main(int argc, char **argv) {
         }
         std::printf("edition:   %s\n", folder.c_str());
         std::printf("catalogue: %s\n", catalogue.c_str());
+        if (kind == Kind::Veskar || kind == Kind::VeskarIso || kind == Kind::VeskarJp) {
+            std::printf("built in %.3f s\n", gktest::veskar::disc().build_seconds);
+            std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n",
+                        catalogue.c_str(), folder.c_str());
+            return 0;
+        }
         std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game tk1 --data-dir %s\n",
                     catalogue.c_str(), folder.c_str());
         return 0;

@@ -100,6 +100,13 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "rqz-amiga31-multi-appb") return &d->rqz_amiga31_multi_md5[2];
     if (name == "rqz-amiga31-multi-vrag-1") return &d->rqz_amiga31_multi_md5[3];
     if (name == "rqz-amiga31-multi-vrag-2") return &d->rqz_amiga31_multi_md5[4];
+    static const char *const track19[] = {"veskar-track19-us-iso", "veskar-track19-jp-iso", "veskar-track19-us-raw",
+                                          "veskar-track19-jp-raw"};
+    for (int i = 0; i < 4; ++i) {
+        if (name == track19[i]) return &d->veskar_track19_md5[i];
+    }
+    if (name == "veskar-split-us-end") return &d->veskar_split_end_md5[0];
+    if (name == "veskar-split-jp-end") return &d->veskar_split_end_md5[1];
     for (int pair = 0; pair < 8; ++pair) {
         if (name == "tk2-pair-" + std::to_string(pair + 1) + "-graphics") return &d->tk2_pairs[pair][0];
         if (name == "tk2-pair-" + std::to_string(pair + 1) + "-dungeon") return &d->tk2_pairs[pair][1];

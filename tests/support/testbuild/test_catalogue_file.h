@@ -41,7 +41,11 @@
 //       "rqz-amiga31-en-bjeload", "rqz-amiga31-title" (title B's
 //       Amiga dungeon, companions and title file),
 //       "tk2-pair-<n>-graphics", "tk2-pair-<n>-dungeon" with n 1 to 8
-//       (title C's known graphics and dungeon pairs)
+//       (title C's known graphics and dungeon pairs),
+//       "veskar-track19-us-iso", "veskar-track19-jp-iso",
+//       "veskar-track19-us-raw", "veskar-track19-jp-raw" (title D's Track 19
+//       images), "veskar-split-us-end", "veskar-split-jp-end" (the End files
+//       of its split ISO sets)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line

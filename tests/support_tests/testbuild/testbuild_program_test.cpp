@@ -144,6 +144,9 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
         {"--fmtowns", "ed/DATA/GRAPHICS.DAT", nullptr},
         {"--amiga36", "ed/VDEO.HMX", "edition tk1 amiga36-multi "},
         {"--amiga20", "ed/swoosh", "edition tk1 amiga20-en "},
+        {"--veskar", "ed/Veskariad (US).cue", "edition veskar pce-en "},
+        {"--veskar-iso", "ed/Veskariad (US) (Track 02).iso", "edition veskar pce-en-iso "},
+        {"--veskar-jp", "ed/VKJP02End.iso", "digest veskar-split-jp-end "},
     };
     for (const Case &c : cases) {
         gktest::TempDir dir;

@@ -34,10 +34,6 @@ int m12_scan_veskar_arbitrary_direct_launch_root(M12AssetStatus *status, const c
 void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12_ASSET_PATH_SIZE], int root_count,
                                   const GlimmerakVeskarWalkedFiles *walked = nullptr);
 
-// The Track 02 a path holds, by the disc classifier: a sheet, image or
-// package whose data track hashes to a known edition gives kind 2 with its
-// digest and data path; anything else kind 1. 1 whenever out is given.
-int veskar_v1_track02_raw_media_intake_discover(const char *path, VeskarV1Track02Intake *out);
 
 // Title D's loader search lives with its engine. While no search is
 // installed the receipt stays empty: the loader is not available.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_catalogue_m12.h"
 #include "asset_container_kind.h"
 #include "asset_external_archive.h"
 #include "asset_file_io.h"
@@ -35,12 +36,20 @@ struct RarEdition {
     const char *track02_member;
     const char *first_part;
     const char *second_part;
-    const char *md5;  // of the two parts joined
+    const char *version_id;  // the catalogue row of the two parts joined
 };
 const RarEdition k_rar_editions[] = {
-    {"VKUS.cue", "VKUS02.iso", "VKUS19.iso", "VKUS02End.iso", "ceb02343868f80cec899e9b239aff2da"},
-    {"VKJP.cue", "VKJP02.iso", "VKJP19.iso", "VKJP02End.iso", "62a39bbf43415c9739c41c2481080a49"},
+    {"VKUS.cue", "VKUS02.iso", "VKUS19.iso", "VKUS02End.iso", "pce-en-iso"},
+    {"VKJP.cue", "VKJP02.iso", "VKJP19.iso", "VKJP02End.iso", "pce-jp-cue-iso"},
 };
+
+// The joined image's digest, as the catalogue names it ("" when it names
+// none: nothing then matches).
+const char *joined_md5(const RarEdition &row) {
+    const M12AssetVersion *v =
+        M12_Catalogue_GetVersion("veskar", M12_Catalogue_FindVersionIndex("veskar", row.version_id));
+    return v && v->md5 ? v->md5 : "";
+}
 
 // ------------------------------------------------------------ text helpers
 
@@ -354,7 +363,7 @@ int classify_cue_file(const char *path, GlimmerakVeskarMedia *m) {
 int classify_rar(const char *path, const char *track02_md5, GlimmerakVeskarMedia *m) {
     if (!external_archive_tools_allowed()) return fail(m);
     for (const RarEdition &row : k_rar_editions) {
-        if (track02_md5 && std::strcmp(track02_md5, row.md5) != 0) continue;
+        if (!joined_md5(row)[0] || (track02_md5 && std::strcmp(track02_md5, joined_md5(row)) != 0)) continue;
         char cue_member[VESKAR_MEDIA_PATH_SIZE];
         char joined[VESKAR_MEDIA_PATH_SIZE];
         int a = std::snprintf(cue_member, sizeof cue_member, "%s::%s", path, row.cue_member);
@@ -372,7 +381,7 @@ int classify_rar(const char *path, const char *track02_md5, GlimmerakVeskarMedia
             !gk_ascii_equal_nocase(parsed.track02_path, row.track02_member)) {
             continue;
         }
-        if (!asset_file_matches_md5(joined, row.md5)) continue;
+        if (!asset_file_matches_md5(joined, joined_md5(row))) continue;
         *m = parsed;
         m->layout = VESKAR_MEDIA_LAYOUT_ISO;
         m->from_cue = 1;
@@ -843,7 +852,7 @@ int GlimmerakVeskarMedia_ClassifyPathForTrack02(const char *path, const char *tr
                                                GlimmerakVeskarMedia *media) {
     bool known = false;
     for (const RarEdition &row : k_rar_editions) {
-        if (track02_md5 && std::strcmp(track02_md5, row.md5) == 0) known = true;
+        if (track02_md5 && joined_md5(row)[0] && std::strcmp(track02_md5, joined_md5(row)) == 0) known = true;
     }
     if (!known) {
         GlimmerakVeskarMedia_Init(media);

@@ -14,6 +14,7 @@
 #include "asset_vpath.h"
 #include "fsp_paths.h"
 #include "glimmerak_veskar_media.h"
+#include "veskar_track02_media.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ bool parent_of(const char *path, char *out) { return FSP_ParentDir(out, k_path, 
 
 const M12AssetVersion *edition(int index) { return M12_Catalogue_GetVersion("veskar", index); }
 
-// The data track the classifier names for a path: a sheet's single data
-// track, or an image given by itself.
-bool classified_data_track(const char *path, GlimmerakVeskarMedia *media) {
-    GlimmerakVeskarMedia_Init(media);
-    return GlimmerakVeskarMedia_ClassifyPath(path, media) == 0 && media->data_path[0] &&
-           (media->single_data_track || (!media->from_cue && media->has_data_track));
-}
-
 // The Track 02 of a path named directly: the raw intake first (not for a
 // zip, whose sheet the classifier reads below), then the classifier's data
 // path, or the file itself, hashed. Only a Track 02 of a known edition
@@ -49,10 +42,10 @@ bool known_track02(const char *path, char *track02, char *md5, int *index) {
     *intake = VeskarV1Track02Intake{};
     if (!zip) {
         veskar_v1_track02_raw_media_intake_discover(path, intake.get());
-        if (intake->kind == 2) {
-            *index = m12_veskar_version_index_for_md5(intake->md5);
-            std::memcpy(md5, intake->md5, 33);
-            std::memcpy(track02, intake->data_track_path, k_path);
+        if (intake->status == VESKAR_TRACK02_INTAKE_VERIFIED) {
+            *index = m12_veskar_version_index_for_md5(intake->track02_md5);
+            std::memcpy(md5, intake->track02_md5, 33);
+            std::memcpy(track02, intake->track02_path, k_path);
             return *index >= 0;
         }
     }
@@ -62,7 +55,7 @@ bool known_track02(const char *path, char *track02, char *md5, int *index) {
         data = media->data_path;
     }
     // The intake already hashed this very file and found no edition.
-    if (m12_same_text(data, intake->data_track_path)) return false;
+    if (m12_same_text(data, intake->track02_path)) return false;
     if (!asset_file_md5_hex(data, md5)) return false;
     *index = m12_veskar_version_index_for_md5(md5);
     if (*index < 0) return false;
@@ -71,23 +64,6 @@ bool known_track02(const char *path, char *track02, char *md5, int *index) {
 }
 
 }  // namespace
-
-int veskar_v1_track02_raw_media_intake_discover(const char *path, VeskarV1Track02Intake *out) {
-    if (!out) return 0;
-    *out = VeskarV1Track02Intake{};
-    if (!path || !path[0] || std::strlen(path) >= sizeof out->source_path) return 1;
-    m12_copy_text(out->source_path, path);
-    out->kind = 1;
-    std::unique_ptr<GlimmerakVeskarMedia> media(new (std::nothrow) GlimmerakVeskarMedia);
-    if (!media || !classified_data_track(path, media.get())) return 1;
-    out->from_cue = media->from_cue;
-    m12_copy_text(out->data_track_path, media->data_path);
-    char md5[33];
-    if (!asset_file_md5_hex(media->data_path, md5) || m12_veskar_version_index_for_md5(md5) < 0) return 1;
-    m12_copy_text(out->md5, md5);
-    out->kind = 2;
-    return 1;
-}
 
 int m12_veskar_version_index_for_md5(const char *md5) {
     if (!md5 || !md5[0]) return -1;
@@ -294,10 +270,10 @@ void m12_scan_veskar_cue_packages(M12AssetStatus *status, const char roots[][M12
                                  : GlimmerakVeskarMedia_CollectCuePaths(roots[r], sheets.get(), k_package_sheets);
         for (int s = 0; s < count; ++s) {
             veskar_v1_track02_raw_media_intake_discover(sheets[s], intake.get());
-            if (intake->kind != 2) continue;
-            const int index = m12_veskar_version_index_for_md5(intake->md5);
+            if (intake->status != VESKAR_TRACK02_INTAKE_VERIFIED) continue;
+            const int index = m12_veskar_version_index_for_md5(intake->track02_md5);
             if (index < 0) continue;
-            const char *track02 = intake->data_track_path, *md5 = intake->md5;
+            const char *track02 = intake->track02_path, *md5 = intake->track02_md5;
             M12AssetVersionStatus &slot = status->versions[k_veskar][index];
             if (slot.matched) continue;
             slot.matched = 1;

@@ -22,10 +22,13 @@ using gktest::md5_of;
 // the English edition.
 class VeskarDirect : public ::testing::Test {
 protected:
-    const std::string jp = std::string(2352 * 3, 'J'), en = std::string(2352 * 3, 'E');
+    // The Japanese image is long enough for its 224 pregap sectors.
+    const std::string jp = std::string(2352 * 226, 'J'), en = std::string(2352 * 3, 'E');
+    const std::string clonecd = std::string(2352 * 3, 'C');
 
     void SetUp() override {
-        const std::string text = "edition veskar pce-jp " + md5_of(jp) + "\nedition veskar pce-en " + md5_of(en) + "\n";
+        const std::string text = "edition veskar pce-jp " + md5_of(jp) + "\nedition veskar pce-en " + md5_of(en) +
+                                 "\nedition veskar pce-en-clonecd " + md5_of(clonecd) + "\n";
         std::string error;
         ASSERT_TRUE(catalogue.install(text, &error)) << error;
     }
@@ -123,7 +126,7 @@ TEST_F(VeskarDirect, ASecondScanReusesTheVerifiedResultWhileTheTrackIsThere) {
 }
 
 TEST_F(VeskarDirect, CuePackagesOfKnownTracksAreMatchedFirstFoundFirst) {
-    const std::string sheet = "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n";
+    const std::string sheet = "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:02:74\n";
     put("a/game.cue", sheet);
     put("a/track02.bin", jp);
     put("b/game.cue", sheet);
@@ -157,20 +160,23 @@ TEST_F(VeskarDirect, CuePackagesOfKnownTracksAreMatchedFirstFoundFirst) {
 TEST_F(VeskarDirect, AnEditionFoundThroughACuePairLaunchesFromTheSheet) {
     const std::string audio(2352 * 2, 'A');
     const std::string split = "FILE \"track01.ogg\" OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                              "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n";
+                              "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:02:74\n";
     const std::string one_file = "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                  "  TRACK 02 MODE1/2352\n    INDEX 01 00:00:02\n"
                                  "  TRACK 03 AUDIO\n    INDEX 01 00:00:05\n";
+    // A slice of a one-file image is the CloneCD image: the only Track 02
+    // that starts at its INDEX 01.
     const struct {
         const char *name;
         std::vector<std::pair<std::string, std::string>> files;
+        const char *row;
         std::string track, launch;  // relative to the collection
     } cases[] = {
-        {"track files", {{"disc/vk.cue", split}, {"disc/track01.ogg", "ogg"}, {"disc/track02.bin", jp}},
+        {"track files", {{"disc/vk.cue", split}, {"disc/track01.ogg", "ogg"}, {"disc/track02.bin", jp}}, "pce-jp",
          "disc/track02.bin", "disc/vk.cue"},
-        {"one image", {{"disc/vk.cue", one_file}, {"disc/disc.bin", audio + jp + audio}},
+        {"one image", {{"disc/vk.cue", one_file}, {"disc/disc.bin", audio + clonecd + audio}}, "pce-en-clonecd",
          "disc/disc.bin::slice@4704:7056", "disc/vk.cue"},
-        {"no sheet", {{"disc/track02.bin", jp}}, "disc/track02.bin", "disc/track02.bin"},
+        {"no sheet", {{"disc/track02.bin", jp}}, "pce-jp", "disc/track02.bin", "disc/track02.bin"},
     };
     const int jp_index = M12_Catalogue_FindVersionIndex("veskar", "pce-jp");
     for (const auto &c : cases) {
@@ -179,8 +185,9 @@ TEST_F(VeskarDirect, AnEditionFoundThroughACuePairLaunchesFromTheSheet) {
         for (const auto &f : c.files) put(f.first, f.second);
         ASSERT_EQ(M12_AssetStatus_Scan(status.get(), dir.path().c_str()), 1);
         ASSERT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "veskar"));
-        EXPECT_EQ(matched("pce-jp"), dir.file(c.track));
-        const char *launch = M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(status.get(), jp_index);
+        EXPECT_EQ(matched(c.row), dir.file(c.track));
+        const char *launch =
+            M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(status.get(), M12_Catalogue_FindVersionIndex("veskar", c.row));
         ASSERT_NE(launch, nullptr);
         EXPECT_EQ(std::string(launch), dir.file(c.launch));
         EXPECT_STREQ(M12_AssetStatus_GetVeskarLaunchMediaPath(status.get()), launch);
@@ -215,7 +222,7 @@ int search_any(const uint8_t *, size_t size, const char *md5, VeskarV1Track02Ipl
 TEST(VeskarLoaderReceipt, OnlyARawPairedTrackLongEnoughForItsEditionGetsAReceipt) {
     constexpr size_t jp_reach = 1240 * 2352;
     const std::string sheet = "FILE \"track01.ogg\" OGG\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-                              "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n";
+                              "FILE \"track02.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:02:74\n";
     const struct {
         const char *name, *edition;
         size_t track_bytes;
