@@ -35,6 +35,9 @@ target_compile_definitions(gk_test_support PUBLIC
 if(TARGET test_support_tests_testbuild_testbuild_program_test)
   add_dependencies(test_support_tests_testbuild_testbuild_program_test make_synthetic_edition)
 endif()
+if(TARGET test_support_tests_tk2_synthetic_edition_test)
+  add_dependencies(test_support_tests_tk2_synthetic_edition_test make_synthetic_edition)
+endif()
 
 if(GK_FUZZ)
   add_executable(fuzz_test_catalogue_file ${GK_TESTBUILD_DIR}/fuzz_test_catalogue_file.cpp)

@@ -1,6 +1,7 @@
 #include "tk2_cd_image_writer.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "cd_image_fixture.h"
 #include "test_support.h"
@@ -8,6 +9,48 @@
 namespace gktest {
 
 namespace {
+
+// The tool stamps the build time into the volume descriptor and every
+// directory record; a fixed date makes the image the same on every run.
+void fix_dates(std::string &iso, size_t record, int depth);
+
+void fix_record_date(std::string &iso, size_t record) {
+    static const char date[7] = {100, 1, 1, 0, 0, 0, 0};  // 2000-01-01 00:00:00 UTC
+    if (record + 25 <= iso.size()) std::memcpy(&iso[record + 18], date, 7);
+}
+
+uint32_t le32(const std::string &b, size_t at) {
+    return (uint32_t)(uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8 | (uint32_t)(uint8_t)b[at + 2] << 16 |
+           (uint32_t)(uint8_t)b[at + 3] << 24;
+}
+
+void fix_dates(std::string &iso, size_t record, int depth) {
+    fix_record_date(iso, record);
+    if (depth > 8 || !((uint8_t)iso[record + 25] & 2)) return;
+    const size_t from = (size_t)le32(iso, record + 2) * 2048, size = le32(iso, record + 10);
+    for (size_t at = from; at < from + size && at + 34 <= iso.size();) {
+        const uint8_t length = (uint8_t)iso[at];
+        if (length == 0) {
+            at = (at / 2048 + 1) * 2048;  // records never cross a sector
+            continue;
+        }
+        const uint8_t name_length = (uint8_t)iso[at + 32];
+        const bool self_or_parent = name_length == 1 && (iso[at + 33] == 0 || iso[at + 33] == 1);
+        if (self_or_parent) fix_record_date(iso, at);
+        else fix_dates(iso, at, depth + 1);
+        at += length;
+    }
+}
+
+void fix_iso_dates(std::string &iso) {
+    const size_t pvd = 16 * 2048;
+    if (iso.size() < pvd + 2048) return;
+    for (size_t field : {813, 830, 847, 864}) {
+        std::memcpy(&iso[pvd + field], "2000010100000000", 16);
+        iso[pvd + field + 16] = 0;
+    }
+    fix_dates(iso, pvd + 156, 0);
+}
 
 std::string msf(uint32_t sector) {
     char text[16];
@@ -40,6 +83,7 @@ bool tk2_cd_image(const std::string &work, const std::vector<std::pair<std::stri
     }
     std::string data;
     if (!made || !read_file(iso, &data)) return false;
+    fix_iso_dates(data);
     out->raw = cdfix::to_raw(data);
     out->cue = "FILE \"" + bin_name + "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
     out->track_starts.push_back(0);
