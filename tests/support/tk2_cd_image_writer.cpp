@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "cd_image_fixture.h"
 #include "test_support.h"
@@ -67,11 +69,12 @@ bool tk2_cd_image(const std::string &work, const std::vector<std::pair<std::stri
     const std::string tree = work + "/tree", iso = work + "/data.iso";
     remove_tree(tree);
     if (!cdfix::sh(work, "mkdir -p tree")) return false;
+    std::set<std::string> folders;
     for (const auto &f : files) {
-        const std::string path = tree + "/" + f.first;
-        if (!cdfix::sh(work, "mkdir -p '" + path.substr(0, path.rfind('/')) + "'") || !write_file(path, f.second)) {
-            return false;
-        }
+        const std::string path = tree + "/" + f.first, parent = path.substr(0, path.rfind('/'));
+        std::error_code ec;
+        if (folders.insert(parent).second) std::filesystem::create_directories(parent, ec);
+        if (ec || !write_file(path, f.second)) return false;
     }
     // -d: a name without an extension keeps no trailing period, as the
     // disc's SWOOSH, TITLE and END are recorded.

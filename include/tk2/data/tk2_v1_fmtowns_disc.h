@@ -56,7 +56,8 @@ struct Tk2FmtownsCddaTrack {
     float seconds;
 };
 
-// 0 when the volume is valid and both data files were found, -1 otherwise.
+// 0 when the volume is valid and both data files were found, -1 otherwise
+// (the index then zeroed).
 int tk2_v1_fmtowns_disc_probe(const uint8_t *image, size_t image_size, Tk2FmtownsDiscIndex *out);
 // Walks one directory (entering DATA or data folders, depth at most 8, at
 // most eight sectors a directory): -1 for a depth above 8 or a first sector

@@ -109,7 +109,9 @@ int tk2_v1_fmtowns_disc_probe(const uint8_t *image, size_t image_size, Tk2Fmtown
     for (int slot = TK2_FMTOWNS_AUTOEXEC_BAT; slot <= TK2_FMTOWNS_END; ++slot) {
         if (!out->found[slot]) out->startup_complete = 0;
     }
-    return out->ready ? 0 : -1;
+    if (out->ready) return 0;
+    std::memset(out, 0, sizeof *out);
+    return -1;
 }
 
 int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry,
