@@ -548,7 +548,14 @@ std::string tk2_edition_catalogue_text() {
            "digest tk2-pair-1-dungeon " + d + "\n" +
            "digest tk2-pair-4-graphics " + tg + "\n" +
            "digest tk2-pair-4-dungeon " + td + "\n" +
-           "digest tk2-fmtowns-dungeon " + td + "\n";
+           "digest tk2-fmtowns-dungeon " + td + "\n" +
+           "digest tk2-songlist " + md5_of(as_string(f.songlist)) + "\n" +
+           "digest tk2-fmtowns-cd-dat " + md5_of(as_string(f.cd_dat)) + "\n" +
+           "digest tk2-fmtowns-twanim " + md5_of(f.twanim) + "\n" +
+           "digest tk2-fmtowns-wendm " + md5_of(f.wendm) + "\n" +
+           "digest tk2-fmtowns-swoosh " + md5_of(f.swoosh) + "\n" +
+           "digest tk2-fmtowns-title " + md5_of(f.title) + "\n" +
+           "digest tk2-fmtowns-end " + md5_of(f.end) + "\n";
 }
 
 }  // namespace gktest

@@ -78,7 +78,8 @@ const Tk2EditionFiles &tk2_edition_files();
 bool write_tk2_edition(const std::string &folder, std::string *error);
 
 // The test build's catalogue text: both editions, the required dungeon, the
-// known pairs and the fixed digests.
+// known pairs and the fixed digests of the song list and the FM Towns
+// files.
 std::string tk2_edition_catalogue_text();
 
 }  // namespace gktest

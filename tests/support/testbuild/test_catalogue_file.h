@@ -41,7 +41,15 @@
 //       "rqz-amiga31-en-bjeload", "rqz-amiga31-title" (title B's
 //       Amiga dungeon, companions and title file),
 //       "tk2-pair-<n>-graphics", "tk2-pair-<n>-dungeon" with n 1 to 8
-//       (title C's known graphics and dungeon pairs)
+//       (title C's known graphics and dungeon pairs), "tk2-songlist",
+//       "tk2-fmtowns-cd-dat", "tk2-fmtowns-twanim", "tk2-fmtowns-wendm",
+//       "tk2-fmtowns-swoosh", "tk2-fmtowns-title", "tk2-fmtowns-end",
+//       "tk2-mac-md-dat", "tk2-amiga-cd-dat", "tk2-amiga-swsh",
+//       "tk2-amiga-titl", "tk2-amiga-enda" (title C's further known files)
+//   sha256 <name> <sha256>
+//       a SHA-256 (64 lower-case hexadecimal digits) by name:
+//       "tk2-dos-<file>" for each of title C's DOS files (M12_TK2_DOS_FILES,
+//       "tk2-dos-tk2.bat", "tk2-dos-data/dungeon.dat", ...)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -85,6 +93,7 @@ struct TestCatalogue {
     std::vector<TestCatalogueEdition> editions;
     std::vector<TestCatalogueGameView> game_view;
     std::vector<TestCatalogueDigest> digests;
+    std::vector<TestCatalogueDigest> sha256s;  // the digest text holds 64 digits
     std::vector<TestCatalogueRequired> required;
     std::vector<TestCatalogueKnown> known;
 };
