@@ -54,7 +54,7 @@ struct Tk2MapSpec {
     int door_a = 0, door_b = 0;      // word 14 bits 8-11 and 12-15
     bool door_a_present = false;     // word 2 bit 7
     bool door_b_present = false;     // word 2 bit 8
-    std::vector<uint8_t> wall_ornaments, floor_ornaments, door_ornaments;  // at most 15 each
+    std::vector<uint8_t> wall_ornaments{}, floor_ornaments{}, door_ornaments{};  // at most 15 each
 };
 
 class Tk2DungeonWriter {

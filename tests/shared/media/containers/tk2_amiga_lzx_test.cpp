@@ -324,7 +324,9 @@ TEST(AmigaLzx, DeltaLengthsChangeByThePreTreeSymbolAndRunOneShorterForMatches) {
         uint8_t lengths[8] = {9, 9, 9, 9, 9, 9, 9, 9};
         ASSERT_EQ(lzx_read_delta_lengths(&r, lengths, c.count, c.adjust), c.read);
         for (int i = 0; i < c.zeros; ++i) EXPECT_EQ(lengths[i], 0) << i;
-        if (c.read) EXPECT_EQ(lengths[c.count], 9);
+        if (c.read) {
+            EXPECT_EQ(lengths[c.count], 9);
+        }
     }
     Tk2LzxBitReader empty{nullptr, 0, 0};
     uint8_t one[1] = {0};
