@@ -48,6 +48,12 @@ void Tk2SaveBuilder::add_champion(const std::string &champion_name) {
     set_word(8, (uint16_t)champions.size());
 }
 
+void Tk2SaveBuilder::set_root(size_t champion, size_t slot, const Tk2SaveRoot &root) {
+    const size_t at = champion * 30 + slot;
+    if (roots.size() <= at) roots.resize(at + 1);
+    roots[at] = root;
+}
+
 std::array<uint8_t, 12> Tk2SaveBuilder::timer_bytes(const Tk2SaveTimer &t) {
     std::array<uint8_t, 12> b{};
     put_le16(b, 0, t.tick & 0xFFFF);
@@ -79,6 +85,23 @@ std::vector<uint8_t> Tk2SaveBuilder::stream() const {
     for (const Tk2SaveTimer &t : timers) {
         const std::array<uint8_t, 12> b = timer_bytes(t);
         w.write(b.data(), tk2_v1_save_timers_suppress_mask(), 12);
+    }
+    // Each root is one record read without its cell: a 1 bit, the database
+    // in 4 bits, the record's masked bits; a 0 bit for none.
+    for (size_t i = 0; i < champions.size() * 30 + 1; ++i) {
+        const Tk2SaveRoot none;
+        const Tk2SaveRoot &r = i < roots.size() ? roots[i] : none;
+        const uint8_t *mask = r.database >= 0 ? tk2_v1_save_record_mask_for_type(r.database) : nullptr;
+        if (!mask) {
+            w.write_bits({false});
+            continue;
+        }
+        const uint8_t db = (uint8_t)r.database, four = 0x0F;
+        w.write_bits({true});
+        w.write(&db, &four, 1);
+        std::vector<uint8_t> record(r.bytes);
+        record.resize(tk2_v1_save_record_sizes()[r.database], 0);
+        w.write(record.data(), mask, record.size());
     }
     w.write_bits(record_bits);
     return w.bytes();

@@ -1,8 +1,8 @@
 // Title C's original saved game for tests: the 42-byte slot header, the
 // dungeon prefix (a Tk2DungeonWriter's tables) and the SUPPRESS bit stream
 // with the savegame buffer, the fixed globals, the champions, the save
-// state and the timers, each written with its mask, then any further bits
-// (the record stream) as given. The encoder here is the tests' own, written
+// state, the timers and the direct roots (item records only), each written
+// with its mask, then any further bits of the record stream as given. The encoder here is the tests' own, written
 // from the stream's description; the program's masks give the layout.
 //
 //   gktest::Tk2SaveBuilder s;
@@ -17,6 +17,13 @@
 #include <vector>
 
 namespace gktest {
+
+// One direct root: an item record of database 5-8 or 10 (its bytes in
+// memory order, word 0 the link, which is not stored), or none.
+struct Tk2SaveRoot {
+    int database = -1;  // -1: no record (one 0 bit)
+    std::vector<uint8_t> bytes;
+};
 
 struct Tk2SaveTimer {
     uint32_t tick = 0;  // 24 bits
@@ -50,7 +57,10 @@ struct Tk2SaveBuilder {
     std::vector<std::array<uint8_t, 263>> champions;
     std::array<uint8_t, 6> save_state{};
     std::vector<Tk2SaveTimer> timers;
-    std::vector<bool> record_bits;  // the record stream, written after the timers
+    // The direct roots after the timers: 30 possession slots a champion,
+    // then the object in the leader's hand; missing ones are empty.
+    std::vector<Tk2SaveRoot> roots;
+    std::vector<bool> record_bits;  // the rest of the record stream, after the roots
 
     // Savegame buffer fields, 16-bit in the save's byte order.
     void set_word(size_t offset, uint16_t value);
@@ -60,6 +70,8 @@ struct Tk2SaveBuilder {
     // A champion whose first bytes hold the name (7 bits a character).
     void add_champion(const std::string &champion_name);
     void add_timer(const Tk2SaveTimer &t) { timers.push_back(t); }
+    // An item in champion c's slot s, or (c = champion count) in the hand.
+    void set_root(size_t champion, size_t slot, const Tk2SaveRoot &root);
 
     // The 12 bytes of a timer as the save layout holds them (bytes 10-11 0).
     static std::array<uint8_t, 12> timer_bytes(const Tk2SaveTimer &t);

@@ -457,6 +457,11 @@ Tk2EditionFiles *build_all() {
     s.add_timer({1520, 1, 5, 0, 0x0C00, 0});      // a door animation on map 1
     s.add_timer({1600, 0, 84, 0, 0, 0});           // the weather
     s.add_timer({1520, 2, 30, 3, 0x1000, 0});      // a creature thinks
+    // A sword in the first champion's second slot, a flask in the second's
+    // first, a coin in the leader's hand.
+    s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
+    s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}});
+    s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
     f->dos_save = s.file();
 
     std::vector<ZipMember> members = {{"tk2.bat", f->batch},

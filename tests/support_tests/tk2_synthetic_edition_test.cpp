@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -335,6 +336,26 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
     EXPECT_EQ(tk2_v1_save_timer_get_ticks(timers), 1520u);
     EXPECT_EQ(receipt.used_end, 3);
     EXPECT_EQ(receipt.free_head, 3);
+
+    // Then 2 x 30 + 1 direct roots, each one record without its cell.
+    std::map<int, std::pair<int, std::vector<uint8_t>>> roots;
+    for (int i = 0; i < 61; ++i) {
+        const uint8_t one = 0x01, four = 0x0F;
+        uint8_t present = 0, db = 0;
+        ASSERT_EQ(tk2_suppress_reader_read(&r, &one, 1, &present, 0), 0) << i;
+        if (!present) continue;
+        ASSERT_EQ(tk2_suppress_reader_read(&r, &four, 1, &db, 0), 0) << i;
+        const uint8_t *mask = tk2_v1_save_record_mask_for_type(db);
+        ASSERT_NE(mask, nullptr) << i;
+        std::vector<uint8_t> record(tk2_v1_save_record_sizes()[db]);
+        ASSERT_EQ(tk2_suppress_reader_read(&r, mask, record.size(), record.data(), 0), 0) << i;
+        roots[i] = {db, record};
+    }
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_EQ(roots[1], (std::pair<int, std::vector<uint8_t>>{5, {0, 0, 0x08, 0x00}}));
+    EXPECT_EQ(roots[30], (std::pair<int, std::vector<uint8_t>>{8, {0, 0, 0x03, 0x10}}));
+    EXPECT_EQ(roots[60], (std::pair<int, std::vector<uint8_t>>{10, {0, 0, 0x02, 0x00}}));
+    EXPECT_EQ(r.position, p.size() - prefix_end) << "the roots end in the stream's last byte";
 }
 
 TEST(Tk2EditionTowns, TheImageHoldsTheNineFilesThePlanAndTheAudioTracks) {
