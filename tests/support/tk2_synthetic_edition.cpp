@@ -537,7 +537,14 @@ bool write_tk2_edition(const std::string &folder, std::string *error) {
            put(folder + "/dos/data/wmsave0.dat", as_string(f.dos_save), error) &&
            put(folder + "/dos/data/songlist.dat", as_string(f.songlist), error) &&
            put(folder + "/Tarkaneth-II-Wendmoore_PC_EN.zip", f.dos_zip, error) &&
-           put(folder + "/fmtowns/TK2.CUE", f.image.cue, error) && put(folder + "/fmtowns/TK2.BIN", f.image.raw, error) &&
+           put(folder + "/fmtowns/AUTOEXEC.BAT", f.autoexec, error) && put(folder + "/fmtowns/TWANIM.EXP", f.twanim, error) &&
+           put(folder + "/fmtowns/WENDM.EXP", f.wendm, error) && put(folder + "/fmtowns/SWOOSH", f.swoosh, error) &&
+           put(folder + "/fmtowns/TITLE", f.title, error) && put(folder + "/fmtowns/END", f.end, error) &&
+           put(folder + "/fmtowns/DATA/DUNGEON.DAT", as_string(f.towns_dungeon), error) &&
+           put(folder + "/fmtowns/DATA/GRAPHICS.DAT", as_string(f.towns_graphics), error) &&
+           put(folder + "/fmtowns/DATA/CD.DAT", as_string(f.cd_dat), error) &&
+           put(folder + "/fmtowns-image/TK2.CUE", f.image.cue, error) &&
+           put(folder + "/fmtowns-image/TK2.BIN", f.image.raw, error) &&
            put(folder + "/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", f.towns_zip, error);
 }
 

@@ -9,7 +9,7 @@
 //     data/wmsave0.dat         a saved game: party moved, records and timers changed
 //     data/songlist.dat        63 track numbers
 //   FM Towns form: a raw CD image (data track and three audio tracks) with
-//     its CUE sheet, loose and in a zip, holding DATA/DUNGEON.DAT (plain
+//     its CUE sheet, alone and in a zip, and its files loose: DATA/DUNGEON.DAT (plain
 //     layout), DATA/GRAPHICS.DAT (version 4), DATA/CD.DAT (40-byte track
 //     table), AUTOEXEC.BAT with the four command lines, and small stand-ins
 //     for SWOOSH, TITLE, TWANIM.EXP, WENDM.EXP and END.
@@ -72,7 +72,8 @@ const Tk2EditionFiles &tk2_edition_files();
 // The DOS folder, zip and FM Towns files under `folder`:
 //   <folder>/dos/...                               the installed DOS tree
 //   <folder>/Tarkaneth-II-Wendmoore_PC_EN.zip     the same tree as a zip
-//   <folder>/fmtowns/TK2.CUE, TK2.BIN              the loose CD image
+//   <folder>/fmtowns/...                           the disc's files, loose
+//   <folder>/fmtowns-image/TK2.CUE, TK2.BIN        the CD image
 //   <folder>/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip the image in a zip
 // False with a reason when a file cannot be written.
 bool write_tk2_edition(const std::string &folder, std::string *error);

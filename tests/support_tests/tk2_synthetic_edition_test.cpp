@@ -78,6 +78,15 @@ TEST_F(Tk2Edition, TheTestBuildKnowsBothFormsAndTheShippedProgramNeither) {
     EXPECT_NE(dos.find("DUNGEON.DAT                  FOUND  " + root + "/dos/data/dungeon.dat"), std::string::npos) << dos;
     EXPECT_NE(dos.find("PC English                 FOUND  " + root + "/dos/data/graphics.dat"), std::string::npos) << dos;
 
+    // The disc's files loose: the FM Towns dungeon is the catalogue's pair,
+    // not a digest of the program's own.
+    const std::string towns = scan(folder_->file("fmtowns"));
+    EXPECT_NE(towns.find("READY"), std::string::npos) << towns;
+    EXPECT_NE(towns.find("DUNGEON.DAT                  FOUND  " + root + "/fmtowns/DATA/DUNGEON.DAT"), std::string::npos)
+        << towns;
+    EXPECT_NE(towns.find("FM Towns Japanese          FOUND  " + root + "/fmtowns/DATA/GRAPHICS.DAT"), std::string::npos)
+        << towns;
+
     const std::string shipped = scan(root, false);
     EXPECT_NE(shipped.find("MISSING"), std::string::npos) << shipped;
     EXPECT_EQ(shipped.find("FOUND"), std::string::npos) << shipped;
@@ -112,8 +121,10 @@ TEST_F(Tk2Edition, TheToolWritesTheSameBytesOnEveryRun) {
             {"e/dos/data/wmsave0.dat", as_string(f.dos_save)},
             {"e/dos/data/songlist.dat", as_string(f.songlist)},
             {"e/Tarkaneth-II-Wendmoore_PC_EN.zip", f.dos_zip},
-            {"e/fmtowns/TK2.BIN", f.image.raw},
-            {"e/fmtowns/TK2.CUE", f.image.cue},
+            {"e/fmtowns-image/TK2.BIN", f.image.raw},
+            {"e/fmtowns-image/TK2.CUE", f.image.cue},
+            {"e/fmtowns/DATA/GRAPHICS.DAT", as_string(f.towns_graphics)},
+            {"e/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", f.towns_zip},
             {"e.catalogue", gktest::tk2_edition_catalogue_text()},
         };
         for (const auto &[name, want] : files) {
