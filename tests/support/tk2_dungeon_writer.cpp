@@ -249,7 +249,17 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
     if (g1 && (uint16_t)(f[44] | f[45] << 8) != (uint16_t)counts[15]) {
         return fail(why, "database 15 count differs from map 0's square offset"), std::vector<uint8_t>{};
     }
-    if (g1) f.resize(f.size() + 256, 0);
+    if (g1) {
+        // The G1 parse skips these 256 bytes. The program first reads a G1
+        // file as a plain one of 44 maps (byte 4 is 44); there the gap's
+        // first 16 bytes are the descriptor after the real ones, and its
+        // square offset of 0xFFFF puts the map data past the end of any
+        // such file, so that reading fails as it must.
+        const size_t gap = f.size();
+        f.resize(gap + 256, 0);
+        put_le16(f, gap, 0xFFFF);
+        put_le16(f, gap + 8, 0xFFFF);
+    }
 
     // Column table and thing list: map, column, row order.
     std::vector<uint16_t> list;

@@ -242,6 +242,10 @@ TEST(Tk2EditionDungeon, TheDosDungeonHasTheKnownG1Totals) {
     EXPECT_EQ(w.counts[4], 173);
     EXPECT_EQ(w.ext_size, 8237u);
     EXPECT_TRUE(w.free_entries_last);
+    // Read as a plain file of 44 maps, the descriptor after the seven real
+    // ones puts its squares beyond the file.
+    EXPECT_EQ(gktest::get_le16(f.dos_dungeon, 44 + 16 * 7), 0xFFFFu);
+    EXPECT_LT(f.dos_dungeon.size(), 0xFFFFu);
     // The start square shares its word with the thing-list count: world
     // (7, 8) facing east is map 0's (5, 5) after its origin (2, 3).
     EXPECT_EQ(w.things & 31, 7);
