@@ -1,5 +1,6 @@
 #include "tk2_synthetic_edition.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -420,10 +421,110 @@ std::vector<uint8_t> songlist() {
 
 std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
 
-std::string animation_stand_in(const char *tag, size_t size) {
-    std::string s(size, '\0');
-    for (size_t i = 0; i < size; ++i) s[i] = (char)(tag[i % 4] ^ (char)(i / 4));
-    return s;
+// FM Towns animation streams: tagged chunks (two letters, big-endian data
+// length and parameter, data) in the census shapes the start-up knows the
+// swoosh, title and end animations by.
+struct AnimStream {
+    std::string bytes;
+    void chunk(const char *tag, uint16_t parameter, const std::string &data = "") {
+        std::string head(6, '\0');
+        head[0] = tag[0];
+        head[1] = tag[1];
+        put_be16(head, 2, (uint32_t)data.size());
+        put_be16(head, 4, parameter);
+        bytes += head + data;
+    }
+    static std::string words(std::initializer_list<uint32_t> list) {
+        std::string out;
+        for (uint32_t v : list) out += std::string{(char)(v >> 8), (char)v};
+        return out;
+    }
+    void header(int w, int h, int kind) { chunk("AN", 0, words({(uint32_t)w, (uint32_t)h, 4, (uint32_t)kind})); }
+    void palette(int shift) {
+        std::string d = words({16});
+        for (int c = 0; c < 16; ++c) d += std::string{(char)c, (char)(c * 16), (char)((c * 16 + shift) & 0xFF), (char)(255 - c * 16)};
+        chunk("PL", 0, d);
+    }
+    // A frame of w x h (w even) that fills a band of `length` pixels from
+    // `start` with a colour and leaves the rest as it was.
+    static std::string frame(int w, int h, uint32_t start, uint32_t length, int colour) {
+        std::string d = words({(uint32_t)w, (uint32_t)h});
+        const uint32_t total = (uint32_t)w * (uint32_t)h;
+        auto skip = [&](uint32_t n) {
+            while (n) {
+                const uint32_t k = std::min<uint32_t>(n, 65536);
+                d += (char)0xEF;  // bits 4-5 = 2, S = 15 + 16: a word + 1 pixels
+                d += words({k - 1});
+                n -= k;
+            }
+        };
+        skip(start);
+        for (uint32_t n = length; n;) {
+            const uint32_t k = std::min<uint32_t>(n, 65536);
+            d += (char)(0xC0 | (colour & 15));  // a run of a colour, word count
+            d += words({k - 1});
+            n -= k;
+        }
+        skip(total - start - length);
+        return d;
+    }
+};
+
+std::string swoosh_stream() {
+    AnimStream a;
+    a.header(0, 0, 2);  // the first frame gives the size
+    a.palette(0);
+    a.chunk("EN", 2, AnimStream::frame(64, 32, 0, 64 * 32, 1));
+    for (int i = 0; i < 18; ++i) a.chunk("DL", 1, AnimStream::frame(64, 32, (uint32_t)(i * 96), 128, 2 + i % 14));
+    a.chunk("DO", 0);
+    return a.bytes;
+}
+
+std::string title_stream() {
+    AnimStream a;
+    a.header(320, 200, 3);
+    a.palette(40);
+    a.chunk("EN", 4, AnimStream::frame(320, 200, 0, 64000, 3));
+    std::string samples(2000, '\0');
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (char)(128 + (int)(i % 40) - 20);
+    a.chunk("SD", 0, AnimStream::words({(uint32_t)samples.size()}) + samples);
+    for (int i = 0; i < 224; ++i) {
+        if (i % 45 == 0 && i / 45 < 5) a.chunk("SO", 1, AnimStream::words({(uint32_t)(i / 45), (uint32_t)(i * 10)}));
+        if (i == 100) a.chunk("BR", 0);
+        a.chunk("DL", 1, AnimStream::frame(320, 200, (uint32_t)(i * 280), 320, i % 16));
+    }
+    a.chunk("DO", 0);
+    return a.bytes;
+}
+
+std::string end_stream() {
+    AnimStream a;
+    a.header(320, 200, 3);
+    a.palette(80);
+    a.chunk("EN", 3, AnimStream::frame(320, 200, 0, 64000, 0));
+    int dl = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i, ++dl) a.chunk("DL", 1, AnimStream::frame(320, 200, (uint32_t)(dl * 160 % 63000), 320, dl % 16));
+    };
+    for (int part = 0; part < 2; ++part) {
+        // A loop: "FO" 3, its first frame, the body, "NE", a frame between
+        // the body's runs, "BN".
+        a.chunk("FO", 3);
+        frames(1);
+        a.palette(90 + part);
+        frames(60);
+        a.chunk("NE", 0);
+        frames(1);
+        a.chunk("BN", 0);
+        a.chunk("BR", 0);
+        frames(100);
+        a.palette(100 + part);
+        if (part == 0) a.header(320, 200, 3);  // a repeated header, the same values
+        a.chunk("EN", 2, AnimStream::frame(320, 200, 0, 64000, 5 + part));
+        frames(29);
+    }
+    a.chunk("DO", 0);
+    return a.bytes;
 }
 
 Tk2EditionFiles *build_all() {
@@ -486,9 +587,9 @@ Tk2EditionFiles *build_all() {
     // The programs have the sizes the disc loader checks.
     f->twanim = p3_program(72184, 1);
     f->wendm = p3_program(374416, 2);
-    f->swoosh = animation_stand_in("SWSH", 3000);
-    f->title = animation_stand_in("TITL", 5000);
-    f->end = animation_stand_in("ENDA", 4000);
+    f->swoosh = swoosh_stream();
+    f->title = title_stream();
+    f->end = end_stream();
     for (uint32_t t = 0; t < 3; ++t) f->audio.push_back(tk2_cd_audio_samples(588 * (10 + 5 * t), t));
     TempDir work;
     const std::vector<std::pair<std::string, std::string>> disc = {

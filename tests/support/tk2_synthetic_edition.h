@@ -11,8 +11,10 @@
 //   FM Towns form: a raw CD image (data track and three audio tracks) with
 //     its CUE sheet, alone and in a zip, and its files loose: DATA/DUNGEON.DAT (plain
 //     layout), DATA/GRAPHICS.DAT (version 4), DATA/CD.DAT (40-byte track
-//     table), AUTOEXEC.BAT with the four command lines, and small stand-ins
-//     for SWOOSH, TITLE, TWANIM.EXP, WENDM.EXP and END.
+//     table), AUTOEXEC.BAT with the four command lines, SWOOSH, TITLE and
+//     END as animation streams in the chunk shapes the start-up knows them
+//     by, TWANIM.EXP and WENDM.EXP as programs with valid P3 headers at the
+//     sizes the disc loader checks.
 //
 // The dungeon: seven maps (map 0 outdoor with the start square), stairs,
 // a pit over the map below, doors of both types with buttons and

@@ -373,6 +373,46 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
     EXPECT_EQ(r.position, p.size() - prefix_end) << "the roots end in the stream's last byte";
 }
 
+// The chunk census of an animation stream: every chunk inside it, the
+// stream ending with the last one.
+std::map<std::string, int> census(const std::string &s, bool *whole) {
+    std::map<std::string, int> tags;
+    size_t at = 0;
+    while (at + 6 <= s.size()) {
+        tags[s.substr(at, 2)]++;
+        at += 6 + ((size_t)(uint8_t)s[at + 2] << 8 | (uint8_t)s[at + 3]);
+    }
+    *whole = at == s.size();
+    return tags;
+}
+
+TEST(Tk2EditionTowns, TheAnimationsHaveTheShapesTheStartUpKnows) {
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    using Census = std::map<std::string, int>;
+    const struct {
+        const char *name;
+        const std::string &stream;
+        Census want;
+    } cases[] = {
+        {"swoosh", f.swoosh, {{"AN", 1}, {"PL", 1}, {"EN", 1}, {"DL", 18}, {"DO", 1}}},
+        {"title", f.title, {{"AN", 1}, {"PL", 1}, {"EN", 1}, {"DL", 224}, {"SD", 1}, {"BR", 1}, {"SO", 5}, {"DO", 1}}},
+        {"end",
+         f.end,
+         {{"AN", 2}, {"PL", 5}, {"EN", 3}, {"DL", 382}, {"BR", 2}, {"DO", 1}, {"FO", 2}, {"NE", 2}, {"BN", 2}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool whole = false;
+        EXPECT_EQ(census(c.stream, &whole), c.want);
+        EXPECT_TRUE(whole);
+        EXPECT_LE(c.stream.size(), 512u * 1024u);
+    }
+    // The swoosh's header leaves the size to its first frame; the others
+    // are 320 x 200.
+    EXPECT_EQ(f.swoosh.substr(6, 8), std::string("\0\0\0\0\0\4\0\2", 8));
+    EXPECT_EQ(f.title.substr(6, 8), std::string("\1\x40\0\xC8\0\4\0\3", 8));
+}
+
 TEST(Tk2EditionTowns, TheImageHoldsTheNineFilesThePlanAndTheAudioTracks) {
     const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
     if (f.image.raw.empty()) GTEST_SKIP() << "no ISO 9660 tool";
