@@ -135,8 +135,13 @@ int main(int argc, char **argv) {
         }
         std::printf("edition:   %s\n", folder.c_str());
         std::printf("catalogue: %s\n", catalogue.c_str());
-        std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game %s --data-dir %s\n",
-                    catalogue.c_str(), kind == Kind::Tk2 ? "tk2" : "tk1", folder.c_str());
+        if (kind == Kind::Tk2) {
+            std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n",
+                        catalogue.c_str(), folder.c_str());
+        } else {
+            std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game tk1 --data-dir %s\n",
+                        catalogue.c_str(), folder.c_str());
+        }
         return 0;
     }
     const gktest::SyntheticVariant variant = kind == Kind::Skirmish  ? gktest::SyntheticVariant::Skirmish
