@@ -22,8 +22,8 @@ void fix_record_date(std::string &iso, size_t record) {
 }
 
 uint32_t le32(const std::string &b, size_t at) {
-    return (uint32_t)(uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8 | (uint32_t)(uint8_t)b[at + 2] << 16 |
-           (uint32_t)(uint8_t)b[at + 3] << 24;
+    return (uint32_t)(uint8_t)b[at] | (uint32_t)(uint8_t)b[at + 1] << 8 |
+           (uint32_t)(uint8_t)b[at + 2] << 16 | (uint32_t)(uint8_t)b[at + 3] << 24;
 }
 
 void fix_dates(std::string &iso, size_t record, int depth) {
@@ -38,8 +38,10 @@ void fix_dates(std::string &iso, size_t record, int depth) {
         }
         const uint8_t name_length = (uint8_t)iso[at + 32];
         const bool self_or_parent = name_length == 1 && (iso[at + 33] == 0 || iso[at + 33] == 1);
-        if (self_or_parent) fix_record_date(iso, at);
-        else fix_dates(iso, at, depth + 1);
+        if (self_or_parent)
+            fix_record_date(iso, at);
+        else
+            fix_dates(iso, at, depth + 1);
         at += length;
     }
 }
@@ -56,14 +58,17 @@ void fix_iso_dates(std::string &iso) {
 
 std::string msf(uint32_t sector) {
     char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", sector / 4500, sector / 75 % 60, sector % 75);
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", sector / 4500, sector / 75 % 60,
+                  sector % 75);
     return text;
 }
 
 }  // namespace
 
-bool tk2_cd_image(const std::string &work, const std::vector<std::pair<std::string, std::string>> &files,
-                  const std::vector<std::string> &audio_tracks, const std::string &bin_name, Tk2CdImage *out) {
+bool tk2_cd_image(const std::string &work,
+                  const std::vector<std::pair<std::string, std::string>> &files,
+                  const std::vector<std::string> &audio_tracks, const std::string &bin_name,
+                  Tk2CdImage *out) {
     if (!out) return false;
     *out = Tk2CdImage{};
     const std::string tree = work + "/tree", iso = work + "/data.iso";
@@ -98,7 +103,8 @@ bool tk2_cd_image(const std::string &work, const std::vector<std::pair<std::stri
         out->raw += samples;
         out->track_starts.push_back(start);
         char line[64];
-        std::snprintf(line, sizeof line, "  TRACK %02d AUDIO\n    INDEX 01 %s\n", number++, msf(start).c_str());
+        std::snprintf(line, sizeof line, "  TRACK %02d AUDIO\n    INDEX 01 %s\n", number++,
+                      msf(start).c_str());
         out->cue += line;
     }
     out->sector_count = (uint32_t)(out->raw.size() / 2352);

@@ -10,9 +10,9 @@
 namespace gktest {
 
 struct Tk2CdImage {
-    std::string raw;                    // the whole image
-    std::string cue;                    // the sheet naming `bin_name`
-    std::vector<uint32_t> track_starts; // first sector of each track, track 1 first
+    std::string raw;                     // the whole image
+    std::string cue;                     // the sheet naming `bin_name`
+    std::vector<uint32_t> track_starts;  // first sector of each track, track 1 first
     uint32_t sector_count = 0;
 };
 
@@ -20,8 +20,10 @@ struct Tk2CdImage {
 // trailing period for names without an extension, ";1" versions) inside
 // `work`, then the raw image. Each audio track is padded to whole sectors.
 // False when the tool is missing or fails.
-bool tk2_cd_image(const std::string &work, const std::vector<std::pair<std::string, std::string>> &files,
-                  const std::vector<std::string> &audio_tracks, const std::string &bin_name, Tk2CdImage *out);
+bool tk2_cd_image(const std::string &work,
+                  const std::vector<std::pair<std::string, std::string>> &files,
+                  const std::vector<std::string> &audio_tracks, const std::string &bin_name,
+                  Tk2CdImage *out);
 
 // `frames` stereo frames of 16-bit samples, a different tone per seed.
 std::string tk2_cd_audio_samples(uint32_t frames, uint32_t seed);

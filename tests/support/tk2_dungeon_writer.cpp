@@ -18,7 +18,9 @@ bool fail(std::string *why, const char *text) {
 }  // namespace
 
 int Tk2DungeonWriter::add_map(const Tk2MapSpec &spec) {
-    if (maps_.size() >= 64 || spec.width < 1 || spec.width > 32 || spec.height < 1 || spec.height > 32) return -1;
+    if (maps_.size() >= 64 || spec.width < 1 || spec.width > 32 || spec.height < 1 ||
+        spec.height > 32)
+        return -1;
     Map m;
     m.spec = spec;
     const size_t n = (size_t)spec.width * (size_t)spec.height;
@@ -40,7 +42,9 @@ uint8_t Tk2DungeonWriter::square(int map, int x, int y) const {
     return m.tiles.at(sq(m, x, y));
 }
 
-bool Tk2DungeonWriter::marked(int map, int x, int y) const { return (square(map, x, y) & 0x10) != 0; }
+bool Tk2DungeonWriter::marked(int map, int x, int y) const {
+    return (square(map, x, y) & 0x10) != 0;
+}
 
 uint16_t Tk2DungeonWriter::add_record(int db, const std::vector<uint16_t> &words) {
     if (db < 0 || db > 15 || kTk2RecordSize[db] == 0 || records_[db].size() >= 1024) return kFree;
@@ -77,7 +81,8 @@ std::vector<uint16_t> *Tk2DungeonWriter::record_at(uint16_t link) {
     const int db = (link >> 10) & 15;
     const size_t index = link & 0x3FF;
     if (index < records_[db].size()) return &records_[db][index];
-    if (index - records_[db].size() < ext_[db].size()) return &ext_[db][index - records_[db].size()];
+    if (index - records_[db].size() < ext_[db].size())
+        return &ext_[db][index - records_[db].size()];
     return nullptr;
 }
 
@@ -123,11 +128,16 @@ uint16_t Tk2DungeonWriter::root(int map, int x, int y) const {
 uint16_t Tk2DungeonWriter::add_text(const std::string &text) {
     std::vector<uint8_t> codes;
     for (char c : text) {
-        if (c >= 'A' && c <= 'Z') codes.push_back((uint8_t)(c - 'A'));
-        else if (c == ' ') codes.push_back(26);
-        else if (c == '.') codes.push_back(27);
-        else if (c == '\n') codes.push_back(28);
-        else return kFree;
+        if (c >= 'A' && c <= 'Z')
+            codes.push_back((uint8_t)(c - 'A'));
+        else if (c == ' ')
+            codes.push_back(26);
+        else if (c == '.')
+            codes.push_back(27);
+        else if (c == '\n')
+            codes.push_back(28);
+        else
+            return kFree;
     }
     return add_text_codes(codes);
 }
@@ -158,7 +168,8 @@ int Tk2DungeonWriter::g1_thing_count() const {
     return (party_facing_ & 3) << 10 | wy << 5 | wx;
 }
 
-std::vector<uint8_t> Tk2DungeonWriter::bytes(Tk2DungeonLayout layout, uint16_t magic, std::string *why) const {
+std::vector<uint8_t> Tk2DungeonWriter::bytes(Tk2DungeonLayout layout, uint16_t magic,
+                                             std::string *why) const {
     return write(layout, magic, false, false, why);
 }
 
@@ -166,17 +177,20 @@ std::vector<uint8_t> Tk2DungeonWriter::save_prefix(bool big_endian) const {
     return write(Tk2DungeonLayout::Plain, 0, true, big_endian, nullptr);
 }
 
-std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t magic, bool save, bool save_big,
-                                             std::string *why) const {
+std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t magic, bool save,
+                                             bool save_big, std::string *why) const {
     const bool big = layout == Tk2DungeonLayout::BigEndian || (save && save_big);
     const bool g1 = layout == Tk2DungeonLayout::G1;
     const bool has_ext = g1 || (big && magic != 0x313B);
     if (maps_.empty()) return fail(why, "no map"), std::vector<uint8_t>{};
-    if (big && magic != 0x3093 && magic != 0x3094 && magic != 0x313B) return fail(why, "unknown magic"), std::vector<uint8_t>{};
+    if (big && magic != 0x3093 && magic != 0x3094 && magic != 0x313B)
+        return fail(why, "unknown magic"), std::vector<uint8_t>{};
     const int marked = marked_squares();
     const int things = g1 || save ? g1_thing_count() : marked + spare_;
-    if (things < marked || things > 0xFFFF) return fail(why, "thing-list count below the marked squares"), std::vector<uint8_t>{};
-    if (!save && !has_ext && (!ext_[3].empty() || !ext_[4].empty())) return fail(why, "extension records without a block"), std::vector<uint8_t>{};
+    if (things < marked || things > 0xFFFF)
+        return fail(why, "thing-list count below the marked squares"), std::vector<uint8_t>{};
+    if (!save && !has_ext && (!ext_[3].empty() || !ext_[4].empty()))
+        return fail(why, "extension records without a block"), std::vector<uint8_t>{};
 
     // Map data: in the G1 header the count of database 15 is also map 0's
     // square offset, so the data area starts with that many bytes.
@@ -188,20 +202,25 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
         offsets.push_back((int)area.size());
         area.insert(area.end(), m.tiles.begin(), m.tiles.end());
         extent = std::max(extent, (int)area.size());
-        if (!m.spec.wall_ornaments.empty() || !m.spec.floor_ornaments.empty() || !m.spec.door_ornaments.empty()) {
-            if (m.spec.wall_ornaments.size() > 15 || m.spec.floor_ornaments.size() > 15 || m.spec.door_ornaments.size() > 15) {
+        if (!m.spec.wall_ornaments.empty() || !m.spec.floor_ornaments.empty() ||
+            !m.spec.door_ornaments.empty()) {
+            if (m.spec.wall_ornaments.size() > 15 || m.spec.floor_ornaments.size() > 15 ||
+                m.spec.door_ornaments.size() > 15) {
                 return fail(why, "more than 15 ornaments in a list"), std::vector<uint8_t>{};
             }
-            for (const auto *list : {&m.spec.wall_ornaments, &m.spec.floor_ornaments, &m.spec.door_ornaments}) {
+            for (const auto *list :
+                 {&m.spec.wall_ornaments, &m.spec.floor_ornaments, &m.spec.door_ornaments}) {
                 area.insert(area.end(), list->begin(), list->end());
             }
         }
     }
     if (big && magic == 0x313B) {
-        if (extent > 12603 || area.size() > 12605) return fail(why, "map data larger than the 0x313B file holds"), std::vector<uint8_t>{};
+        if (extent > 12603 || area.size() > 12605)
+            return fail(why, "map data larger than the 0x313B file holds"), std::vector<uint8_t>{};
         area.resize(12605, 0);
     } else if (has_ext && (int)area.size() > extent) {
-        return fail(why, "the last map's ornament lists lie past the map data"), std::vector<uint8_t>{};
+        return fail(why, "the last map's ornament lists lie past the map data"),
+               std::vector<uint8_t>{};
     }
 
     std::vector<uint8_t> f;
@@ -224,8 +243,10 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
         put_le16(f, 10, (uint32_t)things);
         for (int db = 0; db < 15; ++db) put_le16(f, 14 + 2 * (size_t)db, (uint32_t)counts[db]);
     } else {
-        if (save) put16(f, 2, (uint32_t)area.size(), big);
-        else if (big) put_be16(f, 2, magic);
+        if (save)
+            put16(f, 2, (uint32_t)area.size(), big);
+        else if (big)
+            put_be16(f, 2, magic);
         f[4] = (uint8_t)nmaps;
         w16(6, (uint32_t)text_.size());
         w16(8, (uint32_t)party);
@@ -243,11 +264,13 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
         w16(at + 8, (uint32_t)((s.level & 63) | (s.width - 1) << 6 | (s.height - 1) << 11));
         w16(at + 10, (uint32_t)(s.wall_ornaments.size() | s.floor_ornaments.size() << 8));
         w16(at + 12, (uint32_t)s.door_ornaments.size());
-        w16(at + 14, (uint32_t)((s.style & 15) << 4 | (s.door_a & 15) << 8 | (s.door_b & 15) << 12));
+        w16(at + 14,
+            (uint32_t)((s.style & 15) << 4 | (s.door_a & 15) << 8 | (s.door_b & 15) << 12));
     }
     // In the G1 header the last record count is the first descriptor word.
     if (g1 && (uint16_t)(f[44] | f[45] << 8) != (uint16_t)counts[15]) {
-        return fail(why, "database 15 count differs from map 0's square offset"), std::vector<uint8_t>{};
+        return fail(why, "database 15 count differs from map 0's square offset"),
+               std::vector<uint8_t>{};
     }
     if (g1) {
         // The G1 parse skips these 256 bytes. The program first reads a G1
@@ -281,14 +304,17 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
     }
     if (has_ext) {
         const size_t block = f.size();
-        size_t need = ext_[4].empty() ? ext_[3].size() * 8 : kTk2ExtCreatureOffset + ext_[4].size() * 16;
-        if ((size_t)ext_block_ < need || ext_block_ < 1) return fail(why, "extension records beyond the block"), std::vector<uint8_t>{};
+        size_t need =
+            ext_[4].empty() ? ext_[3].size() * 8 : kTk2ExtCreatureOffset + ext_[4].size() * 16;
+        if ((size_t)ext_block_ < need || ext_block_ < 1)
+            return fail(why, "extension records beyond the block"), std::vector<uint8_t>{};
         f.resize(block + (size_t)ext_block_, 0);
         for (size_t i = 0; i < ext_[3].size(); ++i) {
             for (size_t k = 0; k < 4; ++k) w16(block + 8 * i + 2 * k, ext_[3][i][k]);
         }
         for (size_t i = 0; i < ext_[4].size(); ++i) {
-            for (size_t k = 0; k < 8; ++k) w16(block + kTk2ExtCreatureOffset + 16 * i + 2 * k, ext_[4][i][k]);
+            for (size_t k = 0; k < 8; ++k)
+                w16(block + kTk2ExtCreatureOffset + 16 * i + 2 * k, ext_[4][i][k]);
         }
         area.resize((size_t)extent);
     }

@@ -50,10 +50,10 @@ struct Tk2MapSpec {
     int width = 1, height = 1;
     int origin_x = 0, origin_y = 0;
     int level = 0;
-    int style = 0;                   // descriptor word 14 bits 4-7
-    int door_a = 0, door_b = 0;      // word 14 bits 8-11 and 12-15
-    bool door_a_present = false;     // word 2 bit 7
-    bool door_b_present = false;     // word 2 bit 8
+    int style = 0;                // descriptor word 14 bits 4-7
+    int door_a = 0, door_b = 0;   // word 14 bits 8-11 and 12-15
+    bool door_a_present = false;  // word 2 bit 7
+    bool door_b_present = false;  // word 2 bit 8
     std::vector<uint8_t> wall_ornaments{}, floor_ornaments{}, door_ornaments{};  // at most 15 each
 };
 
@@ -115,7 +115,8 @@ public:
     // (a G1 start square whose word is below the number of marked squares, a
     // database 15 count that is not map 0's square offset, an extension that
     // does not fit, ornament lists past the end of the map data).
-    std::vector<uint8_t> bytes(Tk2DungeonLayout layout, uint16_t magic = 0x3094, std::string *why = nullptr) const;
+    std::vector<uint8_t> bytes(Tk2DungeonLayout layout, uint16_t magic = 0x3094,
+                               std::string *why = nullptr) const;
 
     // The dungeon part of an original saved game of the G1 dungeon: its
     // tables laid out as in the plain layout (file records only, the same
@@ -131,9 +132,9 @@ public:
 private:
     struct Map {
         Tk2MapSpec spec;
-        std::vector<uint8_t> tiles;  // column by column
-        std::vector<uint16_t> roots; // per square, 0xFFFE when none
-        std::vector<uint16_t> tails; // last link of the chain, per square
+        std::vector<uint8_t> tiles;   // column by column
+        std::vector<uint16_t> roots;  // per square, 0xFFFE when none
+        std::vector<uint16_t> tails;  // last link of the chain, per square
     };
     std::vector<Map> maps_;
     std::vector<std::vector<uint16_t>> records_[16];  // words after... word 0 included
@@ -144,8 +145,11 @@ private:
     int ext_block_ = kTk2ExtBlockSize;
 
     std::vector<uint16_t> *record_at(uint16_t link);
-    std::vector<uint8_t> write(Tk2DungeonLayout layout, uint16_t magic, bool save, bool save_big, std::string *why) const;
-    static size_t sq(const Map &m, int x, int y) { return (size_t)x * (size_t)m.spec.height + (size_t)y; }
+    std::vector<uint8_t> write(Tk2DungeonLayout layout, uint16_t magic, bool save, bool save_big,
+                               std::string *why) const;
+    static size_t sq(const Map &m, int x, int y) {
+        return (size_t)x * (size_t)m.spec.height + (size_t)y;
+    }
 };
 
 }  // namespace gktest

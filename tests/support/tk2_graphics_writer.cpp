@@ -14,8 +14,10 @@ struct Nibbles {
     std::vector<uint8_t> bytes;
     size_t count = 0;
     void put(uint32_t n) {
-        if (count % 2 == 0) bytes.push_back((uint8_t)((n & 15) << 4));
-        else bytes.back() |= (uint8_t)(n & 15);
+        if (count % 2 == 0)
+            bytes.push_back((uint8_t)((n & 15) << 4));
+        else
+            bytes.back() |= (uint8_t)(n & 15);
         ++count;
     }
     void put_byte(uint32_t b) {
@@ -49,7 +51,8 @@ std::vector<uint8_t> common_colours(const std::vector<uint8_t> &pixels, size_t n
     }
     std::vector<uint8_t> order(16);
     for (int i = 0; i < 16; ++i) order[(size_t)i] = (uint8_t)i;
-    std::stable_sort(order.begin(), order.end(), [&](uint8_t a, uint8_t b) { return uses[a] > uses[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint8_t a, uint8_t b) { return uses[a] > uses[b]; });
     order.resize(n);
     return order;
 }
@@ -67,7 +70,8 @@ void runs(const std::vector<uint8_t> &pixels, uint32_t limit, F emit) {
 
 // An IMG3-family stream: fills with the listed colours, code 7 with an
 // explicit colour for the others, `copy_op` for pixels of 0xFF (overlay).
-void img3_stream(Nibbles &s, const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colours, int copy_op) {
+void img3_stream(Nibbles &s, const std::vector<uint8_t> &pixels,
+                 const std::vector<uint8_t> &colours, int copy_op) {
     runs(pixels, 65535, [&](uint8_t p, uint32_t len) {
         int op = 7;
         if (p == 0xFF && copy_op >= 0) {
@@ -87,7 +91,8 @@ void pad_colour_map(std::vector<uint8_t> &e, const std::vector<uint8_t> &colour_
     // The colour map is the entry's last 16 bytes; a 4-bit entry needs more
     // than 25 bytes for it to be read.
     while (e.size() < 10) e.push_back(0);
-    for (int i = 0; i < 16; ++i) e.push_back(i < (int)colour_map.size() ? colour_map[(size_t)i] : (uint8_t)i);
+    for (int i = 0; i < 16; ++i)
+        e.push_back(i < (int)colour_map.size() ? colour_map[(size_t)i] : (uint8_t)i);
 }
 
 }  // namespace
@@ -105,7 +110,8 @@ uint16_t Tk2GraphicsWriter::add_entry(const std::vector<uint8_t> &bytes) {
     return (uint16_t)entries_.size();
 }
 
-uint16_t Tk2GraphicsWriter::add(Tk2GdatKey key, const std::vector<uint8_t> &bytes, uint8_t f, uint8_t g) {
+uint16_t Tk2GraphicsWriter::add(Tk2GdatKey key, const std::vector<uint8_t> &bytes, uint8_t f,
+                                uint8_t g) {
     const uint16_t n = add_entry(bytes);
     records_.push_back({key, n, f, g});
     return n;
@@ -119,8 +125,10 @@ void Tk2GraphicsWriter::add_word(uint8_t category, uint8_t index, uint8_t sub, u
     add_record({category, index, 11, sub}, value);
 }
 
-void Tk2GraphicsWriter::add_offset(uint8_t category, uint8_t index, uint8_t sub, int8_t horizontal, int8_t vertical) {
-    add_record({category, index, 12, sub}, (uint16_t)((uint8_t)horizontal << 8 | (uint8_t)vertical));
+void Tk2GraphicsWriter::add_offset(uint8_t category, uint8_t index, uint8_t sub, int8_t horizontal,
+                                   int8_t vertical) {
+    add_record({category, index, 12, sub},
+               (uint16_t)((uint8_t)horizontal << 8 | (uint8_t)vertical));
 }
 
 std::vector<uint8_t> Tk2GraphicsWriter::image_header(int w, int h, int format_field) const {
@@ -141,7 +149,8 @@ uint16_t Tk2GraphicsWriter::add_image8(uint8_t category, uint8_t index, uint8_t 
 }
 
 uint16_t Tk2GraphicsWriter::add_image4(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
-                                       const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colour_map) {
+                                       const std::vector<uint8_t> &pixels,
+                                       const std::vector<uint8_t> &colour_map) {
     std::vector<uint8_t> e = image_header(w, h, 32);
     e.resize(10, 0);
     put16(e, 4, 4, big_);
@@ -154,8 +163,10 @@ uint16_t Tk2GraphicsWriter::add_image4(uint8_t category, uint8_t index, uint8_t 
     return add({category, index, 1, sub}, e);
 }
 
-std::vector<uint8_t> Tk2GraphicsWriter::encode_img3(int w, int h, const std::vector<uint8_t> &pixels,
-                                                    const std::vector<uint8_t> &colour_map, bool big_endian) {
+std::vector<uint8_t> Tk2GraphicsWriter::encode_img3(int w, int h,
+                                                    const std::vector<uint8_t> &pixels,
+                                                    const std::vector<uint8_t> &colour_map,
+                                                    bool big_endian) {
     Tk2GraphicsWriter shape(5, big_endian);
     std::vector<uint8_t> colours = common_colours(pixels, 6, 0xFF);
     // Bytes 4-5 read as 8 would make the header readers take the picture
@@ -178,12 +189,14 @@ std::vector<uint8_t> Tk2GraphicsWriter::encode_img3(int w, int h, const std::vec
 }
 
 uint16_t Tk2GraphicsWriter::add_img3(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
-                                     const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colour_map) {
+                                     const std::vector<uint8_t> &pixels,
+                                     const std::vector<uint8_t> &colour_map) {
     return add({category, index, 1, sub}, encode_img3(w, h, pixels, colour_map, big_));
 }
 
-uint16_t Tk2GraphicsWriter::add_img3_overlay(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
-                                             const std::vector<uint8_t> &pixels, uint16_t base,
+uint16_t Tk2GraphicsWriter::add_img3_overlay(uint8_t category, uint8_t index, uint8_t sub, int w,
+                                             int h, const std::vector<uint8_t> &pixels,
+                                             uint16_t base,
                                              const std::vector<uint8_t> &colour_map) {
     std::vector<uint8_t> colours = common_colours(pixels, 5, 0xFF);
     Nibbles s;
@@ -200,7 +213,8 @@ uint16_t Tk2GraphicsWriter::add_img3_overlay(uint8_t category, uint8_t index, ui
     return n;
 }
 
-std::vector<uint8_t> Tk2GraphicsWriter::encode_img9(int w, int h, const std::vector<uint8_t> &pixels, int mode,
+std::vector<uint8_t> Tk2GraphicsWriter::encode_img9(int w, int h,
+                                                    const std::vector<uint8_t> &pixels, int mode,
                                                     bool big_endian) {
     Tk2GraphicsWriter shape(5, big_endian);
     std::vector<uint8_t> e = shape.image_header(w, h, 31);
@@ -224,7 +238,9 @@ std::vector<uint8_t> Tk2GraphicsWriter::encode_img9(int w, int h, const std::vec
             for (size_t d : {(size_t)1, (size_t)2, (size_t)4, (size_t)w, (size_t)w * 2}) {
                 if (d == 0 || d > i || d > max_dist) continue;
                 size_t len = 0;
-                while (len < max_len && i + len < pixels.size() && pixels[i + len] == pixels[i + len - d]) ++len;
+                while (len < max_len && i + len < pixels.size() &&
+                       pixels[i + len] == pixels[i + len - d])
+                    ++len;
                 if (len > best) best = len, best_dist = d;
             }
             if (best >= 3) {
@@ -316,7 +332,8 @@ uint16_t Tk2GraphicsWriter::add_img6(uint8_t category, uint8_t index, uint8_t su
     return add({category, index, 1, sub}, e);
 }
 
-std::vector<uint8_t> Tk2GraphicsWriter::encode_img2(int w, int h, const std::vector<uint8_t> &pixels) {
+std::vector<uint8_t> Tk2GraphicsWriter::encode_img2(int w, int h,
+                                                    const std::vector<uint8_t> &pixels) {
     Nibbles s;
     s.put_byte((uint32_t)w & 0xFF);
     s.put_byte(((uint32_t)w >> 8) & 3);
@@ -346,7 +363,8 @@ uint16_t Tk2GraphicsWriter::add_img2(uint8_t category, uint8_t index, uint8_t su
     return add({category, index, 1, sub}, encode_img2(w, h, pixels));
 }
 
-void Tk2GraphicsWriter::add_palette16(uint8_t category, uint8_t index, const std::vector<uint8_t> &rgb48, int levels) {
+void Tk2GraphicsWriter::add_palette16(uint8_t category, uint8_t index,
+                                      const std::vector<uint8_t> &rgb48, int levels) {
     std::vector<uint8_t> e;
     for (int level = 0; level < levels; ++level) {
         for (int c = 0; c < 16; ++c) {
@@ -360,7 +378,8 @@ void Tk2GraphicsWriter::add_palette16(uint8_t category, uint8_t index, const std
     add({category, index, 9, 0}, e);
 }
 
-void Tk2GraphicsWriter::add_palette256(uint8_t category, uint8_t index, uint8_t sub, const std::vector<uint8_t> &rgb768,
+void Tk2GraphicsWriter::add_palette256(uint8_t category, uint8_t index, uint8_t sub,
+                                       const std::vector<uint8_t> &rgb768,
                                        const std::vector<uint8_t> &colour_map) {
     std::vector<uint8_t> e;
     for (int c = 0; c < 256; ++c) {
@@ -382,8 +401,8 @@ std::vector<uint8_t> Tk2GraphicsWriter::scramble(const std::string &text) {
     return out;
 }
 
-void Tk2GraphicsWriter::add_text(uint8_t category, uint8_t index, uint8_t sub, const std::string &text,
-                                 bool command_string) {
+void Tk2GraphicsWriter::add_text(uint8_t category, uint8_t index, uint8_t sub,
+                                 const std::string &text, bool command_string) {
     std::vector<uint8_t> e;
     if (command_string && texts_scrambled()) {
         e = scramble(text);
@@ -394,11 +413,13 @@ void Tk2GraphicsWriter::add_text(uint8_t category, uint8_t index, uint8_t sub, c
     add({category, index, 5, sub}, e);
 }
 
-void Tk2GraphicsWriter::add_sound(uint8_t category, uint8_t index, uint8_t sub, const std::vector<uint8_t> &bytes) {
+void Tk2GraphicsWriter::add_sound(uint8_t category, uint8_t index, uint8_t sub,
+                                  const std::vector<uint8_t> &bytes) {
     add({category, index, 2, sub}, bytes);
 }
 
-void Tk2GraphicsWriter::add_data(uint8_t category, uint8_t index, uint8_t sub, const std::vector<uint8_t> &bytes) {
+void Tk2GraphicsWriter::add_data(uint8_t category, uint8_t index, uint8_t sub,
+                                 const std::vector<uint8_t> &bytes) {
     add({category, index, 8, sub}, bytes);
 }
 
@@ -443,7 +464,8 @@ std::vector<uint8_t> Tk2GraphicsWriter::bytes() const {
             case 'G': v = r.g; break;
             default: v = 0; break;
             }
-            for (int b = f.second - 1; b >= 0; --b) index.push_back(b < 4 ? (uint8_t)(v >> (8 * b)) : 0);
+            for (int b = f.second - 1; b >= 0; --b)
+                index.push_back(b < 4 ? (uint8_t)(v >> (8 * b)) : 0);
         }
     }
 
@@ -468,9 +490,12 @@ std::vector<uint8_t> Tk2GraphicsWriter::bytes() const {
     const uint16_t signature = (uint16_t)(0x8000 | version_);
     put16(f, 0, signature, big_);
     put16(f, 2, (uint32_t)(entries.size() + 1), big_);
-    if (big_) put_be32(f, 4, (uint32_t)index.size());
-    else put_le32(f, 4, (uint32_t)index.size());
-    for (size_t i = 0; i < entries.size(); ++i) put16(f, 8 + 2 * i, (uint32_t)entries[i].size(), big_);
+    if (big_)
+        put_be32(f, 4, (uint32_t)index.size());
+    else
+        put_le32(f, 4, (uint32_t)index.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        put16(f, 8 + 2 * i, (uint32_t)entries[i].size(), big_);
     f.insert(f.end(), index.begin(), index.end());
     for (const auto &e : entries) f.insert(f.end(), e.begin(), e.end());
     return f;

@@ -52,35 +52,42 @@ public:
     // Type 11 (word value) and type 12 (image offset: high byte horizontal,
     // low byte vertical) records.
     void add_word(uint8_t category, uint8_t index, uint8_t sub, uint16_t value);
-    void add_offset(uint8_t category, uint8_t index, uint8_t sub, int8_t horizontal, int8_t vertical);
+    void add_offset(uint8_t category, uint8_t index, uint8_t sub, int8_t horizontal,
+                    int8_t vertical);
 
     // Pictures (type 1 records), pixels row-major. 4-bit pixels are colour
     // numbers 0-15 with a 16-entry colour map stored after them.
-    uint16_t add_image8(uint8_t category, uint8_t index, uint8_t sub, int w, int h, const std::vector<uint8_t> &pixels);
-    uint16_t add_image4(uint8_t category, uint8_t index, uint8_t sub, int w, int h, const std::vector<uint8_t> &pixels,
-                        const std::vector<uint8_t> &colour_map);
-    uint16_t add_img3(uint8_t category, uint8_t index, uint8_t sub, int w, int h, const std::vector<uint8_t> &pixels,
-                      const std::vector<uint8_t> &colour_map);
+    uint16_t add_image8(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
+                        const std::vector<uint8_t> &pixels);
+    uint16_t add_image4(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
+                        const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colour_map);
+    uint16_t add_img3(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
+                      const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colour_map);
     // An overlay on the picture of entry `base`: pixels of 0xFF keep the
     // base's pixel; the overlay table (0, 0, 8, 0) lists the pair.
     uint16_t add_img3_overlay(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
-                              const std::vector<uint8_t> &pixels, uint16_t base, const std::vector<uint8_t> &colour_map);
+                              const std::vector<uint8_t> &pixels, uint16_t base,
+                              const std::vector<uint8_t> &colour_map);
     // IMG9 modes 1 (LZW with the 0x90 run stage), 2 and 3 (flagged
     // references); 8-bit pixels.
-    uint16_t add_img9(uint8_t category, uint8_t index, uint8_t sub, int w, int h, const std::vector<uint8_t> &pixels,
-                      int mode);
+    uint16_t add_img9(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
+                      const std::vector<uint8_t> &pixels, int mode);
     // Version 4 pictures: IMG6 (packed nibbles) and IMG2 (nibble commands).
-    uint16_t add_img6(uint8_t category, uint8_t index, uint8_t sub, int w, int h, const std::vector<uint8_t> &pixels);
-    uint16_t add_img2(uint8_t category, uint8_t index, uint8_t sub, int w, int h, const std::vector<uint8_t> &pixels);
+    uint16_t add_img6(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
+                      const std::vector<uint8_t> &pixels);
+    uint16_t add_img2(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
+                      const std::vector<uint8_t> &pixels);
 
     // Palettes: 16 colours (one set, or six light levels) or 256 colours
     // with their type-13 colour map. Colours as 0-255 red, green, blue.
-    void add_palette16(uint8_t category, uint8_t index, const std::vector<uint8_t> &rgb48, int levels = 1);
-    void add_palette256(uint8_t category, uint8_t index, uint8_t sub, const std::vector<uint8_t> &rgb768,
-                        const std::vector<uint8_t> &colour_map);
+    void add_palette16(uint8_t category, uint8_t index, const std::vector<uint8_t> &rgb48,
+                       int levels = 1);
+    void add_palette256(uint8_t category, uint8_t index, uint8_t sub,
+                        const std::vector<uint8_t> &rgb768, const std::vector<uint8_t> &colour_map);
     // A type-5 text with its NUL; a command string is scrambled when the
     // global flags ask for it.
-    void add_text(uint8_t category, uint8_t index, uint8_t sub, const std::string &text, bool command_string = false);
+    void add_text(uint8_t category, uint8_t index, uint8_t sub, const std::string &text,
+                  bool command_string = false);
     void add_sound(uint8_t category, uint8_t index, uint8_t sub, const std::vector<uint8_t> &bytes);
     void add_data(uint8_t category, uint8_t index, uint8_t sub, const std::vector<uint8_t> &bytes);
 
@@ -89,8 +96,10 @@ public:
 
     // The encoders alone (the whole entry).
     static std::vector<uint8_t> encode_img3(int w, int h, const std::vector<uint8_t> &pixels,
-                                            const std::vector<uint8_t> &colour_map, bool big_endian);
-    static std::vector<uint8_t> encode_img9(int w, int h, const std::vector<uint8_t> &pixels, int mode, bool big_endian);
+                                            const std::vector<uint8_t> &colour_map,
+                                            bool big_endian);
+    static std::vector<uint8_t> encode_img9(int w, int h, const std::vector<uint8_t> &pixels,
+                                            int mode, bool big_endian);
     static std::vector<uint8_t> encode_img2(int w, int h, const std::vector<uint8_t> &pixels);
     // The scrambled form of a command string.
     static std::vector<uint8_t> scramble(const std::string &text);
@@ -106,7 +115,8 @@ private:
     bool has_flags_ = false;
     uint16_t flags_ = 0;
     uint64_t minimum_ = 0;
-    std::vector<std::pair<char, int>> fields_ = {{'T', 1}, {'I', 1}, {'D', 1}, {'S', 1}, {'P', 2}, {'F', 1}, {'G', 1}};
+    std::vector<std::pair<char, int>> fields_ = {{'T', 1}, {'I', 1}, {'D', 1}, {'S', 1},
+                                                 {'P', 2}, {'F', 1}, {'G', 1}};
     std::vector<Record> records_;
     std::vector<std::vector<uint8_t>> entries_;  // entries 1..N-1
     std::vector<std::pair<uint16_t, uint16_t>> overlays_;

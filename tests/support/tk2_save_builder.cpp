@@ -25,7 +25,9 @@ void Tk2SuppressWriter::write_bits(const std::vector<bool> &bits) {
     }
 }
 
-void Tk2SaveBuilder::set_word(size_t offset, uint16_t value) { put16(savegame_buffer, offset, value, big_endian); }
+void Tk2SaveBuilder::set_word(size_t offset, uint16_t value) {
+    put16(savegame_buffer, offset, value, big_endian);
+}
 
 void Tk2SaveBuilder::set_tick(uint32_t tick) {
     // Bytes 0-3 in memory order; the mask stores the low 24 bits.
@@ -43,7 +45,8 @@ void Tk2SaveBuilder::set_party(int x, int y, int facing, int map) {
 
 void Tk2SaveBuilder::add_champion(const std::string &champion_name) {
     std::array<uint8_t, 263> c{};
-    for (size_t i = 0; i < champion_name.size() && i < 7; ++i) c[i] = (uint8_t)(champion_name[i] & 0x7F);
+    for (size_t i = 0; i < champion_name.size() && i < 7; ++i)
+        c[i] = (uint8_t)(champion_name[i] & 0x7F);
     champions.push_back(c);
     set_word(8, (uint16_t)champions.size());
 }
@@ -91,7 +94,8 @@ std::vector<uint8_t> Tk2SaveBuilder::stream() const {
     for (size_t i = 0; i < champions.size() * 30 + 1; ++i) {
         const Tk2SaveRoot none;
         const Tk2SaveRoot &r = i < roots.size() ? roots[i] : none;
-        const uint8_t *mask = r.database >= 0 ? tk2_v1_save_record_mask_for_type(r.database) : nullptr;
+        const uint8_t *mask =
+            r.database >= 0 ? tk2_v1_save_record_mask_for_type(r.database) : nullptr;
         if (!mask) {
             w.write_bits({false});
             continue;

@@ -2,8 +2,8 @@
 // dungeon prefix (a Tk2DungeonWriter's tables) and the SUPPRESS bit stream
 // with the savegame buffer, the fixed globals, the champions, the save
 // state, the timers and the direct roots (item records only), each written
-// with its mask, then any further bits of the record stream as given. The encoder here is the tests' own, written
-// from the stream's description; the program's masks give the layout.
+// with its mask, then any further bits of the record stream as given. The encoder here is the
+// tests' own, written from the stream's description; the program's masks give the layout.
 //
 //   gktest::Tk2SaveBuilder s;
 //   s.prefix = writer.save_prefix();
@@ -49,7 +49,7 @@ struct Tk2SaveBuilder {
     std::string name = "SYNTHETIC SAVE";
     std::array<uint8_t, 4> tag{};  // the header tag, offsets 38-41
     bool big_endian = false;
-    std::vector<uint8_t> prefix;   // the dungeon prefix
+    std::vector<uint8_t> prefix;  // the dungeon prefix
     std::array<uint8_t, 60> savegame_buffer{};
     std::array<uint8_t, 8> flags8{};
     std::array<uint8_t, 64> bytes64{};

@@ -29,9 +29,9 @@ struct Build {
     // Bytes 2-3 the possessions, byte 4 the type, bytes 6-7 the health,
     // byte 15 bits 0-1 the facing.
     uint16_t creature(int type, uint16_t possessions, int health, int facing) {
-        return w.add_record_bytes(4, {(uint8_t)possessions, (uint8_t)(possessions >> 8), (uint8_t)type, 0,
-                                      (uint8_t)health, (uint8_t)(health >> 8), 0, 0, 0, 0, 0, 0, 0,
-                                      (uint8_t)(facing & 3)});
+        return w.add_record_bytes(4, {(uint8_t)possessions, (uint8_t)(possessions >> 8),
+                                      (uint8_t)type, 0, (uint8_t)health, (uint8_t)(health >> 8), 0,
+                                      0, 0, 0, 0, 0, 0, (uint8_t)(facing & 3)});
     }
     uint16_t item(int db, int type) {
         if (db == 9) return w.add_record(9, {kEnd, (uint16_t)(type << 1), 0});
@@ -128,7 +128,8 @@ struct Build {
     }
 
     void maps() {
-        const int sizes[kMaps][2] = {{24, 24}, {24, 24}, {24, 24}, {20, 20}, {20, 20}, {16, 16}, {8, 8}};
+        const int sizes[kMaps][2] = {{24, 24}, {24, 24}, {24, 24}, {20, 20},
+                                     {20, 20}, {16, 16}, {8, 8}};
         for (int m = 0; m < kMaps; ++m) {
             Tk2MapSpec s;
             s.width = sizes[m][0];
@@ -163,7 +164,8 @@ struct Build {
         w.set_square(0, 8, 5, kTk2Door, 4);
         w.place(w.add_record(0, {(uint16_t)(1 << 1)}), 0, 8, 5);
         w.place(actuator(kTk2ActButton, 1, 0x0004, (uint16_t)(8 << 6 | 5 << 11)), 0, 8, 4, 2);
-        for (int c = 0; c < 4; ++c) w.place(actuator(kTk2ActMirror, c), 0, 0, 6 + c + (c >= 2 ? 1 : 0), 1);
+        for (int c = 0; c < 4; ++c)
+            w.place(actuator(kTk2ActMirror, c), 0, 0, 6 + c + (c >= 2 ? 1 : 0), 1);
         int x = 6;
         for (int db : {5, 6, 7, 8, 10}) w.place(item(db, 1 + db), 0, x++, 7);
         const uint16_t chest = item(9, 1);
@@ -178,11 +180,13 @@ struct Build {
         // relay, a tick generator, a push-button floor, a cross-map wall and
         // a wall text.
         w.set_square(1, p.pit_x, p.pit_y, kTk2Pit, 8);
-        const int tx[2] = {p.teleporter_a_x, p.teleporter_b_x}, ty[2] = {p.teleporter_a_y, p.teleporter_b_y};
+        const int tx[2] = {p.teleporter_a_x, p.teleporter_b_x},
+                  ty[2] = {p.teleporter_a_y, p.teleporter_b_y};
         for (int i = 0; i < 2; ++i) {
             w.set_square(1, tx[i], ty[i], kTk2Teleporter, 8);
             const int o = 1 - i;
-            w.place(w.add_record(1, {(uint16_t)(tx[o] | ty[o] << 5), (uint16_t)(1 << 8)}), 1, tx[i], ty[i]);
+            w.place(w.add_record(1, {(uint16_t)(tx[o] | ty[o] << 5), (uint16_t)(1 << 8)}), 1, tx[i],
+                    ty[i]);
             w.place(actuator(kTk2ActAfterTeleport, i), 1, tx[i], ty[i]);
         }
         w.set_square(1, 6, 10, kTk2Door, 0);
@@ -193,7 +197,8 @@ struct Build {
         w.place(actuator(kTk2ActFloorPlate, 0, 0x0004, (uint16_t)(6 << 6 | 14 << 11)), 1, 10, 13);
         w.place(actuator(kTk2ActCounter, 3, 0x0004, (uint16_t)(6 << 6 | 10 << 11)), 1, 8, 8, 2);
         w.place(actuator(kTk2ActRelay, 0, 0x0004, (uint16_t)(6 << 6 | 10 << 11)), 1, 12, 8, 2);
-        w.place(actuator(kTk2ActTickGenerator, 10, 0x0004, (uint16_t)(8 << 6 | 8 << 11)), 1, 16, 8, 2);
+        w.place(actuator(kTk2ActTickGenerator, 10, 0x0004, (uint16_t)(8 << 6 | 8 << 11)), 1, 16, 8,
+                2);
         w.place(actuator(kTk2ActCrossMap, 2, 0x0004, (uint16_t)(20 << 6 | 20 << 11)), 1, 20, 20, 0);
         w.place(text("BEWARE THE PIT.", 1, false), 1, 8, 16, 3);
 
@@ -206,10 +211,12 @@ struct Build {
         }
 
         // Map 5: its seven texts.
-        const char *const lines[7] = {"WELCOME TRAVELLER.", "THE STORM COMES.", "SEEK THE TOWER.", "A KEY LIES BELOW.",
-                                      "TURN BACK.",         "THE WAY IS OPEN.", "REST HERE."};
+        const char *const lines[7] = {"WELCOME TRAVELLER.", "THE STORM COMES.", "SEEK THE TOWER.",
+                                      "A KEY LIES BELOW.",  "TURN BACK.",       "THE WAY IS OPEN.",
+                                      "REST HERE."};
         const int spots[7][2] = {{4, 4}, {8, 4}, {12, 4}, {4, 8}, {8, 8}, {12, 8}, {4, 12}};
-        for (int i = 0; i < 7; ++i) w.place(text(lines[i], 0, true), 5, spots[i][0], spots[i][1], i & 3);
+        for (int i = 0; i < 7; ++i)
+            w.place(text(lines[i], 0, true), 5, spots[i][0], spots[i][1], i & 3);
     }
 
     bool fill(std::string *why) {
@@ -225,23 +232,27 @@ struct Build {
         }
         const int actuators = kTk2G1Actuators - w.record_count(3);
         int k = 0;
-        if (!spread(actuators, true, 3, 240, [&] { return actuator(kTk2ActDecoration, k++ % 16); })) {
+        if (!spread(actuators, true, 3, 240,
+                    [&] { return actuator(kTk2ActDecoration, k++ % 16); })) {
             return *why = "no room for the actuators", false;
         }
         if (dos) {
             std::vector<uint16_t> ext_act, ext_cre;
             for (int i = 0; i < kTk2ExtActuators; ++i) {
-                ext_act.push_back(w.add_extension_record(3, {(uint16_t)(kTk2ActDecoration | (i % 32) << 7), 0, 0}));
+                ext_act.push_back(w.add_extension_record(
+                    3, {(uint16_t)(kTk2ActDecoration | (i % 32) << 7), 0, 0}));
             }
             for (int i = 0; i < kTk2ExtCreatures; ++i) {
                 ext_cre.push_back(w.add_extension_record(4, {kEnd, (uint16_t)(1 + i % 5), 20}));
             }
             size_t a = 0, c = 0;
-            if (!spread(174, true, -1, 0, [&] { return ext_act[a++]; })) return *why = "no room for extension roots", false;
+            if (!spread(174, true, -1, 0, [&] { return ext_act[a++]; }))
+                return *why = "no room for extension roots", false;
             for (int m : {3, 4}) {
                 for (int i = 0; i < 14; ++i) {
                     int x, y;
-                    if (!next(m, false, &x, &y)) return *why = "no room for extension creatures", false;
+                    if (!next(m, false, &x, &y))
+                        return *why = "no room for extension creatures", false;
                     w.place(ext_cre[c++], m, x, y);
                 }
             }
@@ -283,11 +294,11 @@ std::string p3_program(size_t size, uint32_t seed) {
     put_le32(b, 6, (uint32_t)size);
     put_le32(b, 12, 128);  // run-time parameters
     put_le32(b, 16, 16);
-    put_le32(b, 20, 0);    // no relocations
+    put_le32(b, 20, 0);  // no relocations
     put_le32(b, 24, 0);
     put_le32(b, 38, 144);  // image
     put_le32(b, 42, (uint32_t)size - 144);
-    put_le32(b, 46, 0);    // no symbols
+    put_le32(b, 46, 0);  // no symbols
     put_le32(b, 50, 0);
     put_le32(b, 104, 0x400);
     put_le32(b, 116, (uint32_t)size);
@@ -326,16 +337,20 @@ std::vector<uint8_t> graphics(int version, bool big) {
     const bool towns = version == 4;
     std::vector<uint8_t> identity(16);
     for (int i = 0; i < 16; ++i) identity[(size_t)i] = (uint8_t)(i * 3);
-    auto picture4 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed, int encoding) {
+    auto picture4 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed,
+                        int encoding) {
         const std::vector<uint8_t> px = pattern(w, h, 16, seed);
-        if (towns) return encoding % 2 ? g.add_img2(cat, index, sub, w, h, px) : g.add_img6(cat, index, sub, w, h, px);
+        if (towns)
+            return encoding % 2 ? g.add_img2(cat, index, sub, w, h, px)
+                                : g.add_img6(cat, index, sub, w, h, px);
         return encoding % 2 ? g.add_img3(cat, index, sub, w, h, px, identity)
                             : g.add_image4(cat, index, sub, w, h, px, identity);
     };
     auto picture8 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed, int mode) {
         if (towns) return picture4(cat, index, sub, w, h, seed, mode);
         const std::vector<uint8_t> px = pattern(w, h, 256, seed);
-        return mode == 0 ? g.add_image8(cat, index, sub, w, h, px) : g.add_img9(cat, index, sub, w, h, px, mode);
+        return mode == 0 ? g.add_image8(cat, index, sub, w, h, px)
+                         : g.add_img9(cat, index, sub, w, h, px, mode);
     };
     // Palettes: the interface palette, one per map style.
     if (towns) {
@@ -407,7 +422,8 @@ std::vector<uint8_t> graphics(int version, bool big) {
     // Sounds.
     for (int s = 1; s <= 3; ++s) {
         std::vector<uint8_t> pcm(800 * (size_t)s);
-        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = (uint8_t)(128 + ((i * (size_t)s) % 32) - 16);
+        for (size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = (uint8_t)(128 + ((i * (size_t)s) % 32) - 16);
         g.add_sound(7, (uint8_t)s, 0, pcm);
     }
     return g.bytes();
@@ -439,10 +455,14 @@ struct AnimStream {
         for (uint32_t v : list) out += std::string{(char)(v >> 8), (char)v};
         return out;
     }
-    void header(int w, int h, int kind) { chunk("AN", 0, words({(uint32_t)w, (uint32_t)h, 4, (uint32_t)kind})); }
+    void header(int w, int h, int kind) {
+        chunk("AN", 0, words({(uint32_t)w, (uint32_t)h, 4, (uint32_t)kind}));
+    }
     void palette(int shift) {
         std::string d = words({16});
-        for (int c = 0; c < 16; ++c) d += std::string{(char)c, (char)(c * 16), (char)((c * 16 + shift) & 0xFF), (char)(255 - c * 16)};
+        for (int c = 0; c < 16; ++c)
+            d += std::string{(char)c, (char)(c * 16), (char)((c * 16 + shift) & 0xFF),
+                             (char)(255 - c * 16)};
         chunk("PL", 0, d);
     }
     // A frame of w x h (w even) that fills a band of `length` pixels from
@@ -475,7 +495,8 @@ std::string swoosh_stream() {
     a.header(0, 0, 2);  // the first frame gives the size
     a.palette(0);
     a.chunk("EN", 2, AnimStream::frame(64, 32, 0, 64 * 32, 1));
-    for (int i = 0; i < 18; ++i) a.chunk("DL", 1, AnimStream::frame(64, 32, (uint32_t)(i * 96), 128, 2 + i % 14));
+    for (int i = 0; i < 18; ++i)
+        a.chunk("DL", 1, AnimStream::frame(64, 32, (uint32_t)(i * 96), 128, 2 + i % 14));
     a.chunk("DO", 0);
     return a.bytes;
 }
@@ -489,7 +510,8 @@ std::string title_stream() {
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = (char)(128 + (int)(i % 40) - 20);
     a.chunk("SD", 0, AnimStream::words({(uint32_t)samples.size()}) + samples);
     for (int i = 0; i < 224; ++i) {
-        if (i % 45 == 0 && i / 45 < 5) a.chunk("SO", 1, AnimStream::words({(uint32_t)(i / 45), (uint32_t)(i * 10)}));
+        if (i % 45 == 0 && i / 45 < 5)
+            a.chunk("SO", 1, AnimStream::words({(uint32_t)(i / 45), (uint32_t)(i * 10)}));
         if (i == 100) a.chunk("BR", 0);
         a.chunk("DL", 1, AnimStream::frame(320, 200, (uint32_t)(i * 280), 320, i % 16));
     }
@@ -504,7 +526,9 @@ std::string end_stream() {
     a.chunk("EN", 3, AnimStream::frame(320, 200, 0, 64000, 0));
     int dl = 0;
     auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i, ++dl) a.chunk("DL", 1, AnimStream::frame(320, 200, (uint32_t)(dl * 160 % 63000), 320, dl % 16));
+        for (int i = 0; i < n; ++i, ++dl)
+            a.chunk("DL", 1,
+                    AnimStream::frame(320, 200, (uint32_t)(dl * 160 % 63000), 320, dl % 16));
     };
     for (int part = 0; part < 2; ++part) {
         // A loop: "FO" 3, its first frame, the body, "NE", a frame between
@@ -547,7 +571,8 @@ Tk2EditionFiles *build_all() {
     Tk2DungeonWriter saved = dos.w;
     saved.set_square(0, 8, 5, kTk2Door, 0);
     const uint16_t hurt = saved.root(2, 5, 6);
-    saved.record_words(hurt)[3] = (uint16_t)(saved.record_words(hurt)[3] - 15);  // bytes 6-7, the health
+    saved.record_words(hurt)[3] =
+        (uint16_t)(saved.record_words(hurt)[3] - 15);  // bytes 6-7, the health
     Tk2SaveBuilder s;
     s.prefix = saved.save_prefix();
     s.set_tick(1500);
@@ -555,9 +580,9 @@ Tk2EditionFiles *build_all() {
     s.add_champion("ALMER");
     s.add_champion("BRISK");
     s.set_leader(1);
-    s.add_timer({1520, 1, 5, 0, 0x0C00, 0});      // a door animation on map 1
-    s.add_timer({1600, 0, 84, 0, 0, 0});           // the weather
-    s.add_timer({1520, 2, 30, 3, 0x1000, 0});      // a creature thinks
+    s.add_timer({1520, 1, 5, 0, 0x0C00, 0});   // a door animation on map 1
+    s.add_timer({1600, 0, 84, 0, 0, 0});       // the weather
+    s.add_timer({1520, 2, 30, 3, 0x1000, 0});  // a creature thinks
     // A sword in the first champion's second slot, a flask in the second's
     // first, a coin in the leader's hand.
     s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
@@ -582,15 +607,18 @@ Tk2EditionFiles *build_all() {
     f->towns_graphics = graphics(4, false);
     f->cd_dat.resize(40);
     for (size_t i = 0; i < 40; ++i) f->cd_dat[i] = (uint8_t)(i % 4 == 0 ? 2 + i / 4 % 3 : 0);
-    f->autoexec = "\\RUN386 TWANIM SWOOSH +AF +AH +AR\r\n\\RUN386 TWANIM TITLE +AB +AE +AR\r\n\\RUN386 WENDM\r\n"
-                  "\\RUN386 TWANIM END +AC7 +AR\r\n";
+    f->autoexec =
+        "\\RUN386 TWANIM SWOOSH +AF +AH +AR\r\n\\RUN386 TWANIM TITLE +AB +AE +AR\r\n\\RUN386 "
+        "WENDM\r\n"
+        "\\RUN386 TWANIM END +AC7 +AR\r\n";
     // The programs have the sizes the disc loader checks.
     f->twanim = p3_program(72184, 1);
     f->wendm = p3_program(374416, 2);
     f->swoosh = swoosh_stream();
     f->title = title_stream();
     f->end = end_stream();
-    for (uint32_t t = 0; t < 3; ++t) f->audio.push_back(tk2_cd_audio_samples(588 * (10 + 5 * t), t));
+    for (uint32_t t = 0; t < 3; ++t)
+        f->audio.push_back(tk2_cd_audio_samples(588 * (10 + 5 * t), t));
     TempDir work;
     const std::vector<std::pair<std::string, std::string>> disc = {
         {"AUTOEXEC.BAT", f->autoexec},
@@ -638,9 +666,12 @@ bool write_tk2_edition(const std::string &folder, std::string *error) {
            put(folder + "/dos/data/wmsave0.dat", as_string(f.dos_save), error) &&
            put(folder + "/dos/data/songlist.dat", as_string(f.songlist), error) &&
            put(folder + "/Tarkaneth-II-Wendmoore_PC_EN.zip", f.dos_zip, error) &&
-           put(folder + "/fmtowns/AUTOEXEC.BAT", f.autoexec, error) && put(folder + "/fmtowns/TWANIM.EXP", f.twanim, error) &&
-           put(folder + "/fmtowns/WENDM.EXP", f.wendm, error) && put(folder + "/fmtowns/SWOOSH", f.swoosh, error) &&
-           put(folder + "/fmtowns/TITLE", f.title, error) && put(folder + "/fmtowns/END", f.end, error) &&
+           put(folder + "/fmtowns/AUTOEXEC.BAT", f.autoexec, error) &&
+           put(folder + "/fmtowns/TWANIM.EXP", f.twanim, error) &&
+           put(folder + "/fmtowns/WENDM.EXP", f.wendm, error) &&
+           put(folder + "/fmtowns/SWOOSH", f.swoosh, error) &&
+           put(folder + "/fmtowns/TITLE", f.title, error) &&
+           put(folder + "/fmtowns/END", f.end, error) &&
            put(folder + "/fmtowns/DATA/DUNGEON.DAT", as_string(f.towns_dungeon), error) &&
            put(folder + "/fmtowns/DATA/GRAPHICS.DAT", as_string(f.towns_graphics), error) &&
            put(folder + "/fmtowns/DATA/CD.DAT", as_string(f.cd_dat), error) &&
@@ -652,23 +683,19 @@ bool write_tk2_edition(const std::string &folder, std::string *error) {
 std::string tk2_edition_catalogue_text() {
     const Tk2EditionFiles &f = tk2_edition_files();
     const std::string g = md5_of(as_string(f.dos_graphics)), d = md5_of(as_string(f.dos_dungeon));
-    const std::string tg = md5_of(as_string(f.towns_graphics)), td = md5_of(as_string(f.towns_dungeon));
+    const std::string tg = md5_of(as_string(f.towns_graphics)),
+                      td = md5_of(as_string(f.towns_dungeon));
     return "# The synthetic title C edition (tests/support/tk2_synthetic_edition.h)\n"
-           "edition tk2 pc-en " + g + "\n" +
-           "edition tk2 fmtowns-ja " + tg + "\n" +
-           "required tk2 dungeon " + d + ";" + td + "\n" +
-           "digest tk2-pair-1-graphics " + g + "\n" +
-           "digest tk2-pair-1-dungeon " + d + "\n" +
-           "digest tk2-pair-4-graphics " + tg + "\n" +
-           "digest tk2-pair-4-dungeon " + td + "\n" +
-           "digest tk2-fmtowns-dungeon " + td + "\n" +
-           "digest tk2-songlist " + md5_of(as_string(f.songlist)) + "\n" +
-           "digest tk2-fmtowns-cd-dat " + md5_of(as_string(f.cd_dat)) + "\n" +
-           "digest tk2-fmtowns-twanim " + md5_of(f.twanim) + "\n" +
-           "digest tk2-fmtowns-wendm " + md5_of(f.wendm) + "\n" +
-           "digest tk2-fmtowns-swoosh " + md5_of(f.swoosh) + "\n" +
-           "digest tk2-fmtowns-title " + md5_of(f.title) + "\n" +
-           "digest tk2-fmtowns-end " + md5_of(f.end) + "\n";
+           "edition tk2 pc-en " +
+           g + "\n" + "edition tk2 fmtowns-ja " + tg + "\n" + "required tk2 dungeon " + d + ";" +
+           td + "\n" + "digest tk2-pair-1-graphics " + g + "\n" + "digest tk2-pair-1-dungeon " + d +
+           "\n" + "digest tk2-pair-4-graphics " + tg + "\n" + "digest tk2-pair-4-dungeon " + td +
+           "\n" + "digest tk2-fmtowns-dungeon " + td + "\n" + "digest tk2-songlist " +
+           md5_of(as_string(f.songlist)) + "\n" + "digest tk2-fmtowns-cd-dat " +
+           md5_of(as_string(f.cd_dat)) + "\n" + "digest tk2-fmtowns-twanim " + md5_of(f.twanim) +
+           "\n" + "digest tk2-fmtowns-wendm " + md5_of(f.wendm) + "\n" +
+           "digest tk2-fmtowns-swoosh " + md5_of(f.swoosh) + "\n" + "digest tk2-fmtowns-title " +
+           md5_of(f.title) + "\n" + "digest tk2-fmtowns-end " + md5_of(f.end) + "\n";
 }
 
 }  // namespace gktest

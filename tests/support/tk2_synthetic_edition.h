@@ -45,12 +45,12 @@ inline constexpr int kTk2ActButton = 1, kTk2ActFloorPlate = 3, kTk2ActCounter = 
 
 // Squares the tests look at.
 struct Tk2EditionPlaces {
-    int start_x = 5, start_y = 5, start_facing = 1;       // map 0
-    int saved_x = 9, saved_y = 5, saved_facing = 2;       // the save's party, map 0
-    int stairs_x = 12, stairs_y = 5;                      // map 0 down, map 1 up
-    int pit_x = 14, pit_y = 10;                           // map 1, over map 2
-    int teleporter_a_x = 18, teleporter_a_y = 3;          // map 1, to b
-    int teleporter_b_x = 18, teleporter_b_y = 18;         // map 1, to a
+    int start_x = 5, start_y = 5, start_facing = 1;  // map 0
+    int saved_x = 9, saved_y = 5, saved_facing = 2;  // the save's party, map 0
+    int stairs_x = 12, stairs_y = 5;                 // map 0 down, map 1 up
+    int pit_x = 14, pit_y = 10;                      // map 1, over map 2
+    int teleporter_a_x = 18, teleporter_a_y = 3;     // map 1, to b
+    int teleporter_b_x = 18, teleporter_b_y = 18;    // map 1, to a
 };
 
 struct Tk2EditionFiles {

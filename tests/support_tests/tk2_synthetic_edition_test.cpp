@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,8 @@ protected:
         folder_ = new gktest::TempDir;
         std::string error;
         ASSERT_TRUE(gktest::write_tk2_edition(folder_->path(), &error)) << error;
-        ASSERT_TRUE(gktest::write_file(folder_->file("tk2.catalogue"), gktest::tk2_edition_catalogue_text()));
+        ASSERT_TRUE(gktest::write_file(folder_->file("tk2.catalogue"),
+                                       gktest::tk2_edition_catalogue_text()));
     }
     static void TearDownTestSuite() {
         delete folder_;
@@ -51,7 +52,8 @@ protected:
     static std::string scan(const std::string &dir, bool testbuild = true) {
         const std::vector<std::string> args = {"--scan-data", "--data-dir", dir};
         const gktest::RunResult r =
-            testbuild ? gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + folder_->file("tk2.catalogue")})
+            testbuild ? gktest::run_testbuild(
+                            args, {"GLIMMERAK_TEST_CATALOGUE=" + folder_->file("tk2.catalogue")})
                       : gktest::run_glimmerak(args);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         return tk2_report(r.out);
@@ -65,7 +67,8 @@ TEST_F(Tk2Edition, TheTestBuildKnowsBothFormsAndTheShippedProgramNeither) {
     const std::string root = folder_->path();
     const std::string all = scan(root);
     EXPECT_NE(all.find("READY"), std::string::npos) << all;
-    EXPECT_NE(all.find("PC English                 FOUND  " + root + "/Tarkaneth-II-Wendmoore_PC_EN.zip::data/graphics.dat"),
+    EXPECT_NE(all.find("PC English                 FOUND  " + root +
+                       "/Tarkaneth-II-Wendmoore_PC_EN.zip::data/graphics.dat"),
               std::string::npos)
         << all;
     EXPECT_NE(all.find("FM Towns Japanese          FOUND  " + root +
@@ -74,17 +77,27 @@ TEST_F(Tk2Edition, TheTestBuildKnowsBothFormsAndTheShippedProgramNeither) {
         << all;
 
     const std::string dos = scan(folder_->file("dos"));
-    EXPECT_NE(dos.find("GRAPHICS.DAT                 FOUND  " + root + "/dos/data/graphics.dat"), std::string::npos) << dos;
-    EXPECT_NE(dos.find("DUNGEON.DAT                  FOUND  " + root + "/dos/data/dungeon.dat"), std::string::npos) << dos;
-    EXPECT_NE(dos.find("PC English                 FOUND  " + root + "/dos/data/graphics.dat"), std::string::npos) << dos;
+    EXPECT_NE(dos.find("GRAPHICS.DAT                 FOUND  " + root + "/dos/data/graphics.dat"),
+              std::string::npos)
+        << dos;
+    EXPECT_NE(dos.find("DUNGEON.DAT                  FOUND  " + root + "/dos/data/dungeon.dat"),
+              std::string::npos)
+        << dos;
+    EXPECT_NE(dos.find("PC English                 FOUND  " + root + "/dos/data/graphics.dat"),
+              std::string::npos)
+        << dos;
 
     // The disc's files loose: the FM Towns dungeon is the catalogue's pair,
     // not a digest of the program's own.
     const std::string towns = scan(folder_->file("fmtowns"));
     EXPECT_NE(towns.find("READY"), std::string::npos) << towns;
-    EXPECT_NE(towns.find("DUNGEON.DAT                  FOUND  " + root + "/fmtowns/DATA/DUNGEON.DAT"), std::string::npos)
+    EXPECT_NE(
+        towns.find("DUNGEON.DAT                  FOUND  " + root + "/fmtowns/DATA/DUNGEON.DAT"),
+        std::string::npos)
         << towns;
-    EXPECT_NE(towns.find("FM Towns Japanese          FOUND  " + root + "/fmtowns/DATA/GRAPHICS.DAT"), std::string::npos)
+    EXPECT_NE(
+        towns.find("FM Towns Japanese          FOUND  " + root + "/fmtowns/DATA/GRAPHICS.DAT"),
+        std::string::npos)
         << towns;
 
     const std::string shipped = scan(root, false);
@@ -112,8 +125,8 @@ TEST_F(Tk2Edition, TheToolWritesTheSameBytesOnEveryRun) {
     // Another process writes what this one built.
     for (int run = 0; run < 1; ++run) {
         gktest::TempDir out;
-        const gktest::RunResult r =
-            gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH, "--tk2", out.file("e"), out.file("e.catalogue")});
+        const gktest::RunResult r = gktest::run_program(
+            {GK_MAKE_SYNTHETIC_EDITION_EXE_PATH, "--tk2", out.file("e"), out.file("e.catalogue")});
         ASSERT_EQ(r.exit_code, 0) << r.err;
         const std::pair<const char *, std::string> files[] = {
             {"e/dos/data/dungeon.dat", as_string(f.dos_dungeon)},
@@ -174,7 +187,8 @@ G1Walk walk_g1(const std::vector<uint8_t> &f) {
     const size_t list = column_table + 2 * (size_t)columns;
     const size_t texts = list + 2 * (size_t)w.things;
     size_t records = texts + 2 * (size_t)w.text_words;
-    for (int i = 0; i < w.text_words; ++i) w.text_block.push_back((uint16_t)get_le16(f, texts + 2 * (size_t)i));
+    for (int i = 0; i < w.text_words; ++i)
+        w.text_block.push_back((uint16_t)get_le16(f, texts + 2 * (size_t)i));
     for (int db = 0; db < 16; ++db) records += (size_t)w.counts[db] * (size_t)sizes[db];
     const size_t data = f.size() - (size_t)extent;
     w.ext_size = data - records;
@@ -184,7 +198,8 @@ G1Walk walk_g1(const std::vector<uint8_t> &f) {
         for (int x = 0; x < maps[(size_t)m].width; ++x, ++column) {
             size_t index = get_le16(f, column_table + 2 * (size_t)column);
             for (int y = 0; y < maps[(size_t)m].height; ++y) {
-                const uint8_t tile = f[data + (size_t)maps[(size_t)m].offset + (size_t)(x * maps[(size_t)m].height + y)];
+                const uint8_t tile = f[data + (size_t)maps[(size_t)m].offset +
+                                       (size_t)(x * maps[(size_t)m].height + y)];
                 if (!(tile & 0x10)) continue;
                 ++w.marked;
                 used[index] = true;
@@ -257,8 +272,9 @@ TEST(Tk2EditionDungeon, TheDosDungeonHasTheKnownG1Totals) {
     std::vector<std::string> texts;
     for (int at : w.map5_texts) texts.push_back(decode_text(w.text_block, at));
     std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<std::string>{"A KEY LIES BELOW.", "REST HERE.", "SEEK THE TOWER.", "THE STORM COMES.",
-                                               "THE WAY IS OPEN.", "TURN BACK.", "WELCOME TRAVELLER."}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A KEY LIES BELOW.", "REST HERE.", "SEEK THE TOWER.",
+                                               "THE STORM COMES.", "THE WAY IS OPEN.", "TURN BACK.",
+                                               "WELCOME TRAVELLER."}));
 }
 
 TEST(Tk2EditionDungeon, EveryMapHoldsRecordsAndMapZeroIsOutdoors) {
@@ -276,7 +292,8 @@ TEST(Tk2EditionDungeon, EveryMapHoldsRecordsAndMapZeroIsOutdoors) {
     EXPECT_EQ(d.square(1, p.pit_x, p.pit_y) >> 5, gktest::kTk2Pit);
     EXPECT_EQ(d.square(2, p.pit_x, p.pit_y) >> 5, gktest::kTk2Floor);  // where the pit lands
     // Each teleporter is followed by a type-39 actuator.
-    for (auto [x, y] : {std::pair{p.teleporter_a_x, p.teleporter_a_y}, std::pair{p.teleporter_b_x, p.teleporter_b_y}}) {
+    for (auto [x, y] : {std::pair{p.teleporter_a_x, p.teleporter_a_y},
+                        std::pair{p.teleporter_b_x, p.teleporter_b_y}}) {
         const uint16_t root = d.root(1, x, y);
         EXPECT_EQ(root >> 10 & 15, 1);
         gktest::Tk2DungeonWriter copy = d;  // record_words is the writer's editing handle
@@ -310,14 +327,17 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
     EXPECT_EQ(p[4], w.maps);
     EXPECT_EQ((int)get_le16(p, 6), w.text_words);
     EXPECT_EQ((int)get_le16(p, 10), w.things);
-    for (int db = 0; db < 16; ++db) EXPECT_EQ((int)get_le16(p, 12 + 2 * (size_t)db), w.counts[db]) << db;
+    for (int db = 0; db < 16; ++db)
+        EXPECT_EQ((int)get_le16(p, 12 + 2 * (size_t)db), w.counts[db]) << db;
     const size_t descriptors = 16 * (size_t)w.maps;
     EXPECT_TRUE(std::equal(p.begin() + 44, p.begin() + 44 + (long)descriptors, d.begin() + 44));
     size_t columns = 0;
-    for (int m = 0; m < w.maps; ++m) columns += ((get_le16(d, 44 + 16 * (size_t)m + 8) >> 6) & 31) + 1;
+    for (int m = 0; m < w.maps; ++m)
+        columns += ((get_le16(d, 44 + 16 * (size_t)m + 8) >> 6) & 31) + 1;
     const size_t tables = 2 * (columns + (size_t)w.things + (size_t)w.text_words);
     const size_t in_save = 44 + descriptors, in_dungeon = 300 + descriptors;
-    EXPECT_TRUE(std::equal(p.begin() + (long)in_save, p.begin() + (long)(in_save + tables), d.begin() + (long)in_dungeon))
+    EXPECT_TRUE(std::equal(p.begin() + (long)in_save, p.begin() + (long)(in_save + tables),
+                           d.begin() + (long)in_dungeon))
         << "column table, thing list and texts";
 
     // The stream after the map data: the party moved, three timers.
@@ -331,7 +351,7 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
     tk2_suppress_reader_init(&r, p.data() + prefix_end, p.size() - prefix_end);
     uint8_t buffer[60];
     ASSERT_EQ(tk2_suppress_reader_read(&r, tk2_v1_save_mask_savegame_buffer(), 60, buffer, 0), 0);
-    EXPECT_EQ(get_le16(buffer, 8), 2u);   // champions
+    EXPECT_EQ(get_le16(buffer, 8), 2u);  // champions
     EXPECT_EQ(get_le16(buffer, 10), (uint32_t)f.places.saved_x);
     EXPECT_EQ(get_le16(buffer, 12), (uint32_t)f.places.saved_y);
     EXPECT_EQ(get_le16(buffer, 14), (uint32_t)f.places.saved_facing);
@@ -341,7 +361,8 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
     uint8_t skip[263];
     const std::vector<uint8_t> ones(200, 0xFF);
     ASSERT_EQ(tk2_suppress_reader_read(&r, ones.data(), 200, skip, 0), 0);
-    for (int c = 0; c < 2; ++c) ASSERT_EQ(tk2_suppress_reader_read(&r, tk2_v1_save_mask_hero(), 263, skip, 0), 0);
+    for (int c = 0; c < 2; ++c)
+        ASSERT_EQ(tk2_suppress_reader_read(&r, tk2_v1_save_mask_hero(), 263, skip, 0), 0);
     ASSERT_EQ(tk2_suppress_reader_read(&r, tk2_v1_save_mask_save_state(), 6, skip, 0), 0);
     uint8_t timers[120 * 12];
     uint16_t heap[120];
@@ -395,10 +416,27 @@ TEST(Tk2EditionTowns, TheAnimationsHaveTheShapesTheStartUpKnows) {
         Census want;
     } cases[] = {
         {"swoosh", f.swoosh, {{"AN", 1}, {"PL", 1}, {"EN", 1}, {"DL", 18}, {"DO", 1}}},
-        {"title", f.title, {{"AN", 1}, {"PL", 1}, {"EN", 1}, {"DL", 224}, {"SD", 1}, {"BR", 1}, {"SO", 5}, {"DO", 1}}},
+        {"title",
+         f.title,
+         {{"AN", 1},
+          {"PL", 1},
+          {"EN", 1},
+          {"DL", 224},
+          {"SD", 1},
+          {"BR", 1},
+          {"SO", 5},
+          {"DO", 1}}},
         {"end",
          f.end,
-         {{"AN", 2}, {"PL", 5}, {"EN", 3}, {"DL", 382}, {"BR", 2}, {"DO", 1}, {"FO", 2}, {"NE", 2}, {"BN", 2}}},
+         {{"AN", 2},
+          {"PL", 5},
+          {"EN", 3},
+          {"DL", 382},
+          {"BR", 2},
+          {"DO", 1},
+          {"FO", 2},
+          {"NE", 2},
+          {"BN", 2}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,9 +460,10 @@ TEST(Tk2EditionTowns, TheImageHoldsTheNineFilesThePlanAndTheAudioTracks) {
     for (int i = 0; i < TK2_FMTOWNS_DISC_FILES; ++i) EXPECT_EQ(index.found[i], 1u) << i;
     uint8_t *bytes = nullptr;
     size_t size = 0;
-    ASSERT_EQ(tk2_v1_fmtowns_disc_extract_alloc(image, f.image.raw.size(), &index.entries[TK2_FMTOWNS_GRAPHICS_DAT],
-                                                &bytes, &size),
-              0);
+    ASSERT_EQ(
+        tk2_v1_fmtowns_disc_extract_alloc(image, f.image.raw.size(),
+                                          &index.entries[TK2_FMTOWNS_GRAPHICS_DAT], &bytes, &size),
+        0);
     EXPECT_TRUE(std::vector<uint8_t>(bytes, bytes + size) == f.towns_graphics);
     std::free(bytes);
     // A version 4 file in its band, little-endian.
@@ -445,9 +484,11 @@ TEST(Tk2EditionTowns, TheImageHoldsTheNineFilesThePlanAndTheAudioTracks) {
     EXPECT_EQ(plan.step_count, 4u);
     ASSERT_EQ(f.image.track_starts.size(), 4u);
     Tk2FmtownsCddaTrack track;
-    ASSERT_EQ(tk2_v1_fmtowns_cdda_track_info(2, f.image.track_starts.data(), 4, f.image.sector_count, &track), 0);
-    ASSERT_EQ(tk2_v1_fmtowns_cdda_extract(image, f.image.raw.size(), track.first_sector, track.sector_count, &bytes,
-                                          &size),
+    ASSERT_EQ(tk2_v1_fmtowns_cdda_track_info(2, f.image.track_starts.data(), 4,
+                                             f.image.sector_count, &track),
+              0);
+    ASSERT_EQ(tk2_v1_fmtowns_cdda_extract(image, f.image.raw.size(), track.first_sector,
+                                          track.sector_count, &bytes, &size),
               0);
     ASSERT_GE(size, f.audio[0].size());
     EXPECT_TRUE(std::string(bytes, bytes + f.audio[0].size()) == f.audio[0]);

@@ -41,7 +41,8 @@ bool read_gdat(const std::vector<uint8_t> &f, Gdat *g) {
     if (!(sig & 0x8000)) return false;
     g->version = (int)(sig & 0x7FFF);
     const uint32_t n = word(f, 2, g->big);
-    const uint32_t size0 = g->big ? word(f, 4, true) << 16 | word(f, 6, true) : word(f, 4, false) | word(f, 6, false) << 16;
+    const uint32_t size0 = g->big ? word(f, 4, true) << 16 | word(f, 6, true)
+                                  : word(f, 4, false) | word(f, 6, false) << 16;
     size_t at = 2 * (size_t)n + 6;
     for (uint32_t i = 0; i < n; ++i) {
         const size_t size = i == 0 ? size0 : word(f, 6 + 2 * (size_t)i, g->big);
@@ -66,8 +67,9 @@ bool read_gdat(const std::vector<uint8_t> &f, Gdat *g) {
             for (int k = 0; k < width; ++k) x = x << 8 | e0[p++];
             v[letter] = x;
         }
-        g->records.push_back({(int)(v['T'] & 0xFF), (int)(v['I'] & 0xFF), (int)(v['D'] & 0xFF), (int)(v['S'] & 0xFF),
-                              (int)(v['P'] & 0xFFFF), (int)(v['F'] & 0xFF), (int)(v['G'] & 0xFF)});
+        g->records.push_back({(int)(v['T'] & 0xFF), (int)(v['I'] & 0xFF), (int)(v['D'] & 0xFF),
+                              (int)(v['S'] & 0xFF), (int)(v['P'] & 0xFFFF), (int)(v['F'] & 0xFF),
+                              (int)(v['G'] & 0xFF)});
     }
     return true;
 }
@@ -101,7 +103,8 @@ struct NibbleReader {
 };
 
 // IMG3 (with `base` an overlay: five colours, copy op 5 from the base).
-std::vector<uint8_t> decode_img3(const std::vector<uint8_t> &e, int w, int h, const std::vector<uint8_t> *base) {
+std::vector<uint8_t> decode_img3(const std::vector<uint8_t> &e, int w, int h,
+                                 const std::vector<uint8_t> *base) {
     const int colours = base ? 5 : 6;
     NibbleReader r{e, 8};
     uint32_t c[6] = {};
@@ -115,9 +118,12 @@ std::vector<uint8_t> decode_img3(const std::vector<uint8_t> &e, int w, int h, co
         if (op == 7 && !r.get(&colour)) return {};
         if ((code & 8) && !r.run(&len)) return {};
         for (uint32_t i = 0; i < len && at < out.size(); ++i, ++at) {
-            if (op == 6) out[at] = at >= (size_t)w ? out[at - (size_t)w] : 0xEE;
-            else if (op == 5 && base) out[at] = (*base)[at];
-            else out[at] = (uint8_t)(op == 7 ? colour : c[op]);
+            if (op == 6)
+                out[at] = at >= (size_t)w ? out[at - (size_t)w] : 0xEE;
+            else if (op == 5 && base)
+                out[at] = (*base)[at];
+            else
+                out[at] = (uint8_t)(op == 7 ? colour : c[op]);
         }
     }
     return out;
@@ -157,9 +163,12 @@ std::vector<uint8_t> decode_img9(const std::vector<uint8_t> &e, size_t n) {
                 const size_t bit = (size_t)c * 9 + (size_t)b;
                 code |= (uint32_t)(e[p + bit / 8] >> (bit % 8) & 1) << b;
             }
-            if (code == 256) skip_rest = true;
-            else if (code > 255) return {};
-            else bytes.push_back((uint8_t)code);
+            if (code == 256)
+                skip_rest = true;
+            else if (code > 255)
+                return {};
+            else
+                bytes.push_back((uint8_t)code);
         }
     }
     for (size_t i = 0; i < bytes.size() && out.size() < n; ++i) {
@@ -183,10 +192,14 @@ std::vector<uint8_t> decode_img2(const std::vector<uint8_t> &e, int w, int h, bo
     while (out.size() < n) {
         uint32_t op, c, len = 0, hi, lo;
         if (!r.get(&op) || !r.get(&c)) return {};
-        if (op <= 7) len = op + 1;
-        else if (op == 8 && r.byte(&len)) len += 1;
-        else if (op == 12 && r.byte(&hi) && r.byte(&lo)) len = (hi << 8 | lo) + 1;
-        else return {};
+        if (op <= 7)
+            len = op + 1;
+        else if (op == 8 && r.byte(&len))
+            len += 1;
+        else if (op == 12 && r.byte(&hi) && r.byte(&lo))
+            len = (hi << 8 | lo) + 1;
+        else
+            return {};
         out.insert(out.end(), len, (uint8_t)c);
     }
     *ends_exactly = r.k == 2 * e.size();
@@ -195,13 +208,16 @@ std::vector<uint8_t> decode_img2(const std::vector<uint8_t> &e, int w, int h, bo
 
 std::vector<uint8_t> pattern(int w, int h, int colours) {
     std::vector<uint8_t> p((size_t)w * (size_t)h);
-    for (size_t i = 0; i < p.size(); ++i) p[i] = (uint8_t)((i / 7 + i * i / 13 + (i % 5 == 0 ? 3 : 0)) % colours);
-    for (size_t i = 0; i < p.size() / 3; ++i) p[i] = (uint8_t)((i / 40) % colours);  // long runs too
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = (uint8_t)((i / 7 + i * i / 13 + (i % 5 == 0 ? 3 : 0)) % colours);
+    for (size_t i = 0; i < p.size() / 3; ++i)
+        p[i] = (uint8_t)((i / 40) % colours);  // long runs too
     return p;
 }
 
 TEST(Tk2GraphicsWriter, TheFileHasItsBandItsEntryTableAndItsTypedIndex) {
-    for (auto [version, big] : {std::pair{5, false}, std::pair{5, true}, std::pair{4, false}, std::pair{4, true}}) {
+    for (auto [version, big] :
+         {std::pair{5, false}, std::pair{5, true}, std::pair{4, false}, std::pair{4, true}}) {
         SCOPED_TRACE(testing::Message() << "version " << version << (big ? " big" : " little"));
         Tk2GraphicsWriter g(version, big);
         g.set_fields({{'T', 2}, {'I', 1}, {'X', 3}, {'D', 1}, {'S', 1}, {'P', 2}, {'G', 1}});
@@ -236,8 +252,10 @@ TEST(Tk2GraphicsWriter, EveryPictureEncodingDecodesToItsPixels) {
     for (auto [w, h] : {std::pair{5, 3}, std::pair{16, 9}, std::pair{64, 40}, std::pair{320, 60}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         const std::vector<uint8_t> p16 = pattern(w, h, 16), p256 = pattern(w, h, 256);
-        EXPECT_EQ(decode_img3(Tk2GraphicsWriter::encode_img3(w, h, p16, {}, false), w, h, nullptr), p16);
-        EXPECT_EQ(decode_img3(Tk2GraphicsWriter::encode_img3(w, h, p16, {}, true), w, h, nullptr), p16);
+        EXPECT_EQ(decode_img3(Tk2GraphicsWriter::encode_img3(w, h, p16, {}, false), w, h, nullptr),
+                  p16);
+        EXPECT_EQ(decode_img3(Tk2GraphicsWriter::encode_img3(w, h, p16, {}, true), w, h, nullptr),
+                  p16);
         for (int mode : {1, 2, 3}) {
             SCOPED_TRACE(mode);
             const std::vector<uint8_t> e = Tk2GraphicsWriter::encode_img9(w, h, p256, mode, false);
@@ -252,7 +270,9 @@ TEST(Tk2GraphicsWriter, EveryPictureEncodingDecodesToItsPixels) {
     // A picture of 0x90 bytes and runs goes through mode 1's run stage.
     std::vector<uint8_t> escapes(600, 0x90);
     for (size_t i = 0; i < 200; ++i) escapes[i] = (uint8_t)(i % 3 ? 0x90 : 0x41);
-    EXPECT_EQ(decode_img9(Tk2GraphicsWriter::encode_img9(30, 20, escapes, 1, false), escapes.size()), escapes);
+    EXPECT_EQ(
+        decode_img9(Tk2GraphicsWriter::encode_img9(30, 20, escapes, 1, false), escapes.size()),
+        escapes);
 }
 
 TEST(Tk2GraphicsWriter, StoredPicturesOverlaysAndTheOverlayTable) {
@@ -287,8 +307,9 @@ TEST(Tk2GraphicsWriter, StoredPicturesOverlaysAndTheOverlayTable) {
     for (const auto &r : d.records) {
         if (r.category == 0 && r.index == 0 && r.type == 8 && r.sub == 0) {
             listed = true;
-            EXPECT_EQ(d.entries[(size_t)r.data], (std::vector<uint8_t>{(uint8_t)eo, (uint8_t)(eo >> 8), (uint8_t)e4,
-                                                                      (uint8_t)(e4 >> 8)}));
+            EXPECT_EQ(d.entries[(size_t)r.data],
+                      (std::vector<uint8_t>{(uint8_t)eo, (uint8_t)(eo >> 8), (uint8_t)e4,
+                                            (uint8_t)(e4 >> 8)}));
         }
     }
     EXPECT_TRUE(listed);
@@ -355,7 +376,8 @@ TEST(Tk2DungeonWriter, TheThreeLayoutsKeepTheirHeadersAndTables) {
     EXPECT_EQ(gktest::get_le16(plain, 10), 4u);  // two marked squares, two spare
     EXPECT_EQ(gktest::get_le16(plain, 8), (2u << 10) | 1u);
     const size_t columns = 44 + 32, list = columns + 2 * 5;
-    EXPECT_EQ(gktest::get_le16(plain, columns + 2 * 3), 1u) << "map 1's first column starts after map 0's entry";
+    EXPECT_EQ(gktest::get_le16(plain, columns + 2 * 3), 1u)
+        << "map 1's first column starts after map 0's entry";
     EXPECT_EQ(gktest::get_le16(plain, list), coin | 1u << 14);
     EXPECT_EQ(gktest::get_le16(plain, list + 2), door);
     EXPECT_EQ(gktest::get_le16(plain, list + 4), 0xFFFFu);
@@ -409,11 +431,13 @@ TEST(Tk2DungeonWriter, ContentALayoutCannotHoldIsRefused) {
     std::string why;
     EXPECT_TRUE(w.bytes(gktest::Tk2DungeonLayout::BigEndian, 0x3094, &why).empty());
     EXPECT_NE(why.find("ornament"), std::string::npos) << why;
-    EXPECT_FALSE(w.bytes(gktest::Tk2DungeonLayout::Plain).empty()) << "the plain layout ignores bytes after the maps";
+    EXPECT_FALSE(w.bytes(gktest::Tk2DungeonLayout::Plain).empty())
+        << "the plain layout ignores bytes after the maps";
     EXPECT_TRUE(w.bytes(gktest::Tk2DungeonLayout::BigEndian, 0x1234, &why).empty());
     const uint16_t ext = w.add_extension_record(3, {1});
     EXPECT_EQ(ext, (3u << 10) | 0u);
-    EXPECT_EQ(w.add_record(3, {1}), 0xFFFF) << "the table is closed once extension records follow it";
+    EXPECT_EQ(w.add_record(3, {1}), 0xFFFF)
+        << "the table is closed once extension records follow it";
     EXPECT_EQ(w.add_extension_record(5, {1}), 0xFFFF);
     EXPECT_EQ(w.add_text("lower"), 0xFFFF);
     EXPECT_EQ(w.add_map({.width = 33}), -1);

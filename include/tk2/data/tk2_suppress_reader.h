@@ -14,10 +14,13 @@ struct Tk2SuppressReader {
     uint8_t bits_left;  // its bits not yet taken
 };
 
-Tk2SuppressReader *tk2_suppress_reader_init(Tk2SuppressReader *reader, const uint8_t *data, size_t size);
+Tk2SuppressReader *tk2_suppress_reader_init(Tk2SuppressReader *reader, const uint8_t *data,
+                                            size_t size);
 // Sets the `length` output bytes to 0x00 (fill 0) or 0xFF, then takes a
 // stream bit into every set mask bit. 0, or -1 for a null argument or a
 // stream that runs out (the output then holds what was read).
-int tk2_suppress_reader_read(Tk2SuppressReader *reader, const uint8_t *mask, size_t length, uint8_t *out, int fill);
+int tk2_suppress_reader_read(Tk2SuppressReader *reader, const uint8_t *mask, size_t length,
+                             uint8_t *out, int fill);
 // The same without the fill: bits the mask leaves clear keep their value.
-int tk2_suppress_reader_read_preserve(Tk2SuppressReader *reader, const uint8_t *mask, size_t length, uint8_t *out);
+int tk2_suppress_reader_read_preserve(Tk2SuppressReader *reader, const uint8_t *mask, size_t length,
+                                      uint8_t *out);

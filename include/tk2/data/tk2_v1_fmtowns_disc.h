@@ -62,21 +62,23 @@ int tk2_v1_fmtowns_disc_probe(const uint8_t *image, size_t image_size, Tk2Fmtown
 // Walks one directory (entering DATA or data folders, depth at most 8, at
 // most eight sectors a directory): -1 for a depth above 8 or a first sector
 // beyond the image, else 0. Malformed records are skipped.
-int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first_sector, uint32_t size,
-                         Tk2FmtownsDiscIndex *index, int depth);
+int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first_sector,
+                         uint32_t size, Tk2FmtownsDiscIndex *index, int depth);
 // 0 and the plan when AUTOEXEC.BAT holds the four command lines in order.
-int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscIndex *index,
-                                     Tk2FmtownsStartupPlan *out);
+int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size,
+                                     const Tk2FmtownsDiscIndex *index, Tk2FmtownsStartupPlan *out);
 // 0 and a new buffer (freed with free) holding the file; -1 otherwise.
-int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry,
-                                      uint8_t **out, size_t *out_size);
+int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size,
+                                      const Tk2FmtownsDiscEntry *entry, uint8_t **out,
+                                      size_t *out_size);
 // The same into the caller's buffer; -1 when it is smaller than the file.
-int tk2_v1_fmtowns_disc_extract(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry,
-                                uint8_t *destination, size_t destination_size);
+int tk2_v1_fmtowns_disc_extract(const uint8_t *image, size_t image_size,
+                                const Tk2FmtownsDiscEntry *entry, uint8_t *destination,
+                                size_t destination_size);
 // Tracks 2-8: the first sector from the table (indexed by track - 1), the
 // end at the next track's first sector or `end_sector` for the last.
-int tk2_v1_fmtowns_cdda_track_info(int track, const uint32_t *first_sectors, int track_count, uint32_t end_sector,
-                                   Tk2FmtownsCddaTrack *out);
+int tk2_v1_fmtowns_cdda_track_info(int track, const uint32_t *first_sectors, int track_count,
+                                   uint32_t end_sector, Tk2FmtownsCddaTrack *out);
 // 0 and a new buffer of sector_count x 2,352 raw bytes; -1 otherwise.
-int tk2_v1_fmtowns_cdda_extract(const uint8_t *image, size_t image_size, uint32_t first_sector, uint32_t sector_count,
-                                uint8_t **out, size_t *out_size);
+int tk2_v1_fmtowns_cdda_extract(const uint8_t *image, size_t image_size, uint32_t first_sector,
+                                uint32_t sector_count, uint8_t **out, size_t *out_size);

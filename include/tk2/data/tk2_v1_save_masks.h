@@ -67,7 +67,8 @@ int tk2_v1_save_timer_cmp(const uint8_t *timer_a, int index_a, const uint8_t *ti
 // for a count of 0 or null arguments.
 void tk2_v1_save_timer_sort(const uint8_t *timers, int count, uint16_t *heap);
 // The free list over the slots of type 0; out_free_head -1 when none.
-void tk2_v1_save_timer_rearrange(uint8_t *timers, int capacity, int *out_used_end, int *out_free_head);
+void tk2_v1_save_timer_rearrange(uint8_t *timers, int capacity, int *out_used_end,
+                                 int *out_free_head);
 
 struct Tk2SaveTimerMaterializeReceipt {
     int32_t ok;
@@ -83,7 +84,8 @@ struct Tk2SaveTimerMaterializeReceipt {
 // Reads `count` timers with the timer mask (fill 0) into `capacity` slots
 // (count <= capacity <= 120), heap-builds the first `count` and builds the
 // free list. 1 or 0.
-int tk2_v1_save_timer_materialize(Tk2SuppressReader *reader, int count, int capacity, uint8_t *timers, uint16_t *heap,
+int tk2_v1_save_timer_materialize(Tk2SuppressReader *reader, int count, int capacity,
+                                  uint8_t *timers, uint16_t *heap,
                                   Tk2SaveTimerMaterializeReceipt *receipt);
 
 struct Tk2SaveTimerWeatherReceipt {
@@ -97,6 +99,7 @@ struct Tk2SaveTimerWeatherReceipt {
 };
 // For a weather timer (type 84, actor 0, map 0) due less than 2^31 ticks
 // after `now`: 1 with the receipt filled, else 0.
-int tk2_v1_save_timer_weather_owner_receipt(const uint8_t *timer, uint32_t now, Tk2SaveTimerWeatherReceipt *receipt);
+int tk2_v1_save_timer_weather_owner_receipt(const uint8_t *timer, uint32_t now,
+                                            Tk2SaveTimerWeatherReceipt *receipt);
 
 const char *tk2_v1_save_timers_source_evidence();

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-Tk2SuppressReader *tk2_suppress_reader_init(Tk2SuppressReader *reader, const uint8_t *data, size_t size) {
+Tk2SuppressReader *tk2_suppress_reader_init(Tk2SuppressReader *reader, const uint8_t *data,
+                                            size_t size) {
     if (!reader) return nullptr;
     reader->data = data;
     reader->size = data ? size : 0;
@@ -12,7 +13,8 @@ Tk2SuppressReader *tk2_suppress_reader_init(Tk2SuppressReader *reader, const uin
     return reader;
 }
 
-int tk2_suppress_reader_read_preserve(Tk2SuppressReader *reader, const uint8_t *mask, size_t length, uint8_t *out) {
+int tk2_suppress_reader_read_preserve(Tk2SuppressReader *reader, const uint8_t *mask, size_t length,
+                                      uint8_t *out) {
     if (!reader || !mask || !out || (!reader->data && length)) return -1;
     for (size_t i = 0; i < length; ++i) {
         for (int bit = 7; bit >= 0; --bit) {
@@ -30,7 +32,8 @@ int tk2_suppress_reader_read_preserve(Tk2SuppressReader *reader, const uint8_t *
     return 0;
 }
 
-int tk2_suppress_reader_read(Tk2SuppressReader *reader, const uint8_t *mask, size_t length, uint8_t *out, int fill) {
+int tk2_suppress_reader_read(Tk2SuppressReader *reader, const uint8_t *mask, size_t length,
+                             uint8_t *out, int fill) {
     if (!reader || !mask || !out) return -1;
     std::memset(out, fill ? 0xFF : 0x00, length);
     return tk2_suppress_reader_read_preserve(reader, mask, length, out);

@@ -11,8 +11,9 @@ constexpr size_t kUser = 2048;
 constexpr int kMaxDepth = 8;
 constexpr uint32_t kMaxDirectorySectors = 8;
 
-const char *const k_names[TK2_FMTOWNS_DISC_FILES] = {"CD.DAT", "DUNGEON.DAT", "GRAPHICS.DAT", "AUTOEXEC.BAT", "SWOOSH",
-                                                     "TITLE",  "TWANIM.EXP",  "WENDM.EXP",    "END"};
+const char *const k_names[TK2_FMTOWNS_DISC_FILES] = {"CD.DAT",       "DUNGEON.DAT", "GRAPHICS.DAT",
+                                                     "AUTOEXEC.BAT", "SWOOSH",      "TITLE",
+                                                     "TWANIM.EXP",   "WENDM.EXP",   "END"};
 // The data files are also known by their lower-case names.
 const char *const k_lower[3] = {"cd.dat", "dungeon.dat", "graphics.dat"};
 
@@ -39,7 +40,8 @@ int slot_of(const char *name) {
     return -1;
 }
 
-bool copy_file(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry, uint8_t *out) {
+bool copy_file(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry,
+               uint8_t *out) {
     size_t done = 0;
     for (uint64_t sector = entry->first_sector; done < entry->size; ++sector) {
         const uint8_t *user = user_data(image, image_size, sector);
@@ -53,9 +55,11 @@ bool copy_file(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntr
 
 }  // namespace
 
-int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first_sector, uint32_t size,
-                         Tk2FmtownsDiscIndex *index, int depth) {
-    if (!image || !index || depth < 0 || depth > kMaxDepth || !user_data(image, image_size, first_sector)) return -1;
+int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first_sector,
+                         uint32_t size, Tk2FmtownsDiscIndex *index, int depth) {
+    if (!image || !index || depth < 0 || depth > kMaxDepth ||
+        !user_data(image, image_size, first_sector))
+        return -1;
     for (uint32_t s = 0; s < kMaxDirectorySectors && (uint64_t)s * kUser < size; ++s) {
         const uint8_t *user = user_data(image, image_size, (uint64_t)first_sector + s);
         if (!user) break;
@@ -72,7 +76,8 @@ int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first
             if (name_length > 2 && name[name_length - 2] == ';') name[name_length - 2] = '\0';
             const uint32_t extent = gk_le32(rec + 2), data_length = gk_le32(rec + 10);
             if (rec[25] & 2) {
-                if ((std::strcmp(name, "DATA") == 0 || std::strcmp(name, "data") == 0) && extent != first_sector) {
+                if ((std::strcmp(name, "DATA") == 0 || std::strcmp(name, "data") == 0) &&
+                    extent != first_sector) {
                     scan_directory_depth(image, image_size, extent, data_length, index, depth + 1);
                 }
                 continue;
@@ -100,11 +105,13 @@ int tk2_v1_fmtowns_disc_probe(const uint8_t *image, size_t image_size, Tk2Fmtown
     copy_identifier(out->system_id, pvd + 8);
     copy_identifier(out->volume_id, pvd + 40);
     out->sector_count = (uint32_t)(image_size / TK2_FMTOWNS_RAW_SECTOR);
-    if (scan_directory_depth(image, image_size, gk_le32(pvd + 156 + 2), gk_le32(pvd + 156 + 10), out, 0) != 0) {
+    if (scan_directory_depth(image, image_size, gk_le32(pvd + 156 + 2), gk_le32(pvd + 156 + 10),
+                             out, 0) != 0) {
         std::memset(out, 0, sizeof *out);
         return -1;
     }
-    out->ready = out->found[TK2_FMTOWNS_DUNGEON_DAT] && out->found[TK2_FMTOWNS_GRAPHICS_DAT] ? 1 : 0;
+    out->ready =
+        out->found[TK2_FMTOWNS_DUNGEON_DAT] && out->found[TK2_FMTOWNS_GRAPHICS_DAT] ? 1 : 0;
     out->startup_complete = 1;
     for (int slot = TK2_FMTOWNS_AUTOEXEC_BAT; slot <= TK2_FMTOWNS_END; ++slot) {
         if (!out->found[slot]) out->startup_complete = 0;
@@ -114,8 +121,9 @@ int tk2_v1_fmtowns_disc_probe(const uint8_t *image, size_t image_size, Tk2Fmtown
     return -1;
 }
 
-int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry,
-                                      uint8_t **out, size_t *out_size) {
+int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size,
+                                      const Tk2FmtownsDiscEntry *entry, uint8_t **out,
+                                      size_t *out_size) {
     if (out) *out = nullptr;
     if (out_size) *out_size = 0;
     if (!image || !entry || !out || !out_size || entry->size == 0) return -1;
@@ -130,16 +138,17 @@ int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size, c
     return 0;
 }
 
-int tk2_v1_fmtowns_disc_extract(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry,
-                                uint8_t *destination, size_t destination_size) {
+int tk2_v1_fmtowns_disc_extract(const uint8_t *image, size_t image_size,
+                                const Tk2FmtownsDiscEntry *entry, uint8_t *destination,
+                                size_t destination_size) {
     if (!image || !entry || !destination) return -1;
     if (entry->size == 0) return 0;
     if (destination_size < entry->size) return -1;
     return copy_file(image, image_size, entry, destination) ? 0 : -1;
 }
 
-int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscIndex *index,
-                                     Tk2FmtownsStartupPlan *out) {
+int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size,
+                                     const Tk2FmtownsDiscIndex *index, Tk2FmtownsStartupPlan *out) {
     if (!out) return -1;
     std::memset(out, 0, sizeof *out);
     if (!image || !index || !index->startup_complete) return -1;
@@ -152,8 +161,9 @@ int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size, co
         return -1;
     }
     text[bat.size] = '\0';
-    static const char *const k_lines[4] = {"\\RUN386 TWANIM SWOOSH +AF +AH +AR", "\\RUN386 TWANIM TITLE +AB +AE +AR",
-                                           "\\RUN386 WENDM", "\\RUN386 TWANIM END +AC7 +AR"};
+    static const char *const k_lines[4] = {"\\RUN386 TWANIM SWOOSH +AF +AH +AR",
+                                           "\\RUN386 TWANIM TITLE +AB +AE +AR", "\\RUN386 WENDM",
+                                           "\\RUN386 TWANIM END +AC7 +AR"};
     const char *from = text;
     bool ok = true;
     for (const char *line : k_lines) {
@@ -170,8 +180,8 @@ int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size, co
     return 0;
 }
 
-int tk2_v1_fmtowns_cdda_track_info(int track, const uint32_t *first_sectors, int track_count, uint32_t end_sector,
-                                   Tk2FmtownsCddaTrack *out) {
+int tk2_v1_fmtowns_cdda_track_info(int track, const uint32_t *first_sectors, int track_count,
+                                   uint32_t end_sector, Tk2FmtownsCddaTrack *out) {
     if (!out) return -1;
     *out = Tk2FmtownsCddaTrack{};
     if (!first_sectors || track < 2 || track > 8 || track > track_count) return -1;
@@ -186,8 +196,8 @@ int tk2_v1_fmtowns_cdda_track_info(int track, const uint32_t *first_sectors, int
     return 0;
 }
 
-int tk2_v1_fmtowns_cdda_extract(const uint8_t *image, size_t image_size, uint32_t first_sector, uint32_t sector_count,
-                                uint8_t **out, size_t *out_size) {
+int tk2_v1_fmtowns_cdda_extract(const uint8_t *image, size_t image_size, uint32_t first_sector,
+                                uint32_t sector_count, uint8_t **out, size_t *out_size) {
     if (out) *out = nullptr;
     if (out_size) *out_size = 0;
     if (!image || !out || !out_size || sector_count == 0) return -1;

@@ -4,6 +4,7 @@
 
 #include "gk_bytes.h"
 
+// clang-format off
 const uint8_t g_record_sizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
 
 // The original's one table of record masks; the offsets below index it.
@@ -77,6 +78,8 @@ const uint8_t g_save_state_mask[TK2_SAVE_STATE_BYTES] = {0x00, 0x00, 0x00, 0xFF,
 const uint8_t tk2_v1_save_timer_mask[TK2_SAVE_TIMER_BYTES] = {0xFF, 0xFF, 0xFF, 0x3F, 0x7F, 0xFF,
                                                               0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
 
+// clang-format on
+
 const uint8_t *tk2_v1_save_record_sizes() { return g_record_sizes; }
 
 const uint8_t *tk2_v1_save_record_mask_for_type(int database) {
@@ -101,13 +104,21 @@ const uint8_t *tk2_v1_save_mask_save_state() { return g_save_state_mask; }
 const uint8_t *tk2_v1_save_mask_timer() { return g_vsgame; }
 const uint8_t *tk2_v1_save_timers_suppress_mask() { return tk2_v1_save_timer_mask; }
 
-int16_t tk2_v1_save_timer_get_dataw(const uint8_t *timer) { return timer ? (int16_t)gk_le16(timer) : 0; }
+int16_t tk2_v1_save_timer_get_dataw(const uint8_t *timer) {
+    return timer ? (int16_t)gk_le16(timer) : 0;
+}
 uint8_t tk2_v1_save_timer_get_map(const uint8_t *timer) { return timer ? timer[3] : 0; }
-uint32_t tk2_v1_save_timer_get_ticks(const uint8_t *timer) { return timer ? gk_le16(timer) | (uint32_t)timer[2] << 16 : 0; }
+uint32_t tk2_v1_save_timer_get_ticks(const uint8_t *timer) {
+    return timer ? gk_le16(timer) | (uint32_t)timer[2] << 16 : 0;
+}
 uint8_t tk2_v1_save_timer_get_type(const uint8_t *timer) { return timer ? timer[4] : 0; }
 uint8_t tk2_v1_save_timer_get_actor(const uint8_t *timer) { return timer ? timer[5] : 0; }
-int16_t tk2_v1_save_timer_get_a(const uint8_t *timer) { return timer ? (int16_t)gk_le16(timer + 6) : 0; }
-int16_t tk2_v1_save_timer_get_b(const uint8_t *timer) { return timer ? (int16_t)gk_le16(timer + 8) : 0; }
+int16_t tk2_v1_save_timer_get_a(const uint8_t *timer) {
+    return timer ? (int16_t)gk_le16(timer + 6) : 0;
+}
+int16_t tk2_v1_save_timer_get_b(const uint8_t *timer) {
+    return timer ? (int16_t)gk_le16(timer + 8) : 0;
+}
 int tk2_v1_save_timer_is_no_type(const uint8_t *timer) { return !timer || timer[4] == 0 ? 1 : 0; }
 
 void tk2_v1_save_timer_clr_type(uint8_t *timer) {
@@ -122,12 +133,16 @@ void tk2_v1_save_timer_set_b(uint8_t *timer, int16_t value) {
     if (timer) gk_put_le16(timer + 8, (uint16_t)value);
 }
 
-int tk2_v1_save_timer_cmp(const uint8_t *timer_a, int index_a, const uint8_t *timer_b, int index_b) {
-    const uint32_t ta = tk2_v1_save_timer_get_ticks(timer_a), tb = tk2_v1_save_timer_get_ticks(timer_b);
+int tk2_v1_save_timer_cmp(const uint8_t *timer_a, int index_a, const uint8_t *timer_b,
+                          int index_b) {
+    const uint32_t ta = tk2_v1_save_timer_get_ticks(timer_a),
+                   tb = tk2_v1_save_timer_get_ticks(timer_b);
     if (ta != tb) return ta < tb ? 1 : 0;
-    const uint8_t ya = tk2_v1_save_timer_get_type(timer_a), yb = tk2_v1_save_timer_get_type(timer_b);
+    const uint8_t ya = tk2_v1_save_timer_get_type(timer_a),
+                  yb = tk2_v1_save_timer_get_type(timer_b);
     if (ya != yb) return ya > yb ? 1 : 0;
-    const uint8_t aa = tk2_v1_save_timer_get_actor(timer_a), ab = tk2_v1_save_timer_get_actor(timer_b);
+    const uint8_t aa = tk2_v1_save_timer_get_actor(timer_a),
+                  ab = tk2_v1_save_timer_get_actor(timer_b);
     if (aa != ab) return aa > ab ? 1 : 0;
     return index_a <= index_b ? 1 : 0;
 }
@@ -135,8 +150,8 @@ int tk2_v1_save_timer_cmp(const uint8_t *timer_a, int index_a, const uint8_t *ti
 namespace {
 
 bool before(const uint8_t *timers, uint16_t a, uint16_t b) {
-    return tk2_v1_save_timer_cmp(timers + (size_t)a * TK2_SAVE_TIMER_BYTES, a, timers + (size_t)b * TK2_SAVE_TIMER_BYTES,
-                                 b) == 1;
+    return tk2_v1_save_timer_cmp(timers + (size_t)a * TK2_SAVE_TIMER_BYTES, a,
+                                 timers + (size_t)b * TK2_SAVE_TIMER_BYTES, b) == 1;
 }
 
 uint32_t fnv1a(const uint8_t *bytes, size_t n) {
@@ -166,7 +181,8 @@ void tk2_v1_save_timer_sort(const uint8_t *timers, int count, uint16_t *heap) {
     }
 }
 
-void tk2_v1_save_timer_rearrange(uint8_t *timers, int capacity, int *out_used_end, int *out_free_head) {
+void tk2_v1_save_timer_rearrange(uint8_t *timers, int capacity, int *out_used_end,
+                                 int *out_free_head) {
     int used_end = 0, head = -1, previous = -1;
     for (int i = 0; timers && i < capacity; ++i) {
         uint8_t *t = timers + (size_t)i * TK2_SAVE_TIMER_BYTES;
@@ -174,8 +190,11 @@ void tk2_v1_save_timer_rearrange(uint8_t *timers, int capacity, int *out_used_en
             used_end = i + 1;
             continue;
         }
-        if (previous < 0) head = i;
-        else tk2_v1_save_timer_set_dataw(timers + (size_t)previous * TK2_SAVE_TIMER_BYTES, (int16_t)i);
+        if (previous < 0)
+            head = i;
+        else
+            tk2_v1_save_timer_set_dataw(timers + (size_t)previous * TK2_SAVE_TIMER_BYTES,
+                                        (int16_t)i);
         tk2_v1_save_timer_set_dataw(t, -1);
         previous = i;
     }
@@ -183,10 +202,12 @@ void tk2_v1_save_timer_rearrange(uint8_t *timers, int capacity, int *out_used_en
     if (out_free_head) *out_free_head = head;
 }
 
-int tk2_v1_save_timer_materialize(Tk2SuppressReader *reader, int count, int capacity, uint8_t *timers, uint16_t *heap,
+int tk2_v1_save_timer_materialize(Tk2SuppressReader *reader, int count, int capacity,
+                                  uint8_t *timers, uint16_t *heap,
                                   Tk2SaveTimerMaterializeReceipt *receipt) {
     Tk2SaveTimerMaterializeReceipt r{};
-    if (!reader || !timers || !heap || count < 0 || capacity > TK2_SAVE_TIMER_CAPACITY || capacity < count) {
+    if (!reader || !timers || !heap || count < 0 || capacity > TK2_SAVE_TIMER_CAPACITY ||
+        capacity < count) {
         r.bad_arguments = 1;
         if (receipt) *receipt = r;
         return 0;
@@ -214,7 +235,8 @@ int tk2_v1_save_timer_materialize(Tk2SuppressReader *reader, int count, int capa
     return 1;
 }
 
-int tk2_v1_save_timer_weather_owner_receipt(const uint8_t *timer, uint32_t now, Tk2SaveTimerWeatherReceipt *receipt) {
+int tk2_v1_save_timer_weather_owner_receipt(const uint8_t *timer, uint32_t now,
+                                            Tk2SaveTimerWeatherReceipt *receipt) {
     if (receipt) *receipt = Tk2SaveTimerWeatherReceipt{};
     if (!timer || !receipt || timer[4] != 84 || timer[5] != 0 || timer[3] != 0) return 0;
     const uint32_t due = tk2_v1_save_timer_get_ticks(timer);
@@ -236,7 +258,10 @@ int tk2_v1_save_timer_weather_owner_receipt(const uint8_t *timer, uint32_t now, 
 }
 
 const char *tk2_v1_save_timers_source_evidence() {
-    return "tk2 saved timers: the 12-byte timer of the original's timer queue (tick 24 bits, map, type, actor, "
-           "two words); its order (tick, then higher type, higher actor, lower slot); the heap built by sifting "
-           "down from the last parent; timers loaded in slot order after the save state, with the timer mask";
+    return "tk2 saved timers: the 12-byte timer of the original's timer queue (tick 24 bits, map, "
+           "type, actor, "
+           "two words); its order (tick, then higher type, higher actor, lower slot); the heap "
+           "built by sifting "
+           "down from the last parent; timers loaded in slot order after the save state, with the "
+           "timer mask";
 }

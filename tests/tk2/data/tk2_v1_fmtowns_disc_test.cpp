@@ -23,7 +23,7 @@ const char kAutoexec[] =
     "\\RUN386 TWANIM END +AC7 +AR\r\n";
 
 std::vector<std::pair<std::string, std::string>> startup_files(const std::string &autoexec) {
-    return {{"AUTOEXEC.BAT", autoexec}, {"SWOOSH", "s"},  {"TITLE", "t"},
+    return {{"AUTOEXEC.BAT", autoexec}, {"SWOOSH", "s"},    {"TITLE", "t"},
             {"TWANIM.EXP", "p"},        {"WENDM.EXP", "w"}, {"END", "e"}};
 }
 
@@ -55,17 +55,19 @@ TEST(Tk2FmtownsDisc, TheEditionsDiscHasItsNineFilesAndItsPlan) {
     EXPECT_EQ(index.entries[TK2_FMTOWNS_DUNGEON_DAT].size, f.towns_dungeon.size());
     EXPECT_STREQ(index.entries[TK2_FMTOWNS_SWOOSH].name, "SWOOSH");
     Tk2FmtownsStartupPlan plan;
-    ASSERT_EQ(tk2_v1_fmtowns_disc_startup_plan(u8(f.image.raw), f.image.raw.size(), &index, &plan), 0);
+    ASSERT_EQ(tk2_v1_fmtowns_disc_startup_plan(u8(f.image.raw), f.image.raw.size(), &index, &plan),
+              0);
     EXPECT_EQ(plan.valid, 1u);
     EXPECT_EQ(plan.step_count, 4u);
-    EXPECT_EQ(std::vector<uint32_t>(plan.steps, plan.steps + 4), (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<uint32_t>(plan.steps, plan.steps + 4),
+              (std::vector<uint32_t>{1, 2, 3, 4}));
 }
 
 TEST(Tk2FmtownsDisc, TitleBeforeSwooshGivesNoPlan) {
     const std::string text = kAutoexec;
     const size_t title = text.find("\\RUN386 TWANIM TITLE");
-    std::string swapped = text.substr(title, text.find("\\RUN386 WENDM") - title) + text.substr(0, title) +
-                          text.substr(text.find("\\RUN386 WENDM"));
+    std::string swapped = text.substr(title, text.find("\\RUN386 WENDM") - title) +
+                          text.substr(0, title) + text.substr(text.find("\\RUN386 WENDM"));
     auto files = startup_files(swapped);
     files.push_back({"DATA/DUNGEON.DAT", "d"});
     files.push_back({"DATA/GRAPHICS.DAT", "g"});
@@ -83,7 +85,8 @@ TEST(Tk2FmtownsDisc, TitleBeforeSwooshGivesNoPlan) {
 
 // The dungeon file placed where the reader must not look, or named so.
 TEST(Tk2FmtownsDisc, FilesOutsideTheDataFoldersOrMisnamedAreNotFound) {
-    std::vector<std::pair<std::string, std::string>> beyond = {{"DATA/GRAPHICS.DAT", "g"}, {"DATA/DUNGEON.DAT", "d"}};
+    std::vector<std::pair<std::string, std::string>> beyond = {{"DATA/GRAPHICS.DAT", "g"},
+                                                               {"DATA/DUNGEON.DAT", "d"}};
     // Names before DUNGEON.DAT fill more than eight directory sectors.
     for (int i = 0; i < 420; ++i) {
         char name[32];
@@ -96,11 +99,27 @@ TEST(Tk2FmtownsDisc, FilesOutsideTheDataFoldersOrMisnamedAreNotFound) {
         const char *rename_from, *rename_to;
         bool found;
     } cases[] = {
-        {"in DATA", {{"DATA/GRAPHICS.DAT", "g"}, {"DATA/DUNGEON.DAT", "d"}}, nullptr, nullptr, true},
+        {"in DATA",
+         {{"DATA/GRAPHICS.DAT", "g"}, {"DATA/DUNGEON.DAT", "d"}},
+         nullptr,
+         nullptr,
+         true},
         {"in the root", {{"GRAPHICS.DAT", "g"}, {"DUNGEON.DAT", "d"}}, nullptr, nullptr, true},
-        {"in GAME", {{"DATA/GRAPHICS.DAT", "g"}, {"GAME/DUNGEON.DAT", "d"}}, nullptr, nullptr, false},
-        {"in lower case", {{"DATA/GRAPHICS.DAT", "g"}, {"DATA/DUNGEON.DAT", "d"}}, "DUNGEON.DAT;1", "dungeon.dat;1", true},
-        {"in mixed case", {{"DATA/GRAPHICS.DAT", "g"}, {"DATA/DUNGEON.DAT", "d"}}, "DUNGEON.DAT;1", "Dungeon.Dat;1", false},
+        {"in GAME",
+         {{"DATA/GRAPHICS.DAT", "g"}, {"GAME/DUNGEON.DAT", "d"}},
+         nullptr,
+         nullptr,
+         false},
+        {"in lower case",
+         {{"DATA/GRAPHICS.DAT", "g"}, {"DATA/DUNGEON.DAT", "d"}},
+         "DUNGEON.DAT;1",
+         "dungeon.dat;1",
+         true},
+        {"in mixed case",
+         {{"DATA/GRAPHICS.DAT", "g"}, {"DATA/DUNGEON.DAT", "d"}},
+         "DUNGEON.DAT;1",
+         "Dungeon.Dat;1",
+         false},
         {"past the eighth sector", beyond, nullptr, nullptr, false},
     };
     for (const auto &c : cases) {
@@ -115,7 +134,8 @@ TEST(Tk2FmtownsDisc, FilesOutsideTheDataFoldersOrMisnamedAreNotFound) {
         Tk2FmtownsDiscIndex index;
         EXPECT_EQ(tk2_v1_fmtowns_disc_probe(u8(img), img.size(), &index), c.found ? 0 : -1);
         EXPECT_EQ(index.found[TK2_FMTOWNS_DUNGEON_DAT], c.found ? 1u : 0u);
-        EXPECT_EQ(index.found[TK2_FMTOWNS_GRAPHICS_DAT], c.found ? 1u : 0u) << "a failed probe leaves no entries";
+        EXPECT_EQ(index.found[TK2_FMTOWNS_GRAPHICS_DAT], c.found ? 1u : 0u)
+            << "a failed probe leaves no entries";
     }
 }
 
@@ -195,8 +215,8 @@ TEST(Tk2FmtownsDisc, AudioTracksTwoToEightEndAtTheNextOrTheGivenEnd) {
         int rc;
         uint32_t first, sectors;
     } cases[] = {
-        {1, 8, -1, 0, 0},   {9, 8, -1, 0, 0},     {2, 8, 0, 100, 150},
-        {8, 8, 0, 700, 90}, {4, 3, -1, 0, 0},     {3, 3, 0, 250, 540},
+        {1, 8, -1, 0, 0},   {9, 8, -1, 0, 0}, {2, 8, 0, 100, 150},
+        {8, 8, 0, 700, 90}, {4, 3, -1, 0, 0}, {3, 3, 0, 250, 540},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.track);
@@ -217,8 +237,8 @@ TEST(Tk2FmtownsDisc, AudioTracksTwoToEightEndAtTheNextOrTheGivenEnd) {
         ASSERT_EQ(tk2_v1_fmtowns_cdda_track_info(track, table, count, f.image.sector_count, &t), 0);
         uint8_t *bytes = nullptr;
         size_t size = 0;
-        ASSERT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(), t.first_sector, t.sector_count,
-                                              &bytes, &size),
+        ASSERT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(), t.first_sector,
+                                              t.sector_count, &bytes, &size),
                   0);
         const std::string &written = f.audio[(size_t)track - 2];
         ASSERT_EQ(size, (written.size() + 2351) / 2352 * 2352);
@@ -227,12 +247,14 @@ TEST(Tk2FmtownsDisc, AudioTracksTwoToEightEndAtTheNextOrTheGivenEnd) {
     }
     uint8_t *bytes = nullptr;
     size_t size = 0;
-    EXPECT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(), f.image.sector_count, 1, &bytes, &size),
+    EXPECT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(), f.image.sector_count,
+                                          1, &bytes, &size),
               -1);
-    EXPECT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(), f.image.sector_count - 1, 2, &bytes,
-                                          &size),
+    EXPECT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(),
+                                          f.image.sector_count - 1, 2, &bytes, &size),
               -1);
-    EXPECT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(), 0, 0, &bytes, &size), -1);
+    EXPECT_EQ(tk2_v1_fmtowns_cdda_extract(u8(f.image.raw), f.image.raw.size(), 0, 0, &bytes, &size),
+              -1);
     EXPECT_EQ(bytes, nullptr);
 }
 
