@@ -199,6 +199,8 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
         if (!available && reason && reason[0]) std::fprintf(out, "  Launch blocked: %s\n", reason);
         print_verified_editions(out, status, game_id, "  Verified RQZ editions:");
         print_rqz_source_media(out, status);
+    } else if (is_game(game_id, "tk2")) {
+        print_verified_editions(out, status, game_id, "  Verified TK2 editions:");
     } else if (is_game(game_id, "zorva")) {
         print_zorva_bpk_trailer(out, status);
     } else if (is_game(game_id, "veskar")) {

@@ -135,6 +135,23 @@ struct M12CatalogueDigests {
     // of the US and Japanese split sets (the Japanese one is all zero bytes).
     const char *veskar_track19_md5[4];
     const char *veskar_split_end_md5[2];
+    // Title C's further known files: the PC song list "songlist.dat"; the
+    // FM Towns track table "CD.DAT", animation player "TWANIM.EXP", game
+    // program "WENDM.EXP" and animations "SWOOSH", "TITLE" and "END"; the
+    // Macintosh music map "md.dat"; the Amiga music map "CD.DAT" and
+    // animations "SWSH.DAT", "TITL.DAT" and "ENDA.DAT".
+    const char *tk2_songlist_md5;
+    const char *tk2_fmtowns_cd_dat_md5;
+    const char *tk2_fmtowns_twanim_md5;
+    const char *tk2_fmtowns_wendm_md5;
+    const char *tk2_fmtowns_animation_md5[3];
+    const char *tk2_mac_md_dat_md5;
+    const char *tk2_amiga_cd_dat_md5;
+    const char *tk2_amiga_animation_md5[3];
+    // The SHA-256 (64 lower-case hex digits) of each of the DOS edition's
+    // 30 known files, in M12_TK2_DOS_FILES order; "" where the digest is
+    // not known (nothing matches it).
+    const char *tk2_dos_sha256[30];
 };
 
 enum : int32_t {
@@ -145,6 +162,15 @@ enum : int32_t {
     M12_VESKAR_SPLIT_US = 0,
     M12_VESKAR_SPLIT_JP = 1,
 };
+
+// The DOS edition's 30 known files, in the order of tk2_dos_sha256.
+inline constexpr const char *M12_TK2_DOS_FILES[30] = {
+    "credits.pcx", "tk2.bat",     "dos4gw.exe",  "drum.bnk",         "end",
+    "eregcard.exe", "eregcard.ini", "hmx",       "hmidet.386",       "hmidrv.386",
+    "hmimdrv.386", "ibmiop.exe",  "intro",       "intrplay.pcx",     "melodic.bnk",
+    "readme.txt",  "setup.exe",   "setup.ini",   "wendm.cfg",        "wendm.exe",
+    "splash",      "test.hmp",    "test.raw",    "data/dungeon.dat", "data/graphics.dat",
+    "data/wmsave0.dat", "data/wmsave1.dat", "data/wmsave2.dat", "data/wmsave3.dat", "data/songlist.dat"};
 
 // The digests the game view's starts compare a launch against: title A's
 // edition sets (the request's edition MD5), the dungeon files, the built-in

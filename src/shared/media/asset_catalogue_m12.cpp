@@ -522,6 +522,19 @@ const M12CatalogueDigests k_builtInDigests = {
      "27d54f58154662885bb67d5967e5111e"},
     // Title D's split-set End files: US, Japanese.
     {"3d8b78571dcd0e6eb8eb4b01eeb7fbba", "397039af02d50d15c70b74088eb8a1cb"},
+    "bd11f8ded337c4aea978d1304b91b8eb",  // title C songlist.dat
+    "f09f14379326d7d4544b266790e2f84e",  // title C FM Towns CD.DAT
+    "07a5629466e0c941bdc27c78cf8b9941",  // TWANIM.EXP
+    "0f4b44d286cbee35924a95e7d75ad7e5",  // WENDM.EXP
+    {"ecec4d7ac081b099056531043191b55a", "d795bab0b392b61534f64163fbbedc38",
+     "b4a6a38657ac3c1857872952a25964d4"},  // SWOOSH, TITLE, END
+    "a1692c182344952b6bffcb82e2e2f06e",  // title C Macintosh md.dat
+    "941f7d5450d9a6d448b69f1d8f9b59c8",  // title C Amiga CD.DAT
+    {"abca5430912a5c2d3d35dd8142740c72", "f023fd370ab1594eeca5b139a244b063",
+     "7f7fc31c4a1f41b8b2afa81953823ff1"},  // SWSH.DAT, TITL.DAT, ENDA.DAT
+    // The DOS files' SHA-256 come from the files themselves, which this
+    // build has not seen: none is known.
+    {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -712,6 +725,18 @@ bool digests_ok(const M12CatalogueDigests *d) {
     }
     for (const char *md5 : d->veskar_split_end_md5) {
         if (!hex_text_ok(md5, 32)) return false;
+    }
+    const char *const tk2_files[] = {
+        d->tk2_songlist_md5,          d->tk2_fmtowns_cd_dat_md5,    d->tk2_fmtowns_twanim_md5,
+        d->tk2_fmtowns_wendm_md5,     d->tk2_fmtowns_animation_md5[0], d->tk2_fmtowns_animation_md5[1],
+        d->tk2_fmtowns_animation_md5[2], d->tk2_mac_md_dat_md5,     d->tk2_amiga_cd_dat_md5,
+        d->tk2_amiga_animation_md5[0], d->tk2_amiga_animation_md5[1], d->tk2_amiga_animation_md5[2],
+    };
+    for (const char *md5 : tk2_files) {
+        if (!hex_text_ok(md5, 32)) return false;
+    }
+    for (const char *sha : d->tk2_dos_sha256) {
+        if (!hex_text_ok(sha, 64)) return false;
     }
     for (const auto &region : d->zorva_region_md5) {
         for (const char *md5 : region) {

@@ -53,15 +53,17 @@ const char *const k_archive_extensions[] = {".st", ".stx", ".msa", ".7z", ".rar"
 const char *const k_zorva_translated_disc_md5s[] = {"cf158b32f342c168fc570d36a0f1c637",
                                                     "2efb0e8c41f01dea3faa41328ce87f46"};
 
-// Title C's dungeon digest differs from the table's for some editions.
+// Title C's dungeon digest differs from the table's for some editions:
+// theirs is their known pair's (FM Towns, Macintosh, Amiga), read from the
+// catalogue so that a catalogue that replaces the pairs is followed.
 struct Tk2DungeonOverride {
     const char *version_id;
-    const char *md5;
+    int pair;
 };
 const Tk2DungeonOverride k_tk2_dungeon_overrides[] = {
-    {"fmtowns-ja", "74c7549f174574201988bf936385841a"},
-    {"amiga-en", "719ae78bc124027806c65491a256827d"},
-    {"mac-en-retail", "719ae78bc124027806c65491a256827d"},
+    {"fmtowns-ja", 3},
+    {"amiga-en", 6},
+    {"mac-en-retail", 4},
 };
 
 // Title B's Amiga 3.1 and 3.5 English editions keep their dungeon beside
@@ -907,7 +909,9 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
         const bool dungeon = row.key && std::strcmp(row.key, "dungeon") == 0;
         if (game == M12_GAME_TK2 && dungeon && first && first->version_id) {
             for (const Tk2DungeonOverride &o : k_tk2_dungeon_overrides) {
-                if (std::strcmp(first->version_id, o.version_id) == 0) alternatives = o.md5;
+                if (std::strcmp(first->version_id, o.version_id) == 0) {
+                    alternatives = M12_Catalogue_Digests()->tk2_pairs[o.pair][1];
+                }
             }
         }
         if (spec && spec->satisfied_by_version) {

@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --tk2] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start and --far-side the one whose start frame shows groups on the far
@@ -14,7 +14,8 @@
 // Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
-// Japanese disc (veskar_disc_builder.h). The catalogue
+// Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
+// folder and zip and FM Towns CD image (tk2_synthetic_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "fmtowns_edition.h"
 #include "iigs_installation_builder.h"
 #include "synthetic_edition.h"
+#include "tk2_synthetic_edition.h"
 #include "test_support.h"
 #include "veskar_disc_builder.h"
 
@@ -84,7 +86,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2 } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
@@ -96,13 +98,14 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--veskar") == 0) kind = Kind::Veskar;
         else if (std::strcmp(argv[1], "--veskar-iso") == 0) kind = Kind::VeskarIso;
         else if (std::strcmp(argv[1], "--veskar-jp") == 0) kind = Kind::VeskarJp;
+        else if (std::strcmp(argv[1], "--tk2") == 0) kind = Kind::Tk2;
         else argc = 0;
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
         std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | "
-                   "--veskar | --veskar-iso | --veskar-jp] <folder> "
+                   "--veskar | --veskar-iso | --veskar-jp | --tk2] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -126,6 +129,13 @@ int main(int argc, char **argv) {
                                             : gktest::veskar::write_jp(folder)) &&
                  gktest::write_file(catalogue, gktest::veskar::catalogue_text());
             break;
+        case Kind::Tk2: {
+            std::string error;
+            ok = gktest::write_tk2_edition(folder, &error) &&
+                 gktest::write_file(catalogue, gktest::tk2_edition_catalogue_text());
+            if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
+            break;
+        }
         case Kind::Amiga36:
             ok = gktest::write_amiga36_edition(folder) &&
                  gktest::write_file(catalogue, gktest::amiga36_edition_catalogue_text());
@@ -143,6 +153,11 @@ int main(int argc, char **argv) {
         std::printf("catalogue: %s\n", catalogue.c_str());
         if (kind == Kind::Veskar || kind == Kind::VeskarIso || kind == Kind::VeskarJp) {
             std::printf("built in %.3f s\n", gktest::veskar::disc().build_seconds);
+            std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n",
+                        catalogue.c_str(), folder.c_str());
+            return 0;
+        }
+        if (kind == Kind::Tk2) {
             std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n",
                         catalogue.c_str(), folder.c_str());
             return 0;

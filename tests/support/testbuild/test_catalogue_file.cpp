@@ -107,6 +107,18 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     }
     if (name == "veskar-split-us-end") return &d->veskar_split_end_md5[0];
     if (name == "veskar-split-jp-end") return &d->veskar_split_end_md5[1];
+    if (name == "tk2-songlist") return &d->tk2_songlist_md5;
+    if (name == "tk2-fmtowns-cd-dat") return &d->tk2_fmtowns_cd_dat_md5;
+    if (name == "tk2-fmtowns-twanim") return &d->tk2_fmtowns_twanim_md5;
+    if (name == "tk2-fmtowns-wendm") return &d->tk2_fmtowns_wendm_md5;
+    if (name == "tk2-fmtowns-swoosh") return &d->tk2_fmtowns_animation_md5[0];
+    if (name == "tk2-fmtowns-title") return &d->tk2_fmtowns_animation_md5[1];
+    if (name == "tk2-fmtowns-end") return &d->tk2_fmtowns_animation_md5[2];
+    if (name == "tk2-mac-md-dat") return &d->tk2_mac_md_dat_md5;
+    if (name == "tk2-amiga-cd-dat") return &d->tk2_amiga_cd_dat_md5;
+    if (name == "tk2-amiga-swsh") return &d->tk2_amiga_animation_md5[0];
+    if (name == "tk2-amiga-titl") return &d->tk2_amiga_animation_md5[1];
+    if (name == "tk2-amiga-enda") return &d->tk2_amiga_animation_md5[2];
     for (int pair = 0; pair < 8; ++pair) {
         if (name == "tk2-pair-" + std::to_string(pair + 1) + "-graphics") return &d->tk2_pairs[pair][0];
         if (name == "tk2-pair-" + std::to_string(pair + 1) + "-dungeon") return &d->tk2_pairs[pair][1];
@@ -119,6 +131,22 @@ const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
         }
     }
     return nullptr;
+}
+
+// The SHA-256 entries: "tk2-dos-<file>" with the DOS edition's file name.
+const char **sha256_slot(M12CatalogueDigests *d, const std::string &name) {
+    for (int i = 0; i < 30; ++i) {
+        if (name == std::string("tk2-dos-") + M12_TK2_DOS_FILES[i]) return &d->tk2_dos_sha256[i];
+    }
+    return nullptr;
+}
+
+bool is_sha256(const std::string &s) {
+    if (s.size() != 64) return false;
+    for (char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
 }
 
 bool fail(std::string *error, size_t line, const std::string &reason) {
@@ -177,6 +205,12 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             if (!digest_slot(&probe, head[1])) return fail(error, number, "unknown digest " + head[1]);
             if (!is_md5(head[2])) return fail(error, number, "not a digest: " + head[2]);
             out->digests.push_back({head[1], head[2]});
+        } else if (what == "sha256") {
+            if (head.size() != 3) return fail(error, number, "sha256 needs a name and a digest");
+            M12CatalogueDigests probe{};
+            if (!sha256_slot(&probe, head[1])) return fail(error, number, "unknown sha256 " + head[1]);
+            if (!is_sha256(head[2])) return fail(error, number, "not a SHA-256 digest: " + head[2]);
+            out->sha256s.push_back({head[1], head[2]});
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -285,6 +319,9 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     t.digests = *base->digests;
     for (const TestCatalogueDigest &d : c.digests) {
         *digest_slot(&t.digests, d.name) = t.keep(d.md5);
+    }
+    for (const TestCatalogueDigest &d : c.sha256s) {
+        *sha256_slot(&t.digests, d.name) = t.keep(d.md5);
     }
     t.provider.digests = &t.digests;
     t.game_view = *base->game_view;

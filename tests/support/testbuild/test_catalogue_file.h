@@ -45,7 +45,16 @@
 //       "veskar-track19-us-iso", "veskar-track19-jp-iso",
 //       "veskar-track19-us-raw", "veskar-track19-jp-raw" (title D's Track 19
 //       images), "veskar-split-us-end", "veskar-split-jp-end" (the End files
-//       of its split ISO sets)
+//       of its split ISO sets),
+//       "tk2-songlist",
+//       "tk2-fmtowns-cd-dat", "tk2-fmtowns-twanim", "tk2-fmtowns-wendm",
+//       "tk2-fmtowns-swoosh", "tk2-fmtowns-title", "tk2-fmtowns-end",
+//       "tk2-mac-md-dat", "tk2-amiga-cd-dat", "tk2-amiga-swsh",
+//       "tk2-amiga-titl", "tk2-amiga-enda" (title C's further known files)
+//   sha256 <name> <sha256>
+//       a SHA-256 (64 lower-case hexadecimal digits) by name:
+//       "tk2-dos-<file>" for each of title C's DOS files (M12_TK2_DOS_FILES,
+//       "tk2-dos-tk2.bat", "tk2-dos-data/dungeon.dat", ...)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -89,6 +98,7 @@ struct TestCatalogue {
     std::vector<TestCatalogueEdition> editions;
     std::vector<TestCatalogueGameView> game_view;
     std::vector<TestCatalogueDigest> digests;
+    std::vector<TestCatalogueDigest> sha256s;  // the digest text holds 64 digits
     std::vector<TestCatalogueRequired> required;
     std::vector<TestCatalogueKnown> known;
 };

@@ -50,6 +50,9 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {std::string(1025, 'x'), "line 1: line longer"},
         {std::string(4097, '\n'), "line 4097: more than 4096 lines"},
         {std::string("edition tk1 pc34-en \0", 21) + kDigest, "line 1: a zero byte"},
+        {"sha256 tk2-dos-tk2.bat " + kDigest, "line 1: not a SHA-256 digest"},
+        {"sha256 tk2-dos-game.exe " + kDigest + kDigest, "line 1: unknown sha256 tk2-dos-game.exe"},
+        {"digest tk2-dos-tk2.bat " + kDigest, "line 1: unknown digest tk2-dos-tk2.bat"},
     };
     for (const Case &c : cases) {
         gktest::TestCatalogue out;
@@ -113,6 +116,46 @@ TEST(TestCatalogueFileTest, InstallingAFile) {
     const int32_t row = M12_Catalogue_FindVersionIndex("tk1", gktest::kSyntheticEditionId);
     EXPECT_EQ(gktest::md5_hex(gktest::synthetic_edition_files().graphics), M12_Catalogue_GetVersion("tk1", row)->md5);
     M12_Catalogue_SetProvider(nullptr);
+}
+
+TEST(TestCatalogueFileTest, TitleCsFurtherFilesAndDosDigestsByName) {
+    using D = const M12CatalogueDigests *;
+    const std::string sha = kDigest + kDigest;
+    const struct {
+        const char *statement;
+        const char *(*field)(D);
+    } rows[] = {
+        {"digest tk2-songlist ", [](D d) { return d->tk2_songlist_md5; }},
+        {"digest tk2-fmtowns-cd-dat ", [](D d) { return d->tk2_fmtowns_cd_dat_md5; }},
+        {"digest tk2-fmtowns-twanim ", [](D d) { return d->tk2_fmtowns_twanim_md5; }},
+        {"digest tk2-fmtowns-wendm ", [](D d) { return d->tk2_fmtowns_wendm_md5; }},
+        {"digest tk2-fmtowns-swoosh ", [](D d) { return d->tk2_fmtowns_animation_md5[0]; }},
+        {"digest tk2-fmtowns-title ", [](D d) { return d->tk2_fmtowns_animation_md5[1]; }},
+        {"digest tk2-fmtowns-end ", [](D d) { return d->tk2_fmtowns_animation_md5[2]; }},
+        {"digest tk2-mac-md-dat ", [](D d) { return d->tk2_mac_md_dat_md5; }},
+        {"digest tk2-amiga-cd-dat ", [](D d) { return d->tk2_amiga_cd_dat_md5; }},
+        {"digest tk2-amiga-swsh ", [](D d) { return d->tk2_amiga_animation_md5[0]; }},
+        {"digest tk2-amiga-titl ", [](D d) { return d->tk2_amiga_animation_md5[1]; }},
+        {"digest tk2-amiga-enda ", [](D d) { return d->tk2_amiga_animation_md5[2]; }},
+    };
+    // The built-in table knows the MD5s and none of the DOS SHA-256s.
+    const M12CatalogueDigests *builtin = M12_Catalogue_BuiltIn()->digests;
+    for (const auto &r : rows) EXPECT_EQ(std::strlen(r.field(builtin)), 32u) << r.statement;
+    for (const char *d : builtin->tk2_dos_sha256) EXPECT_STREQ(d, "");
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.statement);
+        gktest::ScopedTestCatalogue scoped;
+        std::string error;
+        ASSERT_TRUE(scoped.install(r.statement + kDigest + "\nsha256 tk2-dos-data/dungeon.dat " + sha +
+                                       "\nsha256 tk2-dos-tk2.bat " + sha,
+                                   &error))
+            << error;
+        const M12CatalogueDigests *d = M12_Catalogue_Digests();
+        EXPECT_STREQ(r.field(d), kDigest.c_str());
+        EXPECT_STREQ(d->tk2_dos_sha256[23], sha.c_str());
+        EXPECT_STREQ(d->tk2_dos_sha256[1], sha.c_str());
+        EXPECT_STREQ(d->tk2_dos_sha256[0], "");
+    }
 }
 
 }  // namespace

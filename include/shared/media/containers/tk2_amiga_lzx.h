@@ -56,6 +56,31 @@ int tk2_v1_amiga_lzx_has_install_payload(const Tk2AmigaLzxArchive *archive);
 // tk2_v1_amiga_lzx_free), checked against its CRC-32.
 int tk2_v1_amiga_lzx_extract_entry(const Tk2AmigaLzxArchive *archive, const uint8_t *bytes,
                                    const Tk2AmigaLzxEntry *entry, uint8_t **out, size_t *out_size);
+// The stream's bit reader: the packed bytes are 16-bit big-endian words
+// whose bits are taken from the least significant up; a bit exists only
+// while its whole word does. A value's first bit is its bit 0.
+struct Tk2LzxBitReader {
+    const uint8_t *bytes;
+    size_t size;
+    uint64_t position;  // in bits
+};
+
+// A decoding tree: children (-1 absent) and a symbol per node (-1 inner).
+struct Tk2LzxTree {
+    int16_t child[1536][2];
+    int16_t symbol[1536];
+    int nodes;
+};
+
+// Canonical codes from code lengths (0 unused), each symbol inserted from
+// its code's most significant bit: 1 when at least one symbol went in; 0 for
+// a length above the maximum, an over-full set or more than 1,536 nodes.
+int lzx_huffman_build(Tk2LzxTree *tree, const uint8_t *lengths, int symbols, int max_length);
+// Reads 20 four-bit pre-tree lengths, then changes `count` code lengths in
+// place through the pre-tree (runs one shorter with adjust 1, as the match
+// lengths are sent): 1 when all were read.
+int lzx_read_delta_lengths(Tk2LzxBitReader *reader, uint8_t *lengths, int count, int adjust);
+
 // Decodes one LZX stream into exactly dest_size bytes: 1 when it filled the
 // destination exactly.
 int lzx_decode_stream(const uint8_t *packed, size_t packed_size, uint8_t *dest, size_t dest_size);

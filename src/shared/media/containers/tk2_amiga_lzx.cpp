@@ -20,13 +20,7 @@ constexpr uint32_t k_base[32] = {0,    1,    2,    3,    4,    6,     8,     12,
 constexpr uint8_t k_extra[32] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6,
                                  7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
-// The packed bytes are 16-bit big-endian words whose bits are taken from
-// the least significant up; a bit exists only while its whole word does.
-struct BitReader {
-    const uint8_t *bytes;
-    size_t size;
-    uint64_t position;  // in bits
-};
+using BitReader = Tk2LzxBitReader;
 
 bool read_bits(BitReader &r, int count, uint32_t *value) {
     *value = 0;
@@ -40,11 +34,8 @@ bool read_bits(BitReader &r, int count, uint32_t *value) {
     return true;
 }
 
-struct Tree {
-    int16_t child[k_max_nodes][2];
-    int16_t symbol[k_max_nodes];
-    int nodes;
-};
+using Tree = Tk2LzxTree;
+static_assert(sizeof(Tree::symbol) / sizeof(Tree::symbol[0]) == k_max_nodes);
 
 // Canonical codes from code lengths, inserted bit by bit from the most
 // significant; an over-full set fails, an incomplete one is taken.
@@ -143,6 +134,17 @@ struct Decoder {
 };
 
 }  // namespace
+
+int lzx_huffman_build(Tk2LzxTree *tree, const uint8_t *lengths, int symbols, int max_length) {
+    if (!tree || !lengths || symbols < 0 || max_length < 1 || max_length > 16) return 0;
+    return build_tree(*tree, lengths, symbols, max_length) ? 1 : 0;
+}
+
+int lzx_read_delta_lengths(Tk2LzxBitReader *reader, uint8_t *lengths, int count, int adjust) {
+    if (!reader || !lengths || count < 0 || (adjust != 0 && adjust != 1)) return 0;
+    std::unique_ptr<Tree> pre(new (std::nothrow) Tree);
+    return pre && read_delta_lengths(*reader, *pre, lengths, count, adjust) ? 1 : 0;
+}
 
 int lzx_decode_stream(const uint8_t *packed, size_t packed_size, uint8_t *dest, size_t dest_size) {
     if (!packed || !dest) return 0;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -261,6 +262,76 @@ TEST(AmigaLzx, ACompressedGroupIsDecodedAndSplit) {
     const std::string archive = archive_of(group);
     EXPECT_EQ(extract(archive, "A"), "hiii");
     EXPECT_EQ(extract(archive, "B"), "iend");
+}
+
+// ------------------------------------------------------- the exposed helpers
+
+TEST(AmigaLzx, TheTreeBuilderTakesCompleteAndIncompleteSetsOnly) {
+    auto tree = std::make_unique<Tk2LzxTree>();
+    const struct {
+        const char *name;
+        std::vector<uint8_t> lengths;
+        int max_length, built;
+    } cases[] = {
+        {"two one-bit codes", {1, 1}, 16, 1},
+        {"incomplete", {0, 2, 0}, 16, 1},
+        {"over-full", {1, 1, 1}, 16, 0},
+        {"no symbol", {0, 0, 0}, 16, 0},
+        {"a length above the maximum", {1, 8}, 7, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lzx_huffman_build(tree.get(), c.lengths.data(), (int)c.lengths.size(), c.max_length), c.built);
+    }
+    // Eleven-bit codes for all 768 main symbols need more than 1,536 nodes.
+    std::vector<uint8_t> wide(768, 11);
+    EXPECT_EQ(lzx_huffman_build(tree.get(), wide.data(), 768, 16), 0);
+    EXPECT_EQ(lzx_huffman_build(nullptr, wide.data(), 2, 16), 0);
+}
+
+// A pre-tree giving symbol 7 the code 0 and symbol 17 the code 1.
+void pre_tree(BitWriter &w) {
+    for (int s = 0; s < 20; ++s) w.raw(s == 7 || s == 17 ? 1 : 0, 4);
+}
+
+TEST(AmigaLzx, DeltaLengthsChangeByThePreTreeSymbolAndRunOneShorterForMatches) {
+    {
+        SCOPED_TRACE("length 5 and symbol 7");
+        BitWriter w;
+        pre_tree(w);
+        w.code(0, 1);
+        const std::string b = w.bytes();
+        Tk2LzxBitReader r{reinterpret_cast<const uint8_t *>(b.data()), b.size(), 0};
+        uint8_t lengths[1] = {5};
+        ASSERT_EQ(lzx_read_delta_lengths(&r, lengths, 1, 0), 1);
+        EXPECT_EQ(lengths[0], 15);
+    }
+    const struct {
+        int adjust, count, read, zeros;
+    } runs[] = {
+        {0, 4, 1, 4},  // literal lengths: 0 + 4
+        {1, 3, 1, 3},  // match lengths: 0 + 4 - 1
+        {0, 3, 0, 0},  // a run past the count
+    };
+    for (const auto &c : runs) {
+        SCOPED_TRACE(testing::Message() << "adjust " << c.adjust << " count " << c.count);
+        BitWriter w;
+        pre_tree(w);
+        w.code(1, 1);  // symbol 17
+        w.raw(0, 4);
+        const std::string b = w.bytes();
+        Tk2LzxBitReader r{reinterpret_cast<const uint8_t *>(b.data()), b.size(), 0};
+        uint8_t lengths[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+        ASSERT_EQ(lzx_read_delta_lengths(&r, lengths, c.count, c.adjust), c.read);
+        for (int i = 0; i < c.zeros; ++i) EXPECT_EQ(lengths[i], 0) << i;
+        if (c.read) {
+            EXPECT_EQ(lengths[c.count], 9);
+        }
+    }
+    Tk2LzxBitReader empty{nullptr, 0, 0};
+    uint8_t one[1] = {0};
+    EXPECT_EQ(lzx_read_delta_lengths(&empty, one, 1, 0), 0);
+    EXPECT_EQ(lzx_read_delta_lengths(&empty, one, 1, 2), 0);
 }
 
 }  // namespace

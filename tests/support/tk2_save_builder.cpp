@@ -1,0 +1,131 @@
+#include "tk2_save_builder.h"
+
+#include <cstring>
+
+#include "byte_builders.h"
+#include "tk2_v1_save_masks.h"
+
+namespace gktest {
+
+void Tk2SuppressWriter::write(const uint8_t *value, const uint8_t *mask, size_t length) {
+    std::vector<bool> bits;
+    for (size_t i = 0; i < length; ++i) {
+        for (int bit = 7; bit >= 0; --bit) {
+            if (mask[i] >> bit & 1) bits.push_back((value[i] >> bit & 1) != 0);
+        }
+    }
+    write_bits(bits);
+}
+
+void Tk2SuppressWriter::write_bits(const std::vector<bool> &bits) {
+    for (bool b : bits) {
+        if (bits_ % 8 == 0) bytes_.push_back(0);
+        if (b) bytes_.back() |= (uint8_t)(0x80 >> (bits_ % 8));
+        ++bits_;
+    }
+}
+
+void Tk2SaveBuilder::set_word(size_t offset, uint16_t value) {
+    put16(savegame_buffer, offset, value, big_endian);
+}
+
+void Tk2SaveBuilder::set_tick(uint32_t tick) {
+    // Bytes 0-3 in memory order; the mask stores the low 24 bits.
+    savegame_buffer[0] = (uint8_t)tick;
+    savegame_buffer[1] = (uint8_t)(tick >> 8);
+    savegame_buffer[2] = (uint8_t)(tick >> 16);
+}
+
+void Tk2SaveBuilder::set_party(int x, int y, int facing, int map) {
+    set_word(10, (uint16_t)x);
+    set_word(12, (uint16_t)y);
+    set_word(14, (uint16_t)facing);
+    set_word(16, (uint16_t)map);
+}
+
+void Tk2SaveBuilder::add_champion(const std::string &champion_name) {
+    std::array<uint8_t, 263> c{};
+    for (size_t i = 0; i < champion_name.size() && i < 7; ++i)
+        c[i] = (uint8_t)(champion_name[i] & 0x7F);
+    champions.push_back(c);
+    set_word(8, (uint16_t)champions.size());
+}
+
+void Tk2SaveBuilder::set_root(size_t champion, size_t slot, const Tk2SaveRoot &root) {
+    const size_t at = champion * 30 + slot;
+    if (roots.size() <= at) roots.resize(at + 1);
+    roots[at] = root;
+}
+
+std::array<uint8_t, 12> Tk2SaveBuilder::timer_bytes(const Tk2SaveTimer &t) {
+    std::array<uint8_t, 12> b{};
+    put_le16(b, 0, t.tick & 0xFFFF);
+    b[2] = (uint8_t)(t.tick >> 16);
+    b[3] = t.map;
+    b[4] = t.type;
+    b[5] = t.actor;
+    put_le16(b, 6, (uint16_t)t.a);
+    put_le16(b, 8, (uint16_t)t.b);
+    return b;
+}
+
+std::vector<uint8_t> Tk2SaveBuilder::stream() const {
+    Tk2SaveBuilder copy = *this;
+    copy.set_word(20, (uint16_t)timers.size());
+    Tk2SuppressWriter w;
+    w.write(copy.savegame_buffer.data(), tk2_v1_save_mask_savegame_buffer(), 60);
+    // The fixed globals keep every bit.
+    const uint8_t all[2] = {0xFF, 0xFF};
+    for (uint8_t b : flags8) w.write(&b, all, 1);
+    for (uint8_t b : bytes64) w.write(&b, all, 1);
+    for (uint16_t word : words64) {
+        std::array<uint8_t, 2> two{};
+        put16(two, 0, word, big_endian);
+        w.write(two.data(), all, 2);
+    }
+    for (const auto &c : champions) w.write(c.data(), tk2_v1_save_mask_hero(), 263);
+    w.write(save_state.data(), tk2_v1_save_mask_save_state(), 6);
+    for (const Tk2SaveTimer &t : timers) {
+        const std::array<uint8_t, 12> b = timer_bytes(t);
+        w.write(b.data(), tk2_v1_save_timers_suppress_mask(), 12);
+    }
+    // Each root is one record read without its cell: a 1 bit, the database
+    // in 4 bits, the record's masked bits; a 0 bit for none.
+    for (size_t i = 0; i < champions.size() * 30 + 1; ++i) {
+        const Tk2SaveRoot none;
+        const Tk2SaveRoot &r = i < roots.size() ? roots[i] : none;
+        const uint8_t *mask =
+            r.database >= 0 ? tk2_v1_save_record_mask_for_type(r.database) : nullptr;
+        if (!mask) {
+            w.write_bits({false});
+            continue;
+        }
+        const uint8_t db = (uint8_t)r.database, four = 0x0F;
+        w.write_bits({true});
+        w.write(&db, &four, 1);
+        std::vector<uint8_t> record(r.bytes);
+        record.resize(tk2_v1_save_record_sizes()[r.database], 0);
+        w.write(record.data(), mask, record.size());
+    }
+    w.write_bits(record_bits);
+    return w.bytes();
+}
+
+std::vector<uint8_t> Tk2SaveBuilder::payload() const {
+    std::vector<uint8_t> p = prefix;
+    const std::vector<uint8_t> s = stream();
+    p.insert(p.end(), s.begin(), s.end());
+    return p;
+}
+
+std::vector<uint8_t> Tk2SaveBuilder::file() const {
+    std::vector<uint8_t> f(42, 0);
+    f[0] = 1;
+    for (size_t i = 0; i < name.size() && i < 35; ++i) f[2 + i] = (uint8_t)name[i];
+    std::memcpy(&f[38], tag.data(), 4);
+    const std::vector<uint8_t> p = payload();
+    f.insert(f.end(), p.begin(), p.end());
+    return f;
+}
+
+}  // namespace gktest

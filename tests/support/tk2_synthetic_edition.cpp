@@ -1,0 +1,701 @@
+#include "tk2_synthetic_edition.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+#include "byte_builders.h"
+#include "test_support.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_save_builder.h"
+#include "zip_builder.h"
+
+namespace gktest {
+
+namespace {
+
+constexpr int kMaps = 7;
+constexpr uint16_t kEnd = 0xFFFE;
+
+struct Build {
+    Tk2DungeonWriter w;
+    Tk2EditionPlaces p;
+    bool dos = true;
+
+    uint16_t actuator(int type, int data, uint16_t word2 = 0x0004, uint16_t word3 = 0) {
+        return w.add_record(3, {(uint16_t)((type & 0x7F) | data << 7), word2, word3});
+    }
+    // Bytes 2-3 the possessions, byte 4 the type, bytes 6-7 the health,
+    // byte 15 bits 0-1 the facing.
+    uint16_t creature(int type, uint16_t possessions, int health, int facing) {
+        return w.add_record_bytes(4, {(uint8_t)possessions, (uint8_t)(possessions >> 8),
+                                      (uint8_t)type, 0, (uint8_t)health, (uint8_t)(health >> 8), 0,
+                                      0, 0, 0, 0, 0, 0, (uint8_t)(facing & 3)});
+    }
+    uint16_t item(int db, int type) {
+        if (db == 9) return w.add_record(9, {kEnd, (uint16_t)(type << 1), 0});
+        if (db == 14) return w.add_record(14, {kEnd, (uint16_t)type, 0});
+        return w.add_record(db, {(uint16_t)type});
+    }
+    uint16_t text(const std::string &t, int kind, bool message) {
+        const uint16_t at = w.add_text(t);
+        return w.add_record(2, {(uint16_t)((message ? 1 : 0) | (kind & 3) << 1 | at << 3)});
+    }
+    // A record's first word after the link names a list (possessions,
+    // contents): it gets the chain of `items`.
+    void hold(uint16_t owner, const std::vector<uint16_t> &items) {
+        w.chain(items[0], std::vector<uint16_t>(items.begin() + 1, items.end()));
+        if (items.size() == 1) w.record_words(items[0])[0] = kEnd;
+        w.record_words(owner)[1] = items[0];
+    }
+
+    bool pillar(int x, int y) const { return x % 4 == 0 && y % 4 == 0; }
+
+    void carve(int m) {
+        const Tk2MapSpec &s = w.map(m);
+        for (int x = 1; x < s.width - 1; ++x) {
+            for (int y = 1; y < s.height - 1; ++y) {
+                if (!pillar(x, y)) w.set_square(m, x, y, kTk2Floor);
+            }
+        }
+    }
+
+    bool is_wall_spot(int m, int x, int y) const {
+        const Tk2MapSpec &s = w.map(m);
+        const bool border = x == 0 || y == 0 || x == s.width - 1 || y == s.height - 1;
+        const bool corner = (x == 0 || x == s.width - 1) && (y == 0 || y == s.height - 1);
+        return (border && !corner) || (!border && pillar(x, y));
+    }
+
+    // The next unmarked wall (walls = true) or floor square of a map, in
+    // column order; false when none is left.
+    bool next(int m, bool walls, int *ox, int *oy) {
+        const Tk2MapSpec &s = w.map(m);
+        for (int x = 0; x < s.width; ++x) {
+            for (int y = 0; y < s.height; ++y) {
+                if (w.marked(m, x, y)) continue;
+                const uint8_t type = w.square(m, x, y) >> 5;
+                if (walls ? (type == kTk2Wall && is_wall_spot(m, x, y)) : type == kTk2Floor) {
+                    *ox = x;
+                    *oy = y;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Roots of the file tables per map and database (the lists a G1 map
+    // gives have caps).
+    int roots(int m, int db) const {
+        int n = 0;
+        const Tk2MapSpec &s = w.map(m);
+        for (int x = 0; x < s.width; ++x) {
+            for (int y = 0; y < s.height; ++y) {
+                const uint16_t r = w.root(m, x, y);
+                if (!w.marked(m, x, y) || r >= 0xFFFE) continue;
+                const int d = (r >> 10) & 15;
+                if ((db < 0 || d == db) && (r & 0x3FF) < (uint16_t)w.record_count(d)) ++n;
+            }
+        }
+        return n;
+    }
+    int file_roots() const {
+        int n = 0;
+        for (int m = 0; m < w.map_count(); ++m) n += roots(m, -1);
+        return n;
+    }
+
+    // Places a record made by `make` on the maps in turn (map 0 is left as
+    // the features made it), walls first when asked, within a cap per map.
+    template <typename Make>
+    bool spread(int count, bool walls_first, int db, int cap, Make make) {
+        static const int order[] = {1, 2, 3, 4, 6, 5};
+        for (int placed = 0; placed < count;) {
+            bool any = false;
+            for (int m : order) {
+                if (m >= w.map_count() || (db >= 0 && roots(m, db) >= cap)) continue;
+                int x, y;
+                if (!(walls_first && next(m, true, &x, &y)) && !next(m, false, &x, &y)) continue;
+                w.place(make(), m, x, y, (x + y) & 3);
+                any = true;
+                if (++placed == count) break;
+            }
+            if (!any) return false;
+        }
+        return true;
+    }
+
+    void maps() {
+        const int sizes[kMaps][2] = {{24, 24}, {24, 24}, {24, 24}, {20, 20},
+                                     {20, 20}, {16, 16}, {8, 8}};
+        for (int m = 0; m < kMaps; ++m) {
+            Tk2MapSpec s;
+            s.width = sizes[m][0];
+            s.height = sizes[m][1];
+            s.origin_x = m < 3 ? 2 : 4;
+            s.origin_y = m < 3 ? 3 : 4;
+            s.level = m;
+            s.style = m % 4;
+            s.door_a = 1 + m % 3;
+            s.door_b = 4;
+            s.door_a_present = true;
+            s.door_b_present = m >= 1;
+            // The last map lies at the end of the map data, where no list
+            // may follow.
+            if (m < kMaps - 1) {
+                s.wall_ornaments = {(uint8_t)(1 + m % 4), 5, 6};
+                s.floor_ornaments = {7};
+                s.door_ornaments = {8, 9};
+            }
+            w.add_map(s);
+            carve(m);
+        }
+    }
+
+    void features() {
+        w.set_party(p.start_x, p.start_y, p.start_facing);
+        // Map 0, outdoors: stairs down, a door with a button, champion
+        // mirrors, items of every database, a container with contents, a
+        // missile and a cloud, a decoration text.
+        w.set_square(0, p.stairs_x, p.stairs_y, kTk2Stairs, 0);
+        w.set_square(1, p.stairs_x, p.stairs_y, kTk2Stairs, 1);
+        w.set_square(0, 8, 5, kTk2Door, 4);
+        w.place(w.add_record(0, {(uint16_t)(1 << 1)}), 0, 8, 5);
+        w.place(actuator(kTk2ActButton, 1, 0x0004, (uint16_t)(8 << 6 | 5 << 11)), 0, 8, 4, 2);
+        for (int c = 0; c < 4; ++c)
+            w.place(actuator(kTk2ActMirror, c), 0, 0, 6 + c + (c >= 2 ? 1 : 0), 1);
+        int x = 6;
+        for (int db : {5, 6, 7, 8, 10}) w.place(item(db, 1 + db), 0, x++, 7);
+        const uint16_t chest = item(9, 1);
+        hold(chest, {item(5, 3), item(8, 2), item(10, 4)});
+        w.place(chest, 0, 6, 9);
+        w.place(item(14, 2), 0, 10, 10);
+        w.place(w.add_record(15, {0x0102}), 0, 10, 11);
+        w.place(text("THE HALL OF MIRRORS", 1, false), 0, 4, 4, 1);
+
+        // Map 1: stairs up, a pit over map 2, the teleporter pair each
+        // followed by a type-39 actuator, doors of both types, a counter, a
+        // relay, a tick generator, a push-button floor, a cross-map wall and
+        // a wall text.
+        w.set_square(1, p.pit_x, p.pit_y, kTk2Pit, 8);
+        const int tx[2] = {p.teleporter_a_x, p.teleporter_b_x},
+                  ty[2] = {p.teleporter_a_y, p.teleporter_b_y};
+        for (int i = 0; i < 2; ++i) {
+            w.set_square(1, tx[i], ty[i], kTk2Teleporter, 8);
+            const int o = 1 - i;
+            w.place(w.add_record(1, {(uint16_t)(tx[o] | ty[o] << 5), (uint16_t)(1 << 8)}), 1, tx[i],
+                    ty[i]);
+            w.place(actuator(kTk2ActAfterTeleport, i), 1, tx[i], ty[i]);
+        }
+        w.set_square(1, 6, 10, kTk2Door, 0);
+        w.place(w.add_record(0, {(uint16_t)(1 | 2 << 1)}), 1, 6, 10);
+        w.set_square(1, 6, 14, kTk2Door, 4);
+        w.place(w.add_record(0, {(uint16_t)(1 << 1 | 1 << 5)}), 1, 6, 14);
+        w.place(actuator(kTk2ActButton, 2, 0x0004, (uint16_t)(6 << 6 | 14 << 11)), 1, 4, 12, 1);
+        w.place(actuator(kTk2ActFloorPlate, 0, 0x0004, (uint16_t)(6 << 6 | 14 << 11)), 1, 10, 13);
+        w.place(actuator(kTk2ActCounter, 3, 0x0004, (uint16_t)(6 << 6 | 10 << 11)), 1, 8, 8, 2);
+        w.place(actuator(kTk2ActRelay, 0, 0x0004, (uint16_t)(6 << 6 | 10 << 11)), 1, 12, 8, 2);
+        w.place(actuator(kTk2ActTickGenerator, 10, 0x0004, (uint16_t)(8 << 6 | 8 << 11)), 1, 16, 8,
+                2);
+        w.place(actuator(kTk2ActCrossMap, 2, 0x0004, (uint16_t)(20 << 6 | 20 << 11)), 1, 20, 20, 0);
+        w.place(text("BEWARE THE PIT.", 1, false), 1, 8, 16, 3);
+
+        // Map 2: static and moving creatures with possessions.
+        for (int i = 0; i < 4; ++i) {
+            const uint16_t first = item(i % 2 ? 10 : 5, 2 + i), second = item(6, 1 + i);
+            const uint16_t c = creature(i % 2 ? 5 : 2, kEnd, 40 + 10 * i, i);
+            hold(c, {first, second});
+            w.place(c, 2, 5 + 4 * i, 6);
+        }
+
+        // Map 5: its seven texts.
+        const char *const lines[7] = {"WELCOME TRAVELLER.", "THE STORM COMES.", "SEEK THE TOWER.",
+                                      "A KEY LIES BELOW.",  "TURN BACK.",       "THE WAY IS OPEN.",
+                                      "REST HERE."};
+        const int spots[7][2] = {{4, 4}, {8, 4}, {12, 4}, {4, 8}, {8, 8}, {12, 8}, {4, 12}};
+        for (int i = 0; i < 7; ++i)
+            w.place(text(lines[i], 0, true), 5, spots[i][0], spots[i][1], i & 3);
+    }
+
+    bool fill(std::string *why) {
+        // The file tables of actuators and creatures first: the extension
+        // records follow them.
+        const int creatures = kTk2G1Creatures - w.record_count(4);
+        int type = 0;
+        if (!spread(creatures, false, 4, 60, [&] {
+                const int t = type++;
+                return creature(1 + t % 7, kEnd, 30, t);
+            })) {
+            return *why = "no room for the creatures", false;
+        }
+        const int actuators = kTk2G1Actuators - w.record_count(3);
+        int k = 0;
+        if (!spread(actuators, true, 3, 240,
+                    [&] { return actuator(kTk2ActDecoration, k++ % 16); })) {
+            return *why = "no room for the actuators", false;
+        }
+        if (dos) {
+            std::vector<uint16_t> ext_act, ext_cre;
+            for (int i = 0; i < kTk2ExtActuators; ++i) {
+                ext_act.push_back(w.add_extension_record(
+                    3, {(uint16_t)(kTk2ActDecoration | (i % 32) << 7), 0, 0}));
+            }
+            for (int i = 0; i < kTk2ExtCreatures; ++i) {
+                ext_cre.push_back(w.add_extension_record(4, {kEnd, (uint16_t)(1 + i % 5), 20}));
+            }
+            size_t a = 0, c = 0;
+            if (!spread(174, true, -1, 0, [&] { return ext_act[a++]; }))
+                return *why = "no room for extension roots", false;
+            for (int m : {3, 4}) {
+                for (int i = 0; i < 14; ++i) {
+                    int x, y;
+                    if (!next(m, false, &x, &y))
+                        return *why = "no room for extension creatures", false;
+                    w.place(ext_cre[c++], m, x, y);
+                }
+            }
+            // Roots that name no record: past the potion and miscellaneous
+            // tables, which the known dungeon has five of.
+            for (int i = 0; i < 5; ++i) {
+                int x, y;
+                if (!next(2, false, &x, &y)) return *why = "no room for unresolved roots", false;
+                w.set_raw_root(2, x, y, (uint16_t)((i % 2 ? 10 : 8) << 10 | (1000 + i)));
+            }
+        }
+        // Items until the file roots reach the known count.
+        const int want = dos ? 676 : file_roots() + 60;
+        static const int dbs[] = {6, 7, 8, 10, 5, 9};
+        int turn = 0;
+        while (file_roots() < want) {
+            const int db = dbs[turn % 6];
+            const int cap = db == 5 ? 30 : db == 9 ? 15 : 1000;
+            if (!spread(1, false, db, cap, [&] { return item(db, 1 + turn % 9); })) {
+                return *why = "no room for items", false;
+            }
+            ++turn;
+        }
+        return true;
+    }
+};
+
+// A P3 program header that passes the program check, then filler.
+std::string p3_program(size_t size, uint32_t seed) {
+    std::string b(size, '\0');
+    for (size_t i = 128; i < size; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        b[i] = (char)(seed >> 24);
+    }
+    b[0] = 'P';
+    b[1] = '3';
+    put_le16(b, 2, 1);
+    put_le16(b, 4, 128);
+    put_le32(b, 6, (uint32_t)size);
+    put_le32(b, 12, 128);  // run-time parameters
+    put_le32(b, 16, 16);
+    put_le32(b, 20, 0);  // no relocations
+    put_le32(b, 24, 0);
+    put_le32(b, 38, 144);  // image
+    put_le32(b, 42, (uint32_t)size - 144);
+    put_le32(b, 46, 0);  // no symbols
+    put_le32(b, 50, 0);
+    put_le32(b, 104, 0x400);
+    put_le32(b, 116, (uint32_t)size);
+    return b;
+}
+
+std::vector<uint8_t> pattern(int w, int h, int colours, int seed) {
+    std::vector<uint8_t> p((size_t)w * (size_t)h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Bands with a corner mark, so no picture equals its mirror.
+            const int v = (x < 2 && y < 2) ? seed : (y / 3 + x / 7 + seed);
+            p[(size_t)y * (size_t)w + (size_t)x] = (uint8_t)(v % colours);
+        }
+    }
+    return p;
+}
+
+std::vector<uint8_t> ramp(int colours) {
+    std::vector<uint8_t> rgb;
+    for (int c = 0; c < colours; ++c) {
+        rgb.push_back((uint8_t)(c * 255 / (colours - 1)));
+        rgb.push_back((uint8_t)((c * 97) % 256));
+        rgb.push_back((uint8_t)(255 - c * 255 / (colours - 1)));
+    }
+    return rgb;
+}
+
+// The graphics data the data layer reads: global flags, palettes, the
+// substitute image, doors, map styles, pits, ornaments and animations,
+// creatures and items with their masks, container orders, names, champion
+// data, sounds; pictures in every encoding of the version.
+std::vector<uint8_t> graphics(int version, bool big) {
+    Tk2GraphicsWriter g(version, big);
+    g.set_global_flags(0x0008);
+    const bool towns = version == 4;
+    std::vector<uint8_t> identity(16);
+    for (int i = 0; i < 16; ++i) identity[(size_t)i] = (uint8_t)(i * 3);
+    auto picture4 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed,
+                        int encoding) {
+        const std::vector<uint8_t> px = pattern(w, h, 16, seed);
+        if (towns)
+            return encoding % 2 ? g.add_img2(cat, index, sub, w, h, px)
+                                : g.add_img6(cat, index, sub, w, h, px);
+        return encoding % 2 ? g.add_img3(cat, index, sub, w, h, px, identity)
+                            : g.add_image4(cat, index, sub, w, h, px, identity);
+    };
+    auto picture8 = [&](uint8_t cat, uint8_t index, uint8_t sub, int w, int h, int seed, int mode) {
+        if (towns) return picture4(cat, index, sub, w, h, seed, mode);
+        const std::vector<uint8_t> px = pattern(w, h, 256, seed);
+        return mode == 0 ? g.add_image8(cat, index, sub, w, h, px)
+                         : g.add_img9(cat, index, sub, w, h, px, mode);
+    };
+    // Palettes: the interface palette, one per map style.
+    if (towns) {
+        g.add_palette16(1, 0, ramp(16), 6);
+        for (int s = 0; s < 4; ++s) g.add_palette16(8, (uint8_t)s, ramp(16), 6);
+    } else {
+        g.add_palette256(1, 0, 254, ramp(256), identity);
+        for (int s = 0; s < 4; ++s) g.add_palette256(8, (uint8_t)s, 0, ramp(256), identity);
+    }
+    // The substitute image every missing picture falls back to.
+    picture8(21, 254, 254, 16, 16, 1, 0);
+    // Map styles: walls, floor and ceiling, in each IMG9 mode; pit words.
+    for (int s = 0; s < 4; ++s) {
+        picture8(8, (uint8_t)s, 1, 64, 48, s, s % 4);
+        picture8(8, (uint8_t)s, 2, 224, 36, s + 1, (s + 1) % 4);
+        picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
+        g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));  // pit depth of the style
+    }
+    // Doors 1-4: the panel, an open overlay on it, strength and animation.
+    for (int d = 1; d <= 4; ++d) {
+        const uint16_t base = picture4(14, (uint8_t)d, 1, 48, 40, d, d);
+        if (!towns) {
+            std::vector<uint8_t> over = pattern(48, 40, 16, d + 5);
+            for (size_t i = 0; i < over.size(); i += 3) over[i] = 0xFF;
+            g.add_img3_overlay(14, (uint8_t)d, 2, 48, 40, over, base, identity);
+        }
+        g.add_word(14, (uint8_t)d, 15, (uint16_t)(60 + 20 * d));  // DoorStrength
+        g.add_word(14, (uint8_t)d, 32, d == 4 ? 1 : 0);           // AnimatedMirroredDoor
+    }
+    // Wall ornaments 1-9: the picture, its placement words and offset; 5 is
+    // animated.
+    for (int o = 1; o <= 9; ++o) {
+        picture4(9, (uint8_t)o, 1, 32, 24, o, o);
+        for (uint8_t sub : {4, 5, 7, 10}) g.add_word(9, (uint8_t)o, sub, (uint16_t)(o * 10 + sub));
+        g.add_offset(9, (uint8_t)o, 253, (int8_t)(o - 5), (int8_t)(2 * o));
+        if (o == 5) {
+            g.add_word(9, 5, 6, 4);  // Animation: four frames
+            for (int f = 0; f < 4; ++f) picture4(9, 5, (uint8_t)(20 + f), 32, 24, 20 + f, f);
+            g.add_text(9, 5, 0, "0123");
+        }
+    }
+    // Creatures 1-7: the picture of sub 249, words and their item masks.
+    for (int c = 1; c <= 7; ++c) {
+        picture4(15, (uint8_t)c, 249, 64, 32, c, c);
+        g.add_word(15, (uint8_t)c, 1, (uint16_t)(c % 2));  // AI flags: static when bit 0
+        g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
+    }
+    // Items: weapons 16, clothing 17, scrolls 18, potions 19, containers 20,
+    // miscellaneous 21; names and pictures.
+    static const char *const kinds[6] = {"SWORD", "CLOAK", "SCROLL", "FLASK", "CHEST", "COIN"};
+    for (int k = 0; k < 6; ++k) {
+        for (int t = 1; t <= 10; ++t) {
+            const uint8_t cat = (uint8_t)(16 + k);
+            g.add_text(cat, (uint8_t)t, 0, std::string(kinds[k]) + " " + std::to_string(t));
+            if (t <= 3) picture4(cat, (uint8_t)t, 249, 16, 16, k + t, t);
+        }
+    }
+    g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
+    // Champions 0-3: name, data block.
+    for (int c = 0; c < 4; ++c) {
+        static const char *const names[4] = {"ALMER", "BRISK", "CORVA", "DELL"};
+        g.add_text(22, (uint8_t)c, 0, names[c]);
+        std::vector<uint8_t> block(64);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = (uint8_t)(c * 16 + i);
+        g.add_data(22, (uint8_t)c, 0, block);
+    }
+    // A command string, scrambled by the global flags.
+    g.add_text(3, 0, 1, "ST12 MV04 DR01", true);
+    // Sounds.
+    for (int s = 1; s <= 3; ++s) {
+        std::vector<uint8_t> pcm(800 * (size_t)s);
+        for (size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = (uint8_t)(128 + ((i * (size_t)s) % 32) - 16);
+        g.add_sound(7, (uint8_t)s, 0, pcm);
+    }
+    return g.bytes();
+}
+
+std::vector<uint8_t> songlist() {
+    std::vector<uint8_t> s(63);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = i % 9 == 8 ? 255 : (uint8_t)(i % 29);
+    return s;
+}
+
+std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+
+// FM Towns animation streams: tagged chunks (two letters, big-endian data
+// length and parameter, data) in the census shapes the start-up knows the
+// swoosh, title and end animations by.
+struct AnimStream {
+    std::string bytes;
+    void chunk(const char *tag, uint16_t parameter, const std::string &data = "") {
+        std::string head(6, '\0');
+        head[0] = tag[0];
+        head[1] = tag[1];
+        put_be16(head, 2, (uint32_t)data.size());
+        put_be16(head, 4, parameter);
+        bytes += head + data;
+    }
+    static std::string words(std::initializer_list<uint32_t> list) {
+        std::string out;
+        for (uint32_t v : list) out += std::string{(char)(v >> 8), (char)v};
+        return out;
+    }
+    void header(int w, int h, int kind) {
+        chunk("AN", 0, words({(uint32_t)w, (uint32_t)h, 4, (uint32_t)kind}));
+    }
+    void palette(int shift) {
+        std::string d = words({16});
+        for (int c = 0; c < 16; ++c)
+            d += std::string{(char)c, (char)(c * 16), (char)((c * 16 + shift) & 0xFF),
+                             (char)(255 - c * 16)};
+        chunk("PL", 0, d);
+    }
+    // A frame of w x h (w even) that fills a band of `length` pixels from
+    // `start` with a colour and leaves the rest as it was.
+    static std::string frame(int w, int h, uint32_t start, uint32_t length, int colour) {
+        std::string d = words({(uint32_t)w, (uint32_t)h});
+        const uint32_t total = (uint32_t)w * (uint32_t)h;
+        auto skip = [&](uint32_t n) {
+            while (n) {
+                const uint32_t k = std::min<uint32_t>(n, 65536);
+                d += (char)0xEF;  // bits 4-5 = 2, S = 15 + 16: a word + 1 pixels
+                d += words({k - 1});
+                n -= k;
+            }
+        };
+        skip(start);
+        for (uint32_t n = length; n;) {
+            const uint32_t k = std::min<uint32_t>(n, 65536);
+            d += (char)(0xC0 | (colour & 15));  // a run of a colour, word count
+            d += words({k - 1});
+            n -= k;
+        }
+        skip(total - start - length);
+        return d;
+    }
+};
+
+std::string swoosh_stream() {
+    AnimStream a;
+    a.header(0, 0, 2);  // the first frame gives the size
+    a.palette(0);
+    a.chunk("EN", 2, AnimStream::frame(64, 32, 0, 64 * 32, 1));
+    for (int i = 0; i < 18; ++i)
+        a.chunk("DL", 1, AnimStream::frame(64, 32, (uint32_t)(i * 96), 128, 2 + i % 14));
+    a.chunk("DO", 0);
+    return a.bytes;
+}
+
+std::string title_stream() {
+    AnimStream a;
+    a.header(320, 200, 3);
+    a.palette(40);
+    a.chunk("EN", 4, AnimStream::frame(320, 200, 0, 64000, 3));
+    std::string samples(2000, '\0');
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (char)(128 + (int)(i % 40) - 20);
+    a.chunk("SD", 0, AnimStream::words({(uint32_t)samples.size()}) + samples);
+    for (int i = 0; i < 224; ++i) {
+        if (i % 45 == 0 && i / 45 < 5)
+            a.chunk("SO", 1, AnimStream::words({(uint32_t)(i / 45), (uint32_t)(i * 10)}));
+        if (i == 100) a.chunk("BR", 0);
+        a.chunk("DL", 1, AnimStream::frame(320, 200, (uint32_t)(i * 280), 320, i % 16));
+    }
+    a.chunk("DO", 0);
+    return a.bytes;
+}
+
+std::string end_stream() {
+    AnimStream a;
+    a.header(320, 200, 3);
+    a.palette(80);
+    a.chunk("EN", 3, AnimStream::frame(320, 200, 0, 64000, 0));
+    int dl = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i, ++dl)
+            a.chunk("DL", 1,
+                    AnimStream::frame(320, 200, (uint32_t)(dl * 160 % 63000), 320, dl % 16));
+    };
+    for (int part = 0; part < 2; ++part) {
+        // A loop: "FO" 3, its first frame, the body, "NE", a frame between
+        // the body's runs, "BN".
+        a.chunk("FO", 3);
+        frames(1);
+        a.palette(90 + part);
+        frames(60);
+        a.chunk("NE", 0);
+        frames(1);
+        a.chunk("BN", 0);
+        a.chunk("BR", 0);
+        frames(100);
+        a.palette(100 + part);
+        if (part == 0) a.header(320, 200, 3);  // a repeated header, the same values
+        a.chunk("EN", 2, AnimStream::frame(320, 200, 0, 64000, 5 + part));
+        frames(29);
+    }
+    a.chunk("DO", 0);
+    return a.bytes;
+}
+
+Tk2EditionFiles *build_all() {
+    auto *f = new Tk2EditionFiles;
+    std::string why;
+    Build dos;
+    dos.maps();
+    dos.features();
+    if (!dos.fill(&why)) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
+    f->dungeon = dos.w;
+    f->places = dos.p;
+    f->dos_dungeon = dos.w.bytes(Tk2DungeonLayout::G1, 0, &why);
+    if (f->dos_dungeon.empty()) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
+    f->dos_graphics = graphics(5, false);
+    f->songlist = songlist();
+    f->batch = "@echo off\r\nIBMIOP WENDM.EXE\r\n";
+
+    // The saved game: the party moved, the door opened, a creature hurt,
+    // and timers running.
+    Tk2DungeonWriter saved = dos.w;
+    saved.set_square(0, 8, 5, kTk2Door, 0);
+    const uint16_t hurt = saved.root(2, 5, 6);
+    saved.record_words(hurt)[3] =
+        (uint16_t)(saved.record_words(hurt)[3] - 15);  // bytes 6-7, the health
+    Tk2SaveBuilder s;
+    s.prefix = saved.save_prefix();
+    s.set_tick(1500);
+    s.set_party(f->places.saved_x, f->places.saved_y, f->places.saved_facing, 0);
+    s.add_champion("ALMER");
+    s.add_champion("BRISK");
+    s.set_leader(1);
+    s.add_timer({1520, 1, 5, 0, 0x0C00, 0});   // a door animation on map 1
+    s.add_timer({1600, 0, 84, 0, 0, 0});       // the weather
+    s.add_timer({1520, 2, 30, 3, 0x1000, 0});  // a creature thinks
+    // A sword in the first champion's second slot, a flask in the second's
+    // first, a coin in the leader's hand.
+    s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
+    s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}});
+    s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+    f->dos_save = s.file();
+
+    std::vector<ZipMember> members = {{"tk2.bat", f->batch},
+                                      {"data/dungeon.dat", as_string(f->dos_dungeon)},
+                                      {"data/graphics.dat", as_string(f->dos_graphics)},
+                                      {"data/wmsave0.dat", as_string(f->dos_save)},
+                                      {"data/songlist.dat", as_string(f->songlist)}};
+    f->dos_zip = stored_zip(members);
+
+    // FM Towns: the plain layout without the extension block.
+    Build towns;
+    towns.dos = false;
+    towns.maps();
+    towns.features();
+    if (!towns.fill(&why)) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
+    f->towns_dungeon = towns.w.bytes(Tk2DungeonLayout::Plain);
+    f->towns_graphics = graphics(4, false);
+    f->cd_dat.resize(40);
+    for (size_t i = 0; i < 40; ++i) f->cd_dat[i] = (uint8_t)(i % 4 == 0 ? 2 + i / 4 % 3 : 0);
+    f->autoexec =
+        "\\RUN386 TWANIM SWOOSH +AF +AH +AR\r\n\\RUN386 TWANIM TITLE +AB +AE +AR\r\n\\RUN386 "
+        "WENDM\r\n"
+        "\\RUN386 TWANIM END +AC7 +AR\r\n";
+    // The programs have the sizes the disc loader checks.
+    f->twanim = p3_program(72184, 1);
+    f->wendm = p3_program(374416, 2);
+    f->swoosh = swoosh_stream();
+    f->title = title_stream();
+    f->end = end_stream();
+    for (uint32_t t = 0; t < 3; ++t)
+        f->audio.push_back(tk2_cd_audio_samples(588 * (10 + 5 * t), t));
+    TempDir work;
+    const std::vector<std::pair<std::string, std::string>> disc = {
+        {"AUTOEXEC.BAT", f->autoexec},
+        {"TWANIM.EXP", f->twanim},
+        {"WENDM.EXP", f->wendm},
+        {"SWOOSH", f->swoosh},
+        {"TITLE", f->title},
+        {"END", f->end},
+        {"DATA/DUNGEON.DAT", as_string(f->towns_dungeon)},
+        {"DATA/GRAPHICS.DAT", as_string(f->towns_graphics)},
+        {"DATA/CD.DAT", as_string(f->cd_dat)},
+    };
+    if (tk2_cd_image(work.path(), disc, f->audio, "TK2.BIN", &f->image)) {
+        f->towns_zip = stored_zip({{"TK2.CUE", f->image.cue}, {"TK2.BIN", f->image.raw}});
+    }
+    return f;
+}
+
+bool put(const std::string &path, const std::string &bytes, std::string *error) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (write_file(path, bytes)) return true;
+    if (error) *error = "cannot write " + path;
+    return false;
+}
+
+}  // namespace
+
+const Tk2EditionFiles &tk2_edition_files() {
+    static std::once_flag once;
+    static Tk2EditionFiles *files = nullptr;
+    std::call_once(once, [] { files = build_all(); });
+    return *files;
+}
+
+bool write_tk2_edition(const std::string &folder, std::string *error) {
+    const Tk2EditionFiles &f = tk2_edition_files();
+    if (f.image.raw.empty()) {
+        if (error) *error = "no ISO 9660 tool (genisoimage or xorriso) for the FM Towns image";
+        return false;
+    }
+    return put(folder + "/dos/tk2.bat", f.batch, error) &&
+           put(folder + "/dos/data/dungeon.dat", as_string(f.dos_dungeon), error) &&
+           put(folder + "/dos/data/graphics.dat", as_string(f.dos_graphics), error) &&
+           put(folder + "/dos/data/wmsave0.dat", as_string(f.dos_save), error) &&
+           put(folder + "/dos/data/songlist.dat", as_string(f.songlist), error) &&
+           put(folder + "/Tarkaneth-II-Wendmoore_PC_EN.zip", f.dos_zip, error) &&
+           put(folder + "/fmtowns/AUTOEXEC.BAT", f.autoexec, error) &&
+           put(folder + "/fmtowns/TWANIM.EXP", f.twanim, error) &&
+           put(folder + "/fmtowns/WENDM.EXP", f.wendm, error) &&
+           put(folder + "/fmtowns/SWOOSH", f.swoosh, error) &&
+           put(folder + "/fmtowns/TITLE", f.title, error) &&
+           put(folder + "/fmtowns/END", f.end, error) &&
+           put(folder + "/fmtowns/DATA/DUNGEON.DAT", as_string(f.towns_dungeon), error) &&
+           put(folder + "/fmtowns/DATA/GRAPHICS.DAT", as_string(f.towns_graphics), error) &&
+           put(folder + "/fmtowns/DATA/CD.DAT", as_string(f.cd_dat), error) &&
+           put(folder + "/fmtowns-image/TK2.CUE", f.image.cue, error) &&
+           put(folder + "/fmtowns-image/TK2.BIN", f.image.raw, error) &&
+           put(folder + "/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", f.towns_zip, error);
+}
+
+std::string tk2_edition_catalogue_text() {
+    const Tk2EditionFiles &f = tk2_edition_files();
+    const std::string g = md5_of(as_string(f.dos_graphics)), d = md5_of(as_string(f.dos_dungeon));
+    const std::string tg = md5_of(as_string(f.towns_graphics)),
+                      td = md5_of(as_string(f.towns_dungeon));
+    return "# The synthetic title C edition (tests/support/tk2_synthetic_edition.h)\n"
+           "edition tk2 pc-en " +
+           g + "\n" + "edition tk2 fmtowns-ja " + tg + "\n" + "required tk2 dungeon " + d + ";" +
+           td + "\n" + "digest tk2-pair-1-graphics " + g + "\n" + "digest tk2-pair-1-dungeon " + d +
+           "\n" + "digest tk2-pair-4-graphics " + tg + "\n" + "digest tk2-pair-4-dungeon " + td +
+           "\n" + "digest tk2-fmtowns-dungeon " + td + "\n" + "digest tk2-songlist " +
+           md5_of(as_string(f.songlist)) + "\n" + "digest tk2-fmtowns-cd-dat " +
+           md5_of(as_string(f.cd_dat)) + "\n" + "digest tk2-fmtowns-twanim " + md5_of(f.twanim) +
+           "\n" + "digest tk2-fmtowns-wendm " + md5_of(f.wendm) + "\n" +
+           "digest tk2-fmtowns-swoosh " + md5_of(f.swoosh) + "\n" + "digest tk2-fmtowns-title " +
+           md5_of(f.title) + "\n" + "digest tk2-fmtowns-end " + md5_of(f.end) + "\n";
+}
+
+}  // namespace gktest

@@ -1,0 +1,88 @@
+// A synthetic title C edition of our own content, in the two forms the
+// program reads, for tests that run the real program (and for a person, by
+// `scripts/make-synthetic-edition.sh --tk2 <folder>`):
+//
+//   DOS form, as installed (and the same tree as a zip):
+//     tk2.bat                  holding "IBMIOP WENDM.EXE"
+//     data/dungeon.dat         G1 layout with the known dungeon's totals
+//     data/graphics.dat        version 5, little-endian
+//     data/wmsave0.dat         a saved game: party moved, records and timers changed
+//     data/songlist.dat        63 track numbers
+//   FM Towns form: a raw CD image (data track and three audio tracks) with
+//     its CUE sheet, alone and in a zip, and its files loose: DATA/DUNGEON.DAT (plain
+//     layout), DATA/GRAPHICS.DAT (version 4), DATA/CD.DAT (40-byte track
+//     table), AUTOEXEC.BAT with the four command lines, SWOOSH, TITLE and
+//     END as animation streams in the chunk shapes the start-up knows them
+//     by, TWANIM.EXP and WENDM.EXP as programs with valid P3 headers at the
+//     sizes the disc loader checks.
+//
+// The dungeon: seven maps (map 0 outdoor with the start square), stairs,
+// a pit over the map below, doors of both types with buttons and
+// ornaments, a teleporter pair each followed by a type-39 actuator, wall and
+// decoration texts, counters, relays, a tick generator, a push-button floor,
+// a cross-map wall, static and moving creatures with possessions, items of
+// every database, containers with contents and champion mirrors. Its
+// totals are those the program knows the G1 dungeon by: 883 marked squares
+// (676 roots in the file's tables, 174 extension actuator and 28 extension
+// creature roots, 5 unresolved roots of databases 8 and 10), 299 actuators
+// and 173 creatures with 725 and 127 extension records in an 8,237-byte
+// block, exactly seven texts on map 5.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tk2_cd_image_writer.h"
+#include "tk2_dungeon_writer.h"
+
+namespace gktest {
+
+// Our own numbers for the actuator kinds the edition uses; the readers of
+// the data layer only carry them.
+inline constexpr int kTk2ActButton = 1, kTk2ActFloorPlate = 3, kTk2ActCounter = 5, kTk2ActRelay = 6,
+                     kTk2ActCrossMap = 12, kTk2ActAfterTeleport = 39, kTk2ActTickGenerator = 53,
+                     kTk2ActDecoration = 0, kTk2ActMirror = 126;
+
+// Squares the tests look at.
+struct Tk2EditionPlaces {
+    int start_x = 5, start_y = 5, start_facing = 1;  // map 0
+    int saved_x = 9, saved_y = 5, saved_facing = 2;  // the save's party, map 0
+    int stairs_x = 12, stairs_y = 5;                 // map 0 down, map 1 up
+    int pit_x = 14, pit_y = 10;                      // map 1, over map 2
+    int teleporter_a_x = 18, teleporter_a_y = 3;     // map 1, to b
+    int teleporter_b_x = 18, teleporter_b_y = 18;    // map 1, to a
+};
+
+struct Tk2EditionFiles {
+    Tk2DungeonWriter dungeon;  // the content of both dungeons
+    Tk2EditionPlaces places;
+    // DOS
+    std::vector<uint8_t> dos_dungeon, dos_graphics, dos_save, songlist;
+    std::string batch;
+    std::string dos_zip;
+    // FM Towns
+    std::vector<uint8_t> towns_dungeon, towns_graphics, cd_dat;
+    std::string autoexec, swoosh, title, twanim, wendm, end;
+    std::vector<std::string> audio;  // the samples of tracks 2, 3 and 4
+    Tk2CdImage image;                // empty raw when no ISO tool is installed
+    std::string towns_zip;
+};
+
+// Built once per process and kept; the FM Towns image needs the ISO tool.
+const Tk2EditionFiles &tk2_edition_files();
+
+// The DOS folder, zip and FM Towns files under `folder`:
+//   <folder>/dos/...                               the installed DOS tree
+//   <folder>/Tarkaneth-II-Wendmoore_PC_EN.zip     the same tree as a zip
+//   <folder>/fmtowns/...                           the disc's files, loose
+//   <folder>/fmtowns-image/TK2.CUE, TK2.BIN        the CD image
+//   <folder>/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip the image in a zip
+// False with a reason when a file cannot be written.
+bool write_tk2_edition(const std::string &folder, std::string *error);
+
+// The test build's catalogue text: both editions, the required dungeon, the
+// known pairs and the fixed digests of the song list and the FM Towns
+// files.
+std::string tk2_edition_catalogue_text();
+
+}  // namespace gktest
