@@ -155,8 +155,11 @@ bool byte_layout_fits(const uint8_t *d, int64_t size) {
 }  // namespace
 
 int rqz_v1_dungeon_load(RqzV1Dungeon *dungeon, const uint8_t *bytes, size_t size) {
-    if (!dungeon || !bytes || size < 4) return -1;
+    if (!dungeon) return -1;
+    // Zeroed before any refusal, so a refused record never holds a stale
+    // pointer for its owner to free.
     std::memset(dungeon, 0, sizeof *dungeon);
+    if (!bytes || size < 4) return -1;
     uint8_t *data = nullptr;
     int64_t data_size = 0;
     const bool little_magic = size >= 8 && bytes[0] == 0x04 && bytes[1] == 0x81;

@@ -81,6 +81,8 @@ TEST(RqzDungeonLoadTest, RefusedInputs) {
     };
     for (const Case &c : cases) {
         Loaded l;
+        // A record that held anything before is cleared by the refusal too.
+        std::memset(&l.d, 0xAB, sizeof l.d);
         EXPECT_EQ(c.want, rqz_v1_dungeon_load_source_bytes(&l.d, c.bytes.data(), c.bytes.size())) << c.name;
         EXPECT_EQ(nullptr, l.d.data) << c.name;
         EXPECT_EQ(0, l.d.map_count) << c.name;
