@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         RqzV2RuntimeOps ops{read_party};
         rqz_v2_runtime_set_ops(&ops);
-        game_ = RqzV1Runtime{5, 5, 0, 0};
+        game_ = RqzV1Runtime{.party_x = 5, .party_y = 5, .party_level = 0, .party_direction = 0};
         rqz_v2_runtime_init(2);
         rqz_v2_runtime_bind_to_v1(&game_);
     }
@@ -94,7 +94,7 @@ TEST_F(RqzV2Runtime, TurnDirectionAndPan) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         rqz_v2_runtime_init(2);
-        game_ = RqzV1Runtime{5, 5, 0, c.from};
+        game_ = RqzV1Runtime{.party_x = 5, .party_y = 5, .party_level = 0, .party_direction = (uint32_t)c.from};
         rqz_v2_runtime_bind_to_v1(&game_);
         game_.party_direction = c.to;
         tick();
