@@ -4,13 +4,14 @@
 // (rqz_v1_dungeon.h), which the record also owns through `own_dungeon`.
 //
 // The party's placement comes first, the part the modern presentation
-// follows; the members other rules own (the champions' records, the
-// projectile and explosion lists, the dungeon scripts, the rqzwin state)
-// join the record as those rules are built.
+// follows; the members other rules own (the projectile and explosion
+// lists, the dungeon scripts, the rqzwin state, the object names) join the
+// record as those rules are built.
 #pragma once
 #include <cstdint>
 
 #include "rqz_v1_audio_runtime.h"
+#include "rqz_v1_character.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_skin_cache.h"
 #include "tk1_input_queue.h"
@@ -71,7 +72,9 @@ struct RqzV1Runtime {
     int32_t champion_count;
     int32_t active_champion;
     int32_t active_champion_mirror;
-    uint32_t party_active;
+    uint32_t party_active;  // a party is installed
+    RqzV1PartyState party;
+    int32_t magic_caster;  // the runtime's copy of the party's; -1 none
     uint16_t pending_damage[4];
     uint16_t pending_wounds[4];
 

@@ -20,6 +20,8 @@ int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir) {
     runtime->word_after_map_count = 1;
     runtime->active_champion = -1;
     runtime->active_champion_mirror = -1;
+    rqz_v1_character_init_default(&runtime->party);
+    runtime->magic_caster = -1;
     runtime->runtime_state = 1;
     runtime->random_enabled = 1;
     tk1v1_event_queue_init(&runtime->timeline, 0);
