@@ -12,7 +12,7 @@ const uint8_t rqz_thing_data_byte_count[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4,
 
 int rqz_v1_thing_record_size(int type) {
     if (type < 0 || type > 15) return 0;
-    return type == 11 ? RQZ_DUNGEON_POOL_RECORD_SIZE : rqz_thing_data_byte_count[type];
+    return type == 11 ? (int)RQZ_DUNGEON_POOL_RECORD_SIZE : (int)rqz_thing_data_byte_count[type];
 }
 
 namespace {

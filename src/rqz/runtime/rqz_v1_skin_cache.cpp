@@ -40,7 +40,7 @@ int rqz_v1_skin_cache_get_skin(RqzV1WallSkinCache *cache, RqzV1SkinRecordLookup 
         int32_t size = 0;
         int32_t kept = 0;
         if (lookup && lookup(rqz_v1_skin_cache_column_record_id(level, x), &data, &size, context) && data && size > 0) {
-            kept = size > RQZ_SKIN_COLUMN_BYTES ? RQZ_SKIN_COLUMN_BYTES : size;
+            kept = size > (int32_t)RQZ_SKIN_COLUMN_BYTES ? (int32_t)RQZ_SKIN_COLUMN_BYTES : size;
             std::memcpy(cache->columns[pair], data, (size_t)kept);
         }
         cache->column_length[pair] = kept;
@@ -56,7 +56,7 @@ int rqz_v1_skin_cache_get_default_skin(RqzV1WallSkinCache *cache, RqzV1SkinRecor
         const uint8_t *data = nullptr;
         int32_t size = 0;
         if (lookup && lookup(0x4800000u, &data, &size, context) && data && size > 0) {
-            std::memcpy(cache->defaults, data, (size_t)(size > RQZ_SKIN_LEVELS ? RQZ_SKIN_LEVELS : size));
+            std::memcpy(cache->defaults, data, (size_t)(size > (int32_t)RQZ_SKIN_LEVELS ? (int32_t)RQZ_SKIN_LEVELS : size));
         }
         cache->defaults_loaded = 1;
     }

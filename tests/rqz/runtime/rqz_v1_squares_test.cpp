@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "dungeon_builder.h"
@@ -283,6 +284,63 @@ TEST(RqzSquaresTest, PoolLookupAndScriptLocation) {
     EXPECT_EQ(actuator, loc.actuator);
     EXPECT_EQ(0, rqz_v1_dungeon_resolve_dsa_filter_location(&c.d, 0, 0, &loc));
     EXPECT_EQ(0, rqz_v1_dungeon_decode_dsa_filter_location(&c.d, 2 | 9 << 5, 0, &loc));
+}
+
+}  // namespace
+
+namespace {
+
+// What the later rules meet in the synthetic edition's dungeon, walked
+// through the readers: a guard for whoever grows it.
+TEST(RqzSquaresTest, TheSyntheticDungeonHoldsEveryKind) {
+    Current c(gktest::rqz_synthetic_dungeon().builder);
+    std::set<int> depths, pits, teleporter_scopes, door_kinds, groups, sensor_kinds;
+    int stairs_up = 0, stairs_down = 0, false_walls = 0, texts = 0, absolute = 0, relative = 0;
+    std::set<int> object_types;
+    for (int map = 0; map < c.d.map_count; ++map) {
+        depths.insert(c.d.depth[map]);
+        for (int x = 0; x < c.d.width[map]; ++x) {
+            for (int y = 0; y < c.d.height[map]; ++y) {
+                const int square = rqz_v1_dungeon_f0151_get_square_pc34(&c.d, map, x, y);
+                const int element = square >> 5;
+                if (element == 2) pits.insert(square & 9);
+                if (element == 3) (square & 4 ? stairs_up : stairs_down)++;
+                if (element == 6) ++false_walls;
+                const int head = rqz_v1_dungeon_get_first_thing(&c.d, map, x, y);
+                for (uint16_t t = head < 0 ? 0xFFFE : (uint16_t)head; t <= 0xFFFD;
+                     t = rqz_v1_dungeon_f0159_get_next_thing_pc34(&c.d, t)) {
+                    int type = -1;
+                    const uint8_t *r = rqz_v1_dungeon_get_thing_record(&c.d, t, &type, nullptr, nullptr);
+                    ASSERT_NE(nullptr, r);
+                    const uint16_t w2 = (uint16_t)(r[2] | r[3] << 8);
+                    if (type == 0) door_kinds.insert((w2 & 1) | ((w2 >> 6) & 1) << 1);
+                    if (type == 1) {
+                        teleporter_scopes.insert((w2 >> 13) & 3);
+                        ((w2 >> 12) & 1 ? absolute : relative)++;
+                    }
+                    if (type == 2) ++texts;
+                    if (type == 3) sensor_kinds.insert(w2 & 127);
+                    if (type == 4) groups.insert(r[4]);
+                    if (type >= 5 && type <= 10) object_types.insert(type);
+                }
+            }
+        }
+    }
+    EXPECT_EQ((std::set<int>{0, 1, 2}), depths);
+    EXPECT_EQ((std::set<int>{0, 8, 9}), pits);  // closed, open, imaginary
+    EXPECT_EQ(2, stairs_up);
+    EXPECT_EQ(2, stairs_down);
+    EXPECT_EQ(1, false_walls);
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3}), teleporter_scopes);
+    EXPECT_GT(absolute, 0);
+    EXPECT_GT(relative, 0);
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3}), door_kinds);  // both types, with and without a button
+    EXPECT_EQ((std::set<int>{2, 9, 14}), groups);          // thief, melee, missile
+    EXPECT_TRUE(sensor_kinds.count(6));                    // the group generator
+    EXPECT_GE(sensor_kinds.size(), 8u);
+    EXPECT_EQ((std::set<int>{5, 6, 7, 8, 9, 10}), object_types);
+    EXPECT_GE(texts, 5);  // the room text and four mirrors
+    EXPECT_EQ(2, c.d.thing_count[11]);
 }
 
 }  // namespace
