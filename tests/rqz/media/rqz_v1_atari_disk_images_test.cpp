@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_builders.h"
+#include "disk_image_builders.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_atari_disk_images.h"
 #include "test_support.h"
@@ -192,6 +193,30 @@ TEST(RqzAtariStxTest, SectorsFollowTheDescriptors) {
     EXPECT_EQ(0, tk1_v1_atari_st_stx_open(longer.data(), longer.size(), &s));
     size_t n = 0;
     EXPECT_EQ(0, tk1_v1_atari_st_stx_extract_file(&s, "X.Y", sector, sizeof sector, &n));
+}
+
+TEST(RqzAtariStxTest, FilesOfTheFixedLayout) {
+    std::string dungeon(2500, 0);
+    for (size_t i = 0; i < dungeon.size(); ++i) dungeon[i] = (char)(i * 7);
+    const std::string image = gktest::build_stx(gktest::stx_fixed_layout(
+        {{"DUNGEON DAT", dungeon}, {"TITLE      ", "xyz"}, {"HIDDEN  BIN", "h", 0x02}}));
+    const Bytes bytes(image.begin(), image.end());
+    Tk1V1AtariStStx s{};
+    ASSERT_EQ(1, tk1_v1_atari_st_stx_open(bytes.data(), bytes.size(), &s));
+    Bytes out(4096);
+    size_t n = 0;
+    ASSERT_EQ(1, tk1_v1_atari_st_stx_extract_file(&s, "dungeon.dat", out.data(), out.size(), &n));
+    EXPECT_EQ(dungeon, std::string(out.begin(), out.begin() + (long)n));
+    ASSERT_EQ(1, tk1_v1_atari_st_stx_extract_file(&s, "TITLE", out.data(), out.size(), &n));
+    EXPECT_EQ(3u, n);
+    struct Case {
+        const char *name;
+        size_t capacity;
+    } refused[] = {{"HIDDEN.BIN", 4096}, {"DUNGEON.DAT", 2499}, {"NOTHERE", 4096}, {"LONGNAMEX.DAT", 4096},
+                   {"DUNGEON.DATA", 4096}};
+    for (const Case &c : refused) {
+        EXPECT_EQ(0, tk1_v1_atari_st_stx_extract_file(&s, c.name, out.data(), c.capacity, &n)) << c.name;
+    }
 }
 
 }  // namespace
