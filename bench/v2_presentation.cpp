@@ -181,7 +181,9 @@ int read_party(const RqzV1Runtime *rt, RqzV2PartyPlace *out) {
 void BM_RqzFrameHook(benchmark::State &state) {
     RqzV2RuntimeOps ops{read_party};
     rqz_v2_runtime_set_ops(&ops);
-    RqzV1Runtime game{5, 5, 0, 0};
+    RqzV1Runtime game{};
+    game.party_x = 5;
+    game.party_y = 5;
     rqz_v2_runtime_init(2);
     rqz_v2_runtime_bind_to_v1(&game);
     uint32_t now = 1000, next_tick = 1000, tick = 0;

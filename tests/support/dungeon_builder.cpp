@@ -13,7 +13,9 @@ namespace gktest {
 
 namespace {
 
-constexpr int kRecordSize[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
+// Type 11 is title B's extended pool of 256-byte records; title A's files
+// have none.
+constexpr int kRecordSize[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 256, 0, 0, 8, 4};
 
 std::vector<int> codes_of(const std::string &text) {
     std::vector<int> codes;

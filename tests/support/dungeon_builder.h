@@ -146,7 +146,8 @@ public:
     uint16_t add_junk(const JunkFields &fields);
     uint16_t add_projectile(const ProjectileFields &fields);
     uint16_t add_explosion(const ExplosionFields &fields);
-    // Any record as its little-endian bytes (padded or cut to the type's size).
+    // Any record as its little-endian bytes (padded or cut to the type's size;
+    // type 11, title B's extended pool, takes 256-byte records).
     uint16_t add_raw(int type, const std::vector<uint8_t> &record);
 
     // Texts. add_text packs the text ('A'-'Z', ' ', '.', '\n', 'a'-'x',

@@ -212,6 +212,68 @@ Bytes graphics_lzw_encode(const Bytes &input) {
     return out;
 }
 
+Bytes atari_st_lzw_encode(const Bytes &input) {
+    // The run-length stage first: a run of three or more bytes becomes the
+    // byte, 0x90 and the run's length; a 0x90 of the data is 0x90 0.
+    Bytes staged;
+    for (size_t i = 0; i < input.size();) {
+        const uint8_t b = input[i];
+        if (b == 0x90) {
+            staged.push_back(0x90);
+            staged.push_back(0);
+            ++i;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < input.size() && input[i + run] == b && run < 255) ++run;
+        staged.push_back(b);
+        if (run >= 3) {
+            staged.push_back(0x90);
+            staged.push_back((uint8_t)run);
+        } else if (run == 2) {
+            staged.push_back(b);
+        }
+        i += run;
+    }
+    Bytes out;
+    GroupWriter w(out);
+    int width = 9;
+    uint32_t written = 0;
+    // No clear or end code: the first free code is 257 and the reader, one
+    // entry behind, decides when codes widen.
+    uint32_t reader_next = 257;
+    auto put = [&](uint32_t code) {
+        w.put(code, width);
+        ++written;
+        if (written >= 2 && reader_next <= 4095) {
+            ++reader_next;
+            if (width <= 11 && reader_next > (1u << width) - 1) {
+                w.end_group();
+                ++width;
+            }
+        }
+    };
+    if (!staged.empty()) {
+        std::unordered_map<uint32_t, uint32_t> dictionary;
+        uint32_t next = 257;
+        uint32_t prefix = staged[0];
+        for (size_t i = 1; i < staged.size(); ++i) {
+            const uint32_t key = prefix << 8 | staged[i];
+            auto it = dictionary.find(key);
+            if (it != dictionary.end()) {
+                prefix = it->second;
+                continue;
+            }
+            put(prefix);
+            if (next <= 4095) dictionary.emplace(key, next++);
+            prefix = staged[i];
+        }
+        put(prefix);
+    }
+    w.finish();
+    return out;
+}
+
 GraphicsDatBuilder::GraphicsDatBuilder(int item_count) {
     if (item_count < 1 || item_count > 65535) throw std::invalid_argument("item count");
     items_.resize((size_t)item_count);

@@ -45,6 +45,12 @@ uint16_t img3_expanded_size(int width, int height);
 // dictionary stops growing at 4,096 entries.
 Bytes graphics_lzw_encode(const Bytes &input);
 
+// The Atari ST graphics files' LZW code: the data goes through a
+// run-length stage first (a run of 3-255 bytes is the byte, 0x90 and the
+// count; a 0x90 of the data is 0x90 0), then into codes of 9 to 12 bits
+// grouped as above, with no clear or end code and 257 the first free code.
+Bytes atari_st_lzw_encode(const Bytes &input);
+
 // One item as the index lists it.
 struct GraphicsItem {
     Bytes stored;

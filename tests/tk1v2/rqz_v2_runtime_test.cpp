@@ -7,6 +7,16 @@
 
 namespace {
 
+// A runtime with only its party placed: on (5, 5) of map 0, facing as given.
+RqzV1Runtime placed(uint32_t direction) {
+    RqzV1Runtime r{};
+    r.party_x = 5;
+    r.party_y = 5;
+    r.party_level = 0;
+    r.party_direction = direction;
+    return r;
+}
+
 int read_party(const RqzV1Runtime *rt, RqzV2PartyPlace *out) {
     *out = {(int32_t)rt->party_x, (int32_t)rt->party_y, (int32_t)rt->party_level,
             (int32_t)rt->party_direction};
@@ -19,7 +29,7 @@ protected:
     void SetUp() override {
         RqzV2RuntimeOps ops{read_party};
         rqz_v2_runtime_set_ops(&ops);
-        game_ = RqzV1Runtime{5, 5, 0, 0};
+        game_ = placed(0);
         rqz_v2_runtime_init(2);
         rqz_v2_runtime_bind_to_v1(&game_);
     }
@@ -94,7 +104,7 @@ TEST_F(RqzV2Runtime, TurnDirectionAndPan) {
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         rqz_v2_runtime_init(2);
-        game_ = RqzV1Runtime{5, 5, 0, c.from};
+        game_ = placed((uint32_t)c.from);
         rqz_v2_runtime_bind_to_v1(&game_);
         game_.party_direction = c.to;
         tick();

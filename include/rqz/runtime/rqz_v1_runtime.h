@@ -1,14 +1,156 @@
 // Title B's runtime record: the whole live state of one title B game,
-// advanced in 55 ms ticks. Only the party's placement exists so far, the
-// part the modern presentation follows; the rest of the record (dungeon,
-// champions, timeline, groups, scripts ...) joins it as the runtime is built.
-// Caller-owned plain data.
+// advanced in 55 ms ticks. Caller-owned plain data, large enough that it
+// belongs on the heap. The dungeon it plays is the current dungeon
+// (rqz_v1_dungeon.h), which the record also owns through `own_dungeon`.
+//
+// The party's placement comes first, the part the modern presentation
+// follows; the members other rules own (the projectile and explosion
+// lists, the dungeon scripts, the rqzwin state, the object names) join the
+// record as those rules are built.
 #pragma once
 #include <cstdint>
+
+#include "rqz_v1_audio_runtime.h"
+#include "rqz_v1_character.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_skin_cache.h"
+#include "tk1_input_queue.h"
+#include "tk1_v1_event_queue.h"
+
+enum : int {
+    RQZ_RUNTIME_PATH_SIZE = 512,
+    RQZ_RUNTIME_MAX_ACTIVE_GROUPS = 110,
+    RQZ_RUNTIME_DISPATCH_SLOTS = 64,
+    RQZ_RUNTIME_TICK_MS = 55,
+};
+
+struct RqzV1ActiveGroup {
+    int32_t in_use;
+    int32_t thing;
+    int32_t map, x, y;
+    uint8_t cells;
+    uint16_t directions;  // two bits a creature, creature 0 lowest
+    int32_t previous_x, previous_y;
+    int32_t refreshed_x, refreshed_y;
+    uint32_t refreshed_tick;
+    int32_t target_x, target_y;
+    uint8_t aspects[4];
+    uint8_t spare;
+};
+
+struct RqzV1DispatchRecord {
+    uint32_t category, type, map, x, y, byte8, byte9, byte5, zero;
+};
+
+struct RqzV1FileRef {
+    const char *path;
+    uint32_t kind;
+};
 
 struct RqzV1Runtime {
     uint32_t party_x;          // square; 5 at init
     uint32_t party_y;          // 5 at init
-    uint32_t party_level;      // the party's map index
+    uint32_t party_level;      // the party's map index (a copy of party_map)
     uint32_t party_direction;  // 0 north, 1 east, 2 south, 3 west (low two bits)
+
+    uint32_t variant;        // a row of the variant table; 0 unset
+    int32_t level_graphics;  // the party map's level value 0-15; -1 unset
+    uint32_t seed_word;
+    int16_t save_slot;
+    RqzV1FileRef dungeon_file;
+    RqzV1FileRef graphics_file;
+    char dungeon_md5[33];
+    char dungeon_tag[48];
+    char custom_bonus_path[RQZ_RUNTIME_PATH_SIZE];
+    char custom_bonus_md5[33];
+    uint32_t custom_bonus_registered;
+    uint32_t party_map;
+    uint32_t word_before_map_count;  // 0 at init; carried by the save formats
+    uint32_t map_count;
+    uint32_t word_after_map_count;  // 1 at init; carried by the save formats
+    uint8_t dungeon_view_palette_index;  // 0-5
+    int32_t champion_count;
+    int32_t active_champion;
+    int32_t active_champion_mirror;
+    uint32_t party_active;  // a party is installed
+    RqzV1PartyState party;
+    int32_t magic_caster;  // the runtime's copy of the party's; -1 none
+    uint16_t pending_damage[4];
+    uint16_t pending_wounds[4];
+
+    // Clock and gates.
+    uint32_t runtime_state;  // 1 after init and start-up, 5 after the end-game
+    uint32_t load_bonus_dungeon;
+    uint32_t paused;
+    uint32_t game_won;
+    uint32_t party_dead;
+    int16_t profile_words[4];
+    uint64_t game_time_ms;
+    uint32_t game_tick;
+    uint64_t elapsed_ms;
+    uint32_t fired_ticks;
+    uint32_t skill_override;
+    uint32_t rqzwin_mode;
+    uint32_t random_enabled;
+    uint32_t random_state;
+
+    uint16_t poison_amounts[kTk1V1EventQueueCapacity];
+    uint8_t poison_pending[kTk1V1EventQueueCapacity];
+    uint32_t text_message_active;
+    uint32_t text_message_thing;
+    uint32_t text_message_tick;
+    char text_message[192];
+    uint16_t active_group_count;
+    RqzV1ActiveGroup active_groups[RQZ_RUNTIME_MAX_ACTIVE_GROUPS];
+    Tk1V1EventQueue timeline;
+    int32_t dispatch_count;
+    RqzV1DispatchRecord dispatch[RQZ_RUNTIME_DISPATCH_SLOTS];
+    int32_t dispatched_total;
+    RqzV1AudioRuntime audio;
+    RqzV1WallSkinCache skins;
+    uint32_t skins_key_valid;
+    uint32_t skins_key_pool;
+    uint64_t skins_key_length;
+    uint32_t skins_key_hash;
+    Tk1V1InputCommandQueue input_queue;
+    uint8_t input_last_result[24];
+    uint32_t input_dispatch_counter;
+    uint32_t blink_counter;
+    uint8_t blink_on;
+    uint32_t blink_enabled;
+
+    // Folders and files. The save folder is the path layer's per-user one.
+    char data_dir[RQZ_RUNTIME_PATH_SIZE];
+    char media_dir[RQZ_RUNTIME_PATH_SIZE];
+    char save_dir[RQZ_RUNTIME_PATH_SIZE];
+    char dungeon_path[RQZ_RUNTIME_PATH_SIZE];
+    char graphics_path[RQZ_RUNTIME_PATH_SIZE];
+    char bonus_path[RQZ_RUNTIME_PATH_SIZE];
+    char original_save_path[RQZ_RUNTIME_PATH_SIZE];
+    uint32_t original_save_hash;
+    RqzV1Dungeon *own_dungeon;  // owned
 };
+
+// 0 without a runtime, else 1. Zeroes the record and sets the defaults
+// (party at (5, 5) facing north on map 0, state 1, the generator on, an
+// empty timeline, sound state, skin cache and input queue); both folders
+// take data_dir (at most 511 characters).
+int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir);
+// Unloads the current dungeon, frees the runtime's own and empties the skin
+// cache. The party, clocks, timeline and groups keep their values.
+void rqz_v1_runtime_cleanup(RqzV1Runtime *runtime);
+// 1 when fewer ticks fired than (elapsed, or the runtime's own when 0) / 55.
+int rqz_v1_runtime_tick_due(const RqzV1Runtime *runtime, uint64_t elapsed_ms);
+// 0, or -1 without a runtime or for an index above 5 (kept as it was).
+int rqz_v1_runtime_set_dungeon_view_palette_index(RqzV1Runtime *runtime, int index);
+// The group's entry in the active-group table: found by its thing id, else
+// the first free one while fewer than 110 are in use. Its index, or -1.
+int rqz_v1_runtime_add_active_group(RqzV1Runtime *runtime, uint16_t thing, int map, int x, int y);
+// Every group on the map; 0, or -1 when the table ran full.
+int rqz_v1_runtime_add_all_active_groups(RqzV1Runtime *runtime, int map);
+// A start from a data folder ("." when null): the verified dungeon and
+// graphics files found in or below it, the dungeon loaded and made current
+// with the party on its start, the map's groups active and the variant
+// detected from both files' digests. 0, or -1 with no dungeon left owned.
+int rqz_v1_runtime_boot(RqzV1Runtime *runtime, const char *folder, const char *graphics_hint);
+const char *rqz_v1_runtime_source_evidence();

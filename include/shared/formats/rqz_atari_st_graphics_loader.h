@@ -23,7 +23,7 @@ struct RqzV1AtariStGraphicsLoader {
 // Clears the record; NULL is ignored.
 void rqz_atari_st_graphics_loader_init(RqzV1AtariStGraphicsLoader *loader);
 // 1 when the file was read and its index parsed; the loader then owns the
-// file's bytes. Expects a freshly initialised or closed loader.
+// file's bytes. An image the loader still held is freed first.
 int rqz_atari_st_graphics_loader_open(RqzV1AtariStGraphicsLoader *loader, const char *path);
 // The same over a copy of bytes held by the caller (at least 2).
 int rqz_atari_st_graphics_loader_open_bytes(RqzV1AtariStGraphicsLoader *loader,
@@ -32,6 +32,9 @@ int rqz_atari_st_graphics_loader_open_bytes(RqzV1AtariStGraphicsLoader *loader,
 // destination is then cleared), -1 on any failure.
 int rqz_atari_st_graphics_loader_read_item(RqzV1AtariStGraphicsLoader *loader, int item,
                                            uint8_t *destination, size_t capacity);
+// The index parse behind both opens: 1, or 0 (a loader it failed on no
+// longer holds an image).
+int rqz_atari_st_graphics_loader_parse_loaded(RqzV1AtariStGraphicsLoader *loader);
 // Frees the bytes and clears the loaded flag, count and size; NULL ignored.
 void rqz_atari_st_graphics_loader_close(RqzV1AtariStGraphicsLoader *loader);
 
@@ -40,3 +43,29 @@ void rqz_atari_st_graphics_loader_close(RqzV1AtariStGraphicsLoader *loader);
 // -1 on failure.
 int rqz_v1_graphics_lzw_decode_pc34_compat(const uint8_t *input, size_t input_length,
                                            uint8_t *output, size_t capacity, size_t *out_length);
+
+// The run-length stage's state between bytes (direct: no stage at all).
+struct RqzV1LzwRunState {
+    int32_t escape;
+    uint8_t last;
+    int32_t direct;
+};
+// Walks one code's string (prefix chain into `stack`) and passes it through
+// the run-length stage; `first_byte` receives its first byte. 0, or -1 for
+// a broken chain or an output that would pass the capacity.
+int rqz_v1_graphics_lzw_emit(int code, const uint16_t *prefixes, const uint8_t *suffixes, uint8_t *stack,
+                             RqzV1LzwRunState *run, uint8_t *output, size_t capacity, size_t *out_length,
+                             uint8_t *first_byte);
+
+// The LZW form of title B's signed graphics files: clear code 256, end
+// code 257, first free code 258, no run-length stage. 0 with *out_length
+// set when the end code arrives; -1 when the input ends first, for a byte
+// past the capacity or a broken code.
+int rqz_v1_graphics_lzw_decode(const uint8_t *input, size_t input_length, uint8_t *output, size_t capacity,
+                               size_t *out_length);
+// One item of a signed-form graphics file held in memory (first bytes 01 80
+// little-endian, else a first byte with its top bit set, big-endian; count,
+// stored sizes, decoded sizes, widths and heights, items): 0 with
+// *out_length the decoded size, -1 on any failure.
+int rqz_v1_graphics_decode_raw_entry_pc34(const uint8_t *file, size_t file_size, int index, uint8_t *output,
+                                          size_t capacity, size_t *out_length);

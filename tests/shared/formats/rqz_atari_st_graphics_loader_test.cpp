@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "audio_fixtures.h"
+#include "graphics_dat_builder.h"
 #include "rqz_atari_st_graphics_loader.h"
+#include "synthetic_graphics.h"
 #include "test_support.h"
 
 namespace {
@@ -168,3 +171,97 @@ TEST(RqzAtariStGraphicsLoader, RefusesFilesWhoseIndexDoesNotFit) {
     EXPECT_EQ(rqz_atari_st_graphics_loader_open(l, "/no/such/file"), 0);
     delete l;
 }
+
+// The signed-form graphics files and their LZW form with clear and end
+// codes, against files the PC graphics writer makes.
+namespace {
+
+gktest::GraphicsDatBuilder signed_form_file() {
+    gktest::GraphicsDatBuilder b(700);
+    b.set_compressed(694, gktest::synthetic_object_names_item(false));
+    b.set_raw(3, {1, 2, 3, 4, 5});
+    return b;
+}
+
+TEST(RqzSignedGraphicsTest, SignaturesAndTheObjectNamesItem) {
+    const gktest::Bytes names = gktest::synthetic_object_names_item(false);
+    struct Case {
+        const char *name;
+        gktest::Bytes file;
+        int want;
+    } cases[] = {
+        {"01 80, little-endian", signed_form_file().build(), 0},
+        {"80 01, big-endian", signed_form_file().build(gktest::ByteOrder::Big), 0},
+        {"00 80", [] {
+             gktest::Bytes f = signed_form_file().build();
+             f[0] = 0x00;
+             return f;
+         }(),
+         -1},
+    };
+    for (const Case &c : cases) {
+        gktest::Bytes out(65535, 0);
+        size_t n = 99;
+        EXPECT_EQ(c.want, rqz_v1_graphics_decode_raw_entry_pc34(c.file.data(), c.file.size(), 694, out.data(),
+                                                                out.size(), &n))
+            << c.name;
+        if (c.want != 0) continue;
+        ASSERT_EQ(names.size(), n) << c.name;
+        EXPECT_TRUE(std::equal(names.begin(), names.end(), out.begin())) << c.name;
+        ASSERT_EQ(0, rqz_v1_graphics_decode_raw_entry_pc34(c.file.data(), c.file.size(), 3, out.data(), 5, &n));
+        EXPECT_EQ(5u, n);
+        EXPECT_EQ(4, out[3]);
+        EXPECT_EQ(-1, rqz_v1_graphics_decode_raw_entry_pc34(c.file.data(), c.file.size(), 694, out.data(),
+                                                            names.size() - 1, &n));
+        EXPECT_EQ(-1, rqz_v1_graphics_decode_raw_entry_pc34(c.file.data(), c.file.size(), 700, out.data(), out.size(),
+                                                            &n));
+        EXPECT_EQ(-1, rqz_v1_graphics_decode_raw_entry_pc34(c.file.data(), c.file.size(), 4, out.data(), out.size(),
+                                                            &n));  // empty
+        EXPECT_EQ(-1, rqz_v1_graphics_decode_raw_entry_pc34(c.file.data(), 4 + 8 * 700 - 1, 0, out.data(), out.size(),
+                                                            &n));
+    }
+}
+
+TEST(RqzSignedGraphicsTest, LzwNeedsItsEndCode) {
+    const gktest::Bytes text(gktest::synthetic_object_names_item(false));
+    const gktest::Bytes code = gktest::graphics_lzw_encode(text);
+    gktest::Bytes out(text.size() + 10);
+    size_t n = 0;
+    ASSERT_EQ(0, rqz_v1_graphics_lzw_decode(code.data(), code.size(), out.data(), out.size(), &n));
+    EXPECT_EQ(text.size(), n);
+    // Cut before the end code: whatever was decoded, the item is refused.
+    for (size_t cut : {(size_t)1, (size_t)2, code.size() / 2}) {
+        EXPECT_EQ(-1, rqz_v1_graphics_lzw_decode(code.data(), code.size() - cut, out.data(), out.size(), &n)) << cut;
+    }
+    // One byte short of room.
+    EXPECT_EQ(-1, rqz_v1_graphics_lzw_decode(code.data(), code.size(), out.data(), text.size() - 1, &n));
+    // The Atari ST form of the same bytes has no end code and a first free
+    // code of 257: the writer's own encoder round-trips through it.
+    const gktest::Bytes atari = gktest::atari_st_lzw_encode(text);
+    ASSERT_EQ(0, rqz_v1_graphics_lzw_decode_pc34_compat(atari.data(), atari.size(), out.data(), out.size(), &n));
+    EXPECT_EQ(text.size(), n);
+}
+
+TEST(RqzSignedGraphicsTest, OpeningALoaderAgainFreesItsImage) {
+    gktest::TempDir dir;
+    const gktest::Bytes first = {0, 1, 0, 3, 0, 3, 'a', 'b', 'c'};
+    const gktest::Bytes second = {0, 2, 0, 1, 0, 1, 0, 1, 0, 1, 'x', 'y'};
+    ASSERT_TRUE(gktest::write_file(dir.file("one"), std::string(first.begin(), first.end())));
+    ASSERT_TRUE(gktest::write_file(dir.file("two"), std::string(second.begin(), second.end())));
+    RqzV1AtariStGraphicsLoader *loader = new RqzV1AtariStGraphicsLoader;
+    rqz_atari_st_graphics_loader_init(loader);
+    ASSERT_EQ(1, rqz_atari_st_graphics_loader_open(loader, dir.file("one").c_str()));
+    // Under the leak checker the first image must not be left behind.
+    ASSERT_EQ(1, rqz_atari_st_graphics_loader_open(loader, dir.file("two").c_str()));
+    EXPECT_EQ(2, loader->item_count);
+    uint8_t out[2] = {};
+    EXPECT_EQ(1, rqz_atari_st_graphics_loader_read_item(loader, 1, out, sizeof out));
+    EXPECT_EQ('y', out[0]);
+    ASSERT_EQ(1, rqz_atari_st_graphics_loader_open_bytes(loader, first.data(), first.size()));
+    EXPECT_EQ(1, rqz_atari_st_graphics_loader_parse_loaded(loader));
+    rqz_atari_st_graphics_loader_close(loader);
+    EXPECT_EQ(0, rqz_atari_st_graphics_loader_parse_loaded(loader));
+    delete loader;
+}
+
+}  // namespace

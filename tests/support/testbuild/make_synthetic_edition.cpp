@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --tk2] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start and --far-side the one whose start frame shows groups on the far
@@ -15,7 +15,8 @@
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
 // Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
-// folder and zip and FM Towns CD image (tk2_synthetic_edition.h). The catalogue
+// folder and zip and FM Towns CD image (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
+// 2.1 English edition on two floppy images (rqz_atari_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "amiga_editions.h"
 #include "fmtowns_edition.h"
 #include "iigs_installation_builder.h"
+#include "rqz_atari_edition.h"
 #include "synthetic_edition.h"
 #include "tk2_synthetic_edition.h"
 #include "test_support.h"
@@ -86,7 +88,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2 } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
@@ -99,13 +101,14 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--veskar-iso") == 0) kind = Kind::VeskarIso;
         else if (std::strcmp(argv[1], "--veskar-jp") == 0) kind = Kind::VeskarJp;
         else if (std::strcmp(argv[1], "--tk2") == 0) kind = Kind::Tk2;
+        else if (std::strcmp(argv[1], "--rqz-atari") == 0) kind = Kind::RqzAtari;
         else argc = 0;
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
         std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | "
-                   "--veskar | --veskar-iso | --veskar-jp | --tk2] <folder> "
+                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -140,6 +143,13 @@ int main(int argc, char **argv) {
             ok = gktest::write_amiga36_edition(folder) &&
                  gktest::write_file(catalogue, gktest::amiga36_edition_catalogue_text());
             break;
+        case Kind::RqzAtari: {
+            std::string error;
+            ok = gktest::write_rqz_atari_edition(folder, &error) &&
+                 gktest::write_file(catalogue, gktest::rqz_atari_catalogue_text());
+            if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
+            break;
+        }
         default:
             ok = gktest::write_amiga_floppy_edition(folder) &&
                  gktest::write_file(catalogue, gktest::amiga_floppy_edition_catalogue_text());
@@ -162,8 +172,8 @@ int main(int argc, char **argv) {
                         catalogue.c_str(), folder.c_str());
             return 0;
         }
-        std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game tk1 --data-dir %s\n",
-                    catalogue.c_str(), folder.c_str());
+        std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game %s --data-dir %s\n",
+                    catalogue.c_str(), kind == Kind::RqzAtari ? "rqz" : "tk1", folder.c_str());
         return 0;
     }
     const gktest::SyntheticVariant variant = kind == Kind::Skirmish  ? gktest::SyntheticVariant::Skirmish

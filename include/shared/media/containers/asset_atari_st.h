@@ -25,6 +25,11 @@ int atari_stx_visit_files(const uint8_t *image, size_t size, AssetDiskVisitor vi
 // A new heap buffer with the plain sector image (owned by the caller), or
 // null. The input must be used up exactly.
 uint8_t *atari_msa_decode_image(const uint8_t *msa, size_t size, size_t *out_size);
+// The STX track reader's logical sector (numbered across tracks in record
+// order, within a track in descriptor order): 1 with its 512 bytes in out
+// (when given); *total (when given) receives the sector count of a valid
+// image, 0 otherwise. 0 for a bad image or a sector past the last.
+int atari_stx_sector(const uint8_t *image, size_t size, uint64_t sector, uint8_t out[512], uint64_t *total);
 // 1 when the 32-byte directory entry names a file (not deleted, not a volume
 // label or folder, not blank), with "NAME.EXT" (upper case, at most 12
 // characters) in out_name.

@@ -340,6 +340,17 @@ bad:
 
 // ------------------------------------------------------------ STX
 
+int atari_stx_sector(const uint8_t *img, size_t size, uint64_t sector, uint8_t out[512], uint64_t *total) {
+    if (total) *total = 0;
+    StxImage s;
+    if (!stx_open(img, size, &s)) return 0;
+    if (total) *total = s.sectors;
+    const uint8_t *at = stx_sector(&s, sector);
+    if (at && out) std::memcpy(out, at, SECTOR);
+    std::free(s.sector_offsets);
+    return at ? 1 : 0;
+}
+
 int atari_stx_visit_files(const uint8_t *img, size_t size, AssetDiskVisitor visit, void *ctx) {
     if (!img || !visit) return -1;
     StxImage s;

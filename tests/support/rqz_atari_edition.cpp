@@ -1,0 +1,358 @@
+// Written from the file layouts alone (graphics index, dungeon file, disk
+// images through the Debian tools), not from the program's readers.
+#include "rqz_atari_edition.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include "byte_builders.h"
+#include "graphics_dat_builder.h"
+#include "media009_graphics.h"
+#include "synthetic_edition.h"
+#include "synthetic_graphics.h"
+#include "test_support.h"
+
+namespace gktest {
+
+namespace {
+
+constexpr int kObjectNames = 556, kFont = 557, kLayout558 = 558, kLayout559 = 559, kActionNames = 560;
+constexpr int kLayout562 = 562, kFirstSound = 533, kLastSound = 555;
+
+Bytes names_item(const std::vector<std::string> &names) {
+    Bytes out;
+    for (const std::string &name : names) {
+        for (size_t i = 0; i < name.size(); ++i) {
+            uint8_t c = (uint8_t)name[i];
+            if (i + 1 == name.size()) c |= 0x80;
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// A picture: big-endian size words, then the IMG3 commands.
+Bytes picture_item(int item) {
+    const int w = 32 + 16 * (item % 4), h = 8 + 4 * (item % 5);
+    Bytes px = media009_pattern(w, h, item);
+    draw_item_number(px, w, h, 0, 0, item, 15, 0);
+    Bytes code = img3_encode(w, h, px);
+    code[0] = (uint8_t)(w >> 8);
+    code[1] = (uint8_t)w;
+    code[2] = (uint8_t)(h >> 8);
+    code[3] = (uint8_t)h;
+    return code;
+}
+
+// A square wave, one 4-bit level per sample (no runs), its pitch by item.
+Bytes sound_item(int item) {
+    const int count = 200 + 20 * (item - kFirstSound);
+    const int half = 2 + (item - kFirstSound) % 7;
+    Bytes out;
+    append_be16(out, (uint16_t)count);
+    for (int i = 0; i < count; i += 2) {
+        auto level = [&](int s) { return (uint8_t)(((s / half) & 1) ? 13 : 3); };
+        out.push_back((uint8_t)(level(i) << 4 | (i + 1 < count ? level(i + 1) : 3)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> rqz_atari_object_names() {
+    std::vector<std::string> names;
+    char text[32];
+    for (int i = 0; i < 199; ++i) {
+        std::snprintf(text, sizeof text, "THING %03d", i);
+        names.emplace_back(text);
+    }
+    return names;
+}
+
+std::vector<std::string> rqz_atari_action_names() {
+    std::vector<std::string> names;
+    char text[32];
+    for (int i = 0; i < 44; ++i) {
+        std::snprintf(text, sizeof text, "DEED %02d", i);
+        names.emplace_back(text);
+    }
+    return names;
+}
+
+std::vector<RqzAtariItem> rqz_atari_graphics_items() {
+    std::vector<RqzAtariItem> items((size_t)kRqzAtariGraphicsItems);
+    for (int i = 0; i < kRqzAtariGraphicsItems; ++i) {
+        RqzAtariItem &it = items[(size_t)i];
+        if (i >= kFirstSound && i <= kLastSound) {
+            it.bytes = sound_item(i);
+        } else if (i == kObjectNames) {
+            it = {names_item(rqz_atari_object_names()), true};
+        } else if (i == kActionNames) {
+            it = {names_item(rqz_atari_action_names()), true};
+        } else if (i == kFont) {
+            it.bytes = synthetic_font_bitmap();
+        } else if (i == kLayout558) {
+            it.bytes = Media009Item558::standard().bytes();
+        } else if (i == kLayout559) {
+            it.bytes.assign(3086, 0);
+        } else if (i == kLayout562) {
+            it.bytes.assign(1826, 0);
+        } else {
+            it = {picture_item(i), (i & 1) != 0};
+        }
+    }
+    return items;
+}
+
+Bytes rqz_atari_graphics_file(const std::vector<RqzAtariItem> &items) {
+    if (items.empty() || items.size() > 700) throw std::invalid_argument("1 to 700 items");
+    Bytes out;
+    std::vector<Bytes> stored;
+    append_be16(out, (uint16_t)items.size());
+    for (const RqzAtariItem &it : items) {
+        if (it.bytes.size() > 65535) throw std::length_error("an item holds at most 65,535 bytes");
+        Bytes s = it.packed ? atari_st_lzw_encode(it.bytes) : it.bytes;
+        // A packed item as long as its bytes would read as a raw one.
+        if (it.packed && s.size() >= it.bytes.size()) throw std::invalid_argument("packing does not shrink the item");
+        stored.push_back(std::move(s));
+    }
+    for (const Bytes &s : stored) append_be16(out, (uint16_t)s.size());
+    for (const RqzAtariItem &it : items) append_be16(out, (uint16_t)it.bytes.size());
+    for (const Bytes &s : stored) out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+Bytes rqz_atari_graphics_dat() { return rqz_atari_graphics_file(rqz_atari_graphics_items()); }
+
+RqzSyntheticDungeon rqz_synthetic_dungeon() {
+    RqzSyntheticDungeon d;
+    DungeonBuilder &b = d.builder;
+    constexpr int kCorridor = 1, kPit = 2, kStairs = 3, kDoor = 4, kTeleporter = 5, kFakeWall = 6;
+    b.header_word0 = 0x2A17;  // the ornament random seed
+    const int m0 = b.add_map(12, 10, 0);
+    const int m1 = b.add_map(8, 8, 1, 7, 5);
+    const int m2 = b.add_map(6, 6, 2, 8, 6);
+    for (int x = 1; x <= 10; ++x)
+        for (int y = 1; y <= 8; ++y) b.set_square(m0, x, y, kCorridor);
+    for (int x = 1; x <= 6; ++x)
+        for (int y = 1; y <= 6; ++y) b.set_square(m1, x, y, kCorridor);
+    for (int x = 1; x <= 4; ++x)
+        for (int y = 1; y <= 4; ++y) b.set_square(m2, x, y, kCorridor);
+    // A wall line across the hall with its doors.
+    for (int y = 1; y <= 8; ++y) b.set_square(m0, 6, y, 0);
+    b.set_party(RqzSyntheticDungeon::kStartX, RqzSyntheticDungeon::kStartY, RqzSyntheticDungeon::kStartFacing);
+    // Creature types each map knows, and the sets and level graphics.
+    b.set_trailing_bytes(m0, {9, 14, 2});
+    b.set_trailing_bytes(m1, {9});
+    b.set_map_words(m0, 0, 0, 0, 0x3000, 0x1021);
+    b.set_map_words(m1, 0, 0, 0, 0x5000, 0x2032);
+    b.set_map_words(m2, 0, 0, 0, 0x7000, 0x0010);
+
+    // Stairs both ways: down from the hall onto (3, 3) of map 1 (origin 7,
+    // 5 puts it under the hall's (10, 8)), up from map 1 and on down to
+    // map 2, whose (2, 2) lies under map 1's (3, 3).
+    b.set_square(m0, RqzSyntheticDungeon::kStairsDownX, RqzSyntheticDungeon::kStairsDownY, kStairs, 0);
+    b.set_square(m1, 3, 3, kStairs, 4 | 8);  // up, north-south
+    b.set_square(m1, 4, 4, kStairs, 0);      // down
+    b.set_square(m2, 2, 2, kStairs, 4);
+
+    // Pits: open, closed, imaginary (open), each over a corridor below.
+    b.set_square(m0, 8, 6, kPit, 8);
+    b.set_square(m0, 8, 7, kPit, 0);
+    b.set_square(m0, 9, 6, kPit, 8 | 1);
+    b.set_square(m0, 7, 7, kFakeWall, 0);
+
+    // Doors: both types, with and without a button, closed and open.
+    b.set_square(m0, 6, 2, kDoor, 4);
+    b.place(b.add_door({.door_type = 0, .ornament = 1, .vertical = true}), m0, 6, 2);
+    b.set_square(m0, 6, 4, kDoor, 4);
+    b.place(b.add_door({.door_type = 1, .vertical = true, .button = true}), m0, 6, 4);
+    b.set_square(m0, 6, 6, kDoor, 0);
+    b.place(b.add_door({.door_type = 0, .vertical = true, .button = true}), m0, 6, 6);
+    b.set_square(m0, 6, 8, kDoor, 4);
+    b.place(b.add_door({.door_type = 1, .vertical = true}), m0, 6, 8);
+
+    // Teleporters: scope 0 (none), 1 objects, 2 creatures, 3 everything;
+    // relative and absolute rotations.
+    const int tx[4] = {1, 2, 3, 4};
+    for (int s = 0; s < 4; ++s) {
+        b.set_square(m0, tx[s], 8, kTeleporter, 8);
+        b.place(b.add_teleporter({.target_map = s % 2, .target_x = 2, .target_y = 2 + s % 3, .rotation = s,
+                                  .absolute_rotation = (s & 1) != 0, .scope = s, .audible = s == 3}),
+                m0, tx[s], 8);
+    }
+    b.set_square(m1, 6, 6, kTeleporter, 8);
+    b.place(b.add_teleporter({.target_map = 0, .target_x = 3, .target_y = 3, .rotation = 2, .scope = 3}), m1, 6, 6);
+
+    // Floor sensors of several kinds aimed at the first door, a group
+    // generator, and wall sensors on the hall's north wall.
+    for (int kind = 1; kind <= 8; ++kind) {
+        b.place(b.add_sensor({.type = kind, .data = kind == 6 ? 9 : 0, .effect = kind % 4, .audible = kind == 1,
+                              .value = kind % 3, .local_effect = kind == 5,
+                              // The remote target word holds x in bits 6-10, y in 11-15.
+                              .target_x = 2, .target_y = 6}),
+                m0, 1 + (kind - 1) % 5, kind <= 5 ? 5 : 6);
+    }
+    for (int kind = 1; kind <= 4; ++kind) {
+        b.place(b.add_sensor({.type = kind, .data = kind == 2 ? 29 : 0, .once_only = kind == 3, .effect = 2,
+                              .ornament = kind, .target_x = 4, .target_y = 6}),
+                m0, 2 + kind, 0, 2);
+    }
+    b.place(b.add_sensor({.type = 3, .local_effect = true}), m0, 9, 0, 2);
+
+    // Creatures: a melee group, a missile group (type 14) and a thief (2).
+    const uint16_t carried = b.add_weapon({.type = 8});
+    b.chain({carried});
+    d.melee_group = b.place(b.add_group({.creature_type = 9, .cells = 0xFF, .health = {40}, .direction = 2,
+                                         .possessions = carried}),
+                            m0, 9, 3);
+    d.missile_group = b.place(b.add_group({.creature_type = 14, .cells = 0xE4, .health = {30, 25},
+                                           .count_field = 1, .direction = 3}),
+                              m1, 5, 2);
+    d.thief_group = b.place(b.add_group({.creature_type = 2, .cells = 0xFF, .health = {20}}), m2, 3, 3);
+
+    // Objects of every class on the floor, and in a chest.
+    d.torch = b.place(b.add_weapon({.type = 2, .charge_count = 15}), m0, 3, 3);
+    b.place(b.add_weapon({.type = 10}), m0, 3, 3, 1);
+    b.place(b.add_armour({.type = 15}), m0, 4, 3, 2);
+    b.place(b.add_junk({.type = 29}), m0, 4, 4);        // food
+    b.place(b.add_junk({.type = 1, .charge_count = 3}), m0, 4, 4, 3);  // water
+    b.place(b.add_potion({.type = 15, .power = 0}), m0, 5, 3);         // a water flask
+    b.place(b.add_potion({.type = 6, .power = 120}), m0, 5, 3, 1);
+    const uint16_t scroll_text = b.add_text("A SCROLL\nREAD ME", false);
+    b.place(b.add_scroll({.text_string_index = scroll_text & 0x3FF}), m0, 5, 4);
+    const uint16_t in_chest[3] = {b.add_junk({.type = 31}), b.add_potion({.type = 0, .power = 90}),
+                                  b.add_weapon({.type = 8})};
+    b.chain({in_chest[0], in_chest[1], in_chest[2]});
+    d.chest = b.place(b.add_container({.container_type = 0, .contents = in_chest[0]}), m0, 2, 4);
+
+    // A room text on the floor, and four champion mirrors on the west wall.
+    b.place(b.add_text("THE HALL OF\nTESTING"), m0, 2, 3);
+    static const char *const kMirrors[4] = {
+        "HALDOR\nSTONE\nWARDEN\nM\nAAGEAAEOAABE\nAADCDCDCDCDCDCAA\nAAAACACAAAAAAAAA",
+        "IMRA\nSWIFT\nSCOUT\nF\nAAFEAAEMAABC\nAACDCDCDCDCDCDAA\nAAAAAAACACAAAAAA",
+        "VOLK\nEMBER\nADEPT\nM\nAAEEAAFMAACC\nAABCBCBCBCBCBCAA\nAAAAAAAAAAACACAA",
+        "SELA\nBRIGHT\nHEALER\nF\nAAEMAAFEAADC\nAABDBDBDBDBDBDAA\nAAAAAAAAAAAAAACA"};
+    for (int i = 0; i < 4; ++i) d.mirrors[i] = b.place(b.add_text(kMirrors[i]), m0, 0, 1 + 2 * i, 1);
+
+    // Two records of the extended pool: a page header word and a payload.
+    for (int i = 0; i < 2; ++i) {
+        Bytes page(256, 0);
+        page[2] = (uint8_t)(0x40 + i);
+        for (size_t k = 4; k < page.size(); ++k) page[k] = (uint8_t)(k * 7 + (size_t)i);
+        d.pool[i] = b.add_raw(11, page);
+    }
+    // Free records to create things from, and spare first-thing entries.
+    for (int i = 0; i < 4; ++i) b.add_junk({});
+    b.add_weapon({});
+    b.add_projectile({});
+    b.add_explosion({});
+    b.add_spare_first_things(4);
+    (void)m2;
+    return d;
+}
+
+Bytes rqz_synthetic_dungeon_dat() { return rqz_synthetic_dungeon().builder.compressed(ByteOrder::Big); }
+
+namespace {
+
+struct Images {
+    Bytes a, b;
+    std::string error;
+};
+
+// hmsa answers 1 when it converted, so its caller checks for the file.
+bool run_tool(const std::vector<std::string> &argv, std::string *error, int ok_code = 0) {
+    const RunResult r = run_program(argv, {"SOURCE_DATE_EPOCH=946684800", "MTOOLS_NO_VFAT=1",
+                                           "MTOOLS_SKIP_CHECK=1", "MTOOLSRC=/dev/null", "TZ=UTC"});
+    if (r.exit_code != ok_code) {
+        *error = argv[0] + " failed (" + std::to_string(r.exit_code) + "): " + r.err + r.out;
+        return false;
+    }
+    return true;
+}
+
+bool read_bytes(const std::string &path, Bytes *out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// A 720 KB FAT12 volume holding one file, its time fixed by the file's
+// own time stamp (mcopy -m) and the volume's by SOURCE_DATE_EPOCH.
+bool make_volume(const std::string &image, const std::string &label, const std::string &file, const std::string &name,
+                 std::string *error) {
+    // 2000-01-01 00:00:00 UTC.
+    if (!run_tool({"touch", "-d", "@946684800", file}, error)) return false;
+    return run_tool({"mformat", "-i", image, "-C", "-f", "720", "-N", "52515A21", "-v", label, "::"}, error) &&
+           run_tool({"mcopy", "-m", "-i", image, file, "::" + name}, error);
+}
+
+Images build_images() {
+    Images out;
+    char pattern[] = "/tmp/gk-rqz-atari-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        out.error = "cannot make a staging folder";
+        return out;
+    }
+    const std::string dir = pattern;
+    const std::string graphics = dir + "/GRAPHICS.DAT", dungeon = dir + "/DUNGEON.DAT";
+    const std::string disk_a = dir + "/RQZA.ST", disk_b = dir + "/RQZB.ST";
+    bool ok = write_bytes(graphics, rqz_atari_graphics_dat()) && write_bytes(dungeon, rqz_synthetic_dungeon_dat());
+    if (!ok) out.error = "cannot write the staged files";
+    ok = ok && make_volume(disk_a, "RQZ A", graphics, "GRAPHICS.DAT", &out.error) &&
+         make_volume(disk_b, "RQZ B", dungeon, "DUNGEON.DAT", &out.error);
+    // hmsa names its output after the input: RQZA.ST becomes RQZA.msa.
+    ok = ok && run_tool({"hmsa", disk_a}, &out.error, 1);
+    ok = ok && read_bytes(dir + "/RQZA.msa", &out.a) && read_bytes(disk_b, &out.b);
+    if (ok && (out.a.empty() || out.b.size() != 737280)) {
+        out.error = "the tools wrote unexpected images";
+        ok = false;
+    }
+    if (!ok) {
+        if (out.error.empty()) out.error = "cannot read the images back";
+        out.a.clear();
+        out.b.clear();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return out;
+}
+
+const Images &images() {
+    static std::once_flag once;
+    static Images *built = nullptr;
+    std::call_once(once, [] { built = new Images(build_images()); });
+    return *built;
+}
+
+}  // namespace
+
+const Bytes &rqz_atari_disk_a_msa() { return images().a; }
+const Bytes &rqz_atari_disk_b_st() { return images().b; }
+
+bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
+    const Images &im = images();
+    if (im.a.empty()) {
+        if (error) *error = im.error;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return write_whole(folder + "/RQZ-A.MSA", im.a, error) && write_whole(folder + "/RQZ-B.ST", im.b, error);
+}
+
+std::string rqz_atari_catalogue_text() {
+    const std::string graphics = md5_hex(rqz_atari_graphics_dat()), dungeon = md5_hex(rqz_synthetic_dungeon_dat());
+    return "# The synthetic Atari ST 2.1 English edition of title B (tests/support/rqz_atari_edition.h).\n"
+           "edition rqz st20-21-en " + graphics + "\n" +
+           "required rqz dungeon " + dungeon + "\n" +
+           "digest rqz-amiga-dungeon " + dungeon + "\n";
+}
+
+}  // namespace gktest

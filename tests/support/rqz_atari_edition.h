@@ -1,0 +1,87 @@
+// Title B's synthetic Atari ST 2.1 English edition: the shape of that
+// edition on real floppy images with our own content, the same bytes every
+// run. Disk A ("RQZ-A.MSA", run-length packed) carries GRAPHICS.DAT, disk B
+// ("RQZ-B.ST", a plain sector dump) DUNGEON.DAT; both are 720 KB FAT12
+// volumes made by mformat and mcopy, disk A then packed by hmsa, so the
+// program's image readers are checked against the tools people use.
+//
+//   gktest::write_rqz_atari_edition(dir.path());              // the two images
+//   gktest::write_file(cat, gktest::rqz_atari_catalogue_text());
+//
+// GRAPHICS.DAT: 563 items, big-endian index. Items 0-532 and 561 are
+// pictures (big-endian width and height, then IMG3 commands), each a
+// pattern of its own with its item number drawn in; 533-555 sounds (a
+// big-endian sample count, then one 4-bit level per sample); 556 object
+// names and 560 action names (each name's last character with bit 7 set);
+// 557 the 768-byte font; 558 the 4,720-byte placement tables; 559 and 562
+// layout items of 3,086 and 1,826 bytes (zeros until a reader needs more).
+// Odd-numbered pictures and both name items are stored packed (run-length
+// stage and LZW), everything else raw. A later need grows the item table in
+// rqz_atari_graphics_items().
+//
+// DUNGEON.DAT: the dungeon of rqz_synthetic_dungeon(), big-endian and
+// compressed, as the edition's own file is.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dungeon_builder.h"
+
+namespace gktest {
+
+using Bytes = std::vector<uint8_t>;
+
+inline constexpr int kRqzAtariGraphicsItems = 563;
+
+// One item as written: its decoded bytes and whether it is stored packed.
+struct RqzAtariItem {
+    Bytes bytes;
+    bool packed = false;
+};
+std::vector<RqzAtariItem> rqz_atari_graphics_items();
+// The file from any item table (at most 700 items, 65,535 bytes each).
+Bytes rqz_atari_graphics_file(const std::vector<RqzAtariItem> &items);
+Bytes rqz_atari_graphics_dat();
+
+// The object and action names as written into items 556 and 560.
+std::vector<std::string> rqz_atari_object_names();
+std::vector<std::string> rqz_atari_action_names();
+
+// Three maps on depths 0, 1 and 2 (a 12x10 hall, an 8x8 and a 6x6 cellar),
+// joined by stairs both ways, with every kind of square and thing the
+// runtime's rules meet: open, closed and imaginary pits; teleporters of
+// each scope with relative and absolute rotation; doors of both types with
+// and without buttons; a false wall; floor sensors (including a group
+// generator) and wall sensors; a melee, a missile and a thief group;
+// objects of every class on the floor and in a chest; a torch, food, water
+// and potions; a room text; four champion mirrors; and two extended-pool
+// records.
+struct RqzSyntheticDungeon {
+    DungeonBuilder builder;
+    static constexpr int kStartX = 2, kStartY = 2, kStartFacing = 1;  // map 0
+    static constexpr int kStairsDownX = 10, kStairsDownY = 8;        // map 0, onto map 1 (3, 3)
+    static constexpr int kMaps = 3;
+    uint16_t chest = 0xFFFF, torch = 0xFFFF, pool[2] = {0xFFFF, 0xFFFF};
+    uint16_t mirrors[4] = {};
+    uint16_t melee_group = 0xFFFF, missile_group = 0xFFFF, thief_group = 0xFFFF;
+};
+RqzSyntheticDungeon rqz_synthetic_dungeon();
+// The file as the edition holds it (big-endian, compressed).
+Bytes rqz_synthetic_dungeon_dat();
+
+// The two images: "RQZ-A.MSA" with GRAPHICS.DAT and "RQZ-B.ST" with
+// DUNGEON.DAT, written into the folder (made when missing). False with a
+// reason when a tool is missing or fails. The images are cached for the
+// process after the first build.
+bool write_rqz_atari_edition(const std::string &folder, std::string *error = nullptr);
+// The images' bytes (built once per process); empty on failure.
+const Bytes &rqz_atari_disk_a_msa();
+const Bytes &rqz_atari_disk_b_st();
+
+// The test build's catalogue naming the edition: the row's digest (the
+// graphics file), the required dungeon and the Atari ST/Amiga dungeon
+// digest.
+std::string rqz_atari_catalogue_text();
+
+}  // namespace gktest
