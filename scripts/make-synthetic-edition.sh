@@ -3,7 +3,7 @@
 # into a folder, with the test build's catalogue file beside it, for a
 # person who wants to look at the files or play them with the test build:
 #
-#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> [<catalogue file>]
+#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --zorva] <folder> [<catalogue file>]
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --game tk1 --data-dir <folder>
 #
@@ -11,16 +11,18 @@
 # start, --far-side the one with a group on each far side square of the
 # start view; --iigs an Apple IIGS 2.1 installation ("disk.po"), --fmtowns the
 # FM Towns English edition, --amiga36 the Amiga 3.6 multilanguage edition,
-# --amiga20 the Amiga 2.0 English floppy edition. It uses a build folder
+# --amiga20 the Amiga 2.0 English floppy edition, --zorva title E's disc as
+# a CUE sheet with its tracks, an ISO image, a zip, a 7z package and an
+# extracted folder (one subfolder each). It uses a build folder
 # that has the tests (GK_BUILD_DIR, else the first build-* folder configured
 # with them, else a new build-synthetic) and builds the tool and the test
 # build there first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=$#
-case "${1:-}" in --skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20) args=$((args - 1)) ;; esac
+case "${1:-}" in --skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --zorva) args=$((args - 1)) ;; esac
 if [ "$args" -lt 1 ] || [ "$args" -gt 2 ]; then
-  echo "usage: $0 [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> [<catalogue file>]" >&2
+  echo "usage: $0 [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --zorva] <folder> [<catalogue file>]" >&2
   exit 2
 fi
 build="${GK_BUILD_DIR:-}"

@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --zorva] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start and --far-side the one whose start frame shows groups on the far
@@ -12,7 +12,8 @@
 // the corridor's floor, ceiling and side walls;
 // --fmtowns the FM Towns English edition (fmtowns_edition.h); --amiga36 the
 // Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
-// edition (amiga_editions.h). The catalogue
+// edition (amiga_editions.h); --zorva the title E disc in all its forms
+// (zorva_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "iigs_installation_builder.h"
 #include "synthetic_edition.h"
 #include "test_support.h"
+#include "zorva_edition.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20 } kind = Kind::Standard;
+    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Zorva } kind = Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
         else if (std::strcmp(argv[1], "--far-side") == 0) kind = Kind::FarSide;
@@ -89,12 +91,13 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--fmtowns") == 0) kind = Kind::Fmtowns;
         else if (std::strcmp(argv[1], "--amiga36") == 0) kind = Kind::Amiga36;
         else if (std::strcmp(argv[1], "--amiga20") == 0) kind = Kind::Amiga20;
+        else if (std::strcmp(argv[1], "--zorva") == 0) kind = Kind::Zorva;
         else argc = 0;
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
-        std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20] <folder> "
+        std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --zorva] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -109,6 +112,10 @@ int main(int argc, char **argv) {
         case Kind::Fmtowns:
             ok = gktest::write_fmtowns_edition(folder) &&
                  gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+            break;
+        case Kind::Zorva:
+            ok = gktest::write_zorva_edition(folder) &&
+                 gktest::write_file(catalogue, gktest::synthetic_zorva_catalogue_text());
             break;
         case Kind::Amiga36:
             ok = gktest::write_amiga36_edition(folder) &&
@@ -125,6 +132,11 @@ int main(int argc, char **argv) {
         }
         std::printf("edition:   %s\n", folder.c_str());
         std::printf("catalogue: %s\n", catalogue.c_str());
+        if (kind == Kind::Zorva) {
+            std::printf("scan: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s/cue\n",
+                        catalogue.c_str(), folder.c_str());
+            return 0;
+        }
         std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game tk1 --data-dir %s\n",
                     catalogue.c_str(), folder.c_str());
         return 0;

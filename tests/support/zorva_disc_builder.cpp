@@ -1,0 +1,466 @@
+#include "zorva_disc_builder.h"
+
+#include <cstring>
+
+#include "byte_builders.h"
+#include "zorva_prs3_encoder.h"
+
+namespace gktest {
+
+namespace {
+
+using L = ZorvaDiscLayout;
+
+void be16(std::string &b, size_t at, uint32_t v) { put_be16(b, at, v); }
+void be32(std::string &b, size_t at, uint32_t v) { put_be32(b, at, v); }
+void add_be16(std::string &b, uint32_t v) {
+    b.resize(b.size() + 2);
+    put_be16(b, b.size() - 2, v);
+}
+void add_be32(std::string &b, uint32_t v) {
+    b.resize(b.size() + 4);
+    put_be32(b, b.size() - 4, v);
+}
+
+// A small deterministic byte pattern.
+std::string pattern(size_t size, uint32_t seed, uint32_t modulo = 256) {
+    std::string s(size, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < size; ++i) {
+        // Runs of equal bytes, so the PRS3 streams hold references too.
+        if (i % 7 == 0) x = x * 1103515245u + 12345u;
+        s[i] = (char)((x >> 16) % modulo);
+    }
+    return s;
+}
+
+std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+
+const char *const k_event_names[61] = {
+    "EV_NO_EVENT",    "EV_SOFT_RESET",  "EV_DEBUG",       "EV_GO_FORWARD",      "EV_GO_BACKWARD",
+    "EV_GO_RIGHT",    "EV_GO_LEFT",     "EV_TURN_LEFT",   "EV_TURN_RIGHT",      "EV_CHG_VIEW",
+    "EV_GET_ITEM",    "EV_CANCEL",      "EV_INVENTORY",   "EV_EXIT_INV",        "EV_CHG_EXTINFO",
+    "EV_LEV_BOX",     "EV_SET_LEAD",    "EV_GO_3DVIEW",   "EV_SELECT_3DVIEW",   "EV_EXIT_3DVIEW",
+    "EV_FINDNEXT_3DVIEW", "EV_GO_SPELL", "EV_EXIT_SPELL", "EV_MODE_CHG",        "EV_GO_MAP",
+    "EV_REST_PARTY",  "EV_WAKE_UP",     "EV_PAUSE_GAME",  "EV_RESUME_GAME",     "EV_DYNAMIC",
+    "EV_GETITEM",     "EV_SPELL",       "EV_DO_SPELL",    "EV_SPELL_CMD",       "EV_INV_SLOT",
+    "EV_CHG_PLAYER",  "EV_LOCKON",      "EV_INV_SEL",     "EV_OK",              "EV_RING_SELECT",
+    "EV_LIST_BOX",    "EV_SUBSQ",       "EV_MOUSE_EXIT",  "EV_MOTION_CHG",      "EV_INV_EQUIP",
+    "EV_PBOX",        "EV_MOUSE_CLICK", "EV_EXIT",        "EV_CHG_SPD",         "EV_WIN_OK",
+    "EV_ANL_MOV",     "EV_ANL_MOV2",    "EV_ANL_RING",    "EV_ANL_LOOK",        "EV_PLRSET",
+    "EV_SAVE",        "EV_SAVELOAD",    "EV_WAIT",        "EV_SEMI_AUTO",       "EV_TITLE",
+    "EV_CONFIG"};
+
+}  // namespace
+
+const ZorvaSyntheticLevel &zorva_synthetic_level1() {
+    static const ZorvaSyntheticLevel level{{
+                                               "########",
+                                               "#......#",
+                                               "#.##D#.#",
+                                               "#.#..#.#",
+                                               "#...#..#",
+                                               "########",
+                                           },
+                                           1,
+                                           1};
+    return level;
+}
+
+std::string zorva_tk_bin(const ZorvaTkBinOptions &options) {
+    std::string b = pattern(L::tk_bin_size, 1);
+    // Event names, a zero or 255 byte or two between them.
+    std::memset(&b[L::tk_event_names], 0, L::tk_event_names_end - L::tk_event_names);
+    size_t at = L::tk_event_names;
+    for (int i = 0; i < 61; ++i) {
+        const size_t n = std::strlen(k_event_names[i]);
+        std::memcpy(&b[at], k_event_names[i], n);
+        at += n + 1;
+        if (i % 5 == 4) b[at++] = (char)0xFF;
+    }
+    // The shop catalogue: eight (item, price) pairs and the terminator.
+    for (uint32_t i = 0; i < 8; ++i) {
+        be16(b, L::tk_shop_catalogue + 4 * i, 150 + i);
+        be16(b, L::tk_shop_catalogue + 4 * i + 2, 100 * (i + 1));
+    }
+    be16(b, L::tk_shop_catalogue + 32, 0xFFFF);
+    // HUD layout: 80 records (value, 0, x, y); nine placeholders.
+    for (uint32_t i = 0; i < 80; ++i) {
+        const bool placeholder = i == 19 || i == 24 || i == 26 || i == 28 || i == 30 || i == 51 || i == 63 ||
+                                 i == 73 || i == 74;
+        const size_t r = L::tk_hud_layout + 8 * i;
+        be16(b, r, placeholder ? 0xFFFF : i + 1);
+        be16(b, r + 2, 0);
+        be16(b, r + 4, placeholder ? 0 : (4 * i) % 320);
+        be16(b, r + 6, placeholder ? 0 : (8 * i) % 224);
+    }
+    // HUD hit rectangles: 40 records, the last eight all zero.
+    for (uint32_t i = 0; i < 40; ++i) {
+        const size_t r = L::tk_hud_hit_rects + 8 * i;
+        const uint32_t x = (i % 8) * 40, y = (i / 8) * 40;
+        for (uint32_t k = 0; k < 4; ++k) be16(b, r + 2 * k, i >= 32 ? 0 : k == 0 ? x : k == 1 ? y : k == 2 ? x + 32 : y + 24);
+    }
+    // The three champion-panel tables: x0, y0, x1, y1, kind, value.
+    const struct {
+        size_t offset;
+        uint32_t records, kind;
+    } panels[] = {{L::tk_panel_a, 12, 45}, {L::tk_panel_b, 4, 41}, {L::tk_panel_c, 8, 44}};
+    for (const auto &t : panels) {
+        for (uint32_t i = 0; i < t.records; ++i) {
+            const size_t r = t.offset + 12 * i;
+            be16(b, r, 10 * i);
+            be16(b, r + 2, 150 + i);
+            be16(b, r + 4, 10 * i + 8);
+            be16(b, r + 6, 160 + i);
+            be16(b, r + 8, t.kind);
+            be16(b, r + 10, i);
+        }
+    }
+    // Level 1's start entry, the file's last eight bytes: level, validity
+    // 1, x, y, facing word.
+    const size_t r = L::tk_start_entries + 8;
+    be16(b, r, 1);
+    be16(b, r + 2, 1);
+    b[r + 4] = (char)zorva_synthetic_level1().start_x;
+    b[r + 5] = (char)zorva_synthetic_level1().start_y;
+    be16(b, r + 6, options.start_facing_word);
+    for (const auto &[offset, bytes] : options.patches) {
+        if (offset + bytes.size() > b.size()) b.resize(offset + bytes.size(), '\0');
+        b.replace(offset, bytes.size(), bytes);
+    }
+    return b;
+}
+
+std::string zorva_font_resource(uint32_t number, uint16_t count, uint16_t width) {
+    std::string f(36, '\0');
+    f.replace(0, 4, "FONT");
+    be32(f, 4, number);
+    f.replace(8, 4, "FONT");
+    be32(f, 12, 0x00010000u + number);
+    be32(f, 16, 0x0000000Cu);
+    be16(f, 20, count);
+    be16(f, 22, width);
+    be16(f, 24, 12);
+    const size_t row = (width + 3) / 4;
+    f += pattern((size_t)count * 12 * row, 40 + number);
+    return f;
+}
+
+std::string zorva_rlowfix_bin() {
+    // Entries in rising offsets: the three fonts at their fixed offsets, the
+    // messages, the table of 216 values, then the champion block and the
+    // creature table.
+    std::string text = "TEXT";
+    add_be16(text, 0);
+    add_be16(text, 0x0100);
+    const std::vector<std::string> messages = {"WELCOME TO THE DEEP", "THE DOOR IS LOCKED", "", "YOU FOUND GOLD"};
+    add_be16(text, (uint32_t)messages.size());
+    size_t start = 10 + 2 * messages.size();
+    for (const std::string &m : messages) {
+        add_be16(text, (uint32_t)(start - 8));
+        start += m.size();
+    }
+    for (const std::string &m : messages) text += m;
+    std::string tabl = "TABL";
+    add_be32(tabl, 216);
+    for (uint32_t i = 0; i < 216; ++i) add_be16(tabl, 1000 + i);
+    std::string players = "PLRD";
+    add_be32(players, 20);
+    for (uint32_t c = 0; c < 20; ++c) {
+        std::string r(64, '\0');
+        for (int k = 0; k < 6; ++k) r[k] = (char)((c * 6 + k) % 216);
+        be16(r, 6, 40 + c);
+        be16(r, 8, 30 + c);
+        be16(r, 10, c % 3 == 0 ? 0 : 10 + c);
+        for (int k = 0; k < 7; ++k) r[12 + k] = (char)(30 + (c + k) % 20);
+        for (int k = 0; k < 4; ++k) r[19 + k] = (char)((c + 3 * k) % 10);
+        r[23] = (char)c;
+        for (int k = 0; k < 10; ++k) be16(r, 24 + 4 * k, k < 2 ? 100 + c + k : 0xFFFF);
+        players += r;
+    }
+    std::string creatures = std::string("CRET") + std::string(4, '\0');
+    for (uint32_t k = 0; k < 30; ++k) {
+        std::string r = pattern(96, 300 + k);
+        r[7] = (char)(20 + k);  // hit points
+        creatures += r;
+    }
+    const std::vector<std::pair<std::pair<const char *, uint32_t>, std::string>> entries = {
+        {{"FONT", 0}, zorva_font_resource(0, 291, 6)}, {{"FONT", 1}, zorva_font_resource(1, 250, 12)},
+        {{"FONT", 2}, zorva_font_resource(2, 710, 12)}, {{"TEXT", 4}, text},
+        {{"TABL", 0}, tabl},                            {{"PLRD", 0}, players + creatures}};
+    std::string b(L::rlowfix_font[0], '\0');
+    b.replace(0, 4, "RES*");
+    be16(b, 8, (uint32_t)entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const size_t e = 12 + 12 * i;
+        b.replace(e, 4, entries[i].first.first);
+        be32(b, e + 4, entries[i].first.second);
+        be32(b, e + 8, (uint32_t)b.size());
+        b += entries[i].second;
+    }
+    be32(b, 4, (uint32_t)b.size());
+    return b;
+}
+
+const std::vector<ZorvaBpkSurface> &zorva_menu_bpk_surfaces() {
+    static const std::vector<ZorvaBpkSurface> s = {
+        {32, 16, 6, false},  {16, 8, 14, false},  {24, 12, 22, false}, {8, 8, 30, false},
+        {64, 40, 6, true},   {48, 24, 14, true},  {40, 20, 6, true},   {32, 32, 22, true},
+        {96, 20, 30, true},  {0, 0, 10, false, 0x00C0FFEEu, 0x5EEDF00Du},
+    };
+    return s;
+}
+
+std::string zorva_bpk_surface_pixels(const ZorvaBpkSurface &s, uint32_t seed, size_t index) {
+    std::string p = pattern((size_t)s.width * s.height, seed * 100 + (uint32_t)index, 16);
+    for (size_t i = 0; i < p.size(); i += 11) p[i] = (char)(index + 1);
+    return p;
+}
+
+std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer, uint32_t seed) {
+    std::string a(24 + 4 * surfaces.size(), '\0');
+    a.replace(0, 4, "BPPK");
+    be32(a, 8, 1);
+    a.replace(12, 4, "BMPD");
+    be32(a, 16, (uint32_t)surfaces.size());
+    be32(a, 20, (uint32_t)surfaces.size());
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        const ZorvaBpkSurface &s = surfaces[i];
+        be32(a, 24 + 4 * i, (uint32_t)a.size());
+        std::string e(20, '\0');
+        be32(e, 0, s.word0);
+        be32(e, 4, s.word1);
+        be16(e, 12, s.width);
+        e[15] = (char)s.height;
+        e[19] = (char)s.mode;
+        if (s.mode == 10) {
+            e += std::string(12, 't');
+        } else if (!s.compressed) {
+            e += zorva_bpk_surface_pixels(s, seed, i);
+        } else {
+            const std::string pixels = zorva_bpk_surface_pixels(s, seed, i);
+            const std::vector<uint8_t> payload = prs3_encode(pixels);
+            std::string stream = "PRS3";
+            add_be32(stream, 1);
+            add_be32(stream, (uint32_t)pixels.size());
+            // The size field names 4 to 7 bytes more than the bytes that
+            // follow it to the entry's end (the field itself included), as
+            // the disc's archives do.
+            add_be32(stream, (uint32_t)(4 + payload.size() + 4 + i % 4));
+            stream += as_string(payload);
+            e += stream;
+        }
+        a += e;
+    }
+    if (palette_trailer) {
+        std::string t(524, '\0');
+        t.replace(0, 4, "PALT");
+        be32(t, 4, 524);
+        be32(t, 8, 256);
+        for (uint32_t c = 0; c < 256; ++c) be16(t, 12 + 2 * c, (c * 0x0421u) & 0x7FFF);
+        a += t;
+    }
+    be32(a, 4, (uint32_t)a.size());
+    return a;
+}
+
+std::string zorva_menu_bpk() { return zorva_bpk(zorva_menu_bpk_surfaces(), true, 7); }
+
+std::string zorva_title_cg() {
+    std::string b(32, '\0');
+    b += pattern(L::title_cg_size - 32, 11);
+    return b;
+}
+
+std::string zorva_title_bin() {
+    std::string b = pattern(L::title_bin_size, 12);
+    const size_t m = L::title_mapd;
+    std::memset(&b[m], 0, 64);
+    b.replace(m, 4, "MAPD");
+    b.replace(m + 8, 4, "TIBG");
+    for (uint32_t i = 0; i < 5; ++i) {
+        const size_t at = m + 64 + 7172 * i;
+        be16(b, at, 64);
+        be16(b, at + 2, 28);
+        for (uint32_t c = 0; c < 1792; ++c) {
+            be16(b, at + 4 + 4 * c, 0);
+            be16(b, at + 4 + 4 * c + 2, 0x1200 + (c * 7 + i * 13) % (0x2680 - 0x1200 + 1));
+        }
+    }
+    for (uint32_t c = 0; c < 16; ++c) be16(b, m + 35924 + 2 * c, (c * 2) | (c * 2) << 5 | (31 - c) << 10);
+    return b;
+}
+
+std::string zorva_pp_picture(uint16_t width, uint16_t height, uint32_t seed) {
+    std::string p = "PP";
+    add_be16(p, width);
+    add_be16(p, height);
+    for (uint32_t c = 0; c < 256; ++c) add_be16(p, (c * 37 + seed) & 0x7FFF);
+    p += pattern((size_t)width * height, seed);
+    return p;
+}
+
+std::string zorva_dgt2_res(const std::vector<std::pair<uint32_t, std::string>> &pictures) {
+    std::string b(12 + 12 * pictures.size(), '\0');
+    b.replace(0, 4, "RES*");
+    be16(b, 8, (uint32_t)pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        b.replace(12 + 12 * i, 4, "DGT2");
+        be32(b, 12 + 12 * i + 4, pictures[i].first);
+        be32(b, 12 + 12 * i + 8, (uint32_t)b.size());
+        b += "DGT2";
+        add_be32(b, pictures[i].first);
+        b += pictures[i].second;
+    }
+    be32(b, 4, (uint32_t)b.size());
+    return b;
+}
+
+std::string zorva_stabg_bin() {
+    // 11 maps behind a table of their offsets (from the map section's start)
+    // and a zero word; the first is 40 x 21 cells.
+    std::vector<std::string> maps;
+    for (uint32_t j = 0; j < 11; ++j) {
+        const uint32_t w = j == 0 ? 40 : 4 + j, h = j == 0 ? 21 : 2 + j % 3;
+        std::string m;
+        add_be16(m, w);
+        add_be16(m, h);
+        for (uint32_t c = 0; c < w * h; ++c) add_be16(m, ((c + j) % 791) << 1 | (c % 5 == 0 ? 0x4000 : 0));
+        maps.push_back(m);
+    }
+    std::string section;
+    uint32_t offset = 4 * 12;
+    for (const std::string &m : maps) {
+        add_be32(section, offset);
+        offset += (uint32_t)m.size();
+    }
+    add_be32(section, 0);
+    for (const std::string &m : maps) section += m;
+    std::string b(32, '\0');
+    b.replace(0, 4, "STMP");
+    const uint32_t palette = 32 + (uint32_t)section.size(), tiles = palette + 512, total = tiles + 791 * 64;
+    be32(b, 4, total);
+    be32(b, 8, 32);
+    be32(b, 12, (uint32_t)section.size());
+    be32(b, 16, palette);
+    be32(b, 20, 512);
+    be32(b, 24, tiles);
+    be32(b, 28, 791 * 64);
+    b += section;
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t word = (c * 0x0401u) & 0x7FFF;
+        b += (char)(word & 0xFF);  // the one format stored low byte first
+        b += (char)(word >> 8);
+    }
+    b += pattern(791 * 64, 13);
+    return b;
+}
+
+std::string zorva_face_pixels(size_t index) {
+    std::string p = pattern(L::face_decoded, 200 + (uint32_t)index, 64);
+    for (size_t y = 20; y < 36; ++y) std::memset(&p[y * 56 + 20], (int)(index % 64), 16);
+    return p;
+}
+
+std::string zorva_face_bin() {
+    std::string b(56, '\0');
+    b.replace(0, 4, "FACE");
+    b[9] = 20;
+    for (size_t i = 0; i < 20; ++i) {
+        for (uint32_t c = 0; c < 64; ++c) add_be16(b, (c * 0x0421u + (uint32_t)i) & 0x7FFF);
+        while (b.size() % 4) b += '\0';
+        const std::vector<uint8_t> payload = prs3_encode(zorva_face_pixels(i));
+        b += as_string(prs3_stream_bytes(L::face_decoded, payload));
+    }
+    b += std::string(2, '\0');
+    be32(b, 4, (uint32_t)b.size());
+    return b;
+}
+
+std::string zorva_font256_s2d() {
+    std::string b = "SEGA SATURN SCR";
+    b += '\0';
+    std::vector<std::string> regions;
+    regions.push_back(pattern(32, 21));
+    std::string tilemap(16, '\0');
+    be16(tilemap, 0, 64);
+    be16(tilemap, 4, 1);
+    for (uint32_t i = 0; i < 4096; ++i) add_be16(tilemap, 2 * (i % 242));
+    regions.push_back(tilemap);
+    regions.push_back(std::string(16, '\0') + pattern(242 * 64, 22, 16));
+    std::string palette(16, '\0');
+    for (uint32_t c = 0; c < 256; ++c) add_be16(palette, (c * 0x0842u) & 0x7FFF);
+    regions.push_back(palette);
+    std::string attributes;
+    for (uint32_t i = 0; i < 242; ++i) add_be16(attributes, i % 16);
+    regions.push_back(attributes);
+    const size_t directory = 16 * (regions.size() + 1);  // ended by an all-zero entry
+    size_t at = 16 + directory;
+    std::string dir(directory, '\0');
+    for (size_t i = 0; i < regions.size(); ++i) {
+        be32(dir, 16 * i, (uint32_t)at);
+        be32(dir, 16 * i + 4, (uint32_t)regions[i].size());
+        at += regions[i].size();
+    }
+    b += dir;
+    for (const std::string &r : regions) b += r;
+    return b;
+}
+
+std::string zorva_mns_model(const std::string &name) {
+    std::string b = "TKDF";
+    add_be32(b, 0);
+    b += "TEXT";
+    add_be32(b, (uint32_t)name.size() + 1);
+    b += name;
+    b += '\0';
+    while (b.size() % 4) b += '\0';
+    b += pattern(256, (uint32_t)name.size());
+    be32(b, 4, (uint32_t)b.size());
+    return b;
+}
+
+std::string zorva_item_ibs() { return pattern(L::item_ibs_size, 31); }
+
+std::string zorva_level_dgn(int level) { return pattern(8192, 50 + (uint32_t)level); }
+
+std::string zorva_smap_bin(int level) { return pattern(4096, 60 + (uint32_t)level); }
+
+std::string zorva_slev_bin(int level) { return pattern(2048, 70 + (uint32_t)level); }
+
+std::string zorva_sndlev_sal() { return pattern(16384, 80); }
+
+std::string zorva_sndlev_map() { return pattern(1024, 81); }
+
+std::string zorva_sddrvs_tsk() { return pattern(L::sddrvs_size, 82); }
+
+std::vector<std::pair<std::string, std::string>> zorva_disc_files() {
+    std::vector<std::pair<std::string, std::string>> f;
+    f.push_back({"TK.BIN", zorva_tk_bin()});
+    f.push_back({"RLOWFIX.BIN", zorva_rlowfix_bin()});
+    f.push_back({"MENU.BPK", zorva_menu_bpk()});
+    f.push_back({"FLOORS.BPK", zorva_bpk({{32, 32, 6, true}, {32, 32, 14, false}}, false, 8)});
+    f.push_back({"WALLS.BPK", zorva_bpk({{64, 48, 6, true}, {64, 48, 22, true}}, false, 9)});
+    f.push_back({"TITLE.CG", zorva_title_cg()});
+    f.push_back({"TITLE.BIN", zorva_title_bin()});
+    f.push_back({"WARNING.BIN", zorva_dgt2_res({{0, zorva_pp_picture(320, 224, 90)}})});
+    f.push_back({"GAMEOVER.BIN", zorva_dgt2_res({{0, zorva_pp_picture(320, 224, 91)}})});
+    f.push_back({"LOGOBG.DG2", zorva_pp_picture(160, 64, 92)});
+    f.push_back({"STABG.BIN", zorva_stabg_bin()});
+    f.push_back({"FACE.BIN", zorva_face_bin()});
+    f.push_back({"FONT256.S2D", zorva_font256_s2d()});
+    f.push_back({"SN_FLOOR.MNS", zorva_mns_model("SN_FLOOR")});
+    f.push_back({"SN_WALL.MNS", zorva_mns_model("SN_WALL")});
+    f.push_back({"RAT.MNS", zorva_mns_model("RAT")});
+    f.push_back({"ITEM.IBS", zorva_item_ibs()});
+    f.push_back({"LEV00.DGN", zorva_level_dgn(0)});
+    f.push_back({"LEV01.DGN", zorva_level_dgn(1)});
+    f.push_back({"SMAP01.BIN", zorva_smap_bin(1)});
+    f.push_back({"SLEV01.BIN", zorva_slev_bin(1)});
+    f.push_back({"SNDLEV01.SAL", zorva_sndlev_sal()});
+    f.push_back({"SNDLEV01.MAP", zorva_sndlev_map()});
+    f.push_back({"SDDRVS.TSK", zorva_sddrvs_tsk()});
+    return f;
+}
+
+}  // namespace gktest
