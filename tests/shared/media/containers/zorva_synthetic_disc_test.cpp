@@ -1,0 +1,201 @@
+// The synthetic title E disc's files: the same bytes on every write, the
+// fixed offsets, sizes and magic words each file's readers rely on, and
+// every PRS3 stream on the disc (the faces, the menu archive's compressed
+// surfaces with their overrunning size field) decoding to its declared size
+// with the program's decoders.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "byte_builders.h"
+#include "test_support.h"
+#include "zorva_bpk.h"
+#include "zorva_disc_builder.h"
+#include "zorva_edition.h"
+#include "zorva_prs3.h"
+
+namespace {
+
+using gktest::get_be32;
+using L = gktest::ZorvaDiscLayout;
+
+const uint8_t *u8(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
+uint32_t be16(const std::string &s, size_t at) { return (uint32_t)(uint8_t)s[at] << 8 | (uint8_t)s[at + 1]; }
+
+std::map<std::string, std::string> files() {
+    std::map<std::string, std::string> m;
+    for (auto &[name, bytes] : gktest::zorva_disc_files()) m[name] = bytes;
+    return m;
+}
+
+// Every file below a folder by relative path, with its digest.
+void digests_below(const std::string &root, const std::string &rel, std::map<std::string, std::string> *out) {
+    const gktest::RunResult r = gktest::run_program({"find", root + rel, "-type", "f"});
+    size_t at = 0;
+    while (at < r.out.size()) {
+        const size_t end = r.out.find('\n', at);
+        const std::string path = r.out.substr(at, end - at);
+        std::string bytes;
+        if (gktest::read_file(path, &bytes)) (*out)[path.substr(root.size())] = gktest::md5_of(bytes);
+        at = end + 1;
+    }
+}
+
+TEST(ZorvaSyntheticDisc, WritingTheEditionTwiceGivesTheSameBytes) {
+    gktest::TempDir a, b;
+    gktest::ZorvaEditionPaths pa;
+    ASSERT_TRUE(gktest::write_zorva_edition(a.path(), &pa));
+    ASSERT_TRUE(gktest::write_zorva_edition(b.path()));
+    std::map<std::string, std::string> first, second;
+    digests_below(a.path(), "", &first);
+    digests_below(b.path(), "", &second);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.size(), files().size() + 9 + 1 + 1 + 1 + (pa.sevenz_written ? 1 : 0));
+    EXPECT_EQ(first.count("/iso/" + std::string(gktest::kZorvaIsoName)), 1u);
+}
+
+TEST(ZorvaSyntheticDisc, FixedOffsetsSizesAndMagicWords) {
+    const auto f = files();
+    const std::string &tk = f.at("TK.BIN");
+    EXPECT_EQ(tk.size(), L::tk_bin_size);
+    EXPECT_EQ(tk.substr(L::tk_event_names, 12), std::string("EV_NO_EVENT\0", 12));
+    EXPECT_EQ(be16(tk, L::tk_shop_catalogue + 32), 0xFFFFu);
+    EXPECT_EQ(be16(tk, L::tk_hud_layout + 8 * 19), 0xFFFFu);
+    EXPECT_EQ(be16(tk, L::tk_panel_a + 8), 45u);
+    EXPECT_EQ(be16(tk, L::tk_panel_b + 8), 41u);
+    EXPECT_EQ(be16(tk, L::tk_panel_c + 12 * 7 + 8), 44u);
+    const size_t start = L::tk_start_entries + 8;
+    EXPECT_EQ(start + 8, tk.size());
+    EXPECT_EQ(be16(tk, start), 1u);
+    EXPECT_EQ(be16(tk, start + 2), 1u);
+    EXPECT_EQ(be16(tk, start + 6), 0x4000u);  // east
+    const auto &level = gktest::zorva_synthetic_level1();
+    EXPECT_EQ(level.rows[(size_t)tk[start + 5]][(size_t)tk[start + 4]], '.');
+    gktest::ZorvaTkBinOptions patched;
+    patched.patches = {{1000, "SH2!"}};
+    EXPECT_EQ(gktest::zorva_tk_bin(patched).substr(1000, 4), "SH2!");
+
+    const std::string &rl = f.at("RLOWFIX.BIN");
+    ZorvaResDirectory d;
+    ASSERT_EQ(zorva_v1_res_decode(u8(rl), rl.size(), &d), 1);
+    for (uint32_t n = 0; n < 3; ++n) {
+        const ZorvaResEntry *font = zorva_v1_res_find(&d, "FONT", n);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->offset, L::rlowfix_font[n]);
+        EXPECT_EQ(rl.substr(font->offset + 8, 4), "FONT");
+        EXPECT_EQ(be16(rl, font->offset + 20), L::rlowfix_glyphs[n]);
+    }
+    ASSERT_NE(zorva_v1_res_find(&d, "TEXT", 4), nullptr);
+    ASSERT_NE(zorva_v1_res_find(&d, "TABL", 0), nullptr);
+    const size_t plrd = rl.find("PLRD", 257);
+    ASSERT_NE(plrd, std::string::npos);
+    EXPECT_EQ(rl.substr(plrd + 1288, 8), std::string("CRET\0\0\0\0", 8));
+    EXPECT_GE(rl.size(), plrd + 1288 + 8 + 30 * 96);
+    // The text area ends where the next tag begins.
+    const ZorvaResEntry *text = zorva_v1_res_find(&d, "TEXT", 4);
+    EXPECT_EQ(rl.substr(text->offset + text->size, 4), "TABL");
+
+    EXPECT_EQ(f.at("TITLE.CG").size(), L::title_cg_size);
+    EXPECT_EQ(f.at("TITLE.CG").substr(0, 32), std::string(32, '\0'));
+    const std::string &title = f.at("TITLE.BIN");
+    EXPECT_EQ(title.size(), L::title_bin_size);
+    EXPECT_EQ(title.substr(L::title_mapd, 4), "MAPD");
+    EXPECT_EQ(title.substr(L::title_mapd + 8, 4), "TIBG");
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(be16(title, L::title_mapd + 64 + 7172 * i), 64u);
+        EXPECT_EQ(be16(title, L::title_mapd + 66 + 7172 * i), 28u);
+    }
+    for (const char *name : {"WARNING.BIN", "GAMEOVER.BIN"}) {
+        const std::string &b = f.at(name);
+        ASSERT_EQ(zorva_v1_res_decode(u8(b), b.size(), &d), 1) << name;
+        const ZorvaResEntry *e = zorva_v1_res_find(&d, "DGT2", 0);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(b.substr(e->offset, 4), "DGT2");
+        EXPECT_EQ(b.substr(e->offset + 8, 2), "PP");
+        EXPECT_EQ(e->size, 8 + 518 + be16(b, e->offset + 10) * be16(b, e->offset + 12));
+    }
+    EXPECT_EQ(f.at("LOGOBG.DG2").substr(0, 2), "PP");
+    const std::string &stabg = f.at("STABG.BIN");
+    EXPECT_EQ(stabg.substr(0, 4), "STMP");
+    EXPECT_EQ(get_be32(stabg, 4), stabg.size());
+    EXPECT_EQ(get_be32(stabg, 28), 791u * 64);
+    EXPECT_EQ(get_be32(stabg, 24) + 791 * 64, stabg.size());
+    EXPECT_EQ(get_be32(stabg, 32), 48u);  // 11 offsets and the zero word
+    EXPECT_EQ(be16(stabg, 32 + 48), 40u);
+    EXPECT_EQ(be16(stabg, 32 + 50), 21u);
+    const std::string &font = f.at("FONT256.S2D");
+    EXPECT_EQ(font.substr(0, 16), std::string("SEGA SATURN SCR\0", 16));
+    EXPECT_EQ(get_be32(font, 16 + 16 * 2 + 4), 16u + 242 * 64);
+    EXPECT_EQ(get_be32(font, 16 + 16 * 5), 0u);  // the directory's end
+    EXPECT_EQ(f.at("ITEM.IBS").size(), L::item_ibs_size);
+    EXPECT_EQ(f.at("SDDRVS.TSK").size(), L::sddrvs_size);
+    for (const char *name : {"SN_FLOOR.MNS", "SN_WALL.MNS", "RAT.MNS"}) {
+        EXPECT_EQ(f.at(name).substr(0, 4), "TKDF") << name;
+        EXPECT_EQ(f.at(name).substr(8, 4), "TEXT") << name;
+    }
+}
+
+TEST(ZorvaSyntheticDisc, EveryFaceAndCompressedMenuSurfaceDecodesToItsDeclaredSize) {
+    const auto f = files();
+    const std::string &face = f.at("FACE.BIN");
+    ASSERT_EQ(face.substr(0, 4), "FACE");
+    EXPECT_EQ(get_be32(face, 4), face.size());
+    EXPECT_EQ(face[9], 20);
+    size_t at = 56;
+    std::vector<uint8_t> out(L::face_decoded);
+    for (size_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        at += 128;
+        at = (at + 3) / 4 * 4;
+        ZorvaPrs3Header h;
+        ASSERT_EQ(zorva_v1_prs3_parse_header(u8(face) + at, face.size() - at, &h), 1);
+        EXPECT_EQ(h.decoded_size, L::face_decoded);
+        const ZorvaPrs3Result r = zorva_v1_prs3_decompress(h.payload, h.payload_size, out.data(), out.size(), h.decoded_size);
+        EXPECT_EQ(r.complete, 1u);
+        EXPECT_EQ(r.consumed, h.payload_size);
+        EXPECT_EQ(std::string(out.begin(), out.end()), gktest::zorva_face_pixels(i));
+        for (uint8_t v : out) ASSERT_LT(v, 64);
+        at += 16 + h.payload_size;
+    }
+    EXPECT_EQ(at + 2, face.size());
+
+    for (const char *name : {"MENU.BPK", "FLOORS.BPK", "WALLS.BPK"}) {
+        SCOPED_TRACE(name);
+        const std::string &a = f.at(name);
+        ZorvaBpkInfo info;
+        ASSERT_EQ(zorva_v1_bpk_archive_parse(u8(a), a.size(), &info), 0);
+        uint32_t decoded = 0;
+        for (uint32_t i = 0; i < info.entry_count; ++i) {
+            ZorvaBpkEntry e;
+            ASSERT_EQ(zorva_v1_bpk_archive_get_entry(u8(a), a.size(), i, &e), 0);
+            if (!e.compressed) continue;
+            // The size field overruns the bytes after it by 4 to 7, so the
+            // payload is what lies between the header and the entry's end.
+            const uint32_t stream_bytes = e.end - (e.offset + 32);
+            const uint32_t field = get_be32(a, e.offset + 32);
+            EXPECT_GE(field, stream_bytes + 4);
+            EXPECT_LE(field, stream_bytes + 7);
+            const uint32_t size = get_be32(a, e.offset + 28);
+            EXPECT_EQ(size, be16(a, e.offset + 12) * (uint32_t)(uint8_t)a[e.offset + 15]);
+            std::vector<uint8_t> pixels(size);
+            size_t written = 0, consumed = 0;
+            ASSERT_EQ(prs3_decode_body(u8(a) + e.offset + 36, e.end - (e.offset + 36), pixels.data(), size, &written,
+                                       &consumed, ZORVA_PRS3_LSB_FIRST, nullptr),
+                      1);
+            EXPECT_EQ(consumed, e.end - (e.offset + 36));
+            ++decoded;
+        }
+        EXPECT_EQ(decoded, info.compressed_entries);
+        EXPECT_GT(decoded, 0u);
+    }
+    const std::string &menu = f.at("MENU.BPK");
+    EXPECT_EQ(menu.substr(menu.size() - 524, 4), "PALT");
+    ZorvaBpkModeDistribution modes;
+    ASSERT_EQ(zorva_v1_bpk_archive_mode_distribution(u8(menu), menu.size(), &modes), 0);
+    for (int mode : {6, 14, 22, 30, 10}) EXPECT_GT(modes.mode_counts[mode], 0u) << mode;
+}
+
+}  // namespace
