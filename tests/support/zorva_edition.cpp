@@ -7,8 +7,10 @@
 #include "cd_image_fixture.h"
 #include "iso9660_writer.h"
 #include "test_support.h"
+#include "asset_catalogue_m12.h"
 #include "zip_builder.h"
 #include "zorva_disc_builder.h"
+#include "zorva_prs3.h"
 
 namespace gktest {
 
@@ -124,6 +126,20 @@ std::string synthetic_zorva_catalogue_text() {
         {"rlowfix", "RLOWFIX.BIN"}, {"title", "TITLE.BIN"}, {"menu", "MENU.BPK"}, {"font", "FONT256.S2D"}};
     for (const auto &f : region_files) text += std::string("digest zorva-en-") + f[0] + " " + md5_of(file_bytes(f[1])) + "\n";
     text += "edition zorva zorva-saturn-en-fan-v2 " + md5_of(zorva_edition_iso()) + "\n";
+    // Every disc file the known-file table names (the two picture archives
+    // of the floors and walls are read without a digest check).
+    for (const auto &[name, bytes] : zorva_disc_files()) {
+        for (const M12ZorvaKnownFile *f = g_zorva_known_boot_files; f->name; ++f) {
+            if (name != f->name) continue;
+            text += "zorva-file " + name + " " + md5_of(bytes) + "\n";
+            break;
+        }
+    }
+    const std::string &title = file_bytes("TITLE.BIN");
+    char fingerprint[17];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
+                  (unsigned long long)zorva_v1_fnv1a64(reinterpret_cast<const uint8_t *>(title.data()), title.size()));
+    text += std::string("zorva-title-retail en ") + fingerprint + "\n";
     return text;
 }
 

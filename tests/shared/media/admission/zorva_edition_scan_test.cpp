@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "asset_catalogue_m12.h"
@@ -123,6 +124,71 @@ TEST_F(ZorvaEditionScan, TheSheetGivenDirectlyIsTheEnglishCueEditionWithItsOwnDi
     int index = -1;
     ASSERT_EQ(m12_zorva_resolve_extracted_profile(paths_.extracted.c_str(), &index, nullptr, nullptr), 1);
     EXPECT_EQ(index, M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-extracted"));
+}
+
+}  // namespace
+
+namespace {
+
+// Title E's known-file table: the built-in rows, and the test catalogue's
+// statements that replace a name's rows and the retail TITLE.BIN
+// fingerprints for the test build alone.
+TEST(ZorvaKnownFiles, TheTestCatalogueReplacesRowsByNameAndTheRetailTitleDigests) {
+    auto rows_of = [](const char *name) {
+        std::vector<std::string> md5s;
+        for (const M12ZorvaKnownFile *f = M12_Catalogue_Digests()->zorva_known_files; f->name; ++f) {
+            if (std::string(f->name) == name) md5s.push_back(f->md5);
+        }
+        return md5s;
+    };
+    size_t count = 0;
+    for (const M12ZorvaKnownFile *f = g_zorva_known_boot_files; f->name; ++f) ++count;
+    EXPECT_EQ(count, 136u);
+    EXPECT_EQ(rows_of("TK.BIN"), std::vector<std::string>{"e88d60859f65f08fa622e1992b02280f"});
+    EXPECT_EQ(rows_of("RLOWFIX.BIN").size(), 3u);
+    EXPECT_EQ(rows_of("MENU.BPK")[1], M12_Catalogue_Digests()->zorva_region_md5[1][2]);
+    EXPECT_EQ(rows_of("LOGOBG.DG2").size(), 3u);
+    EXPECT_EQ(M12_Catalogue_Digests()->zorva_title_retail_fnv64[1], 0u);
+
+    const std::string a(32, 'a'), b(32, 'b');
+    {
+        gktest::ScopedTestCatalogue catalogue;
+        std::string error;
+        ASSERT_TRUE(catalogue.install("zorva-file LOGOBG.DG2 " + a + ";" + b + "\nzorva-file TK.BIN " + b +
+                                          "\nzorva-title-retail en 00112233445566ff\n",
+                                      &error))
+            << error;
+        EXPECT_EQ(rows_of("LOGOBG.DG2"), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(rows_of("TK.BIN"), std::vector<std::string>{b});
+        EXPECT_EQ(rows_of("RLOWFIX.BIN").size(), 3u);
+        EXPECT_EQ(M12_Catalogue_Digests()->zorva_title_retail_fnv64[1], 0x00112233445566ffull);
+        EXPECT_EQ(M12_Catalogue_Digests()->zorva_title_retail_fnv64[0], 0u);
+        // The synthetic disc's catalogue names its files and its title.
+        ASSERT_TRUE(catalogue.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+        for (const auto &[name, bytes] : gktest::zorva_disc_files()) {
+            if (name == "FLOORS.BPK" || name == "WALLS.BPK") continue;
+            EXPECT_EQ(rows_of(name.c_str()), std::vector<std::string>{gktest::md5_of(bytes)}) << name;
+        }
+        EXPECT_NE(M12_Catalogue_Digests()->zorva_title_retail_fnv64[1], 0u);
+    }
+    EXPECT_EQ(rows_of("TK.BIN"), std::vector<std::string>{"e88d60859f65f08fa622e1992b02280f"});
+    const struct {
+        const char *line, *reason;
+    } refused[] = {
+        {"zorva-file FLOORS.BPK ", "no title E file"},
+        {"zorva-file TK.BIN abc", "not a digest list"},
+        {"zorva-title-retail fr 0011223344556677", "no retail edition"},
+        {"zorva-title-retail en 00112233445566", "not a fingerprint"},
+        {"zorva-title-retail en 001122334455667G", "not a fingerprint"},
+    };
+    for (const auto &r : refused) {
+        gktest::TestCatalogue parsed;
+        std::string error;
+        std::string line = r.line;
+        if (line.back() == ' ') line += a;
+        EXPECT_FALSE(gktest::test_catalogue_parse(line + "\n", &parsed, &error)) << line;
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+    }
 }
 
 }  // namespace
