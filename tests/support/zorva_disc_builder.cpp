@@ -408,31 +408,236 @@ std::string zorva_font256_s2d() {
 }
 
 std::string zorva_mns_model(const std::string &name) {
-    std::string b = "TKDF";
-    add_be32(b, 0);
-    b += "TEXT";
-    add_be32(b, (uint32_t)name.size() + 1);
-    b += name;
-    b += '\0';
+    // Header, a geometry block of a small pyramid and, in the floor and wall
+    // files, a TEXT section of two 16-bit textures.
+    const bool textured = name == "SN_FLOOR" || name == "SN_WALL";
+    std::string b(40, '\0');
+    b.replace(0, 4, "TKDF");
+    be32(b, 8, textured ? 2 : 1);
+    be32(b, 12, 0x00010001u);
+    be32(b, 28, 40);
+    const int16_t vertices[5][5] = {{0, 0, 0, 0, 0}, {64, 0, 0, 1, 0}, {0, 0, 64, 0, 1}, {64, 0, 64, 1, 1}, {32, 48, 32, 0, 0}};
+    const uint16_t triangles[4][3] = {{0, 1, 4}, {1, 3, 4}, {3, 2, 4}, {2, 0, 4}};
+    add_be32(b, 5);
+    add_be32(b, 4);
+    for (const auto &v : vertices) {
+        for (int16_t c : v) add_be16(b, (uint16_t)c);
+    }
+    for (const auto &t : triangles) {
+        for (uint16_t i : t) add_be16(b, i);
+    }
+    b += pattern(64, (uint32_t)name.size());  // the raw payload after the triangles
     while (b.size() % 4) b += '\0';
-    b += pattern(256, (uint32_t)name.size());
+    if (textured) {
+        const uint32_t text = (uint32_t)b.size();
+        be32(b, 36, text);
+        const uint16_t sizes[2] = {16, 8};
+        std::string t(32 + 2 * 20, '\0');
+        t.replace(0, 4, "TEXT");
+        be32(t, 8, 2);
+        be32(t, 12, 0x5445u);
+        be32(t, 28, 32);
+        const uint32_t pixels = (uint32_t)t.size();
+        be32(t, 24, pixels);
+        uint32_t at = pixels;
+        for (uint32_t k = 0; k < 2; ++k) {
+            const size_t e = 32 + 20 * k;
+            be16(t, e, name == "SN_FLOOR" ? 1 + k : 16 + k);  // material ids
+            be16(t, e + 2, k);
+            be16(t, e + 6, sizes[k]);
+            be16(t, e + 8, sizes[k]);
+            be32(t, e + 12, at);
+            be32(t, e + 16, at);
+            at += sizes[k] * sizes[k] * 2u;
+        }
+        for (uint32_t k = 0; k < 2; ++k) {
+            for (uint32_t p = 0; p < (uint32_t)sizes[k] * sizes[k]; ++p) add_be16(t, 0x8000u | ((p * 37 + k * 1000) & 0x7FFF));
+        }
+        be32(t, 4, (uint32_t)t.size());
+        b += t;
+    }
     be32(b, 4, (uint32_t)b.size());
     return b;
 }
 
-std::string zorva_item_ibs() { return pattern(L::item_ibs_size, 31); }
+std::string zorva_item_ibs() {
+    std::string b = pattern(L::item_ibs_size, 31);
+    // 243 item records of 40 bytes.
+    for (uint32_t i = 0; i < 243; ++i) {
+        const size_t r = 0x0800 + 40 * i;
+        std::string rec = pattern(40, 500 + i);
+        rec[0] = (char)i;
+        be16(rec, 20, i < 200 ? i % 256 : 0xFFFF);       // graphic reference
+        be16(rec, 22, i < 4 ? 223 + i : 0xFFFF);         // image reference: the block's first four
+        b.replace(r, 40, rec);
+    }
+    for (uint32_t c = 0; c < 128; ++c) be16(b, 0x3000 + 2 * c, 0x8000u | (c * 0x0421u & 0x7FFF));
+    for (uint32_t g = 0; g < 256; ++g) {
+        b[0x3100 + 2 * g] = (char)(g == 255 ? 255 : g % 8);
+        b[0x3100 + 2 * g + 1] = (char)(g == 255 ? 0 : g % 223);
+    }
+    b.replace(0x3300, 223 * 128, pattern(223 * 128, 32));
+    // The image block: a directory of four mode-0x0008 images (two sharing
+    // a lookup slot, the second without a table of its own), its
+    // terminator, then the tables and pixels.
+    const size_t block = 0xA800;
+    std::memset(&b[block], 0, 57344);
+    struct Image {
+        uint16_t slot, width, height;
+        bool table;
+    } images[] = {{0, 16, 16, true}, {0, 16, 9, false}, {5, 32, 24, true}, {63, 8, 8, true}};
+    uint32_t data = 2200;
+    for (uint32_t k = 0; k < 4; ++k) {
+        const size_t e = block + 20 * k;
+        be16(b, e, k);
+        be16(b, e + 2, 0x0008);
+        be16(b, e + 4, images[k].slot);
+        be16(b, e + 6, images[k].width);
+        be16(b, e + 8, images[k].height);
+        uint32_t table = 0;
+        if (images[k].table) {
+            table = data;
+            for (uint32_t c = 0; c < 16; ++c) be16(b, block + data + 2 * c, 0x8000u | ((c * 0x0842u + k) & 0x7FFF));
+            data += 32;
+        }
+        be32(b, e + 12, data);
+        be32(b, e + 16, table);
+        const uint32_t bytes = ((uint32_t)images[k].width * images[k].height + 1) / 2;
+        b.replace(block + data, bytes, pattern(bytes, 40 + k));
+        data += bytes;
+    }
+    be16(b, block + 80, 0xFFFF);
+    be32(b, block + 80 + 12, data);
+    return b;
+}
 
-std::string zorva_level_dgn(int level) { return pattern(8192, 50 + (uint32_t)level); }
-
-std::string zorva_smap_bin(int level) { return pattern(4096, 60 + (uint32_t)level); }
+std::string zorva_smap_bin(int level) {
+    // A 640 x 608 map of 8 x 8 characters: tilemap, palette, characters.
+    const uint32_t characters = 48;
+    std::string b(32, '\0');
+    b.replace(0, 4, "LVMP");
+    const uint32_t tilemap = 32, palette = tilemap + 12160, chars = palette + 512;
+    be32(b, 8, tilemap);
+    be32(b, 12, 12160);
+    be32(b, 16, palette);
+    be32(b, 20, 512);
+    be32(b, 24, chars);
+    be32(b, 28, characters * 64);
+    for (uint32_t i = 0; i < 76 * 80; ++i) {
+        const uint32_t c = (i + (uint32_t)level) % characters;
+        add_be16(b, c << 1 | (i % 13 == 0 ? 0x8000 : 0) | (i % 17 == 0 ? 0x4000 : 0));
+    }
+    for (uint32_t c = 0; c < 256; ++c) add_be16(b, 0x8000u | ((c * 0x0421u) & 0x7FFF));
+    b += pattern(characters * 64, 60 + (uint32_t)level);
+    be32(b, 4, (uint32_t)b.size());
+    return b;
+}
 
 std::string zorva_slev_bin(int level) { return pattern(2048, 70 + (uint32_t)level); }
 
-std::string zorva_sndlev_sal() { return pattern(16384, 80); }
+namespace {
 
-std::string zorva_sndlev_map() { return pattern(1024, 81); }
+// The synthetic bank's layout: the first block, 2,752 bytes, the second
+// block, then the PCM bank (record table, four walked blocks, sample
+// headers, sample data, trailing bytes).
+constexpr uint32_t k_sal_size = 297082, k_sal_first = 64, k_sal_second = 1024;
+struct SalSample {
+    bool eight_bit, skipped;
+    uint32_t count;
+};
+const SalSample k_sal_samples[] = {{true, false, 1000}, {false, false, 1500}, {true, false, 2000}, {false, true, 300}};
 
-std::string zorva_sddrvs_tsk() { return pattern(L::sddrvs_size, 82); }
+}  // namespace
+
+std::string zorva_sndlev_sal() {
+    std::string b(k_sal_first, '\0');
+    b.replace(0, 9, "dsp01.EXB");
+    b[32] = 2;
+    for (size_t i = 33; i < b.size(); ++i) b[i] = (char)i;
+    b += pattern(2752, 83);
+    b += pattern(k_sal_second, 84);
+    const uint32_t records = 4 + (uint32_t)(sizeof k_sal_samples / sizeof k_sal_samples[0]);
+    const uint32_t w = 2 * records;
+    std::string bank(w, '\0');
+    uint32_t at = w;
+    for (uint32_t j = 0; j < 4; ++j) {
+        be16(bank, 2 * j, at);
+        at += 16;
+    }
+    const uint32_t headers = at;
+    for (uint32_t j = 4; j < records; ++j) be16(bank, 2 * j, headers + 36 * (j - 4));
+    bank += pattern(4 * 16, 85);
+    uint32_t data = headers + 36 * (records - 4);
+    std::string sample_data;
+    for (const SalSample &s : k_sal_samples) {
+        std::string h(36, '\0');
+        h[2] = 0;
+        h[6] = 0;
+        h[7] = (char)((s.skipped ? 0x80 : 0) | (s.eight_bit ? 0x10 : 0) | ((data >> 16) & 0x0F));
+        be16(h, 8, data & 0xFFFF);
+        be16(h, 12, s.count - 1);
+        bank += h;
+        const uint32_t bytes = s.count * (s.eight_bit ? 1 : 2);
+        // A quiet ramp: the samples are never played, only decoded.
+        for (uint32_t i = 0; i < bytes; ++i) sample_data += (char)((i * 3) & 0x3F);
+        data += bytes;
+    }
+    bank += sample_data;
+    b += bank;
+    b += pattern(k_sal_size - b.size(), 86);
+    return b;
+}
+
+std::string zorva_sndlev_map() {
+    // Form B: a 24-byte header, five 8-byte entries (selector, flags,
+    // 16-bit size, 32-bit offset into the bank file) and the FF FF end.
+    std::string b = pattern(24, 87);
+    b[0] = 0x01;
+    const uint32_t bank = k_sal_first + 2752 + k_sal_second;
+    const uint32_t first_data = bank + 2 * 8 + 4 * 16 + 36 * 4;
+    const uint32_t entries[5][3] = {{0, k_sal_first, 0},
+                                    {1, k_sal_second, k_sal_first + 2752},
+                                    {16, 1000, first_data},
+                                    {17, 3000, first_data + 1000},
+                                    {18, 2000, first_data + 4000}};
+    for (const auto &e : entries) {
+        std::string r(8, '\0');
+        r[0] = (char)e[0];
+        r[1] = 0;
+        be16(r, 2, e[1]);
+        be32(r, 4, e[2]);
+        b += r;
+    }
+    b += "\xFF\xFF";
+    return b;
+}
+
+std::string zorva_sddrvs_tsk() {
+    std::string b = pattern(L::sddrvs_size, 82);
+    auto put = [&](size_t at, std::initializer_list<int> bytes) {
+        for (int v : bytes) b[at++] = (char)v;
+    };
+    put(4096, {0x46, 0xFC, 0x27, 0x00});
+    put(4224, {0x2A, 0x7C, 0x00, 0x10, 0x00, 0x00, 0x2C, 0x7C, 0x00, 0x00, 0x70, 0x00, 0x2E, 0x7C, 0x00, 0x00, 0xA0, 0x00});
+    put(7176, {0x02, 0x47, 0x00, 0xFF, 0x1E, 0x07, 0x6A, 0x00, 0x00, 0x8E, 0x0C, 0x47, 0x00, 0x91, 0x64,
+               0x00, 0x00, 0xA2, 0x02, 0x47, 0x00, 0x0F, 0xDE, 0x47, 0xDE, 0x47, 0x4E, 0xBB, 0x70, 0x06});
+    size_t at = 7210;
+    for (int d : {0x0240, 0x0280, 0x02C0, 0x02CC, 0x02D0, 0x02CE, 0x058A, 0xFC8E, 0x05D4, 0x0712, 0x04C4}) {
+        put(at, {0x4E, 0xFA, d >> 8, d & 0xFF});
+        at += 4;
+    }
+    for (int k = 0; k < 3; ++k) {
+        put(at, {0x4E, 0xF9, 0x00, 0x00, 0x1C, 0xBA});
+        at += 6;
+    }
+    put(at, {0x4E, 0xFA, 0x00, 0x50});
+    at += 4;
+    put(at, {0x4E, 0xFA, 0x00, 0x10});  // the sixteenth entry, past the signature
+    put(7950, {0x47, 0xEE, 0x18, 0x90, 0x45, 0xEE, 0x10, 0x00, 0x1E, 0x28, 0x00, 0x00});
+    put(8736, {0x42, 0x40, 0x10, 0x18, 0x0C, 0x40, 0x00, 0x12, 0x64, 0x00, 0x00, 0x12, 0x12, 0x10, 0x43,
+               0xEE, 0x18, 0x7E, 0x13, 0x81, 0x00, 0x00, 0xEB, 0x48, 0x1B, 0x81, 0x00, 0x17, 0x4E, 0x75});
+    return b;
+}
 
 std::vector<std::pair<std::string, std::string>> zorva_disc_files() {
     std::vector<std::pair<std::string, std::string>> f;

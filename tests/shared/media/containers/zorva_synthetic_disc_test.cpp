@@ -133,8 +133,50 @@ TEST(ZorvaSyntheticDisc, FixedOffsetsSizesAndMagicWords) {
     EXPECT_EQ(f.at("ITEM.IBS").size(), L::item_ibs_size);
     EXPECT_EQ(f.at("SDDRVS.TSK").size(), L::sddrvs_size);
     for (const char *name : {"SN_FLOOR.MNS", "SN_WALL.MNS", "RAT.MNS"}) {
-        EXPECT_EQ(f.at(name).substr(0, 4), "TKDF") << name;
-        EXPECT_EQ(f.at(name).substr(8, 4), "TEXT") << name;
+        const std::string &m = f.at(name);
+        EXPECT_EQ(m.substr(0, 4), "TKDF") << name;
+        const uint32_t geometry = get_be32(m, 28);
+        EXPECT_EQ(get_be32(m, geometry), 5u) << name;      // vertices
+        EXPECT_EQ(get_be32(m, geometry + 4), 4u) << name;  // triangles
+        if (std::string(name) == "RAT.MNS") continue;
+        const uint32_t text = get_be32(m, 36);
+        EXPECT_EQ(m.substr(text, 4), "TEXT") << name;
+        EXPECT_EQ(get_be32(m, text + 8), 2u) << name;
+        EXPECT_LE(text + get_be32(m, text + 4), m.size()) << name;
+    }
+    const std::string &item = f.at("ITEM.IBS");
+    for (uint32_t i = 0; i < 243; ++i) ASSERT_EQ((uint8_t)item[0x0800 + 40 * i], i);
+    EXPECT_EQ(be16(item, 0xA800 + 2), 0x0008u);
+    EXPECT_EQ(be16(item, 0xA800 + 80), 0xFFFFu);  // four images, then the terminator
+    const std::string &smap = f.at("SMAP01.BIN");
+    EXPECT_EQ(smap.substr(0, 4), "LVMP");
+    EXPECT_EQ(get_be32(smap, 4), smap.size());
+    EXPECT_EQ(get_be32(smap, 12), 12160u);
+    const std::string &sal = f.at("SNDLEV01.SAL"), &map = f.at("SNDLEV01.MAP");
+    EXPECT_EQ(sal.size(), 297082u);
+    EXPECT_EQ(map.size(), 66u);
+    EXPECT_EQ(sal.substr(0, 9), "dsp01.EXB");
+    EXPECT_EQ(sal[32], 2);
+    EXPECT_NE(map[0], 0x20);  // form B
+    EXPECT_EQ(map.substr(64), "\xFF\xFF");
+    const std::string &tsk = f.at("SDDRVS.TSK");
+    EXPECT_EQ(tsk.substr(4096, 4), std::string("\x46\xFC\x27\x00", 4));
+    EXPECT_EQ(tsk.substr(7950, 4), "\x47\xEE\x18\x90");
+    EXPECT_EQ(tsk.substr(8764, 2), "\x4E\x75");
+    for (const char *name : {"LEV00.DGN", "LEV01.DGN"}) {
+        SCOPED_TRACE(name);
+        const std::string &dgn = f.at(name);
+        EXPECT_EQ(dgn.size() % 2048, 0u);
+        const size_t s1 = 2048 * be16(dgn, 0x0C);
+        EXPECT_EQ(be16(dgn, 0x0C), 1u);
+        EXPECT_EQ((uint8_t)dgn[s1 + 2], 64);
+        EXPECT_EQ(get_be32(dgn, s1 + 0x10), 56u);
+        const uint32_t grid = get_be32(dgn, s1 + 0x14);
+        for (size_t word : {0x18, 0x1C, 0x24, 0x2C, 0x30, 0x34}) EXPECT_GE(get_be32(dgn, s1 + word), grid + 32768) << word;
+        EXPECT_EQ(get_be32(dgn, s1 + 0x1C) + 36, get_be32(dgn, 0x10));  // the sequences end the block
+        const size_t s3 = 2048 * (size_t)be16(dgn, 0x1C);
+        EXPECT_EQ(get_be32(dgn, s3), 3u);
+        EXPECT_EQ(be16(dgn, 2048 * (size_t)be16(dgn, 0x14) + 60), 0xFFFFu);  // three textures
     }
 }
 
