@@ -288,6 +288,37 @@ std::string zorva_title_bin() {
         }
     }
     for (uint32_t c = 0; c < 16; ++c) be16(b, m + 35924 + 2 * c, (c * 2) | (c * 2) << 5 | (31 - c) << 10);
+    // The retail menu's and configuration page's sprites: 4-bit pictures
+    // (a frame round a stripe pattern of the sprite's own shade) and
+    // their 15-colour palettes, at the places the menu reads them from.
+    auto sprite = [&](size_t at, uint32_t w, uint32_t h, uint32_t shade) {
+        for (uint32_t y = 0; y < h; ++y) {
+            for (uint32_t x = 0; x < w; x += 2) {
+                auto pixel = [&](uint32_t px) -> uint32_t {
+                    if (px == 0 || y == 0 || px + 1 == w || y + 1 == h) return 15;
+                    return (px + y) % 4 == 0 ? 1 + shade % 14 : 0;
+                };
+                b[at + (y * w + x) / 2] = (char)(pixel(x) << 4 | pixel(x + 1));
+            }
+        }
+    };
+    auto palette = [&](size_t at, uint32_t seed) {
+        be16(b, at, 0);
+        for (uint32_t c = 0; c < 15; ++c) be16(b, at + 2 + 2 * c, 0x8000u | ((c * 2 + seed) & 31) | (c * 2) << 5 | (seed & 31) << 10);
+    };
+    palette(758, 1);
+    const uint32_t labels[][3] = {{790, 64, 8}, {1094, 64, 8}, {1398, 64, 8}, {1702, 64, 8}, {2006, 104, 8}, {2470, 104, 8}};
+    for (const auto &l : labels) sprite(l[0], l[1], l[2], l[0] / 300);
+    for (uint32_t k = 0; k < 15; ++k) {
+        palette(2902 + 336 * k, 3 + k);
+        sprite(2934 + 336 * k, 24, 24, k);
+    }
+    palette(94378, 20);  // bright
+    palette(94930, 9);   // dim
+    const uint32_t page[][3] = {{107922, 232, 37}, {94410, 56, 18}, {94962, 24, 13}, {95370, 32, 14}, {96382, 56, 17},
+                                {96906, 64, 12},   {97770, 56, 12}, {99314, 104, 16}, {100194, 56, 13}, {101018, 40, 13},
+                                {102706, 128, 18}, {103906, 24, 13}, {104314, 32, 14}, {107534, 40, 17}};
+    for (const auto &p : page) sprite(p[0], p[1], p[2], p[0] / 1000);
     return b;
 }
 
@@ -533,7 +564,28 @@ std::string zorva_smap_bin(int level) {
     return b;
 }
 
-std::string zorva_slev_bin(int level) { return pattern(2048, 70 + (uint32_t)level); }
+std::string zorva_slev_bin(int level) {
+    // SH-2 code behind the task header's fixed spine: an immediate load at
+    // 2, PC-relative loads at 4 and 32 whose targets hold work-RAM
+    // pointers, the return at 28 with its delay slot, then a body of
+    // branches, loads, register-indirect calls and returns.
+    std::string b = {0x2F, (char)0xE6, (char)0xE4, (char)(level + 1), (char)0xD1, 0x10, 0x34, 0x23, 0x4F,
+                     0x22, 0x7F, (char)0xFC, 0x2F, 0x52, (char)0x8D, 0x02, 0x23, 0x42,
+                     0x44, 0x11, (char)0x89, 0x04, (char)0xE0, (char)0xFF, 0x7F, 0x04, 0x4F,
+                     0x26, 0x00, 0x0B, 0x6E, (char)0xF6, (char)0xD2, 0x02, 0x00, 0x09};
+    b += std::string{0x00, 0x20, 0x40, 0x00, 0x00, 0x20, 0x41, 0x00};  // targets at 36 + 8 and ...
+    const uint16_t body[] = {0xA00A, 0xE105, 0x410B, 0x0009, 0xD203, 0xB004, 0x000B, 0x0009, 0x9001, 0x6103};
+    while (b.size() < 2048) {
+        for (uint16_t w : body) add_be16(b, w);
+        add_be32(b, 0x00200000u + (uint32_t)b.size());
+    }
+    b.resize(2048);
+    be32(b, 72, 0x00204800u);  // the first load's target (0x10 x 4 + 8)
+    be32(b, 44, 0x00204900u);  // the second's (2 x 4 + 36)
+    b[2046] = 0x00;
+    b[2047] = 0x0B;
+    return b;
+}
 
 namespace {
 

@@ -108,6 +108,20 @@ TEST(ZorvaSyntheticDisc, FixedOffsetsSizesAndMagicWords) {
         EXPECT_EQ(be16(title, L::title_mapd + 64 + 7172 * i), 64u);
         EXPECT_EQ(be16(title, L::title_mapd + 66 + 7172 * i), 28u);
     }
+    // Retail menu sprites: the marker frames' palettes and the bright and
+    // dim palettes of the configuration page, framed pictures before and
+    // after the map block.
+    for (size_t palette : {758u, 2902u, 7606u, 94378u, 94930u}) EXPECT_EQ(be16(title, palette), 0u) << palette;
+    EXPECT_EQ((uint8_t)title[7638], 0xFF);                    // top-left of the last marker frame
+    EXPECT_EQ((uint8_t)title[107922 + 232 * 37 / 2 - 1], 0xFF);  // bottom-right of the page title
+    EXPECT_LE(107922u + 232 * 37 / 2, title.size());
+    const std::string &slev = f.at("SLEV01.BIN");
+    const std::string spine("\x34\x23\x4F\x22\x7F\xFC\x2F\x52\x8D\x02\x23\x42\x44\x11\x89\x04"
+                              "\xE0\xFF\x7F\x04\x4F\x26\x00\x0B\x6E\xF6",
+                            26);
+    EXPECT_EQ(slev.substr(0, 2), "\x2F\xE6");
+    EXPECT_EQ(slev.substr(6, 26), spine);
+    EXPECT_EQ(get_be32(slev, 0x10 * 4 + 8) >> 16, 0x0020u);
     for (const char *name : {"WARNING.BIN", "GAMEOVER.BIN"}) {
         const std::string &b = f.at(name);
         ASSERT_EQ(zorva_v1_res_decode(u8(b), b.size(), &d), 1) << name;
