@@ -103,7 +103,9 @@ TEST(ZorvaPrs3, ReferencesReadTheLatestOutputPositionOnTheirWindowPosition) {
             EXPECT_EQ(r.complete, c.source == -100 ? 0u : 1u);
             EXPECT_EQ(r.written, c.source == -100 ? c.at : size);
             EXPECT_EQ(r.consumed, w.bytes.size());  // an invalid reference's two bytes count too
-            if (c.source != -100) EXPECT_EQ(tolerant, expect);
+            if (c.source != -100) {
+                EXPECT_EQ(tolerant, expect);
+            }
         }
     }
 }
