@@ -285,3 +285,34 @@ TEST_F(ZorvaIsoSheets, TheSheetOfADataTrackMustBeTheOnlyOneAndFit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A track file's path of 768 characters or more is no path the sheet's
+// questions answer with: the audio track under it is in doubt, the media
+// receipt fails, and the sheet opens no disc through it.
+TEST(ZorvaIsoSheetPaths, ATrackPathOfSevenHundredAndSixtyEightCharactersIsRefused) {
+    gktest::TempDir dir;
+    std::string folder = dir.path();
+    while (folder.size() < 600) {
+        folder += "/" + std::string(150, 'd');
+        ASSERT_EQ(gktest::run_program({"mkdir", "-p", folder}).exit_code, 0);
+    }
+    const std::string sheet = folder + "/s.cue";
+    const std::string name = std::string(767 - folder.size(), 'n');  // folder + "/" + name: 768 characters
+    ASSERT_TRUE(gktest::write_file(sheet, "FILE \"" + name + "\" BINARY\n  TRACK 02 AUDIO\n"));
+    char out[1024];
+    EXPECT_EQ(zorva_iso_cue_audio_track_path(sheet.c_str(), 2, out, sizeof out), -1);
+    ZorvaCueMediaReceipt receipt;
+    EXPECT_EQ(zorva_iso_cue_media_receipt(sheet.c_str(), &receipt), -1);
+    auto iso = std::make_unique<ZorvaIso>();
+    EXPECT_EQ(zorva_iso_open_cue(iso.get(), sheet.c_str()), -1);
+    // One character shorter is a path like any other.
+    const std::string shorter = name.substr(1);
+    ASSERT_TRUE(gktest::write_file(folder + "/" + shorter, "audio"));
+    ASSERT_TRUE(gktest::write_file(sheet, "FILE \"" + shorter + "\" BINARY\n  TRACK 02 AUDIO\n"));
+    EXPECT_EQ(zorva_iso_cue_audio_track_path(sheet.c_str(), 2, out, sizeof out), 0);
+    EXPECT_EQ(std::string(out), folder + "/" + shorter);
+}
+
+}  // namespace
