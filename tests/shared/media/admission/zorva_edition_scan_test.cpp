@@ -79,6 +79,8 @@ TEST_F(ZorvaEditionScan, EveryFormIsReadyInTheTestBuildAndMissingInTheShippedPro
         const std::string block = zorva_block(r.out);
         EXPECT_NE(block.find("READY"), std::string::npos) << r.out;
         EXPECT_NE(block.find(paths_.sevenz + "::" + gktest::kZorvaIsoName), std::string::npos) << block;
+        const gktest::RunResult shipped = scan(paths_.sevenz_dir, true);
+        EXPECT_NE(zorva_block(shipped.out).find("Tarkaneth Zorva        MISSING"), std::string::npos) << shipped.out;
     }
 }
 
