@@ -2,7 +2,8 @@
 // direct request: every form (sheet and tracks, sheet given directly, ISO
 // image, 7z package, extracted folder) is recognised as its edition, the
 // extracted folder's report ends with the menu archive's trailer facts, and
-// the shipped program, without the test catalogue, finds nothing.
+// the shipped program, without the test catalogue, finds nothing but the
+// package, which is never judged by a digest.
 #include "zorva_media_m12.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ gktest::TempDir *ZorvaEditionScan::dir_ = nullptr;
 gktest::ZorvaEditionPaths ZorvaEditionScan::paths_;
 std::string ZorvaEditionScan::catalogue_;
 
-TEST_F(ZorvaEditionScan, EveryFormIsReadyInTheTestBuildAndMissingInTheShippedProgram) {
+TEST_F(ZorvaEditionScan, EveryFormIsReadyInTheTestBuildAndOnlyThePackageInTheShippedProgram) {
     struct Form {
         const char *what;
         std::string data_dir, data_file;
@@ -79,8 +80,10 @@ TEST_F(ZorvaEditionScan, EveryFormIsReadyInTheTestBuildAndMissingInTheShippedPro
         const std::string block = zorva_block(r.out);
         EXPECT_NE(block.find("READY"), std::string::npos) << r.out;
         EXPECT_NE(block.find(paths_.sevenz + "::" + gktest::kZorvaIsoName), std::string::npos) << block;
+        // The package is taken by its fixed names and the game tree inside,
+        // never by a digest, so the shipped program takes it too.
         const gktest::RunResult shipped = scan(paths_.sevenz_dir, true);
-        EXPECT_NE(zorva_block(shipped.out).find("Tarkaneth Zorva        MISSING"), std::string::npos) << shipped.out;
+        EXPECT_NE(zorva_block(shipped.out).find("Tarkaneth Zorva        READY"), std::string::npos) << shipped.out;
     }
 }
 
