@@ -353,7 +353,7 @@ TEST(AssetCatalogue, DigestBlock) {
         const char *name;
         M12CatalogueDigests digests;
     };
-    std::vector<Bad> bad(5, Bad{"", *builtin->digests});
+    std::vector<Bad> bad(7, Bad{"", *builtin->digests});
     bad[0].name = "upper-case MD5";
     bad[0].digests.tk1_iigs_dungeon_md5 = "E10959DE5CE74E48A17E2CC84D1C0B92";
     bad[1].name = "31 digits";
@@ -364,6 +364,11 @@ TEST(AssetCatalogue, DigestBlock) {
     bad[3].digests.tk1_iigs_program_20_md5 = nullptr;
     bad[4].name = "known flag 2";
     bad[4].digests.rqz_swsh_fnv1a64_known = 2;
+    bad[5].name = "no title E file table";
+    bad[5].digests.zorva_known_files = nullptr;
+    static const M12ZorvaKnownFile upper[] = {{"TK.BIN", "E88D60859F65F08FA622E1992B02280F"}, {nullptr, nullptr}};
+    bad[6].name = "a title E row in upper case";
+    bad[6].digests.zorva_known_files = upper;
     for (Bad &b : bad) {
         M12CatalogueProvider p = *builtin;
         p.digests = &b.digests;
