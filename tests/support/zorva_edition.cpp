@@ -16,15 +16,20 @@ namespace gktest {
 
 namespace {
 
+// The disc's files, made once per process.
+const std::vector<std::pair<std::string, std::string>> &disc_files() {
+    static const std::vector<std::pair<std::string, std::string>> files = zorva_disc_files();
+    return files;
+}
+
 std::vector<IsoFile> disc_tree() {
     std::vector<IsoFile> files;
-    for (auto &[name, bytes] : zorva_disc_files()) files.push_back({name, bytes});
+    for (const auto &[name, bytes] : disc_files()) files.push_back({name, bytes});
     return files;
 }
 
 const std::string &file_bytes(const std::string &name) {
-    static const std::vector<std::pair<std::string, std::string>> files = zorva_disc_files();
-    for (const auto &f : files) {
+    for (const auto &f : disc_files()) {
         if (f.first == name) return f.second;
     }
     static const std::string none;
@@ -100,7 +105,7 @@ bool write_zorva_edition(const std::string &folder, ZorvaEditionPaths *out, std:
     }
     if (!write_file(p.iso, zorva_edition_iso())) return fail(error, p.iso);
     if (!write_file(p.zip, stored_zip(zipped))) return fail(error, p.zip);
-    for (const auto &[name, bytes] : zorva_disc_files()) {
+    for (const auto &[name, bytes] : disc_files()) {
         if (!write_file(p.extracted + "/" + name, bytes)) return fail(error, name);
     }
     // The package: the image stored under its fixed member name, with no
@@ -128,7 +133,7 @@ std::string synthetic_zorva_catalogue_text() {
     text += "edition zorva zorva-saturn-en-fan-v2 " + md5_of(zorva_edition_iso()) + "\n";
     // Every disc file the known-file table names (the two picture archives
     // of the floors and walls are read without a digest check).
-    for (const auto &[name, bytes] : zorva_disc_files()) {
+    for (const auto &[name, bytes] : disc_files()) {
         for (const M12ZorvaKnownFile *f = g_zorva_known_boot_files; f->name; ++f) {
             if (name != f->name) continue;
             text += "zorva-file " + name + " " + md5_of(bytes) + "\n";
