@@ -54,11 +54,13 @@ const Input &input(size_t size) {
         in.prs3_msb = gktest::prs3_encode(in.plain, {.bit_order = 1});
         uLongf packed = compressBound((uLong)size);
         in.deflated.resize(packed);
-        if (compress2(in.deflated.data(), &packed, in.plain.data(), (uLong)size, 6) != Z_OK) std::abort();
+        if (compress2(in.deflated.data(), &packed, in.plain.data(), (uLong)size, 6) != Z_OK)
+            std::abort();
         in.deflated.resize(packed);
         Bytes out(size);
-        const ZorvaPrs3Result r = zorva_v1_prs3_decompress(in.prs3_lsb.data(), (int64_t)in.prs3_lsb.size(), out.data(),
-                                                           (int64_t)size, (int64_t)size);
+        const ZorvaPrs3Result r =
+            zorva_v1_prs3_decompress(in.prs3_lsb.data(), (int64_t)in.prs3_lsb.size(), out.data(),
+                                     (int64_t)size, (int64_t)size);
         if (!r.complete || out != in.plain) std::abort();
     }
     return in;
@@ -93,7 +95,8 @@ void BM_ZlibInflate(benchmark::State &state) {
     Bytes out(size);
     const double seconds = timed(state, [&] {
         uLongf n = (uLongf)size;
-        if (uncompress(out.data(), &n, in.deflated.data(), (uLong)in.deflated.size()) != Z_OK || n != size) {
+        if (uncompress(out.data(), &n, in.deflated.data(), (uLong)in.deflated.size()) != Z_OK ||
+            n != size) {
             state.SkipWithError("inflate failed");
         }
         benchmark::DoNotOptimize(out.data());
@@ -108,8 +111,9 @@ void BM_Prs3Tolerant(benchmark::State &state) {
     const Input &in = input(size);
     Bytes out(size);
     const double seconds = timed(state, [&] {
-        const ZorvaPrs3Result r = zorva_v1_prs3_decompress(in.prs3_lsb.data(), (int64_t)in.prs3_lsb.size(), out.data(),
-                                                           (int64_t)size, (int64_t)size);
+        const ZorvaPrs3Result r =
+            zorva_v1_prs3_decompress(in.prs3_lsb.data(), (int64_t)in.prs3_lsb.size(), out.data(),
+                                     (int64_t)size, (int64_t)size);
         if (!r.complete) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(out.data());
     });
@@ -125,7 +129,8 @@ void BM_Prs3Strict(benchmark::State &state) {
     Bytes out(size);
     const double seconds = timed(state, [&] {
         size_t written = 0;
-        if (!prs3_decode_body(stream.data(), stream.size(), out.data(), size, &written, nullptr, order, nullptr)) {
+        if (!prs3_decode_body(stream.data(), stream.size(), out.data(), size, &written, nullptr,
+                              order, nullptr)) {
             state.SkipWithError("decode failed");
         }
         benchmark::DoNotOptimize(out.data());
@@ -136,7 +141,11 @@ void BM_Prs3Strict(benchmark::State &state) {
 // Inflate first, so the decoders' ratios have their reference.
 BENCHMARK(BM_ZlibInflate)->Arg(64 << 10)->Arg(1 << 20);
 BENCHMARK(BM_Prs3Tolerant)->Arg(64 << 10)->Arg(1 << 20);
-BENCHMARK(BM_Prs3Strict)->Args({64 << 10, 0})->Args({1 << 20, 0})->Args({64 << 10, 1})->Args({1 << 20, 1});
+BENCHMARK(BM_Prs3Strict)
+    ->Args({64 << 10, 0})
+    ->Args({1 << 20, 0})
+    ->Args({64 << 10, 1})
+    ->Args({1 << 20, 1});
 
 }  // namespace
 

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaPrs3Header h;
     if (zorva_v1_prs3_parse_header(data, size, &h)) {
-        if (h.payload != data + 16 || (uint64_t)h.payload_size + 16 > size || h.decoded_size == 0) std::abort();
+        if (h.payload != data + 16 || (uint64_t)h.payload_size + 16 > size || h.decoded_size == 0)
+            std::abort();
     } else if (h.valid || h.payload) {
         std::abort();
     }
@@ -23,12 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t length = size - 2;
     std::vector<uint8_t> tolerant(out_size + 1, 0xA5), strict(out_size + 1, 0xA5);
     ZorvaPrs3Result r{};
-    if (out_size && length) r = zorva_v1_prs3_decompress(stream, (int64_t)length, tolerant.data(), (int64_t)out_size, (int64_t)out_size);
+    if (out_size && length)
+        r = zorva_v1_prs3_decompress(stream, (int64_t)length, tolerant.data(), (int64_t)out_size,
+                                     (int64_t)out_size);
     if (r.written > out_size || r.consumed > length || tolerant[out_size] != 0xA5) std::abort();
     for (int order : {0, 1}) {
         size_t written = 0, consumed = 0;
         ZorvaPrs3Counts counts{};
-        const int ok = prs3_decode_body(stream, length, strict.data(), out_size, &written, &consumed, order, &counts);
+        const int ok = prs3_decode_body(stream, length, strict.data(), out_size, &written,
+                                        &consumed, order, &counts);
         if (written > out_size || consumed > length || strict[out_size] != 0xA5) std::abort();
         if (ok && written != out_size) std::abort();
         if (order == 0 && ok && out_size &&

@@ -15,7 +15,8 @@ void check(const uint8_t *data, size_t size) {
         if (d.valid || d.entry_count || zorva_v1_res_find(&d, "TEXT", 0)) std::abort();
         return;
     }
-    if (d.entry_count < 1 || d.entry_count > ZORVA_RES_MAX_ENTRIES || d.total_size != size) std::abort();
+    if (d.entry_count < 1 || d.entry_count > ZORVA_RES_MAX_ENTRIES || d.total_size != size)
+        std::abort();
     uint64_t end = 12 + 12 * (uint64_t)d.entry_count;
     for (uint32_t i = 0; i < d.entry_count; ++i) {
         const ZorvaResEntry &e = d.entries[i];

@@ -59,7 +59,8 @@ std::vector<std::string> records_of(const Dir &d) {
     out.push_back(record(up.extent, up.size, true, std::string(1, '\1')));
     // Folders and files share one order by identifier.
     std::map<std::string, std::string> sorted;
-    for (const auto &[name, child] : d.dirs) sorted[name] = record(child->extent, child->size, true, name);
+    for (const auto &[name, child] : d.dirs)
+        sorted[name] = record(child->extent, child->size, true, name);
     for (const auto &[name, f] : d.files) {
         sorted[name] = record(0, (uint32_t)f->bytes.size(), false, name + ";1");
     }
@@ -141,7 +142,8 @@ std::string iso9660_image(const std::vector<IsoFile> &files, const std::string &
             next += (uint32_t)((f->bytes.size() + k_sector - 1) / k_sector);
         }
     }
-    const uint32_t total = next + 1;  // an empty last sector: a zero-length file's extent stays inside
+    const uint32_t total =
+        next + 1;  // an empty last sector: a zero-length file's extent stays inside
     std::string image((size_t)total * k_sector, '\0');
 
     std::string pvd(k_sector, '\0');
@@ -193,7 +195,8 @@ std::string iso9660_image(const std::vector<IsoFile> &files, const std::string &
             pos += rec.size();
         }
     }
-    for (const auto &[f, extent] : extents) image.replace((size_t)extent * k_sector, f->bytes.size(), f->bytes);
+    for (const auto &[f, extent] : extents)
+        image.replace((size_t)extent * k_sector, f->bytes.size(), f->bytes);
     return image;
 }
 

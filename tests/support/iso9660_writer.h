@@ -16,6 +16,7 @@ struct IsoFile {
 };
 
 // A cooked image (2,048-byte sectors).
-std::string iso9660_image(const std::vector<IsoFile> &files, const std::string &volume_id = "ZORVA_TEST");
+std::string iso9660_image(const std::vector<IsoFile> &files,
+                          const std::string &volume_id = "ZORVA_TEST");
 
 }  // namespace gktest

@@ -36,20 +36,27 @@ std::string pattern(size_t size, uint32_t seed, uint32_t modulo = 256) {
 
 std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
 
-const char *const k_event_names[61] = {
-    "EV_NO_EVENT",    "EV_SOFT_RESET",  "EV_DEBUG",       "EV_GO_FORWARD",      "EV_GO_BACKWARD",
-    "EV_GO_RIGHT",    "EV_GO_LEFT",     "EV_TURN_LEFT",   "EV_TURN_RIGHT",      "EV_CHG_VIEW",
-    "EV_GET_ITEM",    "EV_CANCEL",      "EV_INVENTORY",   "EV_EXIT_INV",        "EV_CHG_EXTINFO",
-    "EV_LEV_BOX",     "EV_SET_LEAD",    "EV_GO_3DVIEW",   "EV_SELECT_3DVIEW",   "EV_EXIT_3DVIEW",
-    "EV_FINDNEXT_3DVIEW", "EV_GO_SPELL", "EV_EXIT_SPELL", "EV_MODE_CHG",        "EV_GO_MAP",
-    "EV_REST_PARTY",  "EV_WAKE_UP",     "EV_PAUSE_GAME",  "EV_RESUME_GAME",     "EV_DYNAMIC",
-    "EV_GETITEM",     "EV_SPELL",       "EV_DO_SPELL",    "EV_SPELL_CMD",       "EV_INV_SLOT",
-    "EV_CHG_PLAYER",  "EV_LOCKON",      "EV_INV_SEL",     "EV_OK",              "EV_RING_SELECT",
-    "EV_LIST_BOX",    "EV_SUBSQ",       "EV_MOUSE_EXIT",  "EV_MOTION_CHG",      "EV_INV_EQUIP",
-    "EV_PBOX",        "EV_MOUSE_CLICK", "EV_EXIT",        "EV_CHG_SPD",         "EV_WIN_OK",
-    "EV_ANL_MOV",     "EV_ANL_MOV2",    "EV_ANL_RING",    "EV_ANL_LOOK",        "EV_PLRSET",
-    "EV_SAVE",        "EV_SAVELOAD",    "EV_WAIT",        "EV_SEMI_AUTO",       "EV_TITLE",
-    "EV_CONFIG"};
+const char *const k_event_names[61] = {"EV_NO_EVENT",      "EV_SOFT_RESET",  "EV_DEBUG",
+                                       "EV_GO_FORWARD",    "EV_GO_BACKWARD", "EV_GO_RIGHT",
+                                       "EV_GO_LEFT",       "EV_TURN_LEFT",   "EV_TURN_RIGHT",
+                                       "EV_CHG_VIEW",      "EV_GET_ITEM",    "EV_CANCEL",
+                                       "EV_INVENTORY",     "EV_EXIT_INV",    "EV_CHG_EXTINFO",
+                                       "EV_LEV_BOX",       "EV_SET_LEAD",    "EV_GO_3DVIEW",
+                                       "EV_SELECT_3DVIEW", "EV_EXIT_3DVIEW", "EV_FINDNEXT_3DVIEW",
+                                       "EV_GO_SPELL",      "EV_EXIT_SPELL",  "EV_MODE_CHG",
+                                       "EV_GO_MAP",        "EV_REST_PARTY",  "EV_WAKE_UP",
+                                       "EV_PAUSE_GAME",    "EV_RESUME_GAME", "EV_DYNAMIC",
+                                       "EV_GETITEM",       "EV_SPELL",       "EV_DO_SPELL",
+                                       "EV_SPELL_CMD",     "EV_INV_SLOT",    "EV_CHG_PLAYER",
+                                       "EV_LOCKON",        "EV_INV_SEL",     "EV_OK",
+                                       "EV_RING_SELECT",   "EV_LIST_BOX",    "EV_SUBSQ",
+                                       "EV_MOUSE_EXIT",    "EV_MOTION_CHG",  "EV_INV_EQUIP",
+                                       "EV_PBOX",          "EV_MOUSE_CLICK", "EV_EXIT",
+                                       "EV_CHG_SPD",       "EV_WIN_OK",      "EV_ANL_MOV",
+                                       "EV_ANL_MOV2",      "EV_ANL_RING",    "EV_ANL_LOOK",
+                                       "EV_PLRSET",        "EV_SAVE",        "EV_SAVELOAD",
+                                       "EV_WAIT",          "EV_SEMI_AUTO",   "EV_TITLE",
+                                       "EV_CONFIG"};
 
 }  // namespace
 
@@ -86,8 +93,8 @@ std::string zorva_tk_bin(const ZorvaTkBinOptions &options) {
     be16(b, L::tk_shop_catalogue + 32, 0xFFFF);
     // HUD layout: 80 records (value, 0, x, y); nine placeholders.
     for (uint32_t i = 0; i < 80; ++i) {
-        const bool placeholder = i == 19 || i == 24 || i == 26 || i == 28 || i == 30 || i == 51 || i == 63 ||
-                                 i == 73 || i == 74;
+        const bool placeholder = i == 19 || i == 24 || i == 26 || i == 28 || i == 30 || i == 51 ||
+                                 i == 63 || i == 73 || i == 74;
         const size_t r = L::tk_hud_layout + 8 * i;
         be16(b, r, placeholder ? 0xFFFF : i + 1);
         be16(b, r + 2, 0);
@@ -98,7 +105,8 @@ std::string zorva_tk_bin(const ZorvaTkBinOptions &options) {
     for (uint32_t i = 0; i < 40; ++i) {
         const size_t r = L::tk_hud_hit_rects + 8 * i;
         const uint32_t x = (i % 8) * 40, y = (i / 8) * 40;
-        for (uint32_t k = 0; k < 4; ++k) be16(b, r + 2 * k, i >= 32 ? 0 : k == 0 ? x : k == 1 ? y : k == 2 ? x + 32 : y + 24);
+        for (uint32_t k = 0; k < 4; ++k)
+            be16(b, r + 2 * k, i >= 32 ? 0 : k == 0 ? x : k == 1 ? y : k == 2 ? x + 32 : y + 24);
     }
     // The three champion-panel tables: x0, y0, x1, y1, kind, value.
     const struct {
@@ -153,7 +161,8 @@ std::string zorva_rlowfix_bin() {
     std::string text = "TEXT";
     add_be16(text, 0);
     add_be16(text, 0x0100);
-    const std::vector<std::string> messages = {"WELCOME TO THE DEEP", "THE DOOR IS LOCKED", "", "YOU FOUND GOLD"};
+    const std::vector<std::string> messages = {"WELCOME TO THE DEEP", "THE DOOR IS LOCKED", "",
+                                               "YOU FOUND GOLD"};
     add_be16(text, (uint32_t)messages.size());
     size_t start = 10 + 2 * messages.size();
     for (const std::string &m : messages) {
@@ -185,9 +194,12 @@ std::string zorva_rlowfix_bin() {
         creatures += r;
     }
     const std::vector<std::pair<std::pair<const char *, uint32_t>, std::string>> entries = {
-        {{"FONT", 0}, zorva_font_resource(0, 291, 6)}, {{"FONT", 1}, zorva_font_resource(1, 250, 12)},
-        {{"FONT", 2}, zorva_font_resource(2, 710, 12)}, {{"TEXT", 4}, text},
-        {{"TABL", 0}, tabl},                            {{"PLRD", 0}, players + creatures}};
+        {{"FONT", 0}, zorva_font_resource(0, 291, 6)},
+        {{"FONT", 1}, zorva_font_resource(1, 250, 12)},
+        {{"FONT", 2}, zorva_font_resource(2, 710, 12)},
+        {{"TEXT", 4}, text},
+        {{"TABL", 0}, tabl},
+        {{"PLRD", 0}, players + creatures}};
     std::string b(L::rlowfix_font[0], '\0');
     b.replace(0, 4, "RES*");
     be16(b, 8, (uint32_t)entries.size());
@@ -204,8 +216,10 @@ std::string zorva_rlowfix_bin() {
 
 const std::vector<ZorvaBpkSurface> &zorva_menu_bpk_surfaces() {
     static const std::vector<ZorvaBpkSurface> s = {
-        {32, 16, 6, false},  {16, 8, 14, false},  {24, 12, 22, false}, {8, 8, 30, false},
-        {64, 40, 6, true},   {48, 24, 14, true},  {40, 20, 6, true},   {32, 32, 22, true},
+        {32, 16, 6, false},  {16, 8, 14, false},
+        {24, 12, 22, false}, {8, 8, 30, false},
+        {64, 40, 6, true},   {48, 24, 14, true},
+        {40, 20, 6, true},   {32, 32, 22, true},
         {96, 20, 30, true},  {0, 0, 10, false, 0x00C0FFEEu, 0x5EEDF00Du},
     };
     return s;
@@ -217,7 +231,8 @@ std::string zorva_bpk_surface_pixels(const ZorvaBpkSurface &s, uint32_t seed, si
     return p;
 }
 
-std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer, uint32_t seed) {
+std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer,
+                      uint32_t seed) {
     std::string a(24 + 4 * surfaces.size(), '\0');
     a.replace(0, 4, "BPPK");
     be32(a, 8, 1);
@@ -287,7 +302,8 @@ std::string zorva_title_bin() {
             be16(b, at + 4 + 4 * c + 2, 0x1200 + (c * 7 + i * 13) % (0x2680 - 0x1200 + 1));
         }
     }
-    for (uint32_t c = 0; c < 16; ++c) be16(b, m + 35924 + 2 * c, (c * 2) | (c * 2) << 5 | (31 - c) << 10);
+    for (uint32_t c = 0; c < 16; ++c)
+        be16(b, m + 35924 + 2 * c, (c * 2) | (c * 2) << 5 | (31 - c) << 10);
     // The retail menu's and configuration page's sprites: 4-bit pictures
     // (a frame round a stripe pattern of the sprite's own shade) and
     // their 15-colour palettes, at the places the menu reads them from.
@@ -304,10 +320,13 @@ std::string zorva_title_bin() {
     };
     auto palette = [&](size_t at, uint32_t seed) {
         be16(b, at, 0);
-        for (uint32_t c = 0; c < 15; ++c) be16(b, at + 2 + 2 * c, 0x8000u | ((c * 2 + seed) & 31) | (c * 2) << 5 | (seed & 31) << 10);
+        for (uint32_t c = 0; c < 15; ++c)
+            be16(b, at + 2 + 2 * c,
+                 0x8000u | ((c * 2 + seed) & 31) | (c * 2) << 5 | (seed & 31) << 10);
     };
     palette(758, 1);
-    const uint32_t labels[][3] = {{790, 64, 8}, {1094, 64, 8}, {1398, 64, 8}, {1702, 64, 8}, {2006, 104, 8}, {2470, 104, 8}};
+    const uint32_t labels[][3] = {{790, 64, 8},  {1094, 64, 8},  {1398, 64, 8},
+                                  {1702, 64, 8}, {2006, 104, 8}, {2470, 104, 8}};
     for (const auto &l : labels) sprite(l[0], l[1], l[2], l[0] / 300);
     for (uint32_t k = 0; k < 15; ++k) {
         palette(2902 + 336 * k, 3 + k);
@@ -315,9 +334,10 @@ std::string zorva_title_bin() {
     }
     palette(94378, 20);  // bright
     palette(94930, 9);   // dim
-    const uint32_t page[][3] = {{107922, 232, 37}, {94410, 56, 18}, {94962, 24, 13}, {95370, 32, 14}, {96382, 56, 17},
-                                {96906, 64, 12},   {97770, 56, 12}, {99314, 104, 16}, {100194, 56, 13}, {101018, 40, 13},
-                                {102706, 128, 18}, {103906, 24, 13}, {104314, 32, 14}, {107534, 40, 17}};
+    const uint32_t page[][3] = {
+        {107922, 232, 37}, {94410, 56, 18},  {94962, 24, 13},  {95370, 32, 14},  {96382, 56, 17},
+        {96906, 64, 12},   {97770, 56, 12},  {99314, 104, 16}, {100194, 56, 13}, {101018, 40, 13},
+        {102706, 128, 18}, {103906, 24, 13}, {104314, 32, 14}, {107534, 40, 17}};
     for (const auto &p : page) sprite(p[0], p[1], p[2], p[0] / 1000);
     return b;
 }
@@ -356,7 +376,8 @@ std::string zorva_stabg_bin() {
         std::string m;
         add_be16(m, w);
         add_be16(m, h);
-        for (uint32_t c = 0; c < w * h; ++c) add_be16(m, ((c + j) % 791) << 1 | (c % 5 == 0 ? 0x4000 : 0));
+        for (uint32_t c = 0; c < w * h; ++c)
+            add_be16(m, ((c + j) % 791) << 1 | (c % 5 == 0 ? 0x4000 : 0));
         maps.push_back(m);
     }
     std::string section;
@@ -369,7 +390,8 @@ std::string zorva_stabg_bin() {
     for (const std::string &m : maps) section += m;
     std::string b(32, '\0');
     b.replace(0, 4, "STMP");
-    const uint32_t palette = 32 + (uint32_t)section.size(), tiles = palette + 512, total = tiles + 791 * 64;
+    const uint32_t palette = 32 + (uint32_t)section.size(), tiles = palette + 512,
+                   total = tiles + 791 * 64;
     be32(b, 4, total);
     be32(b, 8, 32);
     be32(b, 12, (uint32_t)section.size());
@@ -447,7 +469,8 @@ std::string zorva_mns_model(const std::string &name) {
     be32(b, 8, textured ? 2 : 1);
     be32(b, 12, 0x00010001u);
     be32(b, 28, 40);
-    const int16_t vertices[5][5] = {{0, 0, 0, 0, 0}, {64, 0, 0, 1, 0}, {0, 0, 64, 0, 1}, {64, 0, 64, 1, 1}, {32, 48, 32, 0, 0}};
+    const int16_t vertices[5][5] = {
+        {0, 0, 0, 0, 0}, {64, 0, 0, 1, 0}, {0, 0, 64, 0, 1}, {64, 0, 64, 1, 1}, {32, 48, 32, 0, 0}};
     const uint16_t triangles[4][3] = {{0, 1, 4}, {1, 3, 4}, {3, 2, 4}, {2, 0, 4}};
     add_be32(b, 5);
     add_be32(b, 4);
@@ -482,7 +505,8 @@ std::string zorva_mns_model(const std::string &name) {
             at += sizes[k] * sizes[k] * 2u;
         }
         for (uint32_t k = 0; k < 2; ++k) {
-            for (uint32_t p = 0; p < (uint32_t)sizes[k] * sizes[k]; ++p) add_be16(t, 0x8000u | ((p * 37 + k * 1000) & 0x7FFF));
+            for (uint32_t p = 0; p < (uint32_t)sizes[k] * sizes[k]; ++p)
+                add_be16(t, 0x8000u | ((p * 37 + k * 1000) & 0x7FFF));
         }
         be32(t, 4, (uint32_t)t.size());
         b += t;
@@ -498,8 +522,8 @@ std::string zorva_item_ibs() {
         const size_t r = 0x0800 + 40 * i;
         std::string rec = pattern(40, 500 + i);
         rec[0] = (char)i;
-        be16(rec, 20, i < 200 ? i % 256 : 0xFFFF);       // graphic reference
-        be16(rec, 22, i < 4 ? 223 + i : 0xFFFF);         // image reference: the block's first four
+        be16(rec, 20, i < 200 ? i % 256 : 0xFFFF);  // graphic reference
+        be16(rec, 22, i < 4 ? 223 + i : 0xFFFF);    // image reference: the block's first four
         b.replace(r, 40, rec);
     }
     for (uint32_t c = 0; c < 128; ++c) be16(b, 0x3000 + 2 * c, 0x8000u | (c * 0x0421u & 0x7FFF));
@@ -528,7 +552,8 @@ std::string zorva_item_ibs() {
         uint32_t table = 0;
         if (images[k].table) {
             table = data;
-            for (uint32_t c = 0; c < 16; ++c) be16(b, block + data + 2 * c, 0x8000u | ((c * 0x0842u + k) & 0x7FFF));
+            for (uint32_t c = 0; c < 16; ++c)
+                be16(b, block + data + 2 * c, 0x8000u | ((c * 0x0842u + k) & 0x7FFF));
             data += 32;
         }
         be32(b, e + 12, data);
@@ -569,12 +594,18 @@ std::string zorva_slev_bin(int level) {
     // 2, PC-relative loads at 4 and 32 whose targets hold work-RAM
     // pointers, the return at 28 with its delay slot, then a body of
     // branches, loads, register-indirect calls and returns.
-    std::string b = {0x2F, (char)0xE6, (char)0xE4, (char)(level + 1), (char)0xD1, 0x10, 0x34, 0x23, 0x4F,
-                     0x22, 0x7F, (char)0xFC, 0x2F, 0x52, (char)0x8D, 0x02, 0x23, 0x42,
-                     0x44, 0x11, (char)0x89, 0x04, (char)0xE0, (char)0xFF, 0x7F, 0x04, 0x4F,
-                     0x26, 0x00, 0x0B, 0x6E, (char)0xF6, (char)0xD2, 0x02, 0x00, 0x09};
+    std::string b = {0x2F,       (char)0xE6, (char)0xE4, (char)(level + 1),
+                     (char)0xD1, 0x10,       0x34,       0x23,
+                     0x4F,       0x22,       0x7F,       (char)0xFC,
+                     0x2F,       0x52,       (char)0x8D, 0x02,
+                     0x23,       0x42,       0x44,       0x11,
+                     (char)0x89, 0x04,       (char)0xE0, (char)0xFF,
+                     0x7F,       0x04,       0x4F,       0x26,
+                     0x00,       0x0B,       0x6E,       (char)0xF6,
+                     (char)0xD2, 0x02,       0x00,       0x09};
     b += std::string{0x00, 0x20, 0x40, 0x00, 0x00, 0x20, 0x41, 0x00};  // targets at 36 + 8 and ...
-    const uint16_t body[] = {0xA00A, 0xE105, 0x410B, 0x0009, 0xD203, 0xB004, 0x000B, 0x0009, 0x9001, 0x6103};
+    const uint16_t body[] = {0xA00A, 0xE105, 0x410B, 0x0009, 0xD203,
+                             0xB004, 0x000B, 0x0009, 0x9001, 0x6103};
     while (b.size() < 2048) {
         for (uint16_t w : body) add_be16(b, w);
         add_be32(b, 0x00200000u + (uint32_t)b.size());
@@ -597,7 +628,8 @@ struct SalSample {
     bool eight_bit, skipped;
     uint32_t count;
 };
-const SalSample k_sal_samples[] = {{true, false, 1000}, {false, false, 1500}, {true, false, 2000}, {false, true, 300}};
+const SalSample k_sal_samples[] = {
+    {true, false, 1000}, {false, false, 1500}, {true, false, 2000}, {false, true, 300}};
 
 }  // namespace
 
@@ -670,11 +702,14 @@ std::string zorva_sddrvs_tsk() {
         for (int v : bytes) b[at++] = (char)v;
     };
     put(4096, {0x46, 0xFC, 0x27, 0x00});
-    put(4224, {0x2A, 0x7C, 0x00, 0x10, 0x00, 0x00, 0x2C, 0x7C, 0x00, 0x00, 0x70, 0x00, 0x2E, 0x7C, 0x00, 0x00, 0xA0, 0x00});
-    put(7176, {0x02, 0x47, 0x00, 0xFF, 0x1E, 0x07, 0x6A, 0x00, 0x00, 0x8E, 0x0C, 0x47, 0x00, 0x91, 0x64,
-               0x00, 0x00, 0xA2, 0x02, 0x47, 0x00, 0x0F, 0xDE, 0x47, 0xDE, 0x47, 0x4E, 0xBB, 0x70, 0x06});
+    put(4224, {0x2A, 0x7C, 0x00, 0x10, 0x00, 0x00, 0x2C, 0x7C, 0x00, 0x00, 0x70, 0x00, 0x2E, 0x7C,
+               0x00, 0x00, 0xA0, 0x00});
+    put(7176,
+        {0x02, 0x47, 0x00, 0xFF, 0x1E, 0x07, 0x6A, 0x00, 0x00, 0x8E, 0x0C, 0x47, 0x00, 0x91, 0x64,
+         0x00, 0x00, 0xA2, 0x02, 0x47, 0x00, 0x0F, 0xDE, 0x47, 0xDE, 0x47, 0x4E, 0xBB, 0x70, 0x06});
     size_t at = 7210;
-    for (int d : {0x0240, 0x0280, 0x02C0, 0x02CC, 0x02D0, 0x02CE, 0x058A, 0xFC8E, 0x05D4, 0x0712, 0x04C4}) {
+    for (int d :
+         {0x0240, 0x0280, 0x02C0, 0x02CC, 0x02D0, 0x02CE, 0x058A, 0xFC8E, 0x05D4, 0x0712, 0x04C4}) {
         put(at, {0x4E, 0xFA, d >> 8, d & 0xFF});
         at += 4;
     }
@@ -686,8 +721,9 @@ std::string zorva_sddrvs_tsk() {
     at += 4;
     put(at, {0x4E, 0xFA, 0x00, 0x10});  // the sixteenth entry, past the signature
     put(7950, {0x47, 0xEE, 0x18, 0x90, 0x45, 0xEE, 0x10, 0x00, 0x1E, 0x28, 0x00, 0x00});
-    put(8736, {0x42, 0x40, 0x10, 0x18, 0x0C, 0x40, 0x00, 0x12, 0x64, 0x00, 0x00, 0x12, 0x12, 0x10, 0x43,
-               0xEE, 0x18, 0x7E, 0x13, 0x81, 0x00, 0x00, 0xEB, 0x48, 0x1B, 0x81, 0x00, 0x17, 0x4E, 0x75});
+    put(8736,
+        {0x42, 0x40, 0x10, 0x18, 0x0C, 0x40, 0x00, 0x12, 0x64, 0x00, 0x00, 0x12, 0x12, 0x10, 0x43,
+         0xEE, 0x18, 0x7E, 0x13, 0x81, 0x00, 0x00, 0xEB, 0x48, 0x1B, 0x81, 0x00, 0x17, 0x4E, 0x75});
     return b;
 }
 

@@ -60,7 +60,8 @@ struct ZorvaBpkSurface {
 // and the mode-10 trailer entry; a PALT trailer ends the file.
 const std::vector<ZorvaBpkSurface> &zorva_menu_bpk_surfaces();
 std::string zorva_menu_bpk();
-std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer, uint32_t seed);
+std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer,
+                      uint32_t seed);
 // The bytes of surface i (width x height, our own pattern).
 std::string zorva_bpk_surface_pixels(const ZorvaBpkSurface &s, uint32_t seed, size_t index);
 

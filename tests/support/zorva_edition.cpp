@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "asset_catalogue_m12.h"
 #include "cd_image_fixture.h"
 #include "iso9660_writer.h"
 #include "test_support.h"
-#include "asset_catalogue_m12.h"
 #include "zip_builder.h"
 #include "zorva_disc_builder.h"
 #include "zorva_prs3.h"
@@ -60,10 +60,12 @@ std::string zorva_edition_track_name(int track) {
 }
 
 std::string zorva_edition_cue_text() {
-    std::string cue = "FILE \"" + zorva_edition_track_name(1) + "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    std::string cue = "FILE \"" + zorva_edition_track_name(1) +
+                      "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
     for (int t = 2; t <= 1 + kZorvaAudioTracks; ++t) {
         char track[96];
-        std::snprintf(track, sizeof track, "  TRACK %02d AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n", t);
+        std::snprintf(track, sizeof track,
+                      "  TRACK %02d AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:02:00\n", t);
         cue += "FILE \"" + zorva_edition_track_name(t) + "\" BINARY\n" + track;
     }
     return cue;
@@ -94,13 +96,15 @@ bool write_zorva_edition(const std::string &folder, ZorvaEditionPaths *out, std:
         if (ec) return fail(error, d);
     }
     const std::string cue = zorva_edition_cue_text(), audio = zorva_edition_audio_track();
-    std::vector<ZipMember> zipped = {{"disc.cue", cue}, {zorva_edition_track_name(1), zorva_edition_raw_track()}};
+    std::vector<ZipMember> zipped = {{"disc.cue", cue},
+                                     {zorva_edition_track_name(1), zorva_edition_raw_track()}};
     if (!write_file(p.cue, cue)) return fail(error, p.cue);
     if (!write_file(p.cue_dir + "/" + zorva_edition_track_name(1), zorva_edition_raw_track())) {
         return fail(error, "the data track");
     }
     for (int t = 2; t <= 1 + kZorvaAudioTracks; ++t) {
-        if (!write_file(p.cue_dir + "/" + zorva_edition_track_name(t), audio)) return fail(error, "an audio track");
+        if (!write_file(p.cue_dir + "/" + zorva_edition_track_name(t), audio))
+            return fail(error, "an audio track");
         zipped.push_back({zorva_edition_track_name(t), audio});
     }
     if (!write_file(p.iso, zorva_edition_iso())) return fail(error, p.iso);
@@ -114,9 +118,11 @@ bool write_zorva_edition(const std::string &folder, ZorvaEditionPaths *out, std:
     if (cdfix::have("7zz")) {
         const std::string stage = p.sevenz_dir + "/.stage";
         std::filesystem::create_directories(stage, ec);
-        if (!write_file(stage + "/" + kZorvaIsoName, zorva_edition_iso())) return fail(error, "the 7z member");
-        const bool made = cdfix::sh(stage, std::string("7zz a -t7z -mx=0 -mtm=off -mtc=off -mta=off -mtr=off '../") +
-                                               kZorva7zName + "' '" + kZorvaIsoName + "'");
+        if (!write_file(stage + "/" + kZorvaIsoName, zorva_edition_iso()))
+            return fail(error, "the 7z member");
+        const bool made = cdfix::sh(
+            stage, std::string("7zz a -t7z -mx=0 -mtm=off -mtc=off -mta=off -mtr=off '../") +
+                       kZorva7zName + "' '" + kZorvaIsoName + "'");
         std::filesystem::remove_all(stage, ec);
         if (!made) return fail(error, p.sevenz);
         if (out) out->sevenz_written = true;
@@ -127,9 +133,12 @@ bool write_zorva_edition(const std::string &folder, ZorvaEditionPaths *out, std:
 std::string synthetic_zorva_catalogue_text() {
     std::string text = "# The synthetic title E disc (zorva_edition.h)\n";
     text += "digest zorva-tk-bin " + md5_of(file_bytes("TK.BIN")) + "\n";
-    const char *const region_files[4][2] = {
-        {"rlowfix", "RLOWFIX.BIN"}, {"title", "TITLE.BIN"}, {"menu", "MENU.BPK"}, {"font", "FONT256.S2D"}};
-    for (const auto &f : region_files) text += std::string("digest zorva-en-") + f[0] + " " + md5_of(file_bytes(f[1])) + "\n";
+    const char *const region_files[4][2] = {{"rlowfix", "RLOWFIX.BIN"},
+                                            {"title", "TITLE.BIN"},
+                                            {"menu", "MENU.BPK"},
+                                            {"font", "FONT256.S2D"}};
+    for (const auto &f : region_files)
+        text += std::string("digest zorva-en-") + f[0] + " " + md5_of(file_bytes(f[1])) + "\n";
     text += "edition zorva zorva-saturn-en-fan-v2 " + md5_of(zorva_edition_iso()) + "\n";
     // Every disc file the known-file table names (the two picture archives
     // of the floors and walls are read without a digest check).
@@ -143,7 +152,8 @@ std::string synthetic_zorva_catalogue_text() {
     const std::string &title = file_bytes("TITLE.BIN");
     char fingerprint[17];
     std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
-                  (unsigned long long)zorva_v1_fnv1a64(reinterpret_cast<const uint8_t *>(title.data()), title.size()));
+                  (unsigned long long)zorva_v1_fnv1a64(
+                      reinterpret_cast<const uint8_t *>(title.data()), title.size()));
     text += std::string("zorva-title-retail en ") + fingerprint + "\n";
     return text;
 }

@@ -23,9 +23,10 @@ struct ZorvaEditionPaths {
 };
 
 inline constexpr const char *kZorvaIsoName = "Tarkaneth Zorva (English).iso";
-inline constexpr const char *kZorva7zName = "Tarkaneth Zorva for Sega Saturn Japanese, English and French.7z";
-inline constexpr int kZorvaAudioTracks = 8;        // tracks 2-9
-inline constexpr size_t kZorvaAudioSectors = 75;   // one second each
+inline constexpr const char *kZorva7zName =
+    "Tarkaneth Zorva for Sega Saturn Japanese, English and French.7z";
+inline constexpr int kZorvaAudioTracks = 8;       // tracks 2-9
+inline constexpr size_t kZorvaAudioSectors = 75;  // one second each
 
 // The disc's cooked image (built once per process).
 const std::string &zorva_edition_iso();
@@ -39,7 +40,8 @@ std::string zorva_edition_audio_track();
 
 // Writes every form below folder. False with a reason on a write failure;
 // a missing 7zz leaves the 7z form out (sevenz_written false).
-bool write_zorva_edition(const std::string &folder, ZorvaEditionPaths *paths = nullptr, std::string *error = nullptr);
+bool write_zorva_edition(const std::string &folder, ZorvaEditionPaths *paths = nullptr,
+                         std::string *error = nullptr);
 ZorvaEditionPaths zorva_edition_paths(const std::string &folder);
 
 // The test build's catalogue for the disc: TK.BIN and the English region

@@ -44,7 +44,7 @@ std::string square(char c, bool animated) {
     const uint32_t material = animated ? 0 : 2;  // the animation id, or a floor texture
     s[0] = (char)(0x40 | (material >> 1));
     s[1] = (char)((material & 1) << 7 | 1 << 1 | (door ? 1 : 0));  // ceiling selector 1
-    s[3] = 0x10;                                                     // height, side materials 0-1
+    s[3] = 0x10;                                                   // height, side materials 0-1
     s[4] = (char)((door ? 0x80 : 0) | (animated ? 3 : 0));
     const uint32_t relation = door ? 1 : 0, collision = door ? 2 : 1;
     s[5] = (char)(relation >> 4);
@@ -74,7 +74,8 @@ std::string structure1(const ZorvaSyntheticLevel &level) {
     }
     for (uint32_t y = 0; y < 64; ++y) {
         for (uint32_t x = 0; x < 64; ++x) {
-            const char c = y < level.rows.size() && x < level.rows[y].size() ? level.rows[y][x] : '#';
+            const char c =
+                y < level.rows.size() && x < level.rows[y].size() ? level.rows[y][x] : '#';
             // The far end of the first corridor is an animated floor.
             b += square(c, y == 1 && x + 2 == level.rows[1].size());
         }
@@ -95,22 +96,24 @@ std::string structure1(const ZorvaSyntheticLevel &level) {
     be16(objects, 2, 1);
     for (uint32_t s = 0; s < 6; ++s) be16(objects, 4 + 2 * s, 1);
     const uint8_t fx = level.start_x + 1, fy = level.start_y;
-    objects += std::string{0x10, (char)fx, (char)fy, 0, 5, 1, 0, 2};                                 // floor item 5
-    objects += std::string{0x11, (char)fx, (char)fy, 0, 0, 2, 1, 0, 0, 0, 0, 0};                     // decoration
-    objects += std::string{0x12, (char)level.start_x, (char)fy, 0, 0, 2, 0, 0, 0, 0, 0, 1, 3, 1, 1, 2};  // sensor
-    objects += std::string{0x20, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0};                                   // alcove on 1a record 1
-    objects += std::string{0x21, 1, 0, 1, 1, 0, 4, 2, 0, 0, 0, 0};                                   // wall decoration
-    objects += std::string{0x22, 0, 0, 1, 2, 0, 0, 2, 0, 7, 0, 0, 4, 1, 2, 3};                       // wall sensor
+    objects += std::string{0x10, (char)fx, (char)fy, 0, 5, 1, 0, 2};              // floor item 5
+    objects += std::string{0x11, (char)fx, (char)fy, 0, 0, 2, 1, 0, 0, 0, 0, 0};  // decoration
+    objects += std::string{0x12, (char)level.start_x, (char)fy, 0, 0, 2, 0, 0, 0, 0, 0, 1, 3, 1, 1,
+                           2};                                      // sensor
+    objects += std::string{0x20, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0};  // alcove on 1a record 1
+    objects += std::string{0x21, 1, 0, 1, 1, 0, 4, 2, 0, 0, 0, 0};  // wall decoration
+    objects += std::string{0x22, 0, 0, 1, 2, 0, 0, 2, 0, 7, 0, 0, 4, 1, 2, 3};  // wall sensor
     std::string sequences(4, '\0');
     be16(sequences, 0, 2);
     be16(sequences, 2, 2 * 8 + 4);
-    sequences += std::string{0, 0, 0, 1, 0x01, 0x4C, 0, 0};   // sequence 0 from frame code 332
-    sequences += std::string{(char)0xFF, 0, 0, 0, 0, 0, 0, 0};  // terminator
+    sequences += std::string{0, 0, 0, 1, 0x01, 0x4C, 0, 0};        // sequence 0 from frame code 332
+    sequences += std::string{(char)0xFF, 0, 0, 0, 0, 0, 0, 0};     // terminator
     sequences += std::string{0x01, 0x4C, 0, 0, 0x01, 0x4D, 0, 0};  // textures 0 and 1
     sequences += std::string{(char)0xFF, (char)0xFE, (char)0xFF, (char)0xFE};  // back two words
     sequences += std::string{(char)0xFF, (char)0xFF, 0, 0};
     const std::vector<std::pair<size_t, std::string *>> slots = {
-        {0x18, &collision}, {0x24, &zero}, {0x2C, &unparsed}, {0x30, &rows}, {0x34, &objects}, {0x1C, &sequences}};
+        {0x18, &collision}, {0x24, &zero},    {0x2C, &unparsed},
+        {0x30, &rows},      {0x34, &objects}, {0x1C, &sequences}};
     uint32_t at = grid_end;
     for (const auto &[word, bytes] : slots) {
         be32(b, word, at);
@@ -138,9 +141,11 @@ std::string structure2() {
         be16(dir, r + 4, t.palette_id);
         be16(dir, r + 6, t.width);
         be16(dir, r + 8, t.height);
-        const uint32_t bytes = t.encoding == 40 ? 2u * t.width * t.height : (t.width * t.height + 1u) / 2;
+        const uint32_t bytes =
+            t.encoding == 40 ? 2u * t.width * t.height : (t.width * t.height + 1u) / 2;
         be32(dir, r + 12, at);
-        for (uint32_t k = 0; k < bytes; ++k) payload += (char)(t.encoding == 40 && k % 2 == 0 ? 0x80 | (k / 2 % 64) : (k * 7 + i));
+        for (uint32_t k = 0; k < bytes; ++k)
+            payload += (char)(t.encoding == 40 && k % 2 == 0 ? 0x80 | (k / 2 % 64) : (k * 7 + i));
         at += bytes;
         if (t.palette) {
             be32(dir, r + 16, at);
@@ -164,7 +169,9 @@ std::string structure3() {
     };
     constexpr int32_t one = 65536;
     const std::vector<Mesh> meshes = {
-        {0, {{0, 0, 0}, {one, 0, 0}, {one, 0, one}, {0, 0, one}}, {{{0, 1, 2, 3}, 0, 0, {0, one, 0}}}},
+        {0,
+         {{0, 0, 0}, {one, 0, 0}, {one, 0, one}, {0, 0, one}},
+         {{{0, 1, 2, 3}, 0, 0, {0, one, 0}}}},
         {256,
          {{0, 0, 0}, {one, 0, 0}, {one, one, 0}, {0, one, 0}},
          {{{0, 1, 2, 3}, 8, 0, {0, 0, one}}, {{3, 2, 1, 0}, 0, 1, {0, 0, -one}}}},
@@ -206,8 +213,8 @@ std::string structure3() {
 
 std::string zorva_level_dgn(int level) {
     static const ZorvaSyntheticLevel room{{"#####", "#...#", "#...#", "#####"}, 1, 1};
-    const std::string s1 = structure1(level == 1 ? zorva_synthetic_level1() : room), s2 = structure2(),
-                      s3 = structure3();
+    const std::string s1 = structure1(level == 1 ? zorva_synthetic_level1() : room),
+                      s2 = structure2(), s3 = structure3();
     std::string header(k_sector, '\0');
     header.replace(0, 8, "LEVELDGN");
     header[8] = 0;

@@ -12,12 +12,13 @@
 namespace gktest {
 
 struct Prs3EncodeOptions {
-    int bit_order = 0;           // 0 least significant flag bit first, 1 most significant first
-    bool references = true;      // false: literals only
-    uint32_t chain_limit = 64;   // candidates tried per position
+    int bit_order = 0;          // 0 least significant flag bit first, 1 most significant first
+    bool references = true;     // false: literals only
+    uint32_t chain_limit = 64;  // candidates tried per position
 };
 
-inline std::vector<uint8_t> prs3_encode(const std::vector<uint8_t> &data, Prs3EncodeOptions options = {}) {
+inline std::vector<uint8_t> prs3_encode(const std::vector<uint8_t> &data,
+                                        Prs3EncodeOptions options = {}) {
     constexpr int64_t window = 4096, max_back = 4095, before = 18, min_match = 3, max_match = 18;
     const int64_t size = (int64_t)data.size();
     std::vector<uint8_t> out;
@@ -26,8 +27,11 @@ inline std::vector<uint8_t> prs3_encode(const std::vector<uint8_t> &data, Prs3En
     constexpr uint32_t hash_size = 1u << 14;
     std::vector<int64_t> head(hash_size, -1), prev(data.size(), -1);
     auto hash_at = [&](int64_t i) -> uint32_t {
-        return ((uint32_t)data[(size_t)i] << 8 ^ (uint32_t)data[(size_t)i + 1] << 4 ^ data[(size_t)i + 2]) *
-                   2654435761u >> 18 & (hash_size - 1);
+        return ((uint32_t)data[(size_t)i] << 8 ^ (uint32_t)data[(size_t)i + 1] << 4 ^
+                data[(size_t)i + 2]) *
+                       2654435761u >>
+                   18 &
+               (hash_size - 1);
     };
     auto insert = [&](int64_t i) {
         if (i + 2 >= size) return;
@@ -49,7 +53,8 @@ inline std::vector<uint8_t> prs3_encode(const std::vector<uint8_t> &data, Prs3En
             out.push_back(0);
             items = 0;
         }
-        if (literal) out[flag_at] |= (uint8_t)(options.bit_order == 0 ? 1u << items : 0x80u >> items);
+        if (literal)
+            out[flag_at] |= (uint8_t)(options.bit_order == 0 ? 1u << items : 0x80u >> items);
         ++items;
     };
     int64_t p = 0;
@@ -63,7 +68,8 @@ inline std::vector<uint8_t> prs3_encode(const std::vector<uint8_t> &data, Prs3En
             }
             if (p + 2 < size) {
                 uint32_t tried = 0;
-                for (int64_t s = head[hash_at(p)]; s >= 0 && p - s <= max_back && tried < options.chain_limit;
+                for (int64_t s = head[hash_at(p)];
+                     s >= 0 && p - s <= max_back && tried < options.chain_limit;
                      s = prev[(size_t)s], ++tried) {
                     const int64_t n = match_length(s, p);
                     if (n > best) best = n, best_source = s;
@@ -94,7 +100,8 @@ inline std::vector<uint8_t> prs3_encode(const std::string &data, Prs3EncodeOptio
 
 // The whole stream: "PRS3", format word 1, decoded size, payload size
 // (big-endian), then the payload.
-inline std::vector<uint8_t> prs3_stream_bytes(uint32_t decoded, const std::vector<uint8_t> &payload) {
+inline std::vector<uint8_t> prs3_stream_bytes(uint32_t decoded,
+                                              const std::vector<uint8_t> &payload) {
     std::vector<uint8_t> s = {'P', 'R', 'S', '3', 0, 0, 0, 1};
     for (uint32_t v : {decoded, (uint32_t)payload.size()}) {
         for (int shift = 24; shift >= 0; shift -= 8) s.push_back((uint8_t)(v >> shift));

@@ -33,10 +33,10 @@ uint64_t zorva_v1_fnv1a64_continue(uint64_t value, const uint8_t *bytes, size_t 
 
 struct ZorvaPrs3Header {
     uint32_t valid;
-    uint32_t format;        // always 1 in a valid header
-    uint32_t decoded_size;  // 1 to 2^31 - 1
-    uint32_t payload_size;  // at least 1, inside the buffer
-    const uint8_t *payload; // inside the caller's buffer, no copy
+    uint32_t format;         // always 1 in a valid header
+    uint32_t decoded_size;   // 1 to 2^31 - 1
+    uint32_t payload_size;   // at least 1, inside the buffer
+    const uint8_t *payload;  // inside the caller's buffer, no copy
 };
 
 struct ZorvaPrs3Result {
@@ -60,16 +60,16 @@ int zorva_v1_prs3_parse_header(const uint8_t *buffer, size_t length, ZorvaPrs3He
 // first. Never fails outright: a short stream or a reference outside the
 // output shows as complete = 0 with the counts reached. All zero for a
 // null pointer or a length, capacity or expected size that is not positive.
-ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t length, uint8_t *out, int64_t capacity,
-                                         int64_t expected);
+ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t length, uint8_t *out,
+                                         int64_t capacity, int64_t expected);
 
 // The strict decoder: 1 when exactly out_size bytes were produced (a last
 // reference is cut there), 0 as soon as a flag byte, a literal or a
 // reference's two bytes are missing or a reference points outside the
 // output. bit_order is ZORVA_PRS3_LSB_FIRST or ZORVA_PRS3_MSB_FIRST;
 // consumed and counts may be null.
-int prs3_decode_body(const uint8_t *bitstream, size_t length, uint8_t *out, size_t out_size, size_t *written,
-                     size_t *consumed, int bit_order, ZorvaPrs3Counts *counts);
+int prs3_decode_body(const uint8_t *bitstream, size_t length, uint8_t *out, size_t out_size,
+                     size_t *written, size_t *consumed, int bit_order, ZorvaPrs3Counts *counts);
 
 struct ZorvaResEntry {
     char tag[5];
@@ -90,4 +90,5 @@ struct ZorvaResDirectory {
 int zorva_v1_res_decode(const uint8_t *buffer, size_t length, ZorvaResDirectory *directory);
 // The first entry with these four tag bytes and this id; null when none,
 // for an invalid directory or a null argument.
-const ZorvaResEntry *zorva_v1_res_find(const ZorvaResDirectory *directory, const char *tag, uint32_t id);
+const ZorvaResEntry *zorva_v1_res_find(const ZorvaResDirectory *directory, const char *tag,
+                                       uint32_t id);

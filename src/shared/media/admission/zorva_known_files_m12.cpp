@@ -10,8 +10,8 @@ const M12ZorvaKnownFile g_zorva_known_boot_files[] = {
     {"RLOWFIX.BIN", "bb650a4e6f7b6374ba8aa86a61f8f523"},  // Japanese
     {"RLOWFIX.BIN", "14c3a7e6fed2dc9e53a727640d4c9348"},  // English
     {"RLOWFIX.BIN", "ecbecff383d6ee8330e68e38417be9c8"},  // French
-    {"TITLE.BIN", "693e0f451da462072ff39dfec553c544"},  // Japanese
-    {"TITLE.BIN", "0b293be24d06eb550b27442ac9e8924c"},  // English
+    {"TITLE.BIN", "693e0f451da462072ff39dfec553c544"},    // Japanese
+    {"TITLE.BIN", "0b293be24d06eb550b27442ac9e8924c"},    // English
     {"GAMEOVER.BIN", ""},
     {"LOGOBG.DG2", ""},
     {"TITLE.CG", ""},
@@ -42,9 +42,9 @@ const M12ZorvaKnownFile g_zorva_known_boot_files[] = {
     {"FONT256.S2D", "427735a9997e4324815867105788bf49"},  // Japanese
     {"FONT256.S2D", "7bea3db1ccfe7cd8f32e364685cb0937"},  // English
     {"FONT256.S2D", "fc1de196b359ae2f56a1c1fee94a6dbf"},  // French
-    {"MENU.BPK", "c2776768ff25287c79013a1452253ca0"},  // Japanese
-    {"MENU.BPK", "a6f2272a4f6cb3c6b3b33012bc5b15ed"},  // English
-    {"MENU.BPK", "fcf8a00fbb92593ed9ae908f8e285cda"},  // French
+    {"MENU.BPK", "c2776768ff25287c79013a1452253ca0"},     // Japanese
+    {"MENU.BPK", "a6f2272a4f6cb3c6b3b33012bc5b15ed"},     // English
+    {"MENU.BPK", "fcf8a00fbb92593ed9ae908f8e285cda"},     // French
     {"ITEM.IBS", ""},
     {"ITEM.IBS", ""},
     {"SN_FLOOR.MNS", ""},

@@ -150,7 +150,6 @@ TrackPath track_path(const char *cue_path, const char *line, char *out) {
     return TrackPath::ok;
 }
 
-
 // A TRACK line: "TRACK", its number and its type, any case. 1 when it names
 // this track as an audio track.
 bool is_audio_track_line(const char *line, int track) {

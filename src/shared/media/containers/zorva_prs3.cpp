@@ -16,7 +16,8 @@ constexpr uint64_t k_u32_max = 0xFFFFFFFFull;
 inline bool reference_source(uint32_t window, uint64_t p, int64_t *source) {
     const int64_t b = window <= 4059 ? (int64_t)window + 18 : (int64_t)window - 4078;
     int64_t s = b;
-    if ((int64_t)p >= b) s = b + (int64_t)ZORVA_PRS3_WINDOW * (((int64_t)p - b) / (int64_t)ZORVA_PRS3_WINDOW);
+    if ((int64_t)p >= b)
+        s = b + (int64_t)ZORVA_PRS3_WINDOW * (((int64_t)p - b) / (int64_t)ZORVA_PRS3_WINDOW);
     if (s >= (int64_t)p) return false;
     *source = s;
     return true;
@@ -62,8 +63,10 @@ uint64_t zorva_v1_fnv1a64(const uint8_t *bytes, size_t size) {
 int zorva_v1_prs3_parse_header(const uint8_t *buffer, size_t length, ZorvaPrs3Header *header) {
     if (!header) return 0;
     *header = ZorvaPrs3Header{};
-    if (!buffer || length < ZORVA_PRS3_HEADER_BYTES || std::memcmp(buffer, "PRS3", 4) != 0) return 0;
-    const uint32_t format = gk_be32(buffer + 4), decoded = gk_be32(buffer + 8), payload = gk_be32(buffer + 12);
+    if (!buffer || length < ZORVA_PRS3_HEADER_BYTES || std::memcmp(buffer, "PRS3", 4) != 0)
+        return 0;
+    const uint32_t format = gk_be32(buffer + 4), decoded = gk_be32(buffer + 8),
+                   payload = gk_be32(buffer + 12);
     if (format != 1 || decoded == 0 || (decoded & 0x80000000u) || payload == 0) return 0;
     if ((uint64_t)payload > (uint64_t)length - ZORVA_PRS3_HEADER_BYTES) return 0;
     header->valid = 1;
@@ -74,8 +77,8 @@ int zorva_v1_prs3_parse_header(const uint8_t *buffer, size_t length, ZorvaPrs3He
     return 1;
 }
 
-ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t length, uint8_t *out, int64_t capacity,
-                                         int64_t expected) {
+ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t length, uint8_t *out,
+                                         int64_t capacity, int64_t expected) {
     ZorvaPrs3Result r{};
     if (!bitstream || !out || length <= 0 || capacity <= 0 || expected <= 0) return r;
     // Counts are 32-bit; longer streams are read as far as they fit.
@@ -119,12 +122,13 @@ ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t lengt
     return r;
 }
 
-int prs3_decode_body(const uint8_t *bitstream, size_t length, uint8_t *out, size_t out_size, size_t *written,
-                     size_t *consumed, int bit_order, ZorvaPrs3Counts *counts) {
+int prs3_decode_body(const uint8_t *bitstream, size_t length, uint8_t *out, size_t out_size,
+                     size_t *written, size_t *consumed, int bit_order, ZorvaPrs3Counts *counts) {
     if (written) *written = 0;
     if (consumed) *consumed = 0;
     if (counts) *counts = ZorvaPrs3Counts{};
-    if (!written || (bit_order != ZORVA_PRS3_LSB_FIRST && bit_order != ZORVA_PRS3_MSB_FIRST)) return 0;
+    if (!written || (bit_order != ZORVA_PRS3_LSB_FIRST && bit_order != ZORVA_PRS3_MSB_FIRST))
+        return 0;
     if (out_size == 0) return 1;
     if (!bitstream || !out) return 0;
     const uint32_t test = bit_order == ZORVA_PRS3_LSB_FIRST ? 0x01u : 0x80u;
@@ -208,7 +212,8 @@ int zorva_v1_res_decode(const uint8_t *buffer, size_t length, ZorvaResDirectory 
     return 1;
 }
 
-const ZorvaResEntry *zorva_v1_res_find(const ZorvaResDirectory *directory, const char *tag, uint32_t id) {
+const ZorvaResEntry *zorva_v1_res_find(const ZorvaResDirectory *directory, const char *tag,
+                                       uint32_t id) {
     if (!directory || !tag || !directory->valid) return nullptr;
     for (uint32_t i = 0; i < directory->entry_count && i < ZORVA_RES_MAX_ENTRIES; ++i) {
         const ZorvaResEntry &e = directory->entries[i];

@@ -10,8 +10,8 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "asset_catalogue_m12.h"
 #include "asset_status_m12.h"
@@ -35,10 +35,12 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    static gktest::RunResult scan(const std::string &data_dir, bool shipped = false, bool verbose = false) {
+    static gktest::RunResult scan(const std::string &data_dir, bool shipped = false,
+                                  bool verbose = false) {
         std::vector<std::string> args = {"--scan-data", "--data-dir", data_dir};
         if (verbose) args.insert(args.begin() + 1, "--verbose");
-        return shipped ? gktest::run_glimmerak(args) : gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + catalogue_});
+        return shipped ? gktest::run_glimmerak(args)
+                       : gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + catalogue_});
     }
     // The title's block of the report: from its title line to the next title.
     static std::string zorva_block(const std::string &out) {
@@ -71,19 +73,25 @@ TEST_F(ZorvaEditionScan, EveryFormIsReadyInTheTestBuildAndOnlyThePackageInTheShi
         ASSERT_EQ(r.exit_code, 0) << r.err;
         const std::string block = zorva_block(r.out);
         EXPECT_NE(block.find("Tarkaneth Zorva        READY"), std::string::npos) << r.out;
-        EXPECT_NE(block.find("TK.BIN / Saturn data marker  FOUND  " + f.data_file + "\n"), std::string::npos) << block;
+        EXPECT_NE(block.find("TK.BIN / Saturn data marker  FOUND  " + f.data_file + "\n"),
+                  std::string::npos)
+            << block;
         const gktest::RunResult shipped = scan(f.data_dir, true);
-        EXPECT_NE(zorva_block(shipped.out).find("Tarkaneth Zorva        MISSING"), std::string::npos) << shipped.out;
+        EXPECT_NE(zorva_block(shipped.out).find("Tarkaneth Zorva        MISSING"),
+                  std::string::npos)
+            << shipped.out;
     }
     if (paths_.sevenz_written) {
         const gktest::RunResult r = scan(paths_.sevenz_dir);
         const std::string block = zorva_block(r.out);
         EXPECT_NE(block.find("READY"), std::string::npos) << r.out;
-        EXPECT_NE(block.find(paths_.sevenz + "::" + gktest::kZorvaIsoName), std::string::npos) << block;
+        EXPECT_NE(block.find(paths_.sevenz + "::" + gktest::kZorvaIsoName), std::string::npos)
+            << block;
         // The package is taken by its fixed names and the game tree inside,
         // never by a digest, so the shipped program takes it too.
         const gktest::RunResult shipped = scan(paths_.sevenz_dir, true);
-        EXPECT_NE(zorva_block(shipped.out).find("Tarkaneth Zorva        READY"), std::string::npos) << shipped.out;
+        EXPECT_NE(zorva_block(shipped.out).find("Tarkaneth Zorva        READY"), std::string::npos)
+            << shipped.out;
     }
 }
 
@@ -95,7 +103,9 @@ TEST_F(ZorvaEditionScan, TheExtractedReportEndsWithTheTrailerTheWriterPut) {
     for (const auto &s : surfaces) prs3 += s.compressed ? 1 : 0;
     const gktest::ZorvaBpkSurface &trailer = surfaces.back();
     char line[256];
-    std::snprintf(line, sizeof line, "  MENU.BPK trailer             FOUND  entries=%zu prs3=%u trailer[%zu]=0x%08x,0x%08x  %s\n",
+    std::snprintf(line, sizeof line,
+                  "  MENU.BPK trailer             FOUND  entries=%zu prs3=%u "
+                  "trailer[%zu]=0x%08x,0x%08x  %s\n",
                   surfaces.size(), prs3, surfaces.size() - 1, trailer.word0, trailer.word1,
                   (paths_.extracted + "/MENU.BPK").c_str());
     ASSERT_GE(block.size(), std::strlen(line)) << block;
@@ -108,7 +118,9 @@ TEST_F(ZorvaEditionScan, TheSheetGivenDirectlyIsTheEnglishCueEditionWithItsOwnDi
     ASSERT_TRUE(gktest::read_file(paths_.cue, &text));
     const gktest::RunResult r = scan(paths_.cue, false, true);
     const std::string block = zorva_block(r.out);
-    EXPECT_NE(block.find("FOUND  " + paths_.cue + "\n    md5: " + gktest::md5_of(text)), std::string::npos) << r.out;
+    EXPECT_NE(block.find("FOUND  " + paths_.cue + "\n    md5: " + gktest::md5_of(text)),
+              std::string::npos)
+        << r.out;
 
     gktest::ScopedTestCatalogue catalogue;
     std::string error;
@@ -116,7 +128,8 @@ TEST_F(ZorvaEditionScan, TheSheetGivenDirectlyIsTheEnglishCueEditionWithItsOwnDi
     auto status = std::make_unique<M12AssetStatus>();
     ASSERT_EQ(m12_scan_direct_zorva_request(status.get(), paths_.cue.c_str(), nullptr), 1);
     const M12AssetVersionStatus &v =
-        status->versions[M12_GAME_ZORVA][M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-cue")];
+        status->versions[M12_GAME_ZORVA]
+                        [M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-cue")];
     EXPECT_EQ(v.matched, 1);
     EXPECT_STREQ(v.matched_path, paths_.cue.c_str());
     EXPECT_EQ(std::string(v.md5), gktest::md5_of(text));
@@ -124,10 +137,14 @@ TEST_F(ZorvaEditionScan, TheSheetGivenDirectlyIsTheEnglishCueEditionWithItsOwnDi
     // The image and the folder name their own editions.
     status = std::make_unique<M12AssetStatus>();
     ASSERT_EQ(m12_scan_direct_zorva_request(status.get(), paths_.iso.c_str(), nullptr), 1);
-    EXPECT_EQ(status->versions[M12_GAME_ZORVA][M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-fan-v2")].matched,
+    EXPECT_EQ(status
+                  ->versions[M12_GAME_ZORVA]
+                            [M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-fan-v2")]
+                  .matched,
               1);
     int index = -1;
-    ASSERT_EQ(m12_zorva_resolve_extracted_profile(paths_.extracted.c_str(), &index, nullptr, nullptr), 1);
+    ASSERT_EQ(
+        m12_zorva_resolve_extracted_profile(paths_.extracted.c_str(), &index, nullptr, nullptr), 1);
     EXPECT_EQ(index, M12_Catalogue_FindVersionIndex("zorva", "zorva-saturn-en-extracted"));
 }
 
@@ -141,7 +158,8 @@ namespace {
 TEST(ZorvaKnownFiles, TheTestCatalogueReplacesRowsByNameAndTheRetailTitleDigests) {
     auto rows_of = [](const char *name) {
         std::vector<std::string> md5s;
-        for (const M12ZorvaKnownFile *f = M12_Catalogue_Digests()->zorva_known_files; f->name; ++f) {
+        for (const M12ZorvaKnownFile *f = M12_Catalogue_Digests()->zorva_known_files; f->name;
+             ++f) {
             if (std::string(f->name) == name) md5s.push_back(f->md5);
         }
         return md5s;
@@ -159,7 +177,8 @@ TEST(ZorvaKnownFiles, TheTestCatalogueReplacesRowsByNameAndTheRetailTitleDigests
     {
         gktest::ScopedTestCatalogue catalogue;
         std::string error;
-        ASSERT_TRUE(catalogue.install("zorva-file LOGOBG.DG2 " + a + ";" + b + "\nzorva-file TK.BIN " + b +
+        ASSERT_TRUE(catalogue.install("zorva-file LOGOBG.DG2 " + a + ";" + b +
+                                          "\nzorva-file TK.BIN " + b +
                                           "\nzorva-title-retail en 00112233445566ff\n",
                                       &error))
             << error;
@@ -172,7 +191,8 @@ TEST(ZorvaKnownFiles, TheTestCatalogueReplacesRowsByNameAndTheRetailTitleDigests
         ASSERT_TRUE(catalogue.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
         for (const auto &[name, bytes] : gktest::zorva_disc_files()) {
             if (name == "FLOORS.BPK" || name == "WALLS.BPK") continue;
-            EXPECT_EQ(rows_of(name.c_str()), std::vector<std::string>{gktest::md5_of(bytes)}) << name;
+            EXPECT_EQ(rows_of(name.c_str()), std::vector<std::string>{gktest::md5_of(bytes)})
+                << name;
         }
         EXPECT_NE(M12_Catalogue_Digests()->zorva_title_retail_fnv64[1], 0u);
     }

@@ -43,7 +43,8 @@ int open_bytes(ZorvaIso *iso, const std::string &bytes) {
 
 std::vector<Listed> table(const ZorvaIso *iso) {
     std::vector<Listed> out;
-    for (int i = 0; i < iso->file_count; ++i) out.push_back({iso->entries[i].name, iso->entries[i].size});
+    for (int i = 0; i < iso->file_count; ++i)
+        out.push_back({iso->entries[i].name, iso->entries[i].size});
     return out;
 }
 
@@ -51,7 +52,8 @@ std::string read_entry(const ZorvaIso *iso, const char *name) {
     const ZorvaIsoEntry *e = zorva_iso_find(iso, name);
     if (!e) return "<missing>";
     std::string out(e->size, '\0');
-    if (zorva_iso_read_file(iso, e, reinterpret_cast<uint8_t *>(out.data()), (int64_t)out.size()) != (int64_t)e->size) {
+    if (zorva_iso_read_file(iso, e, reinterpret_cast<uint8_t *>(out.data()), (int64_t)out.size()) !=
+        (int64_t)e->size) {
         return "<unreadable>";
     }
     return out;
@@ -103,9 +105,12 @@ TEST(ZorvaIsoWriter, TheSystemToolsListOurImageAsWeDoAndTheirImageOpensAlike) {
     zorva_iso_close(iso.get());
     // Every name and size appears in each tool's listing of our image.
     std::vector<std::pair<std::string, std::vector<std::string>>> tools;
-    if (cdfix::have("isoinfo")) tools.push_back({"isoinfo", {"isoinfo", "-l", "-i", dir.file("ours.iso")}});
+    if (cdfix::have("isoinfo"))
+        tools.push_back({"isoinfo", {"isoinfo", "-l", "-i", dir.file("ours.iso")}});
     if (cdfix::have("xorriso")) {
-        tools.push_back({"xorriso", {"xorriso", "-indev", dir.file("ours.iso"), "-find", "/", "-exec", "lsdl", "--"}});
+        tools.push_back(
+            {"xorriso",
+             {"xorriso", "-indev", dir.file("ours.iso"), "-find", "/", "-exec", "lsdl", "--"}});
     }
     for (const auto &[tool, argv] : tools) {
         SCOPED_TRACE(tool);
@@ -114,12 +119,15 @@ TEST(ZorvaIsoWriter, TheSystemToolsListOurImageAsWeDoAndTheirImageOpensAlike) {
         for (const Listed &l : expected) {
             // xorriso shows a name with an empty extension without its dot.
             std::string name = l.name;
-            if (tool == "isoinfo") name += ";1";
-            else if (name.back() == '.') name.pop_back();
+            if (tool == "isoinfo")
+                name += ";1";
+            else if (name.back() == '.')
+                name.pop_back();
             const size_t at = r.out.find(name);
             ASSERT_NE(at, std::string::npos) << r.out;
             const size_t line = r.out.rfind('\n', at) + 1;
-            EXPECT_NE(r.out.substr(line, at - line).find(" " + std::to_string(l.size) + " "), std::string::npos)
+            EXPECT_NE(r.out.substr(line, at - line).find(" " + std::to_string(l.size) + " "),
+                      std::string::npos)
                 << r.out.substr(line, at - line + name.size());
         }
         EXPECT_EQ(r.err.find("FAILURE"), std::string::npos) << r.err;
@@ -137,9 +145,12 @@ TEST(ZorvaIsoWriter, TheSystemToolsListOurImageAsWeDoAndTheirImageOpensAlike) {
 TEST(ZorvaIsoWalk, LimitsOfTheDirectoryTree) {
     auto iso = std::make_unique<ZorvaIso>();
     // Eight folders below the root are walked, nine fail the open.
-    EXPECT_EQ(open_bytes(iso.get(), gktest::iso9660_image({{"A/B/C/D/E/F/G/H/DEEP.BIN", "8"}, {"TK.BIN", "t"}})), 2);
+    EXPECT_EQ(open_bytes(iso.get(), gktest::iso9660_image(
+                                        {{"A/B/C/D/E/F/G/H/DEEP.BIN", "8"}, {"TK.BIN", "t"}})),
+              2);
     EXPECT_STREQ(iso->entries[0].name, "DEEP.BIN");
-    EXPECT_EQ(open_bytes(iso.get(), gktest::iso9660_image({{"A/B/C/D/E/F/G/H/I/DEEP.BIN", "9"}})), -1);
+    EXPECT_EQ(open_bytes(iso.get(), gktest::iso9660_image({{"A/B/C/D/E/F/G/H/I/DEEP.BIN", "9"}})),
+              -1);
     // More than 256 files: the first 256 in walk order.
     std::vector<IsoFile> many;
     for (int i = 0; i < 300; ++i) {
@@ -152,8 +163,10 @@ TEST(ZorvaIsoWalk, LimitsOfTheDirectoryTree) {
     EXPECT_EQ(read_entry(iso.get(), "F200.BIN"), std::string(1, (char)200));
 
     // Blocks that would pass 2^32 - 1: a folder's and a file's.
-    std::string image = gktest::iso9660_image({{"SUB/A.BIN", std::string(5000, 'a')}, {"B.BIN", "b"}});
-    const auto root = cdfix::records_of(image, cdfix::root_extent(image), cdfix::root_length(image));
+    std::string image =
+        gktest::iso9660_image({{"SUB/A.BIN", std::string(5000, 'a')}, {"B.BIN", "b"}});
+    const auto root =
+        cdfix::records_of(image, cdfix::root_extent(image), cdfix::root_length(image));
     std::string wrapped_folder = image;
     for (const auto &r : root) {
         if (r.id == "SUB") {
@@ -166,8 +179,11 @@ TEST(ZorvaIsoWalk, LimitsOfTheDirectoryTree) {
     ZorvaIsoEntry far = *zorva_iso_find(iso.get(), "A.BIN");
     far.extent = 0xFFFFFFFFu;
     std::string out(5000, '\0');
-    EXPECT_EQ(zorva_iso_read_file(iso.get(), &far, reinterpret_cast<uint8_t *>(out.data()), 5000), -1);
-    EXPECT_EQ(zorva_iso_read_file_chunk(iso.get(), &far, 4096, reinterpret_cast<uint8_t *>(out.data()), 10), -1);
+    EXPECT_EQ(zorva_iso_read_file(iso.get(), &far, reinterpret_cast<uint8_t *>(out.data()), 5000),
+              -1);
+    EXPECT_EQ(zorva_iso_read_file_chunk(iso.get(), &far, 4096,
+                                        reinterpret_cast<uint8_t *>(out.data()), 10),
+              -1);
     // A record shorter than 34 bytes fails the walk.
     std::string short_record = image;
     short_record[root[2].offset] = 33;
@@ -206,7 +222,8 @@ TEST_F(ZorvaIsoSheets, AudioTracksResolveToTheirFilesOnDiskAndInTheZip) {
         uint8_t *bytes = nullptr;
         size_t size = 0;
         ASSERT_EQ(asset_read_path_alloc(out, &bytes, &size), 1) << out;
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), size), gktest::zorva_edition_audio_track());
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(bytes), size),
+                  gktest::zorva_edition_audio_track());
         std::free(bytes);
     }
     // Track 1 is data; 0, 10 and 100 are no audio track of this disc.
@@ -214,7 +231,8 @@ TEST_F(ZorvaIsoSheets, AudioTracksResolveToTheirFilesOnDiskAndInTheZip) {
         std::strcpy(out, "junk");
         EXPECT_EQ(zorva_iso_cue_audio_track_path(paths.cue.c_str(), t, out, sizeof out), -1) << t;
         EXPECT_STREQ(out, "");
-        EXPECT_EQ(zorva_iso_zip_cue_audio_track_path(paths.zip.c_str(), t, out, sizeof out), -1) << t;
+        EXPECT_EQ(zorva_iso_zip_cue_audio_track_path(paths.zip.c_str(), t, out, sizeof out), -1)
+            << t;
         EXPECT_STREQ(out, "");
     }
     // An answer that does not fit the capacity is no answer.
@@ -231,10 +249,13 @@ TEST_F(ZorvaIsoSheets, SheetsThatLeaveAnAudioTrackInDoubt) {
         const char *what, *sheet;
         const char *file;  // null: refused
     } cases[] = {
-        {"indented FILE and TRACK lines", "\t FILE a.bin BINARY\r\n\t  track 02 audio\r\n", "a.bin"},
+        {"indented FILE and TRACK lines", "\t FILE a.bin BINARY\r\n\t  track 02 audio\r\n",
+         "a.bin"},
         {"quoted name with a space", "FILE \"b b.bin\" BINARY\n TRACK 02 AUDIO\n", "b b.bin"},
-        {"several tracks in one file", "FILE a.bin BINARY\n TRACK 01 AUDIO\n TRACK 02 AUDIO\n", "a.bin"},
-        {"the track twice", "FILE a.bin BINARY\n TRACK 02 AUDIO\nFILE \"b b.bin\" BINARY\n TRACK 02 AUDIO\n", nullptr},
+        {"several tracks in one file", "FILE a.bin BINARY\n TRACK 01 AUDIO\n TRACK 02 AUDIO\n",
+         "a.bin"},
+        {"the track twice",
+         "FILE a.bin BINARY\n TRACK 02 AUDIO\nFILE \"b b.bin\" BINARY\n TRACK 02 AUDIO\n", nullptr},
         {"a data track of that number", "FILE a.bin BINARY\n TRACK 02 MODE1/2352\n", nullptr},
         {"no FILE line above", " TRACK 02 AUDIO\nFILE a.bin BINARY\n", nullptr},
         {"a file that is not there", "FILE gone.bin BINARY\n TRACK 02 AUDIO\n", nullptr},
@@ -244,19 +265,25 @@ TEST_F(ZorvaIsoSheets, SheetsThatLeaveAnAudioTrackInDoubt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(gktest::write_file(dir.file("s.cue"), c.sheet));
-        EXPECT_EQ(zorva_iso_cue_audio_track_path(dir.file("s.cue").c_str(), 2, out, sizeof out), c.file ? 0 : -1);
+        EXPECT_EQ(zorva_iso_cue_audio_track_path(dir.file("s.cue").c_str(), 2, out, sizeof out),
+                  c.file ? 0 : -1);
         EXPECT_EQ(std::string(out), c.file ? dir.file(c.file) : "");
         // The same sheet in a zip with its files.
         const std::string zip = dir.file("s.zip");
-        ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"s.cue", c.sheet}, {"a.bin", "audio a"}, {"b b.bin", "audio b"}})));
-        EXPECT_EQ(zorva_iso_zip_cue_audio_track_path(zip.c_str(), 2, out, sizeof out), c.file ? 0 : -1);
+        ASSERT_TRUE(gktest::write_file(
+            zip, gktest::stored_zip(
+                     {{"s.cue", c.sheet}, {"a.bin", "audio a"}, {"b b.bin", "audio b"}})));
+        EXPECT_EQ(zorva_iso_zip_cue_audio_track_path(zip.c_str(), 2, out, sizeof out),
+                  c.file ? 0 : -1);
         EXPECT_EQ(std::string(out), c.file ? zip + "::" + c.file : "");
     }
     // A zip without a sheet, or whose track file is empty.
     const std::string zip = dir.file("t.zip");
     ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"a.bin", "audio a"}})));
     EXPECT_EQ(zorva_iso_zip_cue_audio_track_path(zip.c_str(), 2, out, sizeof out), -1);
-    ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"x.cue", "FILE e.bin BINARY\n TRACK 02 AUDIO\n"}, {"e.bin", ""}})));
+    ASSERT_TRUE(gktest::write_file(
+        zip,
+        gktest::stored_zip({{"x.cue", "FILE e.bin BINARY\n TRACK 02 AUDIO\n"}, {"e.bin", ""}})));
     EXPECT_EQ(zorva_iso_zip_cue_audio_track_path(zip.c_str(), 2, out, sizeof out), -1);
 }
 
@@ -299,7 +326,8 @@ TEST(ZorvaIsoSheetPaths, ATrackPathOfSevenHundredAndSixtyEightCharactersIsRefuse
         ASSERT_EQ(gktest::run_program({"mkdir", "-p", folder}).exit_code, 0);
     }
     const std::string sheet = folder + "/s.cue";
-    const std::string name = std::string(767 - folder.size(), 'n');  // folder + "/" + name: 768 characters
+    const std::string name =
+        std::string(767 - folder.size(), 'n');  // folder + "/" + name: 768 characters
     ASSERT_TRUE(gktest::write_file(sheet, "FILE \"" + name + "\" BINARY\n  TRACK 02 AUDIO\n"));
     char out[1024];
     EXPECT_EQ(zorva_iso_cue_audio_track_path(sheet.c_str(), 2, out, sizeof out), -1);

@@ -47,10 +47,10 @@ uint8_t prefix_byte(size_t i) { return (uint8_t)(i * 7 + i / 251 + 1); }
 
 struct Reference {
     const char *what;
-    size_t at;         // literals written before the reference
-    uint32_t window;   // R
+    size_t at;        // literals written before the reference
+    uint32_t window;  // R
     uint32_t length;
-    long source;       // first output position read; -100 for an invalid reference
+    long source;  // first output position read; -100 for an invalid reference
 };
 
 TEST(ZorvaPrs3, ReferencesReadTheLatestOutputPositionOnTheirWindowPosition) {
@@ -84,8 +84,8 @@ TEST(ZorvaPrs3, ReferencesReadTheLatestOutputPositionOnTheirWindowPosition) {
             Bytes out(size, 0xEE);
             size_t written = 0, consumed = 0;
             ZorvaPrs3Counts counts{};
-            const int strict =
-                prs3_decode_body(w.bytes.data(), w.bytes.size(), out.data(), size, &written, &consumed, order, &counts);
+            const int strict = prs3_decode_body(w.bytes.data(), w.bytes.size(), out.data(), size,
+                                                &written, &consumed, order, &counts);
             if (c.source == -100) {
                 EXPECT_EQ(strict, 0);
                 EXPECT_EQ(written, c.at);
@@ -98,8 +98,8 @@ TEST(ZorvaPrs3, ReferencesReadTheLatestOutputPositionOnTheirWindowPosition) {
             }
             if (order != 0) continue;
             Bytes tolerant(size, 0xEE);
-            const ZorvaPrs3Result r =
-                zorva_v1_prs3_decompress(w.bytes.data(), (int64_t)w.bytes.size(), tolerant.data(), size, size);
+            const ZorvaPrs3Result r = zorva_v1_prs3_decompress(
+                w.bytes.data(), (int64_t)w.bytes.size(), tolerant.data(), size, size);
             EXPECT_EQ(r.complete, c.source == -100 ? 0u : 1u);
             EXPECT_EQ(r.written, c.source == -100 ? c.at : size);
             EXPECT_EQ(r.consumed, w.bytes.size());  // an invalid reference's two bytes count too
@@ -112,8 +112,9 @@ TEST(ZorvaPrs3, ReferencesReadTheLatestOutputPositionOnTheirWindowPosition) {
 
 TEST(ZorvaPrs3, TruncatedStreamsAndShortCapacities) {
     StreamWriter w;
-    for (int i = 0; i < 9; ++i) w.literal((uint8_t)('a' + i));  // a second flag byte after eight items
-    w.reference(4078, 10);                                     // 10 bytes from position 0
+    for (int i = 0; i < 9; ++i)
+        w.literal((uint8_t)('a' + i));  // a second flag byte after eight items
+    w.reference(4078, 10);              // 10 bytes from position 0
     const Bytes &s = w.bytes;
     ASSERT_EQ(s.size(), 2u + 9 + 2);
     Bytes out(64);
@@ -129,16 +130,19 @@ TEST(ZorvaPrs3, TruncatedStreamsAndShortCapacities) {
                 {"one byte of the reference", 12, 9}};
     for (const Cut &c : cuts) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(prs3_decode_body(s.data(), c.length, out.data(), 19, &written, nullptr, 0, nullptr), 0);
+        EXPECT_EQ(
+            prs3_decode_body(s.data(), c.length, out.data(), 19, &written, nullptr, 0, nullptr), 0);
         EXPECT_EQ(written, c.written);
         if (c.length == 0) continue;
-        const ZorvaPrs3Result r = zorva_v1_prs3_decompress(s.data(), (int64_t)c.length, out.data(), 64, 19);
+        const ZorvaPrs3Result r =
+            zorva_v1_prs3_decompress(s.data(), (int64_t)c.length, out.data(), 64, 19);
         EXPECT_EQ(r.complete, 0u);
         EXPECT_EQ(r.written, c.written);
         EXPECT_LE(r.consumed, c.length);
     }
     // A whole stream asked for more than it holds, or cut by the capacity.
-    EXPECT_EQ(prs3_decode_body(s.data(), s.size(), out.data(), 20, &written, &consumed, 0, nullptr), 0);
+    EXPECT_EQ(prs3_decode_body(s.data(), s.size(), out.data(), 20, &written, &consumed, 0, nullptr),
+              0);
     EXPECT_EQ(written, 19u);
     Bytes small(12, 0xEE);
     ZorvaPrs3Result r = zorva_v1_prs3_decompress(s.data(), (int64_t)s.size(), small.data(), 12, 19);
@@ -146,22 +150,26 @@ TEST(ZorvaPrs3, TruncatedStreamsAndShortCapacities) {
     EXPECT_EQ(r.written, 12u);
     EXPECT_EQ(std::string(small.begin(), small.end()), "abcdefghiabc");
     // A last reference cut at the output size is a complete decode.
-    EXPECT_EQ(prs3_decode_body(s.data(), s.size(), out.data(), 12, &written, &consumed, 0, nullptr), 1);
+    EXPECT_EQ(prs3_decode_body(s.data(), s.size(), out.data(), 12, &written, &consumed, 0, nullptr),
+              1);
     EXPECT_EQ(written, 12u);
     EXPECT_EQ(consumed, s.size());
     // Output size 0 reads nothing; bad arguments give nothing.
     EXPECT_EQ(prs3_decode_body(nullptr, 0, nullptr, 0, &written, &consumed, 1, nullptr), 1);
     EXPECT_EQ(consumed, 0u);
-    EXPECT_EQ(prs3_decode_body(s.data(), s.size(), out.data(), 12, &written, nullptr, 2, nullptr), 0);
-    for (const ZorvaPrs3Result &z :
-         {zorva_v1_prs3_decompress(nullptr, 4, out.data(), 4, 4), zorva_v1_prs3_decompress(s.data(), 0, out.data(), 4, 4),
-          zorva_v1_prs3_decompress(s.data(), 4, out.data(), -1, 4), zorva_v1_prs3_decompress(s.data(), 4, out.data(), 4, 0)}) {
+    EXPECT_EQ(prs3_decode_body(s.data(), s.size(), out.data(), 12, &written, nullptr, 2, nullptr),
+              0);
+    for (const ZorvaPrs3Result &z : {zorva_v1_prs3_decompress(nullptr, 4, out.data(), 4, 4),
+                                     zorva_v1_prs3_decompress(s.data(), 0, out.data(), 4, 4),
+                                     zorva_v1_prs3_decompress(s.data(), 4, out.data(), -1, 4),
+                                     zorva_v1_prs3_decompress(s.data(), 4, out.data(), 4, 0)}) {
         EXPECT_EQ(z.complete + z.written + z.consumed, 0u);
     }
 }
 
 TEST(ZorvaPrs3, HeadersAreRefusedAtTheirLimits) {
-    auto header = [](const char *magic, uint32_t format, uint32_t decoded, uint32_t payload, size_t length) {
+    auto header = [](const char *magic, uint32_t format, uint32_t decoded, uint32_t payload,
+                     size_t length) {
         Bytes b(length, 0);
         std::memcpy(b.data(), magic, 4);
         for (int k = 0; k < 4; ++k) {
@@ -214,10 +222,11 @@ TEST(ZorvaPrs3, OurEncoderRoundTripsThroughBothDecodersInBothOrders) {
     uint32_t x = 12345;
     for (uint8_t &b : noise) b = (uint8_t)((x = x * 1103515245u + 12345u) >> 24);
     inputs.push_back(noise);
-    inputs.push_back(Bytes(5000, 0));       // the zeros before the start, then a long run
+    inputs.push_back(Bytes(5000, 0));  // the zeros before the start, then a long run
     inputs.push_back(Bytes{7});
     Bytes mixed = noise;
-    mixed.insert(mixed.end(), noise.begin(), noise.begin() + 3000);  // a copy 9,000 back is out of reach
+    mixed.insert(mixed.end(), noise.begin(),
+                 noise.begin() + 3000);  // a copy 9,000 back is out of reach
     mixed.insert(mixed.end(), mixed.end() - 4000, mixed.end() - 1000);
     inputs.push_back(mixed);
     for (const Bytes &in : inputs) {
@@ -227,8 +236,8 @@ TEST(ZorvaPrs3, OurEncoderRoundTripsThroughBothDecodersInBothOrders) {
             Bytes out(in.size());
             size_t written = 0, consumed = 0;
             ZorvaPrs3Counts counts{};
-            ASSERT_EQ(prs3_decode_body(stream.data(), stream.size(), out.data(), out.size(), &written, &consumed, order,
-                                       &counts),
+            ASSERT_EQ(prs3_decode_body(stream.data(), stream.size(), out.data(), out.size(),
+                                       &written, &consumed, order, &counts),
                       1);
             EXPECT_EQ(out, in);
             EXPECT_EQ(consumed, stream.size());
@@ -242,7 +251,8 @@ TEST(ZorvaPrs3, OurEncoderRoundTripsThroughBothDecodersInBothOrders) {
             ASSERT_EQ(zorva_v1_prs3_parse_header(whole.data(), whole.size(), &h), 1);
             Bytes tolerant(in.size());
             const ZorvaPrs3Result r =
-                zorva_v1_prs3_decompress(h.payload, h.payload_size, tolerant.data(), (int64_t)tolerant.size(), h.decoded_size);
+                zorva_v1_prs3_decompress(h.payload, h.payload_size, tolerant.data(),
+                                         (int64_t)tolerant.size(), h.decoded_size);
             EXPECT_EQ(r.complete, 1u);
             EXPECT_EQ(r.consumed, stream.size());
             EXPECT_EQ(tolerant, in);
@@ -266,7 +276,8 @@ struct ResRow {
     const char *tag;
     uint32_t id, offset;
 };
-Bytes res(const std::vector<ResRow> &rows, size_t size, uint32_t count_field, long total_field = -1) {
+Bytes res(const std::vector<ResRow> &rows, size_t size, uint32_t count_field,
+          long total_field = -1) {
     Bytes b(size, 0x5A);
     std::memcpy(b.data(), "RES*", 4);
     const uint32_t total = total_field < 0 ? (uint32_t)size : (uint32_t)total_field;
@@ -323,7 +334,12 @@ TEST(ZorvaRes, EntriesRunToTheNextOffsetAndDamagedTablesAreRefused) {
         {"an offset inside the table", res({{"TEXT", 4, 30}, {"TABL", 0, 40}}, 60, 2)},
         {"an offset at the end", res({{"TEXT", 4, 40}}, 40, 1)},
         {"a table longer than the file", res({{"TEXT", 4, 24}}, 30, 2)},
-        {"another magic", [] { Bytes b = res({{"TEXT", 4, 24}}, 40, 1); b[3] = '!'; return b; }()},
+        {"another magic",
+         [] {
+             Bytes b = res({{"TEXT", 4, 24}}, 40, 1);
+             b[3] = '!';
+             return b;
+         }()},
         {"shorter than a header", Bytes(11, 0)},
     };
     for (const Bad &c : bad) {

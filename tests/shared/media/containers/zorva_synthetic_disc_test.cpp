@@ -23,7 +23,9 @@ using gktest::get_be32;
 using L = gktest::ZorvaDiscLayout;
 
 const uint8_t *u8(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
-uint32_t be16(const std::string &s, size_t at) { return (uint32_t)(uint8_t)s[at] << 8 | (uint8_t)s[at + 1]; }
+uint32_t be16(const std::string &s, size_t at) {
+    return (uint32_t)(uint8_t)s[at] << 8 | (uint8_t)s[at + 1];
+}
 
 std::map<std::string, std::string> files() {
     std::map<std::string, std::string> m;
@@ -32,14 +34,16 @@ std::map<std::string, std::string> files() {
 }
 
 // Every file below a folder by relative path, with its digest.
-void digests_below(const std::string &root, const std::string &rel, std::map<std::string, std::string> *out) {
+void digests_below(const std::string &root, const std::string &rel,
+                   std::map<std::string, std::string> *out) {
     const gktest::RunResult r = gktest::run_program({"find", root + rel, "-type", "f"});
     size_t at = 0;
     while (at < r.out.size()) {
         const size_t end = r.out.find('\n', at);
         const std::string path = r.out.substr(at, end - at);
         std::string bytes;
-        if (gktest::read_file(path, &bytes)) (*out)[path.substr(root.size())] = gktest::md5_of(bytes);
+        if (gktest::read_file(path, &bytes))
+            (*out)[path.substr(root.size())] = gktest::md5_of(bytes);
         at = end + 1;
     }
 }
@@ -111,14 +115,16 @@ TEST(ZorvaSyntheticDisc, FixedOffsetsSizesAndMagicWords) {
     // Retail menu sprites: the marker frames' palettes and the bright and
     // dim palettes of the configuration page, framed pictures before and
     // after the map block.
-    for (size_t palette : {758u, 2902u, 7606u, 94378u, 94930u}) EXPECT_EQ(be16(title, palette), 0u) << palette;
-    EXPECT_EQ((uint8_t)title[7638], 0xFF);                    // top-left of the last marker frame
+    for (size_t palette : {758u, 2902u, 7606u, 94378u, 94930u})
+        EXPECT_EQ(be16(title, palette), 0u) << palette;
+    EXPECT_EQ((uint8_t)title[7638], 0xFF);  // top-left of the last marker frame
     EXPECT_EQ((uint8_t)title[107922 + 232 * 37 / 2 - 1], 0xFF);  // bottom-right of the page title
     EXPECT_LE(107922u + 232 * 37 / 2, title.size());
     const std::string &slev = f.at("SLEV01.BIN");
-    const std::string spine("\x34\x23\x4F\x22\x7F\xFC\x2F\x52\x8D\x02\x23\x42\x44\x11\x89\x04"
-                              "\xE0\xFF\x7F\x04\x4F\x26\x00\x0B\x6E\xF6",
-                            26);
+    const std::string spine(
+        "\x34\x23\x4F\x22\x7F\xFC\x2F\x52\x8D\x02\x23\x42\x44\x11\x89\x04"
+        "\xE0\xFF\x7F\x04\x4F\x26\x00\x0B\x6E\xF6",
+        26);
     EXPECT_EQ(slev.substr(0, 2), "\x2F\xE6");
     EXPECT_EQ(slev.substr(6, 26), spine);
     EXPECT_EQ(get_be32(slev, 0x10 * 4 + 8) >> 16, 0x0020u);
@@ -186,8 +192,10 @@ TEST(ZorvaSyntheticDisc, FixedOffsetsSizesAndMagicWords) {
         EXPECT_EQ((uint8_t)dgn[s1 + 2], 64);
         EXPECT_EQ(get_be32(dgn, s1 + 0x10), 56u);
         const uint32_t grid = get_be32(dgn, s1 + 0x14);
-        for (size_t word : {0x18, 0x1C, 0x24, 0x2C, 0x30, 0x34}) EXPECT_GE(get_be32(dgn, s1 + word), grid + 32768) << word;
-        EXPECT_EQ(get_be32(dgn, s1 + 0x1C) + 36, get_be32(dgn, 0x10));  // the sequences end the block
+        for (size_t word : {0x18, 0x1C, 0x24, 0x2C, 0x30, 0x34})
+            EXPECT_GE(get_be32(dgn, s1 + word), grid + 32768) << word;
+        EXPECT_EQ(get_be32(dgn, s1 + 0x1C) + 36,
+                  get_be32(dgn, 0x10));  // the sequences end the block
         const size_t s3 = 2048 * (size_t)be16(dgn, 0x1C);
         EXPECT_EQ(get_be32(dgn, s3), 3u);
         EXPECT_EQ(be16(dgn, 2048 * (size_t)be16(dgn, 0x14) + 60), 0xFFFFu);  // three textures
@@ -209,7 +217,8 @@ TEST(ZorvaSyntheticDisc, EveryFaceAndCompressedMenuSurfaceDecodesToItsDeclaredSi
         ZorvaPrs3Header h;
         ASSERT_EQ(zorva_v1_prs3_parse_header(u8(face) + at, face.size() - at, &h), 1);
         EXPECT_EQ(h.decoded_size, L::face_decoded);
-        const ZorvaPrs3Result r = zorva_v1_prs3_decompress(h.payload, h.payload_size, out.data(), out.size(), h.decoded_size);
+        const ZorvaPrs3Result r = zorva_v1_prs3_decompress(h.payload, h.payload_size, out.data(),
+                                                           out.size(), h.decoded_size);
         EXPECT_EQ(r.complete, 1u);
         EXPECT_EQ(r.consumed, h.payload_size);
         EXPECT_EQ(std::string(out.begin(), out.end()), gktest::zorva_face_pixels(i));
@@ -238,9 +247,10 @@ TEST(ZorvaSyntheticDisc, EveryFaceAndCompressedMenuSurfaceDecodesToItsDeclaredSi
             EXPECT_EQ(size, be16(a, e.offset + 12) * (uint32_t)(uint8_t)a[e.offset + 15]);
             std::vector<uint8_t> pixels(size);
             size_t written = 0, consumed = 0;
-            ASSERT_EQ(prs3_decode_body(u8(a) + e.offset + 36, e.end - (e.offset + 36), pixels.data(), size, &written,
-                                       &consumed, ZORVA_PRS3_LSB_FIRST, nullptr),
-                      1);
+            ASSERT_EQ(
+                prs3_decode_body(u8(a) + e.offset + 36, e.end - (e.offset + 36), pixels.data(),
+                                 size, &written, &consumed, ZORVA_PRS3_LSB_FIRST, nullptr),
+                1);
             EXPECT_EQ(consumed, e.end - (e.offset + 36));
             ++decoded;
         }
