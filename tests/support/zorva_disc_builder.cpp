@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "byte_builders.h"
+#include "zorva_bpk_builder.h"
 #include "zorva_prs3_encoder.h"
 
 namespace gktest {
@@ -226,56 +227,31 @@ const std::vector<ZorvaBpkSurface> &zorva_menu_bpk_surfaces() {
 }
 
 std::string zorva_bpk_surface_pixels(const ZorvaBpkSurface &s, uint32_t seed, size_t index) {
-    std::string p = pattern((size_t)s.width * s.height, seed * 100 + (uint32_t)index, 16);
+    const uint32_t bytes = s.compressed ? 1 : bpk_mode_bytes_per_pixel(s.mode);
+    std::string p = pattern((size_t)s.width * s.height * bytes, seed * 100 + (uint32_t)index, 16);
     for (size_t i = 0; i < p.size(); i += 11) p[i] = (char)(index + 1);
     return p;
 }
 
-std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer,
-                      uint32_t seed) {
-    std::string a(24 + 4 * surfaces.size(), '\0');
-    a.replace(0, 4, "BPPK");
-    be32(a, 8, 1);
-    a.replace(12, 4, "BMPD");
-    be32(a, 16, (uint32_t)surfaces.size());
-    be32(a, 20, (uint32_t)surfaces.size());
+std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer, uint32_t seed) {
+    std::vector<std::string> entries;
     for (size_t i = 0; i < surfaces.size(); ++i) {
         const ZorvaBpkSurface &s = surfaces[i];
-        be32(a, 24 + 4 * i, (uint32_t)a.size());
-        std::string e(20, '\0');
-        be32(e, 0, s.word0);
-        be32(e, 4, s.word1);
-        be16(e, 12, s.width);
-        e[15] = (char)s.height;
-        e[19] = (char)s.mode;
+        std::string payload;
         if (s.mode == 10) {
-            e += std::string(12, 't');
+            payload = std::string(12, 't');
         } else if (!s.compressed) {
-            e += zorva_bpk_surface_pixels(s, seed, i);
+            payload = zorva_bpk_surface_pixels(s, seed, i);
         } else {
-            const std::string pixels = zorva_bpk_surface_pixels(s, seed, i);
-            const std::vector<uint8_t> payload = prs3_encode(pixels);
-            std::string stream = "PRS3";
-            add_be32(stream, 1);
-            add_be32(stream, (uint32_t)pixels.size());
-            // The size field names 4 to 7 bytes more than the bytes that
-            // follow it to the entry's end (the field itself included), as
-            // the disc's archives do.
-            add_be32(stream, (uint32_t)(4 + payload.size() + 4 + i % 4));
-            stream += as_string(payload);
-            e += stream;
+            payload = bpk_prs3_payload(zorva_bpk_surface_pixels(s, seed, i), 4 + i % 4);
         }
-        a += e;
+        entries.push_back(bpk_entry(s.word0, s.word1, s.width, s.height, s.mode, payload));
     }
+    std::string a = bpk_archive(entries, palette_trailer);
     if (palette_trailer) {
-        std::string t(524, '\0');
-        t.replace(0, 4, "PALT");
-        be32(t, 4, 524);
-        be32(t, 8, 256);
-        for (uint32_t c = 0; c < 256; ++c) be16(t, 12 + 2 * c, (c * 0x0421u) & 0x7FFF);
-        a += t;
+        const size_t colours = a.size() - 512;
+        for (uint32_t c = 0; c < 256; ++c) be16(a, colours + 2 * c, (c * 0x0421u) & 0x7FFF);
     }
-    be32(a, 4, (uint32_t)a.size());
     return a;
 }
 

@@ -62,7 +62,8 @@ const std::vector<ZorvaBpkSurface> &zorva_menu_bpk_surfaces();
 std::string zorva_menu_bpk();
 std::string zorva_bpk(const std::vector<ZorvaBpkSurface> &surfaces, bool palette_trailer,
                       uint32_t seed);
-// The bytes of surface i (width x height, our own pattern).
+// The bytes of surface i, our own pattern: width x height x the mode's
+// bytes per pixel, one byte a pixel for a compressed surface.
 std::string zorva_bpk_surface_pixels(const ZorvaBpkSurface &s, uint32_t seed, size_t index);
 
 std::string zorva_title_cg();

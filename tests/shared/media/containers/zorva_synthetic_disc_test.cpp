@@ -13,6 +13,7 @@
 #include "byte_builders.h"
 #include "test_support.h"
 #include "zorva_bpk.h"
+#include "zorva_bpk_builder.h"
 #include "zorva_disc_builder.h"
 #include "zorva_edition.h"
 #include "zorva_prs3.h"
@@ -236,7 +237,15 @@ TEST(ZorvaSyntheticDisc, EveryFaceAndCompressedMenuSurfaceDecodesToItsDeclaredSi
         for (uint32_t i = 0; i < info.entry_count; ++i) {
             ZorvaBpkEntry e;
             ASSERT_EQ(zorva_v1_bpk_archive_get_entry(u8(a), a.size(), i, &e), 0);
-            if (!e.compressed) continue;
+            const uint32_t width = be16(a, e.offset + 12), height = (uint8_t)a[e.offset + 15];
+            const uint8_t mode = (uint8_t)a[e.offset + 19];
+            if (!e.compressed) {
+                // A stored surface holds its mode's bytes per pixel.
+                if (mode != 10) {
+                    EXPECT_EQ(e.data_size, gktest::bpk_mode_bytes_per_pixel(mode) * width * height) << i;
+                }
+                continue;
+            }
             // The size field overruns the bytes after it by 4 to 7, so the
             // payload is what lies between the header and the entry's end.
             const uint32_t stream_bytes = e.end - (e.offset + 32);
@@ -244,7 +253,7 @@ TEST(ZorvaSyntheticDisc, EveryFaceAndCompressedMenuSurfaceDecodesToItsDeclaredSi
             EXPECT_GE(field, stream_bytes + 4);
             EXPECT_LE(field, stream_bytes + 7);
             const uint32_t size = get_be32(a, e.offset + 28);
-            EXPECT_EQ(size, be16(a, e.offset + 12) * (uint32_t)(uint8_t)a[e.offset + 15]);
+            EXPECT_EQ(size, width * height);
             std::vector<uint8_t> pixels(size);
             size_t written = 0, consumed = 0;
             ASSERT_EQ(
