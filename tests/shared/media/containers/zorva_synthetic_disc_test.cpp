@@ -273,4 +273,95 @@ TEST(ZorvaSyntheticDisc, EveryFaceAndCompressedMenuSurfaceDecodesToItsDeclaredSi
     for (int mode : {6, 14, 22, 30, 10}) EXPECT_GT(modes.mode_counts[mode], 0u) << mode;
 }
 
+// The level files keep the rules their readers apply: slots after the
+// grid whose sizes run to the next slot, a collision table that counts its
+// words, placed objects that fill their slot exactly, an animation
+// sequence of frames and a jump back, textures inside structure 2, and
+// meshes packed in their directory with unit normals.
+TEST(ZorvaSyntheticDisc, TheLevelFilesKeepTheirStructureRules) {
+    const auto f = files();
+    for (const char *name : {"LEV00.DGN", "LEV01.DGN"}) {
+        SCOPED_TRACE(name);
+        const std::string &d = f.at(name);
+        const size_t s1 = 2048 * (size_t)be16(d, 0x0C);
+        const uint32_t size1 = get_be32(d, 0x10);
+        ASSERT_LE(size1, 2048u * be16(d, 0x0E));
+        const uint32_t grid = get_be32(d, s1 + 0x14), grid_end = grid + 32768;
+        EXPECT_GE(grid - 56, 24 * get_be32(d, s1 + 0x0C));
+        std::map<uint32_t, size_t> slots;  // value -> header word
+        for (size_t word : {0x18, 0x1C, 0x24, 0x2C, 0x30, 0x34}) slots[get_be32(d, s1 + word)] = word;
+        auto slot_size = [&](size_t word) {
+            const uint32_t at = get_be32(d, s1 + word);
+            auto next = slots.upper_bound(at);
+            return (next == slots.end() ? size1 : next->first) - at;
+        };
+        EXPECT_GE(slots.begin()->first, grid_end);
+        const uint32_t collision = get_be32(d, s1 + 0x18);
+        EXPECT_EQ(slot_size(0x18) % 4, 0u);
+        EXPECT_EQ((uint8_t)d[s1 + collision], slot_size(0x18) / 4);
+        EXPECT_EQ(slot_size(0x24), 128u);
+        EXPECT_EQ(d.substr(s1 + get_be32(d, s1 + 0x24), 128), std::string(128, '\0'));
+        EXPECT_EQ(slot_size(0x30) % 16, 0u);
+        // Placed objects: six sections of one record each, filling the slot.
+        const size_t objects = s1 + get_be32(d, s1 + 0x34);
+        const uint32_t record_sizes[6] = {8, 12, 16, 12, 12, 16};
+        const uint8_t tags[6] = {0x10, 0x11, 0x12, 0x20, 0x21, 0x22};
+        size_t at = objects + 16;
+        for (int k = 0; k < 6; ++k) {
+            ASSERT_EQ(be16(d, objects + 4 + 2 * k), 1u);
+            EXPECT_EQ((uint8_t)d[at], tags[k]);
+            if (k < 3) {
+                EXPECT_LT((uint8_t)d[at + 1], 64);
+            }
+            at += record_sizes[k];
+        }
+        EXPECT_EQ(at - objects, slot_size(0x34));
+        // The animation sequences: a frame, a second frame, a jump back by
+        // two words and the end, up to the block's end.
+        const size_t seq = s1 + get_be32(d, s1 + 0x1C);
+        EXPECT_EQ(be16(d, seq), 2u);
+        EXPECT_EQ(be16(d, seq + 2), 2u * 8 + 4);
+        EXPECT_EQ(be16(d, seq + 4 + 4), 332u);
+        EXPECT_EQ(be16(d, seq + 20), 332u);
+        EXPECT_EQ(be16(d, seq + 28), 0xFFFEu);
+        EXPECT_EQ(seq + 36, s1 + size1);
+        // Textures: ids in order, images and palettes inside the structure.
+        const size_t s2 = 2048 * (size_t)be16(d, 0x14);
+        const uint32_t size2 = get_be32(d, 0x18);
+        for (uint32_t t = 0; t < 3; ++t) {
+            const size_t r = s2 + 20 * t;
+            EXPECT_EQ(be16(d, r), t);
+            const uint32_t w = be16(d, r + 6), h = be16(d, r + 8), encoding = be16(d, r + 2);
+            const uint32_t bytes = encoding == 40 ? w * h * 2 : (w * h + 1) / 2;
+            EXPECT_LE(get_be32(d, r + 12) + bytes, size2);
+            if (get_be32(d, r + 16)) {
+                EXPECT_LE(get_be32(d, r + 16) + 32, size2);
+            }
+        }
+        // Meshes: entries packed after the directory, normals of length 1.
+        const size_t s3 = 2048 * (size_t)be16(d, 0x1C);
+        const uint32_t meshes = get_be32(d, s3);
+        uint32_t expected = 4 + 4 * meshes;
+        for (uint32_t k = 0; k < meshes; ++k) {
+            const uint32_t entry = get_be32(d, s3 + 4 + 4 * k);
+            EXPECT_EQ(entry, expected);
+            const uint32_t v = be16(d, s3 + entry + 4), faces = be16(d, s3 + entry + 6);
+            EXPECT_EQ(get_be32(d, s3 + entry + 8), entry + 40);
+            EXPECT_EQ(get_be32(d, s3 + entry + 16), entry + 40 + 12 * v);
+            const uint32_t normals = get_be32(d, s3 + entry + 20);
+            EXPECT_EQ(normals, entry + 40 + 12 * v + 12 * faces);
+            for (uint32_t n = 0; n < faces; ++n) {
+                int64_t square = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int64_t x = (int32_t)get_be32(d, s3 + normals + 12 * n + 4 * c);
+                    square += x * x;
+                }
+                EXPECT_EQ(square, (int64_t)1 << 32);
+            }
+            expected = normals + 12 * faces;
+        }
+        EXPECT_LE(expected, 2048u * be16(d, 0x1E));
+    }
+}
+
 }  // namespace
