@@ -84,6 +84,8 @@ fuzz_runs() {
     tk1_dungeon_view) echo 60 ;;
     fmtowns_package_admission) echo 100 ;;
     zorva_cue_sheet) echo 500 ;;
+    zorva_prs3) echo 16000 ;;
+    zorva_disc_image) echo 4000 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zorva_prs3_encoder.h"
+
 namespace gktest {
 
 inline void put_be32(std::string &s, size_t at, uint32_t v) {
@@ -36,6 +38,31 @@ inline std::string prs3_stream(uint32_t decoded, const std::string &payload) {
     put_be32(s, 8, decoded);
     put_be32(s, 12, (uint32_t)payload.size());
     return s + payload;
+}
+
+// Bytes per pixel of a stored surface of the mode (6: 1, 14: 2, 22: 3,
+// 30: 4); 0 for the trailer and the modes no surface has.
+inline uint32_t bpk_mode_bytes_per_pixel(uint8_t mode) {
+    switch (mode) {
+    case 6: return 1;
+    case 14: return 2;
+    case 22: return 3;
+    case 30: return 4;
+    default: return 0;
+    }
+}
+
+// A compressed surface's payload: the pixels (one byte each) as a PRS3
+// stream from our encoder whose payload-size field names `overrun` bytes
+// more than follow it to the entry's end, the field itself included (the
+// disc's archives overrun by 4 to 7).
+inline std::string bpk_prs3_payload(const std::string &pixels, uint32_t overrun) {
+    const std::vector<uint8_t> payload = prs3_encode(pixels);
+    std::string s = "PRS3" + std::string(12, '\0');
+    put_be32(s, 4, 1);
+    put_be32(s, 8, (uint32_t)pixels.size());
+    put_be32(s, 12, (uint32_t)(4 + payload.size() + overrun));
+    return s + std::string(payload.begin(), payload.end());
 }
 
 inline std::string bpk_archive(const std::vector<std::string> &entries, bool palette_trailer = false) {

@@ -59,6 +59,16 @@ struct M12KnownFile {
 // hold it (beyond the editions' identifying files). Digest texts are "" (not
 // known: nothing matches) or lower-case hex: 32 digits for an MD5, 64 for a
 // SHA-256.
+// One row of title E's known-file table: a disc file's name and the MD5 of
+// that file on one supported edition ("" where none is known). A name may
+// stand in several rows, one per edition.
+struct M12ZorvaKnownFile {
+    const char *name;
+    const char *md5;
+};
+// The built-in table in the title's order, ended by a row of two nulls.
+extern const M12ZorvaKnownFile g_zorva_known_boot_files[];
+
 struct M12CatalogueDigests {
     // Title A's Apple IIGS installation: the graphics file (the digest of
     // both Apple IIGS rows), the program of versions 2.1 and 2.0, the
@@ -152,6 +162,11 @@ struct M12CatalogueDigests {
     // 30 known files, in M12_TK2_DOS_FILES order; "" where the digest is
     // not known (nothing matches it).
     const char *tk2_dos_sha256[30];
+    // Title E's known-file table (ended by a row of two nulls) and the
+    // title E fingerprints of the two retail editions of TITLE.BIN
+    // (Japanese, English); 0 where none is known.
+    const M12ZorvaKnownFile *zorva_known_files;
+    uint64_t zorva_title_retail_fnv64[2];
 };
 
 enum : int32_t {

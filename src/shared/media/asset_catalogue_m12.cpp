@@ -535,6 +535,8 @@ const M12CatalogueDigests k_builtInDigests = {
     // The DOS files' SHA-256 come from the files themselves, which this
     // build has not seen: none is known.
     {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+    g_zorva_known_boot_files,
+    {0, 0},  // no retail TITLE.BIN fingerprint is known
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -742,6 +744,10 @@ bool digests_ok(const M12CatalogueDigests *d) {
         for (const char *md5 : region) {
             if (!hex_text_ok(md5, 32)) return false;
         }
+    }
+    if (!d->zorva_known_files) return false;
+    for (const M12ZorvaKnownFile *f = d->zorva_known_files; f->name || f->md5; ++f) {
+        if (!f->name || !f->md5 || (f->md5[0] && !hex_text_ok(f->md5, 32))) return false;
     }
     return md5_list_ok(d->tk1_amiga36_dungeon_md5s) && hex_text_ok(d->tk1_pc34_title_sha256, 64) &&
            d->rqz_swsh_fnv1a64_known <= 1;

@@ -353,7 +353,7 @@ TEST(AssetCatalogue, DigestBlock) {
         const char *name;
         M12CatalogueDigests digests;
     };
-    std::vector<Bad> bad(7, Bad{"", *builtin->digests});
+    std::vector<Bad> bad(9, Bad{"", *builtin->digests});
     bad[0].name = "upper-case MD5";
     bad[0].digests.tk1_iigs_dungeon_md5 = "E10959DE5CE74E48A17E2CC84D1C0B92";
     bad[1].name = "31 digits";
@@ -368,6 +368,11 @@ TEST(AssetCatalogue, DigestBlock) {
     bad[5].digests.veskar_track19_md5[M12_VESKAR_TRACK19_JP_RAW] = "27d54f58154662885bb67d5967e5111";
     bad[6].name = "title D End digest missing";
     bad[6].digests.veskar_split_end_md5[M12_VESKAR_SPLIT_US] = nullptr;
+    bad[7].name = "no title E file table";
+    bad[7].digests.zorva_known_files = nullptr;
+    static const M12ZorvaKnownFile upper[] = {{"TK.BIN", "E88D60859F65F08FA622E1992B02280F"}, {nullptr, nullptr}};
+    bad[8].name = "a title E row in upper case";
+    bad[8].digests.zorva_known_files = upper;
     for (Bad &b : bad) {
         M12CatalogueProvider p = *builtin;
         p.digests = &b.digests;

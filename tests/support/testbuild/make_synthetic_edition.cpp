@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start and --far-side the one whose start frame shows groups on the far
@@ -16,7 +16,8 @@
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
 // Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
 // folder and zip and FM Towns CD image (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
-// 2.1 English edition on two floppy images (rqz_atari_edition.h). The catalogue
+// 2.1 English edition on two floppy images (rqz_atari_edition.h); --zorva the title E disc in all its
+// forms (zorva_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "tk2_synthetic_edition.h"
 #include "test_support.h"
 #include "veskar_disc_builder.h"
+#include "zorva_edition.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, Zorva } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
@@ -102,13 +104,14 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--veskar-jp") == 0) kind = Kind::VeskarJp;
         else if (std::strcmp(argv[1], "--tk2") == 0) kind = Kind::Tk2;
         else if (std::strcmp(argv[1], "--rqz-atari") == 0) kind = Kind::RqzAtari;
+        else if (std::strcmp(argv[1], "--zorva") == 0) kind = Kind::Zorva;
         else argc = 0;
         --argc;
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
         std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | "
-                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari] <folder> "
+                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -139,6 +142,10 @@ int main(int argc, char **argv) {
             if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
             break;
         }
+        case Kind::Zorva:
+            ok = gktest::write_zorva_edition(folder) &&
+                 gktest::write_file(catalogue, gktest::synthetic_zorva_catalogue_text());
+            break;
         case Kind::Amiga36:
             ok = gktest::write_amiga36_edition(folder) &&
                  gktest::write_file(catalogue, gktest::amiga36_edition_catalogue_text());
@@ -161,6 +168,11 @@ int main(int argc, char **argv) {
         }
         std::printf("edition:   %s\n", folder.c_str());
         std::printf("catalogue: %s\n", catalogue.c_str());
+        if (kind == Kind::Zorva) {
+            std::printf("scan: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s/cue\n",
+                        catalogue.c_str(), folder.c_str());
+            return 0;
+        }
         if (kind == Kind::Veskar || kind == Kind::VeskarIso || kind == Kind::VeskarJp) {
             std::printf("built in %.3f s\n", gktest::veskar::disc().build_seconds);
             std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n",

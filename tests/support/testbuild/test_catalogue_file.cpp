@@ -145,8 +145,21 @@ bool is_sha256(const std::string &s) {
     if (s.size() != 64) return false;
     for (char c : s) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+bool is_digest_list(const std::string &list) {
+    for (size_t at = 0; at <= list.size();) {
+        size_t semi = list.find(';', at);
+        if (semi == std::string::npos) semi = list.size();
+        if (!is_md5(list.substr(at, semi - at))) return false;
+        at = semi + 1;
     }
     return true;
+}
+
+bool zorva_known_name(const std::string &name) {
+    for (const M12ZorvaKnownFile *f = g_zorva_known_boot_files; f->name; ++f) {
+        if (name == f->name) return true;
+    }
+    return false;
 }
 
 bool fail(std::string *error, size_t line, const std::string &reason) {
@@ -211,6 +224,23 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             if (!sha256_slot(&probe, head[1])) return fail(error, number, "unknown sha256 " + head[1]);
             if (!is_sha256(head[2])) return fail(error, number, "not a SHA-256 digest: " + head[2]);
             out->sha256s.push_back({head[1], head[2]});
+        } else if (what == "zorva-file") {
+            if (head.size() != 3) return fail(error, number, "zorva-file needs a name and digests");
+            if (!zorva_known_name(head[1])) return fail(error, number, "no title E file " + head[1]);
+            if (!is_digest_list(head[2])) return fail(error, number, "not a digest list: " + head[2]);
+            out->zorva_files.push_back({head[1], head[2]});
+        } else if (what == "zorva-title-retail") {
+            if (head.size() != 3) return fail(error, number, "zorva-title-retail needs an edition and a fingerprint");
+            const int edition = head[1] == "jp" ? 0 : head[1] == "en" ? 1 : -1;
+            if (edition < 0) return fail(error, number, "no retail edition " + head[1]);
+            uint64_t v = 0;
+            if (head[2].size() != 16) return fail(error, number, "not a fingerprint: " + head[2]);
+            for (char c : head[2]) {
+                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return fail(error, number, "not a fingerprint: " + head[2]);
+                v = v << 4 | (uint64_t)(c <= '9' ? c - '0' : c - 'a' + 10);
+            }
+            out->zorva_title_retail[edition] = v;
+            out->zorva_title_retail_set[edition] = true;
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -240,6 +270,7 @@ struct TestCatalogueProvider::Tables {
     std::vector<M12KnownFile> known;
     M12GameViewDigests game_view{};
     M12CatalogueDigests digests{};
+    std::vector<M12ZorvaKnownFile> zorva_files;
     M12CatalogueProvider provider{};
 
     const char *keep(const std::string &s) {
@@ -322,6 +353,29 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     }
     for (const TestCatalogueDigest &d : c.sha256s) {
         *sha256_slot(&t.digests, d.name) = t.keep(d.md5);
+    // Title E's rows of a named file are replaced where its first row stood.
+    for (const M12ZorvaKnownFile *f = base->digests->zorva_known_files; f && f->name; ++f) {
+        const TestCatalogueZorvaFile *named = nullptr;
+        for (const TestCatalogueZorvaFile &z : c.zorva_files) {
+            if (z.name == f->name) named = &z;
+        }
+        if (!named) {
+            t.zorva_files.push_back(*f);
+            continue;
+        }
+        bool first = true;
+        for (const M12ZorvaKnownFile *g = base->digests->zorva_known_files; g != f; ++g) {
+            if (std::strcmp(g->name, f->name) == 0) first = false;
+        }
+        if (!first) continue;
+        for (size_t at = 0; at <= named->md5_list.size(); at += 33) {
+            t.zorva_files.push_back({t.keep(named->name), t.keep(named->md5_list.substr(at, 32))});
+        }
+    }
+    t.zorva_files.push_back({nullptr, nullptr});
+    t.digests.zorva_known_files = t.zorva_files.data();
+    for (int e = 0; e < 2; ++e) {
+        if (c.zorva_title_retail_set[e]) t.digests.zorva_title_retail_fnv64[e] = c.zorva_title_retail[e];
     }
     t.provider.digests = &t.digests;
     t.game_view = *base->game_view;

@@ -55,6 +55,12 @@
 //       a SHA-256 (64 lower-case hexadecimal digits) by name:
 //       "tk2-dos-<file>" for each of title C's DOS files (M12_TK2_DOS_FILES,
 //       "tk2-dos-tk2.bat", "tk2-dos-data/dungeon.dat", ...)
+//   zorva-file <name> <md5>[;<md5>...]
+//       the rows of title E's known-file table for a disc file ("TK.BIN",
+//       "LEV01.DGN"; a name the built-in table holds), replaced by one row
+//       per digest, in place of the name's first row
+//   zorva-title-retail <jp|en> <16 lower-case hexadecimal digits>
+//       the title E fingerprint of the Japanese or English retail TITLE.BIN
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -94,6 +100,10 @@ struct TestCatalogueDigest {
     std::string name, md5;
 };
 
+struct TestCatalogueZorvaFile {
+    std::string name, md5_list;
+};
+
 struct TestCatalogue {
     std::vector<TestCatalogueEdition> editions;
     std::vector<TestCatalogueGameView> game_view;
@@ -101,6 +111,9 @@ struct TestCatalogue {
     std::vector<TestCatalogueDigest> sha256s;  // the digest text holds 64 digits
     std::vector<TestCatalogueRequired> required;
     std::vector<TestCatalogueKnown> known;
+    std::vector<TestCatalogueZorvaFile> zorva_files;
+    uint64_t zorva_title_retail[2] = {0, 0};
+    bool zorva_title_retail_set[2] = {false, false};
 };
 
 // Parses the text. False with "line N: reason" in `error` on the first fault.

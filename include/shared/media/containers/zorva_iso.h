@@ -78,6 +78,19 @@ int zorva_iso_file_count(const ZorvaIso *iso);
 // that cannot be read or a path of 768 characters or more.
 int zorva_iso_cue_media_receipt(const char *cue_path, ZorvaCueMediaReceipt *receipt);
 
+// The one CUE sheet in the image's folder whose data track is that image
+// (paths compared with "/" and "\" alike): 0 and its path, -1 and an empty
+// path for none, two or more, or a path that does not fit out (capacity at
+// least 2).
+int zorva_iso_find_cue_for_data_track(const char *image_path, char *out_path, size_t out_capacity);
+// The file holding audio track 1-99 of a sheet (the FILE line above its one
+// TRACK line of type AUDIO; the whole file, INDEX positions are not read):
+// 0 and the path, -1 and an empty path otherwise.
+int zorva_iso_cue_audio_track_path(const char *cue_path, int track, char *out_path, size_t out_capacity);
+// The same for the first sheet of a zip archive: 0 and "<zip>::<member>"
+// naming the track's file in the same archive, -1 and an empty path.
+int zorva_iso_zip_cue_audio_track_path(const char *zip_path, int track, char *out_path, size_t out_capacity);
+
 // The name of a CUE sheet's FILE line (quoted, or up to the next blank;
 // backslashes become slashes) into out (256 bytes). 1 or 0.
 int zorva_iso_cue_file_name(const char *line, char out[256]);

@@ -1,10 +1,12 @@
 #include "zorva_iso.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "asset_zip.h"
 #include "fsp_paths.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
@@ -19,7 +21,7 @@ constexpr uint32_t k_pvd_sector = 16;
 void clear(ZorvaIso *iso) { std::memset(iso, 0, sizeof *iso); }
 
 // The 2,048 user bytes of one logical block.
-bool read_block(const ZorvaIso *iso, uint32_t block, uint8_t out[k_sector]) {
+bool read_sector_payload(const ZorvaIso *iso, uint32_t block, uint8_t out[k_sector]) {
     const uint64_t at = (uint64_t)block * iso->sector_stride + iso->payload_offset;
     if (iso->memory) {
         if (at > iso->memory_size || iso->memory_size - at < k_sector) return false;
@@ -33,14 +35,14 @@ bool read_block(const ZorvaIso *iso, uint32_t block, uint8_t out[k_sector]) {
 
 bool is_pvd(const uint8_t *b) { return b[0] == 1 && std::memcmp(b + 1, "CD001", 5) == 0; }
 
-bool walk(ZorvaIso *iso, uint32_t extent, uint32_t length, int depth) {
+bool parse_directory_depth(ZorvaIso *iso, uint32_t extent, uint32_t length, int depth) {
     if (depth > (int)ZORVA_ISO_MAX_DEPTH) return false;
     const uint32_t sectors = (uint32_t)(((uint64_t)length + k_sector - 1) / k_sector);
     uint8_t block[k_sector];
     for (uint32_t i = 0; i < sectors; ++i) {
         if ((uint64_t)extent + i > 0xFFFFFFFFull) return false;
         const uint32_t usable = length - i * k_sector < k_sector ? length - i * k_sector : k_sector;
-        if (!read_block(iso, extent + i, block)) return false;
+        if (!read_sector_payload(iso, extent + i, block)) return false;
         uint32_t pos = 0;
         while (iso->file_count < (int32_t)ZORVA_ISO_MAX_FILES && pos < usable) {
             const uint32_t record = block[pos];
@@ -61,7 +63,7 @@ bool walk(ZorvaIso *iso, uint32_t extent, uint32_t length, int depth) {
             const uint32_t child = gk_le32(r + 2), size = gk_le32(r + 10);
             if (r[25] & 2) {
                 if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || child == extent) continue;
-                if (!walk(iso, child, size, depth + 1)) return false;
+                if (!parse_directory_depth(iso, child, size, depth + 1)) return false;
                 continue;
             }
             ZorvaIsoEntry &e = iso->entries[iso->file_count++];
@@ -79,15 +81,15 @@ int open_layout(ZorvaIso *iso) {
     uint8_t pvd[k_sector];
     iso->sector_stride = k_raw_sector;
     iso->payload_offset = k_raw_payload;
-    bool found = read_block(iso, k_pvd_sector, pvd) && is_pvd(pvd);
+    bool found = read_sector_payload(iso, k_pvd_sector, pvd) && is_pvd(pvd);
     if (!found) {
         iso->sector_stride = k_sector;
         iso->payload_offset = 0;
-        found = read_block(iso, k_pvd_sector, pvd) && is_pvd(pvd);
+        found = read_sector_payload(iso, k_pvd_sector, pvd) && is_pvd(pvd);
     }
     if (!found) return -1;
     iso->file_count = 0;
-    if (!walk(iso, gk_le32(pvd + 158), gk_le32(pvd + 166), 0)) return -1;
+    if (!parse_directory_depth(iso, gk_le32(pvd + 158), gk_le32(pvd + 166), 0)) return -1;
     iso->opened = 1;
     return iso->file_count;
 }
@@ -98,30 +100,10 @@ void keep_label(ZorvaIso *iso, const char *label) {
     iso->source_path[n] = '\0';
 }
 
-// The folder part of a sheet's path, up to and including its last slash
-// (or, failing that, its last backslash).
-size_t folder_length(const char *path) {
-    const char *slash = std::strrchr(path, '/');
-    if (!slash) slash = std::strrchr(path, '\\');
-    return slash ? (size_t)(slash - path + 1) : 0;
-}
-
-// The path of a FILE line's file beside the sheet; false when it is no FILE
-// line or the path would reach the limit.
-enum class TrackPath { none, ok, too_long };
-TrackPath track_path(const char *cue_path, const char *line, char *out) {
-    char name[256];
-    if (!zorva_iso_cue_file_name(line, name)) return TrackPath::none;
-    const size_t folder = folder_length(cue_path), n = std::strlen(name);
-    if (folder + n >= ZORVA_ISO_CUE_PATH_LIMIT) return TrackPath::too_long;
-    std::memcpy(out, cue_path, folder);
-    std::memcpy(out + folder, name, n + 1);
-    return TrackPath::ok;
-}
-
-}  // namespace
-
-int zorva_iso_cue_file_name(const char *line, char out[256]) {
+// A FILE line's name: optional blanks, the keyword in any case, blanks,
+// then a quoted name or one up to the next blank; backslashes become
+// slashes. 1, or 0 for no FILE line.
+int cue_file_name(const char *line, char out[256]) {
     if (!line || !out) return 0;
     out[0] = '\0';
     const char *p = line;
@@ -146,6 +128,85 @@ int zorva_iso_cue_file_name(const char *line, char out[256]) {
     out[n] = '\0';
     return 1;
 }
+
+// The folder part of a sheet's path, up to and including its last slash
+// (or, failing that, its last backslash).
+size_t folder_length(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    if (!slash) slash = std::strrchr(path, '\\');
+    return slash ? (size_t)(slash - path + 1) : 0;
+}
+
+// The path of a FILE line's file beside the sheet; false when it is no FILE
+// line or the path would reach the limit.
+enum class TrackPath { none, ok, too_long };
+TrackPath track_path(const char *cue_path, const char *line, char *out) {
+    char name[256];
+    if (!cue_file_name(line, name)) return TrackPath::none;
+    const size_t folder = folder_length(cue_path), n = std::strlen(name);
+    if (folder + n >= ZORVA_ISO_CUE_PATH_LIMIT) return TrackPath::too_long;
+    std::memcpy(out, cue_path, folder);
+    std::memcpy(out + folder, name, n + 1);
+    return TrackPath::ok;
+}
+
+// A TRACK line: "TRACK", its number and its type, any case. 1 when it names
+// this track as an audio track.
+bool is_audio_track_line(const char *line, int track) {
+    char word[16], type[32];
+    int number = 0;
+    if (std::sscanf(line, " %15s %d %31s", word, &number, type) != 3) return false;
+    return gk_ascii_equal_nocase(word, "TRACK") && number == track && gk_ascii_equal_nocase(type, "AUDIO");
+}
+
+// Walks a sheet's lines for the audio track: the name of the FILE line
+// above the one TRACK line of that number. Keeps the state between lines.
+struct AudioTrackSearch {
+    int track;
+    char file[256] = "";       // the last FILE line's name as written
+    bool file_known = false;
+    bool found = false, failed = false;
+    char found_file[256] = "";
+
+    void line(const char *text) {
+        if (failed) return;
+        char name[256];
+        if (cue_file_name(text, name)) {
+            std::memcpy(file, name, sizeof name);
+            file_known = true;
+            return;
+        }
+        if (!is_audio_track_line(text, track)) return;
+        // A second line for the track, or one under no FILE line, leaves
+        // the track's file in doubt.
+        if (found || !file_known) {
+            failed = true;
+            return;
+        }
+        found = true;
+        std::memcpy(found_file, file, sizeof file);
+    }
+};
+
+bool put_path(char *out, size_t capacity, const char *path) {
+    const size_t n = std::strlen(path);
+    if (n >= capacity) return false;
+    std::memcpy(out, path, n + 1);
+    return true;
+}
+
+// Paths compared with a slash and a backslash counted as one character.
+bool same_path(const char *a, const char *b) {
+    for (;; ++a, ++b) {
+        const char ca = *a == '\\' ? '/' : *a, cb = *b == '\\' ? '/' : *b;
+        if (ca != cb) return false;
+        if (!ca) return true;
+    }
+}
+
+}  // namespace
+
+int zorva_iso_cue_file_name(const char *line, char out[256]) { return cue_file_name(line, out); }
 
 int zorva_iso_open(ZorvaIso *iso, const char *path) {
     if (!iso) return -1;
@@ -250,7 +311,7 @@ int64_t zorva_iso_read_file_chunk(const ZorvaIso *iso, const ZorvaIsoEntry *entr
     uint8_t block[k_sector];
     int64_t done = 0;
     for (uint64_t b = first; done < length; ++b) {
-        if (b > 0xFFFFFFFFull || !read_block(iso, (uint32_t)b, block)) return -1;
+        if (b > 0xFFFFFFFFull || !read_sector_payload(iso, (uint32_t)b, block)) return -1;
         const int64_t take = (int64_t)(k_sector - skip) < length - done ? (int64_t)(k_sector - skip) : length - done;
         std::memcpy(out + done, block + skip, (size_t)take);
         done += take;
@@ -296,4 +357,110 @@ int zorva_iso_cue_media_receipt(const char *cue_path, ZorvaCueMediaReceipt *rece
     if (rc < 0) return -1;
     receipt->complete = receipt->files_named > 0 && receipt->files_missing == 0 ? 1 : 0;
     return receipt->complete ? 0 : 1;
+}
+
+int zorva_iso_find_cue_for_data_track(const char *image_path, char *out_path, size_t out_capacity) {
+    if (out_path && out_capacity) out_path[0] = '\0';
+    if (!image_path || !out_path || out_capacity < 2) return -1;
+    if (std::strlen(image_path) >= ZORVA_ISO_PATH_BYTES) return -1;
+    const size_t folder = folder_length(image_path);
+    if (folder == 0) return -1;
+    char dir[ZORVA_ISO_PATH_BYTES];
+    std::memcpy(dir, image_path, folder);
+    dir[folder] = '\0';
+    FspFolderNames names;
+    if (!FSP_FolderNamesOpen(&names, dir)) return -1;
+    std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso);
+    int matches = 0;
+    bool fits = true;
+    while (iso) {
+        const char *name = FSP_FolderNamesNext(&names);
+        if (!name) break;
+        const char *dot = std::strrchr(name, '.');
+        if (!dot || !gk_ascii_equal_nocase(dot, ".cue")) continue;
+        char sheet[ZORVA_ISO_CUE_PATH_LIMIT];
+        const size_t n = std::strlen(name);
+        if (folder + n >= sizeof sheet) continue;
+        std::memcpy(sheet, dir, folder);
+        std::memcpy(sheet + folder, name, n + 1);
+        const bool match = zorva_iso_open_cue(iso.get(), sheet) >= 0 && same_path(iso->source_path, image_path);
+        zorva_iso_close(iso.get());
+        if (!match) continue;
+        if (++matches == 1) fits = put_path(out_path, out_capacity, sheet);
+    }
+    FSP_FolderNamesClose(&names);
+    // A matching sheet whose path does not fit is no answer: reporting
+    // success with an empty path would send the caller to open "".
+    if (!iso || matches != 1 || !fits) {
+        out_path[0] = '\0';
+        return -1;
+    }
+    return 0;
+}
+
+int zorva_iso_cue_audio_track_path(const char *cue_path, int track, char *out_path, size_t out_capacity) {
+    if (out_path && out_capacity) out_path[0] = '\0';
+    if (!cue_path || !out_path || out_capacity < 2 || track < 1 || track > 99) return -1;
+    FILE *sheet = std::fopen(cue_path, "rb");
+    if (!sheet) return -1;
+    AudioTrackSearch search{track};
+    char line[512];
+    while (!search.failed && std::fgets(line, sizeof line, sheet)) {
+        char path[ZORVA_ISO_CUE_PATH_LIMIT];
+        // A FILE line whose path would be too long names no file the track
+        // could be read from.
+        if (track_path(cue_path, line, path) == TrackPath::too_long) {
+            search.file_known = false;
+            continue;
+        }
+        search.line(line);
+    }
+    std::fclose(sheet);
+    if (search.failed || !search.found) return -1;
+    char path[ZORVA_ISO_CUE_PATH_LIMIT];
+    const size_t folder = folder_length(cue_path), n = std::strlen(search.found_file);
+    if (folder + n >= sizeof path) return -1;
+    std::memcpy(path, cue_path, folder);
+    std::memcpy(path + folder, search.found_file, n + 1);
+    FILE *f = FSP_FileExists(path) ? std::fopen(path, "rb") : nullptr;
+    if (!f) return -1;
+    std::fclose(f);
+    return put_path(out_path, out_capacity, path) ? 0 : -1;
+}
+
+int zorva_iso_zip_cue_audio_track_path(const char *zip_path, int track, char *out_path, size_t out_capacity) {
+    if (out_path && out_capacity) out_path[0] = '\0';
+    if (!zip_path || !out_path || out_capacity < 2 || track < 1 || track > 99) return -1;
+    uint8_t *text = nullptr;
+    uint64_t size = 0;
+    if (glimmerak_zip_extract_by_suffix(zip_path, ".cue", &text, &size) != 0 || !text) {
+        std::free(text);
+        return -1;
+    }
+    AudioTrackSearch search{track};
+    char line[512];
+    for (uint64_t at = 0; at < size && !search.failed;) {
+        uint64_t end = at;
+        while (end < size && text[end] != '\n') ++end;
+        // A line too long for the reader's buffer is passed over whole.
+        if (end - at < sizeof line) {
+            std::memcpy(line, text + at, (size_t)(end - at));
+            line[end - at] = '\0';
+            search.line(line);
+        }
+        at = end + 1;
+    }
+    std::free(text);
+    if (search.failed || !search.found) return -1;
+    uint8_t *member = nullptr;
+    uint64_t member_size = 0;
+    const int got = glimmerak_zip_extract_by_name(zip_path, search.found_file, &member, &member_size);
+    std::free(member);
+    if (got != 0 || member_size == 0) return -1;
+    const int n = std::snprintf(out_path, out_capacity, "%s::%s", zip_path, search.found_file);
+    if (n < 0 || (size_t)n >= out_capacity) {
+        out_path[0] = '\0';
+        return -1;
+    }
+    return 0;
 }
