@@ -159,7 +159,7 @@ fi
 
 stage "tests"
 cd "$root/build-asan"
-ctest -j "$jobs" --output-on-failure --timeout 900
+ctest -j "$jobs" --output-on-failure --timeout 2400
 
 # The tests of the worker threads and what they share with the main thread,
 # once more under ThreadSanitizer.

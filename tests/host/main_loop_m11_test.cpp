@@ -259,17 +259,22 @@ TEST_F(GameTicks, TitleBStartUpCatchUpRunsOneTickAndDropsTheRest) {
 }
 
 TEST_F(GameTicks, ANewLaunchStartsWithAnEmptyAccumulatorAndQueue) {
-    // A frame keeps the time it has.
+    // A frame keeps the time it has: five ticks of it, and one more for
+    // every whole interval the frame itself took on a busy machine.
     state_.accumulator_ms = 1000;
-    state_.last_clock_ms = (uint32_t)PLAT_GetTicks();
+    const uint32_t before = (uint32_t)PLAT_GetTicks();
+    state_.last_clock_ms = before;
     ASSERT_EQ(m11_main_loop_frame(&state_), 1);
-    EXPECT_EQ(view_.world.tick, 5u);
+    const uint32_t spent = (uint32_t)PLAT_GetTicks() - before;
+    const uint32_t kept = view_.world.tick;
+    EXPECT_GE(kept, 5u);
+    EXPECT_LE(kept, 5u + spent / 200u) << spent << " ms";
     // A changed launch counter drops it, with the held movement.
     TK1_V1_PendingMotionQueue_PushPc34Compat(&state_.own_pending_motion, 1);
     state_.accumulator_ms = 1000;
     serial_ = 7;
     ASSERT_EQ(m11_main_loop_frame(&state_), 1);
-    EXPECT_EQ(view_.world.tick, 5u);
+    EXPECT_EQ(view_.world.tick, kept);
     EXPECT_EQ(TK1_V1_PendingMotionQueue_CountPc34Compat(&state_.own_pending_motion), 0);
     EXPECT_EQ(state_.seen_launch_serial, 7u);
 }

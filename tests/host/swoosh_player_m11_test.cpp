@@ -190,9 +190,10 @@ TEST_F(SwooshPlayer, WaitsPumpStopAndFastForward) {
     EXPECT_EQ(m11_phase_duration_expired(), 1);
     EXPECT_EQ(g_m11_phase_duration_expired, 1);
 
-    // No reference, or one not yet reached: the whole wait.
+    // No reference, or one not yet reached (an hour ahead, which no stall
+    // of a busy machine reaches): the whole wait.
     EXPECT_EQ(m11_startup_remaining_delay_ms(40, 0), 40u);
-    EXPECT_EQ(m11_startup_remaining_delay_ms(40, m11_intro_time_ms() + 1000), 40u);
+    EXPECT_EQ(m11_startup_remaining_delay_ms(40, m11_intro_time_ms() + 3600000), 40u);
 }
 
 // ------------------------------------------------------------ Amiga

@@ -46,16 +46,13 @@ std::vector<float> read_floats(const std::string &path) {
 }
 
 // Waits (pumping nothing: the output runs on its own thread) until the
-// stream has handed everything to the output, at most five seconds.
+// stream has handed everything to the output; false only past the far
+// deadline.
 bool wait_drained(PLAT_AudioStream *stream) {
-    for (int i = 0; i < 500; ++i) {
+    return gktest::wait_until([stream] {
         PLAT_FlushAudioStream(stream);
-        if (PLAT_GetAudioStreamQueued(stream) == 0 && PLAT_GetAudioStreamAvailable(stream) == 0) {
-            return true;
-        }
-        PLAT_Delay(10);
-    }
-    return false;
+        return PLAT_GetAudioStreamQueued(stream) == 0 && PLAT_GetAudioStreamAvailable(stream) == 0;
+    });
 }
 
 template <typename T>
@@ -173,7 +170,7 @@ TEST(PlatformAudioStream, QueuesPausesAndClearsPerLogicalDevice) {
 
     // Only the resumed device is consumed.
     ASSERT_EQ(PLAT_ResumeAudioDevice(db), 1);
-    for (int i = 0; i < 200 && PLAT_GetAudioStreamQueued(b) == 88200; ++i) PLAT_Delay(10);
+    EXPECT_TRUE(gktest::wait_until([b] { return PLAT_GetAudioStreamQueued(b) < 88200; }));
     EXPECT_LT(PLAT_GetAudioStreamQueued(b), 88200);
     EXPECT_EQ(PLAT_GetAudioStreamQueued(a), 88200);
 
@@ -251,7 +248,7 @@ TEST(PlatformAudioStream, PullCallbackIsAskedForWholeFramesAndMayPut) {
     PLAT_Delay(60);
     EXPECT_EQ(probe.calls.load(), 0);
     ASSERT_EQ(PLAT_ResumeAudioDevice(PLAT_GetAudioStreamDevice(s)), 1);
-    for (int i = 0; i < 300 && probe.calls.load() < 3; ++i) PLAT_Delay(10);
+    EXPECT_TRUE(gktest::wait_until([&probe] { return probe.calls.load() >= 3; }));
     EXPECT_GE(probe.calls.load(), 3);
     EXPECT_LE(probe.largest_request.load(), (int)probe.tone.size() * 2);
     // The lock keeps the callback out while it is held.

@@ -10,13 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +277,24 @@ long long bytes_read_so_far() {
         if (key == "rchar:") return value;
     }
     return -1;
+}
+
+double process_cpu_seconds() {
+    struct timespec ts {};
+    if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) {
+        ADD_FAILURE() << "the process's processor time cannot be read";
+        return 0.0;
+    }
+    return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
+}
+
+bool wait_until(const std::function<bool()> &done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(k_far_deadline_seconds);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= limit) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 int count_of(const std::string &text, const std::string &part) {

@@ -2,6 +2,7 @@
 // running the built executable as a player would.
 #pragma once
 #include "build_paths.h"
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,19 @@ void remove_tree(const std::string &path);
 // (/proc/self/io), -1 when unknown: how a test shows a scan left a file
 // unread.
 long long bytes_read_so_far();
+// Seconds of processor time this process has used so far, all its threads
+// together: how much work a step did. Unlike the wall clock it does not
+// grow while other programs keep the machine busy, so a bound on it holds
+// on a loaded machine as on a quiet one.
+double process_cpu_seconds();
+// How long a test waits for something another thread or process does
+// before it gives up: a safety net far beyond any load, so that a fault is
+// reported instead of hanging the run; a wait ends as soon as its condition
+// holds, so the net costs nothing while things work.
+constexpr int k_far_deadline_seconds = 120;
+// Asks `done` every few milliseconds until it answers true; false when it
+// still has not after the far deadline.
+bool wait_until(const std::function<bool()> &done);
 // How many times `part` stands in `text`, overlapping ones included.
 int count_of(const std::string &text, const std::string &part);
 // The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line of a

@@ -110,11 +110,7 @@ protected:
     // stopped at the gate until the test opens it, so the worker cannot
     // have ended).
     static bool wait_for_thread(int pid, const std::string &name) {
-        for (int i = 0; i < 6000; ++i) {
-            if (thread_names(pid).find(name + "\n") != std::string::npos) return true;
-            ::usleep(10 * 1000);
-        }
-        return false;
+        return gktest::wait_until([&] { return thread_names(pid).find(name + "\n") != std::string::npos; });
     }
     std::string gate_ = dir_.file("gate");
 };

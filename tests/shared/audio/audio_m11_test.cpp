@@ -94,11 +94,7 @@ void fill_sine_slot(M11AudioState *s, int index, float amplitude, int samples) {
 }
 
 bool wait_sfx_drained(M11AudioState *s) {
-    for (int i = 0; i < 500; ++i) {
-        if (M11_Audio_SfxDrained(s)) return true;
-        PLAT_Delay(10);
-    }
-    return false;
+    return gktest::wait_until([s] { return M11_Audio_SfxDrained(s) != 0; });
 }
 
 // Plays a 0.25 s sine of amplitude 0.5 through the effects slot at the

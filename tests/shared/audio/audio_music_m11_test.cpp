@@ -179,8 +179,15 @@ TEST(M11Music, CdAudioLoopsThroughItsPullCallback) {
 
     // Running, it keeps refilling by itself.
     ASSERT_EQ(M11_Audio_ResumeCdda(&a.s), 1);
-    for (int i = 0; i < 300 && a.s.cd_loop_refills < 10; ++i) PLAT_Delay(10);
-    EXPECT_GE(a.s.cd_loop_refills, 10);
+    // The count is the callback's, read under the lock it runs under.
+    const auto refills = [&a] {
+        PLAT_LockAudioStream(a.s.cd_stream);
+        const int n = a.s.cd_loop_refills;
+        PLAT_UnlockAudioStream(a.s.cd_stream);
+        return n;
+    };
+    EXPECT_TRUE(gktest::wait_until([&refills] { return refills() >= 10; }));
+    EXPECT_GE(refills(), 10);
 
     // A track played once does not come back.
     ASSERT_EQ(M11_Audio_PlayCdda(&a.s, track, 8, 0), 1);

@@ -89,11 +89,12 @@ TEST(UserFilesThroughTheProgram, HostileSettingsAndGamepadFilesAreNamedLeftAlone
             const std::string path = config + "/" + f.name;
             ASSERT_TRUE(place(h, path));
             const Identity before = identity_of(path);
-            // A hang would be the fault: the run is cut off long before the
-            // test's own time limit.
+            // A hang would be the fault: the run is cut off after the far
+            // deadline, well before the test's own time limit, and said so.
             const gktest::RunResult r = gktest::run_program(
-                {"timeout", "60", GK_EXE_PATH, "--duration", "0"},
+                {"timeout", std::to_string(gktest::k_far_deadline_seconds), GK_EXE_PATH, "--duration", "0"},
                 {"HOME=" + home.path(), "XDG_CONFIG_HOME", "GLIMMERAK_CONFIG_PATH"});
+            ASSERT_NE(r.exit_code, 124) << "the program hung on the file and was cut off:\n" << r.err;
             EXPECT_EQ(r.exit_code, 0) << r.err;
             const std::string line = std::string("glimmerak: ") + f.kind + " " + path + " is ";
             EXPECT_EQ(count_of(r.err, line), 1u) << r.err;

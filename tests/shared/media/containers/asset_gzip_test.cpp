@@ -94,13 +94,15 @@ TEST(AssetGzip, DamagedTruncatedAndEmptyFiles) {
     ASSERT_TRUE(gktest::write_file(dir.file("crc.gz"), crc));
     EXPECT_EQ(inflate_file(dir.file("crc.gz")), data);
 
-    // Cut short at every length: a clear failure, never a hang.
-    auto start = std::chrono::steady_clock::now();
+    // Cut short at every length: a clear failure, never a hang. The bound
+    // is on the work done (processor time), which a busy machine does not
+    // stretch as it does the wall clock.
+    const double start = gktest::process_cpu_seconds();
     for (size_t n = 10; n < gz.size() - 8; n += 97) {
         ASSERT_TRUE(gktest::write_file(dir.file("cut.gz"), gz.substr(0, n)));
         EXPECT_EQ(inflate_file(dir.file("cut.gz")), "<fail>") << n;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(gktest::process_cpu_seconds() - start, 20.0);
 
     // Damaged deflate data.
     std::string bad = gz;

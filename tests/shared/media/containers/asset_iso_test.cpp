@@ -165,12 +165,13 @@ TEST(AssetIso, FoldersPointingBackAtTheRootDoNotFanOut) {
     }
     ASSERT_EQ(patched, 10);
     ASSERT_TRUE(gktest::write_file(path, iso));
-    auto start = std::chrono::steady_clock::now();
+    // Bounded work (processor time, which load does not stretch).
+    const double start = gktest::process_cpu_seconds();
     EXPECT_EQ(read_vpath(path + "::data/graphics.dat"), kGraphics);
     EXPECT_EQ(read_vpath(path + "::loop3/loop3/nothing.dat"), "<fail>");
     char out[512];
     EXPECT_FALSE(scan_iso_by_md5(path.c_str(), md5_of("not on this disc at all").c_str(), out, sizeof out));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_LT(gktest::process_cpu_seconds() - start, 20.0);
 }
 
 TEST(AssetIso, DamagedImagesFailQuietly) {
