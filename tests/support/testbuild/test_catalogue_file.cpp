@@ -145,6 +145,10 @@ bool is_sha256(const std::string &s) {
     if (s.size() != 64) return false;
     for (char c : s) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
 bool is_digest_list(const std::string &list) {
     for (size_t at = 0; at <= list.size();) {
         size_t semi = list.find(';', at);
@@ -353,6 +357,7 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     }
     for (const TestCatalogueDigest &d : c.sha256s) {
         *sha256_slot(&t.digests, d.name) = t.keep(d.md5);
+    }
     // Title E's rows of a named file are replaced where its first row stood.
     for (const M12ZorvaKnownFile *f = base->digests->zorva_known_files; f && f->name; ++f) {
         const TestCatalogueZorvaFile *named = nullptr;
