@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes to title C's dungeon parse, then asks every
+// read-only question of the result: the record-graph check, each square's
+// tile, effective values one square outside, first record and walk, and the
+// record addressing of every link a square names.
+#include <cstdint>
+#include <cstdlib>
+
+#include "tk2_v1_dungeon.h"
+
+namespace {
+
+int count_visit(void *user, uint16_t, int, int, uint8_t *record, int size, int, int, int) {
+    if (!record || size <= 0) std::abort();
+    ++*(int *)user;
+    return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static Tk2Dungeon d;
+    if (tk2_v1_dungeon_load(&d, data, size) != 0) {
+        if (d.image) std::abort();
+        return 0;
+    }
+    if (d.size != size || d.map_count < 1 || d.map_count > 64) std::abort();
+    tk2_v1_dungeon_validate_record_graph(&d);
+    int visited = 0;
+    for (int m = 0; m <= d.map_count; ++m) {
+        tk2_v1_dungeon_get_map_graphics_style(&d, m);
+        tk2_v1_dungeon_is_outdoor(&d, m);
+        const int w = m < d.map_count ? d.width[m] : 1, h = m < d.map_count ? d.height[m] : 1;
+        for (int x = -2; x <= w; ++x) {
+            for (int y = -2; y <= h; ++y) {
+                tk2_v1_dungeon_c_map_get_tile_value(&d, m, x, y);
+                tk2_v1_dungeon_c_map_is_tile_solid(&d, m, x, y);
+                int index = 0, pos = 0;
+                if (tk2_v1_dungeon_compute_object_index_for_square(&d, m, x, y, &index, &pos) == 1 &&
+                    (index < 0 || index >= d.thing_list_count || pos < 0 || (size_t)pos + 2 > d.size))
+                    std::abort();
+                uint16_t link = 0;
+                int offset = 0;
+                const uint8_t *r = tk2_v1_dungeon_c_map_get_address_of_tile_record(&d, m, x, y, &link, &offset);
+                if (r && (offset < 0 || r != d.image + offset)) std::abort();
+                int n = 0;
+                const int got = tk2_v1_dungeon_walk_square_things(&d, m, x, y, 64, count_visit, &n);
+                if (got >= 0 && got != n) std::abort();
+                visited += n;
+            }
+        }
+    }
+    for (uint32_t link = 0; link < 0x10000; link += 0x3FF) {
+        int db = 0, index = 0, rsize = 0;
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(&d, (uint16_t)link, &db, &index, &rsize);
+        if (r && (r < d.image || r + rsize > d.image + d.size)) std::abort();
+        tk2_v1_dungeon_get_next_thing(&d, (uint16_t)link);
+    }
+    (void)visited;
+    tk2_v1_dungeon_free(&d);
+    return 0;
+}
