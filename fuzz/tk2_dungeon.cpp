@@ -1,13 +1,55 @@
 // Feeds arbitrary bytes to title C's dungeon parse, then asks every
 // read-only question of the result: the record-graph check, each square's
 // tile, effective values one square outside, first record and walk, and the
-// record addressing of every link a square names.
+// record addressing of every link a square names; then the census of every
+// map with all its lists, possession chains, mirrors and corpus receipts.
 #include <cstdint>
 #include <cstdlib>
 
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_dungeon_census.h"
 
 namespace {
+
+void census(const Tk2Dungeon &d) {
+    static Tk2MapObjectList objects;
+    static Tk2MapDoorList doors;
+    static Tk2MapTeleporterList teleporters;
+    static Tk2MapActuatorList actuators;
+    static Tk2MapTextList texts;
+    static Tk2MapCreatureList creatures;
+    static Tk2MapCorpusReceipt corpus;
+    static Tk2GroundStackCorpusReceipt stack;
+    tk2_v1_dungeon_collect_g1_map_corpus_receipt(&d, &corpus);
+    tk2_v1_dungeon_collect_g1_ground_stack_map_corpus_receipt(&d, &stack);
+    for (int m = 0; m < d.map_count; ++m) {
+        Tk2RuntimeMapCheck check;
+        const int ok = tk2_v1_dungeon_validate_file_header_runtime_map(&d, m, &check);
+        const int walked = tk2_v1_dungeon_walk_file_header_runtime_map(&d, m, nullptr, nullptr);
+        if (walked >= 0 && (!ok || walked != check.records)) std::abort();
+        Tk2MapSceneCensus scene;
+        if (tk2_v1_dungeon_collect_file_header_runtime_map_scene_census(&d, m, &scene) && scene.total != walked)
+            std::abort();
+        Tk2MapTileCensus tiles;
+        tk2_v1_dungeon_collect_file_header_runtime_map_tile_census(&d, m, &tiles);
+        tk2_v1_dungeon_collect_file_header_runtime_map_objects(&d, m, &objects);
+        tk2_v1_dungeon_collect_file_header_runtime_map_doors(&d, m, &doors);
+        tk2_v1_dungeon_materialize_file_header_runtime_map_doors(&d, m, &doors);
+        tk2_v1_dungeon_collect_file_header_runtime_map_teleporters(&d, m, &teleporters);
+        tk2_v1_dungeon_materialize_file_header_runtime_map_teleporters(&d, m, &teleporters);
+        tk2_v1_dungeon_collect_file_header_runtime_map_actuators(&d, m, &actuators);
+        tk2_v1_dungeon_materialize_file_header_runtime_map_actuators(&d, m, &actuators);
+        tk2_v1_dungeon_materialize_file_header_runtime_map_texts(&d, m, &texts);
+        if (tk2_v1_dungeon_materialize_file_header_runtime_map_creatures(&d, m, &creatures)) {
+            for (int i = 0; i < creatures.h.count; ++i) {
+                Tk2PossessionChain chain;
+                tk2_v1_dungeon_collect_file_header_creature_possession_chain(&d, &creatures, i, &chain);
+            }
+        }
+    }
+    Tk2ChampionMirrorList mirrors;
+    tk2_v1_dungeon_collect_g1_champion_mirrors(&d, &mirrors);
+}
 
 int count_visit(void *user, uint16_t, int, int, uint8_t *record, int size, int, int, int) {
     if (!record || size <= 0) std::abort();
@@ -56,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tk2_v1_dungeon_get_next_thing(&d, (uint16_t)link);
     }
     (void)visited;
+    census(d);
     tk2_v1_dungeon_free(&d);
     return 0;
 }
