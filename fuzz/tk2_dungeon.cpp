@@ -2,12 +2,16 @@
 // read-only question of the result: the record-graph check, each square's
 // tile, effective values one square outside, first record and walk, and the
 // record addressing of every link a square names; then the census of every
-// map with all its lists, possession chains, mirrors and corpus receipts.
+// map with all its lists, possession chains, mirrors and corpus receipts;
+// the G1 evidence, boot, map checks, lists and map-5 texts; and the text
+// decoder at every word of the text block.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_dungeon_census.h"
+#include "tk2_v1_g1_map_evidence.h"
 
 namespace {
 
@@ -49,6 +53,46 @@ void census(const Tk2Dungeon &d) {
     }
     Tk2ChampionMirrorList mirrors;
     tk2_v1_dungeon_collect_g1_champion_mirrors(&d, &mirrors);
+}
+
+void g1(const Tk2Dungeon &d) {
+    static Tk2G1RecordPoolEvidence evidence;
+    static Tk2G1PartialMapBoot boot;
+    static Tk2MapDoorList doors;
+    static Tk2MapActuatorList actuators;
+    static Tk2G1CreatureList creatures;
+    static Tk2G1WeaponList weapons;
+    static Tk2G1ContainerList containers;
+    static Tk2G1FirstMapRuntime first;
+    static Tk2G1Map5TextList texts;
+    static Tk2G1Map5Messages messages;
+    tk2_v1_dungeon_collect_g1_record_pool_evidence(&d, &evidence);
+    const int booted = tk2_v1_dungeon_materialize_g1_partial_map_boot(&d, &boot);
+    for (int m = 0; m < d.map_count; ++m) {
+        Tk2G1MapCheck check;
+        if (tk2_v1_dungeon_validate_g1_runtime_map(&d, m, &check) && !booted) std::abort();
+        tk2_v1_dungeon_materialize_g1_runtime_map_doors(&d, m, &doors);
+        tk2_v1_dungeon_materialize_g1_runtime_map_actuators(&d, m, &actuators);
+        tk2_v1_dungeon_materialize_g1_runtime_map_creatures(&d, m, &creatures);
+        tk2_v1_dungeon_materialize_g1_runtime_map_weapons(&d, m, &weapons);
+        tk2_v1_dungeon_materialize_g1_runtime_map_containers(&d, m, &containers);
+        // Each classification checks the whole dungeon again: a few squares
+        // a map.
+        if (!booted) continue;
+        for (int i = 0; i < 4; ++i) {
+            Tk2G1SceneClass scene;
+            tk2_v1_dungeon_classify_g1_direct_root_scene(&d, m, (i * 7) % d.width[m], (i * 5) % d.height[m], &scene);
+        }
+    }
+    tk2_v1_dungeon_materialize_g1_first_map_runtime(&d, &first);
+    if (tk2_v1_dungeon_materialize_g1_map5_text_runtime(&d, &texts))
+        tk2_v1_dungeon_materialize_g1_map5_text_messages(&d, &texts, &messages);
+    char text[128];
+    for (int i = 0; i < d.text_words && i < 4096; ++i) {
+        int words = 0;
+        if (tk2_v1_g1_decode_dungeon_text(&d, i, text, &words) && (std::strlen(text) > 127 || words < 1))
+            std::abort();
+    }
 }
 
 int count_visit(void *user, uint16_t, int, int, uint8_t *record, int size, int, int, int) {
@@ -99,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     (void)visited;
     census(d);
+    g1(d);
     tk2_v1_dungeon_free(&d);
     return 0;
 }
