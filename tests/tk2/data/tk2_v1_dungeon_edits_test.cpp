@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,55 @@ TEST(Tk2ChainEdits, AFullListOrAnUnwritableColumnChangesNothing) {
     Tk2CutRecordResult c;
     EXPECT_EQ(tk2_v1_wmproject_cut_record_from(e.get(), sword, nullptr, 0, 0, 0, &c), 0);
     EXPECT_EQ(e.image(), before);
+}
+
+// Every column word counts the marked squares before its column.
+bool tables_agree(const Tk2Dungeon *d) {
+    int marked = 0, column = 0;
+    for (int m = 0; m < d->map_count; ++m) {
+        for (int x = 0; x < d->width[m]; ++x, ++column) {
+            if (tk2_v1_dungeon_read_record_u16(d, d->image + d->column_table_offset + 2 * column) != marked)
+                return false;
+            for (int y = 0; y < d->height[m]; ++y) marked += (tk2_v1_dungeon_get_tile_raw(d, m, x, y) & 0x10) ? 1 : 0;
+        }
+    }
+    return marked <= d->thing_list_count;
+}
+
+TEST(Tk2ChainEdits, RandomEditsOnTheEditionDungeonsKeepTheTables) {
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    const std::vector<uint8_t> images[] = {files.dos_dungeon, files.towns_dungeon,
+                                           files.dungeon.bytes(Tk2DungeonLayout::BigEndian, 0x3094)};
+    for (const std::vector<uint8_t> &image : images) {
+        Tk2Loaded d(image);
+        ASSERT_TRUE(d.ok);
+        ASSERT_TRUE(tables_agree(d.get()));
+        ASSERT_EQ(d->graph_valid, 1);
+        std::mt19937 rng(11);
+        int succeeded = 0;
+        for (int i = 0; i < 400; ++i) {
+            const std::vector<uint8_t> before = d.image();
+            int db = 0;
+            do db = (int)(rng() % 16);
+            while (d->record_count[db] == 0);
+            const uint16_t link = (uint16_t)(db << 10 | (int)(rng() % (uint32_t)d->record_count[db]));
+            const int map = (int)(rng() % (uint32_t)d->map_count);
+            const int x = (int)(rng() % (uint32_t)d->width[map]), y = (int)(rng() % (uint32_t)d->height[map]);
+            int ok = 0;
+            if (rng() % 2) {
+                Tk2AppendRecordResult r;
+                ok = tk2_v1_wmproject_append_record_to(d.get(), link, nullptr, map, x, y, &r);
+            } else {
+                Tk2CutRecordResult r;
+                ok = tk2_v1_wmproject_cut_record_from(d.get(), link, nullptr, map, x, y, &r);
+            }
+            succeeded += ok;
+            if (!ok) ASSERT_EQ(d.image(), before) << i;
+            ASSERT_TRUE(tables_agree(d.get())) << i;
+            ASSERT_EQ(tk2_v1_dungeon_validate_record_graph(d.get()), 1) << i;
+        }
+        EXPECT_GT(succeeded, 100);
+    }
 }
 
 TEST(Tk2QueryPorts, TileRecordAndIndexPorts) {
