@@ -114,6 +114,14 @@ typedef int (*Tk2SquareThingVisitor)(void *user, uint16_t link, int database, in
                                      uint8_t *record, int record_size, int map, int x, int y);
 int tk2_v1_dungeon_walk_square_things(const Tk2Dungeon *d, int map, int x, int y, int limit,
                                       Tk2SquareThingVisitor visitor, void *user);
+// The walk from a given first link (a square's first thing), as above.
+int tk2_v1_dungeon_walk_chain_things(const Tk2Dungeon *d, int first, int map, int x, int y, int limit,
+                                     Tk2SquareThingVisitor visitor, void *user);
+// Every square's first thing in one pass down a column: entries[y] (room
+// for the map's height) is the first thing of a marked square as
+// tk2_v1_dungeon_get_first_thing gives it, -2 for an unmarked square; -1
+// when the column or one of its squares lies outside the image.
+int tk2_v1_dungeon_column_first_things(const Tk2Dungeon *d, int map, int x, int *entries);
 int tk2_v1_dungeon_validate_record_graph(const Tk2Dungeon *d);
 
 int tk2_v1_dungeon_get_map_graphics_style(const Tk2Dungeon *d, int map);

@@ -423,7 +423,12 @@ int tk2_v1_dungeon_get_next_thing(const Tk2Dungeon *d, uint16_t link) {
 
 int tk2_v1_dungeon_walk_square_things(const Tk2Dungeon *d, int map, int x, int y, int limit,
                                       Tk2SquareThingVisitor visitor, void *user) {
-    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    return tk2_v1_dungeon_walk_chain_things(d, tk2_v1_dungeon_get_first_thing(d, map, x, y), map, x, y,
+                                            limit, visitor, user);
+}
+
+int tk2_v1_dungeon_walk_chain_things(const Tk2Dungeon *d, int first, int map, int x, int y, int limit,
+                                     Tk2SquareThingVisitor visitor, void *user) {
     if (first < 0 || first == TK2_LINK_END || first == TK2_LINK_FREE) return 0;
     if (limit < 1) return -1;
     int link = first, visited = 0;
@@ -438,6 +443,27 @@ int tk2_v1_dungeon_walk_square_things(const Tk2Dungeon *d, int map, int x, int y
         link = tk2_v1_dungeon_get_next_thing(d, (uint16_t)link);
         if (link < 0) return -1;
     }
+}
+
+int tk2_v1_dungeon_column_first_things(const Tk2Dungeon *d, int map, int x, int *entries) {
+    if (!d || !d->image || map < 0 || map >= d->map_count || map >= 64 || x < 0 || x >= d->width[map] ||
+        d->column_table_offset < 0 || d->thing_list_offset < 0)
+        return -1;
+    const int64_t col = d->column_table_offset + 2 * (int64_t)(tk2_v1_dungeon_columns_before(d, map) + x);
+    if (!inside(d, col, 2)) return -1;
+    int64_t index = tk2_v1_dungeon_read_record_u16(d, d->image + col);
+    for (int y = 0; y < d->height[map]; ++y) {
+        const int64_t at = tk2_v1_dungeon_tile_position(d, map, x, y);
+        if (at < 0) return -1;
+        entries[y] = -2;
+        if (!(d->image[at] & 0x10)) continue;
+        const int64_t pos = d->thing_list_offset + 2 * index;
+        entries[y] = index < d->thing_list_count && inside(d, pos, 2)
+                         ? tk2_v1_dungeon_read_record_u16(d, d->image + pos)
+                         : -1;
+        ++index;
+    }
+    return 0;
 }
 
 int tk2_v1_dungeon_validate_record_graph(const Tk2Dungeon *d) {

@@ -161,12 +161,12 @@ int tk2_v1_dungeon_validate_file_header_runtime_map(const Tk2Dungeon *d, int map
     if (!corpus_complete(d) || !counts_usable(d) || d->width[map] < 1 || d->height[map] < 1) return 0;
     int32_t squares = 0;
     int64_t records = 0;
+    int entries[32];
     for (int x = 0; x < d->width[map]; ++x) {
+        if (tk2_v1_dungeon_column_first_things(d, map, x, entries) != 0) return 0;
         for (int y = 0; y < d->height[map]; ++y) {
-            const int t = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
-            if (t < 0) return 0;
-            if (!(t & 0x10)) continue;
-            const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+            const int first = entries[y];
+            if (first == -2) continue;
             if (first < 0) return 0;
             if (first == TK2_LINK_END || first == TK2_LINK_FREE) continue;
             ++squares;
@@ -199,10 +199,12 @@ int tk2_v1_dungeon_walk_file_header_runtime_map(const Tk2Dungeon *d, int map,
         return -1;
     const int limit = check.records > 0x7FFFFFFF ? 0x7FFFFFFF : (int)check.records;
     int64_t visited = 0;
+    int entries[32];
     for (int x = 0; x < d->width[map]; ++x) {
+        if (tk2_v1_dungeon_column_first_things(d, map, x, entries) != 0) return -1;
         for (int y = 0; y < d->height[map]; ++y) {
-            if (!(tk2_v1_dungeon_get_tile_raw(d, map, x, y) & 0x10)) continue;
-            const int n = tk2_v1_dungeon_walk_square_things(d, map, x, y, limit, visitor, user);
+            if (entries[y] == -2) continue;
+            const int n = tk2_v1_dungeon_walk_chain_things(d, entries[y], map, x, y, limit, visitor, user);
             if (n < 0 || visited + n > check.records) return -1;
             visited += n;
         }
@@ -407,10 +409,14 @@ int materialize(const Tk2Dungeon *d, int map, List *out, int database, int capac
     work->h.map = map;
     work->h.one = 1;
     bool ok = true;
+    int entries[32];
     for (int x = 0; x < d->width[map] && ok; ++x) {
+        if (tk2_v1_dungeon_column_first_things(d, map, x, entries) != 0) {
+            ok = false;
+            break;
+        }
         for (int y = 0; y < d->height[map] && ok; ++y) {
-            if (!(tk2_v1_dungeon_get_tile_raw(d, map, x, y) & 0x10)) continue;
-            const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+            const int first = entries[y];
             if (first < 0 || ((first >> 10) & 15) != database) continue;
             int db = -1, index = -1, size = 0;
             const uint8_t *r =
