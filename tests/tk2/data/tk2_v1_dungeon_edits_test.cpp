@@ -274,7 +274,9 @@ TEST(Tk2ChainEdits, RandomEditsOnTheEditionDungeonsKeepTheTables) {
                 ok = tk2_v1_wmproject_cut_record_from(d.get(), link, nullptr, map, x, y, &r);
             }
             succeeded += ok;
-            if (!ok) ASSERT_EQ(d.image(), before) << i;
+            if (!ok) {
+                ASSERT_EQ(d.image(), before) << i;
+            }
             ASSERT_TRUE(tables_agree(d.get())) << i;
             ASSERT_EQ(tk2_v1_dungeon_validate_record_graph(d.get()), 1) << i;
         }

@@ -334,7 +334,8 @@ TEST(Tk2DungeonChains, WalksFollowChainsUnlessRootsAreDirect) {
             EXPECT_EQ(seen.links, (std::vector<uint16_t>{s.sword, s.scroll}));
             EXPECT_EQ(tk2_v1_dungeon_get_next_thing(d.get(), s.sword), s.scroll);
             EXPECT_EQ(tk2_v1_dungeon_walk_square_things(d.get(), 0, 2, 1, 1, nullptr, nullptr), -1);
-            Seen stop{.stop_at = 1};
+            Seen stop;
+            stop.stop_at = 1;
             EXPECT_EQ(tk2_v1_dungeon_walk_square_things(d.get(), 0, 2, 1, 10, remember, &stop), -1);
         }
         EXPECT_EQ(tk2_v1_dungeon_walk_square_things(d.get(), 0, 3, 2, 10, remember, &seen), 0);
