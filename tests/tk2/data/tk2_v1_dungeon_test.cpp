@@ -279,6 +279,7 @@ TEST(Tk2DungeonSquares, VirtualWallsOneSquareOutside) {
     Tk2DungeonWriter w;
     const int m = w.add_map({.width = 3, .height = 3});
     const int n = w.add_map({.width = 1, .height = 2});
+    w.add_map({.width = 1, .height = 2});  // walls only
     w.set_square(m, 0, 0, gktest::kTk2Floor);
     w.set_square(m, 2, 2, gktest::kTk2Floor);
     w.set_square(m, 1, 2, gktest::kTk2Teleporter);
@@ -294,7 +295,7 @@ TEST(Tk2DungeonSquares, VirtualWallsOneSquareOutside) {
         {0, 3, 1, 0},     {0, 3, 0, 0xE0},  {0, 0, -1, 2},    {0, 1, -1, 0},    {0, 2, -1, 0xE0},
         {0, 2, 3, 8},     {0, 1, 3, 0},     {0, 0, 3, 0xE0},  {0, -1, -1, 0},   {0, 3, 3, 0},
         {0, 3, -1, 0xE0}, {0, -1, 3, 0xE0}, {0, 4, 4, 0xE0},  {0, 1, 1, 0x00},  {1, -1, 0, 0},
-        {1, 1, 0, 0},     {2, 0, 0, -1},
+        {1, 1, 0, 0},     {2, -1, 0, 0xE0}, {2, 0, 2, 0xE0}, {3, 0, 0, -1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(tk2_v1_dungeon_c_map_get_tile_value(d.get(), c.map, c.x, c.y), c.value)
