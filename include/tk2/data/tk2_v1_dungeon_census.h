@@ -169,22 +169,31 @@ int tk2_v1_dungeon_validate_file_header_runtime_map(const Tk2Dungeon *d, int map
 int tk2_v1_dungeon_walk_file_header_runtime_map(const Tk2Dungeon *d, int map,
                                                 Tk2SquareThingVisitor visitor, void *user);
 
+// The visitors' user data. The census takes its Tk2MapSceneCensus and the
+// object visitor its Tk2MapObjectList directly; the door, teleporter,
+// actuator, text and creature visitors take this pair, as they decode the
+// record words in the dungeon's byte order.
+struct Tk2MapListWalk {
+    const Tk2Dungeon *dungeon = nullptr;
+    void *list = nullptr;
+};
+
 int tk2_v1_file_header_count_scene_record(void *census, uint16_t link, int database, int index,
                                           uint8_t *record, int record_size, int map, int x, int y);
 int tk2_v1_file_header_collect_object_record(void *list, uint16_t link, int database, int index,
                                              uint8_t *record, int record_size, int map, int x,
                                              int y);
-int tk2_v1_file_header_collect_door_record(void *list, uint16_t link, int database, int index,
+int tk2_v1_file_header_collect_door_record(void *walk, uint16_t link, int database, int index,
                                            uint8_t *record, int record_size, int map, int x, int y);
-int tk2_v1_file_header_collect_teleporter_record(void *list, uint16_t link, int database, int index,
+int tk2_v1_file_header_collect_teleporter_record(void *walk, uint16_t link, int database, int index,
                                                  uint8_t *record, int record_size, int map, int x,
                                                  int y);
-int tk2_v1_file_header_collect_actuator_record(void *list, uint16_t link, int database, int index,
+int tk2_v1_file_header_collect_actuator_record(void *walk, uint16_t link, int database, int index,
                                                uint8_t *record, int record_size, int map, int x,
                                                int y);
-int tk2_v1_file_header_collect_text_record(void *list, uint16_t link, int database, int index,
+int tk2_v1_file_header_collect_text_record(void *walk, uint16_t link, int database, int index,
                                            uint8_t *record, int record_size, int map, int x, int y);
-int tk2_v1_file_header_collect_creature_record(void *list, uint16_t link, int database, int index,
+int tk2_v1_file_header_collect_creature_record(void *walk, uint16_t link, int database, int index,
                                                uint8_t *record, int record_size, int map, int x,
                                                int y);
 

@@ -304,13 +304,6 @@ void tk2_v1_decode_creature_entry(const uint8_t *record, Tk2MapCreatureEntry *e)
 
 namespace {
 
-// The visitors decode in image order, so they carry the dungeon with them.
-template <typename List>
-struct Walking {
-    const Tk2Dungeon *d;
-    List *list;
-};
-
 template <typename List, typename Entry>
 Entry *next_entry(List *l, int database, int want, int index, const uint8_t *record, int size,
                   int capacity, bool *failed) {
@@ -332,9 +325,10 @@ Entry *next_entry(List *l, int database, int want, int index, const uint8_t *rec
 #define TK2_COLLECT_VISITOR(name, List, Entry, db, capacity, decode)                              \
     int name(void *user, uint16_t link, int database, int index, uint8_t *record, int size, int,    \
              int x, int y) {                                                                      \
-        Walking<List> *w = (Walking<List> *)user;                                                 \
+        Tk2MapListWalk *w = (Tk2MapListWalk *)user;                                               \
         bool failed = false;                                                                      \
-        Entry *e = next_entry<List, Entry>(w ? w->list : nullptr, database, db, index, record,     \
+        Entry *e = next_entry<List, Entry>(w ? (List *)w->list : nullptr, database, db, index,     \
+                                           record,                                                \
                                            size, capacity, &failed);                              \
         if (failed) return -1;                                                                    \
         if (!e) return 0;                                                                         \
@@ -347,26 +341,26 @@ Entry *next_entry(List *l, int database, int want, int index, const uint8_t *rec
     }
 
 TK2_COLLECT_VISITOR(tk2_v1_file_header_collect_door_record, Tk2MapDoorList, Tk2MapDoorEntry, 0, 32,
-                    (e->cell = (uint8_t)(link >> 14), tk2_v1_decode_door_entry(w->d, record, e)))
+                    (e->cell = (uint8_t)(link >> 14), tk2_v1_decode_door_entry(w->dungeon, record, e)))
 TK2_COLLECT_VISITOR(tk2_v1_file_header_collect_teleporter_record, Tk2MapTeleporterList,
                     Tk2MapTeleporterEntry, 1, 64,
                     (e->cell = (uint8_t)(link >> 14),
-                     tk2_v1_decode_teleporter_entry(w->d, record, e)))
+                     tk2_v1_decode_teleporter_entry(w->dungeon, record, e)))
 TK2_COLLECT_VISITOR(tk2_v1_file_header_collect_actuator_record, Tk2MapActuatorList,
                     Tk2MapActuatorEntry, 3, 256,
-                    (e->cell = (uint8_t)(link >> 14), tk2_v1_decode_actuator_entry(w->d, record, e)))
+                    (e->cell = (uint8_t)(link >> 14), tk2_v1_decode_actuator_entry(w->dungeon, record, e)))
 TK2_COLLECT_VISITOR(tk2_v1_file_header_collect_creature_record, Tk2MapCreatureList,
                     Tk2MapCreatureEntry, 4, 256, tk2_v1_decode_creature_entry(record, e))
 
 int tk2_v1_file_header_collect_text_record(void *user, uint16_t link, int database, int index,
                                            uint8_t *record, int size, int, int x, int y) {
-    Walking<Tk2MapTextList> *w = (Walking<Tk2MapTextList> *)user;
+    Tk2MapListWalk *w = (Tk2MapListWalk *)user;
     bool failed = false;
     Tk2MapTextEntry *e = next_entry<Tk2MapTextList, Tk2MapTextEntry>(
-        w ? w->list : nullptr, database, 2, index, record, size, 256, &failed);
+        w ? (Tk2MapTextList *)w->list : nullptr, database, 2, index, record, size, 256, &failed);
     if (failed) return -1;
     if (!e) return 0;
-    const uint16_t w1 = tk2_v1_dungeon_read_record_u16(w->d, record + 2);
+    const uint16_t w1 = tk2_v1_dungeon_read_record_u16(w->dungeon, record + 2);
     e->x = x;
     e->y = y;
     e->link = link;
@@ -389,7 +383,7 @@ int collect(const Tk2Dungeon *d, int map, List *out, Tk2SquareThingVisitor visit
     if (!work) return 0;
     work->h.map = map;
     work->h.one = 1;
-    Walking<List> w{d, work};
+    Tk2MapListWalk w{d, work};
     const int n = tk2_v1_dungeon_walk_file_header_runtime_map(d, map, visitor, &w);
     const bool ok = n >= 0 && work->h.count == work->h.count_again;
     if (ok) {

@@ -84,6 +84,13 @@ TEST(Tk2MapCensus, CheckWalkAndCensusOfAMap) {
         EXPECT_EQ(d->image + objects->e[0].offset,
                   tk2_v1_dungeon_get_thing_record(d.get(), f.sword, nullptr, nullptr, nullptr));
 
+        // A caller's own walk with a list visitor.
+        auto own = std::make_unique<Tk2MapDoorList>();
+        Tk2MapListWalk walk{d.get(), own.get()};
+        EXPECT_EQ(tk2_v1_dungeon_walk_file_header_runtime_map(d.get(), 0, tk2_v1_file_header_collect_door_record, &walk), 6);
+        ASSERT_EQ(own->h.count, 1);
+        EXPECT_EQ(own->e[0].word1, 0x0923);
+
         // Map 1 holds no records: no walk and no list, but its tiles count.
         EXPECT_EQ(tk2_v1_dungeon_walk_file_header_runtime_map(d.get(), 1, nullptr, nullptr), -1);
         Tk2MapSceneCensus untouched;
