@@ -119,6 +119,8 @@ fuzz_runs() {
     graphics_fmtowns_library) echo 9000 ;;
     tk2_mac_volume | tk2_amiga_lzx) echo 10000 ;;
     tk2_fmtowns_disc) echo 6000 ;;
+    tk2_dungeon) echo 400 ;;
+    tk2_dungeon_edits) echo 250 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     veskar_track02_intake) echo 700 ;;

@@ -1,0 +1,28 @@
+// A title C dungeon image parsed into a `Tk2Dungeon` on the heap and freed
+// at the end of the scope; `ok` is the parse's answer.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tk2_v1_dungeon.h"
+
+namespace gktest {
+
+struct Tk2Loaded {
+    std::unique_ptr<Tk2Dungeon> d = std::make_unique<Tk2Dungeon>();
+    bool ok = false;
+    explicit Tk2Loaded(const std::vector<uint8_t> &image) {
+        ok = tk2_v1_dungeon_load(d.get(), image.data(), image.size()) == 0;
+    }
+    ~Tk2Loaded() { tk2_v1_dungeon_free(d.get()); }
+    Tk2Loaded(const Tk2Loaded &) = delete;
+    Tk2Loaded &operator=(const Tk2Loaded &) = delete;
+    Tk2Dungeon *operator->() const { return d.get(); }
+    Tk2Dungeon *get() const { return d.get(); }
+    std::vector<uint8_t> image() const { return std::vector<uint8_t>(d->image, d->image + d->size); }
+    // G1: little-endian with an extension block.
+    bool g1() const { return ok && !d->big_endian && d->extension_offset >= 0; }
+};
+
+}  // namespace gktest
