@@ -320,7 +320,9 @@ int zorva_v1_bpk_archive_extract_stored_surface(const uint8_t *data, size_t size
 int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32_t index, uint8_t *out,
                                         size_t capacity, ZorvaBpkSurfaceInfo *info, size_t *written);
 int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t size, ZorvaBpkPaltReceipt *out);
-int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size, uint16_t words[256],
+// The trailer's colour words in host order (and their digest); -1 when the
+// archive has no trailer, which a caller must not take for a palette.
+[[nodiscard]] int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size, uint16_t words[256],
                                                  uint64_t *digest);
 uint32_t zorva_v1_bpk_mode_to_surface_class(uint8_t mode);
 uint32_t zorva_v1_bpk_mode_to_bpp(uint8_t mode);

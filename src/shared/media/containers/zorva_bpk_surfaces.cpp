@@ -89,8 +89,11 @@ int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t
     return 0;
 }
 
-int zorva_v1_bpk_archive_prs3_stream_plan(const uint8_t *data, size_t size, uint32_t index,
-                                          ZorvaBpkPrs3StreamPlan *plan) {
+namespace {
+
+// The stream plan; the summaries that only decode leave out the two
+// digests, which cost as much as the decode itself.
+int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3StreamPlan *plan, bool digests) {
     if (!plan || !data) return -1;
     *plan = ZorvaBpkPrs3StreamPlan{};
     ZorvaBpkEntry e;
@@ -116,8 +119,10 @@ int zorva_v1_bpk_archive_prs3_stream_plan(const uint8_t *data, size_t size, uint
     r.payload_start = (uint32_t)(stream + 4);
     r.payload_bytes = r.stream_bytes - 4;
     r.declared_payload_size = gk_be32(data + stream);
-    r.size_field_digest = zorva_v1_fnv1a64(data + stream, 4);
-    r.payload_digest = r.payload_bytes ? zorva_v1_fnv1a64(data + r.payload_start, r.payload_bytes) : 0;
+    if (digests) {
+        r.size_field_digest = zorva_v1_fnv1a64(data + stream, 4);
+        r.payload_digest = r.payload_bytes ? zorva_v1_fnv1a64(data + r.payload_start, r.payload_bytes) : 0;
+    }
     r.fixed_flag = 1;
     if (r.declared_payload_size >= r.stream_bytes) {
         const uint32_t over = r.declared_payload_size - r.stream_bytes;
@@ -132,19 +137,15 @@ int zorva_v1_bpk_archive_prs3_stream_plan(const uint8_t *data, size_t size, uint
     return 0;
 }
 
-int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t size, uint32_t index,
-                                                     ZorvaBpkPrs3Descriptor *out) {
-    if (!out) return -1;
+// The descriptor from a plan and an inspection already made.
+bool descriptor_of(size_t size, uint32_t index, const ZorvaBpkPrs3StreamPlan &plan, const ZorvaBpkPrs3Inspection &ins,
+                   ZorvaBpkPrs3Descriptor *out) {
     *out = ZorvaBpkPrs3Descriptor{};
-    ZorvaBpkPrs3StreamPlan plan;
-    ZorvaBpkPrs3Inspection ins;
-    if (zorva_v1_bpk_archive_prs3_stream_plan(data, size, index, &plan) != 0) return -1;
-    if (zorva_v1_bpk_archive_inspect_prs3(data, size, index, &ins) != 0) return -1;
     if (!ins.compressed || ins.format_word != 1 || ins.declared_size != ins.pixels ||
         ins.declared_size != plan.output_size)
-        return -1;
-    if (!plan.bytes_per_pixel || !plan.output_size || !plan.payload_bytes || !plan.mode) return -1;
-    if ((uint64_t)plan.payload_start + plan.payload_bytes > size) return -1;
+        return false;
+    if (!plan.bytes_per_pixel || !plan.output_size || !plan.payload_bytes || !plan.mode) return false;
+    if ((uint64_t)plan.payload_start + plan.payload_bytes > size) return false;
     ZorvaBpkPrs3Descriptor d{};
     d.valid = 1;
     d.entry_index = index;
@@ -155,7 +156,25 @@ int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t
     d.payload_bytes = plan.payload_bytes;
     d.payload_digest = plan.payload_digest;
     *out = d;
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int zorva_v1_bpk_archive_prs3_stream_plan(const uint8_t *data, size_t size, uint32_t index,
+                                          ZorvaBpkPrs3StreamPlan *plan) {
+    return stream_plan(data, size, index, plan, true);
+}
+
+int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t size, uint32_t index,
+                                                     ZorvaBpkPrs3Descriptor *out) {
+    if (!out) return -1;
+    *out = ZorvaBpkPrs3Descriptor{};
+    ZorvaBpkPrs3StreamPlan plan;
+    ZorvaBpkPrs3Inspection ins;
+    if (zorva_v1_bpk_archive_prs3_stream_plan(data, size, index, &plan) != 0) return -1;
+    if (zorva_v1_bpk_archive_inspect_prs3(data, size, index, &ins) != 0) return -1;
+    return descriptor_of(size, index, plan, ins, out) ? 0 : -1;
 }
 
 int zorva_v1_bpk_archive_extract_stored_surface(const uint8_t *data, size_t size, uint32_t index, uint8_t *out,
@@ -202,7 +221,7 @@ int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32
         return r == -6 ? -5 : -2;
     }
     ZorvaBpkPrs3StreamPlan plan;
-    if (zorva_v1_bpk_archive_prs3_stream_plan(data, size, index, &plan) != 0) return -6;
+    if (stream_plan(data, size, index, &plan, false) != 0) return -6;
     if (!plan.declared_payload_size || !plan.output_size) return -6;
     if ((uint64_t)plan.payload_start + plan.declared_payload_size > size) return -6;
     if (capacity < plan.output_size) return -4;
@@ -234,7 +253,7 @@ int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t siz
     return 0;
 }
 
-int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size, uint16_t words[256],
+[[nodiscard]] int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size, uint16_t words[256],
                                                  uint64_t *digest) {
     if (!data || !words || !palette_trailer_at(data, size)) return -1;
     const uint8_t *c = data + size - 512;
@@ -437,7 +456,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size, Z
                 row.plan_flags[1] = plan.fixed_flags[1];
                 row.plan_flags[2] = plan.fixed_flag;
                 row.plan_flags[3] = plan.declared_smaller;
-                zorva_v1_bpk_archive_prs3_compression_descriptor(data, size, w.index, &row.descriptor);
+                descriptor_of(size, w.index, plan, ins, &row.descriptor);
                 if (trial_decode(data, size, plan, &chain)) {
                     ++u.trial_complete;
                     u.bytes_decoded += plan.output_size;
@@ -516,7 +535,7 @@ int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size
         if (!e.compressed || !p.complete) continue;
         const uint32_t pixels = (uint32_t)p.width * p.height;
         ZorvaBpkPrs3StreamPlan plan;
-        if (zorva_v1_bpk_archive_prs3_stream_plan(data, size, i, &plan) != 0) {
+        if (stream_plan(data, size, i, &plan, false) != 0) {
             ++d.plans_failed;
             if (!failure_noted) {
                 failure_noted = true;
