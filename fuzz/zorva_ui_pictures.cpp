@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaFaceLayout layout;
     ZorvaFaceCorpusReceipt corpus;
     zorva_ui_face_prs3_corpus_receipt(data, size, &corpus);
+    auto campaign = std::make_unique<ZorvaFaceCaptureCampaign>();
+    if (zorva_ui_face_prs3_capture_campaign(data, size, 1, campaign.get()) && campaign->targets_valid != 20)
+        std::abort();
     if (zorva_ui_face_layout_detect(data, size, &layout)) {
         for (uint32_t i = 0; i < 20; ++i) {
             ZorvaFaceRecordDescriptor d;

@@ -146,6 +146,34 @@ int zorva_ui_expand_face_record_48x48(const uint8_t *stream, size_t length, uint
                                       ZorvaFaceExpandStatus *status);
 int zorva_ui_face_prs3_corpus_receipt(const uint8_t *bytes, size_t length, ZorvaFaceCorpusReceipt *out);
 
+// One face record's digests for a capture: its descriptor, the file's
+// source digest and the standard FNV-1a 64 of its 128-byte prefix, its
+// 16-byte stream header and its payload.
+struct ZorvaFaceCaptureTarget {
+    uint32_t valid, enabled;
+    ZorvaFaceRecordDescriptor descriptor;
+    uint64_t source_digest, prefix_digest, header_digest, payload_digest;
+};
+
+// All 20 targets, with their payload sizes and payload digests chained
+// into two campaign digests.
+struct ZorvaFaceCaptureCampaign {
+    uint32_t valid, enabled, targets_valid;
+    uint64_t payload_bytes;
+    uint64_t size_chain_digest, payload_chain_digest;
+    ZorvaFaceCaptureTarget targets[ZORVA_UI_FACES];
+};
+
+// A fixed value the campaign's payload-digest chain must differ from (its
+// size chain must differ from the FNV start value); our own choice.
+inline constexpr uint64_t ZORVA_FACE_CAMPAIGN_EMPTY_CHAIN = 0x5A46414345303230ull;
+
+// Both 1 when valid, 0 otherwise (also when not enabled: record cleared).
+int zorva_ui_face_prs3_capture_target(const uint8_t *bytes, size_t length, uint32_t index, int enable,
+                                      ZorvaFaceCaptureTarget *out);
+int zorva_ui_face_prs3_capture_campaign(const uint8_t *bytes, size_t length, int enable,
+                                        ZorvaFaceCaptureCampaign *out);
+
 int zorva_ui_load_bpk_runtime_surface(ZorvaUiManager *manager, int slot, const uint8_t *archive, size_t length,
                                       const ZorvaBpkHandoffRow *row, int palette_base, int palette_count,
                                       const char *label, ZorvaUiBpkImport *out);

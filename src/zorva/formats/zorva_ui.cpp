@@ -544,6 +544,50 @@ int zorva_ui_face_prs3_corpus_receipt(const uint8_t *bytes, size_t length, Zorva
     return 1;
 }
 
+int zorva_ui_face_prs3_capture_target(const uint8_t *bytes, size_t length, uint32_t index, int enable,
+                                      ZorvaFaceCaptureTarget *out) {
+    if (!out) return 0;
+    *out = ZorvaFaceCaptureTarget{};
+    if (!enable) return 0;
+    out->enabled = 1;
+    ZorvaFaceRecordDescriptor d;
+    if (!zorva_ui_face_compact_record_descriptor(bytes, length, index, &d)) return 0;
+    out->descriptor = d;
+    out->source_digest = zorva_ui_fnv1a64(bytes, length);
+    out->prefix_digest = zorva_ui_fnv1a64(bytes + d.record_start, 128);
+    out->header_digest = zorva_ui_fnv1a64(bytes + d.stream_start, 16);
+    out->payload_digest = zorva_ui_fnv1a64(bytes + d.payload_start, d.payload_size);
+    out->valid = d.found && out->prefix_digest && out->payload_digest;
+    return (int)out->valid;
+}
+
+int zorva_ui_face_prs3_capture_campaign(const uint8_t *bytes, size_t length, int enable,
+                                        ZorvaFaceCaptureCampaign *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!enable) return 0;
+    out->enabled = 1;
+    uint64_t sizes = 0xcbf29ce484222325ull, digests = 0xcbf29ce484222325ull;
+    bool overflow = false;
+    for (uint32_t i = 0; i < ZORVA_UI_FACES; ++i) {
+        ZorvaFaceCaptureTarget &t = out->targets[i];
+        out->targets_valid += (uint32_t)zorva_ui_face_prs3_capture_target(bytes, length, i, 1, &t);
+        uint8_t size_bytes[4], digest_bytes[8];
+        gk_put_be32(size_bytes, t.descriptor.payload_size);
+        gk_put_be32(digest_bytes, (uint32_t)(t.payload_digest >> 32));
+        gk_put_be32(digest_bytes + 4, (uint32_t)t.payload_digest);
+        for (uint8_t b : size_bytes) sizes = (sizes ^ b) * 0x100000001b3ull;
+        for (uint8_t b : digest_bytes) digests = (digests ^ b) * 0x100000001b3ull;
+        if (out->payload_bytes + t.descriptor.payload_size < out->payload_bytes) overflow = true;
+        out->payload_bytes += t.descriptor.payload_size;
+    }
+    out->size_chain_digest = sizes;
+    out->payload_chain_digest = digests;
+    out->valid = out->targets_valid == ZORVA_UI_FACES && out->payload_bytes && !overflow &&
+                 sizes != 0xcbf29ce484222325ull && digests != ZORVA_FACE_CAMPAIGN_EMPTY_CHAIN;
+    return (int)out->valid;
+}
+
 int zorva_ui_load_bpk_runtime_surface(ZorvaUiManager *manager, int slot, const uint8_t *archive, size_t length,
                                       const ZorvaBpkHandoffRow *row, int palette_base, int palette_count,
                                       const char *label, ZorvaUiBpkImport *out) {

@@ -100,6 +100,25 @@ TEST(ZorvaUi, EverySlotLoadsFromTheDiscWithTheWritersPictures) {
     ZorvaFaceCorpusReceipt corpus;
     ASSERT_EQ(zorva_ui_face_prs3_corpus_receipt(u8(disc("FACE.BIN")), disc("FACE.BIN").size(), &corpus), 1);
     EXPECT_EQ(corpus.decoded_bytes, 20u * 3136u);
+
+    // The capture digests: one record's against the file's bytes, all 20
+    // chained; nothing is built when not enabled.
+    const std::string &face = disc("FACE.BIN");
+    ZorvaFaceCaptureTarget target;
+    ASSERT_EQ(zorva_ui_face_prs3_capture_target(u8(face), face.size(), 7, 1, &target), 1);
+    EXPECT_EQ(target.payload_digest, zorva_ui_fnv1a64(u8(face) + target.descriptor.payload_start,
+                                                      target.descriptor.payload_size));
+    EXPECT_EQ(target.prefix_digest, zorva_ui_fnv1a64(u8(face) + target.descriptor.record_start, 128));
+    EXPECT_EQ(zorva_ui_face_prs3_capture_target(u8(face), face.size(), 7, 0, &target), 0);
+    EXPECT_EQ(target.payload_digest, 0u);
+    auto campaign = std::make_unique<ZorvaFaceCaptureCampaign>();
+    ASSERT_EQ(zorva_ui_face_prs3_capture_campaign(u8(face), face.size(), 1, campaign.get()), 1);
+    EXPECT_EQ(campaign->payload_bytes, corpus.payload_bytes);
+    EXPECT_EQ(campaign->targets[19].descriptor.record_index, 19u);
+    std::string spoiled = face;
+    spoiled.back() = 1;
+    EXPECT_EQ(zorva_ui_face_prs3_capture_campaign(u8(spoiled), spoiled.size(), 1, campaign.get()), 0);
+    EXPECT_EQ(campaign->targets_valid, 0u);
 }
 
 // Pastes an indexed picture with its colours into the RGBA sheet.
