@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto decode = std::make_unique<ZorvaStmpDecodeReceipt>();
     zorva_ui_stabg_stmp_framing_receipt(data, size, &framing);
     if (zorva_ui_stabg_tkweb_decode_receipt(data, size, decode.get()) == 0 && decode->largest_tile > 790) std::abort();
-    std::vector<uint8_t> pixels(64 * 64 * 64);
+    static std::vector<uint8_t> pixels(64 * 64 * 64);  // reused: zero-filling it each run costs more than the readers
     uint8_t palette[512];
     ZorvaStmpMapResult map;
     if (zorva_ui_stabg_decode_first_map(data, size, pixels.data(), pixels.size(), palette, &map) == 0 &&
