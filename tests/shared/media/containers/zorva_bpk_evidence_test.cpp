@@ -58,6 +58,9 @@ TEST(ZorvaBpkEvidence, CandidateStatuses) {
     const std::string empty = bpk_archive({compressed_entry("", 0, 0, 4)});
     const std::string huge = bpk_archive({bpk_entry(0, 0, 0xFFFF, 0xFF, 6,
                                                     gktest::bpk_prs3_payload(std::string(16, 'z'), 4))});
+    // 61,681 x 17 is 1,048,577 bytes, one past the limit.
+    const std::string over = bpk_archive({bpk_entry(0, 0, 61681, 17, 6,
+                                                    gktest::bpk_prs3_payload(std::string(16, 'z'), 4))});
     struct Case {
         const char *name;
         const std::string &archive;
@@ -65,7 +68,8 @@ TEST(ZorvaBpkEvidence, CandidateStatuses) {
         uint32_t consumed_zero;
     };
     for (const Case &c : {Case{"exact", exact, "complete-exact", 0}, Case{"trailing", trailing, "complete-trailing", 0},
-                          Case{"output 0", empty, "output-limit", 1}, Case{"output over 1 MiB", huge, "output-limit", 1}}) {
+                          Case{"output 0", empty, "output-limit", 1}, Case{"output over 1 MiB", huge, "output-limit", 1},
+                          Case{"output 1,048,577", over, "output-limit", 1}}) {
         ZorvaBpkPrs3CandidateRow row;
         ZorvaBpkPrs3CandidateEvidence ev;
         ASSERT_EQ(zorva_v1_bpk_archive_prs3_candidate_evidence(u8(c.archive), c.archive.size(), &row, 1, &ev), 0)
