@@ -82,7 +82,9 @@ TEST(ZorvaBpkSurfaces, MenuArchiveSummariesFollowTheWritersLayout) {
         EXPECT_EQ(rows[i].width, layout[i].width);
         EXPECT_EQ(rows[i].height, layout[i].height);
         EXPECT_EQ(rows[i].descriptor.valid, layout[i].compressed ? 1u : 0u) << i;
-        if (layout[i].compressed) EXPECT_EQ(rows[i].overrun, (int32_t)(4 + i % 4)) << i;
+        if (layout[i].compressed) {
+            EXPECT_EQ(rows[i].overrun, (int32_t)(4 + i % 4)) << i;
+        }
     }
 
     ZorvaBpkDecodeReceipt dec;
