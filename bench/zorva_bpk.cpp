@@ -26,8 +26,10 @@ std::string large_archive() {
     std::vector<std::string> entries;
     for (uint32_t i = 0; i < 4096; ++i) {
         std::string px(32 * 16, '\0');
-        for (size_t k = 0; k < px.size(); ++k) px[k] = (char)((k / 32 + i) % 7 == 0 ? k % 16 : (i + k / 64) % 16);
-        entries.push_back(gktest::bpk_entry(0, 0, 32, 16, 6, gktest::bpk_prs3_payload(px, 4 + i % 4)));
+        for (size_t k = 0; k < px.size(); ++k)
+            px[k] = (char)((k / 32 + i) % 7 == 0 ? k % 16 : (i + k / 64) % 16);
+        entries.push_back(
+            gktest::bpk_entry(0, 0, 32, 16, 6, gktest::bpk_prs3_payload(px, 4 + i % 4)));
     }
     return gktest::bpk_archive(entries, true);
 }
@@ -78,8 +80,9 @@ void BM_StreamsAlone(benchmark::State &state) {
     std::vector<uint8_t> out(largest);
     const double seconds = timed(state, [&] {
         for (const ZorvaBpkPrs3StreamPlan &p : plans) {
-            const ZorvaPrs3Result r = zorva_v1_prs3_decompress(u8(a) + p.payload_start, p.declared_payload_size,
-                                                               out.data(), p.output_size, p.output_size);
+            const ZorvaPrs3Result r =
+                zorva_v1_prs3_decompress(u8(a) + p.payload_start, p.declared_payload_size,
+                                         out.data(), p.output_size, p.output_size);
             if (!r.complete) state.SkipWithError("decode failed");
         }
         benchmark::DoNotOptimize(out.data());

@@ -45,19 +45,25 @@ void summaries(const uint8_t *data, size_t size, int parsed) {
     ZorvaBpkPrs3PayloadEvidence pe;
     ZorvaBpkPrs3OutputProof proof;
     const int bit = size ? data[size - 1] & 1 : 0;
-    if (zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(data, size, bit, cand, 4, &ce) != parsed) std::abort();
+    if (zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(data, size, bit, cand, 4,
+                                                                    &ce) != parsed)
+        std::abort();
     if (zorva_v1_bpk_archive_prs3_framing_evidence(data, size, fr, 4, &fe) != parsed) std::abort();
-    if (zorva_v1_bpk_archive_prs3_framed_decode_evidence(data, size, bit, fd, 4, &fde) != parsed) std::abort();
-    if (zorva_v1_bpk_archive_prs3_opcode_prefix_witness(data, size, bit, 9, op, 4, &ow) != parsed) std::abort();
-    if (zorva_v1_bpk_archive_prs3_payload_evidence(data, size, 64, pr, 4, &pe) != parsed) std::abort();
+    if (zorva_v1_bpk_archive_prs3_framed_decode_evidence(data, size, bit, fd, 4, &fde) != parsed)
+        std::abort();
+    if (zorva_v1_bpk_archive_prs3_opcode_prefix_witness(data, size, bit, 9, op, 4, &ow) != parsed)
+        std::abort();
+    if (zorva_v1_bpk_archive_prs3_payload_evidence(data, size, 64, pr, 4, &pe) != parsed)
+        std::abort();
     if (parsed != 0) return;
     for (uint32_t i = 0; i < 4; ++i) {
         static uint8_t out[1 << 16];
         size_t n = 0;
-        const int rc = zorva_v1_bpk_archive_decode_surface(data, size, i, out, sizeof out, nullptr, &n);
+        const int rc =
+            zorva_v1_bpk_archive_decode_surface(data, size, i, out, sizeof out, nullptr, &n);
         if (rc < -6 || rc > 0 || n > sizeof out) std::abort();
-        zorva_v1_bpk_archive_prs3_decoded_output_proof_gate(data, size, i, out, n, zorva_v1_fnv1a64(out, n), 1, 1,
-                                                            &proof);
+        zorva_v1_bpk_archive_prs3_decoded_output_proof_gate(data, size, i, out, n,
+                                                            zorva_v1_fnv1a64(out, n), 1, 1, &proof);
     }
 }
 
@@ -78,11 +84,13 @@ void check(const uint8_t *data, size_t size) {
         ZorvaBpkEntry e;
         ZorvaBpkEntryPrefix p;
         if (zorva_v1_bpk_archive_get_entry(data, size, i, &e) != 0) std::abort();
-        if (e.offset < previous_end || e.end > size || e.data_start > e.end || e.span != e.end - e.offset) {
+        if (e.offset < previous_end || e.end > size || e.data_start > e.end ||
+            e.span != e.end - e.offset) {
             std::abort();
         }
         previous_end = e.end;
-        if (zorva_v1_bpk_archive_get_entry_prefix(data, size, i, &p) != 0 || !p.complete) std::abort();
+        if (zorva_v1_bpk_archive_get_entry_prefix(data, size, i, &p) != 0 || !p.complete)
+            std::abort();
     }
 }
 

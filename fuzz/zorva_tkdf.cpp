@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaTkdfModel model;
     const int loaded = zorva_v1_tkdf_load(&model, data, size, "fuzz");
     if (loaded != 0 && loaded != -1) std::abort();
-    if (model.vertex_count > ZORVA_TKDF_MAX_VERTICES || model.triangle_count > ZORVA_TKDF_MAX_TRIANGLES) std::abort();
+    if (model.vertex_count > ZORVA_TKDF_MAX_VERTICES ||
+        model.triangle_count > ZORVA_TKDF_MAX_TRIANGLES)
+        std::abort();
     zorva_v1_tkdf_free(&model);
 
     auto bank = std::make_unique<ZorvaTkdfMaterialBank>();
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaTkdfBlockScan scan;
     zorva_v1_tkdf_scan_embedded_blocks(data, size, 0, 0, &scan);
     ZorvaTkdfRawPayload raw;
-    if (zorva_v1_tkdf_estimate_raw_texture_payload(data, size, &raw) && (uint64_t)raw.start + raw.size != size)
+    if (zorva_v1_tkdf_estimate_raw_texture_payload(data, size, &raw) &&
+        (uint64_t)raw.start + raw.size != size)
         std::abort();
     for (size_t at = 0; at < size && at < 64; ++at) {
         ZorvaTkdfPaletteBlock pal;
@@ -38,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         uint32_t value, offset, length;
         zorva_v1_tkdf_parse_bitmap_block(data, size, at, &bm);
         if (zorva_v1_tkdf_parse_palette_block(data, size, at, &pal)) {
-            for (uint32_t c = 0; c <= pal.colour_count; ++c) zorva_v1_tkdf_palette_entry(data, size, &pal, c, &value);
+            for (uint32_t c = 0; c <= pal.colour_count; ++c)
+                zorva_v1_tkdf_palette_entry(data, size, &pal, c, &value);
         }
         if (zorva_v1_tkdf_parse_string_block(data, size, at, &strings)) {
             for (uint32_t s = 0; s <= strings.string_count; ++s) {

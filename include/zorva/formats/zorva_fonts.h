@@ -47,19 +47,21 @@ struct ZorvaS2dSourceWords {
     uint16_t attributes[ZORVA_S2D_ATTRIBUTE_WORDS];
 };
 
-int zorva_v1_font012_parse(const uint8_t *resource, size_t size, uint32_t font_number, ZorvaFont012 *out);
+int zorva_v1_font012_parse(const uint8_t *resource, size_t size, uint32_t font_number,
+                           ZorvaFont012 *out);
 // Height rows of width bytes, each 0-3.
-int zorva_v1_font012_decode_glyph(const uint8_t *resource, size_t size, uint32_t font_number, uint32_t glyph,
-                                  uint8_t *pixels, size_t capacity);
+int zorva_v1_font012_decode_glyph(const uint8_t *resource, size_t size, uint32_t font_number,
+                                  uint32_t glyph, uint8_t *pixels, size_t capacity);
 
 int zorva_v1_font_s2d_decode(const uint8_t *bytes, size_t size, ZorvaS2dFont *out);
-int zorva_v1_font_s2d_copy_character_generator_tile(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
-                                                    uint32_t tile, uint8_t out[64]);
-int zorva_v1_font_s2d_page_tilemap_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font, uint32_t index,
-                                        uint16_t *out);
-int zorva_v1_font_s2d_palette_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font, uint32_t index,
-                                   uint16_t *out);
-int zorva_v1_font_s2d_attribute_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font, uint32_t index,
-                                     uint16_t *out);
-int zorva_v1_font_s2d_retain_source_words(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
-                                          ZorvaS2dSourceWords *out);
+int zorva_v1_font_s2d_copy_character_generator_tile(const uint8_t *bytes, size_t size,
+                                                    const ZorvaS2dFont *font, uint32_t tile,
+                                                    uint8_t out[64]);
+int zorva_v1_font_s2d_page_tilemap_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
+                                        uint32_t index, uint16_t *out);
+int zorva_v1_font_s2d_palette_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
+                                   uint32_t index, uint16_t *out);
+int zorva_v1_font_s2d_attribute_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
+                                     uint32_t index, uint16_t *out);
+int zorva_v1_font_s2d_retain_source_words(const uint8_t *bytes, size_t size,
+                                          const ZorvaS2dFont *font, ZorvaS2dSourceWords *out);

@@ -17,8 +17,10 @@ struct ZorvaRlowfixTable {
     uint16_t values[ZORVA_RLOWFIX_TABLE_VALUES];
 };
 
-int zorva_v1_rlowfix_text_parse(const uint8_t *bytes, size_t size, uint32_t offset, ZorvaRlowfixText *out);
+int zorva_v1_rlowfix_text_parse(const uint8_t *bytes, size_t size, uint32_t offset,
+                                ZorvaRlowfixText *out);
 // The message's bytes as stored (a pointer into bytes) and its length.
-int zorva_v1_rlowfix_text_span(const uint8_t *bytes, size_t size, const ZorvaRlowfixText *text, uint32_t message,
-                               const uint8_t **out, uint32_t *length);
-int zorva_v1_rlowfix_tabl_parse(const uint8_t *bytes, size_t size, uint32_t offset, ZorvaRlowfixTable *out);
+int zorva_v1_rlowfix_text_span(const uint8_t *bytes, size_t size, const ZorvaRlowfixText *text,
+                               uint32_t message, const uint8_t **out, uint32_t *length);
+int zorva_v1_rlowfix_tabl_parse(const uint8_t *bytes, size_t size, uint32_t offset,
+                                ZorvaRlowfixTable *out);

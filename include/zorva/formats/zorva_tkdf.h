@@ -65,7 +65,8 @@ struct ZorvaTkdfTexture {
 };
 
 struct ZorvaTkdfTextSection {
-    uint32_t section_offset, section_size, texture_count, section_word, table_offset, pixel_area_offset;
+    uint32_t section_offset, section_size, texture_count, section_word, table_offset,
+        pixel_area_offset;
     uint32_t texture_count_again;
     ZorvaTkdfTexture textures[ZORVA_TKDF_MAX_MATERIALS];
     uint32_t distinct_ids;
@@ -75,7 +76,8 @@ struct ZorvaTkdfTextSection {
 };
 
 struct ZorvaTkdfBitmapBlock {
-    uint32_t width, height, bits_per_pixel, word, palette_base, block_size, pixel_offset, pixel_bytes, valid;
+    uint32_t width, height, bits_per_pixel, word, palette_base, block_size, pixel_offset,
+        pixel_bytes, valid;
 };
 struct ZorvaTkdfPaletteBlock {
     uint32_t colour_count, bytes_per_colour, block_size, colour_offset, width_code, valid;
@@ -92,7 +94,8 @@ struct ZorvaTkdfRawPayload {
     uint32_t start, size, valid;
 };
 struct ZorvaTkdfCategoryCoverage {
-    uint32_t category, id_count, distinct_ids, distinct_present, references_present, references_missing;
+    uint32_t category, id_count, distinct_ids, distinct_present, references_present,
+        references_missing;
     uint8_t first_missing_id;
     uint32_t all_present;
 };
@@ -110,35 +113,47 @@ struct ZorvaTkdfBankImportRoute {
 };
 
 int zorva_v1_tkdf_is_valid(const uint8_t *buffer, size_t length);
-int zorva_v1_tkdf_load_with_debug(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length, const char *name,
-                                  int debug);
-int zorva_v1_tkdf_load(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length, const char *name);
+int zorva_v1_tkdf_load_with_debug(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length,
+                                  const char *name, int debug);
+int zorva_v1_tkdf_load(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length,
+                       const char *name);
 void zorva_v1_tkdf_free(ZorvaTkdfModel *model);
 
-int zorva_v1_tkdf_parse_texture_section(const uint8_t *buffer, size_t length, ZorvaTkdfTextSection *out);
-int zorva_v1_tkdf_decode_text_material_bank(const uint8_t *buffer, size_t length, ZorvaTkdfMaterialBank *bank);
+int zorva_v1_tkdf_parse_texture_section(const uint8_t *buffer, size_t length,
+                                        ZorvaTkdfTextSection *out);
+int zorva_v1_tkdf_decode_text_material_bank(const uint8_t *buffer, size_t length,
+                                            ZorvaTkdfMaterialBank *bank);
 void zorva_v1_tkdf_free_material_bank(ZorvaTkdfMaterialBank *bank);
 
-int zorva_v1_tkdf_parse_bitmap_block(const uint8_t *buffer, size_t length, size_t offset, ZorvaTkdfBitmapBlock *out);
+int zorva_v1_tkdf_parse_bitmap_block(const uint8_t *buffer, size_t length, size_t offset,
+                                     ZorvaTkdfBitmapBlock *out);
 int zorva_v1_tkdf_parse_palette_block(const uint8_t *buffer, size_t length, size_t offset,
                                       ZorvaTkdfPaletteBlock *out);
-int zorva_v1_tkdf_parse_string_block(const uint8_t *buffer, size_t length, size_t offset, ZorvaTkdfStringBlock *out);
-int zorva_v1_tkdf_palette_entry(const uint8_t *buffer, size_t length, const ZorvaTkdfPaletteBlock *palette,
-                                uint32_t index, uint32_t *value);
-int zorva_v1_tkdf_string_record(const uint8_t *buffer, size_t length, const ZorvaTkdfStringBlock *strings,
-                                uint32_t index, uint32_t *offset, uint32_t *string_length);
-int zorva_v1_tkdf_scan_embedded_blocks(const uint8_t *buffer, size_t length, size_t start, size_t count,
-                                       ZorvaTkdfBlockScan *out);
-int zorva_v1_tkdf_estimate_raw_texture_payload(const uint8_t *buffer, size_t length, ZorvaTkdfRawPayload *out);
-int zorva_v1_tkdf_decode_material_bank(const uint8_t *buffer, size_t length, ZorvaTkdfMaterialBank *bank);
+int zorva_v1_tkdf_parse_string_block(const uint8_t *buffer, size_t length, size_t offset,
+                                     ZorvaTkdfStringBlock *out);
+int zorva_v1_tkdf_palette_entry(const uint8_t *buffer, size_t length,
+                                const ZorvaTkdfPaletteBlock *palette, uint32_t index,
+                                uint32_t *value);
+int zorva_v1_tkdf_string_record(const uint8_t *buffer, size_t length,
+                                const ZorvaTkdfStringBlock *strings, uint32_t index,
+                                uint32_t *offset, uint32_t *string_length);
+int zorva_v1_tkdf_scan_embedded_blocks(const uint8_t *buffer, size_t length, size_t start,
+                                       size_t count, ZorvaTkdfBlockScan *out);
+int zorva_v1_tkdf_estimate_raw_texture_payload(const uint8_t *buffer, size_t length,
+                                               ZorvaTkdfRawPayload *out);
+int zorva_v1_tkdf_decode_material_bank(const uint8_t *buffer, size_t length,
+                                       ZorvaTkdfMaterialBank *bank);
 
-int zorva_v1_tkdf_import_bpk_material_bank(const uint8_t *archive, size_t length, ZorvaTkdfMaterialBank *bank);
+int zorva_v1_tkdf_import_bpk_material_bank(const uint8_t *archive, size_t length,
+                                           ZorvaTkdfMaterialBank *bank);
 int bpk_material_surface_from_truecolor(const uint8_t *pixels, const ZorvaBpkSurfaceInfo *info,
                                         ZorvaTkdfMaterial *slot);
 int zorva_v1_tkdf_import_bpk_material_bank_host_route(const uint8_t *archive, size_t length,
-                                                      ZorvaTkdfMaterialBank *bank, uint32_t category,
+                                                      ZorvaTkdfMaterialBank *bank,
+                                                      uint32_t category,
                                                       ZorvaTkdfBankImportRoute *route);
-int zorva_v1_tkdf_material_category_coverage_receipt(const ZorvaTkdfMaterialBank *bank, uint32_t category,
-                                                     const uint8_t *ids, size_t id_count,
+int zorva_v1_tkdf_material_category_coverage_receipt(const ZorvaTkdfMaterialBank *bank,
+                                                     uint32_t category, const uint8_t *ids,
+                                                     size_t id_count,
                                                      ZorvaTkdfCategoryCoverage *out);
 const char *zorva_v1_dgn_material_category_name(int category);

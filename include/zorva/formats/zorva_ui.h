@@ -61,7 +61,8 @@ struct ZorvaDgt2PpView {
 
 struct ZorvaStmpFramingReceipt {
     uint32_t valid, file_length, header_size, map_section_size, palette_offset, palette_size;
-    uint32_t tile_data_offset, tile_data_size, map_count, first_width, first_height, largest_cell, valid_again;
+    uint32_t tile_data_offset, tile_data_size, map_count, first_width, first_height, largest_cell,
+        valid_again;
 };
 
 struct ZorvaStmpDecodeReceipt {
@@ -72,7 +73,8 @@ struct ZorvaStmpDecodeReceipt {
     uint16_t map_heights[ZORVA_UI_STMP_MAX_MAPS];
     uint32_t map_cells[ZORVA_UI_STMP_MAX_MAPS];
     uint16_t map_largest_tile[ZORVA_UI_STMP_MAX_MAPS];
-    uint32_t first_width, first_height, tile_count, largest_tile, mirrored_cells, bit15_cells, valid_again;
+    uint32_t first_width, first_height, tile_count, largest_tile, mirrored_cells, bit15_cells,
+        valid_again;
     uint32_t first_map_start;  // where the first map's head lies in the file
 };
 
@@ -86,8 +88,8 @@ struct ZorvaUiBpkImport {
 };
 
 struct ZorvaFaceRecordDescriptor {
-    uint32_t found, record_index, record_start, prefix_length, stream_start, stream_bytes, payload_start,
-        payload_size, format_word, decoded_size;
+    uint32_t found, record_index, record_start, prefix_length, stream_start, stream_bytes,
+        payload_start, payload_size, format_word, decoded_size;
 };
 
 struct ZorvaFaceLayout {
@@ -116,35 +118,41 @@ uint32_t zorva_ui_colour(uint16_t word);
 void zorva_ui_manager_init(ZorvaUiManager *manager);
 void zorva_ui_manager_init_with_debug(ZorvaUiManager *manager, int debug);
 void zorva_ui_manager_free(ZorvaUiManager *manager);
-int zorva_ui_surface_load(ZorvaUiManager *manager, int slot, const uint8_t *source, int64_t source_bytes, int width,
-                          int height, int palette_base, int palette_count, const char *label);
+int zorva_ui_surface_load(ZorvaUiManager *manager, int slot, const uint8_t *source,
+                          int64_t source_bytes, int width, int height, int palette_base,
+                          int palette_count, const char *label);
 void zorva_ui_surface_free(ZorvaUiManager *manager, int slot);
 
 int zorva_ui_load_title(ZorvaUiManager *manager, const uint8_t *bytes, size_t length);
 int zorva_ui_dgt2_pp_view(const uint8_t *bytes, size_t length, ZorvaDgt2PpView *view);
-int zorva_ui_res_dgt2_pp_view(const uint8_t *bytes, size_t length, uint32_t id, ZorvaDgt2PpView *view);
+int zorva_ui_res_dgt2_pp_view(const uint8_t *bytes, size_t length, uint32_t id,
+                              ZorvaDgt2PpView *view);
 int zorva_ui_dgt2_pp_palette_rgba(const ZorvaDgt2PpView *view, uint32_t colours[256]);
-int zorva_ui_load_dgt2_pp_surface(ZorvaUiManager *manager, int slot, const ZorvaDgt2PpView *view, const char *label);
+int zorva_ui_load_dgt2_pp_surface(ZorvaUiManager *manager, int slot, const ZorvaDgt2PpView *view,
+                                  const char *label);
 int zorva_ui_load_warning(ZorvaUiManager *manager, const uint8_t *bytes, size_t length);
 int zorva_ui_load_gameover(ZorvaUiManager *manager, const uint8_t *bytes, size_t length);
 int zorva_ui_load_logobg(ZorvaUiManager *manager, const uint8_t *bytes, size_t length);
 
-int zorva_ui_stabg_stmp_framing_receipt(const uint8_t *bytes, size_t length, ZorvaStmpFramingReceipt *out);
-int zorva_ui_stabg_tkweb_decode_receipt(const uint8_t *bytes, size_t length, ZorvaStmpDecodeReceipt *out);
-int zorva_ui_stabg_decode_first_map(const uint8_t *bytes, size_t length, uint8_t *pixels, size_t capacity,
-                                    uint8_t palette[512], ZorvaStmpMapResult *out);
+int zorva_ui_stabg_stmp_framing_receipt(const uint8_t *bytes, size_t length,
+                                        ZorvaStmpFramingReceipt *out);
+int zorva_ui_stabg_tkweb_decode_receipt(const uint8_t *bytes, size_t length,
+                                        ZorvaStmpDecodeReceipt *out);
+int zorva_ui_stabg_decode_first_map(const uint8_t *bytes, size_t length, uint8_t *pixels,
+                                    size_t capacity, uint8_t palette[512], ZorvaStmpMapResult *out);
 int zorva_ui_load_stabg(ZorvaUiManager *manager, const uint8_t *bytes, size_t length);
 
 int zorva_ui_face_layout_detect(const uint8_t *bytes, size_t length, ZorvaFaceLayout *out);
 int zorva_ui_face_compact_record_descriptor(const uint8_t *bytes, size_t length, uint32_t index,
                                             ZorvaFaceRecordDescriptor *out);
 int zorva_ui_face_full_entry_count(void);
-int zorva_ui_load_face_record(ZorvaUiManager *manager, const uint8_t *record, size_t length, int face, int width,
-                              int height);
+int zorva_ui_load_face_record(ZorvaUiManager *manager, const uint8_t *record, size_t length,
+                              int face, int width, int height);
 int zorva_ui_load_faces(void);
-int zorva_ui_expand_face_record_48x48(const uint8_t *stream, size_t length, uint8_t *out, size_t capacity,
-                                      ZorvaFaceExpandStatus *status);
-int zorva_ui_face_prs3_corpus_receipt(const uint8_t *bytes, size_t length, ZorvaFaceCorpusReceipt *out);
+int zorva_ui_expand_face_record_48x48(const uint8_t *stream, size_t length, uint8_t *out,
+                                      size_t capacity, ZorvaFaceExpandStatus *status);
+int zorva_ui_face_prs3_corpus_receipt(const uint8_t *bytes, size_t length,
+                                      ZorvaFaceCorpusReceipt *out);
 
 // One face record's digests for a capture: its descriptor, the file's
 // source digest and the standard FNV-1a 64 of its 128-byte prefix, its
@@ -169,14 +177,15 @@ struct ZorvaFaceCaptureCampaign {
 inline constexpr uint64_t ZORVA_FACE_CAMPAIGN_EMPTY_CHAIN = 0x5A46414345303230ull;
 
 // Both 1 when valid, 0 otherwise (also when not enabled: record cleared).
-int zorva_ui_face_prs3_capture_target(const uint8_t *bytes, size_t length, uint32_t index, int enable,
-                                      ZorvaFaceCaptureTarget *out);
+int zorva_ui_face_prs3_capture_target(const uint8_t *bytes, size_t length, uint32_t index,
+                                      int enable, ZorvaFaceCaptureTarget *out);
 int zorva_ui_face_prs3_capture_campaign(const uint8_t *bytes, size_t length, int enable,
                                         ZorvaFaceCaptureCampaign *out);
 
-int zorva_ui_load_bpk_runtime_surface(ZorvaUiManager *manager, int slot, const uint8_t *archive, size_t length,
-                                      const ZorvaBpkHandoffRow *row, int palette_base, int palette_count,
-                                      const char *label, ZorvaUiBpkImport *out);
+int zorva_ui_load_bpk_runtime_surface(ZorvaUiManager *manager, int slot, const uint8_t *archive,
+                                      size_t length, const ZorvaBpkHandoffRow *row,
+                                      int palette_base, int palette_count, const char *label,
+                                      ZorvaUiBpkImport *out);
 const char *zorva_ui_bpk_import_status_name(int code);
 
 // The manager draws nothing itself: the Parts that show these pictures read

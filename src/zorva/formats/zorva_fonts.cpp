@@ -6,10 +6,13 @@
 
 namespace {
 
-bool has(size_t length, uint64_t offset, uint64_t bytes) { return offset <= length && bytes <= length - offset; }
+bool has(size_t length, uint64_t offset, uint64_t bytes) {
+    return offset <= length && bytes <= length - offset;
+}
 
 // A word at `at` bytes into a region: inside both the region and the file.
-bool region_word(const uint8_t *bytes, size_t size, const ZorvaS2dRegion &r, uint64_t at, uint16_t *out) {
+bool region_word(const uint8_t *bytes, size_t size, const ZorvaS2dRegion &r, uint64_t at,
+                 uint16_t *out) {
     if (at + 2 > r.size || !has(size, (uint64_t)r.offset + at, 2)) return false;
     *out = gk_be16(bytes + r.offset + at);
     return true;
@@ -17,10 +20,12 @@ bool region_word(const uint8_t *bytes, size_t size, const ZorvaS2dRegion &r, uin
 
 }  // namespace
 
-int zorva_v1_font012_parse(const uint8_t *resource, size_t size, uint32_t font_number, ZorvaFont012 *out) {
+int zorva_v1_font012_parse(const uint8_t *resource, size_t size, uint32_t font_number,
+                           ZorvaFont012 *out) {
     if (!out) return 0;
     *out = ZorvaFont012{};
-    if (!resource || size < 32 || std::memcmp(resource, "FONT", 4) != 0 || std::memcmp(resource + 8, "FONT", 4) != 0)
+    if (!resource || size < 32 || std::memcmp(resource, "FONT", 4) != 0 ||
+        std::memcmp(resource + 8, "FONT", 4) != 0)
         return 0;
     if (gk_be32(resource + 4) != font_number) return 0;
     ZorvaFont012 f{};
@@ -31,13 +36,14 @@ int zorva_v1_font012_parse(const uint8_t *resource, size_t size, uint32_t font_n
     f.glyph_width = gk_be16(resource + 22);
     f.glyph_height = gk_be16(resource + 24);
     f.resource_size = size > UINT32_MAX ? UINT32_MAX : (uint32_t)size;
-    f.valid = f.glyph_count != 0 && (f.glyph_width == 6 || f.glyph_width == 12) && f.glyph_height == 12;
+    f.valid =
+        f.glyph_count != 0 && (f.glyph_width == 6 || f.glyph_width == 12) && f.glyph_height == 12;
     *out = f;
     return (int)f.valid;
 }
 
-int zorva_v1_font012_decode_glyph(const uint8_t *resource, size_t size, uint32_t font_number, uint32_t glyph,
-                                  uint8_t *pixels, size_t capacity) {
+int zorva_v1_font012_decode_glyph(const uint8_t *resource, size_t size, uint32_t font_number,
+                                  uint32_t glyph, uint8_t *pixels, size_t capacity) {
     ZorvaFont012 f;
     if (!pixels || !zorva_v1_font012_parse(resource, size, font_number, &f)) return 0;
     if (glyph >= f.glyph_count || capacity < (size_t)f.glyph_width * f.glyph_height) return 0;
@@ -90,8 +96,10 @@ int zorva_v1_font_s2d_decode(const uint8_t *bytes, size_t size, ZorvaS2dFont *ou
         }
         f.characters_in_use = f.largest_tilemap_word / 2u + 1u;
     }
-    if (f.used[2].size > 15 && (f.used[2].size - 16) % 64 == 0) f.character_tiles = (f.used[2].size - 16) / 64;
-    if (f.region_count >= 4 && f.regions[3].size > 15) f.palette_words = (f.regions[3].size - 16) / 2;
+    if (f.used[2].size > 15 && (f.used[2].size - 16) % 64 == 0)
+        f.character_tiles = (f.used[2].size - 16) / 64;
+    if (f.region_count >= 4 && f.regions[3].size > 15)
+        f.palette_words = (f.regions[3].size - 16) / 2;
     uint32_t h = 0x811C9DC5u;
     for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
     f.digest = h;
@@ -100,8 +108,9 @@ int zorva_v1_font_s2d_decode(const uint8_t *bytes, size_t size, ZorvaS2dFont *ou
     return 1;
 }
 
-int zorva_v1_font_s2d_copy_character_generator_tile(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
-                                                    uint32_t tile, uint8_t out[64]) {
+int zorva_v1_font_s2d_copy_character_generator_tile(const uint8_t *bytes, size_t size,
+                                                    const ZorvaS2dFont *font, uint32_t tile,
+                                                    uint8_t out[64]) {
     if (!bytes || !font || !out || !font->valid || tile >= ZORVA_S2D_TILES) return -1;
     const ZorvaS2dRegion &r = font->used[2];
     if (r.size < 16 + ZORVA_S2D_TILES * 64) return -1;
@@ -111,29 +120,29 @@ int zorva_v1_font_s2d_copy_character_generator_tile(const uint8_t *bytes, size_t
     return 0;
 }
 
-int zorva_v1_font_s2d_page_tilemap_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font, uint32_t index,
-                                        uint16_t *out) {
+int zorva_v1_font_s2d_page_tilemap_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
+                                        uint32_t index, uint16_t *out) {
     if (!bytes || !font || !out || !font->valid || index >= ZORVA_S2D_TILEMAP_WORDS) return -1;
     if (font->used[1].size < 16 + 2 * ZORVA_S2D_TILEMAP_WORDS) return -1;
     return region_word(bytes, size, font->used[1], 16 + 2ull * index, out) ? 0 : -1;
 }
 
-int zorva_v1_font_s2d_palette_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font, uint32_t index,
-                                   uint16_t *out) {
+int zorva_v1_font_s2d_palette_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
+                                   uint32_t index, uint16_t *out) {
     if (!bytes || !font || !out || !font->valid || index >= ZORVA_S2D_PALETTE_WORDS) return -1;
     if (font->used[3].size < 16 + 2 * ZORVA_S2D_PALETTE_WORDS) return -1;
     return region_word(bytes, size, font->used[3], 16 + 2ull * index, out) ? 0 : -1;
 }
 
-int zorva_v1_font_s2d_attribute_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font, uint32_t index,
-                                     uint16_t *out) {
+int zorva_v1_font_s2d_attribute_word(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
+                                     uint32_t index, uint16_t *out) {
     if (!bytes || !font || !out || !font->valid || index >= ZORVA_S2D_ATTRIBUTE_WORDS) return -1;
     if (font->used[4].size < 2 * ZORVA_S2D_ATTRIBUTE_WORDS) return -1;
     return region_word(bytes, size, font->used[4], 2ull * index, out) ? 0 : -1;
 }
 
-int zorva_v1_font_s2d_retain_source_words(const uint8_t *bytes, size_t size, const ZorvaS2dFont *font,
-                                          ZorvaS2dSourceWords *out) {
+int zorva_v1_font_s2d_retain_source_words(const uint8_t *bytes, size_t size,
+                                          const ZorvaS2dFont *font, ZorvaS2dSourceWords *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     bool ok = bytes && font && font->valid;

@@ -22,7 +22,8 @@ uint64_t message_start(const uint8_t *b, const ZorvaRlowfixText &t, uint32_t i) 
 
 }  // namespace
 
-int zorva_v1_rlowfix_text_parse(const uint8_t *bytes, size_t size, uint32_t offset, ZorvaRlowfixText *out) {
+int zorva_v1_rlowfix_text_parse(const uint8_t *bytes, size_t size, uint32_t offset,
+                                ZorvaRlowfixText *out) {
     if (!out) return 0;
     *out = ZorvaRlowfixText{};
     if (!bytes || offset >= size || size - offset <= 9 || size > UINT32_MAX) return 0;
@@ -49,29 +50,34 @@ int zorva_v1_rlowfix_text_parse(const uint8_t *bytes, size_t size, uint32_t offs
     return 1;
 }
 
-int zorva_v1_rlowfix_text_span(const uint8_t *bytes, size_t size, const ZorvaRlowfixText *text, uint32_t message,
-                               const uint8_t **out, uint32_t *length) {
+int zorva_v1_rlowfix_text_span(const uint8_t *bytes, size_t size, const ZorvaRlowfixText *text,
+                               uint32_t message, const uint8_t **out, uint32_t *length) {
     if (out) *out = nullptr;
     if (length) *length = 0;
     if (!bytes || !text || !out || !length || !text->valid || size < text->text_end ||
         message >= text->message_count)
         return 0;
     const uint64_t start = message_start(bytes, *text, message);
-    const uint64_t end = message + 1 < text->message_count ? message_start(bytes, *text, message + 1) : text->text_end;
+    const uint64_t end = message + 1 < text->message_count
+                             ? message_start(bytes, *text, message + 1)
+                             : text->text_end;
     if (start < text->text_start || start > end || end > text->text_end) return 0;
     *out = bytes + start;
     *length = (uint32_t)(end - start);
     return 1;
 }
 
-int zorva_v1_rlowfix_tabl_parse(const uint8_t *bytes, size_t size, uint32_t offset, ZorvaRlowfixTable *out) {
+int zorva_v1_rlowfix_tabl_parse(const uint8_t *bytes, size_t size, uint32_t offset,
+                                ZorvaRlowfixTable *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
-    if (!bytes || offset > size || size - offset < 8 || std::memcmp(bytes + offset, "TABL", 4) != 0) return 0;
+    if (!bytes || offset > size || size - offset < 8 || std::memcmp(bytes + offset, "TABL", 4) != 0)
+        return 0;
     out->value_count = ZORVA_RLOWFIX_TABLE_VALUES;
     if (size - offset < 8 + 2 * ZORVA_RLOWFIX_TABLE_VALUES) return 0;
     out->resource_offset = offset;
-    for (uint32_t i = 0; i < ZORVA_RLOWFIX_TABLE_VALUES; ++i) out->values[i] = gk_be16(bytes + offset + 8 + 2 * i);
+    for (uint32_t i = 0; i < ZORVA_RLOWFIX_TABLE_VALUES; ++i)
+        out->values[i] = gk_be16(bytes + offset + 8 + 2 * i);
     out->valid = 1;
     return 1;
 }

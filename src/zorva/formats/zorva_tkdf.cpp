@@ -8,7 +8,9 @@
 
 namespace {
 
-bool has(size_t length, uint64_t offset, uint64_t bytes) { return offset <= length && bytes <= length - offset; }
+bool has(size_t length, uint64_t offset, uint64_t bytes) {
+    return offset <= length && bytes <= length - offset;
+}
 
 bool magic_at(const uint8_t *b, size_t length, uint64_t offset, const char *magic) {
     return has(length, offset, 4) && std::memcmp(b + offset, magic, 4) == 0;
@@ -39,8 +41,8 @@ int zorva_v1_tkdf_is_valid(const uint8_t *buffer, size_t length) {
     return buffer && length >= 32 && std::memcmp(buffer, "TKDF", 4) == 0 ? 1 : 0;
 }
 
-int zorva_v1_tkdf_load_with_debug(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length, const char *name,
-                                  int debug) {
+int zorva_v1_tkdf_load_with_debug(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length,
+                                  const char *name, int debug) {
     if (!model) return -1;
     std::memset(model, 0, sizeof *model);
     model->debug = debug ? 1 : 0;
@@ -77,7 +79,8 @@ int zorva_v1_tkdf_load_with_debug(ZorvaTkdfModel *model, const uint8_t *buffer, 
             if (has(length, tat, 6ull * t)) {
                 model->triangles = (uint16_t *)std::malloc(sizeof(uint16_t) * 3u * t);
                 if (model->triangles) {
-                    for (uint32_t i = 0; i < 3u * t; ++i) model->triangles[i] = gk_be16(buffer + tat + 2ull * i);
+                    for (uint32_t i = 0; i < 3u * t; ++i)
+                        model->triangles[i] = gk_be16(buffer + tat + 2ull * i);
                 }
             }
         }
@@ -86,7 +89,8 @@ int zorva_v1_tkdf_load_with_debug(ZorvaTkdfModel *model, const uint8_t *buffer, 
     return 0;
 }
 
-int zorva_v1_tkdf_load(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length, const char *name) {
+int zorva_v1_tkdf_load(ZorvaTkdfModel *model, const uint8_t *buffer, size_t length,
+                       const char *name) {
     return zorva_v1_tkdf_load_with_debug(model, buffer, length, name, 0);
 }
 
@@ -100,14 +104,16 @@ void zorva_v1_tkdf_free(ZorvaTkdfModel *model) {
     model->extra = nullptr;
 }
 
-int zorva_v1_tkdf_parse_texture_section(const uint8_t *buffer, size_t length, ZorvaTkdfTextSection *out) {
+int zorva_v1_tkdf_parse_texture_section(const uint8_t *buffer, size_t length,
+                                        ZorvaTkdfTextSection *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!buffer || length < 40 || std::memcmp(buffer, "TKDF", 4) != 0) return 0;
     const uint64_t t = gk_be32(buffer + 36);
     if (!has(length, t, 32) || std::memcmp(buffer + t, "TEXT", 4) != 0) return 0;
     const uint8_t *s = buffer + t;
-    const uint32_t size = gk_be32(s + 4), n = gk_be32(s + 8), p = gk_be32(s + 24), e = gk_be32(s + 28);
+    const uint32_t size = gk_be32(s + 4), n = gk_be32(s + 8), p = gk_be32(s + 24),
+                   e = gk_be32(s + 28);
     if (size < 16 || !has(length, t, size) || n < 1 || n > ZORVA_TKDF_MAX_MATERIALS) return 0;
     if (e < 32 || p < e || (uint64_t)e + 20ull * n > size || p > size) return 0;
     ZorvaTkdfTextSection r{};
@@ -129,8 +135,10 @@ int zorva_v1_tkdf_parse_texture_section(const uint8_t *buffer, size_t length, Zo
         x.height = gk_be16(q + 8);
         x.pixel_offset = gk_be32(q + 12);
         x.second_offset = gk_be32(q + 16);
-        if (x.material_id > 0xFF || x.width < 8 || x.width > 256 || x.height < 8 || x.height > 256) return 0;
-        if (x.pixel_offset < p || (uint64_t)x.pixel_offset + 2ull * x.width * x.height > size) return 0;
+        if (x.material_id > 0xFF || x.width < 8 || x.width > 256 || x.height < 8 || x.height > 256)
+            return 0;
+        if (x.pixel_offset < p || (uint64_t)x.pixel_offset + 2ull * x.width * x.height > size)
+            return 0;
         x.valid = 1;
         if (seen[x.material_id]) {
             r.ids_distinct = 0;
@@ -146,7 +154,8 @@ int zorva_v1_tkdf_parse_texture_section(const uint8_t *buffer, size_t length, Zo
     return 1;
 }
 
-int zorva_v1_tkdf_decode_text_material_bank(const uint8_t *buffer, size_t length, ZorvaTkdfMaterialBank *bank) {
+int zorva_v1_tkdf_decode_text_material_bank(const uint8_t *buffer, size_t length,
+                                            ZorvaTkdfMaterialBank *bank) {
     if (!bank) return 0;
     ZorvaTkdfTextSection *sec = (ZorvaTkdfTextSection *)std::malloc(sizeof(ZorvaTkdfTextSection));
     if (!sec) return 0;
@@ -184,7 +193,8 @@ void zorva_v1_tkdf_free_material_bank(ZorvaTkdfMaterialBank *bank) {
     if (bank) clear_bank(bank);
 }
 
-int zorva_v1_tkdf_parse_bitmap_block(const uint8_t *buffer, size_t length, size_t offset, ZorvaTkdfBitmapBlock *out) {
+int zorva_v1_tkdf_parse_bitmap_block(const uint8_t *buffer, size_t length, size_t offset,
+                                     ZorvaTkdfBitmapBlock *out) {
     if (!out) return 0;
     *out = ZorvaTkdfBitmapBlock{};
     if (!buffer || !magic_at(buffer, length, offset, "BITM") || !has(length, offset, 32)) return 0;
@@ -219,7 +229,9 @@ int zorva_v1_tkdf_parse_palette_block(const uint8_t *buffer, size_t length, size
     r.bytes_per_colour = gk_be32(b + 12);
     if (r.block_size < 16 || r.colour_count > 256) return 0;
     if (r.bytes_per_colour != 1 && r.bytes_per_colour != 2 && r.bytes_per_colour != 4) return 0;
-    if (r.block_size != r.colour_count * r.bytes_per_colour + 16 || !has(length, offset, r.block_size)) return 0;
+    if (r.block_size != r.colour_count * r.bytes_per_colour + 16 ||
+        !has(length, offset, r.block_size))
+        return 0;
     r.colour_offset = (uint32_t)offset + 16;
     r.width_code = r.bytes_per_colour == 1 ? 4 : 8;
     r.valid = 1;
@@ -227,7 +239,8 @@ int zorva_v1_tkdf_parse_palette_block(const uint8_t *buffer, size_t length, size
     return 1;
 }
 
-int zorva_v1_tkdf_parse_string_block(const uint8_t *buffer, size_t length, size_t offset, ZorvaTkdfStringBlock *out) {
+int zorva_v1_tkdf_parse_string_block(const uint8_t *buffer, size_t length, size_t offset,
+                                     ZorvaTkdfStringBlock *out) {
     if (!out) return 0;
     *out = ZorvaTkdfStringBlock{};
     if (!buffer || !magic_at(buffer, length, offset, "STRB") || !has(length, offset, 12)) return 0;
@@ -244,9 +257,11 @@ int zorva_v1_tkdf_parse_string_block(const uint8_t *buffer, size_t length, size_
     return 1;
 }
 
-int zorva_v1_tkdf_palette_entry(const uint8_t *buffer, size_t length, const ZorvaTkdfPaletteBlock *palette,
-                                uint32_t index, uint32_t *value) {
-    if (!buffer || !palette || !value || !palette->valid || index >= palette->colour_count) return 0;
+int zorva_v1_tkdf_palette_entry(const uint8_t *buffer, size_t length,
+                                const ZorvaTkdfPaletteBlock *palette, uint32_t index,
+                                uint32_t *value) {
+    if (!buffer || !palette || !value || !palette->valid || index >= palette->colour_count)
+        return 0;
     const uint32_t bpc = palette->bytes_per_colour;
     const uint64_t at = palette->colour_offset + (uint64_t)index * bpc;
     if (!has(length, at, bpc)) return 0;
@@ -256,12 +271,15 @@ int zorva_v1_tkdf_palette_entry(const uint8_t *buffer, size_t length, const Zorv
     return 1;
 }
 
-int zorva_v1_tkdf_string_record(const uint8_t *buffer, size_t length, const ZorvaTkdfStringBlock *strings,
-                                uint32_t index, uint32_t *offset, uint32_t *string_length) {
-    if (!buffer || !strings || !offset || !string_length || !strings->valid || index >= strings->string_count)
+int zorva_v1_tkdf_string_record(const uint8_t *buffer, size_t length,
+                                const ZorvaTkdfStringBlock *strings, uint32_t index,
+                                uint32_t *offset, uint32_t *string_length) {
+    if (!buffer || !strings || !offset || !string_length || !strings->valid ||
+        index >= strings->string_count)
         return 0;
     const uint64_t table = strings->table_offset;
-    const uint64_t at_field = table + 4ull * index, len_field = table + 4ull * strings->string_count + 4ull * index;
+    const uint64_t at_field = table + 4ull * index,
+                   len_field = table + 4ull * strings->string_count + 4ull * index;
     if (!has(length, at_field, 4) || !has(length, len_field, 4) || table < 12) return 0;
     const uint64_t block = table - 12;
     const uint64_t at = block + gk_be32(buffer + at_field);
@@ -272,8 +290,8 @@ int zorva_v1_tkdf_string_record(const uint8_t *buffer, size_t length, const Zorv
     return 1;
 }
 
-int zorva_v1_tkdf_scan_embedded_blocks(const uint8_t *buffer, size_t length, size_t start, size_t count,
-                                       ZorvaTkdfBlockScan *out) {
+int zorva_v1_tkdf_scan_embedded_blocks(const uint8_t *buffer, size_t length, size_t start,
+                                       size_t count, ZorvaTkdfBlockScan *out) {
     if (!out) return 0;
     *out = ZorvaTkdfBlockScan{};
     if (!buffer || start > length) return 0;
@@ -314,7 +332,8 @@ int zorva_v1_tkdf_scan_embedded_blocks(const uint8_t *buffer, size_t length, siz
     return 1;
 }
 
-int zorva_v1_tkdf_estimate_raw_texture_payload(const uint8_t *buffer, size_t length, ZorvaTkdfRawPayload *out) {
+int zorva_v1_tkdf_estimate_raw_texture_payload(const uint8_t *buffer, size_t length,
+                                               ZorvaTkdfRawPayload *out) {
     if (!out) return 0;
     *out = ZorvaTkdfRawPayload{};
     if (!zorva_v1_tkdf_is_valid(buffer, length)) return 0;
@@ -328,13 +347,15 @@ int zorva_v1_tkdf_estimate_raw_texture_payload(const uint8_t *buffer, size_t len
     return 1;
 }
 
-int zorva_v1_tkdf_decode_material_bank(const uint8_t *buffer, size_t length, ZorvaTkdfMaterialBank *bank) {
+int zorva_v1_tkdf_decode_material_bank(const uint8_t *buffer, size_t length,
+                                       ZorvaTkdfMaterialBank *bank) {
     if (!bank) return 0;
     clear_bank(bank);
     if (!buffer) return 0;
     ZorvaTkdfPaletteBlock pal{};
     bool found = false;
-    for (size_t at = 0; at + 4 <= length && !found; ++at) found = zorva_v1_tkdf_parse_palette_block(buffer, length, at, &pal);
+    for (size_t at = 0; at + 4 <= length && !found; ++at)
+        found = zorva_v1_tkdf_parse_palette_block(buffer, length, at, &pal);
     if (!found) return 0;
     uint32_t colours[256];
     for (uint32_t c = 0; c < pal.colour_count; ++c) {
@@ -360,11 +381,13 @@ int zorva_v1_tkdf_decode_material_bank(const uint8_t *buffer, size_t length, Zor
                 return 0;
             }
             ZorvaTkdfMaterial &m = bank->slots[decoded];
-            for (uint32_t c = 0; c < pal.colour_count; ++c) m.palette[bm.palette_base + c] = colours[c];
+            for (uint32_t c = 0; c < pal.colour_count; ++c)
+                m.palette[bm.palette_base + c] = colours[c];
             const uint8_t *src = buffer + bm.pixel_offset;
             for (uint32_t k = 0; k < pixels; ++k) {
-                const uint32_t value =
-                    bm.bits_per_pixel == 8 ? src[k] : (k % 2 == 0 ? src[k / 2] >> 4 : src[k / 2] & 15);
+                const uint32_t value = bm.bits_per_pixel == 8
+                                           ? src[k]
+                                           : (k % 2 == 0 ? src[k / 2] >> 4 : src[k / 2] & 15);
                 if (value >= pal.colour_count) {
                     std::free(px);
                     clear_bank(bank);
@@ -445,11 +468,13 @@ int bpk_material_surface_from_truecolor(const uint8_t *pixels, const ZorvaBpkSur
     return 1;
 }
 
-int zorva_v1_tkdf_import_bpk_material_bank(const uint8_t *archive, size_t length, ZorvaTkdfMaterialBank *bank) {
+int zorva_v1_tkdf_import_bpk_material_bank(const uint8_t *archive, size_t length,
+                                           ZorvaTkdfMaterialBank *bank) {
     if (!bank) return 0;
     ZorvaBpkInfo info;
     if (zorva_v1_bpk_archive_parse(archive, length, &info) != 0) return 0;
-    const uint32_t n = info.entry_count < ZORVA_TKDF_MAX_MATERIALS ? info.entry_count : ZORVA_TKDF_MAX_MATERIALS;
+    const uint32_t n =
+        info.entry_count < ZORVA_TKDF_MAX_MATERIALS ? info.entry_count : ZORVA_TKDF_MAX_MATERIALS;
     int imported = 0;
     for (uint32_t i = 0; i < n; ++i) {
         if (bank->slots[i].loaded) continue;
@@ -466,10 +491,12 @@ int zorva_v1_tkdf_import_bpk_material_bank(const uint8_t *archive, size_t length
         if (!buf) break;
         ZorvaBpkSurfaceInfo si;
         size_t written = 0;
-        const int rc = zorva_v1_bpk_archive_decode_surface(archive, length, i, buf, bytes, &si, &written);
+        const int rc =
+            zorva_v1_bpk_archive_decode_surface(archive, length, i, buf, bytes, &si, &written);
         // One byte a pixel (every compressed surface among them) is not
         // true colour: passed over.
-        if (rc == 0 && si.bytes_per_pixel >= 2 && bpk_material_surface_from_truecolor(buf, &si, &bank->slots[i])) {
+        if (rc == 0 && si.bytes_per_pixel >= 2 &&
+            bpk_material_surface_from_truecolor(buf, &si, &bank->slots[i])) {
             ++bank->loaded_count;
             ++bank->counters[0];
             ++bank->counters[2];
@@ -482,7 +509,8 @@ int zorva_v1_tkdf_import_bpk_material_bank(const uint8_t *archive, size_t length
 }
 
 int zorva_v1_tkdf_import_bpk_material_bank_host_route(const uint8_t *archive, size_t length,
-                                                      ZorvaTkdfMaterialBank *bank, uint32_t category,
+                                                      ZorvaTkdfMaterialBank *bank,
+                                                      uint32_t category,
                                                       ZorvaTkdfBankImportRoute *route) {
     if (!route) return 0;
     *route = ZorvaTkdfBankImportRoute{};
@@ -512,15 +540,17 @@ int zorva_v1_tkdf_import_bpk_material_bank_host_route(const uint8_t *archive, si
     const int added = zorva_v1_tkdf_import_bpk_material_bank(archive, length, bank);
     r.loaded_after = bank->loaded_count;
     r.added = r.loaded_after > r.loaded_before ? r.loaded_after - r.loaded_before : 0;
-    for (int k = 0; k < 3; ++k) r.counter_growth[k] = bank->counters[k] > before[k] ? bank->counters[k] - before[k] : 0;
+    for (int k = 0; k < 3; ++k)
+        r.counter_growth[k] = bank->counters[k] > before[k] ? bank->counters[k] - before[k] : 0;
     r.imported = added > 0 && r.added > 0;
     if (!r.imported) r.not_imported[0] = r.not_imported[1] = r.not_imported[2] = 1;
     *route = r;
     return r.imported ? 1 : 0;
 }
 
-int zorva_v1_tkdf_material_category_coverage_receipt(const ZorvaTkdfMaterialBank *bank, uint32_t category,
-                                                     const uint8_t *ids, size_t id_count,
+int zorva_v1_tkdf_material_category_coverage_receipt(const ZorvaTkdfMaterialBank *bank,
+                                                     uint32_t category, const uint8_t *ids,
+                                                     size_t id_count,
                                                      ZorvaTkdfCategoryCoverage *out) {
     if (!out) return 0;
     *out = ZorvaTkdfCategoryCoverage{};

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool has(size_t length, uint64_t offset, uint64_t bytes) { return offset <= length && bytes <= length - offset; }
+bool has(size_t length, uint64_t offset, uint64_t bytes) {
+    return offset <= length && bytes <= length - offset;
+}
 
 const char *label_or(const char *label) { return label ? label : "?"; }
 
@@ -34,10 +36,13 @@ uint32_t zorva_ui_fnv1a32(const uint8_t *bytes, size_t size) {
 
 uint32_t zorva_ui_colour(uint16_t word) {
     auto widen = [](uint32_t c) { return c * 8 + c / 4; };
-    return 0xFF000000u | widen(word & 31) << 16 | widen((word >> 5) & 31) << 8 | widen((word >> 10) & 31);
+    return 0xFF000000u | widen(word & 31) << 16 | widen((word >> 5) & 31) << 8 |
+           widen((word >> 10) & 31);
 }
 
-void zorva_ui_manager_init(ZorvaUiManager *manager) { zorva_ui_manager_init_with_debug(manager, 0); }
+void zorva_ui_manager_init(ZorvaUiManager *manager) {
+    zorva_ui_manager_init_with_debug(manager, 0);
+}
 
 void zorva_ui_manager_init_with_debug(ZorvaUiManager *manager, int debug) {
     if (!manager) return;
@@ -61,22 +66,23 @@ void zorva_ui_surface_free(ZorvaUiManager *manager, int slot) {
     std::memset(&s, 0, sizeof s);
 }
 
-int zorva_ui_surface_load(ZorvaUiManager *manager, int slot, const uint8_t *source, int64_t source_bytes, int width,
-                          int height, int palette_base, int palette_count, const char *label) {
+int zorva_ui_surface_load(ZorvaUiManager *manager, int slot, const uint8_t *source,
+                          int64_t source_bytes, int width, int height, int palette_base,
+                          int palette_count, const char *label) {
     if (!manager || slot < 0 || slot >= (int)ZORVA_UI_SLOTS) return -1;
     zorva_ui_surface_free(manager, slot);
     if (!source || source_bytes < 0 || width <= 0 || height <= 0) {
         if (manager->debug) {
-            std::printf("Zorva UI: rejecting invalid surface dimensions %d [%s] (%dx%d)\n", slot, label_or(label),
-                        width, height);
+            std::printf("Zorva UI: rejecting invalid surface dimensions %d [%s] (%dx%d)\n", slot,
+                        label_or(label), width, height);
         }
         return -1;
     }
     const size_t pixels = (size_t)width * (size_t)height;
     if ((uint64_t)source_bytes < pixels) {
         if (manager->debug) {
-            std::printf("Zorva UI: rejecting incomplete surface %d [%s] (%d < %zu)\n", slot, label_or(label),
-                        (int)source_bytes, pixels);
+            std::printf("Zorva UI: rejecting incomplete surface %d [%s] (%d < %zu)\n", slot,
+                        label_or(label), (int)source_bytes, pixels);
         }
         return -1;
     }
@@ -91,8 +97,9 @@ int zorva_ui_surface_load(ZorvaUiManager *manager, int slot, const uint8_t *sour
     std::memcpy(s.pixels, source, pixels);
     s.owned = 1;
     if (manager->debug) {
-        std::printf("Zorva UI: surface %d [%s] loaded %dx%d (palette %d-%d) own=%d size=%d\n", slot, label_or(label),
-                    width, height, palette_base, palette_base + palette_count - 1, (int)s.owned, (int)source_bytes);
+        std::printf("Zorva UI: surface %d [%s] loaded %dx%d (palette %d-%d) own=%d size=%d\n", slot,
+                    label_or(label), width, height, palette_base, palette_base + palette_count - 1,
+                    (int)s.owned, (int)source_bytes);
     }
     return (int)s.owned;
 }
@@ -102,7 +109,8 @@ int zorva_ui_load_title(ZorvaUiManager *manager, const uint8_t *bytes, size_t le
     bool ok = bytes && length == ZORVA_UI_TITLE_CG_BYTES;
     for (size_t i = 0; ok && i < 32; ++i) ok = bytes[i] == 0;
     if (!ok) {
-        if (manager->debug) std::printf("Zorva UI: TITLE.CG requires the verified 328x1024 4bpp layout\n");
+        if (manager->debug)
+            std::printf("Zorva UI: TITLE.CG requires the verified 328x1024 4bpp layout\n");
         zorva_ui_surface_free(manager, ZORVA_UI_SLOT_TITLE);
         return -1;
     }
@@ -116,8 +124,8 @@ int zorva_ui_load_title(ZorvaUiManager *manager, const uint8_t *bytes, size_t le
         px[2 * i] = bytes[32 + i] >> 4;
         px[2 * i + 1] = bytes[32 + i] & 15;
     }
-    const int r = zorva_ui_surface_load(manager, ZORVA_UI_SLOT_TITLE, px, (int64_t)packed * 2, 328, 1024, 0, 16,
-                                        "TITLE.CG/4bpp-atlas");
+    const int r = zorva_ui_surface_load(manager, ZORVA_UI_SLOT_TITLE, px, (int64_t)packed * 2, 328,
+                                        1024, 0, 16, "TITLE.CG/4bpp-atlas");
     std::free(px);
     if (r != 1) return -1;
     set_source(manager->slots[ZORVA_UI_SLOT_TITLE], bytes, length);
@@ -134,7 +142,8 @@ int zorva_ui_dgt2_pp_view(const uint8_t *bytes, size_t length, ZorvaDgt2PpView *
     return 0;
 }
 
-int zorva_ui_res_dgt2_pp_view(const uint8_t *bytes, size_t length, uint32_t id, ZorvaDgt2PpView *view) {
+int zorva_ui_res_dgt2_pp_view(const uint8_t *bytes, size_t length, uint32_t id,
+                              ZorvaDgt2PpView *view) {
     if (!view) return -1;
     *view = ZorvaDgt2PpView{};
     ZorvaResDirectory *dir = (ZorvaResDirectory *)std::malloc(sizeof(ZorvaResDirectory));
@@ -144,8 +153,8 @@ int zorva_ui_res_dgt2_pp_view(const uint8_t *bytes, size_t length, uint32_t id, 
     for (uint32_t i = 0; ok && i < dir->entry_count; ++i) {
         const ZorvaResEntry &e = dir->entries[i];
         // Each entry's data repeats its tag and id before the picture.
-        ok = std::memcmp(e.tag, "DGT2", 4) == 0 && e.size >= 8 && std::memcmp(bytes + e.offset, "DGT2", 4) == 0 &&
-             gk_be32(bytes + e.offset + 4) == e.id;
+        ok = std::memcmp(e.tag, "DGT2", 4) == 0 && e.size >= 8 &&
+             std::memcmp(bytes + e.offset, "DGT2", 4) == 0 && gk_be32(bytes + e.offset + 4) == e.id;
         if (ok && e.id == id) chosen = (int)i;  // the last one wins
     }
     if (!ok || chosen < 0) {
@@ -159,14 +168,16 @@ int zorva_ui_res_dgt2_pp_view(const uint8_t *bytes, size_t length, uint32_t id, 
 
 int zorva_ui_dgt2_pp_palette_rgba(const ZorvaDgt2PpView *view, uint32_t colours[256]) {
     if (!view || !view->colour_words || !colours) return -1;
-    for (uint32_t c = 0; c < 256; ++c) colours[c] = zorva_ui_colour(gk_be16(view->colour_words + 2 * c));
+    for (uint32_t c = 0; c < 256; ++c)
+        colours[c] = zorva_ui_colour(gk_be16(view->colour_words + 2 * c));
     return 0;
 }
 
-int zorva_ui_load_dgt2_pp_surface(ZorvaUiManager *manager, int slot, const ZorvaDgt2PpView *view, const char *label) {
+int zorva_ui_load_dgt2_pp_surface(ZorvaUiManager *manager, int slot, const ZorvaDgt2PpView *view,
+                                  const char *label) {
     if (!manager || !view || !view->pixels) return -1;
-    const int r = zorva_ui_surface_load(manager, slot, view->pixels, view->pixel_count, (int)view->width,
-                                        (int)view->height, 0, 0, label);
+    const int r = zorva_ui_surface_load(manager, slot, view->pixels, view->pixel_count,
+                                        (int)view->width, (int)view->height, 0, 0, label);
     if (r != 1) return r;
     ZorvaUiSurface &s = manager->slots[slot];
     zorva_ui_dgt2_pp_palette_rgba(view, s.palette_b);
@@ -177,12 +188,13 @@ int zorva_ui_load_dgt2_pp_surface(ZorvaUiManager *manager, int slot, const Zorva
 
 namespace {
 
-int load_dgt2_file(ZorvaUiManager *manager, int slot, const uint8_t *bytes, size_t length, const char *file,
-                   const char *label) {
+int load_dgt2_file(ZorvaUiManager *manager, int slot, const uint8_t *bytes, size_t length,
+                   const char *file, const char *label) {
     if (!manager) return -1;
     ZorvaDgt2PpView view;
     if (zorva_ui_res_dgt2_pp_view(bytes, length, 0, &view) != 0) {
-        if (manager->debug) std::printf("Zorva UI: %s requires a valid RES* container DGT2 PP image\n", file);
+        if (manager->debug)
+            std::printf("Zorva UI: %s requires a valid RES* container DGT2 PP image\n", file);
         zorva_ui_surface_free(manager, slot);
         return -1;
     }
@@ -194,22 +206,25 @@ int load_dgt2_file(ZorvaUiManager *manager, int slot, const uint8_t *bytes, size
 }  // namespace
 
 int zorva_ui_load_warning(ZorvaUiManager *manager, const uint8_t *bytes, size_t length) {
-    return load_dgt2_file(manager, ZORVA_UI_SLOT_WARNING, bytes, length, "WARNING.BIN", "WARNING.BIN/DGT2#0");
+    return load_dgt2_file(manager, ZORVA_UI_SLOT_WARNING, bytes, length, "WARNING.BIN",
+                          "WARNING.BIN/DGT2#0");
 }
 
 int zorva_ui_load_gameover(ZorvaUiManager *manager, const uint8_t *bytes, size_t length) {
-    return load_dgt2_file(manager, ZORVA_UI_SLOT_GAMEOVER, bytes, length, "GAMEOVER.BIN", "GAMEOVER.BIN/DGT2#0");
+    return load_dgt2_file(manager, ZORVA_UI_SLOT_GAMEOVER, bytes, length, "GAMEOVER.BIN",
+                          "GAMEOVER.BIN/DGT2#0");
 }
 
 int zorva_ui_load_logobg(ZorvaUiManager *manager, const uint8_t *bytes, size_t length) {
     if (!manager) return -1;
     ZorvaDgt2PpView view;
-    if (zorva_ui_dgt2_pp_view(bytes, length, &view) != 0 || length != 518 + (uint64_t)view.pixel_count) {
+    if (zorva_ui_dgt2_pp_view(bytes, length, &view) != 0 ||
+        length != 518 + (uint64_t)view.pixel_count) {
         zorva_ui_surface_free(manager, ZORVA_UI_SLOT_LOGOBG);
         return -1;
     }
-    if (zorva_ui_surface_load(manager, ZORVA_UI_SLOT_LOGOBG, view.pixels, view.pixel_count, (int)view.width,
-                              (int)view.height, 0, 256, "LOGOBG.DG2/PP") != 1)
+    if (zorva_ui_surface_load(manager, ZORVA_UI_SLOT_LOGOBG, view.pixels, view.pixel_count,
+                              (int)view.width, (int)view.height, 0, 256, "LOGOBG.DG2/PP") != 1)
         return -1;
     ZorvaUiSurface &s = manager->slots[ZORVA_UI_SLOT_LOGOBG];
     for (uint32_t c = 0; c < 256; ++c) {
@@ -237,14 +252,16 @@ bool stmp_header(const uint8_t *b, size_t length, StmpHeader *h) {
     h->tile_offset = gk_be32(b + 24);
     if (h->header_size < 32 || h->map_size < 8 || h->map_size % 2) return false;
     if ((uint64_t)h->palette_offset != (uint64_t)h->header_size + h->map_size) return false;
-    if (gk_be32(b + 20) != 512 || (uint64_t)h->tile_offset != (uint64_t)h->palette_offset + 512) return false;
+    if (gk_be32(b + 20) != 512 || (uint64_t)h->tile_offset != (uint64_t)h->palette_offset + 512)
+        return false;
     if (gk_be32(b + 28) != ZORVA_UI_STMP_TILE_BYTES) return false;
     return (uint64_t)h->tile_offset + ZORVA_UI_STMP_TILE_BYTES == length;
 }
 
 }  // namespace
 
-int zorva_ui_stabg_tkweb_decode_receipt(const uint8_t *b, size_t length, ZorvaStmpDecodeReceipt *out) {
+int zorva_ui_stabg_tkweb_decode_receipt(const uint8_t *b, size_t length,
+                                        ZorvaStmpDecodeReceipt *out) {
     if (!out) return -1;
     std::memset(out, 0, sizeof *out);
     StmpHeader h;
@@ -310,7 +327,8 @@ int zorva_ui_stabg_tkweb_decode_receipt(const uint8_t *b, size_t length, ZorvaSt
     return 0;
 }
 
-int zorva_ui_stabg_stmp_framing_receipt(const uint8_t *b, size_t length, ZorvaStmpFramingReceipt *out) {
+int zorva_ui_stabg_stmp_framing_receipt(const uint8_t *b, size_t length,
+                                        ZorvaStmpFramingReceipt *out) {
     if (!out) return -1;
     *out = ZorvaStmpFramingReceipt{};
     StmpHeader h;
@@ -364,12 +382,14 @@ int zorva_ui_stabg_stmp_framing_receipt(const uint8_t *b, size_t length, ZorvaSt
     return 0;
 }
 
-int zorva_ui_stabg_decode_first_map(const uint8_t *b, size_t length, uint8_t *pixels, size_t capacity,
-                                    uint8_t palette[512], ZorvaStmpMapResult *out) {
+int zorva_ui_stabg_decode_first_map(const uint8_t *b, size_t length, uint8_t *pixels,
+                                    size_t capacity, uint8_t palette[512],
+                                    ZorvaStmpMapResult *out) {
     if (!out) return -1;
     *out = ZorvaStmpMapResult{};
     if (!pixels || !palette) return -1;
-    ZorvaStmpDecodeReceipt *r = (ZorvaStmpDecodeReceipt *)std::malloc(sizeof(ZorvaStmpDecodeReceipt));
+    ZorvaStmpDecodeReceipt *r =
+        (ZorvaStmpDecodeReceipt *)std::malloc(sizeof(ZorvaStmpDecodeReceipt));
     if (!r) return -1;
     const bool ok = zorva_ui_stabg_tkweb_decode_receipt(b, length, r) == 0 && r->bit15_cells == 0;
     const uint32_t w = ok ? r->first_width : 0, h = ok ? r->first_height : 0;
@@ -407,10 +427,10 @@ int zorva_ui_load_stabg(ZorvaUiManager *manager, const uint8_t *bytes, size_t le
     if (!px) return -1;
     uint8_t palette[512];
     ZorvaStmpMapResult m;
-    const bool ok = zorva_ui_stabg_decode_first_map(bytes, length, px, size, palette, &m) == 0 && m.width == 320 &&
-                    m.height == 168;
-    const int r = ok ? zorva_ui_surface_load(manager, ZORVA_UI_SLOT_STABG, px, (int64_t)size, 320, 168, 0, 256,
-                                             "STABG.BIN/STMP#0")
+    const bool ok = zorva_ui_stabg_decode_first_map(bytes, length, px, size, palette, &m) == 0 &&
+                    m.width == 320 && m.height == 168;
+    const int r = ok ? zorva_ui_surface_load(manager, ZORVA_UI_SLOT_STABG, px, (int64_t)size, 320,
+                                             168, 0, 256, "STABG.BIN/STMP#0")
                      : -1;
     std::free(px);
     if (r != 1) return -1;
@@ -435,20 +455,33 @@ bool face_walk(const uint8_t *b, size_t length, uint32_t wanted, ZorvaFaceRecord
     if (!b || length < 56 || length > UINT32_MAX || std::memcmp(b, "FACE", 4) != 0) return false;
     if (gk_be32(b + 4) != length || b[8] != 0 || b[9] != ZORVA_UI_FACES) return false;
     uint64_t r = 56;
-    uint64_t header_digest = 0xcbf29ce484222325ull, payload_digest = 0xcbf29ce484222325ull, payload_bytes = 0;
+    uint64_t header_digest = 0xcbf29ce484222325ull, payload_digest = 0xcbf29ce484222325ull,
+             payload_bytes = 0;
     for (uint32_t i = 0; i < ZORVA_UI_FACES; ++i) {
         if (!has(length, r, 144)) return false;
         const uint64_t s = (r + 131) & ~3ull;
         if (!has(length, s, 16) || std::memcmp(b + s, "PRS3", 4) != 0) return false;
-        const uint32_t format = gk_be32(b + s + 4), decoded = gk_be32(b + s + 8), payload = gk_be32(b + s + 12);
-        if (format != 1 || decoded != ZORVA_UI_FACE_PIXELS || payload == 0 || !has(length, s + 16, payload))
+        const uint32_t format = gk_be32(b + s + 4), decoded = gk_be32(b + s + 8),
+                       payload = gk_be32(b + s + 12);
+        if (format != 1 || decoded != ZORVA_UI_FACE_PIXELS || payload == 0 ||
+            !has(length, s + 16, payload))
             return false;
         if (i == wanted && d) {
-            *d = ZorvaFaceRecordDescriptor{1,          i,       (uint32_t)r,        (uint32_t)(s - r), (uint32_t)s,
-                                           16 + payload, (uint32_t)s + 16, payload, format,            decoded};
+            *d = ZorvaFaceRecordDescriptor{1,
+                                           i,
+                                           (uint32_t)r,
+                                           (uint32_t)(s - r),
+                                           (uint32_t)s,
+                                           16 + payload,
+                                           (uint32_t)s + 16,
+                                           payload,
+                                           format,
+                                           decoded};
         }
-        for (uint32_t k = 0; k < 16; ++k) header_digest = (header_digest ^ b[s + k]) * 0x100000001b3ull;
-        for (uint32_t k = 0; k < payload; ++k) payload_digest = (payload_digest ^ b[s + 16 + k]) * 0x100000001b3ull;
+        for (uint32_t k = 0; k < 16; ++k)
+            header_digest = (header_digest ^ b[s + k]) * 0x100000001b3ull;
+        for (uint32_t k = 0; k < payload; ++k)
+            payload_digest = (payload_digest ^ b[s + 16 + k]) * 0x100000001b3ull;
         payload_bytes += payload;
         r = s + 16 + payload;
     }
@@ -466,7 +499,8 @@ bool face_walk(const uint8_t *b, size_t length, uint32_t wanted, ZorvaFaceRecord
 int zorva_ui_face_layout_detect(const uint8_t *bytes, size_t length, ZorvaFaceLayout *out) {
     if (out) *out = ZorvaFaceLayout{};
     if (!face_walk(bytes, length, ZORVA_UI_FACES, nullptr, nullptr)) return 0;
-    if (out) *out = ZorvaFaceLayout{1, 56, ZORVA_UI_FACES, 0, ZORVA_UI_FACE_SIDE, ZORVA_UI_FACE_SIDE};
+    if (out)
+        *out = ZorvaFaceLayout{1, 56, ZORVA_UI_FACES, 0, ZORVA_UI_FACE_SIDE, ZORVA_UI_FACE_SIDE};
     return 1;
 }
 
@@ -485,25 +519,30 @@ int zorva_ui_face_full_entry_count(void) { return 0; }
 
 int zorva_ui_load_faces(void) { return -1; }
 
-int zorva_ui_load_face_record(ZorvaUiManager *manager, const uint8_t *record, size_t length, int face, int width,
-                              int height) {
+int zorva_ui_load_face_record(ZorvaUiManager *manager, const uint8_t *record, size_t length,
+                              int face, int width, int height) {
     if (!manager || face < 0 || face >= (int)ZORVA_UI_FACES) return -1;
     const int slot = (int)ZORVA_UI_SLOT_FACE0 + face;
     zorva_ui_surface_free(manager, slot);  // a refused record leaves the slot empty
-    if (!record || length <= 143 || width != (int)ZORVA_UI_FACE_SIDE || height != (int)ZORVA_UI_FACE_SIDE) return -1;
+    if (!record || length <= 143 || width != (int)ZORVA_UI_FACE_SIDE ||
+        height != (int)ZORVA_UI_FACE_SIDE)
+        return -1;
     size_t at = 128;
     while (at <= 131 && std::memcmp(record + at, "PRS3", 4) != 0) ++at;
     if (at > 131) return -1;
     ZorvaPrs3Header h;
-    if (!zorva_v1_prs3_parse_header(record + at, length - at, &h) || h.decoded_size != ZORVA_UI_FACE_PIXELS) return -1;
+    if (!zorva_v1_prs3_parse_header(record + at, length - at, &h) ||
+        h.decoded_size != ZORVA_UI_FACE_PIXELS)
+        return -1;
     uint8_t px[ZORVA_UI_FACE_PIXELS];
-    const ZorvaPrs3Result r =
-        zorva_v1_prs3_decompress(h.payload, h.payload_size, px, ZORVA_UI_FACE_PIXELS, ZORVA_UI_FACE_PIXELS);
+    const ZorvaPrs3Result r = zorva_v1_prs3_decompress(h.payload, h.payload_size, px,
+                                                       ZORVA_UI_FACE_PIXELS, ZORVA_UI_FACE_PIXELS);
     if (!r.complete || r.written != ZORVA_UI_FACE_PIXELS) return -1;
     for (uint8_t v : px) {
         if (v > 63) return -1;
     }
-    if (zorva_ui_surface_load(manager, slot, px, sizeof px, width, height, 0, 64, "FACE.BIN") != 1) return -1;
+    if (zorva_ui_surface_load(manager, slot, px, sizeof px, width, height, 0, 64, "FACE.BIN") != 1)
+        return -1;
     ZorvaUiSurface &s = manager->slots[slot];
     for (uint32_t c = 0; c < 64; ++c) {
         s.palette_a_words[c] = gk_be16(record + 2 * c);
@@ -514,8 +553,8 @@ int zorva_ui_load_face_record(ZorvaUiManager *manager, const uint8_t *record, si
     return 1;
 }
 
-int zorva_ui_expand_face_record_48x48(const uint8_t *stream, size_t length, uint8_t *out, size_t capacity,
-                                      ZorvaFaceExpandStatus *status) {
+int zorva_ui_expand_face_record_48x48(const uint8_t *stream, size_t length, uint8_t *out,
+                                      size_t capacity, ZorvaFaceExpandStatus *status) {
     if (!out || !status) return -1;
     *status = ZorvaFaceExpandStatus{};
     status->input_length = length > UINT32_MAX ? UINT32_MAX : (uint32_t)length;
@@ -525,12 +564,14 @@ int zorva_ui_expand_face_record_48x48(const uint8_t *stream, size_t length, uint
         status->status = 3;
         return 0;
     }
-    const ZorvaPrs3Result r = zorva_v1_prs3_decompress(h.payload, h.payload_size, out, h.decoded_size, h.decoded_size);
+    const ZorvaPrs3Result r =
+        zorva_v1_prs3_decompress(h.payload, h.payload_size, out, h.decoded_size, h.decoded_size);
     status->status = r.complete ? 4 : 3;
     return r.complete ? 1 : 0;
 }
 
-int zorva_ui_face_prs3_corpus_receipt(const uint8_t *bytes, size_t length, ZorvaFaceCorpusReceipt *out) {
+int zorva_ui_face_prs3_corpus_receipt(const uint8_t *bytes, size_t length,
+                                      ZorvaFaceCorpusReceipt *out) {
     if (!out) return 0;
     *out = ZorvaFaceCorpusReceipt{};
     ZorvaFaceCorpusReceipt c{};
@@ -544,8 +585,8 @@ int zorva_ui_face_prs3_corpus_receipt(const uint8_t *bytes, size_t length, Zorva
     return 1;
 }
 
-int zorva_ui_face_prs3_capture_target(const uint8_t *bytes, size_t length, uint32_t index, int enable,
-                                      ZorvaFaceCaptureTarget *out) {
+int zorva_ui_face_prs3_capture_target(const uint8_t *bytes, size_t length, uint32_t index,
+                                      int enable, ZorvaFaceCaptureTarget *out) {
     if (!out) return 0;
     *out = ZorvaFaceCaptureTarget{};
     if (!enable) return 0;
@@ -588,9 +629,10 @@ int zorva_ui_face_prs3_capture_campaign(const uint8_t *bytes, size_t length, int
     return (int)out->valid;
 }
 
-int zorva_ui_load_bpk_runtime_surface(ZorvaUiManager *manager, int slot, const uint8_t *archive, size_t length,
-                                      const ZorvaBpkHandoffRow *row, int palette_base, int palette_count,
-                                      const char *label, ZorvaUiBpkImport *out) {
+int zorva_ui_load_bpk_runtime_surface(ZorvaUiManager *manager, int slot, const uint8_t *archive,
+                                      size_t length, const ZorvaBpkHandoffRow *row,
+                                      int palette_base, int palette_count, const char *label,
+                                      ZorvaUiBpkImport *out) {
     if (out) *out = ZorvaUiBpkImport{};
     if (!manager || !archive || !row || !out) return -1;
     out->entry_index = row->entry_index;
@@ -611,16 +653,19 @@ int zorva_ui_load_bpk_runtime_surface(ZorvaUiManager *manager, int slot, const u
     uint8_t *buf = (uint8_t *)std::malloc(row->surface_bytes);
     if (!buf) return -3;
     size_t n = 0;
-    const int rc = row->kind == 1 ? zorva_v1_bpk_archive_extract_stored_surface(archive, length, row->entry_index, buf,
-                                                                                 row->surface_bytes, nullptr, &n)
-                                  : zorva_v1_bpk_archive_decode_surface(archive, length, row->entry_index, buf,
-                                                                        row->surface_bytes, nullptr, &n);
+    const int rc =
+        row->kind == 1
+            ? zorva_v1_bpk_archive_extract_stored_surface(archive, length, row->entry_index, buf,
+                                                          row->surface_bytes, nullptr, &n)
+            : zorva_v1_bpk_archive_decode_surface(archive, length, row->entry_index, buf,
+                                                  row->surface_bytes, nullptr, &n);
     if (rc != 0 || n != row->surface_bytes) {
         std::free(buf);
         return -3;
     }
-    const int loaded = zorva_ui_surface_load(manager, slot, buf, (int64_t)n, (int)(row->row_bytes ? row->row_bytes : row->width),
-                                             (int)row->height, palette_base, palette_count, label ? label : "MENU.BPK");
+    const int loaded = zorva_ui_surface_load(
+        manager, slot, buf, (int64_t)n, (int)(row->row_bytes ? row->row_bytes : row->width),
+        (int)row->height, palette_base, palette_count, label ? label : "MENU.BPK");
     std::free(buf);
     if (loaded != 1) return -4;
     out->loaded = 1;

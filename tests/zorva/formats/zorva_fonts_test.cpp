@@ -33,8 +33,12 @@ TEST(ZorvaFonts, RlowfixFontsParseAtTheirOffsets) {
         EXPECT_EQ(f.glyph_height, 12);
         EXPECT_EQ(zorva_v1_font012_parse(u8(b) + e->offset, e->size, c.number + 1, &f), 0);
         uint8_t px[144];
-        EXPECT_EQ(zorva_v1_font012_decode_glyph(u8(b) + e->offset, e->size, c.number, c.count - 1, px, sizeof px), 1);
-        EXPECT_EQ(zorva_v1_font012_decode_glyph(u8(b) + e->offset, e->size, c.number, c.count, px, sizeof px), 0);
+        EXPECT_EQ(zorva_v1_font012_decode_glyph(u8(b) + e->offset, e->size, c.number, c.count - 1,
+                                                px, sizeof px),
+                  1);
+        EXPECT_EQ(zorva_v1_font012_decode_glyph(u8(b) + e->offset, e->size, c.number, c.count, px,
+                                                sizeof px),
+                  0);
     }
 }
 
@@ -77,9 +81,12 @@ TEST(ZorvaFonts, Font256RegionsAndAccessors) {
     EXPECT_EQ(f.character_tiles, 242u);
     EXPECT_EQ(f.palette_words, 256u);
     uint8_t tile[64];
-    ASSERT_EQ(zorva_v1_font_s2d_copy_character_generator_tile(u8(s2d), s2d.size(), &f, 241, tile), 0);
-    EXPECT_EQ(std::string((const char *)tile, 64), s2d.substr(f.regions[2].offset + 16 + 64 * 241, 64));
-    EXPECT_EQ(zorva_v1_font_s2d_copy_character_generator_tile(u8(s2d), s2d.size(), &f, 242, tile), -1);
+    ASSERT_EQ(zorva_v1_font_s2d_copy_character_generator_tile(u8(s2d), s2d.size(), &f, 241, tile),
+              0);
+    EXPECT_EQ(std::string((const char *)tile, 64),
+              s2d.substr(f.regions[2].offset + 16 + 64 * 241, 64));
+    EXPECT_EQ(zorva_v1_font_s2d_copy_character_generator_tile(u8(s2d), s2d.size(), &f, 242, tile),
+              -1);
     uint16_t w = 0;
     ASSERT_EQ(zorva_v1_font_s2d_page_tilemap_word(u8(s2d), s2d.size(), &f, 243, &w), 0);
     EXPECT_EQ(w, 2);
@@ -98,7 +105,8 @@ TEST(ZorvaFonts, Font256RegionsAndAccessors) {
     ZorvaS2dFont t;
     ASSERT_EQ(zorva_v1_font_s2d_decode(u8(three), three.size(), &t), 1);
     EXPECT_EQ(t.region_count, 3u);
-    EXPECT_EQ(zorva_v1_font_s2d_copy_character_generator_tile(u8(three), three.size(), &t, 0, tile), -1);
+    EXPECT_EQ(zorva_v1_font_s2d_copy_character_generator_tile(u8(three), three.size(), &t, 0, tile),
+              -1);
     EXPECT_EQ(zorva_v1_font_s2d_page_tilemap_word(u8(three), three.size(), &t, 0, &w), -1);
     EXPECT_EQ(zorva_v1_font_s2d_palette_word(u8(three), three.size(), &t, 0, &w), -1);
     EXPECT_EQ(zorva_v1_font_s2d_attribute_word(u8(three), three.size(), &t, 0, &w), -1);

@@ -26,7 +26,8 @@ TEST(ZorvaRlowfix, SyntheticMessagesAndTable) {
     ASSERT_EQ(zorva_v1_rlowfix_text_parse(u8(b), b.size(), text->offset, &t), 1);
     EXPECT_EQ(t.header_word, 0x0100);
     EXPECT_EQ(t.text_end, tabl->offset);  // the area stops at the next tag
-    const std::vector<std::string> messages = {"WELCOME TO THE DEEP", "THE DOOR IS LOCKED", "", "YOU FOUND GOLD"};
+    const std::vector<std::string> messages = {"WELCOME TO THE DEEP", "THE DOOR IS LOCKED", "",
+                                               "YOU FOUND GOLD"};
     ASSERT_EQ(t.message_count, messages.size());
     for (uint32_t i = 0; i < messages.size(); ++i) {
         const uint8_t *m = nullptr;
@@ -46,7 +47,8 @@ TEST(ZorvaRlowfix, SyntheticMessagesAndTable) {
 
 // A TEXT resource at offset 0 with these message offsets (from the
 // resource, less 8) and text, then whatever follows.
-std::string text_resource(const std::vector<uint16_t> &offsets, const std::string &area, const std::string &tail) {
+std::string text_resource(const std::vector<uint16_t> &offsets, const std::string &area,
+                          const std::string &tail) {
     std::string r = "TEXT";
     gktest::append_be16(r, 0);
     gktest::append_be16(r, 7);
@@ -84,7 +86,9 @@ TEST(ZorvaRlowfix, TextAndTableEdgeCases) {
         }
         const uint8_t *m = nullptr;
         uint32_t n = 0;
-        EXPECT_EQ(zorva_v1_rlowfix_text_span(u8(c.file), c.file.size(), &t, (uint32_t)c.messages.size(), &m, &n), 0);
+        EXPECT_EQ(zorva_v1_rlowfix_text_span(u8(c.file), c.file.size(), &t,
+                                             (uint32_t)c.messages.size(), &m, &n),
+                  0);
     }
     ZorvaRlowfixTable table;
     const std::string short_table = "TABL" + std::string(435, '\1');

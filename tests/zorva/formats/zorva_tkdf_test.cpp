@@ -83,7 +83,8 @@ TEST(ZorvaTkdf, SyntheticFloorAndWallBanksAndModels) {
 
 // A model header with the geometry at 32: vertex and triangle counts, then
 // as many vertex and triangle bytes as given.
-std::string model(uint32_t geometry, uint32_t v, uint32_t t, size_t vertex_bytes, size_t triangle_bytes) {
+std::string model(uint32_t geometry, uint32_t v, uint32_t t, size_t vertex_bytes,
+                  size_t triangle_bytes) {
     std::string b(32, '\0');
     b.replace(0, 4, "TKDF");
     be32(b, 28, geometry);
@@ -219,7 +220,8 @@ TEST(ZorvaTkdf, BlockReadersAndTheIndexedBank) {
 
     // Palette colour 0x7FFF is opaque white; the 4-bit pixels read high
     // nibble first, offset by the palette base.
-    const std::string file = "junk" + pltb({0x0000, 0x7FFF, 0x001F}) + bitm(8, 8, 4, 10, std::string(32, '\x12'));
+    const std::string file =
+        "junk" + pltb({0x0000, 0x7FFF, 0x001F}) + bitm(8, 8, 4, 10, std::string(32, '\x12'));
     Bank bank;
     ASSERT_EQ(zorva_v1_tkdf_decode_material_bank(u8(file), file.size(), bank.get()), 1);
     const ZorvaTkdfMaterial &m = bank.get()->slots[0];
@@ -292,19 +294,23 @@ TEST(ZorvaTkdf, TrueColourSurfacesAndTheBpkImport) {
 
     // Stored true-colour surfaces import by entry; MENU.BPK's compressed
     // surfaces block the host route.
-    const std::string a = gktest::bpk_archive({gktest::bpk_entry(0, 0, 2, 1, 22, "\1\2\3\4\5\6"),
-                                               gktest::bpk_entry(0, 0, 2, 1, 6, "ab"),
-                                               gktest::bpk_entry(0, 0, 1, 1, 30, std::string("\7\7\7\xFF"))});
+    const std::string a = gktest::bpk_archive(
+        {gktest::bpk_entry(0, 0, 2, 1, 22, "\1\2\3\4\5\6"), gktest::bpk_entry(0, 0, 2, 1, 6, "ab"),
+         gktest::bpk_entry(0, 0, 1, 1, 30, std::string("\7\7\7\xFF"))});
     Bank bank;
     ZorvaTkdfBankImportRoute route;
-    ASSERT_EQ(zorva_v1_tkdf_import_bpk_material_bank_host_route(u8(a), a.size(), bank.get(), 3, &route), 1);
+    ASSERT_EQ(
+        zorva_v1_tkdf_import_bpk_material_bank_host_route(u8(a), a.size(), bank.get(), 3, &route),
+        1);
     EXPECT_EQ(route.added, 2u);
     EXPECT_EQ(bank.get()->slots[0].palette[1], 0xFF010203u);
     EXPECT_EQ(bank.get()->slots[1].loaded, 0u);
     EXPECT_EQ(bank.get()->slots[2].loaded, 1u);
     const std::string &menu = gktest::zorva_disc_file("MENU.BPK");
     Bank other;
-    EXPECT_EQ(zorva_v1_tkdf_import_bpk_material_bank_host_route(u8(menu), menu.size(), other.get(), 1, &route), 0);
+    EXPECT_EQ(zorva_v1_tkdf_import_bpk_material_bank_host_route(u8(menu), menu.size(), other.get(),
+                                                                1, &route),
+              0);
     EXPECT_EQ(route.upload_route, 2u);
     EXPECT_EQ(route.not_imported[0], 1u);
 

@@ -32,8 +32,10 @@ const std::string &disc(const char *name) { return gktest::zorva_disc_file(name)
 // The engine's start-up load: every slot from the disc's files.
 void load_everything(Manager &ui) {
     ASSERT_EQ(zorva_ui_load_title(ui.get(), u8(disc("TITLE.CG")), disc("TITLE.CG").size()), 1);
-    ASSERT_EQ(zorva_ui_load_warning(ui.get(), u8(disc("WARNING.BIN")), disc("WARNING.BIN").size()), 1);
-    ASSERT_EQ(zorva_ui_load_gameover(ui.get(), u8(disc("GAMEOVER.BIN")), disc("GAMEOVER.BIN").size()), 1);
+    ASSERT_EQ(zorva_ui_load_warning(ui.get(), u8(disc("WARNING.BIN")), disc("WARNING.BIN").size()),
+              1);
+    ASSERT_EQ(
+        zorva_ui_load_gameover(ui.get(), u8(disc("GAMEOVER.BIN")), disc("GAMEOVER.BIN").size()), 1);
     ASSERT_EQ(zorva_ui_load_stabg(ui.get(), u8(disc("STABG.BIN")), disc("STABG.BIN").size()), 1);
     ASSERT_EQ(zorva_ui_load_logobg(ui.get(), u8(disc("LOGOBG.DG2")), disc("LOGOBG.DG2").size()), 1);
     const std::string &face = disc("FACE.BIN");
@@ -43,8 +45,8 @@ void load_everything(Manager &ui) {
     for (uint32_t i = 0; i < layout.record_count; ++i) {
         ZorvaFaceRecordDescriptor d;
         ASSERT_EQ(zorva_ui_face_compact_record_descriptor(u8(face), face.size(), i, &d), 1);
-        ASSERT_EQ(zorva_ui_load_face_record(ui.get(), u8(face) + d.record_start, d.prefix_length + d.stream_bytes,
-                                            (int)i, 56, 56),
+        ASSERT_EQ(zorva_ui_load_face_record(ui.get(), u8(face) + d.record_start,
+                                            d.prefix_length + d.stream_bytes, (int)i, 56, 56),
                   1)
             << i;
     }
@@ -69,7 +71,8 @@ TEST(ZorvaUi, EverySlotLoadsFromTheDiscWithTheWritersPictures) {
         uint32_t seed;
         bool palette_b;
     };
-    for (const Pp p : {Pp{1, 320, 224, 90, true}, Pp{2, 320, 224, 91, true}, Pp{24, 160, 64, 92, false}}) {
+    for (const Pp p :
+         {Pp{1, 320, 224, 90, true}, Pp{2, 320, 224, 91, true}, Pp{24, 160, 64, 92, false}}) {
         const std::string pp = gktest::zorva_pp_picture(p.w, p.h, p.seed);
         const ZorvaUiSurface &s = ui.slot(p.slot);
         ASSERT_EQ(s.width, p.w);
@@ -77,7 +80,8 @@ TEST(ZorvaUi, EverySlotLoadsFromTheDiscWithTheWritersPictures) {
         EXPECT_EQ(std::string((const char *)s.pixels, (size_t)p.w * p.h), pp.substr(518)) << p.slot;
         const uint16_t word = (uint16_t)((5 * 37 + p.seed) & 0x7FFF);
         EXPECT_EQ(p.palette_b ? s.palette_b[5] : s.palette_a[5], zorva_ui_colour(word)) << p.slot;
-        EXPECT_EQ(p.palette_b ? s.palette_b_digest : s.palette_a_digest, zorva_ui_fnv1a32(u8(pp) + 6, 512));
+        EXPECT_EQ(p.palette_b ? s.palette_b_digest : s.palette_a_digest,
+                  zorva_ui_fnv1a32(u8(pp) + 6, 512));
     }
 
     const ZorvaUiSurface &bg = ui.slot(23);
@@ -98,7 +102,9 @@ TEST(ZorvaUi, EverySlotLoadsFromTheDiscWithTheWritersPictures) {
         EXPECT_EQ(f.palette_count, 64);
     }
     ZorvaFaceCorpusReceipt corpus;
-    ASSERT_EQ(zorva_ui_face_prs3_corpus_receipt(u8(disc("FACE.BIN")), disc("FACE.BIN").size(), &corpus), 1);
+    ASSERT_EQ(
+        zorva_ui_face_prs3_corpus_receipt(u8(disc("FACE.BIN")), disc("FACE.BIN").size(), &corpus),
+        1);
     EXPECT_EQ(corpus.decoded_bytes, 20u * 3136u);
 
     // The capture digests: one record's against the file's bytes, all 20
@@ -108,7 +114,8 @@ TEST(ZorvaUi, EverySlotLoadsFromTheDiscWithTheWritersPictures) {
     ASSERT_EQ(zorva_ui_face_prs3_capture_target(u8(face), face.size(), 7, 1, &target), 1);
     EXPECT_EQ(target.payload_digest, zorva_ui_fnv1a64(u8(face) + target.descriptor.payload_start,
                                                       target.descriptor.payload_size));
-    EXPECT_EQ(target.prefix_digest, zorva_ui_fnv1a64(u8(face) + target.descriptor.record_start, 128));
+    EXPECT_EQ(target.prefix_digest,
+              zorva_ui_fnv1a64(u8(face) + target.descriptor.record_start, 128));
     EXPECT_EQ(zorva_ui_face_prs3_capture_target(u8(face), face.size(), 7, 0, &target), 0);
     EXPECT_EQ(target.payload_digest, 0u);
     auto campaign = std::make_unique<ZorvaFaceCaptureCampaign>();
@@ -117,13 +124,14 @@ TEST(ZorvaUi, EverySlotLoadsFromTheDiscWithTheWritersPictures) {
     EXPECT_EQ(campaign->targets[19].descriptor.record_index, 19u);
     std::string spoiled = face;
     spoiled.back() = 1;
-    EXPECT_EQ(zorva_ui_face_prs3_capture_campaign(u8(spoiled), spoiled.size(), 1, campaign.get()), 0);
+    EXPECT_EQ(zorva_ui_face_prs3_capture_campaign(u8(spoiled), spoiled.size(), 1, campaign.get()),
+              0);
     EXPECT_EQ(campaign->targets_valid, 0u);
 }
 
 // Pastes an indexed picture with its colours into the RGBA sheet.
-void paste(std::vector<uint8_t> &sheet, int sheet_w, int x0, int y0, const uint8_t *px, int w, int h,
-           const uint32_t *colours) {
+void paste(std::vector<uint8_t> &sheet, int sheet_w, int x0, int y0, const uint8_t *px, int w,
+           int h, const uint32_t *colours) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const uint32_t c = colours[px[y * w + x]];
@@ -149,11 +157,13 @@ TEST(ZorvaUi, ContactSheetOfTheInterfacePictures) {
     paste(sheet, W, 328, 72, ui.slot(2).pixels, 320, 224, ui.slot(2).palette_b);
     paste(sheet, W, 0, 304, ui.slot(23).pixels, 320, 168, ui.slot(23).palette_a);
     for (int i = 0; i < 20; ++i)
-        paste(sheet, W, 328 + 56 * (i % 5), 304 + 56 * (i / 5), ui.slot(3 + i).pixels, 56, 56, ui.slot(3 + i).palette_a);
+        paste(sheet, W, 328 + 56 * (i % 5), 304 + 56 * (i / 5), ui.slot(3 + i).pixels, 56, 56,
+              ui.slot(3 + i).palette_a);
     // MENU.BPK's one-byte surfaces with the archive's palette trailer.
     const std::string &menu = disc("MENU.BPK");
     uint16_t words[256];
-    ASSERT_EQ(zorva_v1_bpk_archive_copy_palette_words_be16(u8(menu), menu.size(), words, nullptr), 0);
+    ASSERT_EQ(zorva_v1_bpk_archive_copy_palette_words_be16(u8(menu), menu.size(), words, nullptr),
+              0);
     uint32_t menu_colours[256];
     for (int c = 0; c < 256; ++c) menu_colours[c] = zorva_ui_colour(words[c]);
     int x = 0;
@@ -161,11 +171,14 @@ TEST(ZorvaUi, ContactSheetOfTheInterfacePictures) {
         std::vector<uint8_t> px(8192);
         ZorvaBpkSurfaceInfo info;
         size_t n = 0;
-        ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(menu), menu.size(), e, px.data(), px.size(), &info, &n), 0);
+        ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(menu), menu.size(), e, px.data(),
+                                                      px.size(), &info, &n),
+                  0);
         paste(sheet, W, x, 536, px.data(), info.width, info.height, menu_colours);
         x += info.width + 8;
     }
-    EXPECT_TRUE(gktest::matches_golden("zorva/interface-surfaces", gktest::Image::rgba(W, H, sheet.data())));
+    EXPECT_TRUE(gktest::matches_golden("zorva/interface-surfaces",
+                                       gktest::Image::rgba(W, H, sheet.data())));
 }
 
 // A STMP file of one map of w x h cells (all `cell`), offsets from the map
@@ -196,8 +209,10 @@ std::string stmp(uint16_t w, uint16_t h, uint16_t cell) {
     add32(section, 0);
     for (const std::string &m : maps) section += m;
     std::string b = "STMP";
-    const uint32_t palette = 32 + (uint32_t)section.size(), tiles = palette + 512, total = tiles + 791 * 64;
-    for (uint32_t v : {total, 32u, (uint32_t)section.size(), palette, 512u, tiles, 791u * 64}) add32(b, v);
+    const uint32_t palette = 32 + (uint32_t)section.size(), tiles = palette + 512,
+                   total = tiles + 791 * 64;
+    for (uint32_t v : {total, 32u, (uint32_t)section.size(), palette, 512u, tiles, 791u * 64})
+        add32(b, v);
     b += section + std::string(512, '\0');
     for (uint32_t t = 0; t < 791; ++t) {
         for (uint32_t k = 0; k < 64; ++k) b += (char)(t == 1 ? k : 0);
@@ -230,8 +245,8 @@ TEST(ZorvaUi, PictureEdgeCases) {
     EXPECT_EQ(ui.slot(24).pixels, nullptr);
 
     // Two DGT2 entries of id 0: the second one's picture.
-    const std::string two = gktest::zorva_dgt2_res({{0, gktest::zorva_pp_picture(2, 2, 1)},
-                                                    {0, gktest::zorva_pp_picture(3, 1, 2)}});
+    const std::string two = gktest::zorva_dgt2_res(
+        {{0, gktest::zorva_pp_picture(2, 2, 1)}, {0, gktest::zorva_pp_picture(3, 1, 2)}});
     ASSERT_EQ(zorva_ui_res_dgt2_pp_view(u8(two), two.size(), 0, &view), 0);
     EXPECT_EQ(view.width, 3u);
     EXPECT_EQ(zorva_ui_res_dgt2_pp_view(u8(two), two.size(), 1, &view), -1);
@@ -245,7 +260,9 @@ TEST(ZorvaUi, PictureEdgeCases) {
     uint8_t palette[512];
     ZorvaStmpMapResult map;
     const std::string mirrored = stmp(2, 2, 0x4002);
-    ASSERT_EQ(zorva_ui_stabg_decode_first_map(u8(mirrored), mirrored.size(), px.data(), px.size(), palette, &map), 0);
+    ASSERT_EQ(zorva_ui_stabg_decode_first_map(u8(mirrored), mirrored.size(), px.data(), px.size(),
+                                              palette, &map),
+              0);
     EXPECT_EQ(map.width, 16u);
     EXPECT_EQ(map.mirrored_cells, 4u);
     EXPECT_EQ(px[0], 7);
@@ -258,12 +275,15 @@ TEST(ZorvaUi, PictureEdgeCases) {
     ZorvaStmpDecodeReceipt decode;
     ASSERT_EQ(zorva_ui_stabg_tkweb_decode_receipt(u8(top), top.size(), &decode), 0);
     EXPECT_EQ(decode.bit15_cells, 4u);
-    EXPECT_EQ(zorva_ui_stabg_decode_first_map(u8(top), top.size(), px.data(), px.size(), palette, &map), -1);
+    EXPECT_EQ(
+        zorva_ui_stabg_decode_first_map(u8(top), top.size(), px.data(), px.size(), palette, &map),
+        -1);
     const std::string far = stmp(2, 2, 791 << 1);
     EXPECT_EQ(zorva_ui_stabg_tkweb_decode_receipt(u8(far), far.size(), &decode), -1);
     const std::string last = stmp(2, 2, 790 << 1);
     EXPECT_EQ(zorva_ui_stabg_tkweb_decode_receipt(u8(last), last.size(), &decode), 0);
-    EXPECT_EQ(zorva_ui_stabg_decode_first_map(u8(mirrored), mirrored.size(), px.data(), px.size() - 1, palette, &map),
+    EXPECT_EQ(zorva_ui_stabg_decode_first_map(u8(mirrored), mirrored.size(), px.data(),
+                                              px.size() - 1, palette, &map),
               -1);
 
     // FACE.BIN with a third trailing byte, or a non-zero one, is not compact.
@@ -315,10 +335,14 @@ TEST(ZorvaUi, BpkRowsImportWhenReady) {
     ZorvaBpkHandoffReceipt h;
     ASSERT_EQ(zorva_v1_bpk_archive_runtime_surface_handoff(u8(menu), menu.size(), rows, 9, &h), 0);
     ZorvaUiBpkImport imp;
-    EXPECT_EQ(zorva_ui_load_bpk_runtime_surface(ui.get(), 5, u8(menu), menu.size(), &rows[0], 0, 256, nullptr, &imp), 0);
+    EXPECT_EQ(zorva_ui_load_bpk_runtime_surface(ui.get(), 5, u8(menu), menu.size(), &rows[0], 0,
+                                                256, nullptr, &imp),
+              0);
     EXPECT_EQ(imp.bytes_loaded, 32u * 16u);
     EXPECT_STREQ(ui.slot(5).label, "MENU.BPK");
-    EXPECT_EQ(zorva_ui_load_bpk_runtime_surface(ui.get(), 5, u8(menu), menu.size(), &rows[4], 0, 256, nullptr, &imp), -2);
+    EXPECT_EQ(zorva_ui_load_bpk_runtime_surface(ui.get(), 5, u8(menu), menu.size(), &rows[4], 0,
+                                                256, nullptr, &imp),
+              -2);
     EXPECT_EQ(imp.blocked_compressed, 1u);
     EXPECT_STREQ(zorva_ui_bpk_import_status_name(-2), "not-ready");
     EXPECT_STREQ(zorva_ui_bpk_import_status_name(-5), "unknown");

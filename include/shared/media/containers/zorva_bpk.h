@@ -54,10 +54,12 @@ struct ZorvaBpkModeDistribution {
 };
 
 int zorva_v1_bpk_archive_parse(const uint8_t *data, size_t size, ZorvaBpkInfo *info);
-int zorva_v1_bpk_archive_get_entry(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkEntry *entry);
+int zorva_v1_bpk_archive_get_entry(const uint8_t *data, size_t size, uint32_t index,
+                                   ZorvaBpkEntry *entry);
 int zorva_v1_bpk_archive_get_entry_prefix(const uint8_t *data, size_t size, uint32_t index,
                                           ZorvaBpkEntryPrefix *prefix);
-int zorva_v1_bpk_archive_mode_distribution(const uint8_t *data, size_t size, ZorvaBpkModeDistribution *out);
+int zorva_v1_bpk_archive_mode_distribution(const uint8_t *data, size_t size,
+                                           ZorvaBpkModeDistribution *out);
 
 // ---------------------------------------------------------------------------
 // Surfaces: PRS3 inspection and stream plans of compressed entries, stored
@@ -173,7 +175,11 @@ struct ZorvaBpkRenderReceipt {
     uint32_t route;
 };
 
-enum : uint32_t { ZORVA_BPK_KIND_STORED = 1, ZORVA_BPK_KIND_COMPRESSED = 2, ZORVA_BPK_KIND_SHORT = 4 };
+enum : uint32_t {
+    ZORVA_BPK_KIND_STORED = 1,
+    ZORVA_BPK_KIND_COMPRESSED = 2,
+    ZORVA_BPK_KIND_SHORT = 4
+};
 
 struct ZorvaBpkHandoffRow {
     uint32_t entry_index;
@@ -313,28 +319,37 @@ int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t
                                       ZorvaBpkPrs3Inspection *out);
 int zorva_v1_bpk_archive_prs3_stream_plan(const uint8_t *data, size_t size, uint32_t index,
                                           ZorvaBpkPrs3StreamPlan *plan);
-int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t size, uint32_t index,
-                                                     ZorvaBpkPrs3Descriptor *out);
-int zorva_v1_bpk_archive_extract_stored_surface(const uint8_t *data, size_t size, uint32_t index, uint8_t *out,
-                                                size_t capacity, ZorvaBpkSurfaceInfo *info, size_t *written);
-int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32_t index, uint8_t *out,
-                                        size_t capacity, ZorvaBpkSurfaceInfo *info, size_t *written);
-int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t size, ZorvaBpkPaltReceipt *out);
+int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t size,
+                                                     uint32_t index, ZorvaBpkPrs3Descriptor *out);
+int zorva_v1_bpk_archive_extract_stored_surface(const uint8_t *data, size_t size, uint32_t index,
+                                                uint8_t *out, size_t capacity,
+                                                ZorvaBpkSurfaceInfo *info, size_t *written);
+int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32_t index,
+                                        uint8_t *out, size_t capacity, ZorvaBpkSurfaceInfo *info,
+                                        size_t *written);
+int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t size,
+                                                 ZorvaBpkPaltReceipt *out);
 // The trailer's colour words in host order (and their digest); -1 when the
 // archive has no trailer, which a caller must not take for a palette.
-[[nodiscard]] int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size, uint16_t words[256],
-                                                 uint64_t *digest);
+[[nodiscard]] int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size,
+                                                               uint16_t words[256],
+                                                               uint64_t *digest);
 uint32_t zorva_v1_bpk_mode_to_surface_class(uint8_t mode);
 uint32_t zorva_v1_bpk_mode_to_bpp(uint8_t mode);
 uint32_t bpk_surface_class(const ZorvaBpkEntry *entry, const ZorvaBpkEntryPrefix *prefix);
-int zorva_v1_bpk_archive_surface_estimate(const uint8_t *data, size_t size, ZorvaBpkSurfaceInfo *rows,
-                                          uint32_t capacity, ZorvaBpkSurfaceEstimate *out);
-int zorva_v1_bpk_archive_runtime_render_receipt(const uint8_t *data, size_t size, ZorvaBpkRenderReceipt *out);
-int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t size, ZorvaBpkHandoffRow *rows,
-                                                 uint32_t capacity, ZorvaBpkHandoffReceipt *out);
-int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows,
-                                             uint32_t capacity, ZorvaBpkUploadPlan *out);
-int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out);
+int zorva_v1_bpk_archive_surface_estimate(const uint8_t *data, size_t size,
+                                          ZorvaBpkSurfaceInfo *rows, uint32_t capacity,
+                                          ZorvaBpkSurfaceEstimate *out);
+int zorva_v1_bpk_archive_runtime_render_receipt(const uint8_t *data, size_t size,
+                                                ZorvaBpkRenderReceipt *out);
+int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t size,
+                                                 ZorvaBpkHandoffRow *rows, uint32_t capacity,
+                                                 ZorvaBpkHandoffReceipt *out);
+int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
+                                             ZorvaBpkUploadRow *rows, uint32_t capacity,
+                                             ZorvaBpkUploadPlan *out);
+int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
+                                                ZorvaBpkDecodeReceipt *out);
 
 const char *zorva_v1_bpk_runtime_render_route_name(int code);
 const char *zorva_v1_bpk_surface_handoff_status_name(int code);

@@ -36,7 +36,8 @@ struct ZorvaBpkPrs3FramingRow {
 };
 
 struct ZorvaBpkPrs3FramingEvidence {
-    uint32_t compressed_entries, with_stream_field, be_covers, be_exceeds_4_7, le_covers, le_exceeds_4_7;
+    uint32_t compressed_entries, with_stream_field, be_covers, be_exceeds_4_7, le_covers,
+        le_exceeds_4_7;
     uint32_t be_short, shortfall_sum;
     int32_t first_short;
     uint32_t row_capacity, rows, capacity_exceeded, zero;
@@ -111,27 +112,33 @@ struct ZorvaBpkPrs3OutputProof {
     uint32_t zero3;
 };
 
-int zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(const uint8_t *data, size_t size, int bit_order,
-                                                                ZorvaBpkPrs3CandidateRow *rows, uint32_t capacity,
+int zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(const uint8_t *data, size_t size,
+                                                                int bit_order,
+                                                                ZorvaBpkPrs3CandidateRow *rows,
+                                                                uint32_t capacity,
                                                                 ZorvaBpkPrs3CandidateEvidence *out);
-int zorva_v1_bpk_archive_prs3_candidate_evidence(const uint8_t *data, size_t size, ZorvaBpkPrs3CandidateRow *rows,
-                                                 uint32_t capacity, ZorvaBpkPrs3CandidateEvidence *out);
-int zorva_v1_bpk_archive_prs3_framing_evidence(const uint8_t *data, size_t size, ZorvaBpkPrs3FramingRow *rows,
-                                               uint32_t capacity, ZorvaBpkPrs3FramingEvidence *out);
-int zorva_v1_bpk_archive_prs3_framed_decode_evidence(const uint8_t *data, size_t size, int bit_order,
-                                                     ZorvaBpkPrs3FramedDecodeRow *rows, uint32_t capacity,
+int zorva_v1_bpk_archive_prs3_candidate_evidence(const uint8_t *data, size_t size,
+                                                 ZorvaBpkPrs3CandidateRow *rows, uint32_t capacity,
+                                                 ZorvaBpkPrs3CandidateEvidence *out);
+int zorva_v1_bpk_archive_prs3_framing_evidence(const uint8_t *data, size_t size,
+                                               ZorvaBpkPrs3FramingRow *rows, uint32_t capacity,
+                                               ZorvaBpkPrs3FramingEvidence *out);
+int zorva_v1_bpk_archive_prs3_framed_decode_evidence(const uint8_t *data, size_t size,
+                                                     int bit_order,
+                                                     ZorvaBpkPrs3FramedDecodeRow *rows,
+                                                     uint32_t capacity,
                                                      ZorvaBpkPrs3FramedDecodeEvidence *out);
 int zorva_v1_bpk_archive_prs3_opcode_prefix_witness(const uint8_t *data, size_t size, int bit_order,
-                                                    uint32_t command_limit, ZorvaBpkPrs3OpcodeRow *rows,
-                                                    uint32_t capacity, ZorvaBpkPrs3OpcodePrefixWitness *out);
-int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size, uint32_t sample_size,
-                                               ZorvaBpkPrs3PayloadRow *rows, uint32_t capacity,
-                                               ZorvaBpkPrs3PayloadEvidence *out);
+                                                    uint32_t command_limit,
+                                                    ZorvaBpkPrs3OpcodeRow *rows, uint32_t capacity,
+                                                    ZorvaBpkPrs3OpcodePrefixWitness *out);
+int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size,
+                                               uint32_t sample_size, ZorvaBpkPrs3PayloadRow *rows,
+                                               uint32_t capacity, ZorvaBpkPrs3PayloadEvidence *out);
 // 1 only when the output matches and both flags are set (status 6), else 0.
-int zorva_v1_bpk_archive_prs3_decoded_output_proof_gate(const uint8_t *data, size_t size, uint32_t index,
-                                                        const uint8_t *output, size_t output_length,
-                                                        uint64_t expected_digest, uint32_t provenance,
-                                                        uint32_t runtime, ZorvaBpkPrs3OutputProof *out);
+int zorva_v1_bpk_archive_prs3_decoded_output_proof_gate(
+    const uint8_t *data, size_t size, uint32_t index, const uint8_t *output, size_t output_length,
+    uint64_t expected_digest, uint32_t provenance, uint32_t runtime, ZorvaBpkPrs3OutputProof *out);
 
 const char *zorva_v1_bpk_prs3_candidate_bit_order_name(int code);
 const char *zorva_v1_bpk_prs3_candidate_status_name(int code);

@@ -20,10 +20,16 @@ constexpr int32_t k_fixed[4] = {-6, 1, 1, 1};
 // the entry.
 bool valid_frame(const ZorvaBpkPrs3StreamPlan &plan) {
     return plan.declared_payload_size >= plan.stream_bytes &&
-           plan.declared_payload_size - plan.stream_bytes >= 4 && plan.declared_payload_size - plan.stream_bytes <= 7;
+           plan.declared_payload_size - plan.stream_bytes >= 4 &&
+           plan.declared_payload_size - plan.stream_bytes <= 7;
 }
 
-enum DecodeStatus : uint32_t { OUTPUT_LIMIT = 1, STREAM_FAILURE = 2, COMPLETE_TRAILING = 3, COMPLETE_EXACT = 4 };
+enum DecodeStatus : uint32_t {
+    OUTPUT_LIMIT = 1,
+    STREAM_FAILURE = 2,
+    COMPLETE_TRAILING = 3,
+    COMPLETE_EXACT = 4
+};
 
 struct StrictDecode {
     uint32_t status;
@@ -47,8 +53,8 @@ StrictDecode strict_decode(const uint8_t *data, const ZorvaBpkPrs3StreamPlan &pl
         return d;
     }
     size_t written = 0, consumed = 0;
-    const int ok = prs3_decode_body(data + plan.payload_start, plan.payload_bytes, out, plan.output_size, &written,
-                                    &consumed, bit_order, &d.counts);
+    const int ok = prs3_decode_body(data + plan.payload_start, plan.payload_bytes, out,
+                                    plan.output_size, &written, &consumed, bit_order, &d.counts);
     std::free(out);
     d.consumed = (uint32_t)consumed;
     if (!ok || written != plan.output_size) {
@@ -72,9 +78,9 @@ const char *name_of(int code, const char *const *names, int count) {
 
 }  // namespace
 
-int zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(const uint8_t *data, size_t size, int bit_order,
-                                                                ZorvaBpkPrs3CandidateRow *rows, uint32_t capacity,
-                                                                ZorvaBpkPrs3CandidateEvidence *out) {
+int zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(
+    const uint8_t *data, size_t size, int bit_order, ZorvaBpkPrs3CandidateRow *rows,
+    uint32_t capacity, ZorvaBpkPrs3CandidateEvidence *out) {
     if (!out) return -1;
     *out = ZorvaBpkPrs3CandidateEvidence{};
     if (rows) std::memset(rows, 0, sizeof *rows * capacity);
@@ -96,7 +102,8 @@ int zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(const uint8_t *d
         s.stream_failure += d.status == STREAM_FAILURE;
         s.complete_trailing += d.status == COMPLETE_TRAILING;
         s.complete_exact += d.status == COMPLETE_EXACT;
-        if (ZorvaBpkPrs3CandidateRow *row = row_slot(rows, capacity, s.plans - 1, &s.capacity_exceeded)) {
+        if (ZorvaBpkPrs3CandidateRow *row =
+                row_slot(rows, capacity, s.plans - 1, &s.capacity_exceeded)) {
             *row = ZorvaBpkPrs3CandidateRow{};
             row->entry_index = i;
             row->mode = plan.mode;
@@ -113,13 +120,16 @@ int zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(const uint8_t *d
     return 0;
 }
 
-int zorva_v1_bpk_archive_prs3_candidate_evidence(const uint8_t *data, size_t size, ZorvaBpkPrs3CandidateRow *rows,
-                                                 uint32_t capacity, ZorvaBpkPrs3CandidateEvidence *out) {
-    return zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(data, size, 0, rows, capacity, out);
+int zorva_v1_bpk_archive_prs3_candidate_evidence(const uint8_t *data, size_t size,
+                                                 ZorvaBpkPrs3CandidateRow *rows, uint32_t capacity,
+                                                 ZorvaBpkPrs3CandidateEvidence *out) {
+    return zorva_v1_bpk_archive_prs3_candidate_evidence_with_bit_order(data, size, 0, rows,
+                                                                       capacity, out);
 }
 
-int zorva_v1_bpk_archive_prs3_framing_evidence(const uint8_t *data, size_t size, ZorvaBpkPrs3FramingRow *rows,
-                                               uint32_t capacity, ZorvaBpkPrs3FramingEvidence *out) {
+int zorva_v1_bpk_archive_prs3_framing_evidence(const uint8_t *data, size_t size,
+                                               ZorvaBpkPrs3FramingRow *rows, uint32_t capacity,
+                                               ZorvaBpkPrs3FramingEvidence *out) {
     if (!out) return -1;
     *out = ZorvaBpkPrs3FramingEvidence{};
     if (rows) std::memset(rows, 0, sizeof *rows * capacity);
@@ -151,7 +161,8 @@ int zorva_v1_bpk_archive_prs3_framing_evidence(const uint8_t *data, size_t size,
             s.shortfall_sum += shortfall;
             if (s.first_short < 0) s.first_short = (int32_t)i;
         }
-        if (ZorvaBpkPrs3FramingRow *row = row_slot(rows, capacity, s.with_stream_field - 1, &s.capacity_exceeded)) {
+        if (ZorvaBpkPrs3FramingRow *row =
+                row_slot(rows, capacity, s.with_stream_field - 1, &s.capacity_exceeded)) {
             *row = ZorvaBpkPrs3FramingRow{i, stream, be, le, be_covers, be_frame, shortfall};
             ++s.rows;
         }
@@ -160,8 +171,10 @@ int zorva_v1_bpk_archive_prs3_framing_evidence(const uint8_t *data, size_t size,
     return 0;
 }
 
-int zorva_v1_bpk_archive_prs3_framed_decode_evidence(const uint8_t *data, size_t size, int bit_order,
-                                                     ZorvaBpkPrs3FramedDecodeRow *rows, uint32_t capacity,
+int zorva_v1_bpk_archive_prs3_framed_decode_evidence(const uint8_t *data, size_t size,
+                                                     int bit_order,
+                                                     ZorvaBpkPrs3FramedDecodeRow *rows,
+                                                     uint32_t capacity,
                                                      ZorvaBpkPrs3FramedDecodeEvidence *out) {
     if (!out) return -1;
     *out = ZorvaBpkPrs3FramedDecodeEvidence{};
@@ -200,7 +213,8 @@ int zorva_v1_bpk_archive_prs3_framed_decode_evidence(const uint8_t *data, size_t
             s.complete_trailing += d.status == COMPLETE_TRAILING;
             s.complete_exact += d.status == COMPLETE_EXACT;
         }
-        if (ZorvaBpkPrs3FramedDecodeRow *slot = row_slot(rows, capacity, s.plans - 1, &s.capacity_exceeded)) {
+        if (ZorvaBpkPrs3FramedDecodeRow *slot =
+                row_slot(rows, capacity, s.plans - 1, &s.capacity_exceeded)) {
             *slot = row;
             ++s.rows;
         }
@@ -211,8 +225,9 @@ int zorva_v1_bpk_archive_prs3_framed_decode_evidence(const uint8_t *data, size_t
 }
 
 int zorva_v1_bpk_archive_prs3_opcode_prefix_witness(const uint8_t *data, size_t size, int bit_order,
-                                                    uint32_t command_limit, ZorvaBpkPrs3OpcodeRow *rows,
-                                                    uint32_t capacity, ZorvaBpkPrs3OpcodePrefixWitness *out) {
+                                                    uint32_t command_limit,
+                                                    ZorvaBpkPrs3OpcodeRow *rows, uint32_t capacity,
+                                                    ZorvaBpkPrs3OpcodePrefixWitness *out) {
     if (!out) return -1;
     *out = ZorvaBpkPrs3OpcodePrefixWitness{};
     if (rows) std::memset(rows, 0, sizeof *rows * capacity);
@@ -270,8 +285,10 @@ int zorva_v1_bpk_archive_prs3_opcode_prefix_witness(const uint8_t *data, size_t 
                 } else {
                     if (!row.reference_seen) {
                         // The window position and length as the decoder reads them.
-                        row.first_reference_window = (uint32_t)p[in] | ((uint32_t)(p[in + 1] >> 4) << 8);
-                        row.first_reference_length = (uint32_t)(p[in + 1] & 15) + ZORVA_PRS3_MIN_MATCH;
+                        row.first_reference_window =
+                            (uint32_t)p[in] | ((uint32_t)(p[in + 1] >> 4) << 8);
+                        row.first_reference_length =
+                            (uint32_t)(p[in + 1] & 15) + ZORVA_PRS3_MIN_MATCH;
                         row.reference_seen = 1;
                     }
                     ++row.references;
@@ -288,7 +305,8 @@ int zorva_v1_bpk_archive_prs3_opcode_prefix_witness(const uint8_t *data, size_t 
             s.literals += row.literals;
             s.references += row.references;
         }
-        if (ZorvaBpkPrs3OpcodeRow *slot = row_slot(rows, capacity, s.plans - 1, &s.capacity_exceeded)) {
+        if (ZorvaBpkPrs3OpcodeRow *slot =
+                row_slot(rows, capacity, s.plans - 1, &s.capacity_exceeded)) {
             *slot = row;
             ++s.rows;
         }
@@ -297,8 +315,9 @@ int zorva_v1_bpk_archive_prs3_opcode_prefix_witness(const uint8_t *data, size_t 
     return 0;
 }
 
-int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size, uint32_t sample_size,
-                                               ZorvaBpkPrs3PayloadRow *rows, uint32_t capacity,
+int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size,
+                                               uint32_t sample_size, ZorvaBpkPrs3PayloadRow *rows,
+                                               uint32_t capacity,
                                                ZorvaBpkPrs3PayloadEvidence *out) {
     if (!out) return -1;
     *out = ZorvaBpkPrs3PayloadEvidence{};
@@ -325,7 +344,8 @@ int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size,
             if (stream > s.largest_stream) s.largest_stream = stream;
         }
         double ratio = 0;
-        ZorvaBpkPrs3PayloadRow *row = row_slot(rows, capacity, w.surface_number, &s.capacity_exceeded);
+        ZorvaBpkPrs3PayloadRow *row =
+            row_slot(rows, capacity, w.surface_number, &s.capacity_exceeded);
         if (row) {
             ratio = w.info.surface_bytes ? (double)stream / (double)w.info.surface_bytes : 0.0;
             ZorvaBpkPrs3PayloadRow r{};
@@ -342,9 +362,10 @@ int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size,
                 r.field = gk_be32(data + field_at);
                 r.field_present = 1;
             }
-            r.field_minus_stream = r.field >= stream ? (int32_t)(r.field - stream > INT32_MAX ? INT32_MAX
-                                                                                             : r.field - stream)
-                                                     : -1;
+            r.field_minus_stream =
+                r.field >= stream
+                    ? (int32_t)(r.field - stream > INT32_MAX ? INT32_MAX : r.field - stream)
+                    : -1;
             r.ratio = ratio;
             std::memcpy(r.first_bytes, data + field_at, stream < 8 ? stream : 8);
             if (sample_size) {
@@ -383,10 +404,9 @@ int zorva_v1_bpk_archive_prs3_payload_evidence(const uint8_t *data, size_t size,
     return 0;
 }
 
-int zorva_v1_bpk_archive_prs3_decoded_output_proof_gate(const uint8_t *data, size_t size, uint32_t index,
-                                                        const uint8_t *output, size_t output_length,
-                                                        uint64_t expected_digest, uint32_t provenance,
-                                                        uint32_t runtime, ZorvaBpkPrs3OutputProof *out) {
+int zorva_v1_bpk_archive_prs3_decoded_output_proof_gate(
+    const uint8_t *data, size_t size, uint32_t index, const uint8_t *output, size_t output_length,
+    uint64_t expected_digest, uint32_t provenance, uint32_t runtime, ZorvaBpkPrs3OutputProof *out) {
     if (!out) return 0;
     *out = ZorvaBpkPrs3OutputProof{};
     ZorvaBpkPrs3OutputProof r{};
@@ -432,25 +452,26 @@ const char *zorva_v1_bpk_prs3_candidate_bit_order_name(int code) {
 }
 
 const char *zorva_v1_bpk_prs3_candidate_status_name(int code) {
-    static const char *const n[] = {"unsupported", "output-limit", "stream-failure", "complete-trailing",
-                                    "complete-exact"};
+    static const char *const n[] = {"unsupported", "output-limit", "stream-failure",
+                                    "complete-trailing", "complete-exact"};
     return name_of(code, n, 5);
 }
 
 const char *zorva_v1_bpk_prs3_framed_eval_status_name(int code) {
-    static const char *const n[] = {"unvalidated-frame", "output-limit", "command-failure", "complete-trailing",
-                                    "complete-exact"};
+    static const char *const n[] = {"unvalidated-frame", "output-limit", "command-failure",
+                                    "complete-trailing", "complete-exact"};
     return name_of(code, n, 5);
 }
 
 const char *zorva_v1_bpk_prs3_opcode_prefix_status_name(int code) {
-    static const char *const n[] = {"unvalidated-frame", "command-limit", "stream-end", "truncated-operand"};
+    static const char *const n[] = {"unvalidated-frame", "command-limit", "stream-end",
+                                    "truncated-operand"};
     return name_of(code, n, 4);
 }
 
 const char *zorva_v1_bpk_prs3_decoded_output_proof_status_name(int code) {
-    static const char *const n[] = {"invalid",       "stream-blocked",      "output-missing",
-                                    "size-mismatch", "hash-mismatch",       "provenance-required",
-                                    "source-bound-no-runtime"};
+    static const char *const n[] = {
+        "invalid",       "stream-blocked",      "output-missing",         "size-mismatch",
+        "hash-mismatch", "provenance-required", "source-bound-no-runtime"};
     return name_of(code, n, 7);
 }

@@ -15,19 +15,22 @@ using namespace zorva_bpk_internal;
 bool palette_trailer_at(const uint8_t *data, size_t size) {
     if (size < ZORVA_BPK_PALT_BYTES) return false;
     const uint8_t *t = data + size - ZORVA_BPK_PALT_BYTES;
-    return std::memcmp(t, "PALT", 4) == 0 && gk_be32(t + 4) == ZORVA_BPK_PALT_BYTES && gk_be32(t + 8) == 256;
+    return std::memcmp(t, "PALT", 4) == 0 && gk_be32(t + 4) == ZORVA_BPK_PALT_BYTES &&
+           gk_be32(t + 8) == 256;
 }
 
 // The trial decode of a compressed entry whose stream plan succeeded: into
 // a zeroed buffer of the output size, freed before the next entry. True
 // with the chained digest carried on for a complete decode of full size.
-bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan &plan, uint64_t *chain) {
+bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan &plan,
+                  uint64_t *chain) {
     if (plan.declared_payload_size == 0 || plan.output_size == 0) return false;
     if ((uint64_t)plan.payload_start + plan.declared_payload_size > size) return false;
     uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
     if (!out) return false;
-    const ZorvaPrs3Result r = zorva_v1_prs3_decompress(data + plan.payload_start, plan.declared_payload_size, out,
-                                                       plan.output_size, plan.output_size);
+    const ZorvaPrs3Result r =
+        zorva_v1_prs3_decompress(data + plan.payload_start, plan.declared_payload_size, out,
+                                 plan.output_size, plan.output_size);
     const bool ok = r.complete && r.written == plan.output_size;
     if (ok) *chain = zorva_v1_fnv1a64_continue(*chain, out, plan.output_size);
     std::free(out);
@@ -93,7 +96,8 @@ namespace {
 
 // The stream plan; the summaries that only decode leave out the two
 // digests, which cost as much as the decode itself.
-int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3StreamPlan *plan, bool digests) {
+int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3StreamPlan *plan,
+                bool digests) {
     if (!plan || !data) return -1;
     *plan = ZorvaBpkPrs3StreamPlan{};
     ZorvaBpkEntry e;
@@ -121,7 +125,8 @@ int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3St
     r.declared_payload_size = gk_be32(data + stream);
     if (digests) {
         r.size_field_digest = zorva_v1_fnv1a64(data + stream, 4);
-        r.payload_digest = r.payload_bytes ? zorva_v1_fnv1a64(data + r.payload_start, r.payload_bytes) : 0;
+        r.payload_digest =
+            r.payload_bytes ? zorva_v1_fnv1a64(data + r.payload_start, r.payload_bytes) : 0;
     }
     r.fixed_flag = 1;
     if (r.declared_payload_size >= r.stream_bytes) {
@@ -138,13 +143,14 @@ int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3St
 }
 
 // The descriptor from a plan and an inspection already made.
-bool descriptor_of(size_t size, uint32_t index, const ZorvaBpkPrs3StreamPlan &plan, const ZorvaBpkPrs3Inspection &ins,
-                   ZorvaBpkPrs3Descriptor *out) {
+bool descriptor_of(size_t size, uint32_t index, const ZorvaBpkPrs3StreamPlan &plan,
+                   const ZorvaBpkPrs3Inspection &ins, ZorvaBpkPrs3Descriptor *out) {
     *out = ZorvaBpkPrs3Descriptor{};
     if (!ins.compressed || ins.format_word != 1 || ins.declared_size != ins.pixels ||
         ins.declared_size != plan.output_size)
         return false;
-    if (!plan.bytes_per_pixel || !plan.output_size || !plan.payload_bytes || !plan.mode) return false;
+    if (!plan.bytes_per_pixel || !plan.output_size || !plan.payload_bytes || !plan.mode)
+        return false;
     if ((uint64_t)plan.payload_start + plan.payload_bytes > size) return false;
     ZorvaBpkPrs3Descriptor d{};
     d.valid = 1;
@@ -166,8 +172,8 @@ int zorva_v1_bpk_archive_prs3_stream_plan(const uint8_t *data, size_t size, uint
     return stream_plan(data, size, index, plan, true);
 }
 
-int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t size, uint32_t index,
-                                                     ZorvaBpkPrs3Descriptor *out) {
+int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t size,
+                                                     uint32_t index, ZorvaBpkPrs3Descriptor *out) {
     if (!out) return -1;
     *out = ZorvaBpkPrs3Descriptor{};
     ZorvaBpkPrs3StreamPlan plan;
@@ -177,8 +183,9 @@ int zorva_v1_bpk_archive_prs3_compression_descriptor(const uint8_t *data, size_t
     return descriptor_of(size, index, plan, ins, out) ? 0 : -1;
 }
 
-int zorva_v1_bpk_archive_extract_stored_surface(const uint8_t *data, size_t size, uint32_t index, uint8_t *out,
-                                                size_t capacity, ZorvaBpkSurfaceInfo *info, size_t *written) {
+int zorva_v1_bpk_archive_extract_stored_surface(const uint8_t *data, size_t size, uint32_t index,
+                                                uint8_t *out, size_t capacity,
+                                                ZorvaBpkSurfaceInfo *info, size_t *written) {
     if (info) *info = ZorvaBpkSurfaceInfo{};
     if (written) *written = 0;
     if (!data || !out) return -1;
@@ -194,16 +201,23 @@ int zorva_v1_bpk_archive_extract_stored_surface(const uint8_t *data, size_t size
     if (capacity < bytes) return -5;
     std::memcpy(out, data + e.data_start, (size_t)bytes);
     if (info) {
-        *info = ZorvaBpkSurfaceInfo{index,           p.mode,  p.width, p.height, (uint32_t)p.width * p.height,
-                                    bpp,             bpp * p.width, (uint32_t)bytes,
+        *info = ZorvaBpkSurfaceInfo{index,
+                                    p.mode,
+                                    p.width,
+                                    p.height,
+                                    (uint32_t)p.width * p.height,
+                                    bpp,
+                                    bpp * p.width,
+                                    (uint32_t)bytes,
                                     zorva_v1_bpk_mode_to_surface_class(p.mode)};
     }
     if (written) *written = (size_t)bytes;
     return 0;
 }
 
-int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32_t index, uint8_t *out,
-                                        size_t capacity, ZorvaBpkSurfaceInfo *info, size_t *written) {
+int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32_t index,
+                                        uint8_t *out, size_t capacity, ZorvaBpkSurfaceInfo *info,
+                                        size_t *written) {
     if (info) *info = ZorvaBpkSurfaceInfo{};
     if (written) *written = 0;
     if (!data || !out) return -1;
@@ -216,7 +230,8 @@ int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32
         if (!is_surface_mode(p.mode)) return -3;
         const uint64_t bytes = (uint64_t)zorva_v1_bpk_mode_to_bpp(p.mode) * p.width * p.height;
         if (capacity < bytes) return -4;
-        const int r = zorva_v1_bpk_archive_extract_stored_surface(data, size, index, out, capacity, info, written);
+        const int r = zorva_v1_bpk_archive_extract_stored_surface(data, size, index, out, capacity,
+                                                                  info, written);
         if (r == 0) return 0;
         return r == -6 ? -5 : -2;
     }
@@ -225,22 +240,25 @@ int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32
     if (!plan.declared_payload_size || !plan.output_size) return -6;
     if ((uint64_t)plan.payload_start + plan.declared_payload_size > size) return -6;
     if (capacity < plan.output_size) return -4;
-    const ZorvaPrs3Result r = zorva_v1_prs3_decompress(data + plan.payload_start, plan.declared_payload_size, out,
-                                                       plan.output_size, plan.output_size);
+    const ZorvaPrs3Result r =
+        zorva_v1_prs3_decompress(data + plan.payload_start, plan.declared_payload_size, out,
+                                 plan.output_size, plan.output_size);
     if (!r.complete || r.written != plan.output_size) return -6;
     if (info) {
-        *info = ZorvaBpkSurfaceInfo{index, p.mode, p.width, p.height, plan.output_size, 1, p.width,
-                                    plan.output_size, 1};
+        *info = ZorvaBpkSurfaceInfo{index, p.mode,  p.width,          p.height, plan.output_size,
+                                    1,     p.width, plan.output_size, 1};
     }
     if (written) *written = plan.output_size;
     return 0;
 }
 
-int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t size, ZorvaBpkPaltReceipt *out) {
+int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t size,
+                                                 ZorvaBpkPaltReceipt *out) {
     if (!out) return -1;
     *out = ZorvaBpkPaltReceipt{};
     ZorvaBpkInfo info;
-    if (zorva_v1_bpk_archive_parse(data, size, &info) != 0 || !palette_trailer_at(data, size)) return -1;
+    if (zorva_v1_bpk_archive_parse(data, size, &info) != 0 || !palette_trailer_at(data, size))
+        return -1;
     ZorvaBpkPaltReceipt r{};
     r.present = 1;
     r.trailer_offset = (uint32_t)(size - ZORVA_BPK_PALT_BYTES);
@@ -253,8 +271,9 @@ int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t siz
     return 0;
 }
 
-[[nodiscard]] int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size, uint16_t words[256],
-                                                 uint64_t *digest) {
+[[nodiscard]] int zorva_v1_bpk_archive_copy_palette_words_be16(const uint8_t *data, size_t size,
+                                                               uint16_t words[256],
+                                                               uint64_t *digest) {
     if (!data || !words || !palette_trailer_at(data, size)) return -1;
     const uint8_t *c = data + size - 512;
     for (uint32_t i = 0; i < 256; ++i) words[i] = gk_be16(c + 2 * i);
@@ -262,8 +281,9 @@ int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t siz
     return 0;
 }
 
-int zorva_v1_bpk_archive_surface_estimate(const uint8_t *data, size_t size, ZorvaBpkSurfaceInfo *rows,
-                                          uint32_t capacity, ZorvaBpkSurfaceEstimate *out) {
+int zorva_v1_bpk_archive_surface_estimate(const uint8_t *data, size_t size,
+                                          ZorvaBpkSurfaceInfo *rows, uint32_t capacity,
+                                          ZorvaBpkSurfaceEstimate *out) {
     if (!out) return -1;
     *out = ZorvaBpkSurfaceEstimate{};
     ZorvaBpkSurfaceEstimate s{};
@@ -275,7 +295,8 @@ int zorva_v1_bpk_archive_surface_estimate(const uint8_t *data, size_t size, Zorv
         if (w.step != Step::Surface) return;
         ++s.surfaces;
         s.total_surface_bytes += w.info.surface_bytes;
-        if (ZorvaBpkSurfaceInfo *row = row_slot(rows, capacity, w.surface_number, &s.capacity_exceeded)) {
+        if (ZorvaBpkSurfaceInfo *row =
+                row_slot(rows, capacity, w.surface_number, &s.capacity_exceeded)) {
             *row = w.info;
             ++s.rows_written;
         }
@@ -285,7 +306,8 @@ int zorva_v1_bpk_archive_surface_estimate(const uint8_t *data, size_t size, Zorv
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_render_receipt(const uint8_t *data, size_t size, ZorvaBpkRenderReceipt *out) {
+int zorva_v1_bpk_archive_runtime_render_receipt(const uint8_t *data, size_t size,
+                                                ZorvaBpkRenderReceipt *out) {
     if (!out) return -1;
     *out = ZorvaBpkRenderReceipt{};
     ZorvaBpkRenderReceipt r{};
@@ -340,8 +362,9 @@ int zorva_v1_bpk_archive_runtime_render_receipt(const uint8_t *data, size_t size
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t size, ZorvaBpkHandoffRow *rows,
-                                                 uint32_t capacity, ZorvaBpkHandoffReceipt *out) {
+int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t size,
+                                                 ZorvaBpkHandoffRow *rows, uint32_t capacity,
+                                                 ZorvaBpkHandoffReceipt *out) {
     if (!out) return -1;
     *out = ZorvaBpkHandoffReceipt{};
     if (rows) std::memset(rows, 0, sizeof *rows * capacity);
@@ -365,11 +388,22 @@ int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t siz
             kind = ZORVA_BPK_KIND_SHORT;
             ++h.stored_short;
         }
-        if (ZorvaBpkHandoffRow *row = row_slot(rows, capacity, w.surface_number, &h.capacity_exceeded)) {
-            *row = ZorvaBpkHandoffRow{w.index,          kind,           w.entry.data_start, w.entry.data_size,
-                                      kind == ZORVA_BPK_KIND_STORED, w.index, w.info.mode, w.info.width,
-                                      w.info.height,    w.info.pixels,  w.info.bytes_per_pixel,
-                                      w.info.row_bytes, w.info.surface_bytes, w.info.surface_class};
+        if (ZorvaBpkHandoffRow *row =
+                row_slot(rows, capacity, w.surface_number, &h.capacity_exceeded)) {
+            *row = ZorvaBpkHandoffRow{w.index,
+                                      kind,
+                                      w.entry.data_start,
+                                      w.entry.data_size,
+                                      kind == ZORVA_BPK_KIND_STORED,
+                                      w.index,
+                                      w.info.mode,
+                                      w.info.width,
+                                      w.info.height,
+                                      w.info.pixels,
+                                      w.info.bytes_per_pixel,
+                                      w.info.row_bytes,
+                                      w.info.surface_bytes,
+                                      w.info.surface_class};
         }
     });
     if (!ok) {
@@ -382,8 +416,9 @@ int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t siz
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows,
-                                             uint32_t capacity, ZorvaBpkUploadPlan *out) {
+int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
+                                             ZorvaBpkUploadRow *rows, uint32_t capacity,
+                                             ZorvaBpkUploadPlan *out) {
     if (!out) return -1;
     *out = ZorvaBpkUploadPlan{};
     out->first_stream_index = -1;
@@ -442,9 +477,11 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size, Z
             }
             row.format_word = ins.format_word;
             row.declared_size = ins.declared_size;
-            row.inspection_valid = ins.compressed && ins.format_word == 1 && ins.declared_matches_pixels;
+            row.inspection_valid =
+                ins.compressed && ins.format_word == 1 && ins.declared_matches_pixels;
             ZorvaBpkPrs3StreamPlan plan;
-            const bool planned = zorva_v1_bpk_archive_prs3_stream_plan(data, size, w.index, &plan) == 0;
+            const bool planned =
+                zorva_v1_bpk_archive_prs3_stream_plan(data, size, w.index, &plan) == 0;
             if (planned) {
                 row.stream_offset = plan.stream_offset;
                 row.stream_bytes = plan.stream_bytes;
@@ -480,7 +517,8 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size, Z
                 u.first_stream_descriptor = row.descriptor;
             }
         }
-        if (ZorvaBpkUploadRow *slot = row_slot(rows, capacity, w.surface_number, &u.capacity_exceeded)) {
+        if (ZorvaBpkUploadRow *slot =
+                row_slot(rows, capacity, w.surface_number, &u.capacity_exceeded)) {
             *slot = row;
             ++u.rows_produced;
         }
@@ -511,7 +549,8 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size, Z
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out) {
+int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
+                                                ZorvaBpkDecodeReceipt *out) {
     if (!out) return -1;
     *out = ZorvaBpkDecodeReceipt{};
     out->first_failure_index = -1;
@@ -566,8 +605,8 @@ int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size
     }
     d.decoded_chain_digest = d.decodes_complete ? chain : 0;
     d.failures_present = d.decodes_failed > 0;
-    d.all_compressed_decoded =
-        d.compressed_surfaces > 0 && d.decodes_failed == 0 && d.decodes_complete == d.compressed_surfaces;
+    d.all_compressed_decoded = d.compressed_surfaces > 0 && d.decodes_failed == 0 &&
+                               d.decodes_complete == d.compressed_surfaces;
     if (d.surfaces == 0) {
         d.route = 4;
     } else if (d.decodes_failed) {
@@ -604,33 +643,38 @@ const char *zorva_v1_bpk_runtime_render_route_name(int code) {
 }
 
 const char *zorva_v1_bpk_surface_handoff_status_name(int code) {
-    static const char *const n[] = {"invalid", "ready-stored", "blocked-prs3", "ready-decoded", "blocked-truncated"};
+    static const char *const n[] = {"invalid", "ready-stored", "blocked-prs3", "ready-decoded",
+                                    "blocked-truncated"};
     return name_of(code, n, 5);
 }
 
 const char *zorva_v1_bpk_runtime_upload_route_name(int code) {
-    static const char *const n[] = {"invalid",     "ready-stored",  "blocked-prs3",    "blocked-truncated",
-                                    "no-surfaces", "ready-decoded", "blocked-capacity"};
+    static const char *const n[] = {"invalid",           "ready-stored", "blocked-prs3",
+                                    "blocked-truncated", "no-surfaces",  "ready-decoded",
+                                    "blocked-capacity"};
     return name_of(code, n, 7);
 }
 
 const char *zorva_v1_bpk_runtime_decode_route_name(int code) {
-    static const char *const n[] = {"invalid",     "ready-stored", "blocked-prs3", "blocked-truncated",
-                                    "no-surfaces", "ready-decoded"};
+    static const char *const n[] = {"invalid",           "ready-stored", "blocked-prs3",
+                                    "blocked-truncated", "no-surfaces",  "ready-decoded"};
     return name_of(code, n, 6);
 }
 
 const char *zorva_v1_bpk_surface_decode_status_name(int code) {
-    static const char *const n[] = {"ok", "null", "archive", "not-surface", "output-too-small", "truncated", "stream"};
+    static const char *const n[] = {
+        "ok", "null", "archive", "not-surface", "output-too-small", "truncated", "stream"};
     return negative_name_of(code, n, 7);
 }
 
 const char *zorva_v1_bpk_surface_extract_status_name(int code) {
-    static const char *const n[] = {"ok", "null", "archive", "prs3", "not-surface", "output-too-small", "truncated"};
+    static const char *const n[] = {
+        "ok", "null", "archive", "prs3", "not-surface", "output-too-small", "truncated"};
     return negative_name_of(code, n, 7);
 }
 
 const char *zorva_v1_bpk_prs3_stream_status_name(int code) {
-    static const char *const n[] = {"ok", "null", "archive", "not-prs3", "unsupported-mode", "truncated"};
+    static const char *const n[] = {"ok",       "null", "archive", "not-prs3", "unsupported-mode",
+                                    "truncated"};
     return negative_name_of(code, n, 6);
 }

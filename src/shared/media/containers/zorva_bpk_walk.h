@@ -6,7 +6,9 @@
 
 namespace zorva_bpk_internal {
 
-inline bool is_surface_mode(uint8_t mode) { return mode == 6 || mode == 14 || mode == 22 || mode == 30; }
+inline bool is_surface_mode(uint8_t mode) {
+    return mode == 6 || mode == 14 || mode == 22 || mode == 30;
+}
 
 // One entry as the surface walk sees it.
 enum class Step { Skip, Mode10, Unsupported, Surface };
@@ -51,7 +53,8 @@ bool walk_surfaces(const uint8_t *data, size_t size, uint32_t *entry_count, Visi
             w.info.bytes_per_pixel = bpp;
             w.info.row_bytes = bpp * w.prefix.width;
             w.info.surface_bytes = bpp * w.info.pixels;  // at most 4 x 65,535 x 255
-            w.info.surface_class = w.entry.compressed ? 1 : zorva_v1_bpk_mode_to_surface_class(w.prefix.mode);
+            w.info.surface_class =
+                w.entry.compressed ? 1 : zorva_v1_bpk_mode_to_surface_class(w.prefix.mode);
             w.surface_number = surfaces++;
         }
         visit(w);

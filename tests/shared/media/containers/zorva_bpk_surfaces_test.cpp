@@ -118,7 +118,8 @@ TEST(ZorvaBpkSurfaces, MenuArchiveSummariesFollowTheWritersLayout) {
         std::vector<uint8_t> out(20000);
         size_t written = 0;
         ZorvaBpkSurfaceInfo info;
-        ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(a), a.size(), i, out.data(), out.size(), &info, &written),
+        ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(a), a.size(), i, out.data(), out.size(),
+                                                      &info, &written),
                   0)
             << i;
         EXPECT_EQ(std::string(out.begin(), out.begin() + (long)written),
@@ -155,17 +156,18 @@ TEST(ZorvaBpkSurfaces, FloorAndWallArchivesParse) {
 // A compressed entry over our encoder's stream with the payload-size field
 // overrunning the stream bytes by `overrun`.
 std::string compressed_entry(uint16_t w, uint8_t h, uint8_t mode, uint32_t overrun) {
-    return bpk_entry(0, 0, w, h, mode, gktest::bpk_prs3_payload(std::string((size_t)w * h, 'q'), overrun));
+    return bpk_entry(0, 0, w, h, mode,
+                     gktest::bpk_prs3_payload(std::string((size_t)w * h, 'q'), overrun));
 }
 
 struct EdgeCase {
     const char *name;
     std::string archive;
-    int parse;               // zorva_v1_bpk_archive_parse
-    int upload;              // the upload plan's result
-    uint32_t upload_route;   // when built
-    uint32_t surfaces;       // the hand-off's surfaces, when built
-    uint32_t rows;           // upload rows written (capacity 8)
+    int parse;              // zorva_v1_bpk_archive_parse
+    int upload;             // the upload plan's result
+    uint32_t upload_route;  // when built
+    uint32_t surfaces;      // the hand-off's surfaces, when built
+    uint32_t rows;          // upload rows written (capacity 8)
 };
 
 std::string count_changed(std::string a, uint32_t count) {
@@ -191,12 +193,17 @@ std::vector<EdgeCase> edge_cases() {
         {"last entry inside the trailer", inside_trailer, -1, -1, 0, 0, 0},
         {"20-byte entry", bpk_archive({bpk_entry(0, 0, 0, 0, 6, "")}), 0, 0, 1, 1, 1},
         {"23-byte PRS entry stored", bpk_archive({bpk_entry(0, 0, 0, 0, 6, "PRS")}), 0, 0, 1, 1, 1},
-        {"24-31 byte PRS3 entry", bpk_archive({bpk_entry(0, 0, 2, 2, 6, "PRS3abcd")}), 0, -1, 0, 0, 0},
-        {"mode 6 40x30 of 1200", bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1200, 'a'))}), 0, 0, 1, 1, 1},
-        {"mode 6 40x30 of 1199", bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1199, 'a'))}), 0, 0, 3, 1, 1},
-        {"mode 18 unsupported", bpk_archive({stored, bpk_entry(0, 0, 2, 2, 18, "abcd")}), 0, 0, 1, 1, 1},
+        {"24-31 byte PRS3 entry", bpk_archive({bpk_entry(0, 0, 2, 2, 6, "PRS3abcd")}), 0, -1, 0, 0,
+         0},
+        {"mode 6 40x30 of 1200", bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1200, 'a'))}),
+         0, 0, 1, 1, 1},
+        {"mode 6 40x30 of 1199", bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1199, 'a'))}),
+         0, 0, 3, 1, 1},
+        {"mode 18 unsupported", bpk_archive({stored, bpk_entry(0, 0, 2, 2, 18, "abcd")}), 0, 0, 1,
+         1, 1},
         {"compressed mode 10", bpk_archive({stored, compressed_entry(4, 4, 10, 4)}), 0, 0, 1, 1, 1},
-        {"overrun of 10", bpk_archive({compressed_entry(8, 8, 6, 10), std::string(64, '\0')}), 0, 0, 2, 1, 1},
+        {"overrun of 10", bpk_archive({compressed_entry(8, 8, 6, 10), std::string(64, '\0')}), 0, 0,
+         2, 1, 1},
         {"capacity 8 of 9", bpk_archive(nine), 0, 0, 6, 9, 8},
         {"short beats capacity", bpk_archive(nine_short), 0, 0, 3, 9, 8},
     };
@@ -210,7 +217,8 @@ TEST(ZorvaBpkSurfaces, EdgeCases) {
         EXPECT_EQ(zorva_v1_bpk_archive_parse(u8(a), a.size(), &info), c.parse);
         std::vector<ZorvaBpkUploadRow> rows(8);
         ZorvaBpkUploadPlan plan;
-        EXPECT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows.data(), 8, &plan), c.upload);
+        EXPECT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows.data(), 8, &plan),
+                  c.upload);
         EXPECT_EQ(plan.route, c.upload_route);
         EXPECT_EQ(plan.surfaces, c.surfaces);
         EXPECT_EQ(plan.rows_produced, c.rows);
@@ -224,28 +232,51 @@ TEST(ZorvaBpkSurfaces, StoredSurfaceExtractionAndDecodeStatuses) {
     const std::string mode18 = bpk_archive({bpk_entry(0, 0, 2, 2, 18, "abcd")});
     std::vector<uint8_t> out(2000);
     size_t n = 0;
-    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, out.data(), 1200, nullptr, &n), 0);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, out.data(),
+                                                          1200, nullptr, &n),
+              0);
     EXPECT_EQ(n, 1200u);
-    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, out.data(), 1199, nullptr, &n), -5);
-    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(short_), short_.size(), 0, out.data(), 2000, nullptr, &n),
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, out.data(),
+                                                          1199, nullptr, &n),
+              -5);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(short_), short_.size(), 0, out.data(),
+                                                          2000, nullptr, &n),
               -6);
     EXPECT_STREQ(zorva_v1_bpk_surface_extract_status_name(-6), "truncated");
-    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(packed), packed.size(), 0, out.data(), 2000, nullptr, &n),
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(packed), packed.size(), 0, out.data(),
+                                                          2000, nullptr, &n),
               -3);
-    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(mode18), mode18.size(), 0, out.data(), 2000, nullptr, &n),
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(mode18), mode18.size(), 0, out.data(),
+                                                          2000, nullptr, &n),
               -4);
-    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 1, out.data(), 2000, nullptr, &n), -2);
-    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, nullptr, 2000, nullptr, &n), -1);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 1, out.data(),
+                                                          2000, nullptr, &n),
+              -2);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, nullptr, 2000,
+                                                          nullptr, &n),
+              -1);
 
-    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(short_), short_.size(), 0, out.data(), 2000, nullptr, &n), -5);
-    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(full), full.size(), 0, out.data(), 10, nullptr, &n), -4);
-    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(mode18), mode18.size(), 0, out.data(), 2000, nullptr, &n), -3);
-    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(packed), packed.size(), 0, out.data(), 63, nullptr, &n), -4);
-    ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(packed), packed.size(), 0, out.data(), 64, nullptr, &n), 0);
+    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(short_), short_.size(), 0, out.data(), 2000,
+                                                  nullptr, &n),
+              -5);
+    EXPECT_EQ(
+        zorva_v1_bpk_archive_decode_surface(u8(full), full.size(), 0, out.data(), 10, nullptr, &n),
+        -4);
+    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(mode18), mode18.size(), 0, out.data(), 2000,
+                                                  nullptr, &n),
+              -3);
+    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(packed), packed.size(), 0, out.data(), 63,
+                                                  nullptr, &n),
+              -4);
+    ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(packed), packed.size(), 0, out.data(), 64,
+                                                  nullptr, &n),
+              0);
     EXPECT_EQ(std::string(out.begin(), out.begin() + 64), std::string(64, 'q'));
     // A declared payload running past the archive's end is a stream failure.
     const std::string past = bpk_archive({compressed_entry(8, 8, 6, 10)});
-    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(past), past.size(), 0, out.data(), 64, nullptr, &n), -6);
+    EXPECT_EQ(
+        zorva_v1_bpk_archive_decode_surface(u8(past), past.size(), 0, out.data(), 64, nullptr, &n),
+        -6);
     EXPECT_STREQ(zorva_v1_bpk_surface_decode_status_name(-6), "stream");
     EXPECT_STREQ(zorva_v1_bpk_surface_decode_status_name(1), "unknown");
 }
