@@ -225,6 +225,35 @@ TEST(ZorvaBpkSurfaces, EdgeCases) {
     }
 }
 
+TEST(ZorvaBpkSurfaces, UnsupportedAndMode10EntriesAreCountedApart) {
+    const std::string stored = bpk_entry(0, 0, 2, 2, 6, "abcd");
+    const std::string a = bpk_archive({stored, bpk_entry(0, 0, 2, 2, 18, "abcd"),
+                                       compressed_entry(4, 4, 10, 4), std::string(20, '\0')});
+    ZorvaBpkSurfaceInfo rows[4];
+    ZorvaBpkSurfaceEstimate est;
+    ASSERT_EQ(zorva_v1_bpk_archive_surface_estimate(u8(a), a.size(), rows, 4, &est), 0);
+    EXPECT_EQ(est.surfaces, 1u);
+    EXPECT_EQ(est.rows_written, 1u);
+    EXPECT_EQ(est.mode10_entries, 1u);
+    EXPECT_EQ(est.unsupported_entries, 2u);  // mode 18 and the all-zero entry (mode 0)
+    EXPECT_EQ(rows[0].entry_index, 0u);
+    ZorvaBpkModeDistribution modes;
+    ASSERT_EQ(zorva_v1_bpk_archive_mode_distribution(u8(a), a.size(), &modes), 0);
+    EXPECT_EQ(modes.last_trailer_index, 2u);
+    // The decode receipt decodes the compressed mode-10 entry too, though it
+    // is no surface: the archive stays "ready-stored".
+    ZorvaBpkDecodeReceipt dec;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_decode_receipt(u8(a), a.size(), &dec), 0);
+    EXPECT_EQ(dec.compressed_surfaces, 0u);
+    EXPECT_EQ(dec.decodes_complete, 1u);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_decode_route_name((int)dec.route), "ready-stored");
+    ZorvaBpkRenderReceipt render;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_render_receipt(u8(a), a.size(), &render), 0);
+    EXPECT_EQ(render.compressed_entries, 1u);
+    EXPECT_EQ(render.stored_entries, 3u);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_render_route_name((int)render.route), "ready-stored");
+}
+
 TEST(ZorvaBpkSurfaces, StoredSurfaceExtractionAndDecodeStatuses) {
     const std::string full = bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1200, 'a'))});
     const std::string short_ = bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1199, 'a'))});
