@@ -1,0 +1,335 @@
+// BPK surfaces: the synthetic MENU.BPK, FLOORS.BPK and WALLS.BPK as the disc
+// reader gives them, summarised as the writer's layout implies, and the
+// archive's edge cases as one table of small archives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zorva_bpk.h"
+#include "zorva_bpk_builder.h"
+#include "zorva_disc_builder.h"
+#include "zorva_disc_files.h"
+#include "zorva_prs3.h"
+
+namespace {
+
+const uint8_t *u8(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
+
+using gktest::bpk_archive;
+using gktest::bpk_entry;
+using gktest::ZorvaBpkSurface;
+
+TEST(ZorvaBpkSurfaces, MenuArchiveSummariesFollowTheWritersLayout) {
+    const std::string &a = gktest::zorva_disc_file("MENU.BPK");
+    ASSERT_FALSE(a.empty());
+    const std::vector<ZorvaBpkSurface> &layout = gktest::zorva_menu_bpk_surfaces();
+    ASSERT_EQ(layout.size(), 10u);
+
+    // What the layout implies: stored surfaces 0-3, compressed 4-8 (decoded
+    // in order into the chained digest), the mode-10 entry last.
+    uint64_t chain = ZORVA_FNV64_START, total = 0, stored_bytes = 0, decoded = 0;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const ZorvaBpkSurface &s = layout[i];
+        if (s.mode == 10) continue;
+        const std::string px = gktest::zorva_bpk_surface_pixels(s, 7, i);
+        total += px.size();
+        if (s.compressed) {
+            chain = zorva_v1_fnv1a64_continue(chain, u8(px), px.size());
+            decoded += px.size();
+        } else {
+            stored_bytes += px.size();
+        }
+    }
+    std::string colours;
+    for (uint32_t c = 0; c < 256; ++c) {
+        const uint32_t w = (c * 0x0421u) & 0x7FFF;
+        colours += (char)(w >> 8);
+        colours += (char)w;
+    }
+
+    ZorvaBpkUploadRow rows[8];
+    ZorvaBpkUploadPlan plan;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows, 8, &plan), 0);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_upload_route_name((int)plan.route), "blocked-prs3");
+    EXPECT_EQ(plan.entries, 10u);
+    EXPECT_EQ(plan.surfaces, 9u);
+    EXPECT_EQ(plan.stored_complete, 4u);
+    EXPECT_EQ(plan.compressed_surfaces, 5u);
+    EXPECT_EQ(plan.compressed_non_surface_mode, 0u);
+    EXPECT_EQ(plan.mode10_entries, 1u);
+    EXPECT_EQ(plan.first_entry_mode10, 0u);
+    EXPECT_EQ(plan.rows_produced, 8u);
+    EXPECT_EQ(plan.capacity_exceeded, 1u);
+    EXPECT_EQ(plan.trial_complete, 5u);
+    EXPECT_EQ(plan.trial_failed, 0u);
+    EXPECT_EQ(plan.bytes_decoded, decoded);
+    EXPECT_EQ(plan.decoded_chain_digest, chain);
+    EXPECT_EQ(plan.total_surface_bytes, total);
+    EXPECT_EQ(plan.complete_stored_bytes, stored_bytes);
+    EXPECT_EQ(plan.blocked, 1u);
+    EXPECT_EQ(plan.compressed_block, 1u);
+    EXPECT_EQ(plan.first_stream_index, 4);
+    EXPECT_EQ(plan.first_stream_overrun, 4);  // the writer overruns entry i by 4 + i % 4
+    EXPECT_EQ(plan.first_stream_declared_size, 64u * 40u);
+    EXPECT_EQ(plan.first_stream_descriptor.valid, 1u);
+    EXPECT_EQ(plan.palette_present, 1u);
+    EXPECT_EQ(plan.palette.trailer_offset, a.size() - 524);
+    EXPECT_EQ(plan.palette.colour_digest, zorva_v1_fnv1a64(u8(colours), 512));
+    for (uint32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(rows[i].entry_index, i);
+        EXPECT_EQ(rows[i].kind, layout[i].compressed ? 2u : 1u) << i;
+        EXPECT_EQ(rows[i].width, layout[i].width);
+        EXPECT_EQ(rows[i].height, layout[i].height);
+        EXPECT_EQ(rows[i].descriptor.valid, layout[i].compressed ? 1u : 0u) << i;
+        if (layout[i].compressed) {
+            EXPECT_EQ(rows[i].overrun, (int32_t)(4 + i % 4)) << i;
+        }
+    }
+
+    ZorvaBpkDecodeReceipt dec;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_decode_receipt(u8(a), a.size(), &dec), 0);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_decode_route_name((int)dec.route), "ready-decoded");
+    EXPECT_EQ(dec.plans_valid, 5u);
+    EXPECT_EQ(dec.plans_overrun_small, 5u);
+    EXPECT_EQ(dec.decodes_complete, 5u);
+    EXPECT_EQ(dec.decodes_failed, 0u);
+    EXPECT_EQ(dec.first_failure_index, -1);
+    EXPECT_EQ(dec.bytes_decoded, decoded);
+    EXPECT_EQ(dec.decoded_chain_digest, chain);
+    EXPECT_EQ(dec.all_compressed_decoded, 1u);
+    EXPECT_EQ(dec.blocked, 0u);
+
+    ZorvaBpkRenderReceipt render;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_render_receipt(u8(a), a.size(), &render), 0);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_render_route_name((int)render.route), "blocked-prs3");
+    EXPECT_EQ(render.all_format_one, 1u);
+    EXPECT_EQ(render.all_declared_match, 1u);
+    EXPECT_EQ(render.all_stored_fit, 1u);
+
+    uint16_t words[256];
+    uint64_t digest = 0;
+    ASSERT_EQ(zorva_v1_bpk_archive_copy_palette_words_be16(u8(a), a.size(), words, &digest), 0);
+    EXPECT_EQ(words[1], 0x0421);
+    EXPECT_EQ(digest, plan.palette.colour_digest);
+
+    // Every surface decodes to the writer's pixels.
+    for (uint32_t i = 0; i < 9; ++i) {
+        std::vector<uint8_t> out(20000);
+        size_t written = 0;
+        ZorvaBpkSurfaceInfo info;
+        ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(a), a.size(), i, out.data(), out.size(),
+                                                      &info, &written),
+                  0)
+            << i;
+        EXPECT_EQ(std::string(out.begin(), out.begin() + (long)written),
+                  gktest::zorva_bpk_surface_pixels(layout[i], 7, i))
+            << i;
+    }
+}
+
+TEST(ZorvaBpkSurfaces, FloorAndWallArchivesParse) {
+    // Neither has a palette trailer; WALLS.BPK ends with a compressed entry
+    // whose size field overruns the file's end, so that one stream cannot
+    // be decoded (the payload is bounded by the archive).
+    struct Case {
+        const char *name;
+        uint32_t compressed, failed;
+        int32_t first_failure;
+    };
+    for (const Case c : {Case{"FLOORS.BPK", 1, 0, -1}, Case{"WALLS.BPK", 2, 1, 1}}) {
+        const std::string &a = gktest::zorva_disc_file(c.name);
+        ZorvaBpkInfo info;
+        ZorvaBpkDecodeReceipt dec;
+        ZorvaBpkPaltReceipt palt;
+        ASSERT_EQ(zorva_v1_bpk_archive_parse(u8(a), a.size(), &info), 0) << c.name;
+        EXPECT_EQ(info.entry_count, 2u);
+        EXPECT_EQ(info.compressed_entries, c.compressed) << c.name;
+        EXPECT_EQ(zorva_v1_bpk_archive_inspect_palette_trailer(u8(a), a.size(), &palt), -1);
+        ASSERT_EQ(zorva_v1_bpk_archive_runtime_decode_receipt(u8(a), a.size(), &dec), 0) << c.name;
+        EXPECT_EQ(dec.decodes_failed, c.failed) << c.name;
+        EXPECT_EQ(dec.first_failure_index, c.first_failure) << c.name;
+        EXPECT_EQ(dec.decodes_complete + dec.decodes_failed, c.compressed) << c.name;
+    }
+}
+
+// A compressed entry over our encoder's stream with the payload-size field
+// overrunning the stream bytes by `overrun`.
+std::string compressed_entry(uint16_t w, uint8_t h, uint8_t mode, uint32_t overrun) {
+    return bpk_entry(0, 0, w, h, mode,
+                     gktest::bpk_prs3_payload(std::string((size_t)w * h, 'q'), overrun));
+}
+
+struct EdgeCase {
+    const char *name;
+    std::string archive;
+    int parse;              // zorva_v1_bpk_archive_parse
+    int upload;             // the upload plan's result
+    uint32_t upload_route;  // when built
+    uint32_t surfaces;      // the hand-off's surfaces, when built
+    uint32_t rows;          // upload rows written (capacity 8)
+};
+
+std::string count_changed(std::string a, uint32_t count) {
+    gktest::put_be32(a, 20, count);
+    return a;
+}
+
+std::vector<EdgeCase> edge_cases() {
+    const std::string stored = bpk_entry(0, 0, 2, 2, 6, "abcd");
+    std::vector<std::string> many(4096, bpk_entry(0, 0, 1, 1, 6, "x"));
+    std::string size_off = bpk_archive({stored});
+    gktest::put_be32(size_off, 4, (uint32_t)size_off.size() + 1);
+    std::string inside_trailer = bpk_archive({stored, stored}, true);
+    gktest::put_be32(inside_trailer, 28, (uint32_t)(inside_trailer.size() - 500));
+    std::vector<std::string> nine(9, stored);
+    std::vector<std::string> nine_short = nine;
+    nine_short[8] = bpk_entry(0, 0, 2, 2, 6, "abc");
+    return {
+        {"4096 entries", bpk_archive(many), 0, 0, 6, 4096, 8},
+        {"4097 entries", count_changed(bpk_archive(many), 4097), -1, -1, 0, 0, 0},
+        {"total size one off", size_off, -1, -1, 0, 0, 0},
+        {"last entry before the trailer", bpk_archive({stored}, true), 0, 0, 1, 1, 1},
+        {"last entry inside the trailer", inside_trailer, -1, -1, 0, 0, 0},
+        {"20-byte entry", bpk_archive({bpk_entry(0, 0, 0, 0, 6, "")}), 0, 0, 1, 1, 1},
+        {"23-byte PRS entry stored", bpk_archive({bpk_entry(0, 0, 0, 0, 6, "PRS")}), 0, 0, 1, 1, 1},
+        {"24-31 byte PRS3 entry", bpk_archive({bpk_entry(0, 0, 2, 2, 6, "PRS3abcd")}), 0, -1, 0, 0,
+         0},
+        {"mode 6 40x30 of 1200", bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1200, 'a'))}),
+         0, 0, 1, 1, 1},
+        {"mode 6 40x30 of 1199", bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1199, 'a'))}),
+         0, 0, 3, 1, 1},
+        {"mode 18 unsupported", bpk_archive({stored, bpk_entry(0, 0, 2, 2, 18, "abcd")}), 0, 0, 1,
+         1, 1},
+        {"compressed mode 10", bpk_archive({stored, compressed_entry(4, 4, 10, 4)}), 0, 0, 1, 1, 1},
+        {"overrun of 10", bpk_archive({compressed_entry(8, 8, 6, 10), std::string(64, '\0')}), 0, 0,
+         2, 1, 1},
+        {"capacity 8 of 9", bpk_archive(nine), 0, 0, 6, 9, 8},
+        {"short beats capacity", bpk_archive(nine_short), 0, 0, 3, 9, 8},
+    };
+}
+
+TEST(ZorvaBpkSurfaces, EdgeCases) {
+    for (const EdgeCase &c : edge_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string &a = c.archive;
+        ZorvaBpkInfo info;
+        EXPECT_EQ(zorva_v1_bpk_archive_parse(u8(a), a.size(), &info), c.parse);
+        std::vector<ZorvaBpkUploadRow> rows(8);
+        ZorvaBpkUploadPlan plan;
+        EXPECT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows.data(), 8, &plan),
+                  c.upload);
+        EXPECT_EQ(plan.route, c.upload_route);
+        EXPECT_EQ(plan.surfaces, c.surfaces);
+        EXPECT_EQ(plan.rows_produced, c.rows);
+    }
+}
+
+TEST(ZorvaBpkSurfaces, UnsupportedAndMode10EntriesAreCountedApart) {
+    const std::string stored = bpk_entry(0, 0, 2, 2, 6, "abcd");
+    const std::string a = bpk_archive({stored, bpk_entry(0, 0, 2, 2, 18, "abcd"),
+                                       compressed_entry(4, 4, 10, 4), std::string(20, '\0')});
+    ZorvaBpkSurfaceInfo rows[4];
+    ZorvaBpkSurfaceEstimate est;
+    ASSERT_EQ(zorva_v1_bpk_archive_surface_estimate(u8(a), a.size(), rows, 4, &est), 0);
+    EXPECT_EQ(est.surfaces, 1u);
+    EXPECT_EQ(est.rows_written, 1u);
+    EXPECT_EQ(est.mode10_entries, 1u);
+    EXPECT_EQ(est.unsupported_entries, 2u);  // mode 18 and the all-zero entry (mode 0)
+    EXPECT_EQ(rows[0].entry_index, 0u);
+    ZorvaBpkModeDistribution modes;
+    ASSERT_EQ(zorva_v1_bpk_archive_mode_distribution(u8(a), a.size(), &modes), 0);
+    EXPECT_EQ(modes.last_trailer_index, 2u);
+    // The decode receipt decodes the compressed mode-10 entry too, though it
+    // is no surface: the archive stays "ready-stored".
+    ZorvaBpkDecodeReceipt dec;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_decode_receipt(u8(a), a.size(), &dec), 0);
+    EXPECT_EQ(dec.compressed_surfaces, 0u);
+    EXPECT_EQ(dec.decodes_complete, 1u);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_decode_route_name((int)dec.route), "ready-stored");
+    ZorvaBpkRenderReceipt render;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_render_receipt(u8(a), a.size(), &render), 0);
+    EXPECT_EQ(render.compressed_entries, 1u);
+    EXPECT_EQ(render.stored_entries, 3u);
+    EXPECT_STREQ(zorva_v1_bpk_runtime_render_route_name((int)render.route), "ready-stored");
+}
+
+TEST(ZorvaBpkSurfaces, StoredSurfaceExtractionAndDecodeStatuses) {
+    const std::string full = bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1200, 'a'))});
+    const std::string short_ = bpk_archive({bpk_entry(0, 0, 40, 30, 6, std::string(1199, 'a'))});
+    const std::string packed = bpk_archive({compressed_entry(8, 8, 6, 4), std::string(20, '\0')});
+    const std::string mode18 = bpk_archive({bpk_entry(0, 0, 2, 2, 18, "abcd")});
+    std::vector<uint8_t> out(2000);
+    size_t n = 0;
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, out.data(),
+                                                          1200, nullptr, &n),
+              0);
+    EXPECT_EQ(n, 1200u);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, out.data(),
+                                                          1199, nullptr, &n),
+              -5);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(short_), short_.size(), 0, out.data(),
+                                                          2000, nullptr, &n),
+              -6);
+    EXPECT_STREQ(zorva_v1_bpk_surface_extract_status_name(-6), "truncated");
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(packed), packed.size(), 0, out.data(),
+                                                          2000, nullptr, &n),
+              -3);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(mode18), mode18.size(), 0, out.data(),
+                                                          2000, nullptr, &n),
+              -4);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 1, out.data(),
+                                                          2000, nullptr, &n),
+              -2);
+    EXPECT_EQ(zorva_v1_bpk_archive_extract_stored_surface(u8(full), full.size(), 0, nullptr, 2000,
+                                                          nullptr, &n),
+              -1);
+
+    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(short_), short_.size(), 0, out.data(), 2000,
+                                                  nullptr, &n),
+              -5);
+    EXPECT_EQ(
+        zorva_v1_bpk_archive_decode_surface(u8(full), full.size(), 0, out.data(), 10, nullptr, &n),
+        -4);
+    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(mode18), mode18.size(), 0, out.data(), 2000,
+                                                  nullptr, &n),
+              -3);
+    EXPECT_EQ(zorva_v1_bpk_archive_decode_surface(u8(packed), packed.size(), 0, out.data(), 63,
+                                                  nullptr, &n),
+              -4);
+    ASSERT_EQ(zorva_v1_bpk_archive_decode_surface(u8(packed), packed.size(), 0, out.data(), 64,
+                                                  nullptr, &n),
+              0);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 64), std::string(64, 'q'));
+    // A declared payload running past the archive's end is a stream failure.
+    const std::string past = bpk_archive({compressed_entry(8, 8, 6, 10)});
+    EXPECT_EQ(
+        zorva_v1_bpk_archive_decode_surface(u8(past), past.size(), 0, out.data(), 64, nullptr, &n),
+        -6);
+    EXPECT_STREQ(zorva_v1_bpk_surface_decode_status_name(-6), "stream");
+    EXPECT_STREQ(zorva_v1_bpk_surface_decode_status_name(1), "unknown");
+}
+
+TEST(ZorvaBpkSurfaces, StreamPlanOfAnOverrunningEntry) {
+    const std::string a = bpk_archive({compressed_entry(8, 8, 6, 10), std::string(64, '\0')});
+    ZorvaBpkPrs3StreamPlan plan;
+    ASSERT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), 0, &plan), 0);
+    EXPECT_EQ(plan.overrun, 10);
+    EXPECT_EQ(plan.overrun_small, 1u);
+    EXPECT_EQ(plan.declared_smaller, 0u);
+    EXPECT_EQ(plan.output_size, 64u);
+    EXPECT_EQ(plan.stream_offset, 24u + 8u + 32u);
+    EXPECT_EQ(plan.payload_bytes, plan.stream_bytes - 4);
+    ZorvaBpkPrs3StreamPlan none;
+    EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), 1, &none), -3);
+    EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), 2, &none), -2);
+    EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), 0, nullptr), -1);
+    const std::string tiny = bpk_archive({bpk_entry(0, 0, 2, 2, 6, "PRS3abcd")});
+    EXPECT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(tiny), tiny.size(), 0, &none), -2);
+    EXPECT_STREQ(zorva_v1_bpk_prs3_stream_status_name(-5), "truncated");
+    EXPECT_EQ(zorva_v1_bpk_mode_to_surface_class(10), 5u);
+    EXPECT_EQ(zorva_v1_bpk_mode_to_bpp(22), 3u);
+    EXPECT_EQ(zorva_v1_bpk_mode_to_bpp(18), 0u);
+}
+
+}  // namespace
