@@ -1,0 +1,467 @@
+// Title B's tick, its timeline effects, the harm champions take and the
+// party's movement, on the runtime booted from the synthetic Atari ST
+// edition's floppy images.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "rqz_atari_edition.h"
+#include "rqz_v1_movement.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_squares.h"
+#include "rqz_v1_tick.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+using Synth = gktest::RqzSyntheticDungeon;
+
+class RqzTickTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        rqz_v1_runtime_init(rt, dir_.path().c_str());
+        ASSERT_EQ(0, rqz_v1_runtime_boot(rt, dir_.path().c_str(), nullptr));
+    }
+    void TearDown() override { rqz_v1_runtime_cleanup(rt); }
+
+    // A party of `count` champions with the given health and stamina.
+    void add_party(int count, int health = 60, int stamina = 100) {
+        rt->party_active = 1;
+        rt->party.champion_count = count;
+        rt->champion_count = count;
+        rt->party.leader = 0;
+        rt->active_champion = 0;
+        for (int k = 0; k < count; ++k) {
+            RqzV1Champion &c = rt->party.champions[k];
+            c.health = (int16_t)health;
+            c.max_health = 100;
+            c.stamina = (int16_t)stamina;
+            c.max_stamina = 200;
+            c.load = 0;
+            c.cell = (uint8_t)k;
+            c.direction = (uint8_t)rt->party_direction;
+            c.hide_damage_event = -1;
+            c.action_event = -1;
+        }
+    }
+    uint8_t *square(int map, int x, int y) {
+        int kind = -1;
+        return rqz_v1_runtime_square_byte_ptr(rt, map, x, y, &kind);
+    }
+    void place(int map, int x, int y, int facing) {
+        rt->party_map = rt->party_level = (uint32_t)map;
+        rt->party_x = (uint32_t)x;
+        rt->party_y = (uint32_t)y;
+        rt->party_direction = (uint32_t)facing;
+        rqz_v1_dungeon_set_current_level(map);
+    }
+    RqzV1MovementStep step(int command) {
+        RqzV1MovementStep s{};
+        rqz_v1_movement_command_step_runtime_apply_pc34_compat(rt, command,
+                                                               rqz_v1_runtime_party_destination_is_blocked_test,
+                                                               nullptr, &s);
+        return s;
+    }
+    // A step forward with the chain and sensors after it, as a walk does.
+    RqzV1InputDispatch walk(int command = 3) {
+        RqzV1InputDispatch d{};
+        d.map_before = (int32_t)rt->party_map;
+        d.from_x = (int32_t)rt->party_x;
+        d.from_y = (int32_t)rt->party_y;
+        const RqzV1MovementStep s = step(command);
+        d.applied = s.applied;
+        d.blocked = s.blocked;
+        rqz_v1_runtime_apply_destination_chain(rt, &d);
+        d.map_after = (int32_t)rt->party_map;
+        rqz_v1_runtime_apply_party_floor_sensor_consequences(rt, &d);
+        return d;
+    }
+    int count_events(int type) const {
+        int n = 0;
+        for (uint32_t i = 0; i < rt->timeline.count; ++i) n += rt->timeline.events[rt->timeline.heap[i]].type == type;
+        return n;
+    }
+
+    gktest::TempDir dir_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<RqzV1Runtime> holder_{new RqzV1Runtime()};
+    RqzV1Runtime *rt = holder_.get();
+};
+
+TEST_F(RqzTickTest, EntriesGatesAndClock) {
+    EXPECT_EQ(1, rqz_v1_runtime_tick_v1(rt));
+    EXPECT_EQ(1u, rt->game_tick);
+    EXPECT_EQ(55u, rt->game_time_ms);
+    EXPECT_EQ(55u, rt->elapsed_ms);
+    EXPECT_EQ(1u, rt->timeline.tick);
+    EXPECT_EQ(0, rt->dispatch_count);
+
+    uint32_t RqzV1Runtime::*gates[] = {&RqzV1Runtime::paused, &RqzV1Runtime::party_dead, &RqzV1Runtime::game_won};
+    for (auto gate : gates) {
+        rt->*gate = 7;
+        EXPECT_EQ(0, rqz_v1_runtime_tick_v1(rt));
+        EXPECT_EQ(0, rqz_v1_runtime_tick(rt, 1000));
+        EXPECT_EQ(55u, rt->elapsed_ms);
+        EXPECT_EQ(1u, rt->game_tick);
+        rt->*gate = 0;
+    }
+
+    RqzV1Runtime *fresh = new RqzV1Runtime();
+    rqz_v1_runtime_init(fresh, "");
+    EXPECT_EQ(2, rqz_v1_runtime_tick(fresh, 110));
+    EXPECT_EQ(2u, fresh->game_tick);
+    rqz_v1_runtime_init(fresh, "");
+    EXPECT_EQ(0, rqz_v1_runtime_tick(fresh, 54));
+    EXPECT_EQ(0u, fresh->game_tick);
+    EXPECT_EQ(1, rqz_v1_runtime_tick(fresh, 1));
+    EXPECT_EQ(-1, rqz_v1_runtime_set_dungeon_view_palette_index(fresh, 6));
+    EXPECT_EQ(0, fresh->dungeon_view_palette_index);
+    delete fresh;
+}
+
+TEST_F(RqzTickTest, SixtyFourEventsDispatchATick) {
+    for (int i = 0; i < 70; ++i) ASSERT_GE(rqz_v1_runtime_add_timeline_event(rt, 90, 0, 0, i, 1, 0, 0, 0), 0);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(64, rt->dispatch_count);
+    EXPECT_EQ(6u, rt->timeline.count);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(6, rt->dispatch_count);
+    EXPECT_EQ(70, rt->dispatched_total);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(0, rt->dispatch_count);
+}
+
+TEST_F(RqzTickTest, PendingDamageHurtsOrKills) {
+    add_party(2, 10);
+    rt->party.champions[1].health = 11;
+    rt->pending_damage[0] = 10;
+    rt->pending_damage[1] = 10;
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(0, rt->party.champions[0].health);
+    EXPECT_TRUE(rt->party.champions[0].status & RQZ_CHAMPION_DEAD);
+    EXPECT_EQ(1, rt->active_champion);
+    EXPECT_EQ(1, rt->party.leader);
+    EXPECT_EQ(1, rt->party.champions[1].health);
+    EXPECT_EQ(10, rt->party.champions[1].damage_received);
+    EXPECT_TRUE(rt->party.champions[1].status & 0x0100);
+    ASSERT_EQ(1, count_events(12));
+    const int slot = rt->party.champions[1].hide_damage_event;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(5u + 0, rt->timeline.events[slot].map_time & 0xFFFFFF);
+    EXPECT_EQ(1, rt->timeline.events[slot].priority);
+    // More damage while the first hide event waits adds no second one.
+    rt->party.champions[1].health = 30;
+    rt->pending_damage[1] = 3;
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(27, rt->party.champions[1].health);
+    EXPECT_EQ(1, count_events(12));
+    // The event ends the damage display five ticks after the first blow.
+    for (int i = 0; i < 4; ++i) rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(-1, rt->party.champions[1].hide_damage_event);
+    EXPECT_EQ(0, rt->party.champions[1].damage_received);
+    // The last death stops the ticks.
+    rt->pending_damage[1] = 100;
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(-1, rt->active_champion);
+    EXPECT_EQ(-1, rt->party.leader);
+    EXPECT_EQ(1u, rt->party_dead);
+    EXPECT_EQ(0, rqz_v1_runtime_tick_v1(rt));
+}
+
+TEST_F(RqzTickTest, Poison) {
+    add_party(1, 50);
+    RqzV1Champion &c = rt->party.champions[0];
+    ASSERT_GE(rqz_v1_runtime_schedule_poison_champion_event(rt, 0, 130), 0);
+    EXPECT_EQ(1, c.poison);
+    for (int i = 0; i < 37; ++i) rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(48, c.health);  // 130 / 64
+    EXPECT_EQ(130, c.poison_total);
+    ASSERT_EQ(1, count_events(75));
+    const Tk1V1Event &next = rt->timeline.events[rt->timeline.heap[0]];
+    EXPECT_EQ(36u + 36, next.map_time & 0xFFFFFF);
+    EXPECT_EQ(129, rt->poison_amounts[rt->timeline.heap[0]]);
+    EXPECT_EQ(1, c.poison);
+
+    rt->timeline.count = 0;  // a fresh start for the last step
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    c.poison = 0;
+    rqz_v1_runtime_schedule_poison_champion_event(rt, 0, 1);
+    for (int i = 0; i < 37; ++i) rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(47, c.health);
+    EXPECT_EQ(0, count_events(75));
+    EXPECT_EQ(0, c.poison);
+
+    c.poison = 253;
+    for (int i = 0; i < 4; ++i) rqz_v1_runtime_schedule_poison_champion_event(rt, 0, 5);
+    EXPECT_EQ(255, c.poison);
+    // A loss at or above the health kills.
+    c.health = 2;
+    rqz_v1_runtime_apply_poison_attack_to_champion(rt, 0, 200);
+    EXPECT_EQ(0, c.health);
+    EXPECT_EQ(1u, rt->party_dead);
+}
+
+TEST_F(RqzTickTest, DoorsMoveOneStateATick) {
+    uint8_t *door = square(0, 6, 2);  // closed (state 4)
+    ASSERT_NE(nullptr, door);
+    ASSERT_EQ(4, *door & 7);
+    rqz_v1_runtime_add_timeline_event(rt, 10, 0, 0, 6, 2, 0, 0, 0);  // open
+    int states[6];
+    for (int i = 0; i < 6; ++i) {
+        rqz_v1_runtime_tick_v1(rt);
+        states[i] = *door & 7;
+    }
+    EXPECT_EQ(3, states[0]);
+    EXPECT_EQ(2, states[1]);
+    EXPECT_EQ(0, states[3]);
+    EXPECT_EQ(0, states[5]);
+    EXPECT_EQ(0u, rt->timeline.count);
+    // Toggle on an open door closes it one step; a close at 3 ends at 4
+    // with nothing more queued.
+    rqz_v1_runtime_add_timeline_event(rt, 10, 0, rt->game_tick, 6, 2, 0, 0, 2);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(1, *door & 7);
+    *door = (uint8_t)((*door & ~7) | 3);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    rqz_v1_runtime_add_timeline_event(rt, 1, 0, rt->game_tick, 6, 2, 0, 0, 1);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(4, *door & 7);
+    EXPECT_EQ(0u, rt->timeline.count);
+    // Destruction.
+    rqz_v1_runtime_add_timeline_event(rt, 2, 0, rt->game_tick, 6, 2, 0, 0, 0);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(5, *door & 7);
+}
+
+TEST_F(RqzTickTest, SquareStatesAndTheFalseWallWaitsForTheParty) {
+    uint8_t *pit = square(0, 8, 7);  // closed pit
+    ASSERT_EQ(0, *pit & 8);
+    rqz_v1_runtime_add_timeline_event(rt, 9, 0, 0, 8, 7, 0, 0, 2);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(8, *pit & 8);
+    uint8_t *wall = square(0, 7, 7);
+    *wall |= 4;
+    place(0, 7, 7, 0);
+    rqz_v1_runtime_add_timeline_event(rt, 7, 0, rt->game_tick, 7, 7, 0, 0, 1);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(4, *wall & 4);
+    EXPECT_EQ(1, count_events(7));
+    place(0, 2, 2, 1);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(0, *wall & 4);
+    EXPECT_EQ(0, count_events(7));
+}
+
+TEST_F(RqzTickTest, EndGameSensorStopsTheNextTick) {
+    // Turn a wall sensor of the hall's north wall into the end-game kind.
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    const int head = rqz_v1_dungeon_get_first_thing(d, 0, 3, 0);
+    ASSERT_GE(head, 0);
+    uint8_t *s = rqz_v1_dungeon_get_thing_record(d, (uint16_t)head, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, s);
+    s[2] = (uint8_t)((s[2] & 0x80) | 18);
+    rqz_v1_runtime_add_timeline_event(rt, 6, 0, 0, 3, 0, 0, 2, 0);
+    EXPECT_EQ(1, rqz_v1_runtime_tick_v1(rt));
+    EXPECT_EQ(5u, rt->runtime_state);
+    EXPECT_EQ(0, rqz_v1_runtime_tick_v1(rt));
+}
+
+TEST_F(RqzTickTest, FloorSensorsAndTheirTargets) {
+    add_party(1);
+    // The kind-1 plate at (1, 5) aims at the hall's first door at (6, 2)
+    // (remote word: x in bits 6-10, y in 11-15) after a delay of 1.
+    place(0, 1, 4, 2);
+    RqzV1InputDispatch d = walk();
+    ASSERT_EQ(1, d.applied);
+    EXPECT_EQ(1u, rt->party_x);
+    EXPECT_EQ(5u, rt->party_y);
+    EXPECT_GE(d.sensors_triggered, 1);
+    EXPECT_EQ(1, d.last_sensor_kind);
+    EXPECT_EQ(10, d.last_event_type);
+    ASSERT_EQ(1u, rt->timeline.count);
+    const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[0]];
+    EXPECT_EQ(rt->game_tick + 1, e.map_time & 0xFFFFFF);
+    EXPECT_EQ(6, e.x);
+    EXPECT_EQ(2, e.y);
+    EXPECT_EQ(1, e.effect);  // kind 1's effect: close
+    // Open it first, then let the plate's close run: one state a tick,
+    // a follow-up only while not at its end.
+    uint8_t *door = square(0, 6, 2);
+    *door = (uint8_t)(*door & ~7);
+    int states[6];
+    for (int &st : states) {
+        rqz_v1_runtime_tick_v1(rt);
+        st = *door & 7;
+    }
+    EXPECT_EQ(0, states[0]);
+    EXPECT_EQ(1, states[1]);
+    EXPECT_EQ(4, states[4]);
+    EXPECT_EQ(4, states[5]);
+    EXPECT_EQ(0u, rt->timeline.count);
+
+    // A sensor aimed at stairs queues nothing.
+    RqzV1FloorSensorReceipt receipt{};
+    EXPECT_EQ(0, rqz_v1_runtime_trigger_floor_sensor_event(rt, 0, 0, Synth::kStairsDownX, Synth::kStairsDownY, 0, 3,
+                                                           &receipt));
+    EXPECT_EQ(0, receipt.events_added);
+    // A door target: type 10 after the delay.
+    EXPECT_EQ(1, rqz_v1_runtime_trigger_floor_sensor_event(rt, 0, 0, 6, 2, 0, 3, &receipt));
+    EXPECT_EQ(10, receipt.last_type);
+
+    // The kind-3 sensor at (3, 5) (data 0) acts on arrival.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    place(0, 3, 4, 2);
+    d = walk();
+    EXPECT_EQ(3, d.last_sensor_kind);
+}
+
+TEST_F(RqzTickTest, RoomMessages) {
+    EXPECT_EQ(1, rqz_v1_runtime_stage_openroom_text_message(rt, 0x0801, "\nONE LINE"));
+    EXPECT_STREQ("ONE LINE", rt->text_message);
+    EXPECT_EQ(1u, rt->text_message_active);
+    EXPECT_EQ(0, rqz_v1_runtime_stage_openroom_text_message(rt, 0x0801, "\nTWO\nLINES"));
+    EXPECT_EQ(0u, rt->text_message_active);
+    EXPECT_STREQ("", rt->text_message);
+    EXPECT_EQ(0, rqz_v1_runtime_stage_openroom_text_message(rt, 0x0801, "NO BREAK"));
+}
+
+TEST_F(RqzTickTest, StepsCostStaminaAndWallsStop) {
+    add_party(2, 60, 10);
+    rt->party.champions[1].stamina = 1;
+    place(0, 1, 1, 0);  // facing the north wall
+    const RqzV1MovementStep s = step(3);
+    EXPECT_EQ(1, s.blocked);
+    EXPECT_EQ(0, s.applied);
+    EXPECT_EQ(1u, rt->party_x);
+    EXPECT_EQ(1u, rt->party_y);
+    EXPECT_EQ(9, rt->party.champions[0].stamina);
+    EXPECT_EQ(0, rt->party.champions[1].stamina);
+    EXPECT_EQ(0, rt->pending_damage[1]);  // a shortfall of 0
+    RqzV1MovementStep none{};
+    EXPECT_EQ(0, rqz_v1_movement_command_step_runtime_apply_pc34_compat(rt, 1, nullptr, nullptr, &none));
+    EXPECT_EQ(1, none.unsupported);
+    // Right (east) from facing north.
+    const RqzV1MovementStep r = step(4);
+    EXPECT_EQ(1, r.applied);
+    EXPECT_EQ(2u, rt->party_x);
+}
+
+TEST_F(RqzTickTest, DoorsAndFalseWallsLetThePartyThrough) {
+    struct Case {
+        int kind_bits;
+        bool door;
+        bool passes;
+    } cases[] = {{0, true, true}, {1, true, true}, {4, true, false}, {5, true, true}, {2, true, false},
+                 {0, false, false}, {1, false, true}, {4, false, true}, {2, false, false}};
+    for (const Case &c : cases) {
+        uint8_t *sq = square(0, 7, 7);
+        *sq = (uint8_t)(((c.door ? 4 : 6) << 5) | c.kind_bits);
+        place(0, 7, 6, 2);
+        step(3);
+        EXPECT_EQ(c.passes ? 7u : 6u, rt->party_y) << c.door << " " << c.kind_bits;
+    }
+}
+
+TEST_F(RqzTickTest, StairsPitsAndTeleporters) {
+    add_party(1, 100);
+    // Down the hall's stairs onto map 1's up stairs at (3, 3), then back up.
+    place(0, Synth::kStairsDownX, Synth::kStairsDownY, 0);
+    RqzV1InputDispatch d{};
+    ASSERT_EQ(1, rqz_v1_runtime_take_current_stairs(rt, &d));
+    EXPECT_EQ(1u, rt->party_map);
+    EXPECT_EQ(3u, rt->party_x);
+    EXPECT_EQ(3u, rt->party_y);
+    d = {};
+    ASSERT_EQ(1, rqz_v1_runtime_take_current_stairs(rt, &d));
+    EXPECT_EQ(1, d.stairs_up);
+    EXPECT_EQ(0u, rt->party_map);
+    EXPECT_EQ((uint32_t)Synth::kStairsDownX, rt->party_x);
+    // The open side of the hall's stairs is west.
+    EXPECT_EQ(3u, rt->party_direction);
+
+    // Two open pits above each other: map 1's (1, 1) under the hall's (8, 6)
+    // opened, map 2's (0, 0) under it made a corridor.
+    *square(1, 1, 1) = (uint8_t)((2 << 5) | 8);
+    *square(2, 0, 0) = (uint8_t)(1 << 5);
+    place(0, 8, 5, 2);
+    d = walk();
+    EXPECT_EQ(2, d.falls);
+    EXPECT_EQ(2u, rt->party_map);
+    EXPECT_EQ(0u, rt->party_x);
+    EXPECT_EQ(0u, rt->party_y);
+    EXPECT_EQ(1, d.fell);
+    EXPECT_EQ(1, d.pit_open_bit);
+    EXPECT_LT(rt->party.champions[0].health, 100);
+    EXPECT_EQ(100 - rt->party.champions[0].health, d.total_fall_damage);
+
+    // Climbing down towards the closed pit: moves without a fall.
+    place(0, 8, 8, 0);
+    ASSERT_EQ(1, rqz_v1_runtime_perform_climb_down_action(rt, &d));
+    EXPECT_EQ(0u, rt->party_map);
+    EXPECT_EQ(7u, rt->party_y);
+    EXPECT_EQ(0, d.fell);
+
+    // Scope bit 14 carries the party. (4, 8): absolute rotation 3 to map 1
+    // (2, 2); (3, 8): relative rotation 2 to map 0 (2, 4); (2, 8) carries
+    // creatures only.
+    struct Case {
+        int x;
+        bool teleports;
+        uint32_t map, to_x, to_y, facing;
+    } cases[] = {{4, true, 1, 2, 2, 3}, {3, true, 0, 2, 4, 0}, {2, false, 0, 2, 8, 2}};
+    for (const Case &c : cases) {
+        place(0, c.x, 7, 2);
+        d = walk();
+        EXPECT_EQ(c.teleports ? 1 : 0, d.teleported) << c.x;
+        EXPECT_EQ(c.map, rt->party_map) << c.x;
+        EXPECT_EQ(c.x == 2 ? 2u : c.to_x, rt->party_x) << c.x;
+        EXPECT_EQ(c.to_y, rt->party_y) << c.x;
+        EXPECT_EQ(c.facing, rt->party_direction) << c.x;
+    }
+}
+
+TEST_F(RqzTickTest, TeleportersAimedAtEachOtherStopAfterAHundredSteps) {
+    add_party(1);
+    // (3, 8) carries the party to (4, 8) and (4, 8) back, both on map 0.
+    for (int x : {3, 4}) {
+        const int head = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, x, 8);
+        uint8_t *t = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, (uint16_t)head, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, t);
+        const int to = x == 3 ? 4 : 3;
+        const uint16_t w = (uint16_t)(to | 8 << 5 | 1 << 10 | 0x6000);
+        t[2] = (uint8_t)w;
+        t[3] = (uint8_t)(w >> 8);
+        t[5] = 0;
+    }
+    place(0, 3, 7, 2);
+    const RqzV1InputDispatch d = walk();
+    EXPECT_EQ(1, d.chain_limit_reached);
+    EXPECT_EQ(100, d.teleports);
+}
+
+TEST(RqzTeleporterRotation, RelativeAndAbsolute) {
+    std::unique_ptr<RqzV1Runtime> holder(new RqzV1Runtime());
+    RqzV1Runtime *rt = holder.get();
+    rqz_v1_runtime_init(rt, "");
+    struct Case {
+        int from, rotation, absolute, want;
+    } cases[] = {{3, 1, 0, 0}, {3, 1, 1, 1}, {0, 1, 1, 1}, {2, 2, 0, 0}, {1, 0, 0, 1}};
+    for (const Case &c : cases) {
+        rt->party_direction = (uint32_t)c.from;
+        const RqzV1TeleporterInput in{4, 5, 1, c.rotation, c.absolute, 0};
+        RqzV1TeleporterPartyReceipt receipt{};
+        ASSERT_EQ(0, rqz_v1_teleporter_rotation_apply_party_pc34_compat(rt, &in, &receipt));
+        EXPECT_EQ((uint32_t)c.want, rt->party_direction);
+        EXPECT_EQ(c.want, receipt.new_direction);
+        EXPECT_EQ(4u, rt->party_x);
+        EXPECT_EQ(1u, rt->party_map);
+    }
+    EXPECT_EQ(-1, rqz_v1_teleporter_rotation_apply_party_pc34_compat(rt, nullptr, nullptr));
+}
+
+}  // namespace
