@@ -68,6 +68,13 @@ void rqz_v1_runtime_apply_party_turn_floor_sensor_add_consequences(RqzV1Runtime 
                                                                    RqzV1InputDispatch *dispatch);
 void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, int map, int x, int y, int present,
                                                          int turning, RqzV1InputDispatch *dispatch);
+// The first sensor of the cell (any cell for -1) moves behind the last one
+// of the run that its next one starts: A, B, C becomes B, C, A. 1 when it
+// moved.
+int rqz_v1_runtime_rotate_wall_cell_sensors(RqzV1Dungeon *dungeon, int map, int x, int y, int cell);
+// Steal experience: every living champion shares 300, or the leader alone
+// gets 300 with `single`.
+void rqz_v1_runtime_add_party_steal_skill_experience(RqzV1Runtime *runtime, int single);
 // 0, or -1 for a direction above 3.
 int rqz_v1_runtime_rotate_party(RqzV1Runtime *runtime, int direction);
 int rqz_v1_runtime_set_leader(RqzV1Runtime *runtime, int champion);

@@ -68,7 +68,77 @@ void turn_champions(RqzV1Runtime *rt, int d) {
     }
 }
 
+uint16_t link_of(const RqzV1Dungeon *d, uint16_t thing) {
+    const uint8_t *r = rqz_v1_dungeon_get_thing_record(d, thing, nullptr, nullptr, nullptr);
+    return r ? gk_le16(r) : (uint16_t)RQZ_THING_NONE;
+}
+
+bool set_link(const RqzV1Dungeon *d, uint16_t thing, uint16_t link) {
+    uint8_t *r = rqz_v1_dungeon_get_thing_record(d, thing, nullptr, nullptr, nullptr);
+    if (!r) return false;
+    gk_put_le16(r, link);
+    return true;
+}
+
+bool sensor_matches(uint16_t thing, int cell) { return thing_type(thing) == 3 && (cell < 0 || (thing >> 14) == cell); }
+
 }  // namespace
+
+int rqz_v1_runtime_rotate_wall_cell_sensors(RqzV1Dungeon *dungeon, int map, int x, int y, int cell) {
+    if (!dungeon || map < 0 || map >= dungeon->map_count) return 0;
+    const int head = rqz_v1_dungeon_get_first_thing(dungeon, map, x, y);
+    if (head < 0) return 0;
+    uint16_t prev = RQZ_THING_NONE, s1 = (uint16_t)head;
+    int steps = 0;
+    while (s1 <= 0xFFFD && !sensor_matches(s1, cell) && steps++ < 128) {
+        prev = s1;
+        s1 = link_of(dungeon, s1);
+    }
+    if (s1 > 0xFFFD || !sensor_matches(s1, cell)) return 0;
+    uint16_t s2 = link_of(dungeon, s1);
+    for (steps = 0; s2 <= 0xFFFD && !sensor_matches(s2, cell) && steps < 128; ++steps) s2 = link_of(dungeon, s2);
+    if (s2 > 0xFFFD || !sensor_matches(s2, cell)) return 0;
+    uint16_t last = s2, t = link_of(dungeon, s2);
+    for (steps = 0; t <= 0xFFFD && thing_type(t) == 3 && steps < 127; ++steps) {
+        if (sensor_matches(t, cell)) last = t;
+        t = link_of(dungeon, t);
+    }
+    const uint16_t after_s1 = link_of(dungeon, s1);
+    if (prev == RQZ_THING_NONE) {
+        // The head lives in the first-thing table of the square.
+        const int saved = rqz_v1_dungeon_get_current_level();
+        rqz_v1_dungeon_set_current_level(map);
+        const int slot = rqz_dungeon_square_list_slot(dungeon, x, y, 1);
+        rqz_v1_dungeon_set_current_level(saved);
+        const int64_t at = (int64_t)dungeon->first_thing_offset + 2 * (int64_t)slot;
+        if (slot < 0 || slot >= dungeon->first_thing_count || at + 2 > dungeon->data_size) return 0;
+        gk_put_le16(dungeon->data + at, after_s1);
+    } else {
+        set_link(dungeon, prev, after_s1);
+    }
+    set_link(dungeon, s1, link_of(dungeon, last));
+    set_link(dungeon, last, s1);
+    return 1;
+}
+
+void rqz_v1_runtime_add_party_steal_skill_experience(RqzV1Runtime *runtime, int single) {
+    if (!runtime || !runtime->party_active || runtime->party.champion_count < 1) return;
+    const int count = runtime->party.champion_count < 4 ? runtime->party.champion_count : 4;
+    auto give = [](RqzV1Champion &ch, int amount, int temporary) {
+        ch.experience[8] += (uint32_t)amount;
+        ch.experience[1] += (uint32_t)amount;
+        if (ch.temporary_experience[8] <= 31999) ch.temporary_experience[8] = (int16_t)(ch.temporary_experience[8] + temporary);
+    };
+    if (single) {
+        const int leader = runtime->active_champion;
+        if (leader >= 0 && leader < count) give(runtime->party.champions[leader], 300, 37);
+        return;
+    }
+    const int f = 300 / count;
+    for (int k = 0; k < count; ++k) {
+        if (runtime->party.champions[k].health != 0) give(runtime->party.champions[k], f, f / 8);
+    }
+}
 
 int rqz_v1_runtime_f0194_remove_all_active_groups_pc34(RqzV1Runtime *runtime) {
     if (!runtime) return -1;
@@ -382,6 +452,7 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
     }
     const bool arrival = present && !turning;
     const bool on_stairs = rqz_v1_dungeon_get_square_type(d, map, x, y) == 3;
+    int local_action = 0;
     t = first_thing(d, map, x, y);
     for (int step = 0; step < kWalkLimit && t <= 0xFFFD && thing_type(t) < 4; ++step) {
         int size = 0;
@@ -418,7 +489,10 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
                         if (dispatch) ++dispatch->sensor_sounds;
                     }
                     if (w2 & 4) s[2] &= 0x80;
-                    if (!(w2 & 0x800)) {
+                    if (w2 & 0x800) {
+                        if ((w3 & 0xFFF) == 10) rqz_v1_runtime_add_party_steal_skill_experience(runtime, 0);
+                        else local_action = w3 & 0xFFF;
+                    } else {
                         RqzV1FloorSensorReceipt receipt{};
                         const int tx = (w3 >> 6) & 31, ty = (w3 >> 11) & 31, tc = (w3 >> 4) & 3;
                         if (rqz_v1_runtime_trigger_floor_sensor_event(runtime, map, effect, tx, ty, tc,
@@ -441,6 +515,9 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
             }
         }
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
+    }
+    if (local_action == 1 || local_action == 2) {
+        rqz_v1_runtime_rotate_wall_cell_sensors(const_cast<RqzV1Dungeon *>(d), map, x, y, -1);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rqz_atari_edition.h"
 #include "rqz_v1_movement.h"
@@ -465,3 +466,82 @@ TEST(RqzTeleporterRotation, RelativeAndAbsolute) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sensor record of the first sensor on a square.
+uint8_t *sensor_at(RqzV1Runtime *rt, int map, int x, int y) {
+    uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, map, x, y);
+    while (t <= 0xFFFD && ((t >> 10) & 15) != 3) t = rqz_v1_dungeon_f0159_get_next_thing_pc34(rt->own_dungeon, t);
+    return t <= 0xFFFD ? rqz_v1_dungeon_get_thing_record(rt->own_dungeon, t, nullptr, nullptr, nullptr) : nullptr;
+}
+
+}  // namespace
+
+TEST_F(RqzTickTest, HoldOnceOnlyAndTurningSensors) {
+    add_party(1);
+    // Hold: the kind-2 plate at (2, 5) sets on arrival and clears on leaving.
+    uint8_t *hold = sensor_at(rt, 0, 2, 5);
+    ASSERT_NE(nullptr, hold);
+    hold[4] = (uint8_t)(hold[4] | (3 << 3));
+    place(0, 2, 4, 2);
+    walk();
+    ASSERT_EQ(1u, rt->timeline.count);
+    EXPECT_EQ(0, rt->timeline.events[rt->timeline.heap[0]].effect);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    *square(0, 2, 6) = (uint8_t)(1 << 5);  // no sensors below: only the leave pass acts
+    place(0, 2, 5, 0);
+    walk(5);  // backward, off the plate
+    ASSERT_EQ(6u, rt->party_y);
+    ASSERT_GE(rt->timeline.count, 1u);
+    EXPECT_EQ(1, rt->timeline.events[rt->timeline.heap[0]].effect);
+
+    // Once only: the kind-1 plate at (1, 5) acts once and stays as kind 0.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    uint8_t *once = sensor_at(rt, 0, 1, 5);
+    once[4] |= 4;
+    place(0, 1, 4, 2);
+    EXPECT_EQ(1, walk().sensors_triggered);
+    EXPECT_EQ(0, once[2] & 0x7F);
+    place(0, 1, 4, 2);
+    EXPECT_EQ(0, walk().sensors_triggered);
+    ASSERT_NE(nullptr, sensor_at(rt, 0, 1, 5));
+
+    // Kind 3 with data 2 acts when the party turns east on it.
+    uint8_t *turn = sensor_at(rt, 0, 3, 5);
+    turn[2] = (uint8_t)(3 | (2 << 7));
+    turn[3] = (uint8_t)((2 << 7) >> 8);
+    turn[4] = (uint8_t)(turn[4] & ~(3 << 3));  // effect set, not the synthetic hold
+    place(0, 3, 5, 0);
+    RqzV1InputDispatch d{};
+    rqz_v1_runtime_apply_party_turn_floor_sensor_add_consequences(rt, &d);
+    EXPECT_EQ(0, d.sensors_triggered);
+    rqz_v1_runtime_rotate_party(rt, 1);
+    rqz_v1_runtime_apply_party_turn_floor_sensor_add_consequences(rt, &d);
+    EXPECT_EQ(1, d.sensors_triggered);
+    EXPECT_EQ(3, d.last_sensor_kind);
+}
+
+TEST(RqzSensorRotation, ThreeSensorsOfACellRotate) {
+    gktest::DungeonBuilder b;
+    const int m = b.add_map(3, 3);
+    b.set_square(m, 1, 1, 1);
+    uint16_t ids[3];
+    for (int i = 0; i < 3; ++i) ids[i] = b.place(b.add_sensor({.type = 1, .data = i + 1}), m, 1, 1);
+    const std::vector<uint8_t> body = b.body();
+    RqzV1Dungeon d{};
+    ASSERT_EQ(0, rqz_v1_dungeon_load(&d, body.data(), body.size()));
+    auto order = [&] {
+        std::vector<uint16_t> out;
+        for (uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(&d, 0, 1, 1); t <= 0xFFFD && out.size() < 8;
+             t = rqz_v1_dungeon_f0159_get_next_thing_pc34(&d, t)) {
+            out.push_back(t);
+        }
+        return out;
+    };
+    ASSERT_EQ(std::vector<uint16_t>({ids[0], ids[1], ids[2]}), order());
+    EXPECT_EQ(1, rqz_v1_runtime_rotate_wall_cell_sensors(&d, 0, 1, 1, -1));
+    EXPECT_EQ(std::vector<uint16_t>({ids[1], ids[2], ids[0]}), order());
+    EXPECT_EQ(0, rqz_v1_runtime_rotate_wall_cell_sensors(&d, 0, 1, 1, 2));  // no sensor in cell 2
+    rqz_v1_dungeon_free(&d);
+}
