@@ -10,6 +10,7 @@
 #include "rqz_v1_runtime.h"
 
 struct RqzV1InputDispatch {
+    int32_t command, queue_turned, queue_moved, queue_deferred, queue_taken, queue_counter;
     int32_t runtime_changed, unsupported, groups_reload_failed;
     int32_t step_requested, attempted, applied;
     int32_t blocked, blocked_by_door, blocked_by_fake_wall, blocked_by_group;
