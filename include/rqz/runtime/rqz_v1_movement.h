@@ -90,3 +90,37 @@ struct RqzV1TeleporterPartyReceipt {
 };
 int rqz_v1_teleporter_rotation_apply_party_pc34_compat(RqzV1Runtime *runtime, const RqzV1TeleporterInput *teleporter,
                                                        RqzV1TeleporterPartyReceipt *receipt);
+
+// The teleporter's turn of other things, and the cell and packed two-bit
+// helpers.
+int rqz_v1_teleporter_rotation_thing_cell_pc34_compat(uint16_t thing);
+uint16_t rqz_v1_teleporter_rotation_thing_with_cell_pc34_compat(uint16_t thing, int cell);
+int rqz_v1_teleporter_rotation_pack_values_pc34_compat(int a, int b, int c, int d);
+int rqz_v1_teleporter_rotation_get_packed_value_pc34_compat(int packed, int index);
+
+struct RqzV1TeleporterGroupInput {
+    int32_t count_index;  // creatures less one, 0-3
+    int32_t profile_flags;
+    int32_t directions;  // two bits a creature, creature 0 lowest
+    int32_t cells;       // 255: one creature in the centre
+    int32_t behaviour;
+    int32_t added_delay;
+    int32_t group_map, party_map;
+};
+struct RqzV1TeleporterGroupResult {
+    int32_t directions, cells, delay, absolute;
+};
+int rqz_v1_teleporter_rotation_apply_group_pc34_compat(const RqzV1TeleporterInput *teleporter,
+                                                       const RqzV1TeleporterGroupInput *group,
+                                                       RqzV1TeleporterGroupResult *result);
+struct RqzV1TeleporterProjectileResult {
+    int32_t thing, zero, direction, absolute;
+};
+int rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
+                                                            int direction, RqzV1TeleporterProjectileResult *result);
+struct RqzV1TeleporterObjectResult {
+    int32_t thing, zero, rotated, skipped;
+};
+// Mode -2 leaves the thing as it is.
+int rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
+                                                             int mode, RqzV1TeleporterObjectResult *result);

@@ -544,3 +544,68 @@ void rqz_v1_runtime_apply_party_turn_floor_sensor_add_consequences(RqzV1Runtime 
     rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, (int)runtime->party_map, (int)runtime->party_x,
                                                         (int)runtime->party_y, 1, 1, dispatch);
 }
+
+int rqz_v1_teleporter_rotation_thing_cell_pc34_compat(uint16_t thing) { return thing >> 14; }
+
+uint16_t rqz_v1_teleporter_rotation_thing_with_cell_pc34_compat(uint16_t thing, int cell) {
+    return (uint16_t)((cell << 14) | (thing & 0x3FFF));
+}
+
+int rqz_v1_teleporter_rotation_pack_values_pc34_compat(int a, int b, int c, int d) {
+    return (a & 3) | (b & 3) << 2 | (c & 3) << 4 | (d & 3) << 6;
+}
+
+int rqz_v1_teleporter_rotation_get_packed_value_pc34_compat(int packed, int index) {
+    return index < 0 || index > 3 ? -1 : (packed >> (2 * index)) & 3;
+}
+
+int rqz_v1_teleporter_rotation_apply_group_pc34_compat(const RqzV1TeleporterInput *teleporter,
+                                                       const RqzV1TeleporterGroupInput *group,
+                                                       RqzV1TeleporterGroupResult *result) {
+    if (!teleporter || !group || !result || group->count_index < 0 || group->count_index > 3) return -1;
+    const int r = teleporter->rotation & 3;
+    const bool absolute = teleporter->absolute != 0;
+    int directions = 0, cells = group->cells & 0xFF;
+    for (int k = 0; k <= group->count_index; ++k) {
+        const int old = (group->directions >> (2 * k)) & 3;
+        const int now = (absolute ? r : r + old) & 3;
+        directions |= now << (2 * k);
+        if (group->cells != 255) {
+            const int cell = (cells >> (2 * k)) & 3;
+            const int turned = (cell + (absolute ? r - old : r)) & 3;
+            cells = (cells & ~(3 << (2 * k))) | turned << (2 * k);
+        }
+    }
+    result->directions = directions;
+    result->cells = cells;
+    result->delay = group->group_map == group->party_map && group->behaviour == 6 ? group->added_delay + 2 : 1;
+    result->absolute = absolute ? 1 : 0;
+    return 0;
+}
+
+int rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
+                                                            int direction, RqzV1TeleporterProjectileResult *result) {
+    if (!teleporter || !result) return -1;
+    const int r = teleporter->rotation & 3;
+    const bool absolute = teleporter->absolute != 0;
+    result->thing = absolute ? thing : (uint16_t)(thing + r * 0x4000);
+    result->zero = 0;
+    result->direction = (r + (absolute ? 0 : direction)) & 3;
+    result->absolute = absolute ? 1 : 0;
+    return 0;
+}
+
+int rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
+                                                             int mode, RqzV1TeleporterObjectResult *result) {
+    if (!teleporter || !result) return -1;
+    *result = RqzV1TeleporterObjectResult{thing, 0, 0, 0};
+    if (mode == -2) {
+        result->skipped = 1;
+        return 0;
+    }
+    if (!teleporter->absolute) {
+        result->thing = (uint16_t)(thing + (teleporter->rotation & 3) * 0x4000);
+        result->rotated = 1;
+    }
+    return 0;
+}

@@ -545,3 +545,36 @@ TEST(RqzSensorRotation, ThreeSensorsOfACellRotate) {
     EXPECT_EQ(0, rqz_v1_runtime_rotate_wall_cell_sensors(&d, 0, 1, 1, 2));  // no sensor in cell 2
     rqz_v1_dungeon_free(&d);
 }
+
+TEST(RqzTeleporterRotation, GroupsProjectilesAndObjects) {
+    const RqzV1TeleporterInput relative2{1, 1, 0, 2, 0, 0}, absolute2{1, 1, 0, 2, 1, 0};
+    RqzV1TeleporterProjectileResult p{};
+    ASSERT_EQ(0, rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(&relative2, 0xC123, 1, &p));
+    EXPECT_EQ(1, p.thing >> 14);
+    EXPECT_EQ(3, p.direction);
+    // A centred single creature keeps its cells byte.
+    RqzV1TeleporterGroupResult g{};
+    const RqzV1TeleporterGroupInput single{0, 0, 1, 255, 0, 0, 0, 1};
+    ASSERT_EQ(0, rqz_v1_teleporter_rotation_apply_group_pc34_compat(&relative2, &single, &g));
+    EXPECT_EQ(255, g.cells);
+    EXPECT_EQ(3, g.directions);
+    // Three creatures facing north through an absolute 2: all face south,
+    // every cell turned by 2.
+    const int cells = rqz_v1_teleporter_rotation_pack_values_pc34_compat(0, 1, 2, 0);
+    const RqzV1TeleporterGroupInput three{2, 0, 0, cells, 6, 0, 0, 0};
+    ASSERT_EQ(0, rqz_v1_teleporter_rotation_apply_group_pc34_compat(&absolute2, &three, &g));
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(2, rqz_v1_teleporter_rotation_get_packed_value_pc34_compat(g.directions, k));
+        EXPECT_EQ((rqz_v1_teleporter_rotation_get_packed_value_pc34_compat(cells, k) + 2) & 3,
+                  rqz_v1_teleporter_rotation_get_packed_value_pc34_compat(g.cells, k));
+    }
+    EXPECT_EQ(2, g.delay);  // in behaviour 6 on the party's map
+    EXPECT_EQ(-1, rqz_v1_teleporter_rotation_get_packed_value_pc34_compat(cells, 4));
+    RqzV1TeleporterObjectResult o{};
+    rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(&relative2, 0x4005, 0, &o);
+    EXPECT_EQ(0xC005, o.thing);
+    rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(&absolute2, 0x4005, 0, &o);
+    EXPECT_EQ(0x4005, o.thing);
+    rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(&relative2, 0x4005, -2, &o);
+    EXPECT_EQ(1, o.skipped);
+}
