@@ -12,6 +12,7 @@
 #include "replay.h"
 #include "rqz_atari_edition.h"
 #include "rqz_runtime_digest.h"
+#include "rqz_v1_click_zones.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_tick.h"
@@ -211,6 +212,41 @@ TEST_F(RqzInputTest, TwoRuntimesWalkTheSameStoredTrace) {
     }
     EXPECT_GT(moves, 200);
     EXPECT_TRUE(gktest::matches_stored_trace("rqz/walk", first));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RqzClickZones, TableAndHitTest) {
+    EXPECT_EQ(147, RQZ_TOUCHCLICK_Compat_GetZoneCount());
+    const int per_screen[13] = {0, 8, 19, 4, 4, 9, 12, 38, 8, 3, 5, 2, 35};
+    for (int s = 1; s <= 12; ++s) EXPECT_EQ(per_screen[s], RQZ_TOUCHCLICK_Compat_GetViewZoneCount(s)) << s;
+    EXPECT_STREQ("entrance", RQZ_TOUCHCLICK_Compat_GetViewName(10));
+    EXPECT_STREQ("unknown", RQZ_TOUCHCLICK_Compat_GetViewName(13));
+    RqzTouchClickZone z{};
+    EXPECT_EQ(0, RQZ_TOUCHCLICK_Compat_GetZone(147, &z));
+    struct Case {
+        int screen, x, y;
+        uint32_t buttons;
+        const char *hit;  // null: nothing
+    } cases[] = {
+        {10, 245, 50, 1, nullptr},
+        {10, 245, 50, 16, "entrance.enter_bonus"},
+        {10, 245, 50, 2, "entrance.enter"},
+        {10, 250, 190, 2, "entrance.credits"},
+        {7, 7, 86, 2, "inventory.ready_hand"},  // a view-relative box at y 53
+        {7, 7, 53, 2, nullptr},
+        {7, 7, 53, 1, "inventory.close_right"},
+        {1, 240, 130, 2, "movement.turn_left"},
+        {12, 108, 84 + 33, 2, "rename.a"},
+        {3, 100, 100, 2, nullptr},
+    };
+    for (const Case &c : cases) {
+        const int hit = RQZ_TOUCHCLICK_Compat_HitTestInView(c.screen, c.x, c.y, c.buttons, &z);
+        EXPECT_EQ(c.hit ? 1 : 0, hit) << c.screen << " " << c.x << "," << c.y;
+        if (c.hit && hit) EXPECT_STREQ(c.hit, z.name);
+    }
 }
 
 }  // namespace
