@@ -245,7 +245,9 @@ TEST(RqzClickZones, TableAndHitTest) {
     for (const Case &c : cases) {
         const int hit = RQZ_TOUCHCLICK_Compat_HitTestInView(c.screen, c.x, c.y, c.buttons, &z);
         EXPECT_EQ(c.hit ? 1 : 0, hit) << c.screen << " " << c.x << "," << c.y;
-        if (c.hit && hit) EXPECT_STREQ(c.hit, z.name);
+        if (c.hit && hit) {
+            EXPECT_STREQ(c.hit, z.name);
+        }
     }
 }
 
