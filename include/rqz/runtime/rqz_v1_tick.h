@@ -75,3 +75,20 @@ int rqz_v1_runtime_trigger_floor_sensor_event(RqzV1Runtime *runtime, int map, in
 // other is staged (without the break). 1 when staged; else the slot is
 // cleared and 0.
 int rqz_v1_runtime_stage_openroom_text_message(RqzV1Runtime *runtime, uint16_t thing, const char *message);
+
+// Diagnostic probes of the timeline's head and of one tick.
+struct RqzV1FirstEventProbe {
+    int32_t found, expired, count, first_slot;
+    uint32_t clock, first_time;
+    int32_t first_type;
+    const char *reason;
+};
+int rqz_v1_runtime_f0240_is_first_event_expired(const RqzV1Runtime *runtime, RqzV1FirstEventProbe *receipt);
+struct RqzV1TickProbe {
+    int32_t fired;
+    uint32_t count_before, clock_before, count_after, clock_after;
+    int32_t dispatched;
+    const char *reason;
+};
+// 1 when a tick ran.
+int rqz_v1_runtime_f0261_process_tick(RqzV1Runtime *runtime, RqzV1TickProbe *receipt);

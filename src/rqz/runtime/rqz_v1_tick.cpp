@@ -557,3 +557,68 @@ int rqz_v1_runtime_stage_openroom_text_message(RqzV1Runtime *runtime, uint16_t t
     runtime->text_message_tick = runtime->game_tick;
     return 1;
 }
+
+// ---- Probes ----
+
+namespace {
+
+// The timeline checks both probes share; null when it is sound.
+const char *timeline_fault(const RqzV1Runtime *runtime) {
+    if (!runtime) return "missing-profile";
+    const Tk1V1EventQueue &q = runtime->timeline;
+    if (q.count == 0) return "empty-timeline";
+    if (q.count > kTk1V1EventQueueCapacity || q.capacity < 1 || q.capacity > kTk1V1EventQueueCapacity) {
+        return "malformed-timeline-count";
+    }
+    if (q.heap[0] >= kTk1V1EventQueueCapacity) return "malformed-first-event-index";
+    if (q.events[q.heap[0]].type == 0) return "malformed-empty-first-event";
+    return nullptr;
+}
+
+}  // namespace
+
+int rqz_v1_runtime_f0240_is_first_event_expired(const RqzV1Runtime *runtime, RqzV1FirstEventProbe *receipt) {
+    RqzV1FirstEventProbe r{};
+    r.first_slot = -1;
+    r.reason = timeline_fault(runtime);
+    if (runtime) {
+        r.count = (int32_t)runtime->timeline.count;
+        r.clock = runtime->timeline.tick & 0xFFFFFF;
+    }
+    if (!r.reason) {
+        const Tk1V1EventQueue &q = runtime->timeline;
+        const Tk1V1Event &e = q.events[q.heap[0]];
+        r.found = 1;
+        r.first_slot = q.heap[0];
+        r.first_time = e.map_time & 0xFFFFFF;
+        r.first_type = e.type;
+        r.expired = r.first_time <= r.clock ? 1 : 0;
+        r.reason = r.expired ? "expired-first-event" : "waiting-first-event";
+    }
+    if (receipt) *receipt = r;
+    return r.expired;
+}
+
+int rqz_v1_runtime_f0261_process_tick(RqzV1Runtime *runtime, RqzV1TickProbe *receipt) {
+    RqzV1TickProbe r{};
+    const char *fault = timeline_fault(runtime);
+    if (fault && std::strcmp(fault, "empty-timeline") != 0) {
+        r.reason = fault;
+        if (receipt) *receipt = r;
+        return 0;
+    }
+    r.count_before = runtime->timeline.count;
+    r.clock_before = runtime->timeline.tick;
+    if (gate_set(runtime)) {
+        r.reason = "tick-blocked";
+    } else {
+        const int before = runtime->dispatched_total;
+        r.fired = rqz_v1_runtime_tick_v1(runtime);
+        r.dispatched = runtime->dispatched_total - before;
+        r.reason = !r.fired ? "tick-not-fired" : r.dispatched ? "processed-expired-events" : "processed-no-expired-events";
+    }
+    r.count_after = runtime->timeline.count;
+    r.clock_after = runtime->timeline.tick;
+    if (receipt) *receipt = r;
+    return r.fired;
+}

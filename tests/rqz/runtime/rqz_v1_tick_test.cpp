@@ -578,3 +578,39 @@ TEST(RqzTeleporterRotation, GroupsProjectilesAndObjects) {
     rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(&relative2, 0x4005, -2, &o);
     EXPECT_EQ(1, o.skipped);
 }
+
+TEST(RqzTickProbes, FirstEventAndOneTick) {
+    std::unique_ptr<RqzV1Runtime> holder(new RqzV1Runtime());
+    RqzV1Runtime *rt = holder.get();
+    RqzV1FirstEventProbe f{};
+    EXPECT_EQ(0, rqz_v1_runtime_f0240_is_first_event_expired(nullptr, &f));
+    EXPECT_STREQ("missing-profile", f.reason);
+    rqz_v1_runtime_init(rt, "");
+    rqz_v1_runtime_f0240_is_first_event_expired(rt, &f);
+    EXPECT_STREQ("empty-timeline", f.reason);
+    EXPECT_EQ(-1, f.first_slot);
+    rqz_v1_runtime_add_timeline_event(rt, 20, 0, 2, 1, 1, 0, 0, 0);
+    EXPECT_EQ(0, rqz_v1_runtime_f0240_is_first_event_expired(rt, &f));
+    EXPECT_STREQ("waiting-first-event", f.reason);
+    EXPECT_EQ(20, f.first_type);
+    RqzV1TickProbe t{};
+    EXPECT_EQ(1, rqz_v1_runtime_f0261_process_tick(rt, &t));
+    EXPECT_STREQ("processed-no-expired-events", t.reason);
+    rqz_v1_runtime_f0261_process_tick(rt, &t);
+    EXPECT_EQ(1, rqz_v1_runtime_f0240_is_first_event_expired(rt, &f));
+    EXPECT_STREQ("expired-first-event", f.reason);
+    EXPECT_EQ(1, rqz_v1_runtime_f0261_process_tick(rt, &t));
+    EXPECT_STREQ("processed-expired-events", t.reason);
+    EXPECT_EQ(1, t.dispatched);
+    EXPECT_EQ(1u, t.count_before);
+    EXPECT_EQ(0u, t.count_after);
+    rt->paused = 1;
+    EXPECT_EQ(0, rqz_v1_runtime_f0261_process_tick(rt, &t));
+    EXPECT_STREQ("tick-blocked", t.reason);
+    rt->paused = 0;
+    rt->timeline.count = 600;
+    rqz_v1_runtime_f0240_is_first_event_expired(rt, &f);
+    EXPECT_STREQ("malformed-timeline-count", f.reason);
+    EXPECT_EQ(0, rqz_v1_runtime_f0261_process_tick(rt, &t));
+    EXPECT_STREQ("malformed-timeline-count", t.reason);
+}
