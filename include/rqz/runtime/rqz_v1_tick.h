@@ -92,3 +92,13 @@ struct RqzV1TickProbe {
 };
 // 1 when a tick ran.
 int rqz_v1_runtime_f0261_process_tick(RqzV1Runtime *runtime, RqzV1TickProbe *receipt);
+
+// Small steps of the timeline's square and launcher events.
+uint8_t *F0243_TIMELINE_ProcessEvent2_DoorDestruction(uint8_t *square);
+// The runtime generator's step: bit 8 of the new state, or (state >> 8) &
+// mask. 1, or 0 for a null argument.
+int rqz_v1_f0247_launcher_next_random_bit_pc34_compat(uint32_t *state, int *bit);
+int rqz_v1_f0247_launcher_next_random_masked_pc34_compat(uint32_t *state, uint32_t mask, uint32_t *value);
+// 1 while a staged message shows: active, not empty, staged fewer than 70
+// ticks ago.
+int rqz_v1_runtime_text_message_active_pc34(const RqzV1Runtime *runtime);

@@ -264,7 +264,7 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime, 
         case 2: {
             int kind = -1;
             uint8_t *sq = rqz_v1_runtime_square_byte_ptr(runtime, (int)r.map, (int)r.x, (int)r.y, &kind);
-            if (sq && kind == 4) *sq = (uint8_t)((*sq & ~7u) | 5u);
+            if (sq && kind == 4) F0243_TIMELINE_ProcessEvent2_DoorDestruction(sq);
             break;
         }
         case 5: text_and_generator_square(runtime, r); break;
@@ -621,4 +621,30 @@ int rqz_v1_runtime_f0261_process_tick(RqzV1Runtime *runtime, RqzV1TickProbe *rec
     r.clock_after = runtime->timeline.tick;
     if (receipt) *receipt = r;
     return r.fired;
+}
+
+uint8_t *F0243_TIMELINE_ProcessEvent2_DoorDestruction(uint8_t *square) {
+    if (square) *square = (uint8_t)((*square & ~7u) | 5u);
+    return square;
+}
+
+int rqz_v1_f0247_launcher_next_random_bit_pc34_compat(uint32_t *state, int *bit) {
+    if (!state || !bit) return 0;
+    *state = *state * 3141592621u + 11u;
+    *bit = (int)((*state >> 8) & 1);
+    return 1;
+}
+
+int rqz_v1_f0247_launcher_next_random_masked_pc34_compat(uint32_t *state, uint32_t mask, uint32_t *value) {
+    if (!state || !value) return 0;
+    *state = *state * 3141592621u + 11u;
+    *value = (*state >> 8) & mask;
+    return 1;
+}
+
+int rqz_v1_runtime_text_message_active_pc34(const RqzV1Runtime *runtime) {
+    return runtime && runtime->text_message_active && runtime->text_message[0] &&
+                   runtime->game_tick - runtime->text_message_tick < 70
+               ? 1
+               : 0;
 }

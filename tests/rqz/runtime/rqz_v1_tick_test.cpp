@@ -614,3 +614,43 @@ TEST(RqzTickProbes, FirstEventAndOneTick) {
     EXPECT_EQ(0, rqz_v1_runtime_f0261_process_tick(rt, &t));
     EXPECT_STREQ("malformed-timeline-count", t.reason);
 }
+
+TEST(RqzTickSteps, LauncherBitsMessageClockAndStealExperience) {
+    uint32_t state = 0;
+    int bit = -1;
+    ASSERT_EQ(1, rqz_v1_f0247_launcher_next_random_bit_pc34_compat(&state, &bit));
+    EXPECT_EQ(11u, state);
+    EXPECT_EQ(0, bit);
+    rqz_v1_f0247_launcher_next_random_bit_pc34_compat(&state, &bit);
+    EXPECT_EQ(197780474u, state);
+    EXPECT_EQ(1, bit);
+    EXPECT_EQ(0, rqz_v1_f0247_launcher_next_random_bit_pc34_compat(nullptr, &bit));
+
+    std::unique_ptr<RqzV1Runtime> holder(new RqzV1Runtime());
+    RqzV1Runtime *rt = holder.get();
+    rqz_v1_runtime_init(rt, "");
+    ASSERT_EQ(1, rqz_v1_runtime_stage_openroom_text_message(rt, 0x0801, "\nHELLO"));
+    rt->game_tick = 69;
+    EXPECT_EQ(1, rqz_v1_runtime_text_message_active_pc34(rt));
+    rt->game_tick = 70;
+    EXPECT_EQ(0, rqz_v1_runtime_text_message_active_pc34(rt));
+
+    rt->party_active = 1;
+    rt->party.champion_count = 3;
+    rt->active_champion = 1;
+    rt->party.champions[0].health = 10;
+    rt->party.champions[1].health = 10;  // champion 2 lies dead
+    rqz_v1_runtime_add_party_steal_skill_experience(rt, 0);
+    EXPECT_EQ(100u, rt->party.champions[0].experience[8]);
+    EXPECT_EQ(100u, rt->party.champions[0].experience[1]);
+    EXPECT_EQ(12, rt->party.champions[0].temporary_experience[8]);
+    EXPECT_EQ(0u, rt->party.champions[2].experience[8]);
+    rqz_v1_runtime_add_party_steal_skill_experience(rt, 1);
+    EXPECT_EQ(400u, rt->party.champions[1].experience[8]);
+    EXPECT_EQ(12 + 37, rt->party.champions[1].temporary_experience[8]);
+    EXPECT_EQ(100u, rt->party.champions[0].experience[8]);
+
+    uint8_t door = 0x80 | 2;
+    EXPECT_EQ(&door, F0243_TIMELINE_ProcessEvent2_DoorDestruction(&door));
+    EXPECT_EQ(0x85, door);
+}
