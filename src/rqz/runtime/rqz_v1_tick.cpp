@@ -6,7 +6,9 @@
 #include "gk_bytes.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_squares.h"
+#include "tk1_dungeon_things.h"
 #include "tk1_random.h"
+#include "tk1_sensor_eval.h"
 
 namespace {
 
@@ -114,7 +116,40 @@ void enable_generator(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
     }
 }
 
+// An and/or gate (kind 5) or countdown (kind 6) on a wall: the world core's
+// evaluators decide, the updated value goes back into the record, and a
+// firing sensor sounds, disarms when once-only, and acts locally or on its
+// remote square (whose x and y this title keeps in bits 6-10 and 11-15).
+void wall_gate_or_countdown(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint8_t *record, int cell, int kind,
+                            bool *rotate) {
+    Tk1ThingSensor sensor{};
+    tk1_thing_decode_sensor(record, &sensor);
+    Tk1SensorEvaluation e{};
+    int kind_of_square = -1;
+    rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind_of_square);
+    if (kind == 5) {
+        F0730_SENSOR_EvaluateWallAndOrGateEvent_Compat(&sensor, (int)r.byte8, (int)r.byte9, kind_of_square,
+                                                       (int)r.x, (int)r.y, &e);
+    } else {
+        F0729_SENSOR_EvaluateWallCountdownEvent_Compat(&sensor, r.byte9 != 1, (int)r.x, (int)r.y, cell, &e);
+    }
+    if (e.changed) gk_put_le16(record + 2, (uint16_t)(e.new_data * 128 + kind));
+    if (!e.fired) return;
+    const uint16_t w2 = gk_le16(record + 4), w3 = gk_le16(record + 6);
+    if (w2 & 0x40) rqz_v1_runtime_request_source_sound(rt, 1, (int)r.x, (int)r.y);
+    if (w2 & 4) record[2] &= 0x80;
+    if (w2 & 0x800) {
+        const int action = w3 & 0xFFF;
+        if (action == 10) rqz_v1_runtime_add_party_steal_skill_experience(rt, 1);
+        else if (action == 1 || action == 2) *rotate = true;
+        return;
+    }
+    rqz_v1_runtime_trigger_floor_sensor_event(rt, (int)r.map, e.effect, (w3 >> 6) & 31, (w3 >> 11) & 31,
+                                              (w3 >> 4) & 3, (w2 >> 7) & 15, nullptr);
+}
+
 void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
+    bool rotate = false;
     int kind = -1;
     if (!rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind) || kind != 0 || r.byte9 > 2) return;
     const RqzV1Dungeon *d = rt->own_dungeon;
@@ -124,13 +159,18 @@ void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
             if (uint8_t *text = record_of(d, t, 4)) apply_visible(text, (int)r.byte9);
         }
         uint8_t *s = thing_type(t) == 3 ? record_of(d, t, 8) : nullptr;
-        // The end-game wall sensor: the next tick entry finds game_won set.
-        if (s && (gk_le16(s + 2) & 0x7F) == 18) {
+        const int kind = s ? gk_le16(s + 2) & 0x7F : 0;
+        if (kind == 18) {
+            // The end-game wall sensor: the next tick entry finds game_won set.
             rt->game_won = 1;
             rt->runtime_state = 5;
+        } else if (kind == 5 || kind == 6) {
+            wall_gate_or_countdown(rt, r, s, (int)(t >> 14), kind, &rotate);
         }
+        // Launchers (kinds 7-10, 14, 15) throw through the projectile rules.
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
     }
+    if (rotate) rqz_v1_runtime_rotate_wall_cell_sensors(rt->own_dungeon, (int)r.map, (int)r.x, (int)r.y, (int)r.byte8);
 }
 
 void square_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int want_kind, uint8_t bit) {

@@ -654,3 +654,52 @@ TEST(RqzTickSteps, LauncherBitsMessageClockAndStealExperience) {
     EXPECT_EQ(&door, F0243_TIMELINE_ProcessEvent2_DoorDestruction(&door));
     EXPECT_EQ(0x85, door);
 }
+
+TEST_F(RqzTickTest, WallGateAndCountdownSensors) {
+    // The wall sensor at (3, 0) becomes an and/or gate whose pattern is
+    // input 0 alone, aimed at the door (6, 2) with effect set and delay 2.
+    uint8_t *s = sensor_at(rt, 0, 3, 0);
+    ASSERT_NE(nullptr, s);
+    auto set_sensor = [&](int kind, int data) {
+        const uint16_t w1 = (uint16_t)(kind | data << 7), w2 = (uint16_t)(2 << 7);
+        const uint16_t w3 = (uint16_t)(6 << 6 | 2 << 11);
+        s[2] = (uint8_t)w1;
+        s[3] = (uint8_t)(w1 >> 8);
+        s[4] = (uint8_t)w2;
+        s[5] = (uint8_t)(w2 >> 8);
+        s[6] = (uint8_t)w3;
+        s[7] = (uint8_t)(w3 >> 8);
+    };
+    auto wall_event = [&](int bit, int effect) {
+        rqz_v1_runtime_add_timeline_event(rt, 6, 0, rt->game_tick, 3, 0, 0, bit, effect);
+        rqz_v1_runtime_tick_v1(rt);
+    };
+    set_sensor(5, 1 << 4);
+    wall_event(1, 0);  // input 1: no match
+    EXPECT_EQ(0, count_events(10));
+    EXPECT_EQ((2 | 1 << 4) * 128 + 5, s[2] | s[3] << 8);
+    wall_event(1, 1);
+    wall_event(0, 0);  // input 0 alone: the gate opens
+    ASSERT_EQ(1, count_events(10));
+    const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[0]];
+    EXPECT_EQ(6, e.x);
+    EXPECT_EQ(2, e.y);
+    EXPECT_EQ(rt->game_tick - 1 + 2, e.map_time & 0xFFFFFF);
+
+    // A countdown of 2 fires on its second decrement.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    set_sensor(6, 2);
+    wall_event(0, 0);
+    EXPECT_EQ(0, count_events(10));
+    EXPECT_EQ(1 * 128 + 6, s[2] | s[3] << 8);
+    wall_event(0, 0);
+    EXPECT_EQ(1, count_events(10));
+    // Held back past its tick by a full dispatch, a wall event does nothing.
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    set_sensor(6, 1);
+    for (int i = 0; i < 64; ++i) rqz_v1_runtime_add_timeline_event(rt, 90, 0, rt->game_tick, i, 1, 0, 0, 0);
+    rqz_v1_runtime_add_timeline_event(rt, 6, 0, rt->game_tick, 3, 0, 0, 0, 0);
+    rqz_v1_runtime_tick_v1(rt);
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(1 * 128 + 6, s[2] | s[3] << 8);
+}
