@@ -1,10 +1,13 @@
 #include "rqz_v1_movement.h"
 
 #include <cstring>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
+#include "tk1_dungeon_texts.h"
+#include "tk1_dungeon_things.h"
 
 namespace {
 
@@ -81,6 +84,31 @@ bool set_link(const RqzV1Dungeon *d, uint16_t thing, uint16_t link) {
 }
 
 bool sensor_matches(uint16_t thing, int cell) { return thing_type(thing) == 3 && (cell < 0 || (thing >> 14) == cell); }
+
+// A room's text on arrival, decoded by the dungeon text decoder over the
+// dungeon's own text words, then staged (or the message slot cleared).
+void stage_room_text(RqzV1Runtime *rt, const RqzV1Dungeon *d, uint16_t thing, const uint8_t *record) {
+    const uint16_t word = gk_le16(record + 2);
+    const int64_t start = d->text_offset, words = d->text_word_count;
+    if (!(word & 1) || words <= 0 || (word >> 3) >= words || start < 0 || start + 2 * words > d->data_size) {
+        rqz_v1_runtime_stage_openroom_text_message(rt, thing, nullptr);
+        return;
+    }
+    std::vector<uint16_t> text((size_t)words);
+    for (int64_t i = 0; i < words; ++i) text[(size_t)i] = gk_le16(d->data + start + 2 * i);
+    Tk1ThingTextString ts{};
+    ts.link = gk_le16(record);
+    ts.visible = 1;
+    ts.text_offset = (uint16_t)(word >> 3);
+    Tk1DungeonThings things{};
+    things.text_strings = &ts;
+    things.text_string_count = 1;
+    things.text_words = text.data();
+    things.text_word_count = (int32_t)words;
+    char message[200];
+    if (F0508_DUNGEON_DecodeTextStringThing_Compat(&things, 0, TK1_TEXT_SCROLL, message, 193) < 1) message[0] = 0;
+    rqz_v1_runtime_stage_openroom_text_message(rt, thing, message);
+}
 
 }  // namespace
 
@@ -444,10 +472,12 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
     uint16_t t = first_thing(d, map, x, y);
     if (t > 0xFFFD) return;
     bool objects = false, group = false;
+    int texts = 0;
     for (int step = 0; step < kWalkLimit && t <= 0xFFFD; ++step) {
         const int type = thing_type(t);
         objects = objects || (type >= 5 && type <= 13);
         group = group || type == 4;
+        texts += type == 2;
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
     }
     const bool arrival = present && !turning;
@@ -458,6 +488,9 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
         int size = 0;
         uint8_t *s = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &size);
         if (!s) break;
+        if (thing_type(t) == 2 && size >= 4 && arrival && texts == 1 && d->layout == RQZ_DUNGEON_LAYOUT_BYTES) {
+            stage_room_text(runtime, d, t, s);
+        }
         if (thing_type(t) == 3 && size >= 8) {
             const uint16_t w1 = gk_le16(s + 2), w2 = gk_le16(s + 4), w3 = gk_le16(s + 6);
             const int kind = w1 & 0x7F, data = w1 >> 7;

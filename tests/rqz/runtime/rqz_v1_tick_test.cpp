@@ -3,6 +3,7 @@
 // edition's floppy images.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -702,4 +703,35 @@ TEST_F(RqzTickTest, WallGateAndCountdownSensors) {
     rqz_v1_runtime_tick_v1(rt);
     rqz_v1_runtime_tick_v1(rt);
     EXPECT_EQ(1 * 128 + 6, s[2] | s[3] << 8);
+}
+
+TEST(RqzRoomText, ArrivalStagesAOneLineText) {
+    gktest::DungeonBuilder b;
+    const int m = b.add_map(5, 3);
+    for (int x = 1; x <= 3; ++x) b.set_square(m, x, 1, 1);
+    b.set_party(1, 1, 1);
+    b.place(b.add_text("\nWELCOME"), m, 2, 1);
+    b.place(b.add_text("\nTWO\nLINES"), m, 3, 1);
+    const std::vector<uint8_t> body = b.body();
+    std::unique_ptr<RqzV1Runtime> holder(new RqzV1Runtime());
+    RqzV1Runtime *rt = holder.get();
+    rqz_v1_runtime_init(rt, "");
+    auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
+    ASSERT_EQ(0, rqz_v1_dungeon_load(d, body.data(), body.size()));
+    rt->own_dungeon = d;
+    rqz_v1_dungeon_set_current(d);
+    rt->party_x = 1;
+    rt->party_y = 1;
+    rt->party_direction = 1;
+    RqzV1MovementStep s{};
+    RqzV1InputDispatch dispatch{};
+    rqz_v1_movement_command_step_runtime_apply_pc34_compat(rt, 3, nullptr, nullptr, &s);
+    rqz_v1_runtime_process_party_floor_sensors_at_level(rt, 0, 2, 1, 1, 0, &dispatch);
+    EXPECT_STREQ("WELCOME", rt->text_message);
+    EXPECT_EQ(1, rqz_v1_runtime_text_message_active_pc34(rt));
+    rqz_v1_movement_command_step_runtime_apply_pc34_compat(rt, 3, nullptr, nullptr, &s);
+    rqz_v1_runtime_process_party_floor_sensors_at_level(rt, 0, 3, 1, 1, 0, &dispatch);
+    EXPECT_EQ(0u, rt->text_message_active);
+    EXPECT_STREQ("", rt->text_message);
+    rqz_v1_runtime_cleanup(rt);
 }
