@@ -40,14 +40,16 @@ std::atomic<bool> g_counting{false};
 #include <sanitizer/allocator_interface.h>
 namespace {
 void count_malloc(const volatile void *, size_t) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
 const int g_hooks = __sanitizer_install_malloc_and_free_hooks(count_malloc, nullptr);
 }  // namespace
 #else
 namespace {
 void *counted_alloc(size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void *p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -106,19 +108,22 @@ void run(benchmark::State &state, Load load) {
             // The hall's first door opening and closing, and far events.
             rqz_v1_runtime_add_timeline_event(rt, 10, 0, rt->game_tick, 6, 2, 0, 0, 2);
             for (int i = (int)rt->timeline.count; i < 200; ++i) {
-                rqz_v1_runtime_add_timeline_event(rt, 90, 0, rt->game_tick + 100000 + (uint32_t)i, i & 31, 1, 0, 0, 0);
+                rqz_v1_runtime_add_timeline_event(rt, 90, 0, rt->game_tick + 100000 + (uint32_t)i,
+                                                  i & 31, 1, 0, 0, 0);
             }
         }
         g_counting = true;
         const auto t0 = std::chrono::steady_clock::now();
         if (load == Load::Walking) {
             RqzV1InputBridgeResult r{};
-            RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, kWalk[ticks % 10], 0, 0, 0, 0, 0, &r);
+            RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, kWalk[ticks % 10], 0, 0, 0, 0,
+                                                                 0, &r);
         }
         rqz_v1_fire_tick(rt);
         const auto t1 = std::chrono::steady_clock::now();
         g_counting = false;
-        if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (times.size() < times.capacity())
+            times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++ticks;
     }
     std::sort(times.begin(), times.end());

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto *dungeon = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
     if (!dungeon) return 0;
     int map = 0, x = 0, y = 0, facing = 0;
-    if (rqz_v1_dungeon_load(dungeon, data + 2, length) != 0 || dungeon->layout != RQZ_DUNGEON_LAYOUT_BYTES) {
+    if (rqz_v1_dungeon_load(dungeon, data + 2, length) != 0 ||
+        dungeon->layout != RQZ_DUNGEON_LAYOUT_BYTES) {
         rqz_v1_dungeon_free(dungeon);
         std::free(dungeon);
         return 0;
@@ -49,17 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int ticks = 0; ticks < 500 && end - p >= 3; p += 3) {
         RqzV1InputBridgeResult r{};
         switch (p[0] & 7) {
-        case 0: RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, p[1] & 15, 0, 0, p[2] & 1, 0, 0, &r); break;
+        case 0:
+            RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, p[1] & 15, 0, 0, p[2] & 1, 0,
+                                                                 0, &r);
+            break;
         case 1: {
             RqzV1CommandGeometry g{};
             if (RQZ_V1_CommandInputGeometryFromPointerPc34Compat(p[1] + 64, p[2], 2, &g)) {
-                RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, g.menu_input, 0, 0, 0, 0, 0, &r);
+                RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, g.menu_input, 0, 0, 0, 0,
+                                                                     0, &r);
             }
             break;
         }
         case 2:
-            rqz_v1_runtime_add_timeline_event(rt, p[1], (int)rt->party_map, rt->game_tick + (p[2] >> 5), p[2] & 31,
-                                              p[1] & 31, p[2] & 3, p[1] >> 6, p[2] % 3);
+            rqz_v1_runtime_add_timeline_event(rt, p[1], (int)rt->party_map,
+                                              rt->game_tick + (p[2] >> 5), p[2] & 31, p[1] & 31,
+                                              p[2] & 3, p[1] >> 6, p[2] % 3);
             break;
         case 3: rqz_v1_runtime_schedule_poison_champion_event(rt, p[1] & 1, p[2] * 3); break;
         case 4: rt->pending_damage[p[1] & 1] = p[2]; break;

@@ -12,14 +12,18 @@ struct Fnv {
         const auto *b = static_cast<const uint8_t *>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
     }
-    template <typename T> void value(const T &v) { bytes(&v, sizeof v); }
+    template <typename T>
+    void value(const T &v) {
+        bytes(&v, sizeof v);
+    }
 };
 
 }  // namespace
 
 uint32_t runtime_digest(const RqzV1Runtime &rt) {
     Fnv f;
-    if (rt.own_dungeon && rt.own_dungeon->data) f.bytes(rt.own_dungeon->data, (size_t)rt.own_dungeon->data_size);
+    if (rt.own_dungeon && rt.own_dungeon->data)
+        f.bytes(rt.own_dungeon->data, (size_t)rt.own_dungeon->data_size);
     f.value(rt.party);
     f.value(rt.party_map);
     f.value(rt.party_x);
@@ -29,7 +33,8 @@ uint32_t runtime_digest(const RqzV1Runtime &rt) {
     // The timeline's events in heap order, not its free slots' leftovers.
     f.value(rt.timeline.tick);
     f.value(rt.timeline.count);
-    for (uint32_t i = 0; i < rt.timeline.count && i < 512; ++i) f.value(rt.timeline.events[rt.timeline.heap[i]]);
+    for (uint32_t i = 0; i < rt.timeline.count && i < 512; ++i)
+        f.value(rt.timeline.events[rt.timeline.heap[i]]);
     f.value(rt.active_group_count);
     for (const RqzV1ActiveGroup &g : rt.active_groups) {
         f.value(g.in_use);

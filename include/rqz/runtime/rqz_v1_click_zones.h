@@ -22,5 +22,6 @@ int RQZ_TOUCHCLICK_Compat_GetViewZoneCount(int screen);
 int RQZ_TOUCHCLICK_Compat_GetViewZone(int screen, int n, RqzTouchClickZone *out);
 // The first row of the screen whose buttons share a bit with `buttons` and
 // whose box holds the point: 1 with the row, else 0.
-int RQZ_TOUCHCLICK_Compat_HitTestInView(int screen, int32_t x, int32_t y, uint32_t buttons, RqzTouchClickZone *out);
+int RQZ_TOUCHCLICK_Compat_HitTestInView(int screen, int32_t x, int32_t y, uint32_t buttons,
+                                        RqzTouchClickZone *out);
 const char *RQZ_TOUCHCLICK_Compat_GetViewName(int screen);

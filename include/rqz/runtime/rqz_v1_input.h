@@ -25,21 +25,22 @@ int32_t rqz_v1_menu_input_key_code(int menu_input);
 int RQZ_V1_CommandInputGeometryFromPointerPc34Compat(int32_t x, int32_t y, uint32_t buttons,
                                                      RqzV1CommandGeometry *out);
 
-int RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(int menu_input, int32_t value, int32_t second_value,
+int RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(int menu_input, int32_t value,
+                                                         int32_t second_value,
                                                          Tk1V1InputEvent *out);
 // Enqueues the menu input and processes one command at once: 1 processed,
 // 0 nothing taken (a gate keeps moves queued) or refused, -1 failure.
-int RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(RqzV1Runtime *runtime, int menu_input, int32_t value,
-                                                         int32_t second_value, int32_t gate,
-                                                         int32_t blocked_direction_flag, int32_t blocked_direction,
-                                                         RqzV1InputBridgeResult *result);
+int RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(
+    RqzV1Runtime *runtime, int menu_input, int32_t value, int32_t second_value, int32_t gate,
+    int32_t blocked_direction_flag, int32_t blocked_direction, RqzV1InputBridgeResult *result);
 
-int rqz_v1_runtime_enqueue_input_command(RqzV1Runtime *runtime, int32_t command, int32_t x, int32_t y);
+int rqz_v1_runtime_enqueue_input_command(RqzV1Runtime *runtime, int32_t command, int32_t x,
+                                         int32_t y);
 // 1 a command was taken and applied, 0 none taken, -1 null arguments or a
 // failed step.
-int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQueue *queue, int32_t gate,
-                                       int32_t blocked_direction_flag, int32_t blocked_direction,
-                                       RqzV1InputDispatch *out);
+int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQueue *queue,
+                                       int32_t gate, int32_t blocked_direction_flag,
+                                       int32_t blocked_direction, RqzV1InputDispatch *out);
 // The destination square of the dispatch into its type, value and door
 // state; the map used, or -1.
 int rqz_v1_runtime_sample_destination_square(RqzV1Runtime *runtime, RqzV1InputDispatch *dispatch);

@@ -15,17 +15,18 @@ struct RqzV1InputDispatch {
     int32_t step_requested, attempted, applied;
     int32_t blocked, blocked_by_door, blocked_by_fake_wall, blocked_by_group;
     int32_t bump_reaction_scheduled;
-    int32_t destination_x, destination_y, destination_square_type, destination_square_value, destination_door_state;
+    int32_t destination_x, destination_y, destination_square_type, destination_square_value,
+        destination_door_state;
     int32_t movement_cooldown;
     int32_t stairs_taken, stairs_up;
     int32_t fell, pit_open_bit, champions_hurt_by_falls, total_fall_damage, fall_wounds;
-    int32_t teleported, teleporter_open_bit, teleporter_scope, teleporter_absolute, teleporter_rotation,
-        teleporter_audible, target_x, target_y, target_map;
+    int32_t teleported, teleporter_open_bit, teleporter_scope, teleporter_absolute,
+        teleporter_rotation, teleporter_audible, target_x, target_y, target_map;
     int32_t chain_steps, chain_limit_reached, teleports, falls;
     int32_t leave_pass, arrival_pass;
     int32_t sensors_triggered, sensor_events_queued, sensor_sounds;
-    int32_t last_sensor_kind, last_sensor_data, last_sensor_effect, last_sensor_target_x, last_sensor_target_y,
-        last_sensor_target_cell, last_event_type;
+    int32_t last_sensor_kind, last_sensor_data, last_sensor_effect, last_sensor_target_x,
+        last_sensor_target_y, last_sensor_target_cell, last_event_type;
     int32_t map_before, map_after, level_changed, new_level;
     int32_t from_x, from_y, from_facing, to_x, to_y, to_facing;
 };
@@ -54,7 +55,8 @@ int rqz_v1_movement_command_step_runtime_apply_pc34_compat(RqzV1Runtime *runtime
                                                            RqzV1MovementStep *step);
 // 1 blocked, 0 free (the `user` form fits RqzV1BlockedTest).
 int rqz_v1_runtime_party_destination_is_blocked(RqzV1Runtime *runtime, int x, int y);
-int rqz_v1_runtime_party_destination_is_blocked_test(RqzV1Runtime *runtime, int x, int y, void *user);
+int rqz_v1_runtime_party_destination_is_blocked_test(RqzV1Runtime *runtime, int x, int y,
+                                                     void *user);
 
 // The pits and teleporters that carry the party on after an applied move.
 void rqz_v1_runtime_apply_destination_chain(RqzV1Runtime *runtime, RqzV1InputDispatch *dispatch);
@@ -64,11 +66,13 @@ void rqz_v1_runtime_apply_open_square_party_consequences(RqzV1Runtime *runtime);
 int rqz_v1_runtime_take_current_stairs(RqzV1Runtime *runtime, RqzV1InputDispatch *dispatch);
 // 1 moved into the pit ahead, 0 not a pit or a group there, -1 no party or dungeon.
 int rqz_v1_runtime_perform_climb_down_action(RqzV1Runtime *runtime, RqzV1InputDispatch *dispatch);
-void rqz_v1_runtime_apply_party_floor_sensor_consequences(RqzV1Runtime *runtime, RqzV1InputDispatch *dispatch);
+void rqz_v1_runtime_apply_party_floor_sensor_consequences(RqzV1Runtime *runtime,
+                                                          RqzV1InputDispatch *dispatch);
 void rqz_v1_runtime_apply_party_turn_floor_sensor_add_consequences(RqzV1Runtime *runtime,
                                                                    RqzV1InputDispatch *dispatch);
-void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, int map, int x, int y, int present,
-                                                         int turning, RqzV1InputDispatch *dispatch);
+void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, int map, int x,
+                                                         int y, int present, int turning,
+                                                         RqzV1InputDispatch *dispatch);
 // The first sensor of the cell (any cell for -1) moves behind the last one
 // of the run that its next one starts: A, B, C becomes B, C, A. 1 when it
 // moved.
@@ -86,9 +90,11 @@ struct RqzV1TeleporterInput {
     int32_t x, y, map, rotation, absolute, extra;
 };
 struct RqzV1TeleporterPartyReceipt {
-    int32_t old_x, old_y, old_map, old_direction, new_x, new_y, new_map, new_direction, absolute, extra, changed;
+    int32_t old_x, old_y, old_map, old_direction, new_x, new_y, new_map, new_direction, absolute,
+        extra, changed;
 };
-int rqz_v1_teleporter_rotation_apply_party_pc34_compat(RqzV1Runtime *runtime, const RqzV1TeleporterInput *teleporter,
+int rqz_v1_teleporter_rotation_apply_party_pc34_compat(RqzV1Runtime *runtime,
+                                                       const RqzV1TeleporterInput *teleporter,
                                                        RqzV1TeleporterPartyReceipt *receipt);
 
 // The teleporter's turn of other things, and the cell and packed two-bit
@@ -116,11 +122,13 @@ int rqz_v1_teleporter_rotation_apply_group_pc34_compat(const RqzV1TeleporterInpu
 struct RqzV1TeleporterProjectileResult {
     int32_t thing, zero, direction, absolute;
 };
-int rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
-                                                            int direction, RqzV1TeleporterProjectileResult *result);
+int rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(
+    const RqzV1TeleporterInput *teleporter, uint16_t thing, int direction,
+    RqzV1TeleporterProjectileResult *result);
 struct RqzV1TeleporterObjectResult {
     int32_t thing, zero, rotated, skipped;
 };
 // Mode -2 leaves the thing as it is.
-int rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
-                                                             int mode, RqzV1TeleporterObjectResult *result);
+int rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(const RqzV1TeleporterInput *teleporter,
+                                                             uint16_t thing, int mode,
+                                                             RqzV1TeleporterObjectResult *result);

@@ -50,14 +50,16 @@ int RQZ_V1_CommandInputGeometryFromPointerPc34Compat(int32_t x, int32_t y, uint3
     if (out) *out = RqzV1CommandGeometry{};
     if (!out || !(buttons & 2)) return 0;
     int32_t mode = 0, zone = 0;
-    const int32_t command = TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(2, x, y, 2, &mode, &zone);
+    const int32_t command =
+        TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(2, x, y, 2, &mode, &zone);
     if (mode != 1 || command < 1 || command > 6) return 0;
     static const int32_t kMenuInput[6] = {7, 8, 1, 6, 2, 5};
     *out = RqzV1CommandGeometry{1, command, zone, kMenuInput[command - 1]};
     return 1;
 }
 
-int RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(int menu_input, int32_t value, int32_t second_value,
+int RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(int menu_input, int32_t value,
+                                                         int32_t second_value,
                                                          Tk1V1InputEvent *out) {
     if (!out) return 0;
     *out = Tk1V1InputEvent{1, 0, value, second_value, 0};
@@ -67,8 +69,11 @@ int RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(int menu_input, int32_t
     return 1;
 }
 
-int rqz_v1_runtime_enqueue_input_command(RqzV1Runtime *runtime, int32_t command, int32_t x, int32_t y) {
-    return runtime ? TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&runtime->input_queue, command, x, y) : 0;
+int rqz_v1_runtime_enqueue_input_command(RqzV1Runtime *runtime, int32_t command, int32_t x,
+                                         int32_t y) {
+    return runtime ? TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&runtime->input_queue,
+                                                                       command, x, y)
+                   : 0;
 }
 
 int rqz_v1_runtime_sample_destination_square(RqzV1Runtime *runtime, RqzV1InputDispatch *dispatch) {
@@ -77,11 +82,12 @@ int rqz_v1_runtime_sample_destination_square(RqzV1Runtime *runtime, RqzV1InputDi
     if (!d) return -1;
     int map = level_of(runtime);
     if (map < 0) map = 0;
-    const int value = rqz_v1_dungeon_get_raw_square(d, map, dispatch->destination_x, dispatch->destination_y);
+    const int value =
+        rqz_v1_dungeon_get_raw_square(d, map, dispatch->destination_x, dispatch->destination_y);
     if (value < 0) return -1;
     dispatch->destination_square_value = value;
-    dispatch->destination_square_type = rqz_v1_dungeon_get_square_type(d, map, dispatch->destination_x,
-                                                                        dispatch->destination_y);
+    dispatch->destination_square_type =
+        rqz_v1_dungeon_get_square_type(d, map, dispatch->destination_x, dispatch->destination_y);
     dispatch->destination_door_state = dispatch->destination_square_type == 4 ? value & 7 : 0;
     return map;
 }
@@ -89,14 +95,15 @@ int rqz_v1_runtime_sample_destination_square(RqzV1Runtime *runtime, RqzV1InputDi
 int rqz_v1_runtime_schedule_party_bump_group_reaction(RqzV1Runtime *runtime, int map, int x, int y,
                                                       RqzV1InputDispatch *dispatch) {
     if (!runtime || map < 0 || x < 0 || y < 0 || map > 255 || x > 255 || y > 255) return -1;
-    const int slot = rqz_v1_runtime_add_timeline_event(runtime, 31, map, runtime->game_tick + 1, x, y, 0, 0, 0);
+    const int slot =
+        rqz_v1_runtime_add_timeline_event(runtime, 31, map, runtime->game_tick + 1, x, y, 0, 0, 0);
     if (slot >= 0 && dispatch) dispatch->bump_reaction_scheduled = 1;
     return slot;
 }
 
-int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQueue *queue, int32_t gate,
-                                       int32_t blocked_direction_flag, int32_t blocked_direction,
-                                       RqzV1InputDispatch *out) {
+int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQueue *queue,
+                                       int32_t gate, int32_t blocked_direction_flag,
+                                       int32_t blocked_direction, RqzV1InputDispatch *out) {
     if (!runtime || !queue) return -1;
     RqzV1InputDispatch d{};
     const int facing = (int)(runtime->party_direction & 3);
@@ -105,8 +112,8 @@ int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQ
     d.from_facing = d.to_facing = facing;
     d.map_before = d.map_after = (int32_t)runtime->party_map;
 
-    const Tk1V1QueueStepResult q =
-        TK1_V1_InputCommandQueue_ProcessOnePc34Compat(queue, facing, gate, blocked_direction_flag, blocked_direction);
+    const Tk1V1QueueStepResult q = TK1_V1_InputCommandQueue_ProcessOnePc34Compat(
+        queue, facing, gate, blocked_direction_flag, blocked_direction);
     d.command = q.command;
     d.queue_turned = (int32_t)q.turn;
     d.queue_moved = (int32_t)q.move;
@@ -123,7 +130,8 @@ int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQ
     const RqzV1Dungeon *dungeon = dungeon_of(runtime);
     const int level = level_of(runtime);
     const bool on_stairs =
-        level >= 0 && rqz_v1_dungeon_get_square_type(dungeon, level, (int)runtime->party_x, (int)runtime->party_y) == 3;
+        level >= 0 && rqz_v1_dungeon_get_square_type(dungeon, level, (int)runtime->party_x,
+                                                     (int)runtime->party_y) == 3;
     const int command = q.command;
     bool after_move = false;
     if (command >= 3 && command <= 6) {
@@ -135,7 +143,8 @@ int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQ
         } else {
             RqzV1MovementStep s{};
             if (rqz_v1_movement_command_step_runtime_apply_pc34_compat(
-                    runtime, command, rqz_v1_runtime_party_destination_is_blocked_test, nullptr, &s) < 0) {
+                    runtime, command, rqz_v1_runtime_party_destination_is_blocked_test, nullptr,
+                    &s) < 0) {
                 return -1;
             }
             d.step_requested = s.step_requested;
@@ -148,22 +157,26 @@ int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQ
             d.movement_cooldown = s.movement_cooldown;
             const int map = rqz_v1_runtime_sample_destination_square(runtime, &d);
             if (s.blocked) {
-                if (d.destination_square_type == 6) d.blocked_by_fake_wall = 1;
-                else if (d.destination_square_type == 4) d.blocked_by_door = 1;
+                if (d.destination_square_type == 6)
+                    d.blocked_by_fake_wall = 1;
+                else if (d.destination_square_type == 4)
+                    d.blocked_by_door = 1;
                 else if (map >= 0 && has_group(dungeon, map, s.destination_x, s.destination_y)) {
                     d.blocked_by_group = 1;
-                    rqz_v1_runtime_schedule_party_bump_group_reaction(runtime, map, s.destination_x, s.destination_y,
-                                                                      &d);
+                    rqz_v1_runtime_schedule_party_bump_group_reaction(runtime, map, s.destination_x,
+                                                                      s.destination_y, &d);
                 }
             }
             rqz_v1_runtime_apply_destination_chain(runtime, &d);
             if (d.applied && d.destination_square_type == 3) {
                 d.arrival_pass = 1;
-                rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, (int)runtime->party_map,
-                                                                    d.destination_x, d.destination_y, 1, 0, &d);
+                rqz_v1_runtime_process_party_floor_sensors_at_level(
+                    runtime, (int)runtime->party_map, d.destination_x, d.destination_y, 1, 0, &d);
             }
-            if (d.applied && !d.fell && !d.teleported && !d.stairs_taken && dungeon && dungeon->map_count > 0) {
-                if (rqz_v1_runtime_sample_destination_square(runtime, &d) >= 0 && d.destination_square_type == 3) {
+            if (d.applied && !d.fell && !d.teleported && !d.stairs_taken && dungeon &&
+                dungeon->map_count > 0) {
+                if (rqz_v1_runtime_sample_destination_square(runtime, &d) >= 0 &&
+                    d.destination_square_type == 3) {
                     // Walking onto stairs takes them.
                     rqz_v1_runtime_take_current_stairs(runtime, &d);
                 }
@@ -176,9 +189,10 @@ int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQ
         } else {
             d.leave_pass = 1;
             rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, (int)runtime->party_map,
-                                                                (int)runtime->party_x, (int)runtime->party_y, 0, 1,
-                                                                &d);
-            if (rqz_v1_runtime_rotate_party(runtime, (facing + (command == 1 ? 3 : 1)) & 3) != 0) d.unsupported = 1;
+                                                                (int)runtime->party_x,
+                                                                (int)runtime->party_y, 0, 1, &d);
+            if (rqz_v1_runtime_rotate_party(runtime, (facing + (command == 1 ? 3 : 1)) & 3) != 0)
+                d.unsupported = 1;
             rqz_v1_runtime_apply_party_turn_floor_sensor_add_consequences(runtime, &d);
         }
     } else {
@@ -196,19 +210,20 @@ int rqz_v1_runtime_process_input_queue(RqzV1Runtime *runtime, Tk1V1InputCommandQ
     d.to_y = (int32_t)runtime->party_y;
     d.to_facing = (int32_t)(runtime->party_direction & 3);
     d.map_after = (int32_t)runtime->party_map;
-    d.runtime_changed = d.to_x != d.from_x || d.to_y != d.from_y || d.to_facing != d.from_facing || d.fell ||
-                        d.teleported || d.stairs_taken || d.arrival_pass || d.map_after != d.map_before;
+    d.runtime_changed = d.to_x != d.from_x || d.to_y != d.from_y || d.to_facing != d.from_facing ||
+                        d.fell || d.teleported || d.stairs_taken || d.arrival_pass ||
+                        d.map_after != d.map_before;
     if (out) *out = d;
     return 1;
 }
 
-int RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(RqzV1Runtime *runtime, int menu_input, int32_t value,
-                                                         int32_t second_value, int32_t gate,
-                                                         int32_t blocked_direction_flag, int32_t blocked_direction,
-                                                         RqzV1InputBridgeResult *result) {
+int RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(
+    RqzV1Runtime *runtime, int menu_input, int32_t value, int32_t second_value, int32_t gate,
+    int32_t blocked_direction_flag, int32_t blocked_direction, RqzV1InputBridgeResult *result) {
     RqzV1InputBridgeResult r{};
     Tk1V1InputEvent event{};
-    if (!runtime || !RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(menu_input, value, second_value, &event)) {
+    if (!runtime || !RQZ_V1_InputCommandBridge_MenuInputToEventPc34Compat(menu_input, value,
+                                                                          second_value, &event)) {
         if (result) *result = r;
         return 0;
     }
@@ -222,8 +237,8 @@ int RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(RqzV1Runtime *runtime, 
         return 0;
     }
     RqzV1InputDispatch d{};
-    const int processed = rqz_v1_runtime_process_input_queue(runtime, &runtime->input_queue, gate,
-                                                             blocked_direction_flag, blocked_direction, &d);
+    const int processed = rqz_v1_runtime_process_input_queue(
+        runtime, &runtime->input_queue, gate, blocked_direction_flag, blocked_direction, &d);
     if (processed < 0) {
         if (result) *result = r;
         return -1;

@@ -83,14 +83,18 @@ bool set_link(const RqzV1Dungeon *d, uint16_t thing, uint16_t link) {
     return true;
 }
 
-bool sensor_matches(uint16_t thing, int cell) { return thing_type(thing) == 3 && (cell < 0 || (thing >> 14) == cell); }
+bool sensor_matches(uint16_t thing, int cell) {
+    return thing_type(thing) == 3 && (cell < 0 || (thing >> 14) == cell);
+}
 
 // A room's text on arrival, decoded by the dungeon text decoder over the
 // dungeon's own text words, then staged (or the message slot cleared).
-void stage_room_text(RqzV1Runtime *rt, const RqzV1Dungeon *d, uint16_t thing, const uint8_t *record) {
+void stage_room_text(RqzV1Runtime *rt, const RqzV1Dungeon *d, uint16_t thing,
+                     const uint8_t *record) {
     const uint16_t word = gk_le16(record + 2);
     const int64_t start = d->text_offset, words = d->text_word_count;
-    if (!(word & 1) || words <= 0 || (word >> 3) >= words || start < 0 || start + 2 * words > d->data_size) {
+    if (!(word & 1) || words <= 0 || (word >> 3) >= words || start < 0 ||
+        start + 2 * words > d->data_size) {
         rqz_v1_runtime_stage_openroom_text_message(rt, thing, nullptr);
         return;
     }
@@ -106,13 +110,15 @@ void stage_room_text(RqzV1Runtime *rt, const RqzV1Dungeon *d, uint16_t thing, co
     things.text_words = text.data();
     things.text_word_count = (int32_t)words;
     char message[200];
-    if (F0508_DUNGEON_DecodeTextStringThing_Compat(&things, 0, TK1_TEXT_SCROLL, message, 193) < 1) message[0] = 0;
+    if (F0508_DUNGEON_DecodeTextStringThing_Compat(&things, 0, TK1_TEXT_SCROLL, message, 193) < 1)
+        message[0] = 0;
     rqz_v1_runtime_stage_openroom_text_message(rt, thing, message);
 }
 
 }  // namespace
 
-int rqz_v1_runtime_rotate_wall_cell_sensors(RqzV1Dungeon *dungeon, int map, int x, int y, int cell) {
+int rqz_v1_runtime_rotate_wall_cell_sensors(RqzV1Dungeon *dungeon, int map, int x, int y,
+                                            int cell) {
     if (!dungeon || map < 0 || map >= dungeon->map_count) return 0;
     const int head = rqz_v1_dungeon_get_first_thing(dungeon, map, x, y);
     if (head < 0) return 0;
@@ -124,7 +130,8 @@ int rqz_v1_runtime_rotate_wall_cell_sensors(RqzV1Dungeon *dungeon, int map, int 
     }
     if (s1 > 0xFFFD || !sensor_matches(s1, cell)) return 0;
     uint16_t s2 = link_of(dungeon, s1);
-    for (steps = 0; s2 <= 0xFFFD && !sensor_matches(s2, cell) && steps < 128; ++steps) s2 = link_of(dungeon, s2);
+    for (steps = 0; s2 <= 0xFFFD && !sensor_matches(s2, cell) && steps < 128; ++steps)
+        s2 = link_of(dungeon, s2);
     if (s2 > 0xFFFD || !sensor_matches(s2, cell)) return 0;
     uint16_t last = s2, t = link_of(dungeon, s2);
     for (steps = 0; t <= 0xFFFD && thing_type(t) == 3 && steps < 127; ++steps) {
@@ -155,7 +162,8 @@ void rqz_v1_runtime_add_party_steal_skill_experience(RqzV1Runtime *runtime, int 
     auto give = [](RqzV1Champion &ch, int amount, int temporary) {
         ch.experience[8] += (uint32_t)amount;
         ch.experience[1] += (uint32_t)amount;
-        if (ch.temporary_experience[8] <= 31999) ch.temporary_experience[8] = (int16_t)(ch.temporary_experience[8] + temporary);
+        if (ch.temporary_experience[8] <= 31999)
+            ch.temporary_experience[8] = (int16_t)(ch.temporary_experience[8] + temporary);
     };
     if (single) {
         const int leader = runtime->active_champion;
@@ -202,7 +210,8 @@ int rqz_v1_runtime_set_leader(RqzV1Runtime *runtime, int champion) {
     return 0;
 }
 
-int rqz_v1_teleporter_rotation_apply_party_pc34_compat(RqzV1Runtime *runtime, const RqzV1TeleporterInput *teleporter,
+int rqz_v1_teleporter_rotation_apply_party_pc34_compat(RqzV1Runtime *runtime,
+                                                       const RqzV1TeleporterInput *teleporter,
                                                        RqzV1TeleporterPartyReceipt *receipt) {
     if (!runtime || !teleporter) return -1;
     RqzV1TeleporterPartyReceipt r{};
@@ -225,7 +234,8 @@ int rqz_v1_teleporter_rotation_apply_party_pc34_compat(RqzV1Runtime *runtime, co
     r.new_direction = facing;
     r.absolute = teleporter->absolute ? 1 : 0;
     r.extra = teleporter->extra ? 1 : 0;
-    r.changed = r.new_x != r.old_x || r.new_y != r.old_y || r.new_map != r.old_map || facing != r.old_direction;
+    r.changed = r.new_x != r.old_x || r.new_y != r.old_y || r.new_map != r.old_map ||
+                facing != r.old_direction;
     if (receipt) *receipt = r;
     return 0;
 }
@@ -325,15 +335,17 @@ void rqz_v1_runtime_apply_destination_chain(RqzV1Runtime *runtime, RqzV1InputDis
             dispatch->chain_limit_reached = 1;
             return;
         }
-        const int map = (int)runtime->party_map, x = (int)runtime->party_x, y = (int)runtime->party_y;
+        const int map = (int)runtime->party_map, x = (int)runtime->party_x,
+                  y = (int)runtime->party_y;
         const int value = rqz_v1_dungeon_get_raw_square(d, map, x, y);
         if (value < 0) return;
         const int element = rqz_v1_dungeon_get_square_type(d, map, x, y);
         if (element == 2) {
             int nx = x, ny = y;
-            const int below = (value & 8) && !(value & 1)
-                                  ? rqz_v1_dungeon_f0154_get_location_after_level_change_pc34(d, map, 1, &nx, &ny)
-                                  : -1;
+            const int below =
+                (value & 8) && !(value & 1)
+                    ? rqz_v1_dungeon_f0154_get_location_after_level_change_pc34(d, map, 1, &nx, &ny)
+                    : -1;
             if (below < 0 || rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) != 0) {
                 if (!dispatch->pit_open_bit) dispatch->pit_open_bit = (value >> 3) & 1;
                 return;
@@ -355,18 +367,22 @@ void rqz_v1_runtime_apply_destination_chain(RqzV1Runtime *runtime, RqzV1InputDis
         if (element == 5) {
             const uint16_t t = first_thing(d, map, x, y);
             int size = 0;
-            const uint8_t *rec = (value & 8) && t <= 0xFFFD && thing_type(t) == 1
-                                     ? rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &size)
-                                     : nullptr;
+            const uint8_t *rec =
+                (value & 8) && t <= 0xFFFD && thing_type(t) == 1
+                    ? rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &size)
+                    : nullptr;
             const uint16_t w = rec && size >= 6 ? gk_le16(rec + 2) : 0;
             const int target_map = rec && size >= 6 ? rec[5] : -1;
             if (!rec || size < 6 || !(w & 0x4000) || target_map >= d->map_count ||
                 rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) != 0) {
-                if (!dispatch->teleporter_open_bit) dispatch->teleporter_open_bit = (value >> 3) & 1;
+                if (!dispatch->teleporter_open_bit)
+                    dispatch->teleporter_open_bit = (value >> 3) & 1;
                 return;
             }
-            const RqzV1TeleporterInput in{w & 31, (w >> 5) & 31, target_map, (w >> 10) & 3, (w >> 12) & 1, 0};
-            if (rqz_v1_teleporter_rotation_apply_party_pc34_compat(runtime, &in, nullptr) != 0) return;
+            const RqzV1TeleporterInput in{w & 31,        (w >> 5) & 31, target_map,
+                                          (w >> 10) & 3, (w >> 12) & 1, 0};
+            if (rqz_v1_teleporter_rotation_apply_party_pc34_compat(runtime, &in, nullptr) != 0)
+                return;
             rqz_v1_dungeon_set_current_level(target_map);
             reload_groups(runtime, dispatch);
             const int audible = (w >> 15) & 1;
@@ -421,9 +437,12 @@ int rqz_v1_runtime_take_current_stairs(RqzV1Runtime *runtime, RqzV1InputDispatch
         dispatch->stairs_up = up;
     }
     int nx = x, ny = y;
-    const int to = rqz_v1_dungeon_f0154_get_location_after_level_change_pc34(d, map, up ? -1 : 1, &nx, &ny);
-    const int exit = to < 0 ? -1 : rqz_v1_dungeon_f0155_get_stairs_exit_direction_pc34(d, to, nx, ny);
-    if (to < 0 || exit < 0 || rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) != 0) return 0;
+    const int to =
+        rqz_v1_dungeon_f0154_get_location_after_level_change_pc34(d, map, up ? -1 : 1, &nx, &ny);
+    const int exit =
+        to < 0 ? -1 : rqz_v1_dungeon_f0155_get_stairs_exit_direction_pc34(d, to, nx, ny);
+    if (to < 0 || exit < 0 || rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) != 0)
+        return 0;
     place_party(runtime, to, nx, ny);
     rqz_v1_runtime_rotate_party(runtime, exit & 3);
     reload_groups(runtime, dispatch);
@@ -465,8 +484,9 @@ int rqz_v1_runtime_perform_climb_down_action(RqzV1Runtime *runtime, RqzV1InputDi
     return 1;
 }
 
-void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, int map, int x, int y, int present,
-                                                         int turning, RqzV1InputDispatch *dispatch) {
+void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, int map, int x,
+                                                         int y, int present, int turning,
+                                                         RqzV1InputDispatch *dispatch) {
     const RqzV1Dungeon *d = runtime ? dungeon_of(runtime) : nullptr;
     if (!d || map < 0 || map >= d->map_count || x < 0 || y < 0) return;
     uint16_t t = first_thing(d, map, x, y);
@@ -488,7 +508,8 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
         int size = 0;
         uint8_t *s = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &size);
         if (!s) break;
-        if (thing_type(t) == 2 && size >= 4 && arrival && texts == 1 && d->layout == RQZ_DUNGEON_LAYOUT_BYTES) {
+        if (thing_type(t) == 2 && size >= 4 && arrival && texts == 1 &&
+            d->layout == RQZ_DUNGEON_LAYOUT_BYTES) {
             stage_room_text(runtime, d, t, s);
         }
         if (thing_type(t) == 3 && size >= 8) {
@@ -500,10 +521,13 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
             case 2: c = arrival && !group; break;
             case 3:
                 c = runtime->party.champion_count >= 1 &&
-                    (data == 0 ? arrival : present && (int)((runtime->party_direction + 1) & 3) == data);
+                    (data == 0 ? arrival
+                               : present && (int)((runtime->party_direction + 1) & 3) == data);
                 break;
             case 5: c = present && on_stairs; break;
-            case 9: c = arrival && data <= 34 && runtime->timeline.tick == runtime->game_tick; break;
+            case 9:
+                c = arrival && data <= 34 && runtime->timeline.tick == runtime->game_tick;
+                break;
             default: break;  // kind 8 asks the objects in the party's hands, not read yet
             }
             if (kind != 0) {
@@ -523,13 +547,15 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
                     }
                     if (w2 & 4) s[2] &= 0x80;
                     if (w2 & 0x800) {
-                        if ((w3 & 0xFFF) == 10) rqz_v1_runtime_add_party_steal_skill_experience(runtime, 0);
-                        else local_action = w3 & 0xFFF;
+                        if ((w3 & 0xFFF) == 10)
+                            rqz_v1_runtime_add_party_steal_skill_experience(runtime, 0);
+                        else
+                            local_action = w3 & 0xFFF;
                     } else {
                         RqzV1FloorSensorReceipt receipt{};
                         const int tx = (w3 >> 6) & 31, ty = (w3 >> 11) & 31, tc = (w3 >> 4) & 3;
-                        if (rqz_v1_runtime_trigger_floor_sensor_event(runtime, map, effect, tx, ty, tc,
-                                                                      (w2 >> 7) & 15, &receipt) &&
+                        if (rqz_v1_runtime_trigger_floor_sensor_event(
+                                runtime, map, effect, tx, ty, tc, (w2 >> 7) & 15, &receipt) &&
                             dispatch) {
                             ++dispatch->sensor_events_queued;
                             dispatch->last_event_type = receipt.last_type;
@@ -554,18 +580,21 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
     }
 }
 
-void rqz_v1_runtime_apply_party_floor_sensor_consequences(RqzV1Runtime *runtime, RqzV1InputDispatch *dispatch) {
+void rqz_v1_runtime_apply_party_floor_sensor_consequences(RqzV1Runtime *runtime,
+                                                          RqzV1InputDispatch *dispatch) {
     if (!runtime || !dispatch || !(dispatch->applied || dispatch->stairs_taken)) return;
     dispatch->leave_pass = 1;
-    rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, dispatch->map_before, dispatch->from_x,
-                                                        dispatch->from_y, 0, 1, dispatch);
+    rqz_v1_runtime_process_party_floor_sensors_at_level(
+        runtime, dispatch->map_before, dispatch->from_x, dispatch->from_y, 0, 1, dispatch);
     if (dispatch->stairs_taken && dispatch->applied) {
-        rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, dispatch->map_before, dispatch->destination_x,
-                                                            dispatch->destination_y, 0, 0, dispatch);
+        rqz_v1_runtime_process_party_floor_sensors_at_level(
+            runtime, dispatch->map_before, dispatch->destination_x, dispatch->destination_y, 0, 0,
+            dispatch);
     }
     if (dispatch->map_before == dispatch->map_after) {
         dispatch->arrival_pass = 1;
-        rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, (int)runtime->party_map, (int)runtime->party_x,
+        rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, (int)runtime->party_map,
+                                                            (int)runtime->party_x,
                                                             (int)runtime->party_y, 1, 0, dispatch);
     }
 }
@@ -574,7 +603,8 @@ void rqz_v1_runtime_apply_party_turn_floor_sensor_add_consequences(RqzV1Runtime 
                                                                    RqzV1InputDispatch *dispatch) {
     if (!runtime || (int32_t)runtime->party_map < 0) return;
     if (dispatch) dispatch->arrival_pass = 1;
-    rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, (int)runtime->party_map, (int)runtime->party_x,
+    rqz_v1_runtime_process_party_floor_sensors_at_level(runtime, (int)runtime->party_map,
+                                                        (int)runtime->party_x,
                                                         (int)runtime->party_y, 1, 1, dispatch);
 }
 
@@ -595,7 +625,8 @@ int rqz_v1_teleporter_rotation_get_packed_value_pc34_compat(int packed, int inde
 int rqz_v1_teleporter_rotation_apply_group_pc34_compat(const RqzV1TeleporterInput *teleporter,
                                                        const RqzV1TeleporterGroupInput *group,
                                                        RqzV1TeleporterGroupResult *result) {
-    if (!teleporter || !group || !result || group->count_index < 0 || group->count_index > 3) return -1;
+    if (!teleporter || !group || !result || group->count_index < 0 || group->count_index > 3)
+        return -1;
     const int r = teleporter->rotation & 3;
     const bool absolute = teleporter->absolute != 0;
     int directions = 0, cells = group->cells & 0xFF;
@@ -611,13 +642,15 @@ int rqz_v1_teleporter_rotation_apply_group_pc34_compat(const RqzV1TeleporterInpu
     }
     result->directions = directions;
     result->cells = cells;
-    result->delay = group->group_map == group->party_map && group->behaviour == 6 ? group->added_delay + 2 : 1;
+    result->delay =
+        group->group_map == group->party_map && group->behaviour == 6 ? group->added_delay + 2 : 1;
     result->absolute = absolute ? 1 : 0;
     return 0;
 }
 
-int rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
-                                                            int direction, RqzV1TeleporterProjectileResult *result) {
+int rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(
+    const RqzV1TeleporterInput *teleporter, uint16_t thing, int direction,
+    RqzV1TeleporterProjectileResult *result) {
     if (!teleporter || !result) return -1;
     const int r = teleporter->rotation & 3;
     const bool absolute = teleporter->absolute != 0;
@@ -628,8 +661,9 @@ int rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(const RqzV1Teleporte
     return 0;
 }
 
-int rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(const RqzV1TeleporterInput *teleporter, uint16_t thing,
-                                                             int mode, RqzV1TeleporterObjectResult *result) {
+int rqz_v1_teleporter_rotation_apply_object_cell_pc34_compat(const RqzV1TeleporterInput *teleporter,
+                                                             uint16_t thing, int mode,
+                                                             RqzV1TeleporterObjectResult *result) {
     if (!teleporter || !result) return -1;
     *result = RqzV1TeleporterObjectResult{thing, 0, 0, 0};
     if (mode == -2) {

@@ -5,6 +5,7 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_movement.h"
+#include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_random.h"
@@ -36,20 +37,24 @@ uint16_t first_thing(const RqzV1Dungeon *d, int map, int x, int y) {
 
 // Set (0), clear (1) or toggle (2) bit 0 of a text's third byte.
 void apply_visible(uint8_t *text, int effect) {
-    if (effect == 0) text[2] |= 1;
-    else if (effect == 1) text[2] &= (uint8_t)~1u;
-    else text[2] ^= 1;
+    if (effect == 0)
+        text[2] |= 1;
+    else if (effect == 1)
+        text[2] &= (uint8_t)~1u;
+    else
+        text[2] ^= 1;
 }
 
 // Events of types 6 and 65 act only when the timeline held exactly this
 // event, due now, as the tick began: one held back by the 64-event limit
 // from an earlier tick is dropped, as the original does.
-bool matches_before(const RqzV1Runtime *rt, const Tk1V1EventQueue *before, int slot, const RqzV1DispatchRecord &r) {
+bool matches_before(const RqzV1Runtime *rt, const Tk1V1EventQueue *before, int slot,
+                    const RqzV1DispatchRecord &r) {
     if (!before || slot < 0 || slot >= (int)kTk1V1EventQueueCapacity) return false;
     const Tk1V1Event &e = before->events[slot];
     return e.type == r.type && e.priority == r.byte5 && (e.map_time >> 24) == r.map &&
-           (e.map_time & 0xFFFFFF) == (rt->game_tick & 0xFFFFFF) && e.x == r.x && e.y == r.y && e.cell == r.byte8 &&
-           e.effect == r.byte9;
+           (e.map_time & 0xFFFFFF) == (rt->game_tick & 0xFFFFFF) && e.x == r.x && e.y == r.y &&
+           e.cell == r.byte8 && e.effect == r.byte9;
 }
 
 void door_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
@@ -65,14 +70,16 @@ void door_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
     next = next < 0 ? 0 : next > 4 ? 4 : next;
     *sq = (uint8_t)((*sq & ~7u) | (unsigned)next);
     if ((effect == 0 && next > 0) || (effect == 1 && next < 4)) {
-        rqz_v1_runtime_add_timeline_event(rt, 1, (int)r.map, rt->game_tick + 1, (int)r.x, (int)r.y, 0, (int)r.byte8,
-                                          effect);
+        rqz_v1_runtime_add_timeline_event(rt, 1, (int)r.map, rt->game_tick + 1, (int)r.x, (int)r.y,
+                                          0, (int)r.byte8, effect);
     }
 }
 
 void text_and_generator_square(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
     int kind = -1;
-    if (!rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind) || kind != 1 || r.byte9 > 2) return;
+    if (!rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind) || kind != 1 ||
+        r.byte9 > 2)
+        return;
     const RqzV1Dungeon *d = rt->own_dungeon;
     uint16_t t = first_thing(d, (int)r.map, (int)r.x, (int)r.y);
     for (int step = 0; step < kWalkLimit && t <= 0xFFFD; ++step) {
@@ -95,7 +102,8 @@ void text_and_generator_square(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
                 int delay = w3 / 16;
                 if ((w3 >> 8) >= 8) delay = (delay - 126) * 64;
                 s[2] &= 0x80;
-                rqz_v1_runtime_add_timeline_event(rt, 65, (int)r.map, rt->game_tick + (uint32_t)delay, (int)r.x,
+                rqz_v1_runtime_add_timeline_event(rt, 65, (int)r.map,
+                                                  rt->game_tick + (uint32_t)delay, (int)r.x,
                                                   (int)r.y, 0, 0, 0);
             }
         }
@@ -120,18 +128,19 @@ void enable_generator(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
 // evaluators decide, the updated value goes back into the record, and a
 // firing sensor sounds, disarms when once-only, and acts locally or on its
 // remote square (whose x and y this title keeps in bits 6-10 and 11-15).
-void wall_gate_or_countdown(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint8_t *record, int cell, int kind,
-                            bool *rotate) {
+void wall_gate_or_countdown(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint8_t *record,
+                            int cell, int kind, bool *rotate) {
     Tk1ThingSensor sensor{};
     tk1_thing_decode_sensor(record, &sensor);
     Tk1SensorEvaluation e{};
     int kind_of_square = -1;
     rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind_of_square);
     if (kind == 5) {
-        F0730_SENSOR_EvaluateWallAndOrGateEvent_Compat(&sensor, (int)r.byte8, (int)r.byte9, kind_of_square,
-                                                       (int)r.x, (int)r.y, &e);
+        F0730_SENSOR_EvaluateWallAndOrGateEvent_Compat(&sensor, (int)r.byte8, (int)r.byte9,
+                                                       kind_of_square, (int)r.x, (int)r.y, &e);
     } else {
-        F0729_SENSOR_EvaluateWallCountdownEvent_Compat(&sensor, r.byte9 != 1, (int)r.x, (int)r.y, cell, &e);
+        F0729_SENSOR_EvaluateWallCountdownEvent_Compat(&sensor, r.byte9 != 1, (int)r.x, (int)r.y,
+                                                       cell, &e);
     }
     if (e.changed) gk_put_le16(record + 2, (uint16_t)(e.new_data * 128 + kind));
     if (!e.fired) return;
@@ -140,18 +149,23 @@ void wall_gate_or_countdown(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint
     if (w2 & 4) record[2] &= 0x80;
     if (w2 & 0x800) {
         const int action = w3 & 0xFFF;
-        if (action == 10) rqz_v1_runtime_add_party_steal_skill_experience(rt, 1);
-        else if (action == 1 || action == 2) *rotate = true;
+        if (action == 10)
+            rqz_v1_runtime_add_party_steal_skill_experience(rt, 1);
+        else if (action == 1 || action == 2)
+            *rotate = true;
         return;
     }
-    rqz_v1_runtime_trigger_floor_sensor_event(rt, (int)r.map, e.effect, (w3 >> 6) & 31, (w3 >> 11) & 31,
-                                              (w3 >> 4) & 3, (w2 >> 7) & 15, nullptr);
+    rqz_v1_runtime_trigger_floor_sensor_event(rt, (int)r.map, e.effect, (w3 >> 6) & 31,
+                                              (w3 >> 11) & 31, (w3 >> 4) & 3, (w2 >> 7) & 15,
+                                              nullptr);
 }
 
 void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
     bool rotate = false;
     int kind = -1;
-    if (!rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind) || kind != 0 || r.byte9 > 2) return;
+    if (!rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind) || kind != 0 ||
+        r.byte9 > 2)
+        return;
     const RqzV1Dungeon *d = rt->own_dungeon;
     uint16_t t = first_thing(d, (int)r.map, (int)r.x, (int)r.y);
     for (int step = 0; step < kWalkLimit && t <= 0xFFFD; ++step) {
@@ -170,7 +184,9 @@ void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
         // Launchers (kinds 7-10, 14, 15) throw through the projectile rules.
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
     }
-    if (rotate) rqz_v1_runtime_rotate_wall_cell_sensors(rt->own_dungeon, (int)r.map, (int)r.x, (int)r.y, (int)r.byte8);
+    if (rotate)
+        rqz_v1_runtime_rotate_wall_cell_sensors(rt->own_dungeon, (int)r.map, (int)r.x, (int)r.y,
+                                                (int)r.byte8);
 }
 
 void square_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int want_kind, uint8_t bit) {
@@ -182,11 +198,13 @@ void square_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int want_kind,
     if (effect > 1) return;
     const bool party_here = rt->party_map == r.map && rt->party_x == r.x && rt->party_y == r.y;
     if (effect == 1 && want_kind == 6) {
-        const int group = rqz_v1_runtime_square_has_material_group(rt->own_dungeon, (int)r.map, (int)r.x, (int)r.y);
+        const int group = rqz_v1_runtime_square_has_material_group(rt->own_dungeon, (int)r.map,
+                                                                   (int)r.x, (int)r.y);
         if (party_here || group == 1) {
             if (rt->game_tick <= 0xFFFFFE) {
-                rqz_v1_runtime_add_timeline_event(rt, (int)r.type, (int)r.map, rt->game_tick + 1, (int)r.x, (int)r.y,
-                                                  (int)r.byte5, (int)r.byte8, (int)r.byte9);
+                rqz_v1_runtime_add_timeline_event(rt, (int)r.type, (int)r.map, rt->game_tick + 1,
+                                                  (int)r.x, (int)r.y, (int)r.byte5, (int)r.byte8,
+                                                  (int)r.byte9);
             }
             return;
         }
@@ -237,8 +255,8 @@ int rqz_v1_runtime_tick(RqzV1Runtime *runtime, uint32_t elapsed_ms) {
     return fired;
 }
 
-int rqz_v1_runtime_add_timeline_event(RqzV1Runtime *runtime, int type, int map, uint32_t tick, int x, int y,
-                                      int byte5, int byte8, int byte9) {
+int rqz_v1_runtime_add_timeline_event(RqzV1Runtime *runtime, int type, int map, uint32_t tick,
+                                      int x, int y, int byte5, int byte8, int byte9) {
     if (!runtime || type <= 0 || type > 255) return -1;
     Tk1V1Event e{};
     // The whole event word, map on top, everywhere a time is kept.
@@ -267,11 +285,12 @@ int rqz_v1_runtime_request_source_sound(RqzV1Runtime *runtime, int sound, int x,
                : 0;
 }
 
-uint8_t *rqz_v1_runtime_square_byte_ptr(RqzV1Runtime *runtime, int map, int x, int y, int *out_kind) {
+uint8_t *rqz_v1_runtime_square_byte_ptr(RqzV1Runtime *runtime, int map, int x, int y,
+                                        int *out_kind) {
     if (out_kind) *out_kind = -1;
     const RqzV1Dungeon *d = runtime ? runtime->own_dungeon : nullptr;
-    if (!d || !d->data || d->layout != RQZ_DUNGEON_LAYOUT_BYTES || map < 0 || map >= d->map_count || x < 0 ||
-        y < 0 || x >= d->width[map] || y >= d->height[map]) {
+    if (!d || !d->data || d->layout != RQZ_DUNGEON_LAYOUT_BYTES || map < 0 || map >= d->map_count ||
+        x < 0 || y < 0 || x >= d->width[map] || y >= d->height[map]) {
         return nullptr;
     }
     const int64_t at = (int64_t)d->square_offset[map] + (int64_t)x * d->height[map] + y;
@@ -285,14 +304,16 @@ int rqz_v1_runtime_square_has_material_group(const RqzV1Dungeon *dungeon, int ma
     uint16_t t = first_thing(dungeon, map, x, y);
     for (int step = 0; step < kWalkLimit; ++step) {
         if (t == RQZ_THING_END) return 0;
-        if (t > 0xFFFD || !rqz_v1_dungeon_get_thing_record(dungeon, t, nullptr, nullptr, nullptr)) return -1;
+        if (t > 0xFFFD || !rqz_v1_dungeon_get_thing_record(dungeon, t, nullptr, nullptr, nullptr))
+            return -1;
         if (thing_type(t) == 4) return 1;
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
     }
     return -1;
 }
 
-void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime, const Tk1V1EventQueue *before,
+void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime,
+                                                         const Tk1V1EventQueue *before,
                                                          const int16_t *slots, int count) {
     if (!runtime || !before || !slots || count < 1 || runtime->dispatch_count < 1) return;
     for (int j = 0; j < count && j < runtime->dispatch_count; ++j) {
@@ -303,7 +324,8 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime, 
         case 10: door_state(runtime, r); break;
         case 2: {
             int kind = -1;
-            uint8_t *sq = rqz_v1_runtime_square_byte_ptr(runtime, (int)r.map, (int)r.x, (int)r.y, &kind);
+            uint8_t *sq =
+                rqz_v1_runtime_square_byte_ptr(runtime, (int)r.map, (int)r.x, (int)r.y, &kind);
             if (sq && kind == 4) F0243_TIMELINE_ProcessEvent2_DoorDestruction(sq);
             break;
         }
@@ -339,7 +361,8 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime, 
         }
         case 20: {
             const bool fm_towns = runtime->variant == 9 || runtime->variant == 10;
-            rqz_v1_runtime_request_source_sound(runtime, fm_towns ? (int)r.byte8 : c, (int)r.x, (int)r.y);
+            rqz_v1_runtime_request_source_sound(runtime, fm_towns ? (int)r.byte8 : c, (int)r.x,
+                                                (int)r.y);
             break;
         }
         case 65:
@@ -391,8 +414,8 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
         runtime->dispatch_count = n;
         for (int j = 0; j < n; ++j) {
             const Tk1V1EventProcessEntry &e = result.entries[j];
-            runtime->dispatch[j] = RqzV1DispatchRecord{e.dispatch_class, e.type,   e.map,      e.x,     e.y,
-                                                       e.cell,           e.effect, e.priority, 0};
+            runtime->dispatch[j] = RqzV1DispatchRecord{
+                e.dispatch_class, e.type, e.map, e.x, e.y, e.cell, e.effect, e.priority, 0};
         }
         for (int j = pre; j < n; ++j) slots[j] = -1;
         rqz_v1_runtime_apply_timeline_dispatch_side_effects(runtime, &before, slots, n);
@@ -413,8 +436,9 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
                 ch.health = (int16_t)(ch.health - damage);
                 ch.status |= 0x0100;
                 if (ch.hide_damage_event < 0) {
-                    const int slot = rqz_v1_runtime_add_timeline_event(runtime, 12, (int)runtime->party_map,
-                                                                       runtime->game_tick + 5, 0, 0, k, 0, 0);
+                    const int slot =
+                        rqz_v1_runtime_add_timeline_event(runtime, 12, (int)runtime->party_map,
+                                                          runtime->game_tick + 5, 0, 0, k, 0, 0);
                     if (slot >= 0) ch.hide_damage_event = (int16_t)slot;
                 }
             } else {
@@ -436,7 +460,8 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
 // ---- Harm ----
 
 void rqz_v1_runtime_mark_champion_dead(RqzV1Runtime *runtime, int champion) {
-    if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count) return;
+    if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count)
+        return;
     // The dungeon scripts' death filter joins here with the script runners.
     rqz_v1_champion_kill(&runtime->party.champions[champion]);
     if (runtime->party.leader != champion && runtime->active_champion != champion) return;
@@ -453,8 +478,11 @@ void rqz_v1_runtime_mark_champion_dead(RqzV1Runtime *runtime, int champion) {
     if (next < 0) runtime->party_dead = 1;
 }
 
-void rqz_v1_runtime_apply_poison_attack_to_champion(RqzV1Runtime *runtime, int champion, int amount) {
-    if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count || amount <= 0) return;
+void rqz_v1_runtime_apply_poison_attack_to_champion(RqzV1Runtime *runtime, int champion,
+                                                    int amount) {
+    if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count ||
+        amount <= 0)
+        return;
     RqzV1Champion &ch = runtime->party.champions[champion];
     if (ch.health <= 0 || rqz_v1_champion_is_dead(&ch)) return;
     const int loss = amount >= 64 ? amount / 64 : 1;
@@ -470,10 +498,11 @@ void rqz_v1_runtime_apply_poison_attack_to_champion(RqzV1Runtime *runtime, int c
 }
 
 int rqz_v1_runtime_schedule_poison_champion_event(RqzV1Runtime *runtime, int champion, int amount) {
-    if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count) return -1;
-    const int slot =
-        rqz_v1_runtime_add_timeline_event(runtime, 75, (int)runtime->party_map, runtime->game_tick + 36,
-                                          (int)runtime->party_x, (int)runtime->party_y, champion, 0, amount & 0xFF);
+    if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count)
+        return -1;
+    const int slot = rqz_v1_runtime_add_timeline_event(
+        runtime, 75, (int)runtime->party_map, runtime->game_tick + 36, (int)runtime->party_x,
+        (int)runtime->party_y, champion, 0, amount & 0xFF);
     if (slot < 0) return -1;
     // The event has one byte for the amount; the whole of it waits here.
     runtime->poison_amounts[slot] = (uint16_t)amount;
@@ -485,7 +514,9 @@ int rqz_v1_runtime_schedule_poison_champion_event(RqzV1Runtime *runtime, int cha
 
 int rqz_v1_runtime_fill_defender_combat_snapshot(const RqzV1Runtime *runtime, int champion,
                                                  Tk1DefenderSnapshot *snapshot) {
-    if (!runtime || !snapshot || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count) return 0;
+    if (!runtime || !snapshot || champion < 0 || champion >= 4 ||
+        champion >= runtime->party.champion_count)
+        return 0;
     const RqzV1Champion &ch = runtime->party.champions[champion];
     if (ch.health <= 0 || rqz_v1_champion_is_dead(&ch)) return 0;
     *snapshot = Tk1DefenderSnapshot{};
@@ -498,8 +529,8 @@ int rqz_v1_runtime_fill_defender_combat_snapshot(const RqzV1Runtime *runtime, in
     snapshot->dexterity = stat(1, 1);
     int level;
     if (ch.experience_valid) {
-        int64_t f = ((int64_t)ch.experience[0] + ch.temporary_experience[0] + (int64_t)ch.experience[7] +
-                     ch.temporary_experience[7]) /
+        int64_t f = ((int64_t)ch.experience[0] + ch.temporary_experience[0] +
+                     (int64_t)ch.experience[7] + ch.temporary_experience[7]) /
                     2;
         if (f < 500) {
             level = 1;
@@ -523,17 +554,29 @@ int rqz_v1_runtime_fill_defender_combat_snapshot(const RqzV1Runtime *runtime, in
     snapshot->luck_maximum = stat(6, 2);
     snapshot->luck_minimum = stat(6, 0);
     snapshot->wound_mask = ch.wounds;
-    // Carried armour adds its defence through the objects' receipt once the
-    // object records are read; the shield values count already.
-    snapshot->shield_defence = ch.shield + ch.shield_bonus;
+    int shields = 0;
+    const RqzV1Dungeon *d =
+        runtime->own_dungeon ? runtime->own_dungeon : rqz_v1_dungeon_get_current();
+    for (int slot = 0; slot < 6; ++slot) {
+        RqzV1ArmourDefenseReceipt armour{};
+        if (ch.slots[slot] > 0xFFFD ||
+            !rqz_v1_runtime_f0143_armour_defense_receipt_pc34(d, ch.slots[slot], 0, &armour)) {
+            continue;
+        }
+        snapshot->armour[slot] = armour.defense;
+        if (armour.shield_like) shields += armour.defense;
+    }
+    snapshot->shield_defence = shields + ch.shield + ch.shield_bonus;
     snapshot->atari_rules = runtime->variant == 3 || runtime->variant == 4 ? 1 : 0;
     return 1;
 }
 
-void rqz_v1_runtime_apply_party_fall_damage(RqzV1Runtime *runtime, RqzV1FallRecord *fall, int map, int x, int y) {
+void rqz_v1_runtime_apply_party_fall_damage(RqzV1Runtime *runtime, RqzV1FallRecord *fall, int map,
+                                            int x, int y) {
     if (!runtime || !runtime->party_active) return;
     uint32_t rng = runtime->seed_word ^
-                   ((uint32_t)(map & 0xFF) * 16u | (uint32_t)(x & 0xFF) * 4096u | (uint32_t)(y & 0xFF) * 1048576u) ^
+                   ((uint32_t)(map & 0xFF) * 16u | (uint32_t)(x & 0xFF) * 4096u |
+                    (uint32_t)(y & 0xFF) * 1048576u) ^
                    runtime->game_tick ^ 0xF0324u;
     for (int k = 0; k < runtime->party.champion_count && k < 4; ++k) {
         RqzV1Champion &ch = runtime->party.champions[k];
@@ -562,16 +605,19 @@ void rqz_v1_runtime_apply_party_fall_damage(RqzV1Runtime *runtime, RqzV1FallReco
     }
 }
 
-int rqz_v1_runtime_trigger_floor_sensor_event(RqzV1Runtime *runtime, int map, int effect, int x, int y, int cell,
-                                              int delay, RqzV1FloorSensorReceipt *receipt) {
+int rqz_v1_runtime_trigger_floor_sensor_event(RqzV1Runtime *runtime, int map, int effect, int x,
+                                              int y, int cell, int delay,
+                                              RqzV1FloorSensorReceipt *receipt) {
     if (!runtime) return 0;
-    const RqzV1Dungeon *d = runtime->own_dungeon ? runtime->own_dungeon : rqz_v1_dungeon_get_current();
+    const RqzV1Dungeon *d =
+        runtime->own_dungeon ? runtime->own_dungeon : rqz_v1_dungeon_get_current();
     const int element = rqz_v1_dungeon_get_square_type(d, map, x, y);
     static const int kType[7] = {6, 5, 9, 0, 10, 8, 7};
     if (element < 0 || element > 6 || kType[element] == 0) return 0;
     const int type = kType[element];
     const uint32_t at = runtime->game_tick + (uint32_t)(delay < 1 ? 0 : delay);
-    if (rqz_v1_runtime_add_timeline_event(runtime, type, map, at, x, y, 0, element == 0 ? cell : 0, effect) < 0) {
+    if (rqz_v1_runtime_add_timeline_event(runtime, type, map, at, x, y, 0, element == 0 ? cell : 0,
+                                          effect) < 0) {
         return 0;
     }
     if (receipt) {
@@ -581,7 +627,8 @@ int rqz_v1_runtime_trigger_floor_sensor_event(RqzV1Runtime *runtime, int map, in
     return 1;
 }
 
-int rqz_v1_runtime_stage_openroom_text_message(RqzV1Runtime *runtime, uint16_t thing, const char *message) {
+int rqz_v1_runtime_stage_openroom_text_message(RqzV1Runtime *runtime, uint16_t thing,
+                                               const char *message) {
     if (!runtime) return 0;
     const bool ok = message && message[0] == '\n' && !std::strchr(message + 1, '\n') &&
                     std::strlen(message + 1) < sizeof runtime->text_message;
@@ -607,7 +654,8 @@ const char *timeline_fault(const RqzV1Runtime *runtime) {
     if (!runtime) return "missing-profile";
     const Tk1V1EventQueue &q = runtime->timeline;
     if (q.count == 0) return "empty-timeline";
-    if (q.count > kTk1V1EventQueueCapacity || q.capacity < 1 || q.capacity > kTk1V1EventQueueCapacity) {
+    if (q.count > kTk1V1EventQueueCapacity || q.capacity < 1 ||
+        q.capacity > kTk1V1EventQueueCapacity) {
         return "malformed-timeline-count";
     }
     if (q.heap[0] >= kTk1V1EventQueueCapacity) return "malformed-first-event-index";
@@ -617,7 +665,8 @@ const char *timeline_fault(const RqzV1Runtime *runtime) {
 
 }  // namespace
 
-int rqz_v1_runtime_f0240_is_first_event_expired(const RqzV1Runtime *runtime, RqzV1FirstEventProbe *receipt) {
+int rqz_v1_runtime_f0240_is_first_event_expired(const RqzV1Runtime *runtime,
+                                                RqzV1FirstEventProbe *receipt) {
     RqzV1FirstEventProbe r{};
     r.first_slot = -1;
     r.reason = timeline_fault(runtime);
@@ -655,7 +704,9 @@ int rqz_v1_runtime_f0261_process_tick(RqzV1Runtime *runtime, RqzV1TickProbe *rec
         const int before = runtime->dispatched_total;
         r.fired = rqz_v1_runtime_tick_v1(runtime);
         r.dispatched = runtime->dispatched_total - before;
-        r.reason = !r.fired ? "tick-not-fired" : r.dispatched ? "processed-expired-events" : "processed-no-expired-events";
+        r.reason = !r.fired       ? "tick-not-fired"
+                   : r.dispatched ? "processed-expired-events"
+                                  : "processed-no-expired-events";
     }
     r.count_after = runtime->timeline.count;
     r.clock_after = runtime->timeline.tick;
@@ -675,7 +726,8 @@ int rqz_v1_f0247_launcher_next_random_bit_pc34_compat(uint32_t *state, int *bit)
     return 1;
 }
 
-int rqz_v1_f0247_launcher_next_random_masked_pc34_compat(uint32_t *state, uint32_t mask, uint32_t *value) {
+int rqz_v1_f0247_launcher_next_random_masked_pc34_compat(uint32_t *state, uint32_t mask,
+                                                         uint32_t *value) {
     if (!state || !value) return 0;
     *state = *state * 3141592621u + 11u;
     *value = (*state >> 8) & mask;

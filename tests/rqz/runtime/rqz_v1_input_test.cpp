@@ -50,7 +50,8 @@ protected:
     }
     int menu(int input, int gate = 0, RqzV1InputBridgeResult *out = nullptr) {
         RqzV1InputBridgeResult r{};
-        const int v = RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, input, 0, 0, gate, 0, 0, &r);
+        const int v =
+            RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, input, 0, 0, gate, 0, 0, &r);
         if (out) *out = r;
         return v;
     }
@@ -66,11 +67,14 @@ TEST(RqzPointerGeometry, MovementArrows) {
         int x, y;
         uint32_t buttons;
         int found, command, menu_input;
-    } cases[] = {{240, 130, 2, 1, 1, 7}, {270, 130, 2, 1, 3, 1}, {300, 130, 2, 1, 2, 8}, {240, 150, 2, 1, 6, 5},
-                 {270, 150, 2, 1, 5, 2}, {300, 150, 2, 1, 4, 6}, {240, 130, 1, 0, 0, 0}, {100, 100, 2, 0, 0, 0}};
+    } cases[] = {{240, 130, 2, 1, 1, 7}, {270, 130, 2, 1, 3, 1}, {300, 130, 2, 1, 2, 8},
+                 {240, 150, 2, 1, 6, 5}, {270, 150, 2, 1, 5, 2}, {300, 150, 2, 1, 4, 6},
+                 {240, 130, 1, 0, 0, 0}, {100, 100, 2, 0, 0, 0}};
     for (const Case &c : cases) {
         RqzV1CommandGeometry g{};
-        EXPECT_EQ(c.found, RQZ_V1_CommandInputGeometryFromPointerPc34Compat(c.x, c.y, c.buttons, &g)) << c.x << c.y;
+        EXPECT_EQ(c.found,
+                  RQZ_V1_CommandInputGeometryFromPointerPc34Compat(c.x, c.y, c.buttons, &g))
+            << c.x << c.y;
         EXPECT_EQ(c.command, g.route_command) << c.x << "," << c.y;
         EXPECT_EQ(c.menu_input, g.menu_input) << c.x << "," << c.y;
     }
@@ -157,11 +161,13 @@ std::vector<WalkStep> walk_script() {
     for (int i = 0; i < 2000; ++i) {
         s = s * 1103515245u + 12345u;
         const int r = (int)((s >> 16) % 100);
-        if (r < 15) out.push_back({0, 0, 0});
+        if (r < 15)
+            out.push_back({0, 0, 0});
         else if (r < 25) {
             const int *c = kClick[(s >> 8) % 4];
             out.push_back({2, c[0], c[1]});
-        } else out.push_back({1, kMenu[(s >> 4) % (sizeof kMenu / sizeof kMenu[0])], 0});
+        } else
+            out.push_back({1, kMenu[(s >> 4) % (sizeof kMenu / sizeof kMenu[0])], 0});
     }
     return out;
 }
@@ -177,7 +183,8 @@ gktest::ReplayTrace run_walk(RqzV1Runtime *rt) {
         } else if (st.kind == 2) {
             RqzV1CommandGeometry g{};
             if (RQZ_V1_CommandInputGeometryFromPointerPc34Compat(st.a, st.b, 2, &g)) {
-                RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, g.menu_input, 0, 0, 0, 0, 0, &r);
+                RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, g.menu_input, 0, 0, 0, 0,
+                                                                     0, &r);
             }
         }
         rqz_v1_runtime_tick_v1(rt);
@@ -191,7 +198,8 @@ gktest::ReplayTrace run_walk(RqzV1Runtime *rt) {
                       {"y", std::to_string(rt->party_y)},
                       {"facing", std::to_string(rt->party_direction)}};
         std::string stamina;
-        for (int k = 0; k < 4; ++k) stamina += (k ? "," : "") + std::to_string(rt->party.champions[k].stamina);
+        for (int k = 0; k < 4; ++k)
+            stamina += (k ? "," : "") + std::to_string(rt->party.champions[k].stamina);
         rec.fields.push_back({"stamina", stamina});
         trace.records.push_back(rec);
     }
@@ -221,7 +229,8 @@ namespace {
 TEST(RqzClickZones, TableAndHitTest) {
     EXPECT_EQ(147, RQZ_TOUCHCLICK_Compat_GetZoneCount());
     const int per_screen[13] = {0, 8, 19, 4, 4, 9, 12, 38, 8, 3, 5, 2, 35};
-    for (int s = 1; s <= 12; ++s) EXPECT_EQ(per_screen[s], RQZ_TOUCHCLICK_Compat_GetViewZoneCount(s)) << s;
+    for (int s = 1; s <= 12; ++s)
+        EXPECT_EQ(per_screen[s], RQZ_TOUCHCLICK_Compat_GetViewZoneCount(s)) << s;
     EXPECT_STREQ("entrance", RQZ_TOUCHCLICK_Compat_GetViewName(10));
     EXPECT_STREQ("unknown", RQZ_TOUCHCLICK_Compat_GetViewName(13));
     RqzTouchClickZone z{};

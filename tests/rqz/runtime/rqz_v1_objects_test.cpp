@@ -38,7 +38,9 @@ struct ObjectWorld {
         rqz_v1_runtime_init(rt.get(), "");
     }
     ~ObjectWorld() { rqz_v1_dungeon_unload(); }
-    uint8_t *record(uint16_t thing) { return rqz_v1_dungeon_get_thing_record(&d, thing, nullptr, nullptr, nullptr); }
+    uint8_t *record(uint16_t thing) {
+        return rqz_v1_dungeon_get_thing_record(&d, thing, nullptr, nullptr, nullptr);
+    }
     std::string name(uint16_t thing) {
         char buffer[64];
         rqz_v1_runtime_object_name(rt.get(), thing, buffer, sizeof buffer);
@@ -131,6 +133,23 @@ TEST(RqzObjects, InscriptionText) {
     const uint8_t bad[] = {'H', 0x7F, 'I', 0};
     EXPECT_EQ(0, rqz_v1_runtime_copy_inscription_text(bad, sizeof bad, buffer, sizeof buffer));
     EXPECT_STREQ("", buffer);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RqzObjects, ArmourDefenseReceipt) {
+    ObjectWorld w;
+    RqzV1ArmourDefenseReceipt a{};
+    ASSERT_EQ(1, rqz_v1_runtime_f0143_armour_defense_receipt_pc34(&w.d, w.armour45, 0, &a));
+    EXPECT_EQ(45, a.subtype);
+    EXPECT_EQ(a.defense, a.effective_defense);
+    RqzV1ArmourDefenseReceipt sharp{};
+    ASSERT_EQ(1, rqz_v1_runtime_f0143_armour_defense_receipt_pc34(&w.d, w.armour45, 1, &sharp));
+    EXPECT_EQ(a.defense * (a.attribute_bits + 4) / 8, sharp.effective_defense);
+    EXPECT_EQ(0, rqz_v1_runtime_f0143_armour_defense_receipt_pc34(&w.d, w.dagger, 0, &a));
+    EXPECT_EQ(0, a.valid);
 }
 
 }  // namespace

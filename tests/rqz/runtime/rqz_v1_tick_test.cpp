@@ -64,9 +64,8 @@ protected:
     }
     RqzV1MovementStep step(int command) {
         RqzV1MovementStep s{};
-        rqz_v1_movement_command_step_runtime_apply_pc34_compat(rt, command,
-                                                               rqz_v1_runtime_party_destination_is_blocked_test,
-                                                               nullptr, &s);
+        rqz_v1_movement_command_step_runtime_apply_pc34_compat(
+            rt, command, rqz_v1_runtime_party_destination_is_blocked_test, nullptr, &s);
         return s;
     }
     // A step forward with the chain and sensors after it, as a walk does.
@@ -85,7 +84,8 @@ protected:
     }
     int count_events(int type) const {
         int n = 0;
-        for (uint32_t i = 0; i < rt->timeline.count; ++i) n += rt->timeline.events[rt->timeline.heap[i]].type == type;
+        for (uint32_t i = 0; i < rt->timeline.count; ++i)
+            n += rt->timeline.events[rt->timeline.heap[i]].type == type;
         return n;
     }
 
@@ -103,7 +103,8 @@ TEST_F(RqzTickTest, EntriesGatesAndClock) {
     EXPECT_EQ(1u, rt->timeline.tick);
     EXPECT_EQ(0, rt->dispatch_count);
 
-    uint32_t RqzV1Runtime::*gates[] = {&RqzV1Runtime::paused, &RqzV1Runtime::party_dead, &RqzV1Runtime::game_won};
+    uint32_t RqzV1Runtime::*gates[] = {&RqzV1Runtime::paused, &RqzV1Runtime::party_dead,
+                                       &RqzV1Runtime::game_won};
     for (auto gate : gates) {
         rt->*gate = 7;
         EXPECT_EQ(0, rqz_v1_runtime_tick_v1(rt));
@@ -127,7 +128,8 @@ TEST_F(RqzTickTest, EntriesGatesAndClock) {
 }
 
 TEST_F(RqzTickTest, SixtyFourEventsDispatchATick) {
-    for (int i = 0; i < 70; ++i) ASSERT_GE(rqz_v1_runtime_add_timeline_event(rt, 90, 0, 0, i, 1, 0, 0, 0), 0);
+    for (int i = 0; i < 70; ++i)
+        ASSERT_GE(rqz_v1_runtime_add_timeline_event(rt, 90, 0, 0, i, 1, 0, 0, 0), 0);
     rqz_v1_runtime_tick_v1(rt);
     EXPECT_EQ(64, rt->dispatch_count);
     EXPECT_EQ(6u, rt->timeline.count);
@@ -308,8 +310,8 @@ TEST_F(RqzTickTest, FloorSensorsAndTheirTargets) {
 
     // A sensor aimed at stairs queues nothing.
     RqzV1FloorSensorReceipt receipt{};
-    EXPECT_EQ(0, rqz_v1_runtime_trigger_floor_sensor_event(rt, 0, 0, Synth::kStairsDownX, Synth::kStairsDownY, 0, 3,
-                                                           &receipt));
+    EXPECT_EQ(0, rqz_v1_runtime_trigger_floor_sensor_event(rt, 0, 0, Synth::kStairsDownX,
+                                                           Synth::kStairsDownY, 0, 3, &receipt));
     EXPECT_EQ(0, receipt.events_added);
     // A door target: type 10 after the delay.
     EXPECT_EQ(1, rqz_v1_runtime_trigger_floor_sensor_event(rt, 0, 0, 6, 2, 0, 3, &receipt));
@@ -345,7 +347,8 @@ TEST_F(RqzTickTest, StepsCostStaminaAndWallsStop) {
     EXPECT_EQ(0, rt->party.champions[1].stamina);
     EXPECT_EQ(0, rt->pending_damage[1]);  // a shortfall of 0
     RqzV1MovementStep none{};
-    EXPECT_EQ(0, rqz_v1_movement_command_step_runtime_apply_pc34_compat(rt, 1, nullptr, nullptr, &none));
+    EXPECT_EQ(
+        0, rqz_v1_movement_command_step_runtime_apply_pc34_compat(rt, 1, nullptr, nullptr, &none));
     EXPECT_EQ(1, none.unsupported);
     // Right (east) from facing north.
     const RqzV1MovementStep r = step(4);
@@ -358,8 +361,9 @@ TEST_F(RqzTickTest, DoorsAndFalseWallsLetThePartyThrough) {
         int kind_bits;
         bool door;
         bool passes;
-    } cases[] = {{0, true, true}, {1, true, true}, {4, true, false}, {5, true, true}, {2, true, false},
-                 {0, false, false}, {1, false, true}, {4, false, true}, {2, false, false}};
+    } cases[] = {{0, true, true},  {1, true, true},  {4, true, false},
+                 {5, true, true},  {2, true, false}, {0, false, false},
+                 {1, false, true}, {4, false, true}, {2, false, false}};
     for (const Case &c : cases) {
         uint8_t *sq = square(0, 7, 7);
         *sq = (uint8_t)(((c.door ? 4 : 6) << 5) | c.kind_bits);
@@ -432,7 +436,8 @@ TEST_F(RqzTickTest, TeleportersAimedAtEachOtherStopAfterAHundredSteps) {
     // (3, 8) carries the party to (4, 8) and (4, 8) back, both on map 0.
     for (int x : {3, 4}) {
         const int head = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, x, 8);
-        uint8_t *t = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, (uint16_t)head, nullptr, nullptr, nullptr);
+        uint8_t *t = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, (uint16_t)head, nullptr,
+                                                     nullptr, nullptr);
         ASSERT_NE(nullptr, t);
         const int to = x == 3 ? 4 : 3;
         const uint16_t w = (uint16_t)(to | 8 << 5 | 1 << 10 | 0x6000);
@@ -473,8 +478,11 @@ namespace {
 // The sensor record of the first sensor on a square.
 uint8_t *sensor_at(RqzV1Runtime *rt, int map, int x, int y) {
     uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, map, x, y);
-    while (t <= 0xFFFD && ((t >> 10) & 15) != 3) t = rqz_v1_dungeon_f0159_get_next_thing_pc34(rt->own_dungeon, t);
-    return t <= 0xFFFD ? rqz_v1_dungeon_get_thing_record(rt->own_dungeon, t, nullptr, nullptr, nullptr) : nullptr;
+    while (t <= 0xFFFD && ((t >> 10) & 15) != 3)
+        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(rt->own_dungeon, t);
+    return t <= 0xFFFD
+               ? rqz_v1_dungeon_get_thing_record(rt->own_dungeon, t, nullptr, nullptr, nullptr)
+               : nullptr;
 }
 
 }  // namespace
@@ -534,8 +542,8 @@ TEST(RqzSensorRotation, ThreeSensorsOfACellRotate) {
     ASSERT_EQ(0, rqz_v1_dungeon_load(&d, body.data(), body.size()));
     auto order = [&] {
         std::vector<uint16_t> out;
-        for (uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(&d, 0, 1, 1); t <= 0xFFFD && out.size() < 8;
-             t = rqz_v1_dungeon_f0159_get_next_thing_pc34(&d, t)) {
+        for (uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(&d, 0, 1, 1);
+             t <= 0xFFFD && out.size() < 8; t = rqz_v1_dungeon_f0159_get_next_thing_pc34(&d, t)) {
             out.push_back(t);
         }
         return out;
@@ -550,7 +558,8 @@ TEST(RqzSensorRotation, ThreeSensorsOfACellRotate) {
 TEST(RqzTeleporterRotation, GroupsProjectilesAndObjects) {
     const RqzV1TeleporterInput relative2{1, 1, 0, 2, 0, 0}, absolute2{1, 1, 0, 2, 1, 0};
     RqzV1TeleporterProjectileResult p{};
-    ASSERT_EQ(0, rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(&relative2, 0xC123, 1, &p));
+    ASSERT_EQ(0,
+              rqz_v1_teleporter_rotation_apply_projectile_pc34_compat(&relative2, 0xC123, 1, &p));
     EXPECT_EQ(1, p.thing >> 14);
     EXPECT_EQ(3, p.direction);
     // A centred single creature keeps its cells byte.
@@ -698,7 +707,8 @@ TEST_F(RqzTickTest, WallGateAndCountdownSensors) {
     // Held back past its tick by a full dispatch, a wall event does nothing.
     tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
     set_sensor(6, 1);
-    for (int i = 0; i < 64; ++i) rqz_v1_runtime_add_timeline_event(rt, 90, 0, rt->game_tick, i, 1, 0, 0, 0);
+    for (int i = 0; i < 64; ++i)
+        rqz_v1_runtime_add_timeline_event(rt, 90, 0, rt->game_tick, i, 1, 0, 0, 0);
     rqz_v1_runtime_add_timeline_event(rt, 6, 0, rt->game_tick, 3, 0, 0, 0, 0);
     rqz_v1_runtime_tick_v1(rt);
     rqz_v1_runtime_tick_v1(rt);
