@@ -29,9 +29,11 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime);
 // timeline is full or the type is 0.
 int rqz_v1_runtime_add_timeline_event(RqzV1Runtime *runtime, int type, int map, uint32_t tick,
                                       int x, int y, int byte5, int byte8, int byte9);
-// A sound at a square: byte 5's number on every edition but the FM Towns
-// ones, where the caller passes byte 8's. 1 when queued.
-int rqz_v1_runtime_request_source_sound(RqzV1Runtime *runtime, int sound, int x, int y);
+// A sound at a square, as loud as its distance from the party allows by
+// the edition's sound table (mode 0 at once, 1 and 2 compete for the
+// pending slot; the FM Towns editions defer mode 2 through the timeline).
+// 1 when requested.
+int rqz_v1_runtime_request_source_sound(RqzV1Runtime *runtime, int sound, int x, int y, int mode);
 
 // The square's byte in the runtime's own dungeon (byte layout only), with
 // its kind (byte >> 5, -1 when none).

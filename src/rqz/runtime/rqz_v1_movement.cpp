@@ -386,7 +386,7 @@ void rqz_v1_runtime_apply_destination_chain(RqzV1Runtime *runtime, RqzV1InputDis
             rqz_v1_dungeon_set_current_level(target_map);
             reload_groups(runtime, dispatch);
             const int audible = (w >> 15) & 1;
-            if (audible) rqz_v1_runtime_request_source_sound(runtime, 14, in.x, in.y);
+            if (audible) rqz_v1_runtime_request_source_sound(runtime, 14, in.x, in.y, 1);
             if (!dispatch->teleported) {
                 dispatch->teleporter_open_bit = (value >> 3) & 1;
                 dispatch->teleporter_scope = (w >> 13) & 3;
@@ -542,7 +542,7 @@ void rqz_v1_runtime_process_party_floor_sensors_at_level(RqzV1Runtime *runtime, 
                 }
                 if (acts) {
                     if (w2 & 0x40) {
-                        rqz_v1_runtime_request_source_sound(runtime, 1, x, y);
+                        rqz_v1_runtime_request_source_sound(runtime, 1, x, y, 1);
                         if (dispatch) ++dispatch->sensor_sounds;
                     }
                     if (w2 & 4) s[2] &= 0x80;

@@ -95,7 +95,7 @@ void text_and_generator_square(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
             // The generated group itself is the creature rules' part; the
             // sensor's sound, once-only and re-arm rules act already.
             const uint16_t w2 = gk_le16(s + 4), w3 = gk_le16(s + 6);
-            if (w2 & 0x40) rqz_v1_runtime_request_source_sound(rt, 14, (int)r.x, (int)r.y);
+            if (w2 & 0x40) rqz_v1_runtime_request_source_sound(rt, 14, (int)r.x, (int)r.y, 1);
             if (w2 & 4) {
                 s[2] &= 0x80;
             } else if (w3 / 16 > 0) {
@@ -145,7 +145,7 @@ void wall_gate_or_countdown(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint
     if (e.changed) gk_put_le16(record + 2, (uint16_t)(e.new_data * 128 + kind));
     if (!e.fired) return;
     const uint16_t w2 = gk_le16(record + 4), w3 = gk_le16(record + 6);
-    if (w2 & 0x40) rqz_v1_runtime_request_source_sound(rt, 1, (int)r.x, (int)r.y);
+    if (w2 & 0x40) rqz_v1_runtime_request_source_sound(rt, 1, (int)r.x, (int)r.y, 1);
     if (w2 & 4) record[2] &= 0x80;
     if (w2 & 0x800) {
         const int action = w3 & 0xFFF;
@@ -271,18 +271,49 @@ int rqz_v1_runtime_add_timeline_event(RqzV1Runtime *runtime, int type, int map, 
     return slot >= 0 && slot < (int)kTk1V1EventQueueCapacity ? slot : -1;
 }
 
-int rqz_v1_runtime_request_source_sound(RqzV1Runtime *runtime, int sound, int x, int y) {
+int rqz_v1_runtime_request_source_sound(RqzV1Runtime *runtime, int sound, int x, int y, int mode) {
     if (!runtime || sound < 0) return 0;
+    const int dx = x - (int)runtime->party_x, dy = y - (int)runtime->party_y;
+    const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
     RqzV1SoundRequest req{};
-    req.sound_index = (uint16_t)sound;
     req.x = (uint16_t)x;
     req.y = (uint16_t)y;
-    req.mode = 1;
-    const bool fm_towns = runtime->variant == 9 || runtime->variant == 10;
-    return (fm_towns ? rqz_v1_audio_runtime_request_fmtowns(&runtime->audio, &req)
-                     : rqz_v1_audio_runtime_request(&runtime->audio, &req)) > 0
-               ? 1
-               : 0;
+    req.mode = (uint16_t)mode;
+    const uint32_t v = runtime->variant;
+    if (v == 3 || v == 4 || v == 7 || v == 8) {
+        const RqzV1SoundSpec *row = rqz_v1_audio_runtime_atari_st_sound_spec(sound);
+        if (!row || distance >= row->soft_distance) return 0;
+        req.sound_index = (uint16_t)sound;
+        req.volume = (int16_t)(distance < row->loud_distance ? 2 : 1);
+        req.priority = row->priority;
+        return rqz_v1_audio_runtime_request(&runtime->audio, &req) > 0 ? 1 : 0;
+    }
+    const RqzV1SoundSpec *row = rqz_v1_audio_runtime_pc34_sound_spec(sound);
+    if (!row) return 0;
+    req.sound_index = (uint16_t)sound;
+    req.priority = row->priority;
+    const int loud = row->loud_distance, soft = row->soft_distance;
+    if (v == 9 || v == 10) {
+        if (mode == 2) {
+            // The FM Towns editions play a deferred sound from the timeline.
+            return rqz_v1_runtime_add_timeline_event(runtime, 20, (int)runtime->party_map,
+                                                     runtime->game_tick + 1, x & 0xFF, y & 0xFF,
+                                                     row->priority, sound, 0) >= 0
+                       ? 1
+                       : 0;
+        }
+        if (distance > soft) return 0;
+        const int volume =
+            distance < loud ? 127 : (127 / (soft - loud + 2)) * (soft + 1 - distance);
+        if (volume <= 0) return 0;
+        req.volume = (int16_t)volume;
+        return rqz_v1_audio_runtime_request_fmtowns(&runtime->audio, &req) > 0 ? 1 : 0;
+    }
+    if (distance > soft) return 0;
+    const int volume = distance < loud ? 3 : loud - distance + 3;
+    if (volume <= 0) return 0;
+    req.volume = (int16_t)volume;
+    return rqz_v1_audio_runtime_request(&runtime->audio, &req) > 0 ? 1 : 0;
 }
 
 uint8_t *rqz_v1_runtime_square_byte_ptr(RqzV1Runtime *runtime, int map, int x, int y,
@@ -362,7 +393,7 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime,
         case 20: {
             const bool fm_towns = runtime->variant == 9 || runtime->variant == 10;
             rqz_v1_runtime_request_source_sound(runtime, fm_towns ? (int)r.byte8 : c, (int)r.x,
-                                                (int)r.y);
+                                                (int)r.y, 1);
             break;
         }
         case 65:

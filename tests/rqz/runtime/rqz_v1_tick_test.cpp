@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rqz_atari_edition.h"
+#include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
@@ -744,4 +745,30 @@ TEST(RqzRoomText, ArrivalStagesAOneLineText) {
     EXPECT_EQ(0u, rt->text_message_active);
     EXPECT_STREQ("", rt->text_message);
     rqz_v1_runtime_cleanup(rt);
+}
+
+TEST(RqzSourceSound, LoudnessByDistanceAndEdition) {
+    std::unique_ptr<RqzV1Runtime> holder(new RqzV1Runtime());
+    RqzV1Runtime *rt = holder.get();
+    rqz_v1_runtime_init(rt, "");
+    rt->party_x = 5;
+    rt->party_y = 5;
+    // Atari ST: sound 1 at the party's square is taken; far away it is not.
+    rt->variant = 3;
+    const RqzV1SoundSpec *row = rqz_v1_audio_runtime_atari_st_sound_spec(1);
+    ASSERT_NE(nullptr, row);
+    EXPECT_EQ(1, rqz_v1_runtime_request_source_sound(rt, 1, 5, 5, 0));
+    EXPECT_EQ(0, rqz_v1_runtime_request_source_sound(rt, 1, 5 + row->soft_distance, 5, 0));
+    // FM Towns: mode 2 waits one tick in the timeline as a type 20 event.
+    rt->variant = 9;
+    const RqzV1SoundSpec *pc = rqz_v1_audio_runtime_pc34_sound_spec(1);
+    ASSERT_NE(nullptr, pc);
+    EXPECT_EQ(1, rqz_v1_runtime_request_source_sound(rt, 1, 6, 5, 2));
+    ASSERT_EQ(1u, rt->timeline.count);
+    const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[0]];
+    EXPECT_EQ(20, e.type);
+    EXPECT_EQ(1u, e.map_time & 0xFFFFFF);
+    EXPECT_EQ(1, e.cell);
+    EXPECT_EQ(pc->priority, e.priority);
+    EXPECT_EQ(0, rqz_v1_runtime_request_source_sound(rt, 99, 5, 5, 0));
 }
