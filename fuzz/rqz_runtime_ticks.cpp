@@ -2,7 +2,8 @@
 // made current with a party of two on its start square, then fuzzed menu
 // tokens, pointer clicks, timeline events and waits for at most 500 ticks.
 // Input: a 16-bit little-endian dungeon length, the dungeon bytes, then the
-// actions, three bytes each.
+// actions, three bytes each. The whole input is also read as the object
+// and action name items and as a decoded inscription.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_input.h"
+#include "rqz_v1_objects.h"
 #include "rqz_v1_runtime.h"
+#include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -19,6 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (length > size - 2) return 0;
     static RqzV1Runtime *rt = new RqzV1Runtime();
     rqz_v1_runtime_init(rt, "");
+    // The same bytes as name items and as a decoded inscription.
+    rqz_v1_runtime_load_object_names_m564(rt, data, size);
+    rqz_v1_runtime_load_object_names_m564_f31j(rt, data, size);
+    rqz_v1_runtime_load_action_names_c699(rt, data, size);
+    (void)rqz_v1_runtime_action_name_c699(rt, data[0] % 50);
+    char text[300];
+    rqz_v1_runtime_copy_inscription_text(data, size, text, sizeof text);
     auto *dungeon = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
     if (!dungeon) return 0;
     int map = 0, x = 0, y = 0, facing = 0;
@@ -69,6 +79,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         case 3: rqz_v1_runtime_schedule_poison_champion_event(rt, p[1] & 1, p[2] * 3); break;
         case 4: rt->pending_damage[p[1] & 1] = p[2]; break;
+        case 5: {
+            // Ask the objects of the party's square about themselves.
+            const int head = rqz_v1_dungeon_get_first_thing(dungeon, (int)rt->party_map,
+                                                            (int)rt->party_x, (int)rt->party_y);
+            uint16_t t = head < 0 ? 0xFFFE : (uint16_t)head;
+            for (int k = 0; k < 64 && t <= 0xFFFD; ++k) {
+                char name[64];
+                uint16_t slots[8];
+                RqzV1ObjectOverlayInfo overlay{};
+                rqz_v1_runtime_object_name(rt, t, name, sizeof name);
+                (void)rqz_v1_runtime_get_object_weight_pc34_compat(rt, t);
+                (void)rqz_v1_runtime_read_container_slots(rt, t, slots);
+                (void)rqz_v1_runtime_object_overlay_info(rt, t, &overlay);
+                t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
+            }
+            break;
+        }
         default: {
             const int n = 1 + (p[1] & 7);
             for (int i = 0; i < n && ticks < 500; ++i, ++ticks) rqz_v1_runtime_tick_v1(rt);
