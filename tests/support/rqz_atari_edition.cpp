@@ -35,6 +35,17 @@ Bytes names_item(const std::vector<std::string> &names) {
     return out;
 }
 
+// The action names as the runtime's action-name loader reads them: each
+// ended by a NUL, filling the item exactly.
+Bytes nul_names_item(const std::vector<std::string> &names) {
+    Bytes out;
+    for (const std::string &name : names) {
+        out.insert(out.end(), name.begin(), name.end());
+        out.push_back(0);
+    }
+    return out;
+}
+
 // A picture: big-endian size words, then the IMG3 commands.
 Bytes picture_item(int item) {
     const int w = 32 + 16 * (item % 4), h = 8 + 4 * (item % 5);
@@ -92,7 +103,7 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (i == kObjectNames) {
             it = {names_item(rqz_atari_object_names()), true};
         } else if (i == kActionNames) {
-            it = {names_item(rqz_atari_action_names()), true};
+            it = {nul_names_item(rqz_atari_action_names()), true};
         } else if (i == kFont) {
             it.bytes = synthetic_font_bitmap();
         } else if (i == kLayout558) {

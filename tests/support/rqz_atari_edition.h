@@ -12,7 +12,8 @@
 // pictures (big-endian width and height, then IMG3 commands), each a
 // pattern of its own with its item number drawn in; 533-555 sounds (a
 // big-endian sample count, then one 4-bit level per sample); 556 object
-// names and 560 action names (each name's last character with bit 7 set);
+// names (each name's last character with bit 7 set), 560 action names
+// (each ended by a NUL);
 // 557 the 768-byte font; 558 the 4,720-byte placement tables; 559 and 562
 // layout items of 3,086 and 1,826 bytes (zeros until a reader needs more).
 // Odd-numbered pictures and both name items are stored packed (run-length

@@ -118,6 +118,11 @@ struct RqzV1Runtime {
     uint32_t blink_counter;
     uint8_t blink_on;
     uint32_t blink_enabled;
+    // Object and action names from the edition's graphics file.
+    uint32_t object_names_loaded;
+    char object_names[199][32];
+    uint32_t action_names_loaded;
+    char action_names[44][13];
 
     // Folders and files. The save folder is the path layer's per-user one.
     char data_dir[RQZ_RUNTIME_PATH_SIZE];

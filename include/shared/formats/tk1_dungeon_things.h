@@ -71,6 +71,9 @@ struct Tk1ThingSensor {
     uint8_t target_cell, target_y, target_x;
     uint16_t local_action;
 };
+// An 8-byte sensor record (little-endian words) as the world core reads it;
+// title B's wall evaluators take their sensors through it too.
+void tk1_thing_decode_sensor(const uint8_t *record, Tk1ThingSensor *out);
 struct Tk1ThingGroup {
     uint16_t link;
     uint16_t possessions;

@@ -448,6 +448,10 @@ void clear_both(Tk1DungeonHeader *header, Tk1DungeonThings *things) {
 
 }  // namespace
 
+void tk1_thing_decode_sensor(const uint8_t *record, Tk1ThingSensor *out) {
+    if (record && out) unpack_record(TK1_THING_SENSOR, record, out);
+}
+
 int tk1_thing_record_size(int type) { return type >= 0 && type < 16 ? kRecordSize[type] : 0; }
 
 const uint8_t *tk1_thing_stored_record(const Tk1DungeonThings *t, int type, int32_t index) {
