@@ -117,6 +117,7 @@ fuzz_runs() {
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     veskar_track02_intake) echo 700 ;;
     veskar_bank_signal) echo 6000 ;;
+    veskar_words) echo 40000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "asset_md5.h"
+#include "veskar_disc_words.h"
 #include "zip_builder.h"
 
 namespace gktest::veskar {
@@ -331,6 +332,7 @@ const Disc &disc() {
         for (Edition e : {Edition::Us, Edition::Jp}) {
             RegionMap map;
             add_structural_regions(map, e);
+            add_word_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
             if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;

@@ -1,0 +1,422 @@
+#include "veskar_disc_words.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace gktest::veskar {
+
+namespace {
+
+const std::string kLetters = "abcdefghijklmnopqrstuvwxyz";
+
+uint32_t fnv_step_back(uint32_t h, unsigned char byte) {
+    static const uint32_t inverse = [] {
+        uint32_t x = kFnvPrime;
+        for (int i = 0; i < 5; ++i) x *= 2u - kFnvPrime * x;
+        return x;
+    }();
+    return (h * inverse) ^ byte;
+}
+
+struct NameRow {
+    size_t offset, count, bytes;
+    uint32_t names_hash, prefix_hash, property_hash;
+};
+
+// Typed again from the layout: names offset, N, names bytes and the three
+// hashes of each dungeon.
+constexpr NameRow kUsRows[7] = {
+    {627991, 80, 782, 0xDA9C2C2A, 0xF6A52F0A, 0xB97787EF},   {891698, 65, 659, 0xBA87D012, 0x18598643, 0xB97787EF},
+    {1155627, 69, 681, 0xA0532734, 0xB9D60AE1, 0xB97787EF}, {1415793, 69, 684, 0x7DD92F3F, 0x21533BB5, 0xB97787EF},
+    {1680279, 67, 695, 0x7D653B8A, 0x2E80B74A, 0xB97787EF}, {1939255, 63, 616, 0x2A875409, 0x47C0F5D8, 0xB97787EF},
+    {2203790, 66, 671, 0x4C218D40, 0x17209737, 0xB97787EF},
+};
+constexpr NameRow kJpRows[7] = {
+    {626039, 80, 811, 0x586B1DDD, 0xAD48A7C7, 0xB97787EF},  {889738, 65, 652, 0x810C3CCC, 0x0F10E982, 0x6C4D1386},
+    {1153687, 69, 694, 0xE8D0C9AF, 0xDA37B625, 0xB97787EF}, {1413809, 69, 684, 0xBC7C9658, 0xF9C3EABB, 0xB97787EF},
+    {1678331, 67, 694, 0x7F1BD484, 0x4D8A2FF9, 0xB97787EF}, {1937279, 63, 602, 0xDA4399B5, 0x78E10802, 0xB97787EF},
+    {2201742, 66, 645, 0x9855519A, 0xA8136977, 0xB97787EF},
+};
+constexpr size_t kQuestIndex[7] = {41, 63, 45, 43, 44, 43, 7};
+
+struct Retrieval {
+    size_t header, text, text_length, region, k;
+    uint32_t header_hash, text_hash, region_hash;
+    size_t parts[4];
+    uint32_t part_hashes[4];
+};
+constexpr size_t kPartLengths[4] = {259, 33, 314, 35};
+constexpr Retrieval kUsRetrieval = {2584576, 2584893, 331, 2506752, 317, 0xEEB43E74, 0x4777D500, 0x113C8278,
+                                    {10314, 1619, 5807, 4562}, {0x815CBCE4, 0xCAFB5D7F, 0x46CD7F6C, 0x5813B731}};
+constexpr Retrieval kJpRetrieval = {2582528, 2582893, 364, 2504704, 365, 0x851C05B3, 0xCB874921, 0x834BEDE1,
+                                    {10314, 1619, 5929, 4617}, {0x7700654C, 0xF7F547CC, 0xC8086D7B, 0x69E37389}};
+constexpr size_t kRosterOffset = 182744;  // user-data sector 89, byte 472
+constexpr uint32_t kUsRosterHash = 0x39D95C9E;
+
+const Hero kHeroes[8] = {
+    {"VESKAR", "Bearer of the Ember", 'A', 'M', 320, 180, 40, {50, 45, 40, 35, 30, 25, 20}, {3, 2, 1, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    {"MARA", "Warden of Tides", 0, 'F', 0x1234, 0xABCD, 0x00FF, {1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5}},
+    {"LINOS", "Lorekeeper", 'C', 'M', 150, 90, 220, {30, 31, 32, 33, 34, 35, 36}, {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}},
+    {"HEXA", "Thorn of the Marsh", 0, 'F', 170, 120, 180, {40, 41, 42, 43, 44, 45, 46}, {5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6}},
+    {"HAKAR", "Iron Shepherd", 'E', 'M', 400, 250, 0, {60, 55, 20, 15, 40, 30, 25}, {9, 9, 9, 9, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {"TIRAN", "Lantern of the Deep", 0, 'M', 210, 160, 120, {45, 46, 47, 48, 49, 50, 51}, {2, 3, 5, 7, 11, 13, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    {"DOTAN", "Stonewright", 'G', 'M', 280, 200, 60, {55, 50, 45, 40, 35, 30, 25}, {15, 15, 15, 15, 14, 14, 14, 14, 13, 13, 13, 13, 12, 12, 12, 12}},
+    {"PENTAI", "Keeper of the Fifth Gate", 0, 'F', 0xFFFF, 0, 0x8001, {255, 0, 128, 127, 1, 254, 16}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+};
+
+const char *const kPool[] = {"Flask",  "Torch",  "Rope",   "Ember",  "Quill",  "Lantern", "Hatchet", "Cloak",
+                             "Amulet", "Bracer", "Dagger", "Spear",  "Helm",   "Boots",   "Gauntlet", "Ring",
+                             "Scroll", "Horn",   "Bell",   "Mirror", "Chalice", "Staff",  "Sling",   "Buckler"};
+const char *const kQuestPool[7] = {"Star Crown", "Tide Chalice", "Ember Heart", "Iron Psalm",
+                                   "Moon Lantern", "Thorn Sigil", "Fifth Gate Key"};
+
+std::string name_of_length(size_t index, int dungeon, size_t length) {
+    std::string s = kPool[(index * 7 + (size_t)dungeon) % 24];
+    size_t k = index;
+    while (s.size() < length) {
+        s += " ";
+        s += kPool[(k++ * 5 + 3) % 24];
+    }
+    s.resize(length);
+    if (s.back() == ' ') s.back() = 'e';
+    return s;
+}
+
+void force(std::string &bytes, size_t from, size_t count, const std::string &alphabet, uint32_t target,
+           const std::string &what) {
+    std::vector<size_t> free;
+    for (size_t i = 0; i < count; ++i) free.push_back(from + i);
+    if (!fnv_force_quick(bytes, free, alphabet, target)) ADD_FAILURE() << what << " cannot be forced";
+}
+
+struct EditionWords {
+    std::string retrieval_header;  // 2,048 bytes, texts inside
+    std::string region_r;          // 34,816 bytes
+    std::vector<std::string> texts;
+    std::array<std::string, 7> quest;
+    std::array<std::vector<std::string>, 7> names;
+    std::array<std::string, 7> types;
+    std::array<std::string, 7> properties;
+    std::array<std::string, 7> name_regions;  // prefix, 6 bytes, names, property table
+};
+
+std::string pseudo(size_t n, uint32_t seed) {
+    std::string s(n, '\0');
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < n; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        s[i] = (char)(x >> 11);
+    }
+    return s;
+}
+
+std::string property_table(uint32_t target) {
+    static std::map<uint32_t, std::string> cache;
+    auto hit = cache.find(target);
+    if (hit != cache.end()) return hit->second;
+    std::string t = pseudo(396, 0x50524F50);
+    t[0] = '\0';  // the last name's NUL
+    force(t, 391, 5, "", target, "property table");
+    cache[target] = t;
+    return t;
+}
+
+EditionWords build_words(Edition e) {
+    const bool us = e == Edition::Us;
+    const Retrieval &r = us ? kUsRetrieval : kJpRetrieval;
+    EditionWords w;
+    // Retrieval texts: the quest names' lengths fill the text region exactly
+    // (US names 128 letters in all, Japanese 22 each so that every closing
+    // 81 97 stands at an even distance).
+    std::array<size_t, 7> lengths{};
+    for (int i = 0; i < 7; ++i) lengths[(size_t)i] = us ? (i < 2 ? 19u : 18u) : 22u;
+    std::string text_region;
+    std::vector<size_t> name_at(7);
+    for (int i = 0; i < 7; ++i) {
+        std::string name = kQuestPool[i];
+        while (name.size() < lengths[(size_t)i]) name += name.size() % 2 ? "x" : " ";
+        name.resize(lengths[(size_t)i]);
+        std::string body = "VESKAR has retrieved the ";
+        name_at[(size_t)i] = text_region.size() + 2 + body.size();
+        body += name + ".";
+        text_region += us ? "\x05\x03" + body + std::string(1, '\0') : "\x81\x96" + body + "\x81\x97";
+    }
+    if (text_region.size() != r.text_length) ADD_FAILURE() << "retrieval texts fill " << text_region.size();
+    // The last quest name ends in the letters that force the region's hash.
+    force(text_region, name_at[6] + lengths[6] - 9, 9, kLetters, r.text_hash, "retrieval texts");
+    size_t p = 0;
+    for (int i = 0; i < 7; ++i) {
+        const size_t len = us ? text_region.find('\0', p) - p : 2 + 26 + lengths[(size_t)i] + 2;
+        w.texts.push_back(text_region.substr(p, len));
+        w.quest[(size_t)i] = text_region.substr(name_at[(size_t)i], lengths[(size_t)i]);
+        p += len + (us ? 1 : 0);
+    }
+    std::string header(2048, '\0');
+    header[4] = 0x16;
+    header[22] = (char)0xCA;
+    header[202] = 0x0A;
+    header[212] = (char)(r.k & 0xFF);
+    header[213] = (char)(r.k >> 8);
+    header.replace(r.k, text_region.size(), text_region);
+    force(header, 2043, 5, "", r.header_hash, "retrieval header block");
+    w.retrieval_header = header;
+
+    std::string region = pseudo(34816, us ? 0x52555300 : 0x524A5000);
+    for (int i = 0; i < 4; ++i) {
+        std::string part = region.substr(r.parts[i], kPartLengths[i]);
+        force(part, part.size() - 5, 5, "", r.part_hashes[i], "region R part");
+        region.replace(r.parts[i], part.size(), part);
+    }
+    force(region, region.size() - 5, 5, "", r.region_hash, "region R");
+    w.region_r = region;
+
+    for (int d = 1; d <= 7; ++d) {
+        const NameRow &row = (us ? kUsRows : kJpRows)[d - 1];
+        const size_t q = kQuestIndex[d - 1];
+        std::vector<std::string> names(row.count);
+        const size_t letters = row.bytes - (row.count - 1);
+        const size_t last = row.count - 1;
+        size_t fixed = w.quest[(size_t)d - 1].size() + 31 + 12;
+        const size_t others = row.count - 3;
+        const size_t spread = letters - fixed;
+        for (size_t i = 0, k = 0; i < row.count; ++i) {
+            if (i == q) {
+                names[i] = w.quest[(size_t)d - 1];
+            } else if (i == 1) {
+                names[i] = name_of_length(i, d, 31);
+            } else if (i == last) {
+                names[i] = name_of_length(i, d, 12);
+            } else {
+                names[i] = name_of_length(i, d, spread / others + (k < spread % others ? 1 : 0));
+                ++k;
+            }
+        }
+        std::string joined;
+        for (size_t i = 0; i < names.size(); ++i) joined += names[i] + (i + 1 < names.size() ? std::string(1, '\0') : "");
+        if (joined.size() != row.bytes) ADD_FAILURE() << "dungeon " << d << " names fill " << joined.size();
+        force(joined, joined.size() - 9, 9, kLetters, row.names_hash, "item names");
+        names[last] = joined.substr(joined.size() - 12);
+        std::string types(row.count, '\0');
+        for (size_t i = 0; i < row.count; ++i) types[i] = (char)((i * 37 + (size_t)d) & 0x3F);
+        force(types, row.count - 5, 5, "", row.prefix_hash, "item type codes");
+        w.names[(size_t)d - 1] = names;
+        w.types[(size_t)d - 1] = types;
+        w.properties[(size_t)d - 1] = property_table(row.property_hash);
+        w.name_regions[(size_t)d - 1] = types + std::string(6, '\0') + joined + w.properties[(size_t)d - 1];
+    }
+    return w;
+}
+
+const EditionWords &words(Edition e) {
+    static const EditionWords us = build_words(Edition::Us);
+    static const EditionWords jp = build_words(Edition::Jp);
+    return e == Edition::Us ? us : jp;
+}
+
+std::string build_jp_roster() {
+    static const char kNibble[] = "ABCDEFGHIJKLMNOP";
+    std::string s;
+    for (const Hero &h : kHeroes) {
+        s += std::string(h.name) + "\n" + h.title + "\n" + (h.letter ? std::string(1, h.letter) : "") + "\n" + h.sex +
+             "\n";
+        for (uint16_t v : {h.hit_points, h.stamina, h.mana}) {
+            for (int shift = 12; shift >= 0; shift -= 4) s += kNibble[(v >> shift) & 15];
+        }
+        s += "\n";
+        for (uint8_t a : h.attributes) s += std::string(1, kNibble[a >> 4]) + kNibble[a & 15];
+        s += "\n";
+        for (uint8_t k : h.skills) s += kNibble[k];
+        s += "\n";
+        s += '\0';
+    }
+    return s;
+}
+
+std::vector<size_t> &us_roster_free() {
+    static std::vector<size_t> free;
+    return free;
+}
+
+std::string build_us_roster() {
+    // Entries of 21 words, the last of 33; the unread second field takes up
+    // the slack and, in the last entry, the bytes that force the hash.
+    std::string out;
+    std::vector<size_t> free;
+    for (int i = 0; i < 8; ++i) {
+        const Hero &h = kHeroes[i];
+        const size_t words_wanted = i == 7 ? 33 : 21;
+        std::vector<uint8_t> head;
+        for (const char *c = h.name; *c; ++c) head.push_back((uint8_t)(*c - 'A'));
+        head.push_back(28);
+        std::vector<uint8_t> tail;
+        tail.push_back(28);  // ends the second field
+        if (h.letter) tail.push_back((uint8_t)(h.letter - 'A'));
+        tail.push_back(28);
+        tail.push_back(h.sex == 'M' ? 12 : 5);
+        tail.push_back(28);
+        for (uint16_t v : {h.hit_points, h.stamina, h.mana}) {
+            for (int shift = 12; shift >= 0; shift -= 4) tail.push_back((uint8_t)((v >> shift) & 15));
+        }
+        tail.push_back(28);
+        for (uint8_t a : h.attributes) {
+            tail.push_back((uint8_t)(a >> 4));
+            tail.push_back((uint8_t)(a & 15));
+        }
+        tail.push_back(28);
+        for (uint8_t k : h.skills) tail.push_back(k);
+        tail.push_back(31);
+        const size_t second = words_wanted * 3 - head.size() - tail.size();
+        std::vector<uint8_t> codes = head;
+        for (size_t k = 0; k < second; ++k) codes.push_back((uint8_t)(k % 26));
+        codes.insert(codes.end(), tail.begin(), tail.end());
+        const std::vector<uint16_t> packed = pack_codes(codes);
+        if (i == 7) {
+            // Words wholly inside the second field: their low bytes are free
+            // (any code there but 28 and 31 keeps the field whole).
+            for (size_t wi = 0; wi < packed.size(); ++wi) {
+                if (wi * 3 >= head.size() && wi * 3 + 3 <= head.size() + second && free.size() < 5)
+                    free.push_back(out.size() + 2 * wi);
+            }
+        }
+        for (uint16_t v : packed) {
+            out += (char)(v & 0xFF);
+            out += (char)(v >> 8);
+        }
+    }
+    if (out.size() != 360) ADD_FAILURE() << "US roster fills " << out.size();
+    std::string alphabet;
+    for (int v = 0; v < 256; ++v) {
+        if ((v & 31) != 28 && (v & 31) != 31) alphabet += (char)v;
+    }
+    us_roster_free() = free;
+    if (!fnv_force_quick(out, free, alphabet, kUsRosterHash)) ADD_FAILURE() << "US roster cannot be forced";
+    return out;
+}
+
+}  // namespace
+
+bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::string &alphabet, uint32_t target) {
+    std::string letters = alphabet;
+    if (letters.empty()) {
+        for (int i = 0; i < 256; ++i) letters += (char)i;
+    }
+    std::sort(free.begin(), free.end());
+    free.erase(std::unique(free.begin(), free.end()), free.end());
+    if (free.empty() || free.back() >= bytes.size()) return false;
+    const uint64_t a = letters.size();
+    // A small forward table (about 2^15-2^16 entries) and a lazy backward
+    // search that stops at its first match.
+    size_t forward = 1;
+    uint64_t forward_count = a;
+    while (forward < free.size() - 1 && forward_count * a <= 70000) {
+        forward_count *= a;
+        ++forward;
+    }
+    uint64_t backward_count = 1;
+    for (size_t i = forward; i < free.size(); ++i) {
+        backward_count *= a;
+        if (backward_count > (1ull << 40)) break;
+    }
+    std::string work = bytes;
+    auto set_digits = [&](uint64_t index, size_t from, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            work[free[from + i]] = letters[index % a];
+            index /= a;
+        }
+    };
+    const size_t split = free[forward - 1] + 1;
+    const uint32_t prefix = fnv1a32(work.substr(0, free[0]));
+    std::vector<std::pair<uint32_t, uint32_t>> table;
+    table.reserve(forward_count);
+    for (uint64_t index = 0; index < forward_count; ++index) {
+        set_digits(index, 0, forward);
+        uint32_t h = prefix;
+        for (size_t i = free[0]; i < split; ++i) h = (h ^ (unsigned char)work[i]) * kFnvPrime;
+        table.emplace_back(h, (uint32_t)index);
+    }
+    std::sort(table.begin(), table.end());
+    // One bit per forward hash's top 24 bits turns nearly every miss away
+    // before the search.
+    static std::vector<uint8_t> seen(1u << 21, 0);
+    struct Clear {
+        const std::vector<std::pair<uint32_t, uint32_t>> &table;
+        ~Clear() {
+            for (const auto &entry : table) seen[entry.first >> 11] = 0;
+        }
+    } clear{table};
+    for (const auto &entry : table) seen[entry.first >> 11] |= (uint8_t)(1u << ((entry.first >> 8) & 7));
+    for (uint64_t index = 0; index < backward_count; ++index) {
+        set_digits(index, forward, free.size() - forward);
+        uint32_t h = target;
+        for (size_t i = work.size(); i > split; --i) h = fnv_step_back(h, (unsigned char)work[i - 1]);
+        if (!(seen[h >> 11] & (1u << ((h >> 8) & 7)))) continue;
+        auto hit = std::lower_bound(table.begin(), table.end(), std::make_pair(h, 0u));
+        if (hit == table.end() || hit->first != h) continue;
+        set_digits(hit->second, 0, forward);
+        if (fnv1a32(work) != target) return false;
+        bytes = work;
+        return true;
+    }
+    return false;
+}
+
+size_t words_stream_base(Edition edition) { return edition == Edition::Us ? 225 * 2048 : 224 * 2048; }
+
+const std::vector<std::string> &item_names(Edition edition, int dungeon) {
+    return words(edition).names[(size_t)dungeon - 1];
+}
+const std::string &item_type_codes(Edition edition, int dungeon) { return words(edition).types[(size_t)dungeon - 1]; }
+const std::string &item_property_table(Edition edition, int dungeon) {
+    return words(edition).properties[(size_t)dungeon - 1];
+}
+const std::string &quest_item_name(Edition edition, int dungeon) { return words(edition).quest[(size_t)dungeon - 1]; }
+const std::vector<std::string> &retrieval_texts(Edition edition) { return words(edition).texts; }
+
+const std::string &us_roster_bytes() {
+    static const std::string s = build_us_roster();
+    return s;
+}
+const std::string &jp_roster_bytes() {
+    static const std::string s = build_jp_roster();
+    return s;
+}
+
+const Hero &hero(int index) { return kHeroes[index]; }
+
+bool reforce_us_roster(std::string &bytes) {
+    us_roster_bytes();
+    std::string alphabet;
+    for (int v = 0; v < 256; ++v) {
+        if ((v & 31) != 28 && (v & 31) != 31) alphabet += (char)v;
+    }
+    return bytes.size() == 360 && fnv_force_quick(bytes, us_roster_free(), alphabet, kUsRosterHash);
+}
+
+std::vector<uint16_t> pack_codes(const std::vector<uint8_t> &codes) {
+    std::vector<uint16_t> out((codes.size() + 2) / 3, 0);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        out[i / 3] = (uint16_t)(out[i / 3] | ((codes[i] & 31) << (10 - 5 * (i % 3))));
+    }
+    return out;
+}
+
+void add_word_regions(RegionMap &map, Edition edition) {
+    const bool us = edition == Edition::Us;
+    const std::string tag = us ? "us " : "jp ";
+    const size_t base = words_stream_base(edition);
+    const EditionWords &w = words(edition);
+    const Retrieval &r = us ? kUsRetrieval : kJpRetrieval;
+    map.add(tag + "retrieval header block", r.header - base, w.retrieval_header);
+    map.add(tag + "region R", r.region - base, w.region_r);
+    for (int d = 1; d <= 7; ++d) {
+        const NameRow &row = (us ? kUsRows : kJpRows)[d - 1];
+        map.add(tag + "dungeon " + std::to_string(d) + " item names", row.offset - row.count - 6 - base,
+                w.name_regions[(size_t)d - 1]);
+    }
+    map.add(tag + "roster", kRosterOffset, us ? us_roster_bytes() : jp_roster_bytes());
+}
+
+}  // namespace gktest::veskar
