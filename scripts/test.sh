@@ -118,6 +118,7 @@ fuzz_runs() {
     veskar_track02_intake) echo 700 ;;
     veskar_bank_signal) echo 6000 ;;
     veskar_words) echo 40000 ;;
+    veskar_track19) echo 40000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -296,7 +296,60 @@ std::string build_us_roster() {
     return out;
 }
 
+// Track 19's own regions: the opaque window after the names (over 395 bytes
+// of the property table), the labels and the start-up level envelope.
+std::string opaque_window(const std::string &properties) {
+    static const std::string w = [&] {
+        std::string bytes = properties.substr(1) + pseudo(107, 0x4F504151);
+        force(bytes, bytes.size() - 5, 5, "", 0xC48424F2, "Track 19 opaque window");
+        return bytes;
+    }();
+    return w;
+}
+
+std::vector<std::string> build_labels(Edition e) {
+    const char *const words[15] = {"GATEHALL", "MIRECRYP", "ASHVAULT", "TIDEWORK", "STARWELL",
+                                   "THORNPIT", "EMBERWAY", "MOONHALL", "IRONDEEP", "SALTMINE",
+                                   "FROSTKEY", "GLOOMRUN", "SUNSPIRE", "WYRMLAIR", "LASTGATE"};
+    std::string region;
+    for (const char *w : words) {
+        region += w;
+        region += e == Edition::Us ? std::string(1, '\0') : std::string("12345678\x81\x97", 10);
+    }
+    // The last two labels' letters force the region's hash.
+    const size_t record = e == Edition::Us ? 9 : 18;
+    std::vector<size_t> free;
+    for (size_t i = 0; i < 5; ++i) free.push_back(13 * record + 3 + i);
+    for (size_t i = 0; i < 8; ++i) free.push_back(14 * record + i);
+    const std::string upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (!fnv_force_quick(region, free, upper, e == Edition::Us ? 0x7F7D9F67 : 0xFA2F5B6F))
+        ADD_FAILURE() << "Track 19 labels cannot be forced";
+    std::vector<std::string> labels;
+    for (size_t k = 0; k < 15; ++k) labels.push_back(region.substr(k * record, e == Edition::Us ? 8 : 16));
+    return labels;
+}
+
+std::string build_envelope() {
+    std::string e("\x00\x20\x00\x1B\x01\x08\xE9\x38\x00\x26\x01\x03", 12);
+    std::string payload = pseudo(864, 0x454E5645);
+    for (size_t i = 0; i < payload.size(); i += 3) payload[i] = '\0';
+    e += payload;
+    force(e, e.size() - 5, 5, "", 0x54FCE0A0, "start-up level envelope");
+    return e;
+}
+
 }  // namespace
+
+const std::vector<std::string> &track19_labels(Edition edition) {
+    static const std::vector<std::string> us = build_labels(Edition::Us);
+    static const std::vector<std::string> jp = build_labels(Edition::Jp);
+    return edition == Edition::Us ? us : jp;
+}
+
+const std::string &startup_level_envelope() {
+    static const std::string e = build_envelope();
+    return e;
+}
 
 bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::string &alphabet, uint32_t target) {
     std::string letters = alphabet;
@@ -417,6 +470,18 @@ void add_word_regions(RegionMap &map, Edition edition) {
                 w.name_regions[(size_t)d - 1]);
     }
     map.add(tag + "roster", kRosterOffset, us ? us_roster_bytes() : jp_roster_bytes());
+
+    // Track 19 (the stream's first sectors): dungeon 4's names again, the
+    // opaque window, the labels and the envelope.
+    const size_t types = us ? 954918 : 954982;
+    map.add(tag + "Track 19 item names", types, w.name_regions[3]);
+    map.add(tag + "Track 19 opaque window", types + 69 + 6 + 685, opaque_window(w.properties[3]));
+    std::string labels;
+    for (const std::string &label : track19_labels(edition)) {
+        labels += label + (us ? std::string(1, '\0') : std::string("\x81\x97", 2));
+    }
+    map.add(tag + "Track 19 labels", us ? 2112059 : 2112126, labels);
+    map.add(tag + "start-up level envelope", kEnvelopeHeader, startup_level_envelope());
 }
 
 }  // namespace gktest::veskar

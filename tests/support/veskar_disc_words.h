@@ -53,6 +53,11 @@ bool reforce_us_roster(std::string &bytes);
 // padded with code 0.
 std::vector<uint16_t> pack_codes(const std::vector<uint8_t> &codes);
 
+// Track 19's 15 level labels (US 8 letters, Japanese 16 bytes before their
+// 81 97) and the 876-byte start-up level envelope of both streams.
+const std::vector<std::string> &track19_labels(Edition edition);
+const std::string &startup_level_envelope();
+
 // fnv_force for many forcings in a row: a small forward table and a lazy
 // backward search, so a forcing costs milliseconds even under the
 // sanitizers. The free bytes are best near the end of the bytes.
