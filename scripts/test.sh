@@ -119,6 +119,7 @@ fuzz_runs() {
     veskar_bank_signal) echo 6000 ;;
     veskar_words) echo 40000 ;;
     veskar_track19) echo 40000 ;;
+    veskar_level_blocks) echo 8000 ;;
     *) echo 20000 ;;
   esac
 }
