@@ -1,4 +1,4 @@
-// Title D's word decoders on fuzzed bytes: the input as 5-bit text words,
+// Title D's word decoders and the campaign-mask source on fuzzed bytes: the input as 5-bit text words,
 // as Japanese roster lines, and laid into a zero stream at a position its
 // first three bytes choose for the item-name, retrieval-text and roster
 // readers.
@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "veskar_v1_campaign_mask.h"
 #include "veskar_v1_track02_words.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -50,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         const int r = veskar_v1_track02_decode_retrieval_text_source(stream.data(), stream.size(), layout, texts.get());
         if (r != 0 && r != 1) std::abort();
+        VeskarV1Track02CampaignMaskSource mask;
+        if (veskar_v1_track02_decode_campaign_mask_source(stream.data(), stream.size(), layout, &mask) != (int)mask.valid)
+            std::abort();
     }
     VeskarV1JpRosterEntry jp[8];
     VeskarV1UsRosterEntry us[8];

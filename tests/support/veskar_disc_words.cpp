@@ -113,6 +113,95 @@ std::string pseudo(size_t n, uint32_t seed) {
     return s;
 }
 
+// ------------------------------------------------------------ campaign code
+// The game's campaign-save code as the mask source checks it, typed again.
+const std::string kMarkerAndBits = std::string("TKS-SG.001\x01\x02\x04\x08\x10\x20\x40", 17);
+const std::string kCommonMaskSequence = "\xAD\x7C\x26\x29\x80\x8D\x7C\x26\x68\x0D\x7C\x26\x8D\x7C\x26\x29";
+const std::string kDescriptorRecordRead =
+    "\x44\xC6\x8A\x18\x65\x14\x85\xFE\x98\x65\x15\x85\xFD\x64\xFC\xA0\x03\xB1\x01\x85\xFF\xC8\xB1\x01\x85\xFA"
+    "\xC8\xB1\x01\x85\xFB\xC8\xB1\x01\x85\xF8\x20\x09\xE0";
+const std::string kOrdinalRecordArithmetic = "\x0A\x0A\x18\x69\xC7\xA8\x62\x69\x03\xAA";
+const std::string kOrdinalRecordRead = std::string(
+    "\x00\x48\x64\xFC\x86\xFD\x84\xFE\xA9\x01\x85\xFF\xA9\x00\x85\xFA\xA9\x40\x85\xFB\xA9\x04\x85\xF8\x20\x09"
+    "\xE0\x68\x4C\x00",
+    30);
+const std::string kSharedProgramRead = std::string("\x00\xE7\x03\x11", 4);
+const std::string kSupportProgramRead = std::string("\x00\xE3\x03\x02", 4);
+const std::string kPostDungeonCdBase = "\xA9\x80\x85\xFB\xA9\x19\x85\xF8\xA9\x02\x85\xFC\x20\x06\xE0\x60";
+const std::string kParameterCopy = std::string(
+    "\xAD\x00\x27\x8D\x57\x82\xAD\x01\x27\x8D\x58\x82\x73\x57\x82\x80\x27\x20\x00\x60\x00\x00", 22);
+
+void campaign_region_patterns(std::string &r) {
+    r.replace(12, 3, "\x20\x43\x82");
+    r.replace(468, 16, kPostDungeonCdBase);
+    r.replace(579, 22, kParameterCopy);
+    r.replace(11684, 7, std::string("\x73\x81\x27\x8F\x6D\x07\x00", 7));
+    for (int k = 0; k < 7; ++k) {
+        r.replace(10314 + 5 * (size_t)k, 3, std::string{1, 1, (char)k});
+        r.replace(10349 + 32 * (size_t)k, 2, std::string{26, (char)k});
+        r.replace(10365 + 32 * (size_t)k, 3, std::string{43, 2, (char)k});
+    }
+}
+
+std::string campaign_header() {
+    std::string h = pseudo(2048, 0x48454144);
+    h.replace(141, 16, kCommonMaskSequence);
+    h[157] = 0x7F;
+    h.replace(480, 39, kDescriptorRecordRead);
+    std::vector<size_t> lead, tail;
+    for (size_t i = 331; i < 336; ++i) lead.push_back(i);
+    for (size_t i = 2043; i < 2048; ++i) tail.push_back(i);
+    std::string first = h.substr(0, 336);
+    if (!fnv_force_quick(first, lead, "", 0x72AF456F)) ADD_FAILURE() << "campaign header's lead cannot be forced";
+    h.replace(0, 336, first);
+    if (!fnv_force_quick(h, tail, "", 0x09CA5445)) ADD_FAILURE() << "campaign header cannot be forced";
+    return h;
+}
+
+std::string save_record(uint16_t b, uint32_t hash) {
+    std::string s = pseudo(304, b);
+    auto word = [&](size_t at, uint16_t v) {
+        s[at] = (char)(v & 0xFF);
+        s[at + 1] = (char)(v >> 8);
+    };
+    s.replace(0, 17, kMarkerAndBits);
+    s.replace(32, 6, "\xAD\x7C\x26\x29\x7F\x8D");
+    word(38, b);
+    s.replace(55, 4, "\xC9\x06\x90\x03");
+    s[62] = (char)0xAA;
+    s[63] = (char)0xBD;
+    word(64, (uint16_t)(b - 259));
+    s.replace(114, 7, "\x68\x0D\x7C\x26\x8D\x7C\x26");
+    s[250] = (char)0xAD;
+    word(251, b);
+    s.replace(253, 10, kOrdinalRecordArithmetic);
+    s[263] = (char)0xAD;
+    word(264, b);
+    s[266] = 0x4C;
+    s[267] = (char)(uint8_t)((b & 0xFF) + 1);
+    s[268] = (char)(b >> 8);
+    s.replace(269, 30, kOrdinalRecordRead);
+    s[299] = 0x40;
+    std::vector<size_t> free;
+    for (size_t i = 245; i < 250; ++i) free.push_back(i);
+    if (!fnv_force_quick(s, free, "", hash)) ADD_FAILURE() << "save record cannot be forced";
+    return s;
+}
+
+std::string post_block(int m, uint32_t hash) {
+    std::string s = pseudo(8192, 0x504F5354 + (uint32_t)m);
+    s.replace(0, 10, std::string{(char)0xA9, (char)(m == 6 ? 0x0F : 0x09), (char)0x8D, 0x00, 0x27, (char)0xA9,
+                                 (char)m, (char)0x8D, 0x01, 0x27});
+    s.replace(158, 3, "\x20\x0F\xE0");
+    s.replace(199, 3, "\x20\x09\xE0");
+    s.replace(207, 4, kSharedProgramRead);
+    s.replace(214, 4, kSupportProgramRead);
+    std::vector<size_t> free;
+    for (size_t i = 8187; i < 8192; ++i) free.push_back(i);
+    if (!fnv_force_quick(s, free, "", hash)) ADD_FAILURE() << "post-dungeon block cannot be forced";
+    return s;
+}
+
 std::string property_table(uint32_t target) {
     static std::map<uint32_t, std::string> cache;
     auto hit = cache.find(target);
@@ -165,6 +254,7 @@ EditionWords build_words(Edition e) {
     w.retrieval_header = header;
 
     std::string region = pseudo(34816, us ? 0x52555300 : 0x524A5000);
+    campaign_region_patterns(region);
     for (int i = 0; i < 4; ++i) {
         std::string part = region.substr(r.parts[i], kPartLengths[i]);
         force(part, part.size() - 5, 5, "", r.part_hashes[i], "region R part");
@@ -470,6 +560,27 @@ void add_word_regions(RegionMap &map, Edition edition) {
                 w.name_regions[(size_t)d - 1]);
     }
     map.add(tag + "roster", kRosterOffset, us ? us_roster_bytes() : jp_roster_bytes());
+
+    // The campaign-mask source: header block, save records, post-dungeon
+    // blocks (region R is above).
+    static const std::string header = campaign_header();
+    map.add(tag + "campaign header", r.region - 2041856 - base, header);
+    const size_t us_saves[7] = {581121, 843265, 1105415, 1367553, 1629697, 1891841, 2153985};
+    const size_t jp_saves[7] = {578639, 840783, 1102927, 1365071, 1627215, 1889359, 2151503};
+    const uint32_t us_save_hashes[7] = {0xF79DB535, 0xF79DB535, 0x53D7A138, 0xF79DB535,
+                                        0xF79DB535, 0xF79DB535, 0xF79DB535};
+    const uint32_t jp_save_hashes[7] = {0x80020FC1, 0x80020FC1, 0x111937A2, 0x80020FC1,
+                                        0x111937A2, 0x80020FC1, 0x2CD93490};
+    const uint32_t us_post[7] = {0xFC4ED1DD, 0x337DE858, 0x52B4E49E, 0x72E8DB9F, 0xB2F52CDE, 0x243F09B8, 0x4ECB9C8D};
+    const uint32_t jp_post[7] = {0xE1C0915E, 0xC5A76147, 0x5E7A1511, 0xBF074800, 0x9644CDD5, 0xE88B231B, 0xE455A456};
+    static std::map<uint32_t, std::string> saves;
+    for (int k = 0; k < 7; ++k) {
+        const uint32_t hash = (us ? us_save_hashes : jp_save_hashes)[k];
+        if (!saves.count(hash)) saves[hash] = save_record((uint16_t)(0x3A00 + (hash & 0xFF)), hash);
+        map.add(tag + "save record " + std::to_string(k), (us ? us_saves : jp_saves)[k] - base, saves[hash]);
+        map.add(tag + "post-dungeon block " + std::to_string(k), r.region - 65536 + 8192 * (size_t)k - base,
+                post_block(k, (us ? us_post : jp_post)[k]));
+    }
 
     // Track 19 (the stream's first sectors): dungeon 4's names again, the
     // opaque window, the labels and the envelope.
