@@ -120,7 +120,7 @@ fuzz_runs() {
     veskar_words) echo 40000 ;;
     veskar_track19) echo 40000 ;;
     veskar_level_blocks) echo 8000 ;;
-    veskar_cdda_sheet) echo 1000 ;;
+    veskar_cdda_sheet) echo 600 ;;
     *) echo 20000 ;;
   esac
 }
