@@ -165,8 +165,11 @@ TEST_F(VeskarWords, ANameOfThirtyTwoCharactersFailsTheWholeSource) {
         int result = -1;
         auto src = decode_names(stream, 2, 1, &result);
         EXPECT_EQ(result, c.result) << "name " << c.name;
-        if (c.result) EXPECT_EQ(src->name_lengths[c.name], names[c.name].size() + 1);
-        else EXPECT_EQ(src->valid, 0u);
+        if (c.result) {
+            EXPECT_EQ(src->name_lengths[c.name], names[c.name].size() + 1);
+        } else {
+            EXPECT_EQ(src->valid, 0u);
+        }
     }
 }
 
@@ -391,6 +394,8 @@ TEST_F(VeskarWords, MalformedRosterFields) {
         install("edition veskar pce-jp-cue-iso " + md5 + "\n");
         VeskarV1JpRosterEntry e[8];
         EXPECT_EQ(veskar_v1_track02_jp_roster_read(bytes(image), image.size(), md5.c_str(), e), c.second) << c.first;
-        if (!c.second) EXPECT_EQ(e[0].valid, 0u);
+        if (!c.second) {
+            EXPECT_EQ(e[0].valid, 0u);
+        }
     }
 }

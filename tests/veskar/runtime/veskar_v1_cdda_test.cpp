@@ -138,7 +138,9 @@ TEST_F(VeskarCdda, WaveTracks) {
         EXPECT_EQ(vkr_pcm_wave_data_span(dir.file(vk::kUsIsoTrack01).c_str(), w.wave.size(), &offset, &size), w.result)
             << w.wave.size();
         EXPECT_EQ(veskar_v1_track01_cdda_handoff_from_verified_media(iso_cue.c_str(), iso_md5.c_str(), &h), w.result);
-        if (!w.result) EXPECT_STREQ(h.message, "Selected WAVE is not bounded 44.1 kHz stereo PCM CDDA");
+        if (!w.result) {
+            EXPECT_STREQ(h.message, "Selected WAVE is not bounded 44.1 kHz stereo PCM CDDA");
+        }
     }
 }
 
