@@ -129,6 +129,10 @@ fuzz_runs() {
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     veskar_track02_intake) echo 700 ;;
     veskar_bank_signal) echo 6000 ;;
+    veskar_words) echo 40000 ;;
+    veskar_track19) echo 40000 ;;
+    veskar_level_blocks) echo 8000 ;;
+    veskar_cdda_sheet) echo 600 ;;
     *) echo 20000 ;;
   esac
 }

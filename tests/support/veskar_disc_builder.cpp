@@ -12,6 +12,8 @@
 #include <unordered_map>
 
 #include "asset_md5.h"
+#include "veskar_disc_levels.h"
+#include "veskar_disc_words.h"
 #include "zip_builder.h"
 
 namespace gktest::veskar {
@@ -251,7 +253,7 @@ bool RegionMap::build(size_t length, std::string *stream, std::string *error) co
         const char filler = span.alphabet.empty() ? '\0' : span.alphabet[0];
         for (size_t i : unclaimed) bytes[i] = filler;
         const std::vector<size_t> free(unclaimed.end() - (ptrdiff_t)need, unclaimed.end());
-        if (!fnv_force(bytes, free, span.alphabet, span.target)) return fail(span.name + " cannot be forced");
+        if (!fnv_force_quick(bytes, free, span.alphabet, span.target)) return fail(span.name + " cannot be forced");
         out.replace(span.offset, span.length, bytes);
         for (size_t i = 0; i < span.length; ++i) {
             if (!owner[span.offset + i]) owner[span.offset + i] = -(int32_t)(j + 1);
@@ -331,6 +333,8 @@ const Disc &disc() {
         for (Edition e : {Edition::Us, Edition::Jp}) {
             RegionMap map;
             add_structural_regions(map, e);
+            add_word_regions(map, e);
+            add_level_block_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
             if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;
