@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "asset_catalogue_m12.h"
 #include "asset_file_io.h"
@@ -16,6 +17,8 @@
 #include "gk_bytes.h"
 
 namespace {
+
+constexpr size_t kCopyPiece = 65536;
 
 constexpr uint32_t kRaw = 2352;
 constexpr uint32_t kCooked = 2048;
@@ -276,10 +279,13 @@ void read_cue(const char *cue_path, CueResult *r) {
 bool append_file(AssetOutFile *out, AssetMd5Context *md5, const char *path) {
     FILE *in = asset_open_regular_file(path);
     if (!in) return false;
-    static thread_local uint8_t piece[65536];
+    // On the heap: static thread storage this large would be reserved on
+    // every thread of the process, and refuse threads with small stacks.
+    std::vector<uint8_t> buffer(kCopyPiece);
+    uint8_t *piece = buffer.data();
     bool ok = true;
     size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, in)) > 0) {
+    while ((n = std::fread(piece, 1, kCopyPiece, in)) > 0) {
         md5_update(md5, piece, (uint32_t)n);
         if (!asset_out_file_write(out, piece, n)) {
             ok = false;
@@ -550,10 +556,11 @@ int veskar_v1_track02_media_copy_file(FILE *out, const char *path) {
     if (!out || !path) return 0;
     FILE *in = asset_open_regular_file(path);
     if (!in) return 0;
-    static thread_local uint8_t piece[65536];
+    std::vector<uint8_t> buffer(kCopyPiece);
+    uint8_t *piece = buffer.data();
     int ok = 1;
     size_t n;
-    while ((n = std::fread(piece, 1, sizeof piece, in)) > 0) {
+    while ((n = std::fread(piece, 1, kCopyPiece, in)) > 0) {
         if (std::fwrite(piece, 1, n, out) != n) {
             ok = 0;
             break;
