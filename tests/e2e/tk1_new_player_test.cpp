@@ -1,0 +1,89 @@
+// Title A as a new player meets it, played through the test build on the
+// synthetic edition in a real window (see tk1_play_test.cpp): the keyboard
+// route of the hands, the save disk beside the quick save, and what the
+// first champion brings to the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "play_probe.h"
+#include "png_image.h"
+#include "test_support.h"
+
+namespace {
+
+// The hall's two mirrors (see tk1_play_test.cpp): BRAKKA resurrected, then
+// ORWENA reincarnated as NOVA; the party ends at (3,5) facing south.
+const std::string kRecruit =
+    "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,"
+    "tr,tr,click:348:221,click:561:297,click:402:351,click:429:351,click:348:378,click:348:324,click:604:408";
+// Out of the hall, over the plate that opens the door east, onto the
+// square of the floor objects: scroll, armour, weapon and potion, in the
+// order G picks them up.
+const std::string kToTheObjects = ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up";
+// The leader's ready hand in window coordinates.
+const std::string kReadyHand = "click:80:49";
+
+std::vector<std::string> trace_lines(const gktest::PlayResult &r, const std::string &prefix) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < r.run.err.size()) {
+        size_t end = r.run.err.find('\n', at);
+        if (end == std::string::npos) end = r.run.err.size();
+        const std::string line = r.run.err.substr(at, end - at);
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The actions of a --debug run, as `action="..." outcome="..."`, in order.
+std::vector<std::string> action_outcomes(const gktest::PlayResult &r) {
+    std::vector<std::string> outcomes;
+    for (const std::string &l : trace_lines(r, "glimmerak: game-action")) {
+        const size_t at = l.find(" action=\""), end = l.find(" party=");
+        if (at != std::string::npos && end != std::string::npos) outcomes.push_back(l.substr(at + 1, end - at - 1));
+    }
+    return outcomes;
+}
+
+class Tk1NewPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display_.ok()) << display_.error();
+        ASSERT_TRUE(folder_.ok);
+    }
+
+    gktest::XvfbDisplay display_;
+    gktest::PlayFolder folder_;
+};
+
+// G puts the potion in the mouse hand; U then drinks it, though the ready
+// hand holds the scroll, which cannot be used. With nothing at all in any
+// hand U says the hands are empty.
+TEST_F(Tk1NewPlayer, GThenUDrinksThePotionJustPickedUp) {
+    const std::string script = kRecruit + kToTheObjects + ",use,g," + kReadyHand + ",g,down,p,up,g,down,p,up,g,use";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    const std::vector<std::string> outcomes = action_outcomes(a);
+    ASSERT_GE(outcomes.size(), 2u) << a.run.err;
+    const std::vector<std::string> uses = [&] {
+        std::vector<std::string> u;
+        for (const std::string &o : outcomes)
+            if (o.rfind("action=\"USE\"", 0) == 0) u.push_back(o);
+        return u;
+    }();
+    const std::vector<std::string> expected = {"action=\"USE\" outcome=\"HANDS ARE EMPTY\"",
+                                               "action=\"USE\" outcome=\"POTION CONSUMED\""};
+    EXPECT_EQ(uses, expected) << a.run.err;
+    // The swallow, once.
+    EXPECT_EQ(std::count_if(a.sounds.begin(), a.sounds.end(),
+                            [](const std::string &s) { return s.find(" index=8") != std::string::npos; }),
+              1)
+        << a.run.err;
+}
+
+}  // namespace
