@@ -102,6 +102,7 @@ int return_confirmation_input(M11GameView *view, uint32_t token) {
         view->dialog_result = 1;
         M11_GameView_DismissDialogOverlay(view);
         m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+        view->launcher_return_requested = 1;
         return 2;
     }
     if (is_back(token)) {

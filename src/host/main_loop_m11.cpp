@@ -162,6 +162,14 @@ int restart_launch(M11MainLoopState *s) {
 // Game result 2: back to the launcher, or the end of a direct run. 0 when
 // the loop must end.
 int return_to_launcher(M11MainLoopState *s) {
+    // A game that ends (save and quit) ends a run started with --game; one
+    // whose player asked for the start menu opens it, as the question said,
+    // and the run goes on from the launcher.
+    const bool asked_for_launcher = s->game_view && s->game_view->launcher_return_requested;
+    if (s->direct_launch && asked_for_launcher) {
+        s->direct_launch = 0;
+        if (s->debug) std::fputs("glimmerak: direct game ended; opening the start menu as asked\n", stderr);
+    }
     if (s->direct_launch) {
         if (s->debug) {
             std::fputs("glimmerak: direct game ended; exiting instead of opening the start menu\n",

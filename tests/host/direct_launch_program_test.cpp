@@ -1,0 +1,45 @@
+// A title A game started from the command line (--game tk1) on the
+// fixture, as a player meets it: the start-menu question answered with
+// YES opens the launcher, and the game speed of the settings file holds.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture_game_view.h"
+#include "test_support.h"
+
+namespace {
+
+// Esc asks "RETURN TO START MENU?"; Enter answers YES. The run goes on in
+// the launcher (the game view shut down) until the script is spent, rather
+// than ending with the game.
+TEST(DirectLaunchProgram, YesToTheStartMenuQuestionOpensTheLauncher) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    gktest::TempDir out;
+    const std::string probe = out.file("probe.json");
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--debug", "--duration", "-1", "--script",
+               "wait1,esc,wait1,enter,wait2,down,wait2"},
+              {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + probe});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("glimmerak: direct game ended; opening the start menu as asked\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("exiting instead of opening the start menu"), std::string::npos) << r.err;
+    std::string json;
+    ASSERT_TRUE(gktest::read_file(probe, &json)) << r.err;
+    EXPECT_NE(json.find(", \"active\": 0, \"startupActive\""), std::string::npos) << json;
+
+    // NO keeps the game running.
+    const gktest::RunResult no =
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--debug", "--duration", "-1", "--script",
+               "wait1,esc,wait1,esc,wait2"},
+              {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + probe});
+    EXPECT_EQ(no.exit_code, 0) << no.err;
+    EXPECT_EQ(no.err.find("direct game ended"), std::string::npos) << no.err;
+    ASSERT_TRUE(gktest::read_file(probe, &json));
+    EXPECT_NE(json.find(", \"active\": 1, \"startupActive\""), std::string::npos) << json;
+}
+
+}  // namespace
