@@ -33,7 +33,7 @@ bool rqz_disk_menu(const M11GameView *view) { return view->rqz_disk_menu_open &&
 int write_tk1_save(M11GameView *view, int quit, int *code) {
     *code = TK1_SAVE_OK;
     char path[TK1_SAVE_PATH_SIZE];
-    if (!M11_GameView_GetQuickSavePath(view, path, sizeof path) ||
+    if (!M11_GameView_GetSaveDiskPath(view, path, sizeof path) ||
         tk1_v1_save_prepare_parent_directory_pc34(path) != 1) {
         m11_set_status(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
         return 0;

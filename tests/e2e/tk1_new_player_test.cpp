@@ -86,4 +86,33 @@ TEST_F(Tk1NewPlayer, GThenUDrinksThePotionJustPickedUp) {
         << a.run.err;
 }
 
+// The save disk writes the game's own save file (TKSAVE.DAT in the data
+// folder) and F5 the quick-save file: after both, each file is there and
+// holds its own format, so neither replaced the other.
+TEST_F(Tk1NewPlayer, TheSaveDiskAndTheQuickSaveKeepTheirOwnFiles) {
+    gktest::TempDir data;
+    const std::string disk = data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
+    const std::string quick = folder_.dir.file("quick.sav");
+    // The inventory's disk (184, 40) in window coordinates; Enter answers
+    // SAVE GAME.
+    const std::string script = kRecruit + ",key:i,click:545:109,enter,key:i,key:f5";
+    const gktest::PlayResult a = gktest::play_probe(
+        display_, folder_, script, 2, {"XDG_DATA_HOME=" + data.path(), "GLIMMERAK_QUICKSAVE_PATH=" + quick},
+        {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    const std::vector<std::string> outcomes = action_outcomes(a);
+    EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), "action=\"SAVE\" outcome=\"GAME SAVED\""), outcomes.end())
+        << a.run.err;
+    std::string disk_bytes, quick_bytes;
+    ASSERT_TRUE(gktest::read_file(disk, &disk_bytes)) << a.run.err;
+    ASSERT_TRUE(gktest::read_file(quick, &quick_bytes)) << a.run.err;
+    EXPECT_NE(disk_bytes, quick_bytes);
+    // The quick save is the program's own snapshot; the save disk's file
+    // resumes from the command line on the square it was written on.
+    const gktest::PlayResult c = gktest::play_probe(display_, folder_, "", 0, {}, {"--save", disk});
+    ASSERT_EQ(c.run.exit_code, 0) << c.describe();
+    EXPECT_EQ(c.field("party"), "3,5,2") << c.receipt;
+    EXPECT_EQ(c.field("champions"), "2") << c.receipt;
+}
+
 }  // namespace
