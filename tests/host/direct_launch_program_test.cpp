@@ -42,4 +42,29 @@ TEST(DirectLaunchProgram, YesToTheStartMenuQuestionOpensTheLauncher) {
     EXPECT_NE(json.find(", \"active\": 1, \"startupActive\""), std::string::npos) << json;
 }
 
+// The game speed stored in the settings file is the one the game starts
+// at (the --debug trace says it as the game is handed over); a value the
+// settings do not allow starts at 100 %.
+TEST(DirectLaunchProgram, TheStoredGameSpeedHoldsAtLaunch) {
+    const struct {
+        int stored, started;
+    } cases[] = {{150, 150}, {200, 200}, {50, 50}, {100, 100}, {120, 100}};
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        gktest::TempDir dir;
+        const std::string settings = dir.file("startup-menu.toml");
+        ASSERT_TRUE(gktest::write_file(settings, "game_speed_multiplier = " + std::to_string(c.stored) + "\n"));
+        const gktest::RunResult r =
+            p.run({"--game", "tk1", "--data-dir", p.fix, "--debug", "--duration", "-1", "--script", "wait1"},
+                  {"GLIMMERAK_CONFIG_PATH=" + settings, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("glimmerak: game-speed phase=game-handoff game=tk1 percent=" + std::to_string(c.started) +
+                             "\n"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 }  // namespace
