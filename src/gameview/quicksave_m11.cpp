@@ -11,6 +11,7 @@
 #include "config_m12.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
+#include "spell_panel_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
@@ -224,6 +225,7 @@ void after_load(M11GameView *v) {
     // The loaded world may run on another dungeon (one an original save
     // carried), whose ornament lists and alcoves are its own.
     m11_forget_ornament_cache(v);
+    m11_tk1_show_spell_panel_for_party(v);
     m11_refresh_hash(v);
 }
 

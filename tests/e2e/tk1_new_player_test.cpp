@@ -115,4 +115,34 @@ TEST_F(Tk1NewPlayer, TheSaveDiskAndTheQuickSaveKeepTheirOwnFiles) {
     EXPECT_EQ(c.field("champions"), "2") << c.receipt;
 }
 
+// The spell area (x 224-319, y 42-74 of the picture) is black before
+// anyone joins and shows the caster's tab and runes as soon as the first
+// champion has joined, before any rune key; the golden holds the picture.
+TEST_F(Tk1NewPlayer, TheRunePanelShowsOnceTheFirstChampionJoins) {
+    const std::string to_the_mirror = "tr,up,sl,up,up,up,tl,up,tl";
+    auto lit_pixels = [](const gktest::Image &frame) {
+        const size_t bytes = frame.pixels.size() / ((size_t)frame.width * frame.height);
+        int lit = 0;
+        for (int y = 42; y < 75; ++y)
+            for (int x = 224; x < 320; ++x) {
+                const size_t at = ((size_t)y * frame.width + x) * bytes;
+                if (frame.pixels[at] || frame.pixels[at + 1] || frame.pixels[at + 2]) ++lit;
+            }
+        return lit;
+    };
+    const gktest::PlayResult before = gktest::play_probe(display_, folder_, to_the_mirror);
+    ASSERT_EQ(before.run.exit_code, 0) << before.describe();
+    ASSERT_TRUE(before.has_frame) << before.describe();
+    ASSERT_EQ(before.frame.width, 320);
+    EXPECT_EQ(lit_pixels(before.frame), 0);
+
+    const gktest::PlayResult joined =
+        gktest::play_probe(display_, folder_, to_the_mirror + ",click:348:221,click:399:297");
+    ASSERT_EQ(joined.run.exit_code, 0) << joined.describe();
+    EXPECT_EQ(joined.field("champions"), "1") << joined.receipt;
+    ASSERT_TRUE(joined.has_frame) << joined.describe();
+    EXPECT_GT(lit_pixels(joined.frame), 200);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-rune-panel-after-joining", joined.frame));
+}
+
 }  // namespace
