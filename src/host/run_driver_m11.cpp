@@ -38,6 +38,7 @@
 #include "tk1_v22_receipt.h"
 #include "tk1_v22_shapes.h"
 #include "render_m11.h"
+#include "required_file_state_m11.h"
 #include "script_input_m11.h"
 #include "startup_intro_m11.h"
 #include "swoosh_player_m11.h"
@@ -732,6 +733,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (o.platform == M12_ARCH_AUTO) {
             if (!m11_apply_auto_architecture_override(&menu, o.game_id)) {
                 if (o.direct_launch) {
+                    m11_print_unmet_requirements(stderr, &menu.asset_status, o.game_id, o.data_dir);
                     std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                                  o.game_id ? o.game_id : "(null)");
                     return cleanup_and_return_request_error(run);
@@ -828,6 +830,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
         }
         if (!prepare_direct_launch(&menu, o.game_id)) {
+            m11_print_unmet_requirements(stderr, &menu.asset_status, o.game_id, o.data_dir);
             std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                          o.game_id ? o.game_id : "(null)");
             return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
