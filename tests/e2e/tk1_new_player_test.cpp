@@ -145,4 +145,25 @@ TEST_F(Tk1NewPlayer, TheRunePanelShowsOnceTheFirstChampionJoins) {
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-rune-panel-after-joining", joined.frame));
 }
 
+// The dialogs' messages are centred on the view's middle and broken where
+// the text breaks: the wall text east of the start room, read with Enter,
+// shows its two lines as written; the save disk's question stays inside
+// the view, on two lines.
+TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
+    const struct {
+        const char *name, *script;
+    } cases[] = {
+        {"new-player-wall-text-read", "up,wait:6,up,up,up,tl,enter"},
+        {"new-player-save-disk-question", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = c.script ? c.script : kRecruit + ",key:i,click:545:109";
+        const gktest::PlayResult r = gktest::play_probe(display_, folder_, script);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        ASSERT_TRUE(r.has_frame) << r.describe();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk1/") + c.name, r.frame));
+    }
+}
+
 }  // namespace
