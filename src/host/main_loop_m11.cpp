@@ -305,7 +305,7 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms, int answered) {
             m11_debug_motion_presented(view, after);
         }
         if (view->clock.follows_presentation) {
-            const uint32_t now = (uint32_t)PLAT_GetTicks();
+            const uint32_t now = s->tick_locked ? s->last_clock_ms : (uint32_t)PLAT_GetTicks();
             M11_GameView_AdvanceFoodClockMs(view, now - s->last_clock_ms);
             if (presented) M11_GameView_AcknowledgeFoodPresentation(view, stamp);
             s->last_clock_ms = now;
@@ -449,12 +449,14 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     const uint32_t serial = m11_current_launch_serial();
     if (was_paused || M11_GameView_IsPaused(view) || serial != s->seen_launch_serial) {
         // Paused time and time from before a new launch are dropped.
-        s->last_clock_ms = (uint32_t)PLAT_GetTicks();
+        if (!s->tick_locked) s->last_clock_ms = (uint32_t)PLAT_GetTicks();
         s->accumulator_ms = 0;
         TK1_V1_PendingMotionQueue_ClearPc34Compat(pending(s));
         s->seen_launch_serial = serial;
     }
-    m11_main_loop_advance_clocks(s, (uint32_t)PLAT_GetTicks());
+    // Locked to the ticks, a frame is worth one tick interval of game time.
+    m11_main_loop_advance_clocks(s, s->tick_locked ? s->last_clock_ms + s->tick_interval_ms
+                                                   : (uint32_t)PLAT_GetTicks());
 
     uint32_t token = next_script_token(s);
     const bool from_script = token != 0;

@@ -1006,6 +1006,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.exit_after_launch = run.exit_after_launch;
         loop.data_dir = o.data_dir;
         loop.script = o.script;
+        loop.tick_locked = o.script_ticks;
         loop.gamepad_map = &run.gamepad_map;
         loop.gamepad_status = &run.gamepad_status;
         loop.gamepad_map_enabled = run.gamepad_map_enabled;

@@ -166,4 +166,44 @@ TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
     }
 }
 
+// The program's own run loop (not the boot probe) with --script-ticks: a
+// frame is worth one game tick whatever the clock does, so the same script
+// gives the same world hash on every tick, run after run; the play log has
+// a line for every tick from the first on.
+TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
+    gktest::TempDir out;
+    const std::string script = "wait:3," + kRecruit + kToTheObjects + ",g,wait:10,tl,wait:5";
+    auto run = [&](const std::string &name) {
+        const std::string log = out.file(name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk1", "--data-dir", folder_.edition, "--duration", "-1", "--script-ticks", "--script", script},
+            {"DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+             "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
+             "GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(log, &text)) << r.err;
+        std::vector<std::string> hashes;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            if (line.rfind("tick=", 0) == 0) hashes.push_back(line.substr(0, line.find(" hashes=")));
+            at = end + 1;
+        }
+        return hashes;
+    };
+    const std::vector<std::string> a = run("first.log"), b = run("second.log");
+    ASSERT_GT(a.size(), 40u);
+    EXPECT_EQ(a, b);
+    // Every tick has its line: the party walked and recruited as scripted.
+    std::vector<std::string> ticks;
+    for (const std::string &l : a) {
+        const std::string tick = l.substr(0, l.find(' '));
+        if (ticks.empty() || ticks.back() != tick) ticks.push_back(tick);
+    }
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], "tick=" + std::to_string(i + 1));
+}
+
 }  // namespace
