@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture_game_view.h"
+#include "synthetic_edition.h"
 #include "test_support.h"
 
 namespace {
@@ -65,6 +66,31 @@ TEST(DirectLaunchProgram, TheStoredGameSpeedHoldsAtLaunch) {
                   std::string::npos)
             << r.err;
     }
+}
+
+// The synthetic edition started with --game plays its start-up as a
+// player sees it: the logo, then the title animation, which the start-up
+// accepts by the digests its catalogue gives, before the game.
+TEST(DirectLaunchProgram, TheSyntheticEditionPlaysTheLogoThenTheTitle) {
+    gktest::TempDir dir;
+    const std::string edition = dir.file("tk1"), catalogue = dir.file("catalogue.txt");
+    ASSERT_TRUE(gktest::write_synthetic_edition(edition) && gktest::write_synthetic_playable_catalogue(catalogue));
+    const gktest::RunResult r =
+        gktest::run_testbuild({"--game", "tk1", "--data-dir", edition, "--debug", "--duration", "-1", "--script", "wait1"},
+                              {"GLIMMERAK_TEST_CATALOGUE=" + catalogue, "SDL_VIDEODRIVER=dummy",
+                               "SDL_AUDIODRIVER=dummy", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const size_t logo = r.err.find("glimmerak: startup-source-complete game=tk1 phase=swsh-intro ");
+    const size_t ready = r.err.find("glimmerak: startup-source-ready game=tk1 platform=pc34 phase=anim-title bytes=12002\n");
+    const size_t title = r.err.find("glimmerak: startup-source-complete game=tk1 platform=pc34 phase=anim-title frames=53 ");
+    const size_t game = r.err.find("TK1 READY: gameId=tk1 ");
+    EXPECT_EQ(r.err.find("reason=fingerprint-mismatch"), std::string::npos) << r.err;
+    ASSERT_NE(logo, std::string::npos) << r.err;
+    ASSERT_NE(ready, std::string::npos) << r.err;
+    ASSERT_NE(title, std::string::npos) << r.err;
+    EXPECT_LT(logo, ready);
+    EXPECT_LT(ready, title);
+    if (game != std::string::npos) EXPECT_LT(title, game);
 }
 
 }  // namespace

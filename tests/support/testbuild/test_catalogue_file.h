@@ -42,6 +42,9 @@
 //       Amiga dungeon, companions and title file),
 //       "tk2-pair-<n>-graphics", "tk2-pair-<n>-dungeon" with n 1 to 8
 //       (title C's known graphics and dungeon pairs)
+//   digest tk1-pc34-title <sha256>:<fnv1a32>
+//       title A's PC 3.4 TITLE file: its SHA-256 (64 digits) and the
+//       FNV-1a 32 hash lock of the whole file (8 digits)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -87,6 +90,9 @@ struct TestCatalogue {
     std::vector<TestCatalogueDigest> digests;
     std::vector<TestCatalogueRequired> required;
     std::vector<TestCatalogueKnown> known;
+    // "digest tk1-pc34-title <sha256>:<fnv1a32>": title A's PC 3.4 TITLE.
+    std::string title_sha256;
+    uint32_t title_fnv1a32 = 0;
 };
 
 // Parses the text. False with "line N: reason" in `error` on the first fault.

@@ -50,6 +50,9 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {std::string(1025, 'x'), "line 1: line longer"},
         {std::string(4097, '\n'), "line 4097: more than 4096 lines"},
         {std::string("edition tk1 pc34-en \0", 21) + kDigest, "line 1: a zero byte"},
+        {"digest tk1-pc34-title " + kDigest, "line 1: tk1-pc34-title needs"},
+        {"digest tk1-pc34-title " + std::string(64, 'a') + ":0123456", "line 1: tk1-pc34-title needs"},
+        {"digest tk1-pc34-title " + std::string(64, 'a') + "-01234567", "line 1: tk1-pc34-title needs"},
     };
     for (const Case &c : cases) {
         gktest::TestCatalogue out;
@@ -86,6 +89,14 @@ TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
     EXPECT_EQ(1, glimmerak_game_data_classify_hex("fa6b1aa29e191418713bf2cda93d962e").found);
     M12_Catalogue_SetProvider(previous);
     EXPECT_EQ(0, glimmerak_game_data_classify_hex(kDigest.c_str()).found);
+
+    // The title's two digests land in the digest block.
+    ASSERT_TRUE(gktest::test_catalogue_parse("digest tk1-pc34-title " + std::string(64, 'b') + ":00c0ffee", &c, &error))
+        << error;
+    gktest::TestCatalogueProvider t;
+    ASSERT_TRUE(t.build(c, &error)) << error;
+    EXPECT_EQ(std::string(64, 'b'), t.provider()->digests->tk1_pc34_title_sha256);
+    EXPECT_EQ(0x00c0ffeeu, t.provider()->digests->tk1_pc34_title_fnv1a32);
 
     // Names the built-in tables lack are refused.
     ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc99 " + kDigest, &c, &error));
