@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fixture_game_view.h"
+#include "golden.h"
+#include "png_image.h"
 #include "synthetic_edition.h"
 #include "test_support.h"
 
@@ -68,29 +70,49 @@ TEST(DirectLaunchProgram, TheStoredGameSpeedHoldsAtLaunch) {
     }
 }
 
-// The synthetic edition started with --game plays its start-up as a
-// player sees it: the logo, then the title animation, which the start-up
-// accepts by the digests its catalogue gives, before the game.
-TEST(DirectLaunchProgram, TheSyntheticEditionPlaysTheLogoThenTheTitle) {
+// The synthetic edition started with --game plays its whole start-up as a
+// player sees it: the logo, the title animation (which the start-up
+// accepts by the digests its catalogue gives), then the selector: the
+// entrance, closed until Return, and its doors opening onto the dungeon,
+// before the game. The selector's closed and open pictures are goldens.
+TEST(DirectLaunchProgram, TheSyntheticEditionPlaysTheLogoTheTitleAndTheEntrance) {
     gktest::TempDir dir;
-    const std::string edition = dir.file("tk1"), catalogue = dir.file("catalogue.txt");
+    const std::string edition = dir.file("tk1"), catalogue = dir.file("catalogue.txt"), shots = dir.file("shots");
     ASSERT_TRUE(gktest::write_synthetic_edition(edition) && gktest::write_synthetic_playable_catalogue(catalogue));
-    const gktest::RunResult r =
-        gktest::run_testbuild({"--game", "tk1", "--data-dir", edition, "--debug", "--duration", "-1", "--script", "wait1"},
-                              {"GLIMMERAK_TEST_CATALOGUE=" + catalogue, "SDL_VIDEODRIVER=dummy",
-                               "SDL_AUDIODRIVER=dummy", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk1", "--data-dir", edition, "--debug", "--duration", "-1", "--script", "wait1"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + catalogue, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SELECTOR_INPUT=key:return",
+         "GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + shots});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const size_t logo = r.err.find("glimmerak: startup-source-complete game=tk1 phase=swsh-intro ");
-    const size_t ready = r.err.find("glimmerak: startup-source-ready game=tk1 platform=pc34 phase=anim-title bytes=12002\n");
-    const size_t title = r.err.find("glimmerak: startup-source-complete game=tk1 platform=pc34 phase=anim-title frames=53 ");
-    const size_t game = r.err.find("TK1 READY: gameId=tk1 ");
     EXPECT_EQ(r.err.find("reason=fingerprint-mismatch"), std::string::npos) << r.err;
-    ASSERT_NE(logo, std::string::npos) << r.err;
-    ASSERT_NE(ready, std::string::npos) << r.err;
-    ASSERT_NE(title, std::string::npos) << r.err;
-    EXPECT_LT(logo, ready);
-    EXPECT_LT(ready, title);
-    if (game != std::string::npos) EXPECT_LT(title, game);
+    EXPECT_EQ(r.err.find("phase=selector reason=missing-or-unverified-source-media"), std::string::npos) << r.err;
+    const char *const in_order[] = {
+        "glimmerak: startup-source-complete game=tk1 phase=swsh-intro ",
+        "glimmerak: startup-source-ready game=tk1 platform=pc34 phase=anim-title bytes=12002\n",
+        "glimmerak: startup-source-complete game=tk1 platform=pc34 phase=anim-title frames=53 ",
+        "glimmerak: startup-source-wait game=tk1 platform=pc34 phase=selector action=await-enter-or-click\n",
+        "glimmerak: startup-source-input game=tk1 platform=pc34 phase=selector command=enter\n",
+        "glimmerak: startup-source-complete game=tk1 platform=pc34 phase=selector ",
+        "glimmerak: launch phase=game-handoff mode=direct game=tk1 ",
+    };
+    size_t at = 0;
+    for (const char *line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err;
+        at = found;
+    }
+    // The right door is 127 pixels wide: 32 frames of 4 pixels.
+    EXPECT_NE(r.err.find(" right-door=127x161 selector-view=224x136 frames=32 "), std::string::npos) << r.err;
+    for (const char *name : {"i34e-selector-closed", "i34e-selector-door-open"}) {
+        const std::string key = std::string("TK1 STARTUP PRESENTED CAPTURE: ") + name + " ";
+        const size_t line = r.err.find(key);
+        ASSERT_NE(line, std::string::npos) << r.err;
+        const std::string path = r.err.substr(line + key.size(), r.err.find('\n', line) - line - key.size());
+        gktest::Image shot;
+        ASSERT_TRUE(gktest::read_bmp(path, &shot)) << path;
+        EXPECT_TRUE(gktest::matches_golden(std::string("tk1_startup/synthetic-") + name, shot)) << name;
+    }
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ std::string synthetic_catalogue_text(SyntheticVariant variant) {
            "known " + graphics + " 1 3 1 1 3.4 TK PC 3.4 English GRAPHICS.DAT (synthetic)\n" +
            "known " + dungeon + " 1 3 1 11 3.4 TK PC 3.4 English DUNGEON.DAT (synthetic)\n" +
            // The start-up accepts the TITLE animation by these two digests.
-           "digest tk1-pc34-title " + sha256_hex(f.title) + ":" + fnv1a32_hex(f.title) + "\n";
+           "digest tk1-pc34-title " + sha256_hex(f.title) + ":" + fnv1a32_hex(f.title) + "\n" +
+           "digest tk1-pc34-selector " + md5_hex(f.selector) + "\n";
 }
 
 bool write_synthetic_catalogue(const std::string &path, std::string *error, SyntheticVariant variant) {

@@ -131,6 +131,9 @@ struct M12CatalogueDigests {
     // editions are told apart: PC English, French and jewel case, FM Towns
     // Japanese, two Macintosh English, Amiga English, Mega CD Japanese.
     const char *tk2_pairs[8][2];
+    // Title A's PC 3.4 English "SELECTOR" program, which carries the
+    // selector's dungeon view.
+    const char *tk1_pc34_selector_md5;
 };
 
 // The digests the game view's starts compare a launch against: title A's

@@ -517,6 +517,7 @@ const M12CatalogueDigests k_builtInDigests = {
      {"4bf28b3d84e6799d7686c6aaf96cbf23", "c9c909cb8cc2ed68def20211b8c1caf6"},
      {"1c940ea95703eaea0ecdf84d17e954b9", "719ae78bc124027806c65491a256827d"},
      {"a654ba19e9a6919f46818ecd23d7ea9d", "92f83c251fec69e01c594bc01ce5cd51"}},
+    "165ae5438ce2686ae62f2fbb61f3e831",  // PC 3.4 English SELECTOR
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -708,6 +709,7 @@ bool digests_ok(const M12CatalogueDigests *d) {
         }
     }
     return md5_list_ok(d->tk1_amiga36_dungeon_md5s) && hex_text_ok(d->tk1_pc34_title_sha256, 64) &&
+           hex_text_ok(d->tk1_pc34_selector_md5, 32) &&
            d->rqz_swsh_fnv1a64_known <= 1;
 }
 

@@ -63,6 +63,7 @@ std::vector<std::string> fields(const std::string &line, size_t rest_after) {
 const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "tk1-pc34-dungeon") return &d->tk1_pc34_dungeon_md5;
     if (name == "tk1-pc34-multi-swoosh") return &d->tk1_pc34_multi_swoosh_md5;
+    if (name == "tk1-pc34-selector") return &d->tk1_pc34_selector_md5;
     if (name == "tk1-iigs-graphics") return &d->tk1_iigs_graphics_md5;
     if (name == "tk1-iigs-program-20") return &d->tk1_iigs_program_20_md5;
     if (name == "tk1-iigs-program-21") return &d->tk1_iigs_program_21_md5;

@@ -17,6 +17,7 @@
 //       a fixed digest the media rules check a file against, by name:
 //       "tk1-pc34-dungeon" (the PC 3.4 editions' default dungeon),
 //       "tk1-pc34-multi-swoosh" (the PC 3.4 multilanguage start-up swoosh),
+//       "tk1-pc34-selector" (the PC 3.4 English SELECTOR program),
 //       "tk1-iigs-graphics", "tk1-iigs-program-20", "tk1-iigs-program-21",
 //       "tk1-iigs-start", "tk1-iigs-dungeon" (the Apple IIGS installation),
 //       "tk1-fmtowns-autoexec", "tk1-fmtowns-english-program",
