@@ -945,7 +945,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {
                 std::fprintf(stderr, "glimmerak: launch phase=game-handoff game=%s\n", o.game_id);
             }
-            g_m11_tk1_direct_cli_launch = 1;
+            // A scripted run is automation: its input starts with the game,
+            // so nothing on the way waits for a player's answer.
+            g_m11_tk1_direct_cli_launch = has_text(o.script) ? 0 : 1;
             const int opened =
                 m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
             g_m11_tk1_direct_cli_launch = 0;
