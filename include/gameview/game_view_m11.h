@@ -772,6 +772,10 @@ struct M11GameView {
     // The open dialog is the return-to-launcher question (of an unsaved game).
     int32_t dialog_return_confirmation;
     int32_t dialog_unsaved;
+    // Set with game result 2 when the player answered a question about
+    // going back to the start menu, so that a run started with --game opens
+    // the launcher instead of ending; a plain quit leaves it 0.
+    int32_t launcher_return_requested;
     // The dialog is title A's save-disk menu (1); title B's disk menu is of
     // kind 1.
     int32_t dialog_tk1_save_disk;

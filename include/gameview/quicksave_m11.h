@@ -28,6 +28,11 @@ enum : int {
 // "<user data>/saves/tk1/glimmerak-<game id>-tk1save.sav" ("tk1" for an
 // empty game id or no view). 1 when the path fits.
 int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t size);
+// The save disk's file (the game's own save): the per-user data folder's
+// "saves/tk1" with "TKSAVE.DAT" for a game saved in the PC 3.4 format,
+// else "glimmerak-<game id>-tk1game.sav"; never the quick-save file. 1 when
+// the path fits.
+int M11_GameView_GetSaveDiskPath(const M11GameView *view, char *buffer, size_t size);
 
 // F5 and F9: 1 when saved or loaded, 0 otherwise with the reason on the
 // status line. Only title A's kinds (0-2) save and load here.

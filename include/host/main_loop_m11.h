@@ -73,6 +73,9 @@ struct M11MainLoopState {
     int32_t exit_after_launch;  // GLIMMERAK_EXIT_AFTER_LAUNCH
     const char *data_dir;       // --data-dir, or null
     const char *script;         // the input script's cursor, or null
+    // --script-ticks: the game's clocks move by one tick interval a frame,
+    // whatever the wall clock did, so a scripted run replays tick for tick.
+    int32_t tick_locked;
     M12GamepadMap *gamepad_map;
     M12GamepadStatus *gamepad_status;
     int32_t gamepad_map_enabled;

@@ -78,6 +78,7 @@ struct M11PhaseAOptions {
     int32_t debug_full_redraw;   // redraw the running game every frame
     int32_t retroachievements;
     int32_t show_fps;
+    int32_t script_ticks;        // --script-ticks: one game tick a frame, the clock ignored
     int32_t ra_hardcore;         // 1; 0 or 1
     const char *ra_user;
     const char *ra_token;

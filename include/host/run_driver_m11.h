@@ -29,7 +29,8 @@ extern uint32_t g_m11_phase_duration_started_ms;
 extern uint8_t g_m11_phase_duration_expired;
 // Equals the debug option during a run.
 extern int32_t g_m11_debug_startup_detail;
-// 1 only while a direct launch from the command line is being opened.
+// 1 only while a direct launch from the command line without --script is
+// being opened: the start-up screens that wait for the player wait then.
 extern uint8_t g_m11_tk1_direct_cli_launch;
 // Set when title A's PC 3.4 swoosh and title were already played.
 extern uint8_t g_m11_tk1_i34e_intro_preplayed;

@@ -30,10 +30,14 @@ bool rqz_disk_menu(const M11GameView *view) { return view->rqz_disk_menu_open &&
 // The title A save in the player's save folder: the original PC 3.4 save
 // for the editions that hold one, the program's own save for the others.
 // The resume reads both.
-int write_tk1_save(M11GameView *view, int quit, int *code) {
+// `save_disk`: the save disk's own file; else the quick-save file, which the
+// question before returning to the menu writes.
+int write_tk1_save(M11GameView *view, int quit, int save_disk, int *code) {
     *code = TK1_SAVE_OK;
     char path[TK1_SAVE_PATH_SIZE];
-    if (!M11_GameView_GetQuickSavePath(view, path, sizeof path) ||
+    const int have_path = save_disk ? M11_GameView_GetSaveDiskPath(view, path, sizeof path)
+                                    : M11_GameView_GetQuickSavePath(view, path, sizeof path);
+    if (!have_path ||
         tk1_v1_save_prepare_parent_directory_pc34(path) != 1) {
         m11_set_status(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
         return 0;
@@ -102,6 +106,7 @@ int return_confirmation_input(M11GameView *view, uint32_t token) {
         view->dialog_result = 1;
         M11_GameView_DismissDialogOverlay(view);
         m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+        view->launcher_return_requested = 1;
         return 2;
     }
     if (is_back(token)) {
@@ -240,7 +245,7 @@ int m11_tk1_handle_save_disk_choice(M11GameView *view, int32_t choice) {
 int m11_tk1_write_save_disk(M11GameView *view, int quit) {
     if (!view) return 0;
     int code = TK1_SAVE_OK;
-    if (!write_tk1_save(view, quit, &code)) return 1;
+    if (!write_tk1_save(view, quit, 1, &code)) return 1;
     if (view->dialog_overlay_open) M11_GameView_DismissDialogOverlay(view);
     m11_set_status(view, "SAVE", "GAME SAVED");
     return quit ? 2 : 1;
@@ -256,5 +261,5 @@ int m11_save_before_return_to_menu(M11GameView *view) {
     if (!view) return 0;
     if (view->kind == M11_GAME_KIND_RQZ) return M11_GameView_QuickSave(view);
     int code = TK1_SAVE_OK;
-    return write_tk1_save(view, 0, &code);
+    return write_tk1_save(view, 0, 0, &code);
 }

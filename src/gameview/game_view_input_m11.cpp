@@ -371,6 +371,7 @@ int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
         if (is_confirm(token)) {
             M11_GameView_ClearSessionTimerForcedPause(view);
             m11_set_status(view, "TIMER", "RETURN TO LAUNCHER");
+            view->launcher_return_requested = 1;
             return 2;
         }
         if (is_back(token)) {

@@ -97,9 +97,13 @@ void m11_apply_launcher_options_handoff(M11GameView *view, const M11LaunchReques
     const char *id = request->game_id;
     const bool title_a = !same(id, "rqz") && !same(id, "tk2") && !same(id, "veskar") && !same(id, "zorva");
     if (title_a || same(id, "rqz") || same(id, "tk2")) {
+        // The title's cheat speed wins while cheats are on; otherwise the
+        // game speed of the settings file holds (50, 100, 150 or 200 %). A
+        // value the settings never allow plays at 100 %.
         static const int32_t k_speeds[3] = {50, 100, 150};
         const bool speed = o.cheats && o.speed >= 0 && o.speed <= 2;
-        M11_QolRuntime_SetSpeedMultiplier(speed ? k_speeds[o.speed] : 100);
+        const bool stored = o.game_speed == 50 || o.game_speed == 100 || o.game_speed == 150 || o.game_speed == 200;
+        M11_QolRuntime_SetSpeedMultiplier(speed ? k_speeds[o.speed] : stored ? o.game_speed : 100);
         M11_QolRuntime_SetAutoMapEnabled(o.automap);
         M11_QolRuntime_SetMinimapEnabled(o.minimap);
         M11_QolRuntime_SetMinimapLayout(o.minimap_size, o.minimap_corner);

@@ -486,6 +486,7 @@ int m11_dialog_overlay_handle_pointer(M11GameView *view, int32_t x, int32_t y, i
             view->dialog_result = 1;
             M11_GameView_DismissDialogOverlay(view);
             m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+            view->launcher_return_requested = 1;
             return 2;
         }
         if (c == 0 || c == 2) {

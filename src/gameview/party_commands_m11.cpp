@@ -12,6 +12,7 @@
 #include "ornament_cache_m11.h"
 #include "pipeline_tick_m11.h"
 #include "rqz_bridge_m11.h"
+#include "spell_panel_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_fmtowns_tables.h"
@@ -225,6 +226,10 @@ int m11_cycle_active_champion(M11GameView *view) {
     if (title_a_kind(view) && chosen != party.leader)
         party.champions[chosen].facing = (uint8_t)party.direction;
     party.leader = chosen;
+    // The keyboard has no caster tabs: while no rune is entered, the caster
+    // is the champion the key put in front (each keeps his own rune line).
+    if (title_a_kind(view) && view->spell_panel_open && m11_spell_rune_count(view) == 0)
+        m11_tk1_spell_select_caster(view, chosen);
     m11_tk1_refresh_carried_loads(view);
     store_world_hash(view);
     char name[16];

@@ -11,6 +11,7 @@
 #include "config_m12.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
+#include "spell_panel_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
@@ -224,6 +225,7 @@ void after_load(M11GameView *v) {
     // The loaded world may run on another dungeon (one an original save
     // carried), whose ornament lists and alcoves are its own.
     m11_forget_ornament_cache(v);
+    m11_tk1_show_spell_panel_for_party(v);
     m11_refresh_hash(v);
 }
 
@@ -365,6 +367,25 @@ int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t 
     const char *id = view && view->game_id[0] ? view->game_id : "tk1";
     char name[128], data[1024], folder[1100];
     const int n = std::snprintf(name, sizeof name, "glimmerak-%s-tk1save.sav", id);
+    if (n < 0 || (size_t)n >= sizeof name || !FSP_GetUserDataDir(data, sizeof data) ||
+        !FSP_JoinPath(folder, sizeof folder, data, "saves/tk1") || !FSP_JoinPath(buffer, size, folder, name)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+int M11_GameView_GetSaveDiskPath(const M11GameView *view, char *buffer, size_t size) {
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    // The save disk is the game's own save, apart from the quick save (F5
+    // and F9), so neither ever replaces the other. A game saved in the
+    // original PC 3.4 format keeps that edition's own file name.
+    const char *id = view && view->game_id[0] ? view->game_id : "tk1";
+    char name[128], data[1024], folder[1100];
+    const int n = view && m11_tk1_edition_holds_pc34(view)
+                      ? std::snprintf(name, sizeof name, "%s", "TKSAVE.DAT")
+                      : std::snprintf(name, sizeof name, "glimmerak-%s-tk1game.sav", id);
     if (n < 0 || (size_t)n >= sizeof name || !FSP_GetUserDataDir(data, sizeof data) ||
         !FSP_JoinPath(folder, sizeof folder, data, "saves/tk1") || !FSP_JoinPath(buffer, size, folder, name)) {
         buffer[0] = '\0';

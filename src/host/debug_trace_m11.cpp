@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "asset_status_m12.h"
+#include "event_pump_m11.h"
 #include "game_view_m11.h"
 #include "glimmerak_version.h"
 #include "launch_handoff_m11.h"
@@ -302,6 +303,10 @@ void m11_debug_log_launch_selection(const M12StartupMenu *menu, const M11GameVie
                  "framebuffer=%dx%d%s\n",
                  game, mode_name(requested), mode_name(resolved), view->frame_width,
                  view->frame_height, tail.c_str());
+    // The speed the game starts at: the settings file's, or the title's
+    // cheat speed while cheats are on.
+    std::fprintf(stderr, "glimmerak: game-speed phase=game-handoff game=%s percent=%d\n", game,
+                 (int)m11_qol_speed_percent());
 }
 
 void m11_debug_game_action(const M11GameView *view, uint32_t token, int result) {

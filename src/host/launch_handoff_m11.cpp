@@ -1,4 +1,5 @@
 #include "launch_handoff_m11.h"
+#include "tk1_selector_m11.h"
 
 #include "launch_intent_m12.h"
 #include <cstdio>
@@ -183,7 +184,6 @@ int default_tk1_amiga36_entrance_receipt(M12StartupMenu *menu, M11Tk1Amiga36Entr
     *out = M11Tk1Amiga36EntranceReceipt{1, &s_amiga36_entrance};
     return 1;
 }
-int default_play_not_available(M12StartupMenu *, M11GameView *) { return 0; }
 // The entrance the Atari ST, FM Towns and Amiga 3.6 starts play.
 int default_run_entrance_transition(M11GameView *view, const M11EntranceRequest *request) {
     if (!view || !request) return 0;
@@ -230,7 +230,7 @@ const M11LaunchServices k_default_services = {
     default_tk1_amiga36_entrance_receipt,
     m11_play_swoosh_service,
     m11_play_tk1_i34e_title_service,
-    default_play_not_available,
+    m11_play_tk1_i34e_selector_service,
     m11_play_tk1_iigs_title_service,
     m11_play_tk1_iigs_entrance_f0441,
     default_run_entrance_transition,

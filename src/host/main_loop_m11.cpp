@@ -162,6 +162,14 @@ int restart_launch(M11MainLoopState *s) {
 // Game result 2: back to the launcher, or the end of a direct run. 0 when
 // the loop must end.
 int return_to_launcher(M11MainLoopState *s) {
+    // A game that ends (save and quit) ends a run started with --game; one
+    // whose player asked for the start menu opens it, as the question said,
+    // and the run goes on from the launcher.
+    const bool asked_for_launcher = s->game_view && s->game_view->launcher_return_requested;
+    if (s->direct_launch && asked_for_launcher) {
+        s->direct_launch = 0;
+        if (s->debug) std::fputs("glimmerak: direct game ended; opening the start menu as asked\n", stderr);
+    }
     if (s->direct_launch) {
         if (s->debug) {
             std::fputs("glimmerak: direct game ended; exiting instead of opening the start menu\n",
@@ -297,7 +305,7 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms, int answered) {
             m11_debug_motion_presented(view, after);
         }
         if (view->clock.follows_presentation) {
-            const uint32_t now = (uint32_t)PLAT_GetTicks();
+            const uint32_t now = s->tick_locked ? s->last_clock_ms : (uint32_t)PLAT_GetTicks();
             M11_GameView_AdvanceFoodClockMs(view, now - s->last_clock_ms);
             if (presented) M11_GameView_AcknowledgeFoodPresentation(view, stamp);
             s->last_clock_ms = now;
@@ -441,12 +449,14 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     const uint32_t serial = m11_current_launch_serial();
     if (was_paused || M11_GameView_IsPaused(view) || serial != s->seen_launch_serial) {
         // Paused time and time from before a new launch are dropped.
-        s->last_clock_ms = (uint32_t)PLAT_GetTicks();
+        if (!s->tick_locked) s->last_clock_ms = (uint32_t)PLAT_GetTicks();
         s->accumulator_ms = 0;
         TK1_V1_PendingMotionQueue_ClearPc34Compat(pending(s));
         s->seen_launch_serial = serial;
     }
-    m11_main_loop_advance_clocks(s, (uint32_t)PLAT_GetTicks());
+    // Locked to the ticks, a frame is worth one tick interval of game time.
+    m11_main_loop_advance_clocks(s, s->tick_locked ? s->last_clock_ms + s->tick_interval_ms
+                                                   : (uint32_t)PLAT_GetTicks());
 
     uint32_t token = next_script_token(s);
     const bool from_script = token != 0;

@@ -207,6 +207,7 @@ const FlagOption kFlagOptions[] = {
     {"--music", &M11PhaseAOptions::music, 1},
     {"--no-music", &M11PhaseAOptions::music, 0},
     {"--fps", &M11PhaseAOptions::show_fps, 1},
+    {"--script-ticks", &M11PhaseAOptions::script_ticks, 1},
     {"--retroachievements", &M11PhaseAOptions::retroachievements, 1},
     {"--boot-probe-expect-runtime", &M11PhaseAOptions::boot_probe_expect_runtime, 1},
     {"--boot-probe-expect-tk1-hoc-full-graphics",
@@ -447,6 +448,7 @@ M11PhaseAOptions *M11_PhaseA_SetDefaultOptions(M11PhaseAOptions *options) {
     o.debug_full_redraw = 0;
     o.retroachievements = 0;
     o.show_fps = 0;
+    o.script_ticks = 0;
     o.ra_hardcore = 1;
     o.ra_user = nullptr;
     o.ra_token = nullptr;
@@ -592,6 +594,7 @@ void M11_PhaseA_PrintUsage(FILE *out, const char *program) {
          "Comma-separated inputs; click:x:y presses and releases, left/right down/up tokens hold buttons, "
          "waitN delays inputs"},
         {"", "wait-scan-complete waits for deferred media discovery"},
+        {"--script-ticks", "One game tick a frame, whatever the clock: a script's waits count ticks"},
         {"--data-dir <path>", "Asset directory (default: GLIMMERAK_DATA env var)"},
         {"--enable-external-archive-tools", "Allow installed host tools to read external archives"},
         {"--veskar-authenticated-fallback",

@@ -38,6 +38,7 @@
 #include "tk1_v22_receipt.h"
 #include "tk1_v22_shapes.h"
 #include "render_m11.h"
+#include "required_file_state_m11.h"
 #include "script_input_m11.h"
 #include "startup_intro_m11.h"
 #include "swoosh_player_m11.h"
@@ -732,6 +733,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (o.platform == M12_ARCH_AUTO) {
             if (!m11_apply_auto_architecture_override(&menu, o.game_id)) {
                 if (o.direct_launch) {
+                    m11_print_unmet_requirements(stderr, &menu.asset_status, o.game_id, o.data_dir);
                     std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                                  o.game_id ? o.game_id : "(null)");
                     return cleanup_and_return_request_error(run);
@@ -828,6 +830,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
         }
         if (!prepare_direct_launch(&menu, o.game_id)) {
+            m11_print_unmet_requirements(stderr, &menu.asset_status, o.game_id, o.data_dir);
             std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                          o.game_id ? o.game_id : "(null)");
             return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
@@ -942,7 +945,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {
                 std::fprintf(stderr, "glimmerak: launch phase=game-handoff game=%s\n", o.game_id);
             }
-            g_m11_tk1_direct_cli_launch = 1;
+            // A scripted run is automation: its input starts with the game,
+            // so nothing on the way waits for a player's answer.
+            g_m11_tk1_direct_cli_launch = has_text(o.script) ? 0 : 1;
             const int opened =
                 m11_open_requested_launch(&run.game_view, &menu, nullptr, o.data_dir, o.boot_probe);
             g_m11_tk1_direct_cli_launch = 0;
@@ -1003,6 +1008,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.exit_after_launch = run.exit_after_launch;
         loop.data_dir = o.data_dir;
         loop.script = o.script;
+        loop.tick_locked = o.script_ticks;
         loop.gamepad_map = &run.gamepad_map;
         loop.gamepad_status = &run.gamepad_status;
         loop.gamepad_map_enabled = run.gamepad_map_enabled;

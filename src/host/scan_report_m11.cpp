@@ -15,6 +15,7 @@
 #include "gk_ascii.h"
 #include "glimmerak_version.h"
 #include "glimmerak_veskar_media.h"
+#include "required_file_state_m11.h"
 
 namespace {
 
@@ -75,8 +76,18 @@ void print_required_files(FILE *out, const M12AssetStatus *status, const char *g
     for (uint64_t i = 0; i < count; ++i) {
         const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
         if (!row) continue;
-        std::fprintf(out, "  %-28s %s", row->label ? row->label : "", row->found ? "FOUND" : "MISSING");
-        if (row->found) std::fprintf(out, "  %s", row->detail_path[0] ? row->detail_path : row->path);
+        if (row->found) {
+            std::fprintf(out, "  %-28s FOUND  %s", row->label ? row->label : "",
+                         row->detail_path[0] ? row->detail_path : row->path);
+        } else {
+            // A file of the name that no edition's digest names is there but
+            // damaged or unknown, which is not the same as missing.
+            char where[FSP_PATH_MAX];
+            const M11RequiredFileState state = m11_required_file_state(
+                game_id, row->key, row->label, status ? status->data_dir : "", where, sizeof where);
+            std::fprintf(out, "  %-28s %s", row->label ? row->label : "", m11_required_file_state_word(state));
+            if (state != M11_REQUIRED_FILE_MISSING) std::fprintf(out, "  %s", where);
+        }
         if (verbose && row->md5[0]) std::fprintf(out, "\n    md5: %s", row->md5);
         std::fprintf(out, "\n");
     }

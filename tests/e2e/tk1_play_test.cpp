@@ -537,7 +537,12 @@ std::vector<std::string> action_outcomes(const gktest::PlayResult &r) {
 // command line with that save, the game is back on the same square at the
 // same tick, showing the same picture.
 TEST_F(Tk1Play, PackDrinkSaveAndQuitThenResumeFromTheCommandLine) {
-    const std::string first = folder_.dir.file("first.sav"), second = folder_.dir.file("second.sav");
+    // Each run keeps its data folder apart; the save disk writes the game's
+    // own save file there, never the quick-save file.
+    gktest::TempDir first_data, second_data;
+    const std::string first = first_data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
+    const std::string second = second_data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
+    const std::string quick = folder_.dir.file("quick.sav");
     // Points of the picture in window coordinates: backpack boxes 1-5 at
     // (74, 74), (91, 57), (108, 57), (125, 57) and (142, 57), the mouth
     // (64, 54), the disk (184, 40) and the menu's QUIT GAME (59, 145). The
@@ -549,7 +554,8 @@ TEST_F(Tk1Play, PackDrinkSaveAndQuitThenResumeFromTheCommandLine) {
                                ",g,key:i,click:340:154,key:i,g,key:i,click:386:154,key:i"
                                ",g,key:i,click:221:146,click:431:154,click:545:109,click:207:392";
     const gktest::PlayResult a =
-        gktest::play_probe(display_, folder_, script, 2, {"GLIMMERAK_QUICKSAVE_PATH=" + first}, {"--debug"});
+        gktest::play_probe(display_, folder_, script, 2,
+                           {"XDG_DATA_HOME=" + first_data.path(), "GLIMMERAK_QUICKSAVE_PATH=" + quick}, {"--debug"});
     ASSERT_EQ(a.run.exit_code, 0) << a.describe();
     EXPECT_EQ(a.field("party"), "5,1,1") << a.receipt;
     const std::vector<std::string> outcomes = action_outcomes(a);
@@ -563,12 +569,14 @@ TEST_F(Tk1Play, PackDrinkSaveAndQuitThenResumeFromTheCommandLine) {
     const std::vector<std::string> actions = trace_lines(a, "glimmerak: game-action");
     EXPECT_NE(actions.back().find(" result=2 "), std::string::npos) << actions.back();
     ASSERT_TRUE(gktest::file_exists(first));
+    EXPECT_FALSE(gktest::file_exists(quick)) << "the save disk wrote the quick-save file";
     const std::string tick = a.field("tk1WorldTick");
 
     // Again without the trace: the same world after every tick, the same
     // picture (the view as the menu closed) and the same save.
     const gktest::PlayResult b =
-        gktest::play_probe(display_, folder_, script, 2, {"GLIMMERAK_QUICKSAVE_PATH=" + second});
+        gktest::play_probe(display_, folder_, script, 2,
+                           {"XDG_DATA_HOME=" + second_data.path(), "GLIMMERAK_QUICKSAVE_PATH=" + quick});
     ASSERT_EQ(b.run.exit_code, 0) << b.describe();
     expect_same_runs(a, b, false);
     ASSERT_TRUE(b.has_frame) << b.describe();

@@ -39,7 +39,15 @@ struct SaveFolder {
     gktest::TempDir dir;
     std::string path = dir.file("saves/q.sav");
     gktest::ScopedEnv env{"GLIMMERAK_QUICKSAVE_PATH", path.c_str()};
+    gktest::ScopedEnv data{"XDG_DATA_HOME", dir.path().c_str()};
     M11GameView &v() { return f.view(); }
+    // The save disk's own file for the game as it is now (its name follows
+    // the format the edition saves in).
+    std::string disk() {
+        char out[1024];
+        EXPECT_EQ(M11_GameView_GetSaveDiskPath(&v(), out, sizeof out), 1);
+        return out;
+    }
     ~SaveFolder() {
         tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
         tk1_save_writer_fail_only_for(nullptr);
@@ -191,7 +199,7 @@ TEST(DialogOverlay, TitleASaveDiskMenu) {
     EXPECT_EQ(v.dialog_overlay_open, 0);
     EXPECT_STREQ(v.status_message, "CANCELLED");
     EXPECT_EQ(m11_tk1_handle_save_disk_choice(&v, 1), 0) << "the menu is closed";
-    EXPECT_FALSE(gktest::file_exists(s.path));
+    EXPECT_FALSE(gktest::file_exists(s.disk()));
 
     // Confirm saves and stays in the game.
     open_menu();
@@ -201,23 +209,23 @@ TEST(DialogOverlay, TitleASaveDiskMenu) {
     EXPECT_STREQ(v.status_title, "SAVE");
     EXPECT_STREQ(v.status_message, "GAME SAVED");
     EXPECT_EQ(v.last_save_tick, 400u);
-    const std::string saved = file_text(s.path);
-    expect_pc34_save(s.path);
-    EXPECT_EQ(resumed(s.path), first);
+    const std::string saved = file_text(s.disk());
+    expect_pc34_save(s.disk());
+    EXPECT_EQ(resumed(s.disk()), first);
 
     // A write that fails keeps the menu open and the previous save whole.
     v.world.tick = 420;
     v.world.party.x = 2;
     open_menu();
-    tk1_save_writer_fail_only_for(s.path.c_str());
+    tk1_save_writer_fail_only_for(s.disk().c_str());
     for (int step : {TK1_SAVE_FAULT_TEMPORARY, TK1_SAVE_FAULT_HALF_WRITE, TK1_SAVE_FAULT_SYNC,
                      TK1_SAVE_FAULT_RENAME}) {
         tk1_save_writer_fail_at(step);
         EXPECT_EQ(m11_tk1_handle_save_disk_choice(&v, 2), 1) << step;
         EXPECT_EQ(v.dialog_overlay_open, 1) << step;
         EXPECT_STREQ(v.status_message, TK1_SaveLoadErrorString(step == TK1_SAVE_FAULT_TEMPORARY ? 7 : 9)) << step;
-        EXPECT_EQ(file_text(s.path), saved) << step;
-        EXPECT_FALSE(gktest::file_exists(s.path + ".tmp")) << step;
+        EXPECT_EQ(file_text(s.disk()), saved) << step;
+        EXPECT_FALSE(gktest::file_exists(s.disk() + ".tmp")) << step;
         EXPECT_EQ(v.last_save_tick, 400u) << step;
     }
     tk1_save_writer_fail_at(TK1_SAVE_FAULT_NONE);
@@ -227,7 +235,7 @@ TEST(DialogOverlay, TitleASaveDiskMenu) {
     EXPECT_EQ(m11_tk1_handle_save_disk_choice(&v, 2), 2);
     EXPECT_EQ(v.dialog_overlay_open, 0);
     EXPECT_STREQ(v.status_message, "GAME SAVED");
-    EXPECT_EQ(resumed(s.path), second);
+    EXPECT_EQ(resumed(s.disk()), second);
 
     // An edition the original PC save cannot hold gets the program's own
     // save, which resumes the very same game.
@@ -236,12 +244,16 @@ TEST(DialogOverlay, TitleASaveDiskMenu) {
     open_menu();
     EXPECT_EQ(M11_GameView_HandleInput(&v, M12_MENU_INPUT_ACCEPT), 1);
     EXPECT_STREQ(v.status_message, "GAME SAVED");
-    EXPECT_EQ(file_text(s.path).compare(0, 8, "GKTK1SV1"), 0);
+    const std::string own = s.disk();
+    EXPECT_NE(own, s.path);
+    EXPECT_EQ(file_text(own).compare(0, 8, "GKTK1SV1"), 0);
     v.asset_loader.tk1_amiga36 = 0;
     gktest::FixtureGameView fresh;
     ASSERT_EQ(fresh.started, 1);
-    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), s.path.c_str(), nullptr), 1);
+    ASSERT_EQ(M11_GameView_LoadTk1SavePath(&fresh.view(), own.c_str(), nullptr), 1);
     EXPECT_EQ(hash_of(fresh.view()), hash);
+    // The save disk never wrote the quick-save file.
+    EXPECT_FALSE(gktest::file_exists(s.path));
 }
 
 // The menu's choices clicked on the screen do what their keys do: a click
@@ -270,14 +282,14 @@ TEST(DialogOverlay, TitleASaveDiskMenuTakesClickedChoices) {
         if (!v.dialog_overlay_open) {
             ASSERT_EQ(m11_tk1_show_save_disk_menu(&v), 1);
         }
-        std::remove(s.path.c_str());
+        std::remove(s.disk().c_str());
         EXPECT_EQ(m11_dialog_overlay_handle_pointer(&v, c.x, c.y, 1), c.result);
         EXPECT_EQ(v.dialog_overlay_open, c.open);
         EXPECT_STREQ(v.status_message, c.status);
-        EXPECT_EQ(gktest::file_exists(s.path), c.saved);
+        EXPECT_EQ(gktest::file_exists(s.disk()), c.saved);
     }
-    expect_pc34_save(s.path);
-    EXPECT_EQ(resumed(s.path), where(v));
+    expect_pc34_save(s.disk());
+    EXPECT_EQ(resumed(s.disk()), where(v));
 }
 
 TEST(DialogOverlay, TitleBDiskMenuWrapsAndCancels) {

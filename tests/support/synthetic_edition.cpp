@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "asset_md5.h"
+#include "deps_sha256.h"
 #include "startup_program_builders.h"
 #include "synthetic_dungeon.h"
 #include "synthetic_graphics.h"
@@ -62,6 +63,27 @@ std::string md5_hex(const Bytes &bytes) {
     return out;
 }
 
+namespace {
+
+std::string sha256_hex(const Bytes &bytes) {
+    uint8_t digest[32] = {};
+    deps_sha256_buffer(bytes.data(), bytes.size(), digest);
+    char out[65] = {};
+    for (int i = 0; i < 32; ++i) std::snprintf(out + 2 * i, 3, "%02x", digest[i]);
+    return out;
+}
+
+// FNV-1a 32 of the whole file, written from its definition.
+std::string fnv1a32_hex(const Bytes &bytes) {
+    uint32_t h = 2166136261u;
+    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    char out[9] = {};
+    std::snprintf(out, sizeof out, "%08x", h);
+    return out;
+}
+
+}  // namespace
+
 bool write_synthetic_edition(const std::string &folder, std::string *error, SyntheticVariant variant) {
     std::error_code ec;
     std::filesystem::create_directories(folder + "/DATA", ec);
@@ -86,7 +108,10 @@ std::string synthetic_catalogue_text(SyntheticVariant variant) {
            "edition tk1 " + std::string(kSyntheticEditionId) + " " + graphics + "\n" +
            "required tk1 dungeon " + dungeon + "\n" + "digest tk1-pc34-dungeon " + dungeon + "\n" +
            "known " + graphics + " 1 3 1 1 3.4 TK PC 3.4 English GRAPHICS.DAT (synthetic)\n" +
-           "known " + dungeon + " 1 3 1 11 3.4 TK PC 3.4 English DUNGEON.DAT (synthetic)\n";
+           "known " + dungeon + " 1 3 1 11 3.4 TK PC 3.4 English DUNGEON.DAT (synthetic)\n" +
+           // The start-up accepts the TITLE animation by these two digests.
+           "digest tk1-pc34-title " + sha256_hex(f.title) + ":" + fnv1a32_hex(f.title) + "\n" +
+           "digest tk1-pc34-selector " + md5_hex(f.selector) + "\n";
 }
 
 bool write_synthetic_catalogue(const std::string &path, std::string *error, SyntheticVariant variant) {

@@ -50,6 +50,8 @@ constexpr Glyph kGlyphs[] = {
     {'=', {".....", ".###.", ".....", ".###.", "....."}},
 };
 
+constexpr int kInventoryBackdropItem = 17;
+
 // Three colours of a picture, all different and none the transparent one.
 void pick_colours(int item, int transparent, int out[3]) {
     int count = 0;
@@ -113,6 +115,15 @@ Bytes synthetic_picture_pixels(const Pc34Item &item) {
             const bool edge = x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1;
             px[(size_t)y * (size_t)w + (size_t)x] = (uint8_t)(edge ? colours[2] : colours[phase]);
         }
+    }
+    // The inventory backdrop keeps its lowest rows plain, as the edition's
+    // picture does, in a colour other than 13 so that the statistics lines
+    // written there in 13 show (and other than 0, which the dialog drawn
+    // from the same picture leaves transparent).
+    if (item.item == kInventoryBackdropItem && w == 224 && h == 136) {
+        const int plain = colours[0] != 13 ? colours[0] : colours[2];
+        for (int y = 109; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) px[(size_t)y * (size_t)w + (size_t)x] = (uint8_t)plain;
     }
     const int box = t == 0 ? 1 : 0;
     const int ink = t == 15 ? 14 : 15;

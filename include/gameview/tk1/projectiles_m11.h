@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct M11GameView;
+struct Tk1World;
 
 // Gives every live projectile that no move event names (and whose square
 // can be read) its next move event: one tick ahead on the world's current
@@ -21,6 +22,21 @@ int m11_advance_projectiles_v1(M11GameView *view, int32_t once);
 // thing mirrors its next step event: five ticks ahead for type 100, one tick
 // ahead for the others. The number of entries handed over.
 int m11_advance_explosions_v1(M11GameView *view);
+
+// One explicit advance of each list (the same hand-over as after a tick;
+// the timeline still moves every entry, so nothing moves twice).
+int M11_GameView_AdvanceProjectilesOnce(M11GameView *view);
+int M11_GameView_AdvanceExplosionsOnce(M11GameView *view);
+// The live projectiles and explosions standing on a square, as the square
+// summary counts them; 0 without a world or for a square off its map.
+int M11_GameView_CountCellProjectiles(const Tk1World *world, int32_t map, int32_t x, int32_t y);
+int M11_GameView_CountCellExplosions(const Tk1World *world, int32_t map, int32_t x, int32_t y);
+// The projectile list's live count; 0 without a view.
+int M11_GameView_GetProjectileCount(const M11GameView *view);
+// Bit c set for the cell c of every present champion with health left.
+int m11_party_champion_cell_mask(const Tk1World *world);
+// The weapon kind a live projectile slot carries, -1 for anything else.
+int32_t m11_projectile_associated_weapon_type(const M11GameView *view, int32_t slot);
 
 // The object a thrown projectile carries (`thing`, a weapon, armour, scroll,
 // potion, container or junk of the world's dungeon): its thing type, its

@@ -18,6 +18,10 @@ struct M11GameView;
 // Opens the spell panel (selecting the leader as caster when there is none);
 // 1 when open.
 int M11_GameView_OpenSpellPanel(M11GameView *view);
+// Title A's spell area as the title shows it once a champion stands in the
+// party: opened for the caster (the leader when none was chosen) while it
+// is closed and that champion lives. 1 when it opened.
+int m11_tk1_show_spell_panel_for_party(M11GameView *view);
 // Enters symbol 0-5 of the current row; 1 when taken.
 int M11_GameView_EnterRune(M11GameView *view, int32_t rune);
 // Casts the entered runes; 1 when a cast or a definite failure was carried

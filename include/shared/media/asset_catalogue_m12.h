@@ -167,6 +167,9 @@ struct M12CatalogueDigests {
     // (Japanese, English); 0 where none is known.
     const M12ZorvaKnownFile *zorva_known_files;
     uint64_t zorva_title_retail_fnv64[2];
+    // Title A's PC 3.4 English "SELECTOR" program, which carries the
+    // selector's dungeon view.
+    const char *tk1_pc34_selector_md5;
 };
 
 enum : int32_t {

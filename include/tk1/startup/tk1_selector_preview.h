@@ -15,10 +15,8 @@ enum : uint32_t {
     TK1_SELECTOR_DOOR_STEPS = 64,        // steps 0-64
 };
 
-extern const char kTk1SelectorProgramMd5[33];
-
 // Reads the program through the virtual-path reader; it must be the
-// edition's own (15,474 bytes, its MD5). 1 with a newly allocated view
+// edition's own (15,474 bytes, the catalogue's SELECTOR digest). 1 with a newly allocated view
 // (free with free()) of 30,464 bytes; 0 with none.
 int TK1_V1_Selector_ExtractDungeonViewPc34(const char *path, uint8_t **view, size_t *view_size);
 // The same from the program's bytes (the size checked, not the MD5): the

@@ -73,6 +73,18 @@ int m11_apply_tk_dialog_choice_patch(M11GameView *view, uint8_t *framebuffer, in
 
 int m11_dialog_source_split_two_lines(const char *text, char *first, char *second, int32_t span_width) {
     if (!text || !first || !second) return 0;
+    // A text with its own line break (a wall text, a scroll) is broken there;
+    // later breaks join the second line with spaces.
+    if (const char *newline = std::strchr(text, '\n')) {
+        const size_t head = (size_t)(newline - text) < M11_DIALOG_FIRST_LINE_SIZE - 1 ? (size_t)(newline - text)
+                                                                                    : M11_DIALOG_FIRST_LINE_SIZE - 1;
+        std::memcpy(first, text, head);
+        first[head] = '\0';
+        std::snprintf(second, M11_DIALOG_SECOND_LINE_SIZE, "%s", newline + 1);
+        for (char *c = second; *c; ++c)
+            if (*c == '\n') *c = ' ';
+        return second[0] ? 2 : 1;
+    }
     int64_t avail = span_width > 0 ? span_width : M11_DIALOG_DEFAULT_SPLIT_WIDTH;
     avail -= avail / 8;
     const size_t length = std::strlen(text);

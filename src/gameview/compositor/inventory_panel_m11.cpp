@@ -194,9 +194,13 @@ void draw_header(M11GameView *v, const Tk1Champion &c, uint8_t *fb, int32_t widt
         const bool joined = title[0] == ',' || title[0] == '-' || title[0] == ';';
         m11_draw_v1_m653_text_top(font, fb, width, height, 6 * name_length + (joined ? 3 : 9), 40, title, 13);
     }
+    // The statistics lines stand on the rows 149, 157 and 165: those are the
+    // lines' bottom rows, so that the last one ends inside the view (row 168)
+    // instead of being cut by the frame below it.
     static const char *const kLabels[3] = {"HEALTH", "STAMINA", "MANA"};
+    constexpr int32_t kGlyphRise = 5;
     for (int32_t k = 0; k < 3; ++k) {
-        const int32_t y = 149 + 8 * k;
+        const int32_t y = 149 + 8 * k - kGlyphRise;
         m11_draw_v1_m653_text_top(font, fb, width, height, 5, y, tr(v, kLabels[k]), 13);
         char value[32];
         if (TK1_ChampionPanel_FormatStatusValue(k, c.health[0], c.health[1], c.stamina[0], c.stamina[1], c.mana[0],
@@ -206,8 +210,8 @@ void draw_header(M11GameView *v, const Tk1Champion &c, uint8_t *fb, int32_t widt
     char load[32];
     if (TK1_ChampionPanel_FormatLoadValue(c.load, c.max_load, load, sizeof load)) {
         const uint8_t colour = (uint8_t)TK1_ChampionPanel_LoadColor(c.load, c.max_load);
-        m11_draw_v1_m653_text_top(font, fb, width, height, 104, 165, tr(v, "LOAD "), colour);
-        m11_draw_v1_m653_text_top(font, fb, width, height, 148, 165, load, colour);
+        m11_draw_v1_m653_text_top(font, fb, width, height, 104, 165 - kGlyphRise, tr(v, "LOAD "), colour);
+        m11_draw_v1_m653_text_top(font, fb, width, height, 148, 165 - kGlyphRise, load, colour);
     }
 }
 
@@ -525,7 +529,9 @@ int m11_draw_inventory_panel(M11GameView *view, uint8_t *fb, int32_t width, int3
         if (slot == kActionHand && thing == chest && !view->chest_eye && icon == kClosedChestIcon) icon = kOpenChestIcon;
         draw_icon_at_box(view, fb, width, height, icon, box_x[box], box_y[box]);
     }
-    m11_draw_saved_champion_portrait_pc34(&c, fb, width, height, 5, 37);
+    // The portrait stands in the champion's own box of the top row (its
+    // 32x29 inventory box at x 69 * slot + 7), not over the panel's name line.
+    m11_draw_saved_champion_portrait_pc34(&c, fb, width, height, 69 * index + 7, 0);
     draw_header(view, c, fb, width, height);
     draw_open_chest(view, fb, width, height);
 

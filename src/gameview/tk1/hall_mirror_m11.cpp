@@ -10,6 +10,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "leader_hand_m11.h"
+#include "spell_panel_m11.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_entrance.h"
@@ -709,6 +710,9 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
     clear_candidate(view);
     publish_outcome(view, reincarnate ? kReincarnateCommand : kResurrectCommand, ordinal, 0, retired);
     m11_refresh_hash(view);
+    // The spell area shows the caster's runes from the first champion on,
+    // not only once a rune key was pressed.
+    m11_tk1_show_spell_panel_for_party(view);
     m11_set_status(view, "MIRROR", reincarnate ? "REINCARNATED" : "RESURRECTED");
     char heading[M11_READOUT_HEADING_SIZE];
     std::snprintf(heading, sizeof heading, "%s JOINS", name);

@@ -7,6 +7,8 @@
 #include "tk1_dungeon_header.h"
 #include "tk1_launch_plans.h"
 #include "tk1_projectile.h"
+#include "tk1_projectile_aspects.h"
+#include "tk1_projectile_events.h"
 #include "tk1_timeline.h"
 #include "tk1_weapon_info.h"
 
@@ -99,6 +101,39 @@ int m11_advance_explosions_v1(M11GameView *view) {
         ++handed;
     }
     return handed;
+}
+
+int M11_GameView_AdvanceProjectilesOnce(M11GameView *view) { return m11_advance_projectiles_v1(view, 1); }
+
+int M11_GameView_AdvanceExplosionsOnce(M11GameView *view) { return m11_advance_explosions_v1(view); }
+
+int M11_GameView_CountCellProjectiles(const Tk1World *world, int32_t map, int32_t x, int32_t y) {
+    Tk1V1RuntimeSummary summary{};
+    if (!world || !tk1_v1_f0115_runtime_summary_from_world_pc34(world, map, x, y, &summary)) return 0;
+    return summary.projectiles;
+}
+
+int M11_GameView_CountCellExplosions(const Tk1World *world, int32_t map, int32_t x, int32_t y) {
+    Tk1V1RuntimeSummary summary{};
+    if (!world || !tk1_v1_f0115_runtime_summary_from_world_pc34(world, map, x, y, &summary)) return 0;
+    return summary.explosions;
+}
+
+int M11_GameView_GetProjectileCount(const M11GameView *view) { return view ? view->world.projectiles.count : 0; }
+
+int m11_party_champion_cell_mask(const Tk1World *world) {
+    if (!world) return 0;
+    int mask = 0;
+    for (const Tk1Champion &c : world->party.champions)
+        if (c.present && c.health[0] > 0) mask |= 1 << (c.cell & 3);
+    return mask;
+}
+
+int32_t m11_projectile_associated_weapon_type(const M11GameView *view, int32_t slot) {
+    if (!view || slot < 0 || slot >= kTk1ProjectileCapacity) return -1;
+    const Tk1Projectile &p = view->world.projectiles.slots[slot];
+    if (p.slot != slot || !p.live) return -1;
+    return orch_projectile_associated_weapon_type_compat(&view->world, &p);
 }
 
 int m11_projectile_associated_thing_material(const M11GameView *view, uint16_t thing, int32_t *type,

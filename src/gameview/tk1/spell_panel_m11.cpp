@@ -287,6 +287,20 @@ int M11_GameView_OpenSpellPanel(M11GameView *view) {
     return 1;
 }
 
+int m11_tk1_show_spell_panel_for_party(M11GameView *view) {
+    if (!view || !title_a_kind(view) || view->spell_panel_open || view->mirror_candidate_pending ||
+        m11_party_is_dead(view))
+        return 0;
+    // The title draws the caster's runes whenever a champion stands in the
+    // party: after the first joins, and in a game loaded with champions.
+    const int32_t caster = view->spell.caster >= 0 ? view->spell.caster : view->world.party.leader;
+    if (!party_champion(view, caster) || party_champion(view, caster)->health[0] == 0) return 0;
+    if (view->spell.caster != caster && !m11_tk1_spell_select_caster(view, caster)) return 0;
+    m11_tk1_spell_sync_caster_to_legacy(view);
+    view->spell_panel_open = 1;
+    return 1;
+}
+
 int M11_GameView_CloseSpellPanel(M11GameView *view) {
     if (!view) return 1;
     if (view->mirror_candidate_pending) return 0;

@@ -59,7 +59,7 @@ void set_readout(M11GameView *view, const char *heading, const char *format, ...
 }
 
 // Title A's junk: eaten or drunk through the world core's rules.
-int use_junk_title_a(M11GameView *view, Tk1Champion &c, int champion, int slot, uint16_t thing) {
+int use_junk_title_a(M11GameView *view, Tk1Champion &c, int champion, uint16_t *held, uint16_t thing) {
     Tk1V1ConsumerStatistics statistics{};
     statistics.food = c.food;
     statistics.water = c.water;
@@ -70,7 +70,7 @@ int use_junk_title_a(M11GameView *view, Tk1Champion &c, int champion, int slot, 
         return 0;
     c.food = statistics.food;
     c.water = statistics.water;
-    if (result.plan.used_up) c.slots[slot] = 0xFFFF;
+    if (result.plan.used_up) *held = 0xFFFF;
     if (!m11_start_i34e_food_command(view, &result.plan, champion, food_before))
         m11_audio_emit_source_sound(view, TK1_SOUND_SWALLOW, 3);
     m11_set_status(view, "USE", result.plan.used_up ? "FOOD CONSUMED" : "DRANK WATER");
@@ -79,7 +79,7 @@ int use_junk_title_a(M11GameView *view, Tk1Champion &c, int champion, int slot, 
 }
 
 // The simple rule of the other kinds, from the decoded junk record.
-int use_junk_simple(M11GameView *view, Tk1Champion &c, int slot, uint16_t thing, const char *object,
+int use_junk_simple(M11GameView *view, Tk1Champion &c, uint16_t *held, uint16_t thing, const char *object,
                     const char *name) {
     const Tk1DungeonThings *t = view->world.dungeon_things;
     const int index = tk1_thing_index(thing);
@@ -101,7 +101,7 @@ int use_junk_simple(M11GameView *view, Tk1Champion &c, int slot, uint16_t thing,
     if (j.bit7)
         m11_log_event(view, 11, "T%u: %s ATE %s (KEEPS ITEM)", tick, name, object);
     else
-        c.slots[slot] = 0xFFFF;
+        *held = 0xFFFF;
     m11_log_event(view, 7, "T%u: %s ATE %s (+%d FOOD)", tick, name, object, gain);
     m11_set_status(view, "USE", "FOOD CONSUMED");
     char heading[96];
@@ -295,12 +295,20 @@ int M11_GameView_UseItem(M11GameView *view) {
         return 0;
     }
     const int slot = c.slots[kActionHand] <= 0xFFFD ? kActionHand : c.slots[kReadyHand] <= 0xFFFD ? kReadyHand : -1;
-    if (slot < 0) {
+    // The G key puts what it picks up in the mouse hand: when neither of the
+    // leader's hands holds a potion or food, the key uses what that hand
+    // holds, so G then U drinks or eats what was just picked up.
+    const bool hand_usable = slot >= 0 && (tk1_thing_type(c.slots[slot]) == TK1_THING_POTION ||
+                                           tk1_thing_type(c.slots[slot]) == TK1_THING_JUNK);
+    const bool mouse_hand = !hand_usable && view->leader_hand_present && view->leader_hand_thing <= 0xFFFD;
+    if (slot < 0 && !mouse_hand) {
         m11_set_status(view, "USE", "HANDS ARE EMPTY");
         m11_set_inspect_readout(view, "NOTHING TO USE", "PICK UP A POTION OR FLASK FIRST (G KEY)");
         return 0;
     }
-    const uint16_t thing = c.slots[slot];
+    uint16_t mouse_hand_thing = view->leader_hand_thing;
+    uint16_t *held = mouse_hand ? &mouse_hand_thing : &c.slots[slot];
+    const uint16_t thing = *held;
     char object[48];
     m11_get_source_item_name(view, view->world.dungeon_things, thing, object, sizeof object);
     char name[16];
@@ -332,13 +340,16 @@ int M11_GameView_UseItem(M11GameView *view) {
         m11_format_presented_text(view, view->readout_heading, sizeof view->readout_heading, "DRANK %s", object);
         m11_format_presented_text(view, view->readout_detail, sizeof view->readout_detail, "%s USED %s (POWER %d)",
                                   name, object, power);
+        // The drunk potion is an empty flask now: the mouse hand shows it so.
+        if (mouse_hand) TK1_V1_M11Runtime_SetLeaderHandObjectPc34Compat(view, thing);
         m11_check_party_death(view);
         m11_refresh_hash(view);
         return 1;
     }
     if (type == TK1_THING_JUNK) {
-        if (title_a_kind(view)) return use_junk_title_a(view, c, leader, slot, thing);
-        const int used = use_junk_simple(view, c, slot, thing, object, name);
+        const int used = title_a_kind(view) ? use_junk_title_a(view, c, leader, held, thing)
+                                      : use_junk_simple(view, c, held, thing, object, name);
+        if (used == 1 && mouse_hand && mouse_hand_thing > 0xFFFD) TK1_V1_M11Runtime_ClearLeaderHandObjectPc34Compat(view);
         if (used >= 0) return used;
     }
     m11_set_status(view, "USE", "CANNOT USE THIS ITEM");

@@ -537,6 +537,7 @@ const M12CatalogueDigests k_builtInDigests = {
     {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
     g_zorva_known_boot_files,
     {0, 0},  // no retail TITLE.BIN fingerprint is known
+    "165ae5438ce2686ae62f2fbb61f3e831",  // PC 3.4 English SELECTOR
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -750,6 +751,7 @@ bool digests_ok(const M12CatalogueDigests *d) {
         if (!f->name || !f->md5 || (f->md5[0] && !hex_text_ok(f->md5, 32))) return false;
     }
     return md5_list_ok(d->tk1_amiga36_dungeon_md5s) && hex_text_ok(d->tk1_pc34_title_sha256, 64) &&
+           hex_text_ok(d->tk1_pc34_selector_md5, 32) &&
            d->rqz_swsh_fnv1a64_known <= 1;
 }
 

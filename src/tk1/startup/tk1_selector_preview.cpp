@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "tk1_img3.h"
 #include "v1_lzexe.h"
-
-const char kTk1SelectorProgramMd5[33] = "165ae5438ce2686ae62f2fbb61f3e831";
 
 namespace {
 
@@ -32,7 +31,7 @@ int TK1_V1_Selector_ExtractDungeonViewPc34(const char *path, uint8_t **view, siz
     if (!asset_read_virtual_path_alloc(path, &program, &size)) return 0;
     char md5[33] = {0};
     const bool own = size == TK1_SELECTOR_PROGRAM_SIZE && asset_memory_md5_hex(program, size, md5) &&
-                     std::strcmp(md5, kTk1SelectorProgramMd5) == 0;
+                     std::strcmp(md5, M12_Catalogue_Digests()->tk1_pc34_selector_md5) == 0;
     const int decoded = own ? TK1_V1_Selector_DecodeDungeonViewPc34(program, size, view, view_size) : 0;
     std::free(program);
     return decoded;

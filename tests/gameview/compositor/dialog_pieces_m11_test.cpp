@@ -150,6 +150,10 @@ TEST_F(DialogPieces, TwoLineSplit) {
         {"first line at most 79 characters", false, long_word, 1000, 2, long_word.substr(0, 79),
          long_word.substr(145)},
         {"a whole text that fits is cut to 79", false, long_word.substr(0, 100), 1000, 1, long_word.substr(0, 79), ""},
+        // A line break of the text itself decides, whatever the width.
+        {"broken where the text breaks", true, "SYNTHETIC\nDUNGEON", 154, 2, "SYNTHETIC", "DUNGEON"},
+        {"later breaks become spaces", false, "A\nB\nC", 0, 2, "A", "B C"},
+        {"a break at the end leaves one line", false, "ALONE\n", 0, 1, "ALONE", ""},
     };
     for (const Case &c : cases) {
         if (c.title_font) use_block_font();

@@ -168,10 +168,27 @@ TEST_F(Inventory, ZeroHealthKeepsBoxesIconsAndPortraitButNoTexts) {
     EXPECT_EQ(at(33, 46 + 32), kBox);  // the torso's slot box
     EXPECT_NE(at(34, 46 + 33), kBox);  // with the weapon's icon
     EXPECT_NE(at(34, 46 + 33), kBackdrop);
-    EXPECT_EQ(at(5, 37), kPortrait);
-    EXPECT_EQ(at(3, 40), kBackdrop);           // no name
-    EXPECT_EQ(count_row(149, 0, 224, 13), 0);  // no stat lines
+    // The portrait in the champion's top-row box, none over the name line.
+    EXPECT_EQ(at(7, 0), kPortrait);
+    EXPECT_EQ(at(7 + 31, 28), kPortrait);
+    EXPECT_EQ(at(5, 37), kBackdrop);
+    EXPECT_EQ(at(3, 40), kBackdrop);  // no name
+    for (int y = 144; y <= 165; ++y) EXPECT_EQ(count_row(y, 0, 224, 13), 0) << "no stat lines, row " << y;
     EXPECT_EQ(at(0, 33 + 135), kBackdrop);
+}
+
+// The three statistics lines and the load end on the rows 149, 157 and
+// 165, all inside the view (its last row is 168).
+TEST_F(Inventory, StatisticsLinesEndInsideTheView) {
+    ASSERT_EQ(draw(), 1);
+    const int bottoms[] = {149, 157, 165};
+    for (int bottom : bottoms) {
+        int lit = 0;
+        for (int y = bottom - 5; y <= bottom; ++y) lit += count_row(y, 0, 100, 13);
+        EXPECT_GT(lit, 0) << "line ending on row " << bottom;
+        EXPECT_EQ(count_row(bottom + 1, 0, 100, 13), 0) << "row " << bottom + 1;
+    }
+    for (int y = 169; y < 200; ++y) EXPECT_EQ(count_row(y, 0, 320, 13), 0) << "row " << y;
 }
 
 TEST_F(Inventory, NameAndTitlePlacement) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "dungeon_builder.h"
@@ -70,6 +71,52 @@ TEST(HostProjectiles, EntriesNoEventNamesAreHandedToTheTimelineOnce) {
     EXPECT_EQ(m11_advance_projectiles_v1(&v, 0), 0);
     EXPECT_EQ(m11_advance_projectiles_v1(&v, 1), 0);
     EXPECT_EQ(events_for(w, 3, here).size(), 1u);
+}
+
+// The explicit advances hand over only what the tick's own step would: an
+// entry the timeline owns is never handed over again, so nothing moves
+// twice; the counters see the live entries square by square.
+TEST(HostProjectiles, ExplicitAdvancesAndCountsOfTheLists) {
+    gktest::FixtureGameView f;
+    ASSERT_EQ(f.started, 1);
+    M11GameView &v = f.view();
+    Tk1World &w = v.world;
+    EXPECT_EQ(M11_GameView_GetProjectileCount(nullptr), 0);
+    EXPECT_EQ(M11_GameView_GetProjectileCount(&v), 0);
+    const int32_t a = throw_east(w, 0, 1, 2);
+    throw_east(w, 0, 1, 2);
+    EXPECT_EQ(M11_GameView_GetProjectileCount(&v), 2);
+    EXPECT_EQ(M11_GameView_CountCellProjectiles(&w, 0, 1, 2), 2);
+    EXPECT_EQ(M11_GameView_CountCellProjectiles(&w, 0, 2, 2), 0);
+    EXPECT_EQ(M11_GameView_CountCellProjectiles(&w, 0, -1, 2), 0);
+    EXPECT_EQ(M11_GameView_CountCellProjectiles(nullptr, 0, 1, 2), 0);
+    EXPECT_EQ(M11_GameView_CountCellExplosions(&w, 0, 1, 2), 0);
+    EXPECT_EQ(M11_GameView_AdvanceProjectilesOnce(&v), 2);
+    EXPECT_EQ(M11_GameView_AdvanceProjectilesOnce(&v), 0);
+    EXPECT_EQ(events_for(w, 3, a).size(), 1u);
+    EXPECT_EQ(M11_GameView_AdvanceExplosionsOnce(&v), 0);
+    // Nothing carried: no weapon kind; a free slot neither.
+    EXPECT_EQ(m11_projectile_associated_weapon_type(&v, a), -1);
+    EXPECT_EQ(m11_projectile_associated_weapon_type(&v, 59), -1);
+    EXPECT_EQ(m11_projectile_associated_weapon_type(&v, 60), -1);
+}
+
+TEST(HostProjectiles, ThePartysCellMaskHoldsTheLivingChampions) {
+    // The world record is large: on the heap.
+    const std::unique_ptr<Tk1World> world(new Tk1World());
+    Tk1World &w = *world;
+    EXPECT_EQ(m11_party_champion_cell_mask(nullptr), 0);
+    EXPECT_EQ(m11_party_champion_cell_mask(&w), 0);
+    const struct {
+        int cell, health;
+        bool present;
+    } champions[4] = {{0, 10, true}, {3, 5, true}, {1, 0, true}, {6, 7, true}};  // cell 6 is cell 2
+    for (int i = 0; i < 4; ++i) {
+        w.party.champions[i].present = champions[i].present ? 1 : 0;
+        w.party.champions[i].cell = (uint8_t)champions[i].cell;
+        w.party.champions[i].health[0] = (uint16_t)champions[i].health;
+    }
+    EXPECT_EQ(m11_party_champion_cell_mask(&w), 0x1 | 0x8 | 0x4);
 }
 
 TEST(HostExplosions, EntriesNoEventNamesAreHandedToTheTimelineOnce) {

@@ -13,13 +13,14 @@ constexpr size_t kMaxLines = 4096;
 constexpr size_t kMaxLineLength = 1024;
 constexpr long kMaxFileSize = 1 << 20;
 
-bool is_md5(const std::string &s) {
-    if (s.size() != 32) return false;
+bool is_hex(const std::string &s) {
     for (char c : s) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
-    return true;
+    return !s.empty();
 }
+
+bool is_md5(const std::string &s) { return s.size() == 32 && is_hex(s); }
 
 // A small decimal number within [low, high].
 bool parse_code(const std::string &s, uint32_t low, uint32_t high, uint32_t *out) {
@@ -62,6 +63,7 @@ std::vector<std::string> fields(const std::string &line, size_t rest_after) {
 const char **digest_slot(M12CatalogueDigests *d, const std::string &name) {
     if (name == "tk1-pc34-dungeon") return &d->tk1_pc34_dungeon_md5;
     if (name == "tk1-pc34-multi-swoosh") return &d->tk1_pc34_multi_swoosh_md5;
+    if (name == "tk1-pc34-selector") return &d->tk1_pc34_selector_md5;
     if (name == "tk1-iigs-graphics") return &d->tk1_iigs_graphics_md5;
     if (name == "tk1-iigs-program-20") return &d->tk1_iigs_program_20_md5;
     if (name == "tk1-iigs-program-21") return &d->tk1_iigs_program_21_md5;
@@ -216,6 +218,14 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             if (slot < 0) return fail(error, number, "unknown gameview slot " + head[1]);
             if (!is_md5(head[2])) return fail(error, number, "not a digest: " + head[2]);
             out->game_view.push_back({slot, head[2]});
+        } else if (what == "digest" && head.size() == 3 && head[1] == "tk1-pc34-title") {
+            // Title A's PC 3.4 TITLE: its SHA-256 (64 digits) and the
+            // FNV-1a 32 hash lock of its animation (8 digits), after a colon.
+            const size_t colon = head[2].find(':');
+            if (colon != 64 || head[2].size() != 73 || !is_hex(head[2].substr(0, 64)) || !is_hex(head[2].substr(65)))
+                return fail(error, number, "tk1-pc34-title needs <sha256>:<fnv1a32>");
+            out->title_sha256 = head[2].substr(0, 64);
+            out->title_fnv1a32 = (uint32_t)std::stoul(head[2].substr(65), nullptr, 16);
         } else if (what == "digest") {
             if (head.size() != 3) return fail(error, number, "digest needs a name and a digest");
             M12CatalogueDigests probe{};
@@ -381,6 +391,10 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     t.digests.zorva_known_files = t.zorva_files.data();
     for (int e = 0; e < 2; ++e) {
         if (c.zorva_title_retail_set[e]) t.digests.zorva_title_retail_fnv64[e] = c.zorva_title_retail[e];
+    }
+    if (!c.title_sha256.empty()) {
+        t.digests.tk1_pc34_title_sha256 = t.keep(c.title_sha256);
+        t.digests.tk1_pc34_title_fnv1a32 = c.title_fnv1a32;
     }
     t.provider.digests = &t.digests;
     t.game_view = *base->game_view;

@@ -17,6 +17,7 @@
 //       a fixed digest the media rules check a file against, by name:
 //       "tk1-pc34-dungeon" (the PC 3.4 editions' default dungeon),
 //       "tk1-pc34-multi-swoosh" (the PC 3.4 multilanguage start-up swoosh),
+//       "tk1-pc34-selector" (the PC 3.4 English SELECTOR program),
 //       "tk1-iigs-graphics", "tk1-iigs-program-20", "tk1-iigs-program-21",
 //       "tk1-iigs-start", "tk1-iigs-dungeon" (the Apple IIGS installation),
 //       "tk1-fmtowns-autoexec", "tk1-fmtowns-english-program",
@@ -61,6 +62,9 @@
 //       per digest, in place of the name's first row
 //   zorva-title-retail <jp|en> <16 lower-case hexadecimal digits>
 //       the title E fingerprint of the Japanese or English retail TITLE.BIN
+//   digest tk1-pc34-title <sha256>:<fnv1a32>
+//       title A's PC 3.4 TITLE file: its SHA-256 (64 digits) and the
+//       FNV-1a 32 hash lock of the whole file (8 digits)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -114,6 +118,9 @@ struct TestCatalogue {
     std::vector<TestCatalogueZorvaFile> zorva_files;
     uint64_t zorva_title_retail[2] = {0, 0};
     bool zorva_title_retail_set[2] = {false, false};
+    // "digest tk1-pc34-title <sha256>:<fnv1a32>": title A's PC 3.4 TITLE.
+    std::string title_sha256;
+    uint32_t title_fnv1a32 = 0;
 };
 
 // Parses the text. False with "line N: reason" in `error` on the first fault.

@@ -53,6 +53,9 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {"sha256 tk2-dos-tk2.bat " + kDigest, "line 1: not a SHA-256 digest"},
         {"sha256 tk2-dos-game.exe " + kDigest + kDigest, "line 1: unknown sha256 tk2-dos-game.exe"},
         {"digest tk2-dos-tk2.bat " + kDigest, "line 1: unknown digest tk2-dos-tk2.bat"},
+        {"digest tk1-pc34-title " + kDigest, "line 1: tk1-pc34-title needs"},
+        {"digest tk1-pc34-title " + std::string(64, 'a') + ":0123456", "line 1: tk1-pc34-title needs"},
+        {"digest tk1-pc34-title " + std::string(64, 'a') + "-01234567", "line 1: tk1-pc34-title needs"},
     };
     for (const Case &c : cases) {
         gktest::TestCatalogue out;
@@ -89,6 +92,14 @@ TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
     EXPECT_EQ(1, glimmerak_game_data_classify_hex("fa6b1aa29e191418713bf2cda93d962e").found);
     M12_Catalogue_SetProvider(previous);
     EXPECT_EQ(0, glimmerak_game_data_classify_hex(kDigest.c_str()).found);
+
+    // The title's two digests land in the digest block.
+    ASSERT_TRUE(gktest::test_catalogue_parse("digest tk1-pc34-title " + std::string(64, 'b') + ":00c0ffee", &c, &error))
+        << error;
+    gktest::TestCatalogueProvider t;
+    ASSERT_TRUE(t.build(c, &error)) << error;
+    EXPECT_EQ(std::string(64, 'b'), t.provider()->digests->tk1_pc34_title_sha256);
+    EXPECT_EQ(0x00c0ffeeu, t.provider()->digests->tk1_pc34_title_fnv1a32);
 
     // Names the built-in tables lack are refused.
     ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc99 " + kDigest, &c, &error));

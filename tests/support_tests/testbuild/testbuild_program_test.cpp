@@ -23,7 +23,10 @@ protected:
         ASSERT_TRUE(gktest::write_synthetic_edition(edition_));
         ASSERT_TRUE(gktest::write_synthetic_catalogue(catalogue_));
     }
-    std::vector<std::string> env() const { return {"GLIMMERAK_TEST_CATALOGUE=" + catalogue_}; }
+    // The launch's selector is answered with Return, as a player would.
+    std::vector<std::string> env() const {
+        return {"GLIMMERAK_TEST_CATALOGUE=" + catalogue_, "GLIMMERAK_AUTOTEST_SELECTOR_INPUT=key:return"};
+    }
     // Changes one byte of the dungeon, as a damaged or foreign file would.
     void change_dungeon_byte() {
         std::fstream f(edition_ + "/DATA/DUNGEON.DAT", std::ios::in | std::ios::out | std::ios::binary);
@@ -46,13 +49,14 @@ TEST_F(TestBuildProgramTest, ScanFindsTheEditionOnlyInTheTestBuild) {
     EXPECT_TRUE(has(v.out, "md5: " + gktest::md5_hex(f.graphics))) << v.out;
     EXPECT_TRUE(has(v.out, "md5: " + gktest::md5_hex(f.dungeon))) << v.out;
 
-    // The shipped program has no catalogue variable: no digest matches.
+    // The shipped program has no catalogue variable: no digest matches, and
+    // the files, there and readable, are of no edition it knows.
     for (const gktest::RunResult &s : {gktest::run_glimmerak({"--scan-data", "--data-dir", edition_}, env()),
                                        gktest::run_testbuild({"--scan-data", "--data-dir", edition_})}) {
         EXPECT_EQ(0, s.exit_code) << s.err;
         EXPECT_TRUE(has(s.out, "Tarkaneth              MISSING")) << s.out;
-        EXPECT_TRUE(has(s.out, "  GRAPHICS.DAT                 MISSING")) << s.out;
-        EXPECT_TRUE(has(s.out, "  DUNGEON.DAT                  MISSING")) << s.out;
+        EXPECT_TRUE(has(s.out, "  GRAPHICS.DAT                 UNKNOWN  " + edition_ + "/DATA/GRAPHICS.DAT")) << s.out;
+        EXPECT_TRUE(has(s.out, "  DUNGEON.DAT                  UNKNOWN  " + edition_ + "/DATA/DUNGEON.DAT")) << s.out;
     }
 }
 
@@ -83,7 +87,7 @@ TEST_F(TestBuildProgramTest, ChangedDungeonIsRefusedAtItsIdentity) {
     EXPECT_EQ(1, r.exit_code);
     const gktest::RunResult s = gktest::run_testbuild({"--scan-data", "--data-dir", edition_}, env());
     EXPECT_TRUE(has(s.out, "  GRAPHICS.DAT                 FOUND")) << s.out;
-    EXPECT_TRUE(has(s.out, "  DUNGEON.DAT                  MISSING")) << s.out;
+    EXPECT_TRUE(has(s.out, "  DUNGEON.DAT                  UNKNOWN  " + edition_ + "/DATA/DUNGEON.DAT")) << s.out;
 }
 
 TEST_F(TestBuildProgramTest, AnUnusableCatalogueFileStopsTheTestBuild) {

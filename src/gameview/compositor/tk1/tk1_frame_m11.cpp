@@ -593,13 +593,20 @@ void draw_dialog(M11GameView *view, bool debug, bool chrome, uint8_t *fb, int32_
             const M11TextStyle version = {1, 1, 2, 0, 0, 12};
             m11_draw_text(fb, width, height, vx, vy, "V3.4", &version);
         }
+        // The message zone is given by its centre (the view's middle, x 112)
+        // and its half width (77): lines are centred on x 112 and broken to
+        // fit the 154 pixels between x 35 and 189.
+        Tk1V1Rect span{};
+        if (tk1_v1_dialog_message_rect_pc34(choices, &span) && span.width > 0) {
+            span.x -= span.width;
+            span.width *= 2;
+        } else {
+            span = Tk1V1Rect{0, 0, 224, 0};
+        }
         char line1[128], line2[128];
-        const int32_t lines = g_hud.split_dialog_message(
-            message, tk1_v1_dialog_message_width_pc34(choices), line1, line2);
+        const int32_t lines = g_hud.split_dialog_message(message, span.width, line1, line2);
         const int32_t y = choices < 2 ? tk1_v1_dialog_single_choice_message_text_y_pc34(lines)
                                       : tk1_v1_dialog_multi_choice_message_text_y_pc34(lines);
-        Tk1V1Rect span{};
-        if (!tk1_v1_dialog_message_rect_pc34(choices, &span) || span.width <= 0) span = Tk1V1Rect{0, 0, 224, 0};
         if (lines >= 1) {
             m11_draw_text_centered_in_rect(fb, width, height, span.x, y, span.width, line1,
                                            &kM11TextStyleShadowed);

@@ -1,0 +1,137 @@
+#include "required_file_state_m11.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_file_io.h"
+#include "fsp_paths.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_graphics_dat.h"
+
+namespace {
+
+// A required file is never larger than this; a bigger one is not read whole
+// to be judged (a disc image is checked by its digest alone).
+constexpr size_t kLargestJudged = 64u * 1024u * 1024u;
+
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+// Title A's and B's graphics file: its header must read and every item it
+// lists must lie within the file.
+bool graphics_reads(const uint8_t *bytes, size_t size) {
+    Tk1GraphicsDatStream stream{};
+    Tk1GraphicsDatHeader header{};
+    if (!F0479_MEMORY_LoadGraphicsDatHeader_FromBuffer_Compat(bytes, (int64_t)size, &stream, &header)) return false;
+    const bool whole = header.item_count > 0 && header.data_end <= (int64_t)size;
+    F0479_MEMORY_FreeGraphicsDatHeader_Compat(&header);
+    return whole;
+}
+
+// Title A's dungeon: header, maps and every map's squares must read.
+bool dungeon_reads(const char *path) {
+    Tk1DungeonHeader header{};
+    if (!F0500_DUNGEON_LoadDatHeader_Compat(path, &header)) return false;
+    const bool squares = F0502_DUNGEON_LoadTileData_Compat(path, &header) != 0;
+    if (squares) F0502_DUNGEON_FreeTileData_Compat(&header);
+    F0500_DUNGEON_FreeDatHeader_Compat(&header);
+    return squares;
+}
+
+// The file named `label` in `folder` or in its subfolders two levels down
+// (an edition's "DATA" folder, a title's own folder), first found.
+int find_named(const char *folder, const char *label, char *out, size_t size, int depth) {
+    if (FSP_FindUniqueFileIgnoreCase(folder, label, out, size) == 1) return 1;
+    if (depth <= 0) return 0;
+    FspFolderNames names{};
+    if (!FSP_FolderNamesOpen(&names, folder)) return 0;
+    int found = 0;
+    while (!found) {
+        const char *name = FSP_FolderNamesNext(&names);
+        if (!name) break;
+        if (name[0] == '.') continue;
+        char sub[FSP_PATH_MAX];
+        if (FSP_JoinPath(sub, sizeof sub, folder, name) && FSP_DirExists(sub))
+            found = find_named(sub, label, out, size, depth - 1);
+    }
+    FSP_FolderNamesClose(&names);
+    return found;
+}
+
+void copy_out(char *out, size_t size, const char *text) {
+    if (out && size) std::snprintf(out, size, "%s", text ? text : "");
+}
+
+}  // namespace
+
+M11RequiredFileState m11_required_file_state(const char *game_id, const char *key, const char *label,
+                                             const char *folder, char *where, size_t size) {
+    // The folder as the system names it, however the player spelled it.
+    char resolved[FSP_PATH_MAX];
+    if (folder && folder[0] && FSP_ResolvePhysicalPath(resolved, sizeof resolved, folder)) folder = resolved;
+    copy_out(where, size, folder);
+    if (!label || !label[0] || !folder || !folder[0]) return M11_REQUIRED_FILE_MISSING;
+    char path[FSP_PATH_MAX];
+    if (!find_named(folder, label, path, sizeof path, 2)) return M11_REQUIRED_FILE_MISSING;
+    copy_out(where, size, path);
+    uint8_t *bytes = nullptr;
+    size_t length = 0;
+    if (!asset_read_regular_file(path, 1, kLargestJudged, &bytes, &length)) {
+        // Empty or unreadable: damaged; too large to judge: not a known one.
+        FILE *f = asset_open_regular_file(path);
+        if (!f) return M11_REQUIRED_FILE_DAMAGED;
+        const bool empty = std::fgetc(f) == EOF;
+        std::fclose(f);
+        return empty ? M11_REQUIRED_FILE_DAMAGED : M11_REQUIRED_FILE_UNKNOWN;
+    }
+    const bool title_a_or_b = same(game_id, "tk1") || same(game_id, "rqz");
+    bool reads = true;
+    if (title_a_or_b && same(key, "graphics")) reads = graphics_reads(bytes, length);
+    else if (same(game_id, "tk1") && same(key, "dungeon")) reads = dungeon_reads(path);
+    std::free(bytes);
+    return reads ? M11_REQUIRED_FILE_UNKNOWN : M11_REQUIRED_FILE_DAMAGED;
+}
+
+const char *m11_required_file_state_word(M11RequiredFileState state) {
+    switch (state) {
+    case M11_REQUIRED_FILE_DAMAGED: return "DAMAGED";
+    case M11_REQUIRED_FILE_UNKNOWN: return "UNKNOWN";
+    default: return "MISSING";
+    }
+}
+
+int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const char *game_id,
+                                 const char *data_dir) {
+    if (!out || !game_id) return 0;
+    int lines = 0;
+    if (data_dir && data_dir[0] && !FSP_PathExists(data_dir)) {
+        std::fprintf(out, "glimmerak: the data folder %s does not exist\n", data_dir);
+        return 1;
+    }
+    const char *folder = status ? M12_AssetStatus_GetDataDir(status) : data_dir;
+    if (!folder || !folder[0]) folder = data_dir;
+    const uint64_t count = status ? M12_AssetStatus_GetRequiredFileCount(status, game_id) : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
+        if (!row || row->found || !row->required) continue;
+        char where[FSP_PATH_MAX];
+        const M11RequiredFileState state = m11_required_file_state(game_id, row->key, row->label, folder, where,
+                                                                   sizeof where);
+        switch (state) {
+        case M11_REQUIRED_FILE_MISSING:
+            std::fprintf(out, "glimmerak: %s needs %s: not found in %s\n", game_id, row->label ? row->label : "",
+                         where[0] ? where : "the default search folders");
+            break;
+        case M11_REQUIRED_FILE_DAMAGED:
+            std::fprintf(out, "glimmerak: %s needs %s: %s is damaged (empty, cut short or unreadable)\n", game_id,
+                         row->label ? row->label : "", where);
+            break;
+        case M11_REQUIRED_FILE_UNKNOWN:
+            std::fprintf(out, "glimmerak: %s needs %s: %s is not a known edition's file\n", game_id,
+                         row->label ? row->label : "", where);
+            break;
+        }
+        ++lines;
+    }
+    return lines;
+}

@@ -1,0 +1,209 @@
+// Title A as a new player meets it, played through the test build on the
+// synthetic edition in a real window (see tk1_play_test.cpp): the keyboard
+// route of the hands, the save disk beside the quick save, and what the
+// first champion brings to the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "play_probe.h"
+#include "png_image.h"
+#include "test_support.h"
+
+namespace {
+
+// The hall's two mirrors (see tk1_play_test.cpp): BRAKKA resurrected, then
+// ORWENA reincarnated as NOVA; the party ends at (3,5) facing south.
+const std::string kRecruit =
+    "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,"
+    "tr,tr,click:348:221,click:561:297,click:402:351,click:429:351,click:348:378,click:348:324,click:604:408";
+// Out of the hall, over the plate that opens the door east, onto the
+// square of the floor objects: scroll, armour, weapon and potion, in the
+// order G picks them up.
+const std::string kToTheObjects = ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up";
+// The leader's ready hand in window coordinates.
+const std::string kReadyHand = "click:80:49";
+
+std::vector<std::string> trace_lines(const gktest::PlayResult &r, const std::string &prefix) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < r.run.err.size()) {
+        size_t end = r.run.err.find('\n', at);
+        if (end == std::string::npos) end = r.run.err.size();
+        const std::string line = r.run.err.substr(at, end - at);
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The actions of a --debug run, as `action="..." outcome="..."`, in order.
+std::vector<std::string> action_outcomes(const gktest::PlayResult &r) {
+    std::vector<std::string> outcomes;
+    for (const std::string &l : trace_lines(r, "glimmerak: game-action")) {
+        const size_t at = l.find(" action=\""), end = l.find(" party=");
+        if (at != std::string::npos && end != std::string::npos) outcomes.push_back(l.substr(at + 1, end - at - 1));
+    }
+    return outcomes;
+}
+
+class Tk1NewPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display_.ok()) << display_.error();
+        ASSERT_TRUE(folder_.ok);
+    }
+
+    gktest::XvfbDisplay display_;
+    gktest::PlayFolder folder_;
+};
+
+// G puts the potion in the mouse hand; U then drinks it, though the ready
+// hand holds the scroll, which cannot be used. With nothing at all in any
+// hand U says the hands are empty.
+TEST_F(Tk1NewPlayer, GThenUDrinksThePotionJustPickedUp) {
+    const std::string script = kRecruit + kToTheObjects + ",use,g," + kReadyHand + ",g,down,p,up,g,down,p,up,g,use";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    const std::vector<std::string> outcomes = action_outcomes(a);
+    ASSERT_GE(outcomes.size(), 2u) << a.run.err;
+    const std::vector<std::string> uses = [&] {
+        std::vector<std::string> u;
+        for (const std::string &o : outcomes)
+            if (o.rfind("action=\"USE\"", 0) == 0) u.push_back(o);
+        return u;
+    }();
+    const std::vector<std::string> expected = {"action=\"USE\" outcome=\"HANDS ARE EMPTY\"",
+                                               "action=\"USE\" outcome=\"POTION CONSUMED\""};
+    EXPECT_EQ(uses, expected) << a.run.err;
+    // The swallow, once.
+    EXPECT_EQ(std::count_if(a.sounds.begin(), a.sounds.end(),
+                            [](const std::string &s) { return s.find(" index=8") != std::string::npos; }),
+              1)
+        << a.run.err;
+}
+
+// The save disk writes the game's own save file (TKSAVE.DAT in the data
+// folder) and F5 the quick-save file: after both, each file is there and
+// holds its own format, so neither replaced the other.
+TEST_F(Tk1NewPlayer, TheSaveDiskAndTheQuickSaveKeepTheirOwnFiles) {
+    gktest::TempDir data;
+    const std::string disk = data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
+    const std::string quick = folder_.dir.file("quick.sav");
+    // The inventory's disk (184, 40) in window coordinates; Enter answers
+    // SAVE GAME.
+    const std::string script = kRecruit + ",key:i,click:545:109,enter,key:i,key:f5";
+    const gktest::PlayResult a = gktest::play_probe(
+        display_, folder_, script, 2, {"XDG_DATA_HOME=" + data.path(), "GLIMMERAK_QUICKSAVE_PATH=" + quick},
+        {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    const std::vector<std::string> outcomes = action_outcomes(a);
+    EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), "action=\"SAVE\" outcome=\"GAME SAVED\""), outcomes.end())
+        << a.run.err;
+    std::string disk_bytes, quick_bytes;
+    ASSERT_TRUE(gktest::read_file(disk, &disk_bytes)) << a.run.err;
+    ASSERT_TRUE(gktest::read_file(quick, &quick_bytes)) << a.run.err;
+    EXPECT_NE(disk_bytes, quick_bytes);
+    // The quick save is the program's own snapshot; the save disk's file
+    // resumes from the command line on the square it was written on.
+    const gktest::PlayResult c = gktest::play_probe(display_, folder_, "", 0, {}, {"--save", disk});
+    ASSERT_EQ(c.run.exit_code, 0) << c.describe();
+    EXPECT_EQ(c.field("party"), "3,5,2") << c.receipt;
+    EXPECT_EQ(c.field("champions"), "2") << c.receipt;
+}
+
+// The spell area (x 224-319, y 42-74 of the picture) is black before
+// anyone joins and shows the caster's tab and runes as soon as the first
+// champion has joined, before any rune key; the golden holds the picture.
+TEST_F(Tk1NewPlayer, TheRunePanelShowsOnceTheFirstChampionJoins) {
+    const std::string to_the_mirror = "tr,up,sl,up,up,up,tl,up,tl";
+    auto lit_pixels = [](const gktest::Image &frame) {
+        const size_t bytes = frame.pixels.size() / ((size_t)frame.width * frame.height);
+        int lit = 0;
+        for (int y = 42; y < 75; ++y)
+            for (int x = 224; x < 320; ++x) {
+                const size_t at = ((size_t)y * frame.width + x) * bytes;
+                if (frame.pixels[at] || frame.pixels[at + 1] || frame.pixels[at + 2]) ++lit;
+            }
+        return lit;
+    };
+    const gktest::PlayResult before = gktest::play_probe(display_, folder_, to_the_mirror);
+    ASSERT_EQ(before.run.exit_code, 0) << before.describe();
+    ASSERT_TRUE(before.has_frame) << before.describe();
+    ASSERT_EQ(before.frame.width, 320);
+    EXPECT_EQ(lit_pixels(before.frame), 0);
+
+    const gktest::PlayResult joined =
+        gktest::play_probe(display_, folder_, to_the_mirror + ",click:348:221,click:399:297");
+    ASSERT_EQ(joined.run.exit_code, 0) << joined.describe();
+    EXPECT_EQ(joined.field("champions"), "1") << joined.receipt;
+    ASSERT_TRUE(joined.has_frame) << joined.describe();
+    EXPECT_GT(lit_pixels(joined.frame), 200);
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/new-player-rune-panel-after-joining", joined.frame));
+}
+
+// The dialogs' messages are centred on the view's middle and broken where
+// the text breaks: the wall text east of the start room, read with Enter,
+// shows its two lines as written; the save disk's question stays inside
+// the view, on two lines.
+TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
+    const struct {
+        const char *name, *script;
+    } cases[] = {
+        {"new-player-wall-text-read", "up,wait:6,up,up,up,tl,enter"},
+        {"new-player-save-disk-question", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = c.script ? c.script : kRecruit + ",key:i,click:545:109";
+        const gktest::PlayResult r = gktest::play_probe(display_, folder_, script);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        ASSERT_TRUE(r.has_frame) << r.describe();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk1/") + c.name, r.frame));
+    }
+}
+
+// The program's own run loop (not the boot probe) with --script-ticks: a
+// frame is worth one game tick whatever the clock does, so the same script
+// gives the same world hash on every tick, run after run; the play log has
+// a line for every tick from the first on.
+TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
+    gktest::TempDir out;
+    const std::string script = "wait:3," + kRecruit + kToTheObjects + ",g,wait:10,tl,wait:5";
+    auto run = [&](const std::string &name) {
+        const std::string log = out.file(name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk1", "--data-dir", folder_.edition, "--duration", "-1", "--script-ticks", "--script", script},
+            {"DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+             "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
+             "GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(log, &text)) << r.err;
+        std::vector<std::string> hashes;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = text.find('\n', at) == std::string::npos ? text.size() : text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            if (line.rfind("tick=", 0) == 0) hashes.push_back(line.substr(0, line.find(" hashes=")));
+            at = end + 1;
+        }
+        return hashes;
+    };
+    const std::vector<std::string> a = run("first.log"), b = run("second.log");
+    ASSERT_GT(a.size(), 40u);
+    EXPECT_EQ(a, b);
+    // Every tick has its line: the party walked and recruited as scripted.
+    std::vector<std::string> ticks;
+    for (const std::string &l : a) {
+        const std::string tick = l.substr(0, l.find(' '));
+        if (ticks.empty() || ticks.back() != tick) ticks.push_back(tick);
+    }
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], "tick=" + std::to_string(i + 1));
+}
+
+}  // namespace

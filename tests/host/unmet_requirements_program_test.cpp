@@ -1,0 +1,121 @@
+// What the program says when title A's files are not all there or not
+// right, through the test build on the synthetic edition: --scan-data tells
+// a missing file from a damaged or unknown one, and --game names the file,
+// what is wrong with it and where it was looked for.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dungeon_builder.h"
+#include "synthetic_edition.h"
+#include "test_support.h"
+
+namespace {
+
+enum class Change { None, Remove, Empty, CutShort, OtherDungeon };
+
+struct Folder {
+    gktest::TempDir dir;
+    std::string edition, catalogue;
+    bool ok = false;
+    Folder() {
+        edition = dir.file("tk1");
+        catalogue = dir.file("catalogue.txt");
+        ok = gktest::write_synthetic_edition(edition) && gktest::write_synthetic_playable_catalogue(catalogue);
+    }
+    std::string graphics() const { return edition + "/DATA/GRAPHICS.DAT"; }
+    std::string dungeon() const { return edition + "/DATA/DUNGEON.DAT"; }
+};
+
+bool apply(const Folder &f, Change change, const std::string &path) {
+    const gktest::SyntheticEditionFiles &files = gktest::synthetic_edition_files();
+    const bool graphics = path == f.graphics();
+    const gktest::Bytes &whole = graphics ? files.graphics : files.dungeon;
+    switch (change) {
+    case Change::None: return true;
+    case Change::Remove: return std::remove(path.c_str()) == 0;
+    case Change::Empty: return gktest::write_file(path, "");
+    case Change::CutShort:
+        return gktest::write_file(path, std::string(whole.begin(), whole.begin() + (long)(whole.size() / 2)));
+    case Change::OtherDungeon: {
+        const std::vector<uint8_t> other = gktest::make_standard_dungeon().builder.body();
+        return gktest::write_file(path, std::string(other.begin(), other.end()));
+    }
+    }
+    return false;
+}
+
+// The report's line for one required file, from its label to the line's end.
+std::string report_line(const std::string &out, const std::string &label) {
+    const size_t at = out.find("  " + label + " ");
+    if (at == std::string::npos) return "";
+    return out.substr(at + 2, out.find('\n', at) - at - 2);
+}
+
+TEST(UnmetRequirementsProgram, TheScanTellsMissingFromDamagedAndUnknown) {
+    const struct {
+        const char *name;
+        bool graphics;  // which file is changed
+        Change change;
+        const char *word;
+        bool path_shown;
+    } cases[] = {
+        {"intact", true, Change::None, "FOUND", true},
+        {"graphics removed", true, Change::Remove, "MISSING", false},
+        {"graphics empty", true, Change::Empty, "DAMAGED", true},
+        {"graphics cut short", true, Change::CutShort, "DAMAGED", true},
+        {"dungeon cut short", false, Change::CutShort, "DAMAGED", true},
+        {"another dungeon", false, Change::OtherDungeon, "UNKNOWN", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        ASSERT_TRUE(f.ok);
+        const std::string path = c.graphics ? f.graphics() : f.dungeon();
+        ASSERT_TRUE(apply(f, c.change, path));
+        const gktest::RunResult r = gktest::run_testbuild({"--scan-data", "--data-dir", f.edition},
+                                                          {"GLIMMERAK_TEST_CATALOGUE=" + f.catalogue});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string line = report_line(r.out, c.graphics ? "GRAPHICS.DAT" : "DUNGEON.DAT");
+        ASSERT_FALSE(line.empty()) << r.out;
+        const std::string word = line.substr(line.find_first_not_of(' ', line.find(' ')));
+        EXPECT_EQ(word.rfind(c.word, 0), 0u) << line;
+        EXPECT_EQ(line.find(path) != std::string::npos, c.path_shown) << line;
+    }
+}
+
+// A direct launch that cannot start says which file keeps it from starting
+// and where it was looked for, before the general refusal.
+TEST(UnmetRequirementsProgram, TheGameOptionNamesTheFileAndTheFolder) {
+    Folder f;
+    ASSERT_TRUE(f.ok);
+    const gktest::SyntheticEditionFiles &files = gktest::synthetic_edition_files();
+    const std::string cut(files.graphics.begin(), files.graphics.begin() + (long)(files.graphics.size() / 2));
+    ASSERT_TRUE(gktest::write_file(f.graphics(), cut));
+    gktest::TempDir empty;
+    const std::string nowhere = empty.file("no-such-folder");
+    const struct {
+        std::string data_dir, said;
+    } cases[] = {
+        {f.edition, "glimmerak: tk1 needs GRAPHICS.DAT: " + f.graphics() +
+                        " is damaged (empty, cut short or unreadable)\n"},
+        {empty.path(), "glimmerak: tk1 needs GRAPHICS.DAT: not found in " + empty.path() + "\n"},
+        {nowhere, "glimmerak: the data folder " + nowhere + " does not exist\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data_dir);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk1", "--data-dir", c.data_dir, "--duration", "-1"},
+            {"GLIMMERAK_TEST_CATALOGUE=" + f.catalogue, "SDL_VIDEODRIVER=dummy", "GLIMMERAK_SKIP_INTRO=1"});
+        EXPECT_NE(r.exit_code, 0);
+        const size_t said = r.err.find(c.said);
+        const size_t refused = r.err.find("glimmerak: game unavailable for --game: tk1\n");
+        EXPECT_NE(said, std::string::npos) << r.err;
+        EXPECT_NE(refused, std::string::npos) << r.err;
+        EXPECT_LT(said, refused) << r.err;
+    }
+}
+
+}  // namespace
