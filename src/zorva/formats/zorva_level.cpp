@@ -1,0 +1,521 @@
+// Loading a title E level into its record. Every offset read from the file
+// is checked with 64-bit sums before the bytes behind it are read.
+#include "zorva_level.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "gk_bytes.h"
+#include "zorva_prs3.h"
+
+namespace {
+
+constexpr uint32_t k_fnv32_start = 0x811C9DC5u, k_fnv32_prime = 0x01000193u;
+
+bool inside(int x, int y) { return x >= 0 && y >= 0 && x < 64 && y < 64; }
+
+void decode_squares(ZorvaLevel *level, const uint8_t *block, uint32_t grid) {
+    for (uint32_t i = 0; i < ZORVA_LEVEL_SQUARES; ++i) {
+        const uint8_t *s = block + grid + 8 * i;
+        const uint32_t collision = zorva_v1_dgn_square_collision_ref(s);
+        const uint32_t relation = zorva_v1_dgn_square_relation_ref(s);
+        const uint8_t floor = (uint8_t)((s[0] & 0x0F) * 2 + (s[1] >> 7));
+        const uint8_t selector = (s[1] >> 1) & 3;
+        level->square_kind[i] = collision == 4095 ? 0 : (s[1] & 1) ? 8 : 1;
+        level->collision_ref[i] = (uint16_t)collision;
+        level->floor_material[i] = floor;
+        level->animation_id[i] = (s[4] & 0x0F) == 3 ? floor : 255;
+        level->ceiling_material[i] = selector ? block[0x08 + selector] : 0;
+        level->side_materials[i][0] = level->side_materials[i][1] = s[3];
+        level->side_materials[i][2] = level->side_materials[i][3] = s[4];
+        level->height_plane[i] = s[3];
+        level->slope_kind[i] = (s[1] >> 4) & 3;
+        level->geometry_class[i] = s[0] >> 6;
+        level->relation_ref_all[i] = (uint16_t)relation;
+        level->relation_flag[i] = s[4] >> 7;
+        if (s[4] & 0x80) level->relation_ref[i] = (uint16_t)relation;
+        if ((s[4] & 0x0F) == 3) ++level->animated_squares;
+    }
+}
+
+// Structure 2's directory and its receipt; the directory stays empty when
+// the structure or a record is bad.
+void load_textures(ZorvaLevel *level, const uint8_t *bytes, size_t size) {
+    const uint32_t first = gk_be16(bytes + 0x14), sectors = gk_be16(bytes + 0x16);
+    const uint32_t byte_size = gk_be32(bytes + 0x18);
+    if (first == 0 && sectors == 0 && byte_size == 0) return;
+    const uint64_t offset = (uint64_t)first * ZORVA_DGN_SECTOR,
+                   capacity = (uint64_t)sectors * ZORVA_DGN_SECTOR;
+    if (first == 0 || sectors == 0 || byte_size < 20 || offset + capacity > size ||
+        byte_size > capacity)
+        return;
+    const uint8_t *s2 = bytes + offset;
+    uint32_t count = 0, at = 0;
+    bool terminated = false;
+    while ((uint64_t)at + 2 <= byte_size) {
+        if (gk_be16(s2 + at) == 0xFFFF) {
+            terminated = true;
+            break;
+        }
+        if ((uint64_t)at + 20 > byte_size || count >= ZORVA_LEVEL_MAX_TEXTURES) break;
+        const uint8_t *r = s2 + at;
+        ZorvaLevelTexture t{gk_be16(r),     gk_be16(r + 2),  gk_be16(r + 4), gk_be16(r + 6),
+                            gk_be16(r + 8), gk_be32(r + 12), gk_be32(r + 16)};
+        if (t.image_id != count || (t.encoding != 8 && t.encoding != 40) || !t.width || !t.height)
+            break;
+        level->textures[count++] = t;
+        at += 20;
+    }
+    ZorvaLevelTextureDirectoryReceipt &d = level->texture_directory;
+    if (!terminated) {
+        std::memset(level->textures, 0, sizeof level->textures);
+        return;
+    }
+    d.texture_count = (int32_t)count;
+    d.directory_terminated = 1;
+    d.terminator_offset = d.terminator_offset_again = (int32_t)at;
+    const uint32_t payload = at + 2;
+    d.payload_start = (int32_t)payload;
+    d.payload_size = (int32_t)(byte_size > payload ? byte_size - payload : 0);
+    for (uint32_t k = payload; k < byte_size; ++k)
+        (s2[k] ? d.nonzero_payload_bytes : d.zero_payload_bytes)++;
+    for (uint32_t k = payload; (uint64_t)k + 1 < byte_size; k += 2) {
+        ++d.payload_words;
+        (gk_be16(s2 + k) ? d.nonzero_words : d.zero_words)++;
+    }
+    d.odd_size_flag = bytes[0x1B] & 1;
+    std::vector<uint32_t> refs;
+    for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t r : {level->textures[i].image_offset, level->textures[i].palette_offset}) {
+            if (r) refs.push_back(r);
+        }
+    }
+    d.references = (int32_t)refs.size();
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const uint32_t r = refs[i];
+        if (r >= payload && r < byte_size)
+            ++d.references_inside;
+        else
+            ++d.references_outside;
+        if (r >= payload && (uint64_t)r + 2 <= byte_size) ++d.references_in_range;
+        if (r & 1) ++d.odd_references;
+        bool seen = false;
+        for (size_t j = 0; j < i && !seen; ++j) seen = refs[j] == r;
+        (seen ? d.repeated_references : d.distinct_references)++;
+    }
+    d.all_inside = d.references > 0 && d.references_outside == 0;
+    d.all_even = d.all_inside && d.odd_references == 0;
+    d.all_in_range = d.all_inside && d.references_in_range == d.references;
+    d.envelope_bounded =
+        d.references_outside == 0 && d.odd_references == 0 && d.references_in_range == d.references;
+    d.envelope_checked = 1;
+    int spans = d.envelope_bounded;
+    for (uint32_t i = 0; i < count && spans; ++i) {
+        const ZorvaLevelTexture &t = level->textures[i];
+        const uint64_t pixels = (uint64_t)t.width * t.height;
+        const uint64_t need = t.encoding == 40  ? pixels * 2
+                              : t.encoding == 8 ? (pixels + 1) / 2
+                                                : 0;
+        if (!need || t.image_offset < payload || t.image_offset + need > byte_size) spans = 0;
+        if (t.palette_offset &&
+            (t.palette_offset < payload || t.palette_offset + 32ull > byte_size))
+            spans = 0;
+    }
+    d.texture_spans_inside = spans;
+}
+
+void structure3_census(ZorvaLevelStructure3Census &c, const uint8_t *s3, uint32_t first,
+                       uint32_t sectors) {
+    const uint32_t capacity = sectors * ZORVA_DGN_SECTOR;
+    c.present = 1;
+    c.first_sector = (int32_t)first;
+    c.sector_count = c.sector_count_again = (int32_t)sectors;
+    c.file_offset = (int32_t)(first * ZORVA_DGN_SECTOR);
+    c.capacity = (int32_t)capacity;
+    c.first_nonzero = c.last_nonzero = c.first_run_start = c.last_run_start = -1;
+    c.first_nonempty_sector = c.last_nonempty_sector = -1;
+    c.first_sector_run_start = c.last_sector_run_start = -1;
+    bool seen[256] = {};
+    uint32_t hash = k_fnv32_start;
+    int32_t run = 0, sector_run = 0;
+    for (uint32_t k = 0; k < capacity; ++k) {
+        const uint8_t b = s3[k];
+        hash = (hash ^ b) * k_fnv32_prime;
+        if (!seen[b]) seen[b] = true, ++c.distinct_byte_values;
+        if (k && b != s3[k - 1]) ++c.byte_changes;
+        if (b) {
+            ++c.nonzero_bytes;
+            if (c.first_nonzero < 0) c.first_nonzero = (int32_t)k;
+            c.last_nonzero = (int32_t)k;
+            if (run++ == 0) {
+                ++c.nonzero_runs;
+                if (c.first_run_start < 0) c.first_run_start = (int32_t)k;
+                c.last_run_start = (int32_t)k;
+            }
+            if (c.last_run_start == c.first_run_start) c.first_run_length = run;
+            c.last_run_length = run;
+            if (run > c.longest_run) c.longest_run = run;
+        } else {
+            ++c.zero_bytes;
+            run = 0;
+        }
+    }
+    c.fnv1a32 = hash <= 1 ? 1 : hash;
+    for (uint32_t s = 0; s < sectors; ++s) {
+        bool empty = true;
+        for (uint32_t k = 0; k < ZORVA_DGN_SECTOR && empty; ++k)
+            empty = !s3[s * ZORVA_DGN_SECTOR + k];
+        if (empty) {
+            ++c.empty_sectors;
+            sector_run = 0;
+            continue;
+        }
+        ++c.nonempty_sectors;
+        if (c.first_nonempty_sector < 0) c.first_nonempty_sector = (int32_t)s;
+        c.last_nonempty_sector = (int32_t)s;
+        if (sector_run++ == 0) {
+            ++c.sector_runs;
+            if (c.first_sector_run_start < 0) c.first_sector_run_start = (int32_t)s;
+            c.last_sector_run_start = (int32_t)s;
+        }
+        if (c.last_sector_run_start == c.first_sector_run_start)
+            c.first_sector_run_length = sector_run;
+        c.last_sector_run_length = sector_run;
+        if (sector_run > c.longest_sector_run) c.longest_sector_run = sector_run;
+    }
+    c.census_done = 1;
+}
+
+void structure3_headers(ZorvaLevel *level, const uint8_t *s3, uint32_t capacity) {
+    ZorvaLevelStructure3Directory &d = level->structure3_directory;
+    d.present = d.checked = 1;
+    const uint32_t count = capacity >= 4 ? gk_be32(s3) : 0;
+    const uint64_t dir_end = 4 + 4ull * count;
+    if (count >= 1 && dir_end <= capacity) {
+        bool valid = true;
+        uint32_t previous = 0;
+        for (uint32_t k = 0; k < count && valid; ++k) {
+            const uint32_t at = gk_be32(s3 + 4 + 4 * k);
+            if (k == 0) d.first_entry_offset = (int32_t)at;
+            d.last_entry_offset_examined = (int32_t)at;
+            valid = at >= dir_end && at < capacity && (k == 0 || at > previous);
+            previous = at;
+        }
+        if (valid) {
+            d.entry_count = (int32_t)count;
+            d.directory_size = (int32_t)dir_end;
+            d.directory_valid = d.directory_valid_again = 1;
+        }
+    }
+    ZorvaLevelStructure3EntryHeaders &h = level->structure3_entry_headers;
+    h.checked = 1;
+    h.directory_valid = d.directory_valid;
+    h.entry_count = d.entry_count;
+    h.header_size = 40;
+    if (!d.directory_valid) return;
+    bool all = true;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint64_t at = gk_be32(s3 + 4 + 4 * k);
+        const uint64_t end = k + 1 < count ? gk_be32(s3 + 8 + 4 * k) : capacity;
+        if (end - at < 40) {
+            all = false;
+            break;
+        }
+        const uint8_t *e = s3 + at;
+        const uint64_t vertices = gk_be16(e + 4), faces = gk_be16(e + 6);
+        const uint64_t vt = gk_be32(e + 8), ft = gk_be32(e + 16), nt = gk_be32(e + 20);
+        if (vt != at + 40 || ft != vt + 12 * vertices || nt != ft + 12 * faces ||
+            nt + 12 * faces > end) {
+            all = false;
+            break;
+        }
+        ++h.entries_examined;
+        h.total_vertices += (int32_t)vertices;
+        h.total_faces += (int32_t)faces;
+        const uint32_t kind = gk_be32(e);
+        (kind == 0 ? h.kind_zero : kind == 256 ? h.kind_256 : h.kind_other)++;
+    }
+    h.total_normals = h.total_faces;
+    h.entries_examined_again = h.entries_examined;
+    h.all_headers_valid = all;
+    h.headers_ready = h.headers_ready_again = all && h.entries_examined == (int32_t)count;
+}
+
+void copy_objects(ZorvaLevel *level, const uint8_t *bytes, const ZorvaDgnStructure1Layout &l) {
+    static const uint32_t sizes[6] = {8, 12, 16, 12, 12, 16};
+    const ZorvaDgnStructure1f &f = l.structure1f;
+    if (!f.valid || !f.coordinate_check) return;
+    int32_t n = 0;
+    for (uint32_t k = 0; k < ZORVA_DGN_1F_SECTIONS; ++k) {
+        for (uint32_t i = 0; i < f.section_counts[k]; ++i) {
+            const uint32_t at = l.block_file_offset + f.section_offsets[k] + i * sizes[k];
+            const uint8_t *r = bytes + at;
+            ZorvaLevelObject &o = level->objects[n++];
+            o.family = (int32_t)k;
+            o.tag = r[0];
+            if (k <= 2) o.x = r[1], o.y = r[2];
+            if (k == 0) {
+                o.item_location = r[3];
+                o.payload = r[4];
+                o.item_attributes[0] = r[5];
+                o.item_attributes[1] = r[7];
+            } else if (k == 1) {
+                o.offset_pair[0] = r[3];
+                o.offset_pair[1] = r[4];
+                o.model_or_payload = r[5];
+                o.z_rotation = r[6];
+                o.control = r[7];
+                o.extent_pair[0] = r[8];
+                o.extent_pair[1] = r[9];
+            } else if (k == 2) {
+                o.model_or_payload = r[5];
+                o.z_rotation = r[6];
+                o.extent_pair[0] = r[10];
+                o.extent_pair[1] = r[11];
+                o.sensor_byte = r[12];
+                o.control = r[12];
+                o.destination[0] = r[13], o.destination[1] = r[14], o.destination[2] = r[15];
+            } else {
+                o.face_selector = r[1];
+                o.structure1a_index = gk_be16(r + 2);
+                o.z_rotation = r[4];
+                o.offset_pair[0] = r[5];
+                o.offset_pair[1] = r[6];
+                if (k == 3)
+                    o.payload = r[7];
+                else
+                    o.model_or_payload = r[7];
+                if (k == 5) {
+                    o.sensor_byte = r[9];
+                    o.control = r[12];
+                    o.destination[0] = r[13], o.destination[1] = r[14], o.destination[2] = r[15];
+                }
+            }
+            o.record_file_offset = (int32_t)at;
+            o.record_size = (int32_t)sizes[k];
+            o.record_fingerprint = zorva_v1_fnv1a64(r, sizes[k]);
+        }
+    }
+    level->object_count = n;
+}
+
+void resolve_relations(ZorvaLevel *level) {
+    if (!level->models_copied || level->model_count == 0) return;
+    std::vector<uint32_t> squares((size_t)level->model_count, 0),
+        last((size_t)level->model_count, 0);
+    for (uint32_t i = 0; i < ZORVA_LEVEL_SQUARES; ++i) {
+        const uint32_t r = level->relation_ref[i];
+        if (level->relation_flag[i] && r < (uint32_t)level->model_count) {
+            ++squares[r];
+            last[r] = i;
+        }
+    }
+    for (int32_t n = 0; n < level->object_count; ++n) {
+        ZorvaLevelObject &o = level->objects[n];
+        if (o.family < 3 || o.structure1a_index >= (uint32_t)level->model_count) continue;
+        if (squares[o.structure1a_index] != 1) continue;  // no owner, or two squares claim it
+        o.relation_resolved = 1;
+        o.owner_x = (int32_t)(last[o.structure1a_index] % 64);
+        o.owner_y = (int32_t)(last[o.structure1a_index] / 64);
+        o.model = level->models[o.structure1a_index][1];
+        o.transform_selector = level->models[o.structure1a_index][2];
+    }
+}
+
+bool texture_exists(const ZorvaLevel *level, uint32_t index) {
+    if (!level->texture_directory.directory_terminated) return false;
+    for (int32_t i = 0; i < level->texture_directory.texture_count; ++i) {
+        if (level->textures[i].image_id == index) return true;
+    }
+    return false;
+}
+
+void copy_sequences(ZorvaLevel *level, const uint8_t *bytes, const ZorvaDgnStructure1Layout &l) {
+    const ZorvaDgnStructure1g &g = l.structure1g;
+    if (!g.valid) return;
+    const uint8_t *s = bytes + l.block_file_offset + g.slot_offset;
+    const uint32_t length = g.bytes_to_block_end;
+    for (uint32_t i = 0; i + 1 < g.descriptor_count && i < ZORVA_LEVEL_MAX_SEQUENCES - 1; ++i) {
+        const uint8_t *d = s + 4 + 8 * i;
+        ZorvaLevelSequence &q = level->sequences[level->sequence_count++];
+        q.sequence_id = d[0];
+        q.first_frame_code = gk_be16(d + 4);
+        q.start_word = gk_be16(d + 6);
+        if (q.first_frame_code > 331) {
+            q.texture_index = (uint16_t)(q.first_frame_code - ZORVA_DGN_FIRST_FRAME_CODE);
+            q.texture_bound = texture_exists(level, q.texture_index);
+        }
+        for (uint64_t at = g.header_size + 4ull * q.start_word; at + 4 <= length; at += 4) {
+            const uint16_t code = gk_be16(s + at);
+            ++q.words_scanned;
+            if (code == 0xFFFF) break;
+            if (code == 0xFFFE) {
+                ++q.jump_words;
+            } else {
+                ++q.frame_words;
+                (texture_exists(level, code - ZORVA_DGN_FIRST_FRAME_CODE) ? q.frames_bound
+                                                                          : q.frames_unbound)++;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int zorva_v1_level_load_with_debug(ZorvaLevel *level, const uint8_t *bytes, size_t size,
+                                   int level_number, int debug) {
+    if (!level || !bytes || size < 64) return -1;
+    std::memset(level, 0, sizeof *level);
+    level->debug = debug ? 1 : 0;
+    ZorvaDgnGeometryInfo info;
+    if (size < ZORVA_DGN_SECTOR || zorva_v1_dgn_geometry_info(&info, bytes, size) != 0) {
+        if (level->debug)
+            std::printf("Zorva level %d: could not parse DGN header (size=%d)\n", level_number,
+                        (int)(size > 0x7FFFFFFF ? 0x7FFFFFFF : size));
+        return -1;
+    }
+    ZorvaDgnStructure1Layout layout;
+    zorva_v1_dgn_structure1_layout(&layout, bytes, size);
+    const uint8_t *block = bytes + layout.block_file_offset;
+    level->width = level->height = 64;
+    decode_squares(level, block, layout.grid_offset);
+    level->grid_loaded = 1;
+    level->grid_end_file_offset = (int32_t)info.grid_end_file_offset;
+    level->bytes_after_grid = (int32_t)info.bytes_after_grid;
+    level->geometry = info;
+
+    load_textures(level, bytes, size);
+
+    const uint32_t s3_first = gk_be16(bytes + 0x1C), s3_sectors = gk_be16(bytes + 0x1E);
+    if (s3_first || s3_sectors) {
+        const uint64_t offset = (uint64_t)s3_first * ZORVA_DGN_SECTOR,
+                       capacity = (uint64_t)s3_sectors * ZORVA_DGN_SECTOR;
+        if (!s3_first || !s3_sectors || offset + capacity > size) return -1;
+        const uint8_t *s3 = bytes + offset;
+        structure3_census(level->structure3_census, s3, s3_first, s3_sectors);
+        structure3_headers(level, s3, (uint32_t)capacity);
+        const ZorvaLevelStructure3Directory &d = level->structure3_directory;
+        if (d.directory_valid && d.entry_count >= 1 &&
+            d.entry_count <= (int32_t)ZORVA_LEVEL_MAX_MESH_ENTRIES) {
+            // Read even when the entry headers were bad, so an entry too
+            // close to the end for its count word gets 0, never a read past.
+            for (int32_t k = 0; k < d.entry_count; ++k) {
+                const uint64_t at = gk_be32(s3 + 4 + 4 * k);
+                level->face_counts[k] = at + 8 <= capacity ? gk_be16(s3 + at + 6) : 0;
+            }
+        }
+    }
+
+    if (layout.structure1a.valid) {
+        for (uint32_t m = 0; m < layout.structure1a.record_count; ++m) {
+            const uint8_t *r = block + ZORVA_DGN_STRUCTURE1_HEADER + 24 * m;
+            level->models[m][0] = r[0];
+            level->models[m][1] = r[1];
+            level->models[m][2] = r[2];
+        }
+        level->model_count = (int32_t)layout.structure1a.record_count;
+        level->models_copied = 1;
+    }
+    copy_objects(level, bytes, layout);
+    resolve_relations(level);
+    copy_sequences(level, bytes, layout);
+    if (!layout.slots[ZORVA_DGN_SLOT_1G].present) {
+        level->sequences_bound = 1;
+    } else {
+        const ZorvaLevelTextureDirectoryReceipt &t = level->texture_directory;
+        int bound = t.directory_terminated && t.envelope_checked && t.envelope_bounded &&
+                    level->sequence_count > 0;
+        for (int32_t i = 0; i < level->sequence_count && bound; ++i)
+            bound = level->sequences[i].texture_bound && level->sequences[i].frames_unbound == 0;
+        level->sequences_bound = bound;
+    }
+    for (uint32_t i = 0; i < ZORVA_LEVEL_SQUARES; ++i) {
+        if (level->animation_id[i] == 255) continue;
+        for (int32_t q = 0; q < level->sequence_count; ++q) {
+            if (level->sequences[q].sequence_id == level->animation_id[i]) {
+                ++level->animated_squares_with_sequence;
+                break;
+            }
+        }
+    }
+    if (level->debug)
+        std::printf(
+            "Zorva level %d: 64x64 Structure1B, payload=%d bytes, mesh_span=%d bytes, refs=%d/%d "
+            "[TKWeb DGN]\n",
+            level_number, level->bytes_after_grid, level->bytes_after_grid,
+            (int)info.distinct_collision_refs, (int)info.squares_with_collision_ref);
+    return 0;
+}
+
+int zorva_v1_level_load(ZorvaLevel *level, const uint8_t *bytes, size_t size, int level_number) {
+    return zorva_v1_level_load_with_debug(level, bytes, size, level_number, 0);
+}
+
+int zorva_v1_level_get_square(const ZorvaLevel *level, int x, int y) {
+    if (!level || !inside(x, y)) return 0;
+    return level->square_kind[y * 64 + x];
+}
+
+int zorva_v1_level_get_collision_ref(const ZorvaLevel *level, int x, int y) {
+    if (!level || !inside(x, y)) return 4095;
+    return level->collision_ref[y * 64 + x];
+}
+
+int zorva_v1_level_get_material_ref(const ZorvaLevel *level, int x, int y, int kind, int side) {
+    if (!level || !inside(x, y)) return -1;
+    const int i = y * 64 + x;
+    if (kind == 1) return level->floor_material[i];
+    if (kind == 2) return level->ceiling_material[i];
+    return level->side_materials[i][side & 3];
+}
+
+int zorva_v1_level_get_cell_geometry(const ZorvaLevel *level, int x, int y,
+                                     ZorvaLevelCellGeometry *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level || !inside(x, y)) return -1;
+    const int i = y * 64 + x;
+    out->square_kind = level->square_kind[i];
+    out->collision_ref = level->collision_ref[i];
+    out->relation_ref = level->relation_ref_all[i];
+    out->floor_material = level->floor_material[i];
+    out->ceiling_material = level->ceiling_material[i];
+    for (int k = 0; k < 4; ++k) {
+        out->side_materials[k] = level->side_materials[i][k];
+        out->corner_heights[k] = level->height_plane[i];
+    }
+    out->slope_kind = level->slope_kind[i];
+    out->geometry_class = level->geometry_class[i];
+    if (out->slope_kind == 2 && x + 1 < 64)
+        out->corner_heights[1] = out->corner_heights[2] = level->height_plane[i + 1];
+    if (out->slope_kind == 3 && y + 1 < 64)
+        out->corner_heights[2] = out->corner_heights[3] = level->height_plane[i + 64];
+    for (int k = 0; k < 4; ++k)
+        out->raised_corner_heights[k] = (uint8_t)(out->corner_heights[k] + 32);
+    const ZorvaLevelGeometrySlot &slot =
+        level->geometry_slots[out->collision_ref < ZORVA_LEVEL_GEOMETRY_SLOTS ? out->collision_ref
+                                                                              : 0];
+    if (out->collision_ref < ZORVA_LEVEL_GEOMETRY_SLOTS) {
+        out->slot_pointer = slot.pointer;
+        out->slot_value = slot.value;
+    }
+    const uint32_t r = out->relation_ref;
+    out->relation_ref_valid = level->geometry.index_check_passed &&
+                              (r == 0 || r == 4095 || r < level->geometry.rows_minus_one);
+    return 0;
+}
+
+int zorva_v1_level_move_allowed(const ZorvaLevel *level, int from_x, int from_y, int to_x,
+                                int to_y) {
+    (void)from_x;
+    (void)from_y;
+    if (!level || !inside(to_x, to_y)) return 0;
+    const int i = to_y * 64 + to_x;
+    return level->square_kind[i] != 0 && level->collision_ref[i] != 4095;
+}
+
+int zorva_v1_level_structure2_source_envelope_valid(const ZorvaLevel *level) {
+    return level && level->texture_directory.envelope_checked &&
+           level->texture_directory.envelope_bounded;
+}
