@@ -73,6 +73,34 @@ struct ZorvaLevelStructure3EntryHeaders {
         all_headers_valid, headers_ready, headers_ready_again, reserved;
 };
 
+struct ZorvaLevelStructure3Topology {
+    int32_t headers_ready, entry_count, total_vertices, total_faces, total_faces_again, triangles,
+        quadrilaterals, face_corners, distinct_vertices, repeated_corners, faces_by_distinct[4],
+        vertex_references, referenced_vertices, unreferenced_vertices, entries_all_referenced,
+        entries_with_unreferenced, entries_without_vertices, components, entries_no_component,
+        entries_one_component, entries_several_components, vertex_pairs, distinct_pairs,
+        repeated_pair_occurrences, pairs_once, pairs_more_than_once, largest_pair_multiplicity,
+        largest_vertex_references, textured_faces, flag0_faces, kind0_faces, kind8_faces,
+        kind_bit7_faces, other_kind_faces;
+    int32_t indexes_in_range, vertex_counts_consistent, face_counts_consistent,
+        entry_counts_consistent, components_plausible, component_classes_consistent,
+        pair_counts_consistent, pair_classes_consistent, entries_inside, topology_ready, reserved;
+};
+
+struct ZorvaLevelStructure3FaceMaterials {
+    int32_t topology_ready, total_faces, textured_faces, untextured_faces, static_faces,
+        static_bound, static_unbound, distinct_static_textures, repeated_static_uses,
+        animated_faces, animated_bound, animated_unbound, distinct_animated_ids,
+        repeated_animated_uses, other_kind_faces, all_textured_bound, counts_consistent,
+        census_done, reserved;
+};
+
+struct ZorvaLevelStructure3Edges {
+    int32_t topology_ready, entry_count, edges_collected, distinct_edges, used_once, used_twice,
+        used_more, degenerate_edges, largest_multiplicity, all_collected, classes_consistent,
+        reserved;
+};
+
 struct ZorvaLevelCellGeometry {
     int32_t square_kind;
     uint16_t collision_ref, relation_ref;
@@ -113,6 +141,9 @@ struct ZorvaLevel {
     ZorvaLevelStructure3Census structure3_census;
     ZorvaLevelStructure3Directory structure3_directory;
     ZorvaLevelStructure3EntryHeaders structure3_entry_headers;
+    ZorvaLevelStructure3Topology structure3_topology;
+    ZorvaLevelStructure3FaceMaterials structure3_face_materials;
+    ZorvaLevelStructure3Edges structure3_edges;
     uint16_t face_counts[ZORVA_LEVEL_MAX_MESH_ENTRIES];
     int32_t debug;
 };

@@ -3,7 +3,10 @@
 #include "zorva_level.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "gk_bytes.h"
@@ -242,6 +245,251 @@ void structure3_headers(ZorvaLevel *level, const uint8_t *s3, uint32_t capacity)
     h.headers_ready = h.headers_ready_again = all && h.entries_examined == (int32_t)count;
 }
 
+bool texture_exists(const ZorvaLevel *level, uint32_t index) {
+    if (!level->texture_directory.directory_terminated) return false;
+    for (int32_t i = 0; i < level->texture_directory.texture_count; ++i) {
+        if (level->textures[i].image_id == index) return true;
+    }
+    return false;
+}
+
+// One mesh entry's tables, as the entry headers checked them.
+struct MeshEntry {
+    const uint8_t *vertices, *faces, *normals;
+    uint32_t vertex_count, face_count;
+};
+
+MeshEntry mesh_entry(const uint8_t *s3, uint32_t k) {
+    const uint8_t *e = s3 + gk_be32(s3 + 4 + 4 * k);
+    return {s3 + gk_be32(e + 8), s3 + gk_be32(e + 16), s3 + gk_be32(e + 20), gk_be16(e + 4),
+            gk_be16(e + 6)};
+}
+
+uint32_t face_corners(const uint8_t *face, uint16_t *v) {
+    for (int c = 0; c < 4; ++c) v[c] = gk_be16(face + 2 * c);
+    return v[2] == v[3] ? 3 : 4;  // a third index equal to the fourth marks a triangle
+}
+
+uint32_t find_root(uint32_t *parent, uint32_t v) {
+    while (parent[v] != v) v = parent[v];
+    return v;
+}
+
+int compare_u32(const void *a, const void *b) {
+    const uint32_t x = *(const uint32_t *)a, y = *(const uint32_t *)b;
+    return x < y ? -1 : x > y;
+}
+
+int compare_u64(const void *a, const void *b) {
+    const uint64_t x = *(const uint64_t *)a, y = *(const uint64_t *)b;
+    return x < y ? -1 : x > y;
+}
+
+// Runs of equal keys in a sorted list: calls run(length) for each.
+template <typename T, typename F>
+void for_each_run(const T *keys, size_t n, F run) {
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && keys[j] == keys[i]) ++j;
+        run(j - i);
+        i = j;
+    }
+}
+
+void structure3_topology(ZorvaLevel *level, const uint8_t *s3) {
+    ZorvaLevelStructure3Topology &t = level->structure3_topology;
+    const ZorvaLevelStructure3EntryHeaders &h = level->structure3_entry_headers;
+    t.headers_ready = h.headers_ready;
+    if (!h.headers_ready) return;
+    const uint32_t entries = (uint32_t)h.entry_count;
+    t.entry_count = h.entry_count;
+    t.total_vertices = h.total_vertices;
+    t.total_faces = t.total_faces_again = h.total_faces;
+    t.indexes_in_range = 1;
+    std::unique_ptr<uint32_t[]> parent(new (std::nothrow) uint32_t[65536]);
+    std::unique_ptr<uint32_t[]> refs(new (std::nothrow) uint32_t[65536]);
+    std::unique_ptr<uint32_t[]> pairs(new (std::nothrow) uint32_t[6 * 65536]);
+    if (!parent || !refs || !pairs) return;  // the group stays not ready
+    for (uint32_t k = 0; k < entries; ++k) {
+        const MeshEntry m = mesh_entry(s3, k);
+        for (uint32_t v = 0; v < m.vertex_count; ++v) parent[v] = v, refs[v] = 0;
+        size_t pair_count = 0;
+        for (uint32_t f = 0; f < m.face_count; ++f) {
+            const uint8_t *face = m.faces + 12 * f;
+            uint16_t v[4];
+            const uint32_t corners = face_corners(face, v);
+            const uint8_t flags = face[8], kind = face[10];
+            if (flags & 0x40) ++t.textured_faces;
+            if (flags & 0x01) ++t.flag0_faces;
+            if (kind == 0)
+                ++t.kind0_faces;
+            else if (kind == 8)
+                ++t.kind8_faces;
+            else if (kind & 0x80)
+                ++t.kind_bit7_faces;
+            else
+                ++t.other_kind_faces;
+            (corners == 3 ? t.triangles : t.quadrilaterals)++;
+            t.face_corners += (int32_t)corners;
+            bool in_range = true;
+            for (uint32_t c = 0; c < corners; ++c) in_range = in_range && v[c] < m.vertex_count;
+            if (!in_range) {
+                t.indexes_in_range = 0;
+                continue;
+            }
+            uint16_t distinct[4];
+            uint32_t n = 0;
+            for (uint32_t c = 0; c < corners; ++c) {
+                ++t.vertex_references;
+                ++refs[v[c]];
+                bool seen = false;
+                for (uint32_t d = 0; d < n; ++d) seen = seen || distinct[d] == v[c];
+                if (!seen) distinct[n++] = v[c];
+                const uint32_t a = find_root(parent.get(), v[0]), b = find_root(parent.get(), v[c]);
+                if (a != b) parent[b] = a;
+            }
+            t.distinct_vertices += (int32_t)n;
+            t.repeated_corners += (int32_t)(corners - n);
+            ++t.faces_by_distinct[n - 1];
+            for (uint32_t i = 0; i < n; ++i) {
+                for (uint32_t j = i + 1; j < n; ++j) {
+                    const uint32_t lo = distinct[i] < distinct[j] ? distinct[i] : distinct[j];
+                    const uint32_t hi = distinct[i] ^ distinct[j] ^ lo;
+                    pairs[pair_count++] = lo * 65536 + hi;
+                }
+            }
+        }
+        t.vertex_pairs += (int32_t)pair_count;
+        std::qsort(pairs.get(), pair_count, sizeof(uint32_t), compare_u32);
+        for_each_run(pairs.get(), pair_count, [&t](size_t run) {
+            ++t.distinct_pairs;
+            t.repeated_pair_occurrences += (int32_t)(run - 1);
+            (run == 1 ? t.pairs_once : t.pairs_more_than_once)++;
+            if ((int32_t)run > t.largest_pair_multiplicity)
+                t.largest_pair_multiplicity = (int32_t)run;
+        });
+        uint32_t referenced = 0, components = 0;
+        for (uint32_t v = 0; v < m.vertex_count; ++v) {
+            if (!refs[v]) continue;
+            ++referenced;
+            if (find_root(parent.get(), v) == v) ++components;
+            if ((int32_t)refs[v] > t.largest_vertex_references)
+                t.largest_vertex_references = (int32_t)refs[v];
+        }
+        t.referenced_vertices += (int32_t)referenced;
+        t.unreferenced_vertices += (int32_t)(m.vertex_count - referenced);
+        if (m.vertex_count == 0) ++t.entries_without_vertices;
+        (referenced == m.vertex_count ? t.entries_all_referenced : t.entries_with_unreferenced)++;
+        t.components += (int32_t)components;
+        (components == 0   ? t.entries_no_component
+         : components == 1 ? t.entries_one_component
+                           : t.entries_several_components)++;
+    }
+    t.vertex_counts_consistent =
+        t.referenced_vertices + t.unreferenced_vertices == t.total_vertices &&
+        t.vertex_references == t.face_corners;
+    t.face_counts_consistent = t.faces_by_distinct[0] + t.faces_by_distinct[1] +
+                                       t.faces_by_distinct[2] + t.faces_by_distinct[3] ==
+                                   t.total_faces &&
+                               t.face_corners == t.repeated_corners + t.distinct_vertices;
+    t.entry_counts_consistent =
+        t.entries_all_referenced + t.entries_with_unreferenced == t.entry_count;
+    t.components_plausible = t.components <= t.referenced_vertices;
+    t.component_classes_consistent =
+        t.entries_no_component + t.entries_one_component + t.entries_several_components ==
+        t.entry_count;
+    t.pair_counts_consistent = t.distinct_pairs + t.repeated_pair_occurrences == t.vertex_pairs;
+    t.pair_classes_consistent = t.pairs_once + t.pairs_more_than_once == t.distinct_pairs;
+    t.entries_inside = 1;
+    t.topology_ready = t.indexes_in_range && t.vertex_counts_consistent &&
+                       t.face_counts_consistent && t.entry_counts_consistent &&
+                       t.components_plausible && t.component_classes_consistent &&
+                       t.pair_counts_consistent && t.pair_classes_consistent && t.entries_inside &&
+                       t.other_kind_faces == 0 && t.kind_bit7_faces == 0 &&
+                       t.triangles * 3 + t.quadrilaterals * 4 == t.vertex_references;
+}
+
+void structure3_edges(ZorvaLevel *level, const uint8_t *s3) {
+    ZorvaLevelStructure3Edges &e = level->structure3_edges;
+    const ZorvaLevelStructure3Topology &t = level->structure3_topology;
+    e.topology_ready = t.topology_ready;
+    if (!t.topology_ready) return;
+    e.entry_count = t.entry_count;
+    const size_t total = (size_t)t.vertex_references;
+    std::unique_ptr<uint64_t[]> keys(new (std::nothrow) uint64_t[total ? total : 1]);
+    if (!keys) return;
+    size_t n = 0;
+    for (uint32_t k = 0; k < (uint32_t)t.entry_count; ++k) {
+        const MeshEntry m = mesh_entry(s3, k);
+        for (uint32_t f = 0; f < m.face_count; ++f) {
+            uint16_t v[4];
+            const uint32_t corners = face_corners(m.faces + 12 * f, v);
+            for (uint32_t c = 0; c < corners && n < total; ++c) {
+                const uint32_t a = k * 65536 + v[c], b = k * 65536 + v[(c + 1) % corners];
+                if (a == b) ++e.degenerate_edges;
+                keys[n++] = a < b ? (uint64_t)a << 32 | b : (uint64_t)b << 32 | a;
+            }
+        }
+    }
+    e.edges_collected = (int32_t)n;
+    std::qsort(keys.get(), n, sizeof(uint64_t), compare_u64);
+    for_each_run(keys.get(), n, [&e](size_t run) {
+        ++e.distinct_edges;
+        (run == 1 ? e.used_once : run == 2 ? e.used_twice : e.used_more)++;
+        if ((int32_t)run > e.largest_multiplicity) e.largest_multiplicity = (int32_t)run;
+    });
+    e.all_collected = e.edges_collected == t.triangles * 3 + t.quadrilaterals * 4;
+    e.classes_consistent = e.distinct_edges == e.used_once + e.used_twice + e.used_more;
+}
+
+// Binds every textured face to a directory texture (kind 0) or a sequence
+// (kind 8).
+void structure3_face_materials(ZorvaLevel *level, const uint8_t *s3) {
+    ZorvaLevelStructure3FaceMaterials &r = level->structure3_face_materials;
+    const ZorvaLevelStructure3Topology &t = level->structure3_topology;
+    r.topology_ready = t.topology_ready;
+    r.total_faces = level->structure3_entry_headers.total_faces;
+    if (!t.topology_ready || !level->structure3_directory.directory_valid ||
+        !level->structure3_entry_headers.headers_ready || !level->structure3_census.census_done ||
+        level->structure3_directory.entry_count < 1)
+        return;
+    bool static_seen[256] = {}, animated_seen[256] = {};
+    for (uint32_t k = 0; k < (uint32_t)level->structure3_directory.entry_count; ++k) {
+        const MeshEntry m = mesh_entry(s3, k);
+        for (uint32_t f = 0; f < m.face_count; ++f) {
+            const uint8_t *face = m.faces + 12 * f;
+            if (!(face[8] & 0x40)) {
+                ++r.untextured_faces;
+                continue;
+            }
+            ++r.textured_faces;
+            const uint8_t kind = face[10], index = face[11];
+            if (kind == 0) {
+                ++r.static_faces;
+                (texture_exists(level, index) ? r.static_bound : r.static_unbound)++;
+                (static_seen[index] ? r.repeated_static_uses : r.distinct_static_textures)++;
+                static_seen[index] = true;
+            } else if (kind == 8) {
+                ++r.animated_faces;
+                bool found = false;
+                for (int32_t q = 0; q < level->sequence_count && !found; ++q)
+                    found = level->sequences[q].sequence_id == index;
+                (found ? r.animated_bound : r.animated_unbound)++;
+                (animated_seen[index] ? r.repeated_animated_uses : r.distinct_animated_ids)++;
+                animated_seen[index] = true;
+            } else {
+                ++r.other_kind_faces;
+            }
+        }
+    }
+    r.all_textured_bound = r.textured_faces == t.textured_faces && r.static_unbound == 0 &&
+                           r.animated_unbound == 0 && r.other_kind_faces == 0;
+    r.counts_consistent =
+        r.textured_faces + r.untextured_faces == r.total_faces &&
+        r.static_faces + r.animated_faces + r.other_kind_faces == r.textured_faces;
+    r.census_done = level->structure3_census.census_done;
+}
+
 void copy_objects(ZorvaLevel *level, const uint8_t *bytes, const ZorvaDgnStructure1Layout &l) {
     static const uint32_t sizes[6] = {8, 12, 16, 12, 12, 16};
     const ZorvaDgnStructure1f &f = l.structure1f;
@@ -323,14 +571,6 @@ void resolve_relations(ZorvaLevel *level) {
     }
 }
 
-bool texture_exists(const ZorvaLevel *level, uint32_t index) {
-    if (!level->texture_directory.directory_terminated) return false;
-    for (int32_t i = 0; i < level->texture_directory.texture_count; ++i) {
-        if (level->textures[i].image_id == index) return true;
-    }
-    return false;
-}
-
 void copy_sequences(ZorvaLevel *level, const uint8_t *bytes, const ZorvaDgnStructure1Layout &l) {
     const ZorvaDgnStructure1g &g = l.structure1g;
     if (!g.valid) return;
@@ -395,6 +635,8 @@ int zorva_v1_level_load_with_debug(ZorvaLevel *level, const uint8_t *bytes, size
         const uint8_t *s3 = bytes + offset;
         structure3_census(level->structure3_census, s3, s3_first, s3_sectors);
         structure3_headers(level, s3, (uint32_t)capacity);
+        structure3_topology(level, s3);
+        structure3_edges(level, s3);
         const ZorvaLevelStructure3Directory &d = level->structure3_directory;
         if (d.directory_valid && d.entry_count >= 1 &&
             d.entry_count <= (int32_t)ZORVA_LEVEL_MAX_MESH_ENTRIES) {
@@ -429,6 +671,11 @@ int zorva_v1_level_load_with_debug(ZorvaLevel *level, const uint8_t *bytes, size
         for (int32_t i = 0; i < level->sequence_count && bound; ++i)
             bound = level->sequences[i].texture_bound && level->sequences[i].frames_unbound == 0;
         level->sequences_bound = bound;
+    }
+    if (s3_first && s3_sectors) {
+        structure3_face_materials(level, bytes + (uint64_t)s3_first * ZORVA_DGN_SECTOR);
+    } else {
+        level->structure3_face_materials.topology_ready = level->structure3_topology.topology_ready;
     }
     for (uint32_t i = 0; i < ZORVA_LEVEL_SQUARES; ++i) {
         if (level->animation_id[i] == 255) continue;

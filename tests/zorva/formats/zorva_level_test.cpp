@@ -121,6 +121,39 @@ TEST(ZorvaLevel, SyntheticLevelOne) {
     EXPECT_EQ(level->face_counts[0], 1);
     EXPECT_EQ(level->face_counts[1], 2);
     EXPECT_EQ(level->face_counts[2], 1);
+
+    // Three meshes: a floor quad, a wall quad drawn from both sides, and a
+    // triangle.
+    const ZorvaLevelStructure3Topology &top = level->structure3_topology;
+    EXPECT_TRUE(top.topology_ready);
+    EXPECT_EQ(top.triangles, 1);
+    EXPECT_EQ(top.quadrilaterals, 3);
+    EXPECT_EQ(top.vertex_references, 15);
+    EXPECT_EQ(top.repeated_corners, 0);
+    EXPECT_EQ(top.faces_by_distinct[3], 3);
+    EXPECT_EQ(top.referenced_vertices, 11);
+    EXPECT_EQ(top.components, 3);
+    EXPECT_EQ(top.entries_one_component, 3);
+    EXPECT_EQ(top.vertex_pairs, 3 * 6 + 3);
+    EXPECT_EQ(top.distinct_pairs, 6 + 6 + 3);
+    EXPECT_EQ(top.pairs_more_than_once, 6);  // the two-sided wall's
+    EXPECT_EQ(top.largest_pair_multiplicity, 2);
+    EXPECT_EQ(top.textured_faces, 4);
+    EXPECT_EQ(top.kind8_faces, 1);
+    const ZorvaLevelStructure3Edges &edges = level->structure3_edges;
+    EXPECT_TRUE(edges.all_collected && edges.classes_consistent);
+    EXPECT_EQ(edges.edges_collected, 15);
+    EXPECT_EQ(edges.distinct_edges, 11);
+    EXPECT_EQ(edges.used_once, 7);
+    EXPECT_EQ(edges.used_twice, 4);
+    EXPECT_EQ(edges.degenerate_edges, 0);
+    const ZorvaLevelStructure3FaceMaterials &fm = level->structure3_face_materials;
+    EXPECT_TRUE(fm.all_textured_bound && fm.counts_consistent);
+    EXPECT_EQ(fm.static_faces, 3);
+    EXPECT_EQ(fm.static_bound, 3);
+    EXPECT_EQ(fm.distinct_static_textures, 3);
+    EXPECT_EQ(fm.animated_faces, 1);
+    EXPECT_EQ(fm.animated_bound, 1);
 }
 
 TEST(ZorvaLevel, ShortFilesAndDebugMessages) {
@@ -242,6 +275,8 @@ TEST(ZorvaLevel, StructureCases) {
          [](const ZorvaLevel &l) {
              EXPECT_FALSE(l.structure3_census.present);
              EXPECT_FALSE(l.structure3_entry_headers.headers_ready);
+             EXPECT_FALSE(l.structure3_face_materials.topology_ready);
+             EXPECT_EQ(l.structure3_face_materials.textured_faces, 0);
              EXPECT_EQ(l.object_count, 6);
          }},
         {"two squares naming one structure-1a record",
@@ -276,6 +311,29 @@ TEST(ZorvaLevel, StructureCases) {
              EXPECT_EQ(l.structure3_entry_headers.entries_examined, 2);
              EXPECT_EQ(l.face_counts[1], 2);
              EXPECT_EQ(l.face_counts[2], 0);  // never read past the structure
+         }},
+        {"a face index equal to its mesh's vertex count",
+         [s3](std::string &b) { gktest::put_be16(b, s3 + 16 + 40 + 48 + 2, 4); }, 0,
+         [](const ZorvaLevel &l) {
+             EXPECT_TRUE(l.structure3_entry_headers.headers_ready);
+             EXPECT_FALSE(l.structure3_topology.indexes_in_range);
+             EXPECT_FALSE(l.structure3_topology.topology_ready);
+             EXPECT_FALSE(l.structure3_edges.topology_ready);
+             EXPECT_EQ(l.structure3_edges.edges_collected, 0);
+             EXPECT_FALSE(l.structure3_face_materials.all_textured_bound);
+         }},
+        {"a face with an unsupported material kind",
+         [s3](std::string &b) { b[s3 + 16 + 40 + 48 + 10] = 3; }, 0,
+         [](const ZorvaLevel &l) {
+             EXPECT_EQ(l.structure3_topology.other_kind_faces, 1);
+             EXPECT_FALSE(l.structure3_topology.topology_ready);
+         }},
+        {"a static face naming a missing texture",
+         [s3](std::string &b) { b[s3 + 16 + 40 + 48 + 11] = 9; }, 0,
+         [](const ZorvaLevel &l) {
+             EXPECT_TRUE(l.structure3_topology.topology_ready);
+             EXPECT_EQ(l.structure3_face_materials.static_unbound, 1);
+             EXPECT_FALSE(l.structure3_face_materials.all_textured_bound);
          }},
         {"mesh directory offsets not increasing",
          [s3](std::string &b) { gktest::put_be32(b, s3 + 8, 4); }, 0,
