@@ -101,6 +101,28 @@ struct ZorvaLevelStructure3Edges {
         reserved;
 };
 
+struct ZorvaLevelStructure3Vectors {
+    int32_t topology_ready, total_vertices, total_faces, vertices_scanned, normals_scanned,
+        nonzero_vertices, unit_normals, nonunit_normals;
+    uint64_t largest_unit_deviation;
+    int32_t edge_normal_tests, tests_within_bound, tests_beyond_bound, zero_orientation,
+        positive_orientation, negative_orientation, zero_orientation_again, reserved;
+    uint64_t largest_edge_normal_product;  // saturates at the largest u64
+    int32_t all_normals_unit, vectors_ready;
+    uint64_t reserved_wide;
+};
+
+struct ZorvaLevelStructure3FaceGeometry {
+    int32_t topology_ready, vectors_ready, total_faces, faces_scanned, noncollinear_faces,
+        collinear_faces, largest_abs_coordinate, coordinates_inside, counts_consistent,
+        geometry_ready, reserved;
+};
+
+struct ZorvaLevelStructure3FaceNormalPairs {
+    int32_t topology_ready, vectors_ready, entry_count, entries_all_unit, normals_scanned,
+        unit_normals, nonunit_normals, consistent, normal_pairs_ready, reserved;
+};
+
 struct ZorvaLevelCellGeometry {
     int32_t square_kind;
     uint16_t collision_ref, relation_ref;
@@ -144,6 +166,9 @@ struct ZorvaLevel {
     ZorvaLevelStructure3Topology structure3_topology;
     ZorvaLevelStructure3FaceMaterials structure3_face_materials;
     ZorvaLevelStructure3Edges structure3_edges;
+    ZorvaLevelStructure3Vectors structure3_vectors;
+    ZorvaLevelStructure3FaceGeometry structure3_face_geometry;
+    ZorvaLevelStructure3FaceNormalPairs structure3_face_normal_pairs;
     uint16_t face_counts[ZORVA_LEVEL_MAX_MESH_ENTRIES];
     int32_t debug;
 };
@@ -167,3 +192,9 @@ int zorva_v1_level_get_cell_geometry(const ZorvaLevel *level, int x, int y,
 int zorva_v1_level_move_allowed(const ZorvaLevel *level, int from_x, int from_y, int to_x,
                                 int to_y);
 int zorva_v1_level_structure2_source_envelope_valid(const ZorvaLevel *level);
+
+// 1 when some three of the face's vertices (12-byte rows of big-endian
+// 16.16 coordinates, named by index) are not on one line; 0 for fewer than
+// three. The indexes must be below the table's vertex count.
+int zorva_v1_structure3_face_has_noncollinear_vertices(const uint8_t *vertices,
+                                                       const uint16_t *indexes, int count);

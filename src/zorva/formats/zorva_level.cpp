@@ -2,6 +2,7 @@
 // is checked with 64-bit sums before the bytes behind it are read.
 #include "zorva_level.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -442,6 +443,132 @@ void structure3_edges(ZorvaLevel *level, const uint8_t *s3) {
     e.classes_consistent = e.distinct_edges == e.used_once + e.used_twice + e.used_more;
 }
 
+struct Vec {
+    int64_t x, y, z;
+};
+
+Vec vertex(const uint8_t *vertices, uint32_t i) {
+    const uint8_t *v = vertices + 12 * i;
+    return {(int32_t)gk_be32(v), (int32_t)gk_be32(v + 4), (int32_t)gk_be32(v + 8)};
+}
+
+Vec sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// Differences of 32-bit coordinates need 33 bits, their products 66: the
+// sums are taken in 128 bits so no file can overflow them.
+__int128 dot(Vec a, Vec b) {
+    return (__int128)a.x * b.x + (__int128)a.y * b.y + (__int128)a.z * b.z;
+}
+
+int sign_of_normal_cross(Vec n, Vec d1, Vec d2) {
+    const __int128 cx = (__int128)d1.y * d2.z - (__int128)d1.z * d2.y;
+    const __int128 cy = (__int128)d1.z * d2.x - (__int128)d1.x * d2.z;
+    const __int128 cz = (__int128)d1.x * d2.y - (__int128)d1.y * d2.x;
+    // Each term stays below 2^32 x 2^67, well inside 128 bits.
+    const __int128 s = cx * n.x + cy * n.y + cz * n.z;
+    return s > 0 ? 1 : s < 0 ? -1 : 0;
+}
+
+int64_t abs64(int64_t v) { return v < 0 ? -v : v; }
+
+void structure3_vectors(ZorvaLevel *level, const uint8_t *s3) {
+    ZorvaLevelStructure3Vectors &r = level->structure3_vectors;
+    ZorvaLevelStructure3FaceNormalPairs &p = level->structure3_face_normal_pairs;
+    const ZorvaLevelStructure3Topology &t = level->structure3_topology;
+    r.topology_ready = p.topology_ready = t.topology_ready;
+    if (!t.topology_ready) return;
+    r.total_vertices = t.total_vertices;
+    r.total_faces = t.total_faces;
+    p.entry_count = t.entry_count;
+    int64_t largest_coordinate = 0;
+    for (uint32_t k = 0; k < (uint32_t)t.entry_count; ++k) {
+        const MeshEntry m = mesh_entry(s3, k);
+        for (uint32_t v = 0; v < m.vertex_count; ++v) {
+            const Vec a = vertex(m.vertices, v);
+            ++r.vertices_scanned;
+            if (a.x || a.y || a.z) ++r.nonzero_vertices;
+            for (int64_t c : {a.x, a.y, a.z})
+                largest_coordinate = abs64(c) > largest_coordinate ? abs64(c) : largest_coordinate;
+        }
+        bool entry_unit = true;
+        for (uint32_t f = 0; f < m.face_count; ++f) {
+            const Vec n = vertex(m.normals, f);
+            ++r.normals_scanned;
+            const uint64_t length =
+                (uint64_t)(n.x * n.x) + (uint64_t)(n.y * n.y) + (uint64_t)(n.z * n.z);
+            const uint64_t deviation =
+                length > (1ull << 32) ? length - (1ull << 32) : (1ull << 32) - length;
+            if (deviation > r.largest_unit_deviation) r.largest_unit_deviation = deviation;
+            if (deviation <= 0x40000) {
+                ++r.unit_normals;
+            } else {
+                ++r.nonunit_normals;
+                entry_unit = false;
+            }
+            uint16_t idx[4];
+            const uint32_t corners = face_corners(m.faces + 12 * f, idx);
+            const uint32_t triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+            for (uint32_t tri = 0; tri < (corners == 4 ? 2u : 1u); ++tri) {
+                const Vec a = vertex(m.vertices, idx[triangles[tri][0]]);
+                const Vec d1 = sub(vertex(m.vertices, idx[triangles[tri][1]]), a);
+                const Vec d2 = sub(vertex(m.vertices, idx[triangles[tri][2]]), a);
+                const int o = sign_of_normal_cross(n, d1, d2);
+                (o > 0   ? r.positive_orientation
+                 : o < 0 ? r.negative_orientation
+                         : r.zero_orientation)++;
+                for (const Vec &e : {d1, d2}) {
+                    __int128 product = dot(n, e);
+                    if (product < 0) product = -product;
+                    const uint64_t wide =
+                        product > (__int128)UINT64_MAX ? UINT64_MAX : (uint64_t)product;
+                    if (wide > r.largest_edge_normal_product) r.largest_edge_normal_product = wide;
+                    const __int128 bound = ((__int128)abs64(e.x) + abs64(e.y) + abs64(e.z) + 1) / 2;
+                    ++r.edge_normal_tests;
+                    (product <= bound ? r.tests_within_bound : r.tests_beyond_bound)++;
+                }
+            }
+        }
+        if (entry_unit) ++p.entries_all_unit;
+    }
+    r.zero_orientation_again = r.zero_orientation;
+    r.all_normals_unit = r.nonunit_normals == 0;
+    r.vectors_ready = r.all_normals_unit && r.vertices_scanned == r.total_vertices &&
+                      r.normals_scanned == r.total_faces &&
+                      r.edge_normal_tests == t.triangles * 2 + t.quadrilaterals * 4;
+    p.vectors_ready = r.vectors_ready;
+    p.normals_scanned = r.normals_scanned;
+    p.unit_normals = r.unit_normals;
+    p.nonunit_normals = r.nonunit_normals;
+    p.consistent = t.topology_ready && p.normals_scanned == t.total_faces &&
+                   p.unit_normals + p.nonunit_normals == t.total_faces;
+    p.normal_pairs_ready =
+        p.consistent && p.nonunit_normals == 0 && p.entries_all_unit == t.entry_count;
+
+    ZorvaLevelStructure3FaceGeometry &g = level->structure3_face_geometry;
+    g.topology_ready = t.topology_ready;
+    g.vectors_ready = r.vectors_ready;
+    g.total_faces = t.total_faces;
+    g.largest_abs_coordinate =
+        (int32_t)(largest_coordinate > 0x7FFFFFFF ? 0x7FFFFFFF : largest_coordinate);
+    g.coordinates_inside = largest_coordinate < 0x100000;
+    if (!r.vectors_ready || !g.coordinates_inside) return;
+    for (uint32_t k = 0; k < (uint32_t)t.entry_count; ++k) {
+        const MeshEntry m = mesh_entry(s3, k);
+        for (uint32_t f = 0; f < m.face_count; ++f) {
+            uint16_t idx[4];
+            const uint32_t corners = face_corners(m.faces + 12 * f, idx);
+            ++g.faces_scanned;
+            (zorva_v1_structure3_face_has_noncollinear_vertices(m.vertices, idx, (int)corners)
+                 ? g.noncollinear_faces
+                 : g.collinear_faces)++;
+        }
+    }
+    g.counts_consistent = g.faces_scanned == g.total_faces &&
+                          g.noncollinear_faces + g.collinear_faces == g.faces_scanned;
+    g.geometry_ready =
+        g.counts_consistent && g.coordinates_inside && g.topology_ready && g.vectors_ready;
+}
+
 // Binds every textured face to a directory texture (kind 0) or a sequence
 // (kind 8).
 void structure3_face_materials(ZorvaLevel *level, const uint8_t *s3) {
@@ -637,6 +764,7 @@ int zorva_v1_level_load_with_debug(ZorvaLevel *level, const uint8_t *bytes, size
         structure3_headers(level, s3, (uint32_t)capacity);
         structure3_topology(level, s3);
         structure3_edges(level, s3);
+        structure3_vectors(level, s3);
         const ZorvaLevelStructure3Directory &d = level->structure3_directory;
         if (d.directory_valid && d.entry_count >= 1 &&
             d.entry_count <= (int32_t)ZORVA_LEVEL_MAX_MESH_ENTRIES) {
@@ -692,6 +820,27 @@ int zorva_v1_level_load_with_debug(ZorvaLevel *level, const uint8_t *bytes, size
             "[TKWeb DGN]\n",
             level_number, level->bytes_after_grid, level->bytes_after_grid,
             (int)info.distinct_collision_refs, (int)info.squares_with_collision_ref);
+    return 0;
+}
+
+int zorva_v1_structure3_face_has_noncollinear_vertices(const uint8_t *vertices,
+                                                       const uint16_t *indexes, int count) {
+    if (!vertices || !indexes || count < 3) return 0;
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            for (int k = j + 1; k < count; ++k) {
+                const Vec a = vertex(vertices, indexes[i]);
+                const Vec d1 = sub(vertex(vertices, indexes[j]), a);
+                const Vec d2 = sub(vertex(vertices, indexes[k]), a);
+                // Each product of two 33-bit differences fits 64 bits; their
+                // difference is taken in 128.
+                if ((__int128)d1.y * d2.z != (__int128)d1.z * d2.y ||
+                    (__int128)d1.z * d2.x != (__int128)d1.x * d2.z ||
+                    (__int128)d1.x * d2.y != (__int128)d1.y * d2.x)
+                    return 1;
+            }
+        }
+    }
     return 0;
 }
 

@@ -154,6 +154,47 @@ TEST(ZorvaLevel, SyntheticLevelOne) {
     EXPECT_EQ(fm.distinct_static_textures, 3);
     EXPECT_EQ(fm.animated_faces, 1);
     EXPECT_EQ(fm.animated_bound, 1);
+    const ZorvaLevelStructure3Vectors &vec = level->structure3_vectors;
+    EXPECT_TRUE(vec.vectors_ready && vec.all_normals_unit);
+    EXPECT_EQ(vec.vertices_scanned, 11);
+    EXPECT_EQ(vec.unit_normals, 4);
+    EXPECT_EQ(vec.largest_unit_deviation, 0u);
+    EXPECT_EQ(vec.edge_normal_tests, 1 * 2 + 3 * 4);
+    EXPECT_EQ(vec.tests_within_bound, 14);  // every edge lies in its face's plane
+    EXPECT_EQ(vec.zero_orientation, 0);
+    EXPECT_EQ(vec.positive_orientation + vec.negative_orientation, 1 + 3 * 2);
+    EXPECT_TRUE(level->structure3_face_normal_pairs.normal_pairs_ready);
+    EXPECT_EQ(level->structure3_face_normal_pairs.entries_all_unit, 3);
+    const ZorvaLevelStructure3FaceGeometry &geo = level->structure3_face_geometry;
+    EXPECT_TRUE(geo.geometry_ready);
+    EXPECT_EQ(geo.noncollinear_faces, 4);
+    EXPECT_EQ(geo.largest_abs_coordinate, 65536);
+}
+
+TEST(ZorvaLevel, NoncollinearFaceTest) {
+    // Vertices: origin, (1,0,0), (2,0,0), (0,1,0), and one far out at the
+    // coordinate limits, whose differences need 33 bits.
+    const int32_t rows[5][3] = {
+        {0, 0, 0}, {65536, 0, 0}, {131072, 0, 0}, {0, 65536, 0}, {INT32_MIN, INT32_MAX, INT32_MIN}};
+    std::string v(60, '\0');
+    for (int i = 0; i < 5; ++i) {
+        for (int c = 0; c < 3; ++c) gktest::put_be32(v, 12 * i + 4 * c, (uint32_t)rows[i][c]);
+    }
+    const struct {
+        std::vector<uint16_t> indexes;
+        int expected;
+    } cases[] = {
+        {{0, 1, 2}, 0}, {{0, 1, 2, 2}, 0}, {{0, 1, 3}, 1}, {{0, 1, 2, 3}, 1},
+        {{0, 1}, 0},    {{1, 1, 1}, 0},    {{0, 4, 1}, 1}, {{4, 4, 4, 4}, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(zorva_v1_structure3_face_has_noncollinear_vertices(u8(v), c.indexes.data(),
+                                                                     (int)c.indexes.size()),
+                  c.expected)
+            << c.indexes.size() << " " << c.indexes[0] << c.indexes[1];
+    }
+    EXPECT_EQ(
+        zorva_v1_structure3_face_has_noncollinear_vertices(nullptr, cases[2].indexes.data(), 3), 0);
 }
 
 TEST(ZorvaLevel, ShortFilesAndDebugMessages) {
@@ -334,6 +375,27 @@ TEST(ZorvaLevel, StructureCases) {
              EXPECT_TRUE(l.structure3_topology.topology_ready);
              EXPECT_EQ(l.structure3_face_materials.static_unbound, 1);
              EXPECT_FALSE(l.structure3_face_materials.all_textured_bound);
+         }},
+        {"a normal one unit too long",
+         [s3](std::string &b) {
+             // The first mesh's one normal follows its 4 vertices and 1 face.
+             gktest::put_be32(b, s3 + 16 + 40 + 48 + 12 + 4, 65537 * 4);
+         },
+         0,
+         [](const ZorvaLevel &l) {
+             EXPECT_EQ(l.structure3_vectors.nonunit_normals, 1);
+             EXPECT_FALSE(l.structure3_vectors.vectors_ready);
+             EXPECT_FALSE(l.structure3_face_normal_pairs.normal_pairs_ready);
+             EXPECT_EQ(l.structure3_face_normal_pairs.entries_all_unit, 2);
+             EXPECT_FALSE(l.structure3_face_geometry.geometry_ready);
+             EXPECT_EQ(l.structure3_face_geometry.faces_scanned, 0);
+         }},
+        {"a vertex at the coordinate limit",
+         [s3](std::string &b) { gktest::put_be32(b, s3 + 16 + 40 + 12, 0x80000000u); }, 0,
+         [](const ZorvaLevel &l) {
+             EXPECT_EQ(l.structure3_face_geometry.largest_abs_coordinate, 0x7FFFFFFF);
+             EXPECT_FALSE(l.structure3_face_geometry.coordinates_inside);
+             EXPECT_FALSE(l.structure3_face_geometry.geometry_ready);
          }},
         {"mesh directory offsets not increasing",
          [s3](std::string &b) { gktest::put_be32(b, s3 + 8, 4); }, 0,
