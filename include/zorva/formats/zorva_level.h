@@ -123,6 +123,19 @@ struct ZorvaLevelStructure3FaceNormalPairs {
         unit_normals, nonunit_normals, consistent, normal_pairs_ready, reserved;
 };
 
+struct ZorvaLevelStructure3FaceEdges {
+    int32_t topology_ready, entry_count, total_faces, corners, directed_edges, degenerate_edges,
+        distinct_edges, used_once, used_twice, used_three_or_more, twice_opposite, twice_same,
+        largest_multiplicity, consistent, ready, reserved;
+};
+
+struct ZorvaLevelStructure3FaceNormalGeometry {
+    int32_t topology_ready, vectors_ready, normal_pairs_ready, total_faces, faces_scanned,
+        on_plane_faces, off_plane_faces, corners_tested, vertices_on_plane, winding_positive,
+        winding_negative, winding_zero, coordinates_inside, consistent, normal_geometry_ready,
+        reserved;
+};
+
 struct ZorvaLevelCellGeometry {
     int32_t square_kind;
     uint16_t collision_ref, relation_ref;
@@ -168,7 +181,9 @@ struct ZorvaLevel {
     ZorvaLevelStructure3Edges structure3_edges;
     ZorvaLevelStructure3Vectors structure3_vectors;
     ZorvaLevelStructure3FaceGeometry structure3_face_geometry;
+    ZorvaLevelStructure3FaceEdges structure3_face_edges;
     ZorvaLevelStructure3FaceNormalPairs structure3_face_normal_pairs;
+    ZorvaLevelStructure3FaceNormalGeometry structure3_face_normal_geometry;
     uint16_t face_counts[ZORVA_LEVEL_MAX_MESH_ENTRIES];
     int32_t debug;
 };

@@ -569,6 +569,114 @@ void structure3_vectors(ZorvaLevel *level, const uint8_t *s3) {
         g.counts_consistent && g.coordinates_inside && g.topology_ready && g.vectors_ready;
 }
 
+void structure3_face_edges(ZorvaLevel *level, const uint8_t *s3) {
+    ZorvaLevelStructure3FaceEdges &r = level->structure3_face_edges;
+    const ZorvaLevelStructure3Topology &t = level->structure3_topology;
+    r.topology_ready = t.topology_ready;
+    if (!t.topology_ready) return;
+    r.entry_count = t.entry_count;
+    r.total_faces = t.total_faces;
+    // At most four edges a face and 65,535 faces an entry.
+    std::unique_ptr<uint64_t[]> keys(new (std::nothrow) uint64_t[4 * 65536]);
+    if (!keys) return;
+    for (uint32_t k = 0; k < (uint32_t)t.entry_count; ++k) {
+        const MeshEntry m = mesh_entry(s3, k);
+        size_t n = 0;
+        for (uint32_t f = 0; f < m.face_count; ++f) {
+            uint16_t v[4];
+            const uint32_t corners = face_corners(m.faces + 12 * f, v);
+            r.corners += (int32_t)corners;
+            for (uint32_t c = 0; c < corners; ++c) {
+                const uint32_t a = v[c], b = v[(c + 1) % corners];
+                if (a == b) {
+                    ++r.degenerate_edges;
+                    continue;
+                }
+                ++r.directed_edges;
+                const uint64_t lo = a < b ? a : b, hi = a < b ? b : a;
+                keys[n++] = lo * 131072 + hi * 2 + (a > b ? 1 : 0);
+            }
+        }
+        std::qsort(keys.get(), n, sizeof(uint64_t), compare_u64);
+        for (size_t i = 0; i < n;) {
+            size_t j = i + 1;
+            while (j < n && keys[j] >> 1 == keys[i] >> 1) ++j;
+            const size_t run = j - i;
+            ++r.distinct_edges;
+            if (run == 1) {
+                ++r.used_once;
+            } else if (run == 2) {
+                ++r.used_twice;
+                ((keys[i] & 1) != (keys[i + 1] & 1) ? r.twice_opposite : r.twice_same)++;
+            } else {
+                ++r.used_three_or_more;
+            }
+            if ((int32_t)run > r.largest_multiplicity) r.largest_multiplicity = (int32_t)run;
+            i = j;
+        }
+    }
+    r.consistent = r.directed_edges + r.degenerate_edges == r.corners &&
+                   r.distinct_edges == r.used_once + r.used_twice + r.used_three_or_more &&
+                   r.used_twice == r.twice_opposite + r.twice_same;
+    r.ready = r.consistent && t.topology_ready;
+}
+
+void structure3_face_normal_geometry(ZorvaLevel *level, const uint8_t *s3) {
+    ZorvaLevelStructure3FaceNormalGeometry &r = level->structure3_face_normal_geometry;
+    const ZorvaLevelStructure3Topology &t = level->structure3_topology;
+    r.topology_ready = t.topology_ready;
+    r.vectors_ready = level->structure3_vectors.vectors_ready;
+    r.normal_pairs_ready = level->structure3_face_normal_pairs.normal_pairs_ready;
+    r.total_faces = t.total_faces;
+    r.coordinates_inside =
+        r.topology_ready && level->structure3_face_geometry.largest_abs_coordinate < 0x80000;
+    if (!r.normal_pairs_ready || !r.coordinates_inside) return;
+    for (uint32_t k = 0; k < (uint32_t)t.entry_count; ++k) {
+        const MeshEntry m = mesh_entry(s3, k);
+        for (uint32_t f = 0; f < m.face_count; ++f) {
+            uint16_t idx[4];
+            const uint32_t corners = face_corners(m.faces + 12 * f, idx);
+            const Vec n = vertex(m.normals, f), first = vertex(m.vertices, idx[0]);
+            ++r.faces_scanned;
+            bool on_plane = true;
+            for (uint32_t c = 0; c < corners; ++c) {
+                ++r.corners_tested;
+                if (dot(n, sub(vertex(m.vertices, idx[c]), first)) == 0)
+                    ++r.vertices_on_plane;
+                else
+                    on_plane = false;
+            }
+            (on_plane ? r.on_plane_faces : r.off_plane_faces)++;
+            // One test a face, on its first non-collinear triple of corners.
+            int winding = 0;
+            bool tested = false;
+            for (uint32_t i = 0; i < corners && !tested; ++i) {
+                for (uint32_t j = i + 1; j < corners && !tested; ++j) {
+                    for (uint32_t c = j + 1; c < corners && !tested; ++c) {
+                        const uint16_t triple[3] = {idx[i], idx[j], idx[c]};
+                        if (!zorva_v1_structure3_face_has_noncollinear_vertices(m.vertices, triple,
+                                                                                3))
+                            continue;
+                        const Vec a = vertex(m.vertices, idx[i]);
+                        winding = sign_of_normal_cross(n, sub(vertex(m.vertices, idx[j]), a),
+                                                       sub(vertex(m.vertices, idx[c]), a));
+                        tested = true;
+                    }
+                }
+            }
+            (winding > 0   ? r.winding_positive
+             : winding < 0 ? r.winding_negative
+                           : r.winding_zero)++;
+        }
+    }
+    r.consistent = r.faces_scanned == r.total_faces &&
+                   r.on_plane_faces + r.off_plane_faces == r.faces_scanned &&
+                   r.vertices_on_plane <= r.corners_tested &&
+                   r.winding_positive + r.winding_negative + r.winding_zero == r.faces_scanned;
+    r.normal_geometry_ready = r.consistent && r.normal_pairs_ready && r.coordinates_inside &&
+                              r.topology_ready && r.vectors_ready;
+}
+
 // Binds every textured face to a directory texture (kind 0) or a sequence
 // (kind 8).
 void structure3_face_materials(ZorvaLevel *level, const uint8_t *s3) {
@@ -765,6 +873,8 @@ int zorva_v1_level_load_with_debug(ZorvaLevel *level, const uint8_t *bytes, size
         structure3_topology(level, s3);
         structure3_edges(level, s3);
         structure3_vectors(level, s3);
+        structure3_face_edges(level, s3);
+        structure3_face_normal_geometry(level, s3);
         const ZorvaLevelStructure3Directory &d = level->structure3_directory;
         if (d.directory_valid && d.entry_count >= 1 &&
             d.entry_count <= (int32_t)ZORVA_LEVEL_MAX_MESH_ENTRIES) {

@@ -169,6 +169,18 @@ TEST(ZorvaLevel, SyntheticLevelOne) {
     EXPECT_TRUE(geo.geometry_ready);
     EXPECT_EQ(geo.noncollinear_faces, 4);
     EXPECT_EQ(geo.largest_abs_coordinate, 65536);
+    const ZorvaLevelStructure3FaceEdges &fe = level->structure3_face_edges;
+    EXPECT_TRUE(fe.ready);
+    EXPECT_EQ(fe.directed_edges, 15);
+    EXPECT_EQ(fe.distinct_edges, 11);
+    EXPECT_EQ(fe.used_twice, 4);
+    EXPECT_EQ(fe.twice_opposite, 4);  // the wall's two sides wind against each other
+    const ZorvaLevelStructure3FaceNormalGeometry &ng = level->structure3_face_normal_geometry;
+    EXPECT_TRUE(ng.normal_geometry_ready);
+    EXPECT_EQ(ng.on_plane_faces, 4);
+    EXPECT_EQ(ng.vertices_on_plane, 15);
+    EXPECT_EQ(ng.winding_positive + ng.winding_negative, 4);
+    EXPECT_EQ(ng.winding_zero, 0);
 }
 
 TEST(ZorvaLevel, NoncollinearFaceTest) {
@@ -389,6 +401,31 @@ TEST(ZorvaLevel, StructureCases) {
              EXPECT_EQ(l.structure3_face_normal_pairs.entries_all_unit, 2);
              EXPECT_FALSE(l.structure3_face_geometry.geometry_ready);
              EXPECT_EQ(l.structure3_face_geometry.faces_scanned, 0);
+         }},
+        {"a vertex lifted off its face's plane",
+         [s3](std::string &b) { gktest::put_be32(b, s3 + 16 + 40 + 12 + 4, 1); }, 0,
+         [](const ZorvaLevel &l) {
+             const ZorvaLevelStructure3FaceNormalGeometry &ng = l.structure3_face_normal_geometry;
+             EXPECT_EQ(ng.off_plane_faces, 1);
+             EXPECT_EQ(ng.vertices_on_plane, 14);
+             EXPECT_TRUE(ng.normal_geometry_ready);  // off-plane faces are counted, not refused
+         }},
+        {"the triangle's third corner doubled back onto its first",
+         [s3](std::string &b) {
+             // The third mesh (after 112 + 136 bytes of the first two) is a
+             // triangle 0, 1, 2, 2; make it 0, 1, 0, 0.
+             const size_t face = s3 + 16 + 112 + 136 + 40 + 36;
+             gktest::put_be16(b, face + 4, 0);
+             gktest::put_be16(b, face + 6, 0);
+         },
+         0,
+         [](const ZorvaLevel &l) {
+             EXPECT_EQ(l.structure3_face_edges.degenerate_edges, 1);
+             EXPECT_TRUE(l.structure3_face_edges.ready);
+             EXPECT_EQ(l.structure3_topology.faces_by_distinct[1], 1);
+             EXPECT_EQ(l.structure3_topology.unreferenced_vertices, 1);
+             EXPECT_EQ(l.structure3_face_geometry.collinear_faces, 1);
+             EXPECT_EQ(l.structure3_face_normal_geometry.winding_zero, 1);
          }},
         {"a vertex at the coordinate limit",
          [s3](std::string &b) { gktest::put_be32(b, s3 + 16 + 40 + 12, 0x80000000u); }, 0,
