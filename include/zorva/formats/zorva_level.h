@@ -207,9 +207,3 @@ int zorva_v1_level_get_cell_geometry(const ZorvaLevel *level, int x, int y,
 int zorva_v1_level_move_allowed(const ZorvaLevel *level, int from_x, int from_y, int to_x,
                                 int to_y);
 int zorva_v1_level_structure2_source_envelope_valid(const ZorvaLevel *level);
-
-// 1 when some three of the face's vertices (12-byte rows of big-endian
-// 16.16 coordinates, named by index) are not on one line; 0 for fewer than
-// three. The indexes must be below the table's vertex count.
-int zorva_v1_structure3_face_has_noncollinear_vertices(const uint8_t *vertices,
-                                                       const uint16_t *indexes, int count);

@@ -12,6 +12,7 @@
 
 #include "gk_bytes.h"
 #include "zorva_prs3.h"
+#include "zorva_vdp1.h"
 
 namespace {
 
@@ -276,16 +277,6 @@ uint32_t find_root(uint32_t *parent, uint32_t v) {
     return v;
 }
 
-int compare_u32(const void *a, const void *b) {
-    const uint32_t x = *(const uint32_t *)a, y = *(const uint32_t *)b;
-    return x < y ? -1 : x > y;
-}
-
-int compare_u64(const void *a, const void *b) {
-    const uint64_t x = *(const uint64_t *)a, y = *(const uint64_t *)b;
-    return x < y ? -1 : x > y;
-}
-
 // Runs of equal keys in a sorted list: calls run(length) for each.
 template <typename T, typename F>
 void for_each_run(const T *keys, size_t n, F run) {
@@ -361,7 +352,7 @@ void structure3_topology(ZorvaLevel *level, const uint8_t *s3) {
             }
         }
         t.vertex_pairs += (int32_t)pair_count;
-        std::qsort(pairs.get(), pair_count, sizeof(uint32_t), compare_u32);
+        std::qsort(pairs.get(), pair_count, sizeof(uint32_t), zorva_v1_compare_u32);
         for_each_run(pairs.get(), pair_count, [&t](size_t run) {
             ++t.distinct_pairs;
             t.repeated_pair_occurrences += (int32_t)(run - 1);
@@ -433,7 +424,7 @@ void structure3_edges(ZorvaLevel *level, const uint8_t *s3) {
         }
     }
     e.edges_collected = (int32_t)n;
-    std::qsort(keys.get(), n, sizeof(uint64_t), compare_u64);
+    std::qsort(keys.get(), n, sizeof(uint64_t), zorva_v1_dgn_structure3_edge_compare);
     for_each_run(keys.get(), n, [&e](size_t run) {
         ++e.distinct_edges;
         (run == 1 ? e.used_once : run == 2 ? e.used_twice : e.used_more)++;
@@ -597,7 +588,7 @@ void structure3_face_edges(ZorvaLevel *level, const uint8_t *s3) {
                 keys[n++] = lo * 131072 + hi * 2 + (a > b ? 1 : 0);
             }
         }
-        std::qsort(keys.get(), n, sizeof(uint64_t), compare_u64);
+        std::qsort(keys.get(), n, sizeof(uint64_t), zorva_v1_dgn_structure3_edge_compare);
         for (size_t i = 0; i < n;) {
             size_t j = i + 1;
             while (j < n && keys[j] >> 1 == keys[i] >> 1) ++j;
@@ -930,27 +921,6 @@ int zorva_v1_level_load_with_debug(ZorvaLevel *level, const uint8_t *bytes, size
             "[TKWeb DGN]\n",
             level_number, level->bytes_after_grid, level->bytes_after_grid,
             (int)info.distinct_collision_refs, (int)info.squares_with_collision_ref);
-    return 0;
-}
-
-int zorva_v1_structure3_face_has_noncollinear_vertices(const uint8_t *vertices,
-                                                       const uint16_t *indexes, int count) {
-    if (!vertices || !indexes || count < 3) return 0;
-    for (int i = 0; i < count; ++i) {
-        for (int j = i + 1; j < count; ++j) {
-            for (int k = j + 1; k < count; ++k) {
-                const Vec a = vertex(vertices, indexes[i]);
-                const Vec d1 = sub(vertex(vertices, indexes[j]), a);
-                const Vec d2 = sub(vertex(vertices, indexes[k]), a);
-                // Each product of two 33-bit differences fits 64 bits; their
-                // difference is taken in 128.
-                if ((__int128)d1.y * d2.z != (__int128)d1.z * d2.y ||
-                    (__int128)d1.z * d2.x != (__int128)d1.x * d2.z ||
-                    (__int128)d1.x * d2.y != (__int128)d1.y * d2.x)
-                    return 1;
-            }
-        }
-    }
     return 0;
 }
 

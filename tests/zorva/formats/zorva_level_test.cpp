@@ -13,6 +13,7 @@
 #include "zorva_disc_builder.h"
 #include "zorva_disc_files.h"
 #include "zorva_level.h"
+#include "zorva_vdp1.h"
 
 namespace {
 
@@ -181,6 +182,23 @@ TEST(ZorvaLevel, SyntheticLevelOne) {
     EXPECT_EQ(ng.vertices_on_plane, 15);
     EXPECT_EQ(ng.winding_positive + ng.winding_negative, 4);
     EXPECT_EQ(ng.winding_zero, 0);
+}
+
+TEST(ZorvaLevel, SharedHelpers) {
+    // FNV-1a 32 of twelve bytes, and nothing read past them.
+    const uint8_t key[13] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'X'};
+    uint32_t expected = 0x811C9DC5u;
+    for (int i = 0; i < 12; ++i) expected = (expected ^ key[i]) * 16777619u;
+    EXPECT_EQ(fnv1a32(key), expected);
+    EXPECT_EQ(fnv1a32(nullptr), 0u);
+    const uint32_t small = 1, big = 0xFFFFFFFFu;
+    EXPECT_EQ(zorva_v1_compare_u32(&small, &big), -1);  // unsigned, not signed
+    EXPECT_EQ(zorva_v1_compare_u32(&big, &small), 1);
+    EXPECT_EQ(zorva_v1_compare_u32(&big, &big), 0);
+    const uint64_t a = 1ull << 32, b = (1ull << 63) | 1;
+    EXPECT_EQ(zorva_v1_compare_u64(&a, &b), -1);
+    EXPECT_EQ(zorva_v1_dgn_structure3_edge_compare(&b, &a), 1);
+    EXPECT_EQ(zorva_v1_dgn_structure3_edge_compare(&a, &a), 0);
 }
 
 TEST(ZorvaLevel, NoncollinearFaceTest) {
