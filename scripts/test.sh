@@ -89,6 +89,9 @@ fuzz_runs() {
     zorva_tkdf) echo 1500 ;;
     zorva_ui_pictures) echo 2500 ;;
     zorva_fonts | zorva_rlowfix) echo 60000 ;;
+    zorva_level) echo 4000 ;;
+    zorva_smap) echo 5000 ;;
+    zorva_item_ibs) echo 12000 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;
