@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_gdat_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
         }
         tk2_v1_load_gdat_raw_data(&l, l.entry_count - 1, &n);
+        for (int e = 1; e < l.entry_count && e < 4; e++) {
+            int w, h, f;
+            tk2_v1_asset_free_pixels(tk2_v1_asset_load_raw_image(&l, e, &w, &h, &f));
+        }
     }
     tk2_v1_asset_loader_free(&l);
     std::memset(file.data(), 0, head);

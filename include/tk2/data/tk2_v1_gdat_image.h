@@ -1,0 +1,60 @@
+// Title C's pictures: the image loads by key and by entry number (overlays
+// on their base pictures, at most 32 deep), the six pixel encodings and the
+// stage at which the last load failed.
+//
+// A picture is width x height bytes, rows top to bottom without padding,
+// freed with tk2_v1_asset_free_pixels. Format codes: 3 IMG3 and overlays,
+// 4 uncompressed 4-bit, IMG6 and IMG2, 8 uncompressed 8-bit, 9 IMG9.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "tk2_v1_gdat.h"
+
+extern int32_t g_tk2_last_image_decode_failure_stage;
+int32_t tk2_v1_asset_last_image_decode_failure_stage();
+
+uint8_t *tk2_v1_asset_load_image_field(const Tk2GdatLoader *loader, int category, int index,
+                                       int sub, int *out_width, int *out_height,
+                                       int *out_format);
+uint8_t *tk2_v1_asset_load_image(const Tk2GdatLoader *loader, int category, int index,
+                                 int *out_width, int *out_height, int *out_format);
+uint8_t *tk2_v1_asset_load_raw_image(const Tk2GdatLoader *loader, int entry, int *out_width,
+                                     int *out_height, int *out_format);
+void tk2_v1_asset_free_pixels(uint8_t *pixels);
+
+uint8_t *tk2_decode_uncompressed_image(const uint8_t *bytes, size_t size, int width, int height,
+                                       int bits_per_pixel, int *out_format);
+// Writes its detail code (731-740) into the failure stage on failure.
+uint8_t *tk2_decode_img3_c4(const uint8_t *bytes, size_t size, int width, int height,
+                            int *out_format);
+uint8_t *tk2_v1_decode_img3_overlay(const uint8_t *bytes, size_t size, const uint8_t *base,
+                                    size_t base_pixels, int width, int height, int *out_format);
+uint8_t *tk2_v1_decode_img9(const uint8_t *bytes, size_t size, int width, int height,
+                            int *out_format);
+uint8_t *tk2_v1_decode_img9_mode1(const uint8_t *bytes, size_t size, int width, int height,
+                                  int *out_format);
+uint8_t *tk2_v1_decode_img9_mode2(const uint8_t *bytes, size_t size, int width, int height,
+                                  int *out_format);
+uint8_t *tk2_v1_decode_img9_mode3(const uint8_t *bytes, size_t size, int width, int height,
+                                  int *out_format);
+// `data` is the entry from byte 8 on.
+int tk2_decode_img9_mode1_into(const uint8_t *data, size_t size, uint8_t *out, size_t pixels);
+uint8_t *tk2_decode_fmtowns_img6_c4(const uint8_t *bytes, size_t size, int width, int height,
+                                    int *out_format);
+uint8_t *tk2_decode_fmtowns_img2_c4(const uint8_t *bytes, size_t size, int width, int height,
+                                    int *out_format);
+
+// The IMG3 family's nibbles: nibble k is the high nibble of byte k / 2 when
+// k is even. Both read the run length at the cursor and advance it.
+int tk2_img3_read_duration(const uint8_t *bytes, size_t size, size_t *cursor, uint32_t *out);
+int tk2_v1_decode_img3_read_duration(const uint8_t *bytes, size_t size, size_t *cursor,
+                                     uint32_t *out);
+int tk2_v1_decode_img3_read_nibble(const uint8_t *bytes, size_t size, size_t *cursor,
+                                   uint8_t *out);
+
+// Binary search of sorted (key, value) pairs; -1 and 0 when absent.
+int tk2_v1_gdat_track_underlay(const uint16_t (*pairs)[2], size_t count, uint16_t key,
+                               int32_t *out_value);
+int tk2_v1_asset_load_image_offset(const Tk2GdatLoader *loader, int category, int index, int sub,
+                                   int16_t *out_word);
