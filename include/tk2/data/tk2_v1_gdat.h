@@ -41,9 +41,10 @@ struct Tk2GdatLoader {
     uint8_t field_present[TK2_GDAT_FIELDS];
     uint8_t field_width[TK2_GDAT_FIELDS];
     uint16_t record_length;
-    // Built at init: (key << 16 | record number) sorted, so the first record
-    // of a key in file order is found by a binary search.
+    // Built at init: a hash table from each key to its first record in file
+    // order, key_slots entries (a power of two).
     uint64_t *key_index;
+    uint32_t key_slots;
 };
 
 struct Tk2GdatEntryDescriptor {

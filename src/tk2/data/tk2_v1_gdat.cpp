@@ -54,14 +54,18 @@ bool usable(const Tk2GdatLoader *l) {
     return l && l->ready && l->records && l->entry_offsets && l->entry_sizes && l->key_index;
 }
 
+uint32_t slot_of(uint32_t key, uint32_t mask) { return (key * 2654435761u >> 7) & mask; }
+
 // The first record in file order with the key, or -1.
 int first_record(const Tk2GdatLoader *l, int category, int index, int type, int sub) {
     if (!usable(l) || !key_valid(category, index, type, sub)) return -1;
-    uint64_t want = (uint64_t)key_of(category, index, type, sub) << 16;
-    const uint64_t *end = l->key_index + l->record_count;
-    const uint64_t *it = std::lower_bound((const uint64_t *)l->key_index, end, want);
-    if (it == end || (*it >> 16) != (want >> 16)) return -1;
-    return (int)(*it & 0xFFFF);
+    const uint32_t key = key_of(category, index, type, sub);
+    const uint32_t mask = l->key_slots - 1;
+    for (uint32_t s = slot_of(key, mask);; s = (s + 1) & mask) {
+        const uint64_t v = l->key_index[s];
+        if (v == 0) return -1;
+        if ((uint32_t)(v >> 32) == key) return (int)(v & 0xFFFF) - 1;
+    }
 }
 
 bool entry_ok(const Tk2GdatLoader *l, int entry) {
@@ -238,7 +242,12 @@ int tk2_v1_asset_loader_init(Tk2GdatLoader *l, const uint8_t *bytes, uint64_t si
         l->record_length = (uint16_t)m;
         l->record_count = r;
         l->records = (Tk2GdatTypedRecord *)std::calloc(r, sizeof(Tk2GdatTypedRecord));
-        l->key_index = (uint64_t *)std::calloc(r, sizeof(uint64_t));
+        // An open-addressed table at most half full: (key << 32 | record + 1),
+        // 0 for an empty slot; a key already held keeps its earlier record.
+        uint32_t slots = 2;
+        while (slots < 2u * r) slots *= 2;
+        l->key_slots = slots;
+        l->key_index = (uint64_t *)std::calloc(slots, sizeof(uint64_t));
         if (!l->records || !l->key_index) goto reject;
         const uint8_t *rec = e0 + 6 + 2 * f;
         for (uint32_t i = 0; i < r; i++, rec += m) {
@@ -253,10 +262,16 @@ int tk2_v1_asset_loader_init(Tk2GdatLoader *l, const uint8_t *bytes, uint64_t si
             bool counted = field_at_most(rec, l, offsets, TK2_GDAT_T, 240) &&
                            field_at_most(rec, l, offsets, TK2_GDAT_D, 14);
             if (counted) l->category_counts[t.category]++;
-            l->key_index[i] =
-                ((uint64_t)key_of(t.category, t.index, t.type, t.sub) << 16) | i;
+            const uint32_t key = key_of(t.category, t.index, t.type, t.sub);
+            for (uint32_t s = slot_of(key, slots - 1);; s = (s + 1) & (slots - 1)) {
+                const uint64_t v = l->key_index[s];
+                if (v != 0 && (uint32_t)(v >> 32) == key) break;
+                if (v == 0) {
+                    l->key_index[s] = ((uint64_t)key << 32) | (i + 1);
+                    break;
+                }
+            }
         }
-        std::sort(l->key_index, l->key_index + r);
     }
     l->ready = 1;
     return 0;
@@ -307,11 +322,12 @@ const uint8_t *tk2_v1_asset_load_typed_sized(const Tk2GdatLoader *l, int categor
                                              int type, int sub, uint64_t *out_size) {
     if (out_size) *out_size = 0;
     if (is_inline(type)) return nullptr;
-    Tk2GdatEntryDescriptor d;
-    if (!tk2_v1_query_gdat_entry(l, category, index, type, sub, &d) || !d.has_data)
-        return nullptr;
-    if (out_size) *out_size = d.size;
-    return l->data + d.offset;
+    const int r = first_record(l, category, index, type, sub);
+    if (r < 0) return nullptr;
+    const int entry = l->records[r].data_word & 0x7FFF;
+    if (!entry_ok(l, entry)) return nullptr;
+    if (out_size) *out_size = l->entry_sizes[entry];
+    return l->data + l->entry_offsets[entry];
 }
 
 const uint8_t *tk2_v1_asset_load_text_sized(const Tk2GdatLoader *l, int category, int index,
