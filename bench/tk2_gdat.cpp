@@ -119,6 +119,7 @@ int main(int argc, char **argv) {
     const auto &s = benchsupport::mean_seconds();
     auto a = s.find("indexed"), b = s.find("linear");
     if (a != s.end() && b != s.end() && a->second > 0)
-        std::printf("lookups: linear scan / key index = %.1f (goal: at least 20)\n", b->second / a->second);
+        std::printf("lookups over %d records: linear scan / key index = %.1f (goal: at least 20)\n",
+                    (int)loaded().l.record_count, b->second / a->second);
     return 0;
 }
