@@ -89,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tk2_v1_asset_load_interface_palette(&l, 1, 0, 254, &p);
         for (int level = 0; level < 7; level++)
             tk2_v1_asset_load_physical_lighting_palette(&l, 1, 0, 0, level, &p);
+        const uint16_t values[4] = {0, 1, 2, 258};
+        Tk2ItemOrderReceipt o;
+        for (int pos = 0; pos < 8; pos++)
+            tk2_v1_get_item_order_in_container_receipt(&l, 1, pos, values, 4, &o);
         Tk2DoorStrengthReceipt d;
         tk2_v1_query_door_strength_receipt(&l, 1, &d);
     }

@@ -122,3 +122,34 @@ int tk2_v1_asset_load_physical_lighting_palette(const Tk2GdatLoader *l, int cate
 int tk2_v1_asset_load_fmtowns_lighting_palette(const Tk2GdatLoader *l, int category, int index,
                                                int sub, int level, Tk2Palette *out);
 int tk2_v1_asset_loader_uses_physical_16_color_palette(const Tk2GdatLoader *l);
+
+struct Tk2GdatTextReceipt {
+    uint8_t found, category, index, sub;
+    uint16_t entry_number, data_word;
+    uint32_t size, data_check, check;
+};
+const uint8_t *tk2_v1_direct_query_gdat_text_receipt(const Tk2GdatLoader *l, int category,
+                                                     int index, int sub, uint64_t *out_size,
+                                                     Tk2GdatTextReceipt *out);
+
+struct Tk2ItemOrderReceipt {
+    uint8_t found, category, index, sub;
+    uint16_t position, position_reached, value, slot, text_length;
+    uint32_t text_check, check;
+};
+// The text (20, index, 5, 64) lists numbers and ranges; "J" makes the next
+// yield its values plus 256, the others yield theirs minus 1.
+int tk2_v1_get_item_order_in_container_receipt(const Tk2GdatLoader *l, int index, int position,
+                                               const uint16_t *values, int value_count,
+                                               Tk2ItemOrderReceipt *out);
+
+struct Tk2FitReceipt {
+    uint8_t found, category, index;
+    int16_t slot;
+    uint8_t alternative, container_answer_used;
+    uint16_t slot_flags, mask, fit;
+    uint32_t check;
+};
+int tk2_v1_is_item_fit_for_equip_receipt(const Tk2GdatLoader *l, int category, int index, int slot,
+                                         int alternative, int container_answer,
+                                         Tk2FitReceipt *out);

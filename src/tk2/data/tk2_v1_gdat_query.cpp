@@ -598,3 +598,156 @@ int tk2_v1_asset_load_fmtowns_lighting_palette(const Tk2GdatLoader *l, int categ
     if (!l || l->version != 4) return 0;
     return tk2_v1_asset_load_physical_lighting_palette(l, category, index, sub, level, out);
 }
+
+const uint8_t *tk2_v1_direct_query_gdat_text_receipt(const Tk2GdatLoader *l, int category,
+                                                     int index, int sub, uint64_t *out_size,
+                                                     Tk2GdatTextReceipt *out) {
+    Tk2GdatTextReceipt r;
+    std::memset(&r, 0, sizeof r);
+    Tk2GdatDirectReceipt d;
+    uint64_t size = 0;
+    const uint8_t *p =
+        tk2_v1_direct_query_gdat_entry_data_buff_receipt(l, category, index, 5, sub, &size, &d);
+    if (out_size) *out_size = p ? size : 0;
+    if (p) {
+        r.found = 1;
+        r.category = (uint8_t)category;
+        r.index = (uint8_t)index;
+        r.sub = (uint8_t)sub;
+        r.entry_number = d.entry_number;
+        r.data_word = d.data_word;
+        r.size = d.size;
+        r.data_check = d.data_check;
+        Hash h;
+        h.u32(d.summary_check);
+        h.u32(5);
+        h.u32(d.size);
+        h.u32(d.data_check);
+        r.check = h.done();
+    }
+    if (out) *out = r;
+    return p;
+}
+
+int tk2_v1_get_item_order_in_container_receipt(const Tk2GdatLoader *l, int index, int position,
+                                               const uint16_t *values, int value_count,
+                                               Tk2ItemOrderReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!byte_key(index) || position < 0 || position >= 65536 || !values || value_count <= 0)
+        return 0;
+    std::string text;
+    if (!plain_text(l, 20, index, 64, &text, nullptr) || text.empty()) return 0;
+    int32_t at = 0;
+    bool j = false, range = false;
+    int32_t number = -1, start = -1;
+    int32_t found_value = -1;
+    // Yields the values of the number or range just ended; true at the
+    // requested position.
+    auto yield = [&]() {
+        if (number < 0) {
+            range = false;
+            return false;
+        }
+        const int32_t a = range ? start : number, b = number;
+        for (int32_t v = a; v <= b; v++) {
+            if (at == position) {
+                found_value = j ? v + 256 : v - 1;
+                return true;
+            }
+            at++;
+        }
+        number = -1;
+        range = false;
+        j = false;
+        return false;
+    };
+    for (size_t i = 0; i <= text.size() && found_value < 0; i++) {
+        const char c = i < text.size() ? text[i] : '\0';
+        if (c >= '0' && c <= '9') {
+            if (number < 0) number = 0;
+            if (number > 100000) return 0;  // no order counts that far
+            number = number * 10 + (c - '0');
+        } else if (c == '-' && number >= 0 && !range) {
+            start = number;
+            number = -1;
+            range = true;
+        } else {
+            if (yield()) break;
+            if (c == 'J') j = true;
+        }
+    }
+    if (found_value < 0) return 0;
+    for (int s = 0; s < value_count; s++) {
+        if (values[s] != (uint16_t)found_value) continue;
+        out->found = 1;
+        out->category = 20;
+        out->index = (uint8_t)index;
+        out->sub = 64;
+        out->position = (uint16_t)position;
+        out->position_reached = (uint16_t)at;
+        out->value = (uint16_t)found_value;
+        out->slot = (uint16_t)s;
+        out->text_length = (uint16_t)text.size();
+        out->text_check = tk2_gdat_byte_check((const uint8_t *)text.data(), text.size());
+        Hash h;
+        h.u32((uint32_t)index);
+        h.u32((uint32_t)position);
+        h.u32(out->value);
+        h.u32(out->slot);
+        h.u32(out->text_check);
+        out->check = h.done();
+        return 1;
+    }
+    return 0;
+}
+
+int tk2_v1_is_item_fit_for_equip_receipt(const Tk2GdatLoader *l, int category, int index, int slot,
+                                         int alternative, int container_answer,
+                                         Tk2FitReceipt *out) {
+    static const uint16_t kMask[13] = {512, 256, 1, 4, 8, 16, 32, 64, 64, 64, 2, 32, 128};
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (slot < -32768 || slot > 32767) return 0;
+    int16_t word = 0;
+    if (!tk2_v1_asset_load_word_value(l, category, index, 4, &word)) return 0;
+    Tk2FitReceipt r;
+    std::memset(&r, 0, sizeof r);
+    const uint16_t flags = (uint16_t)word;
+    if (!alternative) {
+        if (slot >= 2 && slot <= 12) {
+            r.mask = kMask[slot];
+            r.fit = flags & r.mask;
+        } else if (slot >= 30 && slot <= 37) {
+            if (flags & 0x8000) {
+                r.fit = 0;
+            } else {
+                if (container_answer < 0) return 0;
+                r.container_answer_used = 1;
+                r.fit = (container_answer == 0 || (flags & 0x40)) ? 1 : 0;
+            }
+        } else {
+            r.fit = 1;
+        }
+    } else if (slot >= 13) {
+        r.fit = 0;
+    } else {
+        r.mask = slot < 0 ? 0x400 : kMask[slot];
+        r.fit = flags & r.mask;
+    }
+    r.found = 1;
+    r.category = (uint8_t)category;
+    r.index = (uint8_t)index;
+    r.slot = (int16_t)slot;
+    r.alternative = alternative ? 1 : 0;
+    r.slot_flags = flags;
+    Hash h;
+    h.u32((uint32_t)category);
+    h.u32((uint32_t)index);
+    h.u32((uint32_t)slot);
+    h.u32(flags);
+    h.u32(r.fit);
+    r.check = h.done();
+    *out = r;
+    return 1;
+}

@@ -234,3 +234,46 @@ TEST(Tk2GdatQuery, Palettes) {
     EXPECT_EQ(tk2_v1_asset_loader_uses_physical_16_color_palette(&m.l), 1);
     EXPECT_EQ(tk2_v1_asset_load_physical_lighting_palette(&m.l, 8, 1, 0, 3, &p), 1);
 }
+
+TEST(Tk2GdatQuery, ContainerOrderFitAndTexts) {
+    Tk2GraphicsWriter g(5, false);
+    g.add({20, 1, 5, 64}, text_bytes("1-3J2"));
+    g.add_word(16, 1, 4, 0x0044);  // slots 3 and 7 (masks 4 and 64); bit 6
+    g.add_word(16, 2, 4, (int16_t)0x8000);
+    g.add_text(16, 3, 0, "SWORD");
+    Loaded f(g);
+    const uint16_t values[5] = {0, 1, 2, 258, 7};
+    Tk2ItemOrderReceipt o;
+    struct Order {
+        int position, ok, value;
+    } orders[] = {{0, 1, 0}, {2, 1, 2}, {3, 1, 258}, {4, 0, 0}};
+    for (const Order &c : orders) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(tk2_v1_get_item_order_in_container_receipt(&f.l, 1, c.position, values, 5, &o), c.ok);
+        EXPECT_EQ(o.value, c.value);
+    }
+    EXPECT_EQ(tk2_v1_get_item_order_in_container_receipt(&f.l, 1, 3, values, 3, &o), 0);
+
+    Tk2FitReceipt r;
+    struct Fit {
+        int index, slot, alternative, answer, ok, fit;
+    } fits[] = {
+        {1, 3, 0, 0, 1, 4},   {1, 4, 0, 0, 1, 0},  {1, 0, 0, 0, 1, 1},   {1, 30, 0, 5, 1, 1},
+        {1, 30, 0, -1, 0, 0}, {2, 30, 0, 0, 1, 0}, {2, 30, 0, 1, 1, 0},  {1, 13, 1, 0, 1, 0},
+        {1, -1, 1, 0, 1, 0},  {9, 3, 0, 0, 0, 0},
+    };
+    for (const Fit &c : fits) {
+        SCOPED_TRACE(testing::Message() << c.index << " slot " << c.slot);
+        EXPECT_EQ(tk2_v1_is_item_fit_for_equip_receipt(&f.l, 16, c.index, c.slot, c.alternative,
+                                                       c.answer, &r),
+                  c.ok);
+        EXPECT_EQ(r.fit, c.fit);
+    }
+    uint64_t size = 0;
+    Tk2GdatTextReceipt t;
+    EXPECT_NE(tk2_v1_direct_query_gdat_text_receipt(&f.l, 16, 3, 0, &size, &t), nullptr);
+    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(t.found, 1);
+    EXPECT_EQ(tk2_v1_direct_query_gdat_text_receipt(&f.l, 16, 4, 0, &size, &t), nullptr);
+    EXPECT_EQ(t.found, 0);
+}
