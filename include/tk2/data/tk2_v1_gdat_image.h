@@ -58,3 +58,24 @@ int tk2_v1_gdat_track_underlay(const uint16_t (*pairs)[2], size_t count, uint16_
                                int32_t *out_value);
 int tk2_v1_asset_load_image_offset(const Tk2GdatLoader *loader, int category, int index, int sub,
                                    int16_t *out_word);
+
+struct Tk2GdatImageHeader {
+    int16_t width, height;
+    uint8_t format;  // 4 or 8
+    int16_t horizontal, vertical;
+    uint32_t reserved;  // in the summary: default offset present
+    int32_t offset_from_record;  // in the summary: specific offset present
+    uint32_t check;
+};
+struct Tk2GdatImageSummary {
+    uint8_t found, placeholder;
+    uint8_t category, index, sub;
+    uint8_t colour_map_kind;  // 16 with a map, 255 without
+    uint8_t colour_map[16];
+    Tk2GdatImageHeader header;
+    uint16_t data_word, default_offset_word, specific_offset_word;
+    uint32_t offset_check, colour_map_check, check;
+};
+// Category 255 gives a placeholder summary whatever the file holds.
+int tk2_v1_query_gdat_summary_image_receipt(const Tk2GdatLoader *loader, int category, int index,
+                                            int sub, Tk2GdatImageSummary *out);

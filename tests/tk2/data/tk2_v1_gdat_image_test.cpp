@@ -267,3 +267,32 @@ TEST(Tk2GdatImage, TownsImg2UsesTheWholeEntry) {
     std::vector<uint8_t> bad = {12, 0, 3, 0, 0xE0};  // operation 14
     EXPECT_EQ(tk2_decode_fmtowns_img2_c4(bad.data(), bad.size(), 12, 3, nullptr), nullptr);
 }
+
+TEST(Tk2GdatImage, Summaries) {
+    Tk2GraphicsWriter g(5, false);
+    std::vector<uint8_t> map(16);
+    for (int i = 0; i < 16; i++) map[(size_t)i] = (uint8_t)(100 + i);
+    g.add_image4(9, 1, 1, 8, 4, pattern(8, 4, 16, 1), map, true);
+    g.add_image8(9, 1, 2, 8, 4, pattern(8, 4, 256, 1));
+    g.add_offset(9, 1, 254, 3, -2);
+    g.add_offset(9, 1, 1, 1, 1);
+    Loaded f(g);
+    Tk2GdatImageSummary s;
+    ASSERT_EQ(tk2_v1_query_gdat_summary_image_receipt(&f.l, 255, 7, 3, &s), 1);
+    EXPECT_EQ(s.placeholder, 1);
+    EXPECT_EQ(s.colour_map_kind, 255);
+    ASSERT_EQ(tk2_v1_query_gdat_summary_image_receipt(&f.l, 9, 1, 1, &s), 1);
+    EXPECT_EQ(s.placeholder, 0);
+    EXPECT_EQ(s.header.width, 8);
+    EXPECT_EQ(s.header.format, 4);
+    EXPECT_EQ(s.colour_map_kind, 16);
+    EXPECT_EQ(s.colour_map[15], 115);
+    EXPECT_EQ(s.header.horizontal, 4);
+    EXPECT_EQ(s.header.vertical, -1);
+    ASSERT_EQ(tk2_v1_query_gdat_summary_image_receipt(&f.l, 9, 1, 2, &s), 1);
+    EXPECT_EQ(s.header.format, 8);
+    EXPECT_EQ(s.colour_map[15], 15);  // 8-bit pictures take the identity map
+    EXPECT_EQ(s.colour_map_check, 0xC8FFF215u);
+    EXPECT_EQ(tk2_v1_query_gdat_summary_image_receipt(&f.l, 9, 2, 1, &s), 0);
+    EXPECT_EQ(s.found, 0);
+}
