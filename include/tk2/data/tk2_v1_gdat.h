@@ -174,3 +174,40 @@ struct Tk2GdatMaxRawLengthReceipt {
 };
 int tk2_v1_r_2d07d_max_raw_length_receipt(const Tk2GdatLoader *loader, int type, int sub,
                                           Tk2GdatMaxRawLengthReceipt *out);
+
+// Title C's own open count of the graphics file, on a caller-held state.
+struct Tk2GraphicsFileState {
+    uint32_t open_count;
+    uint16_t handle;
+    uint16_t value;
+    uint32_t window_base;
+    uint8_t in_memory;
+    uint8_t needs_value;
+};
+struct Tk2GraphicsOpenReceipt {
+    uint8_t ok, first_open, value_stored;
+    uint8_t error[4];
+    uint16_t code;
+    uint32_t previous_count, new_count;
+    uint16_t handle, value;
+    uint32_t check;
+};
+int tk2_v1_graphics_data_open_receipt(Tk2GraphicsFileState *state, uint32_t source,
+                                      uint16_t handle, int value_allowed, uint16_t value,
+                                      Tk2GraphicsOpenReceipt *out);
+struct Tk2GraphicsCloseReceipt {
+    uint8_t ok, now_closed, release_value, error;
+    uint32_t old_count, new_count;
+    uint16_t handle, value;
+    uint32_t check;
+};
+int tk2_v1_graphics_data_close_receipt(Tk2GraphicsFileState *state, Tk2GraphicsCloseReceipt *out);
+struct Tk2GraphicsReadReceipt {
+    uint8_t before_base, from_base, both;
+    uint16_t handle, value;
+    uint32_t position, length;
+    uint32_t before_length, from_length, offset_from_base;
+    uint32_t check;
+};
+int tk2_v1_graphics_data_read_receipt(const Tk2GraphicsFileState *state, uint32_t position,
+                                      uint32_t length, Tk2GraphicsReadReceipt *out);

@@ -621,3 +621,105 @@ int tk2_v1_r_2d07d_max_raw_length_receipt(const Tk2GdatLoader *l, int type, int 
     out->check = finish(h);
     return out->largest > 65535 ? 0 : 1;
 }
+
+int tk2_v1_graphics_data_open_receipt(Tk2GraphicsFileState *s, uint32_t source, uint16_t handle,
+                                      int value_allowed, uint16_t value,
+                                      Tk2GraphicsOpenReceipt *out) {
+    Tk2GraphicsOpenReceipt r;
+    std::memset(&r, 0, sizeof r);
+    if (!s) {
+        if (out) *out = r;
+        return 0;
+    }
+    r.previous_count = s->open_count;
+    const bool first = s->open_count == 0;
+    s->open_count++;
+    r.new_count = s->open_count;
+    int ok = 1;
+    if (first) {
+        r.first_open = 1;
+        if (source == 0) {
+            r.error[3] = 1;
+            r.code = 0x2900;
+            ok = 0;
+        } else {
+            s->handle = handle;
+            if (!s->in_memory && s->needs_value) {
+                if (value_allowed) {
+                    s->value = value;
+                    r.value_stored = 1;
+                } else {
+                    r.error[1] = 1;
+                    r.code = 0x1F01;
+                    ok = 0;
+                }
+            }
+        }
+    }
+    r.ok = (uint8_t)ok;
+    r.handle = s->handle;
+    r.value = s->value;
+    uint32_t v[7] = {r.ok, r.first_open, r.value_stored, r.previous_count, r.new_count, r.handle,
+                     (uint32_t)r.value | ((uint32_t)r.code << 16)};
+    r.check = tk2_gdat_fold(v, 7);
+    if (out) *out = r;
+    return ok;
+}
+
+int tk2_v1_graphics_data_close_receipt(Tk2GraphicsFileState *s, Tk2GraphicsCloseReceipt *out) {
+    Tk2GraphicsCloseReceipt r;
+    std::memset(&r, 0, sizeof r);
+    int ok = 0;
+    if (s && (int32_t)s->open_count > 0) {
+        r.old_count = s->open_count;
+        s->open_count--;
+        r.new_count = s->open_count;
+        r.now_closed = r.old_count == 1;
+        r.release_value = r.now_closed && !s->in_memory && s->needs_value;
+        r.handle = s->handle;
+        r.value = s->value;
+        r.ok = 1;
+        ok = 1;
+    } else {
+        r.error = 1;
+        if (s) r.old_count = r.new_count = s->open_count;
+    }
+    uint32_t v[7] = {r.ok, r.now_closed, r.release_value, r.old_count, r.new_count, r.handle,
+                     r.value};
+    r.check = tk2_gdat_fold(v, 7);
+    if (out) *out = r;
+    return ok;
+}
+
+int tk2_v1_graphics_data_read_receipt(const Tk2GraphicsFileState *s, uint32_t position,
+                                      uint32_t length, Tk2GraphicsReadReceipt *out) {
+    Tk2GraphicsReadReceipt r;
+    std::memset(&r, 0, sizeof r);
+    if (!s) {
+        if (out) *out = r;
+        return 0;
+    }
+    r.handle = s->handle;
+    r.value = s->value;
+    r.position = position;
+    r.length = length;
+    if (s->in_memory) {
+        const uint64_t end = (uint64_t)position + length, base = s->window_base;
+        if (position < base) r.before_length = (uint32_t)((end < base ? end : base) - position);
+        if (end > base) {
+            const uint64_t from = position > base ? position : base;
+            r.from_length = (uint32_t)(end - from);
+            r.offset_from_base = (uint32_t)(from - base);
+        }
+    } else {
+        r.before_length = length;
+    }
+    r.before_base = r.before_length > 0;
+    r.from_base = r.from_length > 0;
+    r.both = r.before_base && r.from_base;
+    uint32_t v[8] = {r.before_base, r.from_base, r.handle, r.value, position, length,
+                     r.before_length, r.offset_from_base};
+    r.check = tk2_gdat_fold(v, 8);
+    if (out) *out = r;
+    return 1;
+}

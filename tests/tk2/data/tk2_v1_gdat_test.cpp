@@ -248,3 +248,39 @@ TEST(Tk2Gdat, FuzzSeed) {
     std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
 }
+
+TEST(Tk2Gdat, GraphicsFileOpenCount) {
+    Tk2GraphicsFileState s{};
+    s.needs_value = 1;
+    Tk2GraphicsOpenReceipt o;
+    EXPECT_EQ(tk2_v1_graphics_data_open_receipt(&s, 0, 5, 1, 9, &o), 0);
+    EXPECT_EQ(o.code, 0x2900);
+    EXPECT_EQ(s.open_count, 1u);
+    Tk2GraphicsCloseReceipt c;
+    EXPECT_EQ(tk2_v1_graphics_data_close_receipt(&s, &c), 1);
+    EXPECT_EQ(tk2_v1_graphics_data_open_receipt(&s, 1, 5, 0, 9, &o), 0);
+    EXPECT_EQ(o.code, 0x1F01);
+    tk2_v1_graphics_data_close_receipt(&s, &c);
+    ASSERT_EQ(tk2_v1_graphics_data_open_receipt(&s, 1, 5, 1, 9, &o), 1);
+    EXPECT_EQ(o.value_stored, 1);
+    ASSERT_EQ(tk2_v1_graphics_data_open_receipt(&s, 1, 6, 1, 3, &o), 1);
+    EXPECT_EQ(o.handle, 5);  // already open: kept
+    EXPECT_EQ(o.new_count, 2u);
+    EXPECT_EQ(tk2_v1_graphics_data_close_receipt(&s, &c), 1);
+    EXPECT_EQ(c.now_closed, 0);
+    EXPECT_EQ(tk2_v1_graphics_data_close_receipt(&s, &c), 1);
+    EXPECT_EQ(c.now_closed, 1);
+    EXPECT_EQ(c.release_value, 1);
+    EXPECT_EQ(tk2_v1_graphics_data_close_receipt(&s, &c), 0);
+
+    s.in_memory = 1;
+    s.window_base = 100;
+    Tk2GraphicsReadReceipt r;
+    tk2_v1_graphics_data_read_receipt(&s, 90, 20, &r);
+    EXPECT_EQ(r.before_length, 10u);
+    EXPECT_EQ(r.from_length, 10u);
+    EXPECT_EQ(r.both, 1);
+    tk2_v1_graphics_data_read_receipt(&s, 120, 5, &r);
+    EXPECT_EQ(r.before_base, 0);
+    EXPECT_EQ(r.offset_from_base, 20u);
+}
