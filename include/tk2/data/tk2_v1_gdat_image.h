@@ -79,3 +79,46 @@ struct Tk2GdatImageSummary {
 // Category 255 gives a placeholder summary whatever the file holds.
 int tk2_v1_query_gdat_summary_image_receipt(const Tk2GdatLoader *loader, int category, int index,
                                             int sub, Tk2GdatImageSummary *out);
+
+struct Tk2GdatImageBufferReceipt {
+    uint8_t found, substitute;
+    uint8_t category, index, sub;
+    uint8_t bits;
+    int32_t requested_data_word;  // -1 for the substitute
+    uint16_t data_word, entry_number;
+    uint16_t width, height;
+    uint32_t entry_size, entry_check, check;
+};
+// The image record of the key, or else the substitute image (21, 254, 1, 254).
+int tk2_v1_query_gdat_image_entry_buff_receipt(const Tk2GdatLoader *l, int category, int index,
+                                               int sub, Tk2GdatImageBufferReceipt *out);
+int tk2_v1_query_gdat_image_metrics_receipt(const Tk2GdatLoader *l, int category, int index,
+                                            int sub, int *out_width, int *out_height,
+                                            Tk2GdatImageBufferReceipt *out);
+struct Tk2GdatPicstReceipt {
+    uint8_t found, category, index, sub, four;
+    uint16_t entry_number, width, height, data_word;
+    uint32_t entry_check, check;
+};
+int tk2_v1_query_picst_image_receipt(const Tk2GdatLoader *l, int category, int index, int sub,
+                                     Tk2GdatPicstReceipt *out);
+struct Tk2Gdat4bppReceipt {
+    uint8_t found;
+    uint8_t colour_map[16];
+    uint16_t entry_number, width, height, frame_width;
+    uint32_t entry_check, colour_map_check, check;
+};
+int tk2_v1_query_4bpp_pict_buff_and_pal_receipt(const Tk2GdatLoader *l, int category, int index,
+                                                int frame_count, Tk2Gdat4bppReceipt *out);
+
+struct Tk2GdatRawMaterial {
+    uint16_t found, entry_number;
+    uint32_t zero;
+    const uint8_t *bytes;
+    uint64_t size;
+    uint32_t data_check, check;
+};
+int tk2_v1_gdat_allocate_gfx256_raw_material_receipt(const Tk2GdatLoader *l, int entry,
+                                                     Tk2GdatRawMaterial *out);
+int tk2_v1_gdat_image_raw_material_receipt(const Tk2GdatLoader *l, int category, int index,
+                                           int sub, Tk2GdatRawMaterial *out);

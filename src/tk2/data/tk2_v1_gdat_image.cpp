@@ -782,3 +782,134 @@ int tk2_v1_query_gdat_summary_image_receipt(const Tk2GdatLoader *l, int category
     *out = s;
     return 1;
 }
+
+int tk2_v1_query_gdat_image_entry_buff_receipt(const Tk2GdatLoader *l, int category, int index,
+                                               int sub, Tk2GdatImageBufferReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    Tk2GdatImageBufferReceipt r;
+    std::memset(&r, 0, sizeof r);
+    uint16_t word = 0;
+    r.requested_data_word = -1;
+    if (tk2_v1_query_gdat_entry_data_index(l, category, index, 1, sub, &word)) {
+        r.requested_data_word = word;
+    } else if (tk2_v1_query_gdat_entry_data_index(l, 21, 254, 1, 254, &word)) {
+        r.substitute = 1;
+    } else {
+        return 0;
+    }
+    uint64_t size = 0;
+    const uint8_t *b = tk2_v1_load_gdat_raw_data(l, word & 0x7FFF, &size);
+    if (!b || size <= 9) return 0;
+    const bool big = l->big_endian != 0;
+    r.width = gk_u16(b, big) & 0x3FF;
+    r.height = gk_u16(b + 2, big) & 0x3FF;
+    if (r.width == 0 || r.height == 0) return 0;
+    const uint8_t high = big ? b[2] : b[3];
+    r.bits = ((int8_t)high > 123 || gk_u16(b + 4, big) == 8) ? 8 : 4;
+    r.found = 1;
+    r.category = (uint8_t)category;
+    r.index = (uint8_t)index;
+    r.sub = (uint8_t)sub;
+    r.data_word = word;
+    r.entry_number = word & 0x7FFF;
+    r.entry_size = (uint32_t)size;
+    r.entry_check = tk2_gdat_byte_check(b, size);
+    uint32_t v[9] = {r.substitute, r.category, r.index, r.sub, r.bits, r.entry_number,
+                     r.width, r.height, r.entry_check};
+    r.check = tk2_gdat_fold(v, 9);
+    *out = r;
+    return 1;
+}
+
+int tk2_v1_query_gdat_image_metrics_receipt(const Tk2GdatLoader *l, int category, int index,
+                                            int sub, int *out_width, int *out_height,
+                                            Tk2GdatImageBufferReceipt *out) {
+    Tk2GdatImageBufferReceipt r;
+    int ok = tk2_v1_query_gdat_image_entry_buff_receipt(l, category, index, sub, &r);
+    if (out_width) *out_width = ok ? r.width : 0;
+    if (out_height) *out_height = ok ? r.height : 0;
+    if (out) *out = r;
+    return ok;
+}
+
+int tk2_v1_query_picst_image_receipt(const Tk2GdatLoader *l, int category, int index, int sub,
+                                     Tk2GdatPicstReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    Tk2GdatImageBufferReceipt r;
+    if (!tk2_v1_query_gdat_image_entry_buff_receipt(l, category, index, sub, &r)) return 0;
+    out->found = 1;
+    out->category = r.category;
+    out->index = r.index;
+    out->sub = r.sub;
+    out->four = 4;
+    out->entry_number = r.entry_number;
+    out->width = r.width;
+    out->height = r.height;
+    out->data_word = r.data_word;
+    out->entry_check = r.entry_check;
+    uint32_t v[6] = {r.category, r.index, r.sub, r.entry_number, r.data_word, r.entry_check};
+    out->check = tk2_gdat_fold(v, 6);
+    return 1;
+}
+
+int tk2_v1_query_4bpp_pict_buff_and_pal_receipt(const Tk2GdatLoader *l, int category, int index,
+                                                int frame_count, Tk2Gdat4bppReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (frame_count <= 0) return 0;
+    Tk2GdatImageBufferReceipt r;
+    if (!tk2_v1_query_gdat_image_entry_buff_receipt(l, category, index, 249, &r) || r.substitute ||
+        r.bits != 4)
+        return 0;
+    Tk2Gdat4bppReceipt o;
+    std::memset(&o, 0, sizeof o);
+    if (!tk2_v1_asset_load_image_local_palette(l, category, index, 249, o.colour_map,
+                                               &o.colour_map_check))
+        return 0;
+    o.found = 1;
+    o.entry_number = r.entry_number;
+    o.width = r.width;
+    o.height = r.height;
+    o.frame_width = (uint16_t)(r.width / frame_count);
+    o.entry_check = r.entry_check;
+    uint32_t v[5] = {o.entry_number, o.width, o.height, o.entry_check, o.colour_map_check};
+    o.check = tk2_gdat_fold(v, 5);
+    *out = o;
+    return 1;
+}
+
+int tk2_v1_gdat_allocate_gfx256_raw_material_receipt(const Tk2GdatLoader *l, int entry,
+                                                     Tk2GdatRawMaterial *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    uint64_t size = 0;
+    const uint8_t *b = tk2_v1_load_gdat_raw_data(l, entry, &size);
+    if (!b) return 0;
+    out->found = 1;
+    out->entry_number = (uint16_t)entry;
+    out->bytes = b;
+    out->size = size;
+    out->data_check = tk2_gdat_byte_check(b, size);
+    out->check = summary_hash({{(uint32_t)entry, 4}, {(uint32_t)size, 4}, {out->data_check, 4},
+                               {0x52574152u, 4}});  // "RAWR"
+    return 1;
+}
+
+int tk2_v1_gdat_image_raw_material_receipt(const Tk2GdatLoader *l, int category, int index,
+                                           int sub, Tk2GdatRawMaterial *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    uint16_t word = 0;
+    if (!tk2_v1_query_gdat_entry_data_index(l, category, index, 1, sub, &word) ||
+        !tk2_v1_gdat_allocate_gfx256_raw_material_receipt(l, word & 0x7FFF, out))
+        return 0;
+    out->check = summary_hash({{out->check, 4},
+                               {(uint32_t)sub, 1},
+                               {(uint32_t)index, 1},
+                               {(uint32_t)category, 1},
+                               {out->entry_number, 4},
+                               {out->data_check, 4}});
+    return 1;
+}

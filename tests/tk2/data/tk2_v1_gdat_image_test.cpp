@@ -296,3 +296,27 @@ TEST(Tk2GdatImage, Summaries) {
     EXPECT_EQ(tk2_v1_query_gdat_summary_image_receipt(&f.l, 9, 2, 1, &s), 0);
     EXPECT_EQ(s.found, 0);
 }
+
+TEST(Tk2GdatImage, BufferReceiptsFallBackToTheSubstitute) {
+    Tk2GraphicsWriter g(5, true);
+    g.add_image4(21, 254, 254, 16, 16, pattern(16, 16, 16, 1), identity16(), true);
+    g.add_img3(15, 1, 249, 64, 32, pattern(64, 32, 16, 2), identity16());
+    Loaded f(g);
+    Tk2GdatImageBufferReceipt r;
+    ASSERT_EQ(tk2_v1_query_gdat_image_entry_buff_receipt(&f.l, 15, 1, 249, &r), 1);
+    EXPECT_EQ(r.substitute, 0);
+    EXPECT_EQ(r.width, 64);
+    ASSERT_EQ(tk2_v1_query_gdat_image_entry_buff_receipt(&f.l, 15, 2, 249, &r), 1);
+    EXPECT_EQ(r.substitute, 1);
+    EXPECT_EQ(r.requested_data_word, -1);
+    EXPECT_EQ(r.width, 16);
+    Tk2Gdat4bppReceipt p;
+    ASSERT_EQ(tk2_v1_query_4bpp_pict_buff_and_pal_receipt(&f.l, 15, 1, 4, &p), 1);
+    EXPECT_EQ(p.frame_width, 16);
+    EXPECT_EQ(tk2_v1_query_4bpp_pict_buff_and_pal_receipt(&f.l, 15, 1, 0, &p), 0);
+    EXPECT_EQ(tk2_v1_query_4bpp_pict_buff_and_pal_receipt(&f.l, 15, 2, 4, &p), 0);
+    Tk2GdatRawMaterial m;
+    ASSERT_EQ(tk2_v1_gdat_image_raw_material_receipt(&f.l, 15, 1, 249, &m), 1);
+    EXPECT_NE(m.bytes, nullptr);
+    EXPECT_EQ(tk2_v1_gdat_allocate_gfx256_raw_material_receipt(&f.l, 9999, &m), 0);
+}
