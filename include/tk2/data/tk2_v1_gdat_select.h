@@ -95,3 +95,52 @@ struct Tk2CpxCompactReceipt {
 };
 int tk2_v1_gdat_cpx_compact_receipt(uint32_t area_top, uint32_t needed, const Tk2CpxBlock *blocks,
                                     int block_count, Tk2CpxCompactReceipt *out);
+
+// Title C's memory bookkeeping as records; nothing is allocated.
+struct Tk2PictBuffReceipt {
+    uint8_t found, new_picture, bits, kind;
+    uint16_t id, width, height, row_bytes;
+    uint32_t data, header_size, total, total_again;
+    uint32_t check;
+};
+int tk2_v1_gdat_alloc_pict_buff_receipt(int width, int height, int bits, int kind,
+                                        Tk2PictBuffReceipt *out);
+int tk2_v1_gdat_alloc_new_bmp_receipt(int id, int width, int height, int bits,
+                                      Tk2PictBuffReceipt *out);
+struct Tk2PictFreeReceipt {
+    uint8_t found, freed, cached, kind, second;
+    uint16_t width, height, row_bytes;
+    uint32_t total, check;
+};
+int tk2_v1_gdat_free_pict_buff_receipt(const Tk2PictBuffReceipt *allocation,
+                                       Tk2PictFreeReceipt *out);
+int tk2_v1_gdat_free_pict_entry_receipt(const Tk2PictBuffReceipt *allocation, int cached,
+                                        int second, Tk2PictFreeReceipt *out);
+struct Tk2BigPoolReceipt {
+    uint8_t found, pool, flag, second;
+    uint32_t size, even_size, check;
+};
+int tk2_v1_gdat_bigpool_memory_receipt(uint32_t size, int pool, int flag, int second,
+                                       Tk2BigPoolReceipt *out);
+struct Tk2CpxReserveReceipt {
+    uint8_t found, copied;
+    uint32_t free_words, bytes, words, left, left_again;
+    uint32_t check, copy_check;
+};
+int tk2_v1_gdat_cpx_reserve_receipt(uint32_t free_words, uint32_t bytes, Tk2CpxReserveReceipt *out);
+int tk2_v1_gdat_cpx_copy_receipt(uint32_t free_words, uint32_t bytes, int source_present,
+                                 uint32_t capacity, Tk2CpxReserveReceipt *out);
+struct Tk2DbClassReceipt {
+    uint8_t found, match, class_nibble, wanted;
+    uint16_t record;
+    uint32_t check;
+};
+int tk2_v1_dballoc_3e74_2162_receipt(const Tk2GdatLoader *l, int record, int wanted_class,
+                                     Tk2DbClassReceipt *out);
+struct Tk2Dyn4AdmissionReceipt {
+    uint8_t found, not_flag, flag;
+    uint16_t record_count, requested;
+    uint32_t record_count_again, check;
+};
+int tk2_v1_load_dyn4_admission_receipt(const Tk2GdatLoader *l, int requested, int flag,
+                                       Tk2Dyn4AdmissionReceipt *out);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -312,5 +313,171 @@ int tk2_v1_gdat_cpx_compact_receipt(uint32_t area_top, uint32_t needed, const Tk
     f.add(top);
     r.check = f.done();
     *out = r;
+    return 1;
+}
+
+namespace {
+
+uint32_t fold_of(std::initializer_list<uint32_t> values) {
+    Fold f;
+    for (uint32_t v : values) f.add(v);
+    return f.done();
+}
+
+bool picture_sizes(int width, int height, int bits, uint16_t *row, uint32_t *data) {
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF || (bits != 4 && bits != 8))
+        return false;
+    const uint32_t r = bits == 8 ? (uint32_t)width : ((uint32_t)width + 1) / 2;
+    const uint64_t d = (uint64_t)height * r;
+    if (d > 65535) return false;
+    *row = (uint16_t)r;
+    *data = (uint32_t)d;
+    return true;
+}
+
+}  // namespace
+
+int tk2_v1_gdat_alloc_pict_buff_receipt(int width, int height, int bits, int kind,
+                                        Tk2PictBuffReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    uint16_t row;
+    uint32_t data;
+    if (kind < 0 || kind >= 2 || !picture_sizes(width, height, bits, &row, &data)) return 0;
+    out->found = 1;
+    out->bits = (uint8_t)bits;
+    out->kind = (uint8_t)kind;
+    out->width = (uint16_t)width;
+    out->height = (uint16_t)height;
+    out->row_bytes = row;
+    out->data = data;
+    out->header_size = 6;
+    out->total = out->total_again = data + 6;
+    out->check = fold_of({out->bits, out->kind, out->width, out->height, row, data, out->total});
+    return 1;
+}
+
+int tk2_v1_gdat_alloc_new_bmp_receipt(int id, int width, int height, int bits,
+                                      Tk2PictBuffReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    uint16_t row;
+    uint32_t data;
+    if (!picture_sizes(width, height, bits, &row, &data)) return 0;
+    out->found = 1;
+    out->new_picture = 1;
+    out->bits = (uint8_t)bits;
+    out->kind = 3;
+    out->id = (uint16_t)id;
+    out->width = (uint16_t)width;
+    out->height = (uint16_t)height;
+    out->row_bytes = row;
+    out->data = data;
+    out->header_size = 6;
+    out->total = out->total_again = data + (bits == 4 ? 30 : 14);
+    out->check = fold_of({out->bits, out->id, out->width, out->height, row, data, out->total});
+    return 1;
+}
+
+int tk2_v1_gdat_free_pict_buff_receipt(const Tk2PictBuffReceipt *a, Tk2PictFreeReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!a || !a->found || a->new_picture || a->header_size != 6 || a->total == 0) return 0;
+    out->found = out->freed = 1;
+    out->width = a->width;
+    out->height = a->height;
+    out->row_bytes = a->row_bytes;
+    out->total = a->total;
+    out->check = fold_of({a->width, a->height, a->row_bytes, a->total});
+    return 1;
+}
+
+int tk2_v1_gdat_free_pict_entry_receipt(const Tk2PictBuffReceipt *a, int cached, int second,
+                                        Tk2PictFreeReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!a || !a->found || !a->new_picture || a->id == 0 || a->total == 0) return 0;
+    out->found = 1;
+    out->cached = cached ? 1 : 0;
+    out->kind = cached ? 3 : 1;
+    out->second = !cached && second ? 1 : 0;
+    out->width = a->width;
+    out->height = a->height;
+    out->row_bytes = a->row_bytes;
+    out->total = a->total;
+    out->check = fold_of({out->cached, out->kind, out->second, a->width, a->height, a->total});
+    return 1;
+}
+
+int tk2_v1_gdat_bigpool_memory_receipt(uint32_t size, int pool, int flag, int second,
+                                       Tk2BigPoolReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (size == 0 || (pool != 1 && pool != 2)) return 0;
+    out->found = 1;
+    out->pool = (uint8_t)pool;
+    out->flag = flag ? 1 : 0;
+    out->second = second ? 1 : 0;
+    out->size = size;
+    out->even_size = (uint32_t)(((uint64_t)size + 1) & ~1ull);
+    out->check = fold_of({out->pool, out->flag, out->second, size, out->even_size});
+    return 1;
+}
+
+int tk2_v1_gdat_cpx_reserve_receipt(uint32_t free_words, uint32_t bytes,
+                                    Tk2CpxReserveReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if ((uint64_t)bytes + 1 >= 131072) return 0;
+    const uint32_t words = (bytes + 1) / 2;
+    if (words == 0 || free_words < words) return 0;
+    out->found = 1;
+    out->free_words = free_words;
+    out->bytes = bytes;
+    out->words = words;
+    out->left = out->left_again = free_words - words;
+    out->check = fold_of({free_words, bytes, words, out->left});
+    return 1;
+}
+
+int tk2_v1_gdat_cpx_copy_receipt(uint32_t free_words, uint32_t bytes, int source_present,
+                                 uint32_t capacity, Tk2CpxReserveReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!source_present || capacity < bytes) return 0;
+    if (!tk2_v1_gdat_cpx_reserve_receipt(free_words, bytes, out)) return 0;
+    out->copied = 1;
+    out->copy_check = fold_of({1, bytes, out->left + 1, 1, out->check});
+    return 1;
+}
+
+int tk2_v1_dballoc_3e74_2162_receipt(const Tk2GdatLoader *l, int record, int wanted_class,
+                                     Tk2DbClassReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!ready(l) || record < 0 || record >= l->record_count) return 0;
+    if (l->record_length && !l->field_present[TK2_GDAT_F]) return 0;
+    const uint8_t f = l->records[record].f_byte;
+    out->found = 1;
+    out->class_nibble = (uint8_t)(f >> 4);
+    out->wanted = (uint8_t)wanted_class;
+    out->match = (f < 16 || out->class_nibble == wanted_class) ? 1 : 0;
+    out->record = (uint16_t)record;
+    out->check = fold_of({out->match, out->class_nibble, out->wanted, out->record});
+    return 1;
+}
+
+int tk2_v1_load_dyn4_admission_receipt(const Tk2GdatLoader *l, int requested, int flag,
+                                       Tk2Dyn4AdmissionReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!ready(l) || l->record_count == 0 || requested == 0) return 0;
+    out->found = 1;
+    out->flag = flag ? 1 : 0;
+    out->not_flag = flag ? 0 : 1;
+    out->record_count = l->record_count;
+    out->requested = (uint16_t)requested;
+    out->record_count_again = l->record_count;
+    out->check = fold_of({out->flag, out->record_count, out->requested});
     return 1;
 }

@@ -132,3 +132,31 @@ TEST(Tk2GdatSelect, Compaction) {
     EXPECT_EQ(r.top, 10u);
     EXPECT_EQ(tk2_v1_gdat_cpx_compact_receipt(100, 10, blocks, 17, &r), 0);
 }
+
+TEST(Tk2GdatSelect, MemoryBookkeeping) {
+    Tk2PictBuffReceipt a;
+    ASSERT_EQ(tk2_v1_gdat_alloc_pict_buff_receipt(5, 3, 4, 0, &a), 1);
+    EXPECT_EQ(a.row_bytes, 3);
+    EXPECT_EQ(a.total, 15u);
+    EXPECT_EQ(tk2_v1_gdat_alloc_pict_buff_receipt(300, 300, 8, 0, &a), 0);  // past 65,535
+    EXPECT_EQ(tk2_v1_gdat_alloc_pict_buff_receipt(5, 3, 4, 2, &a), 0);
+    Tk2PictBuffReceipt b;
+    ASSERT_EQ(tk2_v1_gdat_alloc_new_bmp_receipt(7, 5, 3, 4, &b), 1);
+    EXPECT_EQ(b.total, 9u + 30u);
+    Tk2PictFreeReceipt f;
+    EXPECT_EQ(tk2_v1_gdat_free_pict_buff_receipt(&b, &f), 0);
+    EXPECT_EQ(tk2_v1_gdat_free_pict_entry_receipt(&b, 1, 1, &f), 1);
+    EXPECT_EQ(f.kind, 3);
+    EXPECT_EQ(tk2_v1_gdat_alloc_pict_buff_receipt(5, 3, 4, 0, &a), 1);
+    EXPECT_EQ(tk2_v1_gdat_free_pict_buff_receipt(&a, &f), 1);
+    Tk2CpxReserveReceipt c;
+    ASSERT_EQ(tk2_v1_gdat_cpx_reserve_receipt(10, 5, &c), 1);
+    EXPECT_EQ(c.words, 3u);
+    EXPECT_EQ(c.left, 7u);
+    EXPECT_EQ(tk2_v1_gdat_cpx_reserve_receipt(2, 5, &c), 0);
+    EXPECT_EQ(tk2_v1_gdat_cpx_copy_receipt(10, 5, 1, 4, &c), 0);
+    EXPECT_EQ(tk2_v1_gdat_cpx_copy_receipt(10, 5, 1, 5, &c), 1);
+    Tk2BigPoolReceipt p;
+    ASSERT_EQ(tk2_v1_gdat_bigpool_memory_receipt(7, 1, 0, 0, &p), 1);
+    EXPECT_EQ(p.even_size, 8u);
+}
