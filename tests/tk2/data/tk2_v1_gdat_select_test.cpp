@@ -82,6 +82,28 @@ TEST(Tk2GdatSelect, MaterialisedSelections) {
     EXPECT_EQ(r.sounds, 2);
 }
 
+TEST(Tk2GdatSelect, EveryRecordWithoutSounds) {
+    Tk2GraphicsWriter g(5, false);
+    g.add_data(30, 1, 8, {1, 2});
+    g.add_sound(30, 1, 0, {1, 2, 3, 4});
+    g.add_sound(40, 2, 0, {5, 6, 7});
+    Loaded f(g);
+    Tk2GdatSoundSelection skip;
+    tk2_v1_gdat_dyn4_sound_state_init(&skip)->skip_sounds = 1;
+    Selection sel;
+    ASSERT_EQ(tk2_v1_gdat_dyn4_materialize_selection(&f.l, 0xFFFFFFFFu, &skip, &sel.s), 1);
+    EXPECT_EQ(sel.s.skipped_sounds, 2);
+    EXPECT_EQ(sel.s.entry_count, 1);  // the data block alone
+    for (int i = 0; i < sel.s.entry_count; i++) {
+        Tk2GdatEntryDescriptor d;
+        EXPECT_EQ(tk2_v1_query_gdat_entry(&f.l, 30, 1, 2, 0, &d), 1);
+        EXPECT_NE(sel.s.entry_numbers[i], d.entry_number);
+    }
+    Selection none;  // no state at all: sounds left out too
+    ASSERT_EQ(tk2_v1_gdat_dyn4_materialize_selection(&f.l, 0xFFFFFFFFu, nullptr, &none.s), 1);
+    EXPECT_EQ(none.s.skipped_sounds, 2);
+}
+
 TEST(Tk2GdatSelect, SoundEntriesAndSamples) {
     Tk2GraphicsWriter g(5, false);
     g.add_sound(3, 1, 0, {1, 2, 3, 4, 5, 6});
