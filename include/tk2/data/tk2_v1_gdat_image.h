@@ -122,3 +122,20 @@ int tk2_v1_gdat_allocate_gfx256_raw_material_receipt(const Tk2GdatLoader *l, int
                                                      Tk2GdatRawMaterial *out);
 int tk2_v1_gdat_image_raw_material_receipt(const Tk2GdatLoader *l, int category, int index,
                                            int sub, Tk2GdatRawMaterial *out);
+
+struct Tk2GdatExtractReceipt {
+    uint8_t found;
+    uint8_t underlay, img3, underlay_again, img9;
+    uint8_t bits;
+    uint8_t flag, second_flag;
+    uint16_t entry_number, base;  // base 0xFFFF when none
+    uint16_t width, height;
+    uint32_t entry_size, buffer_size, buffer_with_header;
+    uint32_t pixel_check, check;
+};
+// Decodes an entry (uncompressed by the format field, else IMG9 for 8-bit
+// pictures, else IMG3); an entry listed in the underlay pairs is not decoded
+// and its base is reported.
+int tk2_v1_extract_gdat_image_receipt(const Tk2GdatLoader *l, int entry, int flag, int second_flag,
+                                      const uint16_t (*underlay_pairs)[2], size_t pair_count,
+                                      Tk2GdatExtractReceipt *out);

@@ -913,3 +913,54 @@ int tk2_v1_gdat_image_raw_material_receipt(const Tk2GdatLoader *l, int category,
                                {out->data_check, 4}});
     return 1;
 }
+
+int tk2_v1_extract_gdat_image_receipt(const Tk2GdatLoader *l, int entry, int flag, int second_flag,
+                                      const uint16_t (*pairs)[2], size_t pair_count,
+                                      Tk2GdatExtractReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    uint64_t size = 0;
+    const uint8_t *b = tk2_v1_load_gdat_raw_data(l, entry, &size);
+    if (!b || size <= 9) return 0;
+    const bool big = l->big_endian != 0;
+    const uint16_t ww = gk_u16(b, big), hw = gk_u16(b + 2, big);
+    const int w = ww & 0x3FF, h = hw & 0x3FF;
+    if (w == 0 || h == 0) return 0;
+    Tk2GdatExtractReceipt r;
+    std::memset(&r, 0, sizeof r);
+    const uint8_t high = big ? b[2] : b[3];
+    r.bits = ((int8_t)high > 123 || gk_u16(b + 4, big) == 8) ? 8 : 4;
+    r.flag = flag ? 1 : 0;
+    r.second_flag = second_flag ? 1 : 0;
+    r.entry_number = (uint16_t)entry;
+    r.base = 0xFFFF;
+    r.width = (uint16_t)w;
+    r.height = (uint16_t)h;
+    r.entry_size = (uint32_t)size;
+    r.buffer_size = r.bits == 8 ? (uint32_t)(w * h) : (uint32_t)(h * ((w + 1) / 2)) + (flag ? 0 : 16);
+    r.buffer_with_header = r.buffer_size + (flag ? 22 : 14);
+    int32_t base = -1;
+    uint8_t *p = nullptr;
+    int format = 0;
+    if (((hw >> 10) & 0x3F) == 32) {
+        p = tk2_decode_uncompressed_image(b, size, w, h, gk_u16(b + 4, big), &format);
+    } else if (r.bits == 8) {
+        r.img9 = 1;
+        p = tk2_v1_decode_img9(b, size, w, h, &format);
+    } else if (pairs && tk2_v1_gdat_track_underlay(pairs, pair_count, (uint16_t)entry, &base)) {
+        r.underlay = r.underlay_again = 1;
+        r.base = (uint16_t)base;
+    } else {
+        r.img3 = 1;
+        p = tk2_decode_img3_c4(b, size, w, h, &format);
+    }
+    if (!p && !r.underlay) return 0;
+    if (p) r.pixel_check = tk2_gdat_byte_check(p, (size_t)w * h);
+    tk2_v1_asset_free_pixels(p);
+    r.found = 1;
+    uint32_t v[10] = {r.underlay, r.img3, r.img9, r.bits, r.entry_number, r.base, r.width, r.height,
+                      r.buffer_size, r.pixel_check};
+    r.check = tk2_gdat_fold(v, 10);
+    *out = r;
+    return 1;
+}

@@ -320,3 +320,24 @@ TEST(Tk2GdatImage, BufferReceiptsFallBackToTheSubstitute) {
     EXPECT_NE(m.bytes, nullptr);
     EXPECT_EQ(tk2_v1_gdat_allocate_gfx256_raw_material_receipt(&f.l, 9999, &m), 0);
 }
+
+TEST(Tk2GdatImage, ExtractReceiptsAndUnderlays) {
+    Tk2GraphicsWriter g(5, false);
+    const uint16_t plain = g.add_img3(9, 1, 1, 8, 4, pattern(8, 4, 16, 1), identity16());
+    const uint16_t nine = g.add_img9(9, 1, 2, 8, 4, pattern(8, 4, 256, 1), 2);
+    Loaded f(g);
+    const uint16_t pairs[2][2] = {{plain, 77}, {500, 30}};  // sorted by entry
+    Tk2GdatExtractReceipt r;
+    ASSERT_EQ(tk2_v1_extract_gdat_image_receipt(&f.l, plain, 0, 0, nullptr, 0, &r), 1);
+    EXPECT_EQ(r.img3, 1);
+    EXPECT_EQ(r.buffer_size, 16u + 16u);
+    ASSERT_EQ(tk2_v1_extract_gdat_image_receipt(&f.l, plain, 1, 0, pairs, 2, &r), 1);
+    EXPECT_EQ(r.underlay, 1);
+    EXPECT_EQ(r.base, 77);
+    EXPECT_EQ(r.buffer_with_header, 16u + 22u);
+    ASSERT_EQ(tk2_v1_extract_gdat_image_receipt(&f.l, nine, 0, 0, pairs, 2, &r), 1);
+    EXPECT_EQ(r.img9, 1);
+    int32_t v = 0;
+    EXPECT_EQ(tk2_v1_gdat_track_underlay(pairs, 2, 4, &v), 0);
+    EXPECT_EQ(v, -1);
+}
