@@ -139,3 +139,21 @@ struct Tk2GdatExtractReceipt {
 int tk2_v1_extract_gdat_image_receipt(const Tk2GdatLoader *l, int entry, int flag, int second_flag,
                                       const uint16_t (*underlay_pairs)[2], size_t pair_count,
                                       Tk2GdatExtractReceipt *out);
+
+struct Tk2GdatGfxMaterial {
+    uint8_t valid, substitute, flag;
+    uint8_t category, index, sub;
+    uint16_t entry_number;
+    const uint8_t *bytes;
+    uint64_t size;
+    Tk2GdatExtractReceipt extraction;
+    uint32_t check;
+};
+int tk2_v1_gdat_gfx_material_from_entry(const Tk2GdatLoader *l, const Tk2GdatTypedRecord *record,
+                                        int flag, int substitute, Tk2GdatGfxMaterial *out);
+int tk2_v1_gdat_allocate_gfx256_material_receipt(const Tk2GdatLoader *l, int entry, int flag,
+                                                 Tk2GdatGfxMaterial *out);
+// Every (category, index, 1, sub) record in file order, else the substitute
+// image (21, 254, 1, 254).
+int tk2_v1_gdat_allocate_gfx16_material_receipt(const Tk2GdatLoader *l, int category, int index,
+                                                int sub, int flag, Tk2GdatGfxMaterial *out);

@@ -964,3 +964,57 @@ int tk2_v1_extract_gdat_image_receipt(const Tk2GdatLoader *l, int entry, int fla
     *out = r;
     return 1;
 }
+
+int tk2_v1_gdat_allocate_gfx256_material_receipt(const Tk2GdatLoader *l, int entry, int flag,
+                                                 Tk2GdatGfxMaterial *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    Tk2GdatGfxMaterial m;
+    std::memset(&m, 0, sizeof m);
+    m.bytes = tk2_v1_load_gdat_raw_data(l, entry, &m.size);
+    if (!m.bytes ||
+        !tk2_v1_extract_gdat_image_receipt(l, entry, flag, 0, nullptr, 0, &m.extraction))
+        return 0;
+    m.valid = 1;
+    m.flag = flag ? 1 : 0;
+    m.entry_number = (uint16_t)entry;
+    uint32_t v[4] = {m.flag, m.entry_number, (uint32_t)m.size, m.extraction.check};
+    m.check = tk2_gdat_fold(v, 4);
+    *out = m;
+    return 1;
+}
+
+int tk2_v1_gdat_gfx_material_from_entry(const Tk2GdatLoader *l, const Tk2GdatTypedRecord *record,
+                                        int flag, int substitute, Tk2GdatGfxMaterial *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!record ||
+        !tk2_v1_gdat_allocate_gfx256_material_receipt(l, record->data_word & 0x7FFF, flag, out))
+        return 0;
+    out->substitute = substitute ? 1 : 0;
+    out->category = record->category;
+    out->index = record->index;
+    out->sub = record->sub;
+    uint32_t v[5] = {out->check, out->substitute, out->category, out->index, out->sub};
+    out->check = tk2_gdat_fold(v, 5);
+    return 1;
+}
+
+int tk2_v1_gdat_allocate_gfx16_material_receipt(const Tk2GdatLoader *l, int category, int index,
+                                                int sub, int flag, Tk2GdatGfxMaterial *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!l || !l->ready || !l->records) return 0;
+    for (uint32_t i = 0; i < l->record_count; i++) {
+        const Tk2GdatTypedRecord &r = l->records[i];
+        if (r.category == category && r.index == index && r.type == 1 && r.sub == sub &&
+            tk2_v1_gdat_gfx_material_from_entry(l, &r, flag, 0, out))
+            return 1;
+    }
+    for (uint32_t i = 0; i < l->record_count; i++) {
+        const Tk2GdatTypedRecord &r = l->records[i];
+        if (r.category == 21 && r.index == 254 && r.type == 1 && r.sub == 254)
+            return tk2_v1_gdat_gfx_material_from_entry(l, &r, flag, 1, out);
+    }
+    return 0;
+}

@@ -315,6 +315,13 @@ TEST(Tk2GdatImage, BufferReceiptsFallBackToTheSubstitute) {
     EXPECT_EQ(p.frame_width, 16);
     EXPECT_EQ(tk2_v1_query_4bpp_pict_buff_and_pal_receipt(&f.l, 15, 1, 0, &p), 0);
     EXPECT_EQ(tk2_v1_query_4bpp_pict_buff_and_pal_receipt(&f.l, 15, 2, 4, &p), 0);
+    Tk2GdatGfxMaterial g16;
+    ASSERT_EQ(tk2_v1_gdat_allocate_gfx16_material_receipt(&f.l, 15, 1, 249, 0, &g16), 1);
+    EXPECT_EQ(g16.substitute, 0);
+    EXPECT_EQ(g16.extraction.img3, 1);
+    ASSERT_EQ(tk2_v1_gdat_allocate_gfx16_material_receipt(&f.l, 15, 3, 249, 0, &g16), 1);
+    EXPECT_EQ(g16.substitute, 1);
+    EXPECT_EQ(g16.extraction.width, 16);
     Tk2GdatRawMaterial m;
     ASSERT_EQ(tk2_v1_gdat_image_raw_material_receipt(&f.l, 15, 1, 249, &m), 1);
     EXPECT_NE(m.bytes, nullptr);
