@@ -128,6 +128,9 @@ fuzz_runs() {
     tk2_fmtowns_disc) echo 6000 ;;
     tk2_dungeon) echo 400 ;;
     tk2_dungeon_edits) echo 250 ;;
+    tk2_gdat) echo 1500 ;;
+    tk2_gdat_image) echo 40000 ;;
+    tk2_gdat_query) echo 20000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     veskar_track02_intake) echo 700 ;;

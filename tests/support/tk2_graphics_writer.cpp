@@ -150,14 +150,18 @@ uint16_t Tk2GraphicsWriter::add_image8(uint8_t category, uint8_t index, uint8_t 
 
 uint16_t Tk2GraphicsWriter::add_image4(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
                                        const std::vector<uint8_t> &pixels,
-                                       const std::vector<uint8_t> &colour_map) {
+                                       const std::vector<uint8_t> &colour_map,
+                                       bool padded_rows) {
     std::vector<uint8_t> e = image_header(w, h, 32);
     e.resize(10, 0);
     put16(e, 4, 4, big_);
     const size_t packed = (size_t)((w + 1) / 2) * (size_t)h;
     e.resize(10 + packed, 0);
     for (size_t i = 0; i < pixels.size() && i / 2 < packed; ++i) {
-        e[10 + i / 2] |= (uint8_t)(i % 2 == 0 ? (pixels[i] & 15) << 4 : pixels[i] & 15);
+        // Padded rows start each row on a whole byte (odd widths leave a
+        // spare nibble); otherwise the nibbles run on.
+        const size_t k = padded_rows && w > 0 ? (i / (size_t)w) * (size_t)((w + 1) / 2) * 2 + i % (size_t)w : i;
+        e[10 + k / 2] |= (uint8_t)(k % 2 == 0 ? (pixels[i] & 15) << 4 : pixels[i] & 15);
     }
     pad_colour_map(e, colour_map);
     return add({category, index, 1, sub}, e);

@@ -60,7 +60,8 @@ public:
     uint16_t add_image8(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
                         const std::vector<uint8_t> &pixels);
     uint16_t add_image4(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
-                        const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colour_map);
+                        const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colour_map,
+                        bool padded_rows = false);
     uint16_t add_img3(uint8_t category, uint8_t index, uint8_t sub, int w, int h,
                       const std::vector<uint8_t> &pixels, const std::vector<uint8_t> &colour_map);
     // An overlay on the picture of entry `base`: pixels of 0xFF keep the
