@@ -12,6 +12,8 @@
 
 #include "asset_status_m12.h"
 #include "startup_menu_m12.h"
+// The name comparison the finders use (veskar_v1_track02_media_ieq).
+#include "veskar_track02_media.h"
 
 enum : uint32_t {
     V1_INTRO_MAX_FILE = 8u << 20,  // candidates above this are not examined
@@ -62,5 +64,3 @@ int m11_tk1_amiga_sibling_path(const M12AssetVersionStatus *version, const char 
 int m11_tk1_amiga_read_startup_companions(const M12AssetVersionStatus *version, uint8_t **dungeon,
                                           size_t *dungeon_size, uint8_t **program, size_t *program_size);
 
-// 1 when the names are equal ignoring ASCII case; 0 when either is null.
-int veskar_v1_track02_media_ieq(const char *a, const char *b);

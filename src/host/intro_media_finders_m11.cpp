@@ -429,7 +429,3 @@ int m11_tk1_amiga_read_startup_companions(const M12AssetVersionStatus *version, 
     }
     return 1;
 }
-
-int veskar_v1_track02_media_ieq(const char *a, const char *b) {
-    return a && b && gk_ascii_equal_nocase(a, b) ? 1 : 0;
-}

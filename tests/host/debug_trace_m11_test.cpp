@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "event_pump_m11.h"
 #include "game_view_m11.h"
 #include "launch_handoff_m11.h"
 #include "tk1_dungeon_things.h"
@@ -134,7 +135,10 @@ TEST(DebugTrace, LaunchSelectionLines) {
         const std::string err = testing::internal::GetCapturedStderr();
         const std::string launch = std::string("glimmerak: launch phase=game-handoff mode=direct game=") +
                                    c.game + " platform=unknown edition=unknown source=unknown\n";
-        EXPECT_EQ(err, launch + c.presentation + "\n") << c.game;
+        // The speed the game starts at follows.
+        const std::string speed = std::string("glimmerak: game-speed phase=game-handoff game=") + c.game +
+                                  " percent=" + std::to_string(m11_qol_speed_percent()) + "\n";
+        EXPECT_EQ(err, launch + c.presentation + "\n" + speed) << c.game;
     }
     // Only the five titles are traced.
     auto other = traced_view("launcher", 0);

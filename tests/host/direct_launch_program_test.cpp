@@ -91,8 +91,7 @@ TEST(DirectLaunchProgram, TheSyntheticEditionPlaysTheLogoTheTitleAndTheEntrance)
         "glimmerak: startup-source-complete game=tk1 phase=swsh-intro ",
         "glimmerak: startup-source-ready game=tk1 platform=pc34 phase=anim-title bytes=12002\n",
         "glimmerak: startup-source-complete game=tk1 platform=pc34 phase=anim-title frames=53 ",
-        "glimmerak: startup-source-wait game=tk1 platform=pc34 phase=selector action=await-enter-or-click\n",
-        "glimmerak: startup-source-input game=tk1 platform=pc34 phase=selector command=enter\n",
+        // A scripted run does not wait at the selector: its door opens at once.
         "glimmerak: startup-source-complete game=tk1 platform=pc34 phase=selector ",
         "glimmerak: launch phase=game-handoff mode=direct game=tk1 ",
     };

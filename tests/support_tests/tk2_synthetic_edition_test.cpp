@@ -116,7 +116,7 @@ TEST_F(Tk2Edition, OneChangedByteInTheDosDungeonBreaksThePair) {
     // The graphics file still names its edition; without its partner the
     // title cannot start.
     const std::string report = scan(dir.path());
-    EXPECT_NE(report.find("DUNGEON.DAT                  MISSING"), std::string::npos) << report;
+    EXPECT_NE(report.find("DUNGEON.DAT                  UNKNOWN  " + dir.file("data/dungeon.dat")), std::string::npos) << report;
     EXPECT_EQ(report.find("READY"), std::string::npos) << report;
 }
 

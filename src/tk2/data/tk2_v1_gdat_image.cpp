@@ -257,8 +257,10 @@ uint8_t *img9_decode(const uint8_t *b, size_t size, int w, int h, int mode, int 
 
 int tk2_decode_img9_mode1_into(const uint8_t *d, size_t size, uint8_t *out, size_t n) {
     if (!d || !out || n == 0) return 0;
-    static thread_local uint16_t prefix[4096];
-    static thread_local uint8_t suffix[4096];
+    // On the stack, not in static thread storage: that much of it would be
+    // reserved on every thread of the process and refuse small-stack threads.
+    uint16_t prefix[4096] = {};
+    uint8_t suffix[4096] = {};
     uint8_t stack[5003];
     RunStage rs{out, n};
     int width = 9;

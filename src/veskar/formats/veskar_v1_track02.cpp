@@ -195,7 +195,10 @@ int veskar_v1_track02_resolve_media_path(const char *path, char out[VESKAR_TRACK
     if (folder >= (size_t)VESKAR_TRACK02_MEDIA_PATH || folder + std::strlen(data) >= (size_t)VESKAR_TRACK02_MEDIA_PATH) {
         return -1;
     }
-    std::snprintf(out, VESKAR_TRACK02_MEDIA_PATH, "%.*s%s", (int)folder, path, data);
+    // Both parts were checked to fit above.
+    const size_t data_length = std::strlen(data);
+    std::memcpy(out, path, folder);
+    std::memcpy(out + folder, data, data_length + 1);
     FILE *track = asset_open_regular_file(out);
     if (track) {
         std::fclose(track);

@@ -287,7 +287,9 @@ int zorva_v1_dgn_geometry_info(ZorvaDgnGeometryInfo *info, const uint8_t *bytes,
     g.first_flagged_row = l.relation_rows.valid ? l.relation_rows.first_flagged_row : -1;
     g.last_flagged_row = l.relation_rows.valid ? l.relation_rows.last_flagged_row : -1;
 
-    static thread_local bool collision_seen[4096], relation_seen[4096];
+    // On the stack, not in static thread storage, which every thread of the
+    // process would reserve.
+    bool collision_seen[4096], relation_seen[4096];
     std::memset(collision_seen, 0, sizeof collision_seen);
     std::memset(relation_seen, 0, sizeof relation_seen);
     const uint8_t *squares = block + grid;

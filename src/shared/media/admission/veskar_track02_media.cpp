@@ -608,7 +608,8 @@ void veskar_v1_track02_media_materialize_split_iso(char path[512], const char *f
         }
         if (!asset_out_file_commit(&out)) return;
     }
-    std::snprintf(path, kPath, "%s", target);
+    // The name was checked to fit above: copy it with its end.
+    std::memcpy(path, target, (size_t)w + 1);
 }
 
 // ================================================================ intake
