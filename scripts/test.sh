@@ -10,18 +10,20 @@ jobs="$(nproc)"
 # Each stage says what it took, wall and processor time (its own and its
 # children's), so scripts/ci-budget.sh can show where a run's time goes.
 stage_name="" stage_wall=0 stage_cpu=0
-cpu_seconds() { # user + system of this shell and its waited-for children
-  times | tr -d 's' | awk '{ split($1, a, "m"); split($2, b, "m"); t += a[1] * 60 + a[2] + b[1] * 60 + b[2] } END { printf "%.1f", t }'
-}
+stage_times="$(mktemp)"
 stage() {
   local now cpu
-  now="$(date +%s.%N)" cpu="$(cpu_seconds)"
+  # User + system time of this shell and its waited-for children: `times`
+  # must run in this shell, not in a command substitution's subshell.
+  times >"$stage_times"
+  now="$(date +%s.%N)"
+  cpu="$(tr -d 's' <"$stage_times" | awk '{ split($1, a, "m"); split($2, b, "m"); t += a[1] * 60 + a[2] + b[1] * 60 + b[2] } END { printf "%.1f", t }')"
   if [ -n "$stage_name" ]; then
     awk -v n="$stage_name" -v w0="$stage_wall" -v w1="$now" -v c0="$stage_cpu" -v c1="$cpu" \
       'BEGIN { printf "== stage time: %s: wall %.0f s, cpu %.0f s\n", n, w1 - w0, c1 - c0 }'
   fi
   stage_name="${1:-}" stage_wall="$now" stage_cpu="$cpu"
-  if [ -n "$stage_name" ]; then echo "== $stage_name"; fi
+  if [ -n "$stage_name" ]; then echo "== $stage_name"; else rm -f "$stage_times"; fi
 }
 trap 'stage' EXIT
 
