@@ -56,7 +56,10 @@ set -e
 end="$(date +%s)"
 grep -E '^== stage time:|tests passed|tests failed' "$work/log" || true
 if [ "$rc" -ne 0 ]; then
-  echo "--- the run failed (exit $rc); its last lines:"
+  # The clone goes; its log stays for a look at what failed.
+  kept="${TMPDIR:-/tmp}/ci-budget-${sha:0:12}.log"
+  cp "$work/log" "$kept"
+  echo "--- the run failed (exit $rc); its whole log is $kept; its last lines:"
   tail -n 40 "$work/log"
 fi
 echo "ci-budget: exit $rc, wall $(((end - start) / 60)) min $(((end - start) % 60)) s"
