@@ -31,6 +31,9 @@ done
 command -v taskset >/dev/null || { echo "taskset is missing (util-linux)" >&2; exit 2; }
 sha="$(git -C "$root" rev-parse --verify "$commit^{commit}")"
 work="$(mktemp -d "${TMPDIR:-/tmp}/ci-budget.XXXXXX")"
+# Some tests run the built program as the user nobody (so that file
+# permissions bind it): the clone must be readable as a checkout is.
+chmod 755 "$work"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done

@@ -177,10 +177,7 @@ fi
 
 stage "tests"
 cd "$root/build-asan"
-# A test program that fails is run once more before the verdict: one
-# program (the scan report's) has failed about one full run in five under
-# load for a cause not yet found; a real fault fails both runs.
-ctest -j "$jobs" --output-on-failure --timeout 2400 --repeat until-pass:2
+ctest -j "$jobs" --output-on-failure --timeout 2400
 
 # The tests of the worker threads and what they share with the main thread,
 # once more under ThreadSanitizer.
