@@ -169,7 +169,9 @@ TEST_F(BootProbeRunTest, ScriptCountsInputStepsAndTheFramesBetweenThem) {
         {"rest,x,wait3,touch-swipe-up,drop", 2, 2, 7, 0},
         {"up , down", 1, 1, 1, 1},  // "up " with its blank is no menu word
         {"frames:0,up", -4, 1, 0, 1},
-        {"key:w,key:f5,wait:250000", 1, 2, 100002, 1},
+        // A long wait runs every one of its frames (the count's ceiling is
+        // the script reader's, tested with it).
+        {"key:w,key:f5,wait:2500", 1, 2, 2502, 1},
         {"", 2, 0, 0, 0},
     };
     for (const auto &c : cases) {
