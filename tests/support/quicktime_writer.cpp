@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "byte_builders.h"
 
@@ -256,6 +257,55 @@ std::string CinepakEncoder::encode(const RgbPicture &pic, const CvidFrameOptions
     be16(frame, H);
     be16(frame, (uint32_t)heights_.size());
     return frame + strips;
+}
+
+RgbPicture cinepak_picture(uint32_t seed, bool grey, uint32_t pool_seed) {
+    std::mt19937 rng(seed), pool_rng(pool_seed);
+    struct Quarter {
+        int y[4], u, v;
+    };
+    auto quarter = [&](std::mt19937 &r) {
+        Quarter q{};
+        const int base = 64 + (int)(r() % 128);
+        for (int k = 0; k < 4; ++k) q.y[k] = base + (int)(r() % 40) - 20;
+        q.u = grey ? 0 : (int)(r() % 41) - 20;
+        q.v = grey ? 0 : (int)(r() % 41) - 20;
+        return q;
+    };
+    std::vector<Quarter> v4_pool, v1_pool;
+    for (int i = 0; i < 30; ++i) v4_pool.push_back(quarter(pool_rng));
+    for (int i = 0; i < 20; ++i) v1_pool.push_back(quarter(pool_rng));
+    RgbPicture pic((size_t)W * H * 3);
+    auto paint = [&](int x, int y, const Quarter &q) {
+        for (int k = 0; k < 4; ++k) cinepak_colour(q.y[k], q.u, q.v, &pic[((size_t)(y + k / 2) * W + x + k % 2) * 3]);
+    };
+    for (int by = 0; by < H; by += 4) {
+        for (int bx = 0; bx < W; bx += 4) {
+            if (grey || rng() % 2) {
+                // V1: the entry's four lumas fill the four quarters.
+                const Quarter &e = v1_pool[rng() % v1_pool.size()];
+                for (int q = 0; q < 4; ++q) {
+                    paint(bx + (q % 2) * 2, by + (q / 2) * 2, Quarter{{e.y[q], e.y[q], e.y[q], e.y[q]}, e.u, e.v});
+                }
+            } else {
+                for (int q = 0; q < 4; ++q) paint(bx + (q % 2) * 2, by + (q / 2) * 2, v4_pool[rng() % v4_pool.size()]);
+            }
+        }
+    }
+    return pic;
+}
+
+Pixels555 animation_picture(uint32_t seed) {
+    std::mt19937 rng(seed);
+    Pixels555 p((size_t)W * H);
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W;) {
+            const int n = rng() % 3 == 0 ? 1 + (int)(rng() % 200) : 1;
+            const uint16_t px = (uint16_t)(rng() & 0x7FFF);
+            for (int k = 0; k < n && x < W; ++k) p[(size_t)y * W + x++] = px;
+        }
+    }
+    return p;
 }
 
 std::string animation_frame(const Pixels555 &previous, const Pixels555 &pic, bool line_range) {

@@ -60,6 +60,14 @@ private:
     RgbPicture previous_;
 };
 
+// A picture the Cinepak encoder codes exactly: 4x4 blocks, V1-shaped (flat
+// quarters sharing one chroma) or V4-shaped, drawn from small pools of
+// entries (`pool_seed`) so that every strip's codebooks hold them; grey
+// pictures hold V1 blocks only.
+RgbPicture cinepak_picture(uint32_t seed, bool grey, uint32_t pool_seed);
+// A 16-bit picture of runs and single pixels.
+Pixels555 animation_picture(uint32_t seed);
+
 // QuickTime Animation, 16-bit: each frame against the previous one, with a
 // line range (header word 8) over the changed lines or the whole frame,
 // skips, runs and literals.

@@ -13,7 +13,6 @@ constexpr int k_strips = 32;
 constexpr uint64_t k_max_frame_samples = 1000000;
 
 uint32_t four(const char t[4]) { return gk_be32(reinterpret_cast<const uint8_t *>(t)); }
-uint32_t be24(const uint8_t *p) { return ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2]; }
 
 struct Strip {
     Tk2CinepakCodebook v4, v1;
@@ -149,7 +148,7 @@ namespace {
 bool decode_cvid(Tk2MacMovieState *s, const uint8_t *p, uint64_t size) {
     if (size < 10) return false;
     const uint8_t flags = p[0];
-    const uint64_t length = be24(p + 1);
+    const uint64_t length = ((uint32_t)gk_be16(p + 1) << 8 | p[3]);
     const uint32_t strips = gk_be16(p + 8);
     if (length > size || gk_be16(p + 4) != W || gk_be16(p + 6) != H || strips < 1 || strips > k_strips) return false;
     uint64_t at = 10;
@@ -157,7 +156,7 @@ bool decode_cvid(Tk2MacMovieState *s, const uint8_t *p, uint64_t size) {
     for (uint32_t n = 0; n < strips; ++n) {
         if (length < at + 12) return false;
         const uint8_t *h = p + at;
-        const uint64_t strip_size = be24(h + 1);
+        const uint64_t strip_size = ((uint32_t)gk_be16(h + 1) << 8 | h[3]);
         if (strip_size < 12 || strip_size > length - at) return false;
         Strip &st = s->strips[n];
         uint32_t top = gk_be16(h + 4), bottom = gk_be16(h + 8);
@@ -179,7 +178,7 @@ bool decode_cvid(Tk2MacMovieState *s, const uint8_t *p, uint64_t size) {
         while (c < end) {
             if (end - c < 4) return false;
             const uint8_t id = p[c];
-            const uint64_t chunk_size = be24(p + c + 1);
+            const uint64_t chunk_size = ((uint32_t)gk_be16(p + c + 1) << 8 | p[c + 3]);
             if (chunk_size < 4 || chunk_size > end - c) return false;
             const uint8_t *data = p + c + 4;
             const size_t data_size = (size_t)(chunk_size - 4);

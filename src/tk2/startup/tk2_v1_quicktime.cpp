@@ -7,8 +7,6 @@
 
 namespace {
 
-uint64_t be64(const uint8_t *p) { return ((uint64_t)gk_be32(p) << 32) | gk_be32(p + 4); }
-
 uint32_t four(const char t[4]) { return gk_be32(reinterpret_cast<const uint8_t *>(t)); }
 
 // The header of the atom at the start of data: its length and its whole
@@ -20,7 +18,7 @@ bool atom_at(const uint8_t *data, uint64_t room, uint64_t *header, uint64_t *ato
         n = room;
     } else if (n == 1) {
         if (room < 16) return false;
-        n = be64(data + 8);
+        n = (uint64_t)gk_be32(data + 8) << 32 | gk_be32(data + 12);
         h = 16;
     }
     if (n < h || n > room) return false;
@@ -45,7 +43,7 @@ void rebase_table(uint8_t *payload, uint64_t size, bool wide, uint64_t delta, ui
     for (uint64_t i = 0; i < count; ++i) {
         uint8_t *p = payload + 8 + i * width;
         if (wide) {
-            const uint64_t v = be64(p);
+            const uint64_t v = (uint64_t)gk_be32(p) << 32 | gk_be32(p + 4);
             if (v >= limit || v > UINT64_MAX - delta) continue;
             gk_put_be32(p, (uint32_t)((v + delta) >> 32));
             gk_put_be32(p + 4, (uint32_t)(v + delta));
@@ -138,7 +136,7 @@ bool walk_samples(uint64_t size, const Tk2QtTrack *t, Visit visit) {
         const uint64_t per_chunk = gk_be32(in_force + 4);
         if (per_chunk == 0) return false;
         const uint8_t *p = t->stco + 8 + (chunk - 1) * width;
-        uint64_t at = t->co64 ? be64(p) : gk_be32(p);
+        uint64_t at = t->co64 ? (uint64_t)gk_be32(p) << 32 | gk_be32(p + 4) : gk_be32(p);
         for (uint64_t k = 0; k < per_chunk && index < t->sample_count; ++k, ++index) {
             const uint64_t n = constant ? constant : gk_be32(t->stsz + 12 + 4 * index);
             if (at > size || n > size - at) return false;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -41,48 +40,6 @@ struct Opened {
 
 uint8_t index_of(const uint8_t *c) { return (uint8_t)((c[0] & 0xE0) | ((c[1] >> 3) & 0x1C) | (c[2] >> 6)); }
 
-// Luma and chroma the encoder can code exactly, without clamping.
-struct Quarter {
-    int y[4], u, v;
-};
-void paint(gktest::RgbPicture &pic, int x, int y, const Quarter &q) {
-    for (int k = 0; k < 4; ++k) gktest::cinepak_colour(q.y[k], q.u, q.v, &pic[((y + k / 2) * W + x + k % 2) * 3]);
-}
-
-// A picture of 4x4 blocks: V1-shaped blocks (flat quarters sharing one
-// chroma) and V4-shaped ones, drawn from small pools so that every strip's
-// codebooks hold them.
-gktest::RgbPicture cinepak_picture(std::mt19937 &rng, bool grey, int pool_seed) {
-    std::mt19937 pool_rng((unsigned)pool_seed);
-    auto quarter = [&](std::mt19937 &r, bool flat) {
-        Quarter q{};
-        const int base = 64 + (int)(r() % 128);
-        for (int k = 0; k < 4; ++k) q.y[k] = flat ? base : base + (int)(r() % 40) - 20;
-        q.u = grey ? 0 : (int)(r() % 41) - 20;
-        q.v = grey ? 0 : (int)(r() % 41) - 20;
-        return q;
-    };
-    std::vector<Quarter> v4_pool, v1_pool;
-    for (int i = 0; i < 30; ++i) v4_pool.push_back(quarter(pool_rng, false));
-    for (int i = 0; i < 20; ++i) v1_pool.push_back(quarter(pool_rng, false));
-    gktest::RgbPicture pic((size_t)W * H * 3);
-    for (int by = 0; by < H; by += 4) {
-        for (int bx = 0; bx < W; bx += 4) {
-            if (grey || rng() % 2) {
-                // V1: the entry's four lumas fill the four quarters.
-                const Quarter &e = v1_pool[rng() % v1_pool.size()];
-                for (int q = 0; q < 4; ++q) {
-                    Quarter flat{{e.y[q], e.y[q], e.y[q], e.y[q]}, e.u, e.v};
-                    paint(pic, bx + (q % 2) * 2, by + (q / 2) * 2, flat);
-                }
-            } else {
-                for (int q = 0; q < 4; ++q) paint(pic, bx + (q % 2) * 2, by + (q / 2) * 2, v4_pool[rng() % v4_pool.size()]);
-            }
-        }
-    }
-    return pic;
-}
-
 // The chunk ids a Cinepak frame holds, strip by strip, and its flags.
 std::vector<int> chunk_ids(const std::string &f) {
     std::vector<int> ids;
@@ -101,20 +58,19 @@ std::vector<int> chunk_ids(const std::string &f) {
 bool has(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 gktest::QtMovieSpec cinepak_movie(std::vector<gktest::RgbPicture> *pictures, std::vector<int> heights = {40, 80, 80}) {
-    std::mt19937 rng(7);
     gktest::CinepakEncoder enc(std::move(heights));
     gktest::QtMovieSpec spec;
     // Frame 0: full colour codebooks; frame 1: some blocks changed, coded
     // with skips and partial codebooks; frame 2: grey V1 blocks only, each
     // strip starting from the codebooks of the strip above.
-    pictures->push_back(cinepak_picture(rng, false, 1));
+    pictures->push_back(gktest::cinepak_picture(7, false, 1));
     gktest::RgbPicture changed = pictures->back();
-    const gktest::RgbPicture other = cinepak_picture(rng, false, 2);
+    const gktest::RgbPicture other = gktest::cinepak_picture(8, false, 2);
     for (int by = 0; by < H; by += 8) {
         for (int r = 0; r < 4; ++r) std::copy_n(&other[((by + r) * W + 16) * 3], 48 * 3, &changed[((by + r) * W + 16) * 3]);
     }
     pictures->push_back(changed);
-    pictures->push_back(cinepak_picture(rng, true, 3));
+    pictures->push_back(gktest::cinepak_picture(9, true, 3));
     const gktest::CvidFrameOptions options[] = {
         {gktest::CvidChunk::Blocks, gktest::CvidBook::Full, true},
         {gktest::CvidChunk::Skips, gktest::CvidBook::Partial, true},
@@ -166,9 +122,8 @@ TEST(Tk2MacMovie, OurCinepakMovieDecodesToItsSourcePictures) {
 TEST(Tk2MacMovie, AStripWithTop0StartsBelowThePreviousOne) {
     for (const bool relative : {true, false}) {
         SCOPED_TRACE(relative);
-        std::mt19937 rng(3);
         gktest::CinepakEncoder enc({40, 160}, relative);
-        const gktest::RgbPicture a = cinepak_picture(rng, false, 4), b = cinepak_picture(rng, false, 5);
+        const gktest::RgbPicture a = gktest::cinepak_picture(3, false, 4), b = gktest::cinepak_picture(4, false, 5);
         gktest::QtMovieSpec spec;
         spec.frames = {enc.encode(a), enc.encode(b)};
         spec.sound.assign(1600, 0);
@@ -234,25 +189,11 @@ TEST(Tk2MacMovie, MalformedCinepakFramesAndMoviesFail) {
     }
 }
 
-gktest::Pixels555 rle_picture(std::mt19937 &rng) {
-    gktest::Pixels555 p((size_t)W * H);
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W;) {
-            // Runs and single pixels mixed.
-            const int n = rng() % 3 == 0 ? 1 + (int)(rng() % 200) : 1;
-            const uint16_t px = (uint16_t)(rng() & 0x7FFF);
-            for (int k = 0; k < n && x < W; ++k) p[y * W + x++] = px;
-        }
-    }
-    return p;
-}
-
 uint8_t expand5(uint32_t c) { return (uint8_t)((c * 255 + 15) / 31); }
 
 TEST(Tk2MacMovie, OurAnimationMovieDecodesToItsSourcePictures) {
-    std::mt19937 rng(11);
     std::vector<gktest::Pixels555> pictures;
-    pictures.push_back(rle_picture(rng));
+    pictures.push_back(gktest::animation_picture(11));
     gktest::Pixels555 next = pictures[0];
     // Lines 50-59 change here and there: skips between literals and runs.
     for (int y = 50; y < 60; ++y) {
@@ -262,7 +203,7 @@ TEST(Tk2MacMovie, OurAnimationMovieDecodesToItsSourcePictures) {
     next[59 * W + 319] = 0x001F;
     pictures.push_back(next);
     pictures.push_back(next);  // nothing changes: a line count of 0
-    gktest::Pixels555 last = rng() % 2 ? next : rle_picture(rng);
+    gktest::Pixels555 last = gktest::animation_picture(12);
     last[0] = 0x03E0;
     pictures.push_back(last);
     gktest::QtMovieSpec spec;
@@ -308,6 +249,7 @@ TEST(Tk2MacMovie, MalformedAnimationLinesFail) {
         {"first byte 0", std::string("\x00\x01\x7f\xff\xff", 5), false},
         {"skip to 320, then nothing", std::string("\x01\x00\xff\x00\x43\xff", 6), true},
         {"skip past 320", std::string("\x01\x00\xff\x00\x44\xff", 6), false},
+        {"skip byte 0: no pixel to skip", std::string("\x0b\x00\x00\xff", 4), false},
         {"a run past pixel 320", std::string("\xff\x80\x7f\xff\xff", 5), false},
         {"literals past the data", std::string("\x0b\x02\x7f\xff", 4), false},
         {"no end of line", std::string("\x0b\x01\x7f\xff", 4), false},

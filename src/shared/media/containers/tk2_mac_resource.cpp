@@ -61,7 +61,7 @@ bool type_entry(const ResourceMap &m, uint32_t index, TypeEntry *t) {
 // data area, where the data's own 32-bit length comes first.
 bool resource_data(const ResourceMap &m, const uint8_t *ref, const uint8_t **data, uint32_t *length,
                    uint64_t *absolute) {
-    const uint64_t at = ((uint64_t)ref[5] << 16) | ((uint64_t)ref[6] << 8) | ref[7];
+    const uint64_t at = (uint64_t)gk_be16(ref + 5) << 8 | ref[7];
     if (at > m.data_length || m.data_length - at < 4) return false;
     const uint8_t *p = m.fork + m.data_offset + at;
     const uint64_t n = gk_be32(p);
