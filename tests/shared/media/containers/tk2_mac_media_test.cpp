@@ -322,6 +322,58 @@ TEST_F(MacEditionForms, TheLargestApplicationOfTwoIsTaken) {
     }
 }
 
+// A movie's file record edited in the volume hfsutils laid: a fork is read
+// through any of its three first extents, and refused when they do not
+// cover its length.
+TEST_F(MacEditionForms, AForkItsThreeFirstExtentsDoNotCoverIsRefused) {
+    const MacEdition e;
+    gktest::TempDir work;
+    const std::string volume = gktest::hfs_volume(work.path(), e.hfs_files());
+    ASSERT_FALSE(volume.empty());
+    // The leaf key of "Title.MooV": its length (6 + 10, which hfsutils pads
+    // to 17; index keys are 37), a reserved byte, the parent's id, the
+    // name's length and the name.
+    size_t name = volume.find(std::string("\x0a") + "Title.MooV");
+    while (name != std::string::npos && (uint8_t)volume[name - 6] != 16 && (uint8_t)volume[name - 6] != 17) {
+        name = volume.find(std::string("\x0a") + "Title.MooV", name + 1);
+    }
+    ASSERT_NE(name, std::string::npos);
+    size_t record = name - 6 + 1 + (uint8_t)volume[name - 6];
+    record += record & 1;
+    ASSERT_EQ(volume[record], 2) << "a file record";
+    const size_t data_extents = record + 74, fork_extents = record + 86;
+    const uint32_t data_start = gktest::get_be32(volume, data_extents) >> 16;
+    const uint32_t data_count = gktest::get_be32(volume, data_extents) & 0xFFFF;
+    ASSERT_GT(data_count, 0u);
+    const struct {
+        const char *name;
+        std::vector<std::pair<size_t, uint32_t>> words;  // 16-bit words to write
+        bool data, fork;
+    } cases[] = {
+        {"as laid", {}, true, true},
+        {"the data in the third extent only",
+         {{data_extents, 0}, {data_extents + 2, 0}, {data_extents + 8, data_start}, {data_extents + 10, data_count}},
+         true, true},
+        {"no resource extent", {{fork_extents + 2, 0}}, true, false},
+        {"one data block short", {{data_extents + 2, data_count - 1}}, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = volume;
+        for (const auto &w : c.words) gktest::put_be16(edited, w.first, w.second);
+        const std::string raw = cdfix::to_raw(edited);
+        Tk2MacMedia m;
+        ASSERT_EQ(tk2_v1_mac_media_read_image(bytes(raw), raw.size(), &m), 0);
+        EXPECT_EQ(text(m.movie_data[0], m.movie_data_size[0]), c.data ? e.movie_data[0] : "-");
+        EXPECT_EQ(text(m.movie_fork[0], m.movie_fork_size[0]), c.fork ? e.movie_fork[0] : "-");
+        EXPECT_EQ(m.movie_data_mask & 1, c.data ? 1u : 0u);
+        EXPECT_EQ(m.movie_fork_mask & 1, c.fork ? 1u : 0u);
+        EXPECT_EQ(m.movie_resource_mask & 1, c.fork ? 1u : 0u);
+        EXPECT_EQ(text(m.movie_data[1], m.movie_data_size[1]), e.movie_data[1]) << "the other movies stay";
+        tk2_v1_mac_media_free(&m);
+    }
+}
+
 // A catalog leaf node of our own: names of 32 characters or more never
 // match, even the wanted name itself; 31 characters do.
 TEST(Tk2MacCatalog, NamesOf32CharactersNeverMatch) {
