@@ -232,8 +232,8 @@ protected:
     gktest::TempDir dir;
 };
 
-// The zip, the raw image, the zip holding that image and the loose folder
-// give the same bytes; the fourth movie's fork keeps no movie header, so
+// The zip, the raw image, the zip holding that image, a zip whose sheet
+// names an image it lacks and the loose folder give the same bytes; the fourth movie's fork keeps no movie header, so
 // its movie bit stays clear while its data and fork are kept; of the two
 // applications the larger is taken.
 TEST_F(MacEditionForms, EveryFormGivesTheSameMoviesSoundsAndApplication) {
@@ -244,8 +244,12 @@ TEST_F(MacEditionForms, EveryFormGivesTheSameMoviesSoundsAndApplication) {
     ASSERT_TRUE(gktest::write_file(dir.file("image.zip"),
                                    gktest::stored_zip({{"TK.cue", "FILE \"TK.bin\" BINARY\n  TRACK 01 MODE1/2352\n"},
                                                        {"TK.bin", raw}})));
+    // A sheet whose image is not in the archive: the loose members count.
+    std::vector<gktest::ZipMember> with_sheet = e.zip_members();
+    with_sheet.insert(with_sheet.begin(), {"TK.cue", "FILE \"TK.bin\" BINARY\n  TRACK 01 MODE1/2352\n"});
+    ASSERT_TRUE(gktest::write_file(dir.file("sheet.zip"), gktest::stored_zip(with_sheet)));
     const std::vector<std::string> want = expected(e);
-    for (const char *form : {"image", "cd.zip", "image.zip"}) {
+    for (const char *form : {"image", "cd.zip", "image.zip", "sheet.zip"}) {
         SCOPED_TRACE(form);
         Tk2MacMedia m;
         const int rc = std::string(form) == "image" ? tk2_v1_mac_media_read_image(bytes(raw), raw.size(), &m)
