@@ -402,6 +402,45 @@ TEST(Tk2MacCatalog, NamesOf32CharactersNeverMatch) {
     }
 }
 
+// A loose movie needs its data, a resource fork beside it and a movie
+// header in that fork; anything less gives nothing.
+TEST(Tk2MacLooseMovie, AMovieWithoutAllThreePartsGivesNothing) {
+    const std::string moov = std::string("\0\0\0\x0cmoovfile", 12);
+    const struct {
+        const char *name;
+        bool movie, sidecar;
+        std::string sidecar_bytes;
+    } cases[] = {
+        {"all three", true, true, gktest::apple_double(gktest::mac_resource_fork({{"moov", 128, moov}}))},
+        {"no movie file", false, true, gktest::apple_double(gktest::mac_resource_fork({{"moov", 128, moov}}))},
+        {"no AppleDouble file", true, false, ""},
+        {"an AppleDouble file of another version", true, true,
+         [&] {
+             std::string f = gktest::apple_double(gktest::mac_resource_fork({{"moov", 128, moov}}));
+             f[5] = 1;
+             return f;
+         }()},
+        {"a fork without a movie header", true, true,
+         gktest::apple_double(gktest::mac_resource_fork({{"snd ", 128, "sound"}}))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir dir;
+        if (c.movie) ASSERT_TRUE(gktest::write_file(dir.file("Story.MooV"), std::string("\0\0\0\x08mdat", 8)));
+        if (c.sidecar) ASSERT_TRUE(gktest::write_file(dir.file("._Story.MooV"), c.sidecar_bytes));
+        uint8_t *data = reinterpret_cast<uint8_t *>(1), *fork = nullptr, *mv = nullptr;
+        uint64_t dn = 9, fn = 9, mn = 9;
+        const bool ok = std::string(c.name) == "all three";
+        EXPECT_EQ(tk2_v1_mac_media_read_loose_movie(dir.file("Story.MooV").c_str(), &data, &dn, &fork, &fn, &mv, &mn),
+                  ok ? 0 : -1);
+        EXPECT_EQ(text(mv, mn), ok ? moov : "-");
+        if (!ok) EXPECT_TRUE(!data && !fork && dn == 0 && fn == 0 && mn == 0) << "every output empty";
+        std::free(data);
+        std::free(fork);
+        std::free(mv);
+    }
+}
+
 // Linux keeps a foreign resource fork under "user.com.apple.ResourceFork";
 // it is taken before the AppleDouble file beside the movie.
 TEST(Tk2MacLooseMovie, TheForkAttributeComesBeforeTheAppleDoubleFile) {
