@@ -270,6 +270,47 @@ TEST(Tk2MacMovie, MalformedAnimationLinesFail) {
     }
 }
 
+// Codebook chunks by hand: colour entries (U / 2 truncated toward zero,
+// components clamped), grey entries, partial masks that keep the entries
+// they skip, and a chunk that ends inside an entry.
+TEST(Tk2MacMovie, CodebookChunksLoadTheirEntries) {
+    Tk2CinepakCodebook book;
+    std::memset(&book, 7, sizeof book);
+    const std::string colour("\x64\x0a\xfa\x00\xfd\x05" "\x10\x20\x30\x40\x00\x00", 12);
+    mac_movie_cvid_codebook(&book, 0x20, reinterpret_cast<const uint8_t *>(colour.data()), colour.size());
+    const struct {
+        int entry, k;
+        uint8_t r, g, b;
+    } colours[] = {
+        {0, 0, 110, 96, 94},   // Y 100, U -3 (U / 2 = -1), V 5
+        {0, 1, 20, 6, 4},      // Y 10
+        {0, 2, 255, 246, 244}, // Y 250: red clamped
+        {0, 3, 10, 0, 0},      // Y 0: green and blue clamped
+        {1, 0, 16, 16, 16}, {1, 3, 64, 64, 64},
+        {2, 0, 7, 7, 7},       // not in the chunk: kept
+    };
+    for (const auto &c : colours) {
+        const uint8_t *got = book.entry[c.entry][c.k];
+        EXPECT_EQ(got[0], c.r) << c.entry << "/" << c.k;
+        EXPECT_EQ(got[1], c.g) << c.entry << "/" << c.k;
+        EXPECT_EQ(got[2], c.b) << c.entry << "/" << c.k;
+    }
+
+    // Partial and grey: entries 1 and 33 only; then a mask with entry 64
+    // whose bytes are cut short.
+    std::string partial;
+    partial += std::string("\x40\x00\x00\x00", 4) + "\x01\x02\x03\x04";
+    partial += std::string("\x40\x00\x00\x00", 4) + "\x05\x06\x07\x08";
+    partial += std::string("\x80\x00\x00\x00", 4) + "\x09\x0a";
+    mac_movie_cvid_codebook(&book, 0x25, reinterpret_cast<const uint8_t *>(partial.data()), partial.size());
+    EXPECT_EQ(book.entry[0][0][0], 110) << "skipped by the mask";
+    EXPECT_EQ(book.entry[1][0][0], 1);
+    EXPECT_EQ(book.entry[1][3][2], 4);
+    EXPECT_EQ(book.entry[2][0][0], 7);
+    EXPECT_EQ(book.entry[33][1][1], 6);
+    EXPECT_EQ(book.entry[64][0][0], 7) << "an entry the data does not hold is left";
+}
+
 TEST(Tk2MacMovie, TheFixedPaletteIsThreeThreeTwo) {
     std::vector<gktest::RgbPicture> pictures;
     Opened o(cinepak_movie(&pictures));

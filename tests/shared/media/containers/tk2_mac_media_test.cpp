@@ -193,9 +193,9 @@ protected:
     void SetUp() override {
         if (!gktest::have_hfsutils()) GTEST_SKIP() << "no hfsutils (hformat, hcopy)";
     }
-    std::string raw_image(const std::vector<gktest::MacFile> &files) {
+    std::string raw_image(const std::vector<gktest::MacFile> &files, unsigned kilobytes = 1600) {
         gktest::TempDir work;
-        const std::string volume = gktest::hfs_volume(work.path(), files);
+        const std::string volume = gktest::hfs_volume(work.path(), files, kilobytes);
         EXPECT_FALSE(volume.empty()) << "hformat or hcopy failed";
         return cdfix::to_raw(volume);
     }
@@ -306,7 +306,8 @@ TEST_F(MacEditionForms, EveryFormGivesTheSameMoviesSoundsAndApplication) {
 
 // The application is found by name among every file record: the first one
 // is the small copy at the root, the largest (data plus resource bytes) the
-// one in the folder.
+// one in the folder. The second volume is over 32 MiB, so hformat gives it
+// allocation blocks of two 512-byte blocks.
 TEST_F(MacEditionForms, TheLargestApplicationOfTwoIsTaken) {
     const MacEdition e;
     for (const bool larger_first : {false, true}) {
@@ -316,9 +317,11 @@ TEST_F(MacEditionForms, TheLargestApplicationOfTwoIsTaken) {
         const gktest::MacFile large{"Old", "Tarkaneth II", e.app_data, e.app_fork};
         files.push_back(small);
         files.push_back(large);
-        const std::string raw = raw_image(files);
+        const std::string raw = raw_image(files, larger_first ? 34000 : 1600);
+        ASSERT_EQ(gktest::get_be32(raw, 16 + 1024 + 20), larger_first ? 1024u : 512u) << "allocation block size";
         Tk2MacMedia m;
         ASSERT_EQ(tk2_v1_mac_media_read_image(bytes(raw), raw.size(), &m), 0);
+        EXPECT_EQ(text(m.graphics, m.graphics_size), "g");
         EXPECT_EQ(text(m.application_data, m.application_data_size), e.app_data);
         EXPECT_EQ(text(m.application_fork, m.application_fork_size), e.app_fork);
         EXPECT_EQ(m.movie_data_mask | m.movie_fork_mask | m.sound_flags, 0u) << "optional pieces left empty";
