@@ -16,6 +16,7 @@ packages=(
   zenity
   # real tools that make test fixtures
   zip unzip xz-utils mtools hatari genisoimage xorriso bchunk jlha-utils unadf cpio arj 7zip libarchive-tools
+  hfsutils
 )
 
 missing=()

@@ -127,6 +127,8 @@ fuzz_runs() {
     pc_ornament_layout) echo 7000 ;;
     graphics_fmtowns_library) echo 9000 ;;
     tk2_mac_volume | tk2_amiga_lzx) echo 10000 ;;
+    tk2_mac_media) echo 16000 ;;
+    tk2_quicktime) echo 2000 ;;
     tk2_fmtowns_disc) echo 6000 ;;
     tk2_dungeon) echo 400 ;;
     tk2_dungeon_edits) echo 250 ;;

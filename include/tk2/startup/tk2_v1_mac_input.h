@@ -26,6 +26,7 @@ enum : int32_t {
 
 // Screen contexts: 0 play, 1 pre-selection, 2 start-up credits.
 struct Tk2MacInput {
+    int32_t valid;       // 1 when the key was in the table
     int32_t command;     // 1-21
     int32_t queue_code;  // the original's input queue code, 0 for none
 };
@@ -33,3 +34,5 @@ struct Tk2MacInput {
 // 1 with the command when the key is in the table for that command flag
 // (0 or 1) and context (0-2); 0 otherwise, *out zeroed.
 int tk2_v1_mac_input_resolve(int32_t key, int32_t command_flag, int32_t context, Tk2MacInput *out);
+// Where the table comes from, for the diagnostics.
+const char *tk2_v1_mac_input_source_evidence(void);

@@ -10,7 +10,7 @@ bool is_one_of(int32_t key, const char *chars) {
 }
 
 int found(Tk2MacInput *out, int32_t command, int32_t queue_code) {
-    if (out) *out = Tk2MacInput{command, queue_code};
+    if (out) *out = Tk2MacInput{1, command, queue_code};
     return 1;
 }
 
@@ -49,4 +49,9 @@ int tk2_v1_mac_input_resolve(int32_t key, int32_t command_flag, int32_t context,
     if (is_one_of(key, "IWiw") || kp == 8 || key == TK2_MAC_KEY_F13 + 1) return found(out, 15, 0);
     if (is_one_of(key, "EOeo") || kp == 9 || key == TK2_MAC_KEY_F13 + 2) return found(out, 16, 0);
     return 0;
+}
+
+const char *tk2_v1_mac_input_source_evidence(void) {
+    return "tk2 mac keyboard: command-key S/Q/O, Return/Enter by context 0-2, number and function keys 1-4, "
+           "Escape, movement letters, arrows and keypad 1-9, F13-F15";
 }
