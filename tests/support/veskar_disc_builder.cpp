@@ -81,7 +81,8 @@ bool write_through_temp(const std::string &path, const std::string &bytes) {
 }
 
 std::string msf(size_t frames) {
-    char text[16];
+    // Room for any size_t minutes, so the text is never cut short.
+    char text[48];
     std::snprintf(text, sizeof text, "%02zu:%02zu:%02zu", frames / 4500, frames / 75 % 60, frames % 75);
     return text;
 }
