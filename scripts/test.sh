@@ -94,6 +94,8 @@ fuzz_runs() {
     zorva_level) echo 4000 ;;
     zorva_smap) echo 5000 ;;
     zorva_save_files) echo 1200 ;;
+    zorva_sound_bank) echo 16000 ;;
+    zorva_driver_receipt) echo 50000 ;;
     zorva_item_ibs) echo 12000 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
