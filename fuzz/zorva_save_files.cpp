@@ -1,7 +1,9 @@
 // Feeds bytes to title E's save readers: the whole file through the probe
 // and the full loader with an initialised light runtime, and the same
 // bytes to each blob reader alone (champion pool, world, light runtime,
-// cast path). A reader that accepts a blob must write back what it read.
+// cast path) and to the level script reader. A reader that accepts a blob
+// must write back what it read.
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "zorva_light.h"
 #include "zorva_save.h"
 #include "zorva_save_pool.h"
+#include "zorva_script.h"
 #include "zorva_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -57,5 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> out(zorva_v1_light_cast_path_save_size(&cast));
         if (zorva_v1_light_cast_path_save(&cast, out.data(), out.size()) != out.size()) std::abort();
     }
+    static auto script = std::make_unique<ZorvaScriptVm>();
+    zorva_script_vm_init(script.get());
+    zorva_script_vm_load_canonical_level(script.get(), 1, data, (int32_t)(size > INT32_MAX ? INT32_MAX : size), 1);
+    if (script->header.first.matched && (size_t)script->header.first.target_offset + 4 > size) std::abort();
+    ZorvaScriptRuntimeReceipt receipt;
+    zorva_script_vm_runtime_receipt(script.get(), &receipt);
+    zorva_script_on_party_move(script.get(), 1, 1, 1);
     return 0;
 }
