@@ -271,7 +271,7 @@ TEST(ZorvaSound, PcmBankBoundsAndEightBitSamples) {
     EXPECT_EQ(z->samples[4][2], 0);
     EXPECT_EQ(z->samples[4][3], 256);
 
-    // Block sizes whose sum passes the largest 32-bit value find no bank.
+    // Leading blocks that put the bank past the SAL's end find no bank.
     BankFile huge = f;
     huge.map = form_b({{{0, 0xFFFF, 0}}, {{1, 0xFFFF, 0}}});
     Sound h;
