@@ -268,8 +268,11 @@ TEST(ZorvaSave, RefusalsWithCodesAndTexts) {
                   c.code)
             << c.what;
         EXPECT_EQ(std::string(error).rfind(c.error, 0), 0u) << c.what << ": " << error;
-        if (c.code != 0 && c.code != -5) EXPECT_EQ(h.level, 99) << c.what;  // untouched
-        if (c.code == 0) EXPECT_EQ(h.level, 5) << c.what;
+        // Untouched by a refusal before the sections are checked.
+        const int32_t level = c.code == 0 ? 5 : 99;
+        if (c.code != -5) {
+            EXPECT_EQ(h.level, level) << c.what;
+        }
     }
 
     // Section 1 of 8,193 bytes does not fit the loaders' buffer.
