@@ -95,9 +95,10 @@ ZorvaSaveHeader make_header(int32_t level, int32_t x, int32_t y, int32_t facing,
 }
 
 // Opens the temporary file beside the target, making the target's folder
-// chain when the first try fails.
+// chain when the first try fails. A save is a file the player cannot get
+// back: its bytes reach the disk before it takes the target's name.
 bool open_out(AssetOutFile *out, const char *path) {
-    if (asset_out_file_open(out, path)) return true;
+    if (asset_out_file_open_ex(out, path, 0644, 1)) return true;
     char folder[ZORVA_SAVE_FOLDER_MAX + 1];
     if (std::strlen(path) > ZORVA_SAVE_FOLDER_MAX) return false;
     std::snprintf(folder, sizeof folder, "%s", path);
@@ -106,7 +107,7 @@ bool open_out(AssetOutFile *out, const char *path) {
     if (!slash || slash == folder) return false;
     *slash = '\0';
     FSP_CreateDirectoryRecursive(folder);
-    return asset_out_file_open(out, path) != 0;
+    return asset_out_file_open_ex(out, path, 0644, 1) != 0;
 }
 
 // Writes header, sections and an optional tail; the target is replaced only
