@@ -6,11 +6,15 @@
 // that world as a PC 3.4 save, the reload of the export and the whole
 // round trip (load, export, splice, reload and comparison), and the
 // sectioned container of a world written and read in memory and through a
-// file; and the corpus walk over a folder of 32 builder saves. The median is among the aggregates of the repetitions.
+// file; the corpus walk over a folder of 32 builder saves; and title E's
+// full save with its light tail, written and loaded (goal: under one 16 ms
+// frame each). The median is among the aggregates of the repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +33,10 @@
 #include "tk1_sectioned_save.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
+#include "zorva_light.h"
+#include "zorva_save.h"
+#include "zorva_save_pool.h"
+#include "zorva_world.h"
 
 namespace {
 
@@ -332,6 +340,83 @@ void BM_CorpusWalkOf32Saves(benchmark::State &state) {
     rmdir(dir);
 }
 BENCHMARK(BM_CorpusWalkOf32Saves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Title E: a pool of 24 champions, a world of 256 objects, 128 events and
+// 32 timers (the largest blob) and a light runtime with pending events.
+struct ZorvaBenchRecords {
+    std::unique_ptr<ZorvaSavePool> pool = std::make_unique<ZorvaSavePool>();
+    std::unique_ptr<ZorvaWorld> world = std::make_unique<ZorvaWorld>();
+    std::unique_ptr<ZorvaLightRuntime> light = std::make_unique<ZorvaLightRuntime>();
+    ZorvaBenchRecords() {
+        zorva_v1_world_init(world.get());
+        zorva_v1_light_runtime_init(light.get(), 1);
+    }
+};
+
+ZorvaBenchRecords zorva_bench_records() {
+    ZorvaBenchRecords r;
+    Bytes pool(zorva_v1_save_pool_size_for_roster(24), 0x33);
+    const uint8_t head[] = {'C', 'H', 'P', 'N', 0, 0, 0, 1, 0, 0, 0, 24, 0, 0, 0, 4, 0, 0, 0, 0};
+    std::copy(std::begin(head), std::end(head), pool.begin());
+    zorva_v1_save_pool_deserialize(r.pool.get(), pool.data(), pool.size());
+    ZorvaWorldObject o{};
+    for (int i = 0; i < ZORVA_WORLD_MAX_OBJECTS; ++i) {
+        o.x = i % 64;
+        zorva_v1_object_place(r.world.get(), &o);
+    }
+    for (int i = 0; i < ZORVA_WORLD_MAX_EVENTS; ++i) zorva_v1_event_fire(r.world.get(), 1, 1, i, i, 0, 0);
+    for (int i = 0; i < ZORVA_WORLD_MAX_TIMERS; ++i) zorva_v1_timer_add(r.world.get(), 1, 1, 10, 10, nullptr);
+    for (int i = 0; i < 40; ++i) zorva_v1_light_runtime_apply_cast(r.light.get(), i % 3, i % 5);
+    return r;
+}
+
+void BM_ZorvaFullSaveWithLight(benchmark::State &state) {
+    char dir[] = "/tmp/glimmerak-bench-zorva.XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = std::string(dir) + "/zorva_save_00.dat";
+    ZorvaBenchRecords r = zorva_bench_records();
+    for (auto _ : state) {
+        if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 2, 3, 0, 9, 0, r.pool.get(), r.world.get(),
+                                                    r.light.get(), nullptr) != 0) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_ZorvaFullSaveWithLight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ZorvaFullLoadWithLight(benchmark::State &state) {
+    char dir[] = "/tmp/glimmerak-bench-zorva.XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = std::string(dir) + "/zorva_save_00.dat";
+    ZorvaBenchRecords r = zorva_bench_records();
+    if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 2, 3, 0, 9, 0, r.pool.get(), r.world.get(),
+                                                r.light.get(), nullptr) != 0)
+        state.SkipWithError("save failed");
+    ZorvaBenchRecords back;
+    for (auto _ : state) {
+        ZorvaSaveHeader header{};
+        int restored = 0;
+        zorva_v1_world_init(back.world.get());
+        if (zorva_v1_load_full_from_path_with_runtime(path.c_str(), &header, back.pool.get(), back.world.get(),
+                                                      back.light.get(), &restored, nullptr, 0, nullptr, 0) != 0 ||
+            !restored) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+BENCHMARK(BM_ZorvaFullLoadWithLight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

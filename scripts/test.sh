@@ -93,6 +93,9 @@ fuzz_runs() {
     zorva_fonts | zorva_rlowfix) echo 60000 ;;
     zorva_level) echo 4000 ;;
     zorva_smap) echo 5000 ;;
+    zorva_save_files) echo 1800 ;;
+    zorva_sound_bank) echo 10000 ;;
+    zorva_driver_receipt) echo 50000 ;;
     zorva_item_ibs) echo 12000 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;

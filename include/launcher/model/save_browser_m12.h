@@ -84,9 +84,9 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size);
 // and exactly that many bytes after the 16-byte envelope, size being the
 // file's size. Only the envelope is read.
 int m12_save_browser_is_quick_save(const char *path, uint64_t size);
-// 1 when title E's save reader reads the file (the party's level out); its
-// reader declines every file yet.
-int m12_zorva_save_readable(const char *path, int32_t *out_level);
+// 1 when title E's save reader reads the file whole, checksum included (the
+// header's level and party square out, each where given).
+int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x, int32_t *out_y);
 
 // One browser command: 1 up, 2 down (the list scrolls to keep the selection
 // among 8 rows), 5 confirm (1 when the selected save is loadable; with a

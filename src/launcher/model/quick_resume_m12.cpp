@@ -109,7 +109,7 @@ int m12_try_quick_resume_candidate(M12StartupMenu *, const char *game_id, const 
     if (!game_id || !path || !*path) return 0;
     bool pass = false;
     if (std::strcmp(game_id, "tk1") == 0) pass = tk1_candidate(path);
-    if (std::strcmp(game_id, "zorva") == 0) pass = m12_zorva_save_readable(path, nullptr) == 1;
+    if (std::strcmp(game_id, "zorva") == 0) pass = m12_zorva_save_readable(path, nullptr, nullptr, nullptr) == 1;
     // Titles B and C resume nothing yet: their save readers are not built,
     // so none of their files is offered.
     if (!pass) return 0;

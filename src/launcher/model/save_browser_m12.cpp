@@ -186,9 +186,10 @@ void describe(M12SaveBrowserEntry *e) {
         return;
     }
     if (tk1 && describe_original(e, id)) return;
-    if (e->game_code == M12_SAVE_GAME_CODE_ZORVA && m12_zorva_save_readable(e->path, &e->level)) {
+    int32_t zx = 0, zy = 0;
+    if (e->game_code == M12_SAVE_GAME_CODE_ZORVA && m12_zorva_save_readable(e->path, &e->level, &zx, &zy)) {
         e->loadable = 1;
-        std::snprintf(e->title, sizeof e->title, "%s  L%d", id, (int)e->level);
+        std::snprintf(e->title, sizeof e->title, "%s  L%d (%d,%d)", id, (int)e->level, (int)zx, (int)zy);
         return;
     }
     e->level = -1;
@@ -311,19 +312,21 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size) {
     std::snprintf(out, size, "%s", id);
 }
 
-int m12_zorva_save_readable(const char *path, int32_t *out_level) {
+int m12_zorva_save_readable(const char *path, int32_t *out_level, int32_t *out_x, int32_t *out_y) {
     const size_t pool_size = zorva_v1_save_max_champion_pool_size(), world_size = zorva_v1_save_max_world_size();
     auto *pool = static_cast<uint8_t *>(std::malloc(pool_size));
     auto *world = static_cast<uint8_t *>(std::malloc(world_size));
-    ZorvaV1SaveHeader header{};
+    ZorvaSaveHeader header{};
     size_t pool_length = 0, world_length = 0;
-    char name[33];
+    char error[128];
     const bool read = pool && world &&
                       zorva_v1_load_from_path(path, &header, pool, pool_size, &pool_length, world, world_size,
-                                              &world_length, name, sizeof name) == 0;
+                                              &world_length, error, sizeof error) == 0;
     std::free(pool);
     std::free(world);
     if (read && out_level) *out_level = header.level;
+    if (read && out_x) *out_x = header.x;
+    if (read && out_y) *out_y = header.y;
     return read ? 1 : 0;
 }
 

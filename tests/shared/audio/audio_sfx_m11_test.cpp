@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform_core.h"
 #include "test_support.h"
 #include "v1_graphics_snd3.h"
+#include "zorva_disc_builder.h"
 #include "zorva_sound.h"
 
 namespace {
@@ -207,4 +209,31 @@ TEST(M11Sfx, TitleEVoicesAreMixedAtTheirOwnLevel) {
     EXPECT_EQ(a.queued_samples_on_stream(), 1024);
     EXPECT_EQ(a.s.queued_samples, 0);
     EXPECT_EQ(z.voices[0].position, 1024);
+}
+
+// A sample decoded from the synthetic level bank, on a voice the test
+// starts (the level's route stays blocked, so no event would), reaches the
+// effects stream through the host's block mix.
+TEST(M11Sfx, TitleEDecodedBankSampleMixesThroughTheHost) {
+    HeldAudio a;
+    auto z = std::make_unique<ZorvaSound>();
+    ASSERT_EQ(zorva_sound_init(z.get()), 0);
+    const std::string sal = gktest::zorva_sndlev_sal(), map = gktest::zorva_sndlev_map();
+    ASSERT_EQ(zorva_sound_load_level(z.get(), 1, reinterpret_cast<const uint8_t *>(sal.data()), (int32_t)sal.size(),
+                                     reinterpret_cast<const uint8_t *>(map.data()), (int32_t)map.size()),
+              0);
+    ASSERT_EQ(z->decoded, 1);
+    z->playback_admitted = 1;
+    zorva_sound_set_event_selector(z.get(), 3, 5);
+    zorva_sound_play(z.get(), 3);
+    EXPECT_EQ(z->active_voice_count, 0);
+    EXPECT_EQ(M11_Audio_MixZorvaSfx(&a.s, z.get()), 0);
+    z->voices[0] = ZorvaSoundVoice{1, 5, 0};
+    z->active_voice_count = 1;
+    EXPECT_EQ(M11_Audio_MixZorvaSfx(&a.s, z.get()), 1);
+    EXPECT_EQ(a.queued_samples_on_stream(), 1024);
+    EXPECT_EQ(M11_Audio_MixZorvaSfx(&a.s, z.get()), 1);
+    EXPECT_EQ(z->voices[0].active, 0);  // 1,500 samples: done in the second block
+    EXPECT_EQ(M11_Audio_MixZorvaSfx(&a.s, z.get()), 0);
+    zorva_sound_shutdown(z.get());
 }
