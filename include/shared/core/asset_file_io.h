@@ -13,6 +13,11 @@
 // not there fails with ENOENT without asking the system. Null on failure.
 FILE *asset_open_regular_file(const char *path);
 
+// 1 when the path names a regular file that opens for reading (opened as
+// above, then closed), 0 for a null path or anything else. A FIFO or a
+// device answers 0 without blocking on its open.
+int vkr_path_is_readable(const char *path);
+
 // Reads a regular file (opened as above) whole when its size lies in
 // [min_size, max_size]: 1 with the bytes (allocated, free with free()) and
 // their count; 0 otherwise, outputs untouched.

@@ -201,5 +201,3 @@ const char *TK1_V1_RuntimeSidecar_SourceEvidencePc34Compat();
 // Creates the parent folders of a save path: 0 for a missing or empty path,
 // 1 when the path has no parent part, else the folder creation's result.
 int tk1_v1_save_prepare_parent_directory_pc34(const char *path);
-// 1 when the file opens for reading.
-int vkr_path_is_readable(const char *path);

@@ -49,6 +49,13 @@ FILE *asset_open_regular_file(const char *path) {
     return fp;
 }
 
+int vkr_path_is_readable(const char *path) {
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return 0;
+    std::fclose(fp);
+    return 1;
+}
+
 int asset_read_regular_file(const char *path, size_t min_size, size_t max_size, uint8_t **out,
                             size_t *out_size) {
     if (!out || !out_size) return 0;

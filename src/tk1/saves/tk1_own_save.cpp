@@ -595,10 +595,3 @@ int tk1_v1_save_prepare_parent_directory_pc34(const char *path) {
     return FSP_CreateDirectoryRecursive(parent);
 }
 
-int vkr_path_is_readable(const char *path) {
-    if (!path) return 0;
-    FILE *fp = std::fopen(path, "rb");
-    if (!fp) return 0;
-    std::fclose(fp);
-    return 1;
-}

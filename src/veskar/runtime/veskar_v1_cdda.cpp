@@ -50,13 +50,6 @@ const char *keyword(const char *p, const char *word) {
     return skip_lead(p);
 }
 
-bool readable(const char *path) {
-    FILE *f = asset_open_regular_file(path);
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
 void copy_text(char *out, size_t size, const char *text) {
     std::snprintf(out, size, "%s", text);
 }
@@ -181,7 +174,7 @@ int vkr_cue_known_split_track02_path(const char *cue_path, const char *name, cha
     if (gk_ascii_equal_nocase(name, "VKUS02.iso")) end = "VKUS02End.iso";
     if (gk_ascii_equal_nocase(name, "VKJP02.iso")) end = "VKJP02End.iso";
     if (!end || !vkr_cue_path_for_file(cue_path, end, out, out_size)) return 0;
-    if (!readable(out)) {
+    if (!vkr_path_is_readable(out)) {
         out[0] = '\0';
         return 0;
     }
@@ -337,16 +330,16 @@ int veskar_v1_cdda_handoff_from_verified_media(const char *path, const char *md5
 
     char track02[1024] = "", audio[1024] = "", ogg[1024] = "";
     if (data_name[0]) {
-        if (!vkr_cue_path_for_file(path, data_name, track02, sizeof track02) || !readable(track02)) {
+        if (!vkr_cue_path_for_file(path, data_name, track02, sizeof track02) || !vkr_path_is_readable(track02)) {
             track02[0] = '\0';
             vkr_cue_known_split_track02_path(path, data_name, track02, sizeof track02);
         }
     }
     const bool have_audio = audio_name[0] && vkr_cue_path_for_file(path, audio_name, audio, sizeof audio);
-    const bool first_road = audio_count == 1 && index_count == 1 && data_count == 1 && have_audio && readable(audio) &&
+    const bool first_road = audio_count == 1 && index_count == 1 && data_count == 1 && have_audio && vkr_path_is_readable(audio) &&
                             track02[0];
-    const bool ogg_road = have_audio && !readable(audio) &&
-                          vkr_path_replace_extension(audio, ".ogg", ogg, sizeof ogg) && readable(ogg) && track02[0];
+    const bool ogg_road = have_audio && !vkr_path_is_readable(audio) &&
+                          vkr_path_replace_extension(audio, ".ogg", ogg, sizeof ogg) && vkr_path_is_readable(ogg) && track02[0];
     if (!first_road && !ogg_road) return fail(out, 0, kNoPair, 0);
     copy_text(out->audio_path, sizeof out->audio_path, first_road ? audio : ogg);
     copy_text(out->track02_path, sizeof out->track02_path, track02);

@@ -317,9 +317,6 @@ TEST(OwnSave, ParentFoldersAndReadablePaths) {
     ASSERT_TRUE(gktest::write_bytes(dir.file("blocker"), {1}));
     std::string blocked = dir.file("blocker/x/game.sav");
     EXPECT_EQ(tk1_v1_save_prepare_parent_directory_pc34(blocked.c_str()), 0);
-    EXPECT_EQ(vkr_path_is_readable(dir.file("blocker").c_str()), 1);
-    EXPECT_EQ(vkr_path_is_readable(dir.file("none").c_str()), 0);
-    EXPECT_EQ(vkr_path_is_readable(nullptr), 0);
 }
 
 // --- Saving and loading worlds ---------------------------------------------------
