@@ -4,8 +4,10 @@
 // The swoosh, title and end builders lay out exactly the chunk census of
 // the three animations of the FM Towns disc.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace gktest {

@@ -4,6 +4,7 @@
 // decoding map and block stream from our own block encoder, which can emit
 // each block opcode and each colour-order variant.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
