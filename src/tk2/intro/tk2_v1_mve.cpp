@@ -138,6 +138,8 @@ int tk2_v1_mve_presentation_iterator_next(Tk2MvePresentationIterator *it, Tk2Mve
         const int rc = cursor_next(&it->cursor, &op);
         if (rc < 0) return iterator_fail(it);
         if (rc == 0) {
+            // Frame opcodes after the end-of-stream opcode leave a frame unfinished.
+            if (half_built(d)) return iterator_fail(it);
             it->ended = 1;
             return 0;
         }
