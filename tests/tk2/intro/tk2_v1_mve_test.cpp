@@ -24,6 +24,8 @@ struct Shape {
     uint16_t audio_flags = 1;
     bool byte_after_end = false;
     bool audio_before_init = false;
+    bool stray_opcode = false;  // an opcode outside the accepted table
+    bool no_record = false;     // a frame without its opcode 19
 };
 
 MveFrameVideo plain_frame(uint8_t colour) {
@@ -45,7 +47,13 @@ MveBytes movie(const Shape &s) {
     if (!s.audio_before_init) w.audio(0, gktest::mve_samples(4, 0));
     w.palette(0, 254, 1);
     if (s.two_maps) w.op(15, 0, MveBytes(500, 0xEE));
-    w.frame(plain_frame(3));
+    if (s.stray_opcode) w.op(6, 0, MveBytes(4, 0));
+    if (s.no_record) {
+        const MveFrameVideo v = plain_frame(3);
+        w.op(15, 0, v.map()).op(17, 3, v.video_data()).op(7, 1, MveBytes(6, 0));
+    } else {
+        w.frame(plain_frame(3));
+    }
     w.chunk(3).audio(1, gktest::mve_samples(4, 1)).frame(plain_frame(4));
     w.end();
     if (s.byte_after_end) w.bytes.push_back(0);
@@ -89,6 +97,9 @@ TEST(MveContainer, StreamAndTimelineRules) {
     after_end.byte_after_end = true;
     wide_audio.audio_flags = 3;
     early_audio.audio_before_init = true;
+    Shape stray, no_record;
+    stray.stray_opcode = true;
+    no_record.no_record = true;
     const Case cases[] = {{"plain", Shape(), 1, 1},
                           {"bytes before the signature", prefixed, 1, 1},
                           {"second create-timer", second_timer, 0, 0},
@@ -98,7 +109,9 @@ TEST(MveContainer, StreamAndTimelineRules) {
                           {"compressed audio", compressed, 0, 0},
                           {"end chunk not ending the buffer", after_end, 0, 0},
                           {"16-bit audio", wide_audio, 1, 0},
-                          {"audio before init-audio", early_audio, 0, 0}};
+                          {"audio before init-audio", early_audio, 0, 0},
+                          {"opcode outside the table", stray, 0, 0},
+                          {"frame without its frame record", no_record, 0, 0}};
     for (const Case &c : cases) {
         const MveBytes m = movie(c.shape);
         Tk2MveSummary s;
