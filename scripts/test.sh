@@ -136,6 +136,8 @@ fuzz_runs() {
     tk2_dungeon) echo 400 ;;
     tk2_dungeon_edits) echo 250 ;;
     tk2_gdat) echo 1500 ;;
+    tk2_fmtowns_anim) echo 60000 ;;
+    tk2_mve) echo 3000 ;;
     tk2_gdat_image) echo 40000 ;;
     tk2_gdat_query) echo 20000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
