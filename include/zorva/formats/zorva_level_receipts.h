@@ -1,0 +1,88 @@
+// Read-only summaries over a loaded title E level's placed objects: the
+// spatial gate of floor objects, the boundary and relation gate of wall
+// objects and the selector receipts built on them. Each takes the level
+// and an output record, fills the output and changes nothing: 0, or -1
+// for a missing output (a missing level zeroes it).
+#pragma once
+#include <cstdint>
+
+#include "zorva_level.h"
+
+struct ZorvaLevelSpatialReceipt {
+    int32_t source_ready, object_count, floor_objects, section_objects[3], distinct_squares,
+        on_occupied_square, wall_objects;
+};
+
+struct ZorvaLevelBoundaryReceipt {
+    int32_t consistent, wall_objects, section_objects[3], index_zero, index_nonzero,
+        distinct_indexes, repeated_indexes;
+    uint16_t largest_index, zero;
+};
+
+struct ZorvaLevelRelationReceipt {
+    int32_t models_usable, model_count, candidates, verified, unreferenced,
+        referenced_unverified, out_of_range, ready;
+};
+
+struct ZorvaLevelSelectorReceipt {
+    int32_t source_ready, candidates, admitted, distinct, repeated, zero_values, nonzero_values;
+    uint32_t largest;
+    int32_t ready, reserved;
+};
+
+// The short count form: no largest value, no reserved word.
+struct ZorvaLevelShortCountReceipt {
+    int32_t source_ready, candidates, admitted, distinct, repeated, zero_values, nonzero_values,
+        ready;
+};
+
+int zorva_v1_level_structure1f_spatial_receipt(const ZorvaLevel *level,
+                                               ZorvaLevelSpatialReceipt *out);
+int zorva_v1_level_structure1a_boundary_receipt(const ZorvaLevel *level,
+                                                ZorvaLevelBoundaryReceipt *out);
+int zorva_v1_level_structure1a_relation_receipt(const ZorvaLevel *level,
+                                                ZorvaLevelRelationReceipt *out);
+
+int zorva_v1_level_structure3_model_reference_receipt(const ZorvaLevel *level,
+                                                      ZorvaLevelShortCountReceipt *out);
+int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out);
+
+// The selector members, gated on the relation receipt (wall objects) or
+// the spatial receipt (floor objects).
+int zorva_v1_level_structure1a_kind_receipt(const ZorvaLevel *level,
+                                            ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1a_transform_selector_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_face_selector_receipt(const ZorvaLevel *level,
+                                                     ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure3_model_face_selector_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_rotation_selector_receipt(const ZorvaLevel *level,
+                                                         ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_face_rotation_pair_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_wall_sensor_control_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_alcove_payload_selector_receipt(const ZorvaLevel *level,
+                                                               ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_floor_sensor_control_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_floor_sensor_extent_pair_receipt(const ZorvaLevel *level,
+                                                                ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_floor_decoration_payload_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_floor_decoration_rotation_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_item_coordinate_pair_receipt(const ZorvaLevel *level,
+                                                            ZorvaLevelSelectorReceipt *out);

@@ -1,0 +1,245 @@
+// Summaries over a loaded level's placed objects. The selector members
+// share one walker driven by a table of members.
+#include "zorva_level_receipts.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool inside(const ZorvaLevel *level, int x, int y) {
+    return x >= 0 && y >= 0 && x < level->width && y < level->height && x < 64 && y < 64;
+}
+
+// The spatial and boundary receipts read only objects the structure-1f
+// coordinate check passed and the load kept whole.
+bool objects_checked(const ZorvaLevel *level) {
+    return level->geometry.structure1f_coordinate_check &&
+           (uint32_t)level->object_count == level->geometry.structure1f_total;
+}
+
+enum class Gate { relation, spatial };
+enum class Admit { resolved, resolved_in_models, gate };
+
+struct Member {
+    Gate gate;
+    uint8_t sections;  // bit s: section s is a candidate
+    Admit admit;
+    uint32_t (*value)(const ZorvaLevel *, const ZorvaLevelObject &);
+};
+
+uint32_t pair(uint8_t a, uint8_t b) { return (uint32_t)a << 8 | b; }
+
+int walk(const ZorvaLevel *level, const Member &m, ZorvaLevelSelectorReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level) return 0;
+    int32_t source_ready = 0;
+    if (m.gate == Gate::relation) {
+        ZorvaLevelRelationReceipt r;
+        zorva_v1_level_structure1a_relation_receipt(level, &r);
+        source_ready = r.ready;
+    } else {
+        ZorvaLevelSpatialReceipt s;
+        zorva_v1_level_structure1f_spatial_receipt(level, &s);
+        source_ready = s.source_ready;
+    }
+    ZorvaLevelSelectorReceipt r{};
+    r.source_ready = source_ready;
+    std::vector<uint8_t> seen(65536, 0);
+    for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
+        const ZorvaLevelObject &o = level->objects[i];
+        if (o.family < 0 || o.family > 5 || !(m.sections & (1u << o.family))) continue;
+        ++r.candidates;
+        const bool admitted =
+            m.admit == Admit::gate ? source_ready != 0
+            : m.admit == Admit::resolved
+                ? o.relation_resolved != 0
+                : o.relation_resolved && o.structure1a_index < level->model_count;
+        if (!admitted) continue;
+        ++r.admitted;
+        const uint32_t v = m.value(level, o) & 0xFFFF;
+        ++(v ? r.nonzero_values : r.zero_values);
+        ++(seen[v] ? r.repeated : r.distinct);
+        seen[v] = 1;
+        if (v > r.largest) r.largest = v;
+    }
+    r.ready = r.source_ready && r.admitted == r.candidates;
+    *out = r;
+    return 0;
+}
+
+int short_walk(const ZorvaLevel *level, const Member &m, ZorvaLevelShortCountReceipt *out) {
+    if (!out) return -1;
+    ZorvaLevelSelectorReceipt r;
+    walk(level, m, &r);
+    *out = {r.source_ready, r.candidates, r.admitted,     r.distinct,
+            r.repeated,     r.zero_values, r.nonzero_values, r.ready};
+    return 0;
+}
+
+constexpr uint8_t k_walls = 0x38;
+
+}  // namespace
+
+int zorva_v1_level_structure1f_spatial_receipt(const ZorvaLevel *level,
+                                               ZorvaLevelSpatialReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level || !objects_checked(level)) return 0;
+    ZorvaLevelSpatialReceipt r{};
+    r.object_count = level->object_count;
+    std::vector<uint8_t> occupied(ZORVA_LEVEL_SQUARES, 0);
+    bool finished = true;
+    for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
+        const ZorvaLevelObject &o = level->objects[i];
+        if (o.family >= 3 && o.family <= 5) {
+            ++r.wall_objects;
+            continue;
+        }
+        if (o.family < 0 || o.family > 2 || !inside(level, o.x, o.y)) {
+            finished = false;
+            break;
+        }
+        ++r.floor_objects;
+        ++r.section_objects[o.family];
+        uint8_t &square = occupied[(size_t)o.y * 64 + o.x];
+        ++(square ? r.on_occupied_square : r.distinct_squares);
+        square = 1;
+    }
+    r.source_ready = finished && r.wall_objects + r.floor_objects == r.object_count;
+    *out = r;
+    return 0;
+}
+
+int zorva_v1_level_structure1a_boundary_receipt(const ZorvaLevel *level,
+                                                ZorvaLevelBoundaryReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level || !objects_checked(level)) return 0;
+    ZorvaLevelBoundaryReceipt r{};
+    std::vector<uint8_t> seen(65536, 0);
+    for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
+        const ZorvaLevelObject &o = level->objects[i];
+        if (o.family < 3 || o.family > 5) continue;
+        ++r.wall_objects;
+        ++r.section_objects[o.family - 3];
+        const uint16_t index = o.structure1a_index;
+        ++(index ? r.index_nonzero : r.index_zero);
+        ++(seen[index] ? r.repeated_indexes : r.distinct_indexes);
+        seen[index] = 1;
+        if (index > r.largest_index) r.largest_index = index;
+    }
+    r.consistent =
+        r.section_objects[0] + r.section_objects[1] + r.section_objects[2] == r.wall_objects &&
+        r.index_zero + r.index_nonzero == r.wall_objects &&
+        r.distinct_indexes + r.repeated_indexes == r.wall_objects;
+    *out = r;
+    return 0;
+}
+
+int zorva_v1_level_structure1a_relation_receipt(const ZorvaLevel *level,
+                                                ZorvaLevelRelationReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level || !level->geometry.structure1f_coordinate_check) return 0;
+    ZorvaLevelRelationReceipt r{};
+    r.models_usable = level->models_copied && level->model_count >= 0 &&
+                      level->model_count <= (int)ZORVA_LEVEL_MAX_MODELS;
+    r.model_count = level->model_count;
+    // How many squares name each structure-1a index (references are 12-bit).
+    std::vector<uint16_t> naming(4096, 0);
+    for (uint32_t s = 0; s < ZORVA_LEVEL_SQUARES; ++s) {
+        if (level->relation_flag[s]) ++naming[level->relation_ref[s] & 0xFFF];
+    }
+    for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
+        const ZorvaLevelObject &o = level->objects[i];
+        if (o.family < 3 || o.family > 5) continue;
+        ++r.candidates;
+        const uint32_t index = o.structure1a_index;
+        if (!r.models_usable || index >= (uint32_t)level->model_count) {
+            ++r.out_of_range;
+            continue;
+        }
+        const uint32_t names = naming[index];
+        bool verified = o.relation_resolved && inside(level, o.owner_x, o.owner_y) && names == 1;
+        if (verified) {
+            const size_t s = (size_t)o.owner_y * 64 + o.owner_x;
+            verified = level->relation_flag[s] && level->relation_ref[s] == index &&
+                       o.model == level->models[index][1] &&
+                       o.transform_selector == level->models[index][2];
+        }
+        if (verified)
+            ++r.verified;
+        else
+            ++(names ? r.referenced_unverified : r.unreferenced);
+    }
+    r.ready = r.models_usable && r.verified == r.candidates;
+    *out = r;
+    return 0;
+}
+
+#define ZORVA_SELECTOR(name, gate, sections, admit, expr)                                   \
+    int name(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {                     \
+        static const Member m{Gate::gate, sections, Admit::admit,                           \
+                              [](const ZorvaLevel *l, const ZorvaLevelObject &o) -> uint32_t { \
+                                  (void)l;                                                  \
+                                  return expr;                                              \
+                              }};                                                           \
+        return walk(level, m, out);                                                         \
+    }
+
+ZORVA_SELECTOR(zorva_v1_level_structure1a_kind_receipt, relation, k_walls, resolved_in_models,
+               l->models[o.structure1a_index][0])
+ZORVA_SELECTOR(zorva_v1_level_structure1a_transform_selector_receipt, relation, k_walls, resolved,
+               o.transform_selector)
+ZORVA_SELECTOR(zorva_v1_level_structure1f_face_selector_receipt, relation, k_walls, resolved,
+               o.face_selector)
+ZORVA_SELECTOR(zorva_v1_level_structure3_model_face_selector_receipt, relation, k_walls, resolved,
+               pair(o.model, o.face_selector))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_rotation_selector_receipt, relation, k_walls, resolved,
+               o.z_rotation)
+ZORVA_SELECTOR(zorva_v1_level_structure1f_face_rotation_pair_receipt, relation, k_walls, resolved,
+               pair(o.face_selector, o.z_rotation))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_wall_sensor_control_selector_receipt, relation, 0x20,
+               resolved, o.control)
+ZORVA_SELECTOR(zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt, relation, 0x20,
+               resolved, pair(o.model_or_payload, o.z_rotation))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt, relation,
+               0x10, resolved, pair(o.model_or_payload, o.z_rotation))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_alcove_payload_selector_receipt, relation, 0x08,
+               resolved, o.payload)
+ZORVA_SELECTOR(zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt, relation, 0x08,
+               resolved, pair(o.payload, o.z_rotation))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_sensor_control_selector_receipt, spatial, 0x04,
+               gate, o.control)
+ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt, spatial, 0x04,
+               gate, pair(o.model_or_payload, o.z_rotation))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_sensor_extent_pair_receipt, spatial, 0x04, gate,
+               pair(o.extent_pair[0], o.extent_pair[1]))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_decoration_payload_selector_receipt, spatial,
+               0x02, gate, o.model_or_payload)
+ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_decoration_rotation_selector_receipt, spatial,
+               0x02, gate, o.z_rotation)
+ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt, spatial,
+               0x02, gate, pair(o.model_or_payload, o.z_rotation))
+ZORVA_SELECTOR(zorva_v1_level_structure1f_item_coordinate_pair_receipt, spatial, 0x01, gate,
+               pair(o.x, o.y))
+
+int zorva_v1_level_structure3_model_reference_receipt(const ZorvaLevel *level,
+                                                      ZorvaLevelShortCountReceipt *out) {
+    static const Member m{Gate::relation, k_walls, Admit::resolved,
+                          [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+                              return o.model;
+                          }};
+    return short_walk(level, m, out);
+}
+
+int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out) {
+    static const Member m{Gate::spatial, 0x02, Admit::gate,
+                          [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+                              return pair(o.offset_pair[0], o.offset_pair[1]);
+                          }};
+    return short_walk(level, m, out);
+}
