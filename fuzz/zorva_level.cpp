@@ -1,6 +1,7 @@
 // Feeds bytes to the level file's structure-1 layout and grid summary: every
 // summary the layout marks valid lies inside the block and the bytes; the
-// level load and its square queries over the same bytes.
+// level load, its square queries, the receipts over the placed objects and
+// the render plan from a pose taken from the last bytes.
 #include <cstdint>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 
 #include "zorva_dgn.h"
 #include "zorva_level.h"
+#include "zorva_render_plan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZorvaDgnStructure1Layout l;
@@ -35,6 +37,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 zorva_v1_level_move_allowed(level.get(), x, y, x + 1, y);
             }
         }
+        ZorvaDgnStructure1HostProvenance provenance;
+        zorva_v1_level_dgn_structure1_host_provenance_receipt(level.get(), &provenance);
+        ZorvaDgnOrdinalCorrelation ordinal;
+        zorva_v1_level_structure3_ordinal_correlation_receipt(level.get(), &ordinal);
+        ZorvaDgnPlanCommand commands[ZORVA_DGN_PLAN_CAPACITY];
+        ZorvaDgnRenderPlan plan;
+        const uint8_t pose = data[size - 1], where = data[size - 2];
+        zorva_v1_level_build_dgn_view_render_plan(level.get(), where & 63, (where >> 2) & 63,
+                                                  pose & 3, commands, ZORVA_DGN_PLAN_CAPACITY,
+                                                  &plan);
+        if (plan.command_count < 0 || plan.command_count > ZORVA_DGN_PLAN_CAPACITY) std::abort();
+        ZorvaDgnAnimatedFloorRow animated[8];
+        ZorvaDgnAnimatedFloorSummary animated_summary;
+        zorva_v1_dgn_bind_structure2_animated_floor_sources(level.get(), commands,
+                                                            plan.command_count, animated, 8,
+                                                            &animated_summary);
+        ZorvaDgnDirectFloorRow direct[8];
+        ZorvaDgnDirectFloorSummary direct_summary;
+        zorva_v1_dgn_bind_direct_structure1f_floor_sources(level.get(), commands,
+                                                           plan.command_count, direct, 8,
+                                                           &direct_summary);
+        if (animated_summary.rows > 8 || direct_summary.rows > 8) std::abort();
     }
     return 0;
 }

@@ -48,6 +48,28 @@ int zorva_v1_level_structure3_model_reference_receipt(const ZorvaLevel *level,
 int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(
     const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out);
 
+// The selector members in table order: the first seventeen from the
+// transform selector to the item coordinate pair, then the kind, and the
+// two of the short count form.
+enum : int32_t {
+    ZORVA_LEVEL_SELECTOR_KIND = 0,
+    ZORVA_LEVEL_SELECTOR_TRANSFORM = 1,
+    ZORVA_LEVEL_SELECTOR_FACE = 2,
+    ZORVA_LEVEL_SELECTOR_MODEL_FACE = 3,
+    ZORVA_LEVEL_SELECTOR_ITEM_COORDINATE = 17,
+    ZORVA_LEVEL_SELECTOR_MODEL_REFERENCE = 18,         // short count form
+    ZORVA_LEVEL_SELECTOR_FLOOR_DECORATION_OFFSET = 19,  // short count form
+    ZORVA_LEVEL_SELECTOR_MEMBERS = 20,
+};
+
+// Member m of the table with the relation and spatial receipts' ready
+// flags already known (the hand-off receipt takes the gates once for all
+// members), in the selector form; -1 for a missing output or an unknown
+// member.
+int zorva_v1_level_selector_receipt_gated(const ZorvaLevel *level, int member,
+                                          int32_t relation_ready, int32_t spatial_ready,
+                                          ZorvaLevelSelectorReceipt *out);
+
 // The selector members, gated on the relation receipt (wall objects) or
 // the spatial receipt (floor objects).
 int zorva_v1_level_structure1a_kind_receipt(const ZorvaLevel *level,

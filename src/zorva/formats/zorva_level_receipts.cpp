@@ -2,8 +2,8 @@
 // share one walker driven by a table of members.
 #include "zorva_level_receipts.h"
 
+#include <bitset>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -30,23 +30,26 @@ struct Member {
 
 uint32_t pair(uint8_t a, uint8_t b) { return (uint32_t)a << 8 | b; }
 
-int walk(const ZorvaLevel *level, const Member &m, ZorvaLevelSelectorReceipt *out) {
+// source_ready < 0: compute the member's gate receipt here.
+int walk(const ZorvaLevel *level, const Member &m, int32_t source_ready,
+         ZorvaLevelSelectorReceipt *out) {
     if (!out) return -1;
     std::memset(out, 0, sizeof *out);
     if (!level) return 0;
-    int32_t source_ready = 0;
-    if (m.gate == Gate::relation) {
-        ZorvaLevelRelationReceipt r;
-        zorva_v1_level_structure1a_relation_receipt(level, &r);
-        source_ready = r.ready;
-    } else {
-        ZorvaLevelSpatialReceipt s;
-        zorva_v1_level_structure1f_spatial_receipt(level, &s);
-        source_ready = s.source_ready;
+    if (source_ready < 0) {
+        if (m.gate == Gate::relation) {
+            ZorvaLevelRelationReceipt r;
+            zorva_v1_level_structure1a_relation_receipt(level, &r);
+            source_ready = r.ready;
+        } else {
+            ZorvaLevelSpatialReceipt s;
+            zorva_v1_level_structure1f_spatial_receipt(level, &s);
+            source_ready = s.source_ready;
+        }
     }
     ZorvaLevelSelectorReceipt r{};
     r.source_ready = source_ready;
-    std::vector<uint8_t> seen(65536, 0);
+    std::bitset<65536> seen;
     for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
         const ZorvaLevelObject &o = level->objects[i];
         if (o.family < 0 || o.family > 5 || !(m.sections & (1u << o.family))) continue;
@@ -61,7 +64,7 @@ int walk(const ZorvaLevel *level, const Member &m, ZorvaLevelSelectorReceipt *ou
         const uint32_t v = m.value(level, o) & 0xFFFF;
         ++(v ? r.nonzero_values : r.zero_values);
         ++(seen[v] ? r.repeated : r.distinct);
-        seen[v] = 1;
+        seen[v] = true;
         if (v > r.largest) r.largest = v;
     }
     r.ready = r.source_ready && r.admitted == r.candidates;
@@ -72,7 +75,7 @@ int walk(const ZorvaLevel *level, const Member &m, ZorvaLevelSelectorReceipt *ou
 int short_walk(const ZorvaLevel *level, const Member &m, ZorvaLevelShortCountReceipt *out) {
     if (!out) return -1;
     ZorvaLevelSelectorReceipt r;
-    walk(level, m, &r);
+    walk(level, m, -1, &r);
     *out = {r.source_ready, r.candidates, r.admitted,     r.distinct,
             r.repeated,     r.zero_values, r.nonzero_values, r.ready};
     return 0;
@@ -89,7 +92,7 @@ int zorva_v1_level_structure1f_spatial_receipt(const ZorvaLevel *level,
     if (!level || !objects_checked(level)) return 0;
     ZorvaLevelSpatialReceipt r{};
     r.object_count = level->object_count;
-    std::vector<uint8_t> occupied(ZORVA_LEVEL_SQUARES, 0);
+    std::bitset<ZORVA_LEVEL_SQUARES> occupied;
     bool finished = true;
     for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
         const ZorvaLevelObject &o = level->objects[i];
@@ -103,9 +106,9 @@ int zorva_v1_level_structure1f_spatial_receipt(const ZorvaLevel *level,
         }
         ++r.floor_objects;
         ++r.section_objects[o.family];
-        uint8_t &square = occupied[(size_t)o.y * 64 + o.x];
-        ++(square ? r.on_occupied_square : r.distinct_squares);
-        square = 1;
+        const size_t square = (size_t)o.y * 64 + o.x;
+        ++(occupied[square] ? r.on_occupied_square : r.distinct_squares);
+        occupied[square] = true;
     }
     r.source_ready = finished && r.wall_objects + r.floor_objects == r.object_count;
     *out = r;
@@ -118,7 +121,7 @@ int zorva_v1_level_structure1a_boundary_receipt(const ZorvaLevel *level,
     std::memset(out, 0, sizeof *out);
     if (!level || !objects_checked(level)) return 0;
     ZorvaLevelBoundaryReceipt r{};
-    std::vector<uint8_t> seen(65536, 0);
+    std::bitset<65536> seen;
     for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
         const ZorvaLevelObject &o = level->objects[i];
         if (o.family < 3 || o.family > 5) continue;
@@ -127,7 +130,7 @@ int zorva_v1_level_structure1a_boundary_receipt(const ZorvaLevel *level,
         const uint16_t index = o.structure1a_index;
         ++(index ? r.index_nonzero : r.index_zero);
         ++(seen[index] ? r.repeated_indexes : r.distinct_indexes);
-        seen[index] = 1;
+        seen[index] = true;
         if (index > r.largest_index) r.largest_index = index;
     }
     r.consistent =
@@ -148,7 +151,7 @@ int zorva_v1_level_structure1a_relation_receipt(const ZorvaLevel *level,
                       level->model_count <= (int)ZORVA_LEVEL_MAX_MODELS;
     r.model_count = level->model_count;
     // How many squares name each structure-1a index (references are 12-bit).
-    std::vector<uint16_t> naming(4096, 0);
+    uint16_t naming[4096] = {};
     for (uint32_t s = 0; s < ZORVA_LEVEL_SQUARES; ++s) {
         if (level->relation_flag[s]) ++naming[level->relation_ref[s] & 0xFFF];
     }
@@ -179,67 +182,164 @@ int zorva_v1_level_structure1a_relation_receipt(const ZorvaLevel *level,
     return 0;
 }
 
-#define ZORVA_SELECTOR(name, gate, sections, admit, expr)                                   \
-    int name(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {                     \
-        static const Member m{Gate::gate, sections, Admit::admit,                           \
-                              [](const ZorvaLevel *l, const ZorvaLevelObject &o) -> uint32_t { \
-                                  (void)l;                                                  \
-                                  return expr;                                              \
-                              }};                                                           \
-        return walk(level, m, out);                                                         \
+namespace {
+
+// Gate, candidate sections (bit s for section s), admission and value of
+// every selector member, in the order of the member enumeration.
+const Member k_members[ZORVA_LEVEL_SELECTOR_MEMBERS] = {
+    // kind
+    {Gate::relation, k_walls, Admit::resolved_in_models,
+     [](const ZorvaLevel *l, const ZorvaLevelObject &o) -> uint32_t { return l->models[o.structure1a_index][0]; }},
+    // transform selector
+    {Gate::relation, k_walls, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.transform_selector; }},
+    // face selector
+    {Gate::relation, k_walls, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.face_selector; }},
+    // model and face selector
+    {Gate::relation, k_walls, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model, o.face_selector); }},
+    // rotation
+    {Gate::relation, k_walls, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.z_rotation; }},
+    // face selector and rotation
+    {Gate::relation, k_walls, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.face_selector, o.z_rotation); }},
+    // wall sensor control
+    {Gate::relation, 0x20, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.control; }},
+    // wall sensor model and rotation
+    {Gate::relation, 0x20, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+    // wall decoration model and rotation
+    {Gate::relation, 0x10, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+    // alcove payload
+    {Gate::relation, 0x08, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.payload; }},
+    // alcove payload and rotation
+    {Gate::relation, 0x08, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.payload, o.z_rotation); }},
+    // floor sensor control
+    {Gate::spatial, 0x04, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.control; }},
+    // floor sensor model and rotation
+    {Gate::spatial, 0x04, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+    // floor sensor extent pair
+    {Gate::spatial, 0x04, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.extent_pair[0], o.extent_pair[1]); }},
+    // floor decoration payload
+    {Gate::spatial, 0x02, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.model_or_payload; }},
+    // floor decoration rotation
+    {Gate::spatial, 0x02, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.z_rotation; }},
+    // floor decoration model and rotation
+    {Gate::spatial, 0x02, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+    // item coordinates
+    {Gate::spatial, 0x01, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.x, o.y); }},
+    // structure-3 model (short count)
+    {Gate::relation, k_walls, Admit::resolved,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.model; }},
+    // floor decoration offsets (short count)
+    {Gate::spatial, 0x02, Admit::gate,
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.offset_pair[0], o.offset_pair[1]); }},
+};
+
+}  // namespace
+
+int zorva_v1_level_selector_receipt_gated(const ZorvaLevel *level, int member,
+                                          int32_t relation_ready, int32_t spatial_ready,
+                                          ZorvaLevelSelectorReceipt *out) {
+    if (!out) return -1;
+    if (member < 0 || member >= ZORVA_LEVEL_SELECTOR_MEMBERS) {
+        std::memset(out, 0, sizeof *out);
+        return -1;
     }
-
-ZORVA_SELECTOR(zorva_v1_level_structure1a_kind_receipt, relation, k_walls, resolved_in_models,
-               l->models[o.structure1a_index][0])
-ZORVA_SELECTOR(zorva_v1_level_structure1a_transform_selector_receipt, relation, k_walls, resolved,
-               o.transform_selector)
-ZORVA_SELECTOR(zorva_v1_level_structure1f_face_selector_receipt, relation, k_walls, resolved,
-               o.face_selector)
-ZORVA_SELECTOR(zorva_v1_level_structure3_model_face_selector_receipt, relation, k_walls, resolved,
-               pair(o.model, o.face_selector))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_rotation_selector_receipt, relation, k_walls, resolved,
-               o.z_rotation)
-ZORVA_SELECTOR(zorva_v1_level_structure1f_face_rotation_pair_receipt, relation, k_walls, resolved,
-               pair(o.face_selector, o.z_rotation))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_wall_sensor_control_selector_receipt, relation, 0x20,
-               resolved, o.control)
-ZORVA_SELECTOR(zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt, relation, 0x20,
-               resolved, pair(o.model_or_payload, o.z_rotation))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt, relation,
-               0x10, resolved, pair(o.model_or_payload, o.z_rotation))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_alcove_payload_selector_receipt, relation, 0x08,
-               resolved, o.payload)
-ZORVA_SELECTOR(zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt, relation, 0x08,
-               resolved, pair(o.payload, o.z_rotation))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_sensor_control_selector_receipt, spatial, 0x04,
-               gate, o.control)
-ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt, spatial, 0x04,
-               gate, pair(o.model_or_payload, o.z_rotation))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_sensor_extent_pair_receipt, spatial, 0x04, gate,
-               pair(o.extent_pair[0], o.extent_pair[1]))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_decoration_payload_selector_receipt, spatial,
-               0x02, gate, o.model_or_payload)
-ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_decoration_rotation_selector_receipt, spatial,
-               0x02, gate, o.z_rotation)
-ZORVA_SELECTOR(zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt, spatial,
-               0x02, gate, pair(o.model_or_payload, o.z_rotation))
-ZORVA_SELECTOR(zorva_v1_level_structure1f_item_coordinate_pair_receipt, spatial, 0x01, gate,
-               pair(o.x, o.y))
-
-int zorva_v1_level_structure3_model_reference_receipt(const ZorvaLevel *level,
-                                                      ZorvaLevelShortCountReceipt *out) {
-    static const Member m{Gate::relation, k_walls, Admit::resolved,
-                          [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
-                              return o.model;
-                          }};
-    return short_walk(level, m, out);
+    const Member &m = k_members[member];
+    return walk(level, m, m.gate == Gate::relation ? relation_ready != 0 : spatial_ready != 0, out);
 }
 
-int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(
-    const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out) {
-    static const Member m{Gate::spatial, 0x02, Admit::gate,
-                          [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
-                              return pair(o.offset_pair[0], o.offset_pair[1]);
-                          }};
-    return short_walk(level, m, out);
+int zorva_v1_level_structure1a_kind_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[0], -1, out);
 }
+
+int zorva_v1_level_structure1a_transform_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[1], -1, out);
+}
+
+int zorva_v1_level_structure1f_face_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[2], -1, out);
+}
+
+int zorva_v1_level_structure3_model_face_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[3], -1, out);
+}
+
+int zorva_v1_level_structure1f_rotation_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[4], -1, out);
+}
+
+int zorva_v1_level_structure1f_face_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[5], -1, out);
+}
+
+int zorva_v1_level_structure1f_wall_sensor_control_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[6], -1, out);
+}
+
+int zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[7], -1, out);
+}
+
+int zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[8], -1, out);
+}
+
+int zorva_v1_level_structure1f_alcove_payload_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[9], -1, out);
+}
+
+int zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[10], -1, out);
+}
+
+int zorva_v1_level_structure1f_floor_sensor_control_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[11], -1, out);
+}
+
+int zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[12], -1, out);
+}
+
+int zorva_v1_level_structure1f_floor_sensor_extent_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[13], -1, out);
+}
+
+int zorva_v1_level_structure1f_floor_decoration_payload_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[14], -1, out);
+}
+
+int zorva_v1_level_structure1f_floor_decoration_rotation_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[15], -1, out);
+}
+
+int zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[16], -1, out);
+}
+
+int zorva_v1_level_structure1f_item_coordinate_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+    return walk(level, k_members[17], -1, out);
+}
+
+int zorva_v1_level_structure3_model_reference_receipt(const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out) {
+    return short_walk(level, k_members[18], out);
+}
+
+int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out) {
+    return short_walk(level, k_members[19], out);
+}
+

@@ -1,8 +1,8 @@
 // The level view render plan and the receipts around it.
 #include "zorva_render_plan.h"
 
+#include <bitset>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -19,7 +19,7 @@ ZorvaDgnItemPairCount item_pairs(const ZorvaLevel *level, const ZorvaLevelSpatia
                                  bool location) {
     ZorvaDgnItemPairCount c{};
     c.spatial_ready = spatial.source_ready;
-    std::vector<uint8_t> seen(65536, 0);
+    std::bitset<65536> seen;
     for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
         const ZorvaLevelObject &o = level->objects[i];
         if (o.family != 0) continue;
@@ -29,33 +29,12 @@ ZorvaDgnItemPairCount item_pairs(const ZorvaLevel *level, const ZorvaLevelSpatia
         const uint32_t v = location ? (uint32_t)o.item_location << 8 | o.payload
                                     : (uint32_t)o.item_attributes[0] << 8 | o.item_attributes[1];
         ++(seen[v] ? c.pairs_seen_before : c.distinct_pairs);
-        seen[v] = 1;
+        seen[v] = true;
     }
     c.all_counted = spatial.source_ready && c.items_counted == c.item_objects;
     return c;
 }
 
-using SelectorFn = int (*)(const ZorvaLevel *, ZorvaLevelSelectorReceipt *);
-const SelectorFn k_selectors[ZORVA_DGN_PLAN_SELECTORS] = {
-    zorva_v1_level_structure1a_transform_selector_receipt,
-    zorva_v1_level_structure1f_face_selector_receipt,
-    zorva_v1_level_structure3_model_face_selector_receipt,
-    zorva_v1_level_structure1f_rotation_selector_receipt,
-    zorva_v1_level_structure1f_face_rotation_pair_receipt,
-    zorva_v1_level_structure1f_wall_sensor_control_selector_receipt,
-    zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt,
-    zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt,
-    zorva_v1_level_structure1f_alcove_payload_selector_receipt,
-    zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt,
-    zorva_v1_level_structure1f_floor_sensor_control_selector_receipt,
-    zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt,
-    zorva_v1_level_structure1f_floor_sensor_extent_pair_receipt,
-    zorva_v1_level_structure1f_floor_decoration_payload_selector_receipt,
-    zorva_v1_level_structure1f_floor_decoration_rotation_selector_receipt,
-    zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt,
-    zorva_v1_level_structure1f_item_coordinate_pair_receipt,
-};
-constexpr int k_face_selector = 1, k_model_face_selector = 2;
 
 int handoff_status(const ZorvaLevel *level, const ZorvaDgnRendererHandoff &h) {
     if (!level || h.width <= 0 || h.height <= 0) return 0;
@@ -131,8 +110,18 @@ int zorva_v1_level_dgn_renderer_handoff_receipt(const ZorvaLevel *level,
     zorva_v1_level_structure1f_spatial_receipt(level, &h.spatial);
     zorva_v1_level_structure1a_boundary_receipt(level, &h.boundary);
     zorva_v1_level_structure1a_relation_receipt(level, &h.relation);
-    zorva_v1_level_structure1a_kind_receipt(level, &h.kind);
-    zorva_v1_level_structure3_model_reference_receipt(level, &h.model_reference);
+    const int32_t relation_ready = h.relation.ready, spatial_ready = h.spatial.source_ready;
+    auto selector = [&](int member, ZorvaLevelSelectorReceipt *out) {
+        zorva_v1_level_selector_receipt_gated(level, member, relation_ready, spatial_ready, out);
+    };
+    auto short_count = [&](int member, ZorvaLevelShortCountReceipt *out) {
+        ZorvaLevelSelectorReceipt r;
+        selector(member, &r);
+        *out = {r.source_ready, r.candidates,  r.admitted,       r.distinct,
+                r.repeated,     r.zero_values, r.nonzero_values, r.ready};
+    };
+    selector(ZORVA_LEVEL_SELECTOR_KIND, &h.kind);
+    short_count(ZORVA_LEVEL_SELECTOR_MODEL_REFERENCE, &h.model_reference);
     h.census = level->structure3_census;
     const ZorvaLevelStructure3Topology &top = level->structure3_topology;
     h.topology_ready = top.topology_ready;
@@ -141,9 +130,9 @@ int zorva_v1_level_dgn_renderer_handoff_receipt(const ZorvaLevel *level,
     h.vectors_ready = level->structure3_vectors.vectors_ready;
     h.face_totals_agree = top.total_faces == top.total_faces_again &&
                           top.total_faces == level->structure3_entry_headers.total_faces;
-    for (int k = 0; k < ZORVA_DGN_PLAN_SELECTORS; ++k) k_selectors[k](level, &h.selectors[k]);
-    zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(
-        level, &h.floor_decoration_offset_pair);
+    for (int k = 0; k < ZORVA_DGN_PLAN_SELECTORS; ++k)
+        selector(ZORVA_LEVEL_SELECTOR_TRANSFORM + k, &h.selectors[k]);
+    short_count(ZORVA_LEVEL_SELECTOR_FLOOR_DECORATION_OFFSET, &h.floor_decoration_offset_pair);
     h.item_attribute_pairs = item_pairs(level, h.spatial, false);
     h.item_location_pairs = item_pairs(level, h.spatial, true);
     h.census_done = h.census.census_done;
@@ -165,8 +154,9 @@ int zorva_v1_level_dgn_renderer_handoff_receipt(const ZorvaLevel *level,
     }
     h.sequences_bound = level->sequences_bound;
     h.envelope_bounded = level->texture_directory.envelope_bounded;
-    const ZorvaLevelSelectorReceipt &face = h.selectors[k_face_selector],
-                                    &model_face = h.selectors[k_model_face_selector];
+    const ZorvaLevelSelectorReceipt
+        &face = h.selectors[ZORVA_LEVEL_SELECTOR_FACE - ZORVA_LEVEL_SELECTOR_TRANSFORM],
+        &model_face = h.selectors[ZORVA_LEVEL_SELECTOR_MODEL_FACE - ZORVA_LEVEL_SELECTOR_TRANSFORM];
     h.face_selection_agrees =
         face.ready && model_face.ready && face.admitted == model_face.admitted &&
         face.admitted == face.candidates && h.model_reference.ready &&
