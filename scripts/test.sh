@@ -93,6 +93,7 @@ fuzz_runs() {
     zorva_fonts | zorva_rlowfix) echo 60000 ;;
     zorva_level) echo 1000 ;;
     zorva_vdp1) echo 12000 ;;
+    zorva_rules_readers) echo 3000 ;;
     zorva_smap) echo 5000 ;;
     zorva_item_ibs) echo 12000 ;;
     hmx_readers) echo 120 ;;
