@@ -2,7 +2,7 @@
 // block (directory, lookup tables, pixels) of a file whose records and
 // graphics are otherwise valid, so short inputs reach the image walk;
 // every parsed image's pixels lie inside its span. The raw input is parsed
-// as a whole file too.
+// as a whole file too; parsed images decode.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const ZorvaItemImage &im = bank->images[i];
             if (im.pixel_bytes > im.data_span || im.pixel_bytes > ZORVA_ITEM_IMAGE_MAX_BYTES)
                 std::abort();
+            // Every parsed image decodes within 4,096 pixels once a capture
+            // agrees with it.
+            ZorvaItemIbsBindReceipt agreed{};
+            agreed.all_matched = agreed.all_matched_again = 1;
+            static uint8_t pixels[4096];
+            ZorvaItemIbsDecodeReceipt decoded;
+            zorva_v1_item_ibs_decode_0008_vdp1_4bpp(&im, &agreed, pixels, sizeof pixels, &decoded);
+            if (decoded.pixels_written > sizeof pixels) std::abort();
         }
     }
     zorva_v1_item_ibs_parse_verified(data, size, 1, bank.get());
