@@ -1,7 +1,7 @@
 // Feeds bytes to the level file's structure-1 layout and grid summary: every
 // summary the layout marks valid lies inside the block and the bytes; the
 // level load, its square queries, the receipts over the placed objects and
-// the render plan from a pose taken from the last bytes.
+// the render plan from a pose taken from the last bytes, and the meshes.
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,6 +9,7 @@
 
 #include "zorva_dgn.h"
 #include "zorva_level.h"
+#include "zorva_meshes.h"
 #include "zorva_render_plan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -59,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                            plan.command_count, direct, 8,
                                                            &direct_summary);
         if (animated_summary.rows > 8 || direct_summary.rows > 8) std::abort();
+        int faces = -1;
+        if (zorva_v1_level_structure3_mesh_geometry_ready(level.get(), data, size, &faces) == 1 &&
+            faces != level->structure3_topology.total_faces)
+            std::abort();
+        ZorvaMeshEntrySummary summary;
+        zorva_v1_level_extract_structure3_mesh_entry(level.get(), data, size, pose & 7, nullptr, 0,
+                                                     nullptr, 0, nullptr, 0, &summary);
     }
     return 0;
 }

@@ -9,8 +9,10 @@
 // words compared: the model face selector receipt and the face selector
 // receipt are both ready and admit the same number of wall objects with no
 // candidate left out; the model reference receipt is ready with that same
-// admitted count; and structure 3's topology is ready with its face corners
-// equal to three times the triangles plus four times the quadrilaterals.
+// admitted count; the structure-3 attachment receipt is ready with that
+// many wall objects attached; and structure 3's topology is ready with its
+// face corners equal to three times the triangles plus four times the
+// quadrilaterals.
 // Such a plan stays blocked in every case.
 #pragma once
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "zorva_item_ibs.h"
 #include "zorva_level.h"
 #include "zorva_level_receipts.h"
+#include "zorva_meshes.h"
 
 enum : int32_t {
     ZORVA_DGN_PLAN_CAPACITY = 48,
@@ -48,6 +51,7 @@ struct ZorvaDgnRendererHandoff {
     ZorvaLevelShortCountReceipt model_reference;
     ZorvaLevelStructure3Census census;
     int32_t topology_ready, face_materials_ready, edges_ready, vectors_ready, face_totals_agree;
+    ZorvaStructure3AttachmentReceipt attachment;
     // In table order from the transform selector to the item coordinate
     // pair, the members of the selector form.
     ZorvaLevelSelectorReceipt selectors[ZORVA_DGN_PLAN_SELECTORS];

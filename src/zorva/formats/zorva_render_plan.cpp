@@ -130,6 +130,7 @@ int zorva_v1_level_dgn_renderer_handoff_receipt(const ZorvaLevel *level,
     h.vectors_ready = level->structure3_vectors.vectors_ready;
     h.face_totals_agree = top.total_faces == top.total_faces_again &&
                           top.total_faces == level->structure3_entry_headers.total_faces;
+    zorva_v1_level_structure3_attachment_receipt(level, &h.attachment);
     for (int k = 0; k < ZORVA_DGN_PLAN_SELECTORS; ++k)
         selector(ZORVA_LEVEL_SELECTOR_TRANSFORM + k, &h.selectors[k]);
     short_count(ZORVA_LEVEL_SELECTOR_FLOOR_DECORATION_OFFSET, &h.floor_decoration_offset_pair);
@@ -160,7 +161,8 @@ int zorva_v1_level_dgn_renderer_handoff_receipt(const ZorvaLevel *level,
     h.face_selection_agrees =
         face.ready && model_face.ready && face.admitted == model_face.admitted &&
         face.admitted == face.candidates && h.model_reference.ready &&
-        h.model_reference.admitted == face.admitted && top.topology_ready &&
+        h.model_reference.admitted == face.admitted && h.attachment.ready &&
+        h.attachment.attached == face.admitted && top.topology_ready &&
         top.face_corners == 3 * top.triangles + 4 * top.quadrilaterals;
     h.status = handoff_status(level, h);
     h.ready = h.status == ZORVA_DGN_HANDOFF_READY;
