@@ -4,6 +4,7 @@
 // and an output record, fills the output and changes nothing: 0, or -1
 // for a missing output (a missing level zeroes it).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "zorva_level.h"
@@ -108,3 +109,17 @@ int zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt(
     const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
 int zorva_v1_level_structure1f_item_coordinate_pair_receipt(const ZorvaLevel *level,
                                                             ZorvaLevelSelectorReceipt *out);
+
+// One textured face's material: its ordinal among all textured faces of
+// the level, the material index and whether it is animated (kind 8).
+struct ZorvaFaceMaterialBinding {
+    uint16_t ordinal, material_index;
+    int32_t animated;
+};
+
+// 0 with the count written, -1 otherwise (the count is 0 then). Reads the
+// faces of every mesh entry from the level bytes.
+int zorva_v1_level_collect_structure3_face_material_bindings(const ZorvaLevel *level,
+                                                             const uint8_t *bytes, size_t size,
+                                                             ZorvaFaceMaterialBinding *bindings,
+                                                             int capacity, int *count);

@@ -5,6 +5,8 @@
 #include <bitset>
 #include <cstring>
 
+#include "gk_bytes.h"
+
 namespace {
 
 bool inside(const ZorvaLevel *level, int x, int y) {
@@ -343,3 +345,43 @@ int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(const ZorvaL
     return short_walk(level, k_members[19], out);
 }
 
+
+int zorva_v1_level_collect_structure3_face_material_bindings(const ZorvaLevel *level,
+                                                             const uint8_t *bytes, size_t size,
+                                                             ZorvaFaceMaterialBinding *bindings,
+                                                             int capacity, int *count) {
+    if (count) *count = 0;
+    if (!level || !bytes || !bindings || !count || capacity < 0) return -1;
+    const ZorvaLevelStructure3Census &c = level->structure3_census;
+    const ZorvaLevelStructure3Directory &d = level->structure3_directory;
+    if (!c.census_done || !d.directory_valid || !level->structure3_entry_headers.headers_ready ||
+        !level->structure3_topology.topology_ready ||
+        !level->structure3_face_materials.census_done ||
+        !level->structure3_face_materials.all_textured_bound || c.file_offset < 0 ||
+        c.capacity < 4 || (uint64_t)c.file_offset + (uint64_t)c.capacity > size ||
+        d.entry_count < 1 || d.directory_size < 4)
+        return -1;
+    const uint8_t *s3 = bytes + c.file_offset;
+    const uint64_t capacity_bytes = (uint64_t)c.capacity;
+    if (4 + 4 * (uint64_t)d.entry_count > capacity_bytes) return -1;
+    int n = 0;
+    for (int k = 0; k < d.entry_count; ++k) {
+        const uint64_t at = gk_be32(s3 + 4 + 4 * (uint64_t)k);
+        const uint64_t end = k + 1 < d.entry_count ? gk_be32(s3 + 8 + 4 * (uint64_t)k) : capacity_bytes;
+        if (at >= capacity_bytes || end > capacity_bytes || end < at || end - at < 40) return -1;
+        const uint8_t *e = s3 + at;
+        const uint64_t faces = gk_be16(e + 6), table = gk_be32(e + 16);
+        if (table < at || table > end || (end - table) / 12 < faces) return -1;
+        for (uint64_t i = 0; i < faces; ++i) {
+            const uint8_t *f = s3 + table + 12 * i;
+            if (!(f[8] & 0x40)) continue;
+            if (f[10] != 0 && f[10] != 8) return -1;
+            if (n >= capacity || n >= 65536) return -1;
+            bindings[n] = {(uint16_t)n, f[11], f[10] == 8 ? 1 : 0};
+            ++n;
+        }
+    }
+    if (n < 1 || n > level->structure3_topology.total_faces) return -1;
+    *count = n;
+    return 0;
+}
