@@ -60,6 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                            plan.command_count, direct, 8,
                                                            &direct_summary);
         if (animated_summary.rows > 8 || direct_summary.rows > 8) std::abort();
+        ZorvaDgnOwnedCellRow owned[8];
+        ZorvaDgnOwnedCellSummary owned_summary;
+        zorva_v1_dgn_bind_structure1a_owned_cell_sources(level.get(), commands, plan.command_count,
+                                                         owned, 8, &owned_summary);
+        ZorvaDgnTopologyCandidateRow topology[8];
+        ZorvaDgnTopologySummary topology_summary;
+        zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(
+            level.get(), owned, owned_summary.rows, topology, 8, &topology_summary);
+        if (owned_summary.rows > 8 || topology_summary.candidates > 8) std::abort();
         int faces = -1;
         if (zorva_v1_level_structure3_mesh_geometry_ready(level.get(), data, size, &faces) == 1 &&
             faces != level->structure3_topology.total_faces)

@@ -206,3 +206,77 @@ struct ZorvaDgnItemCoverage {
 
 int zorva_v1_dgn_structure1f_item_ibs_coverage(const ZorvaLevel *level, const ZorvaItemBank *bank,
                                                ZorvaDgnItemCoverage *summary);
+
+struct ZorvaDgnOwnedCellRow {
+    int32_t command_index, object_index;
+    ZorvaLevelObject object;
+    int32_t relation_x, relation_y;
+    uint8_t model, transform_selector, face_selector;
+};
+
+struct ZorvaDgnOwnedCellSummary {
+    int32_t matches, rows, rows_by_section[3], unresolved, refused, all_stored, reserved;
+};
+
+int zorva_v1_dgn_bind_structure1a_owned_cell_sources(const ZorvaLevel *level,
+                                                     const ZorvaDgnPlanCommand *commands,
+                                                     int count, ZorvaDgnOwnedCellRow *rows,
+                                                     int capacity,
+                                                     ZorvaDgnOwnedCellSummary *summary);
+
+struct ZorvaDgnTopologyCandidateRow {
+    int32_t command_index, object_index, relation_x, relation_y, section, tag, face_selector,
+        structure1a_index, object_checked, structure1a_kind, record_checked;
+    uint8_t record_model, record_transform;
+    int32_t record_bytes_checked;
+    uint8_t object_model, object_transform;
+    int32_t census_first_sector, census_sector_count, census_capacity;
+    uint32_t census_digest;
+    int32_t reaches_sector_count, reaches_nonzero_runs, reaches_sector_runs, reaches_all;
+};
+
+struct ZorvaDgnTopologySummary {
+    int32_t rows_in, candidates, candidates_again, candidates_third, rejects, zero,
+        reaching_all, all_candidates, reserved;
+};
+
+int zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(
+    const ZorvaLevel *level, const ZorvaDgnOwnedCellRow *owned, int owned_count,
+    ZorvaDgnTopologyCandidateRow *rows, int capacity, ZorvaDgnTopologySummary *summary);
+
+struct ZorvaDgnItemMaterialRow {
+    int32_t object_index, command_index, x, y, item_number;
+    uint8_t palette, graphic;  // 255, 255 for an image row
+    const uint16_t *palette_or_lookup;
+    const uint8_t *graphic_pixels;
+    const ZorvaItemImage *image;
+};
+
+struct ZorvaDgnItemMaterialSummary {
+    int32_t bank_ready, item_objects, matched, graphic_rows, image_rows, image_rows_again,
+        missing_images, unmatched, unusable, all_bound, reserved;
+};
+
+int zorva_v1_dgn_bind_structure1f_item_materials(const ZorvaLevel *level, const ZorvaItemBank *bank,
+                                                 const ZorvaDgnPlanCommand *commands, int count,
+                                                 ZorvaDgnItemMaterialRow *rows, int capacity,
+                                                 ZorvaDgnItemMaterialSummary *summary);
+
+struct ZorvaDgnItemFloorRow {
+    int32_t command_index, object_index, x, y, item_number, width, height, pixel_bytes;
+    const uint16_t *lookup;
+    const uint8_t *pixels;
+    int32_t matched, sized, bound;
+};
+
+struct ZorvaDgnItemFloorSummary {
+    int32_t any_row, images_seen, matched, rows, rows_again, zero, unusable, command_mismatches,
+        square_mismatches, all_consumed, reserved;
+};
+
+int zorva_v1_dgn_consume_structure1f_item_floor_materials(const ZorvaDgnItemMaterialRow *items,
+                                                          int item_count,
+                                                          const ZorvaDgnPlanCommand *commands,
+                                                          int count, ZorvaDgnItemFloorRow *rows,
+                                                          int capacity,
+                                                          ZorvaDgnItemFloorSummary *summary);

@@ -664,3 +664,232 @@ int zorva_v1_dgn_structure1f_item_ibs_coverage(const ZorvaLevel *level, const Zo
     *summary = s;
     return 0;
 }
+
+int zorva_v1_dgn_bind_structure1a_owned_cell_sources(const ZorvaLevel *level,
+                                                     const ZorvaDgnPlanCommand *commands,
+                                                     int count, ZorvaDgnOwnedCellRow *rows,
+                                                     int capacity,
+                                                     ZorvaDgnOwnedCellSummary *summary) {
+    if (!summary) return -1;
+    std::memset(summary, 0, sizeof *summary);
+    if (!level || !commands || count < 0 || capacity < 0 || (!rows && capacity > 0)) return -1;
+    if (rows) std::memset(rows, 0, sizeof *rows * (size_t)capacity);
+    ZorvaDgnOwnedCellSummary s{};
+    for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
+        const ZorvaLevelObject &o = level->objects[i];
+        if (o.family < 3 || o.family > 5) continue;
+        if (!o.relation_resolved) {
+            ++s.unresolved;
+            continue;
+        }
+        for (int k = 0; k < count; ++k) {
+            const ZorvaDgnPlanCommand &c = commands[k];
+            if (c.kind != ZORVA_DGN_CMD_FLOOR || c.x != o.owner_x || c.y != o.owner_y) continue;
+            ++s.matches;
+            if (s.rows >= capacity) {
+                ++s.refused;
+                continue;
+            }
+            rows[s.rows++] = {k, i, o, o.owner_x, o.owner_y, o.model, o.transform_selector,
+                              o.face_selector};
+            ++s.rows_by_section[o.family - 3];
+        }
+    }
+    s.all_stored = s.rows == s.matches && s.unresolved == 0 && s.refused == 0 && s.matches > 0;
+    *summary = s;
+    return 0;
+}
+
+int zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(
+    const ZorvaLevel *level, const ZorvaDgnOwnedCellRow *owned, int owned_count,
+    ZorvaDgnTopologyCandidateRow *rows, int capacity, ZorvaDgnTopologySummary *summary) {
+    if (!summary) return -1;
+    std::memset(summary, 0, sizeof *summary);
+    if (!level || !owned || owned_count < 0 || capacity < 0 || (!rows && capacity > 0)) return -1;
+    if (rows) std::memset(rows, 0, sizeof *rows * (size_t)capacity);
+    ZorvaDgnTopologySummary s{};
+    s.rows_in = owned_count;
+    const ZorvaLevelStructure3Census &c = level->structure3_census;
+    if (!c.present || !c.census_done || c.sector_count <= 0 || c.capacity <= 0 ||
+        c.sector_count != c.sector_count_again) {
+        *summary = s;
+        return 0;
+    }
+    for (int i = 0; i < owned_count; ++i) {
+        const ZorvaDgnOwnedCellRow &r = owned[i];
+        bool ok = r.command_index >= 0 && r.object_index >= 0 &&
+                  r.object_index < level->object_count &&
+                  r.object_index < (int)ZORVA_LEVEL_MAX_OBJECTS;
+        const ZorvaLevelObject *o = ok ? &level->objects[r.object_index] : nullptr;
+        ok = ok && o->relation_resolved && r.relation_x == o->owner_x &&
+             r.relation_y == o->owner_y && r.model == o->model &&
+             r.transform_selector == o->transform_selector && o->family >= 3 &&
+             o->family == r.object.family && o->tag == r.object.tag &&
+             o->face_selector == r.object.face_selector &&
+             o->structure1a_index == r.object.structure1a_index && level->models_copied &&
+             o->structure1a_index < level->model_count &&
+             level->models[o->structure1a_index][1] == o->model &&
+             level->models[o->structure1a_index][2] == o->transform_selector &&
+             s.candidates < capacity;
+        if (!ok) {
+            ++s.rejects;
+            continue;
+        }
+        const uint8_t *m = level->models[o->structure1a_index];
+        ZorvaDgnTopologyCandidateRow &t = rows[s.candidates++];
+        t = {};
+        t.command_index = r.command_index;
+        t.object_index = r.object_index;
+        t.relation_x = r.relation_x;
+        t.relation_y = r.relation_y;
+        t.section = o->family;
+        t.tag = o->tag;
+        t.face_selector = o->face_selector;
+        t.structure1a_index = o->structure1a_index;
+        t.object_checked = 1;
+        t.structure1a_kind = m[0];
+        t.record_checked = 1;
+        t.record_model = m[1];
+        t.record_transform = m[2];
+        t.record_bytes_checked = 1;
+        t.object_model = o->model;
+        t.object_transform = o->transform_selector;
+        t.census_first_sector = c.first_sector;
+        t.census_sector_count = c.sector_count;
+        t.census_capacity = c.capacity;
+        t.census_digest = c.fnv1a32;
+        t.reaches_sector_count = o->model >= c.sector_count;
+        t.reaches_nonzero_runs = o->model >= c.nonzero_runs;
+        t.reaches_sector_runs = o->model >= c.sector_runs;
+        t.reaches_all = t.reaches_sector_count && t.reaches_nonzero_runs && t.reaches_sector_runs;
+        if (t.reaches_all) ++s.reaching_all;
+    }
+    s.candidates_again = s.candidates_third = s.candidates;
+    s.all_candidates = s.candidates == owned_count && s.candidates > 0;
+    *summary = s;
+    return 0;
+}
+
+namespace {
+
+const ZorvaItemImage *image_of(const ZorvaItemBank *bank, uint32_t item_number) {
+    for (uint32_t k = 0; k < bank->image_count && k < ZORVA_ITEM_MAX_IMAGES; ++k) {
+        if (bank->images[k].item_number == item_number) return &bank->images[k];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int zorva_v1_dgn_bind_structure1f_item_materials(const ZorvaLevel *level, const ZorvaItemBank *bank,
+                                                 const ZorvaDgnPlanCommand *commands, int count,
+                                                 ZorvaDgnItemMaterialRow *rows, int capacity,
+                                                 ZorvaDgnItemMaterialSummary *summary) {
+    if (!summary) return -1;
+    std::memset(summary, 0, sizeof *summary);
+    if (!level || !bank || !commands || count < 0 || capacity < 0 || (!rows && capacity > 0))
+        return -1;
+    if (rows) std::memset(rows, 0, sizeof *rows * (size_t)capacity);
+    if (!bank->parsed || !bank->verified) return 0;
+    ZorvaDgnItemMaterialSummary s{};
+    s.bank_ready = 1;
+    for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
+        const ZorvaLevelObject &o = level->objects[i];
+        if (o.family != 0) continue;
+        ++s.item_objects;
+        if (o.payload >= ZORVA_ITEM_COUNT) {
+            ++s.unusable;
+            continue;
+        }
+        int command = -1;
+        for (int k = 0; k < count && command < 0; ++k) {
+            if (commands[k].kind == ZORVA_DGN_CMD_FLOOR && commands[k].x == o.x &&
+                commands[k].y == o.y)
+                command = k;
+        }
+        if (command < 0) {
+            ++s.unmatched;
+            continue;
+        }
+        ++s.matched;
+        const uint16_t image_ref = bank->image_ref[o.payload];
+        if (image_ref != 0xFFFF) {
+            const ZorvaItemImage *im = image_of(bank, image_ref);
+            if (!im || !im->lookup_bound || !im->pixels_present) {
+                ++s.missing_images;
+                continue;
+            }
+            if (s.graphic_rows + s.image_rows >= capacity) {
+                ++s.unusable;
+                continue;
+            }
+            rows[s.graphic_rows + s.image_rows] = {i,  command, o.x,        o.y,    o.payload,
+                                                   255, 255,    im->lookup, nullptr, im};
+            ++s.image_rows;
+            continue;
+        }
+        const uint16_t ref = bank->graphic_ref[o.payload];
+        const uint8_t palette = ref < ZORVA_ITEM_GRAPHIC_REFS ? bank->graphic_palette[ref] : 255,
+                      graphic = ref < ZORVA_ITEM_GRAPHIC_REFS ? bank->graphic_number[ref] : 255;
+        if (palette > 7 || graphic >= ZORVA_ITEM_GRAPHICS ||
+            s.graphic_rows + s.image_rows >= capacity) {
+            ++s.unusable;
+            continue;
+        }
+        rows[s.graphic_rows + s.image_rows] = {i,       command, o.x,
+                                               o.y,     o.payload, palette,
+                                               graphic, &bank->palettes[16 * palette],
+                                               bank->graphics[graphic], nullptr};
+        ++s.graphic_rows;
+    }
+    s.image_rows_again = s.image_rows;
+    s.all_bound = s.item_objects > 0 && s.unusable == 0 && s.unmatched == 0 && s.missing_images == 0;
+    *summary = s;
+    return 0;
+}
+
+int zorva_v1_dgn_consume_structure1f_item_floor_materials(const ZorvaDgnItemMaterialRow *items,
+                                                          int item_count,
+                                                          const ZorvaDgnPlanCommand *commands,
+                                                          int count, ZorvaDgnItemFloorRow *rows,
+                                                          int capacity,
+                                                          ZorvaDgnItemFloorSummary *summary) {
+    if (!summary) return -1;
+    std::memset(summary, 0, sizeof *summary);
+    if (!items || !commands || item_count < 0 || count < 0 || capacity < 0 ||
+        (!rows && capacity > 0))
+        return -1;
+    if (rows) std::memset(rows, 0, sizeof *rows * (size_t)capacity);
+    ZorvaDgnItemFloorSummary s{};
+    s.any_row = item_count > 0;
+    for (int i = 0; i < item_count; ++i) {
+        const ZorvaDgnItemMaterialRow &r = items[i];
+        if (!r.image) continue;
+        ++s.images_seen;
+        if (r.command_index < 0 || r.command_index >= count ||
+            commands[r.command_index].kind != ZORVA_DGN_CMD_FLOOR) {
+            ++s.command_mismatches;
+            continue;
+        }
+        const ZorvaDgnPlanCommand &c = commands[r.command_index];
+        if (c.x != r.x || c.y != r.y) {
+            ++s.square_mismatches;
+            continue;
+        }
+        ++s.matched;
+        const ZorvaItemImage &im = *r.image;
+        const uint32_t bytes = ((uint32_t)im.width * im.height + 1) / 2;
+        if (im.draw_mode != 0x0008 || !im.lookup_bound || !im.pixels_present || !im.width ||
+            !im.height || im.pixel_bytes != bytes || s.rows >= capacity) {
+            ++s.unusable;
+            continue;
+        }
+        rows[s.rows++] = {r.command_index, r.object_index, r.x,  r.y, r.item_number, im.width,
+                          im.height,       (int32_t)bytes, im.lookup, im.pixels,  1, 1, 1};
+    }
+    s.rows_again = s.rows;
+    s.all_consumed = s.images_seen > 0 && s.images_seen == s.matched && s.matched == s.rows &&
+                     s.unusable == 0 && s.command_mismatches == 0 && s.square_mismatches == 0;
+    *summary = s;
+    return 0;
+}

@@ -361,4 +361,88 @@ TEST(ZorvaRenderPlan, OffsetWordsAndItemCoverage) {
     EXPECT_EQ(cov.bank_ready, 0);
 }
 
+// The binders after the plan, on the door square that owns the wall
+// objects' structure-1a record, and on an item in view.
+TEST(ZorvaRenderPlan, OwnedCellAndItemBinders) {
+    auto level = load(gktest::zorva_disc_file("LEV01.DGN"));
+    auto p = build(level.get(), 4, 1, 2);  // south through the door square (4, 2)
+    ASSERT_EQ(p->plan.status, 12);         // planned, and blocked
+    ZorvaDgnOwnedCellRow owned[8];
+    ZorvaDgnOwnedCellSummary os;
+    ASSERT_EQ(zorva_v1_dgn_bind_structure1a_owned_cell_sources(level.get(), p->commands,
+                                                                p->plan.command_count, owned, 8,
+                                                                &os),
+              0);
+    EXPECT_EQ(os.matches, 3);
+    EXPECT_EQ(os.rows, 3);
+    EXPECT_EQ(os.rows_by_section[2], 1);
+    EXPECT_TRUE(os.all_stored);
+    EXPECT_EQ(p->commands[owned[0].command_index].y, 2);
+    ZorvaDgnTopologyCandidateRow topo[8];
+    ZorvaDgnTopologySummary ts;
+    ASSERT_EQ(zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(level.get(), owned,
+                                                                           os.rows, topo, 8, &ts),
+              0);
+    EXPECT_EQ(ts.rows_in, 3);
+    EXPECT_EQ(ts.candidates, 3);
+    EXPECT_TRUE(ts.all_candidates);
+    EXPECT_EQ(topo[0].structure1a_kind, 2);
+    EXPECT_EQ(topo[0].census_sector_count, level->structure3_census.sector_count);
+    owned[1].model = 2;  // a row that no longer agrees with its object
+    ASSERT_EQ(zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(level.get(), owned,
+                                                                           os.rows, topo, 8, &ts),
+              0);
+    EXPECT_EQ(ts.rejects, 1);
+    EXPECT_FALSE(ts.all_candidates);
+
+    // Item 2 has an image (item number 225); the five others lie out of view.
+    std::string b = level_file(false, 2, 1);
+    const size_t objects = k_block + gktest::get_be32(b, k_block + 0x34);
+    b[objects + 16 + 4] = 2;
+    auto items = load(b);
+    p = build(items.get(), 1, 1, 1);
+    const std::string &ibs = gktest::zorva_disc_file("ITEM.IBS");
+    auto bank = std::make_unique<ZorvaItemBank>();
+    ASSERT_EQ(zorva_v1_item_ibs_parse_verified(u8(ibs), ibs.size(), 1, bank.get()), 0);
+    ZorvaDgnItemMaterialRow rows[8];
+    ZorvaDgnItemMaterialSummary ms;
+    ASSERT_EQ(zorva_v1_dgn_bind_structure1f_item_materials(items.get(), bank.get(), p->commands,
+                                                           p->plan.command_count, rows, 8, &ms),
+              0);
+    EXPECT_EQ(ms.item_objects, 6);
+    EXPECT_EQ(ms.matched, 1);
+    EXPECT_EQ(ms.unmatched, 5);
+    EXPECT_EQ(ms.image_rows, 1);
+    EXPECT_FALSE(ms.all_bound);
+    ASSERT_NE(rows[0].image, nullptr);
+    EXPECT_EQ(rows[0].image->item_number, 225);
+    ZorvaDgnItemFloorRow floors[4];
+    ZorvaDgnItemFloorSummary fs;
+    ASSERT_EQ(zorva_v1_dgn_consume_structure1f_item_floor_materials(
+                  rows, ms.image_rows + ms.graphic_rows, p->commands, p->plan.command_count,
+                  floors, 4, &fs),
+              0);
+    EXPECT_EQ(fs.rows, 1);
+    EXPECT_EQ(floors[0].width, 32);
+    EXPECT_EQ(floors[0].pixel_bytes, 32 * 24 / 2);
+    EXPECT_TRUE(fs.all_consumed);
+    rows[0].command_index = 1;  // the ceiling over it
+    ASSERT_EQ(zorva_v1_dgn_consume_structure1f_item_floor_materials(rows, 1, p->commands,
+                                                                    p->plan.command_count, floors,
+                                                                    4, &fs),
+              0);
+    EXPECT_EQ(fs.command_mismatches, 1);
+    EXPECT_FALSE(fs.all_consumed);
+
+    // Without the item's image the same item is missing its picture.
+    bank->image_count = 0;
+    ASSERT_EQ(zorva_v1_dgn_bind_structure1f_item_materials(items.get(), bank.get(), p->commands,
+                                                           p->plan.command_count, rows, 8, &ms),
+              0);
+    EXPECT_EQ(ms.missing_images, 1);
+    EXPECT_EQ(zorva_v1_dgn_bind_structure1f_item_materials(items.get(), bank.get(), p->commands, -1,
+                                                           rows, 8, &ms),
+              -1);
+}
+
 }  // namespace
