@@ -123,3 +123,98 @@ int zorva_v1_level_collect_structure3_face_material_bindings(const ZorvaLevel *l
                                                              const uint8_t *bytes, size_t size,
                                                              ZorvaFaceMaterialBinding *bindings,
                                                              int capacity, int *count);
+
+// The other forms of the selector receipts.
+struct ZorvaLevelWallPayloadReceipt {
+    int32_t source_ready, candidates, admitted, admitted_decorations, admitted_sensors, distinct,
+        repeated, zero_values, nonzero_values;
+    uint32_t largest;
+    int32_t ready, reserved;
+};
+
+// Triples of bytes; the tuple form's value is control x 2^24 + the triple.
+struct ZorvaLevelTripleReceipt {
+    int32_t source_ready, candidates, admitted, unique, duplicates, all_zero, other;
+    uint8_t largest[3];
+    int32_t ready, reserved;
+};
+
+struct ZorvaLevelTupleReceipt {
+    int32_t source_ready, candidates, admitted, unique, duplicates, all_zero, other;
+    uint32_t largest;
+    int32_t ready, reserved;
+};
+
+struct ZorvaLevelOffsetPairReceipt {
+    int32_t source_ready, candidates, admitted, distinct, repeated, both_zero, other,
+        smallest_first, largest_first, smallest_second, largest_second, ready, reserved;
+};
+
+struct ZorvaLevelItemPairReceipt {
+    int32_t source_ready, candidates, admitted, distinct, repeated, ready, reserved;
+};
+
+int zorva_v1_level_structure1f_wall_payload_selector_receipt(const ZorvaLevel *level,
+                                                             ZorvaLevelWallPayloadReceipt *out);
+int zorva_v1_level_structure1f_wall_sensor_destination_receipt(const ZorvaLevel *level,
+                                                               ZorvaLevelTripleReceipt *out);
+int zorva_v1_level_structure1f_floor_sensor_destination_receipt(const ZorvaLevel *level,
+                                                                ZorvaLevelTripleReceipt *out);
+int zorva_v1_level_structure1f_floor_decoration_control_extent_receipt(
+    const ZorvaLevel *level, ZorvaLevelTripleReceipt *out);
+int zorva_v1_level_structure1f_wall_sensor_control_destination_tuple_receipt(
+    const ZorvaLevel *level, ZorvaLevelTupleReceipt *out);
+int zorva_v1_level_structure1f_offset_pair_receipt(const ZorvaLevel *level,
+                                                   ZorvaLevelOffsetPairReceipt *out);
+int zorva_v1_level_structure1f_item_attribute_pair_receipt(const ZorvaLevel *level,
+                                                           ZorvaLevelItemPairReceipt *out);
+int zorva_v1_level_structure1f_item_location_pair_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelItemPairReceipt *out);
+
+// Copies of the structure-3 receipt blocks the load stored, field for field.
+int zorva_v1_level_structure3_payload_receipt(const ZorvaLevel *level,
+                                              ZorvaLevelStructure3Census *out);
+int zorva_v1_level_structure3_directory_receipt(const ZorvaLevel *level,
+                                                ZorvaLevelStructure3Directory *out);
+int zorva_v1_level_structure3_entry_header_receipt(const ZorvaLevel *level,
+                                                   ZorvaLevelStructure3EntryHeaders *out);
+int zorva_v1_level_structure3_face_receipt(const ZorvaLevel *level,
+                                           ZorvaLevelStructure3Topology *out);
+int zorva_v1_level_structure3_face_material_receipt(const ZorvaLevel *level,
+                                                    ZorvaLevelStructure3FaceMaterials *out);
+int zorva_v1_level_structure3_edge_receipt(const ZorvaLevel *level,
+                                           ZorvaLevelStructure3Edges *out);
+int zorva_v1_level_structure3_vector_receipt(const ZorvaLevel *level,
+                                             ZorvaLevelStructure3Vectors *out);
+int zorva_v1_level_structure3_face_geometry_receipt(const ZorvaLevel *level,
+                                                    ZorvaLevelStructure3FaceGeometry *out);
+int zorva_v1_level_structure3_face_edge_receipt(const ZorvaLevel *level,
+                                                ZorvaLevelStructure3FaceEdges *out);
+int zorva_v1_level_structure3_face_normal_pair_receipt(const ZorvaLevel *level,
+                                                       ZorvaLevelStructure3FaceNormalPairs *out);
+int zorva_v1_level_structure3_face_normal_geometry_receipt(
+    const ZorvaLevel *level, ZorvaLevelStructure3FaceNormalGeometry *out);
+
+struct ZorvaLevelTransformTableReceipt {
+    int32_t valid, table_file_offset, model_count, table_bytes;
+    uint64_t table_fingerprint, selector_fingerprint;
+    int32_t fingerprints_computed;
+    ZorvaLevelRelationReceipt relation;
+    ZorvaLevelSelectorReceipt transform_selector;
+    int32_t ready, reserved, constant;
+    uint8_t zero_bytes[8];
+};
+
+// 1 when valid, 0 otherwise (only the constant fields are then set).
+int zorva_v1_level_structure1a_transform_table_receipt(const ZorvaLevel *level,
+                                                       const uint8_t *bytes, size_t size,
+                                                       ZorvaLevelTransformTableReceipt *out);
+
+struct ZorvaLevelMeshSemanticHandoff {
+    int32_t topology_ready, vectors_ready, face_geometry_ready, normal_pairs_ready,
+        normal_geometry_ready, ready, entry_count, total_vertices, total_faces, total_faces_again,
+        normals_scanned, ready_again, zeros[6], constant;
+};
+
+int zorva_v1_level_structure3_mesh_semantic_handoff_receipt(const ZorvaLevel *level,
+                                                            ZorvaLevelMeshSemanticHandoff *out);

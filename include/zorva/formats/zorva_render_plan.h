@@ -56,6 +56,12 @@ struct ZorvaDgnRendererHandoff {
     // pair, the members of the selector form.
     ZorvaLevelSelectorReceipt selectors[ZORVA_DGN_PLAN_SELECTORS];
     ZorvaLevelShortCountReceipt floor_decoration_offset_pair;
+    // The members of the other forms, in table order.
+    ZorvaLevelOffsetPairReceipt offset_pair;
+    ZorvaLevelWallPayloadReceipt wall_payload;
+    ZorvaLevelTripleReceipt wall_sensor_destination;
+    ZorvaLevelTupleReceipt wall_sensor_control_destination;
+    ZorvaLevelTripleReceipt floor_sensor_destination, floor_decoration_control_extent;
     ZorvaDgnItemPairCount item_attribute_pairs, item_location_pairs;
     int32_t census_done, census_sector_count, census_nonzero_runs, census_sector_runs;
     uint32_t structure1g_slot_present, structure1g_valid, structure1g_sequences,

@@ -4,8 +4,11 @@
 
 #include <bitset>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "gk_bytes.h"
+#include "zorva_prs3.h"
 
 namespace {
 
@@ -383,5 +386,288 @@ int zorva_v1_level_collect_structure3_face_material_bindings(const ZorvaLevel *l
     }
     if (n < 1 || n > level->structure3_topology.total_faces) return -1;
     *count = n;
+    return 0;
+}
+
+namespace {
+
+int32_t gate_ready(const ZorvaLevel *level, Gate gate) {
+    if (gate == Gate::relation) {
+        ZorvaLevelRelationReceipt r;
+        zorva_v1_level_structure1a_relation_receipt(level, &r);
+        return r.ready;
+    }
+    ZorvaLevelSpatialReceipt s;
+    zorva_v1_level_structure1f_spatial_receipt(level, &s);
+    return s.source_ready;
+}
+
+// Relation-gated members admit resolved objects; spatial-gated ones admit
+// every candidate once the spatial receipt is ready.
+bool admitted(const ZorvaLevelObject &o, Gate gate, int32_t ready) {
+    return gate == Gate::relation ? o.relation_resolved != 0 : ready != 0;
+}
+
+// Walks the candidates of the sections in mask; visit(object, index) for
+// each admitted one. Answers the candidate and admitted counts.
+template <typename Visit>
+void walk_admitted(const ZorvaLevel *level, uint8_t mask, Gate gate, int32_t ready,
+                   int32_t *candidates, int32_t *admitted_count, Visit visit) {
+    for (int i = 0; i < level->object_count && i < (int)ZORVA_LEVEL_MAX_OBJECTS; ++i) {
+        const ZorvaLevelObject &o = level->objects[i];
+        if (o.family < 0 || o.family > 5 || !(mask & (1u << o.family))) continue;
+        ++*candidates;
+        if (!admitted(o, gate, ready)) continue;
+        ++*admitted_count;
+        visit(o, i);
+    }
+}
+
+// Triple and tuple values with the duplicate test against earlier admitted
+// objects of the same section.
+template <typename Out>
+int triple_walk(const ZorvaLevel *level, uint8_t mask, Gate gate,
+                uint32_t (*value)(const ZorvaLevelObject &), Out *out, bool tuple) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level) return 0;
+    Out r{};
+    r.source_ready = gate_ready(level, gate);
+    std::vector<std::pair<int, uint32_t>> earlier;
+    walk_admitted(level, mask, gate, r.source_ready, &r.candidates, &r.admitted,
+                  [&](const ZorvaLevelObject &o, int) {
+                      const uint32_t v = value(o);
+                      bool duplicate = false;
+                      for (const auto &[family, seen] : earlier)
+                          duplicate = duplicate || (family == o.family && seen == v);
+                      earlier.push_back({o.family, v});
+                      ++(duplicate ? r.duplicates : r.unique);
+                      ++((v & 0xFFFFFF) == 0 && (!tuple || v == 0) ? r.all_zero : r.other);
+                      if constexpr (sizeof(r.largest) == 3) {
+                          for (int k = 0; k < 3; ++k) {
+                              const uint8_t b = (uint8_t)(v >> (16 - 8 * k));
+                              if (b > r.largest[k]) r.largest[k] = b;
+                          }
+                      } else {
+                          if (v > r.largest) r.largest = v;
+                      }
+                  });
+    r.ready = r.source_ready && r.admitted == r.candidates;
+    *out = r;
+    return 0;
+}
+
+uint32_t triple(uint8_t a, uint8_t b, uint8_t c) { return (uint32_t)a << 16 | (uint32_t)b << 8 | c; }
+
+int item_pair_walk(const ZorvaLevel *level, bool location, ZorvaLevelItemPairReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level) return 0;
+    ZorvaLevelItemPairReceipt r{};
+    r.source_ready = gate_ready(level, Gate::spatial);
+    std::bitset<65536> seen;
+    walk_admitted(level, 0x01, Gate::spatial, r.source_ready, &r.candidates, &r.admitted,
+                  [&](const ZorvaLevelObject &o, int) {
+                      const uint32_t v = location ? pair(o.item_location, o.payload)
+                                                  : pair(o.item_attributes[0], o.item_attributes[1]);
+                      ++(seen[v] ? r.repeated : r.distinct);
+                      seen[v] = true;
+                  });
+    r.ready = r.source_ready && r.admitted == r.candidates;
+    *out = r;
+    return 0;
+}
+
+}  // namespace
+
+int zorva_v1_level_structure1f_wall_payload_selector_receipt(const ZorvaLevel *level,
+                                                             ZorvaLevelWallPayloadReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level) return 0;
+    ZorvaLevelWallPayloadReceipt r{};
+    r.source_ready = gate_ready(level, Gate::relation);
+    std::bitset<256> seen;
+    walk_admitted(level, 0x30, Gate::relation, r.source_ready, &r.candidates, &r.admitted,
+                  [&](const ZorvaLevelObject &o, int) {
+                      ++(o.family == 4 ? r.admitted_decorations : r.admitted_sensors);
+                      const uint8_t v = o.model_or_payload;
+                      ++(v ? r.nonzero_values : r.zero_values);
+                      ++(seen[v] ? r.repeated : r.distinct);
+                      seen[v] = true;
+                      if (v > r.largest) r.largest = v;
+                  });
+    r.ready = r.source_ready && r.admitted == r.candidates;
+    *out = r;
+    return 0;
+}
+
+int zorva_v1_level_structure1f_wall_sensor_destination_receipt(const ZorvaLevel *level,
+                                                               ZorvaLevelTripleReceipt *out) {
+    return triple_walk(level, 0x20, Gate::relation,
+                       [](const ZorvaLevelObject &o) {
+                           return triple(o.destination[0], o.destination[1], o.destination[2]);
+                       },
+                       out, false);
+}
+
+int zorva_v1_level_structure1f_floor_sensor_destination_receipt(const ZorvaLevel *level,
+                                                                ZorvaLevelTripleReceipt *out) {
+    return triple_walk(level, 0x04, Gate::spatial,
+                       [](const ZorvaLevelObject &o) {
+                           return triple(o.destination[0], o.destination[1], o.destination[2]);
+                       },
+                       out, false);
+}
+
+int zorva_v1_level_structure1f_floor_decoration_control_extent_receipt(
+    const ZorvaLevel *level, ZorvaLevelTripleReceipt *out) {
+    return triple_walk(level, 0x02, Gate::spatial,
+                       [](const ZorvaLevelObject &o) {
+                           return triple(o.control, o.extent_pair[0], o.extent_pair[1]);
+                       },
+                       out, false);
+}
+
+int zorva_v1_level_structure1f_wall_sensor_control_destination_tuple_receipt(
+    const ZorvaLevel *level, ZorvaLevelTupleReceipt *out) {
+    return triple_walk(level, 0x20, Gate::relation,
+                       [](const ZorvaLevelObject &o) {
+                           return (uint32_t)o.control << 24 |
+                                  triple(o.destination[0], o.destination[1], o.destination[2]);
+                       },
+                       out, true);
+}
+
+int zorva_v1_level_structure1f_offset_pair_receipt(const ZorvaLevel *level,
+                                                   ZorvaLevelOffsetPairReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!level) return 0;
+    ZorvaLevelOffsetPairReceipt r{};
+    r.source_ready = gate_ready(level, Gate::relation);
+    std::bitset<65536> seen;
+    bool first = true;
+    walk_admitted(level, k_walls, Gate::relation, r.source_ready, &r.candidates, &r.admitted,
+                  [&](const ZorvaLevelObject &o, int) {
+                      const uint32_t v = pair(o.offset_pair[0], o.offset_pair[1]);
+                      ++(seen[v] ? r.repeated : r.distinct);
+                      seen[v] = true;
+                      ++(v == 0 ? r.both_zero : r.other);
+                      const int32_t a = (int8_t)o.offset_pair[0], b = (int8_t)o.offset_pair[1];
+                      if (first || a < r.smallest_first) r.smallest_first = a;
+                      if (first || a > r.largest_first) r.largest_first = a;
+                      if (first || b < r.smallest_second) r.smallest_second = b;
+                      if (first || b > r.largest_second) r.largest_second = b;
+                      first = false;
+                  });
+    r.ready = r.source_ready && r.admitted == r.candidates;
+    *out = r;
+    return 0;
+}
+
+int zorva_v1_level_structure1f_item_attribute_pair_receipt(const ZorvaLevel *level,
+                                                           ZorvaLevelItemPairReceipt *out) {
+    return item_pair_walk(level, false, out);
+}
+
+int zorva_v1_level_structure1f_item_location_pair_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelItemPairReceipt *out) {
+    return item_pair_walk(level, true, out);
+}
+
+#define ZORVA_STRUCTURE3_COPY(name, type, field)           \
+    int name(const ZorvaLevel *level, type *out) {         \
+        if (!out) return -1;                               \
+        if (level)                                         \
+            *out = level->field;                           \
+        else                                               \
+            std::memset(out, 0, sizeof *out);              \
+        return 0;                                          \
+    }
+
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_payload_receipt, ZorvaLevelStructure3Census,
+                      structure3_census)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_directory_receipt, ZorvaLevelStructure3Directory,
+                      structure3_directory)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_entry_header_receipt,
+                      ZorvaLevelStructure3EntryHeaders, structure3_entry_headers)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_face_receipt, ZorvaLevelStructure3Topology,
+                      structure3_topology)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_face_material_receipt,
+                      ZorvaLevelStructure3FaceMaterials, structure3_face_materials)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_edge_receipt, ZorvaLevelStructure3Edges,
+                      structure3_edges)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_vector_receipt, ZorvaLevelStructure3Vectors,
+                      structure3_vectors)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_face_geometry_receipt,
+                      ZorvaLevelStructure3FaceGeometry, structure3_face_geometry)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_face_edge_receipt, ZorvaLevelStructure3FaceEdges,
+                      structure3_face_edges)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_face_normal_pair_receipt,
+                      ZorvaLevelStructure3FaceNormalPairs, structure3_face_normal_pairs)
+ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_face_normal_geometry_receipt,
+                      ZorvaLevelStructure3FaceNormalGeometry, structure3_face_normal_geometry)
+
+int zorva_v1_level_structure1a_transform_table_receipt(const ZorvaLevel *level,
+                                                       const uint8_t *bytes, size_t size,
+                                                       ZorvaLevelTransformTableReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    out->constant = 1;
+    if (!level || !bytes) return 0;
+    const uint64_t block = level->geometry.structure1_file_offset;
+    const int32_t models = level->model_count;
+    if (!level->models_copied || models < 0 || models > (int)ZORVA_LEVEL_MAX_MODELS ||
+        block + 20 > size || gk_be32(bytes + block + 0x10) != 56 ||
+        gk_be32(bytes + block + 0x0C) != (uint32_t)models)
+        return 0;
+    const uint64_t table = block + 56, table_bytes = 24 * (uint64_t)models;
+    if (table + table_bytes + 56 > size) return 0;
+    for (int32_t m = 0; m < models; ++m) {
+        if (std::memcmp(level->models[m], bytes + table + 24 * (uint64_t)m, 3) != 0) return 0;
+    }
+    ZorvaLevelTransformTableReceipt r{};
+    r.valid = 1;
+    r.table_file_offset = (int32_t)table;
+    r.model_count = models;
+    r.table_bytes = (int32_t)table_bytes;
+    r.table_fingerprint = models ? zorva_v1_fnv1a64(bytes + table, (size_t)table_bytes) : 0;
+    uint64_t selectors = ZORVA_FNV64_START;
+    for (int32_t m = 0; m < models; ++m)
+        selectors = zorva_v1_fnv1a64_continue(selectors, bytes + table + 24 * (uint64_t)m + 2, 1);
+    r.selector_fingerprint = selectors;
+    r.fingerprints_computed = 1;
+    zorva_v1_level_structure1a_relation_receipt(level, &r.relation);
+    zorva_v1_level_structure1a_transform_selector_receipt(level, &r.transform_selector);
+    r.ready = 1;
+    r.constant = 1;
+    *out = r;
+    return 1;
+}
+
+int zorva_v1_level_structure3_mesh_semantic_handoff_receipt(const ZorvaLevel *level,
+                                                            ZorvaLevelMeshSemanticHandoff *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->constant = 1;
+    if (!level) return 0;
+    const ZorvaLevelStructure3Topology &t = level->structure3_topology;
+    ZorvaLevelMeshSemanticHandoff r{};
+    r.topology_ready = t.topology_ready;
+    r.vectors_ready = level->structure3_vectors.vectors_ready;
+    r.face_geometry_ready = level->structure3_face_geometry.geometry_ready;
+    r.normal_pairs_ready = level->structure3_face_normal_pairs.normal_pairs_ready;
+    r.normal_geometry_ready = level->structure3_face_normal_geometry.normal_geometry_ready;
+    r.entry_count = t.entry_count;
+    r.total_vertices = t.total_vertices;
+    r.total_faces = t.total_faces;
+    r.total_faces_again = t.total_faces_again;
+    r.normals_scanned = level->structure3_vectors.normals_scanned;
+    r.ready = r.topology_ready && r.vectors_ready && r.face_geometry_ready && r.normal_pairs_ready &&
+              t.total_faces == r.normals_scanned && t.total_faces_again == r.normals_scanned;
+    r.ready_again = r.ready;
+    r.constant = 1;
+    *out = r;
     return 0;
 }

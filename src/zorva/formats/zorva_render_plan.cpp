@@ -134,6 +134,14 @@ int zorva_v1_level_dgn_renderer_handoff_receipt(const ZorvaLevel *level,
     for (int k = 0; k < ZORVA_DGN_PLAN_SELECTORS; ++k)
         selector(ZORVA_LEVEL_SELECTOR_TRANSFORM + k, &h.selectors[k]);
     short_count(ZORVA_LEVEL_SELECTOR_FLOOR_DECORATION_OFFSET, &h.floor_decoration_offset_pair);
+    zorva_v1_level_structure1f_offset_pair_receipt(level, &h.offset_pair);
+    zorva_v1_level_structure1f_wall_payload_selector_receipt(level, &h.wall_payload);
+    zorva_v1_level_structure1f_wall_sensor_destination_receipt(level, &h.wall_sensor_destination);
+    zorva_v1_level_structure1f_wall_sensor_control_destination_tuple_receipt(
+        level, &h.wall_sensor_control_destination);
+    zorva_v1_level_structure1f_floor_sensor_destination_receipt(level, &h.floor_sensor_destination);
+    zorva_v1_level_structure1f_floor_decoration_control_extent_receipt(
+        level, &h.floor_decoration_control_extent);
     h.item_attribute_pairs = item_pairs(level, h.spatial, false);
     h.item_location_pairs = item_pairs(level, h.spatial, true);
     h.census_done = h.census.census_done;
