@@ -94,3 +94,41 @@ struct ZorvaStructure3AttachmentReceipt {
 // 0; -1 for a missing output. Face counts are the load's, per mesh entry.
 int zorva_v1_level_structure3_attachment_receipt(const ZorvaLevel *level,
                                                  ZorvaStructure3AttachmentReceipt *out);
+
+enum : uint32_t { ZORVA_FACE_CAPTURE_TAG = 0xD3F42B1Fu };
+
+// What the capture tools expect of one structure-3 face: fingerprints of
+// the level file (title E's FNV-1a 64), of structure 3 (FNV-1a 32), of the
+// face's row, its vertex rows (one hash over them in corner order) and its
+// normal row (FNV-1a 32 each), its material word, and of five capture
+// blobs and the VDP1 command bytes (title E's FNV-1a 64).
+struct ZorvaDgnFaceCaptureCandidate {
+    uint64_t level_fingerprint;
+    uint32_t structure3_fingerprint, tag;
+    int32_t entry, face;
+    uint32_t face_row_fnv, vertex_rows_fnv, normal_row_fnv;
+    uint16_t material_word;
+    uint64_t blob_fingerprints[5], command_fingerprint;
+    int32_t command_index, command_limit;
+};
+
+struct ZorvaDgnFaceCaptureBinding {
+    int32_t both_proofs, first_proof, second_proof, level_matches, structure3_matches,
+        constant_a, constant_b, face_row_matches, vertex_rows_match, normal_row_matches,
+        material_matches, blob_matches[5], command_bytes_match, commands_parsed,
+        command_count_matches, all_match, reserved[2], checked;
+};
+
+struct ZorvaDgnCaptureBlob {
+    const uint8_t *bytes;
+    long length;
+};
+
+// 0 when everything matches, or when a proof is missing or the level,
+// structure 3 or the face differ (the binding says which); -1 for refused
+// input and for a mismatch among the blobs and commands.
+int zorva_v1_dgn_bind_structure3_face_capture_candidate(
+    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof,
+    int second_proof, const ZorvaDgnFaceCaptureCandidate *candidate,
+    const ZorvaDgnCaptureBlob blobs[5], const uint8_t *commands, long command_length,
+    ZorvaDgnFaceCaptureBinding *binding);

@@ -9,7 +9,9 @@
 
 #include "gk_bytes.h"
 #include "zorva_level_receipts.h"
+#include "zorva_prs3.h"
 #include "zorva_ui.h"
+#include "zorva_vdp1.h"
 
 namespace {
 
@@ -240,4 +242,98 @@ int zorva_v1_level_structure3_attachment_receipt(const ZorvaLevel *level,
     r.ready_again = r.ready;
     *out = r;
     return 0;
+}
+
+namespace {
+
+uint32_t fnv32_continue(uint32_t hash, const uint8_t *bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+}  // namespace
+
+int zorva_v1_dgn_bind_structure3_face_capture_candidate(
+    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof,
+    int second_proof, const ZorvaDgnFaceCaptureCandidate *candidate,
+    const ZorvaDgnCaptureBlob blobs[5], const uint8_t *commands, long command_length,
+    ZorvaDgnFaceCaptureBinding *binding) {
+    if (!binding) return -1;
+    std::memset(binding, 0, sizeof *binding);
+    binding->checked = 1;
+    if (!blobs || !commands || command_length < 1 || !level || !candidate || !bytes) return -1;
+    for (int k = 0; k < 5; ++k) {
+        if (!blobs[k].bytes || blobs[k].length < 1) return -1;
+    }
+    const ZorvaDgnFaceCaptureCandidate &c = *candidate;
+    const ZorvaLevelStructure3Census &census = level->structure3_census;
+    bool fingerprints = c.level_fingerprint && c.structure3_fingerprint && c.face_row_fnv &&
+                        c.vertex_rows_fnv && c.normal_row_fnv && c.command_fingerprint;
+    for (uint64_t f : c.blob_fingerprints) fingerprints = fingerprints && f != 0;
+    if (!structure3_ready(level) || census.file_offset < 0 || census.capacity < 4 ||
+        (uint64_t)census.file_offset + (uint64_t)census.capacity > size || c.entry < 0 ||
+        c.entry >= level->structure3_directory.entry_count || c.tag != ZORVA_FACE_CAPTURE_TAG ||
+        !fingerprints || c.command_index < 0 || c.command_index >= c.command_limit)
+        return -1;
+    binding->first_proof = first_proof != 0;
+    binding->second_proof = second_proof != 0;
+    binding->both_proofs = binding->first_proof && binding->second_proof;
+    if (!binding->both_proofs) return 0;
+
+    const uint8_t *s3 = bytes + census.file_offset;
+    const uint64_t capacity = (uint64_t)census.capacity;
+    uint32_t s3_hash = zorva_ui_fnv1a32(s3, (size_t)capacity);
+    if (s3_hash <= 1) s3_hash = 1;  // as the load's census stores it
+    binding->level_matches = zorva_v1_fnv1a64(bytes, size) == c.level_fingerprint;
+    binding->structure3_matches = s3_hash == c.structure3_fingerprint;
+    binding->constant_a = binding->constant_b = 1;
+    if (!binding->level_matches || !binding->structure3_matches ||
+        4 + 4 * ((uint64_t)c.entry + 1) > capacity)
+        return 0;
+    const uint64_t at = gk_be32(s3 + 4 + 4 * (uint64_t)c.entry);
+    if (at > capacity || capacity - at < 40) return 0;
+    const uint8_t *e = s3 + at;
+    const uint64_t vt = gk_be32(e + 8), ft = gk_be32(e + 16), nt = gk_be32(e + 20);
+    const uint32_t vertex_count = gk_be16(e + 4), face_count = gk_be16(e + 6);
+    if (c.face < 0 || (uint32_t)c.face >= face_count || vt + 12 * (uint64_t)vertex_count > capacity ||
+        ft + 12 * (uint64_t)face_count > capacity || nt + 12 * (uint64_t)face_count > capacity)
+        return 0;
+    const uint8_t *face = s3 + ft + 12 * (uint64_t)c.face, *normal = s3 + nt + 12 * (uint64_t)c.face;
+    uint16_t indexes[4];
+    for (int k = 0; k < 4; ++k) indexes[k] = gk_be16(face + 2 * k);
+    const int corners = indexes[2] == indexes[3] ? 3 : 4;
+    binding->face_row_matches = fnv1a32(face) == c.face_row_fnv;
+    binding->normal_row_matches = fnv1a32(normal) == c.normal_row_fnv;
+    binding->material_matches = gk_be16(face + 10) == c.material_word;
+    uint32_t vertex_hash = 0x811C9DC5u;
+    for (int k = 0; k < corners; ++k) {
+        if (indexes[k] >= vertex_count) return 0;
+        vertex_hash = fnv32_continue(vertex_hash, s3 + vt + 12 * (uint64_t)indexes[k], 12);
+    }
+    binding->vertex_rows_match = vertex_hash == c.vertex_rows_fnv;
+    if (!zorva_v1_structure3_face_has_noncollinear_vertices(s3 + vt, indexes, corners)) return 0;
+
+    bool blobs_match = true;
+    for (int k = 0; k < 5; ++k) {
+        binding->blob_matches[k] =
+            zorva_v1_fnv1a64(blobs[k].bytes, (size_t)blobs[k].length) == c.blob_fingerprints[k];
+        blobs_match = blobs_match && binding->blob_matches[k];
+    }
+    binding->command_bytes_match =
+        zorva_v1_fnv1a64(commands, (size_t)command_length) == c.command_fingerprint;
+    bool parsed = command_length % ZORVA_VDP1_COMMAND_SIZE == 0;
+    const long count = command_length / ZORVA_VDP1_COMMAND_SIZE;
+    for (long k = 0; k < count && parsed; ++k) {
+        ZorvaVdp1Command command;
+        parsed = zorva_v1_vdp1_texture_command_parse(commands + ZORVA_VDP1_COMMAND_SIZE * k,
+                                                     ZORVA_VDP1_COMMAND_SIZE, &command) == 0;
+    }
+    binding->commands_parsed = parsed;
+    binding->command_count_matches = parsed && count == blobs[0].length;
+    binding->all_match = binding->level_matches && binding->structure3_matches &&
+                         binding->face_row_matches && binding->vertex_rows_match &&
+                         binding->normal_row_matches && binding->material_matches && blobs_match &&
+                         binding->command_bytes_match && binding->commands_parsed &&
+                         binding->command_count_matches;
+    return binding->all_match ? 0 : -1;
 }

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "byte_builders.h"
 #include "zorva_disc_builder.h"
 #include "zorva_disc_files.h"
 #include "zorva_meshes.h"
+#include "zorva_prs3.h"
 
 namespace {
 
@@ -142,6 +144,99 @@ TEST(ZorvaMeshes, GeometryAndAttachment) {
     ASSERT_EQ(zorva_v1_level_structure3_attachment_receipt(level.get(), &a), 0);
     EXPECT_EQ(a.models_out_of_range, 1);
     EXPECT_EQ(zorva_v1_level_structure3_attachment_receipt(level.get(), nullptr), -1);
+}
+
+uint32_t fnv32(const uint8_t *b, size_t n, uint32_t h = 0x811C9DC5u) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+    return h;
+}
+
+// A capture of face 0 of mesh entry 1 that agrees with the level in every
+// point; the cases change one point each.
+TEST(ZorvaMeshes, FaceCaptureCandidate) {
+    const std::string &b = gktest::zorva_disc_file("LEV01.DGN");
+    auto level = load(b);
+    const uint8_t *s3 = u8(b) + level->structure3_census.file_offset;
+    const uint32_t entry = gktest::get_be32(b, (size_t)level->structure3_census.file_offset + 8);
+    const uint8_t *e = s3 + entry;
+    const uint8_t *vt = s3 + gktest::get_be32(b, (size_t)(e - u8(b)) + 8);
+    const uint8_t *face = s3 + gktest::get_be32(b, (size_t)(e - u8(b)) + 16);
+    const uint8_t *normal = s3 + gktest::get_be32(b, (size_t)(e - u8(b)) + 20);
+    ZorvaDgnFaceCaptureCandidate c{};
+    c.level_fingerprint = zorva_v1_fnv1a64(u8(b), b.size());
+    c.structure3_fingerprint = level->structure3_census.fnv1a32;
+    c.tag = ZORVA_FACE_CAPTURE_TAG;
+    c.entry = 1;
+    c.face = 0;
+    c.face_row_fnv = fnv32(face, 12);
+    uint32_t h = 0x811C9DC5u;
+    for (int k = 0; k < 4; ++k) h = fnv32(vt + 12 * k, 12, h);  // corners 0, 1, 2, 3
+    c.vertex_rows_fnv = h;
+    c.normal_row_fnv = fnv32(normal, 12);
+    c.material_word = 0x0800;
+    const std::string blob_bytes[5] = {"1", "two", "three", "four", "five"};
+    ZorvaDgnCaptureBlob blobs[5];
+    for (int k = 0; k < 5; ++k) {
+        blobs[k] = {u8(blob_bytes[k]), (long)blob_bytes[k].size()};
+        c.blob_fingerprints[k] = zorva_v1_fnv1a64(u8(blob_bytes[k]), blob_bytes[k].size());
+    }
+    const std::string command(32, '\0');  // one command: the first blob's length
+    c.command_fingerprint = zorva_v1_fnv1a64(u8(command), command.size());
+    c.command_index = 0;
+    c.command_limit = 1;
+    ZorvaDgnFaceCaptureBinding bind;
+    EXPECT_EQ(zorva_v1_dgn_bind_structure3_face_capture_candidate(
+                  level.get(), u8(b), b.size(), 1, 1, &c, blobs, u8(command), 32, &bind),
+              0);
+    EXPECT_EQ(bind.all_match, 1);
+    EXPECT_EQ(bind.vertex_rows_match, 1);
+
+    struct Case {
+        const char *what;
+        void (*change)(ZorvaDgnFaceCaptureCandidate &);
+        int result;
+        int32_t ZorvaDgnFaceCaptureBinding::*flag;
+    };
+    const Case cases[] = {
+        {"level", [](ZorvaDgnFaceCaptureCandidate &x) { x.level_fingerprint ^= 1; }, 0,
+         &ZorvaDgnFaceCaptureBinding::level_matches},
+        {"face row", [](ZorvaDgnFaceCaptureCandidate &x) { x.face_row_fnv ^= 1; }, -1,
+         &ZorvaDgnFaceCaptureBinding::face_row_matches},
+        {"material", [](ZorvaDgnFaceCaptureCandidate &x) { x.material_word = 0x0801; }, -1,
+         &ZorvaDgnFaceCaptureBinding::material_matches},
+        {"blob 3", [](ZorvaDgnFaceCaptureCandidate &x) { x.blob_fingerprints[2] ^= 1; }, -1,
+         &ZorvaDgnFaceCaptureBinding::all_match},
+        {"face 2 of 2", [](ZorvaDgnFaceCaptureCandidate &x) { x.face = 2; }, 0,
+         &ZorvaDgnFaceCaptureBinding::face_row_matches},
+    };
+    for (const Case &k : cases) {
+        ZorvaDgnFaceCaptureCandidate x = c;
+        k.change(x);
+        EXPECT_EQ(zorva_v1_dgn_bind_structure3_face_capture_candidate(
+                      level.get(), u8(b), b.size(), 1, 1, &x, blobs, u8(command), 32, &bind),
+                  k.result)
+            << k.what;
+        EXPECT_EQ(bind.*(k.flag), 0) << k.what;
+        EXPECT_EQ(bind.checked, 1) << k.what;
+    }
+    // Refused input: a wrong tag, a command index at its limit.
+    ZorvaDgnFaceCaptureCandidate x = c;
+    x.tag = 1;
+    EXPECT_EQ(zorva_v1_dgn_bind_structure3_face_capture_candidate(
+                  level.get(), u8(b), b.size(), 1, 1, &x, blobs, u8(command), 32, &bind),
+              -1);
+    x = c;
+    x.command_index = 1;
+    EXPECT_EQ(zorva_v1_dgn_bind_structure3_face_capture_candidate(
+                  level.get(), u8(b), b.size(), 1, 1, &x, blobs, u8(command), 32, &bind),
+              -1);
+    // Without the second proof: only the proof flags.
+    EXPECT_EQ(zorva_v1_dgn_bind_structure3_face_capture_candidate(
+                  level.get(), u8(b), b.size(), 1, 0, &c, blobs, u8(command), 32, &bind),
+              0);
+    EXPECT_EQ(bind.first_proof, 1);
+    EXPECT_EQ(bind.both_proofs, 0);
+    EXPECT_EQ(bind.level_matches, 0);
 }
 
 }  // namespace
