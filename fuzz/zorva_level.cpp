@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "zorva_dgn.h"
+#include "zorva_face_gates.h"
 #include "zorva_level.h"
 #include "zorva_meshes.h"
 #include "zorva_render_plan.h"
@@ -69,6 +70,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(
             level.get(), owned, owned_summary.rows, topology, 8, &topology_summary);
         if (owned_summary.rows > 8 || topology_summary.candidates > 8) std::abort();
+        ZorvaLevelTransformTableReceipt transform;
+        zorva_v1_level_structure1a_transform_table_receipt(level.get(), data, size, &transform);
+        ZorvaLevelMeshSemanticHandoff semantic;
+        zorva_v1_level_structure3_mesh_semantic_handoff_receipt(level.get(), &semantic);
+        ZorvaStructure3AttachmentReceipt attachment;
+        zorva_v1_level_structure3_attachment_receipt(level.get(), &attachment);
+        static ZorvaFaceMaterialBinding bindings[4096];
+        int bound = 0;
+        if (zorva_v1_level_collect_structure3_face_material_bindings(level.get(), data, size,
+                                                                     bindings, 4096, &bound) == 0) {
+            if (bound < 1 || bound > 4096) std::abort();
+            const ZorvaDgnFaceMaterialInput input{
+                1, data, size, data, size, 1, bindings, bound,
+                level->texture_directory.texture_count, 256, 1, bound, 1, 0, 0};
+            ZorvaDgnFaceMaterialResult result;
+            zorva_v1_dgn_face_material_validate(&input, &result);
+        }
         int faces = -1;
         if (zorva_v1_level_structure3_mesh_geometry_ready(level.get(), data, size, &faces) == 1 &&
             faces != level->structure3_topology.total_faces)
