@@ -445,4 +445,66 @@ TEST(ZorvaRenderPlan, OwnedCellAndItemBinders) {
               -1);
 }
 
+// The hand-off status in its order of checks, each case one word of a
+// loaded level changed.
+TEST(ZorvaRenderPlan, HandoffStatusOrder) {
+    auto walls = load(gktest::zorva_disc_file("LEV01.DGN"));
+    auto bare = load(level_file(false, k_away_x, k_away_y));
+    struct Case {
+        const char *what;
+        bool with_walls;
+        void (*change)(ZorvaLevel &);
+        int status;
+    };
+    const Case cases[] = {
+        {"geometry not valid", false, [](ZorvaLevel &l) { l.geometry.valid = 0; }, 4},
+        {"1g not valid", false, [](ZorvaLevel &l) { l.geometry.structure1g_valid = 0; }, 5},
+        {"envelope unbounded", false,
+         [](ZorvaLevel &l) { l.texture_directory.envelope_bounded = 0; }, 9},
+        {"sequences unbound", false, [](ZorvaLevel &l) { l.sequences_bound = 0; }, 6},
+        {"1f coordinates", false,
+         [](ZorvaLevel &l) { l.geometry.structure1f_coordinate_check = 0; }, 10},
+        {"no census", true, [](ZorvaLevel &l) { l.structure3_census.census_done = 0; }, 11},
+        {"grid not ready", false, [](ZorvaLevel &l) { l.geometry.grid_ready = 0; }, 3},
+        {"references out of range", false,
+         [](ZorvaLevel &l) {
+             l.geometry.grid_ready = 0;
+             l.geometry.out_of_range_relation_refs = 1;
+         },
+         8},
+        {"no index check", false,
+         [](ZorvaLevel &l) {
+             l.geometry.grid_ready = 0;
+             l.geometry.index_check_passed = 0;
+         },
+         2},
+        {"no width", false, [](ZorvaLevel &l) { l.width = 0; }, 0},
+    };
+    for (const Case &c : cases) {
+        auto copy = std::make_unique<ZorvaLevel>(c.with_walls ? *walls : *bare);
+        c.change(*copy);
+        ZorvaDgnRendererHandoff h;
+        ASSERT_EQ(zorva_v1_level_dgn_renderer_handoff_receipt(copy.get(), &h), 0);
+        EXPECT_EQ(h.status, c.status) << c.what;
+        EXPECT_EQ(h.ready, c.status == 1) << c.what;
+        auto p = build(copy.get(), 1, 1, 1);
+        EXPECT_EQ(p->plan.blocked, 1) << c.what;
+        EXPECT_EQ(p->plan.command_count, 0) << c.what;
+    }
+
+    ZorvaDgnOrdinalCorrelation o;
+    ASSERT_EQ(zorva_v1_level_structure3_ordinal_correlation_receipt(walls.get(), &o), 0);
+    EXPECT_EQ(o.resolved_objects, 3);
+    EXPECT_EQ(o.largest_model, 1);
+    EXPECT_EQ(o.relation_ready, 1);
+    EXPECT_EQ(o.every_resolved_marked, 1);
+    EXPECT_EQ(o.directory_size.count, walls->structure3_directory.directory_size);
+    for (const ZorvaDgnOrdinalCount *k : {&o.sector_count, &o.nonzero_runs, &o.sector_runs,
+                                          &o.directory_size}) {
+        EXPECT_EQ(k->exceeding, 1 > k->count ? 3 : 0) << k->count;
+        EXPECT_EQ(k->all_within, k->count >= 1) << k->count;
+    }
+    EXPECT_EQ(zorva_v1_level_structure3_ordinal_correlation_receipt(walls.get(), nullptr), -1);
+}
+
 }  // namespace
