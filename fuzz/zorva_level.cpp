@@ -87,6 +87,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             ZorvaDgnFaceMaterialResult result;
             zorva_v1_dgn_face_material_validate(&input, &result);
         }
+        // A capture candidate of face 0 of the entry the pose names: the
+        // binding reads the faces and vertices of these bytes.
+        ZorvaDgnFaceCaptureCandidate candidate{};
+        candidate.level_fingerprint = candidate.command_fingerprint = 1;
+        candidate.structure3_fingerprint = level->structure3_census.fnv1a32;
+        candidate.tag = ZORVA_FACE_CAPTURE_TAG;
+        candidate.entry = pose & 3;
+        candidate.face = where & 3;
+        candidate.face_row_fnv = candidate.vertex_rows_fnv = candidate.normal_row_fnv = 1;
+        for (uint64_t &f : candidate.blob_fingerprints) f = 1;
+        candidate.command_limit = 1;
+        const ZorvaDgnCaptureBlob blobs[5] = {{data, 1}, {data, 1}, {data, 1}, {data, 1}, {data, 1}};
+        ZorvaDgnFaceCaptureBinding capture;
+        zorva_v1_dgn_bind_structure3_face_capture_candidate(level.get(), data, size, 1, 1,
+                                                            &candidate, blobs, data,
+                                                            (long)(size < 64 ? size : 64), &capture);
         int faces = -1;
         if (zorva_v1_level_structure3_mesh_geometry_ready(level.get(), data, size, &faces) == 1 &&
             faces != level->structure3_topology.total_faces)
