@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             ZorvaItemIbsBindReceipt bind;
             const long pixel_length = im.pixel_bytes <= size ? (long)im.pixel_bytes : (long)size;
             zorva_v1_item_ibs_bind_0008_vdp1_capture(&im, file.data(), file.size(), 1, &capture,
-                                                      data, pixel_length, data, 32, data, 16,
-                                                      data + size - 32, 32, &bind);
+                                                     data, pixel_length, data, 32, data, 16,
+                                                     data + size - 32, 32, &bind);
         }
     }
     zorva_v1_item_ibs_parse_verified(data, size, 1, bank.get());

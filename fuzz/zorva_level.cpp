@@ -52,14 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (plan.command_count < 0 || plan.command_count > ZORVA_DGN_PLAN_CAPACITY) std::abort();
         ZorvaDgnAnimatedFloorRow animated[8];
         ZorvaDgnAnimatedFloorSummary animated_summary;
-        zorva_v1_dgn_bind_structure2_animated_floor_sources(level.get(), commands,
-                                                            plan.command_count, animated, 8,
-                                                            &animated_summary);
+        zorva_v1_dgn_bind_structure2_animated_floor_sources(
+            level.get(), commands, plan.command_count, animated, 8, &animated_summary);
         ZorvaDgnDirectFloorRow direct[8];
         ZorvaDgnDirectFloorSummary direct_summary;
-        zorva_v1_dgn_bind_direct_structure1f_floor_sources(level.get(), commands,
-                                                           plan.command_count, direct, 8,
-                                                           &direct_summary);
+        zorva_v1_dgn_bind_direct_structure1f_floor_sources(
+            level.get(), commands, plan.command_count, direct, 8, &direct_summary);
         if (animated_summary.rows > 8 || direct_summary.rows > 8) std::abort();
         ZorvaDgnOwnedCellRow owned[8];
         ZorvaDgnOwnedCellSummary owned_summary;
@@ -82,8 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                                      bindings, 4096, &bound) == 0) {
             if (bound < 1 || bound > 4096) std::abort();
             const ZorvaDgnFaceMaterialInput input{
-                1, data, size, data, size, 1, bindings, bound,
-                level->texture_directory.texture_count, 256, 1, bound, 1, 0, 0};
+                1,        data,  size,
+                data,     size,  1,
+                bindings, bound, level->texture_directory.texture_count,
+                256,      1,     bound,
+                1,        0,     0};
             ZorvaDgnFaceMaterialResult result;
             zorva_v1_dgn_face_material_validate(&input, &result);
         }
@@ -98,11 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         candidate.face_row_fnv = candidate.vertex_rows_fnv = candidate.normal_row_fnv = 1;
         for (uint64_t &f : candidate.blob_fingerprints) f = 1;
         candidate.command_limit = 1;
-        const ZorvaDgnCaptureBlob blobs[5] = {{data, 1}, {data, 1}, {data, 1}, {data, 1}, {data, 1}};
+        const ZorvaDgnCaptureBlob blobs[5] = {
+            {data, 1}, {data, 1}, {data, 1}, {data, 1}, {data, 1}};
         ZorvaDgnFaceCaptureBinding capture;
-        zorva_v1_dgn_bind_structure3_face_capture_candidate(level.get(), data, size, 1, 1,
-                                                            &candidate, blobs, data,
-                                                            (long)(size < 64 ? size : 64), &capture);
+        zorva_v1_dgn_bind_structure3_face_capture_candidate(
+            level.get(), data, size, 1, 1, &candidate, blobs, data, (long)(size < 64 ? size : 64),
+            &capture);
         int faces = -1;
         if (zorva_v1_level_structure3_mesh_geometry_ready(level.get(), data, size, &faces) == 1 &&
             faces != level->structure3_topology.total_faces)

@@ -179,7 +179,8 @@ std::string structure3(uint32_t repeats) {
         {7, {{0, 0, 0}, {0, one, 0}, {0, 0, one}}, {{{0, 1, 2, 2}, 0, 2, {one, 0, 0}}}},
     };
     std::vector<Mesh> meshes;
-    for (uint32_t r = 0; r < repeats; ++r) meshes.insert(meshes.end(), one_set.begin(), one_set.end());
+    for (uint32_t r = 0; r < repeats; ++r)
+        meshes.insert(meshes.end(), one_set.begin(), one_set.end());
     std::string b(4 + 4 * meshes.size(), '\0');
     be32(b, 0, (uint32_t)meshes.size());
     for (size_t k = 0; k < meshes.size(); ++k) {

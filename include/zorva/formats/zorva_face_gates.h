@@ -49,9 +49,9 @@ struct ZorvaDgnPackageHostConsumerInput {
 };
 
 struct ZorvaDgnPackageHostConsumerResult {
-    int32_t status, consumer_ready, flag_a, flag_b, ordinal_agrees, counts_agree[3],
-        agreed_ordinal, agreed_counts[3], package_values[4], package_flags[2],
-        first_count_is_sum, second_at_least_first_value, more_package_flags[2], constant;
+    int32_t status, consumer_ready, flag_a, flag_b, ordinal_agrees, counts_agree[3], agreed_ordinal,
+        agreed_counts[3], package_values[4], package_flags[2], first_count_is_sum,
+        second_at_least_first_value, more_package_flags[2], constant;
 };
 
 // 0; the result holds the status, which is always 1 ("blocked-material").

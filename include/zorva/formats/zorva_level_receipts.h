@@ -21,8 +21,8 @@ struct ZorvaLevelBoundaryReceipt {
 };
 
 struct ZorvaLevelRelationReceipt {
-    int32_t models_usable, model_count, candidates, verified, unreferenced,
-        referenced_unverified, out_of_range, ready;
+    int32_t models_usable, model_count, candidates, verified, unreferenced, referenced_unverified,
+        out_of_range, ready;
 };
 
 struct ZorvaLevelSelectorReceipt {
@@ -58,7 +58,7 @@ enum : int32_t {
     ZORVA_LEVEL_SELECTOR_FACE = 2,
     ZORVA_LEVEL_SELECTOR_MODEL_FACE = 3,
     ZORVA_LEVEL_SELECTOR_ITEM_COORDINATE = 17,
-    ZORVA_LEVEL_SELECTOR_MODEL_REFERENCE = 18,         // short count form
+    ZORVA_LEVEL_SELECTOR_MODEL_REFERENCE = 18,          // short count form
     ZORVA_LEVEL_SELECTOR_FLOOR_DECORATION_OFFSET = 19,  // short count form
     ZORVA_LEVEL_SELECTOR_MEMBERS = 20,
 };
@@ -85,16 +85,16 @@ int zorva_v1_level_structure1f_rotation_selector_receipt(const ZorvaLevel *level
                                                          ZorvaLevelSelectorReceipt *out);
 int zorva_v1_level_structure1f_face_rotation_pair_receipt(const ZorvaLevel *level,
                                                           ZorvaLevelSelectorReceipt *out);
-int zorva_v1_level_structure1f_wall_sensor_control_selector_receipt(
-    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_wall_sensor_control_selector_receipt(const ZorvaLevel *level,
+                                                                    ZorvaLevelSelectorReceipt *out);
 int zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt(
     const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
 int zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt(
     const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
 int zorva_v1_level_structure1f_alcove_payload_selector_receipt(const ZorvaLevel *level,
                                                                ZorvaLevelSelectorReceipt *out);
-int zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt(
-    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
+int zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt(const ZorvaLevel *level,
+                                                                    ZorvaLevelSelectorReceipt *out);
 int zorva_v1_level_structure1f_floor_sensor_control_selector_receipt(
     const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out);
 int zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt(
@@ -182,8 +182,7 @@ int zorva_v1_level_structure3_face_receipt(const ZorvaLevel *level,
                                            ZorvaLevelStructure3Topology *out);
 int zorva_v1_level_structure3_face_material_receipt(const ZorvaLevel *level,
                                                     ZorvaLevelStructure3FaceMaterials *out);
-int zorva_v1_level_structure3_edge_receipt(const ZorvaLevel *level,
-                                           ZorvaLevelStructure3Edges *out);
+int zorva_v1_level_structure3_edge_receipt(const ZorvaLevel *level, ZorvaLevelStructure3Edges *out);
 int zorva_v1_level_structure3_vector_receipt(const ZorvaLevel *level,
                                              ZorvaLevelStructure3Vectors *out);
 int zorva_v1_level_structure3_face_geometry_receipt(const ZorvaLevel *level,

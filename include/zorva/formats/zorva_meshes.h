@@ -113,10 +113,10 @@ struct ZorvaDgnFaceCaptureCandidate {
 };
 
 struct ZorvaDgnFaceCaptureBinding {
-    int32_t both_proofs, first_proof, second_proof, level_matches, structure3_matches,
-        constant_a, constant_b, face_row_matches, vertex_rows_match, normal_row_matches,
-        material_matches, blob_matches[5], command_bytes_match, commands_parsed,
-        command_count_matches, all_match, reserved[2], checked;
+    int32_t both_proofs, first_proof, second_proof, level_matches, structure3_matches, constant_a,
+        constant_b, face_row_matches, vertex_rows_match, normal_row_matches, material_matches,
+        blob_matches[5], command_bytes_match, commands_parsed, command_count_matches, all_match,
+        reserved[2], checked;
 };
 
 struct ZorvaDgnCaptureBlob {
@@ -128,7 +128,6 @@ struct ZorvaDgnCaptureBlob {
 // structure 3 or the face differ (the binding says which); -1 for refused
 // input and for a mismatch among the blobs and commands.
 int zorva_v1_dgn_bind_structure3_face_capture_candidate(
-    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof,
-    int second_proof, const ZorvaDgnFaceCaptureCandidate *candidate,
-    const ZorvaDgnCaptureBlob blobs[5], const uint8_t *commands, long command_length,
-    ZorvaDgnFaceCaptureBinding *binding);
+    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
+    const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],
+    const uint8_t *commands, long command_length, ZorvaDgnFaceCaptureBinding *binding);

@@ -180,8 +180,8 @@ struct ZorvaDgnAnimatedFloorRow {
 
 struct ZorvaDgnAnimatedFloorSummary {
     int32_t animated_commands, matched, above_331, clean, bound, rows, not_bindable, unmatched,
-        bad_frame_code, broken, unbound_directory_words, no_directory_record,
-        envelope_not_ready, all_bound, reserved;
+        bad_frame_code, broken, unbound_directory_words, no_directory_record, envelope_not_ready,
+        all_bound, reserved;
 };
 
 int zorva_v1_dgn_bind_structure2_animated_floor_sources(const ZorvaLevel *level,
@@ -206,8 +206,8 @@ int zorva_v1_dgn_bind_direct_structure1f_floor_sources(const ZorvaLevel *level,
                                                        ZorvaDgnDirectFloorSummary *summary);
 
 struct ZorvaDgnItemCoverage {
-    int32_t bank_ready, item_objects, without_reference, with_reference, ready_images,
-        out_of_range, not_found, not_ready, complete, reserved;
+    int32_t bank_ready, item_objects, without_reference, with_reference, ready_images, out_of_range,
+        not_found, not_ready, complete, reserved;
 };
 
 int zorva_v1_dgn_structure1f_item_ibs_coverage(const ZorvaLevel *level, const ZorvaItemBank *bank,
@@ -225,9 +225,8 @@ struct ZorvaDgnOwnedCellSummary {
 };
 
 int zorva_v1_dgn_bind_structure1a_owned_cell_sources(const ZorvaLevel *level,
-                                                     const ZorvaDgnPlanCommand *commands,
-                                                     int count, ZorvaDgnOwnedCellRow *rows,
-                                                     int capacity,
+                                                     const ZorvaDgnPlanCommand *commands, int count,
+                                                     ZorvaDgnOwnedCellRow *rows, int capacity,
                                                      ZorvaDgnOwnedCellSummary *summary);
 
 struct ZorvaDgnTopologyCandidateRow {
@@ -242,8 +241,8 @@ struct ZorvaDgnTopologyCandidateRow {
 };
 
 struct ZorvaDgnTopologySummary {
-    int32_t rows_in, candidates, candidates_again, candidates_third, rejects, zero,
-        reaching_all, all_candidates, reserved;
+    int32_t rows_in, candidates, candidates_again, candidates_third, rejects, zero, reaching_all,
+        all_candidates, reserved;
 };
 
 int zorva_v1_dgn_bind_structure1a_structure3_topology_candidates(
@@ -280,9 +279,6 @@ struct ZorvaDgnItemFloorSummary {
         square_mismatches, all_consumed, reserved;
 };
 
-int zorva_v1_dgn_consume_structure1f_item_floor_materials(const ZorvaDgnItemMaterialRow *items,
-                                                          int item_count,
-                                                          const ZorvaDgnPlanCommand *commands,
-                                                          int count, ZorvaDgnItemFloorRow *rows,
-                                                          int capacity,
-                                                          ZorvaDgnItemFloorSummary *summary);
+int zorva_v1_dgn_consume_structure1f_item_floor_materials(
+    const ZorvaDgnItemMaterialRow *items, int item_count, const ZorvaDgnPlanCommand *commands,
+    int count, ZorvaDgnItemFloorRow *rows, int capacity, ZorvaDgnItemFloorSummary *summary);

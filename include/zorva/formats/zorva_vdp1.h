@@ -42,8 +42,7 @@ struct ZorvaVdp1Command {
 
 // 0 on success; -1 for a null output, and -1 with a zeroed output for a
 // null command or a size other than 32.
-int zorva_v1_vdp1_texture_command_parse(const uint8_t *command, size_t size,
-                                        ZorvaVdp1Command *out);
+int zorva_v1_vdp1_texture_command_parse(const uint8_t *command, size_t size, ZorvaVdp1Command *out);
 
 // Colour mode 0: each pixel's nibble and its colour code (the colour
 // word's bank OR the nibble). 1 on success, else 0.
@@ -117,7 +116,7 @@ int zorva_v1_vdp1_resolve_mode1_palette_capture(const uint8_t *command, size_t c
                                                 ZorvaVdp1PaletteCaptureReceipt *receipt);
 
 // 1 when both runs are given, equally long, non-empty and identical.
-int zorva_v1_vdp1_lookup_colour_codes_match(const uint16_t *a, size_t count_a,
-                                            const uint16_t *b, size_t count_b);
+int zorva_v1_vdp1_lookup_colour_codes_match(const uint16_t *a, size_t count_a, const uint16_t *b,
+                                            size_t count_b);
 int zorva_v1_vdp1_mode1_palette_pixels_match(const ZorvaVdp1CapturePixel *a, size_t count_a,
                                              const ZorvaVdp1CapturePixel *b, size_t count_b);

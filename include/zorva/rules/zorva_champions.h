@@ -85,8 +85,7 @@ int zorva_v1_champion_panel_parse_tk_bin(const uint8_t *bytes, size_t size,
                                          ZorvaPanelRect table_a[ZORVA_PANEL_A],
                                          ZorvaPanelRect table_b[ZORVA_PANEL_B],
                                          ZorvaPanelRect table_c[ZORVA_PANEL_C]);
-const ZorvaPanelRect *zorva_v1_panel_hit_test(const ZorvaPanelRect *rects, int count, int x,
-                                              int y);
+const ZorvaPanelRect *zorva_v1_panel_hit_test(const ZorvaPanelRect *rects, int count, int x, int y);
 
 struct ZorvaFormation {
     int32_t positions[ZORVA_PARTY_MAX];  // 0, 1 front row; 2, 3 back row; -1 none

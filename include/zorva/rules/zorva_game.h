@@ -173,7 +173,7 @@ int zorva_v1_dialogue_advance(ZorvaDialogue *dialogue);
 void zorva_v1_dialogue_close(ZorvaDialogue *dialogue);
 int zorva_v1_dialogue_choose(ZorvaDialogue *dialogue, int choice);
 int zorva_v1_dialogue_is_active(const ZorvaDialogue *dialogue);
-int zorva_v1_dialogue_add_node(ZorvaDialogue *dialogue, const char *title,
-                               const char *const *lines, int line_count, int value);
+int zorva_v1_dialogue_add_node(ZorvaDialogue *dialogue, const char *title, const char *const *lines,
+                               int line_count, int value);
 int zorva_v1_dialogue_node_add_choice(ZorvaDialogue *dialogue, int node, const char *text,
                                       int target);

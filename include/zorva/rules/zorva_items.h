@@ -34,9 +34,8 @@ void zorva_itemdef_bind_ibs_bank(const ZorvaItemBank *bank, int count);
 // Raw 40-byte ITEM.IBS item records.
 void zorva_itemdef_bind_ibs_raw(const uint8_t *records, int count);
 void zorva_itemdef_bind_ibs_declarations(const int32_t *categories, const int32_t *weights,
-                                         const uint16_t *c3, const uint16_t *c4,
-                                         const uint16_t *c5, const uint16_t *c6,
-                                         const uint16_t *c7, int count);
+                                         const uint16_t *c3, const uint16_t *c4, const uint16_t *c5,
+                                         const uint16_t *c6, const uint16_t *c7, int count);
 int zorva_itemdef_count();
 // Null when id is negative or not below the count.
 const ZorvaItemDef *zorva_itemdef_get(int id);
@@ -62,8 +61,8 @@ int zorva_floor_pickup(int index, int *item, int *count);
 int zorva_floor_count_at(int x, int y);
 // The record index of the n-th item at the square, or -1.
 int zorva_floor_get_at(int x, int y, int n, int *item, int *count);
-int zorva_floor_get_at_source(int x, int y, int n, int *item, int *count, int *byte_a,
-                              int *byte_b, int *source_index);
+int zorva_floor_get_at_source(int x, int y, int n, int *item, int *count, int *byte_a, int *byte_b,
+                              int *source_index);
 
 struct ZorvaGoldPile {
     int32_t x, y, amount;

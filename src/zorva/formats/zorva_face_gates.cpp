@@ -122,8 +122,7 @@ int zorva_v1_dgn_menu_prs3_route_gate(const ZorvaDgnMenuRouteInput *in,
         std::memcpy(r.blocking, route->blocking, sizeof r.blocking);
         r.route_ready = route->kind == 3 && route->complete[0] && route->complete[1] &&
                         !route->blocking[0] && !route->blocking[1] && c[0] >= 0 && c[1] > 0 &&
-                        c[2] > 0 && c[3] > 0 && c[4] + c[5] == c[1] && c[4] <= c[2] &&
-                        c[6] == c[1];
+                        c[2] > 0 && c[3] > 0 && c[4] + c[5] == c[1] && c[4] <= c[2] && c[6] == c[1];
     }
     if (const ZorvaDgnMenuHost *host = in->host) {
         std::memcpy(r.host_proven, host->proven, sizeof r.host_proven);

@@ -124,7 +124,8 @@ int zorva_v1_item_ibs_decode_0008_vdp1_4bpp(const ZorvaItemImage *image,
     const uint32_t n = (uint32_t)image->width * image->height;
     ZorvaItemIbsDecodeReceipt r{};
     r.mode_good = image->draw_mode == 0x0008;
-    r.pixels_good = n >= 1 && n <= 4096 && image->pixels_present && image->pixel_bytes == (n + 1) / 2;
+    r.pixels_good =
+        n >= 1 && n <= 4096 && image->pixels_present && image->pixel_bytes == (n + 1) / 2;
     r.table_good = image->lookup_bound != 0;
     const bool accepted = bind && bind->all_matched && bind->all_matched_again && !bind->reserved;
     if (!accepted) {

@@ -59,11 +59,10 @@ int walk(const ZorvaLevel *level, const Member &m, int32_t source_ready,
         const ZorvaLevelObject &o = level->objects[i];
         if (o.family < 0 || o.family > 5 || !(m.sections & (1u << o.family))) continue;
         ++r.candidates;
-        const bool admitted =
-            m.admit == Admit::gate ? source_ready != 0
-            : m.admit == Admit::resolved
-                ? o.relation_resolved != 0
-                : o.relation_resolved && o.structure1a_index < level->model_count;
+        const bool admitted = m.admit == Admit::gate ? source_ready != 0
+                              : m.admit == Admit::resolved
+                                  ? o.relation_resolved != 0
+                                  : o.relation_resolved && o.structure1a_index < level->model_count;
         if (!admitted) continue;
         ++r.admitted;
         const uint32_t v = m.value(level, o) & 0xFFFF;
@@ -81,7 +80,7 @@ int short_walk(const ZorvaLevel *level, const Member &m, ZorvaLevelShortCountRec
     if (!out) return -1;
     ZorvaLevelSelectorReceipt r;
     walk(level, m, -1, &r);
-    *out = {r.source_ready, r.candidates, r.admitted,     r.distinct,
+    *out = {r.source_ready, r.candidates,  r.admitted,       r.distinct,
             r.repeated,     r.zero_values, r.nonzero_values, r.ready};
     return 0;
 }
@@ -194,46 +193,64 @@ namespace {
 const Member k_members[ZORVA_LEVEL_SELECTOR_MEMBERS] = {
     // kind
     {Gate::relation, k_walls, Admit::resolved_in_models,
-     [](const ZorvaLevel *l, const ZorvaLevelObject &o) -> uint32_t { return l->models[o.structure1a_index][0]; }},
+     [](const ZorvaLevel *l, const ZorvaLevelObject &o) -> uint32_t {
+         return l->models[o.structure1a_index][0];
+     }},
     // transform selector
     {Gate::relation, k_walls, Admit::resolved,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.transform_selector; }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return o.transform_selector;
+     }},
     // face selector
     {Gate::relation, k_walls, Admit::resolved,
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.face_selector; }},
     // model and face selector
     {Gate::relation, k_walls, Admit::resolved,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model, o.face_selector); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.model, o.face_selector);
+     }},
     // rotation
     {Gate::relation, k_walls, Admit::resolved,
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.z_rotation; }},
     // face selector and rotation
     {Gate::relation, k_walls, Admit::resolved,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.face_selector, o.z_rotation); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.face_selector, o.z_rotation);
+     }},
     // wall sensor control
     {Gate::relation, 0x20, Admit::resolved,
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.control; }},
     // wall sensor model and rotation
     {Gate::relation, 0x20, Admit::resolved,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.model_or_payload, o.z_rotation);
+     }},
     // wall decoration model and rotation
     {Gate::relation, 0x10, Admit::resolved,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.model_or_payload, o.z_rotation);
+     }},
     // alcove payload
     {Gate::relation, 0x08, Admit::resolved,
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.payload; }},
     // alcove payload and rotation
     {Gate::relation, 0x08, Admit::resolved,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.payload, o.z_rotation); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.payload, o.z_rotation);
+     }},
     // floor sensor control
     {Gate::spatial, 0x04, Admit::gate,
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.control; }},
     // floor sensor model and rotation
     {Gate::spatial, 0x04, Admit::gate,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.model_or_payload, o.z_rotation);
+     }},
     // floor sensor extent pair
     {Gate::spatial, 0x04, Admit::gate,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.extent_pair[0], o.extent_pair[1]); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.extent_pair[0], o.extent_pair[1]);
+     }},
     // floor decoration payload
     {Gate::spatial, 0x02, Admit::gate,
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.model_or_payload; }},
@@ -242,7 +259,9 @@ const Member k_members[ZORVA_LEVEL_SELECTOR_MEMBERS] = {
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.z_rotation; }},
     // floor decoration model and rotation
     {Gate::spatial, 0x02, Admit::gate,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.model_or_payload, o.z_rotation); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.model_or_payload, o.z_rotation);
+     }},
     // item coordinates
     {Gate::spatial, 0x01, Admit::gate,
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.x, o.y); }},
@@ -251,7 +270,9 @@ const Member k_members[ZORVA_LEVEL_SELECTOR_MEMBERS] = {
      [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return o.model; }},
     // floor decoration offsets (short count)
     {Gate::spatial, 0x02, Admit::gate,
-     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t { return pair(o.offset_pair[0], o.offset_pair[1]); }},
+     [](const ZorvaLevel *, const ZorvaLevelObject &o) -> uint32_t {
+         return pair(o.offset_pair[0], o.offset_pair[1]);
+     }},
 };
 
 }  // namespace
@@ -268,86 +289,105 @@ int zorva_v1_level_selector_receipt_gated(const ZorvaLevel *level, int member,
     return walk(level, m, m.gate == Gate::relation ? relation_ready != 0 : spatial_ready != 0, out);
 }
 
-int zorva_v1_level_structure1a_kind_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1a_kind_receipt(const ZorvaLevel *level,
+                                            ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[0], -1, out);
 }
 
-int zorva_v1_level_structure1a_transform_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1a_transform_selector_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[1], -1, out);
 }
 
-int zorva_v1_level_structure1f_face_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_face_selector_receipt(const ZorvaLevel *level,
+                                                     ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[2], -1, out);
 }
 
-int zorva_v1_level_structure3_model_face_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure3_model_face_selector_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[3], -1, out);
 }
 
-int zorva_v1_level_structure1f_rotation_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_rotation_selector_receipt(const ZorvaLevel *level,
+                                                         ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[4], -1, out);
 }
 
-int zorva_v1_level_structure1f_face_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_face_rotation_pair_receipt(const ZorvaLevel *level,
+                                                          ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[5], -1, out);
 }
 
-int zorva_v1_level_structure1f_wall_sensor_control_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_wall_sensor_control_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[6], -1, out);
 }
 
-int zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_wall_sensor_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[7], -1, out);
 }
 
-int zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_wall_decoration_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[8], -1, out);
 }
 
-int zorva_v1_level_structure1f_alcove_payload_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_alcove_payload_selector_receipt(const ZorvaLevel *level,
+                                                               ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[9], -1, out);
 }
 
-int zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_alcove_payload_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[10], -1, out);
 }
 
-int zorva_v1_level_structure1f_floor_sensor_control_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_floor_sensor_control_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[11], -1, out);
 }
 
-int zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_floor_sensor_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[12], -1, out);
 }
 
-int zorva_v1_level_structure1f_floor_sensor_extent_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_floor_sensor_extent_pair_receipt(const ZorvaLevel *level,
+                                                                ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[13], -1, out);
 }
 
-int zorva_v1_level_structure1f_floor_decoration_payload_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_floor_decoration_payload_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[14], -1, out);
 }
 
-int zorva_v1_level_structure1f_floor_decoration_rotation_selector_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_floor_decoration_rotation_selector_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[15], -1, out);
 }
 
-int zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_floor_decoration_model_rotation_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[16], -1, out);
 }
 
-int zorva_v1_level_structure1f_item_coordinate_pair_receipt(const ZorvaLevel *level, ZorvaLevelSelectorReceipt *out) {
+int zorva_v1_level_structure1f_item_coordinate_pair_receipt(const ZorvaLevel *level,
+                                                            ZorvaLevelSelectorReceipt *out) {
     return walk(level, k_members[17], -1, out);
 }
 
-int zorva_v1_level_structure3_model_reference_receipt(const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out) {
+int zorva_v1_level_structure3_model_reference_receipt(const ZorvaLevel *level,
+                                                      ZorvaLevelShortCountReceipt *out) {
     return short_walk(level, k_members[18], out);
 }
 
-int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out) {
+int zorva_v1_level_structure1f_floor_decoration_offset_pair_receipt(
+    const ZorvaLevel *level, ZorvaLevelShortCountReceipt *out) {
     return short_walk(level, k_members[19], out);
 }
-
 
 int zorva_v1_level_collect_structure3_face_material_bindings(const ZorvaLevel *level,
                                                              const uint8_t *bytes, size_t size,
@@ -370,7 +410,8 @@ int zorva_v1_level_collect_structure3_face_material_bindings(const ZorvaLevel *l
     int n = 0;
     for (int k = 0; k < d.entry_count; ++k) {
         const uint64_t at = gk_be32(s3 + 4 + 4 * (uint64_t)k);
-        const uint64_t end = k + 1 < d.entry_count ? gk_be32(s3 + 8 + 4 * (uint64_t)k) : capacity_bytes;
+        const uint64_t end =
+            k + 1 < d.entry_count ? gk_be32(s3 + 8 + 4 * (uint64_t)k) : capacity_bytes;
         if (at >= capacity_bytes || end > capacity_bytes || end < at || end - at < 40) return -1;
         const uint8_t *e = s3 + at;
         const uint64_t faces = gk_be16(e + 6), table = gk_be32(e + 16);
@@ -457,7 +498,9 @@ int triple_walk(const ZorvaLevel *level, uint8_t mask, Gate gate,
     return 0;
 }
 
-uint32_t triple(uint8_t a, uint8_t b, uint8_t c) { return (uint32_t)a << 16 | (uint32_t)b << 8 | c; }
+uint32_t triple(uint8_t a, uint8_t b, uint8_t c) {
+    return (uint32_t)a << 16 | (uint32_t)b << 8 | c;
+}
 
 int item_pair_walk(const ZorvaLevel *level, bool location, ZorvaLevelItemPairReceipt *out) {
     if (!out) return -1;
@@ -468,8 +511,9 @@ int item_pair_walk(const ZorvaLevel *level, bool location, ZorvaLevelItemPairRec
     std::bitset<65536> seen;
     walk_admitted(level, 0x01, Gate::spatial, r.source_ready, &r.candidates, &r.admitted,
                   [&](const ZorvaLevelObject &o, int) {
-                      const uint32_t v = location ? pair(o.item_location, o.payload)
-                                                  : pair(o.item_attributes[0], o.item_attributes[1]);
+                      const uint32_t v = location
+                                             ? pair(o.item_location, o.payload)
+                                             : pair(o.item_attributes[0], o.item_attributes[1]);
                       ++(seen[v] ? r.repeated : r.distinct);
                       seen[v] = true;
                   });
@@ -504,39 +548,43 @@ int zorva_v1_level_structure1f_wall_payload_selector_receipt(const ZorvaLevel *l
 
 int zorva_v1_level_structure1f_wall_sensor_destination_receipt(const ZorvaLevel *level,
                                                                ZorvaLevelTripleReceipt *out) {
-    return triple_walk(level, 0x20, Gate::relation,
-                       [](const ZorvaLevelObject &o) {
-                           return triple(o.destination[0], o.destination[1], o.destination[2]);
-                       },
-                       out, false);
+    return triple_walk(
+        level, 0x20, Gate::relation,
+        [](const ZorvaLevelObject &o) {
+            return triple(o.destination[0], o.destination[1], o.destination[2]);
+        },
+        out, false);
 }
 
 int zorva_v1_level_structure1f_floor_sensor_destination_receipt(const ZorvaLevel *level,
                                                                 ZorvaLevelTripleReceipt *out) {
-    return triple_walk(level, 0x04, Gate::spatial,
-                       [](const ZorvaLevelObject &o) {
-                           return triple(o.destination[0], o.destination[1], o.destination[2]);
-                       },
-                       out, false);
+    return triple_walk(
+        level, 0x04, Gate::spatial,
+        [](const ZorvaLevelObject &o) {
+            return triple(o.destination[0], o.destination[1], o.destination[2]);
+        },
+        out, false);
 }
 
 int zorva_v1_level_structure1f_floor_decoration_control_extent_receipt(
     const ZorvaLevel *level, ZorvaLevelTripleReceipt *out) {
-    return triple_walk(level, 0x02, Gate::spatial,
-                       [](const ZorvaLevelObject &o) {
-                           return triple(o.control, o.extent_pair[0], o.extent_pair[1]);
-                       },
-                       out, false);
+    return triple_walk(
+        level, 0x02, Gate::spatial,
+        [](const ZorvaLevelObject &o) {
+            return triple(o.control, o.extent_pair[0], o.extent_pair[1]);
+        },
+        out, false);
 }
 
 int zorva_v1_level_structure1f_wall_sensor_control_destination_tuple_receipt(
     const ZorvaLevel *level, ZorvaLevelTupleReceipt *out) {
-    return triple_walk(level, 0x20, Gate::relation,
-                       [](const ZorvaLevelObject &o) {
-                           return (uint32_t)o.control << 24 |
-                                  triple(o.destination[0], o.destination[1], o.destination[2]);
-                       },
-                       out, true);
+    return triple_walk(
+        level, 0x20, Gate::relation,
+        [](const ZorvaLevelObject &o) {
+            return (uint32_t)o.control << 24 |
+                   triple(o.destination[0], o.destination[1], o.destination[2]);
+        },
+        out, true);
 }
 
 int zorva_v1_level_structure1f_offset_pair_receipt(const ZorvaLevel *level,
@@ -576,14 +624,14 @@ int zorva_v1_level_structure1f_item_location_pair_receipt(const ZorvaLevel *leve
     return item_pair_walk(level, true, out);
 }
 
-#define ZORVA_STRUCTURE3_COPY(name, type, field)           \
-    int name(const ZorvaLevel *level, type *out) {         \
-        if (!out) return -1;                               \
-        if (level)                                         \
-            *out = level->field;                           \
-        else                                               \
-            std::memset(out, 0, sizeof *out);              \
-        return 0;                                          \
+#define ZORVA_STRUCTURE3_COPY(name, type, field)   \
+    int name(const ZorvaLevel *level, type *out) { \
+        if (!out) return -1;                       \
+        if (level)                                 \
+            *out = level->field;                   \
+        else                                       \
+            std::memset(out, 0, sizeof *out);      \
+        return 0;                                  \
     }
 
 ZORVA_STRUCTURE3_COPY(zorva_v1_level_structure3_payload_receipt, ZorvaLevelStructure3Census,
@@ -664,8 +712,9 @@ int zorva_v1_level_structure3_mesh_semantic_handoff_receipt(const ZorvaLevel *le
     r.total_faces = t.total_faces;
     r.total_faces_again = t.total_faces_again;
     r.normals_scanned = level->structure3_vectors.normals_scanned;
-    r.ready = r.topology_ready && r.vectors_ready && r.face_geometry_ready && r.normal_pairs_ready &&
-              t.total_faces == r.normals_scanned && t.total_faces_again == r.normals_scanned;
+    r.ready = r.topology_ready && r.vectors_ready && r.face_geometry_ready &&
+              r.normal_pairs_ready && t.total_faces == r.normals_scanned &&
+              t.total_faces_again == r.normals_scanned;
     r.ready_again = r.ready;
     r.constant = 1;
     *out = r;

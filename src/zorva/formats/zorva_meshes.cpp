@@ -183,8 +183,8 @@ int zorva_v1_level_structure3_mesh_geometry_ready(const ZorvaLevel *level, const
         }
         ZorvaMeshEntrySummary full;
         if (zorva_v1_level_extract_structure3_mesh_entry(
-                level, bytes, size, k, vertices.data(), s.vertex_count, faces.data(),
-                s.face_count, normals.data(), s.face_count, &full) != 0 ||
+                level, bytes, size, k, vertices.data(), s.vertex_count, faces.data(), s.face_count,
+                normals.data(), s.face_count, &full) != 0 ||
             full.vertex_count != s.vertex_count || full.face_count != s.face_count ||
             !full.vertices_fit || !full.faces_fit || !full.normals_fit || !full.extracted)
             return 0;
@@ -193,9 +193,8 @@ int zorva_v1_level_structure3_mesh_geometry_ready(const ZorvaLevel *level, const
             packed[i].flags = faces[i].flags;
             packed[i].material_word = faces[i].material_word;
         }
-        const ZorvaMeshBuildInput input{vertices.data(), s.vertex_count, packed.data(),
-                                        s.face_count,    1,              1,
-                                        1};
+        const ZorvaMeshBuildInput input{
+            vertices.data(), s.vertex_count, packed.data(), s.face_count, 1, 1, 1};
         if (zorva_v1_dgn_mesh_build(&input, mesh.get()) != 1 || mesh->status != ZORVA_MESH_READY ||
             !mesh->built || mesh->zero_flag || mesh->zero_flag_again ||
             mesh->face_count != s.face_count)
@@ -254,10 +253,9 @@ uint32_t fnv32_continue(uint32_t hash, const uint8_t *bytes, size_t n) {
 }  // namespace
 
 int zorva_v1_dgn_bind_structure3_face_capture_candidate(
-    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof,
-    int second_proof, const ZorvaDgnFaceCaptureCandidate *candidate,
-    const ZorvaDgnCaptureBlob blobs[5], const uint8_t *commands, long command_length,
-    ZorvaDgnFaceCaptureBinding *binding) {
+    const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
+    const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],
+    const uint8_t *commands, long command_length, ZorvaDgnFaceCaptureBinding *binding) {
     if (!binding) return -1;
     std::memset(binding, 0, sizeof *binding);
     binding->checked = 1;
@@ -295,10 +293,12 @@ int zorva_v1_dgn_bind_structure3_face_capture_candidate(
     const uint8_t *e = s3 + at;
     const uint64_t vt = gk_be32(e + 8), ft = gk_be32(e + 16), nt = gk_be32(e + 20);
     const uint32_t vertex_count = gk_be16(e + 4), face_count = gk_be16(e + 6);
-    if (c.face < 0 || (uint32_t)c.face >= face_count || vt + 12 * (uint64_t)vertex_count > capacity ||
-        ft + 12 * (uint64_t)face_count > capacity || nt + 12 * (uint64_t)face_count > capacity)
+    if (c.face < 0 || (uint32_t)c.face >= face_count ||
+        vt + 12 * (uint64_t)vertex_count > capacity || ft + 12 * (uint64_t)face_count > capacity ||
+        nt + 12 * (uint64_t)face_count > capacity)
         return 0;
-    const uint8_t *face = s3 + ft + 12 * (uint64_t)c.face, *normal = s3 + nt + 12 * (uint64_t)c.face;
+    const uint8_t *face = s3 + ft + 12 * (uint64_t)c.face,
+                  *normal = s3 + nt + 12 * (uint64_t)c.face;
     uint16_t indexes[4];
     for (int k = 0; k < 4; ++k) indexes[k] = gk_be16(face + 2 * k);
     const int corners = indexes[2] == indexes[3] ? 3 : 4;

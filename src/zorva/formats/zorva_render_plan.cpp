@@ -11,9 +11,7 @@ constexpr int k_lx[4] = {-1, 0, 1, 0}, k_ly[4] = {0, -1, 0, 1};
 
 bool in_grid(int x, int y) { return x >= 0 && y >= 0 && x < 64 && y < 64; }
 
-int16_t clamp_screen(int32_t v) {
-    return (int16_t)(v < -1024 ? -1024 : v > 2048 ? 2048 : v);
-}
+int16_t clamp_screen(int32_t v) { return (int16_t)(v < -1024 ? -1024 : v > 2048 ? 2048 : v); }
 
 ZorvaDgnItemPairCount item_pairs(const ZorvaLevel *level, const ZorvaLevelSpatialReceipt &spatial,
                                  bool location) {
@@ -34,7 +32,6 @@ ZorvaDgnItemPairCount item_pairs(const ZorvaLevel *level, const ZorvaLevelSpatia
     c.all_counted = spatial.source_ready && c.items_counted == c.item_objects;
     return c;
 }
-
 
 int handoff_status(const ZorvaLevel *level, const ZorvaDgnRendererHandoff &h) {
     if (!level || h.width <= 0 || h.height <= 0) return 0;
@@ -166,12 +163,12 @@ int zorva_v1_level_dgn_renderer_handoff_receipt(const ZorvaLevel *level,
     const ZorvaLevelSelectorReceipt
         &face = h.selectors[ZORVA_LEVEL_SELECTOR_FACE - ZORVA_LEVEL_SELECTOR_TRANSFORM],
         &model_face = h.selectors[ZORVA_LEVEL_SELECTOR_MODEL_FACE - ZORVA_LEVEL_SELECTOR_TRANSFORM];
-    h.face_selection_agrees =
-        face.ready && model_face.ready && face.admitted == model_face.admitted &&
-        face.admitted == face.candidates && h.model_reference.ready &&
-        h.model_reference.admitted == face.admitted && h.attachment.ready &&
-        h.attachment.attached == face.admitted && top.topology_ready &&
-        top.face_corners == 3 * top.triangles + 4 * top.quadrilaterals;
+    h.face_selection_agrees = face.ready && model_face.ready &&
+                              face.admitted == model_face.admitted &&
+                              face.admitted == face.candidates && h.model_reference.ready &&
+                              h.model_reference.admitted == face.admitted && h.attachment.ready &&
+                              h.attachment.attached == face.admitted && top.topology_ready &&
+                              top.face_corners == 3 * top.triangles + 4 * top.quadrilaterals;
     h.status = handoff_status(level, h);
     h.ready = h.status == ZORVA_DGN_HANDOFF_READY;
     h.not_ready = !h.ready;
@@ -674,9 +671,8 @@ int zorva_v1_dgn_structure1f_item_ibs_coverage(const ZorvaLevel *level, const Zo
 }
 
 int zorva_v1_dgn_bind_structure1a_owned_cell_sources(const ZorvaLevel *level,
-                                                     const ZorvaDgnPlanCommand *commands,
-                                                     int count, ZorvaDgnOwnedCellRow *rows,
-                                                     int capacity,
+                                                     const ZorvaDgnPlanCommand *commands, int count,
+                                                     ZorvaDgnOwnedCellRow *rows, int capacity,
                                                      ZorvaDgnOwnedCellSummary *summary) {
     if (!summary) return -1;
     std::memset(summary, 0, sizeof *summary);
@@ -698,8 +694,8 @@ int zorva_v1_dgn_bind_structure1a_owned_cell_sources(const ZorvaLevel *level,
                 ++s.refused;
                 continue;
             }
-            rows[s.rows++] = {k, i, o, o.owner_x, o.owner_y, o.model, o.transform_selector,
-                              o.face_selector};
+            rows[s.rows++] = {
+                k, i, o, o.owner_x, o.owner_y, o.model, o.transform_selector, o.face_selector};
             ++s.rows_by_section[o.family - 3];
         }
     }
@@ -831,8 +827,8 @@ int zorva_v1_dgn_bind_structure1f_item_materials(const ZorvaLevel *level, const 
                 ++s.unusable;
                 continue;
             }
-            rows[s.graphic_rows + s.image_rows] = {i,  command, o.x,        o.y,    o.payload,
-                                                   255, 255,    im->lookup, nullptr, im};
+            rows[s.graphic_rows + s.image_rows] = {i,   command, o.x,        o.y,     o.payload,
+                                                   255, 255,     im->lookup, nullptr, im};
             ++s.image_rows;
             continue;
         }
@@ -844,24 +840,28 @@ int zorva_v1_dgn_bind_structure1f_item_materials(const ZorvaLevel *level, const 
             ++s.unusable;
             continue;
         }
-        rows[s.graphic_rows + s.image_rows] = {i,       command, o.x,
-                                               o.y,     o.payload, palette,
-                                               graphic, &bank->palettes[16 * palette],
-                                               bank->graphics[graphic], nullptr};
+        rows[s.graphic_rows + s.image_rows] = {i,
+                                               command,
+                                               o.x,
+                                               o.y,
+                                               o.payload,
+                                               palette,
+                                               graphic,
+                                               &bank->palettes[16 * palette],
+                                               bank->graphics[graphic],
+                                               nullptr};
         ++s.graphic_rows;
     }
     s.image_rows_again = s.image_rows;
-    s.all_bound = s.item_objects > 0 && s.unusable == 0 && s.unmatched == 0 && s.missing_images == 0;
+    s.all_bound =
+        s.item_objects > 0 && s.unusable == 0 && s.unmatched == 0 && s.missing_images == 0;
     *summary = s;
     return 0;
 }
 
-int zorva_v1_dgn_consume_structure1f_item_floor_materials(const ZorvaDgnItemMaterialRow *items,
-                                                          int item_count,
-                                                          const ZorvaDgnPlanCommand *commands,
-                                                          int count, ZorvaDgnItemFloorRow *rows,
-                                                          int capacity,
-                                                          ZorvaDgnItemFloorSummary *summary) {
+int zorva_v1_dgn_consume_structure1f_item_floor_materials(
+    const ZorvaDgnItemMaterialRow *items, int item_count, const ZorvaDgnPlanCommand *commands,
+    int count, ZorvaDgnItemFloorRow *rows, int capacity, ZorvaDgnItemFloorSummary *summary) {
     if (!summary) return -1;
     std::memset(summary, 0, sizeof *summary);
     if (!items || !commands || item_count < 0 || count < 0 || capacity < 0 ||
@@ -892,8 +892,19 @@ int zorva_v1_dgn_consume_structure1f_item_floor_materials(const ZorvaDgnItemMate
             ++s.unusable;
             continue;
         }
-        rows[s.rows++] = {r.command_index, r.object_index, r.x,  r.y, r.item_number, im.width,
-                          im.height,       (int32_t)bytes, im.lookup, im.pixels,  1, 1, 1};
+        rows[s.rows++] = {r.command_index,
+                          r.object_index,
+                          r.x,
+                          r.y,
+                          r.item_number,
+                          im.width,
+                          im.height,
+                          (int32_t)bytes,
+                          im.lookup,
+                          im.pixels,
+                          1,
+                          1,
+                          1};
     }
     s.rows_again = s.rows;
     s.all_consumed = s.images_seen > 0 && s.images_seen == s.matched && s.matched == s.rows &&

@@ -209,7 +209,8 @@ int zorva_v1_vdp1_resolve_mode0_type6_capture(const uint8_t *command, size_t com
         if (p.value == 0 && transparency) {
             p.status = ZORVA_VDP1_PIXEL_TRANSPARENT;
         } else {
-            p.colour_ram_index = (uint16_t)((base + (p.code & 0x3FF)) & (mode == 1 ? 0x7FF : 0x3FF));
+            p.colour_ram_index =
+                (uint16_t)((base + (p.code & 0x3FF)) & (mode == 1 ? 0x7FF : 0x3FF));
             colour15(&p, gk_le16(capture->colour_ram + 2 * p.colour_ram_index));
             p.status = ZORVA_VDP1_PIXEL_COLOUR_RAM16;
         }
@@ -236,8 +237,8 @@ int zorva_v1_vdp1_resolve_mode1_palette_capture(const uint8_t *command, size_t c
     if (zorva_v1_vdp1_texture_command_parse(command, command_size, &c) != 0) return 0;
     const uint32_t mode = colour_ram_mode(capture);
     const size_t count = (size_t)c.width * c.height;
-    if (!c.sprite_command || c.colour_mode != 1 || !c.fits_vram || c.byte_size == 0 ||
-        mode == 3 || count == 0 || count > capacity)
+    if (!c.sprite_command || c.colour_mode != 1 || !c.fits_vram || c.byte_size == 0 || mode == 3 ||
+        count == 0 || count > capacity)
         return 0;
     std::unique_ptr<uint16_t[]> codes(new (std::nothrow) uint16_t[count]);
     if (!codes) return 0;
@@ -297,8 +298,8 @@ int zorva_v1_vdp1_resolve_mode1_palette_capture(const uint8_t *command, size_t c
     return 1;
 }
 
-int zorva_v1_vdp1_lookup_colour_codes_match(const uint16_t *a, size_t count_a,
-                                            const uint16_t *b, size_t count_b) {
+int zorva_v1_vdp1_lookup_colour_codes_match(const uint16_t *a, size_t count_a, const uint16_t *b,
+                                            size_t count_b) {
     if (!a || !b || count_a != count_b || count_a == 0) return 0;
     return std::memcmp(a, b, count_a * sizeof *a) == 0;
 }

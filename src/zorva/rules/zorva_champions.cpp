@@ -229,8 +229,8 @@ namespace {
 
 int cycle(ZorvaChampionPool *pool, int direction) {
     if (!pool || pool->party_count < 2 || pool->party_count > ZORVA_PARTY_MAX ||
-        pool->leader_slot < 0 || pool->leader_slot >= pool->party_count ||
-        pool->roster_count < 1 || pool->roster_count > ZORVA_POOL_SLOTS)
+        pool->leader_slot < 0 || pool->leader_slot >= pool->party_count || pool->roster_count < 1 ||
+        pool->roster_count > ZORVA_POOL_SLOTS)
         return -1;
     const int count = pool->party_count;
     for (int k = 1; k < count; ++k) {
@@ -276,13 +276,13 @@ size_t zorva_v1_champion_pool_serialize(const ZorvaChampionPool *pool, uint8_t *
         uint8_t *r = buffer + ZORVA_CHAMPION_BLOB_HEADER + (size_t)ZORVA_CHAMPION_BLOB_RECORD * i;
         std::memcpy(r, c.name, strnlen(c.name, 31));
         std::memcpy(r + 32, c.title, strnlen(c.title, 63));
-        const int32_t words[] = {c.champion_class, c.hit_points, c.max_hit_points, c.stamina,
-                                 c.max_stamina,    c.mana,       c.max_mana,       c.attributes[1],
-                                 c.attributes[2],  c.attributes[3], c.attributes[4],
-                                 c.attributes[5],  c.attributes[6], c.skills[0],   c.skills[1],
-                                 c.skills[2],      c.skills[3],  c.food,           c.water,
-                                 c.alive,          c.spare,      c.load,           c.max_load,
-                                 c.status_flags,   c.change_flags, c.spare_word};
+        const int32_t words[] = {
+            c.champion_class, c.hit_points,    c.max_hit_points, c.stamina,       c.max_stamina,
+            c.mana,           c.max_mana,      c.attributes[1],  c.attributes[2], c.attributes[3],
+            c.attributes[4],  c.attributes[5], c.attributes[6],  c.skills[0],     c.skills[1],
+            c.skills[2],      c.skills[3],     c.food,           c.water,         c.alive,
+            c.spare,          c.load,          c.max_load,       c.status_flags,  c.change_flags,
+            c.spare_word};
         for (size_t k = 0; k < sizeof words / sizeof words[0]; ++k)
             gk_put_be32(r + 96 + 4 * k, (uint32_t)words[k]);
         std::memcpy(r + 200, c.inventory, ZORVA_INVENTORY_BYTES);
@@ -298,8 +298,7 @@ size_t zorva_v1_champion_pool_serialize(const ZorvaChampionPool *pool, uint8_t *
 // The original stored the header counts before it checked the size, so a
 // refused blob left a pool whose counts named records it never read; the
 // blob is read into a scratch pool and adopted only whole.
-int zorva_v1_champion_pool_deserialize(ZorvaChampionPool *pool, const uint8_t *bytes,
-                                       size_t size) {
+int zorva_v1_champion_pool_deserialize(ZorvaChampionPool *pool, const uint8_t *bytes, size_t size) {
     if (!pool || !bytes || size < 32) return -1;
     if (std::memcmp(bytes, "CHPN", 4) != 0) return -2;
     if (gk_be32(bytes + 4) != 1) return -3;
@@ -323,15 +322,14 @@ int zorva_v1_champion_pool_deserialize(ZorvaChampionPool *pool, const uint8_t *b
         std::memcpy(c.name, r, 32);
         std::memcpy(c.title, r + 32, 64);
         c.name[31] = c.title[63] = '\0';  // every reader may print them
-        int32_t *fields[] = {&c.champion_class, &c.hit_points,     &c.max_hit_points,
-                             &c.stamina,        &c.max_stamina,    &c.mana,
-                             &c.max_mana,       &c.attributes[1],  &c.attributes[2],
-                             &c.attributes[3],  &c.attributes[4],  &c.attributes[5],
-                             &c.attributes[6],  &c.skills[0],      &c.skills[1],
-                             &c.skills[2],      &c.skills[3],      &c.food,
-                             &c.water,          &c.alive,          &c.spare,
-                             &c.load,           &c.max_load,       &c.status_flags,
-                             &c.change_flags,   &c.spare_word};
+        int32_t *fields[] = {
+            &c.champion_class, &c.hit_points,    &c.max_hit_points, &c.stamina,
+            &c.max_stamina,    &c.mana,          &c.max_mana,       &c.attributes[1],
+            &c.attributes[2],  &c.attributes[3], &c.attributes[4],  &c.attributes[5],
+            &c.attributes[6],  &c.skills[0],     &c.skills[1],      &c.skills[2],
+            &c.skills[3],      &c.food,          &c.water,          &c.alive,
+            &c.spare,          &c.load,          &c.max_load,       &c.status_flags,
+            &c.change_flags,   &c.spare_word};
         for (size_t k = 0; k < sizeof fields / sizeof fields[0]; ++k)
             *fields[k] = (int32_t)gk_be32(r + 96 + 4 * k);
         std::memcpy(c.inventory, r + 200, ZORVA_INVENTORY_BYTES);

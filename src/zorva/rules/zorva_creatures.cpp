@@ -10,16 +10,16 @@
 #include "zorva_prs3.h"
 
 const char *const g_mns_names[ZORVA_CREATURE_TYPES] = {
-    "ANTMAN.MNS",   "MUMMY.MNS",    "GHOST.MNS",    "VEXIRK.MNS",   "REVORER.MNS",
-    "GOLEM.MNS",    "H_HOUND.MNS",  "D_GOLD.MNS",   "D_SILVER.MNS", "D_RED.MNS",
-    "LAS_MON.MNS",  "OITU.MNS",     "RAT.MNS",      "ROCKPILE.MNS", "SCREAMER.MNS",
-    "SCORPION.MNS", "SN_FLOOR.MNS", "SN_WALL.MNS",  "S_SWORD.MNS",  "S_SHIELD.MNS",
-    "WORM.MNS",     "GRN_DRA.MNS",  "RED_DRA.MNS",  "DRA_ZOM.MNS",  "MINI_DRA.MNS",
-    "BORKETH.MNS",  "VORRAG.MNS",   "LORD_RIB.MNS", "BIGWORM.MNS",  "OBAKE.MNS"};
+    "ANTMAN.MNS",   "MUMMY.MNS",    "GHOST.MNS",    "VEXIRK.MNS",   "REVORER.MNS",  "GOLEM.MNS",
+    "H_HOUND.MNS",  "D_GOLD.MNS",   "D_SILVER.MNS", "D_RED.MNS",    "LAS_MON.MNS",  "OITU.MNS",
+    "RAT.MNS",      "ROCKPILE.MNS", "SCREAMER.MNS", "SCORPION.MNS", "SN_FLOOR.MNS", "SN_WALL.MNS",
+    "S_SWORD.MNS",  "S_SHIELD.MNS", "WORM.MNS",     "GRN_DRA.MNS",  "RED_DRA.MNS",  "DRA_ZOM.MNS",
+    "MINI_DRA.MNS", "BORKETH.MNS",  "VORRAG.MNS",   "LORD_RIB.MNS", "BIGWORM.MNS",  "OBAKE.MNS"};
 
 // The AI word of each type; nothing reads it.
-const int32_t g_creature_ai_funcs[ZORVA_CREATURE_TYPES] = {
-    -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+const int32_t g_creature_ai_funcs[ZORVA_CREATURE_TYPES] = {-1, 1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                           10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                                           20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
 
 namespace {
 
@@ -61,7 +61,8 @@ bool moves(const ZorvaCreatureType &t) { return zorva_v1_combat_random(100) + 1 
 int binding_type(const ZorvaCreatureManager *m, uint64_t key, int model_index) {
     for (int i = 0; i < m->binding_count && i < ZORVA_MAX_BINDINGS; ++i) {
         const ZorvaActorBinding &b = m->bindings[i];
-        if (b.model_index == (uint8_t)model_index && (key == 0 || b.model_key == key)) return b.type;
+        if (b.model_index == (uint8_t)model_index && (key == 0 || b.model_key == key))
+            return b.type;
     }
     return -1;
 }
@@ -85,7 +86,9 @@ void zorva_v1_creatures_init_production(ZorvaCreatureManager *m) {
     m->type_count = ZORVA_CREATURE_TYPES;
 }
 
-void zorva_v1_creatures_init(ZorvaCreatureManager *m, int) { zorva_v1_creatures_init_production(m); }
+void zorva_v1_creatures_init(ZorvaCreatureManager *m, int) {
+    zorva_v1_creatures_init_production(m);
+}
 
 int zorva_v1_creatures_load_cret_bytes(ZorvaCreatureManager *m, const uint8_t *bytes, size_t size) {
     if (!m || !bytes) return 0;
@@ -295,8 +298,8 @@ int zorva_v1_creature_bind_mns_metadata(ZorvaCreatureManager *m, int type, const
     return tkdf ? 1 : 0;
 }
 
-int zorva_v1_creature_bind_actor_model(ZorvaCreatureManager *m, uint64_t model_key,
-                                       int model_index, int type) {
+int zorva_v1_creature_bind_actor_model(ZorvaCreatureManager *m, uint64_t model_key, int model_index,
+                                       int type) {
     if (!m || type < 0 || type >= m->type_count) return -1;
     for (int i = 0; i < m->binding_count && i < ZORVA_MAX_BINDINGS; ++i) {
         ZorvaActorBinding &b = m->bindings[i];

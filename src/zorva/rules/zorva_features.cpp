@@ -448,8 +448,8 @@ void zorva_v1_spawners_init(ZorvaSpawners *m) {
     if (m) std::memset(m, 0, sizeof *m);
 }
 
-int zorva_v1_spawner_add(ZorvaSpawners *m, int x, int y, int level, int creature_type,
-                         int interval, int limit) {
+int zorva_v1_spawner_add(ZorvaSpawners *m, int x, int y, int level, int creature_type, int interval,
+                         int limit) {
     if (!m) return -1;
     for (int i = 0; i < 32; ++i) {
         ZorvaSpawner &s = m->spawners[i];
@@ -506,14 +506,13 @@ ZorvaThrowProfile zorva_v1_throw_profile(const ZorvaItemDef *d) {
 int zorva_v1_throw_item(ZorvaThrowState *state, ZorvaProjectiles *projectiles,
                         ZorvaChampion *champion, int thrower, int slot,
                         const ZorvaItemDef *definitions, int x, int y, int facing) {
-    if (!state || !champion || !definitions || slot < 0 || slot >= ZORVA_EQUIPMENT_SLOTS)
-        return 0;
+    if (!state || !champion || !definitions || slot < 0 || slot >= ZORVA_EQUIPMENT_SLOTS) return 0;
     const int item = champion->equipment[slot];
     if (item < 0 || item >= ZORVA_ITEMDEF_MAX) return 0;
     const ZorvaThrowProfile p = zorva_v1_throw_profile(&definitions[item]);
     const int damage = p.damage + champion->attributes[1] / 4;
-    const int projectile =
-        zorva_v1_projectile_spawn(projectiles, x, y, facing, p.kind, damage, p.flight_class, thrower);
+    const int projectile = zorva_v1_projectile_spawn(projectiles, x, y, facing, p.kind, damage,
+                                                     p.flight_class, thrower);
     if (projectile < 0) return 0;
     champion->equipment[slot] = -1;
     for (auto &f : state->flights) {

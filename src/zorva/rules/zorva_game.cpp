@@ -143,21 +143,26 @@ int zorva_v1_game_load_level(ZorvaGameStart *game, int level) {
 int zorva_v1_cd_track_for_level(int) { return -1; }
 
 const char *const g_event_names[ZORVA_EVENT_COUNT] = {
-    "EV_NO_EVENT",   "EV_SOFT_RESET",    "EV_DEBUG",         "EV_GO_FORWARD",
-    "EV_GO_BACKWARD", "EV_GO_RIGHT",     "EV_GO_LEFT",       "EV_TURN_LEFT",
-    "EV_TURN_RIGHT", "EV_CHG_VIEW",      "EV_GET_ITEM",      "EV_CANCEL",
-    "EV_INVENTORY",  "EV_EXIT_INV",      "EV_CHG_EXTINFO",   "EV_LEV_BOX",
-    "EV_SET_LEAD",   "EV_GO_3DVIEW",     "EV_SELECT_3DVIEW", "EV_EXIT_3DVIEW",
-    "EV_FINDNEXT_3DVIEW", "EV_GO_SPELL", "EV_EXIT_SPELL",    "EV_MODE_CHG",
-    "EV_GO_MAP",     "EV_REST_PARTY",    "EV_WAKE_UP",       "EV_PAUSE_GAME",
-    "EV_RESUME_GAME", "EV_DYNAMIC",      "EV_GETITEM",       "EV_SPELL",
-    "EV_DO_SPELL",   "EV_SPELL_CMD",     "EV_INV_SLOT",      "EV_CHG_PLAYER",
-    "EV_LOCKON",     "EV_INV_SEL",       "EV_OK",            "EV_RING_SELECT",
-    "EV_LIST_BOX",   "EV_SUBSQ",         "EV_MOUSE_EXIT",    "EV_MOTION_CHG",
-    "EV_INV_EQUIP",  "EV_PBOX",          "EV_MOUSE_CLICK",   "EV_EXIT",
-    "EV_CHG_SPD",    "EV_WIN_OK",        "EV_ANL_MOV",       "EV_ANL_MOV2",
-    "EV_ANL_RING",   "EV_ANL_LOOK",      "EV_PLRSET",        "EV_SAVE",
-    "EV_SAVELOAD",   "EV_WAIT",          "EV_SEMI_AUTO",     "EV_TITLE",
+    "EV_NO_EVENT",      "EV_SOFT_RESET",  "EV_DEBUG",
+    "EV_GO_FORWARD",    "EV_GO_BACKWARD", "EV_GO_RIGHT",
+    "EV_GO_LEFT",       "EV_TURN_LEFT",   "EV_TURN_RIGHT",
+    "EV_CHG_VIEW",      "EV_GET_ITEM",    "EV_CANCEL",
+    "EV_INVENTORY",     "EV_EXIT_INV",    "EV_CHG_EXTINFO",
+    "EV_LEV_BOX",       "EV_SET_LEAD",    "EV_GO_3DVIEW",
+    "EV_SELECT_3DVIEW", "EV_EXIT_3DVIEW", "EV_FINDNEXT_3DVIEW",
+    "EV_GO_SPELL",      "EV_EXIT_SPELL",  "EV_MODE_CHG",
+    "EV_GO_MAP",        "EV_REST_PARTY",  "EV_WAKE_UP",
+    "EV_PAUSE_GAME",    "EV_RESUME_GAME", "EV_DYNAMIC",
+    "EV_GETITEM",       "EV_SPELL",       "EV_DO_SPELL",
+    "EV_SPELL_CMD",     "EV_INV_SLOT",    "EV_CHG_PLAYER",
+    "EV_LOCKON",        "EV_INV_SEL",     "EV_OK",
+    "EV_RING_SELECT",   "EV_LIST_BOX",    "EV_SUBSQ",
+    "EV_MOUSE_EXIT",    "EV_MOTION_CHG",  "EV_INV_EQUIP",
+    "EV_PBOX",          "EV_MOUSE_CLICK", "EV_EXIT",
+    "EV_CHG_SPD",       "EV_WIN_OK",      "EV_ANL_MOV",
+    "EV_ANL_MOV2",      "EV_ANL_RING",    "EV_ANL_LOOK",
+    "EV_PLRSET",        "EV_SAVE",        "EV_SAVELOAD",
+    "EV_WAIT",          "EV_SEMI_AUTO",   "EV_TITLE",
     "EV_CONFIG"};
 
 const char *zorva_v1_event_name(int number) {
@@ -238,8 +243,8 @@ int zorva_v1_hud_hit_rects_parse_tk_bin(const uint8_t *bytes, size_t size, Zorva
         const ZorvaHudRect h{(int16_t)gk_be16(r), (int16_t)gk_be16(r + 2), (int16_t)gk_be16(r + 4),
                              (int16_t)gk_be16(r + 6)};
         const bool zero = h.x0 == 0 && h.y0 == 0 && h.x1 == 0 && h.y1 == 0;
-        if (!zero && (h.x0 < 0 || h.y0 < 0 || h.x1 <= h.x0 || h.y1 <= h.y0 || h.x1 > 320 ||
-                      h.y1 > 224))
+        if (!zero &&
+            (h.x0 < 0 || h.y0 < 0 || h.x1 <= h.x0 || h.y1 <= h.y0 || h.x1 > 320 || h.y1 > 224))
             return -2;
         out[i] = h;
     }
@@ -319,7 +324,8 @@ void zorva_v1_automap_reveal(ZorvaAutomap *map, int level, int x, int y) {
 
 void zorva_v1_automap_reveal_radius(ZorvaAutomap *map, int level, int x, int y, int radius) {
     for (int dy = -radius; dy <= radius; ++dy) {
-        for (int dx = -radius; dx <= radius; ++dx) zorva_v1_automap_reveal(map, level, x + dx, y + dy);
+        for (int dx = -radius; dx <= radius; ++dx)
+            zorva_v1_automap_reveal(map, level, x + dx, y + dy);
     }
 }
 
@@ -359,8 +365,8 @@ int zorva_v1_automap_render(const ZorvaAutomap *map, const uint8_t *squares, int
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             if (!map->explored[level][64 * y + x]) continue;
-            const uint32_t colour = squares && squares[64 * y + x] == 0 ? c.wall_colour
-                                                                        : c.floor_colour;
+            const uint32_t colour =
+                squares && squares[64 * y + x] == 0 ? c.wall_colour : c.floor_colour;
             for (int py = y * size; py < (y + 1) * size && py < height; ++py) {
                 for (int px = x * size; px < (x + 1) * size && px < width; ++px) {
                     pixels[(size_t)py * width + px] = colour;

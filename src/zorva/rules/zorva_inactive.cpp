@@ -77,9 +77,7 @@ int zorva_v1_trap_add(ZorvaTrapManager *, int, int, int) { return 0; }
 const ZorvaTrap *zorva_v1_trap_find(const ZorvaTrapManager *, int, int) { return nullptr; }
 ZorvaTrapResult zorva_v1_trap_trigger(ZorvaTrapManager *, int, int) { return {}; }
 void zorva_v1_projectiles_init(ZorvaProjectiles *) {}
-int zorva_v1_projectile_spawn(ZorvaProjectiles *, int, int, int, int, int, int, int) {
-    return -1;
-}
+int zorva_v1_projectile_spawn(ZorvaProjectiles *, int, int, int, int, int, int, int) { return -1; }
 int zorva_v1_projectiles_tick(ZorvaProjectiles *) { return 0; }
 int zorva_v1_projectile_count(const ZorvaProjectiles *) { return 0; }
 

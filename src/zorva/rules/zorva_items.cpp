@@ -45,9 +45,9 @@ void zorva_itemdef_bind_ibs_bank(const ZorvaItemBank *bank, int count) {
                                     bank->attribute_words[i][0], bank->attribute_words[i][1],
                                     bank->attribute_words[i][2], bank->attribute_words[i][3],
                                     bank->attribute_words[i][4]};
-        g_ibs_defs[i] = from_fields(bank->attribute1[i], bank->attribute2[i], bank->attribute3[i],
-                                    bank->attribute4[i], bank->bytes16_18[i], values,
-                                    bank->attribute_word6[i]);
+        g_ibs_defs[i] =
+            from_fields(bank->attribute1[i], bank->attribute2[i], bank->attribute3[i],
+                        bank->attribute4[i], bank->bytes16_18[i], values, bank->attribute_word6[i]);
     }
     g_ibs_count = count;
 }
@@ -66,9 +66,8 @@ void zorva_itemdef_bind_ibs_raw(const uint8_t *records, int count) {
 }
 
 void zorva_itemdef_bind_ibs_declarations(const int32_t *categories, const int32_t *weights,
-                                         const uint16_t *c3, const uint16_t *c4,
-                                         const uint16_t *c5, const uint16_t *c6,
-                                         const uint16_t *c7, int count) {
+                                         const uint16_t *c3, const uint16_t *c4, const uint16_t *c5,
+                                         const uint16_t *c6, const uint16_t *c7, int count) {
     if (count < 0) count = 0;
     if (count > ZORVA_ITEMDEF_MAX) count = ZORVA_ITEMDEF_MAX;
     if (!categories || !weights) count = 0;
@@ -145,8 +144,8 @@ int zorva_floor_count_at(int x, int y) {
     return n;
 }
 
-int zorva_floor_get_at_source(int x, int y, int n, int *item, int *count, int *byte_a,
-                              int *byte_b, int *source_index) {
+int zorva_floor_get_at_source(int x, int y, int n, int *item, int *count, int *byte_a, int *byte_b,
+                              int *source_index) {
     if (n < 0) return -1;
     for (int i = 0; i < g_floor_item_count; ++i) {
         const ZorvaFloorItem &f = g_floor_items[i];

@@ -62,7 +62,8 @@ void zorva_v1_message_push_ex(ZorvaMessages *messages, const char *text, int dur
         messages->read_index = (messages->read_index + 1) % ZORVA_MESSAGE_SLOTS;
         messages->count = ZORVA_MESSAGE_SLOTS - 1;
     }
-    ZorvaMessage &m = messages->slots[(messages->read_index + messages->count) % ZORVA_MESSAGE_SLOTS];
+    ZorvaMessage &m =
+        messages->slots[(messages->read_index + messages->count) % ZORVA_MESSAGE_SLOTS];
     std::memset(m.text, 0, sizeof m.text);
     if (text) std::strncpy(m.text, text, ZORVA_MESSAGE_TEXT - 1);
     m.duration = duration;
@@ -159,9 +160,9 @@ int zorva_try_move(int facing, int forward, const uint8_t *map, int *x, int *y,
     else if (type == 22)
         kind = ZORVA_MOVE_BLOCKED_FIRE;
     else
-        kind = type == 2    ? ZORVA_MOVE_STAIRS_DOWN
-               : type == 3  ? ZORVA_MOVE_STAIRS_UP
-               : type == 13 ? ZORVA_MOVE_CHUTE
+        kind = type == 2                 ? ZORVA_MOVE_STAIRS_DOWN
+               : type == 3               ? ZORVA_MOVE_STAIRS_UP
+               : type == 13              ? ZORVA_MOVE_CHUTE
                : type >= 9 && type <= 11 ? ZORVA_MOVE_TELEPORTER
                                          : ZORVA_MOVE_MOVED;
     const bool moved = kind != ZORVA_MOVE_BLOCKED && kind != ZORVA_MOVE_BLOCKED_DOOR &&

@@ -43,8 +43,11 @@ TEST(ZorvaFaceGates, BindingsAndValidation) {
                   bad.get(), u8(kind5), kind5.size(), bindings, 8, &count),
               -1);
 
-    ZorvaDgnFaceMaterialInput in{1,     u8(b), b.size(), u8(b), b.size(), 1, bindings, 4,
-                                 level->texture_directory.texture_count, 256, 1, 4, 1, 0, 0};
+    ZorvaDgnFaceMaterialInput in{1,        u8(b),    b.size(),
+                                 u8(b),    b.size(), 1,
+                                 bindings, 4,        level->texture_directory.texture_count,
+                                 256,      1,        4,
+                                 1,        0,        0};
     ZorvaDgnFaceMaterialResult r;
     ASSERT_EQ(zorva_v1_dgn_face_material_validate(&in, &r), 1);
     EXPECT_EQ(r.status, 0);
@@ -58,13 +61,22 @@ TEST(ZorvaFaceGates, BindingsAndValidation) {
         void (*change)(ZorvaDgnFaceMaterialInput &, ZorvaFaceMaterialBinding *);
         int status;
     } cases[] = {
-        {"ordinal twice", [](ZorvaDgnFaceMaterialInput &, ZorvaFaceMaterialBinding *x) { x[3].ordinal = 0; }, 3},
-        {"texture 3 of 3", [](ZorvaDgnFaceMaterialInput &, ZorvaFaceMaterialBinding *x) { x[3].material_index = 3; }, 3},
-        {"animated 2", [](ZorvaDgnFaceMaterialInput &, ZorvaFaceMaterialBinding *x) { x[0].animated = 2; }, 3},
-        {"collected 3 of 4", [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.collected_count = 3; }, 1},
-        {"draw request", [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.draw_request = 1; }, 1},
-        {"source kind", [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.source_kind = 2; }, 1},
-        {"no textures", [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.texture_count = 0; }, 2},
+        {"ordinal twice",
+         [](ZorvaDgnFaceMaterialInput &, ZorvaFaceMaterialBinding *x) { x[3].ordinal = 0; }, 3},
+        {"texture 3 of 3",
+         [](ZorvaDgnFaceMaterialInput &, ZorvaFaceMaterialBinding *x) { x[3].material_index = 3; },
+         3},
+        {"animated 2",
+         [](ZorvaDgnFaceMaterialInput &, ZorvaFaceMaterialBinding *x) { x[0].animated = 2; }, 3},
+        {"collected 3 of 4",
+         [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.collected_count = 3; },
+         1},
+        {"draw request",
+         [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.draw_request = 1; }, 1},
+        {"source kind",
+         [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.source_kind = 2; }, 1},
+        {"no textures",
+         [](ZorvaDgnFaceMaterialInput &i, ZorvaFaceMaterialBinding *) { i.texture_count = 0; }, 2},
     };
     for (const auto &c : cases) {
         ZorvaFaceMaterialBinding copy[4] = {bindings[0], bindings[1], bindings[2], bindings[3]};
@@ -116,7 +128,8 @@ TEST(ZorvaFaceGates, RouteGates) {
     } refusals[] = {
         {"kind", [](ZorvaDgnMenuRoute &r2, ZorvaDgnMenuHost &) { r2.kind = 2; }},
         {"sum", [](ZorvaDgnMenuRoute &r2, ZorvaDgnMenuHost &) { r2.counts[5] = 5; }},
-        {"first above third", [](ZorvaDgnMenuRoute &r2, ZorvaDgnMenuHost &) { r2.counts[4] = 7, r2.counts[5] = 3; }},
+        {"first above third",
+         [](ZorvaDgnMenuRoute &r2, ZorvaDgnMenuHost &) { r2.counts[4] = 7, r2.counts[5] = 3; }},
         {"further count", [](ZorvaDgnMenuRoute &r2, ZorvaDgnMenuHost &) { r2.counts[6] = 9; }},
         {"host blocked", [](ZorvaDgnMenuRoute &, ZorvaDgnMenuHost &h) { h.blocking[1] = 1; }},
         {"host unproven", [](ZorvaDgnMenuRoute &, ZorvaDgnMenuHost &h) { h.proven[0] = 0; }},

@@ -146,8 +146,8 @@ struct CapturedDraw {
     }
     int bind(const std::string &file, ZorvaItemIbsBindReceipt *r) const {
         return zorva_v1_item_ibs_bind_0008_vdp1_capture(
-            &image, u8(file), file.size(), 1, &capture, u8(pixels), (long)pixels.size(),
-            u8(lookup), (long)lookup.size(), u8(colours), (long)colours.size(), u8(command),
+            &image, u8(file), file.size(), 1, &capture, u8(pixels), (long)pixels.size(), u8(lookup),
+            (long)lookup.size(), u8(colours), (long)colours.size(), u8(command),
             (long)command.size(), r);
     }
 };
@@ -187,13 +187,25 @@ TEST(ZorvaItemIbs, CaptureBindingAndDecode) {
         std::function<void(CapturedDraw &)> change;
         uint32_t ZorvaItemIbsBindReceipt::*word;
     } cases[] = {
-        {"pixel", [](CapturedDraw &d) { d.pixels[3] ^= 1; d.refresh(); },
+        {"pixel",
+         [](CapturedDraw &d) {
+             d.pixels[3] ^= 1;
+             d.refresh();
+         },
          &ZorvaItemIbsBindReceipt::pixels_match},
-        {"lookup", [](CapturedDraw &d) { d.lookup[0] ^= 1; d.refresh(); },
+        {"lookup",
+         [](CapturedDraw &d) {
+             d.lookup[0] ^= 1;
+             d.refresh();
+         },
          &ZorvaItemIbsBindReceipt::lookup_matches},
         {"command digest", [](CapturedDraw &d) { d.capture.command_digest ^= 1; },
          &ZorvaItemIbsBindReceipt::command_matches},
-        {"command source", [](CapturedDraw &d) { d.command[8] = 0x35; d.refresh(); },
+        {"command source",
+         [](CapturedDraw &d) {
+             d.command[8] = 0x35;
+             d.refresh();
+         },
          &ZorvaItemIbsBindReceipt::command_draws_image},
         {"item number", [](CapturedDraw &d) { d.capture.item_number = 200; },
          &ZorvaItemIbsBindReceipt::identity_matches},
@@ -218,10 +230,9 @@ TEST(ZorvaItemIbs, CaptureBindingAndDecode) {
     EXPECT_EQ(bind.address_below_window_end, 1u);
     EXPECT_EQ(bind.all_matched, 0u);
     CapturedDraw draw(im, file);
-    EXPECT_EQ(zorva_v1_item_ibs_bind_0008_vdp1_capture(&im, u8(file), file.size(), 0,
-                                                      &draw.capture, u8(draw.pixels), 72,
-                                                      u8(draw.lookup), 32, u8(draw.colours), 16,
-                                                      u8(draw.command), 32, &bind),
+    EXPECT_EQ(zorva_v1_item_ibs_bind_0008_vdp1_capture(
+                  &im, u8(file), file.size(), 0, &draw.capture, u8(draw.pixels), 72,
+                  u8(draw.lookup), 32, u8(draw.colours), 16, u8(draw.command), 32, &bind),
               -1);
 }
 

@@ -44,7 +44,7 @@ TEST(ZorvaLevelReceipts, FormsOverTheSyntheticLevel) {
     EXPECT_TRUE(t.ready);
     ZorvaLevelTupleReceipt tuple;
     ASSERT_EQ(zorva_v1_level_structure1f_wall_sensor_control_destination_tuple_receipt(level.get(),
-                                                                                        &tuple),
+                                                                                       &tuple),
               0);
     EXPECT_EQ(tuple.largest & 0xFFFFFF, (uint32_t)level->objects[5].destination[0] << 16 |
                                             level->objects[5].destination[1] << 8 |

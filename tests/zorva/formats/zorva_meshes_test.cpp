@@ -26,8 +26,8 @@ TEST(ZorvaMeshes, Extraction) {
     auto level = load(b);
     ZorvaMeshEntrySummary s;
     // Capacities of 0: the summary only.
-    EXPECT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 1,
-                                                           nullptr, 0, nullptr, 0, nullptr, 0, &s),
+    EXPECT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 1, nullptr,
+                                                           0, nullptr, 0, nullptr, 0, &s),
               -1);
     EXPECT_EQ(s.header_readable, 1);
     EXPECT_EQ(s.vertex_count, 4);
@@ -36,8 +36,8 @@ TEST(ZorvaMeshes, Extraction) {
     EXPECT_EQ(s.extracted, 0);
     ZorvaMeshVertex v[4], n[2];
     ZorvaMeshFace f[2];
-    ASSERT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 1, v, 4,
-                                                           f, 2, n, 2, &s),
+    ASSERT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 1, v, 4, f,
+                                                           2, n, 2, &s),
               0);
     EXPECT_EQ(s.extracted, 1);
     EXPECT_EQ(v[2].x, 65536);
@@ -46,12 +46,12 @@ TEST(ZorvaMeshes, Extraction) {
     EXPECT_EQ(f[1].indexes[0], 3);
     EXPECT_EQ(f[0].flags, 0x40);
     EXPECT_EQ(n[1].z, -65536);
-    EXPECT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 2, v, 4,
-                                                           f, 2, n, 2, &s),
+    EXPECT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 2, v, 4, f,
+                                                           2, n, 2, &s),
               0);
     EXPECT_EQ(f[0].triangle, 1);
-    EXPECT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 3, v, 4,
-                                                           f, 2, n, 2, &s),
+    EXPECT_EQ(zorva_v1_level_extract_structure3_mesh_entry(level.get(), u8(b), b.size(), 3, v, 4, f,
+                                                           2, n, 2, &s),
               -1);
     // Bytes other than the loaded ones: no extraction.
     std::string changed = b;
@@ -68,9 +68,8 @@ TEST(ZorvaMeshes, Extraction) {
 
 TEST(ZorvaMeshes, Build) {
     const ZorvaMeshVertex v[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    ZorvaMeshBuildFace faces[3] = {{{0, 1, 2, 3}, 0x40, 0x0003},
-                                   {{0, 1, 2, 2}, 0x40, 0x0805},
-                                   {{0, 1, 3, 3}, 0x00, 0x0000}};
+    ZorvaMeshBuildFace faces[3] = {
+        {{0, 1, 2, 3}, 0x40, 0x0003}, {{0, 1, 2, 2}, 0x40, 0x0805}, {{0, 1, 3, 3}, 0x00, 0x0000}};
     auto mesh = std::make_unique<ZorvaMeshRecord>();
     ZorvaMeshBuildInput in{v, 4, faces, 3, 1, 1, 1};
     ASSERT_EQ(zorva_v1_dgn_mesh_build(&in, mesh.get()), 1);
@@ -117,9 +116,8 @@ TEST(ZorvaMeshes, GeometryAndAttachment) {
     EXPECT_EQ(total, 4);
     const std::string full = gktest::zorva_level_dgn_full_size();
     auto big = load(full);
-    EXPECT_EQ(zorva_v1_level_structure3_mesh_geometry_ready(big.get(), u8(full), full.size(),
-                                                            &total),
-              1);
+    EXPECT_EQ(
+        zorva_v1_level_structure3_mesh_geometry_ready(big.get(), u8(full), full.size(), &total), 1);
     EXPECT_EQ(total, 4 * 91);
     // A face total the sums do not reach: 0, the total left alone.
     level->structure3_topology.total_faces += 1;

@@ -218,13 +218,13 @@ TEST(ZorvaRenderPlan, Corridor) {
     EXPECT_EQ(small->plan.ready, 0);
     EXPECT_EQ(small->plan.command_count, 0);
     ZorvaDgnRenderPlan plan_only;
-    EXPECT_EQ(zorva_v1_level_build_dgn_view_render_plan(level.get(), 1, 1, 1, nullptr, 48,
-                                                        &plan_only),
-              0);
+    EXPECT_EQ(
+        zorva_v1_level_build_dgn_view_render_plan(level.get(), 1, 1, 1, nullptr, 48, &plan_only),
+        0);
     EXPECT_EQ(plan_only.blocked, 1);
-    EXPECT_EQ(zorva_v1_level_build_dgn_view_render_plan(level.get(), 1, 1, 1, p->commands, 48,
-                                                        nullptr),
-              -1);
+    EXPECT_EQ(
+        zorva_v1_level_build_dgn_view_render_plan(level.get(), 1, 1, 1, p->commands, 48, nullptr),
+        -1);
 }
 
 TEST(ZorvaRenderPlan, FrontWallAndBlockedPlans) {
@@ -261,17 +261,15 @@ TEST(ZorvaRenderPlan, FrontWallAndBlockedPlans) {
     EXPECT_EQ(p->commands[marked].bind_count, 3);
     ZorvaDgnDirectFloorRow rows[4];
     ZorvaDgnDirectFloorSummary direct;
-    ASSERT_EQ(zorva_v1_dgn_bind_direct_structure1f_floor_sources(items.get(), p->commands,
-                                                                 p->plan.command_count, rows, 4,
-                                                                 &direct),
+    ASSERT_EQ(zorva_v1_dgn_bind_direct_structure1f_floor_sources(
+                  items.get(), p->commands, p->plan.command_count, rows, 4, &direct),
               0);
     EXPECT_EQ(direct.matches, 3);
     EXPECT_EQ(direct.rows, 3);
     EXPECT_EQ(direct.rows_by_section[2], 1);
     EXPECT_TRUE(direct.all_stored);
-    ASSERT_EQ(zorva_v1_dgn_bind_direct_structure1f_floor_sources(items.get(), p->commands,
-                                                                 p->plan.command_count, rows, 2,
-                                                                 &direct),
+    ASSERT_EQ(zorva_v1_dgn_bind_direct_structure1f_floor_sources(
+                  items.get(), p->commands, p->plan.command_count, rows, 2, &direct),
               0);
     EXPECT_EQ(direct.refused, 1);
     EXPECT_FALSE(direct.all_stored);
@@ -312,10 +310,10 @@ TEST(ZorvaRenderPlan, CommandQuads) {
         int kind, depth, lateral;
         int16_t x0, x1;
     } cases[] = {
-        {ZORVA_DGN_CMD_FLOOR, 1, 0, 342, 682},     // near x of depth 1
-        {ZORVA_DGN_CMD_FLOOR, 0, -1, -1024, 0},    // clamped at -1,024
-        {ZORVA_DGN_CMD_FLOOR, 0, 1, 1024, 2048},   // and at 2,048
-        {ZORVA_DGN_CMD_LEFT_WALL, 0, 0, 0, 342},   // near then far
+        {ZORVA_DGN_CMD_FLOOR, 1, 0, 342, 682},    // near x of depth 1
+        {ZORVA_DGN_CMD_FLOOR, 0, -1, -1024, 0},   // clamped at -1,024
+        {ZORVA_DGN_CMD_FLOOR, 0, 1, 1024, 2048},  // and at 2,048
+        {ZORVA_DGN_CMD_LEFT_WALL, 0, 0, 0, 342},  // near then far
         {ZORVA_DGN_CMD_RIGHT_WALL, 0, 0, 682, 1024},
     };
     for (const auto &k : cases) {
@@ -342,7 +340,7 @@ TEST(ZorvaRenderPlan, OffsetWordsAndItemCoverage) {
     const struct {
         uint32_t word;
         int expected;
-    } cases[] = {{0, 1},       {start, 1},     {end - end % 2, 1}, {start + 1, 0},
+    } cases[] = {{0, 1},         {start, 1},   {end - end % 2, 1}, {start + 1, 0},
                  {start - 2, 0}, {end + 2, 0}, {0xFFFFFFFEu, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(zorva_v1_dgn_structure2_offset_word_bounded(level.get(), c.word), c.expected)
@@ -369,9 +367,8 @@ TEST(ZorvaRenderPlan, OwnedCellAndItemBinders) {
     ASSERT_EQ(p->plan.status, 12);         // planned, and blocked
     ZorvaDgnOwnedCellRow owned[8];
     ZorvaDgnOwnedCellSummary os;
-    ASSERT_EQ(zorva_v1_dgn_bind_structure1a_owned_cell_sources(level.get(), p->commands,
-                                                                p->plan.command_count, owned, 8,
-                                                                &os),
+    ASSERT_EQ(zorva_v1_dgn_bind_structure1a_owned_cell_sources(
+                  level.get(), p->commands, p->plan.command_count, owned, 8, &os),
               0);
     EXPECT_EQ(os.matches, 3);
     EXPECT_EQ(os.rows, 3);
@@ -419,17 +416,16 @@ TEST(ZorvaRenderPlan, OwnedCellAndItemBinders) {
     ZorvaDgnItemFloorRow floors[4];
     ZorvaDgnItemFloorSummary fs;
     ASSERT_EQ(zorva_v1_dgn_consume_structure1f_item_floor_materials(
-                  rows, ms.image_rows + ms.graphic_rows, p->commands, p->plan.command_count,
-                  floors, 4, &fs),
+                  rows, ms.image_rows + ms.graphic_rows, p->commands, p->plan.command_count, floors,
+                  4, &fs),
               0);
     EXPECT_EQ(fs.rows, 1);
     EXPECT_EQ(floors[0].width, 32);
     EXPECT_EQ(floors[0].pixel_bytes, 32 * 24 / 2);
     EXPECT_TRUE(fs.all_consumed);
     rows[0].command_index = 1;  // the ceiling over it
-    ASSERT_EQ(zorva_v1_dgn_consume_structure1f_item_floor_materials(rows, 1, p->commands,
-                                                                    p->plan.command_count, floors,
-                                                                    4, &fs),
+    ASSERT_EQ(zorva_v1_dgn_consume_structure1f_item_floor_materials(
+                  rows, 1, p->commands, p->plan.command_count, floors, 4, &fs),
               0);
     EXPECT_EQ(fs.command_mismatches, 1);
     EXPECT_FALSE(fs.all_consumed);
@@ -499,8 +495,8 @@ TEST(ZorvaRenderPlan, HandoffStatusOrder) {
     EXPECT_EQ(o.relation_ready, 1);
     EXPECT_EQ(o.every_resolved_marked, 1);
     EXPECT_EQ(o.directory_size.count, walls->structure3_directory.directory_size);
-    for (const ZorvaDgnOrdinalCount *k : {&o.sector_count, &o.nonzero_runs, &o.sector_runs,
-                                          &o.directory_size}) {
+    for (const ZorvaDgnOrdinalCount *k :
+         {&o.sector_count, &o.nonzero_runs, &o.sector_runs, &o.directory_size}) {
         EXPECT_EQ(k->exceeding, 1 > k->count ? 3 : 0) << k->count;
         EXPECT_EQ(k->all_within, k->count >= 1) << k->count;
     }

@@ -156,9 +156,8 @@ TEST(ZorvaVdp1, BankAndLookupDecoders) {
 
     // Pixels that differ from VRAM: nothing decoded, the receipt still filled.
     uint8_t other[8] = {};
-    EXPECT_EQ(zorva_v1_vdp1_decode_mode1_lookup_texture(lc.data(), 32, vram.bytes.data(),
-                                                        vram.bytes.size(), other, 8, colours, 16,
-                                                        &r),
+    EXPECT_EQ(zorva_v1_vdp1_decode_mode1_lookup_texture(
+                  lc.data(), 32, vram.bytes.data(), vram.bytes.size(), other, 8, colours, 16, &r),
               0);
     EXPECT_EQ(r.decoded, 0u);
     EXPECT_EQ(r.pixels_match_vram, 0u);
@@ -219,8 +218,8 @@ TEST(ZorvaVdp1, PaletteCaptureEndCodes) {
     ZorvaVdp1PaletteCaptureReceipt r;
     ZorvaVdp2Capture view = cap.view();
     ASSERT_EQ(zorva_v1_vdp1_resolve_mode1_palette_capture(
-                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048,
-                  8, &view, px, 16, &r),
+                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048, 8,
+                  &view, px, 16, &r),
               1);
     const int32_t row0[8] = {2, 5, 2, 3, 3, 3, 3, 3};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(px[i].status, row0[i]) << i;
@@ -244,8 +243,8 @@ TEST(ZorvaVdp1, PaletteCaptureEndCodes) {
     view = cap.view();
     ZorvaVdp1CapturePixel px2[16];
     ASSERT_EQ(zorva_v1_vdp1_resolve_mode1_palette_capture(
-                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048,
-                  8, &view, px2, 16, &r),
+                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048, 8,
+                  &view, px2, 16, &r),
               1);
     EXPECT_EQ(px2[1].status, 6);
     EXPECT_EQ(px2[1].red, 10);
@@ -259,8 +258,8 @@ TEST(ZorvaVdp1, PaletteCaptureEndCodes) {
     cap.registers[15] = 0x30;
     view = cap.view();
     EXPECT_EQ(zorva_v1_vdp1_resolve_mode1_palette_capture(
-                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048,
-                  8, &view, px2, 16, &r),
+                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048, 8,
+                  &view, px2, 16, &r),
               0);
     EXPECT_EQ(r.pixel_count, 0u);
     EXPECT_EQ(r.checked, 1u);
@@ -268,12 +267,12 @@ TEST(ZorvaVdp1, PaletteCaptureEndCodes) {
     view = cap.view();
     view.register_size = 231;
     EXPECT_EQ(zorva_v1_vdp1_resolve_mode1_palette_capture(
-                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048,
-                  8, &view, px2, 16, &r),
+                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048, 8,
+                  &view, px2, 16, &r),
               0);
     EXPECT_EQ(zorva_v1_vdp1_resolve_mode1_palette_capture(
-                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048,
-                  8, &view, px2, 16, nullptr),
+                  cmd.data(), 32, vram.bytes.data(), vram.bytes.size(), vram.bytes.data() + 2048, 8,
+                  &view, px2, 16, nullptr),
               -1);
 }
 
@@ -322,9 +321,8 @@ TEST(ZorvaVdp1, Type6BankCapture) {
         if (k.colour == 0x03F0) vram.bytes[2048] = 0xE0;  // nibble 14 -> 0x3FE
         const auto dc = d.bytes();
         view = cap.view();
-        EXPECT_EQ(zorva_v1_vdp1_resolve_mode0_type6_capture(dc.data(), 32, vram.bytes.data(),
-                                                            vram.bytes.size(), &view, px,
-                                                            k.capacity),
+        EXPECT_EQ(zorva_v1_vdp1_resolve_mode0_type6_capture(
+                      dc.data(), 32, vram.bytes.data(), vram.bytes.size(), &view, px, k.capacity),
                   0)
             << k.what;
     }

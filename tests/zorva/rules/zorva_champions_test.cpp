@@ -57,9 +57,9 @@ TEST(ZorvaChampions, RosterFromRlowfix) {
         EXPECT_EQ(ch.change_flags, 512);
         const int s[4] = {c % 10, (c + 3) % 10, (c + 6) % 10, (c + 9) % 10};
         const int expected = s[1] > s[0] && s[1] >= s[2] && s[1] >= s[3] ? 1
-                             : s[2] > s[0] && s[2] >= s[3]                 ? 2
-                             : s[3] > s[0]                                 ? 3
-                                                                           : 0;
+                             : s[2] > s[0] && s[2] >= s[3]               ? 2
+                             : s[3] > s[0]                               ? 3
+                                                                         : 0;
         EXPECT_EQ(ch.champion_class, expected) << c;
     }
     // Champion 0's skills 0, 3, 6, 9: skill 4 is highest and above skill 1.
@@ -81,7 +81,8 @@ TEST(ZorvaChampions, RosterFromRlowfix) {
     } refusals[] = {
         {"short", b.substr(0, 439)},
         {"no RES*", "XES*" + gktest::zorva_disc_file("RLOWFIX.BIN").substr(4)},
-        {"no CRET", [&] {
+        {"no CRET",
+         [&] {
              std::string c = gktest::zorva_disc_file("RLOWFIX.BIN");
              c[players + 1288] = 'X';
              return c;
@@ -100,13 +101,13 @@ TEST(ZorvaChampions, PartyAndLeader) {
     EXPECT_EQ(zorva_v1_champion_recruit_and_advance(pool.get(), 19, &next), 0);
     EXPECT_EQ(next, 0);  // wraps after the last
     EXPECT_EQ(pool->leader_slot, 0);
-    EXPECT_EQ(zorva_v1_champion_recruit(pool.get(), 19), -1);  // already in the party
+    EXPECT_EQ(zorva_v1_champion_recruit(pool.get(), 19), -1);   // already in the party
     EXPECT_EQ(zorva_v1_champion_cycle_leader(pool.get()), -1);  // one member
     EXPECT_EQ(zorva_v1_champion_recruit_and_advance(pool.get(), 0, &next), 1);
     EXPECT_EQ(next, 1);
     EXPECT_EQ(zorva_v1_champion_recruit(pool.get(), 1), 2);
     EXPECT_EQ(zorva_v1_champion_recruit_and_advance(pool.get(), 5, &next), 3);
-    EXPECT_EQ(next, 5);  // full: left as given
+    EXPECT_EQ(next, 5);                                       // full: left as given
     EXPECT_EQ(zorva_v1_champion_recruit(pool.get(), 6), -1);  // a fifth
     EXPECT_EQ(zorva_v1_champion_recruit(pool.get(), 20), -1);
     EXPECT_EQ(zorva_v1_champion_in_party(pool.get(), 5), 1);
@@ -229,9 +230,8 @@ TEST(ZorvaChampions, LoadAndStamina) {
     const struct {
         int attribute, stamina, max_stamina, status, capacity;
     } loads[] = {
-        {0, 0, 0, 0, 100},   {10, 0, 0, 0, 180},  {10, 15, 30, 0, 90},
-        {10, 0, 0, 8, 130},  {10, 0, 0, 2, 150},  {10, 0, 0, 10, 110},
-        {0, 1, 1000, 0, 1},
+        {0, 0, 0, 0, 100},  {10, 0, 0, 0, 180},  {10, 15, 30, 0, 90}, {10, 0, 0, 8, 130},
+        {10, 0, 0, 2, 150}, {10, 0, 0, 10, 110}, {0, 1, 1000, 0, 1},
     };
     for (const auto &k : loads) {
         ZorvaChampion ch{};
@@ -239,7 +239,8 @@ TEST(ZorvaChampions, LoadAndStamina) {
         ch.stamina = k.stamina;
         ch.max_stamina = k.max_stamina;
         ch.status_flags = k.status;
-        EXPECT_EQ(zorva_champion_get_maximum_load(&ch), k.capacity) << k.attribute << " " << k.status;
+        EXPECT_EQ(zorva_champion_get_maximum_load(&ch), k.capacity)
+            << k.attribute << " " << k.status;
     }
     EXPECT_EQ(zorva_champion_get_maximum_load(nullptr), 100);
 

@@ -158,7 +158,7 @@ TEST(ZorvaCreatures, Rules) {
 
     int damage = -1;
     EXPECT_EQ(zorva_v1_creature_attack(m.get(), mover, 0, &damage), 1);
-    EXPECT_EQ(damage, 1);  // at least 1
+    EXPECT_EQ(damage, 1);                                                // at least 1
     EXPECT_EQ(zorva_v1_creature_attack(m.get(), mover, 2, &damage), 0);  // 1 / 2 < 2 / 2
     EXPECT_EQ(damage, 0);
     EXPECT_EQ(zorva_v1_creature_attack(m.get(), 99, 0, &damage), 0);

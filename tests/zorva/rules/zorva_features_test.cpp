@@ -30,10 +30,17 @@ TEST_F(ZorvaFeatures, SquareTypes) {
         int type;
         const char *name;
         int on_entry;
-    } cases[] = {{0, "Wall", 0},         {1, "Floor", 0},  {2, "Stairs Down", 1},
-                 {8, "Door", 0},         {11, "Intra-level Teleporter", 1},
-                 {12, "Alarm Trap", 1},  {14, "Exit", 1},  {15, "Unknown", 0},
-                 {21, "Water", 1},       {22, "Fire", 1},  {23, "Unknown", 0}};
+    } cases[] = {{0, "Wall", 0},
+                 {1, "Floor", 0},
+                 {2, "Stairs Down", 1},
+                 {8, "Door", 0},
+                 {11, "Intra-level Teleporter", 1},
+                 {12, "Alarm Trap", 1},
+                 {14, "Exit", 1},
+                 {15, "Unknown", 0},
+                 {21, "Water", 1},
+                 {22, "Fire", 1},
+                 {23, "Unknown", 0}};
     for (const auto &c : cases) {
         EXPECT_STREQ(zorva_square_type_name(c.type), c.name);
         EXPECT_EQ(zorva_square_triggers_on_entry(c.type), c.on_entry) << c.type;
@@ -88,9 +95,9 @@ TEST_F(ZorvaFeatures, SquareEventsAndRegistries) {
     int x, y, level, facing;
     const struct {
         int type, answer, level;
-    } unregistered[] = {{0, 2, -1},  {1, 1, -1},  {2, 4, -2},  {3, 3, -3},  {8, 6, -1},
-                        {9, 1, -1},  {12, 9, -1}, {13, 10, -2}, {14, 11, -1}, {21, 12, -1},
-                        {22, 13, -1}, {5, 1, -1}};
+    } unregistered[] = {{0, 2, -1},   {1, 1, -1},   {2, 4, -2},   {3, 3, -3},
+                        {8, 6, -1},   {9, 1, -1},   {12, 9, -1},  {13, 10, -2},
+                        {14, 11, -1}, {21, 12, -1}, {22, 13, -1}, {5, 1, -1}};
     for (const auto &c : unregistered) {
         EXPECT_EQ(zorva_process_square_event(c.type, 7, 8, &x, &y, &level, &facing), c.answer)
             << c.type;

@@ -35,7 +35,8 @@ TEST(ZorvaGame, StartEntryAndDungeonStart) {
     EXPECT_EQ(start.y, synthetic.start_y);
     EXPECT_EQ(start.facing, 1);  // east
     ZorvaRetailStart other;
-    EXPECT_EQ(zorva_v1_game_parse_retail_start_entry(u8(tk), tk.size(), 2, &other), 0);  // past the end
+    EXPECT_EQ(zorva_v1_game_parse_retail_start_entry(u8(tk), tk.size(), 2, &other),
+              0);  // past the end
     EXPECT_EQ(zorva_v1_game_parse_retail_start_entry(u8(tk), tk.size(), 0, &other), 0);
     EXPECT_EQ(other.facing, -1);
 
@@ -215,7 +216,7 @@ TEST(ZorvaGame, AutomapDamageAndDialogue) {
     std::vector<uint32_t> px(16 * 8);
     const ZorvaAutomapConfig config = zorva_v1_automap_default_config();
     EXPECT_EQ(zorva_v1_automap_render(map.get(), squares, 1, 0, &config, px.data(), 16, 8), 4 * 16);
-    EXPECT_EQ(px[0], 0xFF808080u);       // (0, 0) a wall
+    EXPECT_EQ(px[0], 0xFF808080u);           // (0, 0) a wall
     EXPECT_EQ(px[16 * 3 + 4], 0xFF404040u);  // inside (1, 0), beside the marker
     EXPECT_EQ(px[16 * 2 + 6], 0xFF00FF00u);  // the marker's centre
     EXPECT_EQ(px[16 * 7 + 15], 0u);
@@ -241,8 +242,8 @@ TEST(ZorvaGame, AutomapDamageAndDialogue) {
     EXPECT_EQ(zorva_v1_dialogue_add_node(&dlg, "BYE", lines, 1, 0), 1);
     EXPECT_EQ(zorva_v1_dialogue_node_add_choice(&dlg, 0, "LEAVE", 1), 0);
     EXPECT_EQ(zorva_v1_dialogue_node_add_choice(&dlg, 0, "FIGHT", 9), 1);
-    EXPECT_EQ(zorva_v1_npc_register(npcs.get(), 7, 3, 4, "A VERY LONG NAME THAT DOES NOT FIT IN",
-                                    0, 0, 0),
+    EXPECT_EQ(zorva_v1_npc_register(npcs.get(), 7, 3, 4, "A VERY LONG NAME THAT DOES NOT FIT IN", 0,
+                                    0, 0),
               0);
     EXPECT_EQ(std::string(npcs->npcs[0].name).size(), 31u);
     EXPECT_EQ(zorva_v1_npc_find_at(npcs.get(), 3, 4), 0);

@@ -47,8 +47,7 @@ TEST_F(ZorvaItems, DefinitionsFromTheBank) {
         const ZorvaItemDef &e = from_bank[i];
         ASSERT_TRUE(d->category == e.category && d->placement_bits == e.placement_bits &&
                     d->second_byte == e.second_byte && d->weight == e.weight &&
-                    d->value_word == e.value_word &&
-                    std::memcmp(d->bytes3, e.bytes3, 3) == 0 &&
+                    d->value_word == e.value_word && std::memcmp(d->bytes3, e.bytes3, 3) == 0 &&
                     std::memcmp(d->values, e.values, sizeof e.values) == 0)
             << i;
         ASSERT_LE(d->category, 8);
@@ -64,8 +63,8 @@ TEST_F(ZorvaItems, DefinitionsFromTheBank) {
 
     const int32_t categories[2] = {3, 12}, weights[2] = {5, 6};
     const uint16_t c5[2] = {70, 71};
-    zorva_itemdef_bind_ibs_declarations(categories, weights, nullptr, nullptr, c5, nullptr,
-                                        nullptr, 2);
+    zorva_itemdef_bind_ibs_declarations(categories, weights, nullptr, nullptr, c5, nullptr, nullptr,
+                                        2);
     ASSERT_EQ(zorva_itemdef_count(), 2);
     EXPECT_EQ(zorva_itemdef_get(1)->category, 8);
     EXPECT_EQ(zorva_itemdef_get(1)->values[0], 0xFFFF);
@@ -107,7 +106,7 @@ TEST_F(ZorvaItems, FloorAndGold) {
 
     for (int i = 0; i < 64; ++i) ASSERT_EQ(zorva_gold_add(i, 0, 10), i);
     EXPECT_EQ(zorva_gold_add(0, 1, 10), -1);  // a 65th pile
-    EXPECT_EQ(zorva_gold_add(3, 0, 5), 3);     // an existing pile never fails
+    EXPECT_EQ(zorva_gold_add(3, 0, 5), 3);    // an existing pile never fails
     EXPECT_EQ(zorva_gold_at(3, 0), 15);
     zorva_gold_remove(3, 0);
     EXPECT_EQ(zorva_gold_at(3, 0), 0);
@@ -135,8 +134,8 @@ TEST_F(ZorvaItems, LootUseAndCursor) {
 
     ZorvaItemDef potion{};
     EXPECT_EQ(zorva_v1_item_use(nullptr, 0, &potion).status, 3);
-    EXPECT_EQ(zorva_v1_item_use(reinterpret_cast<const ZorvaChampion *>(&potion), 0, &potion).target,
-              -1);
+    EXPECT_EQ(
+        zorva_v1_item_use(reinterpret_cast<const ZorvaChampion *>(&potion), 0, &potion).target, -1);
     EXPECT_EQ(zorva_v1_potion_effect(&potion).status, 0);
     EXPECT_EQ(zorva_v1_item_can_use(), 0);
 
@@ -190,7 +189,9 @@ TEST_F(ZorvaItems, InventoryModule) {
     EXPECT_EQ(zorva_inventory_find(slots, 8, 2), 3);
 
     // hand 6, bit 5 -> 5, bit 0 -> 0 ... default 7.
-    auto equip = [&](int from) { return zorva_inventory_equip(slots, from, 6, 5, 0, 0, 4, 7, 4, 4, 4); };
+    auto equip = [&](int from) {
+        return zorva_inventory_equip(slots, from, 6, 5, 0, 0, 4, 7, 4, 4, 4);
+    };
     EXPECT_EQ(equip(0), 6);  // the sword to the hand
     EXPECT_EQ(slots[6].item, 0);
     EXPECT_EQ(slots[0].item, -1);

@@ -43,7 +43,7 @@ TEST(ZorvaMovement, DirectionsAndSquares) {
     EXPECT_EQ(zorva_get_square(nullptr, 3, 2), 0);
     const struct {
         int value, passable, stairs, door, teleporter, pit, water, fire;
-    } values[] = {{0, 0, 0, 0, 0, 0, 0, 0},  {2, 1, 1, 0, 0, 0, 0, 0}, {3, 1, 1, 0, 0, 0, 0, 0},
+    } values[] = {{0, 0, 0, 0, 0, 0, 0, 0},  {2, 1, 1, 0, 0, 0, 0, 0},  {3, 1, 1, 0, 0, 0, 0, 0},
                   {8, 1, 0, 1, 0, 0, 0, 0},  {11, 1, 0, 0, 1, 0, 0, 0}, {13, 1, 0, 0, 0, 1, 0, 0},
                   {21, 1, 0, 0, 0, 0, 1, 0}, {22, 1, 0, 0, 0, 0, 0, 1}};
     for (const auto &v : values) {
