@@ -2,11 +2,13 @@
 // actors, and the creature rules with the inactive random source.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "zorva_creatures.h"
 #include "zorva_disc_files.h"
+#include "zorva_prs3.h"
 
 namespace {
 
@@ -170,6 +172,45 @@ TEST(ZorvaCreatures, Rules) {
     EXPECT_EQ(zorva_v1_creature_manager_damage_at(m.get(), 20, 20, 50), 2);
     EXPECT_EQ(m->creatures[here].active, 0);
     EXPECT_EQ(m->creatures[here].hit_points, 0);
+}
+
+// The model file check and the file form of the creature table, over files
+// written to the test's temporary folder.
+TEST(ZorvaCreatures, ModelFileAndTableFiles) {
+    const std::string dir = ::testing::TempDir();
+    auto write = [&](const std::string &name, const std::string &bytes) {
+        const std::string path = dir + "/" + name;
+        FILE *f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        if (f) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return path;
+    };
+    const std::string &rat = gktest::zorva_disc_file("RAT.MNS");
+    ASSERT_EQ(rat.compare(0, 4, "TKDF"), 0);
+    const std::string rat_path = write("zorva_creatures_rat.mns", rat);
+    const std::string bad_path = write("zorva_creatures_bad.mns", "XKDF" + rat.substr(4));
+    const std::string short_path = write("zorva_creatures_short.mns", rat.substr(0, 31));
+    auto m = manager();
+    EXPECT_EQ(zorva_v1_creature_bind_mns_metadata(m.get(), 12, rat_path.c_str()), 1);
+    EXPECT_EQ(m->types[12].model_file_bound, 1);
+    EXPECT_EQ(m->types[12].model_file_size, (int32_t)rat.size());
+    EXPECT_EQ(m->types[12].model_file_key, zorva_v1_fnv1a64(u8(rat), rat.size()));
+    for (const std::string &path : {bad_path, short_path, dir + "/zorva_creatures_none.mns"}) {
+        EXPECT_EQ(zorva_v1_creature_bind_mns_metadata(m.get(), 12, path.c_str()), 0) << path;
+        EXPECT_EQ(m->types[12].model_file_bound, 0);
+        EXPECT_EQ(m->types[12].model_file_key, 0u);
+    }
+    EXPECT_EQ(zorva_v1_creature_bind_mns_metadata(m.get(), 30, rat_path.c_str()), 0);
+
+    const std::string cret_path =
+        write("zorva_creatures_rlowfix.bin", gktest::zorva_disc_file("RLOWFIX.BIN"));
+    EXPECT_EQ(zorva_v1_creatures_load_cret(m.get(), cret_path.c_str()), 30);
+    EXPECT_EQ(m->types[29].hit_points, 49);
+    for (const std::string &path : {rat_path, bad_path, short_path, cret_path})
+        std::remove(path.c_str());
 }
 
 }  // namespace
