@@ -319,6 +319,7 @@ TEST(ZorvaChampions, PanelTablesAndFormation) {
         size_t size;
     } refusals[] = {
         {"short", 0, -1, 230583},
+        {"table B short", 0, -1, 230655},
         {"table C short", 0, -1, 230763},
         {"kind", L::tk_panel_b + 8, 45, 0},
         {"x1 at x0", L::tk_panel_c + 4, 0, 0},

@@ -35,6 +35,9 @@ TEST(ZorvaGame, StartEntryAndDungeonStart) {
     EXPECT_EQ(start.y, synthetic.start_y);
     EXPECT_EQ(start.facing, 1);  // east
     ZorvaRetailStart other;
+    // The level-1 entry one byte short of the file's end.
+    EXPECT_EQ(zorva_v1_game_parse_retail_start_entry(u8(tk), L::tk_start_entries + 15, 1, &other),
+              0);
     EXPECT_EQ(zorva_v1_game_parse_retail_start_entry(u8(tk), tk.size(), 2, &other),
               0);  // past the end
     EXPECT_EQ(zorva_v1_game_parse_retail_start_entry(u8(tk), tk.size(), 0, &other), 0);
