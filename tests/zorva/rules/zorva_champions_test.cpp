@@ -207,6 +207,19 @@ TEST(ZorvaChampions, PoolBlob) {
     thirty.resize(274 * 24 + 40, 0);
     ASSERT_EQ(zorva_v1_champion_pool_deserialize(back.get(), thirty.data(), thirty.size()), 0);
     EXPECT_EQ(back->roster_count, 24);
+    // A name and title filling their 32 and 64 bytes are cut to stay texts;
+    // negative counts read as none.
+    std::vector<uint8_t> full = blob;
+    std::memset(full.data() + 24, 'N', 96);
+    full[12] = full[13] = full[14] = full[15] = 0xFF;  // party count -1
+    ASSERT_EQ(zorva_v1_champion_pool_deserialize(back.get(), full.data(), full.size()), 0);
+    EXPECT_EQ(std::string(back->champions[0].name).size(), 31u);
+    EXPECT_EQ(std::string(back->champions[0].title).size(), 63u);
+    EXPECT_EQ(back->party_count, 0);
+    std::vector<uint8_t> negative = blob;
+    negative[8] = negative[9] = negative[10] = negative[11] = 0xFF;  // roster count -1
+    ASSERT_EQ(zorva_v1_champion_pool_deserialize(back.get(), negative.data(), 40), 0);
+    EXPECT_EQ(back->roster_count, 0);
 }
 
 TEST(ZorvaChampions, LoadAndStamina) {
