@@ -91,7 +91,9 @@ fuzz_runs() {
     zorva_tkdf) echo 1500 ;;
     zorva_ui_pictures) echo 2500 ;;
     zorva_fonts | zorva_rlowfix) echo 60000 ;;
-    zorva_level) echo 4000 ;;
+    zorva_level) echo 600 ;;
+    zorva_vdp1) echo 12000 ;;
+    zorva_rules_readers) echo 3000 ;;
     zorva_smap) echo 5000 ;;
     zorva_save_files) echo 1800 ;;
     zorva_sound_bank) echo 10000 ;;

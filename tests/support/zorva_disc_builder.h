@@ -78,6 +78,9 @@ std::string zorva_font256_s2d();
 std::string zorva_mns_model(const std::string &name);
 std::string zorva_item_ibs();
 std::string zorva_level_dgn(int level);
+// Level 1's squares with 4,096 structure-1a records and sixteen sectors of
+// meshes, the size of the largest retail levels.
+std::string zorva_level_dgn_full_size();
 std::string zorva_smap_bin(int level);
 std::string zorva_slev_bin(int level);
 std::string zorva_sndlev_sal();

@@ -53,8 +53,8 @@ std::string square(char c, bool animated) {
     return s;
 }
 
-std::string structure1(const ZorvaSyntheticLevel &level) {
-    const uint32_t models = 3, grid = 56 + 24 * models, grid_end = grid + 32768;
+std::string structure1(const ZorvaSyntheticLevel &level, uint32_t models) {
+    const uint32_t grid = 56 + 24 * models, grid_end = grid + 32768;
     std::string b(56, '\0');
     b[2] = 64;
     b[3] = 64;
@@ -67,7 +67,7 @@ std::string structure1(const ZorvaSyntheticLevel &level) {
     for (uint32_t m = 0; m < models; ++m) {
         std::string r(24, '\0');
         r[0] = (char)(m + 1);  // kind
-        r[1] = (char)m;        // mesh entry
+        r[1] = (char)(m % 3);  // mesh entry
         r[2] = (char)m;        // transform selector
         for (int k = 3; k < 24; ++k) r[k] = (char)(m * 24 + k);
         b += r;
@@ -156,7 +156,8 @@ std::string structure2() {
     return dir + payload;
 }
 
-std::string structure3() {
+// The three meshes, repeated.
+std::string structure3(uint32_t repeats) {
     struct Face {
         uint16_t v[4];
         uint8_t kind, index;
@@ -168,7 +169,7 @@ std::string structure3() {
         std::vector<Face> faces;
     };
     constexpr int32_t one = 65536;
-    const std::vector<Mesh> meshes = {
+    const std::vector<Mesh> one_set = {
         {0,
          {{0, 0, 0}, {one, 0, 0}, {one, 0, one}, {0, 0, one}},
          {{{0, 1, 2, 3}, 0, 0, {0, one, 0}}}},
@@ -177,6 +178,9 @@ std::string structure3() {
          {{{0, 1, 2, 3}, 8, 0, {0, 0, one}}, {{3, 2, 1, 0}, 0, 1, {0, 0, -one}}}},
         {7, {{0, 0, 0}, {0, one, 0}, {0, 0, one}}, {{{0, 1, 2, 2}, 0, 2, {one, 0, 0}}}},
     };
+    std::vector<Mesh> meshes;
+    for (uint32_t r = 0; r < repeats; ++r)
+        meshes.insert(meshes.end(), one_set.begin(), one_set.end());
     std::string b(4 + 4 * meshes.size(), '\0');
     be32(b, 0, (uint32_t)meshes.size());
     for (size_t k = 0; k < meshes.size(); ++k) {
@@ -211,10 +215,12 @@ std::string structure3() {
 
 }  // namespace
 
-std::string zorva_level_dgn(int level) {
+namespace {
+
+std::string level_file(int level, uint32_t models, uint32_t mesh_repeats) {
     static const ZorvaSyntheticLevel room{{"#####", "#...#", "#...#", "#####"}, 1, 1};
-    const std::string s1 = structure1(level == 1 ? zorva_synthetic_level1() : room),
-                      s2 = structure2(), s3 = structure3();
+    const std::string s1 = structure1(level == 1 ? zorva_synthetic_level1() : room, models),
+                      s2 = structure2(), s3 = structure3(mesh_repeats);
     std::string header(k_sector, '\0');
     header.replace(0, 8, "LEVELDGN");
     header[8] = 0;
@@ -232,5 +238,12 @@ std::string zorva_level_dgn(int level) {
     be16(header, 0x1E, s3_sectors);
     return header + sectors(s1) + sectors(s2) + sectors(s3);
 }
+
+}  // namespace
+
+std::string zorva_level_dgn(int level) { return level_file(level, 3, 1); }
+
+// 91 sets of the three meshes fill 32,764 bytes: sixteen sectors.
+std::string zorva_level_dgn_full_size() { return level_file(1, 4096, 91); }
 
 }  // namespace gktest

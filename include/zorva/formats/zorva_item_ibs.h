@@ -43,3 +43,43 @@ struct ZorvaItemBank {
 // null bank or bytes, any size but 100,352 and an unverified file.
 int zorva_v1_item_ibs_parse_verified(const uint8_t *bytes, size_t size, int verified,
                                      ZorvaItemBank *bank);
+
+// What a captured VDP1 draw of an item image recorded: title E
+// fingerprints of ITEM.IBS, of the image pixels, of the lookup table (its
+// 16-bit words low byte first, as the captures store them), of the colour
+// bytes and of the command; the image's identity; the draw address with
+// its window; the pixel byte count and the command's source address word.
+struct ZorvaItemIbsCapture {
+    uint64_t item_ibs_digest, pixel_digest, lookup_digest, colour_digest, command_digest;
+    uint16_t item_number, draw_mode, width, height;
+    uint32_t draw_address, window_start, window_end, pixel_bytes;
+    uint16_t source_address;
+    int32_t present;
+};
+
+struct ZorvaItemIbsBindReceipt {
+    uint32_t address_below_window_end, item_ibs_matches, identity_matches, pixels_match,
+        lookup_matches, colours_match, command_matches, command_draws_image, address_in_window,
+        all_matched, all_matched_again, reserved;
+};
+
+struct ZorvaItemIbsDecodeReceipt {
+    uint32_t bind_accepted, mode_good, pixels_good, table_good, bind_missing, pixels_written,
+        decoded, reserved;
+};
+
+// 0 when it ran (the receipt says whether it decoded); -1 for a null
+// receipt, and -1 with a zeroed receipt for a null image or pixels or a
+// negative capacity. One nibble a pixel, high nibble first.
+int zorva_v1_item_ibs_decode_0008_vdp1_4bpp(const ZorvaItemImage *image,
+                                            const ZorvaItemIbsBindReceipt *bind, uint8_t *pixels,
+                                            long capacity, ZorvaItemIbsDecodeReceipt *receipt);
+
+// 0 when it ran; -1 for a null receipt, and -1 with a zeroed receipt for a
+// missing pointer, a length that is not positive, a size other than
+// 100,352 or an unverified file.
+int zorva_v1_item_ibs_bind_0008_vdp1_capture(
+    const ZorvaItemImage *image, const uint8_t *bytes, size_t size, int verified,
+    const ZorvaItemIbsCapture *capture, const uint8_t *pixels, long pixel_length,
+    const uint8_t *lookup, long lookup_length, const uint8_t *colours, long colour_length,
+    const uint8_t *command, long command_length, ZorvaItemIbsBindReceipt *receipt);

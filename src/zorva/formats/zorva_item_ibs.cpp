@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "zorva_prs3.h"
+#include "zorva_vdp1.h"
 
 namespace {
 
@@ -110,5 +112,88 @@ int zorva_v1_item_ibs_parse_verified(const uint8_t *bytes, size_t size, int veri
         return -1;
     }
     bank->parsed = bank->verified = 1;
+    return 0;
+}
+
+int zorva_v1_item_ibs_decode_0008_vdp1_4bpp(const ZorvaItemImage *image,
+                                            const ZorvaItemIbsBindReceipt *bind, uint8_t *pixels,
+                                            long capacity, ZorvaItemIbsDecodeReceipt *receipt) {
+    if (!receipt) return -1;
+    std::memset(receipt, 0, sizeof *receipt);
+    if (!image || !pixels || capacity < 0) return -1;
+    const uint32_t n = (uint32_t)image->width * image->height;
+    ZorvaItemIbsDecodeReceipt r{};
+    r.mode_good = image->draw_mode == 0x0008;
+    r.pixels_good =
+        n >= 1 && n <= 4096 && image->pixels_present && image->pixel_bytes == (n + 1) / 2;
+    r.table_good = image->lookup_bound != 0;
+    const bool accepted = bind && bind->all_matched && bind->all_matched_again && !bind->reserved;
+    if (!accepted) {
+        r.bind_missing = 1;
+    } else {
+        r.bind_accepted = 1;
+        if ((long)n <= capacity && r.mode_good && r.pixels_good && r.table_good) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint8_t b = image->pixels[i / 2];
+                pixels[i] = i % 2 == 0 ? b >> 4 : b & 15;
+            }
+            r.pixels_written = n;
+            r.decoded = 1;
+        }
+    }
+    *receipt = r;
+    return 0;
+}
+
+int zorva_v1_item_ibs_bind_0008_vdp1_capture(
+    const ZorvaItemImage *image, const uint8_t *bytes, size_t size, int verified,
+    const ZorvaItemIbsCapture *capture, const uint8_t *pixels, long pixel_length,
+    const uint8_t *lookup, long lookup_length, const uint8_t *colours, long colour_length,
+    const uint8_t *command, long command_length, ZorvaItemIbsBindReceipt *receipt) {
+    if (!receipt) return -1;
+    std::memset(receipt, 0, sizeof *receipt);
+    if (!image || !bytes || !capture || !pixels || !lookup || !colours || !command ||
+        pixel_length <= 0 || lookup_length <= 0 || colour_length <= 0 || command_length <= 0 ||
+        size != ZORVA_ITEM_IBS_SIZE || !verified)
+        return -1;
+    const ZorvaItemIbsCapture &c = *capture;
+    const uint32_t image_bytes = ((uint32_t)image->width * image->height + 1) / 2;
+    if (!c.item_ibs_digest || !c.pixel_digest || !c.lookup_digest || !c.colour_digest ||
+        !c.command_digest || !c.present || c.pixel_bytes != image_bytes || !c.window_start ||
+        c.draw_address < c.window_start || c.draw_address >= c.window_end)
+        return 0;
+    if (image->draw_mode != 0x0008 || !image->lookup_bound || !image->pixels_present ||
+        image->pixel_bytes != c.pixel_bytes || lookup_length != 32 ||
+        pixel_length != (long)c.pixel_bytes || c.pixel_bytes > ZORVA_ITEM_IMAGE_MAX_BYTES) {
+        receipt->address_below_window_end = 1;
+        return 0;
+    }
+    ZorvaItemIbsBindReceipt r{};
+    r.address_below_window_end = c.draw_address < c.window_end;
+    r.item_ibs_matches = zorva_v1_fnv1a64(bytes, size) == c.item_ibs_digest;
+    r.identity_matches = c.item_number == image->item_number && c.draw_mode == 0x0008 &&
+                         c.width == image->width && c.height == image->height;
+    r.pixels_match = zorva_v1_fnv1a64(pixels, (size_t)pixel_length) == c.pixel_digest &&
+                     std::memcmp(pixels, image->pixels, (size_t)pixel_length) == 0;
+    bool table = zorva_v1_fnv1a64(lookup, 32) == c.lookup_digest;
+    for (int k = 0; k < 16 && table; ++k) table = gk_le16(lookup + 2 * k) == image->lookup[k];
+    r.lookup_matches = table;
+    r.colours_match = zorva_v1_fnv1a64(colours, (size_t)colour_length) == c.colour_digest;
+    r.command_matches = zorva_v1_fnv1a64(command, (size_t)command_length) == c.command_digest;
+    // Draw mode 0x0008 is colour mode 1, the lookup-table sprite: the
+    // command must be that sprite at the capture's source with the image's
+    // size.
+    ZorvaVdp1Command parsed;
+    r.command_draws_image =
+        zorva_v1_vdp1_texture_command_parse(command, (size_t)command_length, &parsed) == 0 &&
+        parsed.sprite_command && parsed.colour_mode == 1 &&
+        parsed.source_address == c.source_address && parsed.width == image->width &&
+        parsed.height == image->height;
+    r.address_in_window = c.draw_address >= c.window_start && c.draw_address < c.window_end;
+    r.all_matched = r.address_below_window_end && r.item_ibs_matches && r.identity_matches &&
+                    r.pixels_match && r.lookup_matches && r.colours_match && r.command_matches &&
+                    r.command_draws_image && r.address_in_window;
+    r.all_matched_again = r.all_matched;
+    *receipt = r;
     return 0;
 }

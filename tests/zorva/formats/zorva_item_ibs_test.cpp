@@ -10,6 +10,7 @@
 #include "byte_builders.h"
 #include "zorva_disc_files.h"
 #include "zorva_item_ibs.h"
+#include "zorva_prs3.h"
 
 namespace {
 
@@ -99,6 +100,140 @@ TEST(ZorvaItemIbs, RefusedFiles) {
     EXPECT_EQ(zorva_v1_item_ibs_parse_verified(u8(file), file.size(), 0, bank.get()), -1);
     EXPECT_EQ(zorva_v1_item_ibs_parse_verified(nullptr, file.size(), 1, bank.get()), -1);
     EXPECT_EQ(zorva_v1_item_ibs_parse_verified(u8(file), file.size(), 1, nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A captured draw of the bank's first image that agrees with it in every
+// point; the cases change one point each.
+struct CapturedDraw {
+    const ZorvaItemImage &image;
+    std::string pixels, lookup, colours, command;
+    ZorvaItemIbsCapture capture{};
+    CapturedDraw(const ZorvaItemImage &im, const std::string &file) : image(im) {
+        pixels.assign(reinterpret_cast<const char *>(im.pixels), im.pixel_bytes);
+        for (uint16_t c : im.lookup) {
+            lookup += (char)(c & 0xFF);  // the captures store words low byte first
+            lookup += (char)(c >> 8);
+        }
+        colours = "colour RAM bytes";
+        command.assign(32, '\0');
+        command[4] = 0x08;  // draw mode 0x0008
+        command[8] = 0x34;  // source address 0x1234
+        command[9] = 0x12;
+        command[10] = (char)im.height;
+        command[11] = (char)(im.width / 8);
+        capture.item_ibs_digest = zorva_v1_fnv1a64(u8(file), file.size());
+        refresh();
+        capture.item_number = im.item_number;
+        capture.draw_mode = 0x0008;
+        capture.width = im.width;
+        capture.height = im.height;
+        capture.window_start = 0x1000;
+        capture.window_end = 0x2000;
+        capture.draw_address = 0x1800;
+        capture.pixel_bytes = im.pixel_bytes;
+        capture.source_address = 0x1234;
+        capture.present = 1;
+    }
+    void refresh() {
+        capture.pixel_digest = zorva_v1_fnv1a64(u8(pixels), pixels.size());
+        capture.lookup_digest = zorva_v1_fnv1a64(u8(lookup), lookup.size());
+        capture.colour_digest = zorva_v1_fnv1a64(u8(colours), colours.size());
+        capture.command_digest = zorva_v1_fnv1a64(u8(command), command.size());
+    }
+    int bind(const std::string &file, ZorvaItemIbsBindReceipt *r) const {
+        return zorva_v1_item_ibs_bind_0008_vdp1_capture(
+            &image, u8(file), file.size(), 1, &capture, u8(pixels), (long)pixels.size(), u8(lookup),
+            (long)lookup.size(), u8(colours), (long)colours.size(), u8(command),
+            (long)command.size(), r);
+    }
+};
+
+TEST(ZorvaItemIbs, CaptureBindingAndDecode) {
+    const std::string &file = gktest::zorva_disc_file("ITEM.IBS");
+    auto bank = std::make_unique<ZorvaItemBank>();
+    ASSERT_EQ(zorva_v1_item_ibs_parse_verified(u8(file), file.size(), 1, bank.get()), 0);
+    const ZorvaItemImage &im = bank->images[1];  // 16 x 9
+    ZorvaItemIbsBindReceipt bind;
+    {
+        CapturedDraw draw(im, file);
+        ASSERT_EQ(draw.bind(file, &bind), 0);
+        EXPECT_EQ(bind.all_matched, 1u);
+        EXPECT_EQ(bind.all_matched_again, 1u);
+    }
+    std::vector<uint8_t> px(16 * 9);
+    ZorvaItemIbsDecodeReceipt dec;
+    ASSERT_EQ(zorva_v1_item_ibs_decode_0008_vdp1_4bpp(&im, &bind, px.data(), (long)px.size(), &dec),
+              0);
+    EXPECT_EQ(dec.decoded, 1u);
+    EXPECT_EQ(dec.pixels_written, 144u);
+    EXPECT_EQ(px[0], im.pixels[0] >> 4);
+    EXPECT_EQ(px[1], im.pixels[0] & 15);
+    EXPECT_EQ(px[143], im.pixels[71] & 15);
+    ASSERT_EQ(zorva_v1_item_ibs_decode_0008_vdp1_4bpp(&im, &bind, px.data(), 143, &dec), 0);
+    EXPECT_EQ(dec.decoded, 0u);
+    EXPECT_EQ(dec.bind_accepted, 1u);
+    ASSERT_EQ(zorva_v1_item_ibs_decode_0008_vdp1_4bpp(&im, nullptr, px.data(), 144, &dec), 0);
+    EXPECT_EQ(dec.bind_missing, 1u);
+    EXPECT_EQ(dec.decoded, 0u);
+    EXPECT_EQ(zorva_v1_item_ibs_decode_0008_vdp1_4bpp(&im, &bind, px.data(), -1, &dec), -1);
+
+    // One point changed at a time: which word of the receipt notices.
+    const struct {
+        const char *what;
+        std::function<void(CapturedDraw &)> change;
+        uint32_t ZorvaItemIbsBindReceipt::*word;
+    } cases[] = {
+        {"pixel",
+         [](CapturedDraw &d) {
+             d.pixels[3] ^= 1;
+             d.refresh();
+         },
+         &ZorvaItemIbsBindReceipt::pixels_match},
+        {"lookup",
+         [](CapturedDraw &d) {
+             d.lookup[0] ^= 1;
+             d.refresh();
+         },
+         &ZorvaItemIbsBindReceipt::lookup_matches},
+        {"command digest", [](CapturedDraw &d) { d.capture.command_digest ^= 1; },
+         &ZorvaItemIbsBindReceipt::command_matches},
+        {"command source",
+         [](CapturedDraw &d) {
+             d.command[8] = 0x35;
+             d.refresh();
+         },
+         &ZorvaItemIbsBindReceipt::command_draws_image},
+        {"item number", [](CapturedDraw &d) { d.capture.item_number = 200; },
+         &ZorvaItemIbsBindReceipt::identity_matches},
+        {"file", [](CapturedDraw &d) { d.capture.item_ibs_digest ^= 1; },
+         &ZorvaItemIbsBindReceipt::item_ibs_matches},
+    };
+    for (const auto &c : cases) {
+        CapturedDraw draw(im, file);
+        c.change(draw);
+        ASSERT_EQ(draw.bind(file, &bind), 0) << c.what;
+        EXPECT_EQ(bind.*(c.word), 0u) << c.what;
+        EXPECT_EQ(bind.all_matched, 0u) << c.what;
+    }
+    // The capture's own checks: nothing at all; the image's: the first word.
+    CapturedDraw outside(im, file);
+    outside.capture.draw_address = 0x2000;
+    ASSERT_EQ(outside.bind(file, &bind), 0);
+    EXPECT_EQ(bind.address_below_window_end, 0u);
+    CapturedDraw short_lookup(im, file);
+    short_lookup.lookup.resize(30);
+    ASSERT_EQ(short_lookup.bind(file, &bind), 0);
+    EXPECT_EQ(bind.address_below_window_end, 1u);
+    EXPECT_EQ(bind.all_matched, 0u);
+    CapturedDraw draw(im, file);
+    EXPECT_EQ(zorva_v1_item_ibs_bind_0008_vdp1_capture(
+                  &im, u8(file), file.size(), 0, &draw.capture, u8(draw.pixels), 72,
+                  u8(draw.lookup), 32, u8(draw.colours), 16, u8(draw.command), 32, &bind),
+              -1);
 }
 
 }  // namespace

@@ -470,3 +470,15 @@ TEST(ZorvaLevel, StructureCases) {
 }
 
 }  // namespace
+
+// A level the size of the largest retail ones loads whole.
+TEST(ZorvaLevel, FullSizeLevel) {
+    const std::string b = gktest::zorva_level_dgn_full_size();
+    auto level = load(b);
+    EXPECT_EQ(level->model_count, 4096);
+    EXPECT_TRUE(level->models_copied);
+    EXPECT_EQ(level->structure3_census.sector_count, 16);
+    EXPECT_EQ(level->structure3_directory.entry_count, 3 * 91);
+    EXPECT_TRUE(level->structure3_topology.topology_ready);
+    EXPECT_EQ(level->structure3_topology.quadrilaterals, 3 * 91);
+}
