@@ -7,6 +7,7 @@
 #include "rqz_v1_movement.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
+#include "tk1_creature_ai.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_random.h"
 #include "tk1_sensor_eval.h"
@@ -337,7 +338,13 @@ int rqz_v1_runtime_square_has_material_group(const RqzV1Dungeon *dungeon, int ma
         if (t == RQZ_THING_END) return 0;
         if (t > 0xFFFD || !rqz_v1_dungeon_get_thing_record(dungeon, t, nullptr, nullptr, nullptr))
             return -1;
-        if (thing_type(t) == 4) return 1;
+        if (thing_type(t) == 4) {
+            int size = 0;
+            const uint8_t *group =
+                rqz_v1_dungeon_get_thing_record(dungeon, t, nullptr, nullptr, &size);
+            const Tk1CreatureProfile *profile = size >= 5 ? CREATURE_GetProfile_Compat(group[4]) : nullptr;
+            if (!profile || !(profile->attributes & 0x40)) return 1;
+        }
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
     }
     return -1;
@@ -408,7 +415,14 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime,
             }
             break;
         case 75: poison_event(runtime, r, slots[j]); break;
-        default: break;  // creature, projectile and explosion rules; the rqzwin magic counters
+        case 70: runtime->magic.type70 = 0; break;
+        case 71: runtime->magic.type71 = 0; break;
+        case 73: runtime->magic.type73 = 0; break;
+        case 74: runtime->magic.type74 = 0; break;
+        case 77: runtime->magic.type77 = 0; break;
+        case 78: runtime->magic.type78 = 0; break;
+        case 79: runtime->magic.type79 = 0; break;
+        default: break;  // creature, projectile and explosion rules
         }
     }
 }
@@ -430,12 +444,19 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
     before = runtime->timeline;
     consumed = runtime->timeline;
     int16_t slots[kTk1V1EventProcessMaxEntries];
+    uint16_t positions[kTk1V1EventProcessMaxEntries];
+    uint8_t handled[kTk1V1EventProcessMaxEntries] = {};
     int pre = 0;
     while (pre < (int)kTk1V1EventProcessMaxEntries && tk1v1_event_is_first_expired(&consumed)) {
-        slots[pre++] = (int16_t)consumed.heap[0];
+        const uint16_t slot = consumed.heap[0];
+        slots[pre] = (int16_t)slot;
+        positions[pre] = slot < RQZ_RQZWIN_TIMER_CAPACITY ? runtime->rqzwin_timers.slot_map[slot]
+                                                          : (uint16_t)RQZ_RQZWIN_NO_POSITION;
+        ++pre;
         Tk1V1Event dummy;
         tk1v1_event_extract_first(&consumed, &dummy);
     }
+    if (pre > 0) rqz_v1_runtime_rqzwin_group_move_pass(runtime, slots, positions, pre, handled);
 
     runtime->dispatch_count = 0;
     std::memset(runtime->dispatch, 0, sizeof runtime->dispatch);
@@ -449,7 +470,11 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
                 e.dispatch_class, e.type, e.map, e.x, e.y, e.cell, e.effect, e.priority, 0};
         }
         for (int j = pre; j < n; ++j) slots[j] = -1;
+        if (pre > 0)
+            rqz_v1_runtime_rqzwin_dispatch_pass(runtime, slots, positions, handled,
+                                                n < pre ? n : pre);
         rqz_v1_runtime_apply_timeline_dispatch_side_effects(runtime, &before, slots, n);
+        rqz_v1_runtime_reheapify_live_rqzwin_timer_queue(runtime);
     }
 
     if (runtime->party_active) {
