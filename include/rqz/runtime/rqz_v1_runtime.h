@@ -103,6 +103,11 @@ struct RqzV1Runtime {
     uint32_t text_message_thing;
     uint32_t text_message_tick;
     char text_message[192];
+    uint32_t dungeon_changes;  // counts the group moves that changed the dungeon
+    // The last paired turn of a group's creatures (set, tick, group): a
+    // second paired turn of that group in the same tick does nothing.
+    uint32_t turn_note_set, turn_note_tick;
+    uint16_t turn_note_group;
     uint16_t active_group_count;
     RqzV1ActiveGroup active_groups[RQZ_RUNTIME_MAX_ACTIVE_GROUPS];
     Tk1V1EventQueue timeline;

@@ -6,9 +6,9 @@
 // harm champions take outside their own attacks (poison, death, falls,
 // the defender snapshot, room messages).
 //
-// Events whose handlers belong to the creature, projectile and explosion
-// rules (types 25, 29-41, 48-49, 60-61, 65's generator) dispatch and are
-// counted but change nothing yet.
+// Events whose handlers belong to the creature attack, projectile and
+// explosion rules (types 25, 32-36, 38-41, 48-49) dispatch and are counted
+// but change nothing yet.
 #pragma once
 #include <cstdint>
 
