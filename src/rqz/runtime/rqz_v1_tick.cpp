@@ -121,10 +121,17 @@ void generate_group(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint16_t sen
     }
     rec[14] = (uint8_t)((out.highest_creature & 3) << 5);
     rec[15] = (uint8_t)(out.facing & 3);
+    // The new group goes to the head of the square's list.
     gk_put_le16(rec, RQZ_THING_END);
-    if (!rqz_v1_runtime_append_thing_to_square_tail(d, group, (int)r.map, (int)r.x, (int)r.y)) {
+    uint8_t *head = rqz_v1_runtime_create_square_first_thing_ptr(d, (int)r.map, (int)r.x,
+                                                                 (int)r.y, group, 1);
+    if (!head) {
         gk_put_le16(rec, RQZ_THING_NONE);
         return;
+    }
+    if (gk_le16(head) != group) {
+        gk_put_le16(rec, gk_le16(head));
+        gk_put_le16(head, group);
     }
     ++rt->dungeon_changes;
     if (r.map == rt->party_map)
