@@ -15,11 +15,14 @@
 #include "rqz_atari_edition.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_group_reactions.h"
+#include "rqz_v1_input.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
+#include "rqz_runtime_digest.h"
 #include "rqz_v1_tick.h"
+#include "replay.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 #include "tk1_creature_ai.h"
@@ -211,7 +214,22 @@ TEST_F(RqzGroupsTest, PartyBesideAGroupOfThreeStartsThreeAttacks) {
     r[14] = 2 << 5;
     gk_put_le16(r + 8, 30);
     gk_put_le16(r + 10, 30);
-    event_now(31, 9, 3);
+    // The party walks into the group's square: blocked by the group, and
+    // the group hears of it at the next tick.
+    rt->party_x = 8;
+    rt->party_y = 3;
+    rqz_v1_runtime_rotate_party(rt, 1);
+    rt->party.champions[0].stamina = 100;
+    rt->party.champions[0].max_stamina = 100;
+    ASSERT_EQ(1, TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&rt->input_queue, 3, 0, 0));
+    RqzV1InputDispatch d{};
+    rqz_v1_runtime_process_input_queue(rt, &rt->input_queue, 0, 0, 0, &d);
+    EXPECT_EQ(1, d.blocked_by_group);
+    EXPECT_EQ(8u, rt->party_x);
+    const std::vector<Tk1V1Event> bump = events(31);
+    ASSERT_EQ(1u, bump.size());
+    EXPECT_EQ(rt->game_tick + 1, bump[0].map_time);
+    rqz_v1_runtime_tick_v1(rt);
     rqz_v1_runtime_tick_v1(rt);
     EXPECT_EQ(6, r[14] & 15);
     EXPECT_EQ(2, (r[14] >> 5) & 3);
@@ -422,6 +440,66 @@ TEST_F(RqzGroupsTest, ReceiptsRefuseChangedOrMisplacedGroups) {
     EXPECT_EQ(1, r.already_active);
     put(g, 0, 9, 4);
     EXPECT_EQ(0, rqz_v1_runtime_f0183_active_group_receipt_pc34(rt, g, 0, 9, 4, &r));
+}
+
+// Every group of the dungeon brought to the hall and woken, the party
+// pacing its corner; the world hash and the groups' squares every tick.
+gktest::ReplayTrace run_groups(RqzV1Runtime *rt, const gktest::RqzSyntheticDungeon &s) {
+    gktest::ReplayTrace trace;
+    trace.unit = "tick";
+    trace.ok = true;
+    const uint16_t groups[3] = {s.melee_group, s.missile_group, s.thief_group};
+    const int from[3][3] = {{0, 9, 3}, {1, 5, 2}, {2, 3, 3}};
+    const int to[3][2] = {{9, 3}, {4, 7}, {8, 2}};
+    for (int k = 1; k < 3; ++k)
+        rqz_dungeon_move_thing_between_levels_default(groups[k], from[k][0], from[k][1],
+                                                      from[k][2], 0, to[k][0], to[k][1]);
+    rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+    rqz_v1_runtime_f0195_group_add_all_active_groups(rt);
+    rt->random_state = 0x5EED;
+    static const int kPace[8] = {3, 3, 2, 2, 5, 5, 1, 1};
+    for (int tick = 0; tick < 5000; ++tick) {
+        if (tick % 60 == 0) {
+            RqzV1InputBridgeResult r{};
+            RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, kPace[(tick / 60) % 8], 0, 0,
+                                                                 0, 0, 0, &r);
+        }
+        rqz_v1_runtime_tick_v1(rt);
+        gktest::ReplayRecord rec;
+        rec.index = (long)rt->game_tick;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", rqztest::runtime_digest(*rt));
+        rec.fields = {{"digest", hex}};
+        for (int k = 0; k < 3; ++k) {
+            int m, x, y;
+            rqz_v1_runtime_find_group_thing_location(rt->own_dungeon, groups[k], &m, &x, &y);
+            rec.fields.push_back({"g" + std::to_string(k),
+                                  std::to_string(m) + "," + std::to_string(x) + "," +
+                                      std::to_string(y)});
+        }
+        trace.records.push_back(rec);
+    }
+    return trace;
+}
+
+TEST_F(RqzGroupsTest, TwoRuntimesRunTheSameGroupTrace) {
+    rt->party.champions[0].stamina = 200;
+    rt->party.champions[0].max_stamina = 200;
+    const gktest::ReplayTrace first = run_groups(rt, synth_);
+    TearDown();
+    SetUp();
+    rt->party.champions[0].stamina = 200;
+    rt->party.champions[0].max_stamina = 200;
+    const gktest::ReplayTrace second = run_groups(rt, synth_);
+    const gktest::ReplayDifference diff = gktest::compare_traces(first, second);
+    EXPECT_TRUE(diff.same) << diff.message;
+    // The groups go somewhere.
+    int moves = 0;
+    for (size_t i = 1; i < first.records.size(); ++i)
+        for (const char *k : {"g0", "g1", "g2"})
+            moves += *first.records[i].field(k) != *first.records[i - 1].field(k);
+    EXPECT_GT(moves, 5);
+    EXPECT_TRUE(gktest::matches_stored_trace("rqz/groups", first));
 }
 
 TEST(RqzGroupRecords, AccessorsOfASingleCentredCreature) {
