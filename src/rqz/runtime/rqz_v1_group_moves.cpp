@@ -88,6 +88,7 @@ int rqz_v1_runtime_move_group_thing_to_square(RqzV1Runtime *runtime, RqzV1Dungeo
     if (rqz_dungeon_move_thing_between_levels_default(group, from_map, from_x, from_y, to_map,
                                                       to_x, to_y) != 0)
         return 0;
+    ++runtime->dungeon_changes;
     rqz_v1_runtime_process_group_creature_floor_sensors_at(runtime, group, from_map, from_x,
                                                            from_y, 0);
     rqz_v1_runtime_process_group_creature_floor_sensors_at(runtime, group, to_map, to_x, to_y, 1);

@@ -848,12 +848,12 @@ int rqz_v1_runtime_apply_move_group_timeline_record_uncommitted(RqzV1Runtime *ru
                                                        move.y, event->map, event->x, event->y))
             return -1;
     } else {
+        ++runtime->dungeon_changes;
         if (!rqz_v1_runtime_append_thing_to_square_tail(d, thing, event->map, event->x, event->y))
             return -1;
         rqz_v1_runtime_process_group_creature_floor_sensors_at(runtime, thing, event->map,
                                                                event->x, event->y, 1);
     }
-    ++runtime->dungeon_changes;
     if (audible) rqz_v1_runtime_request_source_sound(runtime, 14, event->x, event->y, 1);
     rqz_v1_runtime_request_creature_movement_sound(runtime, rec[4], event->x, event->y);
     int map = event->map, x = event->x, y = event->y, alive = 1;
@@ -893,13 +893,18 @@ int rqz_v1_runtime_f0252_f0266_group_move_transaction_pc34(RqzV1Runtime *runtime
     }
     RqzV1Dungeon *d = runtime->own_dungeon;
     const int64_t size = d->data_size;
-    uint8_t *bytes = static_cast<uint8_t *>(std::malloc((size_t)size));
-    RqzV1Runtime *copy = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
-    if (!bytes || !copy) {
-        std::free(bytes);
-        std::free(copy);
-        return done(0);
+    // One runtime plays at a time: the copies live in scratch kept for the
+    // process, so a move allocates nothing once the largest dungeon is seen.
+    static RqzV1Runtime *copy = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
+    static uint8_t *bytes = nullptr;
+    static int64_t bytes_capacity = 0;
+    if (size > bytes_capacity) {
+        uint8_t *grown = static_cast<uint8_t *>(std::realloc(bytes, (size_t)size));
+        if (!grown) return done(0);
+        bytes = grown;
+        bytes_capacity = size;
     }
+    if (!copy) return done(0);
     std::memcpy(bytes, d->data, (size_t)size);
     std::memcpy(copy, runtime, sizeof *copy);
     t.hash_before = tk1_fnv1a32_update(kTk1FnvOffsetBasis, d->data, (size_t)size);
@@ -927,7 +932,5 @@ int rqz_v1_runtime_f0252_f0266_group_move_transaction_pc34(RqzV1Runtime *runtime
         t.changes_after = runtime->dungeon_changes;
         rc = 1;
     }
-    std::free(bytes);
-    std::free(copy);
     return done(rc);
 }
