@@ -68,3 +68,26 @@ struct RqzV1ExplosionAdvanceRequest {
 // The slot of the queued type-25 event, or -1.
 int rqz_v1_runtime_schedule_explosion_advance_event(RqzV1Runtime *runtime,
                                                     const RqzV1ExplosionAdvanceRequest *request);
+
+// The fixed possessions a dead creature drops, handed to the world core's
+// drop resolver: a reserved record of the drop's type, then published on
+// the square. A failed publication frees the record and refuses later
+// reservations.
+struct Tk1V1FixedPossessionDrop;
+struct RqzV1FixedDropContext {
+    RqzV1Runtime *runtime;
+    RqzV1Dungeon *dungeon;
+    int32_t map, x, y;
+    int32_t failed;
+    uint16_t reserved;  // 0xFFFF none
+};
+int rqz_reserve_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request);
+void rqz_publish_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request);
+
+// An object's floor sensors and its consequences on a square belong to the
+// rules of objects on squares; until they are built there is nothing to do
+// (0).
+int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *runtime, uint16_t thing, int map,
+                                                   int x, int y, int adding);
+int rqz_v1_runtime_apply_object_consequences_at_square(RqzV1Runtime *runtime, uint16_t thing,
+                                                       int map, int x, int y);

@@ -8,6 +8,7 @@
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "tk1_creature_ai.h"
+#include "tk1_group_behaviour.h"
 #include "tk1_random.h"
 #include "tk1_thing_digest.h"
 
@@ -449,4 +450,44 @@ int rqz_v1_runtime_schedule_explosion_advance_event(RqzV1Runtime *runtime,
     return rqz_v1_runtime_add_timeline_event(runtime, 25, request->map, request->time, request->x,
                                              request->y, request->slot, request->byte8,
                                              request->byte9);
+}
+
+int rqz_reserve_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request) {
+    RqzV1FixedDropContext *c = static_cast<RqzV1FixedDropContext *>(context);
+    if (!c) return 0;
+    c->reserved = RQZ_THING_NONE;
+    if (c->failed || !request || !c->dungeon) return 0;
+    const int type = request->thing_type;
+    if (type != 5 && type != 6 && type != 10) return 0;
+    const uint16_t thing = rqz_v1_dungeon_f0166_get_unused_thing_pc34(c->dungeon, type, nullptr,
+                                                                      nullptr);
+    int size = 0;
+    uint8_t *r = thing <= 0xFFFD ? record(c->dungeon, thing, &size) : nullptr;
+    if (!r || size < 4) return 0;
+    gk_put_le16(r, RQZ_THING_END);
+    r[2] = (uint8_t)(request->kind & 0x7F);
+    r[3] = request->type_flag ? 1 : 0;
+    c->reserved = (uint16_t)((type << 10) | (thing & 0x3FF) | ((request->cell & 3) << 14));
+    return 1;
+}
+
+void rqz_publish_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request) {
+    RqzV1FixedDropContext *c = static_cast<RqzV1FixedDropContext *>(context);
+    if (!c || !request || c->reserved > 0xFFFD) return;
+    const uint16_t thing = (uint16_t)(((request->cell & 3) << 14) | (c->reserved & 0x3FFF));
+    if (!rqz_v1_runtime_append_thing_to_square_tail(c->dungeon, thing, c->map, c->x, c->y)) {
+        if (uint8_t *r = record(c->dungeon, thing, nullptr)) gk_put_le16(r, RQZ_THING_NONE);
+        c->failed = 1;
+        return;
+    }
+    rqz_v1_runtime_process_object_floor_sensors_at(c->runtime, thing, c->map, c->x, c->y, 1);
+    rqz_v1_runtime_apply_object_consequences_at_square(c->runtime, thing, c->map, c->x, c->y);
+}
+
+int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *, uint16_t, int, int, int, int) {
+    return 0;
+}
+
+int rqz_v1_runtime_apply_object_consequences_at_square(RqzV1Runtime *, uint16_t, int, int, int) {
+    return 0;
 }

@@ -26,6 +26,7 @@
 #include "test_catalogue_file.h"
 #include "test_support.h"
 #include "tk1_creature_ai.h"
+#include "tk1_group_behaviour.h"
 #include "tk1_random.h"
 #include "tk1_thing_digest.h"
 
@@ -500,6 +501,37 @@ TEST_F(RqzGroupsTest, TwoRuntimesRunTheSameGroupTrace) {
             moves += *first.records[i].field(k) != *first.records[i - 1].field(k);
     EXPECT_GT(moves, 5);
     EXPECT_TRUE(gktest::matches_stored_trace("rqz/groups", first));
+}
+
+TEST_F(RqzGroupsTest, FixedDropsLandOnTheSquareOrFailForGood) {
+    RqzV1FixedDropContext c{rt, rt->own_dungeon, 0, 9, 3, 0, 0};
+    Tk1V1FixedPossessionDrop sword{5, 8, 2, 1, 1, 0};
+    ASSERT_EQ(1, rqz_reserve_fixed_drop(&c, &sword));
+    const uint16_t reserved = c.reserved;
+    EXPECT_EQ(5, (reserved >> 10) & 15);
+    EXPECT_EQ(8, rec(reserved)[2]);
+    EXPECT_EQ(1, rec(reserved)[3]);
+    rqz_publish_fixed_drop(&c, &sword);
+    EXPECT_EQ(0, c.failed);
+    bool found = false;
+    for (uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 9, 3);
+         t <= 0xFFFD; t = gk_le16(rec(t)))
+        found |= t == (uint16_t)((2 << 14) | (reserved & 0x3FFF));
+    EXPECT_TRUE(found);
+
+    Tk1V1FixedPossessionDrop potion{8, 3, 0, 0, 1, 0};
+    EXPECT_EQ(0, rqz_reserve_fixed_drop(&c, &potion)) << "only weapons, armour and junk";
+    EXPECT_EQ(RQZ_THING_NONE, c.reserved);
+
+    // A square that cannot take it: the record is freed, later ones refused.
+    RqzV1FixedDropContext off{rt, rt->own_dungeon, 0, 40, 40, 0, 0};
+    Tk1V1FixedPossessionDrop bone{10, 3, 1, 0, 1, 0};
+    ASSERT_EQ(1, rqz_reserve_fixed_drop(&off, &bone));
+    const uint16_t lost = off.reserved;
+    rqz_publish_fixed_drop(&off, &bone);
+    EXPECT_EQ(1, off.failed);
+    EXPECT_EQ(RQZ_THING_NONE, gk_le16(rec(lost)));
+    EXPECT_EQ(0, rqz_reserve_fixed_drop(&off, &bone));
 }
 
 TEST(RqzGroupRecords, AccessorsOfASingleCentredCreature) {
