@@ -84,6 +84,11 @@ bool crowd(RqzV1Runtime *rt) {
                                 0, x == 5 ? 4 : x, y);
                 ++placed;
             }
+    // The hall's pits and teleporters become floor, so the crowd stays in
+    // the hall instead of queueing for squares on other levels.
+    static const int kHoles[3][2] = {{8, 6}, {8, 7}, {9, 6}};
+    for (const auto &hole : kHoles) s.builder.set_square(0, hole[0], hole[1], 1);
+    for (int x = 1; x <= 4; ++x) s.builder.set_square(0, x, 8, 1);
     s.builder.add_spare_first_things(32);
     const std::vector<uint8_t> bytes = s.builder.body();
     auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));

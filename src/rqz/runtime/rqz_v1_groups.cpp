@@ -85,6 +85,23 @@ int active_entry(const RqzV1Runtime *rt, uint16_t thing) {
     return -1;
 }
 
+// Where a group is: its active entry's square when the group is linked
+// there (the usual case, and the same answer), else the whole search.
+int locate(const RqzV1Runtime *rt, uint16_t thing, int *map, int *x, int *y) {
+    const int e = active_entry(rt, thing);
+    if (e >= 0) {
+        const RqzV1ActiveGroup &g = rt->active_groups[e];
+        if (rqz_v1_runtime_linked_group_record_pc34(rt->own_dungeon, thing, g.map, g.x, g.y,
+                                                    nullptr)) {
+            *map = g.map;
+            *x = g.x;
+            *y = g.y;
+            return 1;
+        }
+    }
+    return rqz_v1_runtime_find_group_thing_location(rt->own_dungeon, thing, map, x, y);
+}
+
 // Fixed per creature type: the movement ticks of the group rules.
 constexpr uint8_t kMovementTicks[27] = {8,  15, 3,  10, 9,  20,  120, 185, 11, 21, 17, 255, 7, 5,
                                         10, 18, 13, 1,  6,  10, 255, 17,  15, 10, 60, 10, 10};
@@ -172,6 +189,10 @@ int rqz_v1_runtime_find_group_thing_location(const RqzV1Dungeon *dungeon, uint16
     for (int m = 0; m < dungeon->map_count; ++m) {
         for (int sx = 0; sx < dungeon->width[m]; ++sx) {
             for (int sy = 0; sy < dungeon->height[m]; ++sy) {
+                // Only squares whose byte says they hold things have a list.
+                if (dungeon->layout == RQZ_DUNGEON_LAYOUT_BYTES &&
+                    !(rqz_v1_dungeon_get_raw_square(dungeon, m, sx, sy) & 0x10))
+                    continue;
                 uint16_t t = first_of(dungeon, m, sx, sy);
                 for (int step = 0; step < 127 && t <= 0xFFFD; ++step) {
                     if (t == thing) {
@@ -588,7 +609,7 @@ int rqz_v1_runtime_f0252_group_move_receipt_pc34(const RqzV1Runtime *runtime,
         rqz_v1_runtime_group_destination_is_blocked(d, event->map, event->x, event->y))
         return settle(out, r, false);
     int m = -1, x = -1, y = -1;
-    if (rqz_v1_runtime_find_group_thing_location(d, thing, &m, &x, &y)) {
+    if (locate(runtime, thing, &m, &x, &y)) {
         RqzV1GroupReceipt at;
         if (!group_holds(d, thing, m, x, y, &at)) return settle(out, r, false);
         r.hash = at.hash;
@@ -613,7 +634,7 @@ int rqz_v1_runtime_f0265_group_retry_receipt_pc34(const RqzV1Runtime *runtime, u
     const RqzV1Dungeon *d = runtime ? runtime->own_dungeon : nullptr;
     int m = -1, fx = -1, fy = -1;
     if (thing_type(thing) != 4 || !square_valid(d, map, x, y) ||
-        !rqz_v1_runtime_find_group_thing_location(d, thing, &m, &fx, &fy) ||
+        !locate(runtime, thing, &m, &fx, &fy) ||
         !group_holds(d, thing, m, fx, fy, &r) || rqz_v1_dungeon_get_raw_square(d, map, x, y) < 0)
         return refuse(out, "F0265 group retry");
     r.what = "F0265 group retry";
