@@ -125,6 +125,39 @@ int rqz_v1_runtime_f0266_group_move_projectile_receipt_pc34(const RqzV1Dungeon *
 int rqz_v1_runtime_f0266_count_square_projectiles(const RqzV1Dungeon *dungeon, int map, int x,
                                                   int y, int *count);
 
+// ---- Effective cells and directions ----
+
+// A group as the effective read sees it.
+struct RqzV1GroupView {
+    uint8_t *record;
+    int32_t size;
+    uint16_t thing;
+    int32_t group_map, party_map;
+    RqzV1ActiveGroup *active;  // the table
+    int32_t active_count;
+};
+struct RqzV1GroupCellsAndDirections {
+    int32_t cells;
+    int32_t directions;  // two bits a creature
+    int32_t from_active;  // 1 when read from the active entry
+};
+// On the party's map the active entry (found by the group's thing id: this
+// title keeps the cells in byte 5 while a group is active) gives them;
+// elsewhere the record, its direction given to every creature. 1 when read.
+int rqz_v1_f0145_f0148_effective_group_read_pc34_compat(const RqzV1GroupView *view,
+                                                        RqzV1GroupCellsAndDirections *out);
+struct RqzV1GroupUpdate {
+    int32_t set_cells, cells;
+    int32_t set_direction, direction;  // 0-3, given to every creature
+};
+int rqz_v1_f0145_f0148_effective_group_write_pc34_compat(RqzV1GroupView *view,
+                                                         const RqzV1GroupUpdate *update);
+// F0176 with the effective cells and directions; its ordinal from them.
+int rqz_v1_runtime_f0176_effective_creature_ordinal_receipt_pc34(const RqzV1Runtime *runtime,
+                                                                 uint16_t thing, int map, int x,
+                                                                 int y, int cell,
+                                                                 RqzV1GroupReceipt *out);
+
 // ---- Active groups ----
 
 // Every group of the runtime's level made active with a type-37 event at

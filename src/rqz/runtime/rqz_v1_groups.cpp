@@ -102,6 +102,19 @@ int locate(const RqzV1Runtime *rt, uint16_t thing, int *map, int *x, int *y) {
     return rqz_v1_runtime_find_group_thing_location(rt->own_dungeon, thing, map, x, y);
 }
 
+// The ordinal of F0176: the last creature first, a big creature (size 1)
+// also answering for the cell beside it.
+int ordinal_of(int cells, int count, int reference, bool big, int cell) {
+    if (cells == 255) return 1;
+    int c = cell;
+    if (big && (c & 1) == (reference & 1)) c = (c + 3) & 3;
+    for (int n = count; n >= 1; --n) {
+        const int at = (cells >> (2 * (n - 1))) & 3;
+        if (at == c || (big && at == ((c + 1) & 3))) return n;
+    }
+    return 0;
+}
+
 // Fixed per creature type: the movement ticks of the group rules.
 constexpr uint8_t kMovementTicks[27] = {8,  15, 3,  10, 9,  20,  120, 185, 11, 21, 17, 255, 7, 5,
                                         10, 18, 13, 1,  6,  10, 255, 17,  15, 10, 60, 10, 10};
@@ -381,20 +394,8 @@ int rqz_v1_runtime_f0176_creature_ordinal_receipt_pc34(const RqzV1Dungeon *dunge
     r.cells = rec[5];
     r.word14 = gk_le16(rec + 14);
     r.cell = cell;
-    if (rec[5] == 255) {
-        r.ordinal = 1;
-    } else {
-        const bool big = (attributes.profile_attributes & 3) == 1;
-        int c = cell;
-        if (big && (c & 1) == (rec[14] & 1)) c = (c + 3) & 3;
-        for (int n = r.count; n >= 1; --n) {
-            const int at = (rec[5] >> (2 * (n - 1))) & 3;
-            if (at == c || (big && at == ((c + 1) & 3))) {
-                r.ordinal = n;
-                break;
-            }
-        }
-    }
+    r.ordinal = ordinal_of(rec[5], r.count, rec[14], (attributes.profile_attributes & 3) == 1,
+                           cell);
     return settle(out, r, true);
 }
 
@@ -696,6 +697,80 @@ int rqz_v1_runtime_f0266_group_move_projectile_receipt_pc34(const RqzV1Dungeon *
     r.adjusted_mask = ((mask << r.move_direction) | (mask >> (4 - r.move_direction))) & 15;
     r.projectiles_from = from_count;
     r.projectiles_to = to_count;
+    return settle(out, r, true);
+}
+
+// ---- Effective cells and directions ----
+
+namespace {
+
+RqzV1ActiveGroup *view_entry(const RqzV1GroupView *v) {
+    if (!v->active || v->group_map != v->party_map) return nullptr;
+    for (int i = 0; i < RQZ_RUNTIME_MAX_ACTIVE_GROUPS; ++i)
+        if (v->active[i].in_use && (uint16_t)v->active[i].thing == v->thing) return &v->active[i];
+    return nullptr;
+}
+
+bool view_ok(const RqzV1GroupView *v) {
+    return v && v->record && v->size >= 16 && thing_type(v->thing) == 4;
+}
+
+}  // namespace
+
+int rqz_v1_f0145_f0148_effective_group_read_pc34_compat(const RqzV1GroupView *view,
+                                                        RqzV1GroupCellsAndDirections *out) {
+    if (out) *out = RqzV1GroupCellsAndDirections{};
+    if (!view_ok(view) || !out) return 0;
+    if (view->group_map == view->party_map) {
+        const RqzV1ActiveGroup *e = view_entry(view);
+        if (!e) return 0;
+        out->cells = e->cells;
+        out->directions = e->directions;
+        out->from_active = 1;
+        return 1;
+    }
+    out->cells = view->record[5];
+    out->directions = (view->record[15] & 3) * 0x55;
+    return 1;
+}
+
+int rqz_v1_f0145_f0148_effective_group_write_pc34_compat(RqzV1GroupView *view,
+                                                         const RqzV1GroupUpdate *update) {
+    if (!view_ok(view) || !update) return 0;
+    if (view->group_map == view->party_map) {
+        RqzV1ActiveGroup *e = view_entry(view);
+        if (!e) return 0;
+        if (update->set_cells) e->cells = (uint8_t)update->cells;
+        if (update->set_direction) e->directions = (uint16_t)((update->direction & 3) * 0x55);
+        return 1;
+    }
+    if (update->set_cells) view->record[5] = (uint8_t)update->cells;
+    if (update->set_direction)
+        view->record[15] = (uint8_t)((view->record[15] & ~3) | (update->direction & 3));
+    return 1;
+}
+
+int rqz_v1_runtime_f0176_effective_creature_ordinal_receipt_pc34(const RqzV1Runtime *runtime,
+                                                                 uint16_t thing, int map, int x,
+                                                                 int y, int cell,
+                                                                 RqzV1GroupReceipt *out) {
+    RqzV1GroupReceipt r;
+    if (!runtime || !rqz_v1_runtime_f0176_creature_ordinal_receipt_pc34(runtime->own_dungeon, thing,
+                                                                        map, x, y, cell, &r))
+        return refuse(out, "F0176 effective creature ordinal");
+    int size = 0;
+    RqzV1GroupView v{record(runtime->own_dungeon, thing, &size), size, thing, map,
+                     (int32_t)runtime->party_map,
+                     const_cast<RqzV1ActiveGroup *>(runtime->active_groups),
+                     runtime->active_group_count};
+    RqzV1GroupCellsAndDirections cd;
+    if (!rqz_v1_f0145_f0148_effective_group_read_pc34_compat(&v, &cd))
+        return refuse(out, "F0176 effective creature ordinal");
+    r.what = "F0176 effective creature ordinal";
+    r.cells = cd.cells;
+    r.direction = cd.directions;
+    r.ordinal = ordinal_of(cd.cells, r.count, cd.directions,
+                           (r.profile_attributes & 3) == 1, cell);
     return settle(out, r, true);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gk_bytes.h"
@@ -532,6 +533,69 @@ TEST_F(RqzGroupsTest, FixedDropsLandOnTheSquareOrFailForGood) {
     EXPECT_EQ(1, off.failed);
     EXPECT_EQ(RQZ_THING_NONE, gk_le16(rec(lost)));
     EXPECT_EQ(0, rqz_reserve_fixed_drop(&off, &bone));
+}
+
+TEST_F(RqzGroupsTest, EffectiveCellsComeFromTheEntryOnThePartysLevel) {
+    int size = 0;
+    uint8_t *r = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, g, nullptr, nullptr, &size);
+    r[5] = 0x24;
+    r[14] = 2 << 5;
+    r[15] = 1;
+    RqzV1ActiveGroup &a = rt->active_groups[rqz_v1_runtime_find_active_group(rt, g)];
+    a.cells = 0x1B;  // creatures in cells 3, 2, 1
+    a.directions = 0x24;
+    RqzV1GroupView v{r, size, g, 0, 0, rt->active_groups, rt->active_group_count};
+    RqzV1GroupCellsAndDirections cd;
+    ASSERT_EQ(1, rqz_v1_f0145_f0148_effective_group_read_pc34_compat(&v, &cd));
+    EXPECT_EQ(0x1B, cd.cells);
+    EXPECT_EQ(0x24, cd.directions);
+    v.party_map = 1;  // read off the party's level: the record
+    ASSERT_EQ(1, rqz_v1_f0145_f0148_effective_group_read_pc34_compat(&v, &cd));
+    EXPECT_EQ(0x24, cd.cells);
+    EXPECT_EQ(0x55, cd.directions);
+    const RqzV1GroupUpdate turn{0, 0, 1, 3};
+    ASSERT_EQ(1, rqz_v1_f0145_f0148_effective_group_write_pc34_compat(&v, &turn));
+    EXPECT_EQ(3, r[15] & 3);
+    EXPECT_EQ(0x24, a.directions) << "the entry is the party level's";
+
+    // The ordinal of cell 1: from the record creature 1, from the entry 3.
+    RqzV1GroupReceipt receipt;
+    ASSERT_EQ(1, rqz_v1_runtime_f0176_creature_ordinal_receipt_pc34(rt->own_dungeon, g, 0, 9, 3, 1,
+                                                                    &receipt));
+    EXPECT_EQ(2, receipt.ordinal);
+    ASSERT_EQ(1, rqz_v1_runtime_f0176_effective_creature_ordinal_receipt_pc34(rt, g, 0, 9, 3, 1,
+                                                                              &receipt));
+    EXPECT_EQ(3, receipt.ordinal);
+    EXPECT_EQ(0x1B, receipt.cells);
+}
+
+TEST_F(RqzGroupsTest, PotionSubtypesAndExplosionEvents) {
+    // The floor's potions at (5, 3): a water flask (type 15) and type 6.
+    int power = -1;
+    for (uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 5, 3);
+         t <= 0xFFFD; t = gk_le16(rec(t))) {
+        if (((t >> 10) & 15) != 8) continue;
+        uint8_t *p = rec(t);
+        for (const auto &k : {std::pair<int, int>{3, 135}, {19, 128}, {6, -1}}) {
+            p[3] = (uint8_t)((p[3] & 0x80) | k.first);
+            EXPECT_EQ(k.second, rqz_v1_runtime_potion_projectile_subtype(rt, t, &power));
+            EXPECT_EQ(p[2], power);
+        }
+    }
+    EXPECT_EQ(-1, rqz_v1_runtime_potion_projectile_subtype(rt, g, &power));
+
+    const RqzV1ExplosionAdvanceRequest advance{4, 7, 0, 3, 4, 1, 2, 40};
+    ASSERT_GE(rqz_v1_runtime_schedule_explosion_advance_event(rt, &advance), 0);
+    const std::vector<Tk1V1Event> e = events(25);
+    ASSERT_EQ(1u, e.size());
+    EXPECT_EQ(40u, e[0].map_time);
+    EXPECT_EQ(7, e[0].priority);
+    RqzV1ExplosionAdvanceRequest wrong = advance;
+    wrong.kind = 3;
+    EXPECT_EQ(-1, rqz_v1_runtime_schedule_explosion_advance_event(rt, &wrong));
+    wrong = advance;
+    wrong.slot = 256;
+    EXPECT_EQ(-1, rqz_v1_runtime_schedule_explosion_advance_event(rt, &wrong));
 }
 
 TEST(RqzGroupRecords, AccessorsOfASingleCentredCreature) {
