@@ -30,6 +30,9 @@ void rqz_v1_runtime_turn_active_group_toward_attack(RqzV1Runtime *runtime, uint1
 // 1 when a creature with these attributes may not enter the square.
 int rqz_v1_runtime_f0202_destination_is_blocked(const RqzV1Dungeon *dungeon, int map, int x,
                                                 int y, int attributes);
+// 1 when the map's list of creature types (behind its squares) holds it.
+int rqz_v1_runtime_creature_is_allowed_on_map(const RqzV1Dungeon *dungeon, int creature_type,
+                                              int map);
 // The context is the runtime; squares outside the party's level block.
 int rqz_v1_runtime_f0199_square_blocks_view(int x, int y, void *context);
 // Events 38 + index for the group's creatures, the last first, at the next

@@ -454,6 +454,19 @@ int rqz_v1_runtime_f0202_destination_is_blocked(const RqzV1Dungeon *dungeon, int
     return rqz_v1_runtime_group_destination_is_blocked(dungeon, map, x, y);
 }
 
+int rqz_v1_runtime_creature_is_allowed_on_map(const RqzV1Dungeon *dungeon, int creature_type,
+                                              int map) {
+    if (!dungeon || !dungeon->data || dungeon->layout != RQZ_DUNGEON_LAYOUT_BYTES || map < 0 ||
+        map >= dungeon->map_count)
+        return 0;
+    const int64_t at = (int64_t)dungeon->square_offset[map] +
+                       (int64_t)dungeon->width[map] * dungeon->height[map];
+    for (int i = 0; i < dungeon->creature_type_count[map]; ++i)
+        if (at + i >= 0 && at + i < dungeon->data_size && dungeon->data[at + i] == creature_type)
+            return 1;
+    return 0;
+}
+
 int rqz_v1_runtime_f0199_square_blocks_view(int x, int y, void *context) {
     const RqzV1Runtime *rt = static_cast<const RqzV1Runtime *>(context);
     if (!rt || !rt->own_dungeon) return 1;

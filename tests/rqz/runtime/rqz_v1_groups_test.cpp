@@ -598,6 +598,17 @@ TEST_F(RqzGroupsTest, PotionSubtypesAndExplosionEvents) {
     EXPECT_EQ(-1, rqz_v1_runtime_schedule_explosion_advance_event(rt, &wrong));
 }
 
+TEST_F(RqzGroupsTest, MapsListTheirCreatures) {
+    struct Case {
+        int type, map, allowed;
+    } cases[] = {{9, 0, 1}, {14, 0, 1}, {2, 0, 1}, {12, 0, 0}, {9, 1, 1}, {14, 1, 0}, {9, 2, 0},
+                 {9, 5, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(c.allowed, rqz_v1_runtime_creature_is_allowed_on_map(rt->own_dungeon, c.type,
+                                                                       c.map))
+            << c.type << " on " << c.map;
+}
+
 TEST(RqzGroupRecords, AccessorsOfASingleCentredCreature) {
     uint8_t r[16] = {0xFE, 0xFF, 0xFE, 0xFF, 9, 0xFF, 40, 0, 0, 0, 0, 0, 0, 0, 0x40, 2};
     EXPECT_EQ(9, rqz_v1_runtime_group_record_creature_type(r, 16));
