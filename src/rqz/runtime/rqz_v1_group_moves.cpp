@@ -68,6 +68,64 @@ uint8_t *rqz_v1_runtime_create_square_first_thing_ptr(RqzV1Dungeon *dungeon, int
     return dungeon->data + dungeon->first_thing_offset + 2 * (int64_t)slot;
 }
 
+namespace {
+
+// The move by hand: the group out of the source list, then before the
+// destination's first thing of type 4 or more (after its sensors, texts
+// and teleporters), or at the end. A failure puts it back.
+bool relink_group(RqzV1Dungeon *d, uint16_t group, int from_map, int from_x, int from_y,
+                  int to_map, int to_x, int to_y) {
+    uint8_t *source = rqz_v1_runtime_create_square_first_thing_ptr(d, from_map, from_x, from_y,
+                                                                   0xFFFF, 0);
+    if (!source) return false;
+    uint8_t *link = source;  // the word that names the group
+    uint8_t *rec = nullptr;
+    for (int step = 0;; ++step) {
+        const uint16_t t = gk_le16(link);
+        if (t > 0xFFFD || step >= 127) return false;
+        int size = 0;
+        uint8_t *r = record(d, t, &size);
+        if (!r || size < 2) return false;
+        if (t == group) {
+            if (size < 16) return false;
+            rec = r;
+            break;
+        }
+        link = r;
+    }
+    const uint16_t old_next = gk_le16(rec);
+    gk_put_le16(link, old_next);
+    auto put_back = [&] {
+        gk_put_le16(link, group);
+        gk_put_le16(rec, old_next);
+        return false;
+    };
+    uint8_t *entry = rqz_v1_runtime_create_square_first_thing_ptr(d, to_map, to_x, to_y, 0xFFFF, 0);
+    if (!entry) {
+        gk_put_le16(rec, RQZ_THING_END);
+        if (!rqz_v1_runtime_create_square_first_thing_ptr(d, to_map, to_x, to_y, group, 1))
+            return put_back();
+        gk_put_le16(rec, RQZ_THING_END);
+        return true;
+    }
+    uint8_t *at = entry;
+    for (int step = 0;; ++step) {
+        const uint16_t t = gk_le16(at);
+        if (t == RQZ_THING_END || (t <= 0xFFFD && ((t >> 10) & 15) >= 4)) {
+            gk_put_le16(rec, t);
+            gk_put_le16(at, group);
+            return true;
+        }
+        if (t > 0xFFFD || step >= 127) return put_back();
+        int size = 0;
+        uint8_t *r = record(d, t, &size);
+        if (!r || size < 2) return put_back();
+        at = r;
+    }
+}
+
+}  // namespace
+
 int rqz_v1_runtime_append_thing_to_square_tail(RqzV1Dungeon *dungeon, uint16_t thing, int map,
                                                int x, int y) {
     int size = 0;
@@ -85,9 +143,10 @@ int rqz_v1_runtime_move_group_thing_to_square(RqzV1Runtime *runtime, RqzV1Dungeo
         (from_map == to_map && from_x == to_x && from_y == to_y))
         return 0;
     // The shared move removes the thing and appends it at the destination,
-    // restoring everything when it fails.
+    // restoring everything when it fails; then the links are set by hand.
     if (rqz_dungeon_move_thing_between_levels_default(group, from_map, from_x, from_y, to_map,
-                                                      to_x, to_y) != 0)
+                                                      to_x, to_y) != 0 &&
+        !relink_group(dungeon, group, from_map, from_x, from_y, to_map, to_x, to_y))
         return 0;
     ++runtime->dungeon_changes;
     rqz_v1_runtime_process_group_creature_floor_sensors_at(runtime, group, from_map, from_x,

@@ -609,6 +609,20 @@ TEST_F(RqzGroupsTest, MapsListTheirCreatures) {
             << c.type << " on " << c.map;
 }
 
+TEST_F(RqzGroupsTest, HandRelinkPutsTheGroupBetweenSensorAndObject) {
+    // (3, 5): a floor sensor, then the torch whose broken link stops the
+    // shared append; the move by hand still places the group.
+    ASSERT_EQ(0, rqz_dungeon_move_thing_between_levels_default(synth_.torch, 0, 3, 3, 0, 3, 5));
+    gk_put_le16(rec(synth_.torch), RQZ_THING_NONE);
+    ASSERT_EQ(1, rqz_v1_runtime_move_group_thing_to_square(rt, rt->own_dungeon, g, 0, 9, 3, 0, 3,
+                                                           5));
+    std::vector<int> types;
+    uint16_t t = (uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 3, 5);
+    for (int k = 0; k < 5 && t <= 0xFFFD; ++k, t = gk_le16(rec(t))) types.push_back((t >> 10) & 15);
+    EXPECT_EQ((std::vector<int>{3, 4, 5}), types);
+    EXPECT_EQ(RQZ_THING_END, rqz_v1_f0217_find_group_thing_pc34_compat(rt->own_dungeon, 0, 9, 3));
+}
+
 TEST(RqzGroupRecords, AccessorsOfASingleCentredCreature) {
     uint8_t r[16] = {0xFE, 0xFF, 0xFE, 0xFF, 9, 0xFF, 40, 0, 0, 0, 0, 0, 0, 0, 0x40, 2};
     EXPECT_EQ(9, rqz_v1_runtime_group_record_creature_type(r, 16));
