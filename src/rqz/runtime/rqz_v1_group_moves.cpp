@@ -173,6 +173,15 @@ int rqz_v1_runtime_schedule_move_group_event(RqzV1Runtime *runtime, uint16_t gro
     if (slot < 0) return 0;
     if (known && rqz_v1_runtime_unlink_thing_from_square(runtime->own_dungeon, group, where.map,
                                                          where.x, where.y)) {
+        // A group in flight has no square, so it leaves the active table
+        // until it lands (the move syncs it back). Kept, its entry would
+        // name a square it is not on and make every level change of the
+        // party refuse to empty the table.
+        const int entry = rqz_v1_runtime_find_active_group(runtime, group);
+        if (entry >= 0) {
+            runtime->active_groups[entry] = RqzV1ActiveGroup{};
+            if (runtime->active_group_count) --runtime->active_group_count;
+        }
         ++runtime->dungeon_changes;
         rqz_v1_runtime_process_group_creature_floor_sensors_at(runtime, group, where.map,
                                                                where.x, where.y, 0);

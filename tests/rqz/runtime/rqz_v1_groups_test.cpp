@@ -309,6 +309,11 @@ TEST_F(RqzGroupsTest, TeleportersAndGroups) {
     ASSERT_EQ(1u, later.size());
     EXPECT_EQ((1u << 24) | (rt->game_tick + 5), later[0].map_time);
     EXPECT_EQ(g, later[0].cell | later[0].effect << 8);
+    // In flight it is in no active entry, so the party's level changes
+    // can still empty the table.
+    EXPECT_EQ(-1, rqz_v1_runtime_find_active_group(rt, g));
+    rt->party_map = 0;
+    EXPECT_EQ(0, rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt));
 
     // (3, 8) carries the party only.
     TearDown();
