@@ -26,6 +26,7 @@
 #include "replay.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "tk1_combat_snapshots.h"
 #include "tk1_creature_ai.h"
 #include "tk1_group_behaviour.h"
 #include "tk1_random.h"
@@ -268,6 +269,45 @@ TEST_F(RqzGroupsTest, FleeingGroupStepsAwayAndJumperHopsAWall) {
     event_now(37, 7, 3);
     rqz_v1_runtime_tick_v1(rt);
     EXPECT_EQ((std::vector<int>{0, 5, 3}), where(g));
+}
+
+// A disturbed group facing the party beside it notices it and, on a
+// 3-in-4 draw, does nothing more; with the party invisible a creature
+// without the 0x800 bit does not notice and turns to a random side.
+TEST_F(RqzGroupsTest, InvisiblePartyGoesUnnoticed) {
+    int type = -1;
+    for (int t = 0; t < 27 && type < 0; ++t) {
+        const Tk1CreatureProfile *p = CREATURE_GetProfile_Compat(t);
+        Tk1CreatureInfo info{};
+        if (p && !(p->attributes & 0x800) && F0890d_ORCH_GetCreatureInfoPc34Compat(t, &info) &&
+            (info.ranges & 15) >= 2)
+            type = t;
+    }
+    ASSERT_GE(type, 0);
+    // A seed whose first draw is not the 1-in-4 flight and whose second
+    // names a side other than north.
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        const uint32_t a = seed * 3141592621u + 11u, b = a * 3141592621u + 11u;
+        if (((a >> 8) & 3) != 0 && ((b >> 8) & 3) != 0) break;
+    }
+    for (int invisible = 0; invisible < 2; ++invisible) {
+        SCOPED_TRACE(invisible);
+        TearDown();
+        SetUp();
+        rt->party_x = 9;
+        rt->party_y = 2;
+        rec(g)[4] = (uint8_t)type;
+        rec(g)[15] = 0;
+        rt->active_groups[rqz_v1_runtime_find_active_group(rt, g)].directions = 0;
+        rt->magic.type71 = (uint8_t)invisible;
+        rt->random_state = seed;
+        const RqzV1DispatchRecord disturb{3, 30, 0, 9, 3, 0, 0, 0, 0};
+        rqz_v1_runtime_apply_group_event(rt, &disturb);
+        EXPECT_EQ((std::vector<int>{0, 9, 3}), where(g));
+        const uint32_t b = (seed * 3141592621u + 11u) * 3141592621u + 11u;
+        EXPECT_EQ(invisible ? (int)((b >> 8) & 3) : 0, rec(g)[15] & 3);
+    }
 }
 
 TEST_F(RqzGroupsTest, PitsDropGroupsAsSeeded) {
