@@ -197,6 +197,26 @@ TEST_F(RqzwinTimersTest, RecurringTimerAndPitRowsRearmThroughThePool) {
     EXPECT_EQ(0, p.slot_map[rt->timeline.heap[0]]);
     EXPECT_EQ(300u, p.records[p.heap[0]].time);
 
+    // On map 1 the record keeps the whole event word, map on top, and its
+    // rebuilt link still finds the event.
+    const uint32_t now = rt->game_tick;
+    const int slot = rqz_v1_runtime_add_timeline_event(rt, 53, 1, now, 0, 0, 0, 0, 0);
+    RqzV1RqzwinTimer t{};
+    t.time = (1u << 24) | now;
+    t.type = 53;
+    ASSERT_GE(rqz_v1_rqzwin_pool_add(&rt->rqzwin_timers, &t, slot), 0);
+    rqz_v1_runtime_tick_v1(rt);
+    bool found = false;
+    for (uint32_t i = 0; i < rt->timeline.count; ++i) {
+        const int s = rt->timeline.heap[i];
+        const Tk1V1Event &e = rt->timeline.events[s];
+        if (e.map_time != ((1u << 24) | (now + 300))) continue;
+        found = true;
+        ASSERT_NE(0xFFFF, p.slot_map[s]);
+        EXPECT_EQ(e.map_time, p.records[p.heap[p.slot_map[s]]].time);
+    }
+    EXPECT_TRUE(found);
+
     // A pit without things flips its open bit, but not under the party.
     uint8_t *pit = square(8, 7);
     timer(9, 8, 7, 2, rt->game_tick);
