@@ -444,6 +444,19 @@ int rqz_v1_runtime_f0202_destination_is_blocked(const RqzV1Dungeon *dungeon, int
     if (kind == 0 || kind == 3) return 1;
     if (kind == 2 && (raw & 8) && !(attributes & 0x20)) return 1;
     if (kind == 6 && !(raw & 5)) return 1;
+    if ((attributes & 0x2000) && (raw & 0x10)) {
+        // Such a creature keeps out of a fluxcage (an explosion of kind 50).
+        const int head = rqz_v1_dungeon_get_first_thing(dungeon, map, x, y);
+        uint16_t t = head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head;
+        for (int step = 0; step < 127 && t <= 0xFFFD; ++step) {
+            int size = 0;
+            const uint8_t *r =
+                rqz_v1_dungeon_get_thing_record(dungeon, t, nullptr, nullptr, &size);
+            if (!r || size < 2) break;
+            if (((t >> 10) & 15) == 15 && size >= 3 && r[2] == 0x32) return 1;
+            t = gk_le16(r);
+        }
+    }
     if (kind == 4) {
         const int state = raw & 7;
         if (state == 5) return 0;

@@ -643,6 +643,33 @@ TEST_F(RqzGroupsTest, PotionSubtypesAndExplosionEvents) {
     EXPECT_EQ(-1, rqz_v1_runtime_schedule_explosion_advance_event(rt, &wrong));
 }
 
+TEST_F(RqzGroupsTest, WhatBlocksACreature) {
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    struct Case {
+        int x, y, attributes, blocked;
+    } cases[] = {
+        {6, 3, 0, 1},     {10, 8, 0, 1},  // wall, stairs
+        {8, 6, 0, 1},     {8, 6, 0x20, 0},  // open pit, unless it floats
+        {8, 7, 0, 0},     {9, 6, 0, 1},   // closed pit; open (imaginary) pit
+        {7, 7, 0, 1},                     // closed false wall
+        {6, 6, 0, 0},     {6, 2, 0, 1},   {6, 2, 0x40, 1},  // open door; closed door
+        {5, 3, 0x2000, 0},                // floor with potions
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.blocked, rqz_v1_runtime_f0202_destination_is_blocked(d, 0, c.x, c.y,
+                                                                          c.attributes))
+            << c.x << "," << c.y << " attributes " << c.attributes;
+    // A fluxcage keeps out the creatures with the 0x2000 bit.
+    uint16_t cage = 0xFFFF;
+    for (int i = 0; i < rt->own_dungeon->thing_count[15] && cage == 0xFFFF; ++i)
+        if (gk_le16(rec((uint16_t)(15 << 10 | i))) == RQZ_THING_NONE) cage = (uint16_t)(15 << 10 | i);
+    ASSERT_NE(0xFFFF, cage);
+    rec(cage)[2] = 0x32;
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(rt->own_dungeon, cage, 0, 5, 3));
+    EXPECT_EQ(1, rqz_v1_runtime_f0202_destination_is_blocked(d, 0, 5, 3, 0x2000));
+    EXPECT_EQ(0, rqz_v1_runtime_f0202_destination_is_blocked(d, 0, 5, 3, 0));
+}
+
 TEST_F(RqzGroupsTest, MapsListTheirCreatures) {
     struct Case {
         int type, map, allowed;
