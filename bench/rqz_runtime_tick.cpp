@@ -1,6 +1,8 @@
 // Title B's tick on the runtime booted from the synthetic Atari ST edition:
-// idle, walking (a step through the input queue before every tick), and
-// with a door animating and 200 events pending. Each case reports the
+// idle, walking (a step through the input queue before every tick), with a
+// door animating and 200 events pending, and crowded (20 groups awake on
+// the party's level, about half of them moving each tick, each move copying
+// the dungeon bytes it may have to restore). Each case reports the
 // median and 99th percentile of one tick's time, ticks per second, and the
 // heap allocations made inside the ticks (the tick keeps its scratch in
 // fixed storage, so the count must stay 0).
@@ -15,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "dungeon_builder.h"
 #include "rqz_atari_edition.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_input.h"
+#include "rqz_v1_movement.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_tick.h"
 #include "test_catalogue_file.h"
@@ -64,7 +69,48 @@ void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-enum class Load { Idle, Walking, DoorAndEvents };
+enum class Load { Idle, Walking, DoorAndEvents, Crowded };
+
+// The synthetic dungeon with 17 more groups of the quickest creature in
+// the hall, made the runtime's own dungeon with all of them awake.
+bool crowd(RqzV1Runtime *rt) {
+    gktest::RqzSyntheticDungeon s = gktest::rqz_synthetic_dungeon();
+    int placed = 0;
+    for (int y = 1; y <= 7 && placed < 17; y += 2)
+        for (int x = 1; x <= 10 && placed < 17; x += 2)
+            if (x != 9 || y != 3) {
+                s.builder.place(s.builder.add_group({.creature_type = 17, .cells = 0xFF,
+                                                     .health = {50}}),
+                                0, x == 5 ? 4 : x, y);
+                ++placed;
+            }
+    // The hall's pits and teleporters become floor, so the crowd stays in
+    // the hall instead of queueing for squares on other levels.
+    static const int kHoles[3][2] = {{8, 6}, {8, 7}, {9, 6}};
+    for (const auto &hole : kHoles) s.builder.set_square(0, hole[0], hole[1], 1);
+    for (int x = 1; x <= 4; ++x) s.builder.set_square(0, x, 8, 1);
+    s.builder.add_spare_first_things(32);
+    const std::vector<uint8_t> bytes = s.builder.body();
+    auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
+    if (!d || rqz_v1_dungeon_load(d, bytes.data(), bytes.size()) != 0) {
+        std::free(d);
+        return false;
+    }
+    rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+    rqz_v1_dungeon_unload();
+    rqz_v1_dungeon_free(rt->own_dungeon);
+    std::free(rt->own_dungeon);
+    rt->own_dungeon = d;
+    rqz_v1_dungeon_set_current(d);
+    rqz_v1_dungeon_set_current_level(0);
+    // The party inside the hall's corner wall: no group ever shares its
+    // row or column, so the crowd keeps wandering instead of settling into
+    // attacks (which the creature attack rules would carry on).
+    rt->party_map = 0;
+    rt->party_x = 0;
+    rt->party_y = 0;
+    return rqz_v1_runtime_f0195_group_add_all_active_groups(rt) >= 18;
+}
 
 struct Booted {
     gktest::TempDir dir;
@@ -99,10 +145,15 @@ void run(benchmark::State &state, Load load) {
         return;
     }
     RqzV1Runtime *rt = b.rt.get();
+    if (load == Load::Crowded && !crowd(rt)) {
+        state.SkipWithError("the crowded dungeon did not load");
+        return;
+    }
     std::vector<double> times;
     times.reserve(1 << 16);
     static const int kWalk[] = {1, 1, 8, 1, 1, 7, 2, 1, 8, 8};
     long ticks = 0;
+    const uint32_t changes = rt->dungeon_changes;
     for (auto _ : state) {
         if (load == Load::DoorAndEvents && rt->timeline.count < 200) {
             // The hall's first door opening and closing, and far events.
@@ -133,6 +184,8 @@ void run(benchmark::State &state, Load load) {
     }
     state.counters["ticks_per_s"] = benchmark::Counter((double)ticks, benchmark::Counter::kIsRate);
     state.counters["allocations"] = (double)g_allocations.exchange(0);
+    if (ticks)
+        state.counters["group_moves_per_tick"] = (double)(rt->dungeon_changes - changes) / ticks;
 }
 
 void BM_TickIdle(benchmark::State &state) { run(state, Load::Idle); }
@@ -141,6 +194,8 @@ void BM_TickDoorAnd200Events(benchmark::State &state) { run(state, Load::DoorAnd
 BENCHMARK(BM_TickIdle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickDoorAnd200Events)->Unit(benchmark::kMicrosecond);
+void BM_TickCrowded(benchmark::State &state) { run(state, Load::Crowded); }
+BENCHMARK(BM_TickCrowded)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Fuzzes title B's ticking runtime: a fuzzed dungeon through the loader,
-// made current with a party of two on its start square, then fuzzed menu
-// tokens, pointer clicks, timeline events and waits for at most 500 ticks.
+// made current with a party of two on its start square and its groups
+// awake, then fuzzed menu tokens, pointer clicks, timeline events, groups
+// (type, count, cells, square), group receipts, rqzwin pool timers and
+// waits for at most 2,000 ticks.
 // Input: a 16-bit little-endian dungeon length, the dungeon bytes, then the
 // actions, three bytes each. The whole input is also read as the object
 // and action name items and as a decoded inscription.
@@ -10,6 +12,8 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "rqz_v1_group_moves.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_runtime.h"
@@ -45,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     rt->party_y = (uint32_t)y;
     rt->party_direction = (uint32_t)facing & 3;
     rt->map_count = (uint32_t)dungeon->map_count;
-    rqz_v1_runtime_add_all_active_groups(rt, 0);
     rt->party_active = 1;
     rt->party.champion_count = rt->champion_count = 2;
     rt->party.leader = rt->active_champion = 0;
@@ -56,10 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         c.cell = (uint8_t)k;
         c.hide_damage_event = c.action_event = -1;
     }
+    rqz_v1_runtime_f0195_group_add_all_active_groups(rt);
     const uint8_t *p = data + 2 + length, *end = data + size;
-    for (int ticks = 0; ticks < 500 && end - p >= 3; p += 3) {
+    for (int ticks = 0; ticks < 2000 && end - p >= 3; p += 3) {
         RqzV1InputBridgeResult r{};
-        switch (p[0] & 7) {
+        switch (p[0] & 15) {
         case 0:
             RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, p[1] & 15, 0, 0, p[2] & 1, 0,
                                                                  0, &r);
@@ -96,9 +100,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             }
             break;
         }
+        case 6: {
+            // A group of the dungeon's table remade and set on a square.
+            const int index = p[1] % (dungeon->thing_count[4] > 0 ? dungeon->thing_count[4] : 1);
+            const uint16_t group = (uint16_t)(0x1000 | index);
+            uint8_t *g = rqz_v1_dungeon_get_thing_record(dungeon, group, nullptr, nullptr, nullptr);
+            if (!g) break;
+            int m = -1, gx = -1, gy = -1;
+            rqz_v1_runtime_find_group_thing_location(dungeon, group, &m, &gx, &gy);
+            g[4] = (uint8_t)(p[2] % 30);
+            g[5] = (uint8_t)(p[1] * 37 + p[2]);
+            g[14] = (uint8_t)((p[2] & 0x60) | (p[1] & 15));
+            for (int n = 0; n < 4; ++n) gk_put_le16(g + 6 + 2 * n, (uint16_t)(p[2] * (n + 1)));
+            const int tx = (int)rt->party_x + (p[2] & 7) - 3, ty = (int)rt->party_y + (p[1] >> 5) - 3;
+            if (m >= 0 && tx >= 0 && ty >= 0)
+                rqz_v1_runtime_move_group_thing_to_square(rt, dungeon, group, m, gx, gy,
+                                                          (int)rt->party_map, tx, ty);
+            rqz_v1_runtime_add_timeline_event(rt, 29 + (p[1] & 7) % 9, (int)rt->party_map,
+                                              rt->game_tick, tx, ty, 0, 0, 0);
+            break;
+        }
+        case 7: {
+            // Receipts on fuzz-chosen squares and things, and pool timers.
+            const int sx = p[1] & 31, sy = p[2] & 31, m = (int)rt->party_map;
+            const uint16_t thing = (uint16_t)(0x1000 | (p[1] ^ p[2]));
+            RqzV1GroupReceipt r;
+            rqz_v1_runtime_f0175_group_thing_receipt_pc34(dungeon, m, sx, sy, &r);
+            rqz_v1_runtime_f0176_creature_ordinal_receipt_pc34(dungeon, thing, m, sx, sy, p[2] & 3, &r);
+            rqz_v1_runtime_f0178_group_cells_compact_receipt_pc34(dungeon, thing, m, sx, sy, 3, 1, &r);
+            rqz_v1_runtime_f0183_active_group_receipt_pc34(rt, thing, m, sx, sy, &r);
+            rqz_v1_runtime_f0184_active_group_remove_receipt_pc34(rt, p[1] % 110, &r);
+            rqz_v1_runtime_f0185_generated_group_receipt_pc34(dungeon, (uint16_t)(0x0C00 | p[2]), m, sx, sy, &r);
+            rqz_v1_runtime_f0189_group_delete_receipt_pc34(rt, thing, m, sx, sy, &r);
+            rqz_v1_runtime_f0193_revorer_steal_receipt_pc34(rt, thing, m, sx, sy, 0, 0, &r);
+            rqz_v1_runtime_f0249_open_square_group_receipt_pc34(rt, 2 + 3 * (p[1] & 1), m, sx, sy, &r);
+            rqz_v1_runtime_f0266_group_move_projectile_receipt_pc34(dungeon, thing, m, sx, sy, sx + 1, sy, &r);
+            RqzV1RqzwinTimerPool &pool = rt->rqzwin_timers;
+            pool.live = 1;
+            pool.capacity = pool.end_count = RQZ_RQZWIN_TIMER_CAPACITY;
+            const int slot = rqz_v1_runtime_add_timeline_event(rt, p[1], m, rt->game_tick, sx, sy,
+                                                               0, p[2] >> 6, p[2] % 3);
+            RqzV1RqzwinTimer timer{};
+            timer.time = ((uint32_t)m << 24) | rt->game_tick;
+            timer.type = p[1];
+            timer.x = (uint8_t)sx;
+            timer.y = (uint8_t)sy;
+            timer.byte8 = (uint8_t)(p[2] >> 6);
+            timer.byte9 = (uint8_t)(p[2] % 3);
+            if (slot >= 0) rqz_v1_rqzwin_pool_add(&pool, &timer, slot);
+            break;
+        }
         default: {
-            const int n = 1 + (p[1] & 7);
-            for (int i = 0; i < n && ticks < 500; ++i, ++ticks) rqz_v1_runtime_tick_v1(rt);
+            const int n = 1 + (p[1] & 63);
+            for (int i = 0; i < n && ticks < 2000; ++i, ++ticks) rqz_v1_runtime_tick_v1(rt);
             break;
         }
         }

@@ -44,6 +44,8 @@ uint32_t runtime_digest(const RqzV1Runtime &rt) {
         f.value(g.y);
         f.value(g.directions);
     }
+    f.value(rt.projectiles);
+    f.value(rt.explosions);
     f.value(rt.game_tick);
     f.value(rt.fired_ticks);
     f.value(rt.game_time_ms);

@@ -83,7 +83,9 @@ void rqz_v1_runtime_add_party_steal_skill_experience(RqzV1Runtime *runtime, int 
 // 0, or -1 for a direction above 3.
 int rqz_v1_runtime_rotate_party(RqzV1Runtime *runtime, int direction);
 int rqz_v1_runtime_set_leader(RqzV1Runtime *runtime, int champion);
-// Every active group leaves the table; 0.
+// Every active group leaves the table with its cells, direction and
+// behaviour written back into its record; the number removed, or -1,
+// writing nothing, when any record changed behind its receipt.
 int rqz_v1_runtime_f0194_remove_all_active_groups_pc34(RqzV1Runtime *runtime);
 
 struct RqzV1TeleporterInput {

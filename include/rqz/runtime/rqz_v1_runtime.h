@@ -13,8 +13,10 @@
 #include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_character.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_rqzwin_timers.h"
 #include "rqz_v1_skin_cache.h"
 #include "tk1_input_queue.h"
+#include "tk1_projectile.h"
 #include "tk1_v1_event_queue.h"
 
 enum : int {
@@ -35,8 +37,9 @@ struct RqzV1ActiveGroup {
     uint32_t refreshed_tick;
     int32_t target_x, target_y;
     uint8_t aspects[4];
-    uint8_t spare;
+    uint8_t spare;  // never read; the saved layouts carry it
 };
+static_assert(sizeof(RqzV1ActiveGroup) == 60, "the saved table's own entries are 60 bytes");
 
 struct RqzV1DispatchRecord {
     uint32_t category, type, map, x, y, byte8, byte9, byte5, zero;
@@ -100,9 +103,18 @@ struct RqzV1Runtime {
     uint32_t text_message_thing;
     uint32_t text_message_tick;
     char text_message[192];
+    uint32_t dungeon_changes;  // counts the group moves that changed the dungeon
+    // The last paired turn of a group's creatures (set, tick, group): a
+    // second paired turn of that group in the same tick does nothing.
+    uint32_t turn_note_set, turn_note_tick;
+    uint16_t turn_note_group;
     uint16_t active_group_count;
     RqzV1ActiveGroup active_groups[RQZ_RUNTIME_MAX_ACTIVE_GROUPS];
     Tk1V1EventQueue timeline;
+    RqzV1RqzwinTimerPool rqzwin_timers;  // live only in a resumed rqzwin game
+    RqzV1MagicCounters magic;
+    Tk1ProjectileList projectiles;
+    Tk1ExplosionList explosions;
     int32_t dispatch_count;
     RqzV1DispatchRecord dispatch[RQZ_RUNTIME_DISPATCH_SLOTS];
     int32_t dispatched_total;

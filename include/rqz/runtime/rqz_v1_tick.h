@@ -6,9 +6,9 @@
 // harm champions take outside their own attacks (poison, death, falls,
 // the defender snapshot, room messages).
 //
-// Events whose handlers belong to the creature, projectile and explosion
-// rules (types 25, 29-41, 48-49, 60-61, 65's generator) dispatch and are
-// counted but change nothing yet.
+// Events whose handlers belong to the creature attack, projectile and
+// explosion rules (types 25, 32-36, 38-41, 48-49) dispatch and are counted
+// but change nothing yet.
 #pragma once
 #include <cstdint>
 
@@ -39,9 +39,9 @@ int rqz_v1_runtime_request_source_sound(RqzV1Runtime *runtime, int sound, int x,
 // its kind (byte >> 5, -1 when none).
 uint8_t *rqz_v1_runtime_square_byte_ptr(RqzV1Runtime *runtime, int map, int x, int y,
                                         int *out_kind);
-// 1 when a group stands on the square (creature profiles are read by the
-// creature rules, so every group counts as material), 0 none, -1 for a
-// broken list or one past 127 things.
+// 1 when a group of a creature whose profile lacks the non-material flag
+// 0x40 (or has no profile) stands on the square, 0 none, -1 for a broken
+// list or one past 127 things.
 int rqz_v1_runtime_square_has_material_group(const RqzV1Dungeon *dungeon, int map, int x, int y);
 
 // The side effects of the dispatch block: `before` is the timeline as the

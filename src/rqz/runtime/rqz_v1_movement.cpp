@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "tk1_dungeon_texts.h"
@@ -55,7 +56,7 @@ void place_party(RqzV1Runtime *rt, int map, int x, int y) {
 }
 
 void reload_groups(RqzV1Runtime *rt, RqzV1InputDispatch *dispatch) {
-    if (rqz_v1_runtime_add_all_active_groups(rt, (int)rt->party_map) != 0 && dispatch) {
+    if (rqz_v1_runtime_f0195_group_add_all_active_groups(rt) < 0 && dispatch) {
         dispatch->groups_reload_failed = 1;
     }
 }
@@ -174,13 +175,6 @@ void rqz_v1_runtime_add_party_steal_skill_experience(RqzV1Runtime *runtime, int 
     for (int k = 0; k < count; ++k) {
         if (runtime->party.champions[k].health != 0) give(runtime->party.champions[k], f, f / 8);
     }
-}
-
-int rqz_v1_runtime_f0194_remove_all_active_groups_pc34(RqzV1Runtime *runtime) {
-    if (!runtime) return -1;
-    std::memset(runtime->active_groups, 0, sizeof runtime->active_groups);
-    runtime->active_group_count = 0;
-    return 0;
 }
 
 int rqz_v1_runtime_rotate_party(RqzV1Runtime *runtime, int direction) {
@@ -346,7 +340,7 @@ void rqz_v1_runtime_apply_destination_chain(RqzV1Runtime *runtime, RqzV1InputDis
                 (value & 8) && !(value & 1)
                     ? rqz_v1_dungeon_f0154_get_location_after_level_change_pc34(d, map, 1, &nx, &ny)
                     : -1;
-            if (below < 0 || rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) != 0) {
+            if (below < 0 || rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) < 0) {
                 if (!dispatch->pit_open_bit) dispatch->pit_open_bit = (value >> 3) & 1;
                 return;
             }
@@ -374,7 +368,7 @@ void rqz_v1_runtime_apply_destination_chain(RqzV1Runtime *runtime, RqzV1InputDis
             const uint16_t w = rec && size >= 6 ? gk_le16(rec + 2) : 0;
             const int target_map = rec && size >= 6 ? rec[5] : -1;
             if (!rec || size < 6 || !(w & 0x4000) || target_map >= d->map_count ||
-                rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) != 0) {
+                rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) < 0) {
                 if (!dispatch->teleporter_open_bit)
                     dispatch->teleporter_open_bit = (value >> 3) & 1;
                 return;
@@ -441,7 +435,7 @@ int rqz_v1_runtime_take_current_stairs(RqzV1Runtime *runtime, RqzV1InputDispatch
         rqz_v1_dungeon_f0154_get_location_after_level_change_pc34(d, map, up ? -1 : 1, &nx, &ny);
     const int exit =
         to < 0 ? -1 : rqz_v1_dungeon_f0155_get_stairs_exit_direction_pc34(d, to, nx, ny);
-    if (to < 0 || exit < 0 || rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) != 0)
+    if (to < 0 || exit < 0 || rqz_v1_runtime_f0194_remove_all_active_groups_pc34(runtime) < 0)
         return 0;
     place_party(runtime, to, nx, ny);
     rqz_v1_runtime_rotate_party(runtime, exit & 3);

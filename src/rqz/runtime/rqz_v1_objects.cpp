@@ -208,9 +208,13 @@ int rqz_v1_runtime_object_name(const RqzV1Runtime *runtime, uint16_t thing, char
     return buffer[0] ? 1 : 0;
 }
 
-int rqz_v1_runtime_get_object_weight_internal_pc34_compat(const RqzV1Runtime *runtime,
-                                                          uint16_t thing, int depth) {
-    if (depth > 64) return 0;
+namespace {
+
+// Chests within chests are summed to 64 deep and 64 wide, as the original
+// bounds them; a chest whose contents lead back to itself would make that
+// 64 to the 64th visits, so the whole sum also stops after 4,096 records.
+int object_weight(const RqzV1Runtime *runtime, uint16_t thing, int depth, int *budget) {
+    if (depth > 64 || --*budget < 0) return 0;
     int type = -1, size = 0;
     const uint8_t *r = object_record(runtime, thing, &type, &size);
     if (!r) return 0;
@@ -233,13 +237,21 @@ int rqz_v1_runtime_get_object_weight_internal_pc34_compat(const RqzV1Runtime *ru
             int csize = 0;
             const uint8_t *c = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &csize);
             if (!c || csize < 2) break;
-            weight += rqz_v1_runtime_get_object_weight_internal_pc34_compat(runtime, t, depth + 1);
+            weight += object_weight(runtime, t, depth + 1, budget);
             t = (uint16_t)(c[0] | (c[1] << 8));
         }
         return weight;
     }
     default: return 0;
     }
+}
+
+}  // namespace
+
+int rqz_v1_runtime_get_object_weight_internal_pc34_compat(const RqzV1Runtime *runtime,
+                                                          uint16_t thing, int depth) {
+    int budget = 4096;
+    return object_weight(runtime, thing, depth, &budget);
 }
 
 int rqz_v1_runtime_get_object_weight_pc34_compat(const RqzV1Runtime *runtime, uint16_t thing) {

@@ -25,6 +25,7 @@ int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir) {
     runtime->runtime_state = 1;
     runtime->random_enabled = 1;
     tk1v1_event_queue_init(&runtime->timeline, 0);
+    rqz_v1_rqzwin_pool_clear(&runtime->rqzwin_timers);
     rqz_v1_audio_runtime_init(&runtime->audio);
     rqz_v1_skin_cache_init(&runtime->skins);
     TK1_V1_InputCommandQueue_InitPc34Compat(&runtime->input_queue);

@@ -369,14 +369,21 @@ int rqz_dungeon_move_thing_default(uint16_t thing, int from_x, int from_y, int t
     RqzV1Dungeon *d = rqz_v1_dungeon_get_current_mutable();
     if (thing > 0xFFFD || !byte_layout(d) || !first_thing_table_fits(d)) return -1;
     if (from_x >= 0 && from_x == to_x && from_y == to_y) return 0;
-    uint8_t *copy = static_cast<uint8_t *>(std::malloc((size_t)d->data_size));
-    if (!copy) return -1;
+    // The bytes to restore on failure, in scratch kept for the process (one
+    // dungeon is current at a time): group moves happen many times a tick.
+    static uint8_t *copy = nullptr;
+    static int64_t capacity = 0;
+    if (d->data_size > capacity) {
+        uint8_t *grown = static_cast<uint8_t *>(std::realloc(copy, (size_t)d->data_size));
+        if (!grown) return -1;
+        copy = grown;
+        capacity = d->data_size;
+    }
     std::memcpy(copy, d->data, (size_t)d->data_size);
     int rc = 0;
     if (from_x >= 0) rc = remove_thing(d, thing, from_x, from_y);
     if (rc == 0 && to_x >= 0) rc = insert_thing(d, thing, to_x, to_y);
     if (rc != 0) std::memcpy(d->data, copy, (size_t)d->data_size);
-    std::free(copy);
     return rc;
 }
 

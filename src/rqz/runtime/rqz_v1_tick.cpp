@@ -4,11 +4,16 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "rqz_v1_group_moves.h"
+#include "rqz_v1_group_reactions.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
+#include "tk1_creature_ai.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_random.h"
+#include "tk1_runtime_effects.h"
 #include "tk1_sensor_eval.h"
 
 namespace {
@@ -75,6 +80,66 @@ void door_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
     }
 }
 
+// A group generator's sensor makes its group in the first free group
+// record, which becomes the square's first thing and is activated.
+void generate_group(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, uint16_t sensor,
+                    const uint8_t *s) {
+    RqzV1Dungeon *d = rt->own_dungeon;
+    RqzV1GroupReceipt receipt;
+    if (!rqz_v1_runtime_f0185_generated_group_receipt_pc34(d, sensor, (int)r.map, (int)r.x,
+                                                           (int)r.y, &receipt))
+        return;
+    const uint16_t w1 = gk_le16(s + 2), w2 = gk_le16(s + 4), w3 = gk_le16(s + 6);
+    Tk1GeneratorContext c{};
+    c.sensor_index = sensor & 0x3FF;
+    c.map = (int32_t)r.map;
+    c.x = (int32_t)r.x;
+    c.y = (int32_t)r.y;
+    c.creature_type = w1 >> 7;
+    c.count_word = w2 & 7;
+    c.randomise_count = (w2 >> 3) & 1;
+    c.health_multiplier = w3 & 15;
+    c.reenable_delay = w3 >> 4;
+    c.fallback_multiplier = d->level_multiplier[r.map];
+    c.active_groups_in_use = rt->active_group_count;
+    c.active_group_capacity = RQZ_RUNTIME_MAX_ACTIVE_GROUPS;
+    c.limit_active_groups = r.map == rt->party_map ? 1 : 0;
+    uint32_t rng = rt->seed_word ^ rt->game_tick ^ (r.y * 65536u) ^ (r.x * 256u);
+    Tk1GeneratorResult out{};
+    uint8_t *rec = d->data + receipt.offset;
+    if (!F0860_RUNTIME_HandleGroupGenerator_Compat(&c, &rng, rt->game_tick, &out) ||
+        !out.create || gk_le16(rec) != RQZ_THING_NONE)
+        return;
+    const uint16_t group = (uint16_t)receipt.thing;
+    std::memset(rec, 0, 16);
+    gk_put_le16(rec + 2, RQZ_THING_END);
+    rec[4] = (uint8_t)out.creature_type;
+    rec[5] = (uint8_t)out.cells;
+    for (int n = 0; n < 4; ++n) {
+        const int h = out.health[n] < 0 ? 0 : out.health[n] > 65535 ? 65535 : out.health[n];
+        gk_put_le16(rec + 6 + 2 * n, (uint16_t)h);
+    }
+    rec[14] = (uint8_t)((out.highest_creature & 3) << 5);
+    rec[15] = (uint8_t)(out.facing & 3);
+    // The new group goes to the head of the square's list.
+    gk_put_le16(rec, RQZ_THING_END);
+    uint8_t *head = rqz_v1_runtime_create_square_first_thing_ptr(d, (int)r.map, (int)r.x,
+                                                                 (int)r.y, group, 1);
+    if (!head) {
+        gk_put_le16(rec, RQZ_THING_NONE);
+        return;
+    }
+    if (gk_le16(head) != group) {
+        gk_put_le16(rec, gk_le16(head));
+        gk_put_le16(head, group);
+    }
+    ++rt->dungeon_changes;
+    if (r.map == rt->party_map)
+        rqz_v1_runtime_sync_active_group_state_from_record(rt, group, rec, (int)r.map, (int)r.x,
+                                                           (int)r.y, 0, 0);
+    rqz_v1_runtime_schedule_c37_group_event(rt, (int)r.map, (int)r.x, (int)r.y, rec[4], 1);
+}
+
 void text_and_generator_square(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
     int kind = -1;
     if (!rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind) || kind != 1 ||
@@ -92,8 +157,7 @@ void text_and_generator_square(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
         if (thing_type(t) == 2) apply_visible(record_of(d, t, 4), (int)r.byte9);
         uint8_t *s = thing_type(t) == 3 ? record_of(d, t, 8) : nullptr;
         if (s && (gk_le16(s + 2) & 0x7F) == 6) {
-            // The generated group itself is the creature rules' part; the
-            // sensor's sound, once-only and re-arm rules act already.
+            generate_group(rt, r, t, s);
             const uint16_t w2 = gk_le16(s + 4), w3 = gk_le16(s + 6);
             if (w2 & 0x40) rqz_v1_runtime_request_source_sound(rt, 14, (int)r.x, (int)r.y, 1);
             if (w2 & 4) {
@@ -217,8 +281,16 @@ void square_state(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int want_kind,
         return;
     }
     *sq |= bit;
-    // Groups meeting the opened square are the creature rules' part.
-    if (want_kind != 6 && party_here) rqz_v1_runtime_apply_open_square_party_consequences(rt);
+    if (want_kind != 6) {
+        RqzV1GroupReceipt receipt;
+        if (rqz_v1_runtime_f0249_open_square_group_receipt_pc34(rt, want_kind, (int)r.map,
+                                                                (int)r.x, (int)r.y, &receipt)) {
+            int map = (int)r.map, x = (int)r.x, y = (int)r.y, alive = 1;
+            rqz_v1_runtime_apply_group_consequences_at_square(rt, (uint16_t)receipt.thing, &map,
+                                                              &x, &y, &alive);
+        }
+        if (party_here) rqz_v1_runtime_apply_open_square_party_consequences(rt);
+    }
 }
 
 void poison_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int slot) {
@@ -337,7 +409,13 @@ int rqz_v1_runtime_square_has_material_group(const RqzV1Dungeon *dungeon, int ma
         if (t == RQZ_THING_END) return 0;
         if (t > 0xFFFD || !rqz_v1_dungeon_get_thing_record(dungeon, t, nullptr, nullptr, nullptr))
             return -1;
-        if (thing_type(t) == 4) return 1;
+        if (thing_type(t) == 4) {
+            int size = 0;
+            const uint8_t *group =
+                rqz_v1_dungeon_get_thing_record(dungeon, t, nullptr, nullptr, &size);
+            const Tk1CreatureProfile *profile = size >= 5 ? CREATURE_GetProfile_Compat(group[4]) : nullptr;
+            if (!profile || !(profile->attributes & 0x40)) return 1;
+        }
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(dungeon, t);
     }
     return -1;
@@ -407,8 +485,26 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime,
                 ch.status |= 0x1000;
             }
             break;
+        case 29:
+        case 30:
+        case 31:
+        case 37: rqz_v1_runtime_apply_group_event(runtime, &r); break;
+        case 60:
+        case 61: {
+            const RqzV1GroupMoveEvent move{(int32_t)r.type, (int32_t)r.map, (int32_t)r.x,
+                                           (int32_t)r.y, (int32_t)r.byte8, (int32_t)r.byte9};
+            rqz_v1_runtime_f0252_f0266_group_move_transaction_pc34(runtime, &move, nullptr);
+            break;
+        }
         case 75: poison_event(runtime, r, slots[j]); break;
-        default: break;  // creature, projectile and explosion rules; the rqzwin magic counters
+        case 70: runtime->magic.type70 = 0; break;
+        case 71: runtime->magic.type71 = 0; break;
+        case 73: runtime->magic.type73 = 0; break;
+        case 74: runtime->magic.type74 = 0; break;
+        case 77: runtime->magic.type77 = 0; break;
+        case 78: runtime->magic.type78 = 0; break;
+        case 79: runtime->magic.type79 = 0; break;
+        default: break;  // creature, projectile and explosion rules
         }
     }
 }
@@ -430,12 +526,19 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
     before = runtime->timeline;
     consumed = runtime->timeline;
     int16_t slots[kTk1V1EventProcessMaxEntries];
+    uint16_t positions[kTk1V1EventProcessMaxEntries];
+    uint8_t handled[kTk1V1EventProcessMaxEntries] = {};
     int pre = 0;
     while (pre < (int)kTk1V1EventProcessMaxEntries && tk1v1_event_is_first_expired(&consumed)) {
-        slots[pre++] = (int16_t)consumed.heap[0];
+        const uint16_t slot = consumed.heap[0];
+        slots[pre] = (int16_t)slot;
+        positions[pre] = slot < RQZ_RQZWIN_TIMER_CAPACITY ? runtime->rqzwin_timers.slot_map[slot]
+                                                          : (uint16_t)RQZ_RQZWIN_NO_POSITION;
+        ++pre;
         Tk1V1Event dummy;
         tk1v1_event_extract_first(&consumed, &dummy);
     }
+    if (pre > 0) rqz_v1_runtime_rqzwin_group_move_pass(runtime, slots, positions, pre, handled);
 
     runtime->dispatch_count = 0;
     std::memset(runtime->dispatch, 0, sizeof runtime->dispatch);
@@ -449,7 +552,11 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
                 e.dispatch_class, e.type, e.map, e.x, e.y, e.cell, e.effect, e.priority, 0};
         }
         for (int j = pre; j < n; ++j) slots[j] = -1;
+        if (pre > 0)
+            rqz_v1_runtime_rqzwin_dispatch_pass(runtime, slots, positions, handled,
+                                                n < pre ? n : pre);
         rqz_v1_runtime_apply_timeline_dispatch_side_effects(runtime, &before, slots, n);
+        rqz_v1_runtime_reheapify_live_rqzwin_timer_queue(runtime);
     }
 
     if (runtime->party_active) {

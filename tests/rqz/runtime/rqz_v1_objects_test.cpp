@@ -74,6 +74,14 @@ TEST(RqzObjects, IconsWeightsAndNames) {
     EXPECT_EQ(0xFFFF, slots[1]);
     EXPECT_EQ(-1, rqz_v1_runtime_read_container_slots(rt, w.dagger, slots));
     EXPECT_EQ("CHEST", w.name(w.chest));
+    // A chest that holds itself: the sum stops instead of running on for
+    // 64 levels of 64 records each.
+    uint8_t *chest = w.record(w.chest);
+    const uint8_t kept[4] = {chest[0], chest[1], chest[2], chest[3]};
+    chest[0] = chest[2] = (uint8_t)w.chest;
+    chest[1] = chest[3] = (uint8_t)(w.chest >> 8);
+    EXPECT_GT(rqz_v1_runtime_get_object_weight_pc34_compat(rt, w.chest), 50);
+    for (int i = 0; i < 4; ++i) chest[i] = kept[i];
     // Armour subtype 45 weighs 72 and falls back to the type's name.
     EXPECT_EQ(72, rqz_v1_runtime_get_object_weight_pc34_compat(rt, w.armour45));
     EXPECT_EQ("ARMOUR", w.name(w.armour45));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,13 @@ protected:
         int kind = -1;
         return rqz_v1_runtime_square_byte_ptr(rt, map, x, y, &kind);
     }
+    // The party set down by hand: the active groups of another level would
+    // not be the party's, so the table starts empty.
     void place(int map, int x, int y, int facing) {
+        if ((uint32_t)map != rt->party_map) {
+            std::memset(rt->active_groups, 0, sizeof rt->active_groups);
+            rt->active_group_count = 0;
+        }
         rt->party_map = rt->party_level = (uint32_t)map;
         rt->party_x = (uint32_t)x;
         rt->party_y = (uint32_t)y;
