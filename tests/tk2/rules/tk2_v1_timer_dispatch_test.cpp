@@ -96,7 +96,9 @@ TEST(Tk2TimerDispatch, UnknownTypeActuateClassesAndMissingHandlers) {
         ASSERT_EQ(tk2_v1_proceed_timers(&q, 4, &table, &run), 1);
         EXPECT_EQ(run.no_handler, 1);
         EXPECT_EQ(run.handled, 0);
-        if (cls == 5) EXPECT_EQ(run.actuate_class_no_handler[5], 1);
+        if (cls == 5) {
+            EXPECT_EQ(run.actuate_class_no_handler[5], 1);
+        }
     }
 }
 

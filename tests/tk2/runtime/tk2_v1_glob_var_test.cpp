@@ -36,7 +36,9 @@ TEST(Tk2GlobVar, UpdatesOfBitsBytesAndWords) {
         }
         for (int i = 0; i < TK2_GLOB_VAR_BYTES; ++i) {
             const bool used = i < 72 || i >= 328;
-            if (!used) EXPECT_EQ(store.bytes[i], 0) << "byte " << i;
+            if (!used) {
+                EXPECT_EQ(store.bytes[i], 0) << "byte " << i;
+            }
         }
     }
 }
