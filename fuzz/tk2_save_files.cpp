@@ -1,8 +1,9 @@
 // Arbitrary bytes as title C's session payloads: the serialised session
 // record, the "T2RS" import with its optional sections (the tag is put in
 // front when the first byte is odd, so the game state is reached), the
-// save candidate over both, and the SUPPRESS decoder with the first bytes
-// as mask. Whatever is accepted must validate and serialise.
+// save candidate over both, the SUPPRESS decoder with the first bytes as
+// mask, and the slot-file header check and save-type detection. Whatever is
+// accepted must validate and serialise.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tk2_suppress.h"
+#include "tk2_v1_save_slots.h"
 #include "tk2_v1_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -31,6 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     auto candidate = std::make_unique<Tk2SaveCandidate>();
     tk2_v1_session_parse_save_candidate(candidate.get(), bytes.data(), bytes.size());
+
+    tk2_wmsave_header_valid(data, size);
+    if (size >= TK2_SLOT_HEADER_BYTES) tk2_v1_save_detect_game_version(data);
+    tk2_pc_save_detect_type(data, size);
+    tk2_v1_save_version_diagnostics(data, size);
+    if (std::strlen(tk2_pc_save_interoperability_report(data, size)) > 255) std::abort();
 
     const size_t n = size / 2;
     std::vector<uint8_t> decoded(n + 1);
