@@ -24,7 +24,11 @@ inline constexpr int TK2_RUNTIME_ORNAMENTS = 16;
 // Fetches a graphics-data entry for the software viewport.
 typedef const uint8_t *(*Tk2ViewportAssetFetch)(void *context, int category, int index, int type, int sub,
                                                 uint64_t *out_size);
-typedef void (*Tk2PartyMovedCallback)(void *context, int map, int x, int y, int facing);
+// The host's party callbacks: a step (x, y, new x, new y), a turn (old
+// facing, new facing), stairs or a fall (x, y, new x, new y, map difference).
+typedef void (*Tk2MoveCallback)(int x, int y, int new_x, int new_y);
+typedef void (*Tk2TurnCallback)(int old_facing, int new_facing);
+typedef void (*Tk2StairsCallback)(int x, int y, int new_x, int new_y, float map_difference);
 typedef void (*Tk2CdAudioCallback)(void *context, int track, int loop, int value);
 
 struct Tk2RuntimeHands {
@@ -54,18 +58,23 @@ struct Tk2RuntimeEvents {
     int32_t last_npc_id;
     int32_t last_npc_line;  // -1
     char last_target_message[160];
+    int32_t last_spawn_instance, last_spawn_ai, last_spawn_x, last_spawn_y;
     int32_t last_spawn_level;  // -1
     int32_t spawn_count;
+    int32_t last_actuator_type, last_actuator_x, last_actuator_y, last_actuator_level;
     int32_t actuator_count;
     int32_t last_generated_object;
     int32_t last_projectile_slot;  // -1
     int32_t projectile_actuator_count;
     int32_t last_event_words[2];  // -1
+    uint64_t minion_assoc[16];
+    uint8_t minion_count;
 };
 
 struct Tk2RuntimeHostCallbacks {
-    Tk2PartyMovedCallback moved, turned, stairs;
-    void *party_context;
+    Tk2MoveCallback moved;
+    Tk2TurnCallback turned;
+    Tk2StairsCallback stairs;
     Tk2ViewportAssetFetch asset_fetch;
     void *asset_context;
     Tk2ViewportAssetFetch palette_fetch;
@@ -145,6 +154,8 @@ struct Tk2Runtime {
     int32_t sound_bound;
     Tk2CdAudioCallback cd_play, cd_stop;
     void *cd_context;
+    uint32_t weather_seed;
+    int32_t last_render_failure_stage;
 };
 
 struct Tk2MissileImpact {

@@ -22,6 +22,7 @@ struct Tk2BootProfile {
     Tk2Dungeon *dungeon;         // not owned by the runtime
     Tk2GdatLoader *graphics;     // the graphics owner's loader, null without graphics
     Tk2PartyPosition *position;  // null until the boot code allocates it
+    const char *save_name;       // null or empty: none
 };
 
 // The profile's graphics-data loader, null when there is none.
