@@ -81,3 +81,46 @@ int tk2_v1_original_raw_wmsave_tile_record_link(const uint8_t *payload, size_t l
 // Parses the prefix into scratch; a raw saved game never becomes a session
 // here: always -1.
 int tk2_v1_session_import_raw_wmsave_payload(const uint8_t *payload, size_t length);
+
+struct Tk2SaveMapReceipt {
+    int32_t valid;  // the map's bytes still give the prefix receipt's check value
+    uint64_t start;
+    uint8_t width, height;
+    uint32_t size;
+    uint32_t check;
+};
+int tk2_v1_original_raw_wmsave_map_receipt(const uint8_t *payload, size_t length,
+                                           const Tk2SaveDungeonReceipt *dungeon, int map, Tk2SaveMapReceipt *result);
+
+struct Tk2SaveRecordReceipt {
+    int32_t valid;
+    int32_t database, index;
+    uint64_t offset;
+    uint32_t size;
+    uint32_t check;
+};
+// A little-endian save's record of databases 0-10 or 14-15.
+int tk2_v1_original_raw_wmsave_db_record_receipt(const uint8_t *payload, size_t length, int database, int index,
+                                                 Tk2SaveRecordReceipt *result);
+
+// One record's bit fields in the order the record kind lists them (bytes 2
+// and 3 read as a little-endian word unless a field names other bytes).
+struct Tk2SaveRecordFields {
+    Tk2SaveRecordReceipt record;
+    int32_t field_count;
+    uint32_t fields[16];
+};
+int tk2_v1_original_raw_wmsave_door_receipt(const uint8_t *payload, size_t length, int index, Tk2SaveRecordFields *r);
+int tk2_v1_original_raw_wmsave_teleporter_receipt(const uint8_t *payload, size_t length, int index,
+                                                  Tk2SaveRecordFields *r);
+int tk2_v1_original_raw_wmsave_text_receipt(const uint8_t *payload, size_t length, int index, Tk2SaveRecordFields *r);
+int tk2_v1_original_raw_wmsave_actuator_receipt(const uint8_t *payload, size_t length, int index,
+                                                Tk2SaveRecordFields *r);
+int tk2_v1_original_raw_wmsave_creature_receipt(const uint8_t *payload, size_t length, int index,
+                                                Tk2SaveRecordFields *r);
+int tk2_v1_original_raw_wmsave_weapon_receipt(const uint8_t *payload, size_t length, int index, Tk2SaveRecordFields *r);
+int tk2_v1_original_raw_wmsave_container_receipt(const uint8_t *payload, size_t length, int index,
+                                                 Tk2SaveRecordFields *r);
+// Databases 5, 6, 7 or 10.
+int tk2_v1_original_raw_wmsave_item_receipt(const uint8_t *payload, size_t length, int database, int index,
+                                            Tk2SaveRecordFields *r);

@@ -280,3 +280,119 @@ int tk2_v1_session_import_raw_wmsave_payload(const uint8_t *payload, size_t leng
     tk2_v1_parse_raw_wmsave_dungeon_prefix(payload, length, 0, &r);
     return -1;
 }
+
+int tk2_v1_original_raw_wmsave_map_receipt(const uint8_t *p, size_t length, const Tk2SaveDungeonReceipt *d, int map,
+                                           Tk2SaveMapReceipt *out) {
+    if (out) std::memset(out, 0, sizeof *out);
+    if (!p || !d || !out || !d->valid || map < 0 || map >= d->map_count || map >= 64 || d->prefix_length > length)
+        return 0;
+    out->start = (uint64_t)d->map_data_start + d->map_offset[map];
+    out->width = d->map_width[map];
+    out->height = d->map_height[map];
+    out->size = (uint32_t)out->width * out->height;
+    if (out->start + out->size > length) return 0;
+    out->check = check_of(p + out->start, out->size);
+    out->valid = out->check == d->map_check[map] ? 1 : 0;
+    return out->valid;
+}
+
+int tk2_v1_original_raw_wmsave_db_record_receipt(const uint8_t *p, size_t length, int db, int index,
+                                                 Tk2SaveRecordReceipt *out) {
+    if (out) std::memset(out, 0, sizeof *out);
+    if (!out || db < 0 || db > 15 || (db >= 11 && db <= 13) || index < 0) return 0;
+    Tk2SaveDungeonReceipt d;
+    if (!tk2_v1_parse_raw_wmsave_dungeon_prefix(p, length, 0, &d) || index >= d.record_count[db]) return 0;
+    out->database = db;
+    out->index = index;
+    out->size = (uint32_t)kRecordSize[db];
+    out->offset = d.record_offset[db] + (uint64_t)index * out->size;
+    out->check = check_of(p + out->offset, out->size);
+    out->valid = 1;
+    return 1;
+}
+
+namespace {
+
+// A bit field: `at` the first byte (a word of bytes at, at + 1 when `word`),
+// `shift` and `width` its bits.
+struct Field {
+    uint8_t at;
+    bool word;
+    uint8_t shift, width;
+};
+
+int record_fields(const uint8_t *p, size_t length, int db, int index, const Field *fields, int count,
+                  Tk2SaveRecordFields *out) {
+    if (out) std::memset(out, 0, sizeof *out);
+    if (!out || !tk2_v1_original_raw_wmsave_db_record_receipt(p, length, db, index, &out->record)) return 0;
+    const uint8_t *r = p + out->record.offset;
+    for (int i = 0; i < count; ++i) {
+        const Field &f = fields[i];
+        if (f.at + (f.word ? 2u : 1u) > out->record.size) return 0;
+        const uint32_t v = f.word ? gk_le16(r + f.at) : r[f.at];
+        out->fields[i] = (v >> f.shift) & ((1u << f.width) - 1);
+    }
+    out->field_count = count;
+    return 1;
+}
+
+template <size_t N>
+int fields_of(const uint8_t *p, size_t length, int db, int index, const Field (&fields)[N], Tk2SaveRecordFields *out) {
+    return record_fields(p, length, db, index, fields, (int)N, out);
+}
+
+}  // namespace
+
+int tk2_v1_original_raw_wmsave_door_receipt(const uint8_t *p, size_t length, int index, Tk2SaveRecordFields *r) {
+    static const Field f[] = {{2, true, 0, 1}, {2, true, 1, 4}, {2, true, 5, 1}, {2, true, 6, 1},
+                              {2, true, 7, 1}, {2, true, 8, 1}, {2, true, 11, 1}};
+    return fields_of(p, length, 0, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_teleporter_receipt(const uint8_t *p, size_t length, int index,
+                                                  Tk2SaveRecordFields *r) {
+    static const Field f[] = {{2, true, 0, 5},  {2, true, 5, 5},  {2, true, 10, 2}, {2, true, 12, 1},
+                              {2, true, 13, 2}, {2, true, 15, 1}, {5, false, 0, 8}};
+    return fields_of(p, length, 1, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_text_receipt(const uint8_t *p, size_t length, int index, Tk2SaveRecordFields *r) {
+    static const Field f[] = {{2, true, 0, 1}, {2, true, 1, 2}, {2, true, 3, 13}};
+    return fields_of(p, length, 2, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_actuator_receipt(const uint8_t *p, size_t length, int index,
+                                                Tk2SaveRecordFields *r) {
+    static const Field f[] = {{2, false, 0, 7}, {2, true, 7, 9},  {4, false, 0, 1}, {4, false, 2, 1},
+                              {4, false, 3, 2}, {4, false, 5, 1}, {4, false, 6, 1}, {4, true, 7, 4},
+                              {5, false, 3, 1}, {5, false, 4, 4}, {6, false, 4, 2}, {6, true, 6, 5},
+                              {7, false, 3, 5}};
+    return fields_of(p, length, 3, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_creature_receipt(const uint8_t *p, size_t length, int index,
+                                                Tk2SaveRecordFields *r) {
+    static const Field f[] = {{4, false, 0, 8}, {6, true, 0, 16}};
+    return fields_of(p, length, 4, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_weapon_receipt(const uint8_t *p, size_t length, int index, Tk2SaveRecordFields *r) {
+    static const Field f[] = {{2, false, 0, 7}, {2, false, 7, 1}, {3, false, 2, 4}};
+    return fields_of(p, length, 5, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_container_receipt(const uint8_t *p, size_t length, int index,
+                                                 Tk2SaveRecordFields *r) {
+    static const Field f[] = {{4, false, 0, 1}, {4, false, 1, 2}};
+    return fields_of(p, length, 9, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_item_receipt(const uint8_t *p, size_t length, int db, int index,
+                                            Tk2SaveRecordFields *r) {
+    static const Field f[] = {{2, false, 0, 7}};
+    if (db != 5 && db != 6 && db != 7 && db != 10) {
+        if (r) std::memset(r, 0, sizeof *r);
+        return 0;
+    }
+    return fields_of(p, length, db, index, f, r);
+}

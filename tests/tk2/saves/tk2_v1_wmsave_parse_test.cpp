@@ -211,3 +211,31 @@ TEST(Tk2WmsaveParse, RefusedPrefixesAndFixedStates) {
     }
     EXPECT_EQ(tk2_v1_session_import_raw_wmsave_payload(wide.data(), wide.size()), -1);
 }
+
+TEST(Tk2WmsaveParse, MapAndRecordReceipts) {
+    const std::vector<uint8_t> p = payload_of(small_save(false).file());
+    Tk2SaveDungeonReceipt d;
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_dungeon_receipt(p.data(), p.size(), &d), 1);
+    Tk2SaveMapReceipt m;
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_map_receipt(p.data(), p.size(), &d, 1, &m), 1);
+    EXPECT_EQ(m.size, 48u);
+    EXPECT_EQ(m.check, d.map_check[1]);
+    const uint64_t start = m.start;
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_map_receipt(p.data(), p.size(), &d, 2, &m), 0);
+    std::vector<uint8_t> changed = p;
+    changed[start + 5] ^= 0x20;
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_map_receipt(changed.data(), changed.size(), &d, 1, &m), 0);
+
+    Tk2SaveRecordFields weapon;
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_weapon_receipt(p.data(), p.size(), 0, &weapon), 1);
+    EXPECT_EQ(weapon.record.size, 4u);
+    EXPECT_EQ(weapon.field_count, 3);
+    EXPECT_EQ(weapon.fields[0], 8u);  // the type in byte 2 bits 0-6
+    Tk2SaveRecordFields item;
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_item_receipt(p.data(), p.size(), 10, 0, &item), 1);
+    EXPECT_EQ(item.fields[0], 2u);
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_item_receipt(p.data(), p.size(), 4, 0, &item), 0);
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_weapon_receipt(p.data(), p.size(), 1, &weapon), 0);  // one weapon only
+    Tk2SaveRecordReceipt rec;
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_db_record_receipt(p.data(), p.size(), 12, 0, &rec), 0);
+}
