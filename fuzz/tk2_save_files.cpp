@@ -58,7 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             uint16_t link;
             tk2_v1_original_raw_wmsave_tile_record_link(raw, raw_size, &fixed->dungeon, 0, x, x, &link);
         }
+        Tk2SaveMapReceipt map;
+        if (!tk2_v1_original_raw_wmsave_map_receipt(raw, raw_size, &fixed->dungeon, 0, &map)) std::abort();
     }
+    Tk2SaveRecordFields fields;
+    tk2_v1_original_raw_wmsave_actuator_receipt(raw, raw_size, 0, &fields);
+    tk2_v1_original_raw_wmsave_teleporter_receipt(raw, raw_size, 0, &fields);
+    tk2_v1_original_raw_wmsave_item_receipt(raw, raw_size, 5, 0, &fields);
 
     const size_t n = size / 2;
     std::vector<uint8_t> decoded(n + 1);
