@@ -53,3 +53,37 @@ int tk2_v1_wmsave_corpus_load_receipted_candidate(const Tk2SaveCorpusEntry *entr
                                                   size_t *out_len);
 int tk2_v1_wmsave_corpus_load_first_importable(const char *root, uint8_t *out, size_t capacity, size_t *out_len,
                                                Tk2SaveCorpusScan *scan);
+
+// One listed save loaded again, with its party and state summary.
+struct Tk2SaveStateEntry {
+    Tk2SaveCorpusEntry scan;
+    uint32_t word_a, word_b;
+    uint16_t party_x, party_y;
+    uint8_t facing, current_map, champion_count, timer_count;
+    uint8_t first_header_byte;  // "T2RS" entries
+    // "T2RS" entries.
+    uint32_t flags_check, bytes_check, words_check, spell_check;
+    // Original saves.
+    uint32_t timer_offset, timer_length, timer_stream_check;
+    uint64_t flags_bytes_check;
+    uint32_t fixed_words_check, champion_check[4], champions_check, buffer_check, save_state_check;
+    uint32_t running_check, timer_check;
+    uint8_t original;
+    uint8_t map_count;
+    uint16_t record_count[16];
+    uint32_t prefix_check, map_data_check;
+    uint32_t check;  // folded over the entry, chained from the previous one
+};
+
+struct Tk2SaveStateProbe {
+    int32_t valid;
+    int32_t all_accepted;
+    uint16_t importable, loaded, failed;
+    uint32_t check;
+    uint8_t entry_count;
+    Tk2SaveStateEntry entries[TK2_CORPUS_ENTRIES];
+};
+// Scans the root in the byte order and loads every listed save again; 1
+// when the scan worked.
+int tk2_v1_original_save_state_corpus_probe_ordered(const char *root, int big_endian, Tk2SaveStateProbe *result);
+int tk2_v1_original_save_state_corpus_probe(const char *root, Tk2SaveStateProbe *result);

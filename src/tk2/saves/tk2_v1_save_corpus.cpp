@@ -259,3 +259,119 @@ int tk2_v1_wmsave_corpus_load_first_importable(const char *root, uint8_t *out, s
             return tk2_v1_wmsave_corpus_load_receipted_candidate(&s->entries[i], out, capacity, out_len);
     return 0;
 }
+
+namespace {
+
+uint32_t fold_values(uint32_t h, std::initializer_list<uint64_t> values) {
+    for (uint64_t v : values) {
+        uint8_t b[8];
+        for (int i = 0; i < 8; ++i) b[i] = (uint8_t)(v >> (8 * i));
+        h = fnv(b, 8, h);
+    }
+    return h;
+}
+
+uint32_t finish(uint32_t h) { return h <= 1 ? 1 : h; }
+
+bool fill_t2rs(Tk2SaveStateEntry &e, const uint8_t *payload, size_t n) {
+    auto c = std::make_unique<Tk2SaveCandidate>();
+    if (tk2_v1_session_parse_save_candidate(c.get(), payload, n) != 0 || c->kind != 1) return false;
+    const Tk2SessionRecord &r = c->session;
+    e.word_a = r.word_a;
+    e.word_b = r.word_b;
+    e.party_x = r.party_x;
+    e.party_y = r.party_y;
+    e.facing = r.facing;
+    e.current_map = r.current_map;
+    e.champion_count = r.champion_count;
+    e.timer_count = r.timer_count;
+    e.first_header_byte = r.byte26;
+    e.flags_check = finish(fnv(r.global_flags, 8));
+    e.bytes_check = finish(fnv(r.global_bytes, 64));
+    uint8_t words[128];
+    for (int i = 0; i < 64; ++i) words[2 * i] = (uint8_t)r.global_words[i], words[2 * i + 1] = (uint8_t)(r.global_words[i] >> 8);
+    e.words_check = finish(fnv(words, 128));
+    const uint8_t spell[6] = {(uint8_t)r.spell_effect_long, (uint8_t)(r.spell_effect_long >> 8),
+                              (uint8_t)(r.spell_effect_long >> 16), (uint8_t)(r.spell_effect_long >> 24),
+                              (uint8_t)r.spell_effect_word, (uint8_t)(r.spell_effect_word >> 8)};
+    e.spell_check = finish(fnv(spell, 6));
+    return true;
+}
+
+bool fill_original(Tk2SaveStateEntry &e, const uint8_t *payload, size_t n, int big_endian) {
+    auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
+    if (!tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(payload, n, big_endian, fixed.get())) return false;
+    const Tk2SaveFixedStateReceipt &f = *fixed;
+    if (f.timer_count > 255 || f.end_offset > n || f.end_offset >= (1ull << 32) || f.timer_offset > f.end_offset)
+        return false;
+    e.word_a = f.word0;
+    e.word_b = f.word1;
+    e.party_x = f.party_x;
+    e.party_y = f.party_y;
+    e.facing = (uint8_t)f.facing;
+    e.current_map = (uint8_t)f.current_map;
+    e.champion_count = (uint8_t)f.champion_count;
+    e.timer_count = (uint8_t)f.timer_count;
+    e.timer_offset = (uint32_t)f.timer_offset;
+    e.timer_length = (uint32_t)(f.end_offset - f.timer_offset);
+    e.timer_stream_check = finish(fnv(payload + f.timer_offset, e.timer_length));
+    e.flags_bytes_check = (uint64_t)f.flags_check << 32 | f.bytes_check;
+    e.fixed_words_check = f.words_check;
+    std::memcpy(e.champion_check, f.champion_check, sizeof e.champion_check);
+    e.champions_check = f.champions_check;
+    e.buffer_check = f.buffer_check;
+    e.save_state_check = f.save_state_check;
+    e.running_check = f.running_check;
+    e.timer_check = f.timer_check;
+    e.original = 1;
+    e.map_count = f.dungeon.map_count;
+    std::memcpy(e.record_count, f.dungeon.record_count, sizeof e.record_count);
+    e.prefix_check = f.dungeon.prefix_check;
+    e.map_data_check = f.dungeon.map_data_check;
+    return true;
+}
+
+}  // namespace
+
+int tk2_v1_original_save_state_corpus_probe_ordered(const char *root, int big_endian, Tk2SaveStateProbe *out) {
+    if (out) std::memset(out, 0, sizeof *out);
+    if (!out) return 0;
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    if (!tk2_v1_wmsave_corpus_scan_ordered(root, big_endian, scan.get())) return 0;
+    out->valid = 1;
+    out->all_accepted = scan->entry_count == scan->accepted ? 1 : 0;
+    out->importable = (uint16_t)(scan->t2rs_seen + scan->originals_seen);
+    std::vector<uint8_t> payload(kLargestPayload);
+    uint32_t chain = 2166136261u;
+    for (int i = 0; i < scan->entry_count; ++i) {
+        const Tk2SaveCorpusEntry &se = scan->entries[i];
+        if (se.kind != 1 && se.kind != 2) continue;
+        size_t n = 0;
+        if (out->entry_count >= TK2_CORPUS_ENTRIES ||
+            !tk2_v1_wmsave_corpus_load_receipted_candidate(&se, payload.data(), payload.size(), &n)) {
+            out->failed += 1;
+            out->all_accepted = 0;
+            continue;
+        }
+        Tk2SaveStateEntry e{};
+        e.scan = se;
+        const bool ok = se.kind == 1 ? fill_t2rs(e, payload.data(), n) : fill_original(e, payload.data(), n, big_endian);
+        if (!ok) {
+            out->failed += 1;
+            continue;
+        }
+        chain = fold_values(chain, {se.payload_check, se.file_check, e.word_a, e.word_b, e.party_x, e.party_y,
+                                    e.facing, e.current_map, e.champion_count, e.timer_count, e.flags_check,
+                                    e.bytes_check, e.words_check, e.spell_check, e.timer_stream_check,
+                                    e.flags_bytes_check, e.champions_check, e.running_check, e.prefix_check});
+        e.check = finish(chain);
+        out->entries[out->entry_count++] = e;
+        out->loaded += 1;
+    }
+    out->check = finish(fold_values(2166136261u, {(uint64_t)out->all_accepted, out->importable, out->failed}));
+    return 1;
+}
+
+int tk2_v1_original_save_state_corpus_probe(const char *root, Tk2SaveStateProbe *result) {
+    return tk2_v1_original_save_state_corpus_probe_ordered(root, 0, result);
+}

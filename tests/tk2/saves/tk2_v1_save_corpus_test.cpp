@@ -12,6 +12,7 @@
 #include "test_support.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_save_builder.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_suppress.h"
 #include "tk2_v1_save_masks.h"
 #include "tk2_v1_session.h"
@@ -145,4 +146,33 @@ TEST(Tk2SaveCorpus, ListedFilesLoadOnlyUnchanged) {
     EXPECT_EQ(tk2_v1_wmsave_corpus_load_receipted_candidate(&scan->entries[0], out.data(), out.size(), &n), 0);
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(tk2_v1_wmsave_corpus_scan(nullptr, scan.get()), 0);
+}
+
+TEST(Tk2SaveCorpus, StateProbeOfTheSyntheticSaveFolder) {
+    TempDir dir;
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    put(dir.file("data/wmsave0.dat"), as_string(f.dos_save));
+    put(dir.file("WMSave02.dat"), slot_file(t2rs(9)));
+    auto first = std::make_unique<Tk2SaveStateProbe>();
+    auto second = std::make_unique<Tk2SaveStateProbe>();
+    ASSERT_EQ(tk2_v1_original_save_state_corpus_probe(dir.path().c_str(), first.get()), 1);
+    ASSERT_EQ(tk2_v1_original_save_state_corpus_probe(dir.path().c_str(), second.get()), 1);
+    EXPECT_EQ(first->all_accepted, 1);
+    EXPECT_EQ(first->importable, 2);
+    EXPECT_EQ(first->failed, 0);
+    ASSERT_EQ(first->entry_count, 2);
+    const Tk2SaveStateEntry &t = first->entries[0];
+    EXPECT_EQ(t.scan.kind, 1);
+    EXPECT_EQ(t.party_x, 9);
+    const Tk2SaveStateEntry &o = first->entries[1];
+    EXPECT_EQ(o.scan.kind, 2);
+    EXPECT_EQ(o.party_x, f.places.saved_x);
+    EXPECT_EQ(o.party_y, f.places.saved_y);
+    EXPECT_EQ(o.timer_count, 3);
+    EXPECT_EQ(o.champion_count, 2);
+    EXPECT_EQ(o.original, 1);
+    EXPECT_GT(o.timer_length, 0u);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(first->entries[i].check, second->entries[i].check);
+    EXPECT_NE(first->entries[0].check, first->entries[1].check);
+    EXPECT_EQ(first->check, second->check);
 }
