@@ -36,3 +36,14 @@ struct Tk2SaveCandidate {
 // 0 with the candidate filled; -1 (untouched) when the payload is neither
 // form or does not validate.
 int tk2_v1_session_parse_save_candidate(Tk2SaveCandidate *candidate, const uint8_t *payload, size_t length);
+
+// Read the slot (or last-session) file and parse its payload as a
+// candidate, then discard it: a session is never restored this way. -1 in
+// every case (the read's error when it fails); `record` is left untouched.
+int tk2_v1_session_load_slot(const char *root, int slot, Tk2SessionRecord *record);
+int tk2_v1_session_load_last_session(const char *root, Tk2SessionRecord *record);
+int tk2_v1_session_delete_slot(const char *root, int slot);
+// No title C save is written: -5.
+int tk2_v1_session_save_slot(const char *root, int slot, const Tk2SessionRecord *record);
+int tk2_v1_session_save_last_session(const char *root, const Tk2SessionRecord *record);
+const char *tk2_v1_new_game_source_evidence(void);

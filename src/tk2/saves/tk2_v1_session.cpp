@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "tk2_suppress.h"
 #include "tk2_v1_save_masks.h"
+#include "tk2_v1_save_slots.h"
 
 namespace {
 
@@ -269,4 +271,41 @@ int tk2_v1_session_parse_save_candidate(Tk2SaveCandidate *candidate, const uint8
     if (!tk2_v1_session_validate(&scratch->session)) return -1;
     *candidate = *scratch;
     return 0;
+}
+
+namespace {
+
+int load_and_discard(const char *root, int slot, Tk2SessionRecord *record) {
+    if (!root || !record) return -1;
+    std::vector<uint8_t> buffer(2u << 20);
+    size_t n = 0;
+    const int r = slot < 0 ? tk2_sl_load_last_session(root, buffer.data(), buffer.size(), &n)
+                           : tk2_sl_load(root, slot, buffer.data(), buffer.size(), &n);
+    if (r != 0) return r;
+    auto candidate = std::make_unique<Tk2SaveCandidate>();
+    tk2_v1_session_parse_save_candidate(candidate.get(), buffer.data(), n);
+    return -1;
+}
+
+}  // namespace
+
+int tk2_v1_session_load_slot(const char *root, int slot, Tk2SessionRecord *record) {
+    if (slot < 0) return -1;
+    return load_and_discard(root, slot, record);
+}
+
+int tk2_v1_session_load_last_session(const char *root, Tk2SessionRecord *record) {
+    return load_and_discard(root, -1, record);
+}
+
+int tk2_v1_session_delete_slot(const char *root, int slot) { return root ? tk2_sl_delete(root, slot) : -1; }
+
+int tk2_v1_session_save_slot(const char *, int, const Tk2SessionRecord *) { return -5; }
+
+int tk2_v1_session_save_last_session(const char *, const Tk2SessionRecord *) { return -5; }
+
+const char *tk2_v1_new_game_source_evidence(void) {
+    return "Title C new game and session: the session record's bounds and serialised\n"
+           "form, the program's own session payload with its optional sections, and\n"
+           "the save candidate that tells them apart.\n";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "test_support.h"
 #include "tk2_suppress.h"
 #include "tk2_v1_save_masks.h"
 
@@ -213,4 +214,21 @@ TEST(Tk2Session, SaveCandidates) {
     const std::vector<uint8_t> junk(2000, 0x41);
     EXPECT_EQ(tk2_v1_session_parse_save_candidate(c.get(), junk.data(), junk.size()), -1);
     EXPECT_EQ(c->kind, TK2_CANDIDATE_T2RS);
+}
+
+TEST(Tk2Session, SlotWrappersNeverRestore) {
+    gktest::TempDir dir;
+    std::string slot(42, '\0');
+    slot[0] = 1;
+    slot.replace(2, 4, "GOOD");
+    const std::vector<uint8_t> session = serialised(*party_of(2));
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave01.dat"), slot + std::string(session.begin(), session.end())));
+    auto kept = party_of(1);
+    EXPECT_EQ(tk2_v1_session_load_slot(dir.path().c_str(), 1, kept.get()), -1);  // a perfect file
+    EXPECT_EQ(kept->champion_count, 1);
+    EXPECT_EQ(tk2_v1_session_load_slot(dir.path().c_str(), 2, kept.get()), -2);  // none there
+    EXPECT_EQ(tk2_v1_session_load_last_session(nullptr, kept.get()), -1);
+    EXPECT_EQ(tk2_v1_session_save_slot(dir.path().c_str(), 1, kept.get()), -5);
+    EXPECT_EQ(tk2_v1_session_delete_slot(dir.path().c_str(), 1), 0);
+    EXPECT_FALSE(gktest::file_exists(dir.file("WMSave01.dat")));
 }
