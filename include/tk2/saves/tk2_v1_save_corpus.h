@@ -84,6 +84,8 @@ struct Tk2SaveStateProbe {
     Tk2SaveStateEntry entries[TK2_CORPUS_ENTRIES];
 };
 // Scans the root in the byte order and loads every listed save again; 1
-// when the scan worked.
-int tk2_v1_original_save_state_corpus_probe_ordered(const char *root, int big_endian, Tk2SaveStateProbe *result);
-int tk2_v1_original_save_state_corpus_probe(const char *root, Tk2SaveStateProbe *result);
+// when the scan worked. The Macintosh open-game pages still read the
+// smaller record of tk2_v1_original_save_probe.h, which stays empty until
+// the runtime can import a chosen save.
+int tk2_v1_wmsave_state_corpus_probe_ordered(const char *root, int big_endian, Tk2SaveStateProbe *result);
+int tk2_v1_wmsave_state_corpus_probe(const char *root, Tk2SaveStateProbe *result);

@@ -333,7 +333,7 @@ bool fill_original(Tk2SaveStateEntry &e, const uint8_t *payload, size_t n, int b
 
 }  // namespace
 
-int tk2_v1_original_save_state_corpus_probe_ordered(const char *root, int big_endian, Tk2SaveStateProbe *out) {
+int tk2_v1_wmsave_state_corpus_probe_ordered(const char *root, int big_endian, Tk2SaveStateProbe *out) {
     if (out) std::memset(out, 0, sizeof *out);
     if (!out) return 0;
     auto scan = std::make_unique<Tk2SaveCorpusScan>();
@@ -372,6 +372,6 @@ int tk2_v1_original_save_state_corpus_probe_ordered(const char *root, int big_en
     return 1;
 }
 
-int tk2_v1_original_save_state_corpus_probe(const char *root, Tk2SaveStateProbe *result) {
-    return tk2_v1_original_save_state_corpus_probe_ordered(root, 0, result);
+int tk2_v1_wmsave_state_corpus_probe(const char *root, Tk2SaveStateProbe *result) {
+    return tk2_v1_wmsave_state_corpus_probe_ordered(root, 0, result);
 }

@@ -155,8 +155,8 @@ TEST(Tk2SaveCorpus, StateProbeOfTheSyntheticSaveFolder) {
     put(dir.file("WMSave02.dat"), slot_file(t2rs(9)));
     auto first = std::make_unique<Tk2SaveStateProbe>();
     auto second = std::make_unique<Tk2SaveStateProbe>();
-    ASSERT_EQ(tk2_v1_original_save_state_corpus_probe(dir.path().c_str(), first.get()), 1);
-    ASSERT_EQ(tk2_v1_original_save_state_corpus_probe(dir.path().c_str(), second.get()), 1);
+    ASSERT_EQ(tk2_v1_wmsave_state_corpus_probe(dir.path().c_str(), first.get()), 1);
+    ASSERT_EQ(tk2_v1_wmsave_state_corpus_probe(dir.path().c_str(), second.get()), 1);
     EXPECT_EQ(first->all_accepted, 1);
     EXPECT_EQ(first->importable, 2);
     EXPECT_EQ(first->failed, 0);
