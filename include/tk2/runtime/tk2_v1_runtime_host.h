@@ -85,3 +85,16 @@ const uint8_t *tk2_v1_runtime_query_gdat_text_override(const void *ignored, int 
 int tk2_v1_runtime_bind_fmtowns_english_text_companion(const uint8_t *bytes, size_t size);
 int tk2_v1_runtime_bind_fmtowns_builtin_l10n_overlay(void);
 const char *tk2_v1_runtime_source_evidence(void);
+
+struct Tk2SaveCorpusEntry;
+// What examining a listed save reports: status 2 refused, 3 examined, and
+// what the reload found.
+struct Tk2ImportResult {
+    uint32_t status;
+    int32_t kind;
+    uint64_t payload_length;
+    int32_t parsed;  // the payload read as a save candidate
+};
+// Reloads a listed save, proven unchanged, and parses it into scratch; the
+// running game is never replaced. Always 0.
+int tk2_v1_runtime_import_wmsave_receipted_candidate(const Tk2SaveCorpusEntry *entry, Tk2ImportResult *result);

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_v1_save_corpus.h"
 #include "tk2_v1_save_slots.h"
+#include "tk2_v1_session.h"
 
 namespace {
 
@@ -214,4 +216,22 @@ const char *tk2_v1_runtime_source_evidence(void) {
     return "Title C runtime host interface: the boot and frame gates of the original\n"
            "program, its save-slot reads, the door action that queues an actuate\n"
            "timer, and the weather transition generator's seed.\n";
+}
+
+int tk2_v1_runtime_import_wmsave_receipted_candidate(const Tk2SaveCorpusEntry *entry, Tk2ImportResult *result) {
+    if (!result) return 0;
+    std::memset(result, 0, sizeof *result);
+    result->status = 2;
+    if (!entry || (entry->kind != 1 && entry->kind != 2) || entry->payload_length == 0 || !entry->path[0]) return 0;
+    std::vector<uint8_t> buffer(kSlotBuffer);
+    size_t n = 0;
+    if (!tk2_v1_wmsave_corpus_load_receipted_candidate(entry, buffer.data(), buffer.size(), &n) ||
+        n != entry->payload_length)
+        return 0;
+    auto candidate = std::make_unique<Tk2SaveCandidate>();
+    result->parsed = tk2_v1_session_parse_save_candidate(candidate.get(), buffer.data(), n) == 0 ? 1 : 0;
+    result->kind = entry->kind;
+    result->payload_length = n;
+    result->status = 3;
+    return 0;
 }

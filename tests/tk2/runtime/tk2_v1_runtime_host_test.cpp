@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "test_support.h"
 #include "tk2_boot_profile_fixture.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_v1_save_corpus.h"
 
 using gktest::Tk2BootProfileFixture;
 
@@ -149,4 +151,24 @@ TEST(Tk2RuntimeHost, FmTownsTextCompanionForEdition3Only) {
     const uint8_t junk[16] = {};
     EXPECT_EQ(tk2_v1_runtime_bind_fmtowns_english_text_companion(junk, sizeof junk), 0);
     EXPECT_EQ(tk2_v1_runtime_i18n_ready(), 1);  // a refused file leaves the overlay
+}
+
+TEST(Tk2RuntimeHost, ExaminingAListedSave) {
+    Unbind unbind;
+    gktest::TempDir dir;
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"), std::string(files.dos_save.begin(), files.dos_save.end())));
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    ASSERT_EQ(tk2_v1_wmsave_corpus_scan(dir.path().c_str(), scan.get()), 1);
+    ASSERT_EQ(scan->entry_count, 1);
+    const std::vector<uint8_t> before = snapshot();
+    Tk2ImportResult r;
+    EXPECT_EQ(tk2_v1_runtime_import_wmsave_receipted_candidate(&scan->entries[0], &r), 0);
+    EXPECT_EQ(r.status, 3u);
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_EQ(r.parsed, 0);  // an original save is no session candidate
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"), "changed"));
+    tk2_v1_runtime_import_wmsave_receipted_candidate(&scan->entries[0], &r);
+    EXPECT_EQ(r.status, 2u);
 }
