@@ -140,6 +140,9 @@ fuzz_runs() {
     tk2_gdat) echo 1500 ;;
     tk2_fmtowns_anim) echo 60000 ;;
     tk2_mve) echo 3000 ;;
+    tk2_i18n_overlay) echo 4000 ;;
+    tk2_graphics_tables) echo 30000 ;;
+    tk2_save_files) echo 6000 ;;
     tk2_gdat_image) echo 40000 ;;
     tk2_gdat_query) echo 20000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;

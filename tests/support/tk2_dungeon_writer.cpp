@@ -181,9 +181,11 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
                                              bool save_big, std::string *why) const {
     const bool big = layout == Tk2DungeonLayout::BigEndian || (save && save_big);
     const bool g1 = layout == Tk2DungeonLayout::G1;
-    const bool has_ext = g1 || (big && magic != 0x313B);
+    // A save prefix has the plain layout in either byte order: no magic, no
+    // extension block.
+    const bool has_ext = !save && (g1 || (big && magic != 0x313B));
     if (maps_.empty()) return fail(why, "no map"), std::vector<uint8_t>{};
-    if (big && magic != 0x3093 && magic != 0x3094 && magic != 0x313B)
+    if (big && !save && magic != 0x3093 && magic != 0x3094 && magic != 0x313B)
         return fail(why, "unknown magic"), std::vector<uint8_t>{};
     const int marked = marked_squares();
     const int things = g1 || save ? g1_thing_count() : marked + spare_;

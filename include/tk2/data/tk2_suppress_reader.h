@@ -24,3 +24,5 @@ int tk2_suppress_reader_read(Tk2SuppressReader *reader, const uint8_t *mask, siz
 // The same without the fill: bits the mask leaves clear keep their value.
 int tk2_suppress_reader_read_preserve(Tk2SuppressReader *reader, const uint8_t *mask, size_t length,
                                       uint8_t *out);
+// The next stored bit into `bit` (0 or 1); 0, or -1 at the end of the stream.
+int tk2_suppress_reader_read_bit(Tk2SuppressReader *reader, int *bit);

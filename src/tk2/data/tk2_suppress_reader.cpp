@@ -38,3 +38,12 @@ int tk2_suppress_reader_read(Tk2SuppressReader *reader, const uint8_t *mask, siz
     std::memset(out, fill ? 0xFF : 0x00, length);
     return tk2_suppress_reader_read_preserve(reader, mask, length, out);
 }
+
+int tk2_suppress_reader_read_bit(Tk2SuppressReader *reader, int *bit) {
+    if (!reader || !bit) return -1;
+    uint8_t out = 0;
+    const uint8_t mask = 0x01;
+    if (tk2_suppress_reader_read_preserve(reader, &mask, 1, &out) != 0) return -1;
+    *bit = out & 1;
+    return 0;
+}

@@ -1,0 +1,215 @@
+// Title C's live game: the one static runtime record `g_tk2_runtime`, its
+// reset and its binding to a boot profile, and the refreshes that rebuild
+// its caches whenever the party's map, position or facing changes.
+//
+// The groups of later work (weather, record pools, creature slots, sound
+// queue, draw plans, the PC-layout material tables) join the record with
+// the code that fills them. Until the draw plans exist the scene control
+// is never ready; until the PC-layout materialisers exist their caches stay
+// empty and the map-0 teleporter transition and the creature door reader
+// answer that nothing applies.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_i18n.h"
+#include "tk2_v1_party.h"
+#include "tk2_v1_runtime.h"
+#include "tk2_v1_session_record.h"
+#include "tk2_v1_source_timer.h"
+#include "tk2_v1_timer_dispatch.h"
+
+inline constexpr int TK2_RUNTIME_ORNAMENTS = 16;
+
+// Fetches a graphics-data entry for the software viewport.
+typedef const uint8_t *(*Tk2ViewportAssetFetch)(void *context, int category, int index, int type, int sub,
+                                                uint64_t *out_size);
+// The host's party callbacks: a step (x, y, new x, new y), a turn (old
+// facing, new facing), stairs or a fall (x, y, new x, new y, map difference).
+typedef void (*Tk2MoveCallback)(int x, int y, int new_x, int new_y);
+typedef void (*Tk2TurnCallback)(int old_facing, int new_facing);
+typedef void (*Tk2StairsCallback)(int x, int y, int new_x, int new_y, float map_difference);
+typedef void (*Tk2CdAudioCallback)(void *context, int track, int loop, int value);
+
+struct Tk2RuntimeHands {
+    int32_t leader_hand_link;  // -1 none
+    int32_t acting_hand;
+    int32_t action;
+    uint8_t runes[4];
+    int32_t rune_count;
+};
+
+struct Tk2RuntimePartyControl {
+    int32_t party_ready;
+    int32_t session_ready;
+    uint16_t poison_gate;
+    uint8_t type71_count, type71_mirror_a, type71_mirror_b;
+    int32_t inventory_ordinal_towns;  // read for edition 3
+    int32_t inventory_ordinal;        // read for the other editions
+    uint16_t light_total;
+    uint8_t movement_snapshot[28];    // two 16-bit cooldowns counted down by the tick among them
+    int32_t movement_snapshot_valid;
+    uint8_t haste_counter;
+    uint16_t haste_enable;
+    int32_t sleeping;
+};
+
+struct Tk2RuntimeEvents {
+    int32_t last_npc_id;
+    int32_t last_npc_line;  // -1
+    char last_target_message[160];
+    int32_t last_spawn_instance, last_spawn_ai, last_spawn_x, last_spawn_y;
+    int32_t last_spawn_level;  // -1
+    int32_t spawn_count;
+    int32_t last_actuator_type, last_actuator_x, last_actuator_y, last_actuator_level;
+    int32_t actuator_count;
+    int32_t last_generated_object;
+    int32_t last_projectile_slot;  // -1
+    int32_t projectile_actuator_count;
+    int32_t last_event_words[2];  // -1
+    uint64_t minion_assoc[16];
+    uint8_t minion_count;
+};
+
+struct Tk2RuntimeHostCallbacks {
+    Tk2MoveCallback moved;
+    Tk2TurnCallback turned;
+    Tk2StairsCallback stairs;
+    Tk2ViewportAssetFetch asset_fetch;
+    void *asset_context;
+    Tk2ViewportAssetFetch palette_fetch;
+    void *palette_context;
+};
+
+struct Tk2RuntimeOrnaments {
+    uint8_t wall[TK2_RUNTIME_ORNAMENTS];
+    int32_t wall_count;
+    uint8_t floor[TK2_RUNTIME_ORNAMENTS];
+    int32_t floor_count;
+    int32_t door_type[2];
+    int32_t door_present[2];
+    uint8_t door[TK2_RUNTIME_ORNAMENTS];
+    int32_t door_count;
+};
+
+struct Tk2RuntimeSceneControl {
+    int32_t ready;
+    int32_t refresh_request;  // set by timer handlers when the current map changed, served by the tick
+    int32_t graphics_set;
+    uint32_t palette_word;
+    int32_t weather_present, weather_key, weather_value;
+    int32_t destination_present, destination_key, destination_value;
+    int32_t dialogue_present, dialogue_key, dialogue_value;
+    uint16_t interface_palette[16], reference_palette[16];
+    int32_t darkness;
+    int32_t action_table_remapped;
+    uint32_t action_table_word;
+};
+
+// The map-0 teleporter transition of a G1 dungeon (76 bytes).
+struct Tk2G1Map0TeleporterTransition {
+    int32_t map, x, y, facing;
+    int32_t entry_found;
+    int32_t destination_map, destination_x, destination_y;
+    int32_t rotation, absolute_facing, entry_bit9;
+    int32_t tile_flags;
+    int32_t valid;
+    int32_t moved;
+    int32_t outcome;
+    int32_t new_facing;
+    int32_t new_outdoor;
+    int32_t reserved[2];
+};
+static_assert(sizeof(Tk2G1Map0TeleporterTransition) == 76);
+
+struct Tk2RuntimeSoundListener {
+    int32_t map, audible_a, audible_b, facing, x, y;
+};
+
+struct Tk2Runtime {
+    Tk2BootProfile *profile;  // not owned
+    int32_t outdoor;
+    uint32_t tick_count;
+    int32_t move_cooldown;
+    int32_t current_map, facing;
+    Tk2RuntimeHands hands;
+    Tk2SessionRecord session;
+    Tk2PartyState party;
+    Tk2RuntimePartyControl control;
+    Tk2RuntimeEvents events;
+    Tk2RuntimeHostCallbacks host;
+    Tk2RuntimeOrnaments ornaments;
+    int32_t graphics_style;  // -1 none
+    Tk2RuntimeSceneControl scene;
+    Tk2G1Map0TeleporterTransition map0_teleporter;
+    uint8_t scene_handoff[384];
+    Tk2TimerQueue timers;
+    Tk2TimerRunRecord timer_run;
+    int32_t door_steps, door_requeues;
+    int32_t weather_pending_at_commit, weather_chain_started, weather_pattern_number;
+    uint32_t random_seed;
+    Tk2I18nOverlay text;
+    int32_t text_valid;
+    Tk2RuntimeSoundListener listener;
+    int32_t sound_bound;
+    Tk2CdAudioCallback cd_play, cd_stop;
+    void *cd_context;
+    uint32_t weather_seed;
+    int32_t last_render_failure_stage;
+};
+
+struct Tk2MissileImpact {
+    int32_t valid, link, map, x, y, target;
+};
+struct Tk2CreatureDamage {
+    int32_t valid, creature, map, x, y, amount;
+};
+
+extern Tk2Runtime g_tk2_runtime;
+// Cleared with the record.
+extern Tk2V1FrameOwnership g_tk2_frame_ownership;
+extern Tk2MissileImpact g_tk2_last_missile_impact;
+extern uint32_t g_tk2_missile_impact_sequence;
+extern Tk2CreatureDamage g_tk2_last_creature_damage;
+
+// The host's start-up record that a bind tags "BOOT".
+struct Tk2StartupHostReceipt {
+    uint32_t tag;
+    int32_t bound;
+    int32_t current_map, facing, outdoor;
+    int32_t graphics;
+};
+
+// True for a dungeon parsed in the G1 layout (little-endian with the
+// extension block). Squares are one byte in every layout, so this is the
+// only layout question the runtime asks.
+int tk2_runtime_dungeon_is_g1(const Tk2Dungeon *d);
+
+// Resets the record; a null profile leaves it unbound. The text overlay's
+// initialisation result.
+int tk2_v1_runtime_init(Tk2BootProfile *profile);
+// 1 bound; 0 (nothing changed) for a null profile or one without a party
+// position record.
+int tk2_v1_runtime_bind_boot_profile(Tk2BootProfile *profile);
+int tk2_v1_runtime_bind_boot_profile_with_receipt(Tk2BootProfile *profile, Tk2StartupHostReceipt *receipt);
+// Resets to unbound when `profile` is the bound one; returns its argument.
+Tk2BootProfile *tk2_v1_runtime_unbind_boot_profile(Tk2BootProfile *profile);
+void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetFetch fetch, void *context);
+
+void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt);
+void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt);
+// 1 when the scene control became ready, else 0.
+int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt);
+void tk2_runtime_refresh_source_weather_zone(Tk2Runtime *rt);
+// The transition's outcome code; -1 when it did not apply.
+int tk2_runtime_refresh_g1_map0_teleporter_transition(Tk2Runtime *rt, int map, int x, int y);
+// 1 with the door's state and whether it blocks a moving creature; 0 when
+// no door applies.
+int tk2_runtime_creature_read_door(Tk2Runtime *rt, int map, int x, int y, int *out_state, int *out_blocks);
+// 64-byte answer; 0 (cleared) while the light walk is not available.
+int tk2_v1_runtime_light_source_identity(uint8_t out[64]);
+// 1 when the queue holds a see-through-walls timer (type 73); 0 for an empty
+// queue; 1 for a missing or overfull queue, as the original answered.
+int tk2_v1_runtime_see_thru_walls_active_for_queue(const Tk2TimerQueue *queue);
+// Copies the 384-byte scene hand-over record; its first word.
+uint32_t tk2_v1_runtime_g1_scene_handoff_receipt(uint8_t out[384]);

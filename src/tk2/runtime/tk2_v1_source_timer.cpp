@@ -1,0 +1,73 @@
+#include "tk2_v1_source_timer.h"
+
+#include <cstring>
+
+namespace {
+
+// True when the queued timer must come after the new one.
+bool after(const Tk2Timer &queued, uint16_t queued_index, const Tk2Timer &t, uint16_t index) {
+    if (tk2_timer_tick(queued) != tk2_timer_tick(t)) return tk2_timer_tick(queued) > tk2_timer_tick(t);
+    if (queued.type != t.type) return queued.type < t.type;
+    if (queued.actor != t.actor) return queued.actor < t.actor;
+    return queued_index > index;
+}
+
+bool sane(const Tk2TimerQueue *q) { return q && q->count <= (uint64_t)TK2_TIMER_QUEUE_SLOTS; }
+
+}  // namespace
+
+void tk2_v1_source_timer_queue_init(Tk2TimerQueue *q) {
+    if (q) std::memset(q, 0, sizeof *q);
+}
+
+uint32_t tk2_v1_source_timer_enqueue_ticketed(Tk2TimerQueue *q, const Tk2Timer *timer,
+                                              uint16_t source_index, int *out_status) {
+    int status = 0;
+    uint32_t ticket = 0;
+    if (!sane(q) || !timer || timer->type == 0) {
+        status = 5;
+    } else if (q->count == (uint64_t)TK2_TIMER_QUEUE_SLOTS) {
+        status = 1;
+    } else {
+        ticket = q->ticket_counter == 0 || q->ticket_counter == 0xFFFFFFFFu ? 1u : q->ticket_counter + 1;
+        q->ticket_counter = ticket;
+        int slot = (int)q->count;
+        while (slot > 0 && after(q->timers[slot - 1], q->source_index[slot - 1], *timer, source_index)) {
+            q->timers[slot] = q->timers[slot - 1];
+            q->source_index[slot] = q->source_index[slot - 1];
+            q->ticket[slot] = q->ticket[slot - 1];
+            --slot;
+        }
+        q->timers[slot] = *timer;
+        q->source_index[slot] = source_index;
+        q->ticket[slot] = ticket;
+        q->count += 1;
+    }
+    if (out_status) *out_status = status;
+    return ticket;
+}
+
+int tk2_v1_source_timer_enqueue(Tk2TimerQueue *q, const Tk2Timer *timer, uint16_t source_index) {
+    int status = 0;
+    tk2_v1_source_timer_enqueue_ticketed(q, timer, source_index, &status);
+    return status;
+}
+
+int tk2_v1_source_timer_is_due(const Tk2TimerQueue *q, uint32_t now) {
+    if (!sane(q) || q->count == 0) return 0;
+    return tk2_timer_tick(q->timers[0]) <= (now & 0xFFFFFFu) ? 1 : 0;
+}
+
+int tk2_v1_source_timer_pop_due(Tk2TimerQueue *q, uint32_t now, Tk2Timer *out_timer,
+                                uint16_t *out_source_index) {
+    if (!sane(q) || q->count == 0) return 2;
+    if (!tk2_v1_source_timer_is_due(q, now)) return 3;
+    if (out_timer) *out_timer = q->timers[0];
+    if (out_source_index) *out_source_index = q->source_index[0];
+    const size_t n = (size_t)q->count - 1;
+    std::memmove(&q->timers[0], &q->timers[1], n * sizeof q->timers[0]);
+    std::memmove(&q->source_index[0], &q->source_index[1], n * sizeof q->source_index[0]);
+    std::memmove(&q->ticket[0], &q->ticket[1], n * sizeof q->ticket[0]);
+    q->count -= 1;
+    return 0;
+}

@@ -1,0 +1,174 @@
+#include "tk2_v1_runtime_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gk_bytes.h"
+#include "test_support.h"
+#include "tk2_boot_profile_fixture.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_v1_save_corpus.h"
+
+using gktest::Tk2BootProfileFixture;
+
+namespace {
+
+struct Unbind {
+    ~Unbind() { tk2_v1_runtime_init(nullptr); }
+};
+
+std::vector<uint8_t> snapshot() {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(&g_tk2_runtime);
+    return std::vector<uint8_t>(p, p + sizeof g_tk2_runtime);
+}
+
+// The first door square with records, and the first corridor, of a map.
+bool find_square(const Tk2Dungeon *d, int map, bool door, int *x, int *y) {
+    for (int i = 0; i < d->width[map]; ++i)
+        for (int j = 0; j < d->height[map]; ++j) {
+            const int tile = tk2_v1_dungeon_get_tile_raw(d, map, i, j);
+            const int first = tk2_v1_dungeon_get_first_thing(d, map, i, j);
+            const bool records = first >= 0 && first != TK2_LINK_END && first != TK2_LINK_FREE;
+            if (door ? ((tile >> 5) & 7) == 4 && records : ((tile >> 5) & 7) == 1) {
+                *x = i, *y = j;
+                return true;
+            }
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST(Tk2RuntimeHost, SaveEntriesNeverChangeTheGame) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    gktest::TempDir dir;
+    std::string slot(42, '\0');
+    slot[0] = 1;
+    slot.replace(2, 4, "GOOD");
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave01.dat"), slot + "payload"));
+    const std::vector<uint8_t> before = snapshot();
+    EXPECT_EQ(tk2_v1_runtime_load_save_slot(dir.path().c_str(), 1), -1);
+    EXPECT_EQ(tk2_v1_runtime_load_last_session(dir.path().c_str()), -1);
+    EXPECT_EQ(tk2_v1_runtime_restore_save_candidate(), -1);
+    EXPECT_EQ(snapshot(), before);
+
+    Tk2QuickSaveReceipt r;
+    EXPECT_EQ(tk2_v1_runtime_quicksave_boot_profile_with_receipt(&f.profile, &r), 0);
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_STREQ(r.tag, "SAVE");
+    EXPECT_STREQ(r.name, "");
+    f.profile.save_name = "CAMP";
+    tk2_v1_runtime_quicksave_boot_profile_with_receipt(&f.profile, &r);
+    EXPECT_STREQ(r.name, "CAMP");
+    tk2_v1_runtime_quicksave_boot_profile_with_receipt(nullptr, &r);
+    EXPECT_EQ(r.kind, 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST(Tk2RuntimeHost, DoorActionQueuesOnlyOnADoorSquare) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    int dx = 0, dy = 0, cx = 0, cy = 0;
+    ASSERT_TRUE(find_square(f.dungeon.get(), 0, true, &dx, &dy));
+    ASSERT_TRUE(find_square(f.dungeon.get(), 0, false, &cx, &cy));
+    EXPECT_EQ(tk2_v1_runtime_door_action(0, dx, dy, 1, 0), -1);  // nothing committed yet
+    f.profile.committed = 1;
+    g_tk2_runtime.control.party_ready = 1;
+    g_tk2_runtime.tick_count = 0x1000000;  // the due tick keeps 24 bits
+    EXPECT_EQ(tk2_v1_runtime_door_action(0, cx, cy, 1, 0), -1);
+    EXPECT_EQ(tk2_v1_runtime_door_action(1, dx, dy, 1, 0), -1);  // not the current map
+    EXPECT_EQ(g_tk2_runtime.timers.count, 0u);
+    ASSERT_EQ(tk2_v1_runtime_door_action(0, dx, dy, 5, 0), 0);
+    ASSERT_EQ(g_tk2_runtime.timers.count, 1u);
+    const Tk2Timer &t = g_tk2_runtime.timers.timers[0];
+    EXPECT_EQ(t.type, 4);
+    EXPECT_EQ(t.due_map, 1u);
+    EXPECT_EQ(t.word_a, (uint16_t)(dy << 8 | dx));
+    EXPECT_EQ(t.word_b, 2 << 8 | 1);  // action 0 is sent as toggle; cell masked
+    EXPECT_EQ(tk2_v1_runtime_get_door_state(0, dx, dy), tk2_v1_dungeon_get_tile_raw(f.dungeon.get(), 0, dx, dy) & 7);
+    EXPECT_EQ(tk2_v1_runtime_get_door_state(0, cx, cy), -1);
+    EXPECT_EQ(tk2_v1_runtime_get_square_type(0, cx, cy), 1);
+}
+
+TEST(Tk2RuntimeHost, GettersAndRefusals) {
+    Unbind unbind;
+    tk2_v1_runtime_init(nullptr);
+    EXPECT_EQ(tk2_v1_runtime_has_dungeon_data(), 0);
+    EXPECT_EQ(tk2_v1_runtime_get_square_type(0, 0, 0), -1);
+    EXPECT_EQ(tk2_v1_runtime_door_action(0, 0, 0, 0, 0), -1);
+    uint64_t assoc = 7;
+    EXPECT_EQ(tk2_v1_runtime_get_minion_assoc(16, &assoc), -1);
+    EXPECT_EQ(tk2_v1_runtime_get_minion_assoc(0, &assoc), -1);  // count 0
+    g_tk2_runtime.events.minion_count = 1;
+    g_tk2_runtime.events.minion_assoc[0] = 0x1122334455ull;
+    ASSERT_EQ(tk2_v1_runtime_get_minion_assoc(0, &assoc), 0);
+    EXPECT_EQ(assoc, 0x1122334455ull);
+    EXPECT_EQ(tk2_v1_runtime_get_last_target_message(), nullptr);
+    EXPECT_EQ(tk2_v1_runtime_enter_shop(), -1);
+    EXPECT_EQ(tk2_v1_runtime_npc_interact(), -1);
+    EXPECT_EQ(tk2_v1_runtime_signal_combat_ended(), 0);
+    tk2_v1_runtime_set_sleeping(5);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
+    Tk2SessionRecord s;
+    EXPECT_EQ(tk2_v1_runtime_get_session_snapshot(&s), 0);
+
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    EXPECT_EQ(tk2_v1_runtime_has_dungeon_data(), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_last_spawn_level(), -1);
+    EXPECT_EQ(tk2_v1_runtime_get_last_projectile_slot(), -1);
+}
+
+TEST(Tk2RuntimeHost, FmTownsTextCompanionForEdition3Only) {
+    Unbind unbind;
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add_text(1, 0, 0, "GAME PAUSED");
+    g.add_text(1, 1, 0, "WAKE UP");
+    const std::vector<uint8_t> companion = g.bytes();
+    ASSERT_EQ(gk_le16(companion.data()), 0x8005);
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    EXPECT_EQ(tk2_v1_runtime_bind_fmtowns_english_text_companion(companion.data(), companion.size()), 0);
+    EXPECT_EQ(tk2_v1_runtime_bind_fmtowns_builtin_l10n_overlay(), 0);
+    EXPECT_EQ(tk2_v1_runtime_i18n_ready(), 0);
+    f.profile.edition = 3;
+    ASSERT_EQ(tk2_v1_runtime_bind_fmtowns_english_text_companion(companion.data(), companion.size()), 1);
+    EXPECT_EQ(tk2_v1_runtime_i18n_ready(), 1);
+    uint32_t n = 0;
+    const uint8_t *text = tk2_v1_runtime_query_gdat_text_override(nullptr, 1, 1, 0, &n);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text)), "WAKE UP");
+    EXPECT_EQ(tk2_v1_runtime_query_gdat_text_override(nullptr, 256, 1, 0, &n), nullptr);
+    ASSERT_EQ(tk2_v1_runtime_bind_fmtowns_builtin_l10n_overlay(), 1);
+    EXPECT_EQ(g_tk2_runtime.text.count, 339);
+    const uint8_t junk[16] = {};
+    EXPECT_EQ(tk2_v1_runtime_bind_fmtowns_english_text_companion(junk, sizeof junk), 0);
+    EXPECT_EQ(tk2_v1_runtime_i18n_ready(), 1);  // a refused file leaves the overlay
+}
+
+TEST(Tk2RuntimeHost, ExaminingAListedSave) {
+    Unbind unbind;
+    gktest::TempDir dir;
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"), std::string(files.dos_save.begin(), files.dos_save.end())));
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    ASSERT_EQ(tk2_v1_wmsave_corpus_scan(dir.path().c_str(), scan.get()), 1);
+    ASSERT_EQ(scan->entry_count, 1);
+    const std::vector<uint8_t> before = snapshot();
+    Tk2ImportResult r;
+    EXPECT_EQ(tk2_v1_runtime_import_wmsave_receipted_candidate(&scan->entries[0], &r), 0);
+    EXPECT_EQ(r.status, 3u);
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_EQ(r.parsed, 0);  // an original save is no session candidate
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"), "changed"));
+    tk2_v1_runtime_import_wmsave_receipted_candidate(&scan->entries[0], &r);
+    EXPECT_EQ(r.status, 2u);
+}

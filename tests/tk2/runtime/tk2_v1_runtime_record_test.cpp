@@ -1,0 +1,159 @@
+#include "tk2_v1_runtime_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tk2_boot_profile_fixture.h"
+#include "tk2_v1_dungeon_ornaments.h"
+
+using gktest::Tk2BootProfileFixture;
+
+namespace {
+
+std::vector<uint8_t> snapshot() {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(&g_tk2_runtime);
+    return std::vector<uint8_t>(p, p + sizeof g_tk2_runtime);
+}
+
+struct Unbind {
+    ~Unbind() { tk2_v1_runtime_init(nullptr); }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeRecord, ProfileWithoutPositionIsRefused) {
+    Unbind unbind;
+    Tk2BootProfileFixture bound;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&bound.profile), 1);
+    g_tk2_runtime.tick_count = 99;
+    const std::vector<uint8_t> before = snapshot();
+    Tk2BootProfileFixture none(false);
+    EXPECT_EQ(tk2_v1_runtime_bind_boot_profile(&none.profile), 0);
+    EXPECT_EQ(tk2_v1_runtime_bind_boot_profile(nullptr), 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST(Tk2RuntimeRecord, BindingTakesThePositionRecord) {
+    Unbind unbind;
+    struct Case {
+        const char *name;
+        int map, facing;
+        int want_map, want_facing, want_outdoor;
+    };
+    const Case cases[] = {
+        {"outdoor start", 0, 1, 0, 1, 1},
+        {"indoor map, facing masked", 3, 6, 3, 2, 0},
+        {"map outside the dungeon", 7, 3, 0, 0, 0},
+        {"negative map", -1, 2, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2BootProfileFixture f;
+        f.position.map = c.map;
+        f.position.facing = c.facing;
+        Tk2StartupHostReceipt receipt;
+        ASSERT_EQ(tk2_v1_runtime_bind_boot_profile_with_receipt(&f.profile, &receipt), 1);
+        EXPECT_EQ(g_tk2_runtime.profile, &f.profile);
+        EXPECT_EQ(g_tk2_runtime.current_map, c.want_map);
+        EXPECT_EQ(g_tk2_runtime.facing, c.want_facing);
+        EXPECT_EQ(g_tk2_runtime.outdoor, c.want_outdoor);
+        EXPECT_EQ(std::memcmp(&receipt.tag, "BOOT", 4), 0);
+        EXPECT_EQ(receipt.bound, 1);
+        EXPECT_EQ(receipt.graphics, 1);
+        EXPECT_EQ(g_tk2_runtime.text_valid, 1);
+        EXPECT_EQ(g_tk2_runtime.text.locale, TK2_LOCALE_ENGLISH);
+        // Without the renderer's plans the scene is not ready, but the map's
+        // graphics style is known.
+        EXPECT_EQ(g_tk2_runtime.scene.ready, 0);
+        EXPECT_EQ(g_tk2_runtime.graphics_style, c.want_map % 4);
+    }
+}
+
+TEST(Tk2RuntimeRecord, UnbindAndRebind) {
+    Unbind unbind;
+    Tk2BootProfileFixture a, b;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&a.profile), 1);
+    const std::vector<uint8_t> bound = snapshot();
+    EXPECT_EQ(tk2_v1_runtime_unbind_boot_profile(&b.profile), &b.profile);
+    EXPECT_EQ(snapshot(), bound);
+
+    // Every group is dirtied; a re-bind gives the freshly bound record back.
+    g_tk2_runtime.tick_count = 500;
+    g_tk2_runtime.random_seed = 77;
+    g_tk2_runtime.party.champion_count = 3;
+    g_tk2_runtime.control.party_ready = 1;
+    g_tk2_runtime.events.spawn_count = 4;
+    g_tk2_runtime.scene.refresh_request = 1;
+    g_tk2_runtime.door_steps = 9;
+    Tk2Timer t{};
+    t.type = 12;
+    tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
+    tk2_v1_i18n_load_builtin_english_overlay(&g_tk2_runtime.text);
+    g_tk2_frame_ownership.valid = 1;
+    g_tk2_missile_impact_sequence = 5;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&a.profile), 1);
+    EXPECT_EQ(snapshot(), bound);
+    EXPECT_EQ(g_tk2_frame_ownership.valid, 0);
+    EXPECT_EQ(g_tk2_missile_impact_sequence, 0u);
+    EXPECT_EQ(g_tk2_runtime.events.last_npc_line, -1);
+    EXPECT_EQ(g_tk2_runtime.events.last_projectile_slot, -1);
+
+    EXPECT_EQ(tk2_v1_runtime_unbind_boot_profile(&a.profile), nullptr);
+    EXPECT_EQ(g_tk2_runtime.profile, nullptr);
+    EXPECT_EQ(g_tk2_runtime.graphics_style, -1);
+    EXPECT_EQ(g_tk2_runtime.text_valid, 0);
+}
+
+TEST(Tk2RuntimeRecord, OrnamentListsOfTheCurrentMap) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    for (int map : {2, 6}) {
+        SCOPED_TRACE(map);
+        f.position.map = map;
+        ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+        const gktest::Tk2MapSpec &spec = files.dungeon.map(map);
+        const Tk2RuntimeOrnaments &o = g_tk2_runtime.ornaments;
+        EXPECT_EQ(std::vector<uint8_t>(o.wall, o.wall + o.wall_count), spec.wall_ornaments);
+        EXPECT_EQ(std::vector<uint8_t>(o.floor, o.floor + o.floor_count), spec.floor_ornaments);
+        EXPECT_EQ(std::vector<uint8_t>(o.door, o.door + o.door_count), spec.door_ornaments);
+        EXPECT_EQ(o.door_present[0], 1);
+        EXPECT_EQ(o.door_type[0], spec.door_a);
+        EXPECT_EQ(o.door_present[1], spec.door_b_present ? 1 : 0);
+    }
+    uint8_t list[16];
+    EXPECT_EQ(tk2_v1_dungeon_get_map_wall_gfx_list(f.dungeon.get(), 7, list, 16), -1);
+    EXPECT_EQ(tk2_v1_dungeon_get_map_wall_gfx_list(f.dungeon.get(), 0, list, 2), 2);
+    EXPECT_EQ(tk2_v1_dungeon_get_map_wall_gfx_list(nullptr, 0, list, 16), -1);
+}
+
+TEST(Tk2RuntimeRecord, LayoutAndQueries) {
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    gktest::Tk2Loaded g1(files.dos_dungeon), plain(files.towns_dungeon);
+    ASSERT_TRUE(g1.ok);
+    ASSERT_TRUE(plain.ok);
+    EXPECT_EQ(tk2_runtime_dungeon_is_g1(g1.get()), 1);
+    EXPECT_EQ(tk2_runtime_dungeon_is_g1(plain.get()), 0);
+    EXPECT_EQ(tk2_runtime_dungeon_is_g1(nullptr), 0);
+
+    Tk2TimerQueue q;
+    tk2_v1_source_timer_queue_init(&q);
+    EXPECT_EQ(tk2_v1_runtime_see_thru_walls_active_for_queue(nullptr), 1);
+    EXPECT_EQ(tk2_v1_runtime_see_thru_walls_active_for_queue(&q), 0);
+    Tk2Timer t{};
+    t.type = 12;
+    tk2_v1_source_timer_enqueue(&q, &t, 0);
+    EXPECT_EQ(tk2_v1_runtime_see_thru_walls_active_for_queue(&q), 0);
+    t.type = 73;
+    tk2_v1_source_timer_enqueue(&q, &t, 0);
+    EXPECT_EQ(tk2_v1_runtime_see_thru_walls_active_for_queue(&q), 1);
+    q.count = 129;
+    EXPECT_EQ(tk2_v1_runtime_see_thru_walls_active_for_queue(&q), 1);
+
+    uint8_t identity[64];
+    std::memset(identity, 0xAA, sizeof identity);
+    EXPECT_EQ(tk2_v1_runtime_light_source_identity(identity), 0);  // not bound
+    EXPECT_EQ(identity[63], 0);
+}
