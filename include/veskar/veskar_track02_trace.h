@@ -129,13 +129,22 @@ struct VeskarV1LaterRouteCandidate {
     uint32_t route_key;
 };
 
+// One route candidate of a campaign, as the later-route index keeps it.
 struct VeskarV1LaterRouteCandidateEntry {
-    uint32_t words[9];
-    uint16_t tag;
+    uint32_t status;  // 2 ready
+    uint32_t words[4];
+    uint16_t route_word;
+    uint32_t route_identity[2];  // equal, non-zero
+    uint32_t last_word;
+    uint32_t campaign_key;
+    char md5_a[33];
+    char md5_b[33];
 };
 
 struct VeskarV1LaterRouteCandidateIndex {
-    uint32_t count;  // at most 16
+    uint32_t valid;
+    uint32_t complete;
+    uint32_t count;  // 1 to 16
     VeskarV1LaterRouteCandidateEntry entries[VESKAR_LATER_ROUTE_MAX];
 };
 
@@ -152,12 +161,6 @@ int veskar_v1_sector_record_corpus_admitted(const VeskarV1SectorRecordCorpus *re
 int veskar_v1_trace_bundle_bound_to_identity(const VeskarV1TraceBundle *bundle,
                                              const VeskarV1LaunchTraceIdentity *identity);
 
-// 1 when the media and the plan name the same Track 02 path, digest,
-// layout and track set.
-int veskar_v1_track02_campaign_media_bind_capture_plan(const VeskarV1Track02Campaign *media,
-                                                       const VeskarV1Track02CaptureTargetPlan *plan);
-// The plan's identity; 0 (malformed) while the plan tables are not built.
-uint32_t veskar_v1_track02_capture_target_plan_identity(const VeskarV1Track02CaptureTargetPlan *plan);
 // The tools' checks and import; all answer 0 while the tools are not built.
 int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *artifact,
                                                            const VeskarV1Track02CaptureTargetPlan *plan,
@@ -169,6 +172,15 @@ int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02Handof
                                                      const VeskarV1Track02CaptureTargetPlan *plan,
                                                      const char *const *records, uint32_t count,
                                                      VeskarV1Track02HandoffImportResult *out);
+// Collects the route candidates of one campaign key: every candidate
+// complete, all naming the first one's two MD5 texts, a repeated route
+// identity agreeing with its entry. 1 with valid and complete set; 0 with
+// what was built so far (valid 0), or zeroed for bad arguments.
+int veskar_v1_track02_later_route_candidate_campaign_index_build(const VeskarV1LaterRouteCandidateEntry *candidates,
+                                                                 uint32_t count, uint32_t campaign_key,
+                                                                 VeskarV1LaterRouteCandidateIndex *out);
+// 1 with the index copied into work when it is valid, complete, of 1 to 16
+// entries, each complete for the key; 0 with work zeroed otherwise.
 int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCandidateIndex *index,
                                                                    uint32_t route_key,
                                                                    VeskarV1LaterRouteCandidateIndex *work);

@@ -190,10 +190,13 @@ int m11_veskar_launch_receipts_admitted(const M11LaunchRequest *request) {
     }
     const VeskarV1Track02Campaign *media = request->veskar_campaign_media;
     if (!media && !plan) return 1;
+    // No plan is ever built in this program: an absent plan stands for a
+    // fresh start whose capture step is still ahead.
     return media && plan && request->veskar_campaign_serial != 0 && veskar_v1_track02_campaign_ready(media) &&
-                   same(media->track02_path, request->source_path) && names(media->track02_md5) &&
-                   media->layout == VESKAR_CAMPAIGN_LAYOUT_DIRECT && media->companion_path[0] &&
-                   veskar_v1_track02_campaign_media_bind_capture_plan(media, plan)
+                   same(media->intake.track02_path, request->source_path) && names(media->track02_md5) &&
+                   veskar_v1_track02_campaign_direct_layout(media) &&
+                   (veskar_v1_track02_capture_target_plan_absent(plan) ||
+                    veskar_v1_track02_campaign_media_bind_capture_plan(media, plan))
                ? 1
                : 0;
 }

@@ -51,20 +51,6 @@ int veskar_v1_trace_bundle_bound_to_identity(const VeskarV1TraceBundle *bundle,
                : 0;
 }
 
-int veskar_v1_track02_campaign_media_bind_capture_plan(const VeskarV1Track02Campaign *media,
-                                                       const VeskarV1Track02CaptureTargetPlan *plan) {
-    if (!media || !plan || !plan->built || !media->track02_path[0]) return 0;
-    return std::strcmp(media->track02_path, plan->track02_path) == 0 &&
-                   std::strcmp(media->track02_md5, plan->track02_md5) == 0 && media->layout == plan->layout &&
-                   media->track_count == plan->track_count
-               ? 1
-               : 0;
-}
-
-// Without the plan tables no plan can be checked for its entry order and
-// names, and an unchecked plan must not get an identity.
-uint32_t veskar_v1_track02_capture_target_plan_identity(const VeskarV1Track02CaptureTargetPlan *) { return 0; }
-
 int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *,
                                                            const VeskarV1Track02CaptureTargetPlan *,
                                                            const char *) {
@@ -85,8 +71,64 @@ int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02Handof
     return 0;
 }
 
-int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCandidateIndex *,
-                                                                   uint32_t, VeskarV1LaterRouteCandidateIndex *work) {
-    if (work) *work = VeskarV1LaterRouteCandidateIndex{};
-    return 0;
+namespace {
+
+bool later_route_entry_complete(const VeskarV1LaterRouteCandidateEntry &e, uint32_t key) {
+    for (uint32_t w : e.words) {
+        if (!w) return false;
+    }
+    return e.status == 2 && e.route_word && e.route_identity[0] && e.route_identity[0] == e.route_identity[1] &&
+           e.last_word && key && e.campaign_key == key && strnlen(e.md5_a, sizeof e.md5_a) == 32 &&
+           strnlen(e.md5_b, sizeof e.md5_b) == 32;
+}
+
+}  // namespace
+
+int veskar_v1_track02_later_route_candidate_campaign_index_build(const VeskarV1LaterRouteCandidateEntry *candidates,
+                                                                 uint32_t count, uint32_t campaign_key,
+                                                                 VeskarV1LaterRouteCandidateIndex *out) {
+    if (!out) return 0;
+    *out = VeskarV1LaterRouteCandidateIndex{};
+    if (!campaign_key || !candidates || count == 0 || count > VESKAR_LATER_ROUTE_MAX) return 0;
+    VeskarV1LaterRouteCandidateIndex work{};
+    for (uint32_t i = 0; i < count; ++i) {
+        const VeskarV1LaterRouteCandidateEntry &c = candidates[i];
+        bool ok = later_route_entry_complete(c, campaign_key);
+        if (ok && i > 0) {
+            ok = std::strcmp(c.md5_a, work.entries[0].md5_a) == 0 && std::strcmp(c.md5_b, work.entries[0].md5_b) == 0;
+        }
+        const VeskarV1LaterRouteCandidateEntry *same = nullptr;
+        for (uint32_t k = 0; ok && k < work.count; ++k) {
+            if (work.entries[k].route_identity[0] == c.route_identity[0]) same = &work.entries[k];
+        }
+        if (ok && same) {
+            ok = same->route_word == c.route_word && same->last_word == c.last_word;
+        } else if (ok) {
+            work.entries[work.count++] = c;
+        }
+        if (!ok) {
+            *out = work;
+            out->valid = 0;
+            return 0;
+        }
+    }
+    work.valid = 1;
+    work.complete = 1;
+    *out = work;
+    return 1;
+}
+
+int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCandidateIndex *index,
+                                                                   uint32_t route_key,
+                                                                   VeskarV1LaterRouteCandidateIndex *work) {
+    if (!work) return 0;
+    *work = VeskarV1LaterRouteCandidateIndex{};
+    if (!index || !index->valid || !index->complete || index->count == 0 || index->count > VESKAR_LATER_ROUTE_MAX) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < index->count; ++i) {
+        if (!later_route_entry_complete(index->entries[i], route_key)) return 0;
+    }
+    *work = *index;
+    return 1;
 }
