@@ -232,7 +232,7 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
         // touched; past them, title D's runtime is not part of the game
         // view yet.
         if (!has_text(request->data_dir) || !m11_veskar_launch_receipts_admitted(request)) return 0;
-        return start_not_available(view, request, nullptr);
+        return start_not_available(view, request, "glimmerak: veskar start: media admitted; the runtime is not available\n");
     }
     if (same(id, "zorva")) {
         char folder[512];
