@@ -74,11 +74,12 @@ struct VeskarV1Object {
     uint8_t extra_byte;
     uint8_t pad;
     int16_t value16;
-    int32_t value32;
+    uint8_t value32[4];  // unaligned in the original's 96-byte record
     uint8_t class_marker, confirmed;
     int32_t property_a;
     int16_t property_b;
 };
+static_assert(sizeof(VeskarV1Object) == 96);
 
 struct VeskarV1InventorySource {
     uint8_t present;
@@ -97,6 +98,7 @@ struct VeskarV1InventorySource {
     uint8_t data_length;
     uint8_t data[16];
 };
+static_assert(sizeof(VeskarV1InventorySource) == 56);
 
 struct VeskarV1Timer {
     int32_t id;

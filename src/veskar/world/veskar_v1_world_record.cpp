@@ -294,7 +294,7 @@ int veskar_v1_drop_inventory_source_item(VeskarV1World *w, int champion, int slo
     n.attributes[0] = src.name_index;
     std::memcpy(n.attributes + 1, src.attributes, 7);
     n.value16 = src.value16;
-    std::memcpy(&n.value32, src.value32, sizeof n.value32);
+    std::memcpy(n.value32, src.value32, sizeof n.value32);
     n.class_marker = src.class_marker;
     n.confirmed = src.confirmed;
     n.property_a = src.property_a;
