@@ -227,6 +227,13 @@ struct VeskarV1World {
     uint8_t exit_open;
     int32_t reset_word;  // zeroed by the dungeon reset; nothing reads it
     uint32_t runtime_media_generation;
+    uint32_t dungeon_text_count;  // 0-64
+    char dungeon_texts[64][256];
+    uint32_t text_source_dungeon;
+    uint32_t source_text_word_count;  // 0-1,024
+    uint16_t source_text_words[1024];
+    uint32_t source_text_token_count;  // 0-3,072
+    VeskarV1Track02TextToken source_text_tokens[VESKAR_TEXT_CODES_MAX];
     uint64_t hash_seed;
 };
 
