@@ -174,6 +174,74 @@ struct VeskarV1SourceObjectState {
     uint8_t thing_type;
 };
 
+struct VeskarV1RuntimeMediaSurface {
+    uint32_t present, valid;
+    char md5[33];
+    int32_t route_bit;
+    uint16_t map_width;   // 1-256
+    uint16_t map_height;  // 1-8
+    uint64_t span_offset, span_end;
+    const uint8_t *pixels;  // into the start-up media capture; not owned
+    const uint8_t *buffer;
+    const uint8_t *secondary;
+    int32_t data_length;
+    uint8_t map[2048];
+};
+
+// The runtime identity of the start-up media capture.
+struct VeskarV1RuntimeIdentity {
+    uint32_t present;
+    uint32_t variant;
+    uint16_t word;
+    uint32_t value;
+};
+
+struct VeskarV1SelectedBank {
+    uint32_t present, valid;
+    int32_t kind, dungeon, level;
+    int32_t route_bit;
+    uint32_t surface_valid;
+    char md5[33];
+    uint64_t span_offset, span_end;
+    const uint8_t *pixels;
+    uint16_t map_width, map_height;
+    const uint8_t *buffer;
+    const uint8_t *secondary;
+    int32_t data_length;
+    uint32_t identity_value;
+    uint64_t generation;
+};
+
+struct VeskarV1RuntimeMedia {
+    uint32_t ready;
+    uint32_t surface_mask;   // 15 when complete
+    uint32_t surface_check;  // XOR of route bit plus data length
+    uint32_t spare;
+    VeskarV1RuntimeMediaSurface surfaces[4];
+    uint32_t loader_present, loader_valid, loader_one;
+    char loader_md5[33];
+    int32_t loader_fact_a, loader_fact_b;
+    uint64_t loader_source_offset, loader_length;
+    int32_t loader_fact_c;
+    int32_t loader_one_b;
+    uint64_t envelope_offset, envelope_length;
+    int32_t loader_fact_d;
+    uint64_t consumer_offset, consumer_length;
+    int32_t loader_fact_e;
+    VeskarV1RuntimeIdentity identity;
+    uint64_t generation;
+    VeskarV1SelectedBank selected_bank;
+    struct {
+        uint32_t present, valid;
+        uint32_t row;
+        uint8_t block_identity[16];
+        uint64_t value64;
+        uint16_t value16;
+        uint8_t signature[8];
+        const uint8_t *payload;
+    } level_data_block;
+};
+
 struct VeskarV1MapTail {
     uint8_t bytes[8];
     uint32_t word;
@@ -226,7 +294,7 @@ struct VeskarV1World {
     uint8_t quest_item_count;
     uint8_t exit_open;
     int32_t reset_word;  // zeroed by the dungeon reset; nothing reads it
-    uint32_t runtime_media_generation;
+    VeskarV1RuntimeMedia runtime_media;
     uint32_t dungeon_text_count;  // 0-64
     char dungeon_texts[64][256];
     uint32_t text_source_dungeon;

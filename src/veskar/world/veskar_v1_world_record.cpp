@@ -87,7 +87,8 @@ void veskar_v1_world_reset_for_dungeon(VeskarV1World *w, int dungeon) {
     w->quest_item_count = 0;
     w->exit_open = 0;
     w->reset_word = 0;
-    ++w->runtime_media_generation;
+    ++w->runtime_media.generation;
+    w->runtime_media.selected_bank = VeskarV1SelectedBank{};
     // A timer names only a level, so a kept one would fire in the next
     // dungeon: the timers go with the rest of the dungeon's tables.
     std::memset(w->objects, 0, sizeof w->objects);

@@ -266,14 +266,16 @@ TEST(VeskarWorld, ADungeonResetKeepsLevelsAndEmptiesTheDungeonsTables) {
     w->exit_open = 1;
     w->inventory_sources[0][0].present = 1;
     w->party.champion_count = 1;
-    const uint32_t generation = w->runtime_media_generation;
+    const uint64_t generation = w->runtime_media.generation;
+    w->runtime_media.selected_bank.present = 1;
     veskar_v1_world_reset_for_dungeon(w.get(), 5);
     EXPECT_EQ(w->current_dungeon, 5);
     EXPECT_EQ(w->current_level, 0);
     EXPECT_EQ(w->object_count + w->timer_count + w->square_state_count, 0u);
     EXPECT_EQ(w->square_states[0].x, 0);
     EXPECT_EQ(w->exit_open, 0);
-    EXPECT_EQ(w->runtime_media_generation, generation + 1);
+    EXPECT_EQ(w->runtime_media.generation, generation + 1);
+    EXPECT_EQ(w->runtime_media.selected_bank.present, 0u);
     EXPECT_EQ(w->level_loaded[1][1], 1);
     EXPECT_EQ(w->levels[6][7].width, 5);
     EXPECT_EQ(w->inventory_sources[0][0].present, 1);
