@@ -88,7 +88,7 @@ void apply_jp_record_to_champion(VeskarV1Champion *c, const VeskarV1RosterRecord
     if (!c || !e || !e->present) return;
     if (e->name[0]) {
         std::memset(c->name, 0, sizeof c->name);
-        std::strncpy(c->name, e->name, sizeof c->name - 1);
+        std::memcpy(c->name, e->name, strnlen(e->name, sizeof c->name - 1));
     }
     c->tag = 0xFF;
     c->alive = 1;

@@ -701,7 +701,7 @@ uint64_t veskar_v1_world_hash(const VeskarV1World *w) {
     h.value(w->exit_open);
     h.value(w->tick_count);
     h.tag("OBJE");
-    const uint32_t objects = w->object_count < VESKAR_MAX_OBJECTS ? w->object_count : VESKAR_MAX_OBJECTS;
+    const uint32_t objects = w->object_count < uint32_t{VESKAR_MAX_OBJECTS} ? w->object_count : uint32_t{VESKAR_MAX_OBJECTS};
     h.s32(static_cast<int32_t>(w->object_count));
     for (uint32_t i = 0; i < objects; ++i) {
         const VeskarV1Object &o = w->objects[i];

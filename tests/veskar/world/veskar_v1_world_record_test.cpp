@@ -132,7 +132,9 @@ TEST(VeskarWorld, SquaresAndTheirOverrides) {
         w->square_state_count = 1;
         uint8_t b = 0;
         EXPECT_EQ(veskar_v1_world_track02_runtime_tile(w.get(), 2, 1, c.x, c.y, &b), c.tile_ok);
-        if (c.tile_ok) EXPECT_EQ(b, c.stored);
+        if (c.tile_ok) {
+            EXPECT_EQ(b, c.stored);
+        }
         EXPECT_EQ(veskar_v1_world_get_square(w.get(), c.x, c.y), c.square);
     }
     // An unverified level has no effective bytes.

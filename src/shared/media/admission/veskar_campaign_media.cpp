@@ -15,8 +15,10 @@ constexpr uint32_t kFnvPrime = 16777619u;
 bool eq(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
 void copy_text(char *out, size_t size, const char *text) {
-    std::strncpy(out, text ? text : "", size - 1);
-    out[size - 1] = '\0';
+    const char *from = text ? text : "";
+    const size_t n = strnlen(from, size - 1);
+    std::memcpy(out, from, n);
+    out[n] = '\0';
 }
 
 bool has_extension(const char *path, const char *ext) {
