@@ -142,6 +142,7 @@ fuzz_runs() {
     veskar_level_blocks) echo 8000 ;;
     veskar_cdda_sheet) echo 600 ;;
     veskar_world_snapshot) echo 300 ;;
+    veskar_item_records) echo 150000 ;;
     *) echo 20000 ;;
   esac
 }

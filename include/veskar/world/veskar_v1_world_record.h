@@ -327,9 +327,9 @@ int veskar_v1_object_set_flag(VeskarV1World *world, int32_t id, uint32_t bits);
 int veskar_v1_object_clear_flag(VeskarV1World *world, int32_t id, uint32_t bits);
 VeskarV1InventorySource *veskar_v1_inventory_source_at(VeskarV1World *world, int champion, int slot);
 int veskar_v1_world_source_level_verified(const VeskarV1World *world);
-// 1 when the source is a genuine Track 02 item; the Track 02 item-record
-// decoder is not part of the program yet, so every check that needs it
-// answers 0.
+// 1 when the source is a genuine Track 02 item: its record decodes to the
+// identity and attributes it carries, its property is its dungeon's and, on
+// a verified level, the thing is one of the level's.
 int veskar_v1_inventory_source_record_matches(const VeskarV1World *world, const VeskarV1InventorySource *source);
 int veskar_v1_drop_inventory_source_item(VeskarV1World *world, int champion, int slot, int x, int y);
 int veskar_v1_swap_inventory_source_slots(VeskarV1World *world, int champion, int slot_a, int slot_b);

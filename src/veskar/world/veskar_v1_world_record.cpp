@@ -3,6 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_bytes.h"
+#include "veskar_v1_track02_items.h"
+
 int32_t g_next_timer_id = 1;
 
 namespace {
@@ -246,13 +249,58 @@ int veskar_v1_inventory_source_record_matches(const VeskarV1World *w, const Vesk
         return 0;
     }
     if ((s->thing_id >> 14) != s->cell || ((s->thing_id >> 10) & 0xF) != s->thing_type ||
-        (s->thing_id & 0x3FF) != s->thing_index || s->data_length < 1 || s->data_length > 16 || !s->confirmed) {
+        (s->thing_id & 0x3FF) != s->thing_index || s->data_length < 1 || s->data_length > 16) {
         return 0;
     }
-    // The identity stands on the Track 02 item record decoded by thing
-    // type, and that decoder is not part of the program yet: no item can
-    // be proven genuine, so none is.
-    return 0;
+    VeskarV1Track02Item item;
+    if (!veskar_v1_track02_item_record_decode(s->thing_type, s->data, s->data_length, &item) ||
+        item.next_thing != s->next_thing || !s->confirmed) {
+        return 0;
+    }
+    const int marker = s->thing_type == 5 ? 0x80 : s->thing_type == 6 ? 0x81 : (s->thing_type == 7 || s->thing_type == 8) ? 0x82
+                       : s->thing_type == 10 ? 0x0A : -1;
+    if (marker < 0 || s->class_marker != marker) return 0;
+    if (s->name_index > 65 || s->from_track02 != 1) return 0;
+    const VeskarV1Track02ItemNameSource &names = w->item_name_sources[s->source_dungeon - 1];
+    if (!names.valid || names.dungeon != s->source_dungeon) return 0;
+    const uint8_t *p = names.properties + 6 * s->name_index;
+    if (static_cast<int32_t>(gk_le32(p)) != s->property_a || static_cast<int16_t>(gk_le16(p + 4)) != s->property_b) {
+        return 0;
+    }
+    if (veskar_v1_world_source_level_verified(w)) {
+        bool found = false;
+        for (uint32_t i = 0; i < w->source_object_count && i < VESKAR_MAX_SOURCE_OBJECTS && !found; ++i) {
+            const VeskarV1SourceObject &o = w->source_objects[i];
+            found = o.thing_id == s->thing_id && o.next_thing == s->next_thing && o.thing_index == s->thing_index &&
+                    o.thing_type == s->thing_type && o.cell == s->cell &&
+                    (!s->from_track02 || (o.dungeon == s->source_dungeon && o.level == s->source_level &&
+                                          o.x == s->source_x && o.y == s->source_y)) &&
+                    o.data_length == s->data_length && std::memcmp(o.data, s->data, s->data_length) == 0;
+        }
+        if (!found) return 0;
+    }
+    // Attribute n is inventory-source byte n + 2, attributes[n - 1] here;
+    // a1-a6 are the decoded fields in the decoder's order.
+    const uint8_t *at = s->attributes;
+    const uint16_t *a = item.fields;
+    switch (s->thing_type) {
+    case 5:
+        return s->name_index == a[0] && at[0] == a[1] && at[1] == a[2] && at[3] == a[3] && at[7] == a[4] &&
+                       at[2] == a[5]
+                   ? 1
+                   : 0;
+    case 6:
+        return s->name_index == a[0] && at[0] == a[1] && at[1] == a[2] && at[5] == a[3] && at[2] == a[4] ? 1 : 0;
+    case 7:
+        // The 10-bit attribute word takes the first two decoded bytes.
+        return s->name_index == a[2] && at[4] == a[1] && static_cast<uint16_t>(s->value16) == a[0] ? 1 : 0;
+    case 8:
+        return s->name_index == a[1] && at[6] == a[0] && at[0] == a[3] ? 1 : 0;
+    case 10:
+        return s->name_index == a[0] && at[0] == a[1] ? 1 : 0;
+    default:
+        return 0;
+    }
 }
 
 int veskar_v1_drop_inventory_source_item(VeskarV1World *w, int champion, int slot, int x, int y) {

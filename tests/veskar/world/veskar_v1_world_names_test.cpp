@@ -194,3 +194,86 @@ TEST_F(VeskarWorldNames, DungeonTextsAreKeptWhenTheDecodeSucceeds) {
     std::vector<uint16_t> many(1025, 0);
     EXPECT_EQ(veskar_v1_world_load_dungeon_text(world.get(), many.data(), many.size()), -1);
 }
+
+TEST_F(VeskarWorldNames, CarriedItemsAreNamedOnlyWhenGenuine) {
+    bind_sources();
+    // A type-5 item of dungeon 2 with name index 0 and attribute 1 set: its
+    // record, class marker and property as the disc gives them.
+    VeskarV1InventorySource &s = world->inventory_sources[1][3];
+    s.present = 1;
+    s.thing_type = 5;
+    s.name_index = 0;
+    s.attributes[0] = 1;
+    s.thing_index = 0x15;
+    s.cell = 1;
+    s.thing_id = static_cast<uint16_t>((1u << 14) | (5u << 10) | 0x15);
+    s.next_thing = 0xFFFE;
+    s.from_track02 = 1;
+    s.source_dungeon = 2;
+    s.source_level = 0;
+    s.source_x = 4;
+    s.source_y = 6;
+    s.data_length = 4;
+    s.data[0] = 0xFE;
+    s.data[1] = 0xFF;
+    s.data[2] = 0x80;  // name index 0, attribute 1
+    s.class_marker = 0x80;
+    s.confirmed = 1;
+    const uint8_t *p = sources[1].properties;
+    s.property_a = static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24);
+    s.property_b = static_cast<int16_t>(p[4] | p[5] << 8);
+    world->party.champion_count = 2;
+    EXPECT_EQ(veskar_v1_inventory_source_record_matches(world.get(), &s), 1);
+
+    const char *name = nullptr;
+    size_t length = 0;
+    const struct {
+        uint8_t inventory_byte;
+        int answers;
+    } cases[] = {{126, 1}, {0, 0}, {12, 0}};
+    for (const auto &c : cases) {
+        world->party.champions[1].inventory[3] = c.inventory_byte;
+        EXPECT_EQ(veskar_v1_world_inventory_source_track02_item_name_raw(world.get(), 1, 3, &name, &length), c.answers)
+            << int(c.inventory_byte);
+    }
+    world->party.champions[1].inventory[3] = 126;
+    ASSERT_EQ(veskar_v1_world_inventory_source_track02_item_name_raw(world.get(), 1, 3, &name, &length), 1);
+    const char *direct = nullptr;
+    size_t direct_length = 0;
+    ASSERT_EQ(veskar_v1_world_track02_item_name_raw(world.get(), 2, 0, &direct, &direct_length), 1);
+    EXPECT_EQ(std::string(name, length), std::string(direct, direct_length));
+
+    const struct {
+        const char *what;
+        void (*change)(VeskarV1InventorySource &);
+    } forged[] = {
+        {"an attribute the record does not carry", [](VeskarV1InventorySource &x) { x.attributes[1] = 1; }},
+        {"another class marker", [](VeskarV1InventorySource &x) { x.class_marker = 0x81; }},
+        {"another property", [](VeskarV1InventorySource &x) { x.property_b ^= 1; }},
+        {"another next thing", [](VeskarV1InventorySource &x) { x.next_thing = 0x0001; }},
+        {"an id of another cell", [](VeskarV1InventorySource &x) { x.cell = 2; }},
+        {"unconfirmed", [](VeskarV1InventorySource &x) { x.confirmed = 0; }},
+    };
+    for (const auto &f : forged) {
+        VeskarV1InventorySource x = s;
+        f.change(x);
+        EXPECT_EQ(veskar_v1_inventory_source_record_matches(world.get(), &x), 0) << f.what;
+    }
+
+    // On a verified level the thing must be one of the level's, and then
+    // the item can be dropped there.
+    world->current_dungeon = 2;
+    world->current_level = 0;
+    world->level_loaded[1][0] = 1;
+    world->levels[1][0].width = world->levels[1][0].height = 8;
+    world->levels[1][0].source_verified = 1;
+    world->levels[1][0].item_authority = 1;
+    EXPECT_EQ(veskar_v1_inventory_source_record_matches(world.get(), &s), 0);
+    VeskarV1SourceObject &o = world->source_objects[0];
+    o = VeskarV1SourceObject{2, 0, 4, 6, s.thing_id, s.next_thing, s.thing_index, 5, 1, 4, {}};
+    std::memcpy(o.data, s.data, 16);
+    world->source_object_count = 1;
+    EXPECT_EQ(veskar_v1_inventory_source_record_matches(world.get(), &s), 1);
+    EXPECT_EQ(veskar_v1_drop_inventory_source_item(world.get(), 1, 3, 2, 2), 1);
+    EXPECT_EQ(world->objects[0].kind, 9);
+}
