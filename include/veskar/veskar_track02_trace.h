@@ -89,14 +89,45 @@ struct VeskarV1LevelObjectDescriptorCaptureIntake {
     VeskarV1SectorRecordCorpus corpus;
 };
 
-struct VeskarV1Track02HandoffArtifact {
-    int64_t kind;  // 2
-    uint32_t version;  // 1
-    int32_t complete;
-    uint32_t plan_identity;
-    uint32_t counters[3];
+// A finished capture as its artifact bundle describes it, with each route
+// field of routes 0, 1 and 2 side by side.
+struct VeskarV1Track02CaptureArtifact {
+    uint32_t status;  // 0 nothing read, 1 rejected, 2 imported
+    uint32_t flags[4];
+    uint32_t variant;
     char track02_md5[33];
-    char trace[64];
+    char artifact_md5[33];
+    char trace_md5[33];
+    uint32_t plan_identity;
+    uint32_t campaign_route;
+    uint16_t descriptor_selector;
+    uint64_t descriptor_ordinal;
+    uint32_t descriptor_source_hash;
+    uint32_t cd_record[3];
+    uint64_t loader_offset[3];
+    uint64_t loader_bytes[3];
+    uint32_t loader_checksum[3];
+    uint32_t palette_identity[3];
+    uint32_t bitmap_identity[3];
+    uint32_t destination_record[3];
+    uint64_t destination_offset[3];
+    uint64_t destination_bytes[3];
+    uint32_t destination_identity[3];
+    uint32_t final_flag;
+    uint32_t reserved[4];
+};
+
+// The capture artifact wrapped with the trace bundle's identity.
+struct VeskarV1Track02HandoffArtifact {
+    uint32_t status;  // 0 not requested, 1 rejected, 2 imported
+    uint32_t mode;    // the request's mode; 1 is the only one imported
+    uint32_t flag;
+    uint32_t reserved;
+    uint32_t flags[6];
+    char track02_md5[33];
+    char trace_md5[33];
+    uint32_t plan_identity;
+    VeskarV1Track02CaptureArtifact artifact;
 };
 
 struct VeskarV1Track02HandoffArtifactSource {
@@ -161,10 +192,20 @@ int veskar_v1_sector_record_corpus_admitted(const VeskarV1SectorRecordCorpus *re
 int veskar_v1_trace_bundle_bound_to_identity(const VeskarV1TraceBundle *bundle,
                                              const VeskarV1LaunchTraceIdentity *identity);
 
-// The tools' checks and import; all answer 0 while the tools are not built.
+// 1 when the imported hand-off artifact and its capture artifact are
+// complete and agree, and the given Track 02 MD5, trace MD5 and plan
+// identity are its own.
+int veskar_v1_track02_handoff_artifact_corpus_matches_identity(const VeskarV1Track02HandoffArtifact *artifact,
+                                                               const char *track02_md5, const char *trace_md5,
+                                                               uint32_t plan_identity);
+// 1 when the artifact matches the plan route by route (and the trace MD5
+// when one is given).
 int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *artifact,
                                                            const VeskarV1Track02CaptureTargetPlan *plan,
                                                            const char *trace);
+// The game view's loader capture record and the artifact import need the
+// emulator-trace inspection, which is not part of the program: both answer
+// 0 (the import with status 1 once a request was made).
 int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(
     const VeskarV1Track02HandoffArtifact *artifact, const VeskarV1SectorRecordCorpus *corpus,
     const VeskarV1Track02CaptureTargetPlan *plan, const char *trace);

@@ -51,10 +51,72 @@ int veskar_v1_trace_bundle_bound_to_identity(const VeskarV1TraceBundle *bundle,
                : 0;
 }
 
-int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *,
-                                                           const VeskarV1Track02CaptureTargetPlan *,
-                                                           const char *) {
-    return 0;
+namespace {
+
+bool has(const char *text) { return text && text[0]; }
+bool all_set(const uint32_t *w, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (w[i] != 1) return false;
+    }
+    return true;
+}
+bool same_text(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+}  // namespace
+
+int veskar_v1_track02_handoff_artifact_corpus_matches_identity(const VeskarV1Track02HandoffArtifact *h,
+                                                               const char *track02_md5, const char *trace_md5,
+                                                               uint32_t plan_identity) {
+    if (!h || h->status != 2 || h->mode != 1 || h->flag != 1 || h->reserved != 0 ||
+        !all_set(h->flags, 6) || !has(h->track02_md5) ||
+        !has(h->trace_md5) || !h->plan_identity) {
+        return 0;
+    }
+    const VeskarV1Track02CaptureArtifact &a = h->artifact;
+    if (a.status != 2 || !all_set(a.flags, 4) || a.final_flag != 1 ||
+        !veskar_v1_words_all_zero(a.reserved, 4) || !has(a.track02_md5) ||
+        !has(a.artifact_md5) || !has(a.trace_md5) || a.plan_identity != h->plan_identity ||
+        !same_text(a.track02_md5, h->track02_md5) || !same_text(a.trace_md5, h->trace_md5) || a.campaign_route != 2 ||
+        !a.descriptor_selector || !a.descriptor_source_hash) {
+        return 0;
+    }
+    for (int r = 0; r < 3; ++r) {
+        if (!a.cd_record[r] || !a.loader_bytes[r] || !a.loader_checksum[r] || !a.palette_identity[r] ||
+            !a.bitmap_identity[r] || !a.destination_record[r] || !a.destination_bytes[r] ||
+            !a.destination_identity[r]) {
+            return 0;
+        }
+    }
+    if (!has(track02_md5) || !has(trace_md5) || plan_identity != h->plan_identity ||
+        !same_text(track02_md5, h->track02_md5)) {
+        return 0;
+    }
+    return same_text(trace_md5, h->trace_md5) ? 1 : 0;
+}
+
+int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *h,
+                                                           const VeskarV1Track02CaptureTargetPlan *plan,
+                                                           const char *trace_md5) {
+    const uint32_t identity = veskar_v1_track02_capture_target_plan_identity(plan);
+    if (!h || !identity ||
+        !veskar_v1_track02_handoff_artifact_corpus_matches_identity(h, plan->routes[0].track02_md5, h->trace_md5,
+                                                                    identity)) {
+        return 0;
+    }
+    if (trace_md5 && (!trace_md5[0] || !same_text(trace_md5, h->trace_md5))) return 0;
+    const VeskarV1Track02CaptureArtifact &a = h->artifact;
+    for (uint32_t r = 0; r < 3; ++r) {
+        const VeskarV1Track02CaptureRoute &p = plan->routes[r];
+        if (p.route != r || p.variant != a.variant || !same_text(p.track02_md5, a.track02_md5) ||
+            p.cd_record != a.cd_record[r] || p.loader_offset != a.loader_offset[r] ||
+            p.loader_bytes != a.loader_bytes[r] || p.loader_checksum != a.loader_checksum[r] ||
+            p.palette_identity != a.palette_identity[r] || p.bitmap_identity != a.bitmap_identity[r] ||
+            p.destination_record != a.destination_record[r] || p.destination_offset != a.destination_offset[r] ||
+            p.destination_bytes != a.destination_bytes[r] || p.destination_identity != a.destination_identity[r]) {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(const VeskarV1Track02HandoffArtifact *,

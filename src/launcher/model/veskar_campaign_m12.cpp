@@ -107,10 +107,10 @@ bool bindings_agree(const M12StartupMenu *menu, const M12LaunchIntent &intent, b
     if (!a.handoff_artifact_valid) return later_route_result;
     const VeskarV1Track02HandoffArtifact &x = a.handoff_artifact, &y = b.handoff_artifact;
     const char *trace = b.trace_identity_valid ? b.trace_identity.trace : nullptr;
-    if (x.kind != 2 || y.kind != 2 || x.version != 1 || y.version != 1 || !x.complete || !y.complete ||
+    if (x.status != 2 || y.status != 2 || x.mode != 1 || y.mode != 1 || !x.flag || !y.flag ||
         identity != x.plan_identity || identity != y.plan_identity ||
-        std::memcmp(x.counters, y.counters, sizeof x.counters) != 0 || !eq(x.track02_md5, media.track02_md5) ||
-        !eq(y.track02_md5, media.track02_md5) || (trace && (!eq(x.trace, trace) || !eq(y.trace, trace))) ||
+        std::memcmp(x.flags, y.flags, sizeof x.flags) != 0 || !eq(x.track02_md5, media.track02_md5) ||
+        !eq(y.track02_md5, media.track02_md5) || (trace && (!eq(x.trace_md5, trace) || !eq(y.trace_md5, trace))) ||
         !veskar_v1_track02_handoff_artifact_corpus_matches_plan(&x, &plan_of(menu), trace) ||
         !veskar_v1_track02_handoff_artifact_corpus_matches_plan(&y, &plan_of(menu), trace)) {
         return false;
@@ -276,7 +276,7 @@ int M12_StartupMenu_BindVeskarHandoffArtifactCorpus(M12StartupMenu *menu, const 
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
     const uint32_t identity = plan_identity(menu);
-    const bool ok = r && r->kind == 2 && r->version == 1 && r->complete && identity &&
+    const bool ok = r && r->status == 2 && r->mode == 1 && r->flag && identity &&
                     r->plan_identity == identity && eq(r->track02_md5, media_of(menu).track02_md5) &&
                     veskar_v1_track02_handoff_artifact_corpus_matches_plan(
                         r, &plan_of(menu), b.trace_identity_valid ? b.trace_identity.trace : nullptr);
