@@ -47,8 +47,51 @@ protected:
             p.routes[i].route = i;
             p.routes[i].variant = 2;
             p.routes[i].cd_record = 0x50;
+            p.routes[i].loader_bytes = 2048;
+            p.routes[i].loader_checksum = 0x70 + i;
+            p.routes[i].palette_identity = 5;
+            p.routes[i].route_flag = 1;
+            p.routes[i].bitmap_bytes = 64;
+            p.routes[i].bitmap_identity = 6;
+            p.routes[i].destination_record = 7;
+            p.routes[i].destination_bytes = 32;
+            p.routes[i].destination_identity = 9;
             std::snprintf(p.routes[i].track02_md5, sizeof p.routes[i].track02_md5, "%s", md5.c_str());
         }
+    }
+    // The hand-off artifact a capture of that plan would have given.
+    VeskarV1Track02HandoffArtifact artifact() const {
+        const VeskarV1Track02CaptureTargetPlan &p = menu->asset_status.veskar_capture_plan;
+        VeskarV1Track02HandoffArtifact h{};
+        h.status = 2;
+        h.mode = h.flag = 1;
+        for (uint32_t &f : h.flags) f = 1;
+        std::snprintf(h.track02_md5, sizeof h.track02_md5, "%s", md5.c_str());
+        std::snprintf(h.trace_md5, sizeof h.trace_md5, "%s", "trace-1");
+        h.plan_identity = veskar_v1_track02_capture_target_plan_identity(&p);
+        VeskarV1Track02CaptureArtifact &a = h.artifact;
+        a.status = 2;
+        for (uint32_t &f : a.flags) f = 1;
+        a.variant = 2;
+        std::snprintf(a.track02_md5, sizeof a.track02_md5, "%s", md5.c_str());
+        std::snprintf(a.artifact_md5, sizeof a.artifact_md5, "%s", "ffeeddccbbaa99887766554433221100");
+        std::snprintf(a.trace_md5, sizeof a.trace_md5, "%s", "trace-1");
+        a.plan_identity = h.plan_identity;
+        a.campaign_route = 2;
+        a.descriptor_selector = 1;
+        a.descriptor_source_hash = 1;
+        for (int r = 0; r < 3; ++r) {
+            a.cd_record[r] = p.routes[r].cd_record;
+            a.loader_bytes[r] = p.routes[r].loader_bytes;
+            a.loader_checksum[r] = p.routes[r].loader_checksum;
+            a.palette_identity[r] = p.routes[r].palette_identity;
+            a.bitmap_identity[r] = p.routes[r].bitmap_identity;
+            a.destination_record[r] = p.routes[r].destination_record;
+            a.destination_bytes[r] = p.routes[r].destination_bytes;
+            a.destination_identity[r] = p.routes[r].destination_identity;
+        }
+        a.final_flag = 1;
+        return h;
     }
     int bind_trace() {
         VeskarV1LaunchTraceIdentity trace{};
@@ -89,17 +132,25 @@ TEST_F(VeskarRescan, UnchangedMediaKeepsThePlanAndItsBindings) {
     ASSERT_EQ(bind_replay(), 1);
     const uint32_t serial = menu->veskar_campaign_serial;
 
+    const VeskarV1Track02HandoffArtifact captured = artifact();
+    ASSERT_EQ(M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu.get(), &captured), 1);
+    VeskarV1Track02HandoffArtifact stray = captured;
+    stray.artifact.loader_checksum[1] += 1;
+    EXPECT_EQ(M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu.get(), &stray), 0) << "a capture of another plan";
+    ASSERT_EQ(M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu.get(), &captured), 1);
+
     EXPECT_EQ(rescan(cue), 1);
     EXPECT_EQ(rescan(cue), 1);
     EXPECT_EQ(menu->veskar_campaign_serial, serial + 2);
     EXPECT_EQ(menu->veskar_bindings.trace_identity_valid, 1);
+    EXPECT_EQ(menu->veskar_bindings.handoff_artifact_valid, 1);
     EXPECT_NE(veskar_v1_track02_capture_target_plan_identity(&menu->asset_status.veskar_capture_plan), 0u);
 
     // The launch media of the edition is the player's sheet.
     EXPECT_EQ(std::string(M12_AssetStatus_GetVeskarLaunchMediaPath(&menu->asset_status)), cue);
     const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu.get());
     ASSERT_EQ(intent.campaign_bound, 1);
-    // The trace binding makes it more than a fresh start.
+    // The bindings make it more than a fresh start.
     EXPECT_EQ(both(intent), 2);
 }
 
