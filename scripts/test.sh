@@ -153,6 +153,8 @@ fuzz_runs() {
     veskar_track19) echo 40000 ;;
     veskar_level_blocks) echo 8000 ;;
     veskar_cdda_sheet) echo 600 ;;
+    veskar_world_snapshot) echo 300 ;;
+    veskar_item_records) echo 150000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -89,14 +89,45 @@ struct VeskarV1LevelObjectDescriptorCaptureIntake {
     VeskarV1SectorRecordCorpus corpus;
 };
 
-struct VeskarV1Track02HandoffArtifact {
-    int64_t kind;  // 2
-    uint32_t version;  // 1
-    int32_t complete;
-    uint32_t plan_identity;
-    uint32_t counters[3];
+// A finished capture as its artifact bundle describes it, with each route
+// field of routes 0, 1 and 2 side by side.
+struct VeskarV1Track02CaptureArtifact {
+    uint32_t status;  // 0 nothing read, 1 rejected, 2 imported
+    uint32_t flags[4];
+    uint32_t variant;
     char track02_md5[33];
-    char trace[64];
+    char artifact_md5[33];
+    char trace_md5[33];
+    uint32_t plan_identity;
+    uint32_t campaign_route;
+    uint16_t descriptor_selector;
+    uint64_t descriptor_ordinal;
+    uint32_t descriptor_source_hash;
+    uint32_t cd_record[3];
+    uint64_t loader_offset[3];
+    uint64_t loader_bytes[3];
+    uint32_t loader_checksum[3];
+    uint32_t palette_identity[3];
+    uint32_t bitmap_identity[3];
+    uint32_t destination_record[3];
+    uint64_t destination_offset[3];
+    uint64_t destination_bytes[3];
+    uint32_t destination_identity[3];
+    uint32_t final_flag;
+    uint32_t reserved[4];
+};
+
+// The capture artifact wrapped with the trace bundle's identity.
+struct VeskarV1Track02HandoffArtifact {
+    uint32_t status;  // 0 not requested, 1 rejected, 2 imported
+    uint32_t mode;    // the request's mode; 1 is the only one imported
+    uint32_t flag;
+    uint32_t reserved;
+    uint32_t flags[6];
+    char track02_md5[33];
+    char trace_md5[33];
+    uint32_t plan_identity;
+    VeskarV1Track02CaptureArtifact artifact;
 };
 
 struct VeskarV1Track02HandoffArtifactSource {
@@ -129,13 +160,22 @@ struct VeskarV1LaterRouteCandidate {
     uint32_t route_key;
 };
 
+// One route candidate of a campaign, as the later-route index keeps it.
 struct VeskarV1LaterRouteCandidateEntry {
-    uint32_t words[9];
-    uint16_t tag;
+    uint32_t status;  // 2 ready
+    uint32_t words[4];
+    uint16_t route_word;
+    uint32_t route_identity[2];  // equal, non-zero
+    uint32_t last_word;
+    uint32_t campaign_key;
+    char md5_a[33];
+    char md5_b[33];
 };
 
 struct VeskarV1LaterRouteCandidateIndex {
-    uint32_t count;  // at most 16
+    uint32_t valid;
+    uint32_t complete;
+    uint32_t count;  // 1 to 16
     VeskarV1LaterRouteCandidateEntry entries[VESKAR_LATER_ROUTE_MAX];
 };
 
@@ -152,16 +192,20 @@ int veskar_v1_sector_record_corpus_admitted(const VeskarV1SectorRecordCorpus *re
 int veskar_v1_trace_bundle_bound_to_identity(const VeskarV1TraceBundle *bundle,
                                              const VeskarV1LaunchTraceIdentity *identity);
 
-// 1 when the media and the plan name the same Track 02 path, digest,
-// layout and track set.
-int veskar_v1_track02_campaign_media_bind_capture_plan(const VeskarV1Track02Campaign *media,
-                                                       const VeskarV1Track02CaptureTargetPlan *plan);
-// The plan's identity; 0 (malformed) while the plan tables are not built.
-uint32_t veskar_v1_track02_capture_target_plan_identity(const VeskarV1Track02CaptureTargetPlan *plan);
-// The tools' checks and import; all answer 0 while the tools are not built.
+// 1 when the imported hand-off artifact and its capture artifact are
+// complete and agree, and the given Track 02 MD5, trace MD5 and plan
+// identity are its own.
+int veskar_v1_track02_handoff_artifact_corpus_matches_identity(const VeskarV1Track02HandoffArtifact *artifact,
+                                                               const char *track02_md5, const char *trace_md5,
+                                                               uint32_t plan_identity);
+// 1 when the artifact matches the plan route by route (and the trace MD5
+// when one is given).
 int veskar_v1_track02_handoff_artifact_corpus_matches_plan(const VeskarV1Track02HandoffArtifact *artifact,
                                                            const VeskarV1Track02CaptureTargetPlan *plan,
                                                            const char *trace);
+// The game view's loader capture record and the artifact import need the
+// emulator-trace inspection, which is not part of the program: both answer
+// 0 (the import with status 1 once a request was made).
 int veskar_v1_track02_handoff_artifact_corpus_matches_sector_record(
     const VeskarV1Track02HandoffArtifact *artifact, const VeskarV1SectorRecordCorpus *corpus,
     const VeskarV1Track02CaptureTargetPlan *plan, const char *trace);
@@ -169,6 +213,15 @@ int veskar_v1_track02_handoff_artifact_corpus_import(const VeskarV1Track02Handof
                                                      const VeskarV1Track02CaptureTargetPlan *plan,
                                                      const char *const *records, uint32_t count,
                                                      VeskarV1Track02HandoffImportResult *out);
+// Collects the route candidates of one campaign key: every candidate
+// complete, all naming the first one's two MD5 texts, a repeated route
+// identity agreeing with its entry. 1 with valid and complete set; 0 with
+// what was built so far (valid 0), or zeroed for bad arguments.
+int veskar_v1_track02_later_route_candidate_campaign_index_build(const VeskarV1LaterRouteCandidateEntry *candidates,
+                                                                 uint32_t count, uint32_t campaign_key,
+                                                                 VeskarV1LaterRouteCandidateIndex *out);
+// 1 with the index copied into work when it is valid, complete, of 1 to 16
+// entries, each complete for the key; 0 with work zeroed otherwise.
 int veskar_v1_track02_later_route_candidate_campaign_index_current(const VeskarV1LaterRouteCandidateIndex *index,
                                                                    uint32_t route_key,
                                                                    VeskarV1LaterRouteCandidateIndex *work);

@@ -190,10 +190,13 @@ int m11_veskar_launch_receipts_admitted(const M11LaunchRequest *request) {
     }
     const VeskarV1Track02Campaign *media = request->veskar_campaign_media;
     if (!media && !plan) return 1;
+    // No plan is ever built in this program: an absent plan stands for a
+    // fresh start whose capture step is still ahead.
     return media && plan && request->veskar_campaign_serial != 0 && veskar_v1_track02_campaign_ready(media) &&
-                   same(media->track02_path, request->source_path) && names(media->track02_md5) &&
-                   media->layout == VESKAR_CAMPAIGN_LAYOUT_DIRECT && media->companion_path[0] &&
-                   veskar_v1_track02_campaign_media_bind_capture_plan(media, plan)
+                   same(media->intake.track02_path, request->source_path) && names(media->track02_md5) &&
+                   veskar_v1_track02_campaign_direct_layout(media) &&
+                   (veskar_v1_track02_capture_target_plan_absent(plan) ||
+                    veskar_v1_track02_campaign_media_bind_capture_plan(media, plan))
                ? 1
                : 0;
 }
@@ -229,7 +232,7 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
         // touched; past them, title D's runtime is not part of the game
         // view yet.
         if (!has_text(request->data_dir) || !m11_veskar_launch_receipts_admitted(request)) return 0;
-        return start_not_available(view, request, nullptr);
+        return start_not_available(view, request, "glimmerak: veskar start: media admitted; the runtime is not available\n");
     }
     if (same(id, "zorva")) {
         char folder[512];

@@ -114,7 +114,7 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
                 return 0;
             }
             const M12VeskarBindings &b = intent.bindings;
-            request.source_path = intent.campaign_media.track02_path;
+            request.source_path = intent.campaign_media.intake.track02_path;
             request.edition_md5 = intent.campaign_media.track02_md5;
             request.veskar_campaign_media = &intent.campaign_media;
             request.veskar_capture_plan = &intent.capture_plan;

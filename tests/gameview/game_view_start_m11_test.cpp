@@ -291,18 +291,25 @@ struct VeskarReceipts {
         std::snprintf(corpus.track02_md5, sizeof corpus.track02_md5, "%s", kMd5);
         std::snprintf(corpus.track02_md5_copy, sizeof corpus.track02_md5_copy, "%s", kMd5);
         std::snprintf(corpus.trace, sizeof corpus.trace, "trace-1");
-        media.state = VESKAR_CAMPAIGN_STATE_COMPLETE;
-        media.media_present = media.track02_present = 1;
+        media.status = VESKAR_CAMPAIGN_STATUS_READY;
+        media.media_path_known = media.identity_verified = media.layout_verified = 1;
+        media.variant = 2;
         std::snprintf(media.track02_md5, sizeof media.track02_md5, "%s", kMd5);
-        std::snprintf(media.track02_path, sizeof media.track02_path, "%s", kTrack02);
-        std::snprintf(media.companion_path, sizeof media.companion_path, "/discs/vk/Track 01.bin");
+        std::snprintf(media.media_path, sizeof media.media_path, "/discs/vk/vk.cue");
         media.layout = VESKAR_CAMPAIGN_LAYOUT_DIRECT;
-        media.track_count = 3;
-        plan.built = 1;
-        std::snprintf(plan.track02_path, sizeof plan.track02_path, "%s", kTrack02);
-        std::snprintf(plan.track02_md5, sizeof plan.track02_md5, "%s", kMd5);
-        plan.layout = VESKAR_CAMPAIGN_LAYOUT_DIRECT;
-        plan.track_count = 3;
+        media.intake.status = VESKAR_TRACK02_INTAKE_VERIFIED;
+        media.intake.variant = 2;
+        media.intake.raw_sectors = 1;
+        std::snprintf(media.intake.track02_md5, sizeof media.intake.track02_md5, "%s", kMd5);
+        std::snprintf(media.intake.track02_path, sizeof media.intake.track02_path, "%s", kTrack02);
+        media.intake.file_size = media.intake.user_data_length = 2048;
+        media.intake.sector_count = 1;
+        for (uint32_t &w : plan.header) w = 1;
+        for (uint32_t i = 0; i < 3; ++i) {
+            plan.routes[i].route = i;
+            plan.routes[i].variant = 2;
+            std::snprintf(plan.routes[i].track02_md5, sizeof plan.routes[i].track02_md5, "%s", kMd5);
+        }
     }
     M11LaunchRequest request(const char *data_dir) const {
         M11LaunchRequest r{};
@@ -349,7 +356,13 @@ TEST(GameViewStart, TitleDReceiptsOfOtherMediaLeaveTheViewAsItWas) {
         {"campaign of another disc",
          [](VeskarReceipts &v, M11LaunchRequest &, const char *o) {
              std::snprintf(v.media.track02_md5, sizeof v.media.track02_md5, "%s", o);
-             std::snprintf(v.plan.track02_md5, sizeof v.plan.track02_md5, "%s", o);
+             for (VeskarV1Track02CaptureRoute &route : v.plan.routes) {
+                 std::snprintf(route.track02_md5, sizeof route.track02_md5, "%s", o);
+             }
+         }},
+        {"a plan of another disc",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *o) {
+             std::snprintf(v.plan.routes[2].track02_md5, sizeof v.plan.routes[2].track02_md5, "%s", o);
          }},
         {"request of another edition",
          [](VeskarReceipts &, M11LaunchRequest &r, const char *o) { r.edition_md5 = o; }},
@@ -359,10 +372,12 @@ TEST(GameViewStart, TitleDReceiptsOfOtherMediaLeaveTheViewAsItWas) {
          [](VeskarReceipts &, M11LaunchRequest &r, const char *) { r.veskar_capture_plan = nullptr; }},
         {"campaign without a serial",
          [](VeskarReceipts &, M11LaunchRequest &r, const char *) { r.veskar_campaign_serial = 0; }},
-        {"campaign without its companion tracks",
-         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.media.companion_path[0] = '\0'; }},
+        {"campaign named as a lone data track",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.media.layout = VESKAR_CAMPAIGN_LAYOUT_FILE; }},
+        {"campaign with both sector forms",
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.media.intake.cooked_sectors = 1; }},
         {"campaign read from inside an archive",
-         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.media.archive_words[0] = 1; }},
+         [](VeskarReceipts &v, M11LaunchRequest &, const char *) { v.media.virtual_path[0] = 1; }},
         {"a trace bundle the plan cannot vouch for",
          [](VeskarReceipts &, M11LaunchRequest &r, const char *) {
              static VeskarV1TraceBundle bundle{};
@@ -396,14 +411,17 @@ TEST(GameViewStart, TitleDReceiptsOfOtherMediaLeaveTheViewAsItWas) {
 
     // Receipts of the request's own disc, or none, reach the title's start,
     // which begins with a reset; its runtime is not here, so it stops there.
-    for (bool with_receipts : {true, false}) {
-        SCOPED_TRACE(with_receipts ? "receipts of the disc" : "no receipts");
+    // An all-zero plan is no plan: a fresh start from unpacked media.
+    for (const char *what : {"receipts of the disc", "no receipts", "campaign before any plan"}) {
+        SCOPED_TRACE(what);
         VeskarReceipts receipts;
         M11LaunchRequest r = receipts.request(dir.path().c_str());
-        if (!with_receipts) {
+        if (std::strcmp(what, "no receipts") == 0) {
             r.veskar_receipts = M11VeskarLaunchReceipts{};
             r.veskar_campaign_media = nullptr;
             r.veskar_capture_plan = nullptr;
+        } else if (std::strcmp(what, "campaign before any plan") == 0) {
+            receipts.plan = VeskarV1Track02CaptureTargetPlan{};
         }
         EXPECT_EQ(m11_veskar_launch_receipts_admitted(&r), 1);
         View view;

@@ -107,10 +107,10 @@ bool bindings_agree(const M12StartupMenu *menu, const M12LaunchIntent &intent, b
     if (!a.handoff_artifact_valid) return later_route_result;
     const VeskarV1Track02HandoffArtifact &x = a.handoff_artifact, &y = b.handoff_artifact;
     const char *trace = b.trace_identity_valid ? b.trace_identity.trace : nullptr;
-    if (x.kind != 2 || y.kind != 2 || x.version != 1 || y.version != 1 || !x.complete || !y.complete ||
+    if (x.status != 2 || y.status != 2 || x.mode != 1 || y.mode != 1 || !x.flag || !y.flag ||
         identity != x.plan_identity || identity != y.plan_identity ||
-        std::memcmp(x.counters, y.counters, sizeof x.counters) != 0 || !eq(x.track02_md5, media.track02_md5) ||
-        !eq(y.track02_md5, media.track02_md5) || (trace && (!eq(x.trace, trace) || !eq(y.trace, trace))) ||
+        std::memcmp(x.flags, y.flags, sizeof x.flags) != 0 || !eq(x.track02_md5, media.track02_md5) ||
+        !eq(y.track02_md5, media.track02_md5) || (trace && (!eq(x.trace_md5, trace) || !eq(y.trace_md5, trace))) ||
         !veskar_v1_track02_handoff_artifact_corpus_matches_plan(&x, &plan_of(menu), trace) ||
         !veskar_v1_track02_handoff_artifact_corpus_matches_plan(&y, &plan_of(menu), trace)) {
         return false;
@@ -132,17 +132,18 @@ bool intent_current(const M12StartupMenu *menu, const M12LaunchIntent *intent) {
 int m12_veskar_campaign_media_identity_matches(const VeskarV1Track02Campaign *a, const VeskarV1Track02Campaign *b) {
     if (!a || !b) return 0;
     for (const VeskarV1Track02Campaign *m : {a, b}) {
-        if (m->state != VESKAR_CAMPAIGN_STATE_COMPLETE || m->archive_words[0] || m->archive_words[1] ||
-            m->archive_words[2] || !m->media_present || !m->track02_present) {
+        if (m->status != VESKAR_CAMPAIGN_STATUS_READY || m->spare || m->virtual_path[0] || m->virtual_path[1] ||
+            !m->identity_verified || !m->layout_verified) {
             return 0;
         }
     }
-    return a->variant == b->variant && eq(a->track02_md5, b->track02_md5) && eq(a->track02_path, b->track02_path) &&
-                   eq(a->cue_path, b->cue_path) && eq(a->companion_path, b->companion_path) &&
-                   a->layout == b->layout && a->layout_error == b->layout_error &&
-                   a->track_count == b->track_count && a->track02_size == b->track02_size &&
-                   a->track02_offset == b->track02_offset && a->image_size == b->image_size &&
-                   a->sector_count == b->sector_count && a->first_sector == b->first_sector
+    const VeskarV1Track02Intake &x = a->intake, &y = b->intake;
+    return a->variant == b->variant && eq(a->track02_md5, b->track02_md5) && eq(a->media_path, b->media_path) &&
+                   eq(x.source_path, y.source_path) && eq(x.track02_path, y.track02_path) &&
+                   a->layout == b->layout && a->reason == b->reason && x.start_frames == y.start_frames &&
+                   x.raw_sectors == y.raw_sectors && x.cooked_sectors == y.cooked_sectors &&
+                   x.file_size == y.file_size && x.sector_count == y.sector_count &&
+                   x.user_data_offset == y.user_data_offset && x.user_data_length == y.user_data_length
                ? 1
                : 0;
 }
@@ -195,12 +196,14 @@ int M12_StartupMenu_ValidateVeskarCampaignCaptureRequiredIntent(const M12Startup
         return 0;
     }
     const VeskarV1Track02Campaign &m = intent->campaign_media;
-    const bool direct = m.layout == VESKAR_CAMPAIGN_LAYOUT_DIRECT && m.layout_error == 0 &&
-                        ((m.track_form_raw != 0) != (m.track_form_cooked != 0)) && m.cue_path[0] &&
-                        m.track02_size && m.image_size && m.sector_count;
-    return direct && m12_veskar_campaign_media_identity_matches(&m, &media_of(menu)) &&
-                   veskar_v1_track02_campaign_media_bind_capture_plan(&m, &intent->capture_plan) &&
-                   veskar_v1_track02_campaign_media_bind_capture_plan(&media_of(menu), &plan_of(menu))
+    // Nothing in the program builds a plan, so a fresh start from unpacked
+    // media has none on either side; it still needs both to be absent.
+    const bool plans_absent = veskar_v1_track02_capture_target_plan_absent(&intent->capture_plan) &&
+                              veskar_v1_track02_capture_target_plan_absent(&plan_of(menu));
+    const bool plans_bind = veskar_v1_track02_campaign_media_bind_capture_plan(&m, &intent->capture_plan) &&
+                            veskar_v1_track02_campaign_media_bind_capture_plan(&media_of(menu), &plan_of(menu));
+    return veskar_v1_track02_campaign_direct_layout(&m) &&
+                   m12_veskar_campaign_media_identity_matches(&m, &media_of(menu)) && (plans_absent || plans_bind)
                ? 1
                : 0;
 }
@@ -273,7 +276,7 @@ int M12_StartupMenu_BindVeskarHandoffArtifactCorpus(M12StartupMenu *menu, const 
     if (!menu) return 0;
     M12VeskarBindings &b = menu->veskar_bindings;
     const uint32_t identity = plan_identity(menu);
-    const bool ok = r && r->kind == 2 && r->version == 1 && r->complete && identity &&
+    const bool ok = r && r->status == 2 && r->mode == 1 && r->flag && identity &&
                     r->plan_identity == identity && eq(r->track02_md5, media_of(menu).track02_md5) &&
                     veskar_v1_track02_handoff_artifact_corpus_matches_plan(
                         r, &plan_of(menu), b.trace_identity_valid ? b.trace_identity.trace : nullptr);
@@ -307,8 +310,8 @@ int M12_StartupMenu_ImportVeskarHandoffArtifactCorpus(M12StartupMenu *menu,
     const uint32_t identity = plan_identity(menu);
     VeskarV1Track02HandoffImportResult result{};
     const bool ready =
-        plan_of(menu).built && media.state == VESKAR_CAMPAIGN_STATE_COMPLETE &&
-        media.media_present && media.track02_present && menu->veskar_campaign_serial && identity &&
+        plan_of(menu).header[0] && media.status == VESKAR_CAMPAIGN_STATUS_READY && media.identity_verified &&
+        media.layout_verified && menu->veskar_campaign_serial && identity &&
         b.trace_identity_valid && b.sector_corpus_valid && source && source->kind == 3 &&
         veskar_v1_flags_all_set(source->present, 2) && source->plan_identity == identity &&
         eq(source->track02_md5, media.track02_md5) && eq(source->trace, b.trace_identity.trace);
@@ -343,8 +346,11 @@ int m12_veskar_later_route_candidate_indexes_match(const VeskarV1LaterRouteCandi
                                                    const VeskarV1LaterRouteCandidateIndex *b) {
     if (!a || !b || a->count != b->count || a->count > VESKAR_LATER_ROUTE_MAX) return 0;
     for (uint32_t i = 0; i < a->count; ++i) {
-        if (std::memcmp(a->entries[i].words, b->entries[i].words, sizeof a->entries[i].words) != 0 ||
-            a->entries[i].tag != b->entries[i].tag) {
+        const VeskarV1LaterRouteCandidateEntry &x = a->entries[i], &y = b->entries[i];
+        if (x.status != y.status || std::memcmp(x.words, y.words, sizeof x.words) != 0 ||
+            x.route_word != y.route_word || x.route_identity[0] != y.route_identity[0] ||
+            x.route_identity[1] != y.route_identity[1] || x.last_word != y.last_word ||
+            x.campaign_key != y.campaign_key) {
             return 0;
         }
     }

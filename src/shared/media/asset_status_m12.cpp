@@ -1821,25 +1821,21 @@ const VeskarV1Track02CaptureTargetPlan *M12_AssetStatus_GetVeskarCaptureTargetPl
     return status ? &status->veskar_capture_plan : nullptr;
 }
 
-int veskar_v1_track02_campaign_ready(const VeskarV1Track02Campaign *m) {
-    return m && m->state == VESKAR_CAMPAIGN_STATE_COMPLETE && m->media_present && m->track02_present &&
-                   !m->archive_words[0] && !m->archive_words[1] && !m->archive_words[2] && m->track02_path[0]
-               ? 1
-               : 0;
-}
-
 int M12_AssetStatus_VeskarCampaignMediaLaunchReady(const M12AssetStatus *status) {
     return status ? veskar_v1_track02_campaign_ready(&status->veskar_campaign) : 0;
 }
 
-// The campaign discovery on a disc is not built: whatever an earlier scan
-// left is dropped, so a failed rescan never leaves stale media behind.
-int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *, const char *,
+// The plan stays only while the rediscovered media still binds to it, so
+// two rescans of unchanged media keep what was bound to that plan; a plan
+// that no longer fits (or media that went away) is dropped with it.
+int M12_AssetStatus_ScanVeskarCampaignMedia(M12AssetStatus *status, const char *path, const char *track02_md5,
                                             const M12ScanOptions *) {
     if (!status) return 0;
-    status->veskar_campaign = VeskarV1Track02Campaign{};
-    status->veskar_capture_plan = VeskarV1Track02CaptureTargetPlan{};
-    return 0;
+    veskar_v1_track02_campaign_media_discover(path, track02_md5, -1, &status->veskar_campaign);
+    if (!veskar_v1_track02_campaign_media_bind_capture_plan(&status->veskar_campaign, &status->veskar_capture_plan)) {
+        status->veskar_capture_plan = VeskarV1Track02CaptureTargetPlan{};
+    }
+    return status->veskar_campaign.status == VESKAR_CAMPAIGN_STATUS_READY ? 1 : 0;
 }
 
 const M12ZorvaBpkTrailer *M12_AssetStatus_GetZorvaBpkTrailerMetadata(const M12AssetStatus *status) {

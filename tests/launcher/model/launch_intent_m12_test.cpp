@@ -184,21 +184,26 @@ protected:
     void SetUp() override {
         menu_ = launcher_with("veskar", M12_AssetStatus_GetVersionId("veskar", 0), "/cd/veskar.cue");
         VeskarV1Track02Campaign &m = menu_->asset_status.veskar_campaign;
-        m.state = VESKAR_CAMPAIGN_STATE_COMPLETE;
-        m.media_present = m.track02_present = 1;
+        m.status = VESKAR_CAMPAIGN_STATUS_READY;
+        m.media_path_known = m.identity_verified = m.layout_verified = 1;
+        m.variant = 2;
         std::snprintf(m.track02_md5, sizeof m.track02_md5, "%s", "0123456789abcdef0123456789abcdef");
-        std::snprintf(m.track02_path, sizeof m.track02_path, "%s", "/cd/veskar (Track 02).bin");
-        std::snprintf(m.cue_path, sizeof m.cue_path, "%s", "/cd/veskar.cue");
+        std::snprintf(m.media_path, sizeof m.media_path, "%s", "/cd/veskar.cue");
         m.layout = VESKAR_CAMPAIGN_LAYOUT_DIRECT;
-        m.track_count = 2;
-        m.track_form_raw = 1;
-        m.track02_size = m.image_size = m.sector_count = 2352;
+        m.intake.status = VESKAR_TRACK02_INTAKE_VERIFIED;
+        m.intake.variant = 2;
+        m.intake.raw_sectors = 1;
+        std::snprintf(m.intake.track02_md5, sizeof m.intake.track02_md5, "%s", m.track02_md5);
+        std::snprintf(m.intake.source_path, sizeof m.intake.source_path, "%s", "/cd/veskar.cue");
+        std::snprintf(m.intake.track02_path, sizeof m.intake.track02_path, "%s", "/cd/veskar (Track 02).bin");
+        m.intake.file_size = m.intake.sector_count = m.intake.user_data_length = 2352;
         VeskarV1Track02CaptureTargetPlan &p = menu_->asset_status.veskar_capture_plan;
-        p.built = 1;
-        std::snprintf(p.track02_path, sizeof p.track02_path, "%s", m.track02_path);
-        std::snprintf(p.track02_md5, sizeof p.track02_md5, "%s", m.track02_md5);
-        p.layout = m.layout;
-        p.track_count = m.track_count;
+        for (uint32_t &w : p.header) w = 1;
+        for (uint32_t i = 0; i < 3; ++i) {
+            p.routes[i].route = i;
+            p.routes[i].variant = 2;
+            std::snprintf(p.routes[i].track02_md5, sizeof p.routes[i].track02_md5, "%s", m.track02_md5);
+        }
         menu_->veskar_campaign_serial = 5;
     }
     int both(const M12LaunchIntent &intent) const {
@@ -226,14 +231,14 @@ TEST_F(VeskarCampaign, AnIntentWithoutBindingsValidatesWhileNothingChanged) {
 
     // Other media under the same serial, or a plan for another track.
     M12LaunchIntent other = M12_StartupMenu_GetLaunchIntent(menu_.get());
-    other.campaign_media.track02_size += 1;
+    other.campaign_media.intake.file_size += 1;
     EXPECT_EQ(both(other), 0);
-    menu_->asset_status.veskar_capture_plan.track_count = 3;
+    menu_->asset_status.veskar_capture_plan.routes[1].variant = 5;
     EXPECT_EQ(both(M12_StartupMenu_GetLaunchIntent(menu_.get())), 0);
 }
 
 TEST_F(VeskarCampaign, LaunchVerifiedNeedsReadyMediaUnlessFromAnArchive) {
-    menu_->asset_status.veskar_campaign.archive_words[1] = 1;
+    menu_->asset_status.veskar_campaign.virtual_path[1] = 1;
     EXPECT_EQ(M12_StartupMenu_GetLaunchIntent(menu_.get()).launch_verified, 0);
     // From an archive member the campaign part is not needed.
     M12AssetVersionStatus &v = menu_->asset_status.versions[4][menu_->game_options[4].version_index];
@@ -256,6 +261,7 @@ TEST_F(VeskarCampaign, RescansAdvanceTheSerialAndDropMediaBindings) {
     std::snprintf(trace.second_identity, sizeof trace.second_identity, "id-1");
     trace.route_key = trace.value32 = 3;
     trace.value64 = 4;
+    trace.variant = 2;
     std::snprintf(trace.track02_md5, sizeof trace.track02_md5, "%s", menu_->asset_status.veskar_campaign.track02_md5);
     ASSERT_EQ(M12_StartupMenu_BindVeskarLaunchTraceIdentity(menu_.get(), &trace), 1);
 

@@ -390,10 +390,10 @@ const char *M12_AssetStatus_GetVeskarLaunchMediaPathForVersion(const M12AssetSta
     if (!slot.matched || !slot.matched_path[0]) return nullptr;
     // The player's own sheet of a campaign of this very edition.
     const VeskarV1Track02Campaign &campaign = status->veskar_campaign;
-    if (campaign.state == VESKAR_CAMPAIGN_STATE_COMPLETE && campaign.cue_path[0] &&
-        has_case_suffix(campaign.cue_path, ".cue") &&
+    if (campaign.status == VESKAR_CAMPAIGN_STATUS_READY && campaign.media_path[0] &&
+        has_case_suffix(campaign.media_path, ".cue") &&
         m12_same_text(campaign.track02_md5, slot.md5)) {
-        return campaign.cue_path;
+        return campaign.media_path;
     }
     const GlimmerakVeskarMedia &media = status->veskar_media;
     if (media.pair_complete && media.cue_path[0] && media.track02_path[0] &&

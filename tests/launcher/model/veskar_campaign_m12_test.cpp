@@ -1,0 +1,197 @@
+// The launcher's rescan of title D's campaign media on the synthetic disc:
+// what it keeps of the bindings and the plan, and which intents it outdates.
+#include "veskar_campaign_m12.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "launch_intent_m12.h"
+#include "launcher_model_fixture.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+
+namespace vk = gktest::veskar;
+using gktest::md5_of;
+
+namespace {
+
+class VeskarRescan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+        cue = dir.file("us/") + vk::kUsCue;
+        md5 = md5_of(vk::disc().us_bin);
+        menu = gktest::make_launcher_model();
+        gktest::mark_title_found(*menu, "veskar");
+        const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("veskar");
+        menu->game_options[slot].version_index =
+            gktest::mark_edition_matched(*menu, "veskar", "pce-en", (dir.file("us/") + vk::kUsTrack02).c_str(), md5.c_str());
+        menu->activated_entry = m12_entry_index_for_game_id(menu.get(), "veskar");
+    }
+    int rescan(const std::string &path) {
+        return M12_StartupMenu_ScanVeskarCampaignMedia(menu.get(), path.c_str(), md5.c_str(), nullptr);
+    }
+    // The plan a capture step would have installed for this disc.
+    void install_plan() {
+        VeskarV1Track02CaptureTargetPlan &p = menu->asset_status.veskar_capture_plan;
+        p = VeskarV1Track02CaptureTargetPlan{};
+        for (uint32_t &w : p.header) w = 1;
+        for (uint32_t i = 0; i < 3; ++i) {
+            p.routes[i].route = i;
+            p.routes[i].variant = 2;
+            p.routes[i].cd_record = 0x50;
+            p.routes[i].loader_bytes = 2048;
+            p.routes[i].loader_checksum = 0x70 + i;
+            p.routes[i].palette_identity = 5;
+            p.routes[i].route_flag = 1;
+            p.routes[i].bitmap_bytes = 64;
+            p.routes[i].bitmap_identity = 6;
+            p.routes[i].destination_record = 7;
+            p.routes[i].destination_bytes = 32;
+            p.routes[i].destination_identity = 9;
+            std::snprintf(p.routes[i].track02_md5, sizeof p.routes[i].track02_md5, "%s", md5.c_str());
+        }
+    }
+    // The hand-off artifact a capture of that plan would have given.
+    VeskarV1Track02HandoffArtifact artifact() const {
+        const VeskarV1Track02CaptureTargetPlan &p = menu->asset_status.veskar_capture_plan;
+        VeskarV1Track02HandoffArtifact h{};
+        h.status = 2;
+        h.mode = h.flag = 1;
+        for (uint32_t &f : h.flags) f = 1;
+        std::snprintf(h.track02_md5, sizeof h.track02_md5, "%s", md5.c_str());
+        std::snprintf(h.trace_md5, sizeof h.trace_md5, "%s", "trace-1");
+        h.plan_identity = veskar_v1_track02_capture_target_plan_identity(&p);
+        VeskarV1Track02CaptureArtifact &a = h.artifact;
+        a.status = 2;
+        for (uint32_t &f : a.flags) f = 1;
+        a.variant = 2;
+        std::snprintf(a.track02_md5, sizeof a.track02_md5, "%s", md5.c_str());
+        std::snprintf(a.artifact_md5, sizeof a.artifact_md5, "%s", "ffeeddccbbaa99887766554433221100");
+        std::snprintf(a.trace_md5, sizeof a.trace_md5, "%s", "trace-1");
+        a.plan_identity = h.plan_identity;
+        a.campaign_route = 2;
+        a.descriptor_selector = 1;
+        a.descriptor_source_hash = 1;
+        for (int r = 0; r < 3; ++r) {
+            a.cd_record[r] = p.routes[r].cd_record;
+            a.loader_bytes[r] = p.routes[r].loader_bytes;
+            a.loader_checksum[r] = p.routes[r].loader_checksum;
+            a.palette_identity[r] = p.routes[r].palette_identity;
+            a.bitmap_identity[r] = p.routes[r].bitmap_identity;
+            a.destination_record[r] = p.routes[r].destination_record;
+            a.destination_bytes[r] = p.routes[r].destination_bytes;
+            a.destination_identity[r] = p.routes[r].destination_identity;
+        }
+        a.final_flag = 1;
+        return h;
+    }
+    int bind_trace() {
+        VeskarV1LaunchTraceIdentity trace{};
+        for (int32_t &w : trace.present) w = 1;
+        std::snprintf(trace.trace, sizeof trace.trace, "trace-1");
+        std::snprintf(trace.second_identity, sizeof trace.second_identity, "id-1");
+        trace.route_key = trace.value32 = 3;
+        trace.value64 = 4;
+        trace.variant = 2;
+        std::snprintf(trace.track02_md5, sizeof trace.track02_md5, "%s", md5.c_str());
+        return M12_StartupMenu_BindVeskarLaunchTraceIdentity(menu.get(), &trace);
+    }
+    int bind_replay() {
+        VeskarV1SrmCampaignReplay replay{};
+        for (uint32_t &w : replay.lead) w = 1;
+        for (uint32_t &w : replay.fields) w = 2;
+        return M12_StartupMenu_BindVeskarSrmCampaignReplay(menu.get(), &replay);
+    }
+    int both(const M12LaunchIntent &intent) const {
+        return M12_StartupMenu_ValidateVeskarCampaignLaunchIntent(menu.get(), &intent) * 2 +
+               M12_StartupMenu_ValidateVeskarCampaignCaptureRequiredIntent(menu.get(), &intent);
+    }
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::TempDir dir;
+    std::string cue, md5;
+    std::unique_ptr<M12StartupMenu> menu;
+};
+
+}  // namespace
+
+TEST_F(VeskarRescan, UnchangedMediaKeepsThePlanAndItsBindings) {
+    ASSERT_EQ(rescan(cue), 1);
+    const VeskarV1Track02Campaign &media = menu->asset_status.veskar_campaign;
+    EXPECT_EQ(std::string(media.media_path), cue);
+    EXPECT_EQ(M12_AssetStatus_VeskarCampaignMediaLaunchReady(&menu->asset_status), 1);
+    install_plan();
+    ASSERT_EQ(bind_trace(), 1);
+    ASSERT_EQ(bind_replay(), 1);
+    const uint32_t serial = menu->veskar_campaign_serial;
+
+    const VeskarV1Track02HandoffArtifact captured = artifact();
+    ASSERT_EQ(M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu.get(), &captured), 1);
+    VeskarV1Track02HandoffArtifact stray = captured;
+    stray.artifact.loader_checksum[1] += 1;
+    EXPECT_EQ(M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu.get(), &stray), 0) << "a capture of another plan";
+    ASSERT_EQ(M12_StartupMenu_BindVeskarHandoffArtifactCorpus(menu.get(), &captured), 1);
+
+    EXPECT_EQ(rescan(cue), 1);
+    EXPECT_EQ(rescan(cue), 1);
+    EXPECT_EQ(menu->veskar_campaign_serial, serial + 2);
+    EXPECT_EQ(menu->veskar_bindings.trace_identity_valid, 1);
+    EXPECT_EQ(menu->veskar_bindings.handoff_artifact_valid, 1);
+    EXPECT_NE(veskar_v1_track02_capture_target_plan_identity(&menu->asset_status.veskar_capture_plan), 0u);
+
+    // The launch media of the edition is the player's sheet.
+    EXPECT_EQ(std::string(M12_AssetStatus_GetVeskarLaunchMediaPath(&menu->asset_status)), cue);
+    const M12LaunchIntent intent = M12_StartupMenu_GetLaunchIntent(menu.get());
+    ASSERT_EQ(intent.campaign_bound, 1);
+    // The bindings make it more than a fresh start.
+    EXPECT_EQ(both(intent), 2);
+}
+
+TEST_F(VeskarRescan, AnotherTrack02FileDropsThePlanAndMediaBindingsButNotTheReplay) {
+    ASSERT_EQ(rescan(cue), 1);
+    install_plan();
+    ASSERT_EQ(bind_trace(), 1);
+    ASSERT_EQ(bind_replay(), 1);
+    // The same image found under another name is other media.
+    ::mkdir(dir.file("copy").c_str(), 0700);
+    ASSERT_TRUE(gktest::write_file(dir.file("copy/renamed.bin"), vk::disc().us_bin));
+    EXPECT_EQ(rescan(dir.file("copy")), 1);
+    EXPECT_EQ(menu->veskar_bindings.trace_identity_valid, 0);
+    EXPECT_EQ(menu->veskar_bindings.srm_replay_valid, 1);
+    EXPECT_EQ(std::string(menu->asset_status.veskar_campaign.media_path), dir.file("copy/renamed.bin"));
+
+    // Media that no longer verifies drops the plan too.
+    install_plan();
+    EXPECT_EQ(rescan(dir.file("nothing-here")), 0);
+    EXPECT_EQ(veskar_v1_track02_capture_target_plan_absent(&menu->asset_status.veskar_capture_plan), 1);
+    EXPECT_EQ(M12_AssetStatus_VeskarCampaignMediaLaunchReady(&menu->asset_status), 0);
+}
+
+TEST_F(VeskarRescan, TheSerialWrapsToOneAndOutdatesEveryEarlierIntent) {
+    ASSERT_EQ(rescan(cue), 1);
+    ASSERT_EQ(rescan(cue), 1);
+    const M12LaunchIntent fresh = M12_StartupMenu_GetLaunchIntent(menu.get());
+    ASSERT_EQ(fresh.campaign_bound, 1);
+    // No plan on either side and no bindings: a fresh direct start.
+    EXPECT_EQ(both(fresh), 1);
+
+    menu->veskar_campaign_serial = 0xFFFFFFFFu;
+    EXPECT_EQ(rescan(cue), 1);
+    EXPECT_EQ(menu->veskar_campaign_serial, 1u);
+    EXPECT_EQ(both(fresh), 0);
+    EXPECT_EQ(both(M12_StartupMenu_GetLaunchIntent(menu.get())), 1);
+
+    // With a plan on both sides the intent validates as a launch too.
+    install_plan();
+    const M12LaunchIntent planned = M12_StartupMenu_GetLaunchIntent(menu.get());
+    EXPECT_EQ(both(planned), 3);
+    EXPECT_EQ(rescan(cue), 1);
+    EXPECT_EQ(both(planned), 0);
+}
