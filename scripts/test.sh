@@ -141,6 +141,8 @@ fuzz_runs() {
     veskar_track19) echo 40000 ;;
     veskar_level_blocks) echo 8000 ;;
     veskar_cdda_sheet) echo 600 ;;
+    rqz_v1_audio_payloads) echo 2500 ;;
+    rqz_v22_shape_path) echo 10000 ;;
     *) echo 20000 ;;
   esac
 }
