@@ -1,5 +1,6 @@
 #include "asset_iso.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -481,7 +482,7 @@ int read_member_runs(FILE *fp, int raw, uint32_t extent, uint32_t size, Sink &&s
     const uint64_t sectors = ((uint64_t)size + ISO_SECTOR_BYTES - 1) / ISO_SECTOR_BYTES;
     if ((uint64_t)extent + sectors - 1 > 0xFFFFFFFFull) return 0;
     const uint64_t stride = raw ? ISO_RAW_SECTOR_BYTES : ISO_SECTOR_BYTES;
-    const uint64_t skip = raw ? ISO_RAW_DATA_OFFSET : 0;
+    const uint64_t skip = raw ? (uint64_t)ISO_RAW_DATA_OFFSET : 0;
     const uint32_t most = sectors < kRunSectors ? (uint32_t)sectors : kRunSectors;
     std::unique_ptr<uint8_t[]> run(new (std::nothrow) uint8_t[(size_t)(most * stride)]);
     if (!run) return 0;
@@ -503,6 +504,23 @@ int read_member_runs(FILE *fp, int raw, uint32_t extent, uint32_t size, Sink &&s
     return 1;
 }
 
+// Every page of a fresh large buffer is about to be written: taking them
+// in one call costs far less than a page fault each (on a virtual machine
+// a fault can cost tens of microseconds). Only the whole pages inside the
+// block are asked for; where the system cannot, the faults come as before.
+void populate_pages(void *block, size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+    const uintptr_t page = (uintptr_t)::sysconf(_SC_PAGESIZE);
+    if (page == 0 || size < 64 * page) return;
+    const uintptr_t first = ((uintptr_t)block + page - 1) & ~(page - 1);
+    const uintptr_t last = ((uintptr_t)block + size) & ~(page - 1);
+    if (last > first) (void)::madvise((void *)first, last - first, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
 }  // namespace
 
 int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8_t **out_data, size_t *out_size) {
@@ -511,12 +529,26 @@ int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8
     if (!fp || !out_data || !out_size || size < 1 || size > ISO_READ_LIMIT) return 0;
     uint8_t *buf = static_cast<uint8_t *>(std::malloc(size));
     if (!buf) return 0;
-    uint32_t done = 0;
-    const int ok = read_member_runs(fp, raw, extent, size, [&](const uint8_t *bytes, uint32_t n) {
-        std::memcpy(buf + done, bytes, n);
-        done += n;
-        return true;
-    });
+    populate_pages(buf, size);
+    int ok;
+    if (!raw) {
+        // The whole sectors go straight into the buffer in one read; only
+        // the last, partly used sector passes through a sector of its own.
+        const uint32_t whole = size / ISO_SECTOR_BYTES * ISO_SECTOR_BYTES;
+        const uint64_t sectors = ((uint64_t)size + ISO_SECTOR_BYTES - 1) / ISO_SECTOR_BYTES;
+        uint8_t sec[ISO_SECTOR_BYTES];
+        ok = (uint64_t)extent + sectors - 1 <= 0xFFFFFFFFull &&
+             (whole == 0 || read_whole_at(fp, buf, whole, (uint64_t)extent * ISO_SECTOR_BYTES)) &&
+             (whole == size || iso_read_sector(fp, 0, (uint32_t)(extent + whole / ISO_SECTOR_BYTES), sec));
+        if (ok && whole < size) std::memcpy(buf + whole, sec, size - whole);
+    } else {
+        uint32_t done = 0;
+        ok = read_member_runs(fp, raw, extent, size, [&](const uint8_t *bytes, uint32_t n) {
+            std::memcpy(buf + done, bytes, n);
+            done += n;
+            return true;
+        });
+    }
     if (!ok) {
         std::free(buf);
         return 0;
