@@ -215,13 +215,14 @@ TEST(AssetIso, FoldersPointingBackAtTheRootDoNotFanOut) {
     }
     ASSERT_EQ(patched, 10);
     ASSERT_TRUE(gktest::write_file(path, iso));
-    // Bounded work (processor time, which load does not stretch).
-    const double start = gktest::process_cpu_seconds();
+    // Each folder is read once: ten links back to the root must not fan
+    // out into ten times ten times ... reads.
+    const long long before = read_calls_so_far();
     EXPECT_EQ(read_vpath(path + "::data/graphics.dat"), kGraphics);
     EXPECT_EQ(read_vpath(path + "::loop3/loop3/nothing.dat"), "<fail>");
     char out[512];
     EXPECT_FALSE(scan_iso_by_md5(path.c_str(), md5_of("not on this disc at all").c_str(), out, sizeof out));
-    EXPECT_LT(gktest::process_cpu_seconds() - start, 20.0);
+    if (before >= 0) EXPECT_LT(read_calls_so_far() - before, 200) << read_calls_so_far() - before;
 }
 
 TEST(AssetIso, DamagedImagesFailQuietly) {
