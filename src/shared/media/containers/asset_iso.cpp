@@ -1,6 +1,5 @@
 #include "asset_iso.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "asset_scan_cache.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
+#include "gk_pages.h"
 
 namespace {
 
@@ -504,32 +504,15 @@ int read_member_runs(FILE *fp, int raw, uint32_t extent, uint32_t size, Sink &&s
     return 1;
 }
 
-// Every page of a fresh large buffer is about to be written: taking them
-// in one call costs far less than a page fault each (on a virtual machine
-// a fault can cost tens of microseconds). Only the whole pages inside the
-// block are asked for; where the system cannot, the faults come as before.
-void populate_pages(void *block, size_t size) {
-#if defined(MADV_POPULATE_WRITE)
-    const uintptr_t page = (uintptr_t)::sysconf(_SC_PAGESIZE);
-    if (page == 0 || size < 64 * page) return;
-    const uintptr_t first = ((uintptr_t)block + page - 1) & ~(page - 1);
-    const uintptr_t last = ((uintptr_t)block + size) & ~(page - 1);
-    if (last > first) (void)::madvise((void *)first, last - first, MADV_POPULATE_WRITE);
-#else
-    (void)block;
-    (void)size;
-#endif
-}
-
 }  // namespace
 
 int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8_t **out_data, size_t *out_size) {
     if (out_data) *out_data = nullptr;
     if (out_size) *out_size = 0;
     if (!fp || !out_data || !out_size || size < 1 || size > ISO_READ_LIMIT) return 0;
-    uint8_t *buf = static_cast<uint8_t *>(std::malloc(size));
+    // Every page is written: taken in one go rather than a fault each.
+    uint8_t *buf = static_cast<uint8_t *>(gk_malloc_populated(size));
     if (!buf) return 0;
-    populate_pages(buf, size);
     int ok;
     if (!raw) {
         // The whole sectors go straight into the buffer in one read; only
