@@ -80,7 +80,12 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # lets setarch turn it off. Open-ended fuzzing is scripts/fuzz.sh.
 fuzz_seed=1
 fuzz_fixed_addresses=()
-if setarch "$(uname -m)" -R true 2>/dev/null; then fuzz_fixed_addresses=(setarch "$(uname -m)" -R); fi
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fuzz_fixed_addresses=(setarch "$(uname -m)" -R)
+else
+  echo "note: this kernel refuses setarch -R: the fuzz smoke runs at varying addresses, and a target" \
+    "whose path depends on them may try different inputs from one run of a commit to the next"
+fi
 fuzz_runs() {
   case "$1" in
     tk1_dungeon_view) echo 60 ;;
@@ -155,6 +160,8 @@ fuzz_runs() {
     veskar_cdda_sheet) echo 600 ;;
     veskar_world_snapshot) echo 300 ;;
     veskar_item_records) echo 150000 ;;
+    rqz_v1_audio_payloads) echo 2500 ;;
+    rqz_v22_shape_path) echo 10000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "debug_trace_m11.h"
 #include "asset_status_m12.h"
@@ -75,15 +76,50 @@ double counter_ms(uint64_t from, uint64_t to) {
     return (double)(to - from) * 1000.0 / (double)freq;
 }
 
+// Milliseconds since this process started (the system's record of its start,
+// so the loading of libraries before main counts too); -1 when unknown.
+double ms_since_process_start() {
+    FILE *f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char text[1024];
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    // The start time is the 22nd field; the name (2nd) may hold spaces, so
+    // fields are counted from its closing parenthesis (the 3rd field next).
+    const char *p = std::strrchr(text, ')');
+    if (!p) return -1;
+    unsigned long long start_ticks = 0;
+    int field = 2;
+    for (++p; *p && field < 22; ++p) {
+        if (*p == ' ') ++field;
+    }
+    if (field != 22 || std::sscanf(p, "%llu", &start_ticks) != 1) return -1;
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    struct timespec now;
+    if (hz <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1e6 - (double)start_ticks * 1000.0 / (double)hz;
+}
+
 // 1 when the launcher picture was drawn and presented.
 int present_launcher(M11MainLoopState *s, int answered) {
     if (!s->launcher_rgba) return 0;
     if (s->menu) ++s->menu->animation_counter;  // the launcher's animation clock
     if (M12_StartupMenu_Update(s->menu)) M11_ApplyStartupMenuRuntime(s->menu);
-    if (!m11_launcher_frame_drawn(s->menu, answered)) return 0;
+    // While a scan runs only every other frame is drawn, but the first always
+    // is: the player sees the launcher at once, the scan going on beneath it.
+    static bool s_first_presented = false;
+    if (s_first_presented && !m11_launcher_frame_drawn(s->menu, answered)) return 0;
     m11_draw_launcher(s->menu, s->launcher_indexed, s->launcher_rgba, 1);
     M11_Render_SetPresentationFillWindow(1);
     M11_Render_PresentRGBA(s->launcher_rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    if (!s_first_presented) {
+        s_first_presented = true;
+        if (s->debug) {
+            std::fprintf(stderr, "glimmerak: launcher first-frame presented process-ms=%.0f scan-running=%d\n",
+                         ms_since_process_start(), s->menu && s->menu->startup_scan_running ? 1 : 0);
+        }
+    }
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "debug_trace_m11.h"
 #include "event_pump_m11.h"
 #include "fsp_paths.h"
+#include "gk_pages.h"
 #include "game_frame_present_m11.h"
 #include "game_view_m11.h"
 #include "gk_accessibility.h"
@@ -690,8 +691,10 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // Launcher framebuffers and a first black frame.
     run.indexed = static_cast<uint8_t *>(
         std::calloc((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT, 1));
-    run.rgba = static_cast<uint8_t *>(
-        std::calloc((size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT, 4));
+    // The whole picture is written every frame: its pages are taken at once.
+    const size_t rgba_bytes = (size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4;
+    run.rgba = static_cast<uint8_t *>(gk_malloc_populated(rgba_bytes));
+    if (run.rgba) std::memset(run.rgba, 0, rgba_bytes);
     if (!run.indexed || !run.rgba) {
         free_framebuffers(run);
         M11_Render_Shutdown();

@@ -178,6 +178,13 @@ void print_damaged_archives(FILE *out) {
     }
 }
 
+void print_special_files(FILE *out) {
+    const int count = asset_scan_special_file_count();
+    if (count <= 0) return;
+    std::fprintf(out, "\nSpecial files skipped (not regular files):\n");
+    for (int i = 0; i < count; ++i) std::fprintf(out, "  %s\n", asset_scan_special_file_path(i));
+}
+
 // Title D's disc layout, when the scan classified a usable one.
 void print_veskar_media(FILE *out, const M12AssetStatus *status) {
     const GlimmerakVeskarMedia *media = M12_AssetStatus_GetVeskarMediaStatus(status);
@@ -225,6 +232,7 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     if (!out) out = stdout;
     asset_scan_clear_missing_extractor_diagnostics();
     asset_scan_clear_damaged_archives();
+    asset_scan_clear_special_files();
     std::unique_ptr<M12AssetStatus> status(new (std::nothrow) M12AssetStatus());
     const int have_folder = data_dir && data_dir[0];
     ReportContext ctx{out};
@@ -257,6 +265,7 @@ int run_data_scan(FILE *out, const char *data_dir, int verbose) {
     int rc = std::fprintf(out, "Non-essential intro/title files are optional and do not block launch.\n");
     print_skipped_archives(out);
     print_damaged_archives(out);
+    print_special_files(out);
     std::fflush(out);
     return rc;
 }

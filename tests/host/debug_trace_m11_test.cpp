@@ -49,11 +49,16 @@ TEST(DebugTrace, HardwareLogOnlyWithDebug) {
     EXPECT_NE(display.find(" video-driver=dummy "), std::string::npos) << display;
     EXPECT_EQ(hardware.find("arch=arm64"), std::string::npos) << "not this machine's architecture";
     EXPECT_NE(hardware.find(" system-load-15m="), std::string::npos);
+    // The first launcher frame is named once, with when it was presented.
+    std::string first;
+    EXPECT_EQ(count_lines_starting(all, "glimmerak: launcher first-frame presented process-ms=", &first), 1);
+    EXPECT_NE(first.find(" scan-running="), std::string::npos) << first;
 
     const gktest::RunResult quiet = gktest::run_glimmerak({"--duration", "0"});
     ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
     EXPECT_EQ(count_lines_starting(quiet.out + quiet.err, "glimmerak: hardware"), 0);
     EXPECT_EQ(count_lines_starting(quiet.out + quiet.err, "glimmerak: display"), 0);
+    EXPECT_EQ(count_lines_starting(quiet.out + quiet.err, "glimmerak: launcher first-frame"), 0);
 }
 
 TEST(DebugTrace, AccessibilityManifestNeedsItsSwitch) {

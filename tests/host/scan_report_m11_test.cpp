@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "asset_catalogue_m12.h"
+#include "asset_md5.h"
 #include "asset_scan_cache.h"
 #include "asset_scan_diag.h"
 #include "cd_image_fixture.h"
@@ -290,6 +293,52 @@ TEST(ScanReport, DamagedArchivesAndUnreadableFilesAreNamed) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("External archive candidates skipped"), std::string::npos) << r.out;
+}
+
+// Hostile entries in a title D folder: a pipe (which would block its
+// reader) and a link to an endless device bear disc names but are never a
+// Track 02 candidate; each is named once as skipped. A sparse file far
+// larger than any known file is a candidate but is not read to be hashed.
+TEST(ScanReport, SpecialFilesAreSkippedAndNamedOnceAndHugeFilesAreNotHashed) {
+    gktest::TempDir media;
+    const std::string folder = media.file("veskar");
+    ASSERT_EQ(FSP_CreateDirectoryRecursive(folder.c_str()), 1);
+    const std::string pipe = folder + "/track02.bin";
+    const std::string zero = folder + "/zero.iso";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    Capture out;
+    run_data_scan(out.fp(), media.path().c_str(), 0);
+    const std::string text = out.text();
+    const std::string head = "\nSpecial files skipped (not regular files):\n";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    for (const std::string &path : {pipe, zero}) {
+        const size_t first = text.find(path);
+        EXPECT_GT(first, at) << path << " in:\n" << text;
+        EXPECT_EQ(text.find(path, first + 1), std::string::npos) << path << " in:\n" << text;
+    }
+    EXPECT_EQ(text.find("TRACK02-CANDIDATE"), std::string::npos) << text;
+
+    // 4 GiB of holes: where the file system refuses it, there is nothing to show.
+    const std::string huge = folder + "/huge.bin";
+    const int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sparse = ::ftruncate(fd, (off_t)(4ull << 30)) == 0;
+    ::close(fd);
+    if (!sparse) GTEST_SKIP() << "no 4 GiB sparse file here";
+    const long long before = gktest::bytes_read_so_far();
+    Capture again;
+    run_data_scan(again.fp(), media.path().c_str(), 0);
+    const long long read = gktest::bytes_read_so_far() - before;
+    const std::string second = again.text();
+    EXPECT_NE(second.find("TRACK02-CANDIDATE  " + huge + "\n"), std::string::npos) << second;
+    if (before >= 0) EXPECT_LT(read, 64ll << 20) << "the huge file was read";
+    char md5[33];
+    EXPECT_EQ(file_md5(huge.c_str(), md5), 0);
+    EXPECT_STREQ(md5, "");
+    // The special files are still named once in the new report.
+    EXPECT_EQ(second.find(pipe, second.find(pipe) + 1), std::string::npos) << second;
 }
 
 // A folder of more zips than a title's candidate list takes is left out of

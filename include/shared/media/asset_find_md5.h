@@ -48,6 +48,10 @@ enum : uint64_t {
     ASSET_FIND_MIN_FILE_BYTES = 16,
     ASSET_FIND_WHOLE_FILE_LIMIT = 32ull << 20,
     ASSET_FIND_ZIP_MEMBER_LIMIT = 16ull << 20,
+    // No known file is larger than a whole CD of raw 2,352-byte sectors
+    // (99:59:74, 449,999 sectors): a larger file cannot match any digest
+    // of the catalogue, so no walk hashes it, whatever its kind.
+    ASSET_FIND_LARGEST_KNOWN_BYTES = 449999ull * 2352,
 };
 
 // ------------------------------------------------------------ the finds

@@ -26,7 +26,8 @@ int asset_memory_md5_hex(const void *bytes, size_t size, char out[33]);
 
 // A plain file's digest through the scan cache while it is active: a hit is
 // trusted only while the file can still be opened; a miss is hashed and
-// stored. Only regular files are hashed.
+// stored. Only regular files are hashed, and none larger than any known
+// file (ASSET_FIND_LARGEST_KNOWN_BYTES): those answer 0.
 int file_md5(const char *path, char out[33]);
 // A plain file's digest, always read (in pieces of a mebibyte). A refusal for
 // lack of permission lists the file's folder as unreadable.

@@ -63,3 +63,11 @@ int asset_scan_damaged_archive_count(void);
 const char *asset_scan_damaged_archive_path(int index);
 const char *asset_scan_damaged_archive_reason(int index);
 void record_damaged_archive(const char *archive_path, const char *reason);
+
+// Special files (pipes, devices, sockets, or links to them) found where media
+// may lie: never read, and named once each so the player learns why a file
+// with a media name was passed over. At most 16.
+void asset_scan_clear_special_files(void);
+int asset_scan_special_file_count(void);
+const char *asset_scan_special_file_path(int index);
+void record_special_file(const char *path);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "color_presets_m11.h"
+#include "gk_pages.h"
 #include "extras_m12.h"
 #include "game_cards_m12.h"
 #include "gk_l10n.h"
@@ -100,7 +101,8 @@ GrainLook *grain_look(const M12Canvas &c, uint32_t frame, bool build) {
     if (!look) look = new (std::nothrow) GrainLook;
     if (!look) return nullptr;
     if (!look->pixels) {
-        look->pixels = static_cast<uint8_t *>(std::malloc((size_t)c.width * (size_t)c.height * 4));
+        // Written whole at once: its pages are taken in one go.
+        look->pixels = static_cast<uint8_t *>(gk_malloc_populated((size_t)c.width * (size_t)c.height * 4));
         if (!look->pixels) return nullptr;
         look->valid = 0;
     }

@@ -152,7 +152,7 @@ bool join_path(char out[512], const char *dir, const char *name) {
 }
 
 bool hashable_size(uint64_t size, bool large_allowed) {
-    if (size < ASSET_FIND_MIN_FILE_BYTES) return false;
+    if (size < ASSET_FIND_MIN_FILE_BYTES || size > ASSET_FIND_LARGEST_KNOWN_BYTES) return false;
     return large_allowed || size <= ASSET_FIND_WHOLE_FILE_LIMIT;
 }
 
@@ -1021,6 +1021,14 @@ typedef bool (*DirPassOver)(const ListedEntry &e, const void *walk);
 // be read (a refusal is listed); DIR_ENTRY_END after the last. Entries of
 // an earlier walk's listing that pass_over (may be null) answers for are
 // left out, unless their path would not fit (the walk is told that).
+// A pipe, device or socket (or a link to one) is never media: the walks
+// pass it over, and the scan names it once so that a file bearing a media
+// name is not silently missing from the report.
+int dir_entry_ok(const DirReader *r, const char *path, const struct stat *st) {
+    if (!r->quiet && !S_ISDIR(st->st_mode) && !S_ISREG(st->st_mode)) record_special_file(path);
+    return DIR_ENTRY_OK;
+}
+
 int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver pass_over = nullptr,
                     const void *walk = nullptr) {
     r->memo = nullptr;
@@ -1042,9 +1050,9 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver p
             listed_to_stat(e, st);
             r->memo = &e.memo;
             if (index < r->shared->facts.size() && r->shared->facts[index].known) r->facts = &r->shared->facts[index];
-            return DIR_ENTRY_OK;
+            return dir_entry_ok(r, path, st);
         }
-        if (::stat(path, st) == 0) return DIR_ENTRY_OK;
+        if (::stat(path, st) == 0) return dir_entry_ok(r, path, st);
         if (!r->quiet && access_refused(errno)) record_access_denied_directory_if_unreadable(path);
         return DIR_ENTRY_NO_STATUS;
     }
@@ -1081,7 +1089,7 @@ int dir_reader_next(DirReader *r, char path[512], struct stat *st, DirPassOver p
             }
         }
         if (!fits) return DIR_ENTRY_LONG;
-        if (ok) return DIR_ENTRY_OK;
+        if (ok) return dir_entry_ok(r, path, st);
         if (!r->quiet && access_refused(err)) record_access_denied_directory_if_unreadable(path);
         return DIR_ENTRY_NO_STATUS;
     }
@@ -1492,6 +1500,7 @@ struct PrehashJob {
     char path[512];
     struct stat st;
     bool hashable = false;      // a size the finds hash whatever the kind
+    bool known_size = false;    // a size some known file may have
     bool need_digest = false;   // no cached digest for this identity
     bool need_members = false;  // a zip's or CD image's members are not all cached
     bool need_7z = false;       // a 7z archive's members are not all cached
@@ -1616,7 +1625,7 @@ void prehash_work(uint32_t index, void *user) {
     j->kind = asset_container_kind_for_fd(j->path, fd);
     const bool zip = j->kind == ASSET_CONTAINER_ZIP;
     const bool disc = j->kind == ASSET_CONTAINER_DISC_IMAGE;
-    if (same && j->need_digest && (j->hashable || disc)) j->digest_ok = fd_md5(fd, j->md5);
+    if (same && j->need_digest && (j->hashable || (disc && j->known_size))) j->digest_ok = fd_md5(fd, j->md5);
     if (same && j->need_members && (zip || disc)) {
         FILE *fp = ::fdopen(fd, "rb");
         if (fp) {
@@ -1720,7 +1729,8 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
         // What this file still needs: its digest when the finds hash it, the
         // members of a zip or CD image, a 7z archive's members.
         const bool disc_or_unknown = kind < 0 || kind == ASSET_CONTAINER_DISC_IMAGE;
-        const bool digest = need_digest && (hashable || disc_or_unknown);
+        const bool known_size = (uint64_t)st.st_size <= ASSET_FIND_LARGEST_KNOWN_BYTES;
+        const bool digest = need_digest && (hashable || (disc_or_unknown && known_size));
         if (kind < 0 || digest || need_members || need_7z) {
             try {
                 h->jobs.emplace_back();
@@ -1731,6 +1741,7 @@ bool prehash_walk(Prehash *h, const char *dir, int depth) {
             std::memcpy(j.path, path, sizeof j.path);
             j.st = st;
             j.hashable = hashable;
+            j.known_size = known_size;
             j.need_digest = need_digest;
             j.need_members = need_members;
             j.need_7z = need_7z;

@@ -109,7 +109,11 @@ int file_md5(const char *path, char out[33]) {
     // are not there.
     const int listed = asset_find_listed_status(path, &st);
     if (listed == 0) return 0;
-    if (!cache || (listed < 0 && ::stat(path, &st) != 0)) return file_md5_raw(path, out);
+    const bool have_status = listed > 0 || ::stat(path, &st) == 0;
+    // A file larger than any known file cannot match a digest of the
+    // catalogue: reading gigabytes of it would change no answer.
+    if (have_status && S_ISREG(st.st_mode) && (uint64_t)st.st_size > ASSET_FIND_LARGEST_KNOWN_BYTES) return 0;
+    if (!cache || !have_status) return file_md5_raw(path, out);
     if (!S_ISREG(st.st_mode)) return 0;
     if (scache_lookup(cache, path, &st, out)) {
         // The digest is only as good as the file's readability now (once

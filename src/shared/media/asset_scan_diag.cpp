@@ -21,6 +21,8 @@ static int s_unreadable_file_count = 0;
 static char s_unreadable_files[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
 static int s_damaged_count = 0;
 static char s_damaged_paths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
+static int s_special_count = 0;
+static char s_special_paths[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_PATH_BYTES];
 static char s_damaged_reasons[ASSET_SCAN_DIAG_SLOTS][ASSET_SCAN_DIAG_REASON_BYTES];
 
 // The lists are written by whichever thread scans, so every list operation
@@ -209,6 +211,29 @@ void record_missing_extractor(const char *archive_path) {
     std::memcpy(g_missingExtractorPaths[g_missingExtractorCount], archive_path, n + 1);
     std::snprintf(g_missingExtractorTools[g_missingExtractorCount], ASSET_SCAN_DIAG_TOOLS_BYTES, "%s", tools);
     ++g_missingExtractorCount;
+}
+
+void asset_scan_clear_special_files(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    s_special_count = 0;
+    std::memset(s_special_paths, 0, sizeof s_special_paths);
+}
+
+int asset_scan_special_file_count(void) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    return s_special_count;
+}
+
+const char *asset_scan_special_file_path(int index) {
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    if (index < 0 || index >= s_special_count) return nullptr;
+    return s_special_paths[index];
+}
+
+void record_special_file(const char *path) {
+    if (diag_belongs_to_another_thread()) return;
+    std::lock_guard<std::mutex> guard(s_diag_lock);
+    diag_add_path(s_special_paths, &s_special_count, path);
 }
 
 void asset_scan_clear_damaged_archives(void) {

@@ -294,6 +294,11 @@ void scan_diagnostics(const Roots &roots) {
         std::fprintf(stderr, "asset scan: damaged archive skipped (%s): %s\n", asset_scan_damaged_archive_reason(i),
                      asset_scan_damaged_archive_path(i));
     }
+    const int special = asset_scan_special_file_count();
+    for (int i = 0; i < special; ++i) {
+        std::fprintf(stderr, "asset scan: special file skipped (not a regular file): %s\n",
+                     asset_scan_special_file_path(i));
+    }
     const char *root_list[M12_MAX_SEARCH_ROOTS];
     for (int i = 0; i < roots.count; ++i) root_list[i] = roots.paths[i];
     asset_scan_filter_access_denied_directories(root_list, roots.count);
@@ -1264,6 +1269,7 @@ int M12_AssetStatus_ScanWithOptionsImpl(M12AssetStatus *status, const char *path
     asset_scan_clear_missing_extractor_diagnostics();
     asset_scan_clear_access_denied_directories();
     asset_scan_clear_damaged_archives();
+    asset_scan_clear_special_files();
     progress_reset(&status->progress);
     // The record still holds the previous scan's result until the roots are
     // built; a cancellation before then publishes the empty catalogue. The

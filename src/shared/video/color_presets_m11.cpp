@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render_m11.h"
 
 namespace {
@@ -200,7 +204,44 @@ void M11_Colorblind_RemapRGB(uint8_t *red, uint8_t *green, uint8_t *blue, int mo
 void M11_Colorblind_ApplyRGBA(int mode, uint8_t *rgba, int width, int height) {
     if (mode < 1 || mode > 3 || !rgba || width <= 0 || height <= 0) return;
     const size_t n = (size_t)width * (size_t)height;
-    for (size_t i = 0; i < n; ++i) {
+    const int32_t(*m)[3] = g_matrices[mode];
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, with the same result as M11_Colorblind_RemapRGB
+    // bit for bit: at 1920x1080 a call per pixel cost several milliseconds a
+    // frame. Every weight is at least 0 and each row sums to 1000, so a sum
+    // is at most 255,000 and its quotient by 1000 never leaves 0-255. That
+    // quotient is taken as (sum / 8) * 33,555 >> 22, which equals sum / 1000
+    // for every sum up to 255,000 (the rounding error stays below 0.005,
+    // less than the 0.008 a quotient by 125 is ever short of the next
+    // integer).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i by125 = _mm_set1_epi32(33555);
+    __m128i weights[3];
+    for (int row = 0; row < 3; ++row) {
+        weights[row] = _mm_setr_epi16((short)m[row][0], (short)m[row][1], (short)m[row][2], 0,
+                                      (short)m[row][0], (short)m[row][1], (short)m[row][2], 0);
+    }
+    for (; i + 4 <= n; i += 4) {
+        uint8_t *p = rgba + i * 4;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero);
+        const __m128i hi = _mm_unpackhi_epi8(v, zero);
+        __m128i out = _mm_and_si128(v, alpha);
+        for (int row = 0; row < 3; ++row) {
+            const __m128 a = _mm_castsi128_ps(_mm_madd_epi16(lo, weights[row]));
+            const __m128 b = _mm_castsi128_ps(_mm_madd_epi16(hi, weights[row]));
+            const __m128i sum = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+                                              _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+            const __m128i eighth = _mm_srli_epi32(sum, 3);
+            const __m128i q = _mm_srli_epi32(_mm_mulhi_epu16(eighth, by125), 6);
+            out = _mm_or_si128(out, _mm_slli_epi32(q, 8 * row));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), out);
+    }
+#endif
+    for (; i < n; ++i) {
         uint8_t *p = rgba + i * 4;
         M11_Colorblind_RemapRGB(&p[0], &p[1], &p[2], mode);
     }

@@ -171,3 +171,50 @@ TEST(UIScale, NormalisesAndScales) {
     M11_UIScale_SetPercent(100);
     EXPECT_EQ(M11_UIScale_Apply(7), 7);
 }
+
+// The whole-picture colour-blind filter takes pixels several at a time; it
+// must give every colour exactly what the one-pixel remap gives, alpha left
+// alone, whatever the picture's width (a tail of one to three pixels). No
+// row of the filters weighs more than two channels side by side (red with
+// green, or green with blue), so every red and green paired with a blue
+// that runs with the red (and against it, and as 0 and 255) meets every
+// pair of values each row weighs.
+TEST(ColorBlindFilter, ThePictureFilterAgreesWithThePixelRemapOnEveryColour) {
+    const auto blue_of = [](int rule, size_t red) -> uint8_t {
+        switch (rule) {
+        case 0: return (uint8_t)red;
+        case 1: return (uint8_t)(255 - red);
+        case 2: return 0;
+        default: return 255;
+        }
+    };
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        for (int rule = 0; rule < 4; ++rule) {
+            // 259 pixels wide, so that rows end off the four-pixel step.
+            std::vector<uint8_t> px((size_t)259 * 256 * 4);
+            for (size_t i = 0; i < (size_t)259 * 256; ++i) {
+                px[i * 4] = (uint8_t)(i & 255);
+                px[i * 4 + 1] = (uint8_t)((i >> 8) & 255);
+                px[i * 4 + 2] = blue_of(rule, i & 255);
+                px[i * 4 + 3] = (uint8_t)(i * 7);
+            }
+            std::vector<uint8_t> want = px;
+            for (size_t i = 0; i < want.size(); i += 4) {
+                M11_Colorblind_RemapRGB(&want[i], &want[i + 1], &want[i + 2], mode);
+            }
+            M11_Colorblind_ApplyRGBA(mode, px.data(), 259, 256);
+            int mismatches = 0;
+            for (size_t i = 0; i < px.size(); ++i) mismatches += px[i] != want[i];
+            EXPECT_EQ(mismatches, 0) << rule;
+        }
+    }
+    for (int width : {1, 2, 3, 5}) {
+        std::vector<uint8_t> px = {200, 100, 50, 9, 255, 255, 255, 255, 0, 0, 0, 0,
+                                   1, 254, 128, 77, 90, 91, 92, 93};
+        std::vector<uint8_t> want = px;
+        for (int i = 0; i < width; ++i) M11_Colorblind_RemapRGB(&want[i * 4], &want[i * 4 + 1], &want[i * 4 + 2], 2);
+        M11_Colorblind_ApplyRGBA(2, px.data(), width, 1);
+        EXPECT_EQ(px, want) << width;
+    }
+}

@@ -19,6 +19,7 @@
 #include "asset_find_md5.h"
 #include "asset_iso.h"
 #include "asset_md5.h"
+#include "asset_scan_diag.h"
 #include "asset_vpath.h"
 #include "asset_zip.h"
 #include "fsp_paths.h"
@@ -554,6 +555,12 @@ void walk_entry(Walk *w, const char *path, const char *name, mode_t mode, int de
         if (depth < (int)VESKAR_MEDIA_WALK_DEPTH) walk_folder(w, path, depth + 1);
         return;
     }
+    // Only a regular file can hold a disc: a pipe would block its reader and
+    // a link to a device reads without end.
+    if (!S_ISREG(mode)) {
+        record_special_file(path);
+        return;
+    }
     if (w->cue_only && !has_case_suffix(name, ".cue")) return;
     if (w->examined >= (int)VESKAR_MEDIA_WALK_FILES) {
         w->stopped = true;
@@ -823,6 +830,8 @@ static int classify_path_impl(const char *path, const char *track02_md5, Glimmer
         return GlimmerakVeskarMedia_ClassifyZip(path, media) == 0 ? 0 : fail(media);
     if (gk_ascii_equal_nocase(ext, ".cue")) return classify_cue_file(path, media);
     if (gk_ascii_equal_nocase(ext, ".iso") || gk_ascii_equal_nocase(ext, ".bin")) {
+        struct stat st;
+        if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return fail(media);
         const bool iso = gk_ascii_equal_nocase(ext, ".iso");
         media->layout = iso ? VESKAR_MEDIA_LAYOUT_ISO : VESKAR_MEDIA_LAYOUT_RAW_BIN;
         if (iso) media->iso_file_count = 1;

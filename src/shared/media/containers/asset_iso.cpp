@@ -1,11 +1,14 @@
 #include "asset_iso.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "asset_scan_cache.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
+#include "gk_pages.h"
 
 namespace {
 
@@ -443,22 +447,94 @@ int iso_root_directory(FILE *fp, int raw, uint32_t *extent, uint32_t *length) {
     return 1;
 }
 
+namespace {
+
+// Sectors taken by one read of a member: a mebibyte of user data.
+constexpr uint32_t kRunSectors = 512;
+
+// 1 when all n bytes at off were read (short reads and interruptions are
+// read on). A stream without a file descriptor is read through the stream.
+bool read_whole_at(FILE *fp, uint8_t *out, size_t n, uint64_t off) {
+    if (off > (uint64_t)INT64_MAX - n) return false;
+    const int fd = fileno(fp);
+    if (fd < 0) return fseeko(fp, (off_t)off, SEEK_SET) == 0 && std::fread(out, 1, n, fp) == n;
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, out, n, (off_t)off);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        n -= (size_t)got;
+        off += (uint64_t)got;
+    }
+    return true;
+}
+
+// Hands a member's bytes to sink(bytes, count) in order, reading a run of
+// up to kRunSectors sectors at a time: one read per run instead of a seek
+// and a read per sector. A raw image's run is read whole and its user data
+// picked out of each sector. As the sector-by-sector reading did, every
+// sector the member touches must be there up to the end of its user data,
+// and none may lie past sector 0xFFFFFFFF. 0 on a failed read or when sink
+// answers false.
+template <class Sink>
+int read_member_runs(FILE *fp, int raw, uint32_t extent, uint32_t size, Sink &&sink) {
+    if (!fp || size < 1) return 0;
+    const uint64_t sectors = ((uint64_t)size + ISO_SECTOR_BYTES - 1) / ISO_SECTOR_BYTES;
+    if ((uint64_t)extent + sectors - 1 > 0xFFFFFFFFull) return 0;
+    const uint64_t stride = raw ? ISO_RAW_SECTOR_BYTES : ISO_SECTOR_BYTES;
+    const uint64_t skip = raw ? (uint64_t)ISO_RAW_DATA_OFFSET : 0;
+    const uint32_t most = sectors < kRunSectors ? (uint32_t)sectors : kRunSectors;
+    std::unique_ptr<uint8_t[]> run(new (std::nothrow) uint8_t[(size_t)(most * stride)]);
+    if (!run) return 0;
+    uint64_t sector = extent;
+    uint32_t done = 0;
+    while (done < size) {
+        const uint64_t left = sectors - (sector - extent);
+        const uint32_t count = left < most ? (uint32_t)left : most;
+        // Up to the end of the last sector's user data, not its error codes.
+        const size_t bytes = (size_t)((count - 1) * stride + skip + ISO_SECTOR_BYTES);
+        if (!read_whole_at(fp, run.get(), bytes, sector * stride)) return 0;
+        for (uint32_t i = 0; i < count && done < size; ++i) {
+            const uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
+            if (!sink(run.get() + i * stride + skip, n)) return 0;
+            done += n;
+        }
+        sector += count;
+    }
+    return 1;
+}
+
+}  // namespace
+
 int iso_read_file_alloc(FILE *fp, int raw, uint32_t extent, uint32_t size, uint8_t **out_data, size_t *out_size) {
     if (out_data) *out_data = nullptr;
     if (out_size) *out_size = 0;
     if (!fp || !out_data || !out_size || size < 1 || size > ISO_READ_LIMIT) return 0;
-    uint8_t *buf = static_cast<uint8_t *>(std::malloc(size));
+    // Every page is written: taken in one go rather than a fault each.
+    uint8_t *buf = static_cast<uint8_t *>(gk_malloc_populated(size));
     if (!buf) return 0;
-    uint8_t sec[ISO_SECTOR_BYTES];
-    uint32_t done = 0;
-    for (uint64_t s = extent; done < size; ++s) {
-        if (s > 0xFFFFFFFFull || !iso_read_sector(fp, raw, (uint32_t)s, sec)) {
-            std::free(buf);
-            return 0;
-        }
-        uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
-        std::memcpy(buf + done, sec, n);
-        done += n;
+    int ok;
+    if (!raw) {
+        // The whole sectors go straight into the buffer in one read; only
+        // the last, partly used sector passes through a sector of its own.
+        const uint32_t whole = size / ISO_SECTOR_BYTES * ISO_SECTOR_BYTES;
+        const uint64_t sectors = ((uint64_t)size + ISO_SECTOR_BYTES - 1) / ISO_SECTOR_BYTES;
+        uint8_t sec[ISO_SECTOR_BYTES];
+        ok = (uint64_t)extent + sectors - 1 <= 0xFFFFFFFFull &&
+             (whole == 0 || read_whole_at(fp, buf, whole, (uint64_t)extent * ISO_SECTOR_BYTES)) &&
+             (whole == size || iso_read_sector(fp, 0, (uint32_t)(extent + whole / ISO_SECTOR_BYTES), sec));
+        if (ok && whole < size) std::memcpy(buf + whole, sec, size - whole);
+    } else {
+        uint32_t done = 0;
+        ok = read_member_runs(fp, raw, extent, size, [&](const uint8_t *bytes, uint32_t n) {
+            std::memcpy(buf + done, bytes, n);
+            done += n;
+            return true;
+        });
+    }
+    if (!ok) {
+        std::free(buf);
+        return 0;
     }
     *out_data = buf;
     *out_size = size;
@@ -469,15 +545,12 @@ int iso_extract_file(FILE *fp, int raw, uint32_t extent, uint32_t size, const ch
     if (!fp || !output_path || !output_path[0] || size < 1 || size > ISO_READ_LIMIT) return 0;
     AssetOutFile o;
     if (!asset_out_file_open(&o, output_path)) return 0;
-    uint8_t sec[ISO_SECTOR_BYTES];
-    uint32_t done = 0;
-    for (uint64_t s = extent; done < size; ++s) {
-        uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
-        if (s > 0xFFFFFFFFull || !iso_read_sector(fp, raw, (uint32_t)s, sec) || !asset_out_file_write(&o, sec, n)) {
-            asset_out_file_abort(&o);
-            return 0;
-        }
-        done += n;
+    const int ok = read_member_runs(fp, raw, extent, size, [&](const uint8_t *bytes, uint32_t n) {
+        return asset_out_file_write(&o, bytes, n) != 0;
+    });
+    if (!ok) {
+        asset_out_file_abort(&o);
+        return 0;
     }
     return asset_out_file_commit(&o);
 }
@@ -488,16 +561,13 @@ int iso_file_md5(FILE *fp, int raw, uint32_t extent, uint32_t size, char out_hex
     if (!fp || size > ISO_READ_LIMIT) return 0;
     AssetMd5Context ctx;
     if (!md5_init(&ctx)) return 0;
-    uint8_t sec[ISO_SECTOR_BYTES];
-    uint32_t done = 0;
-    for (uint64_t s = extent; done < size; ++s) {
-        if (s > 0xFFFFFFFFull || !iso_read_sector(fp, raw, (uint32_t)s, sec)) {
-            md5_discard(&ctx);
-            return 0;
-        }
-        uint32_t n = size - done < ISO_SECTOR_BYTES ? size - done : ISO_SECTOR_BYTES;
-        md5_update(&ctx, sec, n);
-        done += n;
+    // An empty member has the empty digest without a read.
+    if (size > 0 && !read_member_runs(fp, raw, extent, size, [&](const uint8_t *bytes, uint32_t n) {
+            md5_update(&ctx, bytes, n);
+            return true;
+        })) {
+        md5_discard(&ctx);
+        return 0;
     }
     return md5_final(&ctx, out_hex);
 }

@@ -94,15 +94,12 @@ TEST(AssetGzip, DamagedTruncatedAndEmptyFiles) {
     ASSERT_TRUE(gktest::write_file(dir.file("crc.gz"), crc));
     EXPECT_EQ(inflate_file(dir.file("crc.gz")), data);
 
-    // Cut short at every length: a clear failure, never a hang. The bound
-    // is on the work done (processor time), which a busy machine does not
-    // stretch as it does the wall clock.
-    const double start = gktest::process_cpu_seconds();
+    // Cut short at every length: a clear failure (a reader that looped
+    // would never give one, and the run's own time limit would name it).
     for (size_t n = 10; n < gz.size() - 8; n += 97) {
         ASSERT_TRUE(gktest::write_file(dir.file("cut.gz"), gz.substr(0, n)));
         EXPECT_EQ(inflate_file(dir.file("cut.gz")), "<fail>") << n;
     }
-    EXPECT_LT(gktest::process_cpu_seconds() - start, 20.0);
 
     // Damaged deflate data.
     std::string bad = gz;

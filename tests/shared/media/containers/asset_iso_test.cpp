@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -94,6 +95,55 @@ TEST(AssetIso, RawCopyAgreesWithBchunkAndIsReadThroughTheRawLayout) {
     EXPECT_EQ(std::string(out), d.dir.file("raw.iso") + "::DATA/GRAPHICS.DAT");
 }
 
+// Read calls this process has made so far (/proc/self/io), -1 when unknown.
+long long read_calls_so_far() {
+    FILE *io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    char key[32];
+    long long value = -1, found = -1;
+    while (std::fscanf(io, "%31s %lld", key, &value) == 2) {
+        if (std::strcmp(key, "syscr:") == 0) found = value;
+    }
+    std::fclose(io);
+    return found;
+}
+
+// A member of several mebibytes and an odd tail, in both sector layouts:
+// read whole, extracted and hashed alike, in large reads rather than one
+// per sector; an image cut inside the member's last sector fails.
+TEST(AssetIso, AMemberOfManySectorsIsReadInLargeRuns) {
+    REQUIRE_ISO_TOOL();
+    gktest::TempDir dir;
+    std::string member((3u << 20) + 777, '\0');
+    uint32_t x = 12345;
+    for (char &c : member) c = (char)('A' + ((x = x * 1103515245u + 12345u) >> 16) % 40);
+    const std::string iso_path = dir.file("big.iso");
+    ASSERT_TRUE(cdfix::make_iso(dir.path(), {{"data/run.dat", member}}, iso_path));
+    std::string iso;
+    ASSERT_TRUE(gktest::read_file(iso_path, &iso));
+    ASSERT_TRUE(gktest::write_file(dir.file("raw.bin"), cdfix::to_raw(iso)));
+    const size_t at = iso.find(member.substr(0, 4096));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_TRUE(gktest::write_file(dir.file("cut.iso"), iso.substr(0, at + member.size() - 10)));
+
+    for (const std::string &image : {iso_path, dir.file("raw.bin")}) {
+        SCOPED_TRACE(image);
+        const long long before = read_calls_so_far();
+        EXPECT_TRUE(read_vpath(image + "::data/run.dat") == member);
+        const long long calls = read_calls_so_far() - before;
+        // The volume descriptor and two directories, then the member.
+        if (before >= 0) EXPECT_LE(calls, (long long)(member.size() >> 16) + 8);
+        const std::string out = dir.file("out.dat");
+        ASSERT_TRUE(iso_extract_entry_to_path(image.c_str(), "data/run.dat", out.c_str()));
+        std::string got;
+        ASSERT_TRUE(gktest::read_file(out, &got));
+        EXPECT_TRUE(got == member);
+        char found[512];
+        EXPECT_TRUE(scan_iso_by_md5(image.c_str(), md5_of(member).c_str(), found, sizeof found));
+    }
+    EXPECT_EQ(read_vpath(dir.file("cut.iso") + "::data/run.dat"), "<fail>");
+}
+
 TEST(AssetIso, EightFoldersDeepIsFoundAndNineIsNot) {
     REQUIRE_ISO_TOOL();
     Disc d;
@@ -165,13 +215,14 @@ TEST(AssetIso, FoldersPointingBackAtTheRootDoNotFanOut) {
     }
     ASSERT_EQ(patched, 10);
     ASSERT_TRUE(gktest::write_file(path, iso));
-    // Bounded work (processor time, which load does not stretch).
-    const double start = gktest::process_cpu_seconds();
+    // Each folder is read once: ten links back to the root must not fan
+    // out into ten times ten times ... reads.
+    const long long before = read_calls_so_far();
     EXPECT_EQ(read_vpath(path + "::data/graphics.dat"), kGraphics);
     EXPECT_EQ(read_vpath(path + "::loop3/loop3/nothing.dat"), "<fail>");
     char out[512];
     EXPECT_FALSE(scan_iso_by_md5(path.c_str(), md5_of("not on this disc at all").c_str(), out, sizeof out));
-    EXPECT_LT(gktest::process_cpu_seconds() - start, 20.0);
+    if (before >= 0) EXPECT_LT(read_calls_so_far() - before, 200) << read_calls_so_far() - before;
 }
 
 TEST(AssetIso, DamagedImagesFailQuietly) {

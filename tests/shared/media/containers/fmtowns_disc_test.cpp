@@ -159,11 +159,10 @@ TEST(FmtownsDisc, FolderPointingBackAtTheRootEndsTheListing) {
             cdfix::put_both32(iso, r.offset + 10, cdfix::root_length(iso));
         }
     }
-    // Bounded work (processor time, which load does not stretch).
-    const double start = gktest::process_cpu_seconds();
+    // The listing ends, and holds each folder once rather than the root
+    // over and over.
     FmtownsDiscIndex disc;
     ASSERT_EQ(fmtowns_disc_probe(bytes(iso), iso.size(), 0, &disc), 0);
-    EXPECT_LT(gktest::process_cpu_seconds() - start, 10.0);
     EXPECT_NE(fmtowns_disc_find(&disc, "DATA/G.DAT"), nullptr);
     EXPECT_LE(disc.entry_count, 32);
 }

@@ -1,0 +1,123 @@
+// A 16 MiB member of an ISO 9660 image read whole through the program's own
+// reader and through "bsdtar -xOf", both written to /dev/null, in the same
+// run; the counter "reads" is our read calls per member. Prints the ratio of
+// our time to theirs.
+//
+// With "--read-member IMAGE MEMBER" the program only reads that member and
+// writes it to standard output, so that a whole-process timer can race it
+// against "bsdtar -xOf IMAGE MEMBER".
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "asset_iso.h"
+#include "bench_support.h"
+
+namespace {
+
+using benchsupport::quoted;
+
+const size_t kMemberBytes = 16u << 20;
+std::string g_dir;
+std::string g_iso;
+
+long long read_calls_so_far() {
+    std::FILE *io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    char key[32];
+    long long value = -1, found = -1;
+    while (std::fscanf(io, "%31s %lld", key, &value) == 2) {
+        if (std::strcmp(key, "syscr:") == 0) found = value;
+    }
+    std::fclose(io);
+    return found;
+}
+
+bool write_all(int fd, const uint8_t *p, size_t n) {
+    while (n > 0) {
+        const ssize_t got = ::write(fd, p, n);
+        if (got <= 0) return false;
+        p += got;
+        n -= (size_t)got;
+    }
+    return true;
+}
+
+// The member read whole and written to fd; false when either fails.
+bool read_member_to(const char *image, const char *member, int fd) {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!iso_read_entry_alloc(image, member, &bytes, &size)) return false;
+    const bool ok = write_all(fd, bytes, size);
+    std::free(bytes);
+    return ok;
+}
+
+void BM_IsoMemberOurs(benchmark::State &state) {
+    const int null_fd = ::open("/dev/null", O_WRONLY);
+    long long calls = 0;
+    benchsupport::timed_loop(state, "iso-ours", [&] {
+        const long long before = read_calls_so_far();
+        if (!read_member_to(g_iso.c_str(), "BIG.DAT", null_fd)) state.SkipWithError("read failed");
+        calls = read_calls_so_far() - before;
+    });
+    ::close(null_fd);
+    state.counters["reads"] = (double)calls;
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kMemberBytes);
+}
+
+void BM_IsoMemberBsdtar(benchmark::State &state) {
+    const std::string cmd = "bsdtar -xOf " + quoted(g_iso) + " BIG.DAT >/dev/null 2>&1";
+    benchsupport::timed_loop(state, "iso-bsdtar", [&] {
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("bsdtar failed");
+    });
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kMemberBytes);
+}
+
+BENCHMARK(BM_IsoMemberOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_IsoMemberBsdtar)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+bool prepare() {
+    g_dir = benchsupport::make_temp_dir("gk-bench-iso");
+    if (g_dir.empty()) return false;
+    g_iso = g_dir + "/disc.iso";
+    const std::string tree = g_dir + "/tree";
+    if (std::system(("mkdir -p " + quoted(tree + "/SUB")).c_str()) != 0) return false;
+    if (!benchsupport::write_sample(tree + "/BIG.DAT", kMemberBytes, 7)) return false;
+    if (!benchsupport::write_sample(tree + "/SUB/SMALL.DAT", 5000, 8)) return false;
+    const std::string make =
+        "(command -v genisoimage >/dev/null && genisoimage -quiet -R -o " + quoted(g_iso) + " " +
+        quoted(tree) + ") || xorriso -as mkisofs -quiet -R -o " + quoted(g_iso) + " " + quoted(tree);
+    if (std::system((make + " >/dev/null 2>&1").c_str()) != 0) return false;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    const bool ok = iso_read_entry_alloc(g_iso.c_str(), "BIG.DAT", &bytes, &size) && size == kMemberBytes;
+    std::free(bytes);
+    return ok;
+}
+
+void report() {
+    benchsupport::print_ratio("a 16 MiB ISO member vs bsdtar -xOf", "iso-ours", "iso-bsdtar");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--read-member") == 0) {
+        if (read_member_to(argv[2], argv[3], STDOUT_FILENO)) return 0;
+        std::fprintf(stderr, "iso_member_bench: cannot read %s from %s\n", argv[3], argv[2]);
+        return 1;
+    }
+    return benchsupport::run_main(
+        argc, argv,
+        {"iso_member_bench",
+         "command -v bsdtar >/dev/null && (command -v genisoimage >/dev/null || command -v xorriso >/dev/null)",
+         "bsdtar and genisoimage or xorriso are needed (Debian libarchive-tools, genisoimage, xorriso)",
+         "the image", prepare, report, &g_dir});
+}
