@@ -10,7 +10,7 @@
 // side squares (synthetic_dungeon.h); --iigs an Apple IIGS 2.1 installation as a
 // ProDOS volume "disk.po" with a title picture, doors, entrance screen and
 // the corridor's floor, ceiling and side walls;
-// --fmtowns the FM Towns English edition (fmtowns_edition.h); --amiga36 the
+// --fmtowns the FM Towns English edition with the playable dungeon (fmtowns_edition.h); --amiga36 the
 // Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
@@ -124,8 +124,8 @@ int main(int argc, char **argv) {
         switch (kind) {
         case Kind::Iigs: ok = write_iigs(folder, catalogue); break;
         case Kind::Fmtowns:
-            ok = gktest::write_fmtowns_edition(folder) &&
-                 gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+            ok = gktest::write_fmtowns_edition(folder, gktest::FmtownsDungeon::Playable) &&
+                 gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text(gktest::FmtownsDungeon::Playable));
             break;
         case Kind::Veskar:
         case Kind::VeskarIso:
