@@ -141,6 +141,14 @@ void own_save(const uint8_t *data, size_t size) {
     if (valid != TK1_SAVE_OK) check(code == valid);
     if (code != TK1_SAVE_OK) check(std::memcmp(before.data(), w, sizeof *w) == 0);
     check(TK1_SaveLoadErrorString(code)[0] != '\0');
+    // Either format from memory, as from a file: a refusal leaves the
+    // world as it was.
+    Tk1World *other = fresh_world();
+    std::vector<uint8_t> other_before(reinterpret_cast<uint8_t *>(other),
+                                      reinterpret_cast<uint8_t *>(other) + sizeof *other);
+    const int any = TK1_LoadGameBytes(data, size, other, &loaded);
+    if (any != TK1_SAVE_OK) check(std::memcmp(other_before.data(), other, sizeof *other) == 0);
+    check(TK1_SaveLoadErrorString(any)[0] != '\0');
 }
 
 // The fixture world the hand-off loads into, built again after a load that
