@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreenShowsTheMirrors) {
+TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreensPlay) {
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
     gktest::PlayFolder folder(gktest::SyntheticVariant::Victory);
@@ -25,7 +25,9 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreenShowsTheMirrors) {
     // The end screen shows the party's mirrors, BRAKKA's portrait in the
     // first, and stays while the end's messages play.
     const std::string to_the_button = "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,sr,click:348:221";
-    for (const char *wait : {"wait:60", "wait:400"}) {
+    // The end's messages take their time on the game's clock; by 200
+    // frames they are long done, and the mirrors stay until a press.
+    for (const char *wait : {"wait:200", "wait:400"}) {
         SCOPED_TRACE(wait);
         const gktest::PlayResult r = gktest::play_probe(display, folder, to_the_button + "," + wait);
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
@@ -40,6 +42,14 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreenShowsTheMirrors) {
     EXPECT_NE(traced.run.err.find("action=\"WALL\" outcome=\"SENSOR ACTIVATED\" party=4,5 dir=0"),
               std::string::npos)
         << traced.describe();
+    // A press on the end screen starts the closing: "the end" stays on
+    // screen for its countdown (some four seconds on the game's clock; the
+    // picture is taken half a second in), not the dungeon.
+    const gktest::PlayResult the_end =
+        gktest::play_probe(display, folder, to_the_button + ",wait:200,click:75:513,wait:30");
+    ASSERT_EQ(the_end.run.exit_code, 0) << the_end.describe();
+    ASSERT_TRUE(the_end.has_frame) << the_end.describe();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/victory-end-the-end", the_end.frame));
     // Without the button's click the same wait ends in the hall.
     const gktest::PlayResult hall = gktest::play_probe(display, folder, "tr,up,sl,up,up,up,tl,up,tl,click:348:221,"
                                                                          "click:399:297,sr,wait:60");
