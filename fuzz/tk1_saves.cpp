@@ -259,16 +259,17 @@ void amiga_save(const uint8_t *data, size_t size) {
     static std::vector<uint8_t> part(2048 * 16);
     size_t n = 0;
     for (int k = 0; k < 5; ++k) {
-        const int got = tk1_v1_original_save_amiga_f0435_part_bytes(data, size, k, part.data(), part.size(), &n,
-                                                                    nullptr);
+        const int got = tk1_v1_original_save_amiga_f0435_part_bytes(data, size, k, part.data(),
+                                                                    part.size(), &n, nullptr);
         check(got <= 0 && (got != 0 || (code == 0 && n == r.part_sizes[k])));
     }
     Tk1AmigaSaveGlobalData g;
-    check((tk1_v1_original_save_amiga_f0435_global_data_bytes(data, size, &g, nullptr) == 0) == (code == 0));
+    check((tk1_v1_original_save_amiga_f0435_global_data_bytes(data, size, &g, nullptr) == 0) ==
+          (code == 0));
     static std::vector<uint8_t> tail;
     tail.resize(size);
-    const int got_tail =
-        tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(data, size, tail.data(), tail.size(), &n, nullptr);
+    const int got_tail = tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(
+        data, size, tail.data(), tail.size(), &n, nullptr);
     check((got_tail == 0) == (code == 0) && (got_tail != 0 || n == r.tail_length));
     if (code != 0) return;
     check(r.parts_verified == 5 && r.tail_offset + r.tail_length == size);

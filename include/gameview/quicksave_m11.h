@@ -62,7 +62,8 @@ int M11_GameView_LoadTk1OriginalPc34SaveBytes(M11GameView *view, const uint8_t *
 // 1 when the bytes are an original save this edition must not load: a PC
 // 3.4 save on the Atari ST, Amiga, Apple IIGS and FM Towns editions, or a
 // save of the original format's wider family on any edition.
-int m11_tk1_original_save_bytes_blocked_for_target(const M11GameView *view, const uint8_t *bytes, size_t size);
+int m11_tk1_original_save_bytes_blocked_for_target(const M11GameView *view, const uint8_t *bytes,
+                                                   size_t size);
 // The hand-off every successful load ends with: the saved tick, the save's
 // music switch, the status line and the readout from the receipt; 0 (and
 // nothing changed) for a receipt that is not accepted or not title A's.

@@ -8,18 +8,18 @@
 #include <initializer_list>
 
 #include "asset_file_io.h"
+#include "asset_vpath.h"
 #include "config_m12.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
-#include "spell_panel_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
 #include "music_switches_m11.h"
 #include "ornament_cache_m11.h"
 #include "party_death_m11.h"
+#include "spell_panel_m11.h"
 #include "status_queries_m11.h"
-#include "asset_vpath.h"
 #include "tk1_amiga_save.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -682,7 +682,8 @@ int m11_apply_tk1_save_resume_receipt(M11GameView *view, const Tk1SaveResumeRece
     return 1;
 }
 
-int m11_tk1_original_save_bytes_blocked_for_target(const M11GameView *view, const uint8_t *bytes, size_t size) {
+int m11_tk1_original_save_bytes_blocked_for_target(const M11GameView *view, const uint8_t *bytes,
+                                                   size_t size) {
     Tk1OriginalSaveClassification c{};
     if (!view || !bytes || !tk1_v1_original_save_classify_bytes(bytes, size, &c)) return 0;
     if (c.kind == TK1_ORIGINAL_SAVE_KIND_PC34) return m11_tk1_edition_holds_pc34(view) ? 0 : 1;
@@ -695,7 +696,8 @@ namespace {
 // game that may resume saves, with no champion candidate waiting.
 const char *bytes_load_refusal(const M11GameView *view, const uint8_t *bytes, size_t size) {
     if (!view || !view->started || !bytes || size == 0) return "SAVE NOT READABLE";
-    if (!title_a(view) || !TK1_SaveResumeSourceAllowed(view->game_id)) return "SAVES NOT AVAILABLE FOR THIS GAME";
+    if (!title_a(view) || !TK1_SaveResumeSourceAllowed(view->game_id))
+        return "SAVES NOT AVAILABLE FOR THIS GAME";
     if (view->champion_candidate_panel) return "CHOOSE OR LEAVE THE CHAMPION FIRST";
     return nullptr;
 }
@@ -704,12 +706,15 @@ const char *bytes_load_refusal(const M11GameView *view, const uint8_t *bytes, si
 
 int M11_GameView_LoadTk1OriginalAmigaSaveBytes(M11GameView *view, const uint8_t *bytes, size_t size,
                                                const char *source, int backup_used) {
-    if (const char *refusal = bytes_load_refusal(view, bytes, size)) return view ? refuse_save(view, refusal) : 0;
+    if (const char *refusal = bytes_load_refusal(view, bytes, size))
+        return view ? refuse_save(view, refusal) : 0;
     if (!m11_tk1_amiga_edition(view)) return refuse_save(view, "AMIGA SAVE NEEDS AN AMIGA EDITION");
     // Built on a world of its own; the running game changes only on success.
-    if (tk1_v1_original_save_amiga_f0435_materialize_session_bytes(bytes, size, &view->world, nullptr, nullptr) != 0)
+    if (tk1_v1_original_save_amiga_f0435_materialize_session_bytes(bytes, size, &view->world,
+                                                                   nullptr, nullptr) != 0)
         return refuse_save(view, "AMIGA SAVE INVALID");
-    Tk1SaveResumeRequest request{view->game_id, source && *source ? source : "original-amiga-a20-snapshot",
+    Tk1SaveResumeRequest request{view->game_id,
+                                 source && *source ? source : "original-amiga-a20-snapshot",
                                  view->world.tick, view->music_enabled, backup_used};
     Tk1SaveResumeReceipt receipt{};
     TK1_BuildSaveResumeReceipt(&request, &receipt);
@@ -721,9 +726,11 @@ int M11_GameView_LoadTk1OriginalAmigaSaveBytes(M11GameView *view, const uint8_t 
 
 int M11_GameView_LoadTk1OriginalPc34SaveBytes(M11GameView *view, const uint8_t *bytes, size_t size,
                                               const char *source) {
-    if (const char *refusal = bytes_load_refusal(view, bytes, size)) return view ? refuse_save(view, refusal) : 0;
+    if (const char *refusal = bytes_load_refusal(view, bytes, size))
+        return view ? refuse_save(view, refusal) : 0;
     Tk1OriginalSaveClassification c{};
-    if (!tk1_v1_original_save_classify_bytes(bytes, size, &c) || c.kind != TK1_ORIGINAL_SAVE_KIND_PC34)
+    if (!tk1_v1_original_save_classify_bytes(bytes, size, &c) ||
+        c.kind != TK1_ORIGINAL_SAVE_KIND_PC34)
         return refuse_save(view, "NOT A PC 3.4 SAVE");
     if (m11_tk1_original_save_bytes_blocked_for_target(view, bytes, size))
         return refuse_save(view, "PC 3.4 SAVE NEEDS THE PC 3.4 EDITION");
@@ -732,7 +739,8 @@ int M11_GameView_LoadTk1OriginalPc34SaveBytes(M11GameView *view, const uint8_t *
     Tk1SaveHeader h{};
     const int code = TK1_LoadGameBytes(bytes, size, &view->world, &h);
     if (code != TK1_SAVE_OK) return refuse_save(view, load_code_reason(code));
-    Tk1SaveResumeRequest request{view->game_id, source && *source ? source : "original-pc34-snapshot",
+    Tk1SaveResumeRequest request{view->game_id,
+                                 source && *source ? source : "original-pc34-snapshot",
                                  view->world.tick, view->music_enabled, 0};
     Tk1SaveResumeReceipt receipt{};
     if (!TK1_BuildSaveResumeReceipt(&request, &receipt) || !receipt.valid || !receipt.tk1_source)

@@ -24,12 +24,14 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreensPlay) {
     // (picture point 111,81): only a party with a leader presses a button.
     // The end screen shows the party's mirrors, BRAKKA's portrait in the
     // first, and stays while the end's messages play.
-    const std::string to_the_button = "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,sr,click:348:221";
+    const std::string to_the_button =
+        "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,sr,click:348:221";
     // The end's messages take their time on the game's clock; by 200
     // frames they are long done, and the mirrors stay until a press.
     for (const char *wait : {"wait:200", "wait:400"}) {
         SCOPED_TRACE(wait);
-        const gktest::PlayResult r = gktest::play_probe(display, folder, to_the_button + "," + wait);
+        const gktest::PlayResult r =
+            gktest::play_probe(display, folder, to_the_button + "," + wait);
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
         EXPECT_EQ(r.field("party"), "4,5,0") << r.receipt;
         EXPECT_EQ(r.field("champions"), "1") << r.receipt;
@@ -38,7 +40,8 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreensPlay) {
     }
     // The click pressed the button (the trace of a --debug run, whose
     // frame-rate box keeps it out of the golden).
-    const gktest::PlayResult traced = gktest::play_probe(display, folder, to_the_button, 2, {}, {"--debug"});
+    const gktest::PlayResult traced =
+        gktest::play_probe(display, folder, to_the_button, 2, {}, {"--debug"});
     EXPECT_NE(traced.run.err.find("action=\"WALL\" outcome=\"SENSOR ACTIVATED\" party=4,5 dir=0"),
               std::string::npos)
         << traced.describe();
@@ -51,8 +54,9 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreensPlay) {
     ASSERT_TRUE(the_end.has_frame) << the_end.describe();
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/victory-end-the-end", the_end.frame));
     // Without the button's click the same wait ends in the hall.
-    const gktest::PlayResult hall = gktest::play_probe(display, folder, "tr,up,sl,up,up,up,tl,up,tl,click:348:221,"
-                                                                         "click:399:297,sr,wait:60");
+    const gktest::PlayResult hall = gktest::play_probe(display, folder,
+                                                       "tr,up,sl,up,up,up,tl,up,tl,click:348:221,"
+                                                       "click:399:297,sr,wait:60");
     ASSERT_EQ(hall.run.exit_code, 0) << hall.describe();
     EXPECT_EQ(hall.field("party"), "4,5,0") << hall.receipt;
     ASSERT_TRUE(hall.has_frame) << hall.describe();

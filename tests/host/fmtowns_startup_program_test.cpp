@@ -91,19 +91,22 @@ TEST(FmtownsStartupProgram, AHallMirrorOffersItsChampionWhoJoins) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.input);
-        const gktest::RunResult r = p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.edition,
-                                           "--boot-probe-frames", "2", "--debug", "--script",
-                                           to_the_mirror + "," + c.input},
-                                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+        const gktest::RunResult r =
+            p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.edition, "--boot-probe-frames",
+                   "2", "--debug", "--script", to_the_mirror + "," + c.input},
+                  {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_NE(r.err.find("action=\"MIRROR\" outcome=\"RESURRECT OR REINCARNATE\" party=3,5 dir=0"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.err.find("action=\"MIRROR\" outcome=\"RESURRECT OR REINCARNATE\" party=3,5 dir=0"),
+            std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("READ TEXT"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("SOURCE DATA MISSING"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(std::string(" champions=") + c.champions + " "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string(" champions=") + c.champions + " "), std::string::npos)
+            << r.err;
         if (std::string(c.input).find("399") != std::string::npos) {
-            EXPECT_NE(r.err.find("action=\"MIRROR\" outcome=\"RESURRECTED\""), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("action=\"MIRROR\" outcome=\"RESURRECTED\""), std::string::npos)
+                << r.err;
             EXPECT_NE(r.err.find(" tk1HocCandidatePanel=0 "), std::string::npos) << r.err;
         } else {
             EXPECT_NE(r.err.find(" tk1HocCandidatePanel=1 "), std::string::npos) << r.err;

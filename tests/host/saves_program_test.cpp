@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
-#include "dungeon_builder.h"
-#include "synthetic_dungeon.h"
-#include "pc34_save_builder.h"
 #include "amiga_editions.h"
 #include "byte_builders.h"
+#include "dungeon_builder.h"
+#include "fixture_game_view.h"
+#include "pc34_save_builder.h"
+#include "synthetic_dungeon.h"
 #include "test_support.h"
+#include "tk1_dungeon_things.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
-#include "tk1_dungeon_things.h"
 #include "tk1_world.h"
 
 namespace {
@@ -218,10 +218,10 @@ TEST(SavesProgram, AnOriginalAmigaSaveResumesOnTheAmigaEdition) {
     const std::string save = dir.file("TKGAME.DAT");
     ASSERT_TRUE(gktest::write_bytes(save, b.bytes()));
 
-    const gktest::RunResult r =
-        gktest::run_testbuild({"--boot-probe", "--game", "tk1", "--data-dir", edition, "--save", save,
-                               "--boot-probe-frames", "0", "--boot-probe-expect-party", "3,5,2"},
-                              {"GLIMMERAK_TEST_CATALOGUE=" + catalogue});
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--boot-probe", "--game", "tk1", "--data-dir", edition, "--save", save,
+         "--boot-probe-frames", "0", "--boot-probe-expect-party", "3,5,2"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + catalogue});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string all = r.out + r.err;
     EXPECT_NE(all.find("RESUME: loaded save from " + save + "\n"), std::string::npos) << all;

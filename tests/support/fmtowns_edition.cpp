@@ -23,7 +23,8 @@ std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, ui
     return fmtowns_library_picture(width, height, pixels);
 }
 
-std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, const std::vector<uint8_t> &pixels) {
+std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height,
+                                             const std::vector<uint8_t> &pixels) {
     std::vector<uint8_t> out;
     gfxtest::put16(&out, width, false);
     gfxtest::put16(&out, height, false);
@@ -72,7 +73,8 @@ FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
         {557, synthetic_font_bitmap()},
     };
     for (const CorridorWallItem &l : kCorridorWallItems) {
-        items[l.item] = fmtowns_library_picture((uint16_t)l.width, (uint16_t)l.height, corridor_wall_colour);
+        items[l.item] =
+            fmtowns_library_picture((uint16_t)l.width, (uint16_t)l.height, corridor_wall_colour);
     }
     if (dungeon == FmtownsDungeon::Playable) {
         // What recruiting in the hall needs beyond the corridor: the mirror
@@ -82,14 +84,17 @@ FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
         // sizes).
         static const int kHallItems[] = {17, 26, 27, 33, 40, 346};
         for (const Pc34Item &item : pc34_graphics_items()) {
-            if (std::find(std::begin(kHallItems), std::end(kHallItems), item.item) == std::end(kHallItems)) continue;
-            items[item.item] =
-                fmtowns_library_picture((uint16_t)item.width, (uint16_t)item.height, synthetic_picture_pixels(item));
+            if (std::find(std::begin(kHallItems), std::end(kHallItems), item.item) ==
+                std::end(kHallItems))
+                continue;
+            items[item.item] = fmtowns_library_picture((uint16_t)item.width, (uint16_t)item.height,
+                                                       synthetic_picture_pixels(item));
         }
     }
     f.graphics = gfxtest::legacy_file(items, false);
-    f.dungeon = dungeon == FmtownsDungeon::Playable ? make_synthetic_dungeon().builder().with_checksum()
-                                                    : make_standard_dungeon().builder.with_checksum();
+    f.dungeon = dungeon == FmtownsDungeon::Playable
+                    ? make_synthetic_dungeon().builder().with_checksum()
+                    : make_standard_dungeon().builder.with_checksum();
     const FmtownsLauncherFiles l = fmtowns_launcher_files();
     f.autoexec = l.autoexec;
     f.program = l.program;
@@ -103,7 +108,8 @@ FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
 
 const FmtownsEditionFiles &fmtowns_edition_files(FmtownsDungeon dungeon) {
     static const FmtownsEditionFiles fixture = build_fmtowns_edition_files(FmtownsDungeon::Fixture);
-    static const FmtownsEditionFiles playable = build_fmtowns_edition_files(FmtownsDungeon::Playable);
+    static const FmtownsEditionFiles playable =
+        build_fmtowns_edition_files(FmtownsDungeon::Playable);
     return dungeon == FmtownsDungeon::Playable ? playable : fixture;
 }
 

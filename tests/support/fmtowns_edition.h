@@ -38,11 +38,13 @@ const FmtownsEditionFiles &fmtowns_edition_files(FmtownsDungeon dungeon = Fmtown
 // A picture in the library's code from a colour (0-15) per pixel.
 std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, uint8_t (*colour)(int x, int y));
 // The same from width x height colour indexes.
-std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, const std::vector<uint8_t> &pixels);
+std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height,
+                                             const std::vector<uint8_t> &pixels);
 
 // Writes the edition into `folder` (created when missing). False when a
 // file cannot be written.
-bool write_fmtowns_edition(const std::string &folder, FmtownsDungeon dungeon = FmtownsDungeon::Fixture);
+bool write_fmtowns_edition(const std::string &folder,
+                           FmtownsDungeon dungeon = FmtownsDungeon::Fixture);
 
 // The test build's catalogue text that names these files.
 std::string fmtowns_edition_catalogue_text(FmtownsDungeon dungeon = FmtownsDungeon::Fixture);

@@ -100,10 +100,13 @@ SyntheticDungeon make_synthetic_dungeon(SyntheticVariant variant) {
         // Wall events travel only through the timeline, so the button's
         // effect needs a delay (its value) of at least one tick.
         constexpr int kEndGameSensor = 18, kAnyClick = 1, kSet = 0, kSouthFace = 2;
-        b.place(b.add_sensor({.type = kEndGameSensor, .effect = kNoSensorEffect}), 0, S::kVictoryWallX,
-                S::kVictoryWallY, kSouthFace);
-        b.place(b.add_sensor({.type = kAnyClick, .effect = kSet, .value = 1,
-                              .target_x = S::kVictoryWallX, .target_y = S::kVictoryWallY,
+        b.place(b.add_sensor({.type = kEndGameSensor, .effect = kNoSensorEffect}), 0,
+                S::kVictoryWallX, S::kVictoryWallY, kSouthFace);
+        b.place(b.add_sensor({.type = kAnyClick,
+                              .effect = kSet,
+                              .value = 1,
+                              .target_x = S::kVictoryWallX,
+                              .target_y = S::kVictoryWallY,
                               .target_cell = kSouthFace}),
                 0, S::kVictoryButtonX, S::kVictoryButtonY, kSouthFace);
     }

@@ -70,7 +70,8 @@ struct SyntheticDungeon {
     // apple, junk type 29) on the hall's west square, north-west cell: the
     // one in front on the left of a party that enters the hall facing west.
     static constexpr int kWeakGroupHealth = 5;
-    static constexpr int kVictoryButtonX = 4, kVictoryButtonY = 4, kVictoryWallX = 6, kVictoryWallY = 4;
+    static constexpr int kVictoryButtonX = 4, kVictoryButtonY = 4, kVictoryWallX = 6,
+                         kVictoryWallY = 4;
     static constexpr int kFoodType = 29, kFoodX = 2, kFoodY = 5, kFoodCell = 0;
     // The far-side variant: the room (x 10-14, y 6-10), the party's start
     // in it (facing north) and the two groups' squares with their creature

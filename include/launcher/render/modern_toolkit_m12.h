@@ -74,7 +74,9 @@ extern const M12AsciiGlyph g_glyphs[M12_ASCII_GLYPH_COUNT];
 const uint8_t *m12_lower_case_glyph_rows(uint32_t cp);
 extern int32_t g_m12_keep_letter_case;
 struct M12KeepLetterCase {
-    explicit M12KeepLetterCase(bool on = true) : saved(g_m12_keep_letter_case) { g_m12_keep_letter_case = on ? 1 : saved; }
+    explicit M12KeepLetterCase(bool on = true) : saved(g_m12_keep_letter_case) {
+        g_m12_keep_letter_case = on ? 1 : saved;
+    }
     ~M12KeepLetterCase() { g_m12_keep_letter_case = saved; }
     M12KeepLetterCase(const M12KeepLetterCase &) = delete;
     M12KeepLetterCase &operator=(const M12KeepLetterCase &) = delete;

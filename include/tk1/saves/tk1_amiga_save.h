@@ -81,10 +81,12 @@ int tk1_v1_original_save_amiga_f0435_materialize_session_bytes(const uint8_t *by
 // code otherwise): -5 when `dest` cannot hold it, -4 when the part lies
 // outside the file or its checksum fails; the length is set only on
 // success. The party part (2) alone needs room for all its 1408 bytes.
-int tk1_v1_original_save_amiga_f0435_part_bytes(const uint8_t *bytes, size_t size, int part, uint8_t *dest,
-                                                size_t capacity, size_t *length, Tk1AmigaSaveReceipt *out);
-int tk1_v1_original_save_amiga_f0435_party_part_bytes(const uint8_t *bytes, size_t size, uint8_t *dest,
-                                                      size_t capacity, size_t *length, Tk1AmigaSaveReceipt *out);
+int tk1_v1_original_save_amiga_f0435_part_bytes(const uint8_t *bytes, size_t size, int part,
+                                                uint8_t *dest, size_t capacity, size_t *length,
+                                                Tk1AmigaSaveReceipt *out);
+int tk1_v1_original_save_amiga_f0435_party_part_bytes(const uint8_t *bytes, size_t size,
+                                                      uint8_t *dest, size_t capacity,
+                                                      size_t *length, Tk1AmigaSaveReceipt *out);
 
 // The global data in the machine's order: time, the generator's state, the
 // twelve words from offset 8 and the eight words from offset 32.
@@ -95,9 +97,11 @@ struct Tk1AmigaSaveGlobalData {
     uint16_t tail_words[8];
 };
 int tk1_v1_original_save_amiga_f0435_global_data_bytes(const uint8_t *bytes, size_t size,
-                                                       Tk1AmigaSaveGlobalData *values, Tk1AmigaSaveReceipt *out);
+                                                       Tk1AmigaSaveGlobalData *values,
+                                                       Tk1AmigaSaveReceipt *out);
 
 // The dungeon tail as stored (big-endian, with its checksum word), after a
 // successful receipt; -5 when `dest` cannot hold it.
-int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, size_t size, uint8_t *dest,
-                                                        size_t capacity, size_t *length, Tk1AmigaSaveReceipt *out);
+int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, size_t size,
+                                                        uint8_t *dest, size_t capacity,
+                                                        size_t *length, Tk1AmigaSaveReceipt *out);

@@ -134,5 +134,6 @@ int tk1_v1_original_save_pc34_build_handoff_fixture_bytes(const Tk1Pc34FixturePa
 // (the section cleared) for a missing input.
 int tk1_original_save_header_part_shape_match(const Tk1OriginalSaveClassification *source,
                                               const Tk1OriginalSaveClassification *reload,
-                                              const uint32_t source_sizes[5], const uint32_t reload_sizes[5],
+                                              const uint32_t source_sizes[5],
+                                              const uint32_t reload_sizes[5],
                                               Tk1Pc34RoundtripReceipt *r);

@@ -7,10 +7,10 @@
 #include "classic_views_m12.h"
 #include "extras_m12.h"
 #include "game_options_m12.h"
-#include "save_browser_m12.h"
-#include "startup_menu_m12.h"
 #include "launcher_messages_m12.h"
 #include "modern_toolkit_m12.h"
+#include "save_browser_m12.h"
+#include "startup_menu_m12.h"
 
 namespace {
 

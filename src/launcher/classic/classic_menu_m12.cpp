@@ -9,11 +9,11 @@
 #include "extras_m12.h"
 #include "language_flags_m12.h"
 #include "launch_gate_m12.h"
+#include "launcher_messages_m12.h"
+#include "modern_toolkit_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
-#include "launcher_messages_m12.h"
-#include "modern_toolkit_m12.h"
 
 char g_m12_extras_subtitle_buf[256] = "";
 int32_t g_m12_extras_subtitle_active = 0;

@@ -62,7 +62,8 @@ const M12FontGlyph *m12_find_glyph(uint32_t codepoint) {
         }
         return table;
     }();
-    if (codepoint >= 'a' && codepoint <= 'z' && g_m12_keep_letter_case) return &s_lower[codepoint - 'a'];
+    if (codepoint >= 'a' && codepoint <= 'z' && g_m12_keep_letter_case)
+        return &s_lower[codepoint - 'a'];
     if (codepoint >= 'a' && codepoint <= 'z') codepoint -= 'a' - 'A';
     for (const M12FontGlyph &g : g_m12_font) {
         if (g.ch == codepoint) return &g;

@@ -5,16 +5,16 @@
 #include "color_presets_m11.h"
 #include "extras_m12.h"
 #include "game_cards_m12.h"
+#include "game_options_m12.h"
 #include "gk_l10n.h"
 #include "language_flags_m12.h"
+#include "launcher_messages_m12.h"
 #include "launcher_settings_m12.h"
+#include "modern_toolkit_m12.h"
 #include "modern_views_m12.h"
-#include "game_options_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
-#include "launcher_messages_m12.h"
-#include "modern_toolkit_m12.h"
 
 // The museum's sections, read from the launcher's museum texts: section
 // title, subtitle, three pages of a heading and four lines.
@@ -332,8 +332,8 @@ void draw_message_with_art(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_text_centered_fit(c, x + 530, y + 238, tr(menu, menu->message_lines[1]), m12_ui_style(1, 1, M12_IVORY), 850);
     {
         const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
-        draw_text_centered_fit(c, x + 530, y + 322, tr(menu, menu->message_lines[2]), m12_ui_style(0, 1, M12_LAVENDER),
-                               910);
+        draw_text_centered_fit(c, x + 530, y + 322, tr(menu, menu->message_lines[2]),
+                               m12_ui_style(0, 1, M12_LAVENDER), 910);
     }
     stroke_rounded_rect(c, x + 470, y + 430, 120, 40, 8, M12_GOLD);
     draw_text_centered(c, x + 530, y + 442, tr(menu, "OK"), m12_ui_style(1, 1, M12_GOLD));
@@ -346,8 +346,8 @@ void draw_plain_message(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_text_centered_fit(c, x + 420, y + 140, tr(menu, menu->message_lines[1]), m12_ui_style(1, 1, M12_IVORY), 760);
     {
         const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
-        draw_text_centered_fit(c, x + 420, y + 220, tr(menu, menu->message_lines[2]), m12_ui_style(1, 1, M12_LAVENDER),
-                               760);
+        draw_text_centered_fit(c, x + 420, y + 220, tr(menu, menu->message_lines[2]),
+                               m12_ui_style(1, 1, M12_LAVENDER), 760);
     }
     const bool scanning = scan_active(menu);
     if (scanning) {
@@ -417,9 +417,11 @@ void m12_modern_data_dir_line(const M12StartupMenu *menu, char *out, size_t size
     M12_StartupMenu_FormatTranslated(menu, out, size, "DATA DIR  %s", folder);
     // The label is upper-cased as the rest of the footer; a real folder is
     // shown as written, since folder names are case-sensitive here.
-    const bool real_folder = folder == shortened || (menu && !menu->streamer_mode && std::strcmp(folder, "UNSET") != 0);
+    const bool real_folder =
+        folder == shortened || (menu && !menu->streamer_mode && std::strcmp(folder, "UNSET") != 0);
     const size_t n = std::strlen(out), f = std::strlen(folder);
-    const size_t keep_from = real_folder && n >= f && std::strcmp(out + n - f, folder) == 0 ? n - f : n;
+    const size_t keep_from =
+        real_folder && n >= f && std::strcmp(out + n - f, folder) == 0 ? n - f : n;
     for (size_t i = 0; i < keep_from; ++i) {
         if (out[i] >= 'a' && out[i] <= 'z') out[i] = (char)(out[i] - 'a' + 'A');
     }

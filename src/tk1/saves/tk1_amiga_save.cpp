@@ -278,8 +278,9 @@ int tk1_v1_original_save_amiga_f0435_materialize_session_bytes(const uint8_t *by
     return TK1_AMIGA_SAVE_OK;
 }
 
-int tk1_v1_original_save_amiga_f0435_part_bytes(const uint8_t *bytes, size_t size, int part, uint8_t *dest,
-                                                size_t capacity, size_t *length, Tk1AmigaSaveReceipt *out) {
+int tk1_v1_original_save_amiga_f0435_part_bytes(const uint8_t *bytes, size_t size, int part,
+                                                uint8_t *dest, size_t capacity, size_t *length,
+                                                Tk1AmigaSaveReceipt *out) {
     if (length) *length = 0;
     Tk1AmigaSaveReceipt r{};
     const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
@@ -302,8 +303,9 @@ int tk1_v1_original_save_amiga_f0435_part_bytes(const uint8_t *bytes, size_t siz
     return TK1_AMIGA_SAVE_OK;
 }
 
-int tk1_v1_original_save_amiga_f0435_party_part_bytes(const uint8_t *bytes, size_t size, uint8_t *dest,
-                                                      size_t capacity, size_t *length, Tk1AmigaSaveReceipt *out) {
+int tk1_v1_original_save_amiga_f0435_party_part_bytes(const uint8_t *bytes, size_t size,
+                                                      uint8_t *dest, size_t capacity,
+                                                      size_t *length, Tk1AmigaSaveReceipt *out) {
     if (capacity < kPartySize) {
         if (length) *length = 0;
         return TK1_AMIGA_SAVE_CAPACITY;
@@ -312,12 +314,14 @@ int tk1_v1_original_save_amiga_f0435_party_part_bytes(const uint8_t *bytes, size
 }
 
 int tk1_v1_original_save_amiga_f0435_global_data_bytes(const uint8_t *bytes, size_t size,
-                                                       Tk1AmigaSaveGlobalData *values, Tk1AmigaSaveReceipt *out) {
+                                                       Tk1AmigaSaveGlobalData *values,
+                                                       Tk1AmigaSaveReceipt *out) {
     if (values) *values = Tk1AmigaSaveGlobalData{};
     if (!values) return TK1_AMIGA_SAVE_ARGUMENT;
     uint8_t g[kGlobalSize];
     size_t n = 0;
-    const int code = tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, 0, g, sizeof g, &n, out);
+    const int code =
+        tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, 0, g, sizeof g, &n, out);
     if (code != TK1_AMIGA_SAVE_OK) return code;
     values->game_time = gk_be32(g);
     values->random_state = gk_be32(g + 4);
@@ -326,8 +330,9 @@ int tk1_v1_original_save_amiga_f0435_global_data_bytes(const uint8_t *bytes, siz
     return TK1_AMIGA_SAVE_OK;
 }
 
-int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, size_t size, uint8_t *dest,
-                                                        size_t capacity, size_t *length, Tk1AmigaSaveReceipt *out) {
+int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, size_t size,
+                                                        uint8_t *dest, size_t capacity,
+                                                        size_t *length, Tk1AmigaSaveReceipt *out) {
     if (length) *length = 0;
     Tk1AmigaSaveReceipt r{};
     const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);

@@ -464,10 +464,12 @@ int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header) {
     return code;
 }
 
-int TK1_LoadGameBytes(const uint8_t *bytes, size_t size, Tk1World *world, Tk1SaveHeader *out_header) {
+int TK1_LoadGameBytes(const uint8_t *bytes, size_t size, Tk1World *world,
+                      Tk1SaveHeader *out_header) {
     if (!bytes || !world) return TK1_SAVE_ERR_NULL_ARGUMENT;
     const int code = tk1_save_load_bytes(bytes, size, world, out_header);
-    return code == TK1_SAVE_ERR_BAD_MAGIC ? load_original_pc34(bytes, size, world, out_header) : code;
+    return code == TK1_SAVE_ERR_BAD_MAGIC ? load_original_pc34(bytes, size, world, out_header)
+                                          : code;
 }
 
 int TK1_LoadGameWithBackup(const char *path, Tk1World *world, Tk1SaveHeader *out_header,

@@ -451,8 +451,8 @@ int pack_party(const Tk1World *w, uint8_t part[kPartySize]) {
     return ok ? 0 : kInternal;
 }
 
-void pack_global_data(const Tk1World *w, uint32_t groups, uint32_t capacity, const Tk1Pc34EventParts &ev,
-                 uint8_t g[kGlobalSize]) {
+void pack_global_data(const Tk1World *w, uint32_t groups, uint32_t capacity,
+                      const Tk1Pc34EventParts &ev, uint8_t g[kGlobalSize]) {
     std::memset(g, 0, kGlobalSize);
     const Tk1Party &p = w->party;
     gk_put_le32(g, w->tick);
@@ -472,16 +472,17 @@ void pack_global_data(const Tk1World *w, uint32_t groups, uint32_t capacity, con
 
 // Writes the length word and the part scrambled with the key; the checksum
 // goes to the header.
-bool pc34_write_part(uint8_t *out, size_t capacity, size_t *at, const uint8_t *part, size_t length, uint16_t key,
-                uint16_t *checksum) {
+bool pc34_write_part(uint8_t *out, size_t capacity, size_t *at, const uint8_t *part, size_t length,
+                     uint16_t key, uint16_t *checksum) {
     const int n = tk1_v1_original_save_pc34_write_part_f0420(out + *at, capacity - *at, part, length, key, checksum);
     if (n < 0) return false;
     *at += (size_t)n;
     return true;
 }
 
-void pc34_write_header(uint8_t *out, uint32_t game_id, const uint16_t keys[5], const uint16_t sums[5],
-                  const uint16_t filler[128], const Tk1World *w, bool manifest) {
+void pc34_write_header(uint8_t *out, uint32_t game_id, const uint16_t keys[5],
+                       const uint16_t sums[5], const uint16_t filler[128], const Tk1World *w,
+                       bool manifest) {
     uint8_t h[kHeaderSize] = {};
     h[TK1_PC34_HEADER_BYTE298] = 1;
     h[TK1_PC34_HEADER_FORMAT] = 5;
@@ -522,8 +523,8 @@ void pc34_write_external_portraits(uint8_t *block, const Tk1Party &party) {
     }
 }
 
-int export_pc34_core(const Tk1World *w, uint32_t game_id, uint8_t *out, size_t capacity, size_t *out_length,
-                bool manifest) {
+int export_pc34_core(const Tk1World *w, uint32_t game_id, uint8_t *out, size_t capacity,
+                     size_t *out_length, bool manifest) {
     if (out_length) *out_length = 0;
     if (!w || !out || !out_length) return TK1_PC34_NULL_ARGUMENT;
     if (capacity > (size_t)TK1_PC34_EXPORT_CAPACITY) return TK1_PC34_BAD_FILE_SIZE;

@@ -300,7 +300,8 @@ void fill_receipt(const uint8_t *source, size_t source_size, const uint8_t *relo
         sizes[0][k] = (uint32_t)a.size[k];
         sizes[1][k] = (uint32_t)b.size[k];
     }
-    tk1_original_save_header_part_shape_match(&h0.classification, &h1.classification, sizes[0], sizes[1], r);
+    tk1_original_save_header_part_shape_match(&h0.classification, &h1.classification, sizes[0],
+                                              sizes[1], r);
 
     compare_bytes(&r->events, a.plain[3].data(), a.plain[3].size(), b.plain[3].data(), b.plain[3].size(),
                   kEventRecord);
@@ -698,7 +699,8 @@ int tk1_v1_original_save_pc34_build_handoff_fixture_bytes(const Tk1Pc34FixturePa
 
 int tk1_original_save_header_part_shape_match(const Tk1OriginalSaveClassification *source,
                                               const Tk1OriginalSaveClassification *reload,
-                                              const uint32_t source_sizes[5], const uint32_t reload_sizes[5],
+                                              const uint32_t source_sizes[5],
+                                              const uint32_t reload_sizes[5],
                                               Tk1Pc34RoundtripReceipt *r) {
     if (!r) return 0;
     r->header_present = 0;
@@ -722,8 +724,9 @@ int tk1_original_save_header_part_shape_match(const Tk1OriginalSaveClassificatio
         r->game_id[i] = cs[i]->game_id;
     }
     if (r->header_present) {
-        r->header_values_equal = r->format_byte[0] == r->format_byte[1] && r->word374[0] == r->word374[1] &&
-                                 r->word376[0] == r->word376[1] && r->game_id[0] == r->game_id[1];
+        r->header_values_equal = r->format_byte[0] == r->format_byte[1] &&
+                                 r->word374[0] == r->word374[1] && r->word376[0] == r->word376[1] &&
+                                 r->game_id[0] == r->game_id[1];
     }
     bool sizes = true;
     for (int k = 0; k < 5; ++k) {

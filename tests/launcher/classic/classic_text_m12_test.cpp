@@ -94,11 +94,14 @@ TEST(ClassicText, CharactersOutsideTheFontDrawNothingOrAHollowBox) {
             Picture one(10, 10);
             m12_draw_text_raw(one.data(), 10, 10, 0, 0, text, 1, 1, 15);
             EXPECT_GT(one.count(15), 0) << c;
-            EXPECT_EQ(std::memcmp(m12_find_glyph((uint32_t)c)->rows, m12_lower_case_glyph_rows((uint32_t)c), 7), 0)
+            EXPECT_EQ(std::memcmp(m12_find_glyph((uint32_t)c)->rows,
+                                  m12_lower_case_glyph_rows((uint32_t)c), 7),
+                      0)
                 << c;
         }
     }
-    EXPECT_EQ(std::memcmp(m12_find_glyph('a')->rows, m12_find_glyph('A')->rows, 7), 0) << "kept only in its scope";
+    EXPECT_EQ(std::memcmp(m12_find_glyph('a')->rows, m12_find_glyph('A')->rows, 7), 0)
+        << "kept only in its scope";
 
     // U+4E00 at scale 2: an 8 x 10 dot box (16 x 20 pixels) with a dash on
     // dot row 4 over dot columns 2-5, then the pen moves 9 * 2 + 1.

@@ -287,12 +287,17 @@ TEST(Pc34Roundtrip, HeaderPartShapeMember) {
     };
     const Case cases[] = {
         {"the same", [](Tk1OriginalSaveClassification &, uint32_t *) {}, 1, 1, 1},
-        {"another game id", [](Tk1OriginalSaveClassification &c, uint32_t *) { c.game_id ^= 1; }, 1, 0, 1},
-        {"another word 376", [](Tk1OriginalSaveClassification &c, uint32_t *) { c.word376 ^= 1; }, 1, 0, 1},
-        {"a longer event part", [](Tk1OriginalSaveClassification &, uint32_t *s) { s[3] += 10; }, 1, 1, 0},
+        {"another game id", [](Tk1OriginalSaveClassification &c, uint32_t *) { c.game_id ^= 1; }, 1,
+         0, 1},
+        {"another word 376", [](Tk1OriginalSaveClassification &c, uint32_t *) { c.word376 ^= 1; },
+         1, 0, 1},
+        {"a longer event part", [](Tk1OriginalSaveClassification &, uint32_t *s) { s[3] += 10; }, 1,
+         1, 0},
         {"a header that does not check",
-         [](Tk1OriginalSaveClassification &c, uint32_t *) { c.header_checksum_valid = 0; }, 0, 0, 1},
-        {"four parts read", [](Tk1OriginalSaveClassification &c, uint32_t *) { c.parts_verified = 4; }, 0, 0, 1},
+         [](Tk1OriginalSaveClassification &c, uint32_t *) { c.header_checksum_valid = 0; }, 0, 0,
+         1},
+        {"four parts read",
+         [](Tk1OriginalSaveClassification &c, uint32_t *) { c.parts_verified = 4; }, 0, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
