@@ -107,10 +107,15 @@ FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
 }  // namespace
 
 const FmtownsEditionFiles &fmtowns_edition_files(FmtownsDungeon dungeon) {
+    // Each built on its first use only: most tests never ask for the
+    // playable one.
+    if (dungeon == FmtownsDungeon::Playable) {
+        static const FmtownsEditionFiles playable =
+            build_fmtowns_edition_files(FmtownsDungeon::Playable);
+        return playable;
+    }
     static const FmtownsEditionFiles fixture = build_fmtowns_edition_files(FmtownsDungeon::Fixture);
-    static const FmtownsEditionFiles playable =
-        build_fmtowns_edition_files(FmtownsDungeon::Playable);
-    return dungeon == FmtownsDungeon::Playable ? playable : fixture;
+    return fixture;
 }
 
 bool write_fmtowns_edition(const std::string &folder, FmtownsDungeon dungeon) {
