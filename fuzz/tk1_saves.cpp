@@ -141,6 +141,14 @@ void own_save(const uint8_t *data, size_t size) {
     if (valid != TK1_SAVE_OK) check(code == valid);
     if (code != TK1_SAVE_OK) check(std::memcmp(before.data(), w, sizeof *w) == 0);
     check(TK1_SaveLoadErrorString(code)[0] != '\0');
+    // Either format from memory, as from a file: a refusal leaves the
+    // world as it was.
+    Tk1World *other = fresh_world();
+    std::vector<uint8_t> other_before(reinterpret_cast<uint8_t *>(other),
+                                      reinterpret_cast<uint8_t *>(other) + sizeof *other);
+    const int any = TK1_LoadGameBytes(data, size, other, &loaded);
+    if (any != TK1_SAVE_OK) check(std::memcmp(other_before.data(), other, sizeof *other) == 0);
+    check(TK1_SaveLoadErrorString(any)[0] != '\0');
 }
 
 // The fixture world the hand-off loads into, built again after a load that
@@ -246,6 +254,23 @@ void amiga_save(const uint8_t *data, size_t size) {
     Tk1AmigaSaveReceipt r;
     const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(data, size, &r);
     check(code <= 0 && code >= -6);
+    // The part, global-data and tail readers answer the receipt's code and
+    // stay inside their buffers, whatever the file.
+    static std::vector<uint8_t> part(2048 * 16);
+    size_t n = 0;
+    for (int k = 0; k < 5; ++k) {
+        const int got = tk1_v1_original_save_amiga_f0435_part_bytes(data, size, k, part.data(),
+                                                                    part.size(), &n, nullptr);
+        check(got <= 0 && (got != 0 || (code == 0 && n == r.part_sizes[k])));
+    }
+    Tk1AmigaSaveGlobalData g;
+    check((tk1_v1_original_save_amiga_f0435_global_data_bytes(data, size, &g, nullptr) == 0) ==
+          (code == 0));
+    static std::vector<uint8_t> tail;
+    tail.resize(size);
+    const int got_tail = tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(
+        data, size, tail.data(), tail.size(), &n, nullptr);
+    check((got_tail == 0) == (code == 0) && (got_tail != 0 || n == r.tail_length));
     if (code != 0) return;
     check(r.parts_verified == 5 && r.tail_offset + r.tail_length == size);
     Tk1World *w = fresh_world();

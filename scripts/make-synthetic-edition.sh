@@ -3,14 +3,15 @@
 # into a folder, with the test build's catalogue file beside it, for a
 # person who wants to look at the files or play them with the test build:
 #
-#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]
+#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --game tk1 --data-dir <folder>
 #
 # --skirmish writes the variant with a weak group and a food item near the
 # start, --far-side the one with a group on each far side square of the
-# start view; --iigs an Apple IIGS 2.1 installation ("disk.po"), --fmtowns the
-# FM Towns English edition, --amiga36 the Amiga 3.6 multilanguage edition,
+# start view, --victory the one with a button in the hall that wins the
+# game; --iigs an Apple IIGS 2.1 installation ("disk.po"), --fmtowns the
+# FM Towns English edition (with the playable dungeon), --amiga36 the Amiga 3.6 multilanguage edition,
 # --amiga20 the Amiga 2.0 English floppy edition; --veskar, --veskar-iso and
 # --veskar-jp title D's synthetic disc (the US BIN/CUE set, the US ISO with
 # its sheet, the Japanese disc); --tk2 the title C edition (DOS folder and
@@ -24,9 +25,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=$#
-case "${1:-}" in --skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva) args=$((args - 1)) ;; esac
+case "${1:-}" in --skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva) args=$((args - 1)) ;; esac
 if [ "$args" -lt 1 ] || [ "$args" -gt 2 ]; then
-  echo "usage: $0 [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]" >&2
+  echo "usage: $0 [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]" >&2
   exit 2
 fi
 build="${GK_BUILD_DIR:-}"

@@ -13,6 +13,7 @@
 
 struct M11GameView;
 struct Tk1World;
+struct Tk1SaveResumeReceipt;
 
 enum : int {
     M11_QUICKSAVE_HEADER_SIZE = 16,
@@ -47,6 +48,26 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path);
 // on an Amiga edition, an original Amiga save (or its "...BAK" backup). 1
 // when loaded; the running game is untouched otherwise.
 int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_backup_used);
+
+// An original Amiga save's bytes (source names it in the receipt; a
+// default name without one) on an Amiga edition, with the backup flag the
+// receipt reports: 1 when loaded, 0 with the reason on the status line and
+// the running game untouched.
+int M11_GameView_LoadTk1OriginalAmigaSaveBytes(M11GameView *view, const uint8_t *bytes, size_t size,
+                                               const char *source, int backup_used = 0);
+// The same for an original PC 3.4 save's bytes, on an edition whose games
+// the PC 3.4 save holds.
+int M11_GameView_LoadTk1OriginalPc34SaveBytes(M11GameView *view, const uint8_t *bytes, size_t size,
+                                              const char *source);
+// 1 when the bytes are an original save this edition must not load: a PC
+// 3.4 save on the Atari ST, Amiga, Apple IIGS and FM Towns editions, or a
+// save of the original format's wider family on any edition.
+int m11_tk1_original_save_bytes_blocked_for_target(const M11GameView *view, const uint8_t *bytes,
+                                                   size_t size);
+// The hand-off every successful load ends with: the saved tick, the save's
+// music switch, the status line and the readout from the receipt; 0 (and
+// nothing changed) for a receipt that is not accepted or not title A's.
+int m11_apply_tk1_save_resume_receipt(M11GameView *view, const Tk1SaveResumeReceipt *receipt);
 
 // 1 for the title A editions whose games the original PC 3.4 save holds;
 // the Atari ST, Amiga, Apple IIGS and FM Towns editions keep theirs in the

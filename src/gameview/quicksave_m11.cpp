@@ -8,17 +8,18 @@
 #include <initializer_list>
 
 #include "asset_file_io.h"
+#include "asset_vpath.h"
 #include "config_m12.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
-#include "spell_panel_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "leader_hand_m11.h"
+#include "music_switches_m11.h"
 #include "ornament_cache_m11.h"
 #include "party_death_m11.h"
+#include "spell_panel_m11.h"
 #include "status_queries_m11.h"
-#include "asset_vpath.h"
 #include "tk1_amiga_save.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -259,25 +260,9 @@ int load_amiga_save(M11GameView *v, const char *path, int *backup_used) {
     if (check == TK1_AMIGA_SAVE_NOT_AMIGA || check == TK1_AMIGA_SAVE_ARGUMENT ||
         (check == TK1_AMIGA_SAVE_HEADER && !sibling))
         return -1;
-    if (check != TK1_AMIGA_SAVE_OK) {
-        m11_set_status(v, "LOAD", "AMIGA SAVE INVALID");
-        return 0;
-    }
-    // Built on a world of its own; the running game changes only on success.
-    if (tk1_v1_original_save_amiga_f0435_materialize_session_bytes(file.p, file.n, &v->world, nullptr, nullptr) != 0) {
-        m11_set_status(v, "LOAD", "AMIGA SAVE INVALID");
-        return 0;
-    }
-    Tk1SaveResumeRequest request{v->game_id, used, v->world.tick, v->music_enabled, *backup_used};
-    Tk1SaveResumeReceipt r{};
-    TK1_BuildSaveResumeReceipt(&request, &r);
-    v->resume_source = 3;
-    after_load(v);
-    mark_party_square(v);
-    v->last_save_tick = v->world.tick;
-    m11_set_status(v, r.tag, r.status);
-    m11_set_inspect_readout(v, r.restored_tag, r.detail);
-    return 1;
+    if (M11_GameView_LoadTk1OriginalAmigaSaveBytes(v, file.p, file.n, used, *backup_used)) return 1;
+    m11_set_status(v, "LOAD", "AMIGA SAVE INVALID");
+    return 0;
 }
 
 
@@ -681,12 +666,89 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
     view->resume_source = pc34 ? 1 : 2;
     after_load(view);
     mark_party_square(view);
-    view->last_save_tick = receipt.tick;
-    view->music_enabled = receipt.music ? 1 : 0;
-    m11_set_status(view, receipt.tag, receipt.status);
-    m11_set_inspect_readout(view, receipt.restored_tag, receipt.detail);
+    if (!m11_apply_tk1_save_resume_receipt(view, &receipt)) return 0;
     if (out_backup_used) *out_backup_used = backup;
     return 1;
+}
+
+int m11_apply_tk1_save_resume_receipt(M11GameView *view, const Tk1SaveResumeReceipt *receipt) {
+    if (!view || !receipt || !receipt->valid || !receipt->tk1_source) return 0;
+    view->last_save_tick = receipt->tick;
+    // Through the music switch, so that a game saved with music off does
+    // not go on playing it.
+    M11_GameView_SetMusicEnabled(view, receipt->music ? 1 : 0);
+    m11_set_status(view, receipt->tag, receipt->status);
+    m11_set_inspect_readout(view, receipt->restored_tag, receipt->detail);
+    return 1;
+}
+
+int m11_tk1_original_save_bytes_blocked_for_target(const M11GameView *view, const uint8_t *bytes,
+                                                   size_t size) {
+    Tk1OriginalSaveClassification c{};
+    if (!view || !bytes || !tk1_v1_original_save_classify_bytes(bytes, size, &c)) return 0;
+    if (c.kind == TK1_ORIGINAL_SAVE_KIND_PC34) return m11_tk1_edition_holds_pc34(view) ? 0 : 1;
+    return c.kind == TK1_ORIGINAL_SAVE_KIND_FAMILY ? 1 : 0;
+}
+
+namespace {
+
+// What every byte loader asks before it builds anything: a running title A
+// game that may resume saves, with no champion candidate waiting.
+const char *bytes_load_refusal(const M11GameView *view, const uint8_t *bytes, size_t size) {
+    if (!view || !view->started || !bytes || size == 0) return "SAVE NOT READABLE";
+    if (!title_a(view) || !TK1_SaveResumeSourceAllowed(view->game_id))
+        return "SAVES NOT AVAILABLE FOR THIS GAME";
+    if (view->champion_candidate_panel) return "CHOOSE OR LEAVE THE CHAMPION FIRST";
+    return nullptr;
+}
+
+}  // namespace
+
+int M11_GameView_LoadTk1OriginalAmigaSaveBytes(M11GameView *view, const uint8_t *bytes, size_t size,
+                                               const char *source, int backup_used) {
+    if (const char *refusal = bytes_load_refusal(view, bytes, size))
+        return view ? refuse_save(view, refusal) : 0;
+    if (!m11_tk1_amiga_edition(view)) return refuse_save(view, "AMIGA SAVE NEEDS AN AMIGA EDITION");
+    // Built on a world of its own; the running game changes only on success.
+    if (tk1_v1_original_save_amiga_f0435_materialize_session_bytes(bytes, size, &view->world,
+                                                                   nullptr, nullptr) != 0)
+        return refuse_save(view, "AMIGA SAVE INVALID");
+    Tk1SaveResumeRequest request{view->game_id,
+                                 source && *source ? source : "original-amiga-a20-snapshot",
+                                 view->world.tick, view->music_enabled, backup_used};
+    Tk1SaveResumeReceipt receipt{};
+    TK1_BuildSaveResumeReceipt(&request, &receipt);
+    view->resume_source = 3;
+    after_load(view);
+    mark_party_square(view);
+    return m11_apply_tk1_save_resume_receipt(view, &receipt);
+}
+
+int M11_GameView_LoadTk1OriginalPc34SaveBytes(M11GameView *view, const uint8_t *bytes, size_t size,
+                                              const char *source) {
+    if (const char *refusal = bytes_load_refusal(view, bytes, size))
+        return view ? refuse_save(view, refusal) : 0;
+    Tk1OriginalSaveClassification c{};
+    if (!tk1_v1_original_save_classify_bytes(bytes, size, &c) ||
+        c.kind != TK1_ORIGINAL_SAVE_KIND_PC34)
+        return refuse_save(view, "NOT A PC 3.4 SAVE");
+    if (m11_tk1_original_save_bytes_blocked_for_target(view, bytes, size))
+        return refuse_save(view, "PC 3.4 SAVE NEEDS THE PC 3.4 EDITION");
+    if (!c.pc34_header || !c.part_envelope_proven) return refuse_save(view, "PC 3.4 SAVE DAMAGED");
+    // The loader leaves the running world as it was when it refuses.
+    Tk1SaveHeader h{};
+    const int code = TK1_LoadGameBytes(bytes, size, &view->world, &h);
+    if (code != TK1_SAVE_OK) return refuse_save(view, load_code_reason(code));
+    Tk1SaveResumeRequest request{view->game_id,
+                                 source && *source ? source : "original-pc34-snapshot",
+                                 view->world.tick, view->music_enabled, 0};
+    Tk1SaveResumeReceipt receipt{};
+    if (!TK1_BuildSaveResumeReceipt(&request, &receipt) || !receipt.valid || !receipt.tk1_source)
+        return refuse_save(view, "SAVE RESUME REFUSED");
+    view->resume_source = 1;
+    after_load(view);
+    mark_party_square(view);
+    return m11_apply_tk1_save_resume_receipt(view, &receipt);
 }
 
 int M11_GameView_ExportQuickSaveAsTK1PC34(const char *quicksave_path, const char *output_path,

@@ -533,7 +533,9 @@ int tk1_edition_steps(const M11LaunchServices &s, const M11LaunchContext &ctx) {
         const M12AssetVersionStatus *v = selected_tk1(menu, entry, &arch);
         const char *path = menu->launch_request.save_path;
         const bool virtual_path = std::strstr(path, "::") != nullptr;
-        const bool amiga_member = v && v->matched && arch == M12_ARCH_AMIGA && virtual_path;
+        // An Amiga save is a member of a floppy image or, for the editions
+        // installed in a folder, a plain file beside the game.
+        const bool amiga_member = v && v->matched && arch == M12_ARCH_AMIGA;
         const bool pc34_file = v && v->matched && version_is(v, "pc34-en") && arch == M12_ARCH_PC && !virtual_path;
         if (amiga_member || pc34_file) {
             int used_backup = 0;

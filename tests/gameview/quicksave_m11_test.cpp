@@ -606,4 +606,100 @@ TEST(LoadTk1SavePath, AmigaSavesOnAmigaEditions) {
     EXPECT_EQ(hash_of(v), before);
 }
 
+// The byte loaders behind the path: an original save's bytes resume the
+// game on an edition that holds them, the receipt naming the source or a
+// default; on any other edition (or for a receipt not accepted) nothing
+// changes.
+TEST(LoadTk1SaveBytes, OriginalSavesByEditionAndTheReceipt) {
+    QuickSaveFixture q;
+    ASSERT_EQ(q.f.started, 1);
+    M11GameView &v = q.v();
+    gktest::Pc34SaveBuilder pc;
+    pc.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    pc.champions[0].bytes[32] = 255;
+    pc.leader = 0;
+    pc.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const std::vector<uint8_t> pc_bytes = pc.bytes();
+    gktest::Pc34SaveBuilder amiga = gktest::Pc34SaveBuilder::amiga();
+    amiga.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    amiga.champions[0].bytes[32] = 255;
+    amiga.leader = 0;
+    amiga.game_time = 2222;
+    amiga.tail = gktest::make_standard_dungeon().builder.with_checksum(gktest::ByteOrder::Big);
+    const std::vector<uint8_t> amiga_bytes = amiga.bytes();
+
+    // Which edition may load a PC 3.4 save's bytes.
+    EXPECT_EQ(m11_tk1_original_save_bytes_blocked_for_target(&v, pc_bytes.data(), pc_bytes.size()),
+              0);
+    v.fmtowns_edition = 1;
+    EXPECT_EQ(m11_tk1_original_save_bytes_blocked_for_target(&v, pc_bytes.data(), pc_bytes.size()),
+              1);
+    const uint32_t running = hash_of(v);
+    EXPECT_EQ(
+        M11_GameView_LoadTk1OriginalPc34SaveBytes(&v, pc_bytes.data(), pc_bytes.size(), nullptr),
+        0);
+    EXPECT_STREQ(v.status_message, "PC 3.4 SAVE NEEDS THE PC 3.4 EDITION");
+    EXPECT_EQ(hash_of(v), running);
+    v.fmtowns_edition = 0;
+    EXPECT_EQ(m11_tk1_original_save_bytes_blocked_for_target(&v, nullptr, 0), 0);
+    EXPECT_EQ(
+        m11_tk1_original_save_bytes_blocked_for_target(nullptr, pc_bytes.data(), pc_bytes.size()),
+        0);
+
+    // Bad input of every kind leaves the game as it was.
+    const std::vector<uint8_t> cut(pc_bytes.begin(), pc_bytes.begin() + (long)pc_bytes.size() / 2);
+    EXPECT_EQ(M11_GameView_LoadTk1OriginalPc34SaveBytes(&v, cut.data(), cut.size(), nullptr), 0);
+    EXPECT_EQ(M11_GameView_LoadTk1OriginalPc34SaveBytes(&v, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(M11_GameView_LoadTk1OriginalPc34SaveBytes(nullptr, pc_bytes.data(), pc_bytes.size(),
+                                                        nullptr),
+              0);
+    EXPECT_EQ(M11_GameView_LoadTk1OriginalPc34SaveBytes(&v, amiga_bytes.data(), amiga_bytes.size(),
+                                                        nullptr),
+              0);
+    EXPECT_EQ(hash_of(v), running);
+
+    ASSERT_EQ(
+        M11_GameView_LoadTk1OriginalPc34SaveBytes(&v, pc_bytes.data(), pc_bytes.size(), nullptr), 1)
+        << v.status_message;
+    EXPECT_EQ(v.resume_source, 1);
+    EXPECT_EQ(v.world.party.champion_count, 1);
+    EXPECT_NE(std::string(v.readout_detail).find("FROM original-pc34-snapshot"), std::string::npos)
+        << v.readout_detail;
+
+    // The Amiga bytes only on an Amiga edition.
+    const uint32_t resumed = hash_of(v);
+    EXPECT_EQ(M11_GameView_LoadTk1OriginalAmigaSaveBytes(&v, amiga_bytes.data(), amiga_bytes.size(),
+                                                         nullptr),
+              0);
+    EXPECT_EQ(hash_of(v), resumed);
+    v.asset_loader.tk1_amiga36 = 1;
+    ASSERT_EQ(M11_GameView_LoadTk1OriginalAmigaSaveBytes(&v, amiga_bytes.data(), amiga_bytes.size(),
+                                                         "DF0:TKGAME.DAT"),
+              1)
+        << v.status_message;
+    EXPECT_EQ(v.resume_source, 3);
+    EXPECT_EQ(v.world.tick, 2222u);
+    EXPECT_NE(std::string(v.readout_detail).find("FROM DF0:TKGAME.DAT"), std::string::npos)
+        << v.readout_detail;
+
+    // A receipt that is not accepted, or not title A's, changes nothing.
+    Tk1SaveResumeReceipt receipt{};
+    receipt.tk1_source = 1;
+    receipt.music = 1;
+    v.music_enabled = 0;
+    EXPECT_EQ(m11_apply_tk1_save_resume_receipt(&v, &receipt), 0);
+    receipt.valid = 1;
+    receipt.tk1_source = 0;
+    EXPECT_EQ(m11_apply_tk1_save_resume_receipt(&v, &receipt), 0);
+    EXPECT_EQ(v.music_enabled, 0);
+    EXPECT_EQ(m11_apply_tk1_save_resume_receipt(&v, nullptr), 0);
+    receipt.tk1_source = 1;
+    receipt.tick = 77;
+    std::snprintf(receipt.status, sizeof receipt.status, "%s", "TK1 SAVE RESTORED");
+    ASSERT_EQ(m11_apply_tk1_save_resume_receipt(&v, &receipt), 1);
+    EXPECT_EQ(v.last_save_tick, 77u);
+    EXPECT_EQ(v.music_enabled, 1);
+    EXPECT_STREQ(v.status_message, "TK1 SAVE RESTORED");
+}
+
 }  // namespace

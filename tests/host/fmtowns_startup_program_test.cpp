@@ -21,11 +21,13 @@ using gktest::startup_capture_path;
 using gktest::count_of;
 
 struct FmtownsProgram {
+    explicit FmtownsProgram(gktest::FmtownsDungeon dungeon = gktest::FmtownsDungeon::Fixture)
+        : ok(gktest::write_fmtowns_edition(edition, dungeon) &&
+             gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text(dungeon))) {}
     gktest::TempDir dir;
     std::string edition = dir.file("towns");
     std::string catalogue = dir.file("catalogue.txt");
-    bool ok = gktest::write_fmtowns_edition(edition) &&
-              gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+    bool ok;
     gktest::RunResult run(const std::vector<std::string> &args, std::vector<std::string> env = {}) {
         env.push_back("GLIMMERAK_TEST_CATALOGUE=" + catalogue);
         return gktest::run_testbuild(args, env);
@@ -70,6 +72,46 @@ TEST(FmtownsStartupProgram, TitleAndEntranceOpenOntoTheDungeon) {
     gktest::Image image;
     ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
     EXPECT_TRUE(gktest::matches_golden("tk1_startup/fmtowns-c004-door-step-1", image));
+}
+
+// Recruiting on the FM Towns edition as on the PC one: in the hall, a
+// click on the first mirror (picture point 111,81) or Enter before it
+// offers BRAKKA, never the mirror's text as a plaque; resurrect
+// (130,110) lets him join.
+TEST(FmtownsStartupProgram, AHallMirrorOffersItsChampionWhoJoins) {
+    FmtownsProgram p(gktest::FmtownsDungeon::Playable);
+    ASSERT_TRUE(p.ok);
+    const std::string to_the_mirror = "tr,up,sl,up,up,up,tl,up,tl";
+    const struct {
+        const char *input, *champions;
+    } cases[] = {
+        {"click:348:221", "1"},
+        {"enter", "1"},
+        {"click:348:221,click:399:297", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.input);
+        const gktest::RunResult r =
+            p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.edition, "--boot-probe-frames",
+                   "2", "--debug", "--script", to_the_mirror + "," + c.input},
+                  {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(
+            r.err.find("action=\"MIRROR\" outcome=\"RESURRECT OR REINCARNATE\" party=3,5 dir=0"),
+            std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("READ TEXT"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("SOURCE DATA MISSING"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string(" champions=") + c.champions + " "), std::string::npos)
+            << r.err;
+        if (std::string(c.input).find("399") != std::string::npos) {
+            EXPECT_NE(r.err.find("action=\"MIRROR\" outcome=\"RESURRECTED\""), std::string::npos)
+                << r.err;
+            EXPECT_NE(r.err.find(" tk1HocCandidatePanel=0 "), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find(" tk1HocCandidatePanel=1 "), std::string::npos) << r.err;
+        }
+    }
 }
 
 // Closing the window during the title card ends the program before the

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "fixture_game_view.h"
+#include "amiga_editions.h"
 #include "byte_builders.h"
+#include "dungeon_builder.h"
+#include "fixture_game_view.h"
+#include "pc34_save_builder.h"
+#include "synthetic_dungeon.h"
 #include "test_support.h"
+#include "tk1_dungeon_things.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
-#include "tk1_dungeon_things.h"
 #include "tk1_world.h"
 
 namespace {
@@ -194,5 +198,36 @@ TEST(SavesProgram, OwnSaveWrittenInProcessResumesOrIsRefusedWithItsReason) {
     }
 }
 
-}  // namespace
+// An original Amiga save, written by the tests' own writer over the
+// synthetic dungeon (big-endian, as the Amiga keeps it), resumes with
+// --save on the Amiga 3.6 synthetic edition: its tick, square and facing.
+TEST(SavesProgram, AnOriginalAmigaSaveResumesOnTheAmigaEdition) {
+    gktest::TempDir dir;
+    const std::string edition = dir.file("amiga"), catalogue = dir.file("catalogue.txt");
+    ASSERT_TRUE(gktest::write_amiga36_edition(edition));
+    ASSERT_TRUE(gktest::write_file(catalogue, gktest::amiga36_edition_catalogue_text()));
+    gktest::Pc34SaveBuilder b = gktest::Pc34SaveBuilder::amiga();
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.champions[0].bytes[32] = 255;
+    b.leader = 0;
+    b.game_time = 3333;
+    b.party_x = 3;
+    b.party_y = 5;
+    b.party_facing = 2;
+    b.tail = gktest::make_synthetic_dungeon().builder().with_checksum(gktest::ByteOrder::Big);
+    const std::string save = dir.file("TKGAME.DAT");
+    ASSERT_TRUE(gktest::write_bytes(save, b.bytes()));
 
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--boot-probe", "--game", "tk1", "--data-dir", edition, "--save", save,
+         "--boot-probe-frames", "0", "--boot-probe-expect-party", "3,5,2"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + catalogue});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_NE(all.find("RESUME: loaded save from " + save + "\n"), std::string::npos) << all;
+    EXPECT_EQ(probe_field(all, "party"), "3,5,2") << all;
+    EXPECT_EQ(probe_field(all, "champions"), "1") << all;
+    EXPECT_EQ(probe_field(all, "tk1WorldTick"), "3333") << all;
+}
+
+}  // namespace

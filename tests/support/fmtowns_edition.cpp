@@ -1,12 +1,15 @@
 #include "fmtowns_edition.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include "corridor_picture_colours.h"
 #include "dungeon_builder.h"
 #include "fmtowns_launcher_builder.h"
 #include "graphics_test_files.h"
+#include "synthetic_dungeon.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
@@ -14,6 +17,14 @@
 namespace gktest {
 
 std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, uint8_t (*colour)(int x, int y)) {
+    std::vector<uint8_t> pixels((size_t)width * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[(size_t)y * width + x] = colour(x, y);
+    return fmtowns_library_picture(width, height, pixels);
+}
+
+std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height,
+                                             const std::vector<uint8_t> &pixels) {
     std::vector<uint8_t> out;
     gfxtest::put16(&out, width, false);
     gfxtest::put16(&out, height, false);
@@ -34,7 +45,7 @@ std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, ui
     uint32_t run = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const uint8_t c = (uint8_t)(colour(x, y) & 15);
+            const uint8_t c = (uint8_t)(pixels[(size_t)y * width + x] & 15);
             if (run && (c != run_colour || run == 65536)) {
                 flush(run_colour, run);
                 run = 0;
@@ -47,40 +58,71 @@ std::vector<uint8_t> fmtowns_library_picture(uint16_t width, uint16_t height, ui
     return out;
 }
 
-const FmtownsEditionFiles &fmtowns_edition_files() {
-    static const FmtownsEditionFiles files = [] {
-        FmtownsEditionFiles f;
-        std::map<int, Bytes> items = {
-            {1, fmtowns_library_picture(320, 200, corridor_title_words_colour)},
-            {2, fmtowns_library_picture(105, 161, corridor_left_door_colour)},
-            {3, fmtowns_library_picture(127, 161, corridor_right_door_colour)},
-            {4, fmtowns_library_picture(320, 200, corridor_entrance_colour)},
-            {75, fmtowns_library_picture(224, 70, corridor_floor_colour)},
-            {76, fmtowns_library_picture(224, 29, corridor_ceiling_colour)},
-            {556, synthetic_object_names_item(true)},
-            {557, synthetic_font_bitmap()},
-        };
-        for (const CorridorWallItem &l : kCorridorWallItems) {
-            items[l.item] = fmtowns_library_picture((uint16_t)l.width, (uint16_t)l.height, corridor_wall_colour);
+namespace {
+
+FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
+    FmtownsEditionFiles f;
+    std::map<int, Bytes> items = {
+        {1, fmtowns_library_picture(320, 200, corridor_title_words_colour)},
+        {2, fmtowns_library_picture(105, 161, corridor_left_door_colour)},
+        {3, fmtowns_library_picture(127, 161, corridor_right_door_colour)},
+        {4, fmtowns_library_picture(320, 200, corridor_entrance_colour)},
+        {75, fmtowns_library_picture(224, 70, corridor_floor_colour)},
+        {76, fmtowns_library_picture(224, 29, corridor_ceiling_colour)},
+        {556, synthetic_object_names_item(true)},
+        {557, synthetic_font_bitmap()},
+    };
+    for (const CorridorWallItem &l : kCorridorWallItems) {
+        items[l.item] =
+            fmtowns_library_picture((uint16_t)l.width, (uint16_t)l.height, corridor_wall_colour);
+    }
+    if (dungeon == FmtownsDungeon::Playable) {
+        // What recruiting in the hall needs beyond the corridor: the mirror
+        // a champion looks out of and the portrait sheet its face is taken
+        // from, the inventory backdrop and slot box the candidate is shown
+        // on, and the candidate panels (the PC synthetic pictures at their
+        // sizes).
+        static const int kHallItems[] = {17, 26, 27, 33, 40, 346};
+        for (const Pc34Item &item : pc34_graphics_items()) {
+            if (std::find(std::begin(kHallItems), std::end(kHallItems), item.item) ==
+                std::end(kHallItems))
+                continue;
+            items[item.item] = fmtowns_library_picture((uint16_t)item.width, (uint16_t)item.height,
+                                                       synthetic_picture_pixels(item));
         }
-        f.graphics = gfxtest::legacy_file(items, false);
-        f.dungeon = make_standard_dungeon().builder.with_checksum();
-        const FmtownsLauncherFiles l = fmtowns_launcher_files();
-        f.autoexec = l.autoexec;
-        f.program = l.program;
-        f.tmenu_exp = l.tmenu_exp;
-        f.tmenu_icn = l.tmenu_icn;
-        f.tmenu_inf = l.tmenu_inf;
-        return f;
-    }();
-    return files;
+    }
+    f.graphics = gfxtest::legacy_file(items, false);
+    f.dungeon = dungeon == FmtownsDungeon::Playable
+                    ? make_synthetic_dungeon().builder().with_checksum()
+                    : make_standard_dungeon().builder.with_checksum();
+    const FmtownsLauncherFiles l = fmtowns_launcher_files();
+    f.autoexec = l.autoexec;
+    f.program = l.program;
+    f.tmenu_exp = l.tmenu_exp;
+    f.tmenu_icn = l.tmenu_icn;
+    f.tmenu_inf = l.tmenu_inf;
+    return f;
 }
 
-bool write_fmtowns_edition(const std::string &folder) {
+}  // namespace
+
+const FmtownsEditionFiles &fmtowns_edition_files(FmtownsDungeon dungeon) {
+    // Each built on its first use only: most tests never ask for the
+    // playable one.
+    if (dungeon == FmtownsDungeon::Playable) {
+        static const FmtownsEditionFiles playable =
+            build_fmtowns_edition_files(FmtownsDungeon::Playable);
+        return playable;
+    }
+    static const FmtownsEditionFiles fixture = build_fmtowns_edition_files(FmtownsDungeon::Fixture);
+    return fixture;
+}
+
+bool write_fmtowns_edition(const std::string &folder, FmtownsDungeon dungeon) {
     std::error_code ec;
     std::filesystem::create_directories(folder + "/DATA", ec);
     if (ec) return false;
-    const FmtownsEditionFiles &f = fmtowns_edition_files();
+    const FmtownsEditionFiles &f = fmtowns_edition_files(dungeon);
     auto put = [&](const std::string &name, const Bytes &b) {
         return write_file(folder + "/" + name, std::string(b.begin(), b.end()));
     };
@@ -89,8 +131,8 @@ bool write_fmtowns_edition(const std::string &folder) {
            put("TMENU.ICN", f.tmenu_icn) && put("TMENU.INF", f.tmenu_inf);
 }
 
-std::string fmtowns_edition_catalogue_text() {
-    const FmtownsEditionFiles &f = fmtowns_edition_files();
+std::string fmtowns_edition_catalogue_text(FmtownsDungeon dungeon) {
+    const FmtownsEditionFiles &f = fmtowns_edition_files(dungeon);
     return "edition tk1 fmtowns-en " + md5_hex(f.graphics) + "\n" + "required tk1 dungeon " + md5_hex(f.dungeon) +
            "\n" +
            "gameview tk1-fmtowns-en-dungeon.1 " + md5_hex(f.dungeon) + "\n" + "digest tk1-fmtowns-en-dungeon " +

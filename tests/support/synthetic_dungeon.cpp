@@ -96,6 +96,20 @@ SyntheticDungeon make_synthetic_dungeon(SyntheticVariant variant) {
                 b.add_group({.creature_type = S::kFarGroupType[i], .health = {40}, .direction = 2}), 0,
                 S::kFarGroupX[i], S::kFarGroupY);
     }
+    if (variant == SyntheticVariant::Victory) {
+        // Wall events travel only through the timeline, so the button's
+        // effect needs a delay (its value) of at least one tick.
+        constexpr int kEndGameSensor = 18, kAnyClick = 1, kSet = 0, kSouthFace = 2;
+        b.place(b.add_sensor({.type = kEndGameSensor, .effect = kNoSensorEffect}), 0,
+                S::kVictoryWallX, S::kVictoryWallY, kSouthFace);
+        b.place(b.add_sensor({.type = kAnyClick,
+                              .effect = kSet,
+                              .value = 1,
+                              .target_x = S::kVictoryWallX,
+                              .target_y = S::kVictoryWallY,
+                              .target_cell = kSouthFace}),
+                0, S::kVictoryButtonX, S::kVictoryButtonY, kSouthFace);
+    }
     if (variant == SyntheticVariant::Skirmish) {
         b.set_group_health(f.group0, 0, S::kWeakGroupHealth);
         d.food = b.place(b.add_junk({.type = S::kFoodType}), 0, S::kFoodX, S::kFoodY, S::kFoodCell);

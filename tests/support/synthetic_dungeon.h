@@ -35,7 +35,11 @@
 
 namespace gktest {
 
-enum class SyntheticVariant { Standard, Skirmish, FarSide };
+// Victory: the hall's north wall between the first two mirrors (4,4) has
+// a button (a wall sensor any click of a party with a leader fires) whose
+// event goes, one tick later, to the wall (6,4), which holds the end-game
+// sensor: pressing it wins the game and the end screens play.
+enum class SyntheticVariant { Standard, Skirmish, FarSide, Victory };
 
 struct SyntheticDungeon {
     StandardDungeon standard;  // builder and fixture ids; the builder holds everything
@@ -66,6 +70,8 @@ struct SyntheticDungeon {
     // apple, junk type 29) on the hall's west square, north-west cell: the
     // one in front on the left of a party that enters the hall facing west.
     static constexpr int kWeakGroupHealth = 5;
+    static constexpr int kVictoryButtonX = 4, kVictoryButtonY = 4, kVictoryWallX = 6,
+                         kVictoryWallY = 4;
     static constexpr int kFoodType = 29, kFoodX = 2, kFoodY = 5, kFoodCell = 0;
     // The far-side variant: the room (x 10-14, y 6-10), the party's start
     // in it (facing north) and the two groups' squares with their creature

@@ -49,6 +49,12 @@ const SyntheticEditionFiles &synthetic_edition_files(SyntheticVariant variant) {
         return f;
     }();
     if (variant == SyntheticVariant::Skirmish) return skirmish;
+    static const SyntheticEditionFiles victory = [] {
+        SyntheticEditionFiles f = standard;
+        f.dungeon = make_synthetic_dungeon(SyntheticVariant::Victory).builder().body();
+        return f;
+    }();
+    if (variant == SyntheticVariant::Victory) return victory;
     static const SyntheticEditionFiles far_side = [] {
         SyntheticEditionFiles f = standard;
         f.dungeon = make_synthetic_dungeon(SyntheticVariant::FarSide).builder().body();

@@ -28,6 +28,11 @@ void m12_show_translated_message(M12StartupMenu *menu, const char *title, const 
 void m12_return_from_message_view(M12StartupMenu *menu);
 // "DATA DIR: <visible data folder>", the folder's tail when it is too long.
 void m12_format_data_dir_line(const M12StartupMenu *menu, char *out, size_t size);
+// True when `text` names a real data folder the player chose (the visible
+// data folder itself or the data-folder line above, not hidden for a
+// streamer nor unset): folder names are case-sensitive, so the drawing
+// keeps its small letters.
+bool m12_text_shows_data_dir(const M12StartupMenu *menu, const char *text);
 
 // The popups. The missing-game-data popup waits (shows nothing) while the
 // start-up scan has not finished the title. The other three answer 1 when

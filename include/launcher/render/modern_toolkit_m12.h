@@ -65,6 +65,24 @@ struct M12AsciiGlyph {
 inline constexpr int32_t M12_ASCII_GLYPH_COUNT = 54;
 extern const M12AsciiGlyph g_glyphs[M12_ASCII_GLYPH_COUNT];
 
+// The lower-case letters of the launcher's 5x7 faces, drawn on the same
+// grid (x-height rows 2-6, descenders raised into it). The interface
+// writes its words in capitals (small letters draw as capitals), but
+// folder and file names are case-sensitive and must show as written: text
+// drawn while an `M12KeepLetterCase` lives keeps its small letters. The 7
+// rows of `cp`, or null for anything but 'a'-'z'.
+const uint8_t *m12_lower_case_glyph_rows(uint32_t cp);
+extern int32_t g_m12_keep_letter_case;
+struct M12KeepLetterCase {
+    explicit M12KeepLetterCase(bool on = true) : saved(g_m12_keep_letter_case) {
+        g_m12_keep_letter_case = on ? 1 : saved;
+    }
+    ~M12KeepLetterCase() { g_m12_keep_letter_case = saved; }
+    M12KeepLetterCase(const M12KeepLetterCase &) = delete;
+    M12KeepLetterCase &operator=(const M12KeepLetterCase &) = delete;
+    int32_t saved;
+};
+
 // A built-in glyph of a character above ASCII: its width in dots, its row
 // count and its rows (bit 15 the leftmost column).
 struct M12UnicodeGlyph {

@@ -76,3 +76,32 @@ int tk1_v1_original_save_amiga_to_pc34(const uint8_t *bytes, size_t size, std::v
 int tk1_v1_original_save_amiga_f0435_materialize_session_bytes(const uint8_t *bytes, size_t size, Tk1World *world,
                                                                Tk1V1EventQueue *out_queue,
                                                                Tk1AmigaSaveReceipt *out);
+
+// One part (0-4) unscrambled into `dest`, after a successful receipt (its
+// code otherwise): -5 when `dest` cannot hold it, -4 when the part lies
+// outside the file or its checksum fails; the length is set only on
+// success. The party part (2) alone needs room for all its 1408 bytes.
+int tk1_v1_original_save_amiga_f0435_part_bytes(const uint8_t *bytes, size_t size, int part,
+                                                uint8_t *dest, size_t capacity, size_t *length,
+                                                Tk1AmigaSaveReceipt *out);
+int tk1_v1_original_save_amiga_f0435_party_part_bytes(const uint8_t *bytes, size_t size,
+                                                      uint8_t *dest, size_t capacity,
+                                                      size_t *length, Tk1AmigaSaveReceipt *out);
+
+// The global data in the machine's order: time, the generator's state, the
+// twelve words from offset 8 and the eight words from offset 32.
+struct Tk1AmigaSaveGlobalData {
+    uint32_t game_time;
+    uint32_t random_state;
+    uint16_t words[12];
+    uint16_t tail_words[8];
+};
+int tk1_v1_original_save_amiga_f0435_global_data_bytes(const uint8_t *bytes, size_t size,
+                                                       Tk1AmigaSaveGlobalData *values,
+                                                       Tk1AmigaSaveReceipt *out);
+
+// The dungeon tail as stored (big-endian, with its checksum word), after a
+// successful receipt; -5 when `dest` cannot hold it.
+int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, size_t size,
+                                                        uint8_t *dest, size_t capacity,
+                                                        size_t *length, Tk1AmigaSaveReceipt *out);

@@ -101,6 +101,9 @@ int TK1_SaveGameWithProfile(const Tk1World *world, const char *path, uint32_t ga
 // 11 for a snapshot that does not read, the file codes of the table
 // otherwise. A file of neither kind gives 3.
 int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header);
+// The same over a whole file's bytes already in memory.
+int TK1_LoadGameBytes(const uint8_t *bytes, size_t size, Tk1World *world,
+                      Tk1SaveHeader *out_header);
 // As TK1_LoadGame; when the file does not open (7) its "<path>.bak" is
 // loaded instead and renamed back to the path. A backup that loads but
 // cannot take the path's name back (read-only media) is still used and

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct Tk1OriginalPc34Handoff;
+struct Tk1OriginalSaveClassification;
 
 // Both sides of one compared block: present on both, its rows, byte counts
 // and FNV-1a 32, and whether they are equal.
@@ -126,3 +127,13 @@ struct Tk1Pc34FixtureParameters {
 void write_original_pc34_fixture_champion(uint8_t record[319], int which, int direction);
 int tk1_v1_original_save_pc34_build_handoff_fixture_bytes(const Tk1Pc34FixtureParameters *parameters, uint8_t *out,
                                                           size_t capacity, size_t *out_written);
+
+// The receipt's header section from the two sides' classifications and
+// part sizes: the values are compared only when both headers check and
+// both files read their five parts; the sizes always. 1 when filled, 0
+// (the section cleared) for a missing input.
+int tk1_original_save_header_part_shape_match(const Tk1OriginalSaveClassification *source,
+                                              const Tk1OriginalSaveClassification *reload,
+                                              const uint32_t source_sizes[5],
+                                              const uint32_t reload_sizes[5],
+                                              Tk1Pc34RoundtripReceipt *r);

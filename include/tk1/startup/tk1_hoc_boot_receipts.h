@@ -77,6 +77,17 @@ struct Tk1V1BootProbeReceipt {
 // For a game other than "tk1" the receipt stays cleared (answer 1).
 int tk1_v1_startup_boot_probe_receipt_from_facts_pc34(const Tk1V1BootProbeFacts *facts, Tk1V1BootProbeReceipt *out);
 
+// The receipt's phase name for title A, written into a caller's buffer
+// (cut to its size): "tk1-loading" until the runtime is reached, whatever
+// the bypass, then "tk1-runtime-direct" or "tk1-runtime".
+int tk1_v1_startup_receipt_phase_pc34(int32_t runtime_reached, int32_t intro_bypassed, char *out,
+                                      size_t size);
+// The phase and title phase names of the boot-probe receipt; 0 with both
+// buffers emptied for a game other than "tk1" or a missing buffer.
+int tk1_v1_startup_boot_probe_receipt_pc34(const char *game_id, int32_t runtime_reached,
+                                           int32_t intro_bypassed, char *phase, size_t phase_size,
+                                           char *title_phase, size_t title_phase_size);
+
 // The selected entry of a boot probe: whether the launched game is the one
 // asked for and, for title A with verified media required, whether it was
 // launched from the edition's own media: the graphics file the catalogue
@@ -122,6 +133,16 @@ struct Tk1V1HocHostFacts {
     int32_t thing_lanes[4];  // things over the hall frame: objects, creatures, projectiles, explosions
     const char *resume_path;  // the save a resume would load, or null
 };
+
+// The presented-frame facts inside the host's facts, from pixels or from
+// values, by the rules of the two capture-facts setters above.
+int tk1_v1_startup_hoc_host_probe_facts_set_presented_rgba_pc34(Tk1V1HocHostFacts *facts,
+                                                                const uint8_t *rgba, int32_t width,
+                                                                int32_t height, uint32_t serial);
+int tk1_v1_startup_hoc_host_probe_facts_set_presented_hash_pc34(Tk1V1HocHostFacts *facts,
+                                                                int32_t width, int32_t height,
+                                                                uint32_t bytes, uint32_t frame_hash,
+                                                                uint32_t serial);
 
 struct Tk1V1HocBootProbeSummary {
     int32_t valid;

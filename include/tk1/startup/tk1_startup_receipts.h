@@ -125,5 +125,10 @@ int tk1_v1_startup_dungeon_load_receipt_pc34(const char *game_id, int loaded,
 int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts,
                                               Tk1V1RuntimeStartReceipt *start,
                                               Tk1V1GraphicsBindReceipt *graphics);
+// Each part of the above on its own, by the same rules.
+int tk1_v1_startup_runtime_start_receipt_pc34(const Tk1V1StartFacts *facts,
+                                              Tk1V1RuntimeStartReceipt *out);
+int tk1_v1_startup_graphics_bind_receipt_pc34(const Tk1V1StartFacts *facts,
+                                              Tk1V1GraphicsBindReceipt *out);
 // 1 when the id is "tk1" and the flag is set.
 int tk1_v1_startup_intro_bypass_applies_to_source_pc34(const char *game_id, int flag);

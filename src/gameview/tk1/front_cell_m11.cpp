@@ -69,6 +69,14 @@ int read_text(M11GameView *view, int32_t index) {
     else
         std::snprintf(body, sizeof body, "TEXT OFFSET %u (DECODE UNAVAILABLE)", offset);
     if (m11_front_mirror_host_material_ready(view) && M11_GameView_SelectFrontMirrorCandidate(view)) return 1;
+    // A champion mirror's text is the champion's record (name, title,
+    // statistics in letters), not an inscription: never shown as a plaque,
+    // even when the mirror cannot offer its champion.
+    if (m11_front_cell_mirror_ordinal(view) >= 0) {
+        m11_set_status(view, "MIRROR", "NO CHAMPION OFFERED");
+        m11_set_inspect_readout(view, "CHAMPION MIRROR", "THE EDITION LACKS THE MIRROR'S PICTURES");
+        return 1;
+    }
     m11_set_status(view, "INSPECT", "READ TEXT");
     m11_set_inspect_readout(view, "TEXT PLAQUE", body);
     M11_GameView_ShowDialogOverlayChoices(view, body, "OK", nullptr, nullptr, nullptr);

@@ -7,6 +7,8 @@
 #include "classic_views_m12.h"
 #include "extras_m12.h"
 #include "game_options_m12.h"
+#include "launcher_messages_m12.h"
+#include "modern_toolkit_m12.h"
 #include "save_browser_m12.h"
 #include "startup_menu_m12.h"
 
@@ -100,7 +102,10 @@ void m12_draw_message_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_
         m12_draw_text_raw(p, W, H, m + 178, T + 32, title, large_scale(), 1, good ? 10 : 12);
     }
     lit_text(p, W, H, m + 178, T + 66, menu->message_lines[1]);
-    m12_draw_text_at_f(p, W, H, m + 178, T + 88, menu->message_lines[2], 7);
+    {
+        const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
+        m12_draw_text_at_f(p, W, H, m + 178, T + 88, menu->message_lines[2], 7);
+    }
     m12_draw_frame(p, W, H, m + 178, T + 118, 86, 24, 14, 0);
     m12_draw_text_at_f(p, W, H, m + 208, T + 125, menu->data_dir_scan_active ? "CANCEL" : "OK", 11);
     m12_draw_frame(p, W, H, 12, H - 20, W - 24, 12, 8, 0);
@@ -118,7 +123,10 @@ void m12_draw_message_view(const M12StartupMenu *menu, uint8_t *p, int32_t W, in
     const M12TextStyle title_style = {1, 1, (uint8_t)(e && !e->available ? 12 : 2), 1, 1, 0};
     m12_draw_centered_text(p, W, H, 90, menu->message_lines[0], &title_style);
     m12_draw_centered_text(p, W, H, 112, menu->message_lines[1], &g_textSmallShadow);
-    m12_draw_centered_text(p, W, H, 134, menu->message_lines[2], &g_textSmallMuted);
+    {
+        const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
+        m12_draw_centered_text(p, W, H, 134, menu->message_lines[2], &g_textSmallMuted);
+    }
     m12_draw_frame(p, W, H, 180, 146, 64, 16, 14, 0);
     m12_draw_centered_text(p, W, H, 150, menu->data_dir_scan_active ? "CANCEL" : "OK", &g_textSmallAccent);
     m12_draw_classic_footer(menu, p, W, H, "ENTER OR ESC RETURNS TO MENU");

@@ -9,6 +9,8 @@
 #include "extras_m12.h"
 #include "language_flags_m12.h"
 #include "launch_gate_m12.h"
+#include "launcher_messages_m12.h"
+#include "modern_toolkit_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
@@ -249,7 +251,11 @@ void m12_draw_main_view_modern(const M12StartupMenu *menu, uint8_t *p, int32_t W
     m12_draw_text_at_f(p, W, H, m + 6, B - 24, m12_classic_tr(menu, "DATA DIR"), 7);
     m12_draw_language_flag(p, W, H, m + 6, B - 40, menu->language_index);
     m12_draw_text_at_f(p, W, H, m + 28, B - 37, "LAUNCHER", 7);
-    m12_draw_text_at_f(p, W, H, m + 6, B - 12, M12_StartupMenu_GetVisibleDataDir(menu), 7);
+    {
+        const char *dir = M12_StartupMenu_GetVisibleDataDir(menu);
+        const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, dir));
+        m12_draw_text_at_f(p, W, H, m + 6, B - 12, dir, 7);
+    }
 
     if (menu->quick_resume_available) {
         const int32_t y1 = m < 27 ? 26 : m;
@@ -310,6 +316,7 @@ void m12_draw_main_view(const M12StartupMenu *menu, uint8_t *p, int32_t W, int32
     m12_draw_text_at_f(p, W, H, 24, 175, m12_classic_tr(menu, "DATA DIR"), 7);
     const char *dir = M12_StartupMenu_GetVisibleDataDir(menu);
     if (dir && *dir) {
+        const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, dir));
         m12_draw_text_at_f(p, W, H, 85, 176, dir, 0);
         m12_draw_text_at_f(p, W, H, 84, 175, dir, 15);
     }

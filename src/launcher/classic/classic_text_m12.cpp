@@ -53,6 +53,17 @@ const M12GraphicsTheme &m12_theme_for(const M12StartupMenu *menu) {
 }
 
 const M12FontGlyph *m12_find_glyph(uint32_t codepoint) {
+    static const M12FontGlyph *const s_lower = [] {
+        static M12FontGlyph table[26];
+        for (uint32_t i = 0; i < 26; ++i) {
+            table[i].ch = (uint8_t)('a' + i);
+            const uint8_t *rows = m12_lower_case_glyph_rows('a' + i);
+            for (int32_t r = 0; r < 7; ++r) table[i].rows[r] = rows[r];
+        }
+        return table;
+    }();
+    if (codepoint >= 'a' && codepoint <= 'z' && g_m12_keep_letter_case)
+        return &s_lower[codepoint - 'a'];
     if (codepoint >= 'a' && codepoint <= 'z') codepoint -= 'a' - 'A';
     for (const M12FontGlyph &g : g_m12_font) {
         if (g.ch == codepoint) return &g;

@@ -123,6 +123,16 @@ void m12_return_from_message_view(M12StartupMenu *menu) {
     menu->return_nav_level = 0;
 }
 
+bool m12_text_shows_data_dir(const M12StartupMenu *menu, const char *text) {
+    if (!menu || !text || menu->streamer_mode) return false;
+    const char *value = M12_StartupMenu_GetVisibleDataDir(menu);
+    if (!value || !*value) return false;
+    if (std::strcmp(text, value) == 0) return true;
+    char line[512];
+    m12_format_data_dir_line(menu, line, sizeof line);
+    return std::strcmp(text, line) == 0;
+}
+
 void m12_format_data_dir_line(const M12StartupMenu *menu, char *out, size_t size) {
     if (!out || size == 0) return;
     const char *value = M12_StartupMenu_GetVisibleDataDir(menu);

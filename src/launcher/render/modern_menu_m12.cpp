@@ -6,11 +6,13 @@
 #include "gk_pages.h"
 #include "extras_m12.h"
 #include "game_cards_m12.h"
+#include "game_options_m12.h"
 #include "gk_l10n.h"
 #include "language_flags_m12.h"
+#include "launcher_messages_m12.h"
 #include "launcher_settings_m12.h"
+#include "modern_toolkit_m12.h"
 #include "modern_views_m12.h"
-#include "game_options_m12.h"
 #include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
@@ -201,7 +203,10 @@ void draw_footer(const M12Canvas &c, const M12StartupMenu *menu, const char *hin
     char line[160];
     m12_modern_data_dir_line(menu, line, sizeof line);
     const M12TextStyleRGBA text = m12_ui_style(1, 1, M12_LAVENDER);
-    draw_text(c, 48, H - 86, line, text);
+    {
+        const M12KeepLetterCase keep(!menu || !menu->streamer_mode);
+        draw_text(c, 48, H - 86, line, text);
+    }
 
     draw_data_scan_overlay(c, active_progress(menu), menu->language_index, scan_cancelling(menu) ? 1 : 0);
 
@@ -327,8 +332,11 @@ void draw_message_with_art(const M12Canvas &c, const M12StartupMenu *menu) {
     fill_rounded_rect(c, x + 82, y + 212, 896, 72, 12, M12Color{22, 20, 34});
     stroke_rounded_rect(c, x + 82, y + 212, 896, 72, 12, M12Color{116, 78, 42});
     draw_text_centered_fit(c, x + 530, y + 238, tr(menu, menu->message_lines[1]), m12_ui_style(1, 1, M12_IVORY), 850);
-    draw_text_centered_fit(c, x + 530, y + 322, tr(menu, menu->message_lines[2]), m12_ui_style(0, 1, M12_LAVENDER),
-                           910);
+    {
+        const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
+        draw_text_centered_fit(c, x + 530, y + 322, tr(menu, menu->message_lines[2]),
+                               m12_ui_style(0, 1, M12_LAVENDER), 910);
+    }
     stroke_rounded_rect(c, x + 470, y + 430, 120, 40, 8, M12_GOLD);
     draw_text_centered(c, x + 530, y + 442, tr(menu, "OK"), m12_ui_style(1, 1, M12_GOLD));
 }
@@ -338,8 +346,11 @@ void draw_plain_message(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_panel(c, x, y, 840, 320, M12Color{16, 14, 30}, M12_GOLD, 20);
     draw_text_centered_fit(c, x + 420, y + 48, tr(menu, menu->message_lines[0]), m12_ui_style(2, 2, M12_GOLD), 760);
     draw_text_centered_fit(c, x + 420, y + 140, tr(menu, menu->message_lines[1]), m12_ui_style(1, 1, M12_IVORY), 760);
-    draw_text_centered_fit(c, x + 420, y + 220, tr(menu, menu->message_lines[2]), m12_ui_style(1, 1, M12_LAVENDER),
-                           760);
+    {
+        const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
+        draw_text_centered_fit(c, x + 420, y + 220, tr(menu, menu->message_lines[2]),
+                               m12_ui_style(1, 1, M12_LAVENDER), 760);
+    }
     const bool scanning = scan_active(menu);
     if (scanning) {
         int64_t p = 0;
@@ -406,8 +417,15 @@ void m12_modern_data_dir_line(const M12StartupMenu *menu, char *out, size_t size
         folder = shortened;
     }
     M12_StartupMenu_FormatTranslated(menu, out, size, "DATA DIR  %s", folder);
-    for (char *p = out; *p; ++p) {
-        if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 'a' + 'A');
+    // The label is upper-cased as the rest of the footer; a real folder is
+    // shown as written, since folder names are case-sensitive here.
+    const bool real_folder =
+        folder == shortened || (menu && !menu->streamer_mode && std::strcmp(folder, "UNSET") != 0);
+    const size_t n = std::strlen(out), f = std::strlen(folder);
+    const size_t keep_from =
+        real_folder && n >= f && std::strcmp(out + n - f, folder) == 0 ? n - f : n;
+    for (size_t i = 0; i < keep_from; ++i) {
+        if (out[i] >= 'a' && out[i] <= 'z') out[i] = (char)(out[i] - 'a' + 'A');
     }
 }
 

@@ -277,3 +277,70 @@ int tk1_v1_original_save_amiga_f0435_materialize_session_bytes(const uint8_t *by
     world->random_state = r.random_state <= 1 ? 1 : r.random_state;
     return TK1_AMIGA_SAVE_OK;
 }
+
+int tk1_v1_original_save_amiga_f0435_part_bytes(const uint8_t *bytes, size_t size, int part,
+                                                uint8_t *dest, size_t capacity, size_t *length,
+                                                Tk1AmigaSaveReceipt *out) {
+    if (length) *length = 0;
+    Tk1AmigaSaveReceipt r{};
+    const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
+    if (out) *out = r;
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    if (part < 0 || part > 4 || !dest || !length) return TK1_AMIGA_SAVE_ARGUMENT;
+    const size_t at = r.part_offsets[part], n = r.part_sizes[part];
+    if (at > size || size - at < n) return TK1_AMIGA_SAVE_BODY;
+    if (capacity < n) return TK1_AMIGA_SAVE_CAPACITY;
+    uint8_t header[kHeaderSize];
+    std::memcpy(header, bytes, kHeaderSize);
+    tk1_pc34_scramble_words_order(header + 256, 128, gk_be16(header + 20), 1);
+    const uint16_t key = gk_be16(header + TK1_PC34_HEADER_KEYS + 2 * part);
+    std::memcpy(dest, bytes + at, n);
+    if (tk1_pc34_scramble_words_order(dest, n / 2, key, 1) != r.stored_checksums[part]) {
+        std::memset(dest, 0, n);
+        return TK1_AMIGA_SAVE_BODY;
+    }
+    *length = n;
+    return TK1_AMIGA_SAVE_OK;
+}
+
+int tk1_v1_original_save_amiga_f0435_party_part_bytes(const uint8_t *bytes, size_t size,
+                                                      uint8_t *dest, size_t capacity,
+                                                      size_t *length, Tk1AmigaSaveReceipt *out) {
+    if (capacity < kPartySize) {
+        if (length) *length = 0;
+        return TK1_AMIGA_SAVE_CAPACITY;
+    }
+    return tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, 2, dest, capacity, length, out);
+}
+
+int tk1_v1_original_save_amiga_f0435_global_data_bytes(const uint8_t *bytes, size_t size,
+                                                       Tk1AmigaSaveGlobalData *values,
+                                                       Tk1AmigaSaveReceipt *out) {
+    if (values) *values = Tk1AmigaSaveGlobalData{};
+    if (!values) return TK1_AMIGA_SAVE_ARGUMENT;
+    uint8_t g[kGlobalSize];
+    size_t n = 0;
+    const int code =
+        tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, 0, g, sizeof g, &n, out);
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    values->game_time = gk_be32(g);
+    values->random_state = gk_be32(g + 4);
+    for (int i = 0; i < 12; ++i) values->words[i] = gk_be16(g + 8 + 2 * i);
+    for (int i = 0; i < 8; ++i) values->tail_words[i] = gk_be16(g + 32 + 2 * i);
+    return TK1_AMIGA_SAVE_OK;
+}
+
+int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, size_t size,
+                                                        uint8_t *dest, size_t capacity,
+                                                        size_t *length, Tk1AmigaSaveReceipt *out) {
+    if (length) *length = 0;
+    Tk1AmigaSaveReceipt r{};
+    const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
+    if (out) *out = r;
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    if (!dest || !length) return TK1_AMIGA_SAVE_ARGUMENT;
+    if (capacity < r.tail_length) return TK1_AMIGA_SAVE_CAPACITY;
+    std::memcpy(dest, bytes + r.tail_offset, r.tail_length);
+    *length = r.tail_length;
+    return TK1_AMIGA_SAVE_OK;
+}

@@ -459,10 +459,17 @@ int TK1_LoadGame(const char *path, Tk1World *world, Tk1SaveHeader *out_header) {
     size_t size = 0;
     int code = read_save_file(path, &bytes, &size);
     if (code != TK1_SAVE_OK) return code;
-    code = tk1_save_load_bytes(bytes, size, world, out_header);
-    if (code == TK1_SAVE_ERR_BAD_MAGIC) code = load_original_pc34(bytes, size, world, out_header);
+    code = TK1_LoadGameBytes(bytes, size, world, out_header);
     std::free(bytes);
     return code;
+}
+
+int TK1_LoadGameBytes(const uint8_t *bytes, size_t size, Tk1World *world,
+                      Tk1SaveHeader *out_header) {
+    if (!bytes || !world) return TK1_SAVE_ERR_NULL_ARGUMENT;
+    const int code = tk1_save_load_bytes(bytes, size, world, out_header);
+    return code == TK1_SAVE_ERR_BAD_MAGIC ? load_original_pc34(bytes, size, world, out_header)
+                                          : code;
 }
 
 int TK1_LoadGameWithBackup(const char *path, Tk1World *world, Tk1SaveHeader *out_header,

@@ -451,8 +451,8 @@ int pack_party(const Tk1World *w, uint8_t part[kPartySize]) {
     return ok ? 0 : kInternal;
 }
 
-void pack_global(const Tk1World *w, uint32_t groups, uint32_t capacity, const Tk1Pc34EventParts &ev,
-                 uint8_t g[kGlobalSize]) {
+void pack_global_data(const Tk1World *w, uint32_t groups, uint32_t capacity,
+                      const Tk1Pc34EventParts &ev, uint8_t g[kGlobalSize]) {
     std::memset(g, 0, kGlobalSize);
     const Tk1Party &p = w->party;
     gk_put_le32(g, w->tick);
@@ -472,16 +472,17 @@ void pack_global(const Tk1World *w, uint32_t groups, uint32_t capacity, const Tk
 
 // Writes the length word and the part scrambled with the key; the checksum
 // goes to the header.
-bool write_part(uint8_t *out, size_t capacity, size_t *at, const uint8_t *part, size_t length, uint16_t key,
-                uint16_t *checksum) {
+bool pc34_write_part(uint8_t *out, size_t capacity, size_t *at, const uint8_t *part, size_t length,
+                     uint16_t key, uint16_t *checksum) {
     const int n = tk1_v1_original_save_pc34_write_part_f0420(out + *at, capacity - *at, part, length, key, checksum);
     if (n < 0) return false;
     *at += (size_t)n;
     return true;
 }
 
-void write_header(uint8_t *out, uint32_t game_id, const uint16_t keys[5], const uint16_t sums[5],
-                  const uint16_t filler[128], const Tk1World *w, bool manifest) {
+void pc34_write_header(uint8_t *out, uint32_t game_id, const uint16_t keys[5],
+                       const uint16_t sums[5], const uint16_t filler[128], const Tk1World *w,
+                       bool manifest) {
     uint8_t h[kHeaderSize] = {};
     h[TK1_PC34_HEADER_BYTE298] = 1;
     h[TK1_PC34_HEADER_FORMAT] = 5;
@@ -510,8 +511,20 @@ void write_header(uint8_t *out, uint32_t game_id, const uint16_t keys[5], const 
                                                                   filler, 127);
 }
 
-int export_core(const Tk1World *w, uint32_t game_id, uint8_t *out, size_t capacity, size_t *out_length,
-                bool manifest) {
+// The block of the four champions' stored portraits after the parts: a
+// champion's 464 bytes where the party has it and its portrait is set,
+// zeros otherwise.
+void pc34_write_external_portraits(uint8_t *block, const Tk1Party &party) {
+    std::memset(block, 0, kPortraitBlock);
+    for (int k = 0; k < 4; ++k) {
+        const Tk1Champion &c = party.champions[k];
+        if (k < party.champion_count && c.present && c.portrait_present)
+            std::memcpy(block + kPortraitSize * (size_t)k, c.portrait, kPortraitSize);
+    }
+}
+
+int export_pc34_core(const Tk1World *w, uint32_t game_id, uint8_t *out, size_t capacity,
+                     size_t *out_length, bool manifest) {
     if (out_length) *out_length = 0;
     if (!w || !out || !out_length) return TK1_PC34_NULL_ARGUMENT;
     if (capacity > (size_t)TK1_PC34_EXPORT_CAPACITY) return TK1_PC34_BAD_FILE_SIZE;
@@ -532,30 +545,24 @@ int export_core(const Tk1World *w, uint32_t game_id, uint8_t *out, size_t capaci
     uint16_t keys[5], sums[5] = {}, filler[128];
     tk1_v1_original_save_pc34_writer_keys(game_id, keys, filler);
     uint8_t global[kGlobalSize];
-    pack_global(w, group_count, group_capacity, *ev, global);
+    pack_global_data(w, group_count, group_capacity, *ev, global);
     uint8_t party[kPartySize];
     if (pack_party(w, party) != 0) return kInternal;
     size_t at = kHeaderSize;
-    if (!write_part(out, capacity, &at, global, kGlobalSize, keys[0], &sums[0]) ||
-        !write_part(out, capacity, &at, groups, group_bytes, keys[1], &sums[1]) ||
-        !write_part(out, capacity, &at, party, kPartySize, keys[2], &sums[2]) ||
-        !write_part(out, capacity, &at, ev->events, ev->event_bytes, keys[3], &sums[3]) ||
-        !write_part(out, capacity, &at, ev->timeline, ev->timeline_bytes, keys[4], &sums[4]))
+    if (!pc34_write_part(out, capacity, &at, global, kGlobalSize, keys[0], &sums[0]) ||
+        !pc34_write_part(out, capacity, &at, groups, group_bytes, keys[1], &sums[1]) ||
+        !pc34_write_part(out, capacity, &at, party, kPartySize, keys[2], &sums[2]) ||
+        !pc34_write_part(out, capacity, &at, ev->events, ev->event_bytes, keys[3], &sums[3]) ||
+        !pc34_write_part(out, capacity, &at, ev->timeline, ev->timeline_bytes, keys[4], &sums[4]))
         return kInternal;
-    std::memset(out + at, 0, kPortraitBlock);
-    const int count = w->party.champion_count;
-    for (int k = 0; k < 4; ++k) {
-        const Tk1Champion &c = w->party.champions[k];
-        if (k < count && c.present && c.portrait_present)
-            std::memcpy(out + at + kPortraitSize * (size_t)k, c.portrait, kPortraitSize);
-    }
+    pc34_write_external_portraits(out + at, w->party);
     at += kPortraitBlock;
     if (tail > 0) {
         const int n = pc34_write_dungeon_tail(out + at, capacity - at, w->dungeon_header, w->dungeon_things);
         if (n < 0 || (size_t)n != tail) return kInternal;
         at += (size_t)n;
     }
-    write_header(out, game_id, keys, sums, filler, w, manifest);
+    pc34_write_header(out, game_id, keys, sums, filler, w, manifest);
     *out_length = at;
     return TK1_PC34_OK;
 }
@@ -759,12 +766,12 @@ int pc34_write_dungeon_tail(uint8_t *d, size_t room, const Tk1DungeonHeader *h, 
 
 int F0802_SAVEGAME_ExportPC34FromWorld_Compat(const Tk1World *world, uint32_t game_id, uint8_t *output,
                                               size_t capacity, size_t *out_length) {
-    return export_core(world, game_id, output, capacity, out_length, true);
+    return export_pc34_core(world, game_id, output, capacity, out_length, true);
 }
 
 int F0803_SAVEGAME_ExportVanillaPC34FromWorld_Compat(const Tk1World *world, uint32_t game_id, uint8_t *output,
                                                      size_t capacity, size_t *out_length) {
-    return export_core(world, game_id, output, capacity, out_length, false);
+    return export_pc34_core(world, game_id, output, capacity, out_length, false);
 }
 
 int F0795_SAVEGAME_ExportPC34_Compat(const Tk1SectionedSave *save, uint32_t game_id, uint8_t *output,
@@ -776,7 +783,7 @@ int F0795_SAVEGAME_ExportPC34_Compat(const Tk1SectionedSave *save, uint32_t game
     w->party = *save->party;
     if (save->timeline) w->timeline = *save->timeline;
     if (save->magic) w->magic = *save->magic;
-    const int code = export_core(w, game_id, output, capacity, out_length, true);
+    const int code = export_pc34_core(w, game_id, output, capacity, out_length, true);
     std::free(w);
     return code;
 }

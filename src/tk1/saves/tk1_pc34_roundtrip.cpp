@@ -295,27 +295,13 @@ void fill_receipt(const uint8_t *source, size_t source_size, const uint8_t *relo
 
     FileParts a, b;
     if (!read_file_parts(source, source_size, &a) || !read_file_parts(reload, reload_size, &b)) return;
-    // Header values and part sizes.
-    r->header_present = h0.classification.header_checksum_valid && h1.classification.header_checksum_valid &&
-                        h0.classification.parts_verified == 5 && h1.classification.parts_verified == 5;
-    for (int i = 0; i < 2; ++i) {
-        const Tk1OriginalSaveClassification &c = hs[i]->classification;
-        r->format_byte[i] = c.format_byte;
-        r->word374[i] = c.word374;
-        r->word376[i] = c.word376;
-        r->game_id[i] = c.game_id;
-    }
-    if (r->header_present) {
-        r->header_values_equal = r->format_byte[0] == r->format_byte[1] && r->word374[0] == r->word374[1] &&
-                                 r->word376[0] == r->word376[1] && r->game_id[0] == r->game_id[1];
-    }
-    bool sizes = true;
+    uint32_t sizes[2][5];
     for (int k = 0; k < 5; ++k) {
-        r->part_sizes[0][k] = (uint32_t)a.size[k];
-        r->part_sizes[1][k] = (uint32_t)b.size[k];
-        sizes = sizes && a.size[k] == b.size[k];
+        sizes[0][k] = (uint32_t)a.size[k];
+        sizes[1][k] = (uint32_t)b.size[k];
     }
-    r->part_sizes_equal = sizes ? 1 : 0;
+    tk1_original_save_header_part_shape_match(&h0.classification, &h1.classification, sizes[0],
+                                              sizes[1], r);
 
     compare_bytes(&r->events, a.plain[3].data(), a.plain[3].size(), b.plain[3].data(), b.plain[3].size(),
                   kEventRecord);
@@ -709,4 +695,45 @@ int tk1_v1_original_save_pc34_build_handoff_fixture_bytes(const Tk1Pc34FixturePa
         return -2;
     *out_written = at;
     return 0;
+}
+
+int tk1_original_save_header_part_shape_match(const Tk1OriginalSaveClassification *source,
+                                              const Tk1OriginalSaveClassification *reload,
+                                              const uint32_t source_sizes[5],
+                                              const uint32_t reload_sizes[5],
+                                              Tk1Pc34RoundtripReceipt *r) {
+    if (!r) return 0;
+    r->header_present = 0;
+    r->header_values_equal = 0;
+    r->part_sizes_equal = 0;
+    std::memset(r->format_byte, 0, sizeof r->format_byte);
+    std::memset(r->word374, 0, sizeof r->word374);
+    std::memset(r->word376, 0, sizeof r->word376);
+    std::memset(r->game_id, 0, sizeof r->game_id);
+    std::memset(r->part_sizes, 0, sizeof r->part_sizes);
+    if (!source || !reload || !source_sizes || !reload_sizes) return 0;
+    // Both headers must check and both files hold their five parts before
+    // their values are compared at all.
+    r->header_present = source->header_checksum_valid && reload->header_checksum_valid &&
+                        source->parts_verified == 5 && reload->parts_verified == 5;
+    const Tk1OriginalSaveClassification *cs[2] = {source, reload};
+    for (int i = 0; i < 2; ++i) {
+        r->format_byte[i] = cs[i]->format_byte;
+        r->word374[i] = cs[i]->word374;
+        r->word376[i] = cs[i]->word376;
+        r->game_id[i] = cs[i]->game_id;
+    }
+    if (r->header_present) {
+        r->header_values_equal = r->format_byte[0] == r->format_byte[1] &&
+                                 r->word374[0] == r->word374[1] && r->word376[0] == r->word376[1] &&
+                                 r->game_id[0] == r->game_id[1];
+    }
+    bool sizes = true;
+    for (int k = 0; k < 5; ++k) {
+        r->part_sizes[0][k] = source_sizes[k];
+        r->part_sizes[1][k] = reload_sizes[k];
+        sizes = sizes && source_sizes[k] == reload_sizes[k];
+    }
+    r->part_sizes_equal = sizes ? 1 : 0;
+    return 1;
 }

@@ -159,6 +159,53 @@ int tk1_v1_startup_boot_probe_receipt_from_facts_pc34(const Tk1V1BootProbeFacts 
     return 1;
 }
 
+int tk1_v1_startup_receipt_phase_pc34(int32_t runtime_reached, int32_t intro_bypassed, char *out,
+                                      size_t size) {
+    if (!out || size == 0) return 0;
+    Tk1V1BootProbeFacts facts{};
+    facts.game_id = "tk1";
+    facts.runtime_reached = runtime_reached;
+    facts.intro_bypassed = intro_bypassed;
+    Tk1V1BootProbeReceipt receipt;
+    tk1_v1_startup_boot_probe_receipt_from_facts_pc34(&facts, &receipt);
+    std::snprintf(out, size, "%s", receipt.phase);
+    return 1;
+}
+
+int tk1_v1_startup_boot_probe_receipt_pc34(const char *game_id, int32_t runtime_reached,
+                                           int32_t intro_bypassed, char *phase, size_t phase_size,
+                                           char *title_phase, size_t title_phase_size) {
+    if (!phase || phase_size == 0 || !title_phase || title_phase_size == 0) return 0;
+    phase[0] = title_phase[0] = '\0';
+    Tk1V1BootProbeFacts facts{};
+    facts.game_id = game_id;
+    facts.runtime_reached = runtime_reached;
+    facts.intro_bypassed = intro_bypassed;
+    Tk1V1BootProbeReceipt receipt;
+    if (!tk1_v1_startup_boot_probe_receipt_from_facts_pc34(&facts, &receipt) || !receipt.valid)
+        return 0;
+    std::snprintf(phase, phase_size, "%s", receipt.phase);
+    std::snprintf(title_phase, title_phase_size, "%s", receipt.title_phase);
+    return 1;
+}
+
+int tk1_v1_startup_hoc_host_probe_facts_set_presented_rgba_pc34(Tk1V1HocHostFacts *facts,
+                                                                const uint8_t *rgba, int32_t width,
+                                                                int32_t height, uint32_t serial) {
+    return facts ? tk1_v1_startup_hoc_capture_facts_set_presented_rgba_pc34(&facts->presented, rgba,
+                                                                            width, height, serial)
+                 : 0;
+}
+
+int tk1_v1_startup_hoc_host_probe_facts_set_presented_hash_pc34(Tk1V1HocHostFacts *facts,
+                                                                int32_t width, int32_t height,
+                                                                uint32_t bytes, uint32_t frame_hash,
+                                                                uint32_t serial) {
+    return facts ? tk1_v1_startup_hoc_capture_facts_set_presented_hash_pc34(
+                       &facts->presented, width, height, bytes, frame_hash, serial)
+                 : 0;
+}
+
 int tk1_v1_startup_selected_boot_probe_receipt_pc34(const char *requested_game_id, const char *active_game_id,
                                                     int32_t started_from_launcher, int32_t launched,
                                                     int32_t verified_media_required, const char *media_md5,

@@ -113,3 +113,17 @@ int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts,
 int tk1_v1_startup_intro_bypass_applies_to_source_pc34(const char *game_id, int flag) {
     return is_tk1(game_id) && flag ? 1 : 0;
 }
+
+int tk1_v1_startup_runtime_start_receipt_pc34(const Tk1V1StartFacts *facts,
+                                              Tk1V1RuntimeStartReceipt *out) {
+    if (!out) return 0;
+    Tk1V1GraphicsBindReceipt graphics;
+    return tk1_v1_startup_runtime_ready_receipt_pc34(facts, out, &graphics);
+}
+
+int tk1_v1_startup_graphics_bind_receipt_pc34(const Tk1V1StartFacts *facts,
+                                              Tk1V1GraphicsBindReceipt *out) {
+    if (!out) return 0;
+    Tk1V1RuntimeStartReceipt start;
+    return tk1_v1_startup_runtime_ready_receipt_pc34(facts, &start, out);
+}

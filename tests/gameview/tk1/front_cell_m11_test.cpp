@@ -79,6 +79,30 @@ TEST(FrontCell, TextPlaqueAndItsUndecodableOffset) {
     EXPECT_EQ(std::string(v->readout_detail), "TEXT OFFSET " + std::to_string(offset) + " (DECODE UNAVAILABLE)");
 }
 
+// A champion mirror's text is the champion's record, never a plaque: with
+// no pictures to offer the champion by (this view has none), Enter before
+// the fixture's wall text made a mirror says so and shows no dialog; the
+// same text without the mirror's sensor reads as a plaque.
+TEST(FrontCell, AMirrorsTextIsNeverReadAsAPlaque) {
+    auto s = gktest::make_standard_dungeon();
+    s.builder.place(s.builder.add_sensor({.type = 127, .data = 0}), 0,
+                    gktest::StandardDungeon::kMirrorX, gktest::StandardDungeon::kMirrorY, 1);
+    HandGameView v(s.builder);
+    face(v, 1, 2, 3);  // west, towards the mirror on (0,2)
+    EXPECT_EQ(m11_inspect_front_cell(v.get()), 1);
+    EXPECT_EQ(status(v), "MIRROR / NO CHAMPION OFFERED");
+    EXPECT_EQ(std::string(v->readout_detail).find("HALDOR"), std::string::npos)
+        << v->readout_detail;
+    EXPECT_EQ(v->dialog_overlay_open, 0);
+
+    HandGameView plain;
+    face(plain, 1, 2, 3);
+    EXPECT_EQ(m11_inspect_front_cell(plain.get()), 1);
+    EXPECT_EQ(status(plain), "INSPECT / READ TEXT");
+    EXPECT_NE(std::string(plain->readout_detail).find("HALDOR"), std::string::npos)
+        << plain->readout_detail;
+}
+
 TEST(FrontCell, KeyboardTokensReachTheDoor) {
     HandGameView v;
     face(v, 2, 1, 1);  // the fixture's closed door at (3,1)

@@ -326,6 +326,21 @@ TEST(Tk1StartupHandoff, Receipts) {
     facts.game_id = "fixture";
     EXPECT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&facts, &start, &graphics), 0);
 
+    // Each part on its own, by the same rules.
+    facts.game_id = "tk1";
+    facts.dungeon_path = "/a.zip::DATA/DUNGEON.DAT";
+    Tk1V1GraphicsBindReceipt alone{};
+    ASSERT_EQ(tk1_v1_startup_graphics_bind_receipt_pc34(&facts, &alone), 1);
+    EXPECT_STREQ(alone.graphics_path, "/a.zip::DATA/GRAPHICS.DAT");
+    Tk1V1RuntimeStartReceipt start_alone{};
+    ASSERT_EQ(tk1_v1_startup_runtime_start_receipt_pc34(&facts, &start_alone), 1);
+    EXPECT_STREQ(start_alone.title, "TARKANETH");
+    facts.dungeon_path = "DUNGEON.DAT";
+    EXPECT_EQ(tk1_v1_startup_graphics_bind_receipt_pc34(&facts, &alone), 0);
+    EXPECT_STREQ(alone.graphics_path, "");
+    EXPECT_EQ(tk1_v1_startup_runtime_start_receipt_pc34(nullptr, &start_alone), 0);
+    EXPECT_EQ(tk1_v1_startup_graphics_bind_receipt_pc34(&facts, nullptr), 0);
+
     Tk1V1DungeonPathReceipt d{};
     EXPECT_EQ(tk1_v1_startup_dungeon_path_receipt_pc34("tk1", "/d", nullptr, 2, &d), 0);
     ASSERT_EQ(tk1_v1_startup_dungeon_path_receipt_pc34("tk1", "/d", nullptr, 0, &d), 1);

@@ -3,9 +3,11 @@
 // high-contrast rule and the modern-style background.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "classic_text_m12.h"
+#include "modern_toolkit_m12.h"
 #include "startup_menu_m12.h"
 
 namespace {
@@ -76,10 +78,30 @@ TEST(ClassicText, CharactersOutsideTheFontDrawNothingOrAHollowBox) {
     Picture blank(20, 10);
     m12_draw_text_raw(blank.data(), 20, 10, 0, 0, "~[", 1, 1, 15);
     EXPECT_EQ(blank.count(15), 0);
+    // Small letters draw as capitals in the interface's words; while the
+    // letter case is kept (folder names) each has a glyph of its own.
     Picture lower(10, 10), upper(10, 10);
     m12_draw_text_raw(lower.data(), 10, 10, 0, 0, "a", 1, 1, 15);
     m12_draw_text_raw(upper.data(), 10, 10, 0, 0, "A", 1, 1, 15);
     EXPECT_EQ(lower.px, upper.px);
+    {
+        const M12KeepLetterCase keep;
+        Picture kept(10, 10);
+        m12_draw_text_raw(kept.data(), 10, 10, 0, 0, "a", 1, 1, 15);
+        EXPECT_NE(kept.px, upper.px);
+        for (char c = 'a'; c <= 'z'; ++c) {
+            const char text[2] = {c, 0};
+            Picture one(10, 10);
+            m12_draw_text_raw(one.data(), 10, 10, 0, 0, text, 1, 1, 15);
+            EXPECT_GT(one.count(15), 0) << c;
+            EXPECT_EQ(std::memcmp(m12_find_glyph((uint32_t)c)->rows,
+                                  m12_lower_case_glyph_rows((uint32_t)c), 7),
+                      0)
+                << c;
+        }
+    }
+    EXPECT_EQ(std::memcmp(m12_find_glyph('a')->rows, m12_find_glyph('A')->rows, 7), 0)
+        << "kept only in its scope";
 
     // U+4E00 at scale 2: an 8 x 10 dot box (16 x 20 pixels) with a dash on
     // dot row 4 over dot columns 2-5, then the pen moves 9 * 2 + 1.

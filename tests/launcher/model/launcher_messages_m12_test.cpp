@@ -193,6 +193,21 @@ TEST_F(LauncherMessages, NoGameDataMakesTheDefaultFolderToCopyInto) {
     EXPECT_EQ(m12_asset_ready_game_count(nullptr), 0);
 }
 
+// Only a real data folder keeps its letter case when drawn: the folder
+// itself or its data-folder line, not other text nor the streamer's marker.
+TEST_F(LauncherMessages, OnlyTheDataFolderKeepsItsLetterCase) {
+    std::snprintf(menu_.data_dir, sizeof menu_.data_dir, "/srv/Games");
+    EXPECT_TRUE(m12_text_shows_data_dir(&menu_, "/srv/Games"));
+    EXPECT_TRUE(m12_text_shows_data_dir(&menu_, "DATA DIR: /srv/Games"));
+    EXPECT_FALSE(m12_text_shows_data_dir(&menu_, "CHOOSE AN EXISTING FOLDER"));
+    EXPECT_FALSE(m12_text_shows_data_dir(&menu_, nullptr));
+    EXPECT_FALSE(m12_text_shows_data_dir(nullptr, "/srv/Games"));
+    menu_.streamer_mode = 1;
+    EXPECT_FALSE(m12_text_shows_data_dir(&menu_, "(hidden)"));
+    EXPECT_FALSE(m12_text_shows_data_dir(&menu_, "/srv/Games"));
+    menu_.streamer_mode = 0;
+}
+
 TEST_F(LauncherMessages, TheDataFolderLineKeepsTheEndOfALongFolder) {
     const std::string folder = "/" + std::string(299, 'a') + "z";
     std::snprintf(menu_.data_dir, sizeof menu_.data_dir, "%s", folder.c_str());

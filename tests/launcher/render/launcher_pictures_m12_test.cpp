@@ -50,9 +50,11 @@ struct LauncherRun {
 
 // Runs the program (or the test build with the synthetic title A edition)
 // on a script without media and reads the picture it presented last.
-LauncherRun run_launcher(const std::string &script, bool with_edition, const std::string &driver, bool golden_setup,
-                 bool under_xvfb = false, const std::vector<std::pair<std::string, std::string>> &files = {},
-                 std::vector<bool> *files_left = nullptr) {
+LauncherRun run_launcher(const std::string &script, bool with_edition, const std::string &driver,
+                         bool golden_setup, bool under_xvfb = false,
+                         const std::vector<std::pair<std::string, std::string>> &files = {},
+                         std::vector<bool> *files_left = nullptr,
+                         const std::string &settings = "streamer_mode = 1\n") {
     LauncherRun run;
     gktest::TempDir home;
     // Files the player left in the home before the run (path below it, bytes).
@@ -80,7 +82,7 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     std::filesystem::create_directories(home.file("work/assets/cards/platforms"));
     if (golden_setup) {
         env.push_back("GLIMMERAK_AUTOTEST_LAUNCHER_FRAME=7");
-        EXPECT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), "streamer_mode = 1\n"));
+        EXPECT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), settings));
     }
     // The platform pictures come from the atlas in the working folder.
     std::string atlas;
@@ -226,6 +228,23 @@ TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
     const LauncherRun run = run_launcher("wait-scan-complete,esc", false, "x11", true, true);
     ASSERT_TRUE(run.ok);
     EXPECT_TRUE(gktest::matches_golden("launcher/main", half_size(run.picture)));
+}
+
+// The footer's data folder as written: folder names are case-sensitive,
+// so its lower-case letters keep their own glyphs (the label stays in
+// capitals). The golden is the footer's left part at full size.
+TEST(LauncherPicturesFooter, DataFolderShowsAsWritten) {
+    const LauncherRun run = run_launcher("wait-scan-complete,esc", false, "dummy", true, false, {},
+                                         nullptr, "data_dir = \"/srv/Games/tk1-originals\"\n");
+    ASSERT_TRUE(run.ok);
+    const int x0 = 40, y0 = 985, w = 560, h = 30;
+    std::vector<uint8_t> crop((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 4; ++x)
+            crop[((size_t)y * w) * 4 + x] =
+                run.picture.pixels[((size_t)(y0 + y) * run.picture.width + x0) * 4 + x];
+    EXPECT_TRUE(gktest::matches_golden("launcher/footer-data-folder",
+                                       gktest::Image::rgba(w, h, crop.data())));
 }
 
 // The extras menu drawn here the way the program draws it, with the same

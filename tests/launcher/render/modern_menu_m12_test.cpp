@@ -219,13 +219,11 @@ TEST_F(ModernMenu, FooterShortensLongFoldersAndHidesThemForStreamers) {
     char line[160];
     std::snprintf(menu_.data_dir, sizeof menu_.data_dir, "%s", f62.c_str());
     m12_modern_data_dir_line(&menu_, line, sizeof line);
-    std::string upper = f62;
-    for (char &ch : upper) ch = (char)std::toupper((unsigned char)ch);
-    EXPECT_EQ(std::string(line), "DATA DIR  " + upper);
+    // The folder as written (names are case-sensitive), the label in capitals.
+    EXPECT_EQ(std::string(line), "DATA DIR  " + f62);
     std::snprintf(menu_.data_dir, sizeof menu_.data_dir, "%s", f63.c_str());
     m12_modern_data_dir_line(&menu_, line, sizeof line);
-    std::string cut = f63.substr(0, 28) + "..." + f63.substr(63 - 31);
-    for (char &ch : cut) ch = (char)std::toupper((unsigned char)ch);
+    const std::string cut = f63.substr(0, 28) + "..." + f63.substr(63 - 31);
     EXPECT_EQ(std::string(line), "DATA DIR  " + cut);
     menu_.streamer_mode = 1;
     m12_modern_data_dir_line(&menu_, line, sizeof line);

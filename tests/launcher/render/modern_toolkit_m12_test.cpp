@@ -209,11 +209,19 @@ TEST(ModernToolkit, TextAdvancesByGlyphAndDrawsABoxForMissingOnes) {
     EXPECT_EQ(m12_text_width("", s), 0);
     EXPECT_EQ(m12_text_width(nullptr, s), 0);
 
-    // "a" draws as "A"; "^" draws nothing but still advances.
-    Picture lower(40, 20), upper(40, 20), caret(40, 20), space(40, 20);
+    // "a" draws as "A", except while the letter case is kept (folder
+    // names), where it has its own glyph of the same advance; "^" draws
+    // nothing but still advances.
+    Picture lower(40, 20), upper(40, 20), caret(40, 20), space(40, 20), kept(40, 20);
     draw_text(lower.canvas(), 2, 2, "a^a", plain(1));
     draw_text(upper.canvas(), 2, 2, "A A", plain(1));
     EXPECT_EQ(lower.bytes, upper.bytes);
+    {
+        const M12KeepLetterCase keep;
+        draw_text(kept.canvas(), 2, 2, "a^a", plain(1));
+        EXPECT_EQ(m12_text_width("a^a", plain(1)), m12_text_width("A A", plain(1)));
+    }
+    EXPECT_NE(kept.bytes, upper.bytes);
     draw_text(caret.canvas(), 2, 2, "^", plain(1));
     EXPECT_EQ(caret.count(M12Color{0, 0, 0}), 40 * 20);
 

@@ -3,14 +3,15 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
-// start and --far-side the one whose start frame shows groups on the far
-// side squares (synthetic_dungeon.h); --iigs an Apple IIGS 2.1 installation as a
+// start, --far-side the one whose start frame shows groups on the far
+// side squares and --victory the one with a button in the hall that wins
+// the game (synthetic_dungeon.h); --iigs an Apple IIGS 2.1 installation as a
 // ProDOS volume "disk.po" with a title picture, doors, entrance screen and
 // the corridor's floor, ceiling and side walls;
-// --fmtowns the FM Towns English edition (fmtowns_edition.h); --amiga36 the
+// --fmtowns the FM Towns English edition with the playable dungeon (fmtowns_edition.h); --amiga36 the
 // Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
@@ -90,11 +91,12 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, Zorva } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, Zorva } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
         else if (std::strcmp(argv[1], "--far-side") == 0) kind = Kind::FarSide;
+        else if (std::strcmp(argv[1], "--victory") == 0) kind = Kind::Victory;
         else if (std::strcmp(argv[1], "--iigs") == 0) kind = Kind::Iigs;
         else if (std::strcmp(argv[1], "--fmtowns") == 0) kind = Kind::Fmtowns;
         else if (std::strcmp(argv[1], "--amiga36") == 0) kind = Kind::Amiga36;
@@ -110,7 +112,7 @@ int main(int argc, char **argv) {
         ++argv;
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
-        std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --iigs | --fmtowns | --amiga36 | --amiga20 | "
+        std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | "
                    "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
@@ -119,13 +121,13 @@ int main(int argc, char **argv) {
     std::string folder = argv[1];
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string catalogue = argc == 3 ? argv[2] : folder + ".catalogue";
-    if (kind != Kind::Standard && kind != Kind::Skirmish && kind != Kind::FarSide) {
+    if (kind != Kind::Standard && kind != Kind::Skirmish && kind != Kind::FarSide && kind != Kind::Victory) {
         bool ok = false;
         switch (kind) {
         case Kind::Iigs: ok = write_iigs(folder, catalogue); break;
         case Kind::Fmtowns:
-            ok = gktest::write_fmtowns_edition(folder) &&
-                 gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text());
+            ok = gktest::write_fmtowns_edition(folder, gktest::FmtownsDungeon::Playable) &&
+                 gktest::write_file(catalogue, gktest::fmtowns_edition_catalogue_text(gktest::FmtownsDungeon::Playable));
             break;
         case Kind::Veskar:
         case Kind::VeskarIso:
@@ -190,6 +192,7 @@ int main(int argc, char **argv) {
     }
     const gktest::SyntheticVariant variant = kind == Kind::Skirmish  ? gktest::SyntheticVariant::Skirmish
                                              : kind == Kind::FarSide ? gktest::SyntheticVariant::FarSide
+                                             : kind == Kind::Victory ? gktest::SyntheticVariant::Victory
                                                                      : gktest::SyntheticVariant::Standard;
     std::string error;
     if (!gktest::write_synthetic_edition(folder, &error, variant) ||

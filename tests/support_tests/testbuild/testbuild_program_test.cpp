@@ -160,7 +160,7 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
         std::string catalogue;
         ASSERT_TRUE(gktest::read_file(dir.file("ed.catalogue"), &catalogue)) << c.option;
         if (c.catalogue_line) EXPECT_NE(catalogue.find(c.catalogue_line), std::string::npos) << catalogue;
-        else EXPECT_EQ(gktest::fmtowns_edition_catalogue_text(), catalogue);
+        else EXPECT_EQ(gktest::fmtowns_edition_catalogue_text(gktest::FmtownsDungeon::Playable), catalogue);
     }
     gktest::TempDir dir;
     EXPECT_EQ(2, gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH, "--towns", dir.file("ed")}).exit_code);

@@ -78,6 +78,73 @@ TEST(AmigaSave, ReceiptAndSession) {
     EXPECT_EQ(q->count, 1u);
 }
 
+// The parts one at a time: unscrambled, sized by the receipt, refused into
+// a buffer too small and for a part or file the receipt does not take.
+TEST(AmigaSave, PartsGlobalDataAndTail) {
+    const Pc34SaveBuilder b = amiga_save();
+    const Bytes bytes = b.bytes();
+    Tk1AmigaSaveReceipt r{};
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes.data(), bytes.size(), &r), 0);
+    Bytes part(2048, 0xEE);
+    size_t n = 99;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(tk1_v1_original_save_amiga_f0435_part_bytes(
+                      bytes.data(), bytes.size(), k, part.data(), part.size(), &n, nullptr),
+                  0);
+        EXPECT_EQ(n, r.part_sizes[k]);
+    }
+    // The party part holds the champion's name in its first record.
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_party_part_bytes(
+                  bytes.data(), bytes.size(), part.data(), part.size(), &n, nullptr),
+              0);
+    EXPECT_EQ(n, 1408u);
+    EXPECT_EQ(std::memcmp(part.data(), "ALDA", 4), 0);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_party_part_bytes(bytes.data(), bytes.size(),
+                                                                part.data(), 1407, &n, nullptr),
+              -5);
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_part_bytes(bytes.data(), bytes.size(), 5,
+                                                          part.data(), part.size(), &n, nullptr),
+              -1);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_part_bytes(bytes.data(), bytes.size(), 0,
+                                                          part.data(), 127, &n, nullptr),
+              -5);
+    Bytes damaged = bytes;
+    damaged[r.part_offsets[3]] ^= 1;
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_part_bytes(damaged.data(), damaged.size(), 3,
+                                                          part.data(), part.size(), &n, nullptr),
+              -4);
+    EXPECT_EQ(n, 0u);
+
+    Tk1AmigaSaveGlobalData g{};
+    ASSERT_EQ(
+        tk1_v1_original_save_amiga_f0435_global_data_bytes(bytes.data(), bytes.size(), &g, &r), 0);
+    EXPECT_EQ(g.game_time, 4321u);
+    EXPECT_EQ(g.words[1], 1u);  // the champion count, at offset 10
+    EXPECT_EQ(g.words[2], (uint16_t)gktest::StandardDungeon::kStartX);
+    EXPECT_EQ(
+        tk1_v1_original_save_amiga_f0435_global_data_bytes(bytes.data(), bytes.size(), nullptr, &r),
+        -1);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_global_data_bytes(damaged.data(), damaged.size(), &g,
+                                                                 nullptr),
+              -4);
+    EXPECT_EQ(g.game_time, 0u);
+
+    Bytes tail(b.tail.size() + 8, 0);
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(
+                  bytes.data(), bytes.size(), tail.data(), tail.size(), &n, nullptr),
+              0);
+    ASSERT_EQ(n, b.tail.size());
+    EXPECT_EQ(Bytes(tail.begin(), tail.begin() + (long)n), b.tail);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(
+                  bytes.data(), bytes.size(), tail.data(), b.tail.size() - 1, &n, nullptr),
+              -5);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(nullptr, 0, tail.data(),
+                                                                  tail.size(), &n, nullptr),
+              -1);
+}
+
 TEST(AmigaSave, Refusals) {
     Tk1AmigaSaveReceipt r{};
     // The PC edition's save is not an Amiga save.

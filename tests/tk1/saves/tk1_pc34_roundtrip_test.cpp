@@ -266,4 +266,58 @@ TEST(Pc34Roundtrip, FixtureBuilder) {
     EXPECT_EQ(tk1_v1_original_save_pc34_build_handoff_fixture_bytes(nullptr, out.data(), out.size(), &n), -1);
 }
 
+// The header section on its own: values compared only when both headers
+// check and both sides read five parts; part sizes compared always.
+TEST(Pc34Roundtrip, HeaderPartShapeMember) {
+    Tk1OriginalSaveClassification a{}, b{};
+    for (Tk1OriginalSaveClassification *c : {&a, &b}) {
+        c->header_checksum_valid = 1;
+        c->parts_verified = 5;
+        c->format_byte = 9;
+        c->word374 = 0x1234;
+        c->word376 = 0x5678;
+        c->game_id = 0xCAFE;
+    }
+    const uint32_t sizes[5] = {0, 16, 1404, 110, 40};
+    uint32_t other[5] = {0, 16, 1404, 110, 40};
+    struct Case {
+        const char *what;
+        void (*change)(Tk1OriginalSaveClassification &b, uint32_t *sizes);
+        int present, values_equal, sizes_equal;
+    };
+    const Case cases[] = {
+        {"the same", [](Tk1OriginalSaveClassification &, uint32_t *) {}, 1, 1, 1},
+        {"another game id", [](Tk1OriginalSaveClassification &c, uint32_t *) { c.game_id ^= 1; }, 1,
+         0, 1},
+        {"another word 376", [](Tk1OriginalSaveClassification &c, uint32_t *) { c.word376 ^= 1; },
+         1, 0, 1},
+        {"a longer event part", [](Tk1OriginalSaveClassification &, uint32_t *s) { s[3] += 10; }, 1,
+         1, 0},
+        {"a header that does not check",
+         [](Tk1OriginalSaveClassification &c, uint32_t *) { c.header_checksum_valid = 0; }, 0, 0,
+         1},
+        {"four parts read",
+         [](Tk1OriginalSaveClassification &c, uint32_t *) { c.parts_verified = 4; }, 0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tk1OriginalSaveClassification reload = b;
+        std::copy(std::begin(sizes), std::end(sizes), std::begin(other));
+        c.change(reload, other);
+        auto r = std::make_unique<Tk1Pc34RoundtripReceipt>();
+        ASSERT_EQ(tk1_original_save_header_part_shape_match(&a, &reload, sizes, other, r.get()), 1);
+        EXPECT_EQ(r->header_present, c.present);
+        EXPECT_EQ(r->header_values_equal, c.values_equal);
+        EXPECT_EQ(r->part_sizes_equal, c.sizes_equal);
+        EXPECT_EQ(r->part_sizes[1][3], other[3]);
+        EXPECT_EQ(r->game_id[1], reload.game_id);
+    }
+    auto r = std::make_unique<Tk1Pc34RoundtripReceipt>();
+    r->header_present = r->part_sizes_equal = 1;
+    EXPECT_EQ(tk1_original_save_header_part_shape_match(&a, nullptr, sizes, other, r.get()), 0);
+    EXPECT_EQ(r->header_present, 0);
+    EXPECT_EQ(r->part_sizes_equal, 0);
+    EXPECT_EQ(tk1_original_save_header_part_shape_match(&a, &b, sizes, other, nullptr), 0);
+}
+
 }  // namespace

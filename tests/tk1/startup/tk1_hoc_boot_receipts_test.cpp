@@ -117,6 +117,31 @@ TEST(Tk1HocFingerprints, CaptureFactsNeedAFrameAndASerial) {
     ASSERT_EQ(tk1_v1_startup_hoc_capture_facts_set_presented_rgba_pc34(&f, px.data(), 319, 200, 5), 1);
     EXPECT_EQ(f.valid, 0);
     EXPECT_EQ(tk1_v1_startup_hoc_capture_facts_set_presented_rgba_pc34(nullptr, px.data(), 320, 200, 5), 0);
+
+    // The same facts inside the host's probe facts.
+    Tk1V1HocHostFacts host{};
+    ASSERT_EQ(
+        tk1_v1_startup_hoc_host_probe_facts_set_presented_rgba_pc34(&host, px.data(), 320, 200, 5),
+        1);
+    EXPECT_EQ(host.presented.valid, 1);
+    EXPECT_EQ(host.presented.bytes, 256000u);
+    ASSERT_EQ(tk1_v1_startup_hoc_host_probe_facts_set_presented_hash_pc34(&host, 319, 200, 255200,
+                                                                          0x1234, 1),
+              1);
+    EXPECT_EQ(host.presented.valid, 0);
+    EXPECT_EQ(host.presented.width, 319);
+    ASSERT_EQ(tk1_v1_startup_hoc_host_probe_facts_set_presented_hash_pc34(&host, 320, 200, 256000,
+                                                                          0x1234, 9),
+              1);
+    EXPECT_EQ(host.presented.valid, 1);
+    EXPECT_EQ(host.presented.chain_hash,
+              tk1_v1_startup_hoc_presented_capture_chain_hash_pc34(320, 200, 256000, 0x1234, 9));
+    EXPECT_EQ(tk1_v1_startup_hoc_host_probe_facts_set_presented_hash_pc34(nullptr, 320, 200, 256000,
+                                                                          1, 1),
+              0);
+    EXPECT_EQ(tk1_v1_startup_hoc_host_probe_facts_set_presented_rgba_pc34(nullptr, px.data(), 320,
+                                                                          200, 5),
+              0);
 }
 
 TEST(Tk1HocCapturePublish, RouteZeroCountsAsTheWholeRoute) {
@@ -170,6 +195,16 @@ TEST(Tk1BootProbeReceipt, PhaseNames) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.phase);
+        // The names alone, into the caller's buffers, agree with the receipt.
+        char phase[48] = "x", title[48] = "x";
+        ASSERT_EQ(tk1_v1_startup_boot_probe_receipt_pc34("tk1", c.reached, c.bypassed, phase,
+                                                         sizeof phase, title, sizeof title),
+                  1);
+        EXPECT_STREQ(phase, c.phase);
+        EXPECT_STREQ(title, c.title);
+        char only[48] = "x";
+        ASSERT_EQ(tk1_v1_startup_receipt_phase_pc34(c.reached, c.bypassed, only, sizeof only), 1);
+        EXPECT_STREQ(only, c.phase);
         Tk1V1BootProbeFacts f{};
         f.game_id = "tk1";
         f.runtime_reached = c.reached;
@@ -190,6 +225,18 @@ TEST(Tk1BootProbeReceipt, PhaseNames) {
     ASSERT_EQ(tk1_v1_startup_boot_probe_receipt_from_facts_pc34(&other, &r), 1);
     EXPECT_EQ(r.valid, 0);
     EXPECT_EQ(tk1_v1_startup_boot_probe_receipt_from_facts_pc34(nullptr, &r), 0);
+    // Another game, a missing buffer: no names; a short buffer cuts them.
+    char phase[48] = "x", title[48] = "x", short_phase[4];
+    EXPECT_EQ(tk1_v1_startup_boot_probe_receipt_pc34("tk2", 1, 0, phase, sizeof phase, title,
+                                                     sizeof title),
+              0);
+    EXPECT_STREQ(phase, "");
+    EXPECT_STREQ(title, "");
+    EXPECT_EQ(tk1_v1_startup_boot_probe_receipt_pc34("tk1", 1, 0, nullptr, 0, title, sizeof title),
+              0);
+    EXPECT_EQ(tk1_v1_startup_receipt_phase_pc34(1, 0, nullptr, 8), 0);
+    ASSERT_EQ(tk1_v1_startup_receipt_phase_pc34(1, 0, short_phase, sizeof short_phase), 1);
+    EXPECT_STREQ(short_phase, "tk1");
 }
 
 TEST(Tk1HocBootSummary, WithoutASummaryOrWithAnUnknownExpectation) {

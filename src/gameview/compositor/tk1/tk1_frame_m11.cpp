@@ -468,7 +468,13 @@ bool draw_endgame(M11GameView *view, bool chrome, uint8_t *fb, int32_t width, in
     Tk1EndgameScreenState state{};
     m11_tk1_endgame_screen_state(view, &state);
     Tk1EndgameDecision decision{};
-    if (!tk1_v1_endgame_presentation_decide_pc34(&state, &decision) || !decision.decided) return true;
+    const bool decided =
+        tk1_v1_endgame_presentation_decide_pc34(&state, &decision) && decision.decided;
+    // The decision says when a press is taken; the closing pictures, once a
+    // press started them, stay on screen while their countdown runs
+    // instead of giving the screen back to the dungeon.
+    const bool closing = state.active && e.phase >= 2;
+    if (!decided && !closing) return true;
     if (!chrome || !view->tk1_original_assets_loaded) return true;
 
     M11Tk1EndgamePictures pictures{};
