@@ -1,0 +1,101 @@
+// Title C's sound effects: signed 8-bit, 6,000 Hz samples from the sound
+// entries (type 2) of the graphics archive, played on 16 voices through a
+// host backend table. The player never touches the audio device itself; the
+// one backend supplied mixes the voices in a platform stream's pull callback
+// (unsigned 8-bit mono, 6,000 Hz). Without a backend the game runs silent
+// and every play says why in its receipt.
+#pragma once
+#include <cstdint>
+
+#include "platform_audio.h"
+#include "tk2_v1_gdat.h"
+
+inline constexpr int TK2_SOUND_VOICES = 16;
+inline constexpr int TK2_SOUND_RATE = 6000;
+
+// Operations may be absent: a missing is_ready or start_voice refuses, a
+// missing open, voice_active, stop_all or close is skipped. start_voice's
+// samples stay owned by the caller until the voice ended or was stopped.
+struct Tk2SoundBackend {
+    uint64_t user_data;
+    int (*open)(uint64_t user_data);
+    int (*is_ready)(uint64_t user_data);
+    int (*start_voice)(uint64_t user_data, int voice, const uint8_t *samples, uint32_t count,
+                       uint8_t gain);
+    int (*voice_active)(uint64_t user_data, int voice);
+    int (*stop_all)(uint64_t user_data);
+    void (*close)(uint64_t user_data);
+};
+
+struct Tk2SoundPlayReceipt {
+    uint8_t attempted, archive_not_bound, no_backend, backend_not_ready, no_samples,
+        no_free_voice, started;
+    uint8_t category, index, sub;
+    uint8_t voice, volume, gain, reserved;
+    uint16_t item;
+    uint32_t sample_count;
+};
+
+struct Tk2SoundPcmReceipt {
+    uint8_t decoded, archive_not_bound, missing, buffer_too_small;
+    uint8_t category, index, sub, reserved;
+    uint16_t item;
+    int16_t reserved2;
+    uint32_t sample_count, sample_rate, check;
+};
+
+void tk2_v1_sound_bind_gdat_loader(const Tk2GdatLoader *loader, int verified);
+// Closes the previous table (when another), silences and frees every voice,
+// binds the new one; it is opened at the first play that finds it not ready.
+void tk2_v1_sound_bind_playback_backend(const Tk2SoundBackend *backend);
+int tk2_v1_sound_playback_backend_bound();
+
+uint32_t tk2_v1_sound_gdat_pcm_sample_count(int category, int index, int sub);
+int tk2_v1_sound_decode_gdat_pcm(int category, int index, int sub, uint8_t *buffer,
+                                 uint32_t capacity, Tk2SoundPcmReceipt *receipt);
+
+int tk2_v1_sound_play_gdat_entry_positional(int category, int index, int sub, int volume, int dx,
+                                            int dy, Tk2SoundPlayReceipt *receipt);
+int tk2_v1_sound_play_gdat_entry(int category, int index, int sub, int volume,
+                                 Tk2SoundPlayReceipt *receipt);
+int tk2_v1_sound_play_raw_positional(int item, int volume, int dx, int dy,
+                                     Tk2SoundPlayReceipt *receipt);
+int tk2_v1_sound_play(int item, int volume);
+int tk2_v1_sound_play_positional(int item, int source_x, int source_y, int listener_x,
+                                 int listener_y);
+int tk2_v1_sound_voice_active(int voice);
+void tk2_v1_sound_stop_all_voices();
+const char *tk2_v1_sound_name();
+const char *tk2_v1_sound_source_evidence();
+
+// The loudness of a sound at an offset from the listener, the voice gain:
+// floor(floor(volume * 256 / (dx^2 + dy^2 + 8)) / 32), at most 255.
+int tk2_v1_sound_loudness(int volume, int dx, int dy);
+
+// The platform-stream backend.
+Tk2SoundBackend *tk2_v1_sound_sdl_backend_describe(Tk2SoundBackend *table);
+int tk2_v1_sdl_backend_open(uint64_t user_data);
+int tk2_v1_sdl_backend_is_ready(uint64_t user_data);
+int tk2_v1_sdl_backend_start_voice(uint64_t user_data, int voice, const uint8_t *samples,
+                                   uint32_t count, uint8_t gain);
+int tk2_v1_sdl_backend_voice_active(uint64_t user_data, int voice);
+int tk2_v1_sdl_backend_stop_all(uint64_t user_data);
+void tk2_v1_sdl_backend_close(uint64_t user_data);
+int tk2_v1_sound_sdl_backend_set_volumes(int master, int effects);
+float tk2_v1_sound_sdl_backend_get_gain();
+int tk2_v1_sound_sdl_backend_set_host_paused(int paused);
+int tk2_v1_sound_sdl_backend_is_ready();
+void tk2_v1_sound_sdl_backend_close();
+uint64_t tk2_v1_sound_sdl_backend_mixed_frames();
+uint64_t tk2_v1_sound_sdl_backend_non_silent_frames();
+uint32_t tk2_v1_sound_sdl_backend_started_voice_count();
+PLAT_AudioDeviceID tk2_v1_sound_sdl_backend_playback_device();
+void tk2_v1_sdl_stream_callback(void *user_data, PLAT_AudioStream *stream, int additional_amount,
+                                int total_amount);
+// One chunk of the mix (at most 512 frames) into out, counters included;
+// the caller holds the stream lock. The callback is this plus the put.
+void tk2_v1_sdl_mix_chunk(uint8_t *out, int frames);
+
+// The bound graphics archive when it was bound verified, else none (the
+// music items are read from it too).
+const Tk2GdatLoader *tk2_v1_sound_bound_loader();
