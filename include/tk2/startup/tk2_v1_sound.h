@@ -5,6 +5,7 @@
 // (unsigned 8-bit mono, 6,000 Hz). Without a backend the game runs silent
 // and every play says why in its receipt.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform_audio.h"
@@ -99,3 +100,8 @@ void tk2_v1_sdl_mix_chunk(uint8_t *out, int frames);
 // The bound graphics archive when it was bound verified, else none (the
 // music items are read from it too).
 const Tk2GdatLoader *tk2_v1_sound_bound_loader();
+
+// The identity (FNV-1a, 0 taken as 1) of the title sound in an FM Towns
+// TITLE stream, for the audio state's title sample player; 0 unless the
+// stream was verified by media discovery and holds the sound.
+uint32_t tk2_v1_sound_fmtowns_title_identity(const uint8_t *stream, size_t size, int verified);

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio_players_m11.h"
 #include "glimmerak_audio_device.h"
 #include "platform_core.h"
+#include "tk2_v1_fmtowns_anim.h"
 #include "tk2_v1_gdat_select.h"
 
 namespace {
@@ -472,4 +474,12 @@ void tk2_v1_sdl_stream_callback(void *, PLAT_AudioStream *stream, int additional
 
 const Tk2GdatLoader *tk2_v1_sound_bound_loader() {
     return archive_bound() ? g_tk2_sound_gdat_loader : nullptr;
+}
+
+uint32_t tk2_v1_sound_fmtowns_title_identity(const uint8_t *stream, size_t size, int verified) {
+    if (!verified || !stream) return 0;
+    Tk2FmtownsTitleSound s;
+    if (!tk2_v1_fmtowns_anim_stream_decode_title_sound(stream, size, &s) || !s.ok || !s.samples)
+        return 0;
+    return m11_payload_identity(s.samples, s.sample_count);
 }
