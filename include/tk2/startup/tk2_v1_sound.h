@@ -105,3 +105,23 @@ const Tk2GdatLoader *tk2_v1_sound_bound_loader();
 // TITLE stream, for the audio state's title sample player; 0 unless the
 // stream was verified by media discovery and holds the sound.
 uint32_t tk2_v1_sound_fmtowns_title_identity(const uint8_t *stream, size_t size, int verified);
+
+// The runtime's positional sound queue, reached through the two lookups the
+// runtime supplies with it (absent ones answer "not found" / "full").
+struct Tk2SoundQueue;
+struct Tk2SoundQueueOps {
+    // 1 + the index of the first entry with these keys, or 0.
+    int (*query_entry_index)(Tk2SoundQueue *queue, int category, int index, int sub);
+    // 1 and the new 1-based index when an entry was appended; 0 when the
+    // keys are present already or the table is full.
+    int (*sound9)(Tk2SoundQueue *queue, int category, int index, int sub, int ignored,
+                  int *out_index);
+};
+void tk2_v1_sound_bind_runtime_queue(Tk2SoundQueue *queue, const Tk2SoundQueueOps *ops);
+int tk2_v1_query_snd_entry_index(Tk2SoundQueue *queue, int category, int index, int sub);
+int tk2_v1_sound9(Tk2SoundQueue *queue, int category, int index, int sub, int ignored,
+                  int *out_index);
+// The 1-based index of the bound queue's entry with these keys, appended
+// when absent and the archive is bound; -1 without a queue or when neither
+// works.
+int tk2_v1_sound_query_entry(int category, int index, int sub);

@@ -483,3 +483,37 @@ uint32_t tk2_v1_sound_fmtowns_title_identity(const uint8_t *stream, size_t size,
         return 0;
     return m11_payload_identity(s.samples, s.sample_count);
 }
+
+namespace {
+Tk2SoundQueue *g_tk2_sound_runtime_queue = nullptr;
+const Tk2SoundQueueOps *g_tk2_sound_queue_ops = nullptr;
+}  // namespace
+
+void tk2_v1_sound_bind_runtime_queue(Tk2SoundQueue *queue, const Tk2SoundQueueOps *ops) {
+    g_tk2_sound_runtime_queue = queue;
+    g_tk2_sound_queue_ops = queue ? ops : nullptr;
+}
+
+int tk2_v1_query_snd_entry_index(Tk2SoundQueue *queue, int category, int index, int sub) {
+    const Tk2SoundQueueOps *o = g_tk2_sound_queue_ops;
+    if (!queue || !o || !o->query_entry_index) return 0;
+    return o->query_entry_index(queue, category, index, sub);
+}
+
+int tk2_v1_sound9(Tk2SoundQueue *queue, int category, int index, int sub, int ignored,
+                  int *out_index) {
+    const Tk2SoundQueueOps *o = g_tk2_sound_queue_ops;
+    if (!queue || !o || !o->sound9) return 0;
+    return o->sound9(queue, category, index, sub, ignored, out_index);
+}
+
+int tk2_v1_sound_query_entry(int category, int index, int sub) {
+    Tk2SoundQueue *q = g_tk2_sound_runtime_queue;
+    if (!q) return -1;
+    const int found = tk2_v1_query_snd_entry_index(q, category, index, sub);
+    if (found > 0) return found;
+    int added = 0;
+    if (archive_bound() && tk2_v1_sound9(q, category, index, sub, 0, &added) && added > 0)
+        return added;
+    return -1;
+}

@@ -308,3 +308,48 @@ TEST(Tk2SoundPlayer, RebindingSilencesTheMixerBeforeFreeing) {
     tk2_v1_sound_bind_playback_backend(nullptr);
     g_fake = nullptr;
 }
+
+namespace {
+// A stand-in for the runtime's queue (the player only passes it through):
+// an entry table of keys.
+struct StandInQueue {
+    std::vector<uint32_t> keys;
+    size_t capacity = 2;
+};
+StandInQueue *stand_in(Tk2SoundQueue *q) { return reinterpret_cast<StandInQueue *>(q); }
+uint32_t key(int c, int i, int s) { return (uint32_t)(c << 16 | i << 8 | s); }
+int stand_in_query(Tk2SoundQueue *queue, int c, int i, int s) {
+    StandInQueue *q = stand_in(queue);
+    for (size_t n = 0; n < q->keys.size(); n++)
+        if (q->keys[n] == key(c, i, s)) return (int)n + 1;
+    return 0;
+}
+int stand_in_sound9(Tk2SoundQueue *queue, int c, int i, int s, int, int *out) {
+    StandInQueue *q = stand_in(queue);
+    if (stand_in_query(queue, c, i, s) || q->keys.size() >= q->capacity) return 0;
+    q->keys.push_back(key(c, i, s));
+    *out = (int)q->keys.size();
+    return 1;
+}
+const Tk2SoundQueueOps k_queue_ops{stand_in_query, stand_in_sound9};
+}  // namespace
+
+TEST(Tk2SoundPlayer, QueryEntryFindsOrAppends) {
+    EXPECT_EQ(tk2_v1_sound_query_entry(7, 1, 0), -1);  // no queue
+    StandInQueue queue;
+    Tk2SoundQueue *q = reinterpret_cast<Tk2SoundQueue *>(&queue);
+    tk2_v1_sound_bind_runtime_queue(q, &k_queue_ops);
+    EXPECT_EQ(tk2_v1_sound_query_entry(7, 1, 0), -1);  // archive not bound: no append
+    {
+        SoundArchive a;
+        EXPECT_EQ(tk2_v1_sound_query_entry(7, 1, 0), 1);
+        EXPECT_EQ(tk2_v1_sound_query_entry(7, 2, 0), 2);
+        EXPECT_EQ(tk2_v1_sound_query_entry(7, 1, 0), 1);
+        EXPECT_EQ(tk2_v1_sound_query_entry(7, 3, 0), -1);  // full
+        int out = 0;
+        EXPECT_EQ(tk2_v1_sound9(q, 7, 2, 0, 99, &out), 0);
+        EXPECT_EQ(tk2_v1_query_snd_entry_index(q, 7, 2, 0), 2);
+    }
+    tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
+    EXPECT_EQ(tk2_v1_sound_query_entry(7, 1, 0), -1);
+}
