@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tk2_graphics_writer.h"
+#include "tk2_v1_mve_audio.h"
 
 using gktest::Tk2GraphicsWriter;
 
@@ -153,23 +155,46 @@ TEST(Tk2SoundMixer, VolumesAndHostPause) {
     }
     tk2_v1_sound_sdl_backend_set_volumes(128, 128);
 
-    // A device that was paused before the host pause stays paused after it.
+    // A device that was paused before the host pause stays paused after it,
+    // for the effects backend and the intro movie's audio alike.
+    static Tk2MveAudioSdlOwner movie;
+    struct Subject {
+        const char *name;
+        bool (*open)();
+        PLAT_AudioDeviceID (*device)();
+        int (*set_paused)(int);
+        void (*close)();
+    };
+    const Subject subjects[] = {
+        {"effects", [] { return tk2_v1_sdl_backend_open(0) == 1; },
+         [] { return tk2_v1_sound_sdl_backend_playback_device(); },
+         [](int p) { return tk2_v1_sound_sdl_backend_set_host_paused(p); },
+         [] { tk2_v1_sound_sdl_backend_close(); }},
+        {"movie", [] { return tk2_v1_mve_audio_sdl_owner_open(&movie) == 1 && movie.stream; },
+         [] { return PLAT_GetAudioStreamDevice(movie.stream); },
+         [](int p) { return tk2_v1_mve_audio_sdl_owner_set_host_paused(&movie, p); },
+         [] { tk2_v1_mve_audio_sdl_owner_close(&movie); }},
+    };
     struct PauseCase {
         bool paused_before;
         int paused_after_resume;
     };
-    for (const PauseCase c : {PauseCase{false, 0}, PauseCase{true, 1}}) {
-        Tk2SoundBackend t{};
-        tk2_v1_sound_sdl_backend_describe(&t);
-        ASSERT_EQ(tk2_v1_sdl_backend_open(0), 1);
-        const PLAT_AudioDeviceID dev = tk2_v1_sound_sdl_backend_playback_device();
-        ASSERT_NE(dev, 0u);
-        if (c.paused_before) ASSERT_EQ(PLAT_PauseAudioDevice(dev), 1);
-        EXPECT_EQ(tk2_v1_sound_sdl_backend_set_host_paused(1), 1);
-        EXPECT_EQ(PLAT_AudioDevicePaused(dev), 1);
-        EXPECT_EQ(tk2_v1_sound_sdl_backend_set_host_paused(0), 1);
-        EXPECT_EQ(PLAT_AudioDevicePaused(dev), c.paused_after_resume);
-        tk2_v1_sound_sdl_backend_close();
+    for (const Subject &sub : subjects) {
+        for (const PauseCase c : {PauseCase{false, 0}, PauseCase{true, 1}}) {
+            SCOPED_TRACE(std::string(sub.name) + (c.paused_before ? " paused before" : ""));
+            ASSERT_TRUE(sub.open());
+            const PLAT_AudioDeviceID dev = sub.device();
+            ASSERT_NE(dev, 0u);
+            if (c.paused_before)
+                ASSERT_EQ(PLAT_PauseAudioDevice(dev), 1);
+            else
+                ASSERT_EQ(PLAT_ResumeAudioDevice(dev), 1);
+            EXPECT_EQ(sub.set_paused(1), 1);
+            EXPECT_EQ(PLAT_AudioDevicePaused(dev), 1);
+            EXPECT_EQ(sub.set_paused(0), 1);
+            EXPECT_EQ(PLAT_AudioDevicePaused(dev), c.paused_after_resume);
+            sub.close();
+        }
     }
 }
 
