@@ -109,6 +109,16 @@ uint32_t tk2_v1_sound_fmtowns_title_identity(const uint8_t *stream, size_t size,
 // The runtime's positional sound queue, reached through the two lookups the
 // runtime supplies with it (absent ones answer "not found" / "full").
 struct Tk2SoundQueue;
+struct Tk2SoundQueueEntry {
+    uint16_t sample_slot;
+    uint8_t category, index, sub, reserved;
+    uint16_t sample_item;  // 0xFFFF: unresolved
+};
+struct Tk2SoundQueueTable {
+    Tk2SoundQueueEntry *entries;
+    uint16_t count, capacity;
+    int16_t *next_free_slot;
+};
 struct Tk2SoundQueueOps {
     // 1 + the index of the first entry with these keys, or 0.
     int (*query_entry_index)(Tk2SoundQueue *queue, int category, int index, int sub);
@@ -116,6 +126,9 @@ struct Tk2SoundQueueOps {
     // keys are present already or the table is full.
     int (*sound9)(Tk2SoundQueue *queue, int category, int index, int sub, int ignored,
                   int *out_index);
+    // The queue's entry table, its count and capacity and its next free
+    // sample slot; 1 when given.
+    int (*entries)(Tk2SoundQueue *queue, struct Tk2SoundQueueTable *out);
 };
 void tk2_v1_sound_bind_runtime_queue(Tk2SoundQueue *queue, const Tk2SoundQueueOps *ops);
 int tk2_v1_query_snd_entry_index(Tk2SoundQueue *queue, int category, int index, int sub);
@@ -125,3 +138,23 @@ int tk2_v1_sound9(Tk2SoundQueue *queue, int category, int index, int sub, int ig
 // when absent and the archive is bound; -1 without a queue or when neither
 // works.
 int tk2_v1_sound_query_entry(int category, int index, int sub);
+
+// An in-memory sample bank: each item starts with a little-endian u16
+// length and 2 more header bytes.
+struct Tk2SoundSampleBank {
+    uint8_t valid;
+    uint16_t item_count;
+    uint32_t size;
+    const uint8_t *data;
+    const int16_t *item_numbers;
+    const uint32_t *item_offsets;
+};
+struct Tk2SoundResolveReceipt {
+    uint8_t ok, out_of_slots;
+    int16_t examined, added, shared, unresolved, next_free_slot;
+};
+// Gives the queue's unresolved entries sample slots of the bank: 1, or 0
+// with an empty receipt when an input is missing or invalid.
+int tk2_v1_sound_resolve_dyn4_samples(Tk2SoundQueue *queue, const Tk2GdatLoader *loader,
+                                      const Tk2SoundSampleBank *bank, int slot_limit,
+                                      Tk2SoundResolveReceipt *receipt);

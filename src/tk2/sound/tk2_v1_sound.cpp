@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio_players_m11.h"
+#include "gk_bytes.h"
 #include "glimmerak_audio_device.h"
 #include "platform_core.h"
 #include "tk2_v1_fmtowns_anim.h"
@@ -516,4 +517,64 @@ int tk2_v1_sound_query_entry(int category, int index, int sub) {
     if (archive_bound() && tk2_v1_sound9(q, category, index, sub, 0, &added) && added > 0)
         return added;
     return -1;
+}
+
+int tk2_v1_sound_resolve_dyn4_samples(Tk2SoundQueue *queue, const Tk2GdatLoader *loader,
+                                      const Tk2SoundSampleBank *bank, int slot_limit,
+                                      Tk2SoundResolveReceipt *receipt) {
+    Tk2SoundResolveReceipt r;
+    std::memset(&r, 0, sizeof r);
+    if (receipt) *receipt = r;
+    const Tk2SoundQueueOps *o = g_tk2_sound_queue_ops;
+    Tk2SoundQueueTable t{};
+    if (!queue || !o || !o->entries || !o->entries(queue, &t) || !t.entries || !t.next_free_slot ||
+        !loader || !tk2_v1_asset_loader_verify(loader) || !bank || !bank->valid ||
+        (bank->item_count && (!bank->data || !bank->item_numbers || !bank->item_offsets)) ||
+        slot_limit < *t.next_free_slot)
+        return 0;
+    r.ok = 1;
+    for (uint16_t e = 0; e < t.count; e++) {
+        r.examined++;
+        Tk2SoundQueueEntry &en = t.entries[e];
+        if (en.sample_item != 0xFFFF) continue;
+        Tk2GdatSoundEntryReceipt s;
+        int found = -1;
+        if (tk2_v1_gdat_sound_entry_receipt(loader, en.category, en.index, en.sub, 0, 0, &s)) {
+            for (uint16_t i = 0; i < bank->item_count && found < 0; i++)
+                if (bank->item_numbers[i] == (int16_t)s.entry_number) found = i;
+        }
+        if (found >= 0) {
+            const uint32_t off = bank->item_offsets[found];
+            if (!(off <= bank->size && bank->size - off >= 4 &&
+                  bank->size - off - 4 >= gk_le16(bank->data + off)))
+                found = -1;
+        }
+        if (found < 0) {
+            r.unresolved++;
+            continue;
+        }
+        const uint16_t item = s.entry_number;
+        bool shared = false;
+        for (uint16_t k = 0; k < t.count && !shared; k++) {
+            if (k != e && t.entries[k].sample_item == item) {
+                en.sample_slot = t.entries[k].sample_slot;
+                en.sample_item = item;
+                shared = true;
+            }
+        }
+        if (shared) {
+            r.shared++;
+        } else if (*t.next_free_slot < slot_limit) {
+            en.sample_slot = (uint16_t)*t.next_free_slot;
+            en.sample_item = item;
+            (*t.next_free_slot)++;
+            r.added++;
+        } else {
+            r.out_of_slots = 1;
+            break;
+        }
+    }
+    r.next_free_slot = *t.next_free_slot;
+    if (receipt) *receipt = r;
+    return 1;
 }

@@ -340,6 +340,8 @@ namespace {
 struct StandInQueue {
     std::vector<uint32_t> keys;
     size_t capacity = 2;
+    std::vector<Tk2SoundQueueEntry> entries;
+    int16_t next_free = 0;
 };
 StandInQueue *stand_in(Tk2SoundQueue *q) { return reinterpret_cast<StandInQueue *>(q); }
 uint32_t key(int c, int i, int s) { return (uint32_t)(c << 16 | i << 8 | s); }
@@ -356,7 +358,13 @@ int stand_in_sound9(Tk2SoundQueue *queue, int c, int i, int s, int, int *out) {
     *out = (int)q->keys.size();
     return 1;
 }
-const Tk2SoundQueueOps k_queue_ops{stand_in_query, stand_in_sound9};
+int stand_in_entries(Tk2SoundQueue *queue, Tk2SoundQueueTable *out) {
+    StandInQueue *q = stand_in(queue);
+    *out = Tk2SoundQueueTable{q->entries.data(), (uint16_t)q->entries.size(),
+                              (uint16_t)q->entries.size(), &q->next_free};
+    return 1;
+}
+const Tk2SoundQueueOps k_queue_ops{stand_in_query, stand_in_sound9, stand_in_entries};
 }  // namespace
 
 TEST(Tk2SoundPlayer, QueryEntryFindsOrAppends) {
@@ -377,4 +385,50 @@ TEST(Tk2SoundPlayer, QueryEntryFindsOrAppends) {
     }
     tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
     EXPECT_EQ(tk2_v1_sound_query_entry(7, 1, 0), -1);
+}
+
+TEST(Tk2SoundPlayer, ResolvesSampleSlotsFromABank) {
+    std::vector<uint8_t> bytes;
+    Tk2GraphicsWriter g(5, false);
+    const uint16_t a = g.add({7, 1, 2, 0}, {0, 0, 1, 2, 3});
+    const uint16_t b = g.add({7, 2, 2, 0}, {0, 0, 4, 5});
+    const uint16_t c = g.add({7, 3, 2, 0}, {0, 0, 6, 7});
+    g.add_record({7, 4, 2, 0}, a);  // another key for the same raw item
+    bytes = g.bytes();
+    Tk2GdatLoader l{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&l, bytes.data(), bytes.size()), 0);
+    // Bank items: a (length 3), b (length 2), c claiming more than is there.
+    const uint8_t data[] = {3, 0, 0, 0, 1, 2, 3, 2, 0, 0, 0, 4, 5, 9, 0, 0, 0, 6};
+    const int16_t numbers[] = {(int16_t)a, (int16_t)b, (int16_t)c};
+    const uint32_t offsets[] = {0, 7, 13};
+    const Tk2SoundSampleBank bank{1, 3, sizeof data, data, numbers, offsets};
+    const uint16_t none = 0xFFFF;
+    StandInQueue queue;
+    queue.entries = {{0, 7, 1, 0, 0, none}, {0, 7, 4, 0, 0, none}, {0, 7, 2, 0, 0, none},
+                     {0, 7, 3, 0, 0, none}, {0, 7, 9, 0, 0, none}};
+    queue.next_free = 1;
+    Tk2SoundQueue *q = reinterpret_cast<Tk2SoundQueue *>(&queue);
+    tk2_v1_sound_bind_runtime_queue(q, &k_queue_ops);
+    Tk2SoundResolveReceipt r;
+    EXPECT_EQ(tk2_v1_sound_resolve_dyn4_samples(q, &l, &bank, 0, &r), 0);  // limit below next
+    EXPECT_EQ(r.ok, 0);
+    ASSERT_EQ(tk2_v1_sound_resolve_dyn4_samples(q, &l, &bank, 3, &r), 1);
+    EXPECT_EQ(r.examined, 5);
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(r.shared, 1);
+    EXPECT_EQ(r.unresolved, 2);  // c fails the bank check, (7,9,0) is not in the archive
+    EXPECT_EQ(r.next_free_slot, 3);
+    EXPECT_EQ(queue.entries[0].sample_slot, 1);
+    EXPECT_EQ(queue.entries[1].sample_slot, 1);
+    EXPECT_EQ(queue.entries[1].sample_item, a);
+    EXPECT_EQ(queue.entries[2].sample_slot, 2);
+    EXPECT_EQ(queue.entries[3].sample_item, none);
+    // No slot left for a new item.
+    queue.entries.push_back({0, 7, 2, 0, 0, none});
+    queue.entries[2].sample_item = none;
+    ASSERT_EQ(tk2_v1_sound_resolve_dyn4_samples(q, &l, &bank, 3, &r), 1);
+    EXPECT_EQ(r.out_of_slots, 1);
+    EXPECT_EQ(r.examined, 3);
+    tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
+    tk2_v1_asset_loader_free(&l);
 }
