@@ -150,6 +150,9 @@ struct M11AudioState {
     M11FmtownsAnmSamplePlay fmtowns_anm_sample_play;
     M11Tk2FmtownsTitlePlay tk2_fmtowns_title_play;
     M11Tk2MacSoundPlay tk2_mac_sound_play;
+    // The identity of title C's FM Towns title sample as the launch found it
+    // in a verified TITLE stream; 0 (unknown) refuses every title sample.
+    uint32_t tk2_fmtowns_title_identity;
 };
 
 // Initialises a record for the normal mode: markers, the original song and

@@ -49,10 +49,10 @@ int M11_Audio_PlayTk2FmtownsTitlePcm(M11AudioState *state, const int8_t *samples
 int M11_Audio_PlayTk2MacSndPcm(M11AudioState *state, const int8_t *samples, int length, int rate,
                                int resource_id, uint32_t identity);
 
-// The identity of title C's FM Towns title sample. It has to be taken from
-// the sample itself, which no copy here provides; until it is recorded the
-// value is 0 and that player refuses every payload.
-inline constexpr uint32_t M11_TK2_FMTOWNS_TITLE_IDENTITY = 0;
+// The known identity of title C's FM Towns title sample: no constant can be
+// recorded here, so the launch passes the identity of the title sound of a
+// TITLE stream that media discovery verified; any other sample is refused.
+void M11_Audio_SetTk2FmtownsTitleIdentity(M11AudioState *state, uint32_t identity);
 
 // One Atari ST sound item (a big-endian count, then 4-bit codes) played
 // through the sound chip's loud (1) or soft (0) channel tables. Clears

@@ -301,13 +301,17 @@ int M11_Audio_PlayRqzSwshPcm(M11AudioState *state, const int8_t *samples, int le
     return 1;
 }
 
+void M11_Audio_SetTk2FmtownsTitleIdentity(M11AudioState *state, uint32_t identity) {
+    if (state) state->tk2_fmtowns_title_identity = identity;
+}
+
 int M11_Audio_PlayTk2FmtownsTitlePcm(M11AudioState *state, const int8_t *samples, int length,
                                      int rate, uint32_t identity) {
     if (!state) return 0;
     M11Tk2FmtownsTitlePlay &rec = state->tk2_fmtowns_title_play;
     const M11AudioPlayer player = M11_AUDIO_PLAYER_TK2_FMTOWNS_TITLE;
     if (!state->initialised || !samples || length != k_tk2_title_length || rate != k_fmtowns_rate ||
-        identity != M11_TK2_FMTOWNS_TITLE_IDENTITY ||
+        identity == 0 || identity != state->tk2_fmtowns_title_identity ||
         !identity_ok(samples, (size_t)length, identity)) {
         return refuse(state, &rec, player);
     }
