@@ -1,10 +1,21 @@
-// Title E's engine record: so far only what its mouse pointer needs, the
-// interface state, the pointer area and the pointer's own 16 x 16 picture.
-// The engine that fills it is not built yet; until it is, no game view
-// holds one and title E shows no pointer of its own.
+// Title E's engine record. The record is large (the champion pool and the
+// creature table live in it): it is kept in a static or on the heap, never
+// on the stack. Its groups are filled by the modules that own them; the
+// last group is what the mouse pointer overlay reads, which nothing in
+// title E fills yet, so title E shows no pointer of its own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "zorva_champions.h"
+#include "zorva_creatures.h"
+#include "zorva_world.h"
+
+struct ZorvaLevel;
+struct ZorvaSound;
+struct ZorvaScriptVm;
+struct ZorvaMechanics;
+struct ZorvaAutomap;
 
 enum : int32_t {
     ZORVA_POINTER_SIZE = 16,
@@ -13,7 +24,33 @@ enum : int32_t {
     ZORVA_POINTER_AREA_ACTIVE = 40,
 };
 
+enum : int32_t {
+    ZORVA_SOURCE_NONE = 0,
+    ZORVA_SOURCE_DISC_IMAGE = 1,
+    ZORVA_SOURCE_EXTRACTED_FOLDER = 2,
+};
+
 struct ZorvaEngine {
+    // Data source and run state.
+    int32_t data_source_kind;  // ZORVA_SOURCE_*
+    int32_t debug, audio_enabled;
+    uint32_t frame_counter;
+    // The loaded level. Level loading is not built yet: the owner places a
+    // loaded level here (the level and, for creature model keys, its file
+    // bytes stay the owner's).
+    int32_t level_loaded, current_level, item_bank_bound;
+    const ZorvaLevel *level;
+    const uint8_t *level_bytes;
+    size_t level_size;
+    // Rule modules.
+    ZorvaChampionPool champion_pool;
+    ZorvaCreatureManager creatures;
+    ZorvaTransitionTable transitions;
+    ZorvaSound *sound;         // null: sound events are not raised
+    ZorvaScriptVm *script_vm;  // null: the level script hears nothing
+    ZorvaMechanics *mechanics;
+    ZorvaAutomap *automap;
+    // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;
     int32_t pointer_area_mode;  // ZORVA_POINTER_AREA_ACTIVE while the area takes the pointer
