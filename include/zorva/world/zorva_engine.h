@@ -9,6 +9,7 @@
 
 #include "zorva_champions.h"
 #include "zorva_creatures.h"
+#include "zorva_iso.h"
 #include "zorva_world.h"
 
 struct ZorvaLevel;
@@ -32,7 +33,12 @@ enum : int32_t {
 
 struct ZorvaEngine {
     // Data source and run state.
+    int32_t initialised;
     int32_t data_source_kind;  // ZORVA_SOURCE_*
+    char data_root[512];       // the extracted folder
+    ZorvaIso disc;             // the disc image of source 1
+    ZorvaIso supplemental;     // a retail disc beside an extracted folder
+    int32_t supplemental_open;
     int32_t debug, audio_enabled;
     uint32_t frame_counter;
     // The loaded level. Level loading is not built yet: the owner places a
