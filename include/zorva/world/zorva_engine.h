@@ -9,6 +9,7 @@
 
 #include "zorva_champions.h"
 #include "zorva_creatures.h"
+#include "zorva_game.h"
 #include "zorva_iso.h"
 #include "zorva_world.h"
 
@@ -49,6 +50,7 @@ struct ZorvaEngine {
     const uint8_t *level_bytes;
     size_t level_size;
     // Rule modules.
+    ZorvaGameStart game;
     ZorvaChampionPool champion_pool;
     ZorvaCreatureManager creatures;
     ZorvaTransitionTable transitions;
