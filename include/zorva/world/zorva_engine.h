@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zorva_cg_font.h"
 #include "zorva_champions.h"
 #include "zorva_creatures.h"
 #include "zorva_game.h"
@@ -57,6 +58,8 @@ struct ZorvaEngine {
     ZorvaSound *sound;         // null: sound events are not raised
     ZorvaScriptVm *script_vm;  // null: the level script hears nothing
     ZorvaMechanics *mechanics;
+    ZorvaV1S2dFont cg_font;  // the character generator of FONT256.S2D
+    int32_t cg_text_consumer;
     ZorvaAutomap *automap;
     // What the pointer overlay reads.
     int32_t interface_running;

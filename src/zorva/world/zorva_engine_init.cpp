@@ -105,6 +105,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     zorva_iso_close(&engine->disc);
     zorva_iso_close(&engine->supplemental);
     std::free(engine->mechanics);
+    zorva_v1_font_free(&engine->cg_font);
     std::memset(engine, 0, sizeof *engine);
 }
 
@@ -139,6 +140,25 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
         zorva_v1_creatures_init_production(&engine->creatures);
     }
     zorva_v1_transition_table_init(&engine->transitions);
+    if (uint8_t *font = zorva_v1_read_file(engine, "FONT256.S2D", &size)) {
+        ZorvaS2dFont decoded{};
+        if (zorva_v1_font_s2d_decode(font, size, &decoded) == 1) {
+            const int tiles = zorva_v1_font_load_from_s2d_with_debug(&engine->cg_font, font, size,
+                                                                     &decoded, engine->debug);
+            // The text consumer stays gated: no screen draws with this font yet.
+            engine->cg_text_consumer = 0;
+            if (tiles >= 1) {
+                if (engine->debug)
+                    std::printf(
+                        "Zorva font: FONT256.S2D CG source retained (%d tiles); text consumer "
+                        "gated\n",
+                        tiles);
+            } else {
+                say(engine, "Zorva font: FONT256.S2D regions admitted\n");
+            }
+        }
+        std::free(font);
+    }
     engine->mechanics = static_cast<ZorvaMechanics *>(std::calloc(1, sizeof(ZorvaMechanics)));
     if (engine->mechanics)
         zorva_mechanics_init(engine->mechanics, engine->game.x, engine->game.y,

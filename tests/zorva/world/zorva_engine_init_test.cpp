@@ -95,6 +95,14 @@ TEST_F(ZorvaEngineInit, EveryFormOfTheDiscStarts) {
         ASSERT_NE(engine_->mechanics, nullptr);
         EXPECT_EQ(engine_->mechanics->level, -1);
         EXPECT_EQ(engine_->champion_pool.roster_count, 20) << c.path;
+        EXPECT_EQ(engine_->cg_font.glyph_count, 242u) << c.path;
+        EXPECT_EQ(engine_->creatures.type_count, 30) << c.path;
+        EXPECT_EQ(engine_->audio_enabled, 1);
+        EXPECT_NE(
+            out.find(
+                "Zorva font: FONT256.S2D CG source retained (242 tiles); text consumer gated\n"),
+            std::string::npos)
+            << out;
     }
     if (paths_.sevenz_written) {
         std::string out;
