@@ -58,6 +58,12 @@ struct ZorvaEngine {
     ZorvaSound *sound;         // null: sound events are not raised
     ZorvaScriptVm *script_vm;  // null: the level script hears nothing
     ZorvaMechanics *mechanics;
+    // Champion panel and HUD geometry from a verified TK.BIN.
+    ZorvaPanelRect panel_a[ZORVA_PANEL_A], panel_b[ZORVA_PANEL_B], panel_c[ZORVA_PANEL_C];
+    int32_t panel_ready;
+    ZorvaHudLayoutEntry hud_layout[ZORVA_HUD_LAYOUT];
+    ZorvaHudRect hud_rects[ZORVA_HUD_RECTS];
+    int32_t hud_layout_count, hud_rect_count, hud_ready;
     ZorvaV1S2dFont cg_font;  // the character generator of FONT256.S2D
     int32_t cg_text_consumer;
     ZorvaAutomap *automap;

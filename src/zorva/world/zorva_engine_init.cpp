@@ -98,6 +98,30 @@ void open_disc(ZorvaEngine *e, const char *path) {
     }
 }
 
+// The champion panels and the HUD come from TK.BIN only when it is the
+// verified program file.
+void load_geometry(ZorvaEngine *e) {
+    ZorvaSourceReceipt tk{};
+    zorva_v1_named_asset_source_receipt(e, "TK.BIN", &tk);
+    if (!tk.verified) return;
+    uint32_t size = 0;
+    uint8_t *bytes = zorva_v1_read_file(e, "TK.BIN", &size);
+    if (!bytes) return;
+    e->panel_ready =
+        zorva_v1_champion_panel_parse_tk_bin(bytes, size, e->panel_a, e->panel_b, e->panel_c) == 0;
+    int layout = 0, rects = 0;
+    if (zorva_v1_hud_layout_parse_tk_bin(bytes, size, e->hud_layout, ZORVA_HUD_LAYOUT, &layout) ==
+            0 &&
+        zorva_v1_hud_hit_rects_parse_tk_bin(bytes, size, e->hud_rects, ZORVA_HUD_RECTS, &rects) ==
+            0 &&
+        layout == ZORVA_HUD_LAYOUT && rects == ZORVA_HUD_RECTS) {
+        e->hud_layout_count = layout;
+        e->hud_rect_count = rects;
+        e->hud_ready = 1;
+    }
+    std::free(bytes);
+}
+
 }  // namespace
 
 void zorva_v1_shutdown(ZorvaEngine *engine) {
@@ -140,6 +164,7 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
         zorva_v1_creatures_init_production(&engine->creatures);
     }
     zorva_v1_transition_table_init(&engine->transitions);
+    load_geometry(engine);
     if (uint8_t *font = zorva_v1_read_file(engine, "FONT256.S2D", &size)) {
         ZorvaS2dFont decoded{};
         if (zorva_v1_font_s2d_decode(font, size, &decoded) == 1) {

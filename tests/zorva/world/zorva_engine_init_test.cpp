@@ -98,6 +98,10 @@ TEST_F(ZorvaEngineInit, EveryFormOfTheDiscStarts) {
         EXPECT_EQ(engine_->cg_font.glyph_count, 242u) << c.path;
         EXPECT_EQ(engine_->creatures.type_count, 30) << c.path;
         EXPECT_EQ(engine_->audio_enabled, 1);
+        EXPECT_EQ(engine_->panel_ready, 1) << c.path;
+        EXPECT_EQ(engine_->hud_ready, 1) << c.path;
+        EXPECT_EQ(engine_->hud_layout_count, 80);
+        EXPECT_EQ(engine_->hud_rect_count, 40);
         EXPECT_NE(
             out.find(
                 "Zorva font: FONT256.S2D CG source retained (242 tiles); text consumer gated\n"),
