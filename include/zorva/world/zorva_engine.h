@@ -47,7 +47,7 @@ struct ZorvaEngine {
     // loaded level here (the level and, for creature model keys, its file
     // bytes stay the owner's).
     int32_t level_loaded, current_level, item_bank_bound;
-    const ZorvaLevel *level;
+    ZorvaLevel *level;  // script action 12 writes its square bytes
     const uint8_t *level_bytes;
     size_t level_size;
     // Rule modules.
@@ -58,6 +58,7 @@ struct ZorvaEngine {
     ZorvaSound *sound;         // null: sound events are not raised
     ZorvaScriptVm *script_vm;  // null: the level script hears nothing
     ZorvaMechanics *mechanics;
+    ZorvaGameOver gameover;
     // Champion panel and HUD geometry from a verified TK.BIN.
     ZorvaPanelRect panel_a[ZORVA_PANEL_A], panel_b[ZORVA_PANEL_B], panel_c[ZORVA_PANEL_C];
     int32_t panel_ready;
@@ -88,3 +89,9 @@ int zorva_pointer_area_holds(const ZorvaEngine *engine, int32_t x, int32_t y);
 // 0 for a missing argument or fewer than ZORVA_POINTER_RGBA_BYTES bytes,
 // leaving `rgba` untouched.
 int zorva_pointer_rgba(const ZorvaEngine *engine, uint8_t *rgba, size_t capacity);
+
+struct ZorvaScriptAction;
+// The level script's action handler (user: the engine): actions 10 to 19
+// move the party, spawn, write a square byte, sound, give items, award
+// kills and end the game in victory; the rest are inert here.
+void zorva_engine_script_handler(const ZorvaScriptAction *action, void *user);

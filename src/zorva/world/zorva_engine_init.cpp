@@ -10,6 +10,8 @@
 #include "asset_md5.h"
 #include "zorva_file_access.h"
 #include "zorva_mechanics.h"
+#include "zorva_script.h"
+#include "zorva_sound.h"
 
 namespace {
 
@@ -129,6 +131,9 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     zorva_iso_close(&engine->disc);
     zorva_iso_close(&engine->supplemental);
     std::free(engine->mechanics);
+    if (engine->sound) zorva_sound_shutdown(engine->sound);
+    std::free(engine->sound);
+    std::free(engine->script_vm);
     zorva_v1_font_free(&engine->cg_font);
     std::memset(engine, 0, sizeof *engine);
 }
@@ -165,6 +170,20 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
     }
     zorva_v1_transition_table_init(&engine->transitions);
     load_geometry(engine);
+    engine->sound = static_cast<ZorvaSound *>(std::calloc(1, sizeof(ZorvaSound)));
+    if (engine->sound) {
+        zorva_sound_init_with_debug(engine->sound, engine->debug);
+        zorva_sound_set_data_root(engine->sound, data_path);
+        struct stat st;
+        if (::stat(data_path, &st) == 0 && !S_ISDIR(st.st_mode) &&
+            (zorva_path_has_ext(data_path, ".cue") || zorva_path_has_ext(data_path, ".zip")))
+            zorva_sound_set_cue_path(engine->sound, data_path);
+    }
+    engine->script_vm = static_cast<ZorvaScriptVm *>(std::calloc(1, sizeof(ZorvaScriptVm)));
+    if (engine->script_vm) {
+        zorva_script_vm_init_with_debug(engine->script_vm, engine->debug);
+        zorva_script_vm_set_handler(engine->script_vm, zorva_engine_script_handler, engine);
+    }
     if (uint8_t *font = zorva_v1_read_file(engine, "FONT256.S2D", &size)) {
         ZorvaS2dFont decoded{};
         if (zorva_v1_font_s2d_decode(font, size, &decoded) == 1) {

@@ -14,6 +14,7 @@
 #include "zorva_edition.h"
 #include "zorva_engine_init.h"
 #include "zorva_mechanics.h"
+#include "zorva_script.h"
 
 namespace {
 
@@ -101,6 +102,10 @@ TEST_F(ZorvaEngineInit, EveryFormOfTheDiscStarts) {
         EXPECT_EQ(engine_->panel_ready, 1) << c.path;
         EXPECT_EQ(engine_->hud_ready, 1) << c.path;
         EXPECT_EQ(engine_->hud_layout_count, 80);
+        ASSERT_NE(engine_->sound, nullptr);
+        ASSERT_NE(engine_->script_vm, nullptr);
+        EXPECT_EQ(engine_->script_vm->initialised, 1);
+        EXPECT_EQ(engine_->script_vm->user, engine_.get());
         EXPECT_EQ(engine_->hud_rect_count, 40);
         EXPECT_NE(
             out.find(
