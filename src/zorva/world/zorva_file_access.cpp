@@ -381,10 +381,11 @@ int zorva_v1_level_aux_source_receipt(const ZorvaEngine *engine, const char *nam
     }
     if (engine->data_source_kind != ZORVA_SOURCE_EXTRACTED_FOLDER) return 0;
     char path[ZORVA_FILE_PATH_BYTES];
-    std::snprintf(path, sizeof path, "%s/%s", engine->data_root, name);
+    // A name that does not fit beside the root names no file there.
+    const bool fits = std::snprintf(path, sizeof path, "%s/%s", engine->data_root, name) < (int)sizeof path;
     struct stat st;
     receipt->consulted = 1;
-    if (::stat(path, &st) == 0) {
+    if (fits && ::stat(path, &st) == 0) {
         receipt->present = !S_ISDIR(st.st_mode);
         for (int i = 0; S_ISREG(st.st_mode) && i < usable && !receipt->verified; ++i) {
             if (asset_file_matches_md5(path, digests[i]) == 1) {
