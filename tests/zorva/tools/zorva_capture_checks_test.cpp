@@ -30,7 +30,9 @@ TEST(ZorvaCaptureChecks, TraceValue) {
         const int found =
             zorva_v1_slev_trace_value(text.data(), text.size(), c.key, out, c.capacity);
         EXPECT_EQ(found, c.expected ? 1 : 0) << c.key;
-        if (c.expected && found) EXPECT_STREQ(out, c.expected) << c.key;
+        if (c.expected && found) {
+            EXPECT_STREQ(out, c.expected) << c.key;
+        }
     }
     const std::string nul(
         "frame=1\0"
@@ -59,7 +61,9 @@ TEST(ZorvaCaptureChecks, HexAndSha256) {
     for (const Case &c : cases) {
         uint64_t v = 7;
         EXPECT_EQ(zorva_v1_slev_trace_hex_u64(c.text, &v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     const std::string sha(64, 'a');
     EXPECT_EQ(zorva_v1_slev_trace_is_sha256(sha.c_str()), 1);

@@ -200,7 +200,9 @@ TEST(ZorvaFileAccessText, CueDataTrackName) {
         char out[256];
         const int found = zorva_v1_zip_cue_data_track_name(c.text, std::strlen(c.text), out);
         EXPECT_EQ(found, c.expected ? 1 : 0) << c.text;
-        if (c.expected && found) EXPECT_STREQ(out, c.expected);
+        if (c.expected && found) {
+            EXPECT_STREQ(out, c.expected);
+        }
     }
 }
 
@@ -255,7 +257,9 @@ TEST(ZorvaFileAccessHost, HostFileReads) {
     ASSERT_NE(f, nullptr);
     const bool sparse = fseeko(f, (off_t)(1ll << 31) - 1, SEEK_SET) == 0 && std::fputc(0, f) == 0;
     std::fclose(f);
-    if (sparse) EXPECT_EQ(zorva_read_host_file(t.file("big").c_str(), nullptr), nullptr);
+    if (sparse) {
+        EXPECT_EQ(zorva_read_host_file(t.file("big").c_str(), nullptr), nullptr);
+    }
 }
 
 }  // namespace
