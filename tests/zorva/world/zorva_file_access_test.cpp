@@ -111,6 +111,22 @@ TEST_F(ZorvaFileAccess, ExtractedFolderReadRoutes) {
     EXPECT_EQ(zorva_v1_read_file(nullptr, "TK.BIN", nullptr), nullptr);
 }
 
+TEST_F(ZorvaFileAccess, ExtractedFolderReadsThroughContainerPaths) {
+    // Files found only inside a zip and inside a disc image below the root.
+    gktest::TempDir root;
+    const std::string item = gktest::zorva_disc_file("ITEM.IBS");
+    ASSERT_TRUE(
+        gktest::write_file(root.file("items.zip"), gktest::stored_zip({{"ITEM.IBS", item}})));
+    ::mkdir(root.file("disc").c_str(), 0755);
+    ASSERT_TRUE(gktest::write_file(root.file("disc/copy.iso"), copy_of(paths_.iso)));
+    auto engine = folder_engine(root.path());
+    Buffer zipped, on_disc;
+    zipped.bytes = zorva_v1_read_file(engine.get(), "ITEM.IBS", &zipped.size);
+    EXPECT_EQ(zipped.text(), item);
+    on_disc.bytes = zorva_v1_read_file(engine.get(), "FACE.BIN", &on_disc.size);
+    EXPECT_EQ(on_disc.text(), gktest::zorva_disc_file("FACE.BIN"));
+}
+
 TEST_F(ZorvaFileAccess, DiscSourceRefusesAnEntryClaimingAGibibyte) {
     auto engine = std::make_unique<ZorvaEngine>();
     engine->data_source_kind = ZORVA_SOURCE_DISC_IMAGE;
