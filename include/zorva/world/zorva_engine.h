@@ -12,6 +12,7 @@
 #include "zorva_creatures.h"
 #include "zorva_game.h"
 #include "zorva_iso.h"
+#include "zorva_shop.h"
 #include "zorva_world.h"
 
 struct ZorvaLevel;
@@ -59,6 +60,7 @@ struct ZorvaEngine {
     ZorvaScriptVm *script_vm;  // null: the level script hears nothing
     ZorvaMechanics *mechanics;
     ZorvaGameOver gameover;
+    ZorvaShopManager shops;
     // Champion panel and HUD geometry from a verified TK.BIN.
     ZorvaPanelRect panel_a[ZORVA_PANEL_A], panel_b[ZORVA_PANEL_B], panel_c[ZORVA_PANEL_C];
     int32_t panel_ready;

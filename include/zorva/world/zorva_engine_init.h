@@ -12,3 +12,6 @@ int zorva_v1_init(ZorvaEngine *engine, const char *data_path);
 // Releases what initialisation took (disc readers, the mechanics record)
 // and clears the record; null and a second call are harmless.
 void zorva_v1_shutdown(ZorvaEngine *engine);
+// Binds TK.BIN's shop catalogue into the engine's shop manager when TK.BIN
+// is the verified file; otherwise the catalogue stays unbound.
+void zorva_v1_load_shop_catalog(ZorvaEngine *engine);

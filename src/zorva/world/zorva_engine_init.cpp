@@ -126,6 +126,21 @@ void load_geometry(ZorvaEngine *e) {
 
 }  // namespace
 
+void zorva_v1_load_shop_catalog(ZorvaEngine *engine) {
+    if (!engine) return;
+    engine->shops.catalogue_bound = 0;
+    engine->shops.catalogue_count = 0;
+    std::memset(engine->shops.catalogue, 0, sizeof engine->shops.catalogue);
+    ZorvaSourceReceipt tk{};
+    zorva_v1_named_asset_source_receipt(engine, "TK.BIN", &tk);
+    if (!tk.verified) return;
+    uint32_t size = 0;
+    if (uint8_t *bytes = zorva_v1_read_file(engine, "TK.BIN", &size)) {
+        zorva_v1_shop_bind_tk_bin(&engine->shops, bytes, size, 1);
+        std::free(bytes);
+    }
+}
+
 void zorva_v1_shutdown(ZorvaEngine *engine) {
     if (!engine) return;
     zorva_iso_close(&engine->disc);
@@ -170,6 +185,8 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
     }
     zorva_v1_transition_table_init(&engine->transitions);
     load_geometry(engine);
+    zorva_v1_shop_manager_init(&engine->shops);
+    zorva_v1_load_shop_catalog(engine);
     engine->sound = static_cast<ZorvaSound *>(std::calloc(1, sizeof(ZorvaSound)));
     if (engine->sound) {
         zorva_sound_init_with_debug(engine->sound, engine->debug);

@@ -102,6 +102,7 @@ TEST_F(ZorvaEngineInit, EveryFormOfTheDiscStarts) {
         EXPECT_EQ(engine_->panel_ready, 1) << c.path;
         EXPECT_EQ(engine_->hud_ready, 1) << c.path;
         EXPECT_EQ(engine_->hud_layout_count, 80);
+        EXPECT_EQ(engine_->shops.catalogue_bound, 1) << c.path;
         ASSERT_NE(engine_->sound, nullptr);
         ASSERT_NE(engine_->script_vm, nullptr);
         EXPECT_EQ(engine_->script_vm->initialised, 1);
@@ -163,6 +164,24 @@ TEST_F(ZorvaEngineInit, FolderWithoutDataAndASecondStart) {
     EXPECT_EQ(zorva_v1_init(engine_.get(), empty.path().c_str()), -1);
     EXPECT_EQ(engine_->initialised, 0);
     EXPECT_EQ(engine_->disc.file, nullptr);
+}
+
+TEST_F(ZorvaEngineInit, ShopCatalogueNeedsTheVerifiedTkBin) {
+    ASSERT_EQ(zorva_v1_init(engine_.get(), paths_.iso.c_str()), 0);
+    ASSERT_EQ(engine_->shops.catalogue_bound, 1);
+    // The same engine over a catalogue that knows another TK.BIN digest.
+    std::string text = gktest::synthetic_zorva_catalogue_text();
+    std::string tk;
+    ASSERT_TRUE(gktest::read_file(paths_.extracted + "/TK.BIN", &tk));
+    const std::string md5 = gktest::md5_of(tk);
+    for (size_t at = text.find(md5); at != std::string::npos; at = text.find(md5, at))
+        text.replace(at, 32, std::string(32, '0'));
+    std::string error;
+    ASSERT_TRUE(catalogue_.install(text, &error)) << error;
+    zorva_v1_load_shop_catalog(engine_.get());
+    EXPECT_EQ(engine_->shops.catalogue_bound, 0);
+    EXPECT_EQ(engine_->shops.catalogue_count, 0);
+    zorva_v1_load_shop_catalog(nullptr);
 }
 
 }  // namespace
