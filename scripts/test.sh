@@ -100,6 +100,8 @@ fuzz_runs() {
     zorva_vdp1) echo 12000 ;;
     zorva_rules_readers) echo 3000 ;;
     zorva_smap) echo 5000 ;;
+    zorva_disc_sources) echo 500 ;;
+    zorva_trace_text) echo 80000 ;;
     zorva_save_files) echo 1800 ;;
     zorva_sound_bank) echo 10000 ;;
     zorva_driver_receipt) echo 50000 ;;

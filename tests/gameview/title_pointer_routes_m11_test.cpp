@@ -16,7 +16,9 @@ namespace {
 struct ZorvaView {
     std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
     M11GameView *view = holder.get();
-    ZorvaEngine engine{};
+    // The engine record is large: on the heap, as the program keeps it.
+    std::unique_ptr<ZorvaEngine> engine_holder = std::make_unique<ZorvaEngine>();
+    ZorvaEngine &engine = *engine_holder;
     ZorvaView() {
         std::memset(view, 0, sizeof *view);
         M11_GameView_Init(view);

@@ -43,3 +43,8 @@ int asset_file_md5_hex(const char *path, char out[33]);
 // lower-case digest byte for byte (an upper-case expectation never matches).
 int asset_file_matches_md5(const char *path, const char *md5);
 int asset_memory_matches_md5(const void *bytes, size_t size, const char *md5);
+
+// The MD5 compression function: mixes one 64-byte block into the four-word
+// state (start from 0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476), for
+// callers that hash in pieces and pad the message themselves.
+void zorva_v1_md5_block(uint32_t state[4], const uint8_t block[64]);

@@ -1,10 +1,25 @@
-// Title E's engine record: so far only what its mouse pointer needs, the
-// interface state, the pointer area and the pointer's own 16 x 16 picture.
-// The engine that fills it is not built yet; until it is, no game view
-// holds one and title E shows no pointer of its own.
+// Title E's engine record. The record is large (the champion pool and the
+// creature table live in it): it is kept in a static or on the heap, never
+// on the stack. Its groups are filled by the modules that own them; the
+// last group is what the mouse pointer overlay reads, which nothing in
+// title E fills yet, so title E shows no pointer of its own.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "zorva_cg_font.h"
+#include "zorva_champions.h"
+#include "zorva_creatures.h"
+#include "zorva_game.h"
+#include "zorva_iso.h"
+#include "zorva_shop.h"
+#include "zorva_world.h"
+
+struct ZorvaLevel;
+struct ZorvaSound;
+struct ZorvaScriptVm;
+struct ZorvaMechanics;
+struct ZorvaAutomap;
 
 enum : int32_t {
     ZORVA_POINTER_SIZE = 16,
@@ -13,7 +28,49 @@ enum : int32_t {
     ZORVA_POINTER_AREA_ACTIVE = 40,
 };
 
+enum : int32_t {
+    ZORVA_SOURCE_NONE = 0,
+    ZORVA_SOURCE_DISC_IMAGE = 1,
+    ZORVA_SOURCE_EXTRACTED_FOLDER = 2,
+};
+
 struct ZorvaEngine {
+    // Data source and run state.
+    int32_t initialised;
+    int32_t data_source_kind;  // ZORVA_SOURCE_*
+    char data_root[512];       // the extracted folder
+    ZorvaIso disc;             // the disc image of source 1
+    ZorvaIso supplemental;     // a retail disc beside an extracted folder
+    int32_t supplemental_open;
+    int32_t debug, audio_enabled;
+    uint32_t frame_counter;
+    // The loaded level. Level loading is not built yet: the owner places a
+    // loaded level here (the level and, for creature model keys, its file
+    // bytes stay the owner's).
+    int32_t level_loaded, current_level, item_bank_bound;
+    ZorvaLevel *level;  // script action 12 writes its square bytes
+    const uint8_t *level_bytes;
+    size_t level_size;
+    // Rule modules.
+    ZorvaGameStart game;
+    ZorvaChampionPool champion_pool;
+    ZorvaCreatureManager creatures;
+    ZorvaTransitionTable transitions;
+    ZorvaSound *sound;         // null: sound events are not raised
+    ZorvaScriptVm *script_vm;  // null: the level script hears nothing
+    ZorvaMechanics *mechanics;
+    ZorvaGameOver gameover;
+    ZorvaShopManager shops;
+    // Champion panel and HUD geometry from a verified TK.BIN.
+    ZorvaPanelRect panel_a[ZORVA_PANEL_A], panel_b[ZORVA_PANEL_B], panel_c[ZORVA_PANEL_C];
+    int32_t panel_ready;
+    ZorvaHudLayoutEntry hud_layout[ZORVA_HUD_LAYOUT];
+    ZorvaHudRect hud_rects[ZORVA_HUD_RECTS];
+    int32_t hud_layout_count, hud_rect_count, hud_ready;
+    ZorvaV1S2dFont cg_font;  // the character generator of FONT256.S2D
+    int32_t cg_text_consumer;
+    ZorvaAutomap *automap;
+    // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;
     int32_t pointer_area_mode;  // ZORVA_POINTER_AREA_ACTIVE while the area takes the pointer
@@ -34,3 +91,9 @@ int zorva_pointer_area_holds(const ZorvaEngine *engine, int32_t x, int32_t y);
 // 0 for a missing argument or fewer than ZORVA_POINTER_RGBA_BYTES bytes,
 // leaving `rgba` untouched.
 int zorva_pointer_rgba(const ZorvaEngine *engine, uint8_t *rgba, size_t capacity);
+
+struct ZorvaScriptAction;
+// The level script's action handler (user: the engine): actions 10 to 19
+// move the party, spawn, write a square byte, sound, give items, award
+// kills and end the game in victory; the rest are inert here.
+void zorva_engine_script_handler(const ZorvaScriptAction *action, void *user);

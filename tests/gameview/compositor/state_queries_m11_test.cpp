@@ -111,7 +111,8 @@ TEST(StateQueries, TranslationKeepsAMessageWithoutCatalogueEntry) {
 // to the renderer as the next present's overlay, only while the game is in
 // pointer mode with the pointer inside its engine's active pointer area.
 TEST(StateQueries, TitleEPointerOverlayOnlyInsideItsArea) {
-    ZorvaEngine engine{};
+    auto engine_holder = std::make_unique<ZorvaEngine>();
+    ZorvaEngine &engine = *engine_holder;
     engine.interface_running = 1;
     engine.pointer_area_mode = ZORVA_POINTER_AREA_ACTIVE;
     engine.pointer_area[2] = 319;
@@ -151,12 +152,12 @@ TEST(StateQueries, TitleEPointerOverlayOnlyInsideItsArea) {
     std::vector<uint8_t> fb(320 * 200, 7);
     for (const Case &c : cases) {
         title_e();
-        const ZorvaEngine kept = engine;
+        const auto kept = std::make_unique<ZorvaEngine>(engine);
         c.change(*view, engine);
         drop_overlay();
         EXPECT_EQ(M11_GameView_DrawZorvaPointerOverlay(view.get(), fb.data(), 320, 200), c.result) << c.what;
         EXPECT_EQ(M11_Render_HasNextIndexedRgbaOverlay(), c.result) << c.what;
-        engine = kept;
+        engine = *kept;
     }
     for (uint8_t b : fb) ASSERT_EQ(b, 7) << "the indexed picture is left alone";
 

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
-ZorvaEngine running_engine() {
-    ZorvaEngine e{};
-    e.interface_running = 1;
-    e.pointer_area_mode = ZORVA_POINTER_AREA_ACTIVE;
-    e.pointer_area[0] = 10;
-    e.pointer_area[1] = 20;
-    e.pointer_area[2] = 100;
-    e.pointer_area[3] = 150;
+// The engine record is large: on the heap, as the program keeps it.
+std::unique_ptr<ZorvaEngine> running_engine() {
+    auto e = std::make_unique<ZorvaEngine>();
+    e->interface_running = 1;
+    e->pointer_area_mode = ZORVA_POINTER_AREA_ACTIVE;
+    e->pointer_area[0] = 10;
+    e->pointer_area[1] = 20;
+    e->pointer_area[2] = 100;
+    e->pointer_area[3] = 150;
     return e;
 }
 
@@ -37,7 +39,8 @@ TEST(ZorvaEngine, PointerAreaTakesThePointOnlyWhileActive) {
         {"area of another mode", [](ZorvaEngine &e) { e.pointer_area_mode = 39; }, 50, 50, 0},
     };
     for (const Case &c : cases) {
-        ZorvaEngine e = running_engine();
+        const auto holder = running_engine();
+        ZorvaEngine &e = *holder;
         c.change(e);
         EXPECT_EQ(zorva_pointer_area_holds(&e, c.x, c.y), c.holds) << c.what;
     }
@@ -45,7 +48,8 @@ TEST(ZorvaEngine, PointerAreaTakesThePointOnlyWhileActive) {
 }
 
 TEST(ZorvaEngine, PointerPictureFromFourBitPixelsAndFifteenBitColours) {
-    ZorvaEngine e{};
+    const auto holder = std::make_unique<ZorvaEngine>();
+    ZorvaEngine &e = *holder;
     e.pointer_sprite[0] = 0x12;                         // (0, 0) colour 1, (1, 0) colour 2
     e.pointer_sprite[15 * ZORVA_POINTER_ROW_BYTES + 7] = 0x0F;  // (15, 15) colour 15
     e.pointer_palette[1] = 0x7FFF;                      // white

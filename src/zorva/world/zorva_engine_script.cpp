@@ -1,0 +1,59 @@
+#include "zorva_engine.h"
+#include "zorva_inactive.h"
+#include "zorva_level.h"
+#include "zorva_mechanics.h"
+#include "zorva_script.h"
+#include "zorva_sound.h"
+
+void zorva_engine_script_handler(const ZorvaScriptAction *a, void *user) {
+    ZorvaEngine *e = static_cast<ZorvaEngine *>(user);
+    if (!a || !e) return;
+    ZorvaMechanics *m = e->mechanics;
+    ZorvaChampionPool &pool = e->champion_pool;
+    switch (a->code) {
+    case 10:
+        if (!m) return;
+        m->x = a->x;
+        m->y = a->y;
+        if (a->level != m->level) m->pending_level = a->level;
+        return;
+    case 11:
+        zorva_v1_creature_spawn_on_level(&e->creatures, a->value, a->x, a->y, 0, a->level);
+        return;
+    case 12:
+        if (e->level && a->x >= 0 && a->y >= 0 && a->x <= 63 && a->y <= 63)
+            e->level->square_kind[a->y * 64 + a->x] = (uint8_t)(a->value & 0xFF);
+        return;
+    case 13:
+        if (e->sound) zorva_sound_play(e->sound, a->value);
+        return;
+    case 15:
+        for (int s = 0; s < pool.party_count && s < ZORVA_PARTY_MAX; ++s) {
+            const int r = pool.party[s];
+            if (r < 0 || r >= pool.roster_count || r >= ZORVA_POOL_SLOTS) continue;
+            for (uint8_t &slot : pool.champions[r].inventory) {
+                if (slot != 0xFF) continue;
+                slot = (uint8_t)(a->item & 0xFF);
+                return;
+            }
+        }
+        return;
+    case 16:
+        for (int s = 0; s < pool.party_count && s < ZORVA_PARTY_MAX; ++s) {
+            const int r = pool.party[s];
+            if (r >= 0 && r < pool.roster_count && r < ZORVA_POOL_SLOTS)
+                zorva_v1_experience_award_kill(&pool.champions[r], a->value);
+        }
+        return;
+    case 19:
+        if (m) {
+            m->game_ended = 1;
+            m->end_reason = ZORVA_END_VICTORY;
+        }
+        zorva_v1_gameover_victory(&e->gameover, 0);
+        return;
+    // 14: the door rules answer no door; 17: the text consumer is gated;
+    // 18: the VM keeps no flag bytes.
+    default: return;
+    }
+}

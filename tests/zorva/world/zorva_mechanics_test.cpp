@@ -1,0 +1,185 @@
+// Party mechanics on the synthetic level 1: the command ring, the tick with
+// a data source (movement only) and without one (the full rules), blocked
+// squares, the cooldown, turning and the creatures placed from the level.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "zorva_disc_builder.h"
+#include "zorva_features.h"
+#include "zorva_items.h"
+#include "zorva_level.h"
+#include "zorva_mechanics.h"
+
+namespace {
+
+struct Fixture {
+    std::string bytes = gktest::zorva_level_dgn(1);
+    std::unique_ptr<ZorvaLevel> level = std::make_unique<ZorvaLevel>();
+    std::unique_ptr<ZorvaEngine> engine = std::make_unique<ZorvaEngine>();
+    ZorvaMechanics mechanics{};
+
+    explicit Fixture(int source = ZORVA_SOURCE_DISC_IMAGE) {
+        EXPECT_EQ(zorva_v1_level_load(level.get(), reinterpret_cast<const uint8_t *>(bytes.data()),
+                                      bytes.size(), 1),
+                  0);
+        engine->data_source_kind = source;
+        engine->level = level.get();
+        engine->level_bytes = reinterpret_cast<const uint8_t *>(bytes.data());
+        engine->level_size = bytes.size();
+        engine->level_loaded = 1;
+        engine->mechanics = &mechanics;
+        zorva_doors_init();
+        zorva_teleporters_init();
+        const auto &start = gktest::zorva_synthetic_level1();
+        zorva_mechanics_init(&mechanics, start.start_x, start.start_y, 1);
+        EXPECT_EQ(zorva_v1_mechanics_load_level(engine.get(), 1), 0);
+    }
+    int tick() { return zorva_mechanics_tick(&mechanics, engine.get()); }
+    void set_square(int x, int y, int value) { level->square_kind[y * 64 + x] = (uint8_t)value; }
+};
+
+TEST(ZorvaMechanics, RingTakesEightCommandsAndTheTickAppliesThemInOrder) {
+    Fixture f;
+    // Turns need no cooldown, so eight ticks take the eight commands.
+    const int codes[8] = {4, 4, 3, 3, 3, 4, 4, 4};
+    for (int code : codes) EXPECT_EQ(zorva_mechanics_push_command(&f.mechanics, code), 0);
+    EXPECT_EQ(zorva_mechanics_push_command(&f.mechanics, 3), -1);
+    EXPECT_EQ(f.mechanics.count, 8);
+    const int facings[8] = {2, 3, 2, 1, 0, 1, 2, 3};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(f.tick(), 1) << i;
+        EXPECT_EQ(f.mechanics.facing, facings[i]) << i;
+    }
+    EXPECT_EQ(f.mechanics.count, 0);
+    EXPECT_EQ(f.tick(), 0);
+    int code = -1;
+    EXPECT_EQ(zorva_mechanics_pop_command(&f.mechanics, &code), 0);
+    EXPECT_EQ(zorva_mechanics_push_command(nullptr, 1), -1);
+    EXPECT_EQ(zorva_mechanics_tick(nullptr, f.engine.get()), 0);
+}
+
+TEST(ZorvaMechanics, DataSourceConsumesOtherCommandsForNothing) {
+    Fixture f;
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_USE_ITEM);
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_TURN_LEFT);
+    EXPECT_EQ(f.tick(), 0);
+    EXPECT_EQ(f.mechanics.count, 1);
+    EXPECT_EQ(f.mechanics.step_count, 0);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(f.mechanics.facing, 0);
+    // The event entry is only for an engine without a data source.
+    EXPECT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 4, 0), -1);
+}
+
+TEST(ZorvaMechanics, StepSetsTheCooldownAndTheNextEightTicksDoNothing) {
+    Fixture f;
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_FORWARD);
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_FORWARD);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(f.mechanics.x, 2);
+    EXPECT_EQ(f.mechanics.y, 1);
+    EXPECT_EQ(f.mechanics.move_cooldown, 8);  // no leader
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(f.tick(), 0) << i;
+    EXPECT_EQ(f.mechanics.count, 1);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(f.mechanics.x, 3);
+}
+
+TEST(ZorvaMechanics, BlockedSquaresLeaveThePartyWhereItStands) {
+    struct Case {
+        const char *name;
+        int source, value, command;  // value -1: the level's own square
+    } cases[] = {
+        {"wall ahead (facing north)", ZORVA_SOURCE_DISC_IMAGE, -1, ZORVA_CMD_STEP_LEFT},
+        {"door without a door", ZORVA_SOURCE_DISC_IMAGE, 8, ZORVA_CMD_FORWARD},
+        {"door without a door, full rules", ZORVA_SOURCE_NONE, 8, ZORVA_CMD_FORWARD},
+        {"teleporter not registered", ZORVA_SOURCE_DISC_IMAGE, 10, ZORVA_CMD_FORWARD},
+        {"fire without the hazard counter", ZORVA_SOURCE_NONE, 22, ZORVA_CMD_FORWARD},
+        {"value 0", ZORVA_SOURCE_DISC_IMAGE, 0, ZORVA_CMD_FORWARD},
+    };
+    for (const Case &c : cases) {
+        Fixture f(c.source);
+        if (c.value >= 0) f.set_square(2, 1, c.value);
+        zorva_mechanics_push_command(&f.mechanics, c.command);
+        f.tick();
+        EXPECT_EQ(f.mechanics.x, 1) << c.name;
+        EXPECT_EQ(f.mechanics.y, 1) << c.name;
+        EXPECT_EQ(f.mechanics.move_cooldown, 0) << c.name;
+        EXPECT_EQ(f.mechanics.count, 0) << c.name;
+    }
+    // The same fire square with the hazard counter up can be entered.
+    Fixture f(ZORVA_SOURCE_NONE);
+    f.set_square(2, 1, 22);
+    f.mechanics.hazard_counter = 2;
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_FORWARD);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(f.mechanics.x, 2);
+}
+
+TEST(ZorvaMechanics, TurningWrapsAround) {
+    Fixture f;
+    f.mechanics.facing = 0;
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_TURN_LEFT);
+    f.tick();
+    EXPECT_EQ(f.mechanics.facing, 3);
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_TURN_RIGHT);
+    f.tick();
+    EXPECT_EQ(f.mechanics.facing, 0);
+}
+
+TEST(ZorvaMechanics, OnlyARecordOwningOneCellPlacesACreature) {
+    Fixture f;
+    // The door square is the one cell structure-1a record 1 (kind 2) owns.
+    ASSERT_EQ(f.engine->creatures.creature_count, 1);
+    const ZorvaCreature &c = f.engine->creatures.creatures[0];
+    EXPECT_EQ(c.x, 4);
+    EXPECT_EQ(c.y, 2);
+    EXPECT_EQ(c.level, 1);
+    EXPECT_EQ(c.is_static, 0);
+    EXPECT_EQ(c.facing, f.level->models[1][2] >> 6);
+
+    Fixture g;
+    g.level->relation_flag[1 * 64 + 3] = 1;
+    g.level->relation_ref[1 * 64 + 3] = 1;
+    g.engine->creatures = ZorvaCreatureManager{};
+    EXPECT_EQ(zorva_v1_mechanics_load_level(g.engine.get(), 1), 0);
+    EXPECT_EQ(g.engine->creatures.creature_count, 0);
+
+    EXPECT_EQ(zorva_v1_mechanics_load_level(nullptr, 1), -1);
+    EXPECT_EQ(zorva_v1_mechanics_load_level(g.engine.get(), 16), -1);
+    g.engine->level_loaded = 0;
+    EXPECT_EQ(zorva_v1_mechanics_load_level(g.engine.get(), 1), -1);
+}
+
+TEST(ZorvaMechanics, FullRulesConsumeAPotionThatRestoresNothing) {
+    Fixture f(ZORVA_SOURCE_NONE);
+    ZorvaItemDef potion{};
+    potion.category = 3;
+    potion.use_flags = 1;
+    potion.value_word = 0;
+    zorva_itemdef_set(7, &potion);
+    ZorvaChampionPool &pool = f.engine->champion_pool;
+    pool.roster_count = 1;
+    pool.party_count = 1;
+    pool.party[0] = 0;
+    pool.leader_slot = 0;
+    ZorvaChampion &leader = pool.champions[0];
+    leader.alive = 1;
+    leader.hit_points = 5;
+    leader.max_hit_points = 20;
+    leader.stamina = leader.max_stamina = 50;
+    leader.food = leader.water = 10;
+    for (uint8_t &b : leader.inventory) b = 255;
+    for (int32_t &e : leader.equipment) e = -1;
+    leader.inventory[4] = 7;
+    EXPECT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 3, 4), 0);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(leader.inventory[4], 255);
+    EXPECT_EQ(leader.hit_points, 5);
+    EXPECT_EQ(get_champion_defense(&pool), 1);
+    EXPECT_EQ(zorva_mechanics_party_alive(nullptr, f.engine.get()), 1);
+}
+
+}  // namespace
