@@ -216,8 +216,11 @@ tsan_tests=(
   test_launcher_model_data_dir_scan_m12_test
   test_launcher_model_launcher_dialogs_m12_test
 )
+# Every library is compiled once more for these eight programs, which run in
+# well under a minute: unoptimised, that compile costs a third less, and the
+# race detector sees every access all the same.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
   "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON >/dev/null
 ninja -C "$root/build-tsan" -j "$jobs" "${tsan_tests[@]}"
 cd "$root/build-tsan"
