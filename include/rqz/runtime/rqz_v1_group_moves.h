@@ -83,11 +83,3 @@ struct RqzV1FixedDropContext {
 };
 int rqz_reserve_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request);
 void rqz_publish_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request);
-
-// An object's floor sensors and its consequences on a square belong to the
-// rules of objects on squares; until they are built there is nothing to do
-// (0).
-int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *runtime, uint16_t thing, int map,
-                                                   int x, int y, int adding);
-int rqz_v1_runtime_apply_object_consequences_at_square(RqzV1Runtime *runtime, uint16_t thing,
-                                                       int map, int x, int y);

@@ -5,6 +5,7 @@
 #include "gk_bytes.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "tk1_creature_ai.h"
@@ -548,14 +549,10 @@ void rqz_publish_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *reque
         c->failed = 1;
         return;
     }
-    rqz_v1_runtime_process_object_floor_sensors_at(c->runtime, thing, c->map, c->x, c->y, 1);
-    rqz_v1_runtime_apply_object_consequences_at_square(c->runtime, thing, c->map, c->x, c->y);
-}
-
-int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *, uint16_t, int, int, int, int) {
-    return 0;
-}
-
-int rqz_v1_runtime_apply_object_consequences_at_square(RqzV1Runtime *, uint16_t, int, int, int) {
-    return 0;
+    rqz_v1_runtime_process_object_floor_sensors_at(c->runtime, c->dungeon, thing, c->map, c->x,
+                                                   c->y, 1);
+    uint16_t moved = thing;
+    int map = c->map, x = c->x, y = c->y;
+    rqz_v1_runtime_apply_object_consequences_at_square(c->runtime, c->dungeon, &moved,
+                                                       request->cell & 3, &map, &x, &y);
 }
