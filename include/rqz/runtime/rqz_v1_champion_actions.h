@@ -1,0 +1,23 @@
+// Title B's champion actions that handle weapons: a weapon thing's row of
+// the weapon table, whether a launcher takes some ammunition, and the
+// ready hand's refill from the quiver after a shot.
+#pragma once
+#include <cstdint>
+
+#include "rqz_v1_runtime.h"
+#include "tk1_weapon_info.h"
+
+// The weapon-table row of a weapon thing (type 5) of the runtime's
+// dungeon; 1 when found, else 0 with the row cleared (class -1).
+int rqz_v1_runtime_weapon_info_for_thing(const RqzV1Runtime *runtime, uint16_t thing,
+                                         Tk1WeaponInfo *out);
+// 1 when ammunition of `ammunition_class` fits a launcher of
+// `launcher_class`: class 10 for launchers of classes 16-31, class 11 for
+// 32-47; anything else fits nothing.
+int rqz_v1_launcher_takes_ammunition(int launcher_class, int ammunition_class);
+// With an empty ready hand and a launcher in the action hand, the first of
+// the quiver slots 12, 7, 8 and 9 holding ammunition for it moves into the
+// ready hand. 1 with the slot emptied and the thing moved (outputs
+// optional), else 0 and nothing changed.
+int rqz_v1_runtime_refill_ready_hand_after_shoot(RqzV1Runtime *runtime, int champion, int *slot,
+                                                 uint16_t *thing);

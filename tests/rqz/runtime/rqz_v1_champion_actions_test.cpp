@@ -1,0 +1,141 @@
+// Title B's champion actions on the runtime booted from the synthetic
+// Atari ST edition: launchers and their ammunition, and the ready hand's
+// refill from the quiver.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rqz_atari_edition.h"
+#include "rqz_v1_champion_actions.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_squares.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+// Weapon subtypes of the shared weapon table and their classes.
+constexpr int kBow = 25;    // class 20
+constexpr int kSling = 29;  // class 39
+constexpr int kArrow = 27;  // class 10
+constexpr int kStone = 30;  // class 11
+constexpr int kDagger = 8;  // class 2, no launcher
+
+class RqzChampionActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        rqz_v1_runtime_init(rt, dir_.path().c_str());
+        ASSERT_EQ(0, rqz_v1_runtime_boot(rt, dir_.path().c_str(), nullptr));
+        rt->party_active = 1;
+        rt->party.champion_count = rt->champion_count = 1;
+        RqzV1Champion &c = rt->party.champions[0];
+        c.health = 40;
+        for (uint16_t &s : c.slots) s = 0xFFFF;
+        // The dungeon's weapon records, turned into whatever a case needs.
+        for (int i = 0; i < rt->own_dungeon->thing_count[5]; ++i)
+            weapons.push_back((uint16_t)((5 << 10) | i));
+        ASSERT_GE(weapons.size(), 5u);
+    }
+    void TearDown() override { rqz_v1_runtime_cleanup(rt); }
+
+    uint16_t weapon(int n, int subtype) {
+        uint8_t *r =
+            rqz_v1_dungeon_get_thing_record(rt->own_dungeon, weapons[n], nullptr, nullptr, nullptr);
+        r[2] = (uint8_t)subtype;
+        return weapons[n];
+    }
+    RqzV1Champion &champion() { return rt->party.champions[0]; }
+
+    gktest::TempDir dir_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<RqzV1Runtime> holder_{new RqzV1Runtime()};
+    RqzV1Runtime *rt = holder_.get();
+    std::vector<uint16_t> weapons;
+};
+
+TEST(RqzLauncherAmmunition, ClassesThatFit) {
+    struct Case {
+        int launcher, ammunition, fits;
+    } table[] = {{16, 10, 1}, {31, 10, 1}, {20, 11, 0}, {32, 11, 1}, {47, 11, 1},
+                 {39, 10, 0}, {15, 10, 0}, {48, 11, 0}, {2, 10, 0},  {20, 12, 0}};
+    for (const Case &c : table)
+        EXPECT_EQ(c.fits, rqz_v1_launcher_takes_ammunition(c.launcher, c.ammunition))
+            << c.launcher << " with " << c.ammunition;
+}
+
+TEST_F(RqzChampionActionsTest, WeaponInfoOfThings) {
+    Tk1WeaponInfo info;
+    ASSERT_EQ(1, rqz_v1_runtime_weapon_info_for_thing(rt, weapon(0, kBow), &info));
+    EXPECT_EQ(20, info.weapon_class);
+    ASSERT_EQ(1, rqz_v1_runtime_weapon_info_for_thing(rt, weapon(0, kStone), &info));
+    EXPECT_EQ(11, info.weapon_class);
+    EXPECT_EQ(0, rqz_v1_runtime_weapon_info_for_thing(rt, weapon(0, 46), &info))
+        << "past the table";
+    EXPECT_EQ(-1, info.weapon_class);
+    EXPECT_EQ(0, rqz_v1_runtime_weapon_info_for_thing(rt, 0xFFFF, &info));
+    EXPECT_EQ(0, rqz_v1_runtime_weapon_info_for_thing(rt, (uint16_t)(6 << 10), &info)) << "armour";
+}
+
+TEST_F(RqzChampionActionsTest, RefillTriesTwelveSevenEightNine) {
+    RqzV1Champion &c = champion();
+    c.slots[1] = weapon(0, kBow);
+    c.slots[12] = weapon(1, kStone);  // does not fit a bow
+    c.slots[7] = weapon(2, kArrow);
+    c.slots[9] = weapon(3, kArrow);
+    int slot = 0;
+    uint16_t thing = 0;
+    ASSERT_EQ(1, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(7, slot);
+    EXPECT_EQ(weapons[2], thing);
+    EXPECT_EQ(weapons[2], c.slots[0]);
+    EXPECT_EQ(0xFFFF, c.slots[7]);
+
+    EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing))
+        << "the ready hand is full";
+    EXPECT_EQ(-1, slot);
+    c.slots[0] = 0xFFFF;
+    ASSERT_EQ(1, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(9, slot);
+    c.slots[0] = 0xFFFF;
+    EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(weapons[1], c.slots[12]) << "the stone stays";
+
+    // A sling takes the stone from slot 12 first.
+    c.slots[1] = weapon(0, kSling);
+    c.slots[8] = weapon(4, kStone);
+    ASSERT_EQ(1, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(12, slot);
+}
+
+TEST_F(RqzChampionActionsTest, RefillRefusals) {
+    RqzV1Champion &c = champion();
+    c.slots[7] = weapon(1, kArrow);
+    struct Case {
+        const char *what;
+        int action_hand;  // subtype, -1 empty
+        int health;
+        int champion;
+    } cases[] = {
+        {"no launcher in the action hand", -1, 40, 0},
+        {"a dagger is no launcher", kDagger, 40, 0},
+        {"a sling with only arrows", kSling, 40, 0},
+        {"a dead champion", kBow, 0, 0},
+        {"no such champion", kBow, 40, 1},
+    };
+    for (const Case &k : cases) {
+        c.slots[1] = k.action_hand < 0 ? 0xFFFF : weapon(0, k.action_hand);
+        c.health = (int16_t)k.health;
+        EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, k.champion, nullptr, nullptr))
+            << k.what;
+        EXPECT_EQ(0xFFFF, c.slots[0]) << k.what;
+        EXPECT_EQ(weapons[1], c.slots[7]) << k.what;
+    }
+    EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(nullptr, 0, nullptr, nullptr));
+}
+
+}  // namespace
