@@ -18,6 +18,7 @@
 #include "rqz_v1_tick.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "tk1_random.h"
 #include "tk1_thing_digest.h"
 
 namespace {
@@ -297,6 +298,48 @@ TEST_F(RqzObjectSquaresTest, LauncherMakesItsObject) {
     EXPECT_NE(hash, changed);
     EXPECT_EQ(0, rqz_v1_runtime_f0167_new_object_receipt_pc34(d, s, &again));
     EXPECT_EQ(changed, dungeon_hash());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RqzObjectSquaresTest, LastCreatureDropsPossessionsAndFreesGroup) {
+    const uint16_t g = synth_.melee_group;
+    const uint16_t sword = gk_le16(rec(g) + 2);
+    ASSERT_EQ(5, (sword >> 10) & 15) << "the hall's melee group carries a weapon";
+    ASSERT_FALSE(holds(0, 9, 3, sword));
+    uint32_t rng = 0;
+    F0730_COMBAT_RngInit_Compat(&rng, 77);
+    uint32_t expected_rng = rng;
+    const int expected_cell = F0732_COMBAT_RngRandom_Compat(&expected_rng, 4);
+    ASSERT_EQ(1, rqz_v1_runtime_pack_dead_group_creature(rt, g, 0, 9, 3, 0, &rng));
+    EXPECT_EQ(expected_rng, rng);
+    bool found = false;
+    for (uint16_t t : things_at(0, 9, 3)) {
+        EXPECT_NE(g & 0x3FFF, t & 0x3FFF) << "the group left its square";
+        if ((t & 0x3FFF) == (sword & 0x3FFF)) {
+            found = true;
+            EXPECT_EQ(expected_cell, t >> 14);
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(0xFFFF, gk_le16(rec(g))) << "the record is free";
+}
+
+TEST_F(RqzObjectSquaresTest, BrokenPossessionChainRestoresEverything) {
+    const uint16_t g = synth_.melee_group;
+    const uint16_t sword = gk_le16(rec(g) + 2);
+    // The possession links on to a record that does not exist.
+    gk_put_le16(rec(sword), (uint16_t)((5 << 10) | 1023));
+    const uint32_t hash = dungeon_hash();
+    const size_t queued = events();
+    uint32_t rng = 5;
+    EXPECT_EQ(0, rqz_v1_runtime_pack_dead_group_creature(rt, g, 0, 9, 3, 0, &rng));
+    EXPECT_EQ(5u, rng);
+    EXPECT_EQ(hash, dungeon_hash());
+    EXPECT_EQ(queued, events());
+    EXPECT_FALSE(holds(0, 9, 3, sword));
 }
 
 }  // namespace
