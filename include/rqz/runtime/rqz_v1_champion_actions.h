@@ -21,3 +21,15 @@ int rqz_v1_launcher_takes_ammunition(int launcher_class, int ammunition_class);
 // optional), else 0 and nothing changed.
 int rqz_v1_runtime_refill_ready_hand_after_shoot(RqzV1Runtime *runtime, int champion, int *slot,
                                                  uint16_t *thing);
+
+// What an object's weight adds to the strength of a throw or blow for a
+// champion of maximum load `maximum_load` (q = load / 16): w − 12 up to q,
+// (w − q) / 2 up to q + (q − 12) / 2, beyond that twice the excess taken
+// off.
+int rqz_v1_strength_weight_bonus(int maximum_load, int weight);
+// The strength of a blow or throw with `thing`, 0-100: random(16) from
+// `rng`, the current strength, the weight bonus, a weapon's strength and
+// twice its skill levels, then stamina, wounds and a final halving.
+// -1 for a missing runtime or champion.
+int rqz_v1_runtime_f0312_action_hand_strength(const RqzV1Runtime *runtime, int champion,
+                                              uint16_t thing, uint32_t *rng);

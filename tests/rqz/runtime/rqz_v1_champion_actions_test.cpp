@@ -139,3 +139,47 @@ TEST_F(RqzChampionActionsTest, RefillRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RqzActionStrength, WeightBonusByMaximumLoad) {
+    // Strength 40: maximum load 420, q = 26, the band up to 33. A load of
+    // 100 gives q = 6 and, with the arithmetic shift, a band ending at 3.
+    struct Case {
+        int load, weight, bonus;
+    } table[] = {{420, 30, 2},   {420, 26, 14}, {420, 33, 3},  {420, 34, -2},
+                 {420, 40, -14}, {420, 12, 0},  {420, 0, -12}, {100, 7, -8}};
+    for (const Case &c : table)
+        EXPECT_EQ(c.bonus, rqz_v1_strength_weight_bonus(c.load, c.weight))
+            << c.load << " carrying " << c.weight;
+}
+
+TEST_F(RqzChampionActionsTest, StrengthHalvesForWoundsAndTiredness) {
+    RqzV1Champion &c = champion();
+    c.statistics[0][1] = 60;
+    c.max_stamina = 100;
+    c.stamina = 100;
+    const uint16_t dagger = weapon(0, kDagger);
+    auto strength = [&] {
+        uint32_t rng = 1234;
+        return rqz_v1_runtime_f0312_action_hand_strength(rt, 0, dagger, &rng);
+    };
+    const int fresh = strength();
+    ASSERT_GT(fresh, 4);
+    ASSERT_LE(fresh, 100);
+    c.wounds = 8;
+    EXPECT_NEAR(fresh / 2, strength(), 1) << "a wounded hand";
+    c.wounds = 0x10;
+    EXPECT_EQ(fresh, strength()) << "other wounds do not count";
+    c.wounds = 0;
+    c.stamina = 0;
+    EXPECT_NEAR(fresh / 2, strength(), 1) << "no stamina left";
+    c.statistics[0][1] = 250;
+    c.stamina = 100;
+    EXPECT_EQ(100, strength()) << "at most 100";
+    uint32_t rng = 0;
+    EXPECT_EQ(-1, rqz_v1_runtime_f0312_action_hand_strength(rt, 1, dagger, &rng));
+    EXPECT_EQ(-1, rqz_v1_runtime_f0312_action_hand_strength(rt, 0, dagger, nullptr));
+}
+
+}  // namespace
