@@ -33,3 +33,31 @@ int rqz_v1_strength_weight_bonus(int maximum_load, int weight);
 // -1 for a missing runtime or champion.
 int rqz_v1_runtime_f0312_action_hand_strength(const RqzV1Runtime *runtime, int champion,
                                               uint16_t thing, uint32_t *rng);
+
+// The first move event of a created projectile: type 48 when its first-move
+// flag is set, else 49, at (map << 24) | its tick, byte 5 its slot, bytes
+// 6-7 its square, byte 8 its cell, byte 9 its direction. The timeline
+// slot, or -1.
+int rqz_v1_runtime_schedule_projectile_move_event(RqzV1Runtime *runtime, int slot);
+
+struct RqzV1ChampionProjectile {
+    int32_t action, explosion_type, kind, kinetic_energy, attack, step_value;
+    int32_t further_a, further_b, power;
+    uint16_t thing;  // 0xFFFE and above: none
+};
+// A projectile of the champion's from the party's square, on the front
+// cell of the champion's side, with its first move event; the champion's
+// action becomes `action`. The projectile's slot, or -1.
+int rqz_v1_runtime_spawn_champion_projectile(RqzV1Runtime *runtime, int champion,
+                                             const RqzV1ChampionProjectile *projectile);
+
+// Throws the object of the action hand: side 0 or 1, or -1 for the
+// champion's own side. 1 with the thrown thing and the hand emptied.
+int rqz_v1_runtime_throw_action_hand_from_side_pc34(RqzV1Runtime *runtime, int champion, int side,
+                                                    uint16_t *thrown);
+int rqz_v1_runtime_throw_action_hand(RqzV1Runtime *runtime, int champion, uint16_t *thrown);
+int rqz_v1_runtime_throw_action_hand_impl(RqzV1Runtime *runtime, int champion, int side,
+                                          uint16_t *thrown);
+// Shoots the ready hand's ammunition with the launcher in the action hand.
+// 1 with the projectile's slot and the ready hand emptied.
+int rqz_v1_runtime_shoot_ready_hand(RqzV1Runtime *runtime, int champion, int *projectile);

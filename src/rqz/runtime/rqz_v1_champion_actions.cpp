@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "rqz_v1_character.h"
+#include "rqz_v1_group_moves.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_tick.h"
+#include "tk1_projectile.h"
 #include "tk1_random.h"
 
 namespace {
@@ -100,4 +103,143 @@ int rqz_v1_runtime_f0312_action_hand_strength(const RqzV1Runtime *runtime, int c
     if (c.wounds & 8) s /= 2;
     s /= 2;
     return std::clamp(s, 0, 100);
+}
+
+int rqz_v1_runtime_schedule_projectile_move_event(RqzV1Runtime *runtime, int slot) {
+    if (!runtime || slot < 0 || slot >= 60 || slot > 255) return -1;
+    const Tk1Projectile &p = runtime->projectiles.slots[slot];
+    if (p.slot < 0) return -1;
+    return rqz_v1_runtime_add_timeline_event(runtime, p.first_move ? 48 : 49, p.map,
+                                             p.launch_tick_plus1 & 0xFFFFFF, p.x, p.y, slot, p.cell,
+                                             p.direction);
+}
+
+int rqz_v1_runtime_spawn_champion_projectile(RqzV1Runtime *runtime, int champion,
+                                             const RqzV1ChampionProjectile *in) {
+    if (!in || !living_champion(runtime, champion) || in->action < 0 || in->action > 255) return -1;
+    RqzV1Champion &c = runtime->party.champions[champion];
+    const int facing = (int)(runtime->party_direction & 3);
+    Tk1ProjectileRequest r{};
+    r.projectile_class = in->kind;
+    r.subtype = in->explosion_type;
+    r.source_b = champion;
+    r.map = (int32_t)runtime->party_map;
+    r.x = (int32_t)runtime->party_x;
+    r.y = (int32_t)runtime->party_y;
+    r.cell = (facing + (((c.cell - facing + 1) >> 1) & 1)) & 3;
+    r.direction = facing;
+    r.kinetic_energy = in->kinetic_energy;
+    r.attack = r.strength = in->attack;
+    r.step_energy = in->step_value;
+    r.launch_tick = runtime->game_tick;
+    r.poison_attack = in->further_a;
+    r.attack_type = in->further_b;
+    r.explosion_power = in->power;
+    r.associated_thing = in->thing >= 0xFFFE ? 0xFFFF : in->thing;
+    r.first_move = 1;
+    int32_t slot = -1;
+    Tk1TimelineEvent first{};
+    if (!F0810_PROJECTILE_Create_Compat(&r, &runtime->projectiles, &slot, &first) || slot < 0)
+        return -1;
+    rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
+    c.action_index = (uint8_t)in->action;
+    return slot;
+}
+
+namespace {
+
+int skill_level(const RqzV1Runtime *rt, int champion, int skill) {
+    return std::max(rqz_v1_runtime_get_champion_skill_level(rt, champion, skill), 0);
+}
+
+}  // namespace
+
+int rqz_v1_runtime_throw_action_hand_impl(RqzV1Runtime *runtime, int champion, int side,
+                                          uint16_t *thrown) {
+    if (thrown) *thrown = 0xFFFF;
+    if (!living_champion(runtime, champion) || side < -1 || side > 1) return 0;
+    RqzV1Champion &c = runtime->party.champions[champion];
+    const uint16_t thing = c.slots[1];
+    if (thing > 0xFFFD) return 0;
+    Tk1WeaponInfo weapon;
+    const int k =
+        rqz_v1_runtime_weapon_info_for_thing(runtime, thing, &weapon) && weapon.weapon_class <= 12
+            ? weapon.kinetic_energy
+            : 1;
+    int power = 0;
+    const int explosion =
+        std::max(rqz_v1_runtime_potion_projectile_subtype(runtime, thing, &power), 0);
+    const int facing = (int)(runtime->party_direction & 3);
+    if (side < 0) {
+        const int own = (c.cell - facing) & 3;
+        side = own == 1 || own == 2 ? 1 : 0;
+    }
+    uint32_t rng = 0;
+    F0730_COMBAT_RngInit_Compat(&rng, runtime->seed_word ^ (runtime->game_tick * 1103515245u) ^
+                                          (((uint32_t)thing << 6) & 0xF0000u) ^
+                                          ((uint32_t)(thing & 0x3FF) << 4) ^
+                                          (((uint32_t)champion << 24) | 0xF0328u));
+    const int t = rqz_v1_runtime_f0312_action_hand_strength(runtime, champion, thing, &rng);
+    const int level = skill_level(runtime, champion, 10);
+    const int r1 = F0732_COMBAT_RngRandom_Compat(&rng, 16);
+    const int r2 = F0732_COMBAT_RngRandom_Compat(&rng, 32);
+    Tk1ProjectileRequest r{};
+    r.subtype = explosion;
+    r.source_b = champion;
+    r.map = (int32_t)runtime->party_map;
+    r.x = (int32_t)runtime->party_x;
+    r.y = (int32_t)runtime->party_y;
+    r.cell = (facing + side) & 3;
+    r.direction = facing;
+    r.kinetic_energy = k + t + (k + t) / 2 + level + r1;
+    r.attack = r.strength = std::min(std::max(r2 + 8 * level, 40), 200);
+    r.step_energy = std::max(11 - level, 5);
+    r.launch_tick = runtime->game_tick;
+    r.explosion_power = power;
+    r.associated_thing = thing;
+    r.first_move = 1;
+    int32_t slot = -1;
+    Tk1TimelineEvent first{};
+    if (!F0810_PROJECTILE_Create_Compat(&r, &runtime->projectiles, &slot, &first) || slot < 0)
+        return 0;
+    rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
+    c.slots[1] = 0xFFFF;
+    if (thrown) *thrown = thing;
+    return 1;
+}
+
+int rqz_v1_runtime_throw_action_hand_from_side_pc34(RqzV1Runtime *runtime, int champion, int side,
+                                                    uint16_t *thrown) {
+    if (side != 0 && side != 1) {
+        if (thrown) *thrown = 0xFFFF;
+        return 0;
+    }
+    return rqz_v1_runtime_throw_action_hand_impl(runtime, champion, side, thrown);
+}
+
+int rqz_v1_runtime_throw_action_hand(RqzV1Runtime *runtime, int champion, uint16_t *thrown) {
+    return rqz_v1_runtime_throw_action_hand_impl(runtime, champion, -1, thrown);
+}
+
+int rqz_v1_runtime_shoot_ready_hand(RqzV1Runtime *runtime, int champion, int *projectile) {
+    if (projectile) *projectile = -1;
+    if (!living_champion(runtime, champion)) return 0;
+    RqzV1Champion &c = runtime->party.champions[champion];
+    Tk1WeaponInfo launcher, ammunition;
+    if (!rqz_v1_runtime_weapon_info_for_thing(runtime, c.slots[1], &launcher) ||
+        !rqz_v1_runtime_weapon_info_for_thing(runtime, c.slots[0], &ammunition) ||
+        !rqz_v1_launcher_takes_ammunition(launcher.weapon_class, ammunition.weapon_class))
+        return 0;
+    RqzV1ChampionProjectile p{};
+    p.action = 32;
+    p.kinetic_energy = launcher.kinetic_energy + ammunition.kinetic_energy;
+    p.attack =
+        std::min(2 * ((launcher.attributes & 0xFF) + skill_level(runtime, champion, 11)), 255);
+    p.step_value = std::max(launcher.weapon_class - (launcher.weapon_class <= 31 ? 16 : 32), 1);
+    p.thing = c.slots[0];
+    const int slot = rqz_v1_runtime_spawn_champion_projectile(runtime, champion, &p);
+    if (slot < 0) return 0;
+    c.slots[0] = 0xFFFF;
+    if (projectile) *projectile = slot;
+    return 1;
 }

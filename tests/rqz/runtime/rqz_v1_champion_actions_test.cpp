@@ -183,3 +183,87 @@ TEST_F(RqzChampionActionsTest, StrengthHalvesForWoundsAndTiredness) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Tk1V1Event> timeline_of(const RqzV1Runtime *rt, int type) {
+    std::vector<Tk1V1Event> out;
+    for (uint32_t i = 0; i < rt->timeline.count; ++i) {
+        const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[i]];
+        if (e.type == type) out.push_back(e);
+    }
+    return out;
+}
+
+TEST_F(RqzChampionActionsTest, ThrowLaunchesTheActionHand) {
+    rt->game_tick = 300;
+    rt->party_direction = 1;
+    RqzV1Champion &c = champion();
+    c.cell = 2;  // facing + 1: the right side
+    // A potion of type 19 explodes as type 128, with its power.
+    const uint16_t potion = (uint16_t)(8 << 10);
+    uint8_t *r =
+        rqz_v1_dungeon_get_thing_record(rt->own_dungeon, potion, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, r);
+    r[2] = 90;
+    r[3] = 19;
+    c.slots[1] = potion;
+    uint16_t thrown = 0;
+    ASSERT_EQ(1, rqz_v1_runtime_throw_action_hand(rt, 0, &thrown));
+    EXPECT_EQ(potion, thrown);
+    EXPECT_EQ(0xFFFF, c.slots[1]);
+    ASSERT_EQ(1, rt->projectiles.count);
+    // The first move event names the projectile's slot.
+    const std::vector<Tk1V1Event> moves = timeline_of(rt, 48);
+    ASSERT_EQ(1u, moves.size());
+    ASSERT_LT(moves[0].priority, kTk1ProjectileCapacity);
+    const Tk1Projectile *p = &rt->projectiles.slots[moves[0].priority];
+    EXPECT_EQ(potion, p->associated_thing);
+    EXPECT_EQ(128, p->subtype);
+    EXPECT_EQ(90, p->explosion_power);
+    EXPECT_EQ(2, p->cell) << "(facing + side 1) & 3";
+    EXPECT_EQ(1, p->direction);
+    EXPECT_GE(p->attack, 40);
+    EXPECT_LE(p->attack, 200);
+    EXPECT_EQ(rt->party_x, moves[0].x);
+    EXPECT_EQ(2, moves[0].cell);
+    EXPECT_EQ(1, moves[0].effect);
+
+    // A dagger thrown from the left side; nothing left to throw after.
+    c.slots[1] = weapon(0, kDagger);
+    ASSERT_EQ(1, rqz_v1_runtime_throw_action_hand_from_side_pc34(rt, 0, 0, &thrown));
+    EXPECT_EQ(2, rt->projectiles.count);
+    EXPECT_EQ(0, rqz_v1_runtime_throw_action_hand(rt, 0, &thrown)) << "an empty hand";
+    c.slots[1] = weapon(0, kDagger);
+    EXPECT_EQ(0, rqz_v1_runtime_throw_action_hand_from_side_pc34(rt, 0, 2, &thrown));
+    EXPECT_EQ(weapons[0], c.slots[1]);
+}
+
+TEST_F(RqzChampionActionsTest, BowShootsAndSlingRefusesArrows) {
+    rt->party_direction = 0;
+    RqzV1Champion &c = champion();
+    c.slots[1] = weapon(0, kBow);
+    c.slots[0] = weapon(1, kArrow);
+    int slot = -1;
+    ASSERT_EQ(1, rqz_v1_runtime_shoot_ready_hand(rt, 0, &slot));
+    ASSERT_GE(slot, 0);
+    const Tk1Projectile &p = rt->projectiles.slots[slot];
+    EXPECT_EQ(weapons[1], p.associated_thing);
+    EXPECT_EQ(0xFFFF, c.slots[0]);
+    EXPECT_EQ(32, c.action_index);
+    EXPECT_EQ(4, p.step_energy) << "class 20 - 16";
+    Tk1WeaponInfo bow, arrow;
+    tk1_weapon_info_pc34(kBow, &bow);
+    tk1_weapon_info_pc34(kArrow, &arrow);
+    EXPECT_EQ(bow.kinetic_energy + arrow.kinetic_energy, p.kinetic_energy);
+    EXPECT_EQ(1u, timeline_of(rt, 48).size());
+
+    c.slots[1] = weapon(0, kSling);
+    c.slots[0] = weapon(2, kArrow);
+    EXPECT_EQ(0, rqz_v1_runtime_shoot_ready_hand(rt, 0, &slot));
+    EXPECT_EQ(-1, slot);
+    EXPECT_EQ(weapons[2], c.slots[0]);
+    EXPECT_EQ(1, rt->projectiles.count);
+}
+
+}  // namespace
