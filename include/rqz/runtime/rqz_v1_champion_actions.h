@@ -61,3 +61,16 @@ int rqz_v1_runtime_throw_action_hand_impl(RqzV1Runtime *runtime, int champion, i
 // Shoots the ready hand's ammunition with the launcher in the action hand.
 // 1 with the projectile's slot and the ready hand emptied.
 int rqz_v1_runtime_shoot_ready_hand(RqzV1Runtime *runtime, int champion, int *projectile);
+
+struct RqzV1MeleeResult {
+    int32_t action, attempted, map, x, y, square_type;
+    int32_t hit, group, creature, health_before, health_after, damage, group_destroyed;
+    int32_t door_attempted, door_event_queued[2];
+};
+// The door part of a blow at (map, x, y): for the bashing actions (2, 7,
+// 13, 18, 19 and 30) against a closed door, the two bashing sounds, and
+// when the door can be broken (byte 3 bit 0) by a blow of `strength` at
+// least its defence, its destruction queued (type 2) two ticks on. 1 when
+// the door part applied (the blow ends there), else 0.
+int rqz_v1_runtime_try_closed_door_melee(RqzV1Runtime *runtime, int action, int map, int x, int y,
+                                         int strength, RqzV1MeleeResult *result);

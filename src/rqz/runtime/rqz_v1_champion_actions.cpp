@@ -1,7 +1,9 @@
 #include "rqz_v1_champion_actions.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "gk_bytes.h"
 #include "rqz_v1_character.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_objects.h"
@@ -241,5 +243,39 @@ int rqz_v1_runtime_shoot_ready_hand(RqzV1Runtime *runtime, int champion, int *pr
     if (slot < 0) return 0;
     c.slots[0] = 0xFFFF;
     if (projectile) *projectile = slot;
+    return 1;
+}
+
+int rqz_v1_runtime_try_closed_door_melee(RqzV1Runtime *runtime, int action, int map, int x, int y,
+                                         int strength, RqzV1MeleeResult *result) {
+    if (!runtime || !runtime->own_dungeon || !result) return 0;
+    static constexpr int kBashing[6] = {2, 7, 13, 18, 19, 30};
+    if (std::find(std::begin(kBashing), std::end(kBashing), action) == std::end(kBashing)) return 0;
+    const RqzV1Dungeon *d = runtime->own_dungeon;
+    const int raw = rqz_v1_dungeon_get_raw_square(d, map, x, y);
+    if (raw < 0 || ((raw >> 5) & 7) != 4 || (raw & 7) != 4) return 0;
+    result->door_attempted = 1;
+    const int px = (int)runtime->party_x, py = (int)runtime->party_y;
+    rqz_v1_runtime_request_source_sound(runtime, 13, px, py, 1);
+    rqz_v1_runtime_request_source_sound(runtime, 4, px, py, 2);
+    const int head = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t t = head < 0 ? (uint16_t)0xFFFE : (uint16_t)head;
+    for (int step = 0; step < 127 && t <= 0xFFFD; ++step) {
+        int size = 0;
+        const uint8_t *r = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &size);
+        if (!r || size < 2) break;
+        if (((t >> 10) & 15) == 0 && size >= 4) {
+            const int kind = r[2] & 1;
+            const int defense =
+                rqz_door_get_defense_points(kind ? d->door_set1[map] : d->door_set0[map]);
+            if ((r[3] & 1) && defense >= 0 && strength >= defense) {
+                const int slot = rqz_v1_runtime_add_timeline_event(
+                    runtime, 2, map, runtime->game_tick + 2, x, y, 0, 0, 0);
+                if (slot >= 0) result->door_event_queued[0] = result->door_event_queued[1] = 1;
+            }
+            break;
+        }
+        t = gk_le16(r);
+    }
     return 1;
 }

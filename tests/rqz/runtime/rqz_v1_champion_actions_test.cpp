@@ -267,3 +267,50 @@ TEST_F(RqzChampionActionsTest, BowShootsAndSlingRefusesArrows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RqzChampionActionsTest, BashingAClosedDoor) {
+    // The hall's closed door of kind 0 at (6, 2); the open one at (6, 6).
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const int head = rqz_v1_dungeon_get_first_thing(d, 0, 6, 2);
+    ASSERT_GE(head, 0);
+    ASSERT_EQ(0, (head >> 10) & 15);
+    uint8_t *door = rqz_v1_dungeon_get_thing_record(d, (uint16_t)head, nullptr, nullptr, nullptr);
+    ASSERT_EQ(0, door[2] & 1);
+    rt->game_tick = 500;
+    struct Case {
+        const char *what;
+        int action, x, y, breakable, door_type, strength, applies, queued;
+    } cases[] = {
+        {"breakable, strong enough", 2, 6, 2, 1, 1, 42, 1, 1},
+        {"breakable, too weak", 7, 6, 2, 1, 1, 41, 1, 0},
+        {"too strong to break", 30, 6, 2, 1, 3, 100, 1, 0},
+        {"not breakable", 13, 6, 2, 0, 1, 100, 1, 0},
+        {"a door type past the table", 18, 6, 2, 1, 9, 100, 1, 0},
+        {"not a bashing action", 6, 6, 2, 1, 1, 100, 0, 0},
+        {"an open door", 2, 6, 6, 1, 1, 100, 0, 0},
+        {"no door", 2, 5, 2, 1, 1, 100, 0, 0},
+    };
+    for (const Case &k : cases) {
+        door[3] = (uint8_t)((door[3] & ~1) | k.breakable);
+        d->door_set0[0] = k.door_type;
+        const uint32_t before = rt->timeline.count;
+        RqzV1MeleeResult r{};
+        EXPECT_EQ(k.applies,
+                  rqz_v1_runtime_try_closed_door_melee(rt, k.action, 0, k.x, k.y, k.strength, &r))
+            << k.what;
+        EXPECT_EQ(k.applies, r.door_attempted) << k.what;
+        EXPECT_EQ(k.queued, r.door_event_queued[0]) << k.what;
+        ASSERT_EQ(before + (uint32_t)k.queued, rt->timeline.count) << k.what;
+        if (k.queued) {
+            const std::vector<Tk1V1Event> destroy = timeline_of(rt, 2);
+            ASSERT_EQ(1u, destroy.size());
+            EXPECT_EQ(502u, destroy[0].map_time & 0xFFFFFF);
+            EXPECT_EQ(6, destroy[0].x);
+            EXPECT_EQ(2, destroy[0].y);
+        }
+    }
+}
+
+}  // namespace
