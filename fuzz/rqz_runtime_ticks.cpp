@@ -4,7 +4,8 @@
 // (type, count, cells, square), group receipts, rqzwin pool timers and
 // waits for at most 2,000 ticks, object drops and moves with their floor
 // sensors and square consequences, launched objects, and champion actions
-// (throws, shots, refills, door blows, eating and drinking).
+// (throws, shots, refills, door blows, eating and drinking), floor grabs
+// and door buttons.
 // Input: a 16-bit little-endian dungeon length, the dungeon bytes, then the
 // actions, three bytes each. The whole input is also read as the object
 // and action name items and as a decoded inscription.
@@ -16,6 +17,7 @@
 #include "gk_bytes.h"
 #include "rqz_v1_champion_actions.h"
 #include "rqz_v1_consume.h"
+#include "rqz_v1_floor_grab.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_input.h"
@@ -172,6 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             int cm = m, cx = sx, cy = sy;
             rqz_v1_runtime_apply_object_consequences_at_square(rt, dungeon, &t, p[1] & 3, &cm, &cx,
                                                                &cy);
+            uint16_t grabbed = 0;
+            if (p[2] & 2) rt->party.leader_hand = 0xFFFF;
+            rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, p[1] & 3, &grabbed);
+            rqz_v1_runtime_trigger_front_door_button_click_pc34(rt);
             RqzV1NewObjectReceipt made;
             rqz_v1_runtime_f0167_new_object_receipt_pc34(dungeon, (uint16_t)(0x0C00 | p[2]), &made);
             break;
