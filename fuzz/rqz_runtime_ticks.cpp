@@ -5,7 +5,7 @@
 // waits for at most 2,000 ticks, object drops and moves with their floor
 // sensors and square consequences, launched objects, and champion actions
 // (throws, shots, refills, door blows, eating and drinking), floor grabs
-// and door buttons.
+// and door buttons, and thefts.
 // Input: a 16-bit little-endian dungeon length, the dungeon bytes, then the
 // actions, three bytes each. The whole input is also read as the object
 // and action name items and as a decoded inscription.
@@ -25,6 +25,7 @@
 #include "rqz_v1_objects.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_thief.h"
 #include "rqz_v1_tick.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -218,6 +219,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 rqz_v1_runtime_consume_water_potion_from_leader_hand_pc34(rt, champion);
                 break;
             }
+            // A thief, if one stands in front, robs the same champion.
+            RqzV1GroupReceipt in_front;
+            const int fx = (int)rt->party_x + (p[2] & 3) - 1, fy = (int)rt->party_y + (p[2] >> 6) - 1;
+            if (rqz_v1_runtime_f0175_group_thing_receipt_pc34(dungeon, (int)rt->party_map, fx, fy,
+                                                              &in_front))
+                rqz_v1_runtime_apply_revorer_steal_timeline_record(
+                    rt, (uint16_t)in_front.thing, (int)rt->party_map, fx, fy, p[2] & 3, champion,
+                    nullptr);
             break;
         }
         default: {
