@@ -2,7 +2,10 @@
 // made current with a party of two on its start square and its groups
 // awake, then fuzzed menu tokens, pointer clicks, timeline events, groups
 // (type, count, cells, square), group receipts, rqzwin pool timers and
-// waits for at most 2,000 ticks.
+// waits for at most 2,000 ticks, object drops and moves with their floor
+// sensors and square consequences, launched objects, and champion actions
+// (throws, shots, refills, door blows, eating and drinking), floor grabs
+// and door buttons, and thefts.
 // Input: a 16-bit little-endian dungeon length, the dungeon bytes, then the
 // actions, three bytes each. The whole input is also read as the object
 // and action name items and as a decoded inscription.
@@ -12,12 +15,17 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "rqz_v1_champion_actions.h"
+#include "rqz_v1_consume.h"
+#include "rqz_v1_floor_grab.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_input.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_thief.h"
 #include "rqz_v1_tick.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -148,6 +156,77 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             timer.byte8 = (uint8_t)(p[2] >> 6);
             timer.byte9 = (uint8_t)(p[2] % 3);
             if (slot >= 0) rqz_v1_rqzwin_pool_add(&pool, &timer, slot);
+            break;
+        }
+        case 8: {
+            // An object of the dungeon's tables dropped, moved on, and
+            // launched by a fuzz-chosen sensor.
+            const int type = 5 + p[1] % 9;
+            const int count = dungeon->thing_count[type] > 0 ? dungeon->thing_count[type] : 1;
+            const uint16_t thing = (uint16_t)((type << 10) | (p[2] % count) | ((p[1] >> 6) << 14));
+            const int m = (int)rt->party_map, sx = p[2] & 31, sy = (p[1] >> 3) & 31;
+            rqz_v1_runtime_f0267_move_original_object(rt, thing, m, (int)rt->party_x,
+                                                      (int)rt->party_y, m, sx, sy);
+            RqzV1ObjectMoveReceipt moved;
+            rqz_v1_runtime_f0163_f0164_object_move_receipt_pc34(
+                dungeon, thing, m, sx, sy, m, (int)rt->party_x, (int)rt->party_y, &moved);
+            rqz_v1_runtime_process_object_floor_sensors_at(rt, dungeon, thing, m, sx, sy, p[2] & 1);
+            uint16_t t = thing;
+            int cm = m, cx = sx, cy = sy;
+            rqz_v1_runtime_apply_object_consequences_at_square(rt, dungeon, &t, p[1] & 3, &cm, &cx,
+                                                               &cy);
+            uint16_t grabbed = 0;
+            if (p[2] & 2) rt->party.leader_hand = 0xFFFF;
+            rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, p[1] & 3, &grabbed);
+            rqz_v1_runtime_trigger_front_door_button_click_pc34(rt);
+            RqzV1NewObjectReceipt made;
+            rqz_v1_runtime_f0167_new_object_receipt_pc34(dungeon, (uint16_t)(0x0C00 | p[2]), &made);
+            break;
+        }
+        case 9: {
+            // A champion's hands filled from the dungeon's objects, then
+            // thrown, shot, refilled, bashed, eaten or drunk.
+            RqzV1Champion &c = rt->party.champions[p[1] & 1];
+            const int type = 5 + (p[2] >> 5) % 6;
+            const int count = dungeon->thing_count[type] > 0 ? dungeon->thing_count[type] : 1;
+            const uint16_t thing = (uint16_t)((type << 10) | (p[2] % count));
+            static constexpr int kSlots[6] = {0, 1, 7, 8, 9, 12};
+            c.slots[kSlots[(p[1] >> 1) % 6]] = thing;
+            rt->party.leader_hand = thing;
+            const int champion = p[1] & 1;
+            uint16_t thrown = 0;
+            int slot = -1;
+            uint32_t rng = p[2];
+            RqzV1MeleeResult melee{};
+            switch ((p[1] >> 4) & 7) {
+            case 0: rqz_v1_runtime_throw_action_hand(rt, champion, &thrown); break;
+            case 1:
+                rqz_v1_runtime_throw_action_hand_from_side_pc34(rt, champion, p[2] & 1, &thrown);
+                break;
+            case 2: rqz_v1_runtime_shoot_ready_hand(rt, champion, &slot); break;
+            case 3:
+                rqz_v1_runtime_refill_ready_hand_after_shoot(rt, champion, &slot, &thrown);
+                break;
+            case 4:
+                rqz_v1_runtime_try_closed_door_melee(
+                    rt, p[2] % 32, (int)rt->party_map, p[2] & 31, p[1] & 31,
+                    rqz_v1_runtime_f0312_action_hand_strength(rt, champion, thing, &rng), &melee);
+                break;
+            case 5: rqz_v1_runtime_consume_potion_from_leader_hand_pc34(rt, champion); break;
+            case 6: rqz_v1_runtime_consume_food_from_leader_hand_pc34(rt, champion); break;
+            default:
+                rqz_v1_runtime_drink_waterskin_from_leader_hand_pc34(rt, champion);
+                rqz_v1_runtime_consume_water_potion_from_leader_hand_pc34(rt, champion);
+                break;
+            }
+            // A thief, if one stands in front, robs the same champion.
+            RqzV1GroupReceipt in_front;
+            const int fx = (int)rt->party_x + (p[2] & 3) - 1, fy = (int)rt->party_y + (p[2] >> 6) - 1;
+            if (rqz_v1_runtime_f0175_group_thing_receipt_pc34(dungeon, (int)rt->party_map, fx, fy,
+                                                              &in_front))
+                rqz_v1_runtime_apply_revorer_steal_timeline_record(
+                    rt, (uint16_t)in_front.thing, (int)rt->party_map, fx, fy, p[2] & 3, champion,
+                    nullptr);
             break;
         }
         default: {

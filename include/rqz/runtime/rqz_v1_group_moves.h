@@ -51,10 +51,13 @@ void rqz_v1_runtime_compact_active_group_state_after_kill(RqzV1Runtime *runtime,
                                                           int count);
 int rqz_v1_runtime_unlink_group_thing_from_square(RqzV1Dungeon *dungeon, uint16_t group, int map,
                                                   int x, int y);
-// Takes creature `creature` out of its group (the last one frees the whole
-// group and its active entry). 1 when done, 0 refused.
+// Takes creature `creature` out of its group. The last one drops the
+// group's possessions on random cells of the square (drawn from `rng`, or
+// from a generator seeded by the square and tick when null) and frees the
+// whole group and its active entry. 1 when done, 0 refused with nothing
+// changed.
 int rqz_v1_runtime_pack_dead_group_creature(RqzV1Runtime *runtime, uint16_t group, int map, int x,
-                                            int y, int creature);
+                                            int y, int creature, uint32_t *rng);
 
 void rqz_v1_runtime_process_group_creature_floor_sensors_at(RqzV1Runtime *runtime, uint16_t group,
                                                             int map, int x, int y, int arriving);
@@ -83,11 +86,3 @@ struct RqzV1FixedDropContext {
 };
 int rqz_reserve_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request);
 void rqz_publish_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *request);
-
-// An object's floor sensors and its consequences on a square belong to the
-// rules of objects on squares; until they are built there is nothing to do
-// (0).
-int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *runtime, uint16_t thing, int map,
-                                                   int x, int y, int adding);
-int rqz_v1_runtime_apply_object_consequences_at_square(RqzV1Runtime *runtime, uint16_t thing,
-                                                       int map, int x, int y);

@@ -94,7 +94,3 @@ void rqz_v1_runtime_rqzwin_group_move_pass(RqzV1Runtime *runtime, const int16_t 
 void rqz_v1_runtime_rqzwin_dispatch_pass(RqzV1Runtime *runtime, const int16_t *slots,
                                          const uint16_t *positions, const uint8_t *handled,
                                          int count);
-
-// The shooter's ready hand after a shot: the champion-action rules fill it
-// from the quiver; until they are built there is nothing to do (0).
-int rqz_v1_runtime_refill_ready_hand_after_shoot(RqzV1Runtime *runtime, int champion);

@@ -107,6 +107,8 @@ int F7019_GetObjectInfoIndex(const Tk1DungeonThings *things, uint16_t thing);
 int tk1_v1_dungeon_get_object_type_pc34(const Tk1DungeonThings *things, uint16_t thing);
 int tk1_v1_dungeon_get_object_type_for_info_index_pc34(int info_index);
 uint16_t tk1_v1_dungeon_get_object_allowed_slots_pc34(const Tk1DungeonThings *things, uint16_t thing);
+// The allowed-slot mask of an object-info index; 0 outside the table.
+uint16_t tk1_v1_object_info_allowed_slots_pc34(int info_index);
 int tk1_v1_dungeon_get_object_icon_index_pc34(const Tk1DungeonThings *things, uint16_t thing,
                                               int party_direction);
 int F7017_GetIconIndex(const Tk1DungeonThings *things, uint16_t thing);

@@ -1,10 +1,13 @@
 #include "rqz_v1_group_moves.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "tk1_creature_ai.h"
@@ -346,7 +349,7 @@ int rqz_v1_runtime_apply_group_fall_damage(RqzV1Runtime *runtime, uint16_t group
             continue;
         }
         const bool last = rqz_v1_runtime_group_record_count(rec) == 1;
-        if (!rqz_v1_runtime_pack_dead_group_creature(runtime, group, map, x, y, n))
+        if (!rqz_v1_runtime_pack_dead_group_creature(runtime, group, map, x, y, n, &rng))
             return died ? 1 : 0;
         if (last) return 2;
         died = true;
@@ -416,8 +419,64 @@ int rqz_v1_runtime_unlink_group_thing_from_square(RqzV1Dungeon *dungeon, uint16_
     return 0;
 }
 
+namespace {
+
+// A dead group's possessions fall on its square, each on a random cell,
+// with the floor sensors and the square's consequences of each. A failure
+// puts the dungeon and the runtime back as they were (0).
+bool drop_group_possessions(RqzV1Runtime *runtime, RqzV1Dungeon *d, uint16_t group, int map,
+                            int x, int y, uint32_t *rng) {
+    int size = 0;
+    uint8_t *rec = record(d, group, &size);
+    if (!rec || size < 16) return false;
+    if (gk_le16(rec + 2) > 0xFFFD) return true;
+    uint32_t own = 0;
+    if (!rng) {
+        F0730_COMBAT_RngInit_Compat(&own, runtime->seed_word ^ runtime->game_tick ^
+                                              ((uint32_t)map << 4) ^ ((uint32_t)x << 8) ^
+                                              ((uint32_t)y << 16) ^ 0xF0188u);
+        rng = &own;
+    }
+    const std::vector<uint8_t> data(d->data, d->data + d->data_size);
+    std::unique_ptr<RqzV1Runtime> saved(new RqzV1Runtime(*runtime));
+    const uint32_t saved_rng = *rng;
+    auto restore = [&] {
+        std::memcpy(d->data, data.data(), data.size());
+        *runtime = *saved;
+        *rng = saved_rng;
+        return false;
+    };
+    bool only_weapons = true;
+    uint16_t p = gk_le16(rec + 2);
+    for (int n = 0; n < 63 && p <= 0xFFFD; ++n) {
+        int psize = 0;
+        uint8_t *pr = record(d, p, &psize);
+        if (!pr || psize < 2) return restore();
+        const uint16_t next = gk_le16(pr);
+        const uint16_t placed =
+            (uint16_t)((p & 0x3FFF) | (F0732_COMBAT_RngRandom_Compat(rng, 4) << 14));
+        gk_put_le16(pr, RQZ_THING_END);
+        if (rqz_v1_runtime_append_thing_to_square_tail(d, placed, map, x, y) != 1)
+            return restore();
+        if (thing_type(p) != 5) only_weapons = false;
+        rqz_v1_runtime_process_object_floor_sensors_at(runtime, d, placed, map, x, y, 1);
+        uint16_t moved = placed;
+        int m = map, mx = x, my = y;
+        rqz_v1_runtime_apply_object_consequences_at_square(runtime, d, &moved, placed >> 14, &m,
+                                                           &mx, &my);
+        p = next;
+    }
+    rec = record(d, group, &size);
+    if (!rec || size < 16) return restore();
+    gk_put_le16(rec + 2, RQZ_THING_END);
+    rqz_v1_runtime_request_source_sound(runtime, only_weapons ? 4 : 0, x, y, 0);
+    return true;
+}
+
+}  // namespace
+
 int rqz_v1_runtime_pack_dead_group_creature(RqzV1Runtime *runtime, uint16_t group, int map, int x,
-                                            int y, int creature) {
+                                            int y, int creature, uint32_t *rng) {
     if (!runtime || !runtime->own_dungeon) return 0;
     RqzV1Dungeon *d = runtime->own_dungeon;
     int size = 0;
@@ -426,9 +485,9 @@ int rqz_v1_runtime_pack_dead_group_creature(RqzV1Runtime *runtime, uint16_t grou
     const int count = rqz_v1_runtime_group_record_count(rec);
     if (creature < 0 || creature >= count) return 0;
     if (count == 1) {
-        // The group's possessions fall with the creature rules' death; the
-        // record itself is freed here.
-        if (!rqz_v1_runtime_unlink_group_thing_from_square(d, group, map, x, y)) return 0;
+        if (!drop_group_possessions(runtime, d, group, map, x, y, rng)) return 0;
+        rec = rqz_v1_runtime_linked_group_record_pc34(d, group, map, x, y, &size);
+        if (!rec || !rqz_v1_runtime_unlink_group_thing_from_square(d, group, map, x, y)) return 0;
         rqz_v1_runtime_delete_group_events_at_square(runtime, map, x, y);
         rqz_v1_runtime_clear_active_group_state(runtime, group, map, x, y);
         gk_put_le16(rec, RQZ_THING_NONE);
@@ -548,14 +607,10 @@ void rqz_publish_fixed_drop(void *context, const Tk1V1FixedPossessionDrop *reque
         c->failed = 1;
         return;
     }
-    rqz_v1_runtime_process_object_floor_sensors_at(c->runtime, thing, c->map, c->x, c->y, 1);
-    rqz_v1_runtime_apply_object_consequences_at_square(c->runtime, thing, c->map, c->x, c->y);
-}
-
-int rqz_v1_runtime_process_object_floor_sensors_at(RqzV1Runtime *, uint16_t, int, int, int, int) {
-    return 0;
-}
-
-int rqz_v1_runtime_apply_object_consequences_at_square(RqzV1Runtime *, uint16_t, int, int, int) {
-    return 0;
+    rqz_v1_runtime_process_object_floor_sensors_at(c->runtime, c->dungeon, thing, c->map, c->x,
+                                                   c->y, 1);
+    uint16_t moved = thing;
+    int map = c->map, x = c->x, y = c->y;
+    rqz_v1_runtime_apply_object_consequences_at_square(c->runtime, c->dungeon, &moved,
+                                                       request->cell & 3, &map, &x, &y);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "rqz_v1_champion_actions.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -274,7 +275,7 @@ void apply_row(RqzV1Runtime *rt, RqzV1DispatchRecord &r, int record_number, int 
         if (r.x == 0 && rt->party_active && rt->champion_count >= 1 && rt->champion_count <= 4 &&
             rt->champion_count == rt->party.champion_count && c < rt->party.champion_count) {
             RqzV1Champion &ch = rt->party.champions[c];
-            if (ch.action_index == 32) rqz_v1_runtime_refill_ready_hand_after_shoot(rt, c);
+            if (ch.action_index == 32) rqz_v1_runtime_refill_ready_hand_after_shoot(rt, c, nullptr, nullptr);
             ch.action_event = -1;
             ch.status &= (uint16_t)~0x08u;
             ch.carried_4058 = 0;
@@ -649,10 +650,4 @@ void rqz_v1_runtime_rqzwin_dispatch_pass(RqzV1Runtime *runtime, const int16_t *s
         }
         apply_row(runtime, r, n, pos);
     }
-}
-
-int rqz_v1_runtime_refill_ready_hand_after_shoot(RqzV1Runtime *runtime, int champion) {
-    (void)runtime;
-    (void)champion;
-    return 0;
 }

@@ -358,6 +358,11 @@ uint16_t tk1_v1_dungeon_get_object_allowed_slots_pc34(const Tk1DungeonThings *th
     return index < 0 ? 0 : kObjectInfoAllowedSlots[index];
 }
 
+uint16_t tk1_v1_object_info_allowed_slots_pc34(int info_index) {
+    return info_index < 0 || info_index >= TK1_OBJECT_INFO_COUNT ? 0
+                                                                  : kObjectInfoAllowedSlots[info_index];
+}
+
 int tk1_v1_dungeon_get_object_icon_index_pc34(const Tk1DungeonThings *things, uint16_t thing,
                                               int party_direction) {
     int type = tk1_v1_dungeon_get_object_type_pc34(things, thing);

@@ -390,7 +390,7 @@ TEST_F(RqzGroupsTest, DeadMiddleCreatureIsPackedOut) {
     a.aspects[0] = 10;
     a.aspects[1] = 11;
     a.aspects[2] = 12;
-    ASSERT_EQ(1, rqz_v1_runtime_pack_dead_group_creature(rt, g, 0, 9, 3, 1));
+    ASSERT_EQ(1, rqz_v1_runtime_pack_dead_group_creature(rt, g, 0, 9, 3, 1, nullptr));
     EXPECT_EQ(0x08, r[5]);
     EXPECT_EQ(1, (r[14] >> 5) & 3);
     EXPECT_EQ(11, gk_le16(r + 6));

@@ -1,0 +1,316 @@
+// Title B's champion actions on the runtime booted from the synthetic
+// Atari ST edition: launchers and their ammunition, and the ready hand's
+// refill from the quiver.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rqz_atari_edition.h"
+#include "rqz_v1_champion_actions.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_squares.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+// Weapon subtypes of the shared weapon table and their classes.
+constexpr int kBow = 25;    // class 20
+constexpr int kSling = 29;  // class 39
+constexpr int kArrow = 27;  // class 10
+constexpr int kStone = 30;  // class 11
+constexpr int kDagger = 8;  // class 2, no launcher
+
+class RqzChampionActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        rqz_v1_runtime_init(rt, dir_.path().c_str());
+        ASSERT_EQ(0, rqz_v1_runtime_boot(rt, dir_.path().c_str(), nullptr));
+        rt->party_active = 1;
+        rt->party.champion_count = rt->champion_count = 1;
+        RqzV1Champion &c = rt->party.champions[0];
+        c.health = 40;
+        for (uint16_t &s : c.slots) s = 0xFFFF;
+        // The dungeon's weapon records, turned into whatever a case needs.
+        for (int i = 0; i < rt->own_dungeon->thing_count[5]; ++i)
+            weapons.push_back((uint16_t)((5 << 10) | i));
+        ASSERT_GE(weapons.size(), 5u);
+    }
+    void TearDown() override { rqz_v1_runtime_cleanup(rt); }
+
+    uint16_t weapon(int n, int subtype) {
+        uint8_t *r =
+            rqz_v1_dungeon_get_thing_record(rt->own_dungeon, weapons[n], nullptr, nullptr, nullptr);
+        r[2] = (uint8_t)subtype;
+        return weapons[n];
+    }
+    RqzV1Champion &champion() { return rt->party.champions[0]; }
+
+    gktest::TempDir dir_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<RqzV1Runtime> holder_{new RqzV1Runtime()};
+    RqzV1Runtime *rt = holder_.get();
+    std::vector<uint16_t> weapons;
+};
+
+TEST(RqzLauncherAmmunition, ClassesThatFit) {
+    struct Case {
+        int launcher, ammunition, fits;
+    } table[] = {{16, 10, 1}, {31, 10, 1}, {20, 11, 0}, {32, 11, 1}, {47, 11, 1},
+                 {39, 10, 0}, {15, 10, 0}, {48, 11, 0}, {2, 10, 0},  {20, 12, 0}};
+    for (const Case &c : table)
+        EXPECT_EQ(c.fits, rqz_v1_launcher_takes_ammunition(c.launcher, c.ammunition))
+            << c.launcher << " with " << c.ammunition;
+}
+
+TEST_F(RqzChampionActionsTest, WeaponInfoOfThings) {
+    Tk1WeaponInfo info;
+    ASSERT_EQ(1, rqz_v1_runtime_weapon_info_for_thing(rt, weapon(0, kBow), &info));
+    EXPECT_EQ(20, info.weapon_class);
+    ASSERT_EQ(1, rqz_v1_runtime_weapon_info_for_thing(rt, weapon(0, kStone), &info));
+    EXPECT_EQ(11, info.weapon_class);
+    EXPECT_EQ(0, rqz_v1_runtime_weapon_info_for_thing(rt, weapon(0, 46), &info))
+        << "past the table";
+    EXPECT_EQ(-1, info.weapon_class);
+    EXPECT_EQ(0, rqz_v1_runtime_weapon_info_for_thing(rt, 0xFFFF, &info));
+    EXPECT_EQ(0, rqz_v1_runtime_weapon_info_for_thing(rt, (uint16_t)(6 << 10), &info)) << "armour";
+}
+
+TEST_F(RqzChampionActionsTest, RefillTriesTwelveSevenEightNine) {
+    RqzV1Champion &c = champion();
+    c.slots[1] = weapon(0, kBow);
+    c.slots[12] = weapon(1, kStone);  // does not fit a bow
+    c.slots[7] = weapon(2, kArrow);
+    c.slots[9] = weapon(3, kArrow);
+    int slot = 0;
+    uint16_t thing = 0;
+    ASSERT_EQ(1, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(7, slot);
+    EXPECT_EQ(weapons[2], thing);
+    EXPECT_EQ(weapons[2], c.slots[0]);
+    EXPECT_EQ(0xFFFF, c.slots[7]);
+
+    EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing))
+        << "the ready hand is full";
+    EXPECT_EQ(-1, slot);
+    c.slots[0] = 0xFFFF;
+    ASSERT_EQ(1, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(9, slot);
+    c.slots[0] = 0xFFFF;
+    EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(weapons[1], c.slots[12]) << "the stone stays";
+
+    // A sling takes the stone from slot 12 first.
+    c.slots[1] = weapon(0, kSling);
+    c.slots[8] = weapon(4, kStone);
+    ASSERT_EQ(1, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, 0, &slot, &thing));
+    EXPECT_EQ(12, slot);
+}
+
+TEST_F(RqzChampionActionsTest, RefillRefusals) {
+    RqzV1Champion &c = champion();
+    c.slots[7] = weapon(1, kArrow);
+    struct Case {
+        const char *what;
+        int action_hand;  // subtype, -1 empty
+        int health;
+        int champion;
+    } cases[] = {
+        {"no launcher in the action hand", -1, 40, 0},
+        {"a dagger is no launcher", kDagger, 40, 0},
+        {"a sling with only arrows", kSling, 40, 0},
+        {"a dead champion", kBow, 0, 0},
+        {"no such champion", kBow, 40, 1},
+    };
+    for (const Case &k : cases) {
+        c.slots[1] = k.action_hand < 0 ? 0xFFFF : weapon(0, k.action_hand);
+        c.health = (int16_t)k.health;
+        EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(rt, k.champion, nullptr, nullptr))
+            << k.what;
+        EXPECT_EQ(0xFFFF, c.slots[0]) << k.what;
+        EXPECT_EQ(weapons[1], c.slots[7]) << k.what;
+    }
+    EXPECT_EQ(0, rqz_v1_runtime_refill_ready_hand_after_shoot(nullptr, 0, nullptr, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RqzActionStrength, WeightBonusByMaximumLoad) {
+    // Strength 40: maximum load 420, q = 26, the band up to 33. A load of
+    // 100 gives q = 6 and, with the arithmetic shift, a band ending at 3.
+    struct Case {
+        int load, weight, bonus;
+    } table[] = {{420, 30, 2},   {420, 26, 14}, {420, 33, 3},  {420, 34, -2},
+                 {420, 40, -14}, {420, 12, 0},  {420, 0, -12}, {100, 7, -8}};
+    for (const Case &c : table)
+        EXPECT_EQ(c.bonus, rqz_v1_strength_weight_bonus(c.load, c.weight))
+            << c.load << " carrying " << c.weight;
+}
+
+TEST_F(RqzChampionActionsTest, StrengthHalvesForWoundsAndTiredness) {
+    RqzV1Champion &c = champion();
+    c.statistics[0][1] = 60;
+    c.max_stamina = 100;
+    c.stamina = 100;
+    const uint16_t dagger = weapon(0, kDagger);
+    auto strength = [&] {
+        uint32_t rng = 1234;
+        return rqz_v1_runtime_f0312_action_hand_strength(rt, 0, dagger, &rng);
+    };
+    const int fresh = strength();
+    ASSERT_GT(fresh, 4);
+    ASSERT_LE(fresh, 100);
+    c.wounds = 8;
+    EXPECT_NEAR(fresh / 2, strength(), 1) << "a wounded hand";
+    c.wounds = 0x10;
+    EXPECT_EQ(fresh, strength()) << "other wounds do not count";
+    c.wounds = 0;
+    c.stamina = 0;
+    EXPECT_NEAR(fresh / 2, strength(), 1) << "no stamina left";
+    c.statistics[0][1] = 250;
+    c.stamina = 100;
+    EXPECT_EQ(100, strength()) << "at most 100";
+    uint32_t rng = 0;
+    EXPECT_EQ(-1, rqz_v1_runtime_f0312_action_hand_strength(rt, 1, dagger, &rng));
+    EXPECT_EQ(-1, rqz_v1_runtime_f0312_action_hand_strength(rt, 0, dagger, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<Tk1V1Event> timeline_of(const RqzV1Runtime *rt, int type) {
+    std::vector<Tk1V1Event> out;
+    for (uint32_t i = 0; i < rt->timeline.count; ++i) {
+        const Tk1V1Event &e = rt->timeline.events[rt->timeline.heap[i]];
+        if (e.type == type) out.push_back(e);
+    }
+    return out;
+}
+
+TEST_F(RqzChampionActionsTest, ThrowLaunchesTheActionHand) {
+    rt->game_tick = 300;
+    rt->party_direction = 1;
+    RqzV1Champion &c = champion();
+    c.cell = 2;  // facing + 1: the right side
+    // A potion of type 19 explodes as type 128, with its power.
+    const uint16_t potion = (uint16_t)(8 << 10);
+    uint8_t *r =
+        rqz_v1_dungeon_get_thing_record(rt->own_dungeon, potion, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, r);
+    r[2] = 90;
+    r[3] = 19;
+    c.slots[1] = potion;
+    uint16_t thrown = 0;
+    ASSERT_EQ(1, rqz_v1_runtime_throw_action_hand(rt, 0, &thrown));
+    EXPECT_EQ(potion, thrown);
+    EXPECT_EQ(0xFFFF, c.slots[1]);
+    ASSERT_EQ(1, rt->projectiles.count);
+    // The first move event names the projectile's slot.
+    const std::vector<Tk1V1Event> moves = timeline_of(rt, 48);
+    ASSERT_EQ(1u, moves.size());
+    ASSERT_LT(moves[0].priority, kTk1ProjectileCapacity);
+    const Tk1Projectile *p = &rt->projectiles.slots[moves[0].priority];
+    EXPECT_EQ(potion, p->associated_thing);
+    EXPECT_EQ(128, p->subtype);
+    EXPECT_EQ(90, p->explosion_power);
+    EXPECT_EQ(2, p->cell) << "(facing + side 1) & 3";
+    EXPECT_EQ(1, p->direction);
+    EXPECT_GE(p->attack, 40);
+    EXPECT_LE(p->attack, 200);
+    EXPECT_EQ(rt->party_x, moves[0].x);
+    EXPECT_EQ(2, moves[0].cell);
+    EXPECT_EQ(1, moves[0].effect);
+
+    // A dagger thrown from the left side; nothing left to throw after.
+    c.slots[1] = weapon(0, kDagger);
+    ASSERT_EQ(1, rqz_v1_runtime_throw_action_hand_from_side_pc34(rt, 0, 0, &thrown));
+    EXPECT_EQ(2, rt->projectiles.count);
+    EXPECT_EQ(0, rqz_v1_runtime_throw_action_hand(rt, 0, &thrown)) << "an empty hand";
+    c.slots[1] = weapon(0, kDagger);
+    EXPECT_EQ(0, rqz_v1_runtime_throw_action_hand_from_side_pc34(rt, 0, 2, &thrown));
+    EXPECT_EQ(weapons[0], c.slots[1]);
+}
+
+TEST_F(RqzChampionActionsTest, BowShootsAndSlingRefusesArrows) {
+    rt->party_direction = 0;
+    RqzV1Champion &c = champion();
+    c.slots[1] = weapon(0, kBow);
+    c.slots[0] = weapon(1, kArrow);
+    int slot = -1;
+    ASSERT_EQ(1, rqz_v1_runtime_shoot_ready_hand(rt, 0, &slot));
+    ASSERT_GE(slot, 0);
+    const Tk1Projectile &p = rt->projectiles.slots[slot];
+    EXPECT_EQ(weapons[1], p.associated_thing);
+    EXPECT_EQ(0xFFFF, c.slots[0]);
+    EXPECT_EQ(32, c.action_index);
+    EXPECT_EQ(4, p.step_energy) << "class 20 - 16";
+    Tk1WeaponInfo bow, arrow;
+    tk1_weapon_info_pc34(kBow, &bow);
+    tk1_weapon_info_pc34(kArrow, &arrow);
+    EXPECT_EQ(bow.kinetic_energy + arrow.kinetic_energy, p.kinetic_energy);
+    EXPECT_EQ(1u, timeline_of(rt, 48).size());
+
+    c.slots[1] = weapon(0, kSling);
+    c.slots[0] = weapon(2, kArrow);
+    EXPECT_EQ(0, rqz_v1_runtime_shoot_ready_hand(rt, 0, &slot));
+    EXPECT_EQ(-1, slot);
+    EXPECT_EQ(weapons[2], c.slots[0]);
+    EXPECT_EQ(1, rt->projectiles.count);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RqzChampionActionsTest, BashingAClosedDoor) {
+    // The hall's closed door of kind 0 at (6, 2); the open one at (6, 6).
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const int head = rqz_v1_dungeon_get_first_thing(d, 0, 6, 2);
+    ASSERT_GE(head, 0);
+    ASSERT_EQ(0, (head >> 10) & 15);
+    uint8_t *door = rqz_v1_dungeon_get_thing_record(d, (uint16_t)head, nullptr, nullptr, nullptr);
+    ASSERT_EQ(0, door[2] & 1);
+    rt->game_tick = 500;
+    struct Case {
+        const char *what;
+        int action, x, y, breakable, door_type, strength, applies, queued;
+    } cases[] = {
+        {"breakable, strong enough", 2, 6, 2, 1, 1, 42, 1, 1},
+        {"breakable, too weak", 7, 6, 2, 1, 1, 41, 1, 0},
+        {"too strong to break", 30, 6, 2, 1, 3, 100, 1, 0},
+        {"not breakable", 13, 6, 2, 0, 1, 100, 1, 0},
+        {"a door type past the table", 18, 6, 2, 1, 9, 100, 1, 0},
+        {"not a bashing action", 6, 6, 2, 1, 1, 100, 0, 0},
+        {"an open door", 2, 6, 6, 1, 1, 100, 0, 0},
+        {"no door", 2, 5, 2, 1, 1, 100, 0, 0},
+    };
+    for (const Case &k : cases) {
+        door[3] = (uint8_t)((door[3] & ~1) | k.breakable);
+        d->door_set0[0] = k.door_type;
+        const uint32_t before = rt->timeline.count;
+        RqzV1MeleeResult r{};
+        EXPECT_EQ(k.applies,
+                  rqz_v1_runtime_try_closed_door_melee(rt, k.action, 0, k.x, k.y, k.strength, &r))
+            << k.what;
+        EXPECT_EQ(k.applies, r.door_attempted) << k.what;
+        EXPECT_EQ(k.queued, r.door_event_queued[0]) << k.what;
+        ASSERT_EQ(before + (uint32_t)k.queued, rt->timeline.count) << k.what;
+        if (k.queued) {
+            const std::vector<Tk1V1Event> destroy = timeline_of(rt, 2);
+            ASSERT_EQ(1u, destroy.size());
+            EXPECT_EQ(502u, destroy[0].map_time & 0xFFFFFF);
+            EXPECT_EQ(6, destroy[0].x);
+            EXPECT_EQ(2, destroy[0].y);
+        }
+    }
+}
+
+}  // namespace
