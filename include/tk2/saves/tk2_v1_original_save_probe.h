@@ -32,6 +32,7 @@ struct Tk2V1OriginalSaveStateProbe {
 // Macintosh edition's); 1 when the folder was scanned, with the result.
 int tk2_v1_original_save_state_corpus_probe_ordered(const char *root, int32_t big_endian,
                                                     Tk2V1OriginalSaveStateProbe *out);
+int tk2_v1_original_save_state_corpus_probe(const char *root, Tk2V1OriginalSaveStateProbe *out);
 // 1 when every save the probe listed was reloaded: a valid result with at
 // least one entry, as many entries as importable and loaded saves, and no
 // failure.

@@ -56,3 +56,7 @@ int tk2_v1_original_save_state_entry_equal(const Tk2V1OriginalSaveStateEntry *a,
                ? 1
                : 0;
 }
+
+int tk2_v1_original_save_state_corpus_probe(const char *root, Tk2V1OriginalSaveStateProbe *out) {
+    return tk2_v1_original_save_state_corpus_probe_ordered(root, 0, out);
+}
