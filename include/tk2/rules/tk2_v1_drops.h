@@ -46,6 +46,7 @@ int tk2_v1_drops_resolve_source_slots(const uint16_t words[TK2_DROP_SLOTS], uint
                                       Tk2DropSlot resolved[TK2_DROP_SLOTS], int32_t *out_total);
 // The creature type's words from the graphics data (absent words are 0),
 // resolved when a seed is given; the number of used slots.
-int tk2_v1_drops_resolve_gdat_creature_drops(const Tk2GdatLoader *loader, int creature_type, uint32_t *seed,
-                                             Tk2DropSlot resolved[TK2_DROP_SLOTS], Tk2DropSummary *summary);
+int tk2_v1_drops_resolve_gdat_creature_drops(const Tk2GdatLoader *loader, int creature_type,
+                                             uint32_t *seed, Tk2DropSlot resolved[TK2_DROP_SLOTS],
+                                             Tk2DropSummary *summary);
 const char *tk2_v1_drops_source_evidence(void);

@@ -46,7 +46,8 @@ int tk2_v1_drops_resolve_source_slots(const uint16_t words[TK2_DROP_SLOTS], uint
 }
 
 int tk2_v1_drops_resolve_gdat_creature_drops(const Tk2GdatLoader *l, int type, uint32_t *seed,
-                                             Tk2DropSlot resolved[TK2_DROP_SLOTS], Tk2DropSummary *summary) {
+                                             Tk2DropSlot resolved[TK2_DROP_SLOTS],
+                                             Tk2DropSummary *summary) {
     if (summary) std::memset(summary, 0, sizeof *summary);
     if (!summary) return 0;
     summary->creature_type = type;
@@ -58,7 +59,8 @@ int tk2_v1_drops_resolve_gdat_creature_drops(const Tk2GdatLoader *l, int type, u
     uint16_t words[TK2_DROP_SLOTS] = {};
     for (int i = 0; i < TK2_DROP_SLOTS; ++i) {
         uint16_t w = 0;
-        if (tk2_v1_query_gdat_entry_data_index(l, 15, type, TK2_GDAT_TYPE_WORD, TK2_DROP_FIRST_SUB + i, &w)) {
+        if (tk2_v1_query_gdat_entry_data_index(l, 15, type, TK2_GDAT_TYPE_WORD,
+                                               TK2_DROP_FIRST_SUB + i, &w)) {
             words[i] = w;
             ++summary->words_found;
         }
@@ -67,7 +69,8 @@ int tk2_v1_drops_resolve_gdat_creature_drops(const Tk2GdatLoader *l, int type, u
     if (seed) {
         Tk2DropSlot local[TK2_DROP_SLOTS];
         Tk2DropSlot *slots = resolved ? resolved : local;
-        summary->slots_used = tk2_v1_drops_resolve_source_slots(words, seed, slots, &summary->total_count);
+        summary->slots_used =
+            tk2_v1_drops_resolve_source_slots(words, seed, slots, &summary->total_count);
         for (int i = 0; i < TK2_DROP_SLOTS; ++i)
             if (slots[i].used) {
                 summary->first_kind = slots[i].kind;
