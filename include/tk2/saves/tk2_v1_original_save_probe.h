@@ -40,7 +40,8 @@ int tk2_v1_original_save_state_probe_complete(const Tk2V1OriginalSaveStateProbe 
 
 struct Tk2SaveStateProbe;
 // The short record of a full state probe (null gives the empty record).
-void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full, Tk2V1OriginalSaveStateProbe *out);
+void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full,
+                                                  Tk2V1OriginalSaveStateProbe *out);
 // 1 when both name the same listed save: kind, size, check value, byte
 // order and path.
 int tk2_v1_original_save_state_entry_equal(const Tk2V1OriginalSaveStateEntry *a,

@@ -55,7 +55,8 @@ struct Tk2SaveWriteResult {
 };
 // Title C has no save writer: the result is cleared with `refused` set and
 // nothing is written; -1.
-int tk2_v1_save_game_write(const char *root, int slot, const Tk2SessionRecord *record, Tk2SaveWriteResult *result);
+int tk2_v1_save_game_write(const char *root, int slot, const Tk2SessionRecord *record,
+                           Tk2SaveWriteResult *result);
 
 struct Tk2BootProfile;
 // The start menu's new-game and load-game requests. Neither starts nor

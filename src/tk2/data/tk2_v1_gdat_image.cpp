@@ -609,7 +609,6 @@ void tk2_v1_asset_free_pixels(uint8_t *pixels) { std::free(pixels); }
 
 namespace {
 
-
 // The summary's header from the one image-metadata reader. The summary
 // applies the offset records itself, so a little-endian picture starts from
 // no offset here; the packed formats keep the offset bits of their size words.

@@ -238,7 +238,8 @@ int tk2_v1_runtime_import_wmsave_receipted_candidate(const Tk2SaveCorpusEntry *e
     return 0;
 }
 
-int tk2_v1_runtime_import_original_wmsave_state_entry(const char *folder, const Tk2V1OriginalSaveStateEntry *chosen,
+int tk2_v1_runtime_import_original_wmsave_state_entry(const char *folder,
+                                                      const Tk2V1OriginalSaveStateEntry *chosen,
                                                       Tk2V1OriginalSaveImportReceipt *out) {
     if (!out) return 0;
     *out = Tk2V1OriginalSaveImportReceipt{};
@@ -247,10 +248,12 @@ int tk2_v1_runtime_import_original_wmsave_state_entry(const char *folder, const 
     // The listing is made afresh: a chosen save the folder no longer holds
     // unchanged is not taken.
     auto full = std::make_unique<Tk2SaveStateProbe>();
-    if (!tk2_v1_wmsave_state_corpus_probe_ordered(folder, chosen->big_endian ? 1 : 0, full.get())) return 0;
+    if (!tk2_v1_wmsave_state_corpus_probe_ordered(folder, chosen->big_endian ? 1 : 0, full.get()))
+        return 0;
     auto listing = std::make_unique<Tk2V1OriginalSaveStateProbe>();
     tk2_v1_original_save_state_probe_from_corpus(full.get(), listing.get());
-    if (!tk2_v1_original_save_state_probe_complete(listing.get()) || listing->entry_count != full->entry_count)
+    if (!tk2_v1_original_save_state_probe_complete(listing.get()) ||
+        listing->entry_count != full->entry_count)
         return 0;
     out->status = 3;
     for (int i = 0; i < listing->entry_count; ++i) {
@@ -271,10 +274,12 @@ int tk2_v1_runtime_import_wmsave_corpus(const char *folder, Tk2ImportResult *res
     result->status = 2;
     if (!folder) return 0;
     auto scan = std::make_unique<Tk2SaveCorpusScan>();
-    if (!tk2_v1_wmsave_corpus_scan(folder, scan.get()) || scan->entry_count == 0 || !scan->first_accepted_path[0])
+    if (!tk2_v1_wmsave_corpus_scan(folder, scan.get()) || scan->entry_count == 0 ||
+        !scan->first_accepted_path[0])
         return 0;
     for (int i = 0; i < scan->entry_count; ++i)
-        if (std::strncmp(scan->entries[i].path, scan->first_accepted_path, sizeof scan->entries[i].path) == 0)
+        if (std::strncmp(scan->entries[i].path, scan->first_accepted_path,
+                         sizeof scan->entries[i].path) == 0)
             return tk2_v1_runtime_import_wmsave_receipted_candidate(&scan->entries[i], result);
     result->status = 3;
     return 0;

@@ -6,7 +6,8 @@
 
 #include "tk2_v1_save_corpus.h"
 
-void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full, Tk2V1OriginalSaveStateProbe *out) {
+void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full,
+                                                  Tk2V1OriginalSaveStateProbe *out) {
     if (!out) return;
     *out = Tk2V1OriginalSaveStateProbe{};
     if (!full) return;
@@ -16,7 +17,8 @@ void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full,
     out->entries_loaded = full->loaded;
     out->entries_failed = full->failed;
     out->check = full->check;
-    const int n = full->entry_count < TK2_ORIGINAL_SAVE_PROBE_MAX ? full->entry_count : TK2_ORIGINAL_SAVE_PROBE_MAX;
+    const int n = full->entry_count < TK2_ORIGINAL_SAVE_PROBE_MAX ? full->entry_count
+                                                                  : TK2_ORIGINAL_SAVE_PROBE_MAX;
     out->entry_count = (uint8_t)n;
     for (int i = 0; i < n; ++i) {
         const Tk2SaveStateEntry &e = full->entries[i];
@@ -50,8 +52,8 @@ int tk2_v1_original_save_state_probe_complete(const Tk2V1OriginalSaveStateProbe 
 
 int tk2_v1_original_save_state_entry_equal(const Tk2V1OriginalSaveStateEntry *a,
                                            const Tk2V1OriginalSaveStateEntry *b) {
-    return a && b && a->kind == b->kind && a->payload_size == b->payload_size && a->check == b->check &&
-                   (a->big_endian != 0) == (b->big_endian != 0) &&
+    return a && b && a->kind == b->kind && a->payload_size == b->payload_size &&
+                   a->check == b->check && (a->big_endian != 0) == (b->big_endian != 0) &&
                    std::strncmp(a->path, b->path, sizeof a->path) == 0
                ? 1
                : 0;

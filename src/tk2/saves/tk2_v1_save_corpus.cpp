@@ -382,15 +382,16 @@ int tk2_v1_distant_environment_timer_corpus_probe(const char *root, Tk2CorpusPre
     auto scan = std::make_unique<Tk2SaveCorpusScan>();
     if (!root || !tk2_v1_wmsave_corpus_scan(root, scan.get())) return 0;
     out->valid = 1;
-    out->any_present = (scan->last_session_valid || scan->last_session_backup_valid || scan->valid_slots ||
-                        scan->walk_valid)
+    out->any_present = (scan->last_session_valid || scan->last_session_backup_valid ||
+                        scan->valid_slots || scan->walk_valid)
                            ? 1
                            : 0;
     out->zero = 0;
     out->one = 1;
     out->total_accepted = scan->total_accepted < (1ull << 32) ? (uint32_t)scan->total_accepted : 0;
-    out->check = finish(fold_values(2166136261u, {(uint64_t)out->valid, (uint64_t)out->any_present, out->zero, out->one,
-                                                  out->total_accepted, scan->combined_check}));
+    out->check = finish(
+        fold_values(2166136261u, {(uint64_t)out->valid, (uint64_t)out->any_present, out->zero,
+                                  out->one, out->total_accepted, scan->combined_check}));
     return 1;
 }
 
@@ -415,7 +416,8 @@ int tk2_v1_original_timer_format_corpus_probe(const char *root, Tk2CorpusFormatR
         out->entries[out->entry_count] = e;
         out->marked[out->entry_count] = 1;
         ++out->entry_count;
-        chain = fold_values(chain, {(uint64_t)e.kind, e.payload_length, e.payload_check, e.file_check});
+        chain =
+            fold_values(chain, {(uint64_t)e.kind, e.payload_length, e.payload_check, e.file_check});
     }
     // The scan lists at most 16, so more importable saves than listed ones
     // are the ones it had to leave out.
@@ -425,6 +427,7 @@ int tk2_v1_original_timer_format_corpus_probe(const char *root, Tk2CorpusFormatR
         total = 0;
     }
     out->total_bytes = (uint32_t)total;
-    out->check = finish(fold_values(chain, {(uint64_t)out->importable, (uint64_t)out->all_accepted, out->total_bytes}));
+    out->check = finish(fold_values(
+        chain, {(uint64_t)out->importable, (uint64_t)out->all_accepted, out->total_bytes}));
     return 1;
 }

@@ -305,7 +305,8 @@ int tk2_v1_session_save_slot(const char *, int, const Tk2SessionRecord *) { retu
 
 int tk2_v1_session_save_last_session(const char *, const Tk2SessionRecord *) { return -5; }
 
-int tk2_v1_save_game_write(const char *, int, const Tk2SessionRecord *, Tk2SaveWriteResult *result) {
+int tk2_v1_save_game_write(const char *, int, const Tk2SessionRecord *,
+                           Tk2SaveWriteResult *result) {
     if (result) {
         std::memset(result, 0, sizeof *result);
         result->refused = 1;

@@ -407,8 +407,8 @@ int tk2_v1_original_raw_wmsave_game_load_prefix_receipt(const uint8_t *p, size_t
     if (!tk2_v1_original_raw_wmsave_fixed_state_receipt(p, length, &r->fixed)) return 0;
     const uint32_t count = r->fixed.timer_count;  // at most 4,096
     std::vector<Tk2Timer> timers(count ? count : 1);
-    if (!tk2_v1_original_raw_wmsave_decode_timer_stream(p, length, &r->fixed, timers.data(), timers.size(),
-                                                        &r->timers))
+    if (!tk2_v1_original_raw_wmsave_decode_timer_stream(p, length, &r->fixed, timers.data(),
+                                                        timers.size(), &r->timers))
         return 0;
     if (count) {
         // The order the game's queue would run them in.
@@ -435,17 +435,26 @@ int tk2_v1_original_raw_wmsave_game_load_prefix_receipt(const uint8_t *p, size_t
         }
         r->sorted_timer_check = done(h);
     }
-    if (!tk2_v1_original_raw_wmsave_tile_record_link(p, length, &r->fixed.dungeon, r->fixed.current_map,
-                                                     r->fixed.party_x, r->fixed.party_y, &r->party_link))
+    if (!tk2_v1_original_raw_wmsave_tile_record_link(p, length, &r->fixed.dungeon,
+                                                     r->fixed.current_map, r->fixed.party_x,
+                                                     r->fixed.party_y, &r->party_link))
         return 0;
     r->payload_check = check_of(p, length);
-    const uint8_t words[12] = {
-        (uint8_t)r->fixed.champion_count, (uint8_t)r->fixed.timer_count, (uint8_t)(r->fixed.timer_count >> 8),
-        (uint8_t)r->party_link,           (uint8_t)(r->party_link >> 8), (uint8_t)r->fixed.current_map,
-        (uint8_t)r->fixed.party_x,        (uint8_t)r->fixed.party_y,     (uint8_t)r->first_due_tick,
-        (uint8_t)(r->first_due_tick >> 8), (uint8_t)(r->first_due_tick >> 16), (uint8_t)r->fixed.facing};
+    const uint8_t words[12] = {(uint8_t)r->fixed.champion_count,
+                               (uint8_t)r->fixed.timer_count,
+                               (uint8_t)(r->fixed.timer_count >> 8),
+                               (uint8_t)r->party_link,
+                               (uint8_t)(r->party_link >> 8),
+                               (uint8_t)r->fixed.current_map,
+                               (uint8_t)r->fixed.party_x,
+                               (uint8_t)r->fixed.party_y,
+                               (uint8_t)r->first_due_tick,
+                               (uint8_t)(r->first_due_tick >> 8),
+                               (uint8_t)(r->first_due_tick >> 16),
+                               (uint8_t)r->fixed.facing};
     uint32_t h = fold(2166136261u, words, sizeof words);
-    const uint32_t checks[4] = {r->fixed.running_check, r->timers.check, r->sorted_timer_check, r->payload_check};
+    const uint32_t checks[4] = {r->fixed.running_check, r->timers.check, r->sorted_timer_check,
+                                r->payload_check};
     for (uint32_t c : checks) {
         uint8_t b[4];
         gk_put_le32(b, c);

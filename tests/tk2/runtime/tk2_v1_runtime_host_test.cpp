@@ -182,9 +182,11 @@ TEST(Tk2RuntimeHost, ImportingAChosenOriginalSaveListsButNeverReplaces) {
     Unbind unbind;
     gktest::TempDir dir, empty;
     const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
-    ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"), std::string(files.dos_save.begin(), files.dos_save.end())));
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"),
+                                   std::string(files.dos_save.begin(), files.dos_save.end())));
     auto listing = std::make_unique<Tk2V1OriginalSaveStateProbe>();
-    ASSERT_EQ(tk2_v1_original_save_state_corpus_probe_ordered(dir.path().c_str(), 0, listing.get()), 1);
+    ASSERT_EQ(tk2_v1_original_save_state_corpus_probe_ordered(dir.path().c_str(), 0, listing.get()),
+              1);
     ASSERT_EQ(tk2_v1_original_save_state_probe_complete(listing.get()), 1);
     ASSERT_EQ(listing->entry_count, 1);
     const Tk2V1OriginalSaveStateEntry chosen = listing->entries[0];

@@ -262,7 +262,7 @@ TEST(Tk2Session, WriterAndFlowsOnlyRefuse) {
         const Tk2BootProfile *profile;
         int slot, new_game, load_game;
     } cases[] = {
-        {0, &committed, 1, -3, -3}, {1, nullptr, 1, -1, -1},     {1, &no_position, 1, -1, -1},
+        {0, &committed, 1, -3, -3},  {1, nullptr, 1, -1, -1},     {1, &no_position, 1, -1, -1},
         {1, &not_loaded, 1, -1, -1}, {1, &ready, 9, -1, -6},      {1, &committed, 0, -6, -6},
         {1, &committed, 10, -6, -4}, {1, &committed, -1, -6, -4},
     };

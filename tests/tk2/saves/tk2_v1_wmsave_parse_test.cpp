@@ -251,7 +251,9 @@ TEST(Tk2WmsaveParse, GameLoadPrefixReceipt) {
     EXPECT_EQ(r->first_due_tick, 1520u);
     EXPECT_NE(r->sorted_timer_check, r->timers.check);
     uint16_t link = 0;
-    ASSERT_EQ(tk2_v1_original_raw_wmsave_tile_record_link(p.data(), p.size(), &r->fixed.dungeon, 0, 3, 2, &link), 1);
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_tile_record_link(p.data(), p.size(), &r->fixed.dungeon, 0,
+                                                          3, 2, &link),
+              1);
     EXPECT_EQ(r->party_link, link);
 
     // The same timers stored in another order sort the same.
@@ -276,9 +278,11 @@ TEST(Tk2WmsaveParse, GameLoadPrefixReceipt) {
 
     // Cut inside the timers.
     std::vector<uint8_t> cut(p.begin(), p.begin() + (long)r->fixed.timer_offset + 2);
-    EXPECT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(cut.data(), cut.size(), s.get()), 0);
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(cut.data(), cut.size(), s.get()),
+              0);
     EXPECT_EQ(s->valid, 0);
     EXPECT_EQ(s->check, 0u);
     const std::vector<uint8_t> big = payload_of(small_save(true).file());
-    EXPECT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(big.data(), big.size(), s.get()), 0);
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(big.data(), big.size(), s.get()),
+              0);
 }
