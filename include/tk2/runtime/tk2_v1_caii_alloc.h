@@ -1,0 +1,29 @@
+// Giving a title C creature its AI slot and think timer, and taking them
+// away again. Creatures are found on the square of the map the call names:
+// the dungeon holds every map at once.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_caii.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_source_timer.h"
+
+// The first creature record (database 4) on the square; -1 for none or a
+// square outside the map.
+int tk2_v1_get_creature_at(const Tk2Dungeon *dungeon, int map, int x, int y);
+// Queues a think for the square's creature, due at tick + 1: type 33 when its
+// record bytes 8-9 are 0xFFFF, else 34. 1 with the ticket; 0 for no creature
+// or a full queue.
+int tk2_v1_creature_schedule_at(const Tk2Dungeon *dungeon, Tk2TimerQueue *timers, int map,
+                                uint32_t tick, int x, int y, uint32_t *out_ticket);
+// Gives the creature (link) a free slot and queues its first think: 1, also
+// when no timer could be queued; 0 when it has a slot, none is free or an
+// argument is out of range.
+int tk2_v1_caii_alloc_to_creature(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                                  int map, uint32_t tick, uint16_t link, int x, int y);
+// Cancels the creature's pending think; 1 only when a timer was removed.
+int tk2_v1_caii_delete_timer(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                             uint16_t link);
+// Releases a taken slot: its timer cancelled, the record's slot byte 255.
+int tk2_v1_caii_free_slot(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                          int index);
