@@ -6,6 +6,7 @@
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_synthetic_edition.h"
 
 namespace {
 
@@ -94,5 +95,41 @@ TEST(Tk2CaiiAlloc, SlotsAndThinkTimersOnTheCallsMap) {
     EXPECT_EQ(tk2_v1_caii_delete_timer(d, &s, q.get(), world.waiting), 0);
     EXPECT_EQ(tk2_v1_caii_slot(&s, 1)->ticket, 0xFFFF);
     EXPECT_EQ(tk2_v1_caii_alloc_to_creature(d, &s, q.get(), 64, 1000, world.on_map0, 3, 4), 0);
+    tk2_v1_caii_array_free(&s);
+}
+
+// Every creature of the first synthetic edition map that has any gets a
+// slot and a think timer of its own in the 128-slot queue.
+TEST(Tk2CaiiAlloc, SyntheticEntranceMapCreaturesAllThink) {
+    gktest::Tk2Loaded d(gktest::tk2_edition_files().dos_dungeon);
+    ASSERT_TRUE(d.ok);
+    auto q = std::make_unique<Tk2TimerQueue>();
+    tk2_v1_source_timer_queue_init(q.get());
+    Tk2CaiiSlots s;
+    ASSERT_NE(tk2_v1_caii_array_init(&s, 64), nullptr);
+    int creatures = 0;
+    for (int m = 0; m < d->map_count && creatures == 0; ++m)
+        for (int x = 0; x < d->width[m] && x < 32; ++x)
+            for (int y = 0; y < d->height[m] && y < 32; ++y) {
+                const int link = tk2_v1_get_creature_at(d.get(), m, x, y);
+                if (link < 0) continue;
+                ++creatures;
+                // The synthetic records carry slot byte 0; a world starts its
+                // creatures without slots.
+                tk2_v1_dungeon_get_thing_record(d.get(), (uint16_t)link, nullptr, nullptr,
+                                                nullptr)[5] = 255;
+                ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d.get(), &s, q.get(), m, 500,
+                                                        (uint16_t)link, x, y),
+                          1);
+            }
+    ASSERT_GT(creatures, 0);
+    ASSERT_LE(creatures, 64);
+    EXPECT_EQ(s.in_use, creatures);
+    EXPECT_EQ(q->count, (uint64_t)creatures);
+    for (int i = 0; i < creatures; ++i) {
+        Tk2Timer t;
+        ASSERT_EQ(tk2_v1_source_timer_peek_ticket(q.get(), tk2_v1_caii_slot(&s, i)->ticket, &t), 1);
+        EXPECT_EQ(tk2_timer_tick(t), 501u);
+    }
     tk2_v1_caii_array_free(&s);
 }
