@@ -27,3 +27,22 @@ int tk2_v1_caii_delete_timer(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQ
 // Releases a taken slot: its timer cancelled, the record's slot byte 255.
 int tk2_v1_caii_free_slot(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
                           int index);
+
+// What striking a creature did.
+struct Tk2AttackCreatureResult {
+    int32_t refused;  // no creature, no slot, flags or class unknown, bad square
+    int32_t forced, roused, reacted, rescheduled;
+    int32_t turn_command;  // -1 none
+    uint16_t damage_total;
+    uint32_t ticket;
+};
+// A creature struck for `damage` (ATTACK_CREATURE): its damage since it last
+// thought grows, it may be roused, turn towards the attacker and react; 1
+// when it was rescheduled to think at tick + 1. The creature is the given
+// link, or with link -1 the one on the call's map at the creature square.
+// `flags`: bits 0-4 a creature flag bit, 13 may always reschedule, 14 force
+// a reaction by a draw, 15 clear the bit and never rouse. `chance` in percent.
+int tk2_v1_caii_attack_creature(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                                uint32_t *seed, int map, uint32_t tick, int link, int x, int y,
+                                int attacker_x, int attacker_y, uint16_t flags, int chance,
+                                int damage, Tk2AttackCreatureResult *result);

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "tk2_v1_combat.h"
+#include "tk2_v1_random.h"
+
 namespace {
 
 constexpr int kCreatureDb = 4;
@@ -113,4 +116,138 @@ int tk2_v1_caii_free_slot(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q, int 
     }
     slot->record = 0xFFFF;
     return 1;
+}
+
+int tk2_v1_caii_attack_creature(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q, uint32_t *seed,
+                                int map, uint32_t tick, int link, int x, int y, int ax, int ay,
+                                uint16_t flags, int chance, int damage,
+                                Tk2AttackCreatureResult *out) {
+    Tk2AttackCreatureResult r{};
+    r.turn_command = -1;
+    auto finish = [&](int answer) {
+        if (out) *out = r;
+        return answer;
+    };
+    auto refuse = [&]() {
+        r.refused = 1;
+        return finish(0);
+    };
+    if (!d || !s || !s->valid || !q || map < 0 || map > 255 || x < 0 || x > 255 || y < 0 ||
+        y > 255 || ax < 0 || ax > 255 || ay < 0 || ay > 255)
+        return refuse();
+    // Every map is in the dungeon at once: the creature is looked for on the
+    // map of the call, never on map 0.
+    if (link < 0) link = tk2_v1_get_creature_at(d, map, x, y);
+    uint8_t *rec = link >= 0 ? creature_record(d, (uint16_t)link) : nullptr;
+    if (!rec) return refuse();
+    if (flags & 0x4000) {
+        r.forced = seed ? ((tk2_v1_rand(seed) & 1) == 0) : 1;
+    }
+    const Tk2AiFlagsFn flags_fn = tk2_v1_caii_get_ai_spec_flags_fn();
+    uint16_t type_flags = 0;
+    if (!flags_fn || !flags_fn(rec[4], &type_flags)) return refuse();
+    const bool is_static = (type_flags & 1) != 0;
+    if (rec[5] == 255) {
+        if (!is_static || !tk2_v1_caii_alloc_to_creature(d, s, q, map, tick, (uint16_t)link, x, y))
+            return refuse();
+    }
+    Tk2CaiiSlot *slot = tk2_v1_caii_slot(s, rec[5]);
+    if (!slot) return refuse();
+    slot->damage = (uint16_t)(slot->damage + damage);
+    const int total = slot->damage;
+    r.damage_total = slot->damage;
+    uint16_t cflags = (uint16_t)(rec[10] | rec[11] << 8);
+    auto store_flags = [&]() {
+        rec[10] = (uint8_t)cflags;
+        rec[11] = (uint8_t)(cflags >> 8);
+    };
+    bool turn = r.forced != 0;
+    // Without a seed the draw cannot be made: only a forced reaction turns.
+    const bool undrawable = !seed && total > 4 && total <= 30;
+    if (!(flags & 0x8000) && !is_static && !(cflags & 4) && !undrawable) {
+        bool set = total > 30;
+        if (!set && total > 4) set = (tk2_v1_rand(seed) & 0x300) == 0;
+        if (!set) {
+            int16_t base = 0;
+            const Tk2AiBaseHpFn hp_fn = tk2_v1_caii_get_ai_base_hp_fn();
+            if (hp_fn && hp_fn(rec[4], &base) && base != 0 && total * 100 / base > 15) set = true;
+        }
+        if (set) {
+            cflags |= 4;
+            store_flags();
+            r.roused = 1;
+            turn = true;
+        }
+    }
+    if (turn) {
+        uint16_t cls = 0;
+        const Tk2GdatWord1Fn class_fn = tk2_v1_caii_get_gdat_word1_fn();
+        if (!class_fn || !class_fn(rec[4], &cls) || cls >= TK2_CREATURE_CLASSES) return refuse();
+        if (!(tk2_v1_table1d607e[cls][0] & 0x80) && (tk2_v1_rand(seed) & 0x100)) {
+            int yd = tk2_v1_caii_calc_vector_dir(x, y, ax, ay, seed);
+            const int zd = rec[15] & 3;
+            if (cflags & 8) {
+                if (tk2_v1_rand(seed) & 0x300)
+                    yd ^= 2;
+                else if (yd != zd && !(tk2_v1_rand(seed) & 0x300))
+                    yd ^= 2;
+            } else if (yd != zd && !(tk2_v1_rand(seed) & 0x300)) {
+                yd ^= 2;
+            }
+            int command = -1;
+            if (yd == (zd ^ 2)) {
+                command = 6 + (int)((tk2_v1_rand(seed) >> 8) & 1);
+            } else if (yd == zd) {
+                if (!(tk2_v1_rand(seed) & 0x300)) command = 7 - (int)((tk2_v1_rand(seed) >> 8) & 1);
+            } else {
+                command = yd == ((zd + 1) & 3) ? 7 : 6;
+            }
+            if (command >= 0 && slot->command != 19 && slot->next_command != 19) {
+                slot->next_command = (uint8_t)command;
+                r.turn_command = command;
+            }
+        }
+    }
+    if (!seed) return finish(0);
+    {
+        bool react = false;
+        if ((int)(tk2_v1_rand(seed) % 100) < chance) {
+            const int bit = flags & 31;
+            if (flags & 0x8000)
+                cflags &= (uint16_t) ~(1u << bit);
+            else
+                cflags |= (uint16_t)(1u << bit);
+            store_flags();
+            if ((flags & 0x2000) || (bit != 6 && !(flags & 0x8000))) {
+                if (slot->command >= TK2_CREATURE_COMMANDS) return finish(0);
+                const uint8_t timing = tk2_v1_table1d613a[slot->command];
+                if (timing & 0x10) {
+                    uint16_t cls = 0;
+                    const Tk2GdatWord1Fn class_fn = tk2_v1_caii_get_gdat_word1_fn();
+                    if (!class_fn || !class_fn(rec[4], &cls) || cls >= TK2_CREATURE_CLASSES)
+                        return finish(0);
+                    const uint16_t word =
+                        (uint16_t)(tk2_v1_table1d607e[cls][0] | tk2_v1_table1d607e[cls][1] << 8);
+                    react = (timing & 2) && (word & 0x410);
+                } else {
+                    react = true;
+                }
+            }
+        } else {
+            react = chance == 0 && !is_static && (flags & 0x2000);
+        }
+        r.reacted = react ? 1 : 0;
+        const int hp = rec[6] | rec[7] << 8;
+        if (slot->command != 19 && (react || total >= hp)) {
+            if (real_ticket(slot->ticket)) tk2_v1_source_timer_cancel(q, slot->ticket);
+            slot->ticket = 0xFFFF;
+            uint32_t ticket = 0;
+            if (tk2_v1_creature_schedule_at(d, q, map, tick, x, y, &ticket))
+                slot->ticket = (uint16_t)ticket;
+            r.rescheduled = 1;
+            r.ticket = ticket;
+            return finish(1);
+        }
+    }
+    return finish(0);
 }

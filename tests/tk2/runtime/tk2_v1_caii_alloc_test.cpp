@@ -7,6 +7,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_random.h"
 
 namespace {
 
@@ -131,5 +132,132 @@ TEST(Tk2CaiiAlloc, SyntheticEntranceMapCreaturesAllThink) {
         ASSERT_EQ(tk2_v1_source_timer_peek_ticket(q.get(), tk2_v1_caii_slot(&s, i)->ticket, &t), 1);
         EXPECT_EQ(tk2_timer_tick(t), 501u);
     }
+    tk2_v1_caii_array_free(&s);
+}
+
+namespace {
+
+int moving(int, uint16_t *out) {
+    *out = 0;
+    return 1;
+}
+int base_ten(int, int16_t *out) {
+    *out = 10;
+    return 1;
+}
+// Class 3: byte 0 bit 7, so the creature never turns and draws nothing for it.
+int class_three(int, uint16_t *out) {
+    *out = 3;
+    return 1;
+}
+
+struct Installed {
+    Installed() {
+        tk2_v1_caii_set_ai_spec_flags_fn(moving);
+        tk2_v1_caii_set_ai_base_hp_fn(base_ten);
+        tk2_v1_caii_set_gdat_word1_fn(class_three);
+    }
+    ~Installed() {
+        tk2_v1_caii_set_ai_spec_flags_fn(nullptr);
+        tk2_v1_caii_set_ai_base_hp_fn(nullptr);
+        tk2_v1_caii_set_gdat_word1_fn(nullptr);
+    }
+};
+
+int draws_between(uint32_t from, uint32_t to) {
+    for (int n = 0; n < 8; ++n, tk2_v1_rand(&from))
+        if (from == to) return n;
+    return -1;
+}
+
+}  // namespace
+
+TEST(Tk2CaiiAlloc, StrikingACreature) {
+    Installed installed;
+    struct Case {
+        const char *name;
+        int damage, chance, command;
+        uint16_t flags;
+        int roused, draws, answer;
+    } cases[] = {
+        {"31 rouses without a draw", 31, 0, 0, 0x000D, 1, 1, 0},
+        {"5 draws once to rouse", 5, 0, 0, 0x000D, -1, 2, 0},
+        {"3 of base 10 rouses", 3, 0, 0, 0x000D, 1, 1, 0},
+        {"1 of base 10 does not", 1, 0, 0, 0x000D, 0, 1, 0},
+        {"chance 0 never reacts by the roll", 40, 0, 0, 0x000D, 1, 1, 0},
+        // Without a reaction, bit 13 still lets a creature that is not static
+        // think at once when the chance was 0.
+        {"chance 0 with bit 13", 3, 0, 0, 0x200D, 1, 1, 1},
+        {"a lethal total reschedules", 50, 0, 0, 0x000D, 1, 1, 1},
+        {"command 19 never reschedules", 50, 100, 19, 0x200D, 1, 1, 0},
+        {"a sure reaction reschedules", 1, 100, 0, 0x200D, 0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        ASSERT_TRUE(world.loaded->ok);
+        Tk2Dungeon *d = world.loaded->get();
+        auto q = std::make_unique<Tk2TimerQueue>();
+        tk2_v1_source_timer_queue_init(q.get());
+        Tk2CaiiSlots s;
+        ASSERT_NE(tk2_v1_caii_array_init(&s, 4), nullptr);
+        ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &s, q.get(), 2, 100, world.on_map2, 3, 4), 1);
+        tk2_v1_caii_slot(&s, 0)->command = (uint8_t)c.command;
+        const uint16_t first_ticket = tk2_v1_caii_slot(&s, 0)->ticket;
+        uint32_t seed = 4321;
+        Tk2AttackCreatureResult r;
+        // No link: the creature on map 2's square, not map 0's.
+        EXPECT_EQ(tk2_v1_caii_attack_creature(d, &s, q.get(), &seed, 2, 200, -1, 3, 4, 3, 5,
+                                              c.flags, c.chance, c.damage, &r),
+                  c.answer);
+        EXPECT_EQ(r.refused, 0);
+        if (c.roused >= 0) EXPECT_EQ(r.roused, c.roused);
+        EXPECT_EQ(draws_between(4321, seed), c.draws);
+        EXPECT_EQ(r.damage_total, c.damage);
+        EXPECT_EQ(world.record(world.on_map0)[10], 0);  // map 0's creature untouched
+        EXPECT_EQ(world.record(world.on_map0)[5], 255);
+        EXPECT_EQ((world.record(world.on_map2)[10] & 4) != 0, r.roused != 0);
+        EXPECT_EQ(q->count, 1u);
+        if (c.answer) {
+            Tk2Timer t;
+            EXPECT_EQ(tk2_v1_source_timer_peek_ticket(q.get(), first_ticket, &t),
+                      0);  // the old think is gone
+            ASSERT_EQ(tk2_v1_source_timer_peek_ticket(q.get(), tk2_v1_caii_slot(&s, 0)->ticket, &t),
+                      1);
+            EXPECT_EQ(tk2_timer_tick(t), 201u);
+            EXPECT_EQ(t.actor, 20);
+        }
+        tk2_v1_caii_array_free(&s);
+    }
+}
+
+TEST(Tk2CaiiAlloc, StrikingRefusals) {
+    World world;
+    Tk2Dungeon *d = world.loaded->get();
+    auto q = std::make_unique<Tk2TimerQueue>();
+    tk2_v1_source_timer_queue_init(q.get());
+    Tk2CaiiSlots s;
+    ASSERT_NE(tk2_v1_caii_array_init(&s, 4), nullptr);
+    uint32_t seed = 1;
+    Tk2AttackCreatureResult r;
+    // Flags unknown without the callback.
+    EXPECT_EQ(
+        tk2_v1_caii_attack_creature(d, &s, q.get(), &seed, 2, 0, -1, 3, 4, 3, 5, 0x0D, 50, 5, &r),
+        0);
+    EXPECT_EQ(r.refused, 1);
+    Installed installed;
+    // A moving creature without a slot, and an empty square.
+    EXPECT_EQ(
+        tk2_v1_caii_attack_creature(d, &s, q.get(), &seed, 2, 0, -1, 3, 4, 3, 5, 0x0D, 50, 5, &r),
+        0);
+    EXPECT_EQ(r.refused, 1);
+    EXPECT_EQ(
+        tk2_v1_caii_attack_creature(d, &s, q.get(), &seed, 1, 0, -1, 3, 4, 3, 5, 0x0D, 50, 5, &r),
+        0);
+    EXPECT_EQ(r.refused, 1);
+    EXPECT_EQ(
+        tk2_v1_caii_attack_creature(d, &s, q.get(), &seed, 2, 0, -1, 300, 4, 3, 5, 0x0D, 50, 5, &r),
+        0);
+    EXPECT_EQ(r.refused, 1);
     tk2_v1_caii_array_free(&s);
 }
