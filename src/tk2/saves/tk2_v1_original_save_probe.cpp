@@ -17,8 +17,8 @@ void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full,
     out->entries_loaded = full->loaded;
     out->entries_failed = full->failed;
     out->check = full->check;
-    const int n = full->entry_count < TK2_ORIGINAL_SAVE_PROBE_MAX ? full->entry_count
-                                                                  : TK2_ORIGINAL_SAVE_PROBE_MAX;
+    const int limit = TK2_ORIGINAL_SAVE_PROBE_MAX;
+    const int n = full->entry_count < limit ? full->entry_count : limit;
     out->entry_count = (uint8_t)n;
     for (int i = 0; i < n; ++i) {
         const Tk2SaveStateEntry &e = full->entries[i];

@@ -120,7 +120,9 @@ TEST(Tk2Wmproject, CentredTextGlobalsAndPalette) {
         EXPECT_EQ(tk2_v1_wmproject_update_glob_var(o.index, o.operation, o.operand, vars, 3),
                   o.result);
         int ok = 0;
-        if (o.result) EXPECT_EQ(tk2_v1_wmproject_get_glob_var(o.index, vars, 3, &ok), o.value);
+        if (o.result) {
+            EXPECT_EQ(tk2_v1_wmproject_get_glob_var(o.index, vars, 3, &ok), o.value);
+        }
     }
     int ok = 1;
     EXPECT_EQ(tk2_v1_wmproject_get_glob_var(3, vars, 3, &ok), 0);

@@ -211,7 +211,9 @@ TEST(Tk2CaiiAlloc, StrikingACreature) {
                                               c.flags, c.chance, c.damage, &r),
                   c.answer);
         EXPECT_EQ(r.refused, 0);
-        if (c.roused >= 0) EXPECT_EQ(r.roused, c.roused);
+        if (c.roused >= 0) {
+            EXPECT_EQ(r.roused, c.roused);
+        }
         EXPECT_EQ(draws_between(4321, seed), c.draws);
         EXPECT_EQ(r.damage_total, c.damage);
         EXPECT_EQ(world.record(world.on_map0)[10], 0);  // map 0's creature untouched

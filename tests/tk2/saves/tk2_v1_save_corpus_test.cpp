@@ -131,7 +131,9 @@ TEST(Tk2SaveCorpus, FolderTable) {
         EXPECT_EQ(format->all_accepted, c.entries == c.accepted ? 1 : 0);
         uint64_t listed = 0;
         for (int i = 0; i < format->entry_count; ++i) listed += format->entries[i].payload_length;
-        if (c.entries == c.accepted) EXPECT_EQ(format->total_bytes, listed);
+        if (c.entries == c.accepted) {
+            EXPECT_EQ(format->total_bytes, listed);
+        }
         auto again = std::make_unique<Tk2CorpusFormatReceipt>();
         tk2_v1_original_timer_format_corpus_probe(dir.path().c_str(), again.get());
         EXPECT_EQ(again->check, format->check);
