@@ -46,3 +46,7 @@ int tk2_v1_caii_attack_creature(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2Tim
                                 uint32_t *seed, int map, uint32_t tick, int link, int x, int y,
                                 int attacker_x, int attacker_y, uint16_t flags, int chance,
                                 int damage, Tk2AttackCreatureResult *result);
+// The square's creature (which must have a slot) thinks again at tick + 1:
+// its pending think is cancelled and the new ticket stored. 1, or 0.
+int tk2_v1_caii_schedule_creature_at(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots,
+                                     Tk2TimerQueue *timers, int map, uint32_t tick, int x, int y);

@@ -251,3 +251,17 @@ int tk2_v1_caii_attack_creature(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q
     }
     return finish(0);
 }
+
+int tk2_v1_caii_schedule_creature_at(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q, int map,
+                                     uint32_t tick, int x, int y) {
+    const int link = tk2_v1_get_creature_at(d, map, x, y);
+    const uint8_t *rec = link >= 0 ? creature_record(d, (uint16_t)link) : nullptr;
+    Tk2CaiiSlot *slot = rec && rec[5] != 255 ? tk2_v1_caii_slot(s, rec[5]) : nullptr;
+    if (!slot || !q) return 0;
+    if (real_ticket(slot->ticket)) tk2_v1_source_timer_cancel(q, slot->ticket);
+    slot->ticket = 0xFFFF;
+    uint32_t ticket = 0;
+    if (!tk2_v1_creature_schedule_at(d, q, map, tick, x, y, &ticket)) return 0;
+    slot->ticket = (uint16_t)ticket;
+    return 1;
+}

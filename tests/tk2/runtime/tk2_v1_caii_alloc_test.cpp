@@ -91,6 +91,12 @@ TEST(Tk2CaiiAlloc, SlotsAndThinkTimersOnTheCallsMap) {
     EXPECT_EQ(tk2_v1_caii_free_slot(d, &s, q.get(), 0), 0);  // a second free
     EXPECT_EQ(s.in_use, 1);
 
+    // Rescheduling replaces the pending think rather than adding one.
+    const uint16_t before = tk2_v1_caii_slot(&s, 1)->ticket;
+    ASSERT_EQ(tk2_v1_caii_schedule_creature_at(d, &s, q.get(), 2, 2000, 5, 5), 1);
+    EXPECT_EQ(q->count, 1u);
+    EXPECT_NE(tk2_v1_caii_slot(&s, 1)->ticket, before);
+    EXPECT_EQ(tk2_v1_caii_schedule_creature_at(d, &s, q.get(), 0, 2000, 3, 4), 0);  // no slot
     EXPECT_EQ(tk2_v1_caii_delete_timer(d, &s, q.get(), world.waiting), 1);
     EXPECT_EQ(q->count, 0u);
     EXPECT_EQ(tk2_v1_caii_delete_timer(d, &s, q.get(), world.waiting), 0);
