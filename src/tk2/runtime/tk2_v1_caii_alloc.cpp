@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
+
 #include "tk2_v1_combat.h"
 #include "tk2_v1_random.h"
 
@@ -156,11 +158,8 @@ int tk2_v1_caii_attack_creature(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q
     slot->damage = (uint16_t)(slot->damage + damage);
     const int total = slot->damage;
     r.damage_total = slot->damage;
-    uint16_t cflags = (uint16_t)(rec[10] | rec[11] << 8);
-    auto store_flags = [&]() {
-        rec[10] = (uint8_t)cflags;
-        rec[11] = (uint8_t)(cflags >> 8);
-    };
+    uint16_t cflags = gk_le16(rec + 10);
+    auto store_flags = [&]() { gk_put_le16(rec + 10, cflags); };
     bool turn = r.forced != 0;
     // Without a seed the draw cannot be made: only a forced reaction turns.
     const bool undrawable = !seed && total > 4 && total <= 30;
@@ -226,8 +225,7 @@ int tk2_v1_caii_attack_creature(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q
                     const Tk2GdatWord1Fn class_fn = tk2_v1_caii_get_gdat_word1_fn();
                     if (!class_fn || !class_fn(rec[4], &cls) || cls >= TK2_CREATURE_CLASSES)
                         return finish(0);
-                    const uint16_t word =
-                        (uint16_t)(tk2_v1_table1d607e[cls][0] | tk2_v1_table1d607e[cls][1] << 8);
+                    const uint16_t word = gk_le16(tk2_v1_table1d607e[cls]);
                     react = (timing & 2) && (word & 0x410);
                 } else {
                     react = true;
@@ -237,7 +235,7 @@ int tk2_v1_caii_attack_creature(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q
             react = chance == 0 && !is_static && (flags & 0x2000);
         }
         r.reacted = react ? 1 : 0;
-        const int hp = rec[6] | rec[7] << 8;
+        const int hp = gk_le16(rec + 6);
         if (slot->command != 19 && (react || total >= hp)) {
             if (real_ticket(slot->ticket)) tk2_v1_source_timer_cancel(q, slot->ticket);
             slot->ticket = 0xFFFF;
