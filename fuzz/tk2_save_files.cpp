@@ -60,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         Tk2SaveMapReceipt map;
         if (!tk2_v1_original_raw_wmsave_map_receipt(raw, raw_size, &fixed->dungeon, 0, &map)) std::abort();
+        if (!big) {
+            auto load = std::make_unique<Tk2SaveGameLoadPrefixReceipt>();
+            tk2_v1_original_raw_wmsave_game_load_prefix_receipt(raw, raw_size, load.get());
+        }
     }
     Tk2SaveRecordFields fields;
     tk2_v1_original_raw_wmsave_actuator_receipt(raw, raw_size, 0, &fields);

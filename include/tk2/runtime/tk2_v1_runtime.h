@@ -76,7 +76,10 @@ struct Tk2V1OriginalSaveImportReceipt {
     int32_t dungeon_valid;
     int32_t timers_valid;
 };
-// Imports a listed original save of the folder into the runtime; 1 on
-// success. Without the runtime nothing is imported: 0, status 2.
+// Finds the chosen save in a fresh, complete listing of the folder (in the
+// entry's byte order) and examines it, proven unchanged; the running game
+// is never replaced, so the answer is 0 with status 2 (refused or no
+// complete listing) or 3 (no entry matched, or examined) and the three
+// taken-over words clear.
 int tk2_v1_runtime_import_original_wmsave_state_entry(const char *folder, const Tk2V1OriginalSaveStateEntry *entry,
                                                       Tk2V1OriginalSaveImportReceipt *out);

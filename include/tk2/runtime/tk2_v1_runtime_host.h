@@ -98,3 +98,6 @@ struct Tk2ImportResult {
 // Reloads a listed save, proven unchanged, and parses it into scratch; the
 // running game is never replaced. Always 0.
 int tk2_v1_runtime_import_wmsave_receipted_candidate(const Tk2SaveCorpusEntry *entry, Tk2ImportResult *result);
+// Scans the folder and examines its first accepted save the same way:
+// status 2 when the scan lists none, 3 when examined. Always 0.
+int tk2_v1_runtime_import_wmsave_corpus(const char *folder, Tk2ImportResult *result);

@@ -2,14 +2,15 @@
 // timer order: due tick (24 bits) ascending, type descending, actor
 // descending, source index ascending; equals keep their insertion order.
 //
-// Only what the timer dispatcher needs so far: empty the queue, insert, and
-// take the first timer off when it is due.
+// Every queued timer holds a ticket, 1-0xFFFE, never one a queued timer still
+// holds, so a 16-bit creature slot can name its think timer.
 #pragma once
 #include <cstdint>
 
 #include "tk2_v1_timer.h"
 
 inline constexpr int TK2_TIMER_QUEUE_SLOTS = 128;
+inline constexpr uint32_t TK2_TIMER_TICKET_LAST = 0xFFFE;
 
 struct Tk2TimerQueue {
     Tk2Timer timers[TK2_TIMER_QUEUE_SLOTS];
@@ -22,7 +23,7 @@ struct Tk2TimerQueue {
 void tk2_v1_source_timer_queue_init(Tk2TimerQueue *queue);
 // 0 inserted, 1 queue full, 5 missing queue or timer, or type 0.
 int tk2_v1_source_timer_enqueue(Tk2TimerQueue *queue, const Tk2Timer *timer, uint16_t source_index);
-// The new ticket (1..0xFFFFFFFF, then 1 again), 0 when nothing was inserted;
+// The new ticket (the next free one of 1-0xFFFE), 0 when nothing was inserted;
 // the status as above when asked for.
 uint32_t tk2_v1_source_timer_enqueue_ticketed(Tk2TimerQueue *queue, const Tk2Timer *timer,
                                               uint16_t source_index, int *out_status);
@@ -31,3 +32,11 @@ int tk2_v1_source_timer_is_due(const Tk2TimerQueue *queue, uint32_t now);
 // 3 not yet due.
 int tk2_v1_source_timer_pop_due(Tk2TimerQueue *queue, uint32_t now, Tk2Timer *out_timer,
                                 uint16_t *out_source_index);
+// 1 when the ticket's timer was queued and is removed; 0 otherwise.
+int tk2_v1_source_timer_cancel(Tk2TimerQueue *queue, uint32_t ticket);
+// 1 with a copy of the ticket's timer; 0 (cleared) when none holds it.
+int tk2_v1_source_timer_peek_ticket(const Tk2TimerQueue *queue, uint32_t ticket, Tk2Timer *out);
+// Moves the ticket's timer to another map byte and square word; 1, or 0
+// when no timer holds the ticket.
+int tk2_v1_source_timer_update_payload(Tk2TimerQueue *queue, uint32_t ticket, uint8_t map,
+                                       uint16_t square);

@@ -1,10 +1,8 @@
 // Title C's original saved games of a save folder, probed in order: each
 // listed save reloaded and summarised, for the Macintosh open-game pages
 // and the runtime's import of the chosen one.
-//
-// Title C's save readers are not built yet: the probe finds no save and
-// answers 0, so no original save is ever offered. The records already have
-// the shape the readers will fill.
+// This is the short form of the save-folder scan's state probe
+// (tk2_v1_save_corpus.h): the first 16 listed saves with their check values.
 #pragma once
 #include <cstdint>
 
@@ -34,7 +32,17 @@ struct Tk2V1OriginalSaveStateProbe {
 // Macintosh edition's); 1 when the folder was scanned, with the result.
 int tk2_v1_original_save_state_corpus_probe_ordered(const char *root, int32_t big_endian,
                                                     Tk2V1OriginalSaveStateProbe *out);
+int tk2_v1_original_save_state_corpus_probe(const char *root, Tk2V1OriginalSaveStateProbe *out);
 // 1 when every save the probe listed was reloaded: a valid result with at
 // least one entry, as many entries as importable and loaded saves, and no
 // failure.
 int tk2_v1_original_save_state_probe_complete(const Tk2V1OriginalSaveStateProbe *probe);
+
+struct Tk2SaveStateProbe;
+// The short record of a full state probe (null gives the empty record).
+void tk2_v1_original_save_state_probe_from_corpus(const Tk2SaveStateProbe *full,
+                                                  Tk2V1OriginalSaveStateProbe *out);
+// 1 when both name the same listed save: kind, size, check value, byte
+// order and path.
+int tk2_v1_original_save_state_entry_equal(const Tk2V1OriginalSaveStateEntry *a,
+                                           const Tk2V1OriginalSaveStateEntry *b);

@@ -89,3 +89,25 @@ struct Tk2SaveStateProbe {
 // the runtime can import a chosen save.
 int tk2_v1_wmsave_state_corpus_probe_ordered(const char *root, int big_endian, Tk2SaveStateProbe *result);
 int tk2_v1_wmsave_state_corpus_probe(const char *root, Tk2SaveStateProbe *result);
+
+// Two diagnostic summaries of a scan (no caller in the program); 1 when the
+// scan worked, 0 (cleared) for a null root or receipt.
+struct Tk2CorpusPresenceReceipt {
+    int32_t valid;
+    int32_t any_present;  // a valid last-session file or backup, slot file or walked file
+    uint32_t zero, one;
+    uint32_t total_accepted;  // 0 when it would not fit 32 bits
+    uint32_t check;
+};
+int tk2_v1_distant_environment_timer_corpus_probe(const char *root, Tk2CorpusPresenceReceipt *out);
+struct Tk2CorpusFormatReceipt {
+    int32_t valid;
+    uint16_t importable;
+    int32_t all_accepted;  // cleared beyond 16 saves or 2^32 bytes
+    uint32_t total_bytes;
+    uint32_t check;
+    uint8_t entry_count;
+    uint8_t marked[TK2_CORPUS_ENTRIES];
+    Tk2SaveCorpusEntry entries[TK2_CORPUS_ENTRIES];
+};
+int tk2_v1_original_timer_format_corpus_probe(const char *root, Tk2CorpusFormatReceipt *out);

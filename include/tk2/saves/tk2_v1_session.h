@@ -46,4 +46,24 @@ int tk2_v1_session_delete_slot(const char *root, int slot);
 // No title C save is written: -5.
 int tk2_v1_session_save_slot(const char *root, int slot, const Tk2SessionRecord *record);
 int tk2_v1_session_save_last_session(const char *root, const Tk2SessionRecord *record);
+
+// What the refused save writer reports.
+struct Tk2SaveWriteResult {
+    int32_t refused;  // 1: nothing was written
+    int32_t written;
+    uint64_t bytes;
+};
+// Title C has no save writer: the result is cleared with `refused` set and
+// nothing is written; -1.
+int tk2_v1_save_game_write(const char *root, int slot, const Tk2SessionRecord *record,
+                           Tk2SaveWriteResult *result);
+
+struct Tk2BootProfile;
+// The start menu's new-game and load-game requests. Neither starts nor
+// loads a game; they only tell why: -3 not requested, -1 no ready profile
+// (media loaded, dungeon, graphics and party position), -6 a ready request the program
+// cannot carry out, -4 a slot number outside 0-9. The new-game flow answers
+// -6 only for a committed profile and -1 otherwise.
+int tk2_v1_new_game_flow(int requested, const Tk2BootProfile *profile);
+int tk2_v1_load_game_flow(int requested, const Tk2BootProfile *profile, int slot);
 const char *tk2_v1_new_game_source_evidence(void);

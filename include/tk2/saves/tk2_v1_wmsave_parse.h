@@ -78,6 +78,23 @@ int tk2_v1_original_raw_wmsave_decode_timer_stream(const uint8_t *payload, size_
 int tk2_v1_original_raw_wmsave_tile_record_link(const uint8_t *payload, size_t length,
                                                 const Tk2SaveDungeonReceipt *dungeon, int map, int x, int y,
                                                 uint16_t *link);
+// A little-endian save's prefix and fixed state with its timers decoded and
+// put in the order the game's queue runs them, the party square's first
+// record link and a check value of the whole payload: a diagnostic. 1, or 0
+// (cleared) when any part fails.
+struct Tk2SaveGameLoadPrefixReceipt {
+    int32_t valid;
+    Tk2SaveFixedStateReceipt fixed;
+    Tk2SaveTimerStreamReceipt timers;
+    uint32_t sorted_timer_check;  // 0 without timers
+    uint32_t first_due_tick;
+    uint16_t party_link;
+    uint32_t payload_check;
+    uint32_t check;
+};
+int tk2_v1_original_raw_wmsave_game_load_prefix_receipt(const uint8_t *payload, size_t length,
+                                                        Tk2SaveGameLoadPrefixReceipt *receipt);
+
 // Parses the prefix into scratch; a raw saved game never becomes a session
 // here: always -1.
 int tk2_v1_session_import_raw_wmsave_payload(const uint8_t *payload, size_t length);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gk_bytes.h"
+#include "tk2_v1_image_metadata.h"
 
 int32_t g_tk2_last_image_decode_failure_stage = 0;
 
@@ -608,106 +609,33 @@ void tk2_v1_asset_free_pixels(uint8_t *pixels) { std::free(pixels); }
 
 namespace {
 
-int16_t signed6(uint32_t bits) { return (int16_t)((bits & 0x20) ? (int)bits - 64 : (int)bits); }
-
-// The header of the first (category, index, 1, sub) record's picture. The
-// exported header reader of the image metadata module has the same name and
-// other rules; this one stays here.
-int tk2_v1_asset_load_image_metadata(const Tk2GdatLoader *l, int category, int index, int sub,
-                                     Tk2GdatImageHeader *out) {
+// The summary's header from the one image-metadata reader. The summary
+// applies the offset records itself, so a little-endian picture starts from
+// no offset here; the packed formats keep the offset bits of their size words.
+int summary_header(const Tk2GdatLoader *l, int category, int index, int sub, uint16_t word,
+                   Tk2GdatImageHeader *out) {
     std::memset(out, 0, sizeof *out);
-    uint16_t word = 0;
-    if (!tk2_v1_query_gdat_entry_data_index(l, category, index, 1, sub, &word)) return 0;
-    uint64_t size = 0;
-    const uint8_t *b = tk2_v1_load_gdat_raw_data(l, word & 0x7FFF, &size);
-    if (!b || size <= 9) return 0;
+    Tk2ImageMetadata m;
+    if (!tk2_v1_asset_load_image_metadata(l, category, index, sub, &m)) return 0;
+    const bool packed = l->version == 4 || (l->big_endian && l->version == 5);
     Tk2GdatImageHeader h;
     std::memset(&h, 0, sizeof h);
-    uint32_t entry_check = 0;
-    if (l->version == 4) {
-        h.width = (int16_t)(b[0] + 256 * (b[1] & 3));
-        h.height = (int16_t)(b[2] + 256 * (b[3] & 3));
-        h.format = 4;
-        h.horizontal = signed6(b[1] >> 2);
-        h.vertical = signed6(b[3] >> 2);
-        if ((int8_t)b[1] < -124) {
-            uint16_t o = 0;
-            if (tk2_v1_query_gdat_entry_data_index(l, category, index, TK2_GDAT_TYPE_OFFSET, sub, &o)) {
-                h.horizontal = (int8_t)(o >> 8);
-                h.vertical = (int8_t)(o & 0xFF);
-                h.offset_from_record = 1;
-            }
-        }
-    } else if (l->big_endian) {
-        const uint16_t ww = gk_be16(b), hw = gk_be16(b + 2);
-        h.width = (int16_t)(ww & 0x3FF);
-        h.height = (int16_t)(hw & 0x3FF);
-        h.format = 4;
-        h.horizontal = signed6(ww >> 10);
-        h.vertical = signed6(hw >> 10);
-        if ((int8_t)b[0] < -124) {
-            int16_t o = 0;
-            if (tk2_v1_asset_load_image_offset(l, category, index, sub, &o)) {
-                h.horizontal = (int8_t)((uint16_t)o >> 8);
-                h.vertical = (int8_t)(o & 0xFF);
-                h.offset_from_record = 1;
-            }
-        }
-    } else {
-        const uint16_t ww = gk_le16(b), hw = gk_le16(b + 2);
-        h.width = (int16_t)(ww & 0x3FF);
-        h.height = (int16_t)(hw & 0x3FF);
-        h.format = ((int8_t)b[3] > 123 || gk_le16(b + 4) == 8) ? 8 : 4;
-        h.vertical = signed6(hw >> 10);
-        entry_check = tk2_gdat_byte_check(b, size);
+    h.width = (int16_t)m.width;
+    h.height = (int16_t)m.height;
+    h.format = m.format;
+    if (packed) {
+        h.horizontal = m.x_offset;
+        h.vertical = m.y_offset;
+        h.offset_from_record = (int32_t)m.own_offset;
     }
-    if (h.width == 0 || h.height == 0) return 0;
+    uint64_t size = 0;
+    const uint8_t *b = tk2_v1_load_gdat_raw_data(l, word & 0x7FFF, &size);
+    const uint32_t entry_check = (b && !packed) ? tk2_gdat_byte_check(b, size) : 0;
     uint32_t v[8] = {word, (uint32_t)h.width, (uint32_t)h.height, h.format,
                      (uint32_t)(uint16_t)h.horizontal, (uint32_t)(uint16_t)h.vertical,
                      (uint32_t)h.offset_from_record, entry_check};
     h.check = tk2_gdat_fold(v, 8);
     *out = h;
-    return 1;
-}
-
-bool physical_16(const Tk2GdatLoader *l) {
-    if (!l->big_endian || l->version != 5) return false;
-    uint64_t size = 0;
-    // The interface palette in its 16-colour form (see the palette queries).
-    const uint8_t *p = tk2_v1_asset_load_typed_sized(l, 1, 0, 9, 0, &size);
-    return p && (size == 64 || size == 384);
-}
-
-// The picture's 16-entry colour map; the identity for files that need none.
-// Named like the exported colour-map reader; kept file-local.
-int tk2_v1_asset_load_image_local_palette(const Tk2GdatLoader *l, int category, int index, int sub,
-                                          uint8_t map[16], uint32_t *check) {
-    std::memset(map, 0, 16);
-    *check = 0;
-    auto identity = [&]() {
-        for (int i = 0; i < 16; i++) map[i] = (uint8_t)i;
-        *check = tk2_gdat_byte_check(map, 16);
-        return 1;
-    };
-    if (l->version == 4 || physical_16(l)) return identity();
-    uint16_t word = 0;
-    if (!tk2_v1_query_gdat_entry_data_index(l, category, index, 1, sub, &word)) return 0;
-    uint64_t size = 0;
-    const uint8_t *b = tk2_v1_load_gdat_raw_data(l, word & 0x7FFF, &size);
-    if (!b) return 0;
-    if (l->big_endian) {
-        Tk2GdatImageHeader h;
-        if (size <= 23 || !tk2_v1_asset_load_image_metadata(l, category, index, sub, &h) ||
-            h.format != 4)
-            return 0;
-    } else {
-        if (size < 10) return 0;
-        const bool four_bit = (int8_t)b[3] <= 123 && gk_le16(b + 4) != 8;
-        if (!four_bit) return identity();
-        if (size <= 25 || (gk_le16(b) & 0x3FF) == 0 || (gk_le16(b + 2) & 0x3FF) == 0) return 0;
-    }
-    std::memcpy(map, b + size - 16, 16);
-    *check = tk2_gdat_byte_check(map, 16);
     return 1;
 }
 
@@ -740,7 +668,7 @@ int tk2_v1_query_gdat_summary_image_receipt(const Tk2GdatLoader *l, int category
     std::memset(&s, 0, sizeof s);
     uint16_t word = 0;
     if (!tk2_v1_query_gdat_entry_data_index(l, category, index, 1, sub, &word) ||
-        !tk2_v1_asset_load_image_metadata(l, category, index, sub, &s.header))
+        !summary_header(l, category, index, sub, word, &s.header))
         return 0;
     s.found = 1;
     s.category = (uint8_t)category;

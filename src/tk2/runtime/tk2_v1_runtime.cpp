@@ -19,12 +19,3 @@ void tk2_v1_runtime_last_frame_ownership(Tk2V1FrameOwnership *out) {
 void tk2_v1_runtime_last_m11_frame_receipt(Tk2V1M11FrameReceipt *out) {
     if (out) *out = Tk2V1M11FrameReceipt{};
 }
-
-int tk2_v1_runtime_import_original_wmsave_state_entry(const char *, const Tk2V1OriginalSaveStateEntry *,
-                                                      Tk2V1OriginalSaveImportReceipt *out) {
-    if (out) {
-        *out = Tk2V1OriginalSaveImportReceipt{};
-        out->status = 2;
-    }
-    return 0;
-}

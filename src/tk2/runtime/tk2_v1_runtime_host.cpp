@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_v1_original_save_probe.h"
+#include "tk2_v1_runtime.h"
 #include "tk2_v1_save_corpus.h"
 #include "tk2_v1_save_slots.h"
 #include "tk2_v1_session.h"
@@ -232,6 +234,53 @@ int tk2_v1_runtime_import_wmsave_receipted_candidate(const Tk2SaveCorpusEntry *e
     result->parsed = tk2_v1_session_parse_save_candidate(candidate.get(), buffer.data(), n) == 0 ? 1 : 0;
     result->kind = entry->kind;
     result->payload_length = n;
+    result->status = 3;
+    return 0;
+}
+
+int tk2_v1_runtime_import_original_wmsave_state_entry(const char *folder,
+                                                      const Tk2V1OriginalSaveStateEntry *chosen,
+                                                      Tk2V1OriginalSaveImportReceipt *out) {
+    if (!out) return 0;
+    *out = Tk2V1OriginalSaveImportReceipt{};
+    out->status = 2;
+    if (!folder || !chosen || (chosen->kind != 1 && chosen->kind != 2)) return 0;
+    // The listing is made afresh: a chosen save the folder no longer holds
+    // unchanged is not taken.
+    auto full = std::make_unique<Tk2SaveStateProbe>();
+    if (!tk2_v1_wmsave_state_corpus_probe_ordered(folder, chosen->big_endian ? 1 : 0, full.get()))
+        return 0;
+    auto listing = std::make_unique<Tk2V1OriginalSaveStateProbe>();
+    tk2_v1_original_save_state_probe_from_corpus(full.get(), listing.get());
+    if (!tk2_v1_original_save_state_probe_complete(listing.get()) ||
+        listing->entry_count != full->entry_count)
+        return 0;
+    out->status = 3;
+    for (int i = 0; i < listing->entry_count; ++i) {
+        if (!tk2_v1_original_save_state_entry_equal(&listing->entries[i], chosen)) continue;
+        // Examined like any listed save; the running game is not replaced,
+        // so none of the three taken-over words is set.
+        Tk2ImportResult examined;
+        tk2_v1_runtime_import_wmsave_receipted_candidate(&full->entries[i].scan, &examined);
+        out->status = examined.status;
+        break;
+    }
+    return 0;
+}
+
+int tk2_v1_runtime_import_wmsave_corpus(const char *folder, Tk2ImportResult *result) {
+    if (!result) return 0;
+    std::memset(result, 0, sizeof *result);
+    result->status = 2;
+    if (!folder) return 0;
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    if (!tk2_v1_wmsave_corpus_scan(folder, scan.get()) || scan->entry_count == 0 ||
+        !scan->first_accepted_path[0])
+        return 0;
+    for (int i = 0; i < scan->entry_count; ++i)
+        if (std::strncmp(scan->entries[i].path, scan->first_accepted_path,
+                         sizeof scan->entries[i].path) == 0)
+            return tk2_v1_runtime_import_wmsave_receipted_candidate(&scan->entries[i], result);
     result->status = 3;
     return 0;
 }

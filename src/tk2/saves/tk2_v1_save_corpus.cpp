@@ -375,3 +375,59 @@ int tk2_v1_wmsave_state_corpus_probe_ordered(const char *root, int big_endian, T
 int tk2_v1_wmsave_state_corpus_probe(const char *root, Tk2SaveStateProbe *result) {
     return tk2_v1_wmsave_state_corpus_probe_ordered(root, 0, result);
 }
+
+int tk2_v1_distant_environment_timer_corpus_probe(const char *root, Tk2CorpusPresenceReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    if (!root || !tk2_v1_wmsave_corpus_scan(root, scan.get())) return 0;
+    out->valid = 1;
+    out->any_present = (scan->last_session_valid || scan->last_session_backup_valid ||
+                        scan->valid_slots || scan->walk_valid)
+                           ? 1
+                           : 0;
+    out->zero = 0;
+    out->one = 1;
+    out->total_accepted = scan->total_accepted < (1ull << 32) ? (uint32_t)scan->total_accepted : 0;
+    out->check = finish(
+        fold_values(2166136261u, {(uint64_t)out->valid, (uint64_t)out->any_present, out->zero,
+                                  out->one, out->total_accepted, scan->combined_check}));
+    return 1;
+}
+
+int tk2_v1_original_timer_format_corpus_probe(const char *root, Tk2CorpusFormatReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    if (!root || !tk2_v1_wmsave_corpus_scan(root, scan.get())) return 0;
+    out->valid = 1;
+    out->importable = (uint16_t)(scan->t2rs_seen + scan->originals_seen);
+    out->all_accepted = scan->entry_count == scan->accepted ? 1 : 0;
+    uint64_t total = 0;
+    uint32_t chain = 2166136261u;
+    for (int i = 0; i < scan->entry_count; ++i) {
+        const Tk2SaveCorpusEntry &e = scan->entries[i];
+        if (e.kind != 1 && e.kind != 2) continue;
+        total += e.payload_length;
+        if (out->entry_count >= TK2_CORPUS_ENTRIES) {
+            out->all_accepted = 0;
+            continue;
+        }
+        out->entries[out->entry_count] = e;
+        out->marked[out->entry_count] = 1;
+        ++out->entry_count;
+        chain =
+            fold_values(chain, {(uint64_t)e.kind, e.payload_length, e.payload_check, e.file_check});
+    }
+    // The scan lists at most 16, so more importable saves than listed ones
+    // are the ones it had to leave out.
+    if (out->importable > TK2_CORPUS_ENTRIES) out->all_accepted = 0;
+    if (total >= (1ull << 32)) {
+        out->all_accepted = 0;
+        total = 0;
+    }
+    out->total_bytes = (uint32_t)total;
+    out->check = finish(fold_values(
+        chain, {(uint64_t)out->importable, (uint64_t)out->all_accepted, out->total_bytes}));
+    return 1;
+}

@@ -6,6 +6,7 @@
 
 #include "gk_bytes.h"
 #include "tk2_suppress.h"
+#include "tk2_v1_boot_profile.h"
 #include "tk2_v1_save_masks.h"
 #include "tk2_v1_save_slots.h"
 
@@ -303,6 +304,35 @@ int tk2_v1_session_delete_slot(const char *root, int slot) { return root ? tk2_s
 int tk2_v1_session_save_slot(const char *, int, const Tk2SessionRecord *) { return -5; }
 
 int tk2_v1_session_save_last_session(const char *, const Tk2SessionRecord *) { return -5; }
+
+int tk2_v1_save_game_write(const char *, int, const Tk2SessionRecord *,
+                           Tk2SaveWriteResult *result) {
+    if (result) {
+        std::memset(result, 0, sizeof *result);
+        result->refused = 1;
+    }
+    return -1;
+}
+
+namespace {
+
+bool profile_ready(const Tk2BootProfile *p) {
+    return p && p->media_loaded && p->dungeon && p->graphics && p->position;
+}
+
+}  // namespace
+
+int tk2_v1_new_game_flow(int requested, const Tk2BootProfile *profile) {
+    if (!requested) return -3;
+    if (!profile_ready(profile)) return -1;
+    return profile->committed ? -6 : -1;
+}
+
+int tk2_v1_load_game_flow(int requested, const Tk2BootProfile *profile, int slot) {
+    if (!requested) return -3;
+    if (!profile_ready(profile)) return -1;
+    return slot >= 0 && slot <= 9 ? -6 : -4;
+}
 
 const char *tk2_v1_new_game_source_evidence(void) {
     return "Title C new game and session: the session record's bounds and serialised\n"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "tk2_v1_save_masks.h"
@@ -395,4 +396,72 @@ int tk2_v1_original_raw_wmsave_item_receipt(const uint8_t *p, size_t length, int
         return 0;
     }
     return fields_of(p, length, db, index, f, r);
+}
+
+int tk2_v1_original_raw_wmsave_game_load_prefix_receipt(const uint8_t *p, size_t length,
+                                                        Tk2SaveGameLoadPrefixReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    auto r = std::make_unique<Tk2SaveGameLoadPrefixReceipt>();
+    std::memset(r.get(), 0, sizeof *r);
+    if (!tk2_v1_original_raw_wmsave_fixed_state_receipt(p, length, &r->fixed)) return 0;
+    const uint32_t count = r->fixed.timer_count;  // at most 4,096
+    std::vector<Tk2Timer> timers(count ? count : 1);
+    if (!tk2_v1_original_raw_wmsave_decode_timer_stream(p, length, &r->fixed, timers.data(),
+                                                        timers.size(), &r->timers))
+        return 0;
+    if (count) {
+        // The order the game's queue would run them in.
+        std::vector<int16_t> heap(count);
+        std::vector<Tk2Timer> entries(count);
+        Tk2HeapTimerQueue q;
+        if (!tk2_v1_timer_queue_init(&q, entries.data(), heap.data(), (int)count)) return 0;
+        std::memcpy(entries.data(), timers.data(), count * sizeof(Tk2Timer));
+        q.count = (uint16_t)count;
+        tk2_v1_timer_sort(&q);
+        uint32_t h = 2166136261u;
+        for (uint32_t i = 0; i < count; ++i) {
+            Tk2Timer next;
+            if (!tk2_v1_timer_get_and_delete_next(&q, &next)) return 0;
+            if (i == 0) r->first_due_tick = tk2_timer_tick(next);
+            uint8_t t[TK2_SAVE_TIMER_BYTES];
+            gk_put_le32(t, next.due_map);
+            t[4] = next.type;
+            t[5] = next.actor;
+            gk_put_le16(t + 6, next.word_a);
+            gk_put_le16(t + 8, next.word_b);
+            gk_put_le16(t + 10, next.word_c);
+            h = fold(h, t, sizeof t);
+        }
+        r->sorted_timer_check = done(h);
+    }
+    if (!tk2_v1_original_raw_wmsave_tile_record_link(p, length, &r->fixed.dungeon,
+                                                     r->fixed.current_map, r->fixed.party_x,
+                                                     r->fixed.party_y, &r->party_link))
+        return 0;
+    r->payload_check = check_of(p, length);
+    const uint8_t words[12] = {(uint8_t)r->fixed.champion_count,
+                               (uint8_t)r->fixed.timer_count,
+                               (uint8_t)(r->fixed.timer_count >> 8),
+                               (uint8_t)r->party_link,
+                               (uint8_t)(r->party_link >> 8),
+                               (uint8_t)r->fixed.current_map,
+                               (uint8_t)r->fixed.party_x,
+                               (uint8_t)r->fixed.party_y,
+                               (uint8_t)r->first_due_tick,
+                               (uint8_t)(r->first_due_tick >> 8),
+                               (uint8_t)(r->first_due_tick >> 16),
+                               (uint8_t)r->fixed.facing};
+    uint32_t h = fold(2166136261u, words, sizeof words);
+    const uint32_t checks[4] = {r->fixed.running_check, r->timers.check, r->sorted_timer_check,
+                                r->payload_check};
+    for (uint32_t c : checks) {
+        uint8_t b[4];
+        gk_put_le32(b, c);
+        h = fold(h, b, 4);
+    }
+    r->check = done(h);
+    r->valid = 1;
+    *out = *r;
+    return 1;
 }

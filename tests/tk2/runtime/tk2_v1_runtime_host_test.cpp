@@ -11,6 +11,8 @@
 #include "test_support.h"
 #include "tk2_boot_profile_fixture.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_v1_original_save_probe.h"
+#include "tk2_v1_runtime.h"
 #include "tk2_v1_save_corpus.h"
 
 using gktest::Tk2BootProfileFixture;
@@ -171,4 +173,57 @@ TEST(Tk2RuntimeHost, ExaminingAListedSave) {
     ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"), "changed"));
     tk2_v1_runtime_import_wmsave_receipted_candidate(&scan->entries[0], &r);
     EXPECT_EQ(r.status, 2u);
+}
+
+// The open-game pages' listing and the import of a chosen entry: a listed
+// save is found again and examined, but the game is never replaced, so
+// none of the taken-over words is ever set.
+TEST(Tk2RuntimeHost, ImportingAChosenOriginalSaveListsButNeverReplaces) {
+    Unbind unbind;
+    gktest::TempDir dir, empty;
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave00.dat"),
+                                   std::string(files.dos_save.begin(), files.dos_save.end())));
+    auto listing = std::make_unique<Tk2V1OriginalSaveStateProbe>();
+    ASSERT_EQ(tk2_v1_original_save_state_corpus_probe_ordered(dir.path().c_str(), 0, listing.get()),
+              1);
+    ASSERT_EQ(tk2_v1_original_save_state_probe_complete(listing.get()), 1);
+    ASSERT_EQ(listing->entry_count, 1);
+    const Tk2V1OriginalSaveStateEntry chosen = listing->entries[0];
+    EXPECT_EQ(chosen.kind, 2);
+    EXPECT_EQ(std::string(chosen.path), dir.file("WMSave00.dat"));
+    EXPECT_NE(chosen.check, 0u);
+
+    Tk2V1OriginalSaveStateEntry other = chosen;
+    other.check ^= 1;
+    Tk2V1OriginalSaveStateEntry wrong_kind = chosen;
+    wrong_kind.kind = 0;
+    struct Case {
+        const char *folder;
+        const Tk2V1OriginalSaveStateEntry *entry;
+        uint32_t status;
+    } cases[] = {
+        {dir.path().c_str(), &chosen, 3},      // found and examined
+        {dir.path().c_str(), &other, 3},       // no listed entry matched
+        {dir.path().c_str(), &wrong_kind, 2},  // not a save kind
+        {empty.path().c_str(), &chosen, 2},    // no complete listing
+        {nullptr, &chosen, 2},
+    };
+    const std::vector<uint8_t> before = snapshot();
+    for (const Case &c : cases) {
+        Tk2V1OriginalSaveImportReceipt r;
+        std::memset(&r, 0xFF, sizeof r);
+        EXPECT_EQ(tk2_v1_runtime_import_original_wmsave_state_entry(c.folder, c.entry, &r), 0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.party_valid | r.dungeon_valid | r.timers_valid, 0);
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    Tk2ImportResult corpus;
+    EXPECT_EQ(tk2_v1_runtime_import_wmsave_corpus(dir.path().c_str(), &corpus), 0);
+    EXPECT_EQ(corpus.status, 3u);
+    EXPECT_EQ(corpus.kind, 2);
+    EXPECT_EQ(tk2_v1_runtime_import_wmsave_corpus(empty.path().c_str(), &corpus), 0);
+    EXPECT_EQ(corpus.status, 2u);
+    EXPECT_EQ(snapshot(), before);
 }

@@ -119,7 +119,27 @@ TEST(Tk2SaveCorpus, FolderTable) {
         EXPECT_EQ(scan->limit_reached, c.limit);
         EXPECT_EQ(scan->walk_by_content, c.by_content);
         EXPECT_EQ(scan->sessions_seen, c.sessions);
+
+        // The two diagnostic summaries of the same folder.
+        Tk2CorpusPresenceReceipt presence;
+        ASSERT_EQ(tk2_v1_distant_environment_timer_corpus_probe(dir.path().c_str(), &presence), 1);
+        EXPECT_EQ(presence.any_present, c.accepted + c.rejected > 0 ? 1 : 0);
+        EXPECT_EQ(presence.total_accepted, scan->total_accepted);
+        auto format = std::make_unique<Tk2CorpusFormatReceipt>();
+        ASSERT_EQ(tk2_v1_original_timer_format_corpus_probe(dir.path().c_str(), format.get()), 1);
+        EXPECT_EQ(format->entry_count, c.entries);
+        EXPECT_EQ(format->all_accepted, c.entries == c.accepted ? 1 : 0);
+        uint64_t listed = 0;
+        for (int i = 0; i < format->entry_count; ++i) listed += format->entries[i].payload_length;
+        if (c.entries == c.accepted) {
+            EXPECT_EQ(format->total_bytes, listed);
+        }
+        auto again = std::make_unique<Tk2CorpusFormatReceipt>();
+        tk2_v1_original_timer_format_corpus_probe(dir.path().c_str(), again.get());
+        EXPECT_EQ(again->check, format->check);
     }
+    Tk2CorpusPresenceReceipt presence;
+    EXPECT_EQ(tk2_v1_distant_environment_timer_corpus_probe(nullptr, &presence), 0);
 }
 
 TEST(Tk2SaveCorpus, ListedFilesLoadOnlyUnchanged) {

@@ -10,6 +10,7 @@
 #include "gk_bytes.h"
 #include "test_support.h"
 #include "tk2_suppress.h"
+#include "tk2_v1_boot_profile.h"
 #include "tk2_v1_save_masks.h"
 
 namespace {
@@ -231,4 +232,42 @@ TEST(Tk2Session, SlotWrappersNeverRestore) {
     EXPECT_EQ(tk2_v1_session_save_slot(dir.path().c_str(), 1, kept.get()), -5);
     EXPECT_EQ(tk2_v1_session_delete_slot(dir.path().c_str(), 1), 0);
     EXPECT_FALSE(gktest::file_exists(dir.file("WMSave01.dat")));
+}
+
+// The refused writer and the start menu's two flows: each only tells why
+// nothing happened, and nothing is written.
+TEST(Tk2Session, WriterAndFlowsOnlyRefuse) {
+    gktest::TempDir dir;
+    Tk2SaveWriteResult w;
+    std::memset(&w, 0xAB, sizeof w);
+    EXPECT_EQ(tk2_v1_save_game_write(dir.path().c_str(), 1, party_of(1).get(), &w), -1);
+    EXPECT_EQ(w.refused, 1);
+    EXPECT_EQ(w.written, 0);
+    EXPECT_EQ(w.bytes, 0u);
+    EXPECT_FALSE(gktest::file_exists(dir.file("WMSave01.dat")));
+
+    // Stand-ins the flows only test for presence.
+    alignas(16) static unsigned char storage[3][16];
+    Tk2BootProfile ready{};
+    ready.media_loaded = 1;
+    ready.dungeon = reinterpret_cast<Tk2Dungeon *>(storage[0]);
+    ready.graphics = reinterpret_cast<Tk2GdatLoader *>(storage[1]);
+    ready.position = reinterpret_cast<Tk2PartyPosition *>(storage[2]);
+    Tk2BootProfile committed = ready, no_position = ready, not_loaded = ready;
+    committed.committed = 1;
+    no_position.position = nullptr;
+    not_loaded.media_loaded = 0;
+    struct Case {
+        int requested;
+        const Tk2BootProfile *profile;
+        int slot, new_game, load_game;
+    } cases[] = {
+        {0, &committed, 1, -3, -3},  {1, nullptr, 1, -1, -1},     {1, &no_position, 1, -1, -1},
+        {1, &not_loaded, 1, -1, -1}, {1, &ready, 9, -1, -6},      {1, &committed, 0, -6, -6},
+        {1, &committed, 10, -6, -4}, {1, &committed, -1, -6, -4},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(tk2_v1_new_game_flow(c.requested, c.profile), c.new_game) << c.slot;
+        EXPECT_EQ(tk2_v1_load_game_flow(c.requested, c.profile, c.slot), c.load_game) << c.slot;
+    }
 }

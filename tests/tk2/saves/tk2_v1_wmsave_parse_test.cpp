@@ -239,3 +239,50 @@ TEST(Tk2WmsaveParse, MapAndRecordReceipts) {
     Tk2SaveRecordReceipt rec;
     EXPECT_EQ(tk2_v1_original_raw_wmsave_db_record_receipt(p.data(), p.size(), 12, 0, &rec), 0);
 }
+
+// The whole-load diagnostic: the timers in the queue's order (the stream
+// holds 1520, 1600, 1520), the party square's first link, and a check value
+// that follows every byte of the payload.
+TEST(Tk2WmsaveParse, GameLoadPrefixReceipt) {
+    const std::vector<uint8_t> p = payload_of(small_save(false).file());
+    auto r = std::make_unique<Tk2SaveGameLoadPrefixReceipt>();
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(p.data(), p.size(), r.get()), 1);
+    EXPECT_EQ(r->timers.timer_count, 3u);
+    EXPECT_EQ(r->first_due_tick, 1520u);
+    EXPECT_NE(r->sorted_timer_check, r->timers.check);
+    uint16_t link = 0;
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_tile_record_link(p.data(), p.size(), &r->fixed.dungeon, 0,
+                                                          3, 2, &link),
+              1);
+    EXPECT_EQ(r->party_link, link);
+
+    // The same timers stored in another order sort the same.
+    Tk2SaveBuilder swapped = small_save(false);
+    Tk2SaveBuilder reordered;
+    reordered.big_endian = false;
+    reordered.prefix = swapped.prefix;
+    reordered.set_tick(1500);
+    reordered.set_party(3, 2, 1, 0);
+    reordered.add_champion("ALMER");
+    reordered.add_champion("BRISK");
+    reordered.set_leader(1);
+    reordered.add_timer({1520, 2, 30, 3, 0x1000, 0});
+    reordered.add_timer({1520, 1, 5, 0, 0x0C00, 0});
+    reordered.add_timer({1600, 0, 84, 0, 0, 0});
+    const std::vector<uint8_t> q = payload_of(reordered.file());
+    auto s = std::make_unique<Tk2SaveGameLoadPrefixReceipt>();
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(q.data(), q.size(), s.get()), 1);
+    EXPECT_EQ(s->sorted_timer_check, r->sorted_timer_check);
+    EXPECT_NE(s->timers.check, r->timers.check);
+    EXPECT_NE(s->check, r->check);
+
+    // Cut inside the timers.
+    std::vector<uint8_t> cut(p.begin(), p.begin() + (long)r->fixed.timer_offset + 2);
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(cut.data(), cut.size(), s.get()),
+              0);
+    EXPECT_EQ(s->valid, 0);
+    EXPECT_EQ(s->check, 0u);
+    const std::vector<uint8_t> big = payload_of(small_save(true).file());
+    EXPECT_EQ(tk2_v1_original_raw_wmsave_game_load_prefix_receipt(big.data(), big.size(), s.get()),
+              0);
+}
