@@ -1,13 +1,15 @@
 // Title D's dungeon map and thing-data loads over fuzzed bytes laid at a
 // dungeon's map header inside an otherwise zero Track 02 stream (the first
 // byte picks dungeon and layout, the second how much of the stream's tail is
-// cut away), then the thing-record decoder on the same bytes.
+// cut away), then the thing-record, door, teleporter and actuator decoders
+// with the generator plan and the party-event rule on the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "veskar_v1_track02_actuators.h"
 #include "veskar_v1_track02_dungeon.h"
 #include "veskar_v1_track02_items.h"
 
@@ -49,6 +51,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (veskar_v1_track02_item_record_decode(type, data + 2, (uint32_t)(size - 2), &item) &&
         (item.field_count > VESKAR_ITEM_FIELDS_MAX || (size - 2) < (size_t)veskar_v1_track02_thing_record_size(type)))
         std::abort();
+    if (size >= 10) {
+        const uint8_t *r = data + 2;
+        VeskarV1Track02Door door;
+        VeskarV1Track02Teleporter teleporter;
+        VeskarV1Track02Actuator actuator;
+        if (veskar_v1_track02_door_decode(r, &door) != 0 || veskar_v1_track02_teleporter_decode(r, &teleporter) != 0 ||
+            veskar_v1_track02_actuator_decode(r, &actuator) != 0)
+            std::abort();
+        if (teleporter.target_x > 31 || teleporter.target_y > 31 || actuator.target_cell > 3) std::abort();
+        VeskarV1Track02GeneratorPlan plan;
+        if (veskar_v1_track02_actuator_generator_plan(&actuator, &plan) &&
+            (plan.single_index > 3 || plan.count > 7 || (plan.multiple && plan.count == 0)))
+            std::abort();
+        uint8_t out[3];
+        const int facing = (data[0] >> 5) & 3;
+        if (veskar_v1_track02_actuator_evaluate_party_event(&actuator, data[1] & 1, (data[1] >> 1) & 1, data[1] >> 6,
+                                                            facing, out) != 0 ||
+            out[0] > 1 || out[2] > 1)
+            std::abort();
+    }
     std::memset(stream.data() + at, 0, n);
     return 0;
 }

@@ -155,7 +155,7 @@ fuzz_runs() {
     veskar_cdda_sheet) echo 600 ;;
     veskar_world_snapshot) echo 300 ;;
     veskar_item_records) echo 150000 ;;
-    veskar_dungeon_data) echo 30000 ;;
+    veskar_dungeon_data) echo 45000 ;;
     *) echo 20000 ;;
   esac
 }
