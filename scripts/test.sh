@@ -156,6 +156,7 @@ fuzz_runs() {
     veskar_world_snapshot) echo 300 ;;
     veskar_item_records) echo 150000 ;;
     veskar_dungeon_data) echo 45000 ;;
+    veskar_level_load) echo 150000 ;;
     *) echo 20000 ;;
   esac
 }
