@@ -146,3 +146,73 @@ TEST(VeskarWorldTrack02Dungeon, BadInputChangesNothing) {
     EXPECT_EQ(veskar_v1_world_load_track02_dungeon(w.get(), 1, nullptr), -1);
     EXPECT_EQ(veskar_v1_world_load_track02_dungeon(nullptr, 1, map.get()), -1);
 }
+
+TEST(VeskarWorldTrack02Dungeon, BindersNeedAVerifiedLevelAndRoom) {
+    auto w = std::make_unique<VeskarV1World>();
+    veskar_v1_world_init(w.get());
+    auto map = two_level_map();
+    ASSERT_EQ(veskar_v1_world_load_track02_dungeon(w.get(), 1, map.get()), 2);
+    const int16_t hp[4] = {0, 12, 0, 0};
+    const uint64_t packed = 2 | 0x15ull << 8 | 0x1414ull << 16 | 0ull << 32 | 0x7777ull << 48;
+    ASSERT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 0, 0x1003, 3, 4, 5, 7, 0x40, hp, packed), 0);
+    const VeskarV1SourceMonster &m = w->source_monsters[0];
+    EXPECT_EQ(m.member_code, 2);
+    EXPECT_EQ(m.byte_15, 0x15);
+    EXPECT_EQ(m.word_14, 0x1414);
+    EXPECT_EQ(m.raw_word, 0x7777);
+    EXPECT_EQ(m.member_hp[1], 12);
+    EXPECT_EQ(m.raw_length, 0);
+    // Member code 4, an unloaded level, a level-block level, x of 32.
+    EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 0, 1, 1, 4, 5, 7, 0, hp, 4), -1);
+    EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 2, 1, 1, 4, 5, 7, 0, hp, 0), -1);
+    w->levels[0][1].source_verified = 0;
+    EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 1, 1, 1, 4, 5, 7, 0, hp, 0), -1);
+    EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 0, 1, 1, 32, 5, 7, 0, hp, 0), -1);
+    EXPECT_EQ(w->source_monster_count, 1u);
+
+    ASSERT_EQ(veskar_v1_world_bind_track02_generator(w.get(), 1, 0, 0x0C01, 1, 2, 3, 6, 0x0807060504030201ull,
+                                                     0x100F0E0D0C0B0A09ull),
+              0);
+    const VeskarV1Generator &g = w->generators[0];
+    EXPECT_EQ(g.parameter_word, 0x0201);
+    EXPECT_EQ(g.p[0], 0x03);
+    EXPECT_EQ(g.p[5], 0x08);
+    EXPECT_EQ(g.p[10], 0x0D);  // p12, the armed byte: byte 4 of the second value
+    EXPECT_EQ(veskar_v1_world_bind_track02_generator(w.get(), 1, 0, 1, 1, 2, 3, 3, 0, 0), -1);
+
+    const uint8_t data[4] = {0xFE, 0xFF, 0x85, 0x01};
+    ASSERT_EQ(veskar_v1_world_bind_track02_source_object(w.get(), 1, 0, 0x1401, 0xFFFE, 1, 5, 2, 9ull << 32 | 6, data,
+                                                         4),
+              0);
+    EXPECT_EQ(w->source_objects[0].x, 6);
+    EXPECT_EQ(w->source_objects[0].y, 9);
+    EXPECT_EQ(w->source_objects[0].data[2], 0x85);
+    EXPECT_EQ(veskar_v1_world_bind_track02_source_object(w.get(), 1, 0, 1, 1, 1, 5, 2, 1, data, 0), -1);
+    EXPECT_EQ(veskar_v1_world_bind_track02_source_object(w.get(), 1, 0, 1, 1, 1, 5, 2, 1, data, 17), -1);
+    EXPECT_EQ(veskar_v1_world_bind_track02_source_object(w.get(), 1, 0, 1, 1, 1, 5, 2, 32ull << 32, data, 4), -1);
+    w->source_object_count = VESKAR_MAX_SOURCE_OBJECTS;
+    EXPECT_EQ(veskar_v1_world_bind_track02_source_object(w.get(), 1, 0, 1, 1, 1, 5, 2, 1, data, 4), -1);
+}
+
+TEST(VeskarWorldTrack02Dungeon, SpawnSourceAndCategory) {
+    auto w = std::make_unique<VeskarV1World>();
+    veskar_v1_world_init(w.get());
+    VeskarV1Track02SpawnSource us;
+    std::memset(&us, 0, sizeof us);
+    us.valid = 1;
+    us.edition = 2;
+    us.zones[3].bytes[0] = 42;
+    EXPECT_EQ(veskar_v1_world_bind_track02_spawn_source(w.get(), &us, 1), 0);
+    EXPECT_EQ(w->spawn_source_edition, 1u);
+    EXPECT_EQ(veskar_v1_world_track02_spawn_category(w.get(), 3), 255);
+    ASSERT_EQ(veskar_v1_world_bind_track02_spawn_source(w.get(), &us, 2), 1);
+    EXPECT_EQ(veskar_v1_world_track02_spawn_category(w.get(), 3), 42);
+    EXPECT_EQ(veskar_v1_world_track02_spawn_category(w.get(), 5), 255);
+    VeskarV1Track02SpawnSource japanese = us;
+    japanese.edition = 1;
+    ASSERT_EQ(veskar_v1_world_bind_track02_spawn_source(w.get(), &japanese, 1), 1);
+    EXPECT_EQ(veskar_v1_world_track02_spawn_category(w.get(), 3), 255);
+    EXPECT_EQ(veskar_v1_world_bind_track02_spawn_source(w.get(), &us, 3), 0);
+    EXPECT_EQ(w->spawn_source_edition, 0u);
+    EXPECT_EQ(w->spawn_source.valid, 0u);
+}
