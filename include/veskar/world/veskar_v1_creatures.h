@@ -34,3 +34,18 @@ int veskar_v1_champion_attack(VeskarV1World *world, int champion, int32_t creatu
 void veskar_v1_creature_ai_tick(VeskarV1World *world);
 int veskar_v1_play_sound(int sound_id);
 int veskar_v1_sound_is_valid(int sound_id);
+
+struct VeskarV1SpawnWitness;
+struct VeskarV1Champion;
+
+// 0 when the witness's zone formula gave the active creature, whose state
+// names that zone, its hit points (1-900) and its two values; -1 otherwise.
+int veskar_v1_creature_apply_spawn_consumer_witness(VeskarV1World *world, int32_t creature_id,
+                                                    const VeskarV1SpawnWitness *witness);
+// Champion 0-3 dies (alive 0, hit points 0); other indices do nothing.
+void veskar_v1_champion_die(VeskarV1World *world, int champion);
+// The value plus the delta, held within 0 and its maximum; the new value,
+// 0 for a missing champion. Reaching 0 does not kill.
+int veskar_v1_modify_champion_hp(VeskarV1Champion *champion, int delta);
+int veskar_v1_modify_champion_stamina(VeskarV1Champion *champion, int delta);
+int veskar_v1_modify_champion_mana(VeskarV1Champion *champion, int delta);

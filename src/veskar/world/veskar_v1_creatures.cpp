@@ -1,6 +1,9 @@
 // Title D's creature list over the world record.
 #include "veskar_v1_creatures.h"
 
+#include "veskar_v1_champions.h"
+#include "veskar_v1_track02_actuators.h"
+
 namespace {
 
 bool active(const VeskarV1Creature &c) { return (c.alive & 1) != 0; }
@@ -138,3 +141,45 @@ int veskar_v1_champion_attack(VeskarV1World *, int, int32_t) { return -1; }
 void veskar_v1_creature_ai_tick(VeskarV1World *) {}
 int veskar_v1_play_sound(int) { return -1; }
 int veskar_v1_sound_is_valid(int) { return 0; }
+
+int veskar_v1_creature_apply_spawn_consumer_witness(VeskarV1World *w, int32_t id, const VeskarV1SpawnWitness *witness) {
+    if (!w || !witness || !witness->valid || id < 1 || witness->zone_formula > 3) return -1;
+    VeskarV1Creature *c = veskar_v1_creature_by_id(w, id);
+    if (!c || !active(*c) || c->state != witness->zone_formula) return -1;
+    VeskarV1SpawnWitnessResult r;
+    if (!veskar_v1_track02_apply_spawn_consumer_witness(witness, &r) || r.hit_points < 1 || r.hit_points > 900 ||
+        (int16_t)r.value_e < 0 || (int16_t)r.value_f < 0)
+        return -1;
+    c->hp = c->max_hp = r.hit_points;
+    c->zero_a[0] = r.value_e;
+    c->zero_a[1] = r.value_f;
+    return 0;
+}
+
+void veskar_v1_champion_die(VeskarV1World *w, int champion) {
+    if (!w || champion < 0 || champion > 3) return;
+    VeskarV1Champion *c = veskar_v1_party_getChampion(&w->party, champion);
+    if (!c) return;
+    c->alive = 0;
+    c->hp = 0;
+}
+
+namespace {
+
+int modify(int16_t &value, int16_t maximum, int delta) {
+    int v = value + delta;
+    if (v < 0) v = 0;
+    if (v > maximum) v = maximum;
+    value = (int16_t)v;
+    return v;
+}
+
+}  // namespace
+
+int veskar_v1_modify_champion_hp(VeskarV1Champion *c, int delta) { return c ? modify(c->hp, c->hp_max, delta) : 0; }
+int veskar_v1_modify_champion_stamina(VeskarV1Champion *c, int delta) {
+    return c ? modify(c->stamina, c->stamina_max, delta) : 0;
+}
+int veskar_v1_modify_champion_mana(VeskarV1Champion *c, int delta) {
+    return c ? modify(c->mana, c->mana_max, delta) : 0;
+}

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "veskar_v1_champions.h"
+#include "veskar_v1_track02_actuators.h"
 #include "veskar_v1_world_track02_dungeon.h"
 
 namespace {
@@ -96,4 +98,62 @@ TEST(VeskarCreatures, KillAndRemove) {
     EXPECT_EQ(veskar_v1_champion_attack(w.get(), 0, third), -1);
     EXPECT_EQ(veskar_v1_play_sound(3), -1);
     EXPECT_EQ(veskar_v1_sound_is_valid(3), 0);
+}
+
+TEST(VeskarCreatures, SpawnWitnessNeedsTheCreaturesZone) {
+    auto w = world_with_group(0, 12, 0);
+    const int id = veskar_v1_creature_spawn(w.get(), 6, 1, 0, 3, 4);
+    ASSERT_GT(id, 0);
+    VeskarV1SpawnWitness witness{};
+    witness.valid = 1;
+    witness.zone_formula = 3;
+    witness.group_count = 1;
+    witness.word_b = 20;
+    witness.base_hit_points = 890;
+    witness.base_e = 5;
+    witness.addend_e = 2;
+    witness.base_f = 40;
+    // A freshly published creature (state 255) refuses every zone.
+    EXPECT_EQ(veskar_v1_creature_apply_spawn_consumer_witness(w.get(), id, &witness), -1);
+    w->creatures[0].state = 3;
+    ASSERT_EQ(veskar_v1_creature_apply_spawn_consumer_witness(w.get(), id, &witness), 0);
+    EXPECT_EQ(w->creatures[0].hp, 900);
+    EXPECT_EQ(w->creatures[0].max_hp, 900);
+    EXPECT_EQ(w->creatures[0].zero_a[0], 7);
+    EXPECT_EQ(w->creatures[0].zero_a[1], 40);
+    // Hit points of 0 are refused.
+    witness.zone_formula = 0;
+    witness.base_hit_points = 0;
+    w->creatures[0].state = 0;
+    EXPECT_EQ(veskar_v1_creature_apply_spawn_consumer_witness(w.get(), id, &witness), -1);
+    EXPECT_EQ(w->creatures[0].hp, 900);
+    ASSERT_EQ(veskar_v1_creature_kill(w.get(), id), 0);
+    witness.base_hit_points = 5;
+    EXPECT_EQ(veskar_v1_creature_apply_spawn_consumer_witness(w.get(), id, &witness), -1);
+    EXPECT_EQ(veskar_v1_creature_apply_spawn_consumer_witness(w.get(), id, nullptr), -1);
+}
+
+TEST(VeskarCreatures, ChampionValuesStayWithinBounds) {
+    VeskarV1Champion c{};
+    c.alive = 1;
+    c.hp = 20, c.hp_max = 30;
+    c.stamina = 5, c.stamina_max = 10;
+    c.mana = 0, c.mana_max = 4;
+    EXPECT_EQ(veskar_v1_modify_champion_hp(&c, -500), 0);
+    EXPECT_EQ(c.alive, 1);  // reaching 0 does not kill
+    EXPECT_EQ(veskar_v1_modify_champion_hp(&c, 45), 30);
+    EXPECT_EQ(veskar_v1_modify_champion_stamina(&c, 3), 8);
+    EXPECT_EQ(veskar_v1_modify_champion_mana(&c, 9), 4);
+    EXPECT_EQ(veskar_v1_modify_champion_mana(nullptr, 9), 0);
+
+    auto w = world_with_group(1, 0, 0);
+    w->party.champion_count = 1;
+    VeskarV1Champion *first = veskar_v1_party_getChampion(&w->party, 0);
+    ASSERT_NE(first, nullptr);
+    first->alive = 1;
+    first->hp = 10;
+    veskar_v1_champion_die(w.get(), 0);
+    EXPECT_EQ(first->alive, 0);
+    EXPECT_EQ(first->hp, 0);
+    veskar_v1_champion_die(w.get(), 4);
 }
