@@ -187,11 +187,13 @@ int veskar_v1_track02_build_gref_position_table(const VeskarV1Track02DungeonMap 
                                                 VeskarV1Track02GroundRefPosition *out, uint32_t capacity) {
     if (!map || (!out && capacity > 0)) return -1;
     uint32_t count = 0;
-    const int levels = map->level_count < VESKAR_DUNGEON_LEVELS_MAX ? map->level_count : VESKAR_DUNGEON_LEVELS_MAX;
+    const int max_levels = VESKAR_DUNGEON_LEVELS_MAX;
+    const uint32_t max_side = VESKAR_DUNGEON_SIDE_MAX;
+    const int levels = map->level_count < max_levels ? map->level_count : max_levels;
     for (int level = 0; level < levels; ++level) {
         const VeskarV1Track02MapLevel &l = map->levels[level];
-        const uint32_t width = l.header[0] < VESKAR_DUNGEON_SIDE_MAX ? l.header[0] + 1u : VESKAR_DUNGEON_SIDE_MAX;
-        const uint32_t height = l.header[1] < VESKAR_DUNGEON_SIDE_MAX ? l.header[1] + 1u : VESKAR_DUNGEON_SIDE_MAX;
+        const uint32_t width = l.header[0] < max_side ? l.header[0] + 1u : max_side;
+        const uint32_t height = l.header[1] < max_side ? l.header[1] + 1u : max_side;
         for (uint32_t x = 0; x < width; ++x) {
             for (uint32_t y = 0; y < height; ++y) {
                 if (!(l.squares[x][y] & 0x10)) continue;

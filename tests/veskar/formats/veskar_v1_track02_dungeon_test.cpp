@@ -256,7 +256,9 @@ TEST(VeskarDungeonData, ThingDataSplitsTypesOverTwoRegions) {
             // Japanese discs carry no text words in the quest block.
             const int words = variant == 1 ? 0 : veskar_v1_track02_dungeon_text_data_size(dungeon);
             EXPECT_EQ(data->text_word_count, words);
-            if (words) EXPECT_EQ(data->text_words[words - 1], 0x7000 + words - 1);
+            if (words) {
+                EXPECT_EQ(data->text_words[words - 1], 0x7000 + words - 1);
+            }
         }
     }
 }

@@ -50,7 +50,9 @@ TEST(VeskarLevelLoad, BlocksByTable) {
         const int result = veskar_v1_level_load(state.get(), c.bytes.data(), c.bytes.size(), 3, 2);
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(result, c.result);
-        if (c.printed) EXPECT_EQ(printed, c.printed);
+        if (c.printed) {
+            EXPECT_EQ(printed, c.printed);
+        }
         EXPECT_EQ(state->entrance_x, c.entrance_x);
         EXPECT_EQ(state->entrance_y, c.entrance_y);
         if (c.result == -1) continue;
