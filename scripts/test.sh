@@ -166,6 +166,8 @@ fuzz_runs() {
     veskar_item_records) echo 150000 ;;
     rqz_v1_audio_payloads) echo 2500 ;;
     rqz_v22_shape_path) echo 10000 ;;
+    veskar_dungeon_data) echo 45000 ;;
+    veskar_level_load) echo 150000 ;;
     *) echo 20000 ;;
   esac
 }
