@@ -37,7 +37,16 @@ uint32_t fnv(const uint8_t *p, size_t n, uint32_t h = 2166136261u) {
     return h;
 }
 
-void copy_path(char (&to)[256], const char *from) { std::snprintf(to, sizeof to, "%s", from); }
+// A path the record cannot hold whole is left empty: a cut path would name
+// another file.
+void copy_path(char (&to)[256], const char *from) {
+    const size_t n = std::strlen(from);
+    if (n >= sizeof to) {
+        to[0] = '\0';
+        return;
+    }
+    std::memcpy(to, from, n + 1);
+}
 
 bool canonical(const char *name) {
     if (std::strcmp(name, "WMSave.dat") == 0 || std::strcmp(name, "WMSave.bak") == 0) return true;
