@@ -143,12 +143,17 @@ void own_save(const uint8_t *data, size_t size) {
     check(TK1_SaveLoadErrorString(code)[0] != '\0');
     // Either format from memory, as from a file: a refusal leaves the
     // world as it was.
-    Tk1World *other = fresh_world();
+    // A world of its own: a load that succeeds installs a dungeon the world
+    // then owns, freed with it (a copied-back pristine world would lose it).
+    Tk1World *other = F0880_WORLD_AllocDefault_Compat();
+    check(other && F0881_WORLD_InitDefault_Compat(other, 7) == 1);
     std::vector<uint8_t> other_before(reinterpret_cast<uint8_t *>(other),
                                       reinterpret_cast<uint8_t *>(other) + sizeof *other);
     const int any = TK1_LoadGameBytes(data, size, other, &loaded);
     if (any != TK1_SAVE_OK) check(std::memcmp(other_before.data(), other, sizeof *other) == 0);
     check(TK1_SaveLoadErrorString(any)[0] != '\0');
+    F0883_WORLD_Free_Compat(other);
+    std::free(other);
 }
 
 // The fixture world the hand-off loads into, built again after a load that
