@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "asset_catalogue_m12.h"
+#include "asset_file_io.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
@@ -137,22 +138,10 @@ const char *zorva_v1_known_file_md5(const char *name) {
 
 int zorva_v1_dgn_bytes_match_canonical_md5(const uint8_t *bytes, int64_t length, const char *md5) {
     if (!bytes || length < 0 || !md5 || std::strlen(md5) != 32) return 0;
-    uint32_t state[4] = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u};
-    const uint64_t n = (uint64_t)length;
-    uint64_t at = 0;
-    for (; at + 64 <= n; at += 64) zorva_v1_md5_block(state, bytes + at);
-    uint8_t tail[128] = {};
-    const size_t rest = (size_t)(n - at);
-    std::memcpy(tail, bytes + at, rest);
-    tail[rest] = 0x80;
-    const size_t blocks = rest + 9 <= 64 ? 1 : 2;
-    const uint64_t bits = n * 8;
-    for (int i = 0; i < 8; ++i) tail[blocks * 64 - 8 + i] = (uint8_t)(bits >> (8 * i));
-    for (size_t b = 0; b < blocks; ++b) zorva_v1_md5_block(state, tail + 64 * b);
+    // The project's one MD5 gives the same digest as the block function's
+    // padded walk; the text may come in either letter case.
     char hex[33];
-    uint8_t digest[16];
-    for (int i = 0; i < 4; ++i) gk_put_le32(digest + 4 * i, state[i]);
-    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    if (!asset_memory_md5_hex(bytes, (size_t)length, hex)) return 0;
     return gk_ascii_equal_nocase(hex, md5) ? 1 : 0;
 }
 
@@ -163,7 +152,9 @@ int zorva_path_has_ext(const char *path, const char *ext) {
 
 uint8_t *zorva_read_host_file(const char *path, uint32_t *out_size) {
     if (!path || !path[0]) return nullptr;
-    FILE *f = std::fopen(path, "rb");
+    // A regular file only: a FIFO or a device named as a data file would
+    // block the open or never end.
+    FILE *f = asset_open_regular_file(path);
     if (!f) return nullptr;
     uint8_t *bytes = nullptr;
     long size = -1;
