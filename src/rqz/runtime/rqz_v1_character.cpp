@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "asset_file_io.h"
 #include "gk_bytes.h"
 #include "rqz_v1_runtime.h"
 
@@ -256,7 +257,8 @@ void choose_leader(RqzV1PartyState *party) {
 
 int rqz_v1_character_import_tk1_save(RqzV1PartyState *party, const char *path) {
     if (!party || !path) return -1;
-    FILE *f = std::fopen(path, "rb");
+    // The import names a player's file: a FIFO or device must not block.
+    FILE *f = asset_open_regular_file(path);
     if (!f) return -1;
     uint8_t header[RQZ_TK1_PARTY_HEADER];
     if (std::fread(header, 1, sizeof header, f) != sizeof header || header[0] == 0) {

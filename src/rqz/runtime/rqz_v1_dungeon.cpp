@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_file_io.h"
 #include "asset_vpath.h"
 #include "gk_bytes.h"
 #include "hmx_dungeon.h"
@@ -223,22 +224,9 @@ int rqz_v1_dungeon_load_from_file(RqzV1Dungeon *dungeon, const char *path) {
             return -1;
         }
     } else {
-        FILE *f = std::fopen(path, "rb");
-        if (!f) return -1;
-        long end = -1;
-        if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
-        if (end < 1 || end > RQZ_DUNGEON_MAX_FILE || std::fseek(f, 0, SEEK_SET) != 0) {
-            std::fclose(f);
-            return -1;
-        }
-        size = (size_t)end;
-        bytes = static_cast<uint8_t *>(std::malloc(size));
-        const bool read = bytes && std::fread(bytes, 1, size, f) == size;
-        std::fclose(f);
-        if (!read) {
-            std::free(bytes);
-            return -1;
-        }
+        // A player's path may name a FIFO or a device: only a regular file
+        // of a plausible size is read.
+        if (asset_read_regular_file(path, 1, (size_t)RQZ_DUNGEON_MAX_FILE, &bytes, &size) != 1) return -1;
     }
     int rc = -1;
     if (size >= 1 && size <= (size_t)RQZ_DUNGEON_MAX_FILE) rc = rqz_v1_dungeon_load_source_bytes(dungeon, bytes, size);

@@ -280,7 +280,7 @@ int zorva_v1_find_tkdf_family_file_recursive(const char *folder, const char *ext
             continue;
         }
         if (!ends_with_nocase(e->d_name, ext)) continue;
-        FILE *f = std::fopen(path, "rb");
+        FILE *f = asset_open_regular_file(path);
         if (!f) continue;
         char magic[4] = {};
         const bool tkdf = std::fread(magic, 1, 4, f) == 4 && !std::memcmp(magic, "TKDF", 4);

@@ -2,6 +2,7 @@
 // altar's two rites, title A party files, skill levels and the spell
 // caster.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -170,6 +171,10 @@ TEST(RqzPartyTest, TitleAPartyFiles) {
     EXPECT_EQ(-1, rqz_v1_character_import_tk1_buffer(party.get(), none.data(), none.size()));
     EXPECT_EQ(-1, rqz_v1_character_import_tk1_buffer(party.get(), dead.data(), 139));
     EXPECT_EQ(-1, rqz_v1_character_import_tk1_save(party.get(), dir.file("missing").c_str()));
+    // A FIFO is refused at once instead of blocking the import.
+    ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+    EXPECT_EQ(-1, rqz_v1_character_import_tk1_save(party.get(), dir.file("fifo").c_str()));
+    EXPECT_EQ(2, party->champion_count);
 }
 
 struct PartyRuntime {

@@ -1,6 +1,7 @@
 // Title B's dungeon loader and current dungeon, against files the dungeon
 // builder writes from the layout alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -97,10 +98,13 @@ TEST(RqzDungeonLoadTest, HostFileSizeLimits) {
     body.push_back(0);
     ASSERT_TRUE(gktest::write_bytes(dir.file("over"), body));
     ASSERT_TRUE(gktest::write_bytes(dir.file("empty"), {}));
+    // A FIFO would block a plain open until a writer came.
+    ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
     struct Case {
         std::string path;
         int want;
-    } cases[] = {{dir.file("exact"), 0}, {dir.file("over"), -1}, {dir.file("empty"), -1}, {dir.file("none"), -1}};
+    } cases[] = {{dir.file("exact"), 0}, {dir.file("over"), -1}, {dir.file("empty"), -1}, {dir.file("none"), -1},
+                 {dir.file("fifo"), -1}, {dir.path(), -1}};
     for (const Case &c : cases) {
         Loaded l;
         EXPECT_EQ(c.want, rqz_v1_dungeon_load_from_file(&l.d, c.path.c_str())) << c.path;

@@ -142,6 +142,28 @@ TEST(Tk2SaveCorpus, FolderTable) {
     EXPECT_EQ(tk2_v1_distant_environment_timer_corpus_probe(nullptr, &presence), 0);
 }
 
+// A path longer than the record's field is left empty, never cut short:
+// a cut path could name another file.
+TEST(Tk2SaveCorpus, PathsTooLongForTheRecordAreLeftEmpty) {
+    TempDir dir;
+    const std::string long_file = dir.file(std::string(200, 'x') + "/" + std::string(60, 'y') + ".dat");
+    ASSERT_GT(long_file.size(), 255u);
+    put(long_file, slot_file(t2rs(1)));
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    ASSERT_EQ(tk2_v1_wmsave_corpus_scan(dir.path().c_str(), scan.get()), 1);
+    ASSERT_EQ(scan->accepted, 1);
+    ASSERT_EQ(scan->entry_count, 1);
+    EXPECT_STREQ(scan->entries[0].path, "");
+    EXPECT_STREQ(scan->first_accepted_path, "");
+
+    put(dir.file("short.dat"), slot_file(t2rs(2)));
+    ASSERT_EQ(tk2_v1_wmsave_corpus_scan(dir.path().c_str(), scan.get()), 1);
+    ASSERT_EQ(scan->entry_count, 2);
+    int exact = 0;
+    for (int i = 0; i < scan->entry_count; ++i) exact += dir.file("short.dat") == scan->entries[i].path;
+    EXPECT_EQ(exact, 1);
+}
+
 TEST(Tk2SaveCorpus, ListedFilesLoadOnlyUnchanged) {
     TempDir dir;
     put(dir.file("WMSave04.dat"), slot_file(t2rs(4)));

@@ -278,4 +278,17 @@ TEST(ZorvaFileAccessHost, HostFileReads) {
     }
 }
 
+// The family stand-in search opens every file with the family's extension
+// to read its magic: a FIFO of that name must be passed over, not waited on.
+TEST(ZorvaFileAccessHost, FamilySearchPassesOverAFifo) {
+    gktest::TempDir t;
+    ASSERT_EQ(::mkfifo(t.file("a.dgn").c_str(), 0600), 0);
+    char found[ZORVA_FILE_PATH_BYTES] = {};
+    EXPECT_EQ(zorva_v1_find_tkdf_family_file_recursive(t.path().c_str(), ".dgn", found, 2), 0);
+    ASSERT_EQ(::mkdir(t.file("sub").c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(t.file("sub/b.dgn"), "TKDF...."));
+    ASSERT_EQ(zorva_v1_find_tkdf_family_file_recursive(t.path().c_str(), ".dgn", found, 2), 1);
+    EXPECT_EQ(std::string(found), t.file("sub/b.dgn"));
+}
+
 }  // namespace
