@@ -33,9 +33,9 @@
 #include "tk1_sectioned_save.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
+#include "zorva_champions.h"
 #include "zorva_light.h"
 #include "zorva_save.h"
-#include "zorva_save_pool.h"
 #include "zorva_world.h"
 
 namespace {
@@ -344,7 +344,7 @@ BENCHMARK(BM_CorpusWalkOf32Saves)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // Title E: a pool of 24 champions, a world of 256 objects, 128 events and
 // 32 timers (the largest blob) and a light runtime with pending events.
 struct ZorvaBenchRecords {
-    std::unique_ptr<ZorvaSavePool> pool = std::make_unique<ZorvaSavePool>();
+    std::unique_ptr<ZorvaChampionPool> pool = std::make_unique<ZorvaChampionPool>();
     std::unique_ptr<ZorvaWorld> world = std::make_unique<ZorvaWorld>();
     std::unique_ptr<ZorvaLightRuntime> light = std::make_unique<ZorvaLightRuntime>();
     ZorvaBenchRecords() {
@@ -355,10 +355,10 @@ struct ZorvaBenchRecords {
 
 ZorvaBenchRecords zorva_bench_records() {
     ZorvaBenchRecords r;
-    Bytes pool(zorva_v1_save_pool_size_for_roster(24), 0x33);
+    Bytes pool(24 * 274 + 40, 0x33);
     const uint8_t head[] = {'C', 'H', 'P', 'N', 0, 0, 0, 1, 0, 0, 0, 24, 0, 0, 0, 4, 0, 0, 0, 0};
     std::copy(std::begin(head), std::end(head), pool.begin());
-    zorva_v1_save_pool_deserialize(r.pool.get(), pool.data(), pool.size());
+    zorva_v1_champion_pool_deserialize(r.pool.get(), pool.data(), pool.size());
     ZorvaWorldObject o{};
     for (int i = 0; i < ZORVA_WORLD_MAX_OBJECTS; ++i) {
         o.x = i % 64;

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "fuzz_file.h"
+#include "zorva_champions.h"
 #include "zorva_light.h"
 #include "zorva_save.h"
-#include "zorva_save_pool.h"
 #include "zorva_script.h"
 #include "zorva_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string path = fuzzfile::scratch_path("zorva_save", ".dat");
-    static auto pool = std::make_unique<ZorvaSavePool>();
+    static auto pool = std::make_unique<ZorvaChampionPool>();
     static auto world = std::make_unique<ZorvaWorld>();
     static auto light = std::make_unique<ZorvaLightRuntime>();
     if (!fuzzfile::put(path, data, size)) return 0;
@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (code == 0 && !probed) std::abort();
     zorva_v1_save_data_section_has_zvlt(data, size);
 
-    if (zorva_v1_save_pool_deserialize(pool.get(), data, size) == 0) {
-        std::vector<uint8_t> out(zorva_v1_save_pool_serialize_size(pool.get()));
-        if (zorva_v1_save_pool_serialize(pool.get(), out.data(), out.size()) != out.size()) std::abort();
+    if (zorva_v1_champion_pool_deserialize(pool.get(), data, size) == 0) {
+        std::vector<uint8_t> out(zorva_v1_champion_pool_serialize_size(pool.get()));
+        if (zorva_v1_champion_pool_serialize(pool.get(), out.data(), out.size()) != out.size()) std::abort();
     }
     zorva_v1_world_init(world.get());
     if (zorva_v1_world_deserialize(world.get(), data, size) == 0) {

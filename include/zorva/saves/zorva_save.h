@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct ZorvaSavePool;
+struct ZorvaChampionPool;
 struct ZorvaWorld;
 struct ZorvaLightRuntime;
 
@@ -105,25 +105,25 @@ int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *
 
 // Whole records: the pool and the world serialised into the sections.
 int zorva_v1_save_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y,
-                       int32_t facing, uint32_t tick_count, int32_t caller_word, const ZorvaSavePool *pool,
+                       int32_t facing, uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
                        const ZorvaWorld *world);
-int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, ZorvaSavePool *pool,
+int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
                        ZorvaWorld *world, char *error, size_t error_capacity);
 int zorva_v1_save_full_to_path(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                               uint32_t tick_count, int32_t caller_word, const ZorvaSavePool *pool,
+                               uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
                                const ZorvaWorld *world);
-int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaSavePool *pool, ZorvaWorld *world,
+int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool, ZorvaWorld *world,
                                  char *error, size_t error_capacity);
 
 // With the light tail: written when the runtime is given and initialised;
 // *bytes_written (when given) receives the sections' and tail's bytes.
 int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                                            uint32_t tick_count, int32_t caller_word, const ZorvaSavePool *pool,
+                                            uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
                                             const ZorvaWorld *world, const ZorvaLightRuntime *light,
                                             size_t *bytes_written);
 // The tail is restored only into an initialised runtime, and never makes
 // the load fail: *light_restored and the light message tell what became of it.
-int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header, ZorvaSavePool *pool,
+int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
                                               ZorvaWorld *world, ZorvaLightRuntime *light, int *light_restored,
                                               char *light_message, size_t light_message_capacity, char *error,
                                               size_t error_capacity);

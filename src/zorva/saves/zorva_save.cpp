@@ -14,8 +14,8 @@
 #include "deps_inflate.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
+#include "zorva_champions.h"
 #include "zorva_light.h"
-#include "zorva_save_pool.h"
 #include "zorva_world.h"
 
 namespace {
@@ -161,20 +161,20 @@ struct Sections {
     size_t n1 = 0, n2 = 0;
 };
 
-int serialise_records(const ZorvaSavePool *pool, const ZorvaWorld *world, Sections *out) {
+int serialise_records(const ZorvaChampionPool *pool, const ZorvaWorld *world, Sections *out) {
     if (!pool || !world) return ZORVA_SAVE_ERR_NULL;
-    out->n1 = zorva_v1_save_pool_serialize_size(pool);
+    out->n1 = zorva_v1_champion_pool_serialize_size(pool);
     out->n2 = zorva_v1_world_serialize_size(world);
     out->s1.reset(new (std::nothrow) uint8_t[out->n1 ? out->n1 : 1]);
     out->s2.reset(new (std::nothrow) uint8_t[out->n2 ? out->n2 : 1]);
     if (!out->s1 || !out->s2) return ZORVA_SAVE_ERR_WRITE;
-    if (zorva_v1_save_pool_serialize(pool, out->s1.get(), out->n1) != out->n1 ||
+    if (zorva_v1_champion_pool_serialize(pool, out->s1.get(), out->n1) != out->n1 ||
         zorva_v1_world_serialize(world, out->s2.get(), out->n2) != out->n2)
         return ZORVA_SAVE_ERR_WRITE;
     return ZORVA_SAVE_OK;
 }
 
-int load_records(const char *path, ZorvaSaveHeader *header, ZorvaSavePool *pool, ZorvaWorld *world, char *error,
+int load_records(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool, ZorvaWorld *world, char *error,
                  size_t error_capacity) {
     if (!pool || !world) return ZORVA_SAVE_ERR_NULL;
     std::unique_ptr<uint8_t[]> s1(new (std::nothrow) uint8_t[k_max_section1]);
@@ -184,7 +184,7 @@ int load_records(const char *path, ZorvaSaveHeader *header, ZorvaSavePool *pool,
     const int code = zorva_v1_load_from_path(path, header, s1.get(), k_max_section1, &n1, s2.get(), k_max_section2,
                                              &n2, error, error_capacity);
     if (code != ZORVA_SAVE_OK) return code;
-    if (zorva_v1_save_pool_deserialize(pool, s1.get(), n1) != 0) {
+    if (zorva_v1_champion_pool_deserialize(pool, s1.get(), n1) != 0) {
         set_error(error, error_capacity, "champion pool section refused");
         return ZORVA_SAVE_ERR_READ;
     }
@@ -437,14 +437,14 @@ int zorva_v1_load(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader 
 }
 
 int zorva_v1_save_full_to_path(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                               uint32_t tick_count, int32_t caller_word, const ZorvaSavePool *pool,
+                               uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
                                const ZorvaWorld *world) {
     return zorva_v1_save_full_to_path_with_runtime(path, level, x, y, facing, tick_count, caller_word, pool, world,
                                                    nullptr, nullptr);
 }
 
 int zorva_v1_save_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y,
-                       int32_t facing, uint32_t tick_count, int32_t caller_word, const ZorvaSavePool *pool,
+                       int32_t facing, uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
                        const ZorvaWorld *world) {
     if (!pool || !world) return ZORVA_SAVE_ERR_NULL;
     Sections s;
@@ -454,12 +454,12 @@ int zorva_v1_save_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t lev
                          s.n2);
 }
 
-int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaSavePool *pool, ZorvaWorld *world,
+int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool, ZorvaWorld *world,
                                  char *error, size_t error_capacity) {
     return load_records(path, header, pool, world, error, error_capacity);
 }
 
-int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, ZorvaSavePool *pool,
+int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
                        ZorvaWorld *world, char *error, size_t error_capacity) {
     if (!pool || !world) return ZORVA_SAVE_ERR_NULL;
     if (!catalogue_ready(catalogue)) return ZORVA_SAVE_ERR_NO_DIR;
@@ -470,7 +470,7 @@ int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHe
 }
 
 int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                                            uint32_t tick_count, int32_t caller_word, const ZorvaSavePool *pool,
+                                            uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
                                             const ZorvaWorld *world, const ZorvaLightRuntime *light,
                                             size_t *bytes_written) {
     if (bytes_written) *bytes_written = 0;
@@ -490,7 +490,7 @@ int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int
     return code;
 }
 
-int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header, ZorvaSavePool *pool,
+int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
                                               ZorvaWorld *world, ZorvaLightRuntime *light, int *light_restored,
                                               char *light_message, size_t light_message_capacity, char *error,
                                               size_t error_capacity) {

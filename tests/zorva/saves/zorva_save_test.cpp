@@ -22,8 +22,8 @@
 #include "save_browser_m12.h"
 #include "test_support.h"
 #include "zorva_light.h"
+#include "zorva_champions.h"
 #include "zorva_save.h"
-#include "zorva_save_pool.h"
 #include "zorva_world.h"
 
 namespace {
@@ -50,7 +50,7 @@ std::vector<uint8_t> pool_blob(uint32_t roster) {
 }
 
 struct Records {
-    std::unique_ptr<ZorvaSavePool> pool = std::make_unique<ZorvaSavePool>();
+    std::unique_ptr<ZorvaChampionPool> pool = std::make_unique<ZorvaChampionPool>();
     std::unique_ptr<ZorvaWorld> world = std::make_unique<ZorvaWorld>();
     std::unique_ptr<ZorvaLightRuntime> light = std::make_unique<ZorvaLightRuntime>();
     Records() { zorva_v1_world_init(world.get()); }
@@ -61,7 +61,7 @@ struct Records {
 Records filled() {
     Records r;
     const std::vector<uint8_t> blob = pool_blob(20);
-    EXPECT_EQ(zorva_v1_save_pool_deserialize(r.pool.get(), blob.data(), blob.size()), 0);
+    EXPECT_EQ(zorva_v1_champion_pool_deserialize(r.pool.get(), blob.data(), blob.size()), 0);
     ZorvaWorld *w = r.world.get();
     zorva_v1_party_place(w, 3, 10, 11, 2);
     ZorvaWorldObject o{0, 4, 1, 6, 7, 3, 100, -5, 0};
@@ -134,11 +134,21 @@ TEST(ZorvaSave, FullSaveWithLightTailReadsBackFieldForField) {
     EXPECT_EQ(h.facing, 2);
     EXPECT_STREQ(h.label, "Zorva V1 save");
 
-    EXPECT_EQ(back.pool->size, 5520u);
-    EXPECT_EQ(std::memcmp(back.pool->bytes, r.pool->bytes, 5520), 0);
-    EXPECT_EQ(zorva_v1_save_pool_roster_count(back.pool.get()), 20u);
-    EXPECT_EQ(zorva_v1_save_pool_party_count(back.pool.get()), 3u);
-    EXPECT_EQ(zorva_v1_save_pool_leader(back.pool.get()), 1);
+    const ZorvaChampionPool &pa = *r.pool, &pb = *back.pool;
+    EXPECT_EQ(pb.roster_count, 20);
+    EXPECT_EQ(pb.party_count, 3);
+    EXPECT_EQ(pb.leader_slot, 1);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(pb.party[k], 2 * k);
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(pb.champions[i].name, pa.champions[i].name);
+        EXPECT_EQ(pb.champions[i].hit_points, 40 + i);
+        EXPECT_EQ(pb.champions[i].inventory[0], i);
+        EXPECT_EQ(std::memcmp(pb.champions[i].equipment, pa.champions[i].equipment, sizeof pa.champions[i].equipment), 0);
+    }
+    std::vector<uint8_t> again(zorva_v1_champion_pool_serialize_size(&pb));
+    ASSERT_EQ(zorva_v1_champion_pool_serialize(&pb, again.data(), again.size()), 5520u);
+    EXPECT_EQ(again, pool_blob(20));
 
     const ZorvaWorld &a = *r.world, &b = *back.world;
     EXPECT_EQ(b.party_level, 3);
