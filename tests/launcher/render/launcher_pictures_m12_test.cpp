@@ -26,6 +26,9 @@
 #include "startup_menu_render_m12.h"
 #include "synthetic_edition.h"
 #include "test_support.h"
+#include "zorva_champions.h"
+#include "zorva_save.h"
+#include "zorva_world.h"
 
 namespace {
 
@@ -82,7 +85,10 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     std::filesystem::create_directories(home.file("work/assets/cards/platforms"));
     if (golden_setup) {
         env.push_back("GLIMMERAK_AUTOTEST_LAUNCHER_FRAME=7");
-        EXPECT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), settings));
+        // "@HOME@" in the settings stands for the run's home folder.
+        std::string text = settings;
+        for (size_t at; (at = text.find("@HOME@")) != std::string::npos;) text.replace(at, 6, home.path());
+        EXPECT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), text));
     }
     // The platform pictures come from the atlas in the working folder.
     std::string atlas;
@@ -426,6 +432,44 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
     const LauncherRun click = run_launcher("wait-scan-complete,esc,up,enter,click:300:190", false, "dummy", false);
     EXPECT_TRUE(contains(click.result.err, "glimmerak: menu-pointer x=600 y=380 clicked=1 hit=5 index=15 view=1->2"))
         << click.result.err;
+}
+
+// A title E save the program's own writer made, in the per-user save folder
+// under its slot name: the save browser lists it with its level and square,
+// and the quick resume it is remembered for is offered on the main view;
+// a damaged file of the same name is neither.
+TEST(LauncherPictureProgram, TitleESaveIsListedAndOfferedForQuickResume) {
+    gktest::TempDir scratch;
+    auto pool = std::make_unique<ZorvaChampionPool>();
+    auto world = std::make_unique<ZorvaWorld>();
+    zorva_v1_world_init(world.get());
+    zorva_v1_party_place(world.get(), 3, 10, 11, 2);
+    ASSERT_EQ(zorva_v1_save_full_to_path_with_runtime(scratch.file("save").c_str(), 3, 10, 11, 2, 777, 0, pool.get(),
+                                                      world.get(), nullptr, nullptr),
+              0);
+    std::string save;
+    ASSERT_TRUE(gktest::read_file(scratch.file("save"), &save));
+    const std::string slot = ".local/share/Glimmerak/saves/zorva/zorva_save_00.dat";
+    const std::string remembered = "streamer_mode = 1\nlast_save_path = \"@HOME@/" + slot + "\"\n";
+
+    const LauncherRun listed = run_launcher(k_no_saves, false, "dummy", true, false, {{slot, save}});
+    ASSERT_TRUE(listed.ok);
+    EXPECT_TRUE(contains(listed.result.err, "input=accept(9) view=1->11")) << listed.result.err;
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-zorva", half_size(listed.picture)));
+
+    // The quick-resume card sits on the rail above the museum button.
+    const struct {
+        const char *name;
+        std::string bytes;
+        bool offered;
+    } cases[] = {{"the written save", save, true}, {"a damaged file", std::string(100, 'x'), false}};
+    for (const auto &c : cases) {
+        const LauncherRun main = run_launcher("wait-scan-complete,esc", false, "dummy", true, false, {{slot, c.bytes}},
+                                              nullptr, remembered);
+        ASSERT_TRUE(main.ok) << c.name;
+        EXPECT_EQ(rgb(main.picture, 80, 1080 - 240) == "26,24,52" || rgb(main.picture, 80, 1080 - 240) == "45,39,77", c.offered) << c.name << " "
+                                                                             << rgb(main.picture, 80, 1080 - 240);
+    }
 }
 
 }  // namespace
