@@ -2,9 +2,11 @@
 // campaign restored from it, and saves written from a player's template,
 // then updated in place only under this program's own marker.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -234,6 +236,8 @@ TEST_F(VeskarSaveResume, SavesAreWrittenFromATemplateAndUpdatedOnlyUnderTheirMar
     const std::string other_spelling = dir.path() + "/./player.bram";
     EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), other_spelling.c_str()), 0);
     EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), templ.c_str()), 0);
+    ASSERT_EQ(::symlink(templ.c_str(), dir.file("link.bram").c_str()), 0);
+    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), dir.file("link.bram").c_str()), 0);
     EXPECT_EQ(read_image(templ), gktest::veskar_bram_image());
 
     // A hero that cannot be encoded writes nothing and leaves no temporary.
@@ -243,6 +247,47 @@ TEST_F(VeskarSaveResume, SavesAreWrittenFromATemplateAndUpdatedOnlyUnderTheirMar
     EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(seven.get(), templ.c_str(), save.c_str()), 0);
     EXPECT_EQ(read_image(save), kept);
     const gktest::RunResult ls = gktest::run_program({"ls", dir.file("saves")});
+    EXPECT_EQ(ls.out.find(".tmp."), std::string::npos) << ls.out;
+}
+
+// A write that fails at its rename or for want of space leaves the save and
+// its marker as they were, and no temporary file.
+TEST_F(VeskarSaveResume, FailedWritesLeaveTheSaveAndItsMarker) {
+    const std::string templ = dir.file("player.bram"), save = dir.file("saves/veskar-original.bram");
+    ASSERT_EQ(::mkdir(dir.file("saves").c_str(), 0755), 0);
+    ASSERT_TRUE(put(templ, gktest::veskar_bram_image()));
+    auto w = hero_world();
+    w->campaign_completion = 1;
+    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()), 1);
+    const Image image = read_image(save);
+    std::string marker;
+    ASSERT_TRUE(gktest::read_file(save + ".glimmerak-managed", &marker));
+    w->party.champions[0].hp_max = 99;
+
+    // The write itself fails: the file-size limit stops it at 1,000 bytes.
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int written = veskar_v1_startup_update_pce_bram_veskar_save(w.get(), save.c_str());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(read_image(save), image);
+
+    // The rename fails: a folder that is not empty holds the save's name.
+    const std::string blocked = dir.file("saves/blocked.bram");
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+    ASSERT_TRUE(gktest::write_file(blocked + "/inside", "x"));
+    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), blocked.c_str()), 0);
+    EXPECT_TRUE(gktest::file_exists(blocked + "/inside"));
+
+    std::string marker_now;
+    ASSERT_TRUE(gktest::read_file(save + ".glimmerak-managed", &marker_now));
+    EXPECT_EQ(marker_now, marker);
+    const gktest::RunResult ls = gktest::run_program({"ls", "-a", dir.file("saves")});
     EXPECT_EQ(ls.out.find(".tmp."), std::string::npos) << ls.out;
 }
 
