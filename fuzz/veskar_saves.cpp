@@ -1,13 +1,16 @@
 // Feeds bytes to title D's save readers: the Backup RAM classification, body
 // and record decodes and the template encoder (the input laid over a
 // well-formed image so the slots are reached), and the save-RAM gzip header
-// check, payload probe and payload diff.
+// check, payload probe and payload diff; and, through a scratch file, the
+// resume evaluation and the managed-marker match.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_file.h"
 #include "veskar_v1_pce_bram.h"
+#include "veskar_v1_save_resume.h"
 #include "veskar_v1_srm.h"
 
 namespace {
@@ -73,5 +76,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     VeskarV1SrmPayloadDiff diff;
     if (!veskar_v1_srm_compare_authenticated_payloads(&l, data, half, &r, data + half, size - half, &diff)) std::abort();
     if (diff.differing_bytes > (half > size - half ? half : size - half)) std::abort();
+
+    // The resume evaluation takes the image the variable names; the marker
+    // beside it is the input itself.
+    static const std::string save = fuzzfile::scratch_path("veskar-save", ".bram");
+    static const std::string marker = save + ".glimmerak-managed";
+    static const bool registered = (fuzzfile::scratch_files().push_back(marker), true);
+    (void)registered;
+    fuzzfile::put(save, image.data(), image.size());
+    fuzzfile::put(marker, data, size);
+    setenv("GLIMMERAK_VESKAR_BRAM_PATH", save.c_str(), 1);
+    VeskarV1SaveResume resume;
+    veskar_v1_startup_save_resume_evaluate("", &resume);
+    if (resume.bram_path[0] && !info.restorable) std::abort();
+    char report[1024];
+    if (veskar_v1_startup_save_resume_format(&resume, report, sizeof report) >= sizeof report) std::abort();
+    veskar_v1_startup_managed_marker_matches_bytes(save.c_str(), image.data());
+    veskar_v1_startup_is_pce_bram_managed_save(save.c_str());
     return 0;
 }

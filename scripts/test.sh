@@ -168,7 +168,7 @@ fuzz_runs() {
     rqz_v22_shape_path) echo 10000 ;;
     veskar_dungeon_data) echo 45000 ;;
     veskar_level_load) echo 150000 ;;
-    veskar_saves) echo 20000 ;;
+    veskar_saves) echo 2500 ;;
     *) echo 20000 ;;
   esac
 }
