@@ -38,6 +38,51 @@ bool version_size_ok(uint16_t version, bool big_endian, uint64_t size, uint64_t 
     return false;
 }
 
+// The head of entry 0: order marker, record and field counts, and the field
+// descriptors with each known letter's offset in a record (a letter given
+// twice counts at its later place); which letters an index needs is the
+// caller's question. The one reading of the index layout, for
+// init and the entry-0 receipt alike.
+struct IndexLayout {
+    bool big;
+    uint16_t records, fields;
+    uint32_t record_length;
+    uint8_t present[TK2_GDAT_FIELDS];
+    uint8_t width[TK2_GDAT_FIELDS];
+    uint16_t offset[TK2_GDAT_FIELDS];
+};
+
+bool read_index_layout(const uint8_t *e0, uint64_t size0, IndexLayout *x) {
+    std::memset(x, 0, sizeof *x);
+    if (size0 < 6) return false;
+    if (e0[0] == 0x01 && e0[1] == 0x80) {
+        x->big = false;
+    } else if (e0[0] == 0x80 && e0[1] == 0x01) {
+        x->big = true;
+    } else {
+        return false;
+    }
+    x->records = gk_u16(e0 + 2, x->big);
+    x->fields = gk_u16(e0 + 4, x->big);
+    if (x->records == 0 || x->fields == 0 || size0 < 2ull * x->fields + 6) return false;
+    uint32_t m = 0;
+    for (uint32_t i = 0; i < x->fields; i++) {
+        const char letter = (char)e0[6 + 2 * i];
+        const uint8_t width = e0[7 + 2 * i];
+        for (int k = 0; k < TK2_GDAT_FIELDS; k++) {
+            if (letter != kLetters[k]) continue;
+            x->present[k] = 1;
+            x->width[k] = width;
+            x->offset[k] = (uint16_t)m;
+        }
+        m += width;
+        // A record longer than the length field can say is no index.
+        if (m > 0xFFFF) return false;
+    }
+    x->record_length = m;
+    return m != 0 && size0 >= (uint64_t)x->records * m + 6 + 2ull * x->fields;
+}
+
 bool key_valid(int category, int index, int type, int sub) {
     return category >= 0 && category < TK2_GDAT_CATEGORY_LIMIT && index >= 0 && index < 256 &&
            type >= 0 && type < 256 && sub >= 0 && sub < 256;
@@ -206,39 +251,16 @@ int tk2_v1_asset_loader_init(Tk2GdatLoader *l, const uint8_t *bytes, uint64_t si
         l->entry_sizes[i] = sz;
     }
 
-    const uint8_t *e0 = bytes + base;
-    bool index_big;
-    if (size0 < 6) goto reject;
-    if (e0[0] == 0x01 && e0[1] == 0x80) {
-        index_big = false;
-    } else if (e0[0] == 0x80 && e0[1] == 0x01) {
-        index_big = true;
-    } else {
-        goto reject;
-    }
     {
-        uint16_t r = gk_u16(e0 + 2, index_big);
-        uint16_t f = gk_u16(e0 + 4, index_big);
-        if (r == 0 || f == 0 || size0 < 2ull * f + 6) goto reject;
-        uint16_t offsets[TK2_GDAT_FIELDS] = {};
-        uint32_t m = 0;
-        for (uint32_t i = 0; i < f; i++) {
-            char letter = (char)e0[6 + 2 * i];
-            uint8_t width = e0[7 + 2 * i];
-            for (int k = 0; k < TK2_GDAT_FIELDS; k++) {
-                if (letter != kLetters[k]) continue;
-                l->field_present[k] = 1;
-                l->field_width[k] = width;
-                offsets[k] = (uint16_t)m;
-            }
-            m += width;
-            // A record longer than the length field can say is no index.
-            if (m > 0xFFFF) goto reject;
-        }
-        if (m == 0) goto reject;
+        const uint8_t *e0 = bytes + base;
+        IndexLayout x;
+        if (!read_index_layout(e0, size0, &x)) goto reject;
         for (int k = 0; k <= TK2_GDAT_P; k++)
-            if (!l->field_present[k]) goto reject;
-        if (size0 < (uint64_t)r * m + 6 + 2ull * f) goto reject;
+            if (!x.present[k]) goto reject;
+        const uint32_t r = x.records, f = x.fields, m = x.record_length;
+        std::memcpy(l->field_present, x.present, sizeof x.present);
+        std::memcpy(l->field_width, x.width, sizeof x.width);
+        const uint16_t *offsets = x.offset;
         l->record_length = (uint16_t)m;
         l->record_count = r;
         l->records = (Tk2GdatTypedRecord *)std::calloc(r, sizeof(Tk2GdatTypedRecord));
@@ -562,6 +584,30 @@ int tk2_v1_read_graphics_structure_receipt(const Tk2GdatLoader *l, Tk2GdatStruct
     out->check = tk2_gdat_file_receipt_hash(
         out->entry0_size, (uint32_t)l->size, (uint32_t)furthest,
         largest ^ ((uint32_t)flags * 65536u + out->flag_limit));
+    return 1;
+}
+
+int tk2_v1_load_ent1_receipt(const Tk2GdatLoader *l, Tk2GdatIndexReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!l || !l->data || !l->entry_offsets || !l->entry_sizes || l->entry_count == 0) return 0;
+    const uint64_t size0 = l->entry_sizes[0];
+    if ((uint64_t)l->entry_offsets[0] + size0 > l->size) return 0;
+    const uint8_t *e0 = l->data + l->entry_offsets[0];
+    IndexLayout x;
+    if (!read_index_layout(e0, size0, &x)) return 0;
+    out->found = 1;
+    out->index_big_endian = x.big;
+    out->field_count = x.fields;
+    out->record_length = (uint16_t)x.record_length;
+    out->record_count = x.records;
+    out->entry0_size = (uint32_t)size0;
+    for (int k = 0; k < TK2_GDAT_FIELDS; k++) {
+        out->present[k] = x.present[k];
+        out->width[k] = x.width[k];
+        out->offset[k] = x.offset[k];
+    }
+    out->check = tk2_gdat_byte_check(e0, (size_t)size0);
     return 1;
 }
 
