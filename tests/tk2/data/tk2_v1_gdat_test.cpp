@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -327,4 +328,33 @@ TEST(Tk2Gdat, EntryZeroReceiptReadsTheLayoutAgain) {
     EXPECT_EQ(r.found, 0);
     Tk2GdatLoader z{};
     EXPECT_EQ(tk2_v1_load_ent1_receipt(&z, &r), 0);
+}
+
+// The key index against a plain walk of the records in file order, over
+// many keys that share type and sub (as a real file's do) and repeat.
+TEST(Tk2Gdat, KeyIndexAgreesWithTheFirstRecordInFileOrder) {
+    Tk2GraphicsWriter g(5, false);
+    for (int i = 0; i < 3000; i++) {
+        const int k = i % 1200;  // the keys of the first 1,200 records come again
+        g.add_word((uint8_t)(k * 7 % 241), (uint8_t)(k * 13 % 256), (uint8_t)(k % 3), (uint16_t)i);
+    }
+    Loaded f(g.bytes());
+    ASSERT_EQ(f.init, 0);
+    std::map<uint32_t, uint16_t> first;
+    for (int r = 0; r < f.l.record_count; r++) {
+        const Tk2GdatTypedRecord &x = f.l.records[r];
+        first.emplace((uint32_t)x.category << 16 | x.index << 8 | x.sub, x.data_word);
+    }
+    ASSERT_EQ(first.size(), 1200u);
+    for (int r = 0; r < f.l.record_count; r++) {
+        const Tk2GdatTypedRecord &x = f.l.records[r];
+        for (int sub : {(int)x.sub, x.sub + 3}) {  // present, and absent beside it
+            const auto it = first.find((uint32_t)x.category << 16 | x.index << 8 | sub);
+            uint16_t word = 0;
+            ASSERT_EQ(tk2_v1_query_gdat_entry_data_index(&f.l, x.category, x.index, 11, sub, &word),
+                      it != first.end() ? 1 : 0)
+                << r;
+            ASSERT_EQ(word, it != first.end() ? it->second : 0) << r;
+        }
+    }
 }
