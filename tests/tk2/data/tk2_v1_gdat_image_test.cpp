@@ -203,7 +203,9 @@ TEST(Tk2GdatImage, Img3RowsRunsAndFailures) {
         size_t k = 0;
         uint32_t len = 0;
         EXPECT_EQ(tk2_img3_read_duration(r.bytes.data(), r.bytes.size(), &k, &len), r.ok);
-        if (r.ok) EXPECT_EQ(len, r.length);
+        if (r.ok) {
+            EXPECT_EQ(len, r.length);
+        }
     }
 }
 
