@@ -59,8 +59,8 @@ int tk2_v1_decode_img3_read_nibble(const uint8_t *bytes, size_t size, size_t *cu
 // the source (the destination at least as large). 1 when done, else 0.
 uint8_t *tk2_v1_decode_img3_func_44c8_1202(uint8_t *buffer, size_t size, size_t position,
                                            uint8_t value);
-int tk2_v1_decode_img3_spill_pixels(uint8_t *buffer, size_t size, size_t destination,
-                                    size_t source, size_t count);
+int tk2_v1_decode_img3_spill_pixels(uint8_t *buffer, size_t size, size_t destination, size_t source,
+                                    size_t count);
 int tk2_v1_decode_img3_transparent_pixels(uint8_t *destination, const uint8_t *source,
                                           size_t source_size, size_t offset, size_t count);
 uint8_t *tk2_v1_decode_img3_init(uint8_t *buffer);
@@ -127,8 +127,12 @@ int tk2_v1_query_4bpp_pict_buff_and_pal_receipt(const Tk2GdatLoader *l, int cate
 // Which picture a blit's bits come from: flags bit 2 the image of the file
 // (from the buffer receipt), else flags bit 3 with the cached flag a cached
 // picture, else with the allocated flag a picture already held.
-enum Tk2PictBitsKind { TK2_PICT_BITS_NONE, TK2_PICT_BITS_IMAGE, TK2_PICT_BITS_CACHED,
-                       TK2_PICT_BITS_EXISTING };
+enum Tk2PictBitsKind {
+    TK2_PICT_BITS_NONE,
+    TK2_PICT_BITS_IMAGE,
+    TK2_PICT_BITS_CACHED,
+    TK2_PICT_BITS_EXISTING
+};
 struct Tk2GdatPictBitsReceipt {
     uint8_t found, kind;
     uint16_t flags;

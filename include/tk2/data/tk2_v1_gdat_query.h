@@ -94,8 +94,8 @@ struct Tk2AnimLengthReceipt {
 };
 // Forced: length 1. Otherwise the count of the animation word, else the
 // length of a valid frame text; 0 when neither gives a length.
-int tk2_v1_get_ornate_anim_len_receipt(const Tk2GdatLoader *l, int category, int index,
-                                       int forced, Tk2AnimLengthReceipt *out);
+int tk2_v1_get_ornate_anim_len_receipt(const Tk2GdatLoader *l, int category, int index, int forced,
+                                       Tk2AnimLengthReceipt *out);
 
 struct Tk2ItemMaskReceipt {
     uint8_t found, category, creature_type, sub, alternative;

@@ -309,8 +309,8 @@ int tk2_v1_asset_loader_init(Tk2GdatLoader *l, const uint8_t *bytes, uint64_t si
                 const uint64_t v = l->key_index[s];
                 if (v != 0 && (uint32_t)(v >> 32) == key) break;
                 if (v == 0) {
-                    l->key_index[s] = ((uint64_t)key << 32) | ((uint64_t)t.data_word << 16) |
-                                      (i + 1);
+                    l->key_index[s] =
+                        ((uint64_t)key << 32) | ((uint64_t)t.data_word << 16) | (i + 1);
                     break;
                 }
             }

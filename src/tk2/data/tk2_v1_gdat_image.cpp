@@ -91,8 +91,8 @@ uint8_t *tk2_v1_decode_img3_func_44c8_1202(uint8_t *buffer, size_t size, size_t 
     return buffer;
 }
 
-int tk2_v1_decode_img3_spill_pixels(uint8_t *buffer, size_t size, size_t destination,
-                                    size_t source, size_t count) {
+int tk2_v1_decode_img3_spill_pixels(uint8_t *buffer, size_t size, size_t destination, size_t source,
+                                    size_t count) {
     if (!buffer || destination > size || source > size || count > size - destination ||
         count > size - source)
         return 0;
@@ -102,8 +102,7 @@ int tk2_v1_decode_img3_spill_pixels(uint8_t *buffer, size_t size, size_t destina
 
 int tk2_v1_decode_img3_transparent_pixels(uint8_t *destination, const uint8_t *source,
                                           size_t source_size, size_t offset, size_t count) {
-    if (!destination || !source || offset > source_size || count > source_size - offset)
-        return 0;
+    if (!destination || !source || offset > source_size || count > source_size - offset) return 0;
     std::memcpy(destination + offset, source + offset, count);
     return 1;
 }
@@ -847,7 +846,8 @@ int tk2_v1_query_pict_bits_receipt(const Tk2GdatLoader *l, uint16_t flags, int a
     r.category = (uint8_t)category;
     r.index = (uint8_t)index;
     r.sub = (uint8_t)sub;
-    uint32_t v[9] = {flags, tag, r.kind, r.allocated, r.cached, (uint32_t)category,
+    uint32_t v[9] = {flags,           tag,           r.kind,
+                     r.allocated,     r.cached,      (uint32_t)category,
                      (uint32_t)index, (uint32_t)sub, r.entry_number};
     r.check = tk2_gdat_fold(v, 9);
     *out = r;

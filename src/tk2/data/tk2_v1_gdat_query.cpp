@@ -411,8 +411,8 @@ int tk2_v1_asset_query_ornate_animation_frame(const Tk2GdatLoader *l, int catego
     return 1;
 }
 
-int tk2_v1_get_ornate_anim_len_receipt(const Tk2GdatLoader *l, int category, int index,
-                                       int forced, Tk2AnimLengthReceipt *out) {
+int tk2_v1_get_ornate_anim_len_receipt(const Tk2GdatLoader *l, int category, int index, int forced,
+                                       Tk2AnimLengthReceipt *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
     if (!byte_key(category) || !byte_key(index)) return 0;
@@ -520,7 +520,8 @@ int tk2_v1_query_creatures_item_mask_bytes(const Tk2GdatLoader *l, int creature_
                                            int alternative, uint8_t out_mask[64]) {
     if (!out_mask) return 0;
     Tk2ItemMaskReceipt r;
-    const int ok = tk2_v1_query_creatures_item_mask_receipt(l, creature_type, slot, alternative, &r);
+    const int ok =
+        tk2_v1_query_creatures_item_mask_receipt(l, creature_type, slot, alternative, &r);
     std::memcpy(out_mask, r.mask, 64);
     return ok;
 }

@@ -367,9 +367,9 @@ TEST(Tk2GdatImage, Img3PixelStepsStayInsideTheirBuffers) {
     for (const Move &m : moves) {
         SCOPED_TRACE(testing::Message() << m.destination << " <- " << m.source << " x" << m.count);
         std::vector<uint8_t> b = {1, 2, 3, 4, 5, 6};
-        EXPECT_EQ(tk2_v1_decode_img3_spill_pixels(b.data(), b.size(), m.destination, m.source,
-                                                  m.count),
-                  m.ok);
+        EXPECT_EQ(
+            tk2_v1_decode_img3_spill_pixels(b.data(), b.size(), m.destination, m.source, m.count),
+            m.ok);
         EXPECT_EQ(b, m.after);
     }
 
@@ -378,7 +378,8 @@ TEST(Tk2GdatImage, Img3PixelStepsStayInsideTheirBuffers) {
         size_t offset, count;
         int ok;
         std::vector<uint8_t> after;
-    } copies[] = {{1, 3, 1, {0, 8, 9, 10, 0, 0}}, {2, 3, 0, {0, 0, 0, 0, 0, 0}},
+    } copies[] = {{1, 3, 1, {0, 8, 9, 10, 0, 0}},
+                  {2, 3, 0, {0, 0, 0, 0, 0, 0}},
                   {5, 0, 0, {0, 0, 0, 0, 0, 0}}};
     for (const Copy &c : copies) {
         SCOPED_TRACE(testing::Message() << c.offset << " x" << c.count);
@@ -405,17 +406,17 @@ TEST(Tk2GdatImage, PictBitsReceiptNamesWhereTheBitsComeFrom) {
         int allocated, cached, index, ok;
         uint8_t kind;
     } cases[] = {
-        {4, 0, 0, 1, 1, TK2_PICT_BITS_IMAGE},     {4 | 8, 1, 1, 1, 1, TK2_PICT_BITS_IMAGE},
-        {4, 1, 1, 2, 0, TK2_PICT_BITS_NONE},      // no image and no substitute
-        {8, 1, 1, 2, 1, TK2_PICT_BITS_CACHED},    {8, 1, 0, 2, 1, TK2_PICT_BITS_EXISTING},
-        {0, 1, 1, 2, 1, TK2_PICT_BITS_EXISTING},  {8, 0, 0, 2, 0, TK2_PICT_BITS_NONE},
+        {4, 0, 0, 1, 1, TK2_PICT_BITS_IMAGE},    {4 | 8, 1, 1, 1, 1, TK2_PICT_BITS_IMAGE},
+        {4, 1, 1, 2, 0, TK2_PICT_BITS_NONE},  // no image and no substitute
+        {8, 1, 1, 2, 1, TK2_PICT_BITS_CACHED},   {8, 1, 0, 2, 1, TK2_PICT_BITS_EXISTING},
+        {0, 1, 1, 2, 1, TK2_PICT_BITS_EXISTING}, {8, 0, 0, 2, 0, TK2_PICT_BITS_NONE},
     };
     uint32_t checks[2] = {};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << " index " << c.index);
         Tk2GdatPictBitsReceipt r;
-        EXPECT_EQ(tk2_v1_query_pict_bits_receipt(&f.l, c.flags, c.allocated, c.cached, 15,
-                                                 c.index, 3, &r),
+        EXPECT_EQ(tk2_v1_query_pict_bits_receipt(&f.l, c.flags, c.allocated, c.cached, 15, c.index,
+                                                 3, &r),
                   c.ok);
         EXPECT_EQ(r.kind, c.kind);
         EXPECT_EQ(r.found, c.ok);
