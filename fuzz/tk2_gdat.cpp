@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tk2_v1_read_graphics_structure_receipt(&l, &s);
         Tk2GdatEntriesReceipt e;
         tk2_v1_load_gdat_entries_receipt(&l, &e);
+        Tk2GdatIndexReceipt x;
+        tk2_v1_load_ent1_receipt(&l, &x);
         Tk2GdatCursor c = {0, 0, 240, -1, -1, -1};
         Tk2GdatEntryDescriptor d;
         uint64_t n = 0;

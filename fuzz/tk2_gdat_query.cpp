@@ -78,8 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (int k = 0; k < 18; k++) tk2_v1_query_cmdstr_entry_receipt(&l, 16, 1, 24, k, &e);
         Tk2ItemMaskReceipt m;
         tk2_v1_query_creatures_item_mask_receipt(&l, 1, 0, data[0] & 4, &m);
+        uint8_t mask[64];
+        tk2_v1_query_creatures_item_mask_bytes(&l, 1, 0, data[0] & 4, mask);
         Tk2AnimFrameReceipt a;
         tk2_v1_query_ornate_anim_frame_receipt(&l, 9, 1, 12345, 7, &a);
+        Tk2AnimLengthReceipt len;
+        tk2_v1_get_ornate_anim_len_receipt(&l, 9, 1, 0, &len);
         uint16_t frame;
         uint32_t check;
         tk2_v1_asset_query_ornate_animation_frame(&l, 9, 1, 99, 1, &frame, &check);

@@ -156,6 +156,20 @@ struct Tk2GdatStructureReceipt {
 int tk2_v1_read_graphics_structure_receipt(const Tk2GdatLoader *loader,
                                            Tk2GdatStructureReceipt *out);
 
+// Entry 0's layout read again from the bytes: marker, counts and, per
+// letter T, I, D, S, P, F, G, whether it is declared, its width and offset.
+struct Tk2GdatIndexReceipt {
+    uint8_t found;
+    uint8_t index_big_endian;
+    uint16_t field_count, record_length, record_count;
+    uint32_t entry0_size;
+    uint8_t present[TK2_GDAT_FIELDS];
+    uint8_t width[TK2_GDAT_FIELDS];
+    uint16_t offset[TK2_GDAT_FIELDS];
+    uint32_t check;  // byte check of the whole of entry 0
+};
+int tk2_v1_load_ent1_receipt(const Tk2GdatLoader *loader, Tk2GdatIndexReceipt *out);
+
 struct Tk2GdatEntriesReceipt {
     uint8_t found;
     uint16_t record_count;

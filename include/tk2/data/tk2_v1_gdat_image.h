@@ -53,6 +53,19 @@ int tk2_v1_decode_img3_read_duration(const uint8_t *bytes, size_t size, size_t *
 int tk2_v1_decode_img3_read_nibble(const uint8_t *bytes, size_t size, size_t *cursor,
                                    uint8_t *out);
 
+// Small pixel steps of the IMG3 family: a colour number (at most 15) put at
+// a position below the size; a move inside one buffer when both ranges fit;
+// a copy of a run at the same offset from a source picture when it fits in
+// the source (the destination at least as large). 1 when done, else 0.
+uint8_t *tk2_v1_decode_img3_func_44c8_1202(uint8_t *buffer, size_t size, size_t position,
+                                           uint8_t value);
+int tk2_v1_decode_img3_spill_pixels(uint8_t *buffer, size_t size, size_t destination, size_t source,
+                                    size_t count);
+int tk2_v1_decode_img3_transparent_pixels(uint8_t *destination, const uint8_t *source,
+                                          size_t source_size, size_t offset, size_t count);
+uint8_t *tk2_v1_decode_img3_init(uint8_t *buffer);
+uint8_t *tk2_v1_decode_img3_alloc(uint8_t *buffer);
+
 // Binary search of sorted (key, value) pairs; -1 and 0 when absent.
 int tk2_v1_gdat_track_underlay(const uint16_t (*pairs)[2], size_t count, uint16_t key,
                                int32_t *out_value);
@@ -110,6 +123,27 @@ struct Tk2Gdat4bppReceipt {
 };
 int tk2_v1_query_4bpp_pict_buff_and_pal_receipt(const Tk2GdatLoader *l, int category, int index,
                                                 int frame_count, Tk2Gdat4bppReceipt *out);
+
+// Which picture a blit's bits come from: flags bit 2 the image of the file
+// (from the buffer receipt), else flags bit 3 with the cached flag a cached
+// picture, else with the allocated flag a picture already held.
+enum Tk2PictBitsKind {
+    TK2_PICT_BITS_NONE,
+    TK2_PICT_BITS_IMAGE,
+    TK2_PICT_BITS_CACHED,
+    TK2_PICT_BITS_EXISTING
+};
+struct Tk2GdatPictBitsReceipt {
+    uint8_t found, kind;
+    uint16_t flags;
+    uint8_t allocated, cached;
+    uint8_t category, index, sub;
+    uint16_t entry_number, width, height;  // the image kind only
+    uint32_t check;
+};
+int tk2_v1_query_pict_bits_receipt(const Tk2GdatLoader *l, uint16_t flags, int allocated,
+                                   int cached, int category, int index, int sub,
+                                   Tk2GdatPictBitsReceipt *out);
 
 struct Tk2GdatRawMaterial {
     uint16_t found, entry_number;

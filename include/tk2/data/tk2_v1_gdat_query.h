@@ -87,6 +87,16 @@ int tk2_v1_asset_query_ornate_animation_frame(const Tk2GdatLoader *l, int catego
                                               uint32_t tick, uint32_t phase, uint16_t *out_frame,
                                               uint32_t *out_check);
 
+struct Tk2AnimLengthReceipt {
+    uint8_t found, forced, from_word, from_text, category, index;
+    uint16_t length;
+    uint32_t check;
+};
+// Forced: length 1. Otherwise the count of the animation word, else the
+// length of a valid frame text; 0 when neither gives a length.
+int tk2_v1_get_ornate_anim_len_receipt(const Tk2GdatLoader *l, int category, int index, int forced,
+                                       Tk2AnimLengthReceipt *out);
+
 struct Tk2ItemMaskReceipt {
     uint8_t found, category, creature_type, sub, alternative;
     uint8_t mask[64];
@@ -95,6 +105,9 @@ struct Tk2ItemMaskReceipt {
 };
 int tk2_v1_query_creatures_item_mask_receipt(const Tk2GdatLoader *l, int creature_type, int slot,
                                              int alternative, Tk2ItemMaskReceipt *out);
+// The 64 mask bytes of the receipt above; 0 with them cleared on failure.
+int tk2_v1_query_creatures_item_mask_bytes(const Tk2GdatLoader *l, int creature_type, int slot,
+                                           int alternative, uint8_t out_mask[64]);
 
 struct Tk2ChampionReviveData {
     uint32_t valid;

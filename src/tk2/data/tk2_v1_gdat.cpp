@@ -3,6 +3,7 @@
 #include "tk2_v1_gdat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +39,51 @@ bool version_size_ok(uint16_t version, bool big_endian, uint64_t size, uint64_t 
     return false;
 }
 
+// The head of entry 0: order marker, record and field counts, and the field
+// descriptors with each known letter's offset in a record (a letter given
+// twice counts at its later place); which letters an index needs is the
+// caller's question. The one reading of the index layout, for
+// init and the entry-0 receipt alike.
+struct IndexLayout {
+    bool big;
+    uint16_t records, fields;
+    uint32_t record_length;
+    uint8_t present[TK2_GDAT_FIELDS];
+    uint8_t width[TK2_GDAT_FIELDS];
+    uint16_t offset[TK2_GDAT_FIELDS];
+};
+
+bool read_index_layout(const uint8_t *e0, uint64_t size0, IndexLayout *x) {
+    std::memset(x, 0, sizeof *x);
+    if (size0 < 6) return false;
+    if (e0[0] == 0x01 && e0[1] == 0x80) {
+        x->big = false;
+    } else if (e0[0] == 0x80 && e0[1] == 0x01) {
+        x->big = true;
+    } else {
+        return false;
+    }
+    x->records = gk_u16(e0 + 2, x->big);
+    x->fields = gk_u16(e0 + 4, x->big);
+    if (x->records == 0 || x->fields == 0 || size0 < 2ull * x->fields + 6) return false;
+    uint32_t m = 0;
+    for (uint32_t i = 0; i < x->fields; i++) {
+        const char letter = (char)e0[6 + 2 * i];
+        const uint8_t width = e0[7 + 2 * i];
+        for (int k = 0; k < TK2_GDAT_FIELDS; k++) {
+            if (letter != kLetters[k]) continue;
+            x->present[k] = 1;
+            x->width[k] = width;
+            x->offset[k] = (uint16_t)m;
+        }
+        m += width;
+        // A record longer than the length field can say is no index.
+        if (m > 0xFFFF) return false;
+    }
+    x->record_length = m;
+    return m != 0 && size0 >= (uint64_t)x->records * m + 6 + 2ull * x->fields;
+}
+
 bool key_valid(int category, int index, int type, int sub) {
     return category >= 0 && category < TK2_GDAT_CATEGORY_LIMIT && index >= 0 && index < 256 &&
            type >= 0 && type < 256 && sub >= 0 && sub < 256;
@@ -54,25 +100,42 @@ bool usable(const Tk2GdatLoader *l) {
     return l && l->ready && l->records && l->entry_offsets && l->entry_sizes && l->key_index;
 }
 
-uint32_t slot_of(uint32_t key, uint32_t mask) { return (key * 2654435761u >> 7) & mask; }
+// The slot is the top bits of the key times the golden-ratio constant, so
+// every bit of the key counts: keys differ mostly in category and index, the
+// top half, which the low bits of a product would leave out (every key of
+// one type and sub would then share a run of slots).
+uint32_t slot_of(uint32_t key, uint32_t slots) {
+    const int bits = 31 - std::countl_zero(slots);  // slots is a power of two, at least 2
+    return (key * 2654435761u) >> (32 - bits);
+}
 
-// The first record in file order with the key, or -1.
-int first_record(const Tk2GdatLoader *l, int category, int index, int type, int sub) {
-    if (!usable(l) || !key_valid(category, index, type, sub)) return -1;
+// The slot of the first record in file order with the key: (key << 32 |
+// data word << 16 | record + 1), or 0 when no record has the key.
+uint64_t first_slot(const Tk2GdatLoader *l, int category, int index, int type, int sub) {
+    if (!usable(l) || !key_valid(category, index, type, sub)) return 0;
     const uint32_t key = key_of(category, index, type, sub);
     const uint32_t mask = l->key_slots - 1;
-    for (uint32_t s = slot_of(key, mask);; s = (s + 1) & mask) {
+    for (uint32_t s = slot_of(key, l->key_slots);; s = (s + 1) & mask) {
         const uint64_t v = l->key_index[s];
-        if (v == 0) return -1;
-        if ((uint32_t)(v >> 32) == key) return (int)(v & 0xFFFF) - 1;
+        if (v == 0 || (uint32_t)(v >> 32) == key) return v;
     }
 }
 
-bool entry_ok(const Tk2GdatLoader *l, int entry) {
-    if (!usable(l) || entry < 0 || entry >= l->entry_count) return false;
-    uint32_t size = l->entry_sizes[entry];
+uint16_t slot_word(uint64_t v) { return (uint16_t)(v >> 16); }
+
+// The first record in file order with the key, or -1.
+int first_record(const Tk2GdatLoader *l, int category, int index, int type, int sub) {
+    return (int)(first_slot(l, category, index, type, sub) & 0xFFFF) - 1;
+}
+
+// For a loader already known usable.
+bool entry_inside(const Tk2GdatLoader *l, int entry) {
+    if (entry < 0 || entry >= l->entry_count) return false;
+    const uint32_t size = l->entry_sizes[entry];
     return size > 0 && (uint64_t)l->entry_offsets[entry] + size <= l->size;
 }
+
+bool entry_ok(const Tk2GdatLoader *l, int entry) { return usable(l) && entry_inside(l, entry); }
 
 // Multi-byte index fields are most significant byte first in every file.
 uint32_t field_value(const uint8_t *rec, const Tk2GdatLoader *l, const uint16_t *offsets,
@@ -206,44 +269,23 @@ int tk2_v1_asset_loader_init(Tk2GdatLoader *l, const uint8_t *bytes, uint64_t si
         l->entry_sizes[i] = sz;
     }
 
-    const uint8_t *e0 = bytes + base;
-    bool index_big;
-    if (size0 < 6) goto reject;
-    if (e0[0] == 0x01 && e0[1] == 0x80) {
-        index_big = false;
-    } else if (e0[0] == 0x80 && e0[1] == 0x01) {
-        index_big = true;
-    } else {
-        goto reject;
-    }
     {
-        uint16_t r = gk_u16(e0 + 2, index_big);
-        uint16_t f = gk_u16(e0 + 4, index_big);
-        if (r == 0 || f == 0 || size0 < 2ull * f + 6) goto reject;
-        uint16_t offsets[TK2_GDAT_FIELDS] = {};
-        uint32_t m = 0;
-        for (uint32_t i = 0; i < f; i++) {
-            char letter = (char)e0[6 + 2 * i];
-            uint8_t width = e0[7 + 2 * i];
-            for (int k = 0; k < TK2_GDAT_FIELDS; k++) {
-                if (letter != kLetters[k]) continue;
-                l->field_present[k] = 1;
-                l->field_width[k] = width;
-                offsets[k] = (uint16_t)m;
-            }
-            m += width;
-            // A record longer than the length field can say is no index.
-            if (m > 0xFFFF) goto reject;
-        }
-        if (m == 0) goto reject;
+        const uint8_t *e0 = bytes + base;
+        IndexLayout x;
+        if (!read_index_layout(e0, size0, &x)) goto reject;
         for (int k = 0; k <= TK2_GDAT_P; k++)
-            if (!l->field_present[k]) goto reject;
-        if (size0 < (uint64_t)r * m + 6 + 2ull * f) goto reject;
+            if (!x.present[k]) goto reject;
+        const uint32_t r = x.records, f = x.fields, m = x.record_length;
+        std::memcpy(l->field_present, x.present, sizeof x.present);
+        std::memcpy(l->field_width, x.width, sizeof x.width);
+        const uint16_t *offsets = x.offset;
         l->record_length = (uint16_t)m;
         l->record_count = r;
         l->records = (Tk2GdatTypedRecord *)std::calloc(r, sizeof(Tk2GdatTypedRecord));
-        // An open-addressed table at most half full: (key << 32 | record + 1),
-        // 0 for an empty slot; a key already held keeps its earlier record.
+        // An open-addressed table at most half full: (key << 32 | data word
+        // << 16 | record + 1), 0 for an empty slot; a key already held keeps
+        // its earlier record. The data word rides along so that the most
+        // used lookups need no second memory read.
         uint32_t slots = 2;
         while (slots < 2u * r) slots *= 2;
         l->key_slots = slots;
@@ -263,11 +305,12 @@ int tk2_v1_asset_loader_init(Tk2GdatLoader *l, const uint8_t *bytes, uint64_t si
                            field_at_most(rec, l, offsets, TK2_GDAT_D, 14);
             if (counted) l->category_counts[t.category]++;
             const uint32_t key = key_of(t.category, t.index, t.type, t.sub);
-            for (uint32_t s = slot_of(key, slots - 1);; s = (s + 1) & (slots - 1)) {
+            for (uint32_t s = slot_of(key, slots);; s = (s + 1) & (slots - 1)) {
                 const uint64_t v = l->key_index[s];
                 if (v != 0 && (uint32_t)(v >> 32) == key) break;
                 if (v == 0) {
-                    l->key_index[s] = ((uint64_t)key << 32) | (i + 1);
+                    l->key_index[s] =
+                        ((uint64_t)key << 32) | ((uint64_t)t.data_word << 16) | (i + 1);
                     break;
                 }
             }
@@ -322,10 +365,10 @@ const uint8_t *tk2_v1_asset_load_typed_sized(const Tk2GdatLoader *l, int categor
                                              int type, int sub, uint64_t *out_size) {
     if (out_size) *out_size = 0;
     if (is_inline(type)) return nullptr;
-    const int r = first_record(l, category, index, type, sub);
-    if (r < 0) return nullptr;
-    const int entry = l->records[r].data_word & 0x7FFF;
-    if (!entry_ok(l, entry)) return nullptr;
+    const uint64_t v = first_slot(l, category, index, type, sub);
+    if (v == 0) return nullptr;
+    const int entry = slot_word(v) & 0x7FFF;  // a slot is found only in a usable loader
+    if (!entry_inside(l, entry)) return nullptr;
     if (out_size) *out_size = l->entry_sizes[entry];
     return l->data + l->entry_offsets[entry];
 }
@@ -374,9 +417,9 @@ const uint8_t *tk2_v1_query_gdat_entry_data_ptr(const Tk2GdatLoader *l, int cate
 int tk2_v1_query_gdat_entry_data_index(const Tk2GdatLoader *l, int category, int index,
                                        int type, int sub, uint16_t *out_word) {
     if (out_word) *out_word = 0;
-    int r = first_record(l, category, index, type, sub);
-    if (r < 0) return 0;
-    if (out_word) *out_word = l->records[r].data_word;
+    const uint64_t v = first_slot(l, category, index, type, sub);
+    if (v == 0) return 0;
+    if (out_word) *out_word = slot_word(v);
     return 1;
 }
 
@@ -562,6 +605,30 @@ int tk2_v1_read_graphics_structure_receipt(const Tk2GdatLoader *l, Tk2GdatStruct
     out->check = tk2_gdat_file_receipt_hash(
         out->entry0_size, (uint32_t)l->size, (uint32_t)furthest,
         largest ^ ((uint32_t)flags * 65536u + out->flag_limit));
+    return 1;
+}
+
+int tk2_v1_load_ent1_receipt(const Tk2GdatLoader *l, Tk2GdatIndexReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!l || !l->data || !l->entry_offsets || !l->entry_sizes || l->entry_count == 0) return 0;
+    const uint64_t size0 = l->entry_sizes[0];
+    if ((uint64_t)l->entry_offsets[0] + size0 > l->size) return 0;
+    const uint8_t *e0 = l->data + l->entry_offsets[0];
+    IndexLayout x;
+    if (!read_index_layout(e0, size0, &x)) return 0;
+    out->found = 1;
+    out->index_big_endian = x.big;
+    out->field_count = x.fields;
+    out->record_length = (uint16_t)x.record_length;
+    out->record_count = x.records;
+    out->entry0_size = (uint32_t)size0;
+    for (int k = 0; k < TK2_GDAT_FIELDS; k++) {
+        out->present[k] = x.present[k];
+        out->width[k] = x.width[k];
+        out->offset[k] = x.offset[k];
+    }
+    out->check = tk2_gdat_byte_check(e0, (size_t)size0);
     return 1;
 }
 

@@ -85,6 +85,33 @@ int tk2_v1_decode_img3_read_duration(const uint8_t *b, size_t size, size_t *k, u
     return tk2_img3_read_duration(b, size, k, out);
 }
 
+uint8_t *tk2_v1_decode_img3_func_44c8_1202(uint8_t *buffer, size_t size, size_t position,
+                                           uint8_t value) {
+    if (buffer && position < size && value <= 15) buffer[position] = value;
+    return buffer;
+}
+
+int tk2_v1_decode_img3_spill_pixels(uint8_t *buffer, size_t size, size_t destination, size_t source,
+                                    size_t count) {
+    if (!buffer || destination > size || source > size || count > size - destination ||
+        count > size - source)
+        return 0;
+    std::memmove(buffer + destination, buffer + source, count);
+    return 1;
+}
+
+int tk2_v1_decode_img3_transparent_pixels(uint8_t *destination, const uint8_t *source,
+                                          size_t source_size, size_t offset, size_t count) {
+    if (!destination || !source || offset > source_size || count > source_size - offset) return 0;
+    std::memcpy(destination + offset, source + offset, count);
+    return 1;
+}
+
+// The original's set-up steps of the decoder, which had nothing left to do
+// once the picture is allocated by the caller.
+uint8_t *tk2_v1_decode_img3_init(uint8_t *buffer) { return buffer; }
+uint8_t *tk2_v1_decode_img3_alloc(uint8_t *buffer) { return buffer; }
+
 uint8_t *tk2_decode_uncompressed_image(const uint8_t *b, size_t size, int w, int h, int bpp,
                                        int *out_format) {
     if (!b || size < 26 || w <= 0 || h <= 0) return nullptr;
@@ -170,10 +197,13 @@ uint8_t *tk2_v1_decode_img3_overlay(const uint8_t *b, size_t size, const uint8_t
         if ((code & 8) && !tk2_img3_read_duration(b, size, &k, &run)) return fail(p);
         if (run > n - pos) return fail(p);
         if (op == 5) {
-            std::memcpy(p + pos, base + pos, run);
+            if (!tk2_v1_decode_img3_transparent_pixels(p, base, base_pixels, pos, run))
+                return fail(p);
         } else if (op == 6) {
-            if (pos < (size_t)w) return fail(p);
-            std::memmove(p + pos, p + pos - w, run);  // read as one block, as the original
+            // The row above is read as one block before it is written, as the
+            // original moves it.
+            if (pos < (size_t)w || !tk2_v1_decode_img3_spill_pixels(p, n, pos, pos - w, run))
+                return fail(p);
         } else {
             std::memset(p + pos, op == 7 ? (int)colour : colours[op], run);
         }
@@ -781,6 +811,46 @@ int tk2_v1_query_picst_image_receipt(const Tk2GdatLoader *l, int category, int i
     out->entry_check = r.entry_check;
     uint32_t v[6] = {r.category, r.index, r.sub, r.entry_number, r.data_word, r.entry_check};
     out->check = tk2_gdat_fold(v, 6);
+    return 1;
+}
+
+int tk2_v1_query_pict_bits_receipt(const Tk2GdatLoader *l, uint16_t flags, int allocated,
+                                   int cached, int category, int index, int sub,
+                                   Tk2GdatPictBitsReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    Tk2GdatPictBitsReceipt r;
+    std::memset(&r, 0, sizeof r);
+    uint32_t tag = 0;
+    if (flags & 4) {
+        Tk2GdatImageBufferReceipt b;
+        if (!tk2_v1_query_gdat_image_entry_buff_receipt(l, category, index, sub, &b)) return 0;
+        r.kind = TK2_PICT_BITS_IMAGE;
+        r.entry_number = b.entry_number;
+        r.width = b.width;
+        r.height = b.height;
+        tag = b.check;
+    } else if ((flags & 8) && cached) {
+        r.kind = TK2_PICT_BITS_CACHED;
+        tag = 0x43414348;  // "CACH"
+    } else if (allocated) {
+        r.kind = TK2_PICT_BITS_EXISTING;
+        tag = 0x4558534Du;  // "EXSM"
+    } else {
+        return 0;
+    }
+    r.found = 1;
+    r.flags = flags;
+    r.allocated = allocated ? 1 : 0;
+    r.cached = cached ? 1 : 0;
+    r.category = (uint8_t)category;
+    r.index = (uint8_t)index;
+    r.sub = (uint8_t)sub;
+    uint32_t v[9] = {flags,           tag,           r.kind,
+                     r.allocated,     r.cached,      (uint32_t)category,
+                     (uint32_t)index, (uint32_t)sub, r.entry_number};
+    r.check = tk2_gdat_fold(v, 9);
+    *out = r;
     return 1;
 }
 

@@ -411,6 +411,40 @@ int tk2_v1_asset_query_ornate_animation_frame(const Tk2GdatLoader *l, int catego
     return 1;
 }
 
+int tk2_v1_get_ornate_anim_len_receipt(const Tk2GdatLoader *l, int category, int index, int forced,
+                                       Tk2AnimLengthReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!byte_key(category) || !byte_key(index)) return 0;
+    Tk2AnimLengthReceipt r;
+    std::memset(&r, 0, sizeof r);
+    int16_t word = 0;
+    if (forced) {
+        r.forced = 1;
+        r.length = 1;
+    } else if (tk2_v1_asset_load_word_value(l, category, index, 13, &word) && word != 0) {
+        r.length = (uint16_t)word & 0x7FFF;
+        if (r.length == 0) return 0;
+        r.from_word = 1;
+    } else {
+        std::string text;
+        if (frame_text(l, category, index, &text) <= 0) return 0;
+        r.length = (uint16_t)text.size();
+        r.from_text = 1;
+    }
+    r.found = 1;
+    r.category = (uint8_t)category;
+    r.index = (uint8_t)index;
+    Hash h;
+    h.bytes("ALEN", 4);
+    h.u32((uint32_t)category);
+    h.u32((uint32_t)index);
+    h.u16(r.length);
+    r.check = h.done();
+    *out = r;
+    return 1;
+}
+
 int tk2_v1_query_creatures_item_mask_receipt(const Tk2GdatLoader *l, int creature_type, int slot,
                                              int alternative, Tk2ItemMaskReceipt *out) {
     if (!out) return 0;
@@ -480,6 +514,16 @@ int tk2_v1_query_creatures_item_mask_receipt(const Tk2GdatLoader *l, int creatur
     r.check = h.done();
     *out = r;
     return 1;
+}
+
+int tk2_v1_query_creatures_item_mask_bytes(const Tk2GdatLoader *l, int creature_type, int slot,
+                                           int alternative, uint8_t out_mask[64]) {
+    if (!out_mask) return 0;
+    Tk2ItemMaskReceipt r;
+    const int ok =
+        tk2_v1_query_creatures_item_mask_receipt(l, creature_type, slot, alternative, &r);
+    std::memcpy(out_mask, r.mask, 64);
+    return ok;
 }
 
 int tk2_v1_asset_champion_revive_data(const Tk2GdatLoader *l, int champion,

@@ -203,7 +203,9 @@ TEST(Tk2GdatImage, Img3RowsRunsAndFailures) {
         size_t k = 0;
         uint32_t len = 0;
         EXPECT_EQ(tk2_img3_read_duration(r.bytes.data(), r.bytes.size(), &k, &len), r.ok);
-        if (r.ok) EXPECT_EQ(len, r.length);
+        if (r.ok) {
+            EXPECT_EQ(len, r.length);
+        }
     }
 }
 
@@ -347,4 +349,85 @@ TEST(Tk2GdatImage, ExtractReceiptsAndUnderlays) {
     int32_t v = 0;
     EXPECT_EQ(tk2_v1_gdat_track_underlay(pairs, 2, 4, &v), 0);
     EXPECT_EQ(v, -1);
+}
+
+TEST(Tk2GdatImage, Img3PixelStepsStayInsideTheirBuffers) {
+    struct Move {
+        size_t destination, source, count;
+        int ok;
+        std::vector<uint8_t> after;
+    } moves[] = {
+        {2, 0, 4, 1, {1, 2, 1, 2, 3, 4}},  // overlapping ranges move as one block
+        {0, 2, 4, 1, {3, 4, 5, 6, 5, 6}},
+        {3, 0, 4, 0, {1, 2, 3, 4, 5, 6}},  // the destination would pass the end
+        {0, 3, 4, 0, {1, 2, 3, 4, 5, 6}},
+        {6, 6, 0, 1, {1, 2, 3, 4, 5, 6}},
+        {7, 0, 0, 0, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Move &m : moves) {
+        SCOPED_TRACE(testing::Message() << m.destination << " <- " << m.source << " x" << m.count);
+        std::vector<uint8_t> b = {1, 2, 3, 4, 5, 6};
+        EXPECT_EQ(
+            tk2_v1_decode_img3_spill_pixels(b.data(), b.size(), m.destination, m.source, m.count),
+            m.ok);
+        EXPECT_EQ(b, m.after);
+    }
+
+    const std::vector<uint8_t> source = {7, 8, 9, 10};
+    struct Copy {
+        size_t offset, count;
+        int ok;
+        std::vector<uint8_t> after;
+    } copies[] = {{1, 3, 1, {0, 8, 9, 10, 0, 0}},
+                  {2, 3, 0, {0, 0, 0, 0, 0, 0}},
+                  {5, 0, 0, {0, 0, 0, 0, 0, 0}}};
+    for (const Copy &c : copies) {
+        SCOPED_TRACE(testing::Message() << c.offset << " x" << c.count);
+        std::vector<uint8_t> d(6, 0);
+        EXPECT_EQ(tk2_v1_decode_img3_transparent_pixels(d.data(), source.data(), source.size(),
+                                                        c.offset, c.count),
+                  c.ok);
+        EXPECT_EQ(d, c.after);
+    }
+
+    std::vector<uint8_t> b(4, 0);
+    EXPECT_EQ(tk2_v1_decode_img3_func_44c8_1202(b.data(), b.size(), 1, 15), b.data());
+    tk2_v1_decode_img3_func_44c8_1202(b.data(), b.size(), 2, 16);  // not a colour number
+    tk2_v1_decode_img3_func_44c8_1202(b.data(), b.size(), 4, 3);   // past the end
+    EXPECT_EQ(b, (std::vector<uint8_t>{0, 15, 0, 0}));
+}
+
+TEST(Tk2GdatImage, PictBitsReceiptNamesWhereTheBitsComeFrom) {
+    Tk2GraphicsWriter g(5, false);
+    const uint16_t e = g.add_img3(15, 1, 3, 12, 6, pattern(12, 6, 16, 1), identity16());
+    Loaded f(g);
+    struct Case {
+        uint16_t flags;
+        int allocated, cached, index, ok;
+        uint8_t kind;
+    } cases[] = {
+        {4, 0, 0, 1, 1, TK2_PICT_BITS_IMAGE},    {4 | 8, 1, 1, 1, 1, TK2_PICT_BITS_IMAGE},
+        {4, 1, 1, 2, 0, TK2_PICT_BITS_NONE},  // no image and no substitute
+        {8, 1, 1, 2, 1, TK2_PICT_BITS_CACHED},   {8, 1, 0, 2, 1, TK2_PICT_BITS_EXISTING},
+        {0, 1, 1, 2, 1, TK2_PICT_BITS_EXISTING}, {8, 0, 0, 2, 0, TK2_PICT_BITS_NONE},
+    };
+    uint32_t checks[2] = {};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " index " << c.index);
+        Tk2GdatPictBitsReceipt r;
+        EXPECT_EQ(tk2_v1_query_pict_bits_receipt(&f.l, c.flags, c.allocated, c.cached, 15, c.index,
+                                                 3, &r),
+                  c.ok);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.found, c.ok);
+        if (c.kind == TK2_PICT_BITS_IMAGE) {
+            EXPECT_EQ(r.entry_number, e);
+            EXPECT_EQ(r.width, 12);
+            EXPECT_EQ(r.height, 6);
+            checks[c.flags == 4 ? 0 : 1] = r.check;
+        } else {
+            EXPECT_EQ(r.width, 0);
+        }
+    }
+    EXPECT_NE(checks[0], checks[1]);  // the flags are part of the check
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -276,4 +277,52 @@ TEST(Tk2GdatQuery, ContainerOrderFitAndTexts) {
     EXPECT_EQ(t.found, 1);
     EXPECT_EQ(tk2_v1_direct_query_gdat_text_receipt(&f.l, 16, 4, 0, &size, &t), nullptr);
     EXPECT_EQ(t.found, 0);
+}
+
+TEST(Tk2GdatQuery, AnimationLengths) {
+    Tk2GraphicsWriter g(5, false);
+    g.add_word(9, 1, 13, 0x8003);
+    g.add_word(9, 2, 13, 0x8000);
+    g.add({9, 3, 5, 13}, text_bytes("0A3Z"));
+    g.add({9, 4, 5, 13}, text_bytes("0a3"));
+    g.add({9, 5, 5, 13}, text_bytes(""));
+    g.add_word(9, 6, 13, 0);  // a zero word falls back to the text
+    g.add({9, 6, 5, 13}, text_bytes("12"));
+    Loaded f(g);
+    struct Case {
+        int index, forced, ok;
+        uint16_t length;
+        uint8_t from_word, from_text;
+    } cases[] = {
+        {1, 0, 1, 3, 1, 0}, {2, 0, 0, 0, 0, 0}, {3, 0, 1, 4, 0, 1}, {4, 0, 0, 0, 0, 0},
+        {5, 0, 0, 0, 0, 0}, {6, 0, 1, 2, 0, 1}, {7, 0, 0, 0, 0, 0},  // nothing at all
+        {2, 1, 1, 1, 0, 0}, {7, 1, 1, 1, 0, 0},                      // forced
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << (c.forced ? " forced" : ""));
+        Tk2AnimLengthReceipt r;
+        EXPECT_EQ(tk2_v1_get_ornate_anim_len_receipt(&f.l, 9, c.index, c.forced, &r), c.ok);
+        EXPECT_EQ(r.found, c.ok);
+        EXPECT_EQ(r.length, c.length);
+        EXPECT_EQ(r.from_word, c.from_word);
+        EXPECT_EQ(r.from_text, c.from_text);
+        EXPECT_EQ(r.forced, c.ok ? c.forced : 0);
+    }
+    Tk2AnimLengthReceipt r;
+    EXPECT_EQ(tk2_v1_get_ornate_anim_len_receipt(&f.l, 9, 256, 1, &r), 0);
+}
+
+TEST(Tk2GdatQuery, ItemMaskBytesFollowTheReceipt) {
+    Tk2GraphicsWriter g(5, false);
+    g.add({15, 1, 5, 16}, text_bytes("A1-3J5"));
+    g.add({15, 2, 5, 16}, text_bytes("S4"));
+    Loaded f(g);
+    uint8_t mask[64];
+    Tk2ItemMaskReceipt r;
+    ASSERT_EQ(tk2_v1_query_creatures_item_mask_receipt(&f.l, 1, 0, 0, &r), 1);
+    ASSERT_EQ(tk2_v1_query_creatures_item_mask_bytes(&f.l, 1, 0, 0, mask), 1);
+    EXPECT_EQ(std::vector<uint8_t>(mask, mask + 64), std::vector<uint8_t>(r.mask, r.mask + 64));
+    std::memset(mask, 0xAA, sizeof mask);
+    EXPECT_EQ(tk2_v1_query_creatures_item_mask_bytes(&f.l, 2, 0, 0, mask), 0);
+    EXPECT_EQ(std::vector<uint8_t>(mask, mask + 64), std::vector<uint8_t>(64, 0));
 }

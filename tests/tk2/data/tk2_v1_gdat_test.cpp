@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -283,4 +284,77 @@ TEST(Tk2Gdat, GraphicsFileOpenCount) {
     tk2_v1_graphics_data_read_receipt(&s, 120, 5, &r);
     EXPECT_EQ(r.before_base, 0);
     EXPECT_EQ(r.offset_from_base, 20u);
+}
+
+TEST(Tk2Gdat, EntryZeroReceiptReadsTheLayoutAgain) {
+    // T given twice: the later descriptor is the one read, by init and by
+    // the receipt alike.
+    Tk2GraphicsWriter g(5, false);
+    g.set_fields({{'T', 1}, {'X', 2}, {'I', 1}, {'D', 1}, {'S', 1}, {'P', 2}, {'T', 1}});
+    g.add_record({5, 1, 11, 2}, 77);
+    std::vector<uint8_t> bytes = g.bytes();
+    const uint32_t entry0 = 2 * (uint32_t)(bytes[2] | bytes[3] << 8) + 6;
+    bytes[entry0 + 6 + 2 * 7] = 9;  // the first T of the one record
+    Loaded f(bytes);
+    ASSERT_EQ(f.init, 0);
+    EXPECT_EQ(f.l.records[0].category, 5);
+
+    Tk2GdatIndexReceipt r;
+    ASSERT_EQ(tk2_v1_load_ent1_receipt(&f.l, &r), 1);
+    EXPECT_EQ(r.index_big_endian, 0);
+    EXPECT_EQ(r.field_count, 7);
+    EXPECT_EQ(r.record_length, 9);
+    EXPECT_EQ(r.record_count, 1);
+    EXPECT_EQ(r.entry0_size, f.l.entry_sizes[0]);
+    struct Letter {
+        Tk2GdatField field;
+        uint8_t present, width;
+        uint16_t offset;
+    } letters[] = {{TK2_GDAT_T, 1, 1, 8}, {TK2_GDAT_I, 1, 1, 3}, {TK2_GDAT_D, 1, 1, 4},
+                   {TK2_GDAT_S, 1, 1, 5}, {TK2_GDAT_P, 1, 2, 6}, {TK2_GDAT_F, 0, 0, 0},
+                   {TK2_GDAT_G, 0, 0, 0}};
+    for (const Letter &c : letters) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(r.present[c.field], c.present);
+        EXPECT_EQ(r.width[c.field], c.width);
+        EXPECT_EQ(r.offset[c.field], c.offset);
+    }
+    EXPECT_EQ(r.check, tk2_gdat_byte_check(bytes.data() + entry0, f.l.entry_sizes[0]));
+
+    // The receipt reads the bytes, not the loader's tables: a marker damaged
+    // after init is refused; a loader that holds no file has no entry 0.
+    f.bytes[entry0] = 0x02;
+    EXPECT_EQ(tk2_v1_load_ent1_receipt(&f.l, &r), 0);
+    EXPECT_EQ(r.found, 0);
+    Tk2GdatLoader z{};
+    EXPECT_EQ(tk2_v1_load_ent1_receipt(&z, &r), 0);
+}
+
+// The key index against a plain walk of the records in file order, over
+// many keys that share type and sub (as a real file's do) and repeat.
+TEST(Tk2Gdat, KeyIndexAgreesWithTheFirstRecordInFileOrder) {
+    Tk2GraphicsWriter g(5, false);
+    for (int i = 0; i < 3000; i++) {
+        const int k = i % 1200;  // the keys of the first 1,200 records come again
+        g.add_word((uint8_t)(k * 7 % 241), (uint8_t)(k * 13 % 256), (uint8_t)(k % 3), (uint16_t)i);
+    }
+    Loaded f(g.bytes());
+    ASSERT_EQ(f.init, 0);
+    std::map<uint32_t, uint16_t> first;
+    for (int r = 0; r < f.l.record_count; r++) {
+        const Tk2GdatTypedRecord &x = f.l.records[r];
+        first.emplace((uint32_t)x.category << 16 | x.index << 8 | x.sub, x.data_word);
+    }
+    ASSERT_EQ(first.size(), 1200u);
+    for (int r = 0; r < f.l.record_count; r++) {
+        const Tk2GdatTypedRecord &x = f.l.records[r];
+        for (int sub : {(int)x.sub, x.sub + 3}) {  // present, and absent beside it
+            const auto it = first.find((uint32_t)x.category << 16 | x.index << 8 | sub);
+            uint16_t word = 0;
+            ASSERT_EQ(tk2_v1_query_gdat_entry_data_index(&f.l, x.category, x.index, 11, sub, &word),
+                      it != first.end() ? 1 : 0)
+                << r;
+            ASSERT_EQ(word, it != first.end() ? it->second : 0) << r;
+        }
+    }
 }
