@@ -9,6 +9,7 @@
 
 #include "veskar_v1_dungeon_progression.h"
 #include "veskar_v1_startup_flow.h"
+#include "veskar_v1_startup_layout.h"
 
 namespace {
 
@@ -46,16 +47,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (rebuilt != 0 && rebuilt != -3 && rebuilt != -6) std::abort();
     if (rebuilt == -6) return 0;  // a partly rebuilt flow may carry the snapshot's eighth bit
     check(f);
+    int soul_cursor = 0, continue_selected = 0;
     for (size_t at = 10; at + 4 <= size; at += 4) {
+        // Each step is either a host key or a click, through the layout the
+        // flow shows, or a raw action.
         VeskarV1StartupAction a;
         veskar_v1_startup_action_init(&a);
-        a.kind = data[at] % 10;
-        a.stage = (int8_t)data[at + 1];
-        a.soul_cursor = data[at + 2] % 9;
-        a.mirror = (int8_t)data[at + 3];
+        const int32_t selection[3] = {f.mirrors[0] == 255 ? -1 : f.mirrors[0], f.mirrors[1] == 255 ? -1 : f.mirrors[1],
+                                      f.mirrors[2] == 255 ? -1 : f.mirrors[2]};
+        VeskarV1StartupLayoutRequest q{};
+        q.phase = f.phase;
+        q.stage = f.stage;
+        q.soul_cursor = soul_cursor;
+        q.continue_selected = continue_selected;
+        q.srm_available = data[at] & 0x80 ? 1 : 0;
+        q.roster_count = data[at + 1] % 9;
+        static const char *const names[8] = {"A", "B", "C", "", "E", "F", "G", "H"};
+        q.names = names;
+        q.resurrected_mask = f.mirror_mask;
+        q.selection = selection;
+        q.selection_length = f.mirror_count;
+        VeskarV1StartupLayout layout;
+        veskar_v1_startup_layout_state_from_request(&q, &layout);
+        layout.progression = &p;
+        switch (data[at] % 3) {
+        case 0:
+            veskar_v1_startup_handle_input_from_layout_state(
+                &layout, veskar_v1_startup_input_from_glimmerak_menu_code(data[at + 2] % 13), &a);
+            break;
+        case 1: {
+            int result = 0;
+            veskar_v1_startup_handle_pointer_from_layout_state(&layout, soul_cursor, continue_selected,
+                                                               q.srm_available, data[at + 2] + 20, data[at + 3], &result,
+                                                               &a);
+            break;
+        }
+        default:
+            a.kind = data[at + 1] % 10;
+            a.stage = (int8_t)data[at + 2];
+            a.soul_cursor = data[at + 3] % 9;
+            a.mirror = (int8_t)data[at + 3];
+            break;
+        }
         VeskarV1StartupPlan plan;
         VeskarV1StartupExecution e;
-        if (veskar_v1_startup_plan_for_action(&a, &plan)) veskar_v1_startup_execute_flow_plan(&plan, &p, &f, &e);
+        if (veskar_v1_startup_plan_for_action(&a, &plan)) {
+            veskar_v1_startup_execute_flow_plan(&plan, &p, &f, &e);
+            if (e.soul_cursor_set) soul_cursor = e.soul_cursor;
+            if (e.continue_set) continue_selected = e.continue_selected;
+        }
         check(f);
         if (f.phase == VESKAR_STARTUP_SOUL_ROOM && f.mirror_count) std::abort();
         if (f.phase == VESKAR_STARTUP_READY && !f.mirror_count) {
