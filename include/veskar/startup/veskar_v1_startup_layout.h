@@ -149,6 +149,9 @@ int veskar_v1_startup_layout_build_from_facts(uint32_t phase, int32_t stage, con
                                               const char *names, const char *titles, uint64_t count_and_mask,
                                               const int32_t *selection, int32_t selection_length,
                                               VeskarV1StartupRow *rows, int capacity);
+// The layout state of the host's facts, with the continue row the save
+// facts allow.
+int veskar_v1_startup_layout_state_from_session(const VeskarV1StartupFacts *facts, VeskarV1StartupLayout *layout);
 int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *facts, VeskarV1StartupRow *rows,
                                                 int capacity);
 

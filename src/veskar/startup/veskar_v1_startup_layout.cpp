@@ -224,11 +224,8 @@ int veskar_v1_startup_layout_build_from_facts(uint32_t phase, int32_t stage, con
     return veskar_v1_startup_layout_build(&layout, rows, capacity);
 }
 
-int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *f, VeskarV1StartupRow *rows,
-                                                int capacity) {
-    if (!rows || capacity <= 0) return 0;
-    std::memset(rows, 0, sizeof *rows * (size_t)capacity);
-    if (!f) return 0;
+int veskar_v1_startup_layout_state_from_session(const VeskarV1StartupFacts *f, VeskarV1StartupLayout *layout) {
+    if (!f || !layout) return 0;
     VeskarV1ContinueAvailability a;
     if (!veskar_v1_startup_continue_availability_from_state(f->resume_state, f->resume_vksv_slot,
                                                             f->resume_srm_slot, f->resume_srm_present, &a))
@@ -237,10 +234,19 @@ int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *f, V
     // row can be offered.
     const uint64_t srm = (uint64_t)(uint32_t)a.available_again | (uint64_t)(uint32_t)a.slot << 32;
     const uint64_t count_mask = (uint64_t)(uint32_t)f->roster_count | (uint64_t)f->resurrected_mask << 32;
-    return veskar_v1_startup_layout_build_from_facts(f->phase, f->stage, f->profile, f->world, f->soul_cursor,
+    return veskar_v1_startup_layout_state_from_facts(f->phase, f->stage, f->profile, f->world, f->soul_cursor,
                                                      f->continue_selected, 0, -1, srm, f->soul_room_text,
                                                      f->roster_names, f->roster_titles, count_mask, f->selection,
-                                                     f->selection_length, rows, capacity);
+                                                     f->selection_length, layout);
+}
+
+int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *f, VeskarV1StartupRow *rows,
+                                                int capacity) {
+    if (!rows || capacity <= 0) return 0;
+    std::memset(rows, 0, sizeof *rows * (size_t)capacity);
+    VeskarV1StartupLayout layout;
+    if (!veskar_v1_startup_layout_state_from_session(f, &layout)) return 0;
+    return veskar_v1_startup_layout_build(&layout, rows, capacity);
 }
 
 int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *rows, int row_count, int x, int y,
