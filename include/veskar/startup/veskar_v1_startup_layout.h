@@ -179,4 +179,30 @@ int veskar_v1_startup_handle_input_from_layout_state(const VeskarV1StartupLayout
                                                      VeskarV1StartupAction *action);
 int vkr_startup_move_stage_cursor(const VeskarV1Progression *progression, int32_t stage, int direction);
 
+// The loose forms of the two handlers: the layout values as in
+// veskar_v1_startup_layout_state_from_facts, a continue counted as available
+// when either source is.
+int veskar_v1_startup_handle_pointer_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+                                                const VeskarV1World *world, int32_t soul_cursor,
+                                                int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
+                                                uint64_t srm_available_and_slot, const char *soul_room_text,
+                                                const char *names, const char *titles, uint64_t count_and_mask,
+                                                const int32_t *selection, int32_t selection_length, int x, int y,
+                                                int *result, VeskarV1StartupAction *action);
+int veskar_v1_startup_handle_input_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+                                              const VeskarV1World *world, int32_t soul_cursor,
+                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
+                                              uint64_t srm_available_and_slot, const char *soul_room_text,
+                                              const char *names, const char *titles, uint64_t count_and_mask,
+                                              const int32_t *selection, int32_t selection_length, int input,
+                                              VeskarV1StartupAction *action);
+// The rows from loose facts with the four save-resume values in place of
+// the continue sources.
+int veskar_v1_startup_layout_build_from_session_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile, const VeskarV1World *world,
+    int32_t soul_cursor, int32_t continue_selected, int32_t resume_state, int32_t resume_vksv_slot,
+    int32_t resume_srm_slot, int32_t resume_srm_present, const char *soul_room_text, const char *names,
+    const char *titles, uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
+    VeskarV1StartupRow *rows, int capacity);
+
 int veskar_v1_startup_input_from_glimmerak_menu_code(int code);

@@ -436,6 +436,71 @@ int veskar_v1_startup_handle_input_from_layout_state(const VeskarV1StartupLayout
                                                            action);
 }
 
+int veskar_v1_startup_handle_pointer_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+                                                const VeskarV1World *world, int32_t soul_cursor,
+                                                int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
+                                                uint64_t srm_available_and_slot, const char *soul_room_text,
+                                                const char *names, const char *titles, uint64_t count_and_mask,
+                                                const int32_t *selection, int32_t selection_length, int x, int y,
+                                                int *result, VeskarV1StartupAction *action) {
+    VeskarV1StartupLayout layout;
+    if (!veskar_v1_startup_layout_state_from_facts(phase, stage, profile, world, soul_cursor, continue_selected,
+                                                   vksv_available, vksv_slot, srm_available_and_slot, soul_room_text,
+                                                   names, titles, count_and_mask, selection, selection_length,
+                                                   &layout)) {
+        if (result) *result = -1;
+        veskar_v1_startup_action_init(action);
+        return 0;
+    }
+    return veskar_v1_startup_handle_pointer_from_layout_state(&layout, soul_cursor, continue_selected,
+                                                              layout.vksv_available || layout.srm_available ? 1 : 0,
+                                                              x, y, result, action);
+}
+
+int veskar_v1_startup_handle_input_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+                                              const VeskarV1World *world, int32_t soul_cursor,
+                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
+                                              uint64_t srm_available_and_slot, const char *soul_room_text,
+                                              const char *names, const char *titles, uint64_t count_and_mask,
+                                              const int32_t *selection, int32_t selection_length, int input,
+                                              VeskarV1StartupAction *action) {
+    VeskarV1StartupLayout layout;
+    if (!action || !veskar_v1_startup_layout_state_from_facts(phase, stage, profile, world, soul_cursor,
+                                                              continue_selected, vksv_available, vksv_slot,
+                                                              srm_available_and_slot, soul_room_text, names, titles,
+                                                              count_and_mask, selection, selection_length, &layout))
+        return -1;
+    return veskar_v1_startup_handle_input_from_layout_state(&layout, input, action);
+}
+
+int veskar_v1_startup_layout_build_from_session_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile, const VeskarV1World *world,
+    int32_t soul_cursor, int32_t continue_selected, int32_t resume_state, int32_t resume_vksv_slot,
+    int32_t resume_srm_slot, int32_t resume_srm_present, const char *soul_room_text, const char *names,
+    const char *titles, uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
+    VeskarV1StartupRow *rows, int capacity) {
+    VeskarV1StartupFacts f;
+    veskar_v1_startup_session_facts_init(&f);
+    f.phase = phase;
+    f.stage = stage;
+    f.profile = profile;
+    f.world = world;
+    f.soul_cursor = soul_cursor;
+    f.continue_selected = continue_selected;
+    f.resume_state = resume_state;
+    f.resume_vksv_slot = resume_vksv_slot;
+    f.resume_srm_slot = resume_srm_slot;
+    f.resume_srm_present = resume_srm_present;
+    f.soul_room_text = soul_room_text;
+    f.roster_names = names;
+    f.roster_titles = titles;
+    f.roster_count = (int32_t)(uint32_t)count_and_mask;
+    f.resurrected_mask = (uint32_t)(count_and_mask >> 32);
+    f.selection = selection;
+    f.selection_length = selection_length;
+    return veskar_v1_startup_layout_build_from_session(&f, rows, capacity);
+}
+
 int veskar_v1_startup_input_from_glimmerak_menu_code(int code) {
     static const int inputs[] = {0,
                                  VESKAR_INPUT_UP,

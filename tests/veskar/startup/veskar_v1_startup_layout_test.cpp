@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -233,6 +234,51 @@ TEST(VeskarStartupLayout, ContinueRowFromTheSaveFacts) {
         EXPECT_EQ(n, c.available ? 10 : 9);
         EXPECT_EQ(rows[2].kind, c.available ? VESKAR_ROW_CONTINUE : VESKAR_ROW_STAGE);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The loose forms read the same screen as the record forms: names and
+// titles from blocks of 16 and 32 characters.
+TEST(VeskarStartupLayout, LooseFormsAgreeWithTheRecordForms) {
+    char names[8 * 16] = {}, titles[8 * 32] = {};
+    for (int k = 0; k < 8; ++k) {
+        std::snprintf(names + 16 * k, 16, "%s", kNames[k]);
+        std::snprintf(titles + 32 * k, 32, "%s", kTitles[k]);
+    }
+    Screen room(VESKAR_STARTUP_SOUL_ROOM, 2);
+    room.request.soul_cursor = 3;
+    const std::vector<VeskarV1StartupRow> want = room.rows();
+    const uint64_t count_mask = 8;
+    VeskarV1StartupRow rows[16];
+    ASSERT_EQ(veskar_v1_startup_layout_build_from_session_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr,
+                                                                room.world.get(), 3, 0, 0, 0, 0, 0, nullptr, names,
+                                                                titles, count_mask, nullptr, 0, rows, 16),
+              (int)want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_STREQ(rows[i].label, want[i].label) << i;
+        EXPECT_EQ(rows[i].highlighted, want[i].highlighted) << i;
+    }
+    VeskarV1StartupAction a;
+    int result = 9;
+    EXPECT_EQ(veskar_v1_startup_handle_pointer_from_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, room.world.get(), 3, 0,
+                                                          0, -1, 0, nullptr, names, titles, count_mask, nullptr, 0,
+                                                          100, 80, &result, &a),
+              1);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(a.kind, VESKAR_ACTION_TOGGLE_MIRROR);
+    EXPECT_EQ(a.mirror, 0);
+    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, room.world.get(), 3, 0,
+                                                        0, -1, 0, nullptr, names, titles, count_mask, nullptr, 0,
+                                                        VESKAR_INPUT_DOWN, &a),
+              0);
+    EXPECT_EQ(a.soul_cursor, 4);
+    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, nullptr, 3, 0, 0, -1, 0,
+                                                        nullptr, names, titles, count_mask, nullptr, 0,
+                                                        VESKAR_INPUT_DOWN, nullptr),
+              -1);
 }
 
 }  // namespace
