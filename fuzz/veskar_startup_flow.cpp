@@ -24,7 +24,8 @@ void check(const VeskarV1StartupFlow &f) {
         if (gap || m > 6 || !((f.mirror_mask >> m) & 1)) std::abort();
         ++filled;
     }
-    if (filled != f.mirror_count || __builtin_popcount(f.mirror_mask) != f.mirror_count) std::abort();
+    if (filled != f.mirror_count || __builtin_popcount(f.mirror_mask) != f.mirror_count)
+        std::abort();
     if (f.mirror_mask & 0x80) std::abort();
 }
 
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // flow shows, or a raw action.
         VeskarV1StartupAction a;
         veskar_v1_startup_action_init(&a);
-        const int32_t selection[3] = {f.mirrors[0] == 255 ? -1 : f.mirrors[0], f.mirrors[1] == 255 ? -1 : f.mirrors[1],
+        const int32_t selection[3] = {f.mirrors[0] == 255 ? -1 : f.mirrors[0],
+                                      f.mirrors[1] == 255 ? -1 : f.mirrors[1],
                                       f.mirrors[2] == 255 ? -1 : f.mirrors[2]};
         VeskarV1StartupLayoutRequest q{};
         q.phase = f.phase;
@@ -77,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         case 1: {
             int result = 0;
-            veskar_v1_startup_handle_pointer_from_layout_state(&layout, soul_cursor, continue_selected,
-                                                               q.srm_available, data[at + 2] + 20, data[at + 3], &result,
-                                                               &a);
+            veskar_v1_startup_handle_pointer_from_layout_state(
+                &layout, soul_cursor, continue_selected, q.srm_available, data[at + 2] + 20,
+                data[at + 3], &result, &a);
             break;
         }
         default:

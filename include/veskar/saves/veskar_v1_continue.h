@@ -15,5 +15,6 @@ struct VeskarV1ContinueAvailability {
 void veskar_v1_startup_continue_availability_init(VeskarV1ContinueAvailability *availability);
 // Available only for the Backup RAM source (1) with a resume claim of kind 2
 // or 3 and a slot of 0-2. 1 with the record filled, 0 without one.
-int veskar_v1_startup_continue_availability_from_state(int32_t kind, int32_t stage, int32_t slot, int32_t source,
+int veskar_v1_startup_continue_availability_from_state(int32_t kind, int32_t stage, int32_t slot,
+                                                       int32_t source,
                                                        VeskarV1ContinueAvailability *availability);

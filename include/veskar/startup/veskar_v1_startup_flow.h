@@ -115,34 +115,42 @@ void veskar_v1_startup_action_plan_init(VeskarV1StartupPlan *plan);
 void veskar_v1_startup_execution_init(VeskarV1StartupExecution *execution);
 
 int veskar_v1_startup_show_stage_select(VeskarV1StartupFlow *flow, int stage);
-int veskar_v1_startup_choose_stage(VeskarV1StartupFlow *flow, const VeskarV1Progression *progression, int stage);
+int veskar_v1_startup_choose_stage(VeskarV1StartupFlow *flow,
+                                   const VeskarV1Progression *progression, int stage);
 int veskar_v1_startup_select_mirror(VeskarV1StartupFlow *flow, int mirror);
 int veskar_v1_startup_deselect_mirror(VeskarV1StartupFlow *flow, int mirror);
 int veskar_v1_startup_toggle_mirror(VeskarV1StartupFlow *flow, int mirror, int *added);
 
 int veskar_v1_startup_flow_rebuild_from_snapshot(const VeskarV1StartupSnapshot *snapshot,
-                                                 const VeskarV1Progression *progression, VeskarV1StartupFlow *flow);
+                                                 const VeskarV1Progression *progression,
+                                                 VeskarV1StartupFlow *flow);
 int veskar_v1_startup_flow_snapshot_from_request(const VeskarV1StartupFlowRequest *request,
                                                  VeskarV1StartupSnapshot *snapshot);
 int veskar_v1_startup_flow_rebuild_from_request(const VeskarV1StartupFlowRequest *request,
-                                                const VeskarV1Progression *progression, VeskarV1StartupFlow *flow);
+                                                const VeskarV1Progression *progression,
+                                                VeskarV1StartupFlow *flow);
 int veskar_v1_startup_flow_rebuild_from_facts(uint32_t phase, uint32_t stage, uint32_t mirror_mask,
-                                              int32_t mirror_count, const int32_t *mirrors, size_t mirror_list_length,
-                                              const VeskarV1Progression *progression, VeskarV1StartupFlow *flow);
-void veskar_v1_startup_flow_capture_snapshot(const VeskarV1StartupFlow *flow, VeskarV1StartupSnapshot *snapshot);
+                                              int32_t mirror_count, const int32_t *mirrors,
+                                              size_t mirror_list_length,
+                                              const VeskarV1Progression *progression,
+                                              VeskarV1StartupFlow *flow);
+void veskar_v1_startup_flow_capture_snapshot(const VeskarV1StartupFlow *flow,
+                                             VeskarV1StartupSnapshot *snapshot);
 
 // 1 with a plan, 0 for a missing argument or an unknown kind.
-int veskar_v1_startup_plan_for_action(const VeskarV1StartupAction *action, VeskarV1StartupPlan *plan);
+int veskar_v1_startup_plan_for_action(const VeskarV1StartupAction *action,
+                                      VeskarV1StartupPlan *plan);
 // 1 when the plan's kind is one the flow applies (2, 3, 5, 6, 7).
-int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan, const VeskarV1Progression *progression,
-                                        VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution);
+int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan,
+                                        const VeskarV1Progression *progression,
+                                        VeskarV1StartupFlow *flow,
+                                        VeskarV1StartupExecution *execution);
 
 // Builds the party from the flow on the verified Track 02 image and enters
 // the dungeon phase; a refused refresh restores flow and party.
-int veskar_v1_startup_enter_forcefield_with_track02_roster(VeskarV1StartupFlow *flow, VeskarV1Party *party,
-                                                           const uint8_t *image, uint64_t image_size,
-                                                           const char *track02_md5, const char *const *roster_names,
-                                                           size_t roster_name_count);
+int veskar_v1_startup_enter_forcefield_with_track02_roster(
+    VeskarV1StartupFlow *flow, VeskarV1Party *party, const uint8_t *image, uint64_t image_size,
+    const char *track02_md5, const char *const *roster_names, size_t roster_name_count);
 int veskar_v1_startup_enter_forcefield(VeskarV1StartupFlow *flow, VeskarV1Party *party);
 int veskar_v1_startup_enter_forcefield_with_roster(VeskarV1StartupFlow *flow, VeskarV1Party *party);
 
@@ -150,10 +158,11 @@ int veskar_v1_startup_enter_forcefield_with_roster(VeskarV1StartupFlow *flow, Ve
 typedef int (*VeskarV1LevelLoadFn)(VeskarV1World *world, int stage, void *context, char *detail,
                                    size_t detail_size);
 int veskar_v1_startup_enter_runtime_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
-                                                    VeskarV1LevelLoadFn load_level, void *context, char *text,
-                                                    size_t text_size);
+                                                    VeskarV1LevelLoadFn load_level, void *context,
+                                                    char *text, size_t text_size);
 int veskar_v1_startup_enter_world_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world);
-int veskar_v1_startup_return_to_stage_select_after_exit(VeskarV1World *world, VeskarV1StartupFlow *flow, char *text,
+int veskar_v1_startup_return_to_stage_select_after_exit(VeskarV1World *world,
+                                                        VeskarV1StartupFlow *flow, char *text,
                                                         size_t text_size);
 
 const char *veskar_v1_startup_phase_name(uint32_t phase);

@@ -134,75 +134,82 @@ int veskar_v1_startup_layout_state_from_request(const VeskarV1StartupLayoutReque
                                                 VeskarV1StartupLayout *layout);
 // The loose form: names and titles as blocks of 16 and 32 characters; the
 // SRM pair and the count/mask pair carry their first value in the low 32 bits.
-int veskar_v1_startup_layout_state_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                              const VeskarV1World *world, int32_t soul_cursor,
-                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                              uint64_t srm_available_and_slot, const char *soul_room_text,
-                                              const char *names, const char *titles, uint64_t count_and_mask,
-                                              const int32_t *selection, int32_t selection_length,
-                                              VeskarV1StartupLayout *layout);
-int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *layout, VeskarV1StartupRow *rows, int capacity);
-int veskar_v1_startup_layout_build_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                              const VeskarV1World *world, int32_t soul_cursor,
-                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                              uint64_t srm_available_and_slot, const char *soul_room_text,
-                                              const char *names, const char *titles, uint64_t count_and_mask,
-                                              const int32_t *selection, int32_t selection_length,
-                                              VeskarV1StartupRow *rows, int capacity);
+int veskar_v1_startup_layout_state_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupLayout *layout);
+int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *layout, VeskarV1StartupRow *rows,
+                                   int capacity);
+int veskar_v1_startup_layout_build_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupRow *rows, int capacity);
 // The layout state of the host's facts, with the continue row the save
 // facts allow.
-int veskar_v1_startup_layout_state_from_session(const VeskarV1StartupFacts *facts, VeskarV1StartupLayout *layout);
-int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *facts, VeskarV1StartupRow *rows,
-                                                int capacity);
+int veskar_v1_startup_layout_state_from_session(const VeskarV1StartupFacts *facts,
+                                                VeskarV1StartupLayout *layout);
+int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *facts,
+                                                VeskarV1StartupRow *rows, int capacity);
 
 // 1 when the point lies in the panel or on a row.
-int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *rows, int row_count, int x, int y,
-                                    VeskarV1StartupHit *hit);
+int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *rows, int row_count,
+                                    int x, int y, VeskarV1StartupHit *hit);
 
 int veskar_v1_startup_handle_hit_with_progression(uint32_t phase, int32_t stage,
-                                                  const VeskarV1Progression *progression, int32_t soul_cursor,
-                                                  int32_t continue_selected, int32_t continue_available,
-                                                  const VeskarV1StartupHit *hit, VeskarV1StartupAction *action);
-int veskar_v1_startup_handle_hit(uint32_t phase, int32_t stage, int32_t soul_cursor, int32_t continue_selected,
-                                 int32_t continue_available, const VeskarV1StartupHit *hit,
-                                 VeskarV1StartupAction *action);
-int veskar_v1_startup_handle_pointer_from_layout_state(const VeskarV1StartupLayout *layout, int32_t soul_cursor,
-                                                       int32_t continue_selected, int32_t continue_available, int x,
-                                                       int y, int *result, VeskarV1StartupAction *action);
+                                                  const VeskarV1Progression *progression,
+                                                  int32_t soul_cursor, int32_t continue_selected,
+                                                  int32_t continue_available,
+                                                  const VeskarV1StartupHit *hit,
+                                                  VeskarV1StartupAction *action);
+int veskar_v1_startup_handle_hit(uint32_t phase, int32_t stage, int32_t soul_cursor,
+                                 int32_t continue_selected, int32_t continue_available,
+                                 const VeskarV1StartupHit *hit, VeskarV1StartupAction *action);
+int veskar_v1_startup_handle_pointer_from_layout_state(const VeskarV1StartupLayout *layout,
+                                                       int32_t soul_cursor,
+                                                       int32_t continue_selected,
+                                                       int32_t continue_available, int x, int y,
+                                                       int *result, VeskarV1StartupAction *action);
 int veskar_v1_startup_handle_input_with_progression(uint32_t phase, int32_t stage,
-                                                    const VeskarV1Progression *progression, int32_t soul_cursor,
-                                                    int32_t continue_selected, int32_t continue_available, int input,
+                                                    const VeskarV1Progression *progression,
+                                                    int32_t soul_cursor, int32_t continue_selected,
+                                                    int32_t continue_available, int input,
                                                     VeskarV1StartupAction *action);
-int veskar_v1_startup_handle_input(uint32_t phase, int32_t stage, int32_t soul_cursor, int32_t continue_selected,
-                                   int32_t continue_available, int input, VeskarV1StartupAction *action);
+int veskar_v1_startup_handle_input(uint32_t phase, int32_t stage, int32_t soul_cursor,
+                                   int32_t continue_selected, int32_t continue_available, int input,
+                                   VeskarV1StartupAction *action);
 int veskar_v1_startup_handle_input_from_layout_state(const VeskarV1StartupLayout *layout, int input,
                                                      VeskarV1StartupAction *action);
-int vkr_startup_move_stage_cursor(const VeskarV1Progression *progression, int32_t stage, int direction);
+int vkr_startup_move_stage_cursor(const VeskarV1Progression *progression, int32_t stage,
+                                  int direction);
 
 // The loose forms of the two handlers: the layout values as in
 // veskar_v1_startup_layout_state_from_facts, a continue counted as available
 // when either source is.
-int veskar_v1_startup_handle_pointer_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                                const VeskarV1World *world, int32_t soul_cursor,
-                                                int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                                uint64_t srm_available_and_slot, const char *soul_room_text,
-                                                const char *names, const char *titles, uint64_t count_and_mask,
-                                                const int32_t *selection, int32_t selection_length, int x, int y,
-                                                int *result, VeskarV1StartupAction *action);
-int veskar_v1_startup_handle_input_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                              const VeskarV1World *world, int32_t soul_cursor,
-                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                              uint64_t srm_available_and_slot, const char *soul_room_text,
-                                              const char *names, const char *titles, uint64_t count_and_mask,
-                                              const int32_t *selection, int32_t selection_length, int input,
-                                              VeskarV1StartupAction *action);
+int veskar_v1_startup_handle_pointer_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, int x, int y, int *result,
+    VeskarV1StartupAction *action);
+int veskar_v1_startup_handle_input_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, int input, VeskarV1StartupAction *action);
 // The rows from loose facts with the four save-resume values in place of
 // the continue sources.
 int veskar_v1_startup_layout_build_from_session_facts(
-    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile, const VeskarV1World *world,
-    int32_t soul_cursor, int32_t continue_selected, int32_t resume_state, int32_t resume_vksv_slot,
-    int32_t resume_srm_slot, int32_t resume_srm_present, const char *soul_room_text, const char *names,
-    const char *titles, uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
     VeskarV1StartupRow *rows, int capacity);
 
 int veskar_v1_startup_input_from_glimmerak_menu_code(int code);

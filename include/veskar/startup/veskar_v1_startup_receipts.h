@@ -80,7 +80,8 @@ struct VeskarV1StartupStateReceipt {
     int32_t media_present;
     uint32_t atlas_route_mask;
     uint32_t atlas_hash;
-    uint64_t route_offsets[16];  // kinds 1, 2, 4, 8: first and last tile, first and last user offset
+    uint64_t
+        route_offsets[16];  // kinds 1, 2, 4, 8: first and last tile, first and last user offset
     int32_t object_route_counts[2];
     int32_t level_route_counts[2];
     int32_t level_route_words[2];
@@ -129,83 +130,88 @@ int veskar_v1_startup_host_receipt_from_flow_apply(const VeskarV1StartupApplyRec
 
 // The live road: 1 with the outcome in the receipt; 0 without a receipt, or
 // with result -1 when nothing could be planned.
-int veskar_v1_startup_execute_action_from_session_with_host_receipt(const VeskarV1StartupAction *action,
-                                                                    const VeskarV1StartupFacts *facts,
-                                                                    VeskarV1StartupActionReceipt *receipt);
+int veskar_v1_startup_execute_action_from_session_with_host_receipt(
+    const VeskarV1StartupAction *action, const VeskarV1StartupFacts *facts,
+    VeskarV1StartupActionReceipt *receipt);
 
-int veskar_v1_startup_flow_rebuild_from_facts_with_receipt(uint32_t phase, uint32_t stage, uint32_t mirror_mask,
-                                                           int32_t mirror_count, const int32_t *mirrors,
-                                                           size_t mirror_list_length,
-                                                           const VeskarV1Progression *progression,
-                                                           VeskarV1StartupFlow *flow,
-                                                           VeskarV1StartupStateReceipt *state);
+int veskar_v1_startup_flow_rebuild_from_facts_with_receipt(
+    uint32_t phase, uint32_t stage, uint32_t mirror_mask, int32_t mirror_count,
+    const int32_t *mirrors, size_t mirror_list_length, const VeskarV1Progression *progression,
+    VeskarV1StartupFlow *flow, VeskarV1StartupStateReceipt *state);
 int veskar_v1_startup_flow_rebuild_from_session_with_receipt(const VeskarV1StartupFacts *facts,
                                                              VeskarV1StartupFlow *flow,
                                                              VeskarV1StartupStateReceipt *state);
 int veskar_v1_startup_execute_flow_plan_with_receipts(const VeskarV1StartupPlan *plan,
                                                       const VeskarV1Progression *progression,
-                                                      VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution,
+                                                      VeskarV1StartupFlow *flow,
+                                                      VeskarV1StartupExecution *execution,
                                                       VeskarV1StartupApplyReceipt *apply,
                                                       VeskarV1StartupStateReceipt *state);
 int veskar_v1_startup_execute_flow_plan_from_facts_with_receipts(
-    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask, int32_t mirror_count,
-    const int32_t *mirrors, size_t mirror_list_length, const VeskarV1Progression *progression,
-    VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution, VeskarV1StartupApplyReceipt *apply,
+    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask,
+    int32_t mirror_count, const int32_t *mirrors, size_t mirror_list_length,
+    const VeskarV1Progression *progression, VeskarV1StartupFlow *flow,
+    VeskarV1StartupExecution *execution, VeskarV1StartupApplyReceipt *apply,
     VeskarV1StartupStateReceipt *state);
 int veskar_v1_startup_execute_flow_plan_from_facts_with_host_receipts(
-    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask, int32_t mirror_count,
-    const int32_t *mirrors, size_t mirror_list_length, const VeskarV1Progression *progression,
-    VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution, VeskarV1StartupHostReceipt *host,
+    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask,
+    int32_t mirror_count, const int32_t *mirrors, size_t mirror_list_length,
+    const VeskarV1Progression *progression, VeskarV1StartupFlow *flow,
+    VeskarV1StartupExecution *execution, VeskarV1StartupHostReceipt *host,
     VeskarV1StartupStateReceipt *state);
-int veskar_v1_startup_execute_flow_plan_from_session_with_host_receipts(const VeskarV1StartupPlan *plan,
-                                                                        const VeskarV1StartupFacts *facts,
-                                                                        VeskarV1StartupFlow *flow,
-                                                                        VeskarV1StartupExecution *execution,
-                                                                        VeskarV1StartupHostReceipt *host,
-                                                                        VeskarV1StartupStateReceipt *state);
+int veskar_v1_startup_execute_flow_plan_from_session_with_host_receipts(
+    const VeskarV1StartupPlan *plan, const VeskarV1StartupFacts *facts, VeskarV1StartupFlow *flow,
+    VeskarV1StartupExecution *execution, VeskarV1StartupHostReceipt *host,
+    VeskarV1StartupStateReceipt *state);
 int veskar_v1_startup_apply_receipt_from_flow_execution(const VeskarV1StartupPlan *plan,
                                                         const VeskarV1StartupExecution *execution,
                                                         VeskarV1StartupApplyReceipt *apply);
 
-int veskar_v1_startup_state_receipt_from_flow(const VeskarV1StartupFlow *flow, VeskarV1StartupStateReceipt *state);
+int veskar_v1_startup_state_receipt_from_flow(const VeskarV1StartupFlow *flow,
+                                              VeskarV1StartupStateReceipt *state);
 int veskar_v1_startup_state_receipt_from_flow_apply(const VeskarV1StartupFlow *flow,
                                                     const VeskarV1StartupApplyReceipt *apply,
                                                     VeskarV1StartupStateReceipt *state);
-int veskar_v1_startup_initial_title_state_receipt(const VeskarV1World *world, VeskarV1StartupFlow *flow,
+int veskar_v1_startup_initial_title_state_receipt(const VeskarV1World *world,
+                                                  VeskarV1StartupFlow *flow,
                                                   VeskarV1StartupStateReceipt *state);
-int veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(const VeskarV1StartupStateReceipt *state);
-int veskar_v1_startup_state_receipt_has_track02_no_fallback_runtime_route(const VeskarV1StartupStateReceipt *state);
+int veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(
+    const VeskarV1StartupStateReceipt *state);
+int veskar_v1_startup_state_receipt_has_track02_no_fallback_runtime_route(
+    const VeskarV1StartupStateReceipt *state);
 
-int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1StartupFacts *facts, int input,
+int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1StartupFacts *facts,
+                                                             int input,
                                                              VeskarV1StartupAction *action,
                                                              VeskarV1StartupInputReceipt *receipt);
-int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1StartupFacts *facts, int x, int y,
-                                                               VeskarV1StartupAction *action,
-                                                               VeskarV1StartupInputReceipt *receipt);
-int veskar_v1_startup_execute_input_from_session_with_host_receipt(const VeskarV1StartupFacts *facts, int input,
-                                                                   VeskarV1StartupActionReceipt *receipt);
-int veskar_v1_startup_execute_pointer_from_session_with_host_receipt(const VeskarV1StartupFacts *facts, int x, int y,
-                                                                     VeskarV1StartupActionReceipt *receipt);
-void veskar_v1_startup_input_receipt_to_action_host_receipt(const VeskarV1StartupInputReceipt *input,
-                                                            VeskarV1StartupActionReceipt *receipt);
+int veskar_v1_startup_handle_pointer_from_session_with_receipt(
+    const VeskarV1StartupFacts *facts, int x, int y, VeskarV1StartupAction *action,
+    VeskarV1StartupInputReceipt *receipt);
+int veskar_v1_startup_execute_input_from_session_with_host_receipt(
+    const VeskarV1StartupFacts *facts, int input, VeskarV1StartupActionReceipt *receipt);
+int veskar_v1_startup_execute_pointer_from_session_with_host_receipt(
+    const VeskarV1StartupFacts *facts, int x, int y, VeskarV1StartupActionReceipt *receipt);
+void veskar_v1_startup_input_receipt_to_action_host_receipt(
+    const VeskarV1StartupInputReceipt *input, VeskarV1StartupActionReceipt *receipt);
 
-int veskar_v1_startup_return_to_stage_select_after_exit_with_receipt(VeskarV1World *world,
-                                                                      VeskarV1StartupFlow *flow,
-                                                                      VeskarV1StartupStateReceipt *state, char *text,
-                                                                      size_t text_size);
-int veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(VeskarV1World *world,
-                                                                       VeskarV1StartupStateReceipt *state,
-                                                                       char *text, size_t text_size);
-int veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(VeskarV1World *world,
-                                                                      VeskarV1StartupActionReceipt *receipt);
+int veskar_v1_startup_return_to_stage_select_after_exit_with_receipt(
+    VeskarV1World *world, VeskarV1StartupFlow *flow, VeskarV1StartupStateReceipt *state, char *text,
+    size_t text_size);
+int veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(
+    VeskarV1World *world, VeskarV1StartupStateReceipt *state, char *text, size_t text_size);
+int veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(
+    VeskarV1World *world, VeskarV1StartupActionReceipt *receipt);
 
-int veskar_v1_startup_chapter_inspect_receipt_from_facts(const VeskarV1ChapterProfile *profile,
-                                                         const VeskarV1World *world, const char *text,
-                                                         VeskarV1StartupChapterInspectReceipt *receipt);
-int veskar_v1_startup_chapter_inspect_receipt_from_session(const VeskarV1StartupFacts *facts, const char *text,
-                                                           VeskarV1StartupChapterInspectReceipt *receipt);
+int veskar_v1_startup_chapter_inspect_receipt_from_facts(
+    const VeskarV1ChapterProfile *profile, const VeskarV1World *world, const char *text,
+    VeskarV1StartupChapterInspectReceipt *receipt);
+int veskar_v1_startup_chapter_inspect_receipt_from_session(
+    const VeskarV1StartupFacts *facts, const char *text,
+    VeskarV1StartupChapterInspectReceipt *receipt);
 
-int veskar_v1_startup_receipt_phase(uint32_t phase, char *label, size_t label_size, int32_t *startup);
-int veskar_v1_startup_presentation_receipt(uint32_t phase, char *label, size_t label_size, int32_t *startup,
-                                           char *presentation, size_t presentation_size, int32_t *second,
+int veskar_v1_startup_receipt_phase(uint32_t phase, char *label, size_t label_size,
+                                    int32_t *startup);
+int veskar_v1_startup_presentation_receipt(uint32_t phase, char *label, size_t label_size,
+                                           int32_t *startup, char *presentation,
+                                           size_t presentation_size, int32_t *second,
                                            int32_t *third, int32_t *fourth, int32_t *fifth);

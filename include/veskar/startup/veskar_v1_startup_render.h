@@ -61,8 +61,8 @@ struct VeskarV1StartupGraphicsOps {
     void (*fill_rect)(void *user, int x, int y, int width, int height, int colour);
     void (*frame_rect)(void *user, int x, int y, int width, int height, int colour);
     void (*plot)(void *user, int x, int y, int colour);
-    void (*blit)(void *user, int x, int y, int width, int height, const uint8_t *pixels, const uint8_t *palette,
-                 uint32_t value);
+    void (*blit)(void *user, int x, int y, int width, int height, const uint8_t *pixels,
+                 const uint8_t *palette, uint32_t value);
 };
 
 struct VeskarV1StartupTextRow {
@@ -71,15 +71,19 @@ struct VeskarV1StartupTextRow {
 
 void veskar_v1_startup_render_plan_reset(VeskarV1StartupRenderPlan *plan);
 // 1 when the phase's closing line fitted; the rows are the layout's.
-int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *layout, const VeskarV1StartupRow *rows,
-                                        int row_count, VeskarV1StartupRenderPlan *plan);
+int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *layout,
+                                        const VeskarV1StartupRow *rows, int row_count,
+                                        VeskarV1StartupRenderPlan *plan);
 int veskar_v1_startup_render_plan_build_from_session(const VeskarV1StartupFacts *facts,
                                                      VeskarV1StartupRenderPlan *plan);
 int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *plan,
                                             const VeskarV1StartupGraphicsOps *ops);
 
-int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *layout, const VeskarV1StartupRow *rows,
-                                        int row_count, VeskarV1StartupTextRow *text_rows, int capacity);
+int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *layout,
+                                        const VeskarV1StartupRow *rows, int row_count,
+                                        VeskarV1StartupTextRow *text_rows, int capacity);
 int veskar_v1_startup_render_rows_build_from_session(const VeskarV1StartupFacts *facts,
-                                                     VeskarV1StartupTextRow *text_rows, int capacity);
-int vkr_startup_render_add_row(VeskarV1StartupTextRow *text_rows, int capacity, int index, const char *text);
+                                                     VeskarV1StartupTextRow *text_rows,
+                                                     int capacity);
+int vkr_startup_render_add_row(VeskarV1StartupTextRow *text_rows, int capacity, int index,
+                               const char *text);

@@ -4,7 +4,8 @@ void veskar_v1_startup_continue_availability_init(VeskarV1ContinueAvailability *
     if (a) *a = VeskarV1ContinueAvailability{0, 0, 0, -1, 0};
 }
 
-int veskar_v1_startup_continue_availability_from_state(int32_t kind, int32_t stage, int32_t slot, int32_t source,
+int veskar_v1_startup_continue_availability_from_state(int32_t kind, int32_t stage, int32_t slot,
+                                                       int32_t source,
                                                        VeskarV1ContinueAvailability *a) {
     if (!a) return 0;
     veskar_v1_startup_continue_availability_init(a);

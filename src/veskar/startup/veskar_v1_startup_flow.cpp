@@ -54,7 +54,9 @@ void append_mirror(VeskarV1StartupFlow *f, int mirror) {
 
 bool selected(const VeskarV1StartupFlow *f, int mirror) { return (f->mirror_mask >> mirror) & 1; }
 
-bool in_soul_room(const VeskarV1StartupFlow *f) { return f->stage != 0 && f->phase >= VESKAR_STARTUP_SOUL_ROOM; }
+bool in_soul_room(const VeskarV1StartupFlow *f) {
+    return f->stage != 0 && f->phase >= VESKAR_STARTUP_SOUL_ROOM;
+}
 
 // An unselected mirror appended: the rules the select and the toggle share.
 int add_mirror(VeskarV1StartupFlow *f, int mirror) {
@@ -123,7 +125,8 @@ int veskar_v1_startup_show_stage_select(VeskarV1StartupFlow *flow, int stage) {
     return VESKAR_STARTUP_OK;
 }
 
-int veskar_v1_startup_choose_stage(VeskarV1StartupFlow *flow, const VeskarV1Progression *progression, int stage) {
+int veskar_v1_startup_choose_stage(VeskarV1StartupFlow *flow,
+                                   const VeskarV1Progression *progression, int stage) {
     if (!flow || !progression) return VESKAR_STARTUP_NULL;
     if (!valid_stage(stage)) return VESKAR_STARTUP_BAD_STAGE;
     if (!veskar_v1_startup_stage_available(progression, stage)) return VESKAR_STARTUP_STAGE_LOCKED;
@@ -168,7 +171,8 @@ int veskar_v1_startup_toggle_mirror(VeskarV1StartupFlow *flow, int mirror, int *
 }
 
 int veskar_v1_startup_flow_rebuild_from_snapshot(const VeskarV1StartupSnapshot *snap,
-                                                 const VeskarV1Progression *progression, VeskarV1StartupFlow *flow) {
+                                                 const VeskarV1Progression *progression,
+                                                 VeskarV1StartupFlow *flow) {
     if (!snap || !progression || !flow) return VESKAR_STARTUP_NULL;
     const int s = valid_stage((int)snap->stage) ? (int)snap->stage : 1;
     veskar_v1_startup_flow_init(flow);
@@ -215,27 +219,34 @@ int veskar_v1_startup_flow_snapshot_from_request(const VeskarV1StartupFlowReques
     snapshot->stage = request->stage;
     snapshot->mirror_mask = (uint8_t)request->mirror_mask;
     const int32_t count = request->mirror_count;
-    snapshot->mirror_count = (uint8_t)(count < 0 ? 0 : count > VESKAR_MIRROR_SLOTS ? VESKAR_MIRROR_SLOTS : count);
+    snapshot->mirror_count = (uint8_t)(count < 0                     ? 0
+                                       : count > VESKAR_MIRROR_SLOTS ? VESKAR_MIRROR_SLOTS
+                                                                     : count);
     for (size_t k = 0; k < (size_t)VESKAR_MIRROR_SLOTS && k < request->mirror_list_length; ++k)
         snapshot->mirrors[k] = request->mirrors ? request->mirrors[k] : -1;
     return 1;
 }
 
 int veskar_v1_startup_flow_rebuild_from_request(const VeskarV1StartupFlowRequest *request,
-                                                const VeskarV1Progression *progression, VeskarV1StartupFlow *flow) {
+                                                const VeskarV1Progression *progression,
+                                                VeskarV1StartupFlow *flow) {
     VeskarV1StartupSnapshot snap;
     if (!veskar_v1_startup_flow_snapshot_from_request(request, &snap)) return VESKAR_STARTUP_NULL;
     return veskar_v1_startup_flow_rebuild_from_snapshot(&snap, progression, flow);
 }
 
 int veskar_v1_startup_flow_rebuild_from_facts(uint32_t phase, uint32_t stage, uint32_t mirror_mask,
-                                              int32_t mirror_count, const int32_t *mirrors, size_t mirror_list_length,
-                                              const VeskarV1Progression *progression, VeskarV1StartupFlow *flow) {
-    const VeskarV1StartupFlowRequest request{phase, stage, mirror_mask, mirror_count, mirrors, mirror_list_length};
+                                              int32_t mirror_count, const int32_t *mirrors,
+                                              size_t mirror_list_length,
+                                              const VeskarV1Progression *progression,
+                                              VeskarV1StartupFlow *flow) {
+    const VeskarV1StartupFlowRequest request{phase,        stage,   mirror_mask,
+                                             mirror_count, mirrors, mirror_list_length};
     return veskar_v1_startup_flow_rebuild_from_request(&request, progression, flow);
 }
 
-void veskar_v1_startup_flow_capture_snapshot(const VeskarV1StartupFlow *flow, VeskarV1StartupSnapshot *snapshot) {
+void veskar_v1_startup_flow_capture_snapshot(const VeskarV1StartupFlow *flow,
+                                             VeskarV1StartupSnapshot *snapshot) {
     if (!snapshot) return;
     veskar_v1_startup_flow_snapshot_init(snapshot);
     if (!flow) return;
@@ -247,7 +258,8 @@ void veskar_v1_startup_flow_capture_snapshot(const VeskarV1StartupFlow *flow, Ve
         snapshot->mirrors[k] = flow->mirrors[k] == kEmptySlot ? -1 : flow->mirrors[k];
 }
 
-int veskar_v1_startup_plan_for_action(const VeskarV1StartupAction *action, VeskarV1StartupPlan *plan) {
+int veskar_v1_startup_plan_for_action(const VeskarV1StartupAction *action,
+                                      VeskarV1StartupPlan *plan) {
     if (!plan) return 0;
     veskar_v1_startup_action_plan_init(plan);
     if (!action) return 0;
@@ -279,8 +291,10 @@ int veskar_v1_startup_plan_for_action(const VeskarV1StartupAction *action, Veska
     return 1;
 }
 
-int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan, const VeskarV1Progression *progression,
-                                        VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution) {
+int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan,
+                                        const VeskarV1Progression *progression,
+                                        VeskarV1StartupFlow *flow,
+                                        VeskarV1StartupExecution *execution) {
     VeskarV1StartupExecution local;
     VeskarV1StartupExecution &e = execution ? *execution : local;
     veskar_v1_startup_execution_init(&e);
@@ -329,7 +343,8 @@ int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan, const V
         e.handled = 1;
         const int m = plan->mirror;
         int added = 0;
-        e.result = valid_mirror(m) ? veskar_v1_startup_toggle_mirror(flow, m, &added) : VESKAR_STARTUP_BAD_MIRROR;
+        e.result = valid_mirror(m) ? veskar_v1_startup_toggle_mirror(flow, m, &added)
+                                   : VESKAR_STARTUP_BAD_MIRROR;
         e.mirror_added = added;
         e.flow_changed = e.result == VESKAR_STARTUP_OK ? 1 : 0;
         return 1;
@@ -338,11 +353,11 @@ int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan, const V
     }
 }
 
-int veskar_v1_startup_enter_forcefield_with_track02_roster(VeskarV1StartupFlow *flow, VeskarV1Party *party,
-                                                           const uint8_t *image, uint64_t image_size,
-                                                           const char *track02_md5, const char *const *roster_names,
-                                                           size_t roster_name_count) {
-    if (!flow || !party || !image || !image_size || !track02_md5 || !track02_md5[0]) return VESKAR_STARTUP_NULL;
+int veskar_v1_startup_enter_forcefield_with_track02_roster(
+    VeskarV1StartupFlow *flow, VeskarV1Party *party, const uint8_t *image, uint64_t image_size,
+    const char *track02_md5, const char *const *roster_names, size_t roster_name_count) {
+    if (!flow || !party || !image || !image_size || !track02_md5 || !track02_md5[0])
+        return VESKAR_STARTUP_NULL;
     const int variant = veskar_v1_track02_variant_for_md5(track02_md5);
     const bool jp = variant == 1 || (variant == 4 && std::strcmp(track02_md5, kJpRev1Md5) == 0);
     const bool us = variant == 2 || variant == 3 || variant == 5;
@@ -369,14 +384,16 @@ int veskar_v1_startup_enter_forcefield_with_track02_roster(VeskarV1StartupFlow *
         if (!valid_mirror(m) || !selected(flow, m)) continue;
         const int r = g_vkr_mirror_to_track02_roster_index[m];
         if (veskar_v1_party_set_companion(party, slot, r, stage) != 0) continue;
-        const char *name = roster_names && roster_name_count > (size_t)r ? roster_names[r] : nullptr;
+        const char *name =
+            roster_names && roster_name_count > (size_t)r ? roster_names[r] : nullptr;
         copy_name(party->champions[slot].name, name && name[0] ? name : nullptr);
         ++slot;
     }
     party->champion_count = slot;
     party->leader = 0;
-    const int refreshed = us ? veskar_v1_party_refresh_us_source_records(party, image, image_size, track02_md5)
-                             : veskar_v1_party_refresh_jp_source_records(party, image, image_size, track02_md5);
+    const int refreshed =
+        us ? veskar_v1_party_refresh_us_source_records(party, image, image_size, track02_md5)
+           : veskar_v1_party_refresh_jp_source_records(party, image, image_size, track02_md5);
     if (!refreshed) {
         *flow = flow_before;
         *party = *party_before;
@@ -389,7 +406,8 @@ int veskar_v1_startup_enter_forcefield(VeskarV1StartupFlow *flow, VeskarV1Party 
     return flow && party ? VESKAR_STARTUP_NOT_READY : VESKAR_STARTUP_NULL;
 }
 
-int veskar_v1_startup_enter_forcefield_with_roster(VeskarV1StartupFlow *flow, VeskarV1Party *party) {
+int veskar_v1_startup_enter_forcefield_with_roster(VeskarV1StartupFlow *flow,
+                                                   VeskarV1Party *party) {
     return veskar_v1_startup_enter_forcefield(flow, party);
 }
 
@@ -403,7 +421,8 @@ bool entered_dungeon(const VeskarV1StartupFlow *f) {
 // reset for it with its levels marked unloaded.
 int enter_dungeon(VeskarV1StartupFlow *flow, VeskarV1World *world) {
     if (!entered_dungeon(flow)) return VESKAR_STARTUP_NOT_READY;
-    if (veskar_v1_dungeon_enter(&world->progression, flow->stage) != 0) return VESKAR_STARTUP_DUNGEON_ENTRY;
+    if (veskar_v1_dungeon_enter(&world->progression, flow->stage) != 0)
+        return VESKAR_STARTUP_DUNGEON_ENTRY;
     veskar_v1_world_reset_for_dungeon(world, flow->stage);
     for (int32_t &loaded : world->level_loaded[flow->stage - 1]) loaded = 0;
     return VESKAR_STARTUP_OK;
@@ -412,8 +431,8 @@ int enter_dungeon(VeskarV1StartupFlow *flow, VeskarV1World *world) {
 }  // namespace
 
 int veskar_v1_startup_enter_runtime_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
-                                                    VeskarV1LevelLoadFn load_level, void *context, char *text,
-                                                    size_t text_size) {
+                                                    VeskarV1LevelLoadFn load_level, void *context,
+                                                    char *text, size_t text_size) {
     clear_text(text, text_size);
     if (!flow || !world || !load_level) return VESKAR_STARTUP_NULL;
     const int entry = enter_dungeon(flow, world);
@@ -433,9 +452,9 @@ int veskar_v1_startup_enter_runtime_from_forcefield(VeskarV1StartupFlow *flow, V
     }
     detail[sizeof detail - 1] = '\0';
     if (text && text_size)
-        std::snprintf(text, text_size, "startup-flow stage=%d phase=%s party=%d companions=%d; %s", flow->stage,
-                      veskar_v1_startup_phase_name(flow->phase), (int)world->party.champion_count,
-                      (int)flow->mirror_count, detail);
+        std::snprintf(text, text_size, "startup-flow stage=%d phase=%s party=%d companions=%d; %s",
+                      flow->stage, veskar_v1_startup_phase_name(flow->phase),
+                      (int)world->party.champion_count, (int)flow->mirror_count, detail);
     return VESKAR_STARTUP_OK;
 }
 
@@ -444,7 +463,8 @@ int veskar_v1_startup_enter_world_from_forcefield(VeskarV1StartupFlow *flow, Ves
     return enter_dungeon(flow, world);
 }
 
-int veskar_v1_startup_return_to_stage_select_after_exit(VeskarV1World *world, VeskarV1StartupFlow *flow, char *text,
+int veskar_v1_startup_return_to_stage_select_after_exit(VeskarV1World *world,
+                                                        VeskarV1StartupFlow *flow, char *text,
                                                         size_t text_size) {
     clear_text(text, text_size);
     if (!world || !flow) return VESKAR_STARTUP_NULL;
@@ -452,7 +472,8 @@ int veskar_v1_startup_return_to_stage_select_after_exit(VeskarV1World *world, Ve
         put_text(text, text_size, "dungeon completion lacks source campaign receipt", nullptr);
         return VESKAR_STARTUP_DUNGEON_ENTRY;
     }
-    if (veskar_v1_dungeon_exit(&world->progression) == 0 && veskar_v1_quest_complete(&world->progression) == 0) {
+    if (veskar_v1_dungeon_exit(&world->progression) == 0 &&
+        veskar_v1_quest_complete(&world->progression) == 0) {
         put_text(text, text_size, "dungeon exit rejected", nullptr);
         return VESKAR_STARTUP_DUNGEON_ENTRY;
     }
@@ -475,21 +496,37 @@ int veskar_v1_startup_return_to_stage_select_after_exit(VeskarV1World *world, Ve
 }
 
 const char *veskar_v1_startup_phase_name(uint32_t phase) {
-    static const char *const names[] = {"title", "stage-select", "soul-room", "ready", "in-dungeon"};
+    static const char *const names[] = {"title", "stage-select", "soul-room", "ready",
+                                        "in-dungeon"};
     return phase <= VESKAR_STARTUP_IN_DUNGEON ? names[phase] : "unknown";
 }
 
 const char *veskar_v1_startup_result_name(int result) {
-    static const char *const names[] = {"ok",           "null",      "bad-stage",          "stage-locked",
-                                        "bad-mirror",   "duplicate-mirror", "party-full", "no-stage",
-                                        "not-ready",    "mirror-not-selected", "dungeon-entry", "level-load"};
+    static const char *const names[] = {"ok",
+                                        "null",
+                                        "bad-stage",
+                                        "stage-locked",
+                                        "bad-mirror",
+                                        "duplicate-mirror",
+                                        "party-full",
+                                        "no-stage",
+                                        "not-ready",
+                                        "mirror-not-selected",
+                                        "dungeon-entry",
+                                        "level-load"};
     return result <= 0 && result >= -11 ? names[-result] : "unknown";
 }
 
 const char *veskar_v1_startup_action_name(uint32_t kind) {
-    static const char *const names[] = {"none",         "return-to-launcher", "show-stage-select",
-                                        "move-stage-cursor", "continue-save", "choose-stage",
-                                        "move-soul-cursor",  "toggle-mirror", "enter-forcefield"};
+    static const char *const names[] = {"none",
+                                        "return-to-launcher",
+                                        "show-stage-select",
+                                        "move-stage-cursor",
+                                        "continue-save",
+                                        "choose-stage",
+                                        "move-soul-cursor",
+                                        "toggle-mirror",
+                                        "enter-forcefield"};
     return kind <= VESKAR_ACTION_ENTER_FORCEFIELD ? names[kind] : "unknown";
 }
 
@@ -512,6 +549,7 @@ int veskar_v1_startup_mirror_index_for_roster(int roster) {
 const void *veskar_v1_startup_mirror_meta(int) { return nullptr; }
 
 const char *veskar_v1_startup_flow_source_evidence(void) {
-    return "title D start-up: the game's manual for the stage select, Soul Room and forcefield, a champion list, "
+    return "title D start-up: the game's manual for the stage select, Soul Room and forcefield, a "
+           "champion list, "
            "and the Japanese disc's roster order";
 }

@@ -15,13 +15,17 @@ constexpr int kForcefieldCursor = 7;
 
 bool valid_stage(int stage) { return stage >= 1 && stage <= 7; }
 
-bool in_panel(int x, int y) { return x >= kPanelX0 && x <= kPanelX1 && y >= kPanelY0 && y <= kPanelY1; }
+bool in_panel(int x, int y) {
+    return x >= kPanelX0 && x <= kPanelX1 && y >= kPanelY0 && y <= kPanelY1;
+}
 
 bool soul_room_phase(uint32_t phase) {
     return phase == VESKAR_STARTUP_SOUL_ROOM || phase == VESKAR_STARTUP_READY;
 }
 
-void copy_text(char *to, size_t size, const char *from) { std::snprintf(to, size, "%s", from ? from : ""); }
+void copy_text(char *to, size_t size, const char *from) {
+    std::snprintf(to, size, "%s", from ? from : "");
+}
 
 void set_box(VeskarV1StartupRow &r, int x, int y, int w, int h) {
     r.box[0] = x;
@@ -36,11 +40,12 @@ void row_defaults(VeskarV1StartupRow &r) {
 }
 
 bool holds(const VeskarV1StartupRow &r, int x, int y) {
-    return r.box[2] > 0 && r.box[3] > 0 && x >= r.box[0] && x < r.box[0] + r.box[2] && y >= r.box[1] &&
-           y < r.box[1] + r.box[3];
+    return r.box[2] > 0 && r.box[3] > 0 && x >= r.box[0] && x < r.box[0] + r.box[2] &&
+           y >= r.box[1] && y < r.box[1] + r.box[3];
 }
 
-void init_action(VeskarV1StartupAction *a, int32_t stage, int32_t soul_cursor, int32_t continue_selected) {
+void init_action(VeskarV1StartupAction *a, int32_t stage, int32_t soul_cursor,
+                 int32_t continue_selected) {
     veskar_v1_startup_action_init(a);
     a->stage = valid_stage(stage) ? stage : 1;
     a->soul_cursor = soul_cursor;
@@ -64,7 +69,8 @@ void veskar_v1_startup_hit_init(VeskarV1StartupHit *hit) {
     if (hit) *hit = VeskarV1StartupHit{VESKAR_HIT_NONE, 0, -1};
 }
 
-int veskar_v1_startup_layout_state_from_request(const VeskarV1StartupLayoutRequest *q, VeskarV1StartupLayout *l) {
+int veskar_v1_startup_layout_state_from_request(const VeskarV1StartupLayoutRequest *q,
+                                                VeskarV1StartupLayout *l) {
     if (!q || !l) return 0;
     *l = VeskarV1StartupLayout{};
     l->phase = q->phase;
@@ -78,7 +84,8 @@ int veskar_v1_startup_layout_state_from_request(const VeskarV1StartupLayoutReque
     l->srm_slot = q->srm_slot;
     VeskarV1ChapterMarker marker{};
     veskar_v1_chapter_marker_compute_world(q->profile, q->world, nullptr, &marker);
-    copy_text(l->chapter_text, sizeof l->chapter_text, marker.chapter[0] ? marker.chapter : "Chapter ?");
+    copy_text(l->chapter_text, sizeof l->chapter_text,
+              marker.chapter[0] ? marker.chapter : "Chapter ?");
     copy_text(l->soul_room_text, sizeof l->soul_room_text, q->soul_room_text);
     const int count = q->roster_count < 0 ? 0 : q->roster_count > 8 ? 8 : q->roster_count;
     l->roster_count = count;
@@ -88,17 +95,18 @@ int veskar_v1_startup_layout_state_from_request(const VeskarV1StartupLayoutReque
     }
     l->resurrected_mask = q->resurrected_mask;
     l->selection = q->selection;
-    l->selection_length = q->selection_length < 0 ? 0 : q->selection_length > 3 ? 3 : q->selection_length;
+    l->selection_length = q->selection_length < 0   ? 0
+                          : q->selection_length > 3 ? 3
+                                                    : q->selection_length;
     return 1;
 }
 
-int veskar_v1_startup_layout_state_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                              const VeskarV1World *world, int32_t soul_cursor,
-                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                              uint64_t srm_available_and_slot, const char *soul_room_text,
-                                              const char *names, const char *titles, uint64_t count_and_mask,
-                                              const int32_t *selection, int32_t selection_length,
-                                              VeskarV1StartupLayout *layout) {
+int veskar_v1_startup_layout_state_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupLayout *layout) {
     const int32_t count = (int32_t)(uint32_t)count_and_mask;
     const char *name_ptrs[8] = {}, *title_ptrs[8] = {};
     for (int k = 0; k < count && k < 8; ++k) {
@@ -126,7 +134,8 @@ int veskar_v1_startup_layout_state_from_facts(uint32_t phase, int32_t stage, con
     return veskar_v1_startup_layout_state_from_request(&q, layout);
 }
 
-int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *l, VeskarV1StartupRow *rows, int capacity) {
+int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *l, VeskarV1StartupRow *rows,
+                                   int capacity) {
     if (!l || !rows || capacity <= 0) return 0;
     for (int i = 0; i < capacity; ++i) row_defaults(rows[i]);
     int n = 0;
@@ -141,7 +150,8 @@ int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *l, VeskarV1Start
     chapter.kind = VESKAR_ROW_CHAPTER;
     chapter.phase = l->phase;
     chapter.enabled = 1;
-    copy_text(chapter.label, sizeof chapter.label, l->chapter_text[0] ? l->chapter_text : "Chapter ?");
+    copy_text(chapter.label, sizeof chapter.label,
+              l->chapter_text[0] ? l->chapter_text : "Chapter ?");
     set_box(chapter, 34, 38, 220, 10);
     if (n == capacity || l->phase == VESKAR_STARTUP_TITLE) return n;
 
@@ -155,7 +165,8 @@ int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *l, VeskarV1Start
             c.highlighted = c.marked = l->continue_selected ? 1 : 0;
             c.continue_source = l->vksv_available ? 1 : 2;
             c.continue_slot = l->vksv_available ? l->vksv_slot : l->srm_slot;
-            copy_text(c.label, sizeof c.label, l->vksv_available ? "CONTINUE VKSV" : "CONTINUE SRM");
+            copy_text(c.label, sizeof c.label,
+                      l->vksv_available ? "CONTINUE VKSV" : "CONTINUE SRM");
             set_box(c, 40, 66, 168, 10);
             if (n == capacity) return n;
             y = 78;
@@ -165,7 +176,8 @@ int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *l, VeskarV1Start
             r.kind = VESKAR_ROW_STAGE;
             r.phase = l->phase;
             r.stage = s;
-            r.enabled = l->progression && veskar_v1_startup_stage_available(l->progression, s) ? 1 : 0;
+            r.enabled =
+                l->progression && veskar_v1_startup_stage_available(l->progression, s) ? 1 : 0;
             r.marked = s == l->stage ? 1 : 0;
             r.highlighted = r.marked && !l->continue_selected ? 1 : 0;
             const VeskarV1DungeonMeta *meta = veskar_v1_dungeon_meta(s);
@@ -190,7 +202,8 @@ int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *l, VeskarV1Start
             if (l->selection[k] == m) r.selection_order = k + 1;
         }
         if (name && name[0]) std::snprintf(r.name, sizeof r.name, "%.15s", name);
-        if (title_text && title_text[0]) std::snprintf(r.title, sizeof r.title, "%.31s", title_text);
+        if (title_text && title_text[0])
+            std::snprintf(r.title, sizeof r.title, "%.31s", title_text);
         copy_text(r.label, sizeof r.label, r.name[0] ? r.name : "UNAVAILABLE");
         set_box(r, 46, 78 + 11 * m, 230, 10);
     }
@@ -206,42 +219,43 @@ int veskar_v1_startup_layout_build(const VeskarV1StartupLayout *l, VeskarV1Start
     return n;
 }
 
-int veskar_v1_startup_layout_build_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                              const VeskarV1World *world, int32_t soul_cursor,
-                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                              uint64_t srm_available_and_slot, const char *soul_room_text,
-                                              const char *names, const char *titles, uint64_t count_and_mask,
-                                              const int32_t *selection, int32_t selection_length,
-                                              VeskarV1StartupRow *rows, int capacity) {
+int veskar_v1_startup_layout_build_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupRow *rows, int capacity) {
     if (!rows || capacity <= 0) return 0;
     std::memset(rows, 0, sizeof *rows * (size_t)capacity);
     VeskarV1StartupLayout layout;
-    if (!veskar_v1_startup_layout_state_from_facts(phase, stage, profile, world, soul_cursor, continue_selected,
-                                                   vksv_available, vksv_slot, srm_available_and_slot, soul_room_text,
-                                                   names, titles, count_and_mask, selection, selection_length,
-                                                   &layout))
+    if (!veskar_v1_startup_layout_state_from_facts(
+            phase, stage, profile, world, soul_cursor, continue_selected, vksv_available, vksv_slot,
+            srm_available_and_slot, soul_room_text, names, titles, count_and_mask, selection,
+            selection_length, &layout))
         return 0;
     return veskar_v1_startup_layout_build(&layout, rows, capacity);
 }
 
-int veskar_v1_startup_layout_state_from_session(const VeskarV1StartupFacts *f, VeskarV1StartupLayout *layout) {
+int veskar_v1_startup_layout_state_from_session(const VeskarV1StartupFacts *f,
+                                                VeskarV1StartupLayout *layout) {
     if (!f || !layout) return 0;
     VeskarV1ContinueAvailability a;
-    if (!veskar_v1_startup_continue_availability_from_state(f->resume_state, f->resume_vksv_slot,
-                                                            f->resume_srm_slot, f->resume_srm_present, &a))
+    if (!veskar_v1_startup_continue_availability_from_state(
+            f->resume_state, f->resume_vksv_slot, f->resume_srm_slot, f->resume_srm_present, &a))
         return 0;
     // The availability never names a VKSV source: only a Backup RAM continue
     // row can be offered.
     const uint64_t srm = (uint64_t)(uint32_t)a.available_again | (uint64_t)(uint32_t)a.slot << 32;
-    const uint64_t count_mask = (uint64_t)(uint32_t)f->roster_count | (uint64_t)f->resurrected_mask << 32;
-    return veskar_v1_startup_layout_state_from_facts(f->phase, f->stage, f->profile, f->world, f->soul_cursor,
-                                                     f->continue_selected, 0, -1, srm, f->soul_room_text,
-                                                     f->roster_names, f->roster_titles, count_mask, f->selection,
-                                                     f->selection_length, layout);
+    const uint64_t count_mask = (uint64_t)(uint32_t)f->roster_count | (uint64_t)f->resurrected_mask
+                                                                          << 32;
+    return veskar_v1_startup_layout_state_from_facts(
+        f->phase, f->stage, f->profile, f->world, f->soul_cursor, f->continue_selected, 0, -1, srm,
+        f->soul_room_text, f->roster_names, f->roster_titles, count_mask, f->selection,
+        f->selection_length, layout);
 }
 
-int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *f, VeskarV1StartupRow *rows,
-                                                int capacity) {
+int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *f,
+                                                VeskarV1StartupRow *rows, int capacity) {
     if (!rows || capacity <= 0) return 0;
     std::memset(rows, 0, sizeof *rows * (size_t)capacity);
     VeskarV1StartupLayout layout;
@@ -249,8 +263,8 @@ int veskar_v1_startup_layout_build_from_session(const VeskarV1StartupFacts *f, V
     return veskar_v1_startup_layout_build(&layout, rows, capacity);
 }
 
-int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *rows, int row_count, int x, int y,
-                                    VeskarV1StartupHit *hit) {
+int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *rows, int row_count,
+                                    int x, int y, VeskarV1StartupHit *hit) {
     if (!hit) return 0;
     veskar_v1_startup_hit_init(hit);
     if (phase == VESKAR_STARTUP_TITLE && in_panel(x, y)) {
@@ -262,7 +276,9 @@ int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *ro
         const VeskarV1StartupRow &r = rows[i];
         if (!holds(r, x, y)) continue;
         switch (r.kind) {
-        case VESKAR_ROW_CONTINUE: hit->kind = r.enabled ? VESKAR_HIT_CONTINUE : VESKAR_HIT_PANEL; break;
+        case VESKAR_ROW_CONTINUE:
+            hit->kind = r.enabled ? VESKAR_HIT_CONTINUE : VESKAR_HIT_PANEL;
+            break;
         case VESKAR_ROW_STAGE:
             hit->kind = r.enabled ? VESKAR_HIT_STAGE : VESKAR_HIT_PANEL;
             hit->stage = r.stage;
@@ -271,7 +287,9 @@ int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *ro
             hit->kind = r.enabled ? VESKAR_HIT_MIRROR : VESKAR_HIT_PANEL;
             hit->mirror = r.mirror;
             break;
-        case VESKAR_ROW_FORCEFIELD: hit->kind = r.enabled ? VESKAR_HIT_FORCEFIELD : VESKAR_HIT_PANEL; break;
+        case VESKAR_ROW_FORCEFIELD:
+            hit->kind = r.enabled ? VESKAR_HIT_FORCEFIELD : VESKAR_HIT_PANEL;
+            break;
         default: hit->kind = VESKAR_HIT_PANEL; break;
         }
         return 1;
@@ -284,16 +302,19 @@ int veskar_v1_startup_layout_hit_at(uint32_t phase, const VeskarV1StartupRow *ro
 }
 
 int veskar_v1_startup_handle_hit_with_progression(uint32_t phase, int32_t stage,
-                                                  const VeskarV1Progression *progression, int32_t soul_cursor,
-                                                  int32_t continue_selected, int32_t continue_available,
-                                                  const VeskarV1StartupHit *hit, VeskarV1StartupAction *a) {
+                                                  const VeskarV1Progression *progression,
+                                                  int32_t soul_cursor, int32_t continue_selected,
+                                                  int32_t continue_available,
+                                                  const VeskarV1StartupHit *hit,
+                                                  VeskarV1StartupAction *a) {
     if (!hit || !a) return -1;
     init_action(a, stage, soul_cursor, continue_selected);
     if (hit->kind == VESKAR_HIT_TITLE && phase == VESKAR_STARTUP_TITLE) {
         a->kind = VESKAR_ACTION_SHOW_STAGE_SELECT;
         a->soul_cursor = 0;
         a->continue_selected = 0;
-    } else if (hit->kind == VESKAR_HIT_CONTINUE && phase == VESKAR_STARTUP_STAGE_SELECT && continue_available) {
+    } else if (hit->kind == VESKAR_HIT_CONTINUE && phase == VESKAR_STARTUP_STAGE_SELECT &&
+               continue_available) {
         a->kind = VESKAR_ACTION_CONTINUE_SAVE;
         a->continue_selected = 1;
     } else if (hit->kind == VESKAR_HIT_STAGE && phase == VESKAR_STARTUP_STAGE_SELECT) {
@@ -311,16 +332,18 @@ int veskar_v1_startup_handle_hit_with_progression(uint32_t phase, int32_t stage,
     return 0;
 }
 
-int veskar_v1_startup_handle_hit(uint32_t phase, int32_t stage, int32_t soul_cursor, int32_t continue_selected,
-                                 int32_t continue_available, const VeskarV1StartupHit *hit,
-                                 VeskarV1StartupAction *action) {
-    return veskar_v1_startup_handle_hit_with_progression(phase, stage, nullptr, soul_cursor, continue_selected,
-                                                         continue_available, hit, action);
+int veskar_v1_startup_handle_hit(uint32_t phase, int32_t stage, int32_t soul_cursor,
+                                 int32_t continue_selected, int32_t continue_available,
+                                 const VeskarV1StartupHit *hit, VeskarV1StartupAction *action) {
+    return veskar_v1_startup_handle_hit_with_progression(
+        phase, stage, nullptr, soul_cursor, continue_selected, continue_available, hit, action);
 }
 
-int veskar_v1_startup_handle_pointer_from_layout_state(const VeskarV1StartupLayout *layout, int32_t soul_cursor,
-                                                       int32_t continue_selected, int32_t continue_available, int x,
-                                                       int y, int *result, VeskarV1StartupAction *action) {
+int veskar_v1_startup_handle_pointer_from_layout_state(const VeskarV1StartupLayout *layout,
+                                                       int32_t soul_cursor,
+                                                       int32_t continue_selected,
+                                                       int32_t continue_available, int x, int y,
+                                                       int *result, VeskarV1StartupAction *action) {
     if (action) veskar_v1_startup_action_init(action);
     if (!layout || !result || !action) {
         if (result) *result = -1;
@@ -331,13 +354,14 @@ int veskar_v1_startup_handle_pointer_from_layout_state(const VeskarV1StartupLayo
     const int n = veskar_v1_startup_layout_build(layout, rows, 16);
     VeskarV1StartupHit hit;
     if (!veskar_v1_startup_layout_hit_at(layout->phase, rows, n, x, y, &hit)) return 0;
-    *result = veskar_v1_startup_handle_hit_with_progression(layout->phase, layout->stage, layout->progression,
-                                                            soul_cursor, continue_selected, continue_available, &hit,
-                                                            action);
+    *result = veskar_v1_startup_handle_hit_with_progression(
+        layout->phase, layout->stage, layout->progression, soul_cursor, continue_selected,
+        continue_available, &hit, action);
     return 1;
 }
 
-int vkr_startup_move_stage_cursor(const VeskarV1Progression *progression, int32_t stage, int direction) {
+int vkr_startup_move_stage_cursor(const VeskarV1Progression *progression, int32_t stage,
+                                  int direction) {
     const int s = valid_stage(stage) ? stage : 1;
     if (progression && direction != 0) {
         if (direction < 0) {
@@ -357,8 +381,9 @@ int vkr_startup_move_stage_cursor(const VeskarV1Progression *progression, int32_
 }
 
 int veskar_v1_startup_handle_input_with_progression(uint32_t phase, int32_t stage,
-                                                    const VeskarV1Progression *progression, int32_t soul_cursor,
-                                                    int32_t continue_selected, int32_t continue_available, int input,
+                                                    const VeskarV1Progression *progression,
+                                                    int32_t soul_cursor, int32_t continue_selected,
+                                                    int32_t continue_available, int input,
                                                     VeskarV1StartupAction *a) {
     if (!a) return -1;
     init_action(a, stage, soul_cursor, continue_selected);
@@ -398,7 +423,8 @@ int veskar_v1_startup_handle_input_with_progression(uint32_t phase, int32_t stag
                 ++a->stage;
             }
         } else if (confirm) {
-            a->kind = a->continue_selected ? VESKAR_ACTION_CONTINUE_SAVE : VESKAR_ACTION_CHOOSE_STAGE;
+            a->kind =
+                a->continue_selected ? VESKAR_ACTION_CONTINUE_SAVE : VESKAR_ACTION_CHOOSE_STAGE;
         }
         return 0;
     }
@@ -421,63 +447,63 @@ int veskar_v1_startup_handle_input_with_progression(uint32_t phase, int32_t stag
     return 0;
 }
 
-int veskar_v1_startup_handle_input(uint32_t phase, int32_t stage, int32_t soul_cursor, int32_t continue_selected,
-                                   int32_t continue_available, int input, VeskarV1StartupAction *action) {
-    return veskar_v1_startup_handle_input_with_progression(phase, stage, nullptr, soul_cursor, continue_selected,
-                                                           continue_available, input, action);
+int veskar_v1_startup_handle_input(uint32_t phase, int32_t stage, int32_t soul_cursor,
+                                   int32_t continue_selected, int32_t continue_available, int input,
+                                   VeskarV1StartupAction *action) {
+    return veskar_v1_startup_handle_input_with_progression(
+        phase, stage, nullptr, soul_cursor, continue_selected, continue_available, input, action);
 }
 
 int veskar_v1_startup_handle_input_from_layout_state(const VeskarV1StartupLayout *l, int input,
                                                      VeskarV1StartupAction *action) {
     if (!l || !action) return -1;
-    return veskar_v1_startup_handle_input_with_progression(l->phase, l->stage, l->progression, l->soul_cursor,
-                                                           l->continue_selected,
-                                                           l->vksv_available || l->srm_available ? 1 : 0, input,
-                                                           action);
+    return veskar_v1_startup_handle_input_with_progression(
+        l->phase, l->stage, l->progression, l->soul_cursor, l->continue_selected,
+        l->vksv_available || l->srm_available ? 1 : 0, input, action);
 }
 
-int veskar_v1_startup_handle_pointer_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                                const VeskarV1World *world, int32_t soul_cursor,
-                                                int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                                uint64_t srm_available_and_slot, const char *soul_room_text,
-                                                const char *names, const char *titles, uint64_t count_and_mask,
-                                                const int32_t *selection, int32_t selection_length, int x, int y,
-                                                int *result, VeskarV1StartupAction *action) {
+int veskar_v1_startup_handle_pointer_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, int x, int y, int *result,
+    VeskarV1StartupAction *action) {
     VeskarV1StartupLayout layout;
-    if (!veskar_v1_startup_layout_state_from_facts(phase, stage, profile, world, soul_cursor, continue_selected,
-                                                   vksv_available, vksv_slot, srm_available_and_slot, soul_room_text,
-                                                   names, titles, count_and_mask, selection, selection_length,
-                                                   &layout)) {
+    if (!veskar_v1_startup_layout_state_from_facts(
+            phase, stage, profile, world, soul_cursor, continue_selected, vksv_available, vksv_slot,
+            srm_available_and_slot, soul_room_text, names, titles, count_and_mask, selection,
+            selection_length, &layout)) {
         if (result) *result = -1;
         veskar_v1_startup_action_init(action);
         return 0;
     }
-    return veskar_v1_startup_handle_pointer_from_layout_state(&layout, soul_cursor, continue_selected,
-                                                              layout.vksv_available || layout.srm_available ? 1 : 0,
-                                                              x, y, result, action);
+    return veskar_v1_startup_handle_pointer_from_layout_state(
+        &layout, soul_cursor, continue_selected,
+        layout.vksv_available || layout.srm_available ? 1 : 0, x, y, result, action);
 }
 
-int veskar_v1_startup_handle_input_from_facts(uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
-                                              const VeskarV1World *world, int32_t soul_cursor,
-                                              int32_t continue_selected, int32_t vksv_available, int32_t vksv_slot,
-                                              uint64_t srm_available_and_slot, const char *soul_room_text,
-                                              const char *names, const char *titles, uint64_t count_and_mask,
-                                              const int32_t *selection, int32_t selection_length, int input,
-                                              VeskarV1StartupAction *action) {
+int veskar_v1_startup_handle_input_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, int input, VeskarV1StartupAction *action) {
     VeskarV1StartupLayout layout;
-    if (!action || !veskar_v1_startup_layout_state_from_facts(phase, stage, profile, world, soul_cursor,
-                                                              continue_selected, vksv_available, vksv_slot,
-                                                              srm_available_and_slot, soul_room_text, names, titles,
-                                                              count_and_mask, selection, selection_length, &layout))
+    if (!action || !veskar_v1_startup_layout_state_from_facts(
+                       phase, stage, profile, world, soul_cursor, continue_selected, vksv_available,
+                       vksv_slot, srm_available_and_slot, soul_room_text, names, titles,
+                       count_and_mask, selection, selection_length, &layout))
         return -1;
     return veskar_v1_startup_handle_input_from_layout_state(&layout, input, action);
 }
 
 int veskar_v1_startup_layout_build_from_session_facts(
-    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile, const VeskarV1World *world,
-    int32_t soul_cursor, int32_t continue_selected, int32_t resume_state, int32_t resume_vksv_slot,
-    int32_t resume_srm_slot, int32_t resume_srm_present, const char *soul_room_text, const char *names,
-    const char *titles, uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t resume_state, int32_t resume_vksv_slot, int32_t resume_srm_slot,
+    int32_t resume_srm_present, const char *soul_room_text, const char *names, const char *titles,
+    uint64_t count_and_mask, const int32_t *selection, int32_t selection_length,
     VeskarV1StartupRow *rows, int capacity) {
     VeskarV1StartupFacts f;
     veskar_v1_startup_session_facts_init(&f);

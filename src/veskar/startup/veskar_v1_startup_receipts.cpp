@@ -97,7 +97,8 @@ int veskar_v1_startup_host_receipt_from_flow_apply(const VeskarV1StartupApplyRec
     return 1;
 }
 
-int veskar_v1_startup_state_receipt_from_flow(const VeskarV1StartupFlow *flow, VeskarV1StartupStateReceipt *s) {
+int veskar_v1_startup_state_receipt_from_flow(const VeskarV1StartupFlow *flow,
+                                              VeskarV1StartupStateReceipt *s) {
     if (!flow || !s) return 0;
     veskar_v1_startup_state_receipt_init(s);
     s->valid = 1;
@@ -164,7 +165,8 @@ int veskar_v1_startup_apply_receipt_from_flow_execution(const VeskarV1StartupPla
 
 int veskar_v1_startup_execute_flow_plan_with_receipts(const VeskarV1StartupPlan *plan,
                                                       const VeskarV1Progression *progression,
-                                                      VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution,
+                                                      VeskarV1StartupFlow *flow,
+                                                      VeskarV1StartupExecution *execution,
                                                       VeskarV1StartupApplyReceipt *apply,
                                                       VeskarV1StartupStateReceipt *state) {
     veskar_v1_startup_execution_init(execution);
@@ -181,16 +183,14 @@ int veskar_v1_startup_execute_flow_plan_with_receipts(const VeskarV1StartupPlan 
     return 1;
 }
 
-int veskar_v1_startup_flow_rebuild_from_facts_with_receipt(uint32_t phase, uint32_t stage, uint32_t mirror_mask,
-                                                           int32_t mirror_count, const int32_t *mirrors,
-                                                           size_t mirror_list_length,
-                                                           const VeskarV1Progression *progression,
-                                                           VeskarV1StartupFlow *flow,
-                                                           VeskarV1StartupStateReceipt *state) {
+int veskar_v1_startup_flow_rebuild_from_facts_with_receipt(
+    uint32_t phase, uint32_t stage, uint32_t mirror_mask, int32_t mirror_count,
+    const int32_t *mirrors, size_t mirror_list_length, const VeskarV1Progression *progression,
+    VeskarV1StartupFlow *flow, VeskarV1StartupStateReceipt *state) {
     veskar_v1_startup_state_receipt_init(state);
     if (!progression || !flow) return VESKAR_STARTUP_NULL;
-    const int rc = veskar_v1_startup_flow_rebuild_from_facts(phase, stage, mirror_mask, mirror_count, mirrors,
-                                                             mirror_list_length, progression, flow);
+    const int rc = veskar_v1_startup_flow_rebuild_from_facts(
+        phase, stage, mirror_mask, mirror_count, mirrors, mirror_list_length, progression, flow);
     if (rc == VESKAR_STARTUP_OK && state) veskar_v1_startup_state_receipt_from_flow(flow, state);
     return rc;
 }
@@ -204,13 +204,15 @@ int veskar_v1_startup_flow_rebuild_from_session_with_receipt(const VeskarV1Start
     }
     return veskar_v1_startup_flow_rebuild_from_facts_with_receipt(
         f->phase, (uint32_t)f->stage, f->resurrected_mask, f->resurrected_count, f->selection,
-        f->selection_length < 0 ? 0 : (size_t)f->selection_length, &f->world->progression, flow, state);
+        f->selection_length < 0 ? 0 : (size_t)f->selection_length, &f->world->progression, flow,
+        state);
 }
 
 int veskar_v1_startup_execute_flow_plan_from_facts_with_receipts(
-    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask, int32_t mirror_count,
-    const int32_t *mirrors, size_t mirror_list_length, const VeskarV1Progression *progression,
-    VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution, VeskarV1StartupApplyReceipt *apply,
+    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask,
+    int32_t mirror_count, const int32_t *mirrors, size_t mirror_list_length,
+    const VeskarV1Progression *progression, VeskarV1StartupFlow *flow,
+    VeskarV1StartupExecution *execution, VeskarV1StartupApplyReceipt *apply,
     VeskarV1StartupStateReceipt *state) {
     veskar_v1_startup_execution_init(execution);
     veskar_v1_startup_apply_receipt_init(apply);
@@ -225,36 +227,36 @@ int veskar_v1_startup_execute_flow_plan_from_facts_with_receipts(
         veskar_v1_startup_flow_init(&f);
     } else {
         const size_t listed = mirror_list_length > 3 ? 3 : mirror_list_length;
-        const int rc = veskar_v1_startup_flow_rebuild_from_facts(phase, stage, mirror_mask, mirror_count, mirrors,
-                                                                 listed, progression, &f);
+        const int rc = veskar_v1_startup_flow_rebuild_from_facts(
+            phase, stage, mirror_mask, mirror_count, mirrors, listed, progression, &f);
         if (rc != VESKAR_STARTUP_OK) {
             if (execution) execution->result = rc;
             return 0;
         }
     }
-    return veskar_v1_startup_execute_flow_plan_with_receipts(plan, progression, &f, execution, apply, state);
+    return veskar_v1_startup_execute_flow_plan_with_receipts(plan, progression, &f, execution,
+                                                             apply, state);
 }
 
 int veskar_v1_startup_execute_flow_plan_from_facts_with_host_receipts(
-    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask, int32_t mirror_count,
-    const int32_t *mirrors, size_t mirror_list_length, const VeskarV1Progression *progression,
-    VeskarV1StartupFlow *flow, VeskarV1StartupExecution *execution, VeskarV1StartupHostReceipt *host,
+    const VeskarV1StartupPlan *plan, uint32_t phase, uint32_t stage, uint32_t mirror_mask,
+    int32_t mirror_count, const int32_t *mirrors, size_t mirror_list_length,
+    const VeskarV1Progression *progression, VeskarV1StartupFlow *flow,
+    VeskarV1StartupExecution *execution, VeskarV1StartupHostReceipt *host,
     VeskarV1StartupStateReceipt *state) {
     veskar_v1_startup_host_receipt_init(host);
     VeskarV1StartupApplyReceipt apply;
     const int rc = veskar_v1_startup_execute_flow_plan_from_facts_with_receipts(
-        plan, phase, stage, mirror_mask, mirror_count, mirrors, mirror_list_length, progression, flow, execution,
-        &apply, state);
+        plan, phase, stage, mirror_mask, mirror_count, mirrors, mirror_list_length, progression,
+        flow, execution, &apply, state);
     if (rc && host) veskar_v1_startup_host_receipt_from_flow_apply(&apply, host);
     return rc;
 }
 
-int veskar_v1_startup_execute_flow_plan_from_session_with_host_receipts(const VeskarV1StartupPlan *plan,
-                                                                        const VeskarV1StartupFacts *f,
-                                                                        VeskarV1StartupFlow *flow,
-                                                                        VeskarV1StartupExecution *execution,
-                                                                        VeskarV1StartupHostReceipt *host,
-                                                                        VeskarV1StartupStateReceipt *state) {
+int veskar_v1_startup_execute_flow_plan_from_session_with_host_receipts(
+    const VeskarV1StartupPlan *plan, const VeskarV1StartupFacts *f, VeskarV1StartupFlow *flow,
+    VeskarV1StartupExecution *execution, VeskarV1StartupHostReceipt *host,
+    VeskarV1StartupStateReceipt *state) {
     if (!f || !f->world) {
         veskar_v1_startup_execution_init(execution);
         if (execution) execution->result = VESKAR_STARTUP_NULL;
@@ -264,13 +266,13 @@ int veskar_v1_startup_execute_flow_plan_from_session_with_host_receipts(const Ve
     }
     return veskar_v1_startup_execute_flow_plan_from_facts_with_host_receipts(
         plan, f->phase, (uint32_t)f->stage, f->resurrected_mask, f->resurrected_count, f->selection,
-        f->selection_length < 0 ? 0 : (size_t)f->selection_length, &f->world->progression, flow, execution, host,
-        state);
+        f->selection_length < 0 ? 0 : (size_t)f->selection_length, &f->world->progression, flow,
+        execution, host, state);
 }
 
-int veskar_v1_startup_execute_action_from_session_with_host_receipt(const VeskarV1StartupAction *action,
-                                                                    const VeskarV1StartupFacts *f,
-                                                                    VeskarV1StartupActionReceipt *r) {
+int veskar_v1_startup_execute_action_from_session_with_host_receipt(
+    const VeskarV1StartupAction *action, const VeskarV1StartupFacts *f,
+    VeskarV1StartupActionReceipt *r) {
     if (!r) return 0;
     veskar_v1_startup_action_host_receipt_init(r);
     VeskarV1StartupPlan plan;
@@ -289,7 +291,8 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(const Veskar
         }
         if (!r->host.message)
             show(r->host, "STARTUP",
-                 r->result ? veskar_v1_startup_result_name(r->result) : first_of(plan.failure_message, "STARTUP ERROR"));
+                 r->result ? veskar_v1_startup_result_name(r->result)
+                           : first_of(plan.failure_message, "STARTUP ERROR"));
         return 1;
     }
     switch (plan.kind) {
@@ -305,7 +308,8 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(const Veskar
         }
         r->result = VESKAR_STARTUP_DUNGEON_ENTRY;
         if (!r->host.message)
-            show(r->host, "STARTUP", r->detail[0] ? r->detail : first_of(plan.failure_message, "CONTINUE FAILED"));
+            show(r->host, "STARTUP",
+                 r->detail[0] ? r->detail : first_of(plan.failure_message, "CONTINUE FAILED"));
         return 1;
     case VESKAR_ACTION_ENTER_FORCEFIELD: {
         if (!f->world || !f->profile) {
@@ -314,7 +318,8 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(const Veskar
             return 1;
         }
         VeskarV1StartupFlow flow;
-        const int rebuilt = veskar_v1_startup_flow_rebuild_from_session_with_receipt(f, &flow, &r->state);
+        const int rebuilt =
+            veskar_v1_startup_flow_rebuild_from_session_with_receipt(f, &flow, &r->state);
         if (rebuilt != VESKAR_STARTUP_OK) {
             std::snprintf(r->detail, sizeof r->detail, "startup-flow rebuild failed: %s",
                           veskar_v1_startup_result_name(rebuilt));
@@ -328,17 +333,20 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(const Veskar
         }
         r->result = VESKAR_STARTUP_DUNGEON_ENTRY;
         if (!r->host.message)
-            show(r->host, "STARTUP", r->detail[0] ? r->detail : first_of(plan.failure_message, "FORCEFIELD FAILED"));
+            show(r->host, "STARTUP",
+                 r->detail[0] ? r->detail : first_of(plan.failure_message, "FORCEFIELD FAILED"));
         return 1;
     }
     case VESKAR_ACTION_RETURN_TO_LAUNCHER:
-        show(r->host, first_of(plan.title, "RETURN"), first_of(plan.message, "BACK TO LAUNCHER"), 2);
+        show(r->host, first_of(plan.title, "RETURN"), first_of(plan.message, "BACK TO LAUNCHER"),
+             2);
         return 1;
     default: r->host.status = 0; return 1;
     }
 }
 
-int veskar_v1_startup_initial_title_state_receipt(const VeskarV1World *world, VeskarV1StartupFlow *flow,
+int veskar_v1_startup_initial_title_state_receipt(const VeskarV1World *world,
+                                                  VeskarV1StartupFlow *flow,
                                                   VeskarV1StartupStateReceipt *s) {
     if (!world || !flow || !s) {
         veskar_v1_startup_state_receipt_init(s);
@@ -351,7 +359,8 @@ int veskar_v1_startup_initial_title_state_receipt(const VeskarV1World *world, Ve
     return 1;
 }
 
-int veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(const VeskarV1StartupStateReceipt *s) {
+int veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(
+    const VeskarV1StartupStateReceipt *s) {
     if (!s || !s->media_present || (s->atlas_route_mask & 0xF) != 0xF || !s->atlas_hash) return 0;
     for (int k = 0; k < 16; k += 2) {
         if (s->route_offsets[k] > s->route_offsets[k + 1]) return 0;
@@ -359,8 +368,10 @@ int veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(const Ves
     return 1;
 }
 
-int veskar_v1_startup_state_receipt_has_track02_no_fallback_runtime_route(const VeskarV1StartupStateReceipt *s) {
-    if (!s || !s->route_present || !s->structured || !veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(s))
+int veskar_v1_startup_state_receipt_has_track02_no_fallback_runtime_route(
+    const VeskarV1StartupStateReceipt *s) {
+    if (!s || !s->route_present || !s->structured ||
+        !veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(s))
         return 0;
     if (!s->object_route_counts[0] || s->object_route_counts[1] < 1) return 0;
     if (!s->level_route_counts[0] || s->level_route_counts[1] < 1) return 0;
@@ -384,7 +395,8 @@ void null_input_receipt(VeskarV1StartupInputReceipt *r) {
 
 }  // namespace
 
-int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1StartupFacts *f, int input,
+int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1StartupFacts *f,
+                                                             int input,
                                                              VeskarV1StartupAction *action,
                                                              VeskarV1StartupInputReceipt *r) {
     if (r) *r = VeskarV1StartupInputReceipt{};
@@ -408,8 +420,8 @@ int veskar_v1_startup_handle_input_from_session_with_receipt(const VeskarV1Start
     return code == 0 && (r || action->kind != VESKAR_ACTION_NONE) ? 1 : 0;
 }
 
-int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1StartupFacts *f, int x, int y,
-                                                               VeskarV1StartupAction *action,
+int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1StartupFacts *f, int x,
+                                                               int y, VeskarV1StartupAction *action,
                                                                VeskarV1StartupInputReceipt *r) {
     if (r) *r = VeskarV1StartupInputReceipt{};
     VeskarV1StartupLayout layout;
@@ -420,8 +432,8 @@ int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1Sta
     }
     int code = 0;
     const int hit = veskar_v1_startup_handle_pointer_from_layout_state(
-        &layout, f->soul_cursor, f->continue_selected, layout.vksv_available || layout.srm_available ? 1 : 0, x, y,
-        &code, action);
+        &layout, f->soul_cursor, f->continue_selected,
+        layout.vksv_available || layout.srm_available ? 1 : 0, x, y, &code, action);
     if (r) {
         r->result = code;
         r->handled = hit || code != 0 ? 1 : 0;
@@ -433,8 +445,8 @@ int veskar_v1_startup_handle_pointer_from_session_with_receipt(const VeskarV1Sta
     return hit && code == 0 ? 1 : 0;
 }
 
-void veskar_v1_startup_input_receipt_to_action_host_receipt(const VeskarV1StartupInputReceipt *input,
-                                                            VeskarV1StartupActionReceipt *r) {
+void veskar_v1_startup_input_receipt_to_action_host_receipt(
+    const VeskarV1StartupInputReceipt *input, VeskarV1StartupActionReceipt *r) {
     if (!r) return;
     veskar_v1_startup_action_host_receipt_init(r);
     if (!input) {
@@ -446,8 +458,8 @@ void veskar_v1_startup_input_receipt_to_action_host_receipt(const VeskarV1Startu
     show(r->host, input->title, input->message, input->handled);
 }
 
-int veskar_v1_startup_execute_input_from_session_with_host_receipt(const VeskarV1StartupFacts *f, int input,
-                                                                   VeskarV1StartupActionReceipt *r) {
+int veskar_v1_startup_execute_input_from_session_with_host_receipt(
+    const VeskarV1StartupFacts *f, int input, VeskarV1StartupActionReceipt *r) {
     if (!r) return 0;
     veskar_v1_startup_action_host_receipt_init(r);
     VeskarV1StartupLayout layout;
@@ -461,8 +473,8 @@ int veskar_v1_startup_execute_input_from_session_with_host_receipt(const VeskarV
     return 0;
 }
 
-int veskar_v1_startup_execute_pointer_from_session_with_host_receipt(const VeskarV1StartupFacts *f, int x, int y,
-                                                                     VeskarV1StartupActionReceipt *r) {
+int veskar_v1_startup_execute_pointer_from_session_with_host_receipt(
+    const VeskarV1StartupFacts *f, int x, int y, VeskarV1StartupActionReceipt *r) {
     if (!r) return 0;
     veskar_v1_startup_action_host_receipt_init(r);
     VeskarV1StartupLayout layout;
@@ -486,12 +498,14 @@ int veskar_v1_startup_execute_pointer_from_session_with_host_receipt(const Veska
 }
 
 int veskar_v1_startup_return_to_stage_select_after_exit_with_receipt(VeskarV1World *world,
-                                                                      VeskarV1StartupFlow *flow,
-                                                                      VeskarV1StartupStateReceipt *s, char *text,
-                                                                      size_t text_size) {
-    if (!s) return veskar_v1_startup_return_to_stage_select_after_exit(world, flow, text, text_size);
+                                                                     VeskarV1StartupFlow *flow,
+                                                                     VeskarV1StartupStateReceipt *s,
+                                                                     char *text, size_t text_size) {
+    if (!s)
+        return veskar_v1_startup_return_to_stage_select_after_exit(world, flow, text, text_size);
     veskar_v1_startup_state_receipt_init(s);
-    const int rc = veskar_v1_startup_return_to_stage_select_after_exit(world, flow, text, text_size);
+    const int rc =
+        veskar_v1_startup_return_to_stage_select_after_exit(world, flow, text, text_size);
     if (rc == VESKAR_STARTUP_OK) {
         veskar_v1_startup_state_receipt_from_flow(flow, s);
         fill_between_dungeons(s, world);
@@ -499,9 +513,8 @@ int veskar_v1_startup_return_to_stage_select_after_exit_with_receipt(VeskarV1Wor
     return rc;
 }
 
-int veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(VeskarV1World *world,
-                                                                       VeskarV1StartupStateReceipt *s,
-                                                                       char *text, size_t text_size) {
+int veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(
+    VeskarV1World *world, VeskarV1StartupStateReceipt *s, char *text, size_t text_size) {
     veskar_v1_startup_state_receipt_init(s);
     if (text && text_size) text[0] = '\0';
     if (!world || !s) {
@@ -510,20 +523,22 @@ int veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(VeskarV1Wo
     }
     VeskarV1StartupFlow flow;
     veskar_v1_startup_flow_init(&flow);
-    const int rc = veskar_v1_startup_return_to_stage_select_after_exit_with_receipt(world, &flow, s, text, text_size);
+    const int rc = veskar_v1_startup_return_to_stage_select_after_exit_with_receipt(
+        world, &flow, s, text, text_size);
     if (rc == VESKAR_STARTUP_OK) return 1;
     if (text && text_size && !text[0])
-        std::snprintf(text, text_size, "dungeon exit failed: %s", veskar_v1_startup_result_name(rc));
+        std::snprintf(text, text_size, "dungeon exit failed: %s",
+                      veskar_v1_startup_result_name(rc));
     return 0;
 }
 
-int veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(VeskarV1World *world,
-                                                                      VeskarV1StartupActionReceipt *r) {
+int veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(
+    VeskarV1World *world, VeskarV1StartupActionReceipt *r) {
     if (!r) return 0;
     veskar_v1_startup_action_host_receipt_init(r);
     char text[128] = {};
-    if (world && veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(world, &r->state, text,
-                                                                                    sizeof text)) {
+    if (world && veskar_v1_startup_return_to_stage_select_after_exit_state_receipt(
+                     world, &r->state, text, sizeof text)) {
         r->state_present = 1;
         show(r->host, "STARTUP", "DUNGEON COMPLETE");
         r->host.inspect_label = "DUNGEON COMPLETE";
@@ -540,7 +555,8 @@ int veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(VeskarV1Wor
 }
 
 int veskar_v1_startup_chapter_inspect_receipt_from_facts(const VeskarV1ChapterProfile *profile,
-                                                         const VeskarV1World *world, const char *text,
+                                                         const VeskarV1World *world,
+                                                         const char *text,
                                                          VeskarV1StartupChapterInspectReceipt *r) {
     if (!r) return 0;
     veskar_v1_startup_chapter_inspect_receipt_init(r);
@@ -554,8 +570,8 @@ int veskar_v1_startup_chapter_inspect_receipt_from_facts(const VeskarV1ChapterPr
     return 1;
 }
 
-int veskar_v1_startup_chapter_inspect_receipt_from_session(const VeskarV1StartupFacts *f, const char *text,
-                                                           VeskarV1StartupChapterInspectReceipt *r) {
+int veskar_v1_startup_chapter_inspect_receipt_from_session(
+    const VeskarV1StartupFacts *f, const char *text, VeskarV1StartupChapterInspectReceipt *r) {
     if (!f) {
         veskar_v1_startup_chapter_inspect_receipt_init(r);
         return 0;
@@ -563,7 +579,8 @@ int veskar_v1_startup_chapter_inspect_receipt_from_session(const VeskarV1Startup
     return veskar_v1_startup_chapter_inspect_receipt_from_facts(f->profile, f->world, text, r);
 }
 
-int veskar_v1_startup_receipt_phase(uint32_t phase, char *label, size_t label_size, int32_t *startup) {
+int veskar_v1_startup_receipt_phase(uint32_t phase, char *label, size_t label_size,
+                                    int32_t *startup) {
     if (!label || !label_size) return 0;
     if (phase == VESKAR_STARTUP_IN_DUNGEON)
         std::snprintf(label, label_size, "veskar-runtime");
@@ -573,13 +590,14 @@ int veskar_v1_startup_receipt_phase(uint32_t phase, char *label, size_t label_si
     return 1;
 }
 
-int veskar_v1_startup_presentation_receipt(uint32_t phase, char *label, size_t label_size, int32_t *startup,
-                                           char *presentation, size_t presentation_size, int32_t *second,
+int veskar_v1_startup_presentation_receipt(uint32_t phase, char *label, size_t label_size,
+                                           int32_t *startup, char *presentation,
+                                           size_t presentation_size, int32_t *second,
                                            int32_t *third, int32_t *fourth, int32_t *fifth) {
     if (!veskar_v1_startup_receipt_phase(phase, label, label_size, startup)) return 0;
     if (presentation && presentation_size)
         std::snprintf(presentation, presentation_size, "%s",
-                      phase == VESKAR_STARTUP_TITLE       ? "veskar-title"
+                      phase == VESKAR_STARTUP_TITLE        ? "veskar-title"
                       : phase == VESKAR_STARTUP_IN_DUNGEON ? "veskar-runtime"
                                                            : "veskar-startup");
     if (second) *second = phase != VESKAR_STARTUP_IN_DUNGEON ? 1 : 0;

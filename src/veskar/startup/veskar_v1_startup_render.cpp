@@ -55,12 +55,15 @@ bool row_text(const VeskarV1StartupRow &r, char (&out)[128], int *style) {
     const char cursor = r.highlighted ? '>' : ' ';
     switch (r.kind) {
     case VESKAR_ROW_STAGE:
-        std::snprintf(out, sizeof out, "%c %d  %s%s", cursor, r.stage, r.label, r.enabled ? "" : "  LOCKED");
-        *style = r.highlighted ? VESKAR_STYLE_HIGHLIGHT : r.enabled ? VESKAR_STYLE_PLAIN : VESKAR_STYLE_LOCKED;
+        std::snprintf(out, sizeof out, "%c %d  %s%s", cursor, r.stage, r.label,
+                      r.enabled ? "" : "  LOCKED");
+        *style = r.highlighted ? VESKAR_STYLE_HIGHLIGHT
+                 : r.enabled   ? VESKAR_STYLE_PLAIN
+                               : VESKAR_STYLE_LOCKED;
         return true;
     case VESKAR_ROW_CONTINUE:
-        std::snprintf(out, sizeof out, "%c CONTINUE  %s SLOT %d", cursor, r.continue_source == 1 ? "VKSV" : "SRM",
-                      r.continue_slot);
+        std::snprintf(out, sizeof out, "%c CONTINUE  %s SLOT %d", cursor,
+                      r.continue_source == 1 ? "VKSV" : "SRM", r.continue_slot);
         *style = r.highlighted ? VESKAR_STYLE_HIGHLIGHT : VESKAR_STYLE_MARKED;
         return true;
     case VESKAR_ROW_MIRROR: {
@@ -73,7 +76,9 @@ bool row_text(const VeskarV1StartupRow &r, char (&out)[128], int *style) {
         }
         std::snprintf(out, sizeof out, "%c %-22s %-7s %s", cursor, r.label,
                       veskar_v1_startup_class_name(r.class_index), status);
-        *style = r.marked ? VESKAR_STYLE_MARKED : r.highlighted ? VESKAR_STYLE_HIGHLIGHT : VESKAR_STYLE_PLAIN;
+        *style = r.marked        ? VESKAR_STYLE_MARKED
+                 : r.highlighted ? VESKAR_STYLE_HIGHLIGHT
+                                 : VESKAR_STYLE_PLAIN;
         return true;
     }
     case VESKAR_ROW_FORCEFIELD:
@@ -84,7 +89,9 @@ bool row_text(const VeskarV1StartupRow &r, char (&out)[128], int *style) {
     }
 }
 
-bool offers_continue(const VeskarV1StartupLayout *l) { return l->vksv_available || l->srm_available; }
+bool offers_continue(const VeskarV1StartupLayout *l) {
+    return l->vksv_available || l->srm_available;
+}
 
 }  // namespace
 
@@ -95,8 +102,9 @@ void veskar_v1_startup_render_plan_reset(VeskarV1StartupRenderPlan *plan) {
     std::memcpy(plan->panel, panel, sizeof panel);
 }
 
-int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l, const VeskarV1StartupRow *rows,
-                                        int row_count, VeskarV1StartupRenderPlan *p) {
+int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
+                                        const VeskarV1StartupRow *rows, int row_count,
+                                        VeskarV1StartupRenderPlan *p) {
     if (!l || !p) return 0;
     veskar_v1_startup_render_plan_reset(p);
     p->phase = l->phase;
@@ -106,7 +114,8 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l, const Ve
     for (int i = 0; i < n; ++i) {
         if (rows[i].kind == VESKAR_ROW_TITLE || rows[i].kind == VESKAR_ROW_CHAPTER)
             add_text(p, rows[i].box[0], rows[i].box[1],
-                     rows[i].kind == VESKAR_ROW_TITLE ? VESKAR_STYLE_TITLE : VESKAR_STYLE_PLAIN, rows[i].label);
+                     rows[i].kind == VESKAR_ROW_TITLE ? VESKAR_STYLE_TITLE : VESKAR_STYLE_PLAIN,
+                     rows[i].label);
     }
     char line[128];
     int style = 0;
@@ -124,8 +133,8 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l, const Ve
             for (int i = 0; i < n; ++i) {
                 const VeskarV1StartupRow &r = rows[i];
                 if (r.kind != VESKAR_ROW_CONTINUE && r.kind != VESKAR_ROW_STAGE) continue;
-                add_shape(p, {VESKAR_SHAPE_BAR, r.box[0] - 6, r.box[1] - 2, 236, r.box[3] + 4, r.enabled ? 3 : 8,
-                              r.highlighted ? 14 : 7, r.marked, r.highlighted,
+                add_shape(p, {VESKAR_SHAPE_BAR, r.box[0] - 6, r.box[1] - 2, 236, r.box[3] + 4,
+                              r.enabled ? 3 : 8, r.highlighted ? 14 : 7, r.marked, r.highlighted,
                               r.kind == VESKAR_ROW_STAGE ? r.stage : 0});
             }
         }
@@ -140,7 +149,8 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l, const Ve
                 add_text(p, rows[i].box[0], rows[i].box[1], style, line);
             }
         }
-        return add_text(p, 34, 176, VESKAR_STYLE_PLAIN, offers_continue(l) ? kClosingStagesContinue : kClosingStages)
+        return add_text(p, 34, 176, VESKAR_STYLE_PLAIN,
+                        offers_continue(l) ? kClosingStagesContinue : kClosingStages)
                    ? 1
                    : 0;
     }
@@ -151,16 +161,18 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l, const Ve
             const VeskarV1StartupRow &r = rows[i];
             if (r.kind == VESKAR_ROW_MIRROR) {
                 const int m = r.mirror < 0 ? 0 : r.mirror;
-                add_shape(p, {VESKAR_SHAPE_MIRROR, 28 + 70 * (m % 4), 82 + 36 * (m / 4), 54, 28, r.marked ? 10 : 3,
-                              r.highlighted ? 14 : 7, r.marked, r.highlighted, r.tint_index});
+                add_shape(p, {VESKAR_SHAPE_MIRROR, 28 + 70 * (m % 4), 82 + 36 * (m / 4), 54, 28,
+                              r.marked ? 10 : 3, r.highlighted ? 14 : 7, r.marked, r.highlighted,
+                              r.tint_index});
             } else if (r.kind == VESKAR_ROW_FORCEFIELD) {
-                add_shape(p, {VESKAR_SHAPE_FORCEFIELD, 108, 150, 104, 28, r.enabled ? 14 : 8, r.highlighted ? 15 : 5,
-                              r.enabled, r.highlighted, 0});
+                add_shape(p, {VESKAR_SHAPE_FORCEFIELD, 108, 150, 104, 28, r.enabled ? 14 : 8,
+                              r.highlighted ? 15 : 5, r.enabled, r.highlighted, 0});
             }
         }
     }
     add_text(p, 34, 52, VESKAR_STYLE_HEADING, "SOUL ROOM");
-    add_text(p, 34, 64, VESKAR_STYLE_PLAIN, l->soul_room_text[0] ? l->soul_room_text : kSoulRoomDefault);
+    add_text(p, 34, 64, VESKAR_STYLE_PLAIN,
+             l->soul_room_text[0] ? l->soul_room_text : kSoulRoomDefault);
     for (int i = 0; i < n; ++i) {
         if (row_text(rows[i], line, &style) &&
             (rows[i].kind == VESKAR_ROW_MIRROR || rows[i].kind == VESKAR_ROW_FORCEFIELD))
@@ -184,12 +196,15 @@ int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *pla
                                             const VeskarV1StartupGraphicsOps *ops) {
     if (!plan || !ops || !ops->fill_rect || !ops->frame_rect || !ops->plot) return 0;
     void *u = ops->user;
-    const int count = plan->shape_count < 0 ? 0 : plan->shape_count > VESKAR_PLAN_SHAPES ? VESKAR_PLAN_SHAPES
-                                                                                          : plan->shape_count;
+    const int count = plan->shape_count < 0                    ? 0
+                      : plan->shape_count > VESKAR_PLAN_SHAPES ? VESKAR_PLAN_SHAPES
+                                                               : plan->shape_count;
     for (int i = 0; i < count; ++i) {
         const VeskarV1StartupShape &s = plan->shapes[i];
         const int x = s.x, y = s.y, w = s.width, h = s.height, a = s.colour_a, b = s.colour_b;
-        if (s.kind >= VESKAR_SHAPE_EMBLEM && s.kind <= VESKAR_SHAPE_FORCEFIELD && !plan->draw_shapes) continue;
+        if (s.kind >= VESKAR_SHAPE_EMBLEM && s.kind <= VESKAR_SHAPE_FORCEFIELD &&
+            !plan->draw_shapes)
+            continue;
         switch (s.kind) {
         case VESKAR_SHAPE_FILL: ops->fill_rect(u, x, y, w, h, a); break;
         case VESKAR_SHAPE_FRAME: ops->frame_rect(u, x, y, w, h, a); break;
@@ -227,9 +242,10 @@ int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *pla
             }
             break;
         case VESKAR_SHAPE_ATLAS:
-            if (ops->blit && plan->atlas_pixels && plan->atlas_palette && plan->atlas_width && plan->atlas_height)
-                ops->blit(u, x, y, plan->atlas_width, plan->atlas_height, plan->atlas_pixels, plan->atlas_palette,
-                          plan->atlas_value);
+            if (ops->blit && plan->atlas_pixels && plan->atlas_palette && plan->atlas_width &&
+                plan->atlas_height)
+                ops->blit(u, x, y, plan->atlas_width, plan->atlas_height, plan->atlas_pixels,
+                          plan->atlas_palette, plan->atlas_value);
             break;
         default: break;
         }
@@ -237,14 +253,16 @@ int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *pla
     return 1;
 }
 
-int vkr_startup_render_add_row(VeskarV1StartupTextRow *text_rows, int capacity, int index, const char *text) {
+int vkr_startup_render_add_row(VeskarV1StartupTextRow *text_rows, int capacity, int index,
+                               const char *text) {
     if (!text_rows || index < 0 || index >= capacity) return index;
     std::snprintf(text_rows[index].text, sizeof text_rows[index].text, "%s", text ? text : "");
     return index + 1;
 }
 
-int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *l, const VeskarV1StartupRow *rows,
-                                        int row_count, VeskarV1StartupTextRow *out, int capacity) {
+int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *l,
+                                        const VeskarV1StartupRow *rows, int row_count,
+                                        VeskarV1StartupTextRow *out, int capacity) {
     if (!l || !out || capacity <= 0) return 0;
     std::memset(out, 0, sizeof *out * (size_t)capacity);
     const int n = rows && row_count >= 1 ? row_count : 0;
@@ -259,15 +277,18 @@ int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *l, const Ve
     }
     char line[128];
     int style = 0;
-    if (l->phase == VESKAR_STARTUP_TITLE) return vkr_startup_render_add_row(out, capacity, at, "PRESS ENTER TO START");
+    if (l->phase == VESKAR_STARTUP_TITLE)
+        return vkr_startup_render_add_row(out, capacity, at, "PRESS ENTER TO START");
     if (l->phase == VESKAR_STARTUP_STAGE_SELECT) {
         at = vkr_startup_render_add_row(out, capacity, at, "CHOOSE A STAGE");
         if (l->roster_count >= 1) {
             roster_line(l, "TRACK 02 ROSTER:", line, VESKAR_TEXT_ROW_BYTES);
             at = vkr_startup_render_add_row(out, capacity, at, line);
         }
-        if (l->roster_count >= 8 && l->titles[1] && l->titles[1][0] && l->titles[7] && l->titles[7][0]) {
-            std::snprintf(line, sizeof line, "TRACK 02 TITLES: MARA=%s; PENTAI=%s", l->titles[1], l->titles[7]);
+        if (l->roster_count >= 8 && l->titles[1] && l->titles[1][0] && l->titles[7] &&
+            l->titles[7][0]) {
+            std::snprintf(line, sizeof line, "TRACK 02 TITLES: MARA=%s; PENTAI=%s", l->titles[1],
+                          l->titles[7]);
             at = vkr_startup_render_add_row(out, capacity, at, line);
         }
         for (int i = 0; i < n; ++i) {
@@ -275,11 +296,12 @@ int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *l, const Ve
                 row_text(rows[i], line, &style))
                 at = vkr_startup_render_add_row(out, capacity, at, line);
         }
-        return vkr_startup_render_add_row(out, capacity, at,
-                                          offers_continue(l) ? kClosingStagesContinue : kClosingStages);
+        return vkr_startup_render_add_row(
+            out, capacity, at, offers_continue(l) ? kClosingStagesContinue : kClosingStages);
     }
     at = vkr_startup_render_add_row(out, capacity, at, "SOUL ROOM");
-    at = vkr_startup_render_add_row(out, capacity, at, l->soul_room_text[0] ? l->soul_room_text : kSoulRoomDefault);
+    at = vkr_startup_render_add_row(out, capacity, at,
+                                    l->soul_room_text[0] ? l->soul_room_text : kSoulRoomDefault);
     for (int i = 0; i < n; ++i) {
         if ((rows[i].kind == VESKAR_ROW_MIRROR || rows[i].kind == VESKAR_ROW_FORCEFIELD) &&
             row_text(rows[i], line, &style))
@@ -289,7 +311,8 @@ int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *l, const Ve
 }
 
 int veskar_v1_startup_render_rows_build_from_session(const VeskarV1StartupFacts *facts,
-                                                     VeskarV1StartupTextRow *text_rows, int capacity) {
+                                                     VeskarV1StartupTextRow *text_rows,
+                                                     int capacity) {
     if (!text_rows || capacity <= 0) return 0;
     std::memset(text_rows, 0, sizeof *text_rows * (size_t)capacity);
     VeskarV1StartupLayout layout;

@@ -45,7 +45,9 @@ VeskarV1StartupSnapshot snapshot(uint32_t phase, uint32_t stage, uint8_t mask, u
     return s;
 }
 
-std::vector<int> slots(const VeskarV1StartupFlow &f) { return {f.mirrors[0], f.mirrors[1], f.mirrors[2]}; }
+std::vector<int> slots(const VeskarV1StartupFlow &f) {
+    return {f.mirrors[0], f.mirrors[1], f.mirrors[2]};
+}
 
 // The invariants every operation keeps.
 void expect_consistent(const VeskarV1StartupFlow &f) {
@@ -82,12 +84,40 @@ TEST(VeskarStartupFlow, RebuildingSnapshots) {
         {"in the dungeon", snapshot(4, 2, 0x3, 2, {0, 1}), 0, 4, 2, {255, 255, 255}, 0, 1},
         {"ready without mirrors stays ready", snapshot(3, 1, 0, 0), 0, 3, 1, {255, 255, 255}, 1, 0},
         {"a soul room of a locked stage", snapshot(2, 5, 0, 0), 0, 2, 5, {255, 255, 255}, 1, 0},
-        {"an unknown phase on a locked stage", snapshot(9, 5, 0, 0), -3, 0, 0, {255, 255, 255}, 0, 0},
+        {"an unknown phase on a locked stage",
+         snapshot(9, 5, 0, 0),
+         -3,
+         0,
+         0,
+         {255, 255, 255},
+         0,
+         0},
         {"an unknown phase on an open stage", snapshot(9, 2, 0, 0), 0, 2, 2, {255, 255, 255}, 1, 0},
-        {"the list replayed, duplicates skipped", snapshot(3, 1, 0x22, 3, {5, 5, 1}), 0, 3, 1, {5, 1, 255}, 1, 0},
-        {"mask bits the list lacks are appended", snapshot(3, 1, 0x49, 1, {6}), 0, 3, 1, {6, 0, 3}, 1, 0},
+        {"the list replayed, duplicates skipped",
+         snapshot(3, 1, 0x22, 3, {5, 5, 1}),
+         0,
+         3,
+         1,
+         {5, 1, 255},
+         1,
+         0},
+        {"mask bits the list lacks are appended",
+         snapshot(3, 1, 0x49, 1, {6}),
+         0,
+         3,
+         1,
+         {6, 0, 3},
+         1,
+         0},
         {"four mirrors in the mask", snapshot(3, 1, 0x0F, 0), -6, 3, 1, {0, 1, 2}, 1, 0},
-        {"a listed mirror outside the mask", snapshot(3, 1, 0x01, 2, {4, 0}), 0, 3, 1, {0, 255, 255}, 1, 0},
+        {"a listed mirror outside the mask",
+         snapshot(3, 1, 0x01, 2, {4, 0}),
+         0,
+         3,
+         1,
+         {0, 255, 255},
+         1,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +259,9 @@ protected:
         veskar_v1_world_init(world.get());
         world->progression = progression();
         veskar_v1_party_init(&world->party, 0);
-        ASSERT_EQ(veskar_v1_party_init_veskar_from_track02(&world->party, image(), d.us_bin.size(), md5), 1);
+        ASSERT_EQ(
+            veskar_v1_party_init_veskar_from_track02(&world->party, image(), d.us_bin.size(), md5),
+            1);
         for (int r = 0; r < 8; ++r) names.push_back(vk::hero(r).name);
     }
     const uint8_t *image() const { return reinterpret_cast<const uint8_t *>(d.us_bin.data()); }
@@ -241,8 +273,8 @@ protected:
         return f;
     }
     int enter(VeskarV1StartupFlow *f, const std::vector<const char *> &roster) {
-        return veskar_v1_startup_enter_forcefield_with_track02_roster(f, &world->party, image(), d.us_bin.size(), md5,
-                                                                      roster.data(), roster.size());
+        return veskar_v1_startup_enter_forcefield_with_track02_roster(
+            f, &world->party, image(), d.us_bin.size(), md5, roster.data(), roster.size());
     }
     gktest::ScopedTestCatalogue catalogue;
     const vk::Disc &d = vk::disc();
@@ -291,11 +323,14 @@ TEST_F(VeskarForcefield, ThePartyIsBuiltFromTheSelectedMirrors) {
     EXPECT_EQ(enter(&title, names), -7);
     VeskarV1StartupFlow rebuilt;
     const VeskarV1StartupSnapshot in_dungeon = snapshot(4, 1, 0, 0);
-    ASSERT_EQ(veskar_v1_startup_flow_rebuild_from_snapshot(&in_dungeon, &world->progression, &rebuilt), 0);
+    ASSERT_EQ(
+        veskar_v1_startup_flow_rebuild_from_snapshot(&in_dungeon, &world->progression, &rebuilt),
+        0);
     EXPECT_EQ(enter(&rebuilt, names), -8);
     VeskarV1StartupFlow other = soul_room(1, {});
-    EXPECT_EQ(veskar_v1_startup_enter_forcefield_with_track02_roster(&other, &world->party, image(), d.us_bin.size(),
-                                                                     "00000000000000000000000000000000", nullptr, 0),
+    EXPECT_EQ(veskar_v1_startup_enter_forcefield_with_track02_roster(
+                  &other, &world->party, image(), d.us_bin.size(),
+                  "00000000000000000000000000000000", nullptr, 0),
               -8);
     EXPECT_EQ(veskar_v1_startup_enter_forcefield(&other, &world->party), -8);
 }
@@ -313,15 +348,20 @@ TEST_F(VeskarForcefield, EnteringTheWorldAndComingBack) {
     VeskarV1StartupFlow f = soul_room(1, {1, 3});
     ASSERT_EQ(enter(&f, names), 0);
     char text[256];
-    ASSERT_EQ(veskar_v1_startup_enter_runtime_from_forcefield(&f, world.get(), load_ok, nullptr, text, sizeof text), 0);
-    EXPECT_STREQ(text, "startup-flow stage=1 phase=in-dungeon party=3 companions=2; level 0 of dungeon 1");
+    ASSERT_EQ(veskar_v1_startup_enter_runtime_from_forcefield(&f, world.get(), load_ok, nullptr,
+                                                              text, sizeof text),
+              0);
+    EXPECT_STREQ(
+        text, "startup-flow stage=1 phase=in-dungeon party=3 companions=2; level 0 of dungeon 1");
     EXPECT_EQ(world->progression.dungeon_states[0], VESKAR_DUNGEON_IN_PROGRESS);
 
-    EXPECT_EQ(veskar_v1_startup_enter_runtime_from_forcefield(&f, world.get(), load_fails, nullptr, text, sizeof text),
+    EXPECT_EQ(veskar_v1_startup_enter_runtime_from_forcefield(&f, world.get(), load_fails, nullptr,
+                                                              text, sizeof text),
               -11);
     EXPECT_STREQ(text, "Veskar level load failed: no level data");
     world->progression.dungeon_states[0] = VESKAR_DUNGEON_COMPLETE;
-    EXPECT_EQ(veskar_v1_startup_enter_runtime_from_forcefield(&f, world.get(), load_ok, nullptr, text, sizeof text),
+    EXPECT_EQ(veskar_v1_startup_enter_runtime_from_forcefield(&f, world.get(), load_ok, nullptr,
+                                                              text, sizeof text),
               -10);
     EXPECT_STREQ(text, "startup-flow dungeon enter failed: dungeon-entry");
     VeskarV1StartupFlow title;
@@ -332,7 +372,9 @@ TEST_F(VeskarForcefield, EnteringTheWorldAndComingBack) {
     world->exit_open = 0;
     auto before = std::make_unique<VeskarV1World>(*world);
     const VeskarV1StartupFlow flow_before = f;
-    EXPECT_EQ(veskar_v1_startup_return_to_stage_select_after_exit(world.get(), &f, text, sizeof text), -10);
+    EXPECT_EQ(
+        veskar_v1_startup_return_to_stage_select_after_exit(world.get(), &f, text, sizeof text),
+        -10);
     EXPECT_STREQ(text, "dungeon completion lacks source campaign receipt");
     EXPECT_EQ(std::memcmp(world.get(), before.get(), sizeof *before), 0);
     EXPECT_EQ(std::memcmp(&f, &flow_before, sizeof f), 0);
@@ -340,7 +382,8 @@ TEST_F(VeskarForcefield, EnteringTheWorldAndComingBack) {
     // Dungeon 1 done: the stage select opens at the next stage.
     world->exit_open = 1;
     world->progression.current_dungeon = 1;
-    ASSERT_EQ(veskar_v1_startup_return_to_stage_select_after_exit(world.get(), &f, text, sizeof text), 0);
+    ASSERT_EQ(
+        veskar_v1_startup_return_to_stage_select_after_exit(world.get(), &f, text, sizeof text), 0);
     EXPECT_EQ(f.phase, VESKAR_STARTUP_STAGE_SELECT);
     EXPECT_EQ(world->party.champion_count, 1);
     EXPECT_EQ(world->exit_open, 0);

@@ -16,8 +16,10 @@
 
 namespace {
 
-const char *const kNames[8] = {"VESKAR", "MARA", "LINOS", "HEXA", "HAKAR", "TIRAN", "DOTAN", "PENTAI"};
-const char *const kTitles[8] = {"HERO", "FIGHTER", "NINJA", "PRIEST", "WIZARD", "FIGHTER", "NINJA", "PRIEST"};
+const char *const kNames[8] = {"VESKAR", "MARA",  "LINOS", "HEXA",
+                               "HAKAR",  "TIRAN", "DOTAN", "PENTAI"};
+const char *const kTitles[8] = {"HERO",   "FIGHTER", "NINJA", "PRIEST",
+                                "WIZARD", "FIGHTER", "NINJA", "PRIEST"};
 
 struct Screen {
     std::unique_ptr<VeskarV1World> world = std::make_unique<VeskarV1World>();
@@ -47,7 +49,8 @@ struct Screen {
     VeskarV1StartupHit hit(int x, int y, int *result = nullptr) const {
         const std::vector<VeskarV1StartupRow> r = rows();
         VeskarV1StartupHit h;
-        const int got = veskar_v1_startup_layout_hit_at(request.phase, r.data(), (int)r.size(), x, y, &h);
+        const int got =
+            veskar_v1_startup_layout_hit_at(request.phase, r.data(), (int)r.size(), x, y, &h);
         if (result) *result = got;
         return h;
     }
@@ -101,13 +104,13 @@ TEST(VeskarStartupLayout, StageSelectRows) {
     EXPECT_EQ(locked.kind, VESKAR_HIT_PANEL);
     EXPECT_EQ(locked.stage, 3);
     VeskarV1StartupAction a;
-    veskar_v1_startup_handle_hit_with_progression(VESKAR_STARTUP_STAGE_SELECT, 4, &plain.world->progression, 0, 0, 0,
-                                                  &locked, &a);
+    veskar_v1_startup_handle_hit_with_progression(VESKAR_STARTUP_STAGE_SELECT, 4,
+                                                  &plain.world->progression, 0, 0, 0, &locked, &a);
     EXPECT_EQ(a.kind, VESKAR_ACTION_NONE);
     const VeskarV1StartupHit open = plain.hit(50, 66 + 13 + 3);
     EXPECT_EQ(open.kind, VESKAR_HIT_STAGE);
-    veskar_v1_startup_handle_hit_with_progression(VESKAR_STARTUP_STAGE_SELECT, 4, &plain.world->progression, 0, 0, 0,
-                                                  &open, &a);
+    veskar_v1_startup_handle_hit_with_progression(VESKAR_STARTUP_STAGE_SELECT, 4,
+                                                  &plain.world->progression, 0, 0, 0, &open, &a);
     EXPECT_EQ(a.kind, VESKAR_ACTION_CHOOSE_STAGE);
     EXPECT_EQ(a.stage, 2);
 }
@@ -195,9 +198,9 @@ TEST(VeskarStartupLayout, InputsBecomeActions) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VeskarV1StartupAction a;
-        ASSERT_EQ(veskar_v1_startup_handle_input_with_progression(c.phase, c.stage, &p, c.soul_cursor,
-                                                                  c.continue_selected, c.continue_available, c.input,
-                                                                  &a),
+        ASSERT_EQ(veskar_v1_startup_handle_input_with_progression(
+                      c.phase, c.stage, &p, c.soul_cursor, c.continue_selected,
+                      c.continue_available, c.input, &a),
                   0);
         EXPECT_EQ(a.kind, c.kind);
         EXPECT_EQ(a.stage, c.want_stage);
@@ -208,16 +211,19 @@ TEST(VeskarStartupLayout, InputsBecomeActions) {
     const struct {
         int code, input;
     } codes[] = {{0, 0}, {1, 1}, {5, 3}, {8, 4}, {9, 5}, {10, 7}, {11, 6}, {12, 0}};
-    for (const auto &c : codes) EXPECT_EQ(veskar_v1_startup_input_from_glimmerak_menu_code(c.code), c.input) << c.code;
+    for (const auto &c : codes)
+        EXPECT_EQ(veskar_v1_startup_input_from_glimmerak_menu_code(c.code), c.input) << c.code;
 }
 
 TEST(VeskarStartupLayout, ContinueRowFromTheSaveFacts) {
     struct {
         int kind, slot, source, available;
-    } cases[] = {{2, 0, 1, 1}, {3, 2, 1, 1}, {1, 0, 1, 0}, {2, 3, 1, 0}, {2, 0, 0, 0}, {0, 0, 1, 0}};
+    } cases[] = {{2, 0, 1, 1}, {3, 2, 1, 1}, {1, 0, 1, 0},
+                 {2, 3, 1, 0}, {2, 0, 0, 0}, {0, 0, 1, 0}};
     for (const auto &c : cases) {
         VeskarV1ContinueAvailability a;
-        ASSERT_EQ(veskar_v1_startup_continue_availability_from_state(c.kind, 0, c.slot, c.source, &a), 1);
+        ASSERT_EQ(
+            veskar_v1_startup_continue_availability_from_state(c.kind, 0, c.slot, c.source, &a), 1);
         EXPECT_EQ(a.available_again, c.available) << c.kind << " " << c.slot << " " << c.source;
 
         Screen s(VESKAR_STARTUP_STAGE_SELECT, 2);
@@ -253,9 +259,9 @@ TEST(VeskarStartupLayout, LooseFormsAgreeWithTheRecordForms) {
     const std::vector<VeskarV1StartupRow> want = room.rows();
     const uint64_t count_mask = 8;
     VeskarV1StartupRow rows[16];
-    ASSERT_EQ(veskar_v1_startup_layout_build_from_session_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr,
-                                                                room.world.get(), 3, 0, 0, 0, 0, 0, nullptr, names,
-                                                                titles, count_mask, nullptr, 0, rows, 16),
+    ASSERT_EQ(veskar_v1_startup_layout_build_from_session_facts(
+                  VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, room.world.get(), 3, 0, 0, 0, 0, 0, nullptr,
+                  names, titles, count_mask, nullptr, 0, rows, 16),
               (int)want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_STREQ(rows[i].label, want[i].label) << i;
@@ -263,21 +269,21 @@ TEST(VeskarStartupLayout, LooseFormsAgreeWithTheRecordForms) {
     }
     VeskarV1StartupAction a;
     int result = 9;
-    EXPECT_EQ(veskar_v1_startup_handle_pointer_from_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, room.world.get(), 3, 0,
-                                                          0, -1, 0, nullptr, names, titles, count_mask, nullptr, 0,
-                                                          100, 80, &result, &a),
+    EXPECT_EQ(veskar_v1_startup_handle_pointer_from_facts(
+                  VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, room.world.get(), 3, 0, 0, -1, 0, nullptr,
+                  names, titles, count_mask, nullptr, 0, 100, 80, &result, &a),
               1);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(a.kind, VESKAR_ACTION_TOGGLE_MIRROR);
     EXPECT_EQ(a.mirror, 0);
-    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, room.world.get(), 3, 0,
-                                                        0, -1, 0, nullptr, names, titles, count_mask, nullptr, 0,
-                                                        VESKAR_INPUT_DOWN, &a),
+    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts(
+                  VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, room.world.get(), 3, 0, 0, -1, 0, nullptr,
+                  names, titles, count_mask, nullptr, 0, VESKAR_INPUT_DOWN, &a),
               0);
     EXPECT_EQ(a.soul_cursor, 4);
-    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts(VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, nullptr, 3, 0, 0, -1, 0,
-                                                        nullptr, names, titles, count_mask, nullptr, 0,
-                                                        VESKAR_INPUT_DOWN, nullptr),
+    EXPECT_EQ(veskar_v1_startup_handle_input_from_facts(
+                  VESKAR_STARTUP_SOUL_ROOM, 2, nullptr, nullptr, 3, 0, 0, -1, 0, nullptr, names,
+                  titles, count_mask, nullptr, 0, VESKAR_INPUT_DOWN, nullptr),
               -1);
 }
 

@@ -56,7 +56,9 @@ struct Session {
         a.kind = kind;
         a.mirror = mirror;
         a.stage = stage;
-        EXPECT_EQ(veskar_v1_startup_execute_action_from_session_with_host_receipt(&a, &facts, &receipt), 1);
+        EXPECT_EQ(
+            veskar_v1_startup_execute_action_from_session_with_host_receipt(&a, &facts, &receipt),
+            1);
         keep(receipt);
         return receipt;
     }
@@ -102,7 +104,8 @@ TEST(VeskarStartupReceipts, FlowActions) {
     a.kind = VESKAR_ACTION_MOVE_SOUL_CURSOR;
     a.soul_cursor = 5;
     auto cursor = VeskarV1StartupActionReceipt{};
-    ASSERT_EQ(veskar_v1_startup_execute_action_from_session_with_host_receipt(&a, &s.facts, &cursor), 1);
+    ASSERT_EQ(
+        veskar_v1_startup_execute_action_from_session_with_host_receipt(&a, &s.facts, &cursor), 1);
     EXPECT_EQ(cursor.state_present, 1);
     EXPECT_EQ(cursor.state.valid, 0u);
     EXPECT_EQ(cursor.state.soul_cursor_present, 1u);
@@ -143,7 +146,8 @@ TEST(VeskarStartupReceipts, AfterACompletedDungeon) {
     s.world->tick_count = 0x1234567890ull;
     s.world->party.champion_count = 3;
     auto r = VeskarV1StartupActionReceipt{};
-    ASSERT_EQ(veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(s.world.get(), &r), 1);
+    ASSERT_EQ(veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(s.world.get(), &r),
+              1);
     EXPECT_STREQ(r.host.message, "DUNGEON COMPLETE");
     EXPECT_STREQ(r.host.inspect_text, "stage-select");
     EXPECT_STREQ(r.host.log_text, "VK DUNGEON EXIT");
@@ -155,7 +159,8 @@ TEST(VeskarStartupReceipts, AfterACompletedDungeon) {
     EXPECT_EQ(std::string(r.detail).rfind("dungeon complete; next stage=", 0), 0u) << r.detail;
 
     s.world->exit_open = 0;
-    EXPECT_EQ(veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(s.world.get(), &r), 0);
+    EXPECT_EQ(veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(s.world.get(), &r),
+              0);
     EXPECT_STREQ(r.host.label, "MOVE");
     EXPECT_STREQ(r.host.message, "EXIT BLOCKED");
 }
@@ -163,14 +168,15 @@ TEST(VeskarStartupReceipts, AfterACompletedDungeon) {
 TEST(VeskarStartupReceipts, LabelsAndTheInitialTitle) {
     char label[32], presentation[32];
     int32_t f[5];
-    ASSERT_EQ(veskar_v1_startup_presentation_receipt(2, label, sizeof label, &f[0], presentation, sizeof presentation,
-                                                     &f[1], &f[2], &f[3], &f[4]),
-              1);
+    ASSERT_EQ(
+        veskar_v1_startup_presentation_receipt(2, label, sizeof label, &f[0], presentation,
+                                               sizeof presentation, &f[1], &f[2], &f[3], &f[4]),
+        1);
     EXPECT_STREQ(label, "veskar-startup-2");
     EXPECT_STREQ(presentation, "veskar-startup");
     EXPECT_EQ(std::vector<int32_t>(f, f + 5), (std::vector<int32_t>{1, 1, 0, 0, 1}));
-    veskar_v1_startup_presentation_receipt(4, label, sizeof label, &f[0], presentation, sizeof presentation, &f[1],
-                                           &f[2], &f[3], &f[4]);
+    veskar_v1_startup_presentation_receipt(4, label, sizeof label, &f[0], presentation,
+                                           sizeof presentation, &f[1], &f[2], &f[3], &f[4]);
     EXPECT_STREQ(label, "veskar-runtime");
     EXPECT_EQ(f[0], 0);
     EXPECT_EQ(veskar_v1_startup_receipt_phase(0, label, 0, nullptr), 0);
@@ -232,9 +238,13 @@ TEST(VeskarStartupReceipts, ScriptedWalkOfHostKeys) {
     // A click on the title panel, and one on nothing.
     Session clicks;
     auto r = VeskarV1StartupActionReceipt{};
-    EXPECT_EQ(veskar_v1_startup_execute_pointer_from_session_with_host_receipt(&clicks.facts, 100, 100, &r), 1);
+    EXPECT_EQ(veskar_v1_startup_execute_pointer_from_session_with_host_receipt(&clicks.facts, 100,
+                                                                               100, &r),
+              1);
     EXPECT_STREQ(r.host.message, "STAGE SELECT");
-    EXPECT_EQ(veskar_v1_startup_execute_pointer_from_session_with_host_receipt(&clicks.facts, 300, 190, &r), 0);
+    EXPECT_EQ(veskar_v1_startup_execute_pointer_from_session_with_host_receipt(&clicks.facts, 300,
+                                                                               190, &r),
+              0);
     EXPECT_EQ(r.host.status, 0);
     EXPECT_EQ(veskar_v1_startup_execute_input_from_session_with_host_receipt(nullptr, 5, &r), 0);
     EXPECT_STREQ(r.host.message, "null");

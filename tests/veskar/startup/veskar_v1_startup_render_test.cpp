@@ -14,8 +14,10 @@
 
 namespace {
 
-const char *const kNames[8] = {"VESKAR", "MARA", "LINOS", "HEXA", "HAKAR", "TIRAN", "DOTAN", "PENTAI"};
-const char *const kTitles[8] = {"HERO", "SWORD", "BLADE", "PRAYER", "STAFF", "AXE", "SHADOW", "STAR"};
+const char *const kNames[8] = {"VESKAR", "MARA",  "LINOS", "HEXA",
+                               "HAKAR",  "TIRAN", "DOTAN", "PENTAI"};
+const char *const kTitles[8] = {"HERO",  "SWORD", "BLADE",  "PRAYER",
+                                "STAFF", "AXE",   "SHADOW", "STAR"};
 
 struct Screen {
     std::unique_ptr<VeskarV1World> world = std::make_unique<VeskarV1World>();
@@ -37,18 +39,20 @@ struct Screen {
     }
     void build() {
         ASSERT_EQ(veskar_v1_startup_layout_state_from_request(&request, &layout), 1);
-        if (!rows.empty()) rows.resize((size_t)veskar_v1_startup_layout_build(&layout, rows.data(), 16));
+        if (!rows.empty())
+            rows.resize((size_t)veskar_v1_startup_layout_build(&layout, rows.data(), 16));
     }
     VeskarV1StartupRenderPlan plan() {
         auto p = VeskarV1StartupRenderPlan{};
-        EXPECT_EQ(veskar_v1_startup_render_plan_build(&layout, rows.empty() ? nullptr : rows.data(), (int)rows.size(),
-                                                      &p),
+        EXPECT_EQ(veskar_v1_startup_render_plan_build(&layout, rows.empty() ? nullptr : rows.data(),
+                                                      (int)rows.size(), &p),
                   1);
         return p;
     }
     std::vector<std::string> text_rows(int capacity = 16) {
         std::vector<VeskarV1StartupTextRow> out((size_t)capacity);
-        const int n = veskar_v1_startup_render_rows_build(&layout, rows.data(), (int)rows.size(), out.data(), capacity);
+        const int n = veskar_v1_startup_render_rows_build(&layout, rows.data(), (int)rows.size(),
+                                                          out.data(), capacity);
         std::vector<std::string> lines;
         for (int i = 0; i < n; ++i) lines.push_back(out[(size_t)i].text);
         return lines;
@@ -75,9 +79,10 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     bare.build();
     p = bare.plan();
     EXPECT_EQ(p.shape_count, 0);
-    EXPECT_EQ(texts_of(p), (std::vector<std::string>{"CHOOSE A STAGE",
-                                                     "ROSTER: VESKAR MARA LINOS HEXA HAKAR TIRAN DOTAN PENTAI",
-                                                     "UP/DOWN SELECT  ENTER OPEN SOUL ROOM"}));
+    EXPECT_EQ(texts_of(p),
+              (std::vector<std::string>{"CHOOSE A STAGE",
+                                        "ROSTER: VESKAR MARA LINOS HEXA HAKAR TIRAN DOTAN PENTAI",
+                                        "UP/DOWN SELECT  ENTER OPEN SOUL ROOM"}));
 
     Screen stages(VESKAR_STARTUP_STAGE_SELECT, 1);
     stages.request.srm_available = 1;
@@ -89,7 +94,8 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     const std::vector<std::string> t = texts_of(p);
     EXPECT_EQ(t[t.size() - 1], "UP/DOWN SELECT  ENTER CONTINUE/STAGE");
     EXPECT_EQ(t[4], "> CONTINUE  SRM SLOT 0");
-    EXPECT_EQ(p.texts[5].style, VESKAR_STYLE_PLAIN);  // stage 1: open, not highlighted while continue is
+    EXPECT_EQ(p.texts[5].style,
+              VESKAR_STYLE_PLAIN);  // stage 1: open, not highlighted while continue is
     EXPECT_EQ(t[5].front(), ' ');
     EXPECT_EQ(t[6].substr(t[6].size() - 8), "  LOCKED");
     EXPECT_EQ(p.texts[6].style, VESKAR_STYLE_LOCKED);
@@ -117,16 +123,18 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
 struct Recorder {
     std::vector<std::string> calls;
     static void fill(void *u, int x, int y, int w, int h, int c) {
-        static_cast<Recorder *>(u)->calls.push_back("fill " + std::to_string(x) + "," + std::to_string(y) + " " +
-                                                     std::to_string(w) + "x" + std::to_string(h) + " " +
-                                                     std::to_string(c));
+        static_cast<Recorder *>(u)->calls.push_back(
+            "fill " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+            std::to_string(h) + " " + std::to_string(c));
     }
     static void frame(void *u, int x, int y, int w, int h, int c) {
-        static_cast<Recorder *>(u)->calls.push_back("frame " + std::to_string(x) + "," + std::to_string(y) + " " +
-                                                     std::to_string(w) + "x" + std::to_string(h) + " " +
-                                                     std::to_string(c));
+        static_cast<Recorder *>(u)->calls.push_back(
+            "frame " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+            std::to_string(h) + " " + std::to_string(c));
     }
-    static void plot(void *u, int, int, int) { static_cast<Recorder *>(u)->calls.push_back("plot"); }
+    static void plot(void *u, int, int, int) {
+        static_cast<Recorder *>(u)->calls.push_back("plot");
+    }
 };
 
 TEST(VeskarStartupRender, ShapesPlayThroughTheHostsCallbacks) {
@@ -137,7 +145,8 @@ TEST(VeskarStartupRender, ShapesPlayThroughTheHostsCallbacks) {
     Recorder rec;
     VeskarV1StartupGraphicsOps ops{&rec, Recorder::fill, Recorder::frame, Recorder::plot, nullptr};
     ASSERT_EQ(veskar_v1_startup_execute_graphics_plan(&p, &ops), 1);
-    EXPECT_EQ(rec.calls, (std::vector<std::string>{"fill 18,48 284x138 1", "frame 18,48 284x138 11"}));
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"fill 18,48 284x138 1", "frame 18,48 284x138 11"}));
 
     p.draw_shapes = 1;
     rec.calls.clear();
