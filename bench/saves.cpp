@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,8 +65,8 @@ Bytes large_pc34_save() {
             plain[47] = 0;
         }
         uint16_t sum = 0;
-        int n = tk1_v1_original_save_pc34_write_part_f0420(file.data() + at, file.size() - at, plain.data(),
-                                                           sizes[k], keys[k], &sum);
+        int n = tk1_v1_original_save_pc34_write_part_f0420(file.data() + at, file.size() - at,
+                                                           plain.data(), sizes[k], keys[k], &sum);
         if (n <= 0) std::abort();
         header[310 + 2 * k] = (uint8_t)keys[k];
         header[311 + 2 * k] = (uint8_t)(keys[k] >> 8);
@@ -75,8 +75,8 @@ Bytes large_pc34_save() {
         at += (size_t)n;
     }
     size_t cursor = 0;
-    if (!tk1_v1_original_save_pc34_f0430_write_obfuscated_header(file.data(), file.size(), &cursor, header, 512,
-                                                                 filler, 127))
+    if (!tk1_v1_original_save_pc34_f0430_write_obfuscated_header(file.data(), file.size(), &cursor,
+                                                                 header, 512, filler, 127))
         std::abort();
     return file;
 }
@@ -84,7 +84,8 @@ Bytes large_pc34_save() {
 void BM_ClassifyOneMebibyte(benchmark::State &state) {
     static const Bytes save = large_pc34_save();
     Tk1OriginalSaveClassification c;
-    if (!tk1_v1_original_save_classify_bytes(save.data(), save.size(), &c) || !c.part_envelope_proven) {
+    if (!tk1_v1_original_save_classify_bytes(save.data(), save.size(), &c) ||
+        !c.part_envelope_proven) {
         state.SkipWithError("the generated save is not proven");
         return;
     }
@@ -115,14 +116,18 @@ void BM_AtomicSaveWrite(benchmark::State &state) {
     std::remove((path + ".bak").c_str());
     rmdir(dir);
 }
-BENCHMARK(BM_AtomicSaveWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AtomicSaveWrite)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The standard fixture's world, owning its dungeon as a started game's does.
 struct FixtureWorld {
     Tk1World *w = F0880_WORLD_AllocDefault_Compat();
     FixtureWorld() {
         const Bytes body = gktest::make_standard_dungeon().builder.with_checksum();
-        if (!w || !F0882_WORLD_InitFromDungeonDatBuffer_Compat(body.data(), body.size(), 7, w)) std::abort();
+        if (!w || !F0882_WORLD_InitFromDungeonDatBuffer_Compat(body.data(), body.size(), 7, w))
+            std::abort();
     }
     ~FixtureWorld() {
         F0883_WORLD_Free_Compat(w);
@@ -135,7 +140,8 @@ struct TempFolder {
     bool ok = mkdtemp(dir) != nullptr;
     std::string file(const char *name) const { return std::string(dir) + "/" + name; }
     ~TempFolder() {
-        for (const char *n : {"/own.sav", "/own.sav.bak"}) std::remove((std::string(dir) + n).c_str());
+        for (const char *n : {"/own.sav", "/own.sav.bak"})
+            std::remove((std::string(dir) + n).c_str());
         rmdir(dir);
     }
 };
@@ -155,7 +161,10 @@ void BM_OwnSaveOfAWorld(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_OwnSaveOfAWorld)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OwnSaveOfAWorld)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_OwnSaveLoad(benchmark::State &state) {
     FixtureWorld fw;
@@ -172,7 +181,10 @@ void BM_OwnSaveLoad(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_OwnSaveLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OwnSaveLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_LoadBuilderPcSave(benchmark::State &state) {
     gktest::Pc34SaveBuilder b;
@@ -182,15 +194,17 @@ void BM_LoadBuilderPcSave(benchmark::State &state) {
     const Bytes save = b.bytes();
     FixtureWorld fw;
     for (auto _ : state) {
-        if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w, nullptr,
-                                                                    nullptr) != 0) {
+        if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w,
+                                                                    nullptr, nullptr) != 0) {
             state.SkipWithError("the builder's save did not load");
             break;
         }
     }
 }
-BENCHMARK(BM_LoadBuilderPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
+BENCHMARK(BM_LoadBuilderPcSave)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The builder's PC 3.4 save (one champion, the fixture's dungeon as its
 // tail) loaded into a world, for the export and its reload.
@@ -205,8 +219,8 @@ Bytes builder_pc34_save() {
 void BM_ExportLoadedPcSave(benchmark::State &state) {
     const Bytes save = builder_pc34_save();
     FixtureWorld fw;
-    if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w, nullptr, nullptr) !=
-        0) {
+    if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w,
+                                                                nullptr, nullptr) != 0) {
         state.SkipWithError("the builder's save did not load");
         return;
     }
@@ -220,27 +234,34 @@ void BM_ExportLoadedPcSave(benchmark::State &state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ExportLoadedPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExportLoadedPcSave)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ReloadExportedPcSave(benchmark::State &state) {
     const Bytes save = builder_pc34_save();
     FixtureWorld fw;
     Bytes out(TK1_PC34_FILE_LIMIT);
     size_t n = 0;
-    if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w, nullptr, nullptr) !=
-            0 ||
+    if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(save.data(), save.size(), fw.w,
+                                                                nullptr, nullptr) != 0 ||
         F0802_SAVEGAME_ExportPC34FromWorld_Compat(fw.w, 1, out.data(), out.size(), &n) != 0) {
         state.SkipWithError("no export to reload");
         return;
     }
     for (auto _ : state) {
-        if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(out.data(), n, fw.w, nullptr, nullptr) != 0) {
+        if (tk1_v1_original_save_pc34_handoff_load_world_from_bytes(out.data(), n, fw.w, nullptr,
+                                                                    nullptr) != 0) {
             state.SkipWithError("the export did not load");
             break;
         }
     }
 }
-BENCHMARK(BM_ReloadExportedPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReloadExportedPcSave)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_RoundTripBuilderPcSave(benchmark::State &state) {
     const Bytes save = builder_pc34_save();
@@ -248,14 +269,17 @@ void BM_RoundTripBuilderPcSave(benchmark::State &state) {
     auto receipt = std::make_unique<Tk1Pc34RoundtripReceipt>();
     size_t n = 0;
     for (auto _ : state) {
-        if (tk1_v1_original_save_pc34_roundtrip_world_reload_bytes(save.data(), save.size(), 1, out.data(),
-                                                                   out.size(), &n, receipt.get()) != 0) {
+        if (tk1_v1_original_save_pc34_roundtrip_world_reload_bytes(
+                save.data(), save.size(), 1, out.data(), out.size(), &n, receipt.get()) != 0) {
             state.SkipWithError("the round trip failed");
             break;
         }
     }
 }
-BENCHMARK(BM_RoundTripBuilderPcSave)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTripBuilderPcSave)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The sectioned container of the fixture's world: written to memory and to
 // a file through the save writer, and read back.
@@ -306,7 +330,10 @@ void BM_ContainerFile(benchmark::State &state) {
         }
     }
 }
-BENCHMARK(BM_ContainerFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ContainerFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The corpus walk over a folder of 32 builder saves (each parsed, round-
 // tripped and compared): the time of the whole walk, and per save.
@@ -329,17 +356,21 @@ void BM_CorpusWalkOf32Saves(benchmark::State &state) {
     }
     auto receipt = std::make_unique<Tk1Pc34CorpusReceipt>();
     for (auto _ : state) {
-        if (tk1_v1_original_save_pc34_roundtrip_corpus_root(dir, receipt.get()) != 0 || receipt->passing != 32) {
+        if (tk1_v1_original_save_pc34_roundtrip_corpus_root(dir, receipt.get()) != 0 ||
+            receipt->passing != 32) {
             state.SkipWithError("the corpus walk did not pass every save");
             break;
         }
     }
-    state.counters["per_save"] =
-        benchmark::Counter(32, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_save"] = benchmark::Counter(
+        32, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     for (const std::string &f : files) std::remove(f.c_str());
     rmdir(dir);
 }
-BENCHMARK(BM_CorpusWalkOf32Saves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CorpusWalkOf32Saves)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Title E: a pool of 24 champions, a world of 256 objects, 128 events and
 // 32 timers (the largest blob) and a light runtime with pending events.
@@ -364,8 +395,10 @@ ZorvaBenchRecords zorva_bench_records() {
         o.x = i % 64;
         zorva_v1_object_place(r.world.get(), &o);
     }
-    for (int i = 0; i < ZORVA_WORLD_MAX_EVENTS; ++i) zorva_v1_event_fire(r.world.get(), 1, 1, i, i, 0, 0);
-    for (int i = 0; i < ZORVA_WORLD_MAX_TIMERS; ++i) zorva_v1_timer_add(r.world.get(), 1, 1, 10, 10, nullptr);
+    for (int i = 0; i < ZORVA_WORLD_MAX_EVENTS; ++i)
+        zorva_v1_event_fire(r.world.get(), 1, 1, i, i, 0, 0);
+    for (int i = 0; i < ZORVA_WORLD_MAX_TIMERS; ++i)
+        zorva_v1_timer_add(r.world.get(), 1, 1, 10, 10, nullptr);
     for (int i = 0; i < 40; ++i) zorva_v1_light_runtime_apply_cast(r.light.get(), i % 3, i % 5);
     return r;
 }
@@ -379,8 +412,8 @@ void BM_ZorvaFullSaveWithLight(benchmark::State &state) {
     const std::string path = std::string(dir) + "/zorva_save_00.dat";
     ZorvaBenchRecords r = zorva_bench_records();
     for (auto _ : state) {
-        if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 2, 3, 0, 9, 0, r.pool.get(), r.world.get(),
-                                                    r.light.get(), nullptr) != 0) {
+        if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 2, 3, 0, 9, 0, r.pool.get(),
+                                                    r.world.get(), r.light.get(), nullptr) != 0) {
             state.SkipWithError("save failed");
             break;
         }
@@ -388,7 +421,10 @@ void BM_ZorvaFullSaveWithLight(benchmark::State &state) {
     std::remove(path.c_str());
     rmdir(dir);
 }
-BENCHMARK(BM_ZorvaFullSaveWithLight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZorvaFullSaveWithLight)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ZorvaFullLoadWithLight(benchmark::State &state) {
     char dir[] = "/tmp/glimmerak-bench-zorva.XXXXXX";
@@ -398,16 +434,17 @@ void BM_ZorvaFullLoadWithLight(benchmark::State &state) {
     }
     const std::string path = std::string(dir) + "/zorva_save_00.dat";
     ZorvaBenchRecords r = zorva_bench_records();
-    if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 2, 3, 0, 9, 0, r.pool.get(), r.world.get(),
-                                                r.light.get(), nullptr) != 0)
+    if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 2, 3, 0, 9, 0, r.pool.get(),
+                                                r.world.get(), r.light.get(), nullptr) != 0)
         state.SkipWithError("save failed");
     ZorvaBenchRecords back;
     for (auto _ : state) {
         ZorvaSaveHeader header{};
         int restored = 0;
         zorva_v1_world_init(back.world.get());
-        if (zorva_v1_load_full_from_path_with_runtime(path.c_str(), &header, back.pool.get(), back.world.get(),
-                                                      back.light.get(), &restored, nullptr, 0, nullptr, 0) != 0 ||
+        if (zorva_v1_load_full_from_path_with_runtime(path.c_str(), &header, back.pool.get(),
+                                                      back.world.get(), back.light.get(), &restored,
+                                                      nullptr, 0, nullptr, 0) != 0 ||
             !restored) {
             state.SkipWithError("load failed");
             break;
@@ -416,7 +453,10 @@ void BM_ZorvaFullLoadWithLight(benchmark::State &state) {
     std::remove(path.c_str());
     rmdir(dir);
 }
-BENCHMARK(BM_ZorvaFullLoadWithLight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZorvaFullLoadWithLight)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

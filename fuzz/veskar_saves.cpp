@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> out(VESKAR_BRAM_IMAGE_SIZE);
     if (veskar_v1_pce_bram_decode_original_body(image.data(), image.size(), &body)) {
         const std::vector<uint8_t> before = out;
-        if (veskar_v1_pce_bram_encode_original_record(image.data(), image.size(), &body, out.data(), out.size())) {
+        if (veskar_v1_pce_bram_encode_original_record(image.data(), image.size(), &body, out.data(),
+                                                      out.size())) {
             // Writing a body back into its own template changes nothing.
             if (out != image) std::abort();
         } else if (out != before) {
@@ -68,13 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (veskar_v1_srm_header_receipt(data, size, &header) && header.length > size) std::abort();
     static std::vector<uint8_t> inflated(1 << 16);
     size_t got = 0;
-    const int probe = veskar_v1_srm_probe_gzip_payload(data, size, inflated.data(), inflated.size(), &got);
+    const int probe =
+        veskar_v1_srm_probe_gzip_payload(data, size, inflated.data(), inflated.size(), &got);
     if (probe < -7 || probe > 1 || got > inflated.size()) std::abort();
 
     const size_t half = size / 2;
-    const VeskarV1SrmEnvelope l = envelope_of(data, half), r = envelope_of(data + half, size - half);
+    const VeskarV1SrmEnvelope l = envelope_of(data, half),
+                              r = envelope_of(data + half, size - half);
     VeskarV1SrmPayloadDiff diff;
-    if (!veskar_v1_srm_compare_authenticated_payloads(&l, data, half, &r, data + half, size - half, &diff)) std::abort();
+    if (!veskar_v1_srm_compare_authenticated_payloads(&l, data, half, &r, data + half, size - half,
+                                                      &diff))
+        std::abort();
     if (diff.differing_bytes > (half > size - half ? half : size - half)) std::abort();
 
     // The resume evaluation takes the image the variable names; the marker
@@ -90,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     veskar_v1_startup_save_resume_evaluate("", &resume);
     if (resume.bram_path[0] && !info.restorable) std::abort();
     char report[1024];
-    if (veskar_v1_startup_save_resume_format(&resume, report, sizeof report) >= sizeof report) std::abort();
+    if (veskar_v1_startup_save_resume_format(&resume, report, sizeof report) >= sizeof report)
+        std::abort();
     veskar_v1_startup_managed_marker_matches_bytes(save.c_str(), image.data());
     veskar_v1_startup_is_pce_bram_managed_save(save.c_str());
     return 0;

@@ -169,6 +169,7 @@ fuzz_runs() {
     veskar_dungeon_data) echo 45000 ;;
     veskar_level_load) echo 150000 ;;
     veskar_saves) echo 2500 ;;
+    veskar_startup_flow) echo 60000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -36,7 +36,8 @@ struct VeskarV1PceBramInfo {
     int32_t magic_found, entry_found;
     uint64_t entry_name_offset;
     // Set only for the canonical layout.
-    uint64_t entry_offset, entry_length, data_offset, data_length, slot_stride, slot_count, layout_id;
+    uint64_t entry_offset, entry_length, data_offset, data_length, slot_stride, slot_count,
+        layout_id;
     int32_t layout_known;
     uint8_t slot;
     uint64_t slot_offset;
@@ -48,10 +49,10 @@ struct VeskarV1PceBramInfo {
 
 struct VeskarV1PceBramBody {
     int32_t ok, body_present;
-    uint32_t body_digest;  // FNV-1a 32 of the 134 bytes
+    uint32_t body_digest;                // FNV-1a 32 of the 134 bytes
     uint8_t raw[VESKAR_BRAM_BODY_SIZE];  // raw[0] is the campaign byte
-    uint16_t words[3];  // maximum hit points, stamina and mana
-    uint8_t bytes[7];  // the seven attributes
+    uint16_t words[3];                   // maximum hit points, stamina and mana
+    uint8_t bytes[7];                    // the seven attributes
     uint16_t values16[VESKAR_BRAM_TABLE_VALUES];
     uint32_t values32[VESKAR_BRAM_TABLE_VALUES];
 };
@@ -70,19 +71,23 @@ int veskar_v1_pce_bram_classify(const uint8_t *image, size_t size, VeskarV1PceBr
 int veskar_v1_pce_bram_classify_path(const char *path, VeskarV1PceBramInfo *info);
 
 // 1 with the current slot's body decoded, 0 otherwise (body cleared first).
-int veskar_v1_pce_bram_decode_original_body(const uint8_t *image, size_t size, VeskarV1PceBramBody *body);
+int veskar_v1_pce_bram_decode_original_body(const uint8_t *image, size_t size,
+                                            VeskarV1PceBramBody *body);
 int veskar_v1_pce_bram_decode_original_body_path(const char *path, VeskarV1PceBramBody *body);
 // Writes the 134 body bytes of a decoded or filled record: 1, or 0 for a
 // record that is not ok and present or whose campaign byte is not restorable.
-int veskar_v1_pce_bram_encode_original_body(const VeskarV1PceBramBody *body, uint8_t *out, size_t out_size);
+int veskar_v1_pce_bram_encode_original_body(const VeskarV1PceBramBody *body, uint8_t *out,
+                                            size_t out_size);
 // The template image with the current slot's body replaced by the record's:
 // 1 with the 2,048 bytes in `out`, 0 (out untouched) when the template does
 // not survive its own round trip or the patched copy does not decode back to
 // the record.
 int veskar_v1_pce_bram_encode_original_record(const uint8_t *template_image, size_t template_size,
-                                              const VeskarV1PceBramBody *body, uint8_t *out, size_t out_size);
+                                              const VeskarV1PceBramBody *body, uint8_t *out,
+                                              size_t out_size);
 
-int veskar_v1_pce_bram_decode_original_record(const uint8_t *image, size_t size, VeskarV1PceBramRecord *record);
+int veskar_v1_pce_bram_decode_original_record(const uint8_t *image, size_t size,
+                                              VeskarV1PceBramRecord *record);
 int veskar_v1_pce_bram_decode_original_record_path(const char *path, VeskarV1PceBramRecord *record);
 
 // A campaign byte a continue can restore: non-zero with its low seven bits

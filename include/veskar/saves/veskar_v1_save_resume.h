@@ -60,31 +60,39 @@ int veskar_v1_startup_save_resume_evaluate(const char *save_root, VeskarV1SaveRe
 // refusal leaves the record as it was.
 int veskar_v1_startup_save_resume_apply_explicit_path(VeskarV1SaveResume *resume, const char *path);
 // The report text; its length (at most size - 1).
-size_t veskar_v1_startup_save_resume_format(const VeskarV1SaveResume *resume, char *out, size_t size);
+size_t veskar_v1_startup_save_resume_format(const VeskarV1SaveResume *resume, char *out,
+                                            size_t size);
 const char *veskar_v1_startup_save_resume_source_evidence(void);
 
 // Restores champion 0 ("VESKAR") and the campaign from an image: 1, or 0 with
 // the world untouched. The outputs receive the classification and body.
-int veskar_v1_startup_restore_pce_bram_veskar_path(VeskarV1World *world, const char *path, VeskarV1PceBramInfo *info,
+int veskar_v1_startup_restore_pce_bram_veskar_path(VeskarV1World *world, const char *path,
+                                                   VeskarV1PceBramInfo *info,
                                                    VeskarV1PceBramBody *body);
 int veskar_v1_startup_restore_pce_bram_campaign_path(VeskarV1World *world, const char *path,
                                                      VeskarV1PceBramInfo *info);
 // The hero patched into a template image: 1 with the 2,048 bytes in out.
-int veskar_v1_startup_encode_pce_bram_veskar_record(const VeskarV1World *world, const uint8_t *template_image,
-                                                    size_t template_size, uint8_t *out, size_t out_size);
+int veskar_v1_startup_encode_pce_bram_veskar_record(const VeskarV1World *world,
+                                                    const uint8_t *template_image,
+                                                    size_t template_size, uint8_t *out,
+                                                    size_t out_size);
 
 // A new save from a template, then its marker; a file already at the save
 // path that this program did not write is moved aside first, never
 // overwritten. 1 on success.
-int veskar_v1_startup_write_pce_bram_veskar_record(const VeskarV1World *world, const char *template_path,
+int veskar_v1_startup_write_pce_bram_veskar_record(const VeskarV1World *world,
+                                                   const char *template_path,
                                                    const char *save_path);
 // Rewrites a managed save in place, then its marker. 1 on success.
-int veskar_v1_startup_update_pce_bram_veskar_save(const VeskarV1World *world, const char *save_path);
+int veskar_v1_startup_update_pce_bram_veskar_save(const VeskarV1World *world,
+                                                  const char *save_path);
 int veskar_v1_startup_is_pce_bram_managed_save(const char *path);
 
 // 1 only for a regular file of exactly 2,048 bytes read without error.
 int veskar_v1_startup_bram_read_exact(const char *path, uint8_t out[2048]);
-int veskar_v1_startup_managed_marker_matches_bytes(const char *save_path, const uint8_t image[2048]);
+int veskar_v1_startup_managed_marker_matches_bytes(const char *save_path,
+                                                   const uint8_t image[2048]);
 int veskar_v1_startup_write_managed_marker(const char *save_path);
-int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *world, const char *source_path,
+int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *world,
+                                                        const char *source_path,
                                                         const char *destination_path, int update);

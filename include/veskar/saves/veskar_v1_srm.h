@@ -101,8 +101,8 @@ struct VeskarV1SrmRun {
 };
 
 struct VeskarV1SrmPayloadDiff {
-    uint64_t left_length, right_length, common_prefix, common_suffix, differing_bytes, differing_runs, longest_run,
-        recorded_runs;
+    uint64_t left_length, right_length, common_prefix, common_suffix, differing_bytes,
+        differing_runs, longest_run, recorded_runs;
     uint64_t overflow;
     VeskarV1SrmRun runs[VESKAR_SRM_DIFF_RUNS];
     uint32_t hash;
@@ -117,19 +117,22 @@ int veskar_v1_srm_default_root(char out[VESKAR_SRM_PATH_BYTES]);
 int veskar_v1_srm_slot_path(const char *folder, int slot, char out[VESKAR_SRM_PATH_BYTES]);
 int veskar_v1_srm_classify_root(const char *folder, VeskarV1SrmRoot *root);
 
-int veskar_v1_srm_header_receipt(const uint8_t *bytes, size_t length, VeskarV1SrmHeaderReceipt *receipt);
+int veskar_v1_srm_header_receipt(const uint8_t *bytes, size_t length,
+                                 VeskarV1SrmHeaderReceipt *receipt);
 // Inflates one gzip member into the buffer: 1 with its CRC and length
 // checked, or a negative probe result.
-int veskar_v1_srm_probe_gzip_payload(const uint8_t *bytes, size_t length, uint8_t *out, size_t out_size,
-                                     size_t *out_length);
+int veskar_v1_srm_probe_gzip_payload(const uint8_t *bytes, size_t length, uint8_t *out,
+                                     size_t out_size, size_t *out_length);
 
-int veskar_v1_srm_decode_progression_payload(const uint8_t *bytes, size_t length, int slot, int flags,
-                                             VeskarV1SrmProgression *out);
-int veskar_v1_srm_decode_progression_party_payload(const uint8_t *bytes, size_t length, int slot, int flags,
-                                                   int party_size, VeskarV1SrmProgressionParty *out);
+int veskar_v1_srm_decode_progression_payload(const uint8_t *bytes, size_t length, int slot,
+                                             int flags, VeskarV1SrmProgression *out);
+int veskar_v1_srm_decode_progression_party_payload(const uint8_t *bytes, size_t length, int slot,
+                                                   int flags, int party_size,
+                                                   VeskarV1SrmProgressionParty *out);
 int veskar_v1_srm_decode_envelope(const uint8_t *bytes, size_t length, int slot, int flags,
                                   VeskarV1SrmEnvelope *envelope);
-int veskar_v1_srm_decode_path(const char *path, int slot, int flags, int reserved, VeskarV1SrmEnvelope *envelope);
+int veskar_v1_srm_decode_path(const char *path, int slot, int flags, int reserved,
+                              VeskarV1SrmEnvelope *envelope);
 int veskar_v1_srm_probe_slot0_envelope(VeskarV1SrmEnvelope *envelope);
 
 int veskar_v1_srm_catalog_body_evidence(const VeskarV1SrmEnvelope *envelopes, int count,
@@ -137,8 +140,9 @@ int veskar_v1_srm_catalog_body_evidence(const VeskarV1SrmEnvelope *envelopes, in
 int veskar_v1_srm_compare_body_evidence(const VeskarV1SrmEnvelope *left, int left_count,
                                         const VeskarV1SrmEnvelope *right, int right_count,
                                         VeskarV1SrmBodyComparison *comparison);
-int veskar_v1_srm_compare_authenticated_payloads(const VeskarV1SrmEnvelope *left, const uint8_t *left_bytes,
-                                                 size_t left_length, const VeskarV1SrmEnvelope *right,
+int veskar_v1_srm_compare_authenticated_payloads(const VeskarV1SrmEnvelope *left,
+                                                 const uint8_t *left_bytes, size_t left_length,
+                                                 const VeskarV1SrmEnvelope *right,
                                                  const uint8_t *right_bytes, size_t right_length,
                                                  VeskarV1SrmPayloadDiff *diff);
 

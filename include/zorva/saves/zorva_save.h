@@ -39,7 +39,7 @@ struct ZorvaSaveHeader {
     char magic[4];  // "GZVS"
     uint16_t version;
     uint16_t header_size;
-    uint32_t payload_size;  // section 1 + section 2
+    uint32_t payload_size;   // section 1 + section 2
     uint32_t section1_size;  // champion pool blob
     uint32_t section2_size;  // world blob
     uint32_t tick_count;
@@ -90,43 +90,48 @@ int zorva_v1_save_delete(ZorvaSaveCatalogue *catalogue, uint32_t slot);
 int zorva_v1_save_slot_path(const char *folder, uint32_t slot, char *out, size_t capacity);
 
 // Raw sections.
-int zorva_v1_save(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y, int32_t facing,
-                  uint32_t tick_count, int32_t caller_word, const uint8_t *section1, size_t section1_size,
-                  const uint8_t *section2, size_t section2_size);
+int zorva_v1_save(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y,
+                  int32_t facing, uint32_t tick_count, int32_t caller_word, const uint8_t *section1,
+                  size_t section1_size, const uint8_t *section2, size_t section2_size);
 int zorva_v1_save_to_path(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                          uint32_t tick_count, int32_t caller_word, const uint8_t *section1, size_t section1_size,
-                          const uint8_t *section2, size_t section2_size);
-int zorva_v1_load(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, uint8_t *section1,
-                  size_t section1_capacity, size_t *section1_size, uint8_t *section2, size_t section2_capacity,
-                  size_t *section2_size, char *error, size_t error_capacity);
-int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *section1, size_t section1_capacity,
-                            size_t *section1_size, uint8_t *section2, size_t section2_capacity,
-                            size_t *section2_size, char *error, size_t error_capacity);
+                          uint32_t tick_count, int32_t caller_word, const uint8_t *section1,
+                          size_t section1_size, const uint8_t *section2, size_t section2_size);
+int zorva_v1_load(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header,
+                  uint8_t *section1, size_t section1_capacity, size_t *section1_size,
+                  uint8_t *section2, size_t section2_capacity, size_t *section2_size, char *error,
+                  size_t error_capacity);
+int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *section1,
+                            size_t section1_capacity, size_t *section1_size, uint8_t *section2,
+                            size_t section2_capacity, size_t *section2_size, char *error,
+                            size_t error_capacity);
 
 // Whole records: the pool and the world serialised into the sections.
-int zorva_v1_save_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y,
-                       int32_t facing, uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
-                       const ZorvaWorld *world);
-int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
-                       ZorvaWorld *world, char *error, size_t error_capacity);
-int zorva_v1_save_full_to_path(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                               uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
-                               const ZorvaWorld *world);
-int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool, ZorvaWorld *world,
-                                 char *error, size_t error_capacity);
+int zorva_v1_save_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x,
+                       int32_t y, int32_t facing, uint32_t tick_count, int32_t caller_word,
+                       const ZorvaChampionPool *pool, const ZorvaWorld *world);
+int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header,
+                       ZorvaChampionPool *pool, ZorvaWorld *world, char *error,
+                       size_t error_capacity);
+int zorva_v1_save_full_to_path(const char *path, int32_t level, int32_t x, int32_t y,
+                               int32_t facing, uint32_t tick_count, int32_t caller_word,
+                               const ZorvaChampionPool *pool, const ZorvaWorld *world);
+int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
+                                 ZorvaWorld *world, char *error, size_t error_capacity);
 
 // With the light tail: written when the runtime is given and initialised;
 // *bytes_written (when given) receives the sections' and tail's bytes.
-int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                                            uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
+int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int32_t x, int32_t y,
+                                            int32_t facing, uint32_t tick_count,
+                                            int32_t caller_word, const ZorvaChampionPool *pool,
                                             const ZorvaWorld *world, const ZorvaLightRuntime *light,
                                             size_t *bytes_written);
 // The tail is restored only into an initialised runtime, and never makes
 // the load fail: *light_restored and the light message tell what became of it.
-int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
-                                              ZorvaWorld *world, ZorvaLightRuntime *light, int *light_restored,
-                                              char *light_message, size_t light_message_capacity, char *error,
-                                              size_t error_capacity);
+int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header,
+                                              ZorvaChampionPool *pool, ZorvaWorld *world,
+                                              ZorvaLightRuntime *light, int *light_restored,
+                                              char *light_message, size_t light_message_capacity,
+                                              char *error, size_t error_capacity);
 
 // 1 when the bytes end in a light runtime blob.
 int zorva_v1_save_data_section_has_zvlt(const uint8_t *bytes, size_t size);

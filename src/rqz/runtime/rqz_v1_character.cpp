@@ -14,7 +14,8 @@ constexpr int kMinimumStatistic = 30;
 bool empty_slot(uint16_t thing) { return thing == 0xFFFF || thing == 0xFFFE; }
 
 const RqzV1Champion *party_champion(const RqzV1Runtime *rt, int champion) {
-    if (!rt || !rt->party_active || champion < 0 || champion > 3 || champion >= rt->party.champion_count) {
+    if (!rt || !rt->party_active || champion < 0 || champion > 3 ||
+        champion >= rt->party.champion_count) {
         return nullptr;
     }
     return &rt->party.champions[champion];
@@ -62,7 +63,8 @@ struct Computed {
 // test, 1 computed.
 int level_up(const RqzV1Runtime *rt, int champion, int skill, int amount, Computed *out) {
     const RqzV1Champion *c = party_champion(rt, champion);
-    if (!c || amount <= 0 || skill < 0 || skill >= RQZ_CHAMPION_SKILLS || !c->experience_valid) return -1;
+    if (!c || amount <= 0 || skill < 0 || skill >= RQZ_CHAMPION_SKILLS || !c->experience_valid)
+        return -1;
     if (c->health <= 0) return 0;
     const int base = skill < 4 ? skill : (skill - 4) / 4;
     auto add = [&](uint32_t e) {
@@ -96,12 +98,16 @@ void rqz_v1_champion_init(RqzV1Champion *champion) {
 }
 
 int rqz_v1_champion_get_stat(const RqzV1Champion *champion, int statistic, int which) {
-    if (!champion || statistic < 0 || statistic >= RQZ_CHAMPION_STATISTICS || which < 0 || which > 2) return 0;
+    if (!champion || statistic < 0 || statistic >= RQZ_CHAMPION_STATISTICS || which < 0 ||
+        which > 2)
+        return 0;
     return (uint16_t)champion->statistics[statistic][which];
 }
 
 void rqz_v1_champion_set_stat(RqzV1Champion *champion, int statistic, int which, int value) {
-    if (!champion || statistic < 0 || statistic >= RQZ_CHAMPION_STATISTICS || which < 0 || which > 2) return;
+    if (!champion || statistic < 0 || statistic >= RQZ_CHAMPION_STATISTICS || which < 0 ||
+        which > 2)
+        return;
     champion->statistics[statistic][which] = (int16_t)value;
 }
 
@@ -113,7 +119,9 @@ void rqz_v1_champion_set_skill(RqzV1Champion *champion, int skill, int level) {
     if (champion && skill >= 0 && skill < 16) champion->legacy_skill_levels[skill] = (uint8_t)level;
 }
 
-int rqz_v1_champion_get_load(const RqzV1Champion *champion) { return champion ? champion->load : 0; }
+int rqz_v1_champion_get_load(const RqzV1Champion *champion) {
+    return champion ? champion->load : 0;
+}
 
 // The party's loads are summed by the runtime, which knows the objects.
 void rqz_v1_champion_recompute_load(RqzV1Champion *) {}
@@ -193,7 +201,7 @@ int rqz_v1_champion_reincarnate(RqzV1Champion *champion) {
             if (champion->statistics[k][w] < 999) ++champion->statistics[k][w];
         }
     }
-    champion->status &= (uint16_t)~(RQZ_CHAMPION_DEAD | RQZ_CHAMPION_REINCARNATED);
+    champion->status &= (uint16_t) ~(RQZ_CHAMPION_DEAD | RQZ_CHAMPION_REINCARNATED);
     champion->status |= RQZ_CHAMPION_REINCARNATED;
     champion->action_index = 0;
     champion->action_event = -1;
@@ -222,7 +230,8 @@ void parse_tk1_champion_record(const uint8_t *record, RqzV1Champion *champion) {
                           &champion->max_stamina, &champion->mana,       &champion->max_mana};
     for (int i = 0; i < 6; ++i) *vitals[i] = (int16_t)gk_le16(record + 8 + 2 * i);
     for (int k = 0; k < RQZ_CHAMPION_STATISTICS; ++k) {
-        const int value = k < 4 && record[20 + k] >= kMinimumStatistic ? record[20 + k] : kMinimumStatistic;
+        const int value =
+            k < 4 && record[20 + k] >= kMinimumStatistic ? record[20 + k] : kMinimumStatistic;
         champion->statistics[k][0] = kMinimumStatistic;
         champion->statistics[k][1] = champion->statistics[k][2] = (int16_t)value;
     }
@@ -279,14 +288,17 @@ int rqz_v1_character_import_tk1_save(RqzV1PartyState *party, const char *path) {
     return read;
 }
 
-int rqz_v1_character_import_tk1_buffer(RqzV1PartyState *party, const uint8_t *bytes, size_t length) {
-    if (!party || !bytes || length < RQZ_TK1_PARTY_HEADER + RQZ_TK1_PARTY_RECORD || bytes[0] == 0) return -1;
+int rqz_v1_character_import_tk1_buffer(RqzV1PartyState *party, const uint8_t *bytes,
+                                       size_t length) {
+    if (!party || !bytes || length < RQZ_TK1_PARTY_HEADER + RQZ_TK1_PARTY_RECORD || bytes[0] == 0)
+        return -1;
     start_import(party, nullptr);
     const int count = bytes[0] > 4 ? 4 : bytes[0];
     int read = 0;
-    while (read < count &&
-           length >= (size_t)RQZ_TK1_PARTY_HEADER + (size_t)RQZ_TK1_PARTY_RECORD * (size_t)(read + 1)) {
-        parse_tk1_champion_record(bytes + RQZ_TK1_PARTY_HEADER + RQZ_TK1_PARTY_RECORD * read, &party->champions[read]);
+    while (read < count && length >= (size_t)RQZ_TK1_PARTY_HEADER +
+                                         (size_t)RQZ_TK1_PARTY_RECORD * (size_t)(read + 1)) {
+        parse_tk1_champion_record(bytes + RQZ_TK1_PARTY_HEADER + RQZ_TK1_PARTY_RECORD * read,
+                                  &party->champions[read]);
         ++read;
     }
     party->champion_count = read;
@@ -336,7 +348,8 @@ int rqz_v1_runtime_imported_skill_level(const RqzV1Champion *champion, int skill
     return level < 1 ? 1 : level > 16 ? 16 : level;
 }
 
-int rqz_v1_runtime_get_champion_skill_level(const RqzV1Runtime *runtime, int champion, int skill_code) {
+int rqz_v1_runtime_get_champion_skill_level(const RqzV1Runtime *runtime, int champion,
+                                            int skill_code) {
     if (skill_code < 0 || (skill_code & ~(0x1F | 1 << 14 | 1 << 15)) != 0) return -1;
     const int skill = skill_code & 0x1F;
     const RqzV1Champion *c = party_champion(runtime, champion);
@@ -345,7 +358,8 @@ int rqz_v1_runtime_get_champion_skill_level(const RqzV1Runtime *runtime, int cha
     if (!c->experience_valid) return rqz_v1_runtime_imported_skill_level(c, skill);
     const bool with_temporary = !(skill_code & (1 << 15));
     auto experience = [&](int s) {
-        return c->experience[s] + (with_temporary ? (uint32_t)(int32_t)c->temporary_experience[s] : 0u);
+        return c->experience[s] +
+               (with_temporary ? (uint32_t)(int32_t)c->temporary_experience[s] : 0u);
     };
     uint32_t e = experience(skill);
     if (skill >= 4) e = (e + experience((skill - 4) / 4)) >> 1;
@@ -363,9 +377,9 @@ int rqz_v1_runtime_get_champion_skill_level(const RqzV1Runtime *runtime, int cha
     return level;
 }
 
-int rqz_v1_runtime_rqzwin_prepare_add_to_skill(const RqzV1Runtime *runtime, int champion, int skill, int amount,
-                                               uint32_t *new_experience, uint32_t *new_base_experience,
-                                               int *base_skill) {
+int rqz_v1_runtime_rqzwin_prepare_add_to_skill(const RqzV1Runtime *runtime, int champion, int skill,
+                                               int amount, uint32_t *new_experience,
+                                               uint32_t *new_base_experience, int *base_skill) {
     if (!new_experience || !new_base_experience || !base_skill) return -1;
     Computed k{};
     const int rc = level_up(runtime, champion, skill, amount, &k);
@@ -376,8 +390,9 @@ int rqz_v1_runtime_rqzwin_prepare_add_to_skill(const RqzV1Runtime *runtime, int 
     return k.old_level == k.new_level ? 1 : -2;
 }
 
-int rqz_v1_runtime_rqzwin_dsa_levelup_prerequisite_receipt_pc34(const RqzV1Runtime *runtime, int champion, int skill,
-                                                                int amount, RqzV1LevelUpReceipt *receipt) {
+int rqz_v1_runtime_rqzwin_dsa_levelup_prerequisite_receipt_pc34(const RqzV1Runtime *runtime,
+                                                                int champion, int skill, int amount,
+                                                                RqzV1LevelUpReceipt *receipt) {
     if (!receipt) return -1;
     *receipt = RqzV1LevelUpReceipt{};
     const RqzV1Champion *c = party_champion(runtime, champion);
@@ -385,19 +400,29 @@ int rqz_v1_runtime_rqzwin_dsa_levelup_prerequisite_receipt_pc34(const RqzV1Runti
     Computed k{};
     const int rc = level_up(runtime, champion, skill, amount, &k);
     if (rc <= 0 || k.old_level == k.new_level) return rc < 0 ? -1 : 0;
-    *receipt = {1,          1,         (uint32_t)champion, (uint32_t)skill, (uint32_t)k.base,
-                (uint32_t)amount & 0xFFFF, 0,  k.old_exp,    k.new_exp,       k.old_base,
-                k.new_base, k.old_level, k.new_level};
+    *receipt = {1,
+                1,
+                (uint32_t)champion,
+                (uint32_t)skill,
+                (uint32_t)k.base,
+                (uint32_t)amount & 0xFFFF,
+                0,
+                k.old_exp,
+                k.new_exp,
+                k.old_base,
+                k.new_base,
+                k.old_level,
+                k.new_level};
     return 1;
 }
 
-int rqz_v1_runtime_rqzwin_dsa_levelup_prerequisite_current_pc34(const RqzV1Runtime *runtime,
-                                                                const RqzV1LevelUpReceipt *receipt) {
+int rqz_v1_runtime_rqzwin_dsa_levelup_prerequisite_current_pc34(
+    const RqzV1Runtime *runtime, const RqzV1LevelUpReceipt *receipt) {
     if (!receipt || !receipt->valid) return 0;
     RqzV1LevelUpReceipt now{};
-    if (rqz_v1_runtime_rqzwin_dsa_levelup_prerequisite_receipt_pc34(runtime, (int)receipt->champion,
-                                                                    (int)receipt->skill, (int)receipt->amount,
-                                                                    &now) != 1) {
+    if (rqz_v1_runtime_rqzwin_dsa_levelup_prerequisite_receipt_pc34(
+            runtime, (int)receipt->champion, (int)receipt->skill, (int)receipt->amount, &now) !=
+        1) {
         return 0;
     }
     return std::memcmp(&now, receipt, sizeof now) == 0 ? 1 : 0;
@@ -410,7 +435,9 @@ int rqz_v1_runtime_champion_maximum_load_pc34_compat(const RqzV1Runtime *runtime
 
 int rqz_v1_runtime_champion_movement_ticks_pc34_compat(const RqzV1Runtime *runtime, int champion) {
     const RqzV1Champion *c = party_champion(runtime, champion);
-    return c ? movement_ticks(c, rqz_v1_runtime_champion_maximum_load_pc34_compat(runtime, champion)) : 2;
+    return c ? movement_ticks(c,
+                              rqz_v1_runtime_champion_maximum_load_pc34_compat(runtime, champion))
+             : 2;
 }
 
 int rqz_v1_runtime_party_movement_ticks_pc34_compat(const RqzV1Runtime *runtime) {
@@ -426,6 +453,7 @@ int rqz_v1_runtime_party_movement_ticks_pc34_compat(const RqzV1Runtime *runtime)
 }
 
 const char *rqz_v1_character_source_evidence() {
-    return "champion records: maximum load, movement speed, skill level with object bonuses, resurrection and "
+    return "champion records: maximum load, movement speed, skill level with object bonuses, "
+           "resurrection and "
            "reincarnation at the altar, the spell caster choice; party import from a title A save";
 }

@@ -50,7 +50,8 @@ int big_endian_to_little(uint8_t *d, int64_t size) {
     const int64_t thing_start =
         RQZ_DUNGEON_HEADER_SIZE + 16 * (int64_t)maps + 2 * (columns + first_things + text_words);
     int64_t square_start = thing_start;
-    for (int t = 0; t < 16; ++t) square_start += (int64_t)gk_le16(d + 12 + 2 * t) * rqz_v1_thing_record_size(t);
+    for (int t = 0; t < 16; ++t)
+        square_start += (int64_t)gk_le16(d + 12 + 2 * t) * rqz_v1_thing_record_size(t);
     if (square_start >= size) return -1;
     const int64_t table_start = RQZ_DUNGEON_HEADER_SIZE + 16 * (int64_t)maps;
     for (int64_t off = table_start; off < thing_start; off += 2) swap16(d + off);
@@ -74,7 +75,8 @@ int big_endian_to_little(uint8_t *d, int64_t size) {
         const uint8_t *desc = d + RQZ_DUNGEON_HEADER_SIZE + m * RQZ_DUNGEON_MAP_DESCRIPTOR_SIZE;
         const uint16_t shape = gk_le16(desc + 8);
         const int64_t w = ((shape >> 6) & 31) + 1, h = ((shape >> 11) & 31) + 1;
-        const int64_t lists = (desc[10] & 15) + (desc[10] >> 4) + (desc[11] & 15) + (desc[11] >> 4) + (desc[12] >> 4);
+        const int64_t lists =
+            (desc[10] & 15) + (desc[10] >> 4) + (desc[11] & 15) + (desc[11] >> 4) + (desc[12] >> 4);
         if (square_start + gk_le16(desc) + w * h + lists > size) return -1;
     }
     return 0;
@@ -175,7 +177,8 @@ int rqz_v1_dungeon_load(RqzV1Dungeon *dungeon, const uint8_t *bytes, size_t size
             return -1;
         }
         data_size = expanded;
-        if ((big_magic && big_endian_to_little(data, data_size) != 0) || (little_magic && data_size <= 3)) {
+        if ((big_magic && big_endian_to_little(data, data_size) != 0) ||
+            (little_magic && data_size <= 3)) {
             std::free(data);
             return -1;
         }
@@ -187,7 +190,7 @@ int rqz_v1_dungeon_load(RqzV1Dungeon *dungeon, const uint8_t *bytes, size_t size
         data_size = (int64_t)size;
     }
     const int rc = byte_layout_fits(data, data_size) ? parse_bytes(dungeon, data, data_size)
-                                                      : parse_wide(dungeon, data, data_size);
+                                                     : parse_wide(dungeon, data, data_size);
     if (rc != 0) {
         std::free(data);
         std::memset(dungeon, 0, sizeof *dungeon);
@@ -226,10 +229,12 @@ int rqz_v1_dungeon_load_from_file(RqzV1Dungeon *dungeon, const char *path) {
     } else {
         // A player's path may name a FIFO or a device: only a regular file
         // of a plausible size is read.
-        if (asset_read_regular_file(path, 1, (size_t)RQZ_DUNGEON_MAX_FILE, &bytes, &size) != 1) return -1;
+        if (asset_read_regular_file(path, 1, (size_t)RQZ_DUNGEON_MAX_FILE, &bytes, &size) != 1)
+            return -1;
     }
     int rc = -1;
-    if (size >= 1 && size <= (size_t)RQZ_DUNGEON_MAX_FILE) rc = rqz_v1_dungeon_load_source_bytes(dungeon, bytes, size);
+    if (size >= 1 && size <= (size_t)RQZ_DUNGEON_MAX_FILE)
+        rc = rqz_v1_dungeon_load_source_bytes(dungeon, bytes, size);
     std::free(bytes);
     if (rc != 0) std::memset(dungeon, 0, sizeof *dungeon);
     return rc;
@@ -270,9 +275,10 @@ int rqz_v1_dungeon_set_current_level(int map) {
 
 int rqz_v1_dungeon_get_current_level() { return s_current_level; }
 
-int rqz_v1_dungeon_initial_party_pose_pc34(const RqzV1Dungeon *dungeon, int *map, int *x, int *y, int *facing) {
-    if (!dungeon || !dungeon->data || dungeon->layout != RQZ_DUNGEON_LAYOUT_BYTES || dungeon->map_count < 1 || !map ||
-        !x || !y || !facing) {
+int rqz_v1_dungeon_initial_party_pose_pc34(const RqzV1Dungeon *dungeon, int *map, int *x, int *y,
+                                           int *facing) {
+    if (!dungeon || !dungeon->data || dungeon->layout != RQZ_DUNGEON_LAYOUT_BYTES ||
+        dungeon->map_count < 1 || !map || !x || !y || !facing) {
         return 0;
     }
     *map = 0;
@@ -283,8 +289,9 @@ int rqz_v1_dungeon_initial_party_pose_pc34(const RqzV1Dungeon *dungeon, int *map
 }
 
 int rqz_v1_dungeon_get_raw_square(const RqzV1Dungeon *dungeon, int map, int x, int y) {
-    if (!dungeon || !dungeon->data || map < 0 || map >= dungeon->map_count || map >= RQZ_DUNGEON_MAX_MAPS || x < 0 ||
-        y < 0 || x >= dungeon->width[map] || y >= dungeon->height[map]) {
+    if (!dungeon || !dungeon->data || map < 0 || map >= dungeon->map_count ||
+        map >= RQZ_DUNGEON_MAX_MAPS || x < 0 || y < 0 || x >= dungeon->width[map] ||
+        y >= dungeon->height[map]) {
         return -1;
     }
     const int64_t index = (int64_t)x * dungeon->height[map] + y;
@@ -304,7 +311,8 @@ void rqz_v1_dungeon_decode_square(int value, RqzV1DecodedSquare *out) {
     out->has_things = (value >> 4) & 1;
 }
 
-int rqz_v1_dungeon_decode_tile(const RqzV1Dungeon *dungeon, int map, int x, int y, RqzV1DecodedSquare *out) {
+int rqz_v1_dungeon_decode_tile(const RqzV1Dungeon *dungeon, int map, int x, int y,
+                               RqzV1DecodedSquare *out) {
     const int value = rqz_v1_dungeon_get_raw_square(dungeon, map, x, y);
     if (value < 0 || !out) return -1;
     rqz_v1_dungeon_decode_square(value, out);
@@ -312,6 +320,7 @@ int rqz_v1_dungeon_decode_tile(const RqzV1Dungeon *dungeon, int map, int x, int 
 }
 
 const char *rqz_v1_dungeon_source_evidence() {
-    return "dungeon bank initialisation and dungeon load; extended-pool lookup; the shared dungeon format and its "
+    return "dungeon bank initialisation and dungeon load; extended-pool lookup; the shared dungeon "
+           "format and its "
            "first-thing lookup; title B's extended thing type and custom backgrounds";
 }

@@ -31,8 +31,8 @@ void parse_body(const uint8_t *b, VeskarV1PceBramBody *body) {
     std::memcpy(body->bytes, b + 7, 7);
     for (int j = 0; j < VESKAR_BRAM_TABLE_VALUES; ++j) {
         body->values16[j] = (uint16_t)(b[14 + j] | b[34 + j] << 8);
-        body->values32[j] =
-            (uint32_t)b[54 + j] | (uint32_t)b[74 + j] << 8 | (uint32_t)b[94 + j] << 16 | (uint32_t)b[114 + j] << 24;
+        body->values32[j] = (uint32_t)b[54 + j] | (uint32_t)b[74 + j] << 8 |
+                            (uint32_t)b[94 + j] << 16 | (uint32_t)b[114 + j] << 24;
     }
     body->body_digest = fnv1a32(b, VESKAR_BRAM_BODY_SIZE);
     body->ok = body->body_present = 1;
@@ -60,7 +60,9 @@ bool read_image(const char *path, uint8_t (&buf)[VESKAR_BRAM_IMAGE_SIZE + 1], si
 
 }  // namespace
 
-int veskar_v1_pce_bram_campaign_byte_restorable(uint8_t byte) { return byte != 0 && (byte & 0x7F) < 7 ? 1 : 0; }
+int veskar_v1_pce_bram_campaign_byte_restorable(uint8_t byte) {
+    return byte != 0 && (byte & 0x7F) < 7 ? 1 : 0;
+}
 
 int veskar_v1_pce_bram_classify(const uint8_t *image, size_t size, VeskarV1PceBramInfo *info) {
     VeskarV1PceBramInfo local{};
@@ -77,7 +79,8 @@ int veskar_v1_pce_bram_classify(const uint8_t *image, size_t size, VeskarV1PceBr
     bool found = false;
     for (size_t i = 0; i <= kNameSearchEnd && !found; ++i) {
         const uint8_t *p = image + i + 16;
-        if (std::memcmp(p, "TKS-SG.", 7) == 0 && is_digit(p[7]) && is_digit(p[8]) && is_digit(p[9])) {
+        if (std::memcmp(p, "TKS-SG.", 7) == 0 && is_digit(p[7]) && is_digit(p[8]) &&
+            is_digit(p[9])) {
             name_at = i + 16;
             found = true;
         }
@@ -122,12 +125,14 @@ int veskar_v1_pce_bram_classify_path(const char *path, VeskarV1PceBramInfo *info
     return veskar_v1_pce_bram_classify(buf, got, info);
 }
 
-int veskar_v1_pce_bram_decode_original_body(const uint8_t *image, size_t size, VeskarV1PceBramBody *body) {
+int veskar_v1_pce_bram_decode_original_body(const uint8_t *image, size_t size,
+                                            VeskarV1PceBramBody *body) {
     if (!body) return 0;
     *body = VeskarV1PceBramBody{};
     VeskarV1PceBramInfo info;
-    if (veskar_v1_pce_bram_classify(image, size, &info) != VESKAR_BRAM_SAVE_ENTRY || !info.campaign_byte_read ||
-        info.body_length != VESKAR_BRAM_BODY_SIZE || info.body_offset + VESKAR_BRAM_BODY_SIZE > size)
+    if (veskar_v1_pce_bram_classify(image, size, &info) != VESKAR_BRAM_SAVE_ENTRY ||
+        !info.campaign_byte_read || info.body_length != VESKAR_BRAM_BODY_SIZE ||
+        info.body_offset + VESKAR_BRAM_BODY_SIZE > size)
         return 0;
     parse_body(image + info.body_offset, body);
     return 1;
@@ -141,8 +146,11 @@ int veskar_v1_pce_bram_decode_original_body_path(const char *path, VeskarV1PceBr
     return veskar_v1_pce_bram_decode_original_body(buf, got, body);
 }
 
-int veskar_v1_pce_bram_encode_original_body(const VeskarV1PceBramBody *body, uint8_t *out, size_t out_size) {
-    if (!body || !out || out_size < (size_t)VESKAR_BRAM_BODY_SIZE || !body->ok || !body->body_present) return 0;
+int veskar_v1_pce_bram_encode_original_body(const VeskarV1PceBramBody *body, uint8_t *out,
+                                            size_t out_size) {
+    if (!body || !out || out_size < (size_t)VESKAR_BRAM_BODY_SIZE || !body->ok ||
+        !body->body_present)
+        return 0;
     const uint8_t campaign = body->raw[0];
     if (!veskar_v1_pce_bram_campaign_byte_restorable(campaign)) return 0;
     out[0] = campaign;
@@ -160,14 +168,16 @@ int veskar_v1_pce_bram_encode_original_body(const VeskarV1PceBramBody *body, uin
 }
 
 int veskar_v1_pce_bram_encode_original_record(const uint8_t *template_image, size_t template_size,
-                                              const VeskarV1PceBramBody *body, uint8_t *out, size_t out_size) {
+                                              const VeskarV1PceBramBody *body, uint8_t *out,
+                                              size_t out_size) {
     if (!template_image || !body || !out || out_size < (size_t)VESKAR_BRAM_IMAGE_SIZE ||
         template_size != (size_t)VESKAR_BRAM_IMAGE_SIZE)
         return 0;
     VeskarV1PceBramInfo info;
-    if (veskar_v1_pce_bram_classify(template_image, template_size, &info) != VESKAR_BRAM_SAVE_ENTRY ||
-        !info.save_record_recognised || !info.slot_valid || !info.campaign_byte_read || !info.layout_known ||
-        !info.restorable || info.body_length != VESKAR_BRAM_BODY_SIZE)
+    if (veskar_v1_pce_bram_classify(template_image, template_size, &info) !=
+            VESKAR_BRAM_SAVE_ENTRY ||
+        !info.save_record_recognised || !info.slot_valid || !info.campaign_byte_read ||
+        !info.layout_known || !info.restorable || info.body_length != VESKAR_BRAM_BODY_SIZE)
         return 0;
     VeskarV1PceBramBody old;
     if (!veskar_v1_pce_bram_decode_original_body(template_image, template_size, &old)) return 0;
@@ -192,14 +202,16 @@ int veskar_v1_pce_bram_encode_original_record(const uint8_t *template_image, siz
     return 1;
 }
 
-int veskar_v1_pce_bram_decode_original_record(const uint8_t *image, size_t size, VeskarV1PceBramRecord *record) {
+int veskar_v1_pce_bram_decode_original_record(const uint8_t *image, size_t size,
+                                              VeskarV1PceBramRecord *record) {
     if (!record) return 0;
     *record = VeskarV1PceBramRecord{};
     VeskarV1PceBramInfo info;
-    if (veskar_v1_pce_bram_classify(image, size, &info) != VESKAR_BRAM_SAVE_ENTRY || !info.save_record_recognised ||
-        info.layout_id != 1 || info.data_offset != VESKAR_BRAM_DATA_OFFSET ||
-        info.data_length != VESKAR_BRAM_DATA_SIZE || info.slot_stride != VESKAR_BRAM_SLOT_STRIDE ||
-        info.slot_count != VESKAR_BRAM_SLOTS || size <= (size_t)VESKAR_BRAM_SLOT_BYTE)
+    if (veskar_v1_pce_bram_classify(image, size, &info) != VESKAR_BRAM_SAVE_ENTRY ||
+        !info.save_record_recognised || info.layout_id != 1 ||
+        info.data_offset != VESKAR_BRAM_DATA_OFFSET || info.data_length != VESKAR_BRAM_DATA_SIZE ||
+        info.slot_stride != VESKAR_BRAM_SLOT_STRIDE || info.slot_count != VESKAR_BRAM_SLOTS ||
+        size <= (size_t)VESKAR_BRAM_SLOT_BYTE)
         return 0;
     std::memcpy(record->data, image + VESKAR_BRAM_DATA_OFFSET, VESKAR_BRAM_DATA_SIZE);
     record->digest = fnv1a32(record->data, VESKAR_BRAM_DATA_SIZE);
@@ -207,7 +219,8 @@ int veskar_v1_pce_bram_decode_original_record(const uint8_t *image, size_t size,
     return 1;
 }
 
-int veskar_v1_pce_bram_decode_original_record_path(const char *path, VeskarV1PceBramRecord *record) {
+int veskar_v1_pce_bram_decode_original_record_path(const char *path,
+                                                   VeskarV1PceBramRecord *record) {
     if (record) *record = VeskarV1PceBramRecord{};
     uint8_t buf[VESKAR_BRAM_IMAGE_SIZE + 1];
     size_t got = 0;

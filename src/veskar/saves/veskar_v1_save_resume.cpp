@@ -33,21 +33,26 @@ void copy_text(char *to, size_t size, const char *from) {
 // An image a resume can start from: the save entry in its canonical layout
 // with a campaign byte a continue restores.
 bool resumable(const VeskarV1PceBramInfo &info) {
-    return info.verdict == VESKAR_BRAM_SAVE_ENTRY && info.campaign_byte_read && info.restorable && info.layout_known;
+    return info.verdict == VESKAR_BRAM_SAVE_ENTRY && info.campaign_byte_read && info.restorable &&
+           info.layout_known;
 }
 
 bool resumable_path(const char *path) {
     VeskarV1PceBramInfo info;
-    return veskar_v1_pce_bram_classify_path(path, &info) == VESKAR_BRAM_SAVE_ENTRY && resumable(info);
+    return veskar_v1_pce_bram_classify_path(path, &info) == VESKAR_BRAM_SAVE_ENTRY &&
+           resumable(info);
 }
 
 void set_texts(VeskarV1SaveResume *r) {
-    copy_text(r->verdict_text, sizeof r->verdict_text, veskar_v1_startup_save_resume_skip_safe_name(r->verdict));
-    copy_text(r->claim_text, sizeof r->claim_text, veskar_v1_startup_save_resume_claim_name(r->resume_claim));
+    copy_text(r->verdict_text, sizeof r->verdict_text,
+              veskar_v1_startup_save_resume_skip_safe_name(r->verdict));
+    copy_text(r->claim_text, sizeof r->claim_text,
+              veskar_v1_startup_save_resume_claim_name(r->resume_claim));
 }
 
 bool is_hero(const VeskarV1World *w) {
-    return w && w->party.champion_count >= 1 && std::strcmp(w->party.champions[0].name, "VESKAR") == 0;
+    return w && w->party.champion_count >= 1 &&
+           std::strcmp(w->party.champions[0].name, "VESKAR") == 0;
 }
 
 bool marker_path(const char *save_path, char (&out)[kMarkerPathLimit]) {
@@ -65,13 +70,15 @@ void marker_line(const char *save_path, const uint8_t *image, char (&out)[64]) {
 bool read_resumable(const char *path, uint8_t (&image)[VESKAR_BRAM_IMAGE_SIZE]) {
     VeskarV1PceBramInfo info;
     return veskar_v1_startup_bram_read_exact(path, image) &&
-           veskar_v1_pce_bram_classify(image, sizeof image, &info) == VESKAR_BRAM_SAVE_ENTRY && resumable(info);
+           veskar_v1_pce_bram_classify(image, sizeof image, &info) == VESKAR_BRAM_SAVE_ENTRY &&
+           resumable(info);
 }
 
 }  // namespace
 
 const char *veskar_v1_startup_save_resume_skip_safe_name(int verdict) {
-    static const char *const names[] = {"SOURCES_LIVE", "SKIP_SAFE_NO_SAVE_ROOT", "SKIP_SAVE_ROOT_PRESENT_NO_SLOTS",
+    static const char *const names[] = {"SOURCES_LIVE", "SKIP_SAFE_NO_SAVE_ROOT",
+                                        "SKIP_SAVE_ROOT_PRESENT_NO_SLOTS",
                                         "SKIP_STAGED_NO_RECOGNIZED_SLOT"};
     return verdict >= 0 && verdict <= 3 ? names[verdict] : "UNKNOWN";
 }
@@ -104,22 +111,24 @@ int veskar_v1_startup_save_resume_evaluate(const char *save_root, VeskarV1SaveRe
     if (env && env[0]) {
         if (resumable_path(env)) copy_text(r.bram_path, sizeof r.bram_path, env);
     } else if (save_root && save_root[0]) {
-        if (veskar_v1_startup_pce_bram_save_path(save_root, joined, sizeof joined) == 1 && FSP_FileExists(joined) &&
-            resumable_path(joined))
+        if (veskar_v1_startup_pce_bram_save_path(save_root, joined, sizeof joined) == 1 &&
+            FSP_FileExists(joined) && resumable_path(joined))
             copy_text(r.bram_path, sizeof r.bram_path, joined);
     } else {
         char data[kPathLimit];
         if (FSP_GetUserHiddenDataDir(data, sizeof data) == 1 &&
-            FSP_JoinPath(joined, sizeof joined, data, kHomeReference) == 1 && resumable_path(joined))
+            FSP_JoinPath(joined, sizeof joined, data, kHomeReference) == 1 &&
+            resumable_path(joined))
             copy_text(r.bram_path, sizeof r.bram_path, joined);
     }
 
     if (r.bram_path[0]) {
         VeskarV1PceBramInfo info;
         VeskarV1PceBramBody body;
-        if (veskar_v1_pce_bram_classify_path(r.bram_path, &info) == VESKAR_BRAM_SAVE_ENTRY && resumable(info) &&
-            info.slot < VESKAR_BRAM_SLOTS && veskar_v1_pce_bram_decode_original_body_path(r.bram_path, &body) &&
-            body.ok && body.body_present) {
+        if (veskar_v1_pce_bram_classify_path(r.bram_path, &info) == VESKAR_BRAM_SAVE_ENTRY &&
+            resumable(info) && info.slot < VESKAR_BRAM_SLOTS &&
+            veskar_v1_pce_bram_decode_original_body_path(r.bram_path, &body) && body.ok &&
+            body.body_present) {
             r.present_slots = r.recognised_slots = 1;
             r.first_recognised_slot = r.first_decoded_slot = info.slot;
             r.image_digest = info.image_digest;
@@ -131,8 +140,9 @@ int veskar_v1_startup_save_resume_evaluate(const char *save_root, VeskarV1SaveRe
     if (!r.vksv_root[0] && !r.bram_path[0]) {
         r.verdict = VESKAR_RESUME_SKIP_SAFE_NO_SAVE_ROOT;
     } else if (r.vksv_valid_slots > 0 || r.present_slots > 0) {
-        r.verdict = r.vksv_valid_slots == 0 && r.recognised_slots == 0 ? VESKAR_RESUME_SKIP_STAGED_NO_RECOGNIZED_SLOT
-                                                                       : VESKAR_RESUME_SOURCES_LIVE;
+        r.verdict = r.vksv_valid_slots == 0 && r.recognised_slots == 0
+                        ? VESKAR_RESUME_SKIP_STAGED_NO_RECOGNIZED_SLOT
+                        : VESKAR_RESUME_SOURCES_LIVE;
     } else {
         r.verdict = VESKAR_RESUME_SKIP_SAVE_ROOT_PRESENT_NO_SLOTS;
     }
@@ -143,15 +153,18 @@ int veskar_v1_startup_save_resume_evaluate(const char *save_root, VeskarV1SaveRe
     return 1;
 }
 
-int veskar_v1_startup_save_resume_apply_explicit_path(VeskarV1SaveResume *resume, const char *path) {
+int veskar_v1_startup_save_resume_apply_explicit_path(VeskarV1SaveResume *resume,
+                                                      const char *path) {
     if (!resume || !path) return 0;
     const size_t n = std::strlen(path);
     // The suffix is compared exactly: ".BRAM" is not taken.
-    if (n <= 4 || std::strcmp(path + n - 5, ".bram") != 0 || n >= sizeof resume->bram_path) return 0;
+    if (n <= 4 || std::strcmp(path + n - 5, ".bram") != 0 || n >= sizeof resume->bram_path)
+        return 0;
     VeskarV1PceBramInfo info;
     VeskarV1PceBramBody body;
-    if (veskar_v1_pce_bram_classify_path(path, &info) != VESKAR_BRAM_SAVE_ENTRY || !resumable(info) ||
-        info.slot >= VESKAR_BRAM_SLOTS || !veskar_v1_pce_bram_decode_original_body_path(path, &body) || !body.ok ||
+    if (veskar_v1_pce_bram_classify_path(path, &info) != VESKAR_BRAM_SAVE_ENTRY ||
+        !resumable(info) || info.slot >= VESKAR_BRAM_SLOTS ||
+        !veskar_v1_pce_bram_decode_original_body_path(path, &body) || !body.ok ||
         !body.body_present)
         return 0;
     VeskarV1SaveResume &r = *resume;
@@ -174,7 +187,8 @@ size_t veskar_v1_startup_save_resume_format(const VeskarV1SaveResume *r, char *o
     if (!r) return 0;
     const int n = std::snprintf(
         out, size,
-        "=== Veskar V1 Startup Save/Resume Smoke Gate ===\nvksv_root:        %s\nsrm_root:         %s\n"
+        "=== Veskar V1 Startup Save/Resume Smoke Gate ===\nvksv_root:        %s\nsrm_root:         "
+        "%s\n"
         "verdict:          %s\nresume_claim:     %s\nvksv_total_slots: %d\nvksv_valid_slots: %d\n"
         "vksv_active_slot: %d\nsrm_total_slots:  %d\nsrm_present_slots:%d\nsrm_recognized:   %d\n"
         "srm_first_recog:  %d\nsrm_first_decoded:%d\nsrm_envelope:     %s\n"
@@ -182,14 +196,16 @@ size_t veskar_v1_startup_save_resume_format(const VeskarV1SaveResume *r, char *o
         "srm_prog_import:  %s ran=%d dungeon=%d level=%d quest=0x%02x\n"
         "srm_party_import: ran=%d restored=%d champions=%d gold=%u\n",
         r->vksv_root[0] ? r->vksv_root : "(none)", r->bram_path[0] ? r->bram_path : "(none)",
-        r->verdict_text[0] ? r->verdict_text : "UNKNOWN", r->claim_text[0] ? r->claim_text : "UNKNOWN",
-        r->vksv_total_slots, r->vksv_valid_slots, r->vksv_active_slot, r->bram_total_slots, r->present_slots,
-        r->recognised_slots, r->first_recognised_slot, r->first_decoded_slot,
+        r->verdict_text[0] ? r->verdict_text : "UNKNOWN",
+        r->claim_text[0] ? r->claim_text : "UNKNOWN", r->vksv_total_slots, r->vksv_valid_slots,
+        r->vksv_active_slot, r->bram_total_slots, r->present_slots, r->recognised_slots,
+        r->first_recognised_slot, r->first_decoded_slot,
         veskar_v1_srm_envelope_kind_name(r->srm_envelope_kind),
-        veskar_v1_srm_payload_probe_status_name(r->srm_probe_status), r->probe_ran, (size_t)r->payload_size,
-        r->gkvk_magic, veskar_v1_srm_progress_import_status_name(r->progress_import_status), r->progress_import_ran,
-        r->dungeon, r->level, (unsigned)(r->quest < 0 ? 0 : r->quest), r->party_import_ran, r->restored,
-        r->champions, (unsigned)r->gold);
+        veskar_v1_srm_payload_probe_status_name(r->srm_probe_status), r->probe_ran,
+        (size_t)r->payload_size, r->gkvk_magic,
+        veskar_v1_srm_progress_import_status_name(r->progress_import_status),
+        r->progress_import_ran, r->dungeon, r->level, (unsigned)(r->quest < 0 ? 0 : r->quest),
+        r->party_import_ran, r->restored, r->champions, (unsigned)r->gold);
     if (n < 0) {
         out[0] = '\0';
         return 0;
@@ -198,7 +214,8 @@ size_t veskar_v1_startup_save_resume_format(const VeskarV1SaveResume *r, char *o
 }
 
 const char *veskar_v1_startup_save_resume_source_evidence(void) {
-    return "title D hero save: the console Backup RAM image with the game's TKS-SG.001 entry, written only from "
+    return "title D hero save: the console Backup RAM image with the game's TKS-SG.001 entry, "
+           "written only from "
            "a player's template and updated in place only under this program's managed marker";
 }
 
@@ -207,15 +224,17 @@ namespace {
 // The file conditions of a restore: the canonical layout, a restorable
 // campaign byte and a slot whose body decodes.
 bool restorable_file(const char *path, VeskarV1PceBramInfo *info, VeskarV1PceBramBody *body) {
-    return veskar_v1_pce_bram_classify_path(path, info) == VESKAR_BRAM_SAVE_ENTRY && resumable(*info) &&
-           info->slot_valid && info->slot < VESKAR_BRAM_SLOTS && info->body_offset == info->slot_offset &&
-           info->body_length == VESKAR_BRAM_BODY_SIZE && veskar_v1_pce_bram_decode_original_body_path(path, body) &&
-           body->ok && body->body_present;
+    return veskar_v1_pce_bram_classify_path(path, info) == VESKAR_BRAM_SAVE_ENTRY &&
+           resumable(*info) && info->slot_valid && info->slot < VESKAR_BRAM_SLOTS &&
+           info->body_offset == info->slot_offset && info->body_length == VESKAR_BRAM_BODY_SIZE &&
+           veskar_v1_pce_bram_decode_original_body_path(path, body) && body->ok &&
+           body->body_present;
 }
 
 }  // namespace
 
-int veskar_v1_startup_restore_pce_bram_veskar_path(VeskarV1World *world, const char *path, VeskarV1PceBramInfo *info,
+int veskar_v1_startup_restore_pce_bram_veskar_path(VeskarV1World *world, const char *path,
+                                                   VeskarV1PceBramInfo *info,
                                                    VeskarV1PceBramBody *body) {
     VeskarV1PceBramInfo i{};
     VeskarV1PceBramBody b{};
@@ -249,18 +268,23 @@ int veskar_v1_startup_restore_pce_bram_campaign_path(VeskarV1World *world, const
     return file_ok ? veskar_v1_world_apply_campaign_completion_byte(world, b.raw[0]) : 0;
 }
 
-int veskar_v1_startup_encode_pce_bram_veskar_record(const VeskarV1World *world, const uint8_t *template_image,
-                                                    size_t template_size, uint8_t *out, size_t out_size) {
+int veskar_v1_startup_encode_pce_bram_veskar_record(const VeskarV1World *world,
+                                                    const uint8_t *template_image,
+                                                    size_t template_size, uint8_t *out,
+                                                    size_t out_size) {
     if (!is_hero(world) || !template_image || !out) return 0;
     const VeskarV1Track02CampaignMaskSource &source = world->campaign_mask_source;
-    if (!source.valid || source.mask_address != 9852 || source.mask_bits != 127 || world->campaign_completion >= 128)
+    if (!source.valid || source.mask_address != 9852 || source.mask_bits != 127 ||
+        world->campaign_completion >= 128)
         return 0;
     VeskarV1PceBramInfo info;
-    if (veskar_v1_pce_bram_classify(template_image, template_size, &info) != VESKAR_BRAM_SAVE_ENTRY ||
+    if (veskar_v1_pce_bram_classify(template_image, template_size, &info) !=
+            VESKAR_BRAM_SAVE_ENTRY ||
         !resumable(info) || !info.slot_valid || info.body_length != VESKAR_BRAM_BODY_SIZE)
         return 0;
     uint8_t completion = 0;
-    if (veskar_v1_world_campaign_completion_mask(world, world->campaign_completion, &completion) != 1 ||
+    if (veskar_v1_world_campaign_completion_mask(world, world->campaign_completion, &completion) !=
+            1 ||
         completion != world->campaign_completion)
         return 0;
     const VeskarV1Champion &hero = world->party.champions[0];
@@ -278,7 +302,8 @@ int veskar_v1_startup_encode_pce_bram_veskar_record(const VeskarV1World *world, 
     for (int k = 0; k < 7; ++k) body.bytes[k] = (uint8_t)hero.attributes[k];
     std::memcpy(body.values16, hero.save_words, sizeof body.values16);
     std::memcpy(body.values32, hero.save_longs, sizeof body.values32);
-    return veskar_v1_pce_bram_encode_original_record(template_image, template_size, &body, out, out_size);
+    return veskar_v1_pce_bram_encode_original_record(template_image, template_size, &body, out,
+                                                     out_size);
 }
 
 int veskar_v1_startup_bram_read_exact(const char *path, uint8_t out[2048]) {
@@ -286,14 +311,16 @@ int veskar_v1_startup_bram_read_exact(const char *path, uint8_t out[2048]) {
     FILE *f = asset_open_regular_file(path);
     if (!f) return 0;
     uint8_t buf[VESKAR_BRAM_IMAGE_SIZE];
-    const bool whole = std::fread(buf, 1, sizeof buf, f) == sizeof buf && std::fgetc(f) == EOF && !std::ferror(f);
+    const bool whole =
+        std::fread(buf, 1, sizeof buf, f) == sizeof buf && std::fgetc(f) == EOF && !std::ferror(f);
     const bool closed = std::fclose(f) == 0;
     if (!whole || !closed) return 0;
     std::memcpy(out, buf, sizeof buf);
     return 1;
 }
 
-int veskar_v1_startup_managed_marker_matches_bytes(const char *save_path, const uint8_t image[2048]) {
+int veskar_v1_startup_managed_marker_matches_bytes(const char *save_path,
+                                                   const uint8_t image[2048]) {
     char path[kMarkerPathLimit];
     if (!save_path || !save_path[0] || !image || !marker_path(save_path, path)) return 0;
     char want[64];
@@ -322,7 +349,8 @@ int veskar_v1_startup_write_managed_marker(const char *save_path) {
     return asset_out_file_commit(&out);
 }
 
-int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *world, const char *source_path,
+int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *world,
+                                                        const char *source_path,
                                                         const char *destination_path, int update) {
     if (!source_path || !destination_path || !source_path[0] || !destination_path[0] ||
         std::strlen(source_path) >= kPathLimit || std::strlen(destination_path) >= kPathLimit)
@@ -336,7 +364,9 @@ int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *wor
         return 0;
     if (update && !veskar_v1_startup_managed_marker_matches_bytes(source_path, source)) return 0;
     uint8_t image[VESKAR_BRAM_IMAGE_SIZE];
-    if (!veskar_v1_startup_encode_pce_bram_veskar_record(world, source, sizeof source, image, sizeof image)) return 0;
+    if (!veskar_v1_startup_encode_pce_bram_veskar_record(world, source, sizeof source, image,
+                                                         sizeof image))
+        return 0;
     // A new save must not land on its own template under another spelling.
     char a[kPathLimit], b[kPathLimit];
     const bool resolved = FSP_ResolvePhysicalPath(a, sizeof a, source_path) == 1 &&
@@ -347,11 +377,12 @@ int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *wor
     if (!asset_out_file_open_ex(&out, destination_path, 0644, 1)) return 0;
     uint8_t back[VESKAR_BRAM_IMAGE_SIZE];
     VeskarV1PceBramInfo check;
-    const bool written = asset_out_file_write(&out, image, sizeof image) && std::fflush(out.fp) == 0 &&
-                         veskar_v1_startup_bram_read_exact(out.temp, back) &&
-                         std::memcmp(back, image, sizeof image) == 0 &&
-                         veskar_v1_pce_bram_classify(back, sizeof back, &check) == VESKAR_BRAM_SAVE_ENTRY &&
-                         resumable(check);
+    const bool written =
+        asset_out_file_write(&out, image, sizeof image) && std::fflush(out.fp) == 0 &&
+        veskar_v1_startup_bram_read_exact(out.temp, back) &&
+        std::memcmp(back, image, sizeof image) == 0 &&
+        veskar_v1_pce_bram_classify(back, sizeof back, &check) == VESKAR_BRAM_SAVE_ENTRY &&
+        resumable(check);
     if (!written) {
         asset_out_file_abort(&out);
         return 0;
@@ -363,7 +394,8 @@ int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *wor
         const bool managed = veskar_v1_startup_bram_read_exact(destination_path, old) &&
                              veskar_v1_startup_managed_marker_matches_bytes(destination_path, old);
         char aside[kPathLimit + 32];
-        if (!managed && !FSP_MoveAside(destination_path, ".before-glimmerak", aside, sizeof aside)) {
+        if (!managed &&
+            !FSP_MoveAside(destination_path, ".before-glimmerak", aside, sizeof aside)) {
             asset_out_file_abort(&out);
             return 0;
         }
@@ -371,20 +403,24 @@ int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *wor
     return asset_out_file_commit(&out);
 }
 
-int veskar_v1_startup_write_pce_bram_veskar_record(const VeskarV1World *world, const char *template_path,
+int veskar_v1_startup_write_pce_bram_veskar_record(const VeskarV1World *world,
+                                                   const char *template_path,
                                                    const char *save_path) {
-    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, template_path, save_path, 0) == 1 &&
+    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, template_path, save_path,
+                                                               0) == 1 &&
                    veskar_v1_startup_write_managed_marker(save_path) == 1
                ? 1
                : 0;
 }
 
-int veskar_v1_startup_update_pce_bram_veskar_save(const VeskarV1World *world, const char *save_path) {
+int veskar_v1_startup_update_pce_bram_veskar_save(const VeskarV1World *world,
+                                                  const char *save_path) {
     uint8_t image[VESKAR_BRAM_IMAGE_SIZE];
     if (!save_path || !read_resumable(save_path, image) ||
         !veskar_v1_startup_managed_marker_matches_bytes(save_path, image))
         return 0;
-    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, save_path, save_path, 1) == 1 &&
+    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, save_path, save_path, 1) ==
+                       1 &&
                    veskar_v1_startup_write_managed_marker(save_path) == 1
                ? 1
                : 0;

@@ -27,8 +27,9 @@ uint32_t fold(uint32_t h, uint32_t value) { return (h ^ value) * kFnvPrime; }
 bool has_body(const VeskarV1SrmEnvelope &e) { return e.body_flags[0] != 0 && e.body_flags[1] != 0; }
 
 bool same_evidence(const VeskarV1SrmEnvelope &a, const VeskarV1SrmEnvelope &b) {
-    return a.body_length == b.body_length && a.whole_hash == b.whole_hash && a.head_hash == b.head_hash &&
-           a.tail_hash == b.tail_hash && a.identity[0] == b.identity[0] && a.identity[1] == b.identity[1];
+    return a.body_length == b.body_length && a.whole_hash == b.whole_hash &&
+           a.head_hash == b.head_hash && a.tail_hash == b.tail_hash &&
+           a.identity[0] == b.identity[0] && a.identity[1] == b.identity[1];
 }
 
 bool is_folder(const char *path) {
@@ -83,7 +84,8 @@ int veskar_v1_srm_default_root(char out[VESKAR_SRM_PATH_BYTES]) {
     }
     char data[VESKAR_SRM_PATH_BYTES];
     if (FSP_GetUserHiddenDataDir(data, sizeof data) == 1) {
-        if (std::snprintf(out, VESKAR_SRM_PATH_BYTES, "%s/veskar/save", data) >= VESKAR_SRM_PATH_BYTES) {
+        if (std::snprintf(out, VESKAR_SRM_PATH_BYTES, "%s/veskar/save", data) >=
+            VESKAR_SRM_PATH_BYTES) {
             out[0] = '\0';
             return 0;
         }
@@ -100,7 +102,8 @@ int veskar_v1_srm_slot_path(const char *folder, int slot, char out[VESKAR_SRM_PA
     size_t n = std::strlen(folder);
     while (n > 0 && (folder[n - 1] == '/' || folder[n - 1] == '\\')) --n;
     if (n == 0 || n >= (size_t)VESKAR_SRM_PATH_BYTES) return 0;
-    const int written = std::snprintf(out, VESKAR_SRM_PATH_BYTES, "%.*s/slot%d.srm", (int)n, folder, slot);
+    const int written =
+        std::snprintf(out, VESKAR_SRM_PATH_BYTES, "%.*s/slot%d.srm", (int)n, folder, slot);
     if (written < 1 || written >= VESKAR_SRM_PATH_BYTES) {
         out[0] = '\0';
         return 0;
@@ -141,7 +144,9 @@ int veskar_v1_srm_classify_root(const char *folder, VeskarV1SrmRoot *root) {
         s.content_hash = veskar_v1_srm_content_hash(head, got);
         s.gzip = head[0] == 0x1F && head[1] == 0x8B;
         s.deflate = s.gzip && head[2] == 8;
-        s.status = s.deflate ? VESKAR_SRM_PRESENT_AND_RECOGNIZED : s.gzip ? VESKAR_SRM_MALFORMED : VESKAR_SRM_UNRECOGNIZED;
+        s.status = s.deflate ? VESKAR_SRM_PRESENT_AND_RECOGNIZED
+                   : s.gzip  ? VESKAR_SRM_MALFORMED
+                             : VESKAR_SRM_UNRECOGNIZED;
     }
     for (const VeskarV1SrmSlot &s : root->slots) {
         if (s.status != VESKAR_SRM_ABSENT) ++root->present_slots;
@@ -150,7 +155,8 @@ int veskar_v1_srm_classify_root(const char *folder, VeskarV1SrmRoot *root) {
     return 1;
 }
 
-int veskar_v1_srm_header_receipt(const uint8_t *bytes, size_t length, VeskarV1SrmHeaderReceipt *receipt) {
+int veskar_v1_srm_header_receipt(const uint8_t *bytes, size_t length,
+                                 VeskarV1SrmHeaderReceipt *receipt) {
     if (receipt) *receipt = VeskarV1SrmHeaderReceipt{};
     if (!bytes || !receipt) return 0;
     bool has_crc = false;
@@ -164,10 +170,11 @@ int veskar_v1_srm_header_receipt(const uint8_t *bytes, size_t length, VeskarV1Sr
     return 1;
 }
 
-int veskar_v1_srm_probe_gzip_payload(const uint8_t *bytes, size_t length, uint8_t *out, size_t out_size,
-                                     size_t *out_length) {
+int veskar_v1_srm_probe_gzip_payload(const uint8_t *bytes, size_t length, uint8_t *out,
+                                     size_t out_size, size_t *out_length) {
     if (out_length) *out_length = 0;
-    if (!bytes || length <= 9 || !out || out_size == 0 || !out_length) return VESKAR_SRM_PROBE_BAD_INPUT;
+    if (!bytes || length <= 9 || !out || out_size == 0 || !out_length)
+        return VESKAR_SRM_PROBE_BAD_INPUT;
     if (bytes[0] != 0x1F || bytes[1] != 0x8B) return VESKAR_SRM_PROBE_NOT_GZIP;
     if (bytes[2] != 8) return VESKAR_SRM_PROBE_UNSUPPORTED_METHOD;
     if (length <= 17) return VESKAR_SRM_PROBE_INFLATE_FAILED;
@@ -200,7 +207,8 @@ int veskar_v1_srm_probe_gzip_payload(const uint8_t *bytes, size_t length, uint8_
 }
 
 // No save-RAM body form is known: the decoders clear their output and say so.
-int veskar_v1_srm_decode_progression_payload(const uint8_t *, size_t, int, int, VeskarV1SrmProgression *out) {
+int veskar_v1_srm_decode_progression_payload(const uint8_t *, size_t, int, int,
+                                             VeskarV1SrmProgression *out) {
     if (out) *out = VeskarV1SrmProgression{};
     return 0;
 }
@@ -211,7 +219,8 @@ int veskar_v1_srm_decode_progression_party_payload(const uint8_t *, size_t, int,
     return 0;
 }
 
-int veskar_v1_srm_decode_envelope(const uint8_t *, size_t, int, int, VeskarV1SrmEnvelope *envelope) {
+int veskar_v1_srm_decode_envelope(const uint8_t *, size_t, int, int,
+                                  VeskarV1SrmEnvelope *envelope) {
     if (envelope) {
         *envelope = VeskarV1SrmEnvelope{};
         envelope->kind = VESKAR_SRM_ENVELOPE_UNSUPPORTED;
@@ -232,8 +241,8 @@ int veskar_v1_srm_decode_path(const char *, int slot, int, int, VeskarV1SrmEnvel
 int veskar_v1_srm_probe_slot0_envelope(VeskarV1SrmEnvelope *envelope) {
     char root[VESKAR_SRM_PATH_BYTES], path[VESKAR_SRM_PATH_BYTES];
     struct stat st;
-    if (!veskar_v1_srm_default_root(root) || !veskar_v1_srm_slot_path(root, 0, path) || ::stat(path, &st) != 0 ||
-        !S_ISREG(st.st_mode)) {
+    if (!veskar_v1_srm_default_root(root) || !veskar_v1_srm_slot_path(root, 0, path) ||
+        ::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (envelope) *envelope = VeskarV1SrmEnvelope{};
         return 0;
     }
@@ -266,8 +275,8 @@ int veskar_v1_srm_catalog_body_evidence(const VeskarV1SrmEnvelope *envelopes, in
         c.body_of_slot[e.slot] = body;
         if (c.lowest_slot < 0 || e.slot < c.lowest_slot) c.lowest_slot = e.slot;
         ++c.slots_with_body;
-        for (uint32_t v : {(uint32_t)e.slot, (uint32_t)body, (uint32_t)e.body_length, e.whole_hash, e.head_hash,
-                           e.tail_hash})
+        for (uint32_t v : {(uint32_t)e.slot, (uint32_t)body, (uint32_t)e.body_length, e.whole_hash,
+                           e.head_hash, e.tail_hash})
             h = fold(h, v);
     }
     c.hash = h;
@@ -279,8 +288,8 @@ namespace {
 
 // Each side's envelopes with a body by slot: false for a slot out of range
 // or given twice.
-bool map_side(const VeskarV1SrmEnvelope *side, int count, const VeskarV1SrmEnvelope *(&by_slot)[VESKAR_SRM_SLOTS],
-              uint32_t *mask) {
+bool map_side(const VeskarV1SrmEnvelope *side, int count,
+              const VeskarV1SrmEnvelope *(&by_slot)[VESKAR_SRM_SLOTS], uint32_t *mask) {
     *mask = 0;
     for (auto &p : by_slot) p = nullptr;
     for (int i = 0; i < count; ++i) {
@@ -306,12 +315,14 @@ bool payload_matches(const VeskarV1SrmEnvelope &e, const uint8_t *bytes, size_t 
 int veskar_v1_srm_compare_body_evidence(const VeskarV1SrmEnvelope *left, int left_count,
                                         const VeskarV1SrmEnvelope *right, int right_count,
                                         VeskarV1SrmBodyComparison *comparison) {
-    if (!left || !right || !comparison || left_count < 0 || right_count < 0 || left_count > VESKAR_SRM_SLOTS ||
-        right_count > VESKAR_SRM_SLOTS)
+    if (!left || !right || !comparison || left_count < 0 || right_count < 0 ||
+        left_count > VESKAR_SRM_SLOTS || right_count > VESKAR_SRM_SLOTS)
         return 0;
     const VeskarV1SrmEnvelope *l[VESKAR_SRM_SLOTS], *r[VESKAR_SRM_SLOTS];
     VeskarV1SrmBodyComparison c{};
-    if (!map_side(left, left_count, l, &c.left_mask) || !map_side(right, right_count, r, &c.right_mask)) return 0;
+    if (!map_side(left, left_count, l, &c.left_mask) ||
+        !map_side(right, right_count, r, &c.right_mask))
+        return 0;
     c.common_mask = c.left_mask & c.right_mask;
     uint32_t h = kFnvBasis;
     for (int s = 0; s < VESKAR_SRM_SLOTS; ++s) {
@@ -324,8 +335,9 @@ int veskar_v1_srm_compare_body_evidence(const VeskarV1SrmEnvelope *left, int lef
     return 1;
 }
 
-int veskar_v1_srm_compare_authenticated_payloads(const VeskarV1SrmEnvelope *left, const uint8_t *left_bytes,
-                                                 size_t left_length, const VeskarV1SrmEnvelope *right,
+int veskar_v1_srm_compare_authenticated_payloads(const VeskarV1SrmEnvelope *left,
+                                                 const uint8_t *left_bytes, size_t left_length,
+                                                 const VeskarV1SrmEnvelope *right,
                                                  const uint8_t *right_bytes, size_t right_length,
                                                  VeskarV1SrmPayloadDiff *diff) {
     if (!left || !right || !diff || !payload_matches(*left, left_bytes, left_length) ||
@@ -359,26 +371,29 @@ int veskar_v1_srm_compare_authenticated_payloads(const VeskarV1SrmEnvelope *left
         while (i < m - s && left_bytes[i] != right_bytes[i]) ++i;
         add_run(start, i - start);
     }
-    if (left_length != right_length) add_run(m, (left_length > right_length ? left_length : right_length) - m);
+    if (left_length != right_length)
+        add_run(m, (left_length > right_length ? left_length : right_length) - m);
     uint32_t h = kFnvBasis;
-    for (uint64_t v : {d.left_length, d.right_length, d.common_prefix, d.common_suffix, d.differing_bytes,
-                       d.differing_runs, d.longest_run, d.overflow})
+    for (uint64_t v : {d.left_length, d.right_length, d.common_prefix, d.common_suffix,
+                       d.differing_bytes, d.differing_runs, d.longest_run, d.overflow})
         h = fold(h, (uint32_t)v);
-    for (uint64_t k = 0; k < d.recorded_runs; ++k) h = fold(fold(h, (uint32_t)d.runs[k].offset), (uint32_t)d.runs[k].length);
+    for (uint64_t k = 0; k < d.recorded_runs; ++k)
+        h = fold(fold(h, (uint32_t)d.runs[k].offset), (uint32_t)d.runs[k].length);
     d.hash = h;
     *diff = d;
     return 1;
 }
 
 const char *veskar_v1_srm_slot_status_name(int status) {
-    static const char *const names[] = {"ABSENT", "UNRECOGNIZED", "MALFORMED", "PRESENT_AND_RECOGNIZED"};
+    static const char *const names[] = {"ABSENT", "UNRECOGNIZED", "MALFORMED",
+                                        "PRESENT_AND_RECOGNIZED"};
     return status >= 0 && status <= 3 ? names[status] : "UNKNOWN";
 }
 
 const char *veskar_v1_srm_payload_probe_status_name(int status) {
-    static const char *const names[] = {"TRAILING_DATA", "TRAILER_MISMATCH", "OUTPUT_TRUNCATED",
+    static const char *const names[] = {"TRAILING_DATA",  "TRAILER_MISMATCH",   "OUTPUT_TRUNCATED",
                                         "INFLATE_FAILED", "UNSUPPORTED_METHOD", "NOT_GZIP",
-                                        "BAD_INPUT",      "ZLIB_UNAVAILABLE", "OK"};
+                                        "BAD_INPUT",      "ZLIB_UNAVAILABLE",   "OK"};
     return status >= -7 && status <= 1 ? names[status + 7] : "UNKNOWN";
 }
 
@@ -388,12 +403,14 @@ const char *veskar_v1_srm_envelope_kind_name(int kind) {
 }
 
 const char *veskar_v1_srm_progress_import_status_name(int status) {
-    static const char *const names[] = {"NON_MONOTONIC_QUEST_STATE", "OUT_OF_RANGE", "UNSUPPORTED_VERSION",
-                                        "BAD_INPUT", "UNSUPPORTED_BODY", "OK"};
+    static const char *const names[] = {"NON_MONOTONIC_QUEST_STATE", "OUT_OF_RANGE",
+                                        "UNSUPPORTED_VERSION",       "BAD_INPUT",
+                                        "UNSUPPORTED_BODY",          "OK"};
     return status >= -4 && status <= 1 ? names[status + 4] : "UNKNOWN";
 }
 
 const char *veskar_v1_srm_source_evidence(void) {
-    return "title D save-RAM slot files: gzip members (RFC 1952) over raw deflate, catalogued and compared by "
+    return "title D save-RAM slot files: gzip members (RFC 1952) over raw deflate, catalogued and "
+           "compared by "
            "length and hash evidence only; no body form is decoded";
 }

@@ -48,10 +48,12 @@ void encode_header(const ZorvaSaveHeader &h, uint8_t out[ZORVA_SAVE_HEADER_SIZE]
     std::memcpy(out, h.magic, 4);
     gk_put_le16(out + 4, h.version);
     gk_put_le16(out + 6, h.header_size);
-    const uint32_t words[] = {h.payload_size, h.section1_size,     h.section2_size, h.tick_count,
-                              h.checksum,     (uint32_t)h.level,   (uint32_t)h.x,   (uint32_t)h.y,
-                              (uint32_t)h.facing, (uint32_t)h.caller_word};
-    for (size_t i = 0; i < sizeof words / sizeof words[0]; ++i) gk_put_le32(out + 8 + 4 * i, words[i]);
+    const uint32_t words[] = {h.payload_size,         h.section1_size, h.section2_size,
+                              h.tick_count,           h.checksum,      (uint32_t)h.level,
+                              (uint32_t)h.x,          (uint32_t)h.y,   (uint32_t)h.facing,
+                              (uint32_t)h.caller_word};
+    for (size_t i = 0; i < sizeof words / sizeof words[0]; ++i)
+        gk_put_le32(out + 8 + 4 * i, words[i]);
     std::memcpy(out + 48, h.label, 32);
 }
 
@@ -74,8 +76,9 @@ ZorvaSaveHeader decode_header(const uint8_t in[ZORVA_SAVE_HEADER_SIZE]) {
     return h;
 }
 
-ZorvaSaveHeader make_header(int32_t level, int32_t x, int32_t y, int32_t facing, uint32_t tick, int32_t caller,
-                            const uint8_t *s1, size_t n1, const uint8_t *s2, size_t n2) {
+ZorvaSaveHeader make_header(int32_t level, int32_t x, int32_t y, int32_t facing, uint32_t tick,
+                            int32_t caller, const uint8_t *s1, size_t n1, const uint8_t *s2,
+                            size_t n2) {
     ZorvaSaveHeader h{};
     std::memcpy(h.magic, "GZVS", 4);
     h.version = k_version;
@@ -114,8 +117,8 @@ bool open_out(AssetOutFile *out, const char *path) {
 // once everything reached the temporary file, else the temporary file alone
 // is removed.
 int write_save(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing, uint32_t tick,
-               int32_t caller, const uint8_t *s1, size_t n1, const uint8_t *s2, size_t n2, const uint8_t *tail,
-               size_t tail_size) {
+               int32_t caller, const uint8_t *s1, size_t n1, const uint8_t *s2, size_t n2,
+               const uint8_t *tail, size_t tail_size) {
     if (!path || !*path || (!s1 && n1) || (!s2 && n2)) return ZORVA_SAVE_ERR_NULL;
     if (n1 > UINT32_MAX || n2 > UINT32_MAX || n1 + n2 > UINT32_MAX) return ZORVA_SAVE_ERR_WRITE;
     auto out = std::make_unique<AssetOutFile>();
@@ -135,8 +138,9 @@ int write_save(const char *path, int32_t level, int32_t x, int32_t y, int32_t fa
 }
 
 bool file_size_of(FILE *fp, long *size) {
-    struct stat st{};
-    if (fstat(fileno(fp), &st) != 0 || st.st_size < 0 || (unsigned long long)st.st_size > (unsigned long long)LONG_MAX)
+    struct stat st {};
+    if (fstat(fileno(fp), &st) != 0 || st.st_size < 0 ||
+        (unsigned long long)st.st_size > (unsigned long long)LONG_MAX)
         return false;
     *size = (long)st.st_size;
     return true;
@@ -174,15 +178,15 @@ int serialise_records(const ZorvaChampionPool *pool, const ZorvaWorld *world, Se
     return ZORVA_SAVE_OK;
 }
 
-int load_records(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool, ZorvaWorld *world, char *error,
-                 size_t error_capacity) {
+int load_records(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
+                 ZorvaWorld *world, char *error, size_t error_capacity) {
     if (!pool || !world) return ZORVA_SAVE_ERR_NULL;
     std::unique_ptr<uint8_t[]> s1(new (std::nothrow) uint8_t[k_max_section1]);
     std::unique_ptr<uint8_t[]> s2(new (std::nothrow) uint8_t[k_max_section2]);
     if (!s1 || !s2) return ZORVA_SAVE_ERR_READ;
     size_t n1 = 0, n2 = 0;
-    const int code = zorva_v1_load_from_path(path, header, s1.get(), k_max_section1, &n1, s2.get(), k_max_section2,
-                                             &n2, error, error_capacity);
+    const int code = zorva_v1_load_from_path(path, header, s1.get(), k_max_section1, &n1, s2.get(),
+                                             k_max_section2, &n2, error, error_capacity);
     if (code != ZORVA_SAVE_OK) return code;
     if (zorva_v1_champion_pool_deserialize(pool, s1.get(), n1) != 0) {
         set_error(error, error_capacity, "champion pool section refused");
@@ -232,7 +236,8 @@ const char *zorva_v1_save_probe(const char *path, ZorvaSaveHeader *header, long 
     }
     if ((unsigned long)size < ZORVA_SAVE_HEADER_SIZE) {
         std::fclose(fp);
-        std::snprintf(t_probe_text, sizeof t_probe_text, "file too small (%ld bytes, expected at least %zu)", size,
+        std::snprintf(t_probe_text, sizeof t_probe_text,
+                      "file too small (%ld bytes, expected at least %zu)", size,
                       (size_t)ZORVA_SAVE_HEADER_SIZE);
         return probe_fail(header, file_size);
     }
@@ -245,30 +250,33 @@ const char *zorva_v1_save_probe(const char *path, ZorvaSaveHeader *header, long 
     }
     const ZorvaSaveHeader h = decode_header(head);
     if (std::memcmp(h.magic, "GZVS", 4) != 0) {
-        std::snprintf(t_probe_text, sizeof t_probe_text, "unknown magic: 0x%08X (expected 0x%08X for Glimmerak Zorva)",
-                      gk_le32(head), gk_le32(reinterpret_cast<const uint8_t *>("GZVS")));
+        std::snprintf(t_probe_text, sizeof t_probe_text,
+                      "unknown magic: 0x%08X (expected 0x%08X for Glimmerak Zorva)", gk_le32(head),
+                      gk_le32(reinterpret_cast<const uint8_t *>("GZVS")));
         return probe_fail(header, file_size);
     }
     if (h.version != k_version) {
-        std::snprintf(t_probe_text, sizeof t_probe_text, "unsupported version %u (supported: %u)", (unsigned)h.version,
-                      (unsigned)k_version);
+        std::snprintf(t_probe_text, sizeof t_probe_text, "unsupported version %u (supported: %u)",
+                      (unsigned)h.version, (unsigned)k_version);
         return probe_fail(header, file_size);
     }
     if (h.header_size != ZORVA_SAVE_HEADER_SIZE) {
-        std::snprintf(t_probe_text, sizeof t_probe_text, "unsupported header size %u (expected %zu)",
-                      (unsigned)h.header_size, (size_t)ZORVA_SAVE_HEADER_SIZE);
+        std::snprintf(t_probe_text, sizeof t_probe_text,
+                      "unsupported header size %u (expected %zu)", (unsigned)h.header_size,
+                      (size_t)ZORVA_SAVE_HEADER_SIZE);
         return probe_fail(header, file_size);
     }
     const unsigned long long sections = (unsigned long long)h.section1_size + h.section2_size;
     if (sections != h.payload_size) {
-        std::snprintf(t_probe_text, sizeof t_probe_text, "inconsistent section sizes (data=%u, sections=%llu)",
+        std::snprintf(t_probe_text, sizeof t_probe_text,
+                      "inconsistent section sizes (data=%u, sections=%llu)",
                       (unsigned)h.payload_size, sections);
         return probe_fail(header, file_size);
     }
     const unsigned long long need = ZORVA_SAVE_HEADER_SIZE + sections;
     if ((unsigned long long)size < need) {
-        std::snprintf(t_probe_text, sizeof t_probe_text, "truncated save payload (file=%ld, expected at least %llu)",
-                      size, need);
+        std::snprintf(t_probe_text, sizeof t_probe_text,
+                      "truncated save payload (file=%ld, expected at least %llu)", size, need);
         return probe_fail(header, file_size);
     }
     if (header) *header = h;
@@ -318,13 +326,13 @@ int zorva_v1_save_scan(ZorvaSaveCatalogue *catalogue) {
         if (*zorva_v1_save_probe(path, &h, nullptr) != '\0') continue;
         s.present = 1;
         s.header = h;
-        struct stat st{};
+        struct stat st {};
         s.time = stat(path, &st) == 0 ? (int32_t)st.st_mtime : 0;
         char label[33];
         std::memcpy(label, h.label, 32);
         label[32] = '\0';
-        std::snprintf(s.summary, sizeof s.summary, "Level %d (%d,%d) \xE2\x80\x94 %s", (int)h.level, (int)h.x,
-                      (int)h.y, label[0] ? label : k_label);
+        std::snprintf(s.summary, sizeof s.summary, "Level %d (%d,%d) \xE2\x80\x94 %s", (int)h.level,
+                      (int)h.x, (int)h.y, label[0] ? label : k_label);
     }
     return 0;
 }
@@ -338,42 +346,45 @@ int zorva_v1_save_delete(ZorvaSaveCatalogue *catalogue, uint32_t slot) {
     if (!catalogue_ready(catalogue)) return ZORVA_SAVE_ERR_NO_DIR;
     if (slot >= ZORVA_SAVE_SLOTS) return ZORVA_SAVE_ERR_SLOT;
     char path[ZORVA_SAVE_FOLDER_MAX + 32];
-    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path) || std::remove(path) != 0)
+    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path) ||
+        std::remove(path) != 0)
         return ZORVA_SAVE_ERR_OPEN;
     slot_absent(&catalogue->slots[slot], slot);
     return ZORVA_SAVE_OK;
 }
 
 int zorva_v1_save_to_path(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                          uint32_t tick_count, int32_t caller_word, const uint8_t *section1, size_t section1_size,
-                          const uint8_t *section2, size_t section2_size) {
-    return write_save(path, level, x, y, facing, tick_count, caller_word, section1, section1_size, section2,
-                      section2_size, nullptr, 0);
+                          uint32_t tick_count, int32_t caller_word, const uint8_t *section1,
+                          size_t section1_size, const uint8_t *section2, size_t section2_size) {
+    return write_save(path, level, x, y, facing, tick_count, caller_word, section1, section1_size,
+                      section2, section2_size, nullptr, 0);
 }
 
-int zorva_v1_save(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y, int32_t facing,
-                  uint32_t tick_count, int32_t caller_word, const uint8_t *section1, size_t section1_size,
-                  const uint8_t *section2, size_t section2_size) {
+int zorva_v1_save(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y,
+                  int32_t facing, uint32_t tick_count, int32_t caller_word, const uint8_t *section1,
+                  size_t section1_size, const uint8_t *section2, size_t section2_size) {
     if (!catalogue_ready(catalogue)) return ZORVA_SAVE_ERR_NO_DIR;
     if (slot >= ZORVA_SAVE_SLOTS) return ZORVA_SAVE_ERR_SLOT;
     char path[ZORVA_SAVE_FOLDER_MAX + 32];
-    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path)) return ZORVA_SAVE_ERR_OPEN;
-    const int code = zorva_v1_save_to_path(path, level, x, y, facing, tick_count, caller_word, section1,
-                                           section1_size, section2, section2_size);
+    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path))
+        return ZORVA_SAVE_ERR_OPEN;
+    const int code = zorva_v1_save_to_path(path, level, x, y, facing, tick_count, caller_word,
+                                           section1, section1_size, section2, section2_size);
     if (code != ZORVA_SAVE_OK) return code;
     ZorvaSaveSlot &s = catalogue->slots[slot];
     s.present = 1;
     s.index = (int32_t)slot;
-    s.header = make_header(level, x, y, facing, tick_count, caller_word, section1, section1_size, section2,
-                           section2_size);
+    s.header = make_header(level, x, y, facing, tick_count, caller_word, section1, section1_size,
+                           section2, section2_size);
     s.time = (int32_t)std::time(nullptr);
     std::snprintf(s.summary, sizeof s.summary, "Level %d (%d,%d)", (int)level, (int)x, (int)y);
     return ZORVA_SAVE_OK;
 }
 
-int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *section1, size_t section1_capacity,
-                            size_t *section1_size, uint8_t *section2, size_t section2_capacity,
-                            size_t *section2_size, char *error, size_t error_capacity) {
+int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *section1,
+                            size_t section1_capacity, size_t *section1_size, uint8_t *section2,
+                            size_t section2_capacity, size_t *section2_size, char *error,
+                            size_t error_capacity) {
     if (section1_size) *section1_size = 0;
     if (section2_size) *section2_size = 0;
     if (!path || !header) return ZORVA_SAVE_ERR_NULL;
@@ -385,7 +396,8 @@ int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *
         set_error(error, error_capacity, diagnostic);
         // A newer or older version is told as such, not as a foreign file.
         if (std::strstr(diagnostic, "unknown magic")) return ZORVA_SAVE_ERR_VARIANT;
-        return std::strstr(diagnostic, "unsupported version") ? ZORVA_SAVE_ERR_VERSION : ZORVA_SAVE_ERR_MAGIC;
+        return std::strstr(diagnostic, "unsupported version") ? ZORVA_SAVE_ERR_VERSION
+                                                              : ZORVA_SAVE_ERR_MAGIC;
     }
     FILE *fp = asset_open_regular_file(path);
     if (!fp) return ZORVA_SAVE_ERR_OPEN;
@@ -409,11 +421,13 @@ int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *
         return ZORVA_SAVE_ERR_READ;
     }
     const size_t n1 = h.section1_size, n2 = h.section2_size;
-    if ((n1 && (!section1 || section1_capacity < n1)) || (n2 && (!section2 || section2_capacity < n2))) {
+    if ((n1 && (!section1 || section1_capacity < n1)) ||
+        (n2 && (!section2 || section2_capacity < n2))) {
         set_error(error, error_capacity, "destination buffers too small for save sections");
         return ZORVA_SAVE_ERR_READ;
     }
-    if ((n1 && std::fread(section1, 1, n1, fp) != n1) || (n2 && std::fread(section2, 1, n2, fp) != n2))
+    if ((n1 && std::fread(section1, 1, n1, fp) != n1) ||
+        (n2 && std::fread(section2, 1, n2, fp) != n2))
         return ZORVA_SAVE_ERR_READ;
     if (section1_size) *section1_size = n1;
     if (section2_size) *section2_size = n2;
@@ -425,52 +439,58 @@ int zorva_v1_load_from_path(const char *path, ZorvaSaveHeader *header, uint8_t *
     return ZORVA_SAVE_OK;
 }
 
-int zorva_v1_load(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, uint8_t *section1,
-                  size_t section1_capacity, size_t *section1_size, uint8_t *section2, size_t section2_capacity,
-                  size_t *section2_size, char *error, size_t error_capacity) {
+int zorva_v1_load(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header,
+                  uint8_t *section1, size_t section1_capacity, size_t *section1_size,
+                  uint8_t *section2, size_t section2_capacity, size_t *section2_size, char *error,
+                  size_t error_capacity) {
     if (!catalogue_ready(catalogue)) return ZORVA_SAVE_ERR_NO_DIR;
     if (slot >= ZORVA_SAVE_SLOTS) return ZORVA_SAVE_ERR_SLOT;
     char path[ZORVA_SAVE_FOLDER_MAX + 32];
-    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path)) return ZORVA_SAVE_ERR_OPEN;
-    return zorva_v1_load_from_path(path, header, section1, section1_capacity, section1_size, section2,
-                                   section2_capacity, section2_size, error, error_capacity);
+    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path))
+        return ZORVA_SAVE_ERR_OPEN;
+    return zorva_v1_load_from_path(path, header, section1, section1_capacity, section1_size,
+                                   section2, section2_capacity, section2_size, error,
+                                   error_capacity);
 }
 
-int zorva_v1_save_full_to_path(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                               uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
-                               const ZorvaWorld *world) {
-    return zorva_v1_save_full_to_path_with_runtime(path, level, x, y, facing, tick_count, caller_word, pool, world,
-                                                   nullptr, nullptr);
+int zorva_v1_save_full_to_path(const char *path, int32_t level, int32_t x, int32_t y,
+                               int32_t facing, uint32_t tick_count, int32_t caller_word,
+                               const ZorvaChampionPool *pool, const ZorvaWorld *world) {
+    return zorva_v1_save_full_to_path_with_runtime(path, level, x, y, facing, tick_count,
+                                                   caller_word, pool, world, nullptr, nullptr);
 }
 
-int zorva_v1_save_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x, int32_t y,
-                       int32_t facing, uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
-                       const ZorvaWorld *world) {
+int zorva_v1_save_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, int32_t level, int32_t x,
+                       int32_t y, int32_t facing, uint32_t tick_count, int32_t caller_word,
+                       const ZorvaChampionPool *pool, const ZorvaWorld *world) {
     if (!pool || !world) return ZORVA_SAVE_ERR_NULL;
     Sections s;
     const int code = serialise_records(pool, world, &s);
     if (code != ZORVA_SAVE_OK) return code;
-    return zorva_v1_save(catalogue, slot, level, x, y, facing, tick_count, caller_word, s.s1.get(), s.n1, s.s2.get(),
-                         s.n2);
+    return zorva_v1_save(catalogue, slot, level, x, y, facing, tick_count, caller_word, s.s1.get(),
+                         s.n1, s.s2.get(), s.n2);
 }
 
-int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool, ZorvaWorld *world,
-                                 char *error, size_t error_capacity) {
+int zorva_v1_load_full_from_path(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
+                                 ZorvaWorld *world, char *error, size_t error_capacity) {
     return load_records(path, header, pool, world, error, error_capacity);
 }
 
-int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
-                       ZorvaWorld *world, char *error, size_t error_capacity) {
+int zorva_v1_load_full(ZorvaSaveCatalogue *catalogue, uint32_t slot, ZorvaSaveHeader *header,
+                       ZorvaChampionPool *pool, ZorvaWorld *world, char *error,
+                       size_t error_capacity) {
     if (!pool || !world) return ZORVA_SAVE_ERR_NULL;
     if (!catalogue_ready(catalogue)) return ZORVA_SAVE_ERR_NO_DIR;
     if (slot >= ZORVA_SAVE_SLOTS) return ZORVA_SAVE_ERR_SLOT;
     char path[ZORVA_SAVE_FOLDER_MAX + 32];
-    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path)) return ZORVA_SAVE_ERR_OPEN;
+    if (!zorva_v1_save_slot_path(catalogue->folder, slot, path, sizeof path))
+        return ZORVA_SAVE_ERR_OPEN;
     return load_records(path, header, pool, world, error, error_capacity);
 }
 
-int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int32_t x, int32_t y, int32_t facing,
-                                            uint32_t tick_count, int32_t caller_word, const ZorvaChampionPool *pool,
+int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int32_t x, int32_t y,
+                                            int32_t facing, uint32_t tick_count,
+                                            int32_t caller_word, const ZorvaChampionPool *pool,
                                             const ZorvaWorld *world, const ZorvaLightRuntime *light,
                                             size_t *bytes_written) {
     if (bytes_written) *bytes_written = 0;
@@ -484,29 +504,33 @@ int zorva_v1_save_full_to_path_with_runtime(const char *path, int32_t level, int
         tail_size = zorva_v1_light_runtime_serialize(light, tail, sizeof tail);
         if (tail_size != ZORVA_LIGHT_RUNTIME_BLOB_SIZE) return ZORVA_SAVE_ERR_WRITE;
     }
-    code = write_save(path, level, x, y, facing, tick_count, caller_word, s.s1.get(), s.n1, s.s2.get(), s.n2,
-                      tail_size ? tail : nullptr, tail_size);
+    code = write_save(path, level, x, y, facing, tick_count, caller_word, s.s1.get(), s.n1,
+                      s.s2.get(), s.n2, tail_size ? tail : nullptr, tail_size);
     if (code == ZORVA_SAVE_OK && bytes_written) *bytes_written = s.n1 + s.n2 + tail_size;
     return code;
 }
 
-int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header, ZorvaChampionPool *pool,
-                                              ZorvaWorld *world, ZorvaLightRuntime *light, int *light_restored,
-                                              char *light_message, size_t light_message_capacity, char *error,
-                                              size_t error_capacity) {
+int zorva_v1_load_full_from_path_with_runtime(const char *path, ZorvaSaveHeader *header,
+                                              ZorvaChampionPool *pool, ZorvaWorld *world,
+                                              ZorvaLightRuntime *light, int *light_restored,
+                                              char *light_message, size_t light_message_capacity,
+                                              char *error, size_t error_capacity) {
     const int code = load_records(path, header, pool, world, error, error_capacity);
     if (code != ZORVA_SAVE_OK || !light) return code;
     if (light_restored) *light_restored = 0;
     set_error(light_message, light_message_capacity, "");
     if (!light->initialised) {
-        set_error(light_message, light_message_capacity, "runtime not init()'d; cannot decode embedded ZVLT");
+        set_error(light_message, light_message_capacity,
+                  "runtime not init()'d; cannot decode embedded ZVLT");
         return ZORVA_SAVE_OK;
     }
     FILE *fp = asset_open_regular_file(path);
     if (!fp) return ZORVA_SAVE_OK;
     uint8_t tail[ZORVA_LIGHT_RUNTIME_BLOB_SIZE];
-    const long at = (long)(ZORVA_SAVE_HEADER_SIZE + (uint64_t)header->section1_size + header->section2_size);
-    const bool read = std::fseek(fp, at, SEEK_SET) == 0 && std::fread(tail, 1, sizeof tail, fp) == sizeof tail;
+    const long at =
+        (long)(ZORVA_SAVE_HEADER_SIZE + (uint64_t)header->section1_size + header->section2_size);
+    const bool read =
+        std::fseek(fp, at, SEEK_SET) == 0 && std::fread(tail, 1, sizeof tail, fp) == sizeof tail;
     std::fclose(fp);
     if (!read) return ZORVA_SAVE_OK;
     if (!zorva_v1_light_runtime_blob_recognised(tail, sizeof tail)) {

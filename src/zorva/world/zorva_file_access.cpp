@@ -373,7 +373,8 @@ int zorva_v1_level_aux_source_receipt(const ZorvaEngine *engine, const char *nam
     if (engine->data_source_kind != ZORVA_SOURCE_EXTRACTED_FOLDER) return 0;
     char path[ZORVA_FILE_PATH_BYTES];
     // A name that does not fit beside the root names no file there.
-    const bool fits = std::snprintf(path, sizeof path, "%s/%s", engine->data_root, name) < (int)sizeof path;
+    const bool fits =
+        std::snprintf(path, sizeof path, "%s/%s", engine->data_root, name) < (int)sizeof path;
     struct stat st;
     receipt->consulted = 1;
     if (fits && ::stat(path, &st) == 0) {

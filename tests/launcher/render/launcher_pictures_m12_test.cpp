@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
 #include "fsp_paths.h"
+#include "golden.h"
 #include "png_image.h"
 #include "screenshot_m11.h"
 #include "startup_menu_m12.h"
@@ -32,7 +32,9 @@
 
 namespace {
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
 
 std::string only_file_in(const std::string &folder) {
     std::string found;
@@ -68,9 +70,10 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     // The run ends a few frames after its script is spent, so the picture
     // presented last does not depend on how busy the machine is; the
     // duration only bounds a run that goes wrong.
-    std::vector<std::string> env = {"HOME=" + home.path(), "GLIMMERAK_SKIP_INTRO=1",
-                                    "SDL_VIDEODRIVER=" + driver, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
-                                    "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots")};
+    std::vector<std::string> env = {
+        "HOME=" + home.path(), "GLIMMERAK_SKIP_INTRO=1", "SDL_VIDEODRIVER=" + driver,
+        "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+        "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home.file("shots")};
     if (driver != "dummy") {
         // Where a GPU driver loads, its libraries keep allocations until exit
         // (and the X driver's session-bus connection a buffer): they are the
@@ -87,12 +90,14 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
         env.push_back("GLIMMERAK_AUTOTEST_LAUNCHER_FRAME=7");
         // "@HOME@" in the settings stands for the run's home folder.
         std::string text = settings;
-        for (size_t at; (at = text.find("@HOME@")) != std::string::npos;) text.replace(at, 6, home.path());
+        for (size_t at; (at = text.find("@HOME@")) != std::string::npos;)
+            text.replace(at, 6, home.path());
         EXPECT_TRUE(gktest::write_file(home.file(".config/Glimmerak/startup-menu.toml"), text));
     }
     // The platform pictures come from the atlas in the working folder.
     std::string atlas;
-    EXPECT_TRUE(gktest::read_file(std::string(GK_SOURCE_DIR) + "/assets/cards/platforms/platforms.ppm", &atlas));
+    EXPECT_TRUE(gktest::read_file(
+        std::string(GK_SOURCE_DIR) + "/assets/cards/platforms/platforms.ppm", &atlas));
     EXPECT_TRUE(gktest::write_file(home.file("work/assets/cards/platforms/platforms.ppm"), atlas));
     std::string program = GK_EXE_PATH;
     if (with_edition) {
@@ -104,10 +109,11 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     }
     std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", home.file("work")};
     if (under_xvfb) {
-        for (const char *part : {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"}) argv.push_back(part);
+        for (const char *part : {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"})
+            argv.push_back(part);
     }
-    for (const std::string &part : {program, std::string("--duration"), std::string("120000"), std::string("--debug"),
-                                    std::string("--script"), script}) {
+    for (const std::string &part : {program, std::string("--duration"), std::string("120000"),
+                                    std::string("--debug"), std::string("--script"), script}) {
         argv.push_back(part);
     }
     run.result = gktest::run_program(argv, env);
@@ -119,7 +125,8 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     EXPECT_EQ(run.picture.width, 1920);
     EXPECT_EQ(run.picture.height, 1080);
     if (files_left) {
-        for (const auto &file : files) files_left->push_back(gktest::file_exists(home.file(file.first)));
+        for (const auto &file : files)
+            files_left->push_back(gktest::file_exists(home.file(file.first)));
     }
     return run;
 }
@@ -140,7 +147,8 @@ gktest::Image half_size(const gktest::Image &in) {
             for (int c = 0; c < 4; ++c) {
                 int sum = 0;
                 for (int dy = 0; dy < 2; ++dy) {
-                    for (int dx = 0; dx < 2; ++dx) sum += in.pixels[((size_t)(2 * y + dy) * in.width + 2 * x + dx) * 4 + c];
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += in.pixels[((size_t)(2 * y + dy) * in.width + 2 * x + dx) * 4 + c];
                 }
                 out[((size_t)y * w + x) * 4 + c] = (uint8_t)(sum / 4);
             }
@@ -158,10 +166,13 @@ struct Scene {
     const char *log_line;  // printed by the run (or null)
 };
 
-const char k_no_saves[] = "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,down,enter";
+const char k_no_saves[] =
+    "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,down,enter";
 
 const Scene k_scenes[] = {
-    {"launcher/main", "wait-scan-complete,esc", false,
+    {"launcher/main",
+     "wait-scan-complete,esc",
+     false,
      {{{476, 140}, "232,184,88"},
       {{948, 140}, "92,83,148"},
       {{486, 42}, "70,40,24"},
@@ -170,31 +181,58 @@ const Scene k_scenes[] = {
       {{960, 1020}, "92,83,148"},
       {{100, 1025}, "14,14,28"}},
      nullptr},
-    {"launcher/settings", "wait-scan-complete,esc,up,enter", false,
-     {{{200, 55}, "42,38,74"}, {{200, 52}, "232,184,88"}, {{500, 55}, "16,18,38"}, {{140, 320}, "36,42,84"},
+    {"launcher/settings",
+     "wait-scan-complete,esc,up,enter",
+     false,
+     {{{200, 55}, "42,38,74"},
+      {{200, 52}, "232,184,88"},
+      {{500, 55}, "16,18,38"},
+      {{140, 320}, "36,42,84"},
       {{140, 390}, "20,22,48"}},
      nullptr},
     {"launcher/settings-language", "wait-scan-complete,esc,up,enter,enter", false, {}, nullptr},
-    {"launcher/message", k_no_saves, false,
+    {"launcher/message",
+     k_no_saves,
+     false,
      {{{960, 380}, "232,184,88"}, {{960, 636}, "232,184,88"}, {{600, 400}, "16,14,30"}},
      nullptr},
-    {"launcher/message-art", "wait-scan-complete,esc,enter,enter", false,
+    {"launcher/message-art",
+     "wait-scan-complete,esc,enter,enter",
+     false,
      {{{960, 290}, "232,184,88"}, {{960, 720}, "232,184,88"}},
      "input=accept(9) view=3->2"},
     // The rail's museum button opens the extras menu on its first row.
-    {"launcher/extras", "wait-scan-complete,esc,up,up,enter,down,down", false, {}, "input=down(2) view=0->0"},
-    {"launcher/options-platform", "wait-scan-complete,enter", true, {}, "input=accept(9) view=0->3"},
+    {"launcher/extras",
+     "wait-scan-complete,esc,up,up,enter,down,down",
+     false,
+     {},
+     "input=down(2) view=0->0"},
+    {"launcher/options-platform",
+     "wait-scan-complete,enter",
+     true,
+     {},
+     "input=accept(9) view=0->3"},
     {"launcher/options-presentation", "wait-scan-complete,enter,enter", true, {}, nullptr},
-    {"launcher/options-detail", "wait-scan-complete,enter,enter,right,right,enter", true, {},
+    {"launcher/options-detail",
+     "wait-scan-complete,enter,enter,right,right,enter",
+     true,
+     {},
      "view=3->3 flow=1->2"},
     // The extras menu's third row opens the bestiary, drawn as in-process.
-    {"launcher/bestiary", "wait-scan-complete,esc,up,up,enter,down,down,enter", false, {},
+    {"launcher/bestiary",
+     "wait-scan-complete,esc,up,up,enter,down,down,enter",
+     false,
+     {},
      "input=accept(9) view=0->13"},
     // A damaged save in the per-user save folder lists as unreadable; the
     // action key asks before deleting it.
     {"launcher/program-save-browser", k_no_saves, false, {}, "input=accept(9) view=1->11"},
-    {"launcher/program-save-browser-delete", "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,"
-     "down,enter,space", false, {}, "input=action(11) view=11->11"},
+    {"launcher/program-save-browser-delete",
+     "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,"
+     "down,enter,space",
+     false,
+     {},
+     "input=action(11) view=11->11"},
 };
 
 // The files a scene's home holds before the run.
@@ -208,11 +246,12 @@ class LauncherPictures : public ::testing::TestWithParam<std::tuple<int, const c
 
 TEST_P(LauncherPictures, MatchGoldenAndShowTheirParts) {
     const Scene &scene = k_scenes[std::get<0>(GetParam())];
-    const LauncherRun run =
-        run_launcher(scene.script, scene.with_edition, std::get<1>(GetParam()), true, false, files_of(scene));
+    const LauncherRun run = run_launcher(scene.script, scene.with_edition, std::get<1>(GetParam()),
+                                         true, false, files_of(scene));
     ASSERT_TRUE(run.ok);
     for (const auto &[at, color] : scene.pixels) {
-        EXPECT_EQ(rgb(run.picture, at.first, at.second), color) << scene.golden << " at " << at.first << "," << at.second;
+        EXPECT_EQ(rgb(run.picture, at.first, at.second), color)
+            << scene.golden << " at " << at.first << "," << at.second;
     }
     if (scene.log_line) {
         EXPECT_TRUE(contains(run.result.err, scene.log_line)) << run.result.err;
@@ -220,17 +259,19 @@ TEST_P(LauncherPictures, MatchGoldenAndShowTheirParts) {
     EXPECT_TRUE(gktest::matches_golden(scene.golden, half_size(run.picture)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, LauncherPictures,
-                         ::testing::Combine(::testing::Range(0, (int)(sizeof k_scenes / sizeof k_scenes[0])),
-                                            ::testing::Values("dummy", "offscreen")),
-                         [](const auto &info) {
-                             std::string name = k_scenes[std::get<0>(info.param)].golden + 9;  // after "launcher/"
-                             for (char &c : name) c = c == '-' ? '_' : c;
-                             return name + "_" + std::get<1>(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, LauncherPictures,
+    ::testing::Combine(::testing::Range(0, (int)(sizeof k_scenes / sizeof k_scenes[0])),
+                       ::testing::Values("dummy", "offscreen")),
+    [](const auto &info) {
+        std::string name = k_scenes[std::get<0>(info.param)].golden + 9;  // after "launcher/"
+        for (char &c : name) c = c == '-' ? '_' : c;
+        return name + "_" + std::get<1>(info.param);
+    });
 
 TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
-    if (gktest::run_program({"sh", "-c", "command -v xvfb-run"}).exit_code != 0) GTEST_SKIP() << "no xvfb-run";
+    if (gktest::run_program({"sh", "-c", "command -v xvfb-run"}).exit_code != 0)
+        GTEST_SKIP() << "no xvfb-run";
     const LauncherRun run = run_launcher("wait-scan-complete,esc", false, "x11", true, true);
     ASSERT_TRUE(run.ok);
     EXPECT_TRUE(gktest::matches_golden("launcher/main", half_size(run.picture)));
@@ -271,7 +312,8 @@ TEST(LauncherPicturesExtras, ExtrasMenuMatchesItsGolden) {
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
     g_nav_level = 0;
     M12_StartupMenu_Destroy(menu.get());
-    EXPECT_TRUE(gktest::matches_golden("launcher/extras", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    EXPECT_TRUE(gktest::matches_golden("launcher/extras",
+                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
 }
 
 // The gallery with two made-up screenshots in the screenshot folder of the
@@ -295,10 +337,14 @@ TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
         }
     }
     char written[1024];
-    ASSERT_EQ(M11_Screenshot_CaptureRGBA(shot.data(), 320, 200, folder.c_str(), written, sizeof written), 1);
-    const std::string good = folder + "/glimmerak-20261201-120000.bmp", broken = folder + "/glimmerak-broken.png";
+    ASSERT_EQ(
+        M11_Screenshot_CaptureRGBA(shot.data(), 320, 200, folder.c_str(), written, sizeof written),
+        1);
+    const std::string good = folder + "/glimmerak-20261201-120000.bmp",
+                      broken = folder + "/glimmerak-broken.png";
     ASSERT_EQ(std::rename(written, good.c_str()), 0);
-    ASSERT_TRUE(gktest::write_file(broken, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x40\0\0\0\xc8", 24)));
+    ASSERT_TRUE(gktest::write_file(
+        broken, std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x01\x40\0\0\0\xc8", 24)));
     const utimbuf newer{2000, 2000}, older{1000, 1000};
     ASSERT_EQ(utime(good.c_str(), &newer), 0);
     ASSERT_EQ(utime(broken.c_str(), &older), 0);
@@ -310,13 +356,16 @@ TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
     menu->animation_counter = 7;
     std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
-    EXPECT_TRUE(gktest::matches_golden("launcher/gallery", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    EXPECT_TRUE(gktest::matches_golden("launcher/gallery",
+                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
 
-    for (uint32_t token : {M12_INPUT_RIGHT, M12_INPUT_ACCEPT, M12_INPUT_ACTION}) M12_StartupMenu_HandleInput(menu.get(), token);
+    for (uint32_t token : {M12_INPUT_RIGHT, M12_INPUT_ACCEPT, M12_INPUT_ACTION})
+        M12_StartupMenu_HandleInput(menu.get(), token);
     ASSERT_EQ(menu->view, M12_VIEW_SCREENSHOTS);
     ASSERT_EQ(menu->screenshots.delete_armed, 1);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
-    EXPECT_TRUE(gktest::matches_golden("launcher/gallery-delete", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    EXPECT_TRUE(gktest::matches_golden("launcher/gallery-delete",
+                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);
     EXPECT_TRUE(gktest::file_exists(broken));
     M12_StartupMenu_Destroy(menu.get());
@@ -350,11 +399,13 @@ TEST(LauncherPicturesExtras, SaveBrowserMatchesItsGoldens) {
     menu->animation_counter = 7;
     std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
-    EXPECT_TRUE(gktest::matches_golden("launcher/save-browser", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    EXPECT_TRUE(gktest::matches_golden("launcher/save-browser",
+                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_ACTION);
     ASSERT_EQ(menu->save_browser.delete_armed, 1);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
-    EXPECT_TRUE(gktest::matches_golden("launcher/save-browser-delete", half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    EXPECT_TRUE(gktest::matches_golden("launcher/save-browser-delete",
+                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);
     EXPECT_TRUE(gktest::file_exists(folder + "/TKGAME.DAT"));
     M12_StartupMenu_Destroy(menu.get());
@@ -383,7 +434,8 @@ TEST(LauncherPicturesExtras, ExtrasViewsMatchTheirGoldens) {
     for (const auto &v : views) {
         menu->view = v.view;
         M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
-        EXPECT_TRUE(gktest::matches_golden(v.golden, half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+        EXPECT_TRUE(gktest::matches_golden(
+            v.golden, half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     }
     M12_StartupMenu_Destroy(menu.get());
 }
@@ -395,15 +447,15 @@ TEST(LauncherPictureProgram, SaveBrowserDeletesOnlyAfterItsPrompt) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {".local/share/Glimmerak/saves/tk1/TKGAME.DAT", std::string(100, 'x')}};
     std::vector<bool> left;
-    const LauncherRun kept =
-        run_launcher(std::string(k_no_saves) + ",space,esc", false, "dummy", false, false, files, &left);
+    const LauncherRun kept = run_launcher(std::string(k_no_saves) + ",space,esc", false, "dummy",
+                                          false, false, files, &left);
     EXPECT_TRUE(contains(kept.result.err, "input=accept(9) view=1->11")) << kept.result.err;
     EXPECT_TRUE(contains(kept.result.err, "input=back(10) view=11->11")) << kept.result.err;
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0]);
     left.clear();
-    const LauncherRun deleted =
-        run_launcher(std::string(k_no_saves) + ",space,enter", false, "dummy", false, false, files, &left);
+    const LauncherRun deleted = run_launcher(std::string(k_no_saves) + ",space,enter", false,
+                                             "dummy", false, false, files, &left);
     EXPECT_TRUE(contains(deleted.result.err, "input=accept(9) view=11->11")) << deleted.result.err;
     ASSERT_EQ(left.size(), 1u);
     EXPECT_FALSE(left[0]);
@@ -418,19 +470,23 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
         {"wait-scan-complete,esc,down", {{{476, 140}, "92,83,148"}, {{948, 140}, "232,184,88"}}},
         {"wait-scan-complete,esc,up", {{{1420, 700}, "160,180,240"}}},
         {"wait-scan-complete,esc,up,enter,key:right", {{{500, 55}, "42,38,74"}}},
-        {"wait-scan-complete,esc,up,enter,down", {{{140, 320}, "20,22,48"}, {{140, 390}, "36,42,84"}}},
+        {"wait-scan-complete,esc,up,enter,down",
+         {{{140, 320}, "20,22,48"}, {{140, 390}, "36,42,84"}}},
     };
     for (const auto &c : cases) {
         const LauncherRun run = run_launcher(c.script, false, "dummy", false);
         ASSERT_TRUE(run.ok) << c.script;
         for (const auto &[at, color] : c.pixels) {
-            EXPECT_EQ(rgb(run.picture, at.first, at.second), color) << c.script << " at " << at.first << "," << at.second;
+            EXPECT_EQ(rgb(run.picture, at.first, at.second), color)
+                << c.script << " at " << at.first << "," << at.second;
         }
     }
     // A click on the value half of the second settings row (window 300,190
     // is picture 600,380) steps the data folder back, which opens a message.
-    const LauncherRun click = run_launcher("wait-scan-complete,esc,up,enter,click:300:190", false, "dummy", false);
-    EXPECT_TRUE(contains(click.result.err, "glimmerak: menu-pointer x=600 y=380 clicked=1 hit=5 index=15 view=1->2"))
+    const LauncherRun click =
+        run_launcher("wait-scan-complete,esc,up,enter,click:300:190", false, "dummy", false);
+    EXPECT_TRUE(contains(click.result.err,
+                         "glimmerak: menu-pointer x=600 y=380 clicked=1 hit=5 index=15 view=1->2"))
         << click.result.err;
 }
 
@@ -444,31 +500,37 @@ TEST(LauncherPictureProgram, TitleESaveIsListedAndOfferedForQuickResume) {
     auto world = std::make_unique<ZorvaWorld>();
     zorva_v1_world_init(world.get());
     zorva_v1_party_place(world.get(), 3, 10, 11, 2);
-    ASSERT_EQ(zorva_v1_save_full_to_path_with_runtime(scratch.file("save").c_str(), 3, 10, 11, 2, 777, 0, pool.get(),
-                                                      world.get(), nullptr, nullptr),
-              0);
+    ASSERT_EQ(
+        zorva_v1_save_full_to_path_with_runtime(scratch.file("save").c_str(), 3, 10, 11, 2, 777, 0,
+                                                pool.get(), world.get(), nullptr, nullptr),
+        0);
     std::string save;
     ASSERT_TRUE(gktest::read_file(scratch.file("save"), &save));
     const std::string slot = ".local/share/Glimmerak/saves/zorva/zorva_save_00.dat";
     const std::string remembered = "streamer_mode = 1\nlast_save_path = \"@HOME@/" + slot + "\"\n";
 
-    const LauncherRun listed = run_launcher(k_no_saves, false, "dummy", true, false, {{slot, save}});
+    const LauncherRun listed =
+        run_launcher(k_no_saves, false, "dummy", true, false, {{slot, save}});
     ASSERT_TRUE(listed.ok);
     EXPECT_TRUE(contains(listed.result.err, "input=accept(9) view=1->11")) << listed.result.err;
-    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-zorva", half_size(listed.picture)));
+    EXPECT_TRUE(
+        gktest::matches_golden("launcher/program-save-browser-zorva", half_size(listed.picture)));
 
     // The quick-resume card sits on the rail above the museum button.
     const struct {
         const char *name;
         std::string bytes;
         bool offered;
-    } cases[] = {{"the written save", save, true}, {"a damaged file", std::string(100, 'x'), false}};
+    } cases[] = {{"the written save", save, true},
+                 {"a damaged file", std::string(100, 'x'), false}};
     for (const auto &c : cases) {
-        const LauncherRun main = run_launcher("wait-scan-complete,esc", false, "dummy", true, false, {{slot, c.bytes}},
-                                              nullptr, remembered);
+        const LauncherRun main = run_launcher("wait-scan-complete,esc", false, "dummy", true, false,
+                                              {{slot, c.bytes}}, nullptr, remembered);
         ASSERT_TRUE(main.ok) << c.name;
-        EXPECT_EQ(rgb(main.picture, 80, 1080 - 240) == "26,24,52" || rgb(main.picture, 80, 1080 - 240) == "45,39,77", c.offered) << c.name << " "
-                                                                             << rgb(main.picture, 80, 1080 - 240);
+        EXPECT_EQ(rgb(main.picture, 80, 1080 - 240) == "26,24,52" ||
+                      rgb(main.picture, 80, 1080 - 240) == "45,39,77",
+                  c.offered)
+            << c.name << " " << rgb(main.picture, 80, 1080 - 240);
     }
 }
 

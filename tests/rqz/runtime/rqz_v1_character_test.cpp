@@ -32,15 +32,16 @@ TEST(RqzChampionTest, MaximumLoadAndSpeed) {
         uint16_t wounds;
         int want;
     } cases[] = {
-        {10, 40, 0, 380},                // 250 + 10 x 250 / 20 = 375
-        {10, 40, RQZ_WOUND_LEGS, 290},   // 375 - 93 = 282
-        {10, 40, RQZ_WOUND_FEET, 330},   // 375 - 46 = 329
-        {30, 40, 0, 500},                // not tired
-        {0, 0, 0, 500},                  // no stamina to halve
+        {10, 40, 0, 380},               // 250 + 10 x 250 / 20 = 375
+        {10, 40, RQZ_WOUND_LEGS, 290},  // 375 - 93 = 282
+        {10, 40, RQZ_WOUND_FEET, 330},  // 375 - 46 = 329
+        {30, 40, 0, 500},               // not tired
+        {0, 0, 0, 500},                 // no stamina to halve
     };
     for (const Case &k : cases) {
         const RqzV1Champion c = strong(50, k.stamina, k.max_stamina, k.wounds);
-        EXPECT_EQ(k.want, rqz_v1_champion_get_maximum_load(&c)) << k.stamina << "/" << k.max_stamina << " " << k.wounds;
+        EXPECT_EQ(k.want, rqz_v1_champion_get_maximum_load(&c))
+            << k.stamina << "/" << k.max_stamina << " " << k.wounds;
     }
     RqzV1Champion c = strong(50, 30, 40);
     c.load = 100;
@@ -89,7 +90,8 @@ TEST(RqzChampionTest, DeathResurrectionAndReincarnation) {
     EXPECT_EQ(0, r.legacy_skill_levels[3]);
     EXPECT_EQ(0, r.wounds);
     EXPECT_EQ(0, rqz_v1_champion_is_dead(&r));
-    EXPECT_EQ(RQZ_CHAMPION_REINCARNATED, r.status & (RQZ_CHAMPION_REINCARNATED | RQZ_CHAMPION_DEAD));
+    EXPECT_EQ(RQZ_CHAMPION_REINCARNATED,
+              r.status & (RQZ_CHAMPION_REINCARNATED | RQZ_CHAMPION_DEAD));
     // The boosts are the same on every reincarnation.
     RqzV1Champion b1 = c, b2 = c;
     b1.reincarnation_boosts = b2.reincarnation_boosts = 12;
@@ -116,7 +118,8 @@ TEST(RqzChampionTest, DeathResurrectionAndReincarnation) {
 
 // A title A party file: the count byte, 23 more header bytes, then one
 // 116-byte record per champion.
-std::vector<uint8_t> tk1_party(const std::vector<std::string> &names, const std::vector<int> &health) {
+std::vector<uint8_t> tk1_party(const std::vector<std::string> &names,
+                               const std::vector<int> &health) {
     std::vector<uint8_t> out(24, 0);
     out[0] = (uint8_t)names.size();
     for (size_t i = 0; i < names.size(); ++i) {
@@ -194,7 +197,8 @@ TEST(RqzPartyTest, MagicCaster) {
     RqzV1Runtime *rt = p.rt.get();
     struct Case {
         int caster, want, after;
-    } cases[] = {{1, 1, 1}, {1, 0, 1}, {2, -1, 1}, {3, -1, 1}, {4, -1, 1}, {-2, -1, 1}, {-1, 1, -1}, {-1, 0, -1}};
+    } cases[] = {{1, 1, 1},  {1, 0, 1},   {2, -1, 1},  {3, -1, 1},
+                 {4, -1, 1}, {-2, -1, 1}, {-1, 1, -1}, {-1, 0, -1}};
     for (const Case &c : cases) {
         EXPECT_EQ(c.want, rqz_v1_runtime_set_magic_caster(rt, c.caster)) << c.caster;
         EXPECT_EQ(c.after, rt->party.magic_caster) << c.caster;
@@ -259,7 +263,7 @@ TEST(RqzPartyTest, PartySpeedFollowsTheSlowestLivingChampion) {
     PartyRuntime p;
     RqzV1Runtime *rt = p.rt.get();
     for (int i = 0; i < 3; ++i) rt->party.champions[i].statistics[0][1] = 50;
-    rt->party.champions[1].load = 750;  // maximum 500: 6 ticks
+    rt->party.champions[1].load = 750;   // maximum 500: 6 ticks
     rt->party.champions[2].load = 5000;  // dead: not counted
     EXPECT_EQ(500, rqz_v1_runtime_champion_maximum_load_pc34_compat(rt, 0));
     EXPECT_EQ(6, rqz_v1_runtime_party_movement_ticks_pc34_compat(rt));

@@ -27,7 +27,8 @@ gktest::Bytes thirteen_maps() {
 
 TEST(RqzDungeonLoadTest, EveryFormOfTheSyntheticDungeonGivesTheSameBuffer) {
     const gktest::RqzSyntheticDungeon s = gktest::rqz_synthetic_dungeon();
-    const gktest::Bytes forms[3] = {s.builder.body(), s.builder.compressed(), s.builder.compressed(gktest::ByteOrder::Big)};
+    const gktest::Bytes forms[3] = {s.builder.body(), s.builder.compressed(),
+                                    s.builder.compressed(gktest::ByteOrder::Big)};
     Loaded l[3];
     for (int i = 0; i < 3; ++i) {
         l[i].rc = rqz_v1_dungeon_load_source_bytes(&l[i].d, forms[i].data(), forms[i].size());
@@ -35,7 +36,8 @@ TEST(RqzDungeonLoadTest, EveryFormOfTheSyntheticDungeonGivesTheSameBuffer) {
     }
     for (int i = 1; i < 3; ++i) {
         ASSERT_EQ(l[0].d.data_size, l[i].d.data_size) << i;
-        EXPECT_EQ(0, std::memcmp(l[0].d.data, l[i].d.data, (size_t)l[0].d.data_size)) << "form " << i;
+        EXPECT_EQ(0, std::memcmp(l[0].d.data, l[i].d.data, (size_t)l[0].d.data_size))
+            << "form " << i;
     }
     const RqzV1Dungeon &d = l[2].d;
     EXPECT_EQ(3, d.map_count);
@@ -71,20 +73,27 @@ TEST(RqzDungeonLoadTest, RefusedInputs) {
         int want;
     } cases[] = {
         {"13 maps, plain", thirteen_maps(), -2},
-        {"13 maps, big-endian compressed", gktest::dungeon_compressed(thirteen.body(gktest::ByteOrder::Big),
-                                                                       gktest::ByteOrder::Big, gktest::ByteOrder::Big),
+        {"13 maps, big-endian compressed",
+         gktest::dungeon_compressed(thirteen.body(gktest::ByteOrder::Big), gktest::ByteOrder::Big,
+                                    gktest::ByteOrder::Big),
          -1},
         {"seed 0x8104 that does not expand", seed.body(), -1},
         {"three bytes", {1, 2, 3}, -1},
-        {"expanded size 0", gktest::dungeon_compressed(seed.body(), gktest::ByteOrder::Little, gktest::ByteOrder::Little, 0), -1},
+        {"expanded size 0",
+         gktest::dungeon_compressed(seed.body(), gktest::ByteOrder::Little,
+                                    gktest::ByteOrder::Little, 0),
+         -1},
         {"expanded size 16 MiB + 1",
-         gktest::dungeon_compressed(seed.body(), gktest::ByteOrder::Little, gktest::ByteOrder::Little, (16 << 20) + 1), -1},
+         gktest::dungeon_compressed(seed.body(), gktest::ByteOrder::Little,
+                                    gktest::ByteOrder::Little, (16 << 20) + 1),
+         -1},
     };
     for (const Case &c : cases) {
         Loaded l;
         // A record that held anything before is cleared by the refusal too.
         std::memset(&l.d, 0xAB, sizeof l.d);
-        EXPECT_EQ(c.want, rqz_v1_dungeon_load_source_bytes(&l.d, c.bytes.data(), c.bytes.size())) << c.name;
+        EXPECT_EQ(c.want, rqz_v1_dungeon_load_source_bytes(&l.d, c.bytes.data(), c.bytes.size()))
+            << c.name;
         EXPECT_EQ(nullptr, l.d.data) << c.name;
         EXPECT_EQ(0, l.d.map_count) << c.name;
     }
@@ -103,8 +112,8 @@ TEST(RqzDungeonLoadTest, HostFileSizeLimits) {
     struct Case {
         std::string path;
         int want;
-    } cases[] = {{dir.file("exact"), 0}, {dir.file("over"), -1}, {dir.file("empty"), -1}, {dir.file("none"), -1},
-                 {dir.file("fifo"), -1}, {dir.path(), -1}};
+    } cases[] = {{dir.file("exact"), 0}, {dir.file("over"), -1}, {dir.file("empty"), -1},
+                 {dir.file("none"), -1}, {dir.file("fifo"), -1}, {dir.path(), -1}};
     for (const Case &c : cases) {
         Loaded l;
         EXPECT_EQ(c.want, rqz_v1_dungeon_load_from_file(&l.d, c.path.c_str())) << c.path;
@@ -120,10 +129,12 @@ TEST(RqzDungeonLoadTest, ReadsTheDungeonInsideDiskB) {
     std::string error;
     ASSERT_TRUE(gktest::write_rqz_atari_edition(dir.path(), &error)) << error;
     Loaded l;
-    ASSERT_EQ(0, rqz_v1_dungeon_load_from_file(&l.d, (dir.file("RQZ-B.ST") + "::DUNGEON.DAT").c_str()));
+    ASSERT_EQ(
+        0, rqz_v1_dungeon_load_from_file(&l.d, (dir.file("RQZ-B.ST") + "::DUNGEON.DAT").c_str()));
     EXPECT_EQ(3, l.d.map_count);
     Loaded missing;
-    EXPECT_EQ(-1, rqz_v1_dungeon_load_from_file(&missing.d, (dir.file("RQZ-B.ST") + "::NOPE.DAT").c_str()));
+    EXPECT_EQ(-1, rqz_v1_dungeon_load_from_file(&missing.d,
+                                                (dir.file("RQZ-B.ST") + "::NOPE.DAT").c_str()));
 }
 
 TEST(RqzDungeonLoadTest, PartyStartPose) {
@@ -139,7 +150,8 @@ TEST(RqzDungeonLoadTest, PartyStartPose) {
         Loaded l;
         ASSERT_EQ(0, rqz_v1_dungeon_load(&l.d, body.data(), body.size()));
         int map = -1, x = -1, y = -1, facing = -1;
-        EXPECT_EQ(c.want, rqz_v1_dungeon_initial_party_pose_pc34(&l.d, &map, &x, &y, &facing)) << c.x << "," << c.y;
+        EXPECT_EQ(c.want, rqz_v1_dungeon_initial_party_pose_pc34(&l.d, &map, &x, &y, &facing))
+            << c.x << "," << c.y;
         EXPECT_EQ(0, map);
         EXPECT_EQ(c.x, x);
         EXPECT_EQ(c.y, y);

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "gk_bytes.h"
 #include "test_support.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_save_builder.h"
-#include "tk2_synthetic_edition.h"
 #include "tk2_suppress.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_v1_save_masks.h"
 #include "tk2_v1_session.h"
 
@@ -90,10 +90,14 @@ TEST(Tk2SaveCorpus, FolderTable) {
         std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes
         int accepted, rejected, entries, backup_used, limit, by_content, sessions;
     };
-    std::vector<std::pair<std::string, std::string>> deep = {{"a/b/c/d/e/WMSave01.dat", slot_file(t2rs())}};
+    std::vector<std::pair<std::string, std::string>> deep = {
+        {"a/b/c/d/e/WMSave01.dat", slot_file(t2rs())}};
     std::vector<std::pair<std::string, std::string>> many, seventeen;
-    for (int i = 0; i < 65; ++i) many.push_back({"many/notes" + std::to_string(100 + i) + ".bin", slot_file(t2rs(i))});
-    for (int i = 0; i < 17; ++i) seventeen.push_back({"sub/WMSave0" + std::to_string(i % 10) + (i < 10 ? ".dat" : ".bak"), slot_file(t2rs(i))});
+    for (int i = 0; i < 65; ++i)
+        many.push_back({"many/notes" + std::to_string(100 + i) + ".bin", slot_file(t2rs(i))});
+    for (int i = 0; i < 17; ++i)
+        seventeen.push_back({"sub/WMSave0" + std::to_string(i % 10) + (i < 10 ? ".dat" : ".bak"),
+                             slot_file(t2rs(i))});
     seventeen.resize(17);
     // The seventeenth in a folder of its own, the names being taken.
     seventeen[16] = {"sub2/WMSave.dat", slot_file(t2rs(40))};
@@ -102,7 +106,15 @@ TEST(Tk2SaveCorpus, FolderTable) {
         {"five folders deep", deep, 0, 0, 0, 0, 1, 0, 0},
         {"65 files", many, 64, 0, 16, 0, 1, 64, 0},
         {"found by content", {{"notes.bin", slot_file(t2rs())}}, 1, 0, 1, 0, 0, 1, 0},
-        {"a serialised session record", {{"WMSave03.dat", slot_file(session_record())}}, 0, 1, 0, 0, 0, 0, 1},
+        {"a serialised session record",
+         {{"WMSave03.dat", slot_file(session_record())}},
+         0,
+         1,
+         0,
+         0,
+         0,
+         0,
+         1},
         {"seventeen accepted", seventeen, 17, 0, 16, 0, 0, 0, 0},
         {"not a save", {{"readme.txt", "hello"}, {"WMSave02.dat", "short"}}, 0, 0, 0, 0, 0, 0, 0},
     };
@@ -146,7 +158,8 @@ TEST(Tk2SaveCorpus, FolderTable) {
 // a cut path could name another file.
 TEST(Tk2SaveCorpus, PathsTooLongForTheRecordAreLeftEmpty) {
     TempDir dir;
-    const std::string long_file = dir.file(std::string(200, 'x') + "/" + std::string(60, 'y') + ".dat");
+    const std::string long_file =
+        dir.file(std::string(200, 'x') + "/" + std::string(60, 'y') + ".dat");
     ASSERT_GT(long_file.size(), 255u);
     put(long_file, slot_file(t2rs(1)));
     auto scan = std::make_unique<Tk2SaveCorpusScan>();
@@ -160,7 +173,8 @@ TEST(Tk2SaveCorpus, PathsTooLongForTheRecordAreLeftEmpty) {
     ASSERT_EQ(tk2_v1_wmsave_corpus_scan(dir.path().c_str(), scan.get()), 1);
     ASSERT_EQ(scan->entry_count, 2);
     int exact = 0;
-    for (int i = 0; i < scan->entry_count; ++i) exact += dir.file("short.dat") == scan->entries[i].path;
+    for (int i = 0; i < scan->entry_count; ++i)
+        exact += dir.file("short.dat") == scan->entries[i].path;
     EXPECT_EQ(exact, 1);
 }
 
@@ -178,14 +192,20 @@ TEST(Tk2SaveCorpus, ListedFilesLoadOnlyUnchanged) {
     std::vector<uint8_t> out(2 << 20);
     size_t n = 0;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(tk2_v1_wmsave_corpus_load_receipted_candidate(&scan->entries[i], out.data(), out.size(), &n), 1);
+        ASSERT_EQ(tk2_v1_wmsave_corpus_load_receipted_candidate(&scan->entries[i], out.data(),
+                                                                out.size(), &n),
+                  1);
         EXPECT_EQ(n, scan->entries[i].payload_length);
     }
-    EXPECT_EQ(tk2_v1_wmsave_corpus_load_first_importable(dir.path().c_str(), out.data(), out.size(), &n, nullptr), 1);
+    EXPECT_EQ(tk2_v1_wmsave_corpus_load_first_importable(dir.path().c_str(), out.data(), out.size(),
+                                                         &n, nullptr),
+              1);
     EXPECT_EQ(scan->entries[0].kind, 1);
 
     put(dir.file("WMSave04.dat"), slot_file(t2rs(5)));  // rewritten after the scan
-    EXPECT_EQ(tk2_v1_wmsave_corpus_load_receipted_candidate(&scan->entries[0], out.data(), out.size(), &n), 0);
+    EXPECT_EQ(tk2_v1_wmsave_corpus_load_receipted_candidate(&scan->entries[0], out.data(),
+                                                            out.size(), &n),
+              0);
     EXPECT_EQ(n, 0u);
     EXPECT_EQ(tk2_v1_wmsave_corpus_scan(nullptr, scan.get()), 0);
 }

@@ -62,7 +62,8 @@ TEST(VeskarBram, Classification) {
         EXPECT_EQ(info.slot_valid, c.slot_valid);
         EXPECT_EQ(info.campaign_byte_read, c.slot_valid);
         VeskarV1PceBramBody body;
-        EXPECT_EQ(veskar_v1_pce_bram_decode_original_body(c.image.data(), c.image.size(), &body), c.slot_valid);
+        EXPECT_EQ(veskar_v1_pce_bram_decode_original_body(c.image.data(), c.image.size(), &body),
+                  c.slot_valid);
     }
     VeskarV1PceBramInfo info;
     const Image moved_copy = cases[8].image;
@@ -98,10 +99,12 @@ TEST(VeskarBram, ReadsAtMostOneByteMoreThanAnImageFromAFile) {
         EXPECT_EQ(info.size, 0u);
     }
     VeskarV1PceBramBody body;
-    EXPECT_EQ(veskar_v1_pce_bram_decode_original_body_path(dir.file("save.bram").c_str(), &body), 1);
+    EXPECT_EQ(veskar_v1_pce_bram_decode_original_body_path(dir.file("save.bram").c_str(), &body),
+              1);
     EXPECT_EQ(veskar_v1_pce_bram_decode_original_body_path(dir.file("missing").c_str(), &body), 0);
     VeskarV1PceBramRecord record;
-    EXPECT_EQ(veskar_v1_pce_bram_decode_original_record_path(dir.file("save.bram").c_str(), &record), 1);
+    EXPECT_EQ(
+        veskar_v1_pce_bram_decode_original_record_path(dir.file("save.bram").c_str(), &record), 1);
     EXPECT_EQ(std::memcmp(record.data, image.data() + 32, 409), 0);
     EXPECT_EQ(record.data[408], 0);  // the slot byte
 }
@@ -132,7 +135,8 @@ TEST(VeskarBram, CampaignBytes) {
     struct Case {
         uint8_t byte;
         int restorable;
-    } cases[] = {{0x00, 0}, {0x01, 1}, {0x06, 1}, {0x07, 0}, {0x3F, 0}, {0x80, 1}, {0x86, 1}, {0x87, 0}};
+    } cases[] = {{0x00, 0}, {0x01, 1}, {0x06, 1}, {0x07, 0},
+                 {0x3F, 0}, {0x80, 1}, {0x86, 1}, {0x87, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.byte);
         EXPECT_EQ(veskar_v1_pce_bram_campaign_byte_restorable(c.byte), c.restorable);
@@ -157,7 +161,8 @@ TEST(VeskarBram, EncodingIntoATemplateChangesOnlyTheCurrentBody) {
         hero.values16[5] = 0xBEEF;
         hero.values32[19] = 0xCAFEF00Du;
         Image out(2048, 0);
-        ASSERT_EQ(veskar_v1_pce_bram_encode_original_record(templ.data(), templ.size(), &hero, out.data(), out.size()),
+        ASSERT_EQ(veskar_v1_pce_bram_encode_original_record(templ.data(), templ.size(), &hero,
+                                                            out.data(), out.size()),
                   1);
         const size_t body_at = 32 + 136 * slot;
         for (size_t i = 0; i < out.size(); ++i) {
@@ -205,8 +210,8 @@ TEST(VeskarBram, RefusedEncodingsWriteNothing) {
     };
     for (const auto &c : cases) {
         Image out(2048, 0x5A);
-        EXPECT_EQ(veskar_v1_pce_bram_encode_original_record(c.templ->data(), c.templ_size, c.hero, out.data(),
-                                                            c.out_size),
+        EXPECT_EQ(veskar_v1_pce_bram_encode_original_record(c.templ->data(), c.templ_size, c.hero,
+                                                            out.data(), c.out_size),
                   0)
             << c.name;
         EXPECT_EQ(out, Image(2048, 0x5A)) << c.name;

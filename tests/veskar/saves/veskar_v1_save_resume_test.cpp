@@ -92,19 +92,24 @@ TEST_F(VeskarSaveResume, WhichImageALaunchResumesFrom) {
     ASSERT_TRUE(put(dir.file("hero.BRAM"), gktest::veskar_bram_image()));
     ASSERT_TRUE(put(dir.file("hero.bram"), gktest::veskar_bram_image()));
     const VeskarV1SaveResume before = r;
-    EXPECT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("hero.BRAM").c_str()), 0);
+    EXPECT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("hero.BRAM").c_str()),
+              0);
     EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
-    EXPECT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("junk.bram").c_str()), 0);
-    ASSERT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("hero.bram").c_str()), 1);
+    EXPECT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("junk.bram").c_str()),
+              0);
+    ASSERT_EQ(veskar_v1_startup_save_resume_apply_explicit_path(&r, dir.file("hero.bram").c_str()),
+              1);
     EXPECT_EQ(r.resume_claim, VESKAR_RESUME_SRM_CLAIM);
     EXPECT_EQ(r.verdict, VESKAR_RESUME_SOURCES_LIVE);
 
     char report[2048];
     const size_t n = veskar_v1_startup_save_resume_format(&r, report, sizeof report);
     EXPECT_EQ(n, std::strlen(report));
-    EXPECT_NE(std::string(report).find("resume_claim:     SRM_RESUME_CLAIM\n"), std::string::npos) << report;
-    EXPECT_NE(std::string(report).find("srm_prog_import:  OK ran=1 dungeon=-1 level=-1 quest=0x00\n"),
-              std::string::npos)
+    EXPECT_NE(std::string(report).find("resume_claim:     SRM_RESUME_CLAIM\n"), std::string::npos)
+        << report;
+    EXPECT_NE(
+        std::string(report).find("srm_prog_import:  OK ran=1 dungeon=-1 level=-1 quest=0x00\n"),
+        std::string::npos)
         << report;
     char tiny[8];
     EXPECT_EQ(veskar_v1_startup_save_resume_format(&r, tiny, sizeof tiny), 7u);
@@ -115,7 +120,9 @@ TEST_F(VeskarSaveResume, RestoringTheHeroAndTheCampaign) {
     auto w = hero_world();
     VeskarV1PceBramInfo info;
     VeskarV1PceBramBody body;
-    ASSERT_EQ(veskar_v1_startup_restore_pce_bram_veskar_path(w.get(), dir.file("save.bram").c_str(), &info, &body), 1);
+    ASSERT_EQ(veskar_v1_startup_restore_pce_bram_veskar_path(w.get(), dir.file("save.bram").c_str(),
+                                                             &info, &body),
+              1);
     const VeskarV1Champion &hero = w->party.champions[0];
     EXPECT_EQ(hero.hp, 120);
     EXPECT_EQ(hero.hp_max, 120);
@@ -125,7 +132,8 @@ TEST_F(VeskarSaveResume, RestoringTheHeroAndTheCampaign) {
     EXPECT_EQ(hero.inventory[0], 42);  // carried on, not in the save
     EXPECT_EQ(hero.status, 1);
     EXPECT_EQ(w->campaign_completion, 1);
-    for (int d = 2; d <= 6; ++d) EXPECT_EQ(w->progression.dungeon_states[d - 1], VESKAR_DUNGEON_AVAILABLE) << d;
+    for (int d = 2; d <= 6; ++d)
+        EXPECT_EQ(w->progression.dungeon_states[d - 1], VESKAR_DUNGEON_AVAILABLE) << d;
 
     // Refusals leave the world as it was.
     const struct {
@@ -135,11 +143,13 @@ TEST_F(VeskarSaveResume, RestoringTheHeroAndTheCampaign) {
         uint32_t dungeon;
     } refused[] = {
         {"three dungeons done", gktest::veskar_bram_image({0x07, 0}), true, 1},
-        {"no slot", [] {
+        {"no slot",
+         [] {
              Image i = gktest::veskar_bram_image();
              i[440] = 3;
              return i;
-         }(), true, 1},
+         }(),
+         true, 1},
         {"another hero", gktest::veskar_bram_image(), false, 1},
         {"outside the dungeons", gktest::veskar_bram_image(), true, 0},
     };
@@ -149,14 +159,16 @@ TEST_F(VeskarSaveResume, RestoringTheHeroAndTheCampaign) {
         fresh->progression.current_dungeon = c.dungeon;
         auto copy = std::make_unique<VeskarV1World>(*fresh);
         ASSERT_TRUE(put(dir.file("refused.bram"), c.image));
-        EXPECT_EQ(veskar_v1_startup_restore_pce_bram_veskar_path(fresh.get(), dir.file("refused.bram").c_str(),
-                                                                 nullptr, nullptr),
+        EXPECT_EQ(veskar_v1_startup_restore_pce_bram_veskar_path(
+                      fresh.get(), dir.file("refused.bram").c_str(), nullptr, nullptr),
                   0)
             << c.name;
         EXPECT_EQ(std::memcmp(fresh.get(), copy.get(), sizeof *copy), 0) << c.name;
     }
     auto camp = hero_world();
-    EXPECT_EQ(veskar_v1_startup_restore_pce_bram_campaign_path(camp.get(), dir.file("save.bram").c_str(), nullptr), 1);
+    EXPECT_EQ(veskar_v1_startup_restore_pce_bram_campaign_path(
+                  camp.get(), dir.file("save.bram").c_str(), nullptr),
+              1);
     EXPECT_EQ(camp->campaign_completion, 1);
     EXPECT_EQ(camp->party.champions[0].hp_max, 140);
 }
@@ -168,14 +180,17 @@ TEST_F(VeskarSaveResume, EncodingTheHero) {
         uint8_t completion;
         int16_t attribute0;
         int want;
-    } cases[] = {{"six", 6, 20, 1}, {"seven", 7, 20, 0}, {"attribute 256", 6, 256, 0}, {"attribute -1", 6, -1, 0}};
+    } cases[] = {{"six", 6, 20, 1},
+                 {"seven", 7, 20, 0},
+                 {"attribute 256", 6, 256, 0},
+                 {"attribute -1", 6, -1, 0}};
     for (const Case &c : cases) {
         auto w = hero_world();
         w->campaign_completion = c.completion;
         w->party.champions[0].attributes[0] = c.attribute0;
         Image out(2048, 0);
-        ASSERT_EQ(veskar_v1_startup_encode_pce_bram_veskar_record(w.get(), templ.data(), templ.size(), out.data(),
-                                                                  out.size()),
+        ASSERT_EQ(veskar_v1_startup_encode_pce_bram_veskar_record(
+                      w.get(), templ.data(), templ.size(), out.data(), out.size()),
                   c.want)
             << c.name;
         if (!c.want) continue;
@@ -188,7 +203,8 @@ TEST_F(VeskarSaveResume, EncodingTheHero) {
 }
 
 TEST_F(VeskarSaveResume, SavesAreWrittenFromATemplateAndUpdatedOnlyUnderTheirMarker) {
-    const std::string templ = dir.file("player.bram"), save = dir.file("saves/veskar-original.bram");
+    const std::string templ = dir.file("player.bram"),
+                      save = dir.file("saves/veskar-original.bram");
     ASSERT_EQ(::mkdir(dir.file("saves").c_str(), 0755), 0);
     ASSERT_TRUE(put(templ, gktest::veskar_bram_image()));
     auto w = hero_world();
@@ -200,7 +216,8 @@ TEST_F(VeskarSaveResume, SavesAreWrittenFromATemplateAndUpdatedOnlyUnderTheirMar
     EXPECT_EQ(read_image(save), gktest::veskar_bram_image({0x02, 0}));
 
     // A new save keeps the player's own file at the save path aside.
-    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()), 1);
+    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()),
+              1);
     EXPECT_EQ(read_image(save + ".before-glimmerak"), gktest::veskar_bram_image({0x02, 0}));
     EXPECT_EQ(veskar_v1_startup_is_pce_bram_managed_save(save.c_str()), 1);
     std::string marker;
@@ -222,11 +239,13 @@ TEST_F(VeskarSaveResume, SavesAreWrittenFromATemplateAndUpdatedOnlyUnderTheirMar
     EXPECT_EQ(veskar_v1_startup_is_pce_bram_managed_save(save.c_str()), 1);
 
     // A new save over a managed one replaces it without a side copy.
-    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()), 1);
+    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()),
+              1);
     EXPECT_FALSE(gktest::file_exists(save + ".before-glimmerak-2"));
 
     // Markers that are not exactly the one line do not match.
-    for (const std::string &bad : {marker2.substr(0, marker2.size() - 1), marker2 + "x\n", std::string()}) {
+    for (const std::string &bad :
+         {marker2.substr(0, marker2.size() - 1), marker2 + "x\n", std::string()}) {
         ASSERT_TRUE(gktest::write_file(save + ".glimmerak-managed", bad));
         EXPECT_EQ(veskar_v1_startup_is_pce_bram_managed_save(save.c_str()), 0) << bad;
         EXPECT_EQ(veskar_v1_startup_update_pce_bram_veskar_save(w.get(), save.c_str()), 0) << bad;
@@ -234,17 +253,24 @@ TEST_F(VeskarSaveResume, SavesAreWrittenFromATemplateAndUpdatedOnlyUnderTheirMar
 
     // A new save onto its own template under another spelling is refused.
     const std::string other_spelling = dir.path() + "/./player.bram";
-    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), other_spelling.c_str()), 0);
-    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), templ.c_str()), 0);
+    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(),
+                                                             other_spelling.c_str()),
+              0);
+    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), templ.c_str()),
+              0);
     ASSERT_EQ(::symlink(templ.c_str(), dir.file("link.bram").c_str()), 0);
-    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), dir.file("link.bram").c_str()), 0);
+    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(),
+                                                             dir.file("link.bram").c_str()),
+              0);
     EXPECT_EQ(read_image(templ), gktest::veskar_bram_image());
 
     // A hero that cannot be encoded writes nothing and leaves no temporary.
     auto seven = hero_world();
     seven->campaign_completion = 7;
     const Image kept = read_image(save);
-    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(seven.get(), templ.c_str(), save.c_str()), 0);
+    EXPECT_EQ(
+        veskar_v1_startup_write_pce_bram_veskar_record(seven.get(), templ.c_str(), save.c_str()),
+        0);
     EXPECT_EQ(read_image(save), kept);
     const gktest::RunResult ls = gktest::run_program({"ls", dir.file("saves")});
     EXPECT_EQ(ls.out.find(".tmp."), std::string::npos) << ls.out;
@@ -253,12 +279,14 @@ TEST_F(VeskarSaveResume, SavesAreWrittenFromATemplateAndUpdatedOnlyUnderTheirMar
 // A write that fails at its rename or for want of space leaves the save and
 // its marker as they were, and no temporary file.
 TEST_F(VeskarSaveResume, FailedWritesLeaveTheSaveAndItsMarker) {
-    const std::string templ = dir.file("player.bram"), save = dir.file("saves/veskar-original.bram");
+    const std::string templ = dir.file("player.bram"),
+                      save = dir.file("saves/veskar-original.bram");
     ASSERT_EQ(::mkdir(dir.file("saves").c_str(), 0755), 0);
     ASSERT_TRUE(put(templ, gktest::veskar_bram_image()));
     auto w = hero_world();
     w->campaign_completion = 1;
-    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()), 1);
+    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()),
+              1);
     const Image image = read_image(save);
     std::string marker;
     ASSERT_TRUE(gktest::read_file(save + ".glimmerak-managed", &marker));
@@ -281,7 +309,8 @@ TEST_F(VeskarSaveResume, FailedWritesLeaveTheSaveAndItsMarker) {
     const std::string blocked = dir.file("saves/blocked.bram");
     ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
     ASSERT_TRUE(gktest::write_file(blocked + "/inside", "x"));
-    EXPECT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), blocked.c_str()), 0);
+    EXPECT_EQ(
+        veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), blocked.c_str()), 0);
     EXPECT_TRUE(gktest::file_exists(blocked + "/inside"));
 
     std::string marker_now;

@@ -43,13 +43,16 @@ TEST(VeskarSrm, FolderCatalogue) {
 
     ASSERT_TRUE(gktest::write_file(dir.file("slot0.srm"), std::string(100, 'a')));
     const Bytes packed = gzip_of(dir, "the hero's record");
-    ASSERT_TRUE(gktest::write_file(dir.file("slot4.srm"), std::string(packed.begin(), packed.end())));
+    ASSERT_TRUE(
+        gktest::write_file(dir.file("slot4.srm"), std::string(packed.begin(), packed.end())));
     Bytes stored = packed;
     stored[2] = 0;  // gzip, but not deflate
-    ASSERT_TRUE(gktest::write_file(dir.file("slot3.srm"), std::string(stored.begin(), stored.end())));
+    ASSERT_TRUE(
+        gktest::write_file(dir.file("slot3.srm"), std::string(stored.begin(), stored.end())));
     ASSERT_EQ(veskar_v1_srm_classify_root(dir.path().c_str(), &root), 1);
     EXPECT_EQ(root.slots[0].status, VESKAR_SRM_UNRECOGNIZED);
-    EXPECT_EQ(root.slots[0].content_hash, veskar_v1_srm_content_hash(bytes_of(std::string(100, 'a')).data(), 100));
+    EXPECT_EQ(root.slots[0].content_hash,
+              veskar_v1_srm_content_hash(bytes_of(std::string(100, 'a')).data(), 100));
     EXPECT_EQ(root.slots[3].status, VESKAR_SRM_MALFORMED);
     EXPECT_EQ(root.slots[3].gzip, 1);
     EXPECT_EQ(root.slots[4].status, VESKAR_SRM_PRESENT_AND_RECOGNIZED);
@@ -76,7 +79,8 @@ TEST(VeskarSrm, SlotPathsAndTheDefaultFolder) {
     EXPECT_STREQ(out, "C:\\saves/slot0.srm");
     for (const auto &[folder, slot] : std::vector<std::pair<std::string, int>>{
              {"/saves", 5}, {"/saves", -1}, {"", 0}, {"//\\", 0}, {std::string(505, 'x'), 0}}) {
-        EXPECT_EQ(veskar_v1_srm_slot_path(folder.c_str(), slot, out), 0) << folder.size() << " " << slot;
+        EXPECT_EQ(veskar_v1_srm_slot_path(folder.c_str(), slot, out), 0)
+            << folder.size() << " " << slot;
         EXPECT_STREQ(out, "");
     }
     {
@@ -141,7 +145,8 @@ TEST(VeskarSrm, PayloadProbeOnTheGzipToolsMembers) {
     for (const auto &c : cases) {
         Bytes out(c.buffer);
         size_t got = 99;
-        EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(c.member->data(), c.member->size(), out.data(), out.size(), &got),
+        EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(c.member->data(), c.member->size(), out.data(),
+                                                   out.size(), &got),
                   c.want)
             << c.name;
         if (c.want == 1) {
@@ -151,10 +156,14 @@ TEST(VeskarSrm, PayloadProbeOnTheGzipToolsMembers) {
     Bytes out(64);
     size_t got = 0;
     const Bytes plain = bytes_of("not a gzip member at all");
-    EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(plain.data(), plain.size(), out.data(), out.size(), &got), -2);
+    EXPECT_EQ(
+        veskar_v1_srm_probe_gzip_payload(plain.data(), plain.size(), out.data(), out.size(), &got),
+        -2);
     EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(packed.data(), 9, out.data(), out.size(), &got), -1);
-    EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(packed.data(), 17, out.data(), out.size(), &got), -4);
-    EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(packed.data(), packed.size(), out.data(), 0, &got), -1);
+    EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(packed.data(), 17, out.data(), out.size(), &got),
+              -4);
+    EXPECT_EQ(veskar_v1_srm_probe_gzip_payload(packed.data(), packed.size(), out.data(), 0, &got),
+              -1);
     EXPECT_EQ(veskar_v1_srm_header_receipt(packed.data(), 9, &header), 0);
     EXPECT_EQ(header.ok, 0);
 }
@@ -173,7 +182,8 @@ VeskarV1SrmEnvelope envelope_of(int slot, const Bytes &payload) {
 
 TEST(VeskarSrm, BodyEvidenceCatalogueAndComparison) {
     const Bytes a = bytes_of("hero body one"), b = bytes_of("hero body two");
-    const VeskarV1SrmEnvelope envelopes[] = {envelope_of(1, a), envelope_of(3, a), envelope_of(0, b)};
+    const VeskarV1SrmEnvelope envelopes[] = {envelope_of(1, a), envelope_of(3, a),
+                                             envelope_of(0, b)};
     VeskarV1SrmBodyCatalogue cat;
     ASSERT_EQ(veskar_v1_srm_catalog_body_evidence(envelopes, 3, &cat), 1);
     EXPECT_EQ(cat.slots_with_body, 3u);
@@ -214,7 +224,9 @@ TEST(VeskarSrm, PayloadDiff) {
     const Bytes l = {1, 2, 3, 4, 5, 6}, r = {1, 2, 9, 4, 5, 9};
     VeskarV1SrmPayloadDiff d;
     const VeskarV1SrmEnvelope el = envelope_of(0, l), er = envelope_of(1, r);
-    ASSERT_EQ(veskar_v1_srm_compare_authenticated_payloads(&el, l.data(), l.size(), &er, r.data(), r.size(), &d), 1);
+    ASSERT_EQ(veskar_v1_srm_compare_authenticated_payloads(&el, l.data(), l.size(), &er, r.data(),
+                                                           r.size(), &d),
+              1);
     EXPECT_EQ(d.common_prefix, 2u);
     EXPECT_EQ(d.common_suffix, 0u);
     EXPECT_EQ(d.differing_bytes, 2u);
@@ -229,9 +241,9 @@ TEST(VeskarSrm, PayloadDiff) {
     // end, and the excess is one more run.
     const Bytes longer = {1, 2, 3, 7, 7, 7, 5, 6};
     const VeskarV1SrmEnvelope elong = envelope_of(1, longer);
-    ASSERT_EQ(
-        veskar_v1_srm_compare_authenticated_payloads(&el, l.data(), l.size(), &elong, longer.data(), longer.size(), &d),
-        1);
+    ASSERT_EQ(veskar_v1_srm_compare_authenticated_payloads(&el, l.data(), l.size(), &elong,
+                                                           longer.data(), longer.size(), &d),
+              1);
     EXPECT_EQ(d.common_prefix, 3u);
     EXPECT_EQ(d.common_suffix, 2u);
     EXPECT_EQ(d.differing_runs, 2u);
@@ -242,20 +254,23 @@ TEST(VeskarSrm, PayloadDiff) {
     Bytes x(140, 0), y(140, 0);
     for (size_t i = 0; i < 140; i += 2) y[i] = 1;
     const VeskarV1SrmEnvelope ex = envelope_of(0, x), ey = envelope_of(1, y);
-    ASSERT_EQ(veskar_v1_srm_compare_authenticated_payloads(&ex, x.data(), x.size(), &ey, y.data(), y.size(), &d), 1);
+    ASSERT_EQ(veskar_v1_srm_compare_authenticated_payloads(&ex, x.data(), x.size(), &ey, y.data(),
+                                                           y.size(), &d),
+              1);
     EXPECT_EQ(d.differing_runs, 70u);
     EXPECT_EQ(d.recorded_runs, 32u);
     EXPECT_EQ(d.overflow, 1u);
 
     // A payload that does not match its envelope's evidence is not compared.
     const Bytes tampered = {1, 2, 3, 4, 5, 7};
-    EXPECT_EQ(veskar_v1_srm_compare_authenticated_payloads(&el, tampered.data(), tampered.size(), &er, r.data(),
-                                                           r.size(), &d),
+    EXPECT_EQ(veskar_v1_srm_compare_authenticated_payloads(&el, tampered.data(), tampered.size(),
+                                                           &er, r.data(), r.size(), &d),
               0);
     const Bytes empty;
     const VeskarV1SrmEnvelope ee = envelope_of(2, empty);
     EXPECT_EQ(ee.whole_hash, 0xC1A551F1u);
-    EXPECT_EQ(veskar_v1_srm_compare_authenticated_payloads(&ee, nullptr, 0, &ee, nullptr, 0, &d), 1);
+    EXPECT_EQ(veskar_v1_srm_compare_authenticated_payloads(&ee, nullptr, 0, &ee, nullptr, 0, &d),
+              1);
 }
 
 TEST(VeskarSrm, EveryEnvelopeIsUnsupportedAndEveryCodeHasAName) {

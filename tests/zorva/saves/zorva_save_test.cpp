@@ -21,8 +21,8 @@
 #include "quick_resume_m12.h"
 #include "save_browser_m12.h"
 #include "test_support.h"
-#include "zorva_light.h"
 #include "zorva_champions.h"
+#include "zorva_light.h"
 #include "zorva_save.h"
 #include "zorva_world.h"
 
@@ -45,7 +45,8 @@ std::vector<uint8_t> pool_blob(uint32_t roster) {
         b[at + 200] = (uint8_t)i;               // first inventory byte
     }
     const size_t party = 24 + 274 * roster;
-    for (uint32_t k = 0; k < 4; ++k) gktest::put_be32(b, party + 4 * k, k < 3 ? k * 2 : 0xFFFFFFFFu);
+    for (uint32_t k = 0; k < 4; ++k)
+        gktest::put_be32(b, party + 4 * k, k < 3 ? k * 2 : 0xFFFFFFFFu);
     return b;
 }
 
@@ -83,8 +84,8 @@ Records filled() {
 }
 
 int write_full(const std::string &path, const Records &r, size_t *written = nullptr) {
-    return zorva_v1_save_full_to_path_with_runtime(path.c_str(), 3, 10, 11, 2, 777, 0, r.pool.get(), r.world.get(),
-                                                   r.light.get(), written);
+    return zorva_v1_save_full_to_path_with_runtime(path.c_str(), 3, 10, 11, 2, 777, 0, r.pool.get(),
+                                                   r.world.get(), r.light.get(), written);
 }
 
 std::vector<uint8_t> world_blob(ZorvaWorld *w) {
@@ -95,7 +96,8 @@ std::vector<uint8_t> world_blob(ZorvaWorld *w) {
 
 TEST(ZorvaSave, FullSaveWithLightTailReadsBackFieldForField) {
     gktest::TempDir dir;
-    const std::string path = dir.file("deeper/still/zorva_save_01.dat");  // the folder chain is made
+    const std::string path =
+        dir.file("deeper/still/zorva_save_01.dat");  // the folder chain is made
     Records r = filled();
     size_t written = 0;
     ASSERT_EQ(write_full(path, r, &written), 0);
@@ -116,9 +118,9 @@ TEST(ZorvaSave, FullSaveWithLightTailReadsBackFieldForField) {
     ZorvaSaveHeader h{};
     int restored = -1;
     char message[128] = "x", error[128] = "x";
-    ASSERT_EQ(zorva_v1_load_full_from_path_with_runtime(path.c_str(), &h, back.pool.get(), back.world.get(),
-                                                        back.light.get(), &restored, message, sizeof message, error,
-                                                        sizeof error),
+    ASSERT_EQ(zorva_v1_load_full_from_path_with_runtime(
+                  path.c_str(), &h, back.pool.get(), back.world.get(), back.light.get(), &restored,
+                  message, sizeof message, error, sizeof error),
               0);
     EXPECT_EQ(restored, 1);
     EXPECT_STREQ(message, "");
@@ -144,7 +146,9 @@ TEST(ZorvaSave, FullSaveWithLightTailReadsBackFieldForField) {
         EXPECT_STREQ(pb.champions[i].name, pa.champions[i].name);
         EXPECT_EQ(pb.champions[i].hit_points, 40 + i);
         EXPECT_EQ(pb.champions[i].inventory[0], i);
-        EXPECT_EQ(std::memcmp(pb.champions[i].equipment, pa.champions[i].equipment, sizeof pa.champions[i].equipment), 0);
+        EXPECT_EQ(std::memcmp(pb.champions[i].equipment, pa.champions[i].equipment,
+                              sizeof pa.champions[i].equipment),
+                  0);
     }
     std::vector<uint8_t> again(zorva_v1_champion_pool_serialize_size(&pb));
     ASSERT_EQ(zorva_v1_champion_pool_serialize(&pb, again.data(), again.size()), 5520u);
@@ -188,33 +192,38 @@ TEST(ZorvaSave, FullSaveWithLightTailReadsBackFieldForField) {
     // the load still succeeds.
     Records cold;
     restored = -1;
-    ASSERT_EQ(zorva_v1_load_full_from_path_with_runtime(path.c_str(), &h, cold.pool.get(), cold.world.get(),
-                                                        cold.light.get(), &restored, message, sizeof message, error,
-                                                        sizeof error),
+    ASSERT_EQ(zorva_v1_load_full_from_path_with_runtime(
+                  path.c_str(), &h, cold.pool.get(), cold.world.get(), cold.light.get(), &restored,
+                  message, sizeof message, error, sizeof error),
               0);
     EXPECT_EQ(restored, 0);
     EXPECT_STREQ(message, "runtime not init()'d; cannot decode embedded ZVLT");
     EXPECT_EQ(cold.light->initialised, 0);
-    EXPECT_EQ(zorva_v1_save_data_section_has_zvlt(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()), 1);
-    EXPECT_EQ(zorva_v1_save_data_section_has_zvlt(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size() - 1),
+    EXPECT_EQ(zorva_v1_save_data_section_has_zvlt(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                                  bytes.size()),
+              1);
+    EXPECT_EQ(zorva_v1_save_data_section_has_zvlt(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                                  bytes.size() - 1),
               0);
 
     // A runtime of the other guard mode takes nothing, and says so.
     Records other;
     zorva_v1_light_runtime_init(other.light.get(), 0);
-    ASSERT_EQ(zorva_v1_load_full_from_path_with_runtime(path.c_str(), &h, other.pool.get(), other.world.get(),
-                                                        other.light.get(), &restored, message, sizeof message, error,
-                                                        sizeof error),
+    ASSERT_EQ(zorva_v1_load_full_from_path_with_runtime(
+                  path.c_str(), &h, other.pool.get(), other.world.get(), other.light.get(),
+                  &restored, message, sizeof message, error, sizeof error),
               0);
     EXPECT_EQ(restored, 0);
-    EXPECT_STREQ(message, "embedded ZVLT detected but decode failed (mode mismatch / corrupt tail)");
+    EXPECT_STREQ(message,
+                 "embedded ZVLT detected but decode failed (mode mismatch / corrupt tail)");
 }
 
 TEST(ZorvaSave, FreshRecordsAndRawSections) {
     gktest::TempDir dir;
     Records r;
     const std::string path = dir.file("fresh.dat");
-    ASSERT_EQ(zorva_v1_save_full_to_path(path.c_str(), 0, 0, 0, 0, 0, 0, r.pool.get(), r.world.get()), 0);
+    ASSERT_EQ(
+        zorva_v1_save_full_to_path(path.c_str(), 0, 0, 0, 0, 0, 0, r.pool.get(), r.world.get()), 0);
     ZorvaSaveHeader h{};
     ASSERT_STREQ(zorva_v1_save_probe(path.c_str(), &h, nullptr), "");
     EXPECT_EQ(h.section1_size, 40u);  // a pool with no champion
@@ -226,14 +235,17 @@ TEST(ZorvaSave, FreshRecordsAndRawSections) {
     ASSERT_STREQ(zorva_v1_save_probe(empty.c_str(), &h, nullptr), "");
     EXPECT_EQ(h.checksum, 0xFFFFFFFFu);
     EXPECT_EQ(zorva_v1_save_to_path(empty.c_str(), 1, 2, 3, 0, 0, 0, nullptr, 5, nullptr, 0), -1);
-    EXPECT_EQ(zorva_v1_save_full_to_path(empty.c_str(), 0, 0, 0, 0, 0, 0, nullptr, r.world.get()), -1);
+    EXPECT_EQ(zorva_v1_save_full_to_path(empty.c_str(), 0, 0, 0, 0, 0, 0, nullptr, r.world.get()),
+              -1);
 }
 
 // A valid raw save of two small sections, to be damaged by the cases.
 std::string raw_save(const gktest::TempDir &dir, uint32_t section1 = 8) {
     const std::string path = dir.file("raw.dat");
     std::vector<uint8_t> s1(section1, 0x11), s2(8, 0x22);
-    EXPECT_EQ(zorva_v1_save_to_path(path.c_str(), 5, 6, 7, 1, 9, 0, s1.data(), s1.size(), s2.data(), s2.size()), 0);
+    EXPECT_EQ(zorva_v1_save_to_path(path.c_str(), 5, 6, 7, 1, 9, 0, s1.data(), s1.size(), s2.data(),
+                                    s2.size()),
+              0);
     std::string bytes;
     EXPECT_TRUE(gktest::read_file(path, &bytes));
     return bytes;
@@ -256,14 +268,19 @@ TEST(ZorvaSave, RefusalsWithCodesAndTexts) {
         const char *error;  // the start of the error text
     } cases[] = {
         {"79 bytes", good.substr(0, 79), -3, "file too small (79 bytes, expected at least 80)"},
-        {"another magic", edited(0, 0x5356575A, 4), -10, "unknown magic: 0x5356575A (expected 0x53565A47"},
+        {"another magic", edited(0, 0x5356575A, 4), -10,
+         "unknown magic: 0x5356575A (expected 0x53565A47"},
         {"version 4", edited(4, 4, 2), -4, "unsupported version 4 (supported: 3)"},
         {"header size 81", edited(6, 81, 2), -3, "unsupported header size 81 (expected 80)"},
-        {"sizes that do not add up", edited(8, 17, 4), -3, "inconsistent section sizes (data=17, sections=16)"},
-        {"sizes that overflow 32 bits", edited(12, 0xFFFFFFF8u, 4), -3, "inconsistent section sizes"},
-        {"a truncated payload", good.substr(0, 95), -3, "truncated save payload (file=95, expected at least 96)"},
+        {"sizes that do not add up", edited(8, 17, 4), -3,
+         "inconsistent section sizes (data=17, sections=16)"},
+        {"sizes that overflow 32 bits", edited(12, 0xFFFFFFF8u, 4), -3,
+         "inconsistent section sizes"},
+        {"a truncated payload", good.substr(0, 95), -3,
+         "truncated save payload (file=95, expected at least 96)"},
         {"a flipped byte", flipped, -5, "CRC mismatch"},
-        {"a flipped byte, no checksum stored", edited(24, 0, 4).replace(83, 1, 1, (char)(0x11 ^ 0x40)), 0, ""},
+        {"a flipped byte, no checksum stored",
+         edited(24, 0, 4).replace(83, 1, 1, (char)(0x11 ^ 0x40)), 0, ""},
     };
     for (const auto &c : cases) {
         const std::string path = dir.file("case.dat");
@@ -273,8 +290,8 @@ TEST(ZorvaSave, RefusalsWithCodesAndTexts) {
         uint8_t s1[64], s2[64];
         size_t n1 = 0, n2 = 0;
         char error[160] = "x";
-        EXPECT_EQ(zorva_v1_load_from_path(path.c_str(), &h, s1, sizeof s1, &n1, s2, sizeof s2, &n2, error,
-                                          sizeof error),
+        EXPECT_EQ(zorva_v1_load_from_path(path.c_str(), &h, s1, sizeof s1, &n1, s2, sizeof s2, &n2,
+                                          error, sizeof error),
                   c.code)
             << c.what;
         EXPECT_EQ(std::string(error).rfind(c.error, 0), 0u) << c.what << ": " << error;
@@ -291,17 +308,19 @@ TEST(ZorvaSave, RefusalsWithCodesAndTexts) {
     Records r;
     ZorvaSaveHeader h{};
     char error[96];
-    EXPECT_EQ(zorva_v1_load_full_from_path(big_dir.file("raw.dat").c_str(), &h, r.pool.get(), r.world.get(), error,
-                                           sizeof error),
+    EXPECT_EQ(zorva_v1_load_full_from_path(big_dir.file("raw.dat").c_str(), &h, r.pool.get(),
+                                           r.world.get(), error, sizeof error),
               -6);
     EXPECT_STREQ(error, "destination buffers too small for save sections");
     // Sections their readers refuse.
-    EXPECT_EQ(zorva_v1_load_full_from_path(dir.file("raw.dat").c_str(), &h, r.pool.get(), r.world.get(), error,
-                                           sizeof error),
+    EXPECT_EQ(zorva_v1_load_full_from_path(dir.file("raw.dat").c_str(), &h, r.pool.get(),
+                                           r.world.get(), error, sizeof error),
               -6);
-    EXPECT_EQ(zorva_v1_load_from_path(nullptr, &h, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0), -1);
-    EXPECT_EQ(zorva_v1_load_from_path(dir.file("none.dat").c_str(), &h, nullptr, 0, nullptr, nullptr, 0, nullptr,
-                                      error, sizeof error),
+    EXPECT_EQ(
+        zorva_v1_load_from_path(nullptr, &h, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0),
+        -1);
+    EXPECT_EQ(zorva_v1_load_from_path(dir.file("none.dat").c_str(), &h, nullptr, 0, nullptr,
+                                      nullptr, 0, nullptr, error, sizeof error),
               -3);
     EXPECT_STREQ(error, "file not found or cannot be opened");
 
@@ -357,9 +376,12 @@ TEST(ZorvaSave, CatalogueSlotsScanAndDelete) {
 
     Records back;
     ZorvaSaveHeader h{};
-    EXPECT_EQ(zorva_v1_load_full(cat.get(), 3, &h, back.pool.get(), back.world.get(), nullptr, 0), 0);
-    EXPECT_EQ(zorva_v1_load_full(cat.get(), 9, &h, back.pool.get(), back.world.get(), nullptr, 0), -9);
-    EXPECT_EQ(zorva_v1_load_full(cat.get(), 0, &h, back.pool.get(), back.world.get(), nullptr, 0), -3);
+    EXPECT_EQ(zorva_v1_load_full(cat.get(), 3, &h, back.pool.get(), back.world.get(), nullptr, 0),
+              0);
+    EXPECT_EQ(zorva_v1_load_full(cat.get(), 9, &h, back.pool.get(), back.world.get(), nullptr, 0),
+              -9);
+    EXPECT_EQ(zorva_v1_load_full(cat.get(), 0, &h, back.pool.get(), back.world.get(), nullptr, 0),
+              -3);
 
     // A slot whose file went away is absent after the next scan.
     ASSERT_EQ(std::remove((folder + "/zorva_save_03.dat").c_str()), 0);
@@ -402,7 +424,8 @@ TEST(ZorvaSave, AFailedRenameKeepsThePreviousSave) {
     ASSERT_EQ(write_full(path, r), 0);
     std::string before;
     ASSERT_TRUE(gktest::read_file(path, &before));
-    if (!set_immutable(path, true)) GTEST_SKIP() << "this file system cannot make a file immutable here";
+    if (!set_immutable(path, true))
+        GTEST_SKIP() << "this file system cannot make a file immutable here";
     zorva_v1_party_place(r.world.get(), 9, 1, 1, 0);
     const int code = write_full(path, r);
     set_immutable(path, false);

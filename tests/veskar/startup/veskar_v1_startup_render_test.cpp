@@ -1,0 +1,198 @@
+// Title D's start-up render plan, its shape executor through recorded
+// callbacks, and the same screens as text rows.
+#include "veskar_v1_startup_render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "veskar_v1_dungeon_progression.h"
+#include "veskar_v1_world_record.h"
+
+namespace {
+
+const char *const kNames[8] = {"VESKAR", "MARA",  "LINOS", "HEXA",
+                               "HAKAR",  "TIRAN", "DOTAN", "PENTAI"};
+const char *const kTitles[8] = {"HERO",  "SWORD", "BLADE",  "PRAYER",
+                                "STAFF", "AXE",   "SHADOW", "STAR"};
+
+struct Screen {
+    std::unique_ptr<VeskarV1World> world = std::make_unique<VeskarV1World>();
+    VeskarV1StartupLayoutRequest request{};
+    VeskarV1StartupLayout layout{};
+    std::vector<VeskarV1StartupRow> rows;
+    Screen(uint32_t phase, int stage, bool with_rows = true) {
+        veskar_v1_world_init(world.get());
+        for (uint32_t &s : world->progression.dungeon_states) s = VESKAR_DUNGEON_LOCKED;
+        world->progression.dungeon_states[0] = VESKAR_DUNGEON_AVAILABLE;
+        request.phase = phase;
+        request.stage = stage;
+        request.world = world.get();
+        request.names = kNames;
+        request.titles = kTitles;
+        request.roster_count = 8;
+        request.vksv_slot = request.srm_slot = -1;
+        if (with_rows) rows.resize(16);
+    }
+    void build() {
+        ASSERT_EQ(veskar_v1_startup_layout_state_from_request(&request, &layout), 1);
+        if (!rows.empty())
+            rows.resize((size_t)veskar_v1_startup_layout_build(&layout, rows.data(), 16));
+    }
+    VeskarV1StartupRenderPlan plan() {
+        auto p = VeskarV1StartupRenderPlan{};
+        EXPECT_EQ(veskar_v1_startup_render_plan_build(&layout, rows.empty() ? nullptr : rows.data(),
+                                                      (int)rows.size(), &p),
+                  1);
+        return p;
+    }
+    std::vector<std::string> text_rows(int capacity = 16) {
+        std::vector<VeskarV1StartupTextRow> out((size_t)capacity);
+        const int n = veskar_v1_startup_render_rows_build(&layout, rows.data(), (int)rows.size(),
+                                                          out.data(), capacity);
+        std::vector<std::string> lines;
+        for (int i = 0; i < n; ++i) lines.push_back(out[(size_t)i].text);
+        return lines;
+    }
+};
+
+std::vector<std::string> texts_of(const VeskarV1StartupRenderPlan &p) {
+    std::vector<std::string> t;
+    for (int i = 0; i < p.text_count; ++i) t.push_back(p.texts[i].text);
+    return t;
+}
+
+TEST(VeskarStartupRender, PlansOfEveryScreen) {
+    Screen title(VESKAR_STARTUP_TITLE, 1);
+    title.build();
+    VeskarV1StartupRenderPlan p = title.plan();
+    EXPECT_EQ(p.shape_count, 4);
+    EXPECT_EQ(p.text_count, 3);
+    EXPECT_EQ(p.route_mask, 1u);
+    EXPECT_EQ(p.texts[0].style, VESKAR_STYLE_TITLE);
+    EXPECT_EQ(p.panel[4], 11);
+
+    Screen bare(VESKAR_STARTUP_STAGE_SELECT, 1, false);
+    bare.build();
+    p = bare.plan();
+    EXPECT_EQ(p.shape_count, 0);
+    EXPECT_EQ(texts_of(p),
+              (std::vector<std::string>{"CHOOSE A STAGE",
+                                        "ROSTER: VESKAR MARA LINOS HEXA HAKAR TIRAN DOTAN PENTAI",
+                                        "UP/DOWN SELECT  ENTER OPEN SOUL ROOM"}));
+
+    Screen stages(VESKAR_STARTUP_STAGE_SELECT, 1);
+    stages.request.srm_available = 1;
+    stages.request.srm_slot = 0;
+    stages.request.continue_selected = 1;
+    stages.build();
+    p = stages.plan();
+    EXPECT_EQ(p.shape_count, 2 + 8);
+    const std::vector<std::string> t = texts_of(p);
+    EXPECT_EQ(t[t.size() - 1], "UP/DOWN SELECT  ENTER CONTINUE/STAGE");
+    EXPECT_EQ(t[4], "> CONTINUE  SRM SLOT 0");
+    EXPECT_EQ(p.texts[5].style,
+              VESKAR_STYLE_PLAIN);  // stage 1: open, not highlighted while continue is
+    EXPECT_EQ(t[5].front(), ' ');
+    EXPECT_EQ(t[6].substr(t[6].size() - 8), "  LOCKED");
+    EXPECT_EQ(p.texts[6].style, VESKAR_STYLE_LOCKED);
+    EXPECT_EQ(p.route_mask, 2u);
+
+    Screen room(VESKAR_STARTUP_READY, 1);
+    const int32_t selection[] = {3, 1};
+    room.request.resurrected_mask = 0x0A | 0x40;  // mirror 6 is marked but not in the host's list
+    room.request.selection = selection;
+    room.request.selection_length = 2;
+    room.build();
+    p = room.plan();
+    EXPECT_EQ(p.route_mask, 15u);
+    EXPECT_EQ(p.route_count, 4);
+    EXPECT_EQ(p.shape_count, 2 + 7 + 1);
+    EXPECT_EQ(p.shapes[2 + 4].y, 118);  // mirror 4 in the lower line
+    const std::vector<std::string> r = texts_of(p);
+    EXPECT_EQ(r[3], "VESKAR WAITS AT THE FORCEFIELD");
+    EXPECT_NE(r[5].find("UNKNOWN RESURRECTED #2"), std::string::npos) << r[5];
+    EXPECT_NE(r[10].find("RESURRECTED"), std::string::npos) << r[10];
+    EXPECT_EQ(r[10].find("#"), std::string::npos) << r[10];
+    EXPECT_EQ(r.back(), "ENTER SELECTS MIRROR  ACTION ENTERS");
+}
+
+struct Recorder {
+    std::vector<std::string> calls;
+    static void fill(void *u, int x, int y, int w, int h, int c) {
+        static_cast<Recorder *>(u)->calls.push_back(
+            "fill " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+            std::to_string(h) + " " + std::to_string(c));
+    }
+    static void frame(void *u, int x, int y, int w, int h, int c) {
+        static_cast<Recorder *>(u)->calls.push_back(
+            "frame " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+            std::to_string(h) + " " + std::to_string(c));
+    }
+    static void plot(void *u, int, int, int) {
+        static_cast<Recorder *>(u)->calls.push_back("plot");
+    }
+};
+
+TEST(VeskarStartupRender, ShapesPlayThroughTheHostsCallbacks) {
+    Screen room(VESKAR_STARTUP_SOUL_ROOM, 1);
+    room.request.soul_cursor = 7;
+    room.build();
+    VeskarV1StartupRenderPlan p = room.plan();
+    Recorder rec;
+    VeskarV1StartupGraphicsOps ops{&rec, Recorder::fill, Recorder::frame, Recorder::plot, nullptr};
+    ASSERT_EQ(veskar_v1_startup_execute_graphics_plan(&p, &ops), 1);
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"fill 18,48 284x138 1", "frame 18,48 284x138 11"}));
+
+    p.draw_shapes = 1;
+    rec.calls.clear();
+    ASSERT_EQ(veskar_v1_startup_execute_graphics_plan(&p, &ops), 1);
+    // Mirror 0: its side panel in colour 3 (no tint), then the forcefield
+    // outline and its eight inner frames.
+    EXPECT_EQ(rec.calls[4], "fill 32,86 18x20 3");
+    const size_t forcefield = rec.calls.size() - 9;
+    EXPECT_EQ(rec.calls[forcefield], "frame 108,150 104x28 15");
+    EXPECT_EQ(rec.calls[forcefield + 1], "frame 154,155 12x18 14");
+    EXPECT_EQ(rec.calls.back().rfind("frame 112,", 0), 0u) << rec.calls.back();
+
+    Screen title(VESKAR_STARTUP_TITLE, 1);
+    title.build();
+    p = title.plan();
+    p.draw_shapes = 1;
+    rec.calls.clear();
+    ASSERT_EQ(veskar_v1_startup_execute_graphics_plan(&p, &ops), 1);
+    EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "plot"), 2 * 57);
+    ops.plot = nullptr;
+    EXPECT_EQ(veskar_v1_startup_execute_graphics_plan(&p, &ops), 0);
+}
+
+TEST(VeskarStartupRender, TextRows) {
+    Screen stages(VESKAR_STARTUP_STAGE_SELECT, 1);
+    stages.build();
+    std::vector<std::string> lines = stages.text_rows();
+    EXPECT_EQ(lines[2], "CHOOSE A STAGE");
+    EXPECT_EQ(lines[3], "TRACK 02 ROSTER: VESKAR MARA LINOS HEXA HAKAR TIRAN DOTAN PENTAI");
+    EXPECT_EQ(lines[4], "TRACK 02 TITLES: MARA=SWORD; PENTAI=STAR");
+    EXPECT_EQ(lines[5], "> 1  " + std::string(veskar_v1_dungeon_name(1)));
+    const char *no_title[8] = {"HERO", "", "BLADE", "PRAYER", "STAFF", "AXE", "SHADOW", "STAR"};
+    stages.request.titles = no_title;
+    stages.build();
+    lines = stages.text_rows();
+    EXPECT_EQ(lines[4].rfind("> 1", 0), 0u);
+
+    Screen room(VESKAR_STARTUP_SOUL_ROOM, 1);
+    room.build();
+    EXPECT_EQ(room.text_rows(3), (std::vector<std::string>{"VESKARIAD", lines[1], "SOUL ROOM"}));
+    EXPECT_EQ(room.text_rows().back(), "ENTER SELECTS MIRROR  ACTION ENTERS");
+
+    VeskarV1StartupTextRow one[1];
+    EXPECT_EQ(vkr_startup_render_add_row(one, 1, 0, std::string(200, 'x').c_str()), 1);
+    EXPECT_EQ(std::string(one[0].text).size(), 79u);
+    EXPECT_EQ(vkr_startup_render_add_row(one, 1, 1, "x"), 1);
+}
+
+}  // namespace
