@@ -1,5 +1,6 @@
 #include "rqzwin_save_writer.h"
 
+#include <algorithm>
 #include <map>
 
 #include "byte_builders.h"
@@ -227,6 +228,54 @@ RqzwinBytes rqzwin_save(const RqzwinBodySpec &body, const RqzwinPrefixSpec *pref
     const RqzwinBytes b = rqzwin_body(body);
     out.insert(out.end(), b.begin(), b.end());
     return out;
+}
+
+void rqzwin_fix_tail_sum(RqzwinBytes &tail) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 2 < tail.size(); ++i) sum += tail[i];
+    put_be16(tail, tail.size() - 2, sum & 0xFFFF);
+}
+
+RqzwinBytes rqzwin_legacy_tail(const RqzwinBytes &d) {
+    static const int sizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 256, 2, 2, 8, 4};
+    RqzwinBytes t = d;
+    auto swap = [&](size_t at) { std::swap(t[at], t[at + 1]); };
+    const size_t maps = d[4];
+    size_t columns = 0;
+    for (size_t m = 0; m < maps; ++m) columns += ((get_le16(d, 44 + 16 * m + 8) >> 6) & 31) + 1;
+    const size_t text_words = get_le16(d, 6), first = get_le16(d, 10);
+    for (size_t at = 0; at < 44; at += 2)
+        if (at != 4) swap(at);
+    for (size_t m = 0; m < maps; ++m) {
+        swap(44 + 16 * m);
+        for (size_t at = 8; at < 16; at += 2) swap(44 + 16 * m + at);
+    }
+    const size_t tables = 44 + 16 * maps;
+    for (size_t i = 0; i < columns + first; ++i) swap(tables + 2 * i);
+    size_t at = tables + 2 * (columns + first + text_words);
+    for (int type = 0; type < 16; ++type) {
+        const size_t count = get_le16(d, 12 + 2 * (size_t)type);
+        for (size_t r = 0; r < count; ++r, at += (size_t)sizes[type]) {
+            std::vector<size_t> fields;
+            switch (type) {
+            case 1: case 9: fields = {0, 2, 4}; break;
+            case 3: fields = {0, 2, 4, 6}; break;
+            case 4: fields = {0, 2, 6, 8, 10, 12, 14}; break;
+            case 14: fields = {0, 2, 6}; break;
+            case 11:
+                swap(at);
+                swap(at + 2);
+                for (size_t w = 4; w < 256; w += 4) std::reverse(t.begin() + (long)(at + w), t.begin() + (long)(at + w + 4));
+                break;
+            case 12: case 13: break;
+            default: fields = {0, 2}; break;
+            }
+            for (size_t f : fields) swap(at + f);
+        }
+    }
+    t.resize(t.size() + 2);
+    rqzwin_fix_tail_sum(t);
+    return t;
 }
 
 RqzwinBytes rqzwin_pool(const std::vector<RqzwinPoolRecord> &records, bool secondary) {

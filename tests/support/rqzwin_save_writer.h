@@ -98,6 +98,14 @@ size_t rqzwin_section_offset(const RqzwinBodySpec &spec, int section);
 // every bucket used leads through a 64-word secondary table.
 RqzwinBytes rqzwin_pool(const std::vector<RqzwinPoolRecord> &records, bool secondary = false);
 
+// The saved-dungeon tail of a dungeon held in the little-endian layout the
+// dungeon loader keeps (header, descriptors, tables, text, sixteen record
+// types, map data): swapped to big-endian by the tail's own rules, with
+// 2-byte records of types 12 and 13, and closed by its 16-bit sum.
+RqzwinBytes rqzwin_legacy_tail(const RqzwinBytes &loaded);
+// Puts the closing sum of a tail right after a change.
+void rqzwin_fix_tail_sum(RqzwinBytes &tail);
+
 // The extended hash of the prefix, written here apart from the reader's.
 uint32_t rqzwin_extended_hash_of(const uint8_t *bytes, size_t size, uint32_t start);
 
