@@ -278,7 +278,7 @@ RqzwinBytes rqzwin_legacy_tail(const RqzwinBytes &d) {
     return t;
 }
 
-RqzwinBytes rqzwin_pool(const std::vector<RqzwinPoolRecord> &records, bool secondary) {
+RqzwinBytes rqzwin_pool(const std::vector<RqzwinPoolRecord> &records, bool secondary, const std::vector<int> &spare) {
     // Page 0 holds the free-list heads and buckets; each node size used gets
     // pages of its own, filled from offset 1.
     std::vector<uint32_t> words(64, 0);
@@ -314,6 +314,13 @@ RqzwinBytes rqzwin_pool(const std::vector<RqzwinPoolRecord> &records, bool secon
         words[node + 1] = rec.kind;
         for (size_t i = 0; i < rec.data.size(); ++i) words[node + 2 + i] = rec.data[i];
         words[head] = (uint32_t)node;
+    }
+    for (int s : spare) {
+        const size_t page = words.size();
+        words.resize(page + 64, 0);
+        words[page] = (uint32_t)s << 16;
+        words[page + 1] = words[(size_t)s];
+        words[(size_t)s] = (uint32_t)(page + 1);
     }
     RqzwinBytes out(words.size() * 4);
     for (size_t i = 0; i < words.size(); ++i) put_le32(out, 4 * i, words[i]);

@@ -96,7 +96,10 @@ RqzwinBytes rqzwin_save(const RqzwinBodySpec &body, const RqzwinPrefixSpec *pref
 size_t rqzwin_section_offset(const RqzwinBodySpec &spec, int section);
 // A pool of whole 64-word pages holding the records; with `secondary`
 // every bucket used leads through a 64-word secondary table.
-RqzwinBytes rqzwin_pool(const std::vector<RqzwinPoolRecord> &records, bool secondary = false);
+// `spare` adds one free node of each listed size (2-31 words) to the free
+// list of its size, room for records inserted later.
+RqzwinBytes rqzwin_pool(const std::vector<RqzwinPoolRecord> &records, bool secondary = false,
+                        const std::vector<int> &spare = {});
 
 // The saved-dungeon tail of a dungeon held in the little-endian layout the
 // dungeon loader keeps (header, descriptors, tables, text, sixteen record

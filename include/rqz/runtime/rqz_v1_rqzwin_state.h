@@ -115,6 +115,26 @@ struct RqzV1RqzwinProvenance {
     char path[RQZ_RQZWIN_PROVENANCE_PATH];
 };
 
+// Restored from the appended pool's records.
+struct RqzV1RqzwinGlobalVariables {
+    uint32_t present;
+    uint32_t count;  // 0-96, sixteen a record
+    uint32_t words[100];
+};
+
+struct RqzV1RqzwinOverlayPalette {
+    uint32_t present;
+    uint32_t pool_hash;  // the pool's hash it was read or written under
+    uint8_t bytes[1536];
+};
+
+struct RqzV1RqzwinSavePolicy {
+    uint32_t saves_disabled;
+    uint32_t delete_duplicate_timers;  // 1 by default
+    uint32_t debugging_data;
+    uint32_t file_signatures[3];
+};
+
 struct RqzV1RqzwinState {
     RqzV1RqzwinFacts facts;
     RqzV1RqzwinFirstBlockWords first_block_words;
@@ -125,4 +145,7 @@ struct RqzV1RqzwinState {
     RqzV1RqzwinDsaTracing dsa_tracing;
     RqzV1RqzwinExtendedMetadata metadata;
     RqzV1RqzwinProvenance provenance;
+    RqzV1RqzwinGlobalVariables globals;
+    RqzV1RqzwinOverlayPalette palette;
+    RqzV1RqzwinSavePolicy policy;
 };
