@@ -11,13 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "asset_vpath.h"
 #include "rqz_atari_edition.h"
+#include "rqz_v1_bonus_dungeon.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_rqzwin_dungeon_tail.h"
+#include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
+#include "rqz_synthetic_saves.h"
 #include "rqzwin_save_writer.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -316,6 +321,73 @@ TEST_F(RqzwinStagingTest, TickRunsThePoolRowsOfStagedTimers) {
     EXPECT_EQ(*wall & 4, 4);
     ASSERT_EQ(rt->timeline.count, 1u);
     EXPECT_EQ(rt->timeline.events[rt->timeline.heap[0]].map_time & 0xFFFFFF, rt->game_tick);
+}
+
+// The edition's two saves as a resume stages them: the extended one with
+// its prefix and pool, the legacy one on the dungeon its tail carries.
+TEST_F(RqzwinStagingTest, TheEditionsSavesStage) {
+    auto read = [&](const char *name) {
+        uint8_t *bytes = nullptr;
+        size_t size = 0;
+        EXPECT_EQ(asset_read_virtual_path_alloc((dir_.file("RQZ-B.ST") + "::" + name).c_str(), &bytes, &size), 1);
+        gktest::RqzwinBytes out(bytes, bytes + size);
+        std::free(bytes);
+        return out;
+    };
+    const gktest::RqzwinBytes extended = read("RQZGAME3.DAT");
+    RqzV1RqzwinExtendedFeatures f;
+    RqzV1RqzwinDsaSection d;
+    auto tail = std::make_unique<RqzV1RqzwinExtendedTail>();
+    ASSERT_EQ(rqz_v1_rqzwin_512_inspect_extended_tail(extended.data(), extended.size(), tail.get(), &d, &f), 0);
+    const size_t at = tail->body_offset;
+    auto body = std::make_unique<RqzV1RqzwinBody>();
+    ASSERT_EQ(rqz_v1_rqzwin_512_verify_save_body(extended.data() + at, extended.size() - at, (f.flag_word & 0x80) ? 16 : 10,
+                                                 body.get())
+                  .code,
+              0);
+    auto copy = copy_of_live();
+    ASSERT_EQ(rqz_v1_runtime_stage_rqzwin_resume_report(copy.get(), body.get()), 0);
+    ASSERT_EQ(rqz_v1_runtime_stage_rqzwin_extended_state(copy.get(), extended.data(), extended.size(), &f, tail.get()),
+              0);
+    ASSERT_EQ(rqz_v1_runtime_stage_rqzwin_dsa_tracing(copy.get()), 0);
+    ASSERT_EQ(rqz_v1_runtime_stage_rqzwin_provenance(copy.get(), "RQZGAME3.DAT", extended.data(), extended.size(), at,
+                                                     body.get()),
+              0);
+    ASSERT_EQ(rqz_v1_runtime_restore_rqzwin_expool_global_variables(copy.get()), 0);
+    ASSERT_EQ(rqz_v1_runtime_restore_rqzwin_save_policy(copy.get()), 0);
+    EXPECT_EQ(rqz_v1_runtime_claim_rqzwin_item16_ai_ownership_internal(copy.get(), 0), 3);
+    EXPECT_EQ(copy->party_x, 2u);
+    EXPECT_EQ(copy->party.champions[0].legacy_skill_levels[0], 3);
+    EXPECT_EQ(copy->rqzwin.globals.count, 32u);
+    EXPECT_EQ(copy->rqzwin.dsa_tracing.bits_set, 3u);
+    EXPECT_EQ(copy->rqzwin.provenance.body_offset, at);
+    EXPECT_EQ(copy->timeline.count, 2u);
+    uint32_t kills = 0;
+    EXPECT_EQ(rqz_v1_runtime_recover_rqzwin_monster_kill_count(copy.get(), 0, 2, 1, &kills), 1);
+    EXPECT_EQ(kills, 5u);
+    rqz_v1_runtime_commit_rqzwin_staging(rt, copy.get());
+    // The pool's saved skin column shows in the party map's grid.
+    std::vector<uint8_t> grid(32 * 32);
+    int w = 0, h = 0, map = -1, fallback = 0;
+    ASSERT_EQ(rqz_v1_runtime_custom_background_skin_grid(rt, grid.data(), (int)grid.size(), &w, &h, &map, &fallback), 1);
+    EXPECT_EQ(grid[(size_t)(0 * w + 5)], 9);  // byte 1 of the record for columns 4 and 5: (y 0, x odd)
+
+    // The legacy save: its tail's dungeon is the one the pose is checked on.
+    const gktest::RqzwinBytes legacy = read("RQZGAME2.DAT");
+    const RqzV1RqzwinVerifyResult v =
+        rqz_v1_rqzwin_512_verify_save_body_legacy_layouts(legacy.data(), legacy.size(), body.get());
+    ASSERT_EQ(v.code, 0);
+    RqzV1RqzwinTailCandidate *candidate = nullptr;
+    const size_t length = (size_t)(legacy.data() + legacy.size() - v.end);
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_prepare_legacy_candidate(v.end, length, &candidate), 0);
+    auto second = copy_of_live();
+    EXPECT_EQ(rqz_v1_runtime_stage_rqzwin_resume_report_on(second.get(), body.get(),
+                                                           rqz_v1_rqzwin_dungeon_tail_candidate_dungeon(candidate)),
+              0);
+    EXPECT_EQ(second->timeline.count, 2u);
+    EXPECT_EQ(second->timeline.events[second->timeline.heap[0]].map_time, 1205u) << "big-endian time words";
+    rqz_v1_rqzwin_dungeon_tail_discard_legacy_candidate(candidate);
+    rqz_v1_runtime_discard_rqzwin_staging(second.get(), rt);
 }
 
 TEST(RqzwinStagingChecks, PoolNodesAndSkillLevels) {

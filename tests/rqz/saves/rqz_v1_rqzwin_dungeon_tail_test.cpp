@@ -4,11 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "asset_vpath.h"
 #include "byte_builders.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzwin_dungeon_tail.h"
+#include "rqz_synthetic_saves.h"
 #include "rqzwin_save_writer.h"
+#include "test_support.h"
 
 namespace {
 
@@ -266,6 +269,40 @@ TEST(RqzwinDungeonTail, LegacyResumeChecksTheBodyAgainstTheTail) {
     EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_candidate_validate_resume_shape(c.c, 0, 2, 2, 1, none, 2), 0);
     EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_candidate_validate_resume_shape(c.c, 0, -1, 2, 1, none, 2), -6);
     EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_candidate_validate_resume_shape(nullptr, 0, 2, 2, 1, none, 2), -1);
+}
+
+TEST(RqzwinDungeonTail, TheEditionsLegacySavePlaysItsSavedDungeon) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(dir.path(), &error)) << error;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(asset_read_virtual_path_alloc((dir.file("RQZ-B.ST") + "::RQZGAME2.DAT").c_str(), &bytes, &size), 1);
+    const RqzwinBytes save(bytes, bytes + size);
+    std::free(bytes);
+    RqzV1Dungeon original;
+    ASSERT_EQ(rqz_v1_dungeon_load_from_file(&original, (dir.file("RQZ-B.ST") + "::DUNGEON.DAT").c_str()), 0);
+
+    auto body = std::make_unique<RqzV1RqzwinBody>();
+    const RqzV1RqzwinVerifyResult v = rqz_v1_rqzwin_512_verify_save_body_legacy_layouts(save.data(), save.size(),
+                                                                                         body.get());
+    ASSERT_EQ(v.code, 0);
+    EXPECT_EQ(body->timer_record_size, 10);
+    EXPECT_EQ(body->first_block.verdict, 2);
+    EXPECT_EQ(body->first_block.byte_order, 2);
+    EXPECT_EQ(rqz_v1_rqzwin_512_validate_appended_expool_tail(body.get()), 0) << "a tail, not a pool";
+    const uint8_t *tail = v.end;
+    const size_t length = (size_t)(save.data() + save.size() - tail);
+    Candidate c;
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_prepare_legacy_candidate(tail, length, &c.c), 0);
+    const RqzV1Dungeon *d = rqz_v1_rqzwin_dungeon_tail_candidate_dungeon(c.c);
+    ASSERT_EQ(d->data_size, original.data_size);
+    EXPECT_EQ(std::memcmp(d->data, original.data, (size_t)original.data_size), 0);
+    RqzV1RqzwinLegacyResume resume;
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_prepare_legacy_resume(c.c, body.get(), tail, length, &resume), 0);
+    EXPECT_EQ(resume.map_x, 2);
+    EXPECT_EQ(resume.timers_in_use, 2);
+    rqz_v1_dungeon_free(&original);
 }
 
 }  // namespace

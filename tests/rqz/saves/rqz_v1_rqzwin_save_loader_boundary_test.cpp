@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "asset_vpath.h"
 #include "byte_builders.h"
+#include "rqz_atari_edition.h"
 #include "rqz_v1_rqzwin_save_loader_boundary.h"
 #include "rqzwin_save_writer.h"
 #include "test_support.h"
@@ -256,6 +258,41 @@ TEST(RqzSaveClassification, FilesAreReadWithinTheirLimit) {
     EXPECT_STREQ(receipt->decision, "reject_dsa_corpus_extended_tail_invalid");
     EXPECT_EQ(rqz_v1_rqzwin_save_loader_boundary_dsa_corpus_receipt_file(save.c_str(), 0, receipt.get()), 0);
     EXPECT_STREQ(receipt->decision, "reject_dsa_corpus_no_extended_features");
+}
+
+TEST(RqzSaveClassification, TheSyntheticEditionsSaves) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(dir.path(), &error)) << error;
+    struct Case {
+        const char *name;
+        int shape;
+        int receipt;
+        const char *receipt_decision;
+    } cases[] = {{"RQZGAME3.DAT", 4, 1, "accept_dsa_save_runtime_corpus"},
+                 {"RQZGAME2.DAT", 5, 0, "reject_dsa_corpus_no_extended_features"}};
+    for (const Case &c : cases) {
+        // Read off the edition's disk B as the launcher's scan finds it.
+        uint8_t *bytes = nullptr;
+        size_t size = 0;
+        ASSERT_EQ(asset_read_virtual_path_alloc((dir.file("RQZ-B.ST") + "::" + c.name).c_str(), &bytes, &size), 1)
+            << c.name;
+        const RqzwinBytes file(bytes, bytes + size);
+        std::free(bytes);
+        const std::string host = dir.file(c.name);
+        ASSERT_TRUE(gktest::write_file(host, std::string(file.begin(), file.end())));
+        auto r = std::make_unique<RqzV1SaveClassification>();
+        EXPECT_EQ(rqz_v1_rqzwin_save_loader_boundary_classify_file(host.c_str(), 0, r.get()), 0) << c.name;
+        EXPECT_EQ(r->shape, c.shape) << c.name;
+        EXPECT_EQ(r->rqzwin_body_verified, 1) << c.name;
+        EXPECT_STREQ(r->decision, "accept_rqzwin_512_runtime_handoff_ready") << c.name;
+        EXPECT_EQ(r->contract.observed, -7) << c.name;
+        auto receipt = std::make_unique<RqzV1DsaCorpusReceipt>();
+        EXPECT_EQ(rqz_v1_rqzwin_save_loader_boundary_dsa_corpus_receipt_file(host.c_str(), 0, receipt.get()),
+                  c.receipt)
+            << c.name;
+        EXPECT_STREQ(receipt->decision, c.receipt_decision) << c.name;
+    }
 }
 
 }  // namespace
