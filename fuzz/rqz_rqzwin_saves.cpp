@@ -3,8 +3,11 @@
 // the extended prefix's features, data map, DSA section and tail, the
 // appended pool's validation, lookups and tracing record, the saved
 // dungeon tail with its legacy candidate and resume checks, and the save
-// classification with its DSA-corpus receipt, so that no damaged save can
-// make them read outside the bytes, loop without end or leak.
+// classification with its DSA-corpus receipt; then the body staged into a
+// copy of a scratch runtime over a small dungeon, and its pool read and
+// changed through the runtime's record operations, so that no damaged
+// save can make them read outside the bytes, loop without end, leak, or
+// leave a pool whose hash is stale.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +15,8 @@
 #include <new>
 
 #include "rqz_v1_rqzwin_dungeon_tail.h"
+#include "rqz_v1_rqzwin_expool_records.h"
+#include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_rqzwin_save.h"
 #include "rqz_v1_rqzwin_save_loader_boundary.h"
 
@@ -75,6 +80,87 @@ void tail_reads(const uint8_t *tail, size_t size, uint8_t flags, const RqzV1Rqzw
     }
 }
 
+// One 32 x 32 corridor map, loaded once: the dungeon the staged poses are
+// checked on.
+const RqzV1Dungeon *small_dungeon() {
+    static RqzV1Dungeon d;
+    static bool loaded = [] {
+        uint8_t bytes[44 + 16 + 64 + 1024] = {};
+        bytes[2] = 0x00;
+        bytes[3] = 0x04;  // map data size 1,024 (little-endian)
+        bytes[4] = 1;
+        const uint16_t shape = (31u << 6) | (31u << 11);
+        bytes[44 + 8] = (uint8_t)shape;
+        bytes[44 + 9] = (uint8_t)(shape >> 8);
+        std::memset(bytes + 124, 0x20, 1024);
+        return rqz_v1_dungeon_load(&d, bytes, sizeof bytes) == 0;
+    }();
+    return loaded ? &d : nullptr;
+}
+
+RqzV1Runtime *base_runtime() {
+    static RqzV1Runtime *rt = [] {
+        RqzV1Runtime *r = new RqzV1Runtime();
+        rqz_v1_runtime_init(r, "/nonexistent");
+        return r;
+    }();
+    return rt;
+}
+
+bool hash_current(const RqzV1Runtime *rt) {
+    const RqzV1RqzwinExpoolBlock &e = rt->rqzwin.expool;
+    return !e.present || e.too_long || e.hash == rqz_v1_rqzwin_fnv1a32(e.bytes, (size_t)e.copied);
+}
+
+void stage_and_change(const uint8_t *file, size_t size, const RqzV1RqzwinBody *body, uint8_t selector) {
+    static RqzV1Runtime *copy = new RqzV1Runtime();
+    const RqzV1Runtime *base = base_runtime();
+    std::memcpy(static_cast<void *>(copy), base, sizeof *copy);
+    copy->own_dungeon = const_cast<RqzV1Dungeon *>(small_dungeon());
+    const int staged = rqz_v1_runtime_stage_rqzwin_resume_report(copy, body);
+    check(staged == 0 || staged == -1);
+    if (staged == 0) {
+        check(copy->timeline.count <= 512 && copy->rqzwin_timers.heap_count <= 512);
+        check(copy->party_x < 32 && copy->party_y < 32);
+        rqz_v1_runtime_claim_rqzwin_item16_ai_ownership(copy);
+    }
+    RqzV1RqzwinExtendedFeatures f;
+    RqzV1RqzwinDsaSection d;
+    static RqzV1RqzwinExtendedTail tail;
+    if (rqz_v1_rqzwin_512_inspect_extended_tail(file, size, &tail, &d, &f) == 0)
+        check(rqz_v1_runtime_stage_rqzwin_extended_state(copy, file, size, &f, &tail) == 0);
+    rqz_v1_runtime_stage_rqzwin_provenance(copy, "RQZGAME.DAT", file, size, 0, body);
+    // The pool goes in as an apply would leave it, whatever the staging said.
+    rqz_v1_runtime_apply_rqzwin_gameblock2_summary(copy, body);
+    rqz_v1_runtime_stage_rqzwin_dsa_tracing(copy);
+    rqz_v1_runtime_restore_rqzwin_expool_global_variables(copy);
+    rqz_v1_runtime_restore_rqzwin_expool_overlay_palette(copy);
+    rqz_v1_runtime_restore_rqzwin_save_policy(copy);
+    check(copy->rqzwin.globals.count <= 96);
+    const uint32_t kinds[] = {(uint32_t)selector << 24 | selector, RQZWIN_KIND_CHEST_WEIGHT, RQZWIN_KIND_SAVES_DISABLED,
+                              RQZWIN_KIND_KILL_COUNT + 2};
+    const uint8_t data[116] = {selector, 1, 2, 3};
+    for (uint32_t kind : kinds) {
+        const uint8_t *found = nullptr;
+        size_t n = 0;
+        if (rqz_v1_runtime_locate_rqzwin_appended_expool_record(copy, kind, &found, &n))
+            check(found >= copy->rqzwin.expool.bytes && found + n <= copy->rqzwin.expool.bytes + RQZWIN_REMAINDER_MAX);
+        rqz_v1_runtime_replace_rqzwin_expool_record(copy, kind, data, (size_t)(selector % 30) * 4, selector & 1);
+        check(hash_current(copy));
+    }
+    rqz_v1_runtime_increment_rqzwin_monster_kill_count(copy, 0, 2, selector & 3);
+    rqz_v1_runtime_set_rqzwin_saved_skin(copy, selector & 63, selector & 31, (selector >> 3) & 31, selector);
+    rqz_v1_runtime_set_rqzwin_extended_cell_flags(copy, (uint32_t)selector * 37, selector);
+    rqz_v1_runtime_set_rqzwin_wing_talents(copy, selector, 5);
+    check(hash_current(copy));
+    char text[100];
+    rqz_v1_runtime_recover_rqzwin_monster_name(copy, selector % 27, selector & 3, text, sizeof text);
+    rqz_v1_runtime_recover_rqzwin_global_text(copy, selector, text, sizeof text);
+    auto out = make<RqzV1RqzwinBody>();
+    rqz_v1_runtime_export_rqzwin_champion_summaries(copy, out.get());
+    rqz_v1_runtime_discard_rqzwin_staging(copy, base);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -99,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (legacy.code == 0) {
         pool_reads(body.get(), (uint32_t)selector << 24);
         tail_reads(legacy.end, (size_t)(data + size - legacy.end), selector, body.get());
+        stage_and_change(data, size, body.get(), selector);
     }
 
     RqzV1RqzwinExtendedFeatures features;
@@ -117,7 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(tail->body_offset <= size);
         const RqzV1RqzwinVerifyResult v =
             rqz_v1_rqzwin_512_verify_save_body(data + tail->body_offset, size - tail->body_offset, 0, body.get());
-        if (v.code == 0) pool_reads(body.get(), selector);
+        if (v.code == 0) {
+            pool_reads(body.get(), selector);
+            stage_and_change(data, size, body.get(), selector);
+        }
     }
     tail_reads(data, size, selector, nullptr);
 
