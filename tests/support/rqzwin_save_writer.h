@@ -61,12 +61,12 @@ struct RqzwinBodySpec {
 
 struct RqzwinDsaEntrySpec {
     uint32_t state = 0;
-    std::vector<std::vector<uint16_t>> sub_entries;  // the words of each
+    std::vector<std::vector<uint16_t>> sub_entries{};  // the words of each
 };
 struct RqzwinDsaProgramSpec {
     uint32_t index = 0;
     uint32_t states = 4;
-    std::vector<RqzwinDsaEntrySpec> entries;
+    std::vector<RqzwinDsaEntrySpec> entries{};
 };
 
 struct RqzwinPrefixSpec {

@@ -275,7 +275,7 @@ RqzV1RqzwinVerifyResult verify_body(const uint8_t *bytes, size_t size, int r, Rq
     b->remainder_offset = end;
     b->remainder_length = size - end;
     b->remainder_too_long = b->remainder_length > RQZWIN_REMAINDER_MAX ? 1 : 0;
-    b->remainder_copied = (uint32_t)(b->remainder_too_long ? RQZWIN_REMAINDER_MAX : b->remainder_length);
+    b->remainder_copied = (uint32_t)(b->remainder_too_long ? (uint64_t)RQZWIN_REMAINDER_MAX : b->remainder_length);
     std::memcpy(b->remainder, bytes + end, b->remainder_copied);
     b->remainder_hash = rqz_v1_rqzwin_fnv1a32(bytes + end, (size_t)b->remainder_length);
     b->remainder_whole_pages = !b->remainder_too_long && b->remainder_length % 256 == 0 ? 1 : 0;

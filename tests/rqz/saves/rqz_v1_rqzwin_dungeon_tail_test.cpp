@@ -173,7 +173,9 @@ TEST(RqzwinDungeonTail, LegacyLoadLimits) {
         EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_load_legacy_source_dungeon(t.data(), t.size(), &p, &d, &dungeon),
                   maps <= 12 ? 0 : -6)
             << maps;
-        if (maps > 12) EXPECT_EQ(dungeon.data, nullptr);
+        if (maps > 12) {
+            EXPECT_EQ(dungeon.data, nullptr);
+        }
         rqz_v1_dungeon_free(&dungeon);
         // Parameters other than the legacy ones are never converted.
         ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_parse_databases(t.data(), t.size(), &p, 65, 0, 0, &d), 0);

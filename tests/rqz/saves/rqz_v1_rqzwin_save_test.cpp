@@ -142,8 +142,9 @@ TEST(RqzwinBody, TimerSizesAndRemainders) {
         EXPECT_EQ(b->timers[0].sequence, r >= 12 ? 9 : 0);
         EXPECT_EQ(b->timers[0].map, r == 16 ? 1 : 0);
         // A size that does not match fails its timer checksum.
-        if (r != 10)
+        if (r != 10) {
             EXPECT_EQ(rqz_v1_rqzwin_512_verify_save_body(save.data(), save.size(), 10, b.get()).code, -4) << r;
+        }
     }
 
     struct Case {
