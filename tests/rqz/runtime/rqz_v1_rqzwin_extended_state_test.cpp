@@ -390,6 +390,43 @@ TEST_F(RqzwinStagingTest, TheEditionsSavesStage) {
     rqz_v1_runtime_discard_rqzwin_staging(second.get(), rt);
 }
 
+// Map timers (types 5-10) of a resumed rqzwin game go on the timeline
+// without the ordinary merging; the save's duplicate-timer policy merges a
+// timer of the same type, time and square (and cell, for type 6) instead.
+TEST(RqzwinMapTimers, AddedWithoutTheOrdinaryMerging) {
+    struct Case {
+        const char *what;
+        uint32_t rqzwin, merge;
+        int second_type;
+        uint32_t count;
+        int effect;  // of the first event added
+    } cases[] = {
+        {"an ordinary game merges", 0, 0, 6, 1, 1},
+        {"an rqzwin game keeps both", 1, 0, 6, 2, 0},
+        {"its policy merges", 1, 1, 6, 1, 1},
+        {"another type stays apart", 1, 1, 7, 2, 0},
+        {"an ordinary game lets a square event end a door event", 0, 0, 1, 1, -1},
+    };
+    for (const Case &c : cases) {
+        auto holder = std::make_unique<RqzV1Runtime>();
+        RqzV1Runtime *rt = holder.get();
+        rqz_v1_runtime_init(rt, ".");
+        rt->rqzwin_mode = c.rqzwin;
+        rt->rqzwin.policy.delete_duplicate_timers = c.merge;
+        const int first = c.second_type == 1 ? rqz_v1_runtime_add_timeline_event(rt, 1, 0, 9, 3, 4, 0, 2, 0)
+                                             : rqz_v1_runtime_add_timeline_event(rt, 6, 0, 9, 3, 4, 0, 2, 0);
+        ASSERT_GE(first, 0) << c.what;
+        const int second = c.second_type == 1 ? rqz_v1_runtime_add_timeline_event(rt, 6, 0, 9, 3, 4, 0, 2, 1)
+                                              : rqz_v1_runtime_add_timeline_event(rt, c.second_type, 0, 9, 3, 4, 0, 2, 1);
+        ASSERT_GE(second, 0) << c.what;
+        EXPECT_EQ(rt->timeline.count, c.count) << c.what;
+        if (c.effect >= 0) {
+            EXPECT_EQ(rt->timeline.events[first].effect, c.effect) << c.what;
+        }
+        rqz_v1_runtime_cleanup(rt);
+    }
+}
+
 TEST(RqzwinStagingChecks, PoolNodesAndSkillLevels) {
     std::vector<uint32_t> pool(192, 0);
     pool[64] = 4u << 16;
