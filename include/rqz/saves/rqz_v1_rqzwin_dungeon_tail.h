@@ -151,6 +151,68 @@ int rqz_v1_rqzwin_dungeon_tail_prepare_legacy_resume(const RqzV1RqzwinTailCandid
                                                      size_t length, RqzV1RqzwinLegacyResume *out);
 void rqz_v1_rqzwin_dungeon_tail_discard_legacy_candidate(RqzV1RqzwinTailCandidate *c);
 
+// --- The same steps from a file, as a transaction and a commit plan -----------------
+// Offered to a loader that wants to check, between preparing a legacy
+// resume and committing it, that nothing changed the current dungeon or
+// the candidate in between.
+
+struct RqzV1RqzwinLegacyTransaction {
+    RqzV1RqzwinTailCandidate *candidate;  // owned
+    RqzV1RqzwinLegacyResume resume;
+};
+
+struct RqzV1RqzwinLegacyCommitPlan {
+    RqzV1RqzwinLegacyTransaction *transaction;  // owned
+    const RqzV1Dungeon *current;
+    int32_t current_level;
+    const uint8_t *current_data;
+    int32_t current_size;
+    uint64_t current_hash;
+    uint64_t current_signature;
+    const uint8_t *candidate_data;
+    int32_t candidate_size;
+    uint64_t candidate_hash;
+    uint64_t candidate_signature;
+};
+
+// Reads a save file (a limit of 0 means 4 MiB): 0 with a candidate and its
+// legacy resume; -1 bad arguments; -9 cannot open; -4 no memory; -2 a read
+// error or a size of 0 or above the limit; -6 an extended file, a body
+// that does not verify, a remainder that is a pool or empty, or a later
+// check.
+int rqz_v1_rqzwin_dungeon_tail_prepare_legacy_resume_file(const char *path, size_t limit,
+                                                          RqzV1RqzwinTailCandidate **candidate,
+                                                          RqzV1RqzwinLegacyResume *resume);
+// The file's codes, -4, or -6 when the candidate's identity is not the one
+// the resume recorded.
+int rqz_v1_rqzwin_dungeon_tail_begin_legacy_resume_transaction_file(const char *path, size_t limit,
+                                                                    RqzV1RqzwinLegacyTransaction **out);
+const RqzV1RqzwinLegacyResume *rqz_v1_rqzwin_dungeon_tail_legacy_resume_transaction_prepare(
+    const RqzV1RqzwinLegacyTransaction *transaction);
+const RqzV1RqzwinTailCandidate *rqz_v1_rqzwin_dungeon_tail_legacy_resume_transaction_dungeon(
+    const RqzV1RqzwinLegacyTransaction *transaction);
+// 1 and the identity when the candidate still has the recorded one.
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_transaction_identity(const RqzV1RqzwinLegacyTransaction *transaction,
+                                                                  RqzV1RqzwinTailIdentity *out);
+void rqz_v1_rqzwin_dungeon_tail_discard_legacy_resume_transaction(RqzV1RqzwinLegacyTransaction *transaction);
+
+int rqz_v1_rqzwin_dungeon_tail_begin_legacy_resume_commit_plan_file(const char *path, size_t limit,
+                                                                    RqzV1RqzwinLegacyCommitPlan **out);
+const RqzV1RqzwinLegacyTransaction *rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_prepare(
+    const RqzV1RqzwinLegacyCommitPlan *plan);
+const RqzV1RqzwinTailCandidate *rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_dungeon(
+    const RqzV1RqzwinLegacyCommitPlan *plan);
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_identity(const RqzV1RqzwinLegacyCommitPlan *plan,
+                                                                  RqzV1RqzwinTailIdentity *out);
+// 1 while the current dungeon and level are the objects and values the
+// plan recorded (shape and data unchanged).
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_owner_unchanged(const RqzV1RqzwinLegacyCommitPlan *plan);
+// The owner unchanged, the identity holding and the candidate unchanged.
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_preconditions_hold(const RqzV1RqzwinLegacyCommitPlan *plan);
+void rqz_v1_rqzwin_dungeon_tail_discard_legacy_resume_commit_plan(RqzV1RqzwinLegacyCommitPlan **plan);
+// FNV-1a 64 over a dungeon record's shape fields in a fixed order.
+uint64_t rqz_v1_rqzwin_dungeon_tail_shape_signature(const RqzV1Dungeon *dungeon);
+
 // FNV-1a 64 as this module compares tails (only within one run).
 uint64_t rqz_v1_rqzwin_dungeon_tail_hash64(const uint8_t *bytes, size_t size);
 const char *rqz_v1_rqzwin_dungeon_tail_source_evidence();

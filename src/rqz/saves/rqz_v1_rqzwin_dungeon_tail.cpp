@@ -1,9 +1,12 @@
 #include "rqz_v1_rqzwin_dungeon_tail.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <new>
 
+#include "asset_file_io.h"
 #include "gk_bytes.h"
 
 struct RqzV1RqzwinTailCandidate {
@@ -388,6 +391,201 @@ void rqz_v1_rqzwin_dungeon_tail_discard_legacy_candidate(RqzV1RqzwinTailCandidat
     rqz_v1_dungeon_free(&c->dungeon);
     std::free(c->source);
     delete c;
+}
+
+// --- File, transaction and commit plan -------------------------------------------------
+
+namespace {
+
+constexpr size_t kDefaultFileLimit = 4u << 20;
+
+bool same_identity(const RqzV1RqzwinTailIdentity &a, const RqzV1RqzwinTailIdentity &b) {
+    return a.present == b.present && a.source_length == b.source_length && a.hash == b.hash &&
+           a.stored_checksum == b.stored_checksum && a.map_count == b.map_count &&
+           a.thing_count_sum == b.thing_count_sum;
+}
+
+uint64_t feed(uint64_t h, const void *p, size_t n) {
+    const uint8_t *b = static_cast<const uint8_t *>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+    return h;
+}
+
+uint64_t data_hash(const RqzV1Dungeon *d) {
+    return d && d->data && d->data_size > 0 ? rqz_v1_rqzwin_dungeon_tail_hash64(d->data, (size_t)d->data_size) : 0;
+}
+
+}  // namespace
+
+uint64_t rqz_v1_rqzwin_dungeon_tail_shape_signature(const RqzV1Dungeon *d) {
+    if (!d) return 0;
+    uint64_t h = 0xCBF29CE484222325ull;
+    h = feed(h, &d->map_count, sizeof d->map_count);
+    h = feed(h, &d->layout, sizeof d->layout);
+    const int32_t loaded = d->data ? 1 : 0;
+    h = feed(h, &loaded, sizeof loaded);
+    h = feed(h, &d->data_size, sizeof d->data_size);
+    for (const int32_t *table : {d->square_offset, d->width, d->height, d->depth, d->origin_x, d->origin_y,
+                                 d->floor_set, d->wall_set, d->door_set0, d->door_set1, d->level_graphics,
+                                 d->level_multiplier})
+        h = feed(h, table, sizeof(int32_t) * RQZ_DUNGEON_MAX_MAPS);
+    h = feed(h, &d->square_data_start, sizeof d->square_data_start);
+    h = feed(h, d->thing_offset, sizeof d->thing_offset);
+    h = feed(h, d->thing_count, sizeof d->thing_count);
+    return h;
+}
+
+int rqz_v1_rqzwin_dungeon_tail_prepare_legacy_resume_file(const char *path, size_t limit,
+                                                          RqzV1RqzwinTailCandidate **candidate,
+                                                          RqzV1RqzwinLegacyResume *resume) {
+    if (candidate) *candidate = nullptr;
+    if (resume) std::memset(resume, 0, sizeof *resume);
+    if (!path || !path[0] || !candidate || !resume) return -1;
+    FILE *probe = asset_open_regular_file(path);
+    if (!probe) return -9;
+    std::fclose(probe);
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (!asset_read_regular_file(path, 1, limit ? limit : kDefaultFileLimit, &bytes, &size)) return -2;
+    RqzV1RqzwinBody *body = new (std::nothrow) RqzV1RqzwinBody;
+    int rc = body ? 0 : -4;
+    RqzV1RqzwinExtendedFeatures features;
+    if (rc == 0 && rqz_v1_rqzwin_512_inspect_extended_features(bytes, size, &features) != 1) rc = -6;
+    if (rc == 0) {
+        const RqzV1RqzwinVerifyResult v = rqz_v1_rqzwin_512_verify_save_body_legacy_layouts(bytes, size, body);
+        const size_t length = v.code == 0 ? (size_t)(bytes + size - v.end) : 0;
+        if (v.code != 0 || length == 0 || rqz_v1_rqzwin_512_validate_appended_expool_tail(body)) {
+            rc = -6;
+        } else {
+            rc = rqz_v1_rqzwin_dungeon_tail_prepare_legacy_candidate(v.end, length, candidate);
+            if (rc == -2) rc = -4;
+            else if (rc != 0) rc = -6;
+            if (rc == 0 && rqz_v1_rqzwin_dungeon_tail_prepare_legacy_resume(*candidate, body, v.end, length, resume) != 0) {
+                rqz_v1_rqzwin_dungeon_tail_discard_legacy_candidate(*candidate);
+                *candidate = nullptr;
+                rc = -6;
+            }
+        }
+    }
+    delete body;
+    std::free(bytes);
+    return rc;
+}
+
+int rqz_v1_rqzwin_dungeon_tail_begin_legacy_resume_transaction_file(const char *path, size_t limit,
+                                                                    RqzV1RqzwinLegacyTransaction **out) {
+    if (!out) return -1;
+    *out = nullptr;
+    RqzV1RqzwinLegacyTransaction *t = new (std::nothrow) RqzV1RqzwinLegacyTransaction();
+    if (!t) return -4;
+    const int rc = rqz_v1_rqzwin_dungeon_tail_prepare_legacy_resume_file(path, limit, &t->candidate, &t->resume);
+    RqzV1RqzwinTailIdentity id;
+    if (rc != 0 || !rqz_v1_rqzwin_dungeon_tail_candidate_identity(t->candidate, &id) ||
+        !same_identity(id, t->resume.identity)) {
+        rqz_v1_rqzwin_dungeon_tail_discard_legacy_resume_transaction(t);
+        return rc != 0 ? rc : -6;
+    }
+    *out = t;
+    return 0;
+}
+
+const RqzV1RqzwinLegacyResume *rqz_v1_rqzwin_dungeon_tail_legacy_resume_transaction_prepare(
+    const RqzV1RqzwinLegacyTransaction *t) {
+    return t && t->resume.present ? &t->resume : nullptr;
+}
+
+const RqzV1RqzwinTailCandidate *rqz_v1_rqzwin_dungeon_tail_legacy_resume_transaction_dungeon(
+    const RqzV1RqzwinLegacyTransaction *t) {
+    return t ? t->candidate : nullptr;
+}
+
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_transaction_identity(const RqzV1RqzwinLegacyTransaction *t,
+                                                                  RqzV1RqzwinTailIdentity *out) {
+    RqzV1RqzwinTailIdentity id;
+    if (!t || !out || !rqz_v1_rqzwin_dungeon_tail_candidate_identity(t->candidate, &id) ||
+        !same_identity(id, t->resume.identity))
+        return 0;
+    *out = id;
+    return 1;
+}
+
+void rqz_v1_rqzwin_dungeon_tail_discard_legacy_resume_transaction(RqzV1RqzwinLegacyTransaction *t) {
+    if (!t) return;
+    rqz_v1_rqzwin_dungeon_tail_discard_legacy_candidate(t->candidate);
+    delete t;
+}
+
+int rqz_v1_rqzwin_dungeon_tail_begin_legacy_resume_commit_plan_file(const char *path, size_t limit,
+                                                                    RqzV1RqzwinLegacyCommitPlan **out) {
+    if (!out) return -1;
+    *out = nullptr;
+    RqzV1RqzwinLegacyCommitPlan *p = new (std::nothrow) RqzV1RqzwinLegacyCommitPlan();
+    if (!p) return -4;
+    const int rc = rqz_v1_rqzwin_dungeon_tail_begin_legacy_resume_transaction_file(path, limit, &p->transaction);
+    if (rc != 0) {
+        delete p;
+        return rc;
+    }
+    const RqzV1Dungeon *cur = rqz_v1_dungeon_get_current();
+    p->current = cur;
+    p->current_level = rqz_v1_dungeon_get_current_level();
+    p->current_data = cur ? cur->data : nullptr;
+    p->current_size = cur ? cur->data_size : 0;
+    p->current_hash = data_hash(cur);
+    p->current_signature = rqz_v1_rqzwin_dungeon_tail_shape_signature(cur);
+    const RqzV1Dungeon *cand = rqz_v1_rqzwin_dungeon_tail_candidate_dungeon(p->transaction->candidate);
+    p->candidate_data = cand->data;
+    p->candidate_size = cand->data_size;
+    p->candidate_hash = data_hash(cand);
+    p->candidate_signature = rqz_v1_rqzwin_dungeon_tail_shape_signature(cand);
+    *out = p;
+    return 0;
+}
+
+const RqzV1RqzwinLegacyTransaction *rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_prepare(
+    const RqzV1RqzwinLegacyCommitPlan *p) {
+    return p ? p->transaction : nullptr;
+}
+
+const RqzV1RqzwinTailCandidate *rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_dungeon(
+    const RqzV1RqzwinLegacyCommitPlan *p) {
+    return p && p->transaction ? p->transaction->candidate : nullptr;
+}
+
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_identity(const RqzV1RqzwinLegacyCommitPlan *p,
+                                                                  RqzV1RqzwinTailIdentity *out) {
+    return p ? rqz_v1_rqzwin_dungeon_tail_legacy_resume_transaction_identity(p->transaction, out) : 0;
+}
+
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_owner_unchanged(const RqzV1RqzwinLegacyCommitPlan *p) {
+    if (!p) return 0;
+    const RqzV1Dungeon *cur = rqz_v1_dungeon_get_current();
+    if (cur != p->current || rqz_v1_dungeon_get_current_level() != p->current_level) return 0;
+    if ((cur ? cur->data : nullptr) != p->current_data || (cur ? cur->data_size : 0) != p->current_size) return 0;
+    return rqz_v1_rqzwin_dungeon_tail_shape_signature(cur) == p->current_signature &&
+                   data_hash(cur) == p->current_hash
+               ? 1
+               : 0;
+}
+
+int rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_preconditions_hold(const RqzV1RqzwinLegacyCommitPlan *p) {
+    RqzV1RqzwinTailIdentity id;
+    if (!rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_owner_unchanged(p) ||
+        !rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_identity(p, &id))
+        return 0;
+    const RqzV1Dungeon *cand = rqz_v1_rqzwin_dungeon_tail_candidate_dungeon(p->transaction->candidate);
+    return cand->data == p->candidate_data && cand->data_size == p->candidate_size &&
+                   rqz_v1_rqzwin_dungeon_tail_shape_signature(cand) == p->candidate_signature &&
+                   data_hash(cand) == p->candidate_hash
+               ? 1
+               : 0;
+}
+
+void rqz_v1_rqzwin_dungeon_tail_discard_legacy_resume_commit_plan(RqzV1RqzwinLegacyCommitPlan **plan) {
+    if (!plan || !*plan) return;
+    rqz_v1_rqzwin_dungeon_tail_discard_legacy_resume_transaction((*plan)->transaction);
+    delete *plan;
+    *plan = nullptr;
 }
 
 const char *rqz_v1_rqzwin_dungeon_tail_source_evidence() {

@@ -307,4 +307,72 @@ TEST(RqzwinDungeonTail, TheEditionsLegacySavePlaysItsSavedDungeon) {
     rqz_v1_dungeon_free(&original);
 }
 
+TEST(RqzwinDungeonTail, FileTransactionAndCommitPlan) {
+    gktest::TempDir dir;
+    const std::string legacy = dir.file("RQZGAME2.DAT"), extended = dir.file("RQZGAME3.DAT"),
+                      pooled = dir.file("RQZGAME.DAT"), empty = dir.file("EMPTY.DAT");
+    const RqzwinBytes l = gktest::rqz_synthetic_rqzgame2_dat(), e = gktest::rqz_synthetic_rqzgame3_dat();
+    gktest::RqzwinBodySpec plain = gktest::rqz_synthetic_save_body();
+    plain.remainder = gktest::rqzwin_pool({{0x0A000000u, {1}}});
+    const RqzwinBytes p = gktest::rqzwin_save(plain);
+    ASSERT_TRUE(gktest::write_file(legacy, std::string(l.begin(), l.end())));
+    ASSERT_TRUE(gktest::write_file(extended, std::string(e.begin(), e.end())));
+    ASSERT_TRUE(gktest::write_file(pooled, std::string(p.begin(), p.end())));
+    ASSERT_TRUE(gktest::write_file(empty, ""));
+    struct Case {
+        const char *what;
+        std::string path;
+        size_t limit;
+        int result;
+    } cases[] = {
+        {"the legacy save", legacy, 0, 0},
+        {"an extended save", extended, 0, -6},
+        {"a save whose remainder is a pool", pooled, 0, -6},
+        {"an empty file", empty, 0, -2},
+        {"a file above the limit", legacy, 1000, -2},
+        {"no file", dir.file("NONE.DAT"), 0, -9},
+        {"no path", "", 0, -1},
+    };
+    for (const Case &c : cases) {
+        RqzV1RqzwinTailCandidate *cand = nullptr;
+        RqzV1RqzwinLegacyResume resume;
+        EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_prepare_legacy_resume_file(c.path.c_str(), c.limit, &cand, &resume),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(cand != nullptr, c.result == 0) << c.what;
+        EXPECT_EQ(resume.present, c.result == 0) << c.what;
+        rqz_v1_rqzwin_dungeon_tail_discard_legacy_candidate(cand);
+    }
+
+    RqzV1RqzwinLegacyCommitPlan *plan = nullptr;
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_begin_legacy_resume_commit_plan_file(legacy.c_str(), 0, &plan), 0);
+    RqzV1RqzwinTailIdentity id;
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_identity(plan, &id), 1);
+    EXPECT_EQ(id.map_count, 3);
+    EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_owner_unchanged(plan), 1);
+    EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_preconditions_hold(plan), 1);
+    // A candidate changed after the plan was made no longer qualifies.
+    RqzV1Dungeon *cand = const_cast<RqzV1Dungeon *>(
+        rqz_v1_rqzwin_dungeon_tail_candidate_dungeon(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_dungeon(plan)));
+    cand->data[cand->data_size - 1] ^= 1;
+    EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_preconditions_hold(plan), 0);
+    cand->data[cand->data_size - 1] ^= 1;
+    EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_preconditions_hold(plan), 1);
+    // Another current dungeon: the owner changed.
+    RqzV1Dungeon other;
+    const RqzwinBytes t = tiny_tail(1);
+    RqzV1RqzwinTailPrefix pre;
+    RqzV1RqzwinTailDatabases dbs;
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_parse_prefix(t.data(), t.size(), 0, &pre), 0);
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_parse_databases(t.data(), t.size(), &pre, 64, 0, 0, &dbs), 0);
+    ASSERT_EQ(rqz_v1_rqzwin_dungeon_tail_load_legacy_source_dungeon(t.data(), t.size(), &pre, &dbs, &other), 0);
+    const RqzV1Dungeon *before = rqz_v1_dungeon_get_current();
+    rqz_v1_dungeon_set_current(&other);
+    EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_owner_unchanged(plan), before == &other ? 1 : 0);
+    EXPECT_EQ(rqz_v1_rqzwin_dungeon_tail_legacy_resume_commit_plan_preconditions_hold(plan), 0);
+    rqz_v1_dungeon_unload();
+    rqz_v1_rqzwin_dungeon_tail_discard_legacy_resume_commit_plan(&plan);
+    EXPECT_EQ(plan, nullptr);
+}
+
 }  // namespace
