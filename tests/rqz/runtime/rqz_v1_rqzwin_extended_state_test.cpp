@@ -321,6 +321,21 @@ TEST_F(RqzwinStagingTest, TickRunsThePoolRowsOfStagedTimers) {
     EXPECT_EQ(*wall & 4, 4);
     ASSERT_EQ(rt->timeline.count, 1u);
     EXPECT_EQ(rt->timeline.events[rt->timeline.heap[0]].map_time & 0xFFFFFF, rt->game_tick);
+
+    // A save whose every timer record is in use still re-arms: the retry
+    // takes the record it frees.
+    spec.clock = rt->game_tick;
+    spec.timers = {{.time = rt->game_tick, .type = 7, .x = 7, .y = 7, .byte9 = 1}};
+    body = verified(gktest::rqzwin_save(spec));
+    copy = copy_of_live();
+    ASSERT_EQ(rqz_v1_runtime_stage_rqzwin_resume_report(copy.get(), body.get()), 0);
+    ASSERT_EQ(copy->rqzwin_timers.capacity, 1u);
+    rqz_v1_runtime_commit_rqzwin_staging(rt, copy.get());
+    rqz_v1_runtime_tick_v1(rt);
+    EXPECT_EQ(*wall & 4, 4);
+    ASSERT_EQ(rt->timeline.count, 1u);
+    EXPECT_EQ(rt->rqzwin_timers.heap_count, 1u);
+    EXPECT_EQ(rt->rqzwin_timers.records[0].live, 1u);
 }
 
 // The edition's two saves as a resume stages them: the extended one with
