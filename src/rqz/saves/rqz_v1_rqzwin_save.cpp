@@ -297,7 +297,7 @@ uint32_t first_node(const Pool &p, uint32_t kind_hash_bucket, uint32_t secondary
     *ok = true;
     if (!(b & 0x80000000u)) return b;
     const uint64_t start = b & 0x7FFFFFFFu;
-    if (start + secondary_entry >= p.words) {
+    if (start + RQZWIN_EXPOOL_PAGE_WORDS > p.words || start + secondary_entry >= p.words) {
         *ok = false;
         return 0;
     }
