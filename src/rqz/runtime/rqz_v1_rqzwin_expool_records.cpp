@@ -482,7 +482,7 @@ int rqz_v1_runtime_set_rqzwin_wing_talents(RqzV1Runtime *rt, int wing, uint32_t 
     uint8_t c[800];
     if (!rt || !wing_record(rt, wing, c)) return -1;
     if (gk_le32(c + 276) == talents) return 0;
-    gk_put_le32(c + 276, talents);  // part 2, offset 76
+    gk_put_le32(c + 276, talents);  // the third 100-byte piece, at its offset 76
     // All eight parts are rewritten on a copy of the block, which replaces
     // the runtime's only when every part went in.
     RqzV1RqzwinExpoolBlock keep = rt->rqzwin.expool;

@@ -21,7 +21,7 @@ uint32_t time_word_of(const RqzV1RqzwinTimerSummary &t, int order) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-// Step 1 of the staging: every check that needs no write, so that a
+// The staging's checks that need no write, made first so that a
 // refused save leaves even the staging copy as it was.
 bool body_fits(const RqzV1RqzwinBody *b, const RqzV1Dungeon *d) {
     if (!b->first_block_verified || b->sections_verified < 5 || b->champion_count > 4 || b->party_x > 32 ||
