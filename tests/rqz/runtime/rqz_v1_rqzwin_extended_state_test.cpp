@@ -230,6 +230,15 @@ TEST_F(RqzwinStagingTest, RefusedSavesLeaveTheRuntimeAsItWas) {
         rqz_v1_runtime_discard_rqzwin_staging(copy.get(), rt);
     }
 
+    // The resume straight from a body takes only a remainder that is a pool.
+    for (size_t remainder : {(size_t)0, (size_t)300}) {
+        gktest::RqzwinBodySpec spec = save();
+        spec.remainder.assign(remainder, 0);
+        auto body = verified(gktest::rqzwin_save(spec));
+        auto copy = copy_of_live();
+        EXPECT_EQ(rqz_v1_runtime_apply_rqzwin_resume_report(copy.get(), body.get()), remainder ? -1 : 0) << remainder;
+    }
+
     // Word 10 equal to the champion count is accepted with no leader.
     gktest::RqzwinBodySpec spec = save();
     spec.word10 = 2;
