@@ -1,6 +1,8 @@
 #include "rqz_v1_rqzwin_expool_records.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "gk_bytes.h"
 #include "rqz_v1_skin_cache.h"
@@ -485,11 +487,12 @@ int rqz_v1_runtime_set_rqzwin_wing_talents(RqzV1Runtime *rt, int wing, uint32_t 
     gk_put_le32(c + 276, talents);  // the third 100-byte piece, at its offset 76
     // All eight parts are rewritten on a copy of the block, which replaces
     // the runtime's only when every part went in.
-    RqzV1RqzwinExpoolBlock keep = rt->rqzwin.expool;
+    std::unique_ptr<RqzV1RqzwinExpoolBlock> keep(new (std::nothrow) RqzV1RqzwinExpoolBlock(rt->rqzwin.expool));
+    if (!keep) return -1;
     for (int part = 0; part < 8; ++part) {
         if (!replace_committed(rt, RQZWIN_KIND_WING + ((uint32_t)part << 16) + (uint32_t)wing,
                                c + RQZWIN_WING_PART_BYTES * part, RQZWIN_WING_PART_BYTES, 0)) {
-            rt->rqzwin.expool = keep;
+            rt->rqzwin.expool = *keep;
             return -1;
         }
     }
