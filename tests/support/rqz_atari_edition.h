@@ -21,7 +21,8 @@
 // rqz_atari_graphics_items().
 //
 // DUNGEON.DAT: the dungeon of rqz_synthetic_dungeon(), big-endian and
-// compressed, as the edition's own file is.
+// compressed, as the edition's own file is. Disk B also holds two rqzwin
+// saves, RQZGAME3.DAT and RQZGAME2.DAT (rqz_synthetic_saves.h).
 #pragma once
 #include <cstdint>
 #include <string>

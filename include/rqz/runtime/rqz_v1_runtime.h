@@ -13,6 +13,7 @@
 #include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_character.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_rqzwin_state.h"
 #include "rqz_v1_rqzwin_timers.h"
 #include "rqz_v1_skin_cache.h"
 #include "tk1_input_queue.h"
@@ -112,6 +113,7 @@ struct RqzV1Runtime {
     RqzV1ActiveGroup active_groups[RQZ_RUNTIME_MAX_ACTIVE_GROUPS];
     Tk1V1EventQueue timeline;
     RqzV1RqzwinTimerPool rqzwin_timers;  // live only in a resumed rqzwin game
+    RqzV1RqzwinState rqzwin;             // what an rqzwin save brought beside the rules' state
     RqzV1MagicCounters magic;
     Tk1ProjectileList projectiles;
     Tk1ExplosionList explosions;

@@ -8,6 +8,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
+#include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "tk1_early_plans.h"
@@ -204,8 +205,14 @@ int rqz_v1_runtime_skin_cache_record_lookup(uint32_t key, const uint8_t **data, 
     if (size) *size = 0;
     const RqzV1Runtime *rt = static_cast<const RqzV1Runtime *>(context);
     if (!rt) return 0;
-    // The records an rqzwin save appends come first once the saves keep
-    // them; until then the dungeon's own pool answers.
+    // The records an rqzwin save appended come before the dungeon's own.
+    const uint8_t *found = nullptr;
+    size_t n = 0;
+    if (rqz_v1_runtime_locate_appended_expool_record_internal(rt, key, &found, &n)) {
+        if (data) *data = found;
+        if (size) *size = (int32_t)n;
+        return 1;
+    }
     return rqz_v1_dungeon_skin_cache_record_lookup(key, data, size, rt->own_dungeon);
 }
 
@@ -222,14 +229,23 @@ int rqz_v1_runtime_custom_background_skin_grid(RqzV1Runtime *runtime, uint8_t *g
     if (map < 0 || map >= d->map_count) return 0;
     const int width = d->width[map], height = d->height[map];
     if (width < 1 || height < 1 || (int64_t)width * height > capacity) return 0;
-    // Without an appended pool the key is (valid, not usable, 0, 0).
-    if (!runtime->skins_key_valid || runtime->skins_key_pool || runtime->skins_key_length ||
-        runtime->skins_key_hash) {
+    // The cache is keyed by the appended pool's identity: another pool (or
+    // a changed one) empties it before the grid is read.
+    const RqzV1RqzwinExpoolBlock &pool = runtime->rqzwin.expool;
+    const uint32_t usable = pool.present && !pool.too_long && pool.copied >= 1 &&
+                                    pool.copied <= RQZWIN_REMAINDER_MAX &&
+                                    rqz_v1_rqzwin_fnv1a32(pool.bytes, (size_t)pool.copied) == pool.hash
+                                ? 1
+                                : 0;
+    const uint64_t length = usable ? pool.copied : 0;
+    const uint32_t hash = usable ? pool.hash : 0;
+    if (!runtime->skins_key_valid || runtime->skins_key_pool != usable || runtime->skins_key_length != length ||
+        runtime->skins_key_hash != hash) {
         rqz_v1_skin_cache_init(&runtime->skins);
         runtime->skins_key_valid = 1;
-        runtime->skins_key_pool = 0;
-        runtime->skins_key_length = 0;
-        runtime->skins_key_hash = 0;
+        runtime->skins_key_pool = usable;
+        runtime->skins_key_length = length;
+        runtime->skins_key_hash = hash;
     }
     std::memset(grid, 0, (size_t)width * (size_t)height);
     const int fallback = rqz_v1_skin_cache_get_default_skin(

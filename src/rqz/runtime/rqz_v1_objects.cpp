@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gk_bytes.h"
+#include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
 #include "tk1_combat_rules.h"
 
@@ -228,9 +230,17 @@ int object_weight(const RqzV1Runtime *runtime, uint16_t thing, int depth, int *b
         if (sub == 1) return 3 + 2 * (r[3] / 64);
         return sub < 53 ? kJunkWeights[sub] : 0;
     case 9: {
-        // The chest's own weight; a saved game's extended data may carry
-        // another, read once that state joins the runtime.
+        // The chest's own weight, or the one an rqzwin save's pool carries;
+        // a pool that is there but damaged weighs the chest as nothing.
         int weight = 50;
+        if (runtime && runtime->rqzwin.expool.present) {
+            const uint8_t *data = nullptr;
+            size_t n = 0;
+            if (!rqz_v1_runtime_rqzwin_expool_usable(runtime))
+                weight = 0;
+            else if (rqz_v1_runtime_locate_appended_expool_record_internal(runtime, RQZWIN_KIND_CHEST_WEIGHT, &data, &n))
+                weight = n < 4 || (int32_t)gk_le32(data) < 0 ? 0 : (int32_t)gk_le32(data);
+        }
         const RqzV1Dungeon *d = dungeon_of(runtime);
         uint16_t t = (uint16_t)(r[2] | (r[3] << 8));
         for (int n = 0; n < 64 && t <= 0xFFFD; ++n) {

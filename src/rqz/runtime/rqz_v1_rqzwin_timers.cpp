@@ -417,6 +417,10 @@ int rqz_v1_runtime_replace_dispatched_rqzwin_timer(RqzV1Runtime *runtime, int he
         scratch.slot_map[s] = kNone;
     }
     scratch.records[record_number].live = 0;
+    // The record just freed is free too: a pool with no spare record (a
+    // save whose every timer is in use) re-arms into it rather than
+    // dropping the timer.
+    if ((uint32_t)record_number < scratch.free_mark) scratch.free_mark = (uint32_t)record_number;
     for (uint32_t n = scratch.free_mark; n < scratch.capacity; ++n) {
         RqzV1RqzwinTimer &r = scratch.records[n];
         if (r.live && !r.deleted) continue;

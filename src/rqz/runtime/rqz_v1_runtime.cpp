@@ -6,6 +6,7 @@
 
 #include "asset_md5.h"
 #include "gk_bytes.h"
+#include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_save.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_variants.h"
@@ -26,6 +27,7 @@ int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir) {
     runtime->random_enabled = 1;
     tk1v1_event_queue_init(&runtime->timeline, 0);
     rqz_v1_rqzwin_pool_clear(&runtime->rqzwin_timers);
+    rqz_v1_runtime_reset_rqzwin_extended_metadata(runtime);
     rqz_v1_audio_runtime_init(&runtime->audio);
     rqz_v1_skin_cache_init(&runtime->skins);
     TK1_V1_InputCommandQueue_InitPc34Compat(&runtime->input_queue);
@@ -45,6 +47,7 @@ void rqz_v1_runtime_cleanup(RqzV1Runtime *runtime) {
         runtime->own_dungeon = nullptr;
     }
     rqz_v1_skin_cache_cleanup(&runtime->skins);
+    rqz_v1_runtime_cleanup_rqzwin_extended_state(runtime);
 }
 
 int rqz_v1_runtime_tick_due(const RqzV1Runtime *runtime, uint64_t elapsed_ms) {

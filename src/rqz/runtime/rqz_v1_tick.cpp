@@ -9,6 +9,7 @@
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_objects.h"
+#include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_squares.h"
 #include "tk1_creature_ai.h"
 #include "tk1_dungeon_things.h"
@@ -339,6 +340,26 @@ int rqz_v1_runtime_add_timeline_event(RqzV1Runtime *runtime, int type, int map, 
     e.y = (uint8_t)y;
     e.cell = (uint8_t)byte8;
     e.effect = (uint8_t)byte9;
+    if (runtime->rqzwin_mode && type >= 5 && type <= 10) {
+        // A resumed rqzwin game keeps its map timers apart, in the save's
+        // own order; with its duplicate-timer policy on, a timer of the
+        // same kind, time and square takes the new byte 9 instead.
+        Tk1V1EventQueue &q = runtime->timeline;
+        q.tick = runtime->game_tick;
+        if (runtime->rqzwin.policy.delete_duplicate_timers) {
+            for (uint32_t p = 0; p < q.count && p < kTk1V1EventQueueCapacity; ++p) {
+                const int slot = q.heap[p];
+                if (slot >= (int)kTk1V1EventQueueCapacity) continue;
+                Tk1V1Event &o = q.events[slot];
+                if (o.type == e.type && o.map_time == e.map_time && o.x == e.x && o.y == e.y &&
+                    (type != 6 || o.cell == e.cell)) {
+                    o.effect = e.effect;
+                    return slot;
+                }
+            }
+        }
+        return rqz_v1_runtime_append_unmerged_map_timer_to_queue(&q, &e);
+    }
     const int slot = tk1v1_event_add(&runtime->timeline, &e);
     return slot >= 0 && slot < (int)kTk1V1EventQueueCapacity ? slot : -1;
 }

@@ -2,6 +2,7 @@
 // items of the synthetic Atari ST edition's graphics file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "rqz_atari_edition.h"
 #include "rqz_atari_st_graphics_loader.h"
 #include "rqz_v1_objects.h"
+#include "rqz_v1_rqzwin_save.h"
 #include "rqz_v1_runtime.h"
+#include "rqzwin_save_writer.h"
 #include "rqz_v1_squares.h"
 
 namespace {
@@ -47,6 +50,35 @@ struct ObjectWorld {
         return buffer;
     }
 };
+
+// A resumed rqzwin save's pool may give chests another base weight; the
+// contents (an inner chest and a dagger, 55 at the pool's base of 50) add
+// on top of the outer chest's base as before.
+TEST(RqzObjects, ChestBaseWeightFromASavesPool) {
+    struct Case {
+        const char *what;
+        std::vector<gktest::RqzwinPoolRecord> records;
+        bool damage;
+        int weight;
+    } cases[] = {
+        {"no record", {{0x0A000000u, {1}}}, false, 105},
+        {"a base of 20", {{0x05000000u, {20}}}, false, 20 + 20 + 5},
+        {"a negative base", {{0x05000000u, {0x80000000u}}}, false, 0 + 0 + 5},
+        {"a record without data", {{0x05000000u, {}}}, false, 5},
+        {"a damaged pool", {{0x05000000u, {20}}}, true, 5},
+    };
+    for (const Case &c : cases) {
+        ObjectWorld w;
+        RqzV1Runtime *rt = w.rt.get();
+        const gktest::RqzwinBytes pool = gktest::rqzwin_pool(c.records);
+        RqzV1RqzwinExpoolBlock &e = rt->rqzwin.expool;
+        e.present = 1;
+        e.length = e.copied = pool.size();
+        std::memcpy(e.bytes, pool.data(), pool.size());
+        e.hash = rqz_v1_rqzwin_fnv1a32(e.bytes, pool.size()) ^ (c.damage ? 1u : 0u);
+        EXPECT_EQ(c.weight, rqz_v1_runtime_get_object_weight_pc34_compat(rt, w.chest)) << c.what;
+    }
+}
 
 TEST(RqzObjects, IconsWeightsAndNames) {
     ObjectWorld w;
