@@ -54,8 +54,8 @@ struct Tk2KillerWalkInput {
     uint32_t tick;
     int32_t width;  // squares at or beyond it (or the map's height) count as outside
     int32_t centre_x, centre_y, corner_x, corner_y;
-    int32_t sub_mode;  // 40: the damage; 11: 2 removes, above 2 ends at once
-    uint16_t wanted;   // creatures whose record bytes 8-9 hold this value
+    int32_t sub_mode;     // 40: the damage; 11: 2 removes, above 2 ends at once
+    uint16_t wanted;      // creatures whose record bytes 8-9 hold this value
     int32_t damage_flag;  // 40: strike with attack flags bit 15 (no rousing)
     int32_t mode;         // 40 strike, 11 remove, others count
 };
@@ -76,9 +76,8 @@ struct Tk2Xact85Result {
 // Action 85 of a creature standing at (x, y) of `map`: a marker text on the
 // square gives its slot flag byte 1 and command 59; without one the creature
 // is set to be removed (command 19 pending, slot command 51).
-int tk2_v1_proceed_xact_85(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
-                           int map, uint32_t tick, uint16_t link, int x, int y,
-                           Tk2Xact85Result *out);
+int tk2_v1_proceed_xact_85(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers, int map,
+                           uint32_t tick, uint16_t link, int x, int y, Tk2Xact85Result *out);
 
 const char *tk2_v1_think_creature_source_evidence(void);
 const char *tk2_v1_tile_record_walk_source_evidence(void);

@@ -98,15 +98,14 @@ int tk2_v1_caii_source_owner_init(Tk2AiSourceOwner *owner, const Tk2GdatLoader *
     if (total <= 0 || total > 0xFFFF || total > 0x400) return 0;
     const uint8_t *records[0x400];
     for (int i = 0; i < total; ++i) {
-        records[i] = tk2_v1_dungeon_get_thing_record(d, (uint16_t)(4 << 10 | i), nullptr, nullptr,
-                                                      nullptr);
+        records[i] =
+            tk2_v1_dungeon_get_thing_record(d, (uint16_t)(4 << 10 | i), nullptr, nullptr, nullptr);
         if (!records[i]) return 0;
     }
     return build(owner, l, records, (int)total);
 }
 
-int tk2_v1_caii_source_owner_init_from_record_pool(Tk2AiSourceOwner *owner,
-                                                   const Tk2GdatLoader *l,
+int tk2_v1_caii_source_owner_init_from_record_pool(Tk2AiSourceOwner *owner, const Tk2GdatLoader *l,
                                                    const Tk2CreatureDatabase *db) {
     if (!owner) return 0;
     std::memset(owner, 0, sizeof *owner);

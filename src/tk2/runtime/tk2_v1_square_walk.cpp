@@ -30,10 +30,10 @@ int tk2_v1_tile_record_walk(const Tk2Dungeon *d, int map, int x, int y,
     const int64_t bound = chain_bound(d);
     int64_t seen = 0;
     while (link != TK2_LINK_END) {
-        uint8_t *rec = link >= 0 && link <= 0xFFFD && seen < bound
-                           ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr,
-                                                             nullptr)
-                           : nullptr;
+        uint8_t *rec =
+            link >= 0 && link <= 0xFFFD && seen < bound
+                ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr)
+                : nullptr;
         if (!rec) {
             r.failure = 1;
             return finish(0);
@@ -99,10 +99,10 @@ int tk2_v1_activate_creature_killer_walk(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2Time
     };
     if (!d || !d->image || !s || !s->valid || !in || in->map < 0 || in->map >= d->map_count)
         return finish(0);
-    const int hx = in->corner_x > in->centre_x ? in->corner_x - in->centre_x
-                                                : in->centre_x - in->corner_x;
-    const int hy = in->corner_y > in->centre_y ? in->corner_y - in->centre_y
-                                                : in->centre_y - in->corner_y;
+    const int hx =
+        in->corner_x > in->centre_x ? in->corner_x - in->centre_x : in->centre_x - in->corner_x;
+    const int hy =
+        in->corner_y > in->centre_y ? in->corner_y - in->centre_y : in->centre_y - in->corner_y;
     const int height = d->height[in->map];
     for (int y = in->centre_y + hy; y >= in->centre_y - hy; --y) {
         for (int x = in->centre_x + hx; x >= in->centre_x - hx; --x) {
@@ -141,8 +141,8 @@ int tk2_v1_activate_creature_killer_walk(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2Time
     return finish(1);
 }
 
-int tk2_v1_proceed_xact_85(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q, int map,
-                           uint32_t tick, uint16_t link, int x, int y, Tk2Xact85Result *out) {
+int tk2_v1_proceed_xact_85(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2TimerQueue *q, int map, uint32_t tick,
+                           uint16_t link, int x, int y, Tk2Xact85Result *out) {
     Tk2Xact85Result r{};
     auto finish = [&](int answer) {
         if (out) *out = r;

@@ -129,7 +129,9 @@ TEST(Tk2AiSourceOwner, Refusals) {
     struct Case {
         const char *name;
         int size, count, answer;
-    } cases[] = {{"three", 16, 3, 1}, {"4-byte records", 4, 3, 0}, {"none", 16, 0, 0},
+    } cases[] = {{"three", 16, 3, 1},
+                 {"4-byte records", 4, 3, 0},
+                 {"none", 16, 0, 0},
                  {"too many", 16, 65536, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -208,8 +208,8 @@ TEST(Tk2SquareWalk, CreatureKillerWalkAndAction85) {
         tk2_v1_source_timer_queue_init(q.get());
         Tk2CaiiSlots s;
         ASSERT_NE(tk2_v1_caii_array_init(&s, 8), nullptr);
-        for (auto [link, x, y] : {std::tuple{world.first, 2, 2}, {world.second, 3, 2},
-                                  {world.third, 4, 4}})
+        for (auto [link, x, y] :
+             {std::tuple{world.first, 2, 2}, {world.second, 3, 2}, {world.third, 4, 4}})
             ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &s, q.get(), 1, 5, link, x, y), 1);
         uint32_t seed = 3;
         Tk2KillerWalkInput in{};
