@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "gk_bytes.h"
 #include "tk2_v1_dungeon_edits.h"
+#include "tk2_v1_item_types.h"
 
 namespace {
 
@@ -224,4 +226,54 @@ int tk2_v1_rotate_actuator_list(Tk2Dungeon *d, int map, int x, int y, int cell) 
     }
     tk2_v1_dungeon_set_first_thing(d, map, x, y, chain[0]);
     return 1;
+}
+
+int tk2_v1_query_gdat_dbspec_word_value(uint16_t link, int index, const Tk2DbspecCallbacks *cb,
+                                        void *context) {
+    if (link == 0xFFFF || !cb || !cb->cls1 || !cb->cls2 || !cb->lookup) return 0;
+    return cb->lookup(context, cb->cls1(context, link), cb->cls2(context, link), 11, index);
+}
+
+int tk2_v1_get_itemdb_of_itemspec_actuator(int spec) {
+    Tk2ItemSpecResult r;
+    const int db = tk2_v1_wmproject_get_itemdb_of_itemspec_actuator((uint16_t)(spec & 0x1FF), &r);
+    return db == 0xFFFF ? -1 : db;
+}
+
+int tk2_v1_get_itemtype_of_itemspec_actuator(int spec) {
+    Tk2ItemSpecResult r;
+    return tk2_v1_wmproject_get_itemtype_of_itemspec_actuator((uint16_t)(spec & 0x1FF), &r);
+}
+
+int tk2_v1_query_itemdb_from_distinctive_itemtype(int spec, const uint8_t *table) {
+    if (!table) return 255;
+    const int db = tk2_v1_get_itemdb_of_itemspec_actuator(spec);
+    return table[8 + (db < 0 ? 15 : db)];
+}
+
+int tk2_v1_query_cls1_from_record(uint16_t link, const uint8_t *table) {
+    if (!table || link == 0xFFFF) return 255;
+    return table[8 + db_of(link)];
+}
+
+const uint8_t *tk2_v1_query_creature_ai_spec_from_type(int type, Tk2AiSpecLookup lookup,
+                                                       void *context) {
+    if (!lookup || type < 0 || type > 255) return nullptr;
+    int size = 0;
+    const uint8_t *spec = lookup(context, type, &size);
+    return spec && size >= 2 ? spec : nullptr;
+}
+
+const uint8_t *tk2_v1_query_creature_ai_spec_from_record(const Tk2Dungeon *d, uint16_t link,
+                                                         Tk2AiSpecLookup lookup, void *context) {
+    int size = 0;
+    const uint8_t *r = db_of(link) == 4 ? record_of(d, link, &size) : nullptr;
+    return r && size >= 5 ? tk2_v1_query_creature_ai_spec_from_type(r[4], lookup, context)
+                          : nullptr;
+}
+
+uint16_t tk2_v1_query_creature_ai_spec_flags(const Tk2Dungeon *d, uint16_t link,
+                                             Tk2AiSpecLookup lookup, void *context) {
+    const uint8_t *spec = tk2_v1_query_creature_ai_spec_from_record(d, link, lookup, context);
+    return spec ? gk_le16(spec) : 0;
 }

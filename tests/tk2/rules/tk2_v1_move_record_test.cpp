@@ -185,3 +185,51 @@ TEST(Tk2MoveRecord, SyntheticEditionItemsThereAndBack) {
     EXPECT_GT(moved, 0);
     EXPECT_EQ(tk2_v1_dungeon_validate_record_graph(d.get()), graph);
 }
+
+namespace {
+int cls1_of(void *, uint16_t link) { return 10 + ((link >> 10) & 15); }
+int cls2_of(void *, uint16_t link) { return link & 0x3F; }
+int lookup(void *, int c1, int c2, int type, int entry) {
+    return c1 * 1000 + c2 * 10 + entry + type * 0;
+}
+const uint8_t kSpec[4] = {0x34, 0x12, 0, 0};
+const uint8_t *spec_of(void *, int type, int *size) {
+    *size = 4;
+    return type == 2 ? kSpec : nullptr;
+}
+}  // namespace
+
+TEST(Tk2MoveRecord, SpecificationAndClassTableQueries) {
+    const Tk2DbspecCallbacks cb{cls1_of, cls2_of, lookup};
+    EXPECT_EQ(tk2_v1_query_gdat_dbspec_word_value(5 << 10 | 3, 7, &cb, nullptr), 15 * 1000 + 37);
+    EXPECT_EQ(tk2_v1_query_gdat_dbspec_word_value(0xFFFF, 7, &cb, nullptr), 0);
+    struct Spec {
+        int spec, database, type;
+    } specs[] = {{431, 8, 47}, {432, 4, 0}, {508, 7, 0}, {511, -1, 0}, {300, 10, 44}};
+    uint8_t table[24];
+    for (int i = 0; i < 24; ++i) table[i] = (uint8_t)(100 + i);
+    for (const Spec &s : specs) {
+        EXPECT_EQ(tk2_v1_get_itemdb_of_itemspec_actuator(s.spec), s.database) << s.spec;
+        EXPECT_EQ(tk2_v1_get_itemtype_of_itemspec_actuator(s.spec), s.type) << s.spec;
+        EXPECT_EQ(tk2_v1_query_itemdb_from_distinctive_itemtype(s.spec, table),
+                  108 + (s.database < 0 ? 15 : s.database));
+    }
+    EXPECT_EQ(tk2_v1_query_itemdb_from_distinctive_itemtype(431, nullptr), 255);
+    EXPECT_EQ(tk2_v1_query_cls1_from_record(9 << 10, table), 117);
+    EXPECT_EQ(tk2_v1_query_cls1_from_record(0xFFFF, table), 255);
+
+    // The creature AI specification of a record of type 2 (the text X is
+    // no creature).
+    gktest::Tk2DungeonWriter w;
+    gktest::Tk2MapSpec spec;
+    w.add_map(spec);
+    w.set_square(0, 0, 0, 1);
+    const uint16_t creature = w.place(w.add_record_bytes(4, {0xFE, 0xFF, 2, 255}), 0, 0, 0);
+    const uint16_t other = w.place(w.add_record_bytes(4, {0xFE, 0xFF, 3, 255}), 0, 0, 0);
+    gktest::Tk2Loaded d(w.bytes(gktest::Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(tk2_v1_query_creature_ai_spec_flags(d.get(), creature, spec_of, nullptr), 0x1234);
+    EXPECT_EQ(tk2_v1_query_creature_ai_spec_flags(d.get(), other, spec_of, nullptr), 0);
+    EXPECT_EQ(tk2_v1_query_creature_ai_spec_from_record(d.get(), 2 << 10, spec_of, nullptr),
+              nullptr);
+}
