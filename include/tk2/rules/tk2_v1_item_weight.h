@@ -104,3 +104,49 @@ struct Tk2MessageReceipt {
 // A type-4 message timer for (map, x, y) due at `due`: 1 when queued.
 int tk2_v1_invoke_message(Tk2TimerQueue *timers, int map, int x, int y, int value, int actor_code,
                           uint32_t due, Tk2MessageReceipt *receipt);
+
+// Item queries of the original that nothing calls.
+typedef int (*Tk2ItemAttributeFn)(void *context, uint16_t item, int attribute);
+// Attribute 1 (the weight) through the getter; 0 without one.
+int tk2_v1_query_item_weight(uint16_t item, Tk2ItemAttributeFn get, void *context);
+struct Tk2ItemNameCallbacks {
+    int (*classes)(void *context, uint16_t item, uint8_t *cls1, uint8_t *cls2);
+    const char *(*name)(void *context, int cls1, int cls2);
+    const uint8_t *(*record)(void *context, uint16_t item);
+    void *context;
+};
+// The name of the item's class pair; `out_second` is a coin's charge (class
+// pair 21, 0) when below `limit`, else 0xFFFF.
+const char *tk2_v1_get_item_name(uint16_t item, const Tk2ItemNameCallbacks *callbacks, int limit,
+                                 uint16_t *out_second);
+struct Tk2ItemNameReceipt {
+    int32_t valid, not_item, classes_unknown, no_name;
+    int32_t database;
+    uint8_t cls1, cls2;
+    uint16_t item;
+    char name[128];
+};
+int tk2_v1_query_source_item_name_receipt(uint16_t item, const Tk2Dungeon *dungeon,
+                                          const Tk2GdatLoader *loader, Tk2ItemNameReceipt *receipt);
+// An item whose attribute (through the getter) has bit 0 set and holds a
+// charge uses one; the refresh hook runs when it is the watched item. 1 when
+// drunk.
+int tk2_v1_is_miscitem_drink_water(uint16_t item, Tk2ItemAttributeFn attribute,
+                                   uint8_t *(*record)(void *context, uint16_t item),
+                                   uint16_t watched, void (*refresh)(void *context), void *context);
+// The query's answer for 2 when it is below -1, else -1.
+int tk2_v1_f958(int (*query)(void *context, int value), void *context);
+struct Tk2TakeObjectHooks {
+    int (*query_a)(void *context);
+    int (*query_b)(void *context);
+    int (*move)(void *context, int a, int b);
+    void (*update_a)(void *context);
+    void (*update_b)(void *context);
+    void (*when_set)(void *context);
+    void (*when_clear)(void *context);
+    void (*notify)(void *context);
+    void (*refresh)(void *context);
+    void *context;
+};
+// Runs the hooks given in their fixed order; the move's answer (0 without).
+int tk2_v1_take_object(const Tk2TakeObjectHooks *hooks, int flag);

@@ -310,3 +310,80 @@ int tk2_v1_invoke_message(Tk2TimerQueue *q, int map, int x, int y, int value, in
     if (receipt) *receipt = r;
     return r.ticket != 0 && status == 0 ? 1 : 0;
 }
+
+int tk2_v1_query_item_weight(uint16_t item, Tk2ItemAttributeFn get, void *context) {
+    return get ? get(context, item, 1) : 0;
+}
+
+const char *tk2_v1_get_item_name(uint16_t item, const Tk2ItemNameCallbacks *cb, int limit,
+                                 uint16_t *out_second) {
+    if (out_second) *out_second = 0xFFFF;
+    uint8_t c1 = 255, c2 = 255;
+    if (!cb || !cb->classes || !cb->classes(cb->context, item, &c1, &c2)) return nullptr;
+    if (c1 == 21 && c2 == 0 && cb->record && out_second) {
+        const uint8_t *r = cb->record(cb->context, item);
+        const int charge = r ? r[3] >> 6 : limit;
+        *out_second = charge < limit ? (uint16_t)charge : 0xFFFF;
+    }
+    return cb->name ? cb->name(cb->context, c1, c2) : nullptr;
+}
+
+int tk2_v1_query_source_item_name_receipt(uint16_t item, const Tk2Dungeon *d,
+                                          const Tk2GdatLoader *l, Tk2ItemNameReceipt *receipt) {
+    Tk2ItemNameReceipt r{};
+    r.item = item;
+    r.database = db_of(item);
+    auto finish = [&](int answer) {
+        r.valid = answer;
+        if (receipt) *receipt = r;
+        return answer;
+    };
+    if (item >= 0xFFFE || r.database < 5 || r.database > 10 || !d || !l) {
+        r.not_item = 1;
+        return finish(0);
+    }
+    Tk2ItemBonusContext c{d, l, 0};
+    if (!classes(&c, item, &r.cls1, &r.cls2)) {
+        r.classes_unknown = 1;
+        return finish(0);
+    }
+    Tk2CmdstrNameReceipt name{};
+    if (!tk2_v1_query_gdat_item_name_receipt(l, r.cls1, r.cls2, &name) || !name.found) {
+        r.no_name = 1;
+        return finish(0);
+    }
+    std::memcpy(r.name, name.name, sizeof r.name);
+    r.name[sizeof r.name - 1] = 0;
+    return finish(1);
+}
+
+int tk2_v1_is_miscitem_drink_water(uint16_t item, Tk2ItemAttributeFn attribute,
+                                   uint8_t *(*record)(void *, uint16_t), uint16_t watched,
+                                   void (*refresh)(void *), void *context) {
+    if (!attribute || !record || !(attribute(context, item, 0) & 1)) return 0;
+    uint8_t *r = record(context, item);
+    if (!r || tk2_v1_item_charge(item, r) == 0) return 0;
+    tk2_v1_add_item_charge(
+        item, -1, [](void *user, uint16_t) { return static_cast<uint8_t *>(user); }, r);
+    if (item == watched && refresh) refresh(context);
+    return 1;
+}
+
+int tk2_v1_f958(int (*query)(void *, int), void *context) {
+    const int answer = query ? query(context, 2) : 0;
+    return answer < -1 ? answer : -1;
+}
+
+int tk2_v1_take_object(const Tk2TakeObjectHooks *h, int flag) {
+    if (!h) return 0;
+    const int a = h->query_a ? h->query_a(h->context) : 0;
+    const int b = h->query_b ? h->query_b(h->context) : 0;
+    const int moved = h->move ? h->move(h->context, a, b) : 0;
+    if (h->update_a) h->update_a(h->context);
+    if (h->update_b) h->update_b(h->context);
+    if (flag && h->when_set) h->when_set(h->context);
+    if (!flag && h->when_clear) h->when_clear(h->context);
+    if (h->notify) h->notify(h->context);
+    if (h->refresh) h->refresh(h->context);
+    return moved;
+}

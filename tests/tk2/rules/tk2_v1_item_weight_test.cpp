@@ -254,3 +254,39 @@ TEST(Tk2ItemWeight, SyntheticEditionItemsAllWeigh) {
     EXPECT_GT(items, 0);
     tk2_v1_asset_loader_free(&l);
 }
+
+namespace {
+struct Drink {
+    uint8_t record[4] = {0, 0, 0, 0x80};  // a coin-sized item of charge 2
+    int refreshed = 0;
+};
+int drinkable(void *, uint16_t, int attribute) { return attribute == 0 ? 1 : 9; }
+uint8_t *drink_record(void *c, uint16_t) { return static_cast<Drink *>(c)->record; }
+void refresh(void *c) { ++static_cast<Drink *>(c)->refreshed; }
+int below(void *, int v) { return -v - 5; }
+}  // namespace
+
+TEST(Tk2ItemWeight, UnwiredItemQueries) {
+    Drink drink;
+    const uint16_t water = 10 << 10 | 4;
+    EXPECT_EQ(tk2_v1_query_item_weight(water, drinkable, &drink), 9);
+    EXPECT_EQ(
+        tk2_v1_is_miscitem_drink_water(water, drinkable, drink_record, water, refresh, &drink), 1);
+    EXPECT_EQ(drink.record[3], 0x40);
+    EXPECT_EQ(drink.refreshed, 1);
+    EXPECT_EQ(tk2_v1_is_miscitem_drink_water(water, drinkable, drink_record, 0, refresh, &drink),
+              1);
+    EXPECT_EQ(tk2_v1_is_miscitem_drink_water(water, drinkable, drink_record, 0, refresh, &drink),
+              0);  // empty
+    EXPECT_EQ(tk2_v1_f958(below, nullptr), -7);
+    EXPECT_EQ(tk2_v1_f958(nullptr, nullptr), -1);
+
+    Graphics g;
+    World world;
+    Tk2Dungeon *d = world.load(world.weapon(0));
+    Tk2ItemNameReceipt r;
+    EXPECT_EQ(tk2_v1_query_source_item_name_receipt(5 << 10, d, &g.l, &r), 0);
+    EXPECT_EQ(r.no_name, 1);  // these graphics name nothing
+    EXPECT_EQ(tk2_v1_query_source_item_name_receipt(3 << 10, d, &g.l, &r), 0);
+    EXPECT_EQ(r.not_item, 1);
+}
