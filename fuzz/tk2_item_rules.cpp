@@ -4,7 +4,9 @@
 // edition's plain dungeon). Every item and missile record is classified,
 // weighed and has its charge read, its bonuses are asked for, and the
 // items on the squares are moved one square on and back. Nothing may hang,
-// and a move that reports success must leave the item on a square.
+// and a move that reports success must leave the item on a square. Every
+// square's records are walked and its teleporter, paired-teleporter and
+// way-up-or-down questions asked.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,12 +15,15 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_item_weight.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_shop.h"
+#include "tk2_v1_square_walk.h"
+#include "tk2_v1_squares.h"
 
 namespace {
 
@@ -80,6 +85,32 @@ void move_items(Tk2Dungeon *d) {
             }
 }
 
+void squares(Tk2Dungeon *d, const Tk2GdatLoader *l) {
+    for (int m = 0; m < d->map_count; ++m)
+        for (int x = 0; x < d->width[m]; ++x)
+            for (int y = 0; y < d->height[m]; ++y) {
+                const int tile = tk2_v1_dungeon_get_tile_raw(d, m, x, y);
+                if ((tile >> 5) == 3 && tk2_v1_wmproject_find_ladder_around_source(
+                                            d, l, m, x, y, (x & 1) ? 1 : -1, y % 3) > 3)
+                    std::abort();
+                if (tile < 0 || !(tile & 0x10)) continue;
+                Tk2WalkReport report;
+                int visited = 0;
+                tk2_v1_tile_record_walk(
+                    d, m, x, y,
+                    [](void *c, uint16_t, uint8_t *) { return ++*static_cast<int *>(c), 0; },
+                    &visited, &report);
+                if ((int64_t)visited > tk2_v1_dungeon_total_records(d) + 1) std::abort();
+                tk2_v1_get_creature_at(d, m, x, y);
+                Tk2TeleporterDetail detail;
+                if (tk2_v1_wmproject_get_teleporter_detail_dungeon(d, m, x, y, &detail) &&
+                    tk2_v1_dungeon_get_square_type(d, detail.far_map, detail.far_x, detail.far_y) !=
+                        5)
+                    std::abort();
+                tk2_v1_wmproject_d283_dungeon(d, m, x, y);
+            }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -92,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     auto d = std::make_unique<Tk2Dungeon>();
     if (tk2_v1_dungeon_load(d.get(), data + 2 + head, size - 2 - head) == 0 && d->image) {
         classify(d.get(), graphics ? &l : nullptr);
+        squares(d.get(), graphics ? &l : nullptr);
         move_items(d.get());
     }
     tk2_v1_dungeon_free(d.get());
