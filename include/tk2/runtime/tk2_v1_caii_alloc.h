@@ -96,11 +96,10 @@ int tk2_v1_caii_ai_13e4_0360(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQ
                              int rearm);
 // A floor mechanism animates the square's creature on `map`: a static one
 // without a slot is given one. 1 when its type's flags were known.
-int tk2_v1_caii_animate_activation(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots,
-                                   Tk2TimerQueue *timers, int map, uint32_t tick, int x, int y);
+int tk2_v1_caii_animate_activation(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                                   int map, uint32_t tick, int x, int y);
 // The creature record moved onto (map, x, y): without a slot a non-static
 // creature is given one (a static one stays without and answers 0); with a
 // pending think, the timer moves to the new square and map. 1 otherwise.
-int tk2_v1_caii_moverec_activation(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots,
-                                   Tk2TimerQueue *timers, int map, uint32_t tick, uint16_t link,
-                                   int x, int y);
+int tk2_v1_caii_moverec_activation(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                                   int map, uint32_t tick, uint16_t link, int x, int y);

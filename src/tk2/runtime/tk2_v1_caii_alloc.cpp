@@ -156,7 +156,8 @@ int tk2_v1_caii_attack_creature_context(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2Timer
     };
     auto class_of = [&](int type, uint16_t *v) {
         if (h.class_ctx) return h.class_ctx(h.context, type, v);
-        const Tk2GdatWord1Fn fn = h.creature_class ? h.creature_class : tk2_v1_caii_get_gdat_word1_fn();
+        const Tk2GdatWord1Fn fn =
+            h.creature_class ? h.creature_class : tk2_v1_caii_get_gdat_word1_fn();
         return fn ? fn(type, v) : 0;
     };
     const bool host_timers = h.alloc && h.cancel && h.schedule;
@@ -170,8 +171,8 @@ int tk2_v1_caii_attack_creature_context(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2Timer
         r.refused = 1;
         return finish(0);
     };
-    if (!d || !s || !s->valid || (!q && !host_timers) || map < 0 || map > 255 || x < 0 || x > 255 || y < 0 ||
-        y > 255 || ax < 0 || ax > 255 || ay < 0 || ay > 255)
+    if (!d || !s || !s->valid || (!q && !host_timers) || map < 0 || map > 255 || x < 0 || x > 255 ||
+        y < 0 || y > 255 || ax < 0 || ax > 255 || ay < 0 || ay > 255)
         return refuse();
     // Every map is in the dungeon at once: the creature is looked for on the
     // map of the call, never on map 0.
@@ -185,9 +186,9 @@ int tk2_v1_caii_attack_creature_context(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2Timer
     if (!type_flags_of(rec[4], &type_flags)) return refuse();
     const bool is_static = (type_flags & 1) != 0;
     if (rec[5] == 255) {
-        const int given = host_timers
-                              ? h.alloc(h.context, (uint16_t)link, map, x, y, tick)
-                              : tk2_v1_caii_alloc_to_creature(d, s, q, map, tick, (uint16_t)link, x, y);
+        const int given =
+            host_timers ? h.alloc(h.context, (uint16_t)link, map, x, y, tick)
+                        : tk2_v1_caii_alloc_to_creature(d, s, q, map, tick, (uint16_t)link, x, y);
         if (!is_static || !given) return refuse();
     }
     Tk2CaiiSlot *slot = tk2_v1_caii_slot(s, rec[5]);
@@ -274,7 +275,8 @@ int tk2_v1_caii_attack_creature_context(Tk2Dungeon *d, Tk2CaiiSlots *s, Tk2Timer
             if (host_timers) {
                 h.cancel(h.context, (uint16_t)link);
                 slot->ticket = 0xFFFF;
-                if (h.schedule(h.context, map, x, y, tick, &ticket)) slot->ticket = (uint16_t)ticket;
+                if (h.schedule(h.context, map, x, y, tick, &ticket))
+                    slot->ticket = (uint16_t)ticket;
             } else {
                 if (real_ticket(slot->ticket)) tk2_v1_source_timer_cancel(q, slot->ticket);
                 slot->ticket = 0xFFFF;
