@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
@@ -471,4 +472,43 @@ TEST(Tk2CaiiAlloc, StrikingThroughTheHost) {
                                                   0x200D, 0, 1, &host, &r),
               0);
     EXPECT_EQ(r.refused, 1);
+}
+
+// Twenty creatures re-armed through their slots 70,000 times in all: the
+// 16-bit ticket a slot keeps always names its own think timer, so every
+// cancel finds it and the queue never holds a stale one.
+TEST(Tk2CaiiAlloc, SlotTicketsStayTrueOverManyReschedules) {
+    gktest::Tk2DungeonWriter w;
+    gktest::Tk2MapSpec spec;
+    spec.width = 20;
+    spec.height = 2;
+    w.add_map(spec);
+    w.set_party(0, 1, 0);
+    std::vector<uint16_t> links;
+    for (int x = 0; x < 20; ++x) {
+        w.set_square(0, x, 0, 1);
+        links.push_back(w.place(
+            w.add_record_bytes(4, {0xFE, 0xFF, (uint8_t)x, 255, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0,
+            x, 0));
+    }
+    gktest::Tk2Loaded d(w.bytes(gktest::Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    auto q = std::make_unique<Tk2TimerQueue>();
+    tk2_v1_source_timer_queue_init(q.get());
+    Tk2CaiiSlots s;
+    ASSERT_NE(tk2_v1_caii_array_init(&s, 20), nullptr);
+    for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d.get(), &s, q.get(), 0, 0, links[(size_t)x], x, 0),
+                  1);
+    for (int n = 0; n < 70000; ++n) {
+        const int x = n % 20;
+        ASSERT_EQ(tk2_v1_caii_schedule_creature_at(d.get(), &s, q.get(), 0, (uint32_t)n, x, 0), 1)
+            << n;
+        Tk2Timer t;
+        ASSERT_EQ(tk2_v1_source_timer_peek_ticket(q.get(), tk2_v1_caii_slot(&s, x)->ticket, &t), 1)
+            << n;
+        ASSERT_EQ(t.actor, x) << n;
+        ASSERT_EQ(q->count, 20u) << n;
+    }
+    tk2_v1_caii_array_free(&s);
 }
