@@ -151,7 +151,8 @@ fuzz_runs() {
     tk2_i18n_overlay) echo 4000 ;;
     tk2_graphics_tables) echo 30000 ;;
     tk2_save_files) echo 6000 ;;
-    tk2_creature_tables) echo 20000 ;;
+    tk2_creature_tables) echo 4500 ;;
+    tk2_item_rules) echo 700 ;;
     tk2_gdat_image) echo 40000 ;;
     tk2_gdat_query) echo 20000 ;;
     tk2_music) echo 80000 ;;

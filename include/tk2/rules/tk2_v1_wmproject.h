@@ -80,3 +80,25 @@ int tk2_v1_wmproject_query_0b36_037e(int32_t a, int32_t b, int32_t c, int32_t d,
                                      Tk2EchoRecord *record);
 int tk2_v1_wmproject_query_48ae_05ae(int32_t a, int32_t b, int32_t c, int32_t d,
                                      Tk2EchoRecord *record);
+
+// An inventory icon: bytes 0-1 the picture, byte 2 the state, byte 3 kept,
+// and the item word shown.
+struct Tk2ItemIcon {
+    uint8_t bytes[4];
+    uint16_t word;
+};
+struct Tk2ItemIconResult {
+    int32_t valid, skipped, redraw;
+    uint8_t state;
+};
+// Slot + 1 equal to `second` leaves the icon alone, as does a kind above 1
+// without `slot` + 1 equal to `first`. Otherwise byte 2's bit 0 tells
+// whether slot + 1 is `third` with `value` equal to the kind, its bit 1 is
+// toggled when the kind's bit of `mask` is set, a new word other than
+// 0xFFFF brings the packed picture bytes (byte 0: the packed value's third
+// byte when the word's bit 15 is set, else 0; byte 1: its low byte), and
+// the word is stored. 1 with a redraw flag when anything changed.
+int tk2_v1_wmproject_2e62_03b5_item_icon_update(int slot, int kind, int first, int second,
+                                                int third, int value, uint32_t mask,
+                                                uint16_t new_word, uint32_t packed,
+                                                Tk2ItemIcon *icon, Tk2ItemIconResult *result);

@@ -46,7 +46,60 @@ int tk2_v1_caii_attack_creature(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2Tim
                                 uint32_t *seed, int map, uint32_t tick, int link, int x, int y,
                                 int attacker_x, int attacker_y, uint16_t flags, int chance,
                                 int damage, Tk2AttackCreatureResult *result);
+// A host's own answers and timer operations for a strike (a world being
+// prepared supplies them); every entry is optional. The type queries fall
+// back to the installed callbacks; the timer operations are used only when
+// all three are given, else the timer queue.
+struct Tk2AttackCreatureHost {
+    void *context;
+    Tk2AiFlagsFn flags;
+    Tk2AiBaseHpFn base_hp;
+    Tk2GdatWord1Fn creature_class;
+    int (*flags_ctx)(void *context, int type, uint16_t *out);
+    int (*base_hp_ctx)(void *context, int type, int16_t *out);
+    int (*class_ctx)(void *context, int type, uint16_t *out);
+    int (*alloc)(void *context, uint16_t link, int map, int x, int y, uint32_t tick);
+    int (*cancel)(void *context, uint16_t link);
+    int (*schedule)(void *context, int map, int x, int y, uint32_t tick, uint32_t *ticket);
+};
+int tk2_v1_caii_attack_creature_context(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots,
+                                        Tk2TimerQueue *timers, uint32_t *seed, int map,
+                                        uint32_t tick, int link, int x, int y, int attacker_x,
+                                        int attacker_y, uint16_t flags, int chance, int damage,
+                                        const Tk2AttackCreatureHost *host,
+                                        Tk2AttackCreatureResult *result);
 // The square's creature (which must have a slot) thinks again at tick + 1:
 // its pending think is cancelled and the new ticket stored. 1, or 0.
 int tk2_v1_caii_schedule_creature_at(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots,
                                      Tk2TimerQueue *timers, int map, uint32_t tick, int x, int y);
+
+// First half of removing a creature: the creature on the square of `map`
+// has its slot's command set to 0 when its type is known and not static.
+// 1 when a creature stands there; `invoke_message` (optional) tells whether
+// its class asks for the removal message.
+int tk2_v1_caii_delete_creature_record_head(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, int map,
+                                            int x, int y, int *invoke_message);
+// Second half: the record leaves the square's chain of `map` and is freed
+// (its link word 0xFFFF). 0 when the link is not on the square.
+int tk2_v1_caii_delete_creature_record_tail(Tk2Dungeon *dungeon, uint16_t link, int map, int x,
+                                            int y);
+// 1 static, 0 not static or not a creature record, -1 when the type's flags
+// are unknown.
+int tk2_v1_caii_attack_guard_allows_alloc(const Tk2Dungeon *dungeon, uint16_t link);
+// The creature's pending command becomes `command` (link -1: the creature on
+// the square of `map`). With `rearm` it also acts on it: a command that runs
+// to its end is marked with command_bits 1, any other is rescheduled to
+// think at tick + 1. 0 without a slot, while the creature is being removed
+// (command 19), or for a current command above 85 when rearming.
+int tk2_v1_caii_ai_13e4_0360(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                             int map, uint32_t tick, int link, int x, int y, int command,
+                             int rearm);
+// A floor mechanism animates the square's creature on `map`: a static one
+// without a slot is given one. 1 when its type's flags were known.
+int tk2_v1_caii_animate_activation(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                                   int map, uint32_t tick, int x, int y);
+// The creature record moved onto (map, x, y): without a slot a non-static
+// creature is given one (a static one stays without and answers 0); with a
+// pending think, the timer moves to the new square and map. 1 otherwise.
+int tk2_v1_caii_moverec_activation(Tk2Dungeon *dungeon, Tk2CaiiSlots *slots, Tk2TimerQueue *timers,
+                                   int map, uint32_t tick, uint16_t link, int x, int y);

@@ -191,3 +191,36 @@ int tk2_v1_wmproject_query_0b36_037e(int32_t a, int32_t b, int32_t c, int32_t d,
 int tk2_v1_wmproject_query_48ae_05ae(int32_t a, int32_t b, int32_t c, int32_t d, Tk2EchoRecord *r) {
     return echo(a, b, c, d, r);
 }
+
+int tk2_v1_wmproject_2e62_03b5_item_icon_update(int slot, int kind, int first, int second,
+                                                int third, int value, uint32_t mask,
+                                                uint16_t new_word, uint32_t packed,
+                                                Tk2ItemIcon *icon, Tk2ItemIconResult *result) {
+    Tk2ItemIconResult r{};
+    auto finish = [&](int answer) {
+        r.valid = answer;
+        if (result) *result = r;
+        return answer;
+    };
+    if (!icon) return finish(0);
+    if (slot + 1 == second || (kind > 1 && slot + 1 != first)) {
+        r.skipped = 1;
+        return finish(0);
+    }
+    const Tk2ItemIcon before = *icon;
+    uint8_t state = icon->bytes[2];
+    if (slot + 1 == third && value == kind)
+        state |= 1;
+    else
+        state &= (uint8_t)~1;
+    if (kind >= 0 && kind < 32 && ((mask >> kind) & 1)) state ^= 2;
+    if (new_word != 0xFFFF) {
+        icon->bytes[0] = (new_word & 0x8000) ? (uint8_t)(packed >> 16) : 0;
+        icon->bytes[1] = (uint8_t)packed;
+    }
+    icon->bytes[2] = state;
+    icon->word = new_word;
+    r.state = state;
+    r.redraw = std::memcmp(&before, icon, sizeof before) != 0;
+    return finish(1);
+}

@@ -148,3 +148,36 @@ TEST(Tk2Wmproject, CentredTextGlobalsAndPalette) {
     EXPECT_EQ(tk2_v1_wmproject_query_48ae_05ae(1, 2, 3, 4, &e), 0);
     EXPECT_EQ(e.inputs[2], 3);
 }
+
+TEST(Tk2Wmproject, ItemIconUpdate) {
+    struct Case {
+        const char *name;
+        int slot, kind, value;
+        uint32_t mask;
+        uint16_t word;
+        int answer, redraw;
+        uint8_t b0, b1, state;
+    } cases[] = {
+        {"the second slot is left alone", 4, 0, 0, 0, 0x8001, 0, 0, 9, 9, 0x10},
+        {"a kind above 1 away from the first slot", 8, 2, 2, 0, 0x8001, 0, 0, 9, 9, 0x10},
+        {"the third slot's own kind", 6, 1, 1, 0, 0x8001, 1, 1, 0xAB, 0xCD, 0x11},
+        {"the mask toggles bit 1", 7, 0, 0, 1, 0x0001, 1, 1, 0x00, 0xCD, 0x12},
+        {"no new picture", 7, 0, 5, 0, 0xFFFF, 1, 1, 9, 9, 0x10},
+        {"nothing new", 7, 0, 5, 0, 0x0022, 1, 0, 0x00, 0xCD, 0x10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2ItemIcon icon{{9, 9, 0x10, 7}, 0x0022};
+        if (c.word == 0x0022) icon = {{0x00, 0xCD, 0x10, 7}, 0x0022};
+        Tk2ItemIconResult r;
+        // Slots: first 7, second 5, third 7.
+        EXPECT_EQ(tk2_v1_wmproject_2e62_03b5_item_icon_update(
+                      c.slot, c.kind, 7, 5, 7, c.value, c.mask, c.word, 0x00AB00CD, &icon, &r),
+                  c.answer);
+        EXPECT_EQ(r.redraw, c.redraw);
+        EXPECT_EQ(icon.bytes[0], c.b0);
+        EXPECT_EQ(icon.bytes[1], c.b1);
+        EXPECT_EQ(icon.bytes[2], c.state);
+        EXPECT_EQ(icon.bytes[3], 7);
+    }
+}

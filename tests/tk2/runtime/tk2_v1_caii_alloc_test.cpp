@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
@@ -11,15 +12,15 @@
 
 namespace {
 
-// Three maps; a creature of type 10 on map 0 and one of type 20 on map 2 at
-// the same square (3, 4), and a type-30 creature whose bytes 8-9 are 0xFFFF
-// on map 2 at (5, 5).
+// Four maps; a creature of type 10 on map 0, one of type 20 on map 2 and
+// one of type 40 on map 3 at the same square (3, 4), and a type-30 creature
+// whose bytes 8-9 are 0xFFFF on map 2 at (5, 5).
 struct World {
     gktest::Tk2DungeonWriter w;
-    uint16_t on_map0 = 0, on_map2 = 0, waiting = 0;
+    uint16_t on_map0 = 0, on_map2 = 0, on_map3 = 0, waiting = 0;
     std::unique_ptr<gktest::Tk2Loaded> loaded;
     World() {
-        for (int m = 0; m < 3; ++m) {
+        for (int m = 0; m < 4; ++m) {
             gktest::Tk2MapSpec spec;
             spec.width = 8;
             spec.height = 8;
@@ -35,6 +36,7 @@ struct World {
         on_map0 = w.place(creature(10, 0), 0, 3, 4);
         on_map2 = w.place(creature(20, 0), 2, 3, 4);
         waiting = w.place(creature(30, 0xFF), 2, 5, 5);
+        on_map3 = w.place(creature(40, 0), 3, 3, 4);
         loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
     }
     uint8_t *record(uint16_t link) const {
@@ -267,5 +269,246 @@ TEST(Tk2CaiiAlloc, StrikingRefusals) {
         tk2_v1_caii_attack_creature(d, &s, q.get(), &seed, 2, 0, -1, 300, 4, 3, 5, 0x0D, 50, 5, &r),
         0);
     EXPECT_EQ(r.refused, 1);
+    tk2_v1_caii_array_free(&s);
+}
+
+namespace {
+
+// Type 30 is static, type 20 unknown; the others move.
+int flags_by_type(int type, uint16_t *out) {
+    *out = type == 30 ? 1 : 0;
+    return type == 20 ? 0 : 1;
+}
+
+struct Slots {
+    Tk2CaiiSlots s{};
+    std::unique_ptr<Tk2TimerQueue> q = std::make_unique<Tk2TimerQueue>();
+    Slots() {
+        tk2_v1_source_timer_queue_init(q.get());
+        tk2_v1_caii_array_init(&s, 8);
+    }
+    ~Slots() { tk2_v1_caii_array_free(&s); }
+    Tk2CaiiSlot *of(const World &w, uint16_t link) {
+        return tk2_v1_caii_slot(&s, w.record(link)[5]);
+    }
+};
+
+}  // namespace
+
+// A creature being removed is finished on its think timer's own map: the
+// creature standing on the same square of map 0 keeps its command.
+TEST(Tk2CaiiAlloc, RemovalFindsTheTimersMap) {
+    Installed installed;
+    World world;
+    Tk2Dungeon *d = world.loaded->get();
+    Slots k;
+    ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &k.s, k.q.get(), 0, 10, world.on_map0, 3, 4), 1);
+    ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &k.s, k.q.get(), 3, 10, world.on_map3, 3, 4), 1);
+    k.of(world, world.on_map0)->command = 5;
+    k.of(world, world.on_map3)->command = 19;
+    const int index = world.record(world.on_map3)[5];
+    ASSERT_EQ(tk2_v1_caii_free_slot(d, &k.s, k.q.get(), index), 1);
+    EXPECT_EQ(k.of(world, world.on_map0)->command, 5);
+    EXPECT_EQ(world.record(world.on_map3)[5], 255);
+    EXPECT_EQ(k.q->count, 1u);
+
+    // The head on map 3 itself clears that creature's command.
+    ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &k.s, k.q.get(), 3, 10, world.on_map3, 3, 4), 1);
+    k.of(world, world.on_map3)->command = 12;
+    int message = -1;
+    EXPECT_EQ(tk2_v1_caii_delete_creature_record_head(d, &k.s, 3, 3, 4, &message), 1);
+    EXPECT_EQ(k.of(world, world.on_map3)->command, 0);
+    EXPECT_EQ(k.of(world, world.on_map0)->command, 5);
+    EXPECT_EQ(message, 1);  // class 3: byte 0 bit 2 clear, the message follows
+    EXPECT_EQ(tk2_v1_caii_delete_creature_record_head(d, &k.s, 1, 3, 4, nullptr), 0);
+
+    // The tail takes the record off map 3's square only.
+    EXPECT_EQ(tk2_v1_caii_delete_creature_record_tail(d, world.on_map3, 0, 3, 4), 0);
+    ASSERT_EQ(tk2_v1_caii_delete_creature_record_tail(d, world.on_map3, 3, 3, 4), 1);
+    EXPECT_EQ(tk2_v1_get_creature_at(d, 3, 3, 4), -1);
+    EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 4), world.on_map0 & 0x3FFF);
+    EXPECT_EQ(tk2_v1_dungeon_read_record_u16(d, world.record(world.on_map3)), 0xFFFF);
+}
+
+TEST(Tk2CaiiAlloc, PendingCommands) {
+    Installed installed;
+    struct Case {
+        const char *name;
+        int current, next, link_given, rearm, answer;
+        int command_bits, rescheduled;
+    } cases[] = {
+        {"only noted", 0, 255, 1, 0, 1, 0, 0},
+        {"runs to its end first", 1, 255, 1, 1, 1, 1, 0},
+        {"thinks at once", 0, 255, 1, 1, 1, 0, 1},
+        {"found on the call's map", 0, 255, 0, 1, 1, 0, 1},
+        {"being removed", 19, 255, 1, 1, 0, 0, 0},
+        {"about to be removed", 0, 19, 1, 1, 0, 0, 0},
+        {"command out of range", 90, 255, 1, 1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        Tk2Dungeon *d = world.loaded->get();
+        Slots k;
+        ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &k.s, k.q.get(), 2, 10, world.on_map2, 3, 4), 1);
+        ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &k.s, k.q.get(), 0, 10, world.on_map0, 3, 4), 1);
+        Tk2CaiiSlot *slot = k.of(world, world.on_map2);
+        slot->command = (uint8_t)c.current;
+        slot->next_command = (uint8_t)c.next;
+        const uint16_t before = slot->ticket;
+        EXPECT_EQ(tk2_v1_caii_ai_13e4_0360(d, &k.s, k.q.get(), 2, 50,
+                                           c.link_given ? world.on_map2 : -1, 3, 4, 42, c.rearm),
+                  c.answer);
+        if (c.answer) {
+            EXPECT_EQ(slot->next_command, 42);
+        }
+        EXPECT_EQ(slot->command_bits, c.command_bits);
+        EXPECT_EQ(slot->ticket != before, c.rescheduled != 0);
+        EXPECT_EQ(k.q->count, 2u);
+        EXPECT_EQ(k.of(world, world.on_map0)->next_command, 255);
+        if (c.rescheduled) {
+            Tk2Timer t;
+            ASSERT_EQ(tk2_v1_source_timer_peek_ticket(k.q.get(), slot->ticket, &t), 1);
+            EXPECT_EQ(tk2_timer_tick(t), 51u);
+            EXPECT_EQ(tk2_timer_map(t), 2);
+        }
+    }
+}
+
+TEST(Tk2CaiiAlloc, ActivationsAndTheStaticGuard) {
+    World world;
+    Tk2Dungeon *d = world.loaded->get();
+    Slots k;
+    EXPECT_EQ(tk2_v1_caii_attack_guard_allows_alloc(d, world.waiting), -1);  // no callback
+    tk2_v1_caii_set_ai_spec_flags_fn(flags_by_type);
+    EXPECT_EQ(tk2_v1_caii_attack_guard_allows_alloc(d, world.waiting), 1);
+    EXPECT_EQ(tk2_v1_caii_attack_guard_allows_alloc(d, world.on_map0), 0);
+    EXPECT_EQ(tk2_v1_caii_attack_guard_allows_alloc(d, world.on_map2), -1);
+    EXPECT_EQ(tk2_v1_caii_attack_guard_allows_alloc(d, 0x0000), 0);  // a door record
+
+    // A floor mechanism wakes the static creature only.
+    EXPECT_EQ(tk2_v1_caii_animate_activation(d, &k.s, k.q.get(), 0, 7, 3, 4), 1);
+    EXPECT_EQ(world.record(world.on_map0)[5], 255);
+    EXPECT_EQ(tk2_v1_caii_animate_activation(d, &k.s, k.q.get(), 2, 7, 5, 5), 1);
+    EXPECT_NE(world.record(world.waiting)[5], 255);
+    EXPECT_EQ(tk2_v1_caii_animate_activation(d, &k.s, k.q.get(), 2, 7, 3, 4), 0);  // flags unknown
+
+    // A move: a static creature without a slot gets none, a moving one does;
+    // a pending think follows the creature to its new square and map.
+    world.record(world.waiting)[5] = 255;
+    k.s.slots[0].record = 0xFFFF;
+    k.s.in_use = 0;
+    EXPECT_EQ(tk2_v1_caii_moverec_activation(d, &k.s, k.q.get(), 2, 7, world.waiting, 5, 5), 0);
+    EXPECT_EQ(world.record(world.waiting)[5], 255);
+    ASSERT_EQ(tk2_v1_caii_moverec_activation(d, &k.s, k.q.get(), 3, 7, world.on_map3, 3, 4), 1);
+    const Tk2CaiiSlot *slot = k.of(world, world.on_map3);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(tk2_v1_caii_moverec_activation(d, &k.s, k.q.get(), 1, 8, world.on_map3, 6, 2), 1);
+    Tk2Timer t;
+    ASSERT_EQ(tk2_v1_source_timer_peek_ticket(k.q.get(), slot->ticket, &t), 1);
+    EXPECT_EQ(tk2_timer_map(t), 1);
+    EXPECT_EQ(tk2_timer_x(t), 6);
+    EXPECT_EQ(tk2_timer_y(t), 2);
+    EXPECT_EQ(tk2_v1_caii_moverec_activation(d, &k.s, k.q.get(), 64, 8, world.on_map3, 6, 2), 0);
+    tk2_v1_caii_set_ai_spec_flags_fn(nullptr);
+}
+
+namespace {
+
+// A host that keeps its own think timers.
+struct HostTimers {
+    int allocs = 0, cancels = 0, schedules = 0;
+    static int alloc(void *c, uint16_t, int, int, int, uint32_t) {
+        return ++static_cast<HostTimers *>(c)->allocs, 1;
+    }
+    static int cancel(void *c, uint16_t) { return ++static_cast<HostTimers *>(c)->cancels, 1; }
+    static int schedule(void *c, int, int, int, uint32_t, uint32_t *ticket) {
+        *ticket = 777;
+        return ++static_cast<HostTimers *>(c)->schedules, 1;
+    }
+    static int flags(void *, int, uint16_t *out) {
+        *out = 0;
+        return 1;
+    }
+};
+
+}  // namespace
+
+// A world being prepared strikes through its own callbacks and timers; the
+// runtime's queue is not needed then.
+TEST(Tk2CaiiAlloc, StrikingThroughTheHost) {
+    World world;
+    Tk2Dungeon *d = world.loaded->get();
+    Slots k;
+    {
+        Installed installed;
+        ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d, &k.s, k.q.get(), 2, 10, world.on_map2, 3, 4), 1);
+    }
+    HostTimers h;
+    Tk2AttackCreatureHost host{};
+    host.context = &h;
+    host.flags_ctx = HostTimers::flags;
+    host.alloc = HostTimers::alloc;
+    host.cancel = HostTimers::cancel;
+    host.schedule = HostTimers::schedule;
+    uint32_t seed = 99;
+    Tk2AttackCreatureResult r;
+    // Damage 2 with no base hit points known neither rouses nor reacts.
+    EXPECT_EQ(tk2_v1_caii_attack_creature_context(d, &k.s, nullptr, &seed, 2, 20, -1, 3, 4, 3, 5,
+                                                  0x000D, 0, 2, &host, &r),
+              0);
+    EXPECT_EQ(r.refused, 0);
+    // With bit 13 and chance 0 the creature thinks at once, through the host.
+    EXPECT_EQ(tk2_v1_caii_attack_creature_context(d, &k.s, nullptr, &seed, 2, 20, -1, 3, 4, 3, 5,
+                                                  0x200D, 0, 1, &host, &r),
+              1);
+    EXPECT_EQ(h.cancels, 1);
+    EXPECT_EQ(h.schedules, 1);
+    EXPECT_EQ(k.of(world, world.on_map2)->ticket, 777);
+    EXPECT_EQ(k.q->count, 1u);  // the queue's own timer was left alone
+    // Without the queue and without all three timer callbacks: refused.
+    host.schedule = nullptr;
+    EXPECT_EQ(tk2_v1_caii_attack_creature_context(d, &k.s, nullptr, &seed, 2, 20, -1, 3, 4, 3, 5,
+                                                  0x200D, 0, 1, &host, &r),
+              0);
+    EXPECT_EQ(r.refused, 1);
+}
+
+// Twenty creatures re-armed through their slots 70,000 times in all: the
+// 16-bit ticket a slot keeps always names its own think timer, so every
+// cancel finds it and the queue never holds a stale one.
+TEST(Tk2CaiiAlloc, SlotTicketsStayTrueOverManyReschedules) {
+    gktest::Tk2DungeonWriter w;
+    gktest::Tk2MapSpec spec;
+    spec.width = 20;
+    spec.height = 2;
+    w.add_map(spec);
+    w.set_party(0, 1, 0);
+    std::vector<uint16_t> links;
+    for (int x = 0; x < 20; ++x) {
+        w.set_square(0, x, 0, 1);
+        links.push_back(w.place(
+            w.add_record_bytes(4, {0xFE, 0xFF, (uint8_t)x, 255, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0,
+            x, 0));
+    }
+    gktest::Tk2Loaded d(w.bytes(gktest::Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    auto q = std::make_unique<Tk2TimerQueue>();
+    tk2_v1_source_timer_queue_init(q.get());
+    Tk2CaiiSlots s;
+    ASSERT_NE(tk2_v1_caii_array_init(&s, 20), nullptr);
+    for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(tk2_v1_caii_alloc_to_creature(d.get(), &s, q.get(), 0, 0, links[(size_t)x], x, 0),
+                  1);
+    for (int n = 0; n < 70000; ++n) {
+        const int x = n % 20;
+        ASSERT_EQ(tk2_v1_caii_schedule_creature_at(d.get(), &s, q.get(), 0, (uint32_t)n, x, 0), 1)
+            << n;
+        Tk2Timer t;
+        ASSERT_EQ(tk2_v1_source_timer_peek_ticket(q.get(), tk2_v1_caii_slot(&s, x)->ticket, &t), 1)
+            << n;
+        ASSERT_EQ(t.actor, x) << n;
+        ASSERT_EQ(q->count, 20u) << n;
+    }
     tk2_v1_caii_array_free(&s);
 }
