@@ -143,9 +143,10 @@ struct Tk1SaveAndQuitReceipt {
     int32_t backup_restored;
     int32_t installed;
 };
-// Writes exactly the bytes to the path, synced, and reads them back: 1
-// when the file holds exactly those bytes; 0 (the file removed) otherwise
-// or for no path or no bytes.
+// Writes exactly the bytes to a temporary file beside the path, reads them
+// back, and only then renames it over the path (synced): 1 when the path
+// holds exactly those bytes; 0 otherwise or for no path or no bytes, the
+// path then holding what it held before.
 int tk1_save_and_quit_write_exact(const char *path, const uint8_t *bytes, size_t length);
 // The world written into the target as an original PC 3.4 save, only after
 // the source save has proven itself (its provenance side file and a round

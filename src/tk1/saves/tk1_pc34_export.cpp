@@ -3,8 +3,6 @@
 // written here back into the world word it came from.
 #include "tk1_pc34_export.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -936,19 +934,24 @@ int TK1_BuildOriginalPC34RoundtripReceipt(const char *path, uint32_t game_identi
 
 int tk1_save_and_quit_write_exact(const char *path, const uint8_t *bytes, size_t length) {
     if (!path || !path[0] || !bytes || length == 0) return 0;
-    FILE *fp = std::fopen(path, "wb");
-    if (!fp) return 0;
-    bool ok = std::fwrite(bytes, 1, length, fp) == length && std::fflush(fp) == 0 && ::fsync(::fileno(fp)) == 0;
-    ok = std::fclose(fp) == 0 && ok;
+    // The bytes go to a temporary file that takes the path only once they
+    // read back exactly: a full disk or a short write leaves whatever the
+    // path held before untouched.
+    AssetOutFile out;
+    if (!asset_out_file_open_ex(&out, path, 0644, 1)) return 0;
+    bool ok = asset_out_file_write(&out, bytes, length) && std::fflush(out.fp) == 0;
     if (ok) {
         uint8_t *back = nullptr;
         size_t n = 0;
-        ok = asset_read_regular_file(path, length, length, &back, &n) && n == length &&
+        ok = asset_read_regular_file(out.temp, length, length, &back, &n) && n == length &&
              std::memcmp(back, bytes, length) == 0;
         std::free(back);
     }
-    if (!ok) std::remove(path);
-    return ok ? 1 : 0;
+    if (!ok) {
+        asset_out_file_abort(&out);
+        return 0;
+    }
+    return asset_out_file_commit(&out) ? 1 : 0;
 }
 
 int TK1_SaveAndQuitOriginalPC34(const Tk1SaveAndQuitRequest *q, Tk1SaveAndQuitReceipt *out) {

@@ -1,10 +1,14 @@
 #include "tk1_pc34_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -517,6 +521,36 @@ TEST(Pc34SaveCommand, RoundTripReadinessAndSaveAndQuit) {
     EXPECT_EQ(b.w->party.champion_count, 1);
     // The exact write refuses nothing to write.
     EXPECT_EQ(tk1_save_and_quit_write_exact(target.c_str(), nullptr, 0), 0);
+}
+
+// A write the file system refuses part-way (here past the process's file
+// size limit, as on a full disk) must leave the save already at the path
+// as it was; only a whole, read-back copy replaces it.
+TEST(Pc34SaveCommand, ExactWriteKeepsTheOldSaveWhenTheWriteFails) {
+    gktest::TempDir dir;
+    const std::string target = dir.file("TKSAVE.DAT");
+    ASSERT_TRUE(gktest::write_file(target, "the previous save"));
+    const Bytes big(64 * 1024, 0x5A);
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int written = tk1_save_and_quit_write_exact(target.c_str(), big.data(), big.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(written, 0);
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(target, &kept));
+    EXPECT_EQ(kept, "the previous save");
+    size_t entries = 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1u) << "no temporary file left behind";
+    // Without the limit the same bytes replace it whole.
+    ASSERT_EQ(tk1_save_and_quit_write_exact(target.c_str(), big.data(), big.size()), 1);
+    ASSERT_TRUE(gktest::read_file(target, &kept));
+    EXPECT_EQ(kept, std::string(big.begin(), big.end()));
 }
 
 }  // namespace
