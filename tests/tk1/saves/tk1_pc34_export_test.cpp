@@ -25,6 +25,8 @@
 #include "tk1_own_save.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_projectile.h"
+#include "tk1_projectile_bookkeeping.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
 #include "tk1_tick.h"
@@ -328,6 +330,76 @@ TEST(Pc34Export, EventConversionTable) {
     add(flying);
     EXPECT_EQ(export_world(a.w, false, &code).size(), 0u);
     EXPECT_EQ(code, TK1_PC34_INTERNAL);
+}
+
+// An explosion's step is written only when the original game could find
+// the explosion again: its list entry agrees with the event and exactly
+// one explosion thing on the square carries the entry's record.
+TEST(Pc34Export, ExplosionEventNamesItsOneThing) {
+    const struct {
+        const char *what;
+        void (*change)(Tk1World &, uint16_t thing);
+        bool written;
+    } cases[] = {
+        {"as created", [](Tk1World &, uint16_t) {}, true},
+        {"the entry moved", [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].x += 1; }, false},
+        {"the entry freed", [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].live = 0; }, false},
+        {"the event's fingerprint changed", [](Tk1World &w, uint16_t) { w.timeline.events[0].w9 ^= 1; }, false},
+        {"the thing's power changed",
+         [](Tk1World &w, uint16_t thing) {
+             w.dungeon_things->raw[TK1_THING_EXPLOSION][4 * (size_t)tk1_thing_index(thing) + 3] ^= 1;
+         },
+         false},
+        {"the thing listed twice",
+         [](Tk1World &w, uint16_t thing) { ASSERT_EQ(tk1_dungeon_set_thing_next(w.dungeon_things, thing, thing), 1); },
+         false},
+    };
+    for (const auto &c : cases) {
+        World a;
+        ASSERT_EQ(a.ok, 1);
+        Tk1World &w = *a.w;
+        Tk1ExplosionRequest rq{};
+        rq.type = 7;
+        rq.power = 90;
+        rq.x = 2;
+        rq.y = 2;
+        rq.start_tick = w.tick;
+        F0720_TIMELINE_Init_Compat(&w.timeline, w.tick);
+        ASSERT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &rq, 1), 1);
+        ASSERT_EQ(w.timeline.count, 1u);
+        ASSERT_EQ(w.timeline.events[0].kind, 4);
+        uint16_t thing = 0xFFFF;
+        ASSERT_EQ(pc34_original_explosion_thing_for_runtime_event(w.dungeon_header, w.dungeon_things, &w.explosions,
+                                                                  &w.timeline.events[0], &thing),
+                  1);
+        EXPECT_EQ(tk1_thing_type(thing), TK1_THING_EXPLOSION);
+        EXPECT_EQ(tk1_thing_cell(thing), 1);
+        c.change(w, thing);
+        int code = 1;
+        Tk1Pc34EventParts *p = parts_of(&w, &code);
+        EXPECT_EQ(code == 0, c.written) << c.what;
+        if (c.written && code == 0) {
+            ASSERT_EQ(p->slot_count, 1) << c.what;
+            EXPECT_EQ(p->events[4], 25) << c.what;
+            EXPECT_EQ(p->events[6], 2) << c.what;
+            EXPECT_EQ(gk_le16(p->events + 8), thing) << c.what;
+        }
+    }
+}
+
+// The header's part checksums are those of the stored (scrambled) parts,
+// though taken on a plain copy that the writer leaves unchanged.
+TEST(Pc34Export, PartChecksumTakenOnAPlainCopy) {
+    for (size_t words : {0u, 1u, 7u, 64u}) {
+        Bytes plain(2 * words);
+        for (size_t i = 0; i < plain.size(); ++i) plain[i] = (uint8_t)(i * 37 + 11);
+        const Bytes before = plain;
+        const uint16_t sum = pc34_f0417_bytes(plain.data(), words, 0x3A5C);
+        EXPECT_EQ(plain, before) << words;
+        Bytes stored = plain;
+        F0417_SAVEUTIL_GetChecksumAndObfuscatePC34_Compat(stored.data(), words, 0x3A5C);
+        EXPECT_EQ(F0418_SAVEUTIL_GetChecksumPC34_Compat(stored.data(), words, 0x3A5C), sum) << words;
+    }
 }
 
 TEST(Pc34Export, CapacityGroupsAndManifest) {
