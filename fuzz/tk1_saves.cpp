@@ -27,21 +27,21 @@
 #include "gk_bytes.h"
 #include "tk1_amiga_save.h"
 #include "tk1_champion.h"
-#include "tk1_original_save_classify.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
 #include "tk1_fixture_dungeon.h"
+#include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
-#include "tk1_sectioned_save.h"
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_import.h"
 #include "tk1_pc34_roundtrip.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_sectioned_save.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
 
 namespace {
 
@@ -287,16 +287,20 @@ void amiga_save(const uint8_t *data, size_t size) {
     const int stage[4] = {
         tk1_v1_original_save_amiga_f0435_party_receipt_bytes(data, size, &party_receipt, nullptr),
         tk1_v1_original_save_amiga_f0435_materialize_party_bytes(data, size, &party, nullptr),
-        tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(data, size, &queue_receipt, nullptr),
-        tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(data, size, &stage_queue, nullptr)};
+        tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(data, size, &queue_receipt,
+                                                                     nullptr),
+        tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(data, size, &stage_queue,
+                                                                       nullptr)};
     for (int result : stage) check(result <= 0 && result >= -6 && (code == 0 || result == code));
     if (stage[1] == 0) check(party.champion_count >= 0 && party.champion_count <= 4);
     if (stage[3] == 0) check(stage_queue.count <= kTk1V1EventQueueCapacity);
     if (code == 0) {
         auto built = static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));
-        if (built && tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(data, size, built, nullptr) == 0) {
+        if (built && tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                         data, size, built, nullptr) == 0) {
             check(built->owns_dungeon == 1);
-            tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(data, size, built, nullptr);
+            tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(data, size, built,
+                                                                             nullptr);
         }
         free_unpublished_world(built);
         if (built) check(built->dungeon_header == nullptr);

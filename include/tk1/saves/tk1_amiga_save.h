@@ -131,12 +131,14 @@ struct Tk1AmigaSavePartyReceipt {
 // -4 for a record whose facing is above 3, or whose health, stamina or mana
 // is negative or above its maximum.
 int tk1_v1_original_save_amiga_f0435_party_receipt_bytes(const uint8_t *bytes, size_t size,
-                                                         Tk1AmigaSavePartyReceipt *party, Tk1AmigaSaveReceipt *out);
+                                                         Tk1AmigaSavePartyReceipt *party,
+                                                         Tk1AmigaSaveReceipt *out);
 
 // A party block from the save: the global data's count, square, facing,
 // map and leader, each champion below the count read as the PC import
 // reads one (present, identity = slot), the others empty.
-int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *bytes, size_t size, Tk1Party *party,
+int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *bytes, size_t size,
+                                                             Tk1Party *party,
                                                              Tk1AmigaSaveReceipt *out);
 
 // The saved active groups handed to a world that already holds the
@@ -145,8 +147,9 @@ int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *byte
 // use; -4 for a record with its top bit set, more or fewer used records
 // than the groups in use, a group outside the dungeon or a hand-off the
 // world refuses. A capacity of 0 leaves the world's groups empty.
-int tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(const uint8_t *bytes, size_t size,
-                                                                     Tk1World *world, Tk1AmigaSaveReceipt *out);
+int tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out);
 
 // The saved events checked as a queue: the FNV-1a 32 of the group, event
 // and timeline parts (1 for a result below 2), the counts and the first
@@ -166,15 +169,18 @@ int tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(const uint8_t *
 // The queue itself at the game time: every slot's record, the timeline as
 // its order, the count and the first free slot from the two event counts.
 // -5 for more than 512 slots.
-int tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(const uint8_t *bytes, size_t size,
-                                                                   Tk1V1EventQueue *queue, Tk1AmigaSaveReceipt *out);
+int tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(const uint8_t *bytes,
+                                                                   size_t size,
+                                                                   Tk1V1EventQueue *queue,
+                                                                   Tk1AmigaSaveReceipt *out);
 
 // The save's dungeon loaded into a world that holds none yet (-1
 // otherwise): the world owns it, keeps its bytes and takes the tail's
 // length and byte sum as the dungeon's identity. -6 for a tail that does
 // not load, -5 when memory runs out.
-int tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(const uint8_t *bytes, size_t size,
-                                                                     Tk1World *world, Tk1AmigaSaveReceipt *out);
+int tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out);
 
 // Frees what a world being built owns (dungeon, things, baseline) and
 // clears it, for a build that stopped half-way.

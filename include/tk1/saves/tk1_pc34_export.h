@@ -75,10 +75,12 @@ uint16_t pc34_original_next_thing(const Tk1DungeonThings *things, uint16_t thing
 // How often a group thing with the event's group index (word 6) stands on
 // the event's square (at most 64 things walked); -1 for a square outside
 // the dungeon or no things.
-int pc34_original_group_things_on_square(const Tk1DungeonHeader *header, const Tk1DungeonThings *things,
+int pc34_original_group_things_on_square(const Tk1DungeonHeader *header,
+                                         const Tk1DungeonThings *things,
                                          const Tk1TimelineEvent &event);
 // 1 when exactly one such group thing is there, else 0.
-int pc34_original_group_thing_for_runtime_event(const Tk1DungeonHeader *header, const Tk1DungeonThings *things,
+int pc34_original_group_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                const Tk1DungeonThings *things,
                                                 const Tk1TimelineEvent *event);
 // 1 with the thing when the explosion a kind-4 event drives can be named
 // in the original format: its list entry (word 6) is live and agrees with
@@ -86,9 +88,11 @@ int pc34_original_group_thing_for_runtime_event(const Tk1DungeonHeader *header, 
 // exactly one explosion thing of that cell on the square has the entry's
 // type, centring and power in its record and the event's fingerprint.
 struct Tk1ExplosionList;
-int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *header, const Tk1DungeonThings *things,
+int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                    const Tk1DungeonThings *things,
                                                     const Tk1ExplosionList *explosions,
-                                                    const Tk1TimelineEvent *event, uint16_t *out_thing);
+                                                    const Tk1TimelineEvent *event,
+                                                    uint16_t *out_thing);
 
 // The part checksum of plain words (little-endian) as the scrambling with
 // the key gives it, taken on a copy: the words are left as they are.

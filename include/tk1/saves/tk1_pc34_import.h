@@ -51,7 +51,8 @@ void unpack_party(const uint8_t *part, size_t length, Tk1Party *party, const uin
 // left out. Nothing changes when the slot count (global data offset 28) is
 // above 256 or the parts are too short for it.
 void unpack_events_and_timeline(const uint8_t *global, const uint8_t *events, size_t event_bytes,
-                                const uint8_t *timeline_part, size_t timeline_bytes, Tk1Timeline *timeline);
+                                const uint8_t *timeline_part, size_t timeline_bytes,
+                                Tk1Timeline *timeline);
 // The party, its portraits and the timeline of a length-prefixed file into
 // a sectioned save record: its party block and timeline section when the
 // caller gave them (a missing one is skipped), the game id into its header

@@ -13,9 +13,9 @@
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_group_state.h"
-#include "tk1_savegame_services.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_savegame_services.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
@@ -218,7 +218,8 @@ int tk1_v1_original_save_amiga_to_pc34(const uint8_t *bytes, size_t size, std::v
     }
     std::vector<uint8_t> party(1404, 0);
     for (int c = 0; c < 4; ++c)
-        amiga_champion_to_pc34(parts[2].data() + TK1_AMIGA_SAVE_CHAMPION_SIZE * c, party.data() + kPcChampionSize * c);
+        amiga_champion_to_pc34(parts[2].data() + TK1_AMIGA_SAVE_CHAMPION_SIZE * c,
+                               party.data() + kPcChampionSize * c);
     const uint8_t *info = parts[2].data() + TK1_AMIGA_SAVE_PARTY_INFO_OFFSET;
     uint8_t *to = party.data() + 1276;
     std::memcpy(to, info, 128);
@@ -377,8 +378,8 @@ int read_queue_parts(const uint8_t *bytes, size_t size, QueueParts *p, Tk1AmigaS
     for (int i = 0; i < 3; ++i) {
         into[i]->assign(r->part_sizes[which[i]] + 2, 0);
         size_t n = 0;
-        const int code = tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, which[i], into[i]->data(),
-                                                                    into[i]->size(), &n, r);
+        const int code = tk1_v1_original_save_amiga_f0435_part_bytes(
+            bytes, size, which[i], into[i]->data(), into[i]->size(), &n, r);
         if (code != TK1_AMIGA_SAVE_OK) return code;
         into[i]->resize(n);
     }
@@ -394,11 +395,13 @@ void free_unpublished_world(Tk1World *world) {
 }
 
 int tk1_v1_original_save_amiga_f0435_party_receipt_bytes(const uint8_t *bytes, size_t size,
-                                                         Tk1AmigaSavePartyReceipt *party, Tk1AmigaSaveReceipt *out) {
+                                                         Tk1AmigaSavePartyReceipt *party,
+                                                         Tk1AmigaSaveReceipt *out) {
     if (party) *party = Tk1AmigaSavePartyReceipt{};
     uint8_t part[kPartySize];
     size_t n = 0;
-    const int code = tk1_v1_original_save_amiga_f0435_party_part_bytes(bytes, size, part, sizeof part, &n, out);
+    const int code =
+        tk1_v1_original_save_amiga_f0435_party_part_bytes(bytes, size, part, sizeof part, &n, out);
     if (code != TK1_AMIGA_SAVE_OK) return code;
     if (!party) return TK1_AMIGA_SAVE_ARGUMENT;
     Tk1AmigaSavePartyReceipt p{};
@@ -415,7 +418,8 @@ int tk1_v1_original_save_amiga_f0435_party_receipt_bytes(const uint8_t *bytes, s
         for (int b = 0; b < 3; ++b) {
             pools[b][0] = (int16_t)gk_be16(s + 52 + 4 * b);
             pools[b][1] = (int16_t)gk_be16(s + 54 + 4 * b);
-            if (pools[b][0] < 0 || pools[b][1] < 0 || pools[b][0] > pools[b][1]) return TK1_AMIGA_SAVE_BODY;
+            if (pools[b][0] < 0 || pools[b][1] < 0 || pools[b][0] > pools[b][1])
+                return TK1_AMIGA_SAVE_BODY;
         }
         if (c.facing > 3) return TK1_AMIGA_SAVE_BODY;
         c.food = (int16_t)gk_be16(s + 66);
@@ -428,13 +432,15 @@ int tk1_v1_original_save_amiga_f0435_party_receipt_bytes(const uint8_t *bytes, s
         for (int j = 0; j < 30; ++j) c.slots[j] = gk_be16(s + 212 + 2 * j);
         c.word_after_slots = gk_be16(s + 272);
     }
-    for (int i = 0; i < 64; ++i) p.party_info[i] = gk_be16(part + TK1_AMIGA_SAVE_PARTY_INFO_OFFSET + 2 * i);
+    for (int i = 0; i < 64; ++i)
+        p.party_info[i] = gk_be16(part + TK1_AMIGA_SAVE_PARTY_INFO_OFFSET + 2 * i);
     p.valid = 1;
     *party = p;
     return TK1_AMIGA_SAVE_OK;
 }
 
-int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *bytes, size_t size, Tk1Party *out_party,
+int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *bytes, size_t size,
+                                                             Tk1Party *out_party,
                                                              Tk1AmigaSaveReceipt *out) {
     if (!out_party) {
         if (out) *out = Tk1AmigaSaveReceipt{};
@@ -442,12 +448,14 @@ int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *byte
     }
     Tk1AmigaSaveReceipt r{};
     Tk1AmigaSavePartyReceipt checked;
-    const int code = tk1_v1_original_save_amiga_f0435_party_receipt_bytes(bytes, size, &checked, &r);
+    const int code =
+        tk1_v1_original_save_amiga_f0435_party_receipt_bytes(bytes, size, &checked, &r);
     if (out) *out = r;
     if (code != TK1_AMIGA_SAVE_OK) return code;
     uint8_t part[kPartySize];
     size_t n = 0;
-    if (tk1_v1_original_save_amiga_f0435_party_part_bytes(bytes, size, part, sizeof part, &n, nullptr) != 0)
+    if (tk1_v1_original_save_amiga_f0435_party_part_bytes(bytes, size, part, sizeof part, &n,
+                                                          nullptr) != 0)
         return TK1_AMIGA_SAVE_BODY;
     Tk1Party &p = *out_party;
     std::memset(&p, 0, sizeof p);
@@ -467,20 +475,24 @@ int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *byte
     return TK1_AMIGA_SAVE_OK;
 }
 
-int tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(const uint8_t *bytes, size_t size,
-                                                                     Tk1World *world, Tk1AmigaSaveReceipt *out) {
+int tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out) {
     Tk1AmigaSaveReceipt r{};
     const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
     if (out) *out = r;
     if (code != TK1_AMIGA_SAVE_OK) return code;
     if (!world) return TK1_AMIGA_SAVE_ARGUMENT;
     const uint32_t capacity = r.group_capacity, in_use = r.groups_in_use;
-    if (capacity > TK1_SAVED_ACTIVE_GROUP_CAPACITY || capacity < in_use) return TK1_AMIGA_SAVE_CAPACITY;
+    if (capacity > TK1_SAVED_ACTIVE_GROUP_CAPACITY || capacity < in_use)
+        return TK1_AMIGA_SAVE_CAPACITY;
     if (capacity == 0)
-        return tk1_v1_group_state_initialize_f0196_pc34(world, nullptr) ? TK1_AMIGA_SAVE_OK : TK1_AMIGA_SAVE_BODY;
+        return tk1_v1_group_state_initialize_f0196_pc34(world, nullptr) ? TK1_AMIGA_SAVE_OK
+                                                                        : TK1_AMIGA_SAVE_BODY;
     uint8_t part[TK1_SAVED_ACTIVE_GROUP_CAPACITY * 16];
     size_t n = 0;
-    if (tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, 1, part, sizeof part, &n, nullptr) != 0 ||
+    if (tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, 1, part, sizeof part, &n,
+                                                    nullptr) != 0 ||
         n != (size_t)capacity * 16)
         return TK1_AMIGA_SAVE_BODY;
     Tk1SavedActiveGroup groups[TK1_SAVED_ACTIVE_GROUP_CAPACITY];
@@ -507,9 +519,11 @@ int tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(const uint8
     for (uint32_t i = 0; i < used; ++i) {
         const uint16_t thing = (uint16_t)groups[i].group_thing;
         const int index = tk1_thing_type(thing) == TK1_THING_GROUP ? tk1_thing_index(thing) : thing;
-        if (index >= t->group_count || index >= t->thing_counts[TK1_THING_GROUP]) return TK1_AMIGA_SAVE_BODY;
+        if (index >= t->group_count || index >= t->thing_counts[TK1_THING_GROUP])
+            return TK1_AMIGA_SAVE_BODY;
     }
-    if (!tk1_v1_group_state_apply_save_handoff_pc34(world, groups, (int32_t)used, (int32_t)capacity, nullptr))
+    if (!tk1_v1_group_state_apply_save_handoff_pc34(world, groups, (int32_t)used, (int32_t)capacity,
+                                                    nullptr))
         return TK1_AMIGA_SAVE_BODY;
     // An active group's cells byte holds its active-group index while it
     // is active, as the original keeps it.
@@ -549,11 +563,13 @@ int tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(const uint8_t *
     std::vector<uint8_t> seen(slots, 0);
     for (uint32_t i = 0; i < listed; ++i) {
         const uint16_t slot = gk_be16(p.timeline.data() + 2 * i);
-        if (slot >= slots || p.events[10 * (size_t)slot + 4] == 0 || seen[slot]++) return TK1_AMIGA_SAVE_BODY;
+        if (slot >= slots || p.events[10 * (size_t)slot + 4] == 0 || seen[slot]++)
+            return TK1_AMIGA_SAVE_BODY;
     }
     // The second count names the first free slot; a used one there would
     // be overwritten by the next event the game schedules.
-    if (r.second_count < slots && p.events[10 * (size_t)r.second_count + 4] != 0) return TK1_AMIGA_SAVE_BODY;
+    if (r.second_count < slots && p.events[10 * (size_t)r.second_count + 4] != 0)
+        return TK1_AMIGA_SAVE_BODY;
     if (listed > 0) {
         const uint8_t *e = p.events.data() + 10 * (size_t)gk_be16(p.timeline.data());
         q.first_time = gk_be32(e) & 0xFFFFFFu;
@@ -565,11 +581,14 @@ int tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(const uint8_t *
     return TK1_AMIGA_SAVE_OK;
 }
 
-int tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(const uint8_t *bytes, size_t size,
-                                                                   Tk1V1EventQueue *queue, Tk1AmigaSaveReceipt *out) {
+int tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(const uint8_t *bytes,
+                                                                   size_t size,
+                                                                   Tk1V1EventQueue *queue,
+                                                                   Tk1AmigaSaveReceipt *out) {
     Tk1AmigaSaveQueueReceipt checked;
     Tk1AmigaSaveReceipt r{};
-    int code = tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(bytes, size, &checked, &r);
+    int code =
+        tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(bytes, size, &checked, &r);
     if (out) *out = r;
     if (code != TK1_AMIGA_SAVE_OK) return code;
     if (!queue) return TK1_AMIGA_SAVE_ARGUMENT;
@@ -591,12 +610,14 @@ int tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(const uint8_t
         d.cell = s[8];
         d.effect = s[9];
     }
-    for (uint32_t i = 0; i < r.timeline_count; ++i) queue->heap[i] = gk_be16(p.timeline.data() + 2 * i);
+    for (uint32_t i = 0; i < r.timeline_count; ++i)
+        queue->heap[i] = gk_be16(p.timeline.data() + 2 * i);
     return TK1_AMIGA_SAVE_OK;
 }
 
-int tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(const uint8_t *bytes, size_t size,
-                                                                     Tk1World *world, Tk1AmigaSaveReceipt *out) {
+int tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out) {
     Tk1AmigaSaveReceipt r{};
     const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
     if (out) *out = r;
@@ -604,7 +625,8 @@ int tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(const uint8
     if (!world || world->owns_dungeon || world->dungeon_header) return TK1_AMIGA_SAVE_ARGUMENT;
     std::vector<uint8_t> tail(r.tail_length);
     size_t n = 0;
-    if (tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(bytes, size, tail.data(), tail.size(), &n, nullptr) != 0 ||
+    if (tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(bytes, size, tail.data(), tail.size(),
+                                                            &n, nullptr) != 0 ||
         n != r.tail_length || n < 2)
         return TK1_AMIGA_SAVE_TAIL;
     auto header = static_cast<Tk1DungeonHeader *>(std::calloc(1, sizeof(Tk1DungeonHeader)));

@@ -55,7 +55,6 @@ struct Record {
 
 const Tk1DungeonHeader *header_of(const Tk1World *w) { return w->dungeon_header; }
 
-
 void put16(uint8_t *b, uint32_t v) {
     b[0] = (uint8_t)v;
     b[1] = (uint8_t)(v >> 8);
@@ -127,9 +126,8 @@ int convert_event(const Tk1World *w, const Tk1TimelineEvent &e, Record *r) {
     }
     case 4: {
         uint16_t thing = 0xFFFF;
-        if (e.w9 == 0 ||
-            !pc34_original_explosion_thing_for_runtime_event(header_of(w), w->dungeon_things, &w->explosions, &e,
-                                                             &thing))
+        if (e.w9 == 0 || !pc34_original_explosion_thing_for_runtime_event(
+                             header_of(w), w->dungeon_things, &w->explosions, &e, &thing))
             return -1;
         r->type = 25;
         put16(r->b + 2, thing);
@@ -431,7 +429,8 @@ void pack_global_data(const Tk1World *w, uint32_t groups, uint32_t capacity,
 bool pc34_write_part(uint8_t *out, size_t capacity, size_t *at, const uint8_t *part, size_t length,
                      uint16_t key, uint16_t *checksum) {
     uint16_t ignored = 0;
-    const int n = tk1_v1_original_save_pc34_write_part_f0420(out + *at, capacity - *at, part, length, key, &ignored);
+    const int n = tk1_v1_original_save_pc34_write_part_f0420(out + *at, capacity - *at, part,
+                                                             length, key, &ignored);
     if (n < 0) return false;
     *checksum = pc34_f0417_bytes(part, length / 2, key);
     *at += (size_t)n;
@@ -543,10 +542,12 @@ uint16_t pc34_original_next_thing(const Tk1DungeonThings *things, uint16_t thing
     return F0512_DUNGEON_GetThingNext_Compat(things, thing);
 }
 
-int pc34_original_group_things_on_square(const Tk1DungeonHeader *header, const Tk1DungeonThings *things,
+int pc34_original_group_things_on_square(const Tk1DungeonHeader *header,
+                                         const Tk1DungeonThings *things,
                                          const Tk1TimelineEvent &event) {
     if (!things || !inside_map(header, event.map, event.x, event.y)) return -1;
-    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(header, things, event.map, event.x, event.y);
+    uint16_t thing =
+        F0511_DUNGEON_GetSquareFirstThing_Compat(header, things, event.map, event.x, event.y);
     int found = 0;
     for (int n = 0; n < kSquareScanLimit && thing < 0xFFFE; ++n) {
         if (tk1_thing_type(thing) == TK1_THING_GROUP && tk1_thing_index(thing) == event.w6) ++found;
@@ -555,22 +556,27 @@ int pc34_original_group_things_on_square(const Tk1DungeonHeader *header, const T
     return found;
 }
 
-int pc34_original_group_thing_for_runtime_event(const Tk1DungeonHeader *header, const Tk1DungeonThings *things,
+int pc34_original_group_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                const Tk1DungeonThings *things,
                                                 const Tk1TimelineEvent *event) {
     return event && pc34_original_group_things_on_square(header, things, *event) == 1 ? 1 : 0;
 }
 
-int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *header, const Tk1DungeonThings *things,
+int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                    const Tk1DungeonThings *things,
                                                     const Tk1ExplosionList *explosions,
-                                                    const Tk1TimelineEvent *event, uint16_t *out_thing) {
-    if (!things || !explosions || !event || !out_thing || !things->raw[TK1_THING_EXPLOSION]) return 0;
+                                                    const Tk1TimelineEvent *event,
+                                                    uint16_t *out_thing) {
+    if (!things || !explosions || !event || !out_thing || !things->raw[TK1_THING_EXPLOSION])
+        return 0;
     const Tk1TimelineEvent &e = *event;
     if (e.w6 < 0 || e.w6 >= kTk1ExplosionCapacity || e.w10 < 0 || e.w10 > 255) return 0;
     // The list entry the event drives must still be the one it was
     // scheduled for, or the original game would resolve another explosion.
     const Tk1Explosion &entry = explosions->slots[e.w6];
-    if (!entry.live || entry.slot != e.w6 || entry.alt_source_a != e.w9 || entry.alt_source_b != e.w10 ||
-        entry.map != e.map || entry.x != e.x || entry.y != e.y || entry.cell != (e.w5 & 3))
+    if (!entry.live || entry.slot != e.w6 || entry.alt_source_a != e.w9 ||
+        entry.alt_source_b != e.w10 || entry.map != e.map || entry.x != e.x || entry.y != e.y ||
+        entry.cell != (e.w5 & 3))
         return 0;
     if (!inside_map(header, e.map, e.x, e.y)) return 0;
     const uint8_t byte2 = (uint8_t)((entry.type & 0x7F) | (entry.centred ? 0x80 : 0));
@@ -579,7 +585,8 @@ int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *head
     uint16_t match = 0xFFFF;
     for (int n = 0; n < kSquareScanLimit && thing < 0xFFFE; ++n) {
         const int index = tk1_thing_index(thing);
-        if (tk1_thing_type(thing) == TK1_THING_EXPLOSION && index < things->thing_counts[TK1_THING_EXPLOSION] &&
+        if (tk1_thing_type(thing) == TK1_THING_EXPLOSION &&
+            index < things->thing_counts[TK1_THING_EXPLOSION] &&
             tk1_thing_cell(thing) == (e.w5 & 3)) {
             const uint8_t *raw = things->raw[TK1_THING_EXPLOSION] + 4 * (size_t)index;
             if (raw[2] == byte2 && raw[3] == (uint8_t)entry.power &&
@@ -596,7 +603,8 @@ int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *head
 }
 
 uint16_t pc34_f0417_bytes(const uint8_t *words, size_t word_count, uint16_t key) {
-    if (!words || word_count == 0) return F0417_SAVEUTIL_GetChecksumAndObfuscatePC34_Compat(nullptr, 0, key);
+    if (!words || word_count == 0)
+        return F0417_SAVEUTIL_GetChecksumAndObfuscatePC34_Compat(nullptr, 0, key);
     // The caller's words stay plain: the checksum of a part is taken on a
     // second copy, as the original writer does.
     std::vector<uint8_t> copy(words, words + 2 * word_count);

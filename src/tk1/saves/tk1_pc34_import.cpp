@@ -120,7 +120,9 @@ int F0800_SAVEGAME_PC34ValidateGameCode_Compat(const uint8_t *bytes, size_t size
 void unpack_party(const uint8_t *part, size_t length, Tk1Party *party, const uint8_t identities[4],
                   int apply_identities) {
     if (!part || !party || length < 1404) return;
-    const int count = party->champion_count < 0 ? 0 : party->champion_count > 4 ? 4 : party->champion_count;
+    const int count = party->champion_count < 0   ? 0
+                      : party->champion_count > 4 ? 4
+                                                  : party->champion_count;
     for (int k = 0; k < TK1_PARTY_SIZE; ++k) {
         Tk1Champion &c = party->champions[k];
         if (k >= count) {
@@ -132,11 +134,12 @@ void unpack_party(const uint8_t *part, size_t length, Tk1Party *party, const uin
     }
 }
 
-void unpack_events_and_timeline(const uint8_t *global, const uint8_t *events, size_t event_bytes, const uint8_t *order,
-                                size_t order_bytes, Tk1Timeline *tl) {
+void unpack_events_and_timeline(const uint8_t *global, const uint8_t *events, size_t event_bytes,
+                                const uint8_t *order, size_t order_bytes, Tk1Timeline *tl) {
     if (!global || !tl || (!events && event_bytes) || (!order && order_bytes)) return;
     const uint32_t slots = gk_le16(global + 28);
-    if (slots > kTk1TimelineCapacity || event_bytes < 10u * slots || order_bytes < 2u * slots) return;
+    if (slots > kTk1TimelineCapacity || event_bytes < 10u * slots || order_bytes < 2u * slots)
+        return;
     F0720_TIMELINE_Init_Compat(tl, gk_le32(global));
     const uint32_t listed = gk_le16(global + 24) < slots ? gk_le16(global + 24) : slots;
     for (uint32_t i = 0; i < listed && tl->count < kTk1TimelineCapacity; ++i) {
@@ -243,7 +246,8 @@ int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1Secti
     }
     if (party) unpack_party(parts->p[2], parts->n[2], party, identities, apply_identities ? 1 : 0);
     if (target->timeline && whole_global)
-        unpack_events_and_timeline(global, parts->p[3], parts->n[3], parts->p[4], parts->n[4], target->timeline);
+        unpack_events_and_timeline(global, parts->p[3], parts->n[3], parts->p[4], parts->n[4],
+                                   target->timeline);
     if (party && party->champion_count > 0) {
         const int count = party->champion_count > 4 ? 4 : party->champion_count;
         for (int k = 0; k < count && size - cursor >= kPortraitSize * (size_t)(k + 1); ++k) {

@@ -115,8 +115,10 @@ int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts, int 
     if (!out) return 0;
     *out = Tk1V1RuntimeReadyReceipt{};
     if (!facts) return 0;
-    const int load = tk1_v1_startup_dungeon_load_receipt_pc34(facts->game_id, dungeon_loaded, &out->dungeon_load);
-    const int start = tk1_v1_startup_runtime_ready_receipt_pc34(facts, &out->runtime_start, &out->graphics_bind);
+    const int load = tk1_v1_startup_dungeon_load_receipt_pc34(facts->game_id, dungeon_loaded,
+                                                              &out->dungeon_load);
+    const int start =
+        tk1_v1_startup_runtime_ready_receipt_pc34(facts, &out->runtime_start, &out->graphics_bind);
     if (!start) {
         out->runtime_start = Tk1V1RuntimeStartReceipt{};
         out->graphics_bind = Tk1V1GraphicsBindReceipt{};

@@ -342,10 +342,12 @@ TEST(Tk1StartupHandoff, Receipts) {
         f.game_id = c.game;
         f.dungeon_path = c.path;
         Tk1V1RuntimeReadyReceipt ready{};
-        EXPECT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&f, c.loaded, &ready), c.ready) << c.path << c.loaded;
+        EXPECT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&f, c.loaded, &ready), c.ready)
+            << c.path << c.loaded;
         EXPECT_EQ(ready.ready, c.ready);
         EXPECT_STREQ(ready.dungeon_load.status_message, c.message) << c.path << c.loaded;
-        EXPECT_STREQ(ready.graphics_bind.graphics_path, c.ready || c.loaded == 0 ? "/d/GRAPHICS.DAT" : "");
+        EXPECT_STREQ(ready.graphics_bind.graphics_path,
+                     c.ready || c.loaded == 0 ? "/d/GRAPHICS.DAT" : "");
     }
 
     // Each part on its own, by the same rules.

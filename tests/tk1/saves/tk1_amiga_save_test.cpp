@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,7 +226,8 @@ TEST(AmigaSave, StageByStage) {
     unused.fill(0xFF);
     b.groups = {unused, group};
     b.groups_in_use = 1;
-    b.events.push_back({4410, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
+    b.events.push_back(
+        {4410, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
     b.events.push_back({});  // a free slot, named by the second count
     b.timeline = {1, 0};
     b.first_unused = 2;
@@ -234,20 +235,20 @@ TEST(AmigaSave, StageByStage) {
 
     World world;
     ASSERT_EQ(world.w->dungeon_header, nullptr);
-    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(bytes.data(), bytes.size(), world.w,
-                                                                              nullptr),
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                  bytes.data(), bytes.size(), world.w, nullptr),
               0);
     EXPECT_EQ(world.w->owns_dungeon, 1u);
     ASSERT_NE(world.w->dungeon_things, nullptr);
     EXPECT_EQ(world.w->dungeon_header->imported_body_present, 1);
-    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(bytes.data(), bytes.size(), world.w,
-                                                                              nullptr),
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                  bytes.data(), bytes.size(), world.w, nullptr),
               -1)
         << "a world that holds a dungeon keeps it";
 
     auto party = std::make_unique<Tk1Party>();
-    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_party_bytes(bytes.data(), bytes.size(), party.get(),
-                                                                       nullptr),
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_party_bytes(bytes.data(), bytes.size(),
+                                                                       party.get(), nullptr),
               0);
     EXPECT_EQ(party->champion_count, 2);
     EXPECT_EQ(party->x, gktest::StandardDungeon::kStartX);
@@ -258,27 +259,29 @@ TEST(AmigaSave, StageByStage) {
     EXPECT_EQ(party->champions[0].base_skill_experience[2], 70000u);
     EXPECT_FALSE(party->champions[2].present);
 
-    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(bytes.data(), bytes.size(), world.w,
-                                                                               nullptr),
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(
+                  bytes.data(), bytes.size(), world.w, nullptr),
               0);
     const int g = tk1_thing_index(s.group0);
     EXPECT_EQ(world.w->creature_ai_count, 1u);
     EXPECT_EQ(world.w->creature_ai[0].words[TK1_AI_WORD_GROUP_INDEX], g);
     EXPECT_EQ(world.w->creature_ai[0].words[5], 2);
     EXPECT_EQ(world.w->group_state.active_count, 2u);
-    EXPECT_EQ(world.w->dungeon_things->groups[g].cells, 0) << "the cells byte holds the active-group index";
+    EXPECT_EQ(world.w->dungeon_things->groups[g].cells, 0)
+        << "the cells byte holds the active-group index";
     EXPECT_EQ(world.w->dungeon_things->raw[TK1_THING_GROUP][16 * (size_t)g + 5], 0);
 
     Tk1AmigaSaveQueueReceipt qr{};
-    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(bytes.data(), bytes.size(), &qr, nullptr),
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(
+                  bytes.data(), bytes.size(), &qr, nullptr),
               0);
     EXPECT_EQ(qr.timeline_count, 2u);
     EXPECT_EQ(qr.event_slots, 3u);
     EXPECT_EQ(qr.first_type, 1) << "the timeline's first entry is the door";
     EXPECT_EQ(qr.first_time, 4410u);
     auto q = std::make_unique<Tk1V1EventQueue>();
-    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(bytes.data(), bytes.size(), q.get(),
-                                                                             nullptr),
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(
+                  bytes.data(), bytes.size(), q.get(), nullptr),
               0);
     EXPECT_EQ(q->tick, 4321u);
     EXPECT_EQ(q->count, 2u);
@@ -310,11 +313,15 @@ TEST(AmigaSave, StageRefusals) {
         std::function<void(Pc34SaveBuilder &)> edit;
         int code;
     } cases[] = {
-        {"health above its maximum", kParty, [](Pc34SaveBuilder &b) { b.champions[0].health(60, 50); }, -4},
-        {"a negative stamina", kParty, [](Pc34SaveBuilder &b) { b.champions[0].stamina(-1, 50); }, -4},
-        {"a facing of 4", kParty, [](Pc34SaveBuilder &b) { b.champions[0].direction_cell(4, 0); }, -4},
+        {"health above its maximum", kParty,
+         [](Pc34SaveBuilder &b) { b.champions[0].health(60, 50); }, -4},
+        {"a negative stamina", kParty, [](Pc34SaveBuilder &b) { b.champions[0].stamina(-1, 50); },
+         -4},
+        {"a facing of 4", kParty, [](Pc34SaveBuilder &b) { b.champions[0].direction_cell(4, 0); },
+         -4},
         {"111 group slots", kGroups, [](Pc34SaveBuilder &b) { b.group_capacity = 111; }, -5},
-        {"a group thing with its top bit", kGroups, [&](Pc34SaveBuilder &b) { with_group(b, 0x9000); }, -4},
+        {"a group thing with its top bit", kGroups,
+         [&](Pc34SaveBuilder &b) { with_group(b, 0x9000); }, -4},
         {"fewer records than groups in use", kGroups,
          [&](Pc34SaveBuilder &b) {
              with_group(b, s.group0);
@@ -322,7 +329,8 @@ TEST(AmigaSave, StageRefusals) {
              b.groups[0].fill(0xFF);
          },
          -4},
-        {"a group outside the dungeon", kGroups, [&](Pc34SaveBuilder &b) { with_group(b, 0x1000 | 1000); }, -4},
+        {"a group outside the dungeon", kGroups,
+         [&](Pc34SaveBuilder &b) { with_group(b, 0x1000 | 1000); }, -4},
         {"a timeline entry naming a free slot", kQueue,
          [](Pc34SaveBuilder &b) {
              b.events.push_back({});
@@ -342,27 +350,28 @@ TEST(AmigaSave, StageRefusals) {
         c.edit(b);
         const Bytes bytes = b.bytes();
         Tk1AmigaSaveReceipt r{};
-        ASSERT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes.data(), bytes.size(), &r), 0) << c.what;
+        ASSERT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes.data(), bytes.size(), &r), 0)
+            << c.what;
         int code = 1;
         World world;
         switch (c.stage) {
         case kParty: {
             auto party = std::make_unique<Tk1Party>();
-            code = tk1_v1_original_save_amiga_f0435_materialize_party_bytes(bytes.data(), bytes.size(), party.get(),
-                                                                            nullptr);
+            code = tk1_v1_original_save_amiga_f0435_materialize_party_bytes(
+                bytes.data(), bytes.size(), party.get(), nullptr);
             break;
         }
         case kGroups:
-            ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(bytes.data(), bytes.size(),
-                                                                                      world.w, nullptr),
+            ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                          bytes.data(), bytes.size(), world.w, nullptr),
                       0);
-            code = tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(bytes.data(), bytes.size(),
-                                                                                    world.w, nullptr);
+            code = tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(
+                bytes.data(), bytes.size(), world.w, nullptr);
             break;
         case kQueue: {
             auto q = std::make_unique<Tk1V1EventQueue>();
-            code = tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(bytes.data(), bytes.size(), q.get(),
-                                                                                  nullptr);
+            code = tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(
+                bytes.data(), bytes.size(), q.get(), nullptr);
             break;
         }
         }

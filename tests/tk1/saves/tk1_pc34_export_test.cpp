@@ -27,10 +27,10 @@
 #include "tk1_pc34_save_format.h"
 #include "tk1_projectile.h"
 #include "tk1_projectile_bookkeeping.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
 #include "tk1_tick.h"
 #include "tk1_v1_event_queue.h"
+#include "tk1_world.h"
+#include "tk1_world_construction.h"
 #include "tk1_world_snapshot.h"
 
 namespace {
@@ -342,16 +342,23 @@ TEST(Pc34Export, ExplosionEventNamesItsOneThing) {
         bool written;
     } cases[] = {
         {"as created", [](Tk1World &, uint16_t) {}, true},
-        {"the entry moved", [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].x += 1; }, false},
-        {"the entry freed", [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].live = 0; }, false},
-        {"the event's fingerprint changed", [](Tk1World &w, uint16_t) { w.timeline.events[0].w9 ^= 1; }, false},
+        {"the entry moved",
+         [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].x += 1; }, false},
+        {"the entry freed",
+         [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].live = 0; },
+         false},
+        {"the event's fingerprint changed",
+         [](Tk1World &w, uint16_t) { w.timeline.events[0].w9 ^= 1; }, false},
         {"the thing's power changed",
          [](Tk1World &w, uint16_t thing) {
-             w.dungeon_things->raw[TK1_THING_EXPLOSION][4 * (size_t)tk1_thing_index(thing) + 3] ^= 1;
+             w.dungeon_things->raw[TK1_THING_EXPLOSION][4 * (size_t)tk1_thing_index(thing) + 3] ^=
+                 1;
          },
          false},
         {"the thing listed twice",
-         [](Tk1World &w, uint16_t thing) { ASSERT_EQ(tk1_dungeon_set_thing_next(w.dungeon_things, thing, thing), 1); },
+         [](Tk1World &w, uint16_t thing) {
+             ASSERT_EQ(tk1_dungeon_set_thing_next(w.dungeon_things, thing, thing), 1);
+         },
          false},
     };
     for (const auto &c : cases) {
@@ -369,9 +376,10 @@ TEST(Pc34Export, ExplosionEventNamesItsOneThing) {
         ASSERT_EQ(w.timeline.count, 1u);
         ASSERT_EQ(w.timeline.events[0].kind, 4);
         uint16_t thing = 0xFFFF;
-        ASSERT_EQ(pc34_original_explosion_thing_for_runtime_event(w.dungeon_header, w.dungeon_things, &w.explosions,
-                                                                  &w.timeline.events[0], &thing),
-                  1);
+        ASSERT_EQ(
+            pc34_original_explosion_thing_for_runtime_event(
+                w.dungeon_header, w.dungeon_things, &w.explosions, &w.timeline.events[0], &thing),
+            1);
         EXPECT_EQ(tk1_thing_type(thing), TK1_THING_EXPLOSION);
         EXPECT_EQ(tk1_thing_cell(thing), 1);
         c.change(w, thing);
@@ -398,7 +406,8 @@ TEST(Pc34Export, PartChecksumTakenOnAPlainCopy) {
         EXPECT_EQ(plain, before) << words;
         Bytes stored = plain;
         F0417_SAVEUTIL_GetChecksumAndObfuscatePC34_Compat(stored.data(), words, 0x3A5C);
-        EXPECT_EQ(F0418_SAVEUTIL_GetChecksumPC34_Compat(stored.data(), words, 0x3A5C), sum) << words;
+        EXPECT_EQ(F0418_SAVEUTIL_GetChecksumPC34_Compat(stored.data(), words, 0x3A5C), sum)
+            << words;
     }
 }
 
@@ -603,7 +612,7 @@ TEST(Pc34SaveCommand, ExactWriteKeepsTheOldSaveWhenTheWriteFails) {
     const std::string target = dir.file("TKSAVE.DAT");
     ASSERT_TRUE(gktest::write_file(target, "the previous save"));
     const Bytes big(64 * 1024, 0x5A);
-    struct rlimit saved{};
+    struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
@@ -617,7 +626,8 @@ TEST(Pc34SaveCommand, ExactWriteKeepsTheOldSaveWhenTheWriteFails) {
     ASSERT_TRUE(gktest::read_file(target, &kept));
     EXPECT_EQ(kept, "the previous save");
     size_t entries = 0;
-    for (const auto &e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file() ? 1 : 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+        entries += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(entries, 1u) << "no temporary file left behind";
     // Without the limit the same bytes replace it whole.
     ASSERT_EQ(tk1_save_and_quit_write_exact(target.c_str(), big.data(), big.size()), 1);

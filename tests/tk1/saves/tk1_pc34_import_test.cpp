@@ -241,7 +241,8 @@ TEST(Pc34Import, UnpackersOnPlainParts) {
         ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(tl.get(), &marker), 1);
         Bytes order(2 * c.order.size());
         for (size_t i = 0; i < c.order.size(); ++i) gk_put_le16(order.data() + 2 * i, c.order[i]);
-        unpack_events_and_timeline(c.global.data(), events.data(), c.event_bytes, order.data(), order.size(), tl.get());
+        unpack_events_and_timeline(c.global.data(), events.data(), c.event_bytes, order.data(),
+                                   order.size(), tl.get());
         if (c.count < 0) {
             EXPECT_EQ(tl->count, 1u) << c.what;
             EXPECT_EQ(tl->clock, 77u) << c.what;
