@@ -370,8 +370,9 @@ TEST(Tk1HocBootSummary, TheResultLinesCarryTheirKeysInOrder) {
         const char *key = tk1_v1_startup_hoc_boot_probe_host_field_key_pc34(i);
         if (!key) continue;
         named.push_back(key);
-        if (std::string(key) == "tk1HoCPresentedCaptureHash")
+        if (std::string(key) == "tk1HoCPresentedCaptureHash") {
             EXPECT_EQ(fields.values[i], s.presented_hash);
+        }
         if (std::string(key) == "tk1HoCMap") {
             EXPECT_EQ(fields.values[i], 5u);
             EXPECT_EQ(fields.values[i + 1], 4u);
